@@ -38,7 +38,12 @@ foreach(layer base system files network audio renderer scene actions text ui pla
     target_precompile_headers(gx_${layer} REUSE_FROM gx_math)
   endif()
 endforeach()
-gx_precompile(zombiehunt ${GX_PCH_GAME})
+gx_precompile(zh_core ${GX_PCH_GAME})
+foreach(layer catalogues data services ui world level scenes)
+  if(TARGET zh_${layer})
+    target_precompile_headers(zh_${layer} REUSE_FROM zh_core)
+  endif()
+endforeach()
 # The test programs and their helper libraries are compiled with the same
 # flags, so they share the helpers' header (one compile instead of one per
 # program).

@@ -10,9 +10,12 @@
 
 set(GX_UNITY_BATCH_SIZE 16 CACHE STRING "Files per unit of the unity build")
 
-set(GX_UNITY_TARGETS zombiehunt zombiehunt_platform game gx_local_http gameserver resgen)
+set(GX_UNITY_TARGETS zombiehunt_platform game gx_local_http gameserver resgen)
 foreach(layer math base system files network audio renderer scene actions text ui platform)
   list(APPEND GX_UNITY_TARGETS gx_${layer})
+endforeach()
+foreach(layer core catalogues data services ui world level scenes)
+  list(APPEND GX_UNITY_TARGETS zh_${layer})
 endforeach()
 
 foreach(target ${GX_UNITY_TARGETS})

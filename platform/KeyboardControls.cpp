@@ -6,8 +6,8 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/GLView.h"
 #include "engine/scene/Scene.h"
-#include "game/hud/Controls.h"
-#include "game/levels/GameScene.h"
+#include "game/level/hud/Controls.h"
+#include "game/level/play/GameScene.h"
 
 namespace {
 

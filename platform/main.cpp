@@ -17,7 +17,7 @@
 #include "engine/platform/linux/InputLinux.h"
 #include "engine/scene/Scene.h"
 #include "engine/system/Device.h"
-#include "game/app/AppDelegate.h"
+#include "game/scenes/shell/AppDelegate.h"
 #include "platform/AppController.h"
 #include "platform/DataFolderLock.h"
 #include "platform/ProgramStartup.h"

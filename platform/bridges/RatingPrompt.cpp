@@ -1,7 +1,7 @@
 #include "platform/bridges/RatingPrompt.h"
 
 #include "engine/base/Log.h"
-#include "game/hud/PauseManager.h"
+#include "game/core/shell/PauseManager.h"
 
 RatingPromptDelegate* RatingPromptDelegate::getInstance() {
     static RatingPromptDelegate* instance = [] {

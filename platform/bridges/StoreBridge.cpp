@@ -3,10 +3,10 @@
 #include "engine/scene/Director.h"
 #include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
-#include "game/app/TextManager.h"
-#include "game/data/GameData.h"
-#include "game/online/IAPHelper.h"
-#include "game/shop/IAPInfo.h"
+#include "game/core/shell/TextManager.h"
+#include "game/data/save/GameData.h"
+#include "game/services/online/IAPHelper.h"
+#include "game/services/store/IAPInfo.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "gameserver/GameServerSupport.h"
 
 #include "support/LocalHttpServer.h"
-#include "game/data/ProfileLimits.h"
+#include "game/data/save/ProfileLimits.h"
 #include "tools/gameserver/ErrorCodes.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "tools/gameserver/GameServer.h"
 
-#include "game/data/ProfileLimits.h"
+#include "game/data/save/ProfileLimits.h"
 #include "tools/gameserver/ErrorCodes.h"
 #include "tools/gameserver/Rules.h"
 #include "tools/localhttp/EventServer.h"

@@ -1,11 +1,11 @@
 #include "ActorWorldFixture.h"
 
 #include "engine/base/EventCustom.h"
-#include "game/actors/Actor.h"
-#include "game/app/QMUtils.h"
-#include "game/actors/RopeDrawData.h"
-#include "game/objects/ActorBodyPart.h"
-#include "game/objects/LevelObjects.h"
+#include "game/world/actors/Actor.h"
+#include "game/core/shell/QMUtils.h"
+#include "game/world/actors/RopeDrawData.h"
+#include "game/world/actors/ActorBodyPart.h"
+#include "game/world/objects/LevelObjects.h"
 
 #include <cmath>
 

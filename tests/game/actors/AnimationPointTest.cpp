@@ -1,6 +1,6 @@
 #include "ActorWorldFixture.h"
 
-#include "game/actors/AnimationPoint.h"
+#include "game/world/actors/AnimationPoint.h"
 
 #include <limits>
 

@@ -1,11 +1,11 @@
 #include "HumanoidFixture.h"
 
-#include "game/actors/CapturingNet.h"
-#include "game/actors/ContactListener.h"
-#include "game/objects/CapturingNetSensor.h"
-#include "game/objects/LevelObjects.h"
-#include "game/zombies/Zombie.h"
-#include "game/zombies/ZombieInfoForGameplay.h"
+#include "game/world/actors/CapturingNet.h"
+#include "game/world/actors/ContactListener.h"
+#include "game/world/actors/CapturingNetSensor.h"
+#include "game/world/objects/LevelObjects.h"
+#include "game/world/zombies/Zombie.h"
+#include "game/catalogues/zombies/ZombieInfoForGameplay.h"
 
 #include <cmath>
 

@@ -8,11 +8,11 @@
 #include "HumanoidFixture.h"
 #include "PlayerFixture.h"
 
-#include "game/actors/ContactListener.h"
-#include "game/data/GameDataRecords.h"
-#include "game/objects/LevelObjects.h"
-#include "game/objects/PhysicsUtils.h"
-#include "game/zombies/ZombieSoundWave.h"
+#include "game/world/actors/ContactListener.h"
+#include "game/data/save/GameDataRecords.h"
+#include "game/world/objects/LevelObjects.h"
+#include "game/world/level/PhysicsUtils.h"
+#include "game/world/zombies/ZombieSoundWave.h"
 
 #include <gtest/gtest.h>
 

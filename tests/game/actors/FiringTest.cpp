@@ -1,13 +1,13 @@
 #include "ActorWorldFixture.h"
 
-#include "game/actors/CapturingNet.h"
-#include "game/actors/HumanoidWithGuns.h"
-#include "game/actors/MiddleGraphicsHolder.h"
-#include "game/actors/Weapon.h"
-#include "game/data/GameDataRecords.h"
-#include "game/hud/DebugVariables.h"
-#include "game/levels/LevelFrameDriver.h"
-#include "game/objects/LevelObjects.h"
+#include "game/world/actors/CapturingNet.h"
+#include "game/world/actors/HumanoidWithGuns.h"
+#include "game/world/actors/MiddleGraphicsHolder.h"
+#include "game/world/actors/Weapon.h"
+#include "game/data/save/GameDataRecords.h"
+#include "game/core/shell/DebugVariables.h"
+#include "game/level/play/LevelFrameDriver.h"
+#include "game/world/objects/LevelObjects.h"
 
 #include <cmath>
 

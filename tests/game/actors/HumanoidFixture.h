@@ -6,11 +6,11 @@
 
 #include "ActorWorldFixture.h"
 
-#include "game/actors/AnimationPoint.h"
-#include "game/actors/Humanoid.h"
-#include "game/app/QMUtils.h"
-#include "game/objects/ActorBodyPart.h"
-#include "game/zombies/IKSystem.h"
+#include "game/world/actors/AnimationPoint.h"
+#include "game/world/actors/Humanoid.h"
+#include "game/core/shell/QMUtils.h"
+#include "game/world/actors/ActorBodyPart.h"
+#include "game/world/zombies/IKSystem.h"
 
 namespace gx::test {
 

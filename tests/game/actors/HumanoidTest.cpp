@@ -1,7 +1,7 @@
 #include "HumanoidFixture.h"
 
-#include "game/hud/DebugVariables.h"
-#include "game/objects/LevelObjects.h"
+#include "game/core/shell/DebugVariables.h"
+#include "game/world/objects/LevelObjects.h"
 
 #include <cmath>
 

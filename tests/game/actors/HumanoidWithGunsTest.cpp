@@ -1,11 +1,11 @@
 #include "ActorWorldFixture.h"
 
-#include "game/actors/AnimationPoint.h"
-#include "game/actors/HumanoidWithGuns.h"
-#include "game/objects/ActorBodyPart.h"
-#include "game/actors/Weapon.h"
-#include "game/objects/LevelObjects.h"
-#include "game/objects/WeaponStateInfo.h"
+#include "game/world/actors/AnimationPoint.h"
+#include "game/world/actors/HumanoidWithGuns.h"
+#include "game/world/actors/ActorBodyPart.h"
+#include "game/world/actors/Weapon.h"
+#include "game/world/objects/LevelObjects.h"
+#include "game/catalogues/equipment/WeaponStateInfo.h"
 
 #include <cmath>
 

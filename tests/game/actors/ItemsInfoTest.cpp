@@ -1,9 +1,9 @@
 #include "engine/files/FileUtils.h"
-#include "game/actors/AccessoryInfo.h"
-#include "game/actors/ItemsInfo.h"
-#include "game/app/TextManager.h"
-#include "game/data/GameData.h"
-#include "game/data/GameDataRecords.h"
+#include "game/catalogues/equipment/AccessoryInfo.h"
+#include "game/catalogues/equipment/ItemsInfo.h"
+#include "game/core/shell/TextManager.h"
+#include "game/data/save/GameData.h"
+#include "game/data/save/GameDataRecords.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>

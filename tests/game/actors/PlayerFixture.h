@@ -6,12 +6,12 @@
 
 #include "ActorWorldFixture.h"
 #include "engine/audio/AudioEngine.h"
-#include "game/actors/ContactListener.h"
-#include "game/actors/Player.h"
-#include "game/app/Clock.h"
-#include "game/hud/Controls.h"
-#include "game/hud/DebugVariables.h"
-#include "game/levels/LevelFrameDriver.h"
+#include "game/world/actors/ContactListener.h"
+#include "game/world/actors/Player.h"
+#include "game/core/shell/Clock.h"
+#include "game/level/hud/Controls.h"
+#include "game/core/shell/DebugVariables.h"
+#include "game/level/play/LevelFrameDriver.h"
 
 #include <gtest/gtest.h>
 

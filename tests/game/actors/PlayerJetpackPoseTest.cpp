@@ -4,8 +4,8 @@
 // bubbles or sparks; a flight starts with the feet at rest.
 
 #include "PlayerFixture.h"
-#include "game/actors/AnimationPoint.h"
-#include "game/zombies/IKSystem.h"
+#include "game/world/actors/AnimationPoint.h"
+#include "game/world/zombies/IKSystem.h"
 
 #include <gtest/gtest.h>
 

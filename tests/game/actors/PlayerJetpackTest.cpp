@@ -4,11 +4,11 @@
 // and hover, the exhaust pacing and the sounds.
 
 #include "ActorWorldFixture.h"
-#include "game/actors/Actor.h"
-#include "game/actors/ItemsInfo.h"
-#include "game/actors/PlayerJetpack.h"
-#include "game/hud/Controls.h"
-#include "game/objects/ActorBodyPart.h"
+#include "game/world/actors/Actor.h"
+#include "game/catalogues/equipment/ItemsInfo.h"
+#include "game/world/actors/PlayerJetpack.h"
+#include "game/level/hud/Controls.h"
+#include "game/world/actors/ActorBodyPart.h"
 
 #include "engine/audio/AudioEngine.h"
 

@@ -9,8 +9,8 @@
 #include "ActorWorldFixture.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/scene/Sprite.h"
-#include "game/actors/Player.h"
-#include "game/data/GameDataRecords.h"
+#include "game/world/actors/Player.h"
+#include "game/data/save/GameDataRecords.h"
 #include "support/DirectorTest.h"
 
 #include <GLES2/gl2.h>

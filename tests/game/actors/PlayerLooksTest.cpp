@@ -5,9 +5,9 @@
 
 #include "PlayerLooksFixture.h"
 #include "engine/scene/SpriteFrameCache.h"
-#include "game/actors/AnimationPoint.h"
-#include "game/app/GameState.h"
-#include "game/zombies/IKSystem.h"
+#include "game/world/actors/AnimationPoint.h"
+#include "game/data/save/GameState.h"
+#include "game/world/zombies/IKSystem.h"
 #include "support/ResourceReportCapture.h"
 
 #include <gtest/gtest.h>

@@ -5,8 +5,8 @@
 // every accessory part turns, stretches or skews by its rule.
 
 #include "PlayerLooksFixture.h"
-#include "game/actors/AnimationPoint.h"
-#include "game/hud/FPSManager.h"
+#include "game/world/actors/AnimationPoint.h"
+#include "game/core/shell/FPSManager.h"
 
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>

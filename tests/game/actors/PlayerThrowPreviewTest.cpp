@@ -4,8 +4,8 @@
 
 #include "ActorWorldFixture.h"
 #include "engine/scene/Sprite.h"
-#include "game/actors/PlayerThrowPreview.h"
-#include "game/objects/LevelObjects.h"
+#include "game/world/actors/PlayerThrowPreview.h"
+#include "game/world/objects/LevelObjects.h"
 
 #include <gtest/gtest.h>
 

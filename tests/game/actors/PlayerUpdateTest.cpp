@@ -5,15 +5,15 @@
 
 #include "PlayerFixture.h"
 
-#include "game/actors/Weapon.h"
-#include "game/app/GameState.h"
-#include "game/app/QMUtils.h"
-#include "game/hud/ChallengeIndicator.h"
-#include "game/hud/HealthBar.h"
-#include "game/objects/CoinCollectIndicator.h"
-#include "game/objects/Crosshair.h"
-#include "game/objects/PickableItemsInfo.h"
-#include "game/objects/WeaponStateInfo.h"
+#include "game/world/actors/Weapon.h"
+#include "game/data/save/GameState.h"
+#include "game/core/shell/QMUtils.h"
+#include "game/world/stage/ChallengeIndicator.h"
+#include "game/world/stage/HealthBar.h"
+#include "game/world/stage/CoinCollectIndicator.h"
+#include "game/world/objects/Crosshair.h"
+#include "game/catalogues/equipment/PickableItemsInfo.h"
+#include "game/catalogues/equipment/WeaponStateInfo.h"
 
 #include <algorithm>
 #include <cmath>

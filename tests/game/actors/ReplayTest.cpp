@@ -1,8 +1,8 @@
 #include "HumanoidFixture.h"
 
-#include "game/actors/ContactListener.h"
-#include "game/levels/LevelFrameDriver.h"
-#include "game/objects/LevelObjects.h"
+#include "game/world/actors/ContactListener.h"
+#include "game/level/play/LevelFrameDriver.h"
+#include "game/world/objects/LevelObjects.h"
 
 #include <cstring>
 

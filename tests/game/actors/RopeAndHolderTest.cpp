@@ -1,10 +1,10 @@
 #include "ActorWorldFixture.h"
 
 #include "engine/scene/Layer.h"
-#include "game/actors/MiddleGraphicsHolder.h"
-#include "game/actors/RopeDrawData.h"
-#include "game/hud/DebugVariables.h"
-#include "game/objects/LevelObjects.h"
+#include "game/world/actors/MiddleGraphicsHolder.h"
+#include "game/world/actors/RopeDrawData.h"
+#include "game/core/shell/DebugVariables.h"
+#include "game/world/objects/LevelObjects.h"
 
 #include <cmath>
 

@@ -2,9 +2,9 @@
 
 #include "engine/base/EventCustom.h"
 #include "engine/base/Value.h"
-#include "game/actors/Weapon.h"
-#include "game/app/QMUtils.h"
-#include "game/objects/WeaponStateInfo.h"
+#include "game/world/actors/Weapon.h"
+#include "game/core/shell/QMUtils.h"
+#include "game/catalogues/equipment/WeaponStateInfo.h"
 
 namespace gx::test {
 namespace {

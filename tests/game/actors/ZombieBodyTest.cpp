@@ -1,8 +1,8 @@
 #include "ActorWorldFixture.h"
 
-#include "game/objects/ActorBodyPart.h"
-#include "game/zombies/Zombie.h"
-#include "game/zombies/ZombieInfoForGameplay.h"
+#include "game/world/actors/ActorBodyPart.h"
+#include "game/world/zombies/Zombie.h"
+#include "game/catalogues/zombies/ZombieInfoForGameplay.h"
 
 namespace gx::test {
 namespace {

@@ -1,11 +1,11 @@
 // The analytics bridge and tracker: what reaches the one analytics sink, and
 // the sink's JSON lines file.
 
-#include "game/app/AnalyticsBridge.h"
-#include "game/app/AnalyticsRecorder.h"
-#include "game/app/AnalyticsTracker.h"
-#include "game/kiosk/ItemPurchaseReport.h"
-#include "game/online/AnalyticsService.h"
+#include "game/services/analytics/AnalyticsBridge.h"
+#include "game/core/shell/AnalyticsRecorder.h"
+#include "game/services/analytics/AnalyticsTracker.h"
+#include "game/services/analytics/ItemPurchaseReport.h"
+#include "game/services/analytics/AnalyticsService.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -13,7 +13,7 @@
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/system/FrameClock.h"
-#include "game/app/Device.h"
+#include "game/core/shell/Device.h"
 #include "support/BareGLView.h"
 #include "support/DirectorTest.h"
 #include "support/GLTestContext.h"

@@ -1,6 +1,6 @@
 #include "engine/files/FileUtils.h"
-#include "game/app/Clock.h"
-#include "game/data/SaveLoadWrapper.h"
+#include "game/core/shell/Clock.h"
+#include "game/core/shell/SaveLoadWrapper.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>

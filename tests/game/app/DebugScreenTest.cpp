@@ -13,10 +13,10 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CheckBox.h"
 #include "engine/ui/Slider.h"
-#include "game/app/AppDelegate.h"
-#include "game/app/DebugScreen.h"
-#include "game/app/QMUtils.h"
-#include "game/hud/DebugVariables.h"
+#include "game/scenes/shell/AppDelegate.h"
+#include "game/level/play/DebugScreen.h"
+#include "game/core/shell/QMUtils.h"
+#include "game/core/shell/DebugVariables.h"
 
 #include <string>
 #include <vector>

@@ -6,7 +6,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
 #include "engine/system/Device.h"
-#include "game/app/Device.h"
+#include "game/core/shell/Device.h"
 
 #include <fstream>
 #include <mutex>

@@ -1,7 +1,7 @@
 // Both digest cores: RFC 1321's suite for the standard one, the known values
 // of the wide one, block boundaries, split updates and the zeroed context.
 
-#include "game/app/Digest.h"
+#include "game/core/shell/Digest.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include "AppTestSupport.h"
 
 #include "engine/scene/Sprite.h"
-#include "game/app/Allocators.h"
-#include "game/app/GameUtils.h"
+#include "game/core/shell/Allocators.h"
+#include "game/core/shell/GameUtils.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -2,9 +2,9 @@
 
 #include "AppTestSupport.h"
 
-#include "game/app/GameSettings.h"
-#include "game/app/LocalNotifications.h"
-#include "game/app/TextManager.h"
+#include "game/core/shell/GameSettings.h"
+#include "game/core/shell/LocalNotifications.h"
+#include "game/core/shell/TextManager.h"
 
 #include <nlohmann/json.hpp>
 

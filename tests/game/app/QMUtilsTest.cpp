@@ -8,10 +8,10 @@
 #include "engine/text/Label.h"
 #include "engine/scene/events/EventDispatcher.h"
 #include "engine/scene/events/EventListenerCustom.h"
-#include "game/app/Allocators.h"
-#include "game/app/QMUtils.h"
+#include "game/core/shell/Allocators.h"
+#include "game/core/shell/QMUtils.h"
 #include "support/ResourceReportCapture.h"
-#include "game/app/SpritePlaceholder.h"
+#include "game/core/shell/SpritePlaceholder.h"
 
 #include <string>
 

@@ -7,9 +7,9 @@
 #include "engine/base/Scheduler.h"
 #include "engine/files/FileUtils.h"
 #include "engine/scene/Director.h"
-#include "game/app/GameSettings.h"
-#include "game/app/SoundPlayer.h"
-#include "game/hud/PauseManager.h"
+#include "game/core/shell/GameSettings.h"
+#include "game/core/shell/SoundPlayer.h"
+#include "game/core/shell/PauseManager.h"
 #include "support/BareGLView.h"
 #include "support/TempFolder.h"
 

@@ -22,7 +22,7 @@
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/system/FrameClock.h"
-#include "game/app/SpritePlaceholder.h"
+#include "game/core/shell/SpritePlaceholder.h"
 #include "support/BareGLView.h"
 #include "support/DirectorTest.h"
 #include "support/GLTestContext.h"

@@ -4,9 +4,9 @@
 #include "engine/base/Value.h"
 #include "engine/files/FileUtils.h"
 #include "engine/files/UserDefault.h"
-#include "game/app/GameSettings.h"
-#include "game/app/GameState.h"
-#include "game/app/OldSettings.h"
+#include "game/core/shell/GameSettings.h"
+#include "game/data/save/GameState.h"
+#include "game/core/shell/OldSettings.h"
 #include "AppTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -7,9 +7,9 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/text/Label.h"
-#include "game/app/GameSettings.h"
-#include "game/app/ShellServices.h"
-#include "game/app/TextContainer.h"
+#include "game/core/shell/GameSettings.h"
+#include "game/core/shell/ShellServices.h"
+#include "game/core/shell/TextContainer.h"
 #include "support/DirectorTest.h"
 
 #include <string>

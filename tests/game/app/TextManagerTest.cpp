@@ -1,8 +1,8 @@
 // The text table read from a texts.xml fixture on the search paths.
 
 #include "engine/files/FileUtils.h"
-#include "game/app/GameSettings.h"
-#include "game/app/TextManager.h"
+#include "game/core/shell/GameSettings.h"
+#include "game/core/shell/TextManager.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>

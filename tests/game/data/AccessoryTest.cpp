@@ -1,11 +1,11 @@
 #include "DataTestSupport.h"
 
-#include "game/actors/AccessoryInfo.h"
-#include "game/actors/ItemsInfo.h"
-#include "game/data/GameData.h"
-#include "game/data/GameDataRecords.h"
-#include "game/data/SaveLoadWrapper.h"
-#include "game/kiosk/MachineInfo.h"
+#include "game/catalogues/equipment/AccessoryInfo.h"
+#include "game/catalogues/equipment/ItemsInfo.h"
+#include "game/data/save/GameData.h"
+#include "game/data/save/GameDataRecords.h"
+#include "game/core/shell/SaveLoadWrapper.h"
+#include "game/catalogues/kiosk/MachineInfo.h"
 
 namespace gx::test {
 namespace {

@@ -1,11 +1,11 @@
 #include "DataTestSupport.h"
 
-#include "game/data/GameData.h"
-#include "game/data/GameDataRecords.h"
-#include "game/data/SaveLoadWrapper.h"
-#include "game/hud/DebugVariables.h"
-#include "game/levels/LevelInfo.h"
-#include "game/zombies/ZombieInfoForGameplay.h"
+#include "game/data/save/GameData.h"
+#include "game/data/save/GameDataRecords.h"
+#include "game/core/shell/SaveLoadWrapper.h"
+#include "game/core/shell/DebugVariables.h"
+#include "game/catalogues/levels/LevelInfo.h"
+#include "game/catalogues/zombies/ZombieInfoForGameplay.h"
 
 #include <cstdlib>
 #include <set>

@@ -2,12 +2,12 @@
 
 #include "engine/files/FileUtils.h"
 #include "engine/files/UserDefault.h"
-#include "game/app/Analytics.h"
-#include "game/app/Clock.h"
-#include "game/app/ShellServices.h"
-#include "game/data/GameData.h"
-#include "game/data/QMNSUD.h"
-#include "game/data/SaveLoadWrapper.h"
+#include "game/core/shell/Analytics.h"
+#include "game/core/shell/Clock.h"
+#include "game/core/shell/ShellServices.h"
+#include "game/data/save/GameData.h"
+#include "game/core/shell/QMNSUD.h"
+#include "game/core/shell/SaveLoadWrapper.h"
 #include "support/TempFolder.h"
 
 #include <algorithm>

@@ -1,10 +1,10 @@
 #include "DataTestSupport.h"
 
-#include "game/data/GameData.h"
-#include "game/data/GameDataRecords.h"
-#include "game/data/QMNSUD.h"
-#include "game/data/SaveLoadWrapper.h"
-#include "game/worldmap/DroidInfo.h"
+#include "game/data/save/GameData.h"
+#include "game/data/save/GameDataRecords.h"
+#include "game/core/shell/QMNSUD.h"
+#include "game/core/shell/SaveLoadWrapper.h"
+#include "game/catalogues/worldmap/DroidInfo.h"
 
 #include <algorithm>
 

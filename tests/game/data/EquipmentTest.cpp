@@ -1,9 +1,9 @@
 #include "DataTestSupport.h"
 
-#include "game/actors/ItemsInfo.h"
-#include "game/data/GameData.h"
-#include "game/data/GameDataRecords.h"
-#include "game/data/SaveLoadWrapper.h"
+#include "game/catalogues/equipment/ItemsInfo.h"
+#include "game/data/save/GameData.h"
+#include "game/data/save/GameDataRecords.h"
+#include "game/core/shell/SaveLoadWrapper.h"
 
 namespace gx::test {
 namespace {

@@ -2,11 +2,11 @@
 
 #include "engine/files/FileUtils.h"
 #include "engine/files/UserDefault.h"
-#include "game/app/QMUtils.h"
-#include "game/data/GameData.h"
-#include "game/data/GameDataRecords.h"
-#include "game/data/OldData.h"
-#include "game/data/SaveLoadWrapper.h"
+#include "game/core/shell/QMUtils.h"
+#include "game/data/save/GameData.h"
+#include "game/data/save/GameDataRecords.h"
+#include "game/data/save/OldData.h"
+#include "game/core/shell/SaveLoadWrapper.h"
 
 #include <climits>
 #include <set>

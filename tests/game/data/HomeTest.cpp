@@ -1,8 +1,8 @@
 #include "DataTestSupport.h"
 
-#include "game/data/GameData.h"
-#include "game/data/GameDataRecords.h"
-#include "game/data/SaveLoadWrapper.h"
+#include "game/data/save/GameData.h"
+#include "game/data/save/GameDataRecords.h"
+#include "game/core/shell/SaveLoadWrapper.h"
 #include "support/game/PlantWorkers.h"
 
 namespace gx::test {

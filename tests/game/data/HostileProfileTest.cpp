@@ -7,10 +7,10 @@
 
 #include "DataTestSupport.h"
 
-#include "game/data/GameData.h"
-#include "game/data/GameDataRecords.h"
-#include "game/data/RestoredRanges.h"
-#include "game/data/SaveLoadWrapper.h"
+#include "game/data/save/GameData.h"
+#include "game/data/save/GameDataRecords.h"
+#include "game/data/save/RestoredRanges.h"
+#include "game/core/shell/SaveLoadWrapper.h"
 
 #include <cmath>
 #include <functional>

@@ -1,8 +1,8 @@
 #include "DataTestSupport.h"
 
 #include "engine/files/UserDefault.h"
-#include "game/data/QMNSUD.h"
-#include "game/data/SaveLoadWrapper.h"
+#include "game/core/shell/QMNSUD.h"
+#include "game/core/shell/SaveLoadWrapper.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -1,9 +1,9 @@
-#include "game/zombies/ZombieInfoForGameplay.h"
+#include "game/catalogues/zombies/ZombieInfoForGameplay.h"
 #include "DataTestSupport.h"
 
-#include "game/app/GameState.h"
-#include "game/data/GameData.h"
-#include "game/data/GameDataRecords.h"
+#include "game/data/save/GameState.h"
+#include "game/data/save/GameData.h"
+#include "game/data/save/GameDataRecords.h"
 
 #include <map>
 

@@ -1,8 +1,8 @@
 #include "DataTestSupport.h"
 
-#include "game/data/GameData.h"
-#include "game/data/GameDataRecords.h"
-#include "game/zombies/ZombieInfoForProducts.h"
+#include "game/data/save/GameData.h"
+#include "game/data/save/GameDataRecords.h"
+#include "game/catalogues/zombies/ZombieInfoForProducts.h"
 
 namespace gx::test {
 namespace {

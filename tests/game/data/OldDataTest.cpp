@@ -4,10 +4,10 @@
 #include "engine/files/PlistWriter.h"
 #include "engine/files/UserDefault.h"
 #include "files/BinaryPlistBuilder.h"
-#include "game/app/QMUtils.h"
-#include "game/data/GameData.h"
-#include "game/data/GameDataRecords.h"
-#include "game/data/OldData.h"
+#include "game/core/shell/QMUtils.h"
+#include "game/data/save/GameData.h"
+#include "game/data/save/GameDataRecords.h"
+#include "game/data/save/OldData.h"
 
 namespace gx::test {
 namespace {

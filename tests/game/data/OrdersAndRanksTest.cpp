@@ -1,9 +1,9 @@
 #include "DataTestSupport.h"
 
-#include "game/data/GameData.h"
-#include "game/data/GameDataRecords.h"
-#include "game/data/OrdersAndRanks.h"
-#include "game/data/SaveLoadWrapper.h"
+#include "game/data/save/GameData.h"
+#include "game/data/save/GameDataRecords.h"
+#include "game/data/save/OrdersAndRanks.h"
+#include "game/core/shell/SaveLoadWrapper.h"
 
 namespace gx::test {
 namespace {

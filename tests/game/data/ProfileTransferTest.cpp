@@ -2,10 +2,10 @@
 
 #include "engine/files/Base64.h"
 #include "engine/files/Data.h"
-#include "game/data/GameData.h"
-#include "game/data/GameDataRecords.h"
-#include "game/data/QMNSUD.h"
-#include "game/data/SaveLoadWrapper.h"
+#include "game/data/save/GameData.h"
+#include "game/data/save/GameDataRecords.h"
+#include "game/core/shell/QMNSUD.h"
+#include "game/core/shell/SaveLoadWrapper.h"
 
 #include <cstdlib>
 #include <unistd.h>

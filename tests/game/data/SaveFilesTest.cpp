@@ -1,9 +1,9 @@
 #include "DataTestSupport.h"
 
 #include "engine/files/FileUtils.h"
-#include "game/data/CMD5.h"
-#include "game/data/KXDictMaker.h"
-#include "game/data/SaveLoadWrapper.h"
+#include "game/core/shell/CMD5.h"
+#include "game/core/shell/KXDictMaker.h"
+#include "game/core/shell/SaveLoadWrapper.h"
 
 #include <csignal>
 #include <random>

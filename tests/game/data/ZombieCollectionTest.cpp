@@ -1,12 +1,12 @@
 #include "DataTestSupport.h"
 
-#include "game/app/GameState.h"
-#include "game/data/GameData.h"
-#include "game/data/GameDataRecords.h"
-#include "game/data/QMNSUD.h"
-#include "game/data/SaveLoadWrapper.h"
-#include "game/zombies/ZombieIds.h"
-#include "game/zombies/ZombieInfoForProducts.h"
+#include "game/data/save/GameState.h"
+#include "game/data/save/GameData.h"
+#include "game/data/save/GameDataRecords.h"
+#include "game/core/shell/QMNSUD.h"
+#include "game/core/shell/SaveLoadWrapper.h"
+#include "game/catalogues/zombies/ZombieIds.h"
+#include "game/catalogues/zombies/ZombieInfoForProducts.h"
 
 #include <algorithm>
 #include <set>

@@ -3,7 +3,7 @@
 // their colour and sounds, the resource row's layout, sliding into the corner,
 // and the popup base holding coins back through its counter interface.
 
-#include "game/homeland/CurrencyIndicator.h"
+#include "game/ui/widgets/CurrencyIndicator.h"
 
 #include "game/popups/SavedGameScope.h"
 #include "game/ui/PopupTestSupport.h"
@@ -12,10 +12,10 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/text/Label.h"
-#include "game/app/SoundPlayer.h"
-#include "game/data/GameDataRecords.h"
-#include "game/hud/DataNode.h"
-#include "game/hud/NumberBackground.h"
+#include "game/core/shell/SoundPlayer.h"
+#include "game/data/save/GameDataRecords.h"
+#include "game/ui/widgets/DataNode.h"
+#include "game/ui/widgets/NumberBackground.h"
 #include "support/GLTestContext.h"
 
 #include <gtest/gtest.h>

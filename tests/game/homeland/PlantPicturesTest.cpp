@@ -7,11 +7,11 @@
 #include "engine/scene/ActionManager.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
-#include "game/app/TextContainer.h"
-#include "game/homeland/ArsenalView.h"
-#include "game/homeland/LabPlantView.h"
-#include "game/homeland/PlantWorker.h"
-#include "game/homeland/PowerPlantView.h"
+#include "game/core/shell/TextContainer.h"
+#include "game/scenes/homeland/ArsenalView.h"
+#include "game/scenes/homeland/LabPlantView.h"
+#include "game/scenes/homeland/PlantWorker.h"
+#include "game/scenes/homeland/PowerPlantView.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,7 +5,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
-#include "game/homeland/PlantLevelUp.h"
+#include "game/scenes/homeland/PlantLevelUp.h"
 #include "PlantRoomFixture.h"
 
 #include <gtest/gtest.h>

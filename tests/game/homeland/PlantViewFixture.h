@@ -6,10 +6,10 @@
 
 #include "PlantRoomFixture.h"
 
-#include "game/app/Clock.h"
-#include "game/data/GameData.h"
-#include "game/data/GameDataRecords.h"
-#include "game/homeland/PlantView.h"
+#include "game/core/shell/Clock.h"
+#include "game/data/save/GameData.h"
+#include "game/data/save/GameDataRecords.h"
+#include "game/scenes/homeland/PlantView.h"
 
 #include <memory>
 

@@ -7,12 +7,12 @@
 
 #include "engine/scene/Director.h"
 #include "engine/ui/Scale9Sprite.h"
-#include "game/app/TextContainer.h"
-#include "game/homeland/CurrencyIndicator.h"
-#include "game/homeland/PlantWorker.h"
-#include "game/homeland/Plantflicker.h"
-#include "game/homeland/PowerPlantView.h"
-#include "game/kiosk/KioskCashAnimation.h"
+#include "game/core/shell/TextContainer.h"
+#include "game/ui/widgets/CurrencyIndicator.h"
+#include "game/scenes/homeland/PlantWorker.h"
+#include "game/scenes/homeland/Plantflicker.h"
+#include "game/scenes/homeland/PowerPlantView.h"
+#include "game/scenes/kiosk/KioskCashAnimation.h"
 
 #include <vector>
 

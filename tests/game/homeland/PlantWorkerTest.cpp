@@ -5,10 +5,10 @@
 
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
-#include "game/app/GameUtils.h"
-#include "game/data/GameDataRecords.h"
-#include "game/homeland/PlantWorker.h"
-#include "game/homeland/WorkerBodySets.h"
+#include "game/core/shell/GameUtils.h"
+#include "game/data/save/GameDataRecords.h"
+#include "game/scenes/homeland/PlantWorker.h"
+#include "game/scenes/homeland/WorkerBodySets.h"
 #include "PlantRoomFixture.h"
 
 #include <gtest/gtest.h>

@@ -7,8 +7,8 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
-#include "game/app/TextContainer.h"
-#include "game/homeland/SmeltingPlantView.h"
+#include "game/core/shell/TextContainer.h"
+#include "game/scenes/homeland/SmeltingPlantView.h"
 #include "PlantViewFixture.h"
 
 #include <gtest/gtest.h>

@@ -7,11 +7,11 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
-#include "game/app/TextContainer.h"
-#include "game/homeland/CurrencyIndicator.h"
-#include "game/homeland/Plantflicker.h"
-#include "game/homeland/SmeltingPlantView.h"
-#include "game/homeland/WaterPlantView.h"
+#include "game/core/shell/TextContainer.h"
+#include "game/ui/widgets/CurrencyIndicator.h"
+#include "game/scenes/homeland/Plantflicker.h"
+#include "game/scenes/homeland/SmeltingPlantView.h"
+#include "game/scenes/homeland/WaterPlantView.h"
 #include "PlantViewFixture.h"
 
 #include <gtest/gtest.h>

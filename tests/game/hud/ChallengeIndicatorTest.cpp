@@ -5,7 +5,7 @@
 #include "HudWidgetTest.h"
 
 #include "engine/scene/Sprite.h"
-#include "game/hud/ChallengeIndicator.h"
+#include "game/world/stage/ChallengeIndicator.h"
 
 namespace gx::test {
 namespace {

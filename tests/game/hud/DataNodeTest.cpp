@@ -3,7 +3,7 @@
 #include "engine/actions/ActionTween.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
-#include "game/hud/DataNode.h"
+#include "game/ui/widgets/DataNode.h"
 #include "support/DirectorTest.h"
 
 #include <gtest/gtest.h>

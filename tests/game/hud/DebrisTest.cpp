@@ -4,7 +4,7 @@
 #include "EffectsFixture.h"
 
 #include "engine/scene/SpriteFrame.h"
-#include "game/objects/LevelObjects.h"
+#include "game/world/objects/LevelObjects.h"
 
 #include <map>
 #include <set>

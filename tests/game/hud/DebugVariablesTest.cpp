@@ -3,7 +3,7 @@
 
 #include "engine/base/Scheduler.h"
 #include "engine/scene/Director.h"
-#include "game/hud/DebugVariables.h"
+#include "game/core/shell/DebugVariables.h"
 #include "support/DirectorTest.h"
 
 #include <gtest/gtest.h>

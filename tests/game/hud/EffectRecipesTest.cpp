@@ -5,9 +5,9 @@
 
 #include "EffectsFixture.h"
 
-#include "game/hud/Box2dParticle.h"
-#include "game/objects/LevelMaterialInfo.h"
-#include "game/objects/Bullet.h"
+#include "game/world/stage/Box2dParticle.h"
+#include "game/catalogues/levels/LevelMaterialInfo.h"
+#include "game/world/objects/Bullet.h"
 #include "support/LogCapture.h"
 
 #include <cmath>

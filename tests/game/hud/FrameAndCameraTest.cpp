@@ -3,9 +3,9 @@
 
 #include "engine/actions/ActionTween.h"
 #include "engine/scene/Director.h"
-#include "game/hud/CameraHelper.h"
-#include "game/hud/DebugVariables.h"
-#include "game/hud/FPSManager.h"
+#include "game/level/hud/CameraHelper.h"
+#include "game/core/shell/DebugVariables.h"
+#include "game/core/shell/FPSManager.h"
 #include "support/DirectorTest.h"
 
 #include <gtest/gtest.h>

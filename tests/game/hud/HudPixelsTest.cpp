@@ -14,9 +14,9 @@
 #include "engine/renderer/Image.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/scene/RenderTexture.h"
-#include "game/hud/Controls.h"
-#include "game/hud/DebugVariables.h"
-#include "game/hud/FPSManager.h"
+#include "game/level/hud/Controls.h"
+#include "game/core/shell/DebugVariables.h"
+#include "game/core/shell/FPSManager.h"
 #include "support/ImageCompare.h"
 
 #include <cstdlib>

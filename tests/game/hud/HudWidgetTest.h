@@ -12,12 +12,12 @@
 #include "engine/scene/ActionManager.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/SpriteFrameCache.h"
-#include "game/app/Clock.h"
-#include "game/app/GameState.h"
-#include "game/app/SceneChanger.h"
-#include "game/app/SoundPlayer.h"
-#include "game/data/GameData.h"
-#include "game/data/GameDataRecords.h"
+#include "game/core/shell/Clock.h"
+#include "game/data/save/GameState.h"
+#include "game/data/scenes/SceneChanger.h"
+#include "game/core/shell/SoundPlayer.h"
+#include "game/data/save/GameData.h"
+#include "game/data/save/GameDataRecords.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // incoming counts with their pop, and the popup base talking to it through
 // its counter interface.
 
-#include "game/hud/MachinePartsIndicator.h"
+#include "game/level/hud/MachinePartsIndicator.h"
 
 #include "game/popups/SavedGameScope.h"
 #include "game/ui/PopupTestSupport.h"
@@ -12,8 +12,8 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/text/Label.h"
-#include "game/data/GameDataRecords.h"
-#include "game/hud/NumberBackground.h"
+#include "game/data/save/GameDataRecords.h"
+#include "game/ui/widgets/NumberBackground.h"
 #include "support/GLTestContext.h"
 
 #include <gtest/gtest.h>

@@ -5,13 +5,13 @@
 #include "HudWidgetTest.h"
 
 #include "engine/text/Label.h"
-#include "game/app/QMUtils.h"
-#include "game/app/TextContainer.h"
-#include "game/hud/LevelUpMissionItem.h"
-#include "game/hud/LevelUpMissions.h"
-#include "game/levels/LevelProgressionInfo.h"
-#include "game/levels/MissionData.h"
-#include "game/objects/ProgressBarController.h"
+#include "game/core/shell/QMUtils.h"
+#include "game/core/shell/TextContainer.h"
+#include "game/level/hud/LevelUpMissionItem.h"
+#include "game/level/hud/LevelUpMissions.h"
+#include "game/services/online/LevelProgressionInfo.h"
+#include "game/data/missions/MissionData.h"
+#include "game/ui/widgets/ProgressBarController.h"
 
 namespace gx::test {
 namespace {

@@ -4,7 +4,7 @@
 #include "engine/base/ResourceReport.h"
 #include "engine/files/FileUtils.h"
 #include "engine/scene/SpriteFrameCache.h"
-#include "game/hud/NumberBackground.h"
+#include "game/ui/widgets/NumberBackground.h"
 #include "support/DirectorTest.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/scene/Director.h"
-#include "game/app/SoundPlayer.h"
-#include "game/hud/PauseManager.h"
+#include "game/core/shell/SoundPlayer.h"
+#include "game/core/shell/PauseManager.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/DrawNode.h"
 #include "engine/scene/Scene.h"
-#include "game/hud/GLESDebugDraw.h"
+#include "game/level/hud/GLESDebugDraw.h"
 #include "support/DirectorTest.h"
 
 #include <box2d/box2d.h>

@@ -5,12 +5,12 @@
 
 #include "engine/scene/Sprite.h"
 #include "engine/text/Label.h"
-#include "game/app/TextContainer.h"
-#include "game/data/OrdersAndRanks.h"
-#include "game/hud/HudZombieIcon.h"
-#include "game/hud/RankProgressBar.h"
-#include "game/objects/ProgressBarController.h"
-#include "game/ui/ButtonGraphics.h"
+#include "game/core/shell/TextContainer.h"
+#include "game/data/save/OrdersAndRanks.h"
+#include "game/level/hud/HudZombieIcon.h"
+#include "game/ui/widgets/RankProgressBar.h"
+#include "game/ui/widgets/ProgressBarController.h"
+#include "game/ui/widgets/ButtonGraphics.h"
 
 #include <string>
 

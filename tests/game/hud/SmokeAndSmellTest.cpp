@@ -2,8 +2,8 @@
 
 #include "EffectsFixture.h"
 
-#include "game/objects/MotorCloud.h"
-#include "game/objects/SmellParticle.h"
+#include "game/world/objects/MotorCloud.h"
+#include "game/world/objects/SmellParticle.h"
 
 #include <GLES2/gl2.h>
 

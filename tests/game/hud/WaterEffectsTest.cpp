@@ -3,7 +3,7 @@
 
 #include "EffectsFixture.h"
 
-#include "game/hud/Box2dParticle.h"
+#include "game/world/stage/Box2dParticle.h"
 
 #include <algorithm>
 #include <functional>

@@ -3,7 +3,7 @@
 
 #include "HudWidgetTest.h"
 
-#include "game/hud/ZombiesOnMap.h"
+#include "game/level/hud/ZombiesOnMap.h"
 
 namespace gx::test {
 namespace {

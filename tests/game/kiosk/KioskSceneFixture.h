@@ -6,10 +6,10 @@
 // taken as handled (the visit tests show them).
 
 #include "engine/scene/Scene.h"
-#include "game/app/Clock.h"
-#include "game/app/Device.h"
-#include "game/hud/FPSManager.h"
-#include "game/kiosk/KioskScene.h"
+#include "game/core/shell/Clock.h"
+#include "game/core/shell/Device.h"
+#include "game/core/shell/FPSManager.h"
+#include "game/scenes/kiosk/KioskScene.h"
 #include "support/DirectorTest.h"
 #include "support/game/SheetResources.h"
 

@@ -1,7 +1,7 @@
 #include "engine/files/FileUtils.h"
-#include "game/data/GameData.h"
-#include "game/data/GameDataRecords.h"
-#include "game/kiosk/MachineInfo.h"
+#include "game/data/save/GameData.h"
+#include "game/data/save/GameDataRecords.h"
+#include "game/catalogues/kiosk/MachineInfo.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>

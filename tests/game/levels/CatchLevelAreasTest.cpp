@@ -6,14 +6,14 @@
 
 #include "engine/base/Scheduler.h"
 #include "engine/scene/ActionManager.h"
-#include "game/actors/Player.h"
-#include "game/hud/Controls.h"
-#include "game/levels/AreaForShipToAvoid.h"
-#include "game/objects/LevelActionArea.h"
-#include "game/objects/ZombieGear.h"
-#include "game/objects/ZombieEscapePlaceInfo.h"
-#include "game/tutorial/TutorialLayer.h"
-#include "game/zombies/Zombie.h"
+#include "game/world/actors/Player.h"
+#include "game/level/hud/Controls.h"
+#include "game/world/level/AreaForShipToAvoid.h"
+#include "game/world/objects/LevelActionArea.h"
+#include "game/world/objects/ZombieGear.h"
+#include "game/world/objects/ZombieEscapePlaceInfo.h"
+#include "game/ui/tutorial/TutorialLayer.h"
+#include "game/world/zombies/Zombie.h"
 
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>

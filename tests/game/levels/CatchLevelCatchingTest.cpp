@@ -4,11 +4,11 @@
 
 #include "game/levels/CatchLevelFixture.h"
 
-#include "game/app/Analytics.h"
-#include "game/data/GameDataRecords.h"
-#include "game/objects/CatchDataNode.h"
-#include "game/online/GameCenterHelper.h"
-#include "game/zombies/Zombie.h"
+#include "game/core/shell/Analytics.h"
+#include "game/data/save/GameDataRecords.h"
+#include "game/world/objects/CatchDataNode.h"
+#include "game/services/online/GameCenterHelper.h"
+#include "game/world/zombies/Zombie.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>

@@ -7,17 +7,17 @@
 // each test.
 
 #include "game/actors/ActorWorldFixture.h"
-#include "game/actors/MiddleGraphicsHolder.h"
-#include "game/app/GameState.h"
-#include "game/app/SoundPlayer.h"
-#include "game/hud/DebugVariables.h"
-#include "game/levels/CatchLevel.h"
-#include "game/levels/LevelInfo.h"
-#include "game/objects/CageShip.h"
-#include "game/objects/LevelActionArea.h"
-#include "game/objects/SpawnPoint.h"
-#include "game/themes/Themes.h"
-#include "game/zombies/ZombieInfoForGameplay.h"
+#include "game/world/actors/MiddleGraphicsHolder.h"
+#include "game/data/save/GameState.h"
+#include "game/core/shell/SoundPlayer.h"
+#include "game/core/shell/DebugVariables.h"
+#include "game/level/play/CatchLevel.h"
+#include "game/catalogues/levels/LevelInfo.h"
+#include "game/world/objects/CageShip.h"
+#include "game/world/objects/LevelActionArea.h"
+#include "game/world/objects/SpawnPoint.h"
+#include "game/level/themes/Themes.h"
+#include "game/catalogues/zombies/ZombieInfoForGameplay.h"
 
 #include <memory>
 #include <vector>

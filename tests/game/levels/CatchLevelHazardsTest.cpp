@@ -4,9 +4,9 @@
 
 #include "game/levels/CatchLevelFixture.h"
 
-#include "game/data/GameData.h"
-#include "game/hud/FrontGraphicsHolder.h"
-#include "game/objects/LevelHazard.h"
+#include "game/data/save/GameData.h"
+#include "game/world/stage/FrontGraphicsHolder.h"
+#include "game/world/objects/LevelHazard.h"
 
 #include <gtest/gtest.h>
 

@@ -5,11 +5,11 @@
 
 #include "game/levels/CatchLevelFixture.h"
 
-#include "game/actors/Player.h"
-#include "game/objects/Bait.h"
-#include "game/objects/LevelObjects.h"
-#include "game/objects/ZombieGear.h"
-#include "game/zombies/Zombie.h"
+#include "game/world/actors/Player.h"
+#include "game/world/objects/Bait.h"
+#include "game/world/objects/LevelObjects.h"
+#include "game/world/objects/ZombieGear.h"
+#include "game/world/zombies/Zombie.h"
 
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>

@@ -6,10 +6,10 @@
 
 #include "engine/base/EventCustom.h"
 #include "engine/scene/events/EventListenerCustom.h"
-#include "game/app/QMUtils.h"
-#include "game/hud/DataNode.h"
-#include "game/hud/FrontGraphicsHolder.h"
-#include "game/objects/LevelObjects.h"
+#include "game/core/shell/QMUtils.h"
+#include "game/ui/widgets/DataNode.h"
+#include "game/world/stage/FrontGraphicsHolder.h"
+#include "game/world/objects/LevelObjects.h"
 
 #include <gtest/gtest.h>
 

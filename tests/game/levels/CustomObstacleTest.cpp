@@ -4,8 +4,8 @@
 
 #include "LevelWorldFixture.h"
 
-#include "game/levels/CustomObstacle.h"
-#include "game/levels/LevelFixtureData.h"
+#include "game/world/level/CustomObstacle.h"
+#include "game/world/level/LevelFixtureData.h"
 
 #include <gtest/gtest.h>
 

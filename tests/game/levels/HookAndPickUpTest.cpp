@@ -6,13 +6,13 @@
 #include "engine/scene/ActionManager.h"
 #include "game/actors/HumanoidFixture.h"
 #include "game/actors/PlayerFixture.h"
-#include "game/levels/LevelFrameDriver.h"
-#include "game/objects/CageHook.h"
-#include "game/objects/CageShip.h"
-#include "game/objects/CatchDataNode.h"
-#include "game/objects/PhysicsUtils.h"
-#include "game/objects/PickableItemsInfo.h"
-#include "game/objects/Pickables.h"
+#include "game/level/play/LevelFrameDriver.h"
+#include "game/world/objects/CageHook.h"
+#include "game/world/objects/CageShip.h"
+#include "game/world/objects/CatchDataNode.h"
+#include "game/world/level/PhysicsUtils.h"
+#include "game/catalogues/equipment/PickableItemsInfo.h"
+#include "game/world/objects/Pickables.h"
 
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 
 #include "LevelWorldFixture.h"
 
-#include "game/levels/LevelItemBush.h"
-#include "game/objects/LevelActionArea.h"
+#include "game/world/level/LevelItemBush.h"
+#include "game/world/objects/LevelActionArea.h"
 
 #include <gtest/gtest.h>
 

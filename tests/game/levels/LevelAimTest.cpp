@@ -5,7 +5,7 @@
 
 #include "LevelWorldFixture.h"
 
-#include "game/objects/PhysicsUtils.h"
+#include "game/world/level/PhysicsUtils.h"
 
 #include <gtest/gtest.h>
 

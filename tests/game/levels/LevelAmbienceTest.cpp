@@ -6,7 +6,7 @@
 #include "engine/scene/ActionManager.h"
 #include "engine/scene/ClippingNode.h"
 #include "engine/scene/Layer.h"
-#include "game/app/GameUtils.h"
+#include "game/core/shell/GameUtils.h"
 
 #include <gtest/gtest.h>
 

@@ -5,11 +5,11 @@
 #include "LevelWorldFixture.h"
 
 #include "engine/base/Scheduler.h"
-#include "game/objects/Bullet.h"
-#include "game/objects/LevelActionArea.h"
-#include "game/objects/SoundEmitter.h"
-#include "game/objects/SpawnPoint.h"
-#include "game/objects/ZombieEscapePlaceInfo.h"
+#include "game/world/objects/Bullet.h"
+#include "game/world/objects/LevelActionArea.h"
+#include "game/world/objects/SoundEmitter.h"
+#include "game/world/objects/SpawnPoint.h"
+#include "game/world/objects/ZombieEscapePlaceInfo.h"
 
 #include <gtest/gtest.h>
 

@@ -11,10 +11,10 @@
 // roster member is its kind, with (skill/evade/armour[/zombie level]) when it
 // has traits. "=197" marks a number that plays the first tutorial level.
 
-#include "game/app/Device.h"
-#include "game/hud/DebugVariables.h"
-#include "game/levels/LevelInfo.h"
-#include "game/zombies/ZombieInfoForGameplay.h"
+#include "game/core/shell/Device.h"
+#include "game/core/shell/DebugVariables.h"
+#include "game/catalogues/levels/LevelInfo.h"
+#include "game/catalogues/zombies/ZombieInfoForGameplay.h"
 #include "support/DirectorTest.h"
 
 #include <gtest/gtest.h>

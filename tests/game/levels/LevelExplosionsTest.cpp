@@ -5,7 +5,7 @@
 
 #include "LevelWorldFixture.h"
 
-#include "game/levels/RayCastCallbackForExplosions.h"
+#include "game/world/level/RayCastCallbackForExplosions.h"
 
 #include <gtest/gtest.h>
 

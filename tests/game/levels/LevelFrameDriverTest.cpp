@@ -5,9 +5,9 @@
 
 #include "game/actors/HumanoidFixture.h"
 #include "game/actors/PlayerFixture.h"
-#include "game/actors/ContactListener.h"
-#include "game/hud/FPSManager.h"
-#include "game/levels/LevelFrameDriver.h"
+#include "game/world/actors/ContactListener.h"
+#include "game/core/shell/FPSManager.h"
+#include "game/level/play/LevelFrameDriver.h"
 
 #include "engine/base/Scheduler.h"
 #include "engine/scene/Director.h"

@@ -4,11 +4,11 @@
 
 #include "LevelWorldFixture.h"
 
-#include "game/levels/CustomObstacle.h"
-#include "game/levels/LevelFixtureData.h"
-#include "game/levels/RayCastCallbackForGroundOnly.h"
-#include "game/objects/LevelObjects.h"
-#include "game/objects/PhysicsUtils.h"
+#include "game/world/level/CustomObstacle.h"
+#include "game/world/level/LevelFixtureData.h"
+#include "game/world/level/RayCastCallbackForGroundOnly.h"
+#include "game/world/objects/LevelObjects.h"
+#include "game/world/level/PhysicsUtils.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>

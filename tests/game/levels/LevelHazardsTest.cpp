@@ -3,10 +3,10 @@
 
 #include "LevelWorldFixture.h"
 
-#include "game/objects/LevelHazard.h"
-#include "game/objects/PickableItemsInfo.h"
-#include "game/objects/Pickables.h"
-#include "game/online/GameCenterHelper.h"
+#include "game/world/objects/LevelHazard.h"
+#include "game/catalogues/equipment/PickableItemsInfo.h"
+#include "game/world/objects/Pickables.h"
+#include "game/services/online/GameCenterHelper.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The swaying bush: the push fades by 5 a frame, the plants follow it with a
 // damped spring (the second with three quarters of it) and settle upright.
 
-#include "game/levels/LevelItemBush.h"
+#include "game/world/level/LevelItemBush.h"
 
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"

@@ -5,14 +5,14 @@
 #include "LevelWorldFixture.h"
 
 #include "engine/base/Scheduler.h"
-#include "game/app/GameState.h"
-#include "game/data/QMNSUD.h"
-#include "game/hud/GameplayProgressBar.h"
-#include "game/objects/Bullet.h"
-#include "game/objects/PickableItemsInfo.h"
-#include "game/objects/Pickables.h"
-#include "game/objects/SpawnPoint.h"
-#include "game/objects/ZombieEscapePlaceInfo.h"
+#include "game/data/save/GameState.h"
+#include "game/core/shell/QMNSUD.h"
+#include "game/level/hud/GameplayProgressBar.h"
+#include "game/world/objects/Bullet.h"
+#include "game/catalogues/equipment/PickableItemsInfo.h"
+#include "game/world/objects/Pickables.h"
+#include "game/world/objects/SpawnPoint.h"
+#include "game/world/objects/ZombieEscapePlaceInfo.h"
 
 #include <gtest/gtest.h>
 

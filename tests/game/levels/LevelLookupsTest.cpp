@@ -1,7 +1,7 @@
 // Spawn position records, the boss-to-level map and the random level of a
 // theme's hunt range.
 
-#include "game/levels/LevelInfo.h"
+#include "game/catalogues/levels/LevelInfo.h"
 
 #include "support/DirectorTest.h"
 

@@ -4,13 +4,13 @@
 
 #include "LevelWorldFixture.h"
 
-#include "game/levels/LevelFrameDriver.h"
+#include "game/level/play/LevelFrameDriver.h"
 
-#include "game/objects/Bait.h"
-#include "game/objects/PickableItemsInfo.h"
-#include "game/objects/Pickables.h"
-#include "game/objects/SpawnPoint.h"
-#include "game/objects/Trap.h"
+#include "game/world/objects/Bait.h"
+#include "game/catalogues/equipment/PickableItemsInfo.h"
+#include "game/world/objects/Pickables.h"
+#include "game/world/objects/SpawnPoint.h"
+#include "game/world/objects/Trap.h"
 
 #include <gtest/gtest.h>
 

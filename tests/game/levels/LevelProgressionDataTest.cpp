@@ -1,7 +1,7 @@
 // The unlocks each player level lists for the level-up popup.
 
-#include "game/hud/DataNode.h"
-#include "game/levels/LevelProgressionData.h"
+#include "game/ui/widgets/DataNode.h"
+#include "game/ui/widgets/LevelProgressionData.h"
 #include "support/DirectorTest.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 
 #include "LevelWorldFixture.h"
 
-#include "game/objects/LevelHazard.h"
+#include "game/world/objects/LevelHazard.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,10 @@
 
 #include "../actors/ActorWorldFixture.h"
 
-#include "game/levels/Level.h"
-#include "game/levels/RayCastCallbackForGroundOnly.h"
-#include "game/objects/Bait.h"
-#include "game/objects/PhysicsUtils.h"
+#include "game/world/level/Level.h"
+#include "game/world/level/RayCastCallbackForGroundOnly.h"
+#include "game/world/objects/Bait.h"
+#include "game/world/level/PhysicsUtils.h"
 
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>

@@ -6,9 +6,9 @@
 #include "engine/base/EventCustom.h"
 #include "engine/scene/events/EventListenerCustom.h"
 #include "engine/base/Scheduler.h"
-#include "game/app/QMUtils.h"
-#include "game/objects/Bait.h"
-#include "game/objects/SpawnPoint.h"
+#include "game/core/shell/QMUtils.h"
+#include "game/world/objects/Bait.h"
+#include "game/world/objects/SpawnPoint.h"
 
 #include <gtest/gtest.h>
 

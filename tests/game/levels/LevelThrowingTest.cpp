@@ -5,11 +5,11 @@
 
 #include "LevelWorldFixture.h"
 
-#include "game/data/GameDataRecords.h"
-#include "game/objects/Bait.h"
-#include "game/objects/Bullet.h"
-#include "game/objects/LevelObjects.h"
-#include "game/objects/Trap.h"
+#include "game/data/save/GameDataRecords.h"
+#include "game/world/objects/Bait.h"
+#include "game/world/objects/Bullet.h"
+#include "game/world/objects/LevelObjects.h"
+#include "game/world/objects/Trap.h"
 
 #include <gtest/gtest.h>
 

@@ -6,13 +6,13 @@
 #include "LevelWorldFixture.h"
 
 #include "engine/scene/ClippingNode.h"
-#include "game/objects/Bait.h"
-#include "game/objects/LevelActionArea.h"
-#include "game/objects/LevelObjects.h"
-#include "game/objects/LevelHazard.h"
-#include "game/objects/SoundEmitter.h"
-#include "game/objects/SpawnPoint.h"
-#include "game/objects/Trap.h"
+#include "game/world/objects/Bait.h"
+#include "game/world/objects/LevelActionArea.h"
+#include "game/world/objects/LevelObjects.h"
+#include "game/world/objects/LevelHazard.h"
+#include "game/world/objects/SoundEmitter.h"
+#include "game/world/objects/SpawnPoint.h"
+#include "game/world/objects/Trap.h"
 
 #include <gtest/gtest.h>
 

@@ -5,13 +5,13 @@
 
 #include "LevelWorldFixture.h"
 
-#include "game/app/QMUtils.h"
-#include "game/objects/LevelHazard.h"
-#include "game/objects/LevelObjects.h"
-#include "game/objects/ThrownZombieWeapon.h"
-#include "game/objects/ZombieBubble.h"
-#include "game/objects/ZombieLighting.h"
-#include "game/zombies/ZombieSoundWave.h"
+#include "game/core/shell/QMUtils.h"
+#include "game/world/objects/LevelHazard.h"
+#include "game/world/objects/LevelObjects.h"
+#include "game/world/objects/ThrownZombieWeapon.h"
+#include "game/world/objects/ZombieBubble.h"
+#include "game/world/objects/ZombieLighting.h"
+#include "game/world/zombies/ZombieSoundWave.h"
 
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>

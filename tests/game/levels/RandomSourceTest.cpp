@@ -1,10 +1,10 @@
 // The game's one random source: shuffles, the game data's draws and the
 // challenge generator all read rand(), so one seed repeats them.
 
-#include "game/data/GameData.h"
-#include "game/data/GameDataRecords.h"
+#include "game/data/save/GameData.h"
+#include "game/data/save/GameDataRecords.h"
 #include "game/popups/SavedGameScope.h"
-#include "game/ui/SlotPrizeInfo.h"
+#include "game/data/save/SlotPrizeInfo.h"
 #include "support/DirectorTest.h"
 
 #include <gtest/gtest.h>

@@ -5,10 +5,10 @@
 #include "../actors/ActorWorldFixture.h"
 
 #include "engine/scene/Sprite.h"
-#include "game/actors/Player.h"
-#include "game/objects/ActorBodyPart.h"
-#include "game/zombies/Zombie.h"
-#include "game/zombies/ZombieInfoForGameplay.h"
+#include "game/world/actors/Player.h"
+#include "game/world/actors/ActorBodyPart.h"
+#include "game/world/zombies/Zombie.h"
+#include "game/catalogues/zombies/ZombieInfoForGameplay.h"
 
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>

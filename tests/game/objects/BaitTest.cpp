@@ -5,12 +5,12 @@
 #include "../actors/ActorWorldFixture.h"
 
 #include "engine/base/Log.h"
-#include "game/actors/ContactListener.h"
-#include "game/data/GameData.h"
-#include "game/data/GameDataRecords.h"
-#include "game/hud/DebugVariables.h"
-#include "game/objects/Bait.h"
-#include "game/objects/PhysicsUtils.h"
+#include "game/world/actors/ContactListener.h"
+#include "game/data/save/GameData.h"
+#include "game/data/save/GameDataRecords.h"
+#include "game/core/shell/DebugVariables.h"
+#include "game/world/objects/Bait.h"
+#include "game/world/level/PhysicsUtils.h"
 
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>

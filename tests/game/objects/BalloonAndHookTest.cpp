@@ -4,9 +4,9 @@
 
 #include "../actors/ActorWorldFixture.h"
 
-#include "game/objects/Balloon.h"
-#include "game/objects/CageHook.h"
-#include "game/objects/PhysicsUtils.h"
+#include "game/world/objects/Balloon.h"
+#include "game/world/objects/CageHook.h"
+#include "game/world/level/PhysicsUtils.h"
 
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>

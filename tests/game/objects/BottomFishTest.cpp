@@ -5,7 +5,7 @@
 #include "../zombies/ZombieFixture.h"
 
 #include "engine/scene/SpriteFrameCache.h"
-#include "game/objects/BottomFish.h"
+#include "game/world/objects/BottomFish.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>

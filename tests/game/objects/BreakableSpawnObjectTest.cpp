@@ -7,11 +7,11 @@
 
 #include "engine/scene/ActionManager.h"
 
-#include "game/actors/ContactListener.h"
-#include "game/levels/LevelFrameDriver.h"
-#include "game/objects/BreakableSpawnObject.h"
-#include "game/objects/PhysicsUtils.h"
-#include "game/zombies/ZombieInfoForGameplay.h"
+#include "game/world/actors/ContactListener.h"
+#include "game/level/play/LevelFrameDriver.h"
+#include "game/world/objects/BreakableSpawnObject.h"
+#include "game/world/level/PhysicsUtils.h"
+#include "game/catalogues/zombies/ZombieInfoForGameplay.h"
 
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>

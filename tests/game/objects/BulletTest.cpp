@@ -6,13 +6,13 @@
 
 #include "../actors/ActorWorldFixture.h"
 
-#include "game/actors/Actor.h"
-#include "game/actors/ContactListener.h"
-#include "game/data/GameDataRecords.h"
-#include "game/hud/DebugVariables.h"
-#include "game/levels/LevelFrameDriver.h"
-#include "game/objects/Bullet.h"
-#include "game/objects/PhysicsUtils.h"
+#include "game/world/actors/Actor.h"
+#include "game/world/actors/ContactListener.h"
+#include "game/data/save/GameDataRecords.h"
+#include "game/core/shell/DebugVariables.h"
+#include "game/level/play/LevelFrameDriver.h"
+#include "game/world/objects/Bullet.h"
+#include "game/world/level/PhysicsUtils.h"
 
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>

@@ -6,13 +6,13 @@
 #include "../actors/HumanoidFixture.h"
 
 #include "engine/scene/SpriteFrameCache.h"
-#include "game/data/GameDataRecords.h"
-#include "game/hud/DebugVariables.h"
-#include "game/levels/AreaForShipToAvoid.h"
-#include "game/objects/CageHook.h"
-#include "game/objects/CageShip.h"
-#include "game/objects/CatchDataNode.h"
-#include "game/objects/PhysicsUtils.h"
+#include "game/data/save/GameDataRecords.h"
+#include "game/core/shell/DebugVariables.h"
+#include "game/world/level/AreaForShipToAvoid.h"
+#include "game/world/objects/CageHook.h"
+#include "game/world/objects/CageShip.h"
+#include "game/world/objects/CatchDataNode.h"
+#include "game/world/level/PhysicsUtils.h"
 
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>

@@ -5,10 +5,10 @@
 #include "../actors/ActorWorldFixture.h"
 
 #include "engine/base/Log.h"
-#include "game/actors/ContactListener.h"
-#include "game/levels/LevelFrameDriver.h"
-#include "game/objects/LevelObjects.h"
-#include "game/objects/PhysicsUtils.h"
+#include "game/world/actors/ContactListener.h"
+#include "game/level/play/LevelFrameDriver.h"
+#include "game/world/objects/LevelObjects.h"
+#include "game/world/level/PhysicsUtils.h"
 
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 
 #include "../actors/ActorWorldFixture.h"
 
-#include "game/actors/RopeDrawData.h"
-#include "game/objects/Bullet.h"
+#include "game/world/actors/RopeDrawData.h"
+#include "game/world/objects/Bullet.h"
 
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>

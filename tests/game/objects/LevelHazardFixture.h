@@ -8,10 +8,10 @@
 
 #include "../actors/ActorWorldFixture.h"
 
-#include "game/app/GameState.h"
-#include "game/levels/LevelInfo.h"
-#include "game/objects/LevelActionArea.h"
-#include "game/objects/LevelHazard.h"
+#include "game/data/save/GameState.h"
+#include "game/catalogues/levels/LevelInfo.h"
+#include "game/world/objects/LevelActionArea.h"
+#include "game/world/objects/LevelHazard.h"
 
 #include <gtest/gtest.h>
 

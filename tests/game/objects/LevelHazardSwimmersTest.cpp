@@ -5,7 +5,7 @@
 
 #include "LevelHazardFixture.h"
 
-#include "game/app/GameUtils.h"
+#include "game/core/shell/GameUtils.h"
 
 #include <cmath>
 

@@ -6,10 +6,10 @@
 #include "LevelHazardFixture.h"
 
 #include "engine/scene/Director.h"
-#include "game/data/GameData.h"
-#include "game/data/GameDataRecords.h"
-#include "game/hud/ChallengeIndicator.h"
-#include "game/objects/Bait.h"
+#include "game/data/save/GameData.h"
+#include "game/data/save/GameDataRecords.h"
+#include "game/world/stage/ChallengeIndicator.h"
+#include "game/world/objects/Bait.h"
 #include "support/LogCapture.h"
 
 #include <cmath>

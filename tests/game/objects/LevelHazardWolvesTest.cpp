@@ -7,7 +7,7 @@
 #include "LevelHazardFixture.h"
 
 #include "engine/scene/SpriteFrameCache.h"
-#include "game/objects/Bait.h"
+#include "game/world/objects/Bait.h"
 
 #include <cmath>
 

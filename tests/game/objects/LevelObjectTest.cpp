@@ -5,7 +5,7 @@
 #include "../actors/ActorWorldFixture.h"
 
 #include "engine/scene/SpriteFrame.h"
-#include "game/objects/LevelObject.h"
+#include "game/world/objects/LevelObject.h"
 
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>

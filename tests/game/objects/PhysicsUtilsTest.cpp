@@ -3,10 +3,10 @@
 
 #include "../actors/ActorWorldFixture.h"
 
-#include "game/actors/ContactListener.h"
-#include "game/levels/Level.h"
-#include "game/objects/LevelObjects.h"
-#include "game/objects/PhysicsUtils.h"
+#include "game/world/actors/ContactListener.h"
+#include "game/world/level/Level.h"
+#include "game/world/objects/LevelObjects.h"
+#include "game/world/level/PhysicsUtils.h"
 
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The records of what a pickable item gives.
 
-#include "game/objects/PickableItemsInfo.h"
+#include "game/catalogues/equipment/PickableItemsInfo.h"
 
 #include <gtest/gtest.h>
 

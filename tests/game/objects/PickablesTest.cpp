@@ -6,10 +6,10 @@
 
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
-#include "game/data/GameDataRecords.h"
-#include "game/objects/Pickables.h"
-#include "game/objects/PickableItemsInfo.h"
-#include "game/objects/PhysicsUtils.h"
+#include "game/data/save/GameDataRecords.h"
+#include "game/world/objects/Pickables.h"
+#include "game/catalogues/equipment/PickableItemsInfo.h"
+#include "game/world/level/PhysicsUtils.h"
 
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>

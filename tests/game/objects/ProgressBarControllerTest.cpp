@@ -3,7 +3,7 @@
 
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
-#include "game/objects/ProgressBarController.h"
+#include "game/ui/widgets/ProgressBarController.h"
 #include "support/DirectorTest.h"
 
 #include <gtest/gtest.h>

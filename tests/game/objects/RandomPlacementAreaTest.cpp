@@ -1,7 +1,7 @@
 // The records of the stretches where a level places things at random: each
 // keeps what it was made with, the node standing at its position.
 
-#include "game/objects/RandomPlacementArea.h"
+#include "game/catalogues/levels/RandomPlacementArea.h"
 #include "support/DirectorTest.h"
 
 #include <gtest/gtest.h>

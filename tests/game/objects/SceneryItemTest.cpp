@@ -5,9 +5,9 @@
 #include "LevelAssetsFixture.h"
 #include "support/LogCapture.h"
 
-#include "game/levels/LevelFrameDriver.h"
-#include "game/objects/PhysicsUtils.h"
-#include "game/objects/SceneryItem.h"
+#include "game/level/play/LevelFrameDriver.h"
+#include "game/world/level/PhysicsUtils.h"
+#include "game/world/objects/SceneryItem.h"
 
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>

@@ -8,14 +8,14 @@
 #include "engine/scene/ActionManager.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/text/Label.h"
-#include "game/data/GameDataRecords.h"
-#include "game/hud/ChallengeIndicator.h"
-#include "game/objects/CoinCollectIndicator.h"
-#include "game/objects/DecorationItemInfo.h"
-#include "game/objects/HitAnimation.h"
-#include "game/objects/ActorBodyPart.h"
-#include "game/objects/RayCastCallbackForParticles.h"
-#include "game/objects/ZombieEscapePlaceInfo.h"
+#include "game/data/save/GameDataRecords.h"
+#include "game/world/stage/ChallengeIndicator.h"
+#include "game/world/stage/CoinCollectIndicator.h"
+#include "game/catalogues/levels/DecorationItemInfo.h"
+#include "game/world/objects/HitAnimation.h"
+#include "game/world/actors/ActorBodyPart.h"
+#include "game/world/objects/RayCastCallbackForParticles.h"
+#include "game/world/objects/ZombieEscapePlaceInfo.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // A positional ambient loop: full near it, fading across its ring, paused
 // beyond its radius, resumed where it was.
 
-#include "game/app/SoundPlayer.h"
-#include "game/objects/SoundEmitter.h"
+#include "game/core/shell/SoundPlayer.h"
+#include "game/world/objects/SoundEmitter.h"
 #include "support/DirectorTest.h"
 
 #include <gtest/gtest.h>

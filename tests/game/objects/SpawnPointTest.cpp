@@ -5,12 +5,12 @@
 #include "../actors/ActorWorldFixture.h"
 
 #include "engine/scene/ActionManager.h"
-#include "game/app/GameState.h"
-#include "game/hud/DebugVariables.h"
-#include "game/objects/SpawnPoint.h"
-#include "game/zombies/ZombieHead.h"
-#include "game/zombies/ZombieIds.h"
-#include "game/zombies/ZombieInfoForGameplay.h"
+#include "game/data/save/GameState.h"
+#include "game/core/shell/DebugVariables.h"
+#include "game/world/objects/SpawnPoint.h"
+#include "game/world/zombies/ZombieHead.h"
+#include "game/catalogues/zombies/ZombieIds.h"
+#include "game/catalogues/zombies/ZombieInfoForGameplay.h"
 
 #include <gtest/gtest.h>
 

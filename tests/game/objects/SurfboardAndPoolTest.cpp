@@ -5,12 +5,12 @@
 #include "../actors/ActorWorldFixture.h"
 
 #include "engine/base/EventCustom.h"
-#include "game/actors/ContactListener.h"
-#include "game/app/QMUtils.h"
-#include "game/hud/Box2dParticle.h"
-#include "game/objects/PhysicsUtils.h"
-#include "game/objects/Poisons.h"
-#include "game/objects/Surfboard.h"
+#include "game/world/actors/ContactListener.h"
+#include "game/core/shell/QMUtils.h"
+#include "game/world/stage/Box2dParticle.h"
+#include "game/world/level/PhysicsUtils.h"
+#include "game/world/objects/Poisons.h"
+#include "game/world/objects/Surfboard.h"
 #include "support/LogCapture.h"
 
 #include <box2d/box2d.h>

@@ -6,10 +6,10 @@
 #include "support/LogCapture.h"
 
 #include "engine/text/Label.h"
-#include "game/app/QMUtils.h"
-#include "game/levels/LevelFrameDriver.h"
-#include "game/objects/PhysicsUtils.h"
-#include "game/objects/ThrownZombieWeapon.h"
+#include "game/core/shell/QMUtils.h"
+#include "game/level/play/LevelFrameDriver.h"
+#include "game/world/level/PhysicsUtils.h"
+#include "game/world/objects/ThrownZombieWeapon.h"
 
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>

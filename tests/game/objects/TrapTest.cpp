@@ -7,14 +7,14 @@
 #include "../actors/ActorWorldFixture.h"
 
 #include "engine/base/Log.h"
-#include "game/actors/ContactListener.h"
-#include "game/data/GameDataRecords.h"
-#include "game/levels/LevelFrameDriver.h"
-#include "game/objects/Bullet.h"
-#include "game/objects/PhysicsUtils.h"
-#include "game/objects/Trap.h"
-#include "game/zombies/Zombie.h"
-#include "game/zombies/ZombieInfoForGameplay.h"
+#include "game/world/actors/ContactListener.h"
+#include "game/data/save/GameDataRecords.h"
+#include "game/level/play/LevelFrameDriver.h"
+#include "game/world/objects/Bullet.h"
+#include "game/world/level/PhysicsUtils.h"
+#include "game/world/objects/Trap.h"
+#include "game/world/zombies/Zombie.h"
+#include "game/catalogues/zombies/ZombieInfoForGameplay.h"
 
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // and the window of columns that is drawn around the camera.
 
 #include "engine/base/Log.h"
-#include "game/objects/WaterArea.h"
+#include "game/world/objects/WaterArea.h"
 #include "support/DirectorTest.h"
 #include "support/LogCapture.h"
 

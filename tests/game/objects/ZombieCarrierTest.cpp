@@ -7,10 +7,10 @@
 
 #include "engine/scene/ActionManager.h"
 
-#include "game/levels/LevelFrameDriver.h"
-#include "game/objects/PhysicsUtils.h"
-#include "game/objects/ZombieBalloon.h"
-#include "game/objects/ZombieBubble.h"
+#include "game/level/play/LevelFrameDriver.h"
+#include "game/world/level/PhysicsUtils.h"
+#include "game/world/objects/ZombieBalloon.h"
+#include "game/world/objects/ZombieBubble.h"
 
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>

@@ -3,9 +3,9 @@
 
 #include "OnlineTestSupport.h"
 
-#include "game/data/GameData.h"
-#include "game/data/GameDataRecords.h"
-#include "game/online/GameDataNew.h"
+#include "game/data/save/GameData.h"
+#include "game/data/save/GameDataRecords.h"
+#include "game/services/online/GameDataNew.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

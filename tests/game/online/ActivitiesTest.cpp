@@ -2,11 +2,11 @@
 
 #include "OnlineTestSupport.h"
 
-#include "game/data/GameData.h"
-#include "game/data/GameDataRecords.h"
-#include "game/data/QMNSUD.h"
-#include "game/online/Activities.h"
-#include "game/online/GameDataNew.h"
+#include "game/data/save/GameData.h"
+#include "game/data/save/GameDataRecords.h"
+#include "game/core/shell/QMNSUD.h"
+#include "game/services/online/Activities.h"
+#include "game/services/online/GameDataNew.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -6,13 +6,13 @@
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
-#include "game/app/AnalyticsRecorder.h"
-#include "game/hud/DebugVariables.h"
-#include "game/hud/PauseManager.h"
-#include "game/online/AnalyticsLibraryBridge.h"
-#include "game/online/ChartboostHelper.h"
-#include "game/online/OnlineSettings.h"
-#include "game/online/VideoAdBridge.h"
+#include "game/core/shell/AnalyticsRecorder.h"
+#include "game/core/shell/DebugVariables.h"
+#include "game/core/shell/PauseManager.h"
+#include "game/services/analytics/AnalyticsLibraryBridge.h"
+#include "game/services/online/ChartboostHelper.h"
+#include "game/services/online/OnlineSettings.h"
+#include "game/services/online/VideoAdBridge.h"
 
 #include <gtest/gtest.h>
 

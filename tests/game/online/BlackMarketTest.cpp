@@ -5,10 +5,10 @@
 #include "OnlineTestSupport.h"
 
 #include "engine/files/FileUtils.h"
-#include "game/data/GameData.h"
-#include "game/data/GameDataRecords.h"
-#include "game/online/BlackMarkeData.h"
-#include "game/online/GameDataNew.h"
+#include "game/data/save/GameData.h"
+#include "game/data/save/GameDataRecords.h"
+#include "game/services/online/BlackMarkeData.h"
+#include "game/services/online/GameDataNew.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>

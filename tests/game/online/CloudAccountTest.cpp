@@ -2,8 +2,8 @@
 
 #include "OnlineTestSupport.h"
 
-#include "game/data/SaveLoadWrapper.h"
-#include "game/online/QMStorageCloud.h"
+#include "game/core/shell/SaveLoadWrapper.h"
+#include "game/services/online/QMStorageCloud.h"
 
 #include <gtest/gtest.h>
 

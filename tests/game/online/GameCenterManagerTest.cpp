@@ -7,9 +7,9 @@
 #include "engine/files/Data.h"
 #include "engine/files/FileUtils.h"
 #include "engine/files/UserDefault.h"
-#include "game/data/SaveLoadWrapper.h"
-#include "game/online/GameCenterManager.h"
-#include "game/online/OnlineSettings.h"
+#include "game/core/shell/SaveLoadWrapper.h"
+#include "game/services/online/GameCenterManager.h"
+#include "game/services/online/OnlineSettings.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include "engine/base/Scheduler.h"
 #include "engine/scene/Director.h"
 #include "engine/base/EventCustom.h"
-#include "game/app/QMUtils.h"
-#include "game/online/ConnectionHandler.h"
+#include "game/core/shell/QMUtils.h"
+#include "game/services/online/ConnectionHandler.h"
 #include "support/LocalHttpServer.h"
 
 #include <gtest/gtest.h>

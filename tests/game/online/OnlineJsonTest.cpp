@@ -2,8 +2,8 @@
 // may have, the writer and the log form of values nested far deeper than any
 // stack allows, and the length limits of what a reply may hand the game.
 
-#include "game/online/NetDataMgr.h"
-#include "game/online/OnlineJson.h"
+#include "game/services/online/NetDataMgr.h"
+#include "game/services/online/OnlineJson.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -3,7 +3,7 @@
 
 #include "OnlineTestSupport.h"
 
-#include "game/online/OnlineSettings.h"
+#include "game/services/online/OnlineSettings.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
-#include "game/hud/PauseManager.h"
+#include "game/core/shell/PauseManager.h"
 #include "platform/bridges/RatingPrompt.h"
 #include "platform/bridges/SharingBridge.h"
 

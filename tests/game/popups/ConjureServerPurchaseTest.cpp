@@ -3,20 +3,20 @@
 // and the popup shows the newly summoned zombie; a refused order summons
 // nothing.
 
-#include "game/popups/PopupZombieConjure.h"
+#include "game/scenes/popups/PopupZombieConjure.h"
 
 #include "SavedGameScope.h"
 #include "game/ui/PopupTestSupport.h"
 
 #include "engine/scene/SpriteFrameCache.h"
-#include "game/app/ShellServices.h"
-#include "game/app/SoundPlayer.h"
-#include "game/data/GameDataRecords.h"
-#include "game/online/NetDataMgr.h"
-#include "game/online/OnlineHooks.h"
-#include "game/online/OnlineSettings.h"
-#include "game/online/QMStorageCloud.h"
-#include "game/ui/BuyButton.h"
+#include "game/core/shell/ShellServices.h"
+#include "game/core/shell/SoundPlayer.h"
+#include "game/data/save/GameDataRecords.h"
+#include "game/services/online/NetDataMgr.h"
+#include "game/services/online/OnlineHooks.h"
+#include "game/services/online/OnlineSettings.h"
+#include "game/services/online/QMStorageCloud.h"
+#include "game/ui/widgets/BuyButton.h"
 #include "support/game/LocalGameServer.h"
 
 #include <gtest/gtest.h>

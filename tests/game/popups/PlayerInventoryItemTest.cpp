@@ -1,6 +1,6 @@
 // The entries of what the player carries into a level.
 
-#include "game/popups/PlayerInventoryItem.h"
+#include "game/level/hud/PlayerInventoryItem.h"
 
 #include "support/DirectorTest.h"
 

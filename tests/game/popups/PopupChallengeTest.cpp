@@ -4,21 +4,21 @@
 // of a completed challenge, the one change, the renewal after a period and
 // the two one-time conversations.
 
-#include "game/popups/PopupChallenge.h"
+#include "game/scenes/popups/PopupChallenge.h"
 
 #include "SavedGameScope.h"
 #include "game/ui/PopupTestSupport.h"
 
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
-#include "game/app/Clock.h"
-#include "game/app/SoundPlayer.h"
-#include "game/app/TextContainer.h"
-#include "game/data/GameData.h"
-#include "game/data/GameDataRecords.h"
-#include "game/tutorial/TutorialLayer.h"
-#include "game/ui/ButtonData.h"
-#include "game/ui/ButtonGraphics.h"
+#include "game/core/shell/Clock.h"
+#include "game/core/shell/SoundPlayer.h"
+#include "game/core/shell/TextContainer.h"
+#include "game/data/save/GameData.h"
+#include "game/data/save/GameDataRecords.h"
+#include "game/ui/tutorial/TutorialLayer.h"
+#include "game/ui/widgets/ButtonData.h"
+#include "game/ui/widgets/ButtonGraphics.h"
 
 #include <gtest/gtest.h>
 

@@ -4,26 +4,26 @@
 // popup until the answer), a refused claim, a reply after the popup went, a
 // drag that starts on a badge and the first-opening conversation.
 
-#include "game/popups/PopupCompetition.h"
+#include "game/scenes/popups/PopupCompetition.h"
 
 #include "SavedGameScope.h"
 #include "game/ui/PopupTestSupport.h"
 
 #include "engine/files/FileUtils.h"
 #include "engine/scene/SpriteFrameCache.h"
-#include "game/app/QMUtils.h"
-#include "game/app/ShellServices.h"
-#include "game/app/TextContainer.h"
-#include "game/data/GameData.h"
-#include "game/data/OrdersAndRanks.h"
-#include "game/hud/RankProgressBar.h"
-#include "game/online/GameDataNew.h"
-#include "game/online/NetDataMgr.h"
-#include "game/online/QMStorageCloud.h"
-#include "game/tutorial/TutorialLayer.h"
-#include "game/ui/ButtonData.h"
-#include "game/ui/ScalableBgSprite.h"
-#include "game/ui/ScrollController.h"
+#include "game/core/shell/QMUtils.h"
+#include "game/core/shell/ShellServices.h"
+#include "game/core/shell/TextContainer.h"
+#include "game/data/save/GameData.h"
+#include "game/data/save/OrdersAndRanks.h"
+#include "game/ui/widgets/RankProgressBar.h"
+#include "game/services/online/GameDataNew.h"
+#include "game/services/online/NetDataMgr.h"
+#include "game/services/online/QMStorageCloud.h"
+#include "game/ui/tutorial/TutorialLayer.h"
+#include "game/ui/widgets/ButtonData.h"
+#include "game/ui/widgets/ScalableBgSprite.h"
+#include "game/ui/widgets/ScrollController.h"
 #include "support/game/LocalGameServer.h"
 
 #include <gtest/gtest.h>

@@ -1,14 +1,14 @@
 // The new-challenge confirmation over a running scene, as the world map and
 // the kiosk open it: it only records the player's answer for its opener.
 
-#include "game/popups/PopupConfirmNewChallenge.h"
+#include "game/scenes/popups/PopupConfirmNewChallenge.h"
 
 #include "game/ui/PopupTestSupport.h"
 
-#include "game/app/TextContainer.h"
-#include "game/app/TextManager.h"
-#include "game/ui/ButtonData.h"
-#include "game/ui/ButtonGraphics.h"
+#include "game/core/shell/TextContainer.h"
+#include "game/core/shell/TextManager.h"
+#include "game/ui/widgets/ButtonData.h"
+#include "game/ui/widgets/ButtonGraphics.h"
 
 #include <gtest/gtest.h>
 

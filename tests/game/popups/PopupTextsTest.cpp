@@ -1,7 +1,7 @@
 // Texts of the text table used as printf formats: a text whose conversions
 // fit the values is formatted, any other is shown as written and logged once.
 
-#include "game/popups/PopupTexts.h"
+#include "game/ui/popups/PopupTexts.h"
 
 #include "support/LogCapture.h"
 

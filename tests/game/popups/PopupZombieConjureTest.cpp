@@ -3,7 +3,7 @@
 // granted-mode and tutorial variants, OK, the re-summon after a paid order,
 // and card taps opening a popup over it.
 
-#include "game/popups/PopupZombieConjure.h"
+#include "game/scenes/popups/PopupZombieConjure.h"
 
 #include "SavedGameScope.h"
 #include "game/ui/PopupTestSupport.h"
@@ -11,12 +11,12 @@
 #include "engine/scene/ActionManager.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/SpriteFrameCache.h"
-#include "game/app/SoundPlayer.h"
-#include "game/app/TextContainer.h"
-#include "game/app/TextManager.h"
-#include "game/data/GameDataRecords.h"
-#include "game/ui/BuyButton.h"
-#include "game/ui/ButtonData.h"
+#include "game/core/shell/SoundPlayer.h"
+#include "game/core/shell/TextContainer.h"
+#include "game/core/shell/TextManager.h"
+#include "game/data/save/GameDataRecords.h"
+#include "game/ui/widgets/BuyButton.h"
+#include "game/ui/widgets/ButtonData.h"
 
 #include <gtest/gtest.h>
 

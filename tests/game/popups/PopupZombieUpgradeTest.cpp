@@ -4,20 +4,20 @@
 // popup's closing by a tap outside once it is open; the summoning popup's
 // card taps open it through the start-up's factory.
 
-#include "game/popups/PopupZombieUpgrade.h"
+#include "game/scenes/popups/PopupZombieUpgrade.h"
 
 #include "SavedGameScope.h"
 #include "game/ui/PopupTestSupport.h"
 
 #include "engine/scene/SpriteFrameCache.h"
-#include "game/app/AppDelegate.h"
-#include "game/app/TextContainer.h"
-#include "game/app/TextManager.h"
-#include "game/data/GameData.h"
-#include "game/data/GameDataRecords.h"
-#include "game/objects/ProgressBarController.h"
-#include "game/popups/PopupTexts.h"
-#include "game/popups/PopupZombieConjure.h"
+#include "game/scenes/shell/AppDelegate.h"
+#include "game/core/shell/TextContainer.h"
+#include "game/core/shell/TextManager.h"
+#include "game/data/save/GameData.h"
+#include "game/data/save/GameDataRecords.h"
+#include "game/ui/widgets/ProgressBarController.h"
+#include "game/ui/popups/PopupTexts.h"
+#include "game/scenes/popups/PopupZombieConjure.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>

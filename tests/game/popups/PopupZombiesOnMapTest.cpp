@@ -4,21 +4,21 @@
 // (called here as the service calls it) grants the area's zombies or nothing,
 // and the claim view leaves only through its claim button.
 
-#include "game/popups/PopupZombiesOnMap.h"
+#include "game/scenes/popups/PopupZombiesOnMap.h"
 
 #include "SavedGameScope.h"
 #include "game/ui/PopupTestSupport.h"
 
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
-#include "game/app/TextContainer.h"
-#include "game/app/TextManager.h"
-#include "game/data/GameData.h"
-#include "game/data/GameDataRecords.h"
-#include "game/hud/FPSManager.h"
-#include "game/ui/ButtonData.h"
-#include "game/ui/ButtonGraphics.h"
-#include "game/zombies/ZombieIds.h"
+#include "game/core/shell/TextContainer.h"
+#include "game/core/shell/TextManager.h"
+#include "game/data/save/GameData.h"
+#include "game/data/save/GameDataRecords.h"
+#include "game/core/shell/FPSManager.h"
+#include "game/ui/widgets/ButtonData.h"
+#include "game/ui/widgets/ButtonGraphics.h"
+#include "game/catalogues/zombies/ZombieIds.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>

@@ -6,11 +6,11 @@
 
 #include "engine/files/FileUtils.h"
 #include "engine/files/UserDefault.h"
-#include "game/data/GameData.h"
-#include "game/data/QMNSUD.h"
-#include "game/data/SaveLoadWrapper.h"
-#include "game/online/GameDataNew.h"
-#include "game/shop/IAPInfo.h"
+#include "game/data/save/GameData.h"
+#include "game/core/shell/QMNSUD.h"
+#include "game/core/shell/SaveLoadWrapper.h"
+#include "game/services/online/GameDataNew.h"
+#include "game/services/store/IAPInfo.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // every direction, where it draws on screen, its opening and closing, and the
 // popup base showing and closing it through the installed factory.
 
-#include "game/popups/UIHintBubble.h"
+#include "game/ui/popups/UIHintBubble.h"
 
 #include "game/ui/PopupTestSupport.h"
 
@@ -10,8 +10,8 @@
 #include "engine/text/Label.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
-#include "game/app/TextContainer.h"
-#include "game/ui/ScalableBgSprite.h"
+#include "game/core/shell/TextContainer.h"
+#include "game/ui/widgets/ScalableBgSprite.h"
 #include "support/GLTestContext.h"
 
 #include <gtest/gtest.h>

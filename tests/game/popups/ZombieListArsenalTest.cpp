@@ -4,24 +4,24 @@
 // shown with its cost and state, the refusals of the produce button and the
 // step into the arsenal's worker choice.
 
-#include "game/popups/ZombieListDialog.h"
+#include "game/scenes/popups/ZombieListDialog.h"
 
 #include "SavedGameScope.h"
 #include "game/ui/PopupTestSupport.h"
 
 #include "engine/scene/SpriteFrameCache.h"
-#include "game/app/SoundPlayer.h"
-#include "game/app/TextContainer.h"
-#include "game/app/TextManager.h"
-#include "game/data/GameData.h"
-#include "game/data/GameDataRecords.h"
-#include "game/data/QMNSUD.h"
-#include "game/popups/FacWeaponsTabBtn.h"
-#include "game/popups/PopupTexts.h"
-#include "game/tutorial/TutorialLayer.h"
-#include "game/ui/ButtonData.h"
-#include "game/ui/BuyButton.h"
-#include "game/ui/ScrollController.h"
+#include "game/core/shell/SoundPlayer.h"
+#include "game/core/shell/TextContainer.h"
+#include "game/core/shell/TextManager.h"
+#include "game/data/save/GameData.h"
+#include "game/data/save/GameDataRecords.h"
+#include "game/core/shell/QMNSUD.h"
+#include "game/scenes/popups/FacWeaponsTabBtn.h"
+#include "game/ui/popups/PopupTexts.h"
+#include "game/ui/tutorial/TutorialLayer.h"
+#include "game/ui/widgets/ButtonData.h"
+#include "game/ui/widgets/BuyButton.h"
+#include "game/ui/widgets/ScrollController.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>

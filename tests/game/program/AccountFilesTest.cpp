@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/Log.h"
-#include "game/app/Device.h"
-#include "game/data/SaveLoadWrapper.h"
-#include "game/online/QMStorageCloud.h"
+#include "game/core/shell/Device.h"
+#include "game/core/shell/SaveLoadWrapper.h"
+#include "game/services/online/QMStorageCloud.h"
 #include "support/game/ProgramFixture.h"
 
 #include <sys/stat.h>

@@ -7,12 +7,12 @@
 
 #include "ProgramTestSupport.h"
 
-#include "game/app/Clock.h"
-#include "game/app/GameSettings.h"
-#include "game/app/LocalNotifications.h"
-#include "game/app/TextManager.h"
-#include "game/data/GameData.h"
-#include "game/data/GameDataRecords.h"
+#include "game/core/shell/Clock.h"
+#include "game/core/shell/GameSettings.h"
+#include "game/core/shell/LocalNotifications.h"
+#include "game/core/shell/TextManager.h"
+#include "game/data/save/GameData.h"
+#include "game/data/save/GameDataRecords.h"
 
 #include <nlohmann/json.hpp>
 

@@ -5,13 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene/Director.h"
-#include "game/actors/Player.h"
-#include "game/app/GameState.h"
-#include "game/app/SceneChanger.h"
-#include "game/data/GameData.h"
-#include "game/levels/GameScene.h"
-#include "game/themes/Catch_beach.h"
-#include "game/themes/Catch_snow.h"
+#include "game/world/actors/Player.h"
+#include "game/data/save/GameState.h"
+#include "game/data/scenes/SceneChanger.h"
+#include "game/data/save/GameData.h"
+#include "game/level/play/GameScene.h"
+#include "game/level/themes/Catch_beach.h"
+#include "game/level/themes/Catch_snow.h"
 #include "support/game/ProgramFixture.h"
 
 namespace gx::test {

@@ -4,16 +4,16 @@
 
 #include "ProgramTestSupport.h"
 
-#include "game/app/GameState.h"
-#include "game/app/SceneChanger.h"
-#include "game/online/Activities.h"
-#include "game/online/GameDataNew.h"
-#include "game/popups/ActivityTabBtn.h"
-#include "game/popups/PopupCompetition.h"
-#include "game/popups/PopupOpenActivity.h"
-#include "game/ui/ButtonData.h"
-#include "game/ui/ButtonGraphics.h"
-#include "game/worldmap/WorldMap.h"
+#include "game/data/save/GameState.h"
+#include "game/data/scenes/SceneChanger.h"
+#include "game/services/online/Activities.h"
+#include "game/services/online/GameDataNew.h"
+#include "game/scenes/popups/ActivityTabBtn.h"
+#include "game/scenes/popups/PopupCompetition.h"
+#include "game/scenes/popups/PopupOpenActivity.h"
+#include "game/ui/widgets/ButtonData.h"
+#include "game/ui/widgets/ButtonGraphics.h"
+#include "game/scenes/worldmap/WorldMap.h"
 
 #include <vector>
 

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene/Director.h"
-#include "game/shop/ShopScreen.h"
+#include "game/scenes/shop/ShopScreen.h"
 #include "engine/platform/Screenshot.h"
 
 #include <cstdlib>

@@ -4,16 +4,16 @@
 
 #include <gtest/gtest.h>
 
-#include "game/actors/Player.h"
-#include "game/app/GameState.h"
-#include "game/app/SceneChanger.h"
-#include "game/data/GameData.h"
-#include "game/levels/CatchLevel.h"
-#include "game/levels/GameScene.h"
-#include "game/objects/BreakableSpawnObject.h"
-#include "game/zombies/Zombie.h"
-#include "game/zombies/ZombieInfoForGameplay.h"
-#include "game/zombies/ZombieInfoForProducts.h"
+#include "game/world/actors/Player.h"
+#include "game/data/save/GameState.h"
+#include "game/data/scenes/SceneChanger.h"
+#include "game/data/save/GameData.h"
+#include "game/level/play/CatchLevel.h"
+#include "game/level/play/GameScene.h"
+#include "game/world/objects/BreakableSpawnObject.h"
+#include "game/world/zombies/Zombie.h"
+#include "game/catalogues/zombies/ZombieInfoForGameplay.h"
+#include "game/catalogues/zombies/ZombieInfoForProducts.h"
 #include "support/game/ProgramFixture.h"
 
 #include <cmath>

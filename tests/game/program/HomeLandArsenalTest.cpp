@@ -4,9 +4,9 @@
 
 #include "HomeLandPlayer.h"
 
-#include "game/data/GameDataRecords.h"
-#include "game/popups/FacWeaponsTabBtn.h"
-#include "game/popups/ZombieListDialog.h"
+#include "game/data/save/GameDataRecords.h"
+#include "game/scenes/popups/FacWeaponsTabBtn.h"
+#include "game/scenes/popups/ZombieListDialog.h"
 
 namespace gx::test {
 namespace {

@@ -7,11 +7,11 @@
 
 #include "ProgramTestSupport.h"
 
-#include "game/app/Device.h"
-#include "game/data/GameData.h"
-#include "game/homeland/HomeLand.h"
-#include "game/ui/ButtonData.h"
-#include "game/worldmap/WorldMap.h"
+#include "game/core/shell/Device.h"
+#include "game/data/save/GameData.h"
+#include "game/scenes/homeland/HomeLand.h"
+#include "game/ui/widgets/ButtonData.h"
+#include "game/scenes/worldmap/WorldMap.h"
 
 #include <cmath>
 

@@ -4,13 +4,13 @@
 
 #include "ProgramTestSupport.h"
 
-#include "game/data/GameData.h"
-#include "game/homeland/HomeLand.h"
-#include "game/homeland/PlantView.h"
-#include "game/kiosk/KioskScene.h"
-#include "game/ui/ButtonData.h"
-#include "game/ui/ButtonGraphics.h"
-#include "game/worldmap/WorldMap.h"
+#include "game/data/save/GameData.h"
+#include "game/scenes/homeland/HomeLand.h"
+#include "game/scenes/homeland/PlantView.h"
+#include "game/scenes/kiosk/KioskScene.h"
+#include "game/ui/widgets/ButtonData.h"
+#include "game/ui/widgets/ButtonGraphics.h"
+#include "game/scenes/worldmap/WorldMap.h"
 
 namespace gx::test {
 namespace {

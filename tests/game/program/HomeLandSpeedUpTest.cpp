@@ -6,11 +6,11 @@
 #include "support/game/PlantWorkers.h"
 #include "HomeLandPlayer.h"
 
-#include "game/app/Clock.h"
-#include "game/app/TextContainer.h"
-#include "game/data/GameDataRecords.h"
-#include "game/online/GameDataNew.h"
-#include "game/popups/PopupNotEnoughResources.h"
+#include "game/core/shell/Clock.h"
+#include "game/core/shell/TextContainer.h"
+#include "game/data/save/GameDataRecords.h"
+#include "game/services/online/GameDataNew.h"
+#include "game/scenes/popups/PopupNotEnoughResources.h"
 
 #include <memory>
 

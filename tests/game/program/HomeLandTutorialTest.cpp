@@ -5,12 +5,12 @@
 #include "HomeLandPlayer.h"
 
 #include "engine/platform/Screenshot.h"
-#include "game/data/QMNSUD.h"
-#include "game/homeland/PlantLevelUp.h"
-#include "game/popups/ZombieListDialog.h"
-#include "game/tutorial/TutorialLayer.h"
-#include "game/ui/ButtonGraphics.h"
-#include "game/ui/PopupController.h"
+#include "game/core/shell/QMNSUD.h"
+#include "game/scenes/homeland/PlantLevelUp.h"
+#include "game/scenes/popups/ZombieListDialog.h"
+#include "game/ui/tutorial/TutorialLayer.h"
+#include "game/ui/widgets/ButtonGraphics.h"
+#include "game/ui/widgets/PopupController.h"
 
 #include <algorithm>
 #include <cstdlib>

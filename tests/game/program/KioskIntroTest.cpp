@@ -5,11 +5,11 @@
 
 #include "ProgramTestSupport.h"
 
-#include "game/app/GameState.h"
-#include "game/kiosk/KioskScene.h"
-#include "game/levels/GameScene.h"
-#include "game/tutorial/TutorialLayer.h"
-#include "game/ui/ButtonData.h"
+#include "game/data/save/GameState.h"
+#include "game/scenes/kiosk/KioskScene.h"
+#include "game/level/play/GameScene.h"
+#include "game/ui/tutorial/TutorialLayer.h"
+#include "game/ui/widgets/ButtonData.h"
 
 namespace gx::test {
 namespace {

@@ -5,17 +5,17 @@
 
 #include "KioskPlayer.h"
 
-#include "game/app/Clock.h"
-#include "game/data/GameDataRecords.h"
-#include "game/hud/GameplayProgressBar.h"
-#include "game/hud/LevelUpMissions.h"
-#include "game/hud/RankProgressBar.h"
-#include "game/levels/LevelProgressionInfo.h"
-#include "game/levels/MissionData.h"
-#include "game/shop/ShopScreen.h"
-#include "game/tutorial/TutorialLayer.h"
-#include "game/ui/ButtonGraphics.h"
-#include "game/ui/PopupLevelup.h"
+#include "game/core/shell/Clock.h"
+#include "game/data/save/GameDataRecords.h"
+#include "game/level/hud/GameplayProgressBar.h"
+#include "game/level/hud/LevelUpMissions.h"
+#include "game/ui/widgets/RankProgressBar.h"
+#include "game/services/online/LevelProgressionInfo.h"
+#include "game/data/missions/MissionData.h"
+#include "game/scenes/shop/ShopScreen.h"
+#include "game/ui/tutorial/TutorialLayer.h"
+#include "game/ui/widgets/ButtonGraphics.h"
+#include "game/ui/popups/PopupLevelup.h"
 
 #include <cctype>
 #include <functional>

@@ -8,15 +8,15 @@
 #include "KioskPlayer.h"
 
 #include "engine/scene/Node.h"
-#include "game/data/GameDataRecords.h"
-#include "game/data/QMNSUD.h"
-#include "game/kiosk/MachineBuildButton.h"
-#include "game/kiosk/MachineInfo.h"
-#include "game/kiosk/ZombieMachine.h"
-#include "game/shop/ShopIds.h"
-#include "game/shop/ShopScreen.h"
-#include "game/tutorial/TutorialLayer.h"
-#include "game/ui/ButtonData.h"
+#include "game/data/save/GameDataRecords.h"
+#include "game/core/shell/QMNSUD.h"
+#include "game/scenes/kiosk/MachineBuildButton.h"
+#include "game/catalogues/kiosk/MachineInfo.h"
+#include "game/scenes/kiosk/ZombieMachine.h"
+#include "game/catalogues/shop/ShopIds.h"
+#include "game/scenes/shop/ShopScreen.h"
+#include "game/ui/tutorial/TutorialLayer.h"
+#include "game/ui/widgets/ButtonData.h"
 
 #include <cmath>
 

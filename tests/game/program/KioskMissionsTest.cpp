@@ -5,15 +5,15 @@
 
 #include "KioskPlayer.h"
 
-#include "game/data/QMNSUD.h"
-#include "game/homeland/HomeLand.h"
-#include "game/hud/LevelUpMissions.h"
-#include "game/kiosk/KioskScene.h"
-#include "game/levels/LevelProgressionInfo.h"
-#include "game/levels/MissionData.h"
-#include "game/shop/ShopIds.h"
-#include "game/shop/ShopScreen.h"
-#include "game/ui/ButtonData.h"
+#include "game/core/shell/QMNSUD.h"
+#include "game/scenes/homeland/HomeLand.h"
+#include "game/level/hud/LevelUpMissions.h"
+#include "game/scenes/kiosk/KioskScene.h"
+#include "game/services/online/LevelProgressionInfo.h"
+#include "game/data/missions/MissionData.h"
+#include "game/catalogues/shop/ShopIds.h"
+#include "game/scenes/shop/ShopScreen.h"
+#include "game/ui/widgets/ButtonData.h"
 
 #include <algorithm>
 #include <cmath>

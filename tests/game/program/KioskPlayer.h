@@ -6,17 +6,17 @@
 
 #include "ProgramTestSupport.h"
 
-#include "game/data/GameData.h"
-#include "game/kiosk/KioskScene.h"
-#include "game/levels/LevelProgressionInfo.h"
-#include "game/levels/MissionData.h"
-#include "game/kiosk/ZombieMachine.h"
-#include "game/online/ProfilePopupBind.h"
-#include "game/popups/PopupNotEnoughResources.h"
-#include "game/popups/ZombieListCards.h"
-#include "game/popups/ZombieListDialog.h"
-#include "game/ui/ButtonData.h"
-#include "game/ui/PopupController.h"
+#include "game/data/save/GameData.h"
+#include "game/scenes/kiosk/KioskScene.h"
+#include "game/services/online/LevelProgressionInfo.h"
+#include "game/data/missions/MissionData.h"
+#include "game/scenes/kiosk/ZombieMachine.h"
+#include "game/ui/popups/ProfilePopupBind.h"
+#include "game/scenes/popups/PopupNotEnoughResources.h"
+#include "game/scenes/popups/ZombieListCards.h"
+#include "game/scenes/popups/ZombieListDialog.h"
+#include "game/ui/widgets/ButtonData.h"
+#include "game/ui/widgets/PopupController.h"
 
 #include <functional>
 #include <string>

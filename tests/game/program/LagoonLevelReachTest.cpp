@@ -5,16 +5,16 @@
 
 #include <gtest/gtest.h>
 
-#include "game/actors/Player.h"
-#include "game/actors/Weapon.h"
-#include "game/app/GameState.h"
-#include "game/app/SceneChanger.h"
-#include "game/data/GameData.h"
-#include "game/levels/GameScene.h"
-#include "game/hud/Controls.h"
-#include "game/objects/Bullet.h"
-#include "game/objects/WaterArea.h"
-#include "game/themes/Catch_lagoon.h"
+#include "game/world/actors/Player.h"
+#include "game/world/actors/Weapon.h"
+#include "game/data/save/GameState.h"
+#include "game/data/scenes/SceneChanger.h"
+#include "game/data/save/GameData.h"
+#include "game/level/play/GameScene.h"
+#include "game/level/hud/Controls.h"
+#include "game/world/objects/Bullet.h"
+#include "game/world/objects/WaterArea.h"
+#include "game/level/themes/Catch_lagoon.h"
 #include "support/game/ProgramFixture.h"
 
 #include <algorithm>

@@ -4,15 +4,15 @@
 
 #include <gtest/gtest.h>
 
-#include "game/app/SceneChanger.h"
+#include "game/data/scenes/SceneChanger.h"
 
 #include "engine/scene/Sprite.h"
-#include "game/hud/FPSManager.h"
-#include "game/online/Popupannouncement.h"
+#include "game/core/shell/FPSManager.h"
+#include "game/ui/popups/Popupannouncement.h"
 #include "game/program/ProgramTestSupport.h"
-#include "game/ui/ButtonData.h"
-#include "game/ui/PopupController.h"
-#include "game/ui/ScrollController.h"
+#include "game/ui/widgets/ButtonData.h"
+#include "game/ui/widgets/PopupController.h"
+#include "game/ui/widgets/ScrollController.h"
 
 #include <string>
 

@@ -5,9 +5,9 @@
 
 #include "ProgramTestSupport.h"
 
-#include "game/online/OnlineSettings.h"
-#include "game/ui/ButtonData.h"
-#include "game/ui/PopupController.h"
+#include "game/services/online/OnlineSettings.h"
+#include "game/ui/widgets/ButtonData.h"
+#include "game/ui/widgets/PopupController.h"
 
 #include <fstream>
 

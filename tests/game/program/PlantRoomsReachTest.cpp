@@ -6,13 +6,13 @@
 #include "ProgramTestSupport.h"
 
 #include "engine/scene/Sprite.h"
-#include "game/data/GameData.h"
-#include "game/data/GameDataRecords.h"
-#include "game/homeland/HomeLand.h"
-#include "game/homeland/SmeltingPlantView.h"
-#include "game/homeland/WaterPlantView.h"
-#include "game/ui/ButtonData.h"
-#include "game/worldmap/WorldMap.h"
+#include "game/data/save/GameData.h"
+#include "game/data/save/GameDataRecords.h"
+#include "game/scenes/homeland/HomeLand.h"
+#include "game/scenes/homeland/SmeltingPlantView.h"
+#include "game/scenes/homeland/WaterPlantView.h"
+#include "game/ui/widgets/ButtonData.h"
+#include "game/scenes/worldmap/WorldMap.h"
 
 namespace gx::test {
 namespace {

@@ -7,11 +7,11 @@
 #include "KioskPlayer.h"
 
 #include "engine/scene/Director.h"
-#include "game/app/QMUtils.h"
-#include "game/tutorial/TutorialLayer.h"
-#include "game/worldmap/Droid.h"
-#include "game/worldmap/PopupDroid.h"
-#include "game/worldmap/WorldMap.h"
+#include "game/core/shell/QMUtils.h"
+#include "game/ui/tutorial/TutorialLayer.h"
+#include "game/scenes/worldmap/Droid.h"
+#include "game/scenes/worldmap/PopupDroid.h"
+#include "game/scenes/worldmap/WorldMap.h"
 
 #include <algorithm>
 #include <string>

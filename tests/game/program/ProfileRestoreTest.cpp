@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "game/app/Device.h"
-#include "game/app/MainMenu.h"
-#include "game/data/GameData.h"
-#include "game/data/SaveLoadWrapper.h"
-#include "game/online/GameCenterHelper.h"
+#include "game/core/shell/Device.h"
+#include "game/scenes/shell/MainMenu.h"
+#include "game/data/save/GameData.h"
+#include "game/core/shell/SaveLoadWrapper.h"
+#include "game/services/online/GameCenterHelper.h"
 #include "support/game/ProgramFixture.h"
 
 #include <string>

@@ -4,11 +4,11 @@
 // its first exchange with the server, the menu ready for a finger, and a
 // player whose account was bound in an earlier run.
 
-#include "game/app/MainMenu.h"
-#include "game/data/GameData.h"
-#include "game/online/NetDataMgr.h"
-#include "game/online/QMStorageCloud.h"
-#include "game/ui/ButtonData.h"
+#include "game/scenes/shell/MainMenu.h"
+#include "game/data/save/GameData.h"
+#include "game/services/online/NetDataMgr.h"
+#include "game/services/online/QMStorageCloud.h"
+#include "game/ui/widgets/ButtonData.h"
 #include "support/game/ProgramFixture.h"
 
 #include <gtest/gtest.h>

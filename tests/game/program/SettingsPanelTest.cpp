@@ -4,10 +4,10 @@
 #include "ProgramTestSupport.h"
 
 #include "engine/text/Label.h"
-#include "game/app/SettingsPopup.h"
-#include "game/app/TextContainer.h"
-#include "game/app/TextManager.h"
-#include "game/ui/BuyButton.h"
+#include "game/scenes/shell/SettingsPopup.h"
+#include "game/core/shell/TextContainer.h"
+#include "game/core/shell/TextManager.h"
+#include "game/ui/widgets/BuyButton.h"
 
 #include <functional>
 #include <string>

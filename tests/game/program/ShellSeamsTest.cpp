@@ -5,14 +5,14 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene/Sprite.h"
-#include "game/app/Clock.h"
-#include "game/app/MainMenu.h"
-#include "game/app/SceneChanger.h"
-#include "game/levels/LevelInfo.h"
+#include "game/core/shell/Clock.h"
+#include "game/scenes/shell/MainMenu.h"
+#include "game/data/scenes/SceneChanger.h"
+#include "game/catalogues/levels/LevelInfo.h"
 #include "game/program/ProgramTestSupport.h"
-#include "game/ui/ButtonData.h"
-#include "game/ui/ScrollController.h"
-#include "game/ui/SlotPrizeInfo.h"
+#include "game/ui/widgets/ButtonData.h"
+#include "game/ui/widgets/ScrollController.h"
+#include "game/data/save/SlotPrizeInfo.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -4,13 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include "game/actors/Player.h"
-#include "game/app/GameState.h"
-#include "game/hud/Controls.h"
-#include "game/levels/CatchLevel.h"
-#include "game/levels/GameScene.h"
-#include "game/objects/CageShip.h"
-#include "game/tutorial/TutorialLayer.h"
+#include "game/world/actors/Player.h"
+#include "game/data/save/GameState.h"
+#include "game/level/hud/Controls.h"
+#include "game/level/play/CatchLevel.h"
+#include "game/level/play/GameScene.h"
+#include "game/world/objects/CageShip.h"
+#include "game/ui/tutorial/TutorialLayer.h"
 #include "ProgramTestSupport.h"
 
 #include <string>

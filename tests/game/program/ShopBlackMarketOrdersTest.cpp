@@ -5,13 +5,13 @@
 
 #include "ProgramTestSupport.h"
 
-#include "game/data/GameDataRecords.h"
-#include "game/data/OrdersAndRanks.h"
-#include "game/online/BlackMarkeData.h"
-#include "game/online/GameDataNew.h"
-#include "game/ui/ButtonData.h"
-#include "game/ui/PopupController.h"
-#include "game/worldmap/PopupBlackMarket.h"
+#include "game/data/save/GameDataRecords.h"
+#include "game/data/save/OrdersAndRanks.h"
+#include "game/services/online/BlackMarkeData.h"
+#include "game/services/online/GameDataNew.h"
+#include "game/ui/widgets/ButtonData.h"
+#include "game/ui/widgets/PopupController.h"
+#include "game/scenes/worldmap/PopupBlackMarket.h"
 
 #include <array>
 #include <memory>

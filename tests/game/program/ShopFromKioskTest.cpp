@@ -6,19 +6,19 @@
 
 #include "KioskPlayer.h"
 
-#include "game/app/Clock.h"
-#include "game/app/SceneChanger.h"
-#include "game/data/GameDataRecords.h"
-#include "game/data/QMNSUD.h"
-#include "game/kiosk/KioskScene.h"
-#include "game/kiosk/MachineInfo.h"
-#include "game/kiosk/ZombieMachine.h"
-#include "game/shop/PopupMachine.h"
-#include "game/online/GameDataNew.h"
-#include "game/shop/ShopButtons.h"
-#include "game/shop/ShopScreen.h"
-#include "game/ui/ButtonData.h"
-#include "game/ui/BuyButton.h"
+#include "game/core/shell/Clock.h"
+#include "game/data/scenes/SceneChanger.h"
+#include "game/data/save/GameDataRecords.h"
+#include "game/core/shell/QMNSUD.h"
+#include "game/scenes/kiosk/KioskScene.h"
+#include "game/catalogues/kiosk/MachineInfo.h"
+#include "game/scenes/kiosk/ZombieMachine.h"
+#include "game/scenes/shop/PopupMachine.h"
+#include "game/services/online/GameDataNew.h"
+#include "game/scenes/shop/ShopButtons.h"
+#include "game/scenes/shop/ShopScreen.h"
+#include "game/ui/widgets/ButtonData.h"
+#include "game/ui/widgets/BuyButton.h"
 
 namespace gx::test {
 namespace {

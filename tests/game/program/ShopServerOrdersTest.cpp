@@ -7,15 +7,15 @@
 #include "ProgramTestSupport.h"
 
 #include "engine/files/FileUtils.h"
-#include "game/data/GameDataRecords.h"
-#include "game/data/OrdersAndRanks.h"
-#include "game/data/SaveLoadWrapper.h"
-#include "game/online/OnlineSession.h"
-#include "game/popups/PopupZombieConjure.h"
-#include "game/shop/ShopIds.h"
-#include "game/shop/ShopScreen.h"
-#include "game/ui/ButtonData.h"
-#include "game/ui/PopupController.h"
+#include "game/data/save/GameDataRecords.h"
+#include "game/data/save/OrdersAndRanks.h"
+#include "game/core/shell/SaveLoadWrapper.h"
+#include "game/scenes/shell/OnlineSession.h"
+#include "game/scenes/popups/PopupZombieConjure.h"
+#include "game/catalogues/shop/ShopIds.h"
+#include "game/scenes/shop/ShopScreen.h"
+#include "game/ui/widgets/ButtonData.h"
+#include "game/ui/widgets/PopupController.h"
 
 #include <algorithm>
 #include <iterator>

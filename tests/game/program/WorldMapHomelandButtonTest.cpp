@@ -5,12 +5,12 @@
 
 #include "WorldMapPlayer.h"
 
-#include "game/app/TextContainer.h"
-#include "game/app/TextManager.h"
-#include "game/data/GameDataRecords.h"
-#include "game/ui/ButtonData.h"
-#include "game/ui/ButtonGraphics.h"
-#include "game/ui/ScalableBgSprite.h"
+#include "game/core/shell/TextContainer.h"
+#include "game/core/shell/TextManager.h"
+#include "game/data/save/GameDataRecords.h"
+#include "game/ui/widgets/ButtonData.h"
+#include "game/ui/widgets/ButtonGraphics.h"
+#include "game/ui/widgets/ScalableBgSprite.h"
 
 #include <memory>
 #include <string>

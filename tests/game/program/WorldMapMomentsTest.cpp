@@ -9,18 +9,18 @@
 
 #include "WorldMapPlayer.h"
 
-#include "game/app/Clock.h"
-#include "game/app/SceneChanger.h"
-#include "game/data/GameDataRecords.h"
-#include "game/data/QMNSUD.h"
-#include "game/homeland/CurrencyIndicator.h"
-#include "game/tutorial/TutorialLayer.h"
-#include "game/ui/ButtonData.h"
-#include "game/ui/ButtonGraphics.h"
-#include "game/worldmap/Droid.h"
-#include "game/actors/ItemsInfo.h"
-#include "game/worldmap/PopupDroid.h"
-#include "game/worldmap/WorldMapItems.h"
+#include "game/core/shell/Clock.h"
+#include "game/data/scenes/SceneChanger.h"
+#include "game/data/save/GameDataRecords.h"
+#include "game/core/shell/QMNSUD.h"
+#include "game/ui/widgets/CurrencyIndicator.h"
+#include "game/ui/tutorial/TutorialLayer.h"
+#include "game/ui/widgets/ButtonData.h"
+#include "game/ui/widgets/ButtonGraphics.h"
+#include "game/scenes/worldmap/Droid.h"
+#include "game/catalogues/equipment/ItemsInfo.h"
+#include "game/scenes/worldmap/PopupDroid.h"
+#include "game/scenes/worldmap/WorldMapItems.h"
 
 #include <functional>
 #include <string>

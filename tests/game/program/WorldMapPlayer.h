@@ -6,8 +6,8 @@
 
 #include "ProgramTestSupport.h"
 
-#include "game/app/QMUtils.h"
-#include "game/worldmap/WorldMap.h"
+#include "game/core/shell/QMUtils.h"
+#include "game/scenes/worldmap/WorldMap.h"
 
 #include <functional>
 #include <string>

@@ -4,10 +4,10 @@
 
 #include "ProgramTestSupport.h"
 
-#include "game/app/SceneChanger.h"
-#include "game/data/GameDataRecords.h"
-#include "game/worldmap/Droid.h"
-#include "game/worldmap/WorldMap.h"
+#include "game/data/scenes/SceneChanger.h"
+#include "game/data/save/GameDataRecords.h"
+#include "game/scenes/worldmap/Droid.h"
+#include "game/scenes/worldmap/WorldMap.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 // catalogue.
 
 #include "engine/files/FileUtils.h"
-#include "game/shop/CSV.h"
+#include "game/core/shell/CSV.h"
 
 #include <gtest/gtest.h>
 

@@ -3,20 +3,20 @@
 // server's gift sales and the rules that decide which gift pack is offered,
 // and the catalogue feeding the gift button and the purchase handler.
 
-#include "game/shop/IAPInfo.h"
+#include "game/services/store/IAPInfo.h"
 
 #include "game/popups/SavedGameScope.h"
 #include "game/ui/UiTestSupport.h"
 
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
-#include "game/app/Clock.h"
-#include "game/app/TextManager.h"
-#include "game/hud/DebugVariables.h"
-#include "game/online/OnlineHooks.h"
-#include "game/online/OnlineSettings.h"
+#include "game/core/shell/Clock.h"
+#include "game/core/shell/TextManager.h"
+#include "game/core/shell/DebugVariables.h"
+#include "game/services/online/OnlineHooks.h"
+#include "game/services/online/OnlineSettings.h"
 #include "support/LogCapture.h"
-#include "game/ui/ButtonGraphics.h"
+#include "game/ui/widgets/ButtonGraphics.h"
 
 #include <gtest/gtest.h>
 

@@ -2,14 +2,14 @@
 // by the time left, when the boost is offered, its self-closing, the paid
 // boost's record change and event, and the video button by player level.
 
-#include "game/shop/PopupMachine.h"
+#include "game/scenes/shop/PopupMachine.h"
 
 #include "ShopTestSupport.h"
 
 #include "engine/text/Label.h"
-#include "game/app/Clock.h"
-#include "game/app/TextContainer.h"
-#include "game/kiosk/MachineInfo.h"
+#include "game/core/shell/Clock.h"
+#include "game/core/shell/TextContainer.h"
+#include "game/catalogues/kiosk/MachineInfo.h"
 
 namespace gx::test {
 namespace {

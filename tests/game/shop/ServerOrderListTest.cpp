@@ -4,9 +4,9 @@
 
 #include "game/popups/SavedGameScope.h"
 
-#include "game/data/GameDataRecords.h"
-#include "game/data/SaveLoadWrapper.h"
-#include "game/online/OnlineHooks.h"
+#include "game/data/save/GameDataRecords.h"
+#include "game/core/shell/SaveLoadWrapper.h"
+#include "game/services/online/OnlineHooks.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // items, the tabs the world map and the kiosk open the shop on, and each
 // view's strip, title and corner buttons.
 
-#include "game/shop/ShopIds.h"
+#include "game/catalogues/shop/ShopIds.h"
 
 #include <gtest/gtest.h>
 

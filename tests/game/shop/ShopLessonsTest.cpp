@@ -5,11 +5,11 @@
 
 #include "ShopTestSupport.h"
 
-#include "game/app/GameState.h"
-#include "game/popups/PopupZombieConjure.h"
-#include "game/popups/ZombieListDialog.h"
-#include "game/shop/ShopItems.h"
-#include "game/tutorial/TutorialLayer.h"
+#include "game/data/save/GameState.h"
+#include "game/scenes/popups/PopupZombieConjure.h"
+#include "game/scenes/popups/ZombieListDialog.h"
+#include "game/scenes/shop/ShopItems.h"
+#include "game/ui/tutorial/TutorialLayer.h"
 
 #include <algorithm>
 #include <string>

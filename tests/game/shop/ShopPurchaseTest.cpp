@@ -5,15 +5,15 @@
 
 #include "ShopTestSupport.h"
 
-#include "game/actors/ItemsInfo.h"
-#include "game/app/AnalyticsRecorder.h"
-#include "game/app/AnalyticsTracker.h"
-#include "game/app/TextContainer.h"
-#include "game/kiosk/MachineInfo.h"
-#include "game/online/GameCenterHelper.h"
-#include "game/online/IAPHelper.h"
-#include "game/shop/ShopItems.h"
-#include "game/ui/UpgradeRows.h"
+#include "game/catalogues/equipment/ItemsInfo.h"
+#include "game/core/shell/AnalyticsRecorder.h"
+#include "game/services/analytics/AnalyticsTracker.h"
+#include "game/core/shell/TextContainer.h"
+#include "game/catalogues/kiosk/MachineInfo.h"
+#include "game/services/online/GameCenterHelper.h"
+#include "game/services/online/IAPHelper.h"
+#include "game/scenes/shop/ShopItems.h"
+#include "game/ui/widgets/UpgradeRows.h"
 
 #include <array>
 #include <functional>

@@ -5,15 +5,15 @@
 
 #include "ShopTestSupport.h"
 
-#include "game/kiosk/MachineInfo.h"
-#include "game/shop/ShopButtons.h"
-#include "game/shop/ShopItems.h"
+#include "game/catalogues/kiosk/MachineInfo.h"
+#include "game/scenes/shop/ShopButtons.h"
+#include "game/scenes/shop/ShopItems.h"
 #include "engine/text/Label.h"
-#include "game/app/TextManager.h"
-#include "game/ui/ButtonGraphics.h"
-#include "game/ui/PopupServices.h"
-#include "game/ui/ScrollController.h"
-#include "game/ui/TouchPointInfo.h"
+#include "game/core/shell/TextManager.h"
+#include "game/ui/widgets/ButtonGraphics.h"
+#include "game/ui/widgets/PopupServices.h"
+#include "game/ui/widgets/ScrollController.h"
+#include "game/ui/widgets/TouchPointInfo.h"
 
 namespace gx::test {
 namespace {

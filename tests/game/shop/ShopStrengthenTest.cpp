@@ -5,9 +5,9 @@
 
 #include "ShopTestSupport.h"
 
-#include "game/app/TextContainer.h"
-#include "game/popups/ZombieListDialog.h"
-#include "game/shop/ShopItems.h"
+#include "game/core/shell/TextContainer.h"
+#include "game/scenes/popups/ZombieListDialog.h"
+#include "game/scenes/shop/ShopItems.h"
 
 #include <algorithm>
 

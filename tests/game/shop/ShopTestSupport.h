@@ -7,16 +7,16 @@
 #include "game/ui/PopupTestSupport.h"
 
 #include "engine/scene/SpriteFrameCache.h"
-#include "game/app/SoundPlayer.h"
-#include "game/data/GameData.h"
-#include "game/data/GameDataRecords.h"
-#include "game/data/QMNSUD.h"
-#include "game/levels/LevelProgressionInfo.h"
-#include "game/shop/IAPInfo.h"
-#include "game/shop/ShopButtons.h"
-#include "game/shop/ShopScreen.h"
-#include "game/ui/ButtonData.h"
-#include "game/ui/BuyButton.h"
+#include "game/core/shell/SoundPlayer.h"
+#include "game/data/save/GameData.h"
+#include "game/data/save/GameDataRecords.h"
+#include "game/core/shell/QMNSUD.h"
+#include "game/services/online/LevelProgressionInfo.h"
+#include "game/services/store/IAPInfo.h"
+#include "game/scenes/shop/ShopButtons.h"
+#include "game/scenes/shop/ShopScreen.h"
+#include "game/ui/widgets/ButtonData.h"
+#include "game/ui/widgets/BuyButton.h"
 
 #include <gtest/gtest.h>
 

@@ -5,11 +5,11 @@
 #include "ShopTestSupport.h"
 
 #include "engine/text/Label.h"
-#include "game/app/TextContainer.h"
-#include "game/shop/ShopButtons.h"
-#include "game/shop/ShopItems.h"
-#include "game/ui/ScalableBgSprite.h"
-#include "game/ui/UpgradeRows.h"
+#include "game/core/shell/TextContainer.h"
+#include "game/scenes/shop/ShopButtons.h"
+#include "game/scenes/shop/ShopItems.h"
+#include "game/ui/widgets/ScalableBgSprite.h"
+#include "game/ui/widgets/UpgradeRows.h"
 
 namespace gx::test {
 namespace {

@@ -6,7 +6,7 @@
 #include "ThemeLevelFixture.h"
 
 #include "engine/base/Scheduler.h"
-#include "game/themes/Catch_beach.h"
+#include "game/level/themes/Catch_beach.h"
 
 #include <gtest/gtest.h>
 

@@ -5,13 +5,13 @@
 
 #include "ThemeLevelFixture.h"
 
-#include "game/app/GameState.h"
-#include "game/levels/AreaForShipToAvoid.h"
-#include "game/objects/LevelActionArea.h"
-#include "game/objects/SceneryItem.h"
-#include "game/themes/Catch_beach.h"
-#include "game/zombies/Zombie.h"
-#include "game/zombies/ZombieInfoForGameplay.h"
+#include "game/data/save/GameState.h"
+#include "game/world/level/AreaForShipToAvoid.h"
+#include "game/world/objects/LevelActionArea.h"
+#include "game/world/objects/SceneryItem.h"
+#include "game/level/themes/Catch_beach.h"
+#include "game/world/zombies/Zombie.h"
+#include "game/catalogues/zombies/ZombieInfoForGameplay.h"
 
 #include <gtest/gtest.h>
 

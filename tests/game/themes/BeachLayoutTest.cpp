@@ -7,7 +7,7 @@
 #include "RecordingLayout.h"
 #include "ThemeLevelFixture.h"
 
-#include "game/themes/Catch_beach.h"
+#include "game/level/themes/Catch_beach.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 
 #include "ThemeLevelFixture.h"
 
-#include "game/objects/ZombieEscapePlaceInfo.h"
-#include "game/themes/Catch_city.h"
-#include "game/themes/LevelBgItem.h"
+#include "game/world/objects/ZombieEscapePlaceInfo.h"
+#include "game/level/themes/Catch_city.h"
+#include "game/level/themes/LevelBgItem.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 
 #include "ThemeLevelFixture.h"
 
-#include "game/themes/BuildingWindow.h"
-#include "game/themes/Catch_city.h"
+#include "game/level/themes/BuildingWindow.h"
+#include "game/level/themes/Catch_city.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 
 #include "ThemeLevelFixture.h"
 
-#include "game/levels/AreaForShipToAvoid.h"
-#include "game/objects/SpawnPoint.h"
-#include "game/themes/Catch_city.h"
+#include "game/world/level/AreaForShipToAvoid.h"
+#include "game/world/objects/SpawnPoint.h"
+#include "game/level/themes/Catch_city.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>

@@ -5,8 +5,8 @@
 
 #include "ThemeLevelFixture.h"
 
-#include "game/objects/ZombieEscapePlaceInfo.h"
-#include "game/themes/Catch_city.h"
+#include "game/world/objects/ZombieEscapePlaceInfo.h"
+#include "game/level/themes/Catch_city.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>

@@ -4,10 +4,10 @@
 
 #include "ThemeLevelFixture.h"
 
-#include "game/objects/LevelActionArea.h"
-#include "game/objects/SceneryItem.h"
-#include "game/themes/Catch_city.h"
-#include "game/zombies/Zombie.h"
+#include "game/world/objects/LevelActionArea.h"
+#include "game/world/objects/SceneryItem.h"
+#include "game/level/themes/Catch_city.h"
+#include "game/world/zombies/Zombie.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include "LagoonLevelFixture.h"
 
-#include "game/objects/SoundEmitter.h"
+#include "game/world/objects/SoundEmitter.h"
 
 #include <gtest/gtest.h>
 

@@ -18,7 +18,7 @@
 #include "engine/renderer/Image.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/scene/RenderTexture.h"
-#include "game/app/SpritePlaceholder.h"
+#include "game/core/shell/SpritePlaceholder.h"
 #include "support/ImageCompare.h"
 
 #include <gtest/gtest.h>

@@ -5,9 +5,9 @@
 
 #include "LagoonLevelFixture.h"
 
-#include "game/objects/LevelActionArea.h"
-#include "game/objects/SpawnPoint.h"
-#include "game/zombies/Zombie.h"
+#include "game/world/objects/LevelActionArea.h"
+#include "game/world/objects/SpawnPoint.h"
+#include "game/world/zombies/Zombie.h"
 
 #include <gtest/gtest.h>
 

@@ -5,10 +5,10 @@
 
 #include "LagoonLevelFixture.h"
 
-#include "game/hud/DataNode.h"
-#include "game/levels/AreaForShipToAvoid.h"
-#include "game/objects/CageShip.h"
-#include "game/objects/LevelActionArea.h"
+#include "game/ui/widgets/DataNode.h"
+#include "game/world/level/AreaForShipToAvoid.h"
+#include "game/world/objects/CageShip.h"
+#include "game/world/objects/LevelActionArea.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 
 #include "LagoonLevelFixture.h"
 
-#include "game/hud/DataNode.h"
+#include "game/ui/widgets/DataNode.h"
 
 #include <gtest/gtest.h>
 

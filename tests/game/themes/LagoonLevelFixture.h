@@ -7,9 +7,9 @@
 
 #include "ThemeLevelFixture.h"
 
-#include "game/hud/CameraHelper.h"
-#include "game/objects/WaterArea.h"
-#include "game/themes/Catch_lagoon.h"
+#include "game/level/hud/CameraHelper.h"
+#include "game/world/objects/WaterArea.h"
+#include "game/level/themes/Catch_lagoon.h"
 
 #include <string>
 #include <vector>

@@ -4,7 +4,7 @@
 
 #include "LagoonLevelFixture.h"
 
-#include "game/hud/DataNode.h"
+#include "game/ui/widgets/DataNode.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>

@@ -6,8 +6,8 @@
 // themes build from the same five calls.
 
 #include "engine/math/Vec2.h"
-#include "game/levels/CatchLevel.h"
-#include "game/objects/LevelObjects.h"
+#include "game/level/play/CatchLevel.h"
+#include "game/world/objects/LevelObjects.h"
 
 #include <gtest/gtest.h>
 

@@ -8,10 +8,10 @@
 #include "RecordingLayout.h"
 #include "ThemeLevelFixture.h"
 
-#include "game/objects/LevelActionArea.h"
-#include "game/objects/LevelHazard.h"
-#include "game/objects/LevelObjects.h"
-#include "game/themes/Catch_snow.h"
+#include "game/world/objects/LevelActionArea.h"
+#include "game/world/objects/LevelHazard.h"
+#include "game/world/objects/LevelObjects.h"
+#include "game/level/themes/Catch_snow.h"
 
 #include <gtest/gtest.h>
 

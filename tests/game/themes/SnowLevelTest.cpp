@@ -5,12 +5,12 @@
 
 #include "ThemeLevelFixture.h"
 
-#include "game/app/GameState.h"
-#include "game/hud/Box2dParticle.h"
-#include "game/levels/AreaForShipToAvoid.h"
-#include "game/objects/LevelActionArea.h"
-#include "game/themes/Catch_snow.h"
-#include "game/themes/LevelBgItem.h"
+#include "game/data/save/GameState.h"
+#include "game/world/stage/Box2dParticle.h"
+#include "game/world/level/AreaForShipToAvoid.h"
+#include "game/world/objects/LevelActionArea.h"
+#include "game/level/themes/Catch_snow.h"
+#include "game/level/themes/LevelBgItem.h"
 
 #include <gtest/gtest.h>
 

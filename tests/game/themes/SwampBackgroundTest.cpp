@@ -4,7 +4,7 @@
 
 #include "ThemeLevelFixture.h"
 
-#include "game/themes/Catch_swamp.h"
+#include "game/level/themes/Catch_swamp.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 
 #include "ThemeLevelFixture.h"
 
-#include "game/levels/AreaForShipToAvoid.h"
-#include "game/objects/LevelActionArea.h"
-#include "game/themes/Catch_swamp.h"
+#include "game/world/level/AreaForShipToAvoid.h"
+#include "game/world/objects/LevelActionArea.h"
+#include "game/level/themes/Catch_swamp.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>

@@ -5,11 +5,11 @@
 
 #include "ThemeLevelFixture.h"
 
-#include "game/hud/DebugVariables.h"
-#include "game/objects/LevelActionArea.h"
-#include "game/objects/SceneryItem.h"
-#include "game/objects/SpawnPoint.h"
-#include "game/themes/Catch_swamp.h"
+#include "game/core/shell/DebugVariables.h"
+#include "game/world/objects/LevelActionArea.h"
+#include "game/world/objects/SceneryItem.h"
+#include "game/world/objects/SpawnPoint.h"
+#include "game/level/themes/Catch_swamp.h"
 #include "support/LogCapture.h"
 
 #include <box2d/box2d.h>

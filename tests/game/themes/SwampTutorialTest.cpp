@@ -4,9 +4,9 @@
 
 #include "ThemeLevelFixture.h"
 
-#include "game/actors/Actor.h"
-#include "game/objects/LevelActionArea.h"
-#include "game/themes/Catch_swamp.h"
+#include "game/world/actors/Actor.h"
+#include "game/world/objects/LevelActionArea.h"
+#include "game/level/themes/Catch_swamp.h"
 
 #include <gtest/gtest.h>
 

@@ -12,9 +12,9 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
-#include "game/levels/LevelFixtureData.h"
-#include "game/objects/PhysicsUtils.h"
-#include "game/themes/ThemeParts.h"
+#include "game/world/level/LevelFixtureData.h"
+#include "game/world/level/PhysicsUtils.h"
+#include "game/level/themes/ThemeParts.h"
 #include "support/ResourceReportCapture.h"
 
 #include <box2d/box2d.h>

@@ -5,7 +5,7 @@
 #include "TutorialFixture.h"
 
 #include "engine/scene/ActionManager.h"
-#include "game/app/Device.h"
+#include "game/core/shell/Device.h"
 
 #include <cmath>
 

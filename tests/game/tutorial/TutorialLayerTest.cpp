@@ -4,7 +4,7 @@
 // conversations that grant home resources into the real game data.
 
 #include "TutorialFixture.h"
-#include "game/ui/SlotMachine.h"
+#include "game/ui/popups/SlotMachine.h"
 
 namespace gx::test {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "TutorialFixture.h"
 
-#include "game/online/BlackMarkeData.h"
+#include "game/services/online/BlackMarkeData.h"
 
 namespace gx::test {
 namespace {

@@ -7,9 +7,9 @@
 #include "TutorialFixture.h"
 
 #include "engine/scene/SpriteFrame.h"
-#include "game/app/GameSettings.h"
-#include "game/app/TextContainer.h"
-#include "game/kiosk/MachineInfo.h"
+#include "game/core/shell/GameSettings.h"
+#include "game/core/shell/TextContainer.h"
+#include "game/catalogues/kiosk/MachineInfo.h"
 
 #include <sstream>
 

@@ -5,10 +5,10 @@
 
 #include "TutorialFixture.h"
 
-#include "game/app/Device.h"
-#include "game/app/TextContainer.h"
-#include "game/hud/Controls.h"
-#include "game/levels/LevelInfo.h"
+#include "game/core/shell/Device.h"
+#include "game/core/shell/TextContainer.h"
+#include "game/level/hud/Controls.h"
+#include "game/catalogues/levels/LevelInfo.h"
 
 namespace gx::test {
 namespace {

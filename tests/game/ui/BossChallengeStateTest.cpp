@@ -3,10 +3,10 @@
 
 #include "RewardFixtures.h"
 
-#include "game/data/GameData.h"
-#include "game/data/GameDataRecords.h"
-#include "game/data/QMNSUD.h"
-#include "game/ui/BossChallengeState.h"
+#include "game/data/save/GameData.h"
+#include "game/data/save/GameDataRecords.h"
+#include "game/core/shell/QMNSUD.h"
+#include "game/data/save/BossChallengeState.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The button record: creation defaults, set-up, hit tests in the drawing
 // node's space and the press, release and pulse animations on real actions.
 
-#include "game/ui/ButtonData.h"
+#include "game/ui/widgets/ButtonData.h"
 
 #include "UiTestSupport.h"
 

@@ -2,19 +2,19 @@
 // squeezer fallback, box layouts, the enabled and disabled looks, and the buy
 // button's modes.
 
-#include "game/ui/BuyButton.h"
+#include "game/ui/widgets/BuyButton.h"
 
 #include "UiTestSupport.h"
 
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/text/Label.h"
-#include "game/app/QMUtils.h"
-#include "game/app/TextContainer.h"
-#include "game/app/TextManager.h"
-#include "game/ui/ButtonCatalogue.h"
-#include "game/ui/ButtonGraphics.h"
-#include "game/ui/ScalableBgSprite.h"
+#include "game/core/shell/QMUtils.h"
+#include "game/core/shell/TextContainer.h"
+#include "game/core/shell/TextManager.h"
+#include "game/ui/widgets/ButtonCatalogue.h"
+#include "game/ui/widgets/ButtonGraphics.h"
+#include "game/ui/widgets/ScalableBgSprite.h"
 
 #include <cmath>
 

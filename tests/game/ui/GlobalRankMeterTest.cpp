@@ -4,10 +4,10 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/text/Label.h"
-#include "game/app/GameSettings.h"
-#include "game/data/GameData.h"
-#include "game/data/GameDataRecords.h"
-#include "game/ui/GlobalRankMeter.h"
+#include "game/core/shell/GameSettings.h"
+#include "game/data/save/GameData.h"
+#include "game/data/save/GameDataRecords.h"
+#include "game/ui/popups/GlobalRankMeter.h"
 
 #include <gtest/gtest.h>
 

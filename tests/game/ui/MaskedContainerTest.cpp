@@ -3,14 +3,14 @@
 // scissor values, the box kept until refreshMask, and later siblings drawn
 // unclipped.
 
-#include "game/ui/MaskedContainer.h"
+#include "game/ui/widgets/MaskedContainer.h"
 
 #include "UiTestSupport.h"
 
 #include "engine/renderer/Renderer.h"
 #include "engine/scene/GLView.h"
 #include "engine/scene/Layer.h"
-#include "game/ui/PopupController.h"
+#include "game/ui/widgets/PopupController.h"
 
 #include <array>
 

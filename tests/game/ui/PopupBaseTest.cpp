@@ -6,11 +6,11 @@
 
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
-#include "game/app/TextContainer.h"
-#include "game/app/Device.h"
-#include "game/hud/DebugVariables.h"
-#include "game/ui/MaskedContainer.h"
-#include "game/ui/ScalableBgSprite.h"
+#include "game/core/shell/TextContainer.h"
+#include "game/core/shell/Device.h"
+#include "game/core/shell/DebugVariables.h"
+#include "game/ui/widgets/MaskedContainer.h"
+#include "game/ui/widgets/ScalableBgSprite.h"
 
 namespace gx::test {
 namespace {

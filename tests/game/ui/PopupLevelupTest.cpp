@@ -3,9 +3,9 @@
 
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/text/Label.h"
-#include "game/app/TextContainer.h"
-#include "game/data/GameData.h"
-#include "game/ui/PopupLevelup.h"
+#include "game/core/shell/TextContainer.h"
+#include "game/data/save/GameData.h"
+#include "game/ui/popups/PopupLevelup.h"
 
 #include <gtest/gtest.h>
 

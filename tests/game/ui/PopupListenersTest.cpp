@@ -3,7 +3,7 @@
 // handed on, game-wide names left as they are, and nothing heard once the
 // popup is gone.
 
-#include "game/ui/PopupListeners.h"
+#include "game/ui/widgets/PopupListeners.h"
 
 #include "PopupTestSupport.h"
 

@@ -9,11 +9,11 @@
 
 #include "engine/files/FileUtils.h"
 #include "engine/scene/Sprite.h"
-#include "game/app/ShellServices.h"
-#include "game/data/GameData.h"
-#include "game/data/GameDataRecords.h"
-#include "game/data/QMNSUD.h"
-#include "game/ui/BuyButton.h"
+#include "game/core/shell/ShellServices.h"
+#include "game/data/save/GameData.h"
+#include "game/data/save/GameDataRecords.h"
+#include "game/core/shell/QMNSUD.h"
+#include "game/ui/widgets/BuyButton.h"
 #include "platform/bridges/StoreBridge.h"
 #include "support/TempFolder.h"
 

@@ -3,9 +3,9 @@
 
 #include "engine/files/FileUtils.h"
 #include "engine/scene/SpriteFrameCache.h"
-#include "game/data/GameData.h"
-#include "game/data/GameDataRecords.h"
-#include "game/ui/SlotMachine.h"
+#include "game/data/save/GameData.h"
+#include "game/data/save/GameDataRecords.h"
+#include "game/ui/popups/SlotMachine.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // A popup of any kind for the tests, touches fed through the GL view as the
 // platform feeds them, and a listener that records the popup's named events.
 
-#include "game/ui/PopupController.h"
+#include "game/ui/widgets/PopupController.h"
 
 #include "UiTestSupport.h"
 
@@ -11,9 +11,9 @@
 #include "engine/scene/GLView.h"
 #include "engine/base/EventCustom.h"
 #include "engine/scene/events/EventListenerCustom.h"
-#include "game/app/QMUtils.h"
-#include "game/ui/ButtonData.h"
-#include "game/ui/TouchPointInfo.h"
+#include "game/core/shell/QMUtils.h"
+#include "game/ui/widgets/ButtonData.h"
+#include "game/ui/widgets/TouchPointInfo.h"
 
 #include <cstdlib>
 #include <string>

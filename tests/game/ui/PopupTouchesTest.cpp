@@ -4,8 +4,8 @@
 
 #include "PopupTestSupport.h"
 
-#include "game/ui/BuyButton.h"
-#include "game/ui/ScrollController.h"
+#include "game/ui/widgets/BuyButton.h"
+#include "game/ui/widgets/ScrollController.h"
 
 namespace gx::test {
 namespace {

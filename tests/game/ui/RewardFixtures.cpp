@@ -4,10 +4,10 @@
 #include "engine/files/FileUtils.h"
 #include "engine/files/UserDefault.h"
 #include "engine/scene/SpriteFrameCache.h"
-#include "game/app/TextManager.h"
-#include "game/data/GameData.h"
-#include "game/data/QMNSUD.h"
-#include "game/data/SaveLoadWrapper.h"
+#include "game/core/shell/TextManager.h"
+#include "game/data/save/GameData.h"
+#include "game/core/shell/QMNSUD.h"
+#include "game/core/shell/SaveLoadWrapper.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/text/Label.h"
-#include "game/ui/RichTextKX.h"
+#include "game/ui/widgets/RichTextKX.h"
 #include "support/DirectorTest.h"
 #include "support/ResourceReportCapture.h"
 

@@ -1,7 +1,7 @@
 // The nine-part box: building, even-sized layout, overlay boxes, colour and
 // opacity, and the fill mode of progress bars, on the generated frames.
 
-#include "game/ui/ScalableBgSprite.h"
+#include "game/ui/widgets/ScalableBgSprite.h"
 
 #include "UiTestSupport.h"
 

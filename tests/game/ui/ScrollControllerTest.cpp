@@ -2,12 +2,12 @@
 // the dead zone, resting fingers, release speed, friction, overscroll and its
 // hard limit, the return animation, page snapping and recycled loop items.
 
-#include "game/ui/ScrollController.h"
+#include "game/ui/widgets/ScrollController.h"
 
 #include "UiTestSupport.h"
 
-#include "game/app/Clock.h"
-#include "game/ui/TouchPointInfo.h"
+#include "game/core/shell/Clock.h"
+#include "game/ui/widgets/TouchPointInfo.h"
 
 #include "engine/scene/ActionManager.h"
 

@@ -1,9 +1,9 @@
 #include "RewardFixtures.h"
 
-#include "game/data/GameData.h"
-#include "game/data/GameDataRecords.h"
-#include "game/ui/SlotPrizeInfo.h"
-#include "game/zombies/ZombieInfoForProducts.h"
+#include "game/data/save/GameData.h"
+#include "game/data/save/GameDataRecords.h"
+#include "game/data/save/SlotPrizeInfo.h"
+#include "game/catalogues/zombies/ZombieInfoForProducts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // One finger's record: start, current position, bounded history and the
 // recent movement that lists turn into swipe speeds.
 
-#include "game/ui/TouchPointInfo.h"
+#include "game/ui/widgets/TouchPointInfo.h"
 
 #include "UiTestSupport.h"
 
-#include "game/app/Clock.h"
+#include "game/core/shell/Clock.h"
 
 namespace gx::test {
 namespace {

@@ -10,7 +10,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
-#include "game/app/TextManager.h"
+#include "game/core/shell/TextManager.h"
 #include "support/DirectorTest.h"
 #include "support/ResourceReportCapture.h"
 

@@ -2,16 +2,16 @@
 // level, stat texts that need a second line, the star bar, and removing
 // every row with its buttons and boxes.
 
-#include "game/ui/UpgradeRows.h"
+#include "game/ui/widgets/UpgradeRows.h"
 
 #include "PopupTestSupport.h"
 
 #include "engine/scene/Sprite.h"
 #include "engine/text/Label.h"
-#include "game/app/TextContainer.h"
-#include "game/objects/ProgressBarController.h"
-#include "game/ui/BuyButton.h"
-#include "game/ui/ScalableBgSprite.h"
+#include "game/core/shell/TextContainer.h"
+#include "game/ui/widgets/ProgressBarController.h"
+#include "game/ui/widgets/BuyButton.h"
+#include "game/ui/widgets/ScalableBgSprite.h"
 
 namespace gx::test {
 namespace {

@@ -5,26 +5,26 @@
 // short table or an empty candidate list gives, and the purchases: coins on
 // the spot, premium currency and zombie parts through the local game server.
 
-#include "game/worldmap/PopupBlackMarket.h"
+#include "game/scenes/worldmap/PopupBlackMarket.h"
 
 #include "../popups/SavedGameScope.h"
 #include "game/ui/PopupTestSupport.h"
 
 #include "engine/scene/SpriteFrameCache.h"
-#include "game/app/AnalyticsRecorder.h"
-#include "game/app/AnalyticsTracker.h"
-#include "game/app/Clock.h"
-#include "game/app/ShellServices.h"
-#include "game/app/SoundPlayer.h"
-#include "game/app/TextContainer.h"
-#include "game/data/GameDataRecords.h"
-#include "game/online/BlackMarkeData.h"
-#include "game/online/NetDataMgr.h"
-#include "game/online/QMStorageCloud.h"
-#include "game/ui/ButtonGraphics.h"
+#include "game/core/shell/AnalyticsRecorder.h"
+#include "game/services/analytics/AnalyticsTracker.h"
+#include "game/core/shell/Clock.h"
+#include "game/core/shell/ShellServices.h"
+#include "game/core/shell/SoundPlayer.h"
+#include "game/core/shell/TextContainer.h"
+#include "game/data/save/GameDataRecords.h"
+#include "game/services/online/BlackMarkeData.h"
+#include "game/services/online/NetDataMgr.h"
+#include "game/services/online/QMStorageCloud.h"
+#include "game/ui/widgets/ButtonGraphics.h"
 #include "support/LogCapture.h"
 #include "support/game/LocalGameServer.h"
-#include "game/popups/PopupZombieConjure.h"
+#include "game/scenes/popups/PopupZombieConjure.h"
 #include "tools/gameserver/Rules.h"
 
 #include <gtest/gtest.h>

@@ -5,26 +5,26 @@
 // the refill indicator, and the choices saved when the popup closes. A stock
 // refill is paid through the local game server.
 
-#include "game/worldmap/WeaponSelectionRoll.h"
+#include "game/scenes/worldmap/WeaponSelectionRoll.h"
 
 #include "../popups/SavedGameScope.h"
 #include "game/ui/PopupTestSupport.h"
 
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/text/Label.h"
-#include "game/actors/ItemsInfo.h"
-#include "game/app/GameState.h"
-#include "game/app/QMUtils.h"
-#include "game/app/TextManager.h"
-#include "game/app/ShellServices.h"
-#include "game/app/TextContainer.h"
-#include "game/data/GameDataRecords.h"
-#include "game/kiosk/MachineBuildButton.h"
-#include "game/online/NetDataMgr.h"
-#include "game/online/QMStorageCloud.h"
-#include "game/ui/BuyButton.h"
-#include "game/ui/ScrollController.h"
-#include "game/worldmap/PopupDroid.h"
+#include "game/catalogues/equipment/ItemsInfo.h"
+#include "game/data/save/GameState.h"
+#include "game/core/shell/QMUtils.h"
+#include "game/core/shell/TextManager.h"
+#include "game/core/shell/ShellServices.h"
+#include "game/core/shell/TextContainer.h"
+#include "game/data/save/GameDataRecords.h"
+#include "game/scenes/kiosk/MachineBuildButton.h"
+#include "game/services/online/NetDataMgr.h"
+#include "game/services/online/QMStorageCloud.h"
+#include "game/ui/widgets/BuyButton.h"
+#include "game/ui/widgets/ScrollController.h"
+#include "game/scenes/worldmap/PopupDroid.h"
 #include "support/game/LocalGameServer.h"
 
 #include <gtest/gtest.h>

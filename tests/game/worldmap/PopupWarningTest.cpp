@@ -3,14 +3,14 @@
 // acts on (posted while the popup is still on screen, then it closes) and
 // taps that are neither.
 
-#include "game/worldmap/PopupWarning.h"
+#include "game/scenes/worldmap/PopupWarning.h"
 
-#include "game/ui/ButtonData.h"
-#include "game/ui/ButtonGraphics.h"
+#include "game/ui/widgets/ButtonData.h"
+#include "game/ui/widgets/ButtonGraphics.h"
 #include "game/ui/PopupTestSupport.h"
 
-#include "game/app/TextContainer.h"
-#include "game/app/TextManager.h"
+#include "game/core/shell/TextContainer.h"
+#include "game/core/shell/TextManager.h"
 
 #include <gtest/gtest.h>
 

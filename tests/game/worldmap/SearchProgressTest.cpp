@@ -3,21 +3,21 @@
 // order, what carries over, the instant-finish prices it shows, and saved
 // clock values that make no sense.
 
-#include "game/worldmap/WorldMapSearchProgress.h"
+#include "game/scenes/worldmap/WorldMapSearchProgress.h"
 
 #include "engine/base/EventCustom.h"
-#include "game/app/Clock.h"
-#include "game/app/GameState.h"
-#include "game/app/QMUtils.h"
-#include "game/data/GameData.h"
-#include "game/data/GameDataRecords.h"
-#include "game/data/QMNSUD.h"
-#include "game/ui/ButtonData.h"
+#include "game/core/shell/Clock.h"
+#include "game/data/save/GameState.h"
+#include "game/core/shell/QMUtils.h"
+#include "game/data/save/GameData.h"
+#include "game/data/save/GameDataRecords.h"
+#include "game/core/shell/QMNSUD.h"
+#include "game/ui/widgets/ButtonData.h"
 #include "game/popups/SavedGameScope.h"
-#include "game/ui/BuyButton.h"
+#include "game/ui/widgets/BuyButton.h"
 #include "game/ui/UiTestSupport.h"
-#include "game/worldmap/DroidInfo.h"
-#include "game/worldmap/WorldMap.h"
+#include "game/catalogues/worldmap/DroidInfo.h"
+#include "game/scenes/worldmap/WorldMap.h"
 #include "support/LogCapture.h"
 
 #include <cmath>

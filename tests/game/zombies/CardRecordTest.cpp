@@ -1,7 +1,7 @@
 #include "engine/base/Types.h"
-#include "game/app/TextManager.h"
-#include "game/zombies/ZombieIds.h"
-#include "game/zombies/ZombieInfoForCards.h"
+#include "game/core/shell/TextManager.h"
+#include "game/catalogues/zombies/ZombieIds.h"
+#include "game/catalogues/zombies/ZombieInfoForCards.h"
 #include "support/DirectorTest.h"
 
 #include <gtest/gtest.h>

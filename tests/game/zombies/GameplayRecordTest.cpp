@@ -1,6 +1,6 @@
 #include "engine/files/FileUtils.h"
-#include "game/data/GameData.h"
-#include "game/zombies/ZombieInfoForGameplay.h"
+#include "game/data/save/GameData.h"
+#include "game/catalogues/zombies/ZombieInfoForGameplay.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -7,8 +7,8 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
-#include "game/app/QMUtils.h"
-#include "game/zombies/IKSystem.h"
+#include "game/core/shell/QMUtils.h"
+#include "game/world/zombies/IKSystem.h"
 #include "support/DirectorTest.h"
 #include "support/ResourceReportCapture.h"
 

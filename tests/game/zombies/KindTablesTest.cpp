@@ -1,10 +1,10 @@
 // Every row of the zombie catalogue, kind by kind.
 
-#include "game/app/TextManager.h"
-#include "game/objects/PickableItemsInfo.h"
-#include "game/zombies/ZombieIds.h"
-#include "game/zombies/ZombieInfoForGameplay.h"
-#include "game/zombies/ZombieInfoForProducts.h"
+#include "game/core/shell/TextManager.h"
+#include "game/catalogues/equipment/PickableItemsInfo.h"
+#include "game/catalogues/zombies/ZombieIds.h"
+#include "game/catalogues/zombies/ZombieInfoForGameplay.h"
+#include "game/catalogues/zombies/ZombieInfoForProducts.h"
 
 #include <gtest/gtest.h>
 

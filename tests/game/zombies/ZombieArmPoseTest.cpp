@@ -2,8 +2,8 @@
 
 #include "ZombieFigureFixture.h"
 
-#include "game/actors/AnimationPoint.h"
-#include "game/zombies/IKSystem.h"
+#include "game/world/actors/AnimationPoint.h"
+#include "game/world/zombies/IKSystem.h"
 
 #include <algorithm>
 

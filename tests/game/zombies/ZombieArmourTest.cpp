@@ -5,7 +5,7 @@
 
 #include "ZombieFigureFixture.h"
 
-#include "game/objects/Bullet.h"
+#include "game/world/objects/Bullet.h"
 #include "support/LogCapture.h"
 
 #include <string>

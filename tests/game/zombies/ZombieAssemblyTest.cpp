@@ -4,9 +4,9 @@
 
 #include "ZombieFigureFixture.h"
 
-#include "game/actors/AnimationPoint.h"
-#include "game/zombies/IKSystem.h"
-#include "game/zombies/ZombieHead.h"
+#include "game/world/actors/AnimationPoint.h"
+#include "game/world/zombies/IKSystem.h"
+#include "game/world/zombies/ZombieHead.h"
 
 #include <cstdint>
 #include <cstring>

@@ -5,9 +5,9 @@
 
 #include "engine/base/EventCustom.h"
 #include "engine/scene/events/EventListenerCustom.h"
-#include "game/app/QMUtils.h"
-#include "game/hud/DataNode.h"
-#include "game/zombies/ZombieSoundWave.h"
+#include "game/core/shell/QMUtils.h"
+#include "game/ui/widgets/DataNode.h"
+#include "game/world/zombies/ZombieSoundWave.h"
 
 #include <box2d/box2d.h>
 

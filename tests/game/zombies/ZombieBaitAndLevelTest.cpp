@@ -1,8 +1,8 @@
 #include "ZombieFixture.h"
 
-#include "game/objects/Bait.h"
-#include "game/objects/LevelHazard.h"
-#include "game/zombies/IKSystem.h"
+#include "game/world/objects/Bait.h"
+#include "game/world/objects/LevelHazard.h"
+#include "game/world/zombies/IKSystem.h"
 
 #include <box2d/box2d.h>
 

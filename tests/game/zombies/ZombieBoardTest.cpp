@@ -3,8 +3,8 @@
 
 #include "ZombieFigureFixture.h"
 
-#include "game/objects/ZombieGear.h"
-#include "game/zombies/IKSystem.h"
+#include "game/world/objects/ZombieGear.h"
+#include "game/world/zombies/IKSystem.h"
 
 #include <box2d/box2d.h>
 

@@ -3,8 +3,8 @@
 
 #include "ZombieFigureFixture.h"
 
-#include "game/app/GameSettings.h"
-#include "game/zombies/ZombieHead.h"
+#include "game/core/shell/GameSettings.h"
+#include "game/world/zombies/ZombieHead.h"
 
 #include <algorithm>
 #include <set>

@@ -3,8 +3,8 @@
 
 #include "ZombieFixture.h"
 
-#include "game/hud/DataNode.h"
-#include "game/objects/LevelObjects.h"
+#include "game/ui/widgets/DataNode.h"
+#include "game/world/objects/LevelObjects.h"
 
 #include <box2d/box2d.h>
 

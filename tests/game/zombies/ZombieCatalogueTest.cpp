@@ -1,6 +1,6 @@
-#include "game/app/TextManager.h"
-#include "game/zombies/ZombieIds.h"
-#include "game/zombies/ZombieInfoForProducts.h"
+#include "game/core/shell/TextManager.h"
+#include "game/catalogues/zombies/ZombieIds.h"
+#include "game/catalogues/zombies/ZombieInfoForProducts.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "ZombieFixture.h"
 
-#include "game/hud/CatchIndicator.h"
+#include "game/world/stage/CatchIndicator.h"
 
 namespace gx::test {
 namespace {

@@ -1,12 +1,12 @@
 #include "ZombieFigureFixture.h"
 
 #include "engine/scene/SpriteFrame.h"
-#include "game/actors/AnimationPoint.h"
-#include "game/hud/CatchIndicator.h"
-#include "game/hud/HealthBar.h"
-#include "game/objects/LevelHazard.h"
-#include "game/objects/ZombieGear.h"
-#include "game/zombies/ZombieHead.h"
+#include "game/world/actors/AnimationPoint.h"
+#include "game/world/stage/CatchIndicator.h"
+#include "game/world/stage/HealthBar.h"
+#include "game/world/objects/LevelHazard.h"
+#include "game/world/objects/ZombieGear.h"
+#include "game/world/zombies/ZombieHead.h"
 
 #include <map>
 

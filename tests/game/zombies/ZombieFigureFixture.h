@@ -9,8 +9,8 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
-#include "game/zombies/Zombie.h"
-#include "game/zombies/ZombieInfoForGameplay.h"
+#include "game/world/zombies/Zombie.h"
+#include "game/catalogues/zombies/ZombieInfoForGameplay.h"
 #include "support/ResourceReportCapture.h"
 
 #include <cstdlib>

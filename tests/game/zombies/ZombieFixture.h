@@ -8,11 +8,11 @@
 #include "engine/base/EventCustom.h"
 #include "engine/scene/events/EventListenerCustom.h"
 #include "game/actors/ActorWorldFixture.h"
-#include "game/app/QMUtils.h"
-#include "game/hud/DebugVariables.h"
-#include "game/levels/LevelFrameDriver.h"
-#include "game/zombies/Zombie.h"
-#include "game/zombies/ZombieInfoForGameplay.h"
+#include "game/core/shell/QMUtils.h"
+#include "game/core/shell/DebugVariables.h"
+#include "game/level/play/LevelFrameDriver.h"
+#include "game/world/zombies/Zombie.h"
+#include "game/catalogues/zombies/ZombieInfoForGameplay.h"
 
 #include <map>
 #include <string>

@@ -3,11 +3,11 @@
 
 #include "ZombieFigureFixture.h"
 
-#include "game/actors/AnimationPoint.h"
-#include "game/hud/DataNode.h"
-#include "game/levels/LevelInfo.h"
-#include "game/objects/ZombieEscapePlaceInfo.h"
-#include "game/objects/ZombieGear.h"
+#include "game/world/actors/AnimationPoint.h"
+#include "game/ui/widgets/DataNode.h"
+#include "game/catalogues/levels/LevelInfo.h"
+#include "game/world/objects/ZombieEscapePlaceInfo.h"
+#include "game/world/objects/ZombieGear.h"
 
 #include <box2d/box2d.h>
 

@@ -9,8 +9,8 @@
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/renderer/TextureCache.h"
-#include "game/zombies/ZombieHead.h"
-#include "game/zombies/ZombieInfoForGameplay.h"
+#include "game/world/zombies/ZombieHead.h"
+#include "game/catalogues/zombies/ZombieInfoForGameplay.h"
 #include "support/DirectorTest.h"
 #include "support/ResourceReportCapture.h"
 

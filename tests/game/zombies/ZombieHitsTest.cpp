@@ -1,10 +1,10 @@
 #include "ZombieFixture.h"
 
-#include "game/app/QMUtils.h"
-#include "game/data/GameDataRecords.h"
-#include "game/hud/ChallengeIndicator.h"
-#include "game/hud/HealthBar.h"
-#include "game/objects/LevelObjects.h"
+#include "game/core/shell/QMUtils.h"
+#include "game/data/save/GameDataRecords.h"
+#include "game/world/stage/ChallengeIndicator.h"
+#include "game/world/stage/HealthBar.h"
+#include "game/world/objects/LevelObjects.h"
 
 #include <box2d/box2d.h>
 

@@ -1,6 +1,6 @@
 #include "ZombieFixture.h"
 
-#include "game/objects/ActorBodyPart.h"
+#include "game/world/actors/ActorBodyPart.h"
 #include "support/LogCapture.h"
 
 #include <algorithm>

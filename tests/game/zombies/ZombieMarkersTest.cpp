@@ -4,12 +4,12 @@
 
 #include "ZombieFigureFixture.h"
 
-#include "game/app/GameState.h"
-#include "game/data/GameData.h"
-#include "game/data/GameDataRecords.h"
-#include "game/hud/ChallengeIndicator.h"
-#include "game/hud/FrontGraphicsHolder.h"
-#include "game/zombies/ZombieHead.h"
+#include "game/data/save/GameState.h"
+#include "game/data/save/GameData.h"
+#include "game/data/save/GameDataRecords.h"
+#include "game/world/stage/ChallengeIndicator.h"
+#include "game/world/stage/FrontGraphicsHolder.h"
+#include "game/world/zombies/ZombieHead.h"
 
 #include <string>
 

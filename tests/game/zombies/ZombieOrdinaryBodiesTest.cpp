@@ -5,10 +5,10 @@
 
 #include "ZombieFigureFixture.h"
 
-#include "game/actors/AnimationPoint.h"
-#include "game/data/GameData.h"
-#include "game/data/GameDataRecords.h"
-#include "game/zombies/ZombieHead.h"
+#include "game/world/actors/AnimationPoint.h"
+#include "game/data/save/GameData.h"
+#include "game/data/save/GameDataRecords.h"
+#include "game/world/zombies/ZombieHead.h"
 
 #include <algorithm>
 #include <set>

@@ -4,8 +4,8 @@
 
 #include "ZombieFigureFixture.h"
 
-#include "game/app/SpritePlaceholder.h"
-#include "game/zombies/IKSystem.h"
+#include "game/core/shell/SpritePlaceholder.h"
+#include "game/world/zombies/IKSystem.h"
 #include "support/ImageCompare.h"
 
 #include <GLES2/gl2.h>

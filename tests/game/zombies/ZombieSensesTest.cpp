@@ -1,7 +1,7 @@
 #include "ZombieFixture.h"
 
 #include "engine/scene/ActionManager.h"
-#include "game/data/GameData.h"
+#include "game/data/save/GameData.h"
 
 #include <box2d/box2d.h>
 

@@ -1,8 +1,8 @@
 #include "ZombieFixture.h"
 
-#include "game/hud/FPSManager.h"
-#include "game/objects/LevelObjects.h"
-#include "game/zombies/IKSystem.h"
+#include "game/core/shell/FPSManager.h"
+#include "game/world/objects/LevelObjects.h"
+#include "game/world/zombies/IKSystem.h"
 
 #include <box2d/box2d.h>
 

@@ -11,12 +11,12 @@
 // timers while they live. The next use in a later test loads them again from
 // that test's folder. Whatever else a test leaves behind still counts.
 
-#include "game/app/SoundPlayer.h"
-#include "game/data/GameData.h"
-#include "game/hud/FrontGraphicsHolder.h"
-#include "game/levels/LevelProgressionInfo.h"
-#include "game/online/FyberHelper.h"
-#include "game/online/GameCenterHelper.h"
+#include "game/core/shell/SoundPlayer.h"
+#include "game/data/save/GameData.h"
+#include "game/world/stage/FrontGraphicsHolder.h"
+#include "game/services/online/LevelProgressionInfo.h"
+#include "game/services/online/FyberHelper.h"
+#include "game/services/online/GameCenterHelper.h"
 #include "support/DirectorTest.h"
 #include "support/TempFolder.h"
 

@@ -5,8 +5,8 @@
 // is logged, so tests can count calls. Only the programs linked with the
 // server's library include this.
 
-#include "game/online/OnlineHooks.h"
-#include "game/online/OnlineSettings.h"
+#include "game/services/online/OnlineHooks.h"
+#include "game/services/online/OnlineSettings.h"
 #include "tools/gameserver/GameServer.h"
 
 #include <chrono>

@@ -4,7 +4,7 @@
 // kind 101 with `match` in the skill a plant asks for (strength) and `other`
 // in the rest, numbered `number` in the collection.
 
-#include "game/data/GameDataRecords.h"
+#include "game/data/save/GameDataRecords.h"
 
 #include <memory>
 

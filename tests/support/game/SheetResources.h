@@ -10,7 +10,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/GLView.h"
 #include "engine/scene/SpriteFrameCache.h"
-#include "game/data/GameData.h"
+#include "game/data/save/GameData.h"
 #include "support/DirectorTest.h"
 #include "support/TempFolder.h"
 

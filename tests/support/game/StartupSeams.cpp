@@ -3,7 +3,7 @@
 // loading scene, the homeland's plant pictures): made once per process, while
 // static objects are built, as the program's start-up makes them.
 
-#include "game/app/AppDelegate.h"
+#include "game/scenes/shell/AppDelegate.h"
 
 namespace {
 

@@ -1,0 +1,367 @@
+// The level-end results of the gameplay popup: the row of caught zombies,
+// the plutonium they earn (booked with the progress when the screen is
+// built), the flights of earned plutonium to the HUD, the kiosk button's
+// counter and the suggested next button.
+
+#include "engine/actions/ActionEase.h"
+#include "engine/actions/ActionInstant.h"
+#include "engine/actions/ActionInterval.h"
+#include "engine/base/Log.h"
+#include "engine/scene/events/EventListenerCustom.h"
+#include "engine/scene/Sprite.h"
+#include "engine/text/Label.h"
+#include "game/core/shell/Device.h"
+#include "game/data/save/GameState.h"
+#include "game/core/shell/GameUtils.h"
+#include "game/core/shell/QMUtils.h"
+#include "game/core/shell/ShellServices.h"
+#include "game/core/shell/SoundPlayer.h"
+#include "game/core/shell/TextContainer.h"
+#include "game/data/save/GameData.h"
+#include "game/data/save/GameDataRecords.h"
+#include "game/level/hud/GameplayPopup.h"
+#include "game/level/hud/PlutoniumProgressBar.h"
+#include "game/services/online/NetDataMgr.h"
+#include "game/ui/widgets/ButtonData.h"
+#include "game/ui/widgets/ButtonGraphics.h"
+#include "game/catalogues/zombies/ZombieIds.h"
+#include "game/catalogues/zombies/ZombieInfoForGameplay.h"
+
+#include <cmath>
+
+namespace {
+// A failed server call only shows its message.
+NetCallback showFailure() {
+    return [](const ErrorNetMsg& result) {
+        if (result.type != 0) displayTipsMsg(result.message);
+    };
+}
+
+// Slides a title in from one screen width to the left, past its place by 40
+// and back, while growing to `scale`; prepared now, run later.
+gx::Action* titleEntrance(float delay, float width, float scale) {
+    auto* slide = gx::Sequence::create(gx::EaseSineOut::create(gx::MoveBy::create(0.3f, gx::Vec2(width + 40, 0))),
+                                       gx::EaseSineInOut::create(gx::MoveBy::create(0.15f, gx::Vec2(-40, 0))), nullptr);
+    auto* grow = gx::Sequence::create(gx::DelayTime::create(0.15f), gx::ScaleTo::create(0.15f, scale), nullptr);
+    return gx::Sequence::create(gx::DelayTime::create(delay), gx::Spawn::create(slide, grow, nullptr), nullptr);
+}
+} // namespace
+
+void GameplayPopup::buildResultsScreen() {
+    const auto data = GameData::getInstance();
+    const auto state = GameState::getInstance();
+    const float W = _screenSize.width, H = _screenSize.height;
+    const bool phone = getDeviceType() == 2;
+    const int levelNumber = state->currentLevel;
+    _kioskTutorialPending = levelNumber == 198 || !data->hasDoneFlag("jjdibdsf7");
+    _droidNews = data->needsDroidAttention();
+
+    // Counts.
+    const auto& caughtList = state->caughtZombies;
+    const int caught = static_cast<int>(caughtList.size());
+    int owned = 0;
+    for (const auto& zombie : data->getZombieCollection())
+        if (zombie) owned += zombie->count;
+    int levelTotal = 0;
+    for (const auto& zombie : state->runZombies)
+        if (zombie && !(zombie->zombieId >= 3000 && zombie->zombieId <= 3004)) ++levelTotal;
+    const int playerLevel = data->getPlayerLevel();
+    int usableCaught = caught;
+    for (const auto& zombie : caughtList)
+        if (zombie && zombieUnlockLevel(zombie->zombieId) > playerLevel) --usableCaught;
+
+    // A perfect hunt: every zombie of the level caught.
+    if (caught > 0 && levelTotal <= caught) NetDataMgr::getInstance()->requestAccountPerfect(showFailure());
+
+    // Buttons: map right, kiosk left (centred while the kiosk tutorial waits).
+    _secondButton = addButton(_droidNews ? 42 : 41, kMapButton);
+    _firstButton = addButton(_kioskTutorialPending ? 40 : 39, kKioskButton);
+    placeBottomButton(_secondButton.get(), 1);
+    placeBottomButton(_firstButton.get(), -1);
+    if (!_droidNews) {
+        _pulseKioskButton = owned > 0;
+    } else {
+        if (_secondButton) _secondButton->showDisabledIcon();
+        if (owned == 0 || usableCaught == 0) {
+            if (auto map = findButton(kMapButton)) map->startPulsing();
+            _pulseMapButton = true;
+        }
+    }
+    if (_kioskTutorialPending) {
+        if (_secondButton) _secondButton->setVisible(false);
+        placeBottomButton(_firstButton.get(), 0);
+        _pulseMapButton = false;
+        _pulseKioskButton = true;
+    }
+
+    // The kiosk badge counts the zombies owned.
+    if (_firstButton) {
+        const float bw = _firstButton->touchRect.size.width, bh = _firstButton->touchRect.size.height;
+        _kioskBadge = QMUtils::createSpriteFromFrame("zombie_list_zombie_count_bg.png");
+        if (_kioskBadge) {
+            _kioskBadge->setPosition(12 - bw / 2, bh / 2 - 12);
+            _firstButton->addChild(_kioskBadge.get(), 20);
+            _kioskCountLabel = qm_node_allocator<gx::Label>::hold(
+                gx::Label::createWithBMFont("double_font.fnt", std::to_string(owned)));
+            if (_kioskCountLabel) {
+                _kioskCountLabel->setAnchorPoint(gx::Vec2(0.5f, 0.4f));
+                const gx::Size size = _kioskBadge->getContentSize();
+                _kioskCountLabel->setPosition(size.width / 2, size.height / 2);
+                _kioskBadge->addChild(_kioskCountLabel.get());
+            }
+            _kioskBadge->setVisible(!(owned == 0 && usableCaught == 0));
+        }
+    }
+    _kioskCount = owned;
+
+    if (caught == 0) {
+        buildLoseScreen("gameplay_end_no_zombies_icon.png", "gameplay_end_no_zombies_text_1.png",
+                        "gameplay_end_no_zombies_text_2.png", "gameplay_end_no_zombies_text_3.png", 0.1f);
+        scheduleOnce([this](float) { showButtons(); }, 1.0f, "showButtons");
+        return;
+    }
+    _hasCaughtZombies = true;
+
+    // Plutonium: the progress and the earned plutonium are booked now.
+    const int p = data->getPlutoniumProgress();
+    const int n = data->getPlutoniumStepSize(0);
+    const int m = data->getPlutoniumStepSize(1);
+    int progress = 0, earned = 0;
+    if (p + caught < n) {
+        progress = p + caught;
+    } else {
+        const int r = p - n + caught;
+        if (r < 1) {
+            earned = 1;
+        } else {
+            earned = r / m + 1;
+            progress = r - m * (earned - 1);
+        }
+    }
+    data->setPlutoniumProgress(progress);
+    _plutoniumEarned = earned;
+    if (earned > 0) data->addLevelEndRewards(earned);
+    for (int i = 0; i < earned; ++i) NetDataMgr::getInstance()->requestTenAward(showFailure());
+
+    _plutoniumBar = PlutoniumProgressBar::create(p, n, m);
+    if (_plutoniumBar) {
+        _plutoniumBar->setPosition(0, -H / 2 + 24 + kStandardButtonHeight + (phone ? 58 : 70));
+        _plutoniumBar->setScale(0);
+        _layer->addChild(_plutoniumBar.get());
+        auto* entrance = gx::Sequence::create(gx::DelayTime::create(1.0f),
+                                              gx::EaseBackOut::create(gx::ScaleTo::create(0.3f, 1)), nullptr);
+        entrance->retain();
+        _preparedEntrances.push_back(entrance);
+        _preparedTargets.push_back(_plutoniumBar.get());
+    }
+    if (auto listener =
+            QMUtils::addCustomEventListenerCallWithVoid("START_PLUTONIUM_TWEEN", [this] { addOnePlutoniumToPlayer(); }))
+        _listeners.push_back(listener);
+    _zombieIntroDelay = 1.4f;
+
+    // The row.
+    _zombieRow = qm_node_allocator<gx::Node>::hold(gx::Node::create());
+    _zombieRow->setPosition(0, phone ? -30 : -40);
+    _contentNode->addChild(_zombieRow.get());
+    const float spacing = caught <= 7 ? 60 : 50;
+    for (int i = 0; i < caught; ++i) {
+        const auto& zombie = caughtList[static_cast<size_t>(i)];
+        if (!zombie) continue;
+        const float x = std::round(spacing * i - spacing * (caught - 1) / 2);
+        auto icon = QMUtils::createSpriteFromFrame(zombie->endScreenWhiteImage);
+        auto shadow = QMUtils::createSpriteFromFrame("gameplay_end_zombie_shadow.png");
+        auto sprite = ZombieSprite::create(zombie->endScreenImage);
+        if (!icon || !shadow || !sprite) continue;
+        icon->setAnchorPoint(gx::Vec2(0.5f, 0.1f));
+        icon->setPosition(x, 0);
+        icon->setScale(0);
+        icon->setColor(gx::Color3B(100, 100, 100));
+        shadow->setPosition(x, 0);
+        shadow->setScale(0);
+        sprite->setAnchorPoint(gx::Vec2(0.5f, 0.1f));
+        sprite->setPosition(x, 0);
+        sprite->setScale(0);
+        sprite->usable = zombieUnlockLevel(zombie->zombieId) <= playerLevel;
+        for (gx::Node* holder : {static_cast<gx::Node*>(icon.get()), static_cast<gx::Node*>(sprite.get())}) {
+            if (auto level = TextContainer::create(formatString("Lv.%d", zombie->level), 0, false, 1, 1, 0.35f, 50)) {
+                level->setTextColor(gx::Color3B(255, 255, 0));
+                level->setPosition(60, 130);
+                holder->addChild(level.get());
+            }
+            for (int k = 0; k < zombie->grade - 1; ++k)
+                if (auto glow = QMUtils::createSpriteWithScale(
+                        "getnewzime_glow.png", gx::Vec2(60 - 9 * (zombie->grade - 1) + 18 * k, 150), 0.7f))
+                    holder->addChild(glow.get());
+        }
+        _zombieRow->addChild(icon.get());
+        _zombieRow->addChild(shadow.get());
+        _zombieRow->addChild(sprite.get());
+        _zombieIcons.push_back(icon);
+        _zombieShadows.push_back(shadow);
+        _zombieSprites.push_back(sprite);
+    }
+    if (spacing * (caught + 1) > 450) _zombieRow->setScale(450 / (spacing * (caught + 1)));
+
+    // Titles.
+    const float k = phone ? 0.75f : 1.0f;
+    const float y0 = 0.28f * H + (phone ? 20 : 0);
+    const struct {
+        const char* frame;
+        gx::Vec2 at;
+        float delay;
+    } titles[] = {{"gameplay_ending_title_1.png", gx::Vec2(-30 * k, y0 + 52 * k), 0.2f},
+                  {"gameplay_ending_title_2.png", gx::Vec2(38 * k, y0 - 46 * k), 0.3f}};
+    for (const auto& title : titles) {
+        auto node = QMUtils::createSpriteFromFrame(title.frame);
+        if (!node) continue;
+        node->setPosition(title.at.x - W, title.at.y);
+        node->setRotation(-10);
+        node->setScaleX(0.7f);
+        _contentNode->addChild(node.get());
+        auto* entrance = titleEntrance(title.delay, W, k);
+        entrance->retain();
+        _preparedEntrances.push_back(entrance);
+        _preparedTargets.push_back(node.get());
+        _resultsTitles.push_back(node);
+    }
+    if (!_resultsTitles.empty()) _titleNode = _resultsTitles.front();
+
+    if (_type == GameplayPopupTypes::kLevelEndWithRankUp)
+        buildRankUpScreen();
+    else
+        animateResultsScreenIn();
+}
+
+void GameplayPopup::animateResultsScreenIn() {
+    _type = GameplayPopupTypes::kLevelEnd;
+    if (_rankUpContainer) _rankUpContainer->setVisible(false);
+    if (_leaderboardContainer) _leaderboardContainer->setVisible(false);
+    for (size_t i = 0; i < _preparedTargets.size(); ++i) {
+        gx::Node* target = _preparedTargets[i];
+        if (target == _plutoniumBar.get() && !_hasCaughtZombies) continue;
+        target->runAction(_preparedEntrances[i]);
+    }
+    if (_hasCaughtZombies) {
+        scheduleOnce([this](float) { addOneZombieToProgressbar(); }, _zombieIntroDelay, "start_animating_zombies");
+        scheduleOnce([](float) {}, 0.4f * _zombieIntroDelay, "show_score_board");
+    }
+}
+
+void GameplayPopup::addOneZombieToProgressbar() {
+    if (_nextZombieIndex >= static_cast<int>(_zombieSprites.size())) {
+        showButtons();
+        scheduleOnce([this](float) { tweenZombiesToButton(); }, 0.6f, "tweenZombiesToButton");
+        return;
+    }
+    const bool filled = _plutoniumBar && _plutoniumBar->addOneZombie();
+    const size_t i = static_cast<size_t>(_nextZombieIndex);
+    _zombieShadows[i]->runAction(gx::EaseBackOut::create(gx::ScaleTo::create(0.2f, 1)));
+    _zombieSprites[i]->runAction(gx::Sequence::create(
+        gx::EaseBackOut::create(gx::ScaleTo::create(0.2f, 1)), gx::DelayTime::create(filled ? 1.0f : 0.05f),
+        gx::CallFunc::create([this] { addOneZombieToProgressbar(); }), nullptr));
+    _nextZombieIndex += 1;
+    const float r = randomUnit();
+    SoundPlayer::getInstance()->playEffect(r < 0.33f   ? "results_zombie_counter_01.aifc"
+                                           : r < 0.66f ? "results_zombie_counter_02.aifc"
+                                                       : "results_zombie_counter_03.aifc",
+                                           1.0f);
+}
+
+void GameplayPopup::tweenZombiesToButton() {
+    if (!_zombieRow || !_firstButton) return;
+    const gx::Vec2 target = _zombieRow->convertToNodeSpace(_firstButton->convertToWorldSpace(gx::Vec2::ZERO));
+    bool moved = false;
+    for (size_t i = 0; i < _zombieSprites.size(); ++i) {
+        auto sprite = _zombieSprites[i];
+        if (!sprite->usable) continue;
+        moved = true;
+        const float delay = 0.1f * static_cast<float>(i);
+        _zombieShadows[i]->runAction(
+            gx::Sequence::create(gx::DelayTime::create(delay), gx::FadeTo::create(0.05f, 0), nullptr));
+        _zombieIcons[i]->setScale(0.05f);
+        sprite->runAction(gx::Sequence::create(
+            gx::DelayTime::create(delay), gx::EaseSineIn::create(gx::MoveTo::create(0.4f, target)),
+            gx::CallFunc::create([this, sprite] {
+                sprite->removeFromParent();
+                _kioskCount += 1;
+                if (_kioskCountLabel) _kioskCountLabel->setString(std::to_string(_kioskCount));
+                if (_kioskBadge)
+                    _kioskBadge->runAction(
+                        gx::Sequence::create(gx::EaseSineOut::create(gx::ScaleTo::create(0.05f, 1.2f)),
+                                             gx::EaseSineInOut::create(gx::ScaleTo::create(0.075f, 1)), nullptr));
+                SoundPlayer::getInstance()->playEffect("results_zombie_counter-2_single.aifc", 1.0f);
+            }),
+            nullptr));
+    }
+    if (moved) SoundPlayer::getInstance()->playEffect("results_zombie_transition_to_icon.aifc", 1.0f);
+    const float caught = static_cast<float>(_zombieSprites.size());
+    scheduleOnce([this](float) { allZombiesTweened(); }, (caught - 1) * 0.1f + 0.4f, "allZombiesTweened");
+}
+
+void GameplayPopup::allZombiesTweened() {
+    if (_pulseKioskButton && !_pulseMapButton) {
+        if (auto kiosk = findButton(kKioskButton)) kiosk->startPulsing();
+    } else if (_pulseMapButton) {
+        if (auto map = findButton(kMapButton)) map->startPulsing();
+    }
+}
+
+void GameplayPopup::addOnePlutoniumToPlayer() {
+    SoundPlayer::getInstance()->playEffect("results_plutonium_gain.aifc", 1.0f);
+    auto holder = QMUtils::createSpriteFromFrame("empty_general_hud.png");
+    if (!holder || !_plutoniumBar) return;
+    const gx::Vec2 start =
+        _plutoniumBar->getPlutoniumIcon()
+            ? convertToNodeSpace(_plutoniumBar->getPlutoniumIcon()->convertToWorldSpaceAR(gx::Vec2::ZERO))
+            : gx::Vec2::ZERO;
+    holder->setPosition(start);
+    addChild(holder.get(), 50);
+    if (auto shine = QMUtils::createSpriteFromFrame("gameplay_end_plutonium_shine.png")) {
+        shine->setColor(gx::Color3B(0, 255, 0));
+        holder->addChild(shine.get());
+        shine->runAction(
+            gx::Spawn::create(gx::RotateBy::create(1.0f, 300),
+                              gx::Sequence::create(gx::EaseSineOut::create(gx::ScaleTo::create(0.15f, 1.2f)),
+                                                   gx::EaseSineIn::create(gx::ScaleTo::create(0.3f, 0)), nullptr),
+                              nullptr));
+    }
+    if (auto plutonium = QMUtils::createSpriteFromFrame("gameplay_end_plutonium.png")) {
+        holder->addChild(plutonium.get());
+        plutonium->runAction(
+            gx::Sequence::create(gx::ScaleTo::create(0.1f, 1.2f), gx::ScaleTo::create(0.15f, 1), nullptr));
+    }
+    if (auto* one = gx::Label::createWithBMFont("number_font.fnt", "1")) {
+        one->setAnchorPoint(gx::Vec2(1, 0.5f));
+        one->setPosition(-30, -3);
+        one->setScale(0);
+        holder->addChild(one);
+        one->runAction(gx::EaseBackOut::create(gx::ScaleTo::create(0.2f, 1)));
+    }
+    gx::BezierConfig path;
+    path.endPosition = _plutoniumTarget;
+    path.controlPoint_1 = gx::Vec2(_plutoniumTarget.x - 100, start.y);
+    path.controlPoint_2 = gx::Vec2(_plutoniumTarget.x - 100, start.y + 100);
+    gx::Sprite* node = holder.get();
+    holder->runAction(
+        gx::Sequence::create(gx::DelayTime::create(0.2f), gx::EaseSineIn::create(gx::BezierTo::create(0.7f, path)),
+                             gx::CallFunc::create([node] {
+                                 SoundPlayer::getInstance()->playEffect("results_plutonium_stack.aifc", 1.0f);
+                                 static int one = 1;
+                                 one = 1;
+                                 QMUtils::dispatchCustomEvent("ADD_ONE_PLUTONIUM_TO_PLAYER", &one);
+                                 node->removeFromParent();
+                             }),
+                             nullptr));
+}
+
+void GameplayPopup::animateInComplete() {
+    // The plutonium and the progress were booked when the screen was built.
+    // The caught zombies awaiting storage go to the collection once: the
+    // list is emptied, so a later popup of the same level cannot add them
+    // again.
+    const auto state = GameState::getInstance();
+    const auto stored = state->storedZombies;
+    state->storedZombies.clear();
+    if (!stored.empty()) GameData::getInstance()->addStoredZombiesToCollection(stored);
+    _isClosing = false;
+}

@@ -1,0 +1,212 @@
+// Spawn pits: short rows of holes sunk into the ground in which zombies wait
+// hidden until they climb out.
+
+#include "game/level/play/CatchLevel.h"
+
+#include "engine/base/Log.h"
+#include "game/world/actors/MiddleGraphicsHolder.h"
+#include "game/core/shell/GameUtils.h"
+#include "game/ui/widgets/DataNode.h"
+#include "game/world/stage/FrontGraphicsHolder.h"
+#include "game/catalogues/levels/LevelInfo.h"
+#include "game/world/level/PhysicsUtils.h"
+#include "game/world/objects/SpawnPoint.h"
+
+#include <box2d/box2d.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+struct PitShape {
+    std::vector<float> holeOffsets;
+    float jitter = 0;
+    gx::Rect mask;
+};
+
+// The holes of a pit (x offsets from the pit, each with a random jitter) and
+// its mask rectangle (x offset and width; the pit's y, height 10). A pit id
+// without holes has no mask either.
+PitShape pitShape(int pitId, bool city) {
+    PitShape shape;
+    if (city) {
+        const int n = pitId == 5701 ? 2 : pitId == 5702 ? 3 : pitId == 5703 ? 4 : 1;
+        for (int i = 0; i < n; ++i) shape.holeOffsets.push_back(25.0f + 50.0f * i);
+        shape.jitter = 10;
+        shape.mask = gx::Rect(25, 0, 50.0f * n, 10);
+        return shape;
+    }
+    switch (pitId) {
+    case 5700:
+        shape = {{50}, 5, gx::Rect(15, 0, 70, 10)};
+        break;
+    case 5701:
+        shape = {{60, 140}, 10, gx::Rect(25, 0, 150, 10)};
+        break;
+    case 5702:
+        shape = {{80, 150, 220}, 10, gx::Rect(25, 0, 250, 10)};
+        break;
+    case 5703:
+        shape = {{80, 150, 250, 320}, 10, gx::Rect(25, 0, 350, 10)};
+        break;
+    default:
+        break;
+    }
+    return shape;
+}
+
+bool isPitId(int id) {
+    return id >= SpawnPositionInfo::kOnePit && id <= SpawnPositionInfo::kCityHatch;
+}
+
+} // namespace
+
+std::vector<std::shared_ptr<SpawnPoint>> CatchLevel::addZombieSpawnPit(const gx::Vec2& position, int pitId) {
+    return addZombieSpawnPit(position, pitId, 0);
+}
+
+std::vector<std::shared_ptr<SpawnPoint>> CatchLevel::addZombieSpawnPit(const gx::Vec2& position, int pitId, int flags) {
+    const bool jumpAllowed = (flags & 1) == 0;
+    auto record = DataNode::create();
+    const bool city = getTheme() == 3;
+    const PitShape shape = pitShape(pitId, city);
+    std::vector<std::shared_ptr<SpawnPoint>> holes;
+    if (!shape.holeOffsets.empty()) {
+        const gx::Rect mask(position.x + shape.mask.origin.x, position.y, shape.mask.size.width, 10);
+        if (record) record->rect = mask;
+        if (!city) FrontGraphicsHolder::getInstance()->addMudArea(mask);
+        for (float offset : shape.holeOffsets) {
+            const float r = 2.0f * randomUnit() - 1.0f;
+            const gx::Vec2 at(position.x + offset + r * shape.jitter, position.y);
+            auto container = addMaskedActorContainer(position.y);
+            if (auto hole = addSpawnPoint(at, false, jumpAllowed, container, 0)) holes.push_back(hole);
+        }
+    }
+    shuffleRandomly(holes);
+    if (record) _zombieSpawnPits.push_back(record);
+    return holes;
+}
+
+namespace {
+
+// The nearest solid fixture of the level's own body that a ray meets: its
+// ground and elements, not sensors, objects or actors.
+class FirstLevelHit : public b2RayCastCallback {
+public:
+    float ReportFixture(b2Fixture* fixture, const b2Vec2& at, const b2Vec2&, float fraction) override {
+        auto* node = reinterpret_cast<gx::Node*>(fixture->GetBody()->GetUserData().pointer);
+        if (fixture->IsSensor() || !dynamic_cast<Level*>(node)) return -1;
+        hit = true;
+        point = at;
+        return fraction;
+    }
+    bool hit = false;
+    b2Vec2 point{0, 0};
+};
+
+// A hiding place's width (points) for the ground under it.
+constexpr float kHidingPlaceWidth = 120.0f;
+// The search for open, level ground: steps of 50 points up to 2,000 to either
+// side; a rise of more than 10 points is not level.
+constexpr float kOpenGroundStep = 50.0f;
+constexpr int kOpenGroundSteps = 40;
+constexpr float kLevelTolerance = 10.0f;
+
+// The ray ends here: above a bottomless level's catch floor (-450), below
+// the floor of every other level (0).
+constexpr float kLowestGroundTop = -400.0f;
+
+// Where a ray from the top of the level straight down first meets the
+// level's ground at x; it ends above a bottomless level's catch floor.
+bool groundTopAtX(b2World* world, float x, float top, float& y) {
+    if (!world || !std::isfinite(x) || !std::isfinite(top) || top <= kLowestGroundTop) return false;
+    FirstLevelHit ray;
+    world->RayCast(&ray, b2Vec2(x / kPointsPerMeter, top / kPointsPerMeter),
+                   b2Vec2(x / kPointsPerMeter, kLowestGroundTop / kPointsPerMeter));
+    if (!ray.hit) return false;
+    y = ray.point.y * kPointsPerMeter;
+    return true;
+}
+
+} // namespace
+
+void CatchLevel::standSpawnPositionsOnGround() {
+    if (!_levelInfo) return;
+    const bool city = getTheme() == 3;
+    for (const auto& position : _levelInfo->spawnPositions) {
+        if (!position || !position->onGround) continue;
+        position->onGround = false;
+        // The stretch the position covers: a pit's mask, or a hiding place.
+        const PitShape shape = pitShape(position->id, city);
+        const float from = shape.holeOffsets.empty() ? 0.0f : shape.mask.origin.x;
+        const float to = shape.holeOffsets.empty() ? kHidingPlaceWidth : shape.mask.origin.x + shape.mask.size.width;
+        // Level ground over the whole stretch: nothing standing on part of
+        // it (a rock over a hole would hold its zombie in the ground). The
+        // nearest such x, searched outward inside the bounds.
+        const float x0 = position->position.x;
+        bool found = false;
+        for (int step = 0; step <= 2 * kOpenGroundSteps && !found; ++step) {
+            const float shift = kOpenGroundStep * static_cast<float>((step + 1) / 2) * (step % 2 == 0 ? 1.0f : -1.0f);
+            const float x = x0 + shift;
+            if (step > 0 && (x + from < _levelMin.x || x + to > _levelMax.x)) continue;
+            float y = 0;
+            if (!groundTopAtX(_world, x + from, _levelMax.y, y)) continue;
+            bool level = true;
+            for (float sample = from + kOpenGroundStep / 2; sample <= to && level; sample += kOpenGroundStep / 2) {
+                float other = 0;
+                level = groundTopAtX(_world, x + sample, _levelMax.y, other) && std::fabs(other - y) <= kLevelTolerance;
+            }
+            if (!level) continue;
+            position->position = gx::Vec2(x, y);
+            found = true;
+        }
+        if (!found) {
+            float y = 0;
+            if (groundTopAtX(_world, x0, _levelMax.y, y)) position->position.y = y;
+            gx::logAt(gx::LogLevel::Warning, "spawn position %d at x %.0f: no level ground near, stands at y %.0f",
+                      position->id, x0, position->position.y);
+        }
+    }
+}
+
+void CatchLevel::disableSurplusPits() {
+    const int theme = getTheme();
+    if (_levelInfo->levelKind == 0 && (theme == 2 || theme == 3)) {
+        std::vector<std::shared_ptr<SpawnPositionInfo>> pits;
+        for (const auto& position : _levelInfo->spawnPositions)
+            if (position && isPitId(position->id)) pits.push_back(position);
+        shuffleRandomly(pits);
+        int z = static_cast<int>(_levelInfo->zombies.size());
+        int spare = 0;
+        for (const auto& pit : pits) {
+            if (z > 0)
+                z -= pit->capacity;
+            else
+                ++spare;
+        }
+        // One spare pit always stays.
+        const int k = spare >= 2 ? spare - 1 : 0;
+        for (int i = 0; i < k && i < static_cast<int>(pits.size()); ++i) {
+            const auto& pit = pits[pits.size() - 1 - static_cast<size_t>(i)];
+            pit->capacity = 0;
+            pit->disabled = true;
+        }
+    }
+    for (const auto& position : _levelInfo->spawnPositions) {
+        if (!position) continue;
+        if (isPitId(position->id))
+            buildPitFromInfo(position);
+        else
+            _otherSpawnPositions.push_back(position);
+    }
+}
+
+void CatchLevel::buildPitFromInfo(const std::shared_ptr<SpawnPositionInfo>& position) {
+    if (!position || position->disabled) return;
+    auto holes = addZombieSpawnPit(position->position, position->id, position->flags);
+    if (position->capacity >= 0)
+        while (static_cast<int>(holes.size()) > position->capacity) holes.erase(holes.begin());
+    position->capacity = static_cast<int>(holes.size());
+    builtOn(position).spawnPoints = holes;
+}

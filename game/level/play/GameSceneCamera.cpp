@@ -1,0 +1,107 @@
+// Where the camera of a level stands: on the player, framed at the scene's
+// screen ratio, leaning toward a look-ahead point (the zombie that matters
+// most to the player, else the baited spawn point nearest the player); on the
+// level's camera anchor while the level does not follow the player.
+
+#include "game/level/play/GameScene.h"
+
+#include "engine/scene/Director.h"
+#include "game/world/actors/Player.h"
+#include "game/level/hud/CameraHelper.h"
+#include "game/core/shell/FPSManager.h"
+#include "game/level/play/CatchLevel.h"
+#include "game/catalogues/levels/LevelInfo.h"
+#include "game/world/objects/SpawnPoint.h"
+#include "game/world/zombies/Zombie.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+gx::Vec2 GameScene::computeCameraTarget(bool, bool) {
+    const gx::Size win = gx::Director::getInstance()->getWinSize();
+    const float W = win.width;
+    const float H = win.height;
+    const float s = _cameraHelper ? _cameraHelper->getScale() : 1.0f;
+    const float k = FPSManager::getInstance()->getFrameMultiplier();
+
+    if (_level && !_level->_followPlayer) {
+        const gx::Vec2 a = _level->getCameraFocusPosition();
+        return gx::Vec2((a.x - 0.5f * W) * s, (a.y - 0.4f * H * s) * s);
+    }
+    if (!_player) {
+        // No player (it left play): the camera stays where it is.
+        return _cameraHelper ? -_cameraHelper->getPosition() : gx::Vec2::ZERO;
+    }
+    const gx::Vec2 P = _player->getPosition();
+    const bool facing = _player->_facingRight;
+    gx::Vec2 lookAhead(facing ? -180.0f : 180.0f, 0.0f);
+
+    // The zombie of interest.
+    std::shared_ptr<Zombie> chosen;
+    float best = 1000.0f;
+    bool aheadMet = false;
+    // How long each zombie has been held (harpooned, netted or trapped), in
+    // frame units; a free zombie counts 0. Zombies that left the level drop
+    // out of the table.
+    std::unordered_map<const Zombie*, float> heldTimes;
+    if (_level)
+        for (const auto& zombie : _level->_zombies) {
+            if (!zombie) continue;
+            const bool held = zombie->_harpooned || zombie->_immobilized;
+            const auto before = _zombieHeldTimes.find(zombie.get());
+            heldTimes[zombie.get()] = held ? (before != _zombieHeldTimes.end() ? before->second : 0.0f) + k : 0.0f;
+        }
+    _zombieHeldTimes.swap(heldTimes);
+    auto heldTime = [this](const std::shared_ptr<Zombie>& zombie) {
+        const auto found = _zombieHeldTimes.find(zombie.get());
+        return found != _zombieHeldTimes.end() ? found->second : 0.0f;
+    };
+    if (_level) {
+        for (const auto& zombie : _level->_zombies) {
+            if (!zombie) continue;
+            const float held = heldTime(zombie);
+            if (held >= 120) continue;
+            const gx::Vec2 z = zombie->getPosition();
+            const bool ahead = facing ? z.x > P.x : z.x < P.x;
+            if (!ahead && aheadMet) continue;
+            if (ahead) aheadMet = true;
+            const float d = z.distance(P);
+            const bool replacesHeld = chosen && heldTime(chosen) > 20 && d < 1000 && held < 1;
+            if (d < best || replacesHeld) {
+                chosen = zombie;
+                best = d;
+            }
+        }
+    }
+
+    bool hasFocus = false;
+    if (chosen) {
+        const gx::Vec2 z = chosen->getPosition();
+        _cameraFocus += (z - _cameraFocus) * (0.1f * k);
+        hasFocus = true;
+    } else if (_level && _level->_nearestBaitSpawnPoint) {
+        const gx::Vec2 z = _level->_nearestBaitSpawnPoint->getPosition();
+        _cameraFocus += (z - _cameraFocus) * (0.1f * k);
+        hasFocus = true;
+    }
+
+    const std::shared_ptr<LevelInfo> info = _level ? _level->_levelInfo : nullptr;
+    const bool keepOnPlayer = info && info->isFirstTutorialLevel;
+    if (hasFocus && !keepOnPlayer)
+        _cameraFocusBlend = std::min(1.0f, _cameraFocusBlend + 0.012f * k);
+    else
+        _cameraFocusBlend = std::max(0.0f, _cameraFocusBlend - 0.02f * k);
+    lookAhead = lookAhead * (1.0f - _cameraFocusBlend);
+    if (_cameraHelper) _cameraHelper->setTarget(lookAhead);
+
+    const gx::Vec2 r = _playerScreenRatio;
+    const float h = _player->_bodyHeight;
+    const gx::Vec2 follow(s * (P.x - r.x * W / s), s * (P.y - h - r.y * H / s));
+    float dx = (_cameraFocus.x - P.x) * 0.7f;
+    const float reach = 0.35f * W / s;
+    if (std::fabs(dx) > reach) dx = std::copysign(reach, dx);
+    const gx::Vec2 look(s * (dx + P.x - r.x * W / s), s * ((_cameraFocus.y - P.y) * 0.7f + P.y - r.y * H / s));
+    const float b = _cameraFocusBlend;
+    return follow * (1.0f - b) + look * b;
+}

@@ -1,0 +1,229 @@
+// The beach's background: the horizon (sky, drifting clouds, sea, swaying
+// islands and, in some levels, the castaway ship), the palms behind the
+// ground, the swaying front items in front of the actors, the ground's base
+// strip with its detail balls, and their parallax.
+
+#include "game/level/themes/Catch_beach.h"
+
+#include "engine/actions/ActionEase.h"
+#include "engine/actions/ActionInterval.h"
+#include "engine/scene/Sprite.h"
+#include "game/core/shell/GameUtils.h"
+#include "game/core/shell/DebugVariables.h"
+#include "game/world/stage/FrontGraphicsHolder.h"
+#include "game/catalogues/levels/LevelInfo.h"
+#include "game/level/themes/ThemeParts.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr const char* kBgEmpty = "beach_bg_empty.png";
+constexpr const char* kGameEmpty = "beach_game_empty.png";
+// The sky gradient's and the sea gradient's heights: the flat colours
+// continue where they end.
+constexpr float kSkyGradientHeight = 348.0f;
+constexpr float kSeaGradientHeight = 154.0f;
+// Drift of the clouds per frame.
+constexpr float kCloudDrift = 0.15f;
+// The castaway ship's speed (points per second) and the share of the levels
+// it sails in.
+constexpr float kShipSpeed = 30.0f;
+constexpr float kShipChance = 0.15f;
+
+// Leans the node d degrees one way and the other, t seconds each, forever.
+void sway(gx::Node* node, float d, float t) {
+    if (!node) return;
+    node->runAction(
+        gx::RepeatForever::create(gx::Sequence::create({gx::EaseSineInOut::create(gx::SkewTo::create(t, d, 0)),
+                                                        gx::EaseSineInOut::create(gx::SkewTo::create(t, -d, 0))})));
+}
+
+// Grows and shrinks the node, 2 seconds each way, forever.
+void bob(gx::Node* node, const gx::Vec2& large, const gx::Vec2& small) {
+    if (!node) return;
+    node->runAction(gx::RepeatForever::create(
+        gx::Sequence::create({gx::EaseSineInOut::create(gx::ScaleTo::create(2, large.x, large.y)),
+                              gx::EaseSineInOut::create(gx::ScaleTo::create(2, small.x, small.y))})));
+}
+
+} // namespace
+
+void Catch_beach::createLevelBackground() {
+    CatchLevel::createLevelBackground();
+    using theme::addTo;
+    using theme::frameSprite;
+    using theme::stretchedSprite;
+    const float L = _levelMin.x;
+    const float B = _levelMin.y;
+    const float R = _levelMax.x;
+    const float W = R - L;
+
+    createLayers(160);
+
+    // Sky.
+    _horizonRoot = theme::holderSprite(kBgEmpty);
+    theme::nameLayer(_horizonRoot, "horizon");
+    addTo(_backLayer, _horizonRoot);
+    auto skyGradient = stretchedSprite("beach_sky_gradient.png", gx::Vec2(L - 1, -5), gx::Vec2(0, 0), (W + 2) / 10);
+    // The gradients are fully opaque: drawn without blending the renderer
+    // does not read what lies behind them.
+    theme::drawOpaque(skyGradient);
+    theme::nameLayer(skyGradient, "sky gradient");
+    addTo(_horizonRoot, skyGradient);
+    auto skyColour = stretchedSprite("beach_sky_color.png", gx::Vec2(L - 1, -5 + kSkyGradientHeight), gx::Vec2(0, 0),
+                                     (W + 2) / 10, 50);
+    theme::drawOpaque(skyColour);
+    theme::nameLayer(skyColour, "sky colour");
+    addTo(_horizonRoot, skyColour);
+
+    // Clouds: one more than the level is wide, so that the drift by one
+    // cloud's width never shows a gap.
+    _cloudsRoot = theme::holderSprite(kBgEmpty);
+    theme::nameLayer(_cloudsRoot, "clouds");
+    addTo(_horizonRoot, _cloudsRoot);
+    _cloudsRoot->setVisible(DebugVariables::getInstance()->themeForegroundVisible);
+    const int clouds = static_cast<int>(std::ceil(W / kCloudWidth));
+    for (int i = 0; i <= clouds; ++i)
+        addTo(_cloudsRoot, frameSprite("beach_clouds.png", gx::Vec2(L + kCloudWidth * i, 60), gx::Vec2(0, 0)));
+    _cloudOffset = 0;
+
+    // Sea.
+    auto seaGradient = stretchedSprite("beach_water_gradient.png", gx::Vec2(L - 1, 4), gx::Vec2(0, 1), (W + 2) / 10);
+    theme::drawOpaque(seaGradient);
+    theme::nameLayer(seaGradient, "sea gradient");
+    addTo(_horizonRoot, seaGradient);
+    auto seaColour = stretchedSprite("beach_water_color.png", gx::Vec2(L - 1, 4 - kSeaGradientHeight), gx::Vec2(0, 1),
+                                     (W + 2) / 10, 50);
+    theme::drawOpaque(seaColour);
+    theme::nameLayer(seaColour, "sea colour");
+    addTo(_horizonRoot, seaColour);
+
+    // Islands.
+    float x = L + (2 * randomUnit() - 1) * 300;
+    int previous = -1;
+    while (x < R + 400) {
+        const int kind = theme::drawKindUnlike(3, previous);
+        previous = kind;
+        const float r1 = randomUnit();
+        const float r2 = randomUnit();
+        auto island = theme::holderSprite(kBgEmpty);
+        island->setPosition(gx::Vec2(x + 400 + 500 * r2, 60 * r1 - 90));
+        island->setScale(0.8f - 0.4f * r1);
+        theme::nameLayer(island, "island");
+        addTo(_horizonRoot, island);
+        x = island->getPositionX();
+        auto water =
+            frameSprite(theme::frameName("beach_island_%d_water.png", kind), gx::Vec2(0, 0), gx::Vec2(0.5f, 0));
+        auto land = frameSprite(theme::frameName("beach_island_%d.png", kind), gx::Vec2(0, 0), gx::Vec2(0.5f, 0));
+        addTo(island, water);
+        addTo(island, land);
+        sway(land.get(), 1, 3);
+        bob(water.get(), gx::Vec2(1.05f, 1.05f), gx::Vec2(0.98f, 0.98f));
+    }
+
+    // Front items, in front of the actors.
+    _frontRoot = theme::holderSprite(kGameEmpty);
+    theme::nameLayer(_frontRoot, "front items");
+    if (auto holder = FrontGraphicsHolder::getInstance()) holder->addLevelForegroundChild(_frontRoot, 2);
+    x = L + (2 * randomUnit() - 1) * 800;
+    previous = -1;
+    while (x < R + 200) {
+        const int kind = theme::drawKindUnlike(2, previous);
+        previous = kind;
+        auto item = theme::holderSprite(kGameEmpty);
+        item->setPosition(gx::Vec2(x + 600 + 800 * randomUnit(), 0));
+        addTo(_frontRoot, item);
+        x = item->getPositionX();
+        const bool mirrored = randomUnit() < 0.5f;
+        if (mirrored) item->setScaleX(-1);
+        auto picture = frameSprite(theme::frameName("beach_front_item_%d.png", kind), gx::Vec2(0, 0), gx::Vec2(0.5f, 0),
+                                   1.2f + 0.5f * randomUnit());
+        addTo(item, picture);
+        // A tall item in a level that reaches far down stands lower.
+        const float h = B + 238 * (picture ? picture->getScaleY() : 1.0f);
+        item->setPositionY(h < 0 ? 0.0f : -h - 150 * randomUnit());
+        sway(item.get(), mirrored ? -2.0f : 2.0f, 3);
+    }
+
+    // Palms.
+    _palmRoot = theme::holderSprite(kBgEmpty);
+    theme::nameLayer(_palmRoot, "palms");
+    addTo(_backLayer, _palmRoot);
+    x = L + (2 * randomUnit() - 1) * 100;
+    previous = -1;
+    while (x < R + 200) {
+        const int kind = theme::drawKindUnlike(3, previous);
+        previous = kind;
+        const float r1 = randomUnit();
+        const float r2 = randomUnit();
+        auto palm = theme::holderSprite(kBgEmpty);
+        palm->setPosition(gx::Vec2(x + 250 + 500 * r1, -200 * r2));
+        addTo(_palmRoot, palm);
+        x = palm->getPositionX();
+        const bool mirrored = randomUnit() < 0.5f;
+        if (mirrored) palm->setScaleX(-1);
+        addTo(palm, frameSprite(theme::frameName("beach_palm_top_%d.png", kind), gx::Vec2(0, 200), gx::Vec2(0.5f, 0)));
+        auto trunk = frameSprite("beach_palm_bottom.png", gx::Vec2(0, 200), gx::Vec2(0.375f, 1));
+        if (trunk) trunk->setScaleY(3);
+        addTo(palm, trunk);
+        sway(palm.get(), mirrored ? -2.0f : 2.0f, 3);
+    }
+
+    // The ground's base strip and its balls, unless the floor lies deep.
+    addGroundBaseStrip("beach_ground_color.png", 40);
+
+    // Now and then a castaway ship sails by, once.
+    if (randomUnit() < kShipChance) {
+        const float delay = 30 * randomUnit();
+        scheduleOnce([this](float) { createCastawayShip(); }, delay, "CreateCastAway");
+    }
+}
+
+std::shared_ptr<gx::Sprite> Catch_beach::createGroundDetailBall() {
+    auto ball = theme::frameSprite("ground_detail_ball.png");
+    if (!ball) return nullptr;
+    if (randomUnit() < 0.6f) {
+        const float s = 0.3f + 0.7f * randomUnit();
+        ball->setScaleX(s);
+        ball->setScaleY(s);
+    } else {
+        const float s = 0.5f + 0.5f * randomUnit();
+        ball->setScaleX(s);
+        ball->setScaleY(0.8f * s);
+    }
+    theme::addTo(_groundLayer, ball, 10);
+    return ball;
+}
+
+void Catch_beach::createCastawayShip() {
+    if (!_horizonRoot || _castawayShip) return;
+    const float left = _levelInfo ? _levelInfo->leftBound : _levelMin.x;
+    const float right = _levelInfo ? _levelInfo->rightBound : _levelMax.x;
+    gx::Vec2 from(0.7f * left, -130);
+    gx::Vec2 to(0.7f * right, -130);
+    _castawayShip = theme::holderSprite(kBgEmpty);
+    if (randomUnit() < 0.3f) {
+        std::swap(from, to);
+        _castawayShip->setScaleX(-1);
+    }
+    _castawayShip->setPosition(from);
+    theme::addTo(_horizonRoot, _castawayShip);
+    const gx::Vec2 anchor(0.5f, 0.2642857f);
+    auto water = theme::frameSprite("castaway_ship_water.png", gx::Vec2(0, 0), anchor);
+    auto ship = theme::frameSprite("castaway_ship.png", gx::Vec2(0, 0), anchor);
+    theme::addTo(_castawayShip, water);
+    theme::addTo(_castawayShip, ship);
+    _castawayShip->runAction(gx::MoveTo::create(from.distance(to) / kShipSpeed, to));
+    sway(ship.get(), 2.5f, 2);
+    bob(water.get(), gx::Vec2(1.1f, 1.05f), gx::Vec2(0.98f, 1));
+}
+
+void Catch_beach::updateBackgroundParallax(const gx::Vec2& f, const gx::Vec2& p) {
+    CatchLevel::updateBackgroundParallax(f, p);
+    if (_horizonRoot) _horizonRoot->setPosition(gx::Vec2(300 * f.x, 50 * f.y + 300));
+    placePalmsAndFront(f, _levelInfo ? _levelInfo->bottomBound : _levelMin.y);
+    if (_cloudsRoot) _cloudsRoot->setPosition(gx::Vec2(_cloudOffset, _cloudsRoot->getPositionY()));
+    if (!DebugVariables::getInstance()->staticScenery) _cloudOffset -= kCloudDrift;
+    if (_cloudOffset < -kCloudWidth) _cloudOffset += kCloudWidth;
+}

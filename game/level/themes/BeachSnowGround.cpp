@@ -1,0 +1,252 @@
+#include "game/level/themes/BeachSnowGround.h"
+
+#include "engine/scene/Sprite.h"
+#include "game/core/shell/GameUtils.h"
+#include "game/world/stage/FrontGraphicsHolder.h"
+#include "game/level/play/CatchLevel.h"
+#include "game/catalogues/levels/LevelInfo.h"
+#include "game/level/themes/ThemeParts.h"
+
+#include <cmath>
+#include <utility>
+
+namespace theme {
+
+namespace {
+
+// How far the block polygons reach below the block's position.
+constexpr float kBelow = 39.0f;
+// The strips' solid box reaches 800 points down.
+constexpr float kStripDepth = 800.0f;
+// The cliff face's picture hangs from this share of its height.
+constexpr float kCliffAnchorY = 0.8569364f;
+
+bool hasDeepFloor(const CatchLevel& level) {
+    return level._levelInfo && level._levelInfo->lowFloor;
+}
+
+float bottomBound(const CatchLevel& level) {
+    return level._levelInfo ? level._levelInfo->bottomBound : level.getLevelMin().y;
+}
+
+} // namespace
+
+std::vector<gx::Vec2> metres(std::initializer_list<gx::Vec2> corners) {
+    std::vector<gx::Vec2> points;
+    for (const gx::Vec2& c : corners) points.emplace_back(c.x * 32.0f, c.y * 32.0f);
+    return points;
+}
+
+std::vector<std::vector<gx::Vec2>> risingBlockPolygons(float w, float h, int topCount,
+                                                       const std::vector<int>& lowerCounts) {
+    const float bottom = -h / 2 - kBelow;
+    const float flat = std::min(50.0f, 0.2f * w);
+    // The surface rises in a straight ramp from the lower left corner to
+    // `flat` short of the right edge and runs level from there.
+    const float rampLeft = -w / 2;
+    const float rampRight = w / 2 - flat;
+    auto surface = [&](float x) { return -h / 2 + h * (x - rampLeft) / (rampRight - rampLeft); };
+    // Points between two ramp points, raised a little so that every polygon
+    // stays strictly convex.
+    auto rampPoints = [&](float from, float to, int count, std::vector<gx::Vec2>& out) {
+        for (int i = 1; i <= count; ++i) {
+            const float t = static_cast<float>(i) / static_cast<float>(count + 1);
+            const float x = from + (to - from) * t;
+            out.emplace_back(x, surface(x) + 3.0f);
+        }
+    };
+
+    std::vector<std::vector<gx::Vec2>> polygons;
+    const float split = -w / 2 + 0.35f * w;
+    std::vector<gx::Vec2> top = {gx::Vec2(w / 2 + 5, bottom), gx::Vec2(w / 2 + 5, h / 2 - 2), gx::Vec2(w / 2, h / 2),
+                                 gx::Vec2(rampRight, h / 2)};
+    rampPoints(rampRight, split, std::max(0, topCount - 6), top);
+    top.emplace_back(split, surface(split));
+    top.emplace_back(split, bottom);
+    polygons.push_back(top);
+
+    // The lower left part in equal slices, the leftmost ending in the
+    // block's corner.
+    const int slices = static_cast<int>(lowerCounts.size());
+    const float right = split + 5;
+    const float sliceWidth = (right - rampLeft) / static_cast<float>(slices);
+    int i = 0;
+    for (int count : lowerCounts) {
+        const float x1 = right - sliceWidth * static_cast<float>(i);
+        const float x0 = x1 - sliceWidth - (i + 1 < slices ? 5.0f : 0.0f);
+        const bool leftmost = i + 1 == slices;
+        std::vector<gx::Vec2> lower = {gx::Vec2(x1, bottom), gx::Vec2(x1, surface(x1))};
+        const int corners = leftmost ? 5 : 4;
+        rampPoints(x1, leftmost ? rampLeft : x0, std::max(0, count - corners), lower);
+        if (leftmost) {
+            lower.emplace_back(rampLeft, -h / 2);
+            lower.emplace_back(rampLeft - 3, -h / 2 - 8);
+            lower.emplace_back(rampLeft - 3, bottom);
+        } else {
+            lower.emplace_back(x0, surface(x0));
+            lower.emplace_back(x0, bottom);
+        }
+        polygons.push_back(lower);
+        ++i;
+    }
+    return polygons;
+}
+
+namespace {
+
+float blockAnchor(float height) {
+    return height > 100 ? 0.25f : 1.0f / 3.0f;
+}
+
+} // namespace
+
+SlopeGroundLook slopeGroundLook(const std::string& area, float ballSpacing, float deepBallSpacing) {
+    SlopeGroundLook look;
+    look.emptyFrame = area + "_bg_empty.png";
+    look.colourFrame = area + "_ground_color.png";
+    look.stripFrame = area + "_ground_1x0_1.png";
+    look.cliffFrame = area + "_ground_cliff_1.png";
+    look.sliceFrame = area + "_ground_cliff_slice.png";
+    look.cliffBushFrame = area + "_cliff_bushes.png";
+    look.ballSpacing = ballSpacing;
+    look.deepBallSpacing = deepBallSpacing;
+    return look;
+}
+
+void addRisingBlocks(SlopeGroundLook& look, std::initializer_list<RisingBlockRow> rows) {
+    for (const RisingBlockRow& row : rows)
+        look.blocks[row.id] = {row.frame, row.width, row.height, blockAnchor(row.height),
+                               risingBlockPolygons(row.width, row.height, row.topCount, row.lowerCounts)};
+}
+
+void addDrawnBlock(SlopeGroundLook& look, int id, const char* frame, float width, float height,
+                   std::vector<std::vector<gx::Vec2>> polygons) {
+    look.blocks[id] = {frame, width, height, blockAnchor(height), std::move(polygons)};
+}
+
+std::vector<std::vector<gx::Vec2>> smallBlockPolygons() {
+    using V = gx::Vec2;
+    return {metres({V(1.5625f, 1.5625f), V(0.9375f, 1.40625f), V(-1.125f, -1.59375f), V(-1.125f, -2.78125f),
+                    V(1.71875f, -2.78125f), V(1.71875f, 1.5f)}),
+            metres({V(-0.46875f, -2.78125f), V(-0.46875f, -1.0625f), V(-1.5625f, -1.5625f), V(-1.71875f, -1.6875f),
+                    V(-1.71875f, -2.78125f)})};
+}
+
+void addSlopeBlock(const SlopeGroundTarget& target, const SlopeGroundLook& look, int id, const gx::Vec2& position,
+                   bool mirrored) {
+    CatchLevel& level = *target.level;
+    const float x = position.x;
+    const float y = position.y;
+    const auto found = look.blocks.find(id);
+    if (found == look.blocks.end()) {
+        // Nothing shows and nothing collides; the zero-size pieces keep the
+        // order of a real block.
+        addTo(target.groundLayer, frameSprite(look.emptyFrame, gx::Vec2(x, y + look.lift), gx::Vec2(0, 0)));
+        auto fill = frameSprite(look.colourFrame, position, gx::Vec2(0, 1));
+        if (fill) fill->setScaleX(0);
+        nameLayer(fill, "ground fill");
+        addTo(target.backLayer, fill);
+        level.addAreaForShipToAvoid(position, position, false);
+        return;
+    }
+    const SlopeBlock& block = found->second;
+    const float w = block.width;
+    const float h = block.height;
+    for (const auto& polygon : block.polygons)
+        addPointsShape(level, polygon, 1, position, gx::Vec2(w / 2, h / 2), mirrored, false);
+
+    auto top = frameSprite(block.frame, gx::Vec2(x, y + look.lift), gx::Vec2(mirrored ? 1.0f : 0.0f, block.anchorY));
+    if (top && mirrored) top->setScaleX(-1);
+    addTo(target.groundLayer, top);
+
+    auto fill = frameSprite(look.colourFrame, position, gx::Vec2(0, 1));
+    if (fill) {
+        fill->setScaleX(w / 100);
+        fill->setScaleY((y + 320) / 100);
+    }
+    nameLayer(fill, "ground fill");
+    addTo(target.backLayer, fill);
+
+    if (mirrored)
+        level.addAreaForShipToAvoid(gx::Vec2(x, y + h), gx::Vec2(x + w, y), false);
+    else
+        level.addAreaForShipToAvoid(position, gx::Vec2(x + w, y + h), false);
+}
+
+void addSlopeFill(const SlopeGroundTarget& target, const SlopeGroundLook& look, const gx::Vec2& position, float width) {
+    CatchLevel& level = *target.level;
+    const float x = position.x;
+    const float y = position.y;
+    const bool deep = hasDeepFloor(level);
+    // At y 0 the level's boundary floor is the strip's solid ground.
+    if (y != 0 || deep)
+        addPointsShape(level,
+                       {gx::Vec2(0, 0), gx::Vec2(0, -kStripDepth), gx::Vec2(width, -kStripDepth), gx::Vec2(width, 0)},
+                       1, position, gx::Vec2(0, 0), false, true);
+
+    auto strip = frameSprite(look.stripFrame, gx::Vec2(x, y + look.lift), gx::Vec2(0, 0.5f));
+    if (strip) strip->setScaleX(width / 100);
+    addTo(target.groundLayer, strip);
+
+    auto fill = frameSprite(look.colourFrame, gx::Vec2(x, y + look.lift), gx::Vec2(0, 1));
+    if (fill) {
+        fill->setScaleX(width / 100);
+        fill->setScaleY((y + (deep ? 300.0f : 100.0f)) / 100);
+    }
+    nameLayer(fill, "ground fill");
+    addTo(target.backLayer, fill);
+
+    if (y != 0) level.addAreaForShipToAvoid(position, gx::Vec2(x + width, y), false);
+
+    int balls = 0;
+    float depth = 0;
+    if (deep) {
+        balls = static_cast<int>(std::ceil(width / look.deepBallSpacing));
+        depth = y + 250;
+    } else if (y != 0) {
+        balls = static_cast<int>(std::ceil(width / look.ballSpacing));
+        depth = y;
+    }
+    for (int i = 0; i < balls && target.makeBall; ++i) {
+        auto ball = target.makeBall();
+        const float r1 = randomUnit();
+        const float r2 = randomUnit();
+        if (ball) ball->setPosition(gx::Vec2(nearest(x - 30 + width * r1), nearest(y - 50 - depth * r2)));
+    }
+}
+
+void addSlopeCliff(const SlopeGroundTarget& target, const SlopeGroundLook& look, const gx::Vec2& position,
+                   bool facing) {
+    CatchLevel& level = *target.level;
+    const float x = position.x;
+    const float y = position.y;
+    level.addActionAreaCliff(position, facing);
+
+    auto face = frameSprite(look.cliffFrame, gx::Vec2(x, y - look.lift), gx::Vec2(0, kCliffAnchorY));
+    if (face && !facing) face->setScaleX(-1);
+    addTo(target.groundLayer, face);
+    auto slice = frameSprite(look.sliceFrame, gx::Vec2(x, y - 296 - look.lift), gx::Vec2(0, 1));
+    if (slice) {
+        slice->setScaleY(30);
+        if (!facing) slice->setScaleX(-1);
+    }
+    addTo(target.groundLayer, slice);
+
+    const gx::Vec2 at(facing ? x + 100 : x - 100, y - 130);
+    addPointsShape(level,
+                   metres({gx::Vec2(-2.5625f, -18.75f), gx::Vec2(-2.5625f, -1.4375f), gx::Vec2(-3.4375f, -1.4375f),
+                           gx::Vec2(-3.4375f, -18.75f)}),
+                   1, at, gx::Vec2(0, 0), !facing, true);
+    addPointsShape(level,
+                   metres({gx::Vec2(-2.75f, -3), gx::Vec2(-1.15625f, 2), gx::Vec2(-0.90625f, 3.90625f),
+                           gx::Vec2(-0.96875f, 4.0625f), gx::Vec2(-3.125f, 4.0625f), gx::Vec2(-3.4375f, 3.75f),
+                           gx::Vec2(-3.4375f, -3)}),
+                   1, at, gx::Vec2(0, 0), !facing, true);
+
+    if (!facing) return;
+    auto bushes = frameSprite(look.cliffBushFrame, gx::Vec2(x + 150, bottomBound(level) - 10), gx::Vec2(0.5f, 0));
+    auto holder = FrontGraphicsHolder::getInstance();
+    if (bushes && holder) holder->addLevelForegroundChild(bushes, 1);
+}
+
+} // namespace theme

@@ -1,0 +1,270 @@
+// The building the beach and the snow share: ground pieces, catalogue
+// elements, obstacles, layouts run from their tables, borders, pits and the
+// flag-clearing action area.
+
+#include "game/level/themes/BeachSnowLevel.h"
+
+#include "engine/scene/Sprite.h"
+#include "game/core/shell/GameUtils.h"
+#include "game/core/shell/DebugVariables.h"
+#include "game/world/stage/FrontGraphicsHolder.h"
+#include "game/catalogues/levels/LevelInfo.h"
+#include "game/world/level/LevelItemBush.h"
+#include "game/world/objects/LevelActionArea.h"
+#include "game/level/themes/ThemeParts.h"
+#include "game/world/zombies/Zombie.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+namespace theme {
+
+SlopeElement slicedElement(const char* frame, const gx::Vec2& centre,
+                           std::initializer_list<std::pair<int, int>> countsAndMaterials, float halfWidth) {
+    SlopeElement element;
+    element.frame = frame;
+    element.centre = centre;
+    const gx::Vec2 half(halfWidth > 0 ? halfWidth : centre.x, centre.y);
+    const float n = static_cast<float>(countsAndMaterials.size());
+    const float left0 = -half.x * 0.9f;
+    const float width = 2 * half.x * 0.9f;
+    const float top = -half.y + std::min(1.7f * half.y, 150.0f);
+    int i = 0;
+    for (const auto& [count, material] : countsAndMaterials) {
+        const float left = left0 + width * static_cast<float>(i) / n;
+        const float right = left0 + width * static_cast<float>(i + 1) / n;
+        element.polygons.push_back({material, archOutline(count, left, right, -half.y - 10, top)});
+        ++i;
+    }
+    return element;
+}
+
+SlopeElement drawnElement(const char* frame, const gx::Vec2& centre, std::vector<SlopeElement::Polygon> polygons) {
+    SlopeElement element;
+    element.frame = frame;
+    element.centre = centre;
+    element.polygons = std::move(polygons);
+    return element;
+}
+
+std::shared_ptr<gx::Sprite> stretchedSprite(const char* frame, const gx::Vec2& at, const gx::Vec2& anchor, float scaleX,
+                                            float scaleY) {
+    auto sprite = frameSprite(frame, at, anchor);
+    if (sprite) {
+        sprite->setScaleX(scaleX);
+        sprite->setScaleY(scaleY);
+    }
+    return sprite;
+}
+
+} // namespace theme
+
+void BeachSnowLevel::customActionAreaHit(const std::shared_ptr<LevelActionArea>& area,
+                                         const std::shared_ptr<Actor>& actor) {
+    CatchLevel::customActionAreaHit(area, actor);
+    if (!area || area->id != kClearZombieFlagArea) return;
+    if (auto* zombie = dynamic_cast<Zombie*>(actor.get())) zombie->_area7666Flag = false;
+}
+
+void BeachSnowLevel::setDebugBackgroundOffset() {
+    CatchLevel::setDebugBackgroundOffset();
+}
+
+// ---- ground ----
+
+theme::SlopeGroundTarget BeachSnowLevel::groundTarget() {
+    theme::SlopeGroundTarget target;
+    target.level = this;
+    target.groundLayer = _groundLayer.get();
+    target.backLayer = _backLayer.get();
+    target.makeBall = [this] { return createGroundDetailBall(); };
+    return target;
+}
+
+void BeachSnowLevel::addGroundBlockWithId(int id, const gx::Vec2& position, bool mirrored) {
+    CatchLevel::addGroundBlockWithId(id, position, mirrored);
+    theme::addSlopeBlock(groundTarget(), groundLook(), id, position, mirrored);
+}
+
+void BeachSnowLevel::addGroundFill(const gx::Vec2& position, float width) {
+    theme::addSlopeFill(groundTarget(), groundLook(), position, width);
+}
+
+void BeachSnowLevel::addCliff(const gx::Vec2& position, bool facing) {
+    theme::addSlopeCliff(groundTarget(), groundLook(), position, facing);
+}
+
+void BeachSnowLevel::createLayers(float edgeAreaWidth) {
+    _backLayer = qm_node_allocator<gx::Node>::hold(gx::Node::create());
+    theme::nameLayer(_backLayer, "background");
+    theme::addTo(this, _backLayer);
+    _groundLayer = qm_node_allocator<gx::Node>::hold(gx::Node::create());
+    theme::nameLayer(_groundLayer, "ground");
+    theme::addTo(this, _groundLayer);
+    _leftEdgeAreaWidth = edgeAreaWidth;
+    _rightEdgeAreaWidth = edgeAreaWidth;
+}
+
+void BeachSnowLevel::addGroundBaseStrip(const char* colourFrame, int balls) {
+    if (_levelInfo && _levelInfo->lowFloor) return;
+    const float L = _levelMin.x;
+    const float W = _levelMax.x - L;
+    auto strip = theme::stretchedSprite(colourFrame, gx::Vec2(L - 1, -45), gx::Vec2(0, 1), (W + 2) / 100, 5);
+    // A flat colour: drawn without blending.
+    theme::drawOpaque(strip);
+    theme::nameLayer(strip, "ground base strip");
+    theme::addTo(_backLayer, strip);
+    for (int i = 0; i < balls; ++i) {
+        auto ball = createGroundDetailBall();
+        const float r1 = randomUnit();
+        const float r2 = randomUnit();
+        if (ball) ball->setPosition(gx::Vec2(theme::nearest(L + W * r1), theme::nearest(-50 - 200 * r2)));
+    }
+}
+
+void BeachSnowLevel::placePalmsAndFront(const gx::Vec2& f, float bottom) {
+    if (_palmRoot) _palmRoot->setPosition(gx::Vec2(60 * f.x, 20 * f.y));
+    if (_frontRoot) _frontRoot->setPosition(gx::Vec2(-120 * f.x, bottom - 30 * f.y));
+}
+
+// ---- elements and obstacles ----
+
+void BeachSnowLevel::addGameElementWithId(int id, const gx::Vec2& position, bool mirrored) {
+    const float x = position.x;
+    const float y = position.y;
+    const auto& catalogue = elementCatalogue();
+    const auto found = catalogue.find(id);
+    if (found == catalogue.end()) {
+        // Ids without an element leave an empty marker and nothing else.
+        theme::addTo(_levelObjectsNode, theme::frameSprite(groundLook().emptyFrame, position, gx::Vec2(0.5f, 0.5f)));
+        return;
+    }
+    const theme::SlopeElement& element = found->second;
+    const gx::Vec2 centre(x + element.centre.x, y + element.centre.y);
+
+    auto holder = FrontGraphicsHolder::getInstance();
+    for (const char* frame : element.fronts) {
+        auto front = theme::frameSprite(frame, centre, gx::Vec2(0.5f, 0.5f), element.scale);
+        if (!front) continue;
+        if (mirrored) front->setScaleX(-element.scale);
+        if (holder) holder->addLevelForegroundChild(front, 1);
+    }
+
+    std::shared_ptr<gx::Node> part;
+    const auto& breakable = element.breakable;
+    if (breakable.type != 0)
+        part = theme::createSceneryItem(
+            *this, gx::Vec2(x + (mirrored ? breakable.mirroredX : breakable.at.x), y + breakable.at.y), breakable.type,
+            mirrored, breakable.distance);
+
+    for (const auto& polygon : element.polygons)
+        theme::addPointsShape(*this, polygon.points, polygon.material, position, element.centre, mirrored, true);
+
+    bool block = element.firstLineBlocks;
+    for (const auto& line : element.shipLines) {
+        addAreaForShipToAvoid(gx::Vec2(x - line.left, y + line.height), gx::Vec2(x + line.right, y + line.height),
+                              block);
+        block = false;
+    }
+
+    auto sprite = theme::frameSprite(element.frame, centre, gx::Vec2(0.5f, 0.5f), element.scale);
+    if (sprite && mirrored) sprite->setScaleX(-element.scale);
+    theme::addTo(_levelObjectsNode, sprite, element.z);
+    theme::addTo(_levelObjectsNode, part);
+}
+
+void BeachSnowLevel::addObstacleWithSize(int sizeClass, const gx::Vec2& position, float spread) {
+    gx::Vec2 moved = position;
+    addObstacleWithSize(sizeClass, moved, spread);
+}
+
+void BeachSnowLevel::addObstacleWithSize(int sizeClass, gx::Vec2& position, float spread) {
+    CatchLevel::addObstacleWithSize(sizeClass, gx::Vec2(position), spread);
+    const int id = obstacleElement(sizeClass, position);
+    if (id < 0) return;
+    const bool mirrored = randomUnit() < 0.5f;
+    const float x = position.x + theme::nearest(randomUnit() * spread);
+    addGameElementWithId(id, gx::Vec2(x, position.y), mirrored);
+}
+
+// ---- layouts ----
+
+void BeachSnowLevel::addLayoutForLevel(int levelNumber) {
+    CatchLevel::addLayoutForLevel(levelNumber);
+    using V = gx::Vec2;
+    const auto debug = DebugVariables::getInstance();
+    if (debug->flatDebugLevel || debug->flatGroundOnly) {
+        addGroundFill(V(_levelMin.x, 0), _levelMax.x - _levelMin.x);
+        return;
+    }
+    const auto& all = layoutTable();
+    const auto found = all.find(levelNumber);
+    if (found == all.end()) {
+        addFallbackLayout();
+        return;
+    }
+    theme::runLayoutSteps(*this, found->second, [this](const theme::LayoutStep& step) {
+        const V at(step.x, step.y);
+        switch (step.op) {
+        case 'F':
+            addGroundFill(at, step.w);
+            return true;
+        case 'C':
+            addCliff(at, step.id != 0);
+            return true;
+        case 'E':
+            addGameElementWithId(step.id, at, step.w != 0);
+            return true;
+        default:
+            return addThemeLayoutStep(step);
+        }
+    });
+}
+
+// ---- borders and pits ----
+
+void BeachSnowLevel::addLevelBorders(const gx::Vec2& groundPoint, bool leftSide) {
+    const gx::Vec2 point = groundPoint;
+    CatchLevel::addLevelBorders(point, leftSide);
+    const theme::BorderLook& look = borderLook();
+    const float s = leftSide ? 1.0f : -1.0f;
+    const gx::Vec2 forestAt(point.x - s * look.outside, point.y - look.below);
+    auto forest = theme::frameSprite(look.forestFrame, forestAt, gx::Vec2(0, 0), look.forestScale);
+    if (forest && !leftSide) forest->setScaleX(-look.forestScale);
+    theme::addTo(_levelObjectsNode, forest);
+
+    auto holder = FrontGraphicsHolder::getInstance();
+    for (const auto& [frame, inside] : look.bushes) {
+        const gx::Vec2 at(forestAt.x + inside * s, forestAt.y + look.bushRaise);
+        auto bush = theme::frameSprite(frame, at, gx::Vec2(0.5f, 0));
+        if (!bush) continue;
+        if (holder) holder->addLevelForegroundChild(bush, 1);
+        auto item = LevelItemBush::create(bush, nullptr);
+        if (item)
+            addActionAreaBush(
+                gx::Rect(at.x - look.areaWidth / 2, point.y + look.areaBottom, look.areaWidth, look.areaHeight), item);
+        if (!leftSide) bush->setScaleX(-1);
+    }
+    if (!look.forestFrontFrame) return;
+    auto front = theme::frameSprite(look.forestFrontFrame, forestAt, gx::Vec2(0, 0));
+    if (front && !leftSide) front->setScaleX(-1);
+    if (front && holder) holder->addLevelForegroundChild(front, 1);
+}
+
+std::vector<std::shared_ptr<SpawnPoint>> BeachSnowLevel::addZombieSpawnPit(const gx::Vec2& position, int pitId,
+                                                                           int flags) {
+    gx::Vec2 raised = position;
+    return addZombieSpawnPit(raised, pitId, flags);
+}
+
+std::vector<std::shared_ptr<SpawnPoint>> BeachSnowLevel::addZombieSpawnPit(gx::Vec2& position, int pitId, int flags) {
+    auto points = CatchLevel::addZombieSpawnPit(gx::Vec2(position), pitId, flags);
+    position.y += pitRaise();
+    // Pits 5700 to 5703 are pools of their own picture; others have none.
+    if (pitId >= 5700 && pitId <= 5703) {
+        const std::string picture = theme::frameName(pitPictureFormat(), pitId - 5699);
+        theme::addTo(_levelObjectsNode, theme::frameSprite(picture, position, gx::Vec2(0, 0.75f)));
+    }
+    return points;
+}

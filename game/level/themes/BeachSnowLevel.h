@@ -1,0 +1,186 @@
+#pragma once
+
+// What the beach and the snow levels have in common: the sloping ground
+// (blocks, strips, cliffs), game elements from a catalogue of pictures,
+// polygons, fronts and ship lines, obstacles that become random elements,
+// layouts run step by step from a table, forest borders with bushes, pit
+// pools and the action area that clears a zombie's restricted-area flag.
+// Each theme supplies its pictures and tables; the building is done here
+// once.
+
+#include "game/level/play/CatchLevel.h"
+#include "game/level/themes/BeachSnowGround.h"
+#include "game/level/themes/ThemeParts.h"
+
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace gx {
+class Sprite;
+}
+
+namespace theme {
+
+// The beach's and the snow's layout steps beyond those every theme shares
+// (theme::LayoutStep): 'F' fill at (x, y) over w; 'C' cliff at (x, y),
+// facing id; 'E' element id at (x, y), mirrored when w is not 0. Every
+// other op is the theme's own.
+
+// A game element of the catalogue: its picture centred at position +
+// centre, drawn at `scale` in the level objects' z order `z`; its static
+// polygons in points relative to the centre; fronts in front of the actors;
+// the lines above it the cage ship keeps clear of (from x - left to
+// x + right at y + height; the first one also blocks the ship unless
+// `firstLineBlocks` is false); and an optional breakable part.
+struct SlopeElement {
+    struct Polygon {
+        int material;
+        std::vector<gx::Vec2> points;
+    };
+    struct ShipLine {
+        float left;
+        float right;
+        float height;
+    };
+    struct Breakable {
+        int type = 0;
+        // Relative to the position; the x when mirrored.
+        gx::Vec2 at;
+        float mirroredX = 0;
+        float distance = 0;
+    };
+    const char* frame = nullptr;
+    gx::Vec2 centre;
+    std::vector<Polygon> polygons;
+    std::vector<const char*> fronts;
+    std::vector<ShipLine> shipLines;
+    Breakable breakable;
+    float scale = 1;
+    int z = 0;
+    bool firstLineBlocks = true;
+};
+
+using ElementCatalogue = std::map<int, SlopeElement>;
+
+// An element whose polygons are side by side convex outlines across the
+// picture (half width `halfWidth`, or centre.x when 0), each of the given
+// corner count and material, from 10 points below the ground to at most 150
+// points above the picture's foot.
+SlopeElement slicedElement(const char* frame, const gx::Vec2& centre,
+                           std::initializer_list<std::pair<int, int>> countsAndMaterials, float halfWidth = 0);
+
+// An element with drawn outlines.
+SlopeElement drawnElement(const char* frame, const gx::Vec2& centre, std::vector<SlopeElement::Polygon> polygons);
+
+// The forest at a level's end, its bushes and their action areas.
+struct BorderLook {
+    const char* forestFrame = nullptr;
+    // Drawn in front of the actors over the forest, when given.
+    const char* forestFrontFrame = nullptr;
+    // The forest's corner stands this far outside the bound and this far
+    // below the ground point; its picture is drawn at `forestScale`.
+    float outside = 0;
+    float below = 0;
+    float forestScale = 1;
+    struct Bush {
+        const char* frame;
+        // Inwards from the forest's corner.
+        float inside;
+    };
+    std::vector<Bush> bushes;
+    // The bushes' feet stand this far above the forest's corner.
+    float bushRaise = 0;
+    // Each bush's area: this wide around the bush, this high, its bottom
+    // this far above the ground point.
+    float areaWidth = 0;
+    float areaHeight = 0;
+    float areaBottom = 0;
+};
+
+// A sliding stretch: the frame at `at`, scaled to (scaleX, scaleY).
+std::shared_ptr<gx::Sprite> stretchedSprite(const char* frame, const gx::Vec2& at, const gx::Vec2& anchor, float scaleX,
+                                            float scaleY = 1);
+
+} // namespace theme
+
+class BeachSnowLevel : public CatchLevel {
+public:
+    // The action area id that clears a zombie's restricted-area flag.
+    static constexpr int kClearZombieFlagArea = 7666;
+
+    // ---- hooks ----
+    void customActionAreaHit(const std::shared_ptr<LevelActionArea>& area,
+                             const std::shared_ptr<Actor>& actor) override;
+    // No debug background node: nothing moves.
+    void setDebugBackgroundOffset() override;
+    void addLayoutForLevel(int levelNumber) override;
+    using CatchLevel::addZombieSpawnPit;
+    // Through the hook the position is the caller's copy; called with a
+    // variable, the position is raised as the pit's picture is.
+    std::vector<std::shared_ptr<SpawnPoint>> addZombieSpawnPit(const gx::Vec2& position, int pitId, int flags) override;
+    std::vector<std::shared_ptr<SpawnPoint>> addZombieSpawnPit(gx::Vec2& position, int pitId, int flags);
+    void addLevelBorders(const gx::Vec2& groundPoint, bool leftSide) override;
+    void addGroundBlockWithId(int id, const gx::Vec2& position, bool mirrored) override;
+    // Through the hook the position is the caller's copy; called with a
+    // variable, the largest class moves it 250 points right.
+    void addObstacleWithSize(int sizeClass, const gx::Vec2& position, float spread) override;
+    void addObstacleWithSize(int sizeClass, gx::Vec2& position, float spread);
+
+    // ---- ground and elements (virtual so that a layout's calls can be
+    // followed one by one) ----
+    virtual void addGroundFill(const gx::Vec2& position, float width);
+    // Facing true: the cliff at the right end of raised ground.
+    virtual void addCliff(const gx::Vec2& position, bool facing);
+    virtual void addGameElementWithId(int id, const gx::Vec2& position, bool mirrored);
+    // One detail ball in the ground layer; the caller places it.
+    virtual std::shared_ptr<gx::Sprite> createGroundDetailBall() = 0;
+
+    // ---- layers ----
+    std::shared_ptr<gx::Node> _backLayer;
+    std::shared_ptr<gx::Node> _groundLayer;
+    std::shared_ptr<gx::Sprite> _cloudsRoot;
+    std::shared_ptr<gx::Sprite> _palmRoot;
+    // In the front graphics holder's level foreground.
+    std::shared_ptr<gx::Sprite> _frontRoot;
+    // Horizontal drift of the clouds.
+    float _cloudOffset = 0;
+
+protected:
+    BeachSnowLevel() = default;
+
+    // ---- what each theme supplies ----
+    virtual const theme::SlopeGroundLook& groundLook() const = 0;
+    virtual const theme::ElementCatalogue& elementCatalogue() const = 0;
+    virtual const theme::LayoutTable& layoutTable() const = 0;
+    virtual const theme::BorderLook& borderLook() const = 0;
+    // The area's name in its frame names ("beach", "snow").
+    virtual const char* areaName() const = 0;
+    // How far a spawn pit's picture and position stand above the given
+    // point.
+    virtual float pitRaise() const { return 0; }
+    // The theme's pool picture of pits 5700 to 5703, numbered 1 to 4.
+    virtual const char* pitPictureFormat() const = 0;
+    // The element an obstacle of the class becomes (drawn with the level's
+    // generator), or -1 for none; may move the position.
+    virtual int obstacleElement(int sizeClass, gx::Vec2& position) = 0;
+    // Every level number without a layout of its own.
+    virtual void addFallbackLayout() = 0;
+    // A layout step of the theme's own kind; false when the step is not one.
+    virtual bool addThemeLayoutStep(const theme::LayoutStep& step) {
+        (void)step;
+        return false;
+    }
+
+    // The back and ground layers, and the level's edge areas this wide.
+    void createLayers(float edgeAreaWidth);
+    // The ground's base strip (the colour frame over the level's width) with
+    // `balls` detail balls below it, unless the floor lies deep.
+    void addGroundBaseStrip(const char* colourFrame, int balls);
+    // Palms at (60, 20) and front items at (-120, bottom - 30) times the
+    // parallax factor.
+    void placePalmsAndFront(const gx::Vec2& factor, float bottom);
+
+private:
+    theme::SlopeGroundTarget groundTarget();
+};

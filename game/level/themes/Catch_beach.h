@@ -1,0 +1,64 @@
+#pragma once
+
+// The beach's catch level (theme 1). Its background is a sky with drifting
+// clouds over a sea with swaying islands, palms behind the ground, swaying
+// front items in front of the actors and, in some levels, a castaway ship
+// sailing across the sea once. Its ground is sloping blocks, sand strips and
+// cliffs; its game elements are props, boats, beach houses, a truck and a
+// dock; its ends are forest with bushes; its pits are pools; each level
+// number has its layout.
+
+#include "game/level/themes/BeachSnowLevel.h"
+
+#include <memory>
+#include <vector>
+
+namespace gx {
+class Sprite;
+}
+
+class Catch_beach : public BeachSnowLevel {
+public:
+    static std::shared_ptr<Catch_beach> create(b2World* world, const std::shared_ptr<MiddleGraphicsHolder>& holder);
+
+    // One cloud picture's width; the drift wraps by it.
+    static constexpr float kCloudWidth = 1024.0f;
+
+    // ---- hooks ----
+    bool init() override;
+    void updateBackgroundParallax(const gx::Vec2& factor, const gx::Vec2& layerPosition) override;
+    void levelTick(float dt) override;
+    void createLevelBackground() override;
+    std::shared_ptr<gx::Sprite> createGroundDetailBall() override;
+    // Brings the castaway ship in (what the scheduled callback does).
+    void createCastawayShip();
+
+    // ---- element pools (filled by init) ----
+    std::vector<int> _sizeOnePool;
+    std::vector<int> _sizeTwoPool;
+    std::vector<int> _sizeThreePool;
+    std::vector<int> _sizeFourPool;
+    std::vector<int> _sizeThreeBossPool;
+    std::vector<int> _sizeFourBossPool;
+
+    // ---- layers ----
+    // Sky, clouds, sea, islands and the castaway ship.
+    std::shared_ptr<gx::Sprite> _horizonRoot;
+    std::shared_ptr<gx::Sprite> _castawayShip;
+    std::shared_ptr<gx::Node> _debugBackgroundNode;
+
+protected:
+    Catch_beach() = default;
+    ~Catch_beach() override;
+    friend class qm_node_allocator<Catch_beach>;
+
+    const theme::SlopeGroundLook& groundLook() const override;
+    const theme::ElementCatalogue& elementCatalogue() const override;
+    const theme::LayoutTable& layoutTable() const override;
+    const theme::BorderLook& borderLook() const override;
+    const char* areaName() const override { return "beach"; }
+    const char* pitPictureFormat() const override { return "beach_game_swamp_%d.png"; }
+    int obstacleElement(int sizeClass, gx::Vec2& position) override;
+    void addFallbackLayout() override;
+    bool addThemeLayoutStep(const theme::LayoutStep& step) override;
+};

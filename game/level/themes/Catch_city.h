@@ -1,0 +1,133 @@
+#pragma once
+
+// The city's catch level (theme 3): levels played on the flat roofs of
+// buildings at different heights, with ramps and roof edges, the street far
+// below. The layout registers the buildings and the surface kind of every
+// roof stretch, then lays roof fills, edges and ramps whose segments answer
+// the ground-point and ground-angle queries; elements stand on that roof
+// line. The background is a night sky with stars, a skyline, mists,
+// background buildings and lanterns; the facades carry windows, neon signs,
+// loose bricks and ambient sounds. Spawn pits of kind 5704 are roof hatches.
+
+#include "engine/base/Types.h"
+#include "game/level/play/CatchLevel.h"
+
+#include <memory>
+#include <vector>
+
+namespace gx {
+class Sprite;
+}
+
+// A surface segment (type = surface kind over [x, x + width)) or a building
+// (x, width, window style, wall colour).
+class BuildingInfo {
+public:
+    static std::shared_ptr<BuildingInfo> create();
+    int type = 0;
+    float x = 0;
+    float width = 0;
+    int windowType = 0;
+    gx::Color3B color;
+
+protected:
+    BuildingInfo() = default;
+};
+
+// One straight walkable roof line, start left of end.
+class GroundInfo {
+public:
+    // The two ends in either order.
+    static std::shared_ptr<GroundInfo> create(const gx::Vec2& a, const gx::Vec2& b);
+    // The line's point at x (its end heights outside it).
+    gx::Vec2 getPointAtX(float x) const;
+    gx::Vec2 start;
+    gx::Vec2 end;
+    // The rotation a sprite needs to lie on the line, degrees (negative on a
+    // rising line).
+    float angle = 0;
+
+protected:
+    GroundInfo() = default;
+};
+
+class Catch_city : public CatchLevel {
+public:
+    static std::shared_ptr<Catch_city> create(b2World* world, const std::shared_ptr<MiddleGraphicsHolder>& holder);
+
+    // Surface kinds and the height of the ground surface above a piece.
+    static constexpr int kMetal = 0;
+    static constexpr int kBrick = 1;
+    static constexpr int kMetalOrBrick = 2;
+    static constexpr int kGarden = 3;
+    static constexpr int kClearZombieFlagArea = 7666;
+
+    // ---- hooks ----
+    bool init() override;
+    void customActionAreaHit(const std::shared_ptr<LevelActionArea>& area,
+                             const std::shared_ptr<Actor>& actor) override;
+    void addLevelObjectsAndShipToLevel() override;
+    void setDebugBackgroundOffset() override;
+    void updateBackgroundParallax(const gx::Vec2& factor, const gx::Vec2& layerPosition) override;
+    void levelTick(float dt) override;
+    void addRandomGameElements() override;
+    void addLayoutForLevel(int levelNumber) override;
+    void createLevelBackground() override;
+    using CatchLevel::addZombieSpawnPit;
+    std::vector<std::shared_ptr<SpawnPoint>> addZombieSpawnPit(const gx::Vec2& position, int pitId, int flags) override;
+    void addLevelBorders(const gx::Vec2& groundPoint, bool leftSide) override;
+    void addGroundBlockWithId(int id, const gx::Vec2& position, bool mirrored) override;
+    void addObstacleWithSize(int sizeClass, const gx::Vec2& position, float extraWidth) override;
+    gx::Vec2 groundPointAtX(const gx::Vec2& point) override;
+    // The roof's angle at x in degrees (0 off every roof line).
+    float groundKindAtX(const gx::Vec2& point) override;
+
+    // ---- ground ----
+    void addGroundMaterial(int kind, float x, float width);
+    void addBuilding(float x, float width);
+    int getSurfaceKindAtX(float x) const;
+    gx::Color3B getBuildingColorAtX(float x) const;
+    bool isBuildingEdge(float x) const;
+    void addGroundFill(const gx::Vec2& position, float width);
+    static gx::Color3B randomBuildingColor();
+
+    // ---- areas the layouts lay ----
+    // An escape point of the zombies (exact: they aim at its x).
+    void addEscapePoint(const gx::Vec2& position, bool exact = false) { addEscapeJumpPlace(position, exact); }
+
+    // ---- elements and decoration ----
+    void addGameElementWithId(int id, const gx::Vec2& position, bool mirrored);
+    void addCrane(float levelX);
+    void decorateBuildings();
+    template <class T>
+    static void shuffleWindows(std::vector<T>& windows) {
+        shuffleRandomly(windows);
+    }
+
+    // ---- state ----
+    std::shared_ptr<gx::Node> _backgroundNode;
+    std::shared_ptr<gx::Node> _groundNode;
+    std::shared_ptr<gx::Sprite> _skyRoot;
+    std::shared_ptr<gx::Sprite> _horizonLayer;
+    std::shared_ptr<gx::Sprite> _middleLayer;
+    std::shared_ptr<gx::Sprite> _middleMistLayer;
+    std::shared_ptr<gx::Sprite> _lanternLayer;
+    std::shared_ptr<gx::Sprite> _frontLayer;
+    float _middleMistTileWidth = 0;
+    gx::Vec2 _middleMistHome;
+    float _middleMistDrift = 0;
+    gx::Size _screenSize;
+    // Moved by the debug background offset; the city never creates it.
+    std::shared_ptr<gx::Node> _debugBackgroundNode;
+    std::vector<std::shared_ptr<BuildingInfo>> _surfaceSegments;
+    std::vector<std::shared_ptr<BuildingInfo>> _buildings;
+    std::vector<std::shared_ptr<GroundInfo>> _groundSegments;
+
+protected:
+    Catch_city() = default;
+    ~Catch_city() override;
+    friend class qm_node_allocator<Catch_city>;
+
+private:
+    void addLayoutOfLevel(int levelNumber);
+};

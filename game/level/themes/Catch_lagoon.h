@@ -1,0 +1,230 @@
+#pragma once
+
+// The lagoon's catch level (theme 4): a moonlit lagoon whose playfield is cut
+// by a horizontal water line (the definition's water level, 560). Ground
+// strips and shaped blocks form a stepped sea floor under the water and dry
+// land above it; shore blocks mark where the water begins and ends, and the
+// water areas between them carry a moving surface that bodies splash into.
+// Docks, houses on pillars, floating boats, corals, rocks and wrecks stand on
+// the ground; the background is a sky, water gradients, the moon, horizon
+// rows with stilt houses whose windows light up and reflect on the water,
+// drifting mist and an underwater layer. Two ambient sounds cross-fade as the
+// player goes under the water line and out of it.
+
+#include "engine/base/Types.h"
+#include "engine/math/Geometry.h"
+#include "game/level/play/CatchLevel.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class CameraHelper;
+class DataNode;
+class SoundEmitter;
+class WaterArea;
+namespace gx {
+class Sprite;
+}
+
+// One dock over the water: a span at one height, start left of end.
+class DockInfo {
+public:
+    // The two ends in either order.
+    static std::shared_ptr<DockInfo> create(const gx::Vec2& a, const gx::Vec2& b);
+    gx::Vec2 start;
+    gx::Vec2 end;
+
+protected:
+    DockInfo() = default;
+    friend class qm_managed_allocator<DockInfo>;
+};
+
+// The windows of the background houses.
+enum BgWindowTypes {
+    kBgWindowHouse1 = 0,
+    kBgWindowHouse2 = 1,
+    kBgWindowHouse3Upper = 2,
+    kBgWindowHouse3Lower = 3,
+    kBgWindowHouse4 = 4,
+    kBgWindowHouse5 = 5,
+};
+
+// A window of a background house: dark or lit, about one in five switching
+// on its own timer, and, when lit or switching, a flickering upside-down
+// reflection in the level's reflections holder.
+class BgBuildingWindow : public QMBase<gx::Sprite> {
+public:
+    static std::shared_ptr<BgBuildingWindow> create(BgWindowTypes type, gx::Node* reflections,
+                                                    const gx::Vec2& reflectionPosition, bool mirrored);
+    bool initWithWindowType(BgWindowTypes type, gx::Node* reflections, const gx::Vec2& reflectionPosition,
+                            bool mirrored);
+    ~BgBuildingWindow() override;
+    // Every 0.1 s: the countdown runs down by the frame factor; at 0 the
+    // window flips and waits 100 to 600 again.
+    void tryToChangeWindowGraphics(float dt);
+
+    std::string _reflectionImage;
+    std::string _offImage;
+    std::string _onImage;
+    bool _canSwitch = false;
+    BgWindowTypes _windowType = kBgWindowHouse1;
+    bool _lit = false;
+    std::shared_ptr<gx::Sprite> _window;
+    std::shared_ptr<gx::Sprite> _reflection;
+    float _countdown = 0;
+
+protected:
+    BgBuildingWindow() = default;
+    friend class qm_node_allocator<BgBuildingWindow>;
+};
+
+// A stilt house (types 1 to 5) or the sign (7, any other type) of the
+// lagoon's middle horizon row, with its windows.
+class BgItem : public QMBase<gx::Sprite> {
+public:
+    static std::shared_ptr<BgItem> create(int type, gx::Node* reflections, const gx::Vec2& position);
+    bool initWithType(int type, gx::Node* reflections, const gx::Vec2& position);
+    // The spacing width of a type (the sign's for unknown types).
+    static float widthOfType(int type);
+
+    int _type = 0;
+    std::shared_ptr<gx::Sprite> _image;
+    std::vector<std::shared_ptr<BgBuildingWindow>> _windows;
+
+protected:
+    BgItem() = default;
+    friend class qm_node_allocator<BgItem>;
+};
+
+class Catch_lagoon : public CatchLevel {
+public:
+    static std::shared_ptr<Catch_lagoon> create(b2World* world, const std::shared_ptr<MiddleGraphicsHolder>& holder);
+
+    // The colour of whatever lies below the water line.
+    static const gx::Color3B kUnderwaterTint;
+    // The action area whose zombies lose their area flag.
+    static constexpr int kClearZombieFlagArea = 7666;
+    // Ground block ids: the shore and the dock pieces.
+    static constexpr int kShoreBlock = 19;
+    static constexpr int kDockPlank = 43;
+    static constexpr int kDockStairsNear = 44;
+    static constexpr int kDockStairsFar = 45;
+
+    // ---- hooks ----
+    bool init() override;
+    using Level::bodyHitWater;
+    void bodyHitWater(int kind, const gx::Vec2& position, const b2Vec2& velocity) override;
+    void customActionAreaHit(const std::shared_ptr<LevelActionArea>& area,
+                             const std::shared_ptr<Actor>& actor) override;
+    void addLevelObjectsAndShipToLevel() override;
+    void pauseLevel() override;
+    void resumeLevel() override;
+    void setDebugBackgroundOffset() override;
+    void updateBackgroundParallax(const gx::Vec2& factor, const gx::Vec2& layerPosition) override;
+    void levelTick(float dt) override;
+    void setCameraHelper(const std::shared_ptr<CameraHelper>& helper) override;
+    void addDecorations() override;
+    void addRandomGameElements() override;
+    void addBottomFishHoles() override;
+    void addLayoutForLevel(int levelNumber) override;
+    void createLevelBackground() override;
+    using CatchLevel::addZombieSpawnPit;
+    std::vector<std::shared_ptr<SpawnPoint>> addZombieSpawnPit(const gx::Vec2& position, int pitId, int flags) override;
+    void addLevelBorders(const gx::Vec2& groundPoint, bool leftSide) override;
+    void addGroundBlockWithId(int id, const gx::Vec2& position, bool mirrored) override;
+    void addObstacleWithSize(int sizeClass, const gx::Vec2& position, float extraWidth) override;
+
+    // The hooks' work with the caller's position written back: a mirrored
+    // block moves it by its width, an obstacle of class 9 by 280, a pit onto
+    // the ground when it lies below it, by its x adjustment and then 5 up, a
+    // splash to where it lands.
+    void placeGroundBlock(int id, gx::Vec2& position, bool mirrored);
+    void placeObstacle(int sizeClass, gx::Vec2& position, float extraWidth);
+    std::vector<std::shared_ptr<SpawnPoint>> placeZombieSpawnPit(gx::Vec2& position, int pitId, int flags);
+    // A body crossed the water line (kind 0 an actor, 1 a bait, 2 another
+    // item, 3 a trap, 4 a body part of the player, 5 one of another actor)
+    // with its velocity (m/s): sound, circles, surface push and drops.
+    void bodyHitWater(int kind, gx::Vec2& position, const gx::Vec2& velocity, bool quiet);
+    // What a body of the kind makes crossing the line at vertical speed vy
+    // (m/s): its share of the surface push, its circles' scale, the cap of
+    // the push and its sound (null: none).
+    struct Splash {
+        float strength;
+        float circle;
+        float cap;
+        const char* sound;
+    };
+    static Splash splashFor(int kind, float vy);
+    // The two ambient sounds for a player at y: the listener is held within
+    // the half-range of the line, so any depth sounds as 25 below it.
+    void updateAmbience(float playerY);
+
+    // ---- water (surface columns once the camera is known) ----
+    void addWaterAreas();
+    void addWaterArea(float x, float width);
+    void waterCircleAnimation(const std::shared_ptr<gx::Sprite>& sprite, const gx::Vec2& velocity, float scale,
+                              float low, float high);
+
+    // ---- ground, elements and docks ----
+    void addFlatGround(const gx::Vec2& position, float width);
+    void addGameElementWithId(int id, gx::Vec2& position, bool mirrored);
+    void addDock(float x, float y, float width);
+    bool isOverDock(float x) const;
+    void buildDocks();
+    void addGeyser(const gx::Vec2& point);
+    // A decoration picture no wider than the area (null when none fits), not
+    // yet added.
+    std::shared_ptr<gx::Sprite> addGroundDecoration(float width, const gx::Vec2& position);
+    // The span (x, y, width; the height is not read) as both a jellyfish and
+    // a shark area.
+    void addSeaHazardArea(const gx::Rect& rect);
+
+    // ---- state ----
+    std::shared_ptr<SoundEmitter> _underwaterAmbience;
+    std::shared_ptr<SoundEmitter> _surfaceAmbience;
+    float _ambienceHalfRange = 25;
+    std::vector<std::shared_ptr<WaterArea>> _waterAreas;
+    // Left x and width of each water area, in the same order.
+    std::vector<gx::Vec2> _waterSpans;
+    std::vector<std::shared_ptr<DataNode>> _landingBlocks;
+    std::vector<std::shared_ptr<DataNode>> _geysers;
+    std::shared_ptr<gx::Sprite> _middleHorizonRow;
+    std::shared_ptr<gx::Sprite> _farHorizonRow;
+    std::shared_ptr<gx::Sprite> _houseReflections;
+    std::shared_ptr<gx::Sprite> _mistRow;
+    std::shared_ptr<gx::Sprite> _underwaterRow;
+    std::shared_ptr<gx::Sprite> _gameLayerFiller;
+    gx::Size _screenSize;
+    float _groundSpriteLift = 5;
+    float _mistScroll = 0;
+    std::vector<std::shared_ptr<DockInfo>> _docks;
+    // The layers every theme level has.
+    std::shared_ptr<gx::Node> _backgroundNode;
+    std::shared_ptr<gx::Node> _groundNode;
+    std::shared_ptr<gx::Sprite> _skyRoot;
+    std::shared_ptr<gx::Sprite> _moonHolder;
+    std::shared_ptr<gx::Sprite> _waterSurfaceGradient;
+    std::vector<std::shared_ptr<BgItem>> _backgroundHouses;
+    // The walkable profile the layout laid, piece by piece: a flat strip
+    // (id -1) or a block, from its left end to its right end.
+    struct GroundPiece {
+        int id = -1;
+        gx::Vec2 start;
+        gx::Vec2 end;
+    };
+    std::vector<GroundPiece> _groundPieces;
+    // The height of the highest laid piece over x (along a block's slope);
+    // lowest float when none reaches x.
+    float groundHeightAt(float x) const;
+
+protected:
+    Catch_lagoon() = default;
+    ~Catch_lagoon() override;
+    friend class qm_node_allocator<Catch_lagoon>;
+
+private:
+    // The background houses along the middle horizon row.
+    void addBackgroundHouses();
+    void addLayoutOfLevel(int levelNumber);
+};

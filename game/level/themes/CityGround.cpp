@@ -1,0 +1,226 @@
+// The city's ground: the surface kinds and buildings the layout registers,
+// the queries that read them, the roof lines that answer the ground point
+// and angle, and the three roof pieces (flat fills, roof edges with the
+// building's side wall, ramps) with their sprites, facade fills, polygons
+// and ship lines.
+
+#include "game/level/themes/Catch_city.h"
+
+#include "engine/base/Log.h"
+#include "engine/scene/Sprite.h"
+#include "game/core/shell/GameUtils.h"
+#include "game/catalogues/levels/LevelInfo.h"
+#include "game/level/themes/ThemeParts.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// A ramp's width in 80-point units and its rise.
+struct Ramp {
+    int units;
+    float rise;
+    const char* size;
+};
+
+const Ramp* rampOf(int id) {
+    static const Ramp kRamps[] = {{1, 80, "1x1"},  {2, 80, "2x1"}, {2, 160, "2x2"}, {3, 80, "3x1"},
+                                  {3, 160, "3x2"}, {4, 80, "4x1"}, {5, 80, "5x1"}};
+    return id >= 3 && id <= 9 ? &kRamps[id - 3] : nullptr;
+}
+
+const char* surfaceWord(int kind) {
+    return kind == Catch_city::kMetal ? "metal" : kind == Catch_city::kGarden ? "garden" : "brick";
+}
+
+int roofMaterial(int kind) {
+    return kind == Catch_city::kMetal ? 4 : kind == Catch_city::kGarden ? 1 : 3;
+}
+
+} // namespace
+
+gx::Color3B Catch_city::randomBuildingColor() {
+    static const gx::Color3B kColors[] = {{80, 40, 80}, {100, 40, 64}, {70, 54, 38}, {42, 48, 56}, {22, 58, 72},
+                                          {48, 50, 80}, {50, 26, 68},  {78, 24, 68}, {84, 34, 34}};
+    const int k = static_cast<int>(randomIntBetween(1, 9));
+    return kColors[std::clamp(k, 1, 9) - 1];
+}
+
+void Catch_city::addGroundMaterial(int kind, float x, float width) {
+    auto segment = BuildingInfo::create();
+    segment->type = kind;
+    segment->x = x;
+    segment->width = width;
+    if (kind == kMetalOrBrick) segment->type = randomUnit() < 0.3f ? kMetal : kBrick;
+    _surfaceSegments.push_back(segment);
+}
+
+void Catch_city::addBuilding(float x, float width) {
+    auto building = BuildingInfo::create();
+    building->x = x;
+    building->width = width;
+    building->color = randomBuildingColor();
+    const float r = randomUnit();
+    building->windowType = r < 0.33f ? 0 : r < 0.66f ? 1 : 2;
+    _buildings.push_back(building);
+}
+
+int Catch_city::getSurfaceKindAtX(float x) const {
+    for (const auto& segment : _surfaceSegments)
+        if (segment->x <= x && x < segment->x + segment->width) return segment->type;
+    return kBrick;
+}
+
+gx::Color3B Catch_city::getBuildingColorAtX(float x) const {
+    for (const auto& building : _buildings)
+        if (building->x <= x && x < building->x + building->width) return building->color;
+    return gx::Color3B(80, 40, 80);
+}
+
+bool Catch_city::isBuildingEdge(float x) const {
+    for (const auto& building : _buildings)
+        if (building->x == x || building->x + building->width == x) return true;
+    return false;
+}
+
+gx::Vec2 Catch_city::groundPointAtX(const gx::Vec2& point) {
+    for (const auto& segment : _groundSegments)
+        if (segment->start.x <= point.x && point.x < segment->end.x) return segment->getPointAtX(point.x);
+    return gx::Vec2(point.x, 0);
+}
+
+float Catch_city::groundKindAtX(const gx::Vec2& point) {
+    for (const auto& segment : _groundSegments)
+        if (segment->start.x <= point.x && point.x < segment->end.x) return segment->angle;
+    return 0;
+}
+
+void Catch_city::addGroundFill(const gx::Vec2& position, float width) {
+    const int kind = getSurfaceKindAtX(position.x + 20);
+    const gx::Color3B colour = getBuildingColorAtX(position.x + 20);
+    const float w = width;
+    if (kind == kGarden || kind == kMetal) {
+        theme::addPointsShape(*this, {gx::Vec2(0, 0), gx::Vec2(3, -100), gx::Vec2(w - 3, -100), gx::Vec2(w, 0)},
+                              kind == kGarden ? 1 : 4, position, gx::Vec2(0, 0), false, false);
+        theme::addPointsShape(*this, {gx::Vec2(0, -10), gx::Vec2(0, -800), gx::Vec2(w, -800), gx::Vec2(w, -10)}, 3,
+                              position, gx::Vec2(0, 0), false, false);
+    } else {
+        theme::addPointsShape(*this, {gx::Vec2(0, 0), gx::Vec2(0, -800), gx::Vec2(w, -800), gx::Vec2(w, 0)}, 3,
+                              position, gx::Vec2(0, 0), false, false);
+    }
+    if (w > 0) {
+        float remaining = w;
+        while (true) {
+            // At least one tile: a stretch under 40 would round to none.
+            const int n = std::max(1, static_cast<int>(theme::nearest(remaining / 80)));
+            const int k = static_cast<int>(randomIntBetween(1, std::min(n, 4)));
+            auto tile = theme::frameSprite(
+                theme::frameName((std::string("city_ground_%dx0_") + surfaceWord(kind) + ".png").c_str(), k),
+                gx::Vec2(position.x + w - remaining, position.y), gx::Vec2(0, 0.5f));
+            theme::addTo(_groundNode, tile);
+            remaining -= 80.0f * static_cast<float>(k);
+            if (remaining < 80) break;
+        }
+    }
+    const float depth = _levelInfo && _levelInfo->lowFloor ? 300.0f : 100.0f;
+    auto fill = theme::frameSprite("city_ground_color.png", position, gx::Vec2(0, 1));
+    if (fill) {
+        fill->setScaleX(w / 80);
+        fill->setScaleY((position.y + depth) / 80);
+        fill->setColor(colour);
+        theme::drawOpaque(fill);
+    }
+    theme::addTo(_backgroundNode, fill);
+    if (position.y != 0) addAreaForShipToAvoid(position, gx::Vec2(position.x + w, position.y), false);
+    _groundSegments.push_back(GroundInfo::create(position, gx::Vec2(position.x + w, position.y)));
+}
+
+void Catch_city::addGroundBlockWithId(int id, const gx::Vec2& position, bool mirrored) {
+    CatchLevel::addGroundBlockWithId(id, position, mirrored);
+    const float x = position.x;
+    const float y = position.y;
+    const bool edge = isBuildingEdge(x);
+    if (id == 1 || id == 2) {
+        const float sample = mirrored ? x - 20 : x + 20;
+        const int kind = getSurfaceKindAtX(sample);
+        const gx::Color3B colour = getBuildingColorAtX(sample);
+        if (edge) {
+            for (int i = 0; i < 10; ++i) {
+                auto wall = theme::frameSprite("city_building_wall_brick_white.png",
+                                               gx::Vec2(x, y - 108.0f * static_cast<float>(i)), gx::Vec2(0.24f, 1));
+                if (!wall) continue;
+                wall->setColor(colour);
+                if (mirrored) wall->setScaleX(-1);
+                theme::drawOpaque(wall);
+                theme::addTo(_backgroundNode, wall, 1);
+            }
+        }
+        const int material = kind == kMetal ? 4 : kind == kGarden ? 2 : 3;
+        if (id == 2) {
+            const float inset = kind == kMetal ? -24.0f : -28.0f;
+            const float lip = kind == kMetal ? -18.0f : -10.0f;
+            theme::addPointsShape(*this, {gx::Vec2(0, 0), gx::Vec2(inset, lip), gx::Vec2(inset, -36), gx::Vec2(0, -50)},
+                                  material, position, gx::Vec2(0, 0), mirrored, false);
+        } else {
+            theme::addPointsShape(*this, {gx::Vec2(0, 0), gx::Vec2(-2, 0), gx::Vec2(-2, -30), gx::Vec2(0, -50)},
+                                  material, position, gx::Vec2(0, 0), mirrored, false);
+        }
+        const std::string frame =
+            std::string("city_ground_edge_") + (id == 1 ? "narrow_" : "wide_") + surfaceWord(kind) + ".png";
+        auto cap = theme::frameSprite(frame);
+        if (cap) {
+            const float height = cap->getContentSize().height;
+            cap->setAnchorPoint(gx::Vec2(1, height > 0 ? 160 / height : 1));
+            cap->setPosition(gx::Vec2(x, y + 80));
+            if (mirrored) cap->setScaleX(-1);
+        }
+        theme::addTo(_groundNode, cap, 1);
+        return;
+    }
+    const Ramp* ramp = rampOf(id);
+    if (!ramp) {
+        gx::logAt(gx::LogLevel::Warning, "city: no ground block %d", id);
+        return;
+    }
+    const float A = 80.0f * static_cast<float>(ramp->units);
+    const float t = ramp->rise;
+    const int kind = getSurfaceKindAtX(x + 20);
+    const gx::Color3B colour = getBuildingColorAtX(x + 20);
+    const gx::Vec2 at(mirrored ? x + A : x, y);
+    const float bottom = -600 - y;
+    if (kind == kMetal || kind == kGarden) {
+        theme::addPointsShape(*this, {gx::Vec2(A, t), gx::Vec2(0, 0), gx::Vec2(3, -100), gx::Vec2(A - 3, t - 100)},
+                              roofMaterial(kind), at, gx::Vec2(0, 0), mirrored, false);
+        theme::addPointsShape(*this, {gx::Vec2(A, t - 10), gx::Vec2(0, -10), gx::Vec2(0, bottom), gx::Vec2(A, bottom)},
+                              3, at, gx::Vec2(0, 0), mirrored, false);
+    } else {
+        theme::addPointsShape(*this, {gx::Vec2(A, t), gx::Vec2(0, 0), gx::Vec2(0, bottom), gx::Vec2(A, bottom)}, 3, at,
+                              gx::Vec2(0, 0), mirrored, false);
+    }
+    auto fill = theme::frameSprite("city_ground_color.png", position, gx::Vec2(0, 1));
+    if (fill) {
+        fill->setScaleX(static_cast<float>(ramp->units));
+        fill->setScaleY((y + 320) / 80);
+        fill->setColor(colour);
+        theme::drawOpaque(fill);
+    }
+    theme::addTo(_backgroundNode, fill);
+    auto placeRampSprite = [&](const std::string& frame, const std::shared_ptr<gx::Node>& parent, bool tint) {
+        auto sprite = theme::frameSprite(frame);
+        if (!sprite) return;
+        const float height = sprite->getContentSize().height;
+        sprite->setAnchorPoint(gx::Vec2(0, height > 0 ? 160 / height : 1));
+        sprite->setPosition(gx::Vec2(at.x, y + 80));
+        if (mirrored) sprite->setScaleX(-1);
+        if (tint) sprite->setColor(colour);
+        theme::addTo(parent, sprite);
+    };
+    placeRampSprite(std::string("city_ground_") + ramp->size + "_color.png", _backgroundNode, true);
+    placeRampSprite(std::string("city_ground_") + ramp->size + (kind == kMetal ? "_metal.png" : "_brick.png"),
+                    _groundNode, false);
+    const gx::Vec2 start = mirrored ? gx::Vec2(x, y + t) : gx::Vec2(x, y);
+    const gx::Vec2 end = mirrored ? gx::Vec2(x + A, y) : gx::Vec2(x + A, y + t);
+    addAreaForShipToAvoid(start, end, false);
+    _groundSegments.push_back(GroundInfo::create(start, end));
+}

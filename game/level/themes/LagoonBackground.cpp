@@ -1,0 +1,191 @@
+// The lagoon's background: sky, water gradients, the moon, the far and
+// middle horizon rows with the stilt houses and their reflections, drifting
+// mist, the underwater layer with its swaying skeletons, the two ambient
+// sounds, and the parallax that moves every layer with the camera.
+
+#include "game/level/themes/Catch_lagoon.h"
+
+#include "engine/actions/ActionEase.h"
+#include "engine/actions/ActionInterval.h"
+#include "engine/scene/Sprite.h"
+#include "game/core/shell/Device.h"
+#include "game/core/shell/GameUtils.h"
+#include "game/core/shell/DebugVariables.h"
+#include "game/world/stage/FrontGraphicsHolder.h"
+#include "game/catalogues/levels/LevelInfo.h"
+#include "game/world/objects/SoundEmitter.h"
+#include "game/level/themes/ThemeParts.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr const char* kLagoonBackgroundEmpty = "lagoon_bg_empty.png";
+constexpr float kMistTile = 512.0f;
+constexpr float kMistDrift = 0.5f;
+
+// A horizon picture and the part of it (points from its bottom left) that
+// is fully opaque: drawn without blending, with the rounded rims around it
+// blended.
+struct HorizonPicture {
+    const char* frame;
+    gx::Rect opaque;
+};
+const HorizonPicture kHorizon1{"lagoon_horizon_pattern_1.png", gx::Rect(2, 11, 1042, 98)};
+const HorizonPicture kHorizon2{"lagoon_horizon_pattern_2.png", gx::Rect(2, 9, 622, 82)};
+const HorizonPicture kHorizon3{"lagoon_horizon_pattern_3.png", gx::Rect(2, 10, 706, 90)};
+
+std::shared_ptr<gx::Sprite> horizonTile(const HorizonPicture& picture, const gx::Vec2& at) {
+    return theme::opaqueCoreSprite(picture.frame, kLagoonBackgroundEmpty, at, gx::Vec2(0, 0), 1, picture.opaque);
+}
+
+// Tiles of a row from the left bound: index 0 always, then while the index
+// is below truncate(width / tile) + 1, so the row covers the level and one
+// tile more.
+template <class F>
+void tileRow(float width, float tile, F&& place) {
+    const float count = std::trunc(width / tile) + 1;
+    for (int i = 0; static_cast<float>(i) < count; ++i) place(static_cast<float>(i));
+}
+
+// Two sine-eased skews of `seconds` each, to (d, 0) and to (-d, 0), forever.
+void swayForever(const std::shared_ptr<gx::Sprite>& sprite, float d, float seconds) {
+    if (!sprite) return;
+    sprite->runAction(gx::RepeatForever::create(
+        gx::Sequence::create(gx::EaseSineInOut::create(gx::SkewTo::create(seconds, d, 0)),
+                             gx::EaseSineInOut::create(gx::SkewTo::create(seconds, -d, 0)), nullptr)));
+}
+
+} // namespace
+
+void Catch_lagoon::createLevelBackground() {
+    CatchLevel::createLevelBackground();
+    using theme::addTo;
+    using theme::frameSprite;
+    const float left = _levelMin.x;
+    const float width = _levelMax.x - _levelMin.x;
+    const float water = _waterLevelY;
+
+    _backgroundNode = qm_node_allocator<gx::Node>::hold(gx::Node::create());
+    _groundNode = qm_node_allocator<gx::Node>::hold(gx::Node::create());
+    addTo(this, _backgroundNode);
+    addTo(this, _groundNode);
+    theme::nameLayer(_backgroundNode, "background");
+    theme::nameLayer(_groundNode, "ground");
+
+    // The wall bushes reach further into a level whose end is dry land.
+    _leftEdgeAreaWidth = water <= leftGroundHeight() ? 140.0f : 100.0f;
+    _rightEdgeAreaWidth = water <= rightGroundHeight() ? 140.0f : 100.0f;
+
+    _skyRoot = theme::holderSprite(kLagoonBackgroundEmpty);
+    theme::nameLayer(_skyRoot, "sky");
+    addTo(_backgroundNode, _skyRoot);
+
+    _screenSize = getScreenSizeInUIUnits();
+    const float screenW = _screenSize.width;
+    auto waterGradient = frameSprite("lagoon_water_gradient.png", gx::Vec2(left, water), gx::Vec2(0, 1));
+    if (waterGradient) {
+        waterGradient->setScaleX((width + 2) / 10);
+        waterGradient->setScaleY(2);
+    }
+    theme::drawOpaque(waterGradient);
+    theme::nameLayer(waterGradient, "water gradient");
+    addTo(_backgroundNode, waterGradient);
+
+    auto sky = frameSprite("lagoon_sky_gradient.png", gx::Vec2(0, 700), gx::Vec2(0, 0));
+    if (sky) {
+        sky->setScaleX((screenW + 2) / 10);
+        sky->setScaleY(2);
+    }
+    theme::drawOpaque(sky);
+    addTo(_skyRoot, sky);
+
+    _moonHolder = theme::holderSprite(kLagoonBackgroundEmpty);
+    theme::nameLayer(_moonHolder, "moon");
+    addTo(_backgroundNode, _moonHolder);
+    const float moonX = std::trunc(randomUnit() * (screenW * 0.5f - 200)) + 100;
+    addTo(_moonHolder, frameSprite("lagoon_moon.png", gx::Vec2(moonX, 0), gx::Vec2(0.5f, 0.5f)));
+
+    _waterSurfaceGradient = frameSprite("lagoon_water_surface_gradient.png", gx::Vec2(left, water), gx::Vec2(0, 0));
+    if (_waterSurfaceGradient) _waterSurfaceGradient->setScaleX((width + 2) / 10);
+    theme::drawOpaque(_waterSurfaceGradient);
+    theme::nameLayer(_waterSurfaceGradient, "water surface gradient");
+    addTo(_backgroundNode, _waterSurfaceGradient);
+
+    _farHorizonRow = theme::holderSprite(kLagoonBackgroundEmpty);
+    theme::nameLayer(_farHorizonRow, "far horizon");
+    addTo(_backgroundNode, _farHorizonRow);
+    tileRow(width, 626, [&](float i) { addTo(_farHorizonRow, horizonTile(kHorizon2, gx::Vec2(left + i * 626, 0))); });
+
+    _middleHorizonRow = theme::holderSprite(kLagoonBackgroundEmpty);
+    theme::nameLayer(_middleHorizonRow, "middle horizon");
+    addTo(_backgroundNode, _middleHorizonRow);
+    tileRow(width, 710,
+            [&](float i) { addTo(_middleHorizonRow, horizonTile(kHorizon3, gx::Vec2(left + i * 710, -15))); });
+    tileRow(width, 1046,
+            [&](float i) { addTo(_middleHorizonRow, horizonTile(kHorizon1, gx::Vec2(left + i * 1046, 0))); });
+
+    _houseReflections = theme::holderSprite(kLagoonBackgroundEmpty);
+    theme::nameLayer(_houseReflections, "house reflections");
+    addBackgroundHouses();
+    addTo(_backgroundNode, _houseReflections);
+
+    _mistRow = theme::holderSprite(kLagoonBackgroundEmpty);
+    theme::nameLayer(_mistRow, "mist");
+    addTo(_backgroundNode, _mistRow);
+    tileRow(width, kMistTile, [&](float i) {
+        addTo(_mistRow, frameSprite("lagoon_mist.png", gx::Vec2(left + i * kMistTile, 0), gx::Vec2(0, 0), 2));
+    });
+    _mistScroll = 0;
+
+    _gameLayerFiller = theme::holderSprite("lagoon_game_empty.png");
+    if (auto front = FrontGraphicsHolder::getInstance()) front->addLevelForegroundChild(_gameLayerFiller, 2);
+
+    _underwaterRow = theme::holderSprite(kLagoonBackgroundEmpty);
+    theme::nameLayer(_underwaterRow, "underwater");
+    addTo(_backgroundNode, _underwaterRow);
+    tileRow(width, 1180, [&](float i) {
+        const float x = left + i * 1180;
+        // The pattern is a full picture: drawn without blending, it costs
+        // the renderer no read of what lies behind.
+        auto pattern = frameSprite("lagoon_underwater_bg_pattern.png", gx::Vec2(x, 0), gx::Vec2(0, 0));
+        theme::drawOpaque(pattern);
+        addTo(_underwaterRow, pattern);
+        if (randomUnit() < 0.25f) {
+            auto skeleton = frameSprite("lagoon_skeleton.png", gx::Vec2(x + 875, 230), gx::Vec2(0.5f, 0.2f));
+            if (skeleton) skeleton->setColor(gx::Color3B(200, 200, 200));
+            swayForever(skeleton, 2, 3);
+            addTo(_underwaterRow, skeleton);
+        }
+    });
+
+    // The emitters stand one half-range above and below the line; the tick
+    // clamps the listener into the same range, so depth does not matter.
+    _surfaceAmbience = addSoundEmitter(gx::Vec2(0, _ambienceHalfRange), "amb_lagoon_surface.aifc", false, 0.4f,
+                                       2 * _ambienceHalfRange, _ambienceHalfRange);
+    _underwaterAmbience = addSoundEmitter(gx::Vec2(0, -_ambienceHalfRange), "amb_lagoon_underwater.aifc", false, 1.0f,
+                                          2 * _ambienceHalfRange, _ambienceHalfRange);
+}
+
+void Catch_lagoon::updateBackgroundParallax(const gx::Vec2& f, const gx::Vec2& p) {
+    CatchLevel::updateBackgroundParallax(f, p);
+    gx::Node* parent = getParent();
+    const float parentX = parent ? parent->getPositionX() : 0.0f;
+    const float parentScale = parent && parent->getScaleX() != 0 ? parent->getScaleX() : 1.0f;
+    const float viewLeft = -parentX / parentScale;
+    if (_skyRoot) _skyRoot->setPosition(gx::Vec2(viewLeft, 120 * f.y));
+    if (_middleHorizonRow) _middleHorizonRow->setPosition(gx::Vec2(420 * f.x, 50 * f.y + 700));
+    if (_farHorizonRow) _farHorizonRow->setPosition(gx::Vec2(450 * f.x, 40 * f.y + 760));
+    if (_moonHolder) _moonHolder->setPosition(gx::Vec2(viewLeft - 40 * f.x, 35 * f.y + 1000));
+    if (_underwaterRow) _underwaterRow->setPosition(gx::Vec2(280 * f.x, 70 * f.y - 100));
+    if (_gameLayerFiller) _gameLayerFiller->setPosition(gx::Vec2(-200 * f.x, _levelMin.y - 70 * f.y));
+    if (_houseReflections) _houseReflections->setPosition(gx::Vec2(420 * f.x, 60 * f.y + 680));
+    if (_mistRow) _mistRow->setPosition(gx::Vec2(_mistScroll + 300 * f.x, 60 * f.y + 614));
+    // The surface gradient always reaches up to the middle horizon row.
+    if (_waterSurfaceGradient && _middleHorizonRow)
+        _waterSurfaceGradient->setScaleY((_middleHorizonRow->getPositionY() - _waterLevelY + 5) / 120);
+    if (!DebugVariables::getInstance()->staticScenery) {
+        _mistScroll -= kMistDrift;
+        if (_mistScroll < -kMistTile) _mistScroll += kMistTile;
+    }
+}

@@ -1,0 +1,361 @@
+// The lagoon's pieces placed by id (chairs, corals, rocks, wrecks, the
+// geyser rock, the submarine, floating boats, houses on pillars and the dock
+// pieces), the docks and their planks and stairs, the geysers' vents, the
+// forest borders, the swamp-pool spawn pits and the bottom-fish holes.
+
+#include "game/level/themes/Catch_lagoon.h"
+
+#include "engine/base/Log.h"
+#include "engine/scene/Sprite.h"
+#include "game/world/actors/MiddleGraphicsHolder.h"
+#include "game/core/shell/GameUtils.h"
+#include "game/ui/widgets/DataNode.h"
+#include "game/core/shell/DebugVariables.h"
+#include "game/world/stage/FrontGraphicsHolder.h"
+#include "game/world/level/CustomObstacle.h"
+#include "game/world/level/LevelItemBush.h"
+#include "game/world/objects/BottomFish.h"
+#include "game/world/objects/LevelActionArea.h"
+#include "game/level/themes/ThemeParts.h"
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr const char* kLagoonElementsEmpty = "lagoon_bg_empty.png";
+constexpr float kPi = 3.14159265f;
+
+using Polygon = std::vector<gx::Vec2>;
+
+struct PolygonForm {
+    int corners;
+    int material;
+};
+
+struct ElementForm {
+    int id;
+    const char* image;
+    gx::Vec2 offset;
+    std::vector<PolygonForm> polygons;
+};
+
+const ElementForm* elementSpec(int id) {
+    static const ElementForm elements[] = {
+        {2, "lagoon_obstacle_chair.png", gx::Vec2(72, 57), {{5, 2}, {5, 2}}},
+        {3, "lagoon_obstacle_trashcan.png", gx::Vec2(52, 44), {{5, 4}}},
+        {4, "lagoon_obstacle_umbrella.png", gx::Vec2(86, 43), {{8, 2}, {4, 2}}},
+        {7, "lagoon_obstacle_car.png", gx::Vec2(85, 45), {{6, 1}, {7, 4}}},
+        {8, "lagoon_obstacle_coral_2.png", gx::Vec2(72, 41), {{7, 1}, {7, 3}, {4, 3}}},
+        {9, "lagoon_obstacle_coral_3.png", gx::Vec2(66, 35), {{7, 3}}},
+        {10, "lagoon_obstacle_coral_4.png", gx::Vec2(69, 87), {{7, 3}}},
+        {11, "lagoon_obstacle_coral_5.png", gx::Vec2(72, 35), {{7, 3}}},
+        {12, "lagoon_obstacle_rock_2.png", gx::Vec2(88, 44), {{7, 3}, {6, 1}}},
+        {13, "lagoon_obstacle_stump.png", gx::Vec2(58, 33), {{5, 1}, {5, 2}}},
+        {16, "lagoon_obstacle_boat.png", gx::Vec2(110, 72), {{6, 1}, {6, 4}, {5, 4}}},
+        {17, "lagoon_obstacle_clam.png", gx::Vec2(90, 45), {{6, 1}, {7, 4}}},
+        {18, "lagoon_obstacle_coral_1.png", gx::Vec2(106, 45), {{7, 1}, {7, 4}, {4, 4}}},
+        {19, "lagoon_obstacle_rock_3.png", gx::Vec2(120, 44), {{7, 3}, {5, 3}, {4, 1}}},
+        {22, "lagoon_obstacle_geiser.png", gx::Vec2(182, 70), {{7, 1}, {8, 3}, {5, 3}, {5, 3}, {4, 3}}},
+        {23, "lagoon_obstacle_rock_1.png", gx::Vec2(168, 51), {{6, 1}, {8, 3}, {5, 3}}},
+        {26, "lagoon_obstacle_submarine.png", gx::Vec2(238, 66), {{5, 1}, {4, 1}, {5, 4}, {8, 4}, {6, 4}}},
+    };
+    for (const ElementForm& form : elements)
+        if (form.id == id) return &form;
+    return nullptr;
+}
+
+// A convex polygon of n corners inside the box: a rectangle for four, else
+// the two bottom corners and n - 2 points on the half ellipse over them.
+Polygon boxPolygon(int n, float x0, float y0, float x1, float y1) {
+    if (n == 4) return {gx::Vec2(x0, y0), gx::Vec2(x1, y0), gx::Vec2(x1, y1), gx::Vec2(x0, y1)};
+    const float cx = (x0 + x1) / 2;
+    const float hw = (x1 - x0) / 2;
+    Polygon polygon{gx::Vec2(x1, y0)};
+    const int arc = std::max(1, n - 2);
+    for (int i = 0; i < arc; ++i) {
+        const float angle = kPi * (static_cast<float>(i) + 0.5f) / static_cast<float>(arc);
+        polygon.emplace_back(cx + hw * std::cos(angle), y0 + (y1 - y0) * std::sin(angle));
+    }
+    polygon.emplace_back(x0, y0);
+    return polygon;
+}
+
+// The element's outline: its picture cut into as many upright slices as it
+// has polygons, each slice's polygon standing on the picture's bottom.
+std::vector<std::pair<Polygon, int>> elementPolygons(const ElementForm& form) {
+    std::vector<std::pair<Polygon, int>> result;
+    const float ox = form.offset.x;
+    const float oy = form.offset.y;
+    const size_t m = form.polygons.size();
+    for (size_t j = 0; j < m; ++j) {
+        const float x0 = -ox + 2 * ox * static_cast<float>(j) / static_cast<float>(m);
+        const float x1 = -ox + 2 * ox * static_cast<float>(j + 1) / static_cast<float>(m);
+        // Outer slices are lower than the middle ones.
+        const float centre = (static_cast<float>(j) + 0.5f) / static_cast<float>(m);
+        const float top = -oy + 2 * oy * (0.55f + 0.4f * std::sin(kPi * centre));
+        result.emplace_back(boxPolygon(form.polygons[j].corners, x0, -oy, x1, top), form.polygons[j].material);
+    }
+    return result;
+}
+
+// Houses: the frame, its front, the two ship spans (a, h) and the pillars.
+struct HouseForm {
+    const char* image;
+    const char* front;
+    float a;
+    float h;
+    std::vector<PolygonForm> polygons;
+};
+
+const HouseForm* houseSpec(int id) {
+    static const HouseForm houses[] = {
+        {"lagoon_game_house_1.png", "lagoon_game_house_1_front.png", 210, 240, {{4, 2}, {6, 4}}},
+        {"lagoon_game_house_2.png", "lagoon_game_house_2_front.png", 210, 300, {{4, 2}, {8, 2}}},
+        {"lagoon_game_house_3.png", "lagoon_game_house_3_front.png", 230, 280, {{6, 2}, {6, 4}}},
+    };
+    if (id >= 34 && id <= 36) return &houses[id - 34];
+    if (id >= 39 && id <= 41) return &houses[id - 39];
+    return nullptr;
+}
+
+// The house's floor (its first polygon) and its walls and roof (the second),
+// relative to its centre 16 above the position.
+std::vector<std::pair<Polygon, int>> housePolygons(const HouseForm& form) {
+    const float a = form.a;
+    const float floorTop = -16;
+    return {
+        {boxPolygon(form.polygons[0].corners, -a + 20, floorTop - 12, a - 20, floorTop), form.polygons[0].material},
+        {boxPolygon(form.polygons[1].corners, -a + 50, floorTop, a - 50, form.h - 16 - 20), form.polygons[1].material}};
+}
+
+struct BorderForm {
+    const char* back;
+    const char* front;
+    bool bushes;
+    gx::Vec2 offset;
+    bool tinted;
+};
+
+} // namespace
+
+void Catch_lagoon::addGameElementWithId(int id, gx::Vec2& position, bool mirrored) {
+    if ((id == 2 || id == 3 || id == 4) && isOverDock(position.x)) position.y += 20;
+    auto front = FrontGraphicsHolder::getInstance();
+
+    // Floating boats: an obstacle of their own with two ship spans.
+    if (id >= 29 && id <= 31) {
+        if (id == 31) position.y += 6;
+        const int kind = id - 25;
+        auto boat = CustomObstacle::create(_world, kind, position, _levelObjectsNode);
+        if (boat) theme::addTo(_levelObjectsNode, boat);
+        const float a = id == 29 ? 325.0f : id == 30 ? 150.0f : 250.0f;
+        const float h = id == 29 ? 300.0f : 200.0f;
+        addAreaForShipToAvoid(gx::Vec2(position.x - a, position.y + h - 10),
+                              gx::Vec2(position.x + a, position.y + h - 10), true);
+        addAreaForShipToAvoid(gx::Vec2(position.x - a, position.y + h), gx::Vec2(position.x + a, position.y + h),
+                              false);
+        return;
+    }
+
+    std::string image = kLagoonElementsEmpty;
+    gx::Vec2 offset;
+    const bool stump = id == 13;
+    const bool flip = mirrored && !stump;
+    if (const ElementForm* form = elementSpec(id)) {
+        image = form->image;
+        offset = form->offset;
+        for (const auto& [polygon, material] : elementPolygons(*form))
+            theme::addPointsShape(*this, polygon, material, position, offset, flip, true);
+        if (id == 22) addGeyser(gx::Vec2(position.x + (mirrored ? 172 : 192), position.y + 132));
+    } else if (const HouseForm* house = houseSpec(id)) {
+        image = house->image;
+        offset = gx::Vec2(0, 16);
+        for (const auto& [polygon, material] : housePolygons(*house))
+            theme::addPointsShape(*this, polygon, material, position, offset, flip, true);
+        auto houseFront = theme::frameSprite(house->front, gx::Vec2(position.x, position.y + 16), gx::Vec2(0.5f, 0.5f));
+        if (houseFront && flip) houseFront->setScaleX(-1);
+        if (front && houseFront) front->addLevelForegroundChild(houseFront, 4);
+        addAreaForShipToAvoid(gx::Vec2(position.x - house->a, position.y + house->h - 10),
+                              gx::Vec2(position.x + house->a, position.y + house->h - 10), true);
+        addAreaForShipToAvoid(gx::Vec2(position.x - 310, position.y + house->h),
+                              gx::Vec2(position.x + 310, position.y + house->h), false);
+        const bool tall = id >= 39;
+        const gx::Vec2 pillarsAt(position.x, position.y + 12);
+        // The pillars hang from the house's floor down to the ground.
+        auto back = theme::frameSprite(tall ? "lagoon_game_house_pillars_300_back.png"
+                                            : "lagoon_game_house_pillars_200_back.png",
+                                       pillarsAt, gx::Vec2(0.5f, 1));
+        auto pillarsFront = theme::frameSprite(tall ? "lagoon_game_house_pillars_300_front.png"
+                                                    : "lagoon_game_house_pillars_200_front.png",
+                                               pillarsAt, gx::Vec2(0.5f, 1));
+        if (flip) {
+            if (back) back->setScaleX(-1);
+            if (pillarsFront) pillarsFront->setScaleX(-1);
+        }
+        theme::addTo(_levelObjectsNode, back);
+        if (front && pillarsFront) front->addLevelForegroundChild(pillarsFront, 3);
+    } else if (id == kDockPlank) {
+        image = "lagoon_dock_piece.png";
+        offset = gx::Vec2(100, 32);
+        theme::addPointsShape(*this, {gx::Vec2(100, -58), gx::Vec2(100, -15), gx::Vec2(-100, -15), gx::Vec2(-100, -58)},
+                              2, position, offset, flip, true);
+    } else if (id == kDockStairsNear) {
+        image = "lagoon_dock_stairs_1.png";
+        offset = gx::Vec2(mirrored ? 30 : -30, -4);
+        theme::addPointsShape(
+            *this, {gx::Vec2(32, -31), gx::Vec2(32, 21), gx::Vec2(-10, 0), gx::Vec2(-33, -21), gx::Vec2(-38, -31)}, 2,
+            position, offset, flip, true);
+    } else if (id == kDockStairsFar) {
+        image = "lagoon_dock_stairs_2.png";
+        offset = gx::Vec2(mirrored ? 17 : -17, 5);
+        theme::addPointsShape(*this, {gx::Vec2(20, -30), gx::Vec2(20, 10), gx::Vec2(-8, -8), gx::Vec2(-20, -30)}, 2,
+                              position, offset, flip, true);
+    }
+
+    auto holder = theme::holderSprite(kLagoonElementsEmpty);
+    holder->setCascadeColorEnabled(true);
+    theme::addTo(holder, theme::frameSprite(image, gx::Vec2(0, 0), gx::Vec2(0.5f, 0.5f)));
+    const bool dockPiece = id == kDockPlank || id == kDockStairsNear || id == kDockStairsFar;
+    theme::addTo(_levelObjectsNode, holder, dockPiece ? -1 : 0);
+    const gx::Vec2 centre = position + offset;
+    holder->setPosition(groundPointAtX(centre));
+    holder->setRotation(groundKindAtX(centre));
+    if (flip) holder->setScaleX(-1);
+    if (position.y < _waterLevelY) holder->setColor(kUnderwaterTint);
+}
+
+void Catch_lagoon::addDock(float x, float y, float width) {
+    // One dock in four is left out, so a layout plays differently each time.
+    if (randomUnit() < 0.25f) return;
+    _docks.push_back(DockInfo::create(gx::Vec2(x, y), gx::Vec2(x + width, y)));
+}
+
+bool Catch_lagoon::isOverDock(float x) const {
+    for (const auto& dock : _docks)
+        if (dock && dock->start.x <= x && x <= dock->end.x) return true;
+    return false;
+}
+
+void Catch_lagoon::buildDocks() {
+    auto nearArea = [this](float x) {
+        for (const auto& area : _actionAreas)
+            if (area && std::fabs(area->rect.origin.x - x) < 210) return true;
+        return false;
+    };
+    for (const auto& dock : _docks) {
+        if (!dock) continue;
+        const int planks = static_cast<int>(theme::nearest((dock->end.x - dock->start.x) / 200));
+        for (int i = 0; i < planks; ++i) {
+            gx::Vec2 at(dock->start.x + 200.0f * static_cast<float>(i), dock->start.y);
+            addGameElementWithId(kDockPlank, at, false);
+        }
+        const int leftEnd = nearArea(dock->start.x) ? kDockStairsNear : kDockStairsFar;
+        const int rightEnd = nearArea(dock->end.x) ? kDockStairsNear : kDockStairsFar;
+        gx::Vec2 start = dock->start;
+        gx::Vec2 end = dock->end;
+        addGameElementWithId(leftEnd, start, false);
+        addGameElementWithId(rightEnd, end, true);
+    }
+}
+
+void Catch_lagoon::addGeyser(const gx::Vec2& point) {
+    auto vent = DataNode::create();
+    if (!vent) return;
+    vent->point = point;
+    vent->floatValue = 1 + 2 * randomUnit();
+    _geysers.push_back(vent);
+}
+
+void Catch_lagoon::addLevelBorders(const gx::Vec2& groundPoint, bool leftSide) {
+    CatchLevel::addLevelBorders(groundPoint, leftSide);
+    const float water = _waterLevelY;
+    BorderForm form{"lagoon_border_forest_2_bg.png", "lagoon_border_forest_2.png", false, gx::Vec2(-50, -70), true};
+    if (water <= groundPoint.y)
+        form = {"lagoon_border_forest_3_bg.png", "lagoon_border_forest_3_front.png", true, gx::Vec2(-110, -50), false};
+    else if (water - 200 <= groundPoint.y)
+        form = {"lagoon_border_forest_1_bg.png", "lagoon_border_forest_1.png", false, gx::Vec2(-50, -40), true};
+    const float side = leftSide ? 1.0f : -1.0f;
+    const gx::Vec2 at(groundPoint.x + side * form.offset.x, groundPoint.y + form.offset.y);
+    auto front = FrontGraphicsHolder::getInstance();
+
+    auto back = theme::frameSprite(form.back, at, gx::Vec2(0, 0));
+    if (back && !leftSide) back->setScaleX(-1);
+    theme::addTo(_levelObjectsNode, back);
+    if (form.bushes) {
+        for (const auto& [image, dx] : {std::pair<const char*, float>{"lagoon_border_forest_3_bush_2.png", 200},
+                                        std::pair<const char*, float>{"lagoon_border_forest_3_bush_1.png", 130}}) {
+            const gx::Vec2 bushAt(at.x + side * dx, at.y + 30);
+            auto bush = theme::frameSprite(image, bushAt, gx::Vec2(0.5f, 0));
+            if (!bush) continue;
+            if (!leftSide) bush->setScaleX(-1);
+            if (front) front->addLevelForegroundChild(bush, 1);
+            if (auto item = LevelItemBush::create(bush, nullptr))
+                addActionAreaBush(gx::Rect(bushAt.x - 40, bushAt.y - 30, 80, 60), item);
+        }
+    }
+    auto forest = theme::frameSprite(form.front, at, gx::Vec2(0, 0));
+    if (forest && !leftSide) forest->setScaleX(-1);
+    if (front && forest) front->addLevelForegroundChild(forest, 1);
+    if (form.tinted) {
+        if (back) back->setColor(kUnderwaterTint);
+        if (forest) forest->setColor(kUnderwaterTint);
+    }
+}
+
+std::vector<std::shared_ptr<SpawnPoint>> Catch_lagoon::addZombieSpawnPit(const gx::Vec2& position, int pitId,
+                                                                         int flags) {
+    gx::Vec2 at = position;
+    return placeZombieSpawnPit(at, pitId, flags);
+}
+
+std::vector<std::shared_ptr<SpawnPoint>> Catch_lagoon::placeZombieSpawnPit(gx::Vec2& position, int pitId, int flags) {
+    // A definition that gives a pit no height puts it at 0, which on the
+    // stepped sea floor may lie inside the ground: such a pit stands on the
+    // ground instead.
+    const float ground = groundHeightAt(position.x);
+    if (position.y < ground) position.y = ground;
+    if (pitId == 5701)
+        position.x -= 4;
+    else if (pitId == 5702)
+        position.x -= 15;
+    else if (pitId == 5703)
+        position.x -= 8;
+    auto points = CatchLevel::addZombieSpawnPit(position, pitId, flags);
+    position.y += 5;
+    float width = 50;
+    if (pitId >= 5700 && pitId <= 5703) {
+        width = 50.0f * static_cast<float>(pitId - 5699);
+        auto pool = theme::frameSprite(theme::frameName("lagoon_game_swamp_%d.png", pitId - 5699), position,
+                                       gx::Vec2(0, 0.75f));
+        if (pool && position.y < _waterLevelY) pool->setColor(kUnderwaterTint);
+        theme::addTo(_levelObjectsNode, pool, -2);
+    }
+    if (DebugVariables::getInstance()->debugDrawEnabled)
+        if (auto front = FrontGraphicsHolder::getInstance())
+            front->addDebugSpriteWithText(gx::Vec2(position.x, position.y - 100), gx::Size(width, 120),
+                                          gx::Color3B(255, 0, 0), "SWAMP");
+    return points;
+}
+
+void Catch_lagoon::addBottomFishHoles() {
+    CatchLevel::addBottomFishHoles();
+    auto holder = getMiddleGraphicsHolder();
+    for (const auto& area : _bottomFishAreas) {
+        if (!area) continue;
+        auto container = addMaskedActorContainer(area->_position.y);
+        if (!container) continue;
+        // The level made it; the fish's hole draws with the actors.
+        container->removeFromParentAndCleanup(false);
+        if (holder) holder->addGraphics(container.get(), 20);
+        container->setPosition(gx::Vec2(area->_position.x, area->_position.y));
+        const gx::Vec2 at(area->_position.x + randomUnit() * area->_width, area->_position.y);
+        auto fish = BottomFish::create(at, _levelObjectsNode.get(), container);
+        if (!fish) {
+            gx::logAt(gx::LogLevel::Warning, "lagoon: no bottom fish at x %g", double(at.x));
+            continue;
+        }
+        if (holder) holder->addGraphics(fish.get(), 20);
+        _bottomFishes.push_back(fish);
+    }
+}

@@ -1,0 +1,322 @@
+// The lagoon's ground: flat strips (palms on dry land), the shaped blocks of
+// the stepped sea floor and the shores with their static polygons, colour
+// fills and ship lines, the obstacle classes that become random elements,
+// ground decorations, breakable branches and the sea hazard areas.
+
+#include "game/level/themes/Catch_lagoon.h"
+
+#include "engine/actions/ActionEase.h"
+#include "engine/actions/ActionInterval.h"
+#include "engine/scene/Sprite.h"
+#include "game/core/shell/GameUtils.h"
+#include "game/ui/widgets/DataNode.h"
+#include "game/catalogues/levels/LevelInfo.h"
+#include "game/catalogues/levels/DecorationItemInfo.h"
+#include "game/level/themes/ThemeParts.h"
+
+#include <algorithm>
+#include <limits>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr const char* kLagoonGroundEmpty = "lagoon_bg_empty.png";
+constexpr float kLagoonGroundPi = 3.14159265f;
+
+struct BlockForm {
+    const char* image;
+    float width;
+    float height;
+    gx::Vec2 offset;
+    float anchorY;
+    std::vector<int> polygons;
+};
+
+// Ground blocks by id; an id outside the table has no block.
+const BlockForm* blockSpec(int id) {
+    static const BlockForm blocks[] = {
+        {"lagoon_ground_1x1_1.png", 100, 100, gx::Vec2(50, 50), 1.0f / 3, {6, 5}},
+        {"lagoon_ground_2x1_1.png", 200, 100, gx::Vec2(100, 50), 1.0f / 3, {6, 5}},
+        {"lagoon_ground_2x1_2.png", 200, 100, gx::Vec2(100, 50), 1.0f / 3, {7, 5}},
+        {"lagoon_ground_2x2_1.png", 200, 200, gx::Vec2(100, 100), 0.25f, {6, 5}},
+        {"lagoon_ground_3x1_3.png", 300, 100, gx::Vec2(150, 50), 1.0f / 3, {5, 6, 6}},
+        {"lagoon_ground_3x1_4.png", 300, 100, gx::Vec2(150, 50), 1.0f / 3, {7, 5}},
+        {"lagoon_ground_3x1_5.png", 300, 100, gx::Vec2(150, 50), 1.0f / 3, {8, 5}},
+        {"lagoon_ground_3x2_1.png", 300, 200, gx::Vec2(150, 100), 0.25f, {7, 5}},
+        {"lagoon_ground_3x2_2.png", 300, 200, gx::Vec2(150, 100), 0.25f, {7, 5}},
+        {"lagoon_ground_4x1_1.png", 400, 100, gx::Vec2(200, 50), 1.0f / 3, {6, 5}},
+        {"lagoon_ground_4x1_2.png", 400, 100, gx::Vec2(200, 50), 1.0f / 3, {8, 5}},
+        {"lagoon_ground_4x2_1.png", 400, 200, gx::Vec2(200, 100), 0.25f, {7, 5}},
+        {"lagoon_ground_4x2_2.png", 400, 200, gx::Vec2(200, 100), 0.25f, {7, 5}},
+        {"lagoon_ground_4x2_3.png", 400, 200, gx::Vec2(200, 100), 0.25f, {7, 5}},
+        {"lagoon_ground_4x2_4.png", 400, 200, gx::Vec2(200, 100), 0.25f, {7, 5, 6}},
+        {"lagoon_ground_1x2_1.png", 100, 200, gx::Vec2(50, 110), 0.25f, {5, 6, 3}},
+        {"lagoon_ground_1x3_1.png", 100, 300, gx::Vec2(50, 160), 0.2f, {6, 3, 5}},
+        {"lagoon_ground_2x3_1.png", 200, 300, gx::Vec2(100, 160), 0.2f, {6, 5, 3}},
+        {"lagoon_ground_3x3_1.png", 300, 300, gx::Vec2(150, 160), 0.2f, {6, 5, 3}},
+        {"lagoon_ground_2x1_landing.png", 200, 100, gx::Vec2(100, 50), 1.0f / 3, {6, 5}},
+    };
+    return id >= 0 && id <= 19 ? &blocks[id] : nullptr;
+}
+
+using LagoonGroundPolygon = std::vector<gx::Vec2>;
+
+// The outline of a block rising to the right from its low corner to its
+// high one in a soft S: the slope is cut into as many convex pieces as the
+// block has polygons, each a chord of the S bulging slightly upward over a
+// flat bottom 40 below the block, with the polygon's count of corners.
+std::vector<LagoonGroundPolygon> slopeOutline(const BlockForm& form) {
+    const float halfW = form.width / 2;
+    const float base = -form.offset.y;
+    const float bottom = base - 40;
+    auto slopeAt = [&](float x) {
+        const float t = (x + halfW) / form.width;
+        return base + form.height * t * t * (3 - 2 * t);
+    };
+    std::vector<LagoonGroundPolygon> result;
+    const size_t m = form.polygons.size();
+    for (size_t j = 0; j < m; ++j) {
+        const float x0 = -halfW + form.width * static_cast<float>(j) / static_cast<float>(m);
+        const float x1 = -halfW + form.width * static_cast<float>(j + 1) / static_cast<float>(m);
+        const gx::Vec2 a(x0, slopeAt(x0));
+        const gx::Vec2 b(x1, slopeAt(x1));
+        const int n = form.polygons[j];
+        LagoonGroundPolygon polygon{a, b};
+        const int inner = n >= 4 ? n - 4 : 0;
+        for (int i = 1; i <= inner; ++i) {
+            const float u = static_cast<float>(i) / static_cast<float>(inner + 1);
+            polygon.emplace_back(a.x + (b.x - a.x) * u, a.y + (b.y - a.y) * u + 4 * std::sin(kLagoonGroundPi * u));
+        }
+        polygon.emplace_back(x1, bottom);
+        if (n >= 4) polygon.emplace_back(x0, bottom);
+        result.push_back(polygon);
+    }
+    return result;
+}
+
+// The polygons of a block in points relative to its centre.
+std::vector<LagoonGroundPolygon> blockPolygons(int id, const BlockForm& form) {
+    if (id == 0)
+        return {{gx::Vec2(50, 50), gx::Vec2(30, 45), gx::Vec2(-36, -51), gx::Vec2(-36, -89), gx::Vec2(55, -89),
+                 gx::Vec2(55, 48)},
+                {gx::Vec2(-15, -89), gx::Vec2(-15, -34), gx::Vec2(-50, -50), gx::Vec2(-55, -54), gx::Vec2(-55, -89)}};
+    if (id == 1 || id == Catch_lagoon::kShoreBlock)
+        return {
+            {gx::Vec2(100, 50), gx::Vec2(58, 44), gx::Vec2(-74, -54), gx::Vec2(-74, -92), gx::Vec2(104, -92),
+             gx::Vec2(104, 48)},
+            {gx::Vec2(-38, -36), gx::Vec2(-100, -50), gx::Vec2(-105, -52), gx::Vec2(-105, -92), gx::Vec2(-38, -92)}};
+    return slopeOutline(form);
+}
+
+// A sprite from the level's empty frame, anchored at (0, 0).
+std::shared_ptr<gx::Sprite> emptyHolder() {
+    return theme::holderSprite(kLagoonGroundEmpty);
+}
+
+} // namespace
+
+void Catch_lagoon::addFlatGround(const gx::Vec2& position, float width) {
+    const float left = _levelMin.x;
+    const float right = _levelMax.x;
+    const char* image = "lagoon_ground_1x0_1.png";
+    if (position.y > _waterLevelY) {
+        image = "lagoon_ground_1x0_2.png";
+        // Palms on dry land, never within 200 of a level border.
+        float x = position.x + 80 + 250 * randomUnit();
+        if (x < left + 200) x = left + 200 + 50 * randomUnit();
+        const float end = std::min(right - 200, position.x + width - 80);
+        int previous = 0;
+        if (x < end) {
+            do {
+                const int kind = theme::drawKindUnlike(2, previous);
+                previous = kind;
+                auto holder = emptyHolder();
+                holder->setPosition(gx::Vec2(x, position.y));
+                holder->setScale(0.8f + 0.2f * randomUnit());
+                const bool mirrored = randomUnit() < 0.5f;
+                if (mirrored) holder->setScaleX(-holder->getScaleX());
+                theme::addTo(holder, theme::frameSprite(theme::frameName("lagoon_palm_%d.png", kind), gx::Vec2(0, 0),
+                                                        gx::Vec2(0.5f, 0)));
+                const float d = mirrored ? -1.0f : 1.0f;
+                holder->runAction(gx::RepeatForever::create(
+                    gx::Sequence::create(gx::EaseSineInOut::create(gx::SkewTo::create(3, d, 0)),
+                                         gx::EaseSineInOut::create(gx::SkewTo::create(3, -d, 0)), nullptr)));
+                theme::nameLayer(holder, "palm");
+                theme::addTo(_backgroundNode, holder);
+                x += 280 + 100 * randomUnit();
+            } while (x <= end);
+        }
+    }
+    // The level's own floor carries a strip at y 0 (unless the floor lies
+    // deep).
+    const bool deepFloor = _levelInfo && _levelInfo->lowFloor;
+    if (!(position.y == 0 && !deepFloor))
+        theme::addPointsShape(*this, {gx::Vec2(0, 0), gx::Vec2(0, -800), gx::Vec2(width, -800), gx::Vec2(width, 0)}, 1,
+                              position, gx::Vec2(0, 0), false, false);
+    auto strip = theme::frameSprite(image, gx::Vec2(position.x, position.y + _groundSpriteLift), gx::Vec2(0, 0.5f));
+    if (strip) strip->setScaleX(width / 100);
+    theme::addTo(_groundNode, strip);
+    auto fill = theme::frameSprite("lagoon_ground_color.png", gx::Vec2(position.x, position.y + _groundSpriteLift),
+                                   gx::Vec2(0, 1));
+    if (fill) {
+        fill->setScaleX(width / 20);
+        fill->setScaleY((position.y + 300) / 20);
+    }
+    theme::drawOpaque(fill);
+    theme::nameLayer(fill, "ground fill");
+    theme::addTo(_backgroundNode, fill);
+    _groundPieces.push_back({-1, position, gx::Vec2(position.x + width, position.y)});
+}
+
+void Catch_lagoon::addGroundBlockWithId(int id, const gx::Vec2& position, bool mirrored) {
+    CatchLevel::addGroundBlockWithId(id, position, mirrored);
+    gx::Vec2 at = position;
+    placeGroundBlock(id, at, mirrored);
+}
+
+void Catch_lagoon::placeGroundBlock(int id, gx::Vec2& position, bool mirrored) {
+    const BlockForm* form = blockSpec(id);
+    if (!form) return;
+    const float x = position.x;
+    const float y = position.y;
+    const float w = form->width;
+    const float h = form->height;
+    if (id == kShoreBlock) {
+        addLandingArea(gx::Vec2(mirrored ? x + 150 : x + 50, y + 50), 0);
+        if (auto record = DataNode::create()) {
+            record->point = gx::Vec2(x + 100, y);
+            record->integer = mirrored ? 1 : 0;
+            _landingBlocks.push_back(record);
+        }
+        auto border = theme::frameSprite("lagoon_water_border.png", gx::Vec2(mirrored ? x + 103 : x + 97, y + 60),
+                                         gx::Vec2(0.5f, 0));
+        if (border && mirrored) border->setScaleX(-1);
+        theme::addTo(_groundNode, border, 1);
+    }
+    for (const LagoonGroundPolygon& polygon : blockPolygons(id, *form))
+        theme::addPointsShape(*this, polygon, 1, position, form->offset, mirrored, false);
+    if (mirrored) position.x += w;
+    auto fill = theme::frameSprite("lagoon_ground_color.png", gx::Vec2(position.x, y), gx::Vec2(0, 1));
+    if (fill) {
+        fill->setScaleX(w / 20);
+        fill->setScaleY((y + 320) / 20);
+    }
+    theme::drawOpaque(fill);
+    theme::nameLayer(fill, "ground fill");
+    theme::addTo(_backgroundNode, fill);
+    auto image =
+        theme::frameSprite(form->image, gx::Vec2(position.x, y + _groundSpriteLift), gx::Vec2(0, form->anchorY));
+    theme::addTo(_groundNode, image);
+    if (mirrored) {
+        if (image) image->setScaleX(-1);
+        if (fill) fill->setScaleX(-fill->getScaleX());
+        addAreaForShipToAvoid(gx::Vec2(position.x - w, y), gx::Vec2(position.x, y + h), false);
+        _groundPieces.push_back({id, gx::Vec2(x, y + h), gx::Vec2(x + w, y)});
+    } else {
+        addAreaForShipToAvoid(gx::Vec2(x, y), gx::Vec2(x + w, y + h), false);
+        _groundPieces.push_back({id, gx::Vec2(x, y), gx::Vec2(x + w, y + h)});
+    }
+}
+
+void Catch_lagoon::addObstacleWithSize(int sizeClass, const gx::Vec2& position, float extraWidth) {
+    CatchLevel::addObstacleWithSize(sizeClass, position, extraWidth);
+    gx::Vec2 at = position;
+    placeObstacle(sizeClass, at, extraWidth);
+}
+
+void Catch_lagoon::placeObstacle(int sizeClass, gx::Vec2& position, float extraWidth) {
+    int low = 7;
+    int high = 13;
+    switch (sizeClass) {
+    case 2:
+        low = 16, high = 19;
+        break;
+    case 3:
+        low = 22, high = 23;
+        break;
+    case 4:
+        low = high = 26;
+        break;
+    case 9:
+        low = 29, high = 31;
+        // Floating boats stand further right than their mark.
+        position.x += 280;
+        break;
+    case 10:
+        low = 2, high = 4;
+        break;
+    case 11:
+        low = 34, high = 36;
+        break;
+    case 12:
+        low = 39, high = 41;
+        break;
+    default:
+        break;
+    }
+    int id = 0;
+    // The tall coral stands only deep under the water.
+    do {
+        id = static_cast<int>(randomIntBetween(low, high));
+    } while (id == 10 && position.y > _waterLevelY - 400);
+    const bool mirrored = randomUnit() < 0.5f;
+    gx::Vec2 at(position.x + std::trunc(randomUnit() * extraWidth), position.y);
+    addGameElementWithId(id, at, mirrored);
+}
+
+void Catch_lagoon::addSeaHazardArea(const gx::Rect& rect) {
+    addJellyFishArea(rect.origin, rect.size.width);
+    addSharkArea(rect.origin, rect.size.width);
+}
+
+void Catch_lagoon::addDecorations() {
+    CatchLevel::addDecorations();
+    for (const auto& area : _decorationAreas) {
+        if (!area || !(randomUnit() < 0.66f)) continue;
+        theme::addTo(_levelObjectsNode,
+                     addGroundDecoration(area->_width, gx::Vec2(area->_position.x, area->_position.y)));
+    }
+}
+
+std::shared_ptr<gx::Sprite> Catch_lagoon::addGroundDecoration(float width, const gx::Vec2& position) {
+    std::vector<std::shared_ptr<DecorationItemInfo>> candidates;
+    for (const auto& [image, w] : {std::pair<const char*, float>{"lagoon_decoration_1.png", 75},
+                                   std::pair<const char*, float>{"lagoon_decoration_2.png", 78},
+                                   std::pair<const char*, float>{"lagoon_decoration_3.png", 50}})
+        if (auto info = DecorationItemInfo::create(image, w)) candidates.push_back(info);
+    shuffleRandomly(candidates);
+    for (const auto& item : candidates) {
+        if (item->width > width) continue;
+        const float x = position.x + std::trunc((width - item->width) * randomUnit());
+        auto sprite = theme::frameSprite(item->imageName, gx::Vec2(x, position.y), gx::Vec2(0.5f, 0.5f));
+        if (!sprite) return nullptr;
+        sprite->setColor(kUnderwaterTint);
+        if (randomUnit() < 0.5f) sprite->setScaleX(-1);
+        return sprite;
+    }
+    return nullptr;
+}
+
+void Catch_lagoon::addRandomGameElements() {
+    CatchLevel::addRandomGameElements();
+    for (const auto& area : _breakableDecorationAreas) {
+        if (!area) continue;
+        const int type = randomUnit() < 0.5f ? 15 : 14;
+        const bool mirrored = randomUnit() < 0.5f;
+        const gx::Vec2 at(area->_position.x + randomUnit() * area->_width, area->_position.y);
+        theme::addTo(_levelObjectsNode, theme::createSceneryItem(*this, at, type, mirrored, 0));
+    }
+}
+
+float Catch_lagoon::groundHeightAt(float x) const {
+    float height = std::numeric_limits<float>::lowest();
+    for (const GroundPiece& piece : _groundPieces) {
+        const float left = std::min(piece.start.x, piece.end.x);
+        const float right = std::max(piece.start.x, piece.end.x);
+        if (x < left || x > right) continue;
+        const float t = right > left ? (x - piece.start.x) / (piece.end.x - piece.start.x) : 0.0f;
+        height = std::max(height, piece.start.y + (piece.end.y - piece.start.y) * t);
+    }
+    return height;
+}

@@ -1,0 +1,35 @@
+// The snow's ground: sloping blocks by id, snow strips and cliffs, built
+// with the ground both sandy and snowy areas share, their top pictures
+// lifted by the level's ground lift.
+
+#include "game/level/themes/Catch_snow.h"
+
+const theme::SlopeGroundLook& Catch_snow::groundLook() const {
+    static const theme::SlopeGroundLook kLook = [] {
+        using V = gx::Vec2;
+        using theme::metres;
+        theme::SlopeGroundLook look = theme::slopeGroundLook("snow", 100, 50);
+        look.lift = Catch_snow::kGroundLift;
+        theme::addDrawnBlock(look, 1, "snow_ground_1x1_1.png", 100, 100, theme::smallBlockPolygons());
+        theme::addDrawnBlock(look, 3, "snow_ground_2x1_1.png", 200, 100,
+                             {metres({V(3.125f, 1.5625f), V(1.8125f, 1.375f), V(-2.3125f, -1.6875f),
+                                      V(-2.3125f, -2.875f), V(3.25f, -2.875f), V(3.25f, 1.5f)}),
+                              metres({V(-1.1875f, -1.125f), V(-3.125f, -1.5625f), V(-3.28125f, -1.625f),
+                                      V(-3.28125f, -2.875f), V(-1.1875f, -2.875f)})});
+        theme::addRisingBlocks(look, {{4, "snow_ground_2x1_2.png", 200, 100, 7, {5}},
+                                      {5, "snow_ground_2x2_1.png", 200, 200, 6, {5}},
+                                      {6, "snow_ground_3x1_4.png", 300, 100, 7, {5}},
+                                      {7, "snow_ground_3x1_5.png", 300, 100, 8, {5}},
+                                      {8, "snow_ground_3x2_1.png", 300, 200, 7, {5}},
+                                      {9, "snow_ground_3x2_2.png", 300, 200, 7, {5}},
+                                      {10, "snow_ground_4x1_1.png", 400, 100, 6, {5}},
+                                      {11, "snow_ground_4x1_2.png", 400, 100, 8, {5}},
+                                      {12, "snow_ground_4x2_1.png", 400, 200, 7, {5}},
+                                      {13, "snow_ground_4x2_2.png", 400, 200, 7, {5}},
+                                      {14, "snow_ground_4x2_3.png", 400, 200, 7, {5}},
+                                      {15, "snow_ground_3x1_3.png", 300, 100, 7, {5, 5}},
+                                      {16, "snow_ground_4x2_4.png", 400, 200, 7, {6, 5}}});
+        return look;
+    }();
+    return kLook;
+}

@@ -1,0 +1,210 @@
+#include "game/level/themes/ThemeParts.h"
+
+#include "engine/base/Log.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrame.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "game/core/shell/Allocators.h"
+#include "game/core/shell/GameUtils.h"
+#include "game/core/shell/DebugVariables.h"
+#include "game/world/stage/FrontGraphicsHolder.h"
+#include "game/level/play/CatchLevel.h"
+#include "game/world/level/PhysicsUtils.h"
+#include "game/world/objects/SceneryItem.h"
+
+#include <box2d/box2d.h>
+
+#include <cmath>
+#include <cstdio>
+
+namespace theme {
+
+void runLayoutSteps(CatchLevel& level, const std::vector<LayoutStep>& steps,
+                    const std::function<bool(const LayoutStep&)>& own) {
+    using V = gx::Vec2;
+    const auto front = FrontGraphicsHolder::getInstance();
+    for (const LayoutStep& step : steps) {
+        if (own && own(step)) continue;
+        const V at(step.x, step.y);
+        switch (step.op) {
+        case 'B':
+            level.addGroundBlockWithId(step.id, at, step.w != 0);
+            break;
+        case 'O':
+            level.addObstacleWithSize(step.id, at, step.w);
+            break;
+        case 'D':
+            level.addDecorationArea(at, step.w);
+            break;
+        case 'H':
+            level.addHazardArea(at, step.w);
+            break;
+        case 'J':
+            level.addJellyFishArea(at, step.w);
+            break;
+        case 'X':
+            level.addSharkArea(at, step.w);
+            break;
+        case 'P':
+            level.addBottomFishArea(at, step.w);
+            break;
+        case 'Y':
+            level.addFlyHazardArea(at, step.w);
+            break;
+        case 'L':
+            DebugVariables::getInstance()->perfectHuntEnabled = false;
+            break;
+        case '|':
+            if (front) front->createLaserLine(V(step.x, step.y - step.w), V(step.x, step.y + step.w));
+            break;
+        case '-':
+            if (front) front->createLaserLine(V(step.x - step.w, step.y), V(step.x + step.w, step.y));
+            break;
+        default:
+            gx::logAt(gx::LogLevel::Warning, "level layout: a step of unknown kind '%c' is skipped", step.op);
+            break;
+        }
+    }
+}
+
+std::shared_ptr<gx::Sprite> frameSprite(const std::string& frame) {
+    gx::SpriteFrame* sheetFrame = gx::SpriteFrameCache::getInstance()->getSpriteFrameByName(frame);
+    if (!sheetFrame) {
+        gx::logAt(gx::LogLevel::Warning, "level scenery: frame %s is missing, its picture is left out", frame.c_str());
+        return nullptr;
+    }
+    auto sprite = qm_node_allocator<gx::Sprite>::hold(gx::Sprite::createWithSpriteFrame(sheetFrame));
+    if (sprite) sprite->setAnchorPoint(gx::Vec2(0.5f, 0.5f));
+    return sprite;
+}
+
+std::shared_ptr<gx::Sprite> frameSprite(const std::string& frame, const gx::Vec2& position, const gx::Vec2& anchor,
+                                        float scale) {
+    auto sprite = frameSprite(frame);
+    if (!sprite) return nullptr;
+    sprite->setAnchorPoint(anchor);
+    sprite->setPosition(position);
+    sprite->setScale(scale);
+    return sprite;
+}
+
+std::shared_ptr<gx::Sprite> holderSprite(const std::string& emptyFrame) {
+    auto sprite = frameSprite(emptyFrame);
+    if (!sprite) sprite = qm_node_allocator<gx::Sprite>::hold(gx::Sprite::create());
+    if (sprite) {
+        sprite->setAnchorPoint(gx::Vec2(0, 0));
+        sprite->setPosition(gx::Vec2(0, 0));
+    }
+    return sprite;
+}
+
+std::string frameName(const char* pattern, int number) {
+    char buffer[256];
+    std::snprintf(buffer, sizeof(buffer), pattern, number);
+    return buffer;
+}
+
+void addTo(gx::Node* parent, const std::shared_ptr<gx::Node>& child, int z) {
+    if (parent && child) parent->addChild(child.get(), z);
+}
+
+void drawOpaque(const std::shared_ptr<gx::Sprite>& sprite) {
+    if (sprite) sprite->setBlendFunc(gx::BlendFunc::DISABLE);
+}
+
+std::shared_ptr<gx::Sprite> opaqueCoreSprite(const std::string& frame, const std::string& emptyFrame,
+                                             const gx::Vec2& position, const gx::Vec2& anchor, float scale,
+                                             const gx::Rect& opaque) {
+    gx::SpriteFrame* sheetFrame = gx::SpriteFrameCache::getInstance()->getSpriteFrameByName(frame);
+    const gx::Rect rect = sheetFrame ? sheetFrame->getRect() : gx::Rect();
+    const bool whole = sheetFrame && sheetFrame->getTexture() && !sheetFrame->isRotated() &&
+                       sheetFrame->getOffset().equals(gx::Vec2(0, 0)) &&
+                       rect.size.equals(sheetFrame->getOriginalSize());
+    const float w = rect.size.width;
+    const float h = rect.size.height;
+    const float left = opaque.getMinX(), right = opaque.getMaxX(), bottom = opaque.getMinY(), top = opaque.getMaxY();
+    if (!whole || !(left >= 0 && left < right && right <= w && bottom >= 0 && bottom < top && top <= h))
+        return frameSprite(frame, position, anchor, scale);
+    auto holder = holderSprite(emptyFrame);
+    holder->setPosition(position);
+    holder->setScale(scale);
+    // Columns [x0, x1) and rows [y0, y1) of the picture, rows counted from
+    // its bottom; the texture's rows run from the top.
+    auto piece = [&](float x0, float x1, float y0, float y1, bool opaquePiece) {
+        if (x1 <= x0 || y1 <= y0) return;
+        const gx::Rect part(rect.origin.x + x0, rect.origin.y + (h - y1), x1 - x0, y1 - y0);
+        auto sprite =
+            qm_node_allocator<gx::Sprite>::hold(gx::Sprite::createWithTexture(sheetFrame->getTexture(), part));
+        if (!sprite) return;
+        sprite->setAnchorPoint(gx::Vec2(0, 0));
+        sprite->setPosition(gx::Vec2(x0 - anchor.x * w, y0 - anchor.y * h));
+        if (opaquePiece) sprite->setBlendFunc(gx::BlendFunc::DISABLE);
+        addTo(holder, sprite);
+    };
+    piece(0, w, 0, bottom, false);
+    piece(0, left, bottom, top, false);
+    piece(left, right, bottom, top, true);
+    piece(right, w, bottom, top, false);
+    piece(0, w, top, h, false);
+    return holder;
+}
+
+void nameLayer(const std::shared_ptr<gx::Node>& node, const std::string& name) {
+    if (node) node->setName(name);
+}
+
+float nearest(float v) {
+    return std::round(v);
+}
+
+int drawKindUnlike(int count, int previous) {
+    int k = 0;
+    // With one picture there is nothing else to draw.
+    for (int tries = 0; tries < 1000; ++tries) {
+        k = std::max(1, static_cast<int>(std::ceil(static_cast<float>(count) * randomUnit())));
+        if (k != previous || count <= 1) break;
+    }
+    return k;
+}
+
+b2Fixture* addPointsShape(Level& level, const std::vector<gx::Vec2>& points, int material, const gx::Vec2& position,
+                          const gx::Vec2& offset, bool mirrored, bool element, float angle) {
+    b2Vec2 vertices[b2_maxPolygonVertices];
+    const int count = static_cast<int>(points.size());
+    if (count > b2_maxPolygonVertices) {
+        gx::logAt(gx::LogLevel::Warning, "level scenery: a polygon of %d points is refused", count);
+        return nullptr;
+    }
+    for (int i = 0; i < count; ++i)
+        vertices[i].Set(points[static_cast<size_t>(i)].x / kPointsPerMeter,
+                        points[static_cast<size_t>(i)].y / kPointsPerMeter);
+    if (angle != 0) return level.addPolygonFixture(vertices, count, material, position, offset, mirrored, angle);
+    return element ? level.addElementShape(vertices, count, material, position, offset, mirrored)
+                   : level.addGroundShape(vertices, count, material, position, offset, mirrored);
+}
+
+b2Fixture* addPointsShape(Level& level, std::initializer_list<gx::Vec2> points, int material, const gx::Vec2& position,
+                          const gx::Vec2& offset, bool mirrored, bool element, float angle) {
+    return addPointsShape(level, std::vector<gx::Vec2>(points), material, position, offset, mirrored, element, angle);
+}
+
+std::vector<gx::Vec2> archOutline(int n, float left, float right, float bottom, float top) {
+    std::vector<gx::Vec2> points;
+    points.emplace_back(right, bottom);
+    const int roof = n - 2;
+    for (int i = 0; i < roof; ++i) {
+        const float t = roof == 1 ? 0.5f : static_cast<float>(i) / static_cast<float>(roof - 1);
+        const float lift = 1.0f - 0.25f * (2.0f * t - 1.0f) * (2.0f * t - 1.0f);
+        points.emplace_back(right - (right - left) * t, bottom + (top - bottom) * lift);
+    }
+    points.emplace_back(left, bottom);
+    return points;
+}
+
+std::shared_ptr<gx::Node> createSceneryItem(Level& level, const gx::Vec2& position, int type, bool mirrored,
+                                            float distance) {
+    // The item pins its bar to the level's ground body; it logs why when it is not made.
+    return SceneryItem::createWithType(level.getWorld(), level._groundBody, position, type, mirrored, distance);
+}
+
+} // namespace theme

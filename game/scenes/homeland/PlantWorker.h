@@ -1,0 +1,134 @@
+#pragma once
+
+// A zombie at work in a homeland plant: a puppet of part sprites dressed as
+// its kind (WorkerBodySets.h) on a shadow, switching at random between
+// standing, nodding and walking left and right. It knows nothing of its plant:
+// the plant view adds it to its room and places it; the worker then only ever
+// moves horizontally. It reads no game data, takes no touches and plays no
+// sounds; all its motion is engine actions on itself and on its parts.
+
+#include "game/core/shell/Allocators.h"
+
+#include "engine/scene/Node.h"
+
+#include <array>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace gx {
+class Sprite;
+}
+struct StoredZombiesDataObject;
+
+// The animated slots of a worker. Forearms and feet are children of their
+// upper arm or leg; the others are children of the worker.
+enum PlantZombiePart : int {
+    kPlantZombieHead = 0,
+    kPlantZombieBody = 1,
+    kPlantZombieUpperArmA = 2,
+    kPlantZombieForearmA = 3,
+    kPlantZombieUpperArmB = 4,
+    kPlantZombieForearmB = 5,
+    kPlantZombieLegA = 6,
+    kPlantZombieFootA = 7,
+    kPlantZombieLegB = 8,
+    kPlantZombieFootB = 9,
+    kPlantZombiePartCount = 10,
+};
+
+enum PlantZombieAnimation : int {
+    kPlantZombieStand = 0,
+    kPlantZombieNod = 1,
+    kPlantZombieWalk = 2,
+    kPlantZombieWalkArmsRaised = 3,
+    kPlantZombieWalkForearmsRaised = 4,
+    kPlantZombieAnimationCount = 5,
+};
+
+// One pose of one part: `frame` in tenths of a second from the start of the
+// cycle, `rotation` in degrees, clockwise as the engine turns nodes.
+struct PlantZombieKeyframe {
+    int animation;
+    int part;
+    int frame;
+    float rotation;
+};
+
+class PlantZombie : public QMBase<gx::Node> {
+public:
+    // A worker dressed as `zombieKind` (a ZombieIds value), facing right and
+    // already playing one of the five animations; null when the node cannot
+    // be made. A kind without a body set gives a worker with only its shadow.
+    static std::shared_ptr<PlantZombie> create(int zombieKind);
+
+    ~PlantZombie() override;
+    bool init() override;
+
+    // Switches to an animation (0..4): every part turns to its first pose in
+    // 0.1 s, then the loops start. A walk started beyond ±180 heads inward.
+    void playAnimation(int animation);
+
+    int getZombieKind() const { return _zombieKind; }
+    int getAnimation() const { return _animation; }
+    // +1 faces and walks right, -1 is mirrored and walks left.
+    int getDirection() const { return _direction; }
+    // The sprite kept in a slot, or null where the body set has none.
+    gx::Sprite* getPart(int slot) const;
+
+    // The whole keyframe table, in its order.
+    static const std::vector<PlantZombieKeyframe>& keyframeTable();
+    // The keyframes of one animation and part, in frame order (built once,
+    // by the first worker).
+    // test-only: read by tests to check a worker's animation
+    static const std::vector<PlantZombieKeyframe>& keyframesFor(int animation, int part);
+    // Seconds of one cycle of an animation (its last frame / 10).
+    static float cycleDuration(int animation);
+
+protected:
+    explicit PlantZombie(int zombieKind);
+
+private:
+    friend class qm_node_allocator<PlantZombie>;
+
+    // Dresses the worker as its kind (WorkerBodySets.cpp).
+    void buildBody();
+    static void indexKeyframes();
+    void startAnimationLoops();
+    void onWalkStepDone();
+    void onIdleCycleDone();
+
+    int _zombieKind = 0;
+    std::array<std::shared_ptr<gx::Sprite>, kPlantZombiePartCount> _parts;
+    int _animation = kPlantZombieWalk;
+    int _direction = 1;
+};
+
+// The workers shown in one plant room, by zombie id (the collection's
+// `number`). Every plant view keeps one for the life of the process and
+// empties it when its room is released or built anew.
+class PlantWorkerRow {
+public:
+    static constexpr int kWorkerZ = 99999;
+
+    // Row positions: worker i stands at (-300 + 60 i, -175).
+    static gx::Vec2 positionFor(int index);
+
+    // Makes the shown workers match `zombies`, in order: a zombie already
+    // shown keeps its node (and its animation) and moves to its place; a new
+    // one gets a worker added to `root` at z 99999, tagged with its id (none
+    // without a root); a worker whose zombie is no longer listed is removed
+    // with clean-up. A zombie listed twice stands once.
+    void update(gx::Node* root, const std::vector<std::shared_ptr<StoredZombiesDataObject>>& zombies);
+    // Forgets every worker (their nodes go with the room they stand in).
+    void clear() { _workers.clear(); }
+
+    size_t size() const { return _workers.size(); }
+    const std::map<int, std::shared_ptr<PlantZombie>>& workers() const { return _workers; }
+    // The worker of a zombie id, or null.
+    // test-only: read by tests to find a worker
+    PlantZombie* workerFor(int zombieId) const;
+
+private:
+    std::map<int, std::shared_ptr<PlantZombie>> _workers;
+};

@@ -1,0 +1,1223 @@
+#include "game/ui/tutorial/TutorialLayer.h"
+
+#include "engine/actions/ActionEase.h"
+#include "engine/actions/ActionInstant.h"
+#include "engine/actions/ActionInterval.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/events/EventListenerTouch.h"
+#include "engine/scene/events/Touch.h"
+#include "engine/text/Label.h"
+#include "game/core/shell/Device.h"
+#include "game/core/shell/GameSettings.h"
+#include "game/core/shell/QMUtils.h"
+#include "game/core/shell/SoundPlayer.h"
+#include "game/core/shell/TextContainer.h"
+#include "game/core/shell/TextManager.h"
+#include "game/data/save/GameData.h"
+#include "game/core/shell/QMNSUD.h"
+#include "game/services/analytics/AnalyticsBridge.h"
+#include "game/services/analytics/AnalyticsTracker.h"
+#include "game/core/shell/GameUtils.h"
+#include "game/catalogues/kiosk/MachineInfo.h"
+#include "game/services/online/BlackMarkeData.h"
+#include "game/services/online/GameDataNew.h"
+#include "game/ui/tutorial/TutorialScript.h"
+#include "game/ui/widgets/TouchPointInfo.h"
+
+#include "engine/base/Log.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr const char* kEmptyFrame = "empty_general_hud.png";
+constexpr float kSlideOut = 0.35f;
+
+std::shared_ptr<gx::Sprite> tutorialEmptySprite() {
+    return QMUtils::createSpriteWithAnchor(kEmptyFrame, gx::Vec2::ZERO, gx::Vec2(0, 0), 1.0f);
+}
+
+void addSpriteTo(gx::Node* parent, const char* frame, const gx::Vec2& position, const gx::Vec2& anchor, float sx,
+                 float sy) {
+    auto sprite = QMUtils::createSpriteWithAnchor(frame, position, anchor, 1.0f);
+    if (!sprite) return;
+    sprite->setScaleX(sx);
+    sprite->setScaleY(sy);
+    parent->addChild(sprite.get());
+}
+
+} // namespace
+
+// --- speech bubble -------------------------------------------------------------
+
+std::shared_ptr<TutorialBubble> TutorialBubble::create(int side) {
+    auto* object = new (std::nothrow) qm_node_allocator<TutorialBubble>();
+    if (!object) return nullptr;
+    auto bubble = qm_node_allocator<TutorialBubble>::wrap(object);
+    object->retain();
+    object->autorelease();
+    if (!bubble->initWithSpriteFrameName(kEmptyFrame)) return nullptr;
+    if (!bubble->initWithSide(side)) return nullptr;
+    return bubble;
+}
+
+gx::Vec2 TutorialBubble::bodyCentre() const {
+    return gx::Vec2(_side == 0 ? 166.0f : -166.0f, 125.0f);
+}
+
+bool TutorialBubble::initWithSide(int side) {
+    _side = side == 0 ? 0 : 1;
+    _spikeOnLeft = _side == 0;
+    setAnchorPoint(gx::Vec2(0, 0));
+    _frameNode = tutorialEmptySprite();
+    _content = tutorialEmptySprite();
+    if (!_frameNode || !_content) return false;
+    addChild(_frameNode);
+    const gx::Vec2 c = bodyCentre();
+    _content->setPosition(c);
+    addChild(_content);
+    gx::Node* frame = _frameNode.get();
+    const float stretchX = 16.333333f;
+    addSpriteTo(frame, "tutorial_bubble_left_edge.png", c + gx::Vec2(-245, 0), gx::Vec2(1, 0.5f), 1, 1);
+    addSpriteTo(frame, "tutorial_bubble_right_edge.png", c + gx::Vec2(245, 0), gx::Vec2(0, 0.5f), 1, 1);
+    addSpriteTo(frame, "tutorial_bubble_top_edge.png", c + gx::Vec2(0, 95), gx::Vec2(0.5f, 0), stretchX, 1);
+    addSpriteTo(frame, "tutorial_bubble_bottom_edge.png", c + gx::Vec2(0, -95), gx::Vec2(0.5f, 1), stretchX, 1);
+    addSpriteTo(frame, "tutorial_bubble_fill.png", c, gx::Vec2(0.5f, 0.5f), stretchX, 6.3333335f);
+    if (_side == 0)
+        addSpriteTo(frame, "tutorial_bubble_spike_left.png", c + gx::Vec2(-164, -104), gx::Vec2(0.5f, 1), 1, 1);
+    else
+        addSpriteTo(frame, "tutorial_bubble_spike_right.png", c + gx::Vec2(164, -104), gx::Vec2(0.5f, 1), 1, 1);
+    return true;
+}
+
+void TutorialBubble::setText(const std::string& text) {
+    _content->removeAllChildren();
+    if (text.empty()) return;
+    const std::string language = GameSettings::getInstance()->getLanguage();
+    std::shared_ptr<TextContainer> label;
+    if (language == "ko" || language == "ja")
+        label = TextContainer::createWithMaxWidth(text, 10, false, 0.5f, 560);
+    else
+        label = TextContainer::createMultiline(text, 10, false, 1, 1, 0.5f, 490);
+    if (!label) return;
+    label->setPosition(gx::Vec2::ZERO);
+    _content->addChild(label.get());
+}
+
+// --- creation ------------------------------------------------------------------
+
+std::shared_ptr<TutorialLayer> TutorialLayer::create() {
+    return qm_node_allocator<TutorialLayer>::create();
+}
+
+std::function<void(int)> TutorialLayer::conversationStarter() {
+    std::weak_ptr<TutorialLayer> weak = shared_from_this();
+    return [weak](int conversation) {
+        if (auto layer = weak.lock()) layer->startConversation(conversation);
+    };
+}
+
+bool TutorialLayer::init() {
+    if (!gx::Node::init()) return false;
+    setAnchorPoint(gx::Vec2(0, 0));
+    _listenersEnabled = false;
+    setContentSize(getScreenSizeTimesUIScale());
+    _blackBarsHidden = true;
+    _dimHidden = true;
+    _inactive = true;
+    _touches.clear();
+    _touches.reserve(10);
+
+    _container = qm_node_allocator<gx::Node>::hold(gx::Node::create());
+    if (!_container) return false;
+    _container->setAnchorPoint(gx::Vec2(0, 0));
+    addChild(_container);
+    _screenSize = getScreenSize();
+    _uiScale = 1.0f;
+    _blackBarHeight = getDeviceType() == 2 ? 60 * _uiScale : 100;
+
+    _highlightContainer = qm_node_allocator<gx::Node>::hold(gx::Node::create());
+    if (!_highlightContainer) return false;
+    _highlightContainer->setAnchorPoint(gx::Vec2(0, 0));
+    _highlightContainer->setTag(kHighlightTag);
+    addChild(_highlightContainer);
+
+    const float w = _screenSize.width;
+    const float h = _screenSize.height;
+    _blackBarTop = QMUtils::createSpriteWithAnchor("tutorial_black_bars.png", gx::Vec2(0, h), gx::Vec2(0, 1), 1.0f);
+    _blackBarBottom = QMUtils::createSpriteWithAnchor("tutorial_black_bars.png", gx::Vec2::ZERO, gx::Vec2(0, 0), 1.0f);
+    _dim = QMUtils::createSpriteWithAnchor("tutorial_black_bars.png", gx::Vec2::ZERO, gx::Vec2(0, 0), 1.0f);
+    if (!_blackBarTop || !_blackBarBottom || !_dim) return false;
+    // The bars and the dim are black whatever the picture's own colour.
+    for (auto* sprite : {_blackBarTop.get(), _blackBarBottom.get(), _dim.get()}) sprite->setColor(gx::Color3B::BLACK);
+    for (auto* bar : {_blackBarTop.get(), _blackBarBottom.get()}) {
+        bar->setScaleX(w / 5);
+        bar->setScaleY(_blackBarHeight / 5);
+        bar->setVisible(false);
+        _container->addChild(bar);
+    }
+    _dim->setScaleX(w / 5);
+    _dim->setScaleY(h / 5);
+    _dim->setVisible(false);
+    _dim->setOpacity(0);
+    _container->addChild(_dim.get());
+
+    auto* listener = gx::EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(true);
+    std::weak_ptr<TutorialLayer> weak = shared_from_this();
+    listener->onTouchBegan = [weak](gx::Touch* t, gx::Event* e) {
+        auto self = weak.lock();
+        return self ? self->onTouchBegan(t, e) : false;
+    };
+    listener->onTouchMoved = [weak](gx::Touch* t, gx::Event* e) {
+        if (auto self = weak.lock()) self->onTouchMoved(t, e);
+    };
+    listener->onTouchEnded = [weak](gx::Touch* t, gx::Event* e) {
+        if (auto self = weak.lock()) self->onTouchEnded(t, e);
+    };
+    listener->onTouchCancelled = [weak](gx::Touch* t, gx::Event* e) {
+        if (auto self = weak.lock()) self->onTouchCancelled(t, e);
+    };
+    _listeners.push_back(QMUtils::addEventListenerWithSceneGraphPriorityShared(listener, shared_from_this()));
+    return true;
+}
+
+// --- conversations ---------------------------------------------------------------
+
+void TutorialLayer::startConversation(int conversation) {
+    setVisible(true);
+    _inactive = false;
+    if (!_listenersEnabled) {
+        _listenersEnabled = true;
+        QMUtils::setEventListenersEnabledShared(shared_from_this(), true);
+    }
+    ++_conversationSerial;
+    _conversationStep = 0;
+    _isLastStep = false;
+    _conversationId = conversation;
+    showNextCharacterBubble();
+    _conversationRunning = true;
+}
+
+void TutorialLayer::continueConversation() {
+    if (!_bubblesShown || !_waitingForTap) return;
+    if (_isLastStep) {
+        hideCharacterBubbles();
+        _waitingForTap = false;
+        return;
+    }
+    _waitingForTap = false;
+    ++_conversationStep;
+    showNextCharacterBubble();
+}
+
+void TutorialLayer::hideCharacterBubbles() {
+    hideDim();
+    hideCharacterBubbleLeft(kSlideOut);
+    hideCharacterBubbleRight(kSlideOut);
+    std::weak_ptr<TutorialLayer> weak = shared_from_this();
+    const unsigned serial = _conversationSerial;
+    runAction(gx::Sequence::create(gx::DelayTime::create(kSlideOut), gx::CallFunc::create([weak, serial] {
+                                       if (auto self = weak.lock()) self->endConversation(serial);
+                                   }),
+                                   nullptr));
+    SoundPlayer::getInstance()->playEffect("menu_popup_close-1.aifc", 1.0f);
+    _conversationRunning = false;
+}
+
+void TutorialLayer::endConversation(unsigned serial) {
+    // Handlers may drop the scene's last reference.
+    auto keepAlive = shared_from_this();
+    // The ended conversation's portraits and bubbles slid away and removed
+    // themselves; whatever stands now belongs to a conversation started since
+    // (during the closing or inside the dispatch below) and stays.
+    if (serial == _conversationSerial) _bubblesShown = false;
+    QMUtils::dispatchCustomEvent("TUTORIAL_BUBBLE_HIDDEN", this);
+    if (serial != _conversationSerial) return;
+    if (_listenersEnabled) {
+        _listenersEnabled = false;
+        QMUtils::setEventListenersEnabledShared(shared_from_this(), false);
+    }
+    hideIfIdle();
+}
+
+void TutorialLayer::showNextCharacterBubble() {
+    _bubbleText.clear();
+    _pictureStep = false;
+    _bubbleOnLeft = true;
+    _leftCharacter = 0;
+    _rightCharacter = 0;
+    _dimOpacity = 0.3f;
+    int machineId = 0;
+    float startDelay = 0;
+    if (TutorialScript::isReward(_conversationId) && _conversationStep == 0) {
+        _pictureStep = true;
+        _dimOpacity = 0.6f;
+        _isLastStep = true;
+        if (TutorialScript::isResourceRow(_conversationId))
+            showResourceRow(_conversationId);
+        else if (_conversationId == 91)
+            showBoughtOffer();
+        else
+            showOfferResource(_conversationId);
+        showDim();
+    } else if (!applyScriptedStep(machineId, startDelay)) {
+        applyFallbackStep();
+    }
+    presentStep(startDelay, machineId);
+}
+
+bool TutorialLayer::applyScriptedStep(int& machineId, float& startDelay) {
+    const TutorialScript::Conversation* conversation = TutorialScript::find(_conversationId);
+    if (!conversation) return false;
+    if (conversation->machineId != 0 && _conversationStep == 0) {
+        // The new machine in the middle of the screen, nobody talking.
+        _pictureStep = true;
+        _dimOpacity = 0.4f;
+        machineId = conversation->machineId;
+        startDelay = 0.2f;
+        showDim();
+        return true;
+    }
+    const bool simple = !conversation->simpleLines.empty() && !TextManager::getInstance()->isChinese();
+    const std::vector<TutorialScript::Line>& lines = simple ? conversation->simpleLines : conversation->lines;
+    const int index = _conversationStep - (conversation->machineId != 0 ? 1 : 0);
+    if (index < 0 || index >= static_cast<int>(lines.size())) return false;
+    const TutorialScript::Line& line = lines[index];
+    _bubbleText = conversation->literal ? std::string(line.textKey) : TextManager::getInstance()->getText(line.textKey);
+    _leftCharacter = conversation->leftCharacter;
+    _rightCharacter = conversation->rightCharacter;
+    _bubbleOnLeft = line.leftSpeaks;
+    if (index == static_cast<int>(lines.size()) - 1) _isLastStep = true;
+    // The harpoon lesson's closing line marks the lessons of level 10 as due;
+    // written at every showing, before the line appears.
+    if (_conversationId == 2 && _conversationStep == 1)
+        QMNSUD::setBool(QMNSUD::getInstance(), "LEVEL_10_TUTORIALS_START_3", true);
+    if (conversation->dim)
+        showDim();
+    else
+        hideDim();
+    return true;
+}
+
+void TutorialLayer::applyFallbackStep() {
+    gx::logAt(gx::LogLevel::Warning, "tutorial: conversation %d has no step %d; showing the fallback line",
+              _conversationId, _conversationStep);
+    _bubbleText = "I am error";
+    _leftCharacter = 2;
+    _rightCharacter = 0;
+    _bubbleOnLeft = true;
+    _isLastStep = true;
+    hideDim();
+}
+
+// --- rewards ---------------------------------------------------------------------
+
+namespace {
+
+std::shared_ptr<gx::Label> amountLabel(int amount) {
+    auto label = qm_node_allocator<gx::Label>::hold(gx::Label::createWithBMFont("double_font.fnt", "X0"));
+    if (!label) return nullptr;
+    label->setColor(gx::Color3B::YELLOW);
+    label->setString(formatString("X%d", amount));
+    return label;
+}
+
+std::shared_ptr<gx::Sprite> shineAt(const gx::Vec2& at) {
+    auto shine = QMUtils::createSpriteAtPosition("exp_star_shine.png", at);
+    if (!shine) return nullptr;
+    shine->setScale(0.01f);
+    shine->runAction(gx::RepeatForever::create(gx::RotateBy::create(0.5f, 30)));
+    return shine;
+}
+
+// Adds to the home resource of the reward row's order: laboratory, power,
+// smelting, water.
+void addResource(int index, int amount) {
+    auto data = GameData::getInstance();
+    switch (index) {
+    case 0:
+        data->addLaboratoryAmount(amount);
+        break;
+    case 1:
+        data->addPowerAmount(amount);
+        break;
+    case 2:
+        data->addSmeltingAmount(amount);
+        break;
+    default:
+        data->addWaterAmount(amount);
+        break;
+    }
+}
+
+} // namespace
+
+void TutorialLayer::showResourceRow(int conversation) {
+    static const char* const kIcons[4] = {"reslaboratoryIcon.png", "resPowerIcon.png", "resSmeltingIcon.png",
+                                          "resWaterIcon.png"};
+    auto data = GameData::getInstance();
+    const float w = _screenSize.width;
+    const float h = _screenSize.height;
+    int stored = 0;
+    if (conversation == 90) {
+        stored = QMNSUD::getInteger(QMNSUD::getInstance(), "ACTIVITY_RESOURCE");
+        // A negative amount would take smelting away; nothing is taken.
+        if (stored < 0) {
+            gx::logAt(gx::LogLevel::Warning, "tutorial: event reward amount %d is negative; showing 0", stored);
+            stored = 0;
+        }
+    }
+    for (int i = 0; i < 4; ++i) {
+        const gx::Vec2 at((i + 1) * w / 6 + 100, h / 2);
+        const int amount = conversation == 90 ? stored : data->randomPlantReward(i, conversation == 89 ? 2 : 1);
+        // The amounts are granted with the step, before the reveal ends.
+        addResource(i, amount);
+        if (auto shine = shineAt(at)) {
+            shine->setTag(kFirstShineTag + i);
+            _highlightContainer->addChild(shine.get());
+        }
+        if (auto icon = QMUtils::createSpriteWithScale(kIcons[i], at, 0.5f)) {
+            icon->setTag(kFirstRewardTag + 2 * i);
+            icon->setVisible(false);
+            _highlightContainer->addChild(icon.get());
+        }
+        if (auto label = amountLabel(amount)) {
+            label->setTag(kFirstRewardTag + 2 * i + 1);
+            label->setPosition(at + gx::Vec2(0, -30));
+            label->setScale(0.4f);
+            label->setVisible(false);
+            _highlightContainer->addChild(label.get());
+        }
+    }
+    // One shine grows every 0.3 s; its icon and amount appear when it has.
+    std::vector<gx::FiniteTimeAction*> reveal;
+    std::weak_ptr<gx::Node> container = _highlightContainer;
+    for (int i = 0; i < 4; ++i) {
+        reveal.push_back(gx::CallFunc::create([container, i] {
+            auto holder = container.lock();
+            if (!holder) return;
+            if (auto* shine = holder->getChildByTag(kFirstShineTag + i)) shine->runAction(gx::ScaleTo::create(0.3f, 1));
+        }));
+        reveal.push_back(gx::DelayTime::create(0.3f));
+        reveal.push_back(gx::CallFunc::create([container, i] {
+            auto holder = container.lock();
+            if (!holder) return;
+            for (int tag : {kFirstRewardTag + 2 * i, kFirstRewardTag + 2 * i + 1})
+                if (auto* node = holder->getChildByTag(tag)) node->setVisible(true);
+        }));
+    }
+    _highlightContainer->runAction(gx::Sequence::create(reveal));
+}
+
+void TutorialLayer::showSingleReward(const std::string& icon, int amount) {
+    const gx::Vec2 centre(_screenSize.width / 2, _screenSize.height / 2);
+    // Shine behind the icon, the amount below it.
+    auto shine = shineAt(centre);
+    if (shine) _highlightContainer->addChild(shine.get());
+    auto picture = QMUtils::createSpriteWithScale(icon, centre, 0.7f);
+    if (picture) {
+        picture->setVisible(false);
+        _highlightContainer->addChild(picture.get());
+    }
+    auto label = amountLabel(amount);
+    if (label) {
+        label->setPosition(centre + gx::Vec2(0, -50));
+        label->setScale(0.45f);
+        label->setVisible(false);
+        _highlightContainer->addChild(label.get());
+    }
+    // The action holds the nodes until it runs or the container is cleared.
+    auto reveal = gx::CallFunc::create([picture, label] {
+        if (picture) picture->setVisible(true);
+        if (label) label->setVisible(true);
+    });
+    _highlightContainer->runAction(gx::Sequence::create(gx::DelayTime::create(0.3f), reveal, nullptr));
+    if (shine) shine->runAction(gx::ScaleTo::create(0.3f, 1));
+}
+
+void TutorialLayer::showBoughtOffer() {
+    // The black market has granted the offer; this only shows it.
+    const int index = GameData::getInstance()->getBlackMarketOfferIndex();
+    auto online = GameDataNew::getInstance();
+    const auto& offers = online->blackMarketOffers;
+    if (index < 0 || index >= static_cast<int>(offers.size()) || !offers[index]) {
+        gx::logAt(gx::LogLevel::Warning, "tutorial: no black-market offer at index %d (%d on sale); nothing shown",
+                  index, static_cast<int>(offers.size()));
+        return;
+    }
+    const std::shared_ptr<BlackMarkeData>& offer = offers[index];
+    offer->iconName = online->getAwardIcon(offer, offer->type, offer->subType);
+    showSingleReward(offer->iconName, offer->num);
+}
+
+void TutorialLayer::showOfferResource(int conversation) {
+    static const char* const kIcons[4] = {"reslaboratoryIcons.png", "resPowerIcons.png", "resSmeltingIcons.png",
+                                          "resWaterIcons.png"};
+    const int slot = conversation == 86 ? 0 : 1;
+    auto online = GameDataNew::getInstance();
+    const auto& offers = online->blackMarketOffers;
+    if (slot >= static_cast<int>(offers.size()) || !offers[slot]) {
+        gx::logAt(gx::LogLevel::Warning, "tutorial: no black-market offer in slot %d; nothing taken or granted", slot);
+        return;
+    }
+    const std::shared_ptr<BlackMarkeData>& offer = offers[slot];
+    const int kind = static_cast<int>(offer->quality);
+    if (kind < 1 || kind > 4) {
+        // Without a resource there is nothing to grant: the cost stays too.
+        gx::logAt(gx::LogLevel::Warning,
+                  "tutorial: black-market offer %d names no resource (quality %d); nothing taken or granted", slot,
+                  kind);
+        return;
+    }
+    const int tier = conversation == 86 ? offer->subType : (offer->subType == 0 ? 3 : 0);
+    const int amount = online->getResourceOfferAmount(tier, kind);
+    addResource(kind - 1, amount);
+    GameData::getInstance()->spendCash(offer->cost, true);
+    showSingleReward(kIcons[kind - 1], amount);
+}
+
+// --- presentation -----------------------------------------------------------------
+
+std::shared_ptr<gx::Sprite> TutorialLayer::buildPortrait(int code, bool right) {
+    auto holder = tutorialEmptySprite();
+    auto body = tutorialEmptySprite();
+    if (!holder || !body) return nullptr;
+    holder->addChild(body.get());
+    const char* picture = (code == 1 || code == 2) ? "tutorial_character_1.png"
+                          : code == 4              ? "tutorial_character_3.png"
+                                                   : "tutorial_character_2.png";
+    if (auto sprite = QMUtils::createSpriteWithAnchor(picture, gx::Vec2::ZERO, gx::Vec2(0.5f, 0), 1.0f))
+        body->addChild(sprite.get());
+    if (code == 1 || code == 2) {
+        const char* face = code == 1 ? "tutorial_character_1_face_1.png" : "tutorial_character_1_face_2.png";
+        if (auto sprite = QMUtils::createSpriteWithAnchor(face, gx::Vec2::ZERO, gx::Vec2(0.5f, 0), 1.0f))
+            body->addChild(sprite.get());
+    }
+    if (right) body->setScaleX(-1);
+    const float w = _screenSize.width;
+    holder->setPosition(right ? gx::Vec2(w + 500, -100) : gx::Vec2(-500, -100));
+    holder->runAction(
+        gx::EaseSineInOut::create(gx::MoveTo::create(1.0f, right ? gx::Vec2(w - 150, 0) : gx::Vec2(150, 0))));
+    if (code != 4) {
+        const float u = randomUnit();
+        const float t = right ? 3.5f + 2 * u : 4 + u;
+        body->runAction(gx::RepeatForever::create(
+            gx::Sequence::create(gx::EaseSineInOut::create(gx::SkewTo::create(t, 1.5f, 0)),
+                                 gx::EaseSineInOut::create(gx::SkewTo::create(t, -1.5f, 0)), nullptr)));
+    }
+    _container->addChild(holder.get());
+    return holder;
+}
+
+void TutorialLayer::buildMachineReveal(int machineId) {
+    const float w = _screenSize.width;
+    const float h = _screenSize.height;
+    _machinePicture = qm_node_allocator<gx::Node>::hold(gx::Node::create());
+    if (!_machinePicture) return;
+    _machinePicture->setPosition(gx::Vec2(0.5f * w, 0.5f * h));
+    addChild(_machinePicture.get());
+    auto machine = MachineInfo::infoForMachine(machineId);
+    if (!machine) {
+        gx::logAt(gx::LogLevel::Warning, "tutorial: machine %d is not in the catalogue; nothing revealed", machineId);
+        return;
+    }
+    if (auto title = QMUtils::createSpriteWithScale(machine->titleImage, gx::Vec2(0, 90), 1.5f)) {
+        _machinePicture->addChild(title.get());
+        title->setScale(0);
+        title->runAction(gx::Sequence::create(gx::DelayTime::create(0.4f),
+                                              gx::EaseSineOut::create(gx::ScaleTo::create(0.2f, 1.5f * 1.2f)),
+                                              gx::EaseSineInOut::create(gx::ScaleTo::create(0.3f, 1.5f)), nullptr));
+    }
+    auto product = qm_node_allocator<gx::Node>::hold(gx::Node::create());
+    if (!product) return;
+    product->setPosition(gx::Vec2(0, -90));
+    _machinePicture->addChild(product.get());
+    const int productId = ProductsInfo::productIdForProductType(machine->productType, 1);
+    if (auto info = ProductsInfo::createWithProductId(productId))
+        if (auto icon = QMUtils::createSpriteWithScale(info->icon, gx::Vec2::ZERO, 1.5f)) product->addChild(icon.get());
+    if (auto glow = QMUtils::createSpriteFromFrame("big_icon_glow.png")) {
+        glow->setOpacity(178);
+        glow->runAction(gx::RepeatForever::create(gx::RotateBy::create(4.0f, 360)));
+        product->addChild(glow.get(), -1);
+    }
+    product->setScale(0);
+    std::weak_ptr<TutorialLayer> weak = shared_from_this();
+    std::weak_ptr<gx::Node> picture = _machinePicture;
+    product->runAction(gx::Sequence::create(gx::DelayTime::create(0.6f), gx::CallFunc::create([weak, picture] {
+                                                auto self = weak.lock();
+                                                auto holder = picture.lock();
+                                                if (self && holder)
+                                                    self->addParticleExplosionToContainer(holder, gx::Vec2(0, -90));
+                                            }),
+                                            gx::EaseSineOut::create(gx::ScaleTo::create(0.2f, 1.2f)),
+                                            gx::EaseSineInOut::create(gx::ScaleTo::create(0.3f, 1.0f)), nullptr));
+}
+
+void TutorialLayer::presentStep(float startDelay, int machineId) {
+    _bubblesShown = true;
+    for (auto* bubble : {&_rightBubble, &_leftBubble}) {
+        if (!*bubble) continue;
+        (*bubble)->stopAllActions();
+        (*bubble)->runAction(gx::Sequence::create(gx::EaseSineIn::create(gx::ScaleTo::create(0.15f, 0.3f)),
+                                                  gx::RemoveSelf::create(), nullptr));
+        bubble->reset();
+    }
+    if (_leftCharacter == 0 && _leftPortrait)
+        hideCharacterBubbleLeft(kSlideOut);
+    else if (_leftCharacter != 0 && !_leftPortrait)
+        _leftPortrait = buildPortrait(_leftCharacter, false);
+    if (_rightCharacter == 0 && _rightPortrait)
+        hideCharacterBubbleRight(kSlideOut);
+    else if (_rightCharacter != 0 && !_rightPortrait)
+        _rightPortrait = buildPortrait(_rightCharacter, true);
+
+    if (_machinePicture) {
+        // The previous reveal fades and shrinks away; the new step waits for it.
+        QMUtils::setCascadeOpacityRecursiveShared(_machinePicture, true);
+        _machinePicture->runAction(
+            gx::Spawn::create(gx::Sequence::create(gx::DelayTime::create(0.1f), gx::FadeTo::create(0.2f, 0), nullptr),
+                              gx::Sequence::create(gx::EaseSineIn::create(gx::ScaleTo::create(0.1f, 1.1f)),
+                                                   gx::EaseSineIn::create(gx::ScaleTo::create(0.2f, 0.5f)),
+                                                   gx::RemoveSelf::create(), nullptr),
+                              nullptr));
+        _machinePicture.reset();
+        startDelay = 0.4f;
+    }
+
+    std::weak_ptr<TutorialLayer> weak = shared_from_this();
+    auto armTap = gx::CallFunc::create([weak] {
+        if (auto self = weak.lock()) self->_waitingForTap = true;
+    });
+    if (_pictureStep) {
+        if (machineId != 0) buildMachineReveal(machineId);
+        const float wait = startDelay + (_conversationStep == 0 ? 0.5f : 0.1f);
+        runAction(gx::Sequence::create(gx::DelayTime::create(wait), armTap, nullptr));
+    } else {
+        const float w = _screenSize.width;
+        const float h = _screenSize.height;
+        const int speaker = _bubbleOnLeft ? _leftCharacter : _rightCharacter;
+        const float y = (speaker == 3 ? 0.3f : 0.5f) * h;
+        auto bubble = TutorialBubble::create(_bubbleOnLeft ? 0 : 1);
+        if (bubble) {
+            bubble->setPosition(_bubbleOnLeft ? gx::Vec2(350, y) : gx::Vec2(w - 350, y));
+            bubble->setScale(0);
+            bubble->setText(_bubbleText);
+            addChild(bubble.get());
+            (_bubbleOnLeft ? _leftBubble : _rightBubble) = bubble;
+            const float wait = startDelay + (_conversationStep == 0 ? 0.8f : 0.2f);
+            bubble->runAction(gx::Sequence::create(gx::DelayTime::create(wait), gx::CallFunc::create([] {
+                                                       SoundPlayer::getInstance()->playEffect(
+                                                           "tutorial_bubble_show_02.aifc", 0.6f);
+                                                   }),
+                                                   gx::EaseBackOut::create(gx::ScaleTo::create(0.45f, 1.0f)),
+                                                   gx::DelayTime::create(0.1f), armTap, nullptr));
+        } else {
+            // Without its frames the step still takes its tap.
+            runAction(gx::Sequence::create(gx::DelayTime::create(startDelay + 0.1f), armTap, nullptr));
+        }
+    }
+    QMUtils::dispatchCustomEvent("TUTORIAL_STEP_CHANGED", this);
+}
+
+void TutorialLayer::hideCharacterBubbleLeft(float duration) {
+    if (_leftPortrait) {
+        _leftPortrait->stopAllActions();
+        _leftPortrait->runAction(
+            gx::Sequence::create(gx::EaseSineIn::create(gx::MoveTo::create(duration, gx::Vec2(-800, -200))),
+                                 gx::RemoveSelf::create(), nullptr));
+        _leftPortrait.reset();
+    }
+    if (_leftBubble) {
+        _leftBubble->stopAllActions();
+        const float y = _leftBubble->getPositionY() - 100;
+        _leftBubble->runAction(
+            gx::Sequence::create(gx::EaseSineIn::create(gx::MoveTo::create(duration, gx::Vec2(-500, y))),
+                                 gx::RemoveSelf::create(), nullptr));
+        _leftBubble.reset();
+    }
+}
+
+void TutorialLayer::hideCharacterBubbleRight(float duration) {
+    const float w = _screenSize.width;
+    if (_rightPortrait) {
+        _rightPortrait->stopAllActions();
+        _rightPortrait->runAction(
+            gx::Sequence::create(gx::EaseSineIn::create(gx::MoveTo::create(duration, gx::Vec2(w + 800, -200))),
+                                 gx::RemoveSelf::create(), nullptr));
+        _rightPortrait.reset();
+    }
+    if (_rightBubble) {
+        _rightBubble->stopAllActions();
+        const float y = _rightBubble->getPositionY() - 100;
+        _rightBubble->runAction(
+            gx::Sequence::create(gx::EaseSineIn::create(gx::MoveTo::create(duration, gx::Vec2(w + 500, y))),
+                                 gx::RemoveSelf::create(), nullptr));
+        _rightBubble.reset();
+    }
+}
+
+// --- touches ---------------------------------------------------------------------
+
+gx::Vec2 TutorialLayer::touchLocation(gx::Touch* touch) const {
+    return gx::Director::getInstance()->convertToGL(touch->getLocationInView());
+}
+
+bool TutorialLayer::onTouchBegan(gx::Touch* touch, gx::Event*) {
+    if (_inactive) return false;
+    auto keepAlive = shared_from_this();
+    continueConversation();
+    auto record = TouchPointInfo::create(touchLocation(touch));
+    if (record) {
+        record->touch = touch;
+        _touches.push_back(record);
+    }
+    return true;
+}
+
+void TutorialLayer::onTouchMoved(gx::Touch* touch, gx::Event*) {
+    for (auto& record : _touches)
+        if (record->touch == touch) {
+            record->currentPosition = touchLocation(touch);
+            return;
+        }
+}
+
+void TutorialLayer::onTouchEnded(gx::Touch* touch, gx::Event*) {
+    if (!_inactive) removeTouch(touch);
+}
+
+void TutorialLayer::onTouchCancelled(gx::Touch* touch, gx::Event*) {
+    removeTouch(touch);
+}
+
+void TutorialLayer::removeTouch(gx::Touch* touch) {
+    auto it = std::find_if(_touches.begin(), _touches.end(),
+                           [touch](const std::shared_ptr<TouchPointInfo>& r) { return r->touch == touch; });
+    if (it != _touches.end()) _touches.erase(it);
+}
+
+// --- visibility ------------------------------------------------------------------
+
+void TutorialLayer::hideIfIdle() {
+    if (_dimHidden && !_bubblesShown && !_taskListShown && _blackBarsHidden && !_uiArrowHolder && !_uiFingerHolder &&
+        !_dragFingerShown)
+        setVisible(false);
+}
+
+void TutorialLayer::removeChildWithTag(int tag) {
+    gx::Node* child = _container->getChildByTag(tag);
+    if (!child) return;
+    child->removeFromParent();
+    // The overlay forgets the hint it held, so that showing it again builds a
+    // new one and the removed one no longer counts as shown.
+    if (_uiArrowHolder && child == _uiArrowHolder.get()) {
+        _uiArrowHolder.reset();
+        _uiArrow.reset();
+        _uiArrowShown = false;
+    } else if (_uiFingerHolder && child == _uiFingerHolder.get()) {
+        _uiFingerHolder.reset();
+        _uiFinger.reset();
+        _uiFingerShown = false;
+    }
+    hideIfIdle();
+}
+
+void TutorialLayer::setChildVisibleWithTag(int tag, bool visible) {
+    if (auto* child = _container->getChildByTag(tag)) child->setVisible(visible);
+}
+
+void TutorialLayer::clearHighlightContainer() {
+    if (auto* holder = getChildByTag(kHighlightTag)) {
+        // A reveal still running would show the next reward's pictures early.
+        holder->stopAllActions();
+        holder->removeAllChildren();
+    }
+}
+
+// --- hints and effects -------------------------------------------------------------
+
+float TutorialLayer::arrowRotationForDirection(int direction) {
+    switch (direction) {
+    case 1:
+        return 180;
+    case 2:
+        return 225;
+    case 3:
+        return -90;
+    case 4:
+        return -45;
+    case 5:
+        return 0;
+    case 6:
+        return 45;
+    case 7:
+        return 90;
+    case 8:
+        return 220;
+    default:
+        return 135;
+    }
+}
+
+void TutorialLayer::showUiArrow(const gx::Vec2& position, int direction, float distance) {
+    setVisible(true);
+    bool restartBobbing = true;
+    if (_uiArrowHolder) {
+        _uiArrowHolder->stopAllActions();
+        restartBobbing = distance != _uiArrowDistance;
+    } else {
+        _uiArrowHolder = tutorialEmptySprite();
+        _uiArrow = QMUtils::createSpriteWithAnchor("tutorial_ui_arrow.png", gx::Vec2::ZERO, gx::Vec2(1, 0.5f), 1.0f);
+        if (!_uiArrowHolder || !_uiArrow) {
+            _uiArrowHolder.reset();
+            _uiArrow.reset();
+            return;
+        }
+        _uiArrowHolder->setTag(kArrowTag);
+        _uiArrowHolder->addChild(_uiArrow.get());
+        _container->addChild(_uiArrowHolder.get());
+    }
+    if (restartBobbing) {
+        _uiArrow->stopActionByTag(kArrowBobTag);
+        _uiArrow->setPosition(gx::Vec2(-distance, 0));
+        auto* bob = gx::RepeatForever::create(
+            gx::Sequence::create(gx::EaseSineOut::create(gx::MoveBy::create(0.5f, gx::Vec2(-50, 0))),
+                                 gx::EaseSineIn::create(gx::MoveBy::create(0.5f, gx::Vec2(50, 0))), nullptr));
+        bob->setTag(kArrowBobTag);
+        _uiArrow->runAction(bob);
+        _uiArrowDistance = distance;
+    }
+    _uiArrowHolder->setPosition(position);
+    setUiArrowDirection(direction);
+    _uiArrowShown = true;
+}
+
+void TutorialLayer::setUiArrowPosition(const gx::Vec2& position) {
+    if (_uiArrowHolder) _uiArrowHolder->setPosition(position);
+}
+
+void TutorialLayer::setUiArrowDirection(int direction) {
+    if (_uiArrowHolder) _uiArrowHolder->setRotation(arrowRotationForDirection(direction));
+}
+
+void TutorialLayer::hideUiArrow() {
+    if (!_uiArrowShown) return;
+    _uiArrowShown = false;
+    if (_uiArrowHolder) {
+        _uiArrowHolder->stopAllActions();
+        _uiArrowHolder->removeFromParent();
+    }
+    _uiArrowHolder.reset();
+    _uiArrow.reset();
+    hideIfIdle();
+}
+
+void TutorialLayer::showUiFinger(const gx::Vec2& position) {
+    setVisible(true);
+    if (_uiFingerHolder) {
+        // An existing hint stays where it is.
+        _uiFingerHolder->stopAllActions();
+    } else {
+        _uiFingerHolder = tutorialEmptySprite();
+        auto ring = QMUtils::createSpriteFromFrame("tutorial_ui_finger_ring.png");
+        _uiFinger = QMUtils::createSpriteFromFrame("tutorial_ui_finger.png");
+        if (!_uiFingerHolder || !ring || !_uiFinger) {
+            _uiFingerHolder.reset();
+            _uiFinger.reset();
+            return;
+        }
+        _uiFingerHolder->setTag(kTapHintTag);
+        _container->addChild(_uiFingerHolder.get());
+        _uiFingerHolder->addChild(ring.get());
+        ring->runAction(gx::RepeatForever::create(
+            gx::Sequence::create(gx::EaseSineOut::create(gx::ScaleTo::create(0.3f, 1.0f)),
+                                 gx::EaseSineIn::create(gx::ScaleTo::create(0.3f, 0.6f)), nullptr)));
+        _uiFingerHolder->addChild(_uiFinger.get());
+        _uiFingerHolder->setPosition(position);
+        _uiFinger->setOpacity(0);
+        _uiFinger->runAction(gx::EaseSineOut::create(gx::FadeTo::create(0.25f, 255)));
+        _uiFinger->runAction(gx::RepeatForever::create(
+            gx::Sequence::create(gx::EaseSineOut::create(gx::ScaleTo::create(0.3f, 1.0f)),
+                                 gx::EaseSineIn::create(gx::ScaleTo::create(0.3f, 0.9f)), nullptr)));
+    }
+    _uiFingerShown = true;
+}
+
+void TutorialLayer::setUiFingerPosition(const gx::Vec2& position) {
+    if (_uiFingerHolder) _uiFingerHolder->setPosition(position);
+}
+
+void TutorialLayer::hideUiFinger() {
+    if (!_uiFingerShown) return;
+    _uiFingerShown = false;
+    if (!_uiFinger || !_uiFingerHolder) {
+        _uiFingerHolder.reset();
+        _uiFinger.reset();
+        hideIfIdle();
+        return;
+    }
+    _uiFinger->stopAllActions();
+    std::weak_ptr<TutorialLayer> weak = shared_from_this();
+    std::weak_ptr<gx::Sprite> fading = _uiFingerHolder;
+    _uiFinger->runAction(gx::Sequence::create(gx::EaseSineOut::create(gx::FadeTo::create(0.15f, 0)),
+                                              gx::CallFunc::create([weak, fading] {
+                                                  auto self = weak.lock();
+                                                  auto holder = fading.lock();
+                                                  if (!self || !holder) return;
+                                                  // A hint shown again meanwhile was built anew.
+                                                  if (self->_uiFingerHolder != holder) return;
+                                                  holder->removeFromParent();
+                                                  self->_uiFingerHolder.reset();
+                                                  self->_uiFinger.reset();
+                                                  self->hideIfIdle();
+                                              }),
+                                              nullptr));
+}
+
+void TutorialLayer::showDragFinger(const gx::Vec2& from, const gx::Vec2& to) {
+    setVisible(true);
+    if (_dragFingerHolder) {
+        // The drag stops where it is; finger and ring keep pulsing.
+        _dragFingerHolder->stopAllActions();
+        _dragFingerShown = true;
+        return;
+    }
+    _dragFingerHolder = tutorialEmptySprite();
+    auto ring = QMUtils::createSpriteFromFrame("tutorial_ui_finger_ring.png");
+    _dragFinger = QMUtils::createSpriteFromFrame("tutorial_ui_finger.png");
+    if (!_dragFingerHolder || !ring || !_dragFinger) {
+        _dragFingerHolder.reset();
+        _dragFinger.reset();
+        return;
+    }
+    _container->addChild(_dragFingerHolder.get());
+    _dragFingerHolder->addChild(ring.get());
+    ring->runAction(gx::RepeatForever::create(
+        gx::Sequence::create(gx::ScaleTo::create(0, 1.0f), gx::EaseSineInOut::create(gx::ScaleTo::create(0.3f, 0.6f)),
+                             gx::DelayTime::create(1.0f), nullptr)));
+    _dragFingerHolder->addChild(_dragFinger.get());
+    _dragFinger->runAction(gx::RepeatForever::create(
+        gx::Sequence::create(gx::ScaleTo::create(0, 1.0f), gx::EaseSineInOut::create(gx::ScaleTo::create(0.3f, 0.9f)),
+                             gx::DelayTime::create(1.0f), nullptr)));
+    _dragFingerHolder->setPosition(from);
+    _dragFingerHolder->runAction(gx::RepeatForever::create(gx::Sequence::create(
+        gx::MoveTo::create(0, from), gx::DelayTime::create(0.3f),
+        gx::EaseSineInOut::create(gx::MoveTo::create(0.5f, to)), gx::DelayTime::create(0.5f), nullptr)));
+    _dragFingerShown = true;
+}
+
+void TutorialLayer::hideDragFinger() {
+    if (!_dragFingerShown) return;
+    _dragFingerShown = false;
+    if (_dragFingerHolder) _dragFingerHolder->removeFromParent();
+    _dragFingerHolder.reset();
+    _dragFinger.reset();
+    hideIfIdle();
+}
+
+void TutorialLayer::showDim() {
+    if (_dimShown) return;
+    _dimShown = true;
+    _dim->setVisible(true);
+    _dim->stopAllActions();
+    _dim->runAction(gx::FadeTo::create(0.2f, static_cast<unsigned char>(static_cast<int>(_dimOpacity * 255))));
+    _dimHidden = false;
+}
+
+void TutorialLayer::hideDim() {
+    if (!_dimShown) return;
+    _dimShown = false;
+    _dim->stopAllActions();
+    std::weak_ptr<TutorialLayer> weak = shared_from_this();
+    _dim->runAction(gx::Sequence::create(gx::FadeTo::create(0.2f, 0), gx::CallFunc::create([weak] {
+                                             auto self = weak.lock();
+                                             if (!self) return;
+                                             self->_dim->setVisible(false);
+                                             self->_dimHidden = true;
+                                             self->hideIfIdle();
+                                         }),
+                                         nullptr));
+}
+
+void TutorialLayer::showBlackBars(bool instantly) {
+    if (_blackBarsShown) return;
+    _blackBarsHidden = false;
+    setVisible(true);
+    _blackBarsShown = true;
+    const float slide = instantly ? 0.0f : 1.2f;
+    const float h = _screenSize.height;
+    _blackBarTop->stopAllActions();
+    _blackBarTop->setPosition(gx::Vec2(0, h + _blackBarHeight));
+    _blackBarTop->setVisible(true);
+    _blackBarBottom->stopAllActions();
+    _blackBarBottom->setPosition(gx::Vec2(0, -_blackBarHeight));
+    _blackBarBottom->setVisible(true);
+    if (instantly) {
+        // At once, not a frame later.
+        _blackBarTop->setPosition(gx::Vec2(0, h));
+        _blackBarBottom->setPosition(gx::Vec2(0, 0));
+        return;
+    }
+    _blackBarTop->runAction(gx::EaseSineOut::create(gx::MoveTo::create(slide, gx::Vec2(0, h))));
+    _blackBarBottom->runAction(gx::EaseSineOut::create(gx::MoveTo::create(slide, gx::Vec2(0, 0))));
+}
+
+void TutorialLayer::hideBlackBars() {
+    if (!_blackBarsShown) return;
+    _blackBarsShown = false;
+    const float h = _screenSize.height;
+    _blackBarTop->stopAllActions();
+    _blackBarTop->runAction(
+        gx::EaseSineIn::create(gx::MoveTo::create(0.3f, gx::Vec2(_blackBarTop->getPositionX(), h + _blackBarHeight))));
+    _blackBarBottom->stopAllActions();
+    std::weak_ptr<TutorialLayer> weak = shared_from_this();
+    _blackBarBottom->runAction(gx::Sequence::create(
+        gx::EaseSineIn::create(gx::MoveTo::create(0.3f, gx::Vec2(_blackBarBottom->getPositionX(), -_blackBarHeight))),
+        gx::CallFunc::create([weak] {
+            auto self = weak.lock();
+            if (!self) return;
+            self->_blackBarsHidden = true;
+            self->hideIfIdle();
+        }),
+        nullptr));
+}
+
+void TutorialLayer::addParticleExplosionToContainer(const std::shared_ptr<gx::Node>& container, const gx::Vec2& point) {
+    if (!container) return;
+    SoundPlayer::getInstance()->playEffect("level_up_items.aifc", 1.0f);
+    for (int i = 0; i < 12; ++i) {
+        auto star = QMUtils::createSpriteFromFrame("levelup_star_particle.png");
+        if (!star) continue;
+        star->setPosition(point + gx::Vec2((2 * randomUnit() - 1) * 6, (2 * randomUnit() - 1) * 6));
+        star->setRotation((2 * randomUnit() - 1) * 20);
+        star->setScale(0);
+        container->addChild(star.get());
+        const float flight = 0.8f + 0.3f * randomUnit();
+        const float finalScale = 0.5f + 0.5f * randomUnit();
+        const float angle = 2 * static_cast<float>(M_PI) * randomUnit();
+        const float radius = 100 + 100 * randomUnit();
+        // A negative draw means the star starts at once.
+        const float wait = std::max(0.0f, (2 * randomUnit() - 1) * 0.1f);
+        const gx::Vec2 target = point + gx::Vec2(radius * std::cos(angle), radius * std::sin(angle));
+        star->runAction(gx::Sequence::create(
+            gx::DelayTime::create(wait),
+            gx::Spawn::create(gx::EaseSineInOut::create(gx::ScaleTo::create(0.1f, finalScale)),
+                              gx::EaseOut::create(gx::MoveTo::create(flight, target), 3),
+                              gx::Sequence::create(gx::DelayTime::create(flight - 0.2f), gx::FadeTo::create(0.1f, 0),
+                                                   gx::RemoveSelf::create(), nullptr),
+                              nullptr),
+            nullptr));
+    }
+}
+
+// --- task lists ----------------------------------------------------------------------
+
+TutorialLayer::TaskLine TutorialLayer::taskLineFor(int list, int index, int previousTaskId) {
+    auto text = [](const std::string& key) { return TextManager::getInstance()->getText(key); };
+    TaskLine line;
+    switch (list) {
+    case kTaskListHarpoon:
+        line.taskId = index <= 0 ? 1 : 3;
+        line.text = text(index <= 0 ? "TEXT_TUTORIAL_HARPOON_TASK_1" : "TEXT_TUTORIAL_HARPOON_TASK_2");
+        line.last = index > 0;
+        return line;
+    case kTaskListBaits: {
+        const int row = std::clamp(index, 0, 7);
+        line.taskId = 4 + row;
+        line.text = text(formatString("TEXT_TUTORIAL_BAITS_TASK_%d", row + 1));
+        line.last = row == 7;
+        return line;
+    }
+    case kTaskListNetGun:
+        // Shown as they stand, in every language.
+        line.taskId = index <= 0 ? 13 : 14;
+        line.text = index <= 0 ? "Pick up the net gun" : "Catch all the dummy zombies";
+        line.last = index > 0;
+        return line;
+    case kTaskListZombieUsage:
+        line.taskId = 12;
+        line.text = text("TEXT_TUTORIAL_DRIVETHRU_ZOMBIE_USAGE_TASK_1");
+        line.last = true;
+        return line;
+    default:
+        line.taskId = previousTaskId;
+        return line;
+    }
+}
+
+std::string TutorialLayer::taskEventName(int taskId) {
+    int tutorial = 0;
+    int task = 0;
+    if (taskId == 1 || taskId == 3) {
+        tutorial = 1;
+        task = taskId == 1 ? 1 : 2;
+    } else if (taskId >= 4 && taskId <= 11) {
+        tutorial = 2;
+        task = taskId - 3;
+    } else {
+        return std::string();
+    }
+    return formatString("%s:%s:Task%02d", "Tutorial", tutorial == 1 ? "TutorialHarpoon" : "TutorialBaits", task);
+}
+
+void TutorialLayer::showTaskList(TaskListId list) {
+    const int id = static_cast<int>(list);
+    if (id < kTaskListHarpoon || id > kTaskListZombieUsage)
+        gx::logAt(gx::LogLevel::Warning, "tutorial: task list %d does not exist; its line stays empty", id);
+    setVisible(true);
+    _taskListShown = true;
+    const float w = _screenSize.width;
+    const float h = _screenSize.height;
+    const float s = _uiScale;
+    if (_taskListNode) {
+        // A list opened over another replaces it.
+        unschedule("addNextTask");
+        _taskListNode->removeFromParent();
+    }
+    _taskListNode = tutorialEmptySprite();
+    if (!_taskListNode) return;
+    _taskListNode->setPosition(gx::Vec2(0.5f * w, h - (getDeviceType() == 2 ? 100 : 130) * s));
+    addChild(_taskListNode.get());
+    _taskListHeight = 124 * s;
+    _taskListBackground = QMUtils::createSpriteWithAnchor(
+        "tutorial_task_list_bg.png", gx::Vec2(-5, -0.5f * _taskListHeight), gx::Vec2(0.5f, 0.5f), 1.0f);
+    if (_taskListBackground) {
+        _taskListBackground->setScaleX((w + 10) / 10);
+        _taskListBackground->setScaleY(_taskListHeight / 10);
+        _taskListBackground->setOpacity(0);
+        _taskListBackground->setColor(gx::Color3B::BLACK);
+        _taskListBackground->runAction(gx::EaseSineOut::create(gx::FadeTo::create(0.3f, 63)));
+        _taskListNode->addChild(_taskListBackground.get());
+    }
+    _isLastTask = false;
+    _taskListId = id;
+    _taskIndex = 0;
+    _taskLabel.reset();
+    _taskCheckBox.reset();
+    // No line to tick until the first one has come in.
+    _taskAnimatingIn = true;
+    std::weak_ptr<TutorialLayer> weak = shared_from_this();
+    scheduleOnce(
+        [weak](float) {
+            if (auto self = weak.lock()) self->addNextTask();
+        },
+        0.2f, "addNextTask");
+}
+
+void TutorialLayer::addNextTask() {
+    if (!_taskListNode) return;
+    const TaskLine line = taskLineFor(_taskListId, _taskIndex, _currentTaskId);
+    _currentTaskId = line.taskId;
+    if (line.last) _isLastTask = true;
+    const float w = _screenSize.width;
+    const float y = -0.5f * _taskListHeight;
+    _taskLabel = TextContainer::create(line.text, 0, false, 0, 1, 0.6f, w - 200);
+    float halfWidth = 0;
+    std::weak_ptr<TutorialLayer> weak = shared_from_this();
+    if (_taskLabel) {
+        halfWidth = 0.5f * _taskLabel->getTextWidth() * _taskLabel->getScale();
+        _taskLabel->setPosition(gx::Vec2(-halfWidth + 35, y + 10));
+        QMUtils::setCascadeOpacityRecursiveShared(_taskLabel, true);
+        _taskLabel->setCascadeColorEnabled(true);
+        _taskLabel->setOpacity(0);
+        _taskListNode->addChild(_taskLabel.get());
+        _taskLabel->runAction(gx::Spawn::create(gx::EaseSineIn::create(gx::MoveBy::create(0.2f, gx::Vec2(0, -10))),
+                                                gx::FadeTo::create(0.2f, 216), gx::CallFunc::create([weak] {
+                                                    auto self = weak.lock();
+                                                    if (!self) return;
+                                                    self->_taskAnimatingIn = false;
+                                                    const auto& done = self->_completedTaskIds;
+                                                    if (std::find(done.begin(), done.end(), self->_currentTaskId) !=
+                                                        done.end())
+                                                        self->showPriceAnimationForCurrentTask();
+                                                }),
+                                                nullptr));
+    }
+    _taskCheckBox = QMUtils::createSpriteFromFrame("tutorial_check_box_unchecked.png");
+    if (_taskCheckBox) {
+        _taskCheckBox->setPosition(gx::Vec2(-halfWidth - 15, y + 10));
+        _taskCheckBox->setOpacity(0);
+        _taskListNode->addChild(_taskCheckBox.get());
+        _taskCheckBox->runAction(gx::Spawn::create(gx::EaseSineIn::create(gx::MoveBy::create(0.2f, gx::Vec2(0, -10))),
+                                                   gx::FadeTo::create(0.2f, 255), nullptr));
+    }
+    // Without a label no entry callback runs: the line is in at once.
+    _taskAnimatingIn = static_cast<bool>(_taskLabel);
+    if (!_taskLabel) {
+        const auto& done = _completedTaskIds;
+        if (std::find(done.begin(), done.end(), _currentTaskId) != done.end()) showPriceAnimationForCurrentTask();
+    }
+}
+
+void TutorialLayer::completeTask(int taskId) {
+    if (std::find(_completedTaskIds.begin(), _completedTaskIds.end(), taskId) != _completedTaskIds.end()) return;
+    if (taskId < 1 || taskId > 14)
+        gx::logAt(gx::LogLevel::Warning, "tutorial: task %d is in no list; recorded, nothing ticks", taskId);
+    _completedTaskIds.push_back(taskId);
+    trackTaskCompleted(taskId);
+    // A line not yet in ticks on entry; a closed panel ticks nothing.
+    if (_taskListNode && taskId == _currentTaskId && !_taskAnimatingIn) showPriceAnimationForCurrentTask();
+}
+
+void TutorialLayer::showPriceAnimationForCurrentTask() {
+    std::weak_ptr<TutorialLayer> weak = shared_from_this();
+    auto slideAndFade = [] {
+        return gx::Spawn::create(gx::EaseSineIn::create(gx::MoveBy::create(0.2f, gx::Vec2(0, -10))),
+                                 gx::FadeTo::create(0.2f, 0), nullptr);
+    };
+    if (_taskLabel) {
+        const float scale = _taskLabel->getScale();
+        _taskLabel->runAction(gx::TintTo::create(0.1f, 255, 247, 105));
+        _taskLabel->runAction(gx::Sequence::create(gx::EaseSineOut::create(gx::ScaleTo::create(0.1f, 1.1f * scale)),
+                                                   gx::EaseSineInOut::create(gx::ScaleTo::create(0.1f, scale)),
+                                                   gx::DelayTime::create(0.3f), slideAndFade(),
+                                                   gx::DelayTime::create(0.3f), gx::RemoveSelf::create(), nullptr));
+    }
+    auto carryOn = gx::CallFunc::create([weak] {
+        auto self = weak.lock();
+        if (!self) return;
+        if (self->_isLastTask) {
+            self->removeTaskList();
+            self->hideIfIdle();
+        } else {
+            ++self->_taskIndex;
+            self->addNextTask();
+        }
+    });
+    if (_taskCheckBox) {
+        setSpriteFrameByName(_taskCheckBox, "tutorial_check_box_checked.png");
+        _taskCheckBox->runAction(gx::Sequence::create(
+            gx::EaseSineOut::create(gx::ScaleTo::create(0.1f, 1.1f)),
+            gx::EaseSineInOut::create(gx::ScaleTo::create(0.1f, 1.0f)), gx::DelayTime::create(0.3f), slideAndFade(),
+            gx::DelayTime::create(0.3f), carryOn, gx::RemoveSelf::create(), nullptr));
+    } else if (_taskListNode) {
+        _taskListNode->runAction(gx::Sequence::create(gx::DelayTime::create(1.0f), carryOn, nullptr));
+    }
+    if (_isLastTask && _taskListBackground)
+        _taskListBackground->runAction(gx::Sequence::create(
+            gx::DelayTime::create(0.6f), gx::EaseSineIn::create(gx::FadeTo::create(0.2f, 0)), nullptr));
+    runAction(gx::Sequence::create(gx::DelayTime::create(0.2f), gx::CallFunc::create([] {
+                                       SoundPlayer::getInstance()->playEffect("tutorial_task_complete.aifc", 1.0f);
+                                   }),
+                                   nullptr));
+}
+
+void TutorialLayer::removeTaskList() {
+    if (_taskListNode) _taskListNode->removeFromParent();
+    _taskListNode.reset();
+    _taskListBackground.reset();
+    _taskCheckBox.reset();
+    _taskLabel.reset();
+    _taskListShown = false;
+}
+
+void TutorialLayer::trackTaskCompleted(int taskId) {
+    const std::string name = taskEventName(taskId);
+    if (name.empty()) return;
+    trackTutorialTask(taskId <= 3 ? 1 : 2, taskId == 1 ? 1 : taskId == 3 ? 2 : taskId - 3);
+    // The tracker drops tutorial reports; the named event reaches the
+    // analytics service through the bridge.
+    analyticsCustomEvent(name);
+}

@@ -1,0 +1,279 @@
+#pragma once
+
+// The overlay through which the game teaches. A scene creates one, adds it
+// above its content and hands the same pointer to the popups it opens; it
+// then starts numbered conversations of the tutorial script. A conversation
+// is a list of steps, each showing character portraits at the screen edges
+// and a speech bubble (or, for the reward conversations, a row of reward
+// pictures); every step takes one tap. While a conversation runs the overlay
+// claims and swallows every touch; before the first one and after the end
+// touches pass through to the scene.
+//
+// The overlay posts "TUTORIAL_STEP_CHANGED" once per presented step and
+// "TUTORIAL_BUBBLE_HIDDEN" 0.35 s after the closing tap, both with itself as
+// user data; listeners read getConversationId and getConversationStep.
+// A conversation started while another closes (inside a "TUTORIAL_BUBBLE_HIDDEN"
+// handler too) keeps its portraits, bubble and touches: the end of the old one
+// removes only what belonged to it.
+//
+// Besides conversations the overlay points at the scene's own interface
+// (arrow, tap and drag hints), dims the screen, shows cinematic bars and star
+// bursts, and in the first levels shows a task list that ticks off as the
+// player acts. None of these claims a touch.
+
+#include "engine/base/Types.h"
+#include "engine/math/Geometry.h"
+#include "engine/scene/Sprite.h"
+#include "game/core/shell/Allocators.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace gx {
+class Event;
+class EventListener;
+class Touch;
+} // namespace gx
+
+class TextContainer;
+class TouchPointInfo;
+
+// A speech bubble: its own position is the point its spike points at; the
+// body (490 x 190 points) stands above it towards the speaker's far side.
+class TutorialBubble : public QMBase<gx::Sprite> {
+public:
+    // side 0: the left character speaks, 1: the right one. Null when the
+    // bubble's frames are not loaded.
+    static std::shared_ptr<TutorialBubble> create(int side);
+    bool initWithSide(int side);
+    // Replaces the text; an empty text leaves the bubble empty.
+    void setText(const std::string& text);
+
+    int getSide() const { return _side; }
+    const std::shared_ptr<gx::Sprite>& getContent() const { return _content; }
+    // The body's centre relative to the bubble's position.
+    gx::Vec2 bodyCentre() const;
+
+    bool _spikeOnLeft = true;
+
+private:
+    int _side = 0;
+    std::shared_ptr<gx::Sprite> _frameNode;
+    std::shared_ptr<gx::Sprite> _content;
+};
+
+// The tutorial task lists: 1 harpoon, 2 baits, 3 net gun and dummy zombies,
+// 4 drive-thru zombie usage.
+enum TaskListId { kTaskListHarpoon = 1, kTaskListBaits = 2, kTaskListNetGun = 3, kTaskListZombieUsage = 4 };
+
+class TutorialLayer : public QMBase<gx::Node>, public std::enable_shared_from_this<TutorialLayer> {
+public:
+    static constexpr int kTapHintTag = 2000;
+    static constexpr int kArrowTag = 2001;
+    static constexpr int kHighlightTag = 2002;
+    static constexpr int kArrowBobTag = 599;
+    // The reward row's tags: shines 400 to 403, then icon and amount of each
+    // resource (404/405 laboratory, 406/407 power, 408/409 smelting,
+    // 410/411 water).
+    static constexpr int kFirstShineTag = 400;
+    static constexpr int kFirstRewardTag = 404;
+
+    static std::shared_ptr<TutorialLayer> create();
+    bool init() override;
+    void update(float dt) override {}
+
+    // A conversation starter for screens that take one as a callback (the
+    // slot machine): holds the overlay weakly.
+    // test-only: read by tests to see what started a conversation
+    std::function<void(int)> conversationStarter();
+
+    void startConversation(int conversation);
+    void continueConversation();
+    void hideCharacterBubbles();
+    // The script: sets the current step up and presents it.
+    void showNextCharacterBubble();
+    void hideCharacterBubbleLeft(float duration);
+    void hideCharacterBubbleRight(float duration);
+
+    bool onTouchBegan(gx::Touch* touch, gx::Event* event);
+    void onTouchMoved(gx::Touch* touch, gx::Event* event);
+    void onTouchEnded(gx::Touch* touch, gx::Event* event);
+    void onTouchCancelled(gx::Touch* touch, gx::Event* event);
+    void removeTouch(gx::Touch* touch);
+
+    void hideIfIdle();
+    // Removes the tap hint (2000) or the arrow (2001) at once; the hint can be
+    // shown again and no longer keeps the overlay visible.
+    void removeChildWithTag(int tag);
+    void setChildVisibleWithTag(int tag, bool visible);
+    void clearHighlightContainer();
+
+    // Pointing hints and effects; none of them claims touches.
+    void showUiArrow(const gx::Vec2& position, int direction, float distance);
+    void setUiArrowPosition(const gx::Vec2& position);
+    void setUiArrowDirection(int direction);
+    void hideUiArrow();
+    void showUiFinger(const gx::Vec2& position);
+    void setUiFingerPosition(const gx::Vec2& position);
+    void hideUiFinger();
+    void showDragFinger(const gx::Vec2& from, const gx::Vec2& to);
+    void hideDragFinger();
+    void showDim();
+    void hideDim();
+    void showBlackBars(bool instantly);
+    void hideBlackBars();
+    // Twelve stars fly out of the point and remove themselves within 1.2 s.
+    void addParticleExplosionToContainer(const std::shared_ptr<gx::Node>& container, const gx::Vec2& point);
+    // The clockwise rotation of an arrow direction (1 to 8; others 135).
+    static float arrowRotationForDirection(int direction);
+
+    // Task lists: the panel shows one task at a time and ticks it when it is
+    // reported done (also when reported before its line appears).
+    void showTaskList(TaskListId list);
+    void completeTask(int taskId);
+    void addNextTask();
+    void showPriceAnimationForCurrentTask();
+    void removeTaskList();
+    void trackTaskCompleted(int taskId);
+    // The task id, text and last mark of a list's line; a list outside 1..4
+    // keeps the given task id and has an empty text.
+    struct TaskLine {
+        int taskId = 0;
+        std::string text;
+        bool last = false;
+    };
+    static TaskLine taskLineFor(int list, int index, int previousTaskId);
+    // The analytics event name of a completed task; empty when it is not
+    // reported.
+    static std::string taskEventName(int taskId);
+
+    int getConversationId() const { return _conversationId; }
+    int getConversationStep() const { return _conversationStep; }
+    bool isConversationRunning() const { return _conversationRunning; }
+    bool isWaitingForTap() const { return _waitingForTap; }
+    bool isLastStep() const { return _isLastStep; }
+    bool areBubblesShown() const { return _bubblesShown; }
+    bool isInactive() const { return _inactive; }
+    bool isDimShown() const { return _dimShown; }
+    bool isDimHidden() const { return _dimHidden; }
+    int getLeftCharacter() const { return _leftCharacter; }
+    int getRightCharacter() const { return _rightCharacter; }
+    bool isBubbleOnLeft() const { return _bubbleOnLeft; }
+    const std::string& getBubbleText() const { return _bubbleText; }
+    bool isPictureStep() const { return _pictureStep; }
+    float getDimOpacity() const { return _dimOpacity; }
+    const std::shared_ptr<gx::Sprite>& getDim() const { return _dim; }
+    const std::shared_ptr<gx::Node>& getContainer() const { return _container; }
+    const std::shared_ptr<gx::Node>& getHighlightContainer() const { return _highlightContainer; }
+    const std::shared_ptr<TutorialBubble>& getLeftBubble() const { return _leftBubble; }
+    const std::shared_ptr<TutorialBubble>& getRightBubble() const { return _rightBubble; }
+    const std::shared_ptr<gx::Sprite>& getLeftPortrait() const { return _leftPortrait; }
+    const std::shared_ptr<gx::Sprite>& getRightPortrait() const { return _rightPortrait; }
+    const std::shared_ptr<gx::Node>& getMachinePicture() const { return _machinePicture; }
+    const std::shared_ptr<gx::Sprite>& getUiArrowHolder() const { return _uiArrowHolder; }
+    const std::shared_ptr<gx::Sprite>& getUiArrow() const { return _uiArrow; }
+    bool isUiArrowShown() const { return _uiArrowShown; }
+    const std::shared_ptr<gx::Sprite>& getUiFingerHolder() const { return _uiFingerHolder; }
+    const std::shared_ptr<gx::Sprite>& getUiFinger() const { return _uiFinger; }
+    bool isUiFingerShown() const { return _uiFingerShown; }
+    const std::shared_ptr<gx::Sprite>& getDragFingerHolder() const { return _dragFingerHolder; }
+    bool isDragFingerShown() const { return _dragFingerShown; }
+    const std::shared_ptr<gx::Sprite>& getBlackBarTop() const { return _blackBarTop; }
+    const std::shared_ptr<gx::Sprite>& getBlackBarBottom() const { return _blackBarBottom; }
+    float getBlackBarHeight() const { return _blackBarHeight; }
+    bool areBlackBarsShown() const { return _blackBarsShown; }
+    bool areBlackBarsHidden() const { return _blackBarsHidden; }
+    bool isTaskListShown() const { return _taskListShown; }
+    const std::shared_ptr<gx::Sprite>& getTaskListNode() const { return _taskListNode; }
+    const std::shared_ptr<gx::Sprite>& getTaskListBackground() const { return _taskListBackground; }
+    int getTaskListId() const { return _taskListId; }
+    int getTaskIndex() const { return _taskIndex; }
+    int getCurrentTaskId() const { return _currentTaskId; }
+    bool isLastTask() const { return _isLastTask; }
+    const std::shared_ptr<TextContainer>& getTaskLabel() const { return _taskLabel; }
+    const std::shared_ptr<gx::Sprite>& getTaskCheckBox() const { return _taskCheckBox; }
+    const std::vector<int>& getCompletedTaskIds() const { return _completedTaskIds; }
+
+protected:
+    TutorialLayer() = default;
+
+private:
+    // Applies a scripted step's settings; false when the number has no
+    // conversation or the step is past its end. Sets the machine to reveal
+    // (0 for none) and the start delay.
+    bool applyScriptedStep(int& machineId, float& startDelay);
+    void applyFallbackStep();
+    // The reward conversations: a row of four home resources (88 to 90),
+    // one bought black-market item (91) or one resource taken from an offer
+    // (86, 87).
+    void showResourceRow(int conversation);
+    void showBoughtOffer();
+    void showOfferResource(int conversation);
+    void showSingleReward(const std::string& icon, int amount);
+    void presentStep(float startDelay, int machineId);
+    void buildMachineReveal(int machineId);
+    std::shared_ptr<gx::Sprite> buildPortrait(int code, bool right);
+    void endConversation(unsigned serial);
+    gx::Vec2 touchLocation(gx::Touch* touch) const;
+
+    std::shared_ptr<gx::Node> _container;
+    std::shared_ptr<gx::Node> _highlightContainer;
+    std::vector<std::shared_ptr<gx::EventListener>> _listeners;
+    std::vector<std::shared_ptr<TouchPointInfo>> _touches;
+    gx::Size _screenSize;
+    float _uiScale = 1.0f;
+    int _conversationId = 0;
+    int _conversationStep = 0;
+    // Counts started conversations: the end of one that closes leaves alone
+    // whatever a later one has put up.
+    unsigned _conversationSerial = 0;
+    bool _conversationRunning = false;
+    bool _isLastStep = false;
+    bool _waitingForTap = false;
+    bool _bubblesShown = false;
+    bool _inactive = true;
+    bool _listenersEnabled = false;
+    int _leftCharacter = 0;
+    int _rightCharacter = 0;
+    bool _bubbleOnLeft = true;
+    std::string _bubbleText;
+    bool _pictureStep = false;
+    std::shared_ptr<gx::Sprite> _leftPortrait;
+    std::shared_ptr<gx::Sprite> _rightPortrait;
+    std::shared_ptr<TutorialBubble> _leftBubble;
+    std::shared_ptr<TutorialBubble> _rightBubble;
+    std::shared_ptr<gx::Node> _machinePicture;
+    std::shared_ptr<gx::Sprite> _dim;
+    bool _dimShown = false;
+    bool _dimHidden = true;
+    float _dimOpacity = 0;
+    std::shared_ptr<gx::Sprite> _blackBarTop;
+    std::shared_ptr<gx::Sprite> _blackBarBottom;
+    float _blackBarHeight = 100;
+    bool _blackBarsShown = false;
+    bool _blackBarsHidden = true;
+    std::shared_ptr<gx::Sprite> _uiArrowHolder;
+    std::shared_ptr<gx::Sprite> _uiArrow;
+    bool _uiArrowShown = false;
+    float _uiArrowDistance = 0;
+    std::shared_ptr<gx::Sprite> _uiFingerHolder;
+    std::shared_ptr<gx::Sprite> _uiFinger;
+    bool _uiFingerShown = false;
+    std::shared_ptr<gx::Sprite> _dragFingerHolder;
+    std::shared_ptr<gx::Sprite> _dragFinger;
+    bool _dragFingerShown = false;
+    bool _taskListShown = false;
+    std::shared_ptr<gx::Sprite> _taskListNode;
+    std::shared_ptr<gx::Sprite> _taskListBackground;
+    float _taskListHeight = 0;
+    int _taskListId = 0;
+    int _taskIndex = 0;
+    int _currentTaskId = 0;
+    bool _isLastTask = false;
+    std::shared_ptr<TextContainer> _taskLabel;
+    std::shared_ptr<gx::Sprite> _taskCheckBox;
+    bool _taskAnimatingIn = false;
+    std::vector<int> _completedTaskIds;
+};

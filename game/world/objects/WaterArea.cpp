@@ -1,0 +1,178 @@
+#include "game/world/objects/WaterArea.h"
+
+#include "engine/base/Log.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr float kTwoPi = 6.28318530718f;
+constexpr float kWaterAreaPi = 3.14159265359f;
+// Pull of a column toward its rest height, and its damping, per update.
+constexpr float kTension = 0.03f;
+constexpr float kDamping = 0.008f;
+// Share of a height difference passed to a neighbour per spreading pass.
+constexpr float kSpread = 0.02f;
+
+bool waterFinite(float v) {
+    return std::isfinite(v);
+}
+
+} // namespace
+
+WaterArea::WaterArea() : _color(54 / 255.0f, 80 / 255.0f, 135 / 255.0f, 0.7f) {
+    struct Shape {
+        float wavelength, phaseSpeed, phaseFactor;
+    };
+    const Shape shapes[3] = {{500, 1, kWaterAreaPi / 4}, {300, 1, kWaterAreaPi / 2}, {400, -1, kWaterAreaPi / 3}};
+    for (int i = 0; i < 3; ++i) {
+        Wave& w = _waves[i];
+        w.amplitude = 1;
+        w.wavelength = shapes[i].wavelength;
+        w.phaseTime = 0;
+        w.phaseSpeed = shapes[i].phaseSpeed;
+        w.waveNumber = kTwoPi / shapes[i].wavelength;
+        w.phaseFactor = shapes[i].phaseFactor;
+    }
+}
+
+std::shared_ptr<WaterArea> WaterArea::create() {
+    return qm_node_allocator<WaterArea>::create();
+}
+
+void WaterArea::setUp(const gx::Vec2& position, const gx::Size& size, float columnWidth, float margin, float viewWidth,
+                      float edgeFade) {
+    _columns.clear();
+    _vertices.clear();
+    _quad = {};
+    _columnCount = 0;
+    _spacing = 0;
+    _windowColumns = 0;
+    _firstShown = _endShown = 0;
+    clear();
+    _position = position;
+    _size = size;
+    _margin = margin;
+    _viewWidth = viewWidth;
+    if (!waterFinite(position.x) || !waterFinite(position.y) || !waterFinite(size.width) || !waterFinite(size.height) ||
+        !waterFinite(columnWidth) || !waterFinite(margin) || !waterFinite(viewWidth) || !waterFinite(edgeFade) ||
+        columnWidth <= 0 || size.width <= 0) {
+        gx::logAt(gx::LogLevel::Warning, "water area: no columns (width %g, column width %g)", double(size.width),
+                  double(columnWidth));
+        return;
+    }
+    const float count = std::floor(size.width / columnWidth);
+    // Under two columns there is no spacing to speak of (and no strip).
+    if (count < 2 || count > 100000) {
+        gx::logAt(gx::LogLevel::Warning, "water area: no columns (%g would fit)", double(count));
+        return;
+    }
+    _columnCount = int(count);
+    _spacing = size.width / float(_columnCount - 1);
+    _marginColumns = margin / _spacing;
+    const int window = int(std::floor(viewWidth / _spacing)) + 2 * int(std::floor(margin / _spacing));
+    _windowColumns = std::max(0, std::min(window, _columnCount));
+    _vertices.assign(size_t(2 * _columnCount), gx::Vec2());
+    _columns.reserve(size_t(_columnCount));
+    for (int i = 0; i < _columnCount; ++i) {
+        const float l = float(i) * _spacing;
+        Column c;
+        if (edgeFade > 0 && l < edgeFade)
+            c.edgeFactor = l / edgeFade;
+        else if (edgeFade > 0 && l > size.width - edgeFade)
+            c.edgeFactor = 1 - (l - (size.width - edgeFade)) / edgeFade;
+        c.edgeFactor = std::max(0.0f, std::min(1.0f, c.edgeFactor));
+        c.speed = 0;
+        c.restHeight = c.height = position.y;
+        c.x = position.x + l;
+        c.maxRise = size.height;
+        _columns.push_back(c);
+        _vertices[size_t(i)] = gx::Vec2(position.x + size.width - l, position.y + size.height);
+        _vertices[size_t(_columnCount + i)] = gx::Vec2(position.x + l, position.y);
+    }
+}
+
+void WaterArea::updateWater(const gx::Vec2& reference, float dt) {
+    if (waterFinite(dt))
+        for (Wave& w : _waves) w.phaseTime += w.phaseSpeed * dt;
+    if (_columnCount < 2) return;
+    if (waterFinite(reference.x) && reference.x >= _position.x - _size.width &&
+        reference.x <= _position.x + _size.width) {
+        const float g = std::max(0.0f, (std::max(reference.x - _margin, _position.x) - _position.x) / _spacing);
+        _firstShown = std::min(_columnCount, int(std::floor(g)));
+        _endShown = std::min(_columnCount, _firstShown + _windowColumns);
+        stepSprings();
+    }
+    placeSurface();
+    redraw();
+}
+
+void WaterArea::stepSprings() {
+    for (Column& c : _columns) {
+        c.speed += (c.restHeight - c.height) * kTension - c.speed * kDamping;
+        c.height += c.edgeFactor * c.speed;
+        c.height = std::min(c.height, c.restHeight + c.maxRise);
+    }
+    const int n = _columnCount;
+    for (int pass = 0; pass < _passes; ++pass) {
+        // The end columns have a neighbour on one side only.
+        for (int j = 0; j < n; ++j) {
+            Column& c = _columns[size_t(j)];
+            if (j > 0) {
+                Column& left = _columns[size_t(j - 1)];
+                c.leftDelta = (c.height - left.height) * kSpread;
+                left.speed = left.edgeFactor * (left.speed + c.leftDelta);
+            }
+            if (j < n - 1) {
+                Column& right = _columns[size_t(j + 1)];
+                c.rightDelta = (c.height - right.height) * kSpread;
+                right.speed = right.edgeFactor * (right.speed + c.rightDelta);
+            }
+        }
+        for (int j = 0; j < n - 1; ++j) {
+            const Column& c = _columns[size_t(j)];
+            if (j > 0) {
+                Column& left = _columns[size_t(j - 1)];
+                left.height += c.leftDelta * left.edgeFactor;
+            }
+            Column& right = _columns[size_t(j + 1)];
+            right.height += c.rightDelta * right.edgeFactor;
+        }
+    }
+}
+
+void WaterArea::placeSurface() {
+    for (int i = _firstShown; i < _endShown; ++i) {
+        const Column& c = _columns[size_t(i)];
+        float rise = 0;
+        for (const Wave& w : _waves) rise += w.amplitude * std::cos(c.x * w.waveNumber - w.phaseFactor * w.phaseTime);
+        _vertices[size_t(_columnCount + i)] = gx::Vec2(c.x, c.height + rise * c.edgeFactor);
+    }
+}
+
+void WaterArea::redraw() {
+    clear();
+    const int n = _columnCount;
+    for (int i = _firstShown; i + 1 < _endShown; ++i) {
+        // The fixed edge runs right to left: column i's fixed vertex is n-1-i.
+        _quad[0] = _vertices[size_t(n + i)];
+        _quad[1] = _vertices[size_t(n + i + 1)];
+        _quad[2] = _vertices[size_t(n - 2 - i)];
+        _quad[3] = _vertices[size_t(n - 1 - i)];
+        drawSolidPoly(_quad.data(), 4, _color);
+    }
+}
+
+void WaterArea::splash(float x, float strength) {
+    if (_columnCount < 2 || !waterFinite(x) || !waterFinite(strength)) return;
+    if (!(x > _position.x && x < _position.x + _size.width)) return;
+    const int i = std::min(_columnCount - 1, int(std::floor((x - _position.x) / _spacing)));
+    Column& c = _columns[size_t(i)];
+    c.speed = c.edgeFactor * strength;
+}
+
+gx::Vec2 WaterArea::getSurfacePoint(int column) const {
+    if (column < 0 || column >= _columnCount) return gx::Vec2();
+    return _vertices[size_t(_columnCount + column)];
+}

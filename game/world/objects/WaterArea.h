@@ -1,0 +1,92 @@
+#pragma once
+
+// The moving surface band of the lagoon's water: a strip of vertical columns
+// joined by springs, disturbed by splashes and overlaid with three travelling
+// waves. Only the columns in a window around the camera are drawn; the
+// springs run over all of them.
+
+#include "engine/base/Types.h"
+#include "engine/math/Vec2.h"
+#include "engine/scene/DrawNode.h"
+#include "game/core/shell/Allocators.h"
+
+#include <array>
+#include <memory>
+#include <vector>
+
+class WaterArea : public QMBase<gx::DrawNode> {
+public:
+    struct Column {
+        float speed = 0;
+        float restHeight = 0;
+        float x = 0;
+        float height = 0;
+        float maxRise = 0;
+        // 0 at the strip's ends (they never move), 1 inside the fade.
+        float edgeFactor = 1;
+        float leftDelta = 0;
+        float rightDelta = 0;
+    };
+    struct Wave {
+        float amplitude = 0;
+        float wavelength = 0;
+        float phaseTime = 0;
+        float phaseSpeed = 0;
+        float waveNumber = 0;
+        float phaseFactor = 0;
+    };
+
+    // Empty when the draw node cannot be made.
+    static std::shared_ptr<WaterArea> create();
+
+    // `position` is the strip's left end at the moving edge's rest line;
+    // `margin` is how far left of the camera columns are shown and
+    // `viewWidth` the width shown; columns within `edgeFade` of either end
+    // move less, the end ones not at all. A strip under two columns wide (or
+    // with a value that is not finite) has no columns and draws nothing.
+    void setUp(const gx::Vec2& position, const gx::Size& size, float columnWidth, float margin, float viewWidth,
+               float edgeFade);
+    // Advances the waves by `dt` seconds; with the camera (`reference`)
+    // within a strip's width of the origin it also steps the springs. Then
+    // the shown columns are redrawn.
+    void updateWater(const gx::Vec2& reference, float dt);
+    // Gives the column under x (strictly inside the strip) a vertical speed.
+    void splash(float x, float strength);
+
+    int getColumnCount() const { return _columnCount; }
+    float getSpacing() const { return _spacing; }
+    const std::vector<Column>& getColumns() const { return _columns; }
+    const std::array<Wave, 3>& getWaves() const { return _waves; }
+    int getFirstShown() const { return _firstShown; }
+    int getEndShown() const { return _endShown; }
+    int getWindowColumns() const { return _windowColumns; }
+    // The surface point of column i as last drawn (second half of the
+    // vertices).
+    gx::Vec2 getSurfacePoint(int column) const;
+    const gx::Color4F& getFillColor() const { return _color; }
+
+protected:
+    WaterArea();
+
+private:
+    void stepSprings();
+    void placeSurface();
+    void redraw();
+
+    gx::Vec2 _position;
+    gx::Size _size;
+    std::vector<Column> _columns;
+    int _columnCount = 0;
+    float _spacing = 0;
+    float _margin = 0;
+    float _viewWidth = 0;
+    float _marginColumns = 0;
+    int _windowColumns = 0;
+    int _firstShown = 0;
+    int _endShown = 0;
+    int _passes = 8;
+    std::vector<gx::Vec2> _vertices;
+    std::array<gx::Vec2, 4> _quad{};
+    gx::Color4F _color;
+    std::array<Wave, 3> _waves{};
+};
