@@ -19,7 +19,29 @@ void send(const std::string& name, double value = 0.0, std::map<std::string, std
     sendAnalyticsEvent(event);
 }
 
+struct PurchaseReports {
+    AmmoStockPurchaseReport ammoStock;
+    DroidBoughtReport droidBought;
+};
+
+PurchaseReports& purchaseReports() {
+    static PurchaseReports reports;
+    return reports;
+}
+
 } // namespace
+
+void setPurchaseReports(AmmoStockPurchaseReport ammoStock, DroidBoughtReport droidBought) {
+    purchaseReports() = {std::move(ammoStock), std::move(droidBought)};
+}
+
+void trackAmmoStockPurchase(int price, const std::string& itemId) {
+    if (purchaseReports().ammoStock) purchaseReports().ammoStock(price, itemId);
+}
+
+void trackDroidBought(int droidNumber) {
+    if (purchaseReports().droidBought) purchaseReports().droidBought(droidNumber);
+}
 
 void setAnalyticsSink(AnalyticsSink s) {
     sink() = std::move(s);

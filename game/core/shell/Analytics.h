@@ -38,8 +38,9 @@ std::string getAnalyticsDeviceId();
 // not called in play: the analytics service of this edition never hands out a device id of its own
 void setAnalyticsDeviceId(const std::string& id);
 
-// Stock purchases: "AmmoStock" with the item id and price; the stock filled to
-// the limit and a single stock grant ("BuyItem:Plutonium:<id>AmmoStocked...").
+// Stock purchases: "AmmoStock" with the item id and price, reported by the
+// tracker (see setPurchaseReports); the stock filled to the limit and a single
+// stock grant ("BuyItem:Plutonium:<id>AmmoStocked...").
 void trackAmmoStockPurchase(int price, const std::string& itemId);
 void trackAmmoStocked(const std::string& itemId);
 void trackAmmoStockedSingle(const std::string& itemId);
@@ -52,3 +53,10 @@ void trackVideoSearchFinish(int area, int price);
 // Droid purchases.
 void trackDronePurchase(int price, int droidNumber, bool boss);
 void trackDroidBought(int droidNumber);
+
+// The two purchases above that the save records itself go on to the analytics
+// tracker, which sits above the save and registers them at start-up
+// (connectPurchaseReports); until then they are not reported.
+using AmmoStockPurchaseReport = std::function<void(int price, const std::string& itemId)>;
+using DroidBoughtReport = std::function<void(int droidNumber)>;
+void setPurchaseReports(AmmoStockPurchaseReport ammoStock, DroidBoughtReport droidBought);

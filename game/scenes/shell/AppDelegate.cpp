@@ -104,6 +104,7 @@ std::string AppDelegate::analyticsLogFileFromSettings() {
 
 void AppDelegate::connectLayers() {
     GameData::connectCatalogues();
+    connectPurchaseReports();
     LoaderScene::registerWithSceneChanger();
     PlantView::registerWithGameData();
 }

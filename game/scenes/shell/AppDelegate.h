@@ -41,8 +41,9 @@ public:
     // analytics switches and the analytics file named by the online settings.
     static void connectServices();
     // What the lower layers call upwards, registered from above: the
-    // catalogues' figures from the save, the scene changer's loading scene,
-    // the homeland's plant pictures for production. Part of connectServices;
+    // catalogues' figures from the save, the save's purchase reports to the
+    // analytics tracker, the scene changer's loading scene, the homeland's
+    // plant pictures for production. Part of connectServices;
     // the game's test programs call it alone, as every game test relies on it.
     static void connectLayers();
     // The analytics log file named by the online settings ("online.json" in

@@ -1,5 +1,6 @@
 #include "game/services/analytics/AnalyticsTracker.h"
 
+#include "game/core/shell/Analytics.h"
 #include "game/core/shell/QMUtils.h"
 #include "game/services/analytics/AnalyticsService.h"
 
@@ -84,7 +85,7 @@ void trackItemUpgradePurchase(int price, const std::string& name) {
 void trackAccessoryPurchase(int price, const std::string& name) {
     trackItemPurchase(price, "Accessory", name);
 }
-void trackAmmoStockPurchase(int price, const std::string& name) {
+void reportAmmoStockPurchase(int price, const std::string& name) {
     trackItemPurchase(price, "AmmoStock", name);
 }
 void trackDroneBuy(int price, int number) {
@@ -220,8 +221,12 @@ void trackPlayHours(int) {
 void trackAmmoStockedSingle(int) {
     dropped();
 }
-void trackDroidBought(int) {
+void reportDroidBought(int) {
     dropped();
+}
+
+void connectPurchaseReports() {
+    setPurchaseReports(&reportAmmoStockPurchase, &reportDroidBought);
 }
 void trackLevelUpStats() {
     dropped();

@@ -62,7 +62,7 @@ void trackSqueezerBoostPurchase(int price, const std::string& name);
 void trackItemUnlockPurchase(int price, const std::string& name);
 void trackItemUpgradePurchase(int price, const std::string& name);
 void trackAccessoryPurchase(int price, const std::string& name);
-void trackAmmoStockPurchase(int price, const std::string& name);
+void reportAmmoStockPurchase(int price, const std::string& name);
 void trackDroneBuy(int price, int number);
 void trackBossDroneBuy(int price, int number);
 // not called in play: no screen of the design sells squeezer parts for premium currency
@@ -118,7 +118,11 @@ void trackPlayMinutes(int minutes);
 void trackPlayHours(int hours);
 // Second group.
 void trackAmmoStockedSingle(int equipmentId);
-void trackDroidBought(int number);
+void reportDroidBought(int number);
+
+// Hands the two reports above to the save's purchase notices
+// (setPurchaseReports): stock bought and droids bought reach the tracker.
+void connectPurchaseReports();
 // not called in play: a report that carries nothing; the level-up report is trackLevelUpValue
 void trackLevelUpStats();
 void trackTutorialBegin(int tutorialId);
