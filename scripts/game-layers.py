@@ -1,17 +1,15 @@
 #!/usr/bin/env python3
-"""Prints the include graph of the game (game/) by folder and by layer.
+"""Prints the include graph of the game (game/) by layer and by area.
 
-    python3 scripts/game-layers.py             where each file goes (FOLDER_PLACE,
-                                               FILE_PLACE): the arrows between layers and
-                                               areas, every include that reaches up, circles
-    python3 scripts/game-layers.py --folders   the folders as they are: arrows between
-                                               them, those that reach up the stack, circles
-    python3 scripts/game-layers.py --places    every file with the folder it goes to
+    python3 scripts/game-layers.py
 
-Exit status 1 when an include reaches up (from a file of a lower layer to one of a
-higher layer) or a file declares a type of a higher layer (`class X;` where every
-header defining X sits above it), 0 otherwise. Reads the sources only; nothing is
-built.
+The game's files sit in game/<layer>/<area>/; the path names the place. Exit
+status 1 when a file sits outside a layer's folder, an include reaches up (from
+a file of a lower layer to one of a higher layer) or a file declares a type of a
+higher layer (`class X;` where every header defining X sits above it), 0
+otherwise. The build refuses an include that reaches up (each layer compiles
+against its own view of the tree); this script shows the whole graph and finds
+the forward declarations the compiler cannot. Reads the sources only.
 
 How an include is read: `#include "x"` is looked for beside the including file, then
 from the checkout root (the game's one include folder); an include that lands outside
@@ -19,18 +17,15 @@ game/ (the engine, the system) is not an arrow. Includes inside comments and
 `#if 0` blocks are skipped; other conditionals are counted as written.
 
 How the figures are counted:
-- an arrow is an ordered pair of folders (or layers) with at least one include from
+- an arrow is an ordered pair of areas (or layers) with at least one include from
   the first to the second; its weight is the number of such include lines;
-- it reaches up when its source sits in a lower layer than its target; with
-  --folders a folder sits at the layer of FOLDER_PLACE, and the arrows between two
-  folders of one layer are counted apart, as is the fewest arrows that reach up
-  whatever the order of the folders (a figure that no choice of stack can lower);
-- a circle between folders is a group of folders that reach each other through
-  includes (a strongly connected component of the folder graph);
-- a circle between files is a pair of units of different folders that include each
+- it reaches up when its source sits in a lower layer than its target;
+- a circle between areas is a group of areas that reach each other through
+  includes (a strongly connected component of the area graph);
+- a circle between files is a pair of units of different areas that include each
   other; a unit is a header with its sources (X.h, X.cpp, and XMore.cpp when there
   is no XMore.h), as they own one thing. The groups of units that all reach each
-  other across folders are listed below it, by size;
+  other across areas are listed below it, by size;
 - a forward declaration reaches up when it names a type (`class X;`, `struct X;`)
   that only headers of higher layers define;
 - a pair of headers that include each other is listed wherever the two sit.
@@ -38,6 +33,7 @@ How the figures are counted:
 
 import os
 import re
+import signal
 import sys
 from collections import defaultdict
 
@@ -53,135 +49,6 @@ LAYERS = [
     "level",  # the gameplay scene: catch level, frame driver, themes, HUD, level popups
     "scenes",  # menu, loader, kiosk, world map, shop, homeland, collection popups; the wiring
 ]
-
-# Where each folder of game/ goes: "<layer>/<area>", the folder game/<layer>/<area>/.
-# Once the files are sorted so, the path names the place and these tables go.
-FOLDER_PLACE = {
-    "app": "core/shell",
-    "data": "data/save",
-    "online": "services/online",
-    "ui": "ui/widgets",
-    "tutorial": "ui/tutorial",
-    "actors": "world/actors",
-    "zombies": "world/zombies",
-    "objects": "world/objects",
-    "levels": "level/play",
-    "themes": "level/themes",
-    "hud": "level/hud",
-    "popups": "scenes/popups",
-    "kiosk": "scenes/kiosk",
-    "worldmap": "scenes/worldmap",
-    "shop": "scenes/shop",
-    "homeland": "scenes/homeland",
-}
-
-# Units (a header with its sources, named by path under game/ without the
-# extension) or single files (with it) that go elsewhere than their folder.
-FILE_PLACE = {
-    # the shell's scenes and the program's wiring; the hooks that join the
-    # shell's scenes to the online services (only the shell uses them)
-    "app/OnlineHooks": "scenes/shell",
-    "app/AppDelegate": "scenes/shell",
-    "app/LoaderScene": "scenes/shell",
-    "app/MainMenu": "scenes/shell",
-    "app/SettingsPopup": "scenes/shell",
-    "online/OnlineServicesSetup": "scenes/shell",
-    "online/OnlineSession": "scenes/shell",
-    "app/DebugScreen": "level/play",
-    # scene changes go through one changer that the loader registers with
-    "app/SceneChanger": "data/scenes",
-    # analytics: the event builders sit low, those that read the save above it,
-    # the tracker and the bridge with the service they feed
-    "app/AnalyticsCatch": "data/analytics",
-    "app/AnalyticsLevels": "data/analytics",
-    "app/AnalyticsCatalogue.cpp": "services/analytics",
-    "app/AnalyticsBridge": "services/analytics",
-    "app/AnalyticsTracker": "services/analytics",
-    "online/AnalyticsService": "services/analytics",
-    "online/AnalyticsEntryPoints": "services/analytics",
-    "online/AnalyticsLibraryBridge": "services/analytics",
-    "kiosk/ItemPurchaseReport": "services/analytics",
-    # the storage under the save: scrambled files and the key-value store (with the
-    # shell: a failed save is reported through the shell's analytics builders)
-    "data/SaveLoadWrapper": "core/shell",
-    "data/QMNSUD": "core/shell",
-    "data/CMD5": "core/shell",
-    "data/KXDictMaker": "core/shell",
-    "app/Digest": "core/shell",
-    "shop/CSV": "core/shell",
-    # frame step, debug switches and pausing serve every layer
-    "hud/FPSManager": "core/shell",
-    "hud/DebugVariables": "core/shell",
-    "hud/PauseManager": "core/shell",
-    # catalogues: fixed tables and their records
-    "actors/ItemsInfo": "catalogues/equipment",
-    "actors/AccessoryInfo": "catalogues/equipment",
-    "objects/WeaponStateInfo": "catalogues/equipment",
-    "objects/PickableItemsInfo": "catalogues/equipment",
-    "kiosk/MachineInfo": "catalogues/kiosk",
-    "worldmap/DroidInfo": "catalogues/worldmap",
-    "shop/ShopIds": "catalogues/shop",
-    "zombies/ZombieIds": "catalogues/zombies",
-    "zombies/ZombieInfoForGameplay": "catalogues/zombies",
-    "zombies/ZombieInfoForProducts": "catalogues/zombies",
-    "zombies/ZombieInfoForCards": "catalogues/zombies",
-    "zombies/FaceTypes": "catalogues/zombies",
-    "levels/LevelInfo": "catalogues/levels",
-    "levels/LevelCatalogue": "catalogues/levels",
-    "objects/RandomPlacementArea": "catalogues/levels",
-    "objects/LevelMaterialInfo": "catalogues/levels",
-    "objects/DecorationItemInfo": "catalogues/levels",
-    # saved state and what is computed from it alone; the run's state holds
-    # the zombies caught (catalogue records and collection records)
-    "app/GameState": "data/save",
-    "levels/MissionData": "data/missions",
-    "ui/SlotPrizeInfo": "data/save",
-    "ui/BossChallengeState": "data/save",
-    # the store
-    "shop/IAPInfo": "services/store",
-    "levels/LevelProgressionInfo": "services/online",
-    # counters and bars used by popups, the HUD and the scenes alike
-    "hud/DataNode": "ui/widgets",
-    "hud/NumberBackground": "ui/widgets",
-    "hud/RankProgressBar": "ui/widgets",
-    "objects/ProgressBarController": "ui/widgets",
-    "homeland/CurrencyIndicator": "ui/widgets",
-    "levels/LevelProgressionData": "ui/widgets",
-    # popups any layer above may open
-    "popups/PopupTexts": "ui/popups",
-    "popups/UIHintBubble": "ui/popups",
-    "online/StandalonePopup": "ui/popups",
-    "online/Popupannouncement": "ui/popups",
-    "online/ProfilePopupBind": "ui/popups",
-    "ui/PopupLevelup": "ui/popups",
-    "ui/SlotMachine": "ui/popups",
-    "ui/GlobalRankMeter": "ui/popups",
-    "ui/ServerPlutoniumPurchases": "ui/popups",
-    # the level's world: its node (world/level) and the stage its bodies act on: the effects
-    # holder, particles and the marks drawn on actors (world/stage)
-    "levels/Level": "world/level",
-    "levels/LevelGround": "world/level",
-    "levels/LevelFixtureData": "world/level",
-    "levels/CustomObstacle": "world/level",
-    "levels/AreaForShipToAvoid": "world/level",
-    "levels/LevelItemBush": "world/level",
-    "levels/RayCastCallbackForExplosions": "world/level",
-    "levels/RayCastCallbackForGroundOnly": "world/level",
-    "hud/FrontGraphicsHolder": "world/stage",
-    "hud/Box2dParticle": "world/stage",
-    "hud/HealthBar": "world/stage",
-    "hud/CatchIndicator": "world/stage",
-    "hud/ChallengeIndicator": "world/stage",
-    "hud/WeaponChangeIndicator": "world/stage",
-    "objects/CoinCollectIndicator": "world/stage",
-    "objects/ActorBodyPart": "world/actors",
-    "objects/CapturingNetSensor": "world/actors",
-    "objects/PhysicsUtils": "world/level",
-    "objects/PoisonPool.cpp": "world/objects",
-    # a game popup that only the world map opens; a HUD piece of the gameplay scene
-    "ui/BossChallengePopup": "scenes/worldmap",
-    "popups/PlayerInventoryItem": "level/hud",
-}
 
 SOURCE_EXTENSIONS = (".h", ".cpp", ".inc")
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
@@ -319,51 +186,12 @@ def strongly_connected(nodes, edges):
     return [c for c in components if len(c) > 1]
 
 
-def place_of(path, unit, planned=True):
-    """Where a file goes, "<layer>/<area>": FILE_PLACE (the file, then its unit),
-    else its folder's place; a file already under game/<layer>/<area>/ is there.
-    Not planned: the folder it is in."""
+def place_of(path):
+    """Where a file sits, "<layer>/<area>", or None outside a layer's folder."""
     parts = path.split(os.sep)
     if parts[0] in LAYERS and len(parts) > 2:
         return parts[0] + "/" + parts[1]
-    if not planned:
-        return parts[0]
-    if path in FILE_PLACE:
-        return FILE_PLACE[path]
-    if unit in FILE_PLACE:
-        return FILE_PLACE[unit]
-    return FOLDER_PLACE.get(parts[0], LAYERS[-1] + "/" + parts[0])
-
-
-def layer_of_place(place):
-    """The layer of a place, or of a folder as it is today (by FOLDER_PLACE)."""
-    if place in FOLDER_PLACE:
-        place = FOLDER_PLACE[place]
-    return place.split("/")[0]
-
-
-def fewest_upward_arrows(nodes, edges):
-    """The fewest arrows that reach up whatever the order of the nodes, with an
-    order that reaches it (bottom first): a search over the sets of nodes
-    placed so far, cheap for the game's sixteen folders."""
-    nodes = sorted(nodes)
-    bit = {node: 1 << i for i, node in enumerate(nodes)}
-    # into[i]: the nodes with an arrow to node i; placing it above a set of
-    # nodes makes their arrows into it reach up.
-    into = [sum(bit[s] for s in nodes if v in edges.get(s, ())) for v in nodes]
-    best = {0: (0, [])}
-    for _ in nodes:
-        grown = {}
-        for placed, (cost, order) in best.items():
-            for i, node in enumerate(nodes):
-                if placed & bit[node]:
-                    continue
-                key = placed | bit[node]
-                candidate = cost + bin(placed & into[i]).count("1")
-                if key not in grown or candidate < grown[key][0]:
-                    grown[key] = (candidate, order + [node])
-        best = grown
-    return next(iter(best.values())) if best else (0, [])
+    return None
 
 
 def print_arrows(title, arrows, rank):
@@ -388,17 +216,19 @@ def read_graph(root):
 
 
 def main(argv):
-    planned = "--folders" not in argv
+    signal.signal(signal.SIGPIPE, signal.SIG_DFL)
     root = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
     files, includes, units = read_graph(root)
-    place = {f: place_of(f, units[f], planned) for f in files}
-    layer = {f: layer_of_place(place[f]) for f in files}
-    if "--places" in argv:
-        for f in files:
-            print(f"game/{f} -> game/{place[f]}/{os.path.basename(f)}")
-        return 0
+    astray = [f for f in files if place_of(f) is None]
+    if astray:
+        print(f"files outside a layer's folder (game/<layer>/<area>/, layers: {', '.join(LAYERS)}):")
+        for f in astray:
+            print(f"  game/{f}")
+        return 1
+    place = {f: place_of(f) for f in files}
+    layer = {f: place[f].split("/")[0] for f in files}
     rank = LAYERS.index
-    place_rank = lambda p: rank(layer_of_place(p))
+    place_rank = lambda p: rank(p.split("/")[0])
     unit_place = {units[f]: place[f] for f in files if f.endswith(".h")}
     unit_place.update({units[f]: place[f] for f in files if units[f] not in unit_place})
 
@@ -417,12 +247,11 @@ def main(argv):
             unit_edges[units[path]].add(units[target])
 
     areas = set(place.values())
-    what = "areas (game/<layer>/<area>)" if planned else "folders"
+    what = "areas (game/<layer>/<area>)"
     print(f"game/: {len(files)} files in {len(areas)} {what}, {len(includes)} includes of game files")
     print()
-    if planned:
-        print_arrows("arrows between layers", layer_arrows, rank)
-        print()
+    print_arrows("arrows between layers", layer_arrows, rank)
+    print()
     print_arrows(f"arrows between {what}", area_arrows, place_rank)
     area_up = [a for a in area_arrows if place_rank(a[0]) < place_rank(a[1])]
     area_same = [a for a in area_arrows if place_rank(a[0]) == place_rank(a[1])]
@@ -430,16 +259,10 @@ def main(argv):
     print(f"  reaching up the stack: {len(area_up)} arrows ({sum(area_arrows[a] for a in area_up)} includes)")
     print(f"  between {what} of the same layer: {len(area_same)} arrows")
     print(f"  two-way (each includes the other): {len(two_way)} pairs")
-    fewest = None
-    if len(areas) <= 20:
-        fewest, order = fewest_upward_arrows(areas, area_edges)
-        print(f"  reaching up whatever the order: at least {fewest} arrows, as in")
-        print(f"    {' < '.join(order)}")
-    if planned:
-        print()
-        print(f"includes reaching up: {len(upward)}")
-        for path, number, target in sorted(upward, key=lambda u: (rank(layer[u[0]]), u)):
-            print(f"  game/{path}:{number} -> game/{target}  ({place[path]} -> {place[target]})")
+    print()
+    print(f"includes reaching up: {len(upward)}")
+    for path, number, target in sorted(upward, key=lambda u: (rank(layer[u[0]]), u)):
+        print(f"  game/{path}:{number} -> game/{target}  ({place[path]} -> {place[target]})")
 
     # Forward declarations of a type whose header sits in a higher layer: a
     # name is at the layers of the headers that define it, and it reaches up
@@ -456,11 +279,10 @@ def main(argv):
         homes = defined_in.get(name)
         if homes and all(rank(layer[h]) > rank(layer[path]) for h in homes):
             upward_names.append((path, number, name, min(homes, key=lambda h: rank(layer[h]))))
-    if planned:
-        print()
-        print(f"forward declarations naming a type of a higher layer: {len(upward_names)}")
-        for path, number, name, home in sorted(upward_names, key=lambda u: (rank(layer[u[0]]), u)):
-            print(f"  game/{path}:{number} {name} -> game/{home}  ({place[path]} -> {place[home]})")
+    print()
+    print(f"forward declarations naming a type of a higher layer: {len(upward_names)}")
+    for path, number, name, home in sorted(upward_names, key=lambda u: (rank(layer[u[0]]), u)):
+        print(f"  game/{path}:{number} {name} -> game/{home}  ({place[path]} -> {place[home]})")
 
     area_circles = strongly_connected(areas, area_edges)
     print()
@@ -490,12 +312,11 @@ def main(argv):
         print(f"  game/{a} <-> game/{b}")
 
     print()
-    fewest_text = f"; at least {fewest} in any order" if fewest is not None else ""
     print(f"summary: {len(area_arrows)} arrows between {what}, {len(area_up)} reaching up "
-          f"(+{len(area_same)} within a layer{fewest_text}), {len(area_circles)} circles between {what}, "
+          f"(+{len(area_same)} within a layer), {len(area_circles)} circles between {what}, "
           f"{len(cross)} file circles across them, {len(header_pairs)} pairs of headers including each other"
-          + (f"; {len(upward)} includes and {len(upward_names)} forward declarations reaching up" if planned else ""))
-    return 1 if ((upward or upward_names) if planned else area_up) else 0
+          f"; {len(upward)} includes and {len(upward_names)} forward declarations reaching up")
+    return 1 if (upward or upward_names) else 0
 
 
 if __name__ == "__main__":

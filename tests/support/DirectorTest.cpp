@@ -2,8 +2,10 @@
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/audio/AudioEngine.h"
@@ -72,8 +74,9 @@ std::vector<void (*)()>& processWideServices() {
     return services;
 }
 
-std::vector<void (*)()>& testStateResets() {
-    static std::vector<void (*)()> resets;
+// Ordered by `order`, higher first; equal orders keep their registration order.
+std::vector<std::pair<int, void (*)()>>& testStateResets() {
+    static std::vector<std::pair<int, void (*)()>> resets;
     return resets;
 }
 
@@ -83,8 +86,10 @@ void addProcessWideService(void (*make)()) {
     processWideServices().push_back(make);
 }
 
-void addTestStateReset(void (*reset)()) {
-    testStateResets().push_back(reset);
+void addTestStateReset(void (*reset)(), int order) {
+    auto& resets = testStateResets();
+    auto at = std::find_if(resets.begin(), resets.end(), [order](const auto& r) { return r.first < order; });
+    resets.insert(at, {order, reset});
 }
 
 namespace {
@@ -205,7 +210,7 @@ void DirectorTest::checkSharedViewLeaks() {
         director->replaceScene(empty);
         frame(0);
     }
-    for (void (*reset)() : testStateResets()) reset();
+    for (const auto& reset : testStateResets()) reset.second();
     clearPool();
     purgeEngineCaches(director);
     const std::size_t live = gx::Ref::getLiveObjectCount();

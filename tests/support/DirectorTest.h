@@ -102,11 +102,14 @@ struct ProcessWideService {
 // the test's own save folder, with the listeners and timers they keep): the
 // shared-view fixture runs each `reset` at the end of every test, once its
 // scene has gone and before the leak count, so the state ends with the test
-// that made it. Registered like a service (see TestStateReset).
-void addTestStateReset(void (*reset)());
+// that made it. Registered like a service (see TestStateReset). Resets of a
+// higher `order` run first: state that reads other state (a list built from
+// the save records) goes before what it reads, whichever file registered
+// first.
+void addTestStateReset(void (*reset)(), int order = 0);
 
 struct TestStateReset {
-    explicit TestStateReset(void (*reset)()) { addTestStateReset(reset); }
+    explicit TestStateReset(void (*reset)(), int order = 0) { addTestStateReset(reset, order); }
 };
 
 // Ends the director and lets go of everything it owns (the pool drained

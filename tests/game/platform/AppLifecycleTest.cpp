@@ -14,7 +14,7 @@
 #include "engine/scene/Scene.h"
 #include "game/core/shell/AnalyticsRecorder.h"
 #include "game/scenes/shell/AppDelegate.h"
-#include "game/app/AppTestSupport.h"
+#include "game/core/shell/AppTestSupport.h"
 #include "game/core/shell/GameSettings.h"
 #include "game/data/save/GameState.h"
 #include "game/core/shell/LocalNotifications.h"

@@ -25,7 +25,7 @@
 #include "game/catalogues/zombies/ZombieInfoForGameplay.h"
 #include "support/game/ProgramFixture.h"
 
-#include "../actors/ActorWorldFixture.h"
+#include "game/world/actors/ActorWorldFixture.h"
 
 #include <box2d/box2d.h>
 

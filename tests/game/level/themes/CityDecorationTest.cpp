@@ -1,0 +1,193 @@
+// The city's facades: window columns and rows for a building's width and
+// roof, the neon sign in place of visible neighbours, and the windows' and
+// signs' own switching, bursts and rattles.
+
+#include "game/level/themes/ThemeLevelFixture.h"
+
+#include "game/level/themes/BuildingWindow.h"
+#include "game/level/themes/Catch_city.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace gx::test {
+namespace {
+
+class CityDecorationTest : public ThemeLevelFixture {
+protected:
+    std::shared_ptr<Catch_city> stagedCity() {
+        stageWide(3, -3000, 3000);
+        return std::dynamic_pointer_cast<Catch_city>(build());
+    }
+    // The windows and signs the decoration added to the background node.
+    template <class T>
+    std::vector<T*> added(Catch_city& city, size_t from) {
+        std::vector<T*> result;
+        const auto& children = city._backgroundNode->getChildren();
+        for (size_t i = from; i < children.size(); ++i)
+            if (auto* node = dynamic_cast<T*>(children.at(i))) result.push_back(node);
+        return result;
+    }
+};
+
+TEST_F(CityDecorationTest, WindowColumnsFollowTheWidthAndRowsStayBelowTheRoof) {
+    auto city = stagedCity();
+    ASSERT_NE(city, nullptr);
+    struct Case {
+        float width;
+        std::set<float> columns;
+    };
+    const std::vector<Case> cases = {
+        {439, {}},
+        {440, {140, 300}},
+        {600, {140, 300, 460}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        city->_buildings.clear();
+        city->_groundSegments.clear();
+        city->addBuilding(0, c.width);
+        city->_buildings.back()->windowType = 2;
+        // A roof at 480 over the whole building: every row fits.
+        city->_groundSegments.push_back(GroundInfo::create(Vec2(-100, 480), Vec2(c.width + 100, 480)));
+        const size_t from = city->_backgroundNode->getChildrenCount();
+        std::srand(3);
+        city->decorateBuildings();
+        std::set<float> columns;
+        std::set<float> rows;
+        for (auto* window : added<BuildingWindow>(*city, from)) {
+            columns.insert(window->getPositionX());
+            rows.insert(window->getPositionY());
+        }
+        for (auto* sign : added<BuildingNeonSign>(*city, from)) rows.insert(sign->getPositionY());
+        EXPECT_EQ(columns, c.columns);
+        if (!c.columns.empty()) EXPECT_EQ(rows, std::set<float>({-162, -2, 158, 318}));
+        // Bricks either way.
+        EXPECT_FALSE(spritesOf(city->_backgroundNode.get(), "city_building_brick_1.png").empty());
+    }
+    // A low roof cuts the rows whose top would rise above it: a roof at 130
+    // keeps rows 0 (top -40) and 1 (top 120) only.
+    city->_buildings.clear();
+    city->_groundSegments.clear();
+    city->addBuilding(0, 600);
+    city->_buildings.back()->windowType = 0;
+    city->_groundSegments.push_back(GroundInfo::create(Vec2(-100, 130), Vec2(700, 130)));
+    const size_t from = city->_backgroundNode->getChildrenCount();
+    city->decorateBuildings();
+    std::set<float> rows;
+    for (auto* window : added<BuildingWindow>(*city, from)) rows.insert(window->getPositionY());
+    EXPECT_EQ(rows, std::set<float>({-142, 18}));
+}
+
+TEST_F(CityDecorationTest, ASignTakesThePlaceOfVisibleNeighboursAtMostOncePerBuilding) {
+    auto city = stagedCity();
+    ASSERT_NE(city, nullptr);
+    int signs = 0;
+    for (unsigned seed = 1; seed <= 120; ++seed) {
+        std::srand(seed);
+        city->_buildings.clear();
+        city->_groundSegments.clear();
+        city->addBuilding(0, 920);
+        city->_groundSegments.push_back(GroundInfo::create(Vec2(-100, 480), Vec2(1100, 480)));
+        const size_t from = city->_backgroundNode->getChildrenCount();
+        city->decorateBuildings();
+        auto made = added<BuildingNeonSign>(*city, from);
+        ASSERT_LE(made.size(), 1u) << seed;
+        if (made.empty()) continue;
+        ++signs;
+        // The windows under the sign are hidden: three columns 160 apart
+        // for the dragon, two either side of the sign for the others.
+        const Vec2 at = made[0]->getPosition();
+        const bool dragon = made[0]->_signType == BuildingNeonSign::kDragon;
+        int hiddenUnder = 0;
+        for (auto* window : added<BuildingWindow>(*city, from)) {
+            const float dx = std::fabs(window->getPositionX() - at.x);
+            const bool under = dragon ? (dx == 0 || dx == 160) : dx == 80;
+            if (window->getPositionY() == at.y && under && !window->isVisible()) ++hiddenUnder;
+        }
+        EXPECT_EQ(hiddenUnder, dragon ? 3 : 2) << seed;
+    }
+    // About 30 % of the buildings try, and most of those find neighbours.
+    EXPECT_GT(signs, 15);
+    EXPECT_LT(signs, 60);
+}
+
+TEST_F(CityDecorationTest, WindowsSwitchBySyleAndSignsFlickerInOddBursts) {
+    // Style 3 never switches; styles 1 and 2 switch about one time in five.
+    int switching = 0;
+    for (unsigned seed = 1; seed <= 300; ++seed) {
+        std::srand(seed);
+        auto still = BuildingWindow::createWithType(kWindowStyle3);
+        ASSERT_NE(still, nullptr);
+        EXPECT_FALSE(still->_switching);
+        auto window = BuildingWindow::createWithType(seed % 2 ? kWindowStyle1 : kWindowStyle2);
+        ASSERT_NE(window, nullptr);
+        switching += window->_switching;
+    }
+    EXPECT_GT(switching, 30);
+    EXPECT_LT(switching, 90);
+
+    // A switching window flips its frame when its countdown runs out.
+    std::shared_ptr<BuildingWindow> flipper;
+    for (unsigned seed = 1; seed <= 100 && !flipper; ++seed) {
+        std::srand(seed);
+        auto window = BuildingWindow::createWithType(kWindowStyle1);
+        if (window->_switching) flipper = window;
+    }
+    ASSERT_NE(flipper, nullptr);
+    const bool showing = flipper->_showingB;
+    flipper->_countdown = 1;
+    flipper->tryToChangeWindowGraphics();
+    EXPECT_NE(flipper->_showingB, showing);
+    EXPECT_GE(flipper->_countdown, 100);
+    EXPECT_LE(flipper->_countdown, 600);
+
+    // A flickering open sign: bursts of an odd number of switches 2 to 7
+    // (or 20 to 30) frames apart, pauses of 60 to 360, rattles at least 12
+    // frames apart and the first at its first switch.
+    std::shared_ptr<BuildingNeonSign> sign;
+    for (unsigned seed = 1; seed <= 100 && !sign; ++seed) {
+        std::srand(seed);
+        auto candidate = BuildingNeonSign::createWithType(BuildingNeonSign::kOpen);
+        if (candidate->_flickering) sign = candidate;
+    }
+    ASSERT_NE(sign, nullptr);
+    const bool created = sign->_showingB;
+    std::vector<int> switchFrames;
+    std::vector<int> rattleFrames;
+    for (int frame = 0; frame < 6000; ++frame) {
+        const bool before = sign->_showingB;
+        const float cooldown = sign->_soundCooldown;
+        sign->update(1.0f / 60);
+        if (sign->_showingB != before) switchFrames.push_back(frame);
+        if (sign->_soundCooldown == 12 && cooldown < 12) rattleFrames.push_back(frame);
+        if (sign->_countdown >= 60) EXPECT_EQ(sign->_showingB, created) << "a pause shows the first frame";
+    }
+    ASSERT_GT(switchFrames.size(), 20u);
+    ASSERT_FALSE(rattleFrames.empty());
+    EXPECT_EQ(rattleFrames.front(), switchFrames.front());
+    for (size_t i = 1; i < rattleFrames.size(); ++i) EXPECT_GE(rattleFrames[i] - rattleFrames[i - 1], 12);
+    for (size_t i = 1; i < switchFrames.size(); ++i) {
+        const int gap = switchFrames[i] - switchFrames[i - 1];
+        EXPECT_TRUE((gap >= 2 && gap <= 7) || (gap >= 20 && gap <= 30) || (gap >= 60 && gap <= 360)) << gap;
+    }
+
+    // The dragon switches every 120 frames and never rattles.
+    std::srand(5);
+    auto dragon = BuildingNeonSign::createWithType(7);
+    ASSERT_NE(dragon, nullptr);
+    EXPECT_EQ(dragon->_signType, BuildingNeonSign::kDragon);
+    EXPECT_TRUE(dragon->_flickering);
+    switchFrames.clear();
+    for (int frame = 0; frame < 1000; ++frame) {
+        const bool before = dragon->_showingB;
+        dragon->update(1.0f / 60);
+        if (dragon->_showingB != before) switchFrames.push_back(frame);
+        EXPECT_LE(dragon->_soundCooldown, 0.0f);
+    }
+    for (size_t i = 1; i < switchFrames.size(); ++i) EXPECT_EQ(switchFrames[i] - switchFrames[i - 1], 120);
+}
+
+} // namespace
+} // namespace gx::test

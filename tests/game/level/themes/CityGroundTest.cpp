@@ -1,0 +1,219 @@
+// The city's ground: the polygons, walls and ship lines of level 125's roof
+// pieces and of the fallback layout, the ground queries along level 125, the
+// roof hatch on a sloped roof, and the registries' rules and fallbacks.
+
+#include "game/level/themes/ThemeLevelFixture.h"
+
+#include "game/world/level/AreaForShipToAvoid.h"
+#include "game/world/objects/SpawnPoint.h"
+#include "game/level/themes/Catch_city.h"
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+namespace gx::test {
+namespace {
+
+class CityGroundTest : public ThemeLevelFixture {
+protected:
+    std::shared_ptr<Catch_city> buildCity(int number) {
+        return std::dynamic_pointer_cast<Catch_city>(buildCatalogueLevel(number));
+    }
+    std::shared_ptr<Catch_city> stagedCity(float left = -1000, float right = 1000) {
+        stageWide(3, left, right);
+        return std::dynamic_pointer_cast<Catch_city>(build());
+    }
+    static bool hasLine(const std::vector<std::shared_ptr<AreaForShipToAvoid>>& lines, Vec2 a, Vec2 b) {
+        for (const auto& line : lines)
+            if (line->_start.distance(a) < 0.01f && line->_end.distance(b) < 0.01f) return true;
+        return false;
+    }
+};
+
+TEST_F(CityGroundTest, LevelOneTwentyFivesPiecesHaveTheirPolygonsAndWalls) {
+    auto city = buildCity(125);
+    ASSERT_NE(city, nullptr);
+    // The garden fill at (-2800, 0), 560 wide: a garden slab and a stone body.
+    EXPECT_EQ(materialOfPolygon({Vec2(-2800, 0), Vec2(-2797, -100), Vec2(-2243, -100), Vec2(-2240, 0)}), 1);
+    EXPECT_EQ(materialOfPolygon({Vec2(-2800, -10), Vec2(-2800, -800), Vec2(-2240, -800), Vec2(-2240, -10)}), 3);
+    // The wide edge closing the garden roof at (1440, 240), mirrored.
+    EXPECT_EQ(materialOfPolygon({Vec2(1440, 240), Vec2(1468, 230), Vec2(1468, 204), Vec2(1440, 190)}), 2);
+    // Its building ends there: ten wall tiles down from the roof, tinted in
+    // the building's colour and drawn without blending.
+    std::vector<Sprite*> walls;
+    for (Sprite* wall : spritesOf(city->_backgroundNode.get(), "city_building_wall_brick_white.png"))
+        if (wall->getPositionX() == 1440) walls.push_back(wall);
+    ASSERT_EQ(walls.size(), 10u);
+    for (size_t i = 0; i < walls.size(); ++i) {
+        EXPECT_FLOAT_EQ(walls[i]->getPositionY(), 240.0f - 108.0f * static_cast<float>(i));
+        EXPECT_EQ(walls[i]->getColor(), city->getBuildingColorAtX(1400));
+        EXPECT_FLOAT_EQ(walls[i]->getScaleX(), -1.0f);
+        EXPECT_EQ(walls[i]->getBlendFunc(), BlendFunc::DISABLE);
+    }
+    // A narrow edge inside a building (x -2800 is no building's end) has no wall.
+    for (Sprite* wall : spritesOf(city->_backgroundNode.get(), "city_building_wall_brick_white.png"))
+        EXPECT_NE(wall->getPositionX(), -2800.0f);
+    // Raised fills and ramps keep the ship clear; fills at 0 do not.
+    const auto& lines = city->_cageShip->_heightProfile;
+    EXPECT_TRUE(hasLine(lines, Vec2(-1280, 320), Vec2(-720, 320)));
+    EXPECT_TRUE(hasLine(lines, Vec2(-720, 320), Vec2(-480, 240)));
+    EXPECT_FALSE(hasLine(lines, Vec2(-2800, 0), Vec2(-2240, 0)));
+    // The facade fills are opaque.
+    for (Sprite* fill : spritesOf(city->_backgroundNode.get(), "city_ground_color.png"))
+        EXPECT_EQ(fill->getBlendFunc(), BlendFunc::DISABLE);
+}
+
+TEST_F(CityGroundTest, TheGroundQueriesFollowLevelOneTwentyFivesRoofs) {
+    auto city = buildCity(125);
+    ASSERT_NE(city, nullptr);
+    const struct {
+        float x;
+        float y;
+        float angle;
+    } rows[] = {
+        {-1000, 320, 0},
+        {-600, 280, 18.435f},
+        // The fill ends at -240, exclusive; the edge there adds no line.
+        {-240, 0, 0},
+        {2100, 20, -11.310f},
+        // Where two lines touch the later-starting one answers.
+        {-720, 320, 18.435f},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.x);
+        const Vec2 point = city->groundPointAtX(Vec2(row.x, 999));
+        EXPECT_FLOAT_EQ(point.x, row.x);
+        EXPECT_NEAR(point.y, row.y, 0.01f);
+        EXPECT_NEAR(city->groundKindAtX(Vec2(row.x, 0)), row.angle, 0.001f);
+    }
+}
+
+TEST_F(CityGroundTest, AHatchOnARampTiltsWithItAndItsPointsSitOnTheRoof) {
+    auto city = buildCity(125);
+    ASSERT_NE(city, nullptr);
+    const size_t points = city->_spawnPoints.size();
+    const size_t pits = city->_zombieSpawnPits.size();
+    auto made = city->addZombieSpawnPit(Vec2(2050, 0), 5704, 0);
+    ASSERT_EQ(made.size(), 3u);
+    EXPECT_EQ(city->_spawnPoints.size(), points + 3);
+    EXPECT_EQ(city->_zombieSpawnPits.size(), pits + 1);
+    for (const auto& point : made) {
+        EXPECT_NEAR(point->getPositionX(), 2075, 0.01f);
+        EXPECT_NEAR(point->getPositionY(), 15, 0.01f);
+        EXPECT_TRUE(point->jumpAllowed);
+    }
+    auto hatch = spritesOf(city->_levelObjectsNode.get(), "city_game_swamp_hatch_1.png");
+    ASSERT_FALSE(hatch.empty());
+    EXPECT_NEAR(hatch.back()->getPositionX(), 2075, 0.01f);
+    EXPECT_NEAR(hatch.back()->getPositionY(), 21, 0.01f);
+    EXPECT_NEAR(hatch.back()->getRotation(), -11.31f, 0.01f);
+    auto front = spritesOf(effects->getLevelForegroundLayer(), "city_game_swamp_hatch_1_front.png");
+    ASSERT_FALSE(front.empty());
+    EXPECT_NEAR(front.back()->getRotation(), -11.31f, 0.01f);
+    // The two metal frames meet along x 1 under the centre (2075, 21): the
+    // deep points stay as drawn, the rim turns with the roof.
+    int frames = 0;
+    for (const auto& polygon : groundPolygons()) {
+        bool deepRight = false;
+        bool deepLeft = false;
+        for (const Vec2& corner : polygon) {
+            deepRight = deepRight || corner.distance(Vec2(2075 + 56, 21 - 166)) < 0.01f;
+            deepLeft = deepLeft || corner.distance(Vec2(2075 - 56, 21 - 166)) < 0.01f;
+        }
+        frames += deepRight || deepLeft;
+    }
+    EXPECT_EQ(frames, 2);
+    // A jump-barred hatch: its points may not rise out.
+    auto barred = city->addZombieSpawnPit(Vec2(-1000, 320), 5704, 1);
+    ASSERT_EQ(barred.size(), 3u);
+    EXPECT_FALSE(barred[0]->jumpAllowed);
+    EXPECT_NEAR(barred[0]->getPositionY(), 320, 0.01f);
+    // Plain pits give points but no picture; unknown kinds give nothing.
+    const size_t children = city->_levelObjectsNode->getChildrenCount();
+    EXPECT_EQ(city->addZombieSpawnPit(Vec2(0, 0), 5702, 0).size(), 3u);
+    EXPECT_EQ(city->_levelObjectsNode->getChildrenCount(), children);
+    LogCapture log;
+    EXPECT_TRUE(city->addZombieSpawnPit(Vec2(0, 0), 5799, 0).empty());
+    EXPECT_EQ(log.count("no spawn pit"), 1u);
+}
+
+TEST_F(CityGroundTest, RegistriesAnswerInOrderWithTheirFallbacks) {
+    auto city = stagedCity();
+    ASSERT_NE(city, nullptr);
+    // Nothing registered: brick, the default colour, the ground at 0.
+    EXPECT_EQ(city->getSurfaceKindAtX(5), Catch_city::kBrick);
+    EXPECT_EQ(city->getBuildingColorAtX(5), Color3B(80, 40, 80));
+    EXPECT_EQ(city->groundPointAtX(Vec2(5, 77)), Vec2(5, 0));
+    EXPECT_FLOAT_EQ(city->groundKindAtX(Vec2(5, 77)), 0.0f);
+    city->addGroundMaterial(Catch_city::kGarden, 0, 100);
+    city->addGroundMaterial(Catch_city::kMetal, 50, 100);
+    EXPECT_EQ(city->getSurfaceKindAtX(60), Catch_city::kGarden) << "the first registered wins";
+    EXPECT_EQ(city->getSurfaceKindAtX(100), Catch_city::kMetal) << "ends are exclusive";
+    // Kind 2 resolves when registered: metal about 30 %, brick otherwise.
+    int metal = 0;
+    for (unsigned seed = 1; seed <= 300; ++seed) {
+        std::srand(seed);
+        city->addGroundMaterial(Catch_city::kMetalOrBrick, 1000.0f * seed, 10);
+        const int kind = city->getSurfaceKindAtX(1000.0f * seed);
+        ASSERT_TRUE(kind == Catch_city::kMetal || kind == Catch_city::kBrick);
+        metal += kind == Catch_city::kMetal;
+    }
+    EXPECT_GT(metal, 60);
+    EXPECT_LT(metal, 120);
+    city->addBuilding(-400, 300);
+    EXPECT_TRUE(city->isBuildingEdge(-400));
+    EXPECT_TRUE(city->isBuildingEdge(-100));
+    EXPECT_FALSE(city->isBuildingEdge(-399.5f));
+    // Every building colour is one of the nine.
+    const std::vector<Color3B> colours = {{80, 40, 80}, {100, 40, 64}, {70, 54, 38}, {42, 48, 56}, {22, 58, 72},
+                                          {48, 50, 80}, {50, 26, 68},  {78, 24, 68}, {84, 34, 34}};
+    for (unsigned seed = 1; seed <= 60; ++seed) {
+        std::srand(seed);
+        const Color3B c = Catch_city::randomBuildingColor();
+        EXPECT_NE(std::find(colours.begin(), colours.end(), c), colours.end());
+    }
+}
+
+TEST_F(CityGroundTest, FillsTileTheirWidthAndRampsRiseOrFall) {
+    auto city = stagedCity(-3000, 3000);
+    ASSERT_NE(city, nullptr);
+    // A brick fill 280 wide: one polygon over exactly 280, tiles of 80 k that
+    // stop within 80 of the end or reach up to 40 past it.
+    const size_t tilesBefore = city->_groundNode->getChildrenCount();
+    city->addGroundFill(Vec2(-520, 80), 280);
+    EXPECT_EQ(materialOfPolygon({Vec2(-520, 80), Vec2(-520, -720), Vec2(-240, -720), Vec2(-240, 80)}), 3);
+    EXPECT_TRUE(hasLine(city->_cageShip->_heightProfile, Vec2(-520, 80), Vec2(-240, 80)));
+    float reach = -520;
+    const auto& tiles = city->_groundNode->getChildren();
+    ASSERT_GT(tiles.size(), tilesBefore);
+    for (size_t i = tilesBefore; i < tiles.size(); ++i) {
+        auto* sprite = static_cast<Sprite*>(tiles.at(i));
+        EXPECT_FLOAT_EQ(sprite->getPositionX(), reach);
+        reach += sprite->getContentSize().width;
+    }
+    EXPECT_GE(reach, -240.0f - 80.0f);
+    EXPECT_LE(reach, -240.0f + 40.0f);
+    // A stretch under 40 still gets one tile (not a tile of size 0).
+    const size_t before = city->_groundNode->getChildrenCount();
+    city->addGroundFill(Vec2(1000, 0), 30);
+    EXPECT_EQ(city->_groundNode->getChildrenCount(), before + 1);
+    EXPECT_TRUE(missLines().empty());
+
+    // A mirrored 160-by-160 ramp falls from y + 160 to y: +45 degrees; the
+    // unmirrored one rises at -45.
+    city->addGroundBlockWithId(5, Vec2(2000, 0), true);
+    city->addGroundBlockWithId(5, Vec2(2400, 0), false);
+    EXPECT_NEAR(city->groundPointAtX(Vec2(2040, 0)).y, 120, 0.01f);
+    EXPECT_NEAR(city->groundKindAtX(Vec2(2040, 0)), 45, 0.01f);
+    EXPECT_NEAR(city->groundPointAtX(Vec2(2440, 0)).y, 40, 0.01f);
+    EXPECT_NEAR(city->groundKindAtX(Vec2(2440, 0)), -45, 0.01f);
+    // Unknown pieces add nothing.
+    LogCapture log;
+    const size_t polygons = groundPolygons().size();
+    for (int id : {0, 10, -2}) city->addGroundBlockWithId(id, Vec2(0, 0), false);
+    EXPECT_EQ(groundPolygons().size(), polygons);
+    EXPECT_EQ(log.count("no ground block"), 3u);
+}
+
+} // namespace
+} // namespace gx::test

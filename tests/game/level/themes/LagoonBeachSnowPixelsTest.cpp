@@ -1,0 +1,182 @@
+// Lagoon 66, beach 29 and snow 93 as the player sees them: each level built
+// as the scene builds it (rand seeded with the level's number), the camera
+// at a fixed point with the parallax the scene would give it, a few frames
+// run, and the level with its foreground drawn off screen at 1136 x 640. The
+// pictures are compared with the approved ones in
+// tests/data/game/themes/golden and hold no missing-picture magenta; every
+// picture the levels draw without blending is fully opaque, since an
+// unblended picture with see-through pixels shows their colour as black.
+//
+// Tolerance: 3 per colour channel, for blending rounded differently by
+// another build of the software renderer. A changed look leaves the new
+// picture and a difference picture in $XDG_CACHE_HOME/golden-failures; once
+// the new look is right, run the test with GX_UPDATE_GOLDEN=1 to approve it
+// and look at the written file.
+
+#include "game/level/themes/LagoonLevelFixture.h"
+
+#include "engine/renderer/Image.h"
+#include "engine/renderer/Renderer.h"
+#include "engine/scene/RenderTexture.h"
+#include "game/core/shell/SpritePlaceholder.h"
+#include "support/ImageCompare.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <set>
+#include <string>
+
+namespace gx::test {
+namespace {
+
+constexpr int kWidth = 1136;
+constexpr int kHeight = 640;
+
+class LagoonBeachSnowPixelsTest : public LagoonFixture {
+protected:
+    // Draws the node (with its children) into a w x h picture over a clear
+    // of the given alpha; alpha kept as drawn.
+    RGBAImage draw(const std::function<void()>& visit, int w, int h, float clearAlpha) {
+        RGBAImage picture;
+        RenderTexture* target = RenderTexture::create(w, h);
+        EXPECT_NE(target, nullptr);
+        if (!target) return picture;
+        target->retain();
+        target->beginWithClear(0, 0, 0, clearAlpha);
+        visit();
+        target->end();
+        director->getRenderer()->render();
+        Image* image = target->newImage(true);
+        if (image && image->getWidth() == w && image->getHeight() == h) {
+            picture = RGBAImage(w, h);
+            const unsigned char* data = image->getData();
+            picture.pixels.assign(data, data + picture.pixels.size());
+        }
+        if (image) image->release();
+        target->release();
+        return picture;
+    }
+
+    // The level with the camera showing `look` at the screen point `at`, as
+    // the scene frames it: the level, the actors and the foreground move by
+    // the camera, the backgrounds by the parallax factor.
+    RGBAImage frameLevel(CatchLevel& level, const Vec2& look, const Vec2& at) {
+        const Vec2 camera(at.x - look.x, at.y - look.y);
+        const float travel = level._levelMax.y - level._levelMin.y - kHeight;
+        const Vec2 factor(2.0f * (0.5f - camera.x / kWidth), travel != 0 ? -(camera.y - kHeight) / travel : 0.0f);
+        scene->setPosition(camera);
+        level.updateBackgroundParallax(factor, camera);
+        frames(2);
+        level.updateBackgroundParallax(factor, camera);
+        RGBAImage picture = draw([this] { scene->visit(); }, kWidth, kHeight, 1);
+        scene->setPosition(Vec2(0, 0));
+        for (size_t i = 3; i < picture.pixels.size(); i += 4) picture.pixels[i] = 255;
+        return picture;
+    }
+
+    static int magentaPixels(const RGBAImage& picture) {
+        int count = 0;
+        for (size_t i = 0; i + 3 < picture.pixels.size(); i += 4) {
+            const unsigned char* p = &picture.pixels[i];
+            const bool inside =
+                p[0] == kSpritePlaceholderRed && p[1] == kSpritePlaceholderGreen && p[2] == kSpritePlaceholderBlue;
+            const bool edge = p[0] == kSpritePlaceholderRed / 2 && p[1] == kSpritePlaceholderGreen / 2 &&
+                              p[2] == kSpritePlaceholderBlue / 2;
+            if (inside || edge) ++count;
+        }
+        return count;
+    }
+
+    // The frames of every visible sprite under the node drawn without
+    // blending, each retained once (a piece of a sheet picture is a frame
+    // made for the asking); the caller releases them.
+    static void unblendedFrames(Node* node, std::set<SpriteFrame*>& found) {
+        if (!node || !node->isVisible()) return;
+        if (auto* sprite = dynamic_cast<Sprite*>(node))
+            if (sprite->getBlendFunc() == BlendFunc::DISABLE)
+                if (SpriteFrame* frame = sprite->getSpriteFrame())
+                    if (found.insert(frame).second) frame->retain();
+        for (Node* child : node->getChildren()) unblendedFrames(child, found);
+    }
+
+    // How many pixels of the frame, drawn alone and unblended over a fully
+    // see-through clear, are not fully opaque; -1 when it cannot be drawn.
+    int seeThroughPixels(SpriteFrame* frame) {
+        Sprite* sprite = Sprite::createWithSpriteFrame(frame);
+        if (!sprite) return -1;
+        sprite->retain();
+        sprite->setAnchorPoint(Vec2(0, 0));
+        sprite->setPosition(Vec2(0, 0));
+        sprite->setBlendFunc(BlendFunc::DISABLE);
+        const Size size = sprite->getContentSize();
+        const int w = static_cast<int>(std::floor(size.width));
+        const int h = static_cast<int>(std::floor(size.height));
+        int count = -1;
+        if (w > 0 && h > 0) {
+            const RGBAImage picture = draw([sprite] { sprite->visit(); }, w, h, 0);
+            if (!picture.empty()) {
+                count = 0;
+                for (size_t i = 3; i < picture.pixels.size(); i += 4)
+                    if (picture.pixels[i] != 255) ++count;
+            }
+        }
+        sprite->release();
+        return count;
+    }
+};
+
+TEST_F(LagoonBeachSnowPixelsTest, EachLevelMatchesItsApprovedPictureWithoutMagentaAndDrawsOpaqueArtOpaque) {
+    const char* data = std::getenv("GX_TEST_DATA");
+    ASSERT_NE(data, nullptr);
+    const char* cacheHome = std::getenv("XDG_CACHE_HOME");
+    const std::string outDir = std::string(cacheHome ? cacheHome : "/tmp") + "/golden-failures";
+    struct Case {
+        int level;
+        const char* name;
+        // The level point the camera shows at the screen point.
+        Vec2 look;
+        Vec2 at;
+    };
+    // The lagoon's first shore and the water line, the beach's boat and its
+    // mirrored block, the snow's cliff pair.
+    const Case cases[] = {
+        {66, "lagoon_66", Vec2(-2000, 560), Vec2(568, 320)},
+        {29, "beach_29", Vec2(1000, 0), Vec2(568, 180)},
+        {93, "snow_93", Vec2(0, 200), Vec2(568, 220)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::srand(static_cast<unsigned>(c.level));
+        *DebugVariables::getInstance() = DebugVariables();
+        auto level = buildCatalogueLevel(c.level);
+        ASSERT_NE(level, nullptr);
+        if (auto* lagoon = dynamic_cast<Catch_lagoon*>(level.get())) giveCamera(*lagoon);
+        const RGBAImage picture = frameLevel(*level, c.look, c.at);
+        ASSERT_FALSE(picture.empty());
+        EXPECT_EQ(magentaPixels(picture), 0) << "a missing picture shows";
+        const CompareResult result =
+            compareWithGolden(picture, std::string(data) + "/game/themes/golden/" + c.name + ".png", 3, outDir, c.name);
+        EXPECT_TRUE(result.ok()) << result.message
+                                 << "\nA deliberate change of the level's look: look at the new picture, then approve "
+                                    "it with GX_UPDATE_GOLDEN=1 (it rewrites tests/data/game/themes/golden).";
+
+        std::set<SpriteFrame*> opaque;
+        unblendedFrames(level.get(), opaque);
+        unblendedFrames(effects->getLevelForegroundLayer(), opaque);
+        EXPECT_FALSE(opaque.empty()) << "the level draws no large fill unblended";
+        for (SpriteFrame* frame : opaque) {
+            const Size size = frame->getOriginalSize();
+            EXPECT_EQ(seeThroughPixels(frame), 0)
+                << "a frame of " << size.width << " x " << size.height << " is drawn unblended but not opaque";
+            frame->release();
+        }
+        camera.reset();
+        dropLevel();
+    }
+}
+
+} // namespace
+} // namespace gx::test

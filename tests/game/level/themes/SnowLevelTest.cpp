@@ -1,0 +1,275 @@
+// The snow level: its background (cloud row, sky held on screen, moon,
+// mountains, parallax and drift), its ground blocks and cliffs, elements
+// and obstacle classes, borders, pits, and its weather (gusts, their sound
+// and pushes, the snowfall and its clean-up).
+
+#include "game/level/themes/ThemeLevelFixture.h"
+
+#include "game/data/save/GameState.h"
+#include "game/world/stage/Box2dParticle.h"
+#include "game/world/level/AreaForShipToAvoid.h"
+#include "game/world/objects/LevelActionArea.h"
+#include "game/level/themes/Catch_snow.h"
+#include "game/level/themes/LevelBgItem.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace gx::test {
+namespace {
+
+class SnowLevelTest : public ThemeLevelFixture {
+protected:
+    std::shared_ptr<Catch_snow> buildSnow(float left, float right) {
+        stageWide(2, left, right);
+        return std::dynamic_pointer_cast<Catch_snow>(build());
+    }
+};
+
+TEST_F(SnowLevelTest, CloudRowIsEvenAndTheSkyMoonAndMountainsStandWhereTheyShould) {
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+        SCOPED_TRACE(seed);
+        std::srand(seed);
+        auto snow = buildSnow(-1400, 1400);
+        ASSERT_NE(snow, nullptr);
+        const auto& clouds = snow->_cloudsRoot->getChildren();
+        ASSERT_GE(clouds.size(), 2u);
+        const float spacing = clouds.at(1)->getPositionX() - clouds.at(0)->getPositionX();
+        EXPECT_GE(spacing, 700.0f);
+        EXPECT_LE(spacing, 800.0f);
+        size_t expected = static_cast<size_t>(std::ceil(2800 / spacing)) + 1;
+        if (expected % 2) ++expected;
+        EXPECT_EQ(clouds.size(), expected);
+        EXPECT_EQ(clouds.size() % 2, 0u);
+        EXPECT_FLOAT_EQ(snow->_cloudWrap, 2 * spacing);
+        EXPECT_EQ(spritesOf(snow->_cloudsRoot.get(), "snow_cloud_1.png").size(), clouds.size() / 2);
+        // The moon within the screen, 100 from each side.
+        EXPECT_GE(snow->_moon->getPositionX(), 100.0f);
+        EXPECT_LE(snow->_moon->getPositionX(), snow->_screenSize.width - 100);
+        // Mountains repeat every 1359.33 points and cover the level.
+        auto mountains = coreTilesOf(snow->_mountainsRoot.get(), "snow_mountains_pattern.png");
+        ASSERT_EQ(mountains.size(), 4u);
+        EXPECT_NEAR(mountains.at(3)->getPositionX() - mountains.at(0)->getPositionX(), 3 * 1359.3334f, 0.01f);
+        EXPECT_FLOAT_EQ(mountains.at(0)->getScale(), 4.0f / 3.0f);
+        // The sky's flat colours and gradient, the mountains' gradient and
+        // the ground's base strip draw without blending; the clouds blend,
+        // the mountains' picture only at its rims.
+        const std::pair<Node*, const char*> opaque[] = {
+            {snow->_skyRoot.get(), "snow_sky_color_top.png"},
+            {snow->_skyRoot.get(), "snow_sky_color_bottom.png"},
+            {snow->_skyRoot.get(), "snow_sky_gradient.png"},
+            {snow->_mountainsRoot.get(), "snow_mountain_gradient.png"},
+        };
+        for (const auto& [holder, frame] : opaque) {
+            const auto sprites = spritesOf(holder, frame);
+            ASSERT_FALSE(sprites.empty()) << frame;
+            for (Sprite* sprite : sprites) EXPECT_EQ(sprite->getBlendFunc(), BlendFunc::DISABLE) << frame;
+        }
+        const auto bases = spritesOf(snow->_backLayer.get(), "snow_ground_color.png");
+        ASSERT_FALSE(bases.empty());
+        EXPECT_EQ(bases.front()->getPosition(), Vec2(-1401, -45));
+        EXPECT_EQ(bases.front()->getBlendFunc(), BlendFunc::DISABLE);
+        EXPECT_NE(spritesOf(snow->_cloudsRoot.get(), "snow_cloud_1.png").at(0)->getBlendFunc(), BlendFunc::DISABLE);
+        // Neighbours never share a picture; every item is in the wind's list.
+        EXPECT_EQ(snow->_backgroundItems.size(),
+                  snow->_frontRoot->getChildrenCount() + snow->_palmRoot->getChildrenCount());
+        EXPECT_GE(snow->_snowflakes.size(), 21u);
+        EXPECT_EQ(snow->_leftEdgeAreaWidth, 220.0f);
+        EXPECT_FLOAT_EQ(snow->_breakableDecorationChance, 0.5f);
+        EXPECT_GE(snow->_windCountdown, 60.0f);
+        EXPECT_LE(snow->_windCountdown, 399.0f);
+        dropLevel();
+    }
+}
+
+TEST_F(SnowLevelTest, ParallaxHoldsTheSkyOnScreenAndTheCloudsDriftWithinOneWrap) {
+    auto snow = buildSnow(-2000, 2000);
+    ASSERT_NE(snow, nullptr);
+    snow->setPosition(Vec2(-300, 0));
+    snow->_cloudOffset = -10;
+    snow->_cloudDriftRight = false;
+    snow->updateBackgroundParallax(Vec2(1, 1), Vec2(-300, 0));
+    EXPECT_EQ(snow->_cloudsRoot->getPosition(), Vec2(390, 310));
+    EXPECT_EQ(snow->_mountainsRoot->getPosition(), Vec2(300, 200));
+    EXPECT_EQ(snow->_palmRoot->getPosition(), Vec2(60, 20));
+    EXPECT_EQ(snow->_frontRoot->getPosition(), Vec2(-120, -30));
+    EXPECT_FLOAT_EQ(snow->_cloudOffset, -10.2f);
+    for (bool right : {false, true}) {
+        snow->_cloudDriftRight = right;
+        snow->_cloudOffset = 0;
+        for (int i = 0; i < 20000; ++i) {
+            snow->updateBackgroundParallax(Vec2(0, 0), Vec2(0, 0));
+            ASSERT_LE(snow->_cloudOffset, 0.0f);
+            ASSERT_GE(snow->_cloudOffset, -snow->_cloudWrap);
+        }
+    }
+    DebugVariables::getInstance()->staticScenery = true;
+    const float held = snow->_cloudOffset;
+    snow->updateBackgroundParallax(Vec2(0, 0), Vec2(0, 0));
+    EXPECT_EQ(snow->_cloudOffset, held);
+}
+
+TEST_F(SnowLevelTest, GroundCliffsElementsBordersAndPits) {
+    auto snow = buildSnow(-2000, 2000);
+    ASSERT_NE(snow, nullptr);
+    // Block 3 mirrored, its top picture 5 higher than its position.
+    snow->addGroundBlockWithId(3, Vec2(-2000, 100), true);
+    EXPECT_EQ(materialOfPolygon({Vec2(-2000, 200), Vec2(-1958, 194), Vec2(-1826, 96), Vec2(-1826, 58), Vec2(-2004, 58),
+                                 Vec2(-2004, 198)}),
+              1);
+    EXPECT_EQ(
+        materialOfPolygon({Vec2(-1862, 114), Vec2(-1800, 100), Vec2(-1795, 98), Vec2(-1795, 58), Vec2(-1862, 58)}), 1);
+    EXPECT_EQ(spritesOf(snow->_groundLayer.get(), "snow_ground_2x1_1.png").back()->getPosition(), Vec2(-2000, 105));
+    // Blocks 15 and 16 rest on three polygons.
+    const size_t before = groundPolygons().size();
+    snow->addGroundBlockWithId(15, Vec2(0, 0), false);
+    snow->addGroundBlockWithId(16, Vec2(400, 0), true);
+    EXPECT_EQ(groundPolygons().size(), before + 6);
+
+    // The cliff at (150, 200) facing 0: its polygons, area and no bushes.
+    auto* foreground = effects->getLevelForegroundLayer();
+    const size_t bushes = spritesOf(foreground, "snow_cliff_bushes.png").size();
+    snow->addCliff(Vec2(150, 200), false);
+    EXPECT_EQ(materialOfPolygon({Vec2(132, -530), Vec2(132, 24), Vec2(160, 24), Vec2(160, -530)}), 1);
+    EXPECT_EQ(materialOfPolygon({Vec2(138, -26), Vec2(87, 134), Vec2(79, 195), Vec2(81, 200), Vec2(150, 200),
+                                 Vec2(160, 190), Vec2(160, -26)}),
+              1);
+    EXPECT_TRUE(snow->_actionAreas.back()->rect.equals(Rect(60, 200, 40, 40)));
+    EXPECT_EQ(spritesOf(foreground, "snow_cliff_bushes.png").size(), bushes);
+    EXPECT_EQ(spritesOf(snow->_groundLayer.get(), "snow_ground_cliff_1.png").back()->getPosition(), Vec2(150, 195));
+    snow->addCliff(Vec2(150, 200), true);
+    EXPECT_TRUE(snow->_actionAreas.back()->rect.equals(Rect(200, 200, 40, 40)));
+    EXPECT_EQ(spritesOf(foreground, "snow_cliff_bushes.png").back()->getPosition(), Vec2(300, -10));
+
+    // A class-5 obstacle becomes a house 250 further right, the caller's
+    // point moved; houses stand behind the other elements at 10/9.
+    Vec2 at(1047, 0);
+    snow->addObstacleWithSize(5, at, 10);
+    EXPECT_EQ(at, Vec2(1297, 0));
+    auto* house = snow->_levelObjectsNode->getChildren().back();
+    EXPECT_EQ(house->getLocalZOrder(), -1);
+    EXPECT_NEAR(std::fabs(house->getScaleX()), 10.0f / 9.0f, 1e-5f);
+    // The mammoth's drawn outlines and its ship line.
+    const size_t lines = snow->_cageShip->_heightProfile.size();
+    snow->addGameElementWithId(21, Vec2(974, 100), false);
+    EXPECT_EQ(materialOfPolygon({Vec2(974 + 160 + 131, 190 - 105), Vec2(974 + 160 + 77, 190 + 33),
+                                 Vec2(974 + 160 - 90, 190 + 45), Vec2(974 + 160 - 160, 190 - 105)}),
+              1);
+    ASSERT_EQ(snow->_cageShip->_heightProfile.size(), lines + 1);
+    EXPECT_EQ(snow->_cageShip->_heightProfile.back()->_start, Vec2(954, 300));
+    EXPECT_EQ(snow->_cageShip->_heightProfile.back()->_end, Vec2(1314, 300));
+
+    // Borders: forests 90 outside the bounds at 1/0.86, bushes 20 and 160
+    // inside, areas from the ground line.
+    auto forests = spritesOf(snow->_levelObjectsNode.get(), "snow_border_forest.png");
+    ASSERT_EQ(forests.size(), 2u);
+    EXPECT_EQ(forests[0]->getPosition(), Vec2(-2090, -42));
+    EXPECT_NEAR(forests[0]->getScaleX(), 1.1627907f, 1e-5f);
+    EXPECT_NEAR(forests[1]->getScaleX(), -1.1627907f, 1e-5f);
+    auto second = spritesOf(foreground, "snow_border_bush_2.png");
+    auto first = spritesOf(foreground, "snow_border_bush_1.png");
+    ASSERT_EQ(second.size(), 2u);
+    EXPECT_EQ(second[0]->getPosition(), Vec2(-1980, -28));
+    EXPECT_EQ(first[0]->getPosition(), Vec2(-1840, -28));
+    EXPECT_EQ(second[1]->getPosition(), Vec2(1980, -28));
+    EXPECT_EQ(first[1]->getPosition(), Vec2(1840, -28));
+    EXPECT_FLOAT_EQ(first[1]->getScaleX(), -1.0f);
+    auto fronts = spritesOf(foreground, "snow_border_forest_front.png");
+    ASSERT_EQ(fronts.size(), 2u);
+    EXPECT_FLOAT_EQ(fronts[0]->getScaleX(), 1.0f);
+    std::vector<Rect> bushAreas;
+    for (const auto& area : snow->_actionAreas)
+        if (area && area->type == LevelActionArea::kBush) bushAreas.push_back(area->rect);
+    ASSERT_EQ(bushAreas.size(), 4u);
+    EXPECT_TRUE(bushAreas[0].equals(Rect(-2030, 0, 100, 100)));
+
+    // Pits: the picture and the caller's point 5 higher.
+    Vec2 pit(-500, 100);
+    snow->addZombieSpawnPit(pit, 5701, 0);
+    EXPECT_EQ(pit, Vec2(-500, 105));
+    EXPECT_EQ(spritesOf(snow->_levelObjectsNode.get(), "snow_game_swamp_2.png").back()->getPosition(), pit);
+    const size_t children = snow->_levelObjectsNode->getChildrenCount();
+    snow->addZombieSpawnPit(Vec2(900, 0), 5704, 0);
+    EXPECT_EQ(snow->_levelObjectsNode->getChildrenCount(), children);
+}
+
+TEST_F(SnowLevelTest, GustsCrossTheLevelSoundOnceAndPushStrictlyInside) {
+    auto snow = buildSnow(-2000, 2000);
+    ASSERT_NE(snow, nullptr);
+    snow->unscheduleUpdate();
+    // The first gust starts at the bound itself.
+    for (unsigned seed = 1; seed <= 30; ++seed) {
+        std::srand(seed);
+        snow->_gustActive = false;
+        snow->_gustWidth = 0;
+        snow->startWindGust();
+        EXPECT_EQ(snow->_gustFront, snow->_gustToRight ? -2000.0f : 2000.0f);
+        EXPECT_GE(snow->_gustWidth, 300.0f);
+        EXPECT_LE(snow->_gustWidth, 600.0f);
+        EXPECT_GE(snow->_windCountdown, 300.0f);
+        EXPECT_LE(snow->_windCountdown, 600.0f);
+        EXPECT_GE(snow->_gustStrength, 0.5f);
+    }
+    // A gust asked for during a gust changes nothing.
+    const float front = snow->_gustFront;
+    snow->startWindGust();
+    EXPECT_EQ(snow->_gustFront, front);
+
+    // A rightward band of 400 at strength 1 from x 0, an item just inside
+    // and one exactly at the front.
+    snow->_gustToRight = true;
+    snow->_gustStrength = 1;
+    snow->_gustWidth = 400;
+    snow->_gustFront = -15;
+    snow->_windSoundPlayed = false;
+    auto inside = LevelBgItem::create(LevelBgItem::kSnowFrontItem, 1);
+    auto edge = LevelBgItem::create(LevelBgItem::kSnowFrontItem, 2);
+    inside->setPosition(Vec2(200, 0));
+    edge->setPosition(Vec2(0, 0));
+    snow->_backgroundItems = {inside, edge};
+    GameState::getInstance()->frameCounter = 5;
+    snow->levelTick(1.0f / 60);
+    EXPECT_EQ(snow->_gustFront, 0.0f);
+    EXPECT_TRUE(inside->_gustActive);
+    EXPECT_FALSE(edge->_gustActive);
+    // Without actors no sound; the band leaves once its front passes R.
+    EXPECT_FALSE(snow->_windSoundPlayed);
+    snow->_gustFront = 1990;
+    snow->levelTick(1.0f / 60);
+    EXPECT_FALSE(snow->_gustActive);
+    // Between gusts the countdown runs with the frame multiplier.
+    snow->_windCountdown = 100;
+    snow->levelTick(1.0f / 60);
+    EXPECT_FLOAT_EQ(snow->_windCountdown, 99.0f);
+}
+
+TEST_F(SnowLevelTest, SnowFallsEveryEighthFrameAndFinishedFlakesGoEveryThirtieth) {
+    auto snow = buildSnow(-2000, 2000);
+    ASSERT_NE(snow, nullptr);
+    snow->unscheduleUpdate();
+    snow->_windCountdown = 1e9f;
+    snow->_snowflakes.clear();
+    snow->_snowflakeCountdown = 0;
+    snow->_snowflakeCleanupCountdown = 100;
+    snow->levelTick(1.0f / 60);
+    ASSERT_EQ(snow->_snowflakes.size(), 1u);
+    EXPECT_EQ(snow->_snowflakes[0]->getPositionY(), 1010.0f);
+    for (int i = 0; i < 7; ++i) snow->levelTick(1.0f / 60);
+    EXPECT_EQ(snow->_snowflakes.size(), 1u);
+    snow->levelTick(1.0f / 60);
+    EXPECT_EQ(snow->_snowflakes.size(), 2u);
+    // A finished flake stays listed until the next clean-up, then asks to go.
+    auto finished = snow->_snowflakes[0];
+    finished->updateEnding();
+    while (!finished->isDead()) finished->updateEnding();
+    snow->_snowflakeCleanupCountdown = 0;
+    snow->levelTick(1.0f / 60);
+    EXPECT_TRUE(finished->_removeRequested);
+    EXPECT_EQ(std::count(snow->_snowflakes.begin(), snow->_snowflakes.end(), finished), 0);
+    // Restarted at 30 and already run down by this frame.
+    EXPECT_FLOAT_EQ(snow->_snowflakeCleanupCountdown, 29.0f);
+}
+
+} // namespace
+} // namespace gx::test

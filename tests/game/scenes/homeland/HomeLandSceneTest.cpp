@@ -1,0 +1,272 @@
+// The homeland scene's layout and scrolling: five plants stacked 596 points
+// apart, each shown centred at the same height when the background stands at
+// its offset; the fractional page index between offsets; the scroll to a plant.
+
+#include "support/game/PlantWorkers.h"
+#include "engine/scene/Scene.h"
+#include "game/core/shell/Device.h"
+#include "game/core/shell/Clock.h"
+#include "game/core/shell/TextContainer.h"
+#include "game/core/shell/TextManager.h"
+#include "game/data/save/GameData.h"
+#include "game/data/save/GameDataRecords.h"
+#include "game/scenes/homeland/HomeLand.h"
+#include "game/ui/widgets/PopupController.h"
+#include "game/ui/widgets/ButtonData.h"
+#include "game/data/save/HomeLandFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace gx::test {
+namespace {
+
+TEST_F(HomeLandSceneTest, EveryPlantStandsCentredAtTheSameHeightAtItsOffset) {
+    HomeLand* scene = HomeLand::create();
+    ASSERT_NE(scene, nullptr);
+    showScene(scene, 1.0f / 60);
+    const float expected[HomeLand::kPlantCount] = {1610, 2206, 2802, 3398, 3994};
+    ASSERT_EQ(scene->getPageOffsets().size(), 5u);
+    EXPECT_EQ(scene->getCurrentPlant(), 0);
+    EXPECT_FLOAT_EQ(scene->getBackgroundNode()->getPositionY(), 1610);
+    for (int i = 0; i < HomeLand::kPlantCount; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FLOAT_EQ(scene->getPageOffsets()[i], expected[i]);
+        Node* holder = scene->plantHolder(i);
+        ASSERT_NE(holder, nullptr);
+        // Holder height in the root: background offset - 768 + plant height.
+        const float centre = expected[i] - 768 + holder->getPositionY();
+        EXPECT_FLOAT_EQ(centre, getDeviceType() == 2 ? 338 : 402);
+    }
+    EXPECT_EQ(scene->plantHolder(-1), nullptr);
+    EXPECT_EQ(scene->plantHolder(5), nullptr);
+}
+
+TEST_F(HomeLandSceneTest, PageIndexIsFractionalBetweenOffsetsAndClampedOutside) {
+    HomeLand* scene = HomeLand::create();
+    ASSERT_NE(scene, nullptr);
+    struct Case {
+        float y;
+        float index;
+    } cases[] = {{0, 0},    {1610, 0},    {1908, 0.5f}, {2206, 1}, {2444.4f, 1.4f},
+                 {3994, 4}, {3696, 3.5f}, {9000, 4},    {-500, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.y);
+        EXPECT_NEAR(scene->pageIndexForOffset(c.y), c.index, 1e-4);
+    }
+}
+
+TEST_F(HomeLandSceneTest, ScrollingToAPlantMovesTheBackgroundAndClampsThePlant) {
+    HomeLand* scene = HomeLand::create();
+    ASSERT_NE(scene, nullptr);
+    showScene(scene, 1.0f / 60);
+    struct Case {
+        int asked;
+        int plant;
+    } cases[] = {{2, 2}, {4, 4}, {9, 4}, {-3, 0}, {1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.asked);
+        scene->tweenBgToOffset(c.asked, false);
+        EXPECT_EQ(scene->getCurrentPlant(), c.plant);
+        // Any distance is covered in at most half a second.
+        for (int f = 0; f < 40; ++f) tick(1.0f / 60);
+        EXPECT_NEAR(scene->getBackgroundNode()->getPositionY(), HomeLand::offsetForPlant(c.plant), 0.01);
+    }
+}
+
+// A finger in the middle of the strip (above the bottom bar's buttons) drags
+// the background.
+TEST_F(HomeLandSceneTest, ADragFollowsTheFingerAfterFifteenPointsAndStopsAtTheEnds) {
+    HomeLand* scene = HomeLand::create();
+    ASSERT_NE(scene, nullptr);
+    showScene(scene, 1.0f / 60);
+    const Vec2 start(240, 190);
+    struct Case {
+        const char* what;
+        float from;
+        std::vector<float> moves; // finger heights after the start
+        float expected;
+    } cases[] = {
+        {"ten points: the strip stays", 1610, {5, 10}, 1610},
+        {"fourteen points: still a wait", 2206, {7, 14}, 2206},
+        {"the step past fifteen counts whole, then each step", 2206, {10, 20, 30}, 2206 + 10 + 10},
+        {"down past the power plant stops at its offset", 1700, {-20, -60, -100, -140}, 1610},
+        {"up past the arsenal stops at its offset", 3950, {20, 60, 100}, 3994},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        scene->getBackgroundNode()->setPositionY(c.from);
+        down(start);
+        for (float dy : c.moves) move(start + Vec2(0, dy));
+        // (The view's point scale rounds touches to a fraction of a point.)
+        EXPECT_NEAR(scene->getBackgroundNode()->getPositionY(), c.expected, 0.1);
+        // A cancelled touch ends like a lifted one: the strip settles.
+        sendTouches(director, &GLView::handleTouchesCancel, {{1, start + Vec2(0, c.moves.back())}});
+        tick(1.0f / 60);
+        EXPECT_FALSE(scene->isDragging());
+        for (int f = 0; f < 40; ++f) tick(1.0f / 60);
+    }
+}
+
+// Released between plants 1 and 2 at 0.4: a slow finger settles on the
+// nearest plant, a flick faster than 25 points over the last three samples
+// goes on in its direction. (Each finger first travels 40 points, so that no
+// release is a tap.)
+TEST_F(HomeLandSceneTest, ReleaseSettlesOnTheNearestPlantOrFollowsAFlick) {
+    HomeLand* scene = HomeLand::create();
+    ASSERT_NE(scene, nullptr);
+    showScene(scene, 1.0f / 60);
+    struct Case {
+        float step; // finger travel per sample over the last samples
+        int plant;
+    } cases[] = {{2, 1}, {-2, 1}, {20, 1}, {30, 2}, {-30, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        const Vec2 start(240, 160);
+        down(start);
+        Vec2 p = start + Vec2(0, c.step > 0 ? 40 : -40);
+        move(p);
+        for (int i = 0; i < 3; ++i) {
+            p += Vec2(0, c.step);
+            move(p);
+        }
+        scene->getBackgroundNode()->setPositionY(2206 + 0.4f * 596);
+        up(p);
+        EXPECT_EQ(scene->getCurrentPlant(), c.plant);
+        for (int f = 0; f < 40; ++f) tick(1.0f / 60);
+        EXPECT_NEAR(scene->getBackgroundNode()->getPositionY(), HomeLand::offsetForPlant(c.plant), 0.01);
+    }
+}
+
+// Button 7 (speed-up) has no use on the arsenal: it slides out of the screen
+// there and comes back on any other plant.
+TEST_F(HomeLandSceneTest, TheSpeedUpButtonLeavesTheScreenOnTheArsenalPage) {
+    HomeLand* scene = HomeLand::create();
+    ASSERT_NE(scene, nullptr);
+    showScene(scene, 1.0f / 60);
+    auto button = scene->getButtonWithId(7);
+    ASSERT_TRUE(button && button->graphics);
+    const Vec2 home = scene->buttonHome(7);
+    EXPECT_EQ(button->graphics->getPosition(), home);
+    scene->tweenBgToOffset(4, false);
+    for (int f = 0; f < 30; ++f) tick(1.0f / 60);
+    EXPECT_NEAR(button->graphics->getPositionX(), home.x + 200, 0.01);
+    EXPECT_GT(button->graphics->getPositionX() - 60, getScreenSize().width);
+    scene->tweenBgToOffset(2, false);
+    for (int f = 0; f < 30; ++f) tick(1.0f / 60);
+    EXPECT_NEAR(button->graphics->getPositionX(), home.x, 0.01);
+}
+
+// The panel speaks of the current plant's running cycle: its output, the
+// caption for more or less than an hour, the time left; it hides at the end.
+TEST_F(HomeLandSceneTest, TheProductionPanelFollowsTheCurrentPlantsCycle) {
+    double now = 1.7e9;
+    setDeviceClock([&now] { return now; });
+    const auto data = GameData::getInstance();
+    auto a = plantWorker(10, 4, 1), b = plantWorker(10, 4, 2);
+    data->setZombieCollection({a, b});
+    data->assignFactoryWorkers(0, {a, b}, -1);
+    data->startFactoryCycle(0, false);
+    HomeLand* scene = HomeLand::create();
+    ASSERT_NE(scene, nullptr);
+    showScene(scene, 1.0f / 60);
+    const auto texts = TextManager::getInstance();
+    struct Case {
+        double left;
+        bool shown;
+        const char* caption;
+    } cases[] = {{7200, true, "TEXT_PLANT_COUNTDOWN2"},
+                 {3601, true, "TEXT_PLANT_COUNTDOWN2"},
+                 {3600, true, "TEXT_PLANT_COUNTDOWN"},
+                 {1, true, "TEXT_PLANT_COUNTDOWN"},
+                 {0, false, nullptr}};
+    const double end = now + 7200;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.left);
+        now = end - c.left;
+        tick(1.0f / 60);
+        ASSERT_NE(scene->getProductionPanel(), nullptr);
+        EXPECT_EQ(scene->getProductionPanel()->isVisible(), c.shown);
+        if (!c.shown) continue;
+        EXPECT_EQ(scene->getPanelAmount()->getText(), "70");
+        EXPECT_EQ(scene->getPanelCaption()->getText(), texts->getText(c.caption));
+        EXPECT_EQ(scene->getPanelTime()->getText(), formatTimeWithStyle(static_cast<int>(c.left), 8));
+    }
+    replaceWithEmptyScene();
+    drainPool();
+    setDeviceClock({});
+}
+
+// A tap on a plant with nothing waiting opens its worker choice; a busy
+// arsenal says so once per two seconds; the speed-up without enough
+// plutonium offers it instead of asking the server.
+TEST_F(HomeLandSceneTest, TapsOnPlantsAndTheSpeedUpOpenWhatTheyShould) {
+    double now = 1.7e9;
+    setDeviceClock([&now] { return now; });
+    HomeLand* scene = HomeLand::create();
+    ASSERT_NE(scene, nullptr);
+    showScene(scene, 1.0f / 60);
+    scene->tapPlant();
+    ASSERT_NE(scene->getWorkerDialog(), nullptr);
+    EXPECT_FALSE(scene->isTouchEnabled()) << "touches wait for the popup";
+    EXPECT_EQ(scene->getWorkerDialog()->getParent(), scene);
+
+    // The arsenal at work: the notice shows once until it has gone.
+    const auto data = GameData::getInstance();
+    FactoryDataObject& arsenal = *data->getHomeData()->factories[4];
+    arsenal.tekeTimes = static_cast<int64_t>(now) + 600;
+    arsenal.result[0] = 0;
+    scene->tweenBgToOffset(4, false);
+    const auto countChildren = [scene] { return scene->getUiLayer()->getChildrenCount(); };
+    const auto before = countChildren();
+    scene->tapPlant();
+    EXPECT_TRUE(scene->isArsenalHintShown());
+    EXPECT_EQ(countChildren(), before + 1);
+    scene->tapPlant();
+    EXPECT_EQ(countChildren(), before + 1) << "a second tap within 2 s shows nothing";
+    for (int f = 0; f < 130; ++f) tick(1.0f / 60);
+    EXPECT_FALSE(scene->isArsenalHintShown());
+    EXPECT_EQ(countChildren(), before);
+
+    // The speed-up of a running cycle without the plutonium for it.
+    scene->tweenBgToOffset(0, false);
+    FactoryDataObject& power = *data->getHomeData()->factories[0];
+    power.tekeTimes = static_cast<int64_t>(now) + 3600;
+    power.product = 0;
+    EXPECT_EQ(data->getFactorySpeedUpPrice(0), 6);
+    scene->speedUp();
+    EXPECT_NE(scene->getNotEnoughPopup(), nullptr);
+    EXPECT_TRUE(data->requestFactorySpeedUp(0)) << "the pending speed-up was cleared";
+    data->applyFactorySpeedUp(-1, false);
+    replaceWithEmptyScene();
+    drainPool();
+    setDeviceClock({});
+}
+
+TEST_F(HomeLandSceneTest, TheUpgradeButtonPulsesOnceWhateverTheCallsAndANewSceneStartsAfresh) {
+    HomeLand* scene = HomeLand::create();
+    ASSERT_NE(scene, nullptr);
+    showScene(scene, 1.0f / 60);
+    auto button = scene->getButtonWithId(6);
+    ASSERT_NE(button, nullptr);
+    scene->setUpgradeAvailable(true);
+    EXPECT_TRUE(button->pulsing);
+    scene->setUpgradeAvailable(true);
+    EXPECT_TRUE(button->pulsing);
+    scene->setUpgradeAvailable(false);
+    EXPECT_FALSE(button->pulsing);
+    scene->setUpgradeAvailable(true);
+    replaceWithEmptyScene();
+    drainPool();
+    // The state is the scene's: a new scene pulses again.
+    HomeLand* next = HomeLand::create();
+    ASSERT_NE(next, nullptr);
+    showScene(next, 1.0f / 60);
+    next->setUpgradeAvailable(true);
+    EXPECT_TRUE(next->getButtonWithId(6)->pulsing);
+}
+
+} // namespace
+} // namespace gx::test

@@ -1,0 +1,235 @@
+// The frame every plant view shares: waiting output as pulsing labels in a
+// centred row over a glow, the workers at their places, the gathering flight
+// into the counters with the next cycle 2 s later and the end of the
+// gathering 1 s after that, and the release when the scene goes away.
+
+#include "game/scenes/homeland/PlantViewFixture.h"
+
+#include "engine/scene/Director.h"
+#include "engine/ui/Scale9Sprite.h"
+#include "game/core/shell/TextContainer.h"
+#include "game/ui/widgets/CurrencyIndicator.h"
+#include "game/scenes/homeland/PlantWorker.h"
+#include "game/scenes/homeland/Plantflicker.h"
+#include "game/scenes/homeland/PowerPlantView.h"
+#include "game/scenes/kiosk/KioskCashAnimation.h"
+
+#include <vector>
+
+namespace gx::test {
+namespace {
+
+using PlantFrameTest = PlantViewTest;
+
+std::vector<float> itemXs(const PlantView* view) {
+    std::vector<float> xs;
+    for (const auto& item : view->getProducedItems()) xs.push_back(item->getPositionX());
+    return xs;
+}
+
+TEST_F(PlantFrameTest, WaitingSlotsShowAsLabelsInACentredRowOverTheGlow) {
+    struct Case {
+        std::vector<int> slots; // amounts of the result slots
+        std::vector<float> xs;  // the labels' x, slots of 0 or less skipped
+    } cases[] = {
+        {{70}, {0}}, {{70, 35}, {-40, 40}}, {{70, 35, 12}, {-80, 0, 80}}, {{70, 0, -3, 12}, {-40, 40}}, {{}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.slots.size());
+        FactoryDataObject& plant = factory(0);
+        plant.product = static_cast<int>(c.slots.size());
+        for (int i = 0; i < 6; ++i) plant.result[i] = i < plant.product ? c.slots[i] : 0;
+        build(0, 1);
+        PlantView* view = PlantView::forType(0);
+        EXPECT_EQ(itemXs(view), c.xs);
+        for (const auto& item : view->getProducedItems()) {
+            EXPECT_EQ(item->getLocalZOrder(), PlantView::kOutputZ);
+            EXPECT_EQ(item->getTag(), PlantView::kOutputTag);
+            EXPECT_FLOAT_EQ(item->getPositionY(), 0);
+        }
+        if (!c.xs.empty()) {
+            auto* first = dynamic_cast<KioskCashAnimation*>(view->getProducedItems().front().get());
+            ASSERT_NE(first, nullptr);
+            EXPECT_EQ(first->getAmount(), c.slots.front());
+            EXPECT_NE(first->getIcon(), nullptr) << "the power icon";
+        }
+        // The glow runs while output waits: after 1.2 s every glow has left
+        // the idle list; without output all four stay idle.
+        advance(1.25f);
+        ASSERT_NE(view->getFlicker(), nullptr);
+        EXPECT_EQ(view->getFlicker()->idleCount(), c.xs.empty() ? 4u : 0u);
+        view->releasePlantView();
+    }
+}
+
+TEST_F(PlantFrameTest, WorkersStandInARowAndKeepTheirNodesWhenTheListChanges) {
+    GameData::ZombieList seven;
+    for (int i = 0; i < 7; ++i) seven.push_back(zombie(101, 500 + i));
+    data->setZombieCollection(seven);
+    build(0, 1);
+    PlantView* view = PlantView::forType(0);
+    view->updateWorkerZombies(seven);
+    ASSERT_EQ(view->getWorkers().size(), 7u);
+    for (int i = 0; i < 7; ++i) {
+        SCOPED_TRACE(i);
+        const auto& node = view->getWorkers().at(500 + i);
+        EXPECT_EQ(node->getPosition(), Vec2(-300.0f + 60.0f * i, -175));
+        EXPECT_EQ(node->getTag(), 500 + i);
+        EXPECT_EQ(node->getLocalZOrder(), PlantView::kWorkerZ);
+        EXPECT_EQ(node->getParent(), view->getRoot());
+    }
+    // The second worker leaves: the others keep their nodes and close up.
+    const auto third = view->getWorkers().at(502);
+    GameData::ZombieList six = seven;
+    six.erase(six.begin() + 1);
+    view->updateWorkerZombies(six);
+    EXPECT_EQ(view->getWorkers().count(501), 0u);
+    EXPECT_EQ(view->getWorkers().at(502), third);
+    EXPECT_EQ(third->getPosition(), Vec2(-240, -175));
+    int inRoot = 0;
+    for (Node* child : view->getRoot()->getChildren())
+        if (dynamic_cast<PlantZombie*>(child)) ++inRoot;
+    EXPECT_EQ(inRoot, 6);
+    view->updateWorkerZombies({});
+    EXPECT_TRUE(view->getWorkers().empty());
+}
+
+// Building a view again without releasing it must not keep the workers of the
+// old picture: each zombie gets one node, in the new root.
+TEST_F(PlantFrameTest, ABuildAfterABuildStartsWithNewWorkers) {
+    auto a = zombie(101, 7);
+    auto b = zombie(101, 8);
+    data->setZombieCollection({a, b});
+    data->assignFactoryWorkers(2, {a, b}, -1);
+    build(2, 1);
+    PlantView* view = PlantView::forType(2);
+    ASSERT_EQ(view->getWorkers().size(), 2u);
+    const auto old = view->getWorkers().at(7);
+    gx::Node* oldRoot = view->getRoot();
+    build(2, 1);
+    ASSERT_EQ(view->getWorkers().size(), 2u);
+    EXPECT_NE(view->getWorkers().at(7), old);
+    EXPECT_EQ(view->getWorkers().at(7)->getParent(), view->getRoot());
+    EXPECT_NE(view->getRoot(), oldRoot);
+    oldRoot->removeFromParent();
+}
+
+// A tap gathers: the game data books the output at once, the labels fly to
+// the counter, the counter rolls the amount in, the next cycle starts 2 s
+// later and the gathering ends 1 s after that.
+TEST_F(PlantFrameTest, GatheringFliesToTheCounterThenRestartsTheCycle) {
+    auto a = zombie(101, 1);
+    auto b = zombie(101, 2);
+    data->setZombieCollection({a, b});
+    data->assignFactoryWorkers(0, {a, b}, -1);
+    FactoryDataObject& plant = factory(0);
+    ASSERT_EQ(plant.efficiency, 70);
+    data->startFactoryCycle(0, false);
+    ASSERT_EQ(plant.tekeTimes, static_cast<int64_t>(now()) + 7200);
+    gx::Node* root = build(0, 1);
+    auto counters = CurrencyIndicator::create(Vec2(400, 300), Vec2(400, 300), Vec2(20, 300), true, 20);
+    ASSERT_NE(counters, nullptr);
+    placed(counters);
+    PlantView* view = PlantView::forType(0);
+    view->setCurrencyIndicator(counters);
+    EXPECT_TRUE(view->getProducedItems().empty());
+
+    setNow(now() + 7200);
+    data->homeTick();
+    ASSERT_EQ(view->getProducedItems().size(), 1u) << "the finished cycle shows its label";
+    EXPECT_FLOAT_EQ(view->getProducedItems()[0]->getPositionX(), 0);
+    int homeChanged = 0;
+    data->setHomeChangedCallback([&homeChanged](int) { ++homeChanged; });
+
+    const int before = data->getPowerAmount();
+    std::shared_ptr<Node> label = view->getProducedItems()[0];
+    EXPECT_EQ(data->collectFactoryProducts(0), 70);
+    EXPECT_EQ(data->getPowerAmount(), before + 70) << "booked at once";
+    EXPECT_EQ(counters->pendingAmount(CurrencyIndicator::Power), 70) << "the counter rolls it in";
+    EXPECT_TRUE(view->getProducedItems().empty());
+    EXPECT_TRUE(plant.gathering);
+    EXPECT_EQ(data->collectFactoryProducts(0), 1) << "a second tap while gathering does nothing";
+
+    advance(1.05f);
+    EXPECT_EQ(label->getParent(), nullptr) << "the label's flight lasts 1 s";
+    const Vec2 target = root->convertToNodeSpace(counters->powerIconWorldPosition());
+    EXPECT_NEAR(label->getPosition().distance(target), 0, 0.5f);
+    advance(0.5f);
+    EXPECT_EQ(counters->pendingAmount(CurrencyIndicator::Power), 0) << "rolled from 1.0 s to 1.5 s";
+    EXPECT_EQ(plant.tekeTimes, 0);
+    advance(0.5f);
+    EXPECT_EQ(plant.tekeTimes, static_cast<int64_t>(now()) + 7200) << "the next cycle at 2 s";
+    EXPECT_EQ(homeChanged, 1);
+    EXPECT_TRUE(plant.gathering);
+    advance(1.0f);
+    EXPECT_FALSE(plant.gathering) << "the gathering ends at 3 s";
+    data->setHomeChangedCallback({});
+}
+
+// Leaving inside the 3 s cuts the delayed calls off: the release makes them.
+TEST_F(PlantFrameTest, LeavingWhileGatheringStillRestartsAndEndsTheGathering) {
+    auto a = zombie(101, 1);
+    data->setZombieCollection({a});
+    data->assignFactoryWorkers(0, {a}, -1);
+    FactoryDataObject& power = factory(0);
+    power.product = 1;
+    power.result[0] = 25;
+    build(0, 1);
+    PlantView* view = PlantView::forType(0);
+    ASSERT_EQ(view->getProducedItems().size(), 1u);
+    EXPECT_EQ(data->collectFactoryProducts(0), 25);
+    advance(1.0f);
+    view->releasePlantView();
+    EXPECT_FALSE(power.gathering);
+    EXPECT_GT(power.tekeTimes, 0);
+    EXPECT_EQ(view->getRoot(), nullptr);
+    EXPECT_EQ(view->getFlicker(), nullptr);
+    // An unbuilt view draws nothing; the amounts wait in the game data.
+    view->showProducedResources(0);
+    view->cGatherOver(0);
+    EXPECT_TRUE(view->getProducedItems().empty());
+}
+
+TEST_F(PlantFrameTest, TitleAndLevelLabelFollowThePlantsRow) {
+    gx::Node* root = build(0, 3);
+    PlantView* view = PlantView::forType(0);
+    ASSERT_NE(view->getLevelLabel(), nullptr);
+    EXPECT_EQ(view->getLevelLabel()->getText(), "Lv.3");
+    EXPECT_EQ(view->getLevelLabel()->getPosition(), Vec2(-250, 186));
+    EXPECT_EQ(view->getLevelLabel()->getLocalZOrder(), PlantView::kTitleZ);
+    EXPECT_EQ(view->getFlicker()->getLocalZOrder(), PlantView::kFlickerZ);
+    bool titleFound = false;
+    for (Node* child : root->getChildren())
+        if (child->getPosition() == Vec2(-350, 190) && child->getLocalZOrder() == PlantView::kTitleZ) {
+            titleFound = true;
+            EXPECT_FLOAT_EQ(child->getScale(), 0.8f);
+        }
+    EXPECT_TRUE(titleFound);
+}
+
+TEST_F(PlantFrameTest, FourGlowsStartAStaggerApartAndGoIdleAtTheEndOfTheirPass) {
+    auto flicker = Plantflicker::create();
+    ASSERT_NE(flicker, nullptr);
+    placed(flicker);
+    ASSERT_EQ(flicker->idleCount(), 4u);
+    for (const auto& glow : flicker->getGlows()) EXPECT_FALSE(glow->isVisible());
+    flicker->startFlicker();
+    EXPECT_EQ(flicker->idleCount(), 3u) << "one at once";
+    advance(0.45f);
+    EXPECT_EQ(flicker->idleCount(), 2u);
+    advance(0.8f);
+    EXPECT_EQ(flicker->idleCount(), 0u) << "one more every 0.4 s";
+    flicker->startFlicker();
+    EXPECT_EQ(flicker->idleCount(), 0u) << "starting again while running changes nothing";
+    flicker->stopFlicker();
+    advance(1.7f);
+    EXPECT_EQ(flicker->idleCount(), 4u) << "each glow ends its pass and goes idle";
+    for (const auto& glow : flicker->getGlows()) EXPECT_FALSE(glow->isVisible());
+    flicker->startFlicker();
+    EXPECT_EQ(flicker->idleCount(), 3u) << "idle again, it can start again";
+    flicker->stopFlicker();
+    advance(1.7f);
+}
+
+} // namespace
+} // namespace gx::test
