@@ -21,7 +21,9 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
+#include <string>
 #include <thread>
 
 using gx::experimental::AudioDevice;
@@ -583,6 +585,38 @@ TEST(AudioDeviceFallback, SilentOutputMixesAtThePaceOfRealTime) {
     AudioDevice::close(device, context, true);
     EXPECT_FALSE(AudioDevice::isSilentFallback(device));
     EXPECT_EQ(alcGetCurrentContext(), nullptr);
+}
+
+// The game draws its seeded numbers from the C library's rand(). Opening and
+// closing an output must not draw from that stream (the PulseAudio client
+// does while it tries to connect, a number of times that depends on the
+// moment), or a run draws other numbers with sound than without, and other
+// ones again when it is replayed. The client draws when it finds no cookie in
+// the user's settings folder: the test gives it a fresh one, as the game's
+// program tests give each run (under the null back end nothing draws at all).
+TEST(AudioDeviceFallback, OpeningAndClosingTheOutputLeavesTheRandomStreamAlone) {
+    const TempDir settings;
+    const char* const before = std::getenv("XDG_CONFIG_HOME");
+    const std::string kept = before ? before : "";
+    setenv("XDG_CONFIG_HOME", settings.path().c_str(), 1);
+    std::srand(2024);
+    std::vector<int> expected;
+    for (int i = 0; i < 5; ++i) expected.push_back(std::rand());
+    std::srand(2024);
+    for (int round = 0; round < 3; ++round) {
+        ALCdevice* device = nullptr;
+        ALCcontext* context = nullptr;
+        bool owned = false;
+        ASSERT_TRUE(AudioDevice::open(&device, &context, &owned));
+        AudioDevice::close(device, context, owned);
+    }
+    std::vector<int> drawn;
+    for (int i = 0; i < 5; ++i) drawn.push_back(std::rand());
+    EXPECT_EQ(drawn, expected);
+    if (before)
+        setenv("XDG_CONFIG_HOME", kept.c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
 }
 
 TEST(AudioDeviceFallback, EnginesUseTheInjectedOutputAndNeverCloseIt) {

@@ -84,6 +84,26 @@ SilentOutput* takeSilent(ALCdevice* device) {
     return nullptr;
 }
 
+// The C library's rand() is the stream the game draws its seeded numbers
+// from. Back ends draw from it too while an output opens or closes (the
+// PulseAudio client does while it connects, a number of times that depends
+// on the moment), which would shift every number a run draws after its first
+// sound. While one lives, rand() (which glibc draws through random()) works on
+// a state of its own and the game's state is left as it was.
+class KeepRandomStream {
+public:
+    KeepRandomStream() : _previous(initstate(1, _state, sizeof _state)) {}
+    ~KeepRandomStream() {
+        if (_previous) setstate(_previous);
+    }
+    KeepRandomStream(const KeepRandomStream&) = delete;
+    KeepRandomStream& operator=(const KeepRandomStream&) = delete;
+
+private:
+    char _state[128] = {};
+    char* _previous;
+};
+
 } // namespace
 
 void AudioDevice::setThreadContext(ALCcontext* context) {
@@ -109,6 +129,7 @@ ALCcontext* AudioDevice::getInjectedContext() {
 }
 
 bool AudioDevice::open(ALCdevice** device, ALCcontext** context, bool* owned) {
+    const KeepRandomStream keep;
     *device = nullptr;
     *context = nullptr;
     *owned = false;
@@ -143,6 +164,7 @@ bool AudioDevice::open(ALCdevice** device, ALCcontext** context, bool* owned) {
 
 void AudioDevice::close(ALCdevice* device, ALCcontext* context, bool owned) {
     if (!owned) return;
+    const KeepRandomStream keep;
     // The silent mixer's thread renders on the device: stop it before the context goes.
     if (SilentOutput* output = takeSilent(device)) {
         output->running = false;

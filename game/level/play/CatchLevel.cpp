@@ -25,9 +25,12 @@
 #include "game/world/objects/LevelObjects.h"
 #include "game/world/objects/ZombieGear.h"
 #include "game/world/zombies/Zombie.h"
+#include "game/world/level/RayCastCallbackForGroundOnly.h"
+#include "game/world/level/PhysicsUtils.h"
 
 #include <box2d/box2d.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -54,6 +57,10 @@ constexpr float kBalloonRiseSpeed = 8.0f;
 // push speed (m/s).
 constexpr float kBalloonPushForce = 100.0f;
 constexpr float kBalloonPushSpeed = 3.0f;
+// The player's feet hang this far below its position, its bodies this far
+// to either side of it (points).
+constexpr float kPlayerStartFeet = 20.0f;
+constexpr float kPlayerStartHalfWidth = 11.0f;
 
 } // namespace
 
@@ -247,9 +254,28 @@ void CatchLevel::addLevelObjectsAndShipToLevel() {
 gx::Vec2 CatchLevel::getPlayerStartPosition() {
     if (DebugVariables::getInstance()->shipPlacementMode && _cageShip) {
         const gx::Vec2 ship = _cageShip->getPosition();
-        return gx::Vec2(ship.x + 100, ship.y - 200);
+        return startOnTopOfGround(gx::Vec2(ship.x + 100, ship.y - 200), ship.y);
     }
     return gx::Vec2(_levelMin.x + 500, 150);
+}
+
+// Raised ground under the ship (a hill house on the plateau, say) can reach
+// above the drop point: a player made there stands inside it, held between
+// the faces of its pieces, and never moves again. The drop point then goes
+// up to the top of that ground, as seen from the ship, so the player lands
+// on it.
+gx::Vec2 CatchLevel::startOnTopOfGround(const gx::Vec2& start, float lookFromY) const {
+    if (!_world || lookFromY <= start.y) return start;
+    float top = -1e30f;
+    for (const float dx : {-kPlayerStartHalfWidth, 0.0f, kPlayerStartHalfWidth}) {
+        RayCastCallbackForGroundOnly ray;
+        const b2Vec2 from = pixelsToMeters(gx::Vec2(start.x + dx, lookFromY));
+        const b2Vec2 to = pixelsToMeters(gx::Vec2(start.x + dx, start.y - kPlayerStartFeet));
+        _world->RayCast(&ray, from, to);
+        if (ray.fixture) top = std::max(top, metersToPixels(ray.point.x, ray.point.y).y);
+    }
+    if (top < start.y - kPlayerStartFeet) return start;
+    return gx::Vec2(start.x, top + kPlayerStartFeet + 1);
 }
 
 void CatchLevel::update(float dt) {

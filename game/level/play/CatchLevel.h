@@ -231,6 +231,8 @@ protected:
 private:
     // The ship's start (x, y) as the definition and the intro decide.
     gx::Vec2 shipStartPosition() const;
+    // The start, raised onto ground that reaches above it below `lookFromY`.
+    gx::Vec2 startOnTopOfGround(const gx::Vec2& start, float lookFromY) const;
     void releasePlayerFromShip();
     // In a boss level, the fight (and the HUD's countdown) begins once the
     // player is free in the level: at the first tick, or when the ship lets

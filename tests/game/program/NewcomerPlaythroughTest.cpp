@@ -46,6 +46,7 @@
 #include "game/scenes/popups/ZombieListDialog.h"
 #include "game/scenes/popups/ZombieListCards.h"
 #include "game/world/zombies/Zombie.h"
+#include "game/world/objects/CageShip.h"
 #include "ProgramTestSupport.h"
 
 #include <chrono>
@@ -120,7 +121,10 @@ protected:
 
     // One frame of a player in a level, by keys only: walk to the nearest
     // free zombie and fire at it; with none out, throw a bait near a hole and
-    // step back; jump when a walk is blocked.
+    // step back.
+    // A blocked walk: jump and hold the jump (the jetpack flies over what a
+    // jump does not clear), with the walk key pressed anew; blocked for long,
+    // walk the other way a moment and come back.
     void playLevelFrame(GameScene* scene) {
         const auto& player = scene->getPlayer();
         const auto& level = scene->getLevel();
@@ -158,22 +162,33 @@ protected:
                 }
             }
         }
-        // A blocked walk: jump.
-        bool jump = false;
+        // Blocked for long at one place: a few steps back, then on again.
+        if (_levelFrame < _backOffUntil && move != 0) move = _backOffMove;
+        // A blocked walk: jump, and press the walk key anew.
+        bool jump = false, pressAgain = false;
         if (move != 0) {
             if (move != _trailMove) _trail.clear();
             _trail.push_back(me.x);
             if (_trail.size() > 12) _trail.erase(_trail.begin());
             if (_trail.size() == 12 && (_trail.back() - _trail.front()) * move < 4) {
-                jump = true;
+                jump = pressAgain = true;
                 _trail.clear();
+                if (std::fabs(me.x - _blockedAt) > 40) {
+                    _blockedAt = me.x;
+                    _blockedTimes = 0;
+                }
+                if (++_blockedTimes >= 20 && _levelFrame >= _backOffUntil) {
+                    _blockedTimes = 0;
+                    _backOffMove = -move;
+                    _backOffUntil = _levelFrame + 45;
+                }
             }
         }
         _trailMove = move;
         if (bait) _lastBait = _levelFrame;
-        hold(SDLK_LEFT, move < 0);
-        hold(SDLK_RIGHT, move > 0);
-        hold(SDLK_UP, jump || (_held[SDLK_UP] && _levelFrame - _jumpFrame < 8));
+        hold(SDLK_LEFT, move < 0 && !pressAgain);
+        hold(SDLK_RIGHT, move > 0 && !pressAgain);
+        hold(SDLK_UP, jump || (_held[SDLK_UP] && _levelFrame - _jumpFrame < 40));
         if (jump) _jumpFrame = _levelFrame;
         hold(SDLK_f, fire);
         hold(SDLK_b, bait);
@@ -419,13 +434,41 @@ protected:
                     else if (!zombie->_dead)
                         ++free;
                     text += " zombie at " + std::to_string(int(zombie->getPositionX())) + "," +
-                            std::to_string(int(zombie->getPositionY())) + (zombie->_isFleeing ? " fleeing" : "");
+                            std::to_string(int(zombie->getPositionY())) + (zombie->_isFleeing ? " fleeing" : "") +
+                            (zombie->_readyForHook ? " ready for the hook" : "") +
+                            (zombie->_approachingHook ? " hooked" : "");
                 }
+                if (const auto& ship = level->_cageShip)
+                    text += " ship at " + std::to_string(int(ship->getPositionX())) + "," +
+                            std::to_string(int(ship->getPositionY())) + " catches " +
+                            std::to_string(ship->_pendingCatches.size()) + (ship->_hasLoad ? " load" : "") +
+                            (ship->_isHookUp ? " hook up" : "") + (ship->_isLoweringHook ? " lowering" : "") +
+                            (ship->_isReelingIn ? " reeling" : "") + (ship->_inForeground ? "" : " background") +
+                            (ship->_isChangingLayer ? " changing layer" : "") +
+                            (ship->_isUnloading ? " unloading" : "");
                 text += " free " + std::to_string(free) + " harpooned " + std::to_string(harpooned) + " lifted " +
                         std::to_string(lifted);
                 int holes = 0;
+                std::string holeText;
                 for (const auto& hole : level->_spawnPoints)
-                    if (hole && hole->active) ++holes;
+                    if (hole && hole->active) {
+                        ++holes;
+                        holeText += " " + std::to_string(int(hole->spawnPosition.x)) + "," +
+                                    std::to_string(int(hole->spawnPosition.y)) + (hole->readyToSpawn ? " ready" : "") +
+                                    (hole->baitVisible ? " sees bait" : "") + (hole->playerNear ? " sees player" : "");
+                    }
+                text += " holes:" + holeText + "; baits:";
+                for (const auto& bait : level->_baits)
+                    if (bait)
+                        text += " " + std::to_string(int(bait->getPositionX())) + "," +
+                                std::to_string(int(bait->getPositionY()));
+                if (const auto& controls = scene->getControls())
+                    text += std::string(controls->isBaitSlotExhausted() ? " bait slot empty" : "") + " keys" +
+                            (_held.count(SDLK_LEFT) && _held.at(SDLK_LEFT) ? " left" : "") +
+                            (_held.count(SDLK_RIGHT) && _held.at(SDLK_RIGHT) ? " right" : "") +
+                            (_held.count(SDLK_UP) && _held.at(SDLK_UP) ? " up" : "");
+                if (const auto& player = scene->getPlayer())
+                    text += player->_facingRight ? " facing right" : " facing left";
                 text += " open holes " + std::to_string(holes) + " progress " + std::to_string(level->_progressCount) +
                         "+" + std::to_string(level->_progressOffset) + " escaped of " +
                         std::to_string(level->_progressTotal) + ", " + std::to_string(level->_remainingCount) +
@@ -479,6 +522,10 @@ protected:
     int _jumpFrame = -1000;
     int _trailMove = 0;
     std::vector<float> _trail;
+    float _blockedAt = 0;
+    int _blockedTimes = 0;
+    int _backOffMove = 0;
+    int _backOffUntil = 0;
     std::map<int, bool> _held;
     std::chrono::steady_clock::time_point _start = std::chrono::steady_clock::now();
 };

@@ -21,6 +21,8 @@
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace gx::test {
 namespace {
 
@@ -253,6 +255,61 @@ TEST_F(CatchLevelSetUpTest, TheShipStartsByTheIntroAndSitsInFrontWhenAnExitBandW
             EXPECT_EQ(start, Vec2(row.shipAt.x + 100, row.shipAt.y - 200));
         else
             EXPECT_EQ(start, Vec2(500, 150));
+        catchLevel->unscheduleAllCallbacks();
+        catchLevel->stopAllActions();
+        catchLevel->removeFromParent();
+        catchLevel.reset();
+        drainPool();
+    }
+}
+
+// The player is made just below the ship. Raised ground under the ship that
+// reaches above that point (a hill house on a plateau) would hold a player
+// made inside it for good: the start then goes up onto that ground, seen
+// from the ship. Lower ground leaves the start where it was.
+TEST_F(CatchLevelSetUpTest, APlayerDroppedIntoRaisedGroundStartsOnTopOfIt) {
+    const struct {
+        const char* name;
+        int element; // a swamp game element at x 300 on the floor, 0 for none
+        bool raised;
+    } rows[] = {
+        {"nothing under the ship", 0, false},
+        {"a rock below the drop point", 2, false},
+        {"a hill house around the drop point", 29, true},
+        {"a trailer house around the drop point", 30, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        stage(0);
+        // The ship at (400, 350): the drop point is (500, 150), its feet at
+        // 130, 20 below it.
+        info->shipEntryHeight = 350;
+        ASSERT_NE(build(), nullptr);
+        auto* swamp = dynamic_cast<Catch_swamp*>(catchLevel.get());
+        ASSERT_NE(swamp, nullptr);
+        if (row.element != 0) swamp->addGameElementWithId(row.element, Vec2(300, 0), false);
+        const float top = std::max({groundTopAt(489), groundTopAt(500), groundTopAt(511)});
+        EXPECT_EQ(top > 130, row.raised) << "the ground's top under the drop point: " << top;
+        const Vec2 start = catchLevel->getPlayerStartPosition();
+        EXPECT_EQ(start.x, 500);
+        if (!row.raised) {
+            EXPECT_EQ(start, Vec2(500, 150));
+        } else {
+            // Its feet on the top, not above it.
+            EXPECT_NEAR(start.y - 20, top, 2.0f);
+        }
+        // The player's bodies there (22 wide, from its feet to 36 above its
+        // position) overlap no ground.
+        b2PolygonShape box;
+        box.SetAsBox(11.0f / 32, 28.0f / 32, b2Vec2(start.x / 32, (start.y + 8) / 32), 0);
+        b2Transform identity;
+        identity.SetIdentity();
+        for (b2Body* body = world->GetBodyList(); body; body = body->GetNext()) {
+            if (reinterpret_cast<gx::Node*>(body->GetUserData().pointer) != catchLevel.get()) continue;
+            for (b2Fixture* fixture = body->GetFixtureList(); fixture; fixture = fixture->GetNext())
+                EXPECT_FALSE(b2TestOverlap(fixture->GetShape(), 0, &box, 0, body->GetTransform(), identity))
+                    << "the player would be made inside the ground";
+        }
         catchLevel->unscheduleAllCallbacks();
         catchLevel->stopAllActions();
         catchLevel->removeFromParent();
