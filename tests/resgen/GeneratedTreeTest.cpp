@@ -297,6 +297,7 @@ TEST_F(GeneratedTreeTest, EachSubjectIsDrawnByItsRecipe) {
         {"(animated|gameplay)_coin_[0-9]+\\.png", "", "coin"},
         {"move_button_(left|right|jump).*", "", "pictogram"},
         {"pause_button.*", "", "pictogram"},
+        {"round_button_bg(_big)?\\.png", "icon", "button"},
         {"shoot_button_harpoon\\.png", "", "harpoon"},
         {"inventory_bait_.*", "", "bait"},
         {"gameplay_end_.*_text_[0-9]\\.png", "", "title"},
