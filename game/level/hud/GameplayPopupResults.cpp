@@ -208,7 +208,8 @@ void GameplayPopup::buildResultsScreen() {
 
     // Titles.
     const float k = phone ? 0.75f : 1.0f;
-    const float y0 = 0.28f * H + (phone ? 20 : 0);
+    // Raised clear of the levels written over the caught zombies' heads.
+    const float y0 = 0.28f * H + (phone ? 20 : 0) + 24 * k;
     const struct {
         const char* frame;
         gx::Vec2 at;
