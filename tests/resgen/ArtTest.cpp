@@ -7,6 +7,7 @@
 
 #include <map>
 #include <sstream>
+#include <utility>
 
 #include "ResgenTestSupport.h"
 #include "engine/base/Value.h"
@@ -87,13 +88,14 @@ TEST_F(ArtTest, EachFrameIsDrawnByTheRecipeOfItsSubjectWithWordsOnlyWhereTheyAre
     {"name": "shoot_button_harpoon.png", "kind": "icon", "size": [130, 130], "caption": "harpoon"},
     {"name": "rank_badge_%d.png", "range": [3, 4], "kind": "icon", "size": [64, 64]},
     {"name": "catch_text_1.png", "kind": "title", "size": [420, 90], "caption": "抓住"},
-    {"name": "mystery_thing.png", "kind": "plain", "size": [40, 40], "subject": "jewel"}
+    {"name": "mystery_thing.png", "kind": "plain", "size": [40, 40], "subject": "jewel"},
+    {"name": "round_button_bg.png", "kind": "icon", "size": [66, 66], "tint": true}
   ]
 })");
     RunResult r = runResgen({"group", manifest, ws.path("out"), "--sets", "hd"});
     ASSERT_EQ(r.exitCode, 0) << r.output;
     auto drawn = readRecord(ws.path("out/.index/art/art_assets.txt"));
-    ASSERT_EQ(drawn.size(), 17u);
+    ASSERT_EQ(drawn.size(), 18u);
 
     struct Want {
         const char* frame;
@@ -109,6 +111,7 @@ TEST_F(ArtTest, EachFrameIsDrawnByTheRecipeOfItsSubjectWithWordsOnlyWhereTheyAre
         {"pause_button.png", "pictogram", ""},   {"shoot_button_harpoon.png", "harpoon", ""},
         {"rank_badge_3.png", "number", "3"},     {"rank_badge_4.png", "number", "4"},
         {"catch_text_1.png", "title", "抓住"},   {"mystery_thing.png", "jewel", ""},
+        {"round_button_bg.png", "button", ""},
     };
     for (const Want& w : wants) {
         SCOPED_TRACE(w.frame);
@@ -132,6 +135,18 @@ TEST_F(ArtTest, EachFrameIsDrawnByTheRecipeOfItsSubjectWithWordsOnlyWhereTheyAre
     EXPECT_EQ(mid[3], 255);
     EXPECT_GT(mid[0], 180);
     EXPECT_GT(mid[0], mid[2] + 60); // gold: red well above blue
+
+    // A round button's background is a light disc the game tints: clear in
+    // its corners, opaque and light in its middle.
+    RGBAImage disc = frame(ws.path("out"), "art_assets", "round_button_bg.png");
+    ASSERT_FALSE(disc.empty());
+    const int last = disc.width - 1;
+    for (const auto& corner : {std::make_pair(1, 1), std::make_pair(last - 1, 1), std::make_pair(1, last - 1),
+                               std::make_pair(last - 1, last - 1)})
+        EXPECT_EQ(disc.at(corner.first, corner.second)[3], 0) << corner.first << "," << corner.second;
+    const unsigned char* centre = disc.at(disc.width / 2, disc.height / 2);
+    EXPECT_EQ(centre[3], 255);
+    EXPECT_GT(centre[0], 150);
 }
 
 TEST_F(ArtTest, RefusesAWordWithALetterTheFontLacks) {

@@ -297,6 +297,7 @@ TEST_F(GeneratedTreeTest, EachSubjectIsDrawnByItsRecipe) {
         {"(animated|gameplay)_coin_[0-9]+\\.png", "", "coin"},
         {"move_button_(left|right|jump).*", "", "pictogram"},
         {"pause_button.*", "", "pictogram"},
+        {"round_button_bg(_big)?\\.png", "icon", "button"},
         {"shoot_button_harpoon\\.png", "", "harpoon"},
         {"inventory_bait_.*", "", "bait"},
         {"gameplay_end_.*_text_[0-9]\\.png", "", "title"},
@@ -360,6 +361,9 @@ TEST_F(GeneratedTreeTest, TitlePicturesShowTheirWords) {
         {"popup_assets", "challenge_completed_title_line_2.png", "完成！"},
         {"popup_assets", "challenge_failed_title_line_2.png", "失败"},
         {"kiosk_assets", "kiosk_sign_1.png", "僵尸果汁"},
+        {"kiosk_assets", "product_1_title_graphics.png", "柠檬水"},
+        {"kiosk_assets", "product_22_title_graphics.png", "僵尸面"},
+        {"kiosk_assets", "product_38_title_graphics.png", "炸鱼条"},
         {"hud_assets", "catch_text_2.png", "所有僵尸"},
     };
     for (const auto& t : titles) {
@@ -387,6 +391,18 @@ TEST_F(GeneratedTreeTest, TitlePicturesShowTheirWords) {
         const int area = (x1 - x0) * (y1 - y0);
         EXPECT_GT(white * 20, area) << white << " white pixels of " << area;
         EXPECT_GT(columns * 6, x1 - x0) << "letters across " << columns << " of " << (x1 - x0) << " columns";
+    }
+    // Every product's title names the product in words, never its number,
+    // each product its own.
+    std::set<std::string> productNames;
+    for (int n = 1; n <= 38; ++n) {
+        const std::string frame = "product_" + std::to_string(n) + "_title_graphics.png";
+        SCOPED_TRACE(frame);
+        const std::string& words = textOf[frame];
+        EXPECT_FALSE(words.empty());
+        EXPECT_TRUE(std::none_of(words.begin(), words.end(), [](unsigned char c) { return std::isdigit(c) != 0; }))
+            << words;
+        EXPECT_TRUE(productNames.insert(words).second) << words << " names two products";
     }
 }
 

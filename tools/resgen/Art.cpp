@@ -275,6 +275,9 @@ std::string chooseRecipe(const ArtRecipe& s) {
     if (ui) {
         if (w.any({"progress", "progressbar", "bar", "slider", "meter", "timer", "slice", "capacity"})) return "bar";
         if (k == "button") return "button";
+        // A button's background is the button's own base (round for an
+        // icon), not a landscape's "bg".
+        if (w.has("button") && w.has("bg")) return "button";
         if (w.any({"arrow",    "move",       "jump",       "pause",        "close",        "cross",        "plus",
                    "add",      "home",       "settings",   "music",        "sound",        "check",        "info",
                    "back",     "finger",     "pointer",    "play",         "question",     "video",        "share",

@@ -185,7 +185,11 @@ void GameplayPopup::buildResultsScreen() {
         for (gx::Node* holder : {static_cast<gx::Node*>(icon.get()), static_cast<gx::Node*>(sprite.get())}) {
             if (auto level = TextContainer::create(formatString("Lv.%d", zombie->level), 0, false, 1, 1, 0.35f, 50)) {
                 level->setTextColor(gx::Color3B(255, 255, 0));
-                level->setPosition(60, 130);
+                // Its letters stand on the top of the zombie's picture, over
+                // the head instead of across the face.
+                const gx::Size art = holder->getContentSize();
+                const float below = level->getLabel() ? -level->getLabel()->getBoundingBox().getMinY() : 0;
+                level->setPosition(art.width / 2, art.height + below * level->getScaleY());
                 holder->addChild(level.get());
             }
             for (int k = 0; k < zombie->grade - 1; ++k)
@@ -204,7 +208,8 @@ void GameplayPopup::buildResultsScreen() {
 
     // Titles.
     const float k = phone ? 0.75f : 1.0f;
-    const float y0 = 0.28f * H + (phone ? 20 : 0);
+    // Raised clear of the levels written over the caught zombies' heads.
+    const float y0 = 0.28f * H + (phone ? 20 : 0) + 24 * k;
     const struct {
         const char* frame;
         gx::Vec2 at;

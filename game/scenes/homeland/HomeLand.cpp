@@ -7,6 +7,7 @@
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/events/EventListenerTouch.h"
+#include "engine/text/Label.h"
 #include "game/core/shell/Allocators.h"
 #include "game/core/shell/Device.h"
 #include "game/core/shell/QMUtils.h"
@@ -258,7 +259,21 @@ void HomeLand::updateProductionPanel() {
     if (_panelCaption)
         _panelCaption->setText(
             TextManager::getInstance()->getText(remaining < 3601 ? "TEXT_PLANT_COUNTDOWN" : "TEXT_PLANT_COUNTDOWN2"));
-    if (_panelTime) _panelTime->setText(formatTimeWithStyle(static_cast<int>(remaining), 8));
+    // The time reads as a clock ("00:02:00") and follows its caption, which
+    // is wider in some languages than in others.
+    if (_panelTime) {
+        _panelTime->setText(formatTimeWithStyle(static_cast<int>(remaining), 7));
+        const gx::Label* caption = _panelCaption ? _panelCaption->getLabel() : nullptr;
+        const gx::Label* time = _panelTime->getLabel();
+        if (caption && time) {
+            // Both are centred on their places: the time's left edge goes
+            // a gap after the caption's right edge.
+            const float captionRight =
+                _panelCaption->getPositionX() + caption->getBoundingBox().getMaxX() * _panelCaption->getScaleX();
+            _panelTime->setPositionX(captionRight + kPanelCaptionGap -
+                                     time->getBoundingBox().getMinX() * _panelTime->getScaleX());
+        }
+    }
 }
 
 void HomeLand::addPlant(int type, const gx::Vec2& position) {

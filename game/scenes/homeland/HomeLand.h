@@ -54,6 +54,8 @@ public:
     static constexpr int kUiHideTag = 983;
     // The page bar's own button.
     static constexpr int kPageBarButtonId = 8;
+    // Space between the production panel's countdown caption and its time.
+    static constexpr float kPanelCaptionGap = 10;
     // The sound each plant makes while it is the one shown, by plant type.
     static const char* const kAmbienceSounds[kPlantCount];
 

@@ -5,6 +5,7 @@
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Node.h"
+#include "engine/text/Label.h"
 #include "game/core/shell/Allocators.h"
 #include "game/core/shell/QMUtils.h"
 #include "game/core/shell/TextContainer.h"
@@ -101,7 +102,8 @@ void PlantView::finishFrame(int level) {
         if (zombie && zombie->job == _traits.type) workers.push_back(zombie);
     updateWorkerZombies(workers);
 
-    if (auto title = QMUtils::createSpriteFromFrame(_traits.titleFrame)) {
+    auto title = QMUtils::createSpriteFromFrame(_traits.titleFrame);
+    if (title) {
         title->setPosition(_traits.titlePosition);
         title->setScale(0.8f);
         _root->addChild(title.get(), kTitleZ);
@@ -111,6 +113,15 @@ void PlantView::finishFrame(int level) {
         _levelLabel->setPosition(_traits.labelPosition);
         _levelLabel->setAnchorPoint(gx::Vec2(0, 0));
         _root->addChild(_levelLabel.get(), kTitleZ);
+    }
+    // The level keeps its place before the info button; the title's ribbon,
+    // as wide as its words make it, ends (tail included) a gap before the
+    // level's letters.
+    if (title && _levelLabel && _levelLabel->getLabel()) {
+        const float levelLeft = _levelLabel->getPositionX() +
+                                _levelLabel->getLabel()->getBoundingBox().getMinX() * _levelLabel->getScaleX();
+        const float overlap = title->getBoundingBox().getMaxX() + kTitleGap - levelLeft;
+        if (overlap > 0) title->setPositionX(title->getPositionX() - overlap);
     }
 }
 

@@ -37,6 +37,8 @@ public:
     static constexpr int kOutputZ = 1000;
     static constexpr int kFlickerZ = 1000;
     static constexpr int kTitleZ = 100;
+    // Space between the title's ribbon and the level after it.
+    static constexpr float kTitleGap = 8;
     static constexpr int kWorkerZ = 99999;
 
     // What one plant's view differs in.

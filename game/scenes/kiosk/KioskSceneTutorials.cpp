@@ -207,7 +207,9 @@ void KioskScene::startVisit() {
         scheduleOnce([this](float) { startConversation(1); }, 9, "kioskIntroAnimationFinished");
         scheduleOnce([this](float) { kioskIntroAnimationPlayHorns(); }, 8, "kioskIntroAnimationPlayHorns");
         scheduleOnce([this](float) { startIntroMachineProduction(); }, 1, "startIntroMachineProduction");
-        _introTitle = TextContainer::createMultiline(TextManager::getInstance()->getText("TEXT_INTRO_TITLE"), 0, false,
+        // The title look (a dark edge and shadow) keeps it readable on the
+        // light sky the intro starts in.
+        _introTitle = TextContainer::createMultiline(TextManager::getInstance()->getText("TEXT_INTRO_TITLE"), 14, false,
                                                      1, 1, 0.75f, screen.width - 150);
         if (_introTitle) {
             _introTitle->setPosition(0, screen.height / 2 - _contentNode->getPositionY());

@@ -17,6 +17,7 @@
 #include "game/data/save/GameState.h"
 #include "game/core/shell/QMUtils.h"
 #include "game/core/shell/SoundPlayer.h"
+#include "game/core/shell/TextContainer.h"
 #include "game/data/save/GameData.h"
 #include "game/data/save/GameDataRecords.h"
 #include "game/core/shell/FPSManager.h"
@@ -480,6 +481,42 @@ TEST_F(GameplayPopupTest, TheRowSpacingFitsItsWidth) {
         EXPECT_FLOAT_EQ(sprites[1]->getPositionX() - sprites[0]->getPositionX(), spacing);
         EXPECT_FLOAT_EQ(sprites.front()->getPositionX(), std::round(-spacing * (row.caught - 1) / 2));
     }
+}
+
+// Each caught zombie's level is written over its head, clear of its
+// picture (its face), both on the zombie and on its white silhouette.
+TEST_F(GameplayPopupTest, ACaughtZombiesLevelStandsAboveItsPicture) {
+    GameState::getInstance()->clearRunLists();
+    for (int number : {1, 2, 3}) catchZombie(number);
+    auto results = GameplayPopup::create(GameplayPopupTypes::kLevelEnd, nullptr, nullptr, nullptr);
+    ASSERT_NE(results, nullptr);
+    scene->addChild(results.get());
+    struct Remove {
+        GameplayPopup* p;
+        ~Remove() { p->removeFromParent(); }
+    } remove{results.get()};
+    Node* row = results->getZombieRow();
+    ASSERT_NE(row, nullptr);
+    int holders = 0;
+    for (Node* holder : row->getChildren()) {
+        TextContainer* level = nullptr;
+        for (Node* child : holder->getChildren())
+            if (auto* text = dynamic_cast<TextContainer*>(child))
+                if (text->getText().rfind("Lv.", 0) == 0) level = text;
+        if (!level) continue;
+        ++holders;
+        SCOPED_TRACE(holders);
+        const Size art = holder->getContentSize();
+        ASSERT_GT(art.height, 0) << "the zombie's picture";
+        ASSERT_NE(level->getLabel(), nullptr);
+        // The label's letters in the holder's own coordinates.
+        const Rect letters = level->getLabel()->getBoundingBox();
+        const float bottom = level->getPositionY() + letters.getMinY() * level->getScaleY();
+        const float middle = level->getPositionX() + letters.getMidX() * level->getScaleX();
+        EXPECT_GE(bottom, art.height) << "the level stays off the picture";
+        EXPECT_NEAR(middle, art.width / 2, 1) << "the level is centred over the zombie";
+    }
+    EXPECT_EQ(holders, 6) << "three zombies and their silhouettes";
 }
 
 TEST_F(GameplayPopupTest, TheKioskTutorialLevelShowsOnlyTheKioskButton) {

@@ -3,7 +3,9 @@
 // its offset; the fractional page index between offsets; the scroll to a plant.
 
 #include "support/game/PlantWorkers.h"
+#include "engine/math/AffineTransform.h"
 #include "engine/scene/Scene.h"
+#include "engine/text/Label.h"
 #include "game/core/shell/Device.h"
 #include "game/core/shell/Clock.h"
 #include "game/core/shell/TextContainer.h"
@@ -22,6 +24,12 @@
 
 namespace gx::test {
 namespace {
+
+// Where a node's content is drawn, in the scene's coordinates.
+Rect panelBox(const Node* node) {
+    const Size size = node->getContentSize();
+    return RectApplyTransform(Rect(0, 0, size.width, size.height), node->getNodeToWorldTransform());
+}
 
 TEST_F(HomeLandSceneTest, EveryPlantStandsCentredAtTheSameHeightAtItsOffset) {
     HomeLand* scene = HomeLand::create();
@@ -160,7 +168,8 @@ TEST_F(HomeLandSceneTest, TheSpeedUpButtonLeavesTheScreenOnTheArsenalPage) {
 }
 
 // The panel speaks of the current plant's running cycle: its output, the
-// caption for more or less than an hour, the time left; it hides at the end.
+// caption for more or less than an hour, the time left as a clock after the
+// caption (never over it); it hides at the end.
 TEST_F(HomeLandSceneTest, TheProductionPanelFollowsTheCurrentPlantsCycle) {
     double now = 1.7e9;
     setDeviceClock([&now] { return now; });
@@ -177,11 +186,12 @@ TEST_F(HomeLandSceneTest, TheProductionPanelFollowsTheCurrentPlantsCycle) {
         double left;
         bool shown;
         const char* caption;
-    } cases[] = {{7200, true, "TEXT_PLANT_COUNTDOWN2"},
-                 {3601, true, "TEXT_PLANT_COUNTDOWN2"},
-                 {3600, true, "TEXT_PLANT_COUNTDOWN"},
-                 {1, true, "TEXT_PLANT_COUNTDOWN"},
-                 {0, false, nullptr}};
+        const char* time;
+    } cases[] = {{7200, true, "TEXT_PLANT_COUNTDOWN2", "02:00:00"},
+                 {3601, true, "TEXT_PLANT_COUNTDOWN2", "01:00:01"},
+                 {3600, true, "TEXT_PLANT_COUNTDOWN", "01:00:00"},
+                 {1, true, "TEXT_PLANT_COUNTDOWN", "00:00:01"},
+                 {0, false, nullptr, nullptr}};
     const double end = now + 7200;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.left);
@@ -192,7 +202,16 @@ TEST_F(HomeLandSceneTest, TheProductionPanelFollowsTheCurrentPlantsCycle) {
         if (!c.shown) continue;
         EXPECT_EQ(scene->getPanelAmount()->getText(), "70");
         EXPECT_EQ(scene->getPanelCaption()->getText(), texts->getText(c.caption));
-        EXPECT_EQ(scene->getPanelTime()->getText(), formatTimeWithStyle(static_cast<int>(c.left), 8));
+        TextContainer* caption = scene->getPanelCaption();
+        TextContainer* time = scene->getPanelTime();
+        EXPECT_EQ(time->getText(), c.time);
+        ASSERT_NE(caption->getLabel(), nullptr);
+        ASSERT_NE(time->getLabel(), nullptr);
+        const Rect captionBox = panelBox(caption->getLabel()), timeBox = panelBox(time->getLabel());
+        EXPECT_GT(captionBox.size.width, 0) << "the caption has words";
+        EXPECT_GE(timeBox.getMinX(), captionBox.getMaxX()) << "the time starts after its caption";
+        EXPECT_TRUE(timeBox.getMinY() < captionBox.getMaxY() && captionBox.getMinY() < timeBox.getMaxY())
+            << "caption and time share a line";
     }
     replaceWithEmptyScene();
     drainPool();

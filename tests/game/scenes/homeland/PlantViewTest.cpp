@@ -5,7 +5,9 @@
 
 #include "game/scenes/homeland/PlantViewFixture.h"
 
+#include "engine/math/AffineTransform.h"
 #include "engine/scene/Director.h"
+#include "engine/text/Label.h"
 #include "engine/ui/Scale9Sprite.h"
 #include "game/core/shell/TextContainer.h"
 #include "game/ui/widgets/CurrencyIndicator.h"
@@ -20,6 +22,12 @@ namespace gx::test {
 namespace {
 
 using PlantFrameTest = PlantViewTest;
+
+// Where a node's content is drawn, in the scene's coordinates.
+Rect drawnRect(const Node* node) {
+    const Size size = node->getContentSize();
+    return RectApplyTransform(Rect(0, 0, size.width, size.height), node->getNodeToWorldTransform());
+}
 
 std::vector<float> itemXs(const PlantView* view) {
     std::vector<float> xs;
@@ -190,21 +198,32 @@ TEST_F(PlantFrameTest, LeavingWhileGatheringStillRestartsAndEndsTheGathering) {
     EXPECT_TRUE(view->getProducedItems().empty());
 }
 
-TEST_F(PlantFrameTest, TitleAndLevelLabelFollowThePlantsRow) {
-    gx::Node* root = build(0, 3);
-    PlantView* view = PlantView::forType(0);
-    ASSERT_NE(view->getLevelLabel(), nullptr);
-    EXPECT_EQ(view->getLevelLabel()->getText(), "Lv.3");
-    EXPECT_EQ(view->getLevelLabel()->getPosition(), Vec2(-250, 186));
-    EXPECT_EQ(view->getLevelLabel()->getLocalZOrder(), PlantView::kTitleZ);
-    EXPECT_EQ(view->getFlicker()->getLocalZOrder(), PlantView::kFlickerZ);
-    bool titleFound = false;
-    for (Node* child : root->getChildren())
-        if (child->getPosition() == Vec2(-350, 190) && child->getLocalZOrder() == PlantView::kTitleZ) {
-            titleFound = true;
-            EXPECT_FLOAT_EQ(child->getScale(), 0.8f);
-        }
-    EXPECT_TRUE(titleFound);
+// Every plant's title ribbon and its level stand on one line in the plant's
+// row, the level after the ribbon's tail and never over it.
+TEST_F(PlantFrameTest, TitleAndLevelLabelFollowThePlantsRowSideBySide) {
+    for (int type = 0; type < PlantView::kPlantCount; ++type) {
+        SCOPED_TRACE(type);
+        gx::Node* root = build(type, 3);
+        ASSERT_NE(root, nullptr);
+        PlantView* view = PlantView::forType(type);
+        TextContainer* level = view->getLevelLabel();
+        ASSERT_NE(level, nullptr);
+        EXPECT_EQ(level->getText(), "Lv.3");
+        EXPECT_EQ(level->getLocalZOrder(), PlantView::kTitleZ);
+        EXPECT_EQ(view->getFlicker()->getLocalZOrder(), PlantView::kFlickerZ);
+        Node* title = nullptr;
+        for (Node* child : root->getChildren())
+            if (child != level && child->getLocalZOrder() == PlantView::kTitleZ) title = child;
+        ASSERT_NE(title, nullptr);
+        EXPECT_FLOAT_EQ(title->getScale(), 0.8f);
+        ASSERT_NE(level->getLabel(), nullptr);
+        const Rect titleBox = drawnRect(title), levelBox = drawnRect(level->getLabel());
+        EXPECT_GT(titleBox.size.width, 100) << "the ribbon is drawn";
+        EXPECT_GE(levelBox.getMinX(), titleBox.getMaxX()) << "the level starts after the ribbon";
+        EXPECT_TRUE(levelBox.getMinY() < titleBox.getMaxY() && titleBox.getMinY() < levelBox.getMaxY())
+            << "the level stands beside the ribbon";
+        EXPECT_EQ(level->getPosition(), view->getTraits().labelPosition) << "the level keeps its place";
+    }
 }
 
 TEST_F(PlantFrameTest, FourGlowsStartAStaggerApartAndGoIdleAtTheEndOfTheirPass) {

@@ -6,6 +6,7 @@
 #include "engine/files/FileUtils.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "engine/text/Label.h"
 #include "game/catalogues/equipment/ItemsInfo.h"
 #include "game/core/shell/Clock.h"
 #include "game/core/shell/Device.h"
@@ -515,6 +516,19 @@ TEST_F(KioskLessonsTest, TheIntroGlidesDownProducesTwoAndPaysNothing) {
     // class a little lower both times).
     const bool phone = getDeviceType() == 2;
     EXPECT_FLOAT_EQ(scene->getContentNode()->getPositionY(), phone ? 400 : 500);
+    // Its title stands on the light sky: written dark, or with a dark edge
+    // around its letters as the game's other titles are.
+    ASSERT_NE(scene->getIntroTitle(), nullptr);
+    const Label* title = scene->getIntroTitle()->getLabel();
+    ASSERT_NE(title, nullptr);
+    auto luminance = [](float r, float g, float b) { return 0.3f * r + 0.59f * g + 0.11f * b; };
+    const Color3B ink = title->getColor();
+    const Color4F edge = title->getEffectColor();
+    const bool darkInk = luminance(ink.r / 255.f, ink.g / 255.f, ink.b / 255.f) < 0.4f;
+    const bool darkEdge =
+        (title->getLabelEffectType() == LabelEffect::GLOW || title->getLabelEffectType() == LabelEffect::OUTLINE) &&
+        luminance(edge.r, edge.g, edge.b) < 0.2f && edge.a > 0.5f;
+    EXPECT_TRUE(darkInk || darkEdge) << "the intro's title reads against the sky";
     seconds(2);
     ZombieMachine* machine = scene->machineWithId(1);
     ASSERT_NE(machine, nullptr);
