@@ -526,6 +526,7 @@ void CageShip::hookAndLoadSteps(float k) {
         for (const auto& zombie : zombiesOfCatch())
             if (zombie->_harpooned) pullToward(zombie, -1, 200 + 25 * n);
     }
+    if (!_isReelingIn || !_hasLoad) _heldLoadTimer = 0;
     if (_isReelingIn) {
         // 3. Reeling in.
         _stuckTimer = _pullTimer = 0;
@@ -538,7 +539,23 @@ void CageShip::hookAndLoadSteps(float k) {
         } else if (_currentCatch && _hasLoad) {
             bool allClose = true;
             for (const auto& zombie : zombiesOfCatch()) allClose = allClose && shipAt.y - zombie->getPositionY() <= 100;
-            if (allClose) _ropeLength = 0.1f;
+            if (allClose) {
+                _ropeLength = 0.1f;
+                _heldLoadTimer = 0;
+            } else if ((_heldLoadTimer += k) > kHeldLoadFrames) {
+                // The reel has run its time and the load still hangs low:
+                // caught under the cage's hull or held from below, it would
+                // hang there for good. As with a hook stuck on the way down,
+                // the load is pulled into the cage, and the hook with it.
+                _heldLoadTimer = 0;
+                const gx::Vec2 inCage(shipAt.x, shipAt.y + _cageDepth + 60);
+                for (const auto& zombie : zombiesOfCatch()) {
+                    zombie->setPositionWithBodies(inCage);
+                    zombie->setVelocity(0, 0);
+                }
+                hookBody->SetTransform(pixelsToMeters(inCage), hookBody->GetAngle());
+                hookBody->SetLinearVelocity(b2Vec2(0, 0));
+            }
         } else {
             _reelTimer = 0;
             _isHookUp = true;

@@ -131,6 +131,9 @@ public:
     std::vector<std::shared_ptr<AreaForShipToAvoid>> _heightProfile;
     float _stuckTimer = 0;
     float _pullTimer = 0;
+    // Frames a load has hung low after the reel ran its time; at
+    // `kHeldLoadFrames` it is pulled into the cage.
+    float _heldLoadTimer = 0;
     gx::Vec2 _lastHookPosition;
     gx::Vec2 _target;
     float _cageDepth = -170;
@@ -158,6 +161,10 @@ public:
 
     // Action tags of the layer changes.
     static constexpr int kLayerChangeTag = 41;
+    // Frames a load may hang low once the reel has run its time before the
+    // ship pulls it into the cage: as long as a stuck hook waits before it
+    // puts its load there.
+    static constexpr float kHeldLoadFrames = 180;
 
 private:
     void createCageFixtures();

@@ -172,6 +172,39 @@ TEST_F(HookAndPickUpTest, APartnerThatCannotComeUpDoesNotHoldTheLift) {
     }
 }
 
+// A load the reel cannot bring up (held 210 points below the ship, as under
+// the cage's hull) does not hang there for good: once the reel has run its
+// time the ship pulls it into the cage, where after its 8 frames it is
+// lifted and its catch leaves the ship's queue.
+TEST_F(HookAndPickUpTest, ALoadTheReelCannotBringUpIsStillLifted) {
+    auto ship = CageShip::create(world.get(), Vec2(1000, 900), level, 9, Vec2(0, 100), Vec2(3000, 100));
+    ASSERT_NE(ship, nullptr);
+    keep.push_back(ship);
+    level->_cageShip = ship;
+    level->addChild(ship.get());
+    auto z = readyZombie(Vec2(1000, 690));
+    ship->addCatch(CatchDataNode::create({z}, 2));
+    // The hook has come down to it.
+    ship->_hook->_body->SetTransform(pixelsToMeters(Vec2(1000, 700)), 0);
+    ship->_ropeLength = 210.0f / 32;
+    LevelFrameDriver driver(world.get());
+    driver.level = level;
+    driver.actors = {z};
+    int frames = 0;
+    for (; frames < 1200 && !z->_liftStarted; ++frames) {
+        driver.frame();
+        tick(1 / 60.0f);
+    }
+    ASSERT_TRUE(z->_approachingHook) << "the hook took it";
+    EXPECT_TRUE(z->_liftStarted) << "still " << ship->getPositionY() - z->getPositionY() << " points below";
+    // 0.3 s before the reel starts, the reel's 340 frames, 180 more with the
+    // load low and 8 at the cage.
+    EXPECT_GT(frames, 340 + 180);
+    EXPECT_TRUE(ship->isNodeInCage(z.get()));
+    EXPECT_TRUE(ship->_pendingCatches.empty());
+    EXPECT_FALSE(ship->_hasLoad);
+}
+
 TEST_F(HookAndPickUpTest, ACollectedItemIsAppliedAndFlownIntoThePlayer) {
     auto p = makePlayer();
     ASSERT_NE(p, nullptr);

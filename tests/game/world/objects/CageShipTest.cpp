@@ -443,6 +443,43 @@ TEST_F(CageShipTest, AStuckHookPullsItsLoadAndPutsItInTheCage) {
     }
 }
 
+// Once the reel has run its time (340 frames), a load still hanging more
+// than 100 points below the ship (caught under the hull, held from below)
+// is pulled into the cage 180 frames later, with the hook; one within 100
+// points is only pulled tight and left to come up.
+TEST_F(CageShipTest, ALoadStillLowWhenTheReelHasRunItsTimeIsPulledIntoTheCage) {
+    const struct {
+        float below;
+        bool pulledIn;
+    } rows[] = {{210, true}, {90, false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.below) + " points below");
+        makeShip(Vec2(1000, 600));
+        // Held where it hangs: nothing but the ship may move it.
+        auto z = zombie(Vec2(1000, 600 - row.below), true);
+        ship->addCatch(catchOf({z}, 0));
+        ship->_hasLoad = true;
+        ship->startReelingIn();
+        ship->_reelTimer = 341;
+        int pulledOn = 0;
+        for (int i = 1; i <= 400 && !pulledOn; ++i) {
+            ship->update(1 / 60.0f);
+            if (z->getPositionY() > 600 - row.below + 20) pulledOn = i;
+        }
+        if (!row.pulledIn) {
+            EXPECT_EQ(pulledOn, 0) << "left to the reel";
+            EXPECT_FLOAT_EQ(ship->_ropeLength, 0.1f) << "pulled tight";
+            continue;
+        }
+        EXPECT_EQ(pulledOn, 181);
+        EXPECT_NEAR(z->getPositionX(), ship->getPositionX(), 0.5f);
+        EXPECT_NEAR(z->getPositionY(), ship->getPositionY() - 170 + 60, 0.5f);
+        EXPECT_TRUE(ship->isActorAtCage(z.get())) << "at the cage, to be lifted";
+        EXPECT_NEAR(ship->hookOffset().x, 0, 1);
+        EXPECT_NEAR(ship->hookOffset().y, -110, 1) << "the hook came up with it";
+    }
+}
+
 TEST_F(CageShipTest, TheRopeIsForgottenWhenTheHookGoes) {
     makeShip();
     ASSERT_NE(ship->_ropeJoint, nullptr);
