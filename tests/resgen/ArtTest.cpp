@@ -149,6 +149,103 @@ TEST_F(ArtTest, EachFrameIsDrawnByTheRecipeOfItsSubjectWithWordsOnlyWhereTheyAre
     EXPECT_GT(centre[0], 150);
 }
 
+// "bg" names a landscape only behind a scene. The interface's backgrounds
+// are drawn as the interface: a popup's panel, a header strip's end and
+// middle, an even fill the game stretches over the screen, a count's disc;
+// a pipe's back is a pipe. A scene's frames keep their hills.
+TEST_F(ArtTest, InterfaceBackgroundsAreInterfaceArtAndSceneBackgroundsStayLandscapes) {
+    const std::string ui = ws.write("ui_assets.json", R"({
+  "group": "ui_assets",
+  "frames": [
+    {"name": "mission_background_big.png", "kind": "plain", "size": [340, 64]},
+    {"name": "equipment_selection_bg.png", "kind": "plain", "size": [176, 218]},
+    {"name": "popup_header_bg_end.png", "kind": "plain", "size": [25, 44], "tint": true},
+    {"name": "popup_header_bg_middle.png", "kind": "plain", "size": [5, 44], "tint": true},
+    {"name": "gameplay_popup_bg.png", "kind": "icon", "size": [10, 10]},
+    {"name": "zombie_list_zombie_count_bg.png", "kind": "icon", "size": [40, 40]},
+    {"name": "globe_bg.png", "kind": "icon", "size": [130, 130]},
+    {"name": "pipe_bg.png", "kind": "plain", "size": [30, 30]}
+  ]
+})");
+    const std::string scene = ws.write("bg_assets_swamp.json", R"({
+  "group": "bg_assets_swamp",
+  "frames": [{"name": "swamp_bg_detail_object_1.png", "kind": "plain", "size": [120, 90]}]
+})");
+    for (const std::string& manifest : {ui, scene}) {
+        RunResult r = runResgen({"group", manifest, ws.path("out"), "--sets", "hd"});
+        ASSERT_EQ(r.exitCode, 0) << r.output;
+    }
+    auto drawn = readRecord(ws.path("out/.index/art/ui_assets.txt"));
+    auto sceneDrawn = readRecord(ws.path("out/.index/art/bg_assets_swamp.txt"));
+    const std::pair<const char*, const char*> wants[] = {
+        {"mission_background_big.png", "panel"},
+        {"equipment_selection_bg.png", "panel"},
+        {"popup_header_bg_end.png", "strip"},
+        {"popup_header_bg_middle.png", "strip"},
+        {"gameplay_popup_bg.png", "backdrop"},
+        {"zombie_list_zombie_count_bg.png", "disc"},
+        {"globe_bg.png", "globe"},
+        {"pipe_bg.png", "pipe"},
+    };
+    for (const auto& [name, recipe] : wants) EXPECT_EQ(drawn[name].recipe, recipe) << name;
+    EXPECT_EQ(sceneDrawn["swamp_bg_detail_object_1.png"].recipe, "hills");
+
+    // A panel: clear at its very corners, an outline darker than its inside
+    // along each edge, and a calm middle, not a sky over hills: its middle
+    // row is one colour across, and its top and bottom inside differ little.
+    for (const char* name : {"mission_background_big.png", "equipment_selection_bg.png"}) {
+        SCOPED_TRACE(name);
+        RGBAImage panel = frame(ws.path("out"), "ui_assets", name);
+        ASSERT_FALSE(panel.empty());
+        const int w = panel.width, h = panel.height;
+        for (const auto& [x, y] :
+             {std::make_pair(0, 0), std::make_pair(w - 1, 0), std::make_pair(0, h - 1), std::make_pair(w - 1, h - 1)})
+            EXPECT_EQ(panel.at(x, y)[3], 0) << x << "," << y;
+        auto sum = [](const unsigned char* p) { return p[0] + p[1] + p[2]; };
+        const unsigned char* mid = panel.at(w / 2, h / 2);
+        EXPECT_EQ(mid[3], 255);
+        for (const auto& [x, y] : {std::make_pair(w / 2, 1), std::make_pair(w / 2, h - 2), std::make_pair(1, h / 2),
+                                   std::make_pair(w - 2, h / 2)}) {
+            EXPECT_EQ(panel.at(x, y)[3], 255) << x << "," << y;
+            EXPECT_LT(sum(panel.at(x, y)) + 60, sum(mid)) << "an outline at " << x << "," << y;
+        }
+        for (int x = w / 8; x < w - w / 8; ++x)
+            for (int k = 0; k < 3; ++k) ASSERT_NEAR(panel.at(x, h / 2)[k], mid[k], 6) << x;
+        const unsigned char* top = panel.at(w / 2, h / 6);
+        const unsigned char* bottom = panel.at(w / 2, h - 1 - h / 6);
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(top[k], bottom[k], 30) << "channel " << k;
+    }
+
+    // The stretched backdrop is opaque and even; the header's middle is the
+    // same in every column, and its end meets it row for row.
+    RGBAImage backdrop = frame(ws.path("out"), "ui_assets", "gameplay_popup_bg.png");
+    ASSERT_FALSE(backdrop.empty());
+    for (int y = 0; y < backdrop.height; ++y)
+        for (int x = 0; x < backdrop.width; ++x)
+            for (int k = 0; k < 4; ++k) ASSERT_EQ(backdrop.at(x, y)[k], backdrop.at(0, 0)[k]) << x << "," << y;
+    EXPECT_EQ(backdrop.at(0, 0)[3], 255);
+    RGBAImage middle = frame(ws.path("out"), "ui_assets", "popup_header_bg_middle.png");
+    RGBAImage end = frame(ws.path("out"), "ui_assets", "popup_header_bg_end.png");
+    ASSERT_FALSE(middle.empty());
+    ASSERT_FALSE(end.empty());
+    ASSERT_EQ(middle.height, end.height);
+    for (int y = 0; y < middle.height; ++y)
+        for (int k = 0; k < 4; ++k) {
+            for (int x = 1; x < middle.width; ++x) ASSERT_EQ(middle.at(x, y)[k], middle.at(0, y)[k]) << x << "," << y;
+            EXPECT_EQ(end.at(end.width - 1, y)[k], middle.at(0, y)[k]) << "row " << y;
+        }
+    EXPECT_EQ(end.at(0, 0)[3], 0) << "a rounded outer end";
+    EXPECT_EQ(middle.at(0, middle.height / 2)[3], 255);
+
+    // The count's disc: clear corners, an opaque red middle.
+    RGBAImage disc = frame(ws.path("out"), "ui_assets", "zombie_list_zombie_count_bg.png");
+    ASSERT_FALSE(disc.empty());
+    EXPECT_EQ(disc.at(0, 0)[3], 0);
+    const unsigned char* centre = disc.at(disc.width / 2, disc.height / 2);
+    EXPECT_EQ(centre[3], 255);
+    EXPECT_GT(centre[0], centre[1] + 80);
+}
+
 TEST_F(ArtTest, RefusesAWordWithALetterTheFontLacks) {
     // The game's font has the Chinese letters of the titles but no snowman.
     std::string manifest = ws.write("words_assets.json", R"({

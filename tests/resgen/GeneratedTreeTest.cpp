@@ -301,6 +301,15 @@ TEST_F(GeneratedTreeTest, EachSubjectIsDrawnByItsRecipe) {
         {"shoot_button_harpoon\\.png", "", "harpoon"},
         {"inventory_bait_.*", "", "bait"},
         {"gameplay_end_.*_text_[0-9]\\.png", "", "title"},
+        // The interface's backgrounds are interface art; a scene's "bg"
+        // frames stay its landscape.
+        {"mission_background_(big|big_with_title|small)\\.png", "", "panel"},
+        {"(equipment_selection|globe_meter|zombie_conjure)_bg[0-9]*\\.png", "", "panel"},
+        {"popup_header_bg_(end|middle)\\.png", "", "strip"},
+        {"(gameplay_popup|tutorial_task_list)_bg\\.png", "", "backdrop"},
+        {"zombie_list_zombie_count_bg\\.png", "", "disc"},
+        {"globe_bg\\.png", "", "globe"},
+        {"(city|swamp)_bg_(detail_)?object_[0-9]\\.png", "plain", "hills"},
     };
     for (const Subject& s : subjects) {
         SCOPED_TRACE(s.pattern);

@@ -153,6 +153,36 @@ bool isCharacterName(const Words& w) {
     return w.any({"zombie", "boss", "player", "customer", "salesman", "olek", "tam", "merrit", "dummy", "5szombie"});
 }
 
+// A frame of a scene's backdrop: the areas' background and level sheets, or
+// a whole background picture. Only there does "bg" name a landscape.
+bool isSceneFrame(const ArtRecipe& s) {
+    const std::string g = lower(s.group);
+    return s.kind == "background" || g.rfind("bg_assets", 0) == 0 || g.rfind("level_assets", 0) == 0;
+}
+
+// A frame of a zombie's or boss's sheet: its parts ("head_bg", "backpack").
+bool isCharacterSheet(const ArtRecipe& s) {
+    return lower(s.group).find("zombie_assets") != std::string::npos;
+}
+
+// Words that name the layer behind something rather than its subject.
+bool isBackLayerWord(const char* word) {
+    return std::strcmp(word, "bg") == 0 || std::strcmp(word, "background") == 0 || std::strcmp(word, "back") == 0;
+}
+
+// The background of a piece of the interface, drawn as what it is there: a
+// pipe's back half stays a pipe; a header's pieces are a rounded strip's end
+// and middle; a frame a few points square that the game stretches over an
+// area (and tints) is an even fill; a round icon is a count's disc or the
+// rank meter's globe; anything else is a framed panel.
+std::string interfaceBackground(const ArtRecipe& s, const Words& w) {
+    if (w.has("pipe")) return "pipe";
+    if (w.has("header")) return "strip";
+    if (s.width <= 16 && s.height <= 16) return "backdrop";
+    if (s.kind == "icon") return w.has("globe") ? "globe" : "disc";
+    return "panel";
+}
+
 std::string chooseRecipe(const ArtRecipe& s) {
     if (!s.subject.empty()) return s.subject;
     const Words w(s.name);
@@ -290,8 +320,12 @@ std::string chooseRecipe(const ArtRecipe& s) {
             return "pictogram";
     }
     for (const Rule& r : rules)
-        for (const char* word : r.words)
-            if (w.has(word)) return r.recipe;
+        for (const char* word : r.words) {
+            if (!w.has(word)) continue;
+            if (std::string(r.recipe) == "hills" && isBackLayerWord(word) && !isSceneFrame(s) && !isCharacterSheet(s))
+                return interfaceBackground(s, w);
+            return r.recipe;
+        }
     if (ui) {
         if (k == "icon") return "badge";
         return "panel";
@@ -2664,6 +2698,41 @@ void drawRecipe(const Pen& p, const std::string& recipe, const ArtRecipe& s) {
         drawPanel(p, s.tint ? kWhiteC : hex(0x3a5a8a), s.hollow);
     } else if (recipe == "bar") {
         drawBar(p, w);
+    } else if (recipe == "disc") {
+        // A count's badge: a red disc in a white ring, for the white number
+        // the game writes on its middle.
+        const double r = std::min(p.w, p.h) / 2 - l / 2;
+        oval(cr, p.w / 2, p.h / 2, r, r);
+        fillStroke(p, kWhiteC, dark(hex(0xb8282a), 0.6), l);
+        const double in = r - std::max(l, r * 0.14);
+        oval(cr, p.w / 2, p.h / 2, in, in);
+        vgrad(cr, p.h / 2 - in, p.h / 2 + in, hex(0xf0604e), hex(0xb8282a));
+        cairo_fill(cr);
+    } else if (recipe == "globe") {
+        // The rank meter's globe: a round sea with a few lands, outlined.
+        centred(p, 1.0, [&](const Pen& q) {
+            const double r = q.w / 2 - l / 2;
+            oval(q.cr, q.w / 2, q.h / 2, r, r);
+            cairo_path_t* path = cairo_copy_path(q.cr);
+            radial(q.cr, q.w * 0.4, q.h * 0.35, r * 1.4, hex(0x5ab4ea), hex(0x1d4f8e));
+            cairo_fill(q.cr);
+            cairo_save(q.cr);
+            cairo_append_path(q.cr, path);
+            cairo_clip(q.cr);
+            for (int i = 0; i < 5; ++i) {
+                const double a = 2 * M_PI * (i + rnd(seed, i)) / 5, d = r * (0.25 + 0.5 * rnd(seed, i + 10));
+                oval(q.cr, q.w / 2 + d * std::cos(a), q.h / 2 + d * std::sin(a), r * (0.18 + 0.14 * rnd(seed, i + 20)),
+                     r * (0.12 + 0.1 * rnd(seed, i + 30)));
+                setCol(q.cr, hex(0x4f9e45));
+                cairo_fill(q.cr);
+            }
+            cairo_restore(q.cr);
+            cairo_append_path(q.cr, path);
+            setCol(q.cr, hex(0x14304f));
+            cairo_set_line_width(q.cr, l);
+            cairo_stroke(q.cr);
+            cairo_path_destroy(path);
+        });
     } else if (recipe == "button" || recipe == "pictogram" || recipe == "badge") {
         const bool round = s.kind == "icon";
         const Picto k = pictoFor(w);
@@ -2841,14 +2910,14 @@ bool mustBeOpaque(const ArtRecipe& s, const std::string& recipe) {
 
 const std::vector<std::string>& knownRecipes() {
     static const std::vector<std::string> r = {
-        "empty",     "glow",      "panel",   "head",    "limb",     "torso",     "figure",   "face",   "field",
-        "words",     "title",     "bar",     "number",  "creature", "bolt",      "flame",    "bubble", "smoke",
-        "splash",    "snowflake", "spark",   "net",     "glowball", "gradient",  "worldmap", "soil",   "sky",
-        "scene",     "ground",    "ship",    "coin",    "jewel",    "plutonium", "harpoon",  "bait",   "trap",
-        "dart",      "gun",       "jetpack", "balloon", "umbrella", "droid",     "bottle",   "hat",    "gift",
-        "lock",      "star",      "gear",    "machine", "water",    "tree",      "building", "hills",  "rock",
-        "bush",      "hole",      "crate",   "pipe",    "rope",     "cloud",     "moon",     "world",  "button",
-        "pictogram", "badge",     "fallback"};
+        "empty",     "glow",      "panel",   "head",     "limb",     "torso",     "figure",   "face",   "field",
+        "words",     "title",     "bar",     "number",   "creature", "bolt",      "flame",    "bubble", "smoke",
+        "splash",    "snowflake", "spark",   "net",      "glowball", "gradient",  "worldmap", "soil",   "sky",
+        "scene",     "ground",    "ship",    "coin",     "jewel",    "plutonium", "harpoon",  "bait",   "trap",
+        "dart",      "gun",       "jetpack", "balloon",  "umbrella", "droid",     "bottle",   "hat",    "gift",
+        "lock",      "star",      "gear",    "machine",  "water",    "tree",      "building", "hills",  "rock",
+        "bush",      "hole",      "crate",   "pipe",     "rope",     "cloud",     "moon",     "world",  "button",
+        "pictogram", "badge",     "strip",   "backdrop", "disc",     "globe",     "fallback"};
     return r;
 }
 
@@ -2920,7 +2989,7 @@ Canvas drawArt(const ArtRecipe& s, int scale, ArtNote* note) {
         cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
         cairo_stroke(cr);
         cairo_reset_clip(cr);
-    } else if (recipe == "glow" || recipe == "panel") {
+    } else if (recipe == "glow" || recipe == "panel" || recipe == "strip" || recipe == "backdrop") {
         // drawn below on the canvas
     } else {
         if (opaque) {
@@ -3044,10 +3113,33 @@ Canvas drawArt(const ArtRecipe& s, int scale, ArtNote* note) {
         }
     }
 
+    if (recipe == "backdrop") {
+        // Stretched over a whole area and tinted there: even and opaque, so
+        // the tint lies evenly from edge to edge.
+        c.fill(rgb(255, 255, 255));
+    }
+    if (recipe == "strip") {
+        // A header's pieces: the end is the strip's rounded left end (the
+        // game mirrors it for the right), the middle is stretched across, so
+        // each of its columns is the same: outlined along its top and bottom.
+        const Rgba base = s.tint ? rgb(255, 255, 255) : rgb(58, 90, 138);
+        const Rgba edge = s.tint ? rgb(190, 190, 190) : darker(base, 0.5f);
+        const float t = std::max(1.f, 2.f * scale);
+        if (stem(s.name).find("end") != std::string::npos) {
+            const float r = std::min(w, h * 0.4f);
+            c.roundRect(0, 0, 2 * w, h, r, edge);
+            c.roundRect(t, t, 2 * w - 2 * t, h - 2 * t, std::max(0.f, r - t), base);
+        } else {
+            c.fill(base);
+            c.roundRect(0, 0, w, t, 0, edge);
+            c.roundRect(0, h - t, w, t, 0, edge);
+        }
+    }
+
     if (opaque)
         for (size_t i = 3; i < c.pixels().size(); i += 4) c.pixels()[i] = 255;
 
-    if (s.tint && recipe != "panel") {
+    if (s.tint && recipe != "panel" && recipe != "strip") {
         // The code tints these: keep them white-based, shading as greys.
         auto& p = c.pixels();
         for (size_t i = 0; i < p.size(); i += 4) {
