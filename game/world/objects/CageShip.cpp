@@ -505,6 +505,8 @@ void CageShip::hookAndLoadSteps(float k) {
     const b2Vec2 b = _ropeJoint ? _ropeJoint->GetAnchorB() : hookBody->GetPosition();
     const float d = (a - b).Length();
     const gx::Vec2 hookAt = bodyPoints(hookBody);
+    // Where a load the ship takes in by hand (stuck or held low) is put.
+    const gx::Vec2 inCage(shipAt.x, shipAt.y + _cageDepth + 60);
     auto zombiesOfCatch = [this] {
         std::vector<std::shared_ptr<Actor>> list;
         if (_currentCatch)
@@ -548,7 +550,6 @@ void CageShip::hookAndLoadSteps(float k) {
                 // hang there for good. As with a hook stuck on the way down,
                 // the load is pulled into the cage, and the hook with it.
                 _heldLoadTimer = 0;
-                const gx::Vec2 inCage(shipAt.x, shipAt.y + _cageDepth + 60);
                 for (const auto& zombie : zombiesOfCatch()) {
                     zombie->setPositionWithBodies(inCage);
                     zombie->setVelocity(0, 0);
@@ -585,13 +586,13 @@ void CageShip::hookAndLoadSteps(float k) {
         }
         if (_hookStuck) {
             _pullTimer += k;
-            if (_pullTimer > 180) {
+            if (_pullTimer > kHeldLoadFrames) {
                 _pullTimer = 0;
                 _pullLoadToCage = true;
             }
             for (const auto& zombie : zombiesOfCatch()) {
                 pullToward(zombie, 300, 0);
-                if (_pullLoadToCage) zombie->setPositionWithBodies(gx::Vec2(shipAt.x, shipAt.y + _cageDepth + 60));
+                if (_pullLoadToCage) zombie->setPositionWithBodies(inCage);
             }
             _pullLoadToCage = false;
         }
