@@ -38,10 +38,33 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace gx::test {
 namespace {
+
+// Launches the game with the given random seed (as a developer replays a
+// run), then gives back the one set before.
+class ScopedLaunchSeed {
+public:
+    explicit ScopedLaunchSeed(const char* seed) {
+        if (const char* before = std::getenv("GX_SEED")) _before = before;
+        setenv("GX_SEED", seed, 1);
+    }
+    ~ScopedLaunchSeed() {
+        if (_before)
+            setenv("GX_SEED", _before->c_str(), 1);
+        else
+            unsetenv("GX_SEED");
+    }
+    ScopedLaunchSeed(const ScopedLaunchSeed&) = delete;
+    ScopedLaunchSeed& operator=(const ScopedLaunchSeed&) = delete;
+
+private:
+    std::optional<std::string> _before;
+};
 
 class BossLevel : public PlayerTest {
 protected:
@@ -430,6 +453,11 @@ TEST_F(BossLevel, ATranquilizedBossSleepsItsTimeAndWakesWarLike) {
 // game data gave them, and the player's darts wear a breastplate down in its
 // stages, intact, broken, gone, never the other way round.
 TEST_F(BossLevel, DartsWearAFoundZombiesArmourDownInItsStages) {
+    // The droid's find and the zombies' moves are drawn from the launch's
+    // seed. With some seeds the one armoured zombie comes out alarmed and
+    // outruns the player out of the level before a second dart reaches it;
+    // this launch's find is one the player can wear down.
+    const ScopedLaunchSeed seed("1");
     _withTranquilizer = true;
     GameScene* level = enterLevelFromTheMap(100);
     ASSERT_NE(level, nullptr);
