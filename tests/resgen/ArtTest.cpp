@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <sstream>
 #include <utility>
@@ -244,6 +245,67 @@ TEST_F(ArtTest, InterfaceBackgroundsAreInterfaceArtAndSceneBackgroundsStayLandsc
     const unsigned char* centre = disc.at(disc.width / 2, disc.height / 2);
     EXPECT_EQ(centre[3], 255);
     EXPECT_GT(centre[0], centre[1] + 80);
+}
+
+// A zombie's worn parts are what it wears: the hood behind its head and the
+// pack on its back, not a landscape. The flying trap's ball turns from frame
+// to frame, and the kiosk's pipe is a pipe at the front too.
+TEST_F(ArtTest, WornPartsTheTrapBallAndThePipeFrontAreDrawnAsWhatTheyAre) {
+    const std::string zombies = ws.write("zombie_assets_city.json", R"({
+  "group": "zombie_assets_city",
+  "frames": [
+    {"name": "zombie_18_head_bg.png", "kind": "plain", "size": [120, 124]},
+    {"name": "zombie_18_backpack.png", "kind": "plain", "size": [60, 70]},
+    {"name": "zombie_9_jetpack_back.png", "kind": "plain", "size": [40, 60]}
+  ]
+})");
+    const std::string things = ws.write("game_assets.json", R"({
+  "group": "game_assets",
+  "frames": [
+    {"name": "ball/1.png", "kind": "plain", "size": [60, 60]},
+    {"name": "ball/4.png", "kind": "plain", "size": [60, 60]},
+    {"name": "pipe_front.png", "kind": "plain", "size": [40, 80]}
+  ]
+})");
+    for (const std::string& manifest : {zombies, things}) {
+        RunResult r = runResgen({"group", manifest, ws.path("out"), "--sets", "hd"});
+        ASSERT_EQ(r.exitCode, 0) << r.output;
+    }
+    auto worn = readRecord(ws.path("out/.index/art/zombie_assets_city.txt"));
+    auto drawn = readRecord(ws.path("out/.index/art/game_assets.txt"));
+    EXPECT_EQ(worn["zombie_18_head_bg.png"].recipe, "hood");
+    EXPECT_EQ(worn["zombie_18_backpack.png"].recipe, "backpack");
+    EXPECT_EQ(worn["zombie_9_jetpack_back.png"].recipe, "jetpack");
+    EXPECT_EQ(drawn["ball/1.png"].recipe, "trapball");
+    EXPECT_EQ(drawn["ball/4.png"].recipe, "trapball");
+    EXPECT_EQ(drawn["pipe_front.png"].recipe, "pipe");
+
+    // A hood and a pack fill their frames' middles and upper parts (a
+    // landscape leaves its sky clear); the hood's corners stay clear.
+    for (const char* name : {"zombie_18_head_bg.png", "zombie_18_backpack.png"}) {
+        SCOPED_TRACE(name);
+        RGBAImage part = frame(ws.path("out"), "zombie_assets_city", name);
+        ASSERT_FALSE(part.empty());
+        EXPECT_EQ(part.at(part.width / 2, part.height / 2)[3], 255);
+        EXPECT_EQ(part.at(part.width / 2, part.height / 5)[3], 255);
+    }
+    RGBAImage hood = frame(ws.path("out"), "zombie_assets_city", "zombie_18_head_bg.png");
+    EXPECT_EQ(hood.at(1, 1)[3], 0);
+
+    // The ball: a round, opaque sphere whose picture moves between frames.
+    RGBAImage first = frame(ws.path("out"), "game_assets", "ball/1.png");
+    RGBAImage later = frame(ws.path("out"), "game_assets", "ball/4.png");
+    ASSERT_FALSE(first.empty());
+    ASSERT_EQ(first.width, later.width);
+    ASSERT_EQ(first.height, later.height);
+    EXPECT_EQ(first.at(1, 1)[3], 0);
+    EXPECT_EQ(first.at(first.width / 2, first.height / 2)[3], 255);
+    int differing = 0;
+    for (int y = 0; y < first.height; ++y)
+        for (int x = 0; x < first.width; ++x)
+            for (int k = 0; k < 4; ++k)
+                if (std::abs(first.at(x, y)[k] - later.at(x, y)[k]) > 40) ++differing;
+    EXPECT_GT(differing, 20) << "the ball does not turn between its frames";
 }
 
 TEST_F(ArtTest, RefusesAWordWithALetterTheFontLacks) {

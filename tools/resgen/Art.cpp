@@ -149,6 +149,14 @@ struct Rule {
     std::vector<const char*> words; // any token starting with one of them
 };
 
+// The number a frame's name ends in ("ball/3.png" is 3), or -1.
+int numberIn(const Words& w) {
+    if (w.tokens.empty()) return -1;
+    const std::string& last = w.tokens.back();
+    if (last.empty() || last.size() > 4 || last.find_first_not_of("0123456789") != std::string::npos) return -1;
+    return std::stoi(last);
+}
+
 bool isCharacterName(const Words& w) {
     return w.any({"zombie", "boss", "player", "customer", "salesman", "olek", "tam", "merrit", "dummy", "5szombie"});
 }
@@ -211,6 +219,14 @@ std::string chooseRecipe(const ArtRecipe& s) {
         return "head";
     // A net's strand is a length of cord across its whole frame.
     if (w.has("net") && w.has("piece")) return "rope";
+    // A character's worn parts: the hood behind its head and the pack on its
+    // back, not a landscape's back layer.
+    if (isCharacterSheet(s) && w.is("head") && w.is("bg")) return "hood";
+    if (w.is("backpack")) return "backpack";
+    // The flying trap's spinning ball, a frame per turn.
+    if (lower(s.name).rfind("ball/", 0) == 0 && numberIn(w) >= 0) return "trapball";
+    // A pipe's front half is a pipe, not the scenery's front layer.
+    if (w.is("pipe") && w.is("front")) return "pipe";
     // Worn wings and fired darts, whatever else their names say.
     if (w.has("wings")) return "hat";
     if (w.has("arrow") && w.any({"tranquilizer", "freezer"})) return "dart";
@@ -1873,6 +1889,65 @@ void drawHat(const Pen& p, const Words& w, uint32_t seed) {
     cairo_fill(cr);
 }
 
+// What sits behind a character's head: a hood in the colour of its shirt,
+// darker inside where the head covers it.
+void drawHood(const Pen& p, const ArtRecipe& s) {
+    const Character c = characterOf(s);
+    cairo_t* cr = p.cr;
+    const double lw = p.line();
+    oval(cr, p.w / 2, p.h / 2, p.w / 2 - lw, p.h / 2 - lw);
+    inked(p, dark(c.shirt, 0.85));
+    oval(cr, p.w / 2, p.h * 0.56, p.w * 0.34, p.h * 0.34);
+    setCol(cr, dark(c.shirt, 0.45));
+    cairo_fill(cr);
+}
+
+// A canvas pack worn on the back: its body, a flap over the top with a
+// buckle, a pocket and the straps.
+void drawBackpack(const Pen& p, uint32_t seed) {
+    cairo_t* cr = p.cr;
+    static const uint32_t cols[] = {0x6a7a3a, 0x8a5a2a, 0x4a5a7a};
+    const Col c = hex(cols[seed % 3]);
+    const double lw = p.line();
+    rrect(cr, p.w * 0.1, p.h * 0.12, p.w * 0.8, p.h * 0.84, std::min(p.w, p.h) * 0.18);
+    inked(p, c);
+    rrect(cr, p.w * 0.22, p.h * 0.58, p.w * 0.56, p.h * 0.3, std::min(p.w, p.h) * 0.08);
+    inked(p, dark(c, 0.85));
+    rrect(cr, p.w * 0.08, p.h * 0.06, p.w * 0.84, p.h * 0.34, std::min(p.w, p.h) * 0.16);
+    inked(p, light(c, 0.15));
+    for (double x : {0.3, 0.7}) strokeLine(p, p.w * x, p.h * 0.36, p.w * x, p.h * 0.96, lw * 1.6, dark(c, 0.6));
+    rrect(cr, p.w * 0.43, p.h * 0.3, p.w * 0.14, p.h * 0.12, lw);
+    inked(p, hex(0xd8c040));
+}
+
+// The flying trap's ball: a steel sphere with a band of studs and a red
+// light that goes round, a step further each frame.
+void drawTrapBall(const Pen& p, int frame) {
+    cairo_t* cr = p.cr;
+    const double cx = p.w / 2, cy = p.h / 2, r = std::min(p.w, p.h) / 2 - p.line();
+    oval(cr, cx, cy, r, r);
+    radial(cr, cx - r * 0.35, cy - r * 0.35, r * 1.4, hex(0xe8ecf0), hex(0x5a6068));
+    cairo_fill_preserve(cr);
+    setCol(cr, hex(0x2a2e34));
+    cairo_set_line_width(cr, p.line());
+    cairo_stroke(cr);
+    const double turn = 2 * M_PI * (std::max(frame, 1) - 1) / 11.0;
+    oval(cr, cx, cy, r, r * 0.28);
+    setCol(cr, hex(0x3a4048));
+    cairo_set_line_width(cr, p.line() * 1.2);
+    cairo_stroke(cr);
+    for (int i = 0; i < 6; ++i) {
+        const double a = turn + i * M_PI / 3;
+        if (std::sin(a) < 0) continue; // the studs on the far side are hidden
+        oval(cr, cx + std::cos(a) * r * 0.9, cy + std::sin(a) * r * 0.25, r * 0.08, r * 0.08);
+        setCol(cr, hex(0xc8ccd0));
+        cairo_fill(cr);
+    }
+    const double lightX = cx + std::cos(turn) * r * 0.55;
+    oval(cr, lightX, cy - r * 0.45, r * 0.16, r * 0.16);
+    inked(p, std::sin(turn) >= 0 ? hex(0xff3a2a) : hex(0x8a1a14));
+}
+
 void drawGift(const Pen& p, uint32_t seed) {
     cairo_t* cr = p.cr;
     static const uint32_t cols[] = {0xe84a4a, 0x4a8ae8, 0x8a4ae8, 0x3aa85a};
@@ -2788,6 +2863,12 @@ void drawRecipe(const Pen& p, const std::string& recipe, const ArtRecipe& s) {
         cairo_set_line_width(cr, l);
         cairo_stroke(cr);
         cairo_path_destroy(path);
+    } else if (recipe == "hood") {
+        drawHood(p, s);
+    } else if (recipe == "backpack") {
+        drawBackpack(p, seed);
+    } else if (recipe == "trapball") {
+        drawTrapBall(p, numberIn(w));
     } else if (recipe == "fallback") {
         rrect(cr, l, l, p.w - 2 * l, p.h - 2 * l, std::min(p.w, p.h) * 0.1);
         inked(p, hex(0x9a8a7a));
@@ -2917,7 +2998,8 @@ const std::vector<std::string>& knownRecipes() {
         "dart",      "gun",       "jetpack", "balloon",  "umbrella", "droid",     "bottle",   "hat",    "gift",
         "lock",      "star",      "gear",    "machine",  "water",    "tree",      "building", "hills",  "rock",
         "bush",      "hole",      "crate",   "pipe",     "rope",     "cloud",     "moon",     "world",  "button",
-        "pictogram", "badge",     "strip",   "backdrop", "disc",     "globe",     "fallback"};
+        "pictogram", "badge",     "strip",   "backdrop", "disc",     "globe",     "hood",     "backpack",
+        "trapball",  "fallback"};
     return r;
 }
 
