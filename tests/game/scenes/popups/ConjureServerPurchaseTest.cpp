@@ -109,8 +109,14 @@ TEST_F(ConjureServerPurchaseTest, PaidReSummonTakesPlutoniumAndShowsTheNewZombie
     EventRecorder events;
     events.listen("CASH_AMOUNT_UPDATED_8");
 
+    // The server's answer is held, so that the wait is seen however fast it
+    // would answer.
+    server.holdReplies("product/buy");
     tap(1, buyButtonWorld());
+    ASSERT_TRUE(pumpUntil([this] { return server.heldReplies() > 0; }));
     EXPECT_TRUE(popup->isInputLocked()) << "waiting for the server";
+    EXPECT_EQ(popup->getZombies(), before) << "nothing new before the answer";
+    server.releaseReplies();
     ASSERT_TRUE(pumpUntil([&] { return popup->getZombies() != before; }));
     EXPECT_FALSE(popup->isInputLocked());
     EXPECT_EQ(GameDataNew::getInstance()->getJewelCount(), 440);

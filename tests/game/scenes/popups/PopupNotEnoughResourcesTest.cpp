@@ -138,9 +138,15 @@ TEST_F(PopupNotEnoughResourcesTest, CoinsShortExchangesPlutoniumForTheMissingCoi
 
     EventRecorder events;
     events.listen("CASH_AMOUNT_UPDATED_2");
+    // The server's answer is held, so that the wait is seen however fast it
+    // would answer.
+    server.holdReplies("account/jewelConsume");
     tap(1, worldOf(popup->getBuyButton()));
+    ASSERT_TRUE(pumpUntil([this] { return server.heldReplies() > 0; }));
     EXPECT_TRUE(popup->isInputLocked()) << "waiting for the server";
     EXPECT_TRUE(popup->getBuyButton()->busy);
+    EXPECT_EQ(GameData::getInstance()->getCash(), 150) << "nothing credited before the answer";
+    server.releaseReplies();
     ASSERT_TRUE(pumpUntil([&] { return events.count("CASH_AMOUNT_UPDATED_2") > 0; }));
     EXPECT_EQ(GameData::getInstance()->getCash(), 450);
     EXPECT_EQ(GameDataNew::getInstance()->getJewelCount(), 7);
@@ -172,9 +178,12 @@ TEST_F(PopupNotEnoughResourcesTest, ARefusedChargeShowsTheServersMessageAndCredi
     ASSERT_NE(open(500, 0), nullptr);
     EventRecorder events;
     events.listen("CASH_AMOUNT_UPDATED_2");
+    server.holdReplies("account/jewelConsume");
     tap(1, worldOf(popup->getBuyButton()));
+    ASSERT_TRUE(pumpUntil([this] { return server.heldReplies() > 0; }));
     EXPECT_TRUE(popup->isInputLocked()) << "waiting for the server";
     ASSERT_FALSE(popup->isClosing()) << "the exchange went to the server, not to the shop";
+    server.releaseReplies();
     ASSERT_TRUE(pumpUntil([this] { return !tips.empty(); }));
     EXPECT_FALSE(tips[0].empty());
     EXPECT_FALSE(popup->isInputLocked());
@@ -224,13 +233,17 @@ TEST_F(PopupNotEnoughResourcesTest, PlutoniumAndHomeResourceKindsWithAndWithoutA
         EXPECT_EQ(popup->getGlow()->getPosition(), c.glowAt);
         EXPECT_EQ(director->getActionManager()->getNumberOfRunningActionsInTarget(popup->getGlow()) > 0, c.glowTurns);
         EXPECT_FLOAT_EQ(popup->getIcon()->getScale(), c.iconScale);
-        if (c.kind != 1) EXPECT_EQ(popup->getTitle(), "资源不足");
+        if (c.kind != 1) {
+            EXPECT_EQ(popup->getTitle(), "资源不足");
+        }
         EventRecorder events;
         events.listen("OPEN_SHOP_TO_BUY_RESOURCES_2");
         events.listen("ANIMATED_OUT_and_go_to_fac_2");
         tap(1, worldOf(popup->getActionButton()));
         EXPECT_EQ(events.received.size(), c.event ? 1u : 0u);
-        if (c.event) EXPECT_EQ(events.received[0].name, c.event);
+        if (c.event) {
+            EXPECT_EQ(events.received[0].name, c.event);
+        }
         popup->removeFromParent();
         popup.reset();
     }
