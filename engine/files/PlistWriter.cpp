@@ -154,7 +154,8 @@ std::string dateText(double seconds) {
     const int64_t day = doy - (153 * mp + 2) / 5 + 1;
     const int64_t month = mp + (mp < 10 ? 3 : -9);
     const int64_t year = yoe + era * 400 + (month <= 2 ? 1 : 0);
-    char text[64];
+    // Room for the widest 64-bit fields, so no date is ever cut short.
+    char text[128];
     snprintf(text, sizeof(text), "%04lld-%02lld-%02lldT%02lld:%02lld:%02lldZ", static_cast<long long>(year),
              static_cast<long long>(month), static_cast<long long>(day), static_cast<long long>(rest / 3600),
              static_cast<long long>(rest / 60 % 60), static_cast<long long>(rest % 60));

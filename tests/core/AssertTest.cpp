@@ -39,8 +39,6 @@ protected:
     void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
 };
 
-} // namespace
-
 TEST_F(AssertDeathTest, TreeMisuseStopsTheProgram) {
     EXPECT_DEATH(
         {
@@ -97,5 +95,7 @@ TEST(AssertHandlerTest, AHandlerHearsTheMisuseAndTheTreeStaysWhole) {
     EXPECT_EQ(second->getChildrenCount(), 0);
     PoolManager::getInstance()->getCurrentPool()->clear();
 }
+
+} // namespace
 
 } // namespace gx::test

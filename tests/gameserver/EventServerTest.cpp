@@ -207,7 +207,9 @@ TEST(EventServerTest, ADescriptorClosedAtAStopIsNeverReadOrWrittenByAWorkerAfter
         char buf[256];
         const ssize_t left = ::recv(number, buf, sizeof(buf), MSG_DONTWAIT);
         EXPECT_EQ(left, static_cast<ssize_t>(canary.size())) << "bytes of the new socket were read by the server";
-        if (left > 0) EXPECT_EQ(std::string(buf, static_cast<size_t>(left)), canary);
+        if (left > 0) {
+            EXPECT_EQ(std::string(buf, static_cast<size_t>(left)), canary);
+        }
         EXPECT_EQ(::recv(pair[1], buf, sizeof(buf), MSG_DONTWAIT), -1) << "the server wrote into the new socket";
         ::close(number);
         ::close(pair[0]);

@@ -384,7 +384,9 @@ TEST(ZombiehuntServerProgramTest, AKillLosesNoWriteAcknowledgedToAnyOfSeveralSen
         Program server({"--port", "0", "--state", state, "--quiet"});
         std::string url = listeningUrl(server);
         ASSERT_FALSE(url.empty());
-        if (round == 0) ASSERT_TRUE(senders.setUp(url));
+        if (round == 0) {
+            ASSERT_TRUE(senders.setUp(url));
+        }
         EXPECT_EQ(senders.missingIn(state), std::vector<std::string>());
         senders.start(url);
         std::this_thread::sleep_for(std::chrono::milliseconds(200 + 37 * round));

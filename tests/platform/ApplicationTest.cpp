@@ -60,8 +60,6 @@ protected:
     gx::ManualFrameClock clock{0};
 };
 
-} // namespace
-
 TEST(Application, InstanceIsTheLastConstructedAndClearedOnDestruction) {
     EXPECT_EQ(Application::getInstance(), nullptr);
     {
@@ -259,3 +257,5 @@ TEST(ApplicationCommandLine, FolderFlagsReachTheFileUtilities) {
     gx::FileUtilsLinux::setResourceRoot(oldRoot);
     gx::FileUtilsLinux::setDataDirectory(oldData);
 }
+
+} // namespace

@@ -14,7 +14,6 @@ protected:
     void SetUp() override { Configuration::destroyInstance(); }
     void TearDown() override { Configuration::destroyInstance(); }
 };
-} // namespace
 
 TEST_F(ConfigurationTest, FreshInstanceKnowsNoCapabilitiesButHasFixedEntries) {
     Configuration* config = Configuration::getInstance();
@@ -106,3 +105,5 @@ TEST_F(ConfigurationTest, DestroyGivesAFreshInstanceUntilGatheredAgain) {
     EXPECT_EQ(fresh->getValue("gx.fps", Value(60)).asInt(), 60);
     EXPECT_FALSE(fresh->checkForGLExtension("GL_OES_vertex"));
 }
+
+} // namespace

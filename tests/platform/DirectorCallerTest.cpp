@@ -41,8 +41,6 @@ struct PacingCase {
 
 class DirectorCallerPacing : public DirectorCallerTest, public ::testing::WithParamInterface<PacingCase> {};
 
-} // namespace
-
 TEST_P(DirectorCallerPacing, FramesFallOnTheRefreshGridWithoutDrift) {
     const PacingCase& c = GetParam();
     caller->setAnimationInterval(c.seconds);
@@ -154,3 +152,5 @@ TEST(FrameClocks, SteadyClockWaitsUntilTheTimeAndManualClockJumpsForwardOnly) {
     FrameClock::setInstance(nullptr);
     EXPECT_NE(FrameClock::getInstance(), &manual);
 }
+
+} // namespace

@@ -161,8 +161,6 @@ bool attribEnabled(GLuint index) {
     return v != 0;
 }
 
-} // namespace
-
 TEST_F(GLStateCacheTest, UseProgramSkipsTheSameProgramAndForgetsDeletedOnes) {
     GLuint a = makeProgram();
     GLuint b = makeProgram();
@@ -516,3 +514,5 @@ TEST(GLStateCacheContexts, ANewContextStartsWithAnEmptyCache) {
     EXPECT_EQ(static_cast<GLuint>(bound), fresh);
     GL::deleteTexture(fresh);
 }
+
+} // namespace

@@ -68,8 +68,6 @@ void clearAndCheck(GLViewImpl* view, float r, float g, float b, int width, int h
     }
 }
 
-} // namespace
-
 TEST_F(GLViewImplTest, ConvertAttrsPicksSurfaceFormats) {
     struct Case {
         gx::GLContextAttrs attrs;
@@ -414,3 +412,5 @@ TEST_F(GLViewImplTest, ScreenshotOfTheRequestedFrameIsAnOpaquePNG) {
     rmdir(dir);
     view->end();
 }
+
+} // namespace

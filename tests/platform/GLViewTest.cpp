@@ -26,8 +26,6 @@ struct PolicyCase {
 
 class GLViewPolicy : public ::testing::TestWithParam<PolicyCase> {};
 
-} // namespace
-
 TEST_P(GLViewPolicy, ScalesViewportAndVisibleArea) {
     const PolicyCase& c = GetParam();
     BareGLView view;
@@ -172,13 +170,11 @@ TEST(GLView, ViewportInPointsBecomesTheCamerasDefault) {
     EXPECT_FLOAT_EQ(gx::Camera::getDefaultViewport()._width, 100 * 1.5625f);
 }
 
-namespace {
 // A view that goes away when the director ends it.
 class EndingView : public BareGLView {
 public:
     void end() override { release(); }
 };
-} // namespace
 
 TEST(GLView, DesignResolutionChangesReachTheDirector) {
     gx::test::GLTestContext gl(64, 64);
@@ -211,3 +207,5 @@ TEST(GLView, NextPowerOfTwo) {
     const int cases[][2] = {{0, 0}, {1, 1}, {2, 2}, {3, 4}, {64, 64}, {65, 128}, {1000, 1024}, {1 << 20, 1 << 20}};
     for (const auto& c : cases) EXPECT_EQ(gx::gxNextPOT(c[0]), c[1]) << c[0];
 }
+
+} // namespace

@@ -69,8 +69,6 @@ protected:
     ManualFrameClock clock{1000000};
 };
 
-} // namespace
-
 TEST_F(RunLoopTest, FrameLimitRunsDirectorFramesThenPurgesEverything) {
     for (float interval : {1.0f / 60, 1.0f / 30}) {
         SCOPED_TRACE(interval);
@@ -117,3 +115,5 @@ TEST_F(RunLoopTest, EmptySceneIsClearedToBlackAndPauseSlowsTheLoop) {
     EXPECT_LE(app.frameTimes[7] - app.frameTimes[6], 16667);
     EXPECT_LT(app.deltas.size(), 8u);
 }
+
+} // namespace

@@ -238,7 +238,9 @@ TEST(CompressedLevels, CountsPastTheOnePixelLevelEndThereAndKtxKeepsACountOfZero
         for (int level = 0; level < c.levels; ++level, w = std::max(1, w / 2)) {
             const MipmapInfo& m = d.image.getMipmaps()[level];
             EXPECT_EQ(m.len, w * w * 4) << level;
-            if (w >= 4) EXPECT_EQ(pixelAt(m.address, w, 0, 0, 4), first) << level;
+            if (w >= 4) {
+                EXPECT_EQ(pixelAt(m.address, w, 0, 0, 4), first) << level;
+            }
         }
     }
 }

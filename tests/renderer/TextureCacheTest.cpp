@@ -92,8 +92,6 @@ protected:
     TextureCache* cache = nullptr;
 };
 
-} // namespace
-
 TEST_F(TextureCacheTest, OneTexturePerFullPath) {
     EXPECT_EQ(cache->getDescription(), "<TextureCache | Number of textures = 0>");
     Texture2D* byName = cache->addImage("a.png");
@@ -311,3 +309,5 @@ TEST_F(TextureCacheTest, CachedTextureInfoListsEachTexture) {
     EXPECT_NE(info.find(line), std::string::npos) << info;
     EXPECT_NE(info.find("TextureCache dumpDebugInfo: 1 textures, for 0 KB (0.00 MB)\n"), std::string::npos) << info;
 }
+
+} // namespace

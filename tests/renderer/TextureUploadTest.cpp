@@ -136,8 +136,6 @@ Bytes le16s(std::initializer_list<uint16_t> values) {
     return out;
 }
 
-} // namespace
-
 TEST_F(TextureUpload, EveryUncompressedFormatSamplesAsGLDefinesIt) {
     const struct {
         const char* label;
@@ -416,3 +414,5 @@ TEST_F(TextureUpload, ContentSizeIsInPoints) {
     EXPECT_TRUE(texture.getContentSizeInPixels().equals(gx::Size(128, 64)));
     director->setContentScaleFactor(saved);
 }
+
+} // namespace

@@ -53,8 +53,6 @@ protected:
     Scene* scene = nullptr;
 };
 
-} // namespace
-
 TEST_F(LayerPixelsTest, OpaqueColourLayerFillsTheWindow) {
     scene->addChild(LayerColor::create(Color4B(200, 100, 50, 255)));
     show();
@@ -149,3 +147,5 @@ TEST_F(LayerPixelsTest, GradientAlphaIsScaledByTheDisplayedOpacity) {
     EXPECT_TRUE(near(screenRGBA(100, 319), RGBA{top, top, top, 255}, 2));
     EXPECT_TRUE(near(screenRGBA(100, 0), RGBA{bottom, bottom, bottom, 255}, 2));
 }
+
+} // namespace

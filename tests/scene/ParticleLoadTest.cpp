@@ -106,8 +106,6 @@ ValueMap gravityPlist() {
     return m;
 }
 
-} // namespace
-
 TEST_F(ParticleLoadTest, GravityListSetsEveryParameter) {
     auto* s = ParticleSystemQuad::create(writePlist("fx/gravity.plist", gravityPlist()));
     ASSERT_NE(s, nullptr);
@@ -374,3 +372,5 @@ TEST_F(ParticleLoadTest, OpaqueTextureWithPremultipliedDefaultKeepsBlendAndSwitc
     EXPECT_EQ(s->getBlendFunc(),
               s->getTexture()->hasPremultipliedAlpha() ? (BlendFunc{1, 0x303}) : (BlendFunc{0x302, 0x303}));
 }
+
+} // namespace

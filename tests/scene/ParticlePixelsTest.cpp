@@ -70,8 +70,6 @@ protected:
     Scene* scene = nullptr;
 };
 
-} // namespace
-
 TEST_F(ParticlePixelsTest, OneParticleDrawsItsSquare) {
     auto* s = stillSystem(1, 20, Color4F(1, 0, 0, 1));
     ASSERT_NE(s, nullptr);
@@ -217,3 +215,5 @@ TEST_F(ParticlePixelsTest, SystemLargerThanOneRendererBatchDrawsEveryParticle) {
         EXPECT_EQ(screenRGB(x, y), (RGB{0, 255, 0})) << x << ", " << y;
     EXPECT_EQ(screenRGB(kWide, 10), (RGB{0, 0, 0}));
 }
+
+} // namespace

@@ -41,8 +41,6 @@ ParticleSystemQuad* makeSystem(int total, float life) {
 
 class ParticleSystemTest : public gx::test::DirectorTest {};
 
-} // namespace
-
 TEST_F(ParticleSystemTest, EmitsAtItsRate) {
     auto* s = makeSystem(20, 100);
     ASSERT_NE(s, nullptr);
@@ -500,8 +498,6 @@ TEST_F(ParticleSystemTest, BatchedSystemWritesIntoTheBatchAndHidesDeadQuads) {
     EXPECT_EQ(s->getParticles()[1].atlasIndex, 0u);
 }
 
-namespace {
-
 // Records its own destruction, and whether that happened while its update was
 // still running.
 class ObservedSystem : public ParticleSystemQuad {
@@ -529,8 +525,6 @@ private:
     bool* _destroyed = nullptr;
     bool* _destroyedInsideUpdate = nullptr;
 };
-
-} // namespace
 
 TEST_F(ParticleSystemTest, AutoRemovedSystemLeavesItsParentAfterItsUpdateNotInsideIt) {
     bool destroyed = false;
@@ -567,3 +561,5 @@ TEST_F(ParticleSystemTest, AutoRemovedSystemLeavesItsParentAfterItsUpdateNotInsi
     EXPECT_EQ(holder->getChildrenCount(), 0);
     replaceWithEmptyScene();
 }
+
+} // namespace

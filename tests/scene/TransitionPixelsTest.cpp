@@ -58,8 +58,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(TransitionPixelsTest, FadeShowsItsColourAtHalfTimeAndBlendsEitherSide) {
     const RGB red{255, 0, 0};
     const RGB green{0, 255, 0};
@@ -133,3 +131,5 @@ TEST_F(TransitionPixelsTest, FadeShowsItsColourAtHalfTimeAndBlendsEitherSide) {
     EXPECT_EQ(screenRGB(240, 160), green);
     EXPECT_EQ(screenRGB(0, 0), green);
 }
+
+} // namespace

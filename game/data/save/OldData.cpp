@@ -19,10 +19,6 @@ bool isAscii(const std::string& text) {
     return true;
 }
 
-bool isNumber(const Object& o) {
-    return o.kind == Kind::Integer || o.kind == Kind::Real || o.kind == Kind::Boolean;
-}
-
 // One element of a dictionary (dates allowed) or of an array (dates are not
 // recognised there).
 gx::Value convertObject(const Object& o, bool inDictionary) {

@@ -312,7 +312,6 @@ bool KioskScene::init() {
 // ---- Shop and machine popups ----
 
 void KioskScene::buildShopButton() {
-    const gx::Size screen = getScreenSize();
     _hudLayer = kioskHoldNode(gx::Node::create());
     _dimLayer = kioskHoldNode(gx::LayerColor::create(gx::Color4B(0, 0, 0, 0)));
     if (!_hudLayer) return;

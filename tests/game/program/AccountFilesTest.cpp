@@ -42,7 +42,9 @@ TEST_F(AccountFiles, TheTokenFileIsPrivateAndTheRequestLogsNameNoTokenNorTheDevi
         ++requests;
         EXPECT_EQ(line.find(cloud->sessionToken), std::string::npos) << line;
         EXPECT_EQ(line.find(device), std::string::npos) << line;
-        if (!cloud->accessToken.empty()) EXPECT_EQ(line.find(cloud->accessToken), std::string::npos) << line;
+        if (!cloud->accessToken.empty()) {
+            EXPECT_EQ(line.find(cloud->accessToken), std::string::npos) << line;
+        }
     }
     EXPECT_GE(requests, 4) << "the launch's requests were logged";
 }

@@ -338,7 +338,9 @@ TEST_P(FlyingInPlay, AFlyingZombieTakesOffOverAnObstacleOfTheCity) {
     for (int frames = 0; frames < kMaxFrames && scene() == level && zombie->_isFlying; ++frames) runFrames(1);
     EXPECT_FALSE(zombie->_isFlying) << "the flight never ended";
     EXPECT_EQ(loopOf(*zombie, row), nullptr);
-    if (loopId >= 0) EXPECT_FALSE(experimental::AudioEngine::isLoop(loopId)) << "the flight's loop plays on";
+    if (loopId >= 0) {
+        EXPECT_FALSE(experimental::AudioEngine::isLoop(loopId)) << "the flight's loop plays on";
+    }
     zombie.reset();
     EXPECT_EQ(logCount("missing resource:"), 0);
 }

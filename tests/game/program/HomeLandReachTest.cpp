@@ -76,7 +76,9 @@ TEST_F(HomeLandReach, TheMapsHomelandButtonOpensTheHomelandAndItsButtonsLeadOut)
         << "the back button did not lead to the kiosk";
     // Leaving let go of every plant's picture.
     for (int type = 0; type < HomeLand::kPlantCount; ++type)
-        if (PlantView* view = PlantView::forType(type)) EXPECT_EQ(view->getRoot(), nullptr) << type;
+        if (PlantView* view = PlantView::forType(type)) {
+            EXPECT_EQ(view->getRoot(), nullptr) << type;
+        }
 }
 
 } // namespace

@@ -55,7 +55,9 @@ TEST_F(HomeLandSpeedUp, PaidSpeedUpFinishesTheCycleThroughTheServerAndTheOutputI
     ASSERT_TRUE(button && button->graphics);
     tapButton(button.get());
     // Until the reply, touches are off: a second tap sends nothing.
-    if (plant.tekeTimes != 0) EXPECT_FALSE(home->isTouchEnabled());
+    if (plant.tekeTimes != 0) {
+        EXPECT_FALSE(home->isTouchEnabled());
+    }
     tapButton(button.get());
     ASSERT_TRUE(runUntil([&plant] { return plant.tekeTimes == 0; }, 20)) << serverText();
     runSeconds(0.5);

@@ -81,7 +81,7 @@ protected:
         int width = 0, height = 0;
         runFrames(1);
         const std::vector<unsigned char> rgba = readFrame(&width, &height);
-        char prefix[8];
+        char prefix[16];
         std::snprintf(prefix, sizeof prefix, "%02d-", ++_pictures);
         const std::string path = pictureFolder() + prefix + name + ".png";
         EXPECT_TRUE(writeScreenshotPNG(path, width, height, rgba)) << path;
@@ -624,7 +624,9 @@ TEST_F(NewcomerPlaythrough, FromAFreshInstallToTheHomeland) {
         },
         60))
         << where();
-    if (data->countZombiesOfKind(101) > 0) EXPECT_TRUE(data->hasDoneFlag("jjdibdsf7")) << where();
+    if (data->countZombiesOfKind(101) > 0) {
+        EXPECT_TRUE(data->hasDoneFlag("jjdibdsf7")) << where();
+    }
     picture("kiosk-first-mission");
 
     // The level-3 mission played out (machine 1 fed with zombies caught on

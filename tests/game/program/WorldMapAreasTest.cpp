@@ -67,8 +67,12 @@ TEST_F(WorldMapAreas, AreasOpenByPlayerLevelWithTheirMarkersAndShows) {
         // opened earlier is set without a show.
         EXPECT_EQ(m->getHighestOpenArea(), c.pending > 0 ? c.pending : c.highest);
         EXPECT_EQ(m->getLastScrollColumn(), c.lastColumn);
-        if (c.level >= 19) EXPECT_TRUE(data->hasDoneFlag("jjdibdsf13") && data->hasDoneFlag("jjdibdsf14"));
-        if (c.pending > 0) EXPECT_TRUE(data->hasDoneFlag(WorldMap::unlockFlagForArea(c.pending)));
+        if (c.level >= 19) {
+            EXPECT_TRUE(data->hasDoneFlag("jjdibdsf13") && data->hasDoneFlag("jjdibdsf14"));
+        }
+        if (c.pending > 0) {
+            EXPECT_TRUE(data->hasDoneFlag(WorldMap::unlockFlagForArea(c.pending)));
+        }
         runSeconds(0.5);
     }
     EXPECT_EQ(logCount("missing resource:"), 0);

@@ -93,7 +93,9 @@ TEST_F(WorldMapMoments, EachMomentTalksGivesTheMapBackAndPlaysOnce) {
     for (const auto& c : cases) {
         const auto data = GameData::getInstance();
         SCOPED_TRACE(c.name);
-        if (c.flag) ASSERT_FALSE(data->hasDoneFlag(c.flag));
+        if (c.flag) {
+            ASSERT_FALSE(data->hasDoneFlag(c.flag));
+        }
         if (c.level != 6) {
             calmDroids();
             if (c.prepare) c.prepare();
@@ -103,13 +105,17 @@ TEST_F(WorldMapMoments, EachMomentTalksGivesTheMapBackAndPlaysOnce) {
         ASSERT_TRUE(talks(2)) << "no conversation";
         EXPECT_EQ(tutorial()->getConversationId(), c.conversation);
         EXPECT_EQ(tutorial()->areBlackBarsShown(), c.blackBars);
-        if (c.conversation == 22) EXPECT_EQ(map()->getDroids().size(), 2u) << "the new droid came with the talk";
+        if (c.conversation == 22) {
+            EXPECT_EQ(map()->getDroids().size(), 2u) << "the new droid came with the talk";
+        }
         talkToTheEnd();
         EXPECT_TRUE(hudShown()) << "the HUD is back";
         EXPECT_TRUE(map()->isTouchEnabled());
         // The droid shop is pointed at, but after the second droid's talk.
         EXPECT_EQ(tutorial()->isUiArrowShown(), c.conversation != 22);
-        if (c.blackBars) EXPECT_FALSE(tutorial()->areBlackBarsShown());
+        if (c.blackBars) {
+            EXPECT_FALSE(tutorial()->areBlackBarsShown());
+        }
         if (!c.flag) continue;
         EXPECT_TRUE(data->hasDoneFlag(c.flag));
         // Saved: the flags read back from their file hold it.

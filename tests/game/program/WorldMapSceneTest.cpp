@@ -214,8 +214,9 @@ TEST_F(WorldMapScene, TheCountersStandClearOfThePlusButtonsAfterTheShopCloses) {
     WorldMap* map = playToMap();
     ASSERT_NE(map, nullptr);
     runSeconds(1);
-    if (TutorialLayer* talk = map->getTutorialLayer(); talk && talk->isConversationRunning())
+    if (TutorialLayer* talk = map->getTutorialLayer(); talk && talk->isConversationRunning()) {
         ASSERT_TRUE(tapThroughConversation(talk));
+    }
     runSeconds(0.5);
     CurrencyIndicator* counters = map->getCurrencyIndicator();
     ASSERT_NE(counters, nullptr);

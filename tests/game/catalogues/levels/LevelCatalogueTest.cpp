@@ -536,7 +536,9 @@ protected:
             EXPECT_EQ(z->specialSkill, row.roster[i].skill) << "roster " << i;
             EXPECT_EQ(z->evadeBehaviour, row.roster[i].evade) << "roster " << i;
             EXPECT_EQ(z->armorType, row.roster[i].armor) << "roster " << i;
-            if (row.roster[i].level >= 0) EXPECT_EQ(z->grade, row.roster[i].level) << "roster " << i;
+            if (row.roster[i].level >= 0) {
+                EXPECT_EQ(z->grade, row.roster[i].level) << "roster " << i;
+            }
         }
 
         // The zombies standing in the level at the start.
@@ -571,13 +573,16 @@ protected:
             if (pit.placed) {
                 EXPECT_EQ(position->position, Vec2(pit.x, pit.y));
             }
-            if (!kOffTheGround.count(row.level))
+            if (!kOffTheGround.count(row.level)) {
                 EXPECT_TRUE(onGround(row.theme, pit.id, position->position.y)) << position->position.y;
+            }
             if (!kBeyondBounds.count(row.level)) {
                 EXPECT_GE(position->position.x, row.left);
                 EXPECT_LE(position->position.x, row.right);
             }
-            if (!kNotLeftToRight.count(row.level)) EXPECT_GE(position->position.x, previousX);
+            if (!kNotLeftToRight.count(row.level)) {
+                EXPECT_GE(position->position.x, previousX);
+            }
             previousX = position->position.x;
         }
     }

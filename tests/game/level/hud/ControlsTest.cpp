@@ -867,7 +867,9 @@ TEST_F(ControlsTest, TheEndOfEachConversationDoesWhatItMeansForTheLevel) {
         EXPECT_EQ(posted, 1);
         EXPECT_EQ(GameState::getInstance()->currentLevel, row.levelAfter);
         EXPECT_EQ(controls->areControlsEnabled(), row.controlsBack || row.conversation == 28);
-        if (row.conversation == 28) EXPECT_EQ(controls->getRankPanelState(), 2) << "the rank panel goes";
+        if (row.conversation == 28) {
+            EXPECT_EQ(controls->getRankPanelState(), 2) << "the rank panel goes";
+        }
         controls->removeFromParent();
         controls.reset();
     }

@@ -249,7 +249,9 @@ TEST_F(GameplayProgressBarTest, ChallengeLookFollowsTheState) {
         EXPECT_EQ(bar->getIcon()->getSpriteFrame(), SpriteFrameCache::getInstance()->getSpriteFrameByName(icon));
         EXPECT_FLOAT_EQ(bar->getIcon()->getScale(), l.bigIcon ? 0.75f * 0.8f : 0.75f);
         EXPECT_EQ(bar->getProgress(), c.progress);
-        if (l.counter) EXPECT_EQ(bar->getCounterLabel()->getOpacity(), c.state == 2 ? 178 : 255);
+        if (l.counter) {
+            EXPECT_EQ(bar->getCounterLabel()->getOpacity(), c.state == 2 ? 178 : 255);
+        }
     }
 }
 

@@ -249,7 +249,7 @@ TEST_F(MissionListTest, RowsShowEachMissionsIconInItsHolder) {
         ASSERT_NE(made, nullptr);
         ASSERT_EQ(shown->getChildrenCount(), made->getChildrenCount());
         ASSERT_GT(made->getChildrenCount(), 0u);
-        for (std::size_t c = 0; c < made->getChildrenCount(); ++c)
+        for (ssize_t c = 0; c < made->getChildrenCount(); ++c)
             EXPECT_EQ(static_cast<Sprite*>(shown->getChildren().at(c))->getSpriteFrame(),
                       static_cast<Sprite*>(made->getChildren().at(c))->getSpriteFrame());
     }

@@ -116,7 +116,9 @@ TEST_F(BulletTest, EachKindGetsItsBodyFiltersAndSpeed) {
         if (row.fixtures) {
             EXPECT_EQ(categoryOf(first), 0x0040);
             EXPECT_EQ(maskOf(first), row.firstMask);
-            if (row.radius > 0) EXPECT_FLOAT_EQ(first->GetShape()->m_radius, row.radius);
+            if (row.radius > 0) {
+                EXPECT_FLOAT_EQ(first->GetShape()->m_radius, row.radius);
+            }
         }
         EXPECT_EQ(b->_isHarpoon, row.kind <= 2);
         EXPECT_EQ(b->_isNet, row.kind == 4);
@@ -322,7 +324,9 @@ TEST_F(BulletTest, GuidanceHoldsSpeedAndTurnsTheNose) {
         const float spin = h->_body->GetAngularVelocity();
         EXPECT_TRUE(std::isfinite(spin)) << row.bodyAngle;
         EXPECT_LE(std::fabs(spin), float(M_PI) * 60 + 1e-2f) << row.bodyAngle;
-        if (!std::isnan(row.expectedTurn)) EXPECT_NEAR(spin, row.expectedTurn * 60, 0.5f) << row.bodyAngle;
+        if (!std::isnan(row.expectedTurn)) {
+            EXPECT_NEAR(spin, row.expectedTurn * 60, 0.5f) << row.bodyAngle;
+        }
     }
     // Other kinds ignore the guidance.
     auto dart = make(5);
@@ -347,10 +351,14 @@ TEST_F(BulletTest, DeactivationTellsHeldActorsExceptForDartsAndFreezers) {
         b->deactivate();
         EXPECT_TRUE(b->_deactivated);
         EXPECT_EQ(actor->ineffective, row.told) << row.kind;
-        if (row.told) EXPECT_EQ(actor->lastKind, row.kind);
+        if (row.told) {
+            EXPECT_EQ(actor->lastKind, row.kind);
+        }
         EXPECT_EQ(std::count(played.begin(), played.end(), "wpn_dartgun_generic_impact.aifc"), row.sound ? 1 : 0)
             << row.kind;
-        if (b->_mainFixture) EXPECT_EQ(maskOf(b->_mainFixture), 0x6E00);
+        if (b->_mainFixture) {
+            EXPECT_EQ(maskOf(b->_mainFixture), 0x6E00);
+        }
     }
     // A deactivated net gets its launch masks back.
     auto net = make(4);

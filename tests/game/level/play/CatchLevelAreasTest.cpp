@@ -409,7 +409,9 @@ TEST_F(CatchLevelAreasTest, TheFallOutBandThrowsBackWhatCanRecoverAndLetsOtherZo
         } else {
             EXPECT_FLOAT_EQ(v.y, -20);
         }
-        if (row.who == kPlayer) EXPECT_TRUE(std::static_pointer_cast<Player>(actor)->_recoveringFromFall);
+        if (row.who == kPlayer) {
+            EXPECT_TRUE(std::static_pointer_cast<Player>(actor)->_recoveringFromFall);
+        }
         if (zombie) {
             EXPECT_EQ(zombie->_fallRecovery, row.recovering);
             EXPECT_EQ(zombie->_hasEscaped, row.escaped);

@@ -101,7 +101,9 @@ TEST_F(CatchLevelCatchingTest, ACatchIsCountedStoredLiftedAndRewarded) {
         catchLevel->zombiesCaught(caught, row.mode, row.equipment);
 
         ASSERT_EQ(analytics.size(), 1u);
-        if (row.eventName) EXPECT_EQ(analytics[0].name, row.eventName);
+        if (row.eventName) {
+            EXPECT_EQ(analytics[0].name, row.eventName);
+        }
         EXPECT_EQ(analytics[0].value, row.zombies);
         EXPECT_EQ(static_cast<int>(GameState::getInstance()->caughtZombies.size()), row.zombies);
         EXPECT_TRUE(ship->_hasCatches);

@@ -103,7 +103,9 @@ TEST_F(CatchLevelHazardsTest, TheLagoonUsesUpToTwentyAreasButFewSharksAndJellyfi
         EXPECT_EQ(kinds.count(6) ? kinds.at(6) : 0, 2) << "both fly areas: the limit of 10 does not apply";
         EXPECT_EQ(catchLevel->_hazardCount, sharks + jellyfish + 2);
         for (const auto& hazard : catchLevel->_levelHazards)
-            if (hazard->_kind == 7 || hazard->_kind == 8) EXPECT_EQ(hazard->_waterLevel, catchLevel->_waterLevelY);
+            if (hazard->_kind == 7 || hazard->_kind == 8) {
+                EXPECT_EQ(hazard->_waterLevel, catchLevel->_waterLevelY);
+            }
         dropLevel();
     }
 }

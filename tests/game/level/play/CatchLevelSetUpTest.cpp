@@ -247,8 +247,12 @@ TEST_F(CatchLevelSetUpTest, TheShipStartsByTheIntroAndSitsInFrontWhenAnExitBandW
             EXPECT_FALSE(band->forOthers);
             EXPECT_TRUE(band->once);
         }
-        if (row.exitBands > 0) EXPECT_EQ(bands[0]->rect, Rect(-10000, 250, 20000, 100));
-        if (row.exitBands > 1) EXPECT_EQ(bands[1]->rect, Rect(row.shipAt.x + 200, -1000, 20000, 10000));
+        if (row.exitBands > 0) {
+            EXPECT_EQ(bands[0]->rect, Rect(-10000, 250, 20000, 100));
+        }
+        if (row.exitBands > 1) {
+            EXPECT_EQ(bands[1]->rect, Rect(row.shipAt.x + 200, -1000, 20000, 10000));
+        }
         // The player drops from just below the ship.
         const Vec2 start = catchLevel->getPlayerStartPosition();
         if (row.startAtShip)

@@ -153,7 +153,9 @@ TEST_F(LevelFrameCatchTest, ExplosionsAreDrawnAfterTheNextStepAndPlutoniumBlasts
     play();
     ASSERT_EQ(effects->countOf("plutoniumExplosion"), 1u);
     for (const auto& e : effects->effects)
-        if (e.kind == "plutoniumExplosion") EXPECT_LT(e.point.distance(at), 20.0f);
+        if (e.kind == "plutoniumExplosion") {
+            EXPECT_LT(e.point.distance(at), 20.0f);
+        }
 }
 
 // A set-off plutonium zombie showers machine parts of one kind: the kind

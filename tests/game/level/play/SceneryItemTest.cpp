@@ -79,12 +79,16 @@ TEST_F(SceneryItemTest, EachTypeBuildsItsPicturesAndAPinnedSpringBar) {
         EXPECT_TRUE(shows(item->_branchSprite, c.branch));
         EXPECT_EQ(item->_branchSprite->getAnchorPoint(), c.anchor);
         EXPECT_EQ(item->_baseSprite != nullptr, c.base != nullptr);
-        if (c.base) EXPECT_TRUE(shows(item->_baseSprite, c.base));
+        if (c.base) {
+            EXPECT_TRUE(shows(item->_baseSprite, c.base));
+        }
         EXPECT_EQ(item->_secondBranchSprite != nullptr, c.type == 11);
         // Base first, the branch last.
         ASSERT_FALSE(item->getChildren().empty());
         EXPECT_EQ(item->getChildren().back(), item->_branchSprite.get());
-        if (c.base) EXPECT_EQ(item->getChildren().front(), item->_baseSprite.get());
+        if (c.base) {
+            EXPECT_EQ(item->getChildren().front(), item->_baseSprite.get());
+        }
         EXPECT_EQ(item->getAnchorPoint(), Vec2(0, 0));
         EXPECT_GE(item->_restAngle, c.restLow - 1e-5f);
         EXPECT_LE(item->_restAngle, c.restHigh + 1e-5f);
@@ -92,7 +96,9 @@ TEST_F(SceneryItemTest, EachTypeBuildsItsPicturesAndAPinnedSpringBar) {
         EXPECT_EQ(item->_silent, c.silent);
         EXPECT_FLOAT_EQ(item->_springStrength, c.spring);
         EXPECT_FALSE(item->_followsBody);
-        if (c.silent) EXPECT_EQ(item->_branchSprite->getColor(), Color3B(205, 220, 255));
+        if (c.silent) {
+            EXPECT_EQ(item->_branchSprite->getColor(), Color3B(205, 220, 255));
+        }
 
         // The bar: one box `length` long and 2 thick from the pin along x.
         b2Body* body = item->_body;
@@ -199,7 +205,9 @@ TEST_F(SceneryItemTest, ABentBarSwingsBackAndSnapsExactlyToRest) {
             item->update(1 / 60.0f);
             driver.frame();
             const float away = std::fabs(item->_body->GetAngle() - item->_restAngle);
-            if (i == 5) EXPECT_LT(away, previous) << "the spring pulls it back";
+            if (i == 5) {
+                EXPECT_LT(away, previous) << "the spring pulls it back";
+            }
             snapped = snapped || !item->_joint->IsMotorEnabled();
         }
         item->update(1 / 60.0f);

@@ -40,7 +40,9 @@ TEST_F(ZombieBossTest, SkillTimersFollowTheKindRecord) {
         EXPECT_EQ(z->_reaction, 4);
         EXPECT_TRUE(z->_skillActive);
         EXPECT_FALSE(z->_skillReady);
-        if (c.id == 521 || c.id == 600) EXPECT_FLOAT_EQ(z->_reactionTimer, c.length * 60) << c.id;
+        if (c.id == 521 || c.id == 600) {
+            EXPECT_FLOAT_EQ(z->_reactionTimer, c.length * 60) << c.id;
+        }
         EXPECT_FLOAT_EQ(z->_skillRecharge, (c.length + c.recharge) * 60) << c.id;
         // A second start meanwhile does nothing.
         const float recharge = z->_skillRecharge;

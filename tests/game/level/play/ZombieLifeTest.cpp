@@ -24,7 +24,9 @@ TEST_F(ZombieLifeTest, CreationGivesTheTickFlagHitPointsAndTheBodiesOfTheRecord)
         ASSERT_NE(z, nullptr) << c.kind;
         EXPECT_EQ(z->_isBossZombie, c.boss) << c.kind;
         EXPECT_EQ(z->_isOrdinaryZombie, !c.boss) << c.kind;
-        if (c.dummy >= 0) EXPECT_EQ(z->_isDummy, c.dummy == 1) << c.kind;
+        if (c.dummy >= 0) {
+            EXPECT_EQ(z->_isDummy, c.dummy == 1) << c.kind;
+        }
         EXPECT_EQ(z->_bodyType, c.kind);
         EXPECT_EQ(z->_actorKind, 2);
         EXPECT_EQ(z->_hitPoints, z->_hitPointsAtStart) << c.kind;

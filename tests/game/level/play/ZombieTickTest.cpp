@@ -78,13 +78,16 @@ TEST_F(ZombieTickTest, SightAloneFillsTheMeterByKindAndDistance) {
         frame();
         // The first step turns toward the target and gives 0.25.
         EXPECT_TRUE(z->_facingRight) << c.kind;
-        if (c.scaredOn > 2) EXPECT_NEAR(z->_awarenessLevel, 0.25f, 1e-6f) << c.kind;
+        if (c.scaredOn > 2) {
+            EXPECT_NEAR(z->_awarenessLevel, 0.25f, 1e-6f) << c.kind;
+        }
         int frames = 1;
         while (z->_awareness != 2 && frames < 20) {
             frame();
             ++frames;
-            if (z->_awareness != 2 && c.scaredOn > 2)
+            if (z->_awareness != 2 && c.scaredOn > 2) {
                 EXPECT_NEAR(z->_awarenessLevel, 0.25f + 0.15f * (frames - 1), 1e-5f) << c.kind << " " << frames;
+            }
         }
         EXPECT_EQ(frames, c.scaredOn) << c.kind;
         EXPECT_EQ(count("GOT_SCARED"), 1) << c.kind;
@@ -123,8 +126,12 @@ TEST_F(ZombieTickTest, TranquilizedZombiesSleepAndSnoreThreeTimes) {
             asleepOn = i;
             EXPECT_EQ(soundCount("vo_zombie_snore_01.aifc"), 1) << "the first snore comes with the first sleep frame";
         }
-        if (asleepOn && i == asleepOn + 118) EXPECT_EQ(soundCount("vo_zombie_snore_01.aifc"), 1);
-        if (asleepOn && i == asleepOn + 119) EXPECT_EQ(soundCount("vo_zombie_snore_01.aifc"), 2);
+        if (asleepOn && i == asleepOn + 118) {
+            EXPECT_EQ(soundCount("vo_zombie_snore_01.aifc"), 1);
+        }
+        if (asleepOn && i == asleepOn + 119) {
+            EXPECT_EQ(soundCount("vo_zombie_snore_01.aifc"), 2);
+        }
     }
     EXPECT_EQ(asleepOn, 42);
     EXPECT_TRUE(z->_immobilized);

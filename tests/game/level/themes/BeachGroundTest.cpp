@@ -178,13 +178,16 @@ TEST_F(BeachGroundTest, FillsAreSolidAboveTheFloorAndDottedBelowTheirSurface) {
         const size_t balls = spritesOf(beach->_groundLayer.get(), "ground_detail_ball.png").size();
         beach->addGroundFill(Vec2(-500, c.y), c.width);
         ASSERT_EQ(groundPolygons().size(), polygons + c.polygons);
-        if (c.polygons)
+        if (c.polygons) {
             EXPECT_EQ(materialOfPolygon({Vec2(-500, c.y), Vec2(-500, c.y - 800), Vec2(-500 + c.width, c.y - 800),
                                          Vec2(-500 + c.width, c.y)}),
                       1);
+        }
         const auto all = newShipLines();
         ASSERT_EQ(all.size(), lines + c.shipLines);
-        if (c.shipLines) EXPECT_EQ(all.back(), std::make_pair(Vec2(-500, c.y), Vec2(-500 + c.width, c.y)));
+        if (c.shipLines) {
+            EXPECT_EQ(all.back(), std::make_pair(Vec2(-500, c.y), Vec2(-500 + c.width, c.y)));
+        }
         auto strip = spritesOf(beach->_groundLayer.get(), "beach_ground_1x0_1.png").back();
         EXPECT_EQ(strip->getPosition(), Vec2(-500, c.y));
         EXPECT_FLOAT_EQ(strip->getScaleX(), c.width / 100);

@@ -62,7 +62,9 @@ TEST_F(CityDecorationTest, WindowColumnsFollowTheWidthAndRowsStayBelowTheRoof) {
         }
         for (auto* sign : added<BuildingNeonSign>(*city, from)) rows.insert(sign->getPositionY());
         EXPECT_EQ(columns, c.columns);
-        if (!c.columns.empty()) EXPECT_EQ(rows, std::set<float>({-162, -2, 158, 318}));
+        if (!c.columns.empty()) {
+            EXPECT_EQ(rows, std::set<float>({-162, -2, 158, 318}));
+        }
         // Bricks either way.
         EXPECT_FALSE(spritesOf(city->_backgroundNode.get(), "city_building_brick_1.png").empty());
     }
@@ -162,7 +164,9 @@ TEST_F(CityDecorationTest, WindowsSwitchBySyleAndSignsFlickerInOddBursts) {
         sign->update(1.0f / 60);
         if (sign->_showingB != before) switchFrames.push_back(frame);
         if (sign->_soundCooldown == 12 && cooldown < 12) rattleFrames.push_back(frame);
-        if (sign->_countdown >= 60) EXPECT_EQ(sign->_showingB, created) << "a pause shows the first frame";
+        if (sign->_countdown >= 60) {
+            EXPECT_EQ(sign->_showingB, created) << "a pause shows the first frame";
+        }
     }
     ASSERT_GT(switchFrames.size(), 20u);
     ASSERT_FALSE(rattleFrames.empty());

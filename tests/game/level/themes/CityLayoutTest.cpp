@@ -888,9 +888,10 @@ TEST_F(CityLayoutTest, EveryLaidOutLevelPlacesWhatItsDescriptionSays) {
             if (roof->landing) {
                 ++landings;
                 noMargin += roof->noMargin;
-                if (want.number != 164)
+                if (want.number != 164) {
                     EXPECT_FLOAT_EQ(city->groundPointAtX(Vec2(roof->rect.origin.x + 1, 0)).y, roof->rect.origin.y)
                         << "landing at " << roof->rect.origin.x;
+                }
             } else {
                 ++jumps;
                 optionalJumps += roof->toRoof;
@@ -992,7 +993,9 @@ TEST_F(CityLayoutTest, TheLevelEndSwitchAndTheDebugGrounds) {
             const auto& fill = city->_groundSegments.back();
             EXPECT_EQ(fill->start, Vec2(city->getLevelMin().x, 0));
             EXPECT_EQ(fill->end, Vec2(city->getLevelMax().x, 0));
-            if (row.flatLevel) EXPECT_EQ(fill->start, Vec2(-1000, 0));
+            if (row.flatLevel) {
+                EXPECT_EQ(fill->start, Vec2(-1000, 0));
+            }
         }
         dropLevel();
     }

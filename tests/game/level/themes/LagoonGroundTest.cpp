@@ -98,10 +98,11 @@ TEST_F(LagoonGroundTest, StripsGetAShapeUnlessTheFloorCarriesThemAndPalmsOnlyOnD
         const size_t palms = palmsOf(*lagoon).size();
         lagoon->addFlatGround(Vec2(-1000, row.y), 2000);
         EXPECT_EQ(polygonCount(), shapes + (row.shape ? 1u : 0u));
-        if (row.shape)
+        if (row.shape) {
             EXPECT_EQ(materialOfPolygon(
                           {Vec2(-1000, row.y), Vec2(-1000, row.y - 800), Vec2(1000, row.y - 800), Vec2(1000, row.y)}),
                       1);
+        }
         auto strips = spritesOf(lagoon->_groundNode.get(), row.image);
         ASSERT_FALSE(strips.empty());
         EXPECT_EQ(strips.back()->getPosition(), Vec2(-1000, row.y + 5));

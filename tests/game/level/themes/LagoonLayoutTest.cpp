@@ -76,7 +76,9 @@ TEST_F(LagoonLayoutTest, GroundChainsAreContinuousShoresAlternateAndWaterAreasAr
             SCOPED_TRACE(i);
             const float gap = pieces[i].start.x - pieces[i - 1].end.x;
             EXPECT_TRUE(gap == 0 || gap == 300) << gap;
-            if (gap == 0) EXPECT_FLOAT_EQ(pieces[i].start.y, pieces[i - 1].end.y);
+            if (gap == 0) {
+                EXPECT_FLOAT_EQ(pieces[i].start.y, pieces[i - 1].end.y);
+            }
             EXPECT_GT(pieces[i].end.x, pieces[i].start.x);
         }
         EXPECT_LE(pieces.front().start.x, lagoon->_levelMin.x);
@@ -85,7 +87,9 @@ TEST_F(LagoonLayoutTest, GroundChainsAreContinuousShoresAlternateAndWaterAreasAr
         const auto& shores = lagoon->_landingBlocks;
         for (size_t i = 0; i < shores.size(); ++i) {
             EXPECT_FLOAT_EQ(shores[i]->point.y, 500);
-            if (i > 0) EXPECT_GT(shores[i]->point.x, shores[i - 1]->point.x);
+            if (i > 0) {
+                EXPECT_GT(shores[i]->point.x, shores[i - 1]->point.x);
+            }
             const bool opensWater = shores[i]->integer == 1;
             const bool firstClosesLeftWater = shores[0]->integer == 0;
             const bool expectedOpen = firstClosesLeftWater ? i % 2 == 1 : i % 2 == 0;
@@ -96,7 +100,9 @@ TEST_F(LagoonLayoutTest, GroundChainsAreContinuousShoresAlternateAndWaterAreasAr
         ASSERT_FALSE(water.empty());
         for (size_t i = 0; i < water.size(); ++i) {
             EXPECT_GT(water[i].second, water[i].first);
-            if (i > 0) EXPECT_GE(water[i].first, water[i - 1].second);
+            if (i > 0) {
+                EXPECT_GE(water[i].first, water[i - 1].second);
+            }
         }
         dropLevel();
     }

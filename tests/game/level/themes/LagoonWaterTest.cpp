@@ -170,7 +170,9 @@ TEST_F(LagoonWaterTest, ABodyCrossingTheLinePushesTheSurfaceAndLandsInsideTheAre
         lagoon->bodyHitWater(row.kind, at, row.velocity, false);
         EXPECT_FLOAT_EQ(at.x, row.landsAt);
         EXPECT_EQ(circles(), before + (row.splashes ? 2u : 0u));
-        if (row.splashes) EXPECT_NEAR(speedAt(row.landsAt), row.push, 1e-4f);
+        if (row.splashes) {
+            EXPECT_NEAR(speedAt(row.landsAt), row.push, 1e-4f);
+        }
     }
 }
 

@@ -85,7 +85,9 @@ TEST_F(SwampBackgroundTest, NeighbouringPicturesNeverRepeatOverManySeeds) {
             ASSERT_FALSE(list->empty());
             for (size_t i = 0; i < list->size(); ++i) {
                 ASSERT_GE((*list)[i], 1) << "seed " << seed;
-                if (i > 0) ASSERT_NE((*list)[i], (*list)[i - 1]) << "seed " << seed << " at " << i;
+                if (i > 0) {
+                    ASSERT_NE((*list)[i], (*list)[i - 1]) << "seed " << seed << " at " << i;
+                }
             }
         }
         swamp->_backLayer->removeFromParent();

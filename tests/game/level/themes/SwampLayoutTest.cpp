@@ -233,10 +233,11 @@ TEST_F(SwampLayoutTest, EveryLevelHoldsWhatItsLineLists) {
             return false;
         };
         auto expectStanding = [&](const Vec2& at, const char* what) {
-            if (onFlat(at.x))
+            if (onFlat(at.x)) {
                 EXPECT_EQ(at.y, 125) << what << " at x " << at.x;
-            else if (!onBlock(at.x))
+            } else if (!onBlock(at.x)) {
                 EXPECT_EQ(at.y, 0) << what << " at x " << at.x;
+            }
         };
         for (const auto& call : level->calls)
             if (call.what != 'B') expectStanding(call.position, call.what == 'O' ? "obstacle" : "element");
@@ -491,7 +492,7 @@ TEST_F(SwampLayoutTest, SizeClassesDrawTheirElementsAndHousesMirrorThemselves) {
         std::set<std::string> seen;
         for (unsigned seed = 1; seed <= 80; ++seed) {
             std::srand(seed);
-            const size_t before = swamp->_levelObjectsNode->getChildrenCount();
+            const ssize_t before = swamp->_levelObjectsNode->getChildrenCount();
             swamp->addObstacleWithSize(c.sizeClass, Vec2(0, 0), 0);
             const auto after = elementFrames(before);
             ASSERT_EQ(after.size(), 1u) << c.sizeClass;
@@ -536,7 +537,7 @@ TEST_F(SwampLayoutTest, TheRandomHouseEitherStandsOrFreesNearbyPitsToJump) {
     for (unsigned seed = 1; seed <= 200; ++seed) {
         std::srand(seed);
         for (const auto& point : points) point->jumpAllowed = false;
-        const size_t before = swamp->_levelObjectsNode->getChildrenCount();
+        const ssize_t before = swamp->_levelObjectsNode->getChildrenCount();
         swamp->addGameElementWithId(31, Vec2(0, 0), false);
         const bool house = swamp->_levelObjectsNode->getChildrenCount() > before;
         const bool jumps = points[2]->jumpAllowed;

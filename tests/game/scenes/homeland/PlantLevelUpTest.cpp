@@ -155,8 +155,12 @@ TEST_F(PlantLevelUpTest, EachPageShowsItsCostsAndButtonState) {
         ASSERT_NE(button, nullptr);
         EXPECT_EQ(button->isVisible(), c.state != Hidden);
         EXPECT_EQ(button->busy, c.state == Locked);
-        if (c.state != Hidden) EXPECT_EQ(button->price, c.price);
-        if (c.state != Hidden) EXPECT_FLOAT_EQ(button->getPositionX(), c.state == Enabled ? 299 : 219);
+        if (c.state != Hidden) {
+            EXPECT_EQ(button->price, c.price);
+        }
+        if (c.state != Hidden) {
+            EXPECT_FLOAT_EQ(button->getPositionX(), c.state == Enabled ? 299 : 219);
+        }
         EXPECT_EQ(popup->getButtonDataWithId(PopupHomeLvUp::kUpgradeButtonId)->pulsing, c.state == Enabled);
         EXPECT_NE(findText(popup->getPage(), text(c.header)), nullptr);
         TextContainer* caption = findText(popup->getDetails(), text(c.caption));

@@ -30,13 +30,6 @@ std::map<std::string, bool> machinery(Node* root) {
     return parts;
 }
 
-std::set<std::string> shown(Node* root) {
-    std::set<std::string> names;
-    for (const auto& [name, visible] : machinery(root))
-        if (visible) names.insert(name);
-    return names;
-}
-
 SpriteFrame* frameOf(Node* node) {
     auto* sprite = dynamic_cast<Sprite*>(node);
     return sprite ? sprite->getSpriteFrame() : nullptr;

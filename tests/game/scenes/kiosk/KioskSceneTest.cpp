@@ -105,8 +105,9 @@ TEST_F(KioskSceneTest, MachinesStandInTheirSlotsWithPipesOncePerFloor) {
         EXPECT_EQ(KioskScene::floorForMachine(slot.id), slot.id == 39 ? 13 : slot.floor) << slot.id;
         EXPECT_EQ(KioskScene::buildButtonIdForMachine(slot.id), slot.button) << slot.id;
         EXPECT_EQ(scene->slotPosition(slot.id), Vec2(slot.x, -440 - 596.0f * (slot.floor - 1) - 100)) << slot.id;
-        if (ZombieMachine* machine = scene->machineWithId(slot.id))
+        if (ZombieMachine* machine = scene->machineWithId(slot.id)) {
             EXPECT_EQ(machine->getPosition(), scene->slotPosition(slot.id)) << slot.id;
+        }
     }
 
     // A fresh game owns machine 1 only: its pipe and floor 1's collector,
@@ -253,7 +254,9 @@ TEST_F(KioskSceneTest, BuildButtonTouchOpensTheShopUnlessItBecomesAScroll) {
         EXPECT_EQ(scene->isScrolling(), !c.opens);
         scene->touchEnded(at + Vec2(0, c.moved), &id);
         EXPECT_EQ(scene->getOpenPopup() != nullptr, c.opens);
-        if (!c.opens) EXPECT_NE(scene->getContentNode()->getPositionY(), y) << "the world followed the finger";
+        if (!c.opens) {
+            EXPECT_NE(scene->getContentNode()->getPositionY(), y) << "the world followed the finger";
+        }
         replaceWithEmptyScene();
     }
 }
@@ -492,8 +495,9 @@ TEST_F(KioskLessonsTest, TheLessonAtEntryFollowsTheFlagsAndTheLevel) {
             EXPECT_GE(data->countZombiesOfKind(101), 3);
             EXPECT_FALSE(data->getMachineData(1)->producing);
         }
-        if (c.lesson == KioskScene::Lesson::Jetpack)
+        if (c.lesson == KioskScene::Lesson::Jetpack) {
             EXPECT_GE(data->getCash(), ItemsInfo::itemsInfoWithId(20)->coinPrice) << "coins enough for the jetpack";
+        }
         // Every lesson that starts with the scene hides the currency button.
         const bool atStart = c.lesson == KioskScene::Lesson::Intro || c.lesson == KioskScene::Lesson::ZombieUsage ||
                              c.lesson == KioskScene::Lesson::Jetpack || c.lesson == KioskScene::Lesson::FreeCatching;

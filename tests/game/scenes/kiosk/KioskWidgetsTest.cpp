@@ -183,12 +183,18 @@ TEST_F(KioskWidgetsTest, LevelChangesReplaceOnlyTheChangedPiecesAndAnnounceEach)
         EXPECT_EQ(stand->getBackPiece(), back) << "the back never changes";
         EXPECT_EQ(stand->getFrontPiece() != oldFront, c.frontReplaced);
         EXPECT_EQ(stand->getSignPiece() != oldSign, c.signReplaced);
-        if (c.frontReplaced) EXPECT_EQ(oldFront->getParent(), nullptr) << "the old front goes at once";
+        if (c.frontReplaced) {
+            EXPECT_EQ(oldFront->getParent(), nullptr) << "the old front goes at once";
+        }
         frames(30);
-        if (c.signReplaced) EXPECT_EQ(oldSign->getParent(), nullptr) << "the old sign shrinks away";
+        if (c.signReplaced) {
+            EXPECT_EQ(oldSign->getParent(), nullptr) << "the old sign shrinks away";
+        }
         // The new pieces settle at their full size, the right one mirrored.
         EXPECT_FLOAT_EQ(stand->getSignPiece()->getScaleY(), 1);
-        if (Sprite* right = stand->getMiddleRightPiece()) EXPECT_FLOAT_EQ(right->getScaleX(), -1);
+        if (Sprite* right = stand->getMiddleRightPiece()) {
+            EXPECT_FLOAT_EQ(right->getScaleX(), -1);
+        }
         // Asked again without a change: nothing is replaced or announced.
         upgradePoints.clear();
         Sprite* front = stand->getFrontPiece();
@@ -322,7 +328,9 @@ TEST_F(KioskWidgetsTest, VehiclesNeverRepeatTheCustomerInFrontOfThem) {
         ASSERT_GE(kind, 0);
         ASSERT_LE(kind, 6);
         EXPECT_NE(kind, 4) << "kind 4 is never drawn";
-        if (previous >= 0) EXPECT_NE(kind, previous) << "seed " << seed;
+        if (previous >= 0) {
+            EXPECT_NE(kind, previous) << "seed " << seed;
+        }
         ++kinds[kind];
         EXPECT_GE(vehicle->getModel(), 0);
         EXPECT_LE(vehicle->getModel(), 2);
@@ -403,7 +411,9 @@ TEST_F(KioskWidgetsTest, AmountsShowTheirNumberBesideACoinOrAResourceIcon) {
         ASSERT_NE(amount->getLabel(), nullptr);
         EXPECT_EQ(amount->getLabel()->getString(), c.text);
         EXPECT_EQ(amount->getCoin() != nullptr, c.icon == nullptr);
-        if (c.icon) EXPECT_TRUE(showsFrame(amount->getIcon(), c.icon));
+        if (c.icon) {
+            EXPECT_TRUE(showsFrame(amount->getIcon(), c.icon));
+        }
         // The label's right edge stands 14 points left of the coin or icon.
         Node* marker = c.icon ? static_cast<Node*>(amount->getIcon()) : amount->getCoin();
         EXPECT_FLOAT_EQ(marker->getPositionX() - amount->getLabel()->getPositionX(), 14);

@@ -155,8 +155,12 @@ TEST_F(PopupCompetitionTest, ColumnsGrowWithTheRankAndShowWhereThePlayerStands) 
         EXPECT_EQ(item->showsProgress(), c.progress);
         EXPECT_FLOAT_EQ(item->getFill(), c.fill);
         EXPECT_EQ(listed(item->getButtonData()), c.buttonId != 0);
-        if (c.buttonId) EXPECT_EQ(item->getButtonData()->buttonId, c.buttonId);
-        if (c.claimable) EXPECT_EQ(item->getRewardLabel()->getText(), "点击领取");
+        if (c.buttonId) {
+            EXPECT_EQ(item->getButtonData()->buttonId, c.buttonId);
+        }
+        if (c.claimable) {
+            EXPECT_EQ(item->getRewardLabel()->getText(), "点击领取");
+        }
     }
     EXPECT_EQ(items[2]->getRewardAmount()->getText(), "10") << "the current rank shows its reward";
     EXPECT_EQ(items[3]->getRewardAmount(), nullptr);

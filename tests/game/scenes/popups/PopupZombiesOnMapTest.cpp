@@ -117,7 +117,9 @@ TEST_F(PopupZombiesOnMapTest, AWatchedVideoGrantsTheAreasZombiesAndOnlyTheClaimL
     tap(1, Vec2(3, 3));
     EXPECT_FALSE(popup->isClosing()) << "no closing by a tap outside any more";
     auto close = popup->getButtonDataWithId(PopupController::kCloseButtonId);
-    if (close) EXPECT_TRUE(close->isDisabled());
+    if (close) {
+        EXPECT_TRUE(close->isDisabled());
+    }
     auto claim = popup->getButtonDataWithId(PopupZombiesOnMap::kClaimButtonId);
     ASSERT_NE(claim, nullptr);
     EXPECT_FALSE(claim->isDisabled());

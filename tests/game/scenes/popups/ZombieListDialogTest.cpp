@@ -198,7 +198,9 @@ TEST_F(ZombieListDialogTest, EachModeListsTheZombiesItsJobMayUse) {
             EXPECT_EQ(card->getCheckMark()->isVisible(), pre);
             const bool busy = ids(c.busy).count(shown[i].get()) > 0;
             EXPECT_EQ(card->getInWorkLabel()->isVisible(), busy);
-            if (busy) EXPECT_EQ(card->getInWorkLabel()->getText(), text("TEXT_ARSENAL_ZOMBIE_IN_WORK_2"));
+            if (busy) {
+                EXPECT_EQ(card->getInWorkLabel()->getText(), text("TEXT_ARSENAL_ZOMBIE_IN_WORK_2"));
+            }
         }
         dialog->removeFromParent();
         dialog.reset();

@@ -82,7 +82,9 @@ TEST_F(DebrisTest, ArmourHelmetAndPlates) {
             return f.find("_helmet.png") != std::string::npos;
         }));
         EXPECT_EQ(helmets, r.helmet ? 1 : 0);
-        if (r.helmet) EXPECT_NE(std::find(shown.begin(), shown.end(), r.helmet), shown.end());
+        if (r.helmet) {
+            EXPECT_NE(std::find(shown.begin(), shown.end(), r.helmet), shown.end());
+        }
         EXPECT_EQ(shown.size(), r.helmet ? 8u : 7u);
         // Plates start within their spread around the point, thrown upwards.
         const Rect spread = r.zombie == 1080 ? Rect(470, 180, 60, 80) : Rect(480, 180, 40, 40);

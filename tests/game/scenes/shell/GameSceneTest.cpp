@@ -439,7 +439,9 @@ TEST_F(GameScenePausing, TheSceneChangeOfEachRequestHappensOnceAtTheEndOfTheFram
         scene->update(1 / 60.f);
         EXPECT_TRUE(before->hasSceneChangeStarted());
         EXPECT_EQ(SceneInfo::getInstance()->nextSceneId, c.scene);
-        if (c.next) EXPECT_EQ(GameState::getInstance()->currentLevel, 198);
+        if (c.next) {
+            EXPECT_EQ(GameState::getInstance()->currentLevel, 198);
+        }
         EXPECT_TRUE(before->getControls()->areTouchesAlwaysAccepted());
         SceneInfo::getInstance()->nextSceneId = 0;
         before->update(1 / 60.f);

@@ -219,8 +219,12 @@ TEST_F(ShopPurchaseTest, AMachineTabOffersItsBuildItsUpgradeOrItsTopLevel) {
         ASSERT_TRUE(buy);
         EXPECT_EQ(buy->lockText && buy->lockText->isVisible(), c.state == Locked);
         EXPECT_EQ(buy->maxUpgradeText && buy->maxUpgradeText->isVisible(), c.state == Top);
-        if (c.state == Build) EXPECT_EQ(buy->price, MachineInfo::buyPriceForMachine(machine));
-        if (c.state == Upgrade) EXPECT_EQ(buy->price, MachineInfo::upgradePriceForMachine(machine, c.level));
+        if (c.state == Build) {
+            EXPECT_EQ(buy->price, MachineInfo::buyPriceForMachine(machine));
+        }
+        if (c.state == Upgrade) {
+            EXPECT_EQ(buy->price, MachineInfo::upgradePriceForMachine(machine, c.level));
+        }
         // The parts counters stand beside the button until the top level.
         auto parts = MachineInfo::partsNeededForMachine(machine, c.level, c.bought);
         const int needs[4] = {parts->kind0, parts->kind2, parts->kind3, parts->kind1};

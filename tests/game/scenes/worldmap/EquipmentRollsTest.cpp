@@ -140,8 +140,9 @@ TEST_F(EquipmentRollsTest, RollsListTheirKindAndOpenOnTheSavedChoice) {
             auto* r = roll(kind);
             ASSERT_NE(r, nullptr);
             for (const auto& item : r->getItems())
-                if (item->getEquipmentId() != -3)
+                if (item->getEquipmentId() != -3) {
                     EXPECT_EQ(ItemsInfo::itemsInfoWithId(item->getEquipmentId())->kind, kind);
+                }
         }
         EXPECT_EQ(roll(4)->getItems().back()->getEquipmentId(), -3) << "the special roll ends with none";
         EXPECT_EQ(roll(7)->getItems().back()->getEquipmentId(), -3) << "so does the accessory roll";

@@ -65,7 +65,9 @@ TEST_F(PopupWarningTest, TextsAndButtonsByWarningType) {
         EXPECT_EQ(popup->getPopupSize().height, 350);
         ASSERT_TRUE(popup->getParagraph());
         EXPECT_EQ(popup->getParagraph()->getText(), c.paragraph);
-        if (popup->getTitleLabel()) EXPECT_EQ(popup->getTitleLabel()->getText(), c.title);
+        if (popup->getTitleLabel()) {
+            EXPECT_EQ(popup->getTitleLabel()->getText(), c.title);
+        }
         EXPECT_EQ(c.title.empty(), !popup->getTitleLabel() || popup->getTitleLabel()->getText().empty());
         ASSERT_TRUE(popup->getConfirmButton());
         ASSERT_TRUE(popup->getCancelButton());

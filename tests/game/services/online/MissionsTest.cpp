@@ -277,8 +277,12 @@ TEST_F(MissionsTest, EveryPlayerLevelSetsItsMissions) {
             } else {
                 ADD_FAILURE() << "unknown mission " << text;
             }
-            if (m._kind != 4 && m._kind != 5) EXPECT_EQ(m._equipmentId, -3);
-            if (m._kind != 8) EXPECT_EQ(m._accessoryId, 0);
+            if (m._kind != 4 && m._kind != 5) {
+                EXPECT_EQ(m._equipmentId, -3);
+            }
+            if (m._kind != 8) {
+                EXPECT_EQ(m._accessoryId, 0);
+            }
         }
     }
     EXPECT_EQ(levels, 81);

@@ -166,8 +166,12 @@ TEST_F(BaitTest, AnUntouchedBaitDecaysOnFrame1201AndTurnsGreen) {
             // White until the last 300 units, then greener.
             const float decay = bait->_decay;
             const Color3B colour = bait->_groundPicture->getColor();
-            if (decay <= 900) EXPECT_EQ(colour, Color3B(255, 255, 255)) << decay;
-            if (decay == 1050) EXPECT_EQ(colour, Color3B(225, 255, 225));
+            if (decay <= 900) {
+                EXPECT_EQ(colour, Color3B(255, 255, 255)) << decay;
+            }
+            if (decay == 1050) {
+                EXPECT_EQ(colour, Color3B(225, 255, 225));
+            }
         }
         EXPECT_EQ(updates, factor == 1 ? 1201 : 601);
         EXPECT_EQ(bait->_groundPicture->getColor(), Color3B(195, 255, 195));

@@ -54,7 +54,9 @@ TEST_F(LevelHazardFlyersTest, APassingFlyerFinishesAtItsEndAndAPatrollingOneNeve
             finishedAt = i;
             EXPECT_LT(std::fabs(passing->getPositionX() - 200), 10);
         }
-        if (finishedAt < 0) EXPECT_GE(std::fabs(passing->getPositionX() - 200), 10);
+        if (finishedAt < 0) {
+            EXPECT_GE(std::fabs(passing->getPositionX() - 200), 10);
+        }
         if (patrol->_headingToEnd != heading) {
             ++turns;
             heading = patrol->_headingToEnd;
@@ -89,7 +91,9 @@ TEST_F(LevelHazardFlyersTest, AShockedFlyerHangsStillInItsFrameAndFlashesBetween
             switches.push_back(i);
             const bool first = now == Color3B(150, 255, 255);
             EXPECT_TRUE(first || now == Color3B(116, 132, 255));
-            if (switches.size() > 1) EXPECT_NE(first, last == Color3B(150, 255, 255)) << "the tints alternate";
+            if (switches.size() > 1) {
+                EXPECT_NE(first, last == Color3B(150, 255, 255)) << "the tints alternate";
+            }
             last = now;
         }
         EXPECT_GE(owl->_shockOverlay->getChildrenCount(), 1u) << "sparks";

@@ -111,7 +111,9 @@ TEST_F(LevelHazardSwimmersTest, ASharkFrenziesOnlyAtAPlayerInTheWaterAheadOfIt) 
         EXPECT_EQ(playedSound("shark_frenzy.aifc"), row.attacks);
         EXPECT_FLOAT_EQ(shark->_biteTimer, row.attacks ? 2 : 0);
         EXPECT_EQ(shark->_mouthClosed, !row.attacks) << "the jaws open in a frenzy";
-        if (row.attacks) EXPECT_LE(std::fabs(waypoint.y - (420 + row.target.y)), 200);
+        if (row.attacks) {
+            EXPECT_LE(std::fabs(waypoint.y - (420 + row.target.y)), 200);
+        }
         // A bite needs open jaws.
         played.clear();
         EXPECT_TRUE(shark->biteIfOpen());

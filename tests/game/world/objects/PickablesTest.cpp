@@ -127,7 +127,9 @@ TEST_F(PickablesTest, CityDropsStayNearTheirHeight) {
         EXPECT_FALSE(coin->_readyForRemoval);
         for (int i = 0; i < 2; ++i) coin->update(1 / 60.0f);
         EXPECT_EQ(coin->_readyForRemoval, city);
-        if (city) EXPECT_LT(coin->_body->GetLinearVelocity().y, -2 * 0.8f * 0.8f + 1e-4f) << "slowed while below";
+        if (city) {
+            EXPECT_LT(coin->_body->GetLinearVelocity().y, -2 * 0.8f * 0.8f + 1e-4f) << "slowed while below";
+        }
         auto part = held(PickableMachinePart::create(world.get(), PickableItemsInfo::createMachinePart(1, 1),
                                                      Vec2(300, 400), city, 0, 0));
         for (int i = 0; i < 11; ++i) part->update(1 / 60.0f);

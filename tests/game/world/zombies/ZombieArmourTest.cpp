@@ -63,7 +63,9 @@ TEST_F(ZombieArmourTest, TypesBuildTheirPieces) {
         EXPECT_TRUE(shows(z->_armourPiece1, c.type == 11 ? "empty.png" : stem + "_front_broken1.png"));
         EXPECT_TRUE(shows(z->_armourPiece4, c.type == 11 ? "empty.png" : stem + "_back.png"));
         EXPECT_EQ(z->_armourPiece2 != nullptr, c.secondStage);
-        if (c.secondStage) EXPECT_TRUE(shows(z->_armourPiece2, stem + "_front_broken2.png"));
+        if (c.secondStage) {
+            EXPECT_TRUE(shows(z->_armourPiece2, stem + "_front_broken2.png"));
+        }
         EXPECT_EQ(stageOf(*z), Front);
     }
 }

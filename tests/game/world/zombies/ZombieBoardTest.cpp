@@ -68,7 +68,9 @@ TEST_F(ZombieBoardTest, AScaredZombieTakesItsBoardUpAndZombieSeventeenFollowsIts
     z->_awareness = 2;
     z->updateBoard();
     ASSERT_NE(z->_boardState, 1);
-    if (z->_boardState == 3) EXPECT_LE(z->_boardStateTimer, 100 - 1);
+    if (z->_boardState == 3) {
+        EXPECT_LE(z->_boardStateTimer, 100 - 1);
+    }
 
     auto surfer = rider(33);
     ASSERT_EQ(surfer->zombieId(), 420);

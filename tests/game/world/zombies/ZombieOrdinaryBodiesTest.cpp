@@ -266,7 +266,9 @@ TEST_F(ZombieOrdinaryBodiesTest, FlagsOfTheKinds) {
         EXPECT_EQ(z->_wingsOpen, c.wingsOpen);
         EXPECT_EQ(z->_hasBalloon, c.balloon);
         EXPECT_EQ(z->_jetpackFlying, c.jetpackFlying);
-        if (c.kind == 35) EXPECT_TRUE(z->_usesRestrictedActionAreas);
+        if (c.kind == 35) {
+            EXPECT_TRUE(z->_usesRestrictedActionAreas);
+        }
         // Flight gear: a few flights, a stronger jump, and no evade 1.
         if (c.flyer) {
             EXPECT_GE(z->_flightsLeft, 1);
