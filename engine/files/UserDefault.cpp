@@ -18,14 +18,9 @@
 #include <new>
 
 namespace gx {
-namespace {
-
-const char kStoreFile[] = "UserDefaults.plist";
-const char kLegacyFile[] = "UserDefault.xml";
-
-UserDefault* s_userDefault = nullptr;
-std::string s_legacyPath;
-bool s_legacyPathComputed = false;
+// A stored value. Outside the anonymous namespace, since the store of the
+// class holds them.
+namespace stored {
 
 // Other: a value of a kind the getters do not read (a dictionary, an array, a
 // date), kept as its XML text so that a flush writes it back unchanged.
@@ -38,6 +33,20 @@ struct Entry {
     double d = 0;
     std::string s; // the text, or the bytes
 };
+
+} // namespace stored
+
+namespace {
+
+using stored::Entry;
+using stored::Kind;
+
+const char kStoreFile[] = "UserDefaults.plist";
+const char kLegacyFile[] = "UserDefault.xml";
+
+UserDefault* s_userDefault = nullptr;
+std::string s_legacyPath;
+bool s_legacyPathComputed = false;
 
 void initXMLFilePath() {
     if (s_legacyPathComputed) return;

@@ -194,6 +194,12 @@ bool writeAll(int fd, const std::string& text) {
     return writeAll(fd, text.data(), text.size());
 }
 
+} // namespace
+
+// Kept in the server's state (a field of its own types), so outside the
+// anonymous namespace.
+namespace held {
+
 // Text made of small pieces of its own and large ones shared with the state
 // (profiles), so that a log line or a snapshot never copies a profile.
 struct Text {
@@ -220,6 +226,12 @@ struct Text {
         return n;
     }
 };
+
+} // namespace held
+
+namespace {
+
+using held::Text;
 
 // Writes the pieces of several texts, small ones gathered into one write.
 bool writeTexts(int fd, const std::vector<const Text*>& texts) {
@@ -522,6 +534,10 @@ long long profileBytesOf(const std::shared_ptr<const std::string>& reply) {
     return reply ? static_cast<long long>(reply->size() - kProfileHead - 3) : 0;
 }
 
+} // namespace
+
+namespace held {
+
 // Best scores by player, and the same scores in order: a rank costs a
 // logarithm of the entries, not a pass over them.
 class Board {
@@ -565,7 +581,9 @@ private:
         _order;
 };
 
-} // namespace
+} // namespace held
+
+using held::Board;
 
 std::string leaderboardDigest(const std::string& player, const std::string& score, const std::string& nonce,
                               const std::string& salt) {
