@@ -245,9 +245,14 @@ TEST_F(PopupOpenActivityTest, AClaimLocksTheInputGrantsOnceAndFliesTheAwards) {
     events.listen("CASH_AMOUNT_UPDATED_19");
     const int cash = GameData::getInstance()->getCash();
     const int jewels = GameDataNew::getInstance()->getJewelCount();
+    // The server's answer is held, so that the wait is seen however fast it
+    // would answer.
+    server.holdReplies("event/finish");
     tapRow(0);
+    ASSERT_TRUE(pumpUntil([this] { return server.heldReplies() > 0; }));
     EXPECT_TRUE(popup->isInputLocked());
     EXPECT_TRUE(popup->getRowButtons()[0]->busy) << "the loader shows";
+    server.releaseReplies();
     ASSERT_TRUE(pumpUntil([this] { return !popup->isInputLocked(); }));
     EXPECT_TRUE(tips.empty());
     EXPECT_EQ(events.count("CASH_AMOUNT_UPDATED_19"), 1);

@@ -83,9 +83,15 @@ TEST_F(ServerPurchaseTest, PaidPurchaseLowersTheServerBalance) {
     signIn();
     openPopup();
     auto button = popup->addBuyButton(51, 7, 120);
+    // The server's answer is held, so that the wait is seen however fast it
+    // would answer.
+    server.holdReplies("account/jewelConsume");
     tap(1, centre);
+    ASSERT_TRUE(pumpUntil([this] { return server.heldReplies() > 0; }));
     EXPECT_TRUE(button->spinner->isVisible());
     EXPECT_TRUE(popup->isInputLocked());
+    EXPECT_TRUE(popup->purchases.empty()) << "nothing granted before the answer";
+    server.releaseReplies();
     ASSERT_TRUE(pumpUntil([this] { return !popup->purchases.empty(); }));
     EXPECT_EQ(popup->purchases, (std::vector<int>{7}));
     EXPECT_EQ(GameDataNew::getInstance()->getJewelCount(), 380);
