@@ -10,7 +10,7 @@ PACKAGES=(
   libeatmydata1
   # libraries
   libsdl2-dev libegl-dev libgles-dev libegl1-mesa-dev libgles2-mesa-dev libgl1-mesa-dri
-  libbox2d-dev libtinyxml2-dev rapidjson-dev nlohmann-json3-dev
+  libbox2d-dev libtinyxml2-dev nlohmann-json3-dev
   libpng-dev libjpeg-dev libcairo2-dev libtiff-dev libwebp-dev libfreetype-dev libfontconfig-dev zlib1g-dev
   libminizip-dev libxxhash-dev libcurl4-openssl-dev libssl-dev ca-certificates
   libopenal-dev libsndfile1-dev
