@@ -554,7 +554,10 @@ void ShopScreen::selectTab(int tab, bool scrollToTab) {
     clearItemList();
     _currentTab = tab;
     _contentNode = QMUtils::createSpriteWithAnchor(kEmptyFrame, gx::Vec2(0, 0), gx::Vec2(0, 0), 1.0f);
-    _frame->addChild(_contentNode.get(), 2);
+    // Under the tab strip (z 1) and under the buttons the list adds to the
+    // frame after it: the list's boxes frame the tabs and the buy buttons,
+    // they must not cover them.
+    _frame->addChild(_contentNode.get(), 0);
     int index = 0;
     for (std::size_t i = 0; i < _tabs.size(); ++i) {
         _tabs[i]->setCurrentTab(tab);

@@ -17,6 +17,8 @@
 #include "engine/scene/events/Accelerometer.h"
 #include "engine/scene/GLViewTouches.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/Layer.h"
 #include "engine/system/FrameClock.h"
 #include "game/core/shell/AnalyticsRecorder.h"
 #include "game/scenes/shell/AppDelegate.h"
@@ -373,6 +375,79 @@ bool ProgramTest::isShown(const gx::Node* node) const {
         if (n == scene) return true;
     }
     return false;
+}
+
+std::string ProgramTest::whyNotSeen(gx::Node* node) {
+    if (!node) return "there is no node";
+    if (!isShown(node)) return nodeText(node) + " is hidden or not in the running scene";
+    if (node->getDisplayedOpacity() == 0) return nodeText(node) + " is fully faded out";
+    // The node's box, or (a node of no size of its own, such as a button)
+    // the boxes of its shown descendants together.
+    std::vector<gx::Rect> boxes;
+    addCoveredArea(node, boxes);
+    if (boxes.empty()) return nodeText(node) + " draws nothing of any size";
+    gx::Rect box = boxes.front();
+    for (const gx::Rect& b : boxes) box = box.unionWithRect(b);
+    const gx::Rect visible = director->getOpenGLView()->getVisibleRect();
+    if (!box.intersectsRect(visible)) return nodeText(node) + " lies off the screen at " + rectText(box);
+    int width = 0, height = 0;
+    const std::vector<unsigned char> with = readFrame(&width, &height);
+    node->setVisible(false);
+    director->redrawScene();
+    std::vector<unsigned char> without;
+    if (!_view->readPixels(without)) without.clear();
+    node->setVisible(true);
+    director->redrawScene();
+    if (with.empty() || with.size() != without.size()) return "the screen could not be read";
+    const gx::Rect area = viewRect(box);
+    const int x0 = std::max(0, static_cast<int>(area.getMinX())),
+              x1 = std::min(width, static_cast<int>(area.getMaxX()));
+    const int y0 = std::max(0, static_cast<int>(area.getMinY())),
+              y1 = std::min(height, static_cast<int>(area.getMaxY()));
+    int pixels = 0, changed = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const size_t at = (static_cast<size_t>(y) * width + x) * 4;
+            ++pixels;
+            bool differs = false;
+            for (int c = 0; c < 3; ++c) differs = differs || std::abs(with[at + c] - without[at + c]) > 8;
+            changed += differs;
+        }
+    // A text's letters fill a small part of its box; a node under an opaque
+    // box changes nothing at all.
+    if (pixels == 0 || changed < 16 || changed * 50 < pixels)
+        return nodeText(node) + " is not seen: the screen within " + rectText(box) + " changes in " +
+               std::to_string(changed) + " of " + std::to_string(pixels) + " pixels without it" +
+               (whatIsDrawnOver(node, box).empty() ? "" : "; " + whatIsDrawnOver(node, box));
+    return "";
+}
+
+std::string ProgramTest::whatIsDrawnOver(const gx::Node* node, const gx::Rect& box) const {
+    gx::Scene* scene = runningScene();
+    if (!node || !scene) return "";
+    std::vector<gx::Node*> order;
+    collectDrawOrder(scene, order);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const gx::Node* a, const gx::Node* b) { return a->getGlobalZOrder() < b->getGlobalZOrder(); });
+    const auto at = std::find(order.begin(), order.end(), node);
+    if (at == order.end()) return "";
+    std::string found;
+    for (auto it = at + 1; it != order.end(); ++it) {
+        const gx::Node* front = *it;
+        if (isAncestor(node, front) || isAncestor(front, node) || front->getDisplayedOpacity() == 0) continue;
+        const auto* sprite = dynamic_cast<const gx::Sprite*>(front);
+        const bool draws = (sprite && sprite->getTexture()) || dynamic_cast<const gx::Label*>(front) ||
+                           dynamic_cast<const gx::LayerColor*>(front);
+        if (!draws) continue;
+        const gx::Rect over = worldBox(front);
+        // An empty holder's few points draw nothing.
+        if (over.size.width < 4 || over.size.height < 4) continue;
+        const float w = std::min(over.getMaxX(), box.getMaxX()) - std::max(over.getMinX(), box.getMinX());
+        const float h = std::min(over.getMaxY(), box.getMaxY()) - std::max(over.getMinY(), box.getMinY());
+        if (w <= 1 || h <= 1) continue;
+        found += (found.empty() ? "" : "; ") + nodeText(front) + " at " + rectText(over) + " is drawn over it";
+    }
+    return found;
 }
 
 std::string ProgramTest::whyUntouchable(const gx::Node* node, const gx::Vec2& point) const {

@@ -120,6 +120,15 @@ protected:
     std::string whyOffScreen(const gx::Vec2& point) const;
     // Whether the node and all its ancestors are shown, in the running scene.
     bool isShown(const gx::Node* node) const;
+    // Why a person does not see the node now, or "" when they do: it is
+    // hidden, off the screen, or drawn under something opaque, so that the
+    // screen within its box is the same with the node and without it (the
+    // frame is drawn twice to find out, and once more as it was).
+    std::string whyNotSeen(gx::Node* node);
+    // What is drawn over `box` (design points) after the node: the shown
+    // pictures, texts and colour layers that are not the node's own
+    // ancestors or descendants, whose boxes overlap it; "" when nothing is.
+    std::string whatIsDrawnOver(const gx::Node* node, const gx::Rect& box) const;
 
     // A key pressed and released (an SDL key code such as SDLK_RIGHT), as
     // the platform's event poll hands it to the view, at the start of the

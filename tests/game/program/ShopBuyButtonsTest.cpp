@@ -1,0 +1,194 @@
+// The shop's buy buttons as a player meets them: the shop opened from the
+// kiosk, each page reached by a finger on the shop's menu and tabs; on every
+// page that sells something the buy button and its price are seen over the
+// item's box, a finger on the button buys the item, and the price shown is the
+// price charged. The pages are kept as pictures ("shop-pages/").
+
+#include "KioskPlayer.h"
+
+#include "engine/platform/Screenshot.h"
+#include "engine/text/Label.h"
+#include "game/catalogues/kiosk/MachineInfo.h"
+#include "game/data/save/GameDataRecords.h"
+#include "game/scenes/popups/PopupZombieConjure.h"
+#include "game/scenes/shop/ShopButtons.h"
+#include "game/scenes/shop/ShopScreen.h"
+#include "game/services/online/GameDataNew.h"
+#include "game/services/online/NetDataMgr.h"
+#include "game/ui/widgets/BuyButton.h"
+
+#include <functional>
+#include <string>
+
+namespace gx::test {
+namespace {
+
+class ShopBuyButtons : public KioskPlayer {
+protected:
+    // The server's reward for ten perfect hunts pays for a summon.
+    std::string serverRules() const override { return R"({"tenAwardJewels": 100})"; }
+
+    // A returning player at level 14 with coins to spend, in the kiosk.
+    KioskScene* enterKiosk() {
+        return enterKioskAtLevel(14, [] { GameData::getInstance()->addRewardCash(20000); });
+    }
+
+    ShopScreen* openShop(KioskScene* kiosk) {
+        tapButton(kiosk->getShopButton());
+        runSeconds(0.8);
+        return dynamic_cast<ShopScreen*>(kiosk->getOpenPopup());
+    }
+
+    // From the shop's menu, by a finger on the menu's button and, unless
+    // `tabId` is 0, on the tab; whether the page opened.
+    bool openPage(ShopScreen* shop, int menuButtonId, int tabId) {
+        if (shop->getCurrentView() != ShopViews::Menu) {
+            tapButton(shop->getButtonDataWithId(ShopScreen::kBackButtonId).get());
+            runSeconds(0.3);
+        }
+        if (!tapButton(shop->getButtonDataWithId(menuButtonId).get())) {
+            ADD_FAILURE() << "no menu button " << menuButtonId << " in view " << shop->getCurrentView();
+            return false;
+        }
+        runSeconds(0.4);
+        if (tabId == 0) return true;
+        for (const auto& tab : shop->getTabs()) {
+            if (tab->getTabId() != tabId) continue;
+            if (shop->getCurrentTab() != tabId &&
+                !tapNodeAt(tab.get(), tab->getParent()->convertToWorldSpace(tab->getPosition())))
+                return false;
+            runSeconds(0.4);
+            return shop->getCurrentTab() == tabId;
+        }
+        ADD_FAILURE() << "no tab " << tabId;
+        return false;
+    }
+
+    void picture(const std::string& name) {
+        int width = 0, height = 0;
+        runFrames(1);
+        const std::vector<unsigned char> rgba = readFrame(&width, &height);
+        const std::string path = buildPictureFolder("shop-pages") + name + ".png";
+        EXPECT_TRUE(writeScreenshotPNG(path, width, height, rgba)) << path;
+    }
+
+    // The page's buy button as a person finds it: seen, with its price seen,
+    // the price the one expected, and a finger can press it.
+    std::shared_ptr<ButtonData> seenBuyButton(ShopScreen* shop, int buttonId, int price) {
+        auto record = shop->getButtonDataWithId(buttonId);
+        auto button = shop->getBuyButtonWithId(buttonId);
+        if (!record || !button) {
+            ADD_FAILURE() << "no buy button " << buttonId;
+            return nullptr;
+        }
+        EXPECT_EQ(whyNotSeen(button.get()), "") << "the buy button";
+        EXPECT_TRUE(button->priceLabel && isShown(button->priceLabel.get())) << "the price is shown";
+        if (button->priceLabel) {
+            EXPECT_EQ(whyNotSeen(button->priceLabel.get()), "") << "the price";
+            EXPECT_EQ(button->priceLabel->getString(), std::to_string(price));
+        }
+        EXPECT_EQ(button->price, price);
+        EXPECT_EQ(whyUntouchable(button.get(), buttonPoint(record.get())), "");
+        return record;
+    }
+};
+
+TEST_F(ShopBuyButtons, EveryCoinPageShowsItsBuyButtonAndChargesItsPrice) {
+    KioskScene* kiosk = enterKiosk();
+    ASSERT_NE(kiosk, nullptr);
+    ShopScreen* shop = openShop(kiosk);
+    ASSERT_NE(shop, nullptr);
+    auto data = GameData::getInstance();
+    picture("menu");
+
+    struct Page {
+        const char* name;
+        int menuButton;
+        int tab;
+        int price; // 0: the machine's own, read from its button
+        std::function<bool()> bought;
+    };
+    const int machineLevel = data->getMachineData(1)->level;
+    const Page pages[] = {
+        {"equipment-jetpack", ShopScreen::kEquipmentMenuId, 16, 50,
+         [&] { return data->getEquipmentData(20)->bought; }},
+        {"accessory-cowboy-hat", ShopScreen::kAccessoriesMenuId, 37, 5000,
+         [&] { return data->getAccessoryData(2)->owned; }},
+        {"machine-1", ShopScreen::kSqueezersMenuId, 67, 0,
+         [&] { return data->getMachineData(1)->level == machineLevel + 1; }},
+    };
+    for (const Page& page : pages) {
+        SCOPED_TRACE(page.name);
+        if (!shop || kiosk->getOpenPopup() != shop) shop = openShop(kiosk);
+        ASSERT_NE(shop, nullptr);
+        ASSERT_TRUE(openPage(shop, page.menuButton, page.tab));
+        picture(page.name);
+        const int shownPrice = page.price ? page.price : shop->getBuyButtonWithId(ShopScreen::kBuyButtonId)->price;
+        EXPECT_GT(shownPrice, 0);
+        auto buy = seenBuyButton(shop, ShopScreen::kBuyButtonId, shownPrice);
+        ASSERT_TRUE(buy);
+        const int cash = data->getCash();
+        ASSERT_FALSE(page.bought());
+        ASSERT_TRUE(tapButton(buy.get()));
+        runSeconds(0.5);
+        EXPECT_TRUE(page.bought());
+        EXPECT_EQ(data->getCash(), cash - shownPrice);
+    }
+    EXPECT_EQ(logCount("missing resource:"), 0);
+}
+
+TEST_F(ShopBuyButtons, JewelPagesShowTheirBuyButtonsAndTheServerChargesTheirPrice) {
+    KioskScene* kiosk = enterKiosk();
+    ASSERT_NE(kiosk, nullptr);
+    auto store = GameDataNew::getInstance();
+    // Ten perfect hunts earned jewels in an earlier run.
+    ASSERT_EQ(waitForAnswer([](NetCallback done) { NetDataMgr::getInstance()->requestTenAward(done); }), 0)
+        << serverText();
+    ASSERT_EQ(store->getJewelCount(), 110);
+    ShopScreen* shop = openShop(kiosk);
+    ASSERT_NE(shop, nullptr);
+    auto data = GameData::getInstance();
+
+    // The sleeping bait among the consumables.
+    ASSERT_TRUE(openPage(shop, ShopScreen::kConsumablesMenuId, 14));
+    picture("consumable-bait");
+    const int stock = data->getEquipmentData(16)->stock;
+    auto buy = seenBuyButton(shop, ShopScreen::kBuyButtonId, 10);
+    ASSERT_TRUE(buy);
+    ASSERT_TRUE(tapButton(buy.get()));
+    ASSERT_TRUE(runUntil([&] { return data->getEquipmentData(16)->stock == stock + 1; })) << serverText();
+    EXPECT_EQ(store->getJewelCount(), 100);
+
+    // One summon: the summoned zombie's popup opens over the shop.
+    ASSERT_TRUE(openPage(shop, ShopScreen::kSummonMenuId, 0));
+    picture("summon");
+    const size_t zombies = data->getZombieCollection().size();
+    buy = seenBuyButton(shop, ShopScreen::kSummonOnceId, 60);
+    ASSERT_TRUE(buy);
+    ASSERT_TRUE(tapButton(buy.get()));
+    ASSERT_TRUE(runUntil([&] { return data->getZombieCollection().size() == zombies + 1; })) << serverText();
+    EXPECT_EQ(store->getJewelCount(), 40);
+    runSeconds(1.0);
+    EXPECT_NE(findNode([](Node* n) { return dynamic_cast<PopupZombieConjure*>(n) != nullptr; }), nullptr);
+    picture("summon-popup");
+}
+
+TEST_F(ShopBuyButtons, TheStrengtheningPageShowsItsButtons) {
+    KioskScene* kiosk = enterKiosk();
+    ASSERT_NE(kiosk, nullptr);
+    ShopScreen* shop = openShop(kiosk);
+    ASSERT_NE(shop, nullptr);
+    ASSERT_TRUE(openPage(shop, ShopScreen::kStrengthenMenuId, 0));
+    EXPECT_EQ(shop->getCurrentView(), ShopViews::Strengthen);
+    picture("strengthen");
+    for (int id : {ShopScreen::kStrengthenId, ShopScreen::kAutoSelectId}) {
+        SCOPED_TRACE(id);
+        auto record = shop->getButtonDataWithId(id);
+        ASSERT_TRUE(record && record->getGraphics());
+        EXPECT_EQ(whyNotSeen(record->getGraphics().get()), "");
+        EXPECT_EQ(whyUntouchable(record->getGraphics().get(), buttonPoint(record.get())), "");
+    }
+}
+
+} // namespace
+} // namespace gx::test
