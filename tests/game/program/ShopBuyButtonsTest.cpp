@@ -110,8 +110,7 @@ TEST_F(ShopBuyButtons, EveryCoinPageShowsItsBuyButtonAndChargesItsPrice) {
     };
     const int machineLevel = data->getMachineData(1)->level;
     const Page pages[] = {
-        {"equipment-jetpack", ShopScreen::kEquipmentMenuId, 16, 50,
-         [&] { return data->getEquipmentData(20)->bought; }},
+        {"equipment-jetpack", ShopScreen::kEquipmentMenuId, 16, 50, [&] { return data->getEquipmentData(20)->bought; }},
         {"accessory-cowboy-hat", ShopScreen::kAccessoriesMenuId, 37, 5000,
          [&] { return data->getAccessoryData(2)->owned; }},
         {"machine-1", ShopScreen::kSqueezersMenuId, 67, 0,
