@@ -5,9 +5,10 @@
 // reads), and a thread of its own writes the large replies (over 64 KB; the
 // loop writes TLS ones). The loop reads and writes a connection a slice at a
 // time, small requests and replies first, so that a peer moving megabytes
-// never holds up the small requests of others. Open connections are limited,
-// each has read,
-// idle and write time-outs, requests are bounded (RequestReader), and a
+// never holds up the small requests of others. Open connections are limited
+// (when every slot is taken, one that only waits gives its place to a new
+// one), each has read, idle and write time-outs, requests are bounded
+// (RequestReader), a refused request's reply is not lost to a reset, and a
 // failing accept backs off instead of spinning. Stopping closes the listening
 // socket, lets the requests already read finish for a short while, then
 // closes everything.
