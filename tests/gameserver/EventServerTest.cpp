@@ -13,6 +13,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -21,6 +22,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -421,6 +423,250 @@ TEST(EventServerTest, SmallRequestsNeverWaitWhileLargeRepliesAreSent) {
     RecordProperty("loopCpuMs", std::to_string(loopCpu));
     RecordProperty("smallRequests", std::to_string(answered));
     RecordProperty("slowestSmallMs", std::to_string(std::chrono::duration_cast<milliseconds>(slowest).count()));
+}
+
+// A connection from a loopback address of its own, whose receive buffer is
+// small: a peer that reads nothing then holds most of a large reply in the
+// server rather than in the kernel's buffers.
+int connectFrom(uint16_t port, const char* from, bool smallWindow = false) {
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    if (smallWindow) {
+        int size = 4096;
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &size, sizeof(size));
+    }
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    ::inet_pton(AF_INET, from, &local.sin_addr);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(port);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof(local)) != 0 ||
+        ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Sends everything with a bounded wait; false when the peer refused the
+// bytes (reset or closed) or the time ran out.
+bool sendWhole(int fd, const std::string& data, milliseconds limit) {
+    timeval tv{static_cast<time_t>(limit.count() / 1000), static_cast<suseconds_t>(limit.count() % 1000 * 1000)};
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof(tv));
+    size_t off = 0;
+    const auto until = Clock::now() + limit;
+    while (off < data.size() && Clock::now() < until) {
+        ssize_t n = ::send(fd, data.data() + off, data.size() - off, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        off += static_cast<size_t>(n);
+    }
+    return off == data.size();
+}
+
+// One request on a new connection from 127.0.0.1, read to its end: the
+// reply's status line, "reset" when the connection was reset, or "" when
+// nothing came.
+std::string exchange(uint16_t port, const std::string& request, milliseconds limit = milliseconds(3000)) {
+    int fd = connectFrom(port, "127.0.0.1");
+    if (fd < 0) return "no connection";
+    std::string out;
+    bool reset = !sendWhole(fd, request, limit);
+    const auto until = Clock::now() + limit;
+    while (!reset && Clock::now() < until) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 20) <= 0) continue;
+        char buf[65536];
+        ssize_t n = ::recv(fd, buf, sizeof(buf), 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) reset = true;
+        if (n <= 0) break;
+        out.append(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    if (reset) return "reset";
+    return out.substr(0, out.find("\r\n"));
+}
+
+std::string postOf(const std::string& target, size_t bytes, char fill = 'U') {
+    return "POST " + target + " HTTP/1.1\r\nConnection: close\r\nContent-Length: " + std::to_string(bytes) +
+           "\r\n\r\n" + std::string(bytes, fill);
+}
+
+// A reply's shared body counts against the memory budget once the handler
+// has let go of it (a stored text replaced while a peer that reads nothing
+// holds its download): a large body is then refused until that reply ends.
+// While the handler still keeps the text, the reply costs nothing more.
+// (Only the reply's head was counted: unread downloads of replaced profiles
+// took the server far past its budget.)
+TEST(EventServerTest, AReplyBodyOnlyRepliesHoldCountsAgainstTheMemoryBudget) {
+    std::mutex storedMutex;
+    auto stored = std::make_shared<const std::string>(6u << 20, 'P');
+    localhttp::ServiceLimits limits;
+    limits.memoryBudget = 8u << 20;
+    limits.writeTimeout = milliseconds(30000);
+    localhttp::EventServer server(
+        [&](const localhttp::RecordedRequest& r) {
+            std::lock_guard<std::mutex> lock(storedMutex);
+            if (r.target == "/stored") {
+                localhttp::HttpReply reply = localhttp::HttpReply::text(200, "OK", "");
+                reply.sharedBody = stored;
+                return reply;
+            }
+            if (r.target == "/replace") {
+                stored = std::make_shared<const std::string>(6u << 20, 'Q');
+                return localhttp::HttpReply::text(200, "OK", "replaced");
+            }
+            return localhttp::HttpReply::text(200, "OK", "took " + std::to_string(r.body.size()));
+        },
+        limits);
+    ASSERT_TRUE(server.start());
+    const std::string upload = postOf("/upload", 3u << 20);
+    // Two peers ask for the stored text and read nothing of it.
+    std::vector<int> unread;
+    for (int i = 0; i < 2; ++i) {
+        unread.push_back(connectFrom(server.port(), "127.0.0.1", true));
+        ASSERT_GE(unread.back(), 0);
+        ASSERT_TRUE(sendWhole(unread.back(), "GET /stored HTTP/1.1\r\n\r\n", milliseconds(2000)));
+    }
+    std::this_thread::sleep_for(milliseconds(300));
+    EXPECT_EQ(exchange(server.port(), upload), "HTTP/1.1 200 OK") << "the stored text costs nothing more";
+    EXPECT_EQ(exchange(server.port(), "GET /replace HTTP/1.1\r\nConnection: close\r\n\r\n"), "HTTP/1.1 200 OK");
+    // 6 MiB only the two replies hold (once) and 3 MiB more pass 8 MiB.
+    EXPECT_EQ(exchange(server.port(), upload), "HTTP/1.1 503 Service Unavailable");
+    EXPECT_EQ(exchange(server.port(), postOf("/upload", 1u << 20)), "HTTP/1.1 200 OK") << "what fits is taken";
+    ::close(unread[0]);
+    std::this_thread::sleep_for(milliseconds(200));
+    EXPECT_EQ(exchange(server.port(), upload), "HTTP/1.1 503 Service Unavailable") << "one reply holds it still";
+    ::close(unread[1]);
+    std::string after;
+    for (int i = 0; i < 40 && after != "HTTP/1.1 200 OK"; ++i) {
+        std::this_thread::sleep_for(milliseconds(50));
+        after = exchange(server.port(), upload);
+    }
+    EXPECT_EQ(after, "HTTP/1.1 200 OK") << "room again once the replies are gone";
+}
+
+// A request refused while its body is still arriving gets its reply, not a
+// reset: the server ends its side after the reply and drops what the peer
+// still sends, then closes once the peer has ended, or after the linger
+// time or bytes at the latest. (It closed at once with the body unread, and
+// the peer saw its send and its read reset.)
+TEST(EventServerTest, ARequestRefusedWhileItsBodyArrivesGetsItsReplyNotAReset) {
+    struct Case {
+        const char* name;
+        size_t maxBody;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"over the memory budget", 0, "HTTP/1.1 503 Service Unavailable"},
+        {"over the body limit", 1u << 20, "HTTP/1.1 413 Payload Too Large"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        localhttp::ServiceLimits limits;
+        limits.memoryBudget = 2u << 20;
+        limits.request.maxBody = c.maxBody;
+        limits.lingerTime = milliseconds(600);
+        limits.lingerBytes = 32u << 20;
+        localhttp::EventServer server(echo, limits);
+        ASSERT_TRUE(server.start());
+        for (int round = 0; round < 3; ++round) {
+            SCOPED_TRACE(round);
+            EXPECT_EQ(exchange(server.port(), postOf("/large", 12u << 20)), c.expected);
+        }
+        // A peer that stops sending but stays: closed after the linger time.
+        int stays = connectFrom(server.port(), "127.0.0.1");
+        ASSERT_GE(stays, 0);
+        const std::string head = postOf("/large", 12u << 20).substr(0, 80);
+        ASSERT_TRUE(sendWhole(stays, head + std::string(100000, 'U'), milliseconds(2000)));
+        const auto start = Clock::now();
+        std::string reply = readAll(stays, milliseconds(3000));
+        EXPECT_EQ(reply.substr(0, reply.find("\r\n")), c.expected);
+        size_t open = server.openConnections();
+        for (int i = 0; i < 60 && open > 0; ++i) {
+            std::this_thread::sleep_for(milliseconds(50));
+            open = server.openConnections();
+        }
+        EXPECT_EQ(open, 0u);
+        EXPECT_LT(Clock::now() - start, milliseconds(2500));
+        ::close(stays);
+        // A peer that sends more than the linger bytes is closed on.
+        localhttp::ServiceLimits few = limits;
+        few.lingerBytes = 1u << 20;
+        few.lingerTime = milliseconds(30000);
+        localhttp::EventServer strict(echo, few);
+        ASSERT_TRUE(strict.start());
+        int endless = connectFrom(strict.port(), "127.0.0.1");
+        ASSERT_GE(endless, 0);
+        EXPECT_FALSE(sendWhole(endless, postOf("/large", 64u << 20), milliseconds(5000)))
+            << "64 MiB taken by a server that spares 1 MiB";
+        ::close(endless);
+    }
+}
+
+// Every slot held by connections of two addresses that do nothing with them
+// (idle, or a request that never ends), reopened as soon as they are closed:
+// a new connection of another address takes the place of the one that has
+// waited longest, and is served. A connection that has waited less than the
+// limit keeps its place, and the new one is refused. (Each address could
+// take half the slots, and two took them all: no other peer was served.)
+TEST(EventServerTest, ConnectionsThatOnlyWaitGiveTheirSlotsToNewOnes) {
+    struct Case {
+        const char* name;
+        std::string sends; // what each held connection sends, once
+    };
+    const Case cases[] = {
+        {"idle", ""},
+        {"a request that never ends", "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        localhttp::ServiceLimits limits;
+        limits.maxConnections = 16;
+        limits.fullWaitLimit = milliseconds(400);
+        limits.readTimeout = milliseconds(30000);
+        limits.idleTimeout = milliseconds(30000);
+        limits.busyIdleTimeout = milliseconds(30000);
+        localhttp::EventServer server(echo, limits);
+        ASSERT_TRUE(server.start());
+        const char* hogs[] = {"127.0.0.2", "127.0.0.3"};
+        std::vector<int> held;
+        auto open = [&](size_t i) {
+            int fd = connectFrom(server.port(), hogs[i % 2]);
+            if (fd >= 0 && !c.sends.empty()) sendWhole(fd, c.sends, milliseconds(1000));
+            return fd;
+        };
+        for (size_t i = 0; i < 16; ++i) held.push_back(open(i));
+        for (int fd : held) ASSERT_GE(fd, 0);
+        for (int i = 0; i < 40 && server.openConnections() < 16; ++i) std::this_thread::sleep_for(milliseconds(10));
+        ASSERT_EQ(server.openConnections(), 16u);
+        const std::string probe = "GET /probe HTTP/1.1\r\nConnection: close\r\n\r\n";
+        int early = connectFrom(server.port(), "127.0.0.1");
+        ASSERT_GE(early, 0);
+        const std::string refused = readAll(early, milliseconds(2000));
+        ::close(early);
+        EXPECT_EQ(refused.substr(0, refused.find("\r\n")), "HTTP/1.1 503 Service Unavailable")
+            << "none has waited long";
+        std::this_thread::sleep_for(milliseconds(500));
+        int answered = 0, reopened = 0;
+        for (int n = 0; n < 12; ++n) {
+            answered += exchange(server.port(), probe) == "HTTP/1.1 200 OK";
+            // The held ones the server closed are opened again at once.
+            for (size_t i = 0; i < held.size(); ++i) {
+                pollfd p{held[i], POLLIN, 0};
+                if (::poll(&p, 1, 0) <= 0) continue;
+                ::close(held[i]);
+                held[i] = open(i);
+                ++reopened;
+            }
+        }
+        EXPECT_EQ(answered, 12);
+        EXPECT_GE(reopened, 11) << "each probe took the place of a held connection";
+        for (int fd : held) ::close(fd);
+    }
 }
 
 } // namespace

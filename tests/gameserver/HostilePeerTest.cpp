@@ -12,6 +12,7 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -405,6 +406,87 @@ TEST_F(GameServerHostilePeerTest, AcceptBacksOffWhenDescriptorsRunOut) {
     ::close(ownFd);
     ::close(waiting);
     EXPECT_TRUE(answersNormally());
+}
+
+// A profile replaced while a peer that reads nothing holds its download is
+// memory only that reply keeps: it counts against the budget until the
+// reply ends, so uploads that would pass the budget with it are refused.
+// While the profile is still the stored one, its download costs nothing
+// more. (Unread downloads of replaced 16 MB profiles took a server with a
+// 64 MiB budget to 1.93 GB.)
+TEST_F(GameServerHostilePeerTest, AReplacedProfileAnUnreadDownloadHoldsCountsAgainstTheMemoryBudget) {
+    gameserver::ServerOptions options;
+    options.memoryBudget = 10u << 20;
+    options.log = [](const std::string&) {};
+    ASSERT_TRUE(fx.start(options));
+    const std::string player = fx.newSession()["sessionToken"];
+    auto upload = [&](char fill) {
+        return fx.call("profile/upload", player, {{"udid", "a"}, {"profile", std::string(6u << 20, fill)}}).status;
+    };
+    ASSERT_EQ(upload('A'), 200);
+    // A download asked for and never read, by a peer with a small window.
+    int reader = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(reader, 0);
+    int window = 4096;
+    ::setsockopt(reader, SOL_SOCKET, SO_RCVBUF, &window, sizeof(window));
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(fx.server().port());
+    ASSERT_EQ(::connect(reader, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
+    const json download = {{"sessionToken", player}, {"gameId", "0001"}, {"device_udid", "a"}};
+    ASSERT_TRUE(sendAll(reader, post("profile/download", download.dump())));
+    std::this_thread::sleep_for(milliseconds(300));
+    EXPECT_EQ(upload('B'), 200) << "the stored profile's download costs nothing more";
+    // 'A' is held by the unread reply alone now: 6 MiB more pass 10 MiB.
+    EXPECT_EQ(upload('C'), 503);
+    ::close(reader);
+    long status = 0;
+    for (int i = 0; i < 40 && status != 200; ++i) {
+        std::this_thread::sleep_for(milliseconds(50));
+        status = upload('C');
+    }
+    EXPECT_EQ(status, 200) << "room again once the reply is gone";
+    EXPECT_EQ(fx.call("profile/download", player, {{"device_udid", "a"}}).json["profile"], std::string(6u << 20, 'C'));
+}
+
+// An upload refused for want of room reaches a client that sends its whole
+// body before it reads (as the load program's does) as its 503, not as a
+// reset, and the next try is taken once there is room. (The server closed
+// with the body unread, and the client's send and read were reset.)
+TEST_F(GameServerHostilePeerTest, AnUploadRefusedForWantOfRoomReachesTheClientAsItsReply) {
+    gameserver::ServerOptions options;
+    options.memoryBudget = 1u << 20;
+    options.log = [](const std::string&) {};
+    ASSERT_TRUE(fx.start(options));
+    const std::string player = fx.newSession()["sessionToken"];
+    const std::string body = json({{"profile", std::string(600u << 10, 'A')}}).dump();
+    const std::string request = post("profile/upload", body);
+    const size_t head = request.size() - body.size();
+    int first = connectTo(fx.server().port());
+    ASSERT_TRUE(sendAll(first, request.substr(0, head + 10))); // holds the budget
+    std::this_thread::sleep_for(milliseconds(200));
+    const std::string large = post(
+        "profile/upload",
+        json({{"sessionToken", player}, {"gameId", "0001"}, {"udid", "a"}, {"profile", std::string(16u << 20, 'B')}})
+            .dump());
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        int fd = connectTo(fx.server().port());
+        ASSERT_GE(fd, 0);
+        timeval limit{5, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof(limit));
+        EXPECT_TRUE(sendAll(fd, large)) << "the body was refused with a reset";
+        bool closed = false;
+        const std::string reply = receive(fd, milliseconds(3000), closed);
+        EXPECT_EQ(reply.substr(0, reply.find("\r\n")), "HTTP/1.1 503 Service Unavailable");
+        EXPECT_TRUE(closed);
+        ::close(fd);
+    }
+    ::close(first);
+    std::this_thread::sleep_for(milliseconds(200));
+    EXPECT_EQ(fx.call("profile/upload", player, {{"udid", "a"}, {"profile", std::string(800u << 10, 'B')}}).status,
+              200);
 }
 
 } // namespace hostile_peer_test

@@ -64,7 +64,9 @@ struct EventServer::Impl {
     std::atomic<size_t> open{0};
     bool running = false;
 
-    enum class State { Handshake, Reading, Handling, Writing };
+    // Lingering: a refused request's reply is out and the sending side
+    // closed; what the peer still sends is read and dropped.
+    enum class State { Handshake, Reading, Handling, Writing, Lingering };
     struct Conn {
         uint64_t id = 0;
         int fd = -1;
@@ -77,7 +79,10 @@ struct EventServer::Impl {
         size_t outOff = 0;
         std::shared_ptr<const std::string> shared; // sent after `out`
         size_t sharedOff = 0;
+        bool sharedHeld = false; // `shared` is counted among the reply bodies
         bool closeAfter = false;
+        bool refused = false; // the reply refuses a request that may still be arriving
+        size_t discarded = 0; // bytes dropped while lingering
         bool sslWantsRead = false, sslWantsWrite = false;
         bool registered = false;
         uint32_t events = 0;
@@ -88,7 +93,42 @@ struct EventServer::Impl {
     // their replies (which it gives back before their last bytes go out).
     std::atomic<size_t> held{0};
     std::unordered_map<std::string, size_t> perPeer; // open connections by address
-    size_t refusedByBudget = 0, refusedByPeer = 0;
+    size_t refusedByBudget = 0, refusedByPeer = 0, madeRoom = 0;
+
+    // The shared bodies of the replies not sent yet, with the replies that
+    // hold each. A body the handler keeps too costs nothing more; one only
+    // replies hold (a stored profile replaced meanwhile) is memory of its own
+    // and counts against the budget, once however many replies share it.
+    struct ReplyBody {
+        std::weak_ptr<const std::string> body;
+        size_t replies = 0;
+    };
+    std::mutex bodiesMutex;
+    std::unordered_map<const std::string*, ReplyBody> replyBodies;
+
+    void holdBody(const std::shared_ptr<const std::string>& body) {
+        std::lock_guard<std::mutex> lock(bodiesMutex);
+        ReplyBody& entry = replyBodies[body.get()];
+        entry.body = body;
+        ++entry.replies;
+    }
+
+    // Before the reply's own reference goes: the entry must be gone before
+    // the text can be freed and its address given to another.
+    void releaseBody(const std::string* body) {
+        std::lock_guard<std::mutex> lock(bodiesMutex);
+        auto it = replyBodies.find(body);
+        if (it != replyBodies.end() && --it->second.replies == 0) replyBodies.erase(it);
+    }
+
+    size_t bodiesOnlyRepliesHold() {
+        std::lock_guard<std::mutex> lock(bodiesMutex);
+        size_t bytes = 0;
+        for (const auto& entry : replyBodies)
+            if (static_cast<size_t>(entry.second.body.use_count()) <= entry.second.replies)
+                bytes += entry.first->size();
+        return bytes;
+    }
 
     size_t peerLimit() const {
         return limits.maxPerPeer ? limits.maxPerPeer : std::max<size_t>(1, limits.maxConnections / 2);
@@ -160,7 +200,10 @@ struct EventServer::Impl {
         Clock::time_point deadline;
         std::string peer;
         bool keepAlive = false;
-        size_t charged = 0; // the connection's charge against the memory budget
+        size_t charged = 0;     // the connection's charge against the memory budget
+        bool bodyHeld = false;  // `body` is counted among the reply bodies
+        size_t letGo = 0;       // the charge given back before a last slice that may not go out whole
+        bool bodyLetGo = false; // and the body likewise
     };
     std::mutex outgoingMutex;
     std::vector<Outgoing> outgoing; // handed to the writer, not yet polled by it
@@ -201,12 +244,19 @@ struct EventServer::Impl {
             const size_t left = head ? o.head.size() - o.headOff : o.body->size() - o.bodyOff;
             if (left + (head && o.body ? o.body->size() - o.bodyOff : 0) <= kWritePerEvent) {
                 // The peer may answer the last bytes with its next body at
-                // once: the budget has room for it by then.
+                // once: the budget has room for it by then. Taken again
+                // below when they do not all go out.
+                o.letGo += o.charged;
                 held -= o.charged;
                 o.charged = 0;
+                if (o.bodyHeld) {
+                    releaseBody(o.body.get());
+                    o.bodyHeld = false;
+                    o.bodyLetGo = true;
+                }
             }
             const ssize_t n = ::send(o.fd, data, std::min(left, kWritePerEvent), MSG_NOSIGNAL);
-            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return false;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) {
                 failed = true;
@@ -215,7 +265,24 @@ struct EventServer::Impl {
             (head ? o.headOff : o.bodyOff) += static_cast<size_t>(n);
             sent += static_cast<size_t>(n);
         }
-        return !(o.headOff < o.head.size() || (o.body && o.bodyOff < o.body->size()));
+        if (!(o.headOff < o.head.size() || (o.body && o.bodyOff < o.body->size()))) return true;
+        // A peer that does not take the rest holds it: it counts again.
+        held += o.letGo;
+        o.charged += o.letGo;
+        o.letGo = 0;
+        if (o.bodyLetGo) {
+            holdBody(o.body);
+            o.bodyHeld = true;
+            o.bodyLetGo = false;
+        }
+        return false;
+    }
+
+    void releaseAll(Outgoing& o) {
+        held -= o.charged;
+        o.charged = 0;
+        if (o.bodyHeld) releaseBody(o.body.get());
+        o.bodyHeld = false;
     }
 
     void writeLarge() {
@@ -226,7 +293,7 @@ struct EventServer::Impl {
         auto finish = [&](uint64_t id, bool failed) {
             auto it = mine.find(id);
             ::epoll_ctl(writerEpollFd, EPOLL_CTL_DEL, it->second.fd, nullptr);
-            held -= it->second.charged;
+            releaseAll(it->second);
             const bool keepAlive = it->second.keepAlive;
             mine.erase(it);
             post(Done{id, std::string(), nullptr, keepAlive, failed, !failed});
@@ -278,7 +345,7 @@ struct EventServer::Impl {
         // The loop closes the connections left.
         for (auto& entry : mine) {
             ::epoll_ctl(writerEpollFd, EPOLL_CTL_DEL, entry.second.fd, nullptr);
-            held -= entry.second.charged;
+            releaseAll(entry.second);
         }
     }
 
@@ -294,7 +361,9 @@ struct EventServer::Impl {
         o.peer = c.peer;
         o.keepAlive = !c.closeAfter;
         o.charged = c.charged;
+        o.bodyHeld = c.sharedHeld;
         c.charged = 0; // the writer gives it back
+        c.sharedHeld = false;
         c.out.clear();
         c.outOff = c.sharedOff = 0;
         c.shared.reset();
@@ -430,6 +499,9 @@ struct EventServer::Impl {
         case State::Writing:
             want = EPOLLOUT | (c.sslWantsRead ? uint32_t(EPOLLIN) : 0u);
             break;
+        case State::Lingering:
+            want = EPOLLIN;
+            break;
         case State::Handling:
             // Off the poll while the handler runs: a peer that hangs up
             // meanwhile must not wake the loop again and again.
@@ -456,10 +528,18 @@ struct EventServer::Impl {
         }
         --open; // before the peer can see the end
         charge(c, 0);
+        dropShared(c);
         auto peer = perPeer.find(addressOf(c.peer));
         if (peer != perPeer.end() && --peer->second == 0) perPeer.erase(peer);
         if (c.fd >= 0) ::close(c.fd);
         conns.erase(c.id); // c is gone after this
+    }
+
+    void dropShared(Conn& c) {
+        if (c.sharedHeld) releaseBody(c.shared.get());
+        c.sharedHeld = false;
+        c.shared.reset();
+        c.sharedOff = 0;
     }
 
     // Answers a request that cannot be served and closes after the answer.
@@ -468,6 +548,7 @@ struct EventServer::Impl {
         c.out = statusBlock(status, reason, reason + "\n", true);
         c.outOff = 0;
         c.closeAfter = true;
+        c.refused = true;
         c.state = State::Writing;
         c.since = Clock::now();
         write(c);
@@ -525,7 +606,10 @@ struct EventServer::Impl {
         if (r != RequestReader::Result::Refused) {
             const size_t body = c.reader.bodyBytesExpected();
             if (body > kUnbudgeted && body > c.charged) {
-                if (held.load() - c.charged + body > limits.memoryBudget) {
+                // Replies count too: a body only replies hold (a stored
+                // text replaced while a slow peer downloads it) is memory
+                // of its own until that peer takes it or times out.
+                if (held.load() - c.charged + body + bodiesOnlyRepliesHold() > limits.memoryBudget) {
                     ++refusedByBudget;
                     refuse(c, 503, "Service Unavailable",
                            "a body of " + std::to_string(body) + " bytes passes the memory budget now");
@@ -641,11 +725,14 @@ struct EventServer::Impl {
     void written(Conn& c) {
         c.out.clear();
         c.outOff = 0;
-        c.shared.reset();
-        c.sharedOff = 0;
+        dropShared(c);
         charge(c, 0);
         if (c.state != State::Writing) {
             setInterest(c);
+            return;
+        }
+        if (c.refused && !c.ssl && !draining) {
+            linger(c);
             return;
         }
         if (c.closeAfter || draining) {
@@ -660,6 +747,38 @@ struct EventServer::Impl {
             return;
         }
         setInterest(c);
+    }
+
+    // The peer of a refused request may still be sending it (a large body):
+    // closing now, with its bytes unread, would answer them with a reset that
+    // can reach the peer before it has read the reply. The reply is followed
+    // by the end of this side, and what comes is dropped until the peer ends
+    // too, within the linger time and bytes.
+    void linger(Conn& c) {
+        ::shutdown(c.fd, SHUT_WR);
+        c.state = State::Lingering;
+        c.since = Clock::now();
+        c.discarded = 0;
+        std::string().swap(c.in);
+        c.reader = RequestReader(limits.request); // a body begun is let go
+        setInterest(c);
+        discard(c);
+    }
+
+    void discard(Conn& c) {
+        char chunk[65536];
+        for (size_t total = 0; total < kReadPerEvent;) {
+            const ssize_t n = ::recv(c.fd, chunk, sizeof(chunk), 0);
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0 || (c.discarded += static_cast<size_t>(n)) >= limits.lingerBytes) {
+                // The peer has ended (or sent more than is spared for it).
+                close(c);
+                return;
+            }
+            total += static_cast<size_t>(n);
+        }
+        // The rest on a later turn: the others have theirs first.
     }
 
     void handshake(Conn& c) {
@@ -698,9 +817,63 @@ struct EventServer::Impl {
         case State::Writing:
             write(c);
             break;
+        case State::Lingering:
+            discard(c);
+            break;
         case State::Handling:
             break;
         }
+    }
+
+    // Refused before it is taken: what the peer sent already is read first
+    // (bytes left unread would turn the close into a reset that can reach it
+    // before the reply).
+    static void refuseAtAccept(int fd) {
+        const std::string busy = statusBlock(503, "Service Unavailable", "", true);
+        ssize_t n = ::send(fd, busy.data(), busy.size(), MSG_NOSIGNAL);
+        ::shutdown(fd, SHUT_WR);
+        char chunk[16384];
+        for (int i = 0; i < 4 && (n = ::recv(fd, chunk, sizeof(chunk), MSG_DONTWAIT)) > 0; ++i) {}
+        ::close(fd);
+    }
+
+    // A connection that holds a slot and does nothing with it: idle, its
+    // request still arriving, or lingering after a refusal.
+    static bool onlyWaits(const Conn& c) {
+        switch (c.state) {
+        case State::Handshake:
+        case State::Lingering:
+            return true;
+        case State::Reading:
+            return c.outOff >= c.out.size() && c.charged == 0;
+        default:
+            return false;
+        }
+    }
+
+    // Every slot is taken (or every slot of one address, when `of` names
+    // it): the connection that has waited longest of the address holding the
+    // most gives its place up, once it has waited fullWaitLimit. False when
+    // no connection only waits that long.
+    bool makeRoom(const std::string* of = nullptr) {
+        const auto now = Clock::now();
+        Conn* victim = nullptr;
+        size_t victimShare = 0;
+        for (auto& entry : conns) {
+            Conn& c = *entry.second;
+            if (!onlyWaits(c) || now - c.since < limits.fullWaitLimit) continue;
+            if (of && addressOf(c.peer) != *of) continue;
+            auto peer = perPeer.find(addressOf(c.peer));
+            const size_t share = peer == perPeer.end() ? 0 : peer->second;
+            if (!victim || share > victimShare || (share == victimShare && c.since < victim->since)) {
+                victim = &c;
+                victimShare = share;
+            }
+        }
+        if (!victim) return false;
+        ++madeRoom;
+        close(*victim);
+        return true;
     }
 
     void accept() {
@@ -726,22 +899,18 @@ struct EventServer::Impl {
             ::inet_ntop(AF_INET, &addr.sin_addr, ip, sizeof(ip));
             std::string peer = std::string(ip) + ":" + std::to_string(ntohs(addr.sin_port));
             const std::string address = ip;
-            auto& fromPeer = perPeer[address];
-            if (fromPeer >= peerLimit() && open.load() < limits.maxConnections) {
-                // One address may not hold every slot.
-                const std::string busy = statusBlock(503, "Service Unavailable", "", true);
-                ssize_t n = ::send(fd, busy.data(), busy.size(), MSG_NOSIGNAL);
-                (void)n;
-                ::close(fd);
+            auto known = perPeer.find(address);
+            const size_t fromPeer = known == perPeer.end() ? 0 : known->second;
+            // One address may not hold every slot: beyond its share, a new
+            // connection takes the place of one of its own that only waits.
+            const bool overShare = fromPeer >= peerLimit() && !makeRoom(&address);
+            if (overShare && open.load() < limits.maxConnections) {
+                refuseAtAccept(fd);
                 ++refusedByPeer;
                 continue;
             }
-            if (open.load() >= limits.maxConnections) {
-                if (fromPeer == 0) perPeer.erase(address);
-                const std::string busy = statusBlock(503, "Service Unavailable", "", true);
-                ssize_t n = ::send(fd, busy.data(), busy.size(), MSG_NOSIGNAL);
-                (void)n;
-                ::close(fd);
+            if (overShare || (open.load() >= limits.maxConnections && !makeRoom())) {
+                refuseAtAccept(fd);
                 ++refusedSinceLog;
                 auto now = Clock::now();
                 if (now - lastRefusalLog >= std::chrono::seconds(1)) {
@@ -762,7 +931,7 @@ struct EventServer::Impl {
             c.reader = RequestReader(limits.request);
             c.since = Clock::now();
             ++open;
-            ++fromPeer;
+            ++perPeer[address];
             conns.emplace(c.id, std::move(conn));
             if (ssl) {
                 c.ssl = SSL_new(ssl);
@@ -797,8 +966,13 @@ struct EventServer::Impl {
             }
             c.out = std::move(d.bytes);
             c.outOff = 0;
+            dropShared(c);
             c.shared = std::move(d.shared);
             c.sharedOff = 0;
+            if (c.shared) {
+                holdBody(c.shared);
+                c.sharedHeld = true;
+            }
             // The request's body is gone; its reply is held until taken.
             charge(c, c.out.size() > kUnbudgeted ? c.out.size() : 0);
             c.closeAfter = !d.keepAlive;
@@ -823,6 +997,11 @@ struct EventServer::Impl {
                 std::to_string(refusedByPeer) + " connection(s) over one address's share");
             refusedByBudget = refusedByPeer = 0;
         }
+        if (madeRoom) {
+            say("closed " + std::to_string(madeRoom) +
+                " waiting connection(s) to make room for new ones: every slot was in use");
+            madeRoom = 0;
+        }
         std::vector<uint64_t> expired;
         for (auto& entry : conns) {
             Conn& c = *entry.second;
@@ -836,6 +1015,9 @@ struct EventServer::Impl {
                 break;
             case State::Writing:
                 late = now - c.since >= limits.writeTimeout;
+                break;
+            case State::Lingering:
+                late = now - c.since >= limits.lingerTime;
                 break;
             case State::Handling:
                 break;
@@ -863,6 +1045,7 @@ struct EventServer::Impl {
 
     // A connection in the middle of a large body or reply.
     static bool moving(const Conn& c) {
+        if (c.state == State::Lingering) return true;
         if (c.state == State::Reading) return c.reader.bodyBytesWanted() > 0 && c.charged > 0;
         if (c.state == State::Writing)
             return c.out.size() - c.outOff + (c.shared ? c.shared->size() - c.sharedOff : 0) > kUnbudgeted;
@@ -912,7 +1095,8 @@ struct EventServer::Impl {
                 listenFd = -1;
                 std::vector<uint64_t> idle;
                 for (auto& entry : conns)
-                    if (entry.second->state == State::Reading || entry.second->state == State::Handshake)
+                    if (entry.second->state == State::Reading || entry.second->state == State::Handshake ||
+                        entry.second->state == State::Lingering)
                         idle.push_back(entry.first);
                 for (uint64_t id : idle) close(*conns.at(id));
             }

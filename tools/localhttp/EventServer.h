@@ -5,9 +5,10 @@
 // reads), and a thread of its own writes the large replies (over 64 KB; the
 // loop writes TLS ones). The loop reads and writes a connection a slice at a
 // time, small requests and replies first, so that a peer moving megabytes
-// never holds up the small requests of others. Open connections are limited,
-// each has read,
-// idle and write time-outs, requests are bounded (RequestReader), and a
+// never holds up the small requests of others. Open connections are limited
+// (when every slot is taken, one that only waits gives its place to a new
+// one), each has read, idle and write time-outs, requests are bounded
+// (RequestReader), a refused request's reply is not lost to a reset, and a
 // failing accept backs off instead of spinning. Stopping closes the listening
 // socket, lets the requests already read finish for a short while, then
 // closes everything.
@@ -42,9 +43,26 @@ struct ServiceLimits {
     // Bytes of request bodies and replies held across all connections: a
     // body that would pass it is answered 503 and its connection closed
     // (bodies up to 64 KB always pass, so small requests are never refused).
+    // A reply's body counts whole while only replies hold it: a text the
+    // handler still keeps (a stored profile) costs nothing more, one it has
+    // let go of (a profile replaced while a slow peer downloads the old one)
+    // counts once however many replies share it.
     size_t memoryBudget = 64u << 20;
     // Connections one peer address may hold (0: a half of maxConnections).
     size_t maxPerPeer = 0;
+    // With every connection in use, a new one takes the place of a
+    // connection that only waits (idle, or its request still arriving) once
+    // that one has waited this long: the longest waiting of the address that
+    // holds the most. A few addresses cannot keep the slots with connections
+    // that do nothing; the new one is refused when every slot is busy.
+    std::chrono::milliseconds fullWaitLimit{500};
+    // A refused request's reply is followed by the end of the sending side,
+    // then what the peer still sends (its body) is read and dropped for up
+    // to this long and this many bytes before the connection closes: closing
+    // with bytes unread would reset the connection, and the peer would see
+    // the reset instead of the reply.
+    std::chrono::milliseconds lingerTime{5000};
+    size_t lingerBytes = 64u << 20;
     // Near the connection limit (three quarters in use) a kept-alive
     // connection may wait only this long.
     std::chrono::milliseconds busyIdleTimeout{2000};
