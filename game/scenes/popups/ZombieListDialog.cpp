@@ -327,7 +327,7 @@ void ZombieListDialog::buildMachineView() {
     buildLevelTabs();
     highlightTab(_levelTabs.empty() ? nullptr : _levelTabs[0]);
     showLevelGroup(1);
-    addConfirmButton(kProductionButtonId, "TEXT_BUTTON_START_PRODUCTION", 0);
+    _productionButton = addConfirmButton(kProductionButtonId, "TEXT_BUTTON_START_PRODUCTION", 0);
     addFooterLabel(listDialogText("TEXT_ZOMBIE_STRENGTHEN_SELECTED_ZOMBIE"), 3, 0.38f, 100, gx::Vec2(-225, -220));
     for (std::size_t j = 0; j < _machineKinds.size(); ++j) {
         const int kind = _machineKinds[j];
@@ -787,6 +787,38 @@ void ZombieListDialog::refreshLabels() {
     }
     for (auto& [kind, label] : _kindCounterLabels)
         label->setText(formatString("%d / %d", _selectedByKind[kind], _requiredByKind[kind]));
+    if (_mode == 4) showProductionReadiness();
+}
+
+bool ZombieListDialog::isProductionSelectionComplete() const {
+    for (int kind : _machineKinds) {
+        const auto selected = _selectedByKind.find(kind);
+        const auto required = _requiredByKind.find(kind);
+        if (selected == _selectedByKind.end() || required == _requiredByKind.end() ||
+            selected->second != required->second)
+            return false;
+    }
+    return true;
+}
+
+void ZombieListDialog::showProductionReadiness() {
+    // The start button answers only once every kind the machine takes is
+    // complete; until then it shows the disabled look, so that a tap on it
+    // does not pass unexplained.
+    const bool ready = isProductionSelectionComplete();
+    if (_productionButton) {
+        if (ready)
+            _productionButton->setEnabledLook();
+        else
+            _productionButton->setDisabledLook();
+    }
+    if (const auto record = getButtonDataWithId(kProductionButtonId)) {
+        if (ready)
+            record->enable();
+        else
+            record->disable();
+    }
+    if (_confirmCaption) _confirmCaption->setOpacity(ready ? 255 : 127);
 }
 
 // ---- buttons and closing ---------------------------------------------------------------
@@ -853,8 +885,7 @@ void ZombieListDialog::confirmFeeding() {
 }
 
 void ZombieListDialog::confirmProduction() {
-    for (int kind : _machineKinds)
-        if (_selectedByKind[kind] != _requiredByKind[kind]) return;
+    if (!isProductionSelectionComplete()) return;
     auto keepAlive = shared_from_this();
     setFlag("OnceBegin", false);
     setFlag("OnceGame", true);

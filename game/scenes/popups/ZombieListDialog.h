@@ -131,6 +131,9 @@ public:
     const std::map<int, int>& getSelectedByKind() const { return _selectedByKind; }
     const std::vector<int>& getMachineKinds() const { return _machineKinds; }
     gx::Vec2 getConfirmButtonPosition() const { return _confirmButtonPosition; }
+    // Machine mode: the start button, greyed until the picked zombies are
+    // all the machine takes.
+    ButtonGraphics* getProductionButton() const { return _productionButton.get(); }
     TextContainer* getMaxLevelHint() const { return _maxLevelHint.get(); }
     const ZombieListMarks* marksOf(const StoredZombiesDataObject* zombie) const;
 
@@ -167,6 +170,10 @@ private:
     bool takeInTutorialOrder(int index, std::array<bool, 4>& taken, int steps);
     void select(const std::shared_ptr<ZombieListScrollButton>& card, bool on);
     void refreshLabels();
+    // Machine mode: whether every kind the machine takes has its number
+    // picked, and the start button's look and answer that follow from it.
+    bool isProductionSelectionComplete() const;
+    void showProductionReadiness();
     void removePreview();
 
     bool hasValuableSelection() const;
@@ -243,6 +250,7 @@ private:
     std::shared_ptr<MaskedContainer> _weaponMask;
     std::shared_ptr<gx::Node> _weaponContent;
     std::shared_ptr<ScrollController> _weaponScroll;
+    std::shared_ptr<ButtonGraphics> _productionButton;
     std::shared_ptr<BuyButton> _produceButton;
     std::shared_ptr<TextContainer> _produceCaption;
     gx::Vec2 _produceButtonPosition;

@@ -8,6 +8,7 @@
 
 #include "KioskPlayer.h"
 
+#include "engine/platform/Screenshot.h"
 #include "engine/scene/Director.h"
 #include "game/core/shell/TextContainer.h"
 #include "game/data/save/GameDataRecords.h"
@@ -21,8 +22,13 @@
 #include "game/scenes/popups/ZombieListCards.h"
 #include "game/scenes/popups/ZombieListDialog.h"
 #include "game/ui/widgets/ButtonData.h"
+#include "game/ui/widgets/ButtonGraphics.h"
 
+#include <algorithm>
+#include <array>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace gx::test {
 namespace {
@@ -108,6 +114,81 @@ TEST_F(KioskMachines, FedZombiesStartARunThatCountsAndCountsDown) {
     EXPECT_EQ(machine->getProductsLabel()->getText(), "9");
     EXPECT_EQ(machine->getCoinsLabel()->getText(), "45");
     EXPECT_EQ(machine->getCoinsBackground()->getTotalWidth().first, plate) << "two digits still";
+    EXPECT_EQ(logCount("missing resource:"), 0);
+}
+
+// The start button of a machine's zombie list answers only with the
+// zombies the machine takes: until every kind is complete it shows the
+// disabled look (greyed, its caption dimmed) and a tap on it starts nothing;
+// the last zombie picked brings its colour back, and a tap starts the run.
+TEST_F(KioskMachines, TheStartButtonIsGreyedUntilTheMachinesZombiesArePicked) {
+    KioskScene* kiosk = enterKioskAtLevel(5, [] {
+        auto data = GameData::getInstance();
+        data->setZombieCollection({});
+        data->addZombiesToCollection(101, 3);
+    });
+    ASSERT_NE(kiosk, nullptr);
+    ZombieMachine* machine = kiosk->machineWithId(1);
+    ASSERT_NE(machine, nullptr);
+    ASSERT_FALSE(machine->isProducing());
+    drag(Vec2(800, 150), Vec2(800, 300), 6);
+    runSeconds(1.0);
+    ASSERT_EQ(kiosk->getCurrentPage(), 1);
+    ZombieListDialog* dialog = openZombieList(kiosk, machine);
+    ASSERT_NE(dialog, nullptr) << "an idle machine opens the zombie list";
+    ASSERT_EQ(dialog->getMachineKinds(), std::vector<int>{101});
+    ASSERT_EQ(dialog->getRequiredByKind().at(101), 3) << "machine 1 takes three zombies of kind 101";
+    const auto start = dialog->getButtonDataWithId(ZombieListDialog::kProductionButtonId);
+    ASSERT_NE(start, nullptr);
+    ButtonGraphics* button = dialog->getProductionButton();
+    ASSERT_NE(button, nullptr);
+    runSeconds(0.5);
+
+    // The button's fill as drawn, below its caption: its own coin green, or
+    // the grey of the disabled look at half strength over the dark popup.
+    // The middle one of a row of points across the fill.
+    const Vec2 at = buttonPoint(start.get());
+    const auto green = [this, &at] {
+        runFrames(1);
+        std::vector<int> row;
+        for (float dx = -50; dx <= 50; dx += 10) {
+            const std::array<int, 4> p = pixelAt(Vec2(at.x + dx, at.y - 24));
+            row.push_back(p[1] - std::max(p[0], p[2]));
+        }
+        std::nth_element(row.begin(), row.begin() + row.size() / 2, row.end());
+        return row[row.size() / 2];
+    };
+    const auto picture = [this](const std::string& name) {
+        int width = 0, height = 0;
+        runFrames(1);
+        const std::vector<unsigned char> rgba = readFrame(&width, &height);
+        EXPECT_TRUE(writeScreenshotPNG(buildPictureFolder("kiosk_machines") + name + ".png", width, height, rgba));
+    };
+    TextContainer* caption = dialog->getConfirmCaption();
+    ASSERT_NE(caption, nullptr);
+    for (int picked = 0; picked < 3; ++picked) {
+        SCOPED_TRACE(picked);
+        EXPECT_LT(green(), 20) << "the start button shows its colour with " << picked << " of 3 picked";
+        EXPECT_LT(caption->getOpacity(), 200) << "the caption is not dimmed";
+        if (picked == 2) picture("start_button_greyed");
+        // A finger on it now starts nothing, and the list stays.
+        tapButton(start.get());
+        runFrames(2);
+        EXPECT_FALSE(machine->isProducing());
+        EXPECT_EQ(kiosk->getOpenPopup(), dialog);
+        const auto listed = dialog->getShownList();
+        ASSERT_GT(listed.size(), static_cast<size_t>(picked));
+        ZombieListScrollButton* card = dialog->cardFor(listed[picked].get());
+        ASSERT_NE(card, nullptr);
+        tapNode(card);
+        runFrames(2);
+    }
+    EXPECT_GT(green(), 60) << "all three picked: the start button shows its green";
+    EXPECT_EQ(caption->getOpacity(), 255);
+    picture("start_button_ready");
+    tapButton(start.get());
+    runFrames(2);
+    EXPECT_TRUE(machine->isProducing()) << "the start button started nothing with the three zombies";
     EXPECT_EQ(logCount("missing resource:"), 0);
 }
 
