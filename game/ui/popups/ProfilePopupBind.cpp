@@ -310,7 +310,17 @@ void ProfilePopupBind::upload() {
     });
 }
 
+void ProfilePopupBind::takeFieldTexts() {
+    // A field still being edited has not reported its text yet: what the
+    // player sees in each field when tapping the button is what counts.
+    const auto textOf = [](gx::ui::EditBox* box) { return std::string(box->getText() ? box->getText() : ""); };
+    if (_emailBox) _emailText = textOf(_emailBox);
+    if (_passwordBox) _passwordText = textOf(_passwordBox);
+    if (_confirmBox) _confirmText = textOf(_confirmBox);
+}
+
 void ProfilePopupBind::validateAndBind() {
+    takeFieldTexts();
     if (!isValidEmail(_emailText)) {
         displayTipsMsg("请输入正确的邮箱格式");
         return;

@@ -72,6 +72,8 @@ private:
     void showBindSuccess();
     void showBindFailed();
     void validateAndBind();
+    // The three fields' texts as they stand now, edited or not.
+    void takeFieldTexts();
     void startRequest(const std::shared_ptr<BuyButton>& loaderButton);
     void finishRequest();
     void upload();

@@ -13,6 +13,7 @@
 #include "game/scenes/shell/MainMenu.h"
 #include "game/ui/popups/Popupannouncement.h"
 #include "game/ui/popups/ProfilePopupBind.h"
+#include "game/services/online/QMStorageCloud.h"
 #include "game/ui/widgets/ButtonData.h"
 #include "game/ui/widgets/MaskedContainer.h"
 #include "game/ui/widgets/PopupController.h"
@@ -21,6 +22,7 @@
 #include "engine/platform/Screenshot.h"
 #include "engine/text/Label.h"
 #include "engine/ui/EditBox.h"
+#include "engine/ui/EditBoxImpl.h"
 #include "game/core/shell/TextContainer.h"
 #include "game/core/shell/TextManager.h"
 #include "game/ui/widgets/BuyButton.h"
@@ -278,6 +280,54 @@ TEST_F(BindForm, ItsHintLeavesItsInputFieldsUncovered) {
     ASSERT_NE(account->getActionButton(), nullptr);
     const Rect button = onScreen(account->getActionButton().get(), Rect(-76, -36, 152, 73));
     EXPECT_FALSE(hintBox.intersectsRect(button)) << "the hint covers the bind button";
+}
+
+// A player fills the three fields one after the other and taps the bind
+// button while the caret still stands in the confirmation field: the form
+// takes each field as it reads on the screen, so the two equal passwords
+// bind the account (no word that they differ).
+TEST_F(BindForm, TheBindButtonTakesTheFieldsAsTheyReadWhileTheLastIsStillEdited) {
+    ProfilePopupBind* account = openFromTheSettings();
+    ASSERT_NE(account, nullptr);
+    std::vector<ui::EditBox*> shownFields = fields();
+    ASSERT_EQ(shownFields.size(), 3u);
+    // Top to bottom: e-mail, password, confirmation.
+    std::sort(shownFields.begin(), shownFields.end(), [](const ui::EditBox* a, const ui::EditBox* b) {
+        return a->convertToWorldSpace(Vec2::ZERO).y > b->convertToWorldSpace(Vec2::ZERO).y;
+    });
+    const char* typed[3] = {"player@example.com", "secret77", "secret77"};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(tapNode(shownFields[i])) << i;
+        runFrames(2);
+        ASSERT_TRUE(shownFields[i]->getImpl()->isEditing()) << "the field " << i << " took no caret";
+        typeText(typed[i]);
+        runFrames(2);
+        EXPECT_EQ(std::string(shownFields[i]->getText()), typed[i]) << i;
+    }
+    ASSERT_TRUE(shownFields[2]->getImpl()->isEditing()) << "the confirmation is still being edited";
+    int width = 0, height = 0;
+    runFrames(1);
+    EXPECT_TRUE(writeScreenshotPNG(buildPictureFolder("menu_popups") + "bind_form_filled.png", width, height,
+                                   readFrame(&width, &height)));
+
+    const auto differ = [this] {
+        return findNode([](Node* node) {
+                   auto* text = dynamic_cast<TextContainer*>(node);
+                   return text && text->isVisible() && text->getText() == "两次输入的密码不一致";
+               }) != nullptr;
+    };
+    const int binds = serverCalls("/bind");
+    ASSERT_NE(account->getActionButton(), nullptr);
+    ASSERT_TRUE(tapNode(account->getActionButton().get()));
+    runFrames(2);
+    EXPECT_FALSE(differ()) << "the form said the equal passwords differ";
+    EXPECT_TRUE(runUntil([&] { return account->getView() == ProfilePopupBind::View::BindSuccess; }))
+        << "the account was not bound";
+    EXPECT_GT(serverCalls("/bind"), binds);
+    EXPECT_EQ(QMStorageCloud::getInstance()->userCloudStatus, 2);
+    runFrames(1);
+    EXPECT_TRUE(writeScreenshotPNG(buildPictureFolder("menu_popups") + "bind_form_bound.png", width, height,
+                                   readFrame(&width, &height)));
 }
 
 // The form as a person sees it over the settings panel: each input field a

@@ -53,6 +53,7 @@
 #include <cmath>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <sstream>
 #include <mutex>
 #include <fstream>
@@ -225,6 +226,24 @@ void ProgramTest::keyDown(int sdlKey) {
 
 void ProgramTest::keyUp(int sdlKey) {
     _pendingTouches.push_back([this, sdlKey] { sendKeyEvent(_view, SDL_KEYUP, sdlKey); });
+}
+
+void ProgramTest::typeText(const std::string& text) {
+    _pendingTouches.push_back([this, text] {
+        if (!_view) return;
+        // The poll hands typed text over in pieces that fit its event, each
+        // ending on a whole character.
+        size_t start = 0;
+        while (start < text.size()) {
+            SDL_Event event{};
+            event.type = SDL_TEXTINPUT;
+            size_t end = std::min(text.size(), start + sizeof(event.text.text) - 1);
+            while (end < text.size() && end > start && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+            std::memcpy(event.text.text, text.data() + start, end - start);
+            _view->handleEvent(event);
+            start = end;
+        }
+    });
 }
 
 void ProgramTest::minimise() {

@@ -135,6 +135,10 @@ protected:
     // next frame as touches are.
     void keyDown(int sdlKey);
     void keyUp(int sdlKey);
+    // Text typed on the keyboard, as the platform's event poll hands it to
+    // the view (text input, which goes to the field being edited), at the
+    // start of the next frame as touches are.
+    void typeText(const std::string& text);
 
     // The window minimised and restored, as the platform's event poll hands
     // them to the program (the life-cycle relay runs its steps), then a frame.
