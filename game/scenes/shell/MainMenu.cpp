@@ -564,8 +564,9 @@ void MainMenu::_openAccount() {
         _menuActive = true;
         return;
     }
-    // The account and its cloud save live on the server.
-    if (online.tellIfOffline) online.tellIfOffline();
+    // Without a bound account the bind form opens, network or not: only the
+    // bind itself needs the server, and its failed request says so. A bound
+    // account's panel waits for the server's answer, whose failure says so.
     const int status = online.cloudStatus ? online.cloudStatus() : 0;
     if (status < 2 || !online.requestProfileLastTs) {
         _profilePopup = online.createAccountPopup();

@@ -26,9 +26,6 @@ struct ShellOnlineHooks {
     std::function<void()> checkTimeOnResume;
     // The device-clock check when the menu's play button has arrived.
     std::function<void()> checkTimeForGame;
-    // The player asked for something that needs the network: without one,
-    // the player is told so (once a run).
-    std::function<void()> tellIfOffline;
     // The store's product list, before the kiosk or the homeland loads.
     std::function<void()> requestStoreProducts;
     // Once per run, at the first main menu: store, purchases, advertising.

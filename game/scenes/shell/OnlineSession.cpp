@@ -102,7 +102,6 @@ void connectShellHooks() {
     hooks.startServerSession = [] { startOnlineSession(); };
     hooks.checkTimeOnResume = [] { (void)QMStorageCloud::getInstance()->checkTimeOnResume(); };
     hooks.checkTimeForGame = [] { (void)QMStorageCloud::getInstance()->checkTimeForGame(); };
-    hooks.tellIfOffline = [] { (void)QMStorageCloud::getInstance()->tellIfOffline(); };
     hooks.requestNotices = [] {
         // A blocked account gets no notices.
         if (GameDataNew::getInstance()->accountData->invalid_flg == "10") return;

@@ -52,7 +52,6 @@ std::shared_ptr<QMStorageCloud> QMStorageCloud::getInstance() {
 
 void QMStorageCloud::destroyInstance() {
     holder().reset();
-    resetRunFlags();
 }
 
 bool QMStorageCloud::load() {

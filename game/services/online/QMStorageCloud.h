@@ -49,12 +49,6 @@ public:
     bool checkTimeOnResume() { return checkTimeForGame(); }
     // Once a day for a bound account: asks the server for the last upload.
     bool checkProfileDaily();
-    // The player asked for something that needs the network: false when
-    // there is one; without one, true, and the first time in the run the
-    // no-network dialog says so.
-    bool tellIfOffline();
-    // Forgets that the no-network dialog was shown in this run.
-    static void resetRunFlags();
 
     // The stored local-time text and its reading (the current time when it
     // does not parse or is negative).

@@ -4,8 +4,6 @@
 #include "game/services/online/QMStorageCloud.h"
 
 #include "game/core/shell/Clock.h"
-#include "game/core/shell/Device.h"
-#include "game/core/shell/TextManager.h"
 #include "game/services/online/GameDataNew.h"
 #include "game/services/online/NetDataMgr.h"
 #include "game/services/online/OnlineHooks.h"
@@ -27,11 +25,6 @@ bool QMStorageCloud::checkAccountBlocked() {
 
 namespace {
 
-bool& noNetworkDialogShown() {
-    static bool shown = false;
-    return shown;
-}
-
 time_t currentTime() {
     return static_cast<time_t>(std::floor(getCurrentTime()));
 }
@@ -45,10 +38,6 @@ time_t qMStorageCloudChecksLocalMidnight(time_t t) {
 }
 
 } // namespace
-
-void QMStorageCloud::resetRunFlags() {
-    noNetworkDialogShown() = false;
-}
 
 bool QMStorageCloud::checkTimeForGame() {
     refreshLocalGameTime();
@@ -72,17 +61,9 @@ bool QMStorageCloud::checkTimeForGame() {
         online::removeWarning(online::kClockWarningTag);
     }
     // Offline play goes on quietly: the player hears of the network when
-    // asking for something that needs it (tellIfOffline).
+    // asking for something that needs it, from the request that could not
+    // go out (NetDataMgr::kNoNetworkText).
     return false;
-}
-
-bool QMStorageCloud::tellIfOffline() {
-    if (online::hasNetwork()) return false;
-    if (noNetworkDialogShown()) return true;
-    noNetworkDialogShown() = true;
-    showNativeDialog("无法连接到网络", TextManager::getInstance()->getText("TEXT_NET_ERROR_TIPS_DIALOG"), "好的", "",
-                     [](int) {});
-    return true;
 }
 
 bool QMStorageCloud::checkProfileDaily() {

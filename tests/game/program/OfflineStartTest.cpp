@@ -1,15 +1,24 @@
 // A player without a network plays on undisturbed: a start at the menu
-// shows no word of the network; asking for the account (which lives on the
-// server) says once in the run that the network is missing, and the second
-// asking does not say it again.
+// shows no word of the network. The account button opens the bind form
+// alone (no network box over its fields); the player hears of the network
+// when the bind itself, which needs the server, cannot go out.
 
 #include "ProgramTestSupport.h"
 
+#include "engine/platform/Screenshot.h"
+#include "engine/ui/EditBox.h"
+#include "game/core/shell/TextContainer.h"
+#include "game/services/online/NetDataMgr.h"
 #include "game/services/online/OnlineSettings.h"
+#include "game/ui/popups/ProfilePopupBind.h"
 #include "game/ui/widgets/ButtonData.h"
 #include "game/ui/widgets/PopupController.h"
 
+#include <SDL2/SDL.h>
+
+#include <algorithm>
 #include <fstream>
+#include <vector>
 
 namespace gx::test {
 namespace {
@@ -23,9 +32,25 @@ protected:
     }
 
     int networkDialogs() const { return logCount("无法连接到网络"); }
+
+    // A tip with the text over the running scene.
+    bool tipShown(const std::string& text) const {
+        return findNode([&text](Node* node) {
+                   auto* label = dynamic_cast<TextContainer*>(node);
+                   return label && label->isVisible() && label->getText() == text;
+               }) != nullptr;
+    }
+
+    // A picture of the screen for a person to look at.
+    void picture(const std::string& name) {
+        int width = 0, height = 0;
+        runFrames(1);
+        const std::vector<unsigned char> rgba = readFrame(&width, &height);
+        EXPECT_TRUE(writeScreenshotPNG(buildPictureFolder("offline_start") + name + ".png", width, height, rgba));
+    }
 };
 
-TEST_F(OfflineStart, TheMenuSaysNothingOfTheNetworkTheAccountSaysItOnce) {
+TEST_F(OfflineStart, TheMenuSaysNothingOfTheNetworkTheBindFormSaysItWhenBinding) {
     playOffline();
     ASSERT_TRUE(launch());
     // A player who has been through the kiosk's first visit, starting again.
@@ -46,17 +71,52 @@ TEST_F(OfflineStart, TheMenuSaysNothingOfTheNetworkTheAccountSaysItOnce) {
         runSeconds(0.3);
         ASSERT_TRUE(menu->isSettingsOpen());
         tapMenuButton(MainMenu::kAccountButton);
-        runSeconds(1);
-        EXPECT_EQ(networkDialogs(), 1) << "told once in the run";
-        if (PopupController* account = menu->getProfilePopup()) {
-            for (const auto& button : account->getButtons())
-                if (button->buttonId == PopupController::kCloseButtonId) tapNode(button->animatedNode.get());
-            ASSERT_TRUE(runUntil([menu] { return menu->getProfilePopup() == nullptr; }));
-            runSeconds(0.2);
+        ASSERT_TRUE(runUntil([menu] { return menu->getProfilePopup() && menu->getProfilePopup()->hasAnimatedIn(); }))
+            << "the account button opened nothing";
+        auto* account = dynamic_cast<ProfilePopupBind*>(menu->getProfilePopup());
+        ASSERT_NE(account, nullptr);
+        EXPECT_EQ(account->getView(), ProfilePopupBind::View::BindForm);
+        runSeconds(0.5);
+        EXPECT_EQ(networkDialogs(), 0) << "a network box opened over the bind form";
+        picture("offline_bind_form_" + std::to_string(round));
+
+        if (round == 0) {
+            // Filled in and sent: the bind cannot go out, and says why.
+            std::vector<ui::EditBox*> fields;
+            findNode([&fields](Node* node) {
+                if (auto* box = dynamic_cast<ui::EditBox*>(node)) fields.push_back(box);
+                return false;
+            });
+            ASSERT_EQ(fields.size(), 3u);
+            std::sort(fields.begin(), fields.end(), [](const ui::EditBox* a, const ui::EditBox* b) {
+                return a->convertToWorldSpace(Vec2::ZERO).y > b->convertToWorldSpace(Vec2::ZERO).y;
+            });
+            const char* typed[3] = {"player@example.com", "secret77", "secret77"};
+            for (int i = 0; i < 3; ++i) {
+                ASSERT_TRUE(tapNode(fields[i]));
+                runFrames(2);
+                typeText(typed[i]);
+                keyDown(SDLK_RETURN);
+                runFrames(2);
+                keyUp(SDLK_RETURN);
+                runFrames(1);
+            }
+            ASSERT_NE(account->getActionButton(), nullptr);
+            ASSERT_TRUE(tapNode(account->getActionButton().get()));
+            EXPECT_TRUE(runGameUntil([this] { return tipShown(NetDataMgr::kNoNetworkText); }, 1))
+                << "the bind failed without a word";
+            EXPECT_EQ(account->getView(), ProfilePopupBind::View::BindForm);
+            EXPECT_EQ(networkDialogs(), 0);
+            runSeconds(2.5);
         }
+
+        if (const auto close = account->getButtonDataWithId(PopupController::kCloseButtonId)) tapButton(close.get());
+        ASSERT_TRUE(runUntil([menu] { return menu->getProfilePopup() == nullptr; }));
+        runSeconds(0.2);
         if (menu->isSettingsOpen()) tapMenuButton(MainMenu::kSettingsClose);
         runSeconds(0.3);
     }
+    EXPECT_EQ(networkDialogs(), 0);
 }
 
 } // namespace

@@ -91,15 +91,6 @@ TEST_F(ClockChecksTest, OfflineClockTurnedBackMoreThanADayHoldsTheGame) {
     EXPECT_FALSE(cloud->checkTimeForGame());
     EXPECT_EQ(count(1001), 0);
     EXPECT_TRUE(dialogs.empty());
-    // Asked for something that needs the network, the player is told, once
-    // a run.
-    EXPECT_TRUE(cloud->tellIfOffline());
-    EXPECT_TRUE(cloud->tellIfOffline());
-    EXPECT_EQ(dialogs, std::vector<std::string>{"无法连接到网络|好的"});
-    network = true;
-    EXPECT_FALSE(cloud->tellIfOffline());
-    network = false;
-    dialogs.clear();
     const double seen = now();
     struct Step {
         double back;
