@@ -5,11 +5,15 @@
 
 #include "ProgramTestSupport.h"
 
+#include "engine/platform/Screenshot.h"
 #include "game/data/save/GameState.h"
 #include "game/scenes/kiosk/KioskScene.h"
 #include "game/level/play/GameScene.h"
 #include "game/ui/tutorial/TutorialLayer.h"
 #include "game/ui/widgets/ButtonData.h"
+
+#include <string>
+#include <vector>
 
 namespace gx::test {
 namespace {
@@ -49,6 +53,23 @@ TEST_F(KioskIntro, ANewPlayerSeesTheIntroThenPlaysTheFirstLevel) {
     EXPECT_FALSE(data->hasDoneFlag("jjdibdsf2"));
 
     // Tapped through, bubble by bubble; a second later the first level.
+    // The last line asks for what leads on: the tap on the bubble. Nothing
+    // else on the screen answers a finger now, so it names no button.
+    while (layer->isConversationRunning() && !layer->isLastStep()) {
+        ASSERT_TRUE(runUntil([&] { return layer->isWaitingForTap(); }, 10));
+        tap(Vec2(284, 160));
+        runFrames(2);
+    }
+    ASSERT_TRUE(runUntil([&] { return layer->isWaitingForTap(); }, 10));
+    EXPECT_FALSE(kiosk->areButtonsEnabled());
+    EXPECT_EQ(layer->getBubbleText().find("按钮"), std::string::npos)
+        << "the last line asks for a button that is not there: " << layer->getBubbleText();
+    {
+        int width = 0, height = 0;
+        runFrames(1);
+        const std::vector<unsigned char> rgba = readFrame(&width, &height);
+        EXPECT_TRUE(writeScreenshotPNG(buildPictureFolder("kiosk_intro") + "last_line.png", width, height, rgba));
+    }
     ASSERT_TRUE(tapThroughConversation(layer));
     ASSERT_TRUE(runUntil([this] { return dynamic_cast<GameScene*>(runningScene()) != nullptr; }, 60))
         << "the intro did not lead to the first level";
