@@ -411,7 +411,10 @@ void WorldMap::hideUI() {
     _touchEnabled = false;
     moveHudNode(_currencyShopButton, _currencyShopButtonHome + gx::Vec2(200, 0), false, kHudMoveTag);
     moveHudNode(_homelandButton, _homelandButtonHome + gx::Vec2(0, -200), false, kHudMoveTag);
-    if (_currencyIndicator) _currencyIndicator->slideOut();
+    // With the other buttons away the counters gather into one row in the
+    // top corner: left where they stand beside the currency shop's button,
+    // the jewels would cover a popup's close button.
+    if (_currencyIndicator) _currencyIndicator->slideIn();
     stopActionByTag(kHudSlideTag);
     auto* tween = gx::EaseSineIn::create(gx::ActionTween::create(0.2f, "_uiHideRatio", _uiHideRatio, 1));
     tween->setTag(kHudSlideTag);
