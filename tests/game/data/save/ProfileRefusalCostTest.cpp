@@ -35,8 +35,8 @@ std::string profileText(const std::string& body) {
 
 std::string packedText(const std::string& text) {
     std::string stream;
-    EXPECT_TRUE(SaveLoadWrapper::deflateBytes(reinterpret_cast<const unsigned char*>(text.data()), text.size() + 1,
-                                              stream));
+    EXPECT_TRUE(
+        SaveLoadWrapper::deflateBytes(reinterpret_cast<const unsigned char*>(text.data()), text.size() + 1, stream));
     char* encoded = nullptr;
     const int n = gx::base64Encode(reinterpret_cast<const unsigned char*>(stream.data()),
                                    static_cast<unsigned int>(stream.size()), &encoded);
@@ -56,6 +56,7 @@ long statusKilobytes(const char* field) {
 
 struct Cost {
     bool refused = false;
+    bool measured = false; // the peak could be reset at the start
     long peakGrowthKb = 0;
     double seconds = 0;
 };
@@ -73,8 +74,8 @@ Cost refusalCost(const std::string& packed) {
         const long before = statusKilobytes("VmRSS");
         // The peak from here on (the parent's peak is not this work's).
         if (FILE* refs = std::fopen("/proc/self/clear_refs", "w")) {
-            std::fputs("5", refs);
-            std::fclose(refs);
+            cost.measured = std::fputs("5", refs) >= 0;
+            cost.measured = std::fclose(refs) == 0 && cost.measured;
         }
         const auto start = std::chrono::steady_clock::now();
         const gx::ValueMap profile = SaveLoadWrapper::unpackProfile(packed);
@@ -124,7 +125,11 @@ TEST_F(ProfileRefusalCostTest, AHostileDownloadIsRefusedForLittleMoreThanItsDown
         EXPECT_TRUE(cost.refused) << c.what;
         // The packed text itself is already held; the work may add a few
         // tens of megabytes, not the text's whole size and its parse.
-        EXPECT_LT(cost.peakGrowthKb, 64 * 1024) << c.what;
+        if (cost.measured) {
+            EXPECT_LT(cost.peakGrowthKb, 64 * 1024) << c.what;
+        } else {
+            std::printf("the peak could not be reset here: only the refusal is checked\n");
+        }
     }
 }
 
