@@ -467,6 +467,11 @@ bool SaveLoadWrapper::deflateBytes(const unsigned char* in, size_t length, std::
 }
 
 bool SaveLoadWrapper::inflateBytes(const unsigned char* in, size_t length, size_t maxSize, std::string& out) {
+    return inflateBytes(in, length, maxSize, out, nullptr);
+}
+
+bool SaveLoadWrapper::inflateBytes(const unsigned char* in, size_t length, size_t maxSize, std::string& out,
+                                   const std::function<bool(const char*, size_t)>& accept) {
     out.clear();
     if (in == nullptr || length == 0) return false;
     z_stream stream{};
@@ -480,7 +485,7 @@ bool SaveLoadWrapper::inflateBytes(const unsigned char* in, size_t length, size_
         stream.avail_out = sizeof(chunk);
         rc = inflate(&stream, Z_NO_FLUSH);
         const size_t produced = sizeof(chunk) - stream.avail_out;
-        if (out.size() + produced > maxSize) {
+        if (out.size() + produced > maxSize || (accept && !accept(reinterpret_cast<const char*>(chunk), produced))) {
             rc = Z_MEM_ERROR;
             break;
         }

@@ -10,6 +10,7 @@
 #include "engine/base/Value.h"
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 namespace gx {
@@ -53,6 +54,10 @@ public:
     // and on output beyond maxSize.
     static bool deflateBytes(const unsigned char* in, size_t length, std::string& out);
     static bool inflateBytes(const unsigned char* in, size_t length, size_t maxSize, std::string& out);
+    // The same, showing each inflated piece to `accept` first: inflating
+    // stops (and fails) at the first piece it refuses.
+    static bool inflateBytes(const unsigned char* in, size_t length, size_t maxSize, std::string& out,
+                             const std::function<bool(const char*, size_t)>& accept);
     // The cap for inflated save texts (bytes).
     // test-only: tests lower the inflation limit to reach it
     static void setMaxInflatedSize(size_t bytes);
@@ -133,7 +138,9 @@ public:
     // `checked` says GameData::isRestorableProfile already passed it there.
     static bool offerDownloadedProfile(gx::ValueMap profile, bool checked = false);
     // Packs or unpacks a profile dictionary; unpacking gives an empty map for
-    // anything that is not a whole, well-formed profile within the caps.
+    // anything that is not a whole, well-formed profile within the caps, and
+    // stops as soon as the text is plainly beyond the profile limits
+    // (restored::ProfileTextScan), so that such a refusal costs little.
     // unpackProfile reads nothing but its argument and the caps: it may run
     // on any thread.
     static bool packProfile(const gx::ValueMap& profile, std::string& packed);

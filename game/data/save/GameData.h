@@ -605,10 +605,15 @@ public:
     // not called in play: no screen offers a full reset; the profile transfer calls resetAllData
     void resetGame() { resetAllData(); }
     static gx::ValueMap getDeviceInfoDictionary();
-    // Every required section present, every present section of its kind and
-    // every real finite and within any game value's size. Reads nothing but
-    // its argument: it may run on any thread.
-    static bool isRestorableProfile(const gx::ValueMap& profile);
+    // Every required section present, every present section of its kind,
+    // every real finite and within any game value's size, and the whole
+    // within the profile size limits (ProfileLimits.h). Reads nothing but its
+    // argument: it may run on any thread.
+    enum class ProfileCheck { Restorable, Damaged, TooManyZombies, TooLarge };
+    static ProfileCheck checkProfile(const gx::ValueMap& profile);
+    static bool isRestorableProfile(const gx::ValueMap& profile) {
+        return checkProfile(profile) == ProfileCheck::Restorable;
+    }
     // The online services' Game Center progress: its profile section and
     // its restore; the main menu switch after a restore.
     void setGameCenterProgressHooks(std::function<gx::ValueMap()> progress,

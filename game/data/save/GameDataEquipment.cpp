@@ -6,6 +6,7 @@
 #include "game/data/save/GameData.h"
 #include "game/data/save/GameDataRecords.h"
 #include "game/data/save/OldData.h"
+#include "game/data/save/RestoredRanges.h"
 #include "game/core/shell/SaveLoadWrapper.h"
 
 #include <algorithm>
@@ -217,7 +218,9 @@ void GameData::buyEquipmentStock(int id, int n) {
 void GameData::addEquipmentStock(int id, int n) {
     const auto record = recordOrLog(getEquipmentData(id), id);
     if (!record) return;
-    record->stock = std::min(getMaxEquipmentStock(id), QMUtils::saturatingAdd(record->stock, n));
+    // Whatever the amount (a server's award is any 32-bit value), the stock
+    // stays between empty and full.
+    record->stock = restored::saturatingAdd(record->stock, n, 0, std::max(0, getMaxEquipmentStock(id)));
     record->stockTime = getCurrentTime();
     trackAmmoStockedSingle(ItemsInfo::itemsInfoWithId(record->equipmentId)->idString);
     noteSaveFailure(saveEquipment(), "equipment");

@@ -19,7 +19,7 @@
 namespace {
 
 size_t s_maxPackedBytes = qm::kMaxPackedProfileBytes;
-size_t s_maxUnpackedBytes = 64u * 1024u * 1024u;
+size_t s_maxUnpackedBytes = qm::kMaxUnpackedProfileBytes;
 
 gx::ValueMap& pending() {
     static gx::ValueMap profile;
@@ -113,28 +113,36 @@ gx::ValueMap GameData::exportProfile() {
     return p;
 }
 
-bool GameData::isRestorableProfile(const gx::ValueMap& profile) {
+GameData::ProfileCheck GameData::checkProfile(const gx::ValueMap& profile) {
     for (const char* required : {"dkkkvdnhgjtd", "kfkjbnn44gfkj"}) {
         const auto it = profile.find(required);
-        if (it == profile.end() || it->second.getType() != Type::MAP) return false;
+        if (it == profile.end() || it->second.getType() != Type::MAP) return ProfileCheck::Damaged;
     }
     for (const auto& section : kSections) {
         const auto it = profile.find(section.first);
-        if (it != profile.end() && it->second.getType() != section.second) return false;
+        if (it != profile.end() && it->second.getType() != section.second) return ProfileCheck::Damaged;
     }
-    // Tables longer than play ever makes them would take the restore
-    // seconds on the main thread and fill the data folder.
-    if (!restored::countsAreWithin(profile)) {
-        gx::logAt(gx::LogLevel::Warning, "a profile holding more entries than the game ever writes was refused");
-        return false;
+    // Tables longer, or keys and texts longer, than play ever makes them
+    // would take the restore seconds on the main thread, fill the data
+    // folder and slow every start after it.
+    switch (restored::sizesOf(profile)) {
+    case restored::Sizes::Within:
+        break;
+    case restored::Sizes::CollectionTooLong:
+        gx::logAt(gx::LogLevel::Warning, "a profile holding more than %d zombies was refused",
+                  static_cast<int>(qm::kMaxCollectionZombies));
+        return ProfileCheck::TooManyZombies;
+    case restored::Sizes::Beyond:
+        gx::logAt(gx::LogLevel::Warning, "a profile larger than the game ever writes was refused");
+        return ProfileCheck::TooLarge;
     }
     // No value the game writes is a real like this: the profile is not one
     // of its own, and converting such a value is undefined.
     if (!restored::realsAreSane(profile)) {
         gx::logAt(gx::LogLevel::Warning, "a profile holding a real that is not finite or out of range was refused");
-        return false;
+        return ProfileCheck::Damaged;
     }
-    return true;
+    return ProfileCheck::Restorable;
 }
 
 void GameData::resetAllData() {
@@ -282,9 +290,14 @@ gx::ValueMap SaveLoadWrapper::unpackProfile(const std::string& packed) {
     unsigned char* decoded = nullptr;
     const int length = gx::base64Decode(reinterpret_cast<const unsigned char*>(packed.data()),
                                         static_cast<unsigned int>(packed.size()), &decoded);
+    // The text is read as it comes: one that cannot be a profile within the
+    // limits stops the unpacking there, before the rest of it is inflated
+    // and long before it is parsed.
+    restored::ProfileTextScan scan;
     std::string text;
     const bool inflated = decoded != nullptr && length > 0 &&
-                          inflateBytes(decoded, static_cast<size_t>(length), s_maxUnpackedBytes, text);
+                          inflateBytes(decoded, static_cast<size_t>(length), s_maxUnpackedBytes, text,
+                                       [&scan](const char* piece, size_t size) { return scan.take(piece, size); });
     free(decoded);
     if (!inflated) return {};
     return parseDictionary(reinterpret_cast<const unsigned char*>(text.data()), text.size());

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace restored {
@@ -84,34 +85,84 @@ bool realsAreSane(const gx::ValueMap& profile) {
     return true;
 }
 
-bool countsAreWithin(const gx::ValueMap& profile) {
-    if (profile.size() > kMaxTableEntries) return false;
-    size_t values = profile.size();
-    std::vector<const gx::Value*> pending;
-    for (const auto& entry : profile) pending.push_back(&entry.second);
-    auto table = [&](size_t entries) {
-        values += entries;
-        return entries <= kMaxTableEntries && values <= kMaxProfileValues;
+Sizes sizesOf(const gx::ValueMap& profile) {
+    // A value still to visit; a collection is a table with a limit of its own.
+    struct Pending {
+        const gx::Value* value;
+        bool collection;
     };
+    size_t values = 0;
+    size_t bytes = 0;
+    bool collectionTooLong = false;
+    auto table = [&](size_t entries, bool collection) {
+        values += entries;
+        if (collection && entries > kMaxCollectionZombies) collectionTooLong = true;
+        return entries <= (collection ? kMaxCollectionZombies : kMaxTableEntries) && values <= kMaxProfileValues;
+    };
+    auto key = [&](const std::string& name) {
+        bytes += name.size();
+        return name.size() <= kMaxProfileKeyBytes && bytes <= kMaxUnpackedProfileBytes;
+    };
+    auto refused = [&] { return collectionTooLong ? Sizes::CollectionTooLong : Sizes::Beyond; };
+    std::vector<Pending> pending;
+    if (!table(profile.size(), false)) return refused();
+    for (const auto& section : profile) {
+        if (!key(section.first)) return refused();
+        // The kiosk section's older form carried the collection as its list
+        // "zombies": the same limit holds there.
+        if (section.first == "ujfhvndjnjn" && section.second.getType() == Type::MAP) {
+            const gx::ValueMap& kiosk = section.second.asValueMap();
+            if (!table(kiosk.size(), false)) return refused();
+            for (const auto& entry : kiosk) {
+                if (!key(entry.first)) return refused();
+                pending.push_back({&entry.second, entry.first == "zombies"});
+            }
+            continue;
+        }
+        pending.push_back({&section.second, section.first == "vkzbdata"});
+    }
     while (!pending.empty()) {
-        const gx::Value* v = pending.back();
+        const Pending item = pending.back();
         pending.pop_back();
+        const gx::Value* v = item.value;
         switch (v->getType()) {
+        case Type::STRING:
+            bytes += v->asString().size();
+            if (v->asString().size() > kMaxProfileTextBytes || bytes > kMaxUnpackedProfileBytes) return refused();
+            break;
         case Type::VECTOR:
-            if (!table(v->asValueVector().size())) return false;
-            for (const auto& item : v->asValueVector()) pending.push_back(&item);
+            if (!table(v->asValueVector().size(), item.collection)) return refused();
+            for (const auto& element : v->asValueVector()) pending.push_back({&element, false});
             break;
         case Type::MAP:
-            if (!table(v->asValueMap().size())) return false;
-            for (const auto& entry : v->asValueMap()) pending.push_back(&entry.second);
+            if (!table(v->asValueMap().size(), item.collection)) return refused();
+            for (const auto& entry : v->asValueMap()) {
+                if (!key(entry.first)) return refused();
+                pending.push_back({&entry.second, false});
+            }
             break;
         case Type::INT_KEY_MAP:
-            if (!table(v->asIntKeyMap().size())) return false;
-            for (const auto& entry : v->asIntKeyMap()) pending.push_back(&entry.second);
+            if (!table(v->asIntKeyMap().size(), item.collection)) return refused();
+            for (const auto& entry : v->asIntKeyMap()) pending.push_back({&entry.second, false});
             break;
         default:
             break;
         }
+    }
+    return Sizes::Within;
+}
+
+bool ProfileTextScan::take(const char* bytes, size_t length) {
+    const char* at = bytes;
+    const char* const end = bytes + length;
+    while (at < end) {
+        const char* tag = static_cast<const char*>(std::memchr(at, '<', static_cast<size_t>(end - at)));
+        _run += static_cast<size_t>((tag == nullptr ? end : tag) - at);
+        if (_run > kMaxRun) return false;
+        if (tag == nullptr) break;
+        if (++_tags > kMaxTags) return false;
+        _run = 0;
+        at = tag + 1;
     }
     return true;
 }
@@ -166,6 +217,12 @@ bool clampMiscData(GameDataForMiscData& m) {
     }
     for (double& chance : m.chances) changed |= clampReal(chance, 0.0, 1.0, "chance");
     return changed;
+}
+
+int32_t clampCount(int32_t value, const char* name) {
+    if (value >= 0) return value;
+    gx::logAt(gx::LogLevel::Warning, "%s %d out of range; 0 taken", name, static_cast<int>(value));
+    return 0;
 }
 
 int32_t saturatingAdd(int32_t a, int64_t b, int32_t low, int32_t high) {

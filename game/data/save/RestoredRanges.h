@@ -9,6 +9,7 @@
 // century), with a log line for each value changed.
 
 #include "engine/base/Value.h"
+#include "game/data/save/ProfileLimits.h"
 
 #include <cstdint>
 #include <limits>
@@ -33,22 +34,53 @@ bool finiteReal(const gx::Value& value, float low, float high, float& out);
 // kMaxRealMagnitude (the walk keeps its own stack).
 bool realsAreSane(const gx::ValueMap& profile);
 
-// The most entries one table of a profile (done flags, zombies, orders,
-// pieces, the store's lists...) may hold, and the most values a whole
-// profile may hold: far above what play writes, far below what takes the
-// restore seconds and the data folder hundreds of megabytes.
-constexpr size_t kMaxTableEntries = 10000;
-constexpr size_t kMaxProfileValues = 100000;
+// The size limits of a profile (ProfileLimits.h), as the checks use them.
+using qm::kMaxCollectionZombies;
+using qm::kMaxProfileKeyBytes;
+using qm::kMaxProfileTextBytes;
+using qm::kMaxProfileValues;
+using qm::kMaxTableEntries;
+using qm::kMaxUnpackedProfileBytes;
 
-// Whether no table of the profile holds more than kMaxTableEntries and the
-// whole holds no more than kMaxProfileValues (the walk stops at the first
-// count passed, so a hostile profile costs no more than that).
-bool countsAreWithin(const gx::ValueMap& profile);
+enum class Sizes { Within, CollectionTooLong, Beyond };
+
+// Whether the profile is within every size limit: the zombie collection
+// (and the older list the kiosk section may carry) within
+// kMaxCollectionZombies, every other table within kMaxTableEntries, the
+// whole within kMaxProfileValues, every key and text within its length, and
+// the keys and texts together within kMaxUnpackedProfileBytes (they print to
+// no fewer bytes than that). The walk stops at the first limit passed, so a
+// hostile profile costs no more than that.
+Sizes sizesOf(const gx::ValueMap& profile);
+
+// Reads the text of a profile as it is unpacked, piece by piece, and says as
+// soon as it cannot print a profile within the limits: more tags than
+// kMaxProfileValues values print to (a value prints at most four, two of its
+// key and two of its own), or a run between two tags longer than the longest
+// key or text prints to (an escaped byte takes at most six). A refused
+// profile then costs what was unpacked until then, not its whole text and
+// the parse of it.
+class ProfileTextScan {
+public:
+    static constexpr size_t kMaxTags = 4 * kMaxProfileValues + 16;
+    static constexpr size_t kMaxRun = 6 * kMaxProfileTextBytes + 1024;
+
+    // False once the text read so far is beyond a limit.
+    bool take(const char* bytes, size_t length);
+
+private:
+    size_t _tags = 0;
+    size_t _run = 0;
+};
 
 // Clamp the restored records' counts and currencies into their ranges;
 // true when something had to change.
 bool clampGeneralInfo(GameDataForGeneralInfo& info);
 bool clampMiscData(GameDataForMiscData& misc);
+
+// A count or amount from outside (a server's award, a saved offer) in its
+// range, never below zero, with a log line when it had to change.
+int32_t clampCount(int32_t value, const char* name);
 
 // a + b kept within [low, high] (no overflow on the way).
 int32_t saturatingAdd(int32_t a, int64_t b, int32_t low = 0, int32_t high = std::numeric_limits<int32_t>::max());

@@ -5,6 +5,7 @@
 #include "game/core/shell/QMUtils.h"
 #include "game/data/save/GameData.h"
 #include "game/data/save/GameDataRecords.h"
+#include "game/data/save/RestoredRanges.h"
 #include "game/core/shell/QMNSUD.h"
 #include "game/services/online/GameDataNew.h"
 #include "game/services/online/OnlineJson.h"
@@ -64,7 +65,8 @@ void ActivityAwardData::fromJson(const json& object) {
     type = static_cast<uint32_t>(std::max<int32_t>(0, online::readInt(object, "type", 0)));
     if (object.is_object()) {
         if (object.contains("subType")) subType = online::readInt(object, "subType", subType);
-        if (object.contains("num")) num = online::readInt(object, "num", num);
+        // An amount below zero would take from a record what an award gives.
+        if (object.contains("num")) num = restored::clampCount(online::readInt(object, "num", num), "award count");
         if (object.contains("quality")) quality = static_cast<uint32_t>(online::readInt(object, "quality", 0));
         if (object.contains("level")) level = static_cast<uint32_t>(online::readInt(object, "level", 0));
         if (object.contains("stringId")) stringId = online::readString(object, "stringId", stringId);

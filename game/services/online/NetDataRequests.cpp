@@ -11,6 +11,7 @@
 #include "game/core/shell/CMD5.h"
 #include "game/data/save/GameData.h"
 #include "game/data/save/OrdersAndRanks.h"
+#include "game/data/save/ProfileLimits.h"
 #include "game/core/shell/QMNSUD.h"
 #include "game/core/shell/SaveLoadWrapper.h"
 #include "game/services/online/GameDataNew.h"
@@ -27,6 +28,8 @@
 using json = nlohmann::json;
 
 namespace {
+
+const char kProfileTooLargeText[] = "您好，存档超出了上传的大小限制，无法上传！如有疑问请联系客服！";
 
 std::shared_ptr<QMStorageCloud> cloud() {
     return QMStorageCloud::getInstance();
@@ -195,10 +198,30 @@ void NetDataMgr::requestProfileUpload(const NetCallback& callback) {
         if (callback) callback({4, 0, kNoNetworkText});
         return;
     }
+    const gx::ValueMap profile = GameData::getInstance()->exportProfile();
+    // What the server keeps must come back: a profile beyond the limits a
+    // download is held to is not sent, and the player is told why.
+    switch (GameData::checkProfile(profile)) {
+    case GameData::ProfileCheck::Restorable:
+        break;
+    case GameData::ProfileCheck::TooManyZombies:
+        if (callback)
+            callback({4, 0,
+                      formatString("您好，您的僵尸超过了%d只，存档无法上传！请先卖掉一些僵尸再上传。",
+                                   static_cast<int>(qm::kMaxCollectionZombies))});
+        return;
+    default:
+        if (callback) callback({4, 0, kProfileTooLargeText});
+        return;
+    }
     std::string packed;
-    if (!qm::SaveLoadWrapper::packProfile(GameData::getInstance()->exportProfile(), packed)) {
+    if (!qm::SaveLoadWrapper::packProfile(profile, packed)) {
         gx::logAt(gx::LogLevel::Warning, "server client: the profile could not be packed");
         if (callback) callback({2, 0, "profile not packed"});
+        return;
+    }
+    if (packed.size() > qm::kMaxPackedProfileBytes) {
+        if (callback) callback({4, 0, kProfileTooLargeText});
         return;
     }
     auto t = makeTelegram("profile/upload", {{"udid", getDeviceUniqueId()}, {"profile", packed}});

@@ -1,15 +1,17 @@
 // Well-formed but hostile profiles, as a cloud server (or a forger) could
 // send them: currencies below zero, time played at the largest int, reals
-// that are not finite or far out of range, tables far longer than play makes
-// them. Counts are clamped into their records' ranges; a profile holding a
-// real no game value can have, or more entries than the game ever writes, is
-// refused whole, and then not one byte of the data folder changes.
+// that are not finite or far out of range, tables far longer and texts, keys
+// and flag names far longer than play makes them. Counts are clamped into
+// their records' ranges; a profile holding a real no game value can have, or
+// more entries or longer texts than the game ever writes, is refused whole,
+// and then not one byte of the data folder changes.
 
 #include "support/game/data/DataTestSupport.h"
 
 #include "game/data/save/GameData.h"
 #include "game/data/save/GameDataRecords.h"
 #include "game/data/save/RestoredRanges.h"
+#include "game/core/shell/QMNSUD.h"
 #include "game/core/shell/SaveLoadWrapper.h"
 
 #include <cmath>
@@ -105,23 +107,66 @@ const ProfileCase kCases[] = {
              gx::Value(gx::ValueMap{{"list", gx::Value(gx::ValueVector{gx::Value(1), gx::Value(kInf)})}});
      },
      true, nullptr},
-    // 10,000 entries a table and 100,000 values a profile, by hand.
+    // 10,000 entries a table, by hand.
     {"TenThousandDoneFlagsAreTaken", [](gx::ValueMap& p) { p["gkdmmbb36ddk"] = gx::Value(manyFlags(10000)); }, false,
      [](GameData& d) { EXPECT_EQ(d.getDoneFlags()->size(), 10000u); }},
     {"TenThousandAndOneDoneFlags", [](gx::ValueMap& p) { p["gkdmmbb36ddk"] = gx::Value(manyFlags(10001)); }, true,
      nullptr},
-    {"ZombieCollectionLongerThanATable",
-     [](gx::ValueMap& p) { p["vkzbdata"] = gx::Value(gx::ValueVector(10001, gx::Value(gx::ValueMap()))); }, true,
+    // The zombie collection has a limit of its own, 50,000 zombies, in the
+    // collection section and in the kiosk section's older list alike.
+    {"ZombieCollectionLongerThanOtherTablesIsTaken",
+     [](gx::ValueMap& p) { p["vkzbdata"] = gx::Value(gx::ValueVector(10001, gx::Value(gx::ValueMap()))); }, false,
+     [](GameData& d) { EXPECT_EQ(d.getZombieCollection().size(), 10001u); }},
+    {"FiftyThousandZombiesAreTaken",
+     [](gx::ValueMap& p) { p["vkzbdata"] = gx::Value(gx::ValueVector(50000, gx::Value(gx::ValueMap()))); }, false,
+     [](GameData& d) { EXPECT_EQ(d.getZombieCollection().size(), 50000u); }},
+    {"FiftyThousandAndOneZombies",
+     [](gx::ValueMap& p) { p["vkzbdata"] = gx::Value(gx::ValueVector(50001, gx::Value(gx::ValueMap()))); }, true,
      nullptr},
+    {"FiftyThousandAndOneZombiesInTheKioskList",
+     [](gx::ValueMap& p) {
+         p.erase("vkzbdata");
+         section(p, "ujfhvndjnjn")["zombies"] = gx::Value(gx::ValueVector(50001, gx::Value(gx::ValueMap())));
+     },
+     true, nullptr},
+    // Texts of 4,096 bytes, keys and flag names of 256.
+    {"StoreTextOfFourThousandNinetySixBytesIsTaken",
+     [](gx::ValueMap& p) { section(p, "gkdmmbb36ddk_2")["note"] = gx::Value(std::string(4096, 'x')); }, false,
+     [](GameData&) { EXPECT_EQ(QMNSUD::getString(QMNSUD::getInstance(), "note", ""), std::string(4096, 'x')); }},
+    {"StoreTextOfFourThousandNinetySevenBytes",
+     [](gx::ValueMap& p) { section(p, "gkdmmbb36ddk_2")["note"] = gx::Value(std::string(4097, 'x')); }, true, nullptr},
+    {"TextOfFourThousandNinetySevenBytesInAList",
+     [](gx::ValueMap& p) {
+         section(p, "gkdmmbb36ddk_2")["list"] = gx::Value(gx::ValueVector{gx::Value(std::string(4097, 'x'))});
+     },
+     true, nullptr},
+    {"StoreKeyOfTwoHundredFiftySevenBytes",
+     [](gx::ValueMap& p) { section(p, "gkdmmbb36ddk_2")[std::string(257, 'k')] = gx::Value(1); }, true, nullptr},
+    {"FlagNameOfTwoHundredFiftySixBytesIsTaken",
+     [](gx::ValueMap& p) { section(p, "gkdmmbb36ddk")[std::string(256, 'f')] = gx::Value(true); }, false,
+     [](GameData& d) { EXPECT_TRUE(d.hasDoneFlag(std::string(256, 'f'))); }},
+    {"FlagNameOfTwoHundredFiftySevenBytes",
+     [](gx::ValueMap& p) { section(p, "gkdmmbb36ddk")[std::string(257, 'f')] = gx::Value(true); }, true, nullptr},
+    // Each text within its length, 9,000 of them past the 32 MiB a profile
+    // may hold: the download stops unpacking at 32 MiB, the restore counts.
+    {"TextsTogetherPastThirtyTwoMebibytes",
+     [](gx::ValueMap& p) {
+         gx::ValueMap store;
+         for (int t = 0; t < 9000; ++t) store["text" + std::to_string(t)] = gx::Value(std::string(4000, 'a' + t % 26));
+         p["gkdmmbb36ddk_2"] = gx::Value(store);
+     },
+     true, nullptr},
     {"PendingOrdersLongerThanATable",
      [](gx::ValueMap& p) { p["poraefodrfdp"] = gx::Value(gx::ValueVector(10001, gx::Value("order"))); }, true, nullptr},
     {"PieceCountsLongerThanATable",
      [](gx::ValueMap& p) { section(p, "kfkjbnn44gfkj")["pieces"] = gx::Value(manyFlags(10001, "piece")); }, true,
      nullptr},
-    {"StoreOfSmallTablesPastAHundredThousandValues",
+    // 350,000 values in a whole profile: a collection at its limit and
+    // 100,000 values besides.
+    {"StoreOfSmallTablesPastTheValuesOfAWholeProfile",
      [](gx::ValueMap& p) {
          gx::ValueMap store;
-         for (int t = 0; t < 11; ++t) store["list" + std::to_string(t)] = gx::Value(manyFlags(9500));
+         for (int t = 0; t < 36; ++t) store["list" + std::to_string(t)] = gx::Value(manyFlags(9800));
          p["gkdmmbb36ddk_2"] = gx::Value(store);
      },
      true, nullptr},

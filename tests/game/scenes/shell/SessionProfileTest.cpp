@@ -138,6 +138,44 @@ TEST_F(SessionProfileTest, ProfileUploadChangeDownloadRestoresTheUploadedState) 
     EXPECT_EQ(announced, 1);
 }
 
+// The zombie collection has one limit, 50,000 zombies, on the way up and on
+// the way down: a collection at the limit goes up and comes back; one beyond
+// it is not sent, and the player is told why.
+TEST_F(SessionProfileTest, ACollectionAtItsLimitComesBackOneBeyondIsNotSent) {
+    online::startOnlineSession();
+    ASSERT_TRUE(idle());
+    auto data = GameData::getInstance();
+    const size_t start = data->getZombieCollection().size();
+    data->addZombiesWithLevel(141, 2, 3, static_cast<int>(50000 - start));
+    ASSERT_EQ(data->getZombieCollection().size(), 50000u);
+    NetDataMgr::getInstance()->requestProfileUpload(recorder());
+    ASSERT_TRUE(idle());
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].type, 0);
+    auto cloud = QMStorageCloud::getInstance();
+    const std::string uploaded = cloud->lastUploadTs;
+    ASSERT_FALSE(uploaded.empty());
+
+    data->addZombiesWithLevel(141, 2, 3, 1);
+    const size_t requests = server.log().size();
+    NetDataMgr::getInstance()->requestProfileUpload(recorder());
+    ASSERT_TRUE(idle());
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_EQ(results[1].type, 4);
+    EXPECT_NE(results[1].message.find("50000"), std::string::npos) << results[1].message;
+    EXPECT_EQ(server.log().size(), requests) << "nothing was sent";
+    EXPECT_EQ(cloud->lastUploadTs, uploaded);
+
+    // The one at the limit comes back whole.
+    NetDataMgr::getInstance()->requestProfileDownload(recorder());
+    ASSERT_TRUE(idle());
+    ASSERT_EQ(results.size(), 3u);
+    EXPECT_EQ(results[2].type, 0);
+    EXPECT_EQ(GameData::getInstance()->getZombieCollection().size(), 50000u);
+    restartGame();
+    EXPECT_EQ(GameData::getInstance()->getZombieCollection().size(), 50000u);
+}
+
 TEST_F(SessionProfileTest, BindingOwnAndExistingAccounts) {
     newDevice();
     auto cloud = QMStorageCloud::getInstance();

@@ -11,6 +11,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <functional>
+#include <limits>
+
 namespace gx::test {
 namespace {
 
@@ -164,6 +167,42 @@ TEST_F(ActivitiesTest, AwardsGrantTheirKind) {
     const int jewels = store()->getJewelCount();
     grant(R"({"type":5,"num":250})");
     EXPECT_EQ(store()->getJewelCount(), jewels); // counted by the server
+}
+
+// A server's award amount is any 32-bit value: one below zero gives nothing
+// (it never takes from a record), one at the largest int fills the record
+// to the top of its range.
+TEST_F(ActivitiesTest, AwardAmountsOutsideTheirRangeAreClamped) {
+    auto data = GameData::getInstance();
+    data->getEquipmentData(5)->stock = 1; // the tranquilizer, 5 at most at this arsenal level
+    data->addSmeltingAmount(40);
+    store()->addPieces(2, 7);
+    struct Case {
+        const char* award;
+        std::function<int()> read;
+        int expected; // -1: unchanged
+    };
+    const Case cases[] = {
+        {R"({"type":2,"stringId":"gndjguue4","num":-2147483648})", [&] { return data->getEquipmentData(5)->stock; },
+         -1},
+        {R"({"type":0,"subType":1,"num":-2147483648})", [&] { return data->getHomeData()->homeres[1]; }, -1},
+        {R"({"type":6,"subType":2,"num":-2147483648})", [&] { return store()->accountData->pieces["piece0002"]; }, -1},
+        {R"({"type":2,"stringId":"gndjguue4","num":2147483647})", [&] { return data->getEquipmentData(5)->stock; }, 5},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.award);
+        const int before = c.read();
+        const std::string id = "event00" + std::to_string(80 + index++);
+        serveActivity({event(id, std::string("[") + c.award + "]", R"({"type":2,"standard":1})")});
+        store()->applyEventFinish(id, 20, {{"jewel_nums", 5}, {"postEvent", nullptr}});
+        EXPECT_EQ(c.read(), c.expected < 0 ? before : c.expected);
+    }
+    // Whatever asks for it, an equipment stock stays between empty and full.
+    data->addEquipmentStock(5, std::numeric_limits<int>::min());
+    EXPECT_EQ(data->getEquipmentData(5)->stock, 0);
+    restartGame();
+    EXPECT_EQ(GameData::getInstance()->getEquipmentData(5)->stock, 0);
 }
 
 TEST_F(ActivitiesTest, IconsAndNames) {

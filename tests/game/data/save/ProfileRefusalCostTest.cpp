@@ -1,0 +1,137 @@
+// What refusing a hostile download costs. The network thread unpacks and
+// checks a downloaded profile; one far beyond the limits must be refused for
+// little more than its download, not after its whole text was inflated and
+// parsed. Each case runs in a child process that reports how far its peak
+// resident size rose and how long the refusal took.
+
+#include "support/game/data/DataTestSupport.h"
+
+#include "engine/files/Base64.h"
+#include "game/core/shell/SaveLoadWrapper.h"
+#include "game/data/save/GameData.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace gx::test {
+namespace {
+
+using qm::SaveLoadWrapper;
+using ProfileRefusalCostTest = DataTest;
+
+// A profile text as the game prints one: the two sections a restore needs
+// and then `body` inside the root dictionary.
+std::string profileText(const std::string& body) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+           "<key>dkkkvdnhgjtd</key><dict><key>gndjeud5</key><integer>80</integer></dict>\n"
+           "<key>kfkjbnn44gfkj</key><dict><key>gkmnff6</key><integer>5000</integer></dict>\n" +
+           body + "</dict>\n</plist>\n";
+}
+
+std::string packedText(const std::string& text) {
+    std::string stream;
+    EXPECT_TRUE(
+        SaveLoadWrapper::deflateBytes(reinterpret_cast<const unsigned char*>(text.data()), text.size() + 1, stream));
+    char* encoded = nullptr;
+    const int n = gx::base64Encode(reinterpret_cast<const unsigned char*>(stream.data()),
+                                   static_cast<unsigned int>(stream.size()), &encoded);
+    std::string packed(encoded, static_cast<size_t>(n));
+    free(encoded);
+    return packed;
+}
+
+long statusKilobytes(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string prefix = std::string(field) + ":";
+    while (std::getline(status, line))
+        if (line.rfind(prefix, 0) == 0) return std::atol(line.c_str() + prefix.size());
+    return -1;
+}
+
+struct Cost {
+    bool refused = false;
+    bool measured = false; // the peak could be reset at the start
+    long peakGrowthKb = 0;
+    double seconds = 0;
+};
+
+// The network thread's work on a downloaded profile (unpack, then check), in
+// a child process: whether it refused, how far the peak resident size rose
+// above the size at its start, and the time taken.
+Cost refusalCost(const std::string& packed) {
+    int channel[2];
+    EXPECT_EQ(pipe(channel), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        Cost cost;
+        const long before = statusKilobytes("VmRSS");
+        // The peak from here on (the parent's peak is not this work's).
+        if (FILE* refs = std::fopen("/proc/self/clear_refs", "w")) {
+            cost.measured = std::fputs("5", refs) >= 0;
+            cost.measured = std::fclose(refs) == 0 && cost.measured;
+        }
+        const auto start = std::chrono::steady_clock::now();
+        const gx::ValueMap profile = SaveLoadWrapper::unpackProfile(packed);
+        cost.refused = profile.empty() || !GameData::isRestorableProfile(profile);
+        cost.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        cost.peakGrowthKb = statusKilobytes("VmHWM") - before;
+        (void)!write(channel[1], &cost, sizeof(cost));
+        _exit(0);
+    }
+    close(channel[1]);
+    Cost cost;
+    EXPECT_EQ(read(channel[0], &cost, sizeof(cost)), static_cast<ssize_t>(sizeof(cost)));
+    close(channel[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    return cost;
+}
+
+TEST_F(ProfileRefusalCostTest, AHostileDownloadIsRefusedForLittleMoreThanItsDownload) {
+    struct Case {
+        const char* what;
+        std::string packed;
+    };
+    std::vector<Case> cases;
+    {
+        // 2,000,000 one-time flags: a 52 MB text, within the 64 MiB that
+        // any unpacking stops at.
+        std::string flags = "<key>gkdmmbb36ddk</key>\n<dict>\n";
+        for (int i = 0; i < 2000000; ++i) flags += "<key>f" + std::to_string(i) + "</key><true/>\n";
+        flags += "</dict>\n";
+        const std::string text = profileText(flags);
+        ASSERT_GT(text.size(), 50u * 1000 * 1000);
+        ASSERT_LT(text.size(), 64u * 1024 * 1024);
+        cases.push_back({"2,000,000 flags", packedText(text)});
+    }
+    {
+        // One text of 60 MB in the key/value store: an 82 KB download.
+        const std::string text = profileText("<key>gkdmmbb36ddk_2</key>\n<dict>\n<key>note</key>\n<string>" +
+                                             std::string(60u * 1000 * 1000, 'x') + "</string>\n</dict>\n");
+        cases.push_back({"a 60 MB text", packedText(text)});
+    }
+    for (const Case& c : cases) {
+        const Cost cost = refusalCost(c.packed);
+        std::printf("refusing %s (%zu bytes packed): peak +%ld MB, %.3f s\n", c.what, c.packed.size(),
+                    cost.peakGrowthKb / 1024, cost.seconds);
+        EXPECT_TRUE(cost.refused) << c.what;
+        // The packed text itself is already held; the work may add a few
+        // tens of megabytes, not the text's whole size and its parse.
+        if (cost.measured) {
+            EXPECT_LT(cost.peakGrowthKb, 64 * 1024) << c.what;
+        } else {
+            std::printf("the peak could not be reset here: only the refusal is checked\n");
+        }
+    }
+}
+
+} // namespace
+} // namespace gx::test
