@@ -33,6 +33,9 @@ struct ServerOptions {
     // Called with the path of every request once it is served and logged,
     // before its reply is sent (the thread waits while it runs).
     std::function<void(const std::string&)> beforeReply;
+    // Called by the snapshot writer after each user it writes to the state
+    // file, without any lock (a test holds a snapshot under way with it).
+    std::function<void()> snapshotPiece;
     // Serving many peers, some slow or hostile.
     size_t maxConnections = 1000;                    // more are answered 503 and closed
     unsigned workers = 64;                           // threads that run requests
