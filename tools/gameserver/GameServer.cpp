@@ -59,7 +59,7 @@ using qm::kMaxPackedProfileBytes;
 constexpr size_t kMaxIdLength = 128;
 constexpr int kMaxNesting = 32; // deeper request bodies are refused before parsing
 constexpr long long kMaxAmount = std::numeric_limits<int32_t>::max();
-// At a stop, a state up to this size (snapshot and log) is rewritten whole;
+// At a stop, a state up to this size is rewritten whole;
 // a larger one is left to its log, so that a stop takes well under two seconds.
 constexpr size_t kFinalSnapshotBytes = 8u << 20;
 
@@ -709,6 +709,9 @@ struct GameServer::Impl {
         std::string uploadFile;                    // ... and written to a file of its own
         bool uploadTooLarge = false;
         std::shared_ptr<const std::string> replyBody; // a reply made already (a profile download)
+        // The request adds to the state (a user, an account, an order, a
+        // profile): it must leave the state within its total.
+        bool adds = false;
     };
     using Handler = json (Impl::*)(Call&);
     struct Route {
@@ -1574,11 +1577,16 @@ struct GameServer::Impl {
             }
             if (view) {
                 startSnapshot(std::move(view));
-            } else if (ok && !snapshotRunning && logSize > std::max<size_t>(8u << 20, 2 * snapshotSize)) {
+            } else if (ok && !snapshotRunning && logSize > snapshotAfter()) {
                 // The log outgrew the state file: the next batch brings a view.
                 snapshotWanted = true;
             }
         }
+    }
+
+    // The log size past which the state file is written again.
+    size_t snapshotAfter() const {
+        return options.snapshotLogBytes ? options.snapshotLogBytes : std::max<size_t>(8u << 20, 2 * snapshotSize);
     }
 
     // Starts the snapshot's thread on the view (the mutex is held).
@@ -1639,10 +1647,7 @@ struct GameServer::Impl {
         // Every change is in the log now. A small state is written whole so
         // that the next start reads no log; a large one is left to the log,
         // so that stopping takes no longer whatever the state's size.
-        struct stat prev {};
-        const size_t prevSize =
-            prevLog && ::stat(prevLogPath().c_str(), &prev) == 0 ? static_cast<size_t>(prev.st_size) : 0;
-        if (snapshotSize + logSize + prevSize <= kFinalSnapshotBytes) {
+        if (stateBytes() <= static_cast<long long>(kFinalSnapshotBytes)) {
             std::string error;
             if (!snapshotNow(error)) log(error);
         } else if (logSize > 0 || prevLog) {
@@ -1797,6 +1802,7 @@ struct GameServer::Impl {
             do userId = randomHex(8);
             while (users.count(userId));
             touch(call, userId);
+            call.adds = true;
             users[userId] = std::make_shared<json>(json{{"accessToken", randomHex(32)},
                                                         {"deviceId", deviceId},
                                                         {"bindId", ""},
@@ -1860,6 +1866,7 @@ struct GameServer::Impl {
         const long long replaced = old != profiles.end() ? profileBytesOf(old->second) : 0;
         if (profileBytes - replaced + profileBytesOf(call.upload) > rules.limits.profileBytes) fail(kProfileStoreFull);
         touchProfile(call, call.userId);
+        call.adds = true;
         setProfile(call.userId, call.upload);
         me["profileUdid"] = udid;
         me["lastUlTs"] = nowText();
@@ -1929,6 +1936,7 @@ struct GameServer::Impl {
             }
         }
         me["account"] = account;
+        call.adds = true;
         dirty = true;
         return accountRecord(me["account"]);
     }
@@ -2117,6 +2125,7 @@ struct GameServer::Impl {
         json stored = order;
         stored["ts"] = nowText();
         orders[orderId] = stored;
+        call.adds = true;
         for (auto& u : call.undo)
             if (u.id == call.userId) u.addedOrders.push_back(orderId);
         if (product && product->monthlyCard) {
@@ -2264,10 +2273,11 @@ struct GameServer::Impl {
                         measure(u.id, !u.withoutOrders, u.addedOrders);
                     }
                     // The state as a whole stays within its limit: a change
-                    // that would leave it larger than that is refused (one
-                    // that makes it smaller passes).
+                    // that adds to it and would leave it larger than that is
+                    // refused (one that makes it smaller passes; what a
+                    // record holds besides is bounded by the rules).
                     const long long bytesAfter = stateBytes();
-                    if (bytesAfter > rules.limits.stateBytes && bytesAfter > bytesBefore) {
+                    if (call.adds && bytesAfter > rules.limits.stateBytes && bytesAfter > bytesBefore) {
                         for (const auto& s : sized)
                             if (s.second.base || s.second.orders)
                                 sizes[s.first] = s.second;

@@ -36,6 +36,9 @@ struct ServerOptions {
     // Called by the snapshot writer after each user it writes to the state
     // file, without any lock (a test holds a snapshot under way with it).
     std::function<void()> snapshotPiece;
+    // The state file is written again once its log passes this many bytes
+    // (0: 8 MiB or twice the state file, whichever is more).
+    size_t snapshotLogBytes = 0;
     // Serving many peers, some slow or hostile.
     size_t maxConnections = 1000;                    // more are answered 503 and closed
     unsigned workers = 64;                           // threads that run requests
