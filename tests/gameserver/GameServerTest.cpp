@@ -1331,6 +1331,15 @@ TEST_F(GameServerTest, AProfileIsLoggedByAFileOfItsOwnAndAnOlderLogStillLoads) {
     std::ofstream(logPath, std::ios::trunc) << "{\"n\":2,\"p\":{\"old\":\"b2xkZXI=\"}}\n";
     ASSERT_TRUE(fx.start());
     EXPECT_EQ(fx.call("profile/download", "old-session", {{"device_udid", "a"}}).json["profile"], "b2xkZXI=");
+
+    // Profile files never pile up: their bytes count with the log's towards
+    // the next snapshot (past 8 MiB here), which takes them in.
+    for (char c = 'A'; c < 'G'; ++c)
+        EXPECT_TRUE(fx.call("profile/upload", "old-session", {{"udid", "a"}, {"profile", std::string(2u << 20, c)}})
+                        .json.contains("lastUlTs"));
+    for (int i = 0; i < 200 && files().size() > 4; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    EXPECT_LE(files().size(), 4u) << "six profiles of 2 MB left their files";
+    EXPECT_TRUE(stateOnDisk(fx.statePath())["users"]["old"]["profile"] == std::string(2u << 20, 'F'));
 }
 
 // The state as a whole has a byte limit beside the limits of each kind: a

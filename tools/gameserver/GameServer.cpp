@@ -669,6 +669,7 @@ struct GameServer::Impl {
         std::vector<UserUndo> users;
         std::vector<BoardUndo> board;
         std::string profileFile; // the file of the profile it stores, written before it
+        size_t profileFileBytes = 0;
     };
     std::deque<Change> pending;
     // The last change of each user record and leaderboard entry that is not
@@ -694,7 +695,15 @@ struct GameServer::Impl {
     std::atomic<bool> snapshotAbandon{false};
     // Profile files named by lines of the log, with the change that wrote
     // each: a snapshot holding that change holds the profile itself.
-    std::deque<std::pair<unsigned long long, std::string>> profileFiles;
+    // Their bytes count with the log's towards the next snapshot, so that
+    // they never pile up.
+    struct ProfileFile {
+        unsigned long long seq;
+        std::string name;
+        size_t bytes;
+    };
+    std::deque<ProfileFile> profileFiles;
+    size_t profileFileBytes = 0;
 
     // One game request being handled.
     struct Call {
@@ -887,8 +896,9 @@ struct GameServer::Impl {
     // removed by the caller without the mutex.
     std::vector<std::string> foldedProfileFiles(unsigned long long upTo) {
         std::vector<std::string> gone;
-        while (!profileFiles.empty() && profileFiles.front().first <= upTo) {
-            gone.push_back(std::move(profileFiles.front().second));
+        while (!profileFiles.empty() && profileFiles.front().seq <= upTo) {
+            profileFileBytes -= profileFiles.front().bytes;
+            gone.push_back(std::move(profileFiles.front().name));
             profileFiles.pop_front();
         }
         return gone;
@@ -1040,7 +1050,13 @@ struct GameServer::Impl {
             }
             ::closedir(folder);
         }
-        for (const auto& name : kept) profileFiles.emplace_back(seq, name);
+        for (const auto& name : kept) {
+            struct stat st {};
+            const size_t bytes =
+                ::stat((profileDir() + "/" + name).c_str(), &st) == 0 ? static_cast<size_t>(st.st_size) : 0;
+            profileFiles.push_back({seq, name, bytes});
+            profileFileBytes += bytes;
+        }
         return true;
     }
 
@@ -1056,6 +1072,7 @@ struct GameServer::Impl {
         sizes.clear();
         recordBytes = 0;
         profileFiles.clear();
+        profileFileBytes = 0;
         prevLog = snapshotWanted = false;
         seq = durableSeq = 0;
         if (options.stateFile.empty()) return true;
@@ -1372,7 +1389,7 @@ struct GameServer::Impl {
     // What the users were is taken from `users` only when the change is
     // logged: else it goes with the request, after the mutex is let go.
     std::shared_ptr<Commit> record(Text members, std::vector<UserUndo>& users, std::vector<BoardUndo> board = {},
-                                   std::string profileFile = std::string()) {
+                                   std::string profileFile = std::string(), size_t fileBytes = 0) {
         ++seq;
         if (options.stateFile.empty()) return nullptr;
         Change change;
@@ -1385,6 +1402,7 @@ struct GameServer::Impl {
         change.users = std::move(users);
         change.board = std::move(board);
         change.profileFile = std::move(profileFile);
+        change.profileFileBytes = fileBytes;
         auto commit = change.commit;
         for (const auto& u : change.users) userCommit[u.id] = commit;
         for (const auto& b : change.board) boardCommit[b.player] = commit;
@@ -1540,7 +1558,9 @@ struct GameServer::Impl {
                 for (auto& c : batch) {
                     c.commit->ok = c.commit->done = true;
                     settle(c);
-                    if (!c.profileFile.empty()) profileFiles.emplace_back(c.seq, std::move(c.profileFile));
+                    if (c.profileFile.empty()) continue;
+                    profileFiles.push_back({c.seq, std::move(c.profileFile), c.profileFileBytes});
+                    profileFileBytes += c.profileFileBytes;
                 }
             } else {
                 // Nothing of it counts: take back these changes and the ones
@@ -1577,7 +1597,7 @@ struct GameServer::Impl {
             }
             if (view) {
                 startSnapshot(std::move(view));
-            } else if (ok && !snapshotRunning && logSize > snapshotAfter()) {
+            } else if (ok && !snapshotRunning && logSize + profileFileBytes > snapshotAfter()) {
                 // The log outgrew the state file: the next batch brings a view.
                 snapshotWanted = true;
             }
@@ -2290,7 +2310,8 @@ struct GameServer::Impl {
                     const bool filed =
                         profiles.count(call.userId) && !call.uploadFile.empty() && profiles[call.userId] == call.upload;
                     commit =
-                        record(std::move(members), call.undo, {}, filed ? std::move(call.uploadFile) : std::string());
+                        record(std::move(members), call.undo, {}, filed ? std::move(call.uploadFile) : std::string(),
+                               filed ? call.upload->size() : 0);
                     if (filed) call.uploadFile.clear();
                 } else if (!call.userId.empty() && tellsOfTheRecord(route)) {
                     commit = unsettled(userCommit, call.userId);
