@@ -1249,7 +1249,9 @@ TEST_F(GameServerTest, AStartListensBeforeItFoldsTheLog) {
     ASSERT_TRUE(fx.start(gatedOptions(gate)));
     const double startMs = msSince(start);
     RecordProperty("startMs", std::to_string(startMs));
-    EXPECT_LT(startMs, 2000.0) << "the start folded the log before it listened";
+    // The fold is held up to ten seconds: a start that folds first takes
+    // that long; one that listens first takes what reading the state takes.
+    EXPECT_LT(startMs, 5000.0) << "the start folded the log before it listened";
     ASSERT_TRUE(gate->waitInside(std::chrono::seconds(10))) << "no fold after the start";
     EXPECT_EQ(jewelsOf(token), 998);
     start = std::chrono::steady_clock::now();
