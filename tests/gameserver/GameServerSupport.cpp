@@ -3,8 +3,13 @@
 #include "support/TempFolder.h"
 
 #include <curl/curl.h>
+#include <sys/stat.h>
 
+#include <chrono>
 #include <fstream>
+#include <sstream>
+#include <thread>
+#include <vector>
 
 namespace gx::test {
 
@@ -80,6 +85,92 @@ HttpResult httpRequest(const std::string& method, const std::string& url, const 
     curl_easy_cleanup(curl);
     result.json = json::parse(result.body, nullptr, false);
     return result;
+}
+
+namespace {
+
+std::string fileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+} // namespace
+
+namespace {
+
+// One reading; `whole` is false when a profile file named was gone (a
+// server folding the log meanwhile removes the files it folded).
+json readStateOnDisk(const std::string& statePath, bool& whole) {
+    whole = true;
+    json state = json::parse(fileText(statePath), nullptr, false);
+    if (!state.is_object() || !state.contains("users")) return json();
+    unsigned long long seq = state.value("seq", 0ULL);
+    const std::vector<std::string> logs = {statePath + ".log.prev", statePath + ".log"};
+    for (const std::string& log : logs) {
+        std::istringstream lines(fileText(log));
+        for (std::string text; std::getline(lines, text);) {
+            json line = json::parse(text, nullptr, false);
+            if (!line.is_object() || !line.contains("n") || line["n"].get<unsigned long long>() <= seq) continue;
+            seq = line["n"].get<unsigned long long>();
+            json& users = state["users"];
+            const json none = json::object();
+            auto member = [&](const json& o, const char* key) -> const json& {
+                auto it = o.find(key);
+                return it != o.end() && it->is_object() ? *it : none;
+            };
+            for (const auto& u : member(line, "u").items()) {
+                if (u.value().is_null()) {
+                    users.erase(u.key());
+                    continue;
+                }
+                json record = u.value();
+                record["profile"] = users.contains(u.key()) ? users[u.key()].value("profile", json()) : json();
+                users[u.key()] = record;
+            }
+            for (const auto& d : member(line, "d").items()) {
+                json& user = users[d.key()];
+                for (const auto& m : member(d.value(), "s").items()) user[m.key()] = m.value();
+                for (const auto& m : member(d.value(), "a").items()) user["account"][m.key()] = m.value();
+                for (const auto& m : member(d.value(), "o").items()) user["account"]["orders"][m.key()] = m.value();
+            }
+            for (const auto& p : member(line, "p").items()) {
+                if (!users.contains(p.key())) continue;
+                json profile = p.value();
+                if (profile.is_object()) {
+                    profile =
+                        json::parse(fileText(statePath + ".profiles/" + profile.value("file", "")), nullptr, false);
+                    whole = whole && profile.is_string();
+                }
+                users[p.key()]["profile"] = profile;
+            }
+            for (const auto& l : member(line, "l").items()) state["leaderboard"][l.key()] = l.value();
+        }
+    }
+    return state;
+}
+
+ino_t inodeOf(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+} // namespace
+
+json stateOnDisk(const std::string& statePath) {
+    // A server running beside may replace the state file and drop the logs
+    // and files it folded while they are read: read again until one reading
+    // saw one state file throughout.
+    json state;
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        const ino_t before = inodeOf(statePath);
+        bool whole = false;
+        state = readStateOnDisk(statePath, whole);
+        if (whole && before == inodeOf(statePath)) return state;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return state;
 }
 
 std::string testRulesText() {

@@ -21,6 +21,12 @@ struct HttpResult {
 HttpResult httpRequest(const std::string& method, const std::string& url, const std::string& body,
                        const std::string& contentType, const std::string& caFile = std::string());
 
+// The state as a start would read it from disk: the state file, then the
+// lines of the log set aside for a snapshot ("<state>.log.prev") and of the
+// log that it does not hold yet, a profile a line names by file read from
+// "<state>.profiles". Null when the state file cannot be read.
+nlohmann::json stateOnDisk(const std::string& statePath);
+
 // The rules the tests start the server with (a chain of two events, a
 // monthly card product, a gift, a notice, ...), as a rules file's text.
 std::string testRulesText();

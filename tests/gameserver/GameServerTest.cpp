@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +15,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <ctime>
 #include <thread>
 #include <vector>
@@ -1038,6 +1042,368 @@ TEST_F(GameServerTest, BoundUsersExpireOnlyWhenTheRulesSaySo) {
     fx.newSession();
     EXPECT_EQ(fx.call("sysTime", bound["sessionToken"]).json["error"]["code"], "40");
     EXPECT_TRUE(fx.call("sysTime", unbound["sessionToken"]).json.contains("sysTime"));
+}
+
+// Holds the snapshot writer: at its next piece while `hold` is set (at most
+// ten seconds), and for `pieceDelay` at every piece.
+class SnapshotGate {
+public:
+    void piece() {
+        std::unique_lock<std::mutex> lock(_mutex);
+        ++_pieces;
+        if (_hold) {
+            _inside = true;
+            _changed.notify_all();
+            _changed.wait_for(lock, std::chrono::seconds(10), [&] { return !_hold; });
+            _hold = _inside = false;
+            _changed.notify_all();
+        }
+        const auto delay = _pieceDelay;
+        lock.unlock();
+        std::this_thread::sleep_for(delay);
+    }
+    void holdNext() {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _hold = true;
+    }
+    void release() {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _hold = false;
+        _changed.notify_all();
+    }
+    // Slows every piece from now on; pieces() counts from here.
+    void slowPieces(std::chrono::milliseconds delay) {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _pieceDelay = delay;
+        _pieces = 0;
+    }
+    bool inside() {
+        std::lock_guard<std::mutex> lock(_mutex);
+        return _inside;
+    }
+    bool waitInside(std::chrono::seconds limit) {
+        std::unique_lock<std::mutex> lock(_mutex);
+        return _changed.wait_for(lock, limit, [&] { return _inside; });
+    }
+    int pieces() {
+        std::lock_guard<std::mutex> lock(_mutex);
+        return _pieces;
+    }
+
+private:
+    std::mutex _mutex;
+    std::condition_variable _changed;
+    bool _hold = false, _inside = false;
+    int _pieces = 0;
+    std::chrono::milliseconds _pieceDelay{0};
+};
+
+gameserver::ServerOptions gatedOptions(const std::shared_ptr<SnapshotGate>& gate, size_t snapshotLogBytes = 0) {
+    gameserver::ServerOptions options;
+    options.snapshotPiece = [gate] { gate->piece(); };
+    options.snapshotLogBytes = snapshotLogBytes;
+    return options;
+}
+
+double msSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+bool fileExists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+// Waits until no snapshot is being written (none has set the log aside).
+void waitForNoSnapshot(const std::string& statePath) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    for (int i = 0; i < 200 && fileExists(statePath + ".log.prev"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+}
+
+// A new user with an account: {user, sessionToken, accessToken}.
+json playerWithAccount(ServerFixture& fx, long long jewels) {
+    json session = fx.newSession();
+    fx.call("account/new", session.value("sessionToken", ""),
+            {{"jewel_nums", jewels},
+             {"perfect_nums", 0},
+             {"cum_consume", 0},
+             {"cum_charge", 0},
+             {"designation_ids", json::array()},
+             {"event_ids", json::array()}});
+    return session;
+}
+
+std::string scoreForm(const std::string& player, const std::string& score) {
+    return "player=" + player + "&score=" + score + "&nonce=1.0&hash=" +
+           gameserver::leaderboardDigest(player, score, "1.0", gameserver::kDefaultLeaderboardSalt);
+}
+
+// A snapshot is written beside the requests: while one is provably under
+// way (held at its first user), a read, a write and a leaderboard score are
+// answered at once, each write on disk in the log; the snapshot holds the
+// state as it was when it began, and a restart has every write once.
+TEST_F(GameServerTest, ASnapshotUnderWayHoldsUpNoRequest) {
+    auto gate = std::make_shared<SnapshotGate>();
+    ASSERT_TRUE(fx.start(gatedOptions(gate, 1))); // every write is followed by a snapshot
+    const json reader = playerWithAccount(fx, 500), writer = playerWithAccount(fx, 1000);
+    const std::string writerToken = writer["sessionToken"], writerId = writer["user"];
+    // The jewels left after an order, or -1 without an answer.
+    auto consume = [&](const std::string& order) {
+        const json r = fx.call("account/jewelConsume", writerToken, {{"jewel_nums", 1}, {"order_id", order}}).json;
+        return r.is_object() ? r.value("jewel_nums", -1LL) : -1LL;
+    };
+    waitForNoSnapshot(fx.statePath());
+    gate->holdNext();
+    ASSERT_EQ(consume("before"), 999);
+    ASSERT_TRUE(gate->waitInside(std::chrono::seconds(10)));
+
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(fx.call("account/info", reader["sessionToken"]).json.value("jewel_nums", -1), 500);
+    const double readMs = msSince(start);
+    start = std::chrono::steady_clock::now();
+    EXPECT_EQ(consume("while"), 998);
+    const double writeMs = msSince(start);
+    start = std::chrono::steady_clock::now();
+    EXPECT_EQ(fx.postForm("/leaderboard", scoreForm("held", "12")).status, 200);
+    const double scoreMs = msSince(start);
+    EXPECT_TRUE(gate->inside()) << "the snapshot ended before the requests were answered";
+    EXPECT_LT(readMs, 2000.0);
+    EXPECT_LT(writeMs, 2000.0);
+    EXPECT_LT(scoreMs, 2000.0);
+    RecordProperty("writeWhileSnapshotMs", std::to_string(writeMs));
+    const json onDisk = stateOnDisk(fx.statePath());
+    EXPECT_TRUE(onDisk["users"][writerId]["account"]["orders"].contains("while"));
+    EXPECT_EQ(onDisk["leaderboard"].value("held", 0), 12);
+
+    gate->release();
+    // The state file then holds the state as the snapshot found it.
+    json saved;
+    for (int i = 0; i < 200; ++i) {
+        saved = json::parse(readText(fx.statePath()), nullptr, false);
+        if (saved.is_object() && saved["users"][writerId]["account"]["orders"].contains("before")) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    ASSERT_TRUE(saved["users"][writerId]["account"]["orders"].contains("before"));
+    EXPECT_FALSE(saved["users"][writerId]["account"]["orders"].contains("while"));
+    EXPECT_EQ(saved["users"][writerId]["account"]["jewel_nums"], 999);
+
+    ASSERT_TRUE(fx.start());
+    EXPECT_EQ(consume("while"), 998) << "a re-sent order after the restart";
+    EXPECT_EQ(fx.call("product/orderQuery", writerToken, {{"order_id", "before"}}).json["jewel_nums"], 998);
+    EXPECT_EQ(fx.postForm("/leaderboard", scoreForm("held", "12")).json, json({{"rank", 1}, {"total", 1}}));
+}
+
+// A stop abandons a snapshot under way instead of waiting for it: the log
+// already holds every change acknowledged, so the old state file and the
+// logs beside it keep them all for the next start.
+TEST_F(GameServerTest, AStopAbandonsASnapshotUnderWayAndKeepsWhatItAcknowledged) {
+    auto gate = std::make_shared<SnapshotGate>();
+    ASSERT_TRUE(fx.start(gatedOptions(gate, 1)));
+    // A state above the size a stop writes whole, and users enough that a
+    // snapshot slowed at each one takes seconds.
+    const json owner = playerWithAccount(fx, 1000);
+    const std::string token = owner["sessionToken"];
+    const std::string profile(9u << 20, 'S');
+    ASSERT_TRUE(fx.call("profile/upload", token, {{"udid", "a"}, {"profile", profile}}).json.contains("lastUlTs"));
+    std::vector<json> others;
+    for (int i = 0; i < 80; ++i) others.push_back(fx.newSession());
+    waitForNoSnapshot(fx.statePath());
+    gate->slowPieces(std::chrono::milliseconds(50));
+    EXPECT_EQ(fx.call("account/jewelConsume", token, {{"jewel_nums", 7}, {"order_id", "last"}}).json["jewel_nums"],
+              993);
+    for (int i = 0; i < 200 && gate->pieces() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_GT(gate->pieces(), 0) << "no snapshot began";
+
+    const auto start = std::chrono::steady_clock::now();
+    fx.stop();
+    const double stopMs = msSince(start);
+    RecordProperty("stopMs", std::to_string(stopMs));
+    EXPECT_LT(stopMs, 2000.0) << "the stop waited for the snapshot (" << gate->pieces() << " users written)";
+    EXPECT_LT(gate->pieces(), 70) << "the snapshot ran to its end";
+
+    ASSERT_TRUE(fx.start());
+    EXPECT_EQ(jewelsOf(token), 993);
+    EXPECT_TRUE(fx.call("profile/download", token, {{"device_udid", "a"}}).json["profile"] == profile);
+    for (const json& other : others) EXPECT_EQ(fx.newSession(other["accessToken"])["user"], other["user"]);
+}
+
+// A start after a stop that left its changes to the log listens first and
+// folds the log into the state file beside the requests: it answers while
+// the fold is provably under way, and once it is done the state file holds
+// every change once.
+TEST_F(GameServerTest, AStartListensBeforeItFoldsTheLog) {
+    const json owner = playerWithAccount(fx, 1000);
+    const std::string token = owner["sessionToken"], id = owner["user"];
+    const std::string profile(9u << 20, 'F'); // above the size a stop writes whole
+    ASSERT_TRUE(fx.call("profile/upload", token, {{"udid", "a"}, {"profile", profile}}).json.contains("lastUlTs"));
+    EXPECT_EQ(fx.call("account/jewelConsume", token, {{"jewel_nums", 1}, {"order_id", "a"}}).json["jewel_nums"], 999);
+    EXPECT_EQ(fx.call("account/jewelConsume", token, {{"jewel_nums", 1}, {"order_id", "b"}}).json["jewel_nums"], 998);
+    EXPECT_EQ(fx.postForm("/leaderboard", scoreForm("folded", "40")).status, 200);
+    fx.stop();
+    ASSERT_GT(readText(fx.statePath() + ".log").size(), 0u) << "the stop wrote the state whole";
+
+    auto gate = std::make_shared<SnapshotGate>();
+    gate->holdNext();
+    auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(fx.start(gatedOptions(gate)));
+    const double startMs = msSince(start);
+    RecordProperty("startMs", std::to_string(startMs));
+    // The fold is held up to ten seconds: a start that folds first takes
+    // that long; one that listens first takes what reading the state takes.
+    EXPECT_LT(startMs, 5000.0) << "the start folded the log before it listened";
+    ASSERT_TRUE(gate->waitInside(std::chrono::seconds(10))) << "no fold after the start";
+    EXPECT_EQ(jewelsOf(token), 998);
+    start = std::chrono::steady_clock::now();
+    EXPECT_EQ(fx.call("account/jewelConsume", token, {{"jewel_nums", 1}, {"order_id", "c"}}).json["jewel_nums"], 997);
+    EXPECT_LT(msSince(start), 2000.0);
+    EXPECT_TRUE(gate->inside());
+    gate->release();
+
+    json saved;
+    for (int i = 0; i < 400; ++i) {
+        saved = json::parse(readText(fx.statePath()), nullptr, false);
+        if (saved.is_object() && saved["users"][id]["account"]["orders"].contains("b")) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    EXPECT_EQ(saved["users"][id]["account"]["jewel_nums"], 998) << "the fold holds the state as the start read it";
+    EXPECT_TRUE(saved["users"][id]["profile"] == profile);
+    EXPECT_EQ(saved["leaderboard"].value("folded", 0), 40);
+    ASSERT_TRUE(fx.start()); // again, on the folded state and what came after
+    EXPECT_EQ(jewelsOf(token), 997);
+    for (const char* order : {"a", "b", "c"})
+        EXPECT_EQ(fx.call("account/jewelConsume", token, {{"jewel_nums", 1}, {"order_id", order}}).json["jewel_nums"],
+                  997)
+            << "order " << order << " charged twice";
+    EXPECT_EQ(fx.postForm("/leaderboard", scoreForm("folded", "40")).json, json({{"rank", 1}, {"total", 1}}));
+    EXPECT_TRUE(fx.call("profile/download", token, {{"device_udid", "a"}}).json["profile"] == profile);
+}
+
+// A profile's log line names a file of its own, written before it: a large
+// profile never lengthens the flush that other players' lines wait for. A
+// restart reads it back, a snapshot takes it in (the file then goes), and a
+// log of an older server, holding a profile itself, still loads.
+TEST_F(GameServerTest, AProfileIsLoggedByAFileOfItsOwnAndAnOlderLogStillLoads) {
+    const std::string token = fx.newSession()["sessionToken"];
+    const std::string logPath = fx.statePath() + ".log", folder = fx.statePath() + ".profiles";
+    auto files = [&] {
+        std::vector<std::string> names;
+        if (DIR* dir = ::opendir(folder.c_str())) {
+            while (dirent* entry = ::readdir(dir))
+                if (entry->d_name[0] != '.') names.push_back(entry->d_name);
+            ::closedir(dir);
+        }
+        return names;
+    };
+    const std::string profile(1u << 20, 'L');
+    const size_t before = readText(logPath).size();
+    ASSERT_TRUE(fx.call("profile/upload", token, {{"udid", "a"}, {"profile", profile}}).json.contains("lastUlTs"));
+    const size_t line = readText(logPath).size() - before;
+    EXPECT_GT(line, 0u);
+    EXPECT_LT(line, 1024u) << "the profile went into the log";
+    const std::vector<std::string> written = files();
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(readText(folder + "/" + written[0]), json(profile).dump());
+    struct stat st {};
+    ASSERT_EQ(::stat((folder + "/" + written[0]).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ASSERT_TRUE(fx.start());
+    EXPECT_TRUE(fx.call("profile/download", token, {{"device_udid", "a"}}).json["profile"] == profile);
+    fx.stop(); // a small state is written whole
+    EXPECT_EQ(files(), std::vector<std::string>()) << "a profile the state file holds kept its file";
+    EXPECT_TRUE(json::parse(readText(fx.statePath()))["users"].begin().value()["profile"] == profile);
+
+    // The state and log of an older server: the profile in the line itself.
+    std::ofstream(fx.statePath(), std::ios::trunc) << json({{"format", 1},
+                                                            {"seq", 1},
+                                                            {"users",
+                                                             {{"old",
+                                                               {{"accessToken", "old-access"},
+                                                                {"deviceId", ""},
+                                                                {"bindId", ""},
+                                                                {"bindPassword", ""},
+                                                                {"profileUdid", ""},
+                                                                {"lastUlTs", ""},
+                                                                {"sessions", {"old-session"}},
+                                                                {"account", nullptr},
+                                                                {"profile", nullptr}}}}},
+                                                            {"sessions", {{"old-session", "old"}}},
+                                                            {"leaderboard", json::object()}})
+                                                          .dump();
+    std::ofstream(logPath, std::ios::trunc) << "{\"n\":2,\"p\":{\"old\":\"b2xkZXI=\"}}\n";
+    ASSERT_TRUE(fx.start());
+    EXPECT_EQ(fx.call("profile/download", "old-session", {{"device_udid", "a"}}).json["profile"], "b2xkZXI=");
+
+    // Profile files never pile up: their bytes count with the log's towards
+    // the next snapshot (past 8 MiB here), which takes them in.
+    for (char c = 'A'; c < 'G'; ++c)
+        EXPECT_TRUE(fx.call("profile/upload", "old-session", {{"udid", "a"}, {"profile", std::string(2u << 20, c)}})
+                        .json.contains("lastUlTs"));
+    for (int i = 0; i < 200 && files().size() > 4; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    EXPECT_LE(files().size(), 4u) << "six profiles of 2 MB left their files";
+    EXPECT_TRUE(stateOnDisk(fx.statePath())["users"]["old"]["profile"] == std::string(2u << 20, 'F'));
+}
+
+// The state as a whole has a byte limit beside the limits of each kind: a
+// request that adds to a full state (a user, an order, a larger profile, a
+// leaderboard name) is refused with its own code, what is there stays, a
+// smaller profile makes room again, and a restart counts the state alike.
+TEST_F(GameServerTest, TheWholeStateStaysWithinItsByteLimit) {
+    json rules = json::parse(testRulesText());
+    rules["limits"] = {{"stateBytes", 40000}};
+    std::ofstream(fx.rulesPath(), std::ios::trunc) << rules.dump();
+    ASSERT_TRUE(fx.start());
+    const json owner = playerWithAccount(fx, 1000);
+    const std::string token = owner["sessionToken"];
+    const json full = json({{"error", {{"code", "63"}}}});
+    auto upload = [&](size_t bytes) {
+        return fx.call("profile/upload", token, {{"udid", "a"}, {"profile", std::string(bytes, 'P')}}).json;
+    };
+    auto consume = [&](const std::string& order) {
+        return fx.call("account/jewelConsume", token, {{"jewel_nums", 1}, {"order_id", order}}).json;
+    };
+    auto stored = [&] { return fx.call("profile/download", token, {{"device_udid", "a"}}).json.value("profile", ""); };
+    EXPECT_EQ(upload(50000), full);
+    EXPECT_TRUE(upload(20000).contains("lastUlTs"));
+    EXPECT_EQ(consume("o1")["jewel_nums"], 999);
+    int added = 0;
+    json refused;
+    for (; added < 400; ++added) {
+        refused = fx.post("newSession", {{"accessToken", ""}}).json;
+        if (refused.contains("error")) break;
+    }
+    EXPECT_EQ(refused, full);
+    EXPECT_GT(added, 10);
+    // The largest profile that fits fills the state to the byte.
+    size_t fits = 0, over = 40001;
+    while (over - fits > 1) {
+        const size_t size = (fits + over) / 2;
+        const json r = upload(size);
+        (r.contains("lastUlTs") ? fits : over) = size;
+        ASSERT_TRUE(r.contains("lastUlTs") || r == full) << r.dump();
+    }
+    ASSERT_GT(fits, 1000u);
+    EXPECT_EQ(stored().size(), fits);
+    EXPECT_TRUE(upload(fits).contains("lastUlTs")) << "a profile of the same size still passes";
+    EXPECT_EQ(upload(fits + 1), full);
+    EXPECT_EQ(stored().size(), fits) << "a refused profile replaced the stored one";
+    EXPECT_EQ(consume("o2"), full);
+    EXPECT_EQ(consume("o1")["jewel_nums"], 999) << "a re-sent order is still answered";
+    HttpResult name = fx.postForm("/leaderboard", scoreForm("newcomer", "3"));
+    EXPECT_EQ(name.status, 403);
+    EXPECT_EQ(name.json, full);
+    EXPECT_EQ(fx.newSession(), full);
+    EXPECT_EQ(fx.newSession(owner["accessToken"])["user"], owner["user"]) << "known users still come back";
+
+    EXPECT_TRUE(upload(fits - 500).contains("lastUlTs")) << "a smaller profile is taken";
+    EXPECT_EQ(consume("o2")["jewel_nums"], 998);
+    EXPECT_EQ(fx.postForm("/leaderboard", scoreForm("newcomer", "3")).status, 200);
+
+    // A restart counts the state it read alike: the room left is under
+    // 500 bytes.
+    ASSERT_TRUE(fx.start());
+    EXPECT_EQ(upload(fits + 100), full);
+    EXPECT_TRUE(upload(fits - 400).contains("lastUlTs"));
 }
 
 // A change's log line carries what changed, not the whole record: an order

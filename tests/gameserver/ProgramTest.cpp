@@ -161,8 +161,7 @@ public:
     }
     // Scores acknowledged but not in the state file.
     std::vector<std::string> missingIn(const std::string& statePath) const {
-        std::ifstream in(statePath);
-        json state = json::parse(in, nullptr, false);
+        json state = stateOnDisk(statePath);
         std::vector<std::string> missing;
         for (size_t i = 0; i < _acked.size(); ++i) {
             const std::string player = "writer" + std::to_string(i);
@@ -198,8 +197,7 @@ TEST(ZombiehuntServerProgramTest, AKillLosesNoAcknowledgedWrite) {
         Program server({"--port", "0", "--state", state, "--quiet"});
         std::string url = listeningUrl(server);
         ASSERT_FALSE(url.empty());
-        // The restart read what the last run acknowledged (and wrote it
-        // into the state file).
+        // What the last run acknowledged is on disk, for the restart to read.
         EXPECT_EQ(writers.missingIn(state), std::vector<std::string>());
         writers.start(url);
         std::this_thread::sleep_for(std::chrono::milliseconds(150 + 40 * round));
@@ -277,8 +275,7 @@ public:
     // What was acknowledged and is not in the state file.
     std::vector<std::string> missingIn(const std::string& statePath) {
         std::lock_guard<std::mutex> lock(_mutex);
-        std::ifstream in(statePath);
-        json state = json::parse(in, nullptr, false);
+        json state = stateOnDisk(statePath);
         std::vector<std::string> missing;
         if (!state.is_object()) return {"no state"};
         for (size_t k = 0; k < _next.size(); ++k) {
@@ -425,7 +422,7 @@ TEST(ZombiehuntServerProgramTest, SigtermUnderLoadEndsWithinASecondAndKeepsWhatI
 
 // A large state is not written whole at a stop: SIGTERM ends at once, the
 // last changes stay in the log beside the state file, and the next start
-// reads them back.
+// reads them back (and folds them into the state file once it listens).
 TEST(ZombiehuntServerProgramTest, SigtermLeavesALargeStateToItsLogAndEndsAtOnce) {
     const std::string dir = makeTempDir("gameserver_bigterm");
     const std::string state = dir + "state.json";
@@ -472,8 +469,15 @@ TEST(ZombiehuntServerProgramTest, SigtermLeavesALargeStateToItsLogAndEndsAtOnce)
     ASSERT_FALSE(url.empty());
     HttpResult again = httpRequest("POST", url + "/leaderboard", form, "application/x-www-form-urlencoded");
     EXPECT_EQ(again.json, json({{"rank", 1}, {"total", 1}}));
-    std::ifstream in(state);
-    EXPECT_EQ(json::parse(in, nullptr, false)["leaderboard"].value(player, 0), 77);
+    // The log is folded into the state file after the start, beside requests.
+    long long folded = 0;
+    for (int i = 0; i < 200 && folded != 77; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::ifstream in(state);
+        json saved = json::parse(in, nullptr, false);
+        folded = saved.is_object() ? saved["leaderboard"].value(player, 0LL) : 0;
+    }
+    EXPECT_EQ(folded, 77);
     EXPECT_EQ(server.stop(SIGTERM), 0);
     removeTree(dir);
 }

@@ -28,6 +28,7 @@ enum ErrorCode : int {
     kTooManyOrders = 60,    // the account keeps as many orders as it may
     kLeaderboardFull = 61,  // no room for a new name on the leaderboard
     kProfileStoreFull = 62, // the stored profiles together would pass their limit
+    kStateFull = 63,        // the whole state would pass its limit (a change that makes it grow)
 };
 
 } // namespace gameserver

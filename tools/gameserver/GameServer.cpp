@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -32,7 +33,9 @@
 #include <ctime>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <mutex>
+#include <set>
 #include <sstream>
 
 namespace gameserver {
@@ -56,7 +59,7 @@ using qm::kMaxPackedProfileBytes;
 constexpr size_t kMaxIdLength = 128;
 constexpr int kMaxNesting = 32; // deeper request bodies are refused before parsing
 constexpr long long kMaxAmount = std::numeric_limits<int32_t>::max();
-// At a stop, a state up to this size (snapshot and log) is rewritten whole;
+// At a stop, a state up to this size is rewritten whole;
 // a larger one is left to its log, so that a stop takes well under two seconds.
 constexpr size_t kFinalSnapshotBytes = 8u << 20;
 
@@ -262,29 +265,6 @@ void syncFolderOf(const std::string& path) {
         ::fsync(dfd);
         ::close(dfd);
     }
-}
-
-// Writes the text beside the file, flushes it to disk and renames it over
-// the file, so that a crash leaves either the old or the new state. The
-// temporary gets a fresh name, is created exclusively (never an existing
-// file, never through a link someone left there) and is readable by its
-// owner only, as the state then is.
-bool writeAtomically(const std::string& path, const Text& text, std::string& error) {
-    std::string temp = path + ".tmp.XXXXXX";
-    int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) {
-        error = std::string("cannot write beside ") + path + ": " + std::strerror(errno);
-        return false;
-    }
-    bool ok = ::fchmod(fd, 0600) == 0 && writeTexts(fd, {&text}) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
-        error = std::string("cannot replace ") + path + ": " + std::strerror(errno);
-        ::unlink(temp.c_str());
-        return false;
-    }
-    syncFolderOf(path);
-    return true;
 }
 
 // Where the JSON string opening at `open` (a quote) ends: the index after its
@@ -539,51 +519,83 @@ long long profileBytesOf(const std::shared_ptr<const std::string>& reply) {
 namespace held {
 
 // Best scores by player, and the same scores in order: a rank costs a
-// logarithm of the entries, not a pass over them.
+// logarithm of the entries, not a pass over them. The scores are kept in
+// buckets shared with a snapshot being written (copy on write): a snapshot
+// takes the buckets as they are, and a change copies only its bucket.
 class Board {
 public:
-    using Entries = std::map<std::string, long long>;
+    static constexpr size_t kBuckets = 256;
+    using Bucket = std::map<std::string, long long>;
+    using View = std::vector<std::shared_ptr<const Bucket>>;
 
-    const Entries& entries() const { return _scores; }
-    size_t size() const { return _scores.size(); }
-    Entries::const_iterator find(const std::string& player) const { return _scores.find(player); }
-    Entries::const_iterator end() const { return _scores.end(); }
-
+    Board() { clear(); }
+    size_t size() const { return _size; }
+    // The bytes the entries take in the state file, about (name and score).
+    long long bytes() const { return _bytes; }
+    static long long entryBytes(const std::string& player) { return static_cast<long long>(player.size()) + 16; }
+    const long long* find(const std::string& player) const {
+        const Bucket& b = *_buckets[index(player)];
+        auto it = b.find(player);
+        return it == b.end() ? nullptr : &it->second;
+    }
     void set(const std::string& player, long long score) {
-        auto it = _scores.find(player);
-        if (it != _scores.end()) {
+        Bucket& b = edit(player);
+        auto it = b.find(player);
+        if (it != b.end()) {
             _order.erase({it->second, player});
             it->second = score;
         } else {
-            _scores.emplace(player, score);
+            b.emplace(player, score);
+            ++_size;
+            _bytes += entryBytes(player);
         }
         _order.insert({score, player});
     }
     void erase(const std::string& player) {
-        auto it = _scores.find(player);
-        if (it == _scores.end()) return;
+        if (!find(player)) return;
+        Bucket& b = edit(player);
+        auto it = b.find(player);
         _order.erase({it->second, player});
-        _scores.erase(it);
+        b.erase(it);
+        --_size;
+        _bytes -= entryBytes(player);
     }
     void clear() {
-        _scores.clear();
+        for (auto& b : _buckets) b = std::make_shared<Bucket>();
         _order.clear();
+        _size = 0;
+        _bytes = 0;
     }
+    // The entries as they are now; later changes leave them as they are.
+    View share() const { return View(_buckets.begin(), _buckets.end()); }
     // Entries with a score above this one.
     long long higherThan(long long score) const {
         return static_cast<long long>(_order.size() - _order.order_of_key({score + 1, std::string()}));
     }
 
 private:
-    Entries _scores;
+    static size_t index(const std::string& player) { return std::hash<std::string>{}(player) % kBuckets; }
+    Bucket& edit(const std::string& player) {
+        auto& b = _buckets[index(player)];
+        if (b.use_count() > 1) b = std::make_shared<Bucket>(*b);
+        return *b;
+    }
+
+    std::array<std::shared_ptr<Bucket>, kBuckets> _buckets;
+    size_t _size = 0;
+    long long _bytes = 0;
     __gnu_pbds::tree<std::pair<long long, std::string>, __gnu_pbds::null_type, std::less<>, __gnu_pbds::rb_tree_tag,
                      __gnu_pbds::tree_order_statistics_node_update>
         _order;
 };
 
+// A user's record, shared with a snapshot being written.
+using Record = std::shared_ptr<json>;
+
 } // namespace held
 
 using held::Board;
+using held::Record;
 
 std::string leaderboardDigest(const std::string& player, const std::string& score, const std::string& nonce,
                               const std::string& salt) {
@@ -603,8 +615,10 @@ struct GameServer::Impl {
 
     std::mutex mutex; // guards everything below
     // The state. A user's record is kept without its profile, which can be
-    // large and is shared with the replies that carry it.
-    std::map<std::string, json> users;
+    // large and is shared with the replies that carry it. Records are shared
+    // with a snapshot being written: a request copies a record before it
+    // changes it while a snapshot holds it too (see editUser).
+    std::map<std::string, Record> users;
     std::unordered_map<std::string, std::shared_ptr<const std::string>> profiles; // see profileReply
     long long profileBytes = 0;                                                   // of all stored profiles
     std::unordered_map<std::string, std::string> sessions;                        // token -> user id
@@ -612,6 +626,15 @@ struct GameServer::Impl {
     Board board; // player -> best score
     long long lastSweep = std::numeric_limits<long long>::min();
     bool dirty = false;
+    // The bytes each record takes in the state file (its orders apart, so
+    // that an order costs the same however many an account holds), and
+    // all of them: with the profiles and the leaderboard, the state's total.
+    struct Size {
+        long long base = 0;
+        long long orders = 0;
+    };
+    std::unordered_map<std::string, Size> sizes;
+    long long recordBytes = 0;
 
     // What a change replaced, so that it can be taken back when it cannot be
     // written to disk (or the request fails half-way).
@@ -645,6 +668,8 @@ struct GameServer::Impl {
         std::shared_ptr<Commit> commit;
         std::vector<UserUndo> users;
         std::vector<BoardUndo> board;
+        std::string profileFile; // the file of the profile it stores, written before it
+        size_t profileFileBytes = 0;
     };
     std::deque<Change> pending;
     // The last change of each user record and leaderboard entry that is not
@@ -662,6 +687,23 @@ struct GameServer::Impl {
     size_t logSize = 0;
     size_t snapshotSize = 0;
     bool logBroken = false; // a failed append may have left part of a line
+    // Snapshots, written by a thread of their own while requests go on.
+    std::thread snapshotter;
+    bool snapshotWanted = false;  // the log writer takes a view for one with its next batch
+    bool snapshotRunning = false; // one is being written
+    bool prevLog = false;         // "<state>.log.prev" holds lines the state file may not hold yet
+    std::atomic<bool> snapshotAbandon{false};
+    // Profile files named by lines of the log, with the change that wrote
+    // each: a snapshot holding that change holds the profile itself.
+    // Their bytes count with the log's towards the next snapshot, so that
+    // they never pile up.
+    struct ProfileFile {
+        unsigned long long seq;
+        std::string name;
+        size_t bytes;
+    };
+    std::deque<ProfileFile> profileFiles;
+    size_t profileFileBytes = 0;
 
     // One game request being handled.
     struct Call {
@@ -673,8 +715,12 @@ struct GameServer::Impl {
         json* account = nullptr;
         std::vector<UserUndo> undo;                // users this request may change, as they were
         std::shared_ptr<const std::string> upload; // an uploaded profile, made ready outside the lock
+        std::string uploadFile;                    // ... and written to a file of its own
         bool uploadTooLarge = false;
         std::shared_ptr<const std::string> replyBody; // a reply made already (a profile download)
+        // The request adds to the state (a user, an account, an order, a
+        // profile): it must leave the state within its total.
+        bool adds = false;
     };
     using Handler = json (Impl::*)(Call&);
     struct Route {
@@ -707,57 +753,159 @@ struct GameServer::Impl {
     // in batches by one writer thread. A request that changes something is
     // answered only after its line is on disk. Each line names its sequence
     // number; the snapshot names the last one it holds, so lines it holds
-    // already are skipped when the log is read again. Now and then, and at a
-    // clean stop, the snapshot is rewritten and the log emptied.
+    // already are skipped when the log is read again.
+    //
+    // When the log outgrows the snapshot (and after a start that read a
+    // log), the log writer takes a view of the state with a batch, sets the
+    // log aside as "<state>.log.prev" once the batch is on disk (its lines
+    // are exactly those the view holds) and goes on in a new log; a thread of
+    // its own writes the view as the new state file, then drops the log set
+    // aside. A start reads the state file, the log set aside and the log, in
+    // that order. A stop abandons a snapshot under way: the old state file
+    // and the logs hold everything.
+    //
+    // A stored profile's log line names a file of its own in
+    // "<state>.profiles", written and flushed by its upload before the line:
+    // a large profile never lengthens the flush of other players' lines. The
+    // state file holds profiles themselves; a file goes once a snapshot
+    // holds its change. (Lines holding a profile itself, as older servers
+    // wrote them, are read as well.)
 
     std::string logPath() const { return options.stateFile + ".log"; }
+    std::string prevLogPath() const { return options.stateFile + ".log.prev"; }
+    std::string profileDir() const { return options.stateFile + ".profiles"; }
 
-    // The state as it was at one change, taken under the mutex and written
-    // out without it.
-    struct StateCopy {
+    // The state as it was at one change: the records, profiles and
+    // leaderboard buckets shared with the live state, taken under the mutex
+    // at the cost of the pointers and written out without it.
+    struct View {
         unsigned long long seq = 0;
-        std::map<std::string, json> users;
+        std::map<std::string, Record> users;
         std::unordered_map<std::string, std::shared_ptr<const std::string>> profiles;
-        std::unordered_map<std::string, std::string> sessions;
-        std::map<std::string, long long> board;
+        Board::View board;
     };
 
-    StateCopy copyState() const {
-        StateCopy copy;
-        copy.seq = seq;
-        copy.users = users;
-        copy.profiles = profiles;
-        copy.sessions = sessions;
-        copy.board = board.entries();
-        return copy;
+    std::unique_ptr<View> takeView() const {
+        auto view = std::make_unique<View>();
+        view->seq = seq;
+        view->users = users;
+        view->profiles = profiles;
+        view->board = board.share();
+        return view;
     }
 
-    static void addProfile(Text& text, const std::shared_ptr<const std::string>& profile) {
-        if (profile)
-            text.share(profile, profileLiteral(*profile));
-        else
-            text += "null";
+    // The user's record, this request's own to change: a snapshot under way
+    // keeps the one it holds.
+    json& editUser(const std::string& id) {
+        Record& r = users.at(id);
+        if (r.use_count() > 1) r = std::make_shared<json>(*r);
+        return *r;
     }
 
-    static Text snapshotText(const StateCopy& state) {
-        Text text;
-        text += "{\"format\":1,\"seq\":" + std::to_string(state.seq) + ",\"users\":{";
+    // Writes the view as the state file's JSON, in pieces; false on a
+    // failure or once `abandon` is set.
+    bool streamState(int fd, const View& v, const std::atomic<bool>* abandon, size_t& written) const {
+        std::string chunk;
+        written = 0;
+        auto put = [&](const char* data, size_t n) {
+            written += n;
+            if (n >= (64u << 10)) {
+                const bool ok = writeAll(fd, chunk) && writeAll(fd, data, n);
+                chunk.clear();
+                return ok;
+            }
+            chunk.append(data, n);
+            if (chunk.size() < (1u << 20)) return true;
+            const bool ok = writeAll(fd, chunk);
+            chunk.clear();
+            return ok;
+        };
+        auto text = [&](const std::string& t) { return put(t.data(), t.size()); };
+        bool ok = text("{\"format\":1,\"seq\":" + std::to_string(v.seq) + ",\"users\":{");
         bool first = true;
-        for (const auto& u : state.users) {
-            if (!first) text += ",";
-            first = false;
+        for (const auto& u : v.users) {
+            if (!ok || (abandon && abandon->load())) return false;
             // The record with its "profile" member.
-            std::string record = dumpJson(u.second);
+            std::string record = dumpJson(*u.second);
             record.pop_back();
-            text += dumpJson(json(u.first)) + ":" + record + (u.second.empty() ? "" : ",") + "\"profile\":";
-            auto p = state.profiles.find(u.first);
-            addProfile(text, p != state.profiles.end() ? p->second : nullptr);
-            text += "}";
+            ok = text(std::string(first ? "" : ",") + dumpJson(json(u.first)) + ":" + record +
+                      (u.second->empty() ? "" : ",") + "\"profile\":");
+            first = false;
+            auto p = v.profiles.find(u.first);
+            if (p != v.profiles.end() && p->second) {
+                const std::string_view literal = profileLiteral(*p->second);
+                ok = ok && put(literal.data(), literal.size());
+            } else {
+                ok = ok && text("null");
+            }
+            ok = ok && text("}");
+            if (options.snapshotPiece) options.snapshotPiece();
         }
-        text += "},\"sessions\":" + dumpJson(json(state.sessions)) + ",\"leaderboard\":" + dumpJson(json(state.board)) +
-                "}";
-        text.close();
-        return text;
+        // The sessions follow the users' lists.
+        ok = ok && text("},\"sessions\":{");
+        first = true;
+        for (const auto& u : v.users) {
+            auto list = u.second->find("sessions");
+            if (list == u.second->end() || !list->is_array()) continue;
+            const std::string owner = dumpJson(json(u.first));
+            for (const auto& t : *list) {
+                if (!t.is_string()) continue;
+                ok = ok && text(std::string(first ? "" : ",") + dumpJson(t) + ":" + owner);
+                first = false;
+            }
+        }
+        ok = ok && text("},\"leaderboard\":{");
+        first = true;
+        for (const auto& bucket : v.board)
+            for (const auto& e : *bucket) {
+                ok = ok &&
+                     text(std::string(first ? "" : ",") + dumpJson(json(e.first)) + ":" + std::to_string(e.second));
+                first = false;
+            }
+        ok = ok && text("}}");
+        return ok && !(abandon && abandon->load()) && writeAll(fd, chunk);
+    }
+
+    // Writes the view beside the state file, flushes it to disk and renames
+    // it over the file, so that a crash leaves either the old or the new
+    // state. The temporary gets a fresh name, is created exclusively (never
+    // an existing file, never through a link someone left there) and is
+    // readable by its owner only, as the state then is. Nothing changes
+    // when `abandon` is set meanwhile (the error is then empty).
+    bool writeSnapshotFile(const View& v, const std::atomic<bool>* abandon, size_t& size, std::string& error) const {
+        const std::string& path = options.stateFile;
+        std::string temp = path + ".tmp.XXXXXX";
+        int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+        if (fd < 0) {
+            error = std::string("cannot write beside ") + path + ": " + std::strerror(errno);
+            return false;
+        }
+        bool ok = ::fchmod(fd, 0600) == 0 && streamState(fd, v, abandon, size) && ::fsync(fd) == 0;
+        ok = ::close(fd) == 0 && ok;
+        const bool abandoned = abandon && abandon->load();
+        if (!ok || abandoned || ::rename(temp.c_str(), path.c_str()) != 0) {
+            error = abandoned ? std::string() : std::string("cannot replace ") + path + ": " + std::strerror(errno);
+            ::unlink(temp.c_str());
+            return false;
+        }
+        syncFolderOf(path);
+        return true;
+    }
+
+    // Profile files of changes up to `upTo`, which a state file holds now;
+    // removed by the caller without the mutex.
+    std::vector<std::string> foldedProfileFiles(unsigned long long upTo) {
+        std::vector<std::string> gone;
+        while (!profileFiles.empty() && profileFiles.front().seq <= upTo) {
+            profileFileBytes -= profileFiles.front().bytes;
+            gone.push_back(std::move(profileFiles.front().name));
+            profileFiles.pop_front();
+        }
+        return gone;
+    }
+
+    void removeProfileFiles(const std::vector<std::string>& names) const {
+        for (const auto& name : names) ::unlink((profileDir() + "/" + name).c_str());
     }
 
     // Applies one log line to the state read so far (users with profiles).
@@ -833,6 +981,85 @@ struct GameServer::Impl {
         ::closedir(folder);
     }
 
+    // The profile folder beside the state: made when missing, never
+    // through a link, readable by its owner only.
+    bool prepareProfileDir(std::string& error) const {
+        const std::string dir = profileDir();
+        if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
+            error = "cannot make the profile folder " + dir + ": " + std::strerror(errno);
+            return false;
+        }
+        struct stat st {};
+        if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
+            ::chmod(dir.c_str(), 0700) != 0) {
+            error = "the profile folder " + dir + " is not a folder of this user";
+            return false;
+        }
+        return true;
+    }
+
+    static bool profileFileName(const std::string& name) {
+        return !name.empty() && name.size() <= 64 && std::all_of(name.begin(), name.end(), [](char c) {
+            return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+        });
+    }
+
+    // Writes an uploaded profile to a file of its own and flushes it (and
+    // its name) to disk, so that its log line only names it. The file's
+    // name, or "" when it cannot be written.
+    std::string writeProfileFile(const std::string& reply) const {
+        const std::string name = randomHex(12);
+        const std::string path = profileDir() + "/" + name;
+        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) return std::string();
+        const std::string_view literal = profileLiteral(reply);
+        bool ok = writeAll(fd, literal.data(), literal.size()) && ::fdatasync(fd) == 0;
+        ok = ::close(fd) == 0 && ok;
+        if (!ok) {
+            ::unlink(path.c_str());
+            return std::string();
+        }
+        syncFolderOf(path);
+        return name;
+    }
+
+    // Profiles the log names by file are read from their files (only those
+    // the state holds in the end); other files in the folder are left from
+    // uploads never logged, or folded into the state file already.
+    bool readProfileFiles(json& loaded, std::string& error) {
+        std::set<std::string> kept;
+        for (auto u = loaded["users"].begin(); u != loaded["users"].end(); ++u) {
+            if (!u.value().is_object() || !u.value().contains("profile") || !u.value()["profile"].is_object()) continue;
+            json& profile = u.value()["profile"];
+            const std::string name = profile.value("file", std::string());
+            std::string text;
+            json literal;
+            if (profileFileName(name) && readFile(profileDir() + "/" + name, text))
+                literal = json::parse(text, nullptr, false);
+            if (!literal.is_string()) {
+                error = "the state log names a profile file that cannot be read (user " + u.key() + ")";
+                return false;
+            }
+            profile = std::move(literal);
+            kept.insert(name);
+        }
+        if (DIR* folder = ::opendir(profileDir().c_str())) {
+            while (dirent* entry = ::readdir(folder)) {
+                const std::string name = entry->d_name;
+                if (profileFileName(name) && !kept.count(name)) ::unlink((profileDir() + "/" + name).c_str());
+            }
+            ::closedir(folder);
+        }
+        for (const auto& name : kept) {
+            struct stat st {};
+            const size_t bytes =
+                ::stat((profileDir() + "/" + name).c_str(), &st) == 0 ? static_cast<size_t>(st.st_size) : 0;
+            profileFiles.push_back({seq, name, bytes});
+            profileFileBytes += bytes;
+        }
+        return true;
+    }
+
     bool loadState(std::string& error) {
         if (!options.stateFile.empty()) removeStaleTemporaries();
         users.clear();
@@ -842,8 +1069,14 @@ struct GameServer::Impl {
         byAccessToken.clear();
         byBindId.clear();
         board.clear();
+        sizes.clear();
+        recordBytes = 0;
+        profileFiles.clear();
+        profileFileBytes = 0;
+        prevLog = snapshotWanted = false;
         seq = durableSeq = 0;
         if (options.stateFile.empty()) return true;
+        if (!prepareProfileDir(error)) return false;
         json loaded = emptyState();
         std::string text;
         bool haveSnapshot = readFile(options.stateFile, text);
@@ -864,9 +1097,16 @@ struct GameServer::Impl {
             }
             seq = loaded.value("seq", 0ULL);
         }
-        std::string logText;
-        size_t replayed = 0;
-        if (readFile(logPath(), logText)) {
+        const size_t stateFileSize = text.size();
+        std::string().swap(text);
+        size_t applied = 0;
+        bool haveLog = false;
+        const std::vector<std::string> logs = {prevLogPath(), logPath()};
+        for (const std::string& path : logs) {
+            std::string logText;
+            if (!readFile(path, logText)) continue;
+            haveLog = true;
+            if (path == prevLogPath()) prevLog = true;
             size_t pos = 0, lineNo = 0;
             while (pos < logText.size()) {
                 size_t end = logText.find('\n', pos);
@@ -874,15 +1114,18 @@ struct GameServer::Impl {
                 if (end == std::string::npos) break; // a line the writer never finished: never acknowledged
                 json line = json::parse(logText.substr(pos, end - pos), nullptr, false);
                 pos = end + 1;
-                if (line.is_discarded() || !line.is_object() || !line.contains("n") ||
-                    !line["n"].is_number_unsigned() ||
-                    !applyLogLine(loaded, line["n"].get<unsigned long long>() > seq ? line : json::object(), where)) {
-                    error = "the state log " + logPath() + " is damaged at line " + std::to_string(lineNo);
+                const bool valid =
+                    !line.is_discarded() && line.is_object() && line.contains("n") && line["n"].is_number_unsigned();
+                const bool fresh = valid && line["n"].get<unsigned long long>() > seq;
+                if (!valid || !applyLogLine(loaded, fresh ? line : json::object(), where)) {
+                    error = "the state log " + path + " is damaged at line " + std::to_string(lineNo);
                     return false;
                 }
                 seq = std::max(seq, line["n"].get<unsigned long long>());
-                ++replayed;
+                if (fresh) ++applied;
             }
+        }
+        if (haveLog) {
             // The sessions follow the users' lists after a replay.
             json fresh = json::object();
             for (auto u = loaded["users"].begin(); u != loaded["users"].end(); ++u)
@@ -890,10 +1133,13 @@ struct GameServer::Impl {
                     for (const auto& t : u.value()["sessions"])
                         if (t.is_string()) fresh[t.get<std::string>()] = u.key();
             loaded["sessions"] = fresh;
+            if (!readProfileFiles(loaded, error)) return false;
             if (!checkState(loaded, where)) {
                 error = "the state log " + logPath() + " leaves no game server state (" + where + ")";
                 return false;
             }
+        } else if (!readProfileFiles(loaded, error)) {
+            return false;
         }
         durableSeq = seq;
         const long long seen = now();
@@ -904,20 +1150,23 @@ struct GameServer::Impl {
             // Users of a state from before the server counted their visits
             // start counting now.
             if (!record.contains("lastSeen")) record["lastSeen"] = seen;
-            users[u.key()] = std::move(record);
-            reindex(u.key(), nullptr, &users[u.key()]);
+            Record& held = users[u.key()];
+            held = std::make_shared<json>(std::move(record));
+            reindex(u.key(), nullptr, held.get());
+            measure(u.key(), true, {});
         }
         for (auto t = loaded["sessions"].begin(); t != loaded["sessions"].end(); ++t)
             sessions[t.key()] = t.value().get<std::string>();
         for (auto p = loaded["leaderboard"].begin(); p != loaded["leaderboard"].end(); ++p)
             board.set(p.key(), p.value().get<long long>());
-        // Start from a snapshot of all of it and an empty log (before any
-        // request is taken); else the log goes on from where it stands.
-        snapshotSize = text.size();
-        if (!haveSnapshot || replayed > 0 || !loaded.contains("seq")) {
-            if (!writeSnapshot(copyState(), error)) return false;
-        }
-        return openLog(error);
+        snapshotSize = stateFileSize;
+        if (!openLog(error)) return false;
+        // A new state gets its (empty) state file at once. A log read is
+        // folded into a new state file after the server listens, by the
+        // log writer's first snapshot.
+        if (!haveSnapshot && !haveLog) return snapshotNow(error);
+        if (applied > 0 || prevLog || !loaded.contains("seq")) snapshotWanted = true;
+        return true;
     }
 
     bool openLog(std::string& error) {
@@ -934,26 +1183,43 @@ struct GameServer::Impl {
         return true;
     }
 
-    // Rewrites the snapshot with the state copied, then empties the log. Run
-    // by the log writer without the mutex (no line is appended meanwhile),
-    // or before the server takes requests.
-    bool writeSnapshot(const StateCopy& state, std::string& error) {
-        const Text text = snapshotText(state);
-        if (!writeAtomically(options.stateFile, text, error)) return false;
-        snapshotSize = text.size();
-        if (logFd >= 0) {
-            if (::ftruncate(logFd, 0) == 0) {
-                ::fsync(logFd);
-                logSize = 0;
-                logBroken = false;
-            }
-        } else if (::access(logPath().c_str(), F_OK) == 0) {
-            int fd = ::open(logPath().c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
-            if (fd >= 0) {
-                ::fsync(fd);
-                ::close(fd);
-            }
+    // Writes the whole state now and empties the logs: at a start on no
+    // state, and at a stop (no request or log writer runs then).
+    bool snapshotNow(std::string& error) {
+        const std::unique_ptr<View> view = takeView();
+        size_t size = 0;
+        if (!writeSnapshotFile(*view, nullptr, size, error)) return false;
+        snapshotSize = size;
+        if (::ftruncate(logFd, 0) == 0) {
+            ::fsync(logFd);
+            logSize = 0;
+            logBroken = false;
         }
+        if (prevLog) {
+            ::unlink(prevLogPath().c_str());
+            syncFolderOf(prevLogPath());
+            prevLog = false;
+        }
+        removeProfileFiles(foldedProfileFiles(view->seq));
+        return true;
+    }
+
+    // Sets the log aside as "<state>.log.prev" (its lines all held by the
+    // view just taken) and opens a new one; false, with the log kept, when a
+    // log set aside is still there (a snapshot that failed: the next one
+    // holds its lines too) or the files cannot be renamed. Run by the log
+    // writer between batches, without the mutex.
+    bool setLogAside() {
+        if (::rename(logPath().c_str(), prevLogPath().c_str()) != 0) return false;
+        int fd = ::open(logPath().c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            ::rename(prevLogPath().c_str(), logPath().c_str());
+            return false;
+        }
+        // The new log's name is on disk before any line goes to it.
+        syncFolderOf(logPath());
+        ::close(logFd);
+        logFd = fd;
         return true;
     }
 
@@ -967,6 +1233,55 @@ struct GameServer::Impl {
         if (!profile) return;
         profileBytes += profileBytesOf(profile);
         profiles[id] = std::move(profile);
+    }
+
+    // ---- the state's size ---------------------------------------------------
+
+    long long stateBytes() const { return recordBytes + profileBytes + board.bytes(); }
+
+    static long long orderBytes(const std::string& id, const json& order) {
+        return static_cast<long long>(dumpJson(json(id)).size() + dumpJson(order).size() + 2);
+    }
+
+    // Measures a user's record as the state file holds it (the profile
+    // apart): all of it when `all`, else the record without its orders and
+    // the orders `added` to those measured before.
+    void measure(const std::string& id, bool all, const std::vector<std::string>& added) {
+        auto known = sizes.find(id);
+        const Size before = known != sizes.end() ? known->second : Size{};
+        auto it = users.find(id);
+        if (it == users.end()) {
+            recordBytes -= before.base + before.orders;
+            if (known != sizes.end()) sizes.erase(known);
+            return;
+        }
+        const json& record = *it->second;
+        json outline = json::object();
+        const json* orders = nullptr;
+        for (auto m = record.begin(); m != record.end(); ++m) {
+            if (m.key() != "account" || !m->is_object()) {
+                outline[m.key()] = *m;
+                continue;
+            }
+            json& account = outline["account"] = json::object();
+            for (auto a = m->begin(); a != m->end(); ++a)
+                if (a.key() == "orders")
+                    orders = &*a;
+                else
+                    account[a.key()] = *a;
+        }
+        Size now;
+        now.base = static_cast<long long>(dumpJson(outline).size()) + 32; // "orders" and "profile"
+        if (all || !orders) {
+            if (orders && orders->is_object())
+                for (auto o = orders->begin(); o != orders->end(); ++o) now.orders += orderBytes(o.key(), *o);
+        } else {
+            now.orders = before.orders;
+            for (const auto& o : added)
+                if (orders->contains(o)) now.orders += orderBytes(o, (*orders)[o]);
+        }
+        recordBytes += now.base + now.orders - before.base - before.orders;
+        sizes[id] = now;
     }
 
     // Keys of a user's record that the lookups use.
@@ -999,16 +1314,16 @@ struct GameServer::Impl {
         }
     }
 
-    // Notes the user as it is before this request changes it.
+    // Notes the user as it is before this request changes it, and makes the
+    // record the request's own to change.
     void touch(Call& call, const std::string& id) {
         for (const auto& u : call.undo)
             if (u.id == id) return;
         UserUndo u;
         u.id = id;
-        auto it = users.find(id);
-        u.existed = it != users.end();
+        u.existed = users.count(id) > 0;
         if (u.existed) {
-            json& live = it->second;
+            json& live = editUser(id);
             auto account = live.find("account");
             if (account != live.end() && account->is_object() && account->contains("orders")) {
                 json orders = std::move((*account)["orders"]);
@@ -1035,18 +1350,20 @@ struct GameServer::Impl {
     void undoUsers(std::vector<UserUndo>& list) {
         for (auto u = list.rbegin(); u != list.rend(); ++u) {
             auto it = users.find(u->id);
-            reindex(u->id, it != users.end() ? &it->second : nullptr, u->existed ? &u->record : nullptr);
+            reindex(u->id, it != users.end() ? it->second.get() : nullptr, u->existed ? &u->record : nullptr);
             if (u->existed) {
                 json restored = u->record;
                 if (u->withoutOrders) {
                     json orders = json::object();
-                    if (it != users.end() && it->second["account"].is_object() &&
-                        it->second["account"]["orders"].is_object())
-                        orders = std::move(it->second["account"]["orders"]);
+                    if (it != users.end()) {
+                        json& live = editUser(u->id);
+                        if (live["account"].is_object() && live["account"]["orders"].is_object())
+                            orders = std::move(live["account"]["orders"]);
+                    }
                     for (const auto& id : u->addedOrders) orders.erase(id);
                     restored["account"]["orders"] = std::move(orders);
                 }
-                users[u->id] = std::move(restored);
+                users[u->id] = std::make_shared<json>(std::move(restored));
             } else if (it != users.end()) {
                 users.erase(it);
             }
@@ -1054,8 +1371,11 @@ struct GameServer::Impl {
         }
     }
 
+    // Takes back a change that could not be written, and measures its
+    // records again.
     void undo(Change& change) {
         undoUsers(change.users);
+        for (const auto& u : change.users) measure(u.id, true, {});
         for (auto b = change.board.rbegin(); b != change.board.rend(); ++b) {
             if (b->existed)
                 board.set(b->player, b->score);
@@ -1068,7 +1388,8 @@ struct GameServer::Impl {
     // lives in memory only.
     // What the users were is taken from `users` only when the change is
     // logged: else it goes with the request, after the mutex is let go.
-    std::shared_ptr<Commit> record(Text members, std::vector<UserUndo>& users, std::vector<BoardUndo> board = {}) {
+    std::shared_ptr<Commit> record(Text members, std::vector<UserUndo>& users, std::vector<BoardUndo> board = {},
+                                   std::string profileFile = std::string(), size_t fileBytes = 0) {
         ++seq;
         if (options.stateFile.empty()) return nullptr;
         Change change;
@@ -1080,6 +1401,8 @@ struct GameServer::Impl {
         change.commit = std::make_shared<Commit>();
         change.users = std::move(users);
         change.board = std::move(board);
+        change.profileFile = std::move(profileFile);
+        change.profileFileBytes = fileBytes;
         auto commit = change.commit;
         for (const auto& u : change.users) userCommit[u.id] = commit;
         for (const auto& b : change.board) boardCommit[b.player] = commit;
@@ -1088,17 +1411,25 @@ struct GameServer::Impl {
         return commit;
     }
 
-    // The log line's members for the users a request changed.
-    Text userMembers(const std::vector<UserUndo>& list) const {
+    static void addProfile(Text& text, const std::shared_ptr<const std::string>& profile) {
+        if (profile)
+            text.share(profile, profileLiteral(*profile));
+        else
+            text += "null";
+    }
+
+    // The log line's members for the users a request changed; a profile
+    // stored in a file is named by it.
+    Text userMembers(const std::vector<UserUndo>& list, const std::string& userId, const std::string& file) const {
         std::string u, d;
         for (const auto& entry : list) {
             auto it = users.find(entry.id);
             const std::string key = dumpJson(json(entry.id));
             json delta;
-            if (it != users.end() && entry.existed && entry.withoutOrders && changedMembers(entry, it->second, delta))
+            if (it != users.end() && entry.existed && entry.withoutOrders && changedMembers(entry, *it->second, delta))
                 d += (d.empty() ? "" : ",") + key + ":" + dumpJson(delta);
             else
-                u += (u.empty() ? "" : ",") + key + ":" + (it != users.end() ? dumpJson(it->second) : "null");
+                u += (u.empty() ? "" : ",") + key + ":" + (it != users.end() ? dumpJson(*it->second) : "null");
         }
         Text out;
         out += ",\"u\":{" + u + "}";
@@ -1109,7 +1440,10 @@ struct GameServer::Impl {
             out += std::string(first ? ",\"p\":{" : ",") + dumpJson(json(entry.id)) + ":";
             first = false;
             auto prof = profiles.find(entry.id);
-            addProfile(out, prof != profiles.end() ? prof->second : nullptr);
+            if (prof != profiles.end() && prof->second && entry.id == userId && !file.empty())
+                out += dumpJson(json{{"file", file}});
+            else
+                addProfile(out, prof != profiles.end() ? prof->second : nullptr);
         }
         if (!first) out += "}";
         return out;
@@ -1179,94 +1513,136 @@ struct GameServer::Impl {
     }
 
     // The log writer: takes every change queued meanwhile, appends them with
-    // one write and one flush, then answers them all (group commit).
+    // one write and one flush, then answers them all (group commit). When a
+    // snapshot is wanted, it takes the view with a batch and, once the batch
+    // is on disk, sets the log aside and starts the snapshot's thread.
     void writeLog() {
         std::unique_lock<std::mutex> lock(mutex);
         for (;;) {
-            changeReady.wait(lock, [&] { return logWriterStop || !pending.empty(); });
-            if (pending.empty()) return;
+            changeReady.wait(lock,
+                             [&] { return logWriterStop || !pending.empty() || (snapshotWanted && !snapshotRunning); });
+            if (pending.empty() && logWriterStop) return;
             std::deque<Change> batch;
             batch.swap(pending);
+            // Every change made so far is on disk or in this batch: the view
+            // holds exactly the log as it stands after the batch.
+            std::unique_ptr<View> view;
+            if (snapshotWanted && !snapshotRunning && !logWriterStop) {
+                view = takeView();
+                snapshotWanted = false;
+            }
             const size_t goodSize = logSize;
             const bool repair = logBroken;
             lock.unlock();
-            std::vector<const Text*> texts;
+            bool ok = true;
+            int why = 0;
             size_t written = 0;
-            for (const auto& c : batch) {
-                texts.push_back(&c.text);
-                written += c.text.size();
+            if (!batch.empty()) {
+                std::vector<const Text*> texts;
+                for (const auto& c : batch) {
+                    texts.push_back(&c.text);
+                    written += c.text.size();
+                }
+                // A failed append may have left part of a line: cut it off first.
+                ok = (!repair || ::ftruncate(logFd, static_cast<off_t>(goodSize)) == 0) && writeTexts(logFd, texts) &&
+                     ::fdatasync(logFd) == 0;
+                why = errno;
             }
-            // A failed append may have left part of a line: cut it off first.
-            bool ok = (!repair || ::ftruncate(logFd, static_cast<off_t>(goodSize)) == 0) && writeTexts(logFd, texts) &&
-                      ::fdatasync(logFd) == 0;
-            const int why = errno;
             lock.lock();
             std::deque<Change> later; // changes made on top of a failed batch
+            std::vector<std::string> unlogged;
             if (ok) {
                 logBroken = false;
                 logSize = goodSize + written;
-                durableSeq = batch.back().seq;
+                if (!batch.empty()) durableSeq = batch.back().seq;
                 for (auto& c : batch) {
                     c.commit->ok = c.commit->done = true;
                     settle(c);
+                    if (c.profileFile.empty()) continue;
+                    profileFiles.push_back({c.seq, std::move(c.profileFile), c.profileFileBytes});
+                    profileFileBytes += c.profileFileBytes;
                 }
             } else {
                 // Nothing of it counts: take back these changes and the ones
                 // made on top of them since, newest first, and fail them all.
                 log(std::string("cannot write the state log ") + logPath() + ": " + std::strerror(why));
                 logBroken = true;
+                if (view) {
+                    view.reset(); // it holds these changes: a later batch brings another
+                    snapshotWanted = true;
+                }
                 later.swap(pending);
                 for (auto c = later.rbegin(); c != later.rend(); ++c) undo(*c);
                 for (auto c = batch.rbegin(); c != batch.rend(); ++c) undo(*c);
-                for (auto& c : later) {
-                    c.commit->done = true;
-                    settle(c);
-                }
-                for (auto& c : batch) {
-                    c.commit->done = true;
-                    settle(c);
-                }
+                for (auto* list : {&later, &batch})
+                    for (auto& c : *list) {
+                        c.commit->done = true;
+                        settle(c);
+                        if (!c.profileFile.empty()) unlogged.push_back(std::move(c.profileFile));
+                    }
             }
             committed.notify_all();
+            const bool setAside = view && !prevLog;
             // The lines and what the changes replaced (a profile may be
             // megabytes) are freed without the mutex.
             lock.unlock();
             batch.clear();
             later.clear();
+            removeProfileFiles(unlogged);
+            const bool asideNow = setAside && setLogAside();
             lock.lock();
-            // Rewrite the snapshot once the log outgrows it: the state is
-            // copied under the mutex and written without it.
-            if (ok && logSize > std::max<size_t>(8u << 20, 2 * snapshotSize)) snapshotInBackground(lock);
+            if (asideNow) {
+                prevLog = true;
+                logSize = 0;
+            }
+            if (view) {
+                startSnapshot(std::move(view));
+            } else if (ok && !snapshotRunning && logSize + profileFileBytes > snapshotAfter()) {
+                // The log outgrew the state file: the next batch brings a view.
+                snapshotWanted = true;
+            }
         }
     }
 
-    // Called by the log writer with the mutex held; changes made meanwhile
-    // wait in `pending` and go to the emptied log after it.
-    void snapshotInBackground(std::unique_lock<std::mutex>& lock) {
-        auto copy = std::make_unique<StateCopy>(copyState());
-        const unsigned long long copied = copy->seq;
-        lock.unlock();
+    // The log size past which the state file is written again.
+    size_t snapshotAfter() const {
+        return options.snapshotLogBytes ? options.snapshotLogBytes : std::max<size_t>(8u << 20, 2 * snapshotSize);
+    }
+
+    // Starts the snapshot's thread on the view (the mutex is held).
+    void startSnapshot(std::unique_ptr<View> view) {
+        if (snapshotter.joinable()) snapshotter.join(); // the last one ended already
+        snapshotRunning = true;
+        snapshotAbandon = false;
+        snapshotter = std::thread([this, shared = std::shared_ptr<View>(std::move(view))]() mutable {
+            writeSnapshotInBackground(std::move(shared));
+        });
+    }
+
+    void writeSnapshotInBackground(std::shared_ptr<View> view) {
         std::string error;
-        const bool ok = writeSnapshot(*copy, error);
-        copy.reset(); // freed without the mutex too
-        lock.lock();
-        if (!ok) {
-            log(error);
-            return;
+        size_t size = 0;
+        const bool ok = writeSnapshotFile(*view, &snapshotAbandon, size, error);
+        const unsigned long long folded = view->seq;
+        view.reset(); // the records it shared are the live state's own again
+        std::unique_lock<std::mutex> lock(mutex);
+        if (!ok && !error.empty()) log(error);
+        const bool dropPrev = ok && prevLog;
+        std::vector<std::string> gone;
+        if (ok) {
+            snapshotSize = size;
+            gone = foldedProfileFiles(folded);
         }
-        // The changes the copy holds are on disk with it.
-        durableSeq = std::max(durableSeq, copied);
-        std::deque<Change> settled;
-        while (!pending.empty() && pending.front().seq <= copied) {
-            pending.front().commit->ok = pending.front().commit->done = true;
-            settle(pending.front());
-            settled.push_back(std::move(pending.front()));
-            pending.pop_front();
-        }
-        committed.notify_all();
         lock.unlock();
-        settled.clear();
+        if (dropPrev) {
+            ::unlink(prevLogPath().c_str());
+            syncFolderOf(prevLogPath());
+        }
+        removeProfileFiles(gone);
         lock.lock();
+        if (dropPrev) prevLog = false;
+        snapshotRunning = false;
+        changeReady.notify_all();
     }
 
     void startLogWriter() {
@@ -1275,7 +1651,8 @@ struct GameServer::Impl {
         logWriter = std::thread([this] { writeLog(); });
     }
 
-    // Writes what is queued, then a last snapshot.
+    // Writes what is queued and abandons a snapshot under way (the logs
+    // hold all it would have), then writes a small state whole.
     void stopLogWriter() {
         if (!logWriter.joinable()) return;
         {
@@ -1284,14 +1661,16 @@ struct GameServer::Impl {
         }
         changeReady.notify_all();
         logWriter.join();
+        snapshotAbandon = true;
+        if (snapshotter.joinable()) snapshotter.join();
         std::lock_guard<std::mutex> lock(mutex);
         // Every change is in the log now. A small state is written whole so
         // that the next start reads no log; a large one is left to the log,
         // so that stopping takes no longer whatever the state's size.
-        if (snapshotSize + logSize <= kFinalSnapshotBytes) {
+        if (stateBytes() <= static_cast<long long>(kFinalSnapshotBytes)) {
             std::string error;
-            if (!writeSnapshot(copyState(), error)) log(error);
-        } else if (logSize > 0) {
+            if (!snapshotNow(error)) log(error);
+        } else if (logSize > 0 || prevLog) {
             log("stopped with the last changes in the state log; the next start folds them into the state file");
         }
         if (logFd >= 0) ::close(logFd);
@@ -1303,7 +1682,7 @@ struct GameServer::Impl {
     std::string newSession(Call& call, const std::string& userId) {
         touch(call, userId);
         std::string token = randomHex(32);
-        json& user = users[userId];
+        json& user = *users.at(userId);
         json& list = user["sessions"];
         if (!list.is_array()) list = json::array();
         list.push_back(token);
@@ -1333,14 +1712,14 @@ struct GameServer::Impl {
         std::vector<std::string> gone;
         for (const auto& u : users)
             if (u.first != call.userId &&
-                u.second.value("lastSeen", t) < (u.second.value("bindId", "").empty() ? unbound : bound))
+                u.second->value("lastSeen", t) < (u.second->value("bindId", "").empty() ? unbound : bound))
                 gone.push_back(u.first);
         for (const auto& id : gone) {
             touchProfile(call, id);
             // Taken back whole if need be: the orders go with the record.
             for (auto& u : call.undo)
                 if (u.id == id && u.withoutOrders) {
-                    u.record["account"]["orders"] = std::move(users[id]["account"]["orders"]);
+                    u.record["account"]["orders"] = std::move((*users.at(id))["account"]["orders"]);
                     u.withoutOrders = false;
                 }
             users.erase(id);
@@ -1443,12 +1822,18 @@ struct GameServer::Impl {
             do userId = randomHex(8);
             while (users.count(userId));
             touch(call, userId);
-            users[userId] = {{"accessToken", randomHex(32)}, {"deviceId", deviceId},     {"bindId", ""},
-                             {"bindPassword", ""},           {"profileUdid", ""},        {"lastUlTs", ""},
-                             {"account", nullptr},           {"sessions", json::array()}};
+            call.adds = true;
+            users[userId] = std::make_shared<json>(json{{"accessToken", randomHex(32)},
+                                                        {"deviceId", deviceId},
+                                                        {"bindId", ""},
+                                                        {"bindPassword", ""},
+                                                        {"profileUdid", ""},
+                                                        {"lastUlTs", ""},
+                                                        {"account", nullptr},
+                                                        {"sessions", json::array()}});
         }
         std::string token = newSession(call, userId);
-        json& user = users[userId];
+        json& user = *users.at(userId);
         user["lastSeen"] = now();
         return json{{"user", userId}, {"sessionToken", token}, {"accessToken", user["accessToken"]}};
     }
@@ -1464,8 +1849,8 @@ struct GameServer::Impl {
         json& me = *call.user;
         std::string owner = findUser(byBindId, bindId);
         if (!owner.empty()) {
-            json& o = users[owner];
-            if (!equalSecret(o["bindPassword"].get<std::string>(), password)) fail(kWrongDigest);
+            const json& o = *users.at(owner);
+            if (!equalSecret(o.value("bindPassword", std::string()), password)) fail(kWrongDigest);
             if (owner == call.userId)
                 return json{{"userId", owner},
                             {"newSession", call.token},
@@ -1474,7 +1859,7 @@ struct GameServer::Impl {
             if (userId == owner) {
                 // The player confirmed the move to the account that owns the address.
                 std::string token = newSession(call, owner);
-                json& moved = users[owner];
+                const json& moved = *users.at(owner);
                 return json{{"userId", owner},
                             {"newSession", token},
                             {"newAccess", moved["accessToken"]},
@@ -1501,6 +1886,7 @@ struct GameServer::Impl {
         const long long replaced = old != profiles.end() ? profileBytesOf(old->second) : 0;
         if (profileBytes - replaced + profileBytesOf(call.upload) > rules.limits.profileBytes) fail(kProfileStoreFull);
         touchProfile(call, call.userId);
+        call.adds = true;
         setProfile(call.userId, call.upload);
         me["profileUdid"] = udid;
         me["lastUlTs"] = nowText();
@@ -1570,6 +1956,7 @@ struct GameServer::Impl {
             }
         }
         me["account"] = account;
+        call.adds = true;
         dirty = true;
         return accountRecord(me["account"]);
     }
@@ -1758,6 +2145,7 @@ struct GameServer::Impl {
         json stored = order;
         stored["ts"] = nowText();
         orders[orderId] = stored;
+        call.adds = true;
         for (auto& u : call.undo)
             if (u.id == call.userId) u.addedOrders.push_back(orderId);
         if (product && product->monthlyCard) {
@@ -1858,9 +2246,18 @@ struct GameServer::Impl {
                 std::string().swap(text);
             }
         }
+        // A profile goes to a file of its own before its (short) log line.
+        if (call.upload && !options.stateFile.empty()) {
+            call.uploadFile = writeProfileFile(*call.upload);
+            if (call.uploadFile.empty()) {
+                log("cannot write a profile file in " + profileDir() + ": " + std::strerror(errno));
+                return serverError(code);
+            }
+        }
         {
             std::lock_guard<std::mutex> lock(mutex);
             dirty = false;
+            const long long bytesBefore = stateBytes();
             try {
                 if (body.is_discarded() || !body.is_object()) fail(kBadRequest);
                 if (route.needsSession) {
@@ -1872,23 +2269,50 @@ struct GameServer::Impl {
                     call.userId = session->second;
                     auto user = users.find(call.userId);
                     if (user == users.end()) fail(kBadSession);
-                    call.user = &user->second;
                     auto game = body.find("gameId");
                     if (game == body.end() || *game != kGameId) fail(kBadRequest);
-                    if (route.needsAccount) {
-                        if (!(*call.user)["account"].is_object()) fail(kNoAccount);
-                        call.account = &(*call.user)["account"];
-                    }
+                    const json& found = *user->second;
+                    auto account = found.find("account");
+                    if (route.needsAccount && (account == found.end() || !account->is_object())) fail(kNoAccount);
+                    // A request that writes changes a record of its own; one
+                    // that reads shares the record with a snapshot under way
+                    // (and reads members the state always holds).
                     if (route.writes) touch(call, call.userId);
+                    call.user = users.at(call.userId).get();
+                    if (route.needsAccount) call.account = &(*call.user)["account"];
                 }
                 result = (this->*route.handler)(call);
                 if (dirty) {
+                    std::vector<std::pair<std::string, Size>> sized;
+                    const long long recordBytesBefore = recordBytes;
                     for (auto& u : call.undo) {
                         auto it = users.find(u.id);
-                        reindex(u.id, u.existed ? &u.record : nullptr, it != users.end() ? &it->second : nullptr);
+                        reindex(u.id, u.existed ? &u.record : nullptr, it != users.end() ? it->second.get() : nullptr);
+                        auto known = sizes.find(u.id);
+                        sized.emplace_back(u.id, known != sizes.end() ? known->second : Size{});
+                        measure(u.id, !u.withoutOrders, u.addedOrders);
                     }
-                    Text members = userMembers(call.undo);
-                    commit = record(std::move(members), call.undo);
+                    // The state as a whole stays within its limit: a change
+                    // that adds to it and would leave it larger than that is
+                    // refused (one that makes it smaller passes; what a
+                    // record holds besides is bounded by the rules).
+                    const long long bytesAfter = stateBytes();
+                    if (call.adds && bytesAfter > rules.limits.stateBytes && bytesAfter > bytesBefore) {
+                        for (const auto& s : sized)
+                            if (s.second.base || s.second.orders)
+                                sizes[s.first] = s.second;
+                            else
+                                sizes.erase(s.first);
+                        recordBytes = recordBytesBefore;
+                        fail(kStateFull);
+                    }
+                    Text members = userMembers(call.undo, call.userId, call.uploadFile);
+                    const bool filed =
+                        profiles.count(call.userId) && !call.uploadFile.empty() && profiles[call.userId] == call.upload;
+                    commit =
+                        record(std::move(members), call.undo, {}, filed ? std::move(call.uploadFile) : std::string(),
+                               filed ? call.upload->size() : 0);
+                    if (filed) call.uploadFile.clear();
                 } else if (!call.userId.empty() && tellsOfTheRecord(route)) {
                     commit = unsettled(userCommit, call.userId);
                 }
@@ -1902,9 +2326,12 @@ struct GameServer::Impl {
                 // A state edited by hand into a shape the server cannot use.
                 log(std::string("request failed: ") + e.what());
                 undoUsers(call.undo);
+                if (!call.uploadFile.empty()) ::unlink((profileDir() + "/" + call.uploadFile).c_str());
                 return serverError(code);
             }
         }
+        // A profile file no change names (the upload was refused).
+        if (!call.uploadFile.empty()) ::unlink((profileDir() + "/" + call.uploadFile).c_str());
         // The reply is made without the lock, and given once the change
         // it tells of is on disk.
         if (!waitFor(commit)) return serverError(code);
@@ -1952,14 +2379,18 @@ struct GameServer::Impl {
         json result;
         {
             std::lock_guard<std::mutex> lock(mutex);
-            auto entry = board.find(player);
-            long long best = entry != board.end() ? entry->second : -1;
-            if (entry == board.end() && static_cast<long long>(board.size()) >= rules.limits.leaderboardEntries) {
+            const long long* entry = board.find(player);
+            long long best = entry ? *entry : -1;
+            if (!entry && static_cast<long long>(board.size()) >= rules.limits.leaderboardEntries) {
                 code = kLeaderboardFull;
                 return jsonReply(403, "Forbidden", errorObject(kLeaderboardFull));
             }
+            if (!entry && stateBytes() + Board::entryBytes(player) > rules.limits.stateBytes) {
+                code = kStateFull;
+                return jsonReply(403, "Forbidden", errorObject(kStateFull));
+            }
             if (score > best) {
-                BoardUndo undo{player, entry != board.end(), best};
+                BoardUndo undo{player, entry != nullptr, best};
                 board.set(player, score);
                 best = score;
                 Text members;

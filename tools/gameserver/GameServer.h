@@ -33,6 +33,12 @@ struct ServerOptions {
     // Called with the path of every request once it is served and logged,
     // before its reply is sent (the thread waits while it runs).
     std::function<void(const std::string&)> beforeReply;
+    // Called by the snapshot writer after each user it writes to the state
+    // file, without any lock (a test holds a snapshot under way with it).
+    std::function<void()> snapshotPiece;
+    // The state file is written again once its log passes this many bytes
+    // (0: 8 MiB or twice the state file, whichever is more).
+    size_t snapshotLogBytes = 0;
     // Serving many peers, some slow or hostile.
     size_t maxConnections = 1000;                    // more are answered 503 and closed
     unsigned workers = 64;                           // threads that run requests

@@ -67,6 +67,8 @@ const char* const kUsage =
     "  --heavy-count N    connections or names of the heavy modes (default 50)\n"
     "  --prefill N        start the server with N leaderboard names and an account holding N orders,\n"
     "                     then time new names and orders among them and the log bytes an order writes\n"
+    "  --prefill-accounts A  with --prefill: A accounts holding N orders each, and a log line beside\n"
+    "                     the state for the start to fold\n"
     "The players' server-time requests are measured apart (\"clock\"), as is the time SIGTERM takes.\n";
 
 // One keep-alive HTTP/1.1 connection to 127.0.0.1.
@@ -186,6 +188,7 @@ struct Totals {
     std::mutex mutex;
     std::vector<double> latencies; // milliseconds
     std::vector<double> clock;     // of "sysTime" alone
+    std::vector<double> writes;    // of the leaderboard scores alone
     std::atomic<long long> heavyDone{0}, heavyRefused{0};
     std::vector<double> heavyLatencies;
     long long failed = 0; // no reply, a status other than 200, or an error object
@@ -205,6 +208,7 @@ struct Options {
     size_t heavyBytes = 16000000;
     int heavyCount = 50;
     int prefill = 0;
+    int prefillAccounts = 1;
 };
 
 class Client {
@@ -218,6 +222,7 @@ public:
         std::lock_guard<std::mutex> lock(_totals.mutex);
         _totals.latencies.insert(_totals.latencies.end(), _latencies.begin(), _latencies.end());
         _totals.clock.insert(_totals.clock.end(), _clock.begin(), _clock.end());
+        _totals.writes.insert(_totals.writes.end(), _writes.begin(), _writes.end());
         _totals.failed += _failed;
         _totals.lost += _lost;
     }
@@ -285,6 +290,7 @@ private:
         std::string form = "player=" + player + "&score=" + score + "&nonce=" + nonce + "&hash=" +
                            gameserver::leaderboardDigest(player, score, nonce, gameserver::kDefaultLeaderboardSalt);
         send("/leaderboard", form, "application/x-www-form-urlencoded");
+        _writes.push_back(_latencies.back());
     }
 
     // The account and the last acknowledged profile are still there.
@@ -314,7 +320,7 @@ private:
     Totals& _totals;
     Clock::time_point _stopAt;
     std::string _accessToken, _userId, _profile;
-    std::vector<double> _latencies, _clock;
+    std::vector<double> _latencies, _clock, _writes;
     long long _failed = 0, _lost = 0;
 };
 
@@ -503,42 +509,53 @@ void startHeavy(const Options& o, uint16_t port, Totals& totals, Clock::time_poi
 
 const char* const kPrefillToken = "prefill-session-token";
 
-// A state of n leaderboard names and one account holding n orders, and rules
-// that leave room for more of both.
-void writePrefill(const std::string& dir, int n) {
-    json orders = json::object();
-    for (int i = 0; i < n; ++i)
-        orders["pre-" + std::to_string(i)] = {
-            {"kind", "consume"}, {"item", ""}, {"amount", 1}, {"ts", "20260101000000"}};
-    json pieces = json::object();
-    json account = {{"jewel_nums", 2000000000},
-                    {"perfect_nums", 0},
-                    {"cum_consume", 0},
-                    {"cum_charge", 0},
-                    {"invalid_flg", ""},
-                    {"invalid_res", ""},
-                    {"designation_ids", json::array()},
-                    {"bosses", json::array()},
-                    {"events", json::array()},
-                    {"card", nullptr},
-                    {"pieces", pieces},
-                    {"orders", std::move(orders)}};
-    json user = {{"accessToken", "prefill-access"},
-                 {"deviceId", "prefill"},
-                 {"bindId", ""},
-                 {"bindPassword", ""},
-                 {"profileUdid", ""},
-                 {"lastUlTs", ""},
-                 {"sessions", {kPrefillToken}},
-                 {"profile", nullptr},
-                 {"account", std::move(account)}};
-    json board = json::object();
-    for (int i = 0; i < n; ++i) board["pre-" + std::to_string(i)] = i;
-    json state = {{"format", 1},
-                  {"users", {{"prefill", std::move(user)}}},
-                  {"sessions", {{kPrefillToken, "prefill"}}},
-                  {"leaderboard", std::move(board)}};
-    std::ofstream(dir + "/state.json") << state.dump();
+// A state of n leaderboard names and `accounts` accounts holding n orders
+// each (the first one's session is kPrefillToken), and rules that leave room
+// for more of both. Written as text, a record at a time. With more than one
+// account, a log line beside it leaves the start a log to fold.
+void writePrefill(const std::string& dir, int n, int accounts) {
+    std::ofstream out(dir + "/state.json");
+    out << "{\"format\":1,\"seq\":0,\"users\":{";
+    for (int a = 0; a < accounts; ++a) {
+        const std::string id = a == 0 ? std::string("prefill") : "prefill" + std::to_string(a);
+        json orders = json::object();
+        for (int i = 0; i < n; ++i)
+            orders["pre-" + std::to_string(i)] = {
+                {"kind", "consume"}, {"item", ""}, {"amount", 1}, {"ts", "20260101000000"}};
+        json account = {{"jewel_nums", 2000000000},
+                        {"perfect_nums", 0},
+                        {"cum_consume", 0},
+                        {"cum_charge", 0},
+                        {"invalid_flg", ""},
+                        {"invalid_res", ""},
+                        {"designation_ids", json::array()},
+                        {"bosses", json::array()},
+                        {"events", json::array()},
+                        {"card", nullptr},
+                        {"pieces", json::object()},
+                        {"orders", std::move(orders)}};
+        json user = {{"accessToken", id + "-access"},
+                     {"deviceId", "prefill"},
+                     {"bindId", ""},
+                     {"bindPassword", ""},
+                     {"profileUdid", ""},
+                     {"lastUlTs", ""},
+                     {"sessions", json::array({a == 0 ? std::string(kPrefillToken) : id + "-session"})},
+                     {"profile", nullptr},
+                     {"account", std::move(account)}};
+        out << (a ? "," : "") << json(id).dump() << ":" << user.dump();
+    }
+    out << "},\"sessions\":{";
+    for (int a = 0; a < accounts; ++a) {
+        const std::string id = a == 0 ? std::string("prefill") : "prefill" + std::to_string(a);
+        out << (a ? "," : "") << json(a == 0 ? std::string(kPrefillToken) : id + "-session").dump() << ":"
+            << json(id).dump();
+    }
+    out << "},\"leaderboard\":{";
+    for (int i = 0; i < n; ++i) out << (i ? "," : "") << "\"pre-" << i << "\":" << i;
+    out << "}}";
+    out.close();
+    if (accounts > 1) std::ofstream(dir + "/state.json.log") << "{\"n\":1,\"l\":{\"prefill-log\":1}}\n";
     std::ofstream(dir + "/rules.json")
         << json({{"limits", {{"ordersPerPlayer", 2LL * n + 100000}, {"leaderboardEntries", 2LL * n + 100000}}}}).dump();
 }
@@ -655,6 +672,8 @@ int main(int argc, char** argv) {
             ok = number(value(), 1, 64 << 20, n), options.heavyBytes = static_cast<size_t>(n);
         else if (arg == "--prefill")
             ok = number(value(), 1, 10000000, n), options.prefill = static_cast<int>(n);
+        else if (arg == "--prefill-accounts")
+            ok = number(value(), 1, 100000, n), options.prefillAccounts = static_cast<int>(n);
         else if (arg == "--heavy-count")
             ok = number(value(), 1, 1000000, n), options.heavyCount = static_cast<int>(n);
         else if (arg == "--help") {
@@ -677,6 +696,7 @@ int main(int argc, char** argv) {
 
     pid_t child = -1;
     std::string dir;
+    Clock::time_point spawned;
     if (options.url.empty()) {
         char tmpl[] = "/tmp/zombiehunt-load-XXXXXX";
         if (!::mkdtemp(tmpl)) {
@@ -688,7 +708,7 @@ int main(int argc, char** argv) {
         std::string state = dir + "/state.json";
         std::vector<std::string> args = {program, "--port", "0", "--state", state, "--quiet"};
         if (options.prefill > 0) {
-            writePrefill(dir, options.prefill);
+            writePrefill(dir, options.prefill, options.prefillAccounts);
             args.push_back("--rules");
             args.push_back(dir + "/rules.json");
         }
@@ -701,6 +721,7 @@ int main(int argc, char** argv) {
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
         posix_spawn_file_actions_addclose(&actions, fds[0]);
+        spawned = Clock::now();
         if (posix_spawn(&child, argv2[0], &actions, nullptr, argv2.data(), environ) != 0) {
             std::fprintf(stderr, "cannot start %s\n", program.c_str());
             return 1;
@@ -719,6 +740,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         options.url = line.substr(at);
+        std::printf("listening %.2f s after the start\n",
+                    std::chrono::duration<double>(Clock::now() - spawned).count());
         options.pid = child;
     }
     if (options.url.compare(0, 17, "http://127.0.0.1:") != 0) {
@@ -730,8 +753,18 @@ int main(int argc, char** argv) {
     Totals totals;
     std::atomic<bool> done{false};
     long peakRss = 0;
+    // When the state file is replaced (a snapshot written), from now on.
+    std::vector<double> replaced;
+    const auto sampled = Clock::now();
     std::thread sampler([&] {
+        struct stat first {};
+        ino_t inode = dir.empty() || ::stat((dir + "/state.json").c_str(), &first) != 0 ? 0 : first.st_ino;
         while (!done) {
+            struct stat st {};
+            if (inode && ::stat((dir + "/state.json").c_str(), &st) == 0 && st.st_ino != inode) {
+                inode = st.st_ino;
+                replaced.push_back(std::chrono::duration<double>(Clock::now() - sampled).count());
+            }
             peakRss = std::max(peakRss, rssKilobytes(options.pid, "VmRSS:"));
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
@@ -767,6 +800,14 @@ int main(int argc, char** argv) {
     auto clockAt = [&](double q) {
         return k.empty() ? 0.0 : k[std::min(k.size() - 1, static_cast<size_t>(q * k.size()))];
     };
+    auto& w = totals.writes;
+    std::sort(w.begin(), w.end());
+    if (!w.empty())
+        std::printf("score writes p50 %.1f ms, p99 %.1f ms, max %.1f ms over %zu\n", w[w.size() / 2],
+                    w[std::min(w.size() - 1, w.size() * 99 / 100)], w.back(), w.size());
+    std::printf("state file replaced %zu times", replaced.size());
+    for (size_t i = 0; i < replaced.size() && i < 6; ++i) std::printf("%s %.1f s", i ? "," : " at", replaced[i]);
+    std::printf("\n");
     std::printf("clock (sysTime) p50 %.1f ms, p99 %.1f ms, max %.1f ms over %zu\n", clockAt(0.5), clockAt(0.99),
                 k.empty() ? 0.0 : k.back(), k.size());
     if (!options.heavy.empty()) {

@@ -26,7 +26,8 @@ const char* const kDefaultRules = R"({
   "tenAwardJewels": 1,
   "expireUnboundDays": 90,
   "expireBoundDays": 0,
-  "limits": {"users": 100000, "ordersPerPlayer": 10000, "leaderboardEntries": 1000000, "profileBytes": 268435456},
+  "limits": {"users": 100000, "ordersPerPlayer": 10000, "leaderboardEntries": 1000000, "profileBytes": 268435456,
+             "stateBytes": 536870912},
   "monthlyCard": {"dailyJewels": 10, "days": 30},
   "designations": {
     "designation0001": 10, "designation0002": 10, "designation0003": 10, "designation0004": 10,
@@ -295,7 +296,8 @@ bool Rules::apply(const json& rules, std::string& error) {
         const std::pair<const char*, long long*> members[] = {{"users", &r.limits.users},
                                                               {"ordersPerPlayer", &r.limits.ordersPerPlayer},
                                                               {"leaderboardEntries", &r.limits.leaderboardEntries},
-                                                              {"profileBytes", &r.limits.profileBytes}};
+                                                              {"profileBytes", &r.limits.profileBytes},
+                                                              {"stateBytes", &r.limits.stateBytes}};
         bool good = l.is_object();
         for (auto it = good ? l.begin() : l.end(); good && it != l.end(); ++it)
             good =
@@ -305,7 +307,7 @@ bool Rules::apply(const json& rules, std::string& error) {
                 good = amount(l[m.first], *m.second, std::numeric_limits<long long>::max() / 4) && *m.second > 0;
         if (!good) {
             error = "\"limits\" takes whole numbers above 0 for \"users\", \"ordersPerPlayer\", "
-                    "\"leaderboardEntries\" and \"profileBytes\"";
+                    "\"leaderboardEntries\", \"profileBytes\" and \"stateBytes\"";
             return false;
         }
     }

@@ -35,6 +35,9 @@ struct Rules {
         long long ordersPerPlayer = 10000;      // charges kept per account
         long long leaderboardEntries = 1000000; // names on the leaderboard
         long long profileBytes = 256ll << 20;   // all stored profiles together
+        // The whole state as the state file holds it: records with their
+        // orders, profiles and leaderboard names together.
+        long long stateBytes = 512ll << 20;
     } limits;
     long long monthlyCardDailyJewels = 10;
     int monthlyCardDays = 30;

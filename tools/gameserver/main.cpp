@@ -1,7 +1,8 @@
 // zombiehunt-server: the local game server as a program. It listens on
 // 127.0.0.1 only and runs until SIGINT or SIGTERM; then it stops taking
 // connections, answers the requests already read within about a second and
-// writes its state whole.
+// writes a small state whole (a larger one stays with its log, which holds
+// every change acknowledged).
 
 #include "tools/gameserver/GameServer.h"
 #include "tools/gameserver/Rules.h"
