@@ -1130,9 +1130,12 @@ void treeShape(const Pen& p, const Theme& t, const std::string& theme, double x,
         cairo_close_path(cr);
         inked(p, t.trunk);
         const double px = x + hgt * 0.16, py = base - hgt * 0.86;
+        // in a frame of its own the fronds stay inside it
+        const double side = maxWidth > 0 ? (p.w - maxWidth) / 2 : -1e9;
+        const double reach = std::min(hgt * 0.38, maxWidth > 0 ? std::min(px - side, p.w - side - px) : 1e9);
         for (int i = 0; i < 6; ++i) {
             double a = -M_PI + i * M_PI / 5 + (rnd(seed, i) - 0.5) * 0.3;
-            double l = hgt * 0.38;
+            double l = std::max(reach, 0.0);
             cairo_new_path(cr);
             cairo_move_to(cr, px, py);
             cairo_curve_to(cr, px + std::cos(a) * l * 0.5, py + std::sin(a) * l * 0.5 - l * 0.25, px + std::cos(a) * l,
@@ -1507,8 +1510,82 @@ void drawHills(const Pen& p, const std::string& theme, uint32_t seed, bool opaqu
     }
 }
 
+// A palm's crown in a frame of its own, its hub at the middle of the
+// frame's bottom where the trunk's top meets it: fronds arch up and out and
+// droop back, all inside the frame.
+void palmCrown(const Pen& p, const Theme& t, uint32_t seed) {
+    cairo_t* cr = p.cr;
+    const double m = 3 * p.line(), hx = p.w / 2, hy = p.h - m;
+    const double reach = std::min(p.w / 2 - m, (p.h - 2 * m) * 1.1);
+    for (int i = 0; i < 7; ++i) {
+        const double a = -M_PI + (i + 0.5) * M_PI / 7 + (rnd(seed, i) - 0.5) * 0.2;
+        const double l = reach * (0.75 + 0.25 * rnd(seed, i + 10));
+        const double ex = hx + std::cos(a) * l, ey = std::min(hy, hy + std::sin(a) * l * 0.55 + l * 0.25);
+        const double cx = hx + std::cos(a) * l * 0.5, cy = std::max(m, hy + std::sin(a) * l * 0.9);
+        cairo_new_path(cr);
+        cairo_move_to(cr, hx, hy);
+        cairo_curve_to(cr, cx, cy - l * 0.12, ex, std::max(m, cy), ex, ey);
+        cairo_curve_to(cr, ex, cy + l * 0.1, cx, cy + l * 0.14, hx, hy);
+        inked(p, i & 1 ? t.leaf : dark(t.leaf, 0.85));
+    }
+    oval(cr, hx, hy - p.u * 2, p.u * 7, p.u * 5);
+    inked(p, dark(t.trunk, 0.9));
+}
+
+// A piece of palm trunk the game stretches down from the crown: the bark's
+// rings run from the frame's top to its bottom, its sides stay inside.
+void palmTrunk(const Pen& p, const Theme& t) {
+    cairo_t* cr = p.cr;
+    const double m = std::max(p.u, p.w * 0.12);
+    cairo_rectangle(cr, m, 0, p.w - 2 * m, p.h);
+    setCol(cr, t.trunk);
+    cairo_fill(cr);
+    cairo_rectangle(cr, m, 0, p.u * 1.2, p.h);
+    cairo_rectangle(cr, p.w - m - p.u * 1.2, 0, p.u * 1.2, p.h);
+    setCol(cr, dark(t.trunk, 0.5));
+    cairo_fill(cr);
+    for (int i = 0; i < 4; ++i) {
+        const double y = p.h * (i + 0.5) / 4;
+        strokeLine(p, m + p.u, y, p.w - m - p.u, y + p.h * 0.04, std::max(1.0, p.u), dark(t.trunk, 0.65));
+    }
+}
+
+// A distant island or hump of land standing on its own in the frame: it
+// rises from the bottom edge inside a margin and peaks inside the top.
+void landSilhouette(const Pen& p, const Theme& t, const std::string& theme, uint32_t seed) {
+    cairo_t* cr = p.cr;
+    const double m = std::max(2 * p.line(), p.w * 0.04);
+    const int n = 6;
+    for (int layer = 0; layer < 2; ++layer) {
+        const double inset = m + layer * p.w * 0.08, topMin = p.h * (layer ? 0.35 : 0.08);
+        cairo_new_path(cr);
+        cairo_move_to(cr, inset, p.h);
+        for (int i = 0; i <= n; ++i) {
+            const double fx = static_cast<double>(i) / n, x = inset + (p.w - 2 * inset) * fx;
+            const double hump = std::sin(fx * M_PI);
+            const double y = p.h - (p.h - topMin) * hump * (0.75 + 0.25 * rnd(seed + layer, i));
+            if (i == 0 || (theme == "snow" && i < n))
+                cairo_line_to(cr, x, y);
+            else
+                cairo_curve_to(cr, x - (p.w - 2 * inset) / n * 0.6, y, x - (p.w - 2 * inset) / n * 0.3, y, x, y);
+        }
+        cairo_line_to(cr, p.w - inset, p.h);
+        cairo_close_path(cr);
+        fillStroke(p, layer ? t.hill : mix(t.far, t.skyBottom, 0.15), dark(layer ? t.hill : t.far, 0.7),
+                   std::max(1.0, p.line() * 0.6));
+    }
+}
+
 void drawTree(const Pen& p, const std::string& theme, const Words& w, uint32_t seed) {
     const Theme& t = themeNamed(theme);
+    if (w.has("palm") && w.has("top")) {
+        palmCrown(p, t, seed);
+        return;
+    }
+    if (w.has("palm") && w.has("bottom")) {
+        palmTrunk(p, t);
+        return;
+    }
     if (w.any({"stump", "log", "root"})) {
         rrect(p.cr, p.w * 0.2, p.h * 0.3, p.w * 0.6, p.h * 0.7 - p.line(), p.w * 0.05);
         inked(p, t.trunk);
@@ -1645,9 +1722,11 @@ void roofRim(const Pen& p, Surface s, double x0, double y0, double x1, double y1
         setCol(cr, dark(kSteel, 0.45));
         cairo_fill(cr);
         for (double x = 0; x < len; x += 20 * u) {
-            strokeLine(p, x + 0.5 * u, 1 * u, x + 0.5 * u, 18 * u, std::max(1.0, 0.8 * u), dark(kSteel, 0.55));
+            // a seam in the middle of each plate's 20 points, rivets either side
+            strokeLine(p, x + 10 * u, 1 * u, x + 10 * u, 18 * u, std::max(1.0, 0.8 * u), dark(kSteel, 0.55));
             for (double y : {5.0, 14.0}) {
-                oval(cr, x + 10 * u, y * u, 1.3 * u, 1.3 * u);
+                oval(cr, x + 6 * u, y * u, 1.3 * u, 1.3 * u);
+                oval(cr, x + 14 * u, y * u, 1.3 * u, 1.3 * u);
                 setCol(cr, dark(kSteel, 0.5));
                 cairo_fill(cr);
             }
@@ -3281,7 +3360,11 @@ void drawRecipe(const Pen& p, const std::string& recipe, const ArtRecipe& s) {
     } else if (recipe == "building") {
         drawBuilding(p, theme, w, seed);
     } else if (recipe == "hills") {
-        drawHills(p, theme, seed, false);
+        // an island or a background hump stands alone in its frame
+        if (theme != "city" && w.any({"island", "object"}))
+            landSilhouette(p, t, theme, seed);
+        else
+            drawHills(p, theme, seed, false);
     } else if (recipe == "rock") {
         drawRock(p, t, seed);
     } else if (recipe == "bush") {
