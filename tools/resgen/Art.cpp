@@ -266,6 +266,9 @@ std::string chooseRecipe(const ArtRecipe& s) {
                "goat",      "chicken", "skeleton", "duck",  "mammoth",    "tortoise"}))
         return "creature";
 
+    // A level's fog and mist lie in bands the game repeats or stretches
+    // sideways: even across, soft to nothing at the top and bottom.
+    if (k == "effect" && (w.sub("swamp_fog") || w.sub("city_mist") || w.sub("lagoon_mist"))) return "fogband";
     if (k == "effect") {
         if (w.any({"lighting", "lightning", "tesla", "laser"})) return "bolt";
         if (w.any({"flame", "fire", "explosion", "gunflame"})) return "flame";
@@ -288,7 +291,10 @@ std::string chooseRecipe(const ArtRecipe& s) {
     }
     if (k == "ground") return "ground";
     if (w.has("sky") || w.sub("_color") || w.any({"underground"})) return "sky";
-    if (w.sub("game_swamp_")) return "water";
+    if (w.sub("water_border")) return "shore";
+    if (w.sub("game_swamp_") && w.has("hatch")) return "hatch";
+    if (w.sub("game_swamp_")) return "pool";
+    if (w.sub("water_tower") || w.sub("watertank")) return "watertower";
     if (w.is("bra")) return "hat";
     if (w.any({"ribbon"})) return "title";
     if (isCharacterName(w) && w.any({"fist", "hand", "arm", "leg", "foot", "shoulder", "tail", "tentacle"}))
@@ -1130,9 +1136,13 @@ void treeShape(const Pen& p, const Theme& t, const std::string& theme, double x,
         cairo_close_path(cr);
         inked(p, t.trunk);
         const double px = x + hgt * 0.16, py = base - hgt * 0.86;
-        // in a frame of its own the fronds stay inside it
-        const double side = maxWidth > 0 ? (p.w - maxWidth) / 2 : -1e9;
-        const double reach = std::min(hgt * 0.38, maxWidth > 0 ? std::min(px - side, p.w - side - px) : 1e9);
+        // in a frame of its own (a width to keep to is given) the fronds
+        // stay inside it: within half that width, the frame's sides and top
+        double reach = hgt * 0.38;
+        if (maxWidth > 0) {
+            const double m = 2 * p.line();
+            reach = std::min({reach, maxWidth / 2, px - m, p.w - m - px, (py - m) / 0.8});
+        }
         for (int i = 0; i < 6; ++i) {
             double a = -M_PI + i * M_PI / 5 + (rnd(seed, i) - 0.5) * 0.3;
             double l = std::max(reach, 0.0);
@@ -1366,6 +1376,39 @@ void drawWater(const Pen& p, const std::string& theme, bool opaque) {
     cairo_stroke(cr);
 }
 
+// A mud pool sunk into the ground, where zombies come up: the game sets
+// the ground's surface a quarter down the frame. The basin's rim is
+// rounded inside the frame's sides; the murky water in it is opaque, with a
+// few ripples and bubbles.
+void drawPool(const Pen& p, const std::string& theme, uint32_t seed) {
+    const Theme& t = themeNamed(theme);
+    cairo_t* cr = p.cr;
+    const double m = std::max(p.line() * 1.5, p.w * 0.04), s = p.h * 0.25, bottom = p.h - p.line();
+    cairo_move_to(cr, m, s);
+    cairo_curve_to(cr, m, bottom, p.w - m, bottom, p.w - m, s);
+    cairo_close_path(cr);
+    fillStroke(p, dark(t.soil, 0.7), dark(t.soil, 0.4), p.line());
+    const Col mud = theme == "snow" ? hex(0x4a6a78) : theme == "swamp" ? hex(0x4a5a2a) : mix(t.water, t.soil, 0.45);
+    const double in = std::max(p.line() * 2, p.w * 0.03);
+    cairo_move_to(cr, m + in, s + in * 0.4);
+    cairo_curve_to(cr, m + in, bottom - in, p.w - m - in, bottom - in, p.w - m - in, s + in * 0.4);
+    cairo_close_path(cr);
+    vgrad(cr, s, bottom, light(mud, 0.15), dark(mud, 0.7));
+    cairo_fill(cr);
+    for (int i = 0; i < 3; ++i) {
+        const double cx = p.w * (0.3 + 0.2 * i + 0.05 * (rnd(seed, i) - 0.5)), rx = p.w * 0.08;
+        oval(cr, cx, s + (p.h - s) * 0.22, rx, std::max(1.0, p.h * 0.03));
+        setCol(cr, alpha(light(mud, 0.5), 0.7));
+        cairo_set_line_width(cr, std::max(1.0, p.u));
+        cairo_stroke(cr);
+    }
+    for (int i = 0; i < 3; ++i) {
+        const double r = std::max(1.0, p.h * (0.04 + 0.03 * rnd(seed, i + 5)));
+        oval(cr, p.w * (0.25 + 0.5 * rnd(seed, i + 9)), s + (p.h - s) * (0.35 + 0.25 * rnd(seed, i + 13)), r, r);
+        fillStroke(p, alpha(light(mud, 0.35), 0.9), dark(mud, 0.5), std::max(1.0, p.u * 0.8));
+    }
+}
+
 void drawRock(const Pen& p, const Theme& t, uint32_t seed) {
     cairo_t* cr = p.cr;
     const double lw = p.line();
@@ -1578,6 +1621,14 @@ void landSilhouette(const Pen& p, const Theme& t, const std::string& theme, uint
 
 void drawTree(const Pen& p, const std::string& theme, const Words& w, uint32_t seed) {
     const Theme& t = themeNamed(theme);
+    if (w.sub("kiosk_trees")) {
+        // a row of palms on a green hill in front of the far mountains: the
+        // hill is opaque down from its top, the sky between the crowns is
+        // left clear so the mountains behind show through
+        hillRange(p, 0.6, 0.15, t.hill, seed + 1, false);
+        for (int i = 0; i < 8; ++i) treeShape(p, t, theme, p.w * (0.06 + 0.125 * i), p.h, p.h * 0.8, seed + i);
+        return;
+    }
     if (w.has("palm") && w.has("top")) {
         palmCrown(p, t, seed);
         return;
@@ -2018,7 +2069,7 @@ void drawKioskPiece(const Pen& p, const Words& w) {
     };
     if (w.has("back")) {
         // the booth's back wall with a shelf of bottles, under its awning
-        planks(W * 0.08, H * 0.3, W * 0.84, H * 0.7 - l, 7, dark(wood, 0.85));
+        planks(W * 0.08, H * 0.3, W * 0.84, H * 0.44, 7, dark(wood, 0.85));
         cairo_rectangle(cr, W * 0.12, H * 0.55, W * 0.76, H * 0.05);
         inked(p, dark(wood, 0.6));
         for (int i = 0; i < 6; ++i) {
@@ -2026,6 +2077,17 @@ void drawKioskPiece(const Pen& p, const Words& w) {
             rrect(cr, bx - W * 0.025, H * 0.44, W * 0.05, H * 0.11, W * 0.015);
             inked(p, i % 3 == 0 ? hex(0xf08a3a) : i % 3 == 1 ? hex(0x6ac84a) : hex(0xe85ab0));
         }
+        // the stone step the booth stands on, which shows under the counter
+        rrect(cr, W * 0.02, H * 0.74, W * 0.96, H * 0.26 - l, l * 2);
+        inked(p, hex(0xb8b0a0));
+        for (int r = 0; r < 2; ++r)
+            for (int i = 0; i < 6; ++i) {
+                const double bx = W * 0.02 + W * 0.96 * (i + (r ? 0.5 : 0)) / 6;
+                if (bx > W * 0.03 && bx < W * 0.97)
+                    strokeLine(p, bx, H * (0.74 + 0.13 * r), bx, H * (0.87 + 0.13 * r) - l, std::max(1.0, l * 0.6),
+                               hex(0x7a7266));
+            }
+        strokeLine(p, W * 0.03, H * 0.87, W * 0.97, H * 0.87, std::max(1.0, l * 0.6), hex(0x7a7266));
         const int n = 8;
         const double top = l * 2, bottom = H * 0.3;
         for (int i = 0; i < n; ++i) {
@@ -2583,6 +2645,10 @@ void drawShip(const Pen& p) {
         oval(cr, w * (0.3 + 0.2 * i), bottom + (h - bottom) * 0.35, (h - bottom) * 0.15, (h - bottom) * 0.15);
         fillStroke(p, hex(0xaee0ff), kInk, std::max(1.0, l * 0.6));
     }
+    // the helm's pod at the stern, low at the left: the driver the game sets
+    // behind the base's bottom-left corner looks out over its rim
+    rrect(cr, l, h * 0.9, w * 0.15, h * 0.1 - l, h * 0.03);
+    inked(p, dark(hex(0xe86a3a), 0.85));
     // propeller
     strokeLine(p, w / 2, top - h * 0.06, w / 2, h * 0.07, std::max(1.0, l), kInk);
     oval(cr, w / 2, h * 0.06, w * 0.25, h * 0.04);
@@ -2596,7 +2662,39 @@ void drawShipPart(const Pen& p, const Words& w) {
     cairo_t* cr = p.cr;
     const double l = p.line(), W = p.w, H = p.h;
     const Col bars = hex(0x5a6470), red = hex(0xc84a3a), hull = hex(0xe86a3a);
-    if (w.has("cage") || (w.has("vehicle") && w.has("back"))) {
+    if (w.has("vehicle") && (w.has("back") || w.has("front")) && !w.has("motor")) {
+        // A customer's hover car at the kiosk, in two layers round the
+        // customer: the seat's back behind, the tub in front. The tinted
+        // frames are the paint (white for the car's colour), the others
+        // only the outline and chrome laid over it.
+        const bool paint = w.has("tint"), back = w.has("back");
+        if (back) {
+            rrect(cr, W * 0.22, l, W * 0.56, H - 2 * l, H * 0.3);
+        } else {
+            cairo_move_to(cr, l, H * 0.15);
+            cairo_line_to(cr, W - l, H * 0.15);
+            cairo_curve_to(cr, W * 0.94, H - l, W * 0.06, H - l, l, H * 0.15);
+            cairo_close_path(cr);
+        }
+        if (paint) {
+            setCol(cr, kWhiteC);
+            cairo_fill(cr);
+        } else {
+            setCol(cr, kInk);
+            cairo_set_line_width(cr, l);
+            cairo_stroke(cr);
+            if (back) {
+                strokeLine(p, W * 0.32, H * 0.3, W * 0.68, H * 0.3, l, alpha(kInk, 0.5));
+            } else {
+                rrect(cr, l, H * 0.1, W - 2 * l, H * 0.12, H * 0.05);
+                fillStroke(p, hex(0xd8dde2), kInk, std::max(1.0, l * 0.6));
+                oval(cr, W * 0.12, H * 0.45, H * 0.1, H * 0.1);
+                fillStroke(p, hex(0xfff2a0), kInk, std::max(1.0, l * 0.6));
+                oval(cr, W * 0.88, H * 0.45, H * 0.1, H * 0.1);
+                fillStroke(p, hex(0xfff2a0), kInk, std::max(1.0, l * 0.6));
+            }
+        }
+    } else if (w.has("cage") || (w.has("vehicle") && w.has("back"))) {
         // the cage from behind: dark inside, bars, roof and floor rails
         rrect(cr, l, H * 0.12, W - 2 * l, H * 0.8, H * 0.08);
         setCol(cr, alpha(hex(0x2a3040), 0.55));
@@ -2633,7 +2731,7 @@ void drawShipPart(const Pen& p, const Words& w) {
         inked(p, hex(0xf0c040));
     } else if (w.has("driver")) {
         // the pilot at the helm: head with cap and goggles
-        const double r = std::min(W, H) * 0.3, cx = W / 2, cy = H * 0.55;
+        const double r = std::min(W, H) * 0.3, cx = W / 2, cy = H * 0.36;
         oval(cr, cx, cy, r, r);
         inked(p, w.has("tam") ? hex(0xd8a878) : hex(0xf0c8a0));
         cairo_arc(cr, cx, cy - r * 0.15, r * 1.05, M_PI, 2 * M_PI);
@@ -3320,6 +3418,10 @@ void drawRecipe(const Pen& p, const std::string& recipe, const ArtRecipe& s) {
         cairo_rectangle(cr, 0, 0, p.w, p.h);
         if (s.tint)
             vgrad(cr, 0, p.h, kWhiteC, hex(0x808080));
+        else if (w.any({"water", "sea"}) && w.has("surface"))
+            // the water's surface toward the horizon: its near edge is the
+            // colour the water's depth gradient starts with, so the two join
+            vgrad(cr, 0, p.h, light(t.water, 0.5), light(t.water, 0.3));
         else if (w.any({"water", "sea"}))
             vgrad(cr, 0, p.h, light(t.water, 0.3), dark(t.water, 0.7));
         else if (w.any({"underground", "ground", "soil", "dirt"}))
@@ -3490,6 +3592,78 @@ void drawRecipe(const Pen& p, const std::string& recipe, const ArtRecipe& s) {
     } else if (recipe == "roof" || recipe == "ramp" || recipe == "rampfill" || recipe == "roofedge" ||
                recipe == "facade" || recipe == "sidewall") {
         drawCityRoof(p, recipe, w);
+    } else if (recipe == "hatch") {
+        // a roof hatch: a low steel box with its lid, or (front) the lid's
+        // lip that stands before what climbs out
+        const bool front = w.has("front");
+        rrect(cr, l, front ? p.h * 0.3 : p.h * 0.35, p.w - 2 * l, p.h * (front ? 0.7 : 0.65) - l, l * 2);
+        vgrad(cr, p.h * 0.3, p.h, light(hex(0x8f9aa6), 0.2), hex(0x5a646e));
+        cairo_fill_preserve(cr);
+        setCol(cr, hex(0x2a3038));
+        cairo_set_line_width(cr, l);
+        cairo_stroke(cr);
+        for (int i = 0; i < 6; ++i) {
+            oval(cr, p.w * (0.12 + 0.152 * i), p.h * (front ? 0.55 : 0.6), p.u * 1.4, p.u * 1.4);
+            setCol(cr, hex(0x2a3038));
+            cairo_fill(cr);
+        }
+        if (!front) {
+            rrect(cr, p.w * 0.1, l, p.w * 0.8, p.h * 0.32, l);
+            inked(p, hex(0x6a747e));
+        }
+    } else if (recipe == "watertower") {
+        // a water tank on legs, as on city roofs: wooden staves under a
+        // cone roof, inside the frame
+        const double tw = p.w * 0.76, tx = (p.w - tw) / 2, top = p.h * 0.12,
+                     tankH = p.h * (w.has("front") ? 0.6 : 0.45);
+        for (int i = 0; i < 3; ++i) {
+            const double x = tx + tw * (0.1 + 0.4 * i);
+            strokeLine(p, x, top + tankH, x + (i - 1) * tw * 0.08, p.h - l, std::max(2.0, p.w * 0.03), hex(0x3a3430));
+        }
+        strokeLine(p, tx + tw * 0.1, top + tankH + (p.h - top - tankH) * 0.5, tx + tw * 0.9,
+                   top + tankH + (p.h - top - tankH) * 0.5, std::max(1.0, p.w * 0.015), hex(0x3a3430));
+        rrect(cr, tx, top, tw, tankH, p.w * 0.04);
+        inked(p, hex(0x9a6a44));
+        for (int i = 1; i < 6; ++i)
+            strokeLine(p, tx + tw * i / 6, top + l, tx + tw * i / 6, top + tankH - l, std::max(1.0, p.u),
+                       hex(0x6a4a2e));
+        for (double f : {0.25, 0.75})
+            strokeLine(p, tx, top + tankH * f, tx + tw, top + tankH * f, std::max(1.0, 1.5 * p.u), hex(0x3a3430));
+        cairo_move_to(cr, tx - l, top + l);
+        cairo_line_to(cr, p.w / 2, l);
+        cairo_line_to(cr, tx + tw + l, top + l);
+        cairo_close_path(cr);
+        inked(p, hex(0x5a4a40));
+    } else if (recipe == "fogband") {
+        const Col fog = theme == "city" ? hex(0x8a90b8) : theme == "swamp" ? hex(0xe8f4d0) : hex(0xf0f8ff);
+        cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, p.h);
+        for (int i = 0; i <= 10; ++i) {
+            const double y = i / 10.0, a = std::pow(std::sin(y * M_PI), 2) * 0.55;
+            cairo_pattern_add_color_stop_rgba(g, y, fog.r, fog.g, fog.b, a);
+        }
+        cairo_rectangle(cr, 0, 0, p.w, p.h);
+        cairo_set_source(cr, g);
+        cairo_fill(cr);
+        cairo_pattern_destroy(g);
+    } else if (recipe == "shore") {
+        // where the water laps on a shore: a soft swell of water fading out
+        // to every side, its foam along the top
+        const double cx = p.w / 2, cy = p.h * 0.72;
+        cairo_save(cr);
+        cairo_translate(cr, cx, cy);
+        cairo_scale(cr, p.w * 0.45, p.h * 0.26);
+        cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+        radial(cr, 0, 0, 1, alpha(light(t.water, 0.3), 0.85), alpha(light(t.water, 0.3), 0));
+        cairo_fill(cr);
+        cairo_restore(cr);
+        for (int i = 0; i < 7; ++i) {
+            const double fx = p.w * (0.2 + 0.1 * i), r = p.w * (0.05 + 0.03 * rnd(seed, i));
+            oval(cr, fx, cy - p.h * 0.08 - std::sin(i * M_PI / 6) * p.h * 0.05, r, r * 0.8);
+            setCol(cr, alpha(kWhiteC, 0.85));
+            cairo_fill(cr);
+        }
+    } else if (recipe == "pool") {
+        drawPool(p, theme, seed);
     } else if (recipe == "kiosk") {
         drawKioskPiece(p, w);
     } else if (recipe == "neonsign") {
@@ -3615,7 +3789,6 @@ bool mustBeOpaque(const ArtRecipe& s, const std::string& recipe) {
                                   "snow_mountains_pattern",
                                   "ground_color",
                                   "kiosk_mountains",
-                                  "kiosk_trees",
                                   "wall_brick",
                                   "sky_color",
                                   "sky_gradient",
@@ -3630,16 +3803,16 @@ bool mustBeOpaque(const ArtRecipe& s, const std::string& recipe) {
 
 const std::vector<std::string>& knownRecipes() {
     static const std::vector<std::string> r = {
-        "empty",     "glow",      "panel",    "head",     "limb",     "torso",     "figure",   "face",     "field",
-        "words",     "title",     "bar",      "number",   "creature", "bolt",      "flame",    "bubble",   "smoke",
-        "splash",    "snowflake", "spark",    "net",      "glowball", "gradient",  "worldmap", "soil",     "sky",
-        "scene",     "ground",    "ship",     "coin",     "jewel",    "plutonium", "harpoon",  "bait",     "trap",
-        "dart",      "gun",       "jetpack",  "balloon",  "umbrella", "droid",     "bottle",   "hat",      "gift",
-        "lock",      "star",      "gear",     "machine",  "water",    "tree",      "building", "hills",    "rock",
-        "bush",      "hole",      "crate",    "pipe",     "rope",     "cloud",     "moon",     "world",    "button",
-        "pictogram", "badge",     "strip",    "backdrop", "disc",     "globe",     "hood",     "backpack", "trapball",
-        "roof",      "ramp",      "rampfill", "roofedge", "facade",   "sidewall",  "neonsign", "skyline",  "lanterns",
-        "lamppost",  "nightsky",  "kiosk",    "fallback"};
+        "empty",     "glow",      "panel",    "head",     "limb",     "torso",      "figure",   "face",     "field",
+        "words",     "title",     "bar",      "number",   "creature", "bolt",       "flame",    "bubble",   "smoke",
+        "splash",    "snowflake", "spark",    "net",      "glowball", "gradient",   "worldmap", "soil",     "sky",
+        "scene",     "ground",    "ship",     "coin",     "jewel",    "plutonium",  "harpoon",  "bait",     "trap",
+        "dart",      "gun",       "jetpack",  "balloon",  "umbrella", "droid",      "bottle",   "hat",      "gift",
+        "lock",      "star",      "gear",     "machine",  "water",    "tree",       "building", "hills",    "rock",
+        "bush",      "hole",      "crate",    "pipe",     "rope",     "cloud",      "moon",     "world",    "button",
+        "pictogram", "badge",     "strip",    "backdrop", "disc",     "globe",      "hood",     "backpack", "trapball",
+        "roof",      "ramp",      "rampfill", "roofedge", "facade",   "sidewall",   "neonsign", "skyline",  "lanterns",
+        "lamppost",  "nightsky",  "kiosk",    "pool",     "hatch",    "watertower", "shore",    "fogband",  "fallback"};
     return r;
 }
 
@@ -3724,6 +3897,14 @@ Canvas drawArt(const ArtRecipe& s, int scale, ArtNote* note) {
                 stem(s.name).find("mountains") != std::string::npos) {
                 Pen pen{cr, static_cast<double>(pw), static_cast<double>(ph), static_cast<double>(scale)};
                 drawHills(pen, themeOf(s), hashName(s.name), true);
+                if (stem(s.name).find("kiosk_mountains") != std::string::npos) {
+                    // the far range stands in the haze of the sky it rises
+                    // from: its foot fades into the sky's colour, so the sky
+                    // below the strip joins it without a line
+                    cairo_rectangle(cr, 0, ph * 0.55, pw, ph * 0.45);
+                    vgrad(cr, ph * 0.55, ph * 0.97, alpha(t.skyBottom, 0), t.skyBottom);
+                    cairo_fill(cr);
+                }
                 if (stem(s.name).find("trees") != std::string::npos)
                     for (int i = 0; i < 8; ++i)
                         treeShape(pen, t, themeOf(s), pw * (0.06 + 0.125 * i), ph, ph * 0.8, hashName(s.name) + i);
