@@ -485,6 +485,7 @@ TEST_F(GeneratedTreeTest, TreesAndBackgroundPiecesStayInsideTheirFrames) {
         {"bg_assets_beach", "beach_palm_top_1.png"},       {"bg_assets_beach", "beach_palm_top_3.png"},
         {"bg_assets_lagoon", "lagoon_palm_1.png"},         {"bg_assets_lagoon", "lagoon_palm_2.png"},
         {"bg_assets_beach", "beach_island_1.png"},         {"bg_assets_beach", "beach_island_2.png"},
+        {"level_assets_beach", "beach_border_forest.png"}, {"level_assets_lagoon", "lagoon_border_forest_1.png"},
     };
     for (const auto& t : trees) {
         SCOPED_TRACE(t.frame);
@@ -498,8 +499,9 @@ TEST_F(GeneratedTreeTest, TreesAndBackgroundPiecesStayInsideTheirFrames) {
         }
         EXPECT_EQ(cutLeft, 0) << "rows drawn up to its left side";
         EXPECT_EQ(cutRight, 0) << "rows drawn up to its right side";
-        if (std::string(t.frame).find("palm") == std::string::npos &&
-            std::string(t.frame).find("island") == std::string::npos)
+        // (a leaning palm's trunk or an island is not down the middle column)
+        const std::string name = t.frame;
+        if (name.find("beach") == std::string::npos && name.find("lagoon") == std::string::npos)
             EXPECT_GT(drawn * 2, tree.h) << "a tree down most of its height";
     }
 }
@@ -599,6 +601,67 @@ TEST_F(GeneratedTreeTest, ShipPartsDoNotShowTheWholeShip) {
         ASSERT_TRUE(f.ok);
         EXPECT_EQ(hullPixels(f), 0);
     }
+}
+
+// A mud pool sunk into the ground and the foam where water meets a shore
+// are shapes, not boxes: their frames' corners stay clear, and a pool's
+// murky water is opaque below the ground's surface (a quarter down).
+TEST_F(GeneratedTreeTest, PoolsAndShoreFoamAreShapesNotBoxes) {
+    const struct {
+        const char* group;
+        const char* frame;
+        bool opaqueMiddle;
+    } shapes[] = {
+        {"level_assets_swamp", "swamp_game_swamp_1.png", true},
+        {"level_assets_beach", "beach_game_swamp_2.png", true},
+        {"level_assets_lagoon", "lagoon_game_swamp_1.png", true},
+        {"level_assets_snow", "snow_game_swamp_4.png", true},
+        {"level_assets_lagoon", "lagoon_water_border.png", false},
+    };
+    for (const auto& s : shapes) {
+        SCOPED_TRACE(s.frame);
+        const SheetFrame f = sheetFrame(s.group, s.frame);
+        ASSERT_TRUE(f.ok);
+        for (int y : {0, f.h - 1})
+            for (int x : {0, f.w - 1}) EXPECT_EQ(f.at(x, y)[3], 0) << "corner " << x << "," << y;
+        EXPECT_EQ(f.at(f.w / 2, 1)[3], 0) << "clear above the ground's surface";
+        if (s.opaqueMiddle) EXPECT_EQ(f.at(f.w / 2, f.h / 2)[3], 255) << "the water in the middle";
+    }
+}
+
+// The kiosk's row of palms stands in front of the far mountains: its sky
+// between the crowns is clear (most of its top row), not a flat colour that
+// would cut the mountains off along a straight line.
+TEST_F(GeneratedTreeTest, TheKioskTreesLeaveTheSkyClear) {
+    const SheetFrame trees = sheetFrame("kiosk_assets", "kiosk_trees.png");
+    ASSERT_TRUE(trees.ok);
+    int clear = 0;
+    for (int x = 0; x < trees.w; ++x) clear += trees.at(x, 1)[3] == 0;
+    EXPECT_GT(clear * 2, trees.w);
+    // its hill is opaque where the scene draws it without blending: the
+    // rows from 18 to 88 points above its bottom
+    for (int y = trees.h - 88; y < trees.h - 18; y += 5)
+        for (int x = 2; x < trees.w - 2; x += 9) ASSERT_EQ(trees.at(x, y)[3], 255) << x << "," << y;
+}
+
+// The loading scene writes its tip in black on the tips card, 400 by 200
+// points round (553, 370) of the screen, over a card 640 by 520 whose
+// bottom middle stands at (528, 5) on a 1136-point screen: the card is
+// light where the words go, so they read.
+TEST_F(GeneratedTreeTest, TheTipsCardIsLightWhereTheTipIsWritten) {
+    const PngInfo card = readPng(resourceRoot() + "/resources-hd/tips.png");
+    ASSERT_TRUE(card.ok);
+    ASSERT_EQ(card.width, 640);
+    ASSERT_EQ(card.height, 520);
+    int samples = 0, light = 0;
+    // the words' box in the card's pixels, rows from the top
+    for (int y = 520 - (370 + 100 - 5); y < 520 - (370 - 100 - 5); y += 10)
+        for (int x = 553 - 200 - (528 - 320); x < 553 + 200 - (528 - 320); x += 10) {
+            const unsigned char* px = &card.rgba[(static_cast<size_t>(y) * card.width + x) * 4];
+            ++samples;
+            light += px[3] == 255 && 0.3 * px[0] + 0.59 * px[1] + 0.11 * px[2] > 200;
+        }
+    EXPECT_GT(light * 10, samples * 8) << light << " of " << samples << " light";
 }
 
 } // namespace

@@ -259,6 +259,8 @@ std::string chooseRecipe(const ArtRecipe& s) {
     if (w.has("wings")) return "hat";
     if (w.has("arrow") && w.any({"tranquilizer", "freezer"})) return "dart";
     // The big pictures of offers and tips: framed panels the popups write on.
+    // The loading scene's card, on which the game writes a tip in black.
+    if (k == "plain" && w.text == "tips") return "tipcard";
     if (k == "plain" && w.any({"tip", "tips", "monthcard", "firsttopup", "armbmoneytip"})) return "panel";
     if (k == "plain" && w.has("edit")) return "field";
     if (w.any({"wolf",      "worlf",   "shark",    "bat",   "pelican",    "owl",     "pigeon",
@@ -1660,10 +1662,18 @@ void drawTree(const Pen& p, const std::string& theme, const Words& w, uint32_t s
     if (w.has("forest")) {
         // Five trees whose crowns stay inside the frame: a level's border
         // forest shows its outer trees whole, never cut straight down.
+        // A palm leans right by a fifth of its height: the row keeps that
+        // much room at its right.
+        const bool palm = theme == "lagoon" || theme == "beach";
         const double crown = std::min(p.w * 0.4, p.h * 0.76), margin = crown / 2 + 2 * p.line();
-        for (int i = 0; i < 5; ++i)
-            treeShape(p, t, theme, margin + (p.w - 2 * margin) * i / 4, p.h, p.h * (0.8 + 0.2 * rnd(seed, i)), seed + i,
-                      crown);
+        const double lean = palm ? std::min(0.22 * p.h, std::max(0.0, p.w - 2 * margin)) : 0;
+        for (int i = 0; i < 5; ++i) {
+            const double x = margin + (p.w - 2 * margin - lean) * i / 4;
+            // a palm no taller than its lean fits beside the frame's right side
+            double hgt = p.h * (0.8 + 0.2 * rnd(seed, i));
+            if (palm) hgt = std::min(hgt, (p.w - 2 * p.line() - x) / 0.22);
+            treeShape(p, t, theme, x, p.h, hgt, seed + i, crown);
+        }
         return;
     }
     treeShape(p, t, theme, p.w / 2 - (theme == "lagoon" || theme == "beach" ? p.h * 0.1 : 0), p.h - p.line(),
@@ -3634,6 +3644,32 @@ void drawRecipe(const Pen& p, const std::string& recipe, const ArtRecipe& s) {
         cairo_line_to(cr, tx + tw + l, top + l);
         cairo_close_path(cr);
         inked(p, hex(0x5a4a40));
+    } else if (recipe == "tipcard") {
+        // a sheet of notepaper pinned up: light, so the tip's black words
+        // read on it, with a ruled margin and a bulb for "a tip"
+        const double m = 6 * p.u, r = 18 * p.u;
+        rrect(cr, m + 4 * p.u, m + 6 * p.u, p.w - 2 * m, p.h - 2 * m, r);
+        setCol(cr, alpha(kInk, 0.25));
+        cairo_fill(cr);
+        rrect(cr, m, m, p.w - 2 * m, p.h - 2 * m, r);
+        fillStroke(p, hex(0xfbf3dc), hex(0x8a6a3a), 4 * p.u);
+        for (int i = 0; i < 9; ++i) {
+            const double y = p.h * (0.3 + 0.07 * i);
+            strokeLine(p, p.w * 0.12, y, p.w * 0.9, y, std::max(1.0, p.u), hex(0xe2d6b8));
+        }
+        strokeLine(p, p.w * 0.1, m + 2 * p.u, p.w * 0.1, p.h - m - 2 * p.u, std::max(1.0, 1.5 * p.u), hex(0xe8a0a0));
+        // the bulb
+        const double bx = p.w * 0.5, by = p.h * 0.14, br = p.h * 0.07;
+        oval(cr, bx, by, br * 1.8, br * 1.8);
+        setCol(cr, alpha(hex(0xffe27a), 0.35));
+        cairo_fill(cr);
+        oval(cr, bx, by, br, br);
+        fillStroke(p, hex(0xffe27a), hex(0x8a6a3a), 2 * p.u);
+        cairo_rectangle(cr, bx - br * 0.45, by + br * 0.9, br * 0.9, br * 0.6);
+        fillStroke(p, hex(0x9aa0a8), hex(0x5a5e66), 1.5 * p.u);
+        // the pin
+        oval(cr, p.w * 0.5, m + 2 * p.u, 7 * p.u, 7 * p.u);
+        fillStroke(p, hex(0xd8403a), hex(0x7a1a16), 1.5 * p.u);
     } else if (recipe == "fogband") {
         const Col fog = theme == "city" ? hex(0x8a90b8) : theme == "swamp" ? hex(0xe8f4d0) : hex(0xf0f8ff);
         cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, p.h);
