@@ -639,8 +639,8 @@ TEST_F(GeneratedTreeTest, TheKioskTreesLeaveTheSkyClear) {
     for (int x = 0; x < trees.w; ++x) clear += trees.at(x, 1)[3] == 0;
     EXPECT_GT(clear * 2, trees.w);
     // its hill is opaque where the scene draws it without blending: the
-    // rows from 18 to 88 points above its bottom
-    for (int y = trees.h - 88; y < trees.h - 18; y += 5)
+    // rows from 18 to 74 points above its bottom
+    for (int y = trees.h - 74; y < trees.h - 18; y += 5)
         for (int x = 2; x < trees.w - 2; x += 9) ASSERT_EQ(trees.at(x, y)[3], 255) << x << "," << y;
 }
 

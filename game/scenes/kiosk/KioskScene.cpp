@@ -977,7 +977,7 @@ void KioskScene::buildWorld() {
     // The trees' hill is opaque only below its lowest top; above it the
     // mountains show between the crowns.
     if (auto trees = addOpaqueCore(_treesLayer.get(), "kiosk_trees.png", gx::Vec2(0, 200), gx::Vec2(0.5f, 0.5f),
-                                   {2, 18, 796, 70}))
+                                   {2, 18, 796, 56}))
         trees->setScale(1.5f);
     // Stones and roots in the earth between the road and the first floors.
     struct Dirt {
