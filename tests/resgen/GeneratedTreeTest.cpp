@@ -287,7 +287,19 @@ TEST_F(GeneratedTreeTest, EachSubjectIsDrawnByItsRecipe) {
         {"player_alien_(arm|leg|foot|shoulder).*", "", "limb"},
         {"(zombie|boss)_[0-9]+_torso\\.png", "", "torso"},
         {"zombie_end_screen_[0-9]+\\.png", "", "figure"},
-        {"(swamp|city|lagoon|beach|snow)_.*ground.*", "ground", "ground"},
+        {"(swamp|lagoon|beach|snow)_.*ground.*", "ground", "ground"},
+        // The city's roofs: flat tiles, ramps and edges, the facades tinted
+        // with a building's colour and the side walls at its corners.
+        {"city_ground_[1-4]x0_(brick|metal|garden)\\.png", "ground", "roof"},
+        {"city_ground_[1-5]x[12]_(brick|metal)\\.png", "", "ramp"},
+        {"city_ground_[1-5]x[12]_color\\.png", "", "rampfill"},
+        {"city_ground_edge_(narrow|wide)_(brick|metal|garden)\\.png", "", "roofedge"},
+        {"city_ground_color\\.png", "", "facade"},
+        {"city_building_wall_brick_white\\.png", "", "sidewall"},
+        {"city_neonsign_(food|open|dragon)(_[12])?\\.png", "", "neonsign"},
+        {"city_horizon_pattern\\.png", "", "skyline"},
+        // The kiosk is put together from pieces, each drawn as only its part.
+        {"kiosk_(back|front_[1-5]|middle_left_1|top_(left|right)_1)\\.png", "", "kiosk"},
         {"(swamp|city|lagoon|beach|snow)_game_rock_[0-9]+\\.png", "plain", "rock"},
         {"(swamp|city|lagoon|beach|snow)_.*house.*", "plain", "building"},
         {"(swamp|lagoon|beach)_.*(tree|palm).*", "plain", "tree"},
@@ -461,15 +473,19 @@ TEST_F(GeneratedTreeTest, TheSpeechBubbleIsOneOutlinedShape) {
 // A tree is drawn whole inside its frame: a tall tree in a narrow frame and
 // the trees of a level's border forest keep their crowns off the frame's
 // sides, which the game would otherwise show as a straight cut.
-TEST_F(GeneratedTreeTest, TreesStayInsideTheirFrames) {
+// A picture that is not tiled sideways stays inside its frame: nothing of it
+// is cut straight down along the frame's left or right side.
+TEST_F(GeneratedTreeTest, TreesAndBackgroundPiecesStayInsideTheirFrames) {
     const struct {
         const char* group;
         const char* frame;
     } trees[] = {
-        {"bg_assets_swamp", "swamp_bg_tree_1_650px.png"},
-        {"bg_assets_swamp", "swamp_bg_tree_4_650px.png"},
-        {"level_assets_swamp", "swamp_border_forest.png"},
-        {"level_assets_snow", "snow_border_forest.png"},
+        {"bg_assets_swamp", "swamp_bg_tree_1_650px.png"},  {"bg_assets_swamp", "swamp_bg_tree_4_650px.png"},
+        {"level_assets_swamp", "swamp_border_forest.png"}, {"level_assets_snow", "snow_border_forest.png"},
+        {"bg_assets_beach", "beach_palm_top_1.png"},       {"bg_assets_beach", "beach_palm_top_3.png"},
+        {"bg_assets_lagoon", "lagoon_palm_1.png"},         {"bg_assets_lagoon", "lagoon_palm_2.png"},
+        {"bg_assets_beach", "beach_island_1.png"},         {"bg_assets_beach", "beach_island_2.png"},
+        {"level_assets_beach", "beach_border_forest.png"}, {"level_assets_lagoon", "lagoon_border_forest_1.png"},
     };
     for (const auto& t : trees) {
         SCOPED_TRACE(t.frame);
@@ -483,8 +499,169 @@ TEST_F(GeneratedTreeTest, TreesStayInsideTheirFrames) {
         }
         EXPECT_EQ(cutLeft, 0) << "rows drawn up to its left side";
         EXPECT_EQ(cutRight, 0) << "rows drawn up to its right side";
-        EXPECT_GT(drawn * 2, tree.h) << "a tree down most of its height";
+        // (a leaning palm's trunk or an island is not down the middle column)
+        const std::string name = t.frame;
+        if (name.find("beach") == std::string::npos && name.find("lagoon") == std::string::npos)
+            EXPECT_GT(drawn * 2, tree.h) << "a tree down most of its height";
     }
+}
+
+// The city's roof pieces are the rim of a roof seen from the side: a flat
+// tile shows the sky above its roof line (its middle) and the rim below it,
+// and its two sides are alike, so tiles laid side by side join without a
+// line; a ramp shows the sky above its slope; the facade is an even light
+// fill for the building's tint; a corner's tiles join top to bottom.
+TEST_F(GeneratedTreeTest, CityRoofPiecesAreRoofRimsThatJoin) {
+    for (const char* name : {"city_ground_2x0_brick.png", "city_ground_3x0_metal.png", "city_ground_1x0_garden.png"}) {
+        SCOPED_TRACE(name);
+        const SheetFrame tile = sheetFrame("level_assets_city", name);
+        ASSERT_TRUE(tile.ok);
+        EXPECT_EQ(tile.at(tile.w / 2, 2)[3], 0) << "sky above the roof line";
+        EXPECT_EQ(tile.at(tile.w / 2, tile.h / 2 + tile.h / 5)[3], 255) << "the rim under the roof line";
+        int unlike = 0;
+        for (int y = 0; y < tile.h; ++y)
+            for (int c = 0; c < 4; ++c) unlike += std::abs(tile.at(0, y)[c] - tile.at(tile.w - 1, y)[c]) > 40;
+        EXPECT_LE(unlike, 2) << "its left and right sides differ";
+    }
+    const struct {
+        const char* name;
+        int rise; // points; the hd set draws a point as a pixel
+    } ramps[] = {{"city_ground_2x1_brick.png", 80}, {"city_ground_3x2_metal.png", 160}};
+    for (const auto& r : ramps) {
+        SCOPED_TRACE(r.name);
+        const SheetFrame ramp = sheetFrame("level_assets_city", r.name);
+        ASSERT_TRUE(ramp.ok);
+        // the slope runs from 80 points above the bottom at the left to 80
+        // plus the rise at the right: sky above it, the rim just under it
+        EXPECT_EQ(ramp.at(2, 2)[3], 0);
+        EXPECT_EQ(ramp.at(4, ramp.h - 80 + 6)[3], 255);
+        EXPECT_EQ(ramp.at(ramp.w - 4, ramp.h - 80 - r.rise + 6)[3], 255);
+        EXPECT_EQ(ramp.at(ramp.w - 4, ramp.h - 80 - r.rise - 12)[3], 0);
+        EXPECT_EQ(ramp.at(ramp.w - 4, ramp.h - 10)[3], 0) << "nothing under the rim: the facade shows there";
+    }
+    const SheetFrame facade = sheetFrame("level_assets_city", "city_ground_color.png");
+    ASSERT_TRUE(facade.ok);
+    for (int y = 0; y < facade.h; y += 7)
+        for (int x = 0; x < facade.w; x += 7) {
+            ASSERT_EQ(facade.at(x, y)[3], 255);
+            ASSERT_GE(std::min({facade.at(x, y)[0], facade.at(x, y)[1], facade.at(x, y)[2]}), 200) << x << "," << y;
+        }
+    const SheetFrame wall = sheetFrame("level_assets_city", "city_building_wall_brick_white.png");
+    ASSERT_TRUE(wall.ok);
+    int unlike = 0;
+    for (int x = 0; x < wall.w; ++x)
+        for (int c = 0; c < 4; ++c) unlike += std::abs(wall.at(x, 0)[c] - wall.at(x, wall.h - 1)[c]) > 40;
+    EXPECT_LE(unlike, 2) << "the corner's top and bottom rows differ";
+}
+
+// A sky is a gradient between two flat colours stretched above and below
+// it: the colour above is the gradient's top row, the one below its bottom
+// row, so no straight line crosses the sky where they meet.
+TEST_F(GeneratedTreeTest, SkyColoursJoinTheirGradient) {
+    const struct {
+        const char* group;
+        const char* gradient;
+        const char* above;
+        const char* below;
+    } skies[] = {
+        {"bg_assets_snow", "snow_sky_gradient.png", "snow_sky_color_top.png", "snow_sky_color_bottom.png"},
+    };
+    for (const auto& sky : skies) {
+        SCOPED_TRACE(sky.gradient);
+        const SheetFrame g = sheetFrame(sky.group, sky.gradient), a = sheetFrame(sky.group, sky.above),
+                         b = sheetFrame(sky.group, sky.below);
+        ASSERT_TRUE(g.ok && a.ok && b.ok);
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_NEAR(g.at(g.w / 2, 2)[c], a.at(a.w / 2, a.h / 2)[c], 6) << "channel " << c << " above";
+            EXPECT_NEAR(g.at(g.w / 2, g.h - 3)[c], b.at(b.w / 2, b.h / 2)[c], 6) << "channel " << c << " below";
+        }
+    }
+}
+
+// The cage ship is put together from its parts: only its base carries the
+// hull, so its door, driver, motor and winch never show a small ship.
+TEST_F(GeneratedTreeTest, ShipPartsDoNotShowTheWholeShip) {
+    auto hullPixels = [](const SheetFrame& f) {
+        int n = 0;
+        for (int y = 0; y < f.h; ++y)
+            for (int x = 0; x < f.w; ++x) {
+                const unsigned char* px = f.at(x, y);
+                n += px[3] == 255 && std::abs(px[0] - 0xe8) < 6 && std::abs(px[1] - 0x6a) < 6 &&
+                     std::abs(px[2] - 0x3a) < 6;
+            }
+        return n;
+    };
+    const SheetFrame base = sheetFrame("game_assets", "ship_base.png");
+    ASSERT_TRUE(base.ok);
+    EXPECT_GT(hullPixels(base), 100) << "the base carries the hull";
+    for (const char* part : {"ship_door.png", "ship_driver.png", "ship_motor.png", "ship_rope_motor.png",
+                             "ship_cage_back.png", "ship_hook.png"}) {
+        SCOPED_TRACE(part);
+        const SheetFrame f = sheetFrame("game_assets", part);
+        ASSERT_TRUE(f.ok);
+        EXPECT_EQ(hullPixels(f), 0);
+    }
+}
+
+// A mud pool sunk into the ground and the foam where water meets a shore
+// are shapes, not boxes: their frames' corners stay clear, and a pool's
+// murky water is opaque below the ground's surface (a quarter down).
+TEST_F(GeneratedTreeTest, PoolsAndShoreFoamAreShapesNotBoxes) {
+    const struct {
+        const char* group;
+        const char* frame;
+        bool opaqueMiddle;
+    } shapes[] = {
+        {"level_assets_swamp", "swamp_game_swamp_1.png", true},
+        {"level_assets_beach", "beach_game_swamp_2.png", true},
+        {"level_assets_lagoon", "lagoon_game_swamp_1.png", true},
+        {"level_assets_snow", "snow_game_swamp_4.png", true},
+        {"level_assets_lagoon", "lagoon_water_border.png", false},
+    };
+    for (const auto& s : shapes) {
+        SCOPED_TRACE(s.frame);
+        const SheetFrame f = sheetFrame(s.group, s.frame);
+        ASSERT_TRUE(f.ok);
+        for (int y : {0, f.h - 1})
+            for (int x : {0, f.w - 1}) EXPECT_EQ(f.at(x, y)[3], 0) << "corner " << x << "," << y;
+        EXPECT_EQ(f.at(f.w / 2, 1)[3], 0) << "clear above the ground's surface";
+        if (s.opaqueMiddle) EXPECT_EQ(f.at(f.w / 2, f.h / 2)[3], 255) << "the water in the middle";
+    }
+}
+
+// The kiosk's row of palms stands in front of the far mountains: its sky
+// between the crowns is clear (most of its top row), not a flat colour that
+// would cut the mountains off along a straight line.
+TEST_F(GeneratedTreeTest, TheKioskTreesLeaveTheSkyClear) {
+    const SheetFrame trees = sheetFrame("kiosk_assets", "kiosk_trees.png");
+    ASSERT_TRUE(trees.ok);
+    int clear = 0;
+    for (int x = 0; x < trees.w; ++x) clear += trees.at(x, 1)[3] == 0;
+    EXPECT_GT(clear * 2, trees.w);
+    // its hill is opaque where the scene draws it without blending: the
+    // rows from 18 to 74 points above its bottom
+    for (int y = trees.h - 74; y < trees.h - 18; y += 5)
+        for (int x = 2; x < trees.w - 2; x += 9) ASSERT_EQ(trees.at(x, y)[3], 255) << x << "," << y;
+}
+
+// The loading scene writes its tip in black on the tips card, 400 by 200
+// points round (553, 370) of the screen, over a card 640 by 520 whose
+// bottom middle stands at (528, 5) on a 1136-point screen: the card is
+// light where the words go, so they read.
+TEST_F(GeneratedTreeTest, TheTipsCardIsLightWhereTheTipIsWritten) {
+    const PngInfo card = readPng(resourceRoot() + "/resources-hd/tips.png");
+    ASSERT_TRUE(card.ok);
+    ASSERT_EQ(card.width, 640);
+    ASSERT_EQ(card.height, 520);
+    int samples = 0, light = 0;
+    // the words' box in the card's pixels, rows from the top
+    for (int y = 520 - (370 + 100 - 5); y < 520 - (370 - 100 - 5); y += 10)
+        for (int x = 553 - 200 - (528 - 320); x < 553 + 200 - (528 - 320); x += 10) {
+            const unsigned char* px = &card.rgba[(static_cast<size_t>(y) * card.width + x) * 4];
+            ++samples;
+            light += px[3] == 255 && 0.3 * px[0] + 0.59 * px[1] + 0.11 * px[2] > 200;
+        }
+    EXPECT_GT(light * 10, samples * 8) << light << " of " << samples << " light";
 }
 
 } // namespace

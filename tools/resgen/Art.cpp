@@ -191,6 +191,18 @@ std::string interfaceBackground(const ArtRecipe& s, const Words& w) {
     return "panel";
 }
 
+// The rise of a city ramp's frame in points ("city_ground_2x1_brick": two
+// units of 80 points wide, one up), 0 for a flat piece ("_2x0_").
+double rampRiseOf(const Words& w) {
+    for (const auto& t : w.tokens) {
+        const auto x = t.find('x');
+        if (x == 1 && t.size() == 3 && std::isdigit(static_cast<unsigned char>(t[0])) &&
+            std::isdigit(static_cast<unsigned char>(t[2])))
+            return 80.0 * (t[2] - '0');
+    }
+    return 0;
+}
+
 std::string chooseRecipe(const ArtRecipe& s) {
     if (!s.subject.empty()) return s.subject;
     const Words w(s.name);
@@ -206,6 +218,22 @@ std::string chooseRecipe(const ArtRecipe& s) {
     }
     if (k == "title") return "title";
     if (k == "bar") return "bar";
+
+    // The city's roof pieces, its facades and the things on its walls and
+    // skyline, each as that piece.
+    if (w.sub("city_ground_") || w.sub("city_building_wall")) {
+        if (w.sub("wall")) return "sidewall";
+        if (w.has("edge")) return "roofedge";
+        if (w.is("color")) return rampRiseOf(w) > 0 ? "rampfill" : "facade";
+        return rampRiseOf(w) > 0 ? "ramp" : "roof";
+    }
+    if (w.sub("city_building_brick")) return "facade";
+    if (w.sub("city_neonsign")) return "neonsign";
+    if (w.sub("city_horizon_pattern")) return "skyline";
+    if (w.sub("city_bg_laterns")) return "lanterns";
+    if (w.sub("city_bg_lamp")) return "lamppost";
+    if (w.sub("city_bg_color")) return "nightsky";
+    if (w.sub("kiosk_back") || w.sub("kiosk_front") || w.sub("kiosk_middle") || w.sub("kiosk_top")) return "kiosk";
 
     // Numbers are the content of these.
     if (w.any({"number", "num", "digit", "letter"}) || (w.sub("rank_badge_") && s.number >= 0)) return "number";
@@ -231,6 +259,8 @@ std::string chooseRecipe(const ArtRecipe& s) {
     if (w.has("wings")) return "hat";
     if (w.has("arrow") && w.any({"tranquilizer", "freezer"})) return "dart";
     // The big pictures of offers and tips: framed panels the popups write on.
+    // The loading scene's card, on which the game writes a tip in black.
+    if (k == "plain" && w.text == "tips") return "tipcard";
     if (k == "plain" && w.any({"tip", "tips", "monthcard", "firsttopup", "armbmoneytip"})) return "panel";
     if (k == "plain" && w.has("edit")) return "field";
     if (w.any({"wolf",      "worlf",   "shark",    "bat",   "pelican",    "owl",     "pigeon",
@@ -238,6 +268,9 @@ std::string chooseRecipe(const ArtRecipe& s) {
                "goat",      "chicken", "skeleton", "duck",  "mammoth",    "tortoise"}))
         return "creature";
 
+    // A level's fog and mist lie in bands the game repeats or stretches
+    // sideways: even across, soft to nothing at the top and bottom.
+    if (k == "effect" && (w.sub("swamp_fog") || w.sub("city_mist") || w.sub("lagoon_mist"))) return "fogband";
     if (k == "effect") {
         if (w.any({"lighting", "lightning", "tesla", "laser"})) return "bolt";
         if (w.any({"flame", "fire", "explosion", "gunflame"})) return "flame";
@@ -260,7 +293,10 @@ std::string chooseRecipe(const ArtRecipe& s) {
     }
     if (k == "ground") return "ground";
     if (w.has("sky") || w.sub("_color") || w.any({"underground"})) return "sky";
-    if (w.sub("game_swamp_")) return "water";
+    if (w.sub("water_border")) return "shore";
+    if (w.sub("game_swamp_") && w.has("hatch")) return "hatch";
+    if (w.sub("game_swamp_")) return "pool";
+    if (w.sub("water_tower") || w.sub("watertank")) return "watertower";
     if (w.is("bra")) return "hat";
     if (w.any({"ribbon"})) return "title";
     if (isCharacterName(w) && w.any({"fist", "hand", "arm", "leg", "foot", "shoulder", "tail", "tentacle"}))
@@ -1102,9 +1138,16 @@ void treeShape(const Pen& p, const Theme& t, const std::string& theme, double x,
         cairo_close_path(cr);
         inked(p, t.trunk);
         const double px = x + hgt * 0.16, py = base - hgt * 0.86;
+        // in a frame of its own (a width to keep to is given) the fronds
+        // stay inside it: within half that width, the frame's sides and top
+        double reach = hgt * 0.38;
+        if (maxWidth > 0) {
+            const double m = 2 * p.line();
+            reach = std::min({reach, maxWidth / 2, px - m, p.w - m - px, (py - m) / 0.8});
+        }
         for (int i = 0; i < 6; ++i) {
             double a = -M_PI + i * M_PI / 5 + (rnd(seed, i) - 0.5) * 0.3;
-            double l = hgt * 0.38;
+            double l = std::max(reach, 0.0);
             cairo_new_path(cr);
             cairo_move_to(cr, px, py);
             cairo_curve_to(cr, px + std::cos(a) * l * 0.5, py + std::sin(a) * l * 0.5 - l * 0.25, px + std::cos(a) * l,
@@ -1335,6 +1378,39 @@ void drawWater(const Pen& p, const std::string& theme, bool opaque) {
     cairo_stroke(cr);
 }
 
+// A mud pool sunk into the ground, where zombies come up: the game sets
+// the ground's surface a quarter down the frame. The basin's rim is
+// rounded inside the frame's sides; the murky water in it is opaque, with a
+// few ripples and bubbles.
+void drawPool(const Pen& p, const std::string& theme, uint32_t seed) {
+    const Theme& t = themeNamed(theme);
+    cairo_t* cr = p.cr;
+    const double m = std::max(p.line() * 1.5, p.w * 0.04), s = p.h * 0.25, bottom = p.h - p.line();
+    cairo_move_to(cr, m, s);
+    cairo_curve_to(cr, m, bottom, p.w - m, bottom, p.w - m, s);
+    cairo_close_path(cr);
+    fillStroke(p, dark(t.soil, 0.7), dark(t.soil, 0.4), p.line());
+    const Col mud = theme == "snow" ? hex(0x4a6a78) : theme == "swamp" ? hex(0x4a5a2a) : mix(t.water, t.soil, 0.45);
+    const double in = std::max(p.line() * 2, p.w * 0.03);
+    cairo_move_to(cr, m + in, s + in * 0.4);
+    cairo_curve_to(cr, m + in, bottom - in, p.w - m - in, bottom - in, p.w - m - in, s + in * 0.4);
+    cairo_close_path(cr);
+    vgrad(cr, s, bottom, light(mud, 0.15), dark(mud, 0.7));
+    cairo_fill(cr);
+    for (int i = 0; i < 3; ++i) {
+        const double cx = p.w * (0.3 + 0.2 * i + 0.05 * (rnd(seed, i) - 0.5)), rx = p.w * 0.08;
+        oval(cr, cx, s + (p.h - s) * 0.22, rx, std::max(1.0, p.h * 0.03));
+        setCol(cr, alpha(light(mud, 0.5), 0.7));
+        cairo_set_line_width(cr, std::max(1.0, p.u));
+        cairo_stroke(cr);
+    }
+    for (int i = 0; i < 3; ++i) {
+        const double r = std::max(1.0, p.h * (0.04 + 0.03 * rnd(seed, i + 5)));
+        oval(cr, p.w * (0.25 + 0.5 * rnd(seed, i + 9)), s + (p.h - s) * (0.35 + 0.25 * rnd(seed, i + 13)), r, r);
+        fillStroke(p, alpha(light(mud, 0.35), 0.9), dark(mud, 0.5), std::max(1.0, p.u * 0.8));
+    }
+}
+
 void drawRock(const Pen& p, const Theme& t, uint32_t seed) {
     cairo_t* cr = p.cr;
     const double lw = p.line();
@@ -1479,8 +1555,90 @@ void drawHills(const Pen& p, const std::string& theme, uint32_t seed, bool opaqu
     }
 }
 
+// A palm's crown in a frame of its own, its hub at the middle of the
+// frame's bottom where the trunk's top meets it: fronds arch up and out and
+// droop back, all inside the frame.
+void palmCrown(const Pen& p, const Theme& t, uint32_t seed) {
+    cairo_t* cr = p.cr;
+    const double m = 3 * p.line(), hx = p.w / 2, hy = p.h - m;
+    const double reach = std::min(p.w / 2 - m, (p.h - 2 * m) * 1.1);
+    for (int i = 0; i < 7; ++i) {
+        const double a = -M_PI + (i + 0.5) * M_PI / 7 + (rnd(seed, i) - 0.5) * 0.2;
+        const double l = reach * (0.75 + 0.25 * rnd(seed, i + 10));
+        const double ex = hx + std::cos(a) * l, ey = std::min(hy, hy + std::sin(a) * l * 0.55 + l * 0.25);
+        const double cx = hx + std::cos(a) * l * 0.5, cy = std::max(m, hy + std::sin(a) * l * 0.9);
+        cairo_new_path(cr);
+        cairo_move_to(cr, hx, hy);
+        cairo_curve_to(cr, cx, cy - l * 0.12, ex, std::max(m, cy), ex, ey);
+        cairo_curve_to(cr, ex, cy + l * 0.1, cx, cy + l * 0.14, hx, hy);
+        inked(p, i & 1 ? t.leaf : dark(t.leaf, 0.85));
+    }
+    oval(cr, hx, hy - p.u * 2, p.u * 7, p.u * 5);
+    inked(p, dark(t.trunk, 0.9));
+}
+
+// A piece of palm trunk the game stretches down from the crown: the bark's
+// rings run from the frame's top to its bottom, its sides stay inside.
+void palmTrunk(const Pen& p, const Theme& t) {
+    cairo_t* cr = p.cr;
+    const double m = std::max(p.u, p.w * 0.12);
+    cairo_rectangle(cr, m, 0, p.w - 2 * m, p.h);
+    setCol(cr, t.trunk);
+    cairo_fill(cr);
+    cairo_rectangle(cr, m, 0, p.u * 1.2, p.h);
+    cairo_rectangle(cr, p.w - m - p.u * 1.2, 0, p.u * 1.2, p.h);
+    setCol(cr, dark(t.trunk, 0.5));
+    cairo_fill(cr);
+    for (int i = 0; i < 4; ++i) {
+        const double y = p.h * (i + 0.5) / 4;
+        strokeLine(p, m + p.u, y, p.w - m - p.u, y + p.h * 0.04, std::max(1.0, p.u), dark(t.trunk, 0.65));
+    }
+}
+
+// A distant island or hump of land standing on its own in the frame: it
+// rises from the bottom edge inside a margin and peaks inside the top.
+void landSilhouette(const Pen& p, const Theme& t, const std::string& theme, uint32_t seed) {
+    cairo_t* cr = p.cr;
+    const double m = std::max(2 * p.line(), p.w * 0.04);
+    const int n = 6;
+    for (int layer = 0; layer < 2; ++layer) {
+        const double inset = m + layer * p.w * 0.08, topMin = p.h * (layer ? 0.35 : 0.08);
+        cairo_new_path(cr);
+        cairo_move_to(cr, inset, p.h);
+        for (int i = 0; i <= n; ++i) {
+            const double fx = static_cast<double>(i) / n, x = inset + (p.w - 2 * inset) * fx;
+            const double hump = std::sin(fx * M_PI);
+            const double y = p.h - (p.h - topMin) * hump * (0.75 + 0.25 * rnd(seed + layer, i));
+            if (i == 0 || (theme == "snow" && i < n))
+                cairo_line_to(cr, x, y);
+            else
+                cairo_curve_to(cr, x - (p.w - 2 * inset) / n * 0.6, y, x - (p.w - 2 * inset) / n * 0.3, y, x, y);
+        }
+        cairo_line_to(cr, p.w - inset, p.h);
+        cairo_close_path(cr);
+        fillStroke(p, layer ? t.hill : mix(t.far, t.skyBottom, 0.15), dark(layer ? t.hill : t.far, 0.7),
+                   std::max(1.0, p.line() * 0.6));
+    }
+}
+
 void drawTree(const Pen& p, const std::string& theme, const Words& w, uint32_t seed) {
     const Theme& t = themeNamed(theme);
+    if (w.sub("kiosk_trees")) {
+        // a row of palms on a green hill in front of the far mountains: the
+        // hill is opaque down from its top, the sky between the crowns is
+        // left clear so the mountains behind show through
+        hillRange(p, 0.6, 0.15, t.hill, seed + 1, false);
+        for (int i = 0; i < 8; ++i) treeShape(p, t, theme, p.w * (0.06 + 0.125 * i), p.h, p.h * 0.8, seed + i);
+        return;
+    }
+    if (w.has("palm") && w.has("top")) {
+        palmCrown(p, t, seed);
+        return;
+    }
+    if (w.has("palm") && w.has("bottom")) {
+        palmTrunk(p, t);
+        return;
+    }
     if (w.any({"stump", "log", "root"})) {
         rrect(p.cr, p.w * 0.2, p.h * 0.3, p.w * 0.6, p.h * 0.7 - p.line(), p.w * 0.05);
         inked(p, t.trunk);
@@ -1504,10 +1662,18 @@ void drawTree(const Pen& p, const std::string& theme, const Words& w, uint32_t s
     if (w.has("forest")) {
         // Five trees whose crowns stay inside the frame: a level's border
         // forest shows its outer trees whole, never cut straight down.
+        // A palm leans right by a fifth of its height: the row keeps that
+        // much room at its right.
+        const bool palm = theme == "lagoon" || theme == "beach";
         const double crown = std::min(p.w * 0.4, p.h * 0.76), margin = crown / 2 + 2 * p.line();
-        for (int i = 0; i < 5; ++i)
-            treeShape(p, t, theme, margin + (p.w - 2 * margin) * i / 4, p.h, p.h * (0.8 + 0.2 * rnd(seed, i)), seed + i,
-                      crown);
+        const double lean = palm ? std::min(0.22 * p.h, std::max(0.0, p.w - 2 * margin)) : 0;
+        for (int i = 0; i < 5; ++i) {
+            const double x = margin + (p.w - 2 * margin - lean) * i / 4;
+            // a palm no taller than its lean fits beside the frame's right side
+            double hgt = p.h * (0.8 + 0.2 * rnd(seed, i));
+            if (palm) hgt = std::min(hgt, (p.w - 2 * p.line() - x) / 0.22);
+            treeShape(p, t, theme, x, p.h, hgt, seed + i, crown);
+        }
         return;
     }
     treeShape(p, t, theme, p.w / 2 - (theme == "lagoon" || theme == "beach" ? p.h * 0.1 : 0), p.h - p.line(),
@@ -1557,6 +1723,426 @@ void drawBuilding(const Pen& p, const std::string& theme, const Words& w, uint32
     const double roof = house ? p.w * 0.45 : 0;
     buildingShape(p, t, p.w * 0.1, p.h - p.line(), p.w * 0.8, std::max(p.h * 0.3, p.h - p.line() * 2 - roof), seed,
                   house);
+}
+
+// ---------------------------------------------------------------------------
+// The city's roofs, seen from the side. The game lays a flat tile with its
+// middle on the roof line, a ramp with its low end 80 points above its
+// bottom, and a roof edge with the roof line 80 points above its bottom at
+// its right side; below the line each piece shows the roof's rim (a stone
+// coping on brick, a steel plate on metal, a lawn on garden), 20 points deep,
+// and the building below it is the tinted facade fill. The rim's pattern
+// repeats every 20 points, so tiles of any length join without a line.
+
+enum class Surface { Brick, Metal, Garden };
+
+Surface surfaceOf(const Words& w) {
+    return w.has("metal") ? Surface::Metal : w.has("garden") ? Surface::Garden : Surface::Brick;
+}
+
+const Col kCoping = hex(0xc9c1b2), kBrick = hex(0xa4583c), kSteel = hex(0x8f9aa6), kLawn = hex(0x5aa83c),
+          kEarth = hex(0x6a4a2e);
+
+// The rim from (x0, y0) to (x1, y1) (pixels), its top on that line.
+void roofRim(const Pen& p, Surface s, double x0, double y0, double x1, double y1) {
+    cairo_t* cr = p.cr;
+    const double u = p.u, len = x1 - x0;
+    cairo_save(cr);
+    cairo_matrix_t m;
+    cairo_matrix_init(&m, 1, (y1 - y0) / len, 0, 1, x0, y0);
+    cairo_transform(cr, &m);
+    cairo_rectangle(cr, 0, -2 * u, len, 24 * u);
+    cairo_clip(cr);
+    if (s == Surface::Brick) {
+        cairo_rectangle(cr, 0, 6 * u, len, 14 * u);
+        setCol(cr, kBrick);
+        cairo_fill(cr);
+        for (double x = 0; x < len; x += 20 * u) {
+            strokeLine(p, x, 6 * u, x, 13 * u, std::max(1.0, u), dark(kBrick, 0.6));
+            strokeLine(p, x + 10 * u, 13 * u, x + 10 * u, 20 * u, std::max(1.0, u), dark(kBrick, 0.6));
+        }
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+        strokeLine(p, -u, 13 * u, len + u, 13 * u, std::max(1.0, u), dark(kBrick, 0.6));
+        cairo_rectangle(cr, 0, -2 * u, len, 8 * u);
+        vgrad(cr, -2 * u, 6 * u, light(kCoping, 0.3), kCoping);
+        cairo_fill(cr);
+        cairo_rectangle(cr, 0, 6 * u, len, 1.5 * u);
+        setCol(cr, dark(kCoping, 0.55));
+        cairo_fill(cr);
+        cairo_rectangle(cr, 0, 19 * u, len, 1.5 * u);
+        setCol(cr, dark(kBrick, 0.5));
+        cairo_fill(cr);
+    } else if (s == Surface::Metal) {
+        cairo_rectangle(cr, 0, -1 * u, len, 21 * u);
+        vgrad(cr, -u, 20 * u, light(kSteel, 0.35), dark(kSteel, 0.75));
+        cairo_fill(cr);
+        cairo_rectangle(cr, 0, -1 * u, len, 1.5 * u);
+        setCol(cr, light(kSteel, 0.6));
+        cairo_fill(cr);
+        cairo_rectangle(cr, 0, 18.5 * u, len, 1.5 * u);
+        setCol(cr, dark(kSteel, 0.45));
+        cairo_fill(cr);
+        for (double x = 0; x < len; x += 20 * u) {
+            // a seam in the middle of each plate's 20 points, rivets either side
+            strokeLine(p, x + 10 * u, 1 * u, x + 10 * u, 18 * u, std::max(1.0, 0.8 * u), dark(kSteel, 0.55));
+            for (double y : {5.0, 14.0}) {
+                oval(cr, x + 6 * u, y * u, 1.3 * u, 1.3 * u);
+                oval(cr, x + 14 * u, y * u, 1.3 * u, 1.3 * u);
+                setCol(cr, dark(kSteel, 0.5));
+                cairo_fill(cr);
+            }
+        }
+    } else {
+        cairo_rectangle(cr, 0, 3 * u, len, 17 * u);
+        vgrad(cr, 3 * u, 20 * u, kEarth, dark(kEarth, 0.7));
+        cairo_fill(cr);
+        cairo_rectangle(cr, 0, -1 * u, len, 6 * u);
+        setCol(cr, kLawn);
+        cairo_fill(cr);
+        // tufts along the top, whole within each 20 points
+        for (double x = 0; x < len; x += 5 * u) {
+            cairo_move_to(cr, x + 0.5 * u, 0);
+            cairo_line_to(cr, x + 2.5 * u, -2 * u);
+            cairo_line_to(cr, x + 4.5 * u, 0);
+            cairo_close_path(cr);
+        }
+        setCol(cr, kLawn);
+        cairo_fill(cr);
+        for (double x = 0; x < len; x += 10 * u) {
+            oval(cr, x + 5 * u, 11 * u, 1.2 * u, 1 * u);
+            setCol(cr, dark(kEarth, 0.6));
+            cairo_fill(cr);
+        }
+    }
+    cairo_restore(cr);
+}
+
+void drawCityRoof(const Pen& p, const std::string& recipe, const Words& w) {
+    cairo_t* cr = p.cr;
+    const double u = p.u;
+    const Surface s = surfaceOf(w);
+    if (recipe == "roof") {
+        // a flat tile: the roof line is the middle
+        roofRim(p, s, 0, p.h / 2, p.w, p.h / 2);
+    } else if (recipe == "ramp" || recipe == "rampfill") {
+        const double low = p.h - 80 * u, high = low - rampRiseOf(w) * u;
+        if (recipe == "ramp") {
+            roofRim(p, s, 0, low, p.w, high);
+        } else {
+            // the building under the slope, white for the building's tint
+            cairo_move_to(cr, 0, low + 2 * u);
+            cairo_line_to(cr, p.w, high + 2 * u);
+            cairo_line_to(cr, p.w, p.h);
+            cairo_line_to(cr, 0, p.h);
+            cairo_close_path(cr);
+            setCol(cr, kWhiteC);
+            cairo_fill(cr);
+        }
+    } else if (recipe == "roofedge") {
+        // the roof ends at the left of the frame's right side with a cornice
+        // that juts out and down (as its ground shape does)
+        const double y = p.h - 80 * u, x = p.w;
+        const bool wide = w.has("wide");
+        const double out = wide ? 26 * u : 4 * u;
+        const Col body = s == Surface::Metal ? kSteel : s == Surface::Garden ? kEarth : kCoping;
+        cairo_move_to(cr, x, y);
+        cairo_line_to(cr, x - out, y + (wide ? 14 : 2) * u);
+        cairo_line_to(cr, x - out, y + (wide ? 38 : 32) * u);
+        cairo_line_to(cr, x, y + 50 * u);
+        cairo_close_path(cr);
+        fillStroke(p, dark(body, 0.85), dark(body, 0.45), std::max(1.0, 1.5 * u));
+        roofRim(p, s, x - out, y, x, y);
+        cairo_move_to(cr, x - out, y - 2 * u);
+        cairo_line_to(cr, x - out, y + 20 * u);
+        setCol(cr, dark(body, 0.45));
+        cairo_set_line_width(cr, std::max(1.0, 1.5 * u));
+        cairo_stroke(cr);
+        if (s == Surface::Metal && wide) {
+            // a railing post at the roof's end
+            strokeLine(p, x - out + 4 * u, y - 2 * u, x - out + 4 * u, y - 30 * u, 3 * u, dark(kSteel, 0.6));
+            strokeLine(p, x - out + 4 * u, y - 28 * u, x, y - 28 * u, 2.5 * u, dark(kSteel, 0.6));
+        }
+    } else if (recipe == "facade" && w.has("brick")) {
+        // two bricks showing through the plaster, lighter than the wall
+        for (int i = 0; i < 2; ++i) {
+            rrect(cr, u + (i ? p.w * 0.3 : 0), u + i * p.h / 2, p.w * 0.7 - 2 * u, p.h / 2 - 2 * u, u);
+            fillStroke(p, kWhiteC, hex(0x9a9a9a), std::max(1.0, u));
+        }
+    } else if (recipe == "facade") {
+        // stretched over a building's front and tinted with its colour: a
+        // shade under white, so the bricks and sills on it show lighter
+        cairo_rectangle(cr, 0, 0, p.w, p.h);
+        setCol(cr, hex(0xe4e4e4));
+        cairo_fill(cr);
+    } else if (recipe == "sidewall") {
+        // a building's corner, tiled down the wall and tinted: light bricks in
+        // rows of 9 points (twelve to a tile, so tiles join), the side face
+        // left of the corner line in shade
+        const double corner = p.w * 0.24, rowH = p.h / 12;
+        cairo_rectangle(cr, 0, 0, p.w, p.h);
+        setCol(cr, hex(0xb8b8b8));
+        cairo_fill(cr);
+        for (int r = 0; r < 12; ++r) {
+            const double off = (r & 1) ? 0 : 9 * u;
+            for (double bx = corner - 18 * u + off; bx < p.w; bx += 18 * u) {
+                const double x0 = std::max(corner + u, bx + 0.5 * u), x1 = std::min(p.w, bx + 17.5 * u);
+                if (x1 <= x0) continue;
+                cairo_rectangle(cr, x0, r * rowH + 0.5 * u, x1 - x0, rowH - u);
+            }
+        }
+        setCol(cr, kWhiteC);
+        cairo_fill(cr);
+        cairo_rectangle(cr, 0, 0, corner, p.h);
+        setCol(cr, hex(0x8c8c8c));
+        cairo_fill(cr);
+        cairo_rectangle(cr, corner - u, 0, 2 * u, p.h);
+        setCol(cr, hex(0x5c5c5c));
+        cairo_fill(cr);
+    }
+}
+
+// A neon sign on a wall: the board with its unlit tubes, or (frames _1 and
+// _2) the tubes' light, dim and bright, laid over it.
+void drawNeonSign(const Pen& p, const Words& w) {
+    cairo_t* cr = p.cr;
+    const double u = p.u;
+    const int n = numberIn(w);
+    const bool board = n < 0;
+    const Col tube = w.has("food") ? hex(0xffd040) : w.has("dragon") ? hex(0x40f0a0) : hex(0xff5ac8);
+    const double m = 6 * u;
+    if (board) {
+        rrect(cr, m, m, p.w - 2 * m, p.h - 2 * m, 6 * u);
+        fillStroke(p, hex(0x241c30), hex(0x0e0a14), std::max(1.0, 2 * u));
+        // the brackets it hangs on
+        for (double bx : {p.w * 0.3, p.w * 0.7}) {
+            cairo_rectangle(cr, bx - 2 * u, 1 * u, 4 * u, m);
+            setCol(cr, hex(0x3a3a44));
+            cairo_fill(cr);
+        }
+    }
+    // the tubes' path
+    auto tubes = [&]() {
+        cairo_new_path(cr);
+        const double cx = p.w / 2, cy = p.h / 2;
+        if (w.has("food")) {
+            // a bowl of noodles with chopsticks
+            cairo_arc(cr, cx, cy - 2 * u, p.h * 0.28, 0, M_PI);
+            cairo_close_path(cr);
+            cairo_move_to(cr, cx + p.h * 0.05, cy - p.h * 0.12);
+            cairo_line_to(cr, cx + p.h * 0.45, cy - p.h * 0.36);
+            cairo_move_to(cr, cx + p.h * 0.12, cy - p.h * 0.08);
+            cairo_line_to(cr, cx + p.h * 0.5, cy - p.h * 0.26);
+        } else if (w.has("dragon")) {
+            // a winding dragon with its head at the right
+            const double x0 = p.w * 0.15, x1 = p.w * 0.72;
+            cairo_move_to(cr, x0, cy);
+            for (int i = 0; i < 4; ++i) {
+                const double a = x0 + (x1 - x0) * i / 4, b = x0 + (x1 - x0) * (i + 1) / 4;
+                cairo_curve_to(cr, a + (b - a) * 0.3, cy + ((i & 1) ? 1 : -1) * p.h * 0.3, a + (b - a) * 0.7,
+                               cy + ((i & 1) ? 1 : -1) * p.h * 0.3, b, cy);
+            }
+            cairo_new_sub_path(cr);
+            cairo_arc(cr, p.w * 0.78, cy - p.h * 0.05, p.h * 0.14, 0, 2 * M_PI);
+            cairo_move_to(cr, p.w * 0.86, cy - p.h * 0.14);
+            cairo_line_to(cr, p.w * 0.9, cy - p.h * 0.3);
+        } else {
+            // a shop's open sign: a ring round a lit door
+            rrect(cr, p.w * 0.14, p.h * 0.24, p.w * 0.72, p.h * 0.52, p.h * 0.2);
+            cairo_new_sub_path(cr);
+            cairo_rectangle(cr, cx - p.h * 0.1, p.h * 0.34, p.h * 0.2, p.h * 0.32);
+            for (int i = 0; i < 2; ++i) {
+                const double sx = i ? p.w * 0.72 : p.w * 0.28;
+                cairo_new_sub_path(cr);
+                cairo_arc(cr, sx, cy, p.h * 0.06, 0, 2 * M_PI);
+            }
+        }
+    };
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    if (board) {
+        tubes();
+        setCol(cr, hex(0x5a5060));
+        cairo_set_line_width(cr, 3 * u);
+        cairo_stroke(cr);
+        return;
+    }
+    const double glow = n == 2 ? 1.0 : 0.35;
+    tubes();
+    setCol(cr, alpha(tube, 0.25 * glow));
+    cairo_set_line_width(cr, 10 * u);
+    cairo_stroke(cr);
+    tubes();
+    setCol(cr, alpha(tube, glow));
+    cairo_set_line_width(cr, 3 * u);
+    cairo_stroke(cr);
+    tubes();
+    setCol(cr, alpha(light(tube, 0.7), glow));
+    cairo_set_line_width(cr, 1.2 * u);
+    cairo_stroke(cr);
+}
+
+// The distant night city along the horizon, a strip the game repeats
+// side by side: towers whose outline stays inside each tile, and a haze
+// at their feet that runs from edge to edge.
+void drawSkyline(const Pen& p, uint32_t seed) {
+    cairo_t* cr = p.cr;
+    const double u = p.u;
+    const Col far = hex(0x2c3150), near = hex(0x222640);
+    for (int layer = 0; layer < 2; ++layer) {
+        double x = (layer ? 14 : 4) * u;
+        int i = 0;
+        while (x < p.w - 30 * u) {
+            const double bw = std::min((24 + 30 * rnd(seed + layer, i)) * u, p.w - 4 * u - x);
+            const double bh = p.h * (layer ? 0.25 + 0.35 * rnd(seed + layer, i + 50) : 0.45 + 0.45 * rnd(seed, i + 90));
+            cairo_rectangle(cr, x, p.h - bh, bw, bh);
+            setCol(cr, layer ? near : far);
+            cairo_fill(cr);
+            for (double wy = p.h - bh + 8 * u; wy < p.h - 6 * u; wy += 12 * u)
+                for (double wx = x + 5 * u; wx < x + bw - 6 * u; wx += 9 * u)
+                    if (rnd(seed + 7, static_cast<int>(wx * 3 + wy)) > 0.72) {
+                        cairo_rectangle(cr, wx, wy, 3 * u, 4 * u);
+                        setCol(cr, alpha(hex(0xffd98a), layer ? 0.9 : 0.6));
+                        cairo_fill(cr);
+                    }
+            x += bw + (layer ? 10 : 4) * u + 20 * u * rnd(seed + layer, i + 20);
+            ++i;
+        }
+    }
+    cairo_rectangle(cr, 0, p.h * 0.8, p.w, p.h * 0.2);
+    vgrad(cr, p.h * 0.8, p.h, alpha(hex(0x3a3f66), 0), hex(0x3a3f66));
+    cairo_fill(cr);
+}
+
+// Strings of paper lanterns hung between two lamp posts (the frame's ends).
+void drawLanternString(const Pen& p, uint32_t seed) {
+    cairo_t* cr = p.cr;
+    const double u = p.u, top = 10 * u, sag = p.h * 0.45;
+    auto at = [&](double t) { return top + sag * 4 * t * (1 - t); };
+    cairo_move_to(cr, 0, top);
+    for (int i = 1; i <= 40; ++i) cairo_line_to(cr, p.w * i / 40.0, at(i / 40.0));
+    setCol(cr, hex(0x1a1420));
+    cairo_set_line_width(cr, std::max(1.0, 1.5 * u));
+    cairo_stroke(cr);
+    const int n = 9;
+    for (int i = 1; i < n; ++i) {
+        const double t = static_cast<double>(i) / n, x = p.w * t, y = at(t) + 12 * u;
+        const Col c = rnd(seed, i) < 0.5 ? hex(0xe8402a) : hex(0xf4a03a);
+        strokeLine(p, x, at(t), x, y - 8 * u, std::max(1.0, u), hex(0x1a1420));
+        oval(cr, x, y + 2 * u, 16 * u, 30 * u);
+        setCol(cr, alpha(c, 0.25));
+        cairo_fill(cr);
+        oval(cr, x, y, 9 * u, 11 * u);
+        radial(cr, x, y, 11 * u, light(c, 0.5), c);
+        cairo_fill_preserve(cr);
+        setCol(cr, dark(c, 0.5));
+        cairo_set_line_width(cr, std::max(1.0, u));
+        cairo_stroke(cr);
+        cairo_rectangle(cr, x - 4 * u, y - 12 * u, 8 * u, 3 * u);
+        cairo_rectangle(cr, x - 4 * u, y + 9 * u, 8 * u, 3 * u);
+        setCol(cr, hex(0x2a1a14));
+        cairo_fill(cr);
+    }
+}
+
+// A street lamp's post with its lantern on top.
+void drawLampPost(const Pen& p) {
+    cairo_t* cr = p.cr;
+    const double u = p.u, cx = p.w * 0.5;
+    cairo_rectangle(cr, cx - 2.5 * u, 26 * u, 5 * u, p.h - 30 * u);
+    setCol(cr, hex(0x1e1a24));
+    cairo_fill(cr);
+    cairo_rectangle(cr, cx - 6 * u, p.h - 10 * u, 12 * u, 8 * u);
+    cairo_fill(cr);
+    oval(cr, cx, 16 * u, 13 * u, 14 * u);
+    setCol(cr, alpha(hex(0xffd070), 0.3));
+    cairo_fill(cr);
+    rrect(cr, cx - 7 * u, 6 * u, 14 * u, 20 * u, 3 * u);
+    radial(cr, cx, 16 * u, 10 * u, hex(0xfff4c0), hex(0xf0b040));
+    cairo_fill_preserve(cr);
+    setCol(cr, hex(0x1e1a24));
+    cairo_set_line_width(cr, std::max(1.0, 1.5 * u));
+    cairo_stroke(cr);
+}
+
+// The juice kiosk's pieces: the game stacks the back (booth wall under a
+// striped awning), the mascot and the counter front, so each piece is only
+// its own part of the booth, never the whole booth again.
+void drawKioskPiece(const Pen& p, const Words& w) {
+    cairo_t* cr = p.cr;
+    const double l = p.line(), W = p.w, H = p.h;
+    const Col wood = hex(0xc08a52), stripeA = hex(0xe8483a), stripeB = hex(0xfff4e0);
+    auto planks = [&](double x, double y, double pw, double ph, int n, const Col& c) {
+        for (int i = 0; i < n; ++i) {
+            rrect(cr, x + pw * i / n, y, pw / n, ph, l);
+            inked(p, i & 1 ? c : light(c, 0.12));
+        }
+    };
+    if (w.has("back")) {
+        // the booth's back wall with a shelf of bottles, under its awning
+        planks(W * 0.08, H * 0.3, W * 0.84, H * 0.44, 7, dark(wood, 0.85));
+        cairo_rectangle(cr, W * 0.12, H * 0.55, W * 0.76, H * 0.05);
+        inked(p, dark(wood, 0.6));
+        for (int i = 0; i < 6; ++i) {
+            const double bx = W * (0.18 + 0.128 * i);
+            rrect(cr, bx - W * 0.025, H * 0.44, W * 0.05, H * 0.11, W * 0.015);
+            inked(p, i % 3 == 0 ? hex(0xf08a3a) : i % 3 == 1 ? hex(0x6ac84a) : hex(0xe85ab0));
+        }
+        // the stone step the booth stands on, which shows under the counter
+        rrect(cr, W * 0.02, H * 0.74, W * 0.96, H * 0.26 - l, l * 2);
+        inked(p, hex(0xb8b0a0));
+        for (int r = 0; r < 2; ++r)
+            for (int i = 0; i < 6; ++i) {
+                const double bx = W * 0.02 + W * 0.96 * (i + (r ? 0.5 : 0)) / 6;
+                if (bx > W * 0.03 && bx < W * 0.97)
+                    strokeLine(p, bx, H * (0.74 + 0.13 * r), bx, H * (0.87 + 0.13 * r) - l, std::max(1.0, l * 0.6),
+                               hex(0x7a7266));
+            }
+        strokeLine(p, W * 0.03, H * 0.87, W * 0.97, H * 0.87, std::max(1.0, l * 0.6), hex(0x7a7266));
+        const int n = 8;
+        const double top = l * 2, bottom = H * 0.3;
+        for (int i = 0; i < n; ++i) {
+            const double x0 = l + (W - 2 * l) * i / n, x1 = l + (W - 2 * l) * (i + 1) / n;
+            cairo_move_to(cr, x0, top);
+            cairo_line_to(cr, x1, top);
+            cairo_line_to(cr, x1, bottom);
+            cairo_arc(cr, (x0 + x1) / 2, bottom, (x1 - x0) / 2, 0, M_PI);
+            cairo_close_path(cr);
+            fillStroke(p, i & 1 ? stripeB : stripeA, dark(stripeA, 0.5), l);
+        }
+    } else if (w.has("front")) {
+        // the counter: planks under a top board; later levels add a painted
+        // stripe and fruit
+        const int level = std::max(1, numberIn(w));
+        planks(W * 0.04, H * 0.18, W * 0.92, H * 0.82 - l, 9, wood);
+        rrect(cr, l, l, W - 2 * l, H * 0.18, l * 2);
+        inked(p, dark(wood, 0.7));
+        if (level >= 2) {
+            cairo_rectangle(cr, W * 0.04, H * 0.5, W * 0.92, H * 0.12);
+            inked(p, level >= 4 ? hex(0x3a9a4a) : stripeA);
+        }
+        for (int i = 0; i < std::min(level, 4); ++i) {
+            const double fx = W * (0.2 + 0.2 * i), r = H * 0.1;
+            oval(cr, fx, H * 0.78, r, r);
+            inked(p, i & 1 ? hex(0xf0a030) : hex(0x8ac83a));
+        }
+    } else if (w.has("middle")) {
+        // a side shelf of bottles
+        rrect(cr, l, l, W - 2 * l, H - 2 * l, l * 2);
+        inked(p, dark(wood, 0.85));
+        for (int r = 0; r < 3; ++r) {
+            cairo_rectangle(cr, l * 2, H * (0.3 + 0.3 * r), W - 4 * l, H * 0.04);
+            inked(p, dark(wood, 0.6));
+            rrect(cr, W * 0.35, H * (0.15 + 0.3 * r), W * 0.3, H * 0.15, W * 0.06);
+            inked(p, r == 1 ? hex(0x6ac84a) : hex(0xf08a3a));
+        }
+    } else {
+        // a roof ornament: a big orange on a pole
+        strokeLine(p, W / 2, H - l, W / 2, H * 0.55, std::max(2.0, W * 0.06), dark(wood, 0.7));
+        oval(cr, W / 2, H * 0.38, W * 0.3, W * 0.3);
+        inked(p, hex(0xf0962a));
+        oval(cr, W * 0.58, H * 0.1, W * 0.1, W * 0.05);
+        inked(p, hex(0x5ab84a));
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -2069,10 +2655,144 @@ void drawShip(const Pen& p) {
         oval(cr, w * (0.3 + 0.2 * i), bottom + (h - bottom) * 0.35, (h - bottom) * 0.15, (h - bottom) * 0.15);
         fillStroke(p, hex(0xaee0ff), kInk, std::max(1.0, l * 0.6));
     }
+    // the helm's pod at the stern, low at the left: the driver the game sets
+    // behind the base's bottom-left corner looks out over its rim
+    rrect(cr, l, h * 0.9, w * 0.15, h * 0.1 - l, h * 0.03);
+    inked(p, dark(hex(0xe86a3a), 0.85));
     // propeller
     strokeLine(p, w / 2, top - h * 0.06, w / 2, h * 0.07, std::max(1.0, l), kInk);
     oval(cr, w / 2, h * 0.06, w * 0.25, h * 0.04);
     inked(p, hex(0xb0b8c0));
+}
+
+// The cage ship's parts, each only itself: the game puts the ship together
+// from them (the base, the cage's back and door, the driver, the motor, the
+// winch and its rope and hook), so none of them shows the whole ship.
+void drawShipPart(const Pen& p, const Words& w) {
+    cairo_t* cr = p.cr;
+    const double l = p.line(), W = p.w, H = p.h;
+    const Col bars = hex(0x5a6470), red = hex(0xc84a3a), hull = hex(0xe86a3a);
+    if (w.has("vehicle") && (w.has("back") || w.has("front")) && !w.has("motor")) {
+        // A customer's hover car at the kiosk, in two layers round the
+        // customer: the seat's back behind, the tub in front. The tinted
+        // frames are the paint (white for the car's colour), the others
+        // only the outline and chrome laid over it.
+        const bool paint = w.has("tint"), back = w.has("back");
+        if (back) {
+            rrect(cr, W * 0.22, l, W * 0.56, H - 2 * l, H * 0.3);
+        } else {
+            cairo_move_to(cr, l, H * 0.15);
+            cairo_line_to(cr, W - l, H * 0.15);
+            cairo_curve_to(cr, W * 0.94, H - l, W * 0.06, H - l, l, H * 0.15);
+            cairo_close_path(cr);
+        }
+        if (paint) {
+            setCol(cr, kWhiteC);
+            cairo_fill(cr);
+        } else {
+            setCol(cr, kInk);
+            cairo_set_line_width(cr, l);
+            cairo_stroke(cr);
+            if (back) {
+                strokeLine(p, W * 0.32, H * 0.3, W * 0.68, H * 0.3, l, alpha(kInk, 0.5));
+            } else {
+                rrect(cr, l, H * 0.1, W - 2 * l, H * 0.12, H * 0.05);
+                fillStroke(p, hex(0xd8dde2), kInk, std::max(1.0, l * 0.6));
+                oval(cr, W * 0.12, H * 0.45, H * 0.1, H * 0.1);
+                fillStroke(p, hex(0xfff2a0), kInk, std::max(1.0, l * 0.6));
+                oval(cr, W * 0.88, H * 0.45, H * 0.1, H * 0.1);
+                fillStroke(p, hex(0xfff2a0), kInk, std::max(1.0, l * 0.6));
+            }
+        }
+    } else if (w.has("cage") || (w.has("vehicle") && w.has("back"))) {
+        // the cage from behind: dark inside, bars, roof and floor rails
+        rrect(cr, l, H * 0.12, W - 2 * l, H * 0.8, H * 0.08);
+        setCol(cr, alpha(hex(0x2a3040), 0.55));
+        cairo_fill(cr);
+        for (int i = 0; i <= 8; ++i) {
+            const double x = l * 2 + (W - 4 * l) * i / 8;
+            strokeLine(p, x, H * 0.14, x, H * 0.9, std::max(1.0, l * 0.8), bars);
+        }
+        rrect(cr, l, l, W - 2 * l, H * 0.14, H * 0.05);
+        inked(p, red);
+        rrect(cr, l, H * 0.86, W - 2 * l, H * 0.12 - l, H * 0.04);
+        inked(p, dark(red, 0.8));
+    } else if (w.has("vehicle")) {
+        // the hull's front half, under the cage
+        cairo_move_to(cr, l, l * 2);
+        cairo_line_to(cr, W - l, l * 2);
+        cairo_curve_to(cr, W * 0.92, H - l, W * 0.08, H - l, l, l * 2);
+        cairo_close_path(cr);
+        inked(p, hull);
+        for (int i = 0; i < 3; ++i) {
+            oval(cr, W * (0.3 + 0.2 * i), H * 0.4, H * 0.13, H * 0.13);
+            fillStroke(p, hex(0xaee0ff), kInk, std::max(1.0, l * 0.6));
+        }
+    } else if (w.has("door")) {
+        // the cage's door: a barred frame with a handle
+        rrect(cr, l, l, W - 2 * l, H - 2 * l, W * 0.12);
+        setCol(cr, alpha(hex(0x2a3040), 0.3));
+        cairo_fill_preserve(cr);
+        setCol(cr, dark(red, 0.7));
+        cairo_set_line_width(cr, l * 1.6);
+        cairo_stroke(cr);
+        for (int i = 1; i < 4; ++i) strokeLine(p, W * i / 4, l * 2, W * i / 4, H - 2 * l, std::max(1.0, l * 0.8), bars);
+        oval(cr, W * 0.8, H * 0.5, W * 0.07, W * 0.07);
+        inked(p, hex(0xf0c040));
+    } else if (w.has("driver")) {
+        // the pilot at the helm: head with cap and goggles
+        const double r = std::min(W, H) * 0.3, cx = W / 2, cy = H * 0.36;
+        oval(cr, cx, cy, r, r);
+        inked(p, w.has("tam") ? hex(0xd8a878) : hex(0xf0c8a0));
+        cairo_arc(cr, cx, cy - r * 0.15, r * 1.05, M_PI, 2 * M_PI);
+        cairo_close_path(cr);
+        inked(p, hex(0x6a4a2a));
+        for (int s = -1; s <= 1; s += 2) {
+            oval(cr, cx + s * r * 0.4, cy + r * 0.05, r * 0.3, r * 0.26);
+            fillStroke(p, hex(0xaee0ff), kInk, std::max(1.0, l * 0.7));
+        }
+        cairo_rectangle(cr, cx - r * 1.2, cy + r * 0.95, r * 2.4, H - l - (cy + r * 0.95));
+        inked(p, hex(0x3a6aa8));
+    } else if (w.has("hook")) {
+        cairo_new_path(cr);
+        cairo_move_to(cr, W / 2, l);
+        cairo_line_to(cr, W / 2, H * 0.55);
+        cairo_arc_negative(cr, W / 2 - W * 0.22, H * 0.55, W * 0.22, 0, M_PI * 0.9);
+        setCol(cr, hex(0x4a4e56));
+        cairo_set_line_width(cr, std::max(2.0, W * 0.16));
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_stroke(cr);
+        oval(cr, W / 2, l * 2, W * 0.14, W * 0.14);
+        inked(p, hex(0x8a949e));
+    } else if (w.has("rope") && w.has("motor")) {
+        // the winch: a drum wound with rope
+        oval(cr, W / 2, H / 2, W / 2 - l, H / 2 - l);
+        inked(p, hex(0x6a7480));
+        oval(cr, W / 2, H / 2, W * 0.28, H * 0.28);
+        inked(p, hex(0xa08050));
+    } else if (w.has("mask")) {
+        // the hatch the rope runs out of, under the hull
+        rrect(cr, l, l, W - 2 * l, H - 2 * l, H * 0.3);
+        inked(p, dark(hull, 0.8));
+        oval(cr, W / 2, H / 2, W * 0.12, H * 0.22);
+        setCol(cr, kInk);
+        cairo_fill(cr);
+    } else if (w.has("motor")) {
+        // the motor: a drum with fins and a nozzle below
+        rrect(cr, W * 0.22, l, W * 0.56, H * 0.7, W * 0.12);
+        inked(p, hex(0x8a949e));
+        for (int i = 1; i < 4; ++i) strokeLine(p, W * 0.22, H * 0.18 * i, W * 0.78, H * 0.18 * i, l, hex(0x5a6470));
+        cairo_move_to(cr, W * 0.34, H * 0.7);
+        cairo_line_to(cr, W * 0.66, H * 0.7);
+        cairo_line_to(cr, W * 0.6, H - l);
+        cairo_line_to(cr, W * 0.4, H - l);
+        cairo_close_path(cr);
+        inked(p, hex(0x4a4e56));
+    } else if (w.has("rope")) {
+        drawRope(p);
+    } else {
+        drawShip(p);
+    }
 }
 
 void drawCreature(const Pen& p, const Words& w, int phase) {
@@ -2708,6 +3428,10 @@ void drawRecipe(const Pen& p, const std::string& recipe, const ArtRecipe& s) {
         cairo_rectangle(cr, 0, 0, p.w, p.h);
         if (s.tint)
             vgrad(cr, 0, p.h, kWhiteC, hex(0x808080));
+        else if (w.any({"water", "sea"}) && w.has("surface"))
+            // the water's surface toward the horizon: its near edge is the
+            // colour the water's depth gradient starts with, so the two join
+            vgrad(cr, 0, p.h, light(t.water, 0.5), light(t.water, 0.3));
         else if (w.any({"water", "sea"}))
             vgrad(cr, 0, p.h, light(t.water, 0.3), dark(t.water, 0.7));
         else if (w.any({"underground", "ground", "soil", "dirt"}))
@@ -2723,7 +3447,9 @@ void drawRecipe(const Pen& p, const std::string& recipe, const ArtRecipe& s) {
         else if (w.any({"underground", "ground", "soil"}))
             setCol(cr, t.soil);
         else if (flat)
-            setCol(cr, w.has("upper") ? t.skyTop : t.skyBottom);
+            // the colour above a sky's gradient is its top colour, the one
+            // below its bottom colour, so the three join without a line
+            setCol(cr, w.any({"upper", "top"}) ? t.skyTop : t.skyBottom);
         else
             vgrad(cr, 0, p.h, t.skyTop, t.skyBottom);
         cairo_fill(cr);
@@ -2746,7 +3472,11 @@ void drawRecipe(const Pen& p, const std::string& recipe, const ArtRecipe& s) {
     } else if (recipe == "building") {
         drawBuilding(p, theme, w, seed);
     } else if (recipe == "hills") {
-        drawHills(p, theme, seed, false);
+        // an island or a background hump stands alone in its frame
+        if (theme != "city" && w.any({"island", "object"}))
+            landSilhouette(p, t, theme, seed);
+        else
+            drawHills(p, theme, seed, false);
     } else if (recipe == "rock") {
         drawRock(p, t, seed);
     } else if (recipe == "bush") {
@@ -2869,6 +3599,122 @@ void drawRecipe(const Pen& p, const std::string& recipe, const ArtRecipe& s) {
         drawBackpack(p, seed);
     } else if (recipe == "trapball") {
         drawTrapBall(p, numberIn(w));
+    } else if (recipe == "roof" || recipe == "ramp" || recipe == "rampfill" || recipe == "roofedge" ||
+               recipe == "facade" || recipe == "sidewall") {
+        drawCityRoof(p, recipe, w);
+    } else if (recipe == "hatch") {
+        // a roof hatch: a low steel box with its lid, or (front) the lid's
+        // lip that stands before what climbs out
+        const bool front = w.has("front");
+        rrect(cr, l, front ? p.h * 0.3 : p.h * 0.35, p.w - 2 * l, p.h * (front ? 0.7 : 0.65) - l, l * 2);
+        vgrad(cr, p.h * 0.3, p.h, light(hex(0x8f9aa6), 0.2), hex(0x5a646e));
+        cairo_fill_preserve(cr);
+        setCol(cr, hex(0x2a3038));
+        cairo_set_line_width(cr, l);
+        cairo_stroke(cr);
+        for (int i = 0; i < 6; ++i) {
+            oval(cr, p.w * (0.12 + 0.152 * i), p.h * (front ? 0.55 : 0.6), p.u * 1.4, p.u * 1.4);
+            setCol(cr, hex(0x2a3038));
+            cairo_fill(cr);
+        }
+        if (!front) {
+            rrect(cr, p.w * 0.1, l, p.w * 0.8, p.h * 0.32, l);
+            inked(p, hex(0x6a747e));
+        }
+    } else if (recipe == "watertower") {
+        // a water tank on legs, as on city roofs: wooden staves under a
+        // cone roof, inside the frame
+        const double tw = p.w * 0.76, tx = (p.w - tw) / 2, top = p.h * 0.12,
+                     tankH = p.h * (w.has("front") ? 0.6 : 0.45);
+        for (int i = 0; i < 3; ++i) {
+            const double x = tx + tw * (0.1 + 0.4 * i);
+            strokeLine(p, x, top + tankH, x + (i - 1) * tw * 0.08, p.h - l, std::max(2.0, p.w * 0.03), hex(0x3a3430));
+        }
+        strokeLine(p, tx + tw * 0.1, top + tankH + (p.h - top - tankH) * 0.5, tx + tw * 0.9,
+                   top + tankH + (p.h - top - tankH) * 0.5, std::max(1.0, p.w * 0.015), hex(0x3a3430));
+        rrect(cr, tx, top, tw, tankH, p.w * 0.04);
+        inked(p, hex(0x9a6a44));
+        for (int i = 1; i < 6; ++i)
+            strokeLine(p, tx + tw * i / 6, top + l, tx + tw * i / 6, top + tankH - l, std::max(1.0, p.u),
+                       hex(0x6a4a2e));
+        for (double f : {0.25, 0.75})
+            strokeLine(p, tx, top + tankH * f, tx + tw, top + tankH * f, std::max(1.0, 1.5 * p.u), hex(0x3a3430));
+        cairo_move_to(cr, tx - l, top + l);
+        cairo_line_to(cr, p.w / 2, l);
+        cairo_line_to(cr, tx + tw + l, top + l);
+        cairo_close_path(cr);
+        inked(p, hex(0x5a4a40));
+    } else if (recipe == "tipcard") {
+        // a sheet of notepaper pinned up: light, so the tip's black words
+        // read on it, with a ruled margin and a bulb for "a tip"
+        const double m = 6 * p.u, r = 18 * p.u;
+        rrect(cr, m + 4 * p.u, m + 6 * p.u, p.w - 2 * m, p.h - 2 * m, r);
+        setCol(cr, alpha(kInk, 0.25));
+        cairo_fill(cr);
+        rrect(cr, m, m, p.w - 2 * m, p.h - 2 * m, r);
+        fillStroke(p, hex(0xfbf3dc), hex(0x8a6a3a), 4 * p.u);
+        for (int i = 0; i < 9; ++i) {
+            const double y = p.h * (0.3 + 0.07 * i);
+            strokeLine(p, p.w * 0.12, y, p.w * 0.9, y, std::max(1.0, p.u), hex(0xe2d6b8));
+        }
+        strokeLine(p, p.w * 0.1, m + 2 * p.u, p.w * 0.1, p.h - m - 2 * p.u, std::max(1.0, 1.5 * p.u), hex(0xe8a0a0));
+        // the bulb
+        const double bx = p.w * 0.5, by = p.h * 0.14, br = p.h * 0.07;
+        oval(cr, bx, by, br * 1.8, br * 1.8);
+        setCol(cr, alpha(hex(0xffe27a), 0.35));
+        cairo_fill(cr);
+        oval(cr, bx, by, br, br);
+        fillStroke(p, hex(0xffe27a), hex(0x8a6a3a), 2 * p.u);
+        cairo_rectangle(cr, bx - br * 0.45, by + br * 0.9, br * 0.9, br * 0.6);
+        fillStroke(p, hex(0x9aa0a8), hex(0x5a5e66), 1.5 * p.u);
+        // the pin
+        oval(cr, p.w * 0.5, m + 2 * p.u, 7 * p.u, 7 * p.u);
+        fillStroke(p, hex(0xd8403a), hex(0x7a1a16), 1.5 * p.u);
+    } else if (recipe == "fogband") {
+        const Col fog = theme == "city" ? hex(0x8a90b8) : theme == "swamp" ? hex(0xe8f4d0) : hex(0xf0f8ff);
+        cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, p.h);
+        for (int i = 0; i <= 10; ++i) {
+            const double y = i / 10.0, a = std::pow(std::sin(y * M_PI), 2) * 0.55;
+            cairo_pattern_add_color_stop_rgba(g, y, fog.r, fog.g, fog.b, a);
+        }
+        cairo_rectangle(cr, 0, 0, p.w, p.h);
+        cairo_set_source(cr, g);
+        cairo_fill(cr);
+        cairo_pattern_destroy(g);
+    } else if (recipe == "shore") {
+        // where the water laps on a shore: a soft swell of water fading out
+        // to every side, its foam along the top
+        const double cx = p.w / 2, cy = p.h * 0.72;
+        cairo_save(cr);
+        cairo_translate(cr, cx, cy);
+        cairo_scale(cr, p.w * 0.45, p.h * 0.26);
+        cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+        radial(cr, 0, 0, 1, alpha(light(t.water, 0.3), 0.85), alpha(light(t.water, 0.3), 0));
+        cairo_fill(cr);
+        cairo_restore(cr);
+        for (int i = 0; i < 7; ++i) {
+            const double fx = p.w * (0.2 + 0.1 * i), r = p.w * (0.05 + 0.03 * rnd(seed, i));
+            oval(cr, fx, cy - p.h * 0.08 - std::sin(i * M_PI / 6) * p.h * 0.05, r, r * 0.8);
+            setCol(cr, alpha(kWhiteC, 0.85));
+            cairo_fill(cr);
+        }
+    } else if (recipe == "pool") {
+        drawPool(p, theme, seed);
+    } else if (recipe == "kiosk") {
+        drawKioskPiece(p, w);
+    } else if (recipe == "neonsign") {
+        drawNeonSign(p, w);
+    } else if (recipe == "skyline") {
+        drawSkyline(p, seed);
+    } else if (recipe == "lanterns") {
+        drawLanternString(p, seed);
+    } else if (recipe == "lamppost") {
+        drawLampPost(p);
+    } else if (recipe == "nightsky") {
+        // the city's night, one even colour however far it is stretched
+        cairo_rectangle(cr, 0, 0, p.w, p.h);
+        setCol(cr, hex(0x1c2142));
+        cairo_fill(cr);
     } else if (recipe == "fallback") {
         rrect(cr, l, l, p.w - 2 * l, p.h - 2 * l, std::min(p.w, p.h) * 0.1);
         inked(p, hex(0x9a8a7a));
@@ -2884,7 +3730,7 @@ void drawThing(const Pen& p, const std::string& recipe, const ArtRecipe& s, cons
                                                   "levelup", "activity", "inventory", "shoot", "equipment"});
     auto content = [&](const Pen& q) {
         if (recipe == "ship")
-            drawShip(q);
+            drawShipPart(q, w);
         else if (recipe == "coin")
             drawCoin(q, s.number);
         else if (recipe == "jewel")
@@ -2969,6 +3815,9 @@ cairo_surface_t* loadPng(const std::string& path) {
 // Frames the renderer draws without blending (whole or in their cores):
 // every pixel of them must stay opaque.
 bool mustBeOpaque(const ArtRecipe& s, const std::string& recipe) {
+    // A roof piece shows the sky above its roof line.
+    if (recipe == "roof" || recipe == "ramp" || recipe == "rampfill" || recipe == "roofedge" || recipe == "sidewall")
+        return false;
     if (s.kind == "background" || s.kind == "gradient" || s.kind == "ground") return true;
     if (recipe == "scene" || recipe == "worldmap" || recipe == "sky" || recipe == "soil") return true;
     const std::string n = stem(s.name);
@@ -2976,7 +3825,6 @@ bool mustBeOpaque(const ArtRecipe& s, const std::string& recipe) {
                                   "snow_mountains_pattern",
                                   "ground_color",
                                   "kiosk_mountains",
-                                  "kiosk_trees",
                                   "wall_brick",
                                   "sky_color",
                                   "sky_gradient",
@@ -2991,15 +3839,16 @@ bool mustBeOpaque(const ArtRecipe& s, const std::string& recipe) {
 
 const std::vector<std::string>& knownRecipes() {
     static const std::vector<std::string> r = {
-        "empty",     "glow",      "panel",   "head",     "limb",     "torso",     "figure",   "face",     "field",
-        "words",     "title",     "bar",     "number",   "creature", "bolt",      "flame",    "bubble",   "smoke",
-        "splash",    "snowflake", "spark",   "net",      "glowball", "gradient",  "worldmap", "soil",     "sky",
-        "scene",     "ground",    "ship",    "coin",     "jewel",    "plutonium", "harpoon",  "bait",     "trap",
-        "dart",      "gun",       "jetpack", "balloon",  "umbrella", "droid",     "bottle",   "hat",      "gift",
-        "lock",      "star",      "gear",    "machine",  "water",    "tree",      "building", "hills",    "rock",
-        "bush",      "hole",      "crate",   "pipe",     "rope",     "cloud",     "moon",     "world",    "button",
-        "pictogram", "badge",     "strip",   "backdrop", "disc",     "globe",     "hood",     "backpack", "trapball",
-        "fallback"};
+        "empty",     "glow",      "panel",    "head",     "limb",     "torso",      "figure",   "face",     "field",
+        "words",     "title",     "bar",      "number",   "creature", "bolt",       "flame",    "bubble",   "smoke",
+        "splash",    "snowflake", "spark",    "net",      "glowball", "gradient",   "worldmap", "soil",     "sky",
+        "scene",     "ground",    "ship",     "coin",     "jewel",    "plutonium",  "harpoon",  "bait",     "trap",
+        "dart",      "gun",       "jetpack",  "balloon",  "umbrella", "droid",      "bottle",   "hat",      "gift",
+        "lock",      "star",      "gear",     "machine",  "water",    "tree",       "building", "hills",    "rock",
+        "bush",      "hole",      "crate",    "pipe",     "rope",     "cloud",      "moon",     "world",    "button",
+        "pictogram", "badge",     "strip",    "backdrop", "disc",     "globe",      "hood",     "backpack", "trapball",
+        "roof",      "ramp",      "rampfill", "roofedge", "facade",   "sidewall",   "neonsign", "skyline",  "lanterns",
+        "lamppost",  "nightsky",  "kiosk",    "pool",     "hatch",    "watertower", "shore",    "fogband",  "fallback"};
     return r;
 }
 
@@ -3084,6 +3933,14 @@ Canvas drawArt(const ArtRecipe& s, int scale, ArtNote* note) {
                 stem(s.name).find("mountains") != std::string::npos) {
                 Pen pen{cr, static_cast<double>(pw), static_cast<double>(ph), static_cast<double>(scale)};
                 drawHills(pen, themeOf(s), hashName(s.name), true);
+                if (stem(s.name).find("kiosk_mountains") != std::string::npos) {
+                    // the far range stands in the haze of the sky it rises
+                    // from: its foot fades into the sky's colour, so the sky
+                    // below the strip joins it without a line
+                    cairo_rectangle(cr, 0, ph * 0.55, pw, ph * 0.45);
+                    vgrad(cr, ph * 0.55, ph * 0.97, alpha(t.skyBottom, 0), t.skyBottom);
+                    cairo_fill(cr);
+                }
                 if (stem(s.name).find("trees") != std::string::npos)
                     for (int i = 0; i < 8; ++i)
                         treeShape(pen, t, themeOf(s), pw * (0.06 + 0.125 * i), ph, ph * 0.8, hashName(s.name) + i);

@@ -974,8 +974,10 @@ void KioskScene::buildWorld() {
         ground->setScale(30, 4);
     addOpaqueCore(_skyLayer.get(), "kiosk_mountains.png", gx::Vec2(0, 340), gx::Vec2(0.5f, 0.5f), {2, 26, 1196, 248});
     _treesLayer = addSprite(world, "empty_kiosk.png", gx::Vec2::ZERO, gx::Vec2::ZERO);
+    // The trees' hill is opaque only below its lowest top; above it the
+    // mountains show between the crowns.
     if (auto trees = addOpaqueCore(_treesLayer.get(), "kiosk_trees.png", gx::Vec2(0, 200), gx::Vec2(0.5f, 0.5f),
-                                   {2, 18, 796, 164}))
+                                   {2, 18, 796, 56}))
         trees->setScale(1.5f);
     // Stones and roots in the earth between the road and the first floors.
     struct Dirt {
