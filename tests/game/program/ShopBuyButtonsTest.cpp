@@ -170,6 +170,7 @@ TEST_F(ShopBuyButtons, JewelPagesShowTheirBuyButtonsAndTheServerChargesTheirPric
     runSeconds(1.0);
     EXPECT_NE(findNode([](Node* n) { return dynamic_cast<PopupZombieConjure*>(n) != nullptr; }), nullptr);
     picture("summon-popup");
+    EXPECT_EQ(logCount("missing resource:"), 0) << "the summoned zombie is drawn with its picture";
 }
 
 TEST_F(ShopBuyButtons, TheStrengtheningPageShowsItsButtons) {
