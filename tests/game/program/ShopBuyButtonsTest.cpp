@@ -8,6 +8,8 @@
 
 #include "engine/platform/Screenshot.h"
 #include "engine/text/Label.h"
+#include "game/core/shell/TextContainer.h"
+#include "game/core/shell/TextManager.h"
 #include "game/catalogues/kiosk/MachineInfo.h"
 #include "game/data/save/GameDataRecords.h"
 #include "game/scenes/popups/PopupZombieConjure.h"
@@ -134,6 +136,46 @@ TEST_F(ShopBuyButtons, EveryCoinPageShowsItsBuyButtonAndChargesItsPrice) {
         EXPECT_EQ(data->getCash(), cash - shownPrice);
     }
     EXPECT_EQ(logCount("missing resource:"), 0);
+}
+
+// The label of a text shown on the shop's content with the words of `key`
+// (formatted texts: those that begin with its words up to the first %).
+Label* contentLabel(ShopScreen* shop, const std::string& words) {
+    for (Node* child : shop->getContentNode()->getChildren())
+        if (auto* text = dynamic_cast<TextContainer*>(child); text && text->getText().rfind(words, 0) == 0)
+            return text->getLabel();
+    return nullptr;
+}
+
+Rect labelBox(const Label* label) {
+    const Size size = label->getContentSize();
+    return RectApplyTransform(Rect(0, 0, size.width, size.height), label->getNodeToWorldTransform());
+}
+
+TEST_F(ShopBuyButtons, TheAccessoryPageShowsEachValueUnderItsCaption) {
+    KioskScene* kiosk = enterKiosk();
+    ASSERT_NE(kiosk, nullptr);
+    ShopScreen* shop = openShop(kiosk);
+    ASSERT_NE(shop, nullptr);
+    ASSERT_TRUE(openPage(shop, ShopScreen::kAccessoriesMenuId, 37));
+    auto texts = TextManager::getInstance();
+    const std::string coins = texts->getText("TEXT_SHOP_HAT_PROPERTY_MORE_COINS");
+    const std::string health = texts->getText("TEXT_SHOP_HAT_EQUIP_PROPERTY_DESCRIPTION");
+    const struct {
+        std::string caption;
+        std::string value;
+    } pairs[] = {{texts->getText("TEXT_SHOP_HAT_PROPERTY_TITLE"), coins.substr(0, coins.find('%'))},
+                 {texts->getText("TEXT_SHOP_HAT_EQUIP_PROPERTY_TITLE"), health.substr(0, health.find('%'))}};
+    for (const auto& pair : pairs) {
+        SCOPED_TRACE(pair.caption);
+        Label* caption = contentLabel(shop, pair.caption);
+        Label* value = contentLabel(shop, pair.value);
+        ASSERT_TRUE(caption && value);
+        const Rect c = labelBox(caption), v = labelBox(value);
+        EXPECT_LE(v.getMaxY(), c.getMinY()) << "the value lies under its caption, not over it";
+        EXPECT_EQ(whyNotSeen(value), "");
+        EXPECT_EQ(whyNotSeen(caption), "");
+    }
 }
 
 TEST_F(ShopBuyButtons, JewelPagesShowTheirBuyButtonsAndTheServerChargesTheirPrice) {
