@@ -17,6 +17,9 @@
 #include "game/scenes/shop/ShopScreen.h"
 #include "game/services/online/GameDataNew.h"
 #include "game/services/online/NetDataMgr.h"
+#include "game/data/save/GameState.h"
+#include "game/data/scenes/SceneChanger.h"
+#include "game/scenes/worldmap/WorldMap.h"
 #include "game/ui/widgets/BuyButton.h"
 
 #include <functional>
@@ -230,6 +233,38 @@ TEST_F(ShopBuyButtons, TheStrengtheningPageShowsItsButtons) {
         EXPECT_EQ(whyNotSeen(record->getGraphics().get()), "");
         EXPECT_EQ(whyUntouchable(record->getGraphics().get(), buttonPoint(record.get())), "");
     }
+}
+
+TEST_F(ShopBuyButtons, FromTheMapNothingLiesOverTheShopsCloseButton) {
+    // A returning player on the map, as a level's end brings them back.
+    launchWithSession();
+    ASSERT_FALSE(HasFatalFailure());
+    const auto data = GameData::getInstance();
+    // Every lesson of the map is behind them.
+    data->setPlayerLevel(25);
+    for (int i = 0; i <= 40; ++i) data->addDoneFlag("jjdibdsf" + std::to_string(i));
+    ASSERT_TRUE(data->saveDoneFlags());
+    WorldMap::resetLastArea();
+    waitForMenu();
+    SceneChanger::getInstance()->changeScene(SceneIds::WorldMap);
+    ASSERT_TRUE(runUntil([this] { return dynamic_cast<WorldMap*>(runningScene()) != nullptr; }, 60));
+    runSeconds(1.5);
+    auto* map = dynamic_cast<WorldMap*>(runningScene());
+    ASSERT_NE(map, nullptr);
+    ASSERT_TRUE(tapButton(map->findButton(2).get()));
+    runSeconds(1.0);
+    auto* shop = dynamic_cast<ShopScreen*>(map->getShopPopup());
+    ASSERT_NE(shop, nullptr) << "the map's shop button opens the shop";
+    picture("from-map");
+    auto close = shop->getButtonDataWithId(PopupController::kCloseButtonId);
+    ASSERT_TRUE(close && close->getGraphics());
+    const Rect& r = close->touchRect;
+    const Rect box = RectApplyTransform(r, close->getGraphics()->getNodeToWorldTransform());
+    EXPECT_EQ(whatIsDrawnOver(close->getGraphics().get(), box), "");
+    EXPECT_EQ(whyNotSeen(close->getGraphics().get()), "");
+    ASSERT_TRUE(tapButton(close.get()));
+    runSeconds(0.8);
+    EXPECT_EQ(map->getShopPopup() ? map->getShopPopup()->getParent() : nullptr, nullptr) << "the close button closes";
 }
 
 } // namespace
