@@ -510,16 +510,14 @@ bool ShopSelectButton::init() {
     _icon = QMUtils::createSpriteWithAnchor(look.icon, look.position, look.anchor, look.scale);
     if (_icon) {
         _icon->setRotation(look.rotation);
-        // The icons stand above the tile's shine, which lies across the
-        // tile's top: drawn over them it greyed out their upper half.
-        addChild(_icon, 1);
+        addChild(_icon);
     }
     if (look.secondary) {
         _secondaryIcon = QMUtils::createSpriteAtPosition(look.secondary, look.secondaryPosition);
         if (_secondaryIcon) {
             _secondaryIcon->setScaleX(look.secondaryScale.x);
             _secondaryIcon->setScaleY(look.secondaryScale.y);
-            addChild(_secondaryIcon, 1);
+            addChild(_secondaryIcon);
         }
     }
     _shineBox = shopButtonBox("tab_button_shine", 240, 208, 24);
@@ -532,7 +530,7 @@ bool ShopSelectButton::init() {
     _titleLabel = TextContainer::create(TextManager::getInstance()->getText(look.title), 3, true, 1, 1, 0.45f, 200);
     if (_titleLabel) {
         _titleLabel->setPosition(gx::Vec2(0, -70));
-        addChild(_titleLabel, 2);
+        addChild(_titleLabel);
     }
     return true;
 }
