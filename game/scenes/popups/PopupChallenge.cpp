@@ -449,8 +449,9 @@ void PopupChallenge::buttonClicked(int buttonId, const std::shared_ptr<TouchPoin
         // The touch that closed an open bubble opens no new one.
         const bool closedAHint = touch && touch->handled;
         if (!closedAHint && _infoButton)
-            showHintBubble(text("TEXT_CHALLENGE_CONCEPT_DESCRIPTION"),
-                           _infoButton->getParent()->convertToWorldSpace(_infoButton->getPosition()) + gx::Vec2(50, 0));
+            showHintBubbleKind4(text("TEXT_CHALLENGE_CONCEPT_DESCRIPTION"),
+                                _infoButton->getParent()->convertToWorldSpace(_infoButton->getPosition()) +
+                                    gx::Vec2(50, 0));
     }
 }
 

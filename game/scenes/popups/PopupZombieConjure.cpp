@@ -3,6 +3,9 @@
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/EventCustom.h"
+#include "engine/renderer/TextureCache.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/events/EventListenerCustom.h"
 #include "game/services/analytics/AnalyticsTracker.h"
 #include "game/core/shell/Device.h"
@@ -18,6 +21,7 @@
 #include "game/ui/widgets/ButtonData.h"
 #include "game/ui/widgets/ButtonGraphics.h"
 #include "game/ui/widgets/BuyButton.h"
+#include "game/ui/tutorial/TutorialLayer.h"
 #include "game/ui/widgets/TouchPointInfo.h"
 #include "game/catalogues/zombies/ZombieInfoForGameplay.h"
 
@@ -52,6 +56,32 @@ const ModeLook* lookForMode(int mode) {
 
 std::shared_ptr<TextContainer> caption(const std::string& key) {
     return TextContainer::create(TextManager::getInstance()->getText(key), 0, true, 1, 1, 0.4f, 200);
+}
+
+// The cards draw the zombies' end-screen pictures, which live in the level's
+// sheet; outside a level (the kiosk, the map, the homeland) that sheet is not
+// loaded. The open popups hold it: the first loads it when it is missing, and
+// the last to go drops it again if one of them loaded it, as the loader drops
+// a scene's sheets when the scene goes.
+const char* const kPicturesSheet = "game_assets";
+int g_picturesHolders = 0;
+bool g_picturesLoadedHere = false;
+
+void holdEndScreenPictures() {
+    if (g_picturesHolders++ > 0) return;
+    gx::SpriteFrameCache* frames = gx::SpriteFrameCache::getInstance();
+    const std::string plist = std::string(kPicturesSheet) + ".plist";
+    g_picturesLoadedHere = !frames->isSpriteFramesWithFileLoaded(plist);
+    if (g_picturesLoadedHere) frames->addSpriteFramesWithFile(plist);
+}
+
+void releaseEndScreenPictures() {
+    if (g_picturesHolders == 0 || --g_picturesHolders > 0) return;
+    if (!g_picturesLoadedHere) return;
+    g_picturesLoadedHere = false;
+    gx::SpriteFrameCache::getInstance()->removeSpriteFramesFromFile(std::string(kPicturesSheet) + ".plist");
+    if (gx::TextureCache* textures = gx::Director::getInstance()->getTextureCache())
+        textures->removeTextureForKey(std::string(kPicturesSheet) + ".png");
 }
 
 } // namespace
@@ -124,6 +154,25 @@ std::shared_ptr<PopupZombieConjure> PopupZombieConjure::create(int mode, const Z
 PopupZombieConjure::~PopupZombieConjure() {
     // After a normal exit this finds nothing left to stop.
     if (_frame) _frame->cleanup();
+    if (_holdsPictures) releaseEndScreenPictures();
+}
+
+void PopupZombieConjure::holdPictures() {
+    if (_holdsPictures) return;
+    _holdsPictures = true;
+    holdEndScreenPictures();
+}
+
+void PopupZombieConjure::onEnter() {
+    holdPictures();
+    PopupController::onEnter();
+}
+
+void PopupZombieConjure::onExit() {
+    PopupController::onExit();
+    if (!_holdsPictures) return;
+    _holdsPictures = false;
+    releaseEndScreenPictures();
 }
 
 void PopupZombieConjure::setCardPopupFactory(CardPopupFactory factory) {
@@ -143,6 +192,7 @@ bool PopupZombieConjure::init() {
     }
     if (!PopupController::init()) return false;
     _frame->setPosition(gx::Vec2(0, 0));
+    holdPictures();
     layoutIcons(true);
 
     auto* pulse = gx::RepeatForever::create(
@@ -185,6 +235,9 @@ bool PopupZombieConjure::init() {
         _frame->addChild(okCaption.get());
     }
 
+    _tutorialLayer = TutorialLayer::create();
+    if (_tutorialLayer) addChild(_tutorialLayer.get(), 2000);
+
     // The level-7 tutorial points at OK: the once-more button neither pulses
     // nor reacts meanwhile.
     if (QMNSUD::getBoolWithDefault(QMNSUD::getInstance(), "LEVEL_7_TUTORIALS_START_2", false)) {
@@ -193,6 +246,9 @@ bool PopupZombieConjure::init() {
         if (once && pulsing) {
             once->disable();
             pulsing->stopAllActions();
+            if (_tutorialLayer && _okButton)
+                _tutorialLayer->showUiArrow(_okButton->getParent()->convertToWorldSpace(_okButton->getPosition()), 1,
+                                            50);
         }
     }
     return true;

@@ -20,6 +20,7 @@
 struct StoredZombiesDataObject;
 class BuyButton;
 class TextContainer;
+class TutorialLayer;
 
 // One card: its back with a question mark and, over it, the front with the
 // zombie's picture, stars and level.
@@ -90,6 +91,10 @@ public:
     // this popup goes: a popup whose last owner goes stops running its own
     // opening and closing.
     void openPopupWithPopupController(const std::shared_ptr<PopupController>& child);
+    // The zombies' pictures are held from the popup's making until it leaves
+    // its scene (they are loaded where the scene has not loaded them).
+    void onEnter() override;
+    void onExit() override;
 
     // Grants a confirmed server order of this popup (type 19): its button id
     // says once (1) or ten times (2); the zombies join the collection without
@@ -105,6 +110,7 @@ public:
     BuyButton* getSummonButton() const { return _summonButton.get(); }
     TextContainer* getSummonCaption() const { return _summonCaption.get(); }
     gx::Node* getOkButton() const { return _okButton.get(); }
+    TutorialLayer* getTutorialLayer() const { return _tutorialLayer.get(); }
 
 protected:
     PopupZombieConjure(int mode, ZombieList zombies) : _zombies(std::move(zombies)), _mode(mode) {}
@@ -122,4 +128,9 @@ private:
     std::shared_ptr<TextContainer> _summonCaption;
     std::shared_ptr<gx::Node> _okButton;
     std::shared_ptr<PopupController> _childPopup;
+    bool _holdsPictures = false;
+    // The lesson's overlay and its arrow, over the popup.
+    std::shared_ptr<TutorialLayer> _tutorialLayer;
+
+    void holdPictures();
 };

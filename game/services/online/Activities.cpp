@@ -8,6 +8,7 @@
 #include "game/data/save/RestoredRanges.h"
 #include "game/core/shell/QMNSUD.h"
 #include "game/services/online/GameDataNew.h"
+#include "game/services/online/LevelProgressionInfo.h"
 #include "game/services/online/OnlineJson.h"
 
 #include <nlohmann/json.hpp>
@@ -368,6 +369,8 @@ void GameDataNew::grantAward(const std::shared_ptr<ActivityAwardData>& award) {
         const int id = award->stringId.empty() ? award->subType : GameData::accessoryIdForKey(award->stringId);
         data->setAccessoryOwned(id, true);
         data->setSelectedAccessory(id);
+        // A "buy this" mission for the accessory is done now.
+        LevelProgressionInfo::getInstance()->refreshMissions();
         QMUtils::dispatchCustomEvent("ACCESSORY_BOUGHT");
         break;
     }

@@ -120,7 +120,7 @@ public:
                                                              const gx::Size& contentSize);
     void showHintBubble(const std::string& text, const gx::Vec2& worldPosition);
     void showHintBubbleKind5(const std::string& text, const gx::Vec2& worldPosition);
-    // not called in play: the design gives it no caller
+    // To the right of and below the point (the challenge's info bubble).
     void showHintBubbleKind4(const std::string& text, const gx::Vec2& worldPosition);
     // not called in play: the design gives it no caller
     void showHintBubbleBelow(const std::string& text, const gx::Vec2& worldPosition);

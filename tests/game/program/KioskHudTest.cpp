@@ -20,6 +20,7 @@
 #include "game/ui/tutorial/TutorialLayer.h"
 #include "game/ui/widgets/ButtonGraphics.h"
 #include "game/ui/popups/PopupLevelup.h"
+#include "game/ui/popups/UIHintBubble.h"
 #include "game/catalogues/worldmap/DroidInfo.h"
 #include "game/scenes/worldmap/PopupBlackMarket.h"
 #include "game/scenes/worldmap/WorldMap.h"
@@ -222,6 +223,29 @@ TEST_F(KioskHud, TheChallengesFirstOpeningTalksItThroughBeforeItCloses) {
     ASSERT_NE(dynamic_cast<PopupChallenge*>(kiosk->getOpenPopup()), nullptr);
     EXPECT_FALSE(layer->isConversationRunning()) << "told once";
     EXPECT_TRUE(closeTopPopup(kiosk, PopupController::kCloseButtonId));
+}
+
+TEST_F(KioskHud, TheChallengesInfoButtonOpensItsBubbleToTheRight) {
+    // The challenge's first opening was talked through in an earlier run.
+    KioskScene* kiosk = enterKioskAtLevel(20, [] { GameData::getInstance()->addDoneFlag("jjdibdsf30"); });
+    ASSERT_NE(kiosk, nullptr);
+    tapButton(kiosk->buttonWithId(KioskScene::kChallengeButtonId));
+    runSeconds(1.2);
+    auto* challenge = dynamic_cast<PopupChallenge*>(kiosk->getOpenPopup());
+    ASSERT_NE(challenge, nullptr);
+    auto info = challenge->getButtonDataWithId(PopupChallenge::kInfoButtonId);
+    ASSERT_TRUE(info);
+    ASSERT_TRUE(tapButton(info.get()));
+    runSeconds(0.5);
+    auto* bubble = dynamic_cast<UIHintBubble*>(findNode([](Node* n) { return dynamic_cast<UIHintBubble*>(n); }));
+    ASSERT_NE(bubble, nullptr) << "the info button opened no bubble";
+    // The bubble points at the button's right side and lies to the right of
+    // it, its arrow on its left edge.
+    EXPECT_EQ(bubble->getDirection(), 4);
+    const Vec2 button =
+        challenge->getInfoButton()->getParent()->convertToWorldSpace(challenge->getInfoButton()->getPosition());
+    EXPECT_GT(bubble->getBody()->convertToWorldSpace(Vec2(0, 0)).x, button.x + 100);
+    EXPECT_EQ(whyNotSeen(bubble), "");
 }
 
 TEST_F(KioskHud, TheCatchButtonShowsTheDroidSearchUntilZombiesAreFound) {

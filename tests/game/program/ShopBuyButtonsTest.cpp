@@ -8,6 +8,8 @@
 
 #include "engine/platform/Screenshot.h"
 #include "engine/text/Label.h"
+#include "game/core/shell/TextContainer.h"
+#include "game/core/shell/TextManager.h"
 #include "game/catalogues/kiosk/MachineInfo.h"
 #include "game/data/save/GameDataRecords.h"
 #include "game/scenes/popups/PopupZombieConjure.h"
@@ -15,6 +17,9 @@
 #include "game/scenes/shop/ShopScreen.h"
 #include "game/services/online/GameDataNew.h"
 #include "game/services/online/NetDataMgr.h"
+#include "game/data/save/GameState.h"
+#include "game/data/scenes/SceneChanger.h"
+#include "game/scenes/worldmap/WorldMap.h"
 #include "game/ui/widgets/BuyButton.h"
 
 #include <functional>
@@ -136,6 +141,46 @@ TEST_F(ShopBuyButtons, EveryCoinPageShowsItsBuyButtonAndChargesItsPrice) {
     EXPECT_EQ(logCount("missing resource:"), 0);
 }
 
+// The label of a text shown on the shop's content with the words of `key`
+// (formatted texts: those that begin with its words up to the first %).
+Label* contentLabel(ShopScreen* shop, const std::string& words) {
+    for (Node* child : shop->getContentNode()->getChildren())
+        if (auto* text = dynamic_cast<TextContainer*>(child); text && text->getText().rfind(words, 0) == 0)
+            return text->getLabel();
+    return nullptr;
+}
+
+Rect labelBox(const Label* label) {
+    const Size size = label->getContentSize();
+    return RectApplyTransform(Rect(0, 0, size.width, size.height), label->getNodeToWorldTransform());
+}
+
+TEST_F(ShopBuyButtons, TheAccessoryPageShowsEachValueUnderItsCaption) {
+    KioskScene* kiosk = enterKiosk();
+    ASSERT_NE(kiosk, nullptr);
+    ShopScreen* shop = openShop(kiosk);
+    ASSERT_NE(shop, nullptr);
+    ASSERT_TRUE(openPage(shop, ShopScreen::kAccessoriesMenuId, 37));
+    auto texts = TextManager::getInstance();
+    const std::string coins = texts->getText("TEXT_SHOP_HAT_PROPERTY_MORE_COINS");
+    const std::string health = texts->getText("TEXT_SHOP_HAT_EQUIP_PROPERTY_DESCRIPTION");
+    const struct {
+        std::string caption;
+        std::string value;
+    } pairs[] = {{texts->getText("TEXT_SHOP_HAT_PROPERTY_TITLE"), coins.substr(0, coins.find('%'))},
+                 {texts->getText("TEXT_SHOP_HAT_EQUIP_PROPERTY_TITLE"), health.substr(0, health.find('%'))}};
+    for (const auto& pair : pairs) {
+        SCOPED_TRACE(pair.caption);
+        Label* caption = contentLabel(shop, pair.caption);
+        Label* value = contentLabel(shop, pair.value);
+        ASSERT_TRUE(caption && value);
+        const Rect c = labelBox(caption), v = labelBox(value);
+        EXPECT_LE(v.getMaxY(), c.getMinY()) << "the value lies under its caption, not over it";
+        EXPECT_EQ(whyNotSeen(value), "");
+        EXPECT_EQ(whyNotSeen(caption), "");
+    }
+}
+
 TEST_F(ShopBuyButtons, JewelPagesShowTheirBuyButtonsAndTheServerChargesTheirPrice) {
     KioskScene* kiosk = enterKiosk();
     ASSERT_NE(kiosk, nullptr);
@@ -170,6 +215,7 @@ TEST_F(ShopBuyButtons, JewelPagesShowTheirBuyButtonsAndTheServerChargesTheirPric
     runSeconds(1.0);
     EXPECT_NE(findNode([](Node* n) { return dynamic_cast<PopupZombieConjure*>(n) != nullptr; }), nullptr);
     picture("summon-popup");
+    EXPECT_EQ(logCount("missing resource:"), 0) << "the summoned zombie is drawn with its picture";
 }
 
 TEST_F(ShopBuyButtons, TheStrengtheningPageShowsItsButtons) {
@@ -187,6 +233,38 @@ TEST_F(ShopBuyButtons, TheStrengtheningPageShowsItsButtons) {
         EXPECT_EQ(whyNotSeen(record->getGraphics().get()), "");
         EXPECT_EQ(whyUntouchable(record->getGraphics().get(), buttonPoint(record.get())), "");
     }
+}
+
+TEST_F(ShopBuyButtons, FromTheMapNothingLiesOverTheShopsCloseButton) {
+    // A returning player on the map, as a level's end brings them back.
+    launchWithSession();
+    ASSERT_FALSE(HasFatalFailure());
+    const auto data = GameData::getInstance();
+    // Every lesson of the map is behind them.
+    data->setPlayerLevel(25);
+    for (int i = 0; i <= 40; ++i) data->addDoneFlag("jjdibdsf" + std::to_string(i));
+    ASSERT_TRUE(data->saveDoneFlags());
+    WorldMap::resetLastArea();
+    waitForMenu();
+    SceneChanger::getInstance()->changeScene(SceneIds::WorldMap);
+    ASSERT_TRUE(runUntil([this] { return dynamic_cast<WorldMap*>(runningScene()) != nullptr; }, 60));
+    runSeconds(1.5);
+    auto* map = dynamic_cast<WorldMap*>(runningScene());
+    ASSERT_NE(map, nullptr);
+    ASSERT_TRUE(tapButton(map->findButton(2).get()));
+    runSeconds(1.0);
+    auto* shop = dynamic_cast<ShopScreen*>(map->getShopPopup());
+    ASSERT_NE(shop, nullptr) << "the map's shop button opens the shop";
+    picture("from-map");
+    auto close = shop->getButtonDataWithId(PopupController::kCloseButtonId);
+    ASSERT_TRUE(close && close->getGraphics());
+    const Rect& r = close->touchRect;
+    const Rect box = RectApplyTransform(r, close->getGraphics()->getNodeToWorldTransform());
+    EXPECT_EQ(whatIsDrawnOver(close->getGraphics().get(), box), "");
+    EXPECT_EQ(whyNotSeen(close->getGraphics().get()), "");
+    ASSERT_TRUE(tapButton(close.get()));
+    runSeconds(0.8);
+    EXPECT_EQ(map->getShopPopup() ? map->getShopPopup()->getParent() : nullptr, nullptr) << "the close button closes";
 }
 
 } // namespace

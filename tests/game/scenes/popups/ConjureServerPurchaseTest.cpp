@@ -33,7 +33,6 @@ protected:
         PopupTest::SetUp();
         _saved = std::make_unique<SavedGameScope>();
         SpriteFrameCache::getInstance()->addSpriteFramesWithFile("zombie_conjure_assets.plist");
-        SpriteFrameCache::getInstance()->addSpriteFramesWithFile("game_assets.plist");
         _rulesFolder = makeTempDir("conjurerules");
         ASSERT_FALSE(_rulesFolder.empty());
     }

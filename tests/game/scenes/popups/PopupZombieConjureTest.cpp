@@ -40,8 +40,7 @@ protected:
     void SetUp() override {
         PopupTest::SetUp();
         _saved = std::make_unique<SavedGameScope>();
-        for (const char* sheet : {"zombie_conjure_assets.plist", "game_assets.plist"})
-            SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
+        SpriteFrameCache::getInstance()->addSpriteFramesWithFile("zombie_conjure_assets.plist");
         SoundPlayer::setEffectObserver([this](const std::string& file, float) { sounds.push_back(file); });
     }
     void TearDown() override {

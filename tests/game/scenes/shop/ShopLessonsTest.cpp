@@ -22,7 +22,6 @@ class ShopLessonsTest : public ShopTest {
 protected:
     void SetUp() override {
         ShopTest::SetUp();
-        SpriteFrameCache::getInstance()->addSpriteFramesWithFile("game_assets.plist");
         tutorial = TutorialLayer::create();
         ASSERT_TRUE(tutorial);
         scene->addChild(tutorial.get(), 1000);

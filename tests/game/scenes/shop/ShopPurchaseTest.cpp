@@ -290,14 +290,7 @@ TEST_F(ShopPurchaseTest, DuringTheDroidLessonANormalDroidGrantsNothing) {
     EXPECT_TRUE(flag("LEVEL_10_TUTORIALS_START_1"));
 }
 
-// The summoning popup draws the zombies' end-screen pictures, which live in
-// the gameplay group.
-void loadGameplayPictures() {
-    SpriteFrameCache::getInstance()->addSpriteFramesWithFile("game_assets.plist");
-}
-
 TEST_F(ShopPurchaseTest, TheFirstTenSummonOfTheDayCostsHalf) {
-    loadGameplayPictures();
     ASSERT_TRUE(data()->isShopDailyDue());
     ASSERT_TRUE(open(ShopViews::Summon));
     EXPECT_EQ(buyButton(ShopScreen::kSummonOnceId)->price, 60);
@@ -325,7 +318,6 @@ TEST_F(ShopPurchaseTest, TheFirstTenSummonOfTheDayCostsHalf) {
 }
 
 TEST_F(ShopPurchaseTest, DuringTheSummonLessonTheFirstSummonIsFree) {
-    loadGameplayPictures();
     setFlag("LEVEL_7_TUTORIALS_START", true);
     ASSERT_TRUE(open(ShopViews::Summon));
     EXPECT_EQ(buyButton(ShopScreen::kSummonOnceId)->price, 0);

@@ -558,8 +558,7 @@ TEST_F(BossChallengePopupTest, OtherBossRewards) {
 }
 
 TEST_F(BossChallengePopupTest, ZombieRewardOpensTheSummonPopup) {
-    for (const char* sheet : {"zombie_conjure_assets.plist", "game_assets.plist"})
-        SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
+    SpriteFrameCache::getInstance()->addSpriteFramesWithFile("zombie_conjure_assets.plist");
     PopupBossChallenge::setSummonPopupFactory(nullptr);
     BossChallenge::initDefaults();
     setRecord(3, 20);

@@ -7,6 +7,8 @@
 #include "game/core/shell/QMNSUD.h"
 #include "game/services/online/Activities.h"
 #include "game/services/online/GameDataNew.h"
+#include "game/services/online/LevelProgressionInfo.h"
+#include "game/data/missions/MissionData.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -203,6 +205,26 @@ TEST_F(ActivitiesTest, AwardAmountsOutsideTheirRangeAreClamped) {
     EXPECT_EQ(data->getEquipmentData(5)->stock, 0);
     restartGame();
     EXPECT_EQ(GameData::getInstance()->getEquipmentData(5)->stock, 0);
+}
+
+TEST_F(ActivitiesTest, AnAccessoryAwardClosesItsBuyMission) {
+    // Level 18 asks the player to buy the cowboy hat (accessory 2).
+    GameData::getInstance()->setPlayerLevel(18);
+    auto progression = LevelProgressionInfo::getInstance();
+    progression->buildMissions();
+    auto hatMission = [&progression]() -> std::shared_ptr<MissionData> {
+        for (const auto& m : progression->getMissions())
+            if (m->_kind == MissionKind::BuyHat && m->_accessoryId == 2) return m;
+        return nullptr;
+    };
+    ASSERT_TRUE(hatMission());
+    ASSERT_FALSE(hatMission()->_completed);
+    auto award = std::make_shared<ActivityAwardData>();
+    award->fromJson(json::parse(R"({"type":3,"subType":2})"));
+    store()->grantAward(award);
+    EXPECT_TRUE(GameData::getInstance()->getAccessoryData(2)->owned);
+    ASSERT_TRUE(hatMission());
+    EXPECT_TRUE(hatMission()->_completed) << "the won hat leaves its buy mission open";
 }
 
 TEST_F(ActivitiesTest, IconsAndNames) {
