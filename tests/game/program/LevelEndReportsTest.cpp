@@ -69,7 +69,9 @@ TEST_P(LevelEndReports, APerfectHuntIsReportedFromTheLeaderboardsLevelAndOffline
     ASSERT_TRUE(launch());
     const std::shared_ptr<GameData> data = GameData::getInstance();
     data->addDoneFlag("jjdibdsf2");
-    if (row.online) ASSERT_TRUE(runUntil([this] { return serverCalls("/account/new") > 0; }));
+    if (row.online) {
+        ASSERT_TRUE(runUntil([this] { return serverCalls("/account/new") > 0; }));
+    }
     data->setPlayerLevel(row.playerLevel);
     const auto baits = data->getEquipmentData(15);
     ASSERT_NE(baits, nullptr);
@@ -106,7 +108,9 @@ TEST_P(LevelEndReports, APerfectHuntIsReportedFromTheLeaderboardsLevelAndOffline
     // An answer from the server arrives in real time.
     if (row.online) runUntil([&] { return serverCalls("/account/perfect") >= row.reports; }, 5);
     EXPECT_FALSE(told) << "the end screen told of the network";
-    if (row.online) EXPECT_EQ(serverCalls("/account/perfect"), row.reports);
+    if (row.online) {
+        EXPECT_EQ(serverCalls("/account/perfect"), row.reports);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Players, LevelEndReports,

@@ -139,8 +139,12 @@ TEST_F(LevelFrameCatchTest, ACharacterWhoseBodySleepsIsNotFalling) {
     ASSERT_NE(z, nullptr);
     // Its own behaviour off: nothing of it moves the body.
     z->unscheduleUpdate();
+    // All its bodies asleep (a joint to an awake one would wake them).
+    const auto sleep = [this] {
+        for (b2Body* body = world->GetBodyList(); body; body = body->GetNext()) body->SetAwake(false);
+    };
     for (int i = 0; i < 90; ++i) {
-        z->_mainBody->SetAwake(false);
+        sleep();
         play();
         ASSERT_FALSE(z->isFalling) << "frame " << i;
     }

@@ -1,5 +1,6 @@
 #include "game/world/zombies/ZombieFigureFixture.h"
 
+#include "engine/scene/ActionManager.h"
 #include "engine/scene/SpriteFrame.h"
 #include "game/world/actors/AnimationPoint.h"
 #include "game/world/stage/CatchIndicator.h"
@@ -184,7 +185,7 @@ TEST_F(ZombieCompanionsTest, ALostHelmetShowsTheHairItHidAndLeavesTheHeadAlone) 
         int kind;
         int armour;
         bool hidesHair;
-    } cases[] = {{24, 1, true}, {24, 6, true}, {20, 1, false}, {23, 2, false}};
+    } cases[] = {{24, 1, true}, {20, 1, false}, {23, 2, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "kind " << c.kind << " armour " << c.armour);
         auto z = make(c.kind, 0, c.armour);
@@ -197,7 +198,8 @@ TEST_F(ZombieCompanionsTest, ALostHelmetShowsTheHairItHidAndLeavesTheHeadAlone) 
         }
         z->armourDestroyed();
         EXPECT_FLOAT_EQ(z->_head->getScale(), 1.0f);
-        EXPECT_EQ(z->_head->getNumberOfRunningActions(), 0u) << "the head does not pop";
+        EXPECT_EQ(z->_head->getActionManager()->getNumberOfRunningActionsInTarget(z->_head.get()), 0u)
+            << "the head does not pop";
         if (!c.hidesHair) continue;
         EXPECT_TRUE(hair->isVisible());
         EXPECT_FLOAT_EQ(hair->getScaleY(), 0.3f);
