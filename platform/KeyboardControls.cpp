@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include "engine/base/Scheduler.h"
 #include "engine/platform/linux/InputLinux.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/GLView.h"
@@ -81,9 +82,16 @@ bool KeyboardControls::handleEvent(const SDL_Event& event, gx::GLView* view) {
         // typed the keys are letters.
         if (event.key.repeat || _held.count(key) || gx::InputLinux::getInstance()->isKeyboardVisible())
             return _held.count(key) > 0;
+        // Pressed again before its quick release was lifted: the finger
+        // simply stays down.
+        if (const auto waiting = _waitingReleases.find(key); waiting != _waitingReleases.end()) {
+            _held[key] = waiting->second;
+            _waitingReleases.erase(waiting);
+            return true;
+        }
         gx::Vec2 point;
         if (!controlPointForKey(key, point)) return false;
-        HeldKey held{touchIdForKey(key), 0, 0};
+        HeldKey held{touchIdForKey(key), 0, 0, gx::Director::getInstance()->getTotalFrames()};
         toPixels(view, point, held.x, held.y);
         _held[key] = held;
         view->handleTouchesBegin(1, &held.touchId, &held.x, &held.y);
@@ -93,13 +101,44 @@ bool KeyboardControls::handleEvent(const SDL_Event& event, gx::GLView* view) {
     if (found == _held.end()) return false;
     HeldKey held = found->second;
     _held.erase(found);
+    gx::Director* director = gx::Director::getInstance();
+    if (director->getTotalFrames() == held.pressFrame) {
+        // Down and up between the same two frames (a tap of the key): no
+        // frame would see the control pressed. The finger stays down for
+        // this frame and is lifted on the next one.
+        _waitingReleases[key] = held;
+        _waitingView = view;
+        director->getScheduler()->schedulePerFrame([this](float) { liftWaitingReleases(false); }, this, 0, false);
+        return true;
+    }
     view->handleTouchesEnd(1, &held.touchId, &held.x, &held.y);
     return true;
+}
+
+void KeyboardControls::liftWaitingReleases(bool all) {
+    const unsigned int frame = gx::Director::getInstance()->getTotalFrames();
+    for (auto it = _waitingReleases.begin(); it != _waitingReleases.end();) {
+        if (!all && it->second.pressFrame == frame) {
+            ++it;
+            continue;
+        }
+        HeldKey held = it->second;
+        it = _waitingReleases.erase(it);
+        if (_waitingView) _waitingView->handleTouchesEnd(1, &held.touchId, &held.x, &held.y);
+    }
+    if (_waitingReleases.empty()) {
+        _waitingView = nullptr;
+        gx::Director::getInstance()->getScheduler()->unscheduleUpdate(this);
+    }
 }
 
 void KeyboardControls::releaseAll(gx::GLView* view) {
     std::map<int, HeldKey> held;
     held.swap(_held);
+    for (auto& entry : _waitingReleases) held[entry.first] = entry.second;
+    _waitingReleases.clear();
+    _waitingView = nullptr;
+    if (gx::Director::hasInstance()) gx::Director::getInstance()->getScheduler()->unscheduleUpdate(this);
     if (!view) return;
     for (auto& entry : held) view->handleTouchesCancel(1, &entry.second.touchId, &entry.second.x, &entry.second.y);
 }

@@ -49,6 +49,14 @@ private:
         intptr_t touchId;
         float x;
         float y;
+        // The director's frame count when the key went down.
+        unsigned int pressFrame;
     };
+    // Lifts the touches of the releases that waited for their press's frame.
+    void liftWaitingReleases(bool all);
+
     std::map<int, HeldKey> _held;
+    // Keys let go before a frame saw them down: lifted on the next frame.
+    std::map<int, HeldKey> _waitingReleases;
+    gx::GLView* _waitingView = nullptr;
 };

@@ -322,7 +322,8 @@ public:
     // (the zombie being strengthened), when given, is never its own food.
     ZombieList pickFoodZombies(int kind, const std::shared_ptr<StoredZombiesDataObject>& target = nullptr);
     int getUpgradeTargetKind();
-    // not called in play: the kiosk has no button for them; super zombies come through the piece exchange
+    // Puts the super zombies an older save kept pending into the collection
+    // (the launch, once the save is read).
     void deliverPendingSuperZombies();
     int chooseSuperZombiePiece();
     static int knockOutHealthLoss(int cause);

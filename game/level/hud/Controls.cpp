@@ -686,17 +686,9 @@ void Controls::coinsCollected(const std::shared_ptr<CoinCollectIndicator>& indic
     if (!indicator) return;
     ++_coinDeliveries;
     const int amount = indicator->getTotal();
-    const gx::Vec2 from = indicator->getParent() ? indicator->getParent()->convertToWorldSpace(indicator->getPosition())
-                                                 : indicator->getPosition();
-    // The player hands its counter over with its coins already detached; the
-    // total flies on as a number and the counter goes.
-    indicator->removeFromParent();
-    auto total =
-        qm_node_allocator<gx::Label>::hold(gx::Label::createWithBMFont("double_font.fnt", formatString("+%d", amount)));
-    if (!total) return;
-    total->setPosition(convertToNodeSpace(from));
-    addChild(total.get());
-    flyIntoCounter(total, gx::Vec2(_visibleSize.width - 80, _visibleSize.height - 60), 0.5f, [this, amount] {
+    // The counter of the catch itself (its total; its coin was let go by the
+    // player) flies into the coin counter and becomes cash there.
+    flyIntoCounter(indicator, gx::Vec2(_visibleSize.width - 80, _visibleSize.height - 60), 0.5f, [this, amount] {
         const auto data = GameData::getInstance();
         if (data) data->addChallengeProgress(amount, 11, 0);
         if (_currencyIndicator) _currencyIndicator->addCash(amount, 0.4f, 0.4f);

@@ -30,10 +30,12 @@
 #include <cmath>
 
 namespace {
-// A failed server call only shows its message.
-NetCallback showFailure() {
+// A report the end screen sends on its own: the player did not ask for it, so
+// a missing or failing network says nothing; only the server's own refusal
+// is shown.
+NetCallback showServerRefusal() {
     return [](const ErrorNetMsg& result) {
-        if (result.type != 0) displayTipsMsg(result.message);
+        if (result.type == 1) displayTipsMsg(result.message);
     };
 }
 
@@ -70,8 +72,10 @@ void GameplayPopup::buildResultsScreen() {
     for (const auto& zombie : caughtList)
         if (zombie && zombieUnlockLevel(zombie->zombieId) > playerLevel) --usableCaught;
 
-    // A perfect hunt: every zombie of the level caught.
-    if (caught > 0 && levelTotal <= caught) NetDataMgr::getInstance()->requestAccountPerfect(showFailure());
+    // A perfect hunt (every zombie of the level caught) counts on the
+    // leaderboards, from their level on.
+    if (caught > 0 && levelTotal <= caught && playerLevel >= GameData::leaderboardMinLevel())
+        NetDataMgr::getInstance()->requestAccountPerfect(showServerRefusal());
 
     // Buttons: map right, kiosk left (centred while the kiosk tutorial waits).
     _secondButton = addButton(_droidNews ? 42 : 41, kMapButton);
@@ -141,7 +145,7 @@ void GameplayPopup::buildResultsScreen() {
     data->setPlutoniumProgress(progress);
     _plutoniumEarned = earned;
     if (earned > 0) data->addLevelEndRewards(earned);
-    for (int i = 0; i < earned; ++i) NetDataMgr::getInstance()->requestTenAward(showFailure());
+    for (int i = 0; i < earned; ++i) NetDataMgr::getInstance()->requestTenAward(showServerRefusal());
 
     _plutoniumBar = PlutoniumProgressBar::create(p, n, m);
     if (_plutoniumBar) {

@@ -16,6 +16,9 @@
 #include "game/core/shell/GameUtils.h"
 #include "game/data/save/GameData.h"
 #include "game/data/save/GameDataRecords.h"
+#include "game/data/save/GameState.h"
+#include "game/catalogues/levels/LevelInfo.h"
+#include "game/services/analytics/AnalyticsTracker.h"
 #include "game/world/stage/FrontGraphicsHolder.h"
 #include "game/services/online/GameCenterHelper.h"
 #include "game/catalogues/zombies/ZombieInfoForGameplay.h"
@@ -125,6 +128,8 @@ bool LevelFrameDriver::removeActorIfRequested(const std::shared_ptr<Actor>& acto
     if (zombie && zombie->_isPlutonium && zombie->_detonated) {
         if (lv) lv->explodeAt(zombie->getPosition(), false);
         plutoniumShower(*zombie);
+        const auto info = LevelInfo::levelInfoForLevel(GameState::getInstance()->currentLevel);
+        trackPlutoniumZombieCaught(zombie->_disablingEquipment, info ? info->theme : 0);
         if (lv) lv->actorLeftPlay(actor);
     } else if (auto player = std::dynamic_pointer_cast<Player>(actor)) {
         _restartRequested = true;
@@ -241,8 +246,11 @@ void LevelFrameDriver::movementState(Actor& actor, float k) {
         actor._jumpTime = std::min(actor._jumpTime + k * 0.016667f, kMaxGroundTime);
     } else {
         actor._airTime += k * 0.016667f;
-        if (actor._airTime > kFallingAfter) actor.isFalling = true;
+        if (actor._airTime > kFallingAfter && !actor.isFalling) actor.startFalling(actor._airTime, kFallingAfter);
     }
+    // A body that fell asleep lies still on something: it reports no new
+    // ground contact, yet it stands.
+    if (!body->IsAwake()) actor.bodySettled();
     if (actor._groundGraceCountdown > 0) {
         actor._groundGraceCountdown -= k;
         if (actor._groundGraceCountdown <= 0) {

@@ -198,6 +198,10 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
     if (shellOnlineHooks().startServerSession) shellOnlineHooks().startServerSession();
 
+    // Super zombies that a save of an older version still holds back join
+    // the collection.
+    GameData::getInstance()->deliverPendingSuperZombies();
+
     gx::Scene* menu = MainMenu::create();
     if (!menu) {
         gx::logAt(gx::LogLevel::Error, "launch: the main menu could not be built");

@@ -311,6 +311,9 @@ void Droid::startFoundPulse() {
 }
 
 void Droid::moveProbeDroid() {
+    // A landed droid stays on its finds: a move asked for before it landed
+    // (its first move, or the next one after a stop) is dropped.
+    if (_landed == 1 && !_rushing) return;
     QMUtils::dispatchCustomEvent("DROID_REQUEST_NEW_EMPTY_SPACE", this);
     const gx::Vec2 here = getPosition();
     const bool left = _targetPosition.x < here.x;

@@ -86,7 +86,7 @@ void trackAccessoryBuy(int accessoryId);
 // Taken and dropped (first group: nothing at all while builders are off).
 // not called in play: a report that carries nothing; the design names no caller
 void trackZombiesCaught(int equipmentId, int count, int area);
-// not called in play: a report that carries nothing; the design names no caller
+// A set-off plutonium zombie left play (the frame driver's removal).
 void trackPlutoniumZombieCaught(int equipmentId, int area);
 // not called in play: a report that carries nothing; levels report through logLevelStarted
 void trackLevelStarted(int area);

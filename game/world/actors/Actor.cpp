@@ -397,6 +397,13 @@ void Actor::touchedGround() {
     _groundedRecently = true;
     _groundGraceCountdown = _groundGraceFrames;
 }
+void Actor::bodySettled() {
+    _groundedRecently = true;
+    _groundGraceCountdown = _groundGraceFrames;
+}
+void Actor::startFalling(float, float) {
+    isFalling = true;
+}
 void Actor::landed(float) {}
 bool Actor::countsAsBodyNode(gx::Node*) {
     return true;

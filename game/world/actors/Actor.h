@@ -128,6 +128,11 @@ public:
     virtual void knockOut(int cause = 0);
     virtual void startSlowdown(float frames);
     virtual void touchedGround();
+    // The main body fell asleep: the actor stands, as on a fresh ground
+    // contact (without the landing of one).
+    virtual void bodySettled();
+    // In the air for longer than `after` seconds: the actor falls.
+    virtual void startFalling(float airTime, float after);
     virtual void switchContainer();
     virtual void landed(float impact);
     virtual bool countsAsBodyNode(gx::Node* node);

@@ -131,7 +131,8 @@ public:
     void markHitByPlayer() { _hitByPlayer = true; }
     // A tesla chain takes the hazard: it counts as hit by the player.
     void killByTesla() { _hitByPlayer = true; }
-    // not called in play: a developer path (tests); a shock ends with its chain
+    // not called in play: a shocked hazard never recovers in play: a tesla chain
+    // that took it kills it at its end (killByTesla), and the level removes it
     void clearShock() { _shocked = false; }
     void setTargetPoint(const gx::Vec2& point) { _targetPoint = point; }
     void setTargetVelocity(const gx::Vec2& velocity) { _targetVelocity = velocity; }

@@ -64,8 +64,11 @@ bool DroppedPickable::initDropped(b2World* world, const std::shared_ptr<Pickable
                                   float holderSpread, std::shared_ptr<gx::Sprite>& holder) {
     holder.reset();
     if (!info) return false;
-    if (!GraphicItem::initWithWorld(world, spriteOf("empty.png"), gx::Vec2(1, 1), position, 2, true, false, false, 0,
-                                    vx, vy, 0, 0.95f, 0))
+    // Touches characters: a drop that came to rest keeps its node where it
+    // lies (only its body goes) until the player takes it. Its body then
+    // meets the ground only.
+    if (!GraphicItem::initWithWorld(world, spriteOf("empty.png"), gx::Vec2(1, 1), position, 2, true, true, false, 0, vx,
+                                    vy, 0, 0.95f, 0))
         return false;
     makeGroundOnlyAndUpright(*this);
     _dropPosition = position;

@@ -125,5 +125,6 @@ void Zombie::armourDestroyed() {
             setSpriteFrameByName(arm, "zombie_25_arm_normal.png");
     }
     Humanoid::armourDestroyed();
-    if (_head) _head->popInLayer();
+    // The helmet is gone: hair it hid springs back up.
+    if (_head) _head->popUpHair();
 }

@@ -609,12 +609,6 @@ void ZombieHead::applyPendingHatFrame() {
     pendingHatFrame.clear();
 }
 
-void ZombieHead::popInLayer() {
-    setVisible(true);
-    setScale(0.3f);
-    runAction(gx::EaseBackOut::create(gx::ScaleTo::create(0.25f, 1.0f)));
-}
-
 void ZombieHead::releaseParts() {
     removeAllChildrenWithCleanup(true);
     currentHeadSprite.reset();

@@ -37,11 +37,9 @@ public:
 
     void startPropeller();
     void stopPropeller();
-    // not called in play: no body hides its armour and hat while keeping hair to show
+    // Hair that a helmet hid shows again with a spring (the helmet broke).
     void popUpHair();
     void applyPendingHatFrame();
-    // Shows the head's uncovered layer: it pops from 0.3 to full size.
-    void popInLayer();
     void releaseParts();
 
     std::shared_ptr<gx::Sprite> hairSprite;

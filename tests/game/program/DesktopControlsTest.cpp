@@ -9,6 +9,7 @@
 #include "engine/platform/Screenshot.h"
 #include "engine/platform/linux/GLViewImpl.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/GLViewTouches.h"
 #include "game/world/actors/Player.h"
 #include "game/data/save/GameState.h"
 #include "game/level/hud/Controls.h"
@@ -141,6 +142,46 @@ TEST_F(DesktopControls, HeldWalkKeysWalkAndJumpKeysJump) {
         EXPECT_NEAR(player->getPositionY(), ground, 10) << "and the player comes down";
     }
     EXPECT_EQ(gameScene(), scene);
+}
+
+// A key tapped faster than a frame (down and up before the next frame runs)
+// still presses its control for a frame: the jump key jumps, the walk key
+// takes a step, the fire key shoots.
+TEST_F(DesktopControls, AKeyTappedWithinOneFrameStillPressesItsControl) {
+    GameScene* scene = playFirstLevel();
+    ASSERT_NE(scene, nullptr);
+    const std::shared_ptr<Player> player = scene->getPlayer();
+    const std::shared_ptr<Controls> controls = scene->getControls();
+
+    runSeconds(1.0);
+    const float ground = player->getPositionY();
+    keyDown(SDLK_SPACE);
+    keyUp(SDLK_SPACE);
+    float highest = ground;
+    for (int i = 0; i < 40; ++i) {
+        runFrames(1);
+        highest = std::max(highest, player->getPositionY());
+    }
+    EXPECT_GT(highest - ground, 10) << "the tapped jump key jumps";
+    runSeconds(1.5);
+
+    EXPECT_EQ(gx::touches::activeCount(), 0) << "the tap's finger was lifted";
+
+    // Each tapped key holds its control for one frame only: nothing stays
+    // pressed after it.
+    for (int key : {SDLK_d, SDLK_a, SDLK_w}) {
+        SCOPED_TRACE(SDL_GetKeyName(key));
+        keyDown(key);
+        keyUp(key);
+        runFrames(1);
+        EXPECT_EQ(gx::touches::activeCount(), 1) << "the frame of the tap sees the control pressed";
+        runFrames(1);
+        EXPECT_EQ(gx::touches::activeCount(), 0) << "the next one sees it let go";
+        runSeconds(1.5);
+    }
+    const float x = player->getPositionX();
+    runSeconds(0.5);
+    EXPECT_NEAR(player->getPositionX(), x, 5) << "the taps leave no walk running";
 }
 
 // The player walks left from the ship in the first level until the wall

@@ -114,6 +114,14 @@ TEST_F(WorldMapScene, FirstVisitFromTheMenuToALevelAndBack) {
     EXPECT_TRUE(droid->isLanded()) << "a droid lands within five frames of its find";
     EXPECT_TRUE(map->getTutorialLayer()->isUiArrowShown());
 
+    // Landed, it stays where it landed: no more wandering (a tap where it
+    // stands finds it).
+    const Vec2 landedAt = droid->getPosition();
+    for (int i = 0; i < 8; ++i) {
+        runSeconds(1);
+        EXPECT_EQ(droid->getPosition(), landedAt) << "second " << i + 1 << " after landing";
+    }
+
     // The landed droid opens its equipment view, and go leads into a level.
     runSeconds(1);
     tapNode(droid->getBody());

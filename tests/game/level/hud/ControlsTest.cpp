@@ -759,11 +759,23 @@ TEST_F(ControlsTest, CollectedCoinsBecomeCashWhenTheyLandAndPartsShowTheirAmount
     coins->addCoinWithNumber(7);
     coins->addCoinWithNumber(5);
     scene->addChild(coins.get());
+    coins->setPosition(Vec2(300, 200));
     controls->coinsCollected(coins);
-    EXPECT_EQ(coins->getParent(), nullptr) << "the counter goes; its total flies on";
+    // The catch's counter itself flies from where it floated into the coin
+    // counter at (W - 80, H - 60), no stand-in label.
+    ASSERT_EQ(coins->getParent(), controls.get()) << "the counter flies in the HUD";
+    const Vec2 from = controls->convertToWorldSpace(coins->getPosition());
+    EXPECT_NEAR(from.x, 300, 0.01f) << "from where it was";
+    EXPECT_NEAR(from.y, 200, 0.01f) << "from where it was";
     EXPECT_EQ(data->getCash(), cash) << "not before it lands";
-    for (int i = 0; i < 32; ++i) next();
+    for (int i = 0; i < 20; ++i) next();
+    EXPECT_EQ(coins->getParent(), controls.get()) << "on its way";
+    const Vec2 way = controls->convertToWorldSpace(coins->getPosition());
+    EXPECT_GT(way.x, 300) << "towards the counter";
+    EXPECT_GT(way.y, 200) << "towards the counter";
+    for (int i = 0; i < 12; ++i) next();
     EXPECT_EQ(data->getCash(), cash + 12);
+    EXPECT_EQ(coins->getParent(), nullptr) << "landed, it goes";
     // A machine part rises, shows "+2" and goes after 2.7 s; its sound after 1.02 s.
     const auto children = controls->getChildrenCount();
     sounds.clear();

@@ -9,6 +9,8 @@
 #include "game/level/play/LevelFrameDriver.h"
 #include "game/world/objects/LevelObjects.h"
 #include "game/world/level/PhysicsUtils.h"
+#include "game/catalogues/equipment/PickableItemsInfo.h"
+#include "game/world/objects/Pickables.h"
 
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>
@@ -352,6 +354,45 @@ TEST_F(GraphicItemTest, TheFrameDriverRunsTheItemPass) {
     item->pickUp();
     driver.frame();
     EXPECT_EQ(item->_body, nullptr);
+}
+
+// Coins and machine parts touch characters: one that came to rest on the
+// ground loses its body in the frame driver's pass but stays where it lies,
+// full size, for the player to take; its body met the ground only.
+TEST_F(GraphicItemTest, ADropThatCameToRestStaysWhereItLies) {
+    LevelFrameDriver driver(world.get());
+    driver.level = level;
+    const std::vector<std::shared_ptr<GraphicItem>> drops = {
+        PickableCoin::create(world.get(), PickableItemsInfo::createCoin(5), Vec2(100, 40), false, 1, 0),
+        PickableMachinePart::create(world.get(), PickableItemsInfo::createMachinePart(1, 3), Vec2(400, 40), false, -1,
+                                    0),
+    };
+    for (const auto& drop : drops) {
+        ASSERT_NE(drop, nullptr);
+        level->addChild(drop.get());
+        keep.push_back(drop);
+        SCOPED_TRACE(drop->_itemInfo->kind);
+        EXPECT_TRUE(drop->_touchesCharacters);
+        EXPECT_TRUE(drop->_isBouncy);
+        const b2Fixture* fixture = drop->_body->GetFixtureList();
+        EXPECT_EQ(fixture->GetShape()->GetType(), b2Shape::e_circle);
+        EXPECT_FLOAT_EQ(fixture->GetFriction(), 0.95f);
+        EXPECT_EQ(fixture->GetFilterData().categoryBits, 0x0100);
+        EXPECT_EQ(fixture->GetFilterData().maskBits, 0x0200);
+    }
+    for (int i = 0; i < 600 && (drops[0]->_body || drops[1]->_body); ++i) {
+        driver.frame();
+        tick(1 / 60.0f);
+    }
+    for (int i = 0; i < 30; ++i) tick(1 / 60.0f);
+    for (const auto& drop : drops) {
+        SCOPED_TRACE(drop->_itemInfo->kind);
+        EXPECT_TRUE(drop->_readyForRemoval) << "it came to rest";
+        EXPECT_EQ(drop->_body, nullptr);
+        EXPECT_EQ(drop->getParent(), level.get()) << "still lying in the level";
+        EXPECT_FLOAT_EQ(drop->getScale(), 1.0f);
+        EXPECT_NEAR(drop->getPositionY(), 0, 20) << "on the ground";
+    }
 }
 
 } // namespace

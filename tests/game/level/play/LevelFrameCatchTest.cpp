@@ -2,6 +2,7 @@
 // caught zombies turning into ragdolls and reported to the level once, the
 // bomb shell's burst, and a harpoon's life from the shot to its return.
 
+#include "game/services/analytics/AnalyticsTracker.h"
 #include "game/level/play/LevelWorldFixture.h"
 
 #include "game/world/actors/RopeDrawData.h"
@@ -130,6 +131,35 @@ TEST_F(LevelFrameCatchTest, ActorsThatAskToLeaveLeavePlayOnce) {
     EXPECT_FALSE(inLevel(player));
 }
 
+// A body asleep lies still on something: however long no new ground contact
+// comes, the zombie stands and never counts as falling; woken in the air, it
+// falls after 0.7 s as any other.
+TEST_F(LevelFrameCatchTest, ACharacterWhoseBodySleepsIsNotFalling) {
+    auto z = zombieInLevel(Vec2(200, 600));
+    ASSERT_NE(z, nullptr);
+    // Its own behaviour off: nothing of it moves the body.
+    z->unscheduleUpdate();
+    // All its bodies asleep (a joint to an awake one would wake them).
+    const auto sleep = [this] {
+        for (b2Body* body = world->GetBodyList(); body; body = body->GetNext()) body->SetAwake(false);
+    };
+    for (int i = 0; i < 90; ++i) {
+        sleep();
+        play();
+        ASSERT_FALSE(z->isFalling) << "frame " << i;
+    }
+    EXPECT_TRUE(z->_groundedRecently);
+    EXPECT_FLOAT_EQ(z->_airTime, 0);
+
+    z->_mainBody->SetAwake(true);
+    bool fell = false;
+    for (int i = 0; i < 60 && !fell; ++i) {
+        play();
+        fell = z->isFalling;
+    }
+    EXPECT_TRUE(fell) << "awake in the air, it falls";
+}
+
 // The explosions asked for during a frame are drawn in the next one, right
 // after its world step; a set-off plutonium zombie blasts where it leaves.
 TEST_F(LevelFrameCatchTest, ExplosionsAreDrawnAfterTheNextStepAndPlutoniumBlastsWhereItLeaves) {
@@ -142,12 +172,22 @@ TEST_F(LevelFrameCatchTest, ExplosionsAreDrawnAfterTheNextStepAndPlutoniumBlasts
 
     auto plutonium = zombieInLevel(Vec2(200, 60));
     play(5);
+    // A plain zombie leaving play reports nothing; the set-off plutonium
+    // zombie reports its catch (the report starts the tracker).
+    auto plain = zombieInLevel(Vec2(400, 60));
+    play(5);
+    resetAnalyticsTracker();
+    plain->_readyForRemoval = true;
+    play();
+    EXPECT_FALSE(inLevel(plain));
+    EXPECT_FALSE(isAnalyticsTrackerStarted());
     plutonium->_isPlutonium = true;
     plutonium->_detonated = true;
     plutonium->_readyForRemoval = true;
     const Vec2 at = plutonium->getPosition();
     play();
     EXPECT_FALSE(inLevel(plutonium));
+    EXPECT_TRUE(isAnalyticsTrackerStarted()) << "the plutonium zombie's catch was reported";
     EXPECT_TRUE(playedSound("plutonium_explosion.aifc"));
     EXPECT_EQ(effects->countOf("plutoniumExplosion"), 0u) << "drawn in the next frame";
     play();

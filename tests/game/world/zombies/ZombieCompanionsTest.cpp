@@ -1,5 +1,6 @@
 #include "game/world/zombies/ZombieFigureFixture.h"
 
+#include "engine/scene/ActionManager.h"
 #include "engine/scene/SpriteFrame.h"
 #include "game/world/actors/AnimationPoint.h"
 #include "game/world/stage/CatchIndicator.h"
@@ -167,13 +168,45 @@ TEST_F(ZombieCompanionsTest, ZombieTwentyFiveStepsOutOfItsSuit) {
         EXPECT_TRUE(shows(s, "zombie_25_arm_normal.png"));
     EXPECT_FLOAT_EQ(diver->_upperArmSprite1->getPositionY(), shoulderY - 4);
     EXPECT_TRUE(diver->_head->isVisible());
-    EXPECT_FLOAT_EQ(diver->_head->getScale(), 0.3f) << "the head pops in from 0.3";
+    EXPECT_FLOAT_EQ(diver->_head->getScale(), 1.0f) << "the head keeps its size";
 
     // Anyone else keeps its frames.
     auto other = make(20, 0, 1);
     auto* torso = other->_torsoSprite->getSpriteFrame();
     other->armourDestroyed();
     EXPECT_EQ(other->_torsoSprite->getSpriteFrame(), torso);
+}
+
+// A broken helmet: the hair it hid springs up (a third of its height, back to
+// full in a quarter second); the head itself neither shrinks nor regrows,
+// with or without hair.
+TEST_F(ZombieCompanionsTest, ALostHelmetShowsTheHairItHidAndLeavesTheHeadAlone) {
+    const struct {
+        int kind;
+        int armour;
+        bool hidesHair;
+    } cases[] = {{24, 1, true}, {20, 1, false}, {23, 2, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " armour " << c.armour);
+        auto z = make(c.kind, 0, c.armour);
+        ASSERT_NE(z, nullptr);
+        ASSERT_NE(z->_head, nullptr);
+        const auto hair = z->_head->hairSprite;
+        if (c.hidesHair) {
+            ASSERT_NE(hair, nullptr);
+            EXPECT_FALSE(hair->isVisible()) << "under the helmet";
+        }
+        z->armourDestroyed();
+        EXPECT_FLOAT_EQ(z->_head->getScale(), 1.0f);
+        EXPECT_EQ(z->_head->getActionManager()->getNumberOfRunningActionsInTarget(z->_head.get()), 0u)
+            << "the head does not pop";
+        if (!c.hidesHair) continue;
+        EXPECT_TRUE(hair->isVisible());
+        EXPECT_FLOAT_EQ(hair->getScaleY(), 0.3f);
+        for (int i = 0; i < 18; ++i) tick(1.0f / 60);
+        EXPECT_FLOAT_EQ(hair->getScaleY(), 1.0f);
+        EXPECT_FLOAT_EQ(z->_head->getScale(), 1.0f);
+    }
 }
 
 TEST_F(ZombieCompanionsTest, SignStartsOverTheBody) {
