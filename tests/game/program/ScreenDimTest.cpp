@@ -12,7 +12,8 @@
 #include "game/level/hud/Controls.h"
 #include "game/level/hud/GameplayPopup.h"
 #include "game/level/play/GameScene.h"
-#include "support/game/ProgramFixture.h"
+#include "ProgramTestSupport.h"
+#include "engine/platform/Screenshot.h"
 
 #include <algorithm>
 
@@ -78,6 +79,14 @@ TEST_P(ScreenDim, ThePausePopupsDimCoversTheWholeScreen) {
     EXPECT_LE(box.getMinY(), 0.0f) << "the dim's bottom edge at " << box.getMinY();
     EXPECT_GE(box.getMaxX(), visible.width) << "the dim's right edge at " << box.getMaxX() << " of " << visible.width;
     EXPECT_GE(box.getMaxY(), visible.height) << "the dim's top edge at " << box.getMaxY() << " of " << visible.height;
+
+    // A picture of the paused level for a person to look at.
+    int width = 0, height = 0;
+    runFrames(1);
+    const std::vector<unsigned char> rgba = readFrame(&width, &height);
+    const std::string path = buildPictureFolder("screens") + "pause_" + std::to_string(window.width) + "x" +
+                             std::to_string(window.height) + ".png";
+    EXPECT_TRUE(writeScreenshotPNG(path, width, height, rgba)) << path;
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowSizes, ScreenDim,
