@@ -19,6 +19,7 @@
 #include "game/scenes/shop/ShopScreen.h"
 #include "game/ui/widgets/ButtonData.h"
 #include "game/ui/widgets/BuyButton.h"
+#include "game/ui/widgets/ScalableBgSprite.h"
 
 namespace gx::test {
 namespace {
@@ -270,6 +271,29 @@ TEST_F(ShopFromKiosk, AJewelPurchaseAnsweredAfterTheShopsSceneWentIsGrantedOnce)
     EXPECT_EQ(store->getJewelCount(), 0);
     EXPECT_EQ(serverCalls("/product/buy -> 200"), 1) << serverText();
     EXPECT_TRUE(data->pendingOrdersArray().empty()) << "the answered order leaves the list";
+}
+
+// The shop's box is an opaque panel: each piece of the box the popup lays
+// under its content is drawn at full opacity, so nothing of the kiosk (its
+// mission board and level star stand right behind the panel's left side)
+// shows through it or mixes with its titles.
+TEST_F(ShopFromKiosk, TheShopsPanelHidesTheKioskBehindIt) {
+    KioskScene* kiosk = enterKioskAtLevel(12);
+    ASSERT_NE(kiosk, nullptr);
+    ShopScreen* shop = openShopFrom(kiosk);
+    ASSERT_NE(shop, nullptr);
+    runSeconds(0.5);
+    ASSERT_TRUE(shop->getBackgroundNode());
+    int boxes = 0;
+    for (Node* child : shop->getBackgroundNode()->getChildren()) {
+        auto* box = dynamic_cast<ScalableBgSprite*>(child);
+        if (!box || !box->isVisible()) continue;
+        ++boxes;
+        for (int n = 1; n <= 9; ++n)
+            if (Sprite* part = box->getPart(n))
+                EXPECT_EQ(part->getDisplayedOpacity(), 255) << "box " << boxes << " piece " << n;
+    }
+    EXPECT_GE(boxes, 1) << "the shop has no box";
 }
 
 } // namespace
