@@ -508,6 +508,7 @@ TEST_F(GeneratedTreeTest, BarsShowTheirSharePointersAndDotsAreDrawnAsWhatTheyAre
         {"currency_shop_coins_1.png", "coin"},
         {"activity_icon_resource.png", "gift"},
         {"mission_progress_bg_slice.png", "bar"},
+        {"shop_item_shadow.png", "shadow"},
         {"button_droid_progress_bg.png", "bar"},
     };
     for (const auto& [name, recipe] : subjects) EXPECT_EQ(recipeOf[name], recipe) << name;
@@ -577,6 +578,16 @@ TEST_F(GeneratedTreeTest, BarsShowTheirSharePointersAndDotsAreDrawnAsWhatTheyAre
     int rim = 0;
     for (int x = 0; x < ring.w / 4; ++x) rim = std::max(rim, static_cast<int>(ring.at(x, ring.h / 2)[3]));
     EXPECT_EQ(rim, 255) << "a ring round the spot";
+
+    // A thing's shadow: dark and see-through in its middle, clear at its ends.
+    const SheetFrame shadow = sheetFrame("general_hud_assets", "shop_item_shadow.png");
+    ASSERT_TRUE(shadow.ok);
+    const unsigned char* core = shadow.at(shadow.w / 2, shadow.h / 2);
+    EXPECT_GT(core[3], 60);
+    EXPECT_LT(core[3], 200);
+    EXPECT_LT(core[0] + core[1] + core[2], 60);
+    EXPECT_LT(shadow.at(0, shadow.h / 2)[3], 20);
+    EXPECT_EQ(shadow.at(1, 1)[3], 0);
 }
 
 } // namespace

@@ -2893,6 +2893,21 @@ void drawRecipe(const Pen& p, const std::string& recipe, const ArtRecipe& s) {
         cairo_fill_preserve(cr);
         setCol(cr, edge);
         cairo_stroke(cr);
+    } else if (recipe == "shadow") {
+        // The soft shadow a thing casts on the floor it stands on: a dark
+        // ellipse fading out to its rim, for the game to squash under it.
+        cairo_save(cr);
+        cairo_translate(cr, p.w / 2, p.h / 2);
+        cairo_scale(cr, p.w / 2, p.h / 2);
+        cairo_pattern_t* shade = cairo_pattern_create_radial(0, 0, 0, 0, 0, 1);
+        cairo_pattern_add_color_stop_rgba(shade, 0, 0, 0, 0, 0.55);
+        cairo_pattern_add_color_stop_rgba(shade, 0.6, 0, 0, 0, 0.35);
+        cairo_pattern_add_color_stop_rgba(shade, 1, 0, 0, 0, 0);
+        cairo_set_source(cr, shade);
+        cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+        cairo_fill(cr);
+        cairo_pattern_destroy(shade);
+        cairo_restore(cr);
     } else if (recipe == "dot") {
         // A round light in greys the game tints: a white ball with a grey rim
         // and a shine, so that a tinted dot reads as a lit disc.
@@ -3125,15 +3140,15 @@ bool mustBeOpaque(const ArtRecipe& s, const std::string& recipe) {
 
 const std::vector<std::string>& knownRecipes() {
     static const std::vector<std::string> r = {
-        "empty",     "glow",      "panel",    "head",     "limb",     "torso",     "figure",   "face",   "field",
-        "words",     "title",     "bar",      "number",   "creature", "bolt",      "flame",    "bubble", "smoke",
-        "splash",    "snowflake", "spark",    "net",      "glowball", "gradient",  "worldmap", "soil",   "sky",
-        "scene",     "ground",    "ship",     "coin",     "jewel",    "plutonium", "harpoon",  "bait",   "trap",
-        "dart",      "gun",       "jetpack",  "balloon",  "umbrella", "droid",     "bottle",   "hat",    "gift",
-        "lock",      "star",      "gear",     "machine",  "water",    "tree",      "building", "hills",  "rock",
-        "bush",      "hole",      "crate",    "pipe",     "rope",     "cloud",     "moon",     "world",  "button",
-        "pictogram", "badge",     "strip",    "backdrop", "disc",     "dot",       "pointer",  "ring",   "hand",
-        "globe",     "hood",      "backpack", "trapball", "fallback"};
+        "empty",     "glow",      "panel",   "head",     "limb",     "torso",     "figure",   "face",   "field",
+        "words",     "title",     "bar",     "number",   "creature", "bolt",      "flame",    "bubble", "smoke",
+        "splash",    "snowflake", "spark",   "net",      "glowball", "gradient",  "worldmap", "soil",   "sky",
+        "scene",     "ground",    "ship",    "coin",     "jewel",    "plutonium", "harpoon",  "bait",   "trap",
+        "dart",      "gun",       "jetpack", "balloon",  "umbrella", "droid",     "bottle",   "hat",    "gift",
+        "lock",      "star",      "gear",    "machine",  "water",    "tree",      "building", "hills",  "rock",
+        "bush",      "hole",      "crate",   "pipe",     "rope",     "cloud",     "moon",     "world",  "button",
+        "pictogram", "badge",     "strip",   "backdrop", "disc",     "dot",       "pointer",  "ring",   "hand",
+        "shadow",    "globe",     "hood",    "backpack", "trapball", "fallback"};
     return r;
 }
 

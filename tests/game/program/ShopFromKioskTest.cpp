@@ -20,6 +20,7 @@
 #include "game/ui/widgets/ButtonData.h"
 #include "game/ui/widgets/BuyButton.h"
 #include "game/ui/widgets/ScalableBgSprite.h"
+#include "game/core/shell/TextContainer.h"
 
 namespace gx::test {
 namespace {
@@ -294,6 +295,24 @@ TEST_F(ShopFromKiosk, TheShopsPanelHidesTheKioskBehindIt) {
                 EXPECT_EQ(part->getDisplayedOpacity(), 255) << "box " << boxes << " piece " << n;
     }
     EXPECT_GE(boxes, 1) << "the shop has no box";
+
+    // Each tile of the shop's menu draws its icon over its boxes and shine,
+    // and its title over the icon.
+    std::vector<ShopSelectButton*> tiles;
+    findNode([&tiles](Node* node) {
+        if (auto* tile = dynamic_cast<ShopSelectButton*>(node)) tiles.push_back(tile);
+        return false;
+    });
+    ASSERT_FALSE(tiles.empty()) << "the menu shows no tile";
+    for (ShopSelectButton* tile : tiles) {
+        SCOPED_TRACE(tile->getKind());
+        ASSERT_NE(tile->getIcon(), nullptr);
+        for (Node* child : tile->getChildren())
+            if (dynamic_cast<ScalableBgSprite*>(child))
+                EXPECT_GT(tile->getIcon()->getLocalZOrder(), child->getLocalZOrder()) << "a box over the icon";
+        ASSERT_NE(tile->getTitleLabel(), nullptr);
+        EXPECT_GT(tile->getTitleLabel()->getLocalZOrder(), tile->getIcon()->getLocalZOrder());
+    }
 }
 
 } // namespace
