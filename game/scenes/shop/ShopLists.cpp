@@ -547,7 +547,7 @@ void ShopScreen::buildAccessoryList() {
             _contentNode->addChild(badge.get());
         }
         if (auto description =
-                TextContainer::createMultiline(text("TEXT_REWARD_RANK_DESCRIPTION"), 3, false, 1, 2, 0.32f, 310)) {
+                TextContainer::createMultiline(text("TEXT_REWARD_RANK_DESCRIPTION"), 3, false, 1, 0, 0.32f, 310)) {
             description->setPosition(gx::Vec2(p.x, p.y + 60));
             _contentNode->addChild(description.get());
         }
@@ -569,16 +569,14 @@ void ShopScreen::buildAccessoryList() {
         addContentText(bonus, p, 0, true, TextManager::getInstance()->isChinese() ? 0.35f : 0.32f, 330);
     } else {
         const float scale = language == "ja" ? 0.28f : TextManager::getInstance()->isChinese() ? 0.35f : 0.32f;
-        // Hung from their top edge half their height above the panel's
-        // middle: each text fills its panel, under its caption.
-        auto bonusText = TextContainer::createMultiline(bonus, 0, false, 0, 0, scale, panelWidth - 20);
+        auto bonusText = TextContainer::createMultiline(bonus, 0, false, 0, 2, scale, panelWidth - 20);
         if (bonusText) {
             const float lift = bonusText->getTextHeight() >= 28 ? 3.0f : 0.0f;
             bonusText->setPosition(gx::Vec2(std::round(p.x - panelWidth / 2 + 10),
                                             std::round(p.y + bonusText->getTextHeight() / 2 + lift)));
             _contentNode->addChild(bonusText.get());
         }
-        auto wornText = TextContainer::createMultiline(worn, 0, false, 0, 0, scale, 252);
+        auto wornText = TextContainer::createMultiline(worn, 0, false, 0, 2, scale, 252);
         if (wornText) {
             wornText->setPosition(
                 gx::Vec2(std::round(190 - 272 / 2.0f + 10), std::round(53 + wornText->getTextHeight() / 2)));
