@@ -664,5 +664,108 @@ TEST_F(GeneratedTreeTest, TheTipsCardIsLightWhereTheTipIsWritten) {
     EXPECT_GT(light * 10, samples * 8) << light << " of " << samples << " light";
 }
 
+// A bar shows its share: its track is an empty trough (the game lays the fill
+// over it at the fill's width, so a track drawn with a fill of its own looked
+// full at 0), a fill's middle piece is fill in every column, and a whole fill
+// is fill from end to end. The pointers and the dots are what they are: the
+// tutorial's arrow, tapping hand and ring, its even black bars, a hit point's
+// light dot; the level-up's droids and the activities' coins and resources
+// are pictures of those things.
+TEST_F(GeneratedTreeTest, BarsShowTheirSharePointersAndDotsAreDrawnAsWhatTheyAre) {
+    const auto drawn = artRecord();
+    std::map<std::string, std::string> recipeOf;
+    for (const auto& d : drawn) recipeOf[d.name] = d.recipe;
+    const std::pair<const char*, const char*> subjects[] = {
+        {"tutorial_black_bars.png", "backdrop"},
+        {"tutorial_ui_arrow.png", "pointer"},
+        {"tutorial_ui_finger.png", "hand"},
+        {"tutorial_ui_finger_ring.png", "ring"},
+        {"health_bar_dot.png", "dot"},
+        {"levelup_icon_free_catching.png", "droid"},
+        {"currency_shop_coins_1.png", "coin"},
+        {"activity_icon_resource.png", "gift"},
+        {"mission_progress_bg_slice.png", "bar"},
+        {"shop_item_shadow.png", "shadow"},
+        {"button_droid_progress_bg.png", "bar"},
+    };
+    for (const auto& [name, recipe] : subjects) EXPECT_EQ(recipeOf[name], recipe) << name;
+
+    auto green = [](const unsigned char* p) { return p[3] > 40 && p[1] > p[0] + 40 && p[1] > p[2] + 40; };
+    struct Piece {
+        const char* group;
+        const char* name;
+    };
+    // Tracks: not a green pixel.
+    for (const Piece& track : {Piece{"general_hud_assets", "mission_progress_bg_slice.png"},
+                               Piece{"general_hud_assets", "mission_progress_bg_border.png"},
+                               Piece{"general_hud_assets", "button_droid_progress_bg.png"},
+                               Piece{"general_hud_assets", "gameplay_progressbar_bg_slice.png"},
+                               Piece{"popup_assets", "stats_progressbar_bg_slice.png"}}) {
+        SCOPED_TRACE(track.name);
+        const SheetFrame f = sheetFrame(track.group, track.name);
+        ASSERT_TRUE(f.ok);
+        int filled = 0;
+        for (int y = 0; y < f.h; ++y)
+            for (int x = 0; x < f.w; ++x) filled += green(f.at(x, y)) ? 1 : 0;
+        EXPECT_EQ(filled, 0) << "a track carries a fill of its own";
+        if (std::string(track.name).find("_bg_") != std::string::npos)
+            EXPECT_EQ(f.at(f.w - 1, f.h / 2)[3], 255) << "a piece's middle row reaches its joining edge";
+    }
+    // Fills: the middle piece is the same in every column and green in its
+    // middle row; a whole fill is green from near one end to near the other.
+    const SheetFrame slice = sheetFrame("general_hud_assets", "mission_progress_normal_slice.png");
+    ASSERT_TRUE(slice.ok);
+    for (int y = 0; y < slice.h; ++y)
+        for (int x = 1; x < slice.w; ++x)
+            for (int k = 0; k < 4; ++k) ASSERT_EQ(slice.at(x, y)[k], slice.at(0, y)[k]) << x << "," << y;
+    EXPECT_TRUE(green(slice.at(0, slice.h / 2)));
+    const SheetFrame full = sheetFrame("general_hud_assets", "button_droid_progress_full.png");
+    ASSERT_TRUE(full.ok);
+    for (int x = full.w / 10; x < full.w - full.w / 10; ++x) ASSERT_TRUE(green(full.at(x, full.h / 2))) << x;
+
+    // The hit point's dot: a light, opaque middle the game tints, clear
+    // corners, and 16 points across.
+    const SheetFrame dot = sheetFrame("hud_assets", "health_bar_dot.png");
+    ASSERT_TRUE(dot.ok);
+    EXPECT_GE(dot.w, 16);
+    EXPECT_EQ(dot.at(0, 0)[3], 0);
+    const unsigned char* middle = dot.at(dot.w / 2, dot.h / 2 + dot.h / 6);
+    EXPECT_EQ(middle[3], 255);
+    for (int k = 0; k < 3; ++k) EXPECT_GT(middle[k], 190) << "channel " << k;
+
+    // The black bars and the dim: one opaque colour from edge to edge.
+    const SheetFrame bars = sheetFrame("general_hud_assets", "tutorial_black_bars.png");
+    ASSERT_TRUE(bars.ok);
+    for (int y = 0; y < bars.h; ++y)
+        for (int x = 0; x < bars.w; ++x)
+            for (int k = 0; k < 4; ++k) ASSERT_EQ(bars.at(x, y)[k], bars.at(0, 0)[k]) << x << "," << y;
+    EXPECT_EQ(bars.at(0, 0)[3], 255);
+
+    // The arrow's tip at the middle of its right edge, clear corners; the
+    // ring clear inside and drawn round it.
+    const SheetFrame arrow = sheetFrame("general_hud_assets", "tutorial_ui_arrow.png");
+    ASSERT_TRUE(arrow.ok);
+    EXPECT_GT(arrow.at(arrow.w - 4, arrow.h / 2)[3], 200) << "the tip";
+    EXPECT_EQ(arrow.at(arrow.w - 2, 1)[3], 0);
+    EXPECT_EQ(arrow.at(1, arrow.h - 2)[3], 0);
+    EXPECT_GT(arrow.at(arrow.w / 4, arrow.h / 2)[3], 200) << "the shaft";
+    const SheetFrame ring = sheetFrame("general_hud_assets", "tutorial_ui_finger_ring.png");
+    ASSERT_TRUE(ring.ok);
+    EXPECT_EQ(ring.at(ring.w / 2, ring.h / 2)[3], 0) << "clear inside";
+    int rim = 0;
+    for (int x = 0; x < ring.w / 4; ++x) rim = std::max(rim, static_cast<int>(ring.at(x, ring.h / 2)[3]));
+    EXPECT_EQ(rim, 255) << "a ring round the spot";
+
+    // A thing's shadow: dark and see-through in its middle, clear at its ends.
+    const SheetFrame shadow = sheetFrame("general_hud_assets", "shop_item_shadow.png");
+    ASSERT_TRUE(shadow.ok);
+    const unsigned char* core = shadow.at(shadow.w / 2, shadow.h / 2);
+    EXPECT_GT(core[3], 60);
+    EXPECT_LT(core[3], 200);
+    EXPECT_LT(core[0] + core[1] + core[2], 60);
+    EXPECT_LT(shadow.at(0, shadow.h / 2)[3], 20);
+    EXPECT_EQ(shadow.at(1, 1)[3], 0);
+}
+
 } // namespace
 } // namespace gx::test

@@ -355,6 +355,8 @@ std::string chooseRecipe(const ArtRecipe& s) {
                     w.any({"button", "popup", "hud", "panel", "frame", "border", "tab", "progress", "progressbar",
                            "bar", "slider", "tutorial", "arrow", "check", "checkbox", "close", "cross"});
     if (ui) {
+        // A dot of a row of dots (hit points, pages) is a round light, not a bar.
+        if (w.is("dot")) return "dot";
         if (w.any({"progress", "progressbar", "bar", "slider", "meter", "timer", "slice", "capacity"})) return "bar";
         if (k == "button") return "button";
         // A button's background is the button's own base (round for an
@@ -3019,6 +3021,8 @@ enum class Picto {
 };
 
 Picto pictoFor(const Words& w) {
+    // A level-up's leaderboards are a cup, not the level-up's arrow.
+    if (w.has("leaderboards")) return Picto::Trophy;
     if (w.any({"left", "back", "prev"})) return Picto::Left;
     if (w.any({"right", "next"})) return Picto::Right;
     if (w.any({"jump", "up", "levelup", "upgrade"})) return Picto::Up;
@@ -3368,24 +3372,69 @@ void drawPanel(const Pen& p, const Col& base, bool hollow) {
     cairo_stroke(cr);
 }
 
+// A bar's pieces, drawn by their part in the bar: the track (its "bg") is
+// an empty dark trough, the fill is green (gold when complete, orange for a
+// challenge, a pale see-through green for the preview), the shine a light
+// band over the fill. The game sizes the fill to its share, so a track never
+// carries a fill of its own and a fill piece is fill from edge to edge.
+// End pieces are the bar's rounded left end, flat where the middle joins it
+// ("right" ends are mirrored); middle pieces are the same in every column,
+// so they stretch without a seam; anything else is a whole rounded bar.
 void drawBar(const Pen& p, const Words& w) {
     cairo_t* cr = p.cr;
     const double l = std::max(1.0, std::min(p.line(), std::min(p.w, p.h) * 0.15));
-    const bool piece = w.any({"piece", "slice", "shine", "capacity"});
-    rrect(cr, l / 2, l / 2, p.w - l, p.h - l, std::min(p.w, p.h) * 0.4);
-    if (piece) {
-        vgrad(cr, 0, p.h, hex(0x9af06a), hex(0x3a9a2a));
+    const bool track = w.any({"bg", "background"});
+    const bool shine = w.has("shine");
+    const bool middle = w.any({"slice", "piece", "middle"});
+    const bool end = !middle && w.any({"end", "border", "left", "right"});
+    const bool right = end && w.has("right");
+    const double r = std::min(p.h / 2, p.w) - l / 2;
+    // The outline of the piece's part of the bar.
+    auto shape = [&](double inset) {
+        if (middle) {
+            cairo_rectangle(cr, 0, inset, p.w, p.h - 2 * inset);
+        } else if (end) {
+            const double x0 = right ? -p.w : inset;
+            rrect(cr, x0, inset, 2 * p.w - inset, p.h - 2 * inset, std::max(0.0, r - inset));
+        } else {
+            rrect(cr, inset, inset, p.w - 2 * inset, p.h - 2 * inset, std::max(0.0, std::min(r, p.w / 2) - inset));
+        }
+    };
+    if (shine) {
+        shape(l);
+        vgrad(cr, 0, p.h, alpha(kWhiteC, 0.55), alpha(kWhiteC, 0));
         cairo_fill(cr);
         return;
     }
-    setCol(cr, hex(0x2a2a34));
-    cairo_fill_preserve(cr);
-    setCol(cr, hex(0x9aa0a8));
-    cairo_set_line_width(cr, l);
-    cairo_stroke(cr);
-    rrect(cr, l * 2, l * 2, (p.w - 4 * l) * 0.6, p.h - 4 * l, std::min(p.w, p.h) * 0.3);
-    vgrad(cr, 0, p.h, hex(0x9af06a), hex(0x3a9a2a));
+    if (track) {
+        shape(l / 2);
+        setCol(cr, hex(0x9aa0a8));
+        cairo_fill(cr);
+        shape(l * 1.5);
+        vgrad(cr, 0, p.h, hex(0x1c1c24), hex(0x34343e));
+        cairo_fill(cr);
+        return;
+    }
+    Col top = hex(0x9af06a), bottom = hex(0x3a9a2a);
+    if (w.any({"complete", "golden", "gold"})) {
+        top = hex(0xffe27a);
+        bottom = hex(0xd0901a);
+    } else if (w.has("challenge")) {
+        top = hex(0xffb060);
+        bottom = hex(0xd0601a);
+    }
+    const double a = w.has("ghost") ? 0.45 : 1.0;
+    shape(l);
+    vgrad(cr, 0, p.h, alpha(top, a), alpha(bottom, a));
     cairo_fill(cr);
+    // a light line along the fill's top
+    cairo_save(cr);
+    shape(l);
+    cairo_clip(cr);
+    cairo_rectangle(cr, 0, l, p.w, std::max(1.0, p.h * 0.18));
+    setCol(cr, alpha(kWhiteC, 0.35 * a));
+    cairo_fill(cr);
+    cairo_restore(cr);
 }
 
 // ---------------------------------------------------------------------------
@@ -3503,6 +3552,106 @@ void drawRecipe(const Pen& p, const std::string& recipe, const ArtRecipe& s) {
         drawPanel(p, s.tint ? kWhiteC : hex(0x3a5a8a), s.hollow);
     } else if (recipe == "bar") {
         drawBar(p, w);
+    } else if (recipe == "pointer") {
+        // The tutorial's pointing arrow: a bold yellow arrow with a dark edge,
+        // its tip at the middle of the right edge (where the game anchors it
+        // on the thing it points at).
+        const double e = std::max(1.5, p.h * 0.06), head = std::min(p.w * 0.45, p.h * 0.95);
+        const double y0 = p.h * 0.3, y1 = p.h * 0.7;
+        cairo_move_to(cr, e, y0);
+        cairo_line_to(cr, p.w - head, y0);
+        cairo_line_to(cr, p.w - head, e);
+        cairo_line_to(cr, p.w - e, p.h / 2);
+        cairo_line_to(cr, p.w - head, p.h - e);
+        cairo_line_to(cr, p.w - head, y1);
+        cairo_line_to(cr, e, y1);
+        cairo_close_path(cr);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_path_t* path = cairo_copy_path(cr);
+        vgrad(cr, 0, p.h, hex(0xfff27a), hex(0xf0a020));
+        cairo_fill(cr);
+        cairo_append_path(cr, path);
+        setCol(cr, hex(0x3a2410));
+        cairo_set_line_width(cr, e);
+        cairo_stroke(cr);
+        cairo_path_destroy(path);
+    } else if (recipe == "ring") {
+        // The ring that pulses round the spot a tutorial finger taps: a light
+        // circle with a dark edge, clear inside.
+        const double r = std::min(p.w, p.h) / 2, t = std::max(2.0, r * 0.14);
+        oval(cr, p.w / 2, p.h / 2, r - t / 2 - 1, r - t / 2 - 1);
+        setCol(cr, alpha(hex(0x2a2a30), 0.8));
+        cairo_set_line_width(cr, t + 2);
+        cairo_stroke(cr);
+        oval(cr, p.w / 2, p.h / 2, r - t / 2 - 1, r - t / 2 - 1);
+        setCol(cr, hex(0xfff27a));
+        cairo_set_line_width(cr, t);
+        cairo_stroke(cr);
+    } else if (recipe == "hand") {
+        // A tutorial's tapping hand: a white glove whose raised index finger
+        // ends at the middle of the frame, the point the game puts on the
+        // spot to tap; the fist hangs below it.
+        const double u = std::min(p.w / 80, p.h / 110);
+        const double cx = p.w / 2, tip = p.h / 2;
+        const Col glove = hex(0xfdfdfd), edge = hex(0x2a2a30);
+        const double lw = std::max(1.5, 3 * u);
+        cairo_set_line_width(cr, lw);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        // the fist
+        rrect(cr, cx - 14 * u, tip + 16 * u, 36 * u, 30 * u, 10 * u);
+        setCol(cr, glove);
+        cairo_fill_preserve(cr);
+        setCol(cr, edge);
+        cairo_stroke(cr);
+        // three folded fingers across the fist's top right
+        for (int i = 0; i < 3; ++i) {
+            rrect(cr, cx + (2 + 7 * i) * u, tip + 12 * u, 8 * u, 14 * u, 4 * u);
+            setCol(cr, glove);
+            cairo_fill_preserve(cr);
+            setCol(cr, edge);
+            cairo_stroke(cr);
+        }
+        // the index finger, up to the tip
+        rrect(cr, cx - 5 * u, tip, 10 * u, 34 * u, 5 * u);
+        setCol(cr, glove);
+        cairo_fill_preserve(cr);
+        setCol(cr, edge);
+        cairo_stroke(cr);
+        // the cuff
+        rrect(cr, cx - 12 * u, tip + 44 * u, 32 * u, 8 * u, 3 * u);
+        setCol(cr, hex(0x4a8ad0));
+        cairo_fill_preserve(cr);
+        setCol(cr, edge);
+        cairo_stroke(cr);
+    } else if (recipe == "shadow") {
+        // The soft shadow a thing casts on the floor it stands on: a dark
+        // ellipse fading out to its rim, for the game to squash under it.
+        cairo_save(cr);
+        cairo_translate(cr, p.w / 2, p.h / 2);
+        cairo_scale(cr, p.w / 2, p.h / 2);
+        cairo_pattern_t* shade = cairo_pattern_create_radial(0, 0, 0, 0, 0, 1);
+        cairo_pattern_add_color_stop_rgba(shade, 0, 0, 0, 0, 0.55);
+        cairo_pattern_add_color_stop_rgba(shade, 0.6, 0, 0, 0, 0.35);
+        cairo_pattern_add_color_stop_rgba(shade, 1, 0, 0, 0, 0);
+        cairo_set_source(cr, shade);
+        cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+        cairo_fill(cr);
+        cairo_pattern_destroy(shade);
+        cairo_restore(cr);
+    } else if (recipe == "dot") {
+        // A round light in greys the game tints: a white ball with a grey rim
+        // and a shine, so that a tinted dot reads as a lit disc.
+        const double r = std::min(p.w, p.h) / 2 - 0.5;
+        oval(cr, p.w / 2, p.h / 2, r, r);
+        setCol(cr, hex(0x7a7a7a));
+        cairo_fill(cr);
+        const double in = r - std::max(1.0, r * 0.2);
+        oval(cr, p.w / 2, p.h / 2, in, in);
+        vgrad(cr, p.h / 2 - in, p.h / 2 + in, kWhiteC, hex(0xd0d0d0));
+        cairo_fill(cr);
+        oval(cr, p.w / 2 - in * 0.3, p.h / 2 - in * 0.35, in * 0.35, in * 0.25);
+        setCol(cr, alpha(kWhiteC, 0.9));
+        cairo_fill(cr);
     } else if (recipe == "disc") {
         // A count's badge: a red disc in a white ring, for the white number
         // the game writes on its middle.
@@ -3848,7 +3997,8 @@ const std::vector<std::string>& knownRecipes() {
         "bush",      "hole",      "crate",    "pipe",     "rope",     "cloud",      "moon",     "world",    "button",
         "pictogram", "badge",     "strip",    "backdrop", "disc",     "globe",      "hood",     "backpack", "trapball",
         "roof",      "ramp",      "rampfill", "roofedge", "facade",   "sidewall",   "neonsign", "skyline",  "lanterns",
-        "lamppost",  "nightsky",  "kiosk",    "pool",     "hatch",    "watertower", "shore",    "fogband",  "fallback"};
+        "lamppost",  "nightsky",  "kiosk",    "pool",     "hatch",    "watertower", "shore",    "fogband",  "dot",
+        "pointer",   "ring",      "hand",     "shadow",   "fallback"};
     return r;
 }
 

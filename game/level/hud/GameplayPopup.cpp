@@ -183,7 +183,11 @@ bool GameplayPopup::initWithGameplayPopupType(int type, const std::shared_ptr<Le
         _backdrop->setColor(gx::Color3B(0, 0, 0));
         _backdrop->setOpacity(153);
         _layer->addChild(_backdrop.get());
-        _backdrop->runAction(gx::EaseBackOut::create(gx::ScaleTo::create(0.75f * d, 63.2f, _backdrop->getScaleY())));
+        // The dim opens from the middle to the whole screen, whatever its
+        // width: a band only as wide as the panel (632 points) left the
+        // screen's sides bright behind a hard edge on a wide window.
+        const float across = std::max(63.2f, (_screenSize.width + 10) / 10);
+        _backdrop->runAction(gx::EaseBackOut::create(gx::ScaleTo::create(0.75f * d, across, _backdrop->getScaleY())));
     }
     _panelSize = gx::Size(632, 800);
     _buttonSlideOffset = kStandardButtonHeight + 64;

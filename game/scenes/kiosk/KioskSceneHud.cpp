@@ -373,7 +373,9 @@ void KioskScene::buildDroidProgress() {
     }
     _droidTimeText = TextContainer::createWithScale("", 3, false, 0.35f);
     if (_droidTimeText) {
-        _droidTimeText->setPosition(0, -17);
+        // The time left is written on the bar: below it, it stood across the
+        // screen's bottom edge under a button that sits on that edge.
+        _droidTimeText->setPosition(0, 0);
         holder->addChild(_droidTimeText.get());
     }
     _droidProgressHolder = holder;

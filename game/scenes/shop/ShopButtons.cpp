@@ -510,14 +510,16 @@ bool ShopSelectButton::init() {
     _icon = QMUtils::createSpriteWithAnchor(look.icon, look.position, look.anchor, look.scale);
     if (_icon) {
         _icon->setRotation(look.rotation);
-        addChild(_icon);
+        // The icons stand above the tile's shine, which lies across the
+        // tile's top: drawn over them it greyed out their upper half.
+        addChild(_icon, 1);
     }
     if (look.secondary) {
         _secondaryIcon = QMUtils::createSpriteAtPosition(look.secondary, look.secondaryPosition);
         if (_secondaryIcon) {
             _secondaryIcon->setScaleX(look.secondaryScale.x);
             _secondaryIcon->setScaleY(look.secondaryScale.y);
-            addChild(_secondaryIcon);
+            addChild(_secondaryIcon, 1);
         }
     }
     _shineBox = shopButtonBox("tab_button_shine", 240, 208, 24);
@@ -530,7 +532,7 @@ bool ShopSelectButton::init() {
     _titleLabel = TextContainer::create(TextManager::getInstance()->getText(look.title), 3, true, 1, 1, 0.45f, 200);
     if (_titleLabel) {
         _titleLabel->setPosition(gx::Vec2(0, -70));
-        addChild(_titleLabel);
+        addChild(_titleLabel, 2);
     }
     return true;
 }

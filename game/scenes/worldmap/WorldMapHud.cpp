@@ -278,7 +278,8 @@ std::shared_ptr<gx::Sprite> WorldMap::createAreaPanel(int area) {
             }
             if (auto label = bmLabel(chinese ? formatString("lvl %d", zombieUnlockLevel(record->zombieId)) : "")) {
                 label->setPosition(gx::Vec2(0, -23));
-                label->setScale(0.2f);
+                // Large enough to read (a fifth of the font was 6 points tall).
+                label->setScale(0.35f);
                 label->setOpacity(204);
                 holder->addChild(label.get());
             }

@@ -36,7 +36,11 @@ struct KindLook {
     int closeButton = 1;
     bool box = true;
     bool header = true;
-    float boxOpacity = 0.9f;
+    // A popup's box is a panel: opaque, so that nothing of the scene behind
+    // shows through it or mixes with its titles (a box of 0.9 let the
+    // kiosk's mission board read through the shop). Only the screen-wide
+    // box of kind 9 is a see-through backdrop.
+    float boxOpacity = 1.0f;
     bool screenBox = false;
     bool hasColour = false;
     gx::Color3B colour;
@@ -74,7 +78,7 @@ KindLook lookForKind(int kind) {
         k = {0, 1, true, false, 1.0f, false, true, gx::Color3B(58, 62, 96), 0.1f, {}};
         break;
     case 8:
-        k = {0, 0, true, false, 0.8f, false, true, black, 0.2f, {}};
+        k = {0, 0, true, false, 1.0f, false, true, black, 0.2f, {}};
         break;
     case 9:
         k = {0, 1, false, false, 0.8f, true, true, black, 0.2f, {}};
@@ -94,7 +98,7 @@ KindLook lookForKind(int kind) {
         k = {0, 0, false, false, 0, false, true, black, 0.2f, gx::Size(1, 1)};
         break;
     case 18:
-        k = {0, 0, true, true, 0.8f, false, true, black, 0.2f, {}};
+        k = {0, 0, true, true, 1.0f, false, true, black, 0.2f, {}};
         break;
     case 22:
         k.header = false;

@@ -266,6 +266,28 @@ TEST_F(KioskHud, TheCatchButtonShowsTheDroidSearchUntilZombiesAreFound) {
     const float expected = std::floor((1 - search->secondsLeft / search->duration) * 100);
     runFrames(10);
     EXPECT_NEAR(kiosk->getDroidProgressPercentage(), expected, 1.0f);
+    // The time left reads in full on the screen: the catch button stands on
+    // the screen's bottom edge, and the words stay above it.
+    TextContainer* time = kiosk->getDroidTimeText();
+    ASSERT_NE(time, nullptr);
+    Rect box;
+    bool any = false;
+    std::function<void(const Node*)> visit = [&](const Node* n) {
+        if (!n->isVisible()) return;
+        const Size size = n->getContentSize();
+        if (size.width > 0 && size.height > 0) {
+            const Vec2 a = n->convertToWorldSpace(Vec2::ZERO);
+            const Vec2 b = n->convertToWorldSpace(Vec2(size.width, size.height));
+            const Rect r(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y));
+            box = any ? box.unionWithRect(r) : r;
+            any = true;
+        }
+        for (const Node* child : n->getChildren()) visit(child);
+    };
+    visit(time);
+    ASSERT_TRUE(any) << "the time left shows nothing";
+    EXPECT_GE(box.getMinY(), 0.0f) << "the time left stands across the screen's bottom edge";
+    EXPECT_LE(box.getMaxY(), director->getWinSize().height);
 
     // Once the search has run out, the button turns to its zombies-found
     // look within ten frames, once.

@@ -19,6 +19,8 @@
 #include "game/scenes/shop/ShopScreen.h"
 #include "game/ui/widgets/ButtonData.h"
 #include "game/ui/widgets/BuyButton.h"
+#include "game/ui/widgets/ScalableBgSprite.h"
+#include "game/core/shell/TextContainer.h"
 
 namespace gx::test {
 namespace {
@@ -270,6 +272,47 @@ TEST_F(ShopFromKiosk, AJewelPurchaseAnsweredAfterTheShopsSceneWentIsGrantedOnce)
     EXPECT_EQ(store->getJewelCount(), 0);
     EXPECT_EQ(serverCalls("/product/buy -> 200"), 1) << serverText();
     EXPECT_TRUE(data->pendingOrdersArray().empty()) << "the answered order leaves the list";
+}
+
+// The shop's box is an opaque panel: each piece of the box the popup lays
+// under its content is drawn at full opacity, so nothing of the kiosk (its
+// mission board and level star stand right behind the panel's left side)
+// shows through it or mixes with its titles.
+TEST_F(ShopFromKiosk, TheShopsPanelHidesTheKioskBehindIt) {
+    KioskScene* kiosk = enterKioskAtLevel(12);
+    ASSERT_NE(kiosk, nullptr);
+    ShopScreen* shop = openShopFrom(kiosk);
+    ASSERT_NE(shop, nullptr);
+    runSeconds(0.5);
+    ASSERT_TRUE(shop->getBackgroundNode());
+    int boxes = 0;
+    for (Node* child : shop->getBackgroundNode()->getChildren()) {
+        auto* box = dynamic_cast<ScalableBgSprite*>(child);
+        if (!box || !box->isVisible()) continue;
+        ++boxes;
+        for (int n = 1; n <= 9; ++n)
+            if (Sprite* part = box->getPart(n))
+                EXPECT_EQ(part->getDisplayedOpacity(), 255) << "box " << boxes << " piece " << n;
+    }
+    EXPECT_GE(boxes, 1) << "the shop has no box";
+
+    // Each tile of the shop's menu draws its icon over its boxes and shine,
+    // and its title over the icon.
+    std::vector<ShopSelectButton*> tiles;
+    findNode([&tiles](Node* node) {
+        if (auto* tile = dynamic_cast<ShopSelectButton*>(node)) tiles.push_back(tile);
+        return false;
+    });
+    ASSERT_FALSE(tiles.empty()) << "the menu shows no tile";
+    for (ShopSelectButton* tile : tiles) {
+        SCOPED_TRACE(tile->getKind());
+        ASSERT_NE(tile->getIcon(), nullptr);
+        for (Node* child : tile->getChildren())
+            if (dynamic_cast<ScalableBgSprite*>(child))
+                EXPECT_GT(tile->getIcon()->getLocalZOrder(), child->getLocalZOrder()) << "a box over the icon";
+        ASSERT_NE(tile->getTitleLabel(), nullptr);
+        EXPECT_GT(tile->getTitleLabel()->getLocalZOrder(), tile->getIcon()->getLocalZOrder());
+    }
 }
 
 } // namespace

@@ -295,5 +295,31 @@ TEST_F(WorldMapScene, TheCountersStandClearOfThePlusButtonsAfterTheShopCloses) {
     }
 }
 
+// The map's strip of an area's zombies names the player level that unlocks
+// each locked kind ("lvl 73") under its picture, in letters a player reads:
+// at least 10 points tall, inside the screen.
+TEST_F(WorldMapScene, TheLockedZombiesUnlockLevelsAreReadable) {
+    launchAtLevel(12);
+    WorldMap* map = playToMap();
+    ASSERT_NE(map, nullptr);
+    runSeconds(1);
+    std::vector<const Label*> labels;
+    findNode([&labels](Node* node) {
+        auto* label = dynamic_cast<Label*>(node);
+        if (label && label->getString().rfind("lvl ", 0) == 0) labels.push_back(label);
+        return false;
+    });
+    ASSERT_FALSE(labels.empty()) << "no locked kind on the map";
+    const Size screen = director->getWinSize();
+    for (const Label* label : labels) {
+        if (!isShown(label)) continue;
+        SCOPED_TRACE(label->getString());
+        const Rect box = drawnBox(label);
+        EXPECT_GE(box.size.height, 10.0f) << rectText(box);
+        EXPECT_GE(box.getMinY(), 0.0f) << rectText(box);
+        EXPECT_LE(box.getMaxY(), screen.height) << rectText(box);
+    }
+}
+
 } // namespace
 } // namespace gx::test

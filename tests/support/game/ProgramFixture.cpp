@@ -167,6 +167,8 @@ bool ProgramTest::launch() {
     options.headless = true;
     options.dataDir = _dataFolder;
     options.strictResources = true;
+    options.width = _launchWidth;
+    options.height = _launchHeight;
     _app = std::make_unique<AppDelegate>();
     // The settings are read from the data folder, as the program does.
     gx::FileUtils::getInstance()->setWritablePath("");

@@ -58,6 +58,12 @@ protected:
     // The game's start-up as main runs it, then one frame (the launch's
     // first-frame steps). False when any step failed.
     [[nodiscard]] bool launch();
+    // The window size the next launch opens with, in pixels, as --size gives
+    // it (0 x 0: the program's default).
+    void setLaunchSize(int width, int height) {
+        _launchWidth = width;
+        _launchHeight = height;
+    }
 
     // Ends the running program as it ends at exit and starts it again on the
     // same data folder, server and clocks (a new process as far as the game
@@ -212,6 +218,7 @@ private:
     void endRun();
 
     std::string _dataFolder;
+    int _launchWidth = 0, _launchHeight = 0;
     // Frames run so far, and whether the last one was drawn. One frame in
     // _drawEvery is drawn (6; GX_TEST_DRAW_EVERY=1 draws them all).
     int _drawEvery = 6;
