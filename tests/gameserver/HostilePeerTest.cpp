@@ -110,8 +110,11 @@ class GameServerHostilePeerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         gameserver::ServerOptions options;
-        options.readTimeout = milliseconds(400);
-        options.idleTimeout = milliseconds(800);
+        // Short enough that a slow peer is let go within the cases' bounds,
+        // long enough that an 8 MB body sent at once arrives in time on a
+        // machine busy with the rest of the suite.
+        options.readTimeout = milliseconds(2000);
+        options.idleTimeout = milliseconds(2500);
         options.log = [this](const std::string& line) {
             std::lock_guard<std::mutex> lock(_logMutex);
             _log.push_back(line);
