@@ -9,6 +9,7 @@
 #include "engine/scene/SpriteFrameCache.h"
 #include "game/world/objects/Bait.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace gx::test {
@@ -230,6 +231,23 @@ TEST_F(LevelHazardWolvesTest, AMountWolfStandsCloseToThePlayerAndRunsAtHimFromAf
         EXPECT_NEAR(velocityOf(*mount).x, 0, 1e-3);
         mount->removeFromWorld();
     }
+}
+
+// A mount wolf pressed against a wall stands still; the jump it starts
+// there (the wall ahead, or stuck for eight frames) lifts it from its
+// standstill.
+TEST_F(LevelHazardWolvesTest, AMountWolfStuckAtAWallJumpsFromItsStandstill) {
+    wall(Vec2(80, 50), Vec2(20, 50));
+    auto mount = place(LevelHazard::createMountWolf(world.get(), Vec2(0, 61), 2, {}));
+    ASSERT_NE(mount, nullptr);
+    float highest = mount->getPositionY();
+    for (int i = 0; i < 60; ++i) {
+        mount->setTargetPoint(Vec2(900, 60));
+        frame();
+        highest = std::max(highest, mount->getPositionY());
+    }
+    EXPECT_TRUE(mount->_facingRight);
+    EXPECT_GT(highest, 61 + 60) << "it left the ground";
 }
 
 } // namespace
