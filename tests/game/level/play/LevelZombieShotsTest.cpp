@@ -231,8 +231,11 @@ TEST_F(LevelZombieShotsTest, ThrownThunderStrikesFourTimesASecondAfterItsSignsWi
 // else (the ground at the origin among them).
 TEST_F(LevelZombieShotsTest, ThunderOverNoGroundStrikesNowhereElse) {
     makePlayer(Vec2(2950, 65));
-    frames(2);
+    // The thunder aims at the player's node, which the world's step would
+    // otherwise bring to its body.
+    player->setPosition(Vec2(2950, 65));
     const float x = player->getPositionX();
+    ASSERT_GT(x + 225, 3100) << "beyond the ground's end";
     level->addThrownThunder();
     ASSERT_EQ(thrown<ZombieLightingGroundSign>().size(), 4u);
     frames(65);

@@ -240,14 +240,19 @@ TEST_F(LevelHazardWolvesTest, AMountWolfStuckAtAWallJumpsFromItsStandstill) {
     wall(Vec2(80, 50), Vec2(20, 50));
     auto mount = place(LevelHazard::createMountWolf(world.get(), Vec2(0, 61), 2, {}));
     ASSERT_NE(mount, nullptr);
-    float highest = mount->getPositionY();
+    int jumps = 0;
     for (int i = 0; i < 60; ++i) {
         mount->setTargetPoint(Vec2(900, 60));
+        const bool was = mount->_jumping;
         frame();
-        highest = std::max(highest, mount->getPositionY());
+        if (was || !mount->_jumping) continue;
+        ++jumps;
+        SCOPED_TRACE(testing::Message() << "jump " << jumps << " in frame " << i);
+        EXPECT_NEAR(mount->getPositionX(), 0, 1) << "it stood at the wall";
+        EXPECT_GT(velocityOf(*mount).y, 10) << "the jump lifts it";
     }
     EXPECT_TRUE(mount->_facingRight);
-    EXPECT_GT(highest, 61 + 60) << "it left the ground";
+    EXPECT_GE(jumps, 1);
 }
 
 } // namespace

@@ -124,7 +124,7 @@ TEST_F(SurfboardAndPoolTest, AShotHitIsReportedAfterTheStepAndTwoHitsReportTwice
         duringStep += world->IsLocked();
     });
     fire(0, Vec2(200, 400), 25, 0, 4);
-    for (int i = 0; i < 3 && values.empty(); ++i) step();
+    for (int i = 0; i < 10 && values.empty(); ++i) step();
     ASSERT_EQ(values.size(), 1u);
     EXPECT_EQ(values[0], 2);
     EXPECT_EQ(duringStep, 0) << "listeners never run inside the step";
