@@ -147,6 +147,9 @@ bool GameData::advanceBlackMarketRefresh() {
     else if (local.tm_hour <= 5)
         misc->blackMarketRefreshStamp = dayStampText(now, 0, 6);
     else
+        // 6:00 tomorrow by the calendar, not twelve hours after 18:00: on the
+        // night the clocks go back those twelve hours end at 5:00, and the
+        // early-morning rule would then refresh once more at 6:00.
         misc->blackMarketRefreshStamp = dayStampText(now, 1, 6);
     noteSaveFailure(saveMiscData(), "misc");
     return true;

@@ -727,7 +727,9 @@ void Controls::throwFromSlots(const gx::Vec2& end) {
         const auto bait = findItem(_selectedBait);
         if (bait) {
             const int remaining = remainingUses(_selectedBait);
-            if ((bait->getCount() > 0 && (remaining >= 1 || remaining == -1)) || _baitGrace) {
+            // The spare bait after the limit is thrown only while one is in
+            // hand.
+            if (bait->getCount() > 0 && (remaining >= 1 || remaining == -1 || _baitGrace)) {
                 bait->_used += 1;
                 refreshBaitSlot();
                 if (remainingUses(_selectedBait) < 1) {

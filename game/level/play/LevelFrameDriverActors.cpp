@@ -107,8 +107,9 @@ void LevelFrameDriver::handleBodyPart(ActorBodyPart& part, b2Body* body, float k
     if (auto* zombie = dynamic_cast<Zombie*>(actor.get())) zombieEffects(*zombie);
 
     jointHarpoon(actor, actor->_harpoon);
-    // The catch rules are the zombies': a frozen or knocked-down player
-    // keeps its own reactions.
+    // The catch rules are the zombies'. A player held by a net or a trap, or
+    // frozen, keeps its own reactions: under the catch rules it would turn
+    // into a ragdoll, be reported as a catch and be hung on the ship's hook.
     const bool isPlayer = dynamic_cast<Player*>(actor.get()) != nullptr;
     if (!isPlayer && (actor->_immobilized || actor->_harpooned)) {
         catchStep(actor, k);

@@ -214,9 +214,6 @@ public:
         gx::Vec2 end;
     };
     std::vector<GroundPiece> _groundPieces;
-    // The height of the highest laid piece over x (along a block's slope);
-    // lowest float when none reaches x.
-    float groundHeightAt(float x) const;
 
 protected:
     Catch_lagoon() = default;

@@ -310,11 +310,8 @@ std::vector<std::shared_ptr<SpawnPoint>> Catch_lagoon::addZombieSpawnPit(const g
 }
 
 std::vector<std::shared_ptr<SpawnPoint>> Catch_lagoon::placeZombieSpawnPit(gx::Vec2& position, int pitId, int flags) {
-    // A definition that gives a pit no height puts it at 0, which on the
-    // stepped sea floor may lie inside the ground: such a pit stands on the
-    // ground instead.
-    const float ground = groundHeightAt(position.x);
-    if (position.y < ground) position.y = ground;
+    // The pit is built where it is given: the catch level has already stood
+    // a pit given without a height on the ground below it.
     if (pitId == 5701)
         position.x -= 4;
     else if (pitId == 5702)

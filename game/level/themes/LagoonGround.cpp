@@ -308,15 +308,3 @@ void Catch_lagoon::addRandomGameElements() {
         theme::addTo(_levelObjectsNode, theme::createSceneryItem(*this, at, type, mirrored, 0));
     }
 }
-
-float Catch_lagoon::groundHeightAt(float x) const {
-    float height = std::numeric_limits<float>::lowest();
-    for (const GroundPiece& piece : _groundPieces) {
-        const float left = std::min(piece.start.x, piece.end.x);
-        const float right = std::max(piece.start.x, piece.end.x);
-        if (x < left || x > right) continue;
-        const float t = right > left ? (x - piece.start.x) / (piece.end.x - piece.start.x) : 0.0f;
-        height = std::max(height, piece.start.y + (piece.end.y - piece.start.y) * t);
-    }
-    return height;
-}

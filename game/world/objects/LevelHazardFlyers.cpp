@@ -118,8 +118,9 @@ void LevelHazard::updateFlyer() {
     else if (e < 0 && velocity.x > -_maxSpeed)
         velocity.x -= _acceleration;
 
-    // 9. Arrival: along the way, so that the height the flyer keeps above
-    // the ground does not matter.
+    // 9. Arrival is measured along the way only: the flyer's height follows
+    // the ground below it, not its target, so by its distance in the plane
+    // a target at another height would never be reached.
     const float away = std::fabs(e);
     if (_behaviour == PassingFlyer) {
         if (away < 10) _finished = true;

@@ -359,7 +359,9 @@ void LevelHazard::updateMountWolf() {
     _body->SetAwake(true);
     if (isOnGround()) {
         _body->ApplyForceToCenter(b2Vec2(0, 60 * _body->GetMass()), true);
-        // A standing mount stays put; a jump just started keeps its lift.
+        // A standing mount stays put, but not in the frame its jump starts:
+        // a mount stuck against an obstacle stands still, and stopping it
+        // there would take back the jump that is to free it.
         if (std::fabs(velocity.x) < 0.001f && !_jumping) velocity = b2Vec2(0, 0);
     }
     velocity.x = std::clamp(velocity.x + push, -limit, limit);

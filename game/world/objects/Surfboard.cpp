@@ -47,15 +47,16 @@ bool Surfboard::initWithWorld(b2World* world, const std::shared_ptr<gx::Sprite>&
     if (!GraphicItem::initWithWorld(world, image, gx::Vec2(1, 0.8f), position, 1, false, false, false, angle, 0, 0, 0,
                                     0.4f, 0))
         return false;
-    // Rounded ends: a circle of the board's thickness at either end of the
-    // box, so that a character steps on and off the board smoothly.
+    // The board stands upright in its picture. The box is shortened to 0.8
+    // of its length and a circle of the board's width closes either end, so
+    // that a character steps on and off the board's ends smoothly.
     const gx::Rect& rect = image->getTextureRect();
-    const float halfWidth = rect.size.width / kPointsPerMeter / 2;
-    const float radius = rect.size.height / kPointsPerMeter / 2 * 0.8f;
+    const float radius = rect.size.width / kPointsPerMeter / 2;
+    const float halfLength = rect.size.height / kPointsPerMeter / 2 * 0.8f;
     for (float side : {1.0f, -1.0f}) {
         b2CircleShape end;
         end.m_radius = radius;
-        end.m_p.Set(side * halfWidth * 0.8f, 0);
+        end.m_p.Set(0, side * halfLength);
         b2FixtureDef fd;
         fd.shape = &end;
         fd.density = 1;

@@ -169,7 +169,9 @@ std::shared_ptr<ZombieLightingGroundSign> ZombieLightingGroundSign::create(b2Wor
     auto sign = qm_node_allocator<ZombieLightingGroundSign>::create();
     if (!sign || !sign->initWithSpriteFrameName("empty.png")) return nullptr;
     sign->setPosition(position);
-    // Without ground below, the strike comes down where the sign was made.
+    // Without ground below, the strike is still aimed where the sign was made
+    // (and, finding no ground there either, does not come down). Left at the
+    // origin it would strike the ground at x 0, a place nobody was warned of.
     sign->_groundPoint = position;
     if (!findStrikeGround(world, position.x, ZombieLighting::kSignTop, sign->_groundPoint)) return sign;
     sign->setPosition(sign->_groundPoint);

@@ -4,6 +4,10 @@
 #include "game/data/save/GameDataRecords.h"
 #include "game/catalogues/zombies/ZombieInfoForProducts.h"
 
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
 namespace gx::test {
 namespace {
 
@@ -32,6 +36,49 @@ TEST_F(MetaQueriesTest, BlackMarketRefreshTimes) {
     EXPECT_EQ(data->getBlackMarketCounter(), 2);
     data->clearBlackMarketCounter();
     EXPECT_EQ(data->getBlackMarketCounter(), 0);
+}
+
+// On the nights the clocks change, an evening refresh still falls at 6:00
+// the next morning by the clock: twelve hours after 18:00 would be 5:00 when
+// the clocks go back (and the early-morning rule would refresh again at
+// 6:00) or 7:00 when they go forward.
+TEST_F(MetaQueriesTest, AnEveningRefreshFallsAtSixByTheClockWhenTheClocksChange) {
+    const char* tz = std::getenv("TZ");
+    const std::string savedTz = tz ? tz : "";
+    setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
+    tzset();
+    auto local = [](int month, int day, int hour, int minute) {
+        std::tm t{};
+        t.tm_year = 2026 - 1900;
+        t.tm_mon = month - 1;
+        t.tm_mday = day;
+        t.tm_hour = hour;
+        t.tm_min = minute;
+        t.tm_isdst = -1;
+        return static_cast<double>(std::mktime(&t));
+    };
+    auto data = GameData::getInstance();
+    const struct {
+        const char* name;
+        int month, day;
+    } nights[] = {{"clocks back", 10, 24}, {"clocks forward", 3, 28}};
+    for (const auto& night : nights) {
+        SCOPED_TRACE(night.name);
+        data->getMiscData()->blackMarketRefreshStamp = GameData::dateText(0);
+        setNow(local(night.month, night.day, 20, 0));
+        ASSERT_TRUE(data->advanceBlackMarketRefresh());
+        const double six = local(night.month, night.day + 1, 6, 0);
+        EXPECT_EQ(GameData::parseDateText(data->getMiscData()->blackMarketRefreshStamp), static_cast<time_t>(six));
+        setNow(six - 30 * 60);
+        EXPECT_FALSE(data->advanceBlackMarketRefresh()) << "not due at 5:30";
+        setNow(six);
+        EXPECT_TRUE(data->advanceBlackMarketRefresh()) << "due at 6:00";
+    }
+    if (tz)
+        setenv("TZ", savedTz.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
 }
 
 TEST_F(MetaQueriesTest, DailyStampsCountDaysAtUtcPlusEight) {

@@ -397,6 +397,22 @@ TEST_F(ControlsTest, ThreeBaitsThenOneEverySixtyFrames) {
     EXPECT_TRUE(throwBait());
 }
 
+// The spare bait after the limit needs a bait in hand: at a count of 0 the
+// slot stays lit (uses remain) but the tap throws nothing.
+TEST_F(ControlsTest, TheSpareBaitAfterTheLimitNeedsABaitInHand) {
+    makeControls();
+    controls->addInventoryItems({PlayerInventoryItem::create(15, 10)});
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(throwBait()) << "bait " << i + 1;
+    controls->setItemCount(0, 15);
+    for (int i = 0; i < 60; ++i) next();
+    EXPECT_FALSE(controls->isBaitSlotExhausted()) << "the spare bait is due";
+    EXPECT_FALSE(throwBait()) << "none in hand";
+    EXPECT_EQ(controls->findItem(15)->_used, 3);
+    controls->setItemCount(1, 15);
+    EXPECT_TRUE(throwBait()) << "one in hand again";
+    EXPECT_EQ(controls->findItem(15)->_used, 4);
+}
+
 TEST_F(ControlsTest, SecondSlotItemsShareTheirGroupLimit) {
     makeControls();
     controls->addInventoryItems(

@@ -23,6 +23,7 @@
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -349,6 +350,28 @@ TEST_F(LevelFrameCatchTest, AFreezerDartFindsItsTargetAfterItsDelay) {
     play(4);
     EXPECT_EQ(dart->_target, zombie);
     EXPECT_EQ(std::count(played.begin(), played.end(), "tesla_mine_bleep_03.aifc"), 1);
+}
+
+// The player held still (by a net or a trap, as they leave it, or frozen)
+// is no catch: it keeps its body, is not reported and is not readied for
+// the hook, while a zombie held the same way is caught.
+TEST_F(LevelFrameCatchTest, AHeldPlayerIsNoCatch) {
+    makePlayer(Vec2(-200, 65));
+    auto z = zombieInLevel(Vec2(200, 60));
+    play(20);
+    recording->catches.clear();
+    for (Actor* held : {static_cast<Actor*>(player.get()), static_cast<Actor*>(z.get())}) {
+        held->_disablingEquipment = 4;
+        held->_immobilized = true;
+    }
+    play(30);
+    EXPECT_FALSE(player->_readyForHook);
+    EXPECT_FALSE(player->_ragdollBuilt);
+    ASSERT_EQ(recording->catches.size(), 1u);
+    ASSERT_EQ(recording->catches[0].zombies.size(), 1u);
+    EXPECT_EQ(recording->catches[0].zombies[0], z) << "only the zombie";
+    EXPECT_NE(std::find(driver->actors.begin(), driver->actors.end(), player), driver->actors.end())
+        << "the player stays in play";
 }
 
 // A zombie caught alone (knocked out by a trap, say) falls unconscious into a

@@ -16,6 +16,7 @@
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace gx::test {
@@ -223,6 +224,32 @@ TEST_F(LevelZombieShotsTest, ThrownThunderStrikesFourTimesASecondAfterItsSignsWi
     EXPECT_EQ(thrown<ZombieLighting>().size(), 4u);
     EXPECT_TRUE(thrown<ZombieLightingGroundSign>().empty()) << "each sign goes with its strike";
     EXPECT_EQ(std::count(played.begin(), played.end(), "zombie_thunder.aifc"), 1);
+}
+
+// Near the end of the level's ground one of the four strike points has no
+// ground below: its strike does not come down, neither there nor anywhere
+// else (the ground at the origin among them).
+TEST_F(LevelZombieShotsTest, ThunderOverNoGroundStrikesNowhereElse) {
+    makePlayer(Vec2(2950, 65));
+    // The thunder aims at the player's node, which the world's step would
+    // otherwise bring to its body.
+    player->setPosition(Vec2(2950, 65));
+    const float x = player->getPositionX();
+    ASSERT_GT(x + 225, 3100) << "beyond the ground's end";
+    level->addThrownThunder();
+    ASSERT_EQ(thrown<ZombieLightingGroundSign>().size(), 4u);
+    frames(65);
+    const auto bolts = thrown<ZombieLighting>();
+    ASSERT_EQ(bolts.size(), 4u);
+    std::vector<float> struck;
+    for (auto* bolt : bolts)
+        if (bolt->_active) struck.push_back(bolt->_groundPoint.x);
+    std::sort(struck.begin(), struck.end());
+    // The ground ends at 3100: x + 225 has none below it.
+    ASSERT_EQ(struck.size(), 3u);
+    EXPECT_NEAR(struck[0], x - 225, 1);
+    EXPECT_NEAR(struck[1], x - 75, 1);
+    EXPECT_NEAR(struck[2], x + 75, 1);
 }
 
 } // namespace

@@ -206,8 +206,9 @@ TEST_F(LagoonBordersDocksPitsTest, PitsShiftByKindRiseAfterTheirHolesAndStandOnT
         {5702, Vec2(-1250, 100), Vec2(-1265, 100), 3, "lagoon_game_swamp_3.png", true},
         {5703, Vec2(2000, 200), Vec2(1992, 200), 4, "lagoon_game_swamp_4.png", true},
         {5704, Vec2(2200, 200), Vec2(2200, 200), 0, nullptr, false},
-        // Given without a height: set onto the sea floor, not left in it.
-        {5701, Vec2(-1000, 0), Vec2(-1004, 100), 2, "lagoon_game_swamp_2.png", true},
+        // Built where it is given, even below the sea floor: standing a pit
+        // on the ground is the catch level's work, done before.
+        {5701, Vec2(-1000, 0), Vec2(-1004, 0), 2, "lagoon_game_swamp_2.png", true},
         // Given above the ground: left where it is.
         {5700, Vec2(-900, 300), Vec2(-900, 300), 1, "lagoon_game_swamp_1.png", true},
     };

@@ -7,6 +7,7 @@
 
 #include "engine/scene/SpriteFrame.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace gx::test {
@@ -69,6 +70,29 @@ TEST_F(LevelHazardFlyersTest, APassingFlyerFinishesAtItsEndAndAPatrollingOneNeve
     EXPECT_GE(turns, 2) << "the patrol goes to and fro";
     EXPECT_GT(lowest, -1800 - 150);
     EXPECT_LT(highest, -1500 + 150);
+}
+
+// The height a flyer keeps follows the ground below it, not its target: a
+// target far above that height is reached all the same once the flyer is
+// over it.
+TEST_F(LevelHazardFlyersTest, AFlyerArrivesOverATargetFarAboveTheHeightItKeeps) {
+    auto passing = place(LevelHazard::createPassingFlyer(world.get(), Vec2(-200, 400), Vec2(200, 1400), 1, false));
+    auto patrol = place(LevelHazard::createPatrollingFlyer(world.get(), Rect(-1800, 1400, 300, 0), 2));
+    ASSERT_TRUE(passing && patrol);
+    int turns = 0;
+    bool heading = patrol->_headingToEnd;
+    float highest = -1e9f;
+    for (int i = 0; i < 900; ++i) {
+        frame();
+        if (patrol->_headingToEnd != heading) {
+            ++turns;
+            heading = patrol->_headingToEnd;
+        }
+        if (i > 300) highest = std::max({highest, passing->getPositionY(), patrol->getPositionY()});
+    }
+    EXPECT_LT(highest, 1400 - 100) << "both keep well below their targets";
+    EXPECT_TRUE(passing->_finished) << "the passing flyer arrived";
+    EXPECT_GE(turns, 2) << "the patrol goes to and fro";
 }
 
 TEST_F(LevelHazardFlyersTest, AShockedFlyerHangsStillInItsFrameAndFlashesBetweenTwoTints) {

@@ -9,6 +9,7 @@
 #include "engine/scene/SpriteFrameCache.h"
 #include "game/world/objects/Bait.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace gx::test {
@@ -230,6 +231,28 @@ TEST_F(LevelHazardWolvesTest, AMountWolfStandsCloseToThePlayerAndRunsAtHimFromAf
         EXPECT_NEAR(velocityOf(*mount).x, 0, 1e-3);
         mount->removeFromWorld();
     }
+}
+
+// A mount wolf pressed against a wall stands still; the jump it starts
+// there (the wall ahead, or stuck for eight frames) lifts it from its
+// standstill.
+TEST_F(LevelHazardWolvesTest, AMountWolfStuckAtAWallJumpsFromItsStandstill) {
+    wall(Vec2(80, 50), Vec2(20, 50));
+    auto mount = place(LevelHazard::createMountWolf(world.get(), Vec2(0, 61), 2, {}));
+    ASSERT_NE(mount, nullptr);
+    int jumps = 0;
+    for (int i = 0; i < 60; ++i) {
+        mount->setTargetPoint(Vec2(900, 60));
+        const bool was = mount->_jumping;
+        frame();
+        if (was || !mount->_jumping) continue;
+        ++jumps;
+        SCOPED_TRACE(testing::Message() << "jump " << jumps << " in frame " << i);
+        EXPECT_NEAR(mount->getPositionX(), 0, 1) << "it stood at the wall";
+        EXPECT_GT(velocityOf(*mount).y, 10) << "the jump lifts it";
+    }
+    EXPECT_TRUE(mount->_facingRight);
+    EXPECT_GE(jumps, 1);
 }
 
 } // namespace

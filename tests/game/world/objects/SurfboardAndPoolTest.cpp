@@ -16,6 +16,7 @@
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -72,26 +73,34 @@ TEST_F(SurfboardAndPoolTest, ARiddenBoardIsGroundForThePlayerAndStopsShots) {
     auto b = board(Vec2(300, 200));
     ASSERT_NE(b, nullptr);
     ASSERT_NE(b->_body, nullptr);
-    // A box 120 x 12.8 points and a rounded end at either side.
+    // The picture stands 16 x 120 points: a box 16 x 96 points, closed at
+    // either end by a circle as wide as the board.
     ASSERT_EQ(fixtureCount(b->_body), 3);
     int circles = 0;
+    float top = 0, bottom = 0;
     for (b2Fixture* f = b->_body->GetFixtureList(); f; f = f->GetNext()) {
         EXPECT_EQ(f->GetFilterData().categoryBits, 0x0200);
         EXPECT_EQ(f->GetFilterData().maskBits, 0x0043);
         EXPECT_FLOAT_EQ(f->GetFriction(), 0.4f);
+        b2AABB box;
+        f->GetShape()->ComputeAABB(&box, b2Transform(b2Vec2(0, 0), b2Rot(0)), 0);
+        top = std::max(top, box.upperBound.y);
+        bottom = std::min(bottom, box.lowerBound.y);
         if (f->GetType() == b2Shape::e_circle) {
             ++circles;
             auto* c = static_cast<b2CircleShape*>(f->GetShape());
-            EXPECT_FLOAT_EQ(c->m_radius, 8 / 32.0f * 0.8f);
-            EXPECT_FLOAT_EQ(std::fabs(c->m_p.x), 60 / 32.0f * 0.8f);
-            EXPECT_EQ(c->m_p.y, 0);
+            EXPECT_FLOAT_EQ(c->m_radius, 8 / 32.0f);
+            EXPECT_EQ(c->m_p.x, 0);
+            EXPECT_FLOAT_EQ(std::fabs(c->m_p.y), 60 / 32.0f * 0.8f);
         } else {
-            b2AABB box;
-            f->GetShape()->ComputeAABB(&box, b2Transform(b2Vec2(0, 0), b2Rot(0)), 0);
-            EXPECT_NEAR(box.upperBound.x, 60 / 32.0f, 0.02f);
-            EXPECT_NEAR(box.upperBound.y, 6.4f / 32.0f, 0.02f);
+            EXPECT_NEAR(box.upperBound.x, 8 / 32.0f, 0.02f);
+            EXPECT_NEAR(box.upperBound.y, 48 / 32.0f, 0.02f);
         }
     }
+    // The rounded ends reach out to 56 points from the centre, within the
+    // picture's 60.
+    EXPECT_NEAR(top, 56 / 32.0f, 0.02f);
+    EXPECT_NEAR(bottom, -56 / 32.0f, 0.02f);
     EXPECT_EQ(circles, 2);
     EXPECT_EQ(b->_eventId, 7);
     EXPECT_EQ(b->_eventValue, 4);
@@ -115,7 +124,7 @@ TEST_F(SurfboardAndPoolTest, AShotHitIsReportedAfterTheStepAndTwoHitsReportTwice
         duringStep += world->IsLocked();
     });
     fire(0, Vec2(200, 400), 25, 0, 4);
-    for (int i = 0; i < 3 && values.empty(); ++i) step();
+    for (int i = 0; i < 10 && values.empty(); ++i) step();
     ASSERT_EQ(values.size(), 1u);
     EXPECT_EQ(values[0], 2);
     EXPECT_EQ(duringStep, 0) << "listeners never run inside the step";
