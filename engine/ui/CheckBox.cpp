@@ -302,7 +302,7 @@ void CheckBox::dispatchSelectChangedEvent(bool selected) {
     const EventType event = selected ? EventType::SELECTED : EventType::UNSELECTED;
     retain();
     if (_checkBoxEventCallback) _checkBoxEventCallback(this, event);
-    if (_ccEventCallback) _ccEventCallback(this, static_cast<int>(event));
+    if (_genericEventCallback) _genericEventCallback(this, static_cast<int>(event));
     if (_checkBoxEventListener && _checkBoxEventSelector)
         (_checkBoxEventListener->*_checkBoxEventSelector)(this, static_cast<int>(event));
     release();
@@ -319,7 +319,7 @@ void CheckBox::copySpecialProperties(Widget* widget) {
     _checkBoxEventListener = box->_checkBoxEventListener;
     _checkBoxEventSelector = box->_checkBoxEventSelector;
     _checkBoxEventCallback = box->_checkBoxEventCallback;
-    _ccEventCallback = box->_ccEventCallback;
+    _genericEventCallback = box->_genericEventCallback;
 }
 
 } // namespace ui

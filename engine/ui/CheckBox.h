@@ -93,7 +93,7 @@ protected:
 class CheckBox : public AbstractCheckButton {
 public:
     enum class EventType { SELECTED = 0, UNSELECTED = 1 };
-    using ccCheckBoxCallback = std::function<void(Ref*, EventType)>;
+    using CheckBoxCallback = std::function<void(Ref*, EventType)>;
 
     [[nodiscard]] static CheckBox* create();
     /** The object factory's creator for "CheckBox". */
@@ -106,7 +106,7 @@ public:
                                           TextureResType texType = TextureResType::IMAGE_FILE);
     ~CheckBox() override;
 
-    void addEventListener(const ccCheckBoxCallback& callback) { _checkBoxEventCallback = callback; }
+    void addEventListener(const CheckBoxCallback& callback) { _checkBoxEventCallback = callback; }
 
     std::string getDescription() const override;
     void onTouchEnded(Touch* touch, Event* event) override;
@@ -120,7 +120,7 @@ protected:
 
     Ref* _checkBoxEventListener = nullptr;
     SEL_TouchEvent _checkBoxEventSelector = nullptr;
-    ccCheckBoxCallback _checkBoxEventCallback;
+    CheckBoxCallback _checkBoxEventCallback;
 };
 
 } // namespace ui

@@ -194,7 +194,7 @@ void PageView::pageTurningEvent() {
     retain();
     if (_pageViewEventListener && _pageViewEventSelector) (_pageViewEventListener->*_pageViewEventSelector)(this, 0);
     if (_eventCallback) _eventCallback(this, EventType::TURNING);
-    if (_ccEventCallback) _ccEventCallback(this, 0);
+    if (_genericEventCallback) _genericEventCallback(this, 0);
     release();
 }
 
@@ -333,7 +333,7 @@ void PageView::copySpecialProperties(Widget* widget) {
     if (!view) return;
     Layout::copySpecialProperties(widget);
     _eventCallback = view->_eventCallback;
-    _ccEventCallback = view->_ccEventCallback;
+    _genericEventCallback = view->_genericEventCallback;
     _pageViewEventListener = view->_pageViewEventListener;
     _pageViewEventSelector = view->_pageViewEventSelector;
     _usingCustomScrollThreshold = view->_usingCustomScrollThreshold;

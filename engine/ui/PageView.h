@@ -19,7 +19,7 @@ public:
     enum class EventType { TURNING = 0 };
     enum class TouchDirection { LEFT = 0, RIGHT = 1, UP = 2, DOWN = 3 };
     enum class Direction { HORIZONTAL = 0, VERTICAL = 1 };
-    using ccPageViewCallback = std::function<void(Ref*, EventType)>;
+    using PageViewCallback = std::function<void(Ref*, EventType)>;
 
     [[nodiscard]] static PageView* create();
     /** The object factory's creator for "PageView". */
@@ -47,7 +47,7 @@ public:
     Vector<Layout*>& getPages() { return _pages; }
     void scrollToPage(ssize_t index);
     ssize_t getCurrentPageIndex() const { return _curPageIdx; }
-    void addEventListener(const ccPageViewCallback& callback) { _eventCallback = callback; }
+    void addEventListener(const PageViewCallback& callback) { _eventCallback = callback; }
     void setDirection(Direction direction) { _direction = direction; }
     Direction getDirection() const { return _direction; }
     void setCustomScrollThreshold(float threshold) {
@@ -88,7 +88,7 @@ protected:
     float _childFocusCancelOffset = 5.0f;
     Ref* _pageViewEventListener = nullptr;
     SEL_TouchEvent _pageViewEventSelector = nullptr;
-    ccPageViewCallback _eventCallback;
+    PageViewCallback _eventCallback;
 };
 
 } // namespace ui

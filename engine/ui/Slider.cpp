@@ -232,7 +232,7 @@ void Slider::percentChangedEvent(EventType event) {
     retain();
     if (_sliderEventListener && _sliderEventSelector) (_sliderEventListener->*_sliderEventSelector)(this, 0);
     if (_eventCallback) _eventCallback(this, event);
-    if (_ccEventCallback) _ccEventCallback(this, 0);
+    if (_genericEventCallback) _genericEventCallback(this, 0);
     release();
 }
 
@@ -376,7 +376,7 @@ void Slider::copySpecialProperties(Widget* widget) {
     _sliderEventListener = slider->_sliderEventListener;
     _sliderEventSelector = slider->_sliderEventSelector;
     _eventCallback = slider->_eventCallback;
-    _ccEventCallback = slider->_ccEventCallback;
+    _genericEventCallback = slider->_genericEventCallback;
 }
 
 } // namespace ui

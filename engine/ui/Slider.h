@@ -21,7 +21,7 @@ class Scale9Sprite;
 class Slider : public Widget {
 public:
     enum class EventType { PERCENT_CHANGED = 0, BALL_PRESSED = 1, BALL_RELEASED = 2, BALL_CANCELED = 3 };
-    using ccSliderCallback = std::function<void(Ref*, EventType)>;
+    using SliderCallback = std::function<void(Ref*, EventType)>;
 
     [[nodiscard]] static Slider* create();
     /** The object factory's creator for "Slider". */
@@ -45,7 +45,7 @@ public:
     int getMaxPercent() const { return _maxPercent; }
     void setZoomScale(float scale) { _zoomScale = scale; }
     float getZoomScale() const { return _zoomScale; }
-    void addEventListener(const ccSliderCallback& callback) { _eventCallback = callback; }
+    void addEventListener(const SliderCallback& callback) { _eventCallback = callback; }
     float getPercentAtPoint(const Vec2& worldPoint) const;
     Node* getBallRenderer() const { return _ballRenderer; }
     Sprite* getBallNormalRenderer() const { return _ballNormalRenderer; }
@@ -101,7 +101,7 @@ protected:
     Rect _capInsetsProgressBarRenderer;
     Ref* _sliderEventListener = nullptr;
     SEL_TouchEvent _sliderEventSelector = nullptr;
-    ccSliderCallback _eventCallback;
+    SliderCallback _eventCallback;
     TextureResType _barTexType = TextureResType::IMAGE_FILE;
     TextureResType _progressBarTexType = TextureResType::IMAGE_FILE;
     TextureResType _ballNTexType = TextureResType::IMAGE_FILE;

@@ -18,7 +18,7 @@ class VideoPlayer : public Widget {
 public:
     enum class EventType { PLAYING = 0, PAUSED = 1, STOPPED = 2, COMPLETED = 3 };
     enum class Source { FILENAME = 0, URL = 1 };
-    using ccVideoPlayerCallback = std::function<void(Ref*, EventType)>;
+    using VideoPlayerCallback = std::function<void(Ref*, EventType)>;
 
     [[nodiscard]] static VideoPlayer* create();
     ~VideoPlayer() override;
@@ -43,7 +43,7 @@ public:
     void setFullScreenEnabled(bool enabled);
     bool isFullScreenEnabled() const { return false; }
 
-    void addEventListener(const ccVideoPlayerCallback& callback) { _eventCallback = callback; }
+    void addEventListener(const VideoPlayerCallback& callback) { _eventCallback = callback; }
     /** What a platform player reports; kept for a back end, never called on this platform. */
     virtual void onPlayEvent(int event);
 
@@ -63,7 +63,7 @@ protected:
     std::string _videoURL;
     Source _videoSource = Source::FILENAME;
     bool _keepAspectRatioEnabled = false;
-    ccVideoPlayerCallback _eventCallback;
+    VideoPlayerCallback _eventCallback;
 };
 
 } // namespace ui

@@ -19,8 +19,8 @@ namespace ui {
  */
 class WebView : public Widget {
 public:
-    using ccWebViewCallback = std::function<void(WebView*, const std::string&)>;
-    using ccWebViewShouldStart = std::function<bool(WebView*, const std::string&)>;
+    using WebViewCallback = std::function<void(WebView*, const std::string&)>;
+    using WebViewShouldStart = std::function<bool(WebView*, const std::string&)>;
 
     [[nodiscard]] static WebView* create();
     ~WebView() override;
@@ -41,10 +41,10 @@ public:
     void evaluateJS(const std::string& /*js*/) {}
     void setScalesPageToFit(bool /*fit*/) {}
 
-    void setOnShouldStartLoading(const ccWebViewShouldStart& callback) { _onShouldStartLoading = callback; }
-    void setOnDidFinishLoading(const ccWebViewCallback& callback) { _onDidFinishLoading = callback; }
-    void setOnDidFailLoading(const ccWebViewCallback& callback) { _onDidFailLoading = callback; }
-    void setOnJSCallback(const ccWebViewCallback& callback) { _onJSCallback = callback; }
+    void setOnShouldStartLoading(const WebViewShouldStart& callback) { _onShouldStartLoading = callback; }
+    void setOnDidFinishLoading(const WebViewCallback& callback) { _onDidFinishLoading = callback; }
+    void setOnDidFailLoading(const WebViewCallback& callback) { _onDidFailLoading = callback; }
+    void setOnJSCallback(const WebViewCallback& callback) { _onJSCallback = callback; }
 
     /**
      * The decision for a navigation to url: a URL of the script scheme goes to the script callback
@@ -70,10 +70,10 @@ protected:
     void failLater(const std::string& url);
 
     std::string _jsScheme;
-    ccWebViewShouldStart _onShouldStartLoading;
-    ccWebViewCallback _onDidFinishLoading;
-    ccWebViewCallback _onDidFailLoading;
-    ccWebViewCallback _onJSCallback;
+    WebViewShouldStart _onShouldStartLoading;
+    WebViewCallback _onDidFinishLoading;
+    WebViewCallback _onDidFailLoading;
+    WebViewCallback _onJSCallback;
 };
 
 } // namespace ui

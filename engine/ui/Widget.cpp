@@ -419,7 +419,7 @@ void Widget::interceptTouchEvent(TouchEventType event, Widget* sender, Touch* to
 }
 
 namespace {
-void deliver(Widget* widget, Widget::TouchEventType type, const Widget::ccWidgetTouchCallback& callback, Ref* target,
+void deliver(Widget* widget, Widget::TouchEventType type, const Widget::WidgetTouchCallback& callback, Ref* target,
              Widget::SEL_TouchEvent selector) {
     if (callback) callback(widget, type);
     if (target && selector) (target->*selector)(widget, static_cast<int>(type));
@@ -447,14 +447,14 @@ void Widget::cancelUpEvent() {
     deliver(this, TouchEventType::CANCELED, _touchEventCallback, _touchEventListener, _touchEventSelector);
 }
 
-void Widget::addTouchEventListener(const ccWidgetTouchCallback& callback) {
+void Widget::addTouchEventListener(const WidgetTouchCallback& callback) {
     _touchEventCallback = callback;
 }
-void Widget::addClickEventListener(const ccWidgetClickCallback& callback) {
+void Widget::addClickEventListener(const WidgetClickCallback& callback) {
     _clickEventListener = callback;
 }
-void Widget::addGenericEventListener(const ccWidgetEventCallback& callback) {
-    _ccEventCallback = callback;
+void Widget::addGenericEventListener(const WidgetEventCallback& callback) {
+    _genericEventCallback = callback;
 }
 
 // ---- flip and scale ---------------------------------------------------------

@@ -36,9 +36,9 @@ public:
     enum class TextureResType { IMAGE_FILE = 0, SPRITE_FRAME = 1 };
     enum class BrightStyle { NONE = -1, NORMAL = 0, HIGHLIGHT = 1 };
 
-    using ccWidgetTouchCallback = std::function<void(Ref*, TouchEventType)>;
-    using ccWidgetClickCallback = std::function<void(Ref*)>;
-    using ccWidgetEventCallback = std::function<void(Ref*, int)>;
+    using WidgetTouchCallback = std::function<void(Ref*, TouchEventType)>;
+    using WidgetClickCallback = std::function<void(Ref*)>;
+    using WidgetEventCallback = std::function<void(Ref*, int)>;
     using SEL_TouchEvent = void (Ref::*)(Ref*, int);
 
     [[nodiscard]] static Widget* create();
@@ -47,7 +47,7 @@ public:
     // ---- added virtual operations, in their order -----------------------
     virtual void setEnabled(bool enabled);
     virtual void setTouchEnabled(bool enabled);
-    virtual void addGenericEventListener(const ccWidgetEventCallback& callback);
+    virtual void addGenericEventListener(const WidgetEventCallback& callback);
     virtual void setFlippedX(bool flippedX);
     virtual bool isFlippedX() const { return _flippedX; }
     virtual void setFlippedY(bool flippedY);
@@ -125,8 +125,8 @@ public:
     void setActionTag(int tag) { _actionTag = tag; }
     bool isAffectedByClipping() const { return _affectByClipping; }
 
-    void addTouchEventListener(const ccWidgetTouchCallback& callback);
-    void addClickEventListener(const ccWidgetClickCallback& callback);
+    void addTouchEventListener(const WidgetTouchCallback& callback);
+    void addClickEventListener(const WidgetClickCallback& callback);
 
     // ---- touch ----------------------------------------------------------
     bool isClippingParentContainsPoint(const Vec2& point);
@@ -214,9 +214,9 @@ protected:
     bool _focusEnabled = true;
     Ref* _touchEventListener = nullptr;
     SEL_TouchEvent _touchEventSelector = nullptr;
-    ccWidgetTouchCallback _touchEventCallback;
-    ccWidgetClickCallback _clickEventListener;
-    ccWidgetEventCallback _ccEventCallback;
+    WidgetTouchCallback _touchEventCallback;
+    WidgetClickCallback _clickEventListener;
+    WidgetEventCallback _genericEventCallback;
     std::string _callbackType;
     std::string _callbackName;
 
