@@ -80,6 +80,7 @@ public:
     // The process-wide flags of a run (tests start a new run).
     static bool wasTitleShown();
     static bool wasPlayPressed();
+    // not called in play: a process runs the game once; tests start a new run
     static void resetRunFlags();
 
 protected:

@@ -131,8 +131,9 @@ public:
     void markHitByPlayer() { _hitByPlayer = true; }
     // A tesla chain takes the hazard: it counts as hit by the player.
     void killByTesla() { _hitByPlayer = true; }
-    // not called in play: a shocked hazard never recovers in play: a tesla chain
-    // that took it kills it at its end (killByTesla), and the level removes it
+    // A shocked hazard never recovers in play: a tesla chain that took it
+    // kills it at its end (killByTesla), and the level removes it.
+    // not called in play: nothing is left shocked to clear
     void clearShock() { _shocked = false; }
     void setTargetPoint(const gx::Vec2& point) { _targetPoint = point; }
     void setTargetVelocity(const gx::Vec2& velocity) { _targetVelocity = velocity; }

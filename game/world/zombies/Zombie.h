@@ -218,9 +218,10 @@ public:
     // ---- hits, damage and capture ----
     void armourPointsChanged(int removed) override;
     void damageDone(int damage) override;
-    // not called in play: the scene's hook step gives a harpooned zombie its scared face and its lift,
-    // and a hit that leaves it standing gets the harpoon's own hit reaction; this kick and hurt face
-    // would overwrite the one and throw the limp body off the other's rope
+    // The scene's hook step gives a harpooned zombie its scared face and its lift, and a hit that
+    // leaves it standing gets the harpoon's own hit reaction; this kick and hurt face would overwrite
+    // the one and throw the limp body off the other's rope.
+    // not called in play: the harpoon's own reactions stand in for it
     void knockedBackByHit();
     void becomeRagdoll() override;
     void harpoonHit(gx::Vec2 point, const std::shared_ptr<Bullet>& bullet, int mode) override;
