@@ -270,22 +270,8 @@ TEST_F(KioskHud, TheCatchButtonShowsTheDroidSearchUntilZombiesAreFound) {
     // the screen's bottom edge, and the words stay above it.
     TextContainer* time = kiosk->getDroidTimeText();
     ASSERT_NE(time, nullptr);
-    Rect box;
-    bool any = false;
-    std::function<void(const Node*)> visit = [&](const Node* n) {
-        if (!n->isVisible()) return;
-        const Size size = n->getContentSize();
-        if (size.width > 0 && size.height > 0) {
-            const Vec2 a = n->convertToWorldSpace(Vec2::ZERO);
-            const Vec2 b = n->convertToWorldSpace(Vec2(size.width, size.height));
-            const Rect r(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y));
-            box = any ? box.unionWithRect(r) : r;
-            any = true;
-        }
-        for (const Node* child : n->getChildren()) visit(child);
-    };
-    visit(time);
-    ASSERT_TRUE(any) << "the time left shows nothing";
+    const Rect box = drawnBox(time);
+    ASSERT_GT(box.size.width * box.size.height, 0.0f) << "the time left shows nothing";
     EXPECT_GE(box.getMinY(), 0.0f) << "the time left stands across the screen's bottom edge";
     EXPECT_LE(box.getMaxY(), director->getWinSize().height);
 

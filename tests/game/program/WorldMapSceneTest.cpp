@@ -188,27 +188,6 @@ TEST_F(WorldMapScene, InstantFinishIsPaidThroughTheServerThenOffersNothingMore) 
     EXPECT_EQ(serverCalls("account/jewelConsume"), 1);
 }
 
-// The screen box of what a node and its shown children draw (nodes with a
-// content size), in design points; an empty rectangle when nothing shows.
-Rect drawnBox(const Node* node) {
-    Rect box;
-    bool any = false;
-    std::function<void(const Node*)> visit = [&](const Node* n) {
-        if (!n->isVisible()) return;
-        const Size size = n->getContentSize();
-        if (size.width > 0 && size.height > 0) {
-            const Vec2 a = n->convertToWorldSpace(Vec2::ZERO);
-            const Vec2 b = n->convertToWorldSpace(Vec2(size.width, size.height));
-            const Rect r(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y));
-            box = any ? box.unionWithRect(r) : r;
-            any = true;
-        }
-        for (const Node* child : n->getChildren()) visit(child);
-    };
-    visit(node);
-    return box;
-}
-
 std::string rectText(const Rect& r) {
     return "(" + std::to_string(int(r.origin.x)) + ", " + std::to_string(int(r.origin.y)) + ", " +
            std::to_string(int(r.size.width)) + " x " + std::to_string(int(r.size.height)) + ")";

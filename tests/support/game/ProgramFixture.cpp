@@ -51,6 +51,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cmath>
+#include <functional>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -780,6 +781,25 @@ void ProgramTest::TearDown() {
     removeTree(_serverFolder);
     if (_log) gx::setLogSink(_log->previous);
     _log.reset();
+}
+
+Rect drawnBox(const Node* node) {
+    Rect box;
+    bool any = false;
+    std::function<void(const Node*)> visit = [&](const Node* n) {
+        if (!n->isVisible()) return;
+        const Size size = n->getContentSize();
+        if (size.width > 0 && size.height > 0) {
+            const Vec2 a = n->convertToWorldSpace(Vec2::ZERO);
+            const Vec2 b = n->convertToWorldSpace(Vec2(size.width, size.height));
+            const Rect r(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y));
+            box = any ? box.unionWithRect(r) : r;
+            any = true;
+        }
+        for (const Node* child : n->getChildren()) visit(child);
+    };
+    visit(node);
+    return box;
 }
 
 } // namespace gx::test

@@ -235,4 +235,8 @@ private:
     double _deviceTime = 0;
 };
 
+// The screen box of what a node and its shown children draw (nodes with a
+// content size), in design points; an empty rectangle when nothing shows.
+Rect drawnBox(const Node* node);
+
 } // namespace gx::test
