@@ -4166,6 +4166,22 @@ Canvas drawArt(const ArtRecipe& s, int scale, ArtNote* note) {
             auto& bp = box.pixels();
             const auto& ip = inner.pixels();
             for (size_t i = 3; i < bp.size(); i += 4) bp[i] = static_cast<uint8_t>(bp[i] * (255 - ip[i]) / 255);
+        } else if (stem(s.name).find("shine") != std::string::npos) {
+            // A shine is light over the top of a box: white, without an
+            // outline, strongest at its top and clear at its bottom, so that
+            // it melts into the box instead of drawing a line across it
+            // (falling off fast, like a gloss along the top edge).
+            auto& bp = box.pixels();
+            std::fill(bp.begin(), bp.end(), 0);
+            box.roundRect(0, 0, w * 3, h * 3, r, rgb(255, 255, 255));
+            const int rows = ph * 3, cols = pw * 3;
+            for (int y = 0; y < rows; ++y) {
+                const float left = 1 - (y + 0.5f) / static_cast<float>(rows);
+                for (int x = 0; x < cols; ++x) {
+                    uint8_t& a = bp[(static_cast<size_t>(y) * cols + x) * 4 + 3];
+                    a = static_cast<uint8_t>(std::lround(a * left * left));
+                }
+            }
         } else {
             box.roundRect(t, t, w * 3 - 2 * t, h * 3 - 2 * t, std::max(0.f, r - t), base);
         }

@@ -175,11 +175,25 @@ void WeaponSelectionItem::showNotBought() {
 }
 
 void WeaponSelectionItem::setDimmed(bool dimmed) {
-    if (_icon) _icon->setOpacity(dimmed ? 102 : 255);
+    _dimmed = dimmed;
+    applyIconOpacity();
 }
 
-bool WeaponSelectionItem::isDimmed() const {
-    return _icon && _icon->getOpacity() == 102;
+void WeaponSelectionItem::fadeIconAtClip(float y, float clipBottom, float clipTop) {
+    if (!_icon) return;
+    // The icon's box in the entry, flattened with the entry, then lifted to
+    // where the entry stands in the roll.
+    const gx::Rect box = _icon->getBoundingBox();
+    const float scaleY = getScaleY();
+    const float bottom = y + scaleY * std::min(box.getMinY(), box.getMaxY());
+    const float top = y + scaleY * std::max(box.getMinY(), box.getMaxY());
+    const float room = std::min(clipTop - top, bottom - clipBottom);
+    _iconFade = std::clamp(room / kIconFadeBand, 0.0f, 1.0f);
+    applyIconOpacity();
+}
+
+void WeaponSelectionItem::applyIconOpacity() {
+    if (_icon) _icon->setOpacity(static_cast<uint8_t>(std::lround((_dimmed ? 102 : 255) * _iconFade)));
 }
 
 // --- refill indicator --------------------------------------------------------------
@@ -327,7 +341,7 @@ bool WeaponSelectionRoll::initWithKind(int kind) {
     if (_maskedContainer) {
         addChild(_maskedContainer.get());
         _maskedContainer->addChild(_itemContainer.get());
-        _maskedContainer->setMaskRect(gx::Rect(-88, -108, kRollWidth, kRollHeight));
+        _maskedContainer->setMaskRect(gx::Rect(kClipLeft, kClipBottom, kRollWidth, kRollHeight));
     } else {
         addChild(_itemContainer.get());
     }
@@ -533,6 +547,18 @@ void WeaponSelectionRoll::refreshCentredRecord() {
     }
 }
 
+void WeaponSelectionRoll::fadeIconsAtClip() {
+    if (!_itemContainer) return;
+    const float containerY = _itemContainer->getPositionY();
+    for (const auto& item : _items)
+        item->fadeIconAtClip(item->getPositionY() + containerY, kClipBottom, kClipBottom + kRollHeight);
+}
+
+void WeaponSelectionRoll::visit(gx::Renderer* renderer, const gx::Mat4& parentTransform, uint32_t parentFlags) {
+    fadeIconsAtClip();
+    gx::Sprite::visit(renderer, parentTransform, parentFlags);
+}
+
 void WeaponSelectionRoll::update(float dt) {
     gx::Sprite::update(dt);
     if (!_active || _items.empty() || !_itemContainer) return;
@@ -543,6 +569,7 @@ void WeaponSelectionRoll::update(float dt) {
         const float d = item->getPositionY() + containerY;
         item->updateLook(std::fabs(d / 60), 1 - std::cos(std::fabs(d / 200) * 3.14159265f / 2));
     }
+    fadeIconsAtClip();
 
     const int n = static_cast<int>(_items.size());
     const int unclamped = centredIndexUnclamped();

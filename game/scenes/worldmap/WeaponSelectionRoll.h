@@ -32,6 +32,8 @@ struct ItemsInfo;
 // One entry of a roll: an item's icon and name, or "none".
 class WeaponSelectionItem : public QMBase<gx::Sprite> {
 public:
+    static constexpr float kIconFadeBand = 24;
+
     static std::shared_ptr<WeaponSelectionItem> createForEquipment(int equipmentId);
     static std::shared_ptr<WeaponSelectionItem> createForAccessory(int accessoryId);
 
@@ -43,8 +45,14 @@ public:
     void updateLook(float a, float b);
     void showLockedUntilLevel(int level);
     void showNotBought();
-    // Icon opacity 102 (dimmed) or 255.
+    // Icon opacity 102 (dimmed) or 255, times the fade at the clip's edge.
     void setDimmed(bool dimmed);
+    // The icon fades out over the last kIconFadeBand points before the clip
+    // (clipBottom..clipTop, in the roll's space) would cut it, and is gone
+    // where it would be cut: the card's edge never shows half an icon. y is
+    // the entry's height above the roll's centre.
+    void fadeIconAtClip(float y, float clipBottom, float clipTop);
+    float getIconFade() const { return _iconFade; }
     void setTextAlpha(float alpha) { _textAlpha = alpha; }
 
     int getEquipmentId() const { return _equipmentId; }
@@ -52,7 +60,7 @@ public:
     bool usesStock() const { return _usesStock; }
     bool isUsable() const { return _usable; }
     bool isEquipment() const { return _isEquipment; }
-    bool isDimmed() const;
+    bool isDimmed() const { return _icon && _dimmed; }
     float getTextAlpha() const { return _textAlpha; }
     TextContainer* getNameText() const { return _nameText.get(); }
     gx::Sprite* getIcon() const { return _icon.get(); }
@@ -62,8 +70,12 @@ protected:
     WeaponSelectionItem() = default;
 
 private:
+    void applyIconOpacity();
+
     std::shared_ptr<gx::Sprite> _icon;
     float _iconScale = 1;
+    bool _dimmed = false;
+    float _iconFade = 1;
     std::shared_ptr<TextContainer> _nameText;
     float _textScale = 0.4f;
     float _textWidth = 145;
@@ -115,6 +127,9 @@ public:
     static constexpr int kSpecial = 4;
     static constexpr int kAccessory = 7;
     static constexpr float kItemSpacing = 110;
+    // The clip of the item column in the roll's space: the card.
+    static constexpr float kClipLeft = -88;
+    static constexpr float kClipBottom = -108;
     static constexpr int kRestFramesBeforeSnap = 30;
 
     static std::shared_ptr<WeaponSelectionRoll> create(int kind, const std::shared_ptr<MaskedContainer>& masked,
@@ -141,6 +156,10 @@ public:
     void deactivate();
     void removeItems();
     void update(float dt) override;
+    // Fades the icons against where the scroller has put the column by now,
+    // which may be after this frame's update.
+    void visit(gx::Renderer* renderer, const gx::Mat4& parentTransform, uint32_t parentFlags) override;
+    using gx::Sprite::visit;
 
     int getKind() const { return _kind; }
     bool isActive() const { return _active; }
@@ -175,6 +194,7 @@ private:
     void snapToUsableItem();
     void refreshCentredRecord();
     void addEntry(const std::shared_ptr<WeaponSelectionItem>& item);
+    void fadeIconsAtClip();
 
     std::shared_ptr<gx::Sprite> _background;
     std::shared_ptr<gx::Sprite> _stockBadge;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/actions/TransitionScene.h"
+#include "engine/platform/Screenshot.h"
 #include "engine/scene/Director.h"
 #include "game/world/actors/Player.h"
 #include "game/data/save/GameState.h"
@@ -17,6 +18,7 @@
 #include "game/level/hud/CameraHelper.h"
 #include "game/level/hud/Controls.h"
 #include "game/level/hud/GameplayPopup.h"
+#include "game/ui/widgets/ButtonGraphics.h"
 #include "game/scenes/kiosk/KioskScene.h"
 #include "game/level/play/CatchLevel.h"
 #include "game/level/play/GameScene.h"
@@ -25,9 +27,12 @@
 
 #include <box2d/box2d.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace gx::test {
 namespace {
@@ -161,6 +166,80 @@ TEST_F(GameplayScene, PauseButtonThenLeaveFromThePausePopupGoesToTheMap) {
     EXPECT_NE(analyticsReports().find("\"name\":\"Gameplay:ValueAtLevel01:LeftLevel:Swamp\""), std::string::npos)
         << analyticsReports();
     EXPECT_EQ(analyticsReports().find("CompletedLevel"), std::string::npos) << analyticsReports();
+}
+
+// The pause popup's "leave level" button, a dark see-through box with a
+// light shine over its top, reads as one button: down a strip of it beside
+// its caption, what the button changes on the screen grows lighter towards
+// its top evenly, with no line across it where the shine ends, and its lower
+// half is no emptier than its upper half is light.
+TEST_F(GameplayScene, ThePausePopupsLeaveButtonReadsAsOneButton) {
+    launchToMenu();
+    GameScene* scene = enterLevel(3);
+    ASSERT_NE(scene, nullptr);
+    runSeconds(2);
+    const Rect pause = scene->getControls()->getTouchArea(Controls::kAreaPause);
+    tap(Vec2(pause.getMidX(), pause.getMidY()));
+    ASSERT_TRUE(runUntil([scene] { return scene->getGameplayPopup() != nullptr; }, 5));
+    ASSERT_TRUE(runUntil([scene] { return scene->getGameplayPopup()->areButtonsShown(); }, 5));
+    runSeconds(1);
+    ButtonGraphics* leave = scene->getGameplayPopup()->getFirstButton();
+    ASSERT_NE(leave, nullptr);
+    ASSERT_EQ(leave->buttonType, 37);
+    ASSERT_TRUE(isShown(leave));
+
+    // The button's box on the screen, and a strip down its left part, clear
+    // of its border, its round corners and its caption.
+    const Vec2 a = leave->convertToWorldSpace(leave->touchRect.origin);
+    const Vec2 b = leave->convertToWorldSpace(Vec2(leave->touchRect.getMaxX(), leave->touchRect.getMaxY()));
+    const Rect box(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y));
+    ASSERT_GT(box.size.height, 40);
+    const Rect strip = viewRect(Rect(box.getMinX() + box.size.width * 0.08f, box.getMinY() + box.size.height * 0.1f,
+                                     box.size.width * 0.12f, box.size.height * 0.8f));
+
+    int width = 0, height = 0;
+    runFrames(1);
+    const std::vector<unsigned char> with = readFrame(&width, &height);
+    EXPECT_TRUE(writeScreenshotPNG(buildPictureFolder("screens_seen") + "pause_popup.png", width, height, with));
+    leave->setVisible(false);
+    runFrames(1);
+    const std::vector<unsigned char> without = readFrame();
+    leave->setVisible(true);
+    runFrames(1);
+    ASSERT_EQ(with.size(), without.size());
+    ASSERT_FALSE(with.empty());
+
+    // Per pixel row (top first), how much the button lightens the screen.
+    std::vector<double> rows;
+    const int x0 = std::max(0, static_cast<int>(strip.getMinX())),
+              x1 = std::min(width, static_cast<int>(strip.getMaxX()));
+    for (int y = std::max(0, static_cast<int>(strip.getMinY()));
+         y < std::min(height, static_cast<int>(strip.getMaxY())); ++y) {
+        double sum = 0;
+        for (int x = x0; x < x1; ++x) {
+            const size_t at = (static_cast<size_t>(y) * width + x) * 4;
+            for (int c = 0; c < 3; ++c) sum += static_cast<int>(with[at + c]) - static_cast<int>(without[at + c]);
+        }
+        rows.push_back(sum / (3.0 * std::max(1, x1 - x0)));
+    }
+    ASSERT_GT(rows.size(), 20u);
+    double steepest = 0;
+    size_t at = 0;
+    for (size_t i = 1; i < rows.size(); ++i)
+        if (std::fabs(rows[i] - rows[i - 1]) > steepest) {
+            steepest = std::fabs(rows[i] - rows[i - 1]);
+            at = i;
+        }
+    EXPECT_LT(steepest, 6) << "a line across the button " << at << " rows below the strip's top: " << rows[at - 1]
+                           << " then " << rows[at];
+    const size_t half = rows.size() / 2;
+    double upper = 0, lower = 0;
+    for (size_t i = 0; i < rows.size(); ++i) (i < half ? upper : lower) += rows[i];
+    upper /= static_cast<double>(half);
+    lower /= static_cast<double>(rows.size() - half);
+    EXPECT_LT(std::fabs(upper - lower), 20)
+        << "the upper half changes the screen by " << upper << " a channel, the lower half by " << lower;
+    EXPECT_GT(upper, lower) << "the shine lies over the top";
 }
 
 } // namespace

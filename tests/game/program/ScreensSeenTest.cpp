@@ -1,7 +1,7 @@
 // Screens as a player sees them on the world map: the landed droid's
 // equipment selection shows its close button clear of the coin and jewel
-// counters. Each screen is kept as a picture in the build folder
-// ("screens_seen/").
+// counters, and its cards show no icon cut at their edges. Each screen is
+// kept as a picture in the build folder ("screens_seen/").
 
 #include "WorldMapPlayer.h"
 
@@ -14,6 +14,7 @@
 #include "game/ui/widgets/ButtonData.h"
 #include "game/ui/widgets/ButtonGraphics.h"
 #include "game/ui/widgets/CurrencyIndicator.h"
+#include "game/ui/widgets/MaskedContainer.h"
 #include "game/ui/widgets/NumberBackground.h"
 #include "game/scenes/worldmap/Droid.h"
 #include "game/scenes/worldmap/PopupDroid.h"
@@ -21,11 +22,21 @@
 #include "game/scenes/worldmap/WorldMap.h"
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 namespace gx::test {
 namespace {
+
+// A node's box on the screen.
+Rect boxOnScreen(const Node* node, const Rect& local) {
+    const Vec2 a = node->convertToWorldSpace(local.origin);
+    const Vec2 b = node->convertToWorldSpace(Vec2(local.getMaxX(), local.getMaxY()));
+    return Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+}
 
 class ScreensSeen : public WorldMapPlayer {
 protected:
@@ -35,41 +46,77 @@ protected:
         const std::vector<unsigned char> rgba = readFrame(&width, &height);
         EXPECT_TRUE(writeScreenshotPNG(buildPictureFolder("screens_seen") + name + ".png", width, height, rgba));
     }
-};
 
-// A node's box on the screen.
-Rect boxOnScreen(const Node* node, const Rect& local) {
-    const Vec2 a = node->convertToWorldSpace(local.origin);
-    const Vec2 b = node->convertToWorldSpace(Vec2(local.getMaxX(), local.getMaxY()));
-    return Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
-}
+    // A player past the map's lessons taps a droid that has found zombies:
+    // the equipment selection opens on the map. `onMap` sees the map before
+    // the tap.
+    PopupDroid* openEquipmentSelection(const std::function<void(WorldMap*)>& onMap = nullptr) {
+        WorldMap* m = launchToMap(12, [] {
+            const auto data = GameData::getInstance();
+            const auto info = data->getGeneralInfo();
+            for (int area = 0; area < 5; ++area) {
+                info->searchStart[area] = getCurrentTime();
+                info->searchCredit[area] = 0;
+            }
+            for (const auto& droid : data->getDroids(0)) droid->landed = false;
+            data->getDroids(100).front()->landed = true;
+            EXPECT_TRUE(data->saveDroids());
+        });
+        EXPECT_NE(m, nullptr);
+        if (!m || m->getDroids().empty()) {
+            ADD_FAILURE() << "no droid on the map";
+            return nullptr;
+        }
+        if (onMap) onMap(m);
+        if (!tapNode(m->getDroids().front()->getBody())) return nullptr;
+        EXPECT_TRUE(runGameUntil([m] { return m->getDroidPopup() && m->getDroidPopup()->hasAnimatedIn(); }, 3));
+        runSeconds(0.5);
+        PopupDroid* popup = m->getDroidPopup();
+        EXPECT_TRUE(popup && popup->isEquipmentView());
+        return popup && popup->isEquipmentView() ? popup : nullptr;
+    }
+
+    // The icons of a roll that are drawn (shown and not faded out) and lie
+    // partly within the clip of its column, the card, which cuts them along
+    // its edge; "" when there are none.
+    std::string iconsCutByTheCard(WeaponSelectionRoll* roll) const {
+        const Node* column = roll->getItemContainer()->getParent();
+        const auto* mask = dynamic_cast<const MaskedContainer*>(column);
+        if (!mask) return "the roll's column is not clipped";
+        const Rect clip = boxOnScreen(mask, mask->maskRect);
+        std::ostringstream cut;
+        for (const auto& item : roll->getItems()) {
+            const Sprite* icon = item->getIcon();
+            if (!icon || !isShown(icon) || icon->getDisplayedOpacity() == 0) continue;
+            const Rect box = boxOnScreen(icon, Rect(Vec2::ZERO, icon->getContentSize()));
+            // Wholly outside, the clip hides it all.
+            if (!box.intersectsRect(clip)) continue;
+            constexpr float kSlack = 0.5f;
+            if (box.getMinX() < clip.getMinX() - kSlack || box.getMaxX() > clip.getMaxX() + kSlack ||
+                box.getMinY() < clip.getMinY() - kSlack || box.getMaxY() > clip.getMaxY() + kSlack)
+                cut << " the icon of entry " << item->getPositionY() / WeaponSelectionRoll::kItemSpacing << " (opacity "
+                    << int(icon->getDisplayedOpacity()) << ") at y " << box.getMinY() << ".." << box.getMaxY()
+                    << " past the card's " << clip.getMinY() << ".." << clip.getMaxY() << ";";
+        }
+        return cut.str();
+    }
+};
 
 // A player past the map's lessons taps a droid that has found zombies: the
 // equipment selection opens, and the coin and jewel counters, which stay on
 // the screen for the refills bought there, stand clear of its close button,
 // which closes it.
 TEST_F(ScreensSeen, TheEquipmentSelectionsCloseButtonIsClearOfTheCounters) {
-    WorldMap* m = launchToMap(12, [] {
-        const auto data = GameData::getInstance();
-        const auto info = data->getGeneralInfo();
-        for (int area = 0; area < 5; ++area) {
-            info->searchStart[area] = getCurrentTime();
-            info->searchCredit[area] = 0;
-        }
-        for (const auto& droid : data->getDroids(0)) droid->landed = false;
-        data->getDroids(100).front()->landed = true;
-        ASSERT_TRUE(data->saveDroids());
+    CurrencyIndicator* counters = nullptr;
+    WorldMap* m = nullptr;
+    PopupDroid* popup = openEquipmentSelection([&](WorldMap* map) {
+        m = map;
+        counters = map->getCurrencyIndicator();
+        ASSERT_NE(counters, nullptr);
+        ASSERT_TRUE(isShown(counters)) << "the map shows no counters";
     });
-    ASSERT_NE(m, nullptr);
-    ASSERT_FALSE(m->getDroids().empty());
-    CurrencyIndicator* counters = m->getCurrencyIndicator();
+    ASSERT_NE(popup, nullptr);
     ASSERT_NE(counters, nullptr);
-    ASSERT_TRUE(isShown(counters)) << "the map shows no counters";
-    tapNode(m->getDroids().front()->getBody());
-    ASSERT_TRUE(runGameUntil([m] { return m->getDroidPopup() && m->getDroidPopup()->hasAnimatedIn(); }, 3));
-    runSeconds(0.5);
-    PopupDroid* popup = m->getDroidPopup();
-    ASSERT_TRUE(popup->isEquipmentView());
     picture("equipment_selection");
 
     const auto close = popup->getButtonDataWithId(PopupController::kCloseButtonId);
@@ -104,6 +151,56 @@ TEST_F(ScreensSeen, TheEquipmentSelectionsCloseButtonIsClearOfTheCounters) {
     EXPECT_EQ(shown, 2) << "the counters left the screen with the popup open";
     ASSERT_TRUE(tapButton(close.get()));
     EXPECT_TRUE(runGameUntil([m] { return m->getDroidPopup() == nullptr; }, 3)) << "the close button did not close it";
+}
+
+// The equipment selection's cards each show their centred entry: an icon
+// beside it that the card's edge would cut shows nowhere half, neither at
+// rest nor while a finger turns the roll; the centred icons stay whole and
+// plain.
+TEST_F(ScreensSeen, TheEquipmentCardsShowNoIconCutAtTheirEdges) {
+    PopupDroid* popup = openEquipmentSelection();
+    ASSERT_NE(popup, nullptr);
+    picture("equipment_cards");
+    int neighbours = 0;
+    for (int kind : {WeaponSelectionRoll::kPrimary, WeaponSelectionRoll::kSecondary, WeaponSelectionRoll::kSpecial,
+                     WeaponSelectionRoll::kAccessory}) {
+        SCOPED_TRACE(kind);
+        WeaponSelectionRoll* roll = popup->getRoll(kind);
+        ASSERT_NE(roll, nullptr);
+        EXPECT_EQ(iconsCutByTheCard(roll), "") << "at rest";
+        const auto& centred = roll->getCentredItem();
+        ASSERT_NE(centred, nullptr);
+        if (const Sprite* icon = centred->getIcon()) {
+            EXPECT_EQ(icon->getDisplayedOpacity(), centred->isDimmed() ? 102 : 255) << "the centred icon faded";
+        }
+        // The entries just below and above the centred one have icons the
+        // card would cut.
+        const float centredY = centred->getPositionY();
+        for (const auto& item : roll->getItems())
+            if (item->getIcon() && std::fabs(std::fabs(item->getPositionY() - centredY) - 110) < 1) ++neighbours;
+        if (roll->getItems().size() < 2) continue;
+
+        // A finger turns the roll up and down, a few points a frame.
+        const Vec2 middle = roll->convertToWorldSpace(Vec2(0, 0));
+        touchDown(middle);
+        runFrames(1);
+        std::string turning;
+        for (int step = 1; step <= 40 && turning.empty(); ++step) {
+            const float offset = step <= 10 ? 9.0f * step : 90 - 9.0f * (step - 10);
+            touchMove(middle + Vec2(0, offset));
+            runFrames(1);
+            turning = iconsCutByTheCard(roll);
+        }
+        EXPECT_EQ(turning, "") << "while the finger turns the roll";
+        touchUp(middle + Vec2(0, -180));
+        std::string settling;
+        for (int frame = 0; frame < 60 && settling.empty(); ++frame) {
+            runFrames(1);
+            settling = iconsCutByTheCard(roll);
+        }
+        EXPECT_EQ(settling, "") << "after the finger left";
+    }
+    EXPECT_GT(neighbours, 0) << "no card had an entry with an icon beside its centred one";
 }
 
 } // namespace
