@@ -310,6 +310,15 @@ void ProfilePopupBind::upload() {
     });
 }
 
+void ProfilePopupBind::setFormTexts(const std::string& email, const std::string& password, const std::string& confirm) {
+    _emailText = email;
+    _passwordText = password;
+    _confirmText = confirm;
+    if (_emailBox) _emailBox->setText(email.c_str());
+    if (_passwordBox) _passwordBox->setText(password.c_str());
+    if (_confirmBox) _confirmBox->setText(confirm.c_str());
+}
+
 void ProfilePopupBind::takeFieldTexts() {
     // A field still being edited has not reported its text yet: what the
     // player sees in each field when tapping the button is what counts.

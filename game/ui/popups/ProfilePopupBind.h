@@ -45,12 +45,8 @@ public:
     // Read access for tests.
     View getView() const { return _view; }
     bool hasRetriedBind() const { return _retriedBind; }
-    // test-only: tests fill the form as a player would type
-    void setFormTexts(const std::string& email, const std::string& password, const std::string& confirm) {
-        _emailText = email;
-        _passwordText = password;
-        _confirmText = confirm;
-    }
+    // test-only: tests fill the form's fields as a player would type
+    void setFormTexts(const std::string& email, const std::string& password, const std::string& confirm);
     const std::shared_ptr<TextContainer>& getStatusLabel() const { return _statusLabel; }
     const std::shared_ptr<TextContainer>& getUploadTimeLabel() const { return _uploadTimeLabel; }
     const std::shared_ptr<TextContainer>& getProgressLabel() const { return _progressLabel; }

@@ -258,7 +258,7 @@ TEST_F(PlayerUpdateTest, CoinsFloatTogetherAndReachTheHudAfterSixtyFrames) {
     frames(1);
     EXPECT_EQ(controls->getCoinDeliveries(), 1);
     EXPECT_EQ(p->_coinCollectIndicator, nullptr);
-    EXPECT_EQ(counter->getParent(), nullptr);
+    EXPECT_EQ(counter->getParent(), controls.get()) << "the counter itself flies to the HUD's coin counter";
     EXPECT_EQ(counter->getCoinSprite(), nullptr) << "its coin went to the effects layer";
     // The next coin starts a new series.
     p->coinPickedUp(coins);

@@ -105,7 +105,8 @@ TEST_F(PopupBaseTest, DefaultSizeAndFrame) {
     ASSERT_NE(fill, nullptr);
     EXPECT_FLOAT_EQ(fill->width, 518);
     EXPECT_FLOAT_EQ(fill->cornerSize, 34);
-    EXPECT_EQ(fill->getPart(5)->getDisplayedOpacity(), static_cast<uint8_t>(0.9f * 255));
+    // A panel is opaque: what lies behind the popup does not show through it.
+    EXPECT_EQ(fill->getPart(5)->getDisplayedOpacity(), 255);
     // Header strip on the top edge, its middle stretched over w - 50.
     ASSERT_NE(popup->getHeader(), nullptr);
     EXPECT_EQ(popup->getHeader()->getPosition(), Vec2(-250, 209));
