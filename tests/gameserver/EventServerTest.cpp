@@ -429,25 +429,7 @@ TEST(EventServerTest, SmallRequestsNeverWaitWhileLargeRepliesAreSent) {
 // small: a peer that reads nothing then holds most of a large reply in the
 // server rather than in the kernel's buffers.
 int connectFrom(uint16_t port, const char* from, bool smallWindow = false) {
-    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return -1;
-    if (smallWindow) {
-        int size = 4096;
-        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &size, sizeof(size));
-    }
-    sockaddr_in local{};
-    local.sin_family = AF_INET;
-    ::inet_pton(AF_INET, from, &local.sin_addr);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = htons(port);
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof(local)) != 0 ||
-        ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
+    return localhttp::connectLoopbackFrom(port, from, smallWindow ? 4096 : 0);
 }
 
 // Sends everything with a bounded wait; false when the peer refused the

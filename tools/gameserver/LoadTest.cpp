@@ -10,6 +10,7 @@
 // --pid point it at a server that is already running instead.
 
 #include "tools/gameserver/GameServer.h"
+#include "tools/localhttp/LocalHttpServer.h"
 
 #include <nlohmann/json.hpp>
 
@@ -369,24 +370,6 @@ std::string scoreForm(const std::string& player, long long score) {
            "&hash=" + gameserver::leaderboardDigest(player, s, nonce, gameserver::kDefaultLeaderboardSalt);
 }
 
-int rawConnection(uint16_t port, const char* from) {
-    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return -1;
-    sockaddr_in local{};
-    local.sin_family = AF_INET;
-    ::inet_pton(AF_INET, from, &local.sin_addr);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = htons(port);
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof(local)) != 0 ||
-        ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 // The heavy clients stand for other machines: on this one, their own work
 // (making and reading megabytes) gives way to the players being measured.
 template <class F>
@@ -462,7 +445,7 @@ void startHeavy(const Options& o, uint16_t port, Totals& totals, Clock::time_poi
                 }
                 if (!slow) return;
                 // Asks for the profile and never reads the reply.
-                int fd = rawConnection(port, "127.0.0.1");
+                int fd = localhttp::connectLoopbackFrom(port, "127.0.0.1");
                 const std::string body = sessionBody(token, {{"device_udid", "heavy"}}).dump();
                 const std::string request = "POST /profile/download HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " +
                                             std::to_string(body.size()) + "\r\n\r\n" + body;
@@ -493,7 +476,7 @@ void startHeavy(const Options& o, uint16_t port, Totals& totals, Clock::time_poi
                     }
                 }
                 while (static_cast<int>(held.size()) < o.heavyCount && running()) {
-                    int fd = rawConnection(port, "127.0.0.2");
+                    int fd = localhttp::connectLoopbackFrom(port, "127.0.0.2");
                     if (fd < 0) break;
                     held.push_back(fd);
                     ++totals.heavyDone;

@@ -68,6 +68,11 @@ bool makeSelfSignedCertificate(std::string& certPem, std::string& keyPem, std::s
 // connection to it is refused.
 uint16_t closedPort();
 
+// A blocking TCP connection to 127.0.0.1:port from the loopback address
+// `from` (any 127.x.y.z, so one machine can stand for several peers); a
+// receive buffer of `receiveBuffer` bytes when above 0. -1 when it fails.
+int connectLoopbackFrom(uint16_t port, const char* from, int receiveBuffer = 0);
+
 class LocalHttpServer {
 public:
     using Handler = std::function<HttpReply(const RecordedRequest&)>;
