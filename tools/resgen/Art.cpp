@@ -218,6 +218,11 @@ std::string chooseRecipe(const ArtRecipe& s) {
     }
     if (k == "title") return "title";
     if (k == "bar") return "bar";
+    // The homeland plants' sheet: the smelting works' pots, belt, molten
+    // metal and fittings, and shadows under things, each as that.
+    const bool plantSheet = lower(s.group).find("homeland_powerplant") != std::string::npos;
+    if (plantSheet && w.has("shadow") && !w.has("belt")) return "shadow";
+    if (plantSheet && w.text.rfind("smelting_", 0) == 0) return "plantpart";
 
     // The city's roof pieces, its facades and the things on its walls and
     // skyline, each as that piece.
@@ -292,6 +297,9 @@ std::string chooseRecipe(const ArtRecipe& s) {
         return "scene";
     }
     if (k == "ground") return "ground";
+    // The earth the kiosk and the homeland are dug into, and their rooms.
+    if (w.sub("underground_pattern") || w.sub("underground_gradient")) return "earth";
+    if (w.sub("underground_laboratory")) return "room";
     if (w.has("sky") || w.sub("_color") || w.any({"underground"})) return "sky";
     if (w.sub("water_border")) return "shore";
     if (w.sub("game_swamp_") && w.has("hatch")) return "hatch";
@@ -378,6 +386,8 @@ std::string chooseRecipe(const ArtRecipe& s) {
             if (!w.has(word)) continue;
             if (std::string(r.recipe) == "hills" && isBackLayerWord(word) && !isSceneFrame(s) && !isCharacterSheet(s))
                 return interfaceBackground(s, w);
+            // A plant's fittings are machinery, not houses.
+            if (std::string(r.recipe) == "building" && plantSheet) return "plantpart";
             return r.recipe;
         }
     if (ui) {
@@ -1413,9 +1423,31 @@ void drawPool(const Pen& p, const std::string& theme, uint32_t seed) {
     }
 }
 
-void drawRock(const Pen& p, const Theme& t, uint32_t seed) {
+void drawRock(const Pen& p, const Theme& t, uint32_t seed, bool buried = false) {
     cairo_t* cr = p.cr;
     const double lw = p.line();
+    if (buried) {
+        // a stone in the earth, whole: rounded on every side, inside the frame
+        cairo_new_path(cr);
+        const int n = 10;
+        for (int i = 0; i < n; ++i) {
+            const double a = 2 * M_PI * i / n, k = 0.82 + 0.18 * rnd(seed, i);
+            const double x = p.w / 2 + std::cos(a) * (p.w / 2 - 2 * lw) * k;
+            const double y = p.h / 2 + std::sin(a) * (p.h / 2 - 2 * lw) * k;
+            if (i == 0)
+                cairo_move_to(cr, x, y);
+            else
+                cairo_line_to(cr, x, y);
+        }
+        cairo_close_path(cr);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        const Col stone = hex(0x8a7c6c);
+        inked(p, stone);
+        oval(cr, p.w * 0.4, p.h * 0.38, p.w * 0.14, p.h * 0.1);
+        setCol(cr, alpha(light(stone, 0.4), 0.8));
+        cairo_fill(cr);
+        return;
+    }
     cairo_new_path(cr);
     const int n = 9;
     for (int i = 0; i < n; ++i) {
@@ -3440,6 +3472,454 @@ void drawBar(const Pen& p, const Words& w) {
 // ---------------------------------------------------------------------------
 // Drawing one recipe
 
+// ---------------------------------------------------------------------------
+// Underground: the earth the kiosk and the homeland are dug into, their
+// rooms, and the machinery of the homeland's plants.
+
+const Col kUndergroundEarth = hex(0x5c4230);
+
+// Earth, tiled edge to edge: dark soil with strata and stones, every mark
+// drawn again across the edges it crosses, so the tiles join without a
+// seam. The gradient under the surface is the same earth fading out
+// downward.
+void drawEarth(const Pen& p, const Words& w, uint32_t seed) {
+    cairo_t* cr = p.cr;
+    if (w.has("gradient")) {
+        cairo_rectangle(cr, 0, 0, p.w, p.h);
+        vgrad(cr, 0, p.h, alpha(dark(kUndergroundEarth, 0.7), 0.9), alpha(dark(kUndergroundEarth, 0.7), 0));
+        cairo_fill(cr);
+        return;
+    }
+    cairo_rectangle(cr, 0, 0, p.w, p.h);
+    setCol(cr, kUndergroundEarth);
+    cairo_fill(cr);
+    auto wrapped = [&](auto&& mark) {
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy) mark(dx * p.w, dy * p.h);
+    };
+    // soft strata lying across
+    for (int i = 0; i < 3; ++i) {
+        const double y = p.h * (0.15 + 0.33 * i + 0.1 * rnd(seed, i)), t = p.h * (0.06 + 0.05 * rnd(seed, i + 3));
+        wrapped([&](double, double oy) {
+            cairo_rectangle(cr, 0, y + oy - t / 2, p.w, t);
+            vgrad(cr, y + oy - t / 2, y + oy + t / 2, alpha(dark(kUndergroundEarth, 0.85), 0),
+                  alpha(dark(kUndergroundEarth, 0.85), 0.0));
+            cairo_pattern_t* g = cairo_pattern_create_linear(0, y + oy - t / 2, 0, y + oy + t / 2);
+            const Col c = i & 1 ? light(kUndergroundEarth, 0.08) : dark(kUndergroundEarth, 0.85);
+            cairo_pattern_add_color_stop_rgba(g, 0, c.r, c.g, c.b, 0);
+            cairo_pattern_add_color_stop_rgba(g, 0.5, c.r, c.g, c.b, 0.8);
+            cairo_pattern_add_color_stop_rgba(g, 1, c.r, c.g, c.b, 0);
+            cairo_set_source(cr, g);
+            cairo_pattern_destroy(g);
+            cairo_fill(cr);
+        });
+    }
+    // stones and pebbles
+    for (int i = 0; i < 14; ++i) {
+        const double x = rnd(seed, i + 10) * p.w, y = rnd(seed, i + 30) * p.h;
+        const double r =
+            std::min(p.w, p.h) * (i < 4 ? 0.05 + 0.03 * rnd(seed, i + 50) : 0.015 + 0.015 * rnd(seed, i + 50));
+        const Col stone = mix(hex(0x7a6a5c), hex(0x4a3a2e), rnd(seed, i + 70));
+        wrapped([&](double ox, double oy) {
+            oval(cr, x + ox, y + oy, r * 1.35, r);
+            fillStroke(p, stone, dark(stone, 0.55), std::max(1.0, r * 0.18));
+            oval(cr, x + ox - r * 0.35, y + oy - r * 0.35, r * 0.45, r * 0.25);
+            setCol(cr, alpha(light(stone, 0.35), 0.7));
+            cairo_fill(cr);
+        });
+    }
+}
+
+// A room dug into the earth: a back wall of concrete panels under a ceiling
+// slab, a floor slab at the bottom on which things stand (its top a fifth of
+// the way up), lamps under the ceiling; its rounded rim stays inside the
+// frame so that rooms stacked one on another show earth between them.
+void drawRoom(const Pen& p, uint32_t seed) {
+    cairo_t* cr = p.cr;
+    const double m = std::max(2.0 * p.u, std::min(p.w, p.h) * 0.025), r = std::min(p.w, p.h) * 0.06;
+    const double x0 = m, y0 = m, w = p.w - 2 * m, h = p.h - 2 * m;
+    const double ceiling = y0 + h * 0.08, floorTop = y0 + h * 0.8;
+    // a dark rim where the room meets the earth
+    rrect(cr, x0, y0, w, h, r);
+    setCol(cr, hex(0x2e241c));
+    cairo_fill(cr);
+    const double e = std::max(2.0 * p.u, m * 0.6);
+    cairo_save(cr);
+    rrect(cr, x0 + e, y0 + e, w - 2 * e, h - 2 * e, std::max(0.0, r - e));
+    cairo_clip(cr);
+    // the back wall, lit from its middle
+    cairo_rectangle(cr, 0, 0, p.w, p.h);
+    vgrad(cr, ceiling, floorTop, hex(0x7d746a), hex(0x9a8f80));
+    cairo_fill(cr);
+    const int panels = 8;
+    for (int i = 1; i < panels; ++i) {
+        const double x = x0 + w * i / panels;
+        strokeLine(p, x, ceiling, x, floorTop, std::max(1.0, p.u * 1.2), alpha(hex(0x4e463e), 0.55));
+    }
+    for (int i = 0; i < panels; ++i)
+        for (double fy : {0.3, 0.7}) {
+            const double x = x0 + w * (i + 0.5) / panels, y = ceiling + (floorTop - ceiling) * fy;
+            oval(cr, x - w / panels * 0.38, y, 1.5 * p.u, 1.5 * p.u);
+            oval(cr, x + w / panels * 0.38, y, 1.5 * p.u, 1.5 * p.u);
+            setCol(cr, alpha(hex(0x4e463e), 0.6));
+            cairo_fill(cr);
+        }
+    // light pooled in the middle, shade toward the ends
+    cairo_rectangle(cr, 0, 0, p.w, p.h);
+    cairo_pattern_t* g = cairo_pattern_create_linear(x0, 0, x0 + w, 0);
+    cairo_pattern_add_color_stop_rgba(g, 0, 0, 0, 0, 0.35);
+    cairo_pattern_add_color_stop_rgba(g, 0.25, 0, 0, 0, 0);
+    cairo_pattern_add_color_stop_rgba(g, 0.75, 0, 0, 0, 0);
+    cairo_pattern_add_color_stop_rgba(g, 1, 0, 0, 0, 0.35);
+    cairo_set_source(cr, g);
+    cairo_pattern_destroy(g);
+    cairo_fill(cr);
+    // the ceiling slab with its lamps
+    cairo_rectangle(cr, 0, 0, p.w, ceiling);
+    vgrad(cr, y0, ceiling, hex(0x4a423a), hex(0x5e554b));
+    cairo_fill(cr);
+    strokeLine(p, 0, ceiling, p.w, ceiling, std::max(1.0, 2 * p.u), hex(0x3a332c));
+    for (int i = 0; i < 4; ++i) {
+        const double x = x0 + w * (0.14 + 0.24 * i + 0.02 * (rnd(seed, i) - 0.5));
+        oval(cr, x, ceiling + h * 0.05, w * 0.06, h * 0.08);
+        radial(cr, x, ceiling + h * 0.05, w * 0.06, alpha(hex(0xfff2c0), 0.35), alpha(hex(0xfff2c0), 0));
+        cairo_fill(cr);
+        rrect(cr, x - w * 0.018, ceiling - p.u, w * 0.036, h * 0.025, h * 0.01);
+        fillStroke(p, hex(0xfff0b0), hex(0x6a5a3a), std::max(1.0, p.u));
+    }
+    // the floor slab
+    cairo_rectangle(cr, 0, floorTop, p.w, p.h - floorTop);
+    vgrad(cr, floorTop, y0 + h, hex(0x6a6058), hex(0x4a423a));
+    cairo_fill(cr);
+    strokeLine(p, 0, floorTop, p.w, floorTop, std::max(1.0, 2 * p.u), hex(0xb0a490));
+    for (int i = 0; i < 12; ++i) {
+        const double x = x0 + w * (i + 0.5) / 12;
+        strokeLine(p, x, floorTop + 3 * p.u, x - w * 0.01, y0 + h, std::max(1.0, p.u), alpha(hex(0x3a332c), 0.5));
+    }
+    cairo_restore(cr);
+}
+
+// A part of a plant's machinery, by what its name says it is.
+void drawPlantPart(const Pen& p, const Words& w, int number, uint32_t seed) {
+    cairo_t* cr = p.cr;
+    const double l = p.line();
+    const Col steel = hex(0x7c8690), iron = hex(0x4a4e56), glowIn = hex(0xfff0a0), glowOut = hex(0xe0501a);
+    auto molten = [&](double cx, double cy, double rx, double ry) {
+        if (rx <= 0 || ry <= 0) return;
+        cairo_save(cr);
+        cairo_translate(cr, cx, cy);
+        cairo_scale(cr, rx, ry);
+        cairo_new_path(cr);
+        cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+        cairo_pattern_t* g = cairo_pattern_create_radial(-0.2, -0.25, 0, 0, 0, 1);
+        cairo_pattern_add_color_stop_rgb(g, 0, glowIn.r, glowIn.g, glowIn.b);
+        cairo_pattern_add_color_stop_rgb(g, 0.5, 1.0, 0.65, 0.15);
+        cairo_pattern_add_color_stop_rgb(g, 1, glowOut.r, glowOut.g, glowOut.b);
+        cairo_set_source(cr, g);
+        cairo_pattern_destroy(g);
+        cairo_fill(cr);
+        cairo_restore(cr);
+    };
+    const bool magma = w.has("magma");
+    if (magma && w.has("bubble")) {
+        // a drop of molten metal
+        const double r = std::min(p.w, p.h) / 2 - l;
+        molten(p.w / 2, p.h / 2, r, r);
+        return;
+    }
+    if (magma && w.has("belt")) {
+        // molten metal spread along the belt, stretched sideways: even across
+        cairo_rectangle(cr, 0, p.h * 0.15, p.w, p.h * 0.7);
+        cairo_pattern_t* g = cairo_pattern_create_linear(0, p.h * 0.15, 0, p.h * 0.85);
+        cairo_pattern_add_color_stop_rgba(g, 0, 1.0, 0.6, 0.1, 0.2);
+        cairo_pattern_add_color_stop_rgb(g, 0.4, 1.0, 0.85, 0.35);
+        cairo_pattern_add_color_stop_rgba(g, 1, 0.85, 0.3, 0.05, 0.6);
+        cairo_set_source(cr, g);
+        cairo_pattern_destroy(g);
+        cairo_fill(cr);
+        return;
+    }
+    if (magma && number == 2) {
+        // the stream pouring from the pot, stretched downward: even along
+        cairo_rectangle(cr, p.w * 0.18, 0, p.w * 0.64, p.h);
+        cairo_pattern_t* g = cairo_pattern_create_linear(p.w * 0.18, 0, p.w * 0.82, 0);
+        cairo_pattern_add_color_stop_rgb(g, 0, 0.85, 0.3, 0.05);
+        cairo_pattern_add_color_stop_rgb(g, 0.45, 1.0, 0.9, 0.45);
+        cairo_pattern_add_color_stop_rgb(g, 1, 0.85, 0.3, 0.05);
+        cairo_set_source(cr, g);
+        cairo_pattern_destroy(g);
+        cairo_fill(cr);
+        return;
+    }
+    if (magma) {
+        // the glowing surface in the pot's mouth, or the splash on the belt
+        molten(p.w / 2, p.h / 2, p.w / 2 - l, p.h / 2 - l);
+        return;
+    }
+    if (w.has("railing")) {
+        // a guard rail: two rails on posts
+        const int posts = 4;
+        for (int i = 0; i < posts; ++i) {
+            const double x = l + (p.w - 2 * l) * i / (posts - 1);
+            strokeLine(p, x, p.h * 0.2, x, p.h - l, std::max(1.5, p.w * 0.03), dark(steel, 0.7));
+        }
+        strokeLine(p, l, p.h * 0.2, p.w - l, p.h * 0.2, std::max(1.5, p.h * 0.16), hex(0xe0b020));
+        strokeLine(p, l, p.h * 0.62, p.w - l, p.h * 0.62, std::max(1.0, p.h * 0.1), steel);
+        return;
+    }
+    if (w.has("pot")) {
+        // a smelting pot: an iron crucible on its stand, molten metal at its
+        // rim, one band more for each size
+        const double top = p.h * 0.12, rimH = p.h * 0.1, bottom = p.h - l * 1.5;
+        cairo_new_path(cr);
+        cairo_move_to(cr, p.w * 0.1, top + rimH / 2);
+        cairo_line_to(cr, p.w * 0.9, top + rimH / 2);
+        cairo_curve_to(cr, p.w * 0.92, bottom * 0.8, p.w * 0.75, bottom, p.w * 0.5, bottom);
+        cairo_curve_to(cr, p.w * 0.25, bottom, p.w * 0.08, bottom * 0.8, p.w * 0.1, top + rimH / 2);
+        cairo_close_path(cr);
+        cairo_pattern_t* g = cairo_pattern_create_linear(p.w * 0.1, 0, p.w * 0.9, 0);
+        cairo_pattern_add_color_stop_rgb(g, 0, 0.22, 0.23, 0.26);
+        cairo_pattern_add_color_stop_rgb(g, 0.35, 0.5, 0.52, 0.56);
+        cairo_pattern_add_color_stop_rgb(g, 1, 0.2, 0.2, 0.23);
+        cairo_set_source(cr, g);
+        cairo_pattern_destroy(g);
+        cairo_fill_preserve(cr);
+        setCol(cr, kInk);
+        cairo_set_line_width(cr, l);
+        cairo_stroke(cr);
+        const int bands = std::clamp(number, 1, 3);
+        for (int i = 0; i < bands; ++i) {
+            const double y = top + rimH + (bottom - top - rimH) * (0.22 + 0.22 * i);
+            cairo_rectangle(cr, p.w * 0.1, y, p.w * 0.8, std::max(1.0, p.h * 0.035));
+            setCol(cr, alpha(hex(0xb07a3a), 0.85));
+            cairo_fill(cr);
+        }
+        oval(cr, p.w / 2, top + rimH / 2, p.w * 0.42, rimH / 2);
+        fillStroke(p, iron, kInk, l);
+        molten(p.w / 2, top + rimH / 2, p.w * 0.36, rimH * 0.32);
+        return;
+    }
+    if (w.has("belt") && w.has("shadow")) {
+        cairo_save(cr);
+        cairo_translate(cr, p.w / 2, p.h / 2);
+        cairo_scale(cr, p.w / 2, p.h / 2);
+        cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+        cairo_pattern_t* g = cairo_pattern_create_radial(0, 0, 0, 0, 0, 1);
+        cairo_pattern_add_color_stop_rgba(g, 0, 0, 0, 0, 0.45);
+        cairo_pattern_add_color_stop_rgba(g, 1, 0, 0, 0, 0);
+        cairo_set_source(cr, g);
+        cairo_pattern_destroy(g);
+        cairo_fill(cr);
+        cairo_restore(cr);
+        return;
+    }
+    if (w.has("belt") && w.has("entry")) {
+        // the belt's end: a housing round its drum
+        rrect(cr, l, p.h * 0.15, p.w - 2 * l, p.h * 0.8, p.h * 0.2);
+        inked(p, hex(0xd8a028));
+        for (int i = 0; i < 3; ++i)
+            strokeLine(p, p.w * (0.15 + 0.3 * i), p.h * 0.9, p.w * (0.35 + 0.3 * i), p.h * 0.2,
+                       std::max(1.5, p.w * 0.06), kInk);
+        oval(cr, p.w / 2, p.h * 0.55, p.h * 0.22, p.h * 0.22);
+        inked(p, steel);
+        return;
+    }
+    if (w.has("belt")) {
+        // a conveyor belt: a dark band over rollers, or its track
+        const bool track = w.has("track");
+        rrect(cr, l / 2, l / 2, p.w - l, p.h - l, track ? l : (p.h - l) / 2);
+        inked(p, track ? hex(0x3a3c40) : hex(0x2c2e33));
+        const int n = std::max(2, static_cast<int>(p.w / (track ? 10 * p.u : 34 * p.u)));
+        for (int i = 0; i < n; ++i) {
+            const double x = p.w * (i + 0.5) / n;
+            if (track) {
+                strokeLine(p, x, p.h * 0.25, x, p.h * 0.75, std::max(1.0, p.u * 1.5), hex(0x5a5c62));
+            } else {
+                oval(cr, x, p.h / 2, p.h * 0.28, p.h * 0.28);
+                fillStroke(p, steel, kInk, std::max(1.0, l * 0.6));
+            }
+        }
+        return;
+    }
+    if (w.has("fire")) {
+        // a brazier: a fire in an iron bowl on legs
+        strokeLine(p, p.w * 0.3, p.h * 0.7, p.w * 0.22, p.h - l, std::max(1.5, p.w * 0.05), iron);
+        strokeLine(p, p.w * 0.7, p.h * 0.7, p.w * 0.78, p.h - l, std::max(1.5, p.w * 0.05), iron);
+        inBox(p, p.w * 0.2, 0, p.w * 0.6, p.h * 0.62, [&](const Pen& q) { drawFlame(q); });
+        cairo_new_path(cr);
+        cairo_move_to(cr, p.w * 0.12, p.h * 0.5);
+        cairo_line_to(cr, p.w * 0.88, p.h * 0.5);
+        cairo_curve_to(cr, p.w * 0.85, p.h * 0.78, p.w * 0.15, p.h * 0.78, p.w * 0.12, p.h * 0.5);
+        cairo_close_path(cr);
+        inked(p, iron);
+        return;
+    }
+    if (w.has("shelf")) {
+        // a wall shelf on brackets with ingots on it
+        const double y = p.h * 0.55;
+        rrect(cr, l, y, p.w - 2 * l, p.h * 0.12, l);
+        inked(p, hex(0x8a5a30));
+        for (double x : {0.2, 0.8}) {
+            cairo_move_to(cr, p.w * x - p.w * 0.04, y + p.h * 0.12);
+            cairo_line_to(cr, p.w * x + p.w * 0.04, y + p.h * 0.12);
+            cairo_line_to(cr, p.w * x, p.h - l);
+            cairo_close_path(cr);
+            inked(p, iron);
+        }
+        for (int i = 0; i < 3; ++i) {
+            const double x = p.w * (0.18 + 0.24 * i);
+            cairo_move_to(cr, x, y);
+            cairo_line_to(cr, x + p.w * 0.2, y);
+            cairo_line_to(cr, x + p.w * 0.16, y - p.h * 0.2);
+            cairo_line_to(cr, x + p.w * 0.04, y - p.h * 0.2);
+            cairo_close_path(cr);
+            inked(p, hex(0xf0c040));
+        }
+        return;
+    }
+    if (w.has("hook")) {
+        // a chain hanging from the ceiling with a hook at its end
+        const int links = 4;
+        for (int i = 0; i < links; ++i) {
+            oval(cr, p.w / 2, p.h * (0.08 + 0.14 * i), p.w * 0.12, p.h * 0.07);
+            setCol(cr, iron);
+            cairo_set_line_width(cr, std::max(1.0, p.w * 0.06));
+            cairo_stroke(cr);
+        }
+        cairo_new_path(cr);
+        cairo_arc(cr, p.w * 0.42, p.h * 0.78, p.w * 0.22, 0, M_PI);
+        setCol(cr, steel);
+        cairo_set_line_width(cr, std::max(1.5, p.w * 0.09));
+        cairo_stroke(cr);
+        strokeLine(p, p.w / 2, p.h * 0.58, p.w * 0.64, p.h * 0.78, std::max(1.5, p.w * 0.09), steel);
+        return;
+    }
+    if (w.has("ceiling")) {
+        // an extractor hood hung under the ceiling, its duct going up
+        cairo_rectangle(cr, p.w * 0.4, 0, p.w * 0.2, p.h * 0.35);
+        inked(p, iron);
+        cairo_move_to(cr, p.w * 0.3, p.h * 0.3);
+        cairo_line_to(cr, p.w * 0.7, p.h * 0.3);
+        cairo_line_to(cr, p.w - l, p.h * 0.85);
+        cairo_line_to(cr, l, p.h * 0.85);
+        cairo_close_path(cr);
+        inked(p, steel);
+        for (int i = 0; i < 4; ++i) {
+            const double y = p.h * (0.45 + 0.1 * i);
+            strokeLine(p, p.w * (0.3 - 0.06 * i), y, p.w * (0.7 + 0.06 * i), y, std::max(1.0, p.u), dark(steel, 0.6));
+        }
+        oval(cr, p.w / 2, p.h * 0.9, p.w * 0.2, p.h * 0.06);
+        setCol(cr, alpha(hex(0xffa030), 0.6));
+        cairo_fill(cr);
+        return;
+    }
+    if (w.any({"warning", "sign", "banner", "licence"})) {
+        // a sign plate: a yellow warning triangle with its mark
+        rrect(cr, l, l, p.w - 2 * l, p.h - 2 * l, l * 2);
+        inked(p, hex(0x3a3c42));
+        const double s = std::min(p.w, p.h) * 0.75;
+        const double cx = p.w / 2, top = (p.h - s * 0.87) / 2;
+        cairo_move_to(cr, cx, top);
+        cairo_line_to(cr, cx + s / 2, top + s * 0.87);
+        cairo_line_to(cr, cx - s / 2, top + s * 0.87);
+        cairo_close_path(cr);
+        inked(p, hex(0xf8d030));
+        strokeLine(p, cx, top + s * 0.3, cx, top + s * 0.6, std::max(1.5, s * 0.1), kInk);
+        oval(cr, cx, top + s * 0.74, s * 0.05, s * 0.05);
+        setCol(cr, kInk);
+        cairo_fill(cr);
+        return;
+    }
+    // any other part: a riveted steel housing with a lamp
+    rrect(cr, l, l, p.w - 2 * l, p.h - 2 * l, std::min(p.w, p.h) * 0.12);
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, p.h);
+    cairo_pattern_add_color_stop_rgb(g, 0, 0.6, 0.64, 0.68);
+    cairo_pattern_add_color_stop_rgb(g, 1, 0.36, 0.39, 0.43);
+    cairo_set_source(cr, g);
+    cairo_pattern_destroy(g);
+    cairo_fill_preserve(cr);
+    setCol(cr, kInk);
+    cairo_set_line_width(cr, l);
+    cairo_stroke(cr);
+    const double rv = std::max(1.0, std::min(p.w, p.h) * 0.04);
+    for (double fx : {0.12, 0.88})
+        for (double fy : {0.15, 0.85}) {
+            oval(cr, p.w * fx, p.h * fy, rv, rv);
+            setCol(cr, dark(steel, 0.5));
+            cairo_fill(cr);
+        }
+    if (std::min(p.w, p.h) > 24 * p.u) {
+        oval(cr, p.w * 0.5, p.h * 0.4, std::min(p.w, p.h) * 0.1, std::min(p.w, p.h) * 0.1);
+        fillStroke(p, rnd(seed, 1) < 0.5 ? hex(0x60e060) : hex(0xf0c040), kInk, std::max(1.0, l * 0.6));
+    }
+}
+
+// The kiosk's pipes, in which products ride to the stand. A straight piece
+// is stretched along its height and turned: the back is the tube's inside,
+// the front its glass (clear in the middle, so the products show), both
+// shaded across the width only. A turn joins the bottom to the right
+// (30 points wide, as the straight pieces); a T joins the left, the right
+// and the bottom.
+void drawKioskPipe(const Pen& p, const Words& w) {
+    cairo_t* cr = p.cr;
+    const double rim = std::max(1.0, p.w * 0.08);
+    auto across = [&](double x0, double x1, double y0, double y1, bool vertical, bool glass) {
+        cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
+        cairo_pattern_t* g =
+            vertical ? cairo_pattern_create_linear(x0, 0, x1, 0) : cairo_pattern_create_linear(0, y0, 0, y1);
+        if (glass) {
+            cairo_pattern_add_color_stop_rgba(g, 0, 0.16, 0.2, 0.24, 0.95);
+            cairo_pattern_add_color_stop_rgba(g, 0.1, 0.55, 0.62, 0.68, 0.7);
+            cairo_pattern_add_color_stop_rgba(g, 0.22, 1, 1, 1, 0.55);
+            cairo_pattern_add_color_stop_rgba(g, 0.34, 1, 1, 1, 0.0);
+            cairo_pattern_add_color_stop_rgba(g, 0.8, 1, 1, 1, 0.0);
+            cairo_pattern_add_color_stop_rgba(g, 0.9, 0.3, 0.35, 0.4, 0.5);
+            cairo_pattern_add_color_stop_rgba(g, 1, 0.16, 0.2, 0.24, 0.95);
+        } else {
+            cairo_pattern_add_color_stop_rgb(g, 0, 0.16, 0.2, 0.24);
+            cairo_pattern_add_color_stop_rgb(g, 0.1, 0.42, 0.5, 0.56);
+            cairo_pattern_add_color_stop_rgb(g, 0.35, 0.62, 0.7, 0.76);
+            cairo_pattern_add_color_stop_rgb(g, 0.9, 0.34, 0.4, 0.46);
+            cairo_pattern_add_color_stop_rgb(g, 1, 0.16, 0.2, 0.24);
+        }
+        cairo_set_source(cr, g);
+        cairo_pattern_destroy(g);
+        cairo_fill(cr);
+    };
+    if (w.is("bg") || w.is("front")) {
+        across(0, p.w, 0, p.h, true, w.is("front"));
+        return;
+    }
+    const double a = p.w / 4, b = p.w * 3 / 4; // the pipe's sides in a 2-wide frame
+    auto collar = [&](double x, double y, double cw, double ch) {
+        rrect(cr, x, y, cw, ch, std::min(cw, ch) * 0.3);
+        fillStroke(p, hex(0x8a96a0), hex(0x2a3038), std::max(1.0, rim * 0.5));
+    };
+    if (w.is("t")) {
+        across(0, p.w, a, b, false, false);
+        across(a, b, p.h / 2, p.h, true, false);
+        collar(a - rim, a - rim, b - a + 2 * rim, b - a + 2 * rim);
+        collar(a - rim, p.h - rim * 2.5, b - a + 2 * rim, rim * 2.5);
+        return;
+    }
+    // the elbow: a quarter ring round the bottom-right corner
+    cairo_new_path(cr);
+    cairo_arc(cr, p.w, p.h, b, M_PI, 1.5 * M_PI);
+    cairo_arc_negative(cr, p.w, p.h, a, 1.5 * M_PI, M_PI);
+    cairo_close_path(cr);
+    cairo_pattern_t* g = cairo_pattern_create_radial(p.w, p.h, a, p.w, p.h, b);
+    cairo_pattern_add_color_stop_rgb(g, 0, 0.16, 0.2, 0.24);
+    cairo_pattern_add_color_stop_rgb(g, 0.1, 0.34, 0.4, 0.46);
+    cairo_pattern_add_color_stop_rgb(g, 0.65, 0.62, 0.7, 0.76);
+    cairo_pattern_add_color_stop_rgb(g, 0.9, 0.42, 0.5, 0.56);
+    cairo_pattern_add_color_stop_rgb(g, 1, 0.16, 0.2, 0.24);
+    cairo_set_source(cr, g);
+    cairo_pattern_destroy(g);
+    cairo_fill(cr);
+    collar(a - rim, p.h - rim * 2.5, b - a + 2 * rim, rim * 2.5);
+    collar(p.w - rim * 2.5, a - rim, rim * 2.5, b - a + 2 * rim);
+}
+
 void drawThing(const Pen& p, const std::string& recipe, const ArtRecipe& s, const Words& w);
 
 void drawRecipe(const Pen& p, const std::string& recipe, const ArtRecipe& s) {
@@ -3527,7 +4007,7 @@ void drawRecipe(const Pen& p, const std::string& recipe, const ArtRecipe& s) {
         else
             drawHills(p, theme, seed, false);
     } else if (recipe == "rock") {
-        drawRock(p, t, seed);
+        drawRock(p, t, seed, w.has("dirt"));
     } else if (recipe == "bush") {
         drawBush(p, t, theme, seed);
     } else if (recipe == "hole") {
@@ -3535,7 +4015,16 @@ void drawRecipe(const Pen& p, const std::string& recipe, const ArtRecipe& s) {
     } else if (recipe == "crate") {
         drawCrate(p, w);
     } else if (recipe == "pipe") {
-        drawPipe(p);
+        if (w.is("bg") || w.is("front") || w.has("turn"))
+            drawKioskPipe(p, w);
+        else
+            drawPipe(p);
+    } else if (recipe == "earth") {
+        drawEarth(p, w, seed);
+    } else if (recipe == "room") {
+        drawRoom(p, seed);
+    } else if (recipe == "plantpart") {
+        drawPlantPart(p, w, numberIn(w), seed);
     } else if (recipe == "rope") {
         drawRope(p);
     } else if (recipe == "cloud") {
@@ -3638,6 +4127,17 @@ void drawRecipe(const Pen& p, const std::string& recipe, const ArtRecipe& s) {
         cairo_fill(cr);
         cairo_pattern_destroy(shade);
         cairo_restore(cr);
+    } else if (recipe == "dot" && w.has("scroll")) {
+        // A page of a scroll bar, shown faint: a dark disc in a white ring,
+        // which reads on a light sky and on dark earth alike.
+        const double r = std::min(p.w, p.h) / 2 - 0.5;
+        oval(cr, p.w / 2, p.h / 2, r, r);
+        setCol(cr, kWhiteC);
+        cairo_fill(cr);
+        const double in = r - std::max(1.0, r * 0.28);
+        oval(cr, p.w / 2, p.h / 2, in, in);
+        setCol(cr, hex(0x2a2e36));
+        cairo_fill(cr);
     } else if (recipe == "dot") {
         // A round light in greys the game tints: a white ball with a grey rim
         // and a shine, so that a tinted dot reads as a lit disc.
@@ -3969,6 +4469,8 @@ bool mustBeOpaque(const ArtRecipe& s, const std::string& recipe) {
         return false;
     if (s.kind == "background" || s.kind == "gradient" || s.kind == "ground") return true;
     if (recipe == "scene" || recipe == "worldmap" || recipe == "sky" || recipe == "soil") return true;
+    // The earth is tiled edge to edge and drawn without blending.
+    if (recipe == "earth" && stem(s.name).find("pattern") != std::string::npos) return true;
     const std::string n = stem(s.name);
     static const char* cores[] = {"lagoon_horizon_pattern",
                                   "snow_mountains_pattern",
@@ -3988,17 +4490,17 @@ bool mustBeOpaque(const ArtRecipe& s, const std::string& recipe) {
 
 const std::vector<std::string>& knownRecipes() {
     static const std::vector<std::string> r = {
-        "empty",     "glow",      "panel",    "head",     "limb",     "torso",      "figure",   "face",     "field",
-        "words",     "title",     "bar",      "number",   "creature", "bolt",       "flame",    "bubble",   "smoke",
-        "splash",    "snowflake", "spark",    "net",      "glowball", "gradient",   "worldmap", "soil",     "sky",
-        "scene",     "ground",    "ship",     "coin",     "jewel",    "plutonium",  "harpoon",  "bait",     "trap",
-        "dart",      "gun",       "jetpack",  "balloon",  "umbrella", "droid",      "bottle",   "hat",      "gift",
-        "lock",      "star",      "gear",     "machine",  "water",    "tree",       "building", "hills",    "rock",
-        "bush",      "hole",      "crate",    "pipe",     "rope",     "cloud",      "moon",     "world",    "button",
-        "pictogram", "badge",     "strip",    "backdrop", "disc",     "globe",      "hood",     "backpack", "trapball",
-        "roof",      "ramp",      "rampfill", "roofedge", "facade",   "sidewall",   "neonsign", "skyline",  "lanterns",
-        "lamppost",  "nightsky",  "kiosk",    "pool",     "hatch",    "watertower", "shore",    "fogband",  "dot",
-        "pointer",   "ring",      "hand",     "shadow",   "fallback"};
+        "empty",     "glow",      "panel",    "head",     "limb",     "torso",      "figure",    "face",     "field",
+        "words",     "title",     "bar",      "number",   "creature", "bolt",       "flame",     "bubble",   "smoke",
+        "splash",    "snowflake", "spark",    "net",      "glowball", "gradient",   "worldmap",  "soil",     "sky",
+        "scene",     "ground",    "ship",     "coin",     "jewel",    "plutonium",  "harpoon",   "bait",     "trap",
+        "dart",      "gun",       "jetpack",  "balloon",  "umbrella", "droid",      "bottle",    "hat",      "gift",
+        "lock",      "star",      "gear",     "machine",  "water",    "tree",       "building",  "hills",    "rock",
+        "bush",      "hole",      "crate",    "pipe",     "rope",     "cloud",      "moon",      "world",    "button",
+        "pictogram", "badge",     "strip",    "backdrop", "disc",     "globe",      "hood",      "backpack", "trapball",
+        "roof",      "ramp",      "rampfill", "roofedge", "facade",   "sidewall",   "neonsign",  "skyline",  "lanterns",
+        "lamppost",  "nightsky",  "kiosk",    "pool",     "hatch",    "watertower", "shore",     "fogband",  "dot",
+        "pointer",   "ring",      "hand",     "shadow",   "earth",    "room",       "plantpart", "fallback"};
     return r;
 }
 

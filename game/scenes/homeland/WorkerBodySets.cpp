@@ -183,11 +183,18 @@ void PlantZombie::buildBody() {
     std::vector<gx::Sprite*> built;
     built.reserve(set->rows.size());
     for (const WorkerBodyRow& row : set->rows) {
-        std::shared_ptr<gx::Sprite> sprite = QMUtils::createSpriteAtPosition(row.image, row.position);
+        // The body pictures are the zombies' sheet pictures, drawn at twice
+        // the size of the puppet's points: a part on the worker is drawn at
+        // half size, and a part on another part counts its place in that
+        // part's own (doubled) units, so the puppet keeps its layout.
+        const bool onWorker = row.parent < 0;
+        std::shared_ptr<gx::Sprite> sprite =
+            QMUtils::createSpriteAtPosition(row.image, onWorker ? row.position : row.position * kBodyPictureScale);
         built.push_back(sprite.get());
         if (!sprite) continue;
-        gx::Node* parent = row.parent >= 0 ? static_cast<gx::Node*>(built[row.parent]) : this;
+        gx::Node* parent = onWorker ? this : static_cast<gx::Node*>(built[row.parent]);
         if (!parent) continue;
+        if (onWorker) sprite->setScale(1.0f / kBodyPictureScale);
         parent->addChild(sprite.get(), row.z);
         sprite->setAnchorPoint(row.anchor);
         sprite->setRotation(row.rotation);

@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+// The zombies' body pictures are drawn at this many times the size of a
+// worker's points (the worker draws them scaled down by it).
+constexpr float kBodyPictureScale = 2.0f;
+
 struct WorkerBodyRow {
     std::string image;
     // The index of an earlier row of the same set, or -1 for the worker.

@@ -1,0 +1,69 @@
+// A worker's figure fits its place in its plant's row: the workers stand 60
+// points apart, so each figure is about that wide, as tall as a zombie in
+// the room (the plant's machinery around it is 100 to 200 points tall), and
+// stands on the floor at its place, whatever its zombie kind.
+
+#include "engine/scene/Sprite.h"
+#include "game/scenes/homeland/PlantWorker.h"
+#include "game/scenes/homeland/PlantRoomFixture.h"
+#include "game/scenes/homeland/WorkerBodySets.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <limits>
+
+namespace gx::test {
+namespace {
+
+using PlantWorkerFigureTest = PlantRoomTest;
+
+struct Box {
+    float left = std::numeric_limits<float>::max(), bottom = std::numeric_limits<float>::max();
+    float right = std::numeric_limits<float>::lowest(), top = std::numeric_limits<float>::lowest();
+    float width() const { return right - left; }
+    float height() const { return top - bottom; }
+};
+
+// The box, in the worker's own points, round every body picture under it
+// (its shadow left out).
+void addBodyParts(const Node* worker, const Node* node, Box& box) {
+    for (Node* child : node->getChildren()) {
+        auto* sprite = dynamic_cast<Sprite*>(child);
+        if (!sprite || (sprite->getLocalZOrder() < 0 && node == worker)) continue;
+        const Size size = sprite->getContentSize();
+        for (const Vec2 corner : {Vec2(0, 0), Vec2(size.width, 0), Vec2(0, size.height), Vec2(size.width, size.height)}) {
+            const Vec2 p = worker->convertToNodeSpace(sprite->convertToWorldSpace(corner));
+            box.left = std::min(box.left, p.x);
+            box.right = std::max(box.right, p.x);
+            box.bottom = std::min(box.bottom, p.y);
+            box.top = std::max(box.top, p.y);
+        }
+        addBodyParts(worker, sprite, box);
+    }
+}
+
+TEST_F(PlantWorkerFigureTest, EveryKindsFigureFitsItsPlaceInTheRowAndStandsOnTheFloor) {
+    for (const WorkerBodySet& set : workerBodySets()) {
+        SCOPED_TRACE(set.name);
+        std::shared_ptr<PlantZombie> worker = placed(PlantZombie::create(set.zombieKind));
+        ASSERT_NE(worker, nullptr);
+        worker->setPosition(Vec2(300, 200));
+        // Measured in the pose it is built in: standing, legs down, arms
+        // held forward.
+        Box box;
+        addBodyParts(worker.get(), worker.get(), box);
+        ASSERT_LT(box.left, box.right);
+        // At most two places of the row wide (the arms held forward reach
+        // over the next worker's back), a zombie's height (hats and hair
+        // included), feet on the floor.
+        EXPECT_LE(box.width(), 2.0f * 60) << box.left << ".." << box.right;
+        EXPECT_GE(box.height(), 45.0f);
+        EXPECT_LE(box.height(), 150.0f) << box.bottom << ".." << box.top;
+        EXPECT_GE(box.bottom, -20.0f);
+        EXPECT_LE(box.bottom, 15.0f);
+    }
+}
+
+} // namespace
+} // namespace gx::test
