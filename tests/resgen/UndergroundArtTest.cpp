@@ -104,9 +104,9 @@ TEST_F(UndergroundArtTest, TheEarthTilesWithoutASeamAndARoomKeepsItsRimInsideIts
     EXPECT_EQ(kiosk["underground_gradient.png"], "earth");
     EXPECT_EQ(kiosk["underground_laboratory.png"], "room");
 
-    for (auto [group, name] : {std::pair<const char*, const char*>{"home_land_misc_assets",
-                                                                    "underground_pattern_homeland.png"},
-                               {"kiosk_assets", "underground_pattern.png"}}) {
+    for (auto [group, name] :
+         {std::pair<const char*, const char*>{"home_land_misc_assets", "underground_pattern_homeland.png"},
+          {"kiosk_assets", "underground_pattern.png"}}) {
         SCOPED_TRACE(name);
         RGBAImage tile = frame(group, name);
         ASSERT_FALSE(tile.empty());
@@ -138,9 +138,9 @@ TEST_F(UndergroundArtTest, TheEarthTilesWithoutASeamAndARoomKeepsItsRimInsideIts
     EXPECT_LT(alphaAt(fade, fade.width / 2, fade.height - 1), 20);
     EXPECT_EQ(columnGap(fade, 0, fade.width - 1), 0);
 
-    for (auto [group, name] : {std::pair<const char*, const char*>{"home_land_misc_assets",
-                                                                    "underground_laboratory_homeland.png"},
-                               {"kiosk_assets", "underground_laboratory.png"}}) {
+    for (auto [group, name] :
+         {std::pair<const char*, const char*>{"home_land_misc_assets", "underground_laboratory_homeland.png"},
+          {"kiosk_assets", "underground_laboratory.png"}}) {
         SCOPED_TRACE(name);
         RGBAImage room = frame(group, name);
         ASSERT_FALSE(room.empty());
@@ -178,16 +178,24 @@ TEST_F(UndergroundArtTest, APlantsFittingsAreMachineryAndItsMoltenMetalGlows) {
         {"name": "smelting_care_fire.png", "kind": "plain", "size": [40, 30]},
         {"name": "powerplant_base.png", "kind": "plain", "size": [80, 40]},
         {"name": "Laboratorycap_pipe_u.png", "kind": "plain", "size": [40, 40]},
+        {"name": "waterplant_tank.png", "kind": "plain", "size": [60, 90]},
+        {"name": "powerplant_smallpot_body_battery_0.png", "kind": "plain", "size": [30, 40]},
         {"name": "powerplant_base_shadow.png", "kind": "plain", "size": [80, 20]})");
+    generate("home_land_misc_assets", R"(
+        {"name": "powerplant_socket.png", "kind": "plain", "size": [40, 40]})");
+    EXPECT_EQ(recipes("home_land_misc_assets")["powerplant_socket.png"], "plantpart");
     auto drawn = recipes("homeland_powerplant");
     for (const char* name :
          {"smelting_pot_1.png", "smelting_pot_railing_1.png", "smelting_pot_magma_1.png", "smelting_pot_magma_2.png",
           "smelting_magma_bubble_1.png", "smelting_belt.png", "smelting_belt_magma.png", "smelting_shelf.png",
           "smelting_ceiling.png", "smelting_warning.png", "smelting_care_fire.png", "powerplant_base.png",
-          "Laboratorycap_pipe_u.png"})
+          "Laboratorycap_pipe_u.png", "waterplant_tank.png", "powerplant_smallpot_body_battery_0.png"})
         EXPECT_EQ(drawn[name], "plantpart") << name;
     EXPECT_EQ(drawn["powerplant_base_shadow.png"], "shadow");
-    for (const auto& [name, recipe] : drawn) EXPECT_NE(recipe, "building") << name;
+    for (const auto& [name, recipe] : drawn) {
+        EXPECT_NE(recipe, "building") << name;
+        EXPECT_NE(recipe, "creature") << name;
+    }
 
     // A drop of molten metal: hot (red over green over blue) in its middle,
     // round (its corners clear).

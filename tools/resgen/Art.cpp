@@ -220,7 +220,8 @@ std::string chooseRecipe(const ArtRecipe& s) {
     if (k == "bar") return "bar";
     // The homeland plants' sheet: the smelting works' pots, belt, molten
     // metal and fittings, and shadows under things, each as that.
-    const bool plantSheet = lower(s.group).find("homeland_powerplant") != std::string::npos;
+    const bool plantSheet = lower(s.group).find("homeland_powerplant") != std::string::npos ||
+                            lower(s.group).find("home_land_misc") != std::string::npos;
     if (plantSheet && w.has("shadow") && !w.has("belt")) return "shadow";
     if (plantSheet && w.text.rfind("smelting_", 0) == 0) return "plantpart";
 
@@ -268,6 +269,7 @@ std::string chooseRecipe(const ArtRecipe& s) {
     if (k == "plain" && w.text == "tips") return "tipcard";
     if (k == "plain" && w.any({"tip", "tips", "monthcard", "firsttopup", "armbmoneytip"})) return "panel";
     if (k == "plain" && w.has("edit")) return "field";
+    if (plantSheet && (w.has("battery") || w.has("mask"))) return "plantpart";
     if (w.any({"wolf",      "worlf",   "shark",    "bat",   "pelican",    "owl",     "pigeon",
                "jellyfish", "fish",    "crab",     "snake", "seamonster", "spider",  "dragon",
                "goat",      "chicken", "skeleton", "duck",  "mammoth",    "tortoise"}))
@@ -386,8 +388,10 @@ std::string chooseRecipe(const ArtRecipe& s) {
             if (!w.has(word)) continue;
             if (std::string(r.recipe) == "hills" && isBackLayerWord(word) && !isSceneFrame(s) && !isCharacterSheet(s))
                 return interfaceBackground(s, w);
-            // A plant's fittings are machinery, not houses.
-            if (std::string(r.recipe) == "building" && plantSheet) return "plantpart";
+            // A plant's fittings are machinery, not houses, animals, hats or
+            // boxes of water.
+            if (plantSheet && (std::string(r.recipe) == "building" || std::string(r.recipe) == "water"))
+                return "plantpart";
             return r.recipe;
         }
     if (ui) {
@@ -3827,6 +3831,70 @@ void drawPlantPart(const Pen& p, const Words& w, int number, uint32_t seed) {
         strokeLine(p, cx, top + s * 0.3, cx, top + s * 0.6, std::max(1.5, s * 0.1), kInk);
         oval(cr, cx, top + s * 0.74, s * 0.05, s * 0.05);
         setCol(cr, kInk);
+        cairo_fill(cr);
+        return;
+    }
+    if (w.has("pointer")) {
+        // a gauge's needle
+        strokeLine(p, p.w / 2, p.h - l, p.w / 2, l, std::max(1.0, p.w * 0.3), hex(0xd03020));
+        return;
+    }
+    if (w.has("gage") || w.has("gauge")) {
+        // a round gauge: a white dial in a steel ring with its scale
+        const double r = std::min(p.w, p.h) / 2 - l;
+        oval(cr, p.w / 2, p.h / 2, r, r);
+        fillStroke(p, hex(0xf4f0e4), iron, std::max(1.0, r * 0.18));
+        for (int i = 0; i <= 6; ++i) {
+            const double a = M_PI * (0.8 + 1.4 * i / 6);
+            strokeLine(p, p.w / 2 + std::cos(a) * r * 0.55, p.h / 2 + std::sin(a) * r * 0.55,
+                       p.w / 2 + std::cos(a) * r * 0.75, p.h / 2 + std::sin(a) * r * 0.75, std::max(1.0, r * 0.06),
+                       kInk);
+        }
+        return;
+    }
+    if (w.has("battery")) {
+        // a battery cell: a steel can with its charge showing green
+        rrect(cr, l, p.h * 0.1, p.w - 2 * l, p.h * 0.9 - l, std::min(p.w, p.h) * 0.15);
+        inked(p, hex(0x5a6068));
+        rrect(cr, p.w * 0.25, p.h * 0.25, p.w * 0.5, p.h * 0.6, p.w * 0.08);
+        setCol(cr, hex(0x58d048));
+        cairo_fill(cr);
+        rrect(cr, p.w * 0.35, 0, p.w * 0.3, p.h * 0.12, l);
+        inked(p, steel);
+        return;
+    }
+    if (w.any({"tank", "purifier"})) {
+        // a steel tank with a window on the water inside
+        rrect(cr, l, l, p.w - 2 * l, p.h - 2 * l, std::min(p.w, p.h) * 0.18);
+        cairo_pattern_t* tg = cairo_pattern_create_linear(0, 0, p.w, 0);
+        cairo_pattern_add_color_stop_rgb(tg, 0, 0.36, 0.4, 0.45);
+        cairo_pattern_add_color_stop_rgb(tg, 0.35, 0.7, 0.74, 0.78);
+        cairo_pattern_add_color_stop_rgb(tg, 1, 0.32, 0.35, 0.4);
+        cairo_set_source(cr, tg);
+        cairo_pattern_destroy(tg);
+        cairo_fill_preserve(cr);
+        setCol(cr, kInk);
+        cairo_set_line_width(cr, l);
+        cairo_stroke(cr);
+        rrect(cr, p.w * 0.3, p.h * 0.2, p.w * 0.4, p.h * 0.6, p.w * 0.08);
+        setCol(cr, hex(0x203040));
+        cairo_fill(cr);
+        rrect(cr, p.w * 0.3, p.h * 0.45, p.w * 0.4, p.h * 0.35, p.w * 0.08);
+        vgrad(cr, p.h * 0.45, p.h * 0.8, hex(0x7ad0f8), hex(0x2a7ac8));
+        cairo_fill(cr);
+        return;
+    }
+    if (w.has("pipe") && !w.any({"connection", "wall"})) {
+        // a length of pipe along the frame's long side
+        const bool along = p.w >= p.h;
+        cairo_rectangle(cr, 0, 0, p.w, p.h);
+        cairo_pattern_t* pg =
+            along ? cairo_pattern_create_linear(0, 0, 0, p.h) : cairo_pattern_create_linear(0, 0, p.w, 0);
+        cairo_pattern_add_color_stop_rgb(pg, 0, 0.22, 0.25, 0.28);
+        cairo_pattern_add_color_stop_rgb(pg, 0.35, 0.72, 0.76, 0.8);
+        cairo_pattern_add_color_stop_rgb(pg, 1, 0.26, 0.28, 0.32);
+        cairo_set_source(cr, pg);
+        cairo_pattern_destroy(pg);
         cairo_fill(cr);
         return;
     }

@@ -32,7 +32,8 @@ void addBodyParts(const Node* worker, const Node* node, Box& box) {
         auto* sprite = dynamic_cast<Sprite*>(child);
         if (!sprite || (sprite->getLocalZOrder() < 0 && node == worker)) continue;
         const Size size = sprite->getContentSize();
-        for (const Vec2 corner : {Vec2(0, 0), Vec2(size.width, 0), Vec2(0, size.height), Vec2(size.width, size.height)}) {
+        for (const Vec2 corner :
+             {Vec2(0, 0), Vec2(size.width, 0), Vec2(0, size.height), Vec2(size.width, size.height)}) {
             const Vec2 p = worker->convertToNodeSpace(sprite->convertToWorldSpace(corner));
             box.left = std::min(box.left, p.x);
             box.right = std::max(box.right, p.x);
