@@ -144,16 +144,29 @@ TEST_F(UndergroundArtTest, TheEarthTilesWithoutASeamAndARoomKeepsItsRimInsideIts
         SCOPED_TRACE(name);
         RGBAImage room = frame(group, name);
         ASSERT_FALSE(room.empty());
-        // Clear along every edge of the frame: rooms stacked one on another
-        // show the earth between them, and nothing ends in a straight cut.
+        // Earth along every edge of the frame, the colour of the earth
+        // tiles' soil: rooms stacked one on another show the earth between
+        // them, and no wall ends in a straight cut. Opaque throughout (it
+        // hides the tiles under it).
+        const RGBAImage soil =
+            frame(group, std::string(name).find("homeland") != std::string::npos ? "underground_pattern_homeland.png"
+                                                                                 : "underground_pattern.png");
+        ASSERT_FALSE(soil.empty());
+        auto isEarth = [&](int x, int y) {
+            const auto* px = room.at(x, y);
+            const auto* base = soil.at(0, 0);
+            return px[3] == 255 &&
+                   std::abs(px[0] - base[0]) + std::abs(px[1] - base[1]) + std::abs(px[2] - base[2]) < 40;
+        };
         for (int x = 0; x < room.width; ++x) {
-            EXPECT_EQ(alphaAt(room, x, 0), 0) << x;
-            EXPECT_EQ(alphaAt(room, x, room.height - 1), 0) << x;
+            EXPECT_TRUE(isEarth(x, 0)) << x;
+            EXPECT_TRUE(isEarth(x, room.height - 1)) << x;
         }
         for (int y = 0; y < room.height; ++y) {
-            EXPECT_EQ(alphaAt(room, 0, y), 0) << y;
-            EXPECT_EQ(alphaAt(room, room.width - 1, y), 0) << y;
+            EXPECT_TRUE(isEarth(0, y)) << y;
+            EXPECT_TRUE(isEarth(room.width - 1, y)) << y;
         }
+        EXPECT_FALSE(isEarth(room.width / 2, room.height / 2));
         // Inside: opaque wall, and a floor (darker than the wall above it)
         // from four fifths of the way down.
         const int cx = room.width / 2;

@@ -3543,6 +3543,11 @@ void drawRoom(const Pen& p, uint32_t seed) {
     const double m = std::max(2.0 * p.u, std::min(p.w, p.h) * 0.025), r = std::min(p.w, p.h) * 0.06;
     const double x0 = m, y0 = m, w = p.w - 2 * m, h = p.h - 2 * m;
     const double ceiling = y0 + h * 0.08, floorTop = y0 + h * 0.8;
+    // the earth round it, even, so the frame stays opaque (it hides the
+    // earth tiles under it) and its edges take up the earth's colour
+    cairo_rectangle(cr, 0, 0, p.w, p.h);
+    setCol(cr, kUndergroundEarth);
+    cairo_fill(cr);
     // a dark rim where the room meets the earth
     rrect(cr, x0, y0, w, h, r);
     setCol(cr, hex(0x2e241c));
@@ -4537,8 +4542,10 @@ bool mustBeOpaque(const ArtRecipe& s, const std::string& recipe) {
         return false;
     if (s.kind == "background" || s.kind == "gradient" || s.kind == "ground") return true;
     if (recipe == "scene" || recipe == "worldmap" || recipe == "sky" || recipe == "soil") return true;
-    // The earth is tiled edge to edge and drawn without blending.
+    // The earth is tiled edge to edge and drawn without blending; a room
+    // is set into it with a margin of earth round it.
     if (recipe == "earth" && stem(s.name).find("pattern") != std::string::npos) return true;
+    if (recipe == "room") return true;
     const std::string n = stem(s.name);
     static const char* cores[] = {"lagoon_horizon_pattern",
                                   "snow_mountains_pattern",
