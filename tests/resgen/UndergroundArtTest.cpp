@@ -192,6 +192,7 @@ TEST_F(UndergroundArtTest, APlantsFittingsAreMachineryAndItsMoltenMetalGlows) {
         {"name": "powerplant_base.png", "kind": "plain", "size": [80, 40]},
         {"name": "Laboratorycap_pipe_u.png", "kind": "plain", "size": [40, 40]},
         {"name": "waterplant_tank.png", "kind": "plain", "size": [60, 90]},
+        {"name": "Weapons_arm_limb_front.png", "kind": "plain", "size": [120, 30]},
         {"name": "powerplant_smallpot_body_battery_0.png", "kind": "plain", "size": [30, 40]},
         {"name": "powerplant_base_shadow.png", "kind": "plain", "size": [80, 20]})");
     generate("home_land_misc_assets", R"(
@@ -202,7 +203,8 @@ TEST_F(UndergroundArtTest, APlantsFittingsAreMachineryAndItsMoltenMetalGlows) {
          {"smelting_pot_1.png", "smelting_pot_railing_1.png", "smelting_pot_magma_1.png", "smelting_pot_magma_2.png",
           "smelting_magma_bubble_1.png", "smelting_belt.png", "smelting_belt_magma.png", "smelting_shelf.png",
           "smelting_ceiling.png", "smelting_warning.png", "smelting_care_fire.png", "powerplant_base.png",
-          "Laboratorycap_pipe_u.png", "waterplant_tank.png", "powerplant_smallpot_body_battery_0.png"})
+          "Laboratorycap_pipe_u.png", "waterplant_tank.png", "powerplant_smallpot_body_battery_0.png",
+          "Weapons_arm_limb_front.png"})
         EXPECT_EQ(drawn[name], "plantpart") << name;
     EXPECT_EQ(drawn["powerplant_base_shadow.png"], "shadow");
     for (const auto& [name, recipe] : drawn) {

@@ -392,6 +392,8 @@ std::string chooseRecipe(const ArtRecipe& s) {
             // boxes of water.
             if (plantSheet && (std::string(r.recipe) == "building" || std::string(r.recipe) == "water"))
                 return "plantpart";
+            // The arsenal's own arms, walls, fans and pipes are its machinery.
+            if (plantSheet && std::string(r.recipe) == "gun" && w.text.rfind("weapons", 0) == 0) return "plantpart";
             return r.recipe;
         }
     if (ui) {
@@ -3837,6 +3839,40 @@ void drawPlantPart(const Pen& p, const Words& w, int number, uint32_t seed) {
         oval(cr, cx, top + s * 0.74, s * 0.05, s * 0.05);
         setCol(cr, kInk);
         cairo_fill(cr);
+        return;
+    }
+    if (w.any({"fan", "prop"})) {
+        // a fan: blades in a steel ring
+        const double r = std::min(p.w, p.h) / 2 - l;
+        for (int i = 0; i < 4; ++i) {
+            const double a = M_PI / 2 * i + 0.3;
+            cairo_save(cr);
+            cairo_translate(cr, p.w / 2, p.h / 2);
+            cairo_rotate(cr, a);
+            oval(cr, r * 0.45, 0, r * 0.42, r * 0.16);
+            inked(p, steel);
+            cairo_restore(cr);
+        }
+        oval(cr, p.w / 2, p.h / 2, r * 0.18, r * 0.18);
+        inked(p, iron);
+        return;
+    }
+    if (w.any({"arm", "limb", "hand"})) {
+        // a piece of a robot arm: a steel beam along the frame's long side
+        // with a joint at each end
+        const bool along = p.w >= p.h;
+        const double t = std::min(p.w, p.h) * 0.5, jr = std::min(p.w, p.h) / 2 - l;
+        if (along)
+            rrect(cr, jr, (p.h - t) / 2, p.w - 2 * jr, t, t * 0.3);
+        else
+            rrect(cr, (p.w - t) / 2, jr, t, p.h - 2 * jr, t * 0.3);
+        inked(p, hex(0xe0a030));
+        for (int e = 0; e < 2; ++e) {
+            const double cx = along ? (e ? p.w - jr - l : jr + l) : p.w / 2;
+            const double cy = along ? p.h / 2 : (e ? p.h - jr - l : jr + l);
+            oval(cr, cx, cy, jr * 0.8, jr * 0.8);
+            inked(p, steel);
+        }
         return;
     }
     if (w.has("pointer")) {
