@@ -361,13 +361,16 @@ std::string chooseRecipe(const ArtRecipe& s) {
         {"world", {"map", "world", "globe", "area", "mist"}},
     };
     // The interface first where its words say so.
-    const bool ui = k == "button" || k == "icon" ||
+    // A bar is the word itself ("bar", "bars"), not a word it begins
+    // ("barrel").
+    const bool bar = w.is("bar") || w.is("bars");
+    const bool ui = k == "button" || k == "icon" || bar ||
                     w.any({"button", "popup", "hud", "panel", "frame", "border", "tab", "progress", "progressbar",
-                           "bar", "slider", "tutorial", "arrow", "check", "checkbox", "close", "cross"});
+                           "slider", "tutorial", "arrow", "check", "checkbox", "close", "cross"});
     if (ui) {
         // A dot of a row of dots (hit points, pages) is a round light, not a bar.
         if (w.is("dot")) return "dot";
-        if (w.any({"progress", "progressbar", "bar", "slider", "meter", "timer", "slice", "capacity"})) return "bar";
+        if (bar || w.any({"progress", "progressbar", "slider", "meter", "timer", "slice", "capacity"})) return "bar";
         if (k == "button") return "button";
         // A button's background is the button's own base (round for an
         // icon), not a landscape's "bg".
@@ -1086,6 +1089,113 @@ void drawFaceOverlay(const Pen& p, const ArtRecipe& s) {
     });
 }
 
+// An accessory as the shop's preview wears it. The shop lays the frame over
+// the hunter's figure ("accessories_tam.png", 200 x 300 points), both
+// centred on one point, and clips the figure across the shoulders: the frame
+// gives back what the clip takes, the hunter from the chest up as the figure
+// draws him, with the accessory on his head in place of his helmet. The
+// frame is narrower than the figure and taller, for what rises over the head;
+// a second picture of the list holds only its own part (a moustache on the
+// face, a pair of legs over the figure's).
+constexpr double kWornFigureW = 200, kWornFigureH = 300;
+
+void drawHat(const Pen& p, const Words& w, uint32_t seed);
+
+void drawWorn(const Pen& p, const ArtRecipe& s) {
+    const Words w(s.name);
+    cairo_t* cr = p.cr;
+    const double fw = kWornFigureW * p.u, fh = kWornFigureH * p.u;
+    inBox(p, (p.w - fw) / 2, (p.h - fh) / 2, fw, fh, [&](const Pen& f) {
+        ArtRecipe tam = s;
+        tam.name = "accessories_tam.png";
+        tam.kind = "picture";
+        const Character c = characterOf(tam);
+        const double lw = f.line();
+        const double r = figureHeadRadius(f);
+        const double cx = f.w / 2, cy = lw + r; // the head's centre (its box from the frame's top)
+        if (w.has("moustaches")) {
+            for (int side : {-1, 1}) {
+                cairo_new_path(cr);
+                cairo_move_to(cr, cx, cy + r * 0.3);
+                cairo_curve_to(cr, cx + side * r * 0.3, cy + r * 0.12, cx + side * r * 0.6, cy + r * 0.2,
+                               cx + side * r * 0.7, cy + r * 0.5);
+                cairo_curve_to(cr, cx + side * r * 0.5, cy + r * 0.42, cx + side * r * 0.25, cy + r * 0.48, cx,
+                               cy + r * 0.42);
+                cairo_close_path(cr);
+                inked(f, hex(0x3a2614));
+            }
+            return;
+        }
+        if (w.has("legs")) {
+            // the figure's legs (as drawFigure places them) in the suit's green
+            const double bodyTop = r * 1.8 + lw, legTop = bodyTop + f.h * 0.36;
+            const double bw = std::min(f.w * 0.5, r * 2.2);
+            for (int side : {-1, 1}) {
+                rrect(cr, cx + side * bw * 0.25 - bw * 0.17, legTop - lw, bw * 0.34, f.h - legTop - r * 0.3,
+                      bw * 0.1);
+                inked(f, hex(0x5a9a3a));
+            }
+            return;
+        }
+        // the figure from the chest up, drawn as the figure draws itself
+        cairo_save(cr);
+        cairo_rectangle(cr, 0, 0, f.w, f.h * 0.5);
+        cairo_clip(cr);
+        drawFigure(f, tam);
+        cairo_restore(cr);
+        // the helmet comes off: hair where it was
+        const double rx = r * 1.1 - lw, ry = r - lw;
+        cairo_save(cr);
+        oval(cr, cx, cy, rx, ry);
+        cairo_clip(cr);
+        cairo_rectangle(cr, 0, 0, f.w, cy - ry * 0.2);
+        setCol(cr, c.hair);
+        cairo_fill(cr);
+        cairo_restore(cr);
+        if (w.any({"scarf", "bandana"})) {
+            // a band round the forehead, knotted at the back
+            cairo_save(cr);
+            oval(cr, cx, cy, rx + lw, ry + lw);
+            cairo_clip(cr);
+            cairo_rectangle(cr, 0, cy - ry * 0.75, f.w, ry * 0.45);
+            inked(f, hex(0xc8302a));
+            cairo_restore(cr);
+            for (int i = 0; i < 2; ++i) {
+                cairo_new_path(cr);
+                cairo_move_to(cr, cx - rx * 0.95, cy - ry * 0.55);
+                cairo_line_to(cr, cx - rx * (1.5 + 0.15 * i), cy - ry * (0.2 - 0.35 * i));
+                cairo_line_to(cr, cx - rx * (1.3 + 0.15 * i), cy - ry * (0.05 - 0.35 * i));
+                cairo_close_path(cr);
+                inked(f, hex(0xc8302a));
+            }
+            return;
+        }
+        // horns for the horned ones, under the hat's edge
+        if (w.any({"devil", "goat", "dragon"})) {
+            const Col horn = w.has("devil") ? hex(0xd03020) : hex(0xe8dcc0);
+            for (int side : {-1, 1}) {
+                cairo_new_path(cr);
+                cairo_move_to(cr, cx + side * r * 0.45, cy - r * 0.6);
+                cairo_curve_to(cr, cx + side * r * 0.7, cy - r * 1.2, cx + side * r * 1.0, cy - r * 1.35,
+                               cx + side * r * 1.15, cy - r * 1.55);
+                cairo_line_to(cr, cx + side * r * 0.85, cy - r * 0.55);
+                cairo_close_path(cr);
+                inked(f, horn);
+            }
+        }
+        // the hat: its brim across the brow, its crown over the head
+        const double bw = r * 2.6, bh = r * 1.8;
+        inBox(f, cx - bw / 2, cy - r * 0.2 - bh * 0.76, bw, bh, [&](const Pen& q) { drawHat(q, w, hashName(s.name)); });
+        if (w.has("chicken")) {
+            // a red comb on top
+            for (int i = 0; i < 3; ++i) {
+                oval(cr, cx + (i - 1) * r * 0.3, cy - r * 1.25 - (i == 1 ? r * 0.12 : 0), r * 0.18, r * 0.24);
+                inked(f, hex(0xd8302a));
+            }
+        }
+    });
+}
+
 // ---------------------------------------------------------------------------
 // Worlds
 
@@ -1512,7 +1622,55 @@ void drawCrate(const Pen& p, const Words& w) {
     cairo_t* cr = p.cr;
     const double lw = p.line();
     const Col wood = hex(0xb07a44);
-    if (w.any({"box", "crate", "barrel"}) && p.w < p.h * 2.5) {
+    if (w.has("barrel")) {
+        // A barrel on its side when its frame is wide, else standing: bulging
+        // staves, darker at the ends, bound by two iron hoops.
+        const bool lying = p.w > p.h;
+        cairo_save(cr);
+        if (lying) {
+            cairo_translate(cr, p.w, 0);
+            cairo_rotate(cr, M_PI / 2);
+        }
+        const double W = lying ? p.h : p.w, H = lying ? p.w : p.h;
+        const double bulge = W * 0.08;
+        auto outline = [&]() {
+            cairo_new_path(cr);
+            cairo_move_to(cr, bulge + lw, lw);
+            cairo_line_to(cr, W - bulge - lw, lw);
+            cairo_curve_to(cr, W + bulge * 0.2, H * 0.3, W + bulge * 0.2, H * 0.7, W - bulge - lw, H - lw);
+            cairo_line_to(cr, bulge + lw, H - lw);
+            cairo_curve_to(cr, -bulge * 0.2, H * 0.7, -bulge * 0.2, H * 0.3, bulge + lw, lw);
+            cairo_close_path(cr);
+        };
+        outline();
+        cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, W, 0);
+        cairo_pattern_add_color_stop_rgb(g, 0, 0.45, 0.28, 0.14);
+        cairo_pattern_add_color_stop_rgb(g, 0.4, 0.78, 0.52, 0.28);
+        cairo_pattern_add_color_stop_rgb(g, 1, 0.42, 0.26, 0.13);
+        cairo_set_source(cr, g);
+        cairo_fill_preserve(cr);
+        cairo_pattern_destroy(g);
+        setCol(cr, kInk);
+        cairo_set_line_width(cr, lw);
+        cairo_stroke(cr);
+        cairo_save(cr);
+        outline();
+        cairo_clip(cr);
+        for (int i = 1; i < 5; ++i) // the staves' joints
+            strokeLine(p, W * i / 5.0, 0, W * i / 5.0, H, std::max(1.0, lw * 0.5), dark(wood, 0.55));
+        for (double y : {H * 0.2, H * 0.8}) { // the hoops
+            cairo_rectangle(cr, 0, y - H * 0.045, W, H * 0.09);
+            setCol(cr, hex(0x5a5e66));
+            cairo_fill_preserve(cr);
+            setCol(cr, kInk);
+            cairo_set_line_width(cr, std::max(1.0, lw * 0.6));
+            cairo_stroke(cr);
+        }
+        cairo_restore(cr);
+        cairo_restore(cr);
+        return;
+    }
+    if (w.any({"box", "crate"}) && p.w < p.h * 2.5) {
         rrect(cr, lw, lw, p.w - 2 * lw, p.h - 2 * lw, lw);
         inked(p, wood);
         cairo_rectangle(cr, lw * 3, lw * 3, p.w - 6 * lw, p.h - 6 * lw);
@@ -4048,6 +4206,8 @@ void drawRecipe(const Pen& p, const std::string& recipe, const ArtRecipe& s) {
         drawFigure(p, s);
     } else if (recipe == "face") {
         drawFaceOverlay(p, s);
+    } else if (recipe == "worn") {
+        drawWorn(p, s);
     } else if (recipe == "words") {
         // Only the words, drawn below: they are laid on a ribbon of their own.
     } else if (recipe == "field") {
@@ -4611,7 +4771,7 @@ const std::vector<std::string>& knownRecipes() {
         "pictogram", "badge",     "strip",    "backdrop", "disc",     "globe",      "hood",      "backpack", "trapball",
         "roof",      "ramp",      "rampfill", "roofedge", "facade",   "sidewall",   "neonsign",  "skyline",  "lanterns",
         "lamppost",  "nightsky",  "kiosk",    "pool",     "hatch",    "watertower", "shore",     "fogband",  "dot",
-        "pointer",   "ring",      "hand",     "shadow",   "earth",    "room",       "plantpart", "fallback"};
+        "pointer",   "ring",      "hand",     "shadow",   "earth",    "room",       "plantpart", "worn",     "fallback"};
     return r;
 }
 
