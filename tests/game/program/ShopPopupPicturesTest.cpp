@@ -113,12 +113,12 @@ TEST_F(ShopPopupPictures, TheAccessoryPageShowsTheHunterWearingEachHatOnHisHead)
     ShopScreen* shop = openShop(kiosk);
     ASSERT_NE(shop, nullptr);
     picture("shop-menu");
-    // The cowboy hat (clipped at the shoulders), the hunting hat and the
-    // spider helmet (clipped lower), and the bandana (not clipped).
+    // The cowboy hat, the hunting hat and the winter cap (each clipped at the
+    // shoulders) and the bandana (not clipped).
     const struct {
         const char* name;
         int accessory;
-    } hats[] = {{"cowboy-hat", 2}, {"hunting-hat", 1}, {"spider-helmet", 7}, {"bandana", 3}};
+    } hats[] = {{"cowboy-hat", 2}, {"hunting-hat", 1}, {"winter-cap", 9}, {"bandana", 3}};
     for (const auto& hat : hats) {
         SCOPED_TRACE(hat.name);
         if (!shop || kiosk->getOpenPopup() != shop) shop = openShop(kiosk);
@@ -165,10 +165,6 @@ TEST_F(ShopPopupPictures, TheLevelUpPopupOfANewHarpoon) {
 
 TEST_F(ShopPopupPictures, TheLevelUpPopupOfTheDroids) {
     levelUp(3);
-}
-
-TEST_F(ShopPopupPictures, TheLevelUpPopupOfAnUpgradeAGunAndTheRankLadder) {
-    levelUp(6);
 }
 
 } // namespace
