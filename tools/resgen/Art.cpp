@@ -1131,8 +1131,7 @@ void drawWorn(const Pen& p, const ArtRecipe& s) {
             const double bodyTop = r * 1.8 + lw, legTop = bodyTop + f.h * 0.36;
             const double bw = std::min(f.w * 0.5, r * 2.2);
             for (int side : {-1, 1}) {
-                rrect(cr, cx + side * bw * 0.25 - bw * 0.17, legTop - lw, bw * 0.34, f.h - legTop - r * 0.3,
-                      bw * 0.1);
+                rrect(cr, cx + side * bw * 0.25 - bw * 0.17, legTop - lw, bw * 0.34, f.h - legTop - r * 0.3, bw * 0.1);
                 inked(f, hex(0x5a9a3a));
             }
             return;
@@ -1416,25 +1415,73 @@ void drawWorldMap(const Pen& p, const std::string& theme, uint32_t seed) {
         cairo_set_line_width(p.cr, p.u * 1.5);
         cairo_stroke(p.cr);
     }
-    // the land: one big island in the theme's colours
+    // The land: one big island in the theme's colours, drawn as an island
+    // seen from above: a smooth coast (a closed curve through the points
+    // round it), a band of shallow water that fades into the sea, a sand
+    // rim, and the land shaded lighter toward its middle.
     cairo_t* cr = p.cr;
-    cairo_new_path(cr);
     const int n = 14;
-    for (int i = 0; i <= n; ++i) {
+    std::vector<std::pair<double, double>> pts;
+    for (int i = 0; i < n; ++i) {
         double a = i * 2 * M_PI / n;
         double k = 0.8 + 0.2 * rnd(seed, i % n);
-        double x = p.w / 2 + std::cos(a) * p.w * 0.4 * k, y = p.h / 2 + std::sin(a) * p.h * 0.36 * k;
-        if (i == 0)
-            cairo_move_to(cr, x, y);
-        else
-            cairo_line_to(cr, x, y);
+        pts.push_back({p.w / 2 + std::cos(a) * p.w * 0.4 * k, p.h / 2 + std::sin(a) * p.h * 0.36 * k});
     }
-    cairo_close_path(cr);
-    fillStroke(p,
-               theme == "snow"    ? hex(0xeef4fa)
-               : theme == "beach" ? t.surface
-                                  : mix(t.surface, t.leaf, 0.5),
-               hex(0xf0e0b0), p.u * 6);
+    // the coast through the points, each span a Bezier of the neighbours'
+    // tangents (Catmull-Rom), scaled about the centre by `grow`
+    auto coast = [&](double grow) {
+        auto at = [&](int i) {
+            const auto& q = pts[((i % n) + n) % n];
+            return std::make_pair(p.w / 2 + (q.first - p.w / 2) * grow, p.h / 2 + (q.second - p.h / 2) * grow);
+        };
+        cairo_new_path(cr);
+        auto p0 = at(0);
+        cairo_move_to(cr, p0.first, p0.second);
+        for (int i = 0; i < n; ++i) {
+            auto a = at(i - 1), b = at(i), c = at(i + 1), d = at(i + 2);
+            cairo_curve_to(cr, b.first + (c.first - a.first) / 6, b.second + (c.second - a.second) / 6,
+                           c.first - (d.first - b.first) / 6, c.second - (d.second - b.second) / 6, c.first, c.second);
+        }
+        cairo_close_path(cr);
+    };
+    // shallow water, fading outward in steps so the coast has no hard edge
+    for (int i = 6; i >= 1; --i) {
+        coast(1.0 + 0.022 * i);
+        setCol(cr, alpha(hex(0x7fd8e0), 0.12 + 0.05 * (6 - i)));
+        cairo_fill(cr);
+    }
+    const Col land = theme == "snow" ? hex(0xeef4fa) : theme == "beach" ? t.surface : mix(t.surface, t.leaf, 0.5);
+    // the beach
+    coast(1.0);
+    setCol(cr, hex(0xf0dca0));
+    cairo_fill(cr);
+    // wet sand at the water's edge
+    coast(1.0);
+    setCol(cr, alpha(hex(0xc8b078), 0.6));
+    cairo_set_line_width(cr, p.u * 3);
+    cairo_stroke(cr);
+    // the land inside the beach, lighter toward its middle, with a soft
+    // edge where the grass gives way to sand
+    for (int i = 4; i >= 0; --i) {
+        coast(0.955 - 0.008 * i);
+        setCol(cr, alpha(mix(land, hex(0xf0dca0), 0.5), 0.25));
+        cairo_fill(cr);
+    }
+    coast(0.93);
+    cairo_pattern_t* shade = cairo_pattern_create_radial(p.w * 0.45, p.h * 0.42, 0, p.w / 2, p.h / 2, p.w * 0.42);
+    const Col in = light(land, 0.18), out = dark(land, 0.85);
+    cairo_pattern_add_color_stop_rgb(shade, 0, in.r, in.g, in.b);
+    cairo_pattern_add_color_stop_rgb(shade, 1, out.r, out.g, out.b);
+    cairo_set_source(cr, shade);
+    cairo_fill(cr);
+    cairo_pattern_destroy(shade);
+    // patches of darker growth
+    for (int i = 0; i < 9; ++i) {
+        oval(cr, p.w * (0.3 + 0.4 * rnd(seed, i + 200)), p.h * (0.32 + 0.36 * rnd(seed, i + 220)),
+             p.w * (0.03 + 0.03 * rnd(seed, i + 240)), p.h * (0.025 + 0.025 * rnd(seed, i + 260)));
+        setCol(cr, alpha(dark(land, 0.8), 0.35));
+        cairo_fill(cr);
+    }
     for (int i = 0; i < 12; ++i)
         treeShape(p, t, theme, p.w * (0.25 + 0.5 * rnd(seed, i + 30)), p.h * (0.3 + 0.45 * rnd(seed, i + 60)),
                   p.h * 0.08, seed + i);

@@ -68,9 +68,7 @@ protected:
         EXPECT_NE(dynamic_cast<PopupLevelup*>(kiosk->getOpenPopup()), nullptr);
         picture("level-up-" + std::to_string(to));
     }
-    friend void levelUpPicture(ShopPopupPictures* test, int to) {
-    test->levelUp(to);
-}
+    friend void levelUpPicture(ShopPopupPictures* test, int to) { test->levelUp(to); }
 
     bool openAccessory(ShopScreen* shop, int accessoryId) {
         if (shop->getCurrentView() != ShopViews::Menu) {
