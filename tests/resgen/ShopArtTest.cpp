@@ -38,8 +38,8 @@ protected:
     // One pixel (RGBA) of a frame of the hd sheet, at (x, y) points from its
     // top-left corner.
     std::vector<int> pixel(const std::string& group, const std::string& name, int x, int y) {
-        ValueMap plist = FileUtils::getInstance()->getValueMapFromFile(ws.path("out/resources-hd/batchnodes/") +
-                                                                        group + ".plist");
+        ValueMap plist =
+            FileUtils::getInstance()->getValueMapFromFile(ws.path("out/resources-hd/batchnodes/") + group + ".plist");
         ValueMap frames = plist["frames"].asValueMap();
         int fx = -1, fy = -1, fw = -1, fh = -1;
         std::sscanf(frames[name].asValueMap()["frame"].asString().c_str(), "{{%d,%d},{%d,%d}}", &fx, &fy, &fw, &fh);
