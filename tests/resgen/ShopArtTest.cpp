@@ -1,6 +1,7 @@
-// Shop and level art drawn as what it is: an accessory worn by the hunter as
-// the shop's preview lays it over his figure, a barrel as a barrel (not a
-// progress bar because its name begins with "bar").
+// Shop, map and level art drawn as what it is: an accessory worn by the
+// hunter as the shop's preview lays it over his figure, each piece of the
+// map's droid as that piece, a barrel as a barrel (not a progress bar because
+// its name begins with "bar").
 
 #include <gtest/gtest.h>
 
@@ -114,6 +115,32 @@ TEST_F(ShopArtTest, ABarIsTheWordItselfNotAWordBeginningWithIt) {
     EXPECT_EQ(middle[3], 255);
     EXPECT_GT(middle[0], middle[2] + 40) << "brown wood";
     EXPECT_EQ(pixel("bar_art", "snow_barrel.png", 1, 1)[3], 0) << "the barrel's corner is round";
+}
+
+TEST_F(ShopArtTest, TheMapDroidsPiecesAreEachOnePieceAndItsIconIsTheWholeDroid) {
+    std::string manifest = ws.write("droid_art.json", R"({
+  "group": "droid_art",
+  "frames": [
+    {"name": "droid_1_base.png", "kind": "plain", "size": [50, 40]},
+    {"name": "droid_1_motor.png", "kind": "plain", "size": [50, 40]},
+    {"name": "droid_1_pole_1_v_1.png", "kind": "plain", "size": [8, 40]},
+    {"name": "droid_icon_swamp.png", "kind": "icon", "size": [60, 60]}
+  ]
+})");
+    RunResult r = runResgen({"group", manifest, ws.path("out"), "--sets", "hd"});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    // The game stands the shell on the thruster, the thruster's top 14
+    // points under the shell's foot: the thruster's frame has nothing above
+    // that (a whole droid would show its shell and antenna there), the
+    // shell's frame nothing in its lowest quarter but its band's shadow.
+    for (int y = 0; y < 10; ++y) EXPECT_EQ(pixel("droid_art", "droid_1_motor.png", 25, y)[3], 0) << y;
+    EXPECT_EQ(pixel("droid_art", "droid_1_motor.png", 25, 24)[3], 255) << "the thruster's bowl";
+    EXPECT_EQ(pixel("droid_art", "droid_1_base.png", 25, 36)[3], 0) << "the shell ends at its band";
+    EXPECT_EQ(pixel("droid_art", "droid_1_base.png", 25, 20)[3], 255) << "the shell";
+    // A rod fills its frame's length.
+    for (int y : {4, 20, 35}) EXPECT_EQ(pixel("droid_art", "droid_1_pole_1_v_1.png", 4, y)[3], 255) << y;
+    // The droid's icon is the whole droid: its round body in the middle.
+    EXPECT_EQ(pixel("droid_art", "droid_icon_swamp.png", 30, 30)[3], 255);
 }
 
 } // namespace

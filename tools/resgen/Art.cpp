@@ -2654,6 +2654,82 @@ void drawDroid(const Pen& p) {
     }
 }
 
+// A piece of the map's droid, which the game builds from several frames: the
+// shell with its window (the "base", on landing feet when "landed"), the
+// thruster under it (the "motor"), the socket and the two rods of its arm
+// and the radar dish at the arm's end. Each frame holds its own piece only:
+// drawn whole, the shell and the thruster stood as two droids one on the
+// other.
+bool isDroidPart(const Words& w) {
+    return w.any({"motor", "pole"}) || (w.is("base") && !w.has("icon")) || w.has("radar");
+}
+
+void drawDroidPart(const Pen& p, const Words& w) {
+    cairo_t* cr = p.cr;
+    const double lw = p.line();
+    const Col shell = w.is("boss") || w.is("b") ? hex(0xb8a0d0) : hex(0xc8d0d8);
+    if (w.has("pole")) {
+        if (w.has("hole")) {
+            // the arm's socket on the shell: a dark round at the frame's foot
+            oval(cr, p.w / 2, p.h - p.w / 2 - lw, p.w / 2 - lw, p.w / 2 - lw);
+            inked(p, hex(0x3a4048));
+            return;
+        }
+        // a rod the frame's length
+        rrect(cr, p.w * 0.25, lw, p.w * 0.5, p.h - 2 * lw, p.w * 0.2);
+        inked(p, hex(0x9aa4ae));
+        return;
+    }
+    if (w.has("radar")) {
+        // a dish facing up and to the right, on a short stalk
+        strokeLine(p, p.w * 0.27, p.h * 0.5, p.w * 0.55, p.h * 0.5, std::max(1.0, lw), kInk);
+        cairo_new_path(cr);
+        cairo_arc(cr, p.w * 0.62, p.h * 0.5, std::min(p.w, p.h) * 0.34, -M_PI / 2, M_PI / 2);
+        cairo_close_path(cr);
+        inked(p, shell);
+        oval(cr, p.w * 0.7, p.h * 0.5, lw * 1.2, lw * 1.2);
+        setCol(cr, hex(0xe83a3a));
+        cairo_fill(cr);
+        return;
+    }
+    if (w.has("motor")) {
+        // the thruster: a bowl under the shell (whose foot covers its top)
+        // with the nozzle the flame comes out of
+        cairo_new_path(cr);
+        cairo_move_to(cr, p.w * 0.12, p.h * 0.3);
+        cairo_line_to(cr, p.w * 0.88, p.h * 0.3);
+        cairo_curve_to(cr, p.w * 0.86, p.h * 0.62, p.w * 0.66, p.h * 0.72, p.w / 2, p.h * 0.72);
+        cairo_curve_to(cr, p.w * 0.34, p.h * 0.72, p.w * 0.14, p.h * 0.62, p.w * 0.12, p.h * 0.3);
+        cairo_close_path(cr);
+        inked(p, hex(0x8a949e));
+        rrect(cr, p.w * 0.32, p.h * 0.62, p.w * 0.2, p.h * 0.16, lw);
+        inked(p, hex(0x3a4048));
+        return;
+    }
+    // the shell: a dome with a round window, on a band; landed, on two feet
+    const double cx = p.w / 2, bandY = p.h * (w.has("landed") ? 0.62 : 0.72);
+    if (w.has("landed"))
+        for (int side : {-1, 1}) {
+            strokeLine(p, cx + side * p.w * 0.22, bandY, cx + side * p.w * 0.36, p.h - lw * 2, std::max(1.0, lw), kInk);
+            rrect(cr, cx + side * p.w * 0.36 - p.w * 0.08, p.h - lw * 3, p.w * 0.16, lw * 2, lw);
+            inked(p, hex(0x5a6068));
+        }
+    cairo_new_path(cr);
+    cairo_move_to(cr, p.w * 0.1, bandY);
+    cairo_curve_to(cr, p.w * 0.1, p.h * 0.05, p.w * 0.9, p.h * 0.05, p.w * 0.9, bandY);
+    cairo_close_path(cr);
+    inked(p, shell);
+    rrect(cr, p.w * 0.08, bandY - lw, p.w * 0.84, p.h * 0.12, lw);
+    inked(p, dark(shell, 0.75));
+    const double r = std::min(p.w, p.h) * 0.17;
+    oval(cr, cx, bandY - p.h * 0.24, r, r);
+    radial(cr, cx, bandY - p.h * 0.24, r, hex(0xaaf0ff), hex(0x2a8ac8));
+    cairo_fill_preserve(cr);
+    setCol(cr, kInk);
+    cairo_set_line_width(cr, lw * 0.8);
+    cairo_stroke(cr);
+}
+
 void drawBottle(const Pen& p, uint32_t seed, bool tube) {
     cairo_t* cr = p.cr;
     static const uint32_t juices[] = {0xe84a4a, 0x6ac84a, 0xf0a02a, 0x8a4ae8, 0x2ab0e8, 0xf0d02a, 0xe84ab0};
@@ -4720,6 +4796,8 @@ void drawThing(const Pen& p, const std::string& recipe, const ArtRecipe& s, cons
             drawBalloon(q, seed);
         else if (recipe == "umbrella")
             drawUmbrella(q, seed);
+        else if (recipe == "droid" && isDroidPart(w))
+            drawDroidPart(q, w);
         else if (recipe == "droid")
             drawDroid(q);
         else if (recipe == "bottle")
