@@ -143,5 +143,29 @@ TEST_F(ShopArtTest, TheMapDroidsPiecesAreEachOnePieceAndItsIconIsTheWholeDroid) 
     EXPECT_EQ(pixel("droid_art", "droid_icon_swamp.png", 30, 30)[3], 255);
 }
 
+TEST_F(ShopArtTest, TheNightCitysBackgroundTowersAreDarkWithAFewLitWindows) {
+    std::string manifest = ws.write("bg_assets_city.json", R"({
+  "group": "bg_assets_city",
+  "frames": [
+    {"name": "city_bg_object_1.png", "kind": "plain", "size": [200, 370]}
+  ]
+})");
+    RunResult r = runResgen({"group", manifest, ws.path("out"), "--sets", "hd"});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    long sum = 0, opaque = 0, lit = 0;
+    for (int y = 0; y < 370; y += 2)
+        for (int x = 0; x < 200; x += 2) {
+            const std::vector<int> px = pixel("bg_assets_city", "city_bg_object_1.png", x, y);
+            if (px[3] < 255) continue;
+            ++opaque;
+            sum += px[0] + px[1] + px[2];
+            if (px[0] > 200 && px[1] > 150 && px[2] < 140) ++lit;
+        }
+    ASSERT_GT(opaque, 1000) << "towers stand in the frame";
+    EXPECT_LT(sum / opaque, 3 * 90) << "walls in the dark, not in daylight";
+    EXPECT_GT(lit, 0) << "some windows are lit";
+    EXPECT_LT(lit * 5, opaque) << "a few windows, not every one";
+}
+
 } // namespace
 } // namespace gx::test

@@ -1785,9 +1785,28 @@ void drawHills(const Pen& p, const std::string& theme, uint32_t seed, bool opaqu
         cairo_fill(p.cr);
     }
     if (theme == "city") {
+        // Towers of the night city the roofs stand above: dark walls with a
+        // window lit here and there, fading into the dusk toward their feet
+        // where the mist lies; no daylight on their bricks.
         for (int i = 0; i < 8; ++i) {
-            double bw = p.w / 8 * 0.9, bh = p.h * (0.45 + 0.45 * rnd(seed, i));
-            buildingShape(p, t, p.w * i / 8.0, p.h, bw, bh, seed + i, false);
+            const double bw = p.w / 8 * 0.9, bh = p.h * (0.45 + 0.45 * rnd(seed, i)), x = p.w * i / 8.0;
+            const uint32_t bs = seed + i;
+            const Col wall = mix(hex(0x2a3150), hex(0x3c3048), rnd(bs, 7));
+            cairo_rectangle(p.cr, x, p.h - bh, bw, bh);
+            inked(p, wall);
+            const int cols = std::max(1, static_cast<int>(bw / std::max(6.0 * p.u, bh / 6)));
+            const int rows = std::max(1, static_cast<int>(bh / (bw / cols * 1.3)));
+            const double cw = bw / cols, ch = bh / rows;
+            for (int r = 0; r < rows; ++r)
+                for (int c = 0; c < cols; ++c) {
+                    const bool lit = rnd(bs, r * 31 + c) > 0.78;
+                    cairo_rectangle(p.cr, x + c * cw + cw * 0.25, p.h - bh + r * ch + ch * 0.22, cw * 0.5, ch * 0.45);
+                    setCol(p.cr, lit ? hex(0xf2c860) : dark(wall, 0.7));
+                    cairo_fill(p.cr);
+                }
+            cairo_rectangle(p.cr, x, p.h - bh * 0.5, bw, bh * 0.5);
+            vgrad(p.cr, p.h - bh * 0.5, p.h, alpha(hex(0x1c2038), 0), alpha(hex(0x1c2038), 0.7));
+            cairo_fill(p.cr);
         }
         return;
     }
