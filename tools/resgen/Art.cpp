@@ -4905,17 +4905,19 @@ bool mustBeOpaque(const ArtRecipe& s, const std::string& recipe) {
 
 const std::vector<std::string>& knownRecipes() {
     static const std::vector<std::string> r = {
-        "empty",     "glow",      "panel",    "head",     "limb",     "torso",      "figure",    "face",     "field",
-        "words",     "title",     "bar",      "number",   "creature", "bolt",       "flame",     "bubble",   "smoke",
-        "splash",    "snowflake", "spark",    "net",      "glowball", "gradient",   "worldmap",  "soil",     "sky",
-        "scene",     "ground",    "ship",     "coin",     "jewel",    "plutonium",  "harpoon",   "bait",     "trap",
-        "dart",      "gun",       "jetpack",  "balloon",  "umbrella", "droid",      "bottle",    "hat",      "gift",
-        "lock",      "star",      "gear",     "machine",  "water",    "tree",       "building",  "hills",    "rock",
-        "bush",      "hole",      "crate",    "pipe",     "rope",     "cloud",      "moon",      "world",    "button",
-        "pictogram", "badge",     "strip",    "backdrop", "disc",     "globe",      "hood",      "backpack", "trapball",
-        "roof",      "ramp",      "rampfill", "roofedge", "facade",   "sidewall",   "neonsign",  "skyline",  "lanterns",
-        "lamppost",  "nightsky",  "kiosk",    "pool",     "hatch",    "watertower", "shore",     "fogband",  "dot",
-        "pointer",   "ring",      "hand",     "shadow",   "earth",    "room",       "plantpart", "worn",     "fallback"};
+        "empty",     "glow",     "panel",    "head",      "limb",   "torso",    "figure",     "face",
+        "field",     "words",    "title",    "bar",       "number", "creature", "bolt",       "flame",
+        "bubble",    "smoke",    "splash",   "snowflake", "spark",  "net",      "glowball",   "gradient",
+        "worldmap",  "soil",     "sky",      "scene",     "ground", "ship",     "coin",       "jewel",
+        "plutonium", "harpoon",  "bait",     "trap",      "dart",   "gun",      "jetpack",    "balloon",
+        "umbrella",  "droid",    "bottle",   "hat",       "gift",   "lock",     "star",       "gear",
+        "machine",   "water",    "tree",     "building",  "hills",  "rock",     "bush",       "hole",
+        "crate",     "pipe",     "rope",     "cloud",     "moon",   "world",    "button",     "pictogram",
+        "badge",     "strip",    "backdrop", "disc",      "globe",  "hood",     "backpack",   "trapball",
+        "roof",      "ramp",     "rampfill", "roofedge",  "facade", "sidewall", "neonsign",   "skyline",
+        "lanterns",  "lamppost", "nightsky", "kiosk",     "pool",   "hatch",    "watertower", "shore",
+        "fogband",   "dot",      "pointer",  "ring",      "hand",   "shadow",   "earth",      "room",
+        "plantpart", "worn",     "fallback"};
     return r;
 }
 
