@@ -1136,12 +1136,18 @@ void drawWorn(const Pen& p, const ArtRecipe& s) {
             }
             return;
         }
-        // the figure from the chest up, drawn as the figure draws itself
-        cairo_save(cr);
-        cairo_rectangle(cr, 0, 0, f.w, f.h * 0.5);
-        cairo_clip(cr);
+        // the figure from the chest up, drawn as the figure draws itself,
+        // fading out below every preview's clip line (the figure itself
+        // shows there), so that alone (a shop tile's icon) the bust ends
+        // softly rather than cut along a line
+        cairo_push_group(cr);
         drawFigure(f, tam);
-        cairo_restore(cr);
+        cairo_pop_group_to_source(cr);
+        cairo_pattern_t* fade = cairo_pattern_create_linear(0, f.h * 0.47, 0, f.h * 0.56);
+        cairo_pattern_add_color_stop_rgba(fade, 0, 0, 0, 0, 1);
+        cairo_pattern_add_color_stop_rgba(fade, 1, 0, 0, 0, 0);
+        cairo_mask(cr, fade);
+        cairo_pattern_destroy(fade);
         // the helmet comes off: hair where it was
         const double rx = r * 1.1 - lw, ry = r - lw;
         cairo_save(cr);
