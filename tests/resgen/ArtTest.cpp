@@ -308,6 +308,54 @@ TEST_F(ArtTest, WornPartsTheTrapBallAndThePipeFrontAreDrawnAsWhatTheyAre) {
     EXPECT_GT(differing, 20) << "the ball does not turn between its frames";
 }
 
+// The map droid is put together from its parts (engine, body, the radar
+// arm's socket and rods, the dish): each part is drawn as itself, not as a
+// whole droid, or the map shows one droid per part stacked on each other.
+TEST_F(ArtTest, TheMapDroidsPartsAreDrawnAsPartsNotAsWholeDroids) {
+    const std::string manifest = ws.write("game_assets.json", R"({
+  "group": "game_assets",
+  "frames": [
+    {"name": "droid_1_motor.png", "kind": "plain", "size": [50, 40]},
+    {"name": "droid_1_base.png", "kind": "plain", "size": [50, 40]},
+    {"name": "droid_1_base_landed.png", "kind": "plain", "size": [50, 40]},
+    {"name": "droid_1_pole_1_v_1.png", "kind": "plain", "size": [8, 40]},
+    {"name": "droid_icon_swamp.png", "kind": "icon", "size": [60, 60]}
+  ]
+})");
+    RunResult r = runResgen({"group", manifest, ws.path("out"), "--sets", "hd"});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const std::string out = ws.path("out");
+    RGBAImage motor = frame(out, "game_assets", "droid_1_motor.png");
+    RGBAImage body = frame(out, "game_assets", "droid_1_base.png");
+    RGBAImage landed = frame(out, "game_assets", "droid_1_base_landed.png");
+    RGBAImage pole = frame(out, "game_assets", "droid_1_pole_1_v_1.png");
+    RGBAImage icon = frame(out, "game_assets", "droid_icon_swamp.png");
+    for (const RGBAImage* part : {&motor, &body, &landed, &pole, &icon}) ASSERT_FALSE(part->empty());
+    ASSERT_EQ(motor.width, body.width);
+    ASSERT_EQ(motor.height, body.height);
+    auto differing = [](const RGBAImage& a, const RGBAImage& b) {
+        int n = 0;
+        for (int y = 0; y < a.height; ++y)
+            for (int x = 0; x < a.width; ++x)
+                for (int k = 0; k < 4; ++k)
+                    if (std::abs(a.at(x, y)[k] - b.at(x, y)[k]) > 40) ++n;
+        return n;
+    };
+    EXPECT_GT(differing(motor, body), motor.width * motor.height / 4) << "the engine is drawn as the body";
+    EXPECT_GT(differing(body, landed), 10) << "landed, the body shows its lights";
+    // The engine hangs under the body: its top is clear, its middle filled.
+    for (int x = 0; x < motor.width; ++x) EXPECT_EQ(motor.at(x, motor.height / 10)[3], 0) << "engine top, x " << x;
+    EXPECT_EQ(motor.at(motor.width / 2, motor.height / 2)[3], 255);
+    // The body is round, filled in its middle, clear in its corners.
+    EXPECT_EQ(body.at(body.width / 2, body.height / 2)[3], 255);
+    EXPECT_EQ(body.at(1, 1)[3], 0);
+    // A rod of the arm: filled down its middle along its length.
+    for (int y = pole.height / 5; y < pole.height * 4 / 5; ++y)
+        EXPECT_EQ(pole.at(pole.width / 2, y)[3], 255) << "rod, y " << y;
+    // The droid's own icon stays a whole droid: its body in the middle.
+    EXPECT_EQ(icon.at(icon.width / 2, icon.height / 2)[3], 255);
+}
+
 TEST_F(ArtTest, RefusesAWordWithALetterTheFontLacks) {
     // The game's font has the Chinese letters of the titles but no snowman.
     std::string manifest = ws.write("words_assets.json", R"({

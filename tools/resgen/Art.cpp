@@ -2431,6 +2431,72 @@ void drawUmbrella(const Pen& p, uint32_t seed) {
     strokeLine(p, p.w / 2, p.h * 0.55, p.w / 2, p.h - p.line(), std::max(1.0, p.line()), kInk);
 }
 
+void drawDroid(const Pen& p);
+
+// The map droid is put together from parts, each a picture of its own: the
+// engine under the body, the body (with its lights on once landed), the
+// socket of the radar arm, the arm's rods and the dish. Each part draws only
+// itself, or the droid would show one whole droid per part.
+bool drawDroidPart(const Pen& p, const Words& w) {
+    cairo_t* cr = p.cr;
+    const double l = p.line();
+    const Col metal = hex(0xc8d0d8), steel = hex(0x8a949e);
+    if (w.has("motor")) {
+        // The engine pod, its lower part showing under the body, the nozzle
+        // where the flame hangs.
+        rrect(cr, p.w * 0.22, p.h * 0.34, p.w * 0.56, p.h * 0.36, p.h * 0.16);
+        inked(p, steel);
+        cairo_move_to(cr, p.w * 0.34, p.h * 0.68);
+        cairo_line_to(cr, p.w * 0.50, p.h * 0.68);
+        cairo_line_to(cr, p.w * 0.47, p.h * 0.78);
+        cairo_line_to(cr, p.w * 0.37, p.h * 0.78);
+        cairo_close_path(cr);
+        inked(p, hex(0x4a525a));
+        return true;
+    }
+    if (w.has("base")) {
+        // The body: a dome with the eye; landed, a ring of lights glows on it
+        // (amber on the boss droid).
+        oval(cr, p.w / 2, p.h * 0.55, p.w * 0.42, p.h * 0.4);
+        inked(p, metal);
+        const double r = std::min(p.w, p.h) * 0.17;
+        oval(cr, p.w / 2, p.h * 0.5, r, r);
+        radial(cr, p.w / 2, p.h * 0.5, r, hex(0xaaf0ff), hex(0x2a8ac8));
+        cairo_fill(cr);
+        if (w.has("landed")) {
+            const Col light = w.is("b") ? hex(0xf0a02a) : hex(0x6ae84a);
+            for (int i = -2; i <= 2; ++i) {
+                oval(cr, p.w / 2 + i * p.w * 0.14, p.h * 0.82, l * 1.3, l * 1.3);
+                setCol(cr, light);
+                cairo_fill(cr);
+            }
+        }
+        return true;
+    }
+    if (w.has("hole")) {
+        oval(cr, p.w / 2, p.h / 2, p.w * 0.4, p.w * 0.4);
+        inked(p, hex(0x3a4048));
+        return true;
+    }
+    if (w.has("pole")) {
+        strokeLine(p, p.w / 2, l, p.w / 2, p.h - l, std::max(1.0, p.w * 0.45), steel);
+        return true;
+    }
+    if (w.has("radar")) {
+        // The dish, open to the right.
+        cairo_new_path(cr);
+        cairo_arc(cr, p.w * 0.3, p.h / 2, p.h * 0.42, -M_PI / 2, M_PI / 2);
+        cairo_close_path(cr);
+        inked(p, metal);
+        strokeLine(p, p.w * 0.3, p.h / 2, p.w * 0.85, p.h / 2, std::max(1.0, l), kInk);
+        oval(cr, p.w * 0.85, p.h / 2, l * 1.5, l * 1.5);
+        setCol(cr, w.has("boss") ? hex(0xf0a02a) : hex(0xe83a3a));
+        cairo_fill(cr);
+        return true;
+    }
+    return false;
+}
+
 void drawDroid(const Pen& p) {
     cairo_t* cr = p.cr;
     const double r = std::min(p.w, p.h) * 0.36;
@@ -4513,9 +4579,9 @@ void drawThing(const Pen& p, const std::string& recipe, const ArtRecipe& s, cons
             drawBalloon(q, seed);
         else if (recipe == "umbrella")
             drawUmbrella(q, seed);
-        else if (recipe == "droid")
-            drawDroid(q);
-        else if (recipe == "bottle")
+        else if (recipe == "droid") {
+            if (!w.is("droid") || !w.is("1") || !drawDroidPart(q, w)) drawDroid(q);
+        } else if (recipe == "bottle")
             drawBottle(q, s.number >= 0 ? static_cast<uint32_t>(s.number) : seed, w.has("tube"));
         else if (recipe == "hat")
             drawHat(q, w, seed);
