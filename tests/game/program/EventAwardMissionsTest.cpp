@@ -33,7 +33,7 @@ protected:
                             {"award", award.dump()},
                             {"condition", condition.dump()},
                             {"preEventId", "void"}};
-        const json activity = {{"id", "10"},          {"name", "活动"},   {"cycle_type", "0"},
+        const json activity = {{"id", "10"},         {"name", "活动"},    {"cycle_type", "0"},
                                {"cycle_config", ""}, {"description", ""}, {"events", json::array({event})}};
         return json{{"activities", json::array({activity})}}.dump();
     }

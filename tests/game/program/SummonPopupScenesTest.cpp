@@ -71,8 +71,8 @@ protected:
             if (row->type == 1 && row->subType == 0 && !row->isDiamond) summon = row;
         ASSERT_TRUE(summon) << "the table sells a coin summon";
         std::vector<std::shared_ptr<BlackMarkeData>> offers;
-        for (const auto& source : {table[0].at(0), table[1].at(0), table[2].at(0), summon, table[3].at(0),
-                                   table[3].at(1)}) {
+        for (const auto& source :
+             {table[0].at(0), table[1].at(0), table[2].at(0), summon, table[3].at(0), table[3].at(1)}) {
             auto offer = BlackMarkeData::create();
             offer->copyFrom(source);
             offers.push_back(offer);
@@ -128,8 +128,8 @@ TEST_F(SummonFromBossChallenge, TheThirdBossesZombieShowsOnTheMap) {
     ASSERT_NE(map, nullptr);
     ASSERT_TRUE(tapButton(map->findButton(304).get()));
     runSeconds(1.0);
-    auto* challenge = dynamic_cast<PopupBossChallenge*>(findNode(
-        [](Node* n) { return dynamic_cast<PopupBossChallenge*>(n) != nullptr && n->getParent() != nullptr; }));
+    auto* challenge = dynamic_cast<PopupBossChallenge*>(
+        findNode([](Node* n) { return dynamic_cast<PopupBossChallenge*>(n) != nullptr && n->getParent() != nullptr; }));
     ASSERT_NE(challenge, nullptr) << "the boss button opens the challenge";
     ASSERT_EQ(challenge->getShownTab(), BossChallenge::tabOfBoss(3));
     const auto claim = challenge->getButtonDataWithId(2);
