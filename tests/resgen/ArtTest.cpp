@@ -356,6 +356,45 @@ TEST_F(ArtTest, TheMapDroidsPartsAreDrawnAsPartsNotAsWholeDroids) {
     EXPECT_EQ(icon.at(icon.width / 2, icon.height / 2)[3], 255);
 }
 
+// A zombie's surfboard and skis are boards, not stacks of planks: drawn
+// along the frame's length (upright in these frames), rounded at their ends,
+// one colour down their whole length.
+TEST_F(ArtTest, SurfboardsAndSkisAreDrawnAsBoards) {
+    const std::string manifest = ws.write("game_assets.json", R"({
+  "group": "game_assets",
+  "frames": [
+    {"name": "zombie_surfboard_1.png", "kind": "plain", "size": [16, 120]},
+    {"name": "boss_7_surfboard.png", "kind": "plain", "size": [24, 200]},
+    {"name": "zombie_skis_1.png", "kind": "plain", "size": [10, 140]},
+    {"name": "boss_12_skis.png", "kind": "plain", "size": [14, 220]}
+  ]
+})");
+    RunResult r = runResgen({"group", manifest, ws.path("out"), "--sets", "hd"});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    auto drawn = readRecord(ws.path("out/.index/art/game_assets.txt"));
+    for (const char* name :
+         {"zombie_surfboard_1.png", "boss_7_surfboard.png", "zombie_skis_1.png", "boss_12_skis.png"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(drawn[name].recipe, "board");
+        RGBAImage board = frame(ws.path("out"), "game_assets", name);
+        ASSERT_FALSE(board.empty());
+        // Rounded ends: the corners are clear, the ends' middles filled.
+        EXPECT_EQ(board.at(0, 0)[3], 0);
+        EXPECT_EQ(board.at(board.width - 1, board.height - 1)[3], 0);
+        EXPECT_EQ(board.at(board.width / 2, 2)[3], 255);
+        EXPECT_EQ(board.at(board.width / 2, board.height - 3)[3], 255);
+        // Along its length beside the middle, no dark seams across it (a
+        // stack of planks has one between each two).
+        const int x = board.width / 4 + 1;
+        int seams = 0;
+        for (int y = board.height / 6; y < board.height * 5 / 6; ++y) {
+            const auto* px = board.at(x, y);
+            if (px[3] == 255 && px[0] + px[1] + px[2] < 150) ++seams;
+        }
+        EXPECT_EQ(seams, 0) << "dark rows across the board";
+    }
+}
+
 TEST_F(ArtTest, RefusesAWordWithALetterTheFontLacks) {
     // The game's font has the Chinese letters of the titles but no snowman.
     std::string manifest = ws.write("words_assets.json", R"({
