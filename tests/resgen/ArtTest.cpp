@@ -308,6 +308,93 @@ TEST_F(ArtTest, WornPartsTheTrapBallAndThePipeFrontAreDrawnAsWhatTheyAre) {
     EXPECT_GT(differing, 20) << "the ball does not turn between its frames";
 }
 
+// The map droid is put together from its parts (engine, body, the radar
+// arm's socket and rods, the dish): each part is drawn as itself, not as a
+// whole droid, or the map shows one droid per part stacked on each other.
+TEST_F(ArtTest, TheMapDroidsPartsAreDrawnAsPartsNotAsWholeDroids) {
+    const std::string manifest = ws.write("game_assets.json", R"({
+  "group": "game_assets",
+  "frames": [
+    {"name": "droid_1_motor.png", "kind": "plain", "size": [50, 40]},
+    {"name": "droid_1_base.png", "kind": "plain", "size": [50, 40]},
+    {"name": "droid_1_base_landed.png", "kind": "plain", "size": [50, 40]},
+    {"name": "droid_1_pole_1_v_1.png", "kind": "plain", "size": [8, 40]},
+    {"name": "droid_icon_swamp.png", "kind": "icon", "size": [60, 60]}
+  ]
+})");
+    RunResult r = runResgen({"group", manifest, ws.path("out"), "--sets", "hd"});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const std::string out = ws.path("out");
+    RGBAImage motor = frame(out, "game_assets", "droid_1_motor.png");
+    RGBAImage body = frame(out, "game_assets", "droid_1_base.png");
+    RGBAImage landed = frame(out, "game_assets", "droid_1_base_landed.png");
+    RGBAImage pole = frame(out, "game_assets", "droid_1_pole_1_v_1.png");
+    RGBAImage icon = frame(out, "game_assets", "droid_icon_swamp.png");
+    for (const RGBAImage* part : {&motor, &body, &landed, &pole, &icon}) ASSERT_FALSE(part->empty());
+    ASSERT_EQ(motor.width, body.width);
+    ASSERT_EQ(motor.height, body.height);
+    auto differing = [](const RGBAImage& a, const RGBAImage& b) {
+        int n = 0;
+        for (int y = 0; y < a.height; ++y)
+            for (int x = 0; x < a.width; ++x)
+                for (int k = 0; k < 4; ++k)
+                    if (std::abs(a.at(x, y)[k] - b.at(x, y)[k]) > 40) ++n;
+        return n;
+    };
+    EXPECT_GT(differing(motor, body), motor.width * motor.height / 4) << "the engine is drawn as the body";
+    EXPECT_GT(differing(body, landed), 10) << "landed, the body shows its lights";
+    // The engine hangs under the body: its top is clear, its middle filled.
+    for (int x = 0; x < motor.width; ++x) EXPECT_EQ(motor.at(x, motor.height / 10)[3], 0) << "engine top, x " << x;
+    EXPECT_EQ(motor.at(motor.width / 2, motor.height / 2)[3], 255);
+    // The body is round, filled in its middle, clear in its corners.
+    EXPECT_EQ(body.at(body.width / 2, body.height / 2)[3], 255);
+    EXPECT_EQ(body.at(1, 1)[3], 0);
+    // A rod of the arm: filled down its middle along its length.
+    for (int y = pole.height / 5; y < pole.height * 4 / 5; ++y)
+        EXPECT_EQ(pole.at(pole.width / 2, y)[3], 255) << "rod, y " << y;
+    // The droid's own icon stays a whole droid: its body in the middle.
+    EXPECT_EQ(icon.at(icon.width / 2, icon.height / 2)[3], 255);
+}
+
+// A zombie's surfboard and skis are boards, not stacks of planks: drawn
+// along the frame's length (upright in these frames), rounded at their ends,
+// one colour down their whole length.
+TEST_F(ArtTest, SurfboardsAndSkisAreDrawnAsBoards) {
+    const std::string manifest = ws.write("game_assets.json", R"({
+  "group": "game_assets",
+  "frames": [
+    {"name": "zombie_surfboard_1.png", "kind": "plain", "size": [16, 120]},
+    {"name": "boss_7_surfboard.png", "kind": "plain", "size": [24, 200]},
+    {"name": "zombie_skis_1.png", "kind": "plain", "size": [10, 140]},
+    {"name": "boss_12_skis.png", "kind": "plain", "size": [14, 220]}
+  ]
+})");
+    RunResult r = runResgen({"group", manifest, ws.path("out"), "--sets", "hd"});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    auto drawn = readRecord(ws.path("out/.index/art/game_assets.txt"));
+    for (const char* name :
+         {"zombie_surfboard_1.png", "boss_7_surfboard.png", "zombie_skis_1.png", "boss_12_skis.png"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(drawn[name].recipe, "board");
+        RGBAImage board = frame(ws.path("out"), "game_assets", name);
+        ASSERT_FALSE(board.empty());
+        // Rounded ends: the corners are clear, the ends' middles filled.
+        EXPECT_EQ(board.at(0, 0)[3], 0);
+        EXPECT_EQ(board.at(board.width - 1, board.height - 1)[3], 0);
+        EXPECT_EQ(board.at(board.width / 2, 2)[3], 255);
+        EXPECT_EQ(board.at(board.width / 2, board.height - 3)[3], 255);
+        // Along its length beside the middle, no dark seams across it (a
+        // stack of planks has one between each two).
+        const int x = board.width / 4 + 1;
+        int seams = 0;
+        for (int y = board.height / 6; y < board.height * 5 / 6; ++y) {
+            const auto* px = board.at(x, y);
+            if (px[3] == 255 && px[0] + px[1] + px[2] < 150) ++seams;
+        }
+        EXPECT_EQ(seams, 0) << "dark rows across the board";
+    }
+}
+
 TEST_F(ArtTest, RefusesAWordWithALetterTheFontLacks) {
     // The game's font has the Chinese letters of the titles but no snowman.
     std::string manifest = ws.write("words_assets.json", R"({

@@ -351,9 +351,9 @@ std::string chooseRecipe(const ArtRecipe& s) {
           "anchor", "clamp", "wilson"}},
         {"bush", {"bush", "grass", "plant", "reed", "flower", "detail", "front", "decoration", "shroom", "mushroom"}},
         {"hole", {"hole", "spawn", "pit", "cave"}},
-        {"crate", {"skis",   "banjo",     "stick",  "pizza", "straw", "qianzi", "box",    "crate",
-                   "wood",   "board",     "plank",  "dock",  "pier",  "boat",   "stairs", "bridge",
-                   "barrel", "surfboard", "glider", "grill", "table", "bench",  "fence"}},
+        {"board", {"surfboard", "skis"}},
+        {"crate", {"banjo", "stick", "pizza",  "straw",  "qianzi", "box",    "crate", "wood",  "board", "plank", "dock",
+                   "pier",  "boat",  "stairs", "bridge", "barrel", "glider", "grill", "table", "bench", "fence"}},
         {"pipe", {"pipe", "tube", "pole", "rail", "rope", "chain", "crane", "laser"}},
         {"cloud", {"cloud", "clouds", "mist", "fog", "smoke"}},
         {"ground", {"ground", "floor", "platform", "soil", "sand", "ice", "road"}},
@@ -1743,6 +1743,40 @@ void drawCrate(const Pen& p, const Words& w) {
         setCol(cr, kInk);
         cairo_fill(cr);
     }
+}
+
+// A surfboard or a ski, its length along the frame's long side (upright in
+// a frame taller than wide): a rounded board in one bright colour with a
+// stripe down its middle; a ski is narrower, with a turned-up tip and a
+// binding.
+void drawBoard(const Pen& p, const Words& w) {
+    cairo_t* cr = p.cr;
+    const double lw = p.line();
+    const bool upright = p.h >= p.w;
+    const double len = upright ? p.h : p.w, wide = upright ? p.w : p.h;
+    cairo_save(cr);
+    if (!upright) {
+        cairo_translate(cr, p.w, 0);
+        cairo_rotate(cr, M_PI / 2);
+    }
+    const bool ski = w.has("skis");
+    const Col colour = ski ? hex(0xe84a4a) : w.has("boss") ? hex(0xf0a02a) : hex(0x2ab0c8);
+    rrect(cr, lw / 2, lw / 2, wide - lw, len - lw, (wide - lw) / 2);
+    fillStroke(p, colour, dark(colour, 0.45), lw);
+    if (ski) {
+        // the tip, turned up, lighter; the binding at the middle
+        rrect(cr, lw, lw, wide - 2 * lw, len * 0.12, (wide - 2 * lw) / 2);
+        setCol(cr, light(colour, 0.35));
+        cairo_fill(cr);
+        cairo_rectangle(cr, 0, len * 0.46, wide, len * 0.08);
+        setCol(cr, hex(0x3a4048));
+        cairo_fill(cr);
+    } else {
+        cairo_rectangle(cr, wide * 0.4, len * 0.1, wide * 0.2, len * 0.8);
+        setCol(cr, alpha(kWhiteC, 0.85));
+        cairo_fill(cr);
+    }
+    cairo_restore(cr);
 }
 
 void drawPipe(const Pen& p) {
@@ -4431,6 +4465,8 @@ void drawRecipe(const Pen& p, const std::string& recipe, const ArtRecipe& s) {
         drawHole(p, t);
     } else if (recipe == "crate") {
         drawCrate(p, w);
+    } else if (recipe == "board") {
+        drawBoard(p, w);
     } else if (recipe == "pipe") {
         if (w.is("bg") || w.is("front") || w.has("turn"))
             drawKioskPipe(p, w);
@@ -4911,19 +4947,18 @@ bool mustBeOpaque(const ArtRecipe& s, const std::string& recipe) {
 
 const std::vector<std::string>& knownRecipes() {
     static const std::vector<std::string> r = {
-        "empty",     "glow",     "panel",    "head",      "limb",   "torso",    "figure",     "face",
-        "field",     "words",    "title",    "bar",       "number", "creature", "bolt",       "flame",
-        "bubble",    "smoke",    "splash",   "snowflake", "spark",  "net",      "glowball",   "gradient",
-        "worldmap",  "soil",     "sky",      "scene",     "ground", "ship",     "coin",       "jewel",
-        "plutonium", "harpoon",  "bait",     "trap",      "dart",   "gun",      "jetpack",    "balloon",
-        "umbrella",  "droid",    "bottle",   "hat",       "gift",   "lock",     "star",       "gear",
-        "machine",   "water",    "tree",     "building",  "hills",  "rock",     "bush",       "hole",
-        "crate",     "pipe",     "rope",     "cloud",     "moon",   "world",    "button",     "pictogram",
-        "badge",     "strip",    "backdrop", "disc",      "globe",  "hood",     "backpack",   "trapball",
-        "roof",      "ramp",     "rampfill", "roofedge",  "facade", "sidewall", "neonsign",   "skyline",
-        "lanterns",  "lamppost", "nightsky", "kiosk",     "pool",   "hatch",    "watertower", "shore",
-        "fogband",   "dot",      "pointer",  "ring",      "hand",   "shadow",   "earth",      "room",
-        "plantpart", "worn",     "fallback"};
+        "empty",    "glow",      "panel",    "head",     "limb",     "torso",     "figure",     "face",      "field",
+        "words",    "title",     "bar",      "number",   "creature", "bolt",      "flame",      "bubble",    "smoke",
+        "splash",   "snowflake", "spark",    "net",      "glowball", "gradient",  "worldmap",   "soil",      "sky",
+        "scene",    "ground",    "ship",     "coin",     "jewel",    "plutonium", "harpoon",    "bait",      "trap",
+        "dart",     "gun",       "jetpack",  "balloon",  "umbrella", "droid",     "bottle",     "hat",       "gift",
+        "lock",     "star",      "gear",     "machine",  "water",    "tree",      "building",   "hills",     "rock",
+        "bush",     "hole",      "crate",    "board",    "pipe",     "rope",      "cloud",      "moon",      "world",
+        "button",   "pictogram", "badge",    "strip",    "backdrop", "disc",      "globe",      "hood",      "backpack",
+        "trapball", "roof",      "ramp",     "rampfill", "roofedge", "facade",    "sidewall",   "neonsign",  "skyline",
+        "lanterns", "lamppost",  "nightsky", "kiosk",    "pool",     "hatch",     "watertower", "shore",     "fogband",
+        "dot",      "pointer",   "ring",     "hand",     "shadow",   "earth",     "room",       "plantpart", "worn",
+        "fallback"};
     return r;
 }
 

@@ -269,13 +269,43 @@ gx::Vec2 CatchLevel::startOnTopOfGround(const gx::Vec2& start, float lookFromY) 
     float top = -1e30f;
     for (const float dx : {-kPlayerStartHalfWidth, 0.0f, kPlayerStartHalfWidth}) {
         RayCastCallbackForGroundOnly ray;
-        const b2Vec2 from = pixelsToMeters(gx::Vec2(start.x + dx, lookFromY));
+        // Ground that reaches above the ship (a house on a plateau under a
+        // low ship) holds the look's start, and a ray that starts inside a
+        // piece finds no face of it to enter: the look starts above it.
+        const b2Vec2 from = pixelsToMeters(gx::Vec2(start.x + dx, heightClearOfGround(start.x + dx, lookFromY)));
         const b2Vec2 to = pixelsToMeters(gx::Vec2(start.x + dx, start.y - kPlayerStartFeet));
         _world->RayCast(&ray, from, to);
         if (ray.fixture) top = std::max(top, metersToPixels(ray.point.x, ray.point.y).y);
     }
     if (top < start.y - kPlayerStartFeet) return start;
     return gx::Vec2(start.x, top + kPlayerStartFeet + 1);
+}
+
+float CatchLevel::heightClearOfGround(float x, float y) const {
+    // Ground as the ground-only ray sees it: the level's own pieces and the
+    // solid objects standing on it.
+    struct Holder : b2QueryCallback {
+        b2Vec2 point{0, 0};
+        bool held = false;
+        bool ReportFixture(b2Fixture* fixture) override {
+            if (fixture->IsSensor() || !fixture->TestPoint(point)) return true;
+            RayCastCallbackForGroundOnly ground;
+            ground.ReportFixture(fixture, point, b2Vec2(0, 1), 1);
+            held = ground.fixture != nullptr;
+            return !held;
+        }
+    };
+    constexpr float kStep = 8.0f, kMostAbove = 640.0f;
+    for (float above = 0; above <= kMostAbove; above += kStep) {
+        Holder holder;
+        holder.point = pixelsToMeters(gx::Vec2(x, y + above));
+        b2AABB box;
+        box.lowerBound = holder.point - b2Vec2(0.001f, 0.001f);
+        box.upperBound = holder.point + b2Vec2(0.001f, 0.001f);
+        _world->QueryAABB(&holder, box);
+        if (!holder.held) return y + above;
+    }
+    return y + kMostAbove;
 }
 
 void CatchLevel::update(float dt) {

@@ -231,8 +231,12 @@ protected:
 private:
     // The ship's start (x, y) as the definition and the intro decide.
     gx::Vec2 shipStartPosition() const;
-    // The start, raised onto ground that reaches above it below `lookFromY`.
+    // The start, raised onto ground that reaches above it below `lookFromY`
+    // (or, when ground holds that height, above that ground).
     gx::Vec2 startOnTopOfGround(const gx::Vec2& start, float lookFromY) const;
+    // The first height from `y` up (in steps, at most a screen's height
+    // higher) that no piece of level ground holds at `x`.
+    float heightClearOfGround(float x, float y) const;
     void releasePlayerFromShip();
     // In a boss level, the fight (and the HUD's countdown) begins once the
     // player is free in the level: at the first tick, or when the ship lets

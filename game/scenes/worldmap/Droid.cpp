@@ -311,8 +311,11 @@ void Droid::startFoundPulse() {
 }
 
 void Droid::moveProbeDroid() {
-    // A landed droid stays on its finds: a move asked for before it landed
-    // (its first move, or the next one after a stop) is dropped.
+    // A landed droid stays on its find. The landing stops the move under
+    // way, but not a move asked for before it landed and still to come (the
+    // first move, a moment after the droid is built; the move at the end of
+    // a take-off): such a move is dropped, or the landed droid would wander
+    // on from spot to spot.
     if (_landed == 1 && !_rushing) return;
     QMUtils::dispatchCustomEvent("DROID_REQUEST_NEW_EMPTY_SPACE", this);
     const gx::Vec2 here = getPosition();

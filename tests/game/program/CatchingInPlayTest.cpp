@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/AudioEngine.h"
+#include "engine/platform/Screenshot.h"
 #include "game/data/save/GameState.h"
 #include "game/data/scenes/SceneChanger.h"
 #include "game/core/shell/SoundPlayer.h"
@@ -25,6 +26,7 @@
 #include "game/world/zombies/Zombie.h"
 #include "game/catalogues/zombies/ZombieInfoForGameplay.h"
 #include "support/game/ProgramFixture.h"
+#include "ProgramTestSupport.h"
 
 #include <cstdlib>
 #include <functional>
@@ -219,9 +221,31 @@ void CatchingInPlay::netTheBoardRider(int kind) {
     GameScene* level = enterSwampWithZombie(kind, 2, 8);
     ASSERT_NE(level, nullptr);
     std::shared_ptr<Surfboard> board;
+    // As seen on the screen: carried, the board stands upright at the
+    // zombie's side; raised, it lies flat. The first carried frame is kept
+    // as a picture.
+    int carried = 0;
     const auto netted = holdTheZombie(level, kNetGun, [&](Zombie& zombie) {
         if (zombie._surfboard) board = zombie._surfboard;
+        if (!board || !board->_image) return;
+        const Rect box = drawnBox(board->_image.get());
+        const Rect body = drawnBox(&zombie);
+        if (zombie._boardState == 1) {
+            if (carried++ == 0) {
+                runFrames(1);
+                int width = 0, height = 0;
+                const std::vector<unsigned char> rgba = readFrame(&width, &height);
+                writeScreenshotPNG(buildPictureFolder("boards") + "kind-" + std::to_string(kind) + ".png", width,
+                                   height, rgba);
+            }
+            EXPECT_GT(box.size.height, 3 * box.size.width) << "a carried board stands upright";
+            EXPECT_TRUE(box.getMaxX() > body.getMinX() && box.getMinX() < body.getMaxX())
+                << "a carried board is at the zombie's side, not away from it";
+        } else if (zombie._boardRaise >= 0.99f) {
+            EXPECT_GT(box.size.width, 3 * box.size.height) << "a raised board lies flat";
+        }
     });
+    EXPECT_GT(carried, 0) << "the board was never seen carried";
     ASSERT_NE(netted, nullptr) << "no net ever caught the zombie";
     ASSERT_NE(board, nullptr) << "the zombie never carried its board";
     EXPECT_EQ(netted->_surfboard, nullptr) << "the netted zombie still holds its board";

@@ -12,6 +12,7 @@
 #include "game/ui/widgets/RankProgressBar.h"
 #include "game/services/online/LevelProgressionInfo.h"
 #include "game/data/missions/MissionData.h"
+#include "game/scenes/popups/PopupZombieConjure.h"
 #include "game/scenes/shop/ShopScreen.h"
 #include "game/ui/tutorial/TutorialLayer.h"
 #include "game/ui/widgets/ButtonGraphics.h"
@@ -270,6 +271,78 @@ TEST_F(KioskLevelUpLessons, TheJetpackLessonLeadsThroughTheShopButton) {
     EXPECT_TRUE(layer->isUiArrowShown());
     EXPECT_NE(layer->getUiArrowHolder()->getPosition(), onShopButton);
     EXPECT_FALSE(data->hasDoneFlag("jjdibdsf4"));
+}
+
+// The summoning lesson at 7: from the kiosk's shop button to the summoning
+// page, whose free summon opens the summoned zombie's popup. There the
+// popup's own tutorial layer points its arrow at OK, seen over the popup,
+// and "once more" takes no finger; OK closes the popup. Nothing here loads a
+// sprite sheet: the card's picture is the popup's own to load.
+TEST_F(KioskLevelUpLessons, TheSummonLessonPointsAtOkInTheSummonPopup) {
+    KioskScene* kiosk = levelUpTo(7);
+    ASSERT_NE(kiosk, nullptr);
+    TutorialLayer* layer = kiosk->getTutorialLayer();
+    ASSERT_TRUE(runUntil([&] { return layer->isConversationRunning(); }, 5));
+    EXPECT_EQ(layer->getConversationId(), 78);
+    ASSERT_TRUE(tapThroughConversation(layer, 20));
+    runSeconds(0.5);
+    tapButton(kiosk->getShopButton());
+    runSeconds(0.8);
+    auto* shop = dynamic_cast<ShopScreen*>(kiosk->getOpenPopup());
+    ASSERT_NE(shop, nullptr) << "the shop button opens the shop";
+    ASSERT_TRUE(tapButton(shop->getButtonDataWithId(ShopScreen::kSummonMenuId).get()));
+    runSeconds(0.5);
+    TutorialLayer* shopLayer = shop->getTutorialLayer() ? shop->getTutorialLayer().get() : layer;
+    ASSERT_TRUE(tapThroughConversation(shopLayer, 20));
+    runSeconds(0.3);
+    auto data = GameData::getInstance();
+    const size_t zombies = data->getZombieCollection().size();
+    ASSERT_TRUE(tapButton(shop->getButtonDataWithId(ShopScreen::kSummonOnceId).get()));
+    ASSERT_TRUE(runGameUntil([&] { return data->getZombieCollection().size() == zombies + 1; }, 2))
+        << "the lesson's free summon";
+    runSeconds(0.5);
+    ASSERT_TRUE(tapThroughConversation(shopLayer, 20));
+    runSeconds(1.0);
+
+    auto* summon = dynamic_cast<PopupZombieConjure*>(
+        findNode([](Node* n) { return dynamic_cast<PopupZombieConjure*>(n) != nullptr; }));
+    ASSERT_NE(summon, nullptr) << "the summon popup opened";
+    TutorialLayer* summonLayer = summon->getTutorialLayer();
+    ASSERT_NE(summonLayer, nullptr);
+    ASSERT_TRUE(summonLayer->isUiArrowShown()) << "the arrow on OK";
+    Sprite* arrow = summonLayer->getUiArrow().get();
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_EQ(whyNotSeen(arrow), "") << "the arrow is drawn over the popup";
+    // It lies right of OK at OK's height, its tip towards OK (direction 1:
+    // pointing left), within the arrow's reach.
+    Node* ok = summon->getOkButton();
+    ASSERT_NE(ok, nullptr);
+    EXPECT_EQ(whyNotSeen(ok), "");
+    const Rect arrowBox = drawnBox(arrow), okBox = drawnBox(ok);
+    EXPECT_TRUE(arrowBox.getMinY() < okBox.getMidY() && okBox.getMidY() < arrowBox.getMaxY())
+        << "arrow from y " << arrowBox.getMinY() << " to " << arrowBox.getMaxY() << ", OK's middle at "
+        << okBox.getMidY();
+    EXPECT_GT(arrowBox.getMinX(), okBox.getMidX()) << "the arrow stands right of OK";
+    EXPECT_LT(arrowBox.getMinX(), okBox.getMaxX() + 120) << "near it";
+
+    // "Once more" takes no finger while the lesson points at OK.
+    const auto once = summon->getButtonDataWithId(PopupZombieConjure::kSummonOnceButtonId);
+    ASSERT_TRUE(once);
+    EXPECT_TRUE(once->isDisabled());
+    const size_t summoned = data->getZombieCollection().size();
+    tap(buttonPoint(once.get()));
+    runSeconds(0.5);
+    EXPECT_EQ(data->getZombieCollection().size(), summoned) << "once more summoned nothing";
+    EXPECT_EQ(findNode([summon](Node* n) { return n != summon && dynamic_cast<PopupZombieConjure*>(n); }), nullptr);
+    EXPECT_EQ(logCount("missing resource:"), 0) << "the summoned zombie is drawn with its picture";
+
+    const auto okButton = summon->getButtonDataWithId(PopupZombieConjure::kOkButtonId);
+    ASSERT_TRUE(okButton);
+    ASSERT_TRUE(tapButton(okButton.get()));
+    EXPECT_TRUE(runGameUntil(
+        [this] { return findNode([](Node* n) { return dynamic_cast<PopupZombieConjure*>(n) != nullptr; }) == nullptr; },
+        2))
+        << "OK closes the summon popup";
 }
 
 } // namespace

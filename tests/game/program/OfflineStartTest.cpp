@@ -12,6 +12,7 @@
 #include "game/services/online/OnlineSettings.h"
 #include "game/ui/popups/ProfilePopupBind.h"
 #include "game/ui/widgets/ButtonData.h"
+#include "game/ui/widgets/BuyButton.h"
 #include "game/ui/widgets/PopupController.h"
 
 #include <SDL2/SDL.h>

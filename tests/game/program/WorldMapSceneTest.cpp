@@ -149,6 +149,44 @@ TEST_F(WorldMapScene, FirstVisitFromTheMenuToALevelAndBack) {
     EXPECT_EQ(logCount("missing resource:"), 0);
 }
 
+// A search that ended while the player was away: the map builds the droid
+// flying, its area's search finds the zombies in the map's first frames, and
+// the droid lands at once. It stays landed where it landed: its first wander,
+// asked for a moment after it was built, finds it landed and is dropped.
+TEST_F(WorldMapScene, ADroidWhoseSearchEndedWhileAwayLandsAndStaysPut) {
+    launchAtLevel(10);
+    const auto data = GameData::getInstance();
+    // Every normal droid the player may own searches the swamp, each search
+    // started a day ago.
+    while (data->getDroidCount(100) < 6) data->addDroid(100, false);
+    for (const auto& droid : data->getDroids(100)) {
+        droid->radarLevel = 0;
+        droid->landed = false;
+    }
+    ASSERT_TRUE(data->saveDroids());
+    data->getGeneralInfo()->searchStart[0] = getCurrentTime() - 86400;
+    data->getGeneralInfo()->searchCredit[0] = 0;
+    ASSERT_TRUE(data->saveGeneralInfo());
+    WorldMap* map = playToMap();
+    ASSERT_NE(map, nullptr);
+    ASSERT_TRUE(runGameUntil(
+        [map] {
+            for (const auto& droid : map->getDroids())
+                if (!droid->isLanded()) return false;
+            return !map->getDroids().empty();
+        },
+        2))
+        << "the finished searches land their droids";
+    std::vector<Vec2> landedAt;
+    for (const auto& droid : map->getDroids()) landedAt.push_back(droid->getPosition());
+    for (int second = 1; second <= 8; ++second) {
+        runSeconds(1);
+        for (size_t i = 0; i < landedAt.size(); ++i)
+            EXPECT_EQ(map->getDroids()[i]->getPosition(), landedAt[i])
+                << "droid " << i << ", second " << second << " after landing";
+    }
+}
+
 TEST_F(WorldMapScene, InstantFinishIsPaidThroughTheServerThenOffersNothingMore) {
     launchAtLevel(10);
     WorldMap* map = playToMap();

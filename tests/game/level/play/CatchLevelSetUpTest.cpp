@@ -276,28 +276,35 @@ TEST_F(CatchLevelSetUpTest, APlayerDroppedIntoRaisedGroundStartsOnTopOfIt) {
         const char* name;
         int element; // a swamp game element at x 300 on the floor, 0 for none
         bool raised;
+        float shipHeight;
     } rows[] = {
-        {"nothing under the ship", 0, false},
-        {"a rock below the drop point", 2, false},
-        {"a hill house around the drop point", 29, true},
-        {"a trailer house around the drop point", 30, true},
+        {"nothing under the ship", 0, false, 350},
+        {"a rock below the drop point", 2, false, 350},
+        {"a hill house around the drop point", 29, true, 350},
+        {"a trailer house around the drop point", 30, true, 350},
+        // Lower ships: the house's top lies above the ship itself, so the
+        // look down from the ship starts inside the house.
+        {"a hill house reaching above the ship", 29, true, 160},
+        {"a trailer house reaching above the ship", 30, true, 160},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         stage(0);
         // The ship at (400, 350): the drop point is (500, 150), its feet at
-        // 130, 20 below it.
-        info->shipEntryHeight = 350;
+        // 130, 20 below it (190 lower for the lower ship).
+        info->shipEntryHeight = row.shipHeight;
         ASSERT_NE(build(), nullptr);
         auto* swamp = dynamic_cast<Catch_swamp*>(catchLevel.get());
         ASSERT_NE(swamp, nullptr);
         if (row.element != 0) swamp->addGameElementWithId(row.element, Vec2(300, 0), false);
         const float top = std::max({groundTopAt(489), groundTopAt(500), groundTopAt(511)});
-        EXPECT_EQ(top > 130, row.raised) << "the ground's top under the drop point: " << top;
+        const float feet = row.shipHeight - 220;
+        EXPECT_EQ(top > feet, row.raised) << "the ground's top under the drop point: " << top;
+        if (row.shipHeight < 350) EXPECT_GT(top, row.shipHeight) << "the ground reaches above the ship";
         const Vec2 start = catchLevel->getPlayerStartPosition();
         EXPECT_EQ(start.x, 500);
         if (!row.raised) {
-            EXPECT_EQ(start, Vec2(500, 150));
+            EXPECT_EQ(start, Vec2(500, row.shipHeight - 200));
         } else {
             // Its feet on the top, not above it.
             EXPECT_NEAR(start.y - 20, top, 2.0f);
