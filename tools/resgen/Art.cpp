@@ -241,6 +241,10 @@ std::string chooseRecipe(const ArtRecipe& s) {
     if (w.sub("city_bg_color")) return "nightsky";
     if (w.sub("kiosk_back") || w.sub("kiosk_front") || w.sub("kiosk_middle") || w.sub("kiosk_top")) return "kiosk";
 
+    // An aim reticle ("crosshair" starts with "cross", but it is no close
+    // button).
+    if (w.has("crosshair")) return "reticle";
+
     // Numbers are the content of these.
     if (w.any({"number", "num", "digit", "letter"}) || (w.sub("rank_badge_") && s.number >= 0)) return "number";
 
@@ -1507,10 +1511,18 @@ void drawGroundTile(const Pen& p, const std::string& theme, uint32_t seed, bool 
     const Theme& t = themeNamed(theme);
     cairo_t* cr = p.cr;
     cairo_rectangle(cr, 0, 0, p.w, p.h);
-    vgrad(cr, 0, p.h, t.soil, dark(t.soil, 0.75));
+    // The beach's, the snow's and the lagoon's soil is one even colour in
+    // every piece (strips, shaped blocks and the fills the game stretches
+    // under them by different amounts), so pieces side by side join
+    // without a line; the swamp's darkens with depth.
+    const bool even = theme == "beach" || theme == "snow" || theme == "lagoon";
+    if (even)
+        setCol(cr, t.soil);
+    else
+        vgrad(cr, 0, p.h, t.soil, dark(t.soil, 0.75));
     cairo_fill(cr);
-    // pebbles in the soil
-    for (int i = 0; i < 8; ++i) {
+    // pebbles in the soil (none in a fill the game stretches)
+    for (int i = 0; i < (even && !edge ? 0 : 8); ++i) {
         double r = std::min(p.w, p.h) * (0.03 + 0.03 * rnd(seed, i));
         oval(cr, rnd(seed, i + 10) * p.w, p.h * (0.35 + 0.6 * rnd(seed, i + 20)), r * 1.4, r);
         setCol(cr, alpha(dark(t.soil, 0.7), 0.8));
@@ -1536,6 +1548,107 @@ void drawGroundTile(const Pen& p, const std::string& theme, uint32_t seed, bool 
             double x = p.w * (i + 0.5) / 10;
             strokeLine(p, x, band * 0.6, x + p.w * 0.01, band * 0.15, std::max(1.0, p.u), dark(t.surface, 0.7));
         }
+    }
+}
+
+// The rise of a shaped ground block of the beach, the snow or the lagoon in
+// points ("beach_ground_3x2_1": three units of 100 wide, two up), 0 for a
+// flat strip or any other frame.
+double groundBlockRise(const Words& w) {
+    if (!(w.has("beach") || w.has("snow") || w.has("lagoon")) || !w.has("ground")) return 0;
+    for (const auto& t : w.tokens)
+        if (t.size() == 3 && t[1] == 'x' && std::isdigit(static_cast<unsigned char>(t[0])) &&
+            std::isdigit(static_cast<unsigned char>(t[2])))
+            return 100.0 * (t[2] - '0');
+    return 0;
+}
+
+// A ground block as its ground shape lies: the frame's top is the block's
+// highest point and its surface rises from the lower left, `rise` points up,
+// to the right (the game mirrors it for a block that falls). The beach's and
+// the snow's blocks rise in a straight ramp and run level for their last
+// fifth; the lagoon's in a soft S (its smallest blocks and the landing as a
+// ramp). Under the surface lies the area's soil, which fades out over the
+// bottom of the frame into the soil fill the game lays below the block, and
+// above it the sky shows.
+void drawGroundBlock(const Pen& p, const std::string& theme, const Words& w, uint32_t seed, double rise) {
+    const Theme& t = themeNamed(theme);
+    cairo_t* cr = p.cr;
+    const double R = std::min(rise * p.u, p.h);
+    const bool soft = theme == "lagoon" && !w.has("landing") && !w.sub("1x1_1") && !w.sub("2x1_1");
+    const double flat = std::min(50.0 * p.u, 0.2 * p.w);
+    auto surfaceY = [&](double x) {
+        if (soft) {
+            const double k = std::clamp(x / p.w, 0.0, 1.0);
+            return R - R * k * k * (3 - 2 * k);
+        }
+        return x >= p.w - flat ? 0.0 : R - R * x / (p.w - flat);
+    };
+    const int steps = std::max(8, static_cast<int>(p.w / (4 * p.u)));
+    auto surfacePath = [&](double lift) {
+        for (int i = 0; i <= steps; ++i) {
+            const double x = p.w * i / steps;
+            if (i == 0)
+                cairo_move_to(cr, x, surfaceY(x) + lift);
+            else
+                cairo_line_to(cr, x, surfaceY(x) + lift);
+        }
+    };
+    // the soil
+    cairo_save(cr);
+    cairo_new_path(cr);
+    surfacePath(0);
+    cairo_line_to(cr, p.w, p.h);
+    cairo_line_to(cr, 0, p.h);
+    cairo_close_path(cr);
+    cairo_clip_preserve(cr);
+    setCol(cr, t.soil);
+    cairo_fill(cr);
+    for (int i = 0; i < 14; ++i) {
+        const double x = rnd(seed, i + 10) * p.w;
+        const double r = std::min(p.w, p.h) * (0.02 + 0.025 * rnd(seed, i));
+        oval(cr, x, surfaceY(x) + (p.h - surfaceY(x)) * (0.2 + 0.6 * rnd(seed, i + 20)), r * 1.4, r);
+        setCol(cr, alpha(dark(t.soil, 0.72), 0.8));
+        cairo_fill(cr);
+    }
+    cairo_restore(cr);
+    // the surface along the top: a band of sand, snow or grass with a light
+    // crest and a darker under-edge, following the slope
+    const double band = std::max(3.0 * p.u, 14.0 * p.u);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_new_path(cr);
+    surfacePath(band * 0.5);
+    setCol(cr, dark(t.surface, 0.8));
+    cairo_set_line_width(cr, band * 1.15);
+    cairo_stroke(cr);
+    cairo_new_path(cr);
+    surfacePath(band * 0.45);
+    setCol(cr, t.surface);
+    cairo_set_line_width(cr, band * 0.9);
+    cairo_stroke(cr);
+    cairo_new_path(cr);
+    surfacePath(band * 0.12);
+    setCol(cr, light(t.surface, 0.35));
+    cairo_set_line_width(cr, band * 0.25);
+    cairo_stroke(cr);
+    if (theme == "lagoon")
+        for (int i = 0; i < static_cast<int>(p.w / (10 * p.u)); ++i) {
+            const double x = (i + 0.5) * 10 * p.u, y = surfaceY(x);
+            strokeLine(p, x, y + band * 0.7, x + p.u, y + band * 0.2, std::max(1.0, p.u), dark(t.surface, 0.7));
+        }
+    // the foot fades into the soil fill below
+    const double fade = std::min(p.h - R, 40.0 * p.u);
+    if (fade > 0) {
+        cairo_pattern_t* g = cairo_pattern_create_linear(0, p.h - fade, 0, p.h);
+        cairo_pattern_add_color_stop_rgba(g, 0, 0, 0, 0, 0);
+        cairo_pattern_add_color_stop_rgba(g, 1, 0, 0, 0, 1);
+        cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OUT);
+        cairo_set_source(cr, g);
+        cairo_rectangle(cr, 0, p.h - fade, p.w, fade);
+        cairo_fill(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        cairo_pattern_destroy(g);
     }
 }
 
@@ -4410,7 +4523,10 @@ void drawRecipe(const Pen& p, const std::string& recipe, const ArtRecipe& s) {
     } else if (recipe == "worldmap") {
         drawWorldMap(p, theme, seed);
     } else if (recipe == "ground") {
-        drawGroundTile(p, theme, seed, !w.any({"color", "colour", "fill", "under", "middle", "bottom"}));
+        if (const double rise = groundBlockRise(w); rise > 0)
+            drawGroundBlock(p, theme, w, seed, rise);
+        else
+            drawGroundTile(p, theme, seed, !w.any({"color", "colour", "fill", "under", "middle", "bottom"}));
     } else if (recipe == "water") {
         drawWater(p, theme, s.kind == "picture");
     } else if (recipe == "tree") {
@@ -4481,6 +4597,33 @@ void drawRecipe(const Pen& p, const std::string& recipe, const ArtRecipe& s) {
         cairo_set_line_width(cr, e);
         cairo_stroke(cr);
         cairo_path_destroy(path);
+    } else if (recipe == "reticle") {
+        // The aim reticle laid where the gun points: clear in its middle so
+        // the target shows through. Its background is a thin ring with four
+        // ticks pointing in and a dark rim that keeps it readable on any sky
+        // (white where the area is bright); its fill is the charge, a thicker
+        // ring on the same circle that the game sweeps round as power.
+        const double r = std::min(p.w, p.h) / 2;
+        const bool fill = w.has("full");
+        const Col ink = w.is("white") ? hex(0xffffff) : hex(0xe8403a);
+        const double t = std::max(1.5, r * (fill ? 0.16 : 0.09));
+        const double rr = r * 0.62;
+        auto stroke = [&](double width, const Col& c) {
+            cairo_new_path(cr);
+            oval(cr, p.w / 2, p.h / 2, rr, rr);
+            if (!fill)
+                for (int i = 0; i < 4; ++i) {
+                    const double a = i * M_PI / 2, ca = std::cos(a), sa = std::sin(a);
+                    cairo_move_to(cr, p.w / 2 + ca * (r - width / 2 - 1), p.h / 2 + sa * (r - width / 2 - 1));
+                    cairo_line_to(cr, p.w / 2 + ca * rr * 0.55, p.h / 2 + sa * rr * 0.55);
+                }
+            setCol(cr, c);
+            cairo_set_line_width(cr, width);
+            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+            cairo_stroke(cr);
+        };
+        stroke(t + std::max(1.0, p.u), alpha(hex(0x2a1a18), 0.7));
+        stroke(t, fill ? hex(0xffd23a) : ink);
     } else if (recipe == "ring") {
         // The ring that pulses round the spot a tutorial finger taps: a light
         // circle with a dark edge, clear inside.
@@ -4886,6 +5029,8 @@ bool mustBeOpaque(const ArtRecipe& s, const std::string& recipe) {
     // A roof piece shows the sky above its roof line.
     if (recipe == "roof" || recipe == "ramp" || recipe == "rampfill" || recipe == "roofedge" || recipe == "sidewall")
         return false;
+    // A shaped ground block shows the sky above its slope.
+    if (recipe == "ground" && groundBlockRise(Words(s.name)) > 0) return false;
     if (s.kind == "background" || s.kind == "gradient" || s.kind == "ground") return true;
     if (recipe == "scene" || recipe == "worldmap" || recipe == "sky" || recipe == "soil") return true;
     // The earth is tiled edge to edge and drawn without blending; a room
@@ -4911,19 +5056,18 @@ bool mustBeOpaque(const ArtRecipe& s, const std::string& recipe) {
 
 const std::vector<std::string>& knownRecipes() {
     static const std::vector<std::string> r = {
-        "empty",     "glow",     "panel",    "head",      "limb",   "torso",    "figure",     "face",
-        "field",     "words",    "title",    "bar",       "number", "creature", "bolt",       "flame",
-        "bubble",    "smoke",    "splash",   "snowflake", "spark",  "net",      "glowball",   "gradient",
-        "worldmap",  "soil",     "sky",      "scene",     "ground", "ship",     "coin",       "jewel",
-        "plutonium", "harpoon",  "bait",     "trap",      "dart",   "gun",      "jetpack",    "balloon",
-        "umbrella",  "droid",    "bottle",   "hat",       "gift",   "lock",     "star",       "gear",
-        "machine",   "water",    "tree",     "building",  "hills",  "rock",     "bush",       "hole",
-        "crate",     "pipe",     "rope",     "cloud",     "moon",   "world",    "button",     "pictogram",
-        "badge",     "strip",    "backdrop", "disc",      "globe",  "hood",     "backpack",   "trapball",
-        "roof",      "ramp",     "rampfill", "roofedge",  "facade", "sidewall", "neonsign",   "skyline",
-        "lanterns",  "lamppost", "nightsky", "kiosk",     "pool",   "hatch",    "watertower", "shore",
-        "fogband",   "dot",      "pointer",  "ring",      "hand",   "shadow",   "earth",      "room",
-        "plantpart", "worn",     "fallback"};
+        "empty",     "glow",      "panel",    "head",     "limb",     "torso",      "figure",    "face",     "field",
+        "words",     "title",     "bar",      "number",   "creature", "bolt",       "flame",     "bubble",   "smoke",
+        "splash",    "snowflake", "spark",    "net",      "glowball", "gradient",   "worldmap",  "soil",     "sky",
+        "scene",     "ground",    "ship",     "coin",     "jewel",    "plutonium",  "harpoon",   "bait",     "trap",
+        "dart",      "gun",       "jetpack",  "balloon",  "umbrella", "droid",      "bottle",    "hat",      "gift",
+        "lock",      "star",      "gear",     "machine",  "water",    "tree",       "building",  "hills",    "rock",
+        "bush",      "hole",      "crate",    "pipe",     "rope",     "cloud",      "moon",      "world",    "button",
+        "pictogram", "badge",     "strip",    "backdrop", "disc",     "globe",      "hood",      "backpack", "trapball",
+        "roof",      "ramp",      "rampfill", "roofedge", "facade",   "sidewall",   "neonsign",  "skyline",  "lanterns",
+        "lamppost",  "nightsky",  "kiosk",    "pool",     "hatch",    "watertower", "shore",     "fogband",  "dot",
+        "pointer",   "ring",      "hand",     "shadow",   "earth",    "room",       "plantpart", "worn",     "reticle",
+        "fallback"};
     return r;
 }
 
