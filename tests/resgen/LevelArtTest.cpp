@@ -156,5 +156,28 @@ TEST_F(LevelArt, ShapedGroundBlocksFollowTheirSlopeAndJoinTheSoil) {
     }
 }
 
+// Where the beach's or the snow's high ground ends, its face falls from
+// the surface in a curve that recedes downward into a narrow wall, which
+// the cliff's slice carries on below: ground on its inner side, sky beyond
+// its face, never a full column.
+TEST_F(LevelArt, ACliffIsAFaceWithTheSkyBeyondIt) {
+    for (const char* area : {"beach", "snow"}) {
+        SCOPED_TRACE(area);
+        const std::string group = std::string("level_assets_") + area;
+        const Frame face = frameOf(group, std::string(area) + "_ground_cliff_1.png");
+        ASSERT_TRUE(face.ok);
+        const Frame slice = frameOf(group, std::string(area) + "_ground_cliff_slice.png");
+        ASSERT_TRUE(slice.ok);
+        EXPECT_EQ(face.at(face.w / 2, 3)[3], 0) << "sky above the surface";
+        EXPECT_EQ(face.at(face.w / 2, 40)[3], 255) << "ground under the surface";
+        EXPECT_EQ(face.at(face.w - 3, 40)[3], 0) << "sky beyond the top of the face";
+        EXPECT_EQ(face.at(face.w / 2, face.h * 3 / 4)[3], 0) << "the face recedes downward";
+        EXPECT_EQ(face.at(3, face.h - 2)[3], 255) << "the wall at its foot";
+        EXPECT_EQ(slice.at(3, slice.h / 2)[3], 255) << "the slice carries the wall on";
+        EXPECT_EQ(slice.at(slice.w / 2, slice.h / 2)[3], 0) << "and only the wall";
+        EXPECT_LE(colourDistance(face.at(3, face.h - 2), slice.at(3, slice.h / 2)), 3) << "the two join";
+    }
+}
+
 } // namespace
 } // namespace gx::test

@@ -1652,6 +1652,69 @@ void drawGroundBlock(const Pen& p, const std::string& theme, const Words& w, uin
     }
 }
 
+// The face where the beach's or the snow's high ground ends, as its ground
+// shape lies: the level's surface (the strip beside it) runs in at the top,
+// 49.5 points under the frame's top, and the face falls from 69 points in,
+// receding to 12 points in 226 points lower, then runs down as a wall 18
+// points wide, which the cliff's slice carries on below (the game mirrors
+// both for a cliff facing left). Beyond the face the sky shows.
+void drawCliff(const Pen& p, const std::string& theme, uint32_t seed, bool slice) {
+    const Theme& t = themeNamed(theme);
+    cairo_t* cr = p.cr;
+    const double u = p.u;
+    cairo_new_path(cr);
+    if (slice) {
+        cairo_rectangle(cr, 0, 0, 18 * u, p.h);
+        setCol(cr, t.soil);
+        cairo_fill(cr);
+        return;
+    }
+    const double top = 29.5 * u; // the strip's surface beside it
+    cairo_move_to(cr, 0, top);
+    cairo_line_to(cr, 64 * u, top);
+    cairo_curve_to(cr, 70 * u, top, 71 * u, top + 6 * u, 70 * u, 49.5 * u + 4 * u);
+    cairo_curve_to(cr, 68 * u, 80 * u, 62 * u, 120 * u, 50 * u, 160 * u);
+    cairo_curve_to(cr, 38 * u, 200 * u, 20 * u, 250 * u, 16 * u, 275.5 * u);
+    cairo_line_to(cr, 18 * u, p.h);
+    cairo_line_to(cr, 0, p.h);
+    cairo_close_path(cr);
+    cairo_save(cr);
+    cairo_clip_preserve(cr);
+    setCol(cr, t.soil);
+    cairo_fill(cr);
+    for (int i = 0; i < 10; ++i) {
+        const double y = p.h * (0.2 + 0.6 * rnd(seed, i + 20));
+        const double r = p.w * (0.04 + 0.04 * rnd(seed, i));
+        oval(cr, p.w * 0.7 * rnd(seed, i + 10) * (1 - y / p.h), y, r * 1.4, r);
+        setCol(cr, alpha(dark(t.soil, 0.72), 0.8));
+        cairo_fill(cr);
+    }
+    // the face's shade along its edge
+    cairo_new_path(cr);
+    cairo_move_to(cr, 70 * u, 49.5 * u + 4 * u);
+    cairo_curve_to(cr, 68 * u, 80 * u, 62 * u, 120 * u, 50 * u, 160 * u);
+    cairo_curve_to(cr, 38 * u, 200 * u, 20 * u, 250 * u, 16 * u, 275.5 * u);
+    cairo_line_to(cr, 18 * u, p.h);
+    setCol(cr, dark(t.soil, 0.8));
+    cairo_set_line_width(cr, 8 * u);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+    // the surface band rounding over the top of the face
+    const double band = 9 * u;
+    cairo_new_path(cr);
+    cairo_move_to(cr, 0, top);
+    cairo_line_to(cr, 64 * u, top);
+    cairo_curve_to(cr, 70 * u, top, 71 * u, top + band * 0.6, 70 * u, top + band * 1.3);
+    cairo_line_to(cr, 60 * u, top + band);
+    for (int i = 8; i >= 0; --i) cairo_line_to(cr, 60 * u * i / 8, top + band * ((i & 1) ? 1.25 : 0.9));
+    cairo_close_path(cr);
+    setCol(cr, t.surface);
+    cairo_fill(cr);
+    cairo_rectangle(cr, 0, top, 64 * u, band * 0.3);
+    setCol(cr, light(t.surface, 0.3));
+    cairo_fill(cr);
+}
+
 void drawWater(const Pen& p, const std::string& theme, bool opaque) {
     const Theme& t = themeNamed(theme);
     cairo_t* cr = p.cr;
@@ -4523,7 +4586,9 @@ void drawRecipe(const Pen& p, const std::string& recipe, const ArtRecipe& s) {
     } else if (recipe == "worldmap") {
         drawWorldMap(p, theme, seed);
     } else if (recipe == "ground") {
-        if (const double rise = groundBlockRise(w); rise > 0)
+        if ((theme == "beach" || theme == "snow") && w.has("cliff") && !w.has("bushes"))
+            drawCliff(p, theme, seed, w.has("slice"));
+        else if (const double rise = groundBlockRise(w); rise > 0)
             drawGroundBlock(p, theme, w, seed, rise);
         else
             drawGroundTile(p, theme, seed, !w.any({"color", "colour", "fill", "under", "middle", "bottom"}));
@@ -5031,6 +5096,8 @@ bool mustBeOpaque(const ArtRecipe& s, const std::string& recipe) {
         return false;
     // A shaped ground block shows the sky above its slope.
     if (recipe == "ground" && groundBlockRise(Words(s.name)) > 0) return false;
+    // So does a cliff's face beyond its edge.
+    if (recipe == "ground" && Words(s.name).has("cliff")) return false;
     if (s.kind == "background" || s.kind == "gradient" || s.kind == "ground") return true;
     if (recipe == "scene" || recipe == "worldmap" || recipe == "sky" || recipe == "soil") return true;
     // The earth is tiled edge to edge and drawn without blending; a room
