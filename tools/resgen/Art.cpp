@@ -1654,7 +1654,7 @@ void drawGroundBlock(const Pen& p, const std::string& theme, const Words& w, uin
 
 // The face where the beach's or the snow's high ground ends, as its ground
 // shape lies: the level's surface (the strip beside it) runs in at the top,
-// 49.5 points under the frame's top, and the face falls from 69 points in,
+// 37.5 points under the frame's top, and the face falls from 69 points in,
 // receding to 12 points in 226 points lower, then runs down as a wall 18
 // points wide, which the cliff's slice carries on below (the game mirrors
 // both for a cliff facing left). Beyond the face the sky shows.
@@ -1669,7 +1669,7 @@ void drawCliff(const Pen& p, const std::string& theme, uint32_t seed, bool slice
         cairo_fill(cr);
         return;
     }
-    const double top = 29.5 * u; // the strip's surface beside it
+    const double top = 37.5 * u; // the strip's surface beside it
     cairo_move_to(cr, 0, top);
     cairo_line_to(cr, 64 * u, top);
     cairo_curve_to(cr, 70 * u, top, 71 * u, top + 6 * u, 70 * u, 49.5 * u + 4 * u);
