@@ -241,6 +241,10 @@ std::string chooseRecipe(const ArtRecipe& s) {
     if (w.sub("city_bg_color")) return "nightsky";
     if (w.sub("kiosk_back") || w.sub("kiosk_front") || w.sub("kiosk_middle") || w.sub("kiosk_top")) return "kiosk";
 
+    // An aim reticle ("crosshair" starts with "cross", but it is no close
+    // button).
+    if (w.has("crosshair")) return "reticle";
+
     // Numbers are the content of these.
     if (w.any({"number", "num", "digit", "letter"}) || (w.sub("rank_badge_") && s.number >= 0)) return "number";
 
@@ -1507,10 +1511,18 @@ void drawGroundTile(const Pen& p, const std::string& theme, uint32_t seed, bool 
     const Theme& t = themeNamed(theme);
     cairo_t* cr = p.cr;
     cairo_rectangle(cr, 0, 0, p.w, p.h);
-    vgrad(cr, 0, p.h, t.soil, dark(t.soil, 0.75));
+    // The beach's, the snow's and the lagoon's soil is one even colour in
+    // every piece (strips, shaped blocks and the fills the game stretches
+    // under them by different amounts), so pieces side by side join
+    // without a line; the swamp's darkens with depth.
+    const bool even = theme == "beach" || theme == "snow" || theme == "lagoon";
+    if (even)
+        setCol(cr, t.soil);
+    else
+        vgrad(cr, 0, p.h, t.soil, dark(t.soil, 0.75));
     cairo_fill(cr);
-    // pebbles in the soil
-    for (int i = 0; i < 8; ++i) {
+    // pebbles in the soil (none in a fill the game stretches)
+    for (int i = 0; i < (even && !edge ? 0 : 8); ++i) {
         double r = std::min(p.w, p.h) * (0.03 + 0.03 * rnd(seed, i));
         oval(cr, rnd(seed, i + 10) * p.w, p.h * (0.35 + 0.6 * rnd(seed, i + 20)), r * 1.4, r);
         setCol(cr, alpha(dark(t.soil, 0.7), 0.8));
@@ -1537,6 +1549,170 @@ void drawGroundTile(const Pen& p, const std::string& theme, uint32_t seed, bool 
             strokeLine(p, x, band * 0.6, x + p.w * 0.01, band * 0.15, std::max(1.0, p.u), dark(t.surface, 0.7));
         }
     }
+}
+
+// The rise of a shaped ground block of the beach, the snow or the lagoon in
+// points ("beach_ground_3x2_1": three units of 100 wide, two up), 0 for a
+// flat strip or any other frame.
+double groundBlockRise(const Words& w) {
+    if (!(w.has("beach") || w.has("snow") || w.has("lagoon")) || !w.has("ground")) return 0;
+    for (const auto& t : w.tokens)
+        if (t.size() == 3 && t[1] == 'x' && std::isdigit(static_cast<unsigned char>(t[0])) &&
+            std::isdigit(static_cast<unsigned char>(t[2])))
+            return 100.0 * (t[2] - '0');
+    return 0;
+}
+
+// A ground block as its ground shape lies: the frame's top is the block's
+// highest point and its surface rises from the lower left, `rise` points up,
+// to the right (the game mirrors it for a block that falls). The beach's and
+// the snow's blocks rise in a straight ramp and run level for their last
+// fifth; the lagoon's in a soft S (its smallest blocks and the landing as a
+// ramp). Under the surface lies the area's soil, which fades out over the
+// bottom of the frame into the soil fill the game lays below the block, and
+// above it the sky shows.
+void drawGroundBlock(const Pen& p, const std::string& theme, const Words& w, uint32_t seed, double rise) {
+    const Theme& t = themeNamed(theme);
+    cairo_t* cr = p.cr;
+    const double R = std::min(rise * p.u, p.h);
+    const bool soft = theme == "lagoon" && !w.has("landing") && !w.sub("1x1_1") && !w.sub("2x1_1");
+    const double flat = std::min(50.0 * p.u, 0.2 * p.w);
+    auto surfaceY = [&](double x) {
+        if (soft) {
+            const double k = std::clamp(x / p.w, 0.0, 1.0);
+            return R - R * k * k * (3 - 2 * k);
+        }
+        return x >= p.w - flat ? 0.0 : R - R * x / (p.w - flat);
+    };
+    const int steps = std::max(8, static_cast<int>(p.w / (4 * p.u)));
+    auto surfacePath = [&](double lift) {
+        for (int i = 0; i <= steps; ++i) {
+            const double x = p.w * i / steps;
+            if (i == 0)
+                cairo_move_to(cr, x, surfaceY(x) + lift);
+            else
+                cairo_line_to(cr, x, surfaceY(x) + lift);
+        }
+    };
+    // the soil
+    cairo_save(cr);
+    cairo_new_path(cr);
+    surfacePath(0);
+    cairo_line_to(cr, p.w, p.h);
+    cairo_line_to(cr, 0, p.h);
+    cairo_close_path(cr);
+    cairo_clip_preserve(cr);
+    setCol(cr, t.soil);
+    cairo_fill(cr);
+    for (int i = 0; i < 14; ++i) {
+        const double x = rnd(seed, i + 10) * p.w;
+        const double r = std::min(p.w, p.h) * (0.02 + 0.025 * rnd(seed, i));
+        oval(cr, x, surfaceY(x) + (p.h - surfaceY(x)) * (0.2 + 0.6 * rnd(seed, i + 20)), r * 1.4, r);
+        setCol(cr, alpha(dark(t.soil, 0.72), 0.8));
+        cairo_fill(cr);
+    }
+    cairo_restore(cr);
+    // the surface along the top: a band of sand, snow or grass with a light
+    // crest and a darker under-edge, following the slope
+    const double band = std::max(3.0 * p.u, 14.0 * p.u);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_new_path(cr);
+    surfacePath(band * 0.5);
+    setCol(cr, dark(t.surface, 0.8));
+    cairo_set_line_width(cr, band * 1.15);
+    cairo_stroke(cr);
+    cairo_new_path(cr);
+    surfacePath(band * 0.45);
+    setCol(cr, t.surface);
+    cairo_set_line_width(cr, band * 0.9);
+    cairo_stroke(cr);
+    cairo_new_path(cr);
+    surfacePath(band * 0.12);
+    setCol(cr, light(t.surface, 0.35));
+    cairo_set_line_width(cr, band * 0.25);
+    cairo_stroke(cr);
+    if (theme == "lagoon")
+        for (int i = 0; i < static_cast<int>(p.w / (10 * p.u)); ++i) {
+            const double x = (i + 0.5) * 10 * p.u, y = surfaceY(x);
+            strokeLine(p, x, y + band * 0.7, x + p.u, y + band * 0.2, std::max(1.0, p.u), dark(t.surface, 0.7));
+        }
+    // the foot fades into the soil fill below
+    const double fade = std::min(p.h - R, 40.0 * p.u);
+    if (fade > 0) {
+        cairo_pattern_t* g = cairo_pattern_create_linear(0, p.h - fade, 0, p.h);
+        cairo_pattern_add_color_stop_rgba(g, 0, 0, 0, 0, 0);
+        cairo_pattern_add_color_stop_rgba(g, 1, 0, 0, 0, 1);
+        cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OUT);
+        cairo_set_source(cr, g);
+        cairo_rectangle(cr, 0, p.h - fade, p.w, fade);
+        cairo_fill(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        cairo_pattern_destroy(g);
+    }
+}
+
+// The face where the beach's or the snow's high ground ends, as its ground
+// shape lies: the level's surface (the strip beside it) runs in at the top,
+// 37.5 points under the frame's top, and the face falls from 69 points in,
+// receding to 12 points in 226 points lower, then runs down as a wall 18
+// points wide, which the cliff's slice carries on below (the game mirrors
+// both for a cliff facing left). Beyond the face the sky shows.
+void drawCliff(const Pen& p, const std::string& theme, uint32_t seed, bool slice) {
+    const Theme& t = themeNamed(theme);
+    cairo_t* cr = p.cr;
+    const double u = p.u;
+    cairo_new_path(cr);
+    if (slice) {
+        cairo_rectangle(cr, 0, 0, 18 * u, p.h);
+        setCol(cr, t.soil);
+        cairo_fill(cr);
+        return;
+    }
+    const double top = 37.5 * u; // the strip's surface beside it
+    cairo_move_to(cr, 0, top);
+    cairo_line_to(cr, 64 * u, top);
+    cairo_curve_to(cr, 70 * u, top, 71 * u, top + 6 * u, 70 * u, 49.5 * u + 4 * u);
+    cairo_curve_to(cr, 68 * u, 80 * u, 62 * u, 120 * u, 50 * u, 160 * u);
+    cairo_curve_to(cr, 38 * u, 200 * u, 20 * u, 250 * u, 16 * u, 275.5 * u);
+    cairo_line_to(cr, 18 * u, p.h);
+    cairo_line_to(cr, 0, p.h);
+    cairo_close_path(cr);
+    cairo_save(cr);
+    cairo_clip_preserve(cr);
+    setCol(cr, t.soil);
+    cairo_fill(cr);
+    for (int i = 0; i < 10; ++i) {
+        const double y = p.h * (0.2 + 0.6 * rnd(seed, i + 20));
+        const double r = p.w * (0.04 + 0.04 * rnd(seed, i));
+        oval(cr, p.w * 0.7 * rnd(seed, i + 10) * (1 - y / p.h), y, r * 1.4, r);
+        setCol(cr, alpha(dark(t.soil, 0.72), 0.8));
+        cairo_fill(cr);
+    }
+    // the face's shade along its edge
+    cairo_new_path(cr);
+    cairo_move_to(cr, 70 * u, 49.5 * u + 4 * u);
+    cairo_curve_to(cr, 68 * u, 80 * u, 62 * u, 120 * u, 50 * u, 160 * u);
+    cairo_curve_to(cr, 38 * u, 200 * u, 20 * u, 250 * u, 16 * u, 275.5 * u);
+    cairo_line_to(cr, 18 * u, p.h);
+    setCol(cr, dark(t.soil, 0.8));
+    cairo_set_line_width(cr, 8 * u);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+    // the surface band rounding over the top of the face
+    const double band = 9 * u;
+    cairo_new_path(cr);
+    cairo_move_to(cr, 0, top);
+    cairo_line_to(cr, 64 * u, top);
+    cairo_curve_to(cr, 70 * u, top, 71 * u, top + band * 0.6, 70 * u, top + band * 1.3);
+    cairo_line_to(cr, 60 * u, top + band);
+    for (int i = 8; i >= 0; --i) cairo_line_to(cr, 60 * u * i / 8, top + band * ((i & 1) ? 1.25 : 0.9));
+    cairo_close_path(cr);
+    setCol(cr, t.surface);
+    cairo_fill(cr);
+    cairo_rectangle(cr, 0, top, 64 * u, band * 0.3);
+    setCol(cr, light(t.surface, 0.3));
+    cairo_fill(cr);
 }
 
 void drawWater(const Pen& p, const std::string& theme, bool opaque) {
@@ -4444,7 +4620,12 @@ void drawRecipe(const Pen& p, const std::string& recipe, const ArtRecipe& s) {
     } else if (recipe == "worldmap") {
         drawWorldMap(p, theme, seed);
     } else if (recipe == "ground") {
-        drawGroundTile(p, theme, seed, !w.any({"color", "colour", "fill", "under", "middle", "bottom"}));
+        if ((theme == "beach" || theme == "snow") && w.has("cliff") && !w.has("bushes"))
+            drawCliff(p, theme, seed, w.has("slice"));
+        else if (const double rise = groundBlockRise(w); rise > 0)
+            drawGroundBlock(p, theme, w, seed, rise);
+        else
+            drawGroundTile(p, theme, seed, !w.any({"color", "colour", "fill", "under", "middle", "bottom"}));
     } else if (recipe == "water") {
         drawWater(p, theme, s.kind == "picture");
     } else if (recipe == "tree") {
@@ -4517,6 +4698,33 @@ void drawRecipe(const Pen& p, const std::string& recipe, const ArtRecipe& s) {
         cairo_set_line_width(cr, e);
         cairo_stroke(cr);
         cairo_path_destroy(path);
+    } else if (recipe == "reticle") {
+        // The aim reticle laid where the gun points: clear in its middle so
+        // the target shows through. Its background is a thin ring with four
+        // ticks pointing in and a dark rim that keeps it readable on any sky
+        // (white where the area is bright); its fill is the charge, a thicker
+        // ring on the same circle that the game sweeps round as power.
+        const double r = std::min(p.w, p.h) / 2;
+        const bool fill = w.has("full");
+        const Col ink = w.is("white") ? hex(0xffffff) : hex(0xe8403a);
+        const double t = std::max(1.5, r * (fill ? 0.16 : 0.09));
+        const double rr = r * 0.62;
+        auto stroke = [&](double width, const Col& c) {
+            cairo_new_path(cr);
+            oval(cr, p.w / 2, p.h / 2, rr, rr);
+            if (!fill)
+                for (int i = 0; i < 4; ++i) {
+                    const double a = i * M_PI / 2, ca = std::cos(a), sa = std::sin(a);
+                    cairo_move_to(cr, p.w / 2 + ca * (r - width / 2 - 1), p.h / 2 + sa * (r - width / 2 - 1));
+                    cairo_line_to(cr, p.w / 2 + ca * rr * 0.55, p.h / 2 + sa * rr * 0.55);
+                }
+            setCol(cr, c);
+            cairo_set_line_width(cr, width);
+            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+            cairo_stroke(cr);
+        };
+        stroke(t + std::max(1.0, p.u), alpha(hex(0x2a1a18), 0.7));
+        stroke(t, fill ? hex(0xffd23a) : ink);
     } else if (recipe == "ring") {
         // The ring that pulses round the spot a tutorial finger taps: a light
         // circle with a dark edge, clear inside.
@@ -4922,6 +5130,10 @@ bool mustBeOpaque(const ArtRecipe& s, const std::string& recipe) {
     // A roof piece shows the sky above its roof line.
     if (recipe == "roof" || recipe == "ramp" || recipe == "rampfill" || recipe == "roofedge" || recipe == "sidewall")
         return false;
+    // A shaped ground block shows the sky above its slope.
+    if (recipe == "ground" && groundBlockRise(Words(s.name)) > 0) return false;
+    // So does a cliff's face beyond its edge.
+    if (recipe == "ground" && Words(s.name).has("cliff")) return false;
     if (s.kind == "background" || s.kind == "gradient" || s.kind == "ground") return true;
     if (recipe == "scene" || recipe == "worldmap" || recipe == "sky" || recipe == "soil") return true;
     // The earth is tiled edge to edge and drawn without blending; a room
@@ -4958,7 +5170,7 @@ const std::vector<std::string>& knownRecipes() {
         "trapball", "roof",      "ramp",     "rampfill", "roofedge", "facade",    "sidewall",   "neonsign",  "skyline",
         "lanterns", "lamppost",  "nightsky", "kiosk",    "pool",     "hatch",     "watertower", "shore",     "fogband",
         "dot",      "pointer",   "ring",     "hand",     "shadow",   "earth",     "room",       "plantpart", "worn",
-        "fallback"};
+        "reticle",  "fallback"};
     return r;
 }
 

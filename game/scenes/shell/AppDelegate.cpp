@@ -16,6 +16,9 @@
 #include "game/core/shell/LocalNotifications.h"
 #include "game/scenes/shell/MainMenu.h"
 #include "game/scenes/shell/OnlineHooks.h"
+#include "game/scenes/worldmap/WorldMap.h"
+#include "game/catalogues/zombies/ZombieIds.h"
+#include "game/catalogues/zombies/ZombieInfoForGameplay.h"
 #include "game/core/shell/QMUtils.h"
 #include "game/data/save/GameData.h"
 #include "game/data/save/GameDataRecords.h"
@@ -37,6 +40,7 @@
 #include "game/ui/widgets/PopupController.h"
 #include "game/ui/widgets/ScrollController.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -162,6 +166,27 @@ void AppDelegate::initGLContextAttrs() {
     gx::GLView::setGLContextAttrs(attrs);
 }
 
+namespace {
+
+// `count` zombies of the kinds an area unlocks first, taken in turn.
+std::vector<std::shared_ptr<ZombieInfoForGameplay>> firstZombiesOfArea(int area, int count) {
+    std::vector<int> kinds = GameData::zombieKindsForTheme(area);
+    std::vector<std::shared_ptr<ZombieInfoForGameplay>> zombies;
+    if (kinds.empty()) return zombies;
+    std::stable_sort(kinds.begin(), kinds.end(),
+                     [](int a, int b) { return zombieUnlockLevel(a) < zombieUnlockLevel(b); });
+    const int first = zombieUnlockLevel(kinds.front());
+    kinds.erase(std::remove_if(kinds.begin(), kinds.end(), [first](int k) { return zombieUnlockLevel(k) != first; }),
+                kinds.end());
+    for (int i = 0; i < count; ++i)
+        if (auto zombie =
+                ZombieInfoForGameplay::createWithTraits(kinds[static_cast<size_t>(i) % kinds.size()], 0, 0, 0))
+            zombies.push_back(zombie);
+    return zombies;
+}
+
+} // namespace
+
 bool AppDelegate::applicationDidFinishLaunching() {
     // A run is replayed with the same draws by giving its logged seed in
     // GX_SEED (a developer's path: players always get the clock's).
@@ -209,8 +234,22 @@ bool AppDelegate::applicationDidFinishLaunching() {
     }
     director->runWithScene(menu);
     if (_startLevel > 0) {
-        // Straight into a level, the way the world map starts one.
-        GameState::getInstance()->setCurrentLevel(_startLevel);
+        // Straight into a level, the way the world map starts one: the run
+        // gets the zombie count the map's hunt gives that level, so a level
+        // whose zombies are not fixed holds (and its HUD counts) its zombies.
+        const std::shared_ptr<GameState> state = GameState::getInstance();
+        state->setCurrentLevel(_startLevel);
+        state->bossRun = false;
+        state->presetZombies.clear();
+        if (const auto info = LevelInfo::levelInfoForLevel(_startLevel)) {
+            const auto data = GameData::getInstance();
+            state->levelZombieCap = WorldMap::droidLevelZombieCount(
+                info->minZombies, info->maxZombies, data->getAccessoryZombieBonus(), data->getPlayerLevel());
+            // A player who has not reached the area yet knows none of its
+            // zombies: the hunt holds the area's first ones.
+            if (info->levelKind == 0 && data->getUnlockedProductInfos(info->theme).empty())
+                state->presetZombies = firstZombiesOfArea(info->theme, state->levelZombieCap);
+        }
         SceneChanger::getInstance()->changeSceneWithOptions(SceneIds::Gameplay, true);
     }
 

@@ -15,13 +15,19 @@ constexpr float kDamping = 0.008f;
 // Share of a height difference passed to a neighbour per spreading pass.
 constexpr float kSpread = 0.02f;
 
+const gx::Color4F kCrestColour(215 / 255.0f, 245 / 255.0f, 248 / 255.0f, 0.95f);
+
 bool waterFinite(float v) {
     return std::isfinite(v);
 }
 
 } // namespace
 
-WaterArea::WaterArea() : _color(54 / 255.0f, 80 / 255.0f, 135 / 255.0f, 0.7f) {
+// The band is the water's own colour (the lagoon's water under the line),
+// not a darker blue laid over it: over open water it joins the water below,
+// over a drowned shore it lies on it as water does. A light crest marks the
+// water line along its top.
+WaterArea::WaterArea() : _color(kWaterColour) {
     struct Shape {
         float wavelength, phaseSpeed, phaseFactor;
     };
@@ -46,6 +52,7 @@ void WaterArea::setUp(const gx::Vec2& position, const gx::Size& size, float colu
     _columns.clear();
     _vertices.clear();
     _quad = {};
+    if (_crest) _crest->clear();
     _columnCount = 0;
     _spacing = 0;
     _windowColumns = 0;
@@ -91,6 +98,14 @@ void WaterArea::setUp(const gx::Vec2& position, const gx::Size& size, float colu
         _vertices[size_t(i)] = gx::Vec2(position.x + size.width - l, position.y + size.height);
         _vertices[size_t(_columnCount + i)] = gx::Vec2(position.x + l, position.y);
     }
+    // The water line does not move: its crest is drawn once.
+    if (!_crest) {
+        _crest = gx::DrawNode::create();
+        if (_crest) addChild(_crest);
+    }
+    if (_crest)
+        _crest->drawSolidRect(gx::Vec2(position.x, position.y + size.height - kCrestBelow),
+                              gx::Vec2(position.x + size.width, position.y + size.height + kCrestAbove), kCrestColour);
 }
 
 void WaterArea::updateWater(const gx::Vec2& reference, float dt) {

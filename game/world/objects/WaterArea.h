@@ -64,6 +64,15 @@ public:
     // vertices).
     gx::Vec2 getSurfacePoint(int column) const;
     const gx::Color4F& getFillColor() const { return _color; }
+    // The light line along the water line (the strip's top), drawn once by
+    // setUp; null before.
+    const gx::DrawNode* getCrest() const { return _crest; }
+
+    // The band's colour: the lagoon's water, three fifths opaque.
+    static constexpr gx::Color4F kWaterColour{72 / 255.0f, 170 / 255.0f, 186 / 255.0f, 0.6f};
+    // How far the crest reaches under and over the water line, in points.
+    static constexpr float kCrestBelow = 2.5f;
+    static constexpr float kCrestAbove = 1.0f;
 
 protected:
     WaterArea();
@@ -88,5 +97,6 @@ private:
     std::vector<gx::Vec2> _vertices;
     std::array<gx::Vec2, 4> _quad{};
     gx::Color4F _color;
+    gx::DrawNode* _crest = nullptr; // a child: the node owns it
     std::array<Wave, 3> _waves{};
 };

@@ -171,6 +171,7 @@ bool ProgramTest::launch() {
     options.width = _launchWidth;
     options.height = _launchHeight;
     _app = std::make_unique<AppDelegate>();
+    _app->setStartLevel(_launchLevel);
     // The settings are read from the data folder, as the program does.
     gx::FileUtils::getInstance()->setWritablePath("");
     OnlineSettings::reload();

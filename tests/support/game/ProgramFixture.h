@@ -64,6 +64,9 @@ protected:
         _launchWidth = width;
         _launchHeight = height;
     }
+    // The level the next launch opens straight into, as --level gives it
+    // (0: the program's usual start).
+    void setLaunchLevel(int level) { _launchLevel = level; }
 
     // Ends the running program as it ends at exit and starts it again on the
     // same data folder, server and clocks (a new process as far as the game
@@ -219,6 +222,7 @@ private:
 
     std::string _dataFolder;
     int _launchWidth = 0, _launchHeight = 0;
+    int _launchLevel = 0;
     // Frames run so far, and whether the last one was drawn. One frame in
     // _drawEvery is drawn (6; GX_TEST_DRAW_EVERY=1 draws them all).
     int _drawEvery = 6;

@@ -72,11 +72,13 @@ TEST_F(WaterAreaTest, ColumnsSpacingAndEdgeFade) {
         EXPECT_FLOAT_EQ(waves[size_t(i)].phaseFactor, factor[i]);
         EXPECT_EQ(waves[size_t(i)].phaseTime, 0);
     }
+    // The band is the lagoon's water colour (a light sea green), three
+    // fifths opaque, not a dark blue strip over the water.
     const Color4F colour = water->getFillColor();
-    EXPECT_FLOAT_EQ(colour.r, 54 / 255.0f);
-    EXPECT_FLOAT_EQ(colour.g, 80 / 255.0f);
-    EXPECT_FLOAT_EQ(colour.b, 135 / 255.0f);
-    EXPECT_FLOAT_EQ(colour.a, 0.7f);
+    EXPECT_FLOAT_EQ(colour.r, 72 / 255.0f);
+    EXPECT_FLOAT_EQ(colour.g, 170 / 255.0f);
+    EXPECT_FLOAT_EQ(colour.b, 186 / 255.0f);
+    EXPECT_FLOAT_EQ(colour.a, 0.6f);
 }
 
 TEST_F(WaterAreaTest, AStripWithoutTwoColumnsHasNoneAndIgnoresEverything) {

@@ -1,0 +1,71 @@
+// The light crest that marks the lagoon's water line along the top of its
+// moving band: one flat strip over the whole span, drawn once when the band
+// is set up, redrawn for a new span, and none for a band without columns.
+
+#include "game/world/objects/WaterArea.h"
+#include "support/DirectorTest.h"
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace gx::test {
+namespace {
+
+class WaterCrest : public DirectorTest {
+protected:
+    // The crest's extent from its triangle vertices.
+    static Rect extent(const DrawNode& crest) {
+        const V2F_C4B_T2F* v = crest.getTriangleVertices();
+        float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+        for (int i = 0; i < crest.getTriangleVertexCount(); ++i) {
+            x0 = std::min(x0, v[i].position.x);
+            x1 = std::max(x1, v[i].position.x);
+            y0 = std::min(y0, v[i].position.y);
+            y1 = std::max(y1, v[i].position.y);
+        }
+        return Rect(x0, y0, x1 - x0, y1 - y0);
+    }
+};
+
+TEST_F(WaterCrest, ALightLineLiesAlongTheWaterLineOverTheWholeSpan) {
+    auto water = WaterArea::create();
+    ASSERT_NE(water, nullptr);
+    EXPECT_EQ(water->getCrest(), nullptr) << "nothing before the band is set up";
+    // The lagoon's band: from x 100, its top (the water line) at 560.
+    water->setUp(Vec2(100, 540), Size(300, 20), 10, 100, 1136, 4);
+    const DrawNode* crest = water->getCrest();
+    ASSERT_NE(crest, nullptr);
+    EXPECT_EQ(crest->getParent(), water.get());
+    ASSERT_EQ(crest->getTriangleVertexCount(), 6) << "one strip";
+    Rect r = extent(*crest);
+    EXPECT_FLOAT_EQ(r.origin.x, 100);
+    EXPECT_FLOAT_EQ(r.size.width, 300);
+    EXPECT_FLOAT_EQ(r.origin.y, 557.5f) << "two and a half points under the water line";
+    EXPECT_FLOAT_EQ(r.origin.y + r.size.height, 561) << "one point over it";
+    const Color4B light = crest->getTriangleVertices()[0].color;
+    EXPECT_GT(std::min({light.r, light.g, light.b}), 200) << "a light line";
+
+    // The band moves under it; the line stays as it was drawn.
+    water->splash(250, -6);
+    for (int i = 0; i < 30; ++i) water->updateWater(Vec2(100, 540), 1 / 60.0f);
+    EXPECT_EQ(crest->getTriangleVertexCount(), 6);
+
+    // A new span redraws it there, once.
+    water->setUp(Vec2(-50, 540), Size(120, 20), 10, 100, 1136, 4);
+    ASSERT_EQ(water->getCrest(), crest);
+    ASSERT_EQ(crest->getTriangleVertexCount(), 6);
+    r = extent(*crest);
+    EXPECT_FLOAT_EQ(r.origin.x, -50);
+    EXPECT_FLOAT_EQ(r.size.width, 120);
+
+    // A band without columns draws nothing, its crest neither.
+    LogCapture log;
+    water->setUp(Vec2(0, 540), Size(5, 20), 10, 100, 1136, 4);
+    EXPECT_EQ(water->getColumnCount(), 0);
+    EXPECT_EQ(crest->getTriangleVertexCount(), 0);
+}
+
+} // namespace
+} // namespace gx::test

@@ -1,0 +1,183 @@
+// The generated pictures of a level's own things, read from the resource
+// tree the build made: the aim reticle, the marker that points at a zombie
+// out of sight, and the shaped ground blocks of the beach, the snow and the
+// lagoon, which follow the slope their ground shape has and join the soil
+// laid under them without a line.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "ResgenTestSupport.h"
+#include "engine/base/Value.h"
+#include "engine/files/FileUtils.h"
+
+namespace gx::test {
+namespace {
+
+using namespace resgen;
+
+std::string resourceRoot() {
+    const char* env = std::getenv("GX_RESOURCES");
+    return env ? env : "";
+}
+
+// One frame of an hd sheet.
+struct Frame {
+    bool ok = false;
+    PngInfo png;
+    int x = -1, y = -1, w = -1, h = -1;
+    const unsigned char* at(int fx, int fy) const {
+        return &png.rgba[(static_cast<size_t>(y + fy) * png.width + x + fx) * 4];
+    }
+};
+
+Frame frameOf(const std::string& group, const std::string& name) {
+    Frame f;
+    const std::string sheet = resourceRoot() + "/resources-hd/batchnodes/" + group;
+    ValueMap frames = FileUtils::getInstance()->getValueMapFromFile(sheet + ".plist")["frames"].asValueMap();
+    if (!frames.count(name)) return f;
+    std::sscanf(frames[name].asValueMap()["frame"].asString().c_str(), "{{%d,%d},{%d,%d}}", &f.x, &f.y, &f.w, &f.h);
+    f.png = readPng(sheet + ".png");
+    f.ok = f.png.ok && f.w > 0;
+    return f;
+}
+
+int colourDistance(const unsigned char* a, const unsigned char* b) {
+    return std::max({std::abs(a[0] - b[0]), std::abs(a[1] - b[1]), std::abs(a[2] - b[2])});
+}
+
+class LevelArt : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_FALSE(resourceRoot().empty()) << "GX_RESOURCES is not set"; }
+};
+
+// The reticle marks where the gun points: a ring, clear in its middle so
+// the target shows through (no close button's cross), red on most skies and
+// white in the bright areas; the charge fill is a ring on the same circle.
+TEST_F(LevelArt, TheAimReticleIsARingClearInItsMiddle) {
+    const struct {
+        const char* frame;
+        bool white;
+    } reticles[] = {
+        {"crosshair_bg_50.png", false},
+        {"crosshair_bg_50_white.png", true},
+        {"crosshair_bg.png", false},
+        {"crosshair_full_50.png", false},
+    };
+    for (const auto& r : reticles) {
+        SCOPED_TRACE(r.frame);
+        const Frame f = frameOf("game_assets", r.frame);
+        ASSERT_TRUE(f.ok);
+        EXPECT_EQ(f.at(f.w / 2, f.h / 2)[3], 0) << "the middle is clear";
+        EXPECT_EQ(f.at(f.w / 2 + f.w / 8, f.h / 2 + f.h / 8)[3], 0) << "nothing crosses the middle";
+        // On the ring, half-way between two ticks.
+        const double ring = 0.62 * (std::min(f.w, f.h) / 2.0);
+        const unsigned char* on = f.at(int(std::lround(f.w / 2.0 + ring * std::sqrt(0.5))),
+                                       int(std::lround(f.h / 2.0 + ring * std::sqrt(0.5))));
+        EXPECT_GT(on[3], 200) << "the ring is drawn";
+        if (r.white)
+            EXPECT_GT(std::min({on[0], on[1], on[2]}), 200) << "a white ring";
+        else
+            EXPECT_GT(on[0], on[2] + 60) << "a red or golden ring";
+        EXPECT_EQ(f.at(1, 1)[3], 0) << "clear in its corners";
+    }
+}
+
+// The marker at the screen's edge for a zombie out of sight is its head and
+// an arrow the game turns toward the zombie: a bare arrow whose tip is the
+// middle of its right side, not a round button.
+TEST_F(LevelArt, TheOutOfSightMarkersArrowIsAnArrow) {
+    const Frame f = frameOf("hud_assets", "zombie_arrow.png");
+    ASSERT_TRUE(f.ok);
+    EXPECT_GT(f.at(f.w - 3, f.h / 2)[3], 200) << "the tip at the right";
+    EXPECT_EQ(f.at(f.w - 2, 1)[3], 0) << "clear beside the tip";
+    EXPECT_EQ(f.at(1, 1)[3], 0);
+    EXPECT_EQ(f.at(1, f.h - 2)[3], 0);
+    const unsigned char* shaft = f.at(f.w / 4, f.h / 2);
+    EXPECT_GT(shaft[3], 200) << "the shaft";
+    EXPECT_GT(shaft[0], shaft[2] + 80) << "a yellow arrow, no blue button";
+}
+
+// A shaped block's ground rises from its lower left to its top right (the
+// game mirrors it for a falling block): the sky shows above its low end,
+// its top right is ground, and its soil is the even colour of the soil fill
+// the game lays under it and of the flat strips beside it, fading out at
+// its foot into that fill.
+TEST_F(LevelArt, ShapedGroundBlocksFollowTheirSlopeAndJoinTheSoil) {
+    const struct {
+        const char* group;
+        const char* frame;
+        const char* fillGroup;
+        const char* fill;
+        const char* strip;
+    } blocks[] = {
+        {"level_assets_beach", "beach_ground_4x1_1.png", "bg_assets_beach", "beach_ground_color.png",
+         "beach_ground_1x0_1.png"},
+        {"level_assets_snow", "snow_ground_2x1_1.png", "bg_assets_snow", "snow_ground_color.png",
+         "snow_ground_1x0_1.png"},
+        {"level_assets_snow", "snow_ground_3x2_1.png", "bg_assets_snow", "snow_ground_color.png",
+         "snow_ground_1x0_1.png"},
+        {"level_assets_lagoon", "lagoon_ground_3x2_1.png", "level_assets_lagoon", "lagoon_ground_color.png",
+         "lagoon_ground_1x0_1.png"},
+        {"level_assets_lagoon", "lagoon_ground_2x1_landing.png", "level_assets_lagoon", "lagoon_ground_color.png",
+         "lagoon_ground_1x0_1.png"},
+    };
+    for (const auto& b : blocks) {
+        SCOPED_TRACE(b.frame);
+        const Frame f = frameOf(b.group, b.frame);
+        ASSERT_TRUE(f.ok);
+        const Frame fill = frameOf(b.fillGroup, b.fill);
+        ASSERT_TRUE(fill.ok);
+        const Frame strip = frameOf(b.group, b.strip);
+        ASSERT_TRUE(strip.ok);
+        EXPECT_EQ(f.at(3, 3)[3], 0) << "sky above the slope's low end";
+        EXPECT_EQ(f.at(f.w / 4, 3)[3], 0) << "sky above the slope's low end";
+        EXPECT_EQ(f.at(f.w - 3, f.h / 4)[3], 255) << "ground at the top right";
+        EXPECT_LT(f.at(f.w / 2, f.h - 1)[3], 40) << "the foot fades into the fill";
+        const unsigned char* under = fill.at(fill.w / 2, fill.h / 2);
+        EXPECT_LE(colourDistance(fill.at(1, 1), fill.at(fill.w - 2, fill.h - 2)), 3) << "the fill is even";
+        // Down the block's right side, clear of the surface band and of its
+        // fading foot, and along the strip's bottom row, the soil is the
+        // fill's colour but for a few pebbles.
+        int alike = 0, seen = 0;
+        for (int y = f.h / 3; y < f.h * 2 / 3; ++y, ++seen) {
+            const unsigned char* soil = f.at(f.w - 6, y);
+            alike += soil[3] == 255 && colourDistance(soil, under) <= 3;
+        }
+        EXPECT_GE(alike * 10, seen * 7) << "the block's soil is the fill's: " << alike << " of " << seen;
+        alike = seen = 0;
+        for (int x = 0; x < strip.w; ++x, ++seen) alike += colourDistance(strip.at(x, strip.h - 2), under) <= 3;
+        EXPECT_GE(alike * 10, seen * 7) << "the strip's soil is the fill's: " << alike << " of " << seen;
+    }
+}
+
+// Where the beach's or the snow's high ground ends, its face falls from
+// the surface in a curve that recedes downward into a narrow wall, which
+// the cliff's slice carries on below: ground on its inner side, sky beyond
+// its face, never a full column.
+TEST_F(LevelArt, ACliffIsAFaceWithTheSkyBeyondIt) {
+    for (const char* area : {"beach", "snow"}) {
+        SCOPED_TRACE(area);
+        const std::string group = std::string("level_assets_") + area;
+        const Frame face = frameOf(group, std::string(area) + "_ground_cliff_1.png");
+        ASSERT_TRUE(face.ok);
+        const Frame slice = frameOf(group, std::string(area) + "_ground_cliff_slice.png");
+        ASSERT_TRUE(slice.ok);
+        EXPECT_EQ(face.at(face.w / 2, 3)[3], 0) << "sky above the surface";
+        EXPECT_EQ(face.at(face.w / 2, 40)[3], 255) << "ground under the surface";
+        EXPECT_EQ(face.at(face.w - 3, 40)[3], 0) << "sky beyond the top of the face";
+        EXPECT_EQ(face.at(face.w / 2, face.h * 3 / 4)[3], 0) << "the face recedes downward";
+        EXPECT_EQ(face.at(3, face.h - 2)[3], 255) << "the wall at its foot";
+        EXPECT_EQ(slice.at(3, slice.h / 2)[3], 255) << "the slice carries the wall on";
+        EXPECT_EQ(slice.at(slice.w / 2, slice.h / 2)[3], 0) << "and only the wall";
+        EXPECT_LE(colourDistance(face.at(3, face.h - 2), slice.at(3, slice.h / 2)), 3) << "the two join";
+    }
+}
+
+} // namespace
+} // namespace gx::test
