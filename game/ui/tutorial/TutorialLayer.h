@@ -174,6 +174,8 @@ public:
     const std::shared_ptr<gx::Node>& getMachinePicture() const { return _machinePicture; }
     const std::shared_ptr<gx::Sprite>& getUiArrowHolder() const { return _uiArrowHolder; }
     const std::shared_ptr<gx::Sprite>& getUiArrow() const { return _uiArrow; }
+    // How far from its point the arrow rests; it bobs 50 points further out.
+    float getUiArrowDistance() const { return _uiArrowDistance; }
     bool isUiArrowShown() const { return _uiArrowShown; }
     const std::shared_ptr<gx::Sprite>& getUiFingerHolder() const { return _uiFingerHolder; }
     const std::shared_ptr<gx::Sprite>& getUiFinger() const { return _uiFinger; }

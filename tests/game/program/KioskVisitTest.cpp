@@ -6,9 +6,11 @@
 
 #include "KioskPlayer.h"
 
+#include "engine/math/AffineTransform.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "engine/text/Label.h"
 #include "game/data/save/GameDataRecords.h"
 #include "game/core/shell/QMNSUD.h"
 #include "game/scenes/homeland/HomeLand.h"
@@ -141,6 +143,79 @@ TEST_F(KioskVisit, TheStrengtheningLessonResumesAtTheShopButton) {
     EXPECT_TRUE(kv("LEVEL_7_TUTORIALS_START_2"));
     for (const char* key : {"LEVEL_7_TUTORIALS_START_3", "LEVEL_7_TUTORIALS_START_4", "LEVEL_7_TUTORIALS_START_5"})
         EXPECT_FALSE(kv(key)) << key;
+}
+
+// A node's own rectangle in world space.
+Rect worldRect(const Node* node) {
+    const Size size = node->getContentSize();
+    return RectApplyAffineTransform(Rect(0, 0, size.width, size.height), node->getNodeToWorldAffineTransform());
+}
+
+// A card's rectangle in world space: 206 x 186 points around its position.
+Rect cardRect(const ZombieListScrollButton* card) {
+    return RectApplyAffineTransform(Rect(-103, -93, 206, 186), card->getNodeToWorldAffineTransform());
+}
+
+// The guided first feeding: the cards stand column by column in two rows
+// (x 108, 319, 530; y -98 and -289 in the grid), and at every step the arrow
+// comes up from below with its tip on the card to take next, while neither
+// end of its bobbing lies on the stats of another card.
+TEST_F(KioskVisit, TheFirstFeedingsArrowPointsAtEachCardInTurn) {
+    KioskScene* kiosk = enterKioskAtLevel(5, [] {
+        auto data = GameData::getInstance();
+        data->setZombieCollection({});
+        data->addZombiesToCollection(101, 5);
+    });
+    ASSERT_NE(kiosk, nullptr);
+    ZombieMachine* machine = kiosk->machineWithId(1);
+    ASSERT_NE(machine, nullptr);
+    drag(Vec2(800, 150), Vec2(800, 300), 6);
+    runSeconds(1.0);
+    ZombieListDialog* dialog = openZombieList(kiosk, machine);
+    ASSERT_NE(dialog, nullptr);
+    runSeconds(0.5);
+    const auto shown = dialog->getShownList();
+    ASSERT_EQ(shown.size(), 5u);
+    std::vector<ZombieListScrollButton*> cards;
+    const std::vector<Vec2> places = {{108, -98}, {108, -289}, {319, -98}, {319, -289}, {530, -98}};
+    for (size_t i = 0; i < shown.size(); ++i) {
+        cards.push_back(dialog->cardFor(shown[i].get()));
+        ASSERT_NE(cards[i], nullptr);
+        EXPECT_EQ(cards[i]->getPosition(), places[i]) << "card " << i;
+    }
+
+    TutorialLayer* layer = kiosk->getTutorialLayer();
+    for (size_t step = 0; step < 3; ++step) {
+        SCOPED_TRACE(testing::Message() << "step " << step);
+        ASSERT_NE(layer->getUiArrowHolder(), nullptr);
+        Sprite* holder = layer->getUiArrowHolder().get();
+        Sprite* arrow = layer->getUiArrow().get();
+        ASSERT_TRUE(holder->isVisible());
+        EXPECT_FLOAT_EQ(holder->getRotation(), -90) << "direction 3: from below";
+        const Vec2 target = holder->getParent()->convertToWorldSpace(holder->getPosition());
+        EXPECT_TRUE(cardRect(cards[step]).containsPoint(target)) << "the arrow aims at card " << step;
+        // Tip and tail at both ends of the bobbing, in the holder's turned frame.
+        const float length = arrow->getContentSize().width * arrow->getScaleX();
+        const float width = arrow->getContentSize().height * arrow->getScaleY();
+        const float nearest = layer->getUiArrowDistance();
+        for (float away : {nearest, nearest + 50}) {
+            const AffineTransform toWorld = holder->getNodeToWorldAffineTransform();
+            const Vec2 tip = PointApplyAffineTransform(Vec2(-away, 0), toWorld);
+            if (away == nearest) EXPECT_TRUE(cardRect(cards[step]).containsPoint(tip)) << "the tip touches its card";
+            const Rect body =
+                RectApplyAffineTransform(Rect(-away - length, -width / 2, length, width), toWorld);
+            for (size_t other = 0; other < cards.size(); ++other) {
+                if (other == step || !cards[other]->isVisible()) continue;
+                for (const auto& stat : cards[other]->getPropertyLabels())
+                    if (stat && stat->isVisible() && stat->getLabel())
+                        EXPECT_FALSE(body.intersectsRect(worldRect(stat->getLabel())))
+                            << "the arrow lies on card " << other << "'s stats, " << away << " away";
+            }
+        }
+        tapNode(cards[step]);
+        runFrames(2);
+    }
+    EXPECT_FLOAT_EQ(layer->getUiArrowHolder()->getRotation(), 90) << "then to the start button, from above";
 }
 
 TEST_F(KioskVisit, FeedingAMachineSaysProductionStarted) {

@@ -315,5 +315,36 @@ TEST_F(ShopFromKiosk, TheShopsPanelHidesTheKioskBehindIt) {
     }
 }
 
+// The menu's tiles (276 x 244) each show their picture at the scale the
+// menu gives it. The harpoon of the equipment tile, centred 20 points up at
+// 0.7, stands on its shadow 36 points down; the trap of the consumables tile
+// and every other tile's picture are about as tall as the squeezer's picture
+// in its tile (140 points at scale 1), not a small badge in a big tile.
+TEST_F(ShopFromKiosk, EveryMenuTileIsFilledByItsPicture) {
+    KioskScene* kiosk = enterKioskAtLevel(12);
+    ASSERT_NE(kiosk, nullptr);
+    ShopScreen* shop = openShopFrom(kiosk);
+    ASSERT_NE(shop, nullptr);
+    runSeconds(0.5);
+    std::vector<ShopSelectButton*> tiles;
+    findNode([&tiles](Node* node) {
+        if (auto* tile = dynamic_cast<ShopSelectButton*>(node)) tiles.push_back(tile);
+        return false;
+    });
+    ASSERT_EQ(tiles.size(), 6u) << "six tiles on the menu";
+    for (ShopSelectButton* tile : tiles) {
+        SCOPED_TRACE(testing::Message() << "tile of kind " << tile->getKind());
+        Sprite* icon = tile->getIcon();
+        ASSERT_NE(icon, nullptr);
+        const float height = icon->getContentSize().height * icon->getScaleY();
+        EXPECT_GE(height, 140 * 2 / 3.0f) << "a small picture in a big tile";
+        EXPECT_LE(height, 244 + 120) << "a picture far beyond its tile";
+        if (tile->getKind() == 9) {
+            const float bottom = icon->getPositionY() - height * icon->getAnchorPoint().y;
+            EXPECT_NEAR(bottom, -36, 8) << "the harpoon stands on its shadow";
+        }
+    }
+}
+
 } // namespace
 } // namespace gx::test
