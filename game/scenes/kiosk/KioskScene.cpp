@@ -740,7 +740,9 @@ void KioskScene::machineTapped(const std::shared_ptr<ZombieMachine>& machine) {
     QMNSUD::setBool(store, "OnceBegin", true);
     if (_tutorialLayer) {
         const gx::Size screen = getScreenSize();
-        _tutorialLayer->showUiArrow(gx::Vec2(screen.width / 2 - 150, screen.height / 2 + 50), 3, 50);
+        // Like the list's own card arrows it rests with its tip on the card
+        // (no gap): 50 points out it would lie over the next card's stats.
+        _tutorialLayer->showUiArrow(gx::Vec2(screen.width / 2 - 150, screen.height / 2 + 50), 3, 0);
     }
 }
 

@@ -202,14 +202,17 @@ TEST_F(KioskVisit, TheFirstFeedingsArrowPointsAtEachCardInTurn) {
             const AffineTransform toWorld = holder->getNodeToWorldAffineTransform();
             const Vec2 tip = PointApplyAffineTransform(Vec2(-away, 0), toWorld);
             if (away == nearest) EXPECT_TRUE(cardRect(cards[step]).containsPoint(tip)) << "the tip touches its card";
-            const Rect body =
-                RectApplyAffineTransform(Rect(-away - length, -width / 2, length, width), toWorld);
+            const Rect body = RectApplyAffineTransform(Rect(-away - length, -width / 2, length, width), toWorld);
             for (size_t other = 0; other < cards.size(); ++other) {
                 if (other == step || !cards[other]->isVisible()) continue;
-                for (const auto& stat : cards[other]->getPropertyLabels())
-                    if (stat && stat->isVisible() && stat->getLabel())
-                        EXPECT_FALSE(body.intersectsRect(worldRect(stat->getLabel())))
-                            << "the arrow lies on card " << other << "'s stats, " << away << " away";
+                for (const auto& stat : cards[other]->getPropertyLabels()) {
+                    if (!stat || !stat->isVisible() || !stat->getLabel()) continue;
+                    // The line's box less the 3 points of leading above its glyphs.
+                    Rect text = worldRect(stat->getLabel());
+                    text.size.height -= 3;
+                    EXPECT_FALSE(body.intersectsRect(text))
+                        << "the arrow lies on card " << other << "'s stats, " << away << " away";
+                }
             }
         }
         tapNode(cards[step]);
