@@ -57,7 +57,8 @@ TEST_F(GalleryScenes, TheMenuTheShopAndTheZombieCollection) {
     for (int i = 0; i <= 8; ++i) data->addDoneFlag("jjdibdsf" + std::to_string(i));
     ASSERT_TRUE(data->saveDoneFlags());
     data->setZombieCollection({});
-    for (int kind : {101, 102, 103, 104}) data->addZombiesToCollection(kind, 2);
+    // Five of the first machine's kind fill three columns of its list.
+    for (int kind : {101, 102, 103, 104}) data->addZombiesToCollection(kind, kind == 101 ? 5 : 2);
 
     waitForMenu();
     ASSERT_FALSE(HasFatalFailure());
@@ -81,7 +82,7 @@ TEST_F(GalleryScenes, TheMenuTheShopAndTheZombieCollection) {
     ASSERT_NE(machine, nullptr);
     ZombieListDialog* list = openZombieList(kiosk, machine);
     ASSERT_NE(list, nullptr) << "the machine opens the zombie collection";
-    EXPECT_GE(list->getShownList().size(), 2u) << "the collection shows the player's zombies";
+    EXPECT_GE(list->getShownList().size(), 5u) << "the collection shows the player's zombies";
     EXPECT_TRUE(picture("zombie_collection")) << "the collection drew one colour";
     EXPECT_EQ(logCount("missing resource:"), 0);
 }

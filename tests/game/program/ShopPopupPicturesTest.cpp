@@ -157,6 +157,23 @@ TEST_F(ShopPopupPictures, TheCurrencyPage) {
     picture("currency-page");
 }
 
+// The equipment and consumables pages: a tab per item with its icon, and the
+// chosen item's large picture beside its description.
+TEST_F(ShopPopupPictures, TheEquipmentAndConsumablesPages) {
+    KioskScene* kiosk = enterKioskAtLevel(14);
+    ASSERT_NE(kiosk, nullptr);
+    for (const auto& page : {std::make_pair(ShopScreen::kEquipmentMenuId, "shop-equipment"),
+                             std::make_pair(ShopScreen::kConsumablesMenuId, "shop-consumables")}) {
+        ShopScreen* shop = openShop(kiosk);
+        ASSERT_NE(shop, nullptr);
+        ASSERT_TRUE(tapButton(shop->getButtonDataWithId(page.first).get())) << page.second;
+        runSeconds(0.5);
+        picture(page.second);
+        ASSERT_TRUE(closeTopPopup(kiosk, PopupController::kCloseButtonId));
+    }
+    EXPECT_EQ(logCount("missing resource:"), 0);
+}
+
 TEST_F(ShopPopupPictures, TheLevelUpPopupOfANewHarpoon) {
     levelUp(2);
 }
