@@ -340,27 +340,6 @@ TEST_F(GeneratedTreeTest, EachSubjectIsDrawnByItsRecipe) {
     EXPECT_LT(fallback * 50, drawn.size()) << fallback << " of " << drawn.size() << " drawn by the fallback recipe";
 }
 
-// One frame of an hd sheet: the sheet's pixels and the frame's rectangle.
-struct SheetFrame {
-    bool ok = false;
-    PngInfo png;
-    int x = -1, y = -1, w = -1, h = -1;
-    const unsigned char* at(int fx, int fy) const {
-        return &png.rgba[(static_cast<size_t>(y + fy) * png.width + x + fx) * 4];
-    }
-};
-
-SheetFrame sheetFrame(const std::string& group, const std::string& name) {
-    SheetFrame f;
-    const std::string sheet = resourceRoot() + "/resources-hd/batchnodes/" + group;
-    ValueMap frames = FileUtils::getInstance()->getValueMapFromFile(sheet + ".plist")["frames"].asValueMap();
-    if (!frames.count(name)) return f;
-    std::sscanf(frames[name].asValueMap()["frame"].asString().c_str(), "{{%d,%d},{%d,%d}}", &f.x, &f.y, &f.w, &f.h);
-    f.png = readPng(sheet + ".png");
-    f.ok = f.png.ok && f.w > 0;
-    return f;
-}
-
 // A title picture that carries words shows them, in the game's words: the
 // record names them and the picture's middle holds their letters (white
 // strokes spread along the line), never an empty ribbon or a number.

@@ -21,39 +21,13 @@ namespace {
 
 using namespace resgen;
 
-std::string resourceRoot() {
-    const char* env = std::getenv("GX_RESOURCES");
-    return env ? env : "";
-}
-
-// One frame of an hd sheet.
-struct Frame {
-    bool ok = false;
-    PngInfo png;
-    int x = -1, y = -1, w = -1, h = -1;
-    const unsigned char* at(int fx, int fy) const {
-        return &png.rgba[(static_cast<size_t>(y + fy) * png.width + x + fx) * 4];
-    }
-};
-
-Frame frameOf(const std::string& group, const std::string& name) {
-    Frame f;
-    const std::string sheet = resourceRoot() + "/resources-hd/batchnodes/" + group;
-    ValueMap frames = FileUtils::getInstance()->getValueMapFromFile(sheet + ".plist")["frames"].asValueMap();
-    if (!frames.count(name)) return f;
-    std::sscanf(frames[name].asValueMap()["frame"].asString().c_str(), "{{%d,%d},{%d,%d}}", &f.x, &f.y, &f.w, &f.h);
-    f.png = readPng(sheet + ".png");
-    f.ok = f.png.ok && f.w > 0;
-    return f;
-}
-
 int colourDistance(const unsigned char* a, const unsigned char* b) {
     return std::max({std::abs(a[0] - b[0]), std::abs(a[1] - b[1]), std::abs(a[2] - b[2])});
 }
 
 class LevelArt : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_FALSE(resourceRoot().empty()) << "GX_RESOURCES is not set"; }
+    void SetUp() override { ASSERT_FALSE(builtResourceRoot().empty()) << "GX_RESOURCES is not set"; }
 };
 
 // The reticle marks where the gun points: a ring, clear in its middle so
@@ -71,7 +45,7 @@ TEST_F(LevelArt, TheAimReticleIsARingClearInItsMiddle) {
     };
     for (const auto& r : reticles) {
         SCOPED_TRACE(r.frame);
-        const Frame f = frameOf("game_assets", r.frame);
+        const SheetFrame f = sheetFrame("game_assets", r.frame);
         ASSERT_TRUE(f.ok);
         EXPECT_EQ(f.at(f.w / 2, f.h / 2)[3], 0) << "the middle is clear";
         EXPECT_EQ(f.at(f.w / 2 + f.w / 8, f.h / 2 + f.h / 8)[3], 0) << "nothing crosses the middle";
@@ -92,7 +66,7 @@ TEST_F(LevelArt, TheAimReticleIsARingClearInItsMiddle) {
 // an arrow the game turns toward the zombie: a bare arrow whose tip is the
 // middle of its right side, not a round button.
 TEST_F(LevelArt, TheOutOfSightMarkersArrowIsAnArrow) {
-    const Frame f = frameOf("hud_assets", "zombie_arrow.png");
+    const SheetFrame f = sheetFrame("hud_assets", "zombie_arrow.png");
     ASSERT_TRUE(f.ok);
     EXPECT_GT(f.at(f.w - 3, f.h / 2)[3], 200) << "the tip at the right";
     EXPECT_EQ(f.at(f.w - 2, 1)[3], 0) << "clear beside the tip";
@@ -129,11 +103,11 @@ TEST_F(LevelArt, ShapedGroundBlocksFollowTheirSlopeAndJoinTheSoil) {
     };
     for (const auto& b : blocks) {
         SCOPED_TRACE(b.frame);
-        const Frame f = frameOf(b.group, b.frame);
+        const SheetFrame f = sheetFrame(b.group, b.frame);
         ASSERT_TRUE(f.ok);
-        const Frame fill = frameOf(b.fillGroup, b.fill);
+        const SheetFrame fill = sheetFrame(b.fillGroup, b.fill);
         ASSERT_TRUE(fill.ok);
-        const Frame strip = frameOf(b.group, b.strip);
+        const SheetFrame strip = sheetFrame(b.group, b.strip);
         ASSERT_TRUE(strip.ok);
         EXPECT_EQ(f.at(3, 3)[3], 0) << "sky above the slope's low end";
         EXPECT_EQ(f.at(f.w / 4, 3)[3], 0) << "sky above the slope's low end";
@@ -164,9 +138,9 @@ TEST_F(LevelArt, ACliffIsAFaceWithTheSkyBeyondIt) {
     for (const char* area : {"beach", "snow"}) {
         SCOPED_TRACE(area);
         const std::string group = std::string("level_assets_") + area;
-        const Frame face = frameOf(group, std::string(area) + "_ground_cliff_1.png");
+        const SheetFrame face = sheetFrame(group, std::string(area) + "_ground_cliff_1.png");
         ASSERT_TRUE(face.ok);
-        const Frame slice = frameOf(group, std::string(area) + "_ground_cliff_slice.png");
+        const SheetFrame slice = sheetFrame(group, std::string(area) + "_ground_cliff_slice.png");
         ASSERT_TRUE(slice.ok);
         EXPECT_EQ(face.at(face.w / 2, 3)[3], 0) << "sky above the surface";
         EXPECT_EQ(face.at(face.w / 2, 40)[3], 255) << "ground under the surface";

@@ -3,11 +3,14 @@
 #include <png.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <sys/wait.h>
 
 #include "support/TempFolder.h"
+#include "engine/base/Value.h"
+#include "engine/files/FileUtils.h"
 
 namespace gx::test::resgen {
 
@@ -82,6 +85,22 @@ std::string Workspace::write(const std::string& rel, const std::string& text) co
 
 std::string labelFontPath() {
     return RESGEN_LABEL_FONT;
+}
+
+std::string builtResourceRoot() {
+    const char* env = std::getenv("GX_RESOURCES");
+    return env ? env : "";
+}
+
+SheetFrame sheetFrame(const std::string& group, const std::string& name) {
+    SheetFrame f;
+    const std::string sheet = builtResourceRoot() + "/resources-hd/batchnodes/" + group;
+    ValueMap frames = FileUtils::getInstance()->getValueMapFromFile(sheet + ".plist")["frames"].asValueMap();
+    if (!frames.count(name)) return f;
+    std::sscanf(frames[name].asValueMap()["frame"].asString().c_str(), "{{%d,%d},{%d,%d}}", &f.x, &f.y, &f.w, &f.h);
+    f.png = readPng(sheet + ".png");
+    f.ok = f.png.ok && f.w > 0;
+    return f;
 }
 
 } // namespace gx::test::resgen

@@ -26,6 +26,21 @@ struct PngInfo {
 };
 PngInfo readPng(const std::string& path);
 
+// The resource tree the build generated (GX_RESOURCES; empty when unset).
+std::string builtResourceRoot();
+
+// One frame of an hd sheet of that tree: the sheet's pixels and the frame's
+// rectangle in it; `ok` is false when the sheet or the frame is missing.
+struct SheetFrame {
+    bool ok = false;
+    PngInfo png;
+    int x = -1, y = -1, w = -1, h = -1;
+    const unsigned char* at(int fx, int fy) const {
+        return &png.rgba[(static_cast<size_t>(y + fy) * png.width + x + fx) * 4];
+    }
+};
+SheetFrame sheetFrame(const std::string& group, const std::string& name);
+
 // A temporary folder removed with the fixture.
 class Workspace {
 public:
