@@ -353,7 +353,10 @@ void KioskScene::buildDroidProgress() {
     if (!holder) return;
     holder->setAnchorPoint(gx::Vec2::ZERO);
     _catchButtonGraphics->addChild(holder.get(), 10);
-    holder->setPosition(0, -_catchButtonGraphics->touchRect.size.height / 2 + 12);
+    // At the button's middle, between its icon and its caption, as the
+    // homeland's catch button has it: at the button's foot the bar lay on
+    // the screen's bottom edge.
+    holder->setPosition(0, 0);
     if (auto background = QMUtils::createSpriteFromFrame("button_droid_progress_bg.png")) {
         background->setScale(0.75f);
         holder->addChild(background.get());
@@ -373,9 +376,7 @@ void KioskScene::buildDroidProgress() {
     }
     _droidTimeText = TextContainer::createWithScale("", 3, false, 0.35f);
     if (_droidTimeText) {
-        // The time left is written on the bar: below it, it stood across the
-        // screen's bottom edge under a button that sits on that edge.
-        _droidTimeText->setPosition(0, 0);
+        _droidTimeText->setPosition(0, -17);
         holder->addChild(_droidTimeText.get());
     }
     _droidProgressHolder = holder;

@@ -266,14 +266,16 @@ TEST_F(KioskHud, TheCatchButtonShowsTheDroidSearchUntilZombiesAreFound) {
     const float expected = std::floor((1 - search->secondsLeft / search->duration) * 100);
     runFrames(10);
     EXPECT_NEAR(kiosk->getDroidProgressPercentage(), expected, 1.0f);
-    // The time left reads in full on the screen: the catch button stands on
-    // the screen's bottom edge, and the words stay above it.
+    // The bar and the time left read in full on the screen: the catch button
+    // stands on the screen's bottom edge, and both keep clear of it.
     TextContainer* time = kiosk->getDroidTimeText();
     ASSERT_NE(time, nullptr);
-    const Rect box = drawnBox(time);
-    ASSERT_GT(box.size.width * box.size.height, 0.0f) << "the time left shows nothing";
-    EXPECT_GE(box.getMinY(), 0.0f) << "the time left stands across the screen's bottom edge";
-    EXPECT_LE(box.getMaxY(), director->getWinSize().height);
+    for (Node* shown : {static_cast<Node*>(time), kiosk->getDroidProgressHolder()}) {
+        const Rect box = drawnBox(shown);
+        ASSERT_GT(box.size.width * box.size.height, 0.0f) << "the droid's search shows nothing";
+        EXPECT_GE(box.getMinY(), 10.0f) << "the droid's search lies on the screen's bottom edge";
+        EXPECT_LE(box.getMaxY(), director->getWinSize().height);
+    }
 
     // Once the search has run out, the button turns to its zombies-found
     // look within ten frames, once.
