@@ -153,5 +153,37 @@ TEST_F(LevelArt, ACliffIsAFaceWithTheSkyBeyondIt) {
     }
 }
 
+// The share of a frame's opaque pixels (alpha above 200) that `pick` holds.
+template <typename Pick>
+double opaqueShare(const SheetFrame& f, Pick pick) {
+    int opaque = 0, picked = 0;
+    for (int y = 0; y < f.h; ++y)
+        for (int x = 0; x < f.w; ++x) {
+            const unsigned char* c = f.at(x, y);
+            if (c[3] <= 200) continue;
+            ++opaque;
+            if (pick(c)) ++picked;
+        }
+    return opaque == 0 ? 0.0 : double(picked) / opaque;
+}
+
+bool zombieGreen(const unsigned char* c) {
+    return c[1] > c[2] + 20 && c[1] >= c[0];
+}
+
+bool buttonBlue(const unsigned char* c) {
+    return c[2] > c[0] + 40 && c[2] > c[1];
+}
+
+// Over a pit's hole the head of the zombie hiding in it swings: a green
+// zombie's head, not the blue round badge of a button.
+TEST_F(LevelArt, TheMarkerOverAHiddenZombieIsItsHead) {
+    const SheetFrame f = sheetFrame("game_assets", "zombie_swamp_icon.png");
+    ASSERT_TRUE(f.ok);
+    EXPECT_GT(opaqueShare(f, zombieGreen), 0.4) << "mostly a zombie's green skin";
+    EXPECT_LT(opaqueShare(f, buttonBlue), 0.1) << "no blue badge";
+    EXPECT_EQ(f.at(0, 0)[3], 0) << "clear in its corners";
+}
+
 } // namespace
 } // namespace gx::test
