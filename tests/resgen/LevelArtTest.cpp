@@ -185,5 +185,27 @@ TEST_F(LevelArt, TheMarkerOverAHiddenZombieIsItsHead) {
     EXPECT_EQ(f.at(0, 0)[3], 0) << "clear in its corners";
 }
 
+// The lagoon's backdrop below the water line is a tile the game repeats
+// sideways: water over the floor, opaque everywhere, no sky's pale-yellow
+// sun or white clouds, and its two sides join.
+TEST_F(LevelArt, TheLagoonsUnderwaterBackdropIsWaterOverItsFloor) {
+    const SheetFrame f = sheetFrame("bg_assets_lagoon", "lagoon_underwater_bg_pattern.png");
+    ASSERT_TRUE(f.ok);
+    int clear = 0, sunOrCloud = 0;
+    for (int y = 0; y < f.h; ++y)
+        for (int x = 0; x < f.w; ++x) {
+            const unsigned char* c = f.at(x, y);
+            if (c[3] < 250) ++clear;
+            if (c[0] > 200 && c[1] > 200) ++sunOrCloud;
+        }
+    EXPECT_EQ(clear, 0) << "opaque";
+    EXPECT_EQ(sunOrCloud, 0) << "no sun and no clouds under water";
+    const unsigned char* water = f.at(f.w / 2, f.h / 10);
+    EXPECT_GT(water[2], water[0] + 60) << "water at the top";
+    int worst = 0;
+    for (int y = 0; y < f.h; ++y) worst = std::max(worst, colourDistance(f.at(0, y), f.at(f.w - 1, y)));
+    EXPECT_LT(worst, 40) << "the sides join";
+}
+
 } // namespace
 } // namespace gx::test

@@ -4547,6 +4547,69 @@ void drawKioskPipe(const Pen& p, const Words& w) {
 
 void drawThing(const Pen& p, const std::string& recipe, const ArtRecipe& s, const Words& w);
 
+// The lagoon's underwater backdrop, a tile the game repeats sideways: open
+// water deepening downward over a sandy floor with weed and stones, and no
+// sky (it lies below the water line). Opaque, and every wave of the floor
+// repeats a whole number of times across the tile, so its two sides join.
+void drawSeabed(const Pen& p, uint32_t seed) {
+    cairo_t* cr = p.cr;
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, p.h);
+    const Col top = hex(0x3fa9cf), deep = hex(0x1d6a93);
+    cairo_pattern_add_color_stop_rgba(g, 0, top.r, top.g, top.b, 1);
+    cairo_pattern_add_color_stop_rgba(g, 1, deep.r, deep.g, deep.b, 1);
+    cairo_rectangle(cr, 0, 0, p.w, p.h);
+    cairo_set_source(cr, g);
+    cairo_fill(cr);
+    cairo_pattern_destroy(g);
+    const double floorY = p.h * 0.78;
+    auto floorAt = [&](double x) {
+        const double t = 2 * M_PI * x / p.w;
+        return floorY + p.h * (0.03 * std::sin(3 * t + 0.7) + 0.015 * std::sin(7 * t + 2.1));
+    };
+    // Weed standing on the floor, away from the tile's sides.
+    const int weeds = 7;
+    for (int i = 0; i < weeds; ++i) {
+        const double x = p.w * (0.08 + 0.84 * (i + 0.5 * rnd(seed + 11, i)) / weeds);
+        const double hgt = p.h * (0.18 + 0.14 * rnd(seed + 12, i));
+        const double base = floorAt(x) + p.h * 0.02;
+        cairo_new_path(cr);
+        for (int b = -1; b <= 1; ++b) {
+            const double bx = x + b * p.h * 0.025;
+            cairo_move_to(cr, bx, base);
+            cairo_curve_to(cr, bx + p.h * 0.04, base - hgt * 0.4, bx - p.h * 0.04, base - hgt * 0.7,
+                           bx + b * p.h * 0.02, base - hgt * (1 - 0.2 * std::abs(b)));
+        }
+        cairo_set_line_width(cr, std::max(2.0, p.h * 0.018));
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        setCol(cr, hex(0x2f7d5a, 0.9));
+        cairo_stroke(cr);
+    }
+    // The sandy floor.
+    cairo_new_path(cr);
+    cairo_move_to(cr, 0, p.h);
+    for (int i = 0; i <= 120; ++i) {
+        const double x = p.w * i / 120.0;
+        cairo_line_to(cr, x, floorAt(x));
+    }
+    cairo_line_to(cr, p.w, p.h);
+    cairo_close_path(cr);
+    cairo_pattern_t* sand = cairo_pattern_create_linear(0, floorY - p.h * 0.05, 0, p.h);
+    const Col lit = hex(0xc9b98a), shade = hex(0x8f8560);
+    cairo_pattern_add_color_stop_rgba(sand, 0, lit.r, lit.g, lit.b, 1);
+    cairo_pattern_add_color_stop_rgba(sand, 1, shade.r, shade.g, shade.b, 1);
+    cairo_set_source(cr, sand);
+    cairo_fill(cr);
+    cairo_pattern_destroy(sand);
+    // Stones half sunk in the sand.
+    for (int i = 0; i < 5; ++i) {
+        const double x = p.w * (0.1 + 0.8 * (i + rnd(seed + 21, i)) / 5);
+        const double r = p.h * (0.025 + 0.02 * rnd(seed + 22, i));
+        oval(cr, x, floorAt(x) + r * 0.6, r * 1.5, r);
+        setCol(cr, hex(0x6f6a5e));
+        cairo_fill(cr);
+    }
+}
+
 void drawRecipe(const Pen& p, const std::string& recipe, const ArtRecipe& s) {
     const Words w(s.name);
     const std::string theme = themeOf(s);
@@ -4626,6 +4689,8 @@ void drawRecipe(const Pen& p, const std::string& recipe, const ArtRecipe& s) {
             drawGroundBlock(p, theme, w, seed, rise);
         else
             drawGroundTile(p, theme, seed, !w.any({"color", "colour", "fill", "under", "middle", "bottom"}));
+    } else if (recipe == "seabed") {
+        drawSeabed(p, seed);
     } else if (recipe == "water") {
         drawWater(p, theme, s.kind == "picture");
     } else if (recipe == "tree") {
@@ -5170,7 +5235,7 @@ const std::vector<std::string>& knownRecipes() {
         "trapball", "roof",      "ramp",     "rampfill", "roofedge", "facade",    "sidewall",   "neonsign",  "skyline",
         "lanterns", "lamppost",  "nightsky", "kiosk",    "pool",     "hatch",     "watertower", "shore",     "fogband",
         "dot",      "pointer",   "ring",     "hand",     "shadow",   "earth",     "room",       "plantpart", "worn",
-        "reticle",  "fallback"};
+        "reticle",  "seabed",    "fallback"};
     return r;
 }
 
