@@ -46,29 +46,13 @@ std::map<std::string, Drawn> readRecord(const std::string& path) {
     return out;
 }
 
-struct Rect {
-    int x, y, w, h;
-};
-
 class ArtTest : public ::testing::Test {
 protected:
     Workspace ws;
 
     // Pixels of one frame of the hd sheet of `group`, written under `out`.
     RGBAImage frame(const std::string& out, const std::string& group, const std::string& name) {
-        ValueMap plist =
-            FileUtils::getInstance()->getValueMapFromFile(out + "/resources-hd/batchnodes/" + group + ".plist");
-        ValueMap frames = plist["frames"].asValueMap();
-        Rect r{-1, -1, -1, -1};
-        std::sscanf(frames[name].asValueMap()["frame"].asString().c_str(), "{{%d,%d},{%d,%d}}", &r.x, &r.y, &r.w, &r.h);
-        PngInfo png = resgen::readPng(out + "/resources-hd/batchnodes/" + group + ".png");
-        RGBAImage img(std::max(0, r.w), std::max(0, r.h));
-        if (!png.ok || r.w <= 0) return img;
-        for (int y = 0; y < r.h; ++y)
-            for (int x = 0; x < r.w; ++x)
-                for (int k = 0; k < 4; ++k)
-                    img.at(x, y)[k] = png.rgba[(static_cast<size_t>(r.y + y) * png.width + r.x + x) * 4 + k];
-        return img;
+        return frameImage(sheetFrameIn(out, group, name));
     }
 };
 

@@ -2,12 +2,14 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <sys/wait.h>
 
+#include "support/ImageCompare.h"
 #include "support/TempFolder.h"
 #include "engine/base/Value.h"
 #include "engine/files/FileUtils.h"
@@ -93,14 +95,27 @@ std::string builtResourceRoot() {
 }
 
 SheetFrame sheetFrame(const std::string& group, const std::string& name) {
+    return sheetFrameIn(builtResourceRoot(), group, name);
+}
+
+SheetFrame sheetFrameIn(const std::string& root, const std::string& group, const std::string& name) {
     SheetFrame f;
-    const std::string sheet = builtResourceRoot() + "/resources-hd/batchnodes/" + group;
+    const std::string sheet = root + "/resources-hd/batchnodes/" + group;
     ValueMap frames = FileUtils::getInstance()->getValueMapFromFile(sheet + ".plist")["frames"].asValueMap();
     if (!frames.count(name)) return f;
     std::sscanf(frames[name].asValueMap()["frame"].asString().c_str(), "{{%d,%d},{%d,%d}}", &f.x, &f.y, &f.w, &f.h);
     f.png = readPng(sheet + ".png");
     f.ok = f.png.ok && f.w > 0;
     return f;
+}
+
+RGBAImage frameImage(const SheetFrame& frame) {
+    RGBAImage img(std::max(0, frame.w), std::max(0, frame.h));
+    if (!frame.ok) return img;
+    for (int y = 0; y < frame.h; ++y)
+        for (int x = 0; x < frame.w; ++x)
+            for (int k = 0; k < 4; ++k) img.at(x, y)[k] = frame.at(x, y)[k];
+    return img;
 }
 
 } // namespace gx::test::resgen

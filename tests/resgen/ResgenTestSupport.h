@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+namespace gx::test {
+struct RGBAImage; // support/ImageCompare.h
+}
+
 namespace gx::test::resgen {
 
 struct RunResult {
@@ -40,6 +44,10 @@ struct SheetFrame {
     }
 };
 SheetFrame sheetFrame(const std::string& group, const std::string& name);
+// The same from the tree written under `root` (a test's own generator run).
+SheetFrame sheetFrameIn(const std::string& root, const std::string& group, const std::string& name);
+// The frame's pixels on their own (empty when the frame is missing).
+RGBAImage frameImage(const SheetFrame& frame);
 
 // A temporary folder removed with the fixture.
 class Workspace {

@@ -39,15 +39,10 @@ protected:
     // One pixel (RGBA) of a frame of the hd sheet, at (x, y) points from its
     // top-left corner.
     std::vector<int> pixel(const std::string& group, const std::string& name, int x, int y) {
-        ValueMap plist =
-            FileUtils::getInstance()->getValueMapFromFile(ws.path("out/resources-hd/batchnodes/") + group + ".plist");
-        ValueMap frames = plist["frames"].asValueMap();
-        int fx = -1, fy = -1, fw = -1, fh = -1;
-        std::sscanf(frames[name].asValueMap()["frame"].asString().c_str(), "{{%d,%d},{%d,%d}}", &fx, &fy, &fw, &fh);
-        PngInfo png = readPng(ws.path("out/resources-hd/batchnodes/") + group + ".png");
-        if (!png.ok || x < 0 || y < 0 || x >= fw || y >= fh) return {-1, -1, -1, -1};
-        const size_t at = (static_cast<size_t>(fy + y) * png.width + fx + x) * 4;
-        return {png.rgba[at], png.rgba[at + 1], png.rgba[at + 2], png.rgba[at + 3]};
+        const SheetFrame f = sheetFrameIn(ws.path("out"), group, name);
+        if (!f.ok || x < 0 || y < 0 || x >= f.w || y >= f.h) return {-1, -1, -1, -1};
+        const unsigned char* at = f.at(x, y);
+        return {at[0], at[1], at[2], at[3]};
     }
 };
 

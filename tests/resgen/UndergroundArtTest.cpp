@@ -49,20 +49,7 @@ protected:
     }
 
     RGBAImage frame(const std::string& group, const std::string& name) {
-        const std::string out = ws.path("out");
-        ValueMap plist =
-            FileUtils::getInstance()->getValueMapFromFile(out + "/resources-hd/batchnodes/" + group + ".plist");
-        ValueMap frames = plist["frames"].asValueMap();
-        int x = -1, y = -1, w = -1, h = -1;
-        std::sscanf(frames[name].asValueMap()["frame"].asString().c_str(), "{{%d,%d},{%d,%d}}", &x, &y, &w, &h);
-        PngInfo png = resgen::readPng(out + "/resources-hd/batchnodes/" + group + ".png");
-        RGBAImage img(std::max(0, w), std::max(0, h));
-        if (!png.ok || w <= 0) return img;
-        for (int j = 0; j < h; ++j)
-            for (int i = 0; i < w; ++i)
-                for (int k = 0; k < 4; ++k)
-                    img.at(i, j)[k] = png.rgba[(static_cast<size_t>(y + j) * png.width + x + i) * 4 + k];
-        return img;
+        return frameImage(sheetFrameIn(ws.path("out"), group, name));
     }
 };
 
