@@ -76,8 +76,7 @@ TEST_F(GalleryScenes, TheMenuTheShopAndTheZombieCollection) {
     ASSERT_TRUE(closeTopPopup(kiosk, PopupController::kCloseButtonId));
 
     // The first machine stands on the page below the stand.
-    drag(Vec2(800, 150), Vec2(800, 300), 6);
-    runSeconds(1.0);
+    showFloorOne();
     ZombieMachine* machine = kiosk->machineWithId(1);
     ASSERT_NE(machine, nullptr);
     ZombieListDialog* list = openZombieList(kiosk, machine);

@@ -114,8 +114,7 @@ TEST_F(KioskMachinePurchase, AnUpgradeShowsOnTheMachineAsItsBurstReachesIt) {
     const auto after = MachineInfo::infoForMachineWithLevel(1, fromLevel + 1, record->productUpgradeLevel);
     ASSERT_NE(before->runSeconds, after->runSeconds);
     // Floor 1 in view, where the machine and its button stand.
-    drag(Vec2(800, 150), Vec2(800, 300), 6);
-    runSeconds(1.0);
+    showFloorOne();
     ShopScreen* shop = openSqueezerOf(kiosk, 1);
     ASSERT_NE(shop, nullptr);
     ASSERT_TRUE(pressBuy(shop));

@@ -92,8 +92,7 @@ TEST_F(KioskMachines, FedZombiesStartARunThatCountsAndCountsDown) {
     ZombieMachine* machine = kiosk->machineWithId(1);
     ASSERT_NE(machine, nullptr);
     ASSERT_FALSE(machine->isProducing());
-    drag(Vec2(800, 150), Vec2(800, 300), 6);
-    runSeconds(1.0);
+    showFloorOne();
     ASSERT_EQ(kiosk->getCurrentPage(), 1);
     ZombieListDialog* dialog = openZombieList(kiosk, machine);
     ASSERT_NE(dialog, nullptr) << "an idle machine opens the zombie list";
@@ -131,8 +130,7 @@ TEST_F(KioskMachines, TheStartButtonIsGreyedUntilTheMachinesZombiesArePicked) {
     ZombieMachine* machine = kiosk->machineWithId(1);
     ASSERT_NE(machine, nullptr);
     ASSERT_FALSE(machine->isProducing());
-    drag(Vec2(800, 150), Vec2(800, 300), 6);
-    runSeconds(1.0);
+    showFloorOne();
     ASSERT_EQ(kiosk->getCurrentPage(), 1);
     ZombieListDialog* dialog = openZombieList(kiosk, machine);
     ASSERT_NE(dialog, nullptr) << "an idle machine opens the zombie list";
@@ -203,8 +201,7 @@ TEST_F(KioskMachines, PopupsGrowOutOfWhatOpensThem) {
     const Vec2 centre(screen.width / 2, screen.height / 2);
     ZombieMachine* machine = kiosk->machineWithId(1);
     ASSERT_NE(machine, nullptr);
-    drag(Vec2(800, 150), Vec2(800, 300), 6);
-    runSeconds(1.0);
+    showFloorOne();
     ASSERT_EQ(kiosk->getCurrentPage(), 1);
 
     struct Opener {

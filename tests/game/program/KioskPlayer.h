@@ -85,6 +85,11 @@ protected:
     // without one) as its own code closes it; whether it went.
     bool closeTopPopup(KioskScene* kiosk, int closeButtonId);
 
+    // A flick up brings floor 1, where the first machines stand, into view.
+    void showFloorOne() {
+        drag(Vec2(800, 150), Vec2(800, 300), 6);
+        runSeconds(1.0);
+    }
     // A finger on the machine; the zombie list it opened, once open, or null.
     ZombieListDialog* openZombieList(KioskScene* kiosk, ZombieMachine* machine) {
         tapNode(machine->getBody());

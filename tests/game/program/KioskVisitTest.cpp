@@ -169,8 +169,7 @@ TEST_F(KioskVisit, TheFirstFeedingsArrowPointsAtEachCardInTurn) {
     ASSERT_NE(kiosk, nullptr);
     ZombieMachine* machine = kiosk->machineWithId(1);
     ASSERT_NE(machine, nullptr);
-    drag(Vec2(800, 150), Vec2(800, 300), 6);
-    runSeconds(1.0);
+    showFloorOne();
     ZombieListDialog* dialog = openZombieList(kiosk, machine);
     ASSERT_NE(dialog, nullptr);
     runSeconds(0.5);
@@ -233,8 +232,7 @@ TEST_F(KioskVisit, FeedingAMachineSaysProductionStarted) {
     ASSERT_TRUE(machine->getMachineData()->bought);
     ASSERT_FALSE(machine->isProducing());
     // A flick up brings floor 1 and its machine into view.
-    drag(Vec2(800, 150), Vec2(800, 300), 6);
-    runSeconds(1.0);
+    showFloorOne();
     ASSERT_EQ(kiosk->getCurrentPage(), 1);
     ZombieListDialog* dialog = openZombieList(kiosk, machine);
     ASSERT_NE(dialog, nullptr) << "an idle machine opens the zombie list";

@@ -77,8 +77,7 @@ TEST_F(PopupPlacement, TheKiosksShopAndZombieListSettleOnTheScreen) {
     KioskScene* kiosk = enterKioskAtLevel(5);
     ASSERT_NE(kiosk, nullptr);
     // The machines' page, where the first machine stands.
-    drag(Vec2(800, 150), Vec2(800, 300), 6);
-    runSeconds(1.0);
+    showFloorOne();
     ZombieMachine* machine = kiosk->machineWithId(1);
     ASSERT_NE(machine, nullptr);
 
