@@ -32,8 +32,7 @@ TEST_F(BackgroundNotices, TheZombiesFoundNoticeComesWhenTheLastSearchEnds) {
     launchWithSession();
     const auto data = GameData::getInstance();
     data->setPlayerLevel(10);
-    for (int i = 0; i <= 6; ++i) data->addDoneFlag("jjdibdsf" + std::to_string(i));
-    ASSERT_TRUE(data->saveDoneFlags());
+    ASSERT_TRUE(markLessonsDone(6));
     if (data->getDroids(0).empty()) data->addDroid(100, false);
     const auto info = data->getGeneralInfo();
     for (int area = 0; area < 5; ++area) {

@@ -54,8 +54,7 @@ TEST_F(GalleryScenes, TheMenuTheShopAndTheZombieCollection) {
     ASSERT_FALSE(HasFatalFailure());
     const auto data = GameData::getInstance();
     data->setPlayerLevel(12);
-    for (int i = 0; i <= 8; ++i) data->addDoneFlag("jjdibdsf" + std::to_string(i));
-    ASSERT_TRUE(data->saveDoneFlags());
+    ASSERT_TRUE(markLessonsDone(8));
     data->setZombieCollection({});
     // Five of the first machine's kind fill three columns of its list.
     for (int kind : {101, 102, 103, 104}) data->addZombiesToCollection(kind, kind == 101 ? 5 : 2);

@@ -21,8 +21,7 @@ TEST_F(HomeLandReach, TheMapsHomelandButtonOpensTheHomelandAndItsButtonsLeadOut)
     launchWithSession();
     const auto data = GameData::getInstance();
     data->setPlayerLevel(8);
-    for (int i = 0; i <= 5; ++i) data->addDoneFlag("jjdibdsf" + std::to_string(i));
-    ASSERT_TRUE(data->saveDoneFlags());
+    ASSERT_TRUE(markLessonsDone(5));
     WorldMap::resetLastArea();
     waitForMenu();
     tapMenuButton(MainMenu::kPlayButton);

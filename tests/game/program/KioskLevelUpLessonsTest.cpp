@@ -245,8 +245,7 @@ TEST_F(KioskLevelUpLessons, TheJetpackLessonLeadsThroughTheShopButton) {
     ASSERT_FALSE(HasFatalFailure());
     auto data = GameData::getInstance();
     data->setPlayerLevel(2);
-    for (int i = 0; i <= 3; ++i) data->addDoneFlag("jjdibdsf" + std::to_string(i));
-    ASSERT_TRUE(data->saveDoneFlags());
+    ASSERT_TRUE(markLessonsDone(3));
     waitForMenu();
     ASSERT_FALSE(HasFatalFailure());
     tapMenuButton(MainMenu::kPlayButton);

@@ -52,8 +52,7 @@ TEST_F(PopupPlacement, TheWorldMapsLevelPopupSettlesOnTheScreen) {
     launchWithSession();
     const auto data = GameData::getInstance();
     data->setPlayerLevel(3);
-    for (int i = 0; i <= 5; ++i) data->addDoneFlag("jjdibdsf" + std::to_string(i));
-    ASSERT_TRUE(data->saveDoneFlags());
+    ASSERT_TRUE(markLessonsDone(5));
     WorldMap::resetLastArea();
     waitForMenu();
     tapMenuButton(MainMenu::kPlayButton);

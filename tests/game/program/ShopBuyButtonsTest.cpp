@@ -242,8 +242,7 @@ TEST_F(ShopBuyButtons, FromTheMapNothingLiesOverTheShopsCloseButton) {
     const auto data = GameData::getInstance();
     // Every lesson of the map is behind them.
     data->setPlayerLevel(25);
-    for (int i = 0; i <= 40; ++i) data->addDoneFlag("jjdibdsf" + std::to_string(i));
-    ASSERT_TRUE(data->saveDoneFlags());
+    ASSERT_TRUE(markLessonsDone(40));
     WorldMap::resetLastArea();
     waitForMenu();
     SceneChanger::getInstance()->changeScene(SceneIds::WorldMap);

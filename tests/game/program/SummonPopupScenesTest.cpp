@@ -115,8 +115,7 @@ TEST_F(SummonFromBossChallenge, TheThirdBossesZombieShowsOnTheMap) {
     ASSERT_FALSE(HasFatalFailure());
     const auto data = GameData::getInstance();
     data->setPlayerLevel(25);
-    for (int i = 0; i <= 40; ++i) data->addDoneFlag("jjdibdsf" + std::to_string(i));
-    ASSERT_TRUE(data->saveDoneFlags());
+    ASSERT_TRUE(markLessonsDone(40));
     BossChallenge::initDefaults();
     QMNSUD::setInteger(QMNSUD::getInstance(), BossChallenge::recordKey(3).c_str(), 20);
     WorldMap::resetLastArea();

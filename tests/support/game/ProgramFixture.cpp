@@ -153,6 +153,12 @@ void ProgramTest::SetUp() {
     writeOnlineSettings();
 }
 
+bool ProgramTest::markLessonsDone(int last) {
+    const auto data = GameData::getInstance();
+    for (int i = 0; i <= last; ++i) data->addDoneFlag("jjdibdsf" + std::to_string(i));
+    return data->saveDoneFlags();
+}
+
 void ProgramTest::writeOnlineSettings(const std::string& extraMembers) {
     // The leaderboard and downloads are served by the same server.
     std::string host = _serverUrl;

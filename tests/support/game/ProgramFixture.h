@@ -73,6 +73,10 @@ protected:
     // can tell); false when the new launch failed.
     [[nodiscard]] bool restartProgram();
 
+    // The lessons 0 to `last` marked as seen and saved, as a returning player
+    // has them; whether the save took.
+    bool markLessonsDone(int last);
+
     // Runs n frames of `seconds` each on the manual clock.
     void runFrames(int n, double seconds = 1.0 / 60);
     // Runs game time `seconds` in frames of 1/60 s.
