@@ -1402,13 +1402,55 @@ void drawScene(const Pen& p, const std::string& theme, uint32_t seed, bool night
             treeShape(p, t, theme, p.w * (0.08 + 0.17 * i + 0.05 * rnd(seed, i)), p.h * 0.8,
                       p.h * (0.22 + 0.1 * rnd(seed, i + 9)), seed + i);
     }
-    // ground with its surface edge
-    cairo_rectangle(p.cr, 0, p.h * 0.8, p.w, p.h * 0.2);
-    setCol(p.cr, t.soil);
-    cairo_fill(p.cr);
-    cairo_rectangle(p.cr, 0, p.h * 0.78, p.w, p.h * 0.04);
-    setCol(p.cr, t.surface);
-    cairo_fill(p.cr);
+    // The ground: a gently rolling surface over soil that darkens with
+    // depth, with stones in it and tufts along its edge, so the title scene
+    // stands on earth rather than on a flat band.
+    cairo_t* cr = p.cr;
+    auto surfaceY = [&](double x) {
+        return p.h * 0.79 + p.h * 0.012 * std::sin(x / p.w * 2 * M_PI * 3 + rnd(seed, 70) * 6.28) +
+               p.h * 0.006 * std::sin(x / p.w * 2 * M_PI * 7 + rnd(seed, 71) * 6.28);
+    };
+    auto groundPath = [&](double drop) {
+        cairo_new_path(cr);
+        cairo_move_to(cr, 0, p.h);
+        for (int i = 0; i <= 64; ++i) {
+            double x = p.w * i / 64.0;
+            cairo_line_to(cr, x, surfaceY(x) + drop);
+        }
+        cairo_line_to(cr, p.w, p.h);
+        cairo_close_path(cr);
+    };
+    groundPath(0);
+    setCol(cr, t.surface);
+    cairo_fill(cr);
+    groundPath(p.h * 0.03);
+    vgrad(cr, p.h * 0.8, p.h, mix(t.soil, t.surface, 0.15), mix(t.soil, hex(0x000000), 0.35));
+    cairo_fill(cr);
+    // the grass's lip over the soil
+    groundPath(p.h * 0.03);
+    setCol(cr, alpha(mix(t.surface, hex(0x000000), 0.3), 0.8));
+    cairo_set_line_width(cr, p.u * 2);
+    cairo_stroke(cr);
+    for (int i = 0; i < 22; ++i) {
+        double x = rnd(seed, 300 + i) * p.w;
+        double y = p.h * (0.86 + 0.12 * rnd(seed, 340 + i));
+        double r = p.h * (0.006 + 0.01 * rnd(seed, 380 + i));
+        oval(cr, x, y, r * 1.5, r);
+        setCol(cr, alpha(mix(t.soil, hex(0x000000), 0.45), 0.6));
+        cairo_fill(cr);
+    }
+    for (int i = 0; i < 90; ++i) {
+        double x = p.w * (i + rnd(seed, 420 + i)) / 90.0;
+        double y = surfaceY(x) + p.h * 0.004;
+        double hgt = p.h * (0.014 + 0.014 * rnd(seed, 520 + i));
+        cairo_new_path(cr);
+        cairo_move_to(cr, x - p.u * 3, y);
+        cairo_line_to(cr, x + p.u * 1.5 * (rnd(seed, 620 + i) - 0.5), y - hgt);
+        cairo_line_to(cr, x + p.u * 3, y);
+        cairo_close_path(cr);
+        setCol(cr, mix(t.surface, hex(0x000000), 0.12 + 0.12 * rnd(seed, 720 + i)));
+        cairo_fill(cr);
+    }
 }
 
 void drawWorldMap(const Pen& p, const std::string& theme, uint32_t seed) {
