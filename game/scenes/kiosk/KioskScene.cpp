@@ -1654,13 +1654,17 @@ void KioskScene::update(float) {
     updateButtonHighlights();
     updateScrollBarAndWorld();
     // The sky and the trees lag behind the world as it scrolls; the board
-    // beside the stand a little less.
+    // beside the stand a little less. The board reads as part of the
+    // heads-up interface, not of the world: it slides away to the left with
+    // the heads-up pieces while a popup is open, where it would otherwise
+    // stand out beside the popup's window like a side menu of the popup.
     const float r = _contentNode->getPositionY() / _surfaceOffset - 1;
     if (_skyLayer) _skyLayer->setPosition(0, r * -160);
     if (_treesLayer) _treesLayer->setPosition(0, r * -80);
-    if (_missionBoard) _missionBoard->setPosition(_missionBoardPosition + gx::Vec2(0, 180 * r));
+    const gx::Vec2 boardShift(-_missionBoardSlide * _uiHideRatio, 180 * r);
+    if (_missionBoard) _missionBoard->setPosition(_missionBoardPosition + boardShift);
     if (_kioskLevelUpButton) _kioskLevelUpButton->setPosition(_kioskLevelUpButtonPosition + gx::Vec2(0, 180 * r));
-    if (_comingSoonText) _comingSoonText->setPosition(_comingSoonPosition + gx::Vec2(0, 180 * r));
+    if (_comingSoonText) _comingSoonText->setPosition(_comingSoonPosition + boardShift);
     const float page = pageIndexForOffset(_contentNode->getPositionY());
     float music = std::min(1.0f, std::round((1 - page) * 10) / 10);
     // The slot machine plays its own tune over a quiet kiosk.

@@ -388,6 +388,9 @@ private:
         _giftButtonPosition, _giftButtonLowPosition, _shopButtonPosition;
     int64_t _giftOfferEndTime = 0;
     float _uiHideRatio = 0;
+    // How far left the board beside the stand slides while a popup is open,
+    // so that none of it stands out beside the popup's window.
+    float _missionBoardSlide = 0;
     float _undergroundHudShift = 0, _surfaceHudShift = 0;
     void placeHudForScroll(float page);
     bool _zombiesFoundShown = false;

@@ -321,6 +321,9 @@ void KioskScene::buildMissionBoards() {
         _missionBoard->setPosition(_missionBoardPosition);
         _missionBoard->setVisible(!interfaceHidden());
         _contentNode->addChild(_missionBoard.get(), 12);
+        // Far enough that its right end (the rows reach about 175 points
+        // right of its middle) leaves the screen's left edge.
+        _missionBoardSlide = _contentNode->convertToWorldSpace(_missionBoardPosition).x + 220;
     }
     _comingSoonText = TextContainer::createMultiline(TextManager::getInstance()->getText("TEXT_MISSIONS_COMING_SOON"),
                                                      0, false, 1, 0, 0.45f, 270);

@@ -11,6 +11,8 @@
 #include "game/data/save/GameDataRecords.h"
 #include "game/core/shell/QMNSUD.h"
 #include "game/scenes/kiosk/KioskScene.h"
+#include "game/level/hud/LevelUpMissions.h"
+#include "game/level/hud/LevelUpMissionItem.h"
 #include "game/catalogues/kiosk/MachineInfo.h"
 #include "game/scenes/kiosk/ZombieMachine.h"
 #include "game/scenes/shop/PopupMachine.h"
@@ -313,6 +315,31 @@ TEST_F(ShopFromKiosk, TheShopsPanelHidesTheKioskBehindIt) {
         ASSERT_NE(tile->getTitleLabel(), nullptr);
         EXPECT_GT(tile->getTitleLabel()->getLocalZOrder(), tile->getIcon()->getLocalZOrder());
     }
+}
+
+// The mission board beside the stand (its level star, ribbon and three
+// rows) stands left of the kiosk, where the shop's window ends: while the
+// shop is open the board slides away with the heads-up buttons, so that
+// nothing of it stands out beside the window as if it were the shop's own
+// side menu; it is back once the shop has closed.
+TEST_F(ShopFromKiosk, TheKiosksMissionBoardMakesWayForTheShop) {
+    KioskScene* kiosk = enterKioskAtLevel(12);
+    ASSERT_NE(kiosk, nullptr);
+    Node* board = kiosk->getMissionBoard();
+    ASSERT_NE(board, nullptr);
+    runFrames(1);
+    ASSERT_EQ(whyNotSeen(board), "") << "the board stands beside the stand";
+    ShopScreen* shop = openShopFrom(kiosk);
+    ASSERT_NE(shop, nullptr);
+    runSeconds(0.5);
+    EXPECT_NE(whyNotSeen(board), "") << "the board shows beside the shop's window";
+    for (const auto& row : kiosk->getMissionBoard()->getRows()) {
+        ASSERT_NE(row, nullptr);
+        EXPECT_NE(whyNotSeen(row.get()), "") << "a mission row shows beside the shop's window";
+    }
+    ASSERT_TRUE(closeTopPopup(kiosk, PopupController::kCloseButtonId));
+    runSeconds(0.5);
+    EXPECT_EQ(whyNotSeen(board), "") << "the board comes back with the heads-up buttons";
 }
 
 // The menu's tiles (276 x 244) each show their picture at the scale the
