@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/platform/Screenshot.h"
 #include "game/scenes/shop/ShopButtons.h"
 #include "game/scenes/shop/ShopScreen.h"
 #include "game/ui/widgets/MaskedContainer.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
+#include <sys/stat.h>
 
 #include "KioskPlayer.h"
 
@@ -70,10 +73,28 @@ protected:
         return moved;
     }
 
+    // The screen as drawn now, as "<name>.png" in GX_GALLERY_DIR when set,
+    // else in the build's "ui-pictures/".
+    void picture(const std::string& name) {
+        std::string folder = buildPictureFolder("ui-pictures");
+        if (const char* chosen = std::getenv("GX_GALLERY_DIR"); chosen && *chosen) {
+            folder = chosen;
+            if (folder.back() != '/') folder += '/';
+            mkdir(folder.c_str(), 0755);
+        }
+        int width = 0, height = 0;
+        runFrames(1);
+        const std::vector<unsigned char> rgba = readFrame(&width, &height);
+        EXPECT_TRUE(writeScreenshotPNG(folder + name + ".png", width, height, rgba)) << name;
+    }
+
     // The last card of a list cut at the list's edge at first, then whole
-    // inside its view once a finger dragged the list to its end.
-    void expectLastCardReached(const Node* last, const Size& size, const Vec2& from, const Vec2& to) {
+    // inside its view once a finger dragged the list to its end (the screen
+    // kept at both moments as "<name>-start" and "<name>-end").
+    void expectLastCardReached(const std::string& name, const Node* last, const Size& size, const Vec2& from,
+                               const Vec2& to) {
         ASSERT_NE(last, nullptr);
+        picture(name + "-start");
         const Rect view = viewBox(last);
         ASSERT_GT(view.size.width, 0) << "the card is not in a clipped list";
         const bool horizontal = from.y == to.y;
@@ -83,6 +104,7 @@ protected:
         EXPECT_TRUE(inside(cardBox(last, size), viewBox(last), horizontal))
             << "at the list's end the last card lies at " << rectText(cardBox(last, size)) << ", the view at "
             << rectText(viewBox(last));
+        picture(name + "-end");
     }
 
     ShopScreen* openShop(KioskScene* kiosk) {
@@ -106,7 +128,8 @@ TEST_F(ScrollListEnds, TheShopsEquipmentAndAccessoryRowsScrollToTheirLastCard) {
         runSeconds(0.6);
         ASSERT_GE(shop->getTabs().size(), 6u);
         // A card is 148 x 134 points; the finger moves right to left.
-        expectLastCardReached(shop->getTabs().back().get(), Size(148, 134), Vec2(0.85f, 0.5f), Vec2(0.15f, 0.5f));
+        expectLastCardReached(std::string("shop-") + page.second, shop->getTabs().back().get(), Size(148, 134),
+                              Vec2(0.85f, 0.5f), Vec2(0.15f, 0.5f));
         ASSERT_TRUE(closeTopPopup(kiosk, PopupController::kCloseButtonId));
     }
 }
@@ -126,8 +149,9 @@ TEST_F(ScrollListEnds, TheJuicersLevelTabsScrollToLevelTen) {
     ZombieListDialog* list = openZombieList(kiosk, machine);
     ASSERT_NE(list, nullptr) << "the juicer opens its zombie list";
     ASSERT_EQ(list->getLevelTabs().size(), 10u);
-    expectLastCardReached(list->getLevelTabs().back().get(), Size(SideScrollButton::kWidth, SideScrollButton::kHeight),
-                          Vec2(0.5f, 0.15f), Vec2(0.5f, 0.85f));
+    expectLastCardReached("juicer-level-tabs", list->getLevelTabs().back().get(),
+                          Size(SideScrollButton::kWidth, SideScrollButton::kHeight), Vec2(0.5f, 0.15f),
+                          Vec2(0.5f, 0.85f));
 }
 
 } // namespace
