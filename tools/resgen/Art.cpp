@@ -4168,6 +4168,12 @@ void drawRoom(const Pen& p, uint32_t seed) {
     cairo_restore(cr);
 }
 
+// Where the smelting stream's tap starts, as a share of its frame's height.
+// The stream hangs from just under the pot's mouth, stretched 6.7 times, so
+// its frame spans the pot's front: this share puts the tap at the underside
+// of the smallest pot (about 157 of the 201 points).
+constexpr double kSmeltingTapTop = 0.78;
+
 // A part of a plant's machinery, by what its name says it is.
 void drawPlantPart(const Pen& p, const Words& w, int number, uint32_t seed) {
     cairo_t* cr = p.cr;
@@ -4209,9 +4215,16 @@ void drawPlantPart(const Pen& p, const Words& w, int number, uint32_t seed) {
         return;
     }
     if (magma && number == 2) {
-        // the stream pouring from the pot, stretched downward: even along
-        cairo_rectangle(cr, p.w * 0.18, 0, p.w * 0.64, p.h);
-        cairo_pattern_t* g = cairo_pattern_create_linear(p.w * 0.18, 0, p.w * 0.82, 0);
+        // the stream pouring from the pot's tap onto the belt. It hangs from
+        // the pot's mouth, stretched downward and drawn over the pot, so the
+        // part of the frame in front of the pot's body stays empty: the tap
+        // (an iron spout at the pot's underside) then the stream below it.
+        const double tap = p.h * kSmeltingTapTop, tapH = p.h * 0.06;
+        cairo_rectangle(cr, p.w * 0.1, tap, p.w * 0.8, tapH);
+        vgrad(cr, tap, tap + tapH, iron, dark(iron, 0.6));
+        cairo_fill(cr);
+        cairo_rectangle(cr, p.w * 0.22, tap + tapH, p.w * 0.56, p.h - tap - tapH);
+        cairo_pattern_t* g = cairo_pattern_create_linear(p.w * 0.22, 0, p.w * 0.78, 0);
         cairo_pattern_add_color_stop_rgb(g, 0, 0.85, 0.3, 0.05);
         cairo_pattern_add_color_stop_rgb(g, 0.45, 1.0, 0.9, 0.45);
         cairo_pattern_add_color_stop_rgb(g, 1, 0.85, 0.3, 0.05);

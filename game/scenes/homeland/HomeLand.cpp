@@ -32,6 +32,7 @@
 #include "game/core/shell/TextManager.h"
 #include "game/catalogues/equipment/ItemsInfo.h"
 #include "engine/scene/Layer.h"
+#include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "game/services/online/QMStorageCloud.h"
 #include "game/ui/tutorial/TutorialLayer.h"
@@ -52,7 +53,84 @@ std::shared_ptr<gx::Node> holdNode(gx::Node* node) {
 const char* const kAmbienceKey = "homeland_plant_ambience";
 const char* const kAmbienceRepeatKey = "homeland_plant_ambience_repeat";
 
+// What is left of `piece` outside `hole`: up to four rectangles, the bands
+// above and below the hole across the whole piece, then the parts left and
+// right of it between them.
+std::vector<gx::Rect> cutOut(const gx::Rect& piece, const gx::Rect& hole) {
+    const float left = std::max(piece.getMinX(), hole.getMinX()), right = std::min(piece.getMaxX(), hole.getMaxX());
+    const float bottom = std::max(piece.getMinY(), hole.getMinY()), top = std::min(piece.getMaxY(), hole.getMaxY());
+    if (left >= right || bottom >= top) return {piece};
+    std::vector<gx::Rect> rest;
+    auto keep = [&rest](float x0, float y0, float x1, float y1) {
+        if (x1 > x0 && y1 > y0) rest.emplace_back(x0, y0, x1 - x0, y1 - y0);
+    };
+    keep(piece.getMinX(), top, piece.getMaxX(), piece.getMaxY());
+    keep(piece.getMinX(), piece.getMinY(), piece.getMaxX(), bottom);
+    keep(piece.getMinX(), bottom, left, top);
+    keep(right, bottom, piece.getMaxX(), top);
+    return rest;
+}
+
 } // namespace
+
+std::vector<gx::Rect> HomeLand::hallRects(float firstPlantHeight) {
+    // The halls are drawn without blending over their whole frame, so
+    // nothing under them shows.
+    gx::SpriteFrame* hall = gx::SpriteFrameCache::getInstance()->getSpriteFrameByName(kHallFrame);
+    if (!hall) return {};
+    const gx::Size size = hall->getOriginalSize();
+    std::vector<gx::Rect> halls;
+    for (int i = 0; i < kPlantCount; ++i)
+        halls.emplace_back(-size.width / 2, firstPlantHeight - kPlantSpacing * i - size.height / 2, size.width,
+                           size.height);
+    return halls;
+}
+
+void HomeLand::layEarth(gx::Node* container) {
+    // The rock tiles the strip, 4 by 12 tiles of 400 points around the
+    // halls. The halls hide most of it, and the software renderer pays for
+    // every pixel drawn: only the rock outside the halls is laid, each piece
+    // showing the part of its tile that stood there.
+    const char* const tileFrame = "underground_pattern_homeland.png";
+    const std::vector<gx::Rect> halls = hallRects(_firstPlantHeight);
+    for (int column = 0; column < 4; ++column) {
+        for (int row = 0; row < 12; ++row) {
+            auto tile = QMUtils::createSpriteFromFrame(tileFrame);
+            if (!tile) continue;
+            const gx::Size size = tile->getContentSize();
+            const gx::Rect whole(-600 + 400 * column - size.width / 2, -400 * row - size.height, size.width,
+                                 size.height);
+            std::vector<gx::Rect> pieces{whole};
+            for (const gx::Rect& hall : halls) {
+                std::vector<gx::Rect> rest;
+                for (const gx::Rect& piece : pieces)
+                    for (const gx::Rect& part : cutOut(piece, hall)) rest.push_back(part);
+                pieces.swap(rest);
+            }
+            gx::SpriteFrame* frame = tile->getSpriteFrame();
+            // A frame stored turned or trimmed is laid whole.
+            const bool cuttable = frame && !frame->isRotated() && frame->getRect().size.equals(size);
+            if (!cuttable) pieces = {whole};
+            for (const gx::Rect& piece : pieces) {
+                std::shared_ptr<gx::Sprite> sprite = tile;
+                if (!piece.equals(whole)) {
+                    sprite = QMUtils::createSpriteFromFrame(tileFrame);
+                    if (!sprite) continue;
+                    // The texture's rows run downward from the tile's top.
+                    const gx::Rect rect = frame->getRect();
+                    sprite->setTextureRect(gx::Rect(rect.getMinX() + piece.getMinX() - whole.getMinX(),
+                                                    rect.getMinY() + whole.getMaxY() - piece.getMaxY(),
+                                                    piece.size.width, piece.size.height));
+                }
+                sprite->setAnchorPoint(gx::Vec2(0, 0));
+                sprite->setPosition(piece.origin);
+                // The rock is opaque: no blending needed to draw it.
+                sprite->setBlendFunc(gx::BlendFunc::DISABLE);
+                container->addChild(sprite.get());
+            }
+        }
+    }
+}
 
 const char* const HomeLand::kAmbienceSounds[HomeLand::kPlantCount] = {
     "wpn_tesla_shock_1.mp3", "mud_gulb_01.aifc", "kiosk_customer_leave_01.aifc", "amb_juice_lab.mp3",
@@ -144,17 +222,7 @@ bool HomeLand::init() {
     _plantContainer->setAnchorPoint(gx::Vec2(0, 0));
     _plantContainer->setPosition(0, 0);
     _stripNode->addChild(_plantContainer.get());
-    for (int column = 0; column < 4; ++column) {
-        for (int row = 0; row < 12; ++row) {
-            auto tile = QMUtils::createSpriteFromFrame("underground_pattern_homeland.png");
-            if (!tile) continue;
-            tile->setAnchorPoint(gx::Vec2(0.5f, 1));
-            tile->setPosition(-600 + 400 * column, -400 * row);
-            // The rock is opaque: no blending needed to draw it.
-            tile->setBlendFunc(gx::BlendFunc::DISABLE);
-            _plantContainer->addChild(tile.get());
-        }
-    }
+    layEarth(_plantContainer.get());
     _uiLayer->setAnchorPoint(gx::Vec2(0, 0));
     _uiLayer->setPosition(0, 0);
     addChild(_uiLayer.get());
@@ -283,7 +351,7 @@ void HomeLand::addPlant(int type, const gx::Vec2& position) {
     holder->setPosition(position);
     _plantContainer->addChild(holder.get(), 1);
     _plantHolders.push_back(holder);
-    if (auto picture = QMUtils::createSpriteFromFrame("underground_laboratory_homeland.png")) {
+    if (auto picture = QMUtils::createSpriteFromFrame(kHallFrame)) {
         picture->setAnchorPoint(gx::Vec2(0.5f, 0.5f));
         picture->setTag(type);
         // The plant's hall is opaque as well.

@@ -11,6 +11,7 @@
 // taps, the speed-up and the hint bubbles (HomeLandPopups.cpp).
 
 #include "engine/actions/ActionTween.h"
+#include "engine/math/Geometry.h"
 #include "engine/math/Vec2.h"
 #include "engine/scene/Scene.h"
 #include "game/data/save/GameData.h"
@@ -49,6 +50,11 @@ public:
     static constexpr int kPlantCount = 5;
     static constexpr float kFirstOffset = 1610;
     static constexpr float kPlantSpacing = 596;
+    // The frame of a plant's hall.
+    static constexpr const char* kHallFrame = "underground_laboratory_homeland.png";
+    // The halls' rectangles in the strip's base, by plant, for the first
+    // plant's height; empty without the hall's frame.
+    static std::vector<gx::Rect> hallRects(float firstPlantHeight);
     // Action tags of the interface's slides.
     static constexpr int kUiMoveTag = 980;
     static constexpr int kUiHideTag = 983;
@@ -192,6 +198,8 @@ private:
     void createProductionPanel();
     void updateProductionPanel();
     void addPlant(int type, const gx::Vec2& position);
+    // Lays the rock of the strip's base around the plants' halls.
+    void layEarth(gx::Node* container);
     void addInfoButtons();
     std::shared_ptr<TouchPointInfo> pointForTouch(gx::Touch* touch) const;
     void finishTouch(gx::Touch* touch);

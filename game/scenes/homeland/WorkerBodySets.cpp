@@ -187,14 +187,16 @@ void PlantZombie::buildBody() {
         // the size of the puppet's points: a part on the worker is drawn at
         // half size, and a part on another part counts its place in that
         // part's own (doubled) units, so the puppet keeps its layout.
+        // The parts on the worker are then placed and drawn at the figure's
+        // scale; parts on parts follow their parent.
         const bool onWorker = row.parent < 0;
-        std::shared_ptr<gx::Sprite> sprite =
-            QMUtils::createSpriteAtPosition(row.image, onWorker ? row.position : row.position * kBodyPictureScale);
+        std::shared_ptr<gx::Sprite> sprite = QMUtils::createSpriteAtPosition(
+            row.image, onWorker ? row.position * kWorkerFigureScale : row.position * kBodyPictureScale);
         built.push_back(sprite.get());
         if (!sprite) continue;
         gx::Node* parent = onWorker ? this : static_cast<gx::Node*>(built[row.parent]);
         if (!parent) continue;
-        if (onWorker) sprite->setScale(1.0f / kBodyPictureScale);
+        if (onWorker) sprite->setScale(kWorkerFigureScale / kBodyPictureScale);
         parent->addChild(sprite.get(), row.z);
         sprite->setAnchorPoint(row.anchor);
         sprite->setRotation(row.rotation);

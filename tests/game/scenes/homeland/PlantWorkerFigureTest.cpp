@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 namespace gx::test {
 namespace {
@@ -64,6 +65,33 @@ TEST_F(PlantWorkerFigureTest, EveryKindsFigureFitsItsPlaceInTheRowAndStandsOnThe
         EXPECT_GE(box.bottom, -20.0f);
         EXPECT_LE(box.bottom, 15.0f);
     }
+}
+
+// Ten workers stand 60 points apart along the belt: a figure wider than its
+// place crowds its neighbours. Most kinds (arms held forward, head and body)
+// fit their place, so a worker's hands stop at the next one's back; those
+// that carry wings or a tool reach at most half a place further.
+TEST_F(PlantWorkerFigureTest, FiguresFitTheirPlaceSoNeighboursHardlyOverlap) {
+    std::vector<float> widths;
+    for (const WorkerBodySet& set : workerBodySets()) {
+        SCOPED_TRACE(set.name);
+        std::shared_ptr<PlantZombie> worker = placed(PlantZombie::create(set.zombieKind));
+        ASSERT_NE(worker, nullptr);
+        Box box;
+        addBodyParts(worker.get(), worker.get(), box);
+        ASSERT_LT(box.left, box.right);
+        EXPECT_LE(box.width(), 1.5f * 60) << box.left << ".." << box.right;
+        widths.push_back(box.width());
+    }
+    ASSERT_FALSE(widths.empty());
+    std::sort(widths.begin(), widths.end());
+    EXPECT_LE(widths[widths.size() / 2], 60.0f) << "the middle kind's width";
+    // The common worker (the first kind) in particular: its reach forward
+    // ends before the body of the worker standing 60 points ahead.
+    std::shared_ptr<PlantZombie> first = placed(PlantZombie::create(workerBodySets().front().zombieKind));
+    Box box;
+    addBodyParts(first.get(), first.get(), box);
+    EXPECT_LE(box.right, 60 + box.left) << box.left << ".." << box.right;
 }
 
 } // namespace

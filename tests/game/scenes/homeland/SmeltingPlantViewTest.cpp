@@ -3,6 +3,7 @@
 // and the drops' ride from a random spawn point over the mouth to the belt's
 // end.
 
+#include "engine/scene/ParticleSystem.h"
 #include "engine/scene/ParticleSystemQuad.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
@@ -10,10 +11,13 @@
 #include "game/core/shell/TextContainer.h"
 #include "game/scenes/homeland/SmeltingPlantView.h"
 #include "game/scenes/homeland/PlantViewFixture.h"
+#include "support/GLTestContext.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <vector>
 #include <map>
 #include <set>
 
@@ -235,6 +239,63 @@ TEST_F(SmeltingPlantViewTest, TheRoomLetsADropGoFromEachPotEveryHalfSecond) {
     // Pot 2's ride 5.1 s.
     EXPECT_GE(moving(1), 10);
     EXPECT_LE(moving(1), 11);
+}
+
+// The molten metal leaves each pot through a tap at its underside and falls
+// onto the belt. The stream hangs from just under the pot's mouth over the
+// pot's front, so its picture must leave the pot's body clear: drawn with
+// and without the streams, the pots' bodies show the same pixels, whatever
+// pot size the level shows, while the pour between pot and belt shows.
+TEST_F(SmeltingPlantViewTest, TheStreamsPourBelowThePotsNotAcrossTheirFronts) {
+    const char* const streams[] = {"Image_g_3", "Image_g_3_0", "Image_g_3_1"};
+    const struct {
+        int level;
+        std::vector<const char*> pots;
+    } cases[] = {{3, {"Image_g_0", "Image_g_0_0", "Image_g_0_1"}}, {9, {"Image_g_02", "Image_g_02_0", "Image_g_02_1"}}};
+    const int w = static_cast<int>(kWinWidth), h = static_cast<int>(kWinHeight);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        Node* root = build(1, c.level);
+        ASSERT_NE(root, nullptr);
+        root->setScale(0.5f);
+        root->setPosition(w / 2.0f, h / 2.0f + 10);
+        // Only the machinery: the sparks at the mouths move from frame to frame.
+        for (Node* child : root->getChildren())
+            if (dynamic_cast<ParticleSystem*>(child)) child->setVisible(false);
+        frame(0);
+        const std::vector<unsigned char> with = glContext()->readPixels();
+        for (const char* name : streams) {
+            Node* stream = root->getChildByName(name);
+            ASSERT_NE(stream, nullptr) << name;
+            stream->setVisible(false);
+        }
+        frame(0);
+        const std::vector<unsigned char> without = glContext()->readPixels();
+        auto changed = [&](int x, int yUp) {
+            const std::size_t i = (static_cast<std::size_t>(h - 1 - yUp) * w + x) * 4;
+            return with[i] != without[i] || with[i + 1] != without[i + 1] || with[i + 2] != without[i + 2];
+        };
+        for (const char* name : c.pots) {
+            SCOPED_TRACE(name);
+            Node* pot = root->getChildByName(name);
+            ASSERT_NE(pot, nullptr);
+            ASSERT_TRUE(pot->isVisible());
+            const Size size = pot->getContentSize();
+            const Vec2 low = pot->convertToWorldSpace(Vec2(0, 0));
+            const Vec2 high = pot->convertToWorldSpace(Vec2(size.width, size.height));
+            // The body: the pot above its lowest tenth, where the tap sits.
+            const int bodyBottom = static_cast<int>(std::ceil(low.y + 0.1f * (high.y - low.y)));
+            int across = 0, below = 0;
+            for (int x = static_cast<int>(low.x); x < static_cast<int>(high.x); ++x) {
+                for (int y = bodyBottom; y < static_cast<int>(high.y); ++y) across += changed(x, y);
+                for (int y = std::max(0, static_cast<int>(low.y) - 12); y < static_cast<int>(low.y); ++y)
+                    below += changed(x, y);
+            }
+            EXPECT_EQ(across, 0) << "stream pixels over the pot's body";
+            EXPECT_GT(below, 0) << "no pour under the pot";
+        }
+        Homeland_SmelterPlant::getInstance()->releasePlantView();
+    }
 }
 
 TEST_F(SmeltingPlantViewTest, ReleasingEmptiesThePools) {
