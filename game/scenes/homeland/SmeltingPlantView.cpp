@@ -179,7 +179,7 @@ void Homeland_SmelterPlant::createMagmaPools(int level) {
             for (const char* image : {"smelting_magma_bubble_2.png", "smelting_magma_bubble_1.png"}) {
                 std::shared_ptr<gx::Sprite> drop = QMUtils::createSpriteAtPosition(image, kDropPaths[pot][0]);
                 if (!drop) continue;
-                _root->addChild(drop.get(), 100);
+                _root->addChild(drop.get(), kDropZ);
                 drop->setVisible(false);
                 _magmaPools[pot].push_back(drop);
             }
@@ -216,8 +216,18 @@ void Homeland_SmelterPlant::startDrop(int pot) {
     // On its way from now on, before its first frame shows it: a second
     // start in the same frame must not take it again.
     drop->setVisible(true);
+    // From the mouth down to the belt the drop goes through the pot: it is
+    // drawn behind the pot's front (and the belt) on that stretch, and comes
+    // out on the belt under the pot, over everything again.
+    gx::Sprite* moving = drop.get();
+    auto drawnAt = [moving](int z) {
+        return gx::CallFunc::create([moving, z] {
+            if (moving->getParent()) moving->getParent()->reorderChild(moving, z);
+        });
+    };
     drop->runAction(gx::Sequence::create(gx::Show::create(), gx::ScaleTo::create(0.2f, 1.0f),
-                                         gx::MoveTo::create(0.4f, path[0]), gx::MoveTo::create(1.5f, path[7]),
+                                         gx::MoveTo::create(0.4f, path[0]), drawnAt(kDropInsidePotZ),
+                                         gx::MoveTo::create(1.5f, path[7]), drawnAt(kDropZ),
                                          gx::MoveTo::create(kBeltSeconds[pot], path[6]), gx::Hide::create(), nullptr));
     pool.erase(pool.begin());
     pool.push_back(drop);

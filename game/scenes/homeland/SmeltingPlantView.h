@@ -52,6 +52,10 @@ void buildMachineryParts(gx::Node* root, const std::vector<MachineryPart>& table
 class Homeland_SmelterPlant : public PlantView {
 public:
     static constexpr int kPotCount = 3;
+    // The drops' z order in the room, and theirs while they go down through
+    // a pot (behind its front, whose z order is 0).
+    static constexpr int kDropZ = 100;
+    static constexpr int kDropInsidePotZ = -1;
     static constexpr int kDropsPerPot = 20;
     // Tag and z of the sparks at a pot's mouth.
     static constexpr int kSparksTag = 1;

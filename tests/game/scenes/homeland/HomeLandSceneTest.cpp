@@ -4,7 +4,11 @@
 
 #include "support/game/PlantWorkers.h"
 #include "engine/math/AffineTransform.h"
+#include "engine/files/FileUtils.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrame.h"
+#include "engine/scene/SpriteFrameCache.h"
 #include "engine/text/Label.h"
 #include "game/core/shell/Device.h"
 #include "game/core/shell/Clock.h"
@@ -13,12 +17,18 @@
 #include "game/data/save/GameData.h"
 #include "game/data/save/GameDataRecords.h"
 #include "game/scenes/homeland/HomeLand.h"
+#include "game/scenes/shell/LoaderScene.h"
+#include "game/data/scenes/SceneChanger.h"
 #include "game/ui/widgets/PopupController.h"
 #include "game/ui/widgets/ButtonData.h"
 #include "game/data/save/HomeLandFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -50,6 +60,78 @@ TEST_F(HomeLandSceneTest, EveryPlantStandsCentredAtTheSameHeightAtItsOffset) {
     }
     EXPECT_EQ(scene->plantHolder(-1), nullptr);
     EXPECT_EQ(scene->plantHolder(5), nullptr);
+}
+
+// The rock of the strip's base tiles 4 by 12 tiles of 400 points round the
+// halls. The halls are opaque, and the software renderer pays for every
+// pixel: no rock lies under a hall, the pieces do not overlap, together they
+// cover the rest of the tiled area, and each shows the part of its tile
+// that stood there.
+TEST_F(HomeLandSceneTest, TheRockIsLaidOnlyOutsideTheHalls) {
+    // The homeland's own sheets, for the rock's and the halls' frames.
+    const char* resources = std::getenv("GX_RESOURCES");
+    ASSERT_NE(resources, nullptr);
+    for (const std::string& group : LoaderScene::groupsToLoadFor(SceneIds::HomeLand)) {
+        const std::string plist = std::string(resources) + "/resources-hd/homeland/" + group + ".plist";
+        if (FileUtils::getInstance()->isFileExist(plist))
+            SpriteFrameCache::getInstance()->addSpriteFramesWithFile(plist);
+    }
+    HomeLand* scene = HomeLand::create();
+    ASSERT_NE(scene, nullptr);
+    showScene(scene, 1.0f / 60);
+    ASSERT_NE(scene->plantHolder(0), nullptr);
+    Node* container = scene->plantHolder(0)->getParent();
+    ASSERT_NE(container, nullptr);
+    auto boxIn = [container](Node* node) {
+        const Size size = node->getContentSize();
+        return RectApplyAffineTransform(Rect(0, 0, size.width, size.height),
+                                        node->getNodeToParentAffineTransform(container));
+    };
+    auto overlap = [](const Rect& a, const Rect& b) {
+        const float w = std::min(a.getMaxX(), b.getMaxX()) - std::max(a.getMinX(), b.getMinX());
+        const float h = std::min(a.getMaxY(), b.getMaxY()) - std::max(a.getMinY(), b.getMinY());
+        return w > 0 && h > 0 ? w * h : 0.0f;
+    };
+    std::vector<Rect> halls;
+    for (int i = 0; i < HomeLand::kPlantCount; ++i) {
+        Node* hall = scene->plantHolder(i)->getChildByTag(i);
+        ASSERT_NE(hall, nullptr) << i;
+        halls.push_back(boxIn(hall));
+    }
+    SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName("underground_pattern_homeland.png");
+    ASSERT_NE(frame, nullptr);
+    // The tiles, centred 400 points apart from x = -600, their tops 400
+    // points apart from y = 0 down; the rock they leave outside the halls.
+    const Size size = frame->getOriginalSize();
+    std::vector<Rect> tiles;
+    double expected = 0;
+    for (int column = 0; column < 4; ++column)
+        for (int row = 0; row < 12; ++row) {
+            tiles.emplace_back(-600 + 400 * column - size.width / 2, -400 * row - size.height, size.width, size.height);
+            expected += size.width * size.height;
+            for (const Rect& hall : halls) expected -= overlap(tiles.back(), hall);
+        }
+    std::vector<Sprite*> rock;
+    for (Node* child : container->getChildren())
+        if (auto* sprite = dynamic_cast<Sprite*>(child)) rock.push_back(sprite);
+    ASSERT_FALSE(rock.empty());
+    double area = 0;
+    for (size_t i = 0; i < rock.size(); ++i) {
+        const Rect piece = boxIn(rock[i]);
+        area += piece.size.width * piece.size.height;
+        for (const Rect& hall : halls) EXPECT_FLOAT_EQ(overlap(piece, hall), 0) << "rock under a hall";
+        for (size_t j = 0; j < i; ++j) EXPECT_FLOAT_EQ(overlap(piece, boxIn(rock[j])), 0) << "rock laid twice";
+        // The texels of its tile at its place.
+        auto tile = std::find_if(tiles.begin(), tiles.end(), [&](const Rect& t) {
+            return overlap(t, piece) >= piece.size.width * piece.size.height - 0.5f;
+        });
+        ASSERT_NE(tile, tiles.end()) << "a piece across tiles";
+        const Rect texels = rock[i]->getTextureRect();
+        EXPECT_FLOAT_EQ(texels.getMinX() - frame->getRect().getMinX(), piece.getMinX() - tile->getMinX());
+        EXPECT_FLOAT_EQ(texels.getMinY() - frame->getRect().getMinY(), tile->getMaxY() - piece.getMaxY());
+    }
+    EXPECT_NEAR(area, expected, 1.0);
+    EXPECT_LT(area, 48 * size.width * size.height);
 }
 
 TEST_F(HomeLandSceneTest, PageIndexIsFractionalBetweenOffsetsAndClampedOutside) {

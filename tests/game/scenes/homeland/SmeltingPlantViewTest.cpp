@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -283,8 +284,9 @@ TEST_F(SmeltingPlantViewTest, TheStreamsPourBelowThePotsNotAcrossTheirFronts) {
             const Size size = pot->getContentSize();
             const Vec2 low = pot->convertToWorldSpace(Vec2(0, 0));
             const Vec2 high = pot->convertToWorldSpace(Vec2(size.width, size.height));
-            // The body: the pot above its lowest tenth, where the tap sits.
-            const int bodyBottom = static_cast<int>(std::ceil(low.y + 0.1f * (high.y - low.y)));
+            // The body: the pot above its rounded underside (its lowest
+            // eighth), where the tap sits.
+            const int bodyBottom = static_cast<int>(std::ceil(low.y + 0.125f * (high.y - low.y)));
             int across = 0, below = 0;
             for (int x = static_cast<int>(low.x); x < static_cast<int>(high.x); ++x) {
                 for (int y = bodyBottom; y < static_cast<int>(high.y); ++y) across += changed(x, y);
@@ -296,6 +298,39 @@ TEST_F(SmeltingPlantViewTest, TheStreamsPourBelowThePotsNotAcrossTheirFronts) {
         }
         Homeland_SmelterPlant::getInstance()->releasePlantView();
     }
+}
+
+// A drop falls into the pot's mouth, goes down through the pot behind its
+// front, and comes out on the belt under the pot, over everything again.
+TEST_F(SmeltingPlantViewTest, ADropGoesThroughItsPotBehindThePotsFront) {
+    auto* view = Homeland_SmelterPlant::getInstance();
+    Node* root = build(1, 1);
+    ASSERT_NE(root, nullptr);
+    Node* pot = root->getChildByName("Image_g_0");
+    ASSERT_NE(pot, nullptr);
+    view->actupdete();
+    // The pool's last sprite is the drop just started.
+    ASSERT_FALSE(view->getMagmaPool(0).empty());
+    Sprite* drop = view->getMagmaPool(0).back().get();
+    ASSERT_TRUE(drop->isVisible());
+    auto drawnOverPot = [&] {
+        const auto& order = root->getChildren();
+        return drop->getLocalZOrder() > pot->getLocalZOrder() &&
+               std::find(order.begin(), order.end(), drop) != order.end();
+    };
+    // Growing over the mouth and falling into it: over the pot.
+    advance(0.3f);
+    EXPECT_TRUE(drawnOverPot());
+    // Half way from the mouth (y 84) to the belt under the pot (y -110).
+    advance(0.3f + 0.75f);
+    EXPECT_LT(drop->getPositionY(), 50);
+    EXPECT_GT(drop->getPositionY(), -80);
+    EXPECT_LT(drop->getLocalZOrder(), pot->getLocalZOrder()) << "inside the pot, behind its front";
+    // On the belt: over the pot and the belt again.
+    advance(0.8f);
+    EXPECT_TRUE(drop->isVisible());
+    EXPECT_EQ(drop->getLocalZOrder(), 100);
+    EXPECT_TRUE(drawnOverPot());
 }
 
 TEST_F(SmeltingPlantViewTest, ReleasingEmptiesThePools) {
