@@ -208,11 +208,19 @@ TEST_F(UndergroundArtTest, APlantsFittingsAreMachineryAndItsMoltenMetalGlows) {
     EXPECT_GT(mid[0], 200);
     EXPECT_GT(mid[0], mid[2] + 80);
     EXPECT_EQ(alphaAt(drop, 0, 0), 0);
-    // The stream and the belt's metal are stretched along one side: every
-    // row of the stream, and every column of the belt's metal, is the same.
+    // The stream hangs from the pot's mouth over the pot's front, stretched
+    // downward: clear over the pot's body (its upper three quarters), then
+    // the tap under the pot and the hot metal falling from it, every row of
+    // the fall the same. Every column of the belt's metal is the same.
     RGBAImage stream = frame("homeland_powerplant", "smelting_pot_magma_2.png");
     ASSERT_FALSE(stream.empty());
-    EXPECT_EQ(rowGap(stream, 0, stream.height - 1), 0);
+    for (int y = 0; y < stream.height * 3 / 4; ++y)
+        for (int x = 0; x < stream.width; ++x) ASSERT_EQ(alphaAt(stream, x, y), 0) << x << "," << y;
+    const int fallTop = stream.height * 9 / 10;
+    EXPECT_EQ(rowGap(stream, fallTop, stream.height - 1), 0);
+    const auto* fall = stream.at(stream.width / 2, stream.height - 1);
+    EXPECT_EQ(fall[3], 255);
+    EXPECT_GT(fall[0], fall[2] + 80);
     RGBAImage spread = frame("homeland_powerplant", "smelting_belt_magma.png");
     ASSERT_FALSE(spread.empty());
     EXPECT_EQ(columnGap(spread, 0, spread.width - 1), 0);
