@@ -207,5 +207,144 @@ TEST_F(LevelArt, TheLagoonsUnderwaterBackdropIsWaterOverItsFloor) {
     EXPECT_LT(worst, 40) << "the sides join";
 }
 
+// A strip of the beach, the snow or the lagoon hangs from the middle of its
+// frame at the ground's line, as a block's slope and a cliff's top hang at
+// that line: above the middle the sky shows, the surface band begins at
+// the middle, and soil fills its bottom. A strip whose surface lay at the
+// frame's top stood 20 points above the blocks beside it, a step in the
+// ground that the ground's shape does not have.
+TEST_F(LevelArt, AStripsSurfaceLiesAtTheGroundLineInItsMiddle) {
+    const struct {
+        const char* group;
+        const char* frame;
+    } strips[] = {
+        {"level_assets_beach", "beach_ground_1x0_1.png"},
+        {"level_assets_snow", "snow_ground_1x0_1.png"},
+        {"level_assets_lagoon", "lagoon_ground_1x0_1.png"},
+        {"level_assets_lagoon", "lagoon_ground_1x0_2.png"},
+    };
+    for (const auto& s : strips) {
+        SCOPED_TRACE(s.frame);
+        const SheetFrame f = sheetFrame(s.group, s.frame);
+        ASSERT_TRUE(f.ok);
+        for (int x : {2, f.w / 3, f.w / 2, f.w - 3}) {
+            EXPECT_EQ(f.at(x, 1)[3], 0) << "sky above the line at " << x;
+            EXPECT_EQ(f.at(x, f.h / 2 - 4)[3], 0) << "sky just above the line at " << x;
+            EXPECT_EQ(f.at(x, f.h / 2 + 3)[3], 255) << "the surface under the line at " << x;
+            EXPECT_EQ(f.at(x, f.h - 1)[3], 255) << "soil at the bottom at " << x;
+        }
+    }
+}
+
+// The snow's ground is a snowy hill, not one more shade of its sky: a white
+// cap on its strips, and under it a body far darker than any of the sky's
+// and the mountains' colours, so that ground and sky part at a glance. The
+// small balls the game scatters in it are stones, not snowflakes.
+TEST_F(LevelArt, TheSnowsGroundPartsFromItsSky) {
+    const SheetFrame soil = sheetFrame("bg_assets_snow", "snow_ground_color.png");
+    ASSERT_TRUE(soil.ok);
+    const unsigned char* body = soil.at(soil.w / 2, soil.h / 2);
+    for (const char* sky : {"snow_sky_color_top.png", "snow_sky_color_bottom.png", "snow_sky_gradient.png",
+                            "snow_mountain_color.png", "snow_mountain_gradient.png"}) {
+        SCOPED_TRACE(sky);
+        const SheetFrame f = sheetFrame("bg_assets_snow", sky);
+        ASSERT_TRUE(f.ok);
+        for (int y : {1, f.h / 2, f.h - 2}) {
+            const unsigned char* c = f.at(f.w / 2, y);
+            EXPECT_GE(colourDistance(body, c), 80) << "row " << y;
+            EXPECT_LT(body[0] + body[1] + body[2] + 120, c[0] + c[1] + c[2]) << "the ground is darker, row " << y;
+        }
+    }
+    const SheetFrame strip = sheetFrame("level_assets_snow", "snow_ground_1x0_1.png");
+    ASSERT_TRUE(strip.ok);
+    const unsigned char* cap = strip.at(strip.w / 2, strip.h / 2 + 5);
+    EXPECT_GT(std::min({cap[0], cap[1], cap[2]}), 220) << "a white snow cap";
+    for (int n = 1; n <= 5; ++n) {
+        const std::string name = "snow_ground_detail_ball_" + std::to_string(n) + ".png";
+        SCOPED_TRACE(name);
+        const SheetFrame ball = sheetFrame("level_assets_snow", name);
+        ASSERT_TRUE(ball.ok);
+        const unsigned char* c = ball.at(ball.w / 2, ball.h / 2);
+        EXPECT_EQ(c[3], 255) << "a solid stone";
+        EXPECT_LT(std::min({c[0], c[1], c[2]}), 200) << "no white snowflake";
+        EXPECT_EQ(ball.at(0, 0)[3], 0) << "a round stone, clear in its corners";
+    }
+}
+
+// The stones in a raised block's soil lie under its surface and thin out
+// with depth, so that the block's body ends in the plain fill below without
+// a row where the stones stop: far fewer stone pixels lie deeper than 60
+// points under the surface than in the 30 points under its band.
+TEST_F(LevelArt, StonesInABlocksSoilThinOutWithDepth) {
+    const struct {
+        const char* group;
+        const char* frame;
+    } blocks[] = {
+        {"level_assets_beach", "beach_ground_4x1_1.png"}, {"level_assets_beach", "beach_ground_3x2_1.png"},
+        {"level_assets_beach", "beach_ground_4x2_1.png"}, {"level_assets_snow", "snow_ground_4x1_1.png"},
+        {"level_assets_snow", "snow_ground_4x2_2.png"},
+    };
+    for (const auto& b : blocks) {
+        SCOPED_TRACE(b.frame);
+        const SheetFrame f = sheetFrame(b.group, b.frame);
+        ASSERT_TRUE(f.ok);
+        const unsigned char* soil = f.at(f.w - 6, f.h / 2);
+        int nearSurface = 0, deep = 0;
+        // the upper part of the slope and the level top, where the soil is deep
+        for (int x = f.w / 2; x < f.w - 2; ++x) {
+            int top = 0;
+            while (top < f.h && f.at(x, top)[3] < 255) ++top;
+            const int below = top + 20; // under the surface band
+            for (int y = below; y < f.h - 45; ++y) {
+                const unsigned char* c = f.at(x, y);
+                if (c[3] < 255 || colourDistance(c, soil) <= 12) continue;
+                if (y < below + 30)
+                    ++nearSurface;
+                else if (y >= top + 62)
+                    ++deep;
+            }
+        }
+        EXPECT_GT(nearSurface, 20) << "stones under the surface";
+        EXPECT_LT(deep * 8, nearSurface) << "few deep down: " << deep << " against " << nearSurface;
+    }
+}
+
+// A bush that stands on the ground (the game hangs it from its foot) has a
+// base there, tufts and its shadow along the frame's bottom, instead of a
+// round underside that floats over the surface.
+TEST_F(LevelArt, AStandingBushHasABaseOnTheGround) {
+    const struct {
+        const char* group;
+        const char* frame;
+    } bushes[] = {
+        {"bg_assets_beach", "beach_front_item_1.png"},     {"bg_assets_snow", "snow_front_item_2.png"},
+        {"level_assets_beach", "beach_border_bush_1.png"}, {"level_assets_snow", "snow_border_bush_2.png"},
+        {"level_assets_swamp", "swamp_border_bush_1.png"}, {"level_assets_snow", "snow_cliff_bushes.png"},
+    };
+    for (const auto& b : bushes) {
+        SCOPED_TRACE(b.frame);
+        const SheetFrame f = sheetFrame(b.group, b.frame);
+        ASSERT_TRUE(f.ok);
+        int based = 0;
+        for (int x = 0; x < f.w; ++x) based += f.at(x, f.h - 3)[3] > 100;
+        EXPECT_GT(based * 10, f.w * 5) << "the foot covers half the width: " << based << " of " << f.w;
+        EXPECT_EQ(f.at(0, f.h - 1)[3], 0) << "inside the frame at its corners";
+        EXPECT_EQ(f.at(f.w - 1, f.h - 1)[3], 0);
+    }
+}
+
+// Where a shore meets the lagoon's water the game stands the swell's frame
+// on the water line: the swell and its foam lie along the frame's foot,
+// and nothing floats in the frame above it.
+TEST_F(LevelArt, TheShoresSwellLiesOnTheWaterLine) {
+    const SheetFrame f = sheetFrame("level_assets_lagoon", "lagoon_water_border.png");
+    ASSERT_TRUE(f.ok);
+    int above = 0;
+    for (int y = 0; y < f.h * 3 / 4; ++y)
+        for (int x = 0; x < f.w; ++x) above += f.at(x, y)[3] > 10;
+    EXPECT_EQ(above, 0) << "nothing over the swell";
+    EXPECT_GT(f.at(f.w / 2, f.h - 4)[3], 60) << "the swell at the foot";
+}
+
 } // namespace
 } // namespace gx::test

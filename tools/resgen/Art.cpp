@@ -78,7 +78,7 @@ const Theme& themeNamed(const std::string& t) {
          {hex(0x3aa6e8), hex(0xcdeefa), hex(0x7fb8c8), hex(0x6fae6a), hex(0xf0d88a), hex(0xd9b56a), hex(0x8a6238),
           hex(0x5fb84a), hex(0x2f8fd6), hex(0xf2e2c0), hex(0xd2553c), hex(0xa59a86)}},
         {"snow",
-         {hex(0x7aa2cf), hex(0xe6f0fa), hex(0xa9bdd6), hex(0x8aa3c2), hex(0xf6f9fc), hex(0x6d7f94), hex(0x5a4636),
+         {hex(0x7aa2cf), hex(0xe6f0fa), hex(0xa9bdd6), hex(0x8aa3c2), hex(0xf6f9fc), hex(0x5a4c46), hex(0x5a4636),
           hex(0x2f6a4e), hex(0x7fb4d8), hex(0xb88a66), hex(0x7a3b36), hex(0x9aa3ad)}},
     };
     auto it = themes.find(t);
@@ -288,6 +288,8 @@ std::string chooseRecipe(const ArtRecipe& s) {
         if (w.any({"bubble"})) return "bubble";
         if (w.any({"smoke", "mist", "cloud", "dust", "smell", "blur", "shadow"})) return "smoke";
         if (w.any({"splash", "drop", "water", "juice", "blood"})) return "splash";
+        // the small balls the snow scatters in its ground are stones in it
+        if (w.sub("snow_ground_detail_ball")) return "rock";
         if (w.any({"snow", "snowflake"})) return "snowflake";
         if (w.any({"star", "sparkle", "spark", "shine"})) return "spark";
         if (w.any({"net"})) return "net";
@@ -1549,22 +1551,77 @@ void drawWorldMap(const Pen& p, const std::string& theme, uint32_t seed) {
     cairo_set_dash(cr, nullptr, 0, 0);
 }
 
+// The surface band along a ground piece's top in the beach, the snow and
+// the lagoon, `lift` under the line `path` draws: a dark under-edge, the
+// sand, snow or grass, and a light crest. Blocks and strips draw it alike,
+// so that their surfaces join; the snow's cap is thicker.
+double surfaceBandOf(const Pen& p, const std::string& theme) {
+    return (theme == "snow" ? 15.0 : 14.0) * p.u;
+}
+
+void strokeSurfaceBand(const Pen& p, const std::string& theme, const std::function<void(double)>& path) {
+    const Theme& t = themeNamed(theme);
+    cairo_t* cr = p.cr;
+    const double band = surfaceBandOf(p, theme);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    // snow lies on rock with a blue shade under it; sand and grass on soil
+    const Col under = theme == "snow" ? hex(0x8ea6c4) : dark(t.surface, 0.8);
+    cairo_new_path(cr);
+    path(band * 0.5);
+    setCol(cr, under);
+    cairo_set_line_width(cr, band * 1.15);
+    cairo_stroke(cr);
+    cairo_new_path(cr);
+    path(band * 0.42);
+    setCol(cr, t.surface);
+    cairo_set_line_width(cr, band * 0.84);
+    cairo_stroke(cr);
+    cairo_new_path(cr);
+    path(band * 0.12);
+    setCol(cr, light(t.surface, 0.35));
+    cairo_set_line_width(cr, band * 0.25);
+    cairo_stroke(cr);
+}
+
 void drawGroundTile(const Pen& p, const std::string& theme, uint32_t seed, bool edge) {
     const Theme& t = themeNamed(theme);
     cairo_t* cr = p.cr;
-    cairo_rectangle(cr, 0, 0, p.w, p.h);
     // The beach's, the snow's and the lagoon's soil is one even colour in
     // every piece (strips, shaped blocks and the fills the game stretches
     // under them by different amounts), so pieces side by side join
     // without a line; the swamp's darkens with depth.
     const bool even = theme == "beach" || theme == "snow" || theme == "lagoon";
+    if (even && edge) {
+        // A strip the game hangs from its middle at the ground's line (as
+        // it hangs a block's slope and a cliff's top): clear above the
+        // line, the surface band under it and soil to the bottom, where the
+        // fill laid from the same line carries on. Nothing in it may show
+        // the stretch the game gives it sideways, so no pebbles.
+        const double mid = p.h / 2;
+        cairo_rectangle(cr, 0, mid, p.w, p.h - mid);
+        setCol(cr, t.soil);
+        cairo_fill(cr);
+        strokeSurfaceBand(p, theme, [&](double lift) {
+            cairo_move_to(cr, -p.w, mid + lift);
+            cairo_line_to(cr, 2 * p.w, mid + lift);
+        });
+        if (theme == "lagoon")
+            for (int i = 0; i < 10; ++i) {
+                const double x = p.w * (i + 0.5) / 10;
+                strokeLine(p, x, mid + 10 * p.u, x + p.w * 0.01, mid + 3 * p.u, std::max(1.0, p.u),
+                           dark(t.surface, 0.7));
+            }
+        return;
+    }
+    cairo_rectangle(cr, 0, 0, p.w, p.h);
     if (even)
         setCol(cr, t.soil);
     else
         vgrad(cr, 0, p.h, t.soil, dark(t.soil, 0.75));
     cairo_fill(cr);
     // pebbles in the soil (none in a fill the game stretches)
-    for (int i = 0; i < (even && !edge ? 0 : 8); ++i) {
+    for (int i = 0; i < (even ? 0 : 8); ++i) {
         double r = std::min(p.w, p.h) * (0.03 + 0.03 * rnd(seed, i));
         oval(cr, rnd(seed, i + 10) * p.w, p.h * (0.35 + 0.6 * rnd(seed, i + 20)), r * 1.4, r);
         setCol(cr, alpha(dark(t.soil, 0.7), 0.8));
@@ -1646,34 +1703,24 @@ void drawGroundBlock(const Pen& p, const std::string& theme, const Words& w, uin
     cairo_clip_preserve(cr);
     setCol(cr, t.soil);
     cairo_fill(cr);
-    for (int i = 0; i < 14; ++i) {
+    // Stones lie under the surface, fewer and fainter with depth, and none
+    // deeper than 60 points: the block's soil ends in the plain fill below
+    // it without a row where the stones stop.
+    const double band = surfaceBandOf(p, theme);
+    const int stones = static_cast<int>(p.w / (9 * p.u));
+    for (int i = 0; i < stones; ++i) {
         const double x = rnd(seed, i + 10) * p.w;
-        const double r = std::min(p.w, p.h) * (0.02 + 0.025 * rnd(seed, i));
-        oval(cr, x, surfaceY(x) + (p.h - surfaceY(x)) * (0.2 + 0.6 * rnd(seed, i + 20)), r * 1.4, r);
-        setCol(cr, alpha(dark(t.soil, 0.72), 0.8));
+        const double k = rnd(seed, i + 20);
+        const double depth = band + 60 * p.u * k * k;
+        const double r = std::min(p.w, p.h) * (0.02 + 0.02 * rnd(seed, i)) * (1 - 0.4 * k);
+        oval(cr, x, surfaceY(x) + depth, r * 1.4, r);
+        setCol(cr, alpha(dark(t.soil, 0.72), 0.8 * (1 - k)));
         cairo_fill(cr);
     }
     cairo_restore(cr);
     // the surface along the top: a band of sand, snow or grass with a light
     // crest and a darker under-edge, following the slope
-    const double band = std::max(3.0 * p.u, 14.0 * p.u);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    cairo_new_path(cr);
-    surfacePath(band * 0.5);
-    setCol(cr, dark(t.surface, 0.8));
-    cairo_set_line_width(cr, band * 1.15);
-    cairo_stroke(cr);
-    cairo_new_path(cr);
-    surfacePath(band * 0.45);
-    setCol(cr, t.surface);
-    cairo_set_line_width(cr, band * 0.9);
-    cairo_stroke(cr);
-    cairo_new_path(cr);
-    surfacePath(band * 0.12);
-    setCol(cr, light(t.surface, 0.35));
-    cairo_set_line_width(cr, band * 0.25);
-    cairo_stroke(cr);
+    strokeSurfaceBand(p, theme, [&](double lift) { surfacePath(lift); });
     if (theme == "lagoon")
         for (int i = 0; i < static_cast<int>(p.w / (10 * p.u)); ++i) {
             const double x = (i + 0.5) * 10 * p.u, y = surfaceY(x);
@@ -1852,7 +1899,10 @@ void drawRock(const Pen& p, const Theme& t, uint32_t seed, bool buried = false) 
     cairo_fill(cr);
 }
 
-void drawBush(const Pen& p, const Theme& t, const std::string& theme, uint32_t seed) {
+// A bush. One that stands on the ground (the game hangs it from its foot)
+// has a base there: its shadow on the ground and tufts of grass that hide
+// where its leaves meet the ground, so it does not float on the surface.
+void drawBush(const Pen& p, const Theme& t, const std::string& theme, uint32_t seed, bool standing) {
     cairo_t* cr = p.cr;
     const Col leaf = theme == "snow" ? mix(t.leaf, kWhiteC, 0.1) : t.leaf;
     if (p.h < p.w * 0.3) {
@@ -1869,13 +1919,39 @@ void drawBush(const Pen& p, const Theme& t, const std::string& theme, uint32_t s
         }
         return;
     }
+    if (standing) {
+        // a soft shadow: rings that darken toward its middle
+        for (int i = 0; i < 4; ++i) {
+            const double k = 1 - 0.2 * i;
+            oval(cr, p.w / 2, p.h * 0.93, p.w * 0.46 * k, p.h * 0.06 * k);
+            setCol(cr, alpha(kInk, 0.12));
+            cairo_fill(cr);
+        }
+    }
+    const double lift = standing ? 0.05 : 0;
     cairo_new_path(cr);
     for (int i = 0; i < 5; ++i)
-        oval(cr, p.w * (0.2 + 0.15 * i), p.h * (0.6 - 0.15 * std::sin(i * M_PI / 4)), p.w * 0.2 - p.line(), p.h * 0.32);
+        oval(cr, p.w * (0.2 + 0.15 * i), p.h * (0.6 - lift - 0.15 * std::sin(i * M_PI / 4)), p.w * 0.2 - p.line(),
+             p.h * 0.32);
     blobInked(p, leaf);
     for (int i = 0; i < 4; ++i) {
-        oval(cr, p.w * (0.25 + 0.17 * i), p.h * (0.5 + 0.1 * rnd(seed, i)), p.w * 0.05, p.h * 0.05);
+        oval(cr, p.w * (0.25 + 0.17 * i), p.h * (0.5 - lift + 0.1 * rnd(seed, i)), p.w * 0.05, p.h * 0.05);
         setCol(cr, theme == "snow" ? kWhiteC : light(leaf, 0.35));
+        cairo_fill(cr);
+    }
+    if (!standing) return;
+    // tufts along the foot, over the leaves' lower edge, down to the ground
+    const int n = 16;
+    const double foot = p.h - std::max(1.0, p.u);
+    for (int i = 0; i < n; ++i) {
+        const double x = p.w * (0.1 + 0.8 * (i + 0.5) / n), half = p.w * 0.035;
+        const double top = p.h * (0.74 + 0.1 * rnd(seed, i + 30));
+        cairo_new_path(cr);
+        cairo_move_to(cr, x - half, foot);
+        cairo_line_to(cr, x + p.w * 0.02 * (rnd(seed, i + 50) - 0.5), top);
+        cairo_line_to(cr, x + half, foot);
+        cairo_close_path(cr);
+        setCol(cr, i & 1 ? dark(leaf, 0.75) : dark(leaf, 0.9));
         cairo_fill(cr);
     }
 }
@@ -4759,9 +4835,9 @@ void drawRecipe(const Pen& p, const std::string& recipe, const ArtRecipe& s) {
         else
             drawHills(p, theme, seed, false);
     } else if (recipe == "rock") {
-        drawRock(p, t, seed, w.has("dirt"));
+        drawRock(p, t, seed, w.has("dirt") || w.sub("detail_ball"));
     } else if (recipe == "bush") {
-        drawBush(p, t, theme, seed);
+        drawBush(p, t, theme, seed, w.any({"bush", "front"}) && !w.any({"plant", "grass", "reed"}));
     } else if (recipe == "hole") {
         drawHole(p, t);
     } else if (recipe == "crate") {
@@ -5112,19 +5188,20 @@ void drawRecipe(const Pen& p, const std::string& recipe, const ArtRecipe& s) {
         cairo_fill(cr);
         cairo_pattern_destroy(g);
     } else if (recipe == "shore") {
-        // where the water laps on a shore: a soft swell of water fading out
-        // to every side, its foam along the top
-        const double cx = p.w / 2, cy = p.h * 0.72;
+        // where the water laps on a shore: the game stands the frame on the
+        // water line, so a low swell of water fading out to every side
+        // lies along its foot, its foam on top, and above it nothing
+        const double cx = p.w / 2, cy = p.h * 0.94;
         cairo_save(cr);
         cairo_translate(cr, cx, cy);
-        cairo_scale(cr, p.w * 0.45, p.h * 0.26);
+        cairo_scale(cr, p.w * 0.45, p.h * 0.06);
         cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
         radial(cr, 0, 0, 1, alpha(light(t.water, 0.3), 0.85), alpha(light(t.water, 0.3), 0));
         cairo_fill(cr);
         cairo_restore(cr);
         for (int i = 0; i < 7; ++i) {
             const double fx = p.w * (0.2 + 0.1 * i), r = p.w * (0.05 + 0.03 * rnd(seed, i));
-            oval(cr, fx, cy - p.h * 0.08 - std::sin(i * M_PI / 6) * p.h * 0.05, r, r * 0.8);
+            oval(cr, fx, cy - p.h * 0.015 - std::sin(i * M_PI / 6) * p.h * 0.01, r, r * 0.5);
             setCol(cr, alpha(kWhiteC, 0.85));
             cairo_fill(cr);
         }
@@ -5254,6 +5331,12 @@ bool mustBeOpaque(const ArtRecipe& s, const std::string& recipe) {
     if (recipe == "ground" && groundBlockRise(Words(s.name)) > 0) return false;
     // So does a cliff's face beyond its edge.
     if (recipe == "ground" && Words(s.name).has("cliff")) return false;
+    // And a strip of the beach, the snow or the lagoon above its ground line
+    // (the middle of its frame).
+    if (recipe == "ground" && Words(s.name).has("1x0")) {
+        const std::string theme = themeOf(s);
+        if (theme == "beach" || theme == "snow" || theme == "lagoon") return false;
+    }
     if (s.kind == "background" || s.kind == "gradient" || s.kind == "ground") return true;
     if (recipe == "scene" || recipe == "worldmap" || recipe == "sky" || recipe == "soil") return true;
     // The earth is tiled edge to edge and drawn without blending; a room

@@ -103,9 +103,32 @@ void WaterArea::setUp(const gx::Vec2& position, const gx::Size& size, float colu
         _crest = gx::DrawNode::create();
         if (_crest) addChild(_crest);
     }
-    if (_crest)
-        _crest->drawSolidRect(gx::Vec2(position.x, position.y + size.height - kCrestBelow),
-                              gx::Vec2(position.x + size.width, position.y + size.height + kCrestAbove), kCrestColour);
+    if (!_crest) return;
+    // The crest fades in over the band's ends as the band does: full
+    // between them, in steps of falling alpha toward each end.
+    const float fade = std::min(kEndFade, size.width / 2);
+    const float bottom = position.y + size.height - kCrestBelow;
+    const float top = position.y + size.height + kCrestAbove;
+    const float left = position.x;
+    const float right = position.x + size.width;
+    constexpr int kSteps = 8;
+    for (int k = 0; k < kSteps; ++k) {
+        gx::Color4F c = kCrestColour;
+        c.a *= (float(k) + 0.5f) / float(kSteps);
+        const float a = fade * float(k) / float(kSteps);
+        const float b = fade * float(k + 1) / float(kSteps);
+        _crest->drawSolidRect(gx::Vec2(left + a, bottom), gx::Vec2(left + b, top), c);
+        _crest->drawSolidRect(gx::Vec2(right - b, bottom), gx::Vec2(right - a, top), c);
+    }
+    if (right - fade > left + fade)
+        _crest->drawSolidRect(gx::Vec2(left + fade, bottom), gx::Vec2(right - fade, top), kCrestColour);
+}
+
+float WaterArea::endFadeAt(float x) const {
+    const float fade = std::min(kEndFade, _size.width / 2);
+    if (!(fade > 0)) return 1;
+    const float d = std::min(x - _position.x, _position.x + _size.width - x);
+    return std::clamp(d / fade, 0.0f, 1.0f);
 }
 
 void WaterArea::updateWater(const gx::Vec2& reference, float dt) {
@@ -175,7 +198,11 @@ void WaterArea::redraw() {
         _quad[1] = _vertices[size_t(n + i + 1)];
         _quad[2] = _vertices[size_t(n - 2 - i)];
         _quad[3] = _vertices[size_t(n - 1 - i)];
-        drawSolidPoly(_quad.data(), 4, _color);
+        // The band fades out toward its ends, where it meets a shore's
+        // slope, instead of stopping at a straight cut.
+        gx::Color4F c = _color;
+        c.a *= endFadeAt(0.5f * (_quad[0].x + _quad[1].x));
+        if (c.a > 0) drawSolidPoly(_quad.data(), 4, c);
     }
 }
 

@@ -73,6 +73,11 @@ public:
     // How far the crest reaches under and over the water line, in points.
     static constexpr float kCrestBelow = 2.5f;
     static constexpr float kCrestAbove = 1.0f;
+    // Over this many points at each end the band and its crest fade out:
+    // a band's end lies on a shore's slope, where a straight cut would show.
+    static constexpr float kEndFade = 48.0f;
+    // The share of the band's alpha at x: 0 at its ends, 1 from kEndFade in.
+    float endFadeAt(float x) const;
 
 protected:
     WaterArea();

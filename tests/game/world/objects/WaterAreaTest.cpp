@@ -201,5 +201,27 @@ TEST_F(WaterAreaTest, OnlyTheWindowAroundTheCameraIsShapedAndDrawn) {
     EXPECT_EQ(water->getEndShown(), 300);
 }
 
+// The band's ends lie on the shores' slopes: it fades out over its last
+// points at each end instead of stopping at a straight cut, and is its
+// whole colour between them.
+TEST_F(WaterAreaTest, TheBandFadesOutOverItsEnds) {
+    auto water = strip();
+    ASSERT_NE(water, nullptr);
+    water->updateWater(Vec2(100, 480), 1 / 60.0f);
+    const V2F_C4B_T2F* v = water->getTriangleVertices();
+    const int n = water->getTriangleVertexCount();
+    ASSERT_EQ(n, 29 * 6) << "every column but the last starts a quad";
+    const int whole = int(std::lround(WaterArea::kWaterColour.a * 255));
+    auto quadAlpha = [&](int quad) { return int(v[quad * 6].color.a); };
+    EXPECT_LT(quadAlpha(0), whole / 4) << "faint at the left end";
+    EXPECT_LT(quadAlpha(28), whole / 4) << "faint at the right end";
+    EXPECT_LT(quadAlpha(0), quadAlpha(2));
+    EXPECT_LT(quadAlpha(2), quadAlpha(4));
+    EXPECT_NEAR(quadAlpha(14), whole, 1) << "the water's colour in the middle";
+    EXPECT_NEAR(water->endFadeAt(100 + WaterArea::kEndFade), 1, 1e-5f);
+    EXPECT_NEAR(water->endFadeAt(100), 0, 1e-5f);
+    EXPECT_NEAR(water->endFadeAt(400 - WaterArea::kEndFade / 2), 0.5f, 1e-5f);
+}
+
 } // namespace
 } // namespace gx::test
