@@ -1726,8 +1726,10 @@ void drawGroundBlock(const Pen& p, const std::string& theme, const Words& w, uin
             const double x = (i + 0.5) * 10 * p.u, y = surfaceY(x);
             strokeLine(p, x, y + band * 0.7, x + p.u, y + band * 0.2, std::max(1.0, p.u), dark(t.surface, 0.7));
         }
-    // the foot fades into the soil fill below
-    const double fade = std::min(p.h - R, 40.0 * p.u);
+    // the foot fades into the soil fill below, under the surface band of a
+    // strip at the block's foot, which lies behind it and must not show
+    // through
+    const double fade = std::min(p.h - R, 28.0 * p.u);
     if (fade > 0) {
         cairo_pattern_t* g = cairo_pattern_create_linear(0, p.h - fade, 0, p.h);
         cairo_pattern_add_color_stop_rgba(g, 0, 0, 0, 0, 0);
