@@ -346,5 +346,24 @@ TEST_F(LevelArt, TheShoresSwellLiesOnTheWaterLine) {
     EXPECT_GT(f.at(f.w / 2, f.h - 4)[3], 60) << "the swell at the foot";
 }
 
+// Where a city roof ends, its cap carries the building's corner down the
+// frame's foot (the 80 points under the roof line, the height of a roof's
+// step): a pier next to the roof's end from under the cornice to the
+// bottom, so the end of a roof reads as a building's corner and not as a
+// block cut straight down. Beyond the pier the sky shows.
+TEST_F(LevelArt, ARoofsEndIsABuildingsCorner) {
+    for (const char* width : {"narrow", "wide"})
+        for (const char* surface : {"brick", "metal", "garden"}) {
+            const std::string name = std::string("city_ground_edge_") + width + "_" + surface + ".png";
+            SCOPED_TRACE(name);
+            const SheetFrame f = sheetFrame("level_assets_city", name);
+            ASSERT_TRUE(f.ok);
+            const int roof = f.h - 80;
+            for (int y = roof + 52; y < f.h; ++y) EXPECT_EQ(f.at(f.w - 2, y)[3], 255) << "the corner at row " << y;
+            EXPECT_EQ(f.at(1, f.h - 2)[3], 0) << "sky beyond the corner";
+            EXPECT_EQ(f.at(f.w - 2, roof - 40)[3], 0) << "sky over the roof";
+        }
+}
+
 } // namespace
 } // namespace gx::test

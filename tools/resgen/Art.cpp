@@ -2445,6 +2445,18 @@ void drawCityRoof(const Pen& p, const std::string& recipe, const Words& w) {
         const bool wide = w.has("wide");
         const double out = wide ? 26 * u : 4 * u;
         const Col body = s == Surface::Metal ? kSteel : s == Surface::Garden ? kEarth : kCoping;
+        // Under the cornice the building's corner runs down the frame's
+        // foot (80 points, the height of a roof's step): a brick pier with
+        // its shaded side, so the end of a roof reads as a building's corner
+        // and not as a block cut straight down.
+        const double pier = (wide ? 12 : 7) * u;
+        cairo_rectangle(cr, x - pier, y + 30 * u, pier, p.h - (y + 30 * u));
+        fillStroke(p, dark(kBrick, 0.7), dark(kBrick, 0.4), std::max(1.0, 1.2 * u));
+        cairo_rectangle(cr, x - pier * 0.45, y + 30 * u, pier * 0.45, p.h - (y + 30 * u));
+        setCol(cr, alpha(kInk, 0.25));
+        cairo_fill(cr);
+        for (double by = y + 36 * u; by < p.h; by += 8 * u)
+            strokeLine(p, x - pier, by, x, by, std::max(1.0, 0.8 * u), dark(kBrick, 0.45));
         cairo_move_to(cr, x, y);
         cairo_line_to(cr, x - out, y + (wide ? 14 : 2) * u);
         cairo_line_to(cr, x - out, y + (wide ? 38 : 32) * u);
