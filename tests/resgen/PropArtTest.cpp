@@ -192,7 +192,10 @@ TEST_F(PropArt, EachLagoonObstacleIsDrawnAsItsThing) {
         {"lagoon_obstacle_boat.png", "a boat's brown planks",
          [](const unsigned char* c) { return c[0] > c[2] + 40 && c[1] > c[2]; }, 0.6},
         {"lagoon_obstacle_geiser.png", "a vent's dark rock",
-         [](const unsigned char* c) { return std::max({c[0], c[1], c[2]}) < 110; }, 0.6},
+         [](const unsigned char* c) {
+             return std::max({c[0], c[1], c[2]}) < 110;
+         },
+         0.6},
         {"lagoon_obstacle_rock_1.png", "stone", stoneGrey, 0.6},
         {"lagoon_obstacle_rock_2.png", "stone", stoneGrey, 0.6},
         {"lagoon_obstacle_rock_3.png", "stone", stoneGrey, 0.6},
@@ -309,6 +312,55 @@ TEST_F(PropArt, TheLagoonsBoatsAndHidingPlacesAreBoatsAndCrates) {
         ASSERT_TRUE(f.ok);
         EXPECT_GT(opaqueShareOf(f, brown), 0.5) << "a wooden splinter, no cog";
     }
+}
+
+// The art index the generator writes beside the sheets: the recipe each
+// frame of a group was drawn by.
+std::string recipeOf(const std::string& group, const std::string& frame) {
+    const std::string index = readFile(builtResourceRoot() + "/.index/art/" + group + ".txt");
+    const size_t at = index.find(frame + "\t");
+    if (at == std::string::npos || (at > 0 && index[at - 1] != '\n')) return "";
+    const size_t kind = index.find('\t', at) + 1;
+    const size_t recipe = index.find('\t', kind) + 1;
+    return index.substr(recipe, index.find('\t', recipe) - recipe);
+}
+
+// Icons a player meets in a level were drawn as the generic badge (a star on
+// a blue button): the hunter's alarm at a boss's threat, the dots of a
+// throw's aim, the perfect hunt's icon and the missions' hat icons.
+TEST_F(PropArt, LevelIconsAreTheirThingsNotTheGenericBadge) {
+    const struct {
+        const char* group;
+        const char* frame;
+        const char* recipe;
+    } icons[] = {
+        {"game_assets", "zombie_threat_icon.png", "awareness"},
+        {"game_assets", "item_throw_indicator.png", "dot"},
+        {"general_hud_assets", "perfect_hunt_icon.png", "star"},
+        {"general_hud_assets", "mission_icon_wintercap.png", "hat"},
+        {"general_hud_assets", "mission_icon_cowboyhat.png", "hat"},
+    };
+    for (const auto& i : icons) {
+        SCOPED_TRACE(i.frame);
+        EXPECT_EQ(recipeOf(i.group, i.frame), i.recipe);
+    }
+    const SheetFrame threat = sheetFrame("game_assets", "zombie_threat_icon.png");
+    ASSERT_TRUE(threat.ok);
+    EXPECT_GT(opaqueShareOf(threat, warm), 0.4) << "a red exclamation mark";
+    EXPECT_LT(opaqueShareOf(threat, buttonBlue), 0.05) << "no blue button";
+    EXPECT_EQ(threat.at(1, threat.h / 2)[3], 0) << "a tall mark, clear at its sides";
+
+    const SheetFrame dot = sheetFrame("game_assets", "item_throw_indicator.png");
+    ASSERT_TRUE(dot.ok);
+    const unsigned char* middle = dot.at(dot.w / 2, dot.h / 2);
+    EXPECT_GT(std::min({middle[0], middle[1], middle[2]}), 190) << "a light dot";
+    EXPECT_EQ(dot.at(0, 0)[3], 0) << "round";
+
+    const SheetFrame star = sheetFrame("general_hud_assets", "perfect_hunt_icon.png");
+    ASSERT_TRUE(star.ok);
+    EXPECT_GT(opaqueShareOf(star, [](const unsigned char* c) { return c[0] > 200 && c[1] > 140 && c[2] < 110; }), 0.4)
+        << "a golden star";
+    EXPECT_LT(opaqueShareOf(star, buttonBlue), 0.05) << "no blue button";
 }
 
 } // namespace

@@ -247,6 +247,13 @@ std::string chooseRecipe(const ArtRecipe& s) {
     // A zombie's awareness meter and the mark once it has noticed: an
     // exclamation mark, not a button's badge.
     if (w.sub("zombie_aware") || w.sub("zombie_notice_mark")) return "awareness";
+    // The hunter's alarm at a boss's threat is the same full mark; the dots
+    // of a throw's aim are round lights; the perfect hunt's icon is a star
+    // and a mission's hat icons are hats, not generic badges.
+    if (w.text == "zombie_threat_icon") return "awareness";
+    if (w.text == "item_throw_indicator") return "dot";
+    if (w.text == "perfect_hunt_icon") return "star";
+    if (w.text == "mission_icon_wintercap" || w.text == "mission_icon_cowboyhat") return "hat";
     // The lagoon's obstacles, boats and hiding places, each as its thing
     // (its rocks stay rocks and its stump a stump).
     if (w.sub("lagoon_obstacle_")) {
@@ -2995,7 +3002,7 @@ void drawAwarenessMark(const Pen& p, double fill) {
 // The fill of an awareness frame: frame n of 18 steps; the notice mark, shown
 // once the zombie has noticed, is the full mark.
 double awarenessFill(const ArtRecipe& s, const Words& w) {
-    if (w.has("notice")) return 1.0;
+    if (!w.sub("zombie_aware")) return 1.0;
     const int n = s.number >= 0 ? s.number : numberIn(w);
     return std::clamp(n, 0, 18) / 18.0;
 }
@@ -5367,7 +5374,9 @@ void drawRecipe(const Pen& p, const std::string& recipe, const ArtRecipe& s) {
         else
             drawHills(p, theme, seed, false);
     } else if (recipe == "awareness") {
-        drawAwarenessMark(p, awarenessFill(s, w));
+        // The mark keeps its tall shape in a square frame.
+        const double mw = std::min(p.w, p.h * 20.0 / 37.0);
+        inBox(p, (p.w - mw) / 2, 0, mw, p.h, [&](const Pen& q) { drawAwarenessMark(q, awarenessFill(s, w)); });
     } else if (recipe == "deckchair") {
         drawDeckChair(p);
     } else if (recipe == "bin") {
