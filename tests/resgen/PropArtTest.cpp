@@ -363,5 +363,68 @@ TEST_F(PropArt, LevelIconsAreTheirThingsNotTheGenericBadge) {
     EXPECT_LT(opaqueShareOf(star, buttonBlue), 0.05) << "no blue button";
 }
 
+// The other areas' hiding places, flying billboards, boats and beach
+// obstacles were drawn as the generic grey rock or a stack of box planks,
+// and the bits of a broken hiding place as cogs.
+TEST_F(PropArt, OtherAreasObstaclesAndHidingPlacesAreTheirThings) {
+    auto white = [](const unsigned char* c) { return std::min({c[0], c[1], c[2]}) > 200; };
+    auto cardboard = [](const unsigned char* c) { return c[0] > c[2] + 40 && c[1] > c[2] + 20; };
+    const struct {
+        const char* group;
+        const char* frame;
+        const char* recipe;
+        Pick mark;
+        double atLeast;
+    } things[] = {
+        {"level_assets_snow", "snow_game_snowman.png", "snowman", white, 0.5},
+        {"level_assets_snow", "snow_game_snowman_broken.png", "snowman", white, 0.4},
+        {"level_assets_snow", "snow_frozen_man.png", "frozenman",
+         [](const unsigned char* c) { return c[2] > c[0] + 30; }, 0.5},
+        {"level_assets_city", "city_breakable_spawn_item_box.png", "cardboard", cardboard, 0.5},
+        {"level_assets_city", "city_breakable_spawn_item_box_broken.png", "cardboard", cardboard, 0.5},
+        {"level_assets_city", "city_flying_obstacle_bilboard_ad_2.png", "billboard",
+         [](const unsigned char* c) { return saturation(c) > 80; }, 0.3},
+        {"level_assets_beach", "beach_game_anchor.png", "anchor",
+         [](const unsigned char* c) {
+             return std::max({c[0], c[1], c[2]}) < 100;
+         },
+         0.8},
+        {"level_assets_beach", "beach_game_wilson.png", "volleyball", white, 0.4},
+        {"level_assets_beach", "beach_game_statue_1.png", "stonehead", stoneGrey, 0.4},
+        {"level_assets_beach", "beach_game_boat_1.png", "lagoonboat",
+         [](const unsigned char* c) { return c[0] > c[2] + 40; }, 0.6},
+        {"level_assets_beach", "beach_game_boat_2.png", "lagoonboat", white, 0.3},
+        {"level_assets_beach", "beach_sand_castle_particle_1.png", "lump",
+         [](const unsigned char* c) { return c[0] > c[2] + 60 && c[1] > c[2] + 40; }, 0.5},
+        {"game_assets", "snow_castle_particle_2.png", "lump", white, 0.3},
+        {"level_assets_city", "city_box_particle_3.png", "splinter", cardboard, 0.5},
+    };
+    for (const auto& t : things) {
+        SCOPED_TRACE(t.frame);
+        EXPECT_EQ(recipeOf(t.group, t.frame), t.recipe);
+        const SheetFrame f = sheetFrame(t.group, t.frame);
+        ASSERT_TRUE(f.ok);
+        EXPECT_GT(opaqueShareOf(f, t.mark), t.atLeast);
+        const std::string name = t.frame;
+        // (A stone head is stone, and snow is outlined in grey.)
+        if (name.find("statue") == std::string::npos && name.find("snow") == std::string::npos)
+            EXPECT_LT(opaqueShareOf(f, stoneGrey), 0.3) << "not the grey rock";
+        if (name.find("broken") != std::string::npos) {
+            int above = 0;
+            for (int y = 0; y < f.h / 2; ++y)
+                for (int x = 0; x < f.w; ++x) above += f.at(x, y)[3] > 0;
+            EXPECT_EQ(above, 0) << "a broken hiding place lies on the ground";
+        }
+    }
+    // A billboard's front frame holds its rocket pods alone, laid over the
+    // actors: none of the board.
+    const SheetFrame front = sheetFrame("level_assets_city", "city_flying_obstacle_bilboard_ad_2_front.png");
+    ASSERT_TRUE(front.ok);
+    EXPECT_EQ(front.at(front.w / 2, front.h / 8)[3], 0) << "no board in the front frame";
+    const SheetFrame board = sheetFrame("level_assets_city", "city_flying_obstacle_bilboard_ad_2.png");
+    ASSERT_TRUE(board.ok);
+    EXPECT_GT(board.at(board.w / 2, board.h / 8)[3], 200) << "the board";
+}
+
 } // namespace
 } // namespace gx::test

@@ -157,6 +157,14 @@ int numberIn(const Words& w) {
     return std::stoi(last);
 }
 
+// The first number among a frame name's words ("boat_1_front" is 1), or -1.
+int firstNumberIn(const Words& w) {
+    for (const auto& token : w.tokens)
+        if (!token.empty() && token.size() <= 4 && token.find_first_not_of("0123456789") == std::string::npos)
+            return std::stoi(token);
+    return -1;
+}
+
 bool isCharacterName(const Words& w) {
     return w.any({"zombie", "boss", "player", "customer", "salesman", "olek", "tam", "merrit", "dummy", "5szombie"});
 }
@@ -264,8 +272,20 @@ std::string chooseRecipe(const ArtRecipe& s) {
         for (const auto& [word, recipe] : props)
             if (w.is(word)) return recipe;
     }
-    if (w.sub("lagoon_game_boat_")) return w.has("propeller") ? "fan" : "lagoonboat";
+    if (w.sub("lagoon_game_boat_") || w.sub("beach_game_boat_")) return w.has("propeller") ? "fan" : "lagoonboat";
     if (w.sub("lagoon_breakable_spawn_item")) return w.has("particle") ? "splinter" : "crateheap";
+    // The other areas' hiding places, flying billboards, boats and beach
+    // obstacles the generic rock or box stood for, and the bits a broken
+    // hiding place flies apart into (no cogs).
+    if (w.sub("snow_game_snowman")) return "snowman";
+    if (w.text == "snow_frozen_man") return "frozenman";
+    if (w.sub("city_breakable_spawn_item_box")) return "cardboard";
+    if (w.sub("city_flying_obstacle_bilboard")) return "billboard";
+    if (w.text == "beach_game_anchor") return "anchor";
+    if (w.text == "beach_game_wilson") return "volleyball";
+    if (w.sub("beach_game_statue")) return "stonehead";
+    if (w.sub("castle_particle")) return "lump";
+    if (w.sub("city_box_particle")) return "splinter";
 
     // Numbers are the content of these.
     if (w.any({"number", "num", "digit", "letter"}) || (w.sub("rank_badge_") && s.number >= 0)) return "number";
@@ -3518,14 +3538,281 @@ void drawCrateHeap(const Pen& p, bool broken, bool underwater) {
 }
 
 // A splinter of a broken crate, flying apart.
-void drawSplinter(const Pen& p, int number, bool underwater) {
+void drawSplinter(const Pen& p, int number, const Col& wood) {
     cairo_t* cr = p.cr;
     cairo_save(cr);
     cairo_translate(cr, p.w / 2, p.h / 2);
     cairo_rotate(cr, 0.5 + number);
     polyPath(Pen{cr, p.w, p.h, p.u}, {{-0.4, -0.12}, {0.38, -0.1}, {0.44, 0.02}, {0.3, 0.12}, {-0.4, 0.1}});
     cairo_restore(cr);
-    inked(p, underwater ? hex(0x8a7a54) : hex(0xb07a44));
+    inked(p, wood);
+}
+
+// A snowman of three snowballs with a carrot nose, coal eyes and buttons, a
+// hat and stick arms; broken, its balls lie in lumps on the ground.
+void drawSnowman(const Pen& p, bool broken) {
+    cairo_t* cr = p.cr;
+    const double lw = p.line();
+    const Col snow = hex(0xf4f8fc);
+    if (broken) {
+        for (int i = 0; i < 5; ++i) {
+            const double r = p.w * (0.1 + 0.03 * (i % 3));
+            oval(cr, p.w * (0.15 + 0.17 * i), p.h - lw - r * 0.8, r, r * 0.8);
+            inked(p, snow);
+        }
+        rrect(cr, p.w * 0.6, p.h * 0.8, p.w * 0.3, p.h * 0.06, lw);
+        inked(p, hex(0x2a2a30));
+        return;
+    }
+    const double cx = p.w / 2;
+    const double r1 = p.w * 0.42, r2 = p.w * 0.31, r3 = p.w * 0.22;
+    const double y1 = p.h - lw - r1, y2 = y1 - r1 * 0.8 - r2 * 0.8, y3 = y2 - r2 * 0.8 - r3 * 0.8;
+    strokeLine(p, cx - r2 * 0.8, y2, cx - r2 * 1.5, y2 - r2 * 0.7, lw * 1.5, hex(0x6a4424));
+    strokeLine(p, cx + r2 * 0.8, y2, cx + r2 * 1.5, y2 - r2 * 0.6, lw * 1.5, hex(0x6a4424));
+    for (const auto& [y, r] : {std::pair<double, double>{y1, r1}, {y2, r2}, {y3, r3}}) {
+        oval(cr, cx, y, r, r);
+        inked(p, snow);
+    }
+    for (int i = 0; i < 2; ++i) {
+        oval(cr, cx, y2 - r2 * 0.3 + i * r2 * 0.5, r2 * 0.09, r2 * 0.09);
+        setCol(cr, kInk);
+        cairo_fill(cr);
+    }
+    for (int s : {-1, 1}) {
+        oval(cr, cx + s * r3 * 0.35, y3 - r3 * 0.2, r3 * 0.1, r3 * 0.1);
+        setCol(cr, kInk);
+        cairo_fill(cr);
+    }
+    polyPath(p, {{0.5, (y3 + r3 * 0.05) / p.h}, {0.5 + 0.2, (y3 + r3 * 0.2) / p.h}, {0.5, (y3 + r3 * 0.3) / p.h}});
+    inked(p, hex(0xf08a24));
+    // the hat
+    const double hatY = y3 - r3 * 0.75;
+    rrect(cr, cx - r3 * 0.9, hatY - lw, r3 * 1.8, lw * 2.5, lw);
+    inked(p, hex(0x2a2a30));
+    rrect(cr, cx - r3 * 0.6, std::max(lw, hatY - r3 * 0.9), r3 * 1.2, hatY - std::max(lw, hatY - r3 * 0.9), lw);
+    inked(p, hex(0x2a2a30));
+}
+
+// A man frozen stiff in a block of ice, lying on the ground.
+void drawFrozenMan(const Pen& p) {
+    cairo_t* cr = p.cr;
+    const double lw = p.line();
+    // the figure inside, lying
+    rrect(cr, p.w * 0.2, p.h * 0.42, p.w * 0.56, p.h * 0.28, p.h * 0.1);
+    inked(p, hex(0x3a6ac8));
+    oval(cr, p.w * 0.82, p.h * 0.55, p.h * 0.16, p.h * 0.16);
+    inked(p, hex(0xf0c8a0));
+    rrect(cr, p.w * 0.08, p.h * 0.46, p.w * 0.14, p.h * 0.2, lw);
+    inked(p, hex(0x4a4a52));
+    // the ice over it
+    rrect(cr, lw, p.h * 0.15, p.w - 2 * lw, p.h * 0.85 - lw, p.h * 0.12);
+    setCol(cr, hex(0xb8e4f8, 0.55));
+    cairo_fill_preserve(cr);
+    setCol(cr, hex(0x6ab0d8));
+    cairo_set_line_width(cr, lw * 1.5);
+    cairo_stroke(cr);
+    strokeLine(p, p.w * 0.1, p.h * 0.3, p.w * 0.3, p.h * 0.25, lw * 1.5, alpha(kWhiteC, 0.9));
+    strokeLine(p, p.w * 0.65, p.h * 0.28, p.w * 0.75, p.h * 0.26, lw * 1.5, alpha(kWhiteC, 0.9));
+}
+
+// A big cardboard box a zombie hides in: brown board, its flaps and a strip
+// of tape; broken, it lies flattened with its flaps open.
+void drawCardboardBox(const Pen& p, bool broken) {
+    cairo_t* cr = p.cr;
+    const double lw = p.line();
+    const Col board = hex(0xc89a5a);
+    if (broken) {
+        polyPath(p, {{0.02, 0.98}, {0.1, 0.8}, {0.9, 0.84}, {0.98, 0.98}});
+        inked(p, board);
+        polyPath(p, {{0.12, 0.82}, {0.02, 0.66}, {0.4, 0.7}, {0.46, 0.82}});
+        inked(p, dark(board, 0.85));
+        polyPath(p, {{0.56, 0.84}, {0.7, 0.7}, {0.96, 0.74}, {0.88, 0.86}});
+        inked(p, dark(board, 0.85));
+        return;
+    }
+    polyPath(p, {{0.04, 0.98}, {0.08, 0.2}, {0.92, 0.2}, {0.96, 0.98}});
+    inked(p, board);
+    // the open flaps and the tape
+    polyPath(p, {{0.08, 0.2}, {0.0 + lw / p.w, 0.06}, {0.44, 0.1}, {0.5, 0.2}});
+    inked(p, dark(board, 0.85));
+    polyPath(p, {{0.5, 0.2}, {0.58, 0.08}, {1.0 - lw / p.w, 0.04}, {0.92, 0.2}});
+    inked(p, dark(board, 0.85));
+    cairo_rectangle(cr, p.w * 0.44, p.h * 0.2, p.w * 0.12, p.h * 0.3);
+    setCol(cr, hex(0xe8d4a8));
+    cairo_fill(cr);
+    strokeLine(p, p.w * 0.2, p.h * 0.7, p.w * 0.4, p.h * 0.7, lw, dark(board, 0.6));
+    strokeLine(p, p.w * 0.2, p.h * 0.78, p.w * 0.34, p.h * 0.78, lw, dark(board, 0.6));
+}
+
+// A flying billboard: a framed advertising board held up by rocket pods
+// whose flames the game hangs under their nozzles at the given points
+// (fractions of the frame). The "front" frame holds the pods alone, laid
+// over the actors on the board's rail.
+void drawBillboard(const Pen& p, int ad, bool front) {
+    cairo_t* cr = p.cr;
+    const double lw = p.line();
+    const bool small = p.w < p.h * 3 && ad == 1;
+    std::vector<double> pods =
+        ad == 1 ? std::vector<double>{123.5 / 250} : std::vector<double>{65.0 / 500, 437.5 / 500};
+    const double nozzle = ad == 1 ? 1 - 52.0 / 110 : 1 - 123.5 / 240;
+    const double boardBottom = nozzle - (small ? 0.2 : 0.14);
+    if (!front) {
+        // the struts and the board
+        for (double x : {0.2, 0.8})
+            strokeLine(p, p.w * x, p.h * boardBottom, p.w * x, p.h * (nozzle + 0.2), lw * 2, hex(0x5a5e66));
+        strokeLine(p, p.w * 0.1, p.h * (nozzle + 0.2), p.w * 0.9, p.h * (nozzle + 0.2), lw * 2.5, hex(0x5a5e66));
+        rrect(cr, lw, lw, p.w - 2 * lw, p.h * boardBottom - lw, lw * 2);
+        inked(p, hex(0xf4f0e6));
+        static const uint32_t ads[][2] = {{0xe84a4a, 0xf8d040}, {0x3a7ae0, 0xf4f0e6}, {0x4aa34a, 0xf08a24}};
+        const auto& c = ads[(ad - 1) % 3];
+        rrect(cr, lw * 4, lw * 4, p.w - 8 * lw, p.h * boardBottom - 7 * lw, lw);
+        setCol(cr, hex(c[0]));
+        cairo_fill(cr);
+        // the advert: a big round product and bold stripes of lettering
+        const double bh = p.h * boardBottom;
+        oval(cr, p.w * 0.25, bh * 0.5, bh * 0.3, bh * 0.3);
+        inked(p, hex(c[1]));
+        for (int i = 0; i < 3; ++i)
+            rrect(cr, p.w * 0.45, bh * (0.25 + 0.2 * i), p.w * (0.42 - 0.1 * i), bh * 0.1, bh * 0.05);
+        setCol(cr, hex(c[1]));
+        cairo_fill(cr);
+    }
+    // the rocket pods
+    for (double x : pods) {
+        const double pw = std::min(p.w * 0.08, p.h * 0.16);
+        rrect(cr, p.w * x - pw / 2, p.h * (nozzle - 0.22), pw, p.h * 0.2, pw * 0.4);
+        inked(p, hex(0xc8ccd0));
+        polyPath(p, {{x - pw / p.w * 0.35, nozzle - 0.03},
+                     {x + pw / p.w * 0.35, nozzle - 0.03},
+                     {x + pw / p.w * 0.5, nozzle},
+                     {x - pw / p.w * 0.5, nozzle}});
+        inked(p, hex(0x5a5e66));
+        strokeLine(p, p.w * x - pw / 2, p.h * (nozzle - 0.14), p.w * x + pw / 2, p.h * (nozzle - 0.14), lw,
+                   hex(0xd2553c));
+    }
+}
+
+// A ship's anchor lying on the sand: ring, stock, shank and the two curved
+// arms with their flukes.
+void drawAnchor(const Pen& p) {
+    cairo_t* cr = p.cr;
+    const double lw = p.line();
+    const Col iron = hex(0x4a4e56);
+    cairo_save(cr);
+    cairo_translate(cr, p.w / 2, p.h / 2);
+    cairo_rotate(cr, M_PI / 2 - 0.12);
+    // upright: the ring at the top, the crown at the bottom
+    const double L = p.w * 0.42, R = p.h * 0.36;
+    const double t = std::max(2.0, p.h * 0.08);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    for (int pass = 0; pass < 2; ++pass) {
+        setCol(cr, pass == 0 ? kInk : iron);
+        const double w = pass == 0 ? t + 2 * lw : t;
+        cairo_set_line_width(cr, w);
+        cairo_new_path(cr);
+        cairo_move_to(cr, 0, -L * 0.85);
+        cairo_line_to(cr, 0, L * 0.8);
+        cairo_move_to(cr, -R * 0.6, -L * 0.6);
+        cairo_line_to(cr, R * 0.6, -L * 0.6);
+        cairo_stroke(cr);
+        cairo_new_path(cr);
+        cairo_arc(cr, 0, L * 0.8 - R, R, 0.35, M_PI - 0.35);
+        cairo_stroke(cr);
+        cairo_new_path(cr);
+        cairo_arc(cr, 0, -L * 0.85 - R * 0.2, R * 0.2, 0, 2 * M_PI);
+        cairo_set_line_width(cr, w * 0.7);
+        cairo_stroke(cr);
+        // the flukes at the arms' tips
+        for (int s : {-1, 1}) {
+            const double a = s < 0 ? M_PI - 0.35 : 0.35;
+            const double x = R * std::cos(a), y = L * 0.8 - R + R * std::sin(a);
+            cairo_new_path(cr);
+            cairo_move_to(cr, x, y - t * 2.2);
+            cairo_line_to(cr, x + s * t * 1.4, y + t * 0.4);
+            cairo_line_to(cr, x - s * t * 0.6, y + t * 0.4);
+            cairo_close_path(cr);
+            if (pass == 0) {
+                cairo_set_line_width(cr, 2 * lw);
+                cairo_stroke_preserve(cr);
+            }
+            cairo_fill(cr);
+        }
+    }
+    cairo_restore(cr);
+}
+
+// A volleyball washed up on the sand, its seams curved, a red hand print
+// for a face.
+void drawVolleyball(const Pen& p) {
+    cairo_t* cr = p.cr;
+    const double lw = p.line();
+    const double r = std::min(p.w, p.h) * 0.47, cx = p.w / 2, cy = p.h - lw - r;
+    oval(cr, cx, cy, r, r);
+    inked(p, hex(0xf4f0e0));
+    cairo_save(cr);
+    oval(cr, cx, cy, r, r);
+    cairo_clip(cr);
+    for (int i = -1; i <= 1; ++i) {
+        cairo_new_path(cr);
+        cairo_arc(cr, cx + i * r * 1.2, cy - r * 1.3, r * 1.35, 0, 2 * M_PI);
+        setCol(cr, hex(0x9a8a6a));
+        cairo_set_line_width(cr, std::max(1.0, lw * 0.8));
+        cairo_stroke(cr);
+    }
+    cairo_restore(cr);
+    // the hand print: a palm and four fingers
+    const Col red = hex(0xc8322a, 0.85);
+    oval(cr, cx, cy + r * 0.25, r * 0.28, r * 0.3);
+    setCol(cr, red);
+    cairo_fill(cr);
+    for (int i = 0; i < 4; ++i) {
+        const double a = -M_PI / 2 + (i - 1.5) * 0.32;
+        strokeLine(p, cx + std::cos(a) * r * 0.2, cy + r * 0.2 + std::sin(a) * r * 0.2, cx + std::cos(a) * r * 0.62,
+                   cy + r * 0.2 + std::sin(a) * r * 0.62, r * 0.12, red);
+    }
+}
+
+// A toppled stone head lying in the sand: a long face with a heavy brow,
+// a long nose and pressed lips.
+void drawStoneHead(const Pen& p, uint32_t seed) {
+    cairo_t* cr = p.cr;
+    const double lw = p.line();
+    const Col stone = hex(0x8a8478);
+    cairo_new_path(cr);
+    cairo_move_to(cr, p.w * 0.04, p.h - lw);
+    cairo_curve_to(cr, p.w * 0.02, p.h * 0.3, p.w * 0.1, p.h * 0.12, p.w * 0.3, p.h * 0.1);
+    cairo_line_to(cr, p.w * 0.84, p.h * (0.14 + 0.04 * rnd(seed, 1)));
+    cairo_curve_to(cr, p.w * 0.98, p.h * 0.2, p.w * 0.98, p.h * 0.7, p.w * 0.92, p.h - lw);
+    cairo_close_path(cr);
+    inked(p, stone);
+    // the brow, the nose along the top, the lips and the eye socket
+    strokeLine(p, p.w * 0.3, p.h * 0.14, p.w * 0.3, p.h * 0.7, lw * 2.5, dark(stone, 0.7));
+    polyPath(p, {{0.3, 0.12}, {0.62, 0.02}, {0.68, 0.1}, {0.64, 0.2}});
+    inked(p, light(stone, 0.1));
+    strokeLine(p, p.w * 0.72, p.h * 0.25, p.w * 0.72, p.h * 0.6, lw * 2, dark(stone, 0.6));
+    strokeLine(p, p.w * 0.8, p.h * 0.25, p.w * 0.8, p.h * 0.55, lw * 2, dark(stone, 0.6));
+    oval(cr, p.w * 0.4, p.h * 0.45, p.w * 0.06, p.h * 0.14);
+    setCol(cr, dark(stone, 0.6));
+    cairo_fill(cr);
+}
+
+// A small lump of sand or snow knocked off a castle.
+void drawLump(const Pen& p, const Col& c, uint32_t seed) {
+    cairo_t* cr = p.cr;
+    cairo_new_path(cr);
+    const int n = 7;
+    for (int i = 0; i < n; ++i) {
+        const double a = 2 * M_PI * i / n, k = 0.7 + 0.3 * rnd(seed, i);
+        const double x = p.w / 2 + std::cos(a) * (p.w / 2 - p.line()) * k;
+        const double y = p.h / 2 + std::sin(a) * (p.h / 2 - p.line()) * k * 0.8;
+        if (i == 0)
+            cairo_move_to(cr, x, y);
+        else
+            cairo_line_to(cr, x, y);
+    }
+    cairo_close_path(cr);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    inked(p, c);
 }
 
 void drawDroid(const Pen& p) {
@@ -5397,19 +5684,33 @@ void drawRecipe(const Pen& p, const std::string& recipe, const ArtRecipe& s) {
         drawWreck(p);
     } else if (recipe == "lagoonboat") {
         // "lagoon_game_boat_1_front": the boat's number comes before "front"
-        int boat = 1;
-        for (const auto& token : w.tokens)
-            if (!token.empty() && token.find_first_not_of("0123456789") == std::string::npos) {
-                boat = std::stoi(token);
-                break;
-            }
+        int boat = std::max(1, firstNumberIn(w));
+        // the beach's small boat is a rowing boat, its big one a fishing boat
+        if (w.has("beach")) boat = boat == 1 ? 2 : 3;
         drawLagoonBoat(p, boat, w.is("front"));
     } else if (recipe == "fan") {
         drawFan(p);
     } else if (recipe == "crateheap") {
         drawCrateHeap(p, w.is("broken"), w.is("underwater"));
     } else if (recipe == "splinter") {
-        drawSplinter(p, std::max(0, numberIn(w)), w.is("underwater"));
+        const Col wood = w.sub("city_box") ? hex(0xc89a5a) : w.is("underwater") ? hex(0x8a7a54) : hex(0xb07a44);
+        drawSplinter(p, std::max(0, numberIn(w)), wood);
+    } else if (recipe == "lump") {
+        drawLump(p, w.has("snow") ? hex(0xf4f8fc) : hex(0xe0c07a), seed);
+    } else if (recipe == "snowman") {
+        drawSnowman(p, w.is("broken"));
+    } else if (recipe == "frozenman") {
+        drawFrozenMan(p);
+    } else if (recipe == "cardboard") {
+        drawCardboardBox(p, w.is("broken"));
+    } else if (recipe == "billboard") {
+        drawBillboard(p, std::max(1, firstNumberIn(w)), w.is("front"));
+    } else if (recipe == "anchor") {
+        drawAnchor(p);
+    } else if (recipe == "volleyball") {
+        drawVolleyball(p);
+    } else if (recipe == "stonehead") {
+        drawStoneHead(p, seed);
     } else if (recipe == "rock") {
         drawRock(p, t, seed, w.has("dirt"));
     } else if (recipe == "bush") {
@@ -5931,21 +6232,22 @@ bool mustBeOpaque(const ArtRecipe& s, const std::string& recipe) {
 
 const std::vector<std::string>& knownRecipes() {
     static const std::vector<std::string> r = {
-        "empty",     "glow",      "panel",    "head",      "limb",     "torso",     "figure",    "face",
-        "field",     "words",     "title",    "bar",       "number",   "creature",  "bolt",      "flame",
-        "bubble",    "smoke",     "splash",   "snowflake", "spark",    "net",       "glowball",  "gradient",
-        "worldmap",  "soil",      "sky",      "scene",     "ground",   "ship",      "coin",      "jewel",
-        "plutonium", "harpoon",   "bait",     "trap",      "dart",     "gun",       "jetpack",   "balloon",
-        "umbrella",  "droid",     "bottle",   "hat",       "gift",     "lock",      "star",      "gear",
-        "machine",   "water",     "tree",     "building",  "hills",    "rock",      "bush",      "hole",
-        "crate",     "board",     "pipe",     "rope",      "cloud",    "moon",      "world",     "button",
-        "pictogram", "badge",     "strip",    "backdrop",  "disc",     "globe",     "hood",      "backpack",
-        "trapball",  "roof",      "ramp",     "rampfill",  "roofedge", "facade",    "sidewall",  "neonsign",
-        "skyline",   "lanterns",  "lamppost", "nightsky",  "kiosk",    "pool",      "hatch",     "watertower",
-        "shore",     "fogband",   "dot",      "pointer",   "ring",     "hand",      "shadow",    "earth",
-        "room",      "plantpart", "worn",     "reticle",   "seabed",   "awareness", "deckchair", "bin",
-        "parasol",   "car",       "coral",    "clam",      "vent",     "submarine", "wreck",     "lagoonboat",
-        "fan",       "crateheap", "splinter", "fallback"};
+        "empty",     "glow",       "panel",     "head",      "limb",     "torso",     "figure",    "face",
+        "field",     "words",      "title",     "bar",       "number",   "creature",  "bolt",      "flame",
+        "bubble",    "smoke",      "splash",    "snowflake", "spark",    "net",       "glowball",  "gradient",
+        "worldmap",  "soil",       "sky",       "scene",     "ground",   "ship",      "coin",      "jewel",
+        "plutonium", "harpoon",    "bait",      "trap",      "dart",     "gun",       "jetpack",   "balloon",
+        "umbrella",  "droid",      "bottle",    "hat",       "gift",     "lock",      "star",      "gear",
+        "machine",   "water",      "tree",      "building",  "hills",    "rock",      "bush",      "hole",
+        "crate",     "board",      "pipe",      "rope",      "cloud",    "moon",      "world",     "button",
+        "pictogram", "badge",      "strip",     "backdrop",  "disc",     "globe",     "hood",      "backpack",
+        "trapball",  "roof",       "ramp",      "rampfill",  "roofedge", "facade",    "sidewall",  "neonsign",
+        "skyline",   "lanterns",   "lamppost",  "nightsky",  "kiosk",    "pool",      "hatch",     "watertower",
+        "shore",     "fogband",    "dot",       "pointer",   "ring",     "hand",      "shadow",    "earth",
+        "room",      "plantpart",  "worn",      "reticle",   "seabed",   "awareness", "deckchair", "bin",
+        "parasol",   "car",        "coral",     "clam",      "vent",     "submarine", "wreck",     "lagoonboat",
+        "fan",       "crateheap",  "splinter",  "lump",      "snowman",  "frozenman", "cardboard", "billboard",
+        "anchor",    "volleyball", "stonehead", "fallback"};
     return r;
 }
 
