@@ -327,7 +327,8 @@ std::string recipeOf(const std::string& group, const std::string& frame) {
 
 // Icons a player meets in a level were drawn as the generic badge (a star on
 // a blue button): the hunter's alarm at a boss's threat, the dots of a
-// throw's aim, the perfect hunt's icon and the missions' hat icons.
+// throw's aim, the perfect hunt's icon, the missions' hat icons, the
+// challenges' icons and a zombie's electric skill.
 TEST_F(PropArt, LevelIconsAreTheirThingsNotTheGenericBadge) {
     const struct {
         const char* group;
@@ -339,6 +340,11 @@ TEST_F(PropArt, LevelIconsAreTheirThingsNotTheGenericBadge) {
         {"general_hud_assets", "perfect_hunt_icon.png", "star"},
         {"general_hud_assets", "mission_icon_wintercap.png", "hat"},
         {"general_hud_assets", "mission_icon_cowboyhat.png", "hat"},
+        {"competition_assets", "challenge_icon_scare_zombies.png", "awareness"},
+        {"competition_assets", "challenge_icon_perfect_hunt.png", "star"},
+        {"competition_assets", "challenge_icon_headshots.png", "reticle"},
+        {"competition_assets", "challenge_icon_nail_zombies.png", "harpoon"},
+        {"popup_assets", "zombie_skill_electric.png", "bolt"},
     };
     for (const auto& i : icons) {
         SCOPED_TRACE(i.frame);

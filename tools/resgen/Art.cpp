@@ -262,6 +262,14 @@ std::string chooseRecipe(const ArtRecipe& s) {
     if (w.text == "item_throw_indicator") return "dot";
     if (w.text == "perfect_hunt_icon") return "star";
     if (w.text == "mission_icon_wintercap" || w.text == "mission_icon_cowboyhat") return "hat";
+    // The challenges a player is offered: each icon its challenge's thing
+    // (scaring is the alarm mark, headshots the reticle, nailing the
+    // harpoon), and the electric skill a bolt.
+    if (w.text == "challenge_icon_scare_zombies") return "awareness";
+    if (w.text == "challenge_icon_perfect_hunt") return "star";
+    if (w.text == "challenge_icon_headshots") return "reticle";
+    if (w.text == "challenge_icon_nail_zombies") return "harpoon";
+    if (w.text == "zombie_skill_electric") return "bolt";
     // The lagoon's obstacles, boats and hiding places, each as its thing
     // (its rocks stay rocks and its stump a stump).
     if (w.sub("lagoon_obstacle_")) {
