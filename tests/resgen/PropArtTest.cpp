@@ -411,6 +411,9 @@ TEST_F(PropArt, OtherAreasObstaclesAndHidingPlacesAreTheirThings) {
         const SheetFrame f = sheetFrame(t.group, t.frame);
         ASSERT_TRUE(f.ok);
         EXPECT_GT(opaqueShareOf(f, t.mark), t.atLeast);
+        int top = 0;
+        for (int x = 0; x < f.w; ++x) top += f.at(x, 0)[3] > 0;
+        EXPECT_EQ(top, 0) << "nothing is cut along the top edge";
         const std::string name = t.frame;
         // (A stone head is stone, and snow is outlined in grey.)
         if (name.find("statue") == std::string::npos && name.find("snow") == std::string::npos)

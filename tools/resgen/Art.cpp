@@ -3573,7 +3573,7 @@ void drawSnowman(const Pen& p, bool broken) {
         return;
     }
     const double cx = p.w / 2;
-    const double r1 = p.w * 0.42, r2 = p.w * 0.31, r3 = p.w * 0.22;
+    const double r1 = p.w * 0.38, r2 = p.w * 0.28, r3 = p.w * 0.2;
     const double y1 = p.h - lw - r1, y2 = y1 - r1 * 0.8 - r2 * 0.8, y3 = y2 - r2 * 0.8 - r3 * 0.8;
     strokeLine(p, cx - r2 * 0.8, y2, cx - r2 * 1.5, y2 - r2 * 0.7, lw * 1.5, hex(0x6a4424));
     strokeLine(p, cx + r2 * 0.8, y2, cx + r2 * 1.5, y2 - r2 * 0.6, lw * 1.5, hex(0x6a4424));
@@ -3597,7 +3597,7 @@ void drawSnowman(const Pen& p, bool broken) {
     const double hatY = y3 - r3 * 0.75;
     rrect(cr, cx - r3 * 0.9, hatY - lw, r3 * 1.8, lw * 2.5, lw);
     inked(p, hex(0x2a2a30));
-    rrect(cr, cx - r3 * 0.6, std::max(lw, hatY - r3 * 0.9), r3 * 1.2, hatY - std::max(lw, hatY - r3 * 0.9), lw);
+    rrect(cr, cx - r3 * 0.6, std::max(2 * lw, hatY - r3 * 0.7), r3 * 1.2, hatY - std::max(2 * lw, hatY - r3 * 0.7), lw);
     inked(p, hex(0x2a2a30));
 }
 
@@ -3754,20 +3754,22 @@ void drawAnchor(const Pen& p) {
 void drawVolleyball(const Pen& p) {
     cairo_t* cr = p.cr;
     const double lw = p.line();
-    const double r = std::min(p.w, p.h) * 0.47, cx = p.w / 2, cy = p.h - lw - r;
+    const double r = std::min(p.w, p.h) * 0.45, cx = p.w / 2, cy = p.h - lw - r;
     oval(cr, cx, cy, r, r);
     inked(p, hex(0xf4f0e0));
-    cairo_save(cr);
-    oval(cr, cx, cy, r, r);
-    cairo_clip(cr);
-    for (int i = -1; i <= 1; ++i) {
+    // the seams, each from the rim to the rim, bowed toward the middle
+    const double seams[][2] = {{-150, -30}, {-100, 130}, {-80, 50}};
+    for (const auto& seam : seams) {
+        const double a0 = seam[0] * M_PI / 180, a1 = seam[1] * M_PI / 180;
+        const double x0 = cx + r * 0.95 * std::cos(a0), y0 = cy + r * 0.95 * std::sin(a0);
+        const double x1 = cx + r * 0.95 * std::cos(a1), y1 = cy + r * 0.95 * std::sin(a1);
         cairo_new_path(cr);
-        cairo_arc(cr, cx + i * r * 1.2, cy - r * 1.3, r * 1.35, 0, 2 * M_PI);
+        cairo_move_to(cr, x0, y0);
+        cairo_curve_to(cr, (x0 + cx) / 2, (y0 + cy) / 2, (x1 + cx) / 2, (y1 + cy) / 2, x1, y1);
         setCol(cr, hex(0x9a8a6a));
         cairo_set_line_width(cr, std::max(1.0, lw * 0.8));
         cairo_stroke(cr);
     }
-    cairo_restore(cr);
     // the hand print: a palm and four fingers
     const Col red = hex(0xc8322a, 0.85);
     oval(cr, cx, cy + r * 0.25, r * 0.28, r * 0.3);
@@ -3795,7 +3797,7 @@ void drawStoneHead(const Pen& p, uint32_t seed) {
     inked(p, stone);
     // the brow, the nose along the top, the lips and the eye socket
     strokeLine(p, p.w * 0.3, p.h * 0.14, p.w * 0.3, p.h * 0.7, lw * 2.5, dark(stone, 0.7));
-    polyPath(p, {{0.3, 0.12}, {0.62, 0.02}, {0.68, 0.1}, {0.64, 0.2}});
+    polyPath(p, {{0.3, 0.12}, {0.62, 0.05}, {0.68, 0.12}, {0.64, 0.2}});
     inked(p, light(stone, 0.1));
     strokeLine(p, p.w * 0.72, p.h * 0.25, p.w * 0.72, p.h * 0.6, lw * 2, dark(stone, 0.6));
     strokeLine(p, p.w * 0.8, p.h * 0.25, p.w * 0.8, p.h * 0.55, lw * 2, dark(stone, 0.6));
