@@ -141,9 +141,16 @@ TEST_F(LagoonBeachSnowPixelsTest, EachLevelMatchesItsApprovedPictureWithoutMagen
         Vec2 at;
     };
     // The lagoon's first shore and the water line, the beach's boat and its
-    // mirrored block, the snow's cliff pair.
+    // mirrored block, the snow's cliff pair; then the lagoon's obstacles
+    // where its levels place them: props on a dock, a wreck or shell on the
+    // floor, a vent or rock, a submarine, a coral or car.
     const Case cases[] = {
         {66, "lagoon_66", Vec2(-2000, 560), Vec2(568, 320)},
+        {68, "lagoon_68_props", Vec2(-600, 640), Vec2(568, 480)},
+        {68, "lagoon_68_floor", Vec2(950, 200), Vec2(568, 320)},
+        {67, "lagoon_67_vent", Vec2(1950, 100), Vec2(568, 280)},
+        {71, "lagoon_71_submarine", Vec2(800, 360), Vec2(568, 280)},
+        {74, "lagoon_74_floor", Vec2(300, 260), Vec2(568, 280)},
         {29, "beach_29", Vec2(1000, 0), Vec2(568, 180)},
         {93, "snow_93", Vec2(0, 200), Vec2(568, 220)},
     };

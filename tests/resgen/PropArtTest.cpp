@@ -1,0 +1,439 @@
+// The generated pictures of things a player meets in a level, read from the
+// resource tree the build made: a zombie's awareness meter, which fills step
+// by step as the zombie grows aware, and the lagoon's obstacles, boats and
+// hiding places, each drawn as its own thing rather than as one grey rock or
+// a box.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ResgenTestSupport.h"
+
+namespace gx::test {
+namespace {
+
+using namespace resgen;
+
+class PropArt : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_FALSE(builtResourceRoot().empty()) << "GX_RESOURCES is not set"; }
+};
+
+using Pick = std::function<bool(const unsigned char*)>;
+
+// How warm a picture is: each pixel's red over its blue, by its cover. A
+// fill line moving by part of a pixel changes it.
+double warmth(const SheetFrame& f) {
+    double sum = 0;
+    for (int y = 0; y < f.h; ++y)
+        for (int x = 0; x < f.w; ++x) {
+            const unsigned char* c = f.at(x, y);
+            sum += std::max(0, c[0] - c[2]) * c[3] / 255.0;
+        }
+    return sum;
+}
+
+// How many opaque pixels (alpha above 200) `pick` holds, and their share.
+int countOpaque(const SheetFrame& f, const Pick& pick) {
+    int n = 0;
+    for (int y = 0; y < f.h; ++y)
+        for (int x = 0; x < f.w; ++x) {
+            const unsigned char* c = f.at(x, y);
+            if (c[3] > 200 && pick(c)) ++n;
+        }
+    return n;
+}
+
+double opaqueShareOf(const SheetFrame& f, const Pick& pick) {
+    const int all = countOpaque(f, [](const unsigned char*) { return true; });
+    return all == 0 ? 0.0 : double(countOpaque(f, pick)) / all;
+}
+
+// The meter's fill: a warm yellow to red, neither the white rim nor the
+// dark empty inside.
+bool warm(const unsigned char* c) {
+    return c[0] > 170 && c[2] < 110;
+}
+
+bool buttonBlue(const unsigned char* c) {
+    return c[2] > c[0] + 40 && c[2] > c[1];
+}
+
+TEST_F(PropArt, TheAwarenessMeterFillsStepByStep) {
+    // A zombie shows frames 0 to 18 as its meter goes from 0 to 1; a hidden
+    // zombie's pit shows 1 to 19, so 19 is there and full too.
+    double before = -1;
+    for (int n = 0; n <= 19; ++n) {
+        SCOPED_TRACE("zombie_aware_" + std::to_string(n));
+        const SheetFrame f = sheetFrame("game_assets", "zombie_aware_" + std::to_string(n) + ".png");
+        ASSERT_TRUE(f.ok);
+        const double filled = warmth(f);
+        if (n == 0) {
+            EXPECT_EQ(countOpaque(f, warm), 0) << "an unaware zombie's meter is empty";
+        } else if (n <= 18) {
+            EXPECT_GT(filled, before + 50) << "each step fills more of the mark";
+        } else {
+            EXPECT_NEAR(filled, before, 1) << "past the last step the mark stays full";
+        }
+        before = filled;
+        EXPECT_LT(opaqueShareOf(f, buttonBlue), 0.05) << "no blue button badge";
+        EXPECT_GT(countOpaque(f, [](const unsigned char*) { return true; }), f.w * f.h / 5) << "the mark is drawn";
+        // An exclamation mark stands in the middle: its corners are clear,
+        // and so is the gap between its bar and its dot.
+        EXPECT_EQ(f.at(0, 0)[3], 0);
+        EXPECT_EQ(f.at(f.w - 1, f.h - 1)[3], 0);
+        EXPECT_LT(f.at(f.w / 2, int(f.h * 0.65))[3], 60) << "the gap above the dot";
+        EXPECT_GT(f.at(f.w / 2, int(f.h * 0.3))[3], 200) << "the bar";
+        EXPECT_GT(f.at(f.w / 2, int(f.h * 0.85))[3], 200) << "the dot";
+    }
+    const SheetFrame full = sheetFrame("game_assets", "zombie_aware_18.png");
+    ASSERT_TRUE(full.ok);
+    EXPECT_GT(opaqueShareOf(full, warm), 0.5) << "a full meter is filled";
+    const unsigned char* top = full.at(full.w / 2, int(full.h * 0.15));
+    EXPECT_GT(top[0], top[1] + 80) << "and red at the top";
+
+    // The mark over a zombie that has noticed the hunter is the full mark.
+    const std::pair<const char*, const char*> notices[] = {{"zombie_items", "zombie_notice_mark.png"},
+                                                           {"hud_assets", "zombie_notice_mark_hud.png"}};
+    for (const auto& [group, frame] : notices) {
+        SCOPED_TRACE(frame);
+        const SheetFrame notice = sheetFrame(group, frame);
+        ASSERT_TRUE(notice.ok);
+        EXPECT_GT(opaqueShareOf(notice, warm), 0.4) << "the full mark";
+        EXPECT_LT(notice.at(notice.w / 2, int(notice.h * 0.65))[3], 60) << "an exclamation mark, no cross";
+    }
+}
+
+// The frame's picture reduced to a coarse grid of cover and colour, to tell
+// two pictures apart.
+struct Signature {
+    static constexpr int kCells = 12;
+    std::array<double, kCells * kCells> cover{};
+    std::array<std::array<double, 3>, kCells * kCells> colour{};
+};
+
+Signature signatureOf(const SheetFrame& f) {
+    Signature s;
+    std::array<int, Signature::kCells * Signature::kCells> seen{};
+    for (int y = 0; y < f.h; ++y)
+        for (int x = 0; x < f.w; ++x) {
+            const int cell = (y * Signature::kCells / f.h) * Signature::kCells + x * Signature::kCells / f.w;
+            const unsigned char* c = f.at(x, y);
+            ++seen[cell];
+            if (c[3] > 128) {
+                s.cover[cell] += 1;
+                for (int k = 0; k < 3; ++k) s.colour[cell][k] += c[k];
+            }
+        }
+    for (size_t i = 0; i < s.cover.size(); ++i) {
+        if (s.cover[i] > 0)
+            for (int k = 0; k < 3; ++k) s.colour[i][k] /= s.cover[i];
+        s.cover[i] /= std::max(1, seen[i]);
+    }
+    return s;
+}
+
+// 0 for the same picture; grows with the cells whose cover or colour differ.
+double difference(const Signature& a, const Signature& b) {
+    double d = 0;
+    for (size_t i = 0; i < a.cover.size(); ++i) {
+        const bool both = a.cover[i] > 0.5 && b.cover[i] > 0.5;
+        if (std::abs(a.cover[i] - b.cover[i]) > 0.4)
+            d += 1;
+        else if (both) {
+            double c = 0;
+            for (int k = 0; k < 3; ++k) c = std::max(c, std::abs(a.colour[i][k] - b.colour[i][k]));
+            if (c > 40) d += 1;
+        }
+    }
+    return d / a.cover.size();
+}
+
+int saturation(const unsigned char* c) {
+    return std::max({c[0], c[1], c[2]}) - std::min({c[0], c[1], c[2]});
+}
+
+// The lagoon's rocks are grey-brown stone; other obstacles are not.
+bool stoneGrey(const unsigned char* c) {
+    return saturation(c) < 30 && c[0] > 90 && c[0] < 190;
+}
+
+TEST_F(PropArt, EachLagoonObstacleIsDrawnAsItsThing) {
+    const struct {
+        const char* frame;
+        const char* what;
+        Pick mark; // what its picture must hold plenty of
+        double atLeast;
+    } things[] = {
+        {"lagoon_obstacle_chair.png", "a lounger's blue-striped cloth",
+         [](const unsigned char* c) { return c[2] > c[0] + 80; }, 0.15},
+        {"lagoon_obstacle_trashcan.png", "a bin's grey metal",
+         [](const unsigned char* c) { return saturation(c) < 40 && c[2] > 80; }, 0.5},
+        {"lagoon_obstacle_umbrella.png", "a parasol's red stripes",
+         [](const unsigned char* c) { return c[0] > 200 && c[1] < 120; }, 0.15},
+        {"lagoon_obstacle_car.png", "a car's painted body", [](const unsigned char* c) { return saturation(c) > 60; },
+         0.4},
+        {"lagoon_obstacle_coral_1.png", "bright coral", [](const unsigned char* c) { return saturation(c) > 50; }, 0.5},
+        {"lagoon_obstacle_coral_2.png", "bright coral", [](const unsigned char* c) { return saturation(c) > 50; }, 0.5},
+        {"lagoon_obstacle_coral_3.png", "bright coral", [](const unsigned char* c) { return saturation(c) > 50; }, 0.5},
+        {"lagoon_obstacle_coral_4.png", "bright coral", [](const unsigned char* c) { return saturation(c) > 50; }, 0.5},
+        {"lagoon_obstacle_coral_5.png", "bright coral", [](const unsigned char* c) { return saturation(c) > 50; }, 0.5},
+        {"lagoon_obstacle_clam.png", "a clam's pale lilac shell",
+         [](const unsigned char* c) { return c[2] > c[1] + 10 && c[0] > 150; }, 0.4},
+        {"lagoon_obstacle_submarine.png", "a submarine's yellow hull",
+         [](const unsigned char* c) { return c[0] > 150 && c[1] > 120 && c[2] < 100; }, 0.5},
+        {"lagoon_obstacle_boat.png", "a boat's brown planks",
+         [](const unsigned char* c) { return c[0] > c[2] + 40 && c[1] > c[2]; }, 0.6},
+        {"lagoon_obstacle_geiser.png", "a vent's dark rock",
+         [](const unsigned char* c) {
+             return std::max({c[0], c[1], c[2]}) < 110;
+         },
+         0.6},
+        {"lagoon_obstacle_rock_1.png", "stone", stoneGrey, 0.6},
+        {"lagoon_obstacle_rock_2.png", "stone", stoneGrey, 0.6},
+        {"lagoon_obstacle_rock_3.png", "stone", stoneGrey, 0.6},
+    };
+    std::vector<Signature> signatures;
+    for (const auto& t : things) {
+        SCOPED_TRACE(t.frame);
+        const SheetFrame f = sheetFrame("level_assets_lagoon", t.frame);
+        ASSERT_TRUE(f.ok);
+        EXPECT_GT(opaqueShareOf(f, t.mark), t.atLeast) << t.what;
+        const std::string name = t.frame;
+        if (name.find("rock") == std::string::npos && name.find("trashcan") == std::string::npos)
+            EXPECT_LT(opaqueShareOf(f, stoneGrey), 0.35) << "not a grey rock";
+        // The game sets the frame's foot on the ground: the thing stands on
+        // its bottom edge and keeps inside its other edges.
+        int foot = 0, top = 0;
+        for (int x = 0; x < f.w; ++x) {
+            for (int y = f.h - 4; y < f.h; ++y) foot += f.at(x, y)[3] > 200;
+            top += f.at(x, 0)[3] > 200;
+        }
+        EXPECT_GT(foot, 2) << "it stands on the frame's foot";
+        EXPECT_LT(top, f.w / 4) << "nothing is cut along the top edge";
+        signatures.push_back(signatureOf(f));
+    }
+    // Different things look different, and the corals differ from each
+    // other too; only the numbered rocks are alike, as rocks are.
+    for (size_t i = 0; i < signatures.size(); ++i)
+        for (size_t j = i + 1; j < signatures.size(); ++j) {
+            const std::string a = things[i].frame, b = things[j].frame;
+            if (a.find("rock") != std::string::npos && b.find("rock") != std::string::npos) continue;
+            SCOPED_TRACE(a + " and " + b);
+            EXPECT_GT(difference(signatures[i], signatures[j]), 0.1);
+        }
+}
+
+// The vent's bubbles rise from its mouth, which the game places 192 points
+// from the frame's left and 132 up from its foot (of 364 × 140): the glowing
+// mouth is there.
+TEST_F(PropArt, TheLagoonVentOpensWhereItsBubblesRise) {
+    const SheetFrame f = sheetFrame("level_assets_lagoon", "lagoon_obstacle_geiser.png");
+    ASSERT_TRUE(f.ok);
+    const unsigned char* mouth = f.at(f.w * 192 / 364, f.h - f.h * 132 / 140);
+    EXPECT_GT(mouth[3], 200);
+    EXPECT_GT(mouth[0], 180) << "a glowing mouth";
+    EXPECT_GT(mouth[0], mouth[2] + 80);
+}
+
+// The floating boats are boats: a hull along the bottom, clear sky in the
+// corners above it, and their front frames the hull's near side alone (it
+// lies over the actors on the deck, so nothing of it stands above the
+// hull). The airboat's fan is a fan, and the hiding place a heap of crates
+// narrower at its top; broken, it lies in planks; under water it is no
+// patch of water.
+TEST_F(PropArt, TheLagoonsBoatsAndHidingPlacesAreBoatsAndCrates) {
+    for (const char* boat : {"lagoon_game_boat_1.png", "lagoon_game_boat_2.png", "lagoon_game_boat_3.png",
+                             "lagoon_game_boat_1_front.png", "lagoon_game_boat_3_front.png"}) {
+        SCOPED_TRACE(boat);
+        const SheetFrame f = sheetFrame("level_assets_lagoon", boat);
+        ASSERT_TRUE(f.ok);
+        EXPECT_GT(f.at(f.w / 2, f.h * 9 / 10)[3], 200) << "the keel";
+        EXPECT_EQ(f.at(1, 1)[3], 0);
+        EXPECT_EQ(f.at(1, f.h - 2)[3], 0) << "the bow curves up";
+        EXPECT_EQ(f.at(f.w / 8, 1)[3], 0);
+        if (std::string(boat).find("front") != std::string::npos) {
+            int above = 0;
+            for (int y = 0; y < f.h / 3; ++y)
+                for (int x = 0; x < f.w; ++x) above += f.at(x, y)[3] > 0;
+            EXPECT_EQ(above, 0) << "the front is the hull alone";
+        }
+    }
+    for (const char* withDeckWork : {"lagoon_game_boat_1.png", "lagoon_game_boat_3.png"}) {
+        SCOPED_TRACE(withDeckWork);
+        const SheetFrame f = sheetFrame("level_assets_lagoon", withDeckWork);
+        ASSERT_TRUE(f.ok);
+        int above = 0;
+        for (int y = 0; y < f.h / 3; ++y)
+            for (int x = 0; x < f.w; ++x) above += f.at(x, y)[3] > 200;
+        EXPECT_GT(above, 100) << "a fan or a wheelhouse stands on the deck";
+    }
+
+    const SheetFrame fan = sheetFrame("level_assets_lagoon", "lagoon_game_boat_1_propeller.png");
+    ASSERT_TRUE(fan.ok);
+    EXPECT_GT(fan.at(fan.w / 2, fan.h / 2)[3], 200) << "the hub";
+    EXPECT_EQ(fan.at(1, 1)[3], 0) << "blades round a hub, no box";
+    EXPECT_EQ(fan.at(fan.w - 2, fan.h - 2)[3], 0);
+
+    auto brown = [](const unsigned char* c) { return c[0] > c[2] + 15 && c[1] >= c[2]; };
+    for (const char* heap : {"lagoon_breakable_spawn_item_box.png", "lagoon_breakable_spawn_item_underwater_box.png"}) {
+        SCOPED_TRACE(heap);
+        const SheetFrame f = sheetFrame("level_assets_lagoon", heap);
+        ASSERT_TRUE(f.ok);
+        EXPECT_GT(f.at(f.w / 8, f.h - 4)[3], 200) << "wide at its foot";
+        EXPECT_GT(f.at(f.w * 7 / 8, f.h - 4)[3], 200);
+        EXPECT_EQ(f.at(2, 2)[3], 0) << "narrow at its top";
+        EXPECT_EQ(f.at(f.w - 3, 2)[3], 0);
+        EXPECT_GT(opaqueShareOf(f, brown), 0.5) << "wooden";
+        EXPECT_LT(opaqueShareOf(f, buttonBlue), 0.1) << "no water";
+    }
+    for (const char* broken :
+         {"lagoon_breakable_spawn_item_box_broken.png", "lagoon_breakable_spawn_item_underwater_box_broken.png"}) {
+        SCOPED_TRACE(broken);
+        const SheetFrame f = sheetFrame("level_assets_lagoon", broken);
+        ASSERT_TRUE(f.ok);
+        int above = 0;
+        for (int y = 0; y < f.h / 2; ++y)
+            for (int x = 0; x < f.w; ++x) above += f.at(x, y)[3] > 0;
+        EXPECT_EQ(above, 0) << "the planks lie on the ground";
+        EXPECT_GT(opaqueShareOf(f, brown), 0.5);
+    }
+    for (const char* splinter :
+         {"lagoon_breakable_spawn_item_particle_1.png", "lagoon_breakable_spawn_item_underwater_particle_2.png"}) {
+        SCOPED_TRACE(splinter);
+        const SheetFrame f = sheetFrame("level_assets_lagoon", splinter);
+        ASSERT_TRUE(f.ok);
+        EXPECT_GT(opaqueShareOf(f, brown), 0.5) << "a wooden splinter, no cog";
+    }
+}
+
+// The art index the generator writes beside the sheets: the recipe each
+// frame of a group was drawn by.
+std::string recipeOf(const std::string& group, const std::string& frame) {
+    const std::string index = readFile(builtResourceRoot() + "/.index/art/" + group + ".txt");
+    const size_t at = index.find(frame + "\t");
+    if (at == std::string::npos || (at > 0 && index[at - 1] != '\n')) return "";
+    const size_t kind = index.find('\t', at) + 1;
+    const size_t recipe = index.find('\t', kind) + 1;
+    return index.substr(recipe, index.find('\t', recipe) - recipe);
+}
+
+// Icons a player meets in a level were drawn as the generic badge (a star on
+// a blue button): the hunter's alarm at a boss's threat, the dots of a
+// throw's aim, the perfect hunt's icon, the missions' hat icons, the
+// challenges' icons and a zombie's electric skill.
+TEST_F(PropArt, LevelIconsAreTheirThingsNotTheGenericBadge) {
+    const struct {
+        const char* group;
+        const char* frame;
+        const char* recipe;
+    } icons[] = {
+        {"game_assets", "zombie_threat_icon.png", "awareness"},
+        {"game_assets", "item_throw_indicator.png", "dot"},
+        {"general_hud_assets", "perfect_hunt_icon.png", "star"},
+        {"general_hud_assets", "mission_icon_wintercap.png", "hat"},
+        {"general_hud_assets", "mission_icon_cowboyhat.png", "hat"},
+        {"competition_assets", "challenge_icon_scare_zombies.png", "awareness"},
+        {"competition_assets", "challenge_icon_perfect_hunt.png", "star"},
+        {"competition_assets", "challenge_icon_headshots.png", "reticle"},
+        {"competition_assets", "challenge_icon_nail_zombies.png", "harpoon"},
+        {"popup_assets", "zombie_skill_electric.png", "bolt"},
+    };
+    for (const auto& i : icons) {
+        SCOPED_TRACE(i.frame);
+        EXPECT_EQ(recipeOf(i.group, i.frame), i.recipe);
+    }
+    const SheetFrame threat = sheetFrame("game_assets", "zombie_threat_icon.png");
+    ASSERT_TRUE(threat.ok);
+    EXPECT_GT(opaqueShareOf(threat, warm), 0.4) << "a red exclamation mark";
+    EXPECT_LT(opaqueShareOf(threat, buttonBlue), 0.05) << "no blue button";
+    EXPECT_EQ(threat.at(1, threat.h / 2)[3], 0) << "a tall mark, clear at its sides";
+
+    const SheetFrame dot = sheetFrame("game_assets", "item_throw_indicator.png");
+    ASSERT_TRUE(dot.ok);
+    const unsigned char* middle = dot.at(dot.w / 2, dot.h / 2);
+    EXPECT_GT(std::min({middle[0], middle[1], middle[2]}), 190) << "a light dot";
+    EXPECT_EQ(dot.at(0, 0)[3], 0) << "round";
+
+    const SheetFrame star = sheetFrame("general_hud_assets", "perfect_hunt_icon.png");
+    ASSERT_TRUE(star.ok);
+    EXPECT_GT(opaqueShareOf(star, [](const unsigned char* c) { return c[0] > 200 && c[1] > 140 && c[2] < 110; }), 0.4)
+        << "a golden star";
+    EXPECT_LT(opaqueShareOf(star, buttonBlue), 0.05) << "no blue button";
+}
+
+// The other areas' hiding places, flying billboards, boats and beach
+// obstacles were drawn as the generic grey rock or a stack of box planks,
+// and the bits of a broken hiding place as cogs.
+TEST_F(PropArt, OtherAreasObstaclesAndHidingPlacesAreTheirThings) {
+    auto white = [](const unsigned char* c) { return std::min({c[0], c[1], c[2]}) > 200; };
+    auto cardboard = [](const unsigned char* c) { return c[0] > c[2] + 40 && c[1] > c[2] + 20; };
+    const struct {
+        const char* group;
+        const char* frame;
+        const char* recipe;
+        Pick mark;
+        double atLeast;
+    } things[] = {
+        {"level_assets_snow", "snow_game_snowman.png", "snowman", white, 0.5},
+        {"level_assets_snow", "snow_game_snowman_broken.png", "snowman", white, 0.4},
+        {"level_assets_snow", "snow_frozen_man.png", "frozenman",
+         [](const unsigned char* c) { return c[2] > c[0] + 30; }, 0.5},
+        {"level_assets_city", "city_breakable_spawn_item_box.png", "cardboard", cardboard, 0.5},
+        {"level_assets_city", "city_breakable_spawn_item_box_broken.png", "cardboard", cardboard, 0.5},
+        {"level_assets_city", "city_flying_obstacle_bilboard_ad_2.png", "billboard",
+         [](const unsigned char* c) { return saturation(c) > 80; }, 0.3},
+        {"level_assets_beach", "beach_game_anchor.png", "anchor",
+         [](const unsigned char* c) {
+             return std::max({c[0], c[1], c[2]}) < 100;
+         },
+         0.8},
+        {"level_assets_beach", "beach_game_wilson.png", "volleyball", white, 0.4},
+        {"level_assets_beach", "beach_game_statue_1.png", "stonehead", stoneGrey, 0.4},
+        {"level_assets_beach", "beach_game_boat_1.png", "lagoonboat",
+         [](const unsigned char* c) { return c[0] > c[2] + 40; }, 0.6},
+        {"level_assets_beach", "beach_game_boat_2.png", "lagoonboat", white, 0.3},
+        {"level_assets_beach", "beach_sand_castle_particle_1.png", "lump",
+         [](const unsigned char* c) { return c[0] > c[2] + 60 && c[1] > c[2] + 40; }, 0.5},
+        {"game_assets", "snow_castle_particle_2.png", "lump", white, 0.3},
+        {"level_assets_city", "city_box_particle_3.png", "splinter", cardboard, 0.5},
+    };
+    for (const auto& t : things) {
+        SCOPED_TRACE(t.frame);
+        EXPECT_EQ(recipeOf(t.group, t.frame), t.recipe);
+        const SheetFrame f = sheetFrame(t.group, t.frame);
+        ASSERT_TRUE(f.ok);
+        EXPECT_GT(opaqueShareOf(f, t.mark), t.atLeast);
+        int top = 0;
+        for (int x = 0; x < f.w; ++x) top += f.at(x, 0)[3] > 0;
+        EXPECT_EQ(top, 0) << "nothing is cut along the top edge";
+        const std::string name = t.frame;
+        // (A stone head is stone, and snow is outlined in grey.)
+        if (name.find("statue") == std::string::npos && name.find("snow") == std::string::npos)
+            EXPECT_LT(opaqueShareOf(f, stoneGrey), 0.3) << "not the grey rock";
+        if (name.find("broken") != std::string::npos) {
+            int above = 0;
+            for (int y = 0; y < f.h / 2; ++y)
+                for (int x = 0; x < f.w; ++x) above += f.at(x, y)[3] > 0;
+            EXPECT_EQ(above, 0) << "a broken hiding place lies on the ground";
+        }
+    }
+    // A billboard's front frame holds its rocket pods alone, laid over the
+    // actors: none of the board.
+    const SheetFrame front = sheetFrame("level_assets_city", "city_flying_obstacle_bilboard_ad_2_front.png");
+    ASSERT_TRUE(front.ok);
+    EXPECT_EQ(front.at(front.w / 2, front.h / 8)[3], 0) << "no board in the front frame";
+    const SheetFrame board = sheetFrame("level_assets_city", "city_flying_obstacle_bilboard_ad_2.png");
+    ASSERT_TRUE(board.ok);
+    EXPECT_GT(board.at(board.w / 2, board.h / 8)[3], 200) << "the board";
+}
+
+} // namespace
+} // namespace gx::test
