@@ -637,6 +637,7 @@ void Texture2D::recordOpacity(const unsigned char* data, ssize_t dataLen) {
 }
 
 void Texture2D::forgetOpacity() {
+    _samplingRects.clear();
     if (_opaqueBlocks.empty()) return;
     _opaqueBlocks.clear();
     _visibleBlocks.clear();
@@ -652,7 +653,32 @@ const Texture2D* Texture2D::findWithKnownOpacity(unsigned name) {
     return it == textures.end() ? nullptr : it->second;
 }
 
+bool Texture2D::cachedSamplingRect(bool opaque, float u0, float v0, float u1, float v1, float out[4]) const {
+    // Sprites ask again every frame for the same rectangles of their frames.
+    SamplingKey key{};
+    key.opaque = opaque;
+    key.rect[0] = u0, key.rect[1] = v0, key.rect[2] = u1, key.rect[3] = v1;
+    auto it = _samplingRects.find(key);
+    if (it == _samplingRects.end()) {
+        if (_samplingRects.size() >= 4096) _samplingRects.clear();
+        SamplingRect found{};
+        found.known = opaque ? findOpaqueSamplingRect(u0, v0, u1, v1, found.rect)
+                             : findVisibleSamplingRect(u0, v0, u1, v1, found.rect);
+        it = _samplingRects.emplace(key, found).first;
+    }
+    std::copy(it->second.rect, it->second.rect + 4, out);
+    return it->second.known;
+}
+
 bool Texture2D::opaqueSamplingRect(float u0, float v0, float u1, float v1, float out[4]) const {
+    return cachedSamplingRect(true, u0, v0, u1, v1, out);
+}
+
+bool Texture2D::visibleSamplingRect(float u0, float v0, float u1, float v1, float out[4]) const {
+    return cachedSamplingRect(false, u0, v0, u1, v1, out);
+}
+
+bool Texture2D::findOpaqueSamplingRect(float u0, float v0, float u1, float v1, float out[4]) const {
     if (_opaqueBlocks.empty() || !(u0 < u1) || !(v0 < v1)) return false;
     // The whole blocks inside the rectangle (a last, narrower block counts
     // when the rectangle reaches the texture's edge), in texels.
@@ -714,7 +740,7 @@ bool Texture2D::opaqueSamplingRect(float u0, float v0, float u1, float v1, float
     return out[0] < out[2] && out[1] < out[3];
 }
 
-bool Texture2D::visibleSamplingRect(float u0, float v0, float u1, float v1, float out[4]) const {
+bool Texture2D::findVisibleSamplingRect(float u0, float v0, float u1, float v1, float out[4]) const {
     if (_visibleBlocks.empty() || !(u0 < u1) || !(v0 < v1)) return false;
     // A repeating texture reads across its edges.
     if (!_clampS || !_clampT) return false;

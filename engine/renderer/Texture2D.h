@@ -4,6 +4,7 @@
 #include "engine/base/Ref.h"
 #include "engine/base/RefPtr.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -211,6 +212,9 @@ private:
     // a texel that is not clear (data in the texture's format).
     void recordOpacity(const unsigned char* data, ssize_t dataLen);
     void forgetOpacity();
+    bool cachedSamplingRect(bool opaque, float u0, float v0, float u1, float v1, float out[4]) const;
+    bool findOpaqueSamplingRect(float u0, float v0, float u1, float v1, float out[4]) const;
+    bool findVisibleSamplingRect(float u0, float v0, float u1, float v1, float out[4]) const;
 
     PixelFormat _pixelFormat = PixelFormat::AUTO;
     int _pixelsWide = 0;
@@ -233,6 +237,21 @@ private:
     // not clear; rows of _visibleWordsPerRow words.
     std::vector<uint64_t> _visibleBlocks;
     int _visibleWordsPerRow = 0;
+    // The answers of opaqueSamplingRect and visibleSamplingRect so far, by
+    // their question (emptied with the opacity).
+    struct SamplingKey {
+        bool opaque;
+        float rect[4];
+        bool operator<(const SamplingKey& o) const {
+            if (opaque != o.opaque) return opaque < o.opaque;
+            return std::lexicographical_compare(rect, rect + 4, o.rect, o.rect + 4);
+        }
+    };
+    struct SamplingRect {
+        bool known;
+        float rect[4];
+    };
+    mutable std::map<SamplingKey, SamplingRect> _samplingRects;
     bool _clampS = true;
     bool _clampT = true;
 };
