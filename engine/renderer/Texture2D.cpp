@@ -536,6 +536,7 @@ void Texture2D::setTexParameters(const TexParams& texParams) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GLint(texParams.wrapT));
     _clampS = texParams.wrapS == GL_CLAMP_TO_EDGE;
     _clampT = texParams.wrapT == GL_CLAMP_TO_EDGE;
+    _samplingRects.clear(); // they read across the edges, or no longer do
     // A mipmapped filter on a texture of one level: what it samples is not its texels.
     if ((texParams.minFilter != GL_LINEAR && texParams.minFilter != GL_NEAREST) ||
         (texParams.magFilter != GL_LINEAR && texParams.magFilter != GL_NEAREST))
