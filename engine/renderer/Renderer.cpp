@@ -426,15 +426,24 @@ bool mayOcclude(const TrianglesCommand* cmd) {
     return true;
 }
 
-// The pixels an opaque sprite surely overwrites with opaque texels: its quad
-// must lie flat in window space with its texture upright or turned a
-// quarter, and the pixels kept are those sampling only opaque texels.
-template <class PixelRect>
-bool occludedPixels(const TrianglesCommand* cmd, const Texture2D* texture, const CoverView& view, PixelRect* out) {
+// A sprite's quad lying flat in window space, its texture upright or turned
+// a quarter: its box in window coordinates and how the texture runs along it.
+struct QuadOnScreen {
+    float xmin = 0, xmax = 0, ymin = 0, ymax = 0;
+    int xAxis = 0; // the texture axis along window x
+    // Texel coordinates (u, v) at the left bottom, right bottom and left top corners.
+    float corner[3][2] = {};
+    // The texel rectangle the quad samples: {u0, v0, u1, v1}.
+    float texels[4] = {};
+};
+
+bool quadOnScreen(const TrianglesCommand* cmd, const Texture2D* texture, const CoverView& view, QuadOnScreen* out) {
     const GLProgramState* state = cmd->getGLProgramState();
     if (!state || state->getGLProgram() != view.spriteProgram) return false;
+    if (cmd->getVertexCount() != 4 || cmd->getIndexCount() != 6) return false;
     const TexturedVertex* v = cmd->getVertices();
     const unsigned short* indices = cmd->getIndices();
+    if (!v || !indices) return false;
     const Mat4 pmv = view.projection * cmd->getModelView();
     float x[4], y[4], w[4];
     for (int i = 0; i < 4; ++i)
@@ -479,37 +488,95 @@ bool occludedPixels(const TrianglesCommand* cmd, const Texture2D* texture, const
     };
     const float dxu = texel(1, 0) - texel(0, 0), dxv = texel(1, 1) - texel(0, 1);
     const float dyu = texel(2, 0) - texel(0, 0), dyv = texel(2, 1) - texel(0, 1);
-    int xAxis = 0;
     if (dxv == 0 && dyu == 0 && dxu != 0 && dyv != 0)
-        xAxis = 0;
+        out->xAxis = 0;
     else if (dxu == 0 && dyv == 0 && dxv != 0 && dyu != 0)
-        xAxis = 1;
+        out->xAxis = 1;
     else
         return false;
     for (int axis = 0; axis < 2; ++axis)
         if (std::fabs(texel(3, axis) - (texel(1, axis) + texel(2, axis) - texel(0, axis))) > 1e-3f) return false;
-    float texels[4];
-    if (!texture->opaqueSamplingRect(std::min({texel(0, 0), texel(1, 0), texel(2, 0)}),
-                                     std::min({texel(0, 1), texel(1, 1), texel(2, 1)}),
-                                     std::max({texel(0, 0), texel(1, 0), texel(2, 0)}),
-                                     std::max({texel(0, 1), texel(1, 1), texel(2, 1)}), texels))
-        return false;
+    out->xmin = xmin, out->xmax = xmax, out->ymin = ymin, out->ymax = ymax;
+    for (int c = 0; c < 3; ++c)
+        for (int axis = 0; axis < 2; ++axis) out->corner[c][axis] = texel(c, axis);
+    out->texels[0] = std::min({texel(0, 0), texel(1, 0), texel(2, 0)});
+    out->texels[1] = std::min({texel(0, 1), texel(1, 1), texel(2, 1)});
+    out->texels[2] = std::max({texel(0, 0), texel(1, 0), texel(2, 0)});
+    out->texels[3] = std::max({texel(0, 1), texel(1, 1), texel(2, 1)});
+    return true;
+}
+
+// The pixels of the quad whose samples fall inside the texel rectangle
+// `texels` ({u0, v0, u1, v1}): those whose centres lie inside, clear of its
+// edges when `inside`, else those whose centres may lie inside.
+template <class PixelRect>
+bool pixelsOfTexels(const QuadOnScreen& q, const float texels[4], bool inside, PixelRect* out) {
     // The window span along one axis whose samples stay inside [lo, hi] of its texture axis.
     auto span = [&](float w0, float w1, int axis, int corner, float* s0, float* s1) {
-        const float t0 = texel(0, axis), d = texel(corner, axis) - t0;
+        const float t0 = q.corner[0][axis], d = q.corner[corner][axis] - t0;
         const float lo = axis == 0 ? texels[0] : texels[1], hi = axis == 0 ? texels[2] : texels[3];
         const float a = w0 + (lo - t0) / d * (w1 - w0), b = w0 + (hi - t0) / d * (w1 - w0);
         *s0 = std::min(a, b), *s1 = std::max(a, b);
     };
     float sx0 = 0, sx1 = 0, sy0 = 0, sy1 = 0;
-    span(xmin, xmax, xAxis, 1, &sx0, &sx1);
-    span(ymin, ymax, 1 - xAxis, 2, &sy0, &sy1);
-    // The pixels whose centres lie inside, clear of the edges.
-    out->x0 = static_cast<int>(std::ceil(sx0 + kPixelSlack - 0.5f));
-    out->x1 = static_cast<int>(std::floor(sx1 - kPixelSlack - 0.5f));
-    out->y0 = static_cast<int>(std::ceil(sy0 + kPixelSlack - 0.5f));
-    out->y1 = static_cast<int>(std::floor(sy1 - kPixelSlack - 0.5f));
+    span(q.xmin, q.xmax, q.xAxis, 1, &sx0, &sx1);
+    span(q.ymin, q.ymax, 1 - q.xAxis, 2, &sy0, &sy1);
+    const float slack = inside ? kPixelSlack : -kPixelSlack;
+    out->x0 = static_cast<int>(std::ceil(sx0 + slack - 0.5f));
+    out->x1 = static_cast<int>(std::floor(sx1 - slack - 0.5f));
+    out->y0 = static_cast<int>(std::ceil(sy0 + slack - 0.5f));
+    out->y1 = static_cast<int>(std::floor(sy1 - slack - 0.5f));
     return out->x0 <= out->x1 && out->y0 <= out->y1;
+}
+
+// The pixels an opaque sprite surely overwrites with opaque texels: the
+// pixels kept are those sampling only opaque texels.
+template <class PixelRect>
+bool occludedPixels(const TrianglesCommand* cmd, const Texture2D* texture, const CoverView& view, PixelRect* out) {
+    QuadOnScreen q;
+    if (!quadOnScreen(cmd, texture, view, &q)) return false;
+    float texels[4];
+    if (!texture->opaqueSamplingRect(q.texels[0], q.texels[1], q.texels[2], q.texels[3], texels)) return false;
+    return pixelsOfTexels(q, texels, true, out);
+}
+
+// Whether a fragment of no colour and no coverage leaves the destination as
+// it was: blending on, and the destination kept whole when the source is zero.
+bool blendKeepsDestinationUnderClear(const BlendFunc& blend) {
+    if (blend == BlendFunc::DISABLE) return false;
+    return blend.dst == GL_ONE || blend.dst == GL_ONE_MINUS_SRC_ALPHA || blend.dst == GL_ONE_MINUS_SRC_COLOR;
+}
+
+// Whether the sprite's quad reads texels of its texture that are not clear,
+// and `out`, the pixels whose samples may read them (false: it may shade
+// anywhere in its box). Clear texels blend to nothing: the rest of the box
+// need not be drawn.
+template <class PixelRect>
+bool visiblePixels(const TrianglesCommand* cmd, const Texture2D* texture, const CoverView& view, bool* any,
+                   PixelRect* out) {
+    if (!blendKeepsDestinationUnderClear(cmd->getBlendType())) return false;
+    QuadOnScreen q;
+    if (!quadOnScreen(cmd, texture, view, &q)) return false;
+    float texels[4];
+    if (!texture->visibleSamplingRect(q.texels[0], q.texels[1], q.texels[2], q.texels[3], texels)) return false;
+    *any = texels[0] <= texels[2] && texels[1] <= texels[3];
+    if (*any && !pixelsOfTexels(q, texels, false, out)) *any = false;
+    return true;
+}
+
+// `r` less `hole`, appended to `out` as up to four rectangles: the rows above
+// and below the hole across the whole width, and beside it.
+template <class PixelRect>
+void subtractRect(const PixelRect& r, const PixelRect& hole, std::vector<PixelRect>* out) {
+    if (hole.x1 < r.x0 || r.x1 < hole.x0 || hole.y1 < r.y0 || r.y1 < hole.y0) {
+        out->push_back(r);
+        return;
+    }
+    if (r.y1 > hole.y1) out->push_back({r.x0, hole.y1 + 1, r.x1, r.y1});
+    if (r.y0 < hole.y0) out->push_back({r.x0, r.y0, r.x1, hole.y0 - 1});
+    const int y0 = std::max(r.y0, hole.y0), y1 = std::min(r.y1, hole.y1);
+    if (r.x0 < hole.x0) out->push_back({r.x0, y0, hole.x0 - 1, y1});
+    if (r.x1 > hole.x1) out->push_back({hole.x1 + 1, y0, r.x1, y1});
 }
 
 } // namespace
@@ -520,7 +587,7 @@ size_t Renderer::markCoveredCommands(const std::vector<RenderCommand*>& commands
     if (end == start) end = start + 1;
     _covered.assign(end - start, kDrawn);
     _trims.resize(end - start);
-    if (end - start < 2) return end;
+    if (!isPlain2D(commands[start])) return end;
 
     // How many opaque sprites it keeps: the largest.
     constexpr size_t kOccluders = 4;
@@ -528,88 +595,98 @@ size_t Renderer::markCoveredCommands(const std::vector<RenderCommand*>& commands
     constexpr int kOccluderPixels = 32 * 32;
     _occluders.clear();
     CoverView view;
-    bool viewRead = false;
+    // The depth and stencil tests make what is drawn depend on more than the
+    // order: leave such runs as they are.
+    if (glIsEnabled(GL_DEPTH_TEST) || glIsEnabled(GL_STENCIL_TEST)) return end;
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    view.vx = static_cast<float>(viewport[0]), view.vy = static_cast<float>(viewport[1]);
+    view.vw = static_cast<float>(viewport[2]), view.vh = static_cast<float>(viewport[3]);
+    const MatrixStack* stack = RenderContext::getMatrixStack();
+    view.projection = stack ? stack->get(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION) : Mat4::IDENTITY;
+    view.spriteProgram =
+        GLProgramCache::hasInstance()
+            ? GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP)
+            : nullptr;
+    if (!view.spriteProgram || view.vw <= 0 || view.vh <= 0) return end;
+    GLint box[4] = {0, 0, 0, 0};
+    _runScissored = glIsEnabled(GL_SCISSOR_TEST);
+    glGetIntegerv(GL_SCISSOR_BOX, box);
+    _runScissor = {box[0], box[1], box[0] + box[2] - 1, box[1] + box[3] - 1};
+    // A piece drawn alone, in a scissor box of its own, pays for its draw
+    // call when it saves a 128th of the view.
+    const auto trimPixels = static_cast<int64_t>(view.vw * view.vh / 128);
+
     unsigned lastTextureID = 0;
     const Texture2D* lastTexture = nullptr;
-    for (size_t k = end; k-- > start;) {
-        RenderCommand* command = commands[k];
-        const bool triangles = command->getType() == RenderCommand::Type::TRIANGLES_COMMAND;
-        if (!_occluders.empty()) {
-            PixelRect shaded;
-            bool drawn = false;
-            if (triangles) {
-                const auto* cmd = static_cast<const TrianglesCommand*>(command);
-                drawn = cmd->getVertices() &&
-                        shadedPixels(cmd->getVertices(), cmd->getVertexCount(), cmd->getModelView(), view, &shaded);
-            } else {
-                const auto* cmd = static_cast<const QuadCommand*>(command);
-                drawn = cmd->getQuads() &&
-                        shadedPixels(&cmd->getQuads()->tl, cmd->getQuadCount() * 4, cmd->getModelView(), view, &shaded);
-            }
-            if (drawn) {
-                // What the opaque sprites leave of it, cut down while one
-                // of them spans it across and covers one of its ends.
-                PixelRect kept = shaded;
-                for (int pass = 0; pass < 2; ++pass)
-                    for (const PixelRect& o : _occluders) {
-                        if (kept.x0 > kept.x1 || kept.y0 > kept.y1) break;
-                        if (o.x0 <= kept.x0 && kept.x1 <= o.x1) {
-                            if (o.y0 <= kept.y0 && kept.y0 <= o.y1)
-                                kept.y0 = o.y1 + 1;
-                            else if (o.y0 <= kept.y1 && kept.y1 <= o.y1)
-                                kept.y1 = o.y0 - 1;
-                        }
-                        if (o.y0 <= kept.y0 && kept.y1 <= o.y1) {
-                            if (o.x0 <= kept.x0 && kept.x0 <= o.x1)
-                                kept.x0 = o.x1 + 1;
-                            else if (o.x0 <= kept.x1 && kept.x1 <= o.x1)
-                                kept.x1 = o.x0 - 1;
-                        }
-                    }
-                if (kept.x0 > kept.x1 || kept.y0 > kept.y1) {
-                    _covered[k - start] = kSkipped;
-                    continue;
-                }
-                // Drawn alone inside a scissor box when that saves enough
-                // pixels (a 128th of the view) to pay for a draw call of its own.
-                const auto trimPixels = static_cast<int64_t>(view.vw * view.vh / 128);
-                if (pixelArea(shaded) - pixelArea(kept) >= trimPixels) {
-                    _covered[k - start] = kTrimmed;
-                    _trims[k - start] = kept;
-                }
-            }
-        }
-        if (!triangles) continue;
-        const auto* cmd = static_cast<const TrianglesCommand*>(command);
-        if (!mayOcclude(cmd)) continue;
-        // Runs of many sprites share a few sheets: the last one found is kept.
+    // Runs of many sprites share a few sheets: the last one found is kept.
+    auto textureOf = [&](const TrianglesCommand* cmd) {
         if (cmd->getTextureID() != lastTextureID) {
             lastTextureID = cmd->getTextureID();
             lastTexture = Texture2D::findWithKnownOpacity(lastTextureID);
         }
-        const Texture2D* texture = lastTexture;
-        if (!texture) continue;
-        if (!viewRead) {
-            viewRead = true;
-            // The depth and stencil tests make what is drawn depend on more
-            // than the order: leave such runs as they are.
-            if (glIsEnabled(GL_DEPTH_TEST) || glIsEnabled(GL_STENCIL_TEST)) return end;
-            GLint viewport[4] = {0, 0, 0, 0};
-            glGetIntegerv(GL_VIEWPORT, viewport);
-            view.vx = static_cast<float>(viewport[0]), view.vy = static_cast<float>(viewport[1]);
-            view.vw = static_cast<float>(viewport[2]), view.vh = static_cast<float>(viewport[3]);
-            const MatrixStack* stack = RenderContext::getMatrixStack();
-            view.projection = stack ? stack->get(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION) : Mat4::IDENTITY;
-            view.spriteProgram =
-                GLProgramCache::hasInstance()
-                    ? GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP)
-                    : nullptr;
-            if (!view.spriteProgram || view.vw <= 0 || view.vh <= 0) return end;
-            GLint box[4] = {0, 0, 0, 0};
-            _runScissored = glIsEnabled(GL_SCISSOR_TEST);
-            glGetIntegerv(GL_SCISSOR_BOX, box);
-            _runScissor = {box[0], box[1], box[0] + box[2] - 1, box[1] + box[3] - 1};
+        return lastTexture;
+    };
+    std::vector<PixelRect> next;
+    for (size_t k = end; k-- > start;) {
+        RenderCommand* command = commands[k];
+        const bool triangles = command->getType() == RenderCommand::Type::TRIANGLES_COMMAND;
+        const auto* cmd = triangles ? static_cast<const TrianglesCommand*>(command) : nullptr;
+        PixelRect shaded;
+        bool drawn = false;
+        if (triangles) {
+            drawn = cmd->getVertices() &&
+                    shadedPixels(cmd->getVertices(), cmd->getVertexCount(), cmd->getModelView(), view, &shaded);
+        } else {
+            const auto* quads = static_cast<const QuadCommand*>(command);
+            drawn = quads->getQuads() && shadedPixels(&quads->getQuads()->tl, quads->getQuadCount() * 4,
+                                                      quads->getModelView(), view, &shaded);
         }
+        if (drawn) {
+            TrimPieces& pieces = _trims[k - start];
+            pieces.count = 1;
+            pieces.rect[0] = shaded;
+            // Only where its texels are not clear does a blended sprite
+            // change anything (smaller sprites are not worth the look).
+            bool any = true;
+            PixelRect visible;
+            if (triangles && cmd->getMaterialID() != 0 && pixelArea(shaded) >= kOccluderPixels)
+                if (const Texture2D* texture = textureOf(cmd))
+                    if (visiblePixels(cmd, texture, view, &any, &visible)) {
+                        PixelRect& r = pieces.rect[0];
+                        r.x0 = std::max(r.x0, visible.x0), r.y0 = std::max(r.y0, visible.y0);
+                        r.x1 = std::min(r.x1, visible.x1), r.y1 = std::min(r.y1, visible.y1);
+                        if (!any || r.x0 > r.x1 || r.y0 > r.y1) pieces.count = 0;
+                    }
+            // What the opaque sprites leave of it, in a few rectangles: an
+            // occluder cuts it where that saves more than the draw calls
+            // of the pieces it adds cost.
+            for (const PixelRect& o : _occluders) {
+                if (pieces.count == 0) break;
+                next.clear();
+                int64_t before = 0, after = 0;
+                for (int i = 0; i < pieces.count; ++i) {
+                    before += pixelArea(pieces.rect[i]);
+                    subtractRect(pieces.rect[i], o, &next);
+                }
+                for (const PixelRect& r : next) after += pixelArea(r);
+                if (next.size() > static_cast<size_t>(TrimPieces::kMaxPieces)) continue;
+                if (!next.empty() && before - after < trimPixels * (static_cast<int64_t>(next.size()) - pieces.count))
+                    continue;
+                pieces.count = static_cast<int>(next.size());
+                std::copy(next.begin(), next.end(), pieces.rect);
+            }
+            if (pieces.count == 0) {
+                _covered[k - start] = kSkipped;
+                continue;
+            }
+            int64_t kept = 0;
+            for (int i = 0; i < pieces.count; ++i) kept += pixelArea(pieces.rect[i]);
+            if (pixelArea(shaded) - kept >= trimPixels * pieces.count) _covered[k - start] = kTrimmed;
+        }
+        if (!triangles || !drawn || pixelArea(shaded) < kOccluderPixels || !mayOcclude(cmd)) continue;
+        const Texture2D* texture = textureOf(cmd);
+        if (!texture) continue;
         PixelRect hidden;
         if (!occludedPixels(cmd, texture, view, &hidden)) continue;
         const auto area = [](const PixelRect& r) { return pixelArea(r); };
@@ -623,6 +700,10 @@ size_t Renderer::markCoveredCommands(const std::vector<RenderCommand*>& commands
         }
     }
     return end;
+}
+
+void Renderer::drawTrimmed(RenderCommand* command, const TrimPieces& pieces) {
+    for (int i = 0; i < pieces.count; ++i) drawTrimmed(command, pieces.rect[i]);
 }
 
 void Renderer::drawTrimmed(RenderCommand* command, PixelRect pixels) {

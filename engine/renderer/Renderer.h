@@ -118,12 +118,17 @@ protected:
     // other command between can change where or how they draw): marks in
     // _covered (indexed from `start`) those that later opaque sprites of the
     // run cover wholly on screen, whose pixels they overwrite whatever they
-    // were, and those they cover for the most part (_trims holds the pixels
-    // left of them). Returns the end of the run (at least start + 1).
+    // were, or whose texels are all clear (a blended sprite drawing nothing),
+    // and those of which that leaves a small part (_trims holds the pixels
+    // left of them, in a few rectangles). Returns the end of the run (at
+    // least start + 1).
     size_t markCoveredCommands(const std::vector<RenderCommand*>& commands, size_t start);
     struct PixelRect;
+    struct TrimPieces;
     // Draws the command alone, in a scissor box of the given pixels.
     void drawTrimmed(RenderCommand* command, PixelRect pixels);
+    // Draws the command once in the scissor box of each piece.
+    void drawTrimmed(RenderCommand* command, const TrimPieces& pieces);
     void processRenderCommand(RenderCommand* command) { drawCommand(command); }
     void drawMeshCommand(MeshRenderCommand* command);
     void setup2DRenderState();
@@ -203,8 +208,13 @@ protected:
     struct PixelRect {
         int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
     };
+    struct TrimPieces {
+        static constexpr int kMaxPieces = 4;
+        PixelRect rect[kMaxPieces];
+        int count = 0;
+    };
     std::vector<uint8_t> _covered;
-    std::vector<PixelRect> _trims;
+    std::vector<TrimPieces> _trims;
     std::vector<PixelRect> _occluders;
     // The scissor test as the run found it.
     bool _runScissored = false;

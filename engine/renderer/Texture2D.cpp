@@ -536,6 +536,7 @@ void Texture2D::setTexParameters(const TexParams& texParams) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GLint(texParams.wrapT));
     _clampS = texParams.wrapS == GL_CLAMP_TO_EDGE;
     _clampT = texParams.wrapT == GL_CLAMP_TO_EDGE;
+    _samplingRects.clear(); // they read across the edges, or no longer do
     // A mipmapped filter on a texture of one level: what it samples is not its texels.
     if ((texParams.minFilter != GL_LINEAR && texParams.minFilter != GL_NEAREST) ||
         (texParams.magFilter != GL_LINEAR && texParams.magFilter != GL_NEAREST))
@@ -570,6 +571,8 @@ void Texture2D::setAntiAliasTexParameters() {
 namespace {
 
 constexpr int kOpacityBlock = 4;
+// Finer: a sprite's frame usually lies two texels from the next.
+constexpr int kVisibleBlock = 2;
 
 // The textures whose opacity is known, by GL name (main thread only).
 std::unordered_map<unsigned, const Texture2D*>& texturesWithKnownOpacity() {
@@ -604,27 +607,42 @@ void Texture2D::recordOpacity(const unsigned char* data, ssize_t dataLen) {
     const size_t blocksHigh = (h + kOpacityBlock - 1) / kOpacityBlock;
     const size_t words = (blocksWide + 63) / 64;
     std::vector<uint64_t> blocks(words * blocksHigh, alphaAt < 0 ? ~uint64_t(0) : 0);
+    // Without alpha no texel is clear.
+    const size_t visibleWide = (w + kVisibleBlock - 1) / kVisibleBlock;
+    const size_t visibleHigh = (h + kVisibleBlock - 1) / kVisibleBlock;
+    const size_t visibleWords = (visibleWide + 63) / 64;
+    std::vector<uint64_t> visible(visibleWords * visibleHigh, alphaAt < 0 ? ~uint64_t(0) : 0);
     if (alphaAt >= 0) {
         std::vector<uint8_t> opaque(blocksWide);
         for (size_t by = 0; by < blocksHigh; ++by) {
             std::fill(opaque.begin(), opaque.end(), 1);
             for (size_t y = by * kOpacityBlock; y < std::min(h, (by + 1) * kOpacityBlock); ++y) {
-                const unsigned char* row = data + y * w * static_cast<size_t>(bytes) + alphaAt;
-                for (size_t x = 0; x < w; ++x)
-                    if (row[x * static_cast<size_t>(bytes)] != 255) opaque[x / kOpacityBlock] = 0;
+                const unsigned char* row = data + y * w * static_cast<size_t>(bytes);
+                uint64_t* seen = &visible[y / kVisibleBlock * visibleWords];
+                for (size_t x = 0; x < w; ++x) {
+                    const unsigned char* texel = row + x * static_cast<size_t>(bytes);
+                    if (texel[alphaAt] != 255) opaque[x / kOpacityBlock] = 0;
+                    if (texel[0] | texel[1] | texel[2] | texel[3])
+                        seen[x / kVisibleBlock / 64] |= uint64_t(1) << (x / kVisibleBlock % 64);
+                }
             }
             for (size_t bx = 0; bx < blocksWide; ++bx)
                 if (opaque[bx]) blocks[by * words + bx / 64] |= uint64_t(1) << (bx % 64);
         }
     }
     _opaqueBlocks.swap(blocks);
+    _visibleBlocks.swap(visible);
+    _visibleWordsPerRow = static_cast<int>(visibleWords);
     _opaqueWordsPerRow = static_cast<int>(words);
     texturesWithKnownOpacity()[_name] = this;
 }
 
 void Texture2D::forgetOpacity() {
+    _samplingRects.clear();
     if (_opaqueBlocks.empty()) return;
     _opaqueBlocks.clear();
+    _visibleBlocks.clear();
+    _visibleWordsPerRow = 0;
     auto& textures = texturesWithKnownOpacity();
     auto it = textures.find(_name);
     if (it != textures.end() && it->second == this) textures.erase(it);
@@ -636,7 +654,32 @@ const Texture2D* Texture2D::findWithKnownOpacity(unsigned name) {
     return it == textures.end() ? nullptr : it->second;
 }
 
+bool Texture2D::cachedSamplingRect(bool opaque, float u0, float v0, float u1, float v1, float out[4]) const {
+    // Sprites ask again every frame for the same rectangles of their frames.
+    SamplingKey key{};
+    key.opaque = opaque;
+    key.rect[0] = u0, key.rect[1] = v0, key.rect[2] = u1, key.rect[3] = v1;
+    auto it = _samplingRects.find(key);
+    if (it == _samplingRects.end()) {
+        if (_samplingRects.size() >= 4096) _samplingRects.clear();
+        SamplingRect found{};
+        found.known = opaque ? findOpaqueSamplingRect(u0, v0, u1, v1, found.rect)
+                             : findVisibleSamplingRect(u0, v0, u1, v1, found.rect);
+        it = _samplingRects.emplace(key, found).first;
+    }
+    std::copy(it->second.rect, it->second.rect + 4, out);
+    return it->second.known;
+}
+
 bool Texture2D::opaqueSamplingRect(float u0, float v0, float u1, float v1, float out[4]) const {
+    return cachedSamplingRect(true, u0, v0, u1, v1, out);
+}
+
+bool Texture2D::visibleSamplingRect(float u0, float v0, float u1, float v1, float out[4]) const {
+    return cachedSamplingRect(false, u0, v0, u1, v1, out);
+}
+
+bool Texture2D::findOpaqueSamplingRect(float u0, float v0, float u1, float v1, float out[4]) const {
     if (_opaqueBlocks.empty() || !(u0 < u1) || !(v0 < v1)) return false;
     // The whole blocks inside the rectangle (a last, narrower block counts
     // when the rectangle reaches the texture's edge), in texels.
@@ -651,16 +694,39 @@ bool Texture2D::opaqueSamplingRect(float u0, float v0, float u1, float v1, float
     };
     int bx0 = 0, bx1 = 0, by0 = 0, by1 = 0;
     if (!blockRange(u0, u1, w, blocksWide, &bx0, &bx1) || !blockRange(v0, v1, h, blocksHigh, &by0, &by1)) return false;
+    auto opaqueAt = [this](int bx, int by) {
+        return (_opaqueBlocks[static_cast<size_t>(by) * static_cast<size_t>(_opaqueWordsPerRow) + bx / 64] >>
+                (bx % 64)) &
+               1;
+    };
+    // The largest rectangle of opaque blocks: for each row of blocks, the
+    // run of opaque blocks above each column, and the widest box each run
+    // height allows (a stack of rising heights).
+    const int span = bx1 - bx0;
+    std::vector<int> height(static_cast<size_t>(span) + 1, 0);
+    std::vector<int> stack;
+    int64_t bestArea = 0;
+    int best[4] = {0, 0, 0, 0};
     for (int by = by0; by < by1; ++by) {
-        const uint64_t* row = &_opaqueBlocks[static_cast<size_t>(by) * static_cast<size_t>(_opaqueWordsPerRow)];
-        for (int bx = bx0; bx < bx1;) {
-            const int bit = bx % 64;
-            const int n = std::min(64 - bit, bx1 - bx);
-            const uint64_t mask = (n == 64 ? ~uint64_t(0) : ((uint64_t(1) << n) - 1)) << bit;
-            if ((row[bx / 64] & mask) != mask) return false;
-            bx += n;
+        for (int i = 0; i < span; ++i) height[static_cast<size_t>(i)] = opaqueAt(bx0 + i, by) ? height[i] + 1 : 0;
+        stack.clear();
+        for (int i = 0; i <= span; ++i) {
+            const int hNow = i < span ? height[static_cast<size_t>(i)] : 0;
+            while (!stack.empty() && height[static_cast<size_t>(stack.back())] >= hNow) {
+                const int top = height[static_cast<size_t>(stack.back())];
+                stack.pop_back();
+                const int left = stack.empty() ? 0 : stack.back() + 1;
+                const int64_t area = static_cast<int64_t>(top) * (i - left);
+                if (area > bestArea) {
+                    bestArea = area;
+                    best[0] = bx0 + left, best[1] = by - top + 1, best[2] = bx0 + i, best[3] = by + 1;
+                }
+            }
+            stack.push_back(i);
         }
     }
+    if (bestArea == 0) return false;
+    bx0 = best[0], by0 = best[1], bx1 = best[2], by1 = best[3];
     // Linear filtering reads the texels on both sides of a sample: a sample
     // at least one texel inside the opaque blocks reads only them. At a
     // clamped edge of the texture the texels beyond are the edge's own.
@@ -673,6 +739,49 @@ bool Texture2D::opaqueSamplingRect(float u0, float v0, float u1, float v1, float
     out[1] = by0 == 0 && _clampT ? 0.0f : ty0 + 1;
     out[3] = by1 == blocksHigh && _clampT ? static_cast<float>(h) : ty1 - 1;
     return out[0] < out[2] && out[1] < out[3];
+}
+
+bool Texture2D::findVisibleSamplingRect(float u0, float v0, float u1, float v1, float out[4]) const {
+    if (_visibleBlocks.empty() || !(u0 < u1) || !(v0 < v1)) return false;
+    // A repeating texture reads across its edges.
+    if (!_clampS || !_clampT) return false;
+    const int w = _pixelsWide, h = _pixelsHigh;
+    if (u0 < 0 || v0 < 0 || u1 > static_cast<float>(w) || v1 > static_cast<float>(h)) return false;
+    // The blocks within a texel of the rectangle (what its samples may
+    // read), and the box of those holding a texel that is not clear.
+    const int bx0 = std::max(0, static_cast<int>(std::floor(u0 - 1)) / kVisibleBlock);
+    const int by0 = std::max(0, static_cast<int>(std::floor(v0 - 1)) / kVisibleBlock);
+    const int bx1 = std::min((w + kVisibleBlock - 1) / kVisibleBlock,
+                             (static_cast<int>(std::ceil(u1 + 1)) + kVisibleBlock - 1) / kVisibleBlock);
+    const int by1 = std::min((h + kVisibleBlock - 1) / kVisibleBlock,
+                             (static_cast<int>(std::ceil(v1 + 1)) + kVisibleBlock - 1) / kVisibleBlock);
+    int minX = bx1, maxX = bx0 - 1, minY = by1, maxY = by0 - 1;
+    for (int by = by0; by < by1; ++by) {
+        const uint64_t* row = &_visibleBlocks[static_cast<size_t>(by) * static_cast<size_t>(_visibleWordsPerRow)];
+        for (int bx = bx0; bx < bx1;) {
+            const int bit = bx % 64;
+            const int n = std::min(64 - bit, bx1 - bx);
+            const uint64_t mask = (n == 64 ? ~uint64_t(0) : ((uint64_t(1) << n) - 1)) << bit;
+            if (const uint64_t set = row[bx / 64] & mask) {
+                minX = std::min(minX, bx - bit + __builtin_ctzll(set));
+                maxX = std::max(maxX, bx - bit + 63 - __builtin_clzll(set));
+                minY = std::min(minY, by);
+                maxY = by;
+            }
+            bx += n;
+        }
+    }
+    if (maxX < minX) {
+        out[0] = u1, out[1] = v1, out[2] = u0, out[3] = v0; // nothing but clear texels
+        return true;
+    }
+    // A sample reads the texels within one texel of it: one texel around the
+    // blocks reaches every sample that may read them.
+    out[0] = std::max(u0, static_cast<float>(minX * kVisibleBlock - 1));
+    out[1] = std::max(v0, static_cast<float>(minY * kVisibleBlock - 1));
+    out[2] = std::min(u1, static_cast<float>(std::min((maxX + 1) * kVisibleBlock, w) + 1));
+    out[3] = std::min(v1, static_cast<float>(std::min((maxY + 1) * kVisibleBlock, h) + 1));
+    return true;
 }
 
 // --- nine-patch insets ---------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "engine/base/Ref.h"
 #include "engine/base/RefPtr.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -135,13 +136,20 @@ public:
     // In points: the pixel size divided by the director's content scale factor.
     Size getContentSize() const;
 
-    // For textures made from images: the part of the texel rectangle
+    // For textures made from images: the largest box in the texel rectangle
     // [u0, u1] x [v0, v1] (texel units, row 0 as uploaded first) where
-    // sampling, nearest or linear, reads only fully opaque texels, as
+    // sampling, nearest or linear, reads only fully opaque texels (to
+    // 4-texel blocks), as
     // {u0, v0, u1, v1} in texel units; false when there is none or the
     // texture's opacity is not known (text, render targets, compressed or
     // mipmapped textures, and any texture updated after its upload).
     bool opaqueSamplingRect(float u0, float v0, float u1, float v1, float out[4]) const;
+    // For the same textures: the part of the texel rectangle outside which
+    // sampling, nearest or linear, reads only clear texels (all four bytes
+    // zero: no colour and no coverage, which leaves a blended destination as
+    // it was), as {u0, v0, u1, v1} in texel units, empty (u0 > u1) when the
+    // whole rectangle reads clear texels; false when the opacity is not known.
+    bool visibleSamplingRect(float u0, float v0, float u1, float v1, float out[4]) const;
     // The live texture with this GL name whose opacity is known, or null.
     static const Texture2D* findWithKnownOpacity(unsigned name);
 
@@ -200,9 +208,13 @@ public:
 
 private:
     void applyFilters(bool antialias);
-    // Records which 4x4 blocks of level 0 are wholly opaque (data in the texture's format).
+    // Records which 4x4 blocks of level 0 are wholly opaque and which hold
+    // a texel that is not clear (data in the texture's format).
     void recordOpacity(const unsigned char* data, ssize_t dataLen);
     void forgetOpacity();
+    bool cachedSamplingRect(bool opaque, float u0, float v0, float u1, float v1, float out[4]) const;
+    bool findOpaqueSamplingRect(float u0, float v0, float u1, float v1, float out[4]) const;
+    bool findVisibleSamplingRect(float u0, float v0, float u1, float v1, float out[4]) const;
 
     PixelFormat _pixelFormat = PixelFormat::AUTO;
     int _pixelsWide = 0;
@@ -221,6 +233,25 @@ private:
     // of _opaqueWordsPerRow words. Empty: opacity unknown.
     std::vector<uint64_t> _opaqueBlocks;
     int _opaqueWordsPerRow = 0;
+    // One bit per block of 2x2 texels, set when some texel of the block is
+    // not clear; rows of _visibleWordsPerRow words.
+    std::vector<uint64_t> _visibleBlocks;
+    int _visibleWordsPerRow = 0;
+    // The answers of opaqueSamplingRect and visibleSamplingRect so far, by
+    // their question (emptied with the opacity).
+    struct SamplingKey {
+        bool opaque;
+        float rect[4];
+        bool operator<(const SamplingKey& o) const {
+            if (opaque != o.opaque) return opaque < o.opaque;
+            return std::lexicographical_compare(rect, rect + 4, o.rect, o.rect + 4);
+        }
+    };
+    struct SamplingRect {
+        bool known;
+        float rect[4];
+    };
+    mutable std::map<SamplingKey, SamplingRect> _samplingRects;
     bool _clampS = true;
     bool _clampT = true;
 };

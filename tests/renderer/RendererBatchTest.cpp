@@ -478,8 +478,23 @@ TEST_P(RendererBatchTest, WhatLaterOpaqueSpritesCoverIsNotDrawn) {
     ASSERT_TRUE(image->initWithRawData(pixels.data(), static_cast<ssize_t>(pixels.size()), 16, 8, 8, true));
     RefPtr<Texture2D> sheet = RefPtr<Texture2D>::adopt(new Texture2D());
     ASSERT_TRUE(sheet->initWithImage(image.get(), Texture2D::PixelFormat::RGBA8888));
+    // A 16x8 sheet clear (all four bytes zero) but for its last four
+    // columns, green in full opacity.
+    std::vector<unsigned char> mostlyClear(16 * 8 * 4, 0);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 12; x < 16; ++x) {
+            unsigned char* p = &mostlyClear[static_cast<size_t>(y * 16 + x) * 4];
+            p[1] = 255, p[3] = 255;
+        }
+    RefPtr<Image> clearImage = RefPtr<Image>::adopt(new Image());
+    ASSERT_TRUE(
+        clearImage->initWithRawData(mostlyClear.data(), static_cast<ssize_t>(mostlyClear.size()), 16, 8, 8, true));
+    RefPtr<Texture2D> clearSheet = RefPtr<Texture2D>::adopt(new Texture2D());
+    ASSERT_TRUE(clearSheet->initWithImage(clearImage.get(), Texture2D::PixelFormat::RGBA8888));
 
-    enum Kind { Back, BackLabel, Opaque, Translucent, Tinted, Between };
+    // Whole: the whole first sheet (opaque left half, translucent right
+    // half); Clear: the clear left half of the second; MostlyClear: all of it.
+    enum Kind { Back, BackLabel, Opaque, Translucent, Tinted, Between, Whole, Clear, MostlyClear };
     struct Piece {
         Kind kind;
         float x0, y0, x1, y1;
@@ -506,15 +521,35 @@ TEST_P(RendererBatchTest, WhatLaterOpaqueSpritesCoverIsNotDrawn) {
          64 * 64 + (57.6 - 56) * 32,
          blue,
          blue},
-        {"partly under a smaller opaque sprite: drawn, and seen beside it",
+        {"partly under a smaller opaque sprite: only what is beside it drawn (in two scissor boxes)",
          {{Back, -1, -1, 0.5f, 0.5f}, {Opaque, -0.5f, -0.5f, 1, 1}},
-         48 * 48 + 48 * 48,
+         48 * 48 + (48 * 16 + 16 * 32),
          blue,
          red},
         {"its top under an opaque sprite across it: only the rest drawn (in a scissor box)",
          {{Back, -1, -1, 0.5f, 0.5f}, {Opaque, -1, -0.5f, 1, 1}},
          64 * 48 + 48 * 16,
          blue,
+         red},
+        {"its middle under an opaque sprite across it: its two ends drawn (in two scissor boxes)",
+         {{Back, -1, -1, 0.5f, 1}, {Opaque, -1, -0.5f, 1, 0.5f}},
+         64 * 32 + 2 * 48 * 16,
+         blue,
+         red},
+        {"under the opaque part of a partly translucent sprite: not drawn",
+         {{Back, -1, -1, -0.5f, 1}, {Whole, -1, -1, 3, 1}},
+         64 * 64,
+         blue,
+         blue},
+        {"a blended sprite of clear texels only: not drawn",
+         {{Back, -1, -1, 1, 1}, {Clear, -1, -1, 1, 1}},
+         64 * 64,
+         red,
+         red},
+        {"a blended sprite clear but at one end: drawn there only, from a texel before its first texel not clear",
+         {{Back, -1, -1, 1, 1}, {MostlyClear, -1, -1, 1, 1}},
+         64 * 64 + (64 - 44) * 64,
+         red,
          red},
         {"under translucent texels: drawn, and seen through them",
          {{Back, -1, -1, 1, 1}, {Translucent, -0.5f, -0.5f, 0.5f, 0.5f}},
@@ -558,12 +593,18 @@ TEST_P(RendererBatchTest, WhatLaterOpaqueSpritesCoverIsNotDrawn) {
                 break;
             case Opaque:
             case Translucent:
-            case Tinted: {
+            case Tinted:
+            case Whole:
+            case Clear:
+            case MostlyClear: {
                 // Tinted as a sprite at half opacity is (premultiplied).
                 const GLubyte tint = p.kind == Tinted ? 128 : 255;
-                triangles(p.x0, p.y0, p.x1, p.y1, Color4B(tint, tint, tint, tint), sheet->getName());
-                // The left half of the sheet, or the right.
-                const float u0 = p.kind == Translucent ? 0.5f : 0, u1 = u0 + 0.5f;
+                const bool second = p.kind == Clear || p.kind == MostlyClear;
+                triangles(p.x0, p.y0, p.x1, p.y1, Color4B(tint, tint, tint, tint),
+                          second ? clearSheet->getName() : sheet->getName());
+                // The left half of the sheet, the right, or all of it.
+                const float u0 = p.kind == Translucent ? 0.5f : 0;
+                const float u1 = p.kind == Whole || p.kind == MostlyClear ? 1 : u0 + 0.5f;
                 V3F_C4B_T2F_Quad& q = quads.back();
                 q.tl.texCoords.u = q.bl.texCoords.u = u0;
                 q.tr.texCoords.u = q.br.texCoords.u = u1;
