@@ -332,6 +332,10 @@ std::string chooseRecipe(const ArtRecipe& s) {
     // A level's fog and mist lie in bands the game repeats or stretches
     // sideways: even across, soft to nothing at the top and bottom.
     if (k == "effect" && (w.sub("swamp_fog") || w.sub("city_mist") || w.sub("lagoon_mist"))) return "fogband";
+    // The turning burst of light behind a reward or a button with news.
+    const std::string nameStem = stem(s.name);
+    const bool shine = nameStem.size() > 6 && nameStem.compare(nameStem.size() - 6, 6, "_shine") == 0;
+    if (k == "effect" && shine && !w.any({"button", "progressbar", "zombie"})) return "rays";
     if (k == "effect") {
         if (w.any({"lighting", "lightning", "tesla", "laser"})) return "bolt";
         if (w.any({"flame", "fire", "explosion", "gunflame"})) return "flame";
@@ -367,6 +371,9 @@ std::string chooseRecipe(const ArtRecipe& s) {
     if (w.any({"ribbon"})) return "title";
     if (isCharacterName(w) && w.any({"fist", "hand", "arm", "leg", "foot", "shoulder", "tail", "tentacle"}))
         return "limb";
+
+    // The shop's juicer is the kiosk's juice press, not a machine in general.
+    if (w.has("squeezer") && k == "picture") return "juicer";
 
     static const std::vector<Rule> rules = {
         // things a player handles
@@ -4230,6 +4237,132 @@ void drawMachine(const Pen& p, uint32_t seed) {
     inked(p, hex(0x9aa4b0));
 }
 
+// A juicer, the machine the kiosk presses its juice with: a glass jar of
+// orange juice with fruit in it, standing on a red motor base with a dial,
+// a spout pouring into a glass at its side, and an orange by its foot.
+void drawJuicer(const Pen& p) {
+    cairo_t* cr = p.cr;
+    const double w = p.w, h = p.h, l = p.line(), thin = std::max(1.0, l * 0.7);
+    const Col red = hex(0xd8483a), juice = hex(0xf59a28), glass = hex(0xcfeefa), steel = hex(0xa8b2bc);
+    const Col orange = hex(0xf08a1c);
+    // the shadow it stands on
+    oval(cr, w * 0.5, h * 0.93, w * 0.44, h * 0.05);
+    setCol(cr, alpha(kInk, 0.22));
+    cairo_fill(cr);
+
+    // the spout from the base's side, and the glass under it
+    rrect(cr, w * 0.66, h * 0.63, w * 0.16, h * 0.06, h * 0.02);
+    fillStroke(p, steel, kInk, thin);
+    rrect(cr, w * 0.775, h * 0.66, w * 0.045, h * 0.07, h * 0.01);
+    fillStroke(p, dark(steel, 0.85), kInk, thin);
+    cairo_rectangle(cr, w * 0.79, h * 0.73, w * 0.015, h * 0.08);
+    setCol(cr, juice);
+    cairo_fill(cr);
+    auto cup = [&](double top) {
+        cairo_new_path(cr);
+        cairo_move_to(cr, w * 0.73, top);
+        cairo_line_to(cr, w * 0.93, top);
+        cairo_line_to(cr, w * 0.91, h * 0.92);
+        cairo_line_to(cr, w * 0.75, h * 0.92);
+        cairo_close_path(cr);
+    };
+    cup(h * 0.86);
+    setCol(cr, juice);
+    cairo_fill(cr);
+    cup(h * 0.76);
+    setCol(cr, alpha(glass, 0.35));
+    cairo_fill_preserve(cr);
+    setCol(cr, kInk);
+    cairo_set_line_width(cr, thin);
+    cairo_stroke(cr);
+
+    // the motor base: rounded, lit from above, with its dial and a switch
+    rrect(cr, w * 0.16, h * 0.56, w * 0.56, h * 0.36, h * 0.06);
+    cairo_path_t* base = cairo_copy_path(cr);
+    vgrad(cr, h * 0.56, h * 0.92, light(red, 0.25), dark(red, 0.72));
+    cairo_fill(cr);
+    cairo_append_path(cr, base);
+    setCol(cr, dark(red, 0.45));
+    cairo_set_line_width(cr, l);
+    cairo_stroke(cr);
+    cairo_path_destroy(base);
+    rrect(cr, w * 0.2, h * 0.585, w * 0.48, h * 0.035, h * 0.015);
+    setCol(cr, alpha(kWhiteC, 0.35));
+    cairo_fill(cr);
+    const double dial = std::min(w, h) * 0.085;
+    oval(cr, w * 0.36, h * 0.75, dial, dial);
+    fillStroke(p, hex(0xf4f4f0), kInk, thin);
+    strokeLine(p, w * 0.36, h * 0.75, w * 0.36 + dial * 0.55, h * 0.75 - dial * 0.55, thin, hex(0x3a3a44));
+    oval(cr, w * 0.55, h * 0.75, dial * 0.5, dial * 0.5);
+    fillStroke(p, hex(0x5ac84a), kInk, thin);
+
+    // the jar: a collar on the base, glass widening upwards, a lid and handle
+    rrect(cr, w * 0.24, h * 0.5, w * 0.4, h * 0.07, h * 0.015);
+    fillStroke(p, steel, kInk, thin);
+    auto jar = [&](double top) {
+        const double f = (top - h * 0.14) / (h * 0.36); // 0 at the rim, 1 at the foot
+        cairo_new_path(cr);
+        cairo_move_to(cr, w * (0.2 + 0.07 * f), top);
+        cairo_line_to(cr, w * (0.68 - 0.07 * f), top);
+        cairo_line_to(cr, w * 0.61, h * 0.5);
+        cairo_line_to(cr, w * 0.27, h * 0.5);
+        cairo_close_path(cr);
+    };
+    // handle
+    cairo_new_path(cr);
+    cairo_move_to(cr, w * 0.66, h * 0.2);
+    cairo_curve_to(cr, w * 0.8, h * 0.2, w * 0.8, h * 0.42, w * 0.63, h * 0.44);
+    setCol(cr, kInk);
+    cairo_set_line_width(cr, l * 2.6);
+    cairo_stroke_preserve(cr);
+    setCol(cr, alpha(glass, 0.9));
+    cairo_set_line_width(cr, l * 1.3);
+    cairo_stroke(cr);
+    // the juice, with pieces of fruit in it
+    jar(h * 0.28);
+    setCol(cr, juice);
+    cairo_fill(cr);
+    jar(h * 0.28);
+    cairo_clip(cr);
+    for (int i = 0; i < 4; ++i) {
+        const double cx = w * (0.33 + 0.075 * i), cy = h * (0.36 + 0.06 * (i % 2)), r = w * 0.045;
+        oval(cr, cx, cy, r, r);
+        fillStroke(p, hex(0xffc850), hex(0xe07010), thin);
+        for (int s = 0; s < 3; ++s) {
+            const double a = s * M_PI / 3 + i;
+            strokeLine(p, cx - std::cos(a) * r * 0.7, cy - std::sin(a) * r * 0.7, cx + std::cos(a) * r * 0.7,
+                       cy + std::sin(a) * r * 0.7, std::max(1.0, l * 0.4), alpha(hex(0xfff0c0), 0.9));
+        }
+    }
+    cairo_reset_clip(cr);
+    // the glass over it all, with a light stripe down its left side
+    jar(h * 0.14);
+    setCol(cr, alpha(glass, 0.3));
+    cairo_fill_preserve(cr);
+    setCol(cr, kInk);
+    cairo_set_line_width(cr, l);
+    cairo_stroke(cr);
+    strokeLine(p, w * 0.27, h * 0.19, w * 0.3, h * 0.45, std::max(1.0, l * 1.2), alpha(kWhiteC, 0.75));
+    rrect(cr, w * 0.18, h * 0.08, w * 0.52, h * 0.07, h * 0.025);
+    fillStroke(p, hex(0x4a4f5a), kInk, thin);
+    rrect(cr, w * 0.39, h * 0.035, w * 0.1, h * 0.05, h * 0.02);
+    fillStroke(p, hex(0x4a4f5a), kInk, thin);
+
+    // an orange by the machine's foot
+    const double fr = std::min(w, h) * 0.1;
+    oval(cr, w * 0.1, h * 0.84, fr, fr);
+    cairo_path_t* fruit = cairo_copy_path(cr);
+    radial(cr, w * 0.1 - fr * 0.3, h * 0.84 - fr * 0.3, fr * 1.3, light(orange, 0.35), dark(orange, 0.85));
+    cairo_fill(cr);
+    cairo_append_path(cr, fruit);
+    setCol(cr, dark(orange, 0.5));
+    cairo_set_line_width(cr, thin);
+    cairo_stroke(cr);
+    cairo_path_destroy(fruit);
+    oval(cr, w * 0.1 + fr * 0.35, h * 0.84 - fr * 1.0, fr * 0.35, fr * 0.16);
+    fillStroke(p, hex(0x4aa83a), dark(hex(0x4aa83a), 0.5), thin);
+}
+
 void drawShip(const Pen& p) {
     cairo_t* cr = p.cr;
     const double w = p.w, h = p.h, l = p.line();
@@ -6257,6 +6390,8 @@ void drawThing(const Pen& p, const std::string& recipe, const ArtRecipe& s, cons
             drawGear(q);
         else if (recipe == "machine")
             drawMachine(q, seed);
+        else if (recipe == "juicer")
+            drawJuicer(q);
     };
     if (badge) {
         drawButtonBase(p, s.tint ? kWhiteC : uiColour(w), true);
@@ -6296,6 +6431,88 @@ cairo_surface_t* loadPng(const std::string& path) {
         }
     cairo_surface_mark_dirty(s);
     return s;
+}
+
+// Signed distance from a point to a rounded box (negative inside).
+float roundBoxDistance(float px, float py, float x0, float y0, float x1, float y1, float r) {
+    const float hx = (x1 - x0) / 2, hy = (y1 - y0) / 2;
+    r = std::min({r, hx, hy});
+    const float qx = std::fabs(px - (x0 + hx)) - (hx - r), qy = std::fabs(py - (y0 + hy)) - (hy - r);
+    const float ox = std::max(qx, 0.f), oy = std::max(qy, 0.f);
+    return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.f) - r;
+}
+
+// One of the nine parts of the game's box button. The three layers a button
+// is built from (its tinted body, its rim and its gloss) are cut from one
+// button three cells square, so any size put together from them is seamless:
+// - the body is lighter at its top and darker at its foot, so its colour
+//   reads as a rounded face lit from above;
+// - the rim is a dark outline with a light bevel along the inside of its top
+//   and a shade along the inside of its foot, and a soft shadow under the
+//   button (the body stands a little above the frame's bottom edge for it);
+// - the gloss is a white light over the top of the face, inside the rim.
+void drawGameButtonPiece(Canvas& c, const ArtRecipe& s, int scale) {
+    const std::string n = stem(s.name);
+    const bool rim = n.find("border") != std::string::npos, gloss = n.find("shine") != std::string::npos;
+    const bool thinRim = n.find("s_border") != std::string::npos;
+    const int pw = c.width(), ph = c.height();
+    const int idx = std::clamp(s.part, 1, 9) - 1;
+    const float W = 3.f * pw, H = 3.f * ph;
+    const float k = std::max(0.5f, static_cast<float>(scale)); // pixels a point
+    const float lift = 1.0f * k, drop = gloss ? 0.f : 3.5f * k;
+    const float x0 = lift, y0 = lift, x1 = W - lift, y1 = H - lift - drop;
+    const float radius = std::min(pw, ph) * 0.8f - lift;
+    const float t = thinRim ? 4.f * k : 5.5f * k; // the rim's width
+    auto coverage = [](float d) { return std::clamp(0.5f - d, 0.f, 1.f); };
+    auto sd = [&](float px, float py) { return roundBoxDistance(px, py, x0, y0, x1, y1, radius); };
+    auto& out = c.pixels();
+    for (int y = 0; y < ph; ++y)
+        for (int x = 0; x < pw; ++x) {
+            const float X = (idx % 3) * pw + x + 0.5f, Y = (idx / 3) * ph + y + 0.5f;
+            const float d = sd(X, Y);
+            float r = 0, g = 0, b = 0, a = 0; // straight colour, composited front over back
+            auto over = [&](float cr, float cg, float cb, float ca) {
+                if (ca <= 0) return;
+                const float na = ca + a * (1 - ca);
+                r = (cr * ca + r * a * (1 - ca)) / na;
+                g = (cg * ca + g * a * (1 - ca)) / na;
+                b = (cb * ca + b * a * (1 - ca)) / na;
+                a = na;
+            };
+            if (gloss) {
+                // inside the thin rim, strongest at the top, clear at the foot
+                const float left = 1 - Y / H;
+                over(1, 1, 1, coverage(d + 4.f * k) * left * left);
+            } else if (!rim) {
+                const float f = std::clamp((Y - y0) / (y1 - y0), 0.f, 1.f);
+                const float grey = 1.f - 0.3f * f * f - 0.08f * f;
+                over(grey, grey, grey, coverage(d));
+            } else {
+                // the shadow: the body's shape a little lower, soft-edged,
+                // seen only outside the body
+                const float ds = roundBoxDistance(X, Y, x0, y0 + drop * 0.8f, x1, y1 + drop * 0.8f, radius);
+                const float soft = std::clamp(1 - (ds + 1.f * k) / (3.5f * k), 0.f, 1.f);
+                over(0, 0, 0, 0.42f * soft * soft * (1 - coverage(d)));
+                const float inner = coverage(d + t);
+                // the rim, a shade lighter along its top than its foot
+                const float up = std::clamp((Y - y0) / (y1 - y0), 0.f, 1.f);
+                over((44 - 26 * up) / 255.f, (52 - 30 * up) / 255.f, (70 - 38 * up) / 255.f, coverage(d) * (1 - inner));
+                // which way the face looks here (up at its top, down at its
+                // foot), from the distance's slope
+                const float ny = sd(X, Y + 0.5f) - sd(X, Y - 0.5f);
+                const float e = -(d + t);
+                const float bevel = std::clamp(1 - e / (3.5f * k), 0.f, 1.f);
+                const float shade = std::clamp(1 - e / (6.f * k), 0.f, 1.f);
+                over(1, 1, 1, 0.7f * std::max(0.f, -ny) * std::sqrt(bevel) * bevel * inner);
+                over(0, 0, 0, 0.42f * std::max(0.f, ny) * std::sqrt(shade) * inner);
+            }
+            uint8_t* px = &out[(static_cast<size_t>(y) * pw + x) * 4];
+            px[0] = static_cast<uint8_t>(std::lround(std::clamp(r, 0.f, 1.f) * 255));
+            px[1] = static_cast<uint8_t>(std::lround(std::clamp(g, 0.f, 1.f) * 255));
+            px[2] = static_cast<uint8_t>(std::lround(std::clamp(b, 0.f, 1.f) * 255));
+            px[3] = static_cast<uint8_t>(std::lround(std::clamp(a, 0.f, 1.f) * 255));
+            if (px[3] == 0) px[0] = px[1] = px[2] = 0;
+        }
 }
 
 // Frames the renderer draws without blending (whole or in their cores):
@@ -6354,7 +6571,7 @@ const std::vector<std::string>& knownRecipes() {
         "room",      "plantpart",  "worn",      "reticle",   "seabed",   "awareness", "deckchair", "bin",
         "parasol",   "car",        "coral",     "clam",      "vent",     "submarine", "wreck",     "lagoonboat",
         "fan",       "crateheap",  "splinter",  "lump",      "snowman",  "frozenman", "cardboard", "billboard",
-        "anchor",    "volleyball", "stonehead", "fallback"};
+        "anchor",    "volleyball", "stonehead", "juicer",    "rays",     "fallback"};
     return r;
 }
 
@@ -6426,7 +6643,7 @@ Canvas drawArt(const ArtRecipe& s, int scale, ArtNote* note) {
         cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
         cairo_stroke(cr);
         cairo_reset_clip(cr);
-    } else if (recipe == "glow" || recipe == "panel" || recipe == "strip" || recipe == "backdrop") {
+    } else if (recipe == "glow" || recipe == "rays" || recipe == "panel" || recipe == "strip" || recipe == "backdrop") {
         // drawn below on the canvas
     } else {
         if (opaque) {
@@ -6505,6 +6722,47 @@ Canvas drawArt(const ArtRecipe& s, int scale, ArtNote* note) {
                 px[2] = static_cast<uint8_t>(std::lround(lightC.b * 255));
                 px[3] = static_cast<uint8_t>(std::lround(a * 255));
             }
+        return c;
+    }
+    if (recipe == "rays") {
+        // A burst of light turned behind what it lights: a soft core and
+        // twelve soft rays, both fading out by little more than half way to
+        // the frame's edge, so that laid behind one button (even enlarged)
+        // it lights that button's surround and not the buttons beside it.
+        const float cx = w / 2, cy = h / 2, radius = std::min(w, h) / 2;
+        constexpr int kRays = 12;
+        constexpr float kReach = 0.6f, kCoreReach = 0.42f, kHalfWidth = 0.11f; // of the radius; radians
+        const Rgba lightC = s.tint ? rgb(255, 255, 255) : rgb(255, 224, 110);
+        auto& p = c.pixels();
+        for (int y = 0; y < ph; ++y)
+            for (int x = 0; x < pw; ++x) {
+                const float dx = x + 0.5f - cx, dy = y + 0.5f - cy;
+                const float rho = std::hypot(dx, dy) / radius;
+                float a = 0;
+                if (rho < kCoreReach) {
+                    const float f = 1 - rho / kCoreReach;
+                    a = 0.7f * f * f;
+                }
+                if (rho < kReach) {
+                    const float step = 2 * static_cast<float>(M_PI) / kRays;
+                    const float ang = std::atan2(dy, dx) + static_cast<float>(M_PI);
+                    const float off = std::fabs(std::remainder(ang, step));
+                    const float across = std::clamp(1 - off / kHalfWidth, 0.f, 1.f);
+                    const float along = 1 - rho / kReach;
+                    const float ray = 0.85f * across * across * along * std::sqrt(along);
+                    a = a + ray * (1 - a);
+                }
+                uint8_t* px = &p[(static_cast<size_t>(y) * pw + x) * 4];
+                const uint8_t alphaByte = static_cast<uint8_t>(std::lround(std::clamp(a, 0.f, 1.f) * 255));
+                px[0] = alphaByte ? static_cast<uint8_t>(std::lround(lightC.r * 255)) : 0;
+                px[1] = alphaByte ? static_cast<uint8_t>(std::lround(lightC.g * 255)) : 0;
+                px[2] = alphaByte ? static_cast<uint8_t>(std::lround(lightC.b * 255)) : 0;
+                px[3] = alphaByte;
+            }
+        return c;
+    }
+    if (recipe == "panel" && s.kind == "piece" && stem(s.name).rfind("generic_button", 0) == 0) {
+        drawGameButtonPiece(c, s, scale);
         return c;
     }
     if (recipe == "panel" && s.kind == "piece") {
