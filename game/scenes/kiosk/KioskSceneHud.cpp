@@ -223,7 +223,9 @@ void KioskScene::buildHud() {
     // The current challenge, from player level 15 on.
     _challengeProgressBar = GameplayProgressBar::create(data->getCurrentChallenge(), 1, false);
     if (_challengeProgressBar && _hudLayer) {
-        _hudLayer->addChild(_challengeProgressBar.get());
+        // Behind every heads-up button: the shine turning round its icon is
+        // wider than the gap to the buttons beside it.
+        _hudLayer->addChild(_challengeProgressBar.get(), -1);
         _challengeBarPosition =
             gx::Vec2(_challengeProgressBar->getLeftEdgeOffset() + 3 * m + 2 * w5.width, _upgradeButtonPosition.y);
         _challengeProgressBar->setPosition(_challengeBarPosition);

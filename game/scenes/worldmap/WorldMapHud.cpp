@@ -201,7 +201,9 @@ void WorldMap::createHud() {
     _challengeProgressBar = GameplayProgressBar::create(data->getCurrentChallenge(), 0, 0);
     if (_challengeProgressBar) {
         _challengeProgressBar->setScale(1);
-        _uiNode->addChild(_challengeProgressBar.get());
+        // Behind every button: the shine turning round its icon is wider
+        // than the gap to the buttons beside it.
+        _uiNode->addChild(_challengeProgressBar.get(), -1);
         _challengeProgressBarHome =
             gx::Vec2(2 * _uiMargin + w4 + _challengeProgressBar->getLeftEdgeOffset(),
                      _eventsButton ? _eventsButton->getPositionY() : screen.height - _uiMargin - h4 / 2);
