@@ -8,6 +8,7 @@
 #include "engine/platform/Screenshot.h"
 #include "engine/scene/Director.h"
 #include "game/data/missions/MissionData.h"
+#include "game/scenes/shop/ShopButtons.h"
 #include "game/scenes/shop/ShopScreen.h"
 #include "game/services/online/LevelProgressionInfo.h"
 #include "game/ui/popups/PopupLevelup.h"
