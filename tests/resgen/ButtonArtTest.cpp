@@ -66,12 +66,16 @@ protected:
 };
 
 TEST_F(ButtonArtTest, TheBoxButtonIsAFaceLitFromAboveInARimWithABevelAndAShadow) {
-    // The face (tinted by the game): light at its top, darker at its foot,
-    // both opaque; the corners of the frame are clear.
+    // The face (tinted by the game): darker at its foot than at its top, both
+    // opaque; the corners of the frame are clear.
     const std::vector<int> top = button("generic_button_bg", 36, 9), foot = button("generic_button_bg", 36, 62);
     ASSERT_EQ(top[3], 255);
     ASSERT_EQ(foot[3], 255);
     EXPECT_GT(top[0] - foot[0], 25) << "the face is shaded from its top to its foot";
+    // Its middle row is even: the game stretches it into popup panels too,
+    // which stay one colour however tall.
+    EXPECT_EQ(button("generic_button_bg", 36, 26), button("generic_button_bg", 36, 46));
+    EXPECT_EQ(button("generic_button_bg", 36, 26), button("generic_button_bg", 30, 36));
     EXPECT_EQ(button("generic_button_bg", 0, 0)[3], 0);
 
     // The thin rim ends 5 points in from the frame's top and 4.5 points up

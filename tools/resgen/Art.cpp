@@ -6445,8 +6445,8 @@ float roundBoxDistance(float px, float py, float x0, float y0, float x1, float y
 // One of the nine parts of the game's box button. The three layers a button
 // is built from (its tinted body, its rim and its gloss) are cut from one
 // button three cells square, so any size put together from them is seamless:
-// - the body is lighter at its top and darker at its foot, so its colour
-//   reads as a rounded face lit from above;
+// - the body darkens towards its foot (with the gloss over its top, its
+//   colour reads as a rounded face lit from above);
 // - the rim is a dark outline with a light bevel along the inside of its top
 //   and a shade along the inside of its foot, and a soft shadow under the
 //   button (the body stands a little above the frame's bottom edge for it);
@@ -6484,8 +6484,11 @@ void drawGameButtonPiece(Canvas& c, const ArtRecipe& s, int scale) {
                 const float left = 1 - Y / H;
                 over(1, 1, 1, coverage(d + 4.f * k) * left * left);
             } else if (!rim) {
-                const float f = std::clamp((Y - y0) / (y1 - y0), 0.f, 1.f);
-                const float grey = 1.f - 0.3f * f * f - 0.08f * f;
+                // even down to the bottom row of cells, which darkens to the
+                // foot: the face may be stretched into a popup's panel,
+                // which stays one colour
+                const float f = std::clamp((Y - 2.f * ph) / (y1 - 2.f * ph), 0.f, 1.f);
+                const float grey = 1.f - 0.32f * f * f;
                 over(grey, grey, grey, coverage(d));
             } else {
                 // the shadow: the body's shape a little lower, soft-edged,
