@@ -435,5 +435,130 @@ TEST_F(PropArt, OtherAreasObstaclesAndHidingPlacesAreTheirThings) {
     EXPECT_GT(board.at(board.w / 2, board.h / 8)[3], 200) << "the board";
 }
 
+// Icons a player meets on challenges, skills, popups, the end screen and
+// the homeland fell to the generic star badge, and the beach's clamp to the
+// grey rock: each is its own thing now.
+TEST_F(PropArt, ChallengeSkillAndPopupIconsAreTheirThings) {
+    const struct {
+        const char* group;
+        const char* frame;
+        const char* recipe;
+    } icons[] = {
+        {"competition_assets", "challenge_icon_get_stunned.png", "spark"},
+        {"competition_assets", "challenge_icon_hazards.png", "creature"},
+        {"competition_assets", "challenge_icon_multicatch_2.png", "net"},
+        {"competition_assets", "challenge_icon_multicatch_3.png", "net"},
+        {"popup_assets", "zombie_skill_super_metal.png", "shield"},
+        {"popup_assets", "zombie_skill_time_reduce.png", "stopwatch"},
+        {"general_hud_assets", "zyiyuan.png", "gift"},
+        {"general_hud_assets", "small_loader_icon.png", "spinner"},
+        {"popup_assets_3", "armbmoneyicon.png", "coin"},
+        {"popup_assets_3", "zclose.png", "closemark"},
+        {"general_hud_assets", "getnewzime_glow.png", "glowball"},
+        {"general_hud_assets", "gameplay_end_no_zombies_icon.png", "net"},
+        {"homeland_powerplant", "zombie_list_icon.png", "head"},
+        {"general_hud_assets", "resPowerIcon.png", "powericon"},
+        {"popup_assets_3", "resPowerIcons.png", "powericon"},
+        {"level_assets_beach", "beach_game_clamp.png", "clam"},
+    };
+    for (const auto& i : icons) {
+        SCOPED_TRACE(i.frame);
+        EXPECT_EQ(recipeOf(i.group, i.frame), i.recipe);
+        const SheetFrame f = sheetFrame(i.group, i.frame);
+        ASSERT_TRUE(f.ok);
+        EXPECT_GT(countOpaque(f, [](const unsigned char*) { return true; }) +
+                      (std::string(i.recipe) == "glowball" ? f.w * f.h : 0),
+                  f.w * f.h / 10)
+            << "something is drawn";
+    }
+
+    // The close button is a red disc with a white cross through its middle
+    // and along its diagonals, clear at its corners.
+    const SheetFrame close = sheetFrame("popup_assets_3", "zclose.png");
+    ASSERT_TRUE(close.ok);
+    EXPECT_GT(opaqueShareOf(close, [](const unsigned char* c) { return c[0] > c[1] + 60 && c[0] > c[2] + 60; }), 0.3)
+        << "a red button";
+    for (const double d : {0.0, 0.1, -0.1}) {
+        const unsigned char* c = close.at(int(close.w * (0.5 + d)), int(close.h * (0.5 + d)));
+        EXPECT_GT(std::min({c[0], c[1], c[2]}), 200) << "the cross at " << d;
+    }
+    EXPECT_EQ(close.at(0, 0)[3], 0) << "round";
+
+    // A grade mark's glow is soft: brightest and most opaque in the middle,
+    // fading to nothing at its edge, never a hard disc.
+    const SheetFrame glow = sheetFrame("general_hud_assets", "getnewzime_glow.png");
+    ASSERT_TRUE(glow.ok);
+    const int centre = glow.at(glow.w / 2, glow.h / 2)[3];
+    EXPECT_GT(centre, 150);
+    EXPECT_LT(glow.at(1, glow.h / 2)[3], centre / 3) << "faded at its side";
+    EXPECT_EQ(glow.at(0, 0)[3], 0);
+
+    // The stopwatch has its white dial; the spinner is a ring, clear in its
+    // middle.
+    const SheetFrame watch = sheetFrame("popup_assets", "zombie_skill_time_reduce.png");
+    ASSERT_TRUE(watch.ok);
+    EXPECT_GT(countOpaque(watch,
+                          [](const unsigned char* c) {
+                              return std::min({c[0], c[1], c[2]}) > 230;
+                          }),
+              10)
+        << "a white dial";
+    const SheetFrame spinner = sheetFrame("general_hud_assets", "small_loader_icon.png");
+    ASSERT_TRUE(spinner.ok);
+    EXPECT_EQ(spinner.at(spinner.w / 2, spinner.h / 2)[3], 0) << "a ring of dots round an empty middle";
+}
+
+// The arsenal's robot arms were drawn as pairs of grey discs that lay over
+// its machine like clusters of grey puffs. Each piece is what it is: beams
+// and struts of yellow steel, clamps with their yellow stripe, the nozzle's
+// soft glow, nuts and a cable.
+TEST_F(PropArt, TheArsenalsArmsAreYellowBeamsNotGreyPuffs) {
+    auto yellow = [](const unsigned char* c) { return c[0] > 150 && c[1] > 90 && c[2] < 90 && c[0] > c[2] + 100; };
+    const struct {
+        const char* group;
+        const char* frame;
+        double yellowAtLeast;
+    } pieces[] = {
+        {"home_land_misc_assets", "Weapons_arm_limb_back.png", 0.3},
+        {"home_land_misc_assets", "Weapons_arm_limb_front.png", 0.15},
+        {"home_land_misc_assets", "Weapons_arm_limb_midd.png", 0.15},
+        {"home_land_misc_assets", "Weapons_arm_below_h.png", 0.2},
+        {"home_land_misc_assets", "Weapons_arm_below_b.png", 0.2},
+        {"home_land_misc_assets", "Weapons_arm_limb_back_bb.png", 0.1},
+        {"home_land_misc_assets", "Weapons_arm_limb_back_z.png", 0.1},
+        {"home_land_misc_assets", "Weapons_arm_limb_front_lm.png", 0.1},
+        {"home_land_misc_assets", "Weapons_hand_top.png", 0.4},
+        {"home_land_misc_assets", "Weapons_hand_top_c1.png", 0.1},
+        {"homeland_powerplant", "Weapons_arrow_top.png", 0.4},
+    };
+    for (const auto& piece : pieces) {
+        SCOPED_TRACE(piece.frame);
+        const SheetFrame f = sheetFrame(piece.group, piece.frame);
+        ASSERT_TRUE(f.ok);
+        EXPECT_GT(opaqueShareOf(f, yellow), piece.yellowAtLeast) << "yellow steel";
+        EXPECT_LT(opaqueShareOf(f, stoneGrey), 0.6) << "not a cluster of grey discs";
+    }
+    // The ram and its guides are machine parts, not arrow pictograms.
+    for (const char* frame : {"Weapons_arrow_bottom.png", "Weapons_arrow_mid.png", "Weapons_arrow_top.png"}) {
+        SCOPED_TRACE(frame);
+        EXPECT_EQ(recipeOf("homeland_powerplant", frame), "plantpart");
+    }
+    // The glow round the arm's tip is soft light, clear at its rim.
+    const SheetFrame glow = sheetFrame("home_land_misc_assets", "Weapons_arm_limb_back_glow.png");
+    ASSERT_TRUE(glow.ok);
+    const unsigned char* in = glow.at(glow.w / 2, glow.h / 2);
+    EXPECT_GT(in[3], 100);
+    EXPECT_LT(in[3], 230) << "see-through even in its middle";
+    EXPECT_GT(in[0], in[2] + 40) << "a warm light";
+    EXPECT_EQ(glow.at(1, 1)[3], 0);
+    EXPECT_LT(glow.at(1, glow.h / 2)[3], 30) << "fading to its rim";
+    EXPECT_EQ(countOpaque(glow, [](const unsigned char*) { return true; }), 0) << "no hard disc";
+    // The nozzle's mouth is a ring round a dark hole.
+    const SheetFrame mouth = sheetFrame("home_land_misc_assets", "Weapons_arm_limb_front_zt_ruand.png");
+    ASSERT_TRUE(mouth.ok);
+    const unsigned char* hole = mouth.at(mouth.w / 2, mouth.h / 2);
+    EXPECT_LT(std::max({hole[0], hole[1], hole[2]}), 50) << "a dark hole";
+}
+
 } // namespace
 } // namespace gx::test

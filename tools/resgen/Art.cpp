@@ -270,6 +270,29 @@ std::string chooseRecipe(const ArtRecipe& s) {
     if (w.text == "challenge_icon_headshots") return "reticle";
     if (w.text == "challenge_icon_nail_zombies") return "harpoon";
     if (w.text == "zombie_skill_electric") return "bolt";
+    // The other challenges, skills and icons a player meets, each as its
+    // thing rather than the generic star badge: a stun is its daze of
+    // sparks, wild animals a creature, a multiple catch the net, a metal
+    // hide a shield, a shorter time a stopwatch.
+    if (w.text == "challenge_icon_get_stunned") return "spark";
+    if (w.text == "challenge_icon_hazards") return "creature";
+    if (w.sub("challenge_icon_multicatch_")) return "net";
+    if (w.text == "zombie_skill_super_metal") return "shield";
+    if (w.text == "zombie_skill_time_reduce") return "stopwatch";
+    // The gift pack's fallback icon is a gift, the coin pack's a coin, the
+    // buy button's spinner a ring of dots, the popups' close button its
+    // cross, an end-screen grade mark a soft glow, the lost hunt with no
+    // zombie an empty net, and the workers' list a zombie's head.
+    if (w.text == "zyiyuan") return "gift";
+    if (w.text == "armbmoneyicon") return "coin";
+    if (w.text == "small_loader_icon") return "spinner";
+    if (w.text == "zclose") return "closemark";
+    if (w.text == "getnewzime_glow") return "glowball";
+    if (w.text == "gameplay_end_no_zombies_icon") return "net";
+    if (w.text == "zombie_list_icon") return "head";
+    if (w.text == "respowericon" || w.text == "respowericons") return "powericon";
+    // A beach clamp is a clam.
+    if (w.text == "beach_game_clamp") return "clam";
     // The lagoon's obstacles, boats and hiding places, each as its thing
     // (its rocks stay rocks and its stump a stump).
     if (w.sub("lagoon_obstacle_")) {
@@ -324,6 +347,9 @@ std::string chooseRecipe(const ArtRecipe& s) {
     if (k == "plain" && w.any({"tip", "tips", "monthcard", "firsttopup", "armbmoneytip"})) return "panel";
     if (k == "plain" && w.has("edit")) return "field";
     if (plantSheet && (w.has("battery") || w.has("mask"))) return "plantpart";
+    // The arsenal's ram and its guides in the middle of the machine, not
+    // arrow pictograms.
+    if (plantSheet && w.text.rfind("weapons_arrow", 0) == 0) return "plantpart";
     if (w.any({"wolf",      "worlf",   "shark",    "bat",   "pelican",    "owl",     "pigeon",
                "jellyfish", "fish",    "crab",     "snake", "seamonster", "spider",  "dragon",
                "goat",      "chicken", "skeleton", "duck",  "mammoth",    "tortoise"}))
@@ -5310,6 +5336,248 @@ void drawRoom(const Pen& p, uint32_t seed) {
 constexpr double kSmeltingTapTop = 0.78;
 
 // A part of a plant's machinery, by what its name says it is.
+// The arsenal's robot arms and its press column, piece by piece: yellow
+// beams turning on dark bolted pivots, the struts under them, the spray
+// nozzle at an arm's tip with its soft glow, the cables, nuts and clamps.
+// Small pieces stay what they are rather than two joints that read as a
+// cloud of grey puffs.
+void drawArsenalArmPart(const Pen& p, const Words& w) {
+    cairo_t* cr = p.cr;
+    const double l = p.line(), m = std::min(p.w, p.h);
+    const Col yellow = hex(0xe8a628), steel = hex(0x9aa4ae), iron = hex(0x3e434a);
+    // a pivot: a dark iron disc in a light steel ring, its bolt in the middle
+    auto pivot = [&](double cx, double cy, double r) {
+        oval(cr, cx, cy, r, r);
+        fillStroke(p, steel, kInk, l);
+        oval(cr, cx, cy, r * 0.62, r * 0.62);
+        setCol(cr, iron);
+        cairo_fill(cr);
+        oval(cr, cx - r * 0.12, cy - r * 0.12, r * 0.22, r * 0.22);
+        setCol(cr, light(steel, 0.3));
+        cairo_fill(cr);
+    };
+    // a flat yellow plate shaded top to bottom, outlined
+    auto plate = [&](double x, double y, double pw, double ph, double r) {
+        rrect(cr, x, y, pw, ph, r);
+        vgrad(cr, y, y + ph, light(yellow, 0.25), dark(yellow, 0.75));
+        cairo_fill_preserve(cr);
+        setCol(cr, kInk);
+        cairo_set_line_width(cr, l);
+        cairo_stroke(cr);
+    };
+    auto rivet = [&](double x, double y) {
+        oval(cr, x, y, std::max(1.0, m * 0.06), std::max(1.0, m * 0.06));
+        setCol(cr, iron);
+        cairo_fill(cr);
+    };
+    if (w.has("glow")) {
+        // the warm light round the arm's working tip: soft, clear at its rim
+        cairo_save(cr);
+        cairo_translate(cr, p.w / 2, p.h / 2);
+        cairo_scale(cr, p.w / 2, p.h / 2);
+        cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+        cairo_pattern_t* g = cairo_pattern_create_radial(0, 0, 0, 0, 0, 1);
+        cairo_pattern_add_color_stop_rgba(g, 0, 1.0, 0.95, 0.7, 0.75);
+        cairo_pattern_add_color_stop_rgba(g, 0.45, 1.0, 0.75, 0.3, 0.35);
+        cairo_pattern_add_color_stop_rgba(g, 1, 1.0, 0.6, 0.2, 0);
+        cairo_set_source(cr, g);
+        cairo_pattern_destroy(g);
+        cairo_fill(cr);
+        cairo_restore(cr);
+        return;
+    }
+    if (w.has("ruand")) {
+        // the nozzle's mouth seen end on: a steel ring round a dark hole
+        const double r = m / 2 - l;
+        oval(cr, p.w / 2, p.h / 2, r, r);
+        fillStroke(p, steel, kInk, l);
+        oval(cr, p.w / 2, p.h / 2, r * 0.5, r * 0.5);
+        setCol(cr, hex(0x1a1c20));
+        cairo_fill(cr);
+        return;
+    }
+    if (w.has("zt")) {
+        // the spray nozzle: a steel cone widening to the right from its collar
+        const double cy = p.h / 2;
+        cairo_new_path(cr);
+        cairo_move_to(cr, p.w * 0.3, cy - p.h * 0.16);
+        cairo_line_to(cr, p.w - l, cy - p.h * 0.4);
+        cairo_line_to(cr, p.w - l, cy + p.h * 0.4);
+        cairo_line_to(cr, p.w * 0.3, cy + p.h * 0.16);
+        cairo_close_path(cr);
+        cairo_pattern_t* g = cairo_pattern_create_linear(0, cy - p.h * 0.4, 0, cy + p.h * 0.4);
+        cairo_pattern_add_color_stop_rgb(g, 0, 0.45, 0.49, 0.54);
+        cairo_pattern_add_color_stop_rgb(g, 0.35, 0.85, 0.88, 0.9);
+        cairo_pattern_add_color_stop_rgb(g, 1, 0.3, 0.33, 0.37);
+        cairo_set_source(cr, g);
+        cairo_pattern_destroy(g);
+        cairo_fill_preserve(cr);
+        setCol(cr, kInk);
+        cairo_set_line_width(cr, l);
+        cairo_stroke(cr);
+        rrect(cr, l, cy - p.h * 0.26, p.w * 0.32, p.h * 0.52, l);
+        inked(p, iron);
+        return;
+    }
+    if (w.any({"link1", "link2"})) {
+        // a nut on the strut's linkage: a hexagon round its bolt
+        const double r = m / 2 - l;
+        cairo_new_path(cr);
+        for (int i = 0; i < 6; ++i) {
+            const double a = M_PI / 3 * i + M_PI / 6;
+            cairo_line_to(cr, p.w / 2 + r * std::cos(a), p.h / 2 + r * std::sin(a));
+        }
+        cairo_close_path(cr);
+        inked(p, steel);
+        oval(cr, p.w / 2, p.h / 2, r * 0.4, r * 0.4);
+        setCol(cr, iron);
+        cairo_fill(cr);
+        return;
+    }
+    if (w.has("dx")) {
+        // a cable: a black hose in a loose curve between two steel ferrules
+        const double t = std::max(1.5, m * 0.18);
+        cairo_new_path(cr);
+        cairo_move_to(cr, t, p.h * 0.7);
+        cairo_curve_to(cr, p.w * 0.35, -p.h * 0.1, p.w * 0.65, p.h * 1.1, p.w - t, p.h * 0.3);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        setCol(cr, kInk);
+        cairo_set_line_width(cr, t + 2 * l);
+        cairo_stroke_preserve(cr);
+        setCol(cr, hex(0x30333a));
+        cairo_set_line_width(cr, t);
+        cairo_stroke(cr);
+        for (const auto& [x, y] : {std::pair{t, p.h * 0.7}, std::pair{p.w - t, p.h * 0.3}}) {
+            oval(cr, x, y, t * 0.75, t * 0.75);
+            fillStroke(p, steel, kInk, std::max(1.0, l * 0.6));
+        }
+        return;
+    }
+    if (w.has("arrow") && w.is("top") && w.is("z")) {
+        // a nut holding the ram in its guide
+        drawArsenalArmPart(p, Words("link1"));
+        return;
+    }
+    if (w.has("arrow") && w.any({"z2", "z4"})) {
+        // the ram's side guides: an iron rail with bolts along it
+        rrect(cr, l, l, p.w - 2 * l, p.h - 2 * l, m * 0.25);
+        inked(p, iron);
+        const bool tall = p.h > p.w;
+        for (double f : {0.25, 0.75}) rivet(tall ? p.w / 2 : p.w * f, tall ? p.h * f : p.h / 2);
+        return;
+    }
+    if (w.has("arrow") && w.is("bottom")) {
+        // the press's tool: a steel ram head pointing down, a yellow collar
+        plate(p.w * 0.15, l, p.w * 0.7, p.h * 0.25, l);
+        cairo_new_path(cr);
+        cairo_move_to(cr, p.w * 0.1, p.h * 0.3);
+        cairo_line_to(cr, p.w * 0.9, p.h * 0.3);
+        cairo_line_to(cr, p.w * 0.62, p.h - l);
+        cairo_line_to(cr, p.w * 0.38, p.h - l);
+        cairo_close_path(cr);
+        cairo_pattern_t* g = cairo_pattern_create_linear(p.w * 0.1, 0, p.w * 0.9, 0);
+        cairo_pattern_add_color_stop_rgb(g, 0, 0.35, 0.38, 0.42);
+        cairo_pattern_add_color_stop_rgb(g, 0.4, 0.85, 0.88, 0.9);
+        cairo_pattern_add_color_stop_rgb(g, 1, 0.3, 0.32, 0.36);
+        cairo_set_source(cr, g);
+        cairo_pattern_destroy(g);
+        cairo_fill_preserve(cr);
+        setCol(cr, kInk);
+        cairo_set_line_width(cr, l);
+        cairo_stroke(cr);
+        return;
+    }
+    if (w.has("arrow") && w.is("top")) {
+        // the ram's collar where it leaves the column
+        plate(l, p.h * 0.2, p.w - 2 * l, p.h * 0.6, m * 0.12);
+        for (double x : {0.15, 0.85}) rivet(p.w * x, p.h / 2);
+        return;
+    }
+    if (w.has("arrow")) {
+        // the ram's rod: polished steel
+        cairo_rectangle(cr, p.w * 0.25, 0, p.w * 0.5, p.h);
+        cairo_pattern_t* g = cairo_pattern_create_linear(p.w * 0.25, 0, p.w * 0.75, 0);
+        cairo_pattern_add_color_stop_rgb(g, 0, 0.4, 0.43, 0.47);
+        cairo_pattern_add_color_stop_rgb(g, 0.35, 0.92, 0.94, 0.95);
+        cairo_pattern_add_color_stop_rgb(g, 1, 0.35, 0.37, 0.4);
+        cairo_set_source(cr, g);
+        cairo_pattern_destroy(g);
+        cairo_fill(cr);
+        return;
+    }
+    if (w.has("bb") || w.is("z") || w.is("lm") || w.has("c1")) {
+        // a clamp bolted round the beam: an iron band with a yellow stripe
+        rrect(cr, l, l, p.w - 2 * l, p.h - 2 * l, m * 0.2);
+        inked(p, iron);
+        cairo_rectangle(cr, l * 2, p.h * 0.4, p.w - 4 * l, p.h * 0.2);
+        setCol(cr, yellow);
+        cairo_fill(cr);
+        rivet(p.w * 0.2, p.h * 0.22);
+        rivet(p.w * 0.8, p.h * 0.22);
+        rivet(p.w * 0.2, p.h * 0.78);
+        rivet(p.w * 0.8, p.h * 0.78);
+        return;
+    }
+    if (w.has("below")) {
+        // a strut: an upright yellow post on a foot, its pivot at the top
+        const double pw = p.w * 0.42, r = p.w * 0.3;
+        plate((p.w - pw) / 2, r, pw, p.h - r - p.h * 0.14, pw * 0.2);
+        rrect(cr, p.w * 0.08, p.h * 0.84, p.w * 0.84, p.h * 0.16 - l, l);
+        inked(p, iron);
+        pivot(p.w / 2, r + l, r);
+        return;
+    }
+    if (w.has("hand") && p.h > p.w) {
+        // a section of the press column: a steel cylinder with yellow bands
+        cairo_rectangle(cr, p.w * 0.12, 0, p.w * 0.76, p.h);
+        cairo_pattern_t* g = cairo_pattern_create_linear(p.w * 0.12, 0, p.w * 0.88, 0);
+        cairo_pattern_add_color_stop_rgb(g, 0, 0.35, 0.38, 0.42);
+        cairo_pattern_add_color_stop_rgb(g, 0.35, 0.82, 0.85, 0.88);
+        cairo_pattern_add_color_stop_rgb(g, 1, 0.3, 0.32, 0.36);
+        cairo_set_source(cr, g);
+        cairo_pattern_destroy(g);
+        cairo_fill(cr);
+        for (double y : {0.12, 0.78}) plate(l, p.h * y, p.w - 2 * l, p.h * 0.12, l);
+        return;
+    }
+    if (w.has("hand")) {
+        // the press's head: a yellow housing with its dark slot and rivets
+        plate(l, l, p.w - 2 * l, p.h - 2 * l, m * 0.15);
+        rrect(cr, p.w * 0.2, p.h * 0.55, p.w * 0.6, p.h * 0.18, l);
+        setCol(cr, iron);
+        cairo_fill(cr);
+        for (double x : {0.1, 0.9}) rivet(p.w * x, p.h * 0.3);
+        return;
+    }
+    if (w.has("base")) {
+        // the arm's mount: a steel foot on the floor, the arm's pivot on it
+        cairo_new_path(cr);
+        cairo_move_to(cr, p.w * 0.25, p.h * 0.35);
+        cairo_line_to(cr, p.w * 0.75, p.h * 0.35);
+        cairo_line_to(cr, p.w - l, p.h - l);
+        cairo_line_to(cr, l, p.h - l);
+        cairo_close_path(cr);
+        vgrad(cr, p.h * 0.35, p.h, steel, dark(steel, 0.6));
+        cairo_fill_preserve(cr);
+        setCol(cr, kInk);
+        cairo_set_line_width(cr, l);
+        cairo_stroke(cr);
+        pivot(p.w / 2, p.h * 0.38, p.h * 0.34);
+        return;
+    }
+    // a beam of the arm along the frame's long side, a pivot at each end
+    const bool along = p.w >= p.h;
+    const double t = m * 0.56, r = std::min(m * 0.36, std::max(p.w, p.h) * 0.14);
+    if (along)
+        plate(r * 0.6, (p.h - t) / 2, p.w - 1.2 * r, t, t * 0.35);
+    else
+        plate((p.w - t) / 2, r * 0.6, t, p.h - 1.2 * r, t * 0.35);
+    for (int e = 0; e < 2; ++e) {
+        const double d = r + l;
+        pivot(along ? (e ? p.w - d : d) : p.w / 2, along ? p.h / 2 : (e ? p.h - d : d), r);
+    }
+}
+
 void drawPlantPart(const Pen& p, const Words& w, int number, uint32_t seed) {
     cairo_t* cr = p.cr;
     const double l = p.line();
@@ -5563,22 +5831,8 @@ void drawPlantPart(const Pen& p, const Words& w, int number, uint32_t seed) {
         inked(p, iron);
         return;
     }
-    if (w.any({"arm", "limb", "hand"})) {
-        // a piece of a robot arm: a steel beam along the frame's long side
-        // with a joint at each end
-        const bool along = p.w >= p.h;
-        const double t = std::min(p.w, p.h) * 0.5, jr = std::min(p.w, p.h) / 2 - l;
-        if (along)
-            rrect(cr, jr, (p.h - t) / 2, p.w - 2 * jr, t, t * 0.3);
-        else
-            rrect(cr, (p.w - t) / 2, jr, t, p.h - 2 * jr, t * 0.3);
-        inked(p, hex(0xe0a030));
-        for (int e = 0; e < 2; ++e) {
-            const double cx = along ? (e ? p.w - jr - l : jr + l) : p.w / 2;
-            const double cy = along ? p.h / 2 : (e ? p.h - jr - l : jr + l);
-            oval(cr, cx, cy, jr * 0.8, jr * 0.8);
-            inked(p, steel);
-        }
+    if (w.any({"arm", "limb", "hand", "arrow"})) {
+        drawArsenalArmPart(p, w);
         return;
     }
     if (w.has("pointer")) {
@@ -6340,6 +6594,73 @@ void drawRecipe(const Pen& p, const std::string& recipe, const ArtRecipe& s) {
     }
 }
 
+// A stopwatch: a white dial in a steel case with its crown, one hand, and
+// the part of the dial already run shown in red.
+void drawStopwatch(const Pen& p) {
+    cairo_t* cr = p.cr;
+    const double l = p.line(), r = std::min(p.w, p.h * 0.86) / 2 - l, cx = p.w / 2, cy = p.h - r - l;
+    rrect(cr, cx - r * 0.18, cy - r - r * 0.32, r * 0.36, r * 0.3, l);
+    inked(p, hex(0x8a929a));
+    oval(cr, cx, cy, r, r);
+    fillStroke(p, hex(0xb8c0c8), kInk, l);
+    const double in = r * 0.8;
+    oval(cr, cx, cy, in, in);
+    setCol(cr, hex(0xfbfaf4));
+    cairo_fill(cr);
+    cairo_new_path(cr);
+    cairo_move_to(cr, cx, cy);
+    cairo_arc(cr, cx, cy, in, -M_PI / 2, M_PI / 6);
+    cairo_close_path(cr);
+    setCol(cr, alpha(hex(0xe04a3a), 0.8));
+    cairo_fill(cr);
+    strokeLine(p, cx, cy, cx + in * 0.8 * std::cos(M_PI / 6), cy + in * 0.8 * std::sin(M_PI / 6),
+               std::max(1.0, r * 0.1), kInk);
+    oval(cr, cx, cy, r * 0.1, r * 0.1);
+    setCol(cr, kInk);
+    cairo_fill(cr);
+}
+
+// A riveted steel shield: a zombie's hide turned to metal.
+void drawShield(const Pen& p) {
+    cairo_t* cr = p.cr;
+    const double l = p.line(), w = p.w - 2 * l, h = p.h - 2 * l, x = l, y = l;
+    cairo_new_path(cr);
+    cairo_move_to(cr, x + w / 2, y);
+    cairo_curve_to(cr, x + w * 0.75, y + h * 0.1, x + w, y + h * 0.08, x + w, y + h * 0.08);
+    cairo_curve_to(cr, x + w, y + h * 0.6, x + w * 0.75, y + h * 0.85, x + w / 2, y + h);
+    cairo_curve_to(cr, x + w * 0.25, y + h * 0.85, x, y + h * 0.6, x, y + h * 0.08);
+    cairo_curve_to(cr, x, y + h * 0.08, x + w * 0.25, y + h * 0.1, x + w / 2, y);
+    cairo_close_path(cr);
+    cairo_pattern_t* g = cairo_pattern_create_linear(x, y, x + w, y + h);
+    cairo_pattern_add_color_stop_rgb(g, 0, 0.86, 0.89, 0.92);
+    cairo_pattern_add_color_stop_rgb(g, 0.5, 0.6, 0.64, 0.69);
+    cairo_pattern_add_color_stop_rgb(g, 1, 0.36, 0.39, 0.44);
+    cairo_set_source(cr, g);
+    cairo_pattern_destroy(g);
+    cairo_fill_preserve(cr);
+    setCol(cr, kInk);
+    cairo_set_line_width(cr, l);
+    cairo_stroke(cr);
+    strokeLine(p, x + w / 2, y + h * 0.12, x + w / 2, y + h * 0.88, std::max(1.0, w * 0.06), hex(0x4a4e56));
+    for (const auto& [fx, fy] :
+         {std::pair{0.25, 0.22}, std::pair{0.75, 0.22}, std::pair{0.3, 0.6}, std::pair{0.7, 0.6}}) {
+        oval(cr, x + w * fx, y + h * fy, std::max(1.0, w * 0.05), std::max(1.0, w * 0.05));
+        setCol(cr, hex(0x3a3e46));
+        cairo_fill(cr);
+    }
+}
+
+// A busy spinner: a ring of dots fading round it, turned by the game.
+void drawSpinner(const Pen& p) {
+    cairo_t* cr = p.cr;
+    const double s = std::min(p.w, p.h), dot = s * 0.1, r = s / 2 - dot - p.line();
+    for (int i = 0; i < 8; ++i) {
+        const double a = -M_PI / 2 + 2 * M_PI * i / 8;
+        oval(cr, p.w / 2 + r * std::cos(a), p.h / 2 + r * std::sin(a), dot, dot);
+        fillStroke(p, alpha(kWhiteC, 1.0 - i * 0.1), alpha(hex(0x2a2a30), 1.0 - i * 0.1), std::max(1.0, dot * 0.35));
+    }
+}
+
 void drawThing(const Pen& p, const std::string& recipe, const ArtRecipe& s, const Words& w) {
     const uint32_t seed = hashName(s.name);
     // Icons of things sit on a round badge when they are buttons or slots.
@@ -6392,6 +6713,18 @@ void drawThing(const Pen& p, const std::string& recipe, const ArtRecipe& s, cons
             drawMachine(q, seed);
         else if (recipe == "juicer")
             drawJuicer(q);
+        else if (recipe == "stopwatch")
+            drawStopwatch(q);
+        else if (recipe == "shield")
+            drawShield(q);
+        else if (recipe == "spinner")
+            drawSpinner(q);
+        else if (recipe == "closemark" || recipe == "powericon") {
+            // a button of its own: the popup's red close cross, or the power
+            // plant's resource on the same blue disc as the other three
+            drawButtonBase(q, recipe == "closemark" ? hex(0xd8483a) : uiColour(Words("respowericon")), true);
+            centred(q, 0.72, [&](const Pen& r) { drawPicto(r, recipe == "closemark" ? Picto::Close : Picto::Power); });
+        }
     };
     if (badge) {
         drawButtonBase(p, s.tint ? kWhiteC : uiColour(w), true);
@@ -6574,7 +6907,8 @@ const std::vector<std::string>& knownRecipes() {
         "room",      "plantpart",  "worn",      "reticle",   "seabed",   "awareness", "deckchair", "bin",
         "parasol",   "car",        "coral",     "clam",      "vent",     "submarine", "wreck",     "lagoonboat",
         "fan",       "crateheap",  "splinter",  "lump",      "snowman",  "frozenman", "cardboard", "billboard",
-        "anchor",    "volleyball", "stonehead", "juicer",    "rays",     "fallback"};
+        "anchor",    "volleyball", "stonehead", "juicer",    "rays",     "stopwatch", "shield",    "spinner",
+        "closemark", "powericon",  "fallback"};
     return r;
 }
 
