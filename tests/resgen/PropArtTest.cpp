@@ -369,9 +369,9 @@ TEST_F(PropArt, LevelIconsAreTheirThingsNotTheGenericBadge) {
     EXPECT_LT(opaqueShareOf(star, buttonBlue), 0.05) << "no blue button";
 }
 
-// The other areas' hiding places, flying billboards, boats and beach
-// obstacles were drawn as the generic grey rock or a stack of box planks,
-// and the bits of a broken hiding place as cogs.
+// The other areas' hiding places, flying billboards, boats, beach, snow and
+// swamp obstacles were drawn as the generic grey rock or a stack of box
+// planks, and the bits of a broken hiding place as cogs.
 TEST_F(PropArt, OtherAreasObstaclesAndHidingPlacesAreTheirThings) {
     auto white = [](const unsigned char* c) { return std::min({c[0], c[1], c[2]}) > 200; };
     auto cardboard = [](const unsigned char* c) { return c[0] > c[2] + 40 && c[1] > c[2] + 20; };
@@ -404,6 +404,17 @@ TEST_F(PropArt, OtherAreasObstaclesAndHidingPlacesAreTheirThings) {
          [](const unsigned char* c) { return c[0] > c[2] + 60 && c[1] > c[2] + 40; }, 0.5},
         {"game_assets", "snow_castle_particle_2.png", "lump", white, 0.3},
         {"level_assets_city", "city_box_particle_3.png", "splinter", cardboard, 0.5},
+        // A pier's planks and posts, a snowy table's top, a grill's black
+        // kettle: none of them the crate's planks.
+        {"level_assets_beach", "beach_game_dock.png", "dock",
+         [](const unsigned char* c) { return c[0] > c[2] + 50 && c[1] > c[2] + 15; }, 0.6},
+        {"level_assets_snow", "snow_table_1.png", "table", white, 0.2},
+        {"level_assets_snow", "snow_table_2.png", "table", white, 0.2},
+        {"level_assets_swamp", "swamp_game_grill.png", "grill",
+         [](const unsigned char* c) {
+             return std::max({c[0], c[1], c[2]}) < 110;
+         },
+         0.5},
     };
     for (const auto& t : things) {
         SCOPED_TRACE(t.frame);

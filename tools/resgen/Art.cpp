@@ -293,6 +293,11 @@ std::string chooseRecipe(const ArtRecipe& s) {
     if (w.text == "respowericon" || w.text == "respowericons") return "powericon";
     // A beach clamp is a clam.
     if (w.text == "beach_game_clamp") return "clam";
+    // The beach's pier, the snow's tables and the swamp's barbecue, not
+    // stacks of crate planks.
+    if (w.text == "beach_game_dock") return "dock";
+    if (w.sub("snow_table_")) return "table";
+    if (w.text == "swamp_game_grill") return "grill";
     // The lagoon's obstacles, boats and hiding places, each as its thing
     // (its rocks stay rocks and its stump a stump).
     if (w.sub("lagoon_obstacle_")) {
@@ -6661,6 +6666,76 @@ void drawSpinner(const Pen& p) {
     }
 }
 
+// A wooden pier's end: a plank deck on posts standing down into the water.
+void drawDock(const Pen& p) {
+    cairo_t* cr = p.cr;
+    const double l = p.line();
+    const Col wood = hex(0xa8743e);
+    for (double x : {0.1, 0.5, 0.9}) {
+        rrect(cr, p.w * x - p.w * 0.025, p.h * 0.3, p.w * 0.05, p.h * 0.7 - l, l);
+        inked(p, dark(wood, 0.6));
+    }
+    const int planks = 6;
+    for (int i = 0; i < planks; ++i) {
+        const double x = l + (p.w - 2 * l) * i / planks;
+        rrect(cr, x, p.h * 0.12, (p.w - 2 * l) / planks, p.h * 0.24, l);
+        inked(p, i % 2 ? wood : light(wood, 0.1));
+    }
+    strokeLine(p, l, p.h * 0.4, p.w - l, p.h * 0.4, std::max(1.0, p.h * 0.05), dark(wood, 0.5));
+}
+
+// A table: a wooden top on two legs, a cap of snow on it in the snow.
+void drawTable(const Pen& p, bool snow) {
+    cairo_t* cr = p.cr;
+    const double l = p.line();
+    const Col wood = hex(0x9a6a3a);
+    for (double x : {0.18, 0.82}) {
+        rrect(cr, p.w * x - p.w * 0.04, p.h * 0.4, p.w * 0.08, p.h * 0.6 - l, l);
+        inked(p, dark(wood, 0.7));
+    }
+    strokeLine(p, p.w * 0.2, p.h * 0.75, p.w * 0.8, p.h * 0.75, std::max(1.0, p.h * 0.05), dark(wood, 0.6));
+    rrect(cr, l, p.h * 0.28, p.w - 2 * l, p.h * 0.16, l);
+    inked(p, wood);
+    if (snow) {
+        cairo_new_path(cr);
+        cairo_move_to(cr, l, p.h * 0.3);
+        cairo_curve_to(cr, p.w * 0.1, p.h * 0.05, p.w * 0.4, p.h * 0.12, p.w * 0.55, p.h * 0.1);
+        cairo_curve_to(cr, p.w * 0.75, p.h * 0.06, p.w * 0.95, p.h * 0.12, p.w - l, p.h * 0.3);
+        cairo_close_path(cr);
+        inked(p, hex(0xf4f8fc));
+    }
+}
+
+// A barbecue: a black kettle on three legs, hot coals glowing on its grate.
+void drawGrill(const Pen& p) {
+    cairo_t* cr = p.cr;
+    const double l = p.line();
+    for (const auto& [top, foot] : {std::pair{0.3, 0.15}, std::pair{0.5, 0.5}, std::pair{0.7, 0.85}})
+        strokeLine(p, p.w * top, p.h * 0.6, p.w * foot, p.h - l, std::max(1.5, p.w * 0.035), hex(0x2a2c30));
+    for (int i = 0; i < 4; ++i) {
+        const double x = p.w * (0.28 + 0.15 * i);
+        oval(cr, x, p.h * 0.28, p.w * 0.08, p.h * 0.09);
+        radial(cr, x, p.h * 0.26, p.w * 0.08, hex(0xffd060), hex(0xd03a10));
+        cairo_fill(cr);
+    }
+    cairo_new_path(cr);
+    cairo_move_to(cr, p.w * 0.1, p.h * 0.32);
+    cairo_line_to(cr, p.w * 0.9, p.h * 0.32);
+    cairo_curve_to(cr, p.w * 0.88, p.h * 0.72, p.w * 0.12, p.h * 0.72, p.w * 0.1, p.h * 0.32);
+    cairo_close_path(cr);
+    cairo_pattern_t* g = cairo_pattern_create_linear(p.w * 0.1, 0, p.w * 0.9, 0);
+    cairo_pattern_add_color_stop_rgb(g, 0, 0.12, 0.12, 0.14);
+    cairo_pattern_add_color_stop_rgb(g, 0.35, 0.38, 0.39, 0.42);
+    cairo_pattern_add_color_stop_rgb(g, 1, 0.1, 0.1, 0.12);
+    cairo_set_source(cr, g);
+    cairo_pattern_destroy(g);
+    cairo_fill_preserve(cr);
+    setCol(cr, kInk);
+    cairo_set_line_width(cr, l);
+    cairo_stroke(cr);
+    strokeLine(p, p.w * 0.08, p.h * 0.32, p.w * 0.92, p.h * 0.32, std::max(1.0, p.h * 0.04), hex(0x8a9098));
+}
+
 void drawThing(const Pen& p, const std::string& recipe, const ArtRecipe& s, const Words& w) {
     const uint32_t seed = hashName(s.name);
     // Icons of things sit on a round badge when they are buttons or slots.
@@ -6713,6 +6788,12 @@ void drawThing(const Pen& p, const std::string& recipe, const ArtRecipe& s, cons
             drawMachine(q, seed);
         else if (recipe == "juicer")
             drawJuicer(q);
+        else if (recipe == "dock")
+            drawDock(q);
+        else if (recipe == "table")
+            drawTable(q, w.has("snow"));
+        else if (recipe == "grill")
+            drawGrill(q);
         else if (recipe == "stopwatch")
             drawStopwatch(q);
         else if (recipe == "shield")
@@ -6908,7 +6989,7 @@ const std::vector<std::string>& knownRecipes() {
         "parasol",   "car",        "coral",     "clam",      "vent",     "submarine", "wreck",     "lagoonboat",
         "fan",       "crateheap",  "splinter",  "lump",      "snowman",  "frozenman", "cardboard", "billboard",
         "anchor",    "volleyball", "stonehead", "juicer",    "rays",     "stopwatch", "shield",    "spinner",
-        "closemark", "powericon",  "fallback"};
+        "closemark", "powericon",  "dock",      "table",     "grill",    "fallback"};
     return r;
 }
 
