@@ -37,19 +37,7 @@ protected:
         ASSERT_EQ(r.exitCode, 0) << r.output;
     }
 
-    std::string recipeOf(const std::string& frame) {
-        std::istringstream in(readFile(ws.path("out/.index/art/button_art.txt")));
-        std::string line;
-        while (std::getline(in, line)) {
-            std::istringstream fields(line);
-            std::string name, kind, recipe;
-            std::getline(fields, name, '\t');
-            std::getline(fields, kind, '\t');
-            std::getline(fields, recipe, '\t');
-            if (name == frame) return recipe;
-        }
-        return "";
-    }
+    std::string recipeOf(const std::string& frame) { return artRecipeIn(ws.path("out"), "button_art", frame); }
 
     // One pixel (RGBA) of a frame, at (x, y) points from its top-left corner.
     std::vector<int> pixel(const std::string& name, int x, int y) {

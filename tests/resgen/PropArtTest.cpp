@@ -317,12 +317,7 @@ TEST_F(PropArt, TheLagoonsBoatsAndHidingPlacesAreBoatsAndCrates) {
 // The art index the generator writes beside the sheets: the recipe each
 // frame of a group was drawn by.
 std::string recipeOf(const std::string& group, const std::string& frame) {
-    const std::string index = readFile(builtResourceRoot() + "/.index/art/" + group + ".txt");
-    const size_t at = index.find(frame + "\t");
-    if (at == std::string::npos || (at > 0 && index[at - 1] != '\n')) return "";
-    const size_t kind = index.find('\t', at) + 1;
-    const size_t recipe = index.find('\t', kind) + 1;
-    return index.substr(recipe, index.find('\t', recipe) - recipe);
+    return artRecipeIn(builtResourceRoot(), group, frame);
 }
 
 // Icons a player meets in a level were drawn as the generic badge (a star on

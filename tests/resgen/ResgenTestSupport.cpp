@@ -53,6 +53,21 @@ std::string readFile(const std::string& path) {
     return ss.str();
 }
 
+std::string artRecipeIn(const std::string& root, const std::string& group, const std::string& frame) {
+    // Each line of the index: name, kind, recipe, separated by tabs.
+    std::istringstream in(readFile(root + "/.index/art/" + group + ".txt"));
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::string name, kind, recipe;
+        std::getline(fields, name, '\t');
+        std::getline(fields, kind, '\t');
+        std::getline(fields, recipe, '\t');
+        if (name == frame) return recipe;
+    }
+    return "";
+}
+
 void writeText(const std::string& path, const std::string& text) {
     gx::test::writeFile(path, std::vector<unsigned char>(text.begin(), text.end()));
 }

@@ -46,6 +46,9 @@ struct SheetFrame {
 SheetFrame sheetFrame(const std::string& group, const std::string& name);
 // The same from the tree written under `root` (a test's own generator run).
 SheetFrame sheetFrameIn(const std::string& root, const std::string& group, const std::string& name);
+// The recipe the generator drew a frame with, from the art index of the tree
+// written under `root` (empty when the frame is not listed).
+std::string artRecipeIn(const std::string& root, const std::string& group, const std::string& frame);
 // The frame's pixels on their own (empty when the frame is missing).
 RGBAImage frameImage(const SheetFrame& frame);
 

@@ -23,17 +23,7 @@ protected:
 
     // The recipe the generator's record gives a frame.
     std::string recipeOf(const std::string& group, const std::string& frame) {
-        std::istringstream in(readFile(ws.path("out/.index/art/" + group + ".txt")));
-        std::string line;
-        while (std::getline(in, line)) {
-            std::istringstream fields(line);
-            std::string name, kind, recipe;
-            std::getline(fields, name, '\t');
-            std::getline(fields, kind, '\t');
-            std::getline(fields, recipe, '\t');
-            if (name == frame) return recipe;
-        }
-        return "";
+        return artRecipeIn(ws.path("out"), group, frame);
     }
 
     // One pixel (RGBA) of a frame of the hd sheet, at (x, y) points from its

@@ -578,6 +578,23 @@ void radial(cairo_t* cr, double cx, double cy, double r, const Col& in, const Co
     cairo_pattern_destroy(g);
 }
 
+// Fills the ellipse inscribed in the frame with a radial fade through
+// `stops` (offset from the middle to the rim, colour): soft glows and shadows.
+void softEllipse(const Pen& p, std::initializer_list<std::pair<double, Col>> stops) {
+    cairo_t* cr = p.cr;
+    cairo_save(cr);
+    cairo_translate(cr, p.w / 2, p.h / 2);
+    cairo_scale(cr, p.w / 2, p.h / 2);
+    cairo_new_path(cr);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+    cairo_pattern_t* g = cairo_pattern_create_radial(0, 0, 0, 0, 0, 1);
+    for (const auto& [at, c] : stops) cairo_pattern_add_color_stop_rgba(g, at, c.r, c.g, c.b, c.a);
+    cairo_set_source(cr, g);
+    cairo_pattern_destroy(g);
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
+
 void strokeLine(const Pen& p, double x0, double y0, double x1, double y1, double width, const Col& c) {
     cairo_move_to(p.cr, x0, y0);
     cairo_line_to(p.cr, x1, y1);
@@ -5377,18 +5394,7 @@ void drawArsenalArmPart(const Pen& p, const Words& w) {
     };
     if (w.has("glow")) {
         // the warm light round the arm's working tip: soft, clear at its rim
-        cairo_save(cr);
-        cairo_translate(cr, p.w / 2, p.h / 2);
-        cairo_scale(cr, p.w / 2, p.h / 2);
-        cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-        cairo_pattern_t* g = cairo_pattern_create_radial(0, 0, 0, 0, 0, 1);
-        cairo_pattern_add_color_stop_rgba(g, 0, 1.0, 0.95, 0.7, 0.75);
-        cairo_pattern_add_color_stop_rgba(g, 0.45, 1.0, 0.75, 0.3, 0.35);
-        cairo_pattern_add_color_stop_rgba(g, 1, 1.0, 0.6, 0.2, 0);
-        cairo_set_source(cr, g);
-        cairo_pattern_destroy(g);
-        cairo_fill(cr);
-        cairo_restore(cr);
+        softEllipse(p, {{0, Col{1.0, 0.95, 0.7, 0.75}}, {0.45, Col{1.0, 0.75, 0.3, 0.35}}, {1, Col{1.0, 0.6, 0.2, 0}}});
         return;
     }
     if (w.has("ruand")) {
@@ -5690,17 +5696,7 @@ void drawPlantPart(const Pen& p, const Words& w, int number, uint32_t seed) {
         return;
     }
     if (w.has("belt") && w.has("shadow")) {
-        cairo_save(cr);
-        cairo_translate(cr, p.w / 2, p.h / 2);
-        cairo_scale(cr, p.w / 2, p.h / 2);
-        cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-        cairo_pattern_t* g = cairo_pattern_create_radial(0, 0, 0, 0, 0, 1);
-        cairo_pattern_add_color_stop_rgba(g, 0, 0, 0, 0, 0.45);
-        cairo_pattern_add_color_stop_rgba(g, 1, 0, 0, 0, 0);
-        cairo_set_source(cr, g);
-        cairo_pattern_destroy(g);
-        cairo_fill(cr);
-        cairo_restore(cr);
+        softEllipse(p, {{0, Col{0, 0, 0, 0.45}}, {1, Col{0, 0, 0, 0}}});
         return;
     }
     if (w.has("belt") && w.has("entry")) {
@@ -6341,18 +6337,7 @@ void drawRecipe(const Pen& p, const std::string& recipe, const ArtRecipe& s) {
     } else if (recipe == "shadow") {
         // The soft shadow a thing casts on the floor it stands on: a dark
         // ellipse fading out to its rim, for the game to squash under it.
-        cairo_save(cr);
-        cairo_translate(cr, p.w / 2, p.h / 2);
-        cairo_scale(cr, p.w / 2, p.h / 2);
-        cairo_pattern_t* shade = cairo_pattern_create_radial(0, 0, 0, 0, 0, 1);
-        cairo_pattern_add_color_stop_rgba(shade, 0, 0, 0, 0, 0.55);
-        cairo_pattern_add_color_stop_rgba(shade, 0.6, 0, 0, 0, 0.35);
-        cairo_pattern_add_color_stop_rgba(shade, 1, 0, 0, 0, 0);
-        cairo_set_source(cr, shade);
-        cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-        cairo_fill(cr);
-        cairo_pattern_destroy(shade);
-        cairo_restore(cr);
+        softEllipse(p, {{0, Col{0, 0, 0, 0.55}}, {0.6, Col{0, 0, 0, 0.35}}, {1, Col{0, 0, 0, 0}}});
     } else if (recipe == "dot" && w.has("scroll")) {
         // A page of a scroll bar, shown faint: a dark disc in a white ring,
         // which reads on a light sky and on dark earth alike.
