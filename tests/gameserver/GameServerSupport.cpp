@@ -159,15 +159,17 @@ ino_t inodeOf(const std::string& path) {
 } // namespace
 
 json stateOnDisk(const std::string& statePath) {
-    // A server running beside may replace the state file and drop the logs
-    // and files it folded while they are read: read again until one reading
-    // saw one state file throughout.
+    // A server running beside may replace the state file, set its log aside
+    // for a new one, and drop the logs and files it folded while they are
+    // read: read again until one reading saw one state file and one log
+    // throughout (a log set aside between reading the old log's place and
+    // the new log's would hide its lines).
     json state;
     for (int attempt = 0; attempt < 50; ++attempt) {
-        const ino_t before = inodeOf(statePath);
+        const ino_t before = inodeOf(statePath), logBefore = inodeOf(statePath + ".log");
         bool whole = false;
         state = readStateOnDisk(statePath, whole);
-        if (whole && before == inodeOf(statePath)) return state;
+        if (whole && before == inodeOf(statePath) && logBefore == inodeOf(statePath + ".log")) return state;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return state;
