@@ -59,12 +59,7 @@ protected:
                                            const std::vector<std::shared_ptr<ButtonData>>& buttons,
                                            const std::string& picture) {
         IconsBeside result;
-        auto worldBox = [](const Node* node, const Rect& local) {
-            const Vec2 a = node->convertToWorldSpace(local.origin);
-            const Vec2 b = node->convertToWorldSpace(Vec2(local.getMaxX(), local.getMaxY()));
-            return Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y));
-        };
-        const Rect shineBox = worldBox(shine, Rect(Vec2::ZERO, shine->getContentSize()));
+        const Rect shineBox = screenBox(shine, Rect(Vec2::ZERO, shine->getContentSize()));
         int width = 0, height = 0;
         this->runFrames(1);
         const std::vector<unsigned char> with = this->readFrame(&width, &height);
@@ -84,7 +79,7 @@ protected:
             const Sprite* icon = graphics->icon.get();
             const Size size = icon->getContentSize();
             const Rect core =
-                worldBox(icon, Rect(size.width * 0.3f, size.height * 0.3f, size.width * 0.4f, size.height * 0.4f));
+                screenBox(icon, Rect(size.width * 0.3f, size.height * 0.3f, size.width * 0.4f, size.height * 0.4f));
             if (!core.intersectsRect(shineBox)) continue;
             ++result.checked;
             const Rect view = this->viewRect(core);

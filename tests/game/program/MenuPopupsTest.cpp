@@ -204,13 +204,6 @@ TEST_F(MenuPopups, TheAccountPopupOpensFromTheSettingsAndClosesByItsButton) {
     }
 }
 
-// A rectangle of a node's own space on the screen.
-Rect onScreen(const Node* node, const Rect& local) {
-    const Vec2 a = node->convertToWorldSpace(local.origin);
-    const Vec2 b = node->convertToWorldSpace(Vec2(local.getMaxX(), local.getMaxY()));
-    return Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y));
-}
-
 class BindForm : public MenuPopups {
 protected:
     // The menu past its notice, the settings panel opened and its account
@@ -265,12 +258,12 @@ TEST_F(BindForm, ItsHintLeavesItsInputFieldsUncovered) {
     }));
     ASSERT_NE(hint, nullptr) << "no hint on the bind form";
     ASSERT_NE(hint->getLabel(), nullptr);
-    const Rect hintBox = onScreen(hint, hint->getLabel()->getBoundingBox());
+    const Rect hintBox = screenBox(hint, hint->getLabel()->getBoundingBox());
     EXPECT_GT(hintBox.size.height, 10) << "the hint has text";
     const std::vector<ui::EditBox*> shownFields = fields();
     ASSERT_EQ(shownFields.size(), 3u) << "the e-mail, password and confirmation fields";
     for (ui::EditBox* field : shownFields) {
-        const Rect fieldBox = onScreen(field, Rect(Vec2::ZERO, field->getContentSize()));
+        const Rect fieldBox = screenBox(field, Rect(Vec2::ZERO, field->getContentSize()));
         EXPECT_FALSE(hintBox.intersectsRect(fieldBox))
             << "the hint (" << hintBox.origin.x << ", " << hintBox.origin.y << ", " << hintBox.size.width << " x "
             << hintBox.size.height << ") covers the field at (" << fieldBox.origin.x << ", " << fieldBox.origin.y
@@ -278,7 +271,7 @@ TEST_F(BindForm, ItsHintLeavesItsInputFieldsUncovered) {
     }
     // Nor the bind button below it.
     ASSERT_NE(account->getActionButton(), nullptr);
-    const Rect button = onScreen(account->getActionButton().get(), Rect(-76, -36, 152, 73));
+    const Rect button = screenBox(account->getActionButton().get(), Rect(-76, -36, 152, 73));
     EXPECT_FALSE(hintBox.intersectsRect(button)) << "the hint covers the bind button";
 }
 
@@ -349,7 +342,7 @@ TEST_F(BindForm, ItsFieldsAreCleanBoxesOnAPopupThatHidesThePanelBehind) {
     const std::vector<ui::EditBox*> shownFields = fields();
     ASSERT_EQ(shownFields.size(), 3u);
     for (ui::EditBox* field : shownFields) {
-        const Rect box = viewRect(onScreen(field, Rect(Vec2::ZERO, field->getContentSize())));
+        const Rect box = viewRect(screenBox(field, Rect(Vec2::ZERO, field->getContentSize())));
         SCOPED_TRACE(testing::Message() << "the field at " << box.origin.x << "," << box.origin.y << " "
                                         << box.size.width << " x " << box.size.height << " pixels");
         // Above and below its placeholder, inside its rim and clear of its
@@ -377,14 +370,14 @@ TEST_F(BindForm, ItsFieldsAreCleanBoxesOnAPopupThatHidesThePanelBehind) {
         if (ownBox || !node->isVisible()) return;
         const Size size = node->getContentSize();
         if (size.width > 1 && size.height > 1) {
-            const Rect box = viewRect(onScreen(node, Rect(Vec2::ZERO, size)));
+            const Rect box = viewRect(screenBox(node, Rect(Vec2::ZERO, size)));
             drawn.emplace_back(box.origin.x - 4, box.origin.y - 4, box.size.width + 8, box.size.height + 8);
         }
         for (const Node* child : node->getChildren()) collect(child);
     };
     collect(account->getFrame().get());
     const Rect body =
-        viewRect(onScreen(account->getFrame().get(), Rect(-300 + 40, -260 + 40, 600 - 80, 520 - 40 - 150)));
+        viewRect(screenBox(account->getFrame().get(), Rect(-300 + 40, -260 + 40, 600 - 80, 520 - 40 - 150)));
     int samples = 0, seeThrough = 0;
     std::string first;
     for (int y = static_cast<int>(body.getMinY()); y < static_cast<int>(body.getMaxY()); y += 6)

@@ -31,13 +31,6 @@
 namespace gx::test {
 namespace {
 
-// A node's box on the screen.
-Rect boxOnScreen(const Node* node, const Rect& local) {
-    const Vec2 a = node->convertToWorldSpace(local.origin);
-    const Vec2 b = node->convertToWorldSpace(Vec2(local.getMaxX(), local.getMaxY()));
-    return Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
-}
-
 class ScreensSeen : public WorldMapPlayer {
 protected:
     void picture(const std::string& name) {
@@ -83,12 +76,12 @@ protected:
         const Node* column = roll->getItemContainer()->getParent();
         const auto* mask = dynamic_cast<const MaskedContainer*>(column);
         if (!mask) return "the roll's column is not clipped";
-        const Rect clip = boxOnScreen(mask, mask->maskRect);
+        const Rect clip = screenBox(mask, mask->maskRect);
         std::ostringstream cut;
         for (const auto& item : roll->getItems()) {
             const Sprite* icon = item->getIcon();
             if (!icon || !isShown(icon) || icon->getDisplayedOpacity() == 0) continue;
-            const Rect box = boxOnScreen(icon, Rect(Vec2::ZERO, icon->getContentSize()));
+            const Rect box = screenBox(icon, Rect(Vec2::ZERO, icon->getContentSize()));
             // Wholly outside, the clip hides it all.
             if (!box.intersectsRect(clip)) continue;
             constexpr float kSlack = 0.5f;
@@ -125,7 +118,7 @@ TEST_F(ScreensSeen, TheEquipmentSelectionsCloseButtonIsClearOfTheCounters) {
     // The close button as drawn: its image.
     const Node* closeImage = close->animatedNode.get();
     ASSERT_NE(closeImage, nullptr);
-    const Rect closeBox = boxOnScreen(closeImage, Rect(Vec2::ZERO, closeImage->getContentSize()));
+    const Rect closeBox = screenBox(closeImage, Rect(Vec2::ZERO, closeImage->getContentSize()));
     ASSERT_GT(closeBox.size.width, 10);
     int shown = 0;
     for (int counter : {CurrencyIndicator::Cash, CurrencyIndicator::Premium}) {
@@ -141,7 +134,7 @@ TEST_F(ScreensSeen, TheEquipmentSelectionsCloseButtonIsClearOfTheCounters) {
               static_cast<const Node*>(back->getRightCap()), static_cast<const Node*>(counters->getIcon(counter)),
               static_cast<const Node*>(counters->getNumber(counter))}) {
             if (!part || !isShown(part)) continue;
-            const Rect box = boxOnScreen(part, Rect(Vec2::ZERO, part->getContentSize()));
+            const Rect box = screenBox(part, Rect(Vec2::ZERO, part->getContentSize()));
             EXPECT_FALSE(box.intersectsRect(closeBox))
                 << "a piece of the counter at (" << box.origin.x << ", " << box.origin.y << ", " << box.size.width
                 << " x " << box.size.height << ") covers the close button at (" << closeBox.origin.x << ", "

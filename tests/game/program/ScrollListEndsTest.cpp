@@ -20,13 +20,6 @@
 namespace gx::test {
 namespace {
 
-// The screen box of a rectangle of a node's own space.
-Rect screenBox(const Node* node, const Rect& local) {
-    const Vec2 a = node->convertToWorldSpace(local.origin);
-    const Vec2 b = node->convertToWorldSpace(Vec2(local.getMaxX(), local.getMaxY()));
-    return Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y));
-}
-
 // The screen box of a card of `size` centred on its position in its list.
 Rect cardBox(const Node* card, const Size& size) {
     const Vec2 at = card->getPosition();

@@ -790,6 +790,12 @@ void ProgramTest::TearDown() {
     _log.reset();
 }
 
+Rect screenBox(const Node* node, const Rect& local) {
+    const Vec2 a = node->convertToWorldSpace(local.origin);
+    const Vec2 b = node->convertToWorldSpace(Vec2(local.getMaxX(), local.getMaxY()));
+    return Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y));
+}
+
 Rect drawnBox(const Node* node) {
     Rect box;
     bool any = false;
@@ -797,9 +803,7 @@ Rect drawnBox(const Node* node) {
         if (!n->isVisible()) return;
         const Size size = n->getContentSize();
         if (size.width > 0 && size.height > 0) {
-            const Vec2 a = n->convertToWorldSpace(Vec2::ZERO);
-            const Vec2 b = n->convertToWorldSpace(Vec2(size.width, size.height));
-            const Rect r(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y));
+            const Rect r = screenBox(n, Rect(Vec2::ZERO, size));
             box = any ? box.unionWithRect(r) : r;
             any = true;
         }

@@ -243,6 +243,9 @@ private:
     double _deviceTime = 0;
 };
 
+// The screen box of a rectangle of a node's own space, in design points.
+Rect screenBox(const Node* node, const Rect& local);
+
 // The screen box of what a node and its shown children draw (nodes with a
 // content size), in design points; an empty rectangle when nothing shows.
 Rect drawnBox(const Node* node);
