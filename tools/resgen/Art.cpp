@@ -7,6 +7,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -580,6 +581,21 @@ void radial(cairo_t* cr, double cx, double cy, double r, const Col& in, const Co
 
 // Fills the ellipse inscribed in the frame with a radial fade through
 // `stops` (offset from the middle to the rim, colour): soft glows and shadows.
+// Fills the current path with a linear shade from (x0, y0) to (x1, y1)
+// through `stops` ({offset, r, g, b}) and outlines it in ink: the lit
+// metal, wood and plastic bodies of props and machines.
+void shadeAndInk(cairo_t* cr, double x0, double y0, double x1, double y1,
+                 std::initializer_list<std::array<double, 4>> stops, double lineWidth) {
+    cairo_pattern_t* g = cairo_pattern_create_linear(x0, y0, x1, y1);
+    for (const auto& s : stops) cairo_pattern_add_color_stop_rgb(g, s[0], s[1], s[2], s[3]);
+    cairo_set_source(cr, g);
+    cairo_pattern_destroy(g);
+    cairo_fill_preserve(cr);
+    setCol(cr, kInk);
+    cairo_set_line_width(cr, lineWidth);
+    cairo_stroke(cr);
+}
+
 void softEllipse(const Pen& p, std::initializer_list<std::pair<double, Col>> stops) {
     cairo_t* cr = p.cr;
     cairo_save(cr);
@@ -2097,16 +2113,7 @@ void drawCrate(const Pen& p, const Words& w) {
             cairo_close_path(cr);
         };
         outline();
-        cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, W, 0);
-        cairo_pattern_add_color_stop_rgb(g, 0, 0.45, 0.28, 0.14);
-        cairo_pattern_add_color_stop_rgb(g, 0.4, 0.78, 0.52, 0.28);
-        cairo_pattern_add_color_stop_rgb(g, 1, 0.42, 0.26, 0.13);
-        cairo_set_source(cr, g);
-        cairo_fill_preserve(cr);
-        cairo_pattern_destroy(g);
-        setCol(cr, kInk);
-        cairo_set_line_width(cr, lw);
-        cairo_stroke(cr);
+        shadeAndInk(cr, 0, 0, W, 0, {{0, 0.45, 0.28, 0.14}, {0.4, 0.78, 0.52, 0.28}, {1, 0.42, 0.26, 0.13}}, lw);
         cairo_save(cr);
         outline();
         cairo_clip(cr);
@@ -3235,16 +3242,8 @@ void drawBin(const Pen& p) {
     const double lw = p.line();
     const Col steel = hex(0x8e9aa4);
     polyPath(p, {{0.22, 0.3}, {0.78, 0.3}, {0.72, 0.97}, {0.28, 0.97}});
-    cairo_pattern_t* g = cairo_pattern_create_linear(0.2 * p.w, 0, 0.8 * p.w, 0);
-    cairo_pattern_add_color_stop_rgb(g, 0, 0.42, 0.47, 0.52);
-    cairo_pattern_add_color_stop_rgb(g, 0.4, 0.75, 0.8, 0.84);
-    cairo_pattern_add_color_stop_rgb(g, 1, 0.38, 0.42, 0.47);
-    cairo_set_source(cr, g);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(g);
-    setCol(cr, kInk);
-    cairo_set_line_width(cr, lw);
-    cairo_stroke(cr);
+    shadeAndInk(cr, 0.2 * p.w, 0, 0.8 * p.w, 0, {{0, 0.42, 0.47, 0.52}, {0.4, 0.75, 0.8, 0.84}, {1, 0.38, 0.42, 0.47}},
+                lw);
     for (int i = 1; i < 5; ++i) { // the ribs
         const double x = 0.22 + 0.56 * i / 5, xb = 0.28 + 0.44 * i / 5;
         strokeLine(p, x * p.w, p.h * 0.36, xb * p.w, p.h * 0.92, std::max(1.0, lw * 0.7), dark(steel, 0.6));
@@ -5416,16 +5415,8 @@ void drawArsenalArmPart(const Pen& p, const Words& w) {
         cairo_line_to(cr, p.w - l, cy + p.h * 0.4);
         cairo_line_to(cr, p.w * 0.3, cy + p.h * 0.16);
         cairo_close_path(cr);
-        cairo_pattern_t* g = cairo_pattern_create_linear(0, cy - p.h * 0.4, 0, cy + p.h * 0.4);
-        cairo_pattern_add_color_stop_rgb(g, 0, 0.45, 0.49, 0.54);
-        cairo_pattern_add_color_stop_rgb(g, 0.35, 0.85, 0.88, 0.9);
-        cairo_pattern_add_color_stop_rgb(g, 1, 0.3, 0.33, 0.37);
-        cairo_set_source(cr, g);
-        cairo_pattern_destroy(g);
-        cairo_fill_preserve(cr);
-        setCol(cr, kInk);
-        cairo_set_line_width(cr, l);
-        cairo_stroke(cr);
+        shadeAndInk(cr, 0, cy - p.h * 0.4, 0, cy + p.h * 0.4,
+                    {{0, 0.45, 0.49, 0.54}, {0.35, 0.85, 0.88, 0.9}, {1, 0.3, 0.33, 0.37}}, l);
         rrect(cr, l, cy - p.h * 0.26, p.w * 0.32, p.h * 0.52, l);
         inked(p, iron);
         return;
@@ -5486,16 +5477,8 @@ void drawArsenalArmPart(const Pen& p, const Words& w) {
         cairo_line_to(cr, p.w * 0.62, p.h - l);
         cairo_line_to(cr, p.w * 0.38, p.h - l);
         cairo_close_path(cr);
-        cairo_pattern_t* g = cairo_pattern_create_linear(p.w * 0.1, 0, p.w * 0.9, 0);
-        cairo_pattern_add_color_stop_rgb(g, 0, 0.35, 0.38, 0.42);
-        cairo_pattern_add_color_stop_rgb(g, 0.4, 0.85, 0.88, 0.9);
-        cairo_pattern_add_color_stop_rgb(g, 1, 0.3, 0.32, 0.36);
-        cairo_set_source(cr, g);
-        cairo_pattern_destroy(g);
-        cairo_fill_preserve(cr);
-        setCol(cr, kInk);
-        cairo_set_line_width(cr, l);
-        cairo_stroke(cr);
+        shadeAndInk(cr, p.w * 0.1, 0, p.w * 0.9, 0,
+                    {{0, 0.35, 0.38, 0.42}, {0.4, 0.85, 0.88, 0.9}, {1, 0.3, 0.32, 0.36}}, l);
         return;
     }
     if (w.has("arrow") && w.is("top")) {
@@ -5673,16 +5656,8 @@ void drawPlantPart(const Pen& p, const Words& w, int number, uint32_t seed) {
         cairo_curve_to(cr, p.w * 0.92, bottom * 0.8, p.w * 0.75, bottom, p.w * 0.5, bottom);
         cairo_curve_to(cr, p.w * 0.25, bottom, p.w * 0.08, bottom * 0.8, p.w * 0.1, top + rimH / 2);
         cairo_close_path(cr);
-        cairo_pattern_t* g = cairo_pattern_create_linear(p.w * 0.1, 0, p.w * 0.9, 0);
-        cairo_pattern_add_color_stop_rgb(g, 0, 0.22, 0.23, 0.26);
-        cairo_pattern_add_color_stop_rgb(g, 0.35, 0.5, 0.52, 0.56);
-        cairo_pattern_add_color_stop_rgb(g, 1, 0.2, 0.2, 0.23);
-        cairo_set_source(cr, g);
-        cairo_pattern_destroy(g);
-        cairo_fill_preserve(cr);
-        setCol(cr, kInk);
-        cairo_set_line_width(cr, l);
-        cairo_stroke(cr);
+        shadeAndInk(cr, p.w * 0.1, 0, p.w * 0.9, 0,
+                    {{0, 0.22, 0.23, 0.26}, {0.35, 0.5, 0.52, 0.56}, {1, 0.2, 0.2, 0.23}}, l);
         const int bands = std::clamp(number, 1, 3);
         for (int i = 0; i < bands; ++i) {
             const double y = top + rimH + (bottom - top - rimH) * (0.22 + 0.22 * i);
@@ -5868,16 +5843,7 @@ void drawPlantPart(const Pen& p, const Words& w, int number, uint32_t seed) {
     if (w.any({"tank", "purifier"})) {
         // a steel tank with a window on the water inside
         rrect(cr, l, l, p.w - 2 * l, p.h - 2 * l, std::min(p.w, p.h) * 0.18);
-        cairo_pattern_t* tg = cairo_pattern_create_linear(0, 0, p.w, 0);
-        cairo_pattern_add_color_stop_rgb(tg, 0, 0.36, 0.4, 0.45);
-        cairo_pattern_add_color_stop_rgb(tg, 0.35, 0.7, 0.74, 0.78);
-        cairo_pattern_add_color_stop_rgb(tg, 1, 0.32, 0.35, 0.4);
-        cairo_set_source(cr, tg);
-        cairo_pattern_destroy(tg);
-        cairo_fill_preserve(cr);
-        setCol(cr, kInk);
-        cairo_set_line_width(cr, l);
-        cairo_stroke(cr);
+        shadeAndInk(cr, 0, 0, p.w, 0, {{0, 0.36, 0.4, 0.45}, {0.35, 0.7, 0.74, 0.78}, {1, 0.32, 0.35, 0.4}}, l);
         rrect(cr, p.w * 0.3, p.h * 0.2, p.w * 0.4, p.h * 0.6, p.w * 0.08);
         setCol(cr, hex(0x203040));
         cairo_fill(cr);
@@ -5902,15 +5868,7 @@ void drawPlantPart(const Pen& p, const Words& w, int number, uint32_t seed) {
     }
     // any other part: a riveted steel housing with a lamp
     rrect(cr, l, l, p.w - 2 * l, p.h - 2 * l, std::min(p.w, p.h) * 0.12);
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, p.h);
-    cairo_pattern_add_color_stop_rgb(g, 0, 0.6, 0.64, 0.68);
-    cairo_pattern_add_color_stop_rgb(g, 1, 0.36, 0.39, 0.43);
-    cairo_set_source(cr, g);
-    cairo_pattern_destroy(g);
-    cairo_fill_preserve(cr);
-    setCol(cr, kInk);
-    cairo_set_line_width(cr, l);
-    cairo_stroke(cr);
+    shadeAndInk(cr, 0, 0, 0, p.h, {{0, 0.6, 0.64, 0.68}, {1, 0.36, 0.39, 0.43}}, l);
     const double rv = std::max(1.0, std::min(p.w, p.h) * 0.04);
     for (double fx : {0.12, 0.88})
         for (double fy : {0.15, 0.85}) {
@@ -6621,16 +6579,7 @@ void drawShield(const Pen& p) {
     cairo_curve_to(cr, x + w * 0.25, y + h * 0.85, x, y + h * 0.6, x, y + h * 0.08);
     cairo_curve_to(cr, x, y + h * 0.08, x + w * 0.25, y + h * 0.1, x + w / 2, y);
     cairo_close_path(cr);
-    cairo_pattern_t* g = cairo_pattern_create_linear(x, y, x + w, y + h);
-    cairo_pattern_add_color_stop_rgb(g, 0, 0.86, 0.89, 0.92);
-    cairo_pattern_add_color_stop_rgb(g, 0.5, 0.6, 0.64, 0.69);
-    cairo_pattern_add_color_stop_rgb(g, 1, 0.36, 0.39, 0.44);
-    cairo_set_source(cr, g);
-    cairo_pattern_destroy(g);
-    cairo_fill_preserve(cr);
-    setCol(cr, kInk);
-    cairo_set_line_width(cr, l);
-    cairo_stroke(cr);
+    shadeAndInk(cr, x, y, x + w, y + h, {{0, 0.86, 0.89, 0.92}, {0.5, 0.6, 0.64, 0.69}, {1, 0.36, 0.39, 0.44}}, l);
     strokeLine(p, x + w / 2, y + h * 0.12, x + w / 2, y + h * 0.88, std::max(1.0, w * 0.06), hex(0x4a4e56));
     for (const auto& [fx, fy] :
          {std::pair{0.25, 0.22}, std::pair{0.75, 0.22}, std::pair{0.3, 0.6}, std::pair{0.7, 0.6}}) {
@@ -6708,16 +6657,8 @@ void drawGrill(const Pen& p) {
     cairo_line_to(cr, p.w * 0.9, p.h * 0.32);
     cairo_curve_to(cr, p.w * 0.88, p.h * 0.72, p.w * 0.12, p.h * 0.72, p.w * 0.1, p.h * 0.32);
     cairo_close_path(cr);
-    cairo_pattern_t* g = cairo_pattern_create_linear(p.w * 0.1, 0, p.w * 0.9, 0);
-    cairo_pattern_add_color_stop_rgb(g, 0, 0.12, 0.12, 0.14);
-    cairo_pattern_add_color_stop_rgb(g, 0.35, 0.38, 0.39, 0.42);
-    cairo_pattern_add_color_stop_rgb(g, 1, 0.1, 0.1, 0.12);
-    cairo_set_source(cr, g);
-    cairo_pattern_destroy(g);
-    cairo_fill_preserve(cr);
-    setCol(cr, kInk);
-    cairo_set_line_width(cr, l);
-    cairo_stroke(cr);
+    shadeAndInk(cr, p.w * 0.1, 0, p.w * 0.9, 0, {{0, 0.12, 0.12, 0.14}, {0.35, 0.38, 0.39, 0.42}, {1, 0.1, 0.1, 0.12}},
+                l);
     strokeLine(p, p.w * 0.08, p.h * 0.32, p.w * 0.92, p.h * 0.32, std::max(1.0, p.h * 0.04), hex(0x8a9098));
 }
 
