@@ -256,49 +256,43 @@ std::string chooseRecipe(const ArtRecipe& s) {
     // A zombie's awareness meter and the mark once it has noticed: an
     // exclamation mark, not a button's badge.
     if (w.sub("zombie_aware") || w.sub("zombie_notice_mark")) return "awareness";
-    // The hunter's alarm at a boss's threat is the same full mark; the dots
-    // of a throw's aim are round lights; the perfect hunt's icon is a star
-    // and a mission's hat icons are hats, not generic badges.
-    if (w.text == "zombie_threat_icon") return "awareness";
-    if (w.text == "item_throw_indicator") return "dot";
-    if (w.text == "perfect_hunt_icon") return "star";
-    if (w.text == "mission_icon_wintercap" || w.text == "mission_icon_cowboyhat") return "hat";
-    // The challenges a player is offered: each icon its challenge's thing
-    // (scaring is the alarm mark, headshots the reticle, nailing the
-    // harpoon), and the electric skill a bolt.
-    if (w.text == "challenge_icon_scare_zombies") return "awareness";
-    if (w.text == "challenge_icon_perfect_hunt") return "star";
-    if (w.text == "challenge_icon_headshots") return "reticle";
-    if (w.text == "challenge_icon_nail_zombies") return "harpoon";
-    if (w.text == "zombie_skill_electric") return "bolt";
-    // The other challenges, skills and icons a player meets, each as its
-    // thing rather than the generic star badge: a stun is its daze of
-    // sparks, wild animals a creature, a multiple catch the net, a metal
-    // hide a shield, a shorter time a stopwatch.
-    if (w.text == "challenge_icon_get_stunned") return "spark";
-    if (w.text == "challenge_icon_hazards") return "creature";
+    // Frames known by their whole name, each drawn as its thing rather than
+    // the generic badge, rock or crate its words would give: the hunter's
+    // alarm at a boss's threat, the dots of a throw's aim, the challenge,
+    // skill and popup icons, the homeland's icons, and the areas' props.
+    static const std::map<std::string, const char*> byName = {{"zombie_threat_icon", "awareness"},
+                                                              {"item_throw_indicator", "dot"},
+                                                              {"perfect_hunt_icon", "star"},
+                                                              {"mission_icon_wintercap", "hat"},
+                                                              {"mission_icon_cowboyhat", "hat"},
+                                                              {"challenge_icon_scare_zombies", "awareness"},
+                                                              {"challenge_icon_perfect_hunt", "star"},
+                                                              {"challenge_icon_headshots", "reticle"},
+                                                              {"challenge_icon_nail_zombies", "harpoon"},
+                                                              {"zombie_skill_electric", "bolt"},
+                                                              {"challenge_icon_get_stunned", "spark"},
+                                                              {"challenge_icon_hazards", "creature"},
+                                                              {"zombie_skill_super_metal", "shield"},
+                                                              {"zombie_skill_time_reduce", "stopwatch"},
+                                                              {"zyiyuan", "gift"},
+                                                              {"armbmoneyicon", "coin"},
+                                                              {"small_loader_icon", "spinner"},
+                                                              {"zclose", "closemark"},
+                                                              {"getnewzime_glow", "glowball"},
+                                                              {"gameplay_end_no_zombies_icon", "net"},
+                                                              {"zombie_list_icon", "head"},
+                                                              {"respowericon", "powericon"},
+                                                              {"respowericons", "powericon"},
+                                                              {"beach_game_clamp", "clam"},
+                                                              {"beach_game_dock", "dock"},
+                                                              {"swamp_game_grill", "grill"},
+                                                              {"snow_frozen_man", "frozenman"},
+                                                              {"beach_game_anchor", "anchor"},
+                                                              {"beach_game_wilson", "volleyball"}};
+    if (auto named = byName.find(w.text); named != byName.end()) return named->second;
+    // A multiple catch is the net, the snow's tables are tables.
     if (w.sub("challenge_icon_multicatch_")) return "net";
-    if (w.text == "zombie_skill_super_metal") return "shield";
-    if (w.text == "zombie_skill_time_reduce") return "stopwatch";
-    // The gift pack's fallback icon is a gift, the coin pack's a coin, the
-    // buy button's spinner a ring of dots, the popups' close button its
-    // cross, an end-screen grade mark a soft glow, the lost hunt with no
-    // zombie an empty net, and the workers' list a zombie's head.
-    if (w.text == "zyiyuan") return "gift";
-    if (w.text == "armbmoneyicon") return "coin";
-    if (w.text == "small_loader_icon") return "spinner";
-    if (w.text == "zclose") return "closemark";
-    if (w.text == "getnewzime_glow") return "glowball";
-    if (w.text == "gameplay_end_no_zombies_icon") return "net";
-    if (w.text == "zombie_list_icon") return "head";
-    if (w.text == "respowericon" || w.text == "respowericons") return "powericon";
-    // A beach clamp is a clam.
-    if (w.text == "beach_game_clamp") return "clam";
-    // The beach's pier, the snow's tables and the swamp's barbecue, not
-    // stacks of crate planks.
-    if (w.text == "beach_game_dock") return "dock";
     if (w.sub("snow_table_")) return "table";
-    if (w.text == "swamp_game_grill") return "grill";
     // The lagoon's obstacles, boats and hiding places, each as its thing
     // (its rocks stay rocks and its stump a stump).
     if (w.sub("lagoon_obstacle_")) {
@@ -315,11 +309,8 @@ std::string chooseRecipe(const ArtRecipe& s) {
     // obstacles the generic rock or box stood for, and the bits a broken
     // hiding place flies apart into (no cogs).
     if (w.sub("snow_game_snowman")) return "snowman";
-    if (w.text == "snow_frozen_man") return "frozenman";
     if (w.sub("city_breakable_spawn_item_box")) return "cardboard";
     if (w.sub("city_flying_obstacle_bilboard")) return "billboard";
-    if (w.text == "beach_game_anchor") return "anchor";
-    if (w.text == "beach_game_wilson") return "volleyball";
     if (w.sub("beach_game_statue")) return "stonehead";
     if (w.sub("castle_particle")) return "lump";
     if (w.sub("city_box_particle")) return "splinter";
