@@ -572,15 +572,22 @@ void radial(cairo_t* cr, double cx, double cy, double r, const Col& in, const Co
 
 // Fills the ellipse inscribed in the frame with a radial fade through
 // `stops` (offset from the middle to the rim, colour): soft glows and shadows.
+// Paints with a linear shade from (x0, y0) to (x1, y1) through `stops`
+// ({offset, r, g, b}).
+void setShade(cairo_t* cr, double x0, double y0, double x1, double y1,
+              std::initializer_list<std::array<double, 4>> stops) {
+    cairo_pattern_t* g = cairo_pattern_create_linear(x0, y0, x1, y1);
+    for (const auto& s : stops) cairo_pattern_add_color_stop_rgb(g, s[0], s[1], s[2], s[3]);
+    cairo_set_source(cr, g);
+    cairo_pattern_destroy(g);
+}
+
 // Fills the current path with a linear shade from (x0, y0) to (x1, y1)
 // through `stops` ({offset, r, g, b}) and outlines it in ink: the lit
 // metal, wood and plastic bodies of props and machines.
 void shadeAndInk(cairo_t* cr, double x0, double y0, double x1, double y1,
                  std::initializer_list<std::array<double, 4>> stops, double lineWidth) {
-    cairo_pattern_t* g = cairo_pattern_create_linear(x0, y0, x1, y1);
-    for (const auto& s : stops) cairo_pattern_add_color_stop_rgb(g, s[0], s[1], s[2], s[3]);
-    cairo_set_source(cr, g);
-    cairo_pattern_destroy(g);
+    setShade(cr, x0, y0, x1, y1, stops);
     cairo_fill_preserve(cr);
     setCol(cr, kInk);
     cairo_set_line_width(cr, lineWidth);
@@ -2911,12 +2918,7 @@ void drawPlutonium(const Pen& p) {
     cairo_t* cr = p.cr;
     const double l = p.line();
     rrect(cr, p.w * 0.25, l, p.w * 0.5, p.h - 2 * l, p.w * 0.2);
-    cairo_pattern_t* g = cairo_pattern_create_linear(p.w * 0.25, 0, p.w * 0.75, 0);
-    cairo_pattern_add_color_stop_rgb(g, 0, 0.2, 0.6, 0.1);
-    cairo_pattern_add_color_stop_rgb(g, 0.4, 0.6, 1.0, 0.4);
-    cairo_pattern_add_color_stop_rgb(g, 1, 0.15, 0.5, 0.1);
-    cairo_set_source(cr, g);
-    cairo_pattern_destroy(g);
+    setShade(cr, p.w * 0.25, 0, p.w * 0.75, 0, {{0, 0.2, 0.6, 0.1}, {0.4, 0.6, 1.0, 0.4}, {1, 0.15, 0.5, 0.1}});
     cairo_fill_preserve(cr);
     setCol(cr, hex(0x1a4a10));
     cairo_set_line_width(cr, l);
@@ -5481,12 +5483,8 @@ void drawArsenalArmPart(const Pen& p, const Words& w) {
     if (w.has("arrow")) {
         // the ram's rod: polished steel
         cairo_rectangle(cr, p.w * 0.25, 0, p.w * 0.5, p.h);
-        cairo_pattern_t* g = cairo_pattern_create_linear(p.w * 0.25, 0, p.w * 0.75, 0);
-        cairo_pattern_add_color_stop_rgb(g, 0, 0.4, 0.43, 0.47);
-        cairo_pattern_add_color_stop_rgb(g, 0.35, 0.92, 0.94, 0.95);
-        cairo_pattern_add_color_stop_rgb(g, 1, 0.35, 0.37, 0.4);
-        cairo_set_source(cr, g);
-        cairo_pattern_destroy(g);
+        setShade(cr, p.w * 0.25, 0, p.w * 0.75, 0,
+                 {{0, 0.4, 0.43, 0.47}, {0.35, 0.92, 0.94, 0.95}, {1, 0.35, 0.37, 0.4}});
         cairo_fill(cr);
         return;
     }
@@ -5515,12 +5513,8 @@ void drawArsenalArmPart(const Pen& p, const Words& w) {
     if (w.has("hand") && p.h > p.w) {
         // a section of the press column: a steel cylinder with yellow bands
         cairo_rectangle(cr, p.w * 0.12, 0, p.w * 0.76, p.h);
-        cairo_pattern_t* g = cairo_pattern_create_linear(p.w * 0.12, 0, p.w * 0.88, 0);
-        cairo_pattern_add_color_stop_rgb(g, 0, 0.35, 0.38, 0.42);
-        cairo_pattern_add_color_stop_rgb(g, 0.35, 0.82, 0.85, 0.88);
-        cairo_pattern_add_color_stop_rgb(g, 1, 0.3, 0.32, 0.36);
-        cairo_set_source(cr, g);
-        cairo_pattern_destroy(g);
+        setShade(cr, p.w * 0.12, 0, p.w * 0.88, 0,
+                 {{0, 0.35, 0.38, 0.42}, {0.35, 0.82, 0.85, 0.88}, {1, 0.3, 0.32, 0.36}});
         cairo_fill(cr);
         for (double y : {0.12, 0.78}) plate(l, p.h * y, p.w - 2 * l, p.h * 0.12, l);
         return;
@@ -5612,12 +5606,8 @@ void drawPlantPart(const Pen& p, const Words& w, int number, uint32_t seed) {
         vgrad(cr, tap, tap + tapH, iron, dark(iron, 0.6));
         cairo_fill(cr);
         cairo_rectangle(cr, p.w * 0.22, tap + tapH, p.w * 0.56, p.h - tap - tapH);
-        cairo_pattern_t* g = cairo_pattern_create_linear(p.w * 0.22, 0, p.w * 0.78, 0);
-        cairo_pattern_add_color_stop_rgb(g, 0, 0.85, 0.3, 0.05);
-        cairo_pattern_add_color_stop_rgb(g, 0.45, 1.0, 0.9, 0.45);
-        cairo_pattern_add_color_stop_rgb(g, 1, 0.85, 0.3, 0.05);
-        cairo_set_source(cr, g);
-        cairo_pattern_destroy(g);
+        setShade(cr, p.w * 0.22, 0, p.w * 0.78, 0,
+                 {{0, 0.85, 0.3, 0.05}, {0.45, 1.0, 0.9, 0.45}, {1, 0.85, 0.3, 0.05}});
         cairo_fill(cr);
         return;
     }
