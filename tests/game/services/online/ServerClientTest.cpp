@@ -68,6 +68,13 @@ protected:
         tearDownOnline();
     }
 
+    // A restart deletes the client: `mgr` is taken again, or it would point
+    // at freed memory, whose contents decide whether a reply looks due.
+    void restartGame() {
+        OnlineEnvironment::restartGame();
+        mgr = NetDataMgr::getInstance();
+    }
+
     // Ticks the scheduler (which hands HTTP replies to the main thread) until
     // done() holds or ten seconds pass.
     bool pumpUntil(const std::function<bool()>& done) {
