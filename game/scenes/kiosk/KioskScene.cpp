@@ -1643,6 +1643,7 @@ void KioskScene::update(float) {
     auto state = GameState::getInstance();
     updateGiftCountdown();
     updateLessonHints();
+    keepHudClearOfBlackBars();
     if (_reloadPending && _transitionFinished) {
         _reloadPending = false;
         SceneChanger::getInstance()->changeSceneWithOptions(SceneIds::Kiosk, true);

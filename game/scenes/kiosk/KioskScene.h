@@ -277,6 +277,10 @@ public:
     void hideUi();
     void showUi();
     bool isHudHiddenForTutorial() const { return _hudHiddenForTutorial; }
+    // Whether the heads-up layer is wanted on the screen; while a lesson's
+    // black bars are on it, it stays out of sight even so (see
+    // `keepHudClearOfBlackBars`).
+    void setHudLayerShown(bool shown);
     // Leaving for another scene: everything on its way is sold and saved first.
     void leftFromScene();
     // The shop (kiosk button 7) over the kiosk, on one of its views; and the
@@ -395,6 +399,11 @@ private:
     void placeHudForScroll(float page);
     bool _zombiesFoundShown = false;
     bool _hudHiddenForTutorial = false;
+    // The heads-up layer's and the counters' own visibility; the black bars
+    // of a lesson hold both out of sight on top of it.
+    bool _hudLayerShown = true;
+    bool _currencyLayerShown = true;
+    void keepHudClearOfBlackBars();
     bool _missionRowArrowActive = false;
     bool _competitionHintActive = false;
     bool _challengeHintActive = false;

@@ -261,7 +261,8 @@ void KioskScene::buildHud() {
             _currencyLayer->addChild(_currencyIndicator.get());
             _currencyIndicator->updateAmounts();
         }
-        _currencyLayer->setVisible(!interfaceHidden());
+        _currencyLayerShown = !interfaceHidden();
+        _currencyLayer->setVisible(_currencyLayerShown);
     }
     _topHudLayer = kioskSceneHudHoldNode(gx::Node::create());
     if (_topHudLayer) {
@@ -682,6 +683,23 @@ void KioskScene::hideHudForTutorial() {
     if (_challengeProgressBar) _challengeProgressBar->setVisible(false);
     if (_rankProgressButton) _rankProgressButton->setVisible(false);
     _hudHiddenForTutorial = true;
+}
+
+void KioskScene::setHudLayerShown(bool shown) {
+    _hudLayerShown = shown;
+    keepHudClearOfBlackBars();
+}
+
+// The lessons' black bars cover a strip at the top and at the bottom of the
+// screen, where the corner buttons and the counters stand: a button half
+// under a bar looks broken. So from the moment the bars start to come in
+// until they have left again the heads-up layer and the counters are out of
+// sight, whatever a lesson shows or restores meanwhile; they come back as
+// the bars go.
+void KioskScene::keepHudClearOfBlackBars() {
+    const bool barsOnScreen = _tutorialLayer && !_tutorialLayer->areBlackBarsHidden();
+    if (_hudLayer) _hudLayer->setVisible(_hudLayerShown && !barsOnScreen);
+    if (_currencyLayer) _currencyLayer->setVisible(_currencyLayerShown && !barsOnScreen);
 }
 
 void KioskScene::restoreHud() {

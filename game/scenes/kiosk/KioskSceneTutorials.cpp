@@ -201,7 +201,7 @@ void KioskScene::startVisit() {
             gx::DelayTime::create(2.5f),
             gx::EaseSineInOut::create(gx::MoveTo::create(3, gx::Vec2(0, _introTargetOffset))), nullptr));
         if (_currencyIndicator) _currencyIndicator->setVisible(false);
-        if (_hudLayer) _hudLayer->setVisible(false);
+        setHudLayerShown(false);
         if (_missionBoard) _missionBoard->setVisible(false);
         if (_tutorialLayer) _tutorialLayer->showBlackBars(false);
         scheduleOnce([this](float) { startConversation(1); }, 9, "kioskIntroAnimationFinished");
@@ -244,7 +244,7 @@ void KioskScene::startVisit() {
     }
     if (_afterFirstFreeCatching) {
         if (_tutorialLayer) _tutorialLayer->showBlackBars(false);
-        if (_hudLayer) _hudLayer->setVisible(false);
+        setHudLayerShown(false);
         if (_currencyIndicator) _currencyIndicator->setVisible(false);
         _scrollEnabled = false;
         _buttonsEnabled = false;
@@ -450,7 +450,7 @@ void KioskScene::tutorialLayerAnimatedOut() {
         _buttonsEnabled = true;
         _scrollEnabled = true;
         if (_currencyIndicator) _currencyIndicator->setVisible(true);
-        if (_hudLayer) _hudLayer->setVisible(true);
+        setHudLayerShown(true);
         _tutorialLayer->hideBlackBars();
         data->addDoneFlag("jjdibdsf7");
         _tutorialLayer->showUiArrow(gx::Vec2::ZERO, 1, 100);

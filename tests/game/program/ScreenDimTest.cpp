@@ -30,7 +30,7 @@ protected:
 };
 
 // The box a node covers on the screen, in design points.
-Rect screenBox(const Node* node) {
+Rect coveredBox(const Node* node) {
     const Size size = node->getContentSize();
     const Vec2 corners[] = {Vec2(0, 0), Vec2(size.width, 0), Vec2(0, size.height), Vec2(size.width, size.height)};
     Rect box;
@@ -74,7 +74,7 @@ TEST_P(ScreenDim, ThePausePopupsDimCoversTheWholeScreen) {
     ASSERT_NE(dim, nullptr);
     EXPECT_TRUE(dim->isVisible());
     EXPECT_GT(dim->getDisplayedOpacity(), 100);
-    const Rect box = screenBox(dim);
+    const Rect box = coveredBox(dim);
     EXPECT_LE(box.getMinX(), 0.0f) << "the dim's left edge at " << box.getMinX();
     EXPECT_LE(box.getMinY(), 0.0f) << "the dim's bottom edge at " << box.getMinY();
     EXPECT_GE(box.getMaxX(), visible.width) << "the dim's right edge at " << box.getMaxX() << " of " << visible.width;

@@ -1,0 +1,180 @@
+// A kiosk lesson's black bars and the heads-up layer, as a player sees them:
+// the bars slide over the top and the bottom of the screen, where the corner
+// buttons and the counters stand. While a bar is on the screen none of those
+// is seen cut by it; once the bars have gone they are all back.
+
+#include "KioskPlayer.h"
+
+#include "engine/platform/Screenshot.h"
+#include "engine/scene/Director.h"
+#include "game/scenes/shop/ShopScreen.h"
+#include "game/ui/widgets/CurrencyIndicator.h"
+#include "game/ui/tutorial/TutorialLayer.h"
+#include "game/ui/widgets/ButtonData.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace gx::test {
+namespace {
+
+class KioskLessonBars : public KioskPlayer {
+protected:
+    static float overlapY(const Rect& a, const Rect& b) {
+        return std::min(a.getMaxY(), b.getMaxY()) - std::max(a.getMinY(), b.getMinY());
+    }
+    // The heads-up pieces a player sees now whose box overlaps a black bar
+    // on the screen, by name; "" when none does.
+    std::string hudUnderBars(KioskScene* kiosk) {
+        TutorialLayer* layer = kiosk->getTutorialLayer();
+        if (!layer || !isShown(layer)) return "";
+        const Size screen = Director::getInstance()->getVisibleSize();
+        const Rect screenRect(0, 0, screen.width, screen.height);
+        std::vector<Rect> bars;
+        for (const auto& bar : {layer->getBlackBarTop(), layer->getBlackBarBottom()}) {
+            if (!bar || !isShown(bar.get())) continue;
+            // Off the screen a bar hides nothing.
+            const Rect box = drawnBox(bar.get());
+            if (overlapY(box, screenRect) > 0.5f) bars.push_back(box);
+        }
+        std::string cut;
+        auto check = [&](const Node* node, const std::string& name) {
+            if (!node || !isShown(node)) return;
+            const Rect box = drawnBox(node);
+            if (box.size.width <= 0 || box.size.height <= 0 || !box.intersectsRect(screenRect)) return;
+            for (const Rect& bar : bars) {
+                // Boxes that only touch along an edge are not cut.
+                if (box.intersectsRect(bar) && overlapY(box, bar) > 0.5f) {
+                    char text[160];
+                    std::snprintf(text, sizeof text, "%s (y %.0f..%.0f under a bar at y %.0f..%.0f); ", name.c_str(),
+                                  box.getMinY(), box.getMaxY(), bar.getMinY(), bar.getMaxY());
+                    cut += text;
+                    return;
+                }
+            }
+        };
+        for (const auto& button : kiosk->getButtons())
+            if (button && button->getGraphics())
+                check(button->getGraphics().get(), "button " + std::to_string(button->buttonId));
+        check(kiosk->getCurrencyIndicator(), "the counters");
+        return cut;
+    }
+
+    // Frames of 1/60 s for `seconds`, each checked for a piece under a bar;
+    // the first piece found cut, or "".
+    std::string watchBars(KioskScene* kiosk, double seconds) {
+        for (int frame = 0; frame < static_cast<int>(seconds * 60); ++frame) {
+            runFrames(1);
+            const std::string cut = hudUnderBars(kiosk);
+            if (!cut.empty()) {
+                picture("hud-under-bars");
+                return cut;
+            }
+        }
+        return "";
+    }
+
+    // A picture of the screen for a person to look at, in the build folder.
+    void picture(const std::string& name) {
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = readFrame(&width, &height);
+        const std::string path = buildPictureFolder("lesson-bars") + name + ".png";
+        EXPECT_TRUE(writeScreenshotPNG(path, width, height, rgba)) << path;
+    }
+};
+
+// The lesson after the first free catching: the bars come in, the HUD goes,
+// a conversation is tapped through, and the HUD comes back as the bars leave.
+TEST_F(KioskLessonBars, TheLessonAfterTheFirstFreeCatchingCutsNoHeadsUpPiece) {
+    launchWithSession();
+    auto data = GameData::getInstance();
+    data->setPlayerLevel(3);
+    for (int i = 0; i <= 6; ++i) data->addDoneFlag("jjdibdsf" + std::to_string(i));
+    ASSERT_TRUE(data->saveDoneFlags());
+    // A find on the map has brought the first zombies of the first kind.
+    data->addZombiesToCollection(101, 3);
+    waitForMenu();
+    tapMenuButton(MainMenu::kPlayButton);
+    KioskScene* kiosk = nullptr;
+    ASSERT_TRUE(runUntil(
+        [this, &kiosk] {
+            kiosk = dynamic_cast<KioskScene*>(runningScene());
+            return kiosk != nullptr;
+        },
+        60));
+    TutorialLayer* layer = kiosk->getTutorialLayer();
+    ASSERT_NE(layer, nullptr);
+
+    // The bars come in and the conversation starts.
+    const std::string cutComingIn = watchBars(kiosk, 1.5);
+    EXPECT_EQ(cutComingIn, "") << "as the bars come in";
+    ASSERT_TRUE(layer->areBlackBarsShown()) << "the lesson shows its bars";
+    ASSERT_TRUE(runGameUntil([&] { return layer->isConversationRunning(); }, 2)) << "the lesson's conversation";
+    EXPECT_EQ(layer->getConversationId(), 11);
+
+    // Its last bubble tapped, the bars leave; the HUD is never seen under
+    // them and is back once they have gone.
+    ASSERT_TRUE(tapThroughConversation(layer));
+    const std::string cutGoingOut = watchBars(kiosk, 1.0);
+    EXPECT_EQ(cutGoingOut, "") << "as the bars leave";
+    ASSERT_TRUE(layer->areBlackBarsHidden()) << "the bars have left";
+    for (int id : {KioskScene::kShopButtonId, KioskScene::kCatchButtonId}) {
+        ButtonData* button = kiosk->buttonWithId(id);
+        ASSERT_TRUE(button && button->getGraphics()) << id;
+        EXPECT_TRUE(isShown(button->getGraphics().get())) << "button " << id << " is back";
+        EXPECT_EQ(whyUntouchable(button->getGraphics().get(), buttonPoint(button)), "") << id;
+    }
+    ASSERT_NE(kiosk->getCurrencyIndicator(), nullptr);
+    EXPECT_TRUE(isShown(kiosk->getCurrencyIndicator())) << "the counters are back";
+    picture("after-the-lesson");
+}
+
+// A bought machine: the world scrolls to its floor under the bars with the
+// HUD hidden, the machine's conversation is tapped through, and the HUD the
+// conversation's end restores waits for the bars to leave.
+TEST_F(KioskLessonBars, ABoughtMachinesConversationCutsNoHeadsUpPiece) {
+    KioskScene* kiosk = enterKioskAtLevel(4, [] {
+        auto data = GameData::getInstance();
+        data->addCash(10000000, false);
+        for (int part = 0; part < 4; ++part) data->addMachinePartWithId(part, 1000);
+    });
+    ASSERT_NE(kiosk, nullptr);
+    TutorialLayer* layer = kiosk->getTutorialLayer();
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(hudUnderBars(kiosk), "");
+    ButtonData* build = kiosk->buildButtonDataForMachine(2);
+    ASSERT_NE(build, nullptr);
+    for (int drags = 0; drags < 12; ++drags) {
+        const float y = buttonPoint(build).y;
+        if (y > 80 && y < 560) break;
+        if (y <= 80)
+            drag(Vec2(800, 150), Vec2(800, 450), 10);
+        else
+            drag(Vec2(800, 450), Vec2(800, 150), 10);
+        runSeconds(0.8);
+    }
+    tapButton(build);
+    runSeconds(0.6);
+    PopupController* shop = kiosk->getOpenPopup();
+    ASSERT_NE(shop, nullptr) << "the build button opens the shop";
+    auto buy = shop->getButtonDataWithId(ShopScreen::kBuyButtonId);
+    ASSERT_TRUE(buy);
+    tapButton(buy.get());
+    ASSERT_TRUE(runGameUntil([&] { return kiosk->getOpenPopup() == nullptr; }, 1.0)) << "the shop closes";
+
+    // The scroll under the bars, and the machine's conversation.
+    EXPECT_EQ(watchBars(kiosk, 0.5), "") << "as the bars come in";
+    ASSERT_TRUE(runGameUntil([&] { return layer->isConversationRunning(); }, 4)) << "the machine's conversation";
+    EXPECT_EQ(hudUnderBars(kiosk), "");
+    ASSERT_TRUE(tapThroughConversation(layer));
+    EXPECT_EQ(watchBars(kiosk, 1.0), "") << "as the bars leave";
+    ASSERT_TRUE(layer->areBlackBarsHidden());
+    EXPECT_FALSE(kiosk->isHudHiddenForTutorial());
+    EXPECT_TRUE(isShown(kiosk->getShopButton()->getGraphics().get())) << "the HUD is back";
+    EXPECT_TRUE(isShown(kiosk->getCurrencyIndicator())) << "the counters are back";
+}
+
+} // namespace
+} // namespace gx::test
