@@ -182,12 +182,11 @@ void CatchLevel::addLevelObjectsAndShipToLevel() {
         if (!_levelInfo->isTutorialLevel)
             addActionAreaWithRect(kExitBandId, gx::Rect(x + 200, -1000, 20000, 10000), false, false, true);
     }
-    const int shipZOrder = exitBand ? 9 : 20;
 
     auto holder = getMiddleGraphicsHolder();
     std::shared_ptr<gx::Node> layer = holder ? holder->innerLayer : nullptr;
     if (!layer) layer = _levelObjectsNode;
-    _cageShip = CageShip::create(_world, start, layer, shipZOrder, gx::Vec2(_levelMin.x, leftGroundHeight()),
+    _cageShip = CageShip::create(_world, start, layer, CageShip::kHullFrontZ, gx::Vec2(_levelMin.x, leftGroundHeight()),
                                  gx::Vec2(_levelMax.x, rightGroundHeight()));
     if (_cageShip) {
         if (holder)

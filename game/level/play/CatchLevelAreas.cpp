@@ -164,7 +164,7 @@ void CatchLevel::customActionAreaHit(const std::shared_ptr<LevelActionArea>& are
     _shipMovedToBackground = true;
     if (_cageShip) {
         if (auto holder = getMiddleGraphicsHolder())
-            if (_cageShip->_base) holder->reorderGraphics(_cageShip->_base.get(), 20);
+            if (_cageShip->_base) holder->reorderGraphics(_cageShip->_base.get(), CageShip::kHullFrontZ);
         std::weak_ptr<CageShip> ship = _cageShip;
         _cageShip->scheduleOnce(
             [ship](float) {

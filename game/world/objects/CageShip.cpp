@@ -647,7 +647,7 @@ void CageShip::moveToBackground() {
     if (_currentCatch) return;
     _isChangingLayer = true;
     _inForeground = false;
-    if (_base && _base->getParent()) _base->getParent()->reorderChild(_base.get(), 5);
+    if (_base && _base->getParent()) _base->getParent()->reorderChild(_base.get(), kHullBackZ);
     setCascadeColorEnabled(true);
     auto sineInOut = [](gx::ActionInterval* a) { return gx::EaseSineInOut::create(a); };
     runAction(sineInOut(gx::TintTo::create(1.2f, _backgroundColor)));
@@ -708,7 +708,7 @@ void CageShip::disableCageCollisions() {
 
 void CageShip::applyForegroundFilters() {
     _inForeground = true;
-    if (_base && _base->getParent()) _base->getParent()->reorderChild(_base.get(), 9);
+    if (_base && _base->getParent()) _base->getParent()->reorderChild(_base.get(), kHullFrontZ);
     for (b2Fixture* f : {_cageFloorFixture, _cageLeftFixture, _cageRightFixture}) setFixtureMaskBits(f, 0x0220);
     for (b2Fixture* f : _cageChainFixtures) setFixtureMaskBits(f, 0x0220);
 }

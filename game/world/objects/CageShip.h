@@ -32,6 +32,14 @@ class CageShip : public QMBase<gx::Sprite>,
                  public std::enable_shared_from_this<CageShip>,
                  public ActorPhysics::PhysicsHolder {
 public:
+    // The hull's z order in the level's middle layer. In the foreground it
+    // draws over whoever rides in the cage, as its bars are in front of them:
+    // the player brought in at a level's start (z 10 in that layer), zombies
+    // lifted in by the hook (11) and the nets round them (12). Behind the
+    // level it goes under the actors and the level's front.
+    static constexpr int kHullFrontZ = 20;
+    static constexpr int kHullBackZ = 5;
+
     // The ship at `position` (points) with its hull in `layer` at `zOrder`,
     // flying between the two bounds (x and a height each). Null when the
     // ship cannot be made (no world, inside a world step, a place that is not

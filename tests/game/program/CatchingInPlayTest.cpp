@@ -21,6 +21,7 @@
 #include "game/level/play/CatchLevel.h"
 #include "game/level/play/GameScene.h"
 #include "game/level/play/GameSceneBot.h"
+#include "game/world/objects/CageShip.h"
 #include "game/world/objects/LevelActionArea.h"
 #include "game/world/objects/Surfboard.h"
 #include "game/world/zombies/Zombie.h"
@@ -177,6 +178,39 @@ TEST_F(CatchingInPlay, ANetCatchAdvancesTheNetGunsChallenge) {
     const auto running = GameData::getInstance()->getRunningChallenge();
     ASSERT_NE(running, nullptr) << "the challenge stopped running";
     EXPECT_EQ(running->progress, 1) << "the net's catch did not count";
+    EXPECT_EQ(logCount("missing resource:"), 0);
+}
+
+// A netted zombie is fetched by the cage ship: lifted by its hook into the
+// cage, it is seen behind the cage's bars (the hull drawn over it) from the
+// moment it is in the cage, and stays there when the ship takes it.
+TEST_F(CatchingInPlay, ACaughtZombieRidesBehindTheCagesBars) {
+    launchWithChallenge(5, kNetGunChallenge, kNetGun);
+    GameScene* level = enterSwampWithZombie(12);
+    ASSERT_NE(level, nullptr);
+    const auto netted = holdTheZombie(level, kNetGun);
+    ASSERT_NE(netted, nullptr) << "no net ever caught the zombie";
+    const auto ship = level->getLevel()->_cageShip;
+    ASSERT_TRUE(ship && ship->_base);
+    int inCage = 0, overTheBars = 0;
+    bool picture = false;
+    for (int frame = 0; frame < 60 * 30 && netted->getParent() != ship.get(); ++frame) {
+        runFrames(1);
+        if (!netted->_liftedToCage || netted->getParent() != ship->getParent() || !ship->isNodeInCage(netted.get()))
+            continue;
+        ++inCage;
+        if (!isDrawnOver(ship->_base.get(), netted.get())) ++overTheBars;
+        if (!picture && inCage == 20) {
+            picture = true;
+            int width = 0, height = 0;
+            const std::vector<unsigned char> rgba = readFrame(&width, &height);
+            writeScreenshotPNG(buildPictureFolder("cage") + "zombie-lifted-in.png", width, height, rgba);
+        }
+    }
+    EXPECT_GT(inCage, 0) << "the zombie was never lifted into the cage";
+    EXPECT_EQ(overTheBars, 0) << "frames the zombie in the cage was drawn over its bars";
+    ASSERT_EQ(netted->getParent(), ship.get()) << "the ship never took the zombie";
+    EXPECT_TRUE(isDrawnOver(ship->_base.get(), netted.get())) << "the zombie the ship holds is behind its bars";
     EXPECT_EQ(logCount("missing resource:"), 0);
 }
 

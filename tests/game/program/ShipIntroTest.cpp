@@ -48,9 +48,10 @@ protected:
         EXPECT_TRUE(level->_waitingToReleasePlayer);
         EXPECT_FALSE(level->_followPlayer);
         EXPECT_FALSE(controls->controlsShown);
-        // From the level's first tick on the player hangs under the ship.
+        // From the level's first tick on the player hangs under the ship,
+        // in its cage: seen through the bars of its hull.
         runFrames(1);
-        int aboardFrames = 0;
+        int aboardFrames = 0, framesBeforeTheBars = 0;
         ASSERT_TRUE(runUntil(
             [&] {
                 if (ship->_isEntering) {
@@ -60,12 +61,14 @@ protected:
                     EXPECT_NEAR(offset.x, 100, 15);
                     EXPECT_NEAR(offset.y, -170, 15);
                     ++aboardFrames;
+                    if (!isDrawnOver(ship->_base.get(), player.get())) ++framesBeforeTheBars;
                 }
                 return !level->_waitingToReleasePlayer;
             },
             30))
             << "the player was never let go";
         EXPECT_GT(aboardFrames, 60) << "the entrance takes seconds";
+        EXPECT_EQ(framesBeforeTheBars, 0) << "frames the player aboard was drawn over the cage's bars";
         EXPECT_FALSE(ship->_isEntering);
         EXPECT_TRUE(level->_followPlayer) << "the camera follows once the anchor has risen";
 

@@ -479,6 +479,24 @@ std::string ProgramTest::whatIsDrawnOver(const gx::Node* node, const gx::Rect& b
     return found;
 }
 
+bool ProgramTest::isDrawnOver(const gx::Node* front, const gx::Node* back) const {
+    gx::Scene* scene = runningScene();
+    if (!front || !back || !scene) return false;
+    std::vector<gx::Node*> order;
+    collectDrawOrder(scene, order);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const gx::Node* a, const gx::Node* b) { return a->getGlobalZOrder() < b->getGlobalZOrder(); });
+    const auto frontAt = std::find(order.begin(), order.end(), front);
+    if (frontAt == order.end()) return false;
+    bool backSeen = false;
+    for (auto it = order.begin(); it != order.end(); ++it) {
+        if (!isAncestor(back, *it)) continue;
+        backSeen = true;
+        if (it > frontAt) return false;
+    }
+    return backSeen;
+}
+
 std::string ProgramTest::whyUntouchable(const gx::Node* node, const gx::Vec2& point) const {
     if (!node) return "there is no node";
     const std::string offScreen = whyOffScreen(point);

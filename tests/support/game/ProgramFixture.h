@@ -142,6 +142,9 @@ protected:
     // pictures, texts and colour layers that are not the node's own
     // ancestors or descendants, whose boxes overlap it; "" when nothing is.
     std::string whatIsDrawnOver(const gx::Node* node, const gx::Rect& box) const;
+    // Whether `front`'s own picture is drawn after `back` and all it holds
+    // (both shown in the running scene).
+    bool isDrawnOver(const gx::Node* front, const gx::Node* back) const;
 
     // A key pressed and released (an SDL key code such as SDLK_RIGHT), as
     // the platform's event poll hands it to the view, at the start of the

@@ -233,9 +233,9 @@ TEST_F(CatchLevelSetUpTest, TheShipStartsByTheIntroAndSitsInFrontWhenAnExitBandW
             EXPECT_FLOAT_EQ(ship->_entryDuration, 2.5f);
             EXPECT_EQ(catchLevel->_cameraAnchor->getPosition(), Vec2(0, -50));
         }
-        // The ship sits in front of the actors (z 9) when the exit band
-        // sends it back, else behind the level's front (z 20).
-        EXPECT_EQ(ship->_base->getLocalZOrder(), row.exitBands > 0 ? 9 : 20);
+        // The hull starts in front of the actors (z 20 over the player's
+        // 10), so whoever rides in the cage is behind its bars.
+        EXPECT_EQ(ship->_base->getLocalZOrder(), 20);
         // The bands: 350 below the ship's start across the whole level; the
         // second from 200 right of the ship's start on. Only the player
         // sets one off, once.
