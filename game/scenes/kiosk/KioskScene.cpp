@@ -279,6 +279,9 @@ bool KioskScene::init() {
         gx::logAt(gx::LogLevel::Warning, "kiosk: the stand could not be drawn (kiosk sheet missing)");
     }
     _vehicleLayer = addSprite(_kioskLayer.get(), "empty_kiosk.png", gx::Vec2::ZERO, gx::Vec2::ZERO, 6);
+    // The queue waits behind the customer at the counter, one vehicle's
+    // length further on.
+    _vehicleQueueOrigin.x = std::max(_vehicleQueueOrigin.x, customerStopX() + _vehicleSpacing);
     fillVehicleQueue();
     _cashLayer = QMUtils::createSpriteFromFrame("empty_kiosk.png");
     if (_cashLayer) {
@@ -1538,16 +1541,25 @@ void KioskScene::moveVehicleQueue() {
     }
 }
 
+// The counter is wider than a customer's vehicle: a customer stopping nearer
+// its middle would stand in front of it and the products on it, so the
+// vehicle pulls up at its side.
+float KioskScene::customerStopX() const {
+    const float standX = _kioskGraphics ? _kioskGraphics->getPositionX() : 52;
+    const gx::Sprite* counter = _kioskGraphics ? _kioskGraphics->getFrontPiece() : nullptr;
+    const float counterHalf = counter ? counter->getContentSize().width * std::fabs(counter->getScaleX()) / 2 : 130;
+    return standX + counterHalf + _vehicleSpacing / 2 - kTubOverCounter;
+}
+
 void KioskScene::driveFirstCarToKiosk() {
     if (_vehicles.empty() || _leftScene || _settled) return;
     const float p = pageIndexForOffset(_contentNode->getPositionY());
     if (p < 1) SoundPlayer::getInstance()->playEffect("kiosk_customer_move_01.aifc", (1 - p) * 0.75f);
     _carAtKiosk = true;
     auto vehicle = _vehicles.front();
-    const float standX = _kioskGraphics ? _kioskGraphics->getPositionX() : 52;
     vehicle->stopAllActions();
     vehicle->runAction(gx::Sequence::create(
-        gx::EaseSineInOut::create(gx::MoveTo::create(1.2f, gx::Vec2(standX + 80, vehicle->getPositionY()))),
+        gx::EaseSineInOut::create(gx::MoveTo::create(1.2f, gx::Vec2(customerStopX(), vehicle->getPositionY()))),
         gx::DelayTime::create(0.5f), gx::CallFunc::create([this] { sellProductsFromCounter(false); }),
         gx::EaseSineInOut::create(gx::MoveTo::create(4, gx::Vec2(-2000, vehicle->getPositionY()))),
         gx::RemoveSelf::create(), nullptr));

@@ -191,6 +191,9 @@ public:
     void moveVehicleQueue();
     void driveFirstCarToKiosk();
     const std::vector<std::shared_ptr<KioskVehicle>>& getVehicles() const { return _vehicles; }
+    // Where (x in the world layer) the buying customer stops: beside the
+    // counter, the tub's rim at its side.
+    float customerStopX() const;
     KioskGraphics* getKioskGraphics() const { return _kioskGraphics.get(); }
     CurrencyIndicator* getCurrencyIndicator() const { return _currencyIndicator.get(); }
     gx::Sprite* getCashLayer() const { return _cashLayer.get(); }
@@ -462,6 +465,9 @@ private:
     std::vector<std::shared_ptr<KioskVehicle>> _vehicles;
     gx::Vec2 _vehicleQueueOrigin{280, 0};
     float _vehicleSpacing = 150;
+    // How far the rim of the buying customer's tub reaches over the side of
+    // the counter.
+    static constexpr float kTubOverCounter = 20;
     std::shared_ptr<gx::Node> _currencyLayer;
     std::shared_ptr<CurrencyIndicator> _currencyIndicator;
     std::shared_ptr<KioskScrollBar> _scrollBar;

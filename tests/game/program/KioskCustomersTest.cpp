@@ -8,7 +8,11 @@
 
 #include <cmath>
 #include <functional>
+#include <string>
+#include <vector>
 
+#include "engine/platform/Screenshot.h"
+#include "engine/scene/Director.h"
 #include "engine/text/Label.h"
 #include "game/core/shell/QMUtils.h"
 #include "game/core/shell/TextContainer.h"
@@ -92,6 +96,67 @@ TEST_F(KioskCustomers, CustomersComeBuyAndPayForWhatTheMachinesMake) {
     EXPECT_NE(kiosk->getVehicles().front().get(), next);
     EXPECT_EQ(kiosk->getVehicles().size(), static_cast<size_t>(KioskScene::kQueueLength));
     EXPECT_EQ(logCount("missing resource:"), 0);
+}
+
+// The customers are seen beside the stand, never in front of its counter:
+// the one who buys pulls up at the counter's side and the queue waits
+// behind that one, each customer clear of the others.
+TEST_F(KioskCustomers, TheBuyerPullsUpBesideTheCounterAndTheQueueWaitsBehind) {
+    KioskScene* kiosk = enterKioskAtLevel(1);
+    ASSERT_NE(kiosk, nullptr);
+    ASSERT_NE(kiosk->getKioskGraphics(), nullptr);
+    const Sprite* counter = kiosk->getKioskGraphics()->getFrontPiece();
+    ASSERT_NE(counter, nullptr);
+    KioskVehicle* buyer = kiosk->getVehicles().front().get();
+    // Whose body on the screen covers the counter or another customer now;
+    // "" when none.
+    auto overlaps = [&] {
+        std::vector<Rect> bodies;
+        std::vector<KioskVehicle*> customers = {buyer};
+        for (const auto& queued : kiosk->getVehicles())
+            if (queued.get() != buyer) customers.push_back(queued.get());
+        const Rect counterBox = drawnBox(counter);
+        std::string found;
+        for (KioskVehicle* vehicle : customers) {
+            if (!vehicle || !vehicle->getCustomer()) continue;
+            const Rect body = drawnBox(vehicle->getCustomer());
+            // The queue's far end, off the screen, closes up unseen.
+            if (body.getMinX() >= Director::getInstance()->getVisibleSize().width) continue;
+            if (body.intersectsRect(counterBox))
+                found += "a customer at x " + std::to_string(vehicle->getPositionX()) + " covers the counter; ";
+            for (const Rect& other : bodies)
+                if (body.intersectsRect(other))
+                    found += "a customer at x " + std::to_string(vehicle->getPositionX()) + " covers another; ";
+            bodies.push_back(body);
+        }
+        return found;
+    };
+    EXPECT_EQ(overlaps(), "") << "the queue at the start";
+
+    // Machine 1 makes a product; the first customer drives up and buys.
+    ZombieMachine* machine = kiosk->machineWithId(1);
+    ASSERT_NE(machine, nullptr);
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(machine->addZombie(101));
+    auto data = GameData::getInstance();
+    const int cash = data->getCash();
+    std::string seen;
+    bool picture = false;
+    ASSERT_TRUE(gameSecondsUntil(
+        [&] {
+            if (seen.empty()) seen = overlaps();
+            if (!picture && std::fabs(buyer->getPositionX() - kiosk->customerStopX()) < 1) {
+                picture = true;
+                int width = 0, height = 0;
+                const std::vector<unsigned char> rgba = readFrame(&width, &height);
+                writeScreenshotPNG(buildPictureFolder("customers") + "buyer-at-the-counter.png", width, height, rgba);
+            }
+            return data->getCash() > cash;
+        },
+        20))
+        << "no sale";
+    EXPECT_EQ(seen, "") << "before the sale";
+    EXPECT_NEAR(buyer->getPositionX(), kiosk->customerStopX(), 1) << "the buyer is at the counter as it pays";
+    EXPECT_EQ(overlaps(), "") << "at the sale";
 }
 
 TEST_F(KioskCustomers, ScrollBarAndBuildButtonsShowWhatTheLevelAllows) {
