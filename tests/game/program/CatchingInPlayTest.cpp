@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL2/SDL.h>
+
 #include "engine/audio/AudioEngine.h"
 #include "engine/platform/Screenshot.h"
 #include "game/data/save/GameState.h"
@@ -188,10 +190,16 @@ TEST_F(CatchingInPlay, ACaughtZombieRidesBehindTheCagesBars) {
     launchWithChallenge(5, kNetGunChallenge, kNetGun);
     GameScene* level = enterSwampWithZombie(12);
     ASSERT_NE(level, nullptr);
-    const auto netted = holdTheZombie(level, kNetGun);
-    ASSERT_NE(netted, nullptr) << "no net ever caught the zombie";
     const auto ship = level->getLevel()->_cageShip;
     ASSERT_TRUE(ship && ship->_base);
+    // The player walks off under the ship, which goes behind the level
+    // until there is a catch to fetch; it comes back for it.
+    keyDown(SDLK_RIGHT);
+    const bool shipBack = runGameUntil([&] { return !ship->_inForeground && !ship->_isChangingLayer; }, 15);
+    keyUp(SDLK_RIGHT);
+    ASSERT_TRUE(shipBack) << "the ship never went behind the level";
+    const auto netted = holdTheZombie(level, kNetGun);
+    ASSERT_NE(netted, nullptr) << "no net ever caught the zombie";
     int inCage = 0, overTheBars = 0;
     bool picture = false;
     for (int frame = 0; frame < 60 * 30 && netted->getParent() != ship.get(); ++frame) {

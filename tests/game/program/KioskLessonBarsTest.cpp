@@ -63,17 +63,19 @@ protected:
     }
 
     // Frames of 1/60 s for `seconds`, each checked for a piece under a bar;
-    // the first piece found cut, or "".
-    std::string watchBars(KioskScene* kiosk, double seconds) {
+    // the first piece found cut, or "". With a name, the fifth frame of the
+    // bars sliding out is kept as a picture of that name.
+    std::string watchBars(KioskScene* kiosk, double seconds, const std::string& name = "") {
+        std::string cut;
+        int leaving = 0;
         for (int frame = 0; frame < static_cast<int>(seconds * 60); ++frame) {
             runFrames(1);
-            const std::string cut = hudUnderBars(kiosk);
-            if (!cut.empty()) {
-                picture("hud-under-bars");
-                return cut;
-            }
+            TutorialLayer* layer = kiosk->getTutorialLayer();
+            if (!layer->areBlackBarsShown() && !layer->areBlackBarsHidden() && ++leaving == 5 && !name.empty())
+                picture(name);
+            if (cut.empty()) cut = hudUnderBars(kiosk);
         }
-        return "";
+        return cut;
     }
 
     // A picture of the screen for a person to look at, in the build folder.
@@ -117,7 +119,7 @@ TEST_F(KioskLessonBars, TheLessonAfterTheFirstFreeCatchingCutsNoHeadsUpPiece) {
     // Its last bubble tapped, the bars leave; the HUD is never seen under
     // them and is back once they have gone.
     ASSERT_TRUE(tapThroughConversation(layer));
-    const std::string cutGoingOut = watchBars(kiosk, 1.0);
+    const std::string cutGoingOut = watchBars(kiosk, 1.0, "bars-leaving-after-free-catching");
     EXPECT_EQ(cutGoingOut, "") << "as the bars leave";
     ASSERT_TRUE(layer->areBlackBarsHidden()) << "the bars have left";
     for (int id : {KioskScene::kShopButtonId, KioskScene::kCatchButtonId}) {
@@ -169,7 +171,7 @@ TEST_F(KioskLessonBars, ABoughtMachinesConversationCutsNoHeadsUpPiece) {
     ASSERT_TRUE(runGameUntil([&] { return layer->isConversationRunning(); }, 4)) << "the machine's conversation";
     EXPECT_EQ(hudUnderBars(kiosk), "");
     ASSERT_TRUE(tapThroughConversation(layer));
-    EXPECT_EQ(watchBars(kiosk, 1.0), "") << "as the bars leave";
+    EXPECT_EQ(watchBars(kiosk, 1.0, "bars-leaving-after-machine-bought"), "") << "as the bars leave";
     ASSERT_TRUE(layer->areBlackBarsHidden());
     EXPECT_FALSE(kiosk->isHudHiddenForTutorial());
     EXPECT_TRUE(isShown(kiosk->getShopButton()->getGraphics().get())) << "the HUD is back";

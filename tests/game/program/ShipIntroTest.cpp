@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/platform/Screenshot.h"
+
 #include "game/world/actors/Player.h"
 #include "game/data/save/GameState.h"
 #include "game/level/hud/Controls.h"
@@ -14,6 +16,7 @@
 #include "ProgramTestSupport.h"
 
 #include <string>
+#include <vector>
 
 namespace gx::test {
 namespace {
@@ -62,6 +65,13 @@ protected:
                     EXPECT_NEAR(offset.y, -170, 15);
                     ++aboardFrames;
                     if (!isDrawnOver(ship->_base.get(), player.get())) ++framesBeforeTheBars;
+                    if (aboardFrames == 100) {
+                        int width = 0, height = 0;
+                        const std::vector<unsigned char> rgba = readFrame(&width, &height);
+                        writeScreenshotPNG(buildPictureFolder("cage") + "player-aboard-" + std::to_string(levelNumber) +
+                                               ".png",
+                                           width, height, rgba);
+                    }
                 }
                 return !level->_waitingToReleasePlayer;
             },
