@@ -133,6 +133,10 @@ public:
     void hideUI();
     void hideHudForTutorial();
     void showHudAfterTutorial();
+    // After a lesson with black bars: the HUD comes back once the bars have
+    // slid out, not while they still cover the screen's top and bottom
+    // strips, where its corner buttons and counters stand.
+    void showHudOnceBarsAreGone();
     float getUiHideRatio() const { return _uiHideRatio; }
     bool isHudHiddenForTutorial() const { return _hudHiddenForTutorial; }
     void openDroidShop();
@@ -283,6 +287,7 @@ private:
     bool _scrollDragging = false;
     bool _firstVisitLock = false;
     bool _hudHiddenForTutorial = false;
+    bool _hudAfterBarsPending = false;
     bool _firstVisitTutorial = false;
     bool _showSecondDroneIntro = false;
     bool _iwoIntro1Pending = false;

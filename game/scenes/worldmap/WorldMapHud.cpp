@@ -453,7 +453,16 @@ void WorldMap::showUI() {
     moveHudNode(_eventsButton, _eventsButtonHome, false, kHudSlideTag);
 }
 
+void WorldMap::showHudOnceBarsAreGone() {
+    if (!_tutorialLayer || _tutorialLayer->areBlackBarsHidden()) {
+        showHudAfterTutorial();
+        return;
+    }
+    _hudAfterBarsPending = true;
+}
+
 void WorldMap::hideHudForTutorial() {
+    _hudAfterBarsPending = false;
     if (_currencyIndicator) _currencyIndicator->setVisible(false);
     for (int id : {2, 4, 1, 300, 3, 5})
         if (auto button = findButton(id))
@@ -469,6 +478,7 @@ void WorldMap::hideHudForTutorial() {
 }
 
 void WorldMap::showHudAfterTutorial() {
+    _hudAfterBarsPending = false;
     if (_currencyIndicator) _currencyIndicator->setVisible(true);
     for (int id : {2, 4, 1, 300, 3, 5})
         if (auto button = findButton(id))

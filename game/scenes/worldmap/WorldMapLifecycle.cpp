@@ -52,6 +52,7 @@ void WorldMap::update(float dt) {
     else if (!_popupOpen && _swampSearchTutorial)
         keepArrowOnSwampSearchButton();
     updatePressedButtons();
+    if (_hudAfterBarsPending) showHudOnceBarsAreGone();
 
     const float d = _backgroundNode->getPositionX() - _columnOffsetX;
     _frontItemsNode->setPosition(gx::Vec2(_frontItemsParallax * d, 0));

@@ -122,9 +122,9 @@ void WorldMap::tutorialLayerAnimatedOut() {
     const auto data = GameData::getInstance();
     if (_iwoIntro1Pending || _iwoIntro2Pending) {
         _touchEnabled = _droidTouchEnabled = true;
-        showHudAfterTutorial();
-        pointAtDroidShopButton();
         if (_tutorialLayer) _tutorialLayer->hideBlackBars();
+        showHudOnceBarsAreGone();
+        pointAtDroidShopButton();
         data->addDoneFlag(_iwoIntro1Pending ? "jjdibdsf15" : "jjdibdsf16");
         return;
     }
@@ -135,8 +135,8 @@ void WorldMap::tutorialLayerAnimatedOut() {
     }
     if (_showSecondDroneIntro) {
         _touchEnabled = _droidTouchEnabled = true;
-        showHudAfterTutorial();
         if (_tutorialLayer) _tutorialLayer->hideBlackBars();
+        showHudOnceBarsAreGone();
         data->addDoneFlag("jjdibdsf17");
         _showSecondDroneIntro = false;
         return;

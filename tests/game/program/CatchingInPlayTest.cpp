@@ -212,7 +212,7 @@ TEST_F(CatchingInPlay, ACaughtZombieRidesBehindTheCagesBars) {
             picture = true;
             int width = 0, height = 0;
             const std::vector<unsigned char> rgba = readFrame(&width, &height);
-            writeScreenshotPNG(buildPictureFolder("cage") + "zombie-lifted-in.png", width, height, rgba);
+            EXPECT_TRUE(writeScreenshotPNG(buildPictureFolder("cage") + "zombie-lifted-in.png", width, height, rgba));
         }
     }
     EXPECT_GT(inCage, 0) << "the zombie was never lifted into the cage";
@@ -277,8 +277,8 @@ void CatchingInPlay::netTheBoardRider(int kind) {
                 runFrames(1);
                 int width = 0, height = 0;
                 const std::vector<unsigned char> rgba = readFrame(&width, &height);
-                writeScreenshotPNG(buildPictureFolder("boards") + "kind-" + std::to_string(kind) + ".png", width,
-                                   height, rgba);
+                EXPECT_TRUE(writeScreenshotPNG(buildPictureFolder("boards") + "kind-" + std::to_string(kind) + ".png",
+                                               width, height, rgba));
             }
             EXPECT_GT(box.size.height, 3 * box.size.width) << "a carried board stands upright";
             EXPECT_TRUE(box.getMaxX() > body.getMinX() && box.getMinX() < body.getMaxX())

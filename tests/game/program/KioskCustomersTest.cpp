@@ -148,7 +148,8 @@ TEST_F(KioskCustomers, TheBuyerPullsUpBesideTheCounterAndTheQueueWaitsBehind) {
                 picture = true;
                 int width = 0, height = 0;
                 const std::vector<unsigned char> rgba = readFrame(&width, &height);
-                writeScreenshotPNG(buildPictureFolder("customers") + "buyer-at-the-counter.png", width, height, rgba);
+                EXPECT_TRUE(writeScreenshotPNG(buildPictureFolder("customers") + "buyer-at-the-counter.png", width,
+                                               height, rgba));
             }
             return data->getCash() > cash;
         },

@@ -68,9 +68,9 @@ protected:
                     if (aboardFrames == 100) {
                         int width = 0, height = 0;
                         const std::vector<unsigned char> rgba = readFrame(&width, &height);
-                        writeScreenshotPNG(buildPictureFolder("cage") + "player-aboard-" + std::to_string(levelNumber) +
-                                               ".png",
-                                           width, height, rgba);
+                        EXPECT_TRUE(writeScreenshotPNG(buildPictureFolder("cage") + "player-aboard-" +
+                                                           std::to_string(levelNumber) + ".png",
+                                                       width, height, rgba));
                     }
                 }
                 return !level->_waitingToReleasePlayer;

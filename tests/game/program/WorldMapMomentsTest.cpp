@@ -49,13 +49,20 @@ protected:
         return map()->getCurrencyIndicator()->isVisible() && map()->getDroidShopElement()->isVisible();
     }
 
-    // The player taps through the running conversation.
+    // The player taps through the running conversation. As the black bars
+    // slide out, the HUD's corner buttons and counters must not be seen
+    // under them: it comes back once they have gone.
     void talkToTheEnd() {
         for (int i = 0; i < 30 && tutorial()->isConversationRunning(); ++i) {
             runSeconds(0.6);
             tap(Vec2(500, 300));
         }
-        runSeconds(0.5);
+        int framesShownUnderBars = 0;
+        for (int frame = 0; frame < 60; ++frame) {
+            runFrames(1);
+            if (!tutorial()->areBlackBarsHidden() && hudShown()) ++framesShownUnderBars;
+        }
+        EXPECT_EQ(framesShownUnderBars, 0) << "the HUD was shown under the leaving bars";
         EXPECT_FALSE(tutorial()->isConversationRunning()) << "the conversation never ended";
     }
 
