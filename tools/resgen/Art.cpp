@@ -7012,20 +7012,20 @@ void drawGameButtonPiece(Canvas& c, const ArtRecipe& s, int scale) {
                 a = na;
             };
             if (gloss) {
-                // inside the thin rim: bright over the top cells, still
-                // strong down the stretched middle (the upper part of the
-                // face is lit), then ending over the upper half of the foot
-                // cells, so the lit part of the face has a clear lower edge
+                // inside the thin rim: bright along the top cells (the
+                // face's lit upper edge), fading down the stretched middle
+                // and out over the foot cells, so the light runs evenly
+                // down the face without an edge across it
                 const float top = std::clamp(Y / ph, 0.f, 1.f), mid = std::clamp((Y - ph) / ph, 0.f, 1.f),
-                            foot = std::clamp((Y - 2.f * ph) / (0.6f * ph), 0.f, 1.f);
+                            foot = std::clamp((Y - 2.f * ph) / ph, 0.f, 1.f);
                 const float fade = 1 - foot * foot * (3 - 2 * foot);
-                over(1, 1, 1, coverage(d + 4.f * k) * (1 - 0.1f * top - 0.3f * mid) * fade);
+                over(1, 1, 1, coverage(d + 4.f * k) * (1 - 0.45f * top - 0.35f * mid) * fade);
             } else if (!rim) {
                 // even down to the bottom row of cells, which darkens to the
                 // foot: the face may be stretched into a popup's panel,
                 // which stays one colour
                 const float f = std::clamp((Y - 2.f * ph) / (y1 - 2.f * ph), 0.f, 1.f);
-                const float grey = 1.f - 0.5f * f * f;
+                const float grey = 1.f - 0.45f * f * f;
                 over(grey, grey, grey, coverage(d));
             } else {
                 // the shadow: the body's shape a little lower, soft-edged,
