@@ -452,8 +452,8 @@ TEST_F(PropArt, ChallengeSkillAndPopupIconsAreTheirThings) {
     } icons[] = {
         {"competition_assets", "challenge_icon_get_stunned.png", "spark"},
         {"competition_assets", "challenge_icon_hazards.png", "creature"},
-        {"competition_assets", "challenge_icon_multicatch_2.png", "net"},
-        {"competition_assets", "challenge_icon_multicatch_3.png", "net"},
+        {"competition_assets", "challenge_icon_multicatch_2.png", "multicatch"},
+        {"competition_assets", "challenge_icon_multicatch_3.png", "multicatch"},
         {"popup_assets", "zombie_skill_super_metal.png", "shield"},
         {"popup_assets", "zombie_skill_time_reduce.png", "stopwatch"},
         {"general_hud_assets", "zyiyuan.png", "gift"},

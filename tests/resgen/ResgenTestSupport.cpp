@@ -115,9 +115,12 @@ SheetFrame sheetFrame(const std::string& group, const std::string& name) {
 
 SheetFrame sheetFrameIn(const std::string& root, const std::string& group, const std::string& name) {
     SheetFrame f;
-    // Most sheets are batch nodes; the homeland's plants have their own folder.
+    // Most sheets are batch nodes; the homeland's plants and the world map
+    // have their own folders.
     std::string sheet = root + "/resources-hd/batchnodes/" + group;
-    if (!FileUtils::getInstance()->isFileExist(sheet + ".plist")) sheet = root + "/resources-hd/homeland/" + group;
+    for (const char* folder : {"homeland", "worldmap"})
+        if (!FileUtils::getInstance()->isFileExist(sheet + ".plist"))
+            sheet = root + "/resources-hd/" + folder + "/" + group;
     ValueMap frames = FileUtils::getInstance()->getValueMapFromFile(sheet + ".plist")["frames"].asValueMap();
     if (!frames.count(name)) return f;
     std::sscanf(frames[name].asValueMap()["frame"].asString().c_str(), "{{%d,%d},{%d,%d}}", &f.x, &f.y, &f.w, &f.h);

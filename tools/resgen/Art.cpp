@@ -288,10 +288,19 @@ std::string chooseRecipe(const ArtRecipe& s) {
                                                               {"swamp_game_grill", "grill"},
                                                               {"snow_frozen_man", "frozenman"},
                                                               {"beach_game_anchor", "anchor"},
-                                                              {"beach_game_wilson", "volleyball"}};
+                                                              {"beach_game_wilson", "volleyball"},
+                                                              {"zombie_seal_icon", "sealmark"}};
     if (auto named = byName.find(w.text); named != byName.end()) return named->second;
-    // A multiple catch is the net, the snow's tables are tables.
-    if (w.sub("challenge_icon_multicatch_")) return "net";
+    // A multiple catch is two or three zombies caught in one net; the snow's
+    // tables are tables.
+    if (w.sub("challenge_icon_multicatch_")) return "multicatch";
+    // A piece of one of the four super zombies, dropped on a boss hunt and
+    // sold in the activities: a puzzle piece of that zombie's face.
+    if (w.sub("special_zombie_part_")) return "jigsaw";
+    // The plates that counters, prices and capacities sit on: a rounded
+    // dark plate cut into its end and its middle, not a badge.
+    if (w.sub("number_background_") || w.sub("machine_capacity_background_") || w.sub("special_order_reward_bg_"))
+        return "plate";
     if (w.sub("snow_table_")) return "table";
     // The lagoon's obstacles, boats and hiding places, each as its thing
     // (its rocks stay rocks and its stump a stump).
@@ -6643,6 +6652,200 @@ void drawGrill(const Pen& p) {
     strokeLine(p, p.w * 0.08, p.h * 0.32, p.w * 0.92, p.h * 0.32, std::max(1.0, p.h * 0.04), hex(0x8a9098));
 }
 
+// A zombie's head of the catalogue's kind n, drawn in the pen's box as the
+// collection draws that kind.
+void zombieHeadOfKind(const Pen& p, int n) {
+    ArtRecipe head;
+    head.name = "zombie_head_" + std::to_string(n) + ".png";
+    head.kind = "head";
+    drawHead(p, head);
+}
+
+// Two or three zombies caught in one net: their heads stand out of the
+// mouth of a net bag whose cords run in front of their chins, so a double
+// and a triple catch read apart at a glance.
+void drawMultiCatch(const Pen& p, int count) {
+    cairo_t* cr = p.cr;
+    const double F = std::min(p.w, p.h), x0 = (p.w - F) / 2, y0 = (p.h - F) / 2, l = p.line();
+    const double rim = y0 + F * 0.62;
+    auto bag = [&] {
+        cairo_new_path(cr);
+        cairo_move_to(cr, x0 + F * 0.06, rim);
+        cairo_curve_to(cr, x0 + F * 0.08, y0 + F * 1.02, x0 + F * 0.92, y0 + F * 1.02, x0 + F * 0.94, rim);
+        cairo_close_path(cr);
+    };
+    auto mesh = [&](double a) {
+        cairo_save(cr);
+        bag();
+        cairo_clip(cr);
+        for (int i = -4; i <= 8; ++i) {
+            const double t = x0 + F * 0.14 * i;
+            strokeLine(p, t, rim, t + F * 0.4, y0 + F, std::max(1.0, 1.2 * p.u), alpha(hex(0xe8e0c0), a));
+            strokeLine(p, t + F * 0.4, rim, t, y0 + F, std::max(1.0, 1.2 * p.u), alpha(hex(0xe8e0c0), a));
+        }
+        cairo_restore(cr);
+    };
+    // the inside of the bag, its back cords, the heads, then the front cords
+    bag();
+    setCol(cr, alpha(kInk, 0.35));
+    cairo_fill(cr);
+    mesh(0.6);
+    struct Head {
+        double x, y, r;
+        int kind;
+    };
+    const std::vector<Head> heads =
+        count >= 3 ? std::vector<Head>{{0.5, 0.24, 0.17, 3}, {0.26, 0.52, 0.17, 1}, {0.74, 0.52, 0.17, 2}}
+                   : std::vector<Head>{{0.29, 0.44, 0.21, 1}, {0.71, 0.44, 0.21, 2}};
+    for (const Head& h : heads)
+        inBox(p, x0 + F * (h.x - h.r), y0 + F * (h.y - h.r), F * 2 * h.r, F * 2 * h.r,
+              [&](const Pen& q) { zombieHeadOfKind(q, h.kind); });
+    mesh(1.0);
+    // the bag's rope rim across the heads' chins
+    cairo_new_path(cr);
+    cairo_move_to(cr, x0 + F * 0.06, rim);
+    cairo_curve_to(cr, x0 + F * 0.3, rim + F * 0.05, x0 + F * 0.7, rim + F * 0.05, x0 + F * 0.94, rim);
+    setCol(cr, hex(0x8a6a3a));
+    cairo_set_line_width(cr, l * 1.6);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_stroke(cr);
+}
+
+// A jigsaw piece: a square body with a knob out of some sides and a notch
+// into others (+1 a knob, -1 a notch, 0 flat; top, right, bottom, left).
+void jigsawPath(cairo_t* cr, double cx, double cy, double half, const int sides[4]) {
+    const double r = half * 0.36, d = half * 0.22; // the knob's radius and how far its centre lies out
+    const double c = std::sqrt(r * r - d * d), a = std::atan2(d, c);
+    cairo_new_path(cr);
+    for (int k = 0; k < 4; ++k) {
+        cairo_save(cr);
+        cairo_translate(cr, cx, cy);
+        cairo_rotate(cr, k * M_PI / 2);
+        if (k == 0) cairo_move_to(cr, -half, -half);
+        if (sides[k] > 0) {
+            cairo_line_to(cr, -c, -half);
+            cairo_arc(cr, 0, -half - d, r, M_PI - a, 2 * M_PI + a);
+        } else if (sides[k] < 0) {
+            cairo_line_to(cr, -c, -half);
+            cairo_arc_negative(cr, 0, -half + d, r, M_PI + a, -a);
+        }
+        cairo_line_to(cr, half, -half);
+        cairo_restore(cr);
+    }
+    cairo_close_path(cr);
+}
+
+// A piece of super zombie n (1 to 4): a jigsaw piece cut from that zombie's
+// face, with a gold star for its five stars; each of the four has its own
+// face and its own knobs.
+void drawZombiePiece(const Pen& p, int n) {
+    cairo_t* cr = p.cr;
+    const double F = std::min(p.w, p.h), l = p.line();
+    const double cx = p.w / 2, cy = p.h / 2, half = F * 0.3;
+    static const int kSides[4][4] = {{1, 1, -1, 0}, {0, 1, 1, -1}, {-1, 0, 1, 1}, {1, -1, 0, 1}};
+    const int* sides = kSides[(std::clamp(n, 1, 4) - 1)];
+    ArtRecipe head;
+    head.name = "zombie_head_" + std::to_string(n) + ".png";
+    const Col skin = characterOf(head).skin;
+    cairo_save(cr);
+    jigsawPath(cr, cx, cy, half, sides);
+    cairo_clip(cr);
+    cairo_rectangle(cr, 0, 0, p.w, p.h);
+    setCol(cr, dark(skin, 0.8));
+    cairo_fill(cr);
+    // the face, larger than the piece, so the piece holds its eyes and mouth
+    const double fs = F * 0.98;
+    inBox(p, cx - fs / 2, cy - fs * 0.47, fs, fs, [&](const Pen& q) { zombieHeadOfKind(q, n); });
+    cairo_restore(cr);
+    jigsawPath(cr, cx, cy, half, sides);
+    setCol(cr, kInk);
+    cairo_set_line_width(cr, l * 1.2);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr);
+    // the five-star mark of a super zombie, on the body's top-right corner
+    starPath(cr, cx + half * 0.9, cy - half * 0.9, F * 0.2);
+    inked(p, hex(0xf8c830));
+}
+
+// The boss's seal over the hunter: his gun is locked. A padlock on a red
+// disc.
+void drawSealMark(const Pen& p) {
+    cairo_t* cr = p.cr;
+    const double F = std::min(p.w, p.h), l = p.line(), cx = p.w / 2, cy = p.h / 2, r = F / 2 - l;
+    oval(cr, cx, cy, r, r);
+    cairo_path_t* disc = cairo_copy_path(cr);
+    radial(cr, cx, cy - r * 0.4, r * 1.4, hex(0xf05a48), hex(0xa81e18));
+    cairo_fill(cr);
+    cairo_append_path(cr, disc);
+    setCol(cr, hex(0x5a0e0a));
+    cairo_set_line_width(cr, l);
+    cairo_stroke(cr);
+    cairo_path_destroy(disc);
+    // the shackle, then the body with its keyhole
+    cairo_new_path(cr);
+    cairo_arc(cr, cx, cy - r * 0.08, r * 0.3, M_PI, 2 * M_PI);
+    cairo_line_to(cr, cx + r * 0.3, cy + r * 0.05);
+    cairo_move_to(cr, cx - r * 0.3, cy + r * 0.05);
+    cairo_line_to(cr, cx - r * 0.3, cy - r * 0.08);
+    setCol(cr, hex(0xf4f4f0));
+    cairo_set_line_width(cr, r * 0.16);
+    cairo_stroke(cr);
+    rrect(cr, cx - r * 0.48, cy - r * 0.02, r * 0.96, r * 0.66, r * 0.1);
+    fillStroke(p, hex(0xf4f4f0), hex(0x5a0e0a), std::max(1.0, l * 0.6));
+    oval(cr, cx, cy + r * 0.22, r * 0.1, r * 0.1);
+    setCol(cr, hex(0x5a0e0a));
+    cairo_fill(cr);
+    cairo_rectangle(cr, cx - r * 0.04, cy + r * 0.24, r * 0.08, r * 0.2);
+    cairo_fill(cr);
+}
+
+// The plate counters, prices and capacities sit on (the game shows it part
+// clear): a dark rounded plate with a light edge, cut into its left end
+// (the game mirrors it for the right) and a middle that is the same in every
+// column, so the stretched middle joins both ends without a line.
+void drawPlate(const Pen& p, bool end) {
+    cairo_t* cr = p.cr;
+    const double m = std::max(1.0, p.u), edge = std::max(1.0, 1.5 * p.u);
+    const double ry = p.h / 2 - m, cy = p.h / 2;
+    const double rx = std::min(ry, p.w - m), cx = m + rx;
+    // its outline from the foot of the joint round the end to its top (the
+    // middle: along its foot and its top only)
+    auto outline = [&] {
+        cairo_new_path(cr);
+        if (end) {
+            cairo_move_to(cr, p.w, p.h - m);
+            cairo_line_to(cr, cx, p.h - m);
+            cairo_save(cr);
+            cairo_translate(cr, cx, cy);
+            cairo_scale(cr, rx, ry);
+            cairo_arc(cr, 0, 0, 1, M_PI / 2, 3 * M_PI / 2);
+            cairo_restore(cr);
+            cairo_line_to(cr, p.w, m);
+        } else {
+            cairo_move_to(cr, 0, m);
+            cairo_line_to(cr, p.w, m);
+            cairo_move_to(cr, 0, p.h - m);
+            cairo_line_to(cr, p.w, p.h - m);
+        }
+    };
+    cairo_save(cr);
+    if (end) {
+        outline();
+        cairo_close_path(cr);
+    } else {
+        cairo_rectangle(cr, 0, m, p.w, p.h - 2 * m);
+    }
+    setShade(cr, 0, m, 0, p.h - m, {{0, 0.16, 0.19, 0.26}, {1, 0.04, 0.05, 0.08}});
+    cairo_fill_preserve(cr);
+    // the light edge, inside the plate
+    cairo_clip(cr);
+    outline();
+    setCol(cr, alpha(kWhiteC, 0.45));
+    cairo_set_line_width(cr, 2 * edge);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+}
+
 void drawThing(const Pen& p, const std::string& recipe, const ArtRecipe& s, const Words& w) {
     const uint32_t seed = hashName(s.name);
     // Icons of things sit on a round badge when they are buttons or slots.
@@ -6699,6 +6902,14 @@ void drawThing(const Pen& p, const std::string& recipe, const ArtRecipe& s, cons
             drawDock(q);
         else if (recipe == "table")
             drawTable(q, w.has("snow"));
+        else if (recipe == "multicatch")
+            drawMultiCatch(q, std::max(2, numberIn(w)));
+        else if (recipe == "jigsaw")
+            drawZombiePiece(q, numberIn(w));
+        else if (recipe == "sealmark")
+            drawSealMark(q);
+        else if (recipe == "plate")
+            drawPlate(q, !w.has("slice"));
         else if (recipe == "grill")
             drawGrill(q);
         else if (recipe == "stopwatch")
@@ -6801,22 +7012,27 @@ void drawGameButtonPiece(Canvas& c, const ArtRecipe& s, int scale) {
                 a = na;
             };
             if (gloss) {
-                // inside the thin rim, strongest at the top, clear at the foot
-                const float left = 1 - Y / H;
-                over(1, 1, 1, coverage(d + 4.f * k) * left * left);
+                // inside the thin rim: bright along the top cells (the
+                // face's lit upper edge), fading down the stretched middle
+                // and out over the foot cells, so the light runs evenly
+                // down the face without an edge across it
+                const float top = std::clamp(Y / ph, 0.f, 1.f), mid = std::clamp((Y - ph) / ph, 0.f, 1.f),
+                            foot = std::clamp((Y - 2.f * ph) / ph, 0.f, 1.f);
+                const float fade = 1 - foot * foot * (3 - 2 * foot);
+                over(1, 1, 1, coverage(d + 4.f * k) * (1 - 0.45f * top - 0.35f * mid) * fade);
             } else if (!rim) {
                 // even down to the bottom row of cells, which darkens to the
                 // foot: the face may be stretched into a popup's panel,
                 // which stays one colour
                 const float f = std::clamp((Y - 2.f * ph) / (y1 - 2.f * ph), 0.f, 1.f);
-                const float grey = 1.f - 0.32f * f * f;
+                const float grey = 1.f - 0.45f * f * f;
                 over(grey, grey, grey, coverage(d));
             } else {
                 // the shadow: the body's shape a little lower, soft-edged,
                 // seen only outside the body
                 const float ds = roundBoxDistance(X, Y, x0, y0 + drop * 0.8f, x1, y1 + drop * 0.8f, radius);
                 const float soft = std::clamp(1 - (ds + 1.f * k) / (3.5f * k), 0.f, 1.f);
-                over(0, 0, 0, 0.42f * soft * soft * (1 - coverage(d)));
+                over(0, 0, 0, 0.55f * soft * soft * (1 - coverage(d)));
                 const float inner = coverage(d + t);
                 // the rim, a shade lighter along its top than its foot
                 const float up = std::clamp((Y - y0) / (y1 - y0), 0.f, 1.f);
@@ -6825,10 +7041,10 @@ void drawGameButtonPiece(Canvas& c, const ArtRecipe& s, int scale) {
                 // foot), from the distance's slope
                 const float ny = sd(X, Y + 0.5f) - sd(X, Y - 0.5f);
                 const float e = -(d + t);
-                const float bevel = std::clamp(1 - e / (3.5f * k), 0.f, 1.f);
-                const float shade = std::clamp(1 - e / (6.f * k), 0.f, 1.f);
-                over(1, 1, 1, 0.7f * std::max(0.f, -ny) * std::sqrt(bevel) * bevel * inner);
-                over(0, 0, 0, 0.42f * std::max(0.f, ny) * std::sqrt(shade) * inner);
+                const float bevel = std::clamp(1 - e / (4.5f * k), 0.f, 1.f);
+                const float shade = std::clamp(1 - e / (8.f * k), 0.f, 1.f);
+                over(1, 1, 1, 0.95f * std::max(0.f, -ny) * std::sqrt(bevel) * inner);
+                over(0, 0, 0, 0.6f * std::max(0.f, ny) * std::sqrt(shade) * inner);
             }
             uint8_t* px = &out[(static_cast<size_t>(y) * pw + x) * 4];
             px[0] = static_cast<uint8_t>(std::lround(std::clamp(r, 0.f, 1.f) * 255));
@@ -6896,7 +7112,8 @@ const std::vector<std::string>& knownRecipes() {
         "parasol",   "car",        "coral",     "clam",      "vent",     "submarine", "wreck",     "lagoonboat",
         "fan",       "crateheap",  "splinter",  "lump",      "snowman",  "frozenman", "cardboard", "billboard",
         "anchor",    "volleyball", "stonehead", "juicer",    "rays",     "stopwatch", "shield",    "spinner",
-        "closemark", "powericon",  "dock",      "table",     "grill",    "fallback"};
+        "closemark", "powericon",  "dock",      "table",     "grill",    "jigsaw",    "sealmark",  "multicatch",
+        "plate",     "fallback"};
     return r;
 }
 

@@ -280,8 +280,11 @@ std::shared_ptr<gx::Sprite> WorldMap::createAreaPanel(int area) {
             }
             if (auto label = bmLabel(chinese ? formatString("lvl %d", zombieUnlockLevel(record->zombieId)) : "")) {
                 label->setPosition(gx::Vec2(0, -23));
-                // Large enough to read (a fifth of the font was 6 points tall).
-                label->setScale(0.35f);
+                // Large enough to read: our font is 32 points, so a fifth of
+                // it drew letters 6 pixels tall; at a half they stand some
+                // 12 pixels tall (with their outline) in the strip's 0.8,
+                // and "lvl 81" still fits under its own picture.
+                label->setScale(0.5f);
                 label->setOpacity(204);
                 holder->addChild(label.get());
             }

@@ -313,14 +313,18 @@ TEST_F(WorldMapScene, TheCountersStandClearOfThePlusButtonsAfterTheShopCloses) {
 }
 
 // The map's strip of an area's zombies names the player level that unlocks
-// each locked kind ("lvl 73") under its picture, in letters a player reads:
-// at least 10 points tall, inside the screen.
+// each locked kind ("lvl 73") under its picture (the lagoon's three at level
+// 70), in letters a player reads:
+// on a 1136 x 640 screen their drawn letters (with the font's outline) stand
+// at least 11 pixels tall, inside the screen, and the labels of neighbouring
+// kinds do not run into each other.
 TEST_F(WorldMapScene, TheLockedZombiesUnlockLevelsAreReadable) {
-    launchAtLevel(12);
+    setLaunchSize(1136, 640);
+    launchAtLevel(70);
     WorldMap* map = playToMap();
     ASSERT_NE(map, nullptr);
     runSeconds(1);
-    std::vector<const Label*> labels;
+    std::vector<Label*> labels;
     findNode([&labels](Node* node) {
         auto* label = dynamic_cast<Label*>(node);
         if (label && label->getString().rfind("lvl ", 0) == 0) labels.push_back(label);
@@ -328,13 +332,51 @@ TEST_F(WorldMapScene, TheLockedZombiesUnlockLevelsAreReadable) {
     });
     ASSERT_FALSE(labels.empty()) << "no locked kind on the map";
     const Size screen = director->getWinSize();
-    for (const Label* label : labels) {
+    std::vector<Rect> inks;
+    for (Label* label : labels) {
         if (!isShown(label)) continue;
         SCOPED_TRACE(label->getString());
         const Rect box = drawnBox(label);
-        EXPECT_GE(box.size.height, 10.0f) << rectText(box);
         EXPECT_GE(box.getMinY(), 0.0f) << rectText(box);
         EXPECT_LE(box.getMaxY(), screen.height) << rectText(box);
+        const Rect ink = inkBox(label);
+        EXPECT_GE(ink.size.height, 11.0f) << "the letters drawn at " << rectText(ink);
+        for (const Rect& other : inks)
+            EXPECT_FALSE(ink.intersectsRect(other)) << rectText(ink) << " runs into " << rectText(other);
+        inks.push_back(ink);
+    }
+    EXPECT_GE(inks.size(), 3u) << "the lagoon's strip shows three locked kinds at level 70";
+}
+
+// The coin and jewel counters at the top right: each number's drawn digits
+// stand at least 11 pixels tall on a 1136 x 640 screen, on the counter's
+// plate: the plate's drawn box holds the digits' box with room above and
+// below them (a plate behind the number, not a thin bar through it).
+TEST_F(WorldMapScene, TheCountersNumbersAreReadableOnTheirPlates) {
+    setLaunchSize(1136, 640);
+    launchAtLevel(12);
+    WorldMap* map = playToMap();
+    ASSERT_NE(map, nullptr);
+    runSeconds(1);
+    if (TutorialLayer* talk = map->getTutorialLayer(); talk && talk->isConversationRunning()) {
+        ASSERT_TRUE(tapThroughConversation(talk));
+    }
+    runSeconds(0.5);
+    CurrencyIndicator* counters = map->getCurrencyIndicator();
+    ASSERT_NE(counters, nullptr);
+    for (int counter : {CurrencyIndicator::Cash, CurrencyIndicator::Premium}) {
+        SCOPED_TRACE(counter);
+        Node* number = counters->getNumber(counter);
+        Node* plate = counters->getBackground(counter);
+        ASSERT_TRUE(number && plate);
+        const Rect digits = inkBox(number), under = inkBox(plate);
+        EXPECT_GE(digits.size.height, 11.0f) << "the digits drawn at " << rectText(digits);
+        EXPECT_GE(under.size.height, digits.size.height * 1.5f)
+            << "the plate drawn at " << rectText(under) << " is no taller than the digits drawn at "
+            << rectText(digits);
+        EXPECT_TRUE(under.containsPoint(Vec2(digits.getMinX(), digits.getMinY())) &&
+                    under.containsPoint(Vec2(digits.getMaxX() - 1, digits.getMaxY() - 1)))
+            << "the plate drawn at " << rectText(under) << " does not hold the digits drawn at " << rectText(digits);
     }
 }
 

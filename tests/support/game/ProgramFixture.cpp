@@ -406,6 +406,34 @@ bool ProgramTest::isShown(const gx::Node* node) const {
     return false;
 }
 
+bool ProgramTest::changedWithout(gx::Node* node, const gx::Rect& box, gx::Rect* area, std::vector<bool>* changed) {
+    int width = 0, height = 0;
+    const std::vector<unsigned char> with = readFrame(&width, &height);
+    node->setVisible(false);
+    director->redrawScene();
+    std::vector<unsigned char> without;
+    if (!_view->readPixels(without)) without.clear();
+    node->setVisible(true);
+    director->redrawScene();
+    if (with.empty() || with.size() != without.size()) return false;
+    const gx::Rect view = viewRect(box);
+    const int x0 = std::max(0, static_cast<int>(view.getMinX())),
+              x1 = std::min(width, static_cast<int>(view.getMaxX()));
+    const int y0 = std::max(0, static_cast<int>(view.getMinY())),
+              y1 = std::min(height, static_cast<int>(view.getMaxY()));
+    *area = gx::Rect(static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(std::max(0, x1 - x0)),
+                     static_cast<float>(std::max(0, y1 - y0)));
+    changed->clear();
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const size_t at = (static_cast<size_t>(y) * width + x) * 4;
+            bool differs = false;
+            for (int c = 0; c < 3; ++c) differs = differs || std::abs(with[at + c] - without[at + c]) > 8;
+            changed->push_back(differs);
+        }
+    return true;
+}
+
 std::string ProgramTest::whyNotSeen(gx::Node* node) {
     if (!node) return "there is no node";
     if (!isShown(node)) return nodeText(node) + " is hidden or not in the running scene";
@@ -419,29 +447,11 @@ std::string ProgramTest::whyNotSeen(gx::Node* node) {
     for (const gx::Rect& b : boxes) box = box.unionWithRect(b);
     const gx::Rect visible = director->getOpenGLView()->getVisibleRect();
     if (!box.intersectsRect(visible)) return nodeText(node) + " lies off the screen at " + rectText(box);
-    int width = 0, height = 0;
-    const std::vector<unsigned char> with = readFrame(&width, &height);
-    node->setVisible(false);
-    director->redrawScene();
-    std::vector<unsigned char> without;
-    if (!_view->readPixels(without)) without.clear();
-    node->setVisible(true);
-    director->redrawScene();
-    if (with.empty() || with.size() != without.size()) return "the screen could not be read";
-    const gx::Rect area = viewRect(box);
-    const int x0 = std::max(0, static_cast<int>(area.getMinX())),
-              x1 = std::min(width, static_cast<int>(area.getMaxX()));
-    const int y0 = std::max(0, static_cast<int>(area.getMinY())),
-              y1 = std::min(height, static_cast<int>(area.getMaxY()));
-    int pixels = 0, changed = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) {
-            const size_t at = (static_cast<size_t>(y) * width + x) * 4;
-            ++pixels;
-            bool differs = false;
-            for (int c = 0; c < 3; ++c) differs = differs || std::abs(with[at + c] - without[at + c]) > 8;
-            changed += differs;
-        }
+    gx::Rect area;
+    std::vector<bool> changedPixels;
+    if (!changedWithout(node, box, &area, &changedPixels)) return "the screen could not be read";
+    const int pixels = static_cast<int>(changedPixels.size());
+    const int changed = static_cast<int>(std::count(changedPixels.begin(), changedPixels.end(), true));
     // A text's letters fill a small part of its box; a node under an opaque
     // box changes nothing at all.
     if (pixels == 0 || changed < 16 || changed * 50 < pixels)
@@ -449,6 +459,31 @@ std::string ProgramTest::whyNotSeen(gx::Node* node) {
                std::to_string(changed) + " of " + std::to_string(pixels) + " pixels without it" +
                (whatIsDrawnOver(node, box).empty() ? "" : "; " + whatIsDrawnOver(node, box));
     return "";
+}
+
+gx::Rect ProgramTest::inkBox(gx::Node* node) {
+    if (!node || !isShown(node)) return gx::Rect();
+    std::vector<gx::Rect> boxes;
+    addCoveredArea(node, boxes);
+    if (boxes.empty()) return gx::Rect();
+    gx::Rect box = boxes.front();
+    for (const gx::Rect& b : boxes) box = box.unionWithRect(b);
+    gx::Rect area;
+    std::vector<bool> changed;
+    if (!changedWithout(node, box, &area, &changed)) return gx::Rect();
+    const int w = static_cast<int>(area.size.width);
+    int minX = w, maxX = -1, minY = -1, maxY = -1;
+    for (size_t i = 0; i < changed.size(); ++i) {
+        if (!changed[i]) continue;
+        const int x = static_cast<int>(i) % w, y = static_cast<int>(i) / w;
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+        if (minY < 0) minY = y;
+        maxY = y;
+    }
+    if (maxX < 0) return gx::Rect();
+    return gx::Rect(area.origin.x + minX, area.origin.y + minY, static_cast<float>(maxX - minX + 1),
+                    static_cast<float>(maxY - minY + 1));
 }
 
 std::string ProgramTest::whatIsDrawnOver(const gx::Node* node, const gx::Rect& box) const {

@@ -138,6 +138,10 @@ protected:
     // screen within its box is the same with the node and without it (the
     // frame is drawn twice to find out, and once more as it was).
     std::string whyNotSeen(gx::Node* node);
+    // The box of the frame's pixels (y down, the origin its top-left
+    // corner) that change when the node is not drawn: where its letters or
+    // lines show, however large its box; empty when nothing changes.
+    gx::Rect inkBox(gx::Node* node);
     // What is drawn over `box` (design points) after the node: the shown
     // pictures, texts and colour layers that are not the node's own
     // ancestors or descendants, whose boxes overlap it; "" when nothing is.
@@ -220,6 +224,11 @@ protected:
     LocalGameServer server;
 
 private:
+    // The frame drawn with the node and again without it, compared over the
+    // frame's pixels under `box` (design points): `changed` gets one flag a
+    // pixel, row by row, over `area` (the frame's pixels looked at); false
+    // when the screen cannot be read.
+    bool changedWithout(gx::Node* node, const gx::Rect& box, gx::Rect* area, std::vector<bool>* changed);
     // A touch phase at a point, after the screen check.
     bool checkOnScreen(const char* what, const gx::Vec2& point);
     void toView(const gx::Vec2& point, float& x, float& y) const;
