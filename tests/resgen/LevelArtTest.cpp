@@ -372,8 +372,9 @@ TEST_F(LevelArt, ARoofsEndIsABuildingsCorner) {
 // trees climb 12 points more than the hills. Whatever the hills hide, the
 // tree's own ground shows: its trunk ends on a knoll above the hills' highest
 // crest (a trunk going down behind the hills hangs in the air), the knoll
-// is ground all the way down the frame under the trunk, and it meets the
-// frame's sides only where the lowest valley of the hills still hides them.
+// is ground all the way down the frame under the trunk, and it spreads out
+// to the frame's sides only where the lowest valley of the hills still
+// hides it.
 TEST_F(LevelArt, TheSwampsFarTreesStandOnAKnollAboveTheHills) {
     const SheetFrame hills = sheetFrame("bg_assets_swamp", "swamp_bg_hills.png");
     ASSERT_TRUE(hills.ok);
@@ -404,8 +405,10 @@ TEST_F(LevelArt, TheSwampsFarTreesStandOnAKnollAboveTheHills) {
         for (int y = footRow; y < f.h; ++y) ASSERT_EQ(f.at(footX, y)[3], 255) << "ground under the foot at row " << y;
         for (int y = 0; y < f.h; ++y) {
             if (highestTree + scale * (f.h - y) <= valley) break;
-            EXPECT_EQ(f.at(0, y)[3], 0) << "the left side shows at row " << y;
-            EXPECT_EQ(f.at(f.w - 1, y)[3], 0) << "the right side shows at row " << y;
+            for (int x = 0; x < 4; ++x) {
+                EXPECT_EQ(f.at(x, y)[3], 0) << "the knoll reaches the left side at row " << y;
+                EXPECT_EQ(f.at(f.w - 1 - x, y)[3], 0) << "the knoll reaches the right side at row " << y;
+            }
         }
     }
 }

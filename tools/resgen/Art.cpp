@@ -2500,12 +2500,14 @@ void drawFarTree(const Pen& p, const Theme& t, uint32_t seed) {
     cairo_close_path(cr);
     inked(p, bark);
     // the knoll, as the far hills are drawn (no outline), over the roots' ends
+    // (its foot keeps off the frame's sides too, as every tree's does)
+    const double edge = 2 * p.u;
     cairo_new_path(cr);
-    cairo_move_to(cr, 0, H);
-    cairo_line_to(cr, 0, side);
+    cairo_move_to(cr, edge, H);
+    cairo_line_to(cr, edge, side);
     cairo_curve_to(cr, W * 0.1, side - H * 0.05, cx - W * 0.38, knollTop, cx, knollTop);
-    cairo_curve_to(cr, cx + W * 0.38, knollTop, W * 0.9, side - H * 0.05, W, side);
-    cairo_line_to(cr, W, H);
+    cairo_curve_to(cr, cx + W * 0.38, knollTop, W * 0.9, side - H * 0.05, W - edge, side);
+    cairo_line_to(cr, W - edge, H);
     cairo_close_path(cr);
     setCol(cr, mix(t.far, t.skyBottom, 0.2));
     cairo_fill(cr);
