@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "ResgenTestSupport.h"
 #include "engine/base/Value.h"
@@ -363,6 +364,136 @@ TEST_F(LevelArt, ARoofsEndIsABuildingsCorner) {
             EXPECT_EQ(f.at(1, f.h - 2)[3], 0) << "sky beyond the corner";
             EXPECT_EQ(f.at(f.w - 2, roof - 40)[3], 0) << "sky over the roof";
         }
+}
+
+// The swamp's far trees stand behind its far hills: the level sets a tree
+// frame's foot at 50 to 80 points up and draws it twice its size, and the
+// hills' frame, twice its size too, from 109 up; as the camera rises the
+// trees climb 12 points more than the hills. Whatever the hills hide, the
+// tree's own ground shows: its trunk ends on a knoll above the hills' highest
+// crest (a trunk going down behind the hills hangs in the air), the knoll
+// is ground all the way down the frame under the trunk, and it spreads out
+// to the frame's sides only where the lowest valley of the hills still
+// hides it.
+TEST_F(LevelArt, TheSwampsFarTreesStandOnAKnollAboveTheHills) {
+    const SheetFrame hills = sheetFrame("bg_assets_swamp", "swamp_bg_hills.png");
+    ASSERT_TRUE(hills.ok);
+    const double hillsBottom = 109, lowestTree = 50, highestTree = 80 + 12, scale = 2;
+    double crest = 0, valley = 1e9;
+    for (int x = 0; x < hills.w; ++x) {
+        int y = 0;
+        while (y < hills.h && hills.at(x, y)[3] < 128) ++y;
+        const double line = hillsBottom + scale * (hills.h - y);
+        crest = std::max(crest, line);
+        valley = std::min(valley, line);
+    }
+    ASSERT_LT(valley, crest);
+    for (int k = 1; k <= 4; ++k) {
+        const std::string name = "swamp_bg_tree_" + std::to_string(k) + "_650px.png";
+        SCOPED_TRACE(name);
+        const SheetFrame f = sheetFrame("bg_assets_swamp", name);
+        ASSERT_TRUE(f.ok);
+        // the bark: opaque, brown (red over green and blue)
+        int footRow = -1, footX = -1;
+        for (int y = 0; y < f.h; ++y)
+            for (int x = 0; x < f.w; ++x) {
+                const unsigned char* c = f.at(x, y);
+                if (c[3] == 255 && c[0] > c[1] + 10 && c[0] > c[2] + 10 && y > footRow) footRow = y, footX = x;
+            }
+        ASSERT_GE(footRow, 0) << "a trunk";
+        EXPECT_GT(lowestTree + scale * (f.h - footRow), crest + 4) << "the trunk's foot shows over the hills";
+        for (int y = footRow; y < f.h; ++y) ASSERT_EQ(f.at(footX, y)[3], 255) << "ground under the foot at row " << y;
+        for (int y = 0; y < f.h; ++y) {
+            if (highestTree + scale * (f.h - y) <= valley) break;
+            for (int x = 0; x < 4; ++x) {
+                EXPECT_EQ(f.at(x, y)[3], 0) << "the knoll reaches the left side at row " << y;
+                EXPECT_EQ(f.at(f.w - 1 - x, y)[3], 0) << "the knoll reaches the right side at row " << y;
+            }
+        }
+    }
+}
+
+// The swamp's flat block: a 200-point body with 20 points of room at each
+// side (its frame is 240 wide), hung 43 points over its walking line, and
+// the slope that leads up onto it, whose high end is its frame's right
+// edge. A block's side is an earth face under a grass lip, never a straight
+// cut down the frame; two blocks side by side (in either drawing order) and
+// a slope with the block after it join with no gap and no line.
+TEST_F(LevelArt, TheSwampsRaisedGroundEndsInAnEarthFaceAndJoinsTheNextBlock) {
+    const SheetFrame flat = sheetFrame("level_assets_swamp", "swamp_ground_2x0_1.png");
+    ASSERT_TRUE(flat.ok);
+    const SheetFrame slope = sheetFrame("level_assets_swamp", "swamp_ground_2x3_1.png");
+    ASSERT_TRUE(slope.ok);
+    ASSERT_EQ(flat.w, 240);
+    const int walk = 43, floorRow = 168;
+    // Each side's outermost ground, row by row from the walking line to the
+    // floor: inside the frame, and rough, not one column.
+    for (int side = 0; side < 2; ++side) {
+        SCOPED_TRACE(side ? "right side" : "left side");
+        std::vector<int> ends;
+        for (int y = walk; y < floorRow; ++y) {
+            int x = side ? flat.w - 1 : 0;
+            while ((side ? x > 0 : x < flat.w - 1) && flat.at(x, y)[3] < 128) x += side ? -1 : 1;
+            EXPECT_EQ(flat.at(side ? flat.w - 1 : 0, y)[3], 0) << "the frame's edge is no side, row " << y;
+            ends.push_back(x);
+        }
+        std::sort(ends.begin(), ends.end());
+        EXPECT_GE(ends.back() - ends.front(), 4) << "a rough face, not a straight cut";
+        EXPECT_LE(side ? flat.w - ends.back() : ends.front(), 20) << "the face lies near the body's end";
+    }
+    // A picture of the pieces laid on a clear canvas in order: each at its
+    // frame's left x, on one row (all hang their top 43 points over the same
+    // walking line).
+    struct Piece {
+        const SheetFrame* f;
+        int x;
+    };
+    auto lay = [](const std::vector<Piece>& pieces, int width, int height) {
+        std::vector<double> rgba(static_cast<size_t>(width) * height * 4, 0.0);
+        for (const auto& piece : pieces)
+            for (int y = 0; y < std::min(height, piece.f->h); ++y)
+                for (int x = 0; x < piece.f->w; ++x) {
+                    const int cx = piece.x + x;
+                    if (cx < 0 || cx >= width) continue;
+                    const unsigned char* c = piece.f->at(x, y);
+                    const double a = c[3] / 255.0;
+                    double* d = &rgba[(static_cast<size_t>(y) * width + cx) * 4];
+                    for (int i = 0; i < 3; ++i) d[i] = c[i] * a + d[i] * (1 - a);
+                    d[3] = a + d[3] * (1 - a);
+                }
+        return rgba;
+    };
+    const int width = 700, height = 300;
+    const auto ltr = lay({{&flat, 0}, {&flat, 200}, {&flat, 400}}, width, height);
+    const auto rtl = lay({{&flat, 400}, {&flat, 200}, {&flat, 0}}, width, height);
+    int holes = 0, seams = 0;
+    for (int y = walk; y < floorRow; ++y)
+        for (int x = 190; x < 250; ++x) {
+            const double* a = &ltr[(static_cast<size_t>(y) * width + x) * 4];
+            const double* b = &rtl[(static_cast<size_t>(y) * width + x) * 4];
+            holes += a[3] < 0.99 || b[3] < 0.99;
+            const bool seam = std::max({std::fabs(a[0] - b[0]), std::fabs(a[1] - b[1]), std::fabs(a[2] - b[2])}) > 6;
+            if (seam && seams < 5) ADD_FAILURE() << "a line at " << x << ", " << y;
+            seams += seam;
+        }
+    EXPECT_EQ(holes, 0) << "ground between two blocks";
+    EXPECT_EQ(seams, 0) << "the same join whichever block is drawn last";
+    // The slope at 0 (its frame 50 points before its block), then the flat
+    // block at 200: its picture starts 20 points before its body.
+    const auto up = lay({{&slope, 0}, {&flat, 250 - 20}}, width, height);
+    holes = 0;
+    for (int y = walk; y < floorRow; ++y)
+        for (int x = 220; x < 270; ++x) holes += up[(static_cast<size_t>(y) * width + x) * 4 + 3] < 0.99;
+    EXPECT_EQ(holes, 0) << "ground where the slope meets the block";
+    int slopeTop = 0, flatTop = 0;
+    while (slope.at(slope.w - 2, slopeTop)[3] < 128) ++slopeTop;
+    while (flat.at(120, flatTop)[3] < 128) ++flatTop;
+    EXPECT_NEAR(slopeTop, flatTop, 2) << "the slope's high end at the block's height";
+    EXPECT_LT(flatTop, walk) << "grass over the walking line";
+    EXPECT_GT(flatTop, walk - 20) << "and no higher than the floor's";
+    int low = 0;
+    while (low < slope.h && slope.at(slope.w * 2 / 5, low)[3] < 128) ++low;
+    EXPECT_GT(low, flatTop + 80) << "the slope falls toward its low end";
 }
 
 } // namespace

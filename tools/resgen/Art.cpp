@@ -1790,6 +1790,143 @@ double groundBlockRise(const Words& w) {
     return 0;
 }
 
+// The swamp's raised ground: a flat block ("_2x0_") and the slope that leads
+// up onto it ("_2x3_"). Rows and columns are in points: the frame's top is 43
+// points over the walking line (the game hangs it so) and the floor the block
+// stands on lies 168 down. The grass top stands 15 points over the walking
+// line, as the floor's does, and under the floor's grass band the soil fades
+// out into the floor's own. The flat block's frame has 20 points of room at
+// each side of its 200-point body: there its side ends in a rough earth face
+// under a grass lip, a little beyond the body, and where the next block
+// stands the two overlap. So that it joins whichever of the two is drawn
+// last, the side is only an outline (no shading), everything along a row is
+// the same colour, the band's teeth and stalks repeat every 50 and 20 points
+// from the body's start, and the stones keep off the sides. The slope's
+// surface follows its ground shape from the floor up to its high end at the
+// frame's right edge, where the flat block's top takes over at the same
+// height; toward its foot it fades into the floor's grass.
+constexpr double kSwampBlockMargin = 20;
+
+void drawSwampBlock(const Pen& p, const std::string& theme, uint32_t seed, bool slope) {
+    const Theme& t = themeNamed(theme);
+    cairo_t* cr = p.cr;
+    const double u = p.u, W = p.w / u;
+    constexpr double top = 28, floorTop = 153, fadeFrom = 218, fadeTo = 250, band = 36;
+    // the body's x of a column (the grid every block shares)
+    const double ox = slope ? 50 : kSwampBlockMargin;
+    // the surface's row at a column
+    auto surface = [&](double c) {
+        if (!slope) return top;
+        // the walking line of the slope's shape (column, height over the
+        // floor), then the grass 15 points over it
+        static const double pts[][2] = {{-27, -44}, {43, -22},  {113, 22}, {194, 110},
+                                        {217, 123}, {250, 125}, {283, 125}};
+        const int n = 7;
+        int i = 1;
+        while (i < n - 2 && c > pts[i + 1][0]) ++i;
+        const double k = std::clamp((c - pts[i][0]) / (pts[i + 1][0] - pts[i][0]), 0.0, 1.0);
+        const double k2 = k * k, k3 = k2 * k;
+        const double y = 0.5 * (2 * pts[i][1] + (-pts[i - 1][1] + pts[i + 1][1]) * k +
+                                (2 * pts[i - 1][1] - 5 * pts[i][1] + 4 * pts[i + 1][1] - pts[i + 2][1]) * k2 +
+                                (-pts[i - 1][1] + 3 * pts[i][1] - 3 * pts[i + 1][1] + pts[i + 2][1]) * k3);
+        return std::min(floorTop, 168 - y - 15);
+    };
+    // a side's rough face: its distance out from the body's end at a row
+    auto face = [&](int side, double row) {
+        if (row < top + 22) return 14.0;                           // the grass lip
+        if (row < top + 30) return 14 - 10 * (row - top - 22) / 8; // tucked under it
+        const double j = rnd(seed + side, static_cast<int>(row / 11));
+        const double jn = rnd(seed + side, static_cast<int>(row / 11) + 1);
+        const double f = std::fmod(row, 11.0) / 11;
+        double out = 2 + 12 * (j + (jn - j) * f);
+        if (row > floorTop) out = std::min(16.0, out + (row - floorTop) * 0.25); // its foot spreads
+        return out;
+    };
+    cairo_save(cr);
+    cairo_scale(cr, u, u);
+    // The outline, filled at the end with what is drawn inside it (cut out
+    // as a whole, so its edge shows no soil under the grass).
+    cairo_path_t* outline = nullptr;
+    cairo_new_path(cr);
+    if (slope) {
+        cairo_move_to(cr, 0, fadeTo);
+        for (double c = 0; c <= W; c += 2) cairo_line_to(cr, c, surface(c));
+        cairo_line_to(cr, W, surface(W));
+        cairo_line_to(cr, W, fadeTo);
+    } else {
+        const double left = ox - 14, right = ox + 200 + 14;
+        cairo_move_to(cr, left, top + 5);
+        cairo_arc(cr, left + 5, top + 5, 5, M_PI, 1.5 * M_PI);
+        cairo_arc(cr, right - 5, top + 5, 5, 1.5 * M_PI, 2 * M_PI);
+        for (double row = top + 6; row <= fadeTo; row += 2) cairo_line_to(cr, ox + 200 + face(1, row), row);
+        for (double row = fadeTo; row >= top + 6; row -= 2) cairo_line_to(cr, ox - face(0, row), row);
+    }
+    cairo_close_path(cr);
+    outline = cairo_copy_path(cr);
+    cairo_new_path(cr);
+    cairo_push_group(cr);
+    cairo_push_group(cr);
+    // soil, darker with depth
+    cairo_rectangle(cr, 0, 0, W, fadeTo);
+    vgrad(cr, top + band, fadeTo, t.soil, dark(t.soil, 0.85));
+    cairo_fill(cr);
+    // stones, off the sides and out of the fade
+    for (int i = 0; i < 6; ++i) {
+        const double c = ox + 30 + 140 * rnd(seed, i + 10);
+        const double row = std::max(surface(c) + band + 12, top + band + 20 + 110 * rnd(seed, i + 20));
+        if (row > fadeFrom - 12 || (slope && c > W - 24)) continue;
+        const double r = 5 + 6 * rnd(seed, i);
+        oval(cr, c, row, r * 1.4, r);
+        setCol(cr, alpha(dark(t.soil, 0.7), 0.8));
+        cairo_fill(cr);
+    }
+    // the grass band: teeth along its lower edge every 50 points of the grid
+    auto teeth = [&](double c) {
+        const double k = std::fabs(std::fmod(c - ox + 5000, 50.0) - 25) / 25; // 1 at the grid, 0 halfway
+        return band * (0.8 + 0.45 * (1 - k));
+    };
+    cairo_new_path(cr);
+    cairo_move_to(cr, 0, surface(0) - 1);
+    for (double c = 0; c <= W; c += 1) cairo_line_to(cr, c, surface(c) - 1);
+    for (double c = W; c >= 0; c -= 1) cairo_line_to(cr, c, surface(c) + teeth(c));
+    cairo_close_path(cr);
+    setCol(cr, t.surface);
+    cairo_fill(cr);
+    cairo_new_path(cr);
+    for (double c = 0; c <= W; c += 1) cairo_line_to(cr, c, surface(c) - 1);
+    for (double c = W; c >= 0; c -= 1) cairo_line_to(cr, c, surface(c) + band * 0.28);
+    cairo_close_path(cr);
+    setCol(cr, light(t.surface, 0.3));
+    cairo_fill(cr);
+    // stalks every 20 points of the grid
+    for (double c = std::fmod(ox + 10, 20.0); c < W; c += 20) {
+        const double y = surface(c);
+        strokeLine(Pen{cr, p.w / u, p.h / u, 1}, c, y + band * 0.6, c + 2, y + band * 0.15, 1, dark(t.surface, 0.7));
+    }
+    cairo_pop_group_to_source(cr);
+    cairo_append_path(cr, outline);
+    cairo_fill(cr);
+    cairo_path_destroy(outline);
+    cairo_pop_group_to_source(cr);
+    // under the floor's grass band the block fades into the floor's soil
+    cairo_pattern_t* fade = cairo_pattern_create_linear(0, fadeFrom, 0, fadeTo);
+    cairo_pattern_add_color_stop_rgba(fade, 0, 0, 0, 0, 1);
+    cairo_pattern_add_color_stop_rgba(fade, 1, 0, 0, 0, 0);
+    if (slope) {
+        // and the slope's foot into the floor's grass
+        cairo_push_group(cr);
+        cairo_mask(cr, fade);
+        cairo_pop_group_to_source(cr);
+        cairo_pattern_destroy(fade);
+        fade = cairo_pattern_create_linear(40, 0, 100, 0);
+        cairo_pattern_add_color_stop_rgba(fade, 0, 0, 0, 0, 0);
+        cairo_pattern_add_color_stop_rgba(fade, 1, 0, 0, 0, 1);
+    }
+    cairo_mask(cr, fade);
+    cairo_pattern_destroy(fade);
+    cairo_restore(cr);
+}
+
 // A ground block as its ground shape lies: the frame's top is the block's
 // highest point and its surface rises from the lower left, `rise` points up,
 // to the right (the game mirrors it for a block that falls). The beach's and
@@ -2340,8 +2477,78 @@ void landSilhouette(const Pen& p, const Theme& t, const std::string& theme, uint
     }
 }
 
+// A tree of the swamp's far layer. The level stands it behind the far hills,
+// whose crest hides about the lower third of its frame, and shows only the
+// band above that under the screen's top: so the tree stands on a knoll of
+// those hills' own colour with its foot above their crest, the knoll filling
+// the frame's width only low down where the hills always hide it, and its
+// crown, a little lighter in the haze, stays inside the frame.
+constexpr double kFarTreeFoot = 0.42;  // the foot's height, a share of the frame's
+constexpr double kFarKnollSide = 0.15; // where the knoll meets the frame's sides
+
+void drawFarTree(const Pen& p, const Theme& t, uint32_t seed) {
+    cairo_t* cr = p.cr;
+    const double W = p.w, H = p.h, cx = W * (0.47 + 0.06 * rnd(seed, 1));
+    const double foot = H * (1 - kFarTreeFoot), side = H * (1 - kFarKnollSide);
+    const double knollTop = foot - H * 0.012;
+    const Col haze = t.skyBottom;
+    const Col bark = mix(t.trunk, haze, 0.15), leaf = mix(dark(t.leaf, 0.85), haze, 0.18);
+    const double m = 2 * p.line(), top = m + H * 0.01 * rnd(seed, 2);
+    const double crownBottom = H * (1 - kFarTreeFoot - 0.1 - 0.03 * rnd(seed, 3));
+    const double rx = std::min(W / 2 - m - std::abs(cx - W / 2), W * (0.4 + 0.06 * rnd(seed, 4)));
+    const double ry = (crownBottom - top) / 2, cy = top + ry;
+    const double tw = W * (0.13 + 0.03 * rnd(seed, 5));
+    // the trunk, flaring into roots on the knoll
+    cairo_new_path(cr);
+    cairo_move_to(cr, cx - tw / 2, cy);
+    cairo_line_to(cr, cx - tw / 2, foot - tw * 0.7);
+    cairo_curve_to(cr, cx - tw / 2, foot - tw * 0.2, cx - tw * 0.9, foot, cx - tw * 1.4, foot + H * 0.03);
+    cairo_line_to(cr, cx + tw * 1.4, foot + H * 0.03);
+    cairo_curve_to(cr, cx + tw * 0.9, foot, cx + tw / 2, foot - tw * 0.2, cx + tw / 2, foot - tw * 0.7);
+    cairo_line_to(cr, cx + tw / 2, cy);
+    cairo_close_path(cr);
+    inked(p, bark);
+    // the knoll, as the far hills are drawn (no outline), over the roots' ends
+    // (its foot keeps off the frame's sides too, as every tree's does)
+    const double edge = 2 * p.u;
+    cairo_new_path(cr);
+    cairo_move_to(cr, edge, H);
+    cairo_line_to(cr, edge, side);
+    cairo_curve_to(cr, W * 0.1, side - H * 0.05, cx - W * 0.38, knollTop, cx, knollTop);
+    cairo_curve_to(cr, cx + W * 0.38, knollTop, W * 0.9, side - H * 0.05, W - edge, side);
+    cairo_line_to(cr, W - edge, H);
+    cairo_close_path(cr);
+    setCol(cr, mix(t.far, t.skyBottom, 0.2));
+    cairo_fill(cr);
+    // the crown: lobes round a middle, each variant its own outline
+    const double inset = p.line();
+    cairo_new_path(cr);
+    oval(cr, cx, cy + ry * 0.1, (rx - inset) * 0.8, (ry - inset) * 0.75);
+    const int lobes = 6 + static_cast<int>(3 * rnd(seed, 6));
+    for (int i = 0; i < lobes; ++i) {
+        const double a = 2 * M_PI * (i + 0.3 * rnd(seed, 10 + i)) / lobes;
+        const double r = 0.32 + 0.08 * rnd(seed, 30 + i);
+        const double lx = rx - inset - r * rx, ly = ry - inset - r * ry;
+        oval(cr, cx + std::cos(a) * lx, cy + std::sin(a) * ly, r * rx, r * ry);
+    }
+    blobInked(p, leaf);
+    oval(cr, cx - rx * 0.3, cy - ry * 0.35, rx * 0.22, ry * 0.14);
+    setCol(cr, alpha(light(leaf, 0.3), 0.7));
+    cairo_fill(cr);
+    // grass at the foot
+    for (int i = 0; i < 5; ++i) {
+        const double gx = cx + (i - 2) * tw * 0.45 + tw * 0.2 * (rnd(seed, 50 + i) - 0.5);
+        strokeLine(p, gx, knollTop + 3 * p.line(), gx + tw * 0.1, knollTop - tw * (0.1 + 0.2 * rnd(seed, 60 + i)),
+                   std::max(1.0, p.u), dark(mix(t.far, t.skyBottom, 0.2), 0.8));
+    }
+}
+
 void drawTree(const Pen& p, const std::string& theme, const Words& w, uint32_t seed) {
     const Theme& t = themeNamed(theme);
+    if (theme == "swamp" && w.sub("swamp_bg_tree")) {
+        drawFarTree(p, t, seed);
+        return;
+    }
     if (w.sub("kiosk_trees")) {
         // a row of palms on a green hill in front of the far mountains: the
         // hill is opaque down from its top, the sky between the crowns is
@@ -6078,6 +6285,8 @@ void drawRecipe(const Pen& p, const std::string& recipe, const ArtRecipe& s) {
     } else if (recipe == "ground") {
         if ((theme == "beach" || theme == "snow") && w.has("cliff") && !w.has("bushes"))
             drawCliff(p, theme, seed, w.has("slice"));
+        else if (theme == "swamp" && (w.sub("swamp_ground_2x0") || w.sub("swamp_ground_2x3")))
+            drawSwampBlock(p, theme, seed, w.sub("swamp_ground_2x3"));
         else if (const double rise = groundBlockRise(w); rise > 0)
             drawGroundBlock(p, theme, w, seed, rise);
         else
@@ -7063,6 +7272,8 @@ bool mustBeOpaque(const ArtRecipe& s, const std::string& recipe) {
         return false;
     // A shaped ground block shows the sky above its slope.
     if (recipe == "ground" && groundBlockRise(Words(s.name)) > 0) return false;
+    // So does the swamp's raised ground beyond its sides and over its top.
+    if (recipe == "ground" && (stem(s.name).find("swamp_ground_2x") == 0)) return false;
     // So does a cliff's face beyond its edge.
     if (recipe == "ground" && Words(s.name).has("cliff")) return false;
     // And a strip of the beach, the snow or the lagoon above its ground line

@@ -60,12 +60,14 @@ bool Catch_city::init() {
     _surfaceSegments.clear();
     _groundSegments.clear();
     _buildings.clear();
+    _roofSteps.clear();
     return true;
 }
 
 void Catch_city::addLevelObjectsAndShipToLevel() {
     CatchLevel::addLevelObjectsAndShipToLevel();
     if (_cageShip) _cageShip->createAreasToAvoid(false);
+    addRoofStepWalls();
     decorateBuildings();
 }
 

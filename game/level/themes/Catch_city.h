@@ -90,6 +90,9 @@ public:
     bool isBuildingEdge(float x) const;
     void addGroundFill(const gx::Vec2& position, float width);
     static gx::Color3B randomBuildingColor();
+    // A roof edge inside a building closes a roof over a lower one: its
+    // corner carries on down to that roof (once the layout is laid).
+    void addRoofStepWalls();
 
     // ---- areas the layouts lay ----
     // An escape point of the zombies (exact: they aim at its x).
@@ -122,6 +125,14 @@ public:
     std::vector<std::shared_ptr<BuildingInfo>> _surfaceSegments;
     std::vector<std::shared_ptr<BuildingInfo>> _buildings;
     std::vector<std::shared_ptr<GroundInfo>> _groundSegments;
+    // Roof edges that are no building's side: where, the roof's side they
+    // stand on (mirrored: the roof is left of x) and the building's colour.
+    struct RoofStep {
+        gx::Vec2 position;
+        bool mirrored = false;
+        gx::Color3B colour;
+    };
+    std::vector<RoofStep> _roofSteps;
 
 protected:
     Catch_city() = default;

@@ -147,6 +147,10 @@ void Catch_city::createLevelBackground() {
     _lanternLayer = theme::holderSprite(kCityBackgroundEmpty);
     addTo(_backgroundNode, _lanternLayer);
     const int q = static_cast<int>(std::ceil(W / kLanternSpacing));
+    // Each string hangs between two lamp posts: string i ends at post i, and
+    // the first one starts at a post of its own (without it the first
+    // string's left end hangs in the air where a narrow level shows it).
+    addTo(_lanternLayer, frameSprite("city_bg_lamp.png", gx::Vec2(L, -59.8f), gx::Vec2(0.6333333f, 0), 1.15f), 1);
     for (int i = 0; i <= q + 1; ++i) {
         addTo(_lanternLayer,
               frameSprite("city_bg_laterns.png", gx::Vec2(L + kLanternSpacing * i, 0), gx::Vec2(0, 0), 1.15f));

@@ -145,6 +145,7 @@ void Catch_city::addGroundBlockWithId(int id, const gx::Vec2& position, bool mir
         const float sample = mirrored ? x - 20 : x + 20;
         const int kind = getSurfaceKindAtX(sample);
         const gx::Color3B colour = getBuildingColorAtX(sample);
+        if (!edge) _roofSteps.push_back({position, mirrored, colour});
         if (edge) {
             for (int i = 0; i < 10; ++i) {
                 auto wall = theme::frameSprite("city_building_wall_brick_white.png",
@@ -223,4 +224,30 @@ void Catch_city::addGroundBlockWithId(int id, const gx::Vec2& position, bool mir
     const gx::Vec2 end = mirrored ? gx::Vec2(x + A, y) : gx::Vec2(x + A, y + t);
     addAreaForShipToAvoid(start, end, false);
     _groundSegments.push_back(GroundInfo::create(start, end));
+}
+
+void Catch_city::addRoofStepWalls() {
+    // The cap's picture covers 80 points under its roof; under a higher step
+    // the building's corner (its side wall, as at a building's side) runs
+    // from the roof down to the lower roof beside it, in whole rows of
+    // bricks squeezed to fit, and no further.
+    constexpr float kTile = 108.0f;
+    for (const auto& step : _roofSteps) {
+        const float x = step.position.x, y = step.position.y;
+        const float lower = groundPointAtX(gx::Vec2(step.mirrored ? x + 1 : x - 1, y)).y;
+        const float drop = y - lower;
+        if (drop <= 80.0f) continue;
+        const int tiles = static_cast<int>(std::ceil(drop / kTile));
+        const float height = drop / static_cast<float>(tiles);
+        for (int i = 0; i < tiles; ++i) {
+            auto wall = theme::frameSprite("city_building_wall_brick_white.png",
+                                           gx::Vec2(x, y - height * static_cast<float>(i)), gx::Vec2(0.24f, 1));
+            if (!wall) continue;
+            wall->setColor(step.colour);
+            wall->setScaleY(height / kTile);
+            if (step.mirrored) wall->setScaleX(-1);
+            theme::drawOpaque(wall);
+            theme::addTo(_backgroundNode, wall, 1);
+        }
+    }
 }

@@ -24,6 +24,12 @@ constexpr float kGroundHeight = 125.0f;
 // The blocks' pictures hang from this share of their height (their top edge
 // is at the ground surface).
 constexpr float kBlockAnchorY = 0.85666667f;
+// The flat block's picture is 240 points wide: its 200-point body with 20
+// points at each side, where the block's side ends in an earth face a little
+// beyond the body or overlaps the next block. Its body stays where the block
+// is placed.
+constexpr float kFlatBlockPictureWidth = 240.0f;
+constexpr float kFlatBlockMargin = 20.0f;
 
 struct Decoration {
     const char* frame;
@@ -88,9 +94,11 @@ void Catch_swamp::addGroundBlockWithId(int id, const gx::Vec2& position, bool mi
             addAreaForShipToAvoid(gx::Vec2(x, y), gx::Vec2(x + 200, y + 125), false);
     }
     const float shift = id == 2 ? 50.0f : 0.0f;
+    // The flat block's anchor sits at its body's start, inside the side room.
+    const float side = id == 1 ? kFlatBlockMargin / kFlatBlockPictureWidth : 0.0f;
     auto block = theme::frameSprite(id == 1 ? "swamp_ground_2x0_1.png" : "swamp_ground_2x3_1.png",
                                     gx::Vec2(mirrored ? x : x - shift, y + kGroundHeight),
-                                    gx::Vec2(mirrored ? 1.0f : 0.0f, kBlockAnchorY));
+                                    gx::Vec2(mirrored ? 1.0f - side : side, kBlockAnchorY));
     if (block && mirrored) block->setScaleX(-1);
     theme::addTo(_backLayer, block);
     if (id == 1) {

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace gx::test {
 namespace {
 
@@ -33,8 +35,21 @@ TEST_F(CityBackgroundTest, ANarrowLevelGetsItsTilesAndTheInnerEscapePoints) {
     ASSERT_EQ(front.size(), 5u);
     EXPECT_FLOAT_EQ(front[0]->getPositionX(), -1216.0f);
     EXPECT_EQ(city->_middleMistLayer->getChildrenCount(), 3u);
-    EXPECT_EQ(spritesOf(city->_lanternLayer.get(), "city_bg_laterns.png").size(), 3u);
-    EXPECT_EQ(spritesOf(city->_lanternLayer.get(), "city_bg_lamp.png").size(), 3u);
+    // Three strings of lanterns, each hung between two lamp posts (the
+    // strings are 637 points wide at scale 1.15).
+    const auto strings = spritesOf(city->_lanternLayer.get(), "city_bg_laterns.png");
+    const auto lamps = spritesOf(city->_lanternLayer.get(), "city_bg_lamp.png");
+    EXPECT_EQ(strings.size(), 3u);
+    EXPECT_EQ(lamps.size(), 4u);
+    auto lampAt = [&](float x) {
+        for (Sprite* lamp : lamps)
+            if (std::fabs(lamp->getPositionX() - x) < 0.5f) return true;
+        return false;
+    };
+    for (Sprite* string : strings) {
+        EXPECT_TRUE(lampAt(string->getPositionX())) << "a post at the left end at " << string->getPositionX();
+        EXPECT_TRUE(lampAt(string->getPositionX() + 637 * 1.15f)) << "and at the right end";
+    }
     EXPECT_EQ(spritesOf(city->_skyRoot.get(), "city_bg_color.png").at(0)->getBlendFunc(), BlendFunc::DISABLE);
     EXPECT_EQ(spritesOf(city->_skyRoot.get(), "city_star_1.png").size() +
                   spritesOf(city->_skyRoot.get(), "city_star_2.png").size(),

@@ -63,6 +63,31 @@ TEST_F(CityGroundTest, LevelOneTwentyFivesPiecesHaveTheirPolygonsAndWalls) {
         EXPECT_EQ(fill->getBlendFunc(), BlendFunc::DISABLE);
 }
 
+// At x 1120 level 125's roof steps up from 80 to 240 inside one building:
+// the narrow cap's picture covers the 80 points under its roof, and the
+// building's corner carries on below it down to the lower roof, no further,
+// so the step reads as a wall and not as the facade cut straight down.
+TEST_F(CityGroundTest, ARoofStepTallerThanItsCapHasItsCornerDownToTheLowerRoof) {
+    auto city = buildCity(125);
+    ASSERT_NE(city, nullptr);
+    std::vector<Sprite*> walls;
+    for (Sprite* wall : spritesOf(city->_backgroundNode.get(), "city_building_wall_brick_white.png"))
+        if (wall->getPositionX() == 1120) walls.push_back(wall);
+    ASSERT_FALSE(walls.empty()) << "a corner under the step's cap";
+    float top = -1e9f, bottom = 1e9f, covered = 0;
+    for (Sprite* wall : walls) {
+        const float height = wall->getContentSize().height * wall->getScaleY();
+        top = std::max(top, wall->getPositionY());
+        bottom = std::min(bottom, wall->getPositionY() - height);
+        covered += height;
+        EXPECT_EQ(wall->getColor(), city->getBuildingColorAtX(1140));
+        EXPECT_FLOAT_EQ(wall->getScaleX(), 1.0f) << "its side face toward the lower roof, at the left";
+    }
+    EXPECT_FLOAT_EQ(top, 240.0f);
+    EXPECT_NEAR(bottom, 80.0f, 0.01f) << "down to the lower roof and not over its facade";
+    EXPECT_NEAR(covered, 160.0f, 0.01f) << "the tiles follow one another";
+}
+
 TEST_F(CityGroundTest, TheGroundQueriesFollowLevelOneTwentyFivesRoofs) {
     auto city = buildCity(125);
     ASSERT_NE(city, nullptr);

@@ -57,6 +57,11 @@ TEST_F(SwampGroundTest, AFlatBlockHasItsPolygonShipLinePictureAndGrass) {
     auto* block = swamp->_backLayer->getChildren().at(backBefore);
     EXPECT_EQ(block->getPosition(), Vec2(0, 125));
     EXPECT_NEAR(block->getAnchorPoint().y, 257.0f / 300.0f, 1e-4f);
+    // Its picture has room for the block's sides beyond its 200-point body,
+    // which starts at the block's x.
+    const float width = block->getContentSize().width;
+    EXPECT_GE(width, 220.0f);
+    EXPECT_NEAR(block->getAnchorPoint().x * width, (width - 200) / 2, 0.01f) << "the body starts at x";
     auto* grass = swamp->_backLayer->getChildren().at(backBefore + 1);
     EXPECT_EQ(grass->getPosition(), Vec2(0, 107));
 }
