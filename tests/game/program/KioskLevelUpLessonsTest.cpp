@@ -5,6 +5,8 @@
 
 #include "KioskPlayer.h"
 
+#include "engine/platform/Screenshot.h"
+
 #include "game/core/shell/Clock.h"
 #include "game/data/save/GameDataRecords.h"
 #include "game/level/hud/GameplayProgressBar.h"
@@ -301,6 +303,13 @@ TEST_F(KioskLevelUpLessons, TheJetpackLessonsDimComesOnlyWithItsSpeakersBubble) 
     std::string alone;
     for (int frame = 1; frame <= 4 * 60; ++frame) {
         runFrames(1);
+        if (frame == 45) {
+            // A picture of the talk beginning, for a person to look at.
+            int width = 0, height = 0;
+            const std::vector<unsigned char> rgba = readFrame(&width, &height);
+            EXPECT_TRUE(
+                writeScreenshotPNG(buildPictureFolder("screens") + "jetpack_lesson_begins.png", width, height, rgba));
+        }
         if (!isShown(dim) || dim->getDisplayedOpacity() == 0) continue;
         ++dimmed;
         if (alone.empty() && !bubbleIn(layer->getLeftBubble()) && !bubbleIn(layer->getRightBubble()))
