@@ -117,8 +117,7 @@ TEST_F(EndScreenLook, TheLevelBehindTheResultsRecedesIntoTheDark) {
     const double lit = sideBrightness(without, width, height);
     const double dimmed = sideBrightness(with, width, height);
     ASSERT_GT(lit, 60) << "the level behind is too dark to measure";
-    EXPECT_LE(dimmed, 0.2 * lit) << "beside the results the level keeps " << dimmed / lit * 100
-                                 << " % of its light";
+    EXPECT_LE(dimmed, 0.2 * lit) << "beside the results the level keeps " << dimmed / lit * 100 << " % of its light";
 }
 
 // The count on the kiosk button is a badge at the button's corner: the badge
@@ -139,8 +138,7 @@ TEST_F(EndScreenLook, TheKioskButtonsCountIsABadgeWithItsDigitsInsideItsDisc) {
     const Size size = badge->getContentSize();
     const Rect disc = screenBox(badge, Rect(0, 0, size.width, size.height));
     const Rect visible = director->getOpenGLView()->getVisibleRect();
-    EXPECT_TRUE(visible.containsPoint(disc.origin) &&
-                visible.containsPoint(Vec2(disc.getMaxX(), disc.getMaxY())))
+    EXPECT_TRUE(visible.containsPoint(disc.origin) && visible.containsPoint(Vec2(disc.getMaxX(), disc.getMaxY())))
         << "the badge at " << disc.getMinX() << "," << disc.getMinY() << " to " << disc.getMaxX() << ","
         << disc.getMaxY();
 
