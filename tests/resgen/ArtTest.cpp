@@ -292,6 +292,66 @@ TEST_F(ArtTest, WornPartsTheTrapBallAndThePipeFrontAreDrawnAsWhatTheyAre) {
     EXPECT_GT(differing, 20) << "the ball does not turn between its frames";
 }
 
+// The end screen's row of heads sits in a tube: its rounded ends (the left
+// one mirrored for the right) and its stretched middle are a bar's dark
+// trough, not heads squeezed into their narrow frames; the slots in it stay
+// heads.
+TEST_F(ArtTest, TheEndScreensTubeIsABarsTroughAndItsSlotsAreHeads) {
+    const std::string manifest = ws.write("hud_assets.json", R"({
+  "group": "hud_assets",
+  "frames": [
+    {"name": "gameplay_end_zombie_bg_border.png", "kind": "icon", "size": [17, 60]},
+    {"name": "gameplay_end_zombie_bg_slice.png", "kind": "icon", "size": [10, 60]},
+    {"name": "gameplay_end_zombie_icon.png", "kind": "icon", "size": [60, 60]},
+    {"name": "gameplay_end_zombie_icon_empty.png", "kind": "icon", "size": [60, 60], "caption": "?"}
+  ]
+})");
+    RunResult r = runResgen({"group", manifest, ws.path("out"), "--sets", "hd"});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    auto drawn = readRecord(ws.path("out/.index/art/hud_assets.txt"));
+    EXPECT_EQ(drawn["gameplay_end_zombie_bg_border.png"].recipe, "bar");
+    EXPECT_EQ(drawn["gameplay_end_zombie_bg_slice.png"].recipe, "bar");
+    EXPECT_EQ(drawn["gameplay_end_zombie_icon.png"].recipe, "head");
+    EXPECT_EQ(drawn["gameplay_end_zombie_icon_empty.png"].recipe, "head");
+
+    auto sum = [](const unsigned char* p) { return p[0] + p[1] + p[2]; };
+    // The middle: the same in every column (it stretches without a seam), a
+    // dark trough inside a lighter rim at its top and bottom.
+    RGBAImage middle = frame(ws.path("out"), "hud_assets", "gameplay_end_zombie_bg_slice.png");
+    ASSERT_FALSE(middle.empty());
+    for (int y = 0; y < middle.height; ++y)
+        for (int x = 1; x < middle.width; ++x)
+            for (int k = 0; k < 4; ++k) ASSERT_EQ(middle.at(x, y)[k], middle.at(0, y)[k]) << x << "," << y;
+    const unsigned char* inside = middle.at(0, middle.height / 2);
+    EXPECT_EQ(inside[3], 255);
+    EXPECT_LT(sum(inside), 200) << "the trough is dark";
+    EXPECT_GT(sum(middle.at(0, 1)), sum(inside) + 100) << "a lighter rim along the top";
+
+    // The end: clear at its outer corners (rounded), and where it meets the
+    // middle it is the middle's row for row (the rim's outermost rows keep
+    // the last of the corner's rounding).
+    RGBAImage end = frame(ws.path("out"), "hud_assets", "gameplay_end_zombie_bg_border.png");
+    ASSERT_FALSE(end.empty());
+    ASSERT_EQ(end.height, middle.height);
+    EXPECT_EQ(end.at(0, 0)[3], 0);
+    EXPECT_EQ(end.at(0, end.height - 1)[3], 0);
+    for (int y = 1; y + 1 < end.height; ++y)
+        for (int k = 0; k < 4; ++k) EXPECT_NEAR(end.at(end.width - 1, y)[k], middle.at(0, y)[k], 4) << "row " << y;
+
+    // A slot still to fill is the skull's dark hollow, the trough showing
+    // through it; a filled one an opaque, light green head.
+    RGBAImage filled = frame(ws.path("out"), "hud_assets", "gameplay_end_zombie_icon.png");
+    RGBAImage empty = frame(ws.path("out"), "hud_assets", "gameplay_end_zombie_icon_empty.png");
+    ASSERT_FALSE(filled.empty());
+    ASSERT_FALSE(empty.empty());
+    const unsigned char* head = filled.at(filled.width / 2, filled.height * 7 / 8);
+    const unsigned char* hollow = empty.at(empty.width / 2, empty.height * 7 / 8);
+    EXPECT_EQ(head[3], 255);
+    EXPECT_GT(sum(head), 300);
+    EXPECT_LT(hollow[3], 200) << "the trough shows through an empty slot";
+    EXPECT_LT(sum(hollow), 120);
+}
+
 // The map droid is put together from its parts (engine, body, the radar
 // arm's socket and rods, the dish): each part is drawn as itself, not as a
 // whole droid, or the map shows one droid per part stacked on each other.

@@ -330,6 +330,10 @@ std::string chooseRecipe(const ArtRecipe& s) {
     // Characters drawn whole or as their heads.
     if ((k == "picture" || k == "plain") && w.any({"salesman", "tam", "character"}) && !w.has("tab")) return "figure";
     if (w.sub("zombie_graphics") || w.sub("zombie_card")) return "figure";
+    // The tube the end screen's heads sit in ("gameplay_end_zombie_bg_"):
+    // its rounded ends and its stretched middle are a bar's dark trough, not
+    // heads of their own squeezed into a sliver.
+    if (w.sub("end_zombie_bg_")) return "bar";
     if ((w.sub("zombie_head") || w.sub("zombie_icon") || w.sub("machine_zombie") || w.sub("zombie_found") ||
          w.sub("zombies_found") || w.sub("found_zombies") || w.sub("end_zombie")) &&
         k != "effect")
@@ -947,6 +951,17 @@ void drawHead(const Pen& p, const ArtRecipe& s) {
             cairo_line_to(cr, px, py);
     }
     cairo_close_path(cr);
+    if (w.is("empty")) {
+        // A slot still to fill (the end screen's row of heads): the skull's
+        // dark hollow with a faint rim, no face, so that the filled slots
+        // beside it show how far the row has come.
+        setCol(cr, alpha(hex(0x101814), 0.55));
+        cairo_fill_preserve(cr);
+        setCol(cr, alpha(c.skin, 0.45));
+        cairo_set_line_width(cr, lw);
+        cairo_stroke(cr);
+        return;
+    }
     cairo_save(cr);
     inked(p, c.skin);
     cairo_restore(cr);

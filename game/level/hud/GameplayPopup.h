@@ -140,6 +140,7 @@ private:
     // Results.
     void buildResultsScreen();
     void animateResultsScreenIn();
+    void fitKioskCount();
     void addOneZombieToProgressbar();
     void tweenZombiesToButton();
     void allZombiesTweened();

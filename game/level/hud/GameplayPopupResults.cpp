@@ -27,6 +27,7 @@
 #include "game/catalogues/zombies/ZombieIds.h"
 #include "game/catalogues/zombies/ZombieInfoForGameplay.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -112,6 +113,7 @@ void GameplayPopup::buildResultsScreen() {
                 const gx::Size size = _kioskBadge->getContentSize();
                 _kioskCountLabel->setPosition(size.width / 2, size.height / 2);
                 _kioskBadge->addChild(_kioskCountLabel.get());
+                fitKioskCount();
             }
             _kioskBadge->setVisible(!(owned == 0 && usableCaught == 0));
         }
@@ -241,6 +243,19 @@ void GameplayPopup::buildResultsScreen() {
         animateResultsScreenIn();
 }
 
+// The count sits inside the badge's disc: the font's line is taller than the
+// disc, so at full size the digits ran over its rim and read as a badge cut
+// at the button's corner. A longer count shrinks further to keep its width
+// inside the disc.
+void GameplayPopup::fitKioskCount() {
+    if (!_kioskBadge || !_kioskCountLabel) return;
+    const gx::Size badge = _kioskBadge->getContentSize();
+    const gx::Size text = _kioskCountLabel->getContentSize();
+    if (text.width <= 0 || text.height <= 0) return;
+    const float scale = std::min({1.0f, 0.62f * badge.height / text.height, 0.7f * badge.width / text.width});
+    _kioskCountLabel->setScale(scale);
+}
+
 void GameplayPopup::animateResultsScreenIn() {
     _type = GameplayPopupTypes::kLevelEnd;
     if (_rankUpContainer) _rankUpContainer->setVisible(false);
@@ -293,7 +308,10 @@ void GameplayPopup::tweenZombiesToButton() {
             gx::CallFunc::create([this, sprite] {
                 sprite->removeFromParent();
                 _kioskCount += 1;
-                if (_kioskCountLabel) _kioskCountLabel->setString(std::to_string(_kioskCount));
+                if (_kioskCountLabel) {
+                    _kioskCountLabel->setString(std::to_string(_kioskCount));
+                    fitKioskCount();
+                }
                 if (_kioskBadge)
                     _kioskBadge->runAction(
                         gx::Sequence::create(gx::EaseSineOut::create(gx::ScaleTo::create(0.05f, 1.2f)),

@@ -126,10 +126,15 @@ void GameScene::showEndingScreen() {
         }));
     _endingPopupListeners.push_back(
         QMUtils::addCustomEventListenerCallWithVoid("GAMEPLAY_DEBUG_ANIMATION", [this] { replayEndingScreen(); }));
+    // The level recedes behind the results: under the popup's own backdrop
+    // (60 % black) a light dim of 30 % still left the cage ship, the zombies
+    // being lifted and the smoke bright enough to read as a pile-up with the
+    // ribbons and the caught zombies; together with this one about 85 % of
+    // the level's light is taken away.
     if (_dimLayer) {
         _dimLayer->stopAllActions();
         _dimLayer->setVisible(true);
-        _dimLayer->runAction(gx::EaseSineInOut::create(gx::FadeTo::create(0.6f, 76)));
+        _dimLayer->runAction(gx::EaseSineInOut::create(gx::FadeTo::create(0.6f, kEndingDimOpacity)));
     }
 }
 

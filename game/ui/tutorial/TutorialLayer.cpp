@@ -245,6 +245,7 @@ void TutorialLayer::endConversation(unsigned serial) {
 void TutorialLayer::showNextCharacterBubble() {
     _bubbleText.clear();
     _pictureStep = false;
+    _dimWithBubble = false;
     _bubbleOnLeft = true;
     _leftCharacter = 0;
     _rightCharacter = 0;
@@ -294,8 +295,11 @@ bool TutorialLayer::applyScriptedStep(int& machineId, float& startDelay) {
     // written at every showing, before the line appears.
     if (_conversationId == 2 && _conversationStep == 1)
         QMNSUD::setBool(QMNSUD::getInstance(), "LEVEL_10_TUTORIALS_START_3", true);
+    // A dimmed step's dim comes with its bubble (presentStep): faded in at
+    // once, it greyed the screen for most of a second with nothing on it
+    // while the speaker was still walking in.
     if (conversation->dim)
-        showDim();
+        _dimWithBubble = true;
     else
         hideDim();
     return true;
@@ -607,6 +611,7 @@ void TutorialLayer::presentStep(float startDelay, int machineId) {
             addChild(bubble.get());
             (_bubbleOnLeft ? _leftBubble : _rightBubble) = bubble;
             const float wait = startDelay + (_conversationStep == 0 ? 0.8f : 0.2f);
+            if (_dimWithBubble) showDim(wait);
             bubble->runAction(gx::Sequence::create(gx::DelayTime::create(wait), gx::CallFunc::create([] {
                                                        SoundPlayer::getInstance()->playEffect(
                                                            "tutorial_bubble_show_02.aifc", 0.6f);
@@ -615,6 +620,7 @@ void TutorialLayer::presentStep(float startDelay, int machineId) {
                                                    gx::DelayTime::create(0.1f), armTap, nullptr));
         } else {
             // Without its frames the step still takes its tap.
+            if (_dimWithBubble) showDim();
             runAction(gx::Sequence::create(gx::DelayTime::create(startDelay + 0.1f), armTap, nullptr));
         }
     }
@@ -917,12 +923,21 @@ void TutorialLayer::hideDragFinger() {
     hideIfIdle();
 }
 
-void TutorialLayer::showDim() {
+void TutorialLayer::showDim(float delay) {
     if (_dimShown) return;
     _dimShown = true;
     _dim->setVisible(true);
     _dim->stopAllActions();
-    _dim->runAction(gx::FadeTo::create(0.2f, static_cast<unsigned char>(static_cast<int>(_dimOpacity * 255))));
+    auto* fadeIn = gx::FadeTo::create(0.2f, static_cast<unsigned char>(static_cast<int>(_dimOpacity * 255)));
+    if (delay > 0) {
+        // Waiting for what it dims for: a dim still fading out from before
+        // goes on to nothing first instead of standing alone meanwhile.
+        const float out = std::min(delay, 0.2f);
+        _dim->runAction(
+            gx::Sequence::create(gx::FadeTo::create(out, 0), gx::DelayTime::create(delay - out), fadeIn, nullptr));
+    } else {
+        _dim->runAction(fadeIn);
+    }
     _dimHidden = false;
 }
 

@@ -120,7 +120,8 @@ public:
     void hideUiFinger();
     void showDragFinger(const gx::Vec2& from, const gx::Vec2& to);
     void hideDragFinger();
-    void showDim();
+    // The dim fades in after `delay` seconds (with the bubble of the step).
+    void showDim(float delay = 0);
     void hideDim();
     void showBlackBars(bool instantly);
     void hideBlackBars();
@@ -242,6 +243,8 @@ private:
     bool _bubbleOnLeft = true;
     std::string _bubbleText;
     bool _pictureStep = false;
+    // The step dims the screen once its bubble appears.
+    bool _dimWithBubble = false;
     std::shared_ptr<gx::Sprite> _leftPortrait;
     std::shared_ptr<gx::Sprite> _rightPortrait;
     std::shared_ptr<TutorialBubble> _leftBubble;

@@ -5,6 +5,8 @@
 
 #include "KioskPlayer.h"
 
+#include "engine/platform/Screenshot.h"
+
 #include "game/core/shell/Clock.h"
 #include "game/data/save/GameDataRecords.h"
 #include "game/level/hud/GameplayProgressBar.h"
@@ -270,6 +272,55 @@ TEST_F(KioskLevelUpLessons, TheJetpackLessonLeadsThroughTheShopButton) {
     EXPECT_TRUE(layer->isUiArrowShown());
     EXPECT_NE(layer->getUiArrowHolder()->getPosition(), onShopButton);
     EXPECT_FALSE(data->hasDoneFlag("jjdibdsf4"));
+}
+
+// Closing the level-up popup at level 2 starts the jetpack lesson's talk: the
+// screen dims only once the speaker's bubble is there to read, never while
+// nothing but the kiosk is in view (the speaker still walking in).
+TEST_F(KioskLevelUpLessons, TheJetpackLessonsDimComesOnlyWithItsSpeakersBubble) {
+    KioskScene* kiosk = enterKioskAtLevel(1, [] { EXPECT_TRUE(finishEveryMissionAt(1)); });
+    ASSERT_NE(kiosk, nullptr);
+    ButtonData* levelUp = kiosk->buttonWithId(KioskScene::kLevelUpButtonId);
+    ASSERT_TRUE(levelUp && kiosk->getKioskLevelUpButton()->isVisible()) << "the level-up button shows";
+    tapButton(levelUp);
+    runSeconds(0.6);
+    auto* popup = dynamic_cast<PopupLevelup*>(kiosk->getOpenPopup());
+    ASSERT_NE(popup, nullptr) << "the level-up popup did not open";
+    const auto close = popup->getButtonDataWithId(PopupController::kCloseButtonId);
+    ASSERT_TRUE(close && close->getGraphics());
+    ASSERT_TRUE(
+        runGameUntil([&] { return whyUntouchable(close->getGraphics().get(), buttonPoint(close.get())).empty(); }, 3));
+    ASSERT_TRUE(tapButton(close.get()));
+
+    TutorialLayer* layer = kiosk->getTutorialLayer();
+    ASSERT_NE(layer, nullptr);
+    const Sprite* dim = layer->getDim().get();
+    ASSERT_NE(dim, nullptr);
+    const auto bubbleIn = [this](const std::shared_ptr<TutorialBubble>& bubble) {
+        return bubble && isShown(bubble.get()) && bubble->getScale() > 0.05f;
+    };
+    int dimmed = 0;
+    std::string alone;
+    for (int frame = 1; frame <= 4 * 60; ++frame) {
+        runFrames(1);
+        if (frame == 45) {
+            // A picture of the talk beginning, for a person to look at.
+            int width = 0, height = 0;
+            const std::vector<unsigned char> rgba = readFrame(&width, &height);
+            EXPECT_TRUE(
+                writeScreenshotPNG(buildPictureFolder("screens") + "jetpack_lesson_begins.png", width, height, rgba));
+        }
+        if (!isShown(dim) || dim->getDisplayedOpacity() == 0) continue;
+        ++dimmed;
+        if (alone.empty() && !bubbleIn(layer->getLeftBubble()) && !bubbleIn(layer->getRightBubble()))
+            alone = "frame " + std::to_string(frame) + " after the close: the dim at " +
+                    std::to_string(dim->getDisplayedOpacity()) + " with no bubble in view";
+    }
+    EXPECT_EQ(kiosk->getLesson(), KioskScene::Lesson::Jetpack);
+    EXPECT_EQ(layer->getConversationId(), 8);
+    EXPECT_GT(dimmed, 60) << "the lesson's talk dims the screen";
+    EXPECT_EQ(dim->getDisplayedOpacity(), 76) << "at 30 %";
+    EXPECT_EQ(alone, "");
 }
 
 // The summoning lesson at 7: from the kiosk's shop button to the summoning

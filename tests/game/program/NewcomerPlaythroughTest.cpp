@@ -580,6 +580,14 @@ TEST_F(NewcomerPlaythrough, FromAFreshInstallToTheHomeland) {
     // level-up popup; closed, the jetpack lesson starts.
     ASSERT_TRUE(playUntil([this] { return kiosk() && kiosk()->getLesson() == KioskScene::Lesson::Jetpack; }, 60))
         << where();
+    // Its talk begins: the picture shows the speaker's first bubble.
+    EXPECT_TRUE(runGameUntil(
+        [this] {
+            TutorialLayer* layer = activeTutorial();
+            return layer && layer->isConversationRunning() && layer->isWaitingForTap();
+        },
+        5))
+        << where();
     picture("kiosk-jetpack-lesson");
 
     // The shop, where the jetpack is bought.
@@ -637,6 +645,21 @@ TEST_F(NewcomerPlaythrough, FromAFreshInstallToTheHomeland) {
     const bool levelFour = playUntil([data] { return data->getPlayerLevel() >= 4; }, 1500);
     if (!levelFour) picture("stuck-at-level-3");
     ASSERT_TRUE(levelFour) << where();
+    // The level-up popup's tiles (what the new level brings) pop in one after
+    // another; the picture waits until each has popped in and takes a finger,
+    // instead of catching the first still small.
+    auto* levelUp = kiosk() ? dynamic_cast<PopupLevelup*>(kiosk()->getOpenPopup()) : nullptr;
+    ASSERT_NE(levelUp, nullptr) << where();
+    ASSERT_FALSE(levelUp->getItems().empty());
+    EXPECT_TRUE(runGameUntil(
+        [levelUp] {
+            for (size_t i = 0; i < levelUp->getItems().size(); ++i)
+                if (!levelUp->getButtonDataWithId(PopupLevelup::kFirstItemButtonId + static_cast<int>(i))) return false;
+            return true;
+        },
+        5))
+        << "the level-up popup's tiles never all popped in";
+    for (const auto& tile : levelUp->getItems()) EXPECT_FLOAT_EQ(tile->getScale(), 1.0f);
     picture("kiosk-level-4");
 
     // From player level 4 the kiosk shows its homeland button; the lesson

@@ -138,7 +138,7 @@ TEST_F(TutorialHintsTest, DimFadesToItsOpacityAndBackOnlyOnce) {
         SCOPED_TRACE(conversation);
         layer->clearHighlightContainer();
         layer->startConversation(conversation);
-        run(0.25f);
+        run(1.05f); // a bubble step's dim comes with its bubble at 0.8 s
         EXPECT_EQ(layer->getDim()->getOpacity(), opacity);
         EXPECT_TRUE(layer->getDim()->isVisible());
         layer->hideDim();
@@ -150,7 +150,7 @@ TEST_F(TutorialHintsTest, DimFadesToItsOpacityAndBackOnlyOnce) {
 
     // Shown again while shown: the first opacity stays.
     layer->startConversation(25);
-    run(0.25f);
+    run(1.05f);
     layer->startConversation(31); // asks for 0.4 while the dim is up
     run(0.25f);
     EXPECT_EQ(layer->getDim()->getOpacity(), 76);

@@ -33,12 +33,16 @@ TEST_F(TutorialLayerTest, ConversationTwentyFiveStepByStep) {
     EXPECT_EQ(layer->getBubbleText(), textOf("TEXT_TUTORIAL_CHALLENGE_COMPLETE_TUTORIAL_1_IWO_1"));
     EXPECT_FALSE(layer->isLastStep());
 
-    // The dim fades to 30 % in 0.2 s; the first bubble takes a tap after 1.35 s.
+    // The dim waits for the first bubble: it fades to 30 % in 0.2 s as the
+    // bubble grows at 0.8 s, not while the speaker is still walking in. The
+    // first bubble takes a tap after 1.35 s.
     run(0.25f);
-    EXPECT_EQ(layer->getDim()->getOpacity(), static_cast<int>(0.3f * 255));
+    EXPECT_EQ(layer->getDim()->getOpacity(), 0) << "nothing on the screen yet to dim for";
     tap();
     EXPECT_EQ(layer->getConversationStep(), 0) << "a tap while the step appears is ignored";
-    run(1.3f - 0.25f - 2.0f / 60);
+    run(0.8f);
+    EXPECT_EQ(layer->getDim()->getOpacity(), static_cast<int>(0.3f * 255));
+    run(1.3f - 0.25f - 2.0f / 60 - 0.8f);
     EXPECT_FALSE(layer->isWaitingForTap());
     run(0.1f);
     EXPECT_TRUE(layer->isWaitingForTap());
