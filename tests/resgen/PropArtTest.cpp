@@ -207,8 +207,9 @@ TEST_F(PropArt, EachLagoonObstacleIsDrawnAsItsThing) {
         ASSERT_TRUE(f.ok);
         EXPECT_GT(opaqueShareOf(f, t.mark), t.atLeast) << t.what;
         const std::string name = t.frame;
-        if (name.find("rock") == std::string::npos && name.find("trashcan") == std::string::npos)
+        if (name.find("rock") == std::string::npos && name.find("trashcan") == std::string::npos) {
             EXPECT_LT(opaqueShareOf(f, stoneGrey), 0.35) << "not a grey rock";
+        }
         // The game sets the frame's foot on the ground: the thing stands on
         // its bottom edge and keeps inside its other edges.
         int foot = 0, top = 0;
@@ -422,8 +423,9 @@ TEST_F(PropArt, OtherAreasObstaclesAndHidingPlacesAreTheirThings) {
         EXPECT_EQ(top, 0) << "nothing is cut along the top edge";
         const std::string name = t.frame;
         // (A stone head is stone, and snow is outlined in grey.)
-        if (name.find("statue") == std::string::npos && name.find("snow") == std::string::npos)
+        if (name.find("statue") == std::string::npos && name.find("snow") == std::string::npos) {
             EXPECT_LT(opaqueShareOf(f, stoneGrey), 0.3) << "not the grey rock";
+        }
         if (name.find("broken") != std::string::npos) {
             int above = 0;
             for (int y = 0; y < f.h / 2; ++y)

@@ -200,7 +200,9 @@ TEST_F(KioskVisit, TheFirstFeedingsArrowPointsAtEachCardInTurn) {
         for (float away : {nearest, nearest + 50}) {
             const AffineTransform toWorld = holder->getNodeToWorldAffineTransform();
             const Vec2 tip = PointApplyAffineTransform(Vec2(-away, 0), toWorld);
-            if (away == nearest) EXPECT_TRUE(cardRect(cards[step]).containsPoint(tip)) << "the tip touches its card";
+            if (away == nearest) {
+                EXPECT_TRUE(cardRect(cards[step]).containsPoint(tip)) << "the tip touches its card";
+            }
             const Rect body = RectApplyAffineTransform(Rect(-away - length, -width / 2, length, width), toWorld);
             for (size_t other = 0; other < cards.size(); ++other) {
                 if (other == step || !cards[other]->isVisible()) continue;

@@ -292,9 +292,11 @@ TEST_F(ShopFromKiosk, TheShopsPanelHidesTheKioskBehindIt) {
         auto* box = dynamic_cast<ScalableBgSprite*>(child);
         if (!box || !box->isVisible()) continue;
         ++boxes;
-        for (int n = 1; n <= 9; ++n)
-            if (Sprite* part = box->getPart(n))
+        for (int n = 1; n <= 9; ++n) {
+            if (Sprite* part = box->getPart(n)) {
                 EXPECT_EQ(part->getDisplayedOpacity(), 255) << "box " << boxes << " piece " << n;
+            }
+        }
     }
     EXPECT_GE(boxes, 1) << "the shop has no box";
 
@@ -309,9 +311,11 @@ TEST_F(ShopFromKiosk, TheShopsPanelHidesTheKioskBehindIt) {
     for (ShopSelectButton* tile : tiles) {
         SCOPED_TRACE(tile->getKind());
         ASSERT_NE(tile->getIcon(), nullptr);
-        for (Node* child : tile->getChildren())
-            if (dynamic_cast<ScalableBgSprite*>(child))
+        for (Node* child : tile->getChildren()) {
+            if (dynamic_cast<ScalableBgSprite*>(child)) {
                 EXPECT_GT(tile->getIcon()->getLocalZOrder(), child->getLocalZOrder()) << "a box over the icon";
+            }
+        }
         ASSERT_NE(tile->getTitleLabel(), nullptr);
         EXPECT_GT(tile->getTitleLabel()->getLocalZOrder(), tile->getIcon()->getLocalZOrder());
     }

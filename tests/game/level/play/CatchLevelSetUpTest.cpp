@@ -300,7 +300,9 @@ TEST_F(CatchLevelSetUpTest, APlayerDroppedIntoRaisedGroundStartsOnTopOfIt) {
         const float top = std::max({groundTopAt(489), groundTopAt(500), groundTopAt(511)});
         const float feet = row.shipHeight - 220;
         EXPECT_EQ(top > feet, row.raised) << "the ground's top under the drop point: " << top;
-        if (row.shipHeight < 350) EXPECT_GT(top, row.shipHeight) << "the ground reaches above the ship";
+        if (row.shipHeight < 350) {
+            EXPECT_GT(top, row.shipHeight) << "the ground reaches above the ship";
+        }
         const Vec2 start = catchLevel->getPlayerStartPosition();
         EXPECT_EQ(start.x, 500);
         if (!row.raised) {
