@@ -148,15 +148,7 @@ TEST_F(KioskLessonBars, ABoughtMachinesConversationCutsNoHeadsUpPiece) {
     EXPECT_EQ(hudUnderBars(kiosk), "");
     ButtonData* build = kiosk->buildButtonDataForMachine(2);
     ASSERT_NE(build, nullptr);
-    for (int drags = 0; drags < 12; ++drags) {
-        const float y = buttonPoint(build).y;
-        if (y > 80 && y < 560) break;
-        if (y <= 80)
-            drag(Vec2(800, 150), Vec2(800, 450), 10);
-        else
-            drag(Vec2(800, 450), Vec2(800, 150), 10);
-        runSeconds(0.8);
-    }
+    scrollKioskToButton(build);
     tapButton(build);
     runSeconds(0.6);
     PopupController* shop = kiosk->getOpenPopup();

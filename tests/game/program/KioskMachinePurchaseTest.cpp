@@ -40,15 +40,7 @@ protected:
         }
         // The machine's floor scrolled onto the screen first, as a finger
         // scrolls the kiosk.
-        for (int drags = 0; drags < 12; ++drags) {
-            const float y = buttonPoint(build).y;
-            if (y > 80 && y < 560) break;
-            if (y <= 80)
-                drag(Vec2(800, 150), Vec2(800, 450), 10);
-            else
-                drag(Vec2(800, 450), Vec2(800, 150), 10);
-            runSeconds(0.8);
-        }
+        scrollKioskToButton(build);
         tapButton(build);
         runSeconds(0.6);
         auto* shop = dynamic_cast<ShopScreen*>(kiosk->getOpenPopup());

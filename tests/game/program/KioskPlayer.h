@@ -85,6 +85,20 @@ protected:
     // without one) as its own code closes it; whether it went.
     bool closeTopPopup(KioskScene* kiosk, int closeButtonId);
 
+    // Drags the kiosk, as a finger does, until the button stands on the
+    // screen clear of its top and bottom strips.
+    void scrollKioskToButton(ButtonData* button) {
+        for (int drags = 0; drags < 12; ++drags) {
+            const float y = buttonPoint(button).y;
+            if (y > 80 && y < 560) break;
+            if (y <= 80)
+                drag(Vec2(800, 150), Vec2(800, 450), 10);
+            else
+                drag(Vec2(800, 450), Vec2(800, 150), 10);
+            runSeconds(0.8);
+        }
+    }
+
     // A flick up brings floor 1, where the first machines stand, into view.
     void showFloorOne() {
         drag(Vec2(800, 150), Vec2(800, 300), 6);

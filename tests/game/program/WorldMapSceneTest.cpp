@@ -71,6 +71,19 @@ protected:
         return worldMap();
     }
 
+    // The map reached from the menu, its first conversation (if any) tapped
+    // through and the HUD settled; null when it never opened.
+    WorldMap* playToQuietMap() {
+        WorldMap* map = playToMap();
+        if (!map) return nullptr;
+        runSeconds(1);
+        if (TutorialLayer* talk = map->getTutorialLayer(); talk && talk->isConversationRunning()) {
+            EXPECT_TRUE(tapThroughConversation(talk));
+        }
+        runSeconds(0.5);
+        return map;
+    }
+
     static bool graphicsVisible(WorldMap* map, int id) {
         auto button = map->findButton(id);
         return button && button->graphics && button->graphics->isVisible();
@@ -236,13 +249,8 @@ std::string rectText(const Rect& r) {
 // counters where they stood, clear of the "+" buttons.
 TEST_F(WorldMapScene, TheCountersStandClearOfThePlusButtonsAfterTheShopCloses) {
     launchAtLevel(12);
-    WorldMap* map = playToMap();
+    WorldMap* map = playToQuietMap();
     ASSERT_NE(map, nullptr);
-    runSeconds(1);
-    if (TutorialLayer* talk = map->getTutorialLayer(); talk && talk->isConversationRunning()) {
-        ASSERT_TRUE(tapThroughConversation(talk));
-    }
-    runSeconds(0.5);
     CurrencyIndicator* counters = map->getCurrencyIndicator();
     ASSERT_NE(counters, nullptr);
     const std::shared_ptr<ButtonData> plus = map->findButton(2);
@@ -355,13 +363,8 @@ TEST_F(WorldMapScene, TheLockedZombiesUnlockLevelsAreReadable) {
 TEST_F(WorldMapScene, TheCountersNumbersAreReadableOnTheirPlates) {
     setLaunchSize(1136, 640);
     launchAtLevel(12);
-    WorldMap* map = playToMap();
+    WorldMap* map = playToQuietMap();
     ASSERT_NE(map, nullptr);
-    runSeconds(1);
-    if (TutorialLayer* talk = map->getTutorialLayer(); talk && talk->isConversationRunning()) {
-        ASSERT_TRUE(tapThroughConversation(talk));
-    }
-    runSeconds(0.5);
     CurrencyIndicator* counters = map->getCurrencyIndicator();
     ASSERT_NE(counters, nullptr);
     for (int counter : {CurrencyIndicator::Cash, CurrencyIndicator::Premium}) {
