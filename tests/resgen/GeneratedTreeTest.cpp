@@ -478,10 +478,13 @@ TEST_F(GeneratedTreeTest, TreesAndBackgroundPiecesStayInsideTheirFrames) {
         }
         EXPECT_EQ(cutLeft, 0) << "rows drawn up to its left side";
         EXPECT_EQ(cutRight, 0) << "rows drawn up to its right side";
-        // (a leaning palm's trunk or an island is not down the middle column)
+        // (a leaning palm's trunk or an island is not down the middle column,
+        // and a far swamp tree fades out into the haze halfway down)
         const std::string name = t.frame;
-        if (name.find("beach") == std::string::npos && name.find("lagoon") == std::string::npos)
+        if (name.find("beach") == std::string::npos && name.find("lagoon") == std::string::npos &&
+            name.find("_bg_tree_") == std::string::npos) {
             EXPECT_GT(drawn * 2, tree.h) << "a tree down most of its height";
+        }
     }
 }
 
@@ -604,7 +607,9 @@ TEST_F(GeneratedTreeTest, PoolsAndShoreFoamAreShapesNotBoxes) {
         for (int y : {0, f.h - 1})
             for (int x : {0, f.w - 1}) EXPECT_EQ(f.at(x, y)[3], 0) << "corner " << x << "," << y;
         EXPECT_EQ(f.at(f.w / 2, 1)[3], 0) << "clear above the ground's surface";
-        if (s.opaqueMiddle) EXPECT_EQ(f.at(f.w / 2, f.h / 2)[3], 255) << "the water in the middle";
+        if (s.opaqueMiddle) {
+            EXPECT_EQ(f.at(f.w / 2, f.h / 2)[3], 255) << "the water in the middle";
+        }
     }
 }
 
@@ -687,8 +692,9 @@ TEST_F(GeneratedTreeTest, BarsShowTheirSharePointersAndDotsAreDrawnAsWhatTheyAre
         for (int y = 0; y < f.h; ++y)
             for (int x = 0; x < f.w; ++x) filled += green(f.at(x, y)) ? 1 : 0;
         EXPECT_EQ(filled, 0) << "a track carries a fill of its own";
-        if (std::string(track.name).find("_bg_") != std::string::npos)
+        if (std::string(track.name).find("_bg_") != std::string::npos) {
             EXPECT_EQ(f.at(f.w - 1, f.h / 2)[3], 255) << "a piece's middle row reaches its joining edge";
+        }
     }
     // Fills: the middle piece is the same in every column and green in its
     // middle row; a whole fill is green from near one end to near the other.

@@ -366,50 +366,41 @@ TEST_F(LevelArt, ARoofsEndIsABuildingsCorner) {
         }
 }
 
-// The swamp's far trees stand behind its far hills: the level sets a tree
-// frame's foot at 50 to 80 points up and draws it twice its size, and the
-// hills' frame, twice its size too, from 109 up; as the camera rises the
-// trees climb 12 points more than the hills. Whatever the hills hide, the
-// tree's own ground shows: its trunk ends on a knoll above the hills' highest
-// crest (a trunk going down behind the hills hangs in the air), the knoll
-// is ground all the way down the frame under the trunk, and it spreads out
-// to the frame's sides only where the lowest valley of the hills still
-// hides it.
-TEST_F(LevelArt, TheSwampsFarTreesStandOnAKnollAboveTheHills) {
-    const SheetFrame hills = sheetFrame("bg_assets_swamp", "swamp_bg_hills.png");
-    ASSERT_TRUE(hills.ok);
-    const double hillsBottom = 109, lowestTree = 50, highestTree = 80 + 12, scale = 2;
-    double crest = 0, valley = 1e9;
-    for (int x = 0; x < hills.w; ++x) {
-        int y = 0;
-        while (y < hills.h && hills.at(x, y)[3] < 128) ++y;
-        const double line = hillsBottom + scale * (hills.h - y);
-        crest = std::max(crest, line);
-        valley = std::min(valley, line);
-    }
-    ASSERT_LT(valley, crest);
+// The swamp's far trees hang so high behind the far hills that only a band
+// of their lower half shows under the screen's top, a band that moves with
+// the camera. A tree there must not end in a cut or on a piece of ground in
+// the sky: its trunk fades out into the haze, row by row, and the frame's
+// lower part is clear. The frame's sides stay clear as every tree's do.
+TEST_F(LevelArt, TheSwampsFarTreesFadeOutIntoTheHazeBelowTheirCrowns) {
     for (int k = 1; k <= 4; ++k) {
         const std::string name = "swamp_bg_tree_" + std::to_string(k) + "_650px.png";
         SCOPED_TRACE(name);
         const SheetFrame f = sheetFrame("bg_assets_swamp", name);
         ASSERT_TRUE(f.ok);
-        // the bark: opaque, brown (red over green and blue)
-        int footRow = -1, footX = -1;
+        // The lowest third of the frame: nothing drawn there at all.
+        for (int y = f.h * 2 / 3; y < f.h; ++y)
+            for (int x = 0; x < f.w; ++x) ASSERT_EQ(f.at(x, y)[3], 0) << "drawn at " << x << "," << y;
+        // The trunk's column: the lowest opaque row of the frame's middle
+        // third, then downwards its cover only thins, through half-covered
+        // rows, to nothing: a fade, not a cut.
+        int column = -1, solidRow = -1;
         for (int y = 0; y < f.h; ++y)
-            for (int x = 0; x < f.w; ++x) {
-                const unsigned char* c = f.at(x, y);
-                if (c[3] == 255 && c[0] > c[1] + 10 && c[0] > c[2] + 10 && y > footRow) footRow = y, footX = x;
-            }
-        ASSERT_GE(footRow, 0) << "a trunk";
-        EXPECT_GT(lowestTree + scale * (f.h - footRow), crest + 4) << "the trunk's foot shows over the hills";
-        for (int y = footRow; y < f.h; ++y) ASSERT_EQ(f.at(footX, y)[3], 255) << "ground under the foot at row " << y;
-        for (int y = 0; y < f.h; ++y) {
-            if (highestTree + scale * (f.h - y) <= valley) break;
-            for (int x = 0; x < 4; ++x) {
-                EXPECT_EQ(f.at(x, y)[3], 0) << "the knoll reaches the left side at row " << y;
-                EXPECT_EQ(f.at(f.w - 1 - x, y)[3], 0) << "the knoll reaches the right side at row " << y;
-            }
+            for (int x = f.w / 3; x < 2 * f.w / 3; ++x)
+                if (f.at(x, y)[3] == 255 && y > solidRow) solidRow = y, column = x;
+        ASSERT_GE(solidRow, 0) << "a trunk";
+        int halfCovered = 0, last = 255;
+        for (int y = solidRow; y < f.h; ++y) {
+            const int a = f.at(column, y)[3];
+            EXPECT_LE(a, last + 2) << "the trunk thickens again at row " << y;
+            last = a;
+            if (a > 40 && a < 215) ++halfCovered;
         }
+        EXPECT_GE(halfCovered, f.h / 20) << "the trunk ends in a cut";
+        for (int y = 0; y < f.h; ++y)
+            for (int x = 0; x < 2; ++x) {
+                EXPECT_EQ(f.at(x, y)[3], 0) << "drawn on the left side at row " << y;
+                EXPECT_EQ(f.at(f.w - 1 - x, y)[3], 0) << "drawn on the right side at row " << y;
+            }
     }
 }
 

@@ -2492,20 +2492,19 @@ void landSilhouette(const Pen& p, const Theme& t, const std::string& theme, uint
     }
 }
 
-// A tree of the swamp's far layer. The level stands it behind the far hills,
-// whose crest hides about the lower third of its frame, and shows only the
-// band above that under the screen's top: so the tree stands on a knoll of
-// those hills' own colour with its foot above their crest, the knoll filling
-// the frame's width only low down where the hills always hide it, and its
-// crown, a little lighter in the haze, stays inside the frame.
-constexpr double kFarTreeFoot = 0.42;  // the foot's height, a share of the frame's
-constexpr double kFarKnollSide = 0.15; // where the knoll meets the frame's sides
+// A tree of the swamp's far layer. The level hangs these tall frames so high
+// behind the far hills that only a band of their lower half shows under the
+// screen's top, and where that band lies moves with the camera: whatever
+// shows must not end in a cut or stand on ground floating in the sky. So
+// the trunk fades into the swamp's haze below the crown, well before the
+// frame's bottom, which stays clear; the crown, a little lighter in the
+// haze, stays inside the frame.
+constexpr double kFarTreeFoot = 0.42; // where the trunk has faded out, a share of the frame's height from its bottom
 
 void drawFarTree(const Pen& p, const Theme& t, uint32_t seed) {
     cairo_t* cr = p.cr;
     const double W = p.w, H = p.h, cx = W * (0.47 + 0.06 * rnd(seed, 1));
-    const double foot = H * (1 - kFarTreeFoot), side = H * (1 - kFarKnollSide);
-    const double knollTop = foot - H * 0.012;
+    const double foot = H * (1 - kFarTreeFoot);
     const Col haze = t.skyBottom;
     const Col bark = mix(t.trunk, haze, 0.15), leaf = mix(dark(t.leaf, 0.85), haze, 0.18);
     const double m = 2 * p.line(), top = m + H * 0.01 * rnd(seed, 2);
@@ -2513,28 +2512,11 @@ void drawFarTree(const Pen& p, const Theme& t, uint32_t seed) {
     const double rx = std::min(W / 2 - m - std::abs(cx - W / 2), W * (0.4 + 0.06 * rnd(seed, 4)));
     const double ry = (crownBottom - top) / 2, cy = top + ry;
     const double tw = W * (0.13 + 0.03 * rnd(seed, 5));
-    // the trunk, flaring into roots on the knoll
+    cairo_push_group(cr);
+    // the trunk, down past where it has faded out
     cairo_new_path(cr);
-    cairo_move_to(cr, cx - tw / 2, cy);
-    cairo_line_to(cr, cx - tw / 2, foot - tw * 0.7);
-    cairo_curve_to(cr, cx - tw / 2, foot - tw * 0.2, cx - tw * 0.9, foot, cx - tw * 1.4, foot + H * 0.03);
-    cairo_line_to(cr, cx + tw * 1.4, foot + H * 0.03);
-    cairo_curve_to(cr, cx + tw * 0.9, foot, cx + tw / 2, foot - tw * 0.2, cx + tw / 2, foot - tw * 0.7);
-    cairo_line_to(cr, cx + tw / 2, cy);
-    cairo_close_path(cr);
+    cairo_rectangle(cr, cx - tw / 2, cy, tw, foot + H * 0.02 - cy);
     inked(p, bark);
-    // the knoll, as the far hills are drawn (no outline), over the roots' ends
-    // (its foot keeps off the frame's sides too, as every tree's does)
-    const double edge = 2 * p.u;
-    cairo_new_path(cr);
-    cairo_move_to(cr, edge, H);
-    cairo_line_to(cr, edge, side);
-    cairo_curve_to(cr, W * 0.1, side - H * 0.05, cx - W * 0.38, knollTop, cx, knollTop);
-    cairo_curve_to(cr, cx + W * 0.38, knollTop, W * 0.9, side - H * 0.05, W - edge, side);
-    cairo_line_to(cr, W - edge, H);
-    cairo_close_path(cr);
-    setCol(cr, mix(t.far, t.skyBottom, 0.2));
-    cairo_fill(cr);
     // the crown: lobes round a middle, each variant its own outline
     const double inset = p.line();
     cairo_new_path(cr);
@@ -2550,12 +2532,15 @@ void drawFarTree(const Pen& p, const Theme& t, uint32_t seed) {
     oval(cr, cx - rx * 0.3, cy - ry * 0.35, rx * 0.22, ry * 0.14);
     setCol(cr, alpha(light(leaf, 0.3), 0.7));
     cairo_fill(cr);
-    // grass at the foot
-    for (int i = 0; i < 5; ++i) {
-        const double gx = cx + (i - 2) * tw * 0.45 + tw * 0.2 * (rnd(seed, 50 + i) - 0.5);
-        strokeLine(p, gx, knollTop + 3 * p.line(), gx + tw * 0.1, knollTop - tw * (0.1 + 0.2 * rnd(seed, 60 + i)),
-                   std::max(1.0, p.u), dark(mix(t.far, t.skyBottom, 0.2), 0.8));
-    }
+    cairo_pattern_t* tree = cairo_pop_group(cr);
+    // the haze: whole under the crown, nothing left at the foot
+    cairo_pattern_t* fade = cairo_pattern_create_linear(0, crownBottom + ry * 0.1, 0, foot);
+    cairo_pattern_add_color_stop_rgba(fade, 0, 0, 0, 0, 1);
+    cairo_pattern_add_color_stop_rgba(fade, 1, 0, 0, 0, 0);
+    cairo_set_source(cr, tree);
+    cairo_mask(cr, fade);
+    cairo_pattern_destroy(fade);
+    cairo_pattern_destroy(tree);
 }
 
 void drawTree(const Pen& p, const std::string& theme, const Words& w, uint32_t seed) {
