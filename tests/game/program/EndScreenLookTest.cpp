@@ -20,6 +20,7 @@
 #include "game/catalogues/zombies/ZombieInfoForGameplay.h"
 #include "engine/platform/Screenshot.h"
 #include "engine/platform/linux/GLViewImpl.h"
+#include "OneZombieHunt.h"
 #include "ProgramTestSupport.h"
 
 #include <cstdlib>
@@ -44,20 +45,7 @@ protected:
     GameScene* playToTheEndScreen() {
         launchWithSession();
         if (HasFatalFailure()) return nullptr;
-        const std::shared_ptr<GameData> data = GameData::getInstance();
-        const auto baits = data->getEquipmentData(15);
-        if (!baits || !data->getMiscData()) return nullptr;
-        baits->bought = true;
-        baits->stock = 20;
-        data->getMiscData()->secondaryItem1 = 15;
-        const std::shared_ptr<GameState> state = GameState::getInstance();
-        state->presetZombies = {ZombieInfoForGameplay::createWithTraits(12, 0, 0, 0)};
-        state->levelZombieCap = 1;
-        state->caughtZombies.clear();
-        state->setCurrentLevel(2);
-        FPSManager::getInstance()->setFrameMultiplier(1.0f);
-        std::srand(5);
-        SceneChanger::getInstance()->changeScene(SceneIds::Gameplay);
+        if (!startOneZombieSwampHunt()) return nullptr;
         if (!runUntil([this] { return scene() != nullptr; }, 60)) return nullptr;
         GameScene* level = scene();
         GameSceneBot bot(level);

@@ -17,6 +17,7 @@
 #include "game/services/online/NetDataMgr.h"
 #include "game/services/online/OnlineSettings.h"
 #include "game/catalogues/zombies/ZombieInfoForGameplay.h"
+#include "OneZombieHunt.h"
 #include "ProgramTestSupport.h"
 
 #include <cstdlib>
@@ -73,21 +74,7 @@ TEST_P(LevelEndReports, APerfectHuntIsReportedFromTheLeaderboardsLevelAndOffline
         ASSERT_TRUE(runUntil([this] { return serverCalls("/account/new") > 0; }));
     }
     data->setPlayerLevel(row.playerLevel);
-    const auto baits = data->getEquipmentData(15);
-    ASSERT_NE(baits, nullptr);
-    baits->bought = true;
-    baits->stock = 20;
-    ASSERT_NE(data->getMiscData(), nullptr);
-    data->getMiscData()->secondaryItem1 = 15;
-
-    const std::shared_ptr<GameState> state = GameState::getInstance();
-    state->presetZombies = {ZombieInfoForGameplay::createWithTraits(12, 0, 0, 0)};
-    state->levelZombieCap = 1;
-    state->caughtZombies.clear();
-    state->setCurrentLevel(2);
-    FPSManager::getInstance()->setFrameMultiplier(1.0f);
-    std::srand(5);
-    SceneChanger::getInstance()->changeScene(SceneIds::Gameplay);
+    ASSERT_TRUE(startOneZombieSwampHunt()) << "no bait or misc record";
     ASSERT_TRUE(runUntil([this] { return scene() != nullptr; }, 60)) << "the level never ran";
     GameScene* level = scene();
 
@@ -96,7 +83,7 @@ TEST_P(LevelEndReports, APerfectHuntIsReportedFromTheLeaderboardsLevelAndOffline
     for (int frames = 0; frames < kMaxFrames && scene() == level && !level->getEndingPopup(); ++frames) runFrames(1);
     bot.detach();
     ASSERT_NE(level->getEndingPopup(), nullptr) << "no end screen";
-    ASSERT_EQ(state->caughtZombies.size(), 1u);
+    ASSERT_EQ(GameState::getInstance()->caughtZombies.size(), 1u);
 
     bool told = false;
     runGameUntil(
