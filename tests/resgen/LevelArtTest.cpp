@@ -361,6 +361,19 @@ TEST_F(LevelArt, ARoofsEndIsABuildingsCorner) {
             ASSERT_TRUE(f.ok);
             const int roof = f.h - 80;
             for (int y = roof + 52; y < f.h; ++y) EXPECT_EQ(f.at(f.w - 2, y)[3], 255) << "the corner at row " << y;
+            // Under the cornice's rim (20 points deep) the wall steps out in
+            // brick to carry it: row by row down to the pier the jut never
+            // reaches further out than the row above, and it is brick, not
+            // a stray grey wedge.
+            int left = 0;
+            for (int y = roof + 21; y < roof + 52; ++y) {
+                int x = 0;
+                while (x < f.w && f.at(x, y)[3] < 128) ++x;
+                EXPECT_GE(x, left) << "the jut overhangs at row " << y;
+                left = x;
+                const unsigned char* c = f.at(std::min(f.w - 2, x + 2), y);
+                EXPECT_GT(c[0], c[2] + 30) << "brick at row " << y;
+            }
             EXPECT_EQ(f.at(1, f.h - 2)[3], 0) << "sky beyond the corner";
             EXPECT_EQ(f.at(f.w - 2, roof - 40)[3], 0) << "sky over the roof";
         }
@@ -485,6 +498,106 @@ TEST_F(LevelArt, TheSwampsRaisedGroundEndsInAnEarthFaceAndJoinsTheNextBlock) {
     int low = 0;
     while (low < slope.h && slope.at(slope.w * 2 / 5, low)[3] < 128) ++low;
     EXPECT_GT(low, flatTop + 80) << "the slope falls toward its low end";
+}
+
+// The snow and the beach hang their border forests below the ground line
+// (the snow's forest 42 points below and drawn 1/0.86 of its size from its
+// foot, its front row 42 below at its own size, the beach's forest 40
+// below), over the soil the level draws behind them. A tree whose trunk ran
+// on to the frame's foot showed ending in a straight cut inside the soil:
+// the trees stand on the ground line, their feet in a drift along it, and
+// the frame is clear below it.
+TEST_F(LevelArt, ABorderForestStandsOnTheGroundLineAndNothingOfItHangsBelow) {
+    const struct {
+        const char* group;
+        const char* frame;
+        double sunk; // the ground line above the frame's foot, in the frame's points
+    } forests[] = {
+        {"level_assets_snow", "snow_border_forest.png", 42 * 0.86},
+        {"level_assets_snow", "snow_border_forest_front.png", 42},
+        {"level_assets_beach", "beach_border_forest.png", 40},
+    };
+    for (const auto& f : forests) {
+        SCOPED_TRACE(f.frame);
+        const SheetFrame t = sheetFrame(f.group, f.frame);
+        ASSERT_TRUE(t.ok);
+        const int ground = t.h - static_cast<int>(std::lround(f.sunk));
+        int below = 0;
+        for (int y = ground + 6; y < t.h; ++y)
+            for (int x = 0; x < t.w; ++x) below += t.at(x, y)[3] > 10;
+        EXPECT_EQ(below, 0) << "drawn under the ground line";
+        int foot = 0;
+        for (int x = 0; x < t.w; ++x) foot += t.at(x, ground - 2)[3] > 200;
+        EXPECT_GT(foot * 2, t.w) << "a drift along the ground line: " << foot << " of " << t.w;
+        int trunks = 0;
+        for (int x = 0; x < t.w; ++x) trunks += t.at(x, ground - 16)[3] > 200;
+        EXPECT_GT(trunks * 10, t.w) << "trunks rise from the drift";
+    }
+}
+
+// A frozen man stands with his frame's foot on the snow: the block of ice
+// reaches that foot, snow drifted against it from side to side, so it does
+// not hover over the ground; the man inside has a face (dark eyes on a
+// light head), not a bare bar.
+TEST_F(LevelArt, AFrozenManRestsInSnowOnTheGround) {
+    const SheetFrame f = sheetFrame("level_assets_snow", "snow_frozen_man.png");
+    ASSERT_TRUE(f.ok);
+    int foot = 0;
+    for (int x = 0; x < f.w; ++x) foot += f.at(x, f.h - 1)[3] > 200;
+    EXPECT_GT(foot * 10, f.w * 8) << "resting on the frame's foot: " << foot << " of " << f.w;
+    const unsigned char* snow = f.at(f.w / 2, f.h - 2);
+    EXPECT_GT(std::min({snow[0], snow[1], snow[2]}), 220) << "snow at the foot";
+    int dark = 0;
+    for (int y = f.h / 4; y < f.h * 3 / 4; ++y)
+        for (int x = 0; x < f.w / 3; ++x) {
+            const unsigned char* c = f.at(x, y);
+            dark += c[3] > 200 && c[0] + c[1] + c[2] < 150;
+        }
+    EXPECT_GE(dark, 4) << "the eyes of a face in the ice";
+}
+
+// The city's roof hatch, where zombies climb out: the level centres both
+// frames 6 points above the roof line, so the roof line is 26 points below
+// the back frame's top and 21 below the front's, and the hatch's rim stands
+// 11 points over it. The back frame is a curb round a dark open shaft with
+// nothing over its middle (no slab lying on the roof); under the roof line
+// it fades into the roof; the front frame is the near lip, clear above it
+// in the middle so the shaft shows over the lip.
+TEST_F(LevelArt, TheCitysRoofHatchIsAnOpenShaftInASteelCurb) {
+    const SheetFrame back = sheetFrame("level_assets_city", "city_game_swamp_hatch_1.png");
+    const SheetFrame front = sheetFrame("level_assets_city", "city_game_swamp_hatch_1_front.png");
+    ASSERT_TRUE(back.ok);
+    ASSERT_TRUE(front.ok);
+    const int mid = back.w / 2;
+    EXPECT_EQ(back.at(mid + 10, 8)[3], 0) << "nothing over the open shaft";
+    int shaft = 0;
+    for (int y = 16; y < 26; ++y) {
+        const unsigned char* c = back.at(mid, y);
+        shaft += c[3] > 200 && c[0] + c[1] + c[2] < 120;
+    }
+    EXPECT_GE(shaft, 3) << "a dark shaft under the rim";
+    for (int x = 4; x < back.w - 4; ++x) EXPECT_LT(back.at(x, back.h - 1)[3], 40) << "faded at the foot, column " << x;
+    EXPECT_EQ(front.at(front.w / 2, 12)[3], 0) << "the shaft shows over the near lip";
+    EXPECT_GT(front.at(front.w / 2, 20)[3], 200) << "the near lip";
+}
+
+// The lagoon's water seen from the side: its surface toward the horizon
+// (the frame the level stands on the water line) and its body under the
+// line (the frame the level hangs from it) are clearly different shades,
+// so the crest between them reads as the water's surface and not as a lone
+// line across one colour; the body is the colour of the water band the
+// level lays along the line, (72, 170, 186), so the band shows no edge.
+TEST_F(LevelArt, TheLagoonsWaterSurfaceAndBodyAreDifferentShades) {
+    const SheetFrame surface = sheetFrame("bg_assets_lagoon", "lagoon_water_surface_gradient.png");
+    const SheetFrame body = sheetFrame("bg_assets_lagoon", "lagoon_water_gradient.png");
+    ASSERT_TRUE(surface.ok);
+    ASSERT_TRUE(body.ok);
+    const unsigned char* near = surface.at(surface.w / 2, surface.h - 1);
+    const unsigned char* top = body.at(body.w / 2, 0);
+    EXPECT_GT(colourDistance(near, top), 40) << "one shade on both sides of the line";
+    EXPECT_GT(near[0] + near[1] + near[2], top[0] + top[1] + top[2]) << "the surface the lighter";
+    const unsigned char band[] = {72, 170, 186, 255};
+    EXPECT_LE(colourDistance(top, band), 6) << "the band's colour under the line";
 }
 
 } // namespace

@@ -2543,8 +2543,13 @@ void drawFarTree(const Pen& p, const Theme& t, uint32_t seed) {
     cairo_pattern_destroy(tree);
 }
 
+// How far below the ground line the snow and the beach hang their border
+// forests, in points of the level.
+constexpr double kSnowForestSunk = 42, kBeachForestSunk = 40;
+
 void drawTree(const Pen& p, const std::string& theme, const Words& w, uint32_t seed) {
     const Theme& t = themeNamed(theme);
+    cairo_t* cr = p.cr;
     if (theme == "swamp" && w.sub("swamp_bg_tree")) {
         drawFarTree(p, t, seed);
         return;
@@ -2591,14 +2596,52 @@ void drawTree(const Pen& p, const std::string& theme, const Words& w, uint32_t s
         // A palm leans right by a fifth of its height: the row keeps that
         // much room at its right.
         const bool palm = theme == "lagoon" || theme == "beach";
-        const double crown = std::min(p.w * 0.4, p.h * 0.76), margin = crown / 2 + 2 * p.line();
-        const double lean = palm ? std::min(0.22 * p.h, std::max(0.0, p.w - 2 * margin)) : 0;
+        // The snow and the beach hang their border forests (and the snow its
+        // front row) this many points below the ground line, over the soil
+        // the level draws behind them: the trees stand on that line, their
+        // feet in a drift of the ground's snow or sand, and nothing of them
+        // shows below it.
+        // The snow's forest behind is drawn 1/0.86 of its frame's size from
+        // its foot, its front row at its own size.
+        const double snowSunk = w.has("front") ? kSnowForestSunk : kSnowForestSunk * 0.86;
+        const double sunk = (theme == "snow" ? snowSunk : theme == "beach" ? kBeachForestSunk : 0) * p.u;
+        const double ground = p.h - sunk, height = ground;
+        const double crown = std::min(p.w * 0.4, height * 0.76), margin = crown / 2 + 2 * p.line();
+        const double lean = palm ? std::min(0.22 * height, std::max(0.0, p.w - 2 * margin)) : 0;
         for (int i = 0; i < 5; ++i) {
             const double x = margin + (p.w - 2 * margin - lean) * i / 4;
             // a palm no taller than its lean fits beside the frame's right side
-            double hgt = p.h * (0.8 + 0.2 * rnd(seed, i));
+            double hgt = height * (0.8 + 0.2 * rnd(seed, i));
             if (palm) hgt = std::min(hgt, (p.w - 2 * p.line() - x) / 0.22);
-            treeShape(p, t, theme, x, p.h, hgt, seed + i, crown);
+            treeShape(p, t, theme, x, ground + (sunk > 0 ? 2 * p.u : 0), hgt, seed + i, crown);
+        }
+        if (sunk > 0) {
+            // the drift along the trees' feet: a low mound on the ground line
+            // that thins out before the frame's sides
+            const Col drift = theme == "snow" ? t.surface : t.soil;
+            const double m = 2 * p.line(), top = ground - 9 * p.u, foot = ground + 4 * p.u;
+            const auto crest = [&] {
+                cairo_new_path(cr);
+                cairo_move_to(cr, m, foot);
+                const int humps = 6;
+                for (int i = 0; i < humps; ++i) {
+                    const double x0 = m + (p.w - 2 * m) * i / humps, x1 = m + (p.w - 2 * m) * (i + 1) / humps;
+                    const double edge = (i == 0 || i == humps - 1) ? 0.45 : 0.0;
+                    const double peak = top + (foot - top) * (edge + 0.25 * rnd(seed, 40 + i));
+                    cairo_curve_to(cr, x0 + (x1 - x0) * 0.2, peak, x0 + (x1 - x0) * 0.8, peak, x1,
+                                   i == humps - 1 ? foot : top + (foot - top) * 0.3);
+                }
+            };
+            // filled down to its foot, outlined only along its top: its foot
+            // lies on the ground's own cap and shows no line there
+            crest();
+            cairo_close_path(cr);
+            setCol(cr, drift);
+            cairo_fill(cr);
+            crest();
+            setCol(cr, dark(drift, 0.8));
+            cairo_set_line_width(cr, std::max(1.0, 1.2 * p.u));
+            cairo_stroke(cr);
         }
         return;
     }
@@ -2776,19 +2819,27 @@ void drawCityRoof(const Pen& p, const std::string& recipe, const Words& w) {
         // its shaded side, so the end of a roof reads as a building's corner
         // and not as a block cut straight down.
         const double pier = (wide ? 12 : 7) * u;
-        cairo_rectangle(cr, x - pier, y + 30 * u, pier, p.h - (y + 30 * u));
+        cairo_rectangle(cr, x - pier, y + 20 * u, pier, p.h - (y + 20 * u));
         fillStroke(p, dark(kBrick, 0.7), dark(kBrick, 0.4), std::max(1.0, 1.2 * u));
-        cairo_rectangle(cr, x - pier * 0.45, y + 30 * u, pier * 0.45, p.h - (y + 30 * u));
+        cairo_rectangle(cr, x - pier * 0.45, y + 20 * u, pier * 0.45, p.h - (y + 20 * u));
         setCol(cr, alpha(kInk, 0.25));
         cairo_fill(cr);
-        for (double by = y + 36 * u; by < p.h; by += 8 * u)
+        for (double by = y + 28 * u; by < p.h; by += 8 * u)
             strokeLine(p, x - pier, by, x, by, std::max(1.0, 0.8 * u), dark(kBrick, 0.45));
-        cairo_move_to(cr, x, y);
-        cairo_line_to(cr, x - out, y + (wide ? 14 : 2) * u);
-        cairo_line_to(cr, x - out, y + (wide ? 38 : 32) * u);
-        cairo_line_to(cr, x, y + 50 * u);
-        cairo_close_path(cr);
-        fillStroke(p, dark(body, 0.85), dark(body, 0.45), std::max(1.0, 1.5 * u));
+        // Under the cornice's rim the wall steps out to carry it: brick
+        // courses corbelled out one over another, each shorter than the
+        // one above, down to the pier, so the jut is part of the wall.
+        const int courses = wide ? 4 : 1;
+        const double courseH = 6 * u;
+        for (int k = 0; k < courses; ++k) {
+            const double reach = out - (out - pier) * (k + 1) / (courses + 1);
+            const double top = y + 20 * u + k * courseH;
+            cairo_rectangle(cr, x - std::max(reach, pier), top, std::max(reach, pier), courseH);
+            fillStroke(p, dark(kBrick, 0.8 - 0.05 * k), dark(kBrick, 0.45), std::max(1.0, 1.2 * u));
+            // the joints between its bricks
+            for (double bx = x - std::max(reach, pier) + ((k & 1) ? 4 : 8) * u; bx < x - u; bx += 8 * u)
+                strokeLine(p, bx, top + u, bx, top + courseH - u, std::max(1.0, 0.8 * u), dark(kBrick, 0.45));
+        }
         roofRim(p, s, x - out, y, x, y);
         cairo_move_to(cr, x - out, y - 2 * u);
         cairo_line_to(cr, x - out, y + 20 * u);
@@ -3955,25 +4006,180 @@ void drawSnowman(const Pen& p, bool broken) {
 }
 
 // A man frozen stiff in a block of ice, lying on the ground.
+// A man frozen in a block of ice, lying on his back as he fell: the game
+// stands the block with its frame's foot on the ground, so the block
+// reaches the foot, where snow has drifted against it; the man inside shows
+// his face, arms and boots through the ice.
 void drawFrozenMan(const Pen& p) {
     cairo_t* cr = p.cr;
-    const double lw = p.line();
-    // the figure inside, lying
-    rrect(cr, p.w * 0.2, p.h * 0.42, p.w * 0.56, p.h * 0.28, p.h * 0.1);
-    inked(p, hex(0x3a6ac8));
-    oval(cr, p.w * 0.82, p.h * 0.55, p.h * 0.16, p.h * 0.16);
-    inked(p, hex(0xf0c8a0));
-    rrect(cr, p.w * 0.08, p.h * 0.46, p.w * 0.14, p.h * 0.2, lw);
-    inked(p, hex(0x4a4a52));
-    // the ice over it
-    rrect(cr, lw, p.h * 0.15, p.w - 2 * lw, p.h * 0.85 - lw, p.h * 0.12);
-    setCol(cr, hex(0xb8e4f8, 0.55));
+    const double lw = p.line(), W = p.w, H = p.h;
+    const double top = H * 0.12, foot = H - lw * 0.5;
+    const Col ice = hex(0xa9dcf2), iceEdge = hex(0x4f97c4);
+    // the block, a little irregular, with its back face showing on top
+    cairo_new_path(cr);
+    cairo_move_to(cr, W * 0.03, foot);
+    cairo_line_to(cr, W * 0.02, top + H * 0.1);
+    cairo_line_to(cr, W * 0.1, top);
+    cairo_line_to(cr, W * 0.93, top + H * 0.02);
+    cairo_line_to(cr, W * 0.98, top + H * 0.14);
+    cairo_line_to(cr, W * 0.97, foot);
+    cairo_close_path(cr);
+    setCol(cr, alpha(ice, 0.92));
     cairo_fill_preserve(cr);
-    setCol(cr, hex(0x6ab0d8));
-    cairo_set_line_width(cr, lw * 1.5);
+    setCol(cr, iceEdge);
+    cairo_set_line_width(cr, lw * 1.3);
     cairo_stroke(cr);
-    strokeLine(p, p.w * 0.1, p.h * 0.3, p.w * 0.3, p.h * 0.25, lw * 1.5, alpha(kWhiteC, 0.9));
-    strokeLine(p, p.w * 0.65, p.h * 0.28, p.w * 0.75, p.h * 0.26, lw * 1.5, alpha(kWhiteC, 0.9));
+    // the man inside, lying: head at the left, boots at the right
+    const double my = H * 0.58;
+    const Col coat = hex(0x6a8fb8), skin = hex(0xd9c7c0), boot = hex(0x4a5260);
+    strokeLine(p, W * 0.3, my - H * 0.06, W * 0.42, my - H * 0.2, lw * 2.2, mix(coat, ice, 0.35)); // an arm up
+    rrect(cr, W * 0.24, my - H * 0.12, W * 0.4, H * 0.24, H * 0.1);
+    inked(p, mix(coat, ice, 0.3));
+    strokeLine(p, W * 0.6, my - H * 0.06, W * 0.82, my - H * 0.1, lw * 2.4, mix(hex(0x4b5a78), ice, 0.3));
+    strokeLine(p, W * 0.6, my + H * 0.06, W * 0.82, my + H * 0.08, lw * 2.4, mix(hex(0x4b5a78), ice, 0.3));
+    oval(cr, W * 0.86, my - H * 0.1, W * 0.04, H * 0.07);
+    inked(p, mix(boot, ice, 0.25));
+    oval(cr, W * 0.86, my + H * 0.09, W * 0.04, H * 0.07);
+    inked(p, mix(boot, ice, 0.25));
+    const double hx = W * 0.17, hr = H * 0.15;
+    oval(cr, hx, my, hr, hr);
+    inked(p, mix(skin, ice, 0.3));
+    // a surprised face: round eyes and an open mouth
+    for (double e : {-0.35, 0.35}) {
+        oval(cr, hx + hr * 0.45, my + e * hr, hr * 0.16, hr * 0.16);
+        setCol(cr, kInk);
+        cairo_fill(cr);
+    }
+    oval(cr, hx - hr * 0.2, my, hr * 0.16, hr * 0.24);
+    setCol(cr, dark(skin, 0.45));
+    cairo_fill(cr);
+    // the ice's shine over him
+    strokeLine(p, W * 0.1, top + H * 0.14, W * 0.3, top + H * 0.1, lw * 1.3, alpha(kWhiteC, 0.9));
+    strokeLine(p, W * 0.66, top + H * 0.12, W * 0.8, top + H * 0.1, lw * 1.3, alpha(kWhiteC, 0.9));
+    strokeLine(p, W * 0.9, top + H * 0.25, W * 0.9, H * 0.7, lw, alpha(kWhiteC, 0.6));
+    // snow drifted against its foot, from side to side
+    cairo_new_path(cr);
+    cairo_move_to(cr, 0, H);
+    cairo_curve_to(cr, W * 0.02, H * 0.8, W * 0.12, H * 0.78, W * 0.22, H * 0.86);
+    cairo_curve_to(cr, W * 0.4, H * 0.93, W * 0.6, H * 0.9, W * 0.78, H * 0.86);
+    cairo_curve_to(cr, W * 0.9, H * 0.8, W * 0.99, H * 0.84, W, H);
+    cairo_close_path(cr);
+    setCol(cr, hex(0xf6f9fc));
+    cairo_fill(cr);
+    cairo_new_path(cr);
+    cairo_move_to(cr, lw * 0.5, H - lw);
+    cairo_curve_to(cr, W * 0.02, H * 0.8, W * 0.12, H * 0.78, W * 0.22, H * 0.86);
+    cairo_curve_to(cr, W * 0.4, H * 0.93, W * 0.6, H * 0.9, W * 0.78, H * 0.86);
+    cairo_curve_to(cr, W * 0.9, H * 0.8, W * 0.99, H * 0.84, W - lw * 0.5, H - lw);
+    setCol(cr, hex(0xb9cde0));
+    cairo_set_line_width(cr, lw);
+    cairo_stroke(cr);
+}
+
+// The roof hatch zombies climb out of, seen from the side. The level
+// centres both frames 6 points above the roof line (the back 120 x 40, the
+// front 120 x 30 points) on a body whose rim stands 11 points above the
+// roof at 33 points either side of the middle, sloping down outside to the
+// roof and inside to the shaft. The back frame is the steel curb round a
+// dark open shaft, its lid thrown open behind it; the front frame is the
+// curb's near lip (in front of what climbs out), lower than the far rim so
+// the shaft shows between them. Under the roof line each sinks into the
+// roof's rim as a shadow, not as a slab's straight edge.
+void drawRoofHatch(const Pen& p, bool front) {
+    cairo_t* cr = p.cr;
+    const double u = p.u, W = p.w, lw = std::max(1.0, 1.2 * u);
+    const double cx = W / 2;
+    // the roof line and the rim's top in this frame (y down, in pixels)
+    const double roof = (front ? 21 : 26) * u, rim = (front ? 10 : 15) * u;
+    const Col steel = hex(0x8f9aa6), edge = hex(0x2a3038), stripe = hex(0xf0c030);
+    // the curb's outer slopes, each from the roof up to the rim
+    const auto curb = [&](double x0, double x1, double y1) {
+        cairo_new_path(cr);
+        cairo_move_to(cr, cx - 56 * u, roof);
+        cairo_line_to(cr, cx - x1, y1);
+        cairo_line_to(cr, cx - x0, y1);
+        cairo_line_to(cr, cx - x0, roof);
+        cairo_close_path(cr);
+        cairo_move_to(cr, cx + 56 * u, roof);
+        cairo_line_to(cr, cx + x1, y1);
+        cairo_line_to(cr, cx + x0, y1);
+        cairo_line_to(cr, cx + x0, roof);
+        cairo_close_path(cr);
+    };
+    if (!front) {
+        // the lid, thrown open and leaning back against its hinge at the left
+        cairo_new_path(cr);
+        cairo_move_to(cr, cx - 33 * u, rim);
+        cairo_line_to(cr, cx - 50 * u, 2 * u);
+        cairo_line_to(cr, cx - 44 * u, 1 * u);
+        cairo_line_to(cr, cx - 27 * u, rim);
+        cairo_close_path(cr);
+        fillStroke(p, dark(steel, 0.8), edge, lw);
+        // the shaft's dark mouth between the far rim and the roof
+        cairo_new_path(cr);
+        cairo_move_to(cr, cx - 33 * u, rim + 2 * u);
+        cairo_curve_to(cr, cx - 20 * u, rim - 1 * u, cx + 20 * u, rim - 1 * u, cx + 34 * u, rim + 2 * u);
+        cairo_line_to(cr, cx + 34 * u, roof + 8 * u);
+        cairo_line_to(cr, cx - 33 * u, roof + 8 * u);
+        cairo_close_path(cr);
+        {
+            // dark down to the roof line, fading out into the roof below it
+            cairo_pattern_t* mouth = cairo_pattern_create_linear(0, rim, 0, roof + 8 * u);
+            const double deep = (roof - rim) / (roof + 8 * u - rim);
+            cairo_pattern_add_color_stop_rgba(mouth, 0, 0.09, 0.1, 0.13, 1);
+            cairo_pattern_add_color_stop_rgba(mouth, deep, 0.09, 0.1, 0.13, 1);
+            cairo_pattern_add_color_stop_rgba(mouth, 1, 0.09, 0.1, 0.13, 0);
+            cairo_set_source(cr, mouth);
+            cairo_fill(cr);
+            cairo_pattern_destroy(mouth);
+        }
+        // the far rim: a steel band with its hazard stripes
+        cairo_new_path(cr);
+        curb(33 * u, 33 * u, rim);
+        rrect(cr, cx - 34 * u, rim - 2 * u, 68 * u, 4 * u, u);
+        fillStroke(p, steel, edge, lw);
+        cairo_save(cr);
+        rrect(cr, cx - 34 * u, rim - 2 * u, 68 * u, 4 * u, u);
+        cairo_clip(cr);
+        for (double x = cx - 40 * u; x < cx + 40 * u; x += 8 * u) {
+            cairo_new_path(cr);
+            cairo_move_to(cr, x, rim + 2 * u);
+            cairo_line_to(cr, x + 4 * u, rim - 2 * u);
+            cairo_line_to(cr, x + 8 * u, rim - 2 * u);
+            cairo_line_to(cr, x + 4 * u, rim + 2 * u);
+            cairo_close_path(cr);
+            setCol(cr, stripe);
+            cairo_fill(cr);
+        }
+        cairo_restore(cr);
+    } else {
+        // the near lip, lower than the far rim, and the curb's slopes
+        curb(30 * u, 33 * u, rim);
+        vgrad(cr, rim, roof, light(steel, 0.25), dark(steel, 0.75));
+        cairo_fill_preserve(cr);
+        setCol(cr, edge);
+        cairo_set_line_width(cr, lw);
+        cairo_stroke(cr);
+        rrect(cr, cx - 32 * u, rim + 8 * u, 64 * u, roof - rim - 6 * u, 1.5 * u);
+        vgrad(cr, rim + 8 * u, roof + 2 * u, light(steel, 0.2), dark(steel, 0.7));
+        cairo_fill_preserve(cr);
+        setCol(cr, edge);
+        cairo_stroke(cr);
+        for (int i = 0; i < 6; ++i) {
+            const double x = cx + (i < 3 ? -1 : 1) * (8 + 9 * (i % 3)) * u;
+            oval(cr, x, rim + 8 * u + (roof - rim - 6 * u) / 2, 1.2 * u, 1.2 * u);
+            setCol(cr, edge);
+            cairo_fill(cr);
+        }
+    }
+    // its foot, sunk into the roof: a shadow that fades out below the line
+    cairo_rectangle(cr, cx - 56 * u, roof, 112 * u, p.h - roof);
+    cairo_pattern_t* shade = cairo_pattern_create_linear(0, roof, 0, p.h);
+    cairo_pattern_add_color_stop_rgba(shade, 0, 0.08, 0.09, 0.11, front ? 0.35 : 0.5);
+    cairo_pattern_add_color_stop_rgba(shade, 1, 0.08, 0.09, 0.11, 0);
+    cairo_set_source(cr, shade);
+    cairo_fill(cr);
+    cairo_pattern_destroy(shade);
 }
 
 // A big cardboard box a zombie hides in: brown board, its flaps and a strip
@@ -6151,10 +6357,13 @@ void drawThing(const Pen& p, const std::string& recipe, const ArtRecipe& s, cons
 // water deepening downward over a sandy floor with weed and stones, and no
 // sky (it lies below the water line). Opaque, and every wave of the floor
 // repeats a whole number of times across the tile, so its two sides join.
+// The lagoon's water over its floor, from the top of its backdrop down.
+const Col kSeabedTop = hex(0x3fa9cf), kSeabedDeep = hex(0x1d6a93);
+
 void drawSeabed(const Pen& p, uint32_t seed) {
     cairo_t* cr = p.cr;
     cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, p.h);
-    const Col top = hex(0x3fa9cf), deep = hex(0x1d6a93);
+    const Col top = kSeabedTop, deep = kSeabedDeep;
     cairo_pattern_add_color_stop_rgba(g, 0, top.r, top.g, top.b, 1);
     cairo_pattern_add_color_stop_rgba(g, 1, deep.r, deep.g, deep.b, 1);
     cairo_rectangle(cr, 0, 0, p.w, p.h);
@@ -6210,6 +6419,10 @@ void drawSeabed(const Pen& p, uint32_t seed) {
     }
 }
 
+// The lagoon's water under its line: the colour of the water band the level
+// lays along the line (72, 170, 186), so the band shows no edge of its own.
+const Col kLagoonWaterBody = hex(0x48aaba);
+
 void drawRecipe(const Pen& p, const std::string& recipe, const ArtRecipe& s) {
     const Words w(s.name);
     const std::string theme = themeOf(s);
@@ -6247,7 +6460,24 @@ void drawRecipe(const Pen& p, const std::string& recipe, const ArtRecipe& s) {
         cairo_rectangle(cr, 0, 0, p.w, p.h);
         if (s.tint)
             vgrad(cr, 0, p.h, kWhiteC, hex(0x808080));
-        else if (w.any({"water", "sea"}) && w.has("surface"))
+        else if (theme == "lagoon" && w.sub("water_surface"))
+            // the lagoon's water seen from the side: its surface toward the
+            // horizon is a light sheen, brightest at its near edge, and
+            // under the water line the water's body is a clearly deeper
+            // teal, so the line between them reads as the water's surface
+            // (the water band the level lays along the line is that teal)
+            vgrad(cr, 0, p.h, light(t.water, 0.5), light(t.water, 0.55));
+        else if (theme == "lagoon" && w.any({"water", "sea"})) {
+            // down to the blue the seabed's backdrop starts with, which the
+            // level lays over it a few hundred points under the line (how
+            // far moves with the camera), and on to the seabed's deep blue
+            cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, p.h);
+            for (const auto& [at, c] :
+                 {std::pair<double, Col>{0, kLagoonWaterBody}, {0.3, kSeabedTop}, {1, kSeabedDeep}})
+                cairo_pattern_add_color_stop_rgba(g, at, c.r, c.g, c.b, 1);
+            cairo_set_source(cr, g);
+            cairo_pattern_destroy(g);
+        } else if (w.any({"water", "sea"}) && w.has("surface"))
             // the water's surface toward the horizon: its near edge is the
             // colour the water's depth gradient starts with, so the two join
             vgrad(cr, 0, p.h, light(t.water, 0.5), light(t.water, 0.3));
@@ -6620,24 +6850,7 @@ void drawRecipe(const Pen& p, const std::string& recipe, const ArtRecipe& s) {
                recipe == "facade" || recipe == "sidewall") {
         drawCityRoof(p, recipe, w);
     } else if (recipe == "hatch") {
-        // a roof hatch: a low steel box with its lid, or (front) the lid's
-        // lip that stands before what climbs out
-        const bool front = w.has("front");
-        rrect(cr, l, front ? p.h * 0.3 : p.h * 0.35, p.w - 2 * l, p.h * (front ? 0.7 : 0.65) - l, l * 2);
-        vgrad(cr, p.h * 0.3, p.h, light(hex(0x8f9aa6), 0.2), hex(0x5a646e));
-        cairo_fill_preserve(cr);
-        setCol(cr, hex(0x2a3038));
-        cairo_set_line_width(cr, l);
-        cairo_stroke(cr);
-        for (int i = 0; i < 6; ++i) {
-            oval(cr, p.w * (0.12 + 0.152 * i), p.h * (front ? 0.55 : 0.6), p.u * 1.4, p.u * 1.4);
-            setCol(cr, hex(0x2a3038));
-            cairo_fill(cr);
-        }
-        if (!front) {
-            rrect(cr, p.w * 0.1, l, p.w * 0.8, p.h * 0.32, l);
-            inked(p, hex(0x6a747e));
-        }
+        drawRoofHatch(p, w.has("front"));
     } else if (recipe == "watertower") {
         // a water tank on legs, as on city roofs: wooden staves under a
         // cone roof, inside the frame
