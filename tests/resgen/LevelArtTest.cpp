@@ -600,5 +600,29 @@ TEST_F(LevelArt, TheLagoonsWaterSurfaceAndBodyAreDifferentShades) {
     EXPECT_LE(colourDistance(top, band), 6) << "the band's colour under the line";
 }
 
+// The night city far behind the roofs: the skyline strip along the horizon
+// and the towers of the middle layer fade out toward their feet, where the
+// sky or the mist shows under them, instead of ending in a straight edge
+// across the level (the strip's foot is its frame's; the towers stand 1/18
+// of their frame over its foot).
+TEST_F(LevelArt, TheNightCitysSkylineAndTowersFadeOutAtTheirFeet) {
+    const char* frames[] = {"city_horizon_pattern.png", "city_bg_object_1.png", "city_bg_object_2.png",
+                            "city_bg_object_3.png",     "city_bg_object_4.png", "city_bg_object_5.png"};
+    for (const char* name : frames) {
+        SCOPED_TRACE(name);
+        const SheetFrame f = sheetFrame("bg_assets_city", name);
+        ASSERT_TRUE(f.ok);
+        const bool strip = std::string(name).find("horizon") != std::string::npos;
+        const int foot = strip ? f.h - 1 : f.h - f.h / 18;
+        int shown = 0, middle = 0;
+        for (int x = 0; x < f.w; ++x) {
+            shown += f.at(x, foot)[3] > 12;
+            middle += f.at(x, f.h / 2)[3] > 200;
+        }
+        EXPECT_EQ(shown, 0) << "drawn at its foot";
+        EXPECT_GT(middle * 4, f.w) << "drawn above it";
+    }
+}
+
 } // namespace
 } // namespace gx::test

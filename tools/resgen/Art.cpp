@@ -2382,6 +2382,10 @@ void drawCloud(const Pen& p) {
     cloudShape(p, p.w / 2, p.h * 0.6, std::min(p.w * 0.2, p.h * 0.4), alpha(kWhiteC, 0.92));
 }
 
+// Where the night city's towers fade out toward their feet, shares of the
+// frame's height from its top.
+constexpr double kTowerFadeFrom = 0.7, kTowerFadeTo = 0.93;
+
 void drawHills(const Pen& p, const std::string& theme, uint32_t seed, bool opaque) {
     const Theme& t = themeNamed(theme);
     if (opaque) {
@@ -2394,7 +2398,11 @@ void drawHills(const Pen& p, const std::string& theme, uint32_t seed, bool opaqu
     if (theme == "city") {
         // Towers of the night city the roofs stand above: dark walls with a
         // window lit here and there, fading into the dusk toward their feet
-        // where the mist lies; no daylight on their bricks.
+        // where the mist lies; no daylight on their bricks. Their feet fade
+        // out to nothing above the frame's foot (the level stands them 1/18
+        // of the frame over it): a tower never ends in a straight edge
+        // across the night, wherever the mist in front of it lies.
+        cairo_push_group(p.cr);
         for (int i = 0; i < 8; ++i) {
             const double bw = p.w / 8 * 0.9, bh = p.h * (0.45 + 0.45 * rnd(seed, i)), x = p.w * i / 8.0;
             const uint32_t bs = seed + i;
@@ -2415,6 +2423,14 @@ void drawHills(const Pen& p, const std::string& theme, uint32_t seed, bool opaqu
             vgrad(p.cr, p.h - bh * 0.5, p.h, alpha(hex(0x1c2038), 0), alpha(hex(0x1c2038), 0.7));
             cairo_fill(p.cr);
         }
+        cairo_pattern_t* towers = cairo_pop_group(p.cr);
+        cairo_pattern_t* fade = cairo_pattern_create_linear(0, p.h * kTowerFadeFrom, 0, p.h * kTowerFadeTo);
+        cairo_pattern_add_color_stop_rgba(fade, 0, 0, 0, 0, 1);
+        cairo_pattern_add_color_stop_rgba(fade, 1, 0, 0, 0, 0);
+        cairo_set_source(p.cr, towers);
+        cairo_mask(p.cr, fade);
+        cairo_pattern_destroy(fade);
+        cairo_pattern_destroy(towers);
         return;
     }
     hillRange(p, 0.35, 0.25, mix(t.far, t.skyBottom, 0.2), seed, theme == "snow");
@@ -2977,6 +2993,7 @@ void drawSkyline(const Pen& p, uint32_t seed) {
     cairo_t* cr = p.cr;
     const double u = p.u;
     const Col far = hex(0x2c3150), near = hex(0x222640);
+    cairo_push_group(cr);
     for (int layer = 0; layer < 2; ++layer) {
         double x = (layer ? 14 : 4) * u;
         int i = 0;
@@ -2997,9 +3014,20 @@ void drawSkyline(const Pen& p, uint32_t seed) {
             ++i;
         }
     }
-    cairo_rectangle(cr, 0, p.h * 0.8, p.w, p.h * 0.2);
-    vgrad(cr, p.h * 0.8, p.h, alpha(hex(0x3a3f66), 0), hex(0x3a3f66));
+    cairo_rectangle(cr, 0, p.h * 0.6, p.w, p.h * 0.4);
+    vgrad(cr, p.h * 0.6, p.h, alpha(hex(0x3a3f66), 0), hex(0x3a3f66));
     cairo_fill(cr);
+    // The strip's foot fades out into the night sky under it: the level
+    // shows the sky below the strip, and a haze band ending there drew a
+    // straight line across the whole level.
+    cairo_pattern_t* city = cairo_pop_group(cr);
+    cairo_pattern_t* fade = cairo_pattern_create_linear(0, p.h * 0.72, 0, p.h);
+    cairo_pattern_add_color_stop_rgba(fade, 0, 0, 0, 0, 1);
+    cairo_pattern_add_color_stop_rgba(fade, 1, 0, 0, 0, 0);
+    cairo_set_source(cr, city);
+    cairo_mask(cr, fade);
+    cairo_pattern_destroy(fade);
+    cairo_pattern_destroy(city);
 }
 
 // Strings of paper lanterns hung between two lamp posts (the frame's ends).

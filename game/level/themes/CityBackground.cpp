@@ -89,11 +89,15 @@ void Catch_city::createLevelBackground() {
 
     _horizonLayer = theme::holderSprite(kCityBackgroundEmpty);
     addTo(_backgroundNode, _horizonLayer);
+    // The skyline's layer slides up to 500 points right as the camera goes
+    // right, and a level narrower than the screen shows sky left of its
+    // bound: two tiles more at the left keep the row's straight left end
+    // out of sight (off screen they cost nothing to draw).
     const int n = static_cast<int>(std::ceil(W / 700));
-    for (int i = 0; i <= n; ++i)
+    for (int i = -2; i <= n; ++i)
         addTo(_horizonLayer, frameSprite("city_horizon_pattern.png", gx::Vec2(L + 700.0f * i, 0), gx::Vec2(0, 0)));
-    auto backMist = frameSprite("city_mist_back.png", gx::Vec2(L, -520), gx::Vec2(0, 0));
-    if (backMist) backMist->setScaleX(W / 50);
+    auto backMist = frameSprite("city_mist_back.png", gx::Vec2(L - 1400, -520), gx::Vec2(0, 0));
+    if (backMist) backMist->setScaleX((W + 2800) / 50);
     addTo(_horizonLayer, backMist);
 
     _frontLayer = theme::holderSprite("city_game_empty.png");

@@ -28,7 +28,7 @@ protected:
 TEST_F(CityBackgroundTest, ANarrowLevelGetsItsTilesAndTheInnerEscapePoints) {
     auto city = stagedCity(0, 608);
     ASSERT_NE(city, nullptr);
-    EXPECT_EQ(spritesOf(city->_horizonLayer.get(), "city_horizon_pattern.png").size(), 2u);
+    EXPECT_EQ(spritesOf(city->_horizonLayer.get(), "city_horizon_pattern.png").size(), 4u);
     EXPECT_EQ(spritesOf(city->_horizonLayer.get(), "city_mist_back.png").size(), 1u);
     // Front mist from i = -2 to m + 1.
     auto front = spritesOf(city->_frontLayer.get(), "city_mist_front.png");
@@ -69,6 +69,47 @@ TEST_F(CityBackgroundTest, ANarrowLevelGetsItsTilesAndTheInnerEscapePoints) {
     for (const auto& place : boss->_escapeJumpPlaces) {
         EXPECT_NE(place->position.x, 150.0f);
         EXPECT_NE(place->position.x, 458.0f);
+    }
+}
+
+// The skyline along the horizon slides right with the camera (500 points
+// across the level): wherever the camera is, its tiles and the mist under
+// them reach past both sides of the screen, so the row never shows a
+// straight end in the sky, also in a level narrower than the screen.
+TEST_F(CityBackgroundTest, TheSkylineReachesPastTheScreensSidesWhereverTheCameraIs) {
+    const float screen = 1136;
+    const struct { float left, right; } levels[] = {{0, 608}, {-1000, 1000}, {0, 3000}};
+    for (const auto& l : levels) {
+        SCOPED_TRACE(testing::Message() << "level from " << l.left << " to " << l.right);
+        auto city = stagedCity(l.left, l.right, -300);
+        ASSERT_NE(city, nullptr);
+        const auto tiles = spritesOf(city->_horizonLayer.get(), "city_horizon_pattern.png");
+        const auto mist = spritesOf(city->_horizonLayer.get(), "city_mist_back.png");
+        ASSERT_FALSE(tiles.empty());
+        ASSERT_EQ(mist.size(), 1u);
+        for (const float fx : {0.0f, 0.5f, 1.0f}) {
+            SCOPED_TRACE(testing::Message() << "camera at " << fx << " of the level");
+            city->updateBackgroundParallax(Vec2(fx, 0), Vec2(0, 0));
+            const float shift = city->_horizonLayer->getPositionX();
+            EXPECT_FLOAT_EQ(shift, 500 * fx);
+            // the screen goes from the level's left bound (0) to its right
+            // one (1); a level narrower than the screen is seen whole, with
+            // the screen reaching past either bound
+            const float width = l.right - l.left;
+            const float viewLeft = width >= screen ? l.left + fx * (width - screen) : l.right - screen;
+            const float viewRight = width >= screen ? viewLeft + screen : l.left + screen;
+            float from = 1e9f, to = -1e9f;
+            for (Sprite* tile : tiles) {
+                from = std::min(from, tile->getPositionX() + shift);
+                to = std::max(to, tile->getPositionX() + shift + 700);
+            }
+            EXPECT_LE(from, viewLeft) << "the skyline's left end shows";
+            EXPECT_GE(to, viewRight) << "the skyline's right end shows";
+            const float mistFrom = mist[0]->getPositionX() + shift;
+            EXPECT_LE(mistFrom, viewLeft) << "the mist's left end shows";
+            EXPECT_GE(mistFrom + 50 * mist[0]->getScaleX(), viewRight) << "the mist's right end shows";
+        }
+        dropLevel();
     }
 }
 
