@@ -624,5 +624,34 @@ TEST_F(LevelArt, TheNightCitysSkylineAndTowersFadeOutAtTheirFeet) {
     }
 }
 
+// The snow's bushes (the front decorations, the borders' bushes and the
+// cliffs' bushes) carry the snow on their tops: a white cap over green
+// leaves, not a green blob with white dots, so the big one the level puts
+// in front of the actors at the screen's foot reads as a snowy bush.
+TEST_F(LevelArt, TheSnowsBushesCarrySnowOnTheirTops) {
+    const struct {
+        const char* group;
+        const char* frame;
+    } bushes[] = {
+        {"bg_assets_snow", "snow_front_item_1.png"},     {"bg_assets_snow", "snow_front_item_3.png"},
+        {"level_assets_snow", "snow_border_bush_1.png"}, {"level_assets_snow", "snow_border_bush_2.png"},
+        {"level_assets_snow", "snow_cliff_bushes.png"},
+    };
+    for (const auto& b : bushes) {
+        SCOPED_TRACE(b.frame);
+        const SheetFrame f = sheetFrame(b.group, b.frame);
+        ASSERT_TRUE(f.ok);
+        const int x = f.w / 2;
+        int top = 0;
+        while (top < f.h && f.at(x, top)[3] < 250) ++top;
+        ASSERT_LT(top + 8, f.h);
+        // under the outline at the top of the crown
+        const unsigned char* cap = f.at(x, top + 6);
+        EXPECT_GT(std::min({cap[0], cap[1], cap[2]}), 220) << "snow on the top";
+        const unsigned char* leaves = f.at(x, f.h * 3 / 5);
+        EXPECT_GT(leaves[1], leaves[0] + 20) << "green leaves under it";
+    }
+}
+
 } // namespace
 } // namespace gx::test

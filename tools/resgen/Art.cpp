@@ -2211,11 +2211,57 @@ void drawBush(const Pen& p, const Theme& t, const std::string& theme, uint32_t s
         }
     }
     const double lift = standing ? 0.05 : 0;
-    cairo_new_path(cr);
-    for (int i = 0; i < 5; ++i)
-        oval(cr, p.w * (0.2 + 0.15 * i), p.h * (0.6 - lift - 0.15 * std::sin(i * M_PI / 4)), p.w * 0.2 - p.line(),
-             p.h * 0.32);
+    const auto crown = [&] {
+        cairo_new_path(cr);
+        for (int i = 0; i < 5; ++i)
+            oval(cr, p.w * (0.2 + 0.15 * i), p.h * (0.6 - lift - 0.15 * std::sin(i * M_PI / 4)), p.w * 0.2 - p.line(),
+                 p.h * 0.32);
+    };
+    crown();
     blobInked(p, leaf);
+    if (theme == "snow") {
+        // snow lying on the bush: a white cap over its top whose lower edge
+        // hangs in soft drips, inside the leaves' outline
+        cairo_save(cr);
+        crown();
+        cairo_clip(cr);
+        const auto capEdge = [&] {
+            const int drips = 7;
+            cairo_move_to(cr, 0, p.h * (0.4 - lift));
+            for (int i = 0; i < drips; ++i) {
+                const double x0 = p.w * i / drips, x1 = p.w * (i + 1) / drips;
+                const double low = p.h * (0.46 - lift + 0.08 * rnd(seed, 60 + i));
+                cairo_curve_to(cr, x0 + (x1 - x0) * 0.3, low, x0 + (x1 - x0) * 0.7, low, x1, p.h * (0.4 - lift));
+            }
+        };
+        cairo_new_path(cr);
+        capEdge();
+        cairo_line_to(cr, p.w, 0);
+        cairo_line_to(cr, 0, 0);
+        cairo_close_path(cr);
+        setCol(cr, hex(0xf6f9fc));
+        cairo_fill(cr);
+        cairo_new_path(cr);
+        capEdge();
+        setCol(cr, hex(0xb9cde0));
+        cairo_set_line_width(cr, std::max(1.0, p.line() * 0.8));
+        cairo_stroke(cr);
+        cairo_restore(cr);
+        if (standing) {
+            // its foot in a drift of snow, clear of the frame's corners
+            cairo_new_path(cr);
+            cairo_move_to(cr, p.w * 0.06, p.h);
+            cairo_curve_to(cr, p.w * 0.12, p.h * 0.84, p.w * 0.3, p.h * 0.8, p.w * 0.5, p.h * 0.83);
+            cairo_curve_to(cr, p.w * 0.7, p.h * 0.8, p.w * 0.88, p.h * 0.84, p.w * 0.94, p.h);
+            cairo_close_path(cr);
+            setCol(cr, hex(0xf6f9fc));
+            cairo_fill_preserve(cr);
+            setCol(cr, hex(0xb9cde0));
+            cairo_set_line_width(cr, std::max(1.0, p.line() * 0.8));
+            cairo_stroke(cr);
+        }
+        return;
+    }
     for (int i = 0; i < 4; ++i) {
         oval(cr, p.w * (0.25 + 0.17 * i), p.h * (0.5 - lift + 0.1 * rnd(seed, i)), p.w * 0.05, p.h * 0.05);
         setCol(cr, theme == "snow" ? kWhiteC : light(leaf, 0.35));
