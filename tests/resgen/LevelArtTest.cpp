@@ -500,10 +500,11 @@ TEST_F(LevelArt, TheSwampsRaisedGroundEndsInAnEarthFaceAndJoinsTheNextBlock) {
     EXPECT_GT(low, flatTop + 80) << "the slope falls toward its low end";
 }
 
-// The snow and the beach hang their border forests below the ground line
+// The snow, the beach and the lagoon hang their border forests below the ground line
 // (the snow's forest 42 points below and drawn 1/0.86 of its size from its
 // foot, its front row 42 below at its own size, the beach's forest 40
-// below), over the soil the level draws behind them. A tree whose trunk ran
+// below, the lagoon's three forms 40, 70 and 50 below), over the soil the
+// level draws behind them. A tree whose trunk ran
 // on to the frame's foot showed ending in a straight cut inside the soil:
 // the trees stand on the ground line, their feet in a drift along it, and
 // the frame is clear below it.
@@ -516,6 +517,10 @@ TEST_F(LevelArt, ABorderForestStandsOnTheGroundLineAndNothingOfItHangsBelow) {
         {"level_assets_snow", "snow_border_forest.png", 42 * 0.86},
         {"level_assets_snow", "snow_border_forest_front.png", 42},
         {"level_assets_beach", "beach_border_forest.png", 40},
+        {"level_assets_lagoon", "lagoon_border_forest_1_bg.png", 40},
+        {"level_assets_lagoon", "lagoon_border_forest_2.png", 70},
+        {"level_assets_lagoon", "lagoon_border_forest_3_bg.png", 50},
+        {"level_assets_lagoon", "lagoon_border_forest_3_front.png", 50},
     };
     for (const auto& f : forests) {
         SCOPED_TRACE(f.frame);
@@ -532,6 +537,24 @@ TEST_F(LevelArt, ABorderForestStandsOnTheGroundLineAndNothingOfItHangsBelow) {
         int trunks = 0;
         for (int x = 0; x < t.w; ++x) trunks += t.at(x, ground - 16)[3] > 200;
         EXPECT_GT(trunks * 10, t.w) << "trunks rise from the drift";
+    }
+    // The bushes in front of the lagoon's dry border (20 points over their
+    // frames' feet) are bushes standing on that line, not small forests.
+    for (const char* name : {"lagoon_border_forest_3_bush_1.png", "lagoon_border_forest_3_bush_2.png"}) {
+        SCOPED_TRACE(name);
+        const SheetFrame b = sheetFrame("level_assets_lagoon", name);
+        ASSERT_TRUE(b.ok);
+        const int ground = b.h - 20;
+        int below = 0, foot = 0;
+        for (int x = 0; x < b.w; ++x) {
+            for (int y = ground + 2; y < b.h; ++y) below += b.at(x, y)[3] > 10;
+            foot += b.at(x, ground - 3)[3] > 100;
+        }
+        EXPECT_EQ(below, 0) << "drawn under the ground line";
+        EXPECT_GT(foot * 2, b.w) << "its foot on the line";
+        const unsigned char* leaves = b.at(b.w / 2, ground / 2);
+        EXPECT_GT(leaves[3], 200);
+        EXPECT_GT(leaves[1], leaves[0] + 20) << "green leaves across its middle";
     }
 }
 

@@ -2605,9 +2605,19 @@ void drawFarTree(const Pen& p, const Theme& t, uint32_t seed) {
     cairo_pattern_destroy(tree);
 }
 
-// How far below the ground line the snow and the beach hang their border
-// forests, in points of the level.
+// How far below the ground line the snow, the beach and the lagoon hang
+// their border forests, in points of the level.
 constexpr double kSnowForestSunk = 42, kBeachForestSunk = 40;
+
+// The lagoon hangs each of its three border forms lower (its bushes stand
+// 30 points over the form's foot).
+double lagoonForestSunk(const Words& w) {
+    if (w.sub("forest_3_bush")) return 20;
+    if (w.sub("forest_1")) return 40;
+    if (w.sub("forest_2")) return 70;
+    if (w.sub("forest_3")) return 50;
+    return 0;
+}
 
 void drawTree(const Pen& p, const std::string& theme, const Words& w, uint32_t seed) {
     const Theme& t = themeNamed(theme);
@@ -2652,6 +2662,14 @@ void drawTree(const Pen& p, const std::string& theme, const Words& w, uint32_t s
         inked(p, t.leaf);
         return;
     }
+    if (w.has("forest") && w.has("bush") && theme == "lagoon") {
+        // The bushes in front of the lagoon's dry border: bushes, standing
+        // on the ground line 20 points over their frame's foot.
+        Pen q = p;
+        q.h = p.h - lagoonForestSunk(w) * p.u;
+        drawBush(q, t, theme, seed, true);
+        return;
+    }
     if (w.has("forest")) {
         // Five trees whose crowns stay inside the frame: a level's border
         // forest shows its outer trees whole, never cut straight down.
@@ -2666,7 +2684,11 @@ void drawTree(const Pen& p, const std::string& theme, const Words& w, uint32_t s
         // The snow's forest behind is drawn 1/0.86 of its frame's size from
         // its foot, its front row at its own size.
         const double snowSunk = w.has("front") ? kSnowForestSunk : kSnowForestSunk * 0.86;
-        const double sunk = (theme == "snow" ? snowSunk : theme == "beach" ? kBeachForestSunk : 0) * p.u;
+        const double sunk = (theme == "snow"     ? snowSunk
+                             : theme == "beach"  ? kBeachForestSunk
+                             : theme == "lagoon" ? lagoonForestSunk(w)
+                                                 : 0) *
+                            p.u;
         const double ground = p.h - sunk, height = ground;
         const double crown = std::min(p.w * 0.4, height * 0.76), margin = crown / 2 + 2 * p.line();
         const double lean = palm ? std::min(0.22 * height, std::max(0.0, p.w - 2 * margin)) : 0;
@@ -2680,7 +2702,7 @@ void drawTree(const Pen& p, const std::string& theme, const Words& w, uint32_t s
         if (sunk > 0) {
             // the drift along the trees' feet: a low mound on the ground line
             // that thins out before the frame's sides
-            const Col drift = theme == "snow" ? t.surface : t.soil;
+            const Col drift = theme == "beach" ? t.soil : t.surface;
             const double m = 2 * p.line(), top = ground - 9 * p.u, foot = ground + 4 * p.u;
             const auto crest = [&] {
                 cairo_new_path(cr);
