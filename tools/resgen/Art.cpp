@@ -4508,25 +4508,64 @@ bool isDroidPart(const Words& w) {
     return w.any({"motor", "pole"}) || (w.is("base") && !w.has("icon")) || w.has("radar");
 }
 
+// The number that follows a word among a frame name's words ("droid_1_pole_2_v_1"
+// after "pole" is 2), or -1.
+int pieceNumberAfter(const Words& w, const char* word) {
+    for (size_t i = 0; i + 1 < w.tokens.size(); ++i)
+        if (w.tokens[i] == word && !w.tokens[i + 1].empty() &&
+            w.tokens[i + 1].find_first_not_of("0123456789") == std::string::npos)
+            return std::stoi(w.tokens[i + 1]);
+    return -1;
+}
+
 void drawDroidPart(const Pen& p, const Words& w) {
     cairo_t* cr = p.cr;
     const double lw = p.line();
     const Col shell = w.is("boss") || w.is("b") ? hex(0xb8a0d0) : hex(0xc8d0d8);
     if (w.has("pole")) {
         if (w.has("hole")) {
-            // the arm's socket on the shell: a dark round at the frame's foot
-            oval(cr, p.w / 2, p.h - p.w / 2 - lw, p.w / 2 - lw, p.w / 2 - lw);
+            // the arm's socket on the shell: a dark round in the frame's
+            // middle, where the lower rod turns
+            const double r = std::min(p.w, p.h) * 0.3;
+            oval(cr, p.w / 2, p.h / 2, r, r);
             inked(p, hex(0x3a4048));
             return;
         }
-        // a rod the frame's length
-        rrect(cr, p.w * 0.25, lw, p.w * 0.5, p.h - 2 * lw, p.w * 0.2);
-        inked(p, hex(0x9aa4ae));
+        // A rod of the folding arm, from the point it turns about (the
+        // frame's anchor) to the point the next piece hangs on, with a round
+        // joint at each end, so that socket, rods and dish join whatever
+        // their angles. The lower rod (anchor 0.1, 0.45 of 64 x 36 points)
+        // carries the upper one at (56, 16); the upper rod (anchor 0.2777,
+        // 0.4 of 72 x 40) carries the dish at (66, 30). Points are y up.
+        const bool upper = pieceNumberAfter(w, "pole") == 2;
+        const double ax = upper ? 0.2777 : 0.1, ay = upper ? 0.4 : 0.45;
+        const double ex = upper ? 66.0 / 72 : 56.0 / 64, ey = upper ? 30.0 / 40 : 16.0 / 36;
+        const double x0 = p.w * ax, y0 = p.h * (1 - ay), x1 = p.w * ex, y1 = p.h * (1 - ey);
+        const double thick = p.h * (upper ? 0.13 : 0.15);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_new_path(cr);
+        cairo_move_to(cr, x0, y0);
+        cairo_line_to(cr, x1, y1);
+        setCol(cr, kInk);
+        cairo_set_line_width(cr, thick + 2 * lw);
+        cairo_stroke_preserve(cr);
+        setCol(cr, hex(0x9aa4ae));
+        cairo_set_line_width(cr, thick);
+        cairo_stroke(cr);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+        for (const auto& [x, y] : {std::pair<double, double>{x0, y0}, {x1, y1}}) {
+            oval(cr, x, y, thick * 0.55, thick * 0.55);
+            inked(p, hex(0x5a6068));
+        }
         return;
     }
     if (w.has("radar")) {
-        // a dish facing up and to the right, on a short stalk
-        strokeLine(p, p.w * 0.27, p.h * 0.5, p.w * 0.55, p.h * 0.5, std::max(1.0, lw), kInk);
+        // a dish facing up and to the right, on a short stalk that starts
+        // in a round joint where the dish turns on the upper rod's end
+        // (the frame's anchor, 0.2727 of its width)
+        strokeLine(p, p.w * 0.27, p.h * 0.5, p.w * 0.55, p.h * 0.5, std::max(2.0, 2 * lw), kInk);
+        oval(cr, p.w * 0.2727, p.h * 0.5, p.h * 0.1, p.h * 0.1);
+        inked(p, hex(0x5a6068));
         cairo_new_path(cr);
         cairo_arc(cr, p.w * 0.62, p.h * 0.5, std::min(p.w, p.h) * 0.34, -M_PI / 2, M_PI / 2);
         cairo_close_path(cr);
@@ -4574,10 +4613,24 @@ void drawDroidPart(const Pen& p, const Words& w) {
     cairo_stroke(cr);
 }
 
-void drawBottle(const Pen& p, uint32_t seed, bool tube) {
+// The juice of a product's jar. A squeezer's product ("product_icon_19_2",
+// "mission_icon_product_19_2": squeezer 19's product at its second level)
+// has its squeezer's own juice, so that two products a level asks for never
+// look alike, and its levels are shades of it; any other bottle takes its
+// colour from its number or name.
+Col bottleJuice(const Words& w, int number, uint32_t seed) {
+    static const uint32_t juices[] = {0xe84a4a, 0x6ac84a, 0xf0a02a, 0x8a4ae8, 0x2ab0e8, 0xf0d02a,
+                                      0xe84ab0, 0x9a5a2a, 0x2ac8a8, 0x3a5ad8, 0xb8e040, 0xa81e3c};
+    const int squeezer = firstNumberIn(w);
+    if (w.sub("product") && squeezer >= 1) {
+        const Col juice = hex(juices[(squeezer - 1) % 12]);
+        return number == 2 ? dark(juice, 0.8) : number == 3 ? light(juice, 0.3) : juice;
+    }
+    return hex(juices[(number >= 0 ? static_cast<uint32_t>(number) : seed) % 7]);
+}
+
+void drawBottle(const Pen& p, const Col& juice, bool tube) {
     cairo_t* cr = p.cr;
-    static const uint32_t juices[] = {0xe84a4a, 0x6ac84a, 0xf0a02a, 0x8a4ae8, 0x2ab0e8, 0xf0d02a, 0xe84ab0};
-    const Col juice = hex(juices[seed % 7]);
     const double l = p.line();
     if (tube) {
         rrect(cr, p.w * 0.3, l, p.w * 0.4, p.h - 2 * l, p.w * 0.2);
@@ -5705,7 +5758,12 @@ void drawBar(const Pen& p, const Words& w) {
         return;
     }
     Col top = hex(0x9af06a), bottom = hex(0x3a9a2a);
-    if (w.any({"complete", "golden", "gold"})) {
+    if (w.sub("mission_progress_complete")) {
+        // a done mission's bar: a deep gold, so the count's white letters
+        // on it stand out
+        top = hex(0xd89530);
+        bottom = hex(0x8a4e08);
+    } else if (w.any({"complete", "golden", "gold"})) {
         top = hex(0xffe27a);
         bottom = hex(0xd0901a);
     } else if (w.has("challenge")) {
@@ -7401,7 +7459,7 @@ void drawThing(const Pen& p, const std::string& recipe, const ArtRecipe& s, cons
         else if (recipe == "droid")
             drawDroid(q);
         else if (recipe == "bottle")
-            drawBottle(q, s.number >= 0 ? static_cast<uint32_t>(s.number) : seed, w.has("tube"));
+            drawBottle(q, bottleJuice(w, s.number, seed), w.has("tube"));
         else if (recipe == "hat")
             drawHat(q, w, seed);
         else if (recipe == "gift")
