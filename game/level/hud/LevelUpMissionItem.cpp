@@ -157,11 +157,11 @@ void LevelUpMissionItem::setProgress(int progress, int target) {
     const bool done = shown >= target;
     _checkMark->setVisible(done && _rowType != 2);
     _completeOverlay->setVisible(done);
-    if (!done || _rowType != 2) {
-        const uint8_t opacity = done ? 127 : 255;
-        for (const auto& label : {_countLabel, _targetLabel})
-            if (label) label->setOpacity(opacity);
-    }
+    // The count stays opaque when done: faded to half over the complete
+    // bar its white letters all but vanished into the gold, and the check
+    // mark already tells the row is done.
+    for (const auto& label : {_countLabel, _targetLabel})
+        if (label) label->setOpacity(255);
 
     if (_countLabel && _targetLabel) {
         char text[32];

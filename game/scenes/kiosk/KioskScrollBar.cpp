@@ -6,6 +6,7 @@
 #include "game/core/shell/QMUtils.h"
 #include "game/ui/widgets/ButtonData.h"
 #include "game/ui/widgets/ButtonGraphics.h"
+#include "game/ui/widgets/ScalableBgSprite.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,6 +23,13 @@ void fadeTo(gx::Node* node, unsigned char opacity) {
     node->stopAllActions();
     node->runAction(gx::EaseSineOut::create(gx::FadeTo::create(0.1f, opacity)));
 }
+
+// The track: as wide as a dot with a margin, reaching half a spacing past
+// the first and the last dot; dark and half clear, so the world shows
+// through it dimmed.
+constexpr float kTrackWidth = 30;
+constexpr float kTrackCorner = 10;
+constexpr float kTrackOpacity = 0.5f;
 
 } // namespace
 
@@ -41,6 +49,12 @@ void KioskScrollBar::initScrollBar() {
     _handleOpacityDragging = 0.9f;
     _handleOpacityResting = 0.7f;
     _dots.clear();
+    _track = ScalableBgSprite::create("shop_number_bg", kTrackWidth, kTrackWidth, kTrackCorner, 0);
+    if (_track) {
+        _track->setColor(gx::Color3B(24, 26, 34));
+        _track->setVisible(false);
+        addChild(_track.get());
+    }
     _dotsHolder = kioskScrollBarEmptySprite();
     if (_dotsHolder) addChild(_dotsHolder);
     _handleHolder = kioskScrollBarEmptySprite();
@@ -69,6 +83,12 @@ void KioskScrollBar::setPageCount(int pageCount, float availableLength) {
     }
     const float range = scrollRange();
     if (_touchButton) _touchButton->touchRect = gx::Rect(-30, -50 - range, 160, range + 100);
+    if (_track) {
+        _track->setSize(kTrackWidth, range + _spacing);
+        _track->setPosition(0, -range / 2);
+        _track->setOpacityRatio(kTrackOpacity);
+        _track->setVisible(pageCount > 0);
+    }
     for (const auto& dot : _dots) dot->removeFromParent();
     _dots.clear();
     for (int i = 0; i < pageCount; ++i) {

@@ -38,8 +38,8 @@ TEST_F(MissionListTest, RowShowsProgressOverTargetAndDoneMarks) {
         uint8_t labelOpacity;
     } cases[] = {
         {1, 5, 10, 5, 10, false, 255},  //
-        {1, 0, 0, 1, 1, true, 127},     // nothing to do counts as done
-        {1, 25, 20, 20, 20, true, 127}, // never above the target
+        {1, 0, 0, 1, 1, true, 255},     // nothing to do counts as done; a done count stays opaque
+        {1, 25, 20, 20, 20, true, 255}, // never above the target
         {1, -3, 10, 0, 10, false, 255}, // never below nothing
         {2, 20, 20, 20, 20, true, 255}, // the small row keeps its labels
         {0, 3, 4, 3, 4, false, 255},    //
