@@ -209,7 +209,7 @@ void Homeland_WeaponsPlant::makePart(const Part& part) {
 }
 
 void Homeland_WeaponsPlant::updatePlantLayout(int level) {
-    if (_levelLabel) _levelLabel->setText(levelText(level));
+    showLevel(level);
     if (!_root) return;
     auto visit = [this, level](const std::vector<Part>& table, std::size_t from, std::size_t to) {
         for (std::size_t i = from; i < to && i < table.size(); ++i) {

@@ -171,7 +171,7 @@ void Homeland_LaboratoryPlant::startBubbling(gx::Node* liquid, int z) {
 }
 
 void Homeland_LaboratoryPlant::updatePlantLayout(int level) {
-    if (_levelLabel) _levelLabel->setText(levelText(level));
+    showLevel(level);
     if (level < 1 || !_root) return;
     bringIntoBeing(kBackPanel.name, kBackPanel.frame, kBackPanel.position, kBackPanel.z);
     for (int station = 1; station <= 3; ++station) {

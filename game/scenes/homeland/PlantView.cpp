@@ -12,6 +12,7 @@
 #include "game/data/save/GameDataRecords.h"
 #include "game/scenes/homeland/ArsenalView.h"
 #include "game/ui/widgets/CurrencyIndicator.h"
+#include "game/ui/widgets/ScalableBgSprite.h"
 #include "game/scenes/homeland/LabPlantView.h"
 #include "game/scenes/homeland/PlantWorker.h"
 #include "game/scenes/homeland/Plantflicker.h"
@@ -108,21 +109,43 @@ void PlantView::finishFrame(int level) {
         title->setScale(0.8f);
         _root->addChild(title.get(), kTitleZ);
     }
+    _levelPlate = ScalableBgSprite::create("shop_number_bg", 60, 30, kLevelPlateCorner, 0);
+    if (_levelPlate) {
+        _levelPlate->setColor(gx::Color3B(24, 26, 34));
+        _levelPlate->setOpacityRatio(kLevelPlateOpacity);
+        _root->addChild(_levelPlate.get(), kTitleZ);
+    }
     _levelLabel = TextContainer::createWithScale(levelText(level), 3, false, 0.55f);
     if (_levelLabel) {
         _levelLabel->setPosition(_traits.labelPosition);
         _levelLabel->setAnchorPoint(gx::Vec2(0, 0));
         _root->addChild(_levelLabel.get(), kTitleZ);
     }
+    showLevel(level);
     // The level keeps its place before the info button; the title's ribbon,
     // as wide as its words make it, ends (tail included) a gap before the
-    // level's letters.
+    // level's plate.
     if (title && _levelLabel && _levelLabel->getLabel()) {
         const float levelLeft = _levelLabel->getPositionX() +
-                                _levelLabel->getLabel()->getBoundingBox().getMinX() * _levelLabel->getScaleX();
+                                _levelLabel->getLabel()->getBoundingBox().getMinX() * _levelLabel->getScaleX() -
+                                (_levelPlate ? kLevelPlatePadX : 0);
         const float overlap = title->getBoundingBox().getMaxX() + kTitleGap - levelLeft;
         if (overlap > 0) title->setPositionX(title->getPositionX() - overlap);
     }
+}
+
+void PlantView::showLevel(int level) {
+    if (!_levelLabel) return;
+    _levelLabel->setText(levelText(level));
+    gx::Label* label = _levelLabel->getLabel();
+    if (!_levelPlate || !label) return;
+    // The letters' box in the room, and the plate round it.
+    const gx::Rect box = label->getBoundingBox();
+    const float sx = _levelLabel->getScaleX(), sy = _levelLabel->getScaleY();
+    const gx::Vec2 at = _levelLabel->getPosition();
+    const float w = box.size.width * sx + 2 * kLevelPlatePadX, h = box.size.height * sy + 2 * kLevelPlatePadY;
+    _levelPlate->setSize(w, h);
+    _levelPlate->setPosition(at.x + box.getMidX() * sx, at.y + box.getMidY() * sy);
 }
 
 void PlantView::showWaitingOutput() {
@@ -257,6 +280,7 @@ void PlantView::releasePlantView() {
     if (_flicker) _flicker->clearIdle();
     _flicker.reset();
     _levelLabel.reset();
+    _levelPlate.reset();
     GameData::getInstance()->endFactoryGathering(_traits.type);
     restartProduction();
 }

@@ -28,6 +28,7 @@ class Node;
 }
 class CurrencyIndicator;
 class Plantflicker;
+class ScalableBgSprite;
 class TextContainer;
 
 class PlantView : public GameData::PlantPicture {
@@ -39,6 +40,11 @@ public:
     static constexpr int kTitleZ = 100;
     // Space between the title's ribbon and the level after it.
     static constexpr float kTitleGap = 8;
+    // The level's plate: its margin round the letters, corner and opacity.
+    static constexpr float kLevelPlatePadX = 10;
+    static constexpr float kLevelPlatePadY = 4;
+    static constexpr float kLevelPlateCorner = 10;
+    static constexpr float kLevelPlateOpacity = 0.75f;
     static constexpr int kWorkerZ = 99999;
 
     // What one plant's view differs in.
@@ -95,6 +101,7 @@ public:
     const std::vector<std::shared_ptr<gx::Node>>& getProducedItems() const { return _producedItems; }
     Plantflicker* getFlicker() const { return _flicker.get(); }
     TextContainer* getLevelLabel() const { return _levelLabel.get(); }
+    ScalableBgSprite* getLevelPlate() const { return _levelPlate.get(); }
     CurrencyIndicator* getCurrencyIndicator() const { return _indicator.get(); }
     const std::map<int, std::shared_ptr<PlantZombie>>& getWorkers() const { return _workers.workers(); }
     // "Lv." followed by the level.
@@ -126,6 +133,8 @@ protected:
     // workers, the title and the level label); the power plant's rebuild
     // runs them again.
     void finishFrame(int level);
+    // The level label's text, with its plate fitted to it.
+    void showLevel(int level);
     // Lays the waiting items out in a centred row `spacing` apart.
     void layoutProducedItems(float spacing);
     void restartProduction();
@@ -135,6 +144,9 @@ protected:
     std::vector<std::shared_ptr<gx::Node>> _producedItems;
     std::shared_ptr<Plantflicker> _flicker;
     std::shared_ptr<TextContainer> _levelLabel;
+    // A dark plate under the level label: the rooms' walls are as light a
+    // grey as the label's letters.
+    std::shared_ptr<ScalableBgSprite> _levelPlate;
     std::shared_ptr<CurrencyIndicator> _indicator;
     PlantWorkerRow _workers;
 };

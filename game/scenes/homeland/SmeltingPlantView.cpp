@@ -151,7 +151,7 @@ void Homeland_SmelterPlant::buildPicture(int level) {
 }
 
 void Homeland_SmelterPlant::updatePlantLayout(int level) {
-    if (_levelLabel) _levelLabel->setText(levelText(level));
+    showLevel(level);
     if (level < 1 || !_root) return;
     gx::Node* root = _root.get();
     buildMachineryParts(root, machineryTable(), level, [root](const MachineryPart& made, gx::Node*) {

@@ -183,7 +183,7 @@ void Homeland_waterPlant::buildPicture(int level) {
 }
 
 void Homeland_waterPlant::updatePlantLayout(int level) {
-    if (_levelLabel) _levelLabel->setText(levelText(level));
+    showLevel(level);
     if (level < 1 || !_root) return;
     buildMachineryParts(_root.get(), machineryTable(), level);
 }
