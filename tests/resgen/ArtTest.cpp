@@ -362,7 +362,7 @@ TEST_F(ArtTest, TheMapDroidsPartsAreDrawnAsPartsNotAsWholeDroids) {
     {"name": "droid_1_motor.png", "kind": "plain", "size": [50, 40]},
     {"name": "droid_1_base.png", "kind": "plain", "size": [50, 40]},
     {"name": "droid_1_base_landed.png", "kind": "plain", "size": [50, 40]},
-    {"name": "droid_1_pole_1_v_1.png", "kind": "plain", "size": [8, 40]},
+    {"name": "droid_1_pole_1_v_1.png", "kind": "plain", "size": [64, 36]},
     {"name": "droid_icon_swamp.png", "kind": "icon", "size": [60, 60]}
   ]
 })");
@@ -393,9 +393,12 @@ TEST_F(ArtTest, TheMapDroidsPartsAreDrawnAsPartsNotAsWholeDroids) {
     // The body is round, filled in its middle, clear in its corners.
     EXPECT_EQ(body.at(body.width / 2, body.height / 2)[3], 255);
     EXPECT_EQ(body.at(1, 1)[3], 0);
-    // A rod of the arm: filled down its middle along its length.
-    for (int y = pole.height / 5; y < pole.height * 4 / 5; ++y)
-        EXPECT_EQ(pole.at(pole.width / 2, y)[3], 255) << "rod, y " << y;
+    // The lower rod of the arm: filled along its length, from where it
+    // turns (0.1, 0.45 of its frame) to where the upper rod hangs (56, 16;
+    // y up), and clear above and below.
+    for (int x = 8; x <= 54; ++x) EXPECT_EQ(pole.at(x, 20)[3], 255) << "rod, x " << x;
+    EXPECT_EQ(pole.at(30, 2)[3], 0);
+    EXPECT_EQ(pole.at(30, 33)[3], 0);
     // The droid's own icon stays a whole droid: its body in the middle.
     EXPECT_EQ(icon.at(icon.width / 2, icon.height / 2)[3], 255);
 }

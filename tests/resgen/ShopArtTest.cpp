@@ -108,7 +108,7 @@ TEST_F(ShopArtTest, TheMapDroidsPiecesAreEachOnePieceAndItsIconIsTheWholeDroid) 
   "frames": [
     {"name": "droid_1_base.png", "kind": "plain", "size": [50, 40]},
     {"name": "droid_1_motor.png", "kind": "plain", "size": [50, 40]},
-    {"name": "droid_1_pole_1_v_1.png", "kind": "plain", "size": [8, 40]},
+    {"name": "droid_1_pole_1_v_1.png", "kind": "plain", "size": [64, 36]},
     {"name": "droid_icon_swamp.png", "kind": "icon", "size": [60, 60]}
   ]
 })");
@@ -122,8 +122,8 @@ TEST_F(ShopArtTest, TheMapDroidsPiecesAreEachOnePieceAndItsIconIsTheWholeDroid) 
     EXPECT_EQ(pixel("droid_art", "droid_1_motor.png", 25, 24)[3], 255) << "the thruster's bowl";
     EXPECT_EQ(pixel("droid_art", "droid_1_base.png", 25, 36)[3], 0) << "the shell ends at its band";
     EXPECT_EQ(pixel("droid_art", "droid_1_base.png", 25, 20)[3], 255) << "the shell";
-    // A rod fills its frame's length.
-    for (int y : {4, 20, 35}) EXPECT_EQ(pixel("droid_art", "droid_1_pole_1_v_1.png", 4, y)[3], 255) << y;
+    // A rod runs from where it turns to where the next piece hangs.
+    for (int x : {8, 30, 54}) EXPECT_EQ(pixel("droid_art", "droid_1_pole_1_v_1.png", x, 20)[3], 255) << x;
     // The droid's icon is the whole droid: its round body in the middle.
     EXPECT_EQ(pixel("droid_art", "droid_icon_swamp.png", 30, 30)[3], 255);
 }

@@ -11,6 +11,7 @@
 #include "engine/ui/Scale9Sprite.h"
 #include "game/core/shell/TextContainer.h"
 #include "game/ui/widgets/CurrencyIndicator.h"
+#include "game/ui/widgets/ScalableBgSprite.h"
 #include "game/scenes/homeland/PlantWorker.h"
 #include "game/scenes/homeland/Plantflicker.h"
 #include "game/scenes/homeland/PowerPlantView.h"
@@ -212,14 +213,26 @@ TEST_F(PlantFrameTest, TitleAndLevelLabelFollowThePlantsRowSideBySide) {
         EXPECT_EQ(level->getLocalZOrder(), PlantView::kTitleZ);
         EXPECT_EQ(view->getFlicker()->getLocalZOrder(), PlantView::kFlickerZ);
         Node* title = nullptr;
+        ScalableBgSprite* plate = view->getLevelPlate();
         for (Node* child : root->getChildren())
-            if (child != level && child->getLocalZOrder() == PlantView::kTitleZ) title = child;
+            if (child != level && child != plate && child->getLocalZOrder() == PlantView::kTitleZ) title = child;
         ASSERT_NE(title, nullptr);
         EXPECT_FLOAT_EQ(title->getScale(), 0.8f);
         ASSERT_NE(level->getLabel(), nullptr);
         const Rect titleBox = drawnRect(title), levelBox = drawnRect(level->getLabel());
         EXPECT_GT(titleBox.size.width, 100) << "the ribbon is drawn";
         EXPECT_GE(levelBox.getMinX(), titleBox.getMaxX()) << "the level starts after the ribbon";
+        // The level's dark plate lies round its letters, after the ribbon too.
+        ASSERT_NE(plate, nullptr);
+        // (a box of its size centred on its origin)
+        const Rect plateBox = RectApplyTransform(
+            Rect(-plate->width / 2, -plate->height / 2, plate->width, plate->height), plate->getNodeToWorldTransform());
+        EXPECT_GE(plateBox.getMinX(), titleBox.getMaxX()) << "the level's plate starts after the ribbon";
+        // Across the letters' whole width and centred on their line (the
+        // line's box also holds the space under the letters).
+        EXPECT_LE(plateBox.getMinX(), levelBox.getMinX());
+        EXPECT_GE(plateBox.getMaxX(), levelBox.getMaxX());
+        EXPECT_NEAR(plateBox.getMidY(), levelBox.getMidY(), 6) << "the plate lies on the letters' line";
         EXPECT_TRUE(levelBox.getMinY() < titleBox.getMaxY() && titleBox.getMinY() < levelBox.getMaxY())
             << "the level stands beside the ribbon";
         EXPECT_EQ(level->getPosition(), view->getTraits().labelPosition) << "the level keeps its place";
