@@ -574,6 +574,10 @@ TEST_F(NewcomerPlaythrough, FromAFreshInstallToTheHomeland) {
     // The first product is sold: a customer drives up and pays.
     const int cashBeforeSale = data->getCash();
     ASSERT_TRUE(playUntil([data, cashBeforeSale] { return data->getCash() > cashBeforeSale; }, 120)) << where();
+    // Its coins pop up over the counter (0.15 s) before they fly to the
+    // cash counter: taken at the sale itself, the picture showed the amount
+    // a few pixels tall.
+    runSeconds(0.15);
     picture("kiosk-sold");
 
     // The first missions done, the stand's level-up button opens the
