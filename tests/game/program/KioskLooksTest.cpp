@@ -34,8 +34,8 @@ protected:
         const Rect box = viewRect(area);
         std::array<double, 3> sum{0, 0, 0};
         int n = 0;
-        for (int y = std::max(0, static_cast<int>(box.getMinY())); y < std::min(height, static_cast<int>(box.getMaxY()));
-             ++y)
+        for (int y = std::max(0, static_cast<int>(box.getMinY()));
+             y < std::min(height, static_cast<int>(box.getMaxY())); ++y)
             for (int x = std::max(0, static_cast<int>(box.getMinX()));
                  x < std::min(width, static_cast<int>(box.getMaxX())); ++x, ++n)
                 for (int c = 0; c < 3; ++c) sum[c] += frame[(static_cast<size_t>(y) * width + x) * 4 + c];

@@ -45,10 +45,10 @@ inline std::vector<unsigned char> frameWithout(gx::GLViewImpl* view, std::initia
 }
 
 struct InkContrast {
-    int ink = 0;         // pixels the letters change
-    double letters = 0;  // luminance of their brightest quarter
-    double behind = 0;   // median luminance of the frame without them there
-    double ratio = 1;    // contrast of the two
+    int ink = 0;        // pixels the letters change
+    double letters = 0; // luminance of their brightest quarter
+    double behind = 0;  // median luminance of the frame without them there
+    double ratio = 1;   // contrast of the two
 };
 
 // Over `box` (frame pixels, y down) of frames `width` pixels wide.
