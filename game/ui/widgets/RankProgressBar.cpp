@@ -184,7 +184,10 @@ bool RankProgressButton::init() {
     if (_buttonGraphics) addChild(_buttonGraphics.get());
     _rankInfo = makeRankInfo(0);
     _badgeHolder = qm_node_allocator<gx::Node>::hold(gx::Node::create());
-    _badgeHolder->setScale(0.5f);
+    // The badge fills the button: our badge pictures are drawn at 64 points,
+    // so at half scale they stood as a 32-point coin in the 88-point box,
+    // which read as an empty button.
+    _badgeHolder->setScale(kButtonBadgeScale);
     if (_rankInfo) {
         for (const std::string& frame : {_rankInfo->badgeBackground, _rankInfo->badge}) {
             if (frame.empty()) continue;

@@ -74,6 +74,7 @@ private:
 
 class RankProgressButton : public QMBase<gx::Node> {
 public:
+    static constexpr float kButtonBadgeScale = 1.0f;
     static std::shared_ptr<RankProgressButton> create();
     bool init() override;
 

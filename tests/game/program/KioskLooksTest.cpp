@@ -14,6 +14,8 @@
 #include "game/scenes/kiosk/KioskCashAnimation.h"
 #include "game/scenes/kiosk/ZombieMachine.h"
 #include "game/scenes/kiosk/KioskScrollBar.h"
+#include "game/ui/widgets/ButtonGraphics.h"
+#include "game/ui/widgets/RankProgressBar.h"
 #include "game/ui/widgets/ScalableBgSprite.h"
 
 #include <array>
@@ -159,6 +161,24 @@ TEST_F(KioskLooks, ThePageDotsLieOnTheirOwnTrack) {
             darker += luminance(&without[at]) - luminance(&with[at]);
         }
     EXPECT_GT(darker / std::max(1.0, n), 0.05);
+}
+
+// The rank button at the top left shows the player's rank badge large
+// enough to read in its box, not as a small coin in an empty button.
+TEST_F(KioskLooks, TheRankButtonsBadgeFillsItsBox) {
+    KioskScene* kiosk = enterKioskAtLevel(40);
+    ASSERT_NE(kiosk, nullptr);
+    RankProgressButton* rank = kiosk->getRankButton();
+    ASSERT_NE(rank, nullptr);
+    ASSERT_NE(rank->getButtonGraphics(), nullptr);
+    EXPECT_EQ(whyNotSeen(rank->getBadgeHolder()), "");
+    const Rect badge = inkBox(rank->getBadgeHolder());
+    const Rect box = inkBox(rank->getButtonGraphics().get());
+    ASSERT_GT(box.size.width, 0);
+    picture("rank_button");
+    EXPECT_GE(badge.size.width, box.size.width * 0.5f) << "badge " << badge.size.width << " in " << box.size.width;
+    EXPECT_TRUE(box.containsPoint(badge.origin) && box.containsPoint(Vec2(badge.getMaxX(), badge.getMaxY())))
+        << "the badge runs out of its button";
 }
 
 // A sale's coins pop up over the counter as an amount and a coin a player

@@ -127,7 +127,9 @@ TEST_F(RankProgressBarTest, TheRankButtonShowsTheCurrentBadge) {
     EXPECT_EQ(button->getButtonGraphics()->buttonType, 123);
     Node* holder = button->getBadgeHolder();
     EXPECT_EQ(holder->getParent(), button->getButtonGraphics()->iconHolder.get());
-    EXPECT_FLOAT_EQ(holder->getScale(), 0.5f);
+    // Whole: the badge pictures are 64 points, and at half scale the badge
+    // was a small coin in the 88-point box.
+    EXPECT_FLOAT_EQ(holder->getScale(), 1.0f);
     ASSERT_EQ(holder->getChildrenCount(), 2u);
     auto* back = dynamic_cast<Sprite*>(holder->getChildren().at(0));
     auto* front = dynamic_cast<Sprite*>(holder->getChildren().at(1));
