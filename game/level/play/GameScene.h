@@ -57,7 +57,7 @@ class LayerColor;
 class GameScene : public gx::Scene, public LevelFrameDriver::SceneServices {
 public:
     // How dark the level's dim gets behind the level-end screen (of 255).
-    static constexpr uint8_t kEndingDimOpacity = 160;
+    static constexpr uint8_t kEndingDimOpacity = 215;
 
     // A scene for the game state's current level; null only when allocation
     // fails.

@@ -129,8 +129,10 @@ void GameScene::showEndingScreen() {
     // The level recedes behind the results: under the popup's own backdrop
     // (60 % black) a light dim of 30 % still left the cage ship, the zombies
     // being lifted and the smoke bright enough to read as a pile-up with the
-    // ribbons and the caught zombies; together with this one about 85 % of
-    // the level's light is taken away.
+    // ribbons and the caught zombies, and even at 63 % the ship's colours
+    // still stood out next to the ribbons; together with this one about
+    // 94 % of the level's light is taken away, everything of the level (the
+    // ship included) being drawn under the dim.
     if (_dimLayer) {
         _dimLayer->stopAllActions();
         _dimLayer->setVisible(true);

@@ -14,6 +14,8 @@
 #include "game/data/save/GameState.h"
 #include "game/data/scenes/SceneChanger.h"
 #include "game/level/hud/GameplayPopup.h"
+#include "game/level/hud/Controls.h"
+#include "game/level/play/GameLayer.h"
 #include "game/level/play/GameScene.h"
 #include "game/level/play/GameSceneBot.h"
 #include "game/ui/widgets/ButtonGraphics.h"
@@ -24,7 +26,9 @@
 #include "ProgramTestSupport.h"
 
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace gx::test {
 namespace {
@@ -60,52 +64,73 @@ protected:
         return level;
     }
 
-    // The mean brightness (red + green + blue) of the frame's pixels in the
-    // screen's side bands, left and right of the results (the top band of
-    // the right side, where the currency counter stays lit, left out).
-    static double sideBrightness(const std::vector<unsigned char>& rgba, int width, int height) {
-        double sum = 0;
-        long count = 0;
-        const int band = width * 200 / 1136, top = height * 120 / 640;
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
-                const bool left = x < band, right = x >= width - band && y >= top;
-                if (!left && !right) continue;
-                const size_t at = (static_cast<size_t>(y) * width + x) * 4;
-                sum += rgba[at] + rgba[at + 1] + rgba[at + 2];
-                ++count;
-            }
-        return count ? sum / count : 0;
+    // The frame drawn again with the given nodes hidden for that one drawing.
+    std::vector<unsigned char> redrawWithout(std::initializer_list<Node*> hidden) {
+        for (Node* node : hidden) node->setVisible(false);
+        director->redrawScene();
+        std::vector<unsigned char> rgba;
+        EXPECT_TRUE(view()->readPixels(rgba));
+        for (Node* node : hidden) node->setVisible(true);
+        director->redrawScene();
+        return rgba;
     }
 };
 
-// The screen with the end screen over the level against the same frame drawn
+// The screen with the end screen over the level, against the same frame drawn
 // again without it (its popup and the level's dim hidden for that one
-// drawing): beside the results the level keeps at most a fifth of its light.
+// drawing), wherever the results draw nothing (found by a third drawing of
+// the popup and the counters alone). Everything of the level there, the cage
+// ship, the hero, the zombies and the scenery alike, is drawn under the dim:
+// with the popup's backdrop (60 % black) and the dim (215 of 255) the level
+// keeps 0.4 x 40 / 255, about 6 % of its light, and no more than a tenth in
+// any part of the screen.
 TEST_F(EndScreenLook, TheLevelBehindTheResultsRecedesIntoTheDark) {
     GameScene* level = playToTheEndScreen();
     ASSERT_NE(level, nullptr) << "the end screen never came up with its buttons";
-    GameplayPopup* popup = level->getEndingPopup().get();
+    Node* popup = level->getEndingPopup().get();
+    Node* dim = level->getDimLayer();
 
     int width = 0, height = 0;
     const std::vector<unsigned char> with = readFrame(&width, &height);
     ASSERT_FALSE(with.empty());
     EXPECT_TRUE(writeScreenshotPNG(buildPictureFolder("screens") + "end_screen.png", width, height, with));
+    const std::vector<unsigned char> lit = redrawWithout({popup, dim});
+    const std::vector<unsigned char> results =
+        redrawWithout({level->getGameLayer().get(), level->getControls().get(), dim});
+    ASSERT_EQ(lit.size(), with.size());
+    ASSERT_EQ(results.size(), with.size());
 
-    popup->setVisible(false);
-    level->getDimLayer()->setVisible(false);
-    director->redrawScene();
-    std::vector<unsigned char> without;
-    ASSERT_TRUE(view()->readPixels(without));
-    popup->setVisible(true);
-    level->getDimLayer()->setVisible(true);
-    director->redrawScene();
-    ASSERT_EQ(without.size(), with.size());
-
-    const double lit = sideBrightness(without, width, height);
-    const double dimmed = sideBrightness(with, width, height);
-    ASSERT_GT(lit, 60) << "the level behind is too dark to measure";
-    EXPECT_LE(dimmed, 0.2 * lit) << "beside the results the level keeps " << dimmed / lit * 100 << " % of its light";
+    // The screen in blocks of 8 x 4; in each, the pixels where the results
+    // draw nothing.
+    constexpr int kColumns = 8, kRows = 4;
+    double litSum[kRows][kColumns] = {}, dimSum[kRows][kColumns] = {};
+    long count[kRows][kColumns] = {};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const size_t at = (static_cast<size_t>(y) * width + x) * 4;
+            if (results[at] + results[at + 1] + results[at + 2] > 6) continue;
+            const int row = y * kRows / height, column = x * kColumns / width;
+            litSum[row][column] += lit[at] + lit[at + 1] + lit[at + 2];
+            dimSum[row][column] += with[at] + with[at + 1] + with[at + 2];
+            ++count[row][column];
+        }
+    double allLit = 0, allDim = 0;
+    int measured = 0;
+    for (int row = 0; row < kRows; ++row)
+        for (int column = 0; column < kColumns; ++column) {
+            allLit += litSum[row][column];
+            allDim += dimSum[row][column];
+            // a block mostly covered by the results, or too dark to measure
+            if (count[row][column] < width * height / (kRows * kColumns * 4)) continue;
+            if (litSum[row][column] / count[row][column] < 60) continue;
+            ++measured;
+            EXPECT_LE(dimSum[row][column], 0.1 * litSum[row][column])
+                << "the level in block " << column << "," << row << " keeps "
+                << dimSum[row][column] / litSum[row][column] * 100 << " % of its light";
+        }
+    EXPECT_GE(measured, kRows * kColumns / 2) << "most of the screen shows the level around the results";
+    ASSERT_GT(allLit, 0);
+    EXPECT_LE(allDim, 0.08 * allLit) << "the level keeps " << allDim / allLit * 100 << " % of its light";
 }
 
 // The count on the kiosk button is a badge at the button's corner: the badge

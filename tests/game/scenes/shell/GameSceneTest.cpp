@@ -202,11 +202,11 @@ TEST_F(GameSceneEnds, HitPointsGoneEndTheLevelWithTheEndingScreen) {
     // Paused: the frame does nothing more, the jingle does not repeat.
     frames(10);
     EXPECT_EQ(playedCount("jingle-1.aifc"), 1);
-    // The level dims behind the popup to 160 over 0.6 s: with the popup's
-    // own backdrop the level keeps about a sixth of its light.
+    // The level dims behind the popup to 215 over 0.6 s: with the popup's
+    // own backdrop the level keeps about a sixteenth of its light.
     EXPECT_TRUE(scene->getDimLayer()->isVisible());
     frames(40);
-    EXPECT_EQ(scene->getDimLayer()->getOpacity(), 160);
+    EXPECT_EQ(scene->getDimLayer()->getOpacity(), 215);
 }
 
 TEST_F(GameSceneEnds, InABossFightTheLoseScreenThenResurrectionThenAgain) {
