@@ -379,12 +379,16 @@ TEST_F(LevelArt, ARoofsEndIsABuildingsCorner) {
         }
 }
 
-// The swamp's far trees hang so high behind the far hills that only a band
-// of their lower half shows under the screen's top, a band that moves with
-// the camera. A tree there must not end in a cut or on a piece of ground in
-// the sky: its trunk fades out into the haze, row by row, and the frame's
-// lower part is clear. The frame's sides stay clear as every tree's do.
-TEST_F(LevelArt, TheSwampsFarTreesFadeOutIntoTheHazeBelowTheirCrowns) {
+// The swamp's far trees hang so high behind the far hills that often only a
+// band under their crowns shows below the screen's top, a band that moves
+// with the camera. What shows there must read as a tree's leaves: each is a
+// weeping tree whose curtain of fronds hangs from the crown into the haze.
+// In the band between 45 % and 60 % of the frame's height (where the screen's
+// top meets it in the first levels) the tree is leaves, green and spread
+// wider than a trunk; below, it fades out row by row, a fade and not a cut,
+// and the frame's lowest third is clear. The frame's sides stay clear as
+// every tree's do.
+TEST_F(LevelArt, TheSwampsFarTreesHangACurtainOfLeavesThatFadesIntoTheHaze) {
     for (int k = 1; k <= 4; ++k) {
         const std::string name = "swamp_bg_tree_" + std::to_string(k) + "_650px.png";
         SCOPED_TRACE(name);
@@ -393,28 +397,117 @@ TEST_F(LevelArt, TheSwampsFarTreesFadeOutIntoTheHazeBelowTheirCrowns) {
         // The lowest third of the frame: nothing drawn there at all.
         for (int y = f.h * 2 / 3; y < f.h; ++y)
             for (int x = 0; x < f.w; ++x) ASSERT_EQ(f.at(x, y)[3], 0) << "drawn at " << x << "," << y;
-        // The trunk's column: the lowest opaque row of the frame's middle
-        // third, then downwards its cover only thins, through half-covered
-        // rows, to nothing: a fade, not a cut.
-        int column = -1, solidRow = -1;
-        for (int y = 0; y < f.h; ++y)
-            for (int x = f.w / 3; x < 2 * f.w / 3; ++x)
-                if (f.at(x, y)[3] == 255 && y > solidRow) solidRow = y, column = x;
-        ASSERT_GE(solidRow, 0) << "a trunk";
-        int halfCovered = 0, last = 255;
-        for (int y = solidRow; y < f.h; ++y) {
-            const int a = f.at(column, y)[3];
-            EXPECT_LE(a, last + 2) << "the trunk thickens again at row " << y;
-            last = a;
-            if (a > 40 && a < 215) ++halfCovered;
+        // The band under the crown: in every row, what is drawn (at least a
+        // sixth covered) spans a third of the frame or more, and at least
+        // four in five of those pixels are green leaves, not bark.
+        for (int y = f.h * 45 / 100; y < f.h * 60 / 100; ++y) {
+            int covered = 0, green = 0;
+            for (int x = 0; x < f.w; ++x) {
+                const unsigned char* px = f.at(x, y);
+                if (px[3] < 43) continue;
+                ++covered;
+                if (px[1] > px[0] + 8 && px[1] > px[2]) ++green;
+            }
+            EXPECT_GE(covered * 3, f.w) << "row " << y << " is a trunk, not a curtain of leaves";
+            EXPECT_GE(green * 5, covered * 4) << "row " << y << " is bark more than leaves";
         }
-        EXPECT_GE(halfCovered, f.h / 20) << "the trunk ends in a cut";
+        // Down from the band, the most covered pixel of each row only thins,
+        // through half-covered rows, to nothing: a fade, not a cut.
+        int halfCovered = 0, last = 255;
+        for (int y = f.h * 45 / 100; y < f.h; ++y) {
+            int most = 0;
+            for (int x = 0; x < f.w; ++x) most = std::max(most, static_cast<int>(f.at(x, y)[3]));
+            EXPECT_LE(most, last + 2) << "the curtain thickens again at row " << y;
+            last = most;
+            if (most > 40 && most < 215) ++halfCovered;
+        }
+        EXPECT_GE(halfCovered, f.h / 20) << "the curtain ends in a cut";
         for (int y = 0; y < f.h; ++y)
             for (int x = 0; x < 2; ++x) {
                 EXPECT_EQ(f.at(x, y)[3], 0) << "drawn on the left side at row " << y;
                 EXPECT_EQ(f.at(f.w - 1 - x, y)[3], 0) << "drawn on the right side at row " << y;
             }
     }
+}
+
+// The swamp's soil: the pattern hangs from the ground line, 200 points deep;
+// the solid fill behind it hangs from 110 points over the line, 400 deep,
+// and rises up to 8 points more with the camera. Where the pattern ends, the
+// fill's rows 310 / 400 to 318 / 400 of its height show under it: they have
+// the pattern's bottom shade, so the soil goes on without a line. (Rows are
+// compared by their middle colour, so a pebble on them does not count.)
+TEST_F(LevelArt, TheSwampsSoilPatternJoinsTheFillUnderItWithoutALine) {
+    const SheetFrame pattern = sheetFrame("bg_assets_swamp", "swamp_ground_pattern_1.png");
+    const SheetFrame solid = sheetFrame("bg_assets_swamp", "swamp_ground_solid.png");
+    ASSERT_TRUE(pattern.ok);
+    ASSERT_TRUE(solid.ok);
+    auto rowMiddle = [](const SheetFrame& f, int y) {
+        std::vector<int> channels[3];
+        for (int x = 0; x < f.w; ++x)
+            for (int c = 0; c < 3; ++c) channels[c].push_back(f.at(x, y)[c]);
+        std::vector<int> middle;
+        for (auto& values : channels) {
+            std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+            middle.push_back(values[values.size() / 2]);
+        }
+        return middle;
+    };
+    const std::vector<int> bottom = rowMiddle(pattern, pattern.h - 1);
+    for (int lift = 0; lift <= 8; lift += 4) {
+        const int y = solid.h * (310 + lift) / 400;
+        const std::vector<int> under = rowMiddle(solid, y);
+        for (int c = 0; c < 3; ++c)
+            EXPECT_LE(std::abs(under[c] - bottom[c]), 2)
+                << "channel " << c << ": the pattern ends at " << bottom[c] << ", the fill under it (lifted " << lift
+                << ") is " << under[c];
+    }
+}
+
+// The swamp's far bank: the five things the level sets in its middle
+// distance (a clump of reeds, a snag, a boulder, shrubs) each stand on their
+// frame's bottom as a solid, drawn thing, each different, and dark: the fog
+// band over them is at its thickest 38 % of a pale green, so what stands in
+// it keeps most of its own colour and reads as a thing in the mist, not as a
+// see-through ghost.
+TEST_F(LevelArt, TheSwampsFarBankIsSolidThingsInAThinFog) {
+    std::vector<std::vector<bool>> shapes;
+    for (int k = 1; k <= 5; ++k) {
+        const std::string name = "swamp_bg_detail_object_" + std::to_string(k) + ".png";
+        SCOPED_TRACE(name);
+        const SheetFrame f = sheetFrame("bg_assets_swamp", name);
+        ASSERT_TRUE(f.ok);
+        long covered = 0, solid = 0;
+        double light = 0;
+        bool standing = false;
+        std::vector<bool> shape;
+        for (int y = 0; y < f.h; ++y)
+            for (int x = 0; x < f.w; ++x) {
+                const unsigned char* px = f.at(x, y);
+                shape.push_back(px[3] >= 128);
+                if (px[3] == 0) continue;
+                ++covered;
+                if (px[3] < 255) continue;
+                ++solid;
+                light += (px[0] + px[1] + px[2]) / 3.0;
+                if (y >= f.h - 3) standing = true;
+            }
+        ASSERT_GT(covered, f.w * f.h / 20) << "a thing, not an empty frame";
+        EXPECT_TRUE(standing) << "it stands on the frame's bottom";
+        EXPECT_GE(solid * 10, covered * 6) << "mostly see-through (thin reeds keep soft edges)";
+        EXPECT_LT(light / solid, 96) << "too pale to stand in the fog";
+        for (const auto& other : shapes) {
+            long differ = 0;
+            for (size_t i = 0; i < shape.size() && i < other.size(); ++i) differ += shape[i] != other[i];
+            EXPECT_GT(differ * 20, static_cast<long>(shape.size())) << "the same thing as an earlier one";
+        }
+        shapes.push_back(shape);
+    }
+    const SheetFrame fog = sheetFrame("bg_assets_swamp", "swamp_fog_1.png");
+    ASSERT_TRUE(fog.ok);
+    int thickest = 0;
+    for (int y = 0; y < fog.h; ++y) thickest = std::max(thickest, static_cast<int>(fog.at(fog.w / 2, y)[3]));
+    EXPECT_GT(thickest, 60) << "the fog band is there";
+    EXPECT_LE(thickest, 100) << "the fog over the far bank is thicker than 38 %";
 }
 
 // The swamp's flat block: a 200-point body with 20 points of room at each

@@ -1727,7 +1727,17 @@ void strokeSurfaceBand(const Pen& p, const std::string& theme, const std::functi
     cairo_stroke(cr);
 }
 
-void drawGroundTile(const Pen& p, const std::string& theme, uint32_t seed, bool edge) {
+// The swamp's solid fill hangs from 110 points over the ground line, 400
+// tall, lifted up to 8 more with the camera; the soil pattern laid over it
+// ends 200 points under the line, at its darkest shade. The fill reaches
+// that shade at 310 / 400 of its height and more: it darkens down to three
+// quarters of its height and keeps the shade below, so the two meet without
+// a line wherever the camera stands.
+constexpr double kSwampSolidShadeEnd = 0.75;
+
+// `shadeEnd`: the share of the height by which the swamp's soil has darkened
+// fully (1 for the whole tile).
+void drawGroundTile(const Pen& p, const std::string& theme, uint32_t seed, bool edge, double shadeEnd = 1.0) {
     const Theme& t = themeNamed(theme);
     cairo_t* cr = p.cr;
     // The beach's, the snow's and the lagoon's soil is one even colour in
@@ -1761,7 +1771,7 @@ void drawGroundTile(const Pen& p, const std::string& theme, uint32_t seed, bool 
     if (even)
         setCol(cr, t.soil);
     else
-        vgrad(cr, 0, p.h, t.soil, dark(t.soil, 0.75));
+        vgrad(cr, 0, p.h * shadeEnd, t.soil, dark(t.soil, 0.75));
     cairo_fill(cr);
     // pebbles in the soil (none in a fill the game stretches)
     for (int i = 0; i < (even ? 0 : 8); ++i) {
@@ -2528,6 +2538,109 @@ void palmTrunk(const Pen& p, const Theme& t) {
     }
 }
 
+// A thing in the swamp's middle distance, standing on the frame's bottom
+// (the level sets these along the far bank, where the fog lies over their
+// feet): a clump of reeds with cattails, a dead snag, a mossy boulder, a
+// dark shrub, or reeds by a shrub, one by each number of the frame. Solid
+// and outlined like the nearer scenery, and dark enough to stay things in
+// the fog that lies over them.
+void drawSwampDetail(const Pen& p, const Theme& t, const Words& w) {
+    cairo_t* cr = p.cr;
+    int kind = 1;
+    for (const auto& token : w.tokens)
+        if (!token.empty() && std::isdigit(static_cast<unsigned char>(token[0]))) kind = std::stoi(token);
+    const uint32_t seed = 7919u * static_cast<uint32_t>(kind);
+    const Col haze = t.skyBottom;
+    const Col leaf = mix(dark(t.leaf, 0.62), haze, 0.05), reed = mix(hex(0x4f6a2a), haze, 0.05);
+    const Col stone = mix(dark(t.rock, 0.7), haze, 0.05), bark = mix(hex(0x4a3a2c), haze, 0.05);
+    const double m = 2 * p.line(), bottom = p.h - std::max(1.0, p.u);
+    auto reeds = [&](double x0, double x1, double height, int n) {
+        for (int i = 0; i < n; ++i) {
+            const double x = x0 + (x1 - x0) * (i + 0.5) / n, lean = p.w * 0.05 * (rnd(seed, 20 + i) - 0.5);
+            const double tip = bottom - height * (0.6 + 0.4 * rnd(seed, 30 + i)), half = p.w * 0.018;
+            cairo_new_path(cr);
+            cairo_move_to(cr, x - half, bottom);
+            cairo_curve_to(cr, x - half, bottom - height * 0.4, x + lean, tip + height * 0.2, x + lean, tip);
+            cairo_curve_to(cr, x + lean, tip + height * 0.2, x + half, bottom - height * 0.4, x + half, bottom);
+            cairo_close_path(cr);
+            inked(p, i & 1 ? reed : dark(reed, 0.85));
+            if (i % 3 == 1) {
+                // a cattail's brown head under the stem's tip
+                rrect(cr, x + lean * 0.9 - p.w * 0.02, tip + height * 0.08, p.w * 0.04, height * 0.16, p.w * 0.02);
+                inked(p, bark);
+            }
+        }
+    };
+    auto shrub = [&](double x0, double x1, double height) {
+        cairo_new_path(cr);
+        const int n = 4;
+        const double r = (x1 - x0) / (n + 1);
+        for (int i = 0; i < n; ++i)
+            oval(cr, x0 + r * (i + 1), bottom - height * (0.45 + 0.12 * std::sin(M_PI * (i + 0.5) / n)), r * 1.05,
+                 height * 0.45);
+        cairo_rectangle(cr, x0 + r * 0.5, bottom - height * 0.45, x1 - x0 - r, height * 0.45);
+        blobInked(p, leaf);
+        for (int i = 0; i < 3; ++i) {
+            oval(cr, x0 + r * (1.2 + i), bottom - height * (0.62 + 0.1 * rnd(seed, 40 + i)), r * 0.25, height * 0.07);
+            setCol(cr, light(leaf, 0.25));
+            cairo_fill(cr);
+        }
+    };
+    switch (kind) {
+    case 2: {
+        // a dead snag: a broken trunk with a bare branch, moss on its side
+        const double x = p.w * 0.5, half = p.w * 0.09, top = m + p.h * 0.1;
+        cairo_new_path(cr);
+        cairo_move_to(cr, x - half * 1.6, bottom);
+        cairo_curve_to(cr, x - half, bottom - p.h * 0.1, x - half, top + p.h * 0.2, x - half * 0.8, top + p.h * 0.08);
+        cairo_line_to(cr, x - half * 0.2, top + p.h * 0.14);
+        cairo_line_to(cr, x + half * 0.3, top);
+        cairo_line_to(cr, x + half * 0.9, top + p.h * 0.12);
+        cairo_curve_to(cr, x + half, top + p.h * 0.3, x + half, bottom - p.h * 0.1, x + half * 1.6, bottom);
+        cairo_close_path(cr);
+        inked(p, bark);
+        strokeLine(p, x + half * 0.6, top + p.h * 0.36, x + p.w * 0.3, top + p.h * 0.18, std::max(2.0, p.w * 0.035),
+                   bark);
+        oval(cr, x - half * 0.5, bottom - p.h * 0.25, half * 0.45, p.h * 0.16);
+        setCol(cr, leaf);
+        cairo_fill(cr);
+        reeds(p.w * 0.12, p.w * 0.34, p.h * 0.3, 3);
+        break;
+    }
+    case 3: {
+        // a mossy boulder with reeds at its side
+        cairo_new_path(cr);
+        const int n = 9;
+        for (int i = 0; i < n; ++i) {
+            const double a = M_PI + i * M_PI / (n - 1), k = 0.85 + 0.15 * rnd(seed, i);
+            const double x = p.w * 0.42 + std::cos(a) * p.w * 0.3 * k, y = bottom + std::sin(a) * p.h * 0.55 * k;
+            if (i == 0)
+                cairo_move_to(cr, x, bottom);
+            else
+                cairo_line_to(cr, x, y);
+        }
+        cairo_close_path(cr);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        inked(p, stone);
+        oval(cr, p.w * 0.4, bottom - p.h * 0.45, p.w * 0.2, p.h * 0.1);
+        setCol(cr, leaf);
+        cairo_fill(cr);
+        reeds(p.w * 0.66, p.w * 0.9, p.h * 0.6, 4);
+        break;
+    }
+    case 4:
+        shrub(m + p.w * 0.06, p.w - m - p.w * 0.06, p.h * 0.7);
+        break;
+    case 5:
+        shrub(m + p.w * 0.04, p.w * 0.62, p.h * 0.55);
+        reeds(p.w * 0.56, p.w - m - p.w * 0.06, p.h * 0.85, 5);
+        break;
+    default:
+        reeds(m + p.w * 0.12, p.w - m - p.w * 0.12, p.h * 0.9, 8);
+        break;
+    }
+}
+
 // A distant island or hump of land standing on its own in the frame: it
 // rises from the bottom edge inside a margin and peaks inside the top.
 void landSilhouette(const Pen& p, const Theme& t, const std::string& theme, uint32_t seed) {
@@ -2555,33 +2668,66 @@ void landSilhouette(const Pen& p, const Theme& t, const std::string& theme, uint
 }
 
 // A tree of the swamp's far layer. The level hangs these tall frames so high
-// behind the far hills that only a band of their lower half shows under the
-// screen's top, and where that band lies moves with the camera: whatever
-// shows must not end in a cut or stand on ground floating in the sky. So
-// the trunk fades into the swamp's haze below the crown, well before the
-// frame's bottom, which stays clear; the crown, a little lighter in the
-// haze, stays inside the frame.
-constexpr double kFarTreeFoot = 0.42; // where the trunk has faded out, a share of the frame's height from its bottom
+// behind the far hills that often only a band under the crown shows below
+// the screen's top, and where that band lies moves with the camera: what
+// shows there must read as a tree's leaves, never as a bare piece of trunk,
+// a cut or ground floating in the sky. So each is a weeping swamp tree: a
+// curtain of leafy fronds (and grey-green moss) hangs from its crown over
+// the trunk, down into the haze, where everything fades out row by row well
+// before the frame's bottom, which stays clear. The crown, a little lighter
+// in the haze, stays inside the frame.
+constexpr double kFarTreeFoot = 0.36;    // where the fronds have faded out, a share of the height from the bottom
+constexpr double kFarTreeFadeTop = 0.52; // where they start to fade, a share of the height from the top
+
+// A frond hanging from (x, y0) to its tip at y1, half as wide as `half` at
+// its top and swaying by `sway` at its tip; added to the current path.
+void frondPath(cairo_t* cr, double x, double y0, double y1, double half, double sway) {
+    // round the same way as an oval's arc, so that a frond laid over the
+    // crown fills with it instead of cutting a hole
+    const double len = y1 - y0;
+    cairo_new_sub_path(cr);
+    cairo_move_to(cr, x + half, y0);
+    cairo_curve_to(cr, x + half, y0 + len * 0.5, x + half * 0.5 + sway, y1 - len * 0.2, x + sway, y1);
+    cairo_curve_to(cr, x - half * 0.5 + sway, y1 - len * 0.2, x - half, y0 + len * 0.5, x - half, y0);
+    cairo_close_path(cr);
+}
 
 void drawFarTree(const Pen& p, const Theme& t, uint32_t seed) {
     cairo_t* cr = p.cr;
     const double W = p.w, H = p.h, cx = W * (0.47 + 0.06 * rnd(seed, 1));
-    const double foot = H * (1 - kFarTreeFoot);
+    const double foot = H * (1 - kFarTreeFoot), fadeTop = H * kFarTreeFadeTop;
     const Col haze = t.skyBottom;
     const Col bark = mix(t.trunk, haze, 0.15), leaf = mix(dark(t.leaf, 0.85), haze, 0.18);
+    const Col shade = dark(leaf, 0.8), moss = mix(leaf, hex(0xa0aa8c), 0.3);
     const double m = 2 * p.line(), top = m + H * 0.01 * rnd(seed, 2);
-    const double crownBottom = H * (1 - kFarTreeFoot - 0.1 - 0.03 * rnd(seed, 3));
+    const double crownBottom = H * (0.38 + 0.03 * rnd(seed, 3));
     const double rx = std::min(W / 2 - m - std::abs(cx - W / 2), W * (0.4 + 0.06 * rnd(seed, 4)));
     const double ry = (crownBottom - top) / 2, cy = top + ry;
-    const double tw = W * (0.13 + 0.03 * rnd(seed, 5));
+    const double tw = W * (0.12 + 0.03 * rnd(seed, 5));
+    // the curtain's span: inside the crown, and the frame's sides clear
+    const double spanL = std::max(cx - rx * 0.9, m + W * 0.06), spanR = std::min(cx + rx * 0.9, W - m - W * 0.06);
     cairo_push_group(cr);
-    // the trunk, down past where it has faded out
+    // the trunk, behind the fronds, down past where they have faded out
     cairo_new_path(cr);
     cairo_rectangle(cr, cx - tw / 2, cy, tw, foot + H * 0.02 - cy);
     inked(p, bark);
-    // the crown: lobes round a middle, each variant its own outline
-    const double inset = p.line();
+    // the back fronds, in the crown's shade: the longest, every one past the
+    // fade's end, so the curtain thins only with the haze
+    // (the outer ones shorter and every tip drawn in a little, so the
+    // curtain narrows downwards like a willow's)
+    const double mid = (spanL + spanR) / 2, halfSpan = (spanR - spanL) / 2;
+    auto sway = [&](double x, int i) { return (mid - x) * 0.3 + W * 0.03 * (rnd(seed, i) - 0.5); };
     cairo_new_path(cr);
+    const int back = 9;
+    for (int i = 0; i < back; ++i) {
+        const double x = spanL + (spanR - spanL) * (i + 0.5) / back, d = std::abs(x - mid) / halfSpan;
+        const double tip = fadeTop + (foot + H * (0.02 + 0.03 * rnd(seed, 40 + i)) - fadeTop) * (1 - 0.45 * d * d);
+        frondPath(cr, x, cy, tip, (spanR - spanL) / back * 0.62, sway(x, 50 + i));
+    }
+    blobInked(p, shade);
+    // the crown and the front fronds, one leafy mass outlined around the whole
+    cairo_new_path(cr);
+    const double inset = p.line();
     oval(cr, cx, cy + ry * 0.1, (rx - inset) * 0.8, (ry - inset) * 0.75);
     const int lobes = 6 + static_cast<int>(3 * rnd(seed, 6));
     for (int i = 0; i < lobes; ++i) {
@@ -2590,13 +2736,30 @@ void drawFarTree(const Pen& p, const Theme& t, uint32_t seed) {
         const double lx = rx - inset - r * rx, ly = ry - inset - r * ry;
         oval(cr, cx + std::cos(a) * lx, cy + std::sin(a) * ly, r * rx, r * ry);
     }
+    const int front = 7;
+    for (int i = 0; i < front; ++i) {
+        const double x = spanL + (spanR - spanL) * (i + 0.15 + 0.7 * rnd(seed, 60 + i)) / front;
+        const double d = std::abs(x - mid) / halfSpan;
+        const double tip = crownBottom + (foot - crownBottom) * (0.45 + 0.5 * rnd(seed, 70 + i)) * (1 - 0.4 * d * d);
+        frondPath(cr, x, cy, tip, (spanR - spanL) / front * 0.36, sway(x, 80 + i));
+    }
     blobInked(p, leaf);
+    // strands of moss among the fronds
+    for (int i = 0; i < 4; ++i) {
+        const double x = spanL + (spanR - spanL) * (0.1 + 0.8 * rnd(seed, 90 + i));
+        const double y0 = crownBottom - ry * 0.3, y1 = fadeTop + (foot - fadeTop) * (0.2 + 0.5 * rnd(seed, 95 + i));
+        cairo_new_path(cr);
+        frondPath(cr, x, y0, y1, W * 0.018, W * 0.02 * (rnd(seed, 99 + i) - 0.5));
+        setCol(cr, moss);
+        cairo_fill(cr);
+    }
+    // leaves catching the light along the crown
     oval(cr, cx - rx * 0.3, cy - ry * 0.35, rx * 0.22, ry * 0.14);
     setCol(cr, alpha(light(leaf, 0.3), 0.7));
     cairo_fill(cr);
     cairo_pattern_t* tree = cairo_pop_group(cr);
-    // the haze: whole under the crown, nothing left at the foot
-    cairo_pattern_t* fade = cairo_pattern_create_linear(0, crownBottom + ry * 0.1, 0, foot);
+    // the haze: whole down to the fade's top, nothing left at the foot
+    cairo_pattern_t* fade = cairo_pattern_create_linear(0, fadeTop, 0, foot);
     cairo_pattern_add_color_stop_rgba(fade, 0, 0, 0, 0, 1);
     cairo_pattern_add_color_stop_rgba(fade, 1, 0, 0, 0, 0);
     cairo_set_source(cr, tree);
@@ -6674,7 +6837,8 @@ void drawRecipe(const Pen& p, const std::string& recipe, const ArtRecipe& s) {
         else if (const double rise = groundBlockRise(w); rise > 0)
             drawGroundBlock(p, theme, w, seed, rise);
         else
-            drawGroundTile(p, theme, seed, !w.any({"color", "colour", "fill", "under", "middle", "bottom"}));
+            drawGroundTile(p, theme, seed, !w.any({"color", "colour", "fill", "under", "middle", "bottom"}),
+                           theme == "swamp" && w.sub("swamp_ground_solid") ? kSwampSolidShadeEnd : 1.0);
     } else if (recipe == "seabed") {
         drawSeabed(p, seed);
     } else if (recipe == "water") {
@@ -6685,7 +6849,9 @@ void drawRecipe(const Pen& p, const std::string& recipe, const ArtRecipe& s) {
         drawBuilding(p, theme, w, seed);
     } else if (recipe == "hills") {
         // an island or a background hump stands alone in its frame
-        if (theme != "city" && w.any({"island", "object"}))
+        if (theme == "swamp" && w.sub("swamp_bg_detail_object"))
+            drawSwampDetail(p, t, w);
+        else if (theme != "city" && w.any({"island", "object"}))
             landSilhouette(p, t, theme, seed);
         else
             drawHills(p, theme, seed, false);
@@ -7056,9 +7222,12 @@ void drawRecipe(const Pen& p, const std::string& recipe, const ArtRecipe& s) {
         fillStroke(p, hex(0xd8403a), hex(0x7a1a16), 1.5 * p.u);
     } else if (recipe == "fogband") {
         const Col fog = theme == "city" ? hex(0x8a90b8) : theme == "swamp" ? hex(0xe8f4d0) : hex(0xf0f8ff);
+        // The swamp's band lies over the far bank's reeds, snags and shrubs:
+        // thin enough there that they stand in it as things, not ghosts.
+        const double thickest = theme == "swamp" ? 0.38 : 0.55;
         cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, p.h);
         for (int i = 0; i <= 10; ++i) {
-            const double y = i / 10.0, a = std::pow(std::sin(y * M_PI), 2) * 0.55;
+            const double y = i / 10.0, a = std::pow(std::sin(y * M_PI), 2) * thickest;
             cairo_pattern_add_color_stop_rgba(g, y, fog.r, fog.g, fog.b, a);
         }
         cairo_rectangle(cr, 0, 0, p.w, p.h);
