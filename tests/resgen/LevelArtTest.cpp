@@ -510,6 +510,34 @@ TEST_F(LevelArt, TheSwampsFarBankIsSolidThingsInAThinFog) {
     EXPECT_LE(thickest, 100) << "the fog over the far bank is thicker than 38 %";
 }
 
+// A bait's smell (and an edible item's) is puffs that the level draws by
+// taking their colour away from what is behind them (the destination keeps
+// one minus the puff's colour). So a puff takes away red and blue more than
+// green: behind it the level turns a stinking green, not the black of smoke.
+TEST_F(LevelArt, ASmellsPuffsLeaveAGreenStinkNotBlackSmoke) {
+    for (const char* name : {"bait_smell_particle_2.png", "edible_item_smell_particle.png"}) {
+        SCOPED_TRACE(name);
+        const SheetFrame f = sheetFrame("bait_smell_assets", name);
+        ASSERT_TRUE(f.ok);
+        double kept[3] = {0, 0, 0};
+        long count = 0;
+        for (int y = 0; y < f.h; ++y)
+            for (int x = 0; x < f.w; ++x) {
+                const unsigned char* px = f.at(x, y);
+                if (px[3] < 96) continue;
+                // what a white background keeps behind this pixel (its
+                // colour weighed by its cover, as the game draws it)
+                for (int c = 0; c < 3; ++c) kept[c] += 255 - px[c] * px[3] / 255.0;
+                ++count;
+            }
+        ASSERT_GT(count, f.w * f.h / 20) << "a puff";
+        for (double& k : kept) k /= count;
+        EXPECT_GT(kept[1], kept[0] + 50) << "green kept " << kept[1] << ", red " << kept[0];
+        EXPECT_GT(kept[1], kept[2] + 50) << "green kept " << kept[1] << ", blue " << kept[2];
+        EXPECT_GT(kept[1], 140) << "the puff blacks out what is behind it";
+    }
+}
+
 // The swamp's flat block: a 200-point body with 20 points of room at each
 // side (its frame is 240 wide), hung 43 points over its walking line, and
 // the slope that leads up onto it, whose high end is its frame's right

@@ -7121,7 +7121,9 @@ void drawRecipe(const Pen& p, const std::string& recipe, const ArtRecipe& s) {
     } else if (recipe == "spark") {
         drawSpark(p, s.tint ? kWhiteC : hex(0xffe070));
     } else if (recipe == "smoke") {
-        drawSmoke(p, s.tint ? kWhiteC : hex(0xd8d4cc));
+        // A smell's puffs are drawn by taking their colour away from what is
+        // behind them: purple puffs leave a green stink, grey ones black smoke.
+        drawSmoke(p, s.tint ? kWhiteC : w.has("smell") ? hex(0xc060c0) : hex(0xd8d4cc));
     } else if (recipe == "splash") {
         drawSplash(p, s.tint           ? kWhiteC
                       : w.has("juice") ? hex(0xf08a3a)
