@@ -436,11 +436,13 @@ TEST_F(LevelArt, TheSwampsFarTreesHangACurtainOfLeavesThatFadesIntoTheHaze) {
 // fill's rows 310 / 400 to 318 / 400 of its height show under it: they have
 // the pattern's bottom shade, so the soil goes on without a line. (Rows are
 // compared by their middle colour, so a pebble on them does not count.)
-TEST_F(LevelArt, TheSwampsSoilPatternJoinsTheFillUnderItWithoutALine) {
+TEST_F(LevelArt, TheSwampsSoilJoinsWithoutALineAndItsStretchedFillsHaveNoStreaks) {
     const SheetFrame pattern = sheetFrame("bg_assets_swamp", "swamp_ground_pattern_1.png");
     const SheetFrame solid = sheetFrame("bg_assets_swamp", "swamp_ground_solid.png");
+    const SheetFrame front = sheetFrame("bg_assets_swamp", "swamp_ground_1.png");
     ASSERT_TRUE(pattern.ok);
     ASSERT_TRUE(solid.ok);
+    ASSERT_TRUE(front.ok);
     auto rowMiddle = [](const SheetFrame& f, int y) {
         std::vector<int> channels[3];
         for (int x = 0; x < f.w; ++x)
@@ -452,6 +454,18 @@ TEST_F(LevelArt, TheSwampsSoilPatternJoinsTheFillUnderItWithoutALine) {
         }
         return middle;
     };
+    // The solid fill and the front strip are stretched sideways across the
+    // whole level: under their grass band each row is one colour, with no
+    // pebble or tuft that the stretch would smear into a streak.
+    for (const SheetFrame* f : {&solid, &front}) {
+        for (int y = f->h * 3 / 10; y < f->h; ++y) {
+            const std::vector<int> middle = rowMiddle(*f, y);
+            for (int x = 0; x < f->w; ++x)
+                for (int c = 0; c < 3; ++c)
+                    ASSERT_LE(std::abs(f->at(x, y)[c] - middle[c]), 3)
+                        << (f == &solid ? "the solid fill" : "the front strip") << " has a spot at " << x << "," << y;
+        }
+    }
     const std::vector<int> bottom = rowMiddle(pattern, pattern.h - 1);
     for (int lift = 0; lift <= 8; lift += 4) {
         const int y = solid.h * (310 + lift) / 400;

@@ -1736,8 +1736,11 @@ void strokeSurfaceBand(const Pen& p, const std::string& theme, const std::functi
 constexpr double kSwampSolidShadeEnd = 0.75;
 
 // `shadeEnd`: the share of the height by which the swamp's soil has darkened
-// fully (1 for the whole tile).
-void drawGroundTile(const Pen& p, const std::string& theme, uint32_t seed, bool edge, double shadeEnd = 1.0) {
+// fully (1 for the whole tile). `stretched`: the game stretches the tile
+// sideways across the level, so it has no pebbles or tufts (they would be
+// smeared into long streaks), only rows of one colour each.
+void drawGroundTile(const Pen& p, const std::string& theme, uint32_t seed, bool edge, double shadeEnd = 1.0,
+                    bool stretched = false) {
     const Theme& t = themeNamed(theme);
     cairo_t* cr = p.cr;
     // The beach's, the snow's and the lagoon's soil is one even colour in
@@ -1774,7 +1777,7 @@ void drawGroundTile(const Pen& p, const std::string& theme, uint32_t seed, bool 
         vgrad(cr, 0, p.h * shadeEnd, t.soil, dark(t.soil, 0.75));
     cairo_fill(cr);
     // pebbles in the soil (none in a fill the game stretches)
-    for (int i = 0; i < (even ? 0 : 8); ++i) {
+    for (int i = 0; i < (even || stretched ? 0 : 8); ++i) {
         double r = std::min(p.w, p.h) * (0.03 + 0.03 * rnd(seed, i));
         oval(cr, rnd(seed, i + 10) * p.w, p.h * (0.35 + 0.6 * rnd(seed, i + 20)), r * 1.4, r);
         setCol(cr, alpha(dark(t.soil, 0.7), 0.8));
@@ -1795,7 +1798,7 @@ void drawGroundTile(const Pen& p, const std::string& theme, uint32_t seed, bool 
     cairo_rectangle(cr, 0, 0, p.w, band * 0.3);
     setCol(cr, light(t.surface, 0.3));
     cairo_fill(cr);
-    if (theme == "swamp" || theme == "lagoon") {
+    if ((theme == "swamp" || theme == "lagoon") && !stretched) {
         for (int i = 0; i < 10; ++i) {
             double x = p.w * (i + 0.5) / 10;
             strokeLine(p, x, band * 0.6, x + p.w * 0.01, band * 0.15, std::max(1.0, p.u), dark(t.surface, 0.7));
@@ -6838,7 +6841,8 @@ void drawRecipe(const Pen& p, const std::string& recipe, const ArtRecipe& s) {
             drawGroundBlock(p, theme, w, seed, rise);
         else
             drawGroundTile(p, theme, seed, !w.any({"color", "colour", "fill", "under", "middle", "bottom"}),
-                           theme == "swamp" && w.sub("swamp_ground_solid") ? kSwampSolidShadeEnd : 1.0);
+                           theme == "swamp" && w.sub("swamp_ground_solid") ? kSwampSolidShadeEnd : 1.0,
+                           theme == "swamp" && (w.sub("swamp_ground_solid") || w.text == "swamp_ground_1"));
     } else if (recipe == "seabed") {
         drawSeabed(p, seed);
     } else if (recipe == "water") {
