@@ -202,8 +202,32 @@ void WaterArea::redraw() {
         // slope, instead of stopping at a straight cut.
         gx::Color4F c = _color;
         c.a *= endFadeAt(0.5f * (_quad[0].x + _quad[1].x));
-        if (c.a > 0) drawSolidPoly(_quad.data(), 4, c);
+        if (c.a > 0) drawFadingQuad(c);
     }
+}
+
+// The band is the water's sheen just under its line: whole at the line and
+// clear at its moving lower edge, so over a house or rock standing in the
+// water it shades that thing's top softly into the water below instead of
+// laying a stripe with a straight lower edge across it.
+void WaterArea::drawFadingQuad(const gx::Color4F& colour) {
+    ensureCapacity(6);
+    if (_bufferCapacity < _bufferCount + 6) return;
+    const gx::Color4B line(colour);
+    gx::Color4B clear = line;
+    clear.a = 0;
+    // _quad: the moving edge at columns i and i + 1, then the line over
+    // them, right to left.
+    const gx::Color4B shades[4] = {clear, clear, line, line};
+    const int order[6] = {0, 1, 2, 0, 2, 3};
+    gx::V2F_C4B_T2F* cursor = _buffer + _bufferCount;
+    for (int k = 0; k < 6; ++k) {
+        cursor[k].position = _quad[size_t(order[k])];
+        cursor[k].color = shades[order[k]];
+        cursor[k].texCoords = gx::Tex2F();
+    }
+    _bufferCount += 6;
+    _dirty = true;
 }
 
 void WaterArea::splash(float x, float strength) {

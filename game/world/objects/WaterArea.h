@@ -86,6 +86,7 @@ private:
     void stepSprings();
     void placeSurface();
     void redraw();
+    void drawFadingQuad(const gx::Color4F& colour);
 
     gx::Vec2 _position;
     gx::Size _size;

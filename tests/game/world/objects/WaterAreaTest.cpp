@@ -212,7 +212,13 @@ TEST_F(WaterAreaTest, TheBandFadesOutOverItsEnds) {
     const int n = water->getTriangleVertexCount();
     ASSERT_EQ(n, 29 * 6) << "every column but the last starts a quad";
     const int whole = int(std::lround(WaterArea::kWaterColour.a * 255));
-    auto quadAlpha = [&](int quad) { return int(v[quad * 6].color.a); };
+    // A quad's alpha along the water line (its highest vertex).
+    auto quadAlpha = [&](int quad) {
+        int top = 0;
+        for (int k = 1; k < 6; ++k)
+            if (v[quad * 6 + k].position.y > v[quad * 6 + top].position.y) top = k;
+        return int(v[quad * 6 + top].color.a);
+    };
     EXPECT_LT(quadAlpha(0), whole / 4) << "faint at the left end";
     EXPECT_LT(quadAlpha(28), whole / 4) << "faint at the right end";
     EXPECT_LT(quadAlpha(0), quadAlpha(2));
@@ -221,6 +227,49 @@ TEST_F(WaterAreaTest, TheBandFadesOutOverItsEnds) {
     EXPECT_NEAR(water->endFadeAt(100 + WaterArea::kEndFade), 1, 1e-5f);
     EXPECT_NEAR(water->endFadeAt(100), 0, 1e-5f);
     EXPECT_NEAR(water->endFadeAt(400 - WaterArea::kEndFade / 2), 0.5f, 1e-5f);
+}
+
+// Houses and rocks stand in the water in front of the deep water behind
+// them: the band over them is a sheen that is whole at the water line and
+// clear at its moving lower edge, not a stripe with a straight lower edge
+// across what stands under the water.
+TEST_F(WaterAreaTest, TheBandFadesFromTheWaterLineToClearAtItsLowerEdge) {
+    auto water = strip();
+    ASSERT_NE(water, nullptr);
+    water->splash(250, -3);
+    for (int i = 0; i < 10; ++i) water->updateWater(Vec2(100, 480), 1 / 60.0f);
+    const V2F_C4B_T2F* v = water->getTriangleVertices();
+    const int n = water->getTriangleVertexCount();
+    ASSERT_EQ(n, 29 * 6);
+    const float line = 500; // the strip's top: 480 + 20
+    const int whole = int(std::lround(WaterArea::kWaterColour.a * 255));
+    int onLine = 0, below = 0;
+    for (int i = 0; i < n; ++i) {
+        SCOPED_TRACE(i);
+        if (v[i].position.y == line) {
+            ++onLine;
+            // the line's shade, faded only toward the band's ends (a quad
+            // takes the fade at its middle)
+            float x0 = 1e9f, x1 = -1e9f;
+            for (int k = i / 6 * 6; k < i / 6 * 6 + 6; ++k) {
+                x0 = std::min(x0, v[k].position.x);
+                x1 = std::max(x1, v[k].position.x);
+            }
+            EXPECT_NEAR(v[i].color.a, whole * water->endFadeAt((x0 + x1) / 2), 1.5);
+        } else {
+            ++below;
+            EXPECT_LT(v[i].position.y, line);
+            EXPECT_EQ(v[i].color.a, 0) << "clear at the moving lower edge";
+        }
+        EXPECT_EQ(v[i].color.r, 72);
+        EXPECT_EQ(v[i].color.g, 170);
+        EXPECT_EQ(v[i].color.b, 186);
+    }
+    EXPECT_EQ(onLine, n / 2);
+    EXPECT_EQ(below, n / 2);
+    // Half-way down a quad in the middle the band is half its shade.
+    const int q = 14 * 6;
+    EXPECT_NEAR((v[q + 0].color.a + v[q + 2].color.a) / 2.0, whole / 2.0, 1);
 }
 
 } // namespace
