@@ -224,8 +224,24 @@ void BeachSnowLevel::addLayoutForLevel(int levelNumber) {
 
 // ---- borders and pits ----
 
+float BeachSnowLevel::borderGroundHeight(const gx::Vec2& groundPoint) const {
+    // The edge height is the ground beyond the bound; the border stands on
+    // the ground the layout lays at the bound itself. Where a layout raises
+    // its end strip (and the level's edge height says 0) a border placed at
+    // the edge height stood under that strip with its trees over the sand.
+    const auto debug = DebugVariables::getInstance();
+    if (!_levelInfo || debug->flatDebugLevel || debug->flatGroundOnly) return groundPoint.y;
+    const auto& all = layoutTable();
+    const auto found = all.find(_levelInfo->levelNumber);
+    if (found == all.end()) return groundPoint.y;
+    float height = groundPoint.y;
+    for (const theme::LayoutStep& step : found->second)
+        if (step.op == 'F' && step.x <= groundPoint.x && groundPoint.x <= step.x + step.w) height = step.y;
+    return height;
+}
+
 void BeachSnowLevel::addLevelBorders(const gx::Vec2& groundPoint, bool leftSide) {
-    const gx::Vec2 point = groundPoint;
+    const gx::Vec2 point(groundPoint.x, borderGroundHeight(groundPoint));
     CatchLevel::addLevelBorders(point, leftSide);
     const theme::BorderLook& look = borderLook();
     const float s = leftSide ? 1.0f : -1.0f;

@@ -121,6 +121,9 @@ public:
     std::vector<std::shared_ptr<SpawnPoint>> addZombieSpawnPit(const gx::Vec2& position, int pitId, int flags) override;
     std::vector<std::shared_ptr<SpawnPoint>> addZombieSpawnPit(gx::Vec2& position, int pitId, int flags);
     void addLevelBorders(const gx::Vec2& groundPoint, bool leftSide) override;
+    // The height of the ground the layout lays at the bound x of
+    // `groundPoint`: the last ground fill spanning it, else the point's own.
+    float borderGroundHeight(const gx::Vec2& groundPoint) const;
     void addGroundBlockWithId(int id, const gx::Vec2& position, bool mirrored) override;
     // Through the hook the position is the caller's copy; called with a
     // variable, the largest class moves it 250 points right.

@@ -363,5 +363,45 @@ TEST_F(BeachLayoutTest, EveryOtherNumberBuildsTheFallbackAndTheDebugGroundsRepla
     }
 }
 
+// A border stands on the ground its layout lays at the bound, not at the
+// level's edge height (the ground beyond the bound): level 216 keeps its
+// edge heights 0 but raises both its end strips to 200, where a border put
+// 40 under height 0 drew its palms over the sand; level 30's ends lie at 0.
+TEST_F(BeachLayoutTest, TheBordersStandOnTheGroundTheLayoutLaysAtTheBounds) {
+    const struct {
+        int number;
+        float left, right; // the bounds
+        float ground;      // the layout's ground at both bounds
+    } cases[] = {{216, -1800, 2000, 200}, {30, -2070, 2130, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        auto beach = buildBeach(c.number);
+        ASSERT_NE(beach, nullptr);
+        ASSERT_EQ(info->leftEdgeHeight, 0);
+        ASSERT_EQ(info->rightEdgeHeight, 0);
+        auto forests = spritesOf(beach->_levelObjectsNode.get(), "beach_border_forest.png");
+        ASSERT_EQ(forests.size(), 2u);
+        // 2 outside the bound and 40 under the ground, where the frame's
+        // ground line lies.
+        EXPECT_EQ(forests[0]->getPosition(), Vec2(c.left - 2, c.ground - 40));
+        EXPECT_EQ(forests[1]->getPosition(), Vec2(c.right + 2, c.ground - 40));
+        // The bushes' feet 30 over the forest's corner, their areas from 40
+        // under the ground.
+        const auto bushes = spritesOf(effects->getLevelForegroundLayer(), "beach_border_bush_1.png");
+        for (const Vec2& at : {Vec2(c.left + 28, c.ground - 10), Vec2(c.right - 28, c.ground - 10)})
+            EXPECT_TRUE(std::any_of(bushes.begin(), bushes.end(), [&](Sprite* b) { return b->getPosition() == at; }))
+                << "a bush at " << at.x << ", " << at.y;
+        int areas = 0;
+        for (const auto& area : beach->_actionAreas)
+            if (area && area->type == LevelActionArea::kBush) {
+                ++areas;
+                EXPECT_EQ(area->rect.origin.y, c.ground - 40);
+            }
+        EXPECT_EQ(areas, 4);
+        beach.reset();
+        dropLevel();
+    }
+}
+
 } // namespace
 } // namespace gx::test
