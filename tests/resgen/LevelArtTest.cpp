@@ -693,6 +693,45 @@ TEST_F(LevelArt, ABorderForestStandsOnTheGroundLineAndNothingOfItHangsBelow) {
     }
 }
 
+// The beach's border forest is palms spread across its frame, not a bunch:
+// a row above the drift and under the lowest crown crosses at least three
+// trunks apart from each other, from its outer quarter to its inner one;
+// and the crowns step down from the outer side toward the level.
+TEST_F(LevelArt, TheBeachsBorderPalmsStandSpreadAcrossTheirFrame) {
+    const SheetFrame t = sheetFrame("level_assets_beach", "beach_border_forest.png");
+    ASSERT_TRUE(t.ok);
+    const int ground = t.h - 40;
+    const int row = ground * 3 / 4;
+    std::vector<std::pair<int, int>> trunks; // opaque runs along the row
+    for (int x = 0; x < t.w; ++x) {
+        if (t.at(x, row)[3] <= 200) continue;
+        if (!trunks.empty() && trunks.back().second == x - 1)
+            trunks.back().second = x;
+        else
+            trunks.emplace_back(x, x);
+    }
+    ASSERT_GE(trunks.size(), 3u) << "three trunks or more";
+    EXPECT_LT(trunks.front().first, t.w / 4) << "one at the outer side";
+    EXPECT_GT(trunks.back().second, t.w * 3 / 4) << "one at the inner side";
+    for (size_t i = 1; i < trunks.size(); ++i)
+        EXPECT_GT(trunks[i].first - trunks[i - 1].second, t.w / 8) << "trunks stand apart";
+    // The top of the drawing over each third of the frame, from the outer
+    // side in: each lower than the one before.
+    int previous = -1;
+    for (int third = 0; third < 3; ++third) {
+        SCOPED_TRACE(third);
+        int top = t.h;
+        for (int x = third * t.w / 3; x < (third + 1) * t.w / 3; ++x)
+            for (int y = 0; y < top; ++y)
+                if (t.at(x, y)[3] > 200) {
+                    top = y;
+                    break;
+                }
+        EXPECT_GT(top, previous);
+        previous = top;
+    }
+}
+
 // A frozen man stands with his frame's foot on the snow: the block of ice
 // reaches that foot, snow drifted against it from side to side, so it does
 // not hover over the ground; the man inside has a face (dark eyes on a

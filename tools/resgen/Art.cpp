@@ -2856,9 +2856,33 @@ void drawTree(const Pen& p, const std::string& theme, const Words& w, uint32_t s
                                                  : 0) *
                             p.u;
         const double ground = p.h - sunk, height = ground;
+        if (theme == "beach") {
+            // The beach's border: three palms spread across the frame, the
+            // tallest at its outer side and each further in lower, the
+            // innermost leaning back out, so the crowns step down toward
+            // the level one beside the other instead of standing in a bunch.
+            const struct {
+                double at, tall;
+                bool back;
+            } palms[] = {{0.10, 0.96, false}, {0.42, 0.68, false}, {0.86, 0.46, true}};
+            for (int i = 0; i < 3; ++i) {
+                const double hgt = height * palms[i].tall * (0.95 + 0.05 * rnd(seed, i));
+                const double x = p.w * palms[i].at, base = ground + 2 * p.u;
+                if (!palms[i].back) {
+                    treeShape(p, t, theme, x, base, hgt, seed + i, hgt * 0.76);
+                    continue;
+                }
+                // leaning the other way: drawn mirrored about the frame's middle
+                cairo_save(cr);
+                cairo_translate(cr, p.w, 0);
+                cairo_scale(cr, -1, 1);
+                treeShape(p, t, theme, p.w - x, base, hgt, seed + i, hgt * 0.76);
+                cairo_restore(cr);
+            }
+        }
         const double crown = std::min(p.w * 0.4, height * 0.76), margin = crown / 2 + 2 * p.line();
         const double lean = palm ? std::min(0.22 * height, std::max(0.0, p.w - 2 * margin)) : 0;
-        for (int i = 0; i < 5; ++i) {
+        for (int i = 0; i < 5 && theme != "beach"; ++i) {
             const double x = margin + (p.w - 2 * margin - lean) * i / 4;
             // a palm no taller than its lean fits beside the frame's right side
             double hgt = height * (0.8 + 0.2 * rnd(seed, i));
