@@ -106,6 +106,9 @@ protected:
     unsigned _FBO = 0;
     unsigned _depthRenderBuffer = 0;
     int _oldFBO = 0;
+    // The viewport bound when the drawing began, given back at its end: a
+    // target drawn inside another must leave the outer one's viewport.
+    int _oldViewport[4] = {0, 0, 0, 0};
     RefPtr<Texture2D> _texture;
     RefPtr<Texture2D> _textureCopy;
     Texture2D::PixelFormat _pixelFormat = Texture2D::PixelFormat::RGBA8888;

@@ -166,6 +166,29 @@ TEST_F(RenderTextureTest, DrawingLandsInTheTextureAndReadsBackEitherWayUp) {
     EXPECT_EQ(screenRGBA(240, 190), kBlack);
 }
 
+TEST_F(RenderTextureTest, TargetComposedInsideAnotherGivesItsViewportBack) {
+    // The outer target is larger than the view: after the inner one ends, the
+    // rest of the outer drawing must still cover all of it.
+    RenderTexture* outer = keep(RenderTexture::create(600, 400));
+    RenderTexture* inner = keep(RenderTexture::create(8, 8));
+    ASSERT_TRUE(outer && inner);
+    LayerColor* red = LayerColor::create(Color4B(255, 0, 0, 255), 600, 400);
+    outer->beginWithClear(0, 0, 1, 1);
+    inner->beginWithClear(0, 1, 0, 1);
+    inner->end();
+    red->visit();
+    outer->end();
+    renderer()->render();
+    Image* image = outer->newImage(true);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(imagePixel(image, 2, 397), kRed);
+    EXPECT_EQ(imagePixel(image, 597, 2), kRed) << "the far corner beyond the view's size";
+    image->release();
+    Image* small = inner->newImage(true);
+    EXPECT_TRUE(near(imagePixel(small, 4, 4), Pixel{0, 255, 0, 255}, 0));
+    small->release();
+}
+
 TEST_F(RenderTextureTest, ClearWithTransparencyLeavesNothing) {
     RenderTexture* rt = keep(RenderTexture::create(16, 16));
     drawRedOverBlue(rt); // partly outside: only the clear and the layer's corner

@@ -1,5 +1,9 @@
 #include "game/ui/widgets/ButtonGraphics.h"
 
+#include "engine/math/AffineTransform.h"
+#include "engine/renderer/RenderContext.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/RenderTexture.h"
 #include "engine/scene/Sprite.h"
 #include "game/core/shell/QMUtils.h"
 #include "game/core/shell/TextContainer.h"
@@ -7,6 +11,7 @@
 #include "game/ui/widgets/ButtonCatalogue.h"
 #include "game/ui/widgets/ScalableBgSprite.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -29,7 +34,122 @@ std::shared_ptr<gx::Node> newHolder() {
     return node;
 }
 
+void appendMatrix(std::vector<float>& out, const gx::Mat4& m) {
+    out.insert(out.end(), m.m, m.m + 16);
+}
+
 } // namespace
+
+std::shared_ptr<ButtonFace> ButtonFace::create() {
+    auto face = qm_node_allocator<ButtonFace>::create();
+    if (!face) return nullptr;
+    face->setAnchorPoint(gx::Vec2(0, 0));
+    face->setPosition(gx::Vec2(0, 0));
+    // What root's parents fade or tint reaches the layers as before.
+    face->setCascadeOpacityEnabled(true);
+    face->setCascadeColorEnabled(true);
+    return face;
+}
+
+ButtonFace::~ButtonFace() {
+    if (picture) picture->release();
+}
+
+std::vector<float> ButtonFace::currentLook() const {
+    std::vector<float> look;
+    look.reserve(8 + _children.size() * 240);
+    look.push_back(_director->getContentScaleFactor());
+    for (gx::Node* layer : _children) {
+        look.push_back(layer->isVisible() ? 1.0f : 0.0f);
+        if (!layer->isVisible()) continue;
+        appendMatrix(look, layer->getNodeToParentTransform());
+        for (gx::Node* part : layer->getChildren()) {
+            look.push_back(part->isVisible() ? 1.0f : 0.0f);
+            if (!part->isVisible()) continue;
+            appendMatrix(look, part->getNodeToParentTransform());
+            const gx::Color3B& colour = part->getDisplayedColor();
+            look.insert(look.end(), {static_cast<float>(part->getDisplayedOpacity()), static_cast<float>(colour.r),
+                                     static_cast<float>(colour.g), static_cast<float>(colour.b),
+                                     part->getContentSize().width, part->getContentSize().height});
+            if (auto* sprite = dynamic_cast<gx::Sprite*>(part)) {
+                const gx::Rect& rect = sprite->getTextureRect();
+                look.insert(look.end(), {rect.origin.x, rect.origin.y, rect.size.width, rect.size.height});
+            }
+        }
+    }
+    return look;
+}
+
+void ButtonFace::compose(gx::Renderer* renderer) {
+    ++composeCount;
+    // The layers' pixels in this node's space, widened to whole points so
+    // that the picture's pixels fall on the screen's.
+    bool any = false;
+    float minX = 0, minY = 0, maxX = 0, maxY = 0;
+    for (gx::Node* layer : _children) {
+        if (!layer->isVisible()) continue;
+        for (gx::Node* part : layer->getChildren()) {
+            const gx::Size size = part->getContentSize();
+            if (!part->isVisible() || size.width <= 0 || size.height <= 0) continue;
+            const gx::Rect r =
+                gx::RectApplyTransform(gx::Rect(0, 0, size.width, size.height), part->getNodeToParentTransform(this));
+            if (r.size.width <= 0 || r.size.height <= 0) continue;
+            minX = any ? std::min(minX, r.getMinX()) : r.getMinX();
+            minY = any ? std::min(minY, r.getMinY()) : r.getMinY();
+            maxX = any ? std::max(maxX, r.getMaxX()) : r.getMaxX();
+            maxY = any ? std::max(maxY, r.getMaxY()) : r.getMaxY();
+            any = true;
+        }
+    }
+    hasPixels = false;
+    if (!any) return;
+    const float left = std::floor(minX), bottom = std::floor(minY);
+    const int width = static_cast<int>(std::ceil(maxX - left));
+    const int height = static_cast<int>(std::ceil(maxY - bottom));
+    const float scale = _director->getContentScaleFactor();
+    if (!picture || width != pictureWidth || height != pictureHeight || scale != pictureScale) {
+        gx::RenderTexture* made = gx::RenderTexture::create(width, height);
+        if (!made) return;
+        made->retain();
+        // A picture replaced in the middle of a frame may still be queued.
+        if (picture) picture->autorelease();
+        picture = made;
+        pictureWidth = width;
+        pictureHeight = height;
+        pictureScale = scale;
+        if (gx::Sprite* sprite = picture->getSprite()) {
+            sprite->setAnchorPoint(gx::Vec2(0, 0));
+            sprite->setPosition(gx::Vec2(0, 0));
+        }
+        // The render texture samples its nearest pixel: at rest the picture's
+        // pixels land on the screen's one to one and copy the layers exactly
+        // (smooth sampling shifted edges by a tenth of a pixel on llvmpipe).
+    }
+    picture->setPosition(gx::Vec2(left, bottom));
+
+    gx::Mat4 toPicture;
+    gx::Mat4::createTranslation(-left, -bottom, 0, &toPicture);
+    // The screen's culling knows nothing of the picture's space.
+    const gx::RenderContext::View screenView = gx::RenderContext::getVisitingView();
+    gx::RenderContext::clearVisitingView();
+    picture->beginWithClear(0, 0, 0, 0);
+    for (gx::Node* layer : _children) layer->visit(renderer, toPicture, FLAGS_TRANSFORM_DIRTY);
+    picture->end();
+    gx::RenderContext::setVisitingView(screenView);
+    hasPixels = true;
+}
+
+void ButtonFace::visit(gx::Renderer* renderer, const gx::Mat4& parentTransform, uint32_t parentFlags) {
+    if (!_visible) return;
+    const uint32_t flags = processParentFlags(parentTransform, parentFlags);
+    sortAllChildren();
+    std::vector<float> look = currentLook();
+    if (look != composedLook) {
+        compose(renderer);
+        composedLook = std::move(look);
+    }
+    if (hasPixels && picture) picture->visit(renderer, _modelViewTransform, flags | FLAGS_TRANSFORM_DIRTY);
+}
 
 void ButtonGraphics::setGiftPackIconSource(std::function<std::string()> source) {
     giftPackIconSource() = std::move(source);
@@ -80,15 +200,18 @@ bool ButtonGraphics::initWithButtonType(int type) {
         break;
     }
     case ButtonBackground::Box:
+        face = ButtonFace::create();
+        if (!face) return false;
+        root->addChild(face.get());
         background = ScalableBgSprite::create("generic_button_bg", 100, 100, kBoxCorner, 0);
         if (background) {
             background->setOpacityRatio(look.opacity);
             background->setColor(look.color);
-            root->addChild(background.get());
+            face->addChild(background.get());
         }
         border = ScalableBgSprite::create(look.smallBorder ? "generic_button_s_border" : "generic_button_border", 100,
                                           100, kBoxCorner, 0);
-        if (border) root->addChild(border.get());
+        if (border) face->addChild(border.get());
         break;
     }
 
@@ -152,7 +275,7 @@ bool ButtonGraphics::initWithButtonType(int type) {
             shine = ScalableBgSprite::create("generic_button_shine", 100, 100, kBoxCorner, 0);
             if (shine) {
                 shine->setOpacityRatio(shineOpacity);
-                root->addChild(shine.get());
+                if (face) face->addChild(shine.get());
             }
         }
         layoutForSize(look.width, look.height);

@@ -5,6 +5,10 @@
 // and a caption from the text table. It tells its owner where it can be
 // touched (touchRect, centred on the origin) and which child the press and
 // pulse animations scale (root); the owner hands both to a ButtonData.
+//
+// A box button's fill, border and shine are drawn as one prepared picture
+// (ButtonFace): 27 blended quads per button cost a software renderer more
+// than the one textured quad that shows them composed.
 
 #include "engine/base/Types.h"
 #include "engine/math/Geometry.h"
@@ -14,12 +18,51 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class ScalableBgSprite;
 class TextContainer;
 namespace gx {
+class RenderTexture;
+class Renderer;
 class Sprite;
-}
+} // namespace gx
+
+// Draws its children (the box layers, in their order) through an off-screen
+// picture of their pixel size: composed when anything they show changes
+// (visibility, place, size, colour, opacity, including what a parent cascades
+// down), and otherwise shown as it is, so the layers cost one quad a frame.
+// The picture is premultiplied and cleared to transparent, so showing it
+// equals drawing the layers one over another.
+class ButtonFace : public QMBase<gx::Node> {
+public:
+    static std::shared_ptr<ButtonFace> create();
+    ~ButtonFace() override;
+
+    void visit(gx::Renderer* renderer, const gx::Mat4& parentTransform, uint32_t parentFlags) override;
+    using gx::Node::visit;
+
+    // How many times the picture has been composed.
+    int getComposeCount() const { return composeCount; }
+    // Null until the first visit that had something to show.
+    gx::RenderTexture* getPicture() const { return picture; }
+
+protected:
+    ButtonFace() = default;
+
+private:
+    // Everything about the children that changes their pixels.
+    std::vector<float> currentLook() const;
+    void compose(gx::Renderer* renderer);
+
+    gx::RenderTexture* picture = nullptr;
+    int pictureWidth = 0;
+    int pictureHeight = 0;
+    float pictureScale = 0;
+    std::vector<float> composedLook;
+    bool hasPixels = false;
+    int composeCount = 0;
+};
 
 class ButtonGraphics : public QMBase<gx::Node> {
 public:
@@ -56,6 +99,9 @@ public:
     std::shared_ptr<ScalableBgSprite> shine;
     std::shared_ptr<ScalableBgSprite> border;
     std::shared_ptr<ScalableBgSprite> background;
+    // The box layers' parent in root, drawing them as one picture; null for
+    // the other backgrounds.
+    std::shared_ptr<ButtonFace> face;
     std::shared_ptr<gx::Sprite> secondaryIcon;
     std::shared_ptr<gx::Sprite> roundBackground;
     float shineOpacity = 0.25f;
