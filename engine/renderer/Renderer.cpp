@@ -216,6 +216,7 @@ void Renderer::render() {
 }
 
 void Renderer::clean() {
+    ++_emptiedQueues;
     for (auto& queue : _renderGroups) queue.clear();
     _batchedCommands.clear();
     _batchQuadCommands.clear();

@@ -62,6 +62,9 @@ public:
     void render();
     // Drops every queued command without drawing.
     void clean();
+    // How many times the queues have been emptied, drawn or dropped: what was
+    // queued under one count has run, or never will, once the count moves on.
+    unsigned getEmptiedQueues() const { return _emptiedQueues; }
     // While set, render() drops what is queued instead of drawing it (the
     // director's frames that put no picture on the screen).
     void setDrawSkipped(bool skipped) { _drawSkipped = skipped; }
@@ -177,6 +180,7 @@ protected:
     double _shadedArea = 0;
     bool _isRendering = false;
     bool _drawSkipped = false;
+    unsigned _emptiedQueues = 0;
     bool _isDepthTestFor2D = false;
     RefPtr<GroupCommandManager> _groupCommandManager;
 

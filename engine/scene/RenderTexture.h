@@ -84,6 +84,10 @@ public:
     unsigned getDepthRenderBufferName() const { return _depthRenderBuffer; }
     const Rect& getFullViewport() const { return _fullviewPort; }
     const std::string& getLastError() const { return _lastError; }
+    // How many begin/end passes have been carried out on GL. A pass is only
+    // queued by begin() and end(): when the renderer drops its queue (a
+    // frame whose drawing is skipped) the texture keeps what it had.
+    unsigned getPassesDrawn() const { return _passesDrawn; }
 
     void onBegin();
     void onEnd();
@@ -109,6 +113,7 @@ protected:
     // The viewport bound when the drawing began, given back at its end: a
     // target drawn inside another must leave the outer one's viewport.
     int _oldViewport[4] = {0, 0, 0, 0};
+    unsigned _passesDrawn = 0;
     RefPtr<Texture2D> _texture;
     RefPtr<Texture2D> _textureCopy;
     Texture2D::PixelFormat _pixelFormat = Texture2D::PixelFormat::RGBA8888;

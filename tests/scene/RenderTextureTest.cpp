@@ -189,6 +189,38 @@ TEST_F(RenderTextureTest, TargetComposedInsideAnotherGivesItsViewportBack) {
     small->release();
 }
 
+// A pass is queued, not drawn, by begin and end: a render that drops its
+// queue (a frame whose drawing is skipped) leaves the texture as it was, and
+// the count of drawn passes tells the owner so.
+TEST_F(RenderTextureTest, APassCountsAsDrawnOnlyWhenTheRendererRunsIt) {
+    RenderTexture* rt = keep(RenderTexture::create(8, 8));
+    ASSERT_NE(rt, nullptr);
+    EXPECT_EQ(rt->getPassesDrawn(), 0u);
+    const unsigned emptied = renderer()->getEmptiedQueues();
+
+    rt->beginWithClear(0, 1, 0, 1);
+    rt->end();
+    renderer()->setDrawSkipped(true);
+    renderer()->render();
+    renderer()->setDrawSkipped(false);
+    EXPECT_EQ(renderer()->getEmptiedQueues(), emptied + 1) << "the queue was emptied";
+    EXPECT_EQ(rt->getPassesDrawn(), 0u) << "but the pass never ran";
+    Image* dropped = rt->newImage(true);
+    ASSERT_NE(dropped, nullptr);
+    EXPECT_EQ(imagePixel(dropped, 4, 4)[3], 0) << "the texture is still clear";
+    dropped->release();
+
+    rt->beginWithClear(0, 1, 0, 1);
+    rt->end();
+    renderer()->render();
+    EXPECT_EQ(renderer()->getEmptiedQueues(), emptied + 2);
+    EXPECT_EQ(rt->getPassesDrawn(), 1u);
+    Image* drawn = rt->newImage(true);
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_TRUE(near(imagePixel(drawn, 4, 4), Pixel{0, 255, 0, 255}, 0));
+    drawn->release();
+}
+
 TEST_F(RenderTextureTest, ClearWithTransparencyLeavesNothing) {
     RenderTexture* rt = keep(RenderTexture::create(16, 16));
     drawRedOverBlue(rt); // partly outside: only the clear and the layer's corner

@@ -1,7 +1,10 @@
 #include "game/ui/widgets/ButtonGraphics.h"
 
 #include "engine/math/AffineTransform.h"
+#include "engine/renderer/GLProgram.h"
 #include "engine/renderer/RenderContext.h"
+#include "engine/renderer/Renderer.h"
+#include "engine/renderer/Texture2D.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Sprite.h"
@@ -74,14 +77,26 @@ std::vector<float> ButtonFace::currentLook() const {
             if (auto* sprite = dynamic_cast<gx::Sprite*>(part)) {
                 const gx::Rect& rect = sprite->getTextureRect();
                 look.insert(look.end(), {rect.origin.x, rect.origin.y, rect.size.width, rect.size.height});
+                // Another sheet, or another program (a grey shader), with the same rectangle.
+                const gx::Texture2D* texture = sprite->getTexture();
+                look.push_back(texture ? static_cast<float>(texture->getName()) : -1.0f);
+                const gx::GLProgram* program = sprite->getGLProgram();
+                look.push_back(program ? static_cast<float>(program->getProgram()) : -1.0f);
             }
         }
     }
     return look;
 }
 
+bool ButtonFace::composeWasDropped(gx::Renderer* renderer) const {
+    // Queued under an earlier count of emptied queues and still not drawn:
+    // the renderer dropped it, and the picture keeps what it had before.
+    return picture && picture->getPassesDrawn() < awaitedPasses && renderer->getEmptiedQueues() != queuedUnder;
+}
+
 void ButtonFace::compose(gx::Renderer* renderer) {
     ++composeCount;
+    awaitedPasses = 0;
     // The layers' pixels in this node's space, widened to whole points so
     // that the picture's pixels fall on the screen's.
     bool any = false;
@@ -137,6 +152,8 @@ void ButtonFace::compose(gx::Renderer* renderer) {
     picture->end();
     gx::RenderContext::setVisitingView(screenView);
     hasPixels = true;
+    awaitedPasses = picture->getPassesDrawn() + 1;
+    queuedUnder = renderer->getEmptiedQueues();
 }
 
 void ButtonFace::visit(gx::Renderer* renderer, const gx::Mat4& parentTransform, uint32_t parentFlags) {
@@ -144,7 +161,10 @@ void ButtonFace::visit(gx::Renderer* renderer, const gx::Mat4& parentTransform, 
     const uint32_t flags = processParentFlags(parentTransform, parentFlags);
     sortAllChildren();
     std::vector<float> look = currentLook();
-    if (look != composedLook) {
+    // The picture is drawn only when the renderer runs its queue: a frame
+    // that is visited but not drawn (the director skipping a frame's
+    // drawing) drops the pass, and the face is composed again.
+    if (look != composedLook || composeWasDropped(renderer)) {
         compose(renderer);
         composedLook = std::move(look);
     }

@@ -54,6 +54,9 @@ private:
     // Everything about the children that changes their pixels.
     std::vector<float> currentLook() const;
     void compose(gx::Renderer* renderer);
+    // True when the last compose was queued and the renderer emptied its
+    // queues without drawing it.
+    bool composeWasDropped(gx::Renderer* renderer) const;
 
     gx::RenderTexture* picture = nullptr;
     int pictureWidth = 0;
@@ -62,6 +65,10 @@ private:
     std::vector<float> composedLook;
     bool hasPixels = false;
     int composeCount = 0;
+    // The picture's count of drawn passes once the last compose has run, and
+    // the renderer's count of emptied queues it was queued under.
+    unsigned awaitedPasses = 0;
+    unsigned queuedUnder = 0;
 };
 
 class ButtonGraphics : public QMBase<gx::Node> {

@@ -153,6 +153,39 @@ TEST_F(ButtonFaceTest, ComposedAgainWhenWhatItShowsChanges) {
     }
 }
 
+// A face first visited on a frame whose drawing is skipped (the director
+// ticks and visits the scene but the renderer drops what was queued) has no
+// picture yet: it is composed again on the next frame that draws, and not
+// twice within one.
+TEST_F(ButtonFaceTest, ComposedAgainWhenTheFrameItWasComposedInWasNotDrawn) {
+    auto button = placedButton(2);
+    ASSERT_TRUE(button && button->face);
+    Renderer* renderer = director->getRenderer();
+    renderer->setDrawSkipped(true);
+    button->face->visit(renderer, button->root->getNodeToWorldTransform(), Node::FLAGS_TRANSFORM_DIRTY);
+    renderer->render();
+    renderer->setDrawSkipped(false);
+    ASSERT_EQ(button->face->getComposeCount(), 1);
+
+    // The next frame that draws visits it twice (the second visit finds the
+    // compose queued, not dropped) and shows the layers twice over.
+    const Drawn shown = render([&] {
+        for (int visit = 0; visit < 2; ++visit)
+            button->face->visit(renderer, button->root->getNodeToWorldTransform(), Node::FLAGS_TRANSFORM_DIRTY);
+    });
+    EXPECT_EQ(button->face->getComposeCount(), 2) << "once for the frame drawn, though visited twice in it";
+    const Drawn twice = render([&] {
+        const Mat4 world = button->face->getNodeToWorldTransform();
+        for (int visit = 0; visit < 2; ++visit)
+            for (ScalableBgSprite* layer : {button->background.get(), button->border.get(), button->shine.get()})
+                layer->visit(renderer, world, Node::FLAGS_TRANSFORM_DIRTY);
+    });
+    EXPECT_TRUE(differs(twice, render([] {}))) << "the layers show something";
+    expectSamePixels(shown, twice);
+    face(*button);
+    EXPECT_EQ(button->face->getComposeCount(), 2) << "drawn since: nothing to compose";
+}
+
 TEST_F(ButtonFaceTest, HiddenFrameDrawsNothing) {
     auto button = placedButton(2);
     ASSERT_TRUE(button && button->face);
