@@ -136,9 +136,8 @@ void ButtonFace::compose(gx::Renderer* renderer) {
             sprite->setAnchorPoint(gx::Vec2(0, 0));
             sprite->setPosition(gx::Vec2(0, 0));
         }
-        // The render texture samples its nearest pixel: at rest the picture's
-        // pixels land on the screen's one to one and copy the layers exactly
-        // (smooth sampling shifted edges by a tenth of a pixel on llvmpipe).
+        // A new render texture samples its nearest pixel; visit chooses.
+        pictureSmooth = false;
     }
     picture->setPosition(gx::Vec2(left, bottom));
 
@@ -168,7 +167,47 @@ void ButtonFace::visit(gx::Renderer* renderer, const gx::Mat4& parentTransform, 
         compose(renderer);
         composedLook = std::move(look);
     }
-    if (hasPixels && picture) picture->visit(renderer, _modelViewTransform, flags | FLAGS_TRANSFORM_DIRTY);
+    if (!hasPixels || !picture) return;
+    // Where the picture's pixels land on the window's one to one, its
+    // nearest pixel copies the layers (smooth sampling shifted edges by a
+    // tenth of a pixel on llvmpipe). Anywhere else (a press or a popup
+    // scaling it, or near the window's edges under a projection that
+    // enlarges the scene a little) nearest sampling would move whole rows and
+    // columns of its edges: it is sampled smoothly, as the layers were.
+    const bool smooth = !landsOnPixels();
+    if (smooth != pictureSmooth)
+        if (gx::Texture2D* texture = picture->getTexture()) {
+            if (smooth)
+                texture->setAntiAliasTexParameters();
+            else
+                texture->setAliasTexParameters();
+            pictureSmooth = smooth;
+        }
+    picture->visit(renderer, _modelViewTransform, flags | FLAGS_TRANSFORM_DIRTY);
+}
+
+bool ButtonFace::landsOnPixels() const {
+    const gx::Mat4& projection = _director->getMatrix(gx::MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
+    const gx::Size window = _director->getWinSizeInPixels();
+    const gx::Vec2 corner = picture->getPosition();
+    const auto toPixels = [&](float x, float y, gx::Vec2* out) {
+        const gx::Vec4 clip = projection * (_modelViewTransform * gx::Vec4(corner.x + x, corner.y + y, 0, 1));
+        if (!(clip.w > 0)) return false;
+        *out = gx::Vec2((clip.x / clip.w + 1) * 0.5f * window.width, (clip.y / clip.w + 1) * 0.5f * window.height);
+        return true;
+    };
+    gx::Vec2 origin, right, up;
+    const float w = static_cast<float>(pictureWidth), h = static_cast<float>(pictureHeight);
+    if (!toPixels(0, 0, &origin) || !toPixels(w, 0, &right) || !toPixels(0, h, &up)) return false;
+    // Every pixel of the picture less than half a pixel from a window pixel:
+    // nearest sampling then gives each window pixel the picture's pixel at
+    // its place, and repeats or drops none (smooth sampling would soften a
+    // picture already sampled once).
+    constexpr float kSlack = 0.45f;
+    const gx::Vec2 grid(std::round(origin.x), std::round(origin.y));
+    const auto near = [](float a, float b) { return std::fabs(a - b) < kSlack; };
+    return near(origin.x, grid.x) && near(origin.y, grid.y) && near(right.x, grid.x + w * pictureScale) &&
+           near(right.y, grid.y) && near(up.x, grid.x) && near(up.y, grid.y + h * pictureScale);
 }
 
 void ButtonGraphics::setGiftPackIconSource(std::function<std::string()> source) {

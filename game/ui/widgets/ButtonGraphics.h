@@ -57,6 +57,9 @@ private:
     // True when the last compose was queued and the renderer emptied its
     // queues without drawing it.
     bool composeWasDropped(gx::Renderer* renderer) const;
+    // Whether the picture, drawn where this node is now, puts each of its
+    // pixels on one of the window's.
+    bool landsOnPixels() const;
 
     gx::RenderTexture* picture = nullptr;
     int pictureWidth = 0;
@@ -69,6 +72,8 @@ private:
     // the renderer's count of emptied queues it was queued under.
     unsigned awaitedPasses = 0;
     unsigned queuedUnder = 0;
+    // The picture's sampling: smooth, or its nearest pixel.
+    bool pictureSmooth = false;
 };
 
 class ButtonGraphics : public QMBase<gx::Node> {

@@ -109,6 +109,34 @@ TEST_F(ButtonFaceTest, OneQuadShowsTheLayersAsTheyWouldStack) {
     }
 }
 
+// Off the window's pixel grid (half a pixel across, or shrunk by a press)
+// nearest sampling would repeat or drop whole rows and columns of the
+// picture's border; it is sampled smoothly there and stays near the layers.
+TEST_F(ButtonFaceTest, OffTheWindowsPixelsThePictureStaysNearTheLayers) {
+    struct Case {
+        const char* name;
+        Vec2 position;
+        float scale;
+    };
+    const float half = 0.5f / director->getContentScaleFactor();
+    const Case cases[] = {{"half a pixel off", Vec2(240 + half, 160 + half), 1.0f}, {"pressed", Vec2(240, 160), 0.93f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto button = placedButton(2);
+        ASSERT_TRUE(button && button->face);
+        button->setPosition(c.position);
+        button->root->setScale(c.scale);
+        face(*button); // composes
+        const Drawn shown = face(*button);
+        const Drawn expected = layers(*button);
+        ASSERT_FALSE(shown.picture.empty());
+        ASSERT_FALSE(expected.picture.empty());
+        const CompareResult result = compareImages(shown.picture, expected.picture, 40);
+        EXPECT_TRUE(result.ok()) << result.message << " (largest difference " << result.maxChannelDiff << ")";
+        button->removeFromParent();
+    }
+}
+
 TEST_F(ButtonFaceTest, SitsInRootBelowTheIconAndScalesWithIt) {
     auto button = placedButton(2);
     ASSERT_TRUE(button && button->face);
