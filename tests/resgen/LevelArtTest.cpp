@@ -850,5 +850,70 @@ TEST_F(LevelArt, TheSnowsBushesCarrySnowOnTheirTops) {
     }
 }
 
+// The level places a swamp house at (centre) from its position and each of
+// its fronts, drawn over the actors, at its own offset from the same
+// position, both by their middles. Placed so, the front must be the very
+// band of that house it covers: where both are drawn they are the same
+// colours, and the front draws nothing where the house is clear. A front
+// drawn as a building of its own (its own roof and windows) stands out as a
+// second house overlapping the first. The plain house (offset 129, 29) may
+// be mirrored while its front never is, so there the front matches the
+// mirrored house too.
+TEST_F(LevelArt, ASwampHousesFrontIsTheBandOfTheSameHouseItCovers) {
+    struct Case {
+        const char* house;
+        const char* front;
+        float centreX, centreY; // the house's middle from the position
+        float frontX, frontY;   // the front's middle from the position
+        bool houseMirroredAlone;
+    };
+    const Case cases[] = {
+        {"swamp_game_house_1.png", "swamp_game_house_1_front.png", 120, 136, 120, 136, false},
+        {"swamp_game_house.png", "swamp_game_house_front.png", 120, 170, 129, 29, true},
+        {"swamp_game_house_2.png", "swamp_game_house_2_front_1.png", 198, 139, 198, 139, false},
+        {"swamp_game_house_2.png", "swamp_game_house_2_front_2.png", 198, 139, 198, 139, false},
+        {"swamp_game_house_3.png", "swamp_game_house_3_front.png", 190, 166, 190, 166, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.front);
+        const SheetFrame house = sheetFrame("level_assets_swamp", c.house);
+        const SheetFrame front = sheetFrame("level_assets_swamp", c.front);
+        ASSERT_TRUE(house.ok && front.ok);
+        // The front's top left in the house's pixels (rows counted down,
+        // the level's y up; one pixel a point in this sheet).
+        const int left = static_cast<int>(std::lround(house.w / 2.0 + (c.frontX - c.centreX) - front.w / 2.0));
+        const int top = static_cast<int>(std::lround(house.h / 2.0 - (c.frontY - c.centreY) - front.h / 2.0));
+        ASSERT_GE(left, 0);
+        ASSERT_GE(top, 0);
+        ASSERT_LE(left + front.w, house.w);
+        ASSERT_LE(top + front.h, house.h);
+        for (bool mirrored : {false, true}) {
+            if (mirrored && !c.houseMirroredAlone) continue;
+            SCOPED_TRACE(mirrored ? "house mirrored" : "as drawn");
+            long drawn = 0, both = 0, overClear = 0;
+            double difference = 0;
+            for (int y = 0; y < front.h; ++y)
+                for (int x = 0; x < front.w; ++x) {
+                    const unsigned char* f = front.at(x, y);
+                    if (f[3] < 128) continue;
+                    ++drawn;
+                    const int hx = mirrored ? house.w - 1 - (left + x) : left + x;
+                    const unsigned char* h = house.at(hx, top + y);
+                    if (h[3] < 128) {
+                        ++overClear;
+                        continue;
+                    }
+                    if (f[3] < 255 || h[3] < 255) continue;
+                    ++both;
+                    difference += colourDistance(f, h);
+                }
+            ASSERT_GT(drawn * 3, static_cast<long>(front.w) * front.h) << "the front covers its band";
+            EXPECT_LE(overClear * 50, drawn) << "the front draws where its house is clear";
+            ASSERT_GT(both, 0);
+            EXPECT_LT(difference / both, 6.0) << "the front is not the house under it";
+        }
+    }
+}
+
 } // namespace
 } // namespace gx::test

@@ -313,6 +313,8 @@ std::string chooseRecipe(const ArtRecipe& s) {
             if (w.is(word)) return recipe;
     }
     if (w.sub("lagoon_game_boat_") || w.sub("beach_game_boat_")) return w.has("propeller") ? "fan" : "lagoonboat";
+    // The swamp's houses and their fronts are wooden cabins, not city blocks.
+    if (w.sub("swamp_game_house") || w.sub("swamp_game_hill_house")) return "swampcabin";
     if (w.sub("lagoon_breakable_spawn_item")) return w.has("particle") ? "splinter" : "crateheap";
     // The other areas' hiding places, flying billboards, boats and beach
     // obstacles the generic rock or box stood for, and the bits a broken
@@ -4090,6 +4092,210 @@ void drawWreck(const Pen& p) {
     cairo_restore(cr);
 }
 
+// The swamp's houses are wooden cabins: a plank wall with small shuttered
+// windows and a door under a rusty tin roof, most of them raised on stilts
+// over the mud. The roof's eaves and ridge follow the outline the level
+// walks on (high in the middle, a quarter lower at the ends). A house's
+// "front" frame is laid over the actors at a place fixed by the level: it is
+// drawn as that very band of the same cabin, so the two make one building.
+struct SwampCabin {
+    const char* name;
+    double w, h;       // points
+    double eave, sill; // where the wall starts and ends, share of the height
+    bool stilts;       // raised on stilts, or standing on a plank skirting
+    int windows;       // windows each side of the door
+};
+
+const SwampCabin kSwampCabins[] = {
+    {"swamp_game_house_1", 240, 272, 0.30, 0.74, true, 1},
+    {"swamp_game_house", 240, 340, 0.30, 0.83, false, 1},
+    {"swamp_game_house_2", 396, 278, 0.30, 0.75, true, 2},
+    {"swamp_game_house_3", 380, 332, 0.30, 0.74, true, 2},
+};
+
+// Where each front sits on its house in points from the house's top left:
+// the level places both at their centres, the front moved by the difference
+// of their offsets.
+struct SwampCabinFront {
+    const char* name;
+    const char* house;
+    double x, y; // points
+};
+
+const SwampCabinFront kSwampCabinFronts[] = {
+    {"swamp_game_house_1_front", "swamp_game_house_1", 0, 76},
+    {"swamp_game_house_front", "swamp_game_house", 69, 282},
+    {"swamp_game_house_2_front_1", "swamp_game_house_2", 98, 79},
+    {"swamp_game_house_2_front_2", "swamp_game_house_2", 108, 89},
+    {"swamp_game_house_3_front", "swamp_game_house_3", 40, 96},
+};
+
+void drawCabin(const Pen& p, const SwampCabin& c) {
+    cairo_t* cr = p.cr;
+    const double lw = p.line();
+    const Col wood = hex(0x7a5e42), plank = dark(wood, 0.62), post = hex(0x4a3626);
+    const Col tin = hex(0x8c6a4e), rust = hex(0xa0522d);
+    const double left = p.w * 0.09, right = p.w * 0.91;
+    const double eave = p.h * c.eave, sill = p.h * c.sill, ridge = p.h * 0.08;
+    const double mid = p.w / 2;
+    // under the floor: stilts with braces, or a skirting of boards
+    if (c.stilts) {
+        const int n = p.w > 300 * p.u ? 5 : 4;
+        for (int i = 0; i < n; ++i) {
+            const double x = left + p.w * 0.03 + (right - left - p.w * 0.06) * i / (n - 1);
+            cairo_rectangle(cr, x - p.w * 0.018, sill, p.w * 0.036, p.h - lw - sill);
+            fillStroke(p, post, dark(post, 0.5), lw);
+            if (i + 1 < n) {
+                const double x1 = left + p.w * 0.03 + (right - left - p.w * 0.06) * (i + 1) / (n - 1);
+                strokeLine(p, x, sill + (p.h - sill) * 0.15, x1, p.h - (p.h - sill) * 0.2, lw * 1.4, dark(post, 0.8));
+            }
+        }
+    } else {
+        cairo_rectangle(cr, left, sill, right - left, p.h - lw - sill);
+        fillStroke(p, dark(wood, 0.85), dark(wood, 0.45), lw);
+        for (int i = 1; i < 4; ++i)
+            strokeLine(p, left, sill + (p.h - sill) * i / 4, right, sill + (p.h - sill) * i / 4,
+                       std::max(1.0, lw * 0.7), plank);
+        // steps up to the door
+        cairo_rectangle(cr, mid - p.w * 0.12, p.h - lw - (p.h - sill) * 0.5, p.w * 0.24, (p.h - sill) * 0.5);
+        fillStroke(p, light(wood, 0.15), dark(wood, 0.45), lw);
+    }
+    // the floor's beam
+    cairo_rectangle(cr, left - p.w * 0.03, sill - p.h * 0.015, right - left + p.w * 0.06, p.h * 0.03);
+    fillStroke(p, post, dark(post, 0.5), lw);
+    // the plank wall
+    cairo_rectangle(cr, left, eave, right - left, sill - p.h * 0.015 - eave);
+    fillStroke(p, wood, dark(wood, 0.45), lw);
+    const double board = p.w * 0.055;
+    for (double x = left + board; x < right - board * 0.5; x += board)
+        strokeLine(p, x, eave, x, sill - p.h * 0.015, std::max(1.0, lw * 0.6), plank);
+    // the door in the middle and small shuttered windows each side
+    const double doorW = p.w * 0.14, doorTop = eave + (sill - eave) * 0.3;
+    cairo_rectangle(cr, mid - doorW / 2, doorTop, doorW, sill - p.h * 0.015 - doorTop);
+    fillStroke(p, hex(0x3e2c1e), hex(0x22180f), lw);
+    oval(cr, mid + doorW * 0.3, (doorTop + sill) / 2, lw, lw);
+    setCol(cr, hex(0xc8a060));
+    cairo_fill(cr);
+    const double winW = std::min(p.w * 0.1, (sill - eave) * 0.3), winH = winW;
+    const double winY = eave + (sill - eave) * 0.3;
+    for (int side : {-1, 1})
+        for (int i = 0; i < c.windows; ++i) {
+            const double gap = (right - left) / 2 - doorW / 2;
+            const double cx = mid + side * (doorW / 2 + gap * (i + 1) / (c.windows + 1));
+            cairo_rectangle(cr, cx - winW / 2, winY, winW, winH);
+            fillStroke(p, hex(0xe8c060), hex(0x2a1e14), lw * 1.2);
+            strokeLine(p, cx, winY, cx, winY + winH, lw, hex(0x2a1e14));
+            strokeLine(p, cx - winW / 2, winY + winH / 2, cx + winW / 2, winY + winH / 2, lw, hex(0x2a1e14));
+            for (int s : {-1, 1}) {
+                cairo_rectangle(cr, cx + s * winW * 0.5 + (s < 0 ? -winW * 0.32 : 0), winY - lw, winW * 0.32,
+                                winH + 2 * lw);
+                fillStroke(p, hex(0x5e6e48), dark(hex(0x5e6e48), 0.5), lw);
+            }
+        }
+    // the tin roof: a low gable over the eaves, its sheets ribbed and rusted
+    auto roof = [&]() {
+        cairo_new_path(cr);
+        cairo_move_to(cr, p.w * 0.03, eave + p.h * 0.015);
+        cairo_line_to(cr, mid, ridge);
+        cairo_line_to(cr, p.w * 0.97, eave + p.h * 0.015);
+        cairo_close_path(cr);
+    };
+    roof();
+    setCol(cr, tin);
+    cairo_fill(cr);
+    cairo_save(cr);
+    roof();
+    cairo_clip(cr);
+    const double rib = p.w * 0.045;
+    for (double x = p.w * 0.03 + rib; x < p.w * 0.97; x += rib)
+        strokeLine(p, x, ridge, x, eave + p.h * 0.02, std::max(1.0, lw * 0.7), dark(tin, 0.7));
+    oval(cr, p.w * 0.3, eave - (eave - ridge) * 0.25, p.w * 0.07, (eave - ridge) * 0.14);
+    setCol(cr, alpha(rust, 0.7));
+    cairo_fill(cr);
+    oval(cr, p.w * 0.68, eave - (eave - ridge) * 0.45, p.w * 0.05, (eave - ridge) * 0.1);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    roof();
+    setCol(cr, dark(tin, 0.45));
+    cairo_set_line_width(cr, lw);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr);
+    // a stovepipe through the roof
+    const double pipeX = mid + p.w * 0.2;
+    const double pipeBase = ridge + (eave - ridge) * 0.45;
+    cairo_rectangle(cr, pipeX - p.w * 0.015, pipeBase - (eave - ridge) * 0.45, p.w * 0.03, (eave - ridge) * 0.45);
+    fillStroke(p, hex(0x5a5e66), dark(hex(0x5a5e66), 0.5), lw);
+}
+
+// The swamp's hill with a house: an earth mound along the walked outline
+// with a cabin's door and window dug into its face under a tin awning.
+void drawHillHouse(const Pen& p) {
+    cairo_t* cr = p.cr;
+    const double lw = p.line();
+    const Col earth = hex(0x5e4a34), grass = hex(0x5f7f3a);
+    auto mound = [&]() {
+        cairo_new_path(cr);
+        cairo_move_to(cr, p.w * 0.02, p.h - lw);
+        cairo_curve_to(cr, p.w * 0.06, p.h * 0.35, p.w * 0.25, p.h * 0.08, p.w * 0.5, p.h * 0.08);
+        cairo_curve_to(cr, p.w * 0.75, p.h * 0.08, p.w * 0.94, p.h * 0.35, p.w * 0.98, p.h - lw);
+        cairo_close_path(cr);
+    };
+    mound();
+    inked(p, earth);
+    cairo_save(cr);
+    mound();
+    cairo_clip(cr);
+    mound();
+    setCol(cr, grass);
+    cairo_set_line_width(cr, p.h * 0.08);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+    // the dug-in front: a plank wall, a door and a window
+    const Col wood = hex(0x7a5e42);
+    const double x0 = p.w * 0.36, x1 = p.w * 0.64, top = p.h * 0.45, bottom = p.h - lw;
+    cairo_rectangle(cr, x0, top, x1 - x0, bottom - top);
+    fillStroke(p, wood, dark(wood, 0.45), lw);
+    for (double x = x0 + p.w * 0.025; x < x1 - p.w * 0.01; x += p.w * 0.025)
+        strokeLine(p, x, top, x, bottom, std::max(1.0, lw * 0.6), dark(wood, 0.62));
+    cairo_rectangle(cr, p.w * 0.45, p.h * 0.6, p.w * 0.07, bottom - p.h * 0.6);
+    fillStroke(p, hex(0x3e2c1e), hex(0x22180f), lw);
+    cairo_rectangle(cr, p.w * 0.56, p.h * 0.6, p.w * 0.05, p.w * 0.05);
+    fillStroke(p, hex(0xe8c060), hex(0x2a1e14), lw * 1.2);
+    // the awning
+    cairo_new_path(cr);
+    cairo_move_to(cr, x0 - p.w * 0.03, top + p.h * 0.04);
+    cairo_line_to(cr, x0 + p.w * 0.01, top - p.h * 0.08);
+    cairo_line_to(cr, x1 - p.w * 0.01, top - p.h * 0.08);
+    cairo_line_to(cr, x1 + p.w * 0.03, top + p.h * 0.04);
+    cairo_close_path(cr);
+    inked(p, hex(0x8c6a4e));
+}
+
+// A swamp house or its front, by the frame's name.
+void drawSwampHouse(const Pen& p, const std::string& name) {
+    if (name.find("hill_house") != std::string::npos) {
+        drawHillHouse(p);
+        return;
+    }
+    for (const SwampCabinFront& front : kSwampCabinFronts) {
+        if (name != front.name) continue;
+        for (const SwampCabin& cabin : kSwampCabins) {
+            if (std::string(cabin.name) != front.house) continue;
+            cairo_save(p.cr);
+            cairo_translate(p.cr, -front.x * p.u, -front.y * p.u);
+            drawCabin(Pen{p.cr, cabin.w * p.u, cabin.h * p.u, p.u}, cabin);
+            cairo_restore(p.cr);
+            return;
+        }
+    }
+    for (const SwampCabin& cabin : kSwampCabins)
+        if (name == cabin.name) {
+            drawCabin(p, cabin);
+            return;
+        }
+    drawCabin(p, kSwampCabins[0]);
+}
+
 // The lagoon's floating boats, drawn side on with the water line near the
 // bottom: an airboat with its fan in a guard at the stern (1), a rowing boat
 // (2) and a fishing boat with a wheelhouse (3). A "front" frame is the same
@@ -6905,6 +7111,8 @@ void drawRecipe(const Pen& p, const std::string& recipe, const ArtRecipe& s) {
         drawSubmarine(p);
     } else if (recipe == "wreck") {
         drawWreck(p);
+    } else if (recipe == "swampcabin") {
+        drawSwampHouse(p, lower(stem(s.name)));
     } else if (recipe == "lagoonboat") {
         // "lagoon_game_boat_1_front": the boat's number comes before "front"
         int boat = std::max(1, firstNumberIn(w));
@@ -7890,7 +8098,7 @@ const std::vector<std::string>& knownRecipes() {
         "fan",       "crateheap",  "splinter",  "lump",      "snowman",  "frozenman", "cardboard", "billboard",
         "anchor",    "volleyball", "stonehead", "juicer",    "rays",     "stopwatch", "shield",    "spinner",
         "closemark", "powericon",  "dock",      "table",     "grill",    "jigsaw",    "sealmark",  "multicatch",
-        "plate",     "fallback"};
+        "plate",     "swampcabin", "fallback"};
     return r;
 }
 
