@@ -314,7 +314,8 @@ std::string chooseRecipe(const ArtRecipe& s) {
     }
     if (w.sub("lagoon_game_boat_") || w.sub("beach_game_boat_")) return w.has("propeller") ? "fan" : "lagoonboat";
     // The swamp's houses and their fronts are wooden cabins, not city blocks.
-    if (w.sub("swamp_game_house") || w.sub("swamp_game_hill_house")) return "swampcabin";
+    if (w.sub("swamp_game_house") || w.sub("swamp_game_hill_house") || w.sub("swamp_game_trailer_house"))
+        return "swampcabin";
     if (w.sub("lagoon_breakable_spawn_item")) return w.has("particle") ? "splinter" : "crateheap";
     // The other areas' hiding places, flying billboards, boats and beach
     // obstacles the generic rock or box stood for, and the bits a broken
@@ -4176,12 +4177,13 @@ void drawCabin(const Pen& p, const SwampCabin& c) {
     oval(cr, mid + doorW * 0.3, (doorTop + sill) / 2, lw, lw);
     setCol(cr, hex(0xc8a060));
     cairo_fill(cr);
-    const double winW = std::min(p.w * 0.1, (sill - eave) * 0.3), winH = winW;
+    // each window with its shutters keeps clear of the next
+    const double gap = (right - left) / 2 - doorW / 2, spacing = gap / (c.windows + 1);
+    const double winW = std::min({p.w * 0.1, (sill - eave) * 0.3, spacing * 0.55}), winH = winW;
     const double winY = eave + (sill - eave) * 0.3;
     for (int side : {-1, 1})
         for (int i = 0; i < c.windows; ++i) {
-            const double gap = (right - left) / 2 - doorW / 2;
-            const double cx = mid + side * (doorW / 2 + gap * (i + 1) / (c.windows + 1));
+            const double cx = mid + side * (doorW / 2 + spacing * (i + 1));
             cairo_rectangle(cr, cx - winW / 2, winY, winW, winH);
             fillStroke(p, hex(0xe8c060), hex(0x2a1e14), lw * 1.2);
             strokeLine(p, cx, winY, cx, winY + winH, lw, hex(0x2a1e14));
@@ -4271,8 +4273,45 @@ void drawHillHouse(const Pen& p) {
     inked(p, hex(0x8c6a4e));
 }
 
+// The swamp's trailer home: a pale box with rounded ends on cinder blocks,
+// a stripe along it, small windows and a door; its antenna is a TV aerial.
+void drawTrailerHome(const Pen& p, bool antenna) {
+    cairo_t* cr = p.cr;
+    const double lw = p.line();
+    if (antenna) {
+        strokeLine(p, p.w * 0.5, p.h * 0.25, p.w * 0.5, p.h - lw, lw * 1.5, hex(0x6a6e76));
+        for (int i = 0; i < 3; ++i)
+            strokeLine(p, p.w * (0.15 + 0.1 * i), p.h * (0.12 + 0.12 * i), p.w * (0.85 - 0.1 * i),
+                       p.h * (0.12 + 0.12 * i), lw, hex(0x6a6e76));
+        return;
+    }
+    const double top = p.h * 0.3, floor = p.h * 0.84;
+    for (double x : {0.14, 0.42, 0.7}) {
+        cairo_rectangle(cr, p.w * x, floor, p.w * 0.1, p.h - lw - floor);
+        inked(p, hex(0x8a8c88));
+    }
+    rrect(cr, p.w * 0.03, top, p.w * 0.94, floor - top, p.h * 0.12);
+    inked(p, hex(0xd8d4c0));
+    cairo_rectangle(cr, p.w * 0.03 + lw, top + (floor - top) * 0.55, p.w * 0.94 - 2 * lw, (floor - top) * 0.12);
+    setCol(cr, hex(0x5e8a6a));
+    cairo_fill(cr);
+    for (double x : {0.1, 0.24, 0.62, 0.78}) {
+        cairo_rectangle(cr, p.w * x, top + (floor - top) * 0.18, p.w * 0.09, (floor - top) * 0.26);
+        fillStroke(p, hex(0xe8c060), hex(0x4a4a48), lw);
+    }
+    cairo_rectangle(cr, p.w * 0.43, top + (floor - top) * 0.15, p.w * 0.1, (floor - top) * 0.85 - lw);
+    fillStroke(p, hex(0xb8b2a0), hex(0x4a4a48), lw);
+    // rust runs under the windows
+    for (double x : {0.14, 0.66})
+        strokeLine(p, p.w * x, top + (floor - top) * 0.46, p.w * x, top + (floor - top) * 0.53, lw, hex(0xa0522d, 0.6));
+}
+
 // A swamp house or its front, by the frame's name.
 void drawSwampHouse(const Pen& p, const std::string& name) {
+    if (name.find("trailer_house") != std::string::npos) {
+        drawTrailerHome(p, name.find("antenna") != std::string::npos);
+        return;
+    }
     if (name.find("hill_house") != std::string::npos) {
         drawHillHouse(p);
         return;
