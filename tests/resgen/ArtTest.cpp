@@ -90,7 +90,7 @@ TEST_F(ArtTest, EachFrameIsDrawnByTheRecipeOfItsSubjectWithWordsOnlyWhereTheyAre
     const Want wants[] = {
         {"zombie_7_head_a2.png", "head", ""},    {"zombie_7_arm_normal.png", "limb", ""},
         {"player_alien_torso.png", "torso", ""}, {"swamp_ground_1.png", "ground", ""},
-        {"swamp_game_rock_3.png", "rock", ""},   {"swamp_game_house_1.png", "building", ""},
+        {"swamp_game_rock_3.png", "rock", ""},   {"swamp_game_house_1.png", "swampcabin", ""},
         {"ship_base.png", "ship", ""},           {"animated_coin_00.png", "coin", ""},
         {"animated_coin_02.png", "coin", ""},    {"move_button_left.png", "pictogram", ""},
         {"pause_button.png", "pictogram", ""},   {"shoot_button_harpoon.png", "harpoon", ""},

@@ -301,7 +301,9 @@ TEST_F(GeneratedTreeTest, EachSubjectIsDrawnByItsRecipe) {
         // The kiosk is put together from pieces, each drawn as only its part.
         {"kiosk_(back|front_[1-5]|middle_left_1|top_(left|right)_1)\\.png", "", "kiosk"},
         {"(swamp|city|lagoon|beach|snow)_game_rock_[0-9]+\\.png", "plain", "rock"},
-        {"(swamp|city|lagoon|beach|snow)_.*house.*", "plain", "building"},
+        {"(city|lagoon|beach|snow)_.*house.*", "plain", "building"},
+        // The swamp's houses are wooden cabins, a trailer home and a hill dug into.
+        {"swamp_.*house.*", "plain", "swampcabin"},
         {"(swamp|lagoon|beach)_.*(tree|palm).*", "plain", "tree"},
         {"(swamp|city|lagoon|beach|snow)_sky_[0-9]\\.png", "background", "sky"},
         {"world_map_(swamp|city|lagoon|beach|snow)\\.jpg", "", "worldmap"},
