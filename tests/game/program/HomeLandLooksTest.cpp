@@ -3,6 +3,7 @@
 // and the page dots at the right edge lie on their own track.
 
 #include "HomeLandPlayer.h"
+#include "PageBarLooks.h"
 #include "ScreenContrast.h"
 
 #include "engine/text/Label.h"
@@ -16,7 +17,7 @@
 namespace gx::test {
 namespace {
 
-class HomeLandLooks : public HomeLandPlayer {};
+class HomeLandLooks : public PageBarLooks<HomeLandPlayer> {};
 
 TEST_F(HomeLandLooks, EachPlantsLevelStandsOutFromTheWall) {
     launchAsHomeLandPlayer();
@@ -53,20 +54,7 @@ TEST_F(HomeLandLooks, ThePageDotsLieOnTheirOwnTrack) {
     launchAsHomeLandPlayer();
     HomeLand* home = enterFromMenu();
     ASSERT_NE(home, nullptr);
-    KioskScrollBar* bar = home->getPageBar();
-    ASSERT_NE(bar, nullptr);
-    ASSERT_GE(bar->getDots().size(), 2u);
-    ScalableBgSprite* track = bar->getTrack();
-    ASSERT_NE(track, nullptr);
-    EXPECT_EQ(whyNotSeen(track), "");
-    const Rect trackBox = inkBox(track);
-    for (const auto& dot : bar->getDots()) {
-        const Rect dotBox = inkBox(dot.get());
-        ASSERT_GT(dotBox.size.width, 0);
-        EXPECT_TRUE(trackBox.containsPoint(dotBox.origin) &&
-                    trackBox.containsPoint(Vec2(dotBox.getMaxX(), dotBox.getMaxY())));
-        EXPECT_TRUE(isDrawnOver(dot.get(), track));
-    }
+    expectDotsOnTheTrack(home->getPageBar());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // track of their own rather than loose over the customers.
 
 #include "KioskPlayer.h"
+#include "PageBarLooks.h"
 #include "ScreenContrast.h"
 
 #include "engine/text/Label.h"
@@ -27,7 +28,7 @@
 namespace gx::test {
 namespace {
 
-class KioskLooks : public KioskPlayer {
+class KioskLooks : public PageBarLooks<KioskPlayer> {
 protected:
     // The average colour of the frame's pixels over a box of design points.
     std::array<double, 3> averageColour(const Rect& area) {
@@ -134,21 +135,9 @@ TEST_F(KioskLooks, ThePageDotsLieOnTheirOwnTrack) {
     KioskScene* kiosk = enterKioskAtLevel(40);
     ASSERT_NE(kiosk, nullptr);
     KioskScrollBar* bar = kiosk->getScrollBar();
-    ASSERT_NE(bar, nullptr);
-    ASSERT_GE(bar->getDots().size(), 2u);
-    ScalableBgSprite* track = bar->getTrack();
-    ASSERT_NE(track, nullptr);
-    EXPECT_EQ(whyNotSeen(track), "");
-    const Rect trackBox = inkBox(track);
+    const Rect trackBox = expectDotsOnTheTrack(bar);
     ASSERT_GT(trackBox.size.height, 0);
-    for (const auto& dot : bar->getDots()) {
-        const Rect dotBox = inkBox(dot.get());
-        ASSERT_GT(dotBox.size.width, 0);
-        EXPECT_TRUE(trackBox.containsPoint(dotBox.origin) &&
-                    trackBox.containsPoint(Vec2(dotBox.getMaxX(), dotBox.getMaxY())))
-            << "a dot at " << dotBox.origin.x << "," << dotBox.origin.y << " off the track";
-        EXPECT_TRUE(isDrawnOver(dot.get(), track));
-    }
+    ScalableBgSprite* track = bar->getTrack();
     EXPECT_TRUE(isDrawnOver(bar->getHandle(), track));
     // The track darkens what it lies on.
     int width = 0, height = 0;
