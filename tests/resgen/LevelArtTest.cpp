@@ -859,7 +859,7 @@ TEST_F(LevelArt, TheSnowsBushesCarrySnowOnTheirTops) {
 // second house overlapping the first. The plain house (offset 129, 29) may
 // be mirrored while its front never is, so there the front matches the
 // mirrored house too.
-TEST_F(LevelArt, ASwampHousesFrontIsTheBandOfTheSameHouseItCovers) {
+TEST_F(LevelArt, AHousesFrontIsTheBandOfTheSameHouseItCovers) {
     struct Case {
         const char* house;
         const char* front;
@@ -873,11 +873,18 @@ TEST_F(LevelArt, ASwampHousesFrontIsTheBandOfTheSameHouseItCovers) {
         {"swamp_game_house_2.png", "swamp_game_house_2_front_1.png", 198, 139, 198, 139, false},
         {"swamp_game_house_2.png", "swamp_game_house_2_front_2.png", 198, 139, 198, 139, false},
         {"swamp_game_house_3.png", "swamp_game_house_3_front.png", 190, 166, 190, 166, false},
+        // the beach lays a house and its front both on the house's middle
+        {"beach_game_house_1.png", "beach_game_house_1_front.png", 0, 110, 0, 110, false},
+        {"beach_game_house_2.png", "beach_game_house_2_front.png", 0, 208, 0, 208, false},
+        {"beach_game_house_3.png", "beach_game_house_3_front.png", 0, 152, 0, 152, false},
+        {"beach_game_house_4.png", "beach_game_house_4_front.png", 134, 188, 134, 188, false},
+        {"beach_game_house_5.png", "beach_game_house_5_front.png", 126, 117, 126, 117, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.front);
-        const SheetFrame house = sheetFrame("level_assets_swamp", c.house);
-        const SheetFrame front = sheetFrame("level_assets_swamp", c.front);
+        const char* sheet = std::string(c.house).rfind("beach", 0) == 0 ? "level_assets_beach" : "level_assets_swamp";
+        const SheetFrame house = sheetFrame(sheet, c.house);
+        const SheetFrame front = sheetFrame(sheet, c.front);
         ASSERT_TRUE(house.ok && front.ok);
         // The front's top left in the house's pixels (rows counted down,
         // the level's y up; one pixel a point in this sheet).

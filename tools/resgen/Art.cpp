@@ -7008,6 +7008,29 @@ void drawSeabed(const Pen& p, uint32_t seed) {
     }
 }
 
+// The beach's houses are drawn as buildings. A house's "front" frame is laid
+// over the actors with its middle on the house's middle (both at the same
+// scale, mirrored together), so it is drawn as the band of the same house it
+// covers: where the front sits on its house, in points from the house's top
+// left, and the house's size in points.
+struct BeachHouseFront {
+    const char* name;
+    double houseW, houseH;
+    double x, y;
+};
+
+const BeachHouseFront kBeachHouseFronts[] = {
+    {"beach_game_house_1_front", 460, 220, 92, 82.5}, {"beach_game_house_2_front", 420, 416, 84, 156},
+    {"beach_game_house_3_front", 368, 304, 74, 114},  {"beach_game_house_4_front", 268, 376, 54, 141},
+    {"beach_game_house_5_front", 252, 234, 50.5, 88},
+};
+
+const BeachHouseFront* beachHouseFrontNamed(const std::string& name) {
+    for (const BeachHouseFront& front : kBeachHouseFronts)
+        if (name == front.name) return &front;
+    return nullptr;
+}
+
 // The lagoon's water under its line: the colour of the water band the level
 // lays along the line (72, 170, 186), so the band shows no edge of its own.
 const Col kLagoonWaterBody = hex(0x48aaba);
@@ -7119,7 +7142,17 @@ void drawRecipe(const Pen& p, const std::string& recipe, const ArtRecipe& s) {
     } else if (recipe == "tree") {
         drawTree(p, theme, w, seed);
     } else if (recipe == "building") {
-        drawBuilding(p, theme, w, seed);
+        if (const BeachHouseFront* front = beachHouseFrontNamed(lower(stem(s.name)))) {
+            // the band of the house the front covers, drawn as the house is
+            std::string house = s.name;
+            house.erase(house.find("_front"), 6);
+            cairo_save(cr);
+            cairo_translate(cr, -front->x * p.u, -front->y * p.u);
+            drawBuilding(Pen{cr, front->houseW * p.u, front->houseH * p.u, p.u}, theme, Words(house), hashName(house));
+            cairo_restore(cr);
+        } else {
+            drawBuilding(p, theme, w, seed);
+        }
     } else if (recipe == "hills") {
         // an island or a background hump stands alone in its frame
         if (theme == "swamp" && w.sub("swamp_bg_detail_object"))
