@@ -6284,21 +6284,49 @@ void drawEarth(const Pen& p, const Words& w, uint32_t seed) {
 // slab, a floor slab at the bottom on which things stand (its top a fifth of
 // the way up), lamps under the ceiling; its rounded rim stays inside the
 // frame so that rooms stacked one on another show earth between them.
-void drawRoom(const Pen& p, uint32_t seed) {
+//
+// The homeland's room is set into the earth tiles without a margin of its
+// own (the scene lays the tiles round it, so the earth runs up to it and
+// shows between the rooms stacked below one another): it fills its frame
+// with a dark lining whose outer corners are square, so every side of the
+// frame is the lining's edge against the earth, and the peeking top of the
+// room below reads as its lining and ceiling. Its floor and ceiling lie as
+// far from its middle as the other rooms'.
+void drawRoom(const Pen& p, const Words& words, uint32_t seed) {
     cairo_t* cr = p.cr;
-    const double m = std::max(2.0 * p.u, std::min(p.w, p.h) * 0.025), r = std::min(p.w, p.h) * 0.06;
+    const bool lined = words.has("homeland");
+    const double m = lined ? 0.0 : std::max(2.0 * p.u, std::min(p.w, p.h) * 0.025), r = std::min(p.w, p.h) * 0.06;
     const double x0 = m, y0 = m, w = p.w - 2 * m, h = p.h - 2 * m;
-    const double ceiling = y0 + h * 0.08, floorTop = y0 + h * 0.8;
+    const double ceiling = lined ? p.h / 2 - 238 * p.u : y0 + h * 0.08;
+    const double floorTop = lined ? p.h / 2 + 170 * p.u : y0 + h * 0.8;
     // the earth round it, even, so the frame stays opaque (it hides the
     // earth tiles under it) and its edges take up the earth's colour
     cairo_rectangle(cr, 0, 0, p.w, p.h);
     setCol(cr, kUndergroundEarth);
     cairo_fill(cr);
     // a dark rim where the room meets the earth
-    rrect(cr, x0, y0, w, h, r);
+    if (lined) {
+        cairo_rectangle(cr, 0, 0, p.w, p.h);
+    } else {
+        rrect(cr, x0, y0, w, h, r);
+    }
     setCol(cr, hex(0x2e241c));
     cairo_fill(cr);
-    const double e = std::max(2.0 * p.u, m * 0.6);
+    const double e = lined ? 10 * p.u : std::max(2.0 * p.u, m * 0.6);
+    if (lined) {
+        // the lining's outer edge, and a worn lighter groove along it, so
+        // the lining reads as a cast frame rather than a dark band
+        const double ink = std::max(1.0, 1.5 * p.u);
+        cairo_rectangle(cr, ink / 2, ink / 2, p.w - ink, p.h - ink);
+        setCol(cr, hex(0x17120e));
+        cairo_set_line_width(cr, ink);
+        cairo_stroke(cr);
+        const double g = e * 0.45;
+        rrect(cr, g, g, p.w - 2 * g, p.h - 2 * g, r * 0.5);
+        setCol(cr, alpha(hex(0x6a5a4a), 0.55));
+        cairo_set_line_width(cr, std::max(1.0, p.u));
+        cairo_stroke(cr);
+    }
     cairo_save(cr);
     rrect(cr, x0 + e, y0 + e, w - 2 * e, h - 2 * e, std::max(0.0, r - e));
     cairo_clip(cr);
@@ -6333,9 +6361,32 @@ void drawRoom(const Pen& p, uint32_t seed) {
     cairo_rectangle(cr, 0, 0, p.w, ceiling);
     vgrad(cr, y0, ceiling, hex(0x4a423a), hex(0x5e554b));
     cairo_fill(cr);
+    auto lampX = [&](int i) { return x0 + w * (0.14 + 0.24 * i + 0.02 * (rnd(seed, i) - 0.5)); };
+    if (lined) {
+        // the slab's cast joints over the wall's, its bolts, and the lamps'
+        // conduit along it with a box over each lamp: the top of a room,
+        // even when only its first points show under the room above
+        for (int i = 1; i < 8; ++i) {
+            const double x = x0 + w * i / 8;
+            strokeLine(p, x, e, x, ceiling, std::max(1.0, 1.5 * p.u), alpha(hex(0x2e2822), 0.8));
+        }
+        for (int i = 0; i < 16; ++i) {
+            oval(cr, x0 + w * (i + 0.5) / 16, e + 6 * p.u, 1.8 * p.u, 1.8 * p.u);
+            fillStroke(p, hex(0x7a7064), hex(0x2e2822), std::max(1.0, 0.6 * p.u));
+        }
+        const double conduit = e + 13 * p.u;
+        strokeLine(p, e, conduit, p.w - e, conduit, 3 * p.u, hex(0x2a2520));
+        strokeLine(p, e, conduit - p.u, p.w - e, conduit - p.u, std::max(1.0, 0.8 * p.u), hex(0x6e665c));
+        for (int i = 0; i < 4; ++i) {
+            const double x = lampX(i);
+            strokeLine(p, x, conduit, x, ceiling, 2.5 * p.u, hex(0x2a2520));
+            rrect(cr, x - 9 * p.u, conduit - 6 * p.u, 18 * p.u, 12 * p.u, 2 * p.u);
+            fillStroke(p, hex(0x5a544c), hex(0x221e1a), std::max(1.0, p.u));
+        }
+    }
     strokeLine(p, 0, ceiling, p.w, ceiling, std::max(1.0, 2 * p.u), hex(0x3a332c));
     for (int i = 0; i < 4; ++i) {
-        const double x = x0 + w * (0.14 + 0.24 * i + 0.02 * (rnd(seed, i) - 0.5));
+        const double x = lampX(i);
         oval(cr, x, ceiling + h * 0.05, w * 0.06, h * 0.08);
         radial(cr, x, ceiling + h * 0.05, w * 0.06, alpha(hex(0xfff2c0), 0.35), alpha(hex(0xfff2c0), 0));
         cairo_fill(cr);
@@ -7232,7 +7283,7 @@ void drawRecipe(const Pen& p, const std::string& recipe, const ArtRecipe& s) {
     } else if (recipe == "earth") {
         drawEarth(p, w, seed);
     } else if (recipe == "room") {
-        drawRoom(p, seed);
+        drawRoom(p, w, seed);
     } else if (recipe == "plantpart") {
         drawPlantPart(p, w, numberIn(w), seed);
     } else if (recipe == "rope") {

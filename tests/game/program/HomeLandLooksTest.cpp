@@ -1,6 +1,8 @@
 // What a player in the homeland reads over its rooms: the plant's level
 // ("Lv.9" beside the plant's ribbon) stands out from the light grey walls,
-// and the page dots at the right edge lie on their own track.
+// and the page dots at the right edge lie on their own track. And how the
+// rooms sit in the earth: the earth runs up to each room's lining with no
+// straight cut through it, and the room below peeks in as a room.
 
 #include "HomeLandPlayer.h"
 #include "PageBarLooks.h"
@@ -10,14 +12,51 @@
 #include "game/core/shell/TextContainer.h"
 #include "game/scenes/homeland/PlantView.h"
 #include "game/scenes/kiosk/KioskScrollBar.h"
+#include "game/ui/tutorial/TutorialLayer.h"
 #include "game/ui/widgets/ScalableBgSprite.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <vector>
 
 namespace gx::test {
 namespace {
 
-class HomeLandLooks : public PageBarLooks<HomeLandPlayer> {};
+class HomeLandLooks : public PageBarLooks<HomeLandPlayer> {
+protected:
+    // The strip as drawn without the interface over it (RGBA, top row
+    // first), and a reader of its pixels by frame coordinates (y down).
+    struct Strip {
+        std::vector<unsigned char> rgba;
+        int width = 0, height = 0;
+        const unsigned char* at(int x, int y) const {
+            x = std::clamp(x, 0, width - 1);
+            y = std::clamp(y, 0, height - 1);
+            return &rgba[(static_cast<size_t>(y) * width + x) * 4];
+        }
+        double lum(int x, int y) const { return luminance(at(x, y)); }
+    };
+    Strip stripWithoutInterface(HomeLand* home) {
+        Strip strip;
+        readFrame(&strip.width, &strip.height);
+        strip.rgba = frameWithout(view(), {home->getUiLayer(), home->getTutorialLayer()});
+        return strip;
+    }
+    // A plant's hall (the picture of its room) as frame pixels.
+    Rect hallPixels(HomeLand* home, int plant) {
+        Node* hall = home->plantHolder(plant)->getChildByTag(plant);
+        if (!hall) return Rect();
+        return viewRect(screenBox(hall, Rect(Vec2::ZERO, hall->getContentSize())));
+    }
+};
+
+// Whether two pixels differ by more than `tolerance` in some channel.
+bool differ(const unsigned char* a, const unsigned char* b, int tolerance) {
+    for (int c = 0; c < 3; ++c)
+        if (std::abs(a[c] - b[c]) > tolerance) return true;
+    return false;
+}
 
 TEST_F(HomeLandLooks, EachPlantsLevelStandsOutFromTheWall) {
     launchAsHomeLandPlayer();
@@ -55,6 +94,94 @@ TEST_F(HomeLandLooks, ThePageDotsLieOnTheirOwnTrack) {
     HomeLand* home = enterFromMenu();
     ASSERT_NE(home, nullptr);
     expectDotsOnTheTrack(home->getPageBar());
+}
+
+// Beside a room the earth tiles reach its frame, and the frame's side is the
+// room's dark lining, drawn down its whole height: the join is the edge of
+// the lining, not a column where a stone or a band of the earth is cut off
+// against an even fill.
+TEST_F(HomeLandLooks, TheEarthRunsUpToEachRoomsLining) {
+    launchAsHomeLandPlayer();
+    HomeLand* home = enterFromMenu();
+    ASSERT_NE(home, nullptr);
+    const Strip strip = stripWithoutInterface(home);
+    ASSERT_FALSE(strip.rgba.empty());
+    const Rect hall = hallPixels(home, 0);
+    ASSERT_GT(hall.size.width, 0);
+    ASSERT_GT(hall.getMinX(), 4) << "no earth beside the room to see";
+    const int top = static_cast<int>(std::max(0.0f, hall.getMinY() + hall.size.height * 0.15f));
+    const int bottom = static_cast<int>(std::min<float>(strip.height, hall.getMaxY() - hall.size.height * 0.15f));
+    ASSERT_GT(bottom - top, 100);
+    // Each side: the earth just outside, the lining just inside.
+    for (const auto& [outside, inside] : {std::array<int, 2>{static_cast<int>(std::floor(hall.getMinX())) - 3,
+                                                             static_cast<int>(std::floor(hall.getMinX())) + 2},
+                                          std::array<int, 2>{static_cast<int>(std::ceil(hall.getMaxX())) + 2,
+                                                             static_cast<int>(std::ceil(hall.getMaxX())) - 3}}) {
+        SCOPED_TRACE(inside);
+        // A stone's dark outline may touch the lining; the soil may not.
+        std::vector<double> soil;
+        int cut = 0, uneven = 0;
+        for (int y = top; y < bottom; ++y) {
+            soil.push_back(strip.lum(outside, y));
+            if (strip.lum(inside, y) >= strip.lum(outside, y)) ++cut;
+            if (differ(strip.at(inside, y), strip.at(inside, top), 10)) ++uneven;
+        }
+        std::sort(soil.begin(), soil.end());
+        EXPECT_GE(contrastRatio(soil[soil.size() / 2], strip.lum(inside, top)), 1.5)
+            << "the room's side is no darker than the soil beside it";
+        EXPECT_LE(cut, (bottom - top) / 10) << "rows where the room's side is no darker than the earth beside it";
+        EXPECT_EQ(uneven, 0) << "rows where the room's side is not its lining";
+    }
+}
+
+// The strip is one column of rooms, and the room below the one shown peeks
+// in at the bottom of the screen. It reads as the top of a room: earth lies
+// between the two rooms, the lining runs along its top into square corners,
+// and under it the ceiling shows its joints and fittings, not a bare face.
+TEST_F(HomeLandLooks, TheRoomThatPeeksInBelowShowsItsLiningAndCeiling) {
+    launchAsHomeLandPlayer();
+    HomeLand* home = enterFromMenu();
+    ASSERT_NE(home, nullptr);
+    const Strip strip = stripWithoutInterface(home);
+    ASSERT_FALSE(strip.rgba.empty());
+    const Rect shown = hallPixels(home, 0), next = hallPixels(home, 1);
+    ASSERT_GT(next.size.width, 0);
+    const float pointPixels = shown.size.width / 1024.0f;
+    ASSERT_LT(next.getMinY(), strip.height - 20 * pointPixels) << "the next room does not peek in";
+    EXPECT_GE(next.getMinY() - shown.getMaxY(), 10 * pointPixels) << "no earth between the rooms";
+
+    const int lining = static_cast<int>(next.getMinY() + 2 * pointPixels);
+    const int earth = static_cast<int>(std::floor(next.getMinY())) - 3;
+    const int left = static_cast<int>(next.getMinX() + 2 * pointPixels);
+    const int right = static_cast<int>(next.getMaxX() - 3 * pointPixels);
+    for (int x : {left, static_cast<int>(next.getMidX()), right}) {
+        SCOPED_TRACE(x);
+        EXPECT_GE(contrastRatio(strip.lum(x, earth), strip.lum(x, lining)), 1.4)
+            << "the room's top is not its lining against the earth";
+        EXPECT_LT(strip.lum(x, lining), strip.lum(x, earth));
+        EXPECT_FALSE(differ(strip.at(x, lining), strip.at(static_cast<int>(next.getMidX()), lining), 10))
+            << "the lining does not run into the corner";
+    }
+    // Under the lining, as far as the screen shows it: the ceiling's marks
+    // are columns that stand out from both their neighbours a few pixels off.
+    const int from = static_cast<int>(next.getMinY() + 12 * pointPixels);
+    const int to = std::min(strip.height, static_cast<int>(next.getMinY() + 30 * pointPixels));
+    ASSERT_GT(to - from, 4);
+    int marks = 0;
+    bool inMark = false;
+    const int step = std::max(2, static_cast<int>(4 * pointPixels));
+    for (int x = left + 40; x < right - 40; ++x) {
+        auto column = [&](int cx) {
+            double sum = 0;
+            for (int y = from; y < to; ++y) sum += strip.lum(cx, y);
+            return sum / (to - from);
+        };
+        const double here = column(x), besides = (column(x - step) + column(x + step)) / 2;
+        const bool mark = std::fabs(here - besides) > 0.01;
+        if (mark && !inMark) ++marks;
+        inMark = mark;
+    }
+    EXPECT_GE(marks, 6) << "the ceiling that peeks in is a bare face";
 }
 
 } // namespace
