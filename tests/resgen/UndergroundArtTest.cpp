@@ -75,10 +75,10 @@ double luminance(const RGBAImage& img, int x, int y) {
     return 0.3 * img.at(x, y)[0] + 0.59 * img.at(x, y)[1] + 0.11 * img.at(x, y)[2];
 }
 
-TEST_F(UndergroundArtTest, TheEarthTilesWithoutASeamAndARoomKeepsItsRimInsideItsFrame) {
+TEST_F(UndergroundArtTest, TheEarthTilesWithoutASeamAndEachRoomEndsInEarthOrItsLining) {
     generate("home_land_misc_assets", R"(
         {"name": "underground_pattern_homeland.png", "kind": "plain", "size": [200, 200]},
-        {"name": "underground_laboratory_homeland.png", "kind": "plain", "size": [512, 298]})");
+        {"name": "underground_laboratory_homeland.png", "kind": "plain", "size": [512, 288]})");
     generate("kiosk_assets", R"(
         {"name": "underground_pattern.png", "kind": "plain", "size": [200, 200]},
         {"name": "underground_gradient.png", "kind": "plain", "size": [50, 200]},
@@ -131,13 +131,8 @@ TEST_F(UndergroundArtTest, TheEarthTilesWithoutASeamAndARoomKeepsItsRimInsideIts
         SCOPED_TRACE(name);
         RGBAImage room = frame(group, name);
         ASSERT_FALSE(room.empty());
-        // Earth along every edge of the frame, the colour of the earth
-        // tiles' soil: rooms stacked one on another show the earth between
-        // them, and no wall ends in a straight cut. Opaque throughout (it
-        // hides the tiles under it).
-        const RGBAImage soil =
-            frame(group, std::string(name).find("homeland") != std::string::npos ? "underground_pattern_homeland.png"
-                                                                                 : "underground_pattern.png");
+        const bool homeland = std::string(name).find("homeland") != std::string::npos;
+        const RGBAImage soil = frame(group, homeland ? "underground_pattern_homeland.png" : "underground_pattern.png");
         ASSERT_FALSE(soil.empty());
         auto isEarth = [&](int x, int y) {
             const auto* px = room.at(x, y);
@@ -145,13 +140,49 @@ TEST_F(UndergroundArtTest, TheEarthTilesWithoutASeamAndARoomKeepsItsRimInsideIts
             return px[3] == 255 &&
                    std::abs(px[0] - base[0]) + std::abs(px[1] - base[1]) + std::abs(px[2] - base[2]) < 40;
         };
-        for (int x = 0; x < room.width; ++x) {
-            EXPECT_TRUE(isEarth(x, 0)) << x;
-            EXPECT_TRUE(isEarth(x, room.height - 1)) << x;
-        }
-        for (int y = 0; y < room.height; ++y) {
-            EXPECT_TRUE(isEarth(0, y)) << y;
-            EXPECT_TRUE(isEarth(room.width - 1, y)) << y;
+        // The ring of pixels `inset` in from the frame's edges.
+        auto ring = [&](int inset, auto&& check) {
+            for (int x = inset; x < room.width - inset; ++x) {
+                check(x, inset);
+                check(x, room.height - 1 - inset);
+            }
+            for (int y = inset; y < room.height - inset; ++y) {
+                check(inset, y);
+                check(room.width - 1 - inset, y);
+            }
+        };
+        if (homeland) {
+            // The homeland lays its earth tiles round its rooms and between
+            // them: the room is lined to its frame's edges, square at the
+            // corners, so each side of it is the lining's edge against the
+            // tiles rather than an even strip of earth beside them. Its outer
+            // edge is darker than the soil all round, and the lining goes on
+            // a few pixels in, the same all along each side.
+            const double soilLuminance = luminance(soil, 0, 0);
+            ring(0, [&](int x, int y) {
+                EXPECT_EQ(alphaAt(room, x, y), 255) << x << "," << y;
+                EXPECT_LT(luminance(room, x, y), soilLuminance - 30) << x << "," << y;
+            });
+            for (int inset = 0; inset < room.height / 100; ++inset) {
+                SCOPED_TRACE(inset);
+                const auto* lining = room.at(room.width / 2, inset);
+                ring(inset, [&](int x, int y) {
+                    // away from the corners, where its groove turns
+                    if ((x < room.width / 10 || x > room.width * 9 / 10) &&
+                        (y < room.height / 10 || y > room.height * 9 / 10))
+                        return;
+                    const auto* px = room.at(x, y);
+                    EXPECT_LT(std::abs(px[0] - lining[0]) + std::abs(px[1] - lining[1]) + std::abs(px[2] - lining[2]),
+                              12)
+                        << x << "," << y;
+                });
+            }
+        } else {
+            // Earth along every edge of the frame, the colour of the earth
+            // tiles' soil: rooms stacked one on another show the earth
+            // between them, and no wall ends in a straight cut. Opaque
+            // throughout (it hides the tiles under it).
+            ring(0, [&](int x, int y) { EXPECT_TRUE(isEarth(x, y)) << x << "," << y; });
         }
         EXPECT_FALSE(isEarth(room.width / 2, room.height / 2));
         // Inside: opaque wall, and a floor (darker than the wall above it)

@@ -6297,8 +6297,10 @@ void drawRoom(const Pen& p, const Words& words, uint32_t seed) {
     const bool lined = words.has("homeland");
     const double m = lined ? 0.0 : std::max(2.0 * p.u, std::min(p.w, p.h) * 0.025), r = std::min(p.w, p.h) * 0.06;
     const double x0 = m, y0 = m, w = p.w - 2 * m, h = p.h - 2 * m;
-    const double ceiling = lined ? p.h / 2 - 238 * p.u : y0 + h * 0.08;
-    const double floorTop = lined ? p.h / 2 + 170 * p.u : y0 + h * 0.8;
+    // the lined room's measures, in points of its 576-point height
+    const double k = p.h / 576;
+    const double ceiling = lined ? p.h / 2 - 238 * k : y0 + h * 0.08;
+    const double floorTop = lined ? p.h / 2 + 170 * k : y0 + h * 0.8;
     // the earth round it, even, so the frame stays opaque (it hides the
     // earth tiles under it) and its edges take up the earth's colour
     cairo_rectangle(cr, 0, 0, p.w, p.h);
@@ -6312,11 +6314,11 @@ void drawRoom(const Pen& p, const Words& words, uint32_t seed) {
     }
     setCol(cr, hex(0x2e241c));
     cairo_fill(cr);
-    const double e = lined ? 10 * p.u : std::max(2.0 * p.u, m * 0.6);
+    const double e = lined ? 10 * k : std::max(2.0 * p.u, m * 0.6);
     if (lined) {
         // the lining's outer edge, and a worn lighter groove along it, so
         // the lining reads as a cast frame rather than a dark band
-        const double ink = std::max(1.0, 1.5 * p.u);
+        const double ink = std::max(1.0, 1.5 * k);
         cairo_rectangle(cr, ink / 2, ink / 2, p.w - ink, p.h - ink);
         setCol(cr, hex(0x17120e));
         cairo_set_line_width(cr, ink);
@@ -6324,7 +6326,7 @@ void drawRoom(const Pen& p, const Words& words, uint32_t seed) {
         const double g = e * 0.45;
         rrect(cr, g, g, p.w - 2 * g, p.h - 2 * g, r * 0.5);
         setCol(cr, alpha(hex(0x6a5a4a), 0.55));
-        cairo_set_line_width(cr, std::max(1.0, p.u));
+        cairo_set_line_width(cr, std::max(1.0, k));
         cairo_stroke(cr);
     }
     cairo_save(cr);
@@ -6368,20 +6370,20 @@ void drawRoom(const Pen& p, const Words& words, uint32_t seed) {
         // even when only its first points show under the room above
         for (int i = 1; i < 8; ++i) {
             const double x = x0 + w * i / 8;
-            strokeLine(p, x, e, x, ceiling, std::max(1.0, 1.5 * p.u), alpha(hex(0x2e2822), 0.8));
+            strokeLine(p, x, e, x, ceiling, std::max(1.0, 1.5 * k), alpha(hex(0x2e2822), 0.8));
         }
         for (int i = 0; i < 16; ++i) {
-            oval(cr, x0 + w * (i + 0.5) / 16, e + 6 * p.u, 1.8 * p.u, 1.8 * p.u);
-            fillStroke(p, hex(0x7a7064), hex(0x2e2822), std::max(1.0, 0.6 * p.u));
+            oval(cr, x0 + w * (i + 0.5) / 16, e + 6 * k, 1.8 * k, 1.8 * k);
+            fillStroke(p, hex(0x7a7064), hex(0x2e2822), std::max(1.0, 0.6 * k));
         }
-        const double conduit = e + 13 * p.u;
-        strokeLine(p, e, conduit, p.w - e, conduit, 3 * p.u, hex(0x2a2520));
-        strokeLine(p, e, conduit - p.u, p.w - e, conduit - p.u, std::max(1.0, 0.8 * p.u), hex(0x6e665c));
+        const double conduit = e + 13 * k;
+        strokeLine(p, e, conduit, p.w - e, conduit, 3 * k, hex(0x2a2520));
+        strokeLine(p, e, conduit - k, p.w - e, conduit - k, std::max(1.0, 0.8 * k), hex(0x6e665c));
         for (int i = 0; i < 4; ++i) {
             const double x = lampX(i);
-            strokeLine(p, x, conduit, x, ceiling, 2.5 * p.u, hex(0x2a2520));
-            rrect(cr, x - 9 * p.u, conduit - 6 * p.u, 18 * p.u, 12 * p.u, 2 * p.u);
-            fillStroke(p, hex(0x5a544c), hex(0x221e1a), std::max(1.0, p.u));
+            strokeLine(p, x, conduit, x, ceiling, 2.5 * k, hex(0x2a2520));
+            rrect(cr, x - 9 * k, conduit - 6 * k, 18 * k, 12 * k, 2 * k);
+            fillStroke(p, hex(0x5a544c), hex(0x221e1a), std::max(1.0, k));
         }
     }
     strokeLine(p, 0, ceiling, p.w, ceiling, std::max(1.0, 2 * p.u), hex(0x3a332c));
