@@ -530,6 +530,24 @@ bool pixelsOfTexels(const QuadOnScreen& q, const float texels[4], bool inside, P
     return out->x0 <= out->x1 && out->y0 <= out->y1;
 }
 
+// Whether the quad lays its texels on the window's pixels one to one: one
+// texel per pixel along both axes, and texel edges on pixel edges. Each
+// pixel's centre then samples a texel's centre, where smooth sampling returns
+// the texel itself, so the nearest texel is the same colour at a fraction of
+// the cost on software GL.
+bool laysTexelsOnPixels(const QuadOnScreen& q) {
+    constexpr float kExact = 1.0f / 128;
+    const auto whole = [](float a) { return std::fabs(a - std::round(a)) <= kExact; };
+    const int yAxis = 1 - q.xAxis;
+    const float across = std::fabs(q.corner[1][q.xAxis] - q.corner[0][q.xAxis]);
+    const float up = std::fabs(q.corner[2][yAxis] - q.corner[0][yAxis]);
+    if (std::fabs(across - (q.xmax - q.xmin)) > kExact || std::fabs(up - (q.ymax - q.ymin)) > kExact) return false;
+    if (!whole(q.xmin) || !whole(q.ymin)) return false;
+    for (int c = 0; c < 3; ++c)
+        if (!whole(q.corner[c][0]) || !whole(q.corner[c][1])) return false;
+    return true;
+}
+
 // The pixels an opaque sprite surely overwrites with opaque texels: the
 // pixels kept are those sampling only opaque texels.
 template <class PixelRect>
@@ -589,6 +607,9 @@ size_t Renderer::markCoveredCommands(const std::vector<RenderCommand*>& commands
     _covered.assign(end - start, kDrawn);
     _trims.resize(end - start);
     if (!isPlain2D(commands[start])) return end;
+    for (size_t k = start; k < end; ++k)
+        if (commands[k]->getType() == RenderCommand::Type::TRIANGLES_COMMAND)
+            static_cast<TrianglesCommand*>(commands[k])->setSamplesNearest(false);
 
     // How many opaque sprites it keeps: the largest.
     constexpr size_t kOccluders = 4;
@@ -643,6 +664,13 @@ size_t Renderer::markCoveredCommands(const std::vector<RenderCommand*>& commands
             drawn = quads->getQuads() && shadedPixels(&quads->getQuads()->tl, quads->getQuadCount() * 4,
                                                       quads->getModelView(), view, &shaded);
         }
+        if (drawn && triangles && cmd->getMaterialID() != 0)
+            if (const Texture2D* texture = textureOf(cmd))
+                if (texture->isAntialiasEnabled()) {
+                    QuadOnScreen q;
+                    if (quadOnScreen(cmd, texture, view, &q) && laysTexelsOnPixels(q))
+                        static_cast<TrianglesCommand*>(command)->setSamplesNearest(true);
+                }
         if (drawn) {
             TrimPieces& pieces = _trims[k - start];
             pieces.count = 1;
@@ -876,25 +904,62 @@ void Renderer::drawPending(int start, int pending) {
     _drawnVertices += pending;
 }
 
+namespace {
+
+bool samplesNearest(const TrianglesCommand* cmd) {
+    return cmd->samplesNearest();
+}
+
+bool samplesNearest(const QuadCommand*) {
+    return false;
+}
+
+} // namespace
+
+void Renderer::useSampling(unsigned textureID, bool nearest) {
+    // Only a texture switched to its nearest texel needs a look: the rest
+    // already sample as they were made to.
+    if (!nearest && _nearestTextures.empty()) return;
+    const Texture2D* texture = Texture2D::findWithKnownOpacity(textureID);
+    if (!texture) return;
+    const bool was = texture->samplesNearestForDraws();
+    if (texture->sampleNearestForDraws(nearest) && !was) _nearestTextures.push_back(texture);
+}
+
+void Renderer::restoreSampling() {
+    // Other draws bind these textures by name, with the filter they were made with.
+    for (const Texture2D* texture : _nearestTextures)
+        if (Texture2D::findWithKnownOpacity(texture->getName()) == texture) texture->sampleNearestForDraws(false);
+    // Restoring binds each texture: the next run must bind its own again.
+    if (!_nearestTextures.empty()) _lastMaterialID = 0;
+    _nearestTextures.clear();
+}
+
 template <class Command, class IndexCount>
 void Renderer::drawMaterialRuns(const std::vector<Command*>& commands, IndexCount indexCount) {
-    // One draw call per run of consecutive commands sharing a non-zero material.
+    // One draw call per run of consecutive commands sharing a non-zero
+    // material and the way their texture is sampled.
     int start = 0;
     int pending = 0;
+    bool lastNearest = false;
     for (const Command* cmd : commands) {
         const uint32_t materialID = cmd->getMaterialID();
-        if (materialID == 0 || materialID != _lastMaterialID) {
+        const bool nearest = samplesNearest(cmd);
+        if (materialID == 0 || materialID != _lastMaterialID || nearest != lastNearest) {
             if (pending > 0) {
                 drawPending(start, pending);
                 start += pending;
                 pending = 0;
             }
             cmd->useMaterial();
+            useSampling(cmd->getTextureID(), nearest);
             _lastMaterialID = materialID;
+            lastNearest = nearest;
         }
         pending += indexCount(cmd);
     }
     if (pending > 0) drawPending(start, pending);
+    restoreSampling();
 
     if (_useVAO) {
         GL::bindVAO(0);
@@ -926,10 +991,12 @@ void Renderer::regroupTriangleBatch() {
     // Runs as drawn in queue order: nothing to join unless a material comes back.
     size_t runsBefore = 0;
     uint32_t previous = 0;
+    bool previousNearest = false;
     for (const TrianglesCommand* cmd : _batchedCommands) {
         const uint32_t material = cmd->getMaterialID();
-        if (material == 0 || material != previous) ++runsBefore;
+        if (material == 0 || material != previous || cmd->samplesNearest() != previousNearest) ++runsBefore;
         previous = material;
+        previousNearest = cmd->samplesNearest();
     }
     if (runsBefore < 3) return;
 
@@ -968,6 +1035,7 @@ void Renderer::regroupTriangleBatch() {
     _regroupRuns.clear();
     for (size_t i = 0; i < count; ++i) {
         const uint32_t material = _batchedCommands[i]->getMaterialID();
+        const bool nearest = _batchedCommands[i]->samplesNearest();
         const BatchPiece& piece = _regroupPieces[i];
         // A command without area (a sprite of no size) shades nothing: it
         // leaves the batch rather than split it.
@@ -977,7 +1045,7 @@ void Renderer::regroupTriangleBatch() {
             int budget = kRegroupMemberChecks;
             for (size_t r = _regroupRuns.size(), looked = 0; r-- > 0 && looked < kRegroupLookback; ++looked) {
                 const BatchRun& run = _regroupRuns[r];
-                if (run.material == material) {
+                if (run.material == material && run.nearest == nearest) {
                     target = r;
                     break;
                 }
@@ -990,7 +1058,7 @@ void Renderer::regroupTriangleBatch() {
             }
         }
         if (target == _regroupRuns.size()) {
-            _regroupRuns.push_back({material, piece.box, static_cast<int>(i), static_cast<int>(i)});
+            _regroupRuns.push_back({material, nearest, piece.box, static_cast<int>(i), static_cast<int>(i)});
             continue;
         }
         BatchRun& run = _regroupRuns[target];

@@ -12,6 +12,7 @@
 
 namespace gx {
 
+class Texture2D;
 class RenderCommand;
 class GroupCommandManager;
 class TrianglesCommand;
@@ -161,6 +162,10 @@ protected:
     // gives a command's share of the index buffer), then unbinds the batch's buffers.
     template <class Command, class IndexCount>
     void drawMaterialRuns(const std::vector<Command*>& commands, IndexCount indexCount);
+    // Switches the bound texture to its nearest texel for the run's draws,
+    // or back; what was switched goes back when the batch is drawn.
+    void useSampling(unsigned textureID, bool nearest);
+    void restoreSampling();
     // Records GL state the renderer just set in the shared default state block.
     template <class F>
     void recordState(F&& record);
@@ -172,6 +177,7 @@ protected:
     std::deque<RenderQueue> _renderGroups;
     std::vector<int> _visitingQueues; // ids being walked, to refuse cycles
     uint32_t _lastMaterialID = 0;
+    std::vector<const Texture2D*> _nearestTextures;
     MeshRenderCommand* _lastBatchedMeshCommand = nullptr;
     bool _glViewAssigned = false;
     ptrdiff_t _drawnBatches = 0;
@@ -202,6 +208,7 @@ protected:
     };
     struct BatchRun {
         uint32_t material = 0;
+        bool nearest = false;
         BatchBox bounds;
         int first = 0;
         int last = 0;

@@ -435,6 +435,8 @@ bool Texture2D::initWithMipmaps(const MipmapInfo* mipmaps, int mipmapsNum, Pixel
 
     forgetOpacity();
     _clampS = _clampT = true;
+    _customFilters = false;
+    _nearestForDraws = false;
     if (_name) {
         GL::deleteTexture(_name);
         _name = 0;
@@ -530,6 +532,10 @@ bool Texture2D::updateWithData(const void* data, int offsetX, int offsetY, int w
 void Texture2D::setTexParameters(const TexParams& texParams) {
     if (!_name) return;
     GL::bindTexture2D(_name);
+    const GLenum ownMin = _hasMipmaps ? (_antialiasEnabled ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST)
+                                      : (_antialiasEnabled ? GL_LINEAR : GL_NEAREST);
+    _customFilters = texParams.minFilter != ownMin || texParams.magFilter != (_antialiasEnabled ? GL_LINEAR : GL_NEAREST);
+    _nearestForDraws = false;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GLint(texParams.minFilter));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GLint(texParams.magFilter));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GLint(texParams.wrapS));
@@ -543,7 +549,7 @@ void Texture2D::setTexParameters(const TexParams& texParams) {
         forgetOpacity();
 }
 
-void Texture2D::applyFilters(bool antialias) {
+void Texture2D::applyFilters(bool antialias) const {
     if (!_name) return;
     GL::bindTexture2D(_name);
     if (_hasMipmaps)
@@ -555,15 +561,28 @@ void Texture2D::applyFilters(bool antialias) {
 }
 
 void Texture2D::setAliasTexParameters() {
-    if (!_antialiasEnabled) return;
+    if (!_antialiasEnabled && !_customFilters) return;
     _antialiasEnabled = false;
+    _customFilters = false;
+    _nearestForDraws = false;
     applyFilters(false);
 }
 
 void Texture2D::setAntiAliasTexParameters() {
-    if (_antialiasEnabled) return;
+    if (_antialiasEnabled && !_customFilters && !_nearestForDraws) return;
     _antialiasEnabled = true;
+    _customFilters = false;
+    _nearestForDraws = false;
     applyFilters(true);
+}
+
+bool Texture2D::sampleNearestForDraws(bool nearest) const {
+    if (!_antialiasEnabled || _customFilters) return false;
+    if (nearest != _nearestForDraws) {
+        _nearestForDraws = nearest;
+        applyFilters(!nearest);
+    }
+    return nearest;
 }
 
 // --- opacity -----------------------------------------------------------------------

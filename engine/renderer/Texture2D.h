@@ -121,6 +121,13 @@ public:
     // Linear filtering; does nothing when already on.
     void setAntiAliasTexParameters();
     bool isAntialiasEnabled() const { return _antialiasEnabled; }
+    /**
+     * Samples the nearest texel for the draws that follow (true), or goes back to the texture's
+     * own filter (false). Only for a smoothly sampled texture with the standard filters; the
+     * texture is bound. Returns whether the nearest texel is now sampled.
+     */
+    bool sampleNearestForDraws(bool nearest) const;
+    bool samplesNearestForDraws() const { return _nearestForDraws; }
 
     PixelFormat getPixelFormat() const { return _pixelFormat; }
     int getPixelsWide() const { return _pixelsWide; }
@@ -207,7 +214,7 @@ public:
     static void convertRGBA8888ToRGB5A1(const unsigned char* data, ssize_t dataLen, unsigned char* outData);
 
 private:
-    void applyFilters(bool antialias);
+    void applyFilters(bool antialias) const;
     // Records which 4x4 blocks of level 0 are wholly opaque and which hold
     // a texel that is not clear (data in the texture's format).
     void recordOpacity(const unsigned char* data, ssize_t dataLen);
@@ -227,6 +234,10 @@ private:
     bool _hasMipmaps = false;
     RefPtr<GLProgram> _shaderProgram;
     bool _antialiasEnabled = true;
+    // Filters of the caller's own choosing (setTexParameters): left alone.
+    bool _customFilters = false;
+    // GL's filter state, switched for a run of draws by the renderer.
+    mutable bool _nearestForDraws = false;
     NinePatchInfo* _ninePatchInfo = nullptr;
     // One bit per block of 4x4 texels (the last row and column of blocks may
     // be narrower), set when every texel of the block is fully opaque; rows

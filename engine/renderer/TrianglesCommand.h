@@ -39,8 +39,17 @@ public:
     const V3F_C4B_T2F* getVertices() const { return _triangles.verts; }
     const unsigned short* getIndices() const { return _triangles.indices; }
 
+    /**
+     * Whether the renderer samples the nearest texel for this draw: set by the renderer while it
+     * walks a queue, for a quad that lays its texels on the window's pixels one to one (its
+     * smooth samples are then the texels themselves).
+     */
+    bool samplesNearest() const { return _samplesNearest; }
+    void setSamplesNearest(bool nearest) { _samplesNearest = nearest; }
+
 protected:
     Triangles _triangles;
+    bool _samplesNearest = false;
 };
 
 } // namespace gx

@@ -566,7 +566,11 @@ Vec2 Director::getVisibleOrigin() const {
 }
 
 float Director::getZEye() const {
-    return _winSizeHeight / 1.1566f;
+    // The eye where the 60° view's plane z = 0 spans the window exactly,
+    // h / (2 tan 30°): one point to one pixel, so a sprite's texels land on
+    // the window's pixels instead of a picture 0.17% larger, softened and
+    // cut at the window's edges.
+    return _winSizeHeight / 1.1547005f;
 }
 
 void Director::setContentScaleFactor(float scaleFactor) {
