@@ -530,21 +530,48 @@ bool pixelsOfTexels(const QuadOnScreen& q, const float texels[4], bool inside, P
     return out->x0 <= out->x1 && out->y0 <= out->y1;
 }
 
-// Whether the quad lays its texels on the window's pixels one to one: one
-// texel per pixel along both axes, and texel edges on pixel edges. Each
-// pixel's centre then samples a texel's centre, where smooth sampling returns
-// the texel itself, so the nearest texel is the same colour at a fraction of
-// the cost on software GL.
-bool laysTexelsOnPixels(const QuadOnScreen& q) {
+// Whether smooth sampling of the quad returns, at every pixel, the colour of
+// the nearest texel: the nearest texel is then the same picture at a
+// fraction of the cost on software GL. Along each window axis either
+// - the texels lie on the pixels one to one, texel edges on pixel edges:
+//   each pixel's centre samples a texel's centre, where smooth sampling
+//   returns the texel itself; or
+// - each line of texels along that axis is one colour (a stretched flat or
+//   graded strip), and where smooth sampling would mix in the texels beyond
+//   the rectangle's edge, they are the same colour or off the view.
+bool samplesAsNearest(const QuadOnScreen& q, const Texture2D* texture, const CoverView& view) {
     constexpr float kExact = 1.0f / 128;
     const auto whole = [](float a) { return std::fabs(a - std::round(a)) <= kExact; };
-    const int yAxis = 1 - q.xAxis;
-    const float across = std::fabs(q.corner[1][q.xAxis] - q.corner[0][q.xAxis]);
-    const float up = std::fabs(q.corner[2][yAxis] - q.corner[0][yAxis]);
-    if (std::fabs(across - (q.xmax - q.xmin)) > kExact || std::fabs(up - (q.ymax - q.ymin)) > kExact) return false;
-    if (!whole(q.xmin) || !whole(q.ymin)) return false;
-    for (int c = 0; c < 3; ++c)
-        if (!whole(q.corner[c][0]) || !whole(q.corner[c][1])) return false;
+    // The texel box the quad samples, inclusive.
+    const int tx0 = static_cast<int>(std::floor(q.texels[0] + kExact));
+    const int ty0 = static_cast<int>(std::floor(q.texels[1] + kExact));
+    const int tx1 = static_cast<int>(std::ceil(q.texels[2] - kExact)) - 1;
+    const int ty1 = static_cast<int>(std::ceil(q.texels[3] - kExact)) - 1;
+    if (tx0 > tx1 || ty0 > ty1) return false;
+    for (int windowAxis = 0; windowAxis < 2; ++windowAxis) {
+        const int axis = windowAxis == 0 ? q.xAxis : 1 - q.xAxis; // the texture axis along it
+        const int corner = windowAxis == 0 ? 1 : 2;                // the corner along it from corner 0
+        const float texels = std::fabs(q.corner[corner][axis] - q.corner[0][axis]);
+        const float lo = windowAxis == 0 ? q.xmin : q.ymin, hi = windowAxis == 0 ? q.xmax : q.ymax;
+        bool edgesOnTexels = whole(lo);
+        for (int c = 0; c < 3; ++c) edgesOnTexels = edgesOnTexels && whole(q.corner[c][axis]);
+        if (edgesOnTexels && std::fabs(texels - (hi - lo)) <= kExact) continue; // one to one
+        if (!texture->isUniformAlong(axis, tx0, ty0, tx1, ty1)) return false;
+        // Smooth sampling reads the texel beyond an edge within half a
+        // texel of it: that texel is of the line's colour, or the pixels
+        // reading it lie off the view.
+        const float reach = 0.5f * (hi - lo) / texels + 1.0f;
+        const float viewLo = windowAxis == 0 ? view.vx : view.vy;
+        const float viewHi = viewLo + (windowAxis == 0 ? view.vw : view.vh);
+        const bool lowAtLo = q.corner[0][axis] <= q.corner[corner][axis];
+        const bool beyondLow = texture->isUniformAlong(axis, axis == 0 ? tx0 - 1 : tx0, axis == 1 ? ty0 - 1 : ty0,
+                                                       tx1, ty1);
+        const bool beyondHigh = texture->isUniformAlong(axis, tx0, ty0, axis == 0 ? tx1 + 1 : tx1,
+                                                        axis == 1 ? ty1 + 1 : ty1);
+        const bool before = lo + reach <= viewLo || (lowAtLo ? beyondLow : beyondHigh);
+        const bool after = hi - reach >= viewHi || (lowAtLo ? beyondHigh : beyondLow);
+        if (!before || !after) return false;
+    }
     return true;
 }
 
@@ -668,7 +695,7 @@ size_t Renderer::markCoveredCommands(const std::vector<RenderCommand*>& commands
             if (const Texture2D* texture = textureOf(cmd))
                 if (texture->isAntialiasEnabled()) {
                     QuadOnScreen q;
-                    if (quadOnScreen(cmd, texture, view, &q) && laysTexelsOnPixels(q))
+                    if (quadOnScreen(cmd, texture, view, &q) && samplesAsNearest(q, texture, view))
                         static_cast<TrianglesCommand*>(command)->setSamplesNearest(true);
                 }
         if (drawn) {

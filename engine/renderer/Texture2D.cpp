@@ -649,6 +649,28 @@ void Texture2D::recordOpacity(const unsigned char* data, ssize_t dataLen) {
                 if (opaque[bx]) blocks[by * words + bx / 64] |= uint64_t(1) << (bx % 64);
         }
     }
+    // Where each texel differs from its neighbour before it in its row and
+    // in its column.
+    const size_t changeWords = (w + 63) / 64;
+    std::vector<uint64_t> across(changeWords * h, 0), down(changeWords * h, 0);
+    const size_t rowBytes = w * static_cast<size_t>(bytes);
+    for (size_t y = 0; y < h; ++y) {
+        const unsigned char* row = data + y * rowBytes;
+        uint64_t* acrossRow = &across[y * changeWords];
+        for (size_t x = 1; x < w; ++x)
+            if (std::memcmp(row + x * static_cast<size_t>(bytes), row + (x - 1) * static_cast<size_t>(bytes),
+                            static_cast<size_t>(bytes)) != 0)
+                acrossRow[x / 64] |= uint64_t(1) << (x % 64);
+        if (y == 0) continue;
+        uint64_t* downRow = &down[y * changeWords];
+        for (size_t x = 0; x < w; ++x)
+            if (std::memcmp(row + x * static_cast<size_t>(bytes), row - rowBytes + x * static_cast<size_t>(bytes),
+                            static_cast<size_t>(bytes)) != 0)
+                downRow[x / 64] |= uint64_t(1) << (x % 64);
+    }
+    _changesAcross.swap(across);
+    _changesDown.swap(down);
+    _changeWordsPerRow = static_cast<int>(changeWords);
     _opaqueBlocks.swap(blocks);
     _visibleBlocks.swap(visible);
     _visibleWordsPerRow = static_cast<int>(visibleWords);
@@ -662,9 +684,39 @@ void Texture2D::forgetOpacity() {
     _opaqueBlocks.clear();
     _visibleBlocks.clear();
     _visibleWordsPerRow = 0;
+    _changesAcross.clear();
+    _changesDown.clear();
+    _changeWordsPerRow = 0;
     auto& textures = texturesWithKnownOpacity();
     auto it = textures.find(_name);
     if (it != textures.end() && it->second == this) textures.erase(it);
+}
+
+bool Texture2D::isUniformAlong(int axis, int x0, int y0, int x1, int y1) const {
+    if (_changesAcross.empty() || (axis != 0 && axis != 1)) return false;
+    // Past the edge, a texture that does not clamp reads its other side.
+    if ((x0 < 0 || x1 >= _pixelsWide) && !_clampS) return false;
+    if ((y0 < 0 || y1 >= _pixelsHigh) && !_clampT) return false;
+    x0 = std::max(x0, 0), y0 = std::max(y0, 0);
+    x1 = std::min(x1, _pixelsWide - 1), y1 = std::min(y1, _pixelsHigh - 1);
+    if (x0 > x1 || y0 > y1) return false;
+    // The first texel along the axis is compared with nothing.
+    if (axis == 0) ++x0;
+    else ++y0;
+    if (x0 > x1 || y0 > y1) return true;
+    const std::vector<uint64_t>& changes = axis == 0 ? _changesAcross : _changesDown;
+    const size_t words = static_cast<size_t>(_changeWordsPerRow);
+    for (int y = y0; y <= y1; ++y) {
+        const uint64_t* row = &changes[static_cast<size_t>(y) * words];
+        for (int x = x0; x <= x1;) {
+            const int bit = x % 64, last = std::min(x1, x - bit + 63);
+            const int count = last - x + 1;
+            const uint64_t mask = (count == 64 ? ~uint64_t(0) : ((uint64_t(1) << count) - 1)) << bit;
+            if (row[x / 64] & mask) return false;
+            x = last + 1;
+        }
+    }
+    return true;
 }
 
 const Texture2D* Texture2D::findWithKnownOpacity(unsigned name) {

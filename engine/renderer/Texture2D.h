@@ -157,6 +157,12 @@ public:
     // it was), as {u0, v0, u1, v1} in texel units, empty (u0 > u1) when the
     // whole rectangle reads clear texels; false when the opacity is not known.
     bool visibleSamplingRect(float u0, float v0, float u1, float v1, float out[4]) const;
+    // For the same textures: whether every texel of the inclusive texel box
+    // [x0, x1] x [y0, y1] (clipped to the texture) has the colour of its
+    // neighbour before it along `axis` (0: across a row, 1: down a column),
+    // so sampling anywhere along that axis reads one colour per line; false
+    // when it does not or the texels are not known.
+    bool isUniformAlong(int axis, int x0, int y0, int x1, int y1) const;
     // The live texture with this GL name whose opacity is known, or null.
     static const Texture2D* findWithKnownOpacity(unsigned name);
 
@@ -248,6 +254,12 @@ private:
     // not clear; rows of _visibleWordsPerRow words.
     std::vector<uint64_t> _visibleBlocks;
     int _visibleWordsPerRow = 0;
+    // One bit per texel, set where it differs from the texel before it in
+    // its row (_changesAcross) or its column (_changesDown); rows of
+    // _changeWordsPerRow words.
+    std::vector<uint64_t> _changesAcross;
+    std::vector<uint64_t> _changesDown;
+    int _changeWordsPerRow = 0;
     // The answers of opaqueSamplingRect and visibleSamplingRect so far, by
     // their question (emptied with the opacity).
     struct SamplingKey {
