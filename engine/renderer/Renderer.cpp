@@ -550,7 +550,7 @@ bool samplesAsNearest(const QuadOnScreen& q, const Texture2D* texture, const Cov
     if (tx0 > tx1 || ty0 > ty1) return false;
     for (int windowAxis = 0; windowAxis < 2; ++windowAxis) {
         const int axis = windowAxis == 0 ? q.xAxis : 1 - q.xAxis; // the texture axis along it
-        const int corner = windowAxis == 0 ? 1 : 2;                // the corner along it from corner 0
+        const int corner = windowAxis == 0 ? 1 : 2;               // the corner along it from corner 0
         const float texels = std::fabs(q.corner[corner][axis] - q.corner[0][axis]);
         const float lo = windowAxis == 0 ? q.xmin : q.ymin, hi = windowAxis == 0 ? q.xmax : q.ymax;
         bool edgesOnTexels = whole(lo);
@@ -564,10 +564,10 @@ bool samplesAsNearest(const QuadOnScreen& q, const Texture2D* texture, const Cov
         const float viewLo = windowAxis == 0 ? view.vx : view.vy;
         const float viewHi = viewLo + (windowAxis == 0 ? view.vw : view.vh);
         const bool lowAtLo = q.corner[0][axis] <= q.corner[corner][axis];
-        const bool beyondLow = texture->isUniformAlong(axis, axis == 0 ? tx0 - 1 : tx0, axis == 1 ? ty0 - 1 : ty0,
-                                                       tx1, ty1);
-        const bool beyondHigh = texture->isUniformAlong(axis, tx0, ty0, axis == 0 ? tx1 + 1 : tx1,
-                                                        axis == 1 ? ty1 + 1 : ty1);
+        const bool beyondLow =
+            texture->isUniformAlong(axis, axis == 0 ? tx0 - 1 : tx0, axis == 1 ? ty0 - 1 : ty0, tx1, ty1);
+        const bool beyondHigh =
+            texture->isUniformAlong(axis, tx0, ty0, axis == 0 ? tx1 + 1 : tx1, axis == 1 ? ty1 + 1 : ty1);
         const bool before = lo + reach <= viewLo || (lowAtLo ? beyondLow : beyondHigh);
         const bool after = hi - reach >= viewHi || (lowAtLo ? beyondHigh : beyondLow);
         if (!before || !after) return false;
@@ -693,7 +693,7 @@ size_t Renderer::markCoveredCommands(const std::vector<RenderCommand*>& commands
         }
         if (drawn && triangles && cmd->getMaterialID() != 0)
             if (const Texture2D* texture = textureOf(cmd))
-                if (texture->isAntialiasEnabled()) {
+                if (texture->canSampleNearestForDraws()) {
                     QuadOnScreen q;
                     if (quadOnScreen(cmd, texture, view, &q) && samplesAsNearest(q, texture, view))
                         static_cast<TrianglesCommand*>(command)->setSamplesNearest(true);
@@ -969,15 +969,17 @@ void Renderer::drawMaterialRuns(const std::vector<Command*>& commands, IndexCoun
     int start = 0;
     int pending = 0;
     bool lastNearest = false;
+    const auto draw = [&] {
+        drawPending(start, pending);
+        if (lastNearest) _drawnNearest += 1;
+        start += pending;
+        pending = 0;
+    };
     for (const Command* cmd : commands) {
         const uint32_t materialID = cmd->getMaterialID();
         const bool nearest = samplesNearest(cmd);
         if (materialID == 0 || materialID != _lastMaterialID || nearest != lastNearest) {
-            if (pending > 0) {
-                drawPending(start, pending);
-                start += pending;
-                pending = 0;
-            }
+            if (pending > 0) draw();
             cmd->useMaterial();
             useSampling(cmd->getTextureID(), nearest);
             _lastMaterialID = materialID;
@@ -985,7 +987,7 @@ void Renderer::drawMaterialRuns(const std::vector<Command*>& commands, IndexCoun
         }
         pending += indexCount(cmd);
     }
-    if (pending > 0) drawPending(start, pending);
+    if (pending > 0) draw();
     restoreSampling();
 
     if (_useVAO) {

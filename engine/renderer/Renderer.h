@@ -89,9 +89,13 @@ public:
     ptrdiff_t getDrawnBatches() const { return _drawnBatches; }
     void addDrawnVertices(ptrdiff_t number) { _drawnVertices += number; }
     ptrdiff_t getDrawnVertices() const { return _drawnVertices; }
+    // Of the draw calls, those that sampled their texture's nearest texel
+    // because its texels land on the pixels as they are.
+    ptrdiff_t getDrawnNearest() const { return _drawnNearest; }
     void clearDrawStats() {
         _drawnBatches = 0;
         _drawnVertices = 0;
+        _drawnNearest = 0;
         _shadedArea = 0;
     }
     // With counting on (benchmarks), the screen area in pixels the batched
@@ -181,6 +185,7 @@ protected:
     MeshRenderCommand* _lastBatchedMeshCommand = nullptr;
     bool _glViewAssigned = false;
     ptrdiff_t _drawnBatches = 0;
+    ptrdiff_t _drawnNearest = 0;
     ptrdiff_t _drawnVertices = 0;
     bool _countsShadedArea = false;
     double _shadedArea = 0;

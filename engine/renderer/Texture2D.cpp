@@ -534,7 +534,8 @@ void Texture2D::setTexParameters(const TexParams& texParams) {
     GL::bindTexture2D(_name);
     const GLenum ownMin = _hasMipmaps ? (_antialiasEnabled ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST)
                                       : (_antialiasEnabled ? GL_LINEAR : GL_NEAREST);
-    _customFilters = texParams.minFilter != ownMin || texParams.magFilter != (_antialiasEnabled ? GL_LINEAR : GL_NEAREST);
+    _customFilters =
+        texParams.minFilter != ownMin || texParams.magFilter != (_antialiasEnabled ? GL_LINEAR : GL_NEAREST);
     _nearestForDraws = false;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GLint(texParams.minFilter));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GLint(texParams.magFilter));
@@ -701,8 +702,10 @@ bool Texture2D::isUniformAlong(int axis, int x0, int y0, int x1, int y1) const {
     x1 = std::min(x1, _pixelsWide - 1), y1 = std::min(y1, _pixelsHigh - 1);
     if (x0 > x1 || y0 > y1) return false;
     // The first texel along the axis is compared with nothing.
-    if (axis == 0) ++x0;
-    else ++y0;
+    if (axis == 0)
+        ++x0;
+    else
+        ++y0;
     if (x0 > x1 || y0 > y1) return true;
     const std::vector<uint64_t>& changes = axis == 0 ? _changesAcross : _changesDown;
     const size_t words = static_cast<size_t>(_changeWordsPerRow);

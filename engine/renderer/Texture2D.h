@@ -128,6 +128,7 @@ public:
      */
     bool sampleNearestForDraws(bool nearest) const;
     bool samplesNearestForDraws() const { return _nearestForDraws; }
+    bool canSampleNearestForDraws() const { return _antialiasEnabled && !_customFilters; }
 
     PixelFormat getPixelFormat() const { return _pixelFormat; }
     int getPixelsWide() const { return _pixelsWide; }

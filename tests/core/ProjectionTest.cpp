@@ -80,12 +80,8 @@ TEST_F(ProjectionTest, DesignResolutionChangeAfterInstallReachesTheDirector) {
     }
 }
 
-// The eye distance h / 1.1566 is a rounded 2·tan(30°) (1.15470): the plane
-// z = 0 comes out 0.16 % larger than the window, uniformly about its centre.
-// Conversions are therefore exact at the centre and within half a point at
-// the edges of a 480 x 320 window.
-constexpr float kZEyeScale = 1.1566f / 1.1547005f;
-
+// The eye distance h / (2·tan(30°)) puts the plane z = 0 on the window one
+// to one: conversions are exact to a hundredth of a point.
 TEST_F(ProjectionTest, ConvertToGLAndBackWith3DProjection) {
     installView(480, 320);
     ASSERT_EQ(director->getProjection(), Director::Projection::_3D);
@@ -99,14 +95,9 @@ TEST_F(ProjectionTest, ConvertToGLAndBackWith3DProjection) {
         {{100, 50}, {100, 270}},
     };
     for (const Case& c : cases) {
-        // Distance from the centre, shrunk by the eye-distance rounding.
-        const float expectX = 240 + (c.world.x - 240) / kZEyeScale;
-        const float expectY = 160 + (c.world.y - 160) / kZEyeScale;
         const Vec2 gl = director->convertToGL(c.screen);
-        EXPECT_NEAR(gl.x, expectX, 1e-2) << c.screen.x << "," << c.screen.y;
-        EXPECT_NEAR(gl.y, expectY, 1e-2) << c.screen.x << "," << c.screen.y;
-        EXPECT_NEAR(gl.x, c.world.x, 0.5f);
-        EXPECT_NEAR(gl.y, c.world.y, 0.5f);
+        EXPECT_NEAR(gl.x, c.world.x, 1e-2) << c.screen.x << "," << c.screen.y;
+        EXPECT_NEAR(gl.y, c.world.y, 1e-2) << c.screen.x << "," << c.screen.y;
         // And back.
         const Vec2 ui = director->convertToUI(gl);
         EXPECT_NEAR(ui.x, c.screen.x, 1e-2);
@@ -116,12 +107,12 @@ TEST_F(ProjectionTest, ConvertToGLAndBackWith3DProjection) {
 
 TEST_F(ProjectionTest, ThreeDimensionalProjectionMapsThePlaneZeroOntoTheWindow) {
     installView(480, 320);
-    EXPECT_NEAR(director->getZEye(), 276.67f, 0.01f);
+    EXPECT_NEAR(director->getZEye(), 277.13f, 0.01f); // 320 / (2 tan 30°)
     const float points[][2] = {{0, 0}, {480, 320}, {240, 160}, {120, 300}, {-50, 400}};
     for (const auto& p : points) {
         const Vec3 ndc = toNDC(p[0], p[1], 0);
-        EXPECT_NEAR(ndc.x, (2 * p[0] / 480 - 1) * kZEyeScale, 1e-5) << p[0] << "," << p[1];
-        EXPECT_NEAR(ndc.y, (2 * p[1] / 320 - 1) * kZEyeScale, 1e-5) << p[0] << "," << p[1];
+        EXPECT_NEAR(ndc.x, 2 * p[0] / 480 - 1, 1e-5) << p[0] << "," << p[1];
+        EXPECT_NEAR(ndc.y, 2 * p[1] / 320 - 1, 1e-5) << p[0] << "," << p[1];
     }
     // Perspective: a point raised towards the eye moves away from the centre,
     // and the plane z = 0 lies between the near and far planes.

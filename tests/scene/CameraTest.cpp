@@ -43,7 +43,8 @@ TEST_F(CameraTest, DefaultCameraIn3DLooksAtTheWindowCentre) {
     director->setProjection(Director::Projection::_3D);
     Camera* camera = Camera::create();
     const float zEye = director->getZEye();
-    EXPECT_NEAR(zEye, gx::test::kWinHeight / 1.1566f, 1e-3f);
+    // The eye where the 60° view spans the window's height: h / (2 tan 30°).
+    EXPECT_NEAR(zEye, gx::test::kWinHeight / (2.f * std::tan(3.14159265f / 6.f)), 1e-3f);
     const Vec3 position = camera->getPosition3D();
     EXPECT_FLOAT_EQ(position.x, gx::test::kWinWidth / 2.f);
     EXPECT_FLOAT_EQ(position.y, gx::test::kWinHeight / 2.f);
@@ -52,13 +53,12 @@ TEST_F(CameraTest, DefaultCameraIn3DLooksAtTheWindowCentre) {
     EXPECT_FLOAT_EQ(camera->getNearPlane(), 10.f);
     EXPECT_FLOAT_EQ(camera->getFarPlane(), zEye + gx::test::kWinHeight / 2.f);
 
-    // The plane z = 0 maps onto the window one to one, up to the rounding
-    // of the eye distance (h / 1.1566 instead of h / (2 tan 30°): 0.17 %).
+    // The plane z = 0 maps onto the window one to one.
     const Vec2 corners[] = {{0.f, 0.f}, {480.f, 320.f}, {100.f, 250.f}};
     for (const Vec2& p : corners) {
         const Vec2 screen = camera->projectGL(Vec3(p.x, p.y, 0.f));
-        EXPECT_NEAR(screen.x, p.x, 0.5f);
-        EXPECT_NEAR(screen.y, p.y, 0.5f);
+        EXPECT_NEAR(screen.x, p.x, 1e-2f);
+        EXPECT_NEAR(screen.y, p.y, 1e-2f);
     }
     const Vec2 centre = camera->projectGL(Vec3(240.f, 160.f, 0.f));
     EXPECT_NEAR(centre.x, 240.f, 1e-3f);

@@ -274,9 +274,7 @@ TEST_F(SpriteRenderTest, CullingGrowsTheWindowByTheTransformedHalfSize) {
     };
     const float w = gx::test::kWinWidth;
     const float h = gx::test::kWinHeight;
-    // The default camera's eye distance (height / 1.1566) is a little short of the one that maps
-    // the z = 0 plane one to one, so points there appear magnified about the window centre by
-    // 0.17 %, up to 0.4 px at the edges: the cases keep 1 px or more away from each boundary.
+    // The cases keep 1 px or more away from each boundary.
     // Half extent of a 45°-turned 8×8 square: 4 × (cos 45° + sin 45°) = 5.66, where the square
     // standing upright would reach only 4.
     const Case cases[] = {
@@ -439,7 +437,9 @@ TEST_F(SpriteRenderTest, BatchedTreeLooksLikeTheSameTreeDrawnAlone) {
     scene->addChild(alone);
     buildTree(alone);
     const test::RGBAImage standalone = cropLowerLeft(render(), 200, 100);
-    EXPECT_EQ(drawCalls(), 1); // one run of triangles of one texture and blend
+    // Two runs of one texture and blend: the sprite laid one texel to a
+    // pixel samples the nearest texel, the turned and scaled ones smoothly.
+    EXPECT_EQ(drawCalls(), 2);
 
     const test::CompareResult same = test::compareImages(batched, standalone, 3);
     EXPECT_TRUE(same.ok()) << same.message;
