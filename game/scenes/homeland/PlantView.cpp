@@ -109,9 +109,8 @@ void PlantView::finishFrame(int level) {
         title->setScale(0.8f);
         _root->addChild(title.get(), kTitleZ);
     }
-    _levelPlate = ScalableBgSprite::create("shop_number_bg", 60, 30, kLevelPlateCorner, 0);
+    _levelPlate = ScalableBgSprite::createDarkPlate(60, 30, kLevelPlateCorner);
     if (_levelPlate) {
-        _levelPlate->setColor(gx::Color3B(24, 26, 34));
         _levelPlate->setOpacityRatio(kLevelPlateOpacity);
         _root->addChild(_levelPlate.get(), kTitleZ);
     }

@@ -49,9 +49,8 @@ void KioskScrollBar::initScrollBar() {
     _handleOpacityDragging = 0.9f;
     _handleOpacityResting = 0.7f;
     _dots.clear();
-    _track = ScalableBgSprite::create("shop_number_bg", kTrackWidth, kTrackWidth, kTrackCorner, 0);
+    _track = ScalableBgSprite::createDarkPlate(kTrackWidth, kTrackWidth, kTrackCorner);
     if (_track) {
-        _track->setColor(gx::Color3B(24, 26, 34));
         _track->setVisible(false);
         addChild(_track.get());
     }

@@ -58,9 +58,9 @@ ButtonFace::~ButtonFace() {
     if (picture) picture->release();
 }
 
-std::vector<float> ButtonFace::currentLook() const {
-    std::vector<float> look;
-    look.reserve(8 + _children.size() * 240);
+void ButtonFace::readLook(std::vector<float>& look) const {
+    // Filled in place every frame: the vector keeps its storage.
+    look.clear();
     look.push_back(_director->getContentScaleFactor());
     for (gx::Node* layer : _children) {
         look.push_back(layer->isVisible() ? 1.0f : 0.0f);
@@ -85,7 +85,6 @@ std::vector<float> ButtonFace::currentLook() const {
             }
         }
     }
-    return look;
 }
 
 bool ButtonFace::composeWasDropped(gx::Renderer* renderer) const {
@@ -159,21 +158,21 @@ void ButtonFace::visit(gx::Renderer* renderer, const gx::Mat4& parentTransform, 
     if (!_visible) return;
     const uint32_t flags = processParentFlags(parentTransform, parentFlags);
     sortAllChildren();
-    std::vector<float> look = currentLook();
+    readLook(lookNow);
     // The picture is drawn only when the renderer runs its queue: a frame
     // that is visited but not drawn (the director skipping a frame's
     // drawing) drops the pass, and the face is composed again.
-    if (look != composedLook || composeWasDropped(renderer)) {
+    if (lookNow != composedLook || composeWasDropped(renderer)) {
         compose(renderer);
-        composedLook = std::move(look);
+        composedLook.swap(lookNow);
     }
     if (!hasPixels || !picture) return;
     // Where the picture's pixels land on the window's one to one, its
     // nearest pixel copies the layers (smooth sampling shifted edges by a
     // tenth of a pixel on llvmpipe). Anywhere else (a press or a popup
-    // scaling it, or near the window's edges under a projection that
-    // enlarges the scene a little) nearest sampling would move whole rows and
-    // columns of its edges: it is sampled smoothly, as the layers were.
+    // scaling it, or a window of another size) nearest sampling would move
+    // whole rows and columns of its edges: it is sampled smoothly, as the
+    // layers were.
     const bool smooth = !landsOnPixels();
     if (smooth != pictureSmooth)
         if (gx::Texture2D* texture = picture->getTexture()) {

@@ -52,7 +52,7 @@ protected:
 
 private:
     // Everything about the children that changes their pixels.
-    std::vector<float> currentLook() const;
+    void readLook(std::vector<float>& look) const;
     void compose(gx::Renderer* renderer);
     // True when the last compose was queued and the renderer emptied its
     // queues without drawing it.
@@ -66,6 +66,7 @@ private:
     int pictureHeight = 0;
     float pictureScale = 0;
     std::vector<float> composedLook;
+    std::vector<float> lookNow;
     bool hasPixels = false;
     int composeCount = 0;
     // The picture's count of drawn passes once the last compose has run, and

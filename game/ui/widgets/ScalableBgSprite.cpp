@@ -41,6 +41,12 @@ std::shared_ptr<ScalableBgSprite> ScalableBgSprite::create(const std::string& na
     return createWithOverlay(name, "", width, height, cornerSize, overlayInset);
 }
 
+std::shared_ptr<ScalableBgSprite> ScalableBgSprite::createDarkPlate(float width, float height, float cornerSize) {
+    auto plate = create("shop_number_bg", width, height, cornerSize, 0);
+    if (plate) plate->setColor(gx::Color3B(24, 26, 34));
+    return plate;
+}
+
 void ScalableBgSprite::build(const std::string& name, const std::string& overlayName) {
     setAnchorPoint(gx::Vec2(0, 0));
     scheduleUpdate();

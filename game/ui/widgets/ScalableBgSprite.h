@@ -27,6 +27,9 @@ public:
                                                                float overlayInset);
     static std::shared_ptr<ScalableBgSprite> create(const std::string& name, float width, float height,
                                                     float cornerSize, float overlayInset);
+    // The dark plate a small light label or mark stands on where what lies
+    // behind it is busy or as light as the label.
+    static std::shared_ptr<ScalableBgSprite> createDarkPlate(float width, float height, float cornerSize);
 
     void update(float dt) override;
     // Keeps the value of the key "_opacityTweenValue"; applied every frame
