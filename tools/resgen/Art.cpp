@@ -6196,8 +6196,8 @@ void drawBar(const Pen& p, const Words& w) {
     if (w.sub("mission_progress_complete")) {
         // a done mission's bar: a deep gold, so the count's white letters
         // on it stand out
-        top = hex(0xd89530);
-        bottom = hex(0x8a4e08);
+        top = hex(0xc47c26);
+        bottom = hex(0x7c4406);
     } else if (w.any({"complete", "golden", "gold"})) {
         top = hex(0xffe27a);
         bottom = hex(0xd0901a);

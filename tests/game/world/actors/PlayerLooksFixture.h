@@ -116,11 +116,12 @@ protected:
                     ++view.stray;
                     continue;
                 }
-                // Only the inside of the picture: its soft edge blends with
-                // whatever lies under it.
+                // Only the inside of the picture: its edge pixels blend with
+                // whatever lies under it. (Drawn one texel to a pixel, the
+                // edge is one pixel wide: a thin stalk keeps an inside.)
                 bool inside = true;
-                for (int dy = -2; dy <= 2 && inside; ++dy)
-                    for (int dx = -2; dx <= 2; ++dx)
+                for (int dy = -1; dy <= 1 && inside; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx)
                         if (blank(x + dx, y + dy)) inside = false;
                 if (!inside) continue;
                 const unsigned char* c = px(lone, x, y);
