@@ -152,7 +152,7 @@ TEST_F(HomeLandLooks, TheRoomThatPeeksInBelowShowsItsLiningAndCeiling) {
 
     const int lining = static_cast<int>(next.getMinY() + 2 * pointPixels);
     const int earth = static_cast<int>(std::floor(next.getMinY())) - 3;
-    const int left = static_cast<int>(next.getMinX() + 2 * pointPixels);
+    const int left = static_cast<int>(next.getMinX() + 3 * pointPixels);
     const int right = static_cast<int>(next.getMaxX() - 3 * pointPixels);
     for (int x : {left, static_cast<int>(next.getMidX()), right}) {
         SCOPED_TRACE(x);
