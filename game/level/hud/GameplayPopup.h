@@ -62,6 +62,10 @@ public:
     static constexpr int kResurrectionButton = 100;
     // What a standard bottom button measures in height.
     static constexpr float kStandardButtonHeight = 152;
+    // The results' caught zombies: the room between two pictures, and what
+    // the row keeps clear at each side of the panel.
+    static constexpr float kZombieRowGap = 12;
+    static constexpr float kZombieRowMargin = 16;
 
     // Pause and boss time-out (the scene passes no level record).
     static std::shared_ptr<GameplayPopup> create(int type, const std::shared_ptr<LevelInfo>& level);

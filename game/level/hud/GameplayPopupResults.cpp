@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 // A report the end screen sends on its own: the player did not ask for it, so
@@ -165,29 +166,32 @@ void GameplayPopup::buildResultsScreen() {
         _listeners.push_back(listener);
     _zombieIntroDelay = 1.4f;
 
-    // The row.
+    // The row, in the order of the catches. Each zombie stands in a slot as
+    // wide as its picture plus a gap, so that neighbours and the levels
+    // written over their heads stand clear of each other (a fixed 60-point
+    // step packed the 120-point pictures on top of one another); a row too
+    // long for the panel shrinks as a whole, feet on the same line.
     _zombieRow = qm_node_allocator<gx::Node>::hold(gx::Node::create());
     _zombieRow->setPosition(0, phone ? -30 : -40);
     _contentNode->addChild(_zombieRow.get());
-    const float spacing = caught <= 7 ? 60 : 50;
+    std::vector<int> slots;
+    std::vector<TextContainer*> levels;
+    float widest = 0;
     for (int i = 0; i < caught; ++i) {
         const auto& zombie = caughtList[static_cast<size_t>(i)];
         if (!zombie) continue;
-        const float x = std::round(spacing * i - spacing * (caught - 1) / 2);
         auto icon = QMUtils::createSpriteFromFrame(zombie->endScreenWhiteImage);
         auto shadow = QMUtils::createSpriteFromFrame("gameplay_end_zombie_shadow.png");
         auto sprite = ZombieSprite::create(zombie->endScreenImage);
         if (!icon || !shadow || !sprite) continue;
         icon->setAnchorPoint(gx::Vec2(0.5f, 0.1f));
-        icon->setPosition(x, 0);
         icon->setScale(0);
         icon->setColor(gx::Color3B(100, 100, 100));
-        shadow->setPosition(x, 0);
         shadow->setScale(0);
         sprite->setAnchorPoint(gx::Vec2(0.5f, 0.1f));
-        sprite->setPosition(x, 0);
         sprite->setScale(0);
         sprite->usable = zombieUnlockLevel(zombie->zombieId) <= playerLevel;
+        widest = std::max({widest, sprite->getContentSize().width, icon->getContentSize().width});
         for (gx::Node* holder : {static_cast<gx::Node*>(icon.get()), static_cast<gx::Node*>(sprite.get())}) {
             if (auto level = TextContainer::create(formatString("Lv.%d", zombie->level), 0, false, 1, 1, 0.35f, 50)) {
                 level->setTextColor(gx::Color3B(255, 255, 0));
@@ -197,6 +201,7 @@ void GameplayPopup::buildResultsScreen() {
                 const float below = level->getLabel() ? -level->getLabel()->getBoundingBox().getMinY() : 0;
                 level->setPosition(art.width / 2, art.height + below * level->getScaleY());
                 holder->addChild(level.get());
+                levels.push_back(level.get());
             }
             for (int k = 0; k < zombie->grade - 1; ++k)
                 if (auto glow = QMUtils::createSpriteWithScale(
@@ -209,8 +214,31 @@ void GameplayPopup::buildResultsScreen() {
         _zombieIcons.push_back(icon);
         _zombieShadows.push_back(shadow);
         _zombieSprites.push_back(sprite);
+        slots.push_back(i);
     }
-    if (spacing * (caught + 1) > 450) _zombieRow->setScale(450 / (spacing * (caught + 1)));
+    const float step = widest > 0 ? widest + kZombieRowGap : 60;
+    for (size_t j = 0; j < slots.size(); ++j) {
+        const float x = std::round(step * slots[j] - step * (caught - 1) / 2);
+        _zombieIcons[j]->setPosition(x, 0);
+        _zombieShadows[j]->setPosition(x, 0);
+        _zombieSprites[j]->setPosition(x, 0);
+    }
+    const float rowWidth = step * (caught - 1) + widest;
+    const float room = _panelSize.width - 2 * kZombieRowMargin;
+    if (rowWidth > room) {
+        const float scale = room / rowWidth;
+        _zombieRow->setScale(scale);
+        // The levels stay readable: each grows back towards its full size as
+        // far as its zombie's slot has room for it, still standing on the
+        // top of the picture.
+        for (TextContainer* level : levels) {
+            const float width = level->getTextWidth();
+            const float grow = std::max(1.0f, width > 0 ? std::min(1 / scale, 0.9f * step / width) : 1.0f);
+            const float below = level->getLabel() ? -level->getLabel()->getBoundingBox().getMinY() : 0;
+            level->setScale(grow);
+            level->setPositionY(level->getParent()->getContentSize().height + below * grow);
+        }
+    }
 
     // Titles.
     const float k = phone ? 0.75f : 1.0f;

@@ -1,14 +1,17 @@
 // How a level's end screen reads once a player has caught the level's zombies:
 // the level behind it recedes into the dark, so that the ribbons, the caught
-// zombies and the kiosk button are the foreground; the count on the kiosk
-// button is a badge whose digits sit inside its disc, wholly on the screen.
+// zombies and the kiosk button are the foreground; the caught zombies stand
+// apart under the title's ribbons; the count on the kiosk button is a badge
+// whose digits sit inside its disc, wholly on the screen.
 
 #include <gtest/gtest.h>
 
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrameCache.h"
 #include "engine/text/Label.h"
 #include "game/core/shell/FPSManager.h"
+#include "game/core/shell/TextContainer.h"
 #include "game/data/save/GameData.h"
 #include "game/data/save/GameDataRecords.h"
 #include "game/data/save/GameState.h"
@@ -25,7 +28,9 @@
 #include "OneZombieHunt.h"
 #include "ProgramTestSupport.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -44,20 +49,32 @@ protected:
         PlayerTest::TearDown();
     }
 
-    // The swamp's first level with one zombie, played by the game's scripted
-    // player until the end screen is up with its buttons in.
-    GameScene* playToTheEndScreen() {
+    // A swamp level with `zombies` zombies, played by the game's scripted
+    // player until the results are built.
+    GameScene* playToTheResults(int zombies, int levelNumber = 2) {
         launchWithSession();
         if (HasFatalFailure()) return nullptr;
-        if (!startOneZombieSwampHunt()) return nullptr;
+        if (!startSwampHunt(zombies, levelNumber)) return nullptr;
         if (!runUntil([this] { return scene() != nullptr; }, 60)) return nullptr;
         GameScene* level = scene();
         GameSceneBot bot(level);
         bot.attach();
-        for (int frames = 0; frames < kMaxFrames && scene() == level && !level->getEndingPopup(); ++frames)
-            runFrames(1);
+        const int most = kMaxFrames + 60 * 30 * (zombies - 1);
+        for (int frames = 0; frames < most && scene() == level && !level->getEndingPopup(); ++frames) runFrames(1);
         bot.detach();
-        if (scene() != level || !level->getEndingPopup()) return nullptr;
+        if (scene() != level || !level->getEndingPopup()) {
+            ADD_FAILURE() << "the level did not end: " << GameState::getInstance()->caughtZombies.size() << " of "
+                          << zombies << " zombies caught";
+            return nullptr;
+        }
+        return level;
+    }
+
+    // The same with one zombie, until the end screen is up with its buttons
+    // in.
+    GameScene* playToTheEndScreen() {
+        GameScene* level = playToTheResults(1);
+        if (!level) return nullptr;
         GameplayPopup* popup = level->getEndingPopup().get();
         if (!runGameUntil([popup] { return popup->areButtonsShown(); }, 20)) return nullptr;
         runSeconds(1.5); // the buttons slid in, the dims are at their depth
@@ -171,6 +188,121 @@ TEST_F(EndScreenLook, TheKioskButtonsCountIsABadgeWithItsDigitsInsideItsDisc) {
     EXPECT_GT(centre[0], centre[1] + 60) << "the badge's foot is not red: " << centre[0] << "," << centre[1] << ","
                                          << centre[2];
 }
+
+// Corners of a node's own rectangle on the screen, in design points, in turn
+// around it (a rotated node's box is not upright).
+std::vector<Vec2> screenCorners(const Node* node, const Rect& local) {
+    std::vector<Vec2> corners;
+    for (const Vec2& at : {Vec2(local.getMinX(), local.getMinY()), Vec2(local.getMaxX(), local.getMinY()),
+                           Vec2(local.getMaxX(), local.getMaxY()), Vec2(local.getMinX(), local.getMaxY())})
+        corners.push_back(node->convertToWorldSpace(at));
+    return corners;
+}
+
+// Whether two convex outlines share any area: they do unless one of their
+// edges' directions separates them.
+bool outlinesOverlap(const std::vector<Vec2>& a, const std::vector<Vec2>& b) {
+    for (const auto* shape : {&a, &b})
+        for (size_t i = 0; i < shape->size(); ++i) {
+            const Vec2 edge = (*shape)[(i + 1) % shape->size()] - (*shape)[i];
+            const Vec2 axis(-edge.y, edge.x);
+            float minA = 1e9f, maxA = -1e9f, minB = 1e9f, maxB = -1e9f;
+            for (const Vec2& p : a) minA = std::min(minA, p.dot(axis)), maxA = std::max(maxA, p.dot(axis));
+            for (const Vec2& p : b) minB = std::min(minB, p.dot(axis)), maxB = std::max(maxB, p.dot(axis));
+            if (maxA <= minB || maxB <= minA) return false;
+        }
+    return true;
+}
+
+std::vector<Vec2> outline(const Rect& box) {
+    return {Vec2(box.getMinX(), box.getMinY()), Vec2(box.getMaxX(), box.getMinY()), Vec2(box.getMaxX(), box.getMaxY()),
+            Vec2(box.getMinX(), box.getMaxY())};
+}
+
+// The caught zombies stand in a row, each clear of its neighbours, once they
+// have all popped up (before they fly to the kiosk button): their pictures'
+// boxes do not overlap, nor do the levels written over their heads, and the
+// two tilted ribbons of the title ("抓到的" / "僵尸") stay apart from each
+// other and above the levels. The row lies on the screen. A few zombies, six
+// and twelve (all the holes of the swamp's level 8 hold).
+struct RowCase {
+    int caught;
+    int level;
+};
+
+class EndScreenRow : public EndScreenLook, public ::testing::WithParamInterface<RowCase> {};
+
+TEST_P(EndScreenRow, TheCaughtZombiesStandClearOfEachOtherUnderTheTitle) {
+    const int caught = GetParam().caught;
+    GameScene* level = playToTheResults(caught, GetParam().level);
+    ASSERT_NE(level, nullptr) << "the results never came up";
+    GameplayPopup* popup = level->getEndingPopup().get();
+    const auto& zombies = popup->getZombieSprites();
+    ASSERT_EQ(static_cast<int>(zombies.size()), caught) << "the hunt's zombies caught";
+    // The buttons come in once the last zombie has popped up; the zombies
+    // fly to the kiosk button 0.6 s later.
+    ASSERT_TRUE(runGameUntil([popup] { return popup->areButtonsShown(); }, 30))
+        << "the caught zombies never all stood up";
+    runFrames(2);
+    int width = 0, height = 0;
+    const std::vector<unsigned char> frame = readFrame(&width, &height);
+    ASSERT_FALSE(frame.empty());
+    EXPECT_TRUE(
+        writeScreenshotPNG(buildPictureFolder("screens") + "end_screen_zombie_row_" + std::to_string(caught) + ".png",
+                           width, height, frame));
+
+    const Rect visible = director->getOpenGLView()->getVisibleRect();
+    std::vector<Rect> pictures, levels;
+    for (const auto& zombie : zombies) {
+        ASSERT_NE(zombie->getParent(), nullptr) << "a zombie flew off before the row was seen";
+        EXPECT_FLOAT_EQ(zombie->getScale(), 1) << "a zombie still popping up";
+        const Size size = zombie->getContentSize();
+        pictures.push_back(screenBox(zombie.get(), Rect(0, 0, size.width, size.height)));
+        for (Node* child : zombie->getChildren())
+            if (auto* text = dynamic_cast<TextContainer*>(child))
+                if (text->getText().rfind("Lv.", 0) == 0 && text->getLabel()) {
+                    const Label* letters = text->getLabel();
+                    const Size box = letters->getContentSize();
+                    levels.push_back(screenBox(letters, Rect(0, 0, box.width, box.height)));
+                }
+    }
+    ASSERT_EQ(static_cast<int>(levels.size()), caught) << "each zombie's level over its head";
+    for (int i = 0; i < caught; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(visible.containsPoint(pictures[i].origin) &&
+                    visible.containsPoint(Vec2(pictures[i].getMaxX(), pictures[i].getMaxY())))
+            << "a zombie off the screen";
+        if (i == 0) continue;
+        EXPECT_LE(pictures[i - 1].getMaxX(), pictures[i].getMinX())
+            << "zombie " << i - 1 << " ends at " << pictures[i - 1].getMaxX() << ", its neighbour starts at "
+            << pictures[i].getMinX();
+        EXPECT_LE(levels[i - 1].getMaxX(), levels[i].getMinX()) << "two levels run into each other";
+    }
+
+    // The ribbons: the two sprites of the title, tilted.
+    std::vector<std::vector<Vec2>> ribbons;
+    auto* frames = SpriteFrameCache::getInstance();
+    std::function<void(Node*)> find = [&](Node* node) {
+        for (Node* child : node->getChildren()) {
+            if (auto* sprite = dynamic_cast<Sprite*>(child))
+                for (const char* name : {"gameplay_ending_title_1.png", "gameplay_ending_title_2.png"}) {
+                    SpriteFrame* ribbon = frames->getSpriteFrameByName(name);
+                    if (ribbon && sprite->isFrameDisplayed(ribbon) && isShown(sprite)) {
+                        const Size size = sprite->getContentSize();
+                        ribbons.push_back(screenCorners(sprite, Rect(0, 0, size.width, size.height)));
+                    }
+                }
+            find(child);
+        }
+    };
+    find(popup);
+    ASSERT_EQ(ribbons.size(), 2u) << "the title's two ribbons";
+    EXPECT_FALSE(outlinesOverlap(ribbons[0], ribbons[1])) << "the ribbons lie across each other";
+    for (const auto& ribbon : ribbons)
+        for (const Rect& box : levels) EXPECT_FALSE(outlinesOverlap(ribbon, outline(box))) << "a ribbon over a level";
+}
+
+INSTANTIATE_TEST_SUITE_P(Catches, EndScreenRow, ::testing::Values(RowCase{3, 2}, RowCase{6, 5}, RowCase{12, 8}));
 
 } // namespace
 } // namespace gx::test

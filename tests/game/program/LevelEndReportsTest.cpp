@@ -74,7 +74,7 @@ TEST_P(LevelEndReports, APerfectHuntIsReportedFromTheLeaderboardsLevelAndOffline
         ASSERT_TRUE(runUntil([this] { return serverCalls("/account/new") > 0; }));
     }
     data->setPlayerLevel(row.playerLevel);
-    ASSERT_TRUE(startOneZombieSwampHunt()) << "no bait or misc record";
+    ASSERT_TRUE(startSwampHunt()) << "no bait or misc record";
     ASSERT_TRUE(runUntil([this] { return scene() != nullptr; }, 60)) << "the level never ran";
     GameScene* level = scene();
 

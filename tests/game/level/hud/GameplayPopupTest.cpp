@@ -457,15 +457,21 @@ TEST_F(GameplayPopupTest, CaughtZombiesAreStoredOnceAndLockedKindsStayOut) {
     EXPECT_EQ(popup->getZombieSprites()[0]->getParent(), nullptr) << "usable zombies fly to the kiosk button";
 }
 
-TEST_F(GameplayPopupTest, TheRowSpacingFitsItsWidth) {
+// The caught zombies stand side by side, each in a slot as wide as its
+// 120-point picture and a 12-point gap, centred on the screen's middle in the
+// order they were caught; a row wider than the panel (632 points, less 16 at
+// each side) shrinks as a whole to fit it. One zombie, a few, six and the
+// most a hunt brings (17).
+TEST_F(GameplayPopupTest, TheRowGivesEachZombieItsOwnRoomWithinThePanel) {
     const struct {
         int caught;
         float scale;
-    } rows[] = {{7, 450.0f / 480}, {8, 1.0f}, {9, 450.0f / 500}, {3, 1.0f}};
+        float firstX;
+    } rows[] = {{1, 1.0f, 0}, {3, 1.0f, -132}, {4, 1.0f, -198}, {6, 600.0f / 780, -330}, {17, 600.0f / 2232, -1056}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.caught);
         GameState::getInstance()->clearRunLists();
-        for (int i = 0; i < row.caught; ++i) catchZombie(1);
+        for (int i = 0; i < row.caught; ++i) catchZombie(1 + i % 3);
         auto results = GameplayPopup::create(GameplayPopupTypes::kLevelEnd, nullptr, nullptr, nullptr);
         ASSERT_NE(results, nullptr);
         scene->addChild(results.get());
@@ -473,13 +479,50 @@ TEST_F(GameplayPopupTest, TheRowSpacingFitsItsWidth) {
             GameplayPopup* p;
             ~Remove() { p->removeFromParent(); }
         } remove{results.get()};
-        ASSERT_NE(results->getZombieRow(), nullptr);
-        EXPECT_FLOAT_EQ(results->getZombieRow()->getScale(), row.scale);
+        Node* rowNode = results->getZombieRow();
+        ASSERT_NE(rowNode, nullptr);
+        EXPECT_FLOAT_EQ(rowNode->getScale(), row.scale);
         const auto& sprites = results->getZombieSprites();
         ASSERT_EQ(static_cast<int>(sprites.size()), row.caught);
-        const float spacing = row.caught <= 7 ? 60 : 50;
-        EXPECT_FLOAT_EQ(sprites[1]->getPositionX() - sprites[0]->getPositionX(), spacing);
-        EXPECT_FLOAT_EQ(sprites.front()->getPositionX(), std::round(-spacing * (row.caught - 1) / 2));
+        EXPECT_FLOAT_EQ(sprites.front()->getPositionX(), row.firstX);
+        const auto& caught = GameState::getInstance()->caughtZombies;
+        for (int i = 0; i < row.caught; ++i) {
+            SCOPED_TRACE(i);
+            ASSERT_FLOAT_EQ(sprites[i]->getContentSize().width, 120);
+            EXPECT_TRUE(sprites[i]->isFrameDisplayed(
+                SpriteFrameCache::getInstance()->getSpriteFrameByName(caught[i]->endScreenImage)))
+                << "the row keeps the order of the catches";
+            if (i > 0) {
+                EXPECT_FLOAT_EQ(sprites[i]->getPositionX() - sprites[i - 1]->getPositionX(), 132)
+                    << "a zombie clear of the one before it by 12 points";
+            }
+        }
+        // The levels over the heads stay readable and apart: at least three
+        // quarters of their full size however far the row shrinks, each
+        // clear of the next (the zombies at full size, as they stand once
+        // they have popped up).
+        std::vector<Rect> levels;
+        for (const auto& sprite : sprites) sprite->setScale(1);
+        for (const auto& sprite : sprites)
+            for (Node* child : sprite->getChildren())
+                if (auto* text = dynamic_cast<TextContainer*>(child))
+                    if (text->getText().rfind("Lv.", 0) == 0 && text->getLabel()) {
+                        const Size size = text->getLabel()->getContentSize();
+                        const Vec2 low = results->convertToNodeSpace(text->getLabel()->convertToWorldSpace(Vec2::ZERO));
+                        const Vec2 high = results->convertToNodeSpace(
+                            text->getLabel()->convertToWorldSpace(Vec2(size.width, size.height)));
+                        levels.push_back(Rect(low.x, low.y, high.x - low.x, high.y - low.y));
+                        EXPECT_GE(high.y - low.y, 0.75f * size.height) << "a level shrunk with the row";
+                    }
+        ASSERT_EQ(static_cast<int>(levels.size()), row.caught);
+        for (size_t i = 1; i < levels.size(); ++i)
+            EXPECT_LE(levels[i - 1].getMaxX(), levels[i].getMinX()) << "two levels run into each other";
+        // Its two ends, in the panel's space, inside the panel's margins.
+        const float left = rowNode->getPositionX() + (sprites.front()->getPositionX() - 60) * row.scale;
+        const float right = rowNode->getPositionX() + (sprites.back()->getPositionX() + 60) * row.scale;
+        EXPECT_GE(left, -300.5f);
+        EXPECT_LE(right, 300.5f);
+        EXPECT_NEAR(left + right, 0, 1) << "the row is centred";
     }
 }
 
