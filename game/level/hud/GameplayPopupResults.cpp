@@ -233,7 +233,7 @@ void GameplayPopup::buildResultsScreen() {
         // top of the picture.
         for (TextContainer* level : levels) {
             const float width = level->getTextWidth();
-            const float grow = std::max(1.0f, width > 0 ? std::min(1 / scale, 0.9f * step / width) : 1.0f);
+            const float grow = std::max(1.0f, width > 0 ? std::min(1 / scale, 0.65f * step / width) : 1.0f);
             const float below = level->getLabel() ? -level->getLabel()->getBoundingBox().getMinY() : 0;
             level->setScale(grow);
             level->setPositionY(level->getParent()->getContentSize().height + below * grow);

@@ -497,9 +497,9 @@ TEST_F(GameplayPopupTest, TheRowGivesEachZombieItsOwnRoomWithinThePanel) {
                     << "a zombie clear of the one before it by 12 points";
             }
         }
-        // The levels over the heads stay readable and apart: at least three
-        // quarters of their full size however far the row shrinks, each
-        // clear of the next (the zombies at full size, as they stand once
+        // The levels over the heads stay readable and apart: at least 3/5 of
+        // their full size however far the row shrinks, each clear of the next
+        // by half its width (the zombies at full size, as they stand once
         // they have popped up).
         std::vector<Rect> levels;
         for (const auto& sprite : sprites) sprite->setScale(1);
@@ -512,11 +512,12 @@ TEST_F(GameplayPopupTest, TheRowGivesEachZombieItsOwnRoomWithinThePanel) {
                         const Vec2 high = results->convertToNodeSpace(
                             text->getLabel()->convertToWorldSpace(Vec2(size.width, size.height)));
                         levels.push_back(Rect(low.x, low.y, high.x - low.x, high.y - low.y));
-                        EXPECT_GE(high.y - low.y, 0.75f * size.height) << "a level shrunk with the row";
+                        EXPECT_GE(high.y - low.y, 0.6f * size.height) << "a level shrunk with the row";
                     }
         ASSERT_EQ(static_cast<int>(levels.size()), row.caught);
         for (size_t i = 1; i < levels.size(); ++i)
-            EXPECT_LE(levels[i - 1].getMaxX(), levels[i].getMinX()) << "two levels run into each other";
+            EXPECT_LE(levels[i - 1].getMaxX() + levels[i - 1].size.width / 2, levels[i].getMinX())
+                << "two levels run into each other";
         // Its two ends, in the panel's space, inside the panel's margins.
         const float left = rowNode->getPositionX() + (sprites.front()->getPositionX() - 60) * row.scale;
         const float right = rowNode->getPositionX() + (sprites.back()->getPositionX() + 60) * row.scale;
