@@ -229,8 +229,9 @@ void GameplayPopup::buildResultsScreen() {
         const float scale = room / rowWidth;
         _zombieRow->setScale(scale);
         // The levels stay readable: each grows back towards its full size as
-        // far as its zombie's slot has room for it, still standing on the
-        // top of the picture.
+        // far as its zombie's slot has room for it (a third of the slot kept
+        // free between neighbours' levels), still standing on the top of the
+        // picture.
         for (TextContainer* level : levels) {
             const float width = level->getTextWidth();
             const float grow = std::max(1.0f, width > 0 ? std::min(1 / scale, 0.65f * step / width) : 1.0f);
