@@ -291,6 +291,8 @@ void RenderTexture::clearThroughSpareTexture() {
 void RenderTexture::onBegin() {
     // Before the projection below sets the window's viewport.
     glGetIntegerv(GL_VIEWPORT, _oldViewport);
+    _oldScissorTest = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+    if (_oldScissorTest) glDisable(GL_SCISSOR_TEST);
     _oldProjMatrix = _director->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
     _director->loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, _projectionMatrix);
     _oldTransMatrix = _director->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
@@ -311,6 +313,7 @@ void RenderTexture::onBegin() {
 void RenderTexture::onEnd() {
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(_oldFBO));
     glViewport(_oldViewport[0], _oldViewport[1], _oldViewport[2], _oldViewport[3]);
+    if (_oldScissorTest) glEnable(GL_SCISSOR_TEST);
     _director->loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, _oldProjMatrix);
     _director->loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW, _oldTransMatrix);
     ++_passesDrawn;

@@ -113,6 +113,10 @@ protected:
     // The viewport bound when the drawing began, given back at its end: a
     // target drawn inside another must leave the outer one's viewport.
     int _oldViewport[4] = {0, 0, 0, 0};
+    // The window's scissor test, set by a clipping node the target is drawn
+    // in: off for the pass (its box is in window pixels, not the texture's),
+    // on again at its end.
+    bool _oldScissorTest = false;
     unsigned _passesDrawn = 0;
     RefPtr<Texture2D> _texture;
     RefPtr<Texture2D> _textureCopy;

@@ -11,11 +11,13 @@
 #include <array>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "SceneTestSupport.h"
 #include "StencilProbe.h"
 #include "engine/files/FileUtils.h"
+#include "engine/renderer/CustomCommand.h"
 #include "engine/renderer/Image.h"
 #include "engine/renderer/MatrixStack.h"
 #include "engine/renderer/Renderer.h"
@@ -187,6 +189,51 @@ TEST_F(RenderTextureTest, TargetComposedInsideAnotherGivesItsViewportBack) {
     Image* small = inner->newImage(true);
     EXPECT_TRUE(near(imagePixel(small, 4, 4), Pixel{0, 255, 0, 255}, 0));
     small->release();
+}
+
+// A list clips its rows to a scissor box in window pixels; a row that
+// prepares its picture in a render texture composes it while that box is
+// set. The box belongs to the window, not to the texture: the pass fills the
+// whole texture, and the window's box and test are back after it.
+TEST_F(RenderTextureTest, APassQueuedInsideAScissorBoxFillsTheWholeTexture) {
+    RenderTexture* rt = keep(RenderTexture::create(16, 16));
+    ASSERT_NE(rt, nullptr);
+    LayerColor* red = LayerColor::create(Color4B(255, 0, 0, 255), 16, 16);
+    CustomCommand clipOn, clipOff;
+    clipOn.init(0);
+    clipOff.init(0);
+    // Far from the texture's own pixels, as a list's box in the window is.
+    clipOn.callback = [] {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(200, 100, 40, 30);
+    };
+    clipOff.callback = [] { glDisable(GL_SCISSOR_TEST); };
+    GLboolean scissoredInside = GL_FALSE;
+    GLint boxAfter[4] = {0, 0, 0, 0};
+    CustomCommand probe;
+    probe.init(0);
+    probe.callback = [&] {
+        scissoredInside = glIsEnabled(GL_SCISSOR_TEST);
+        glGetIntegerv(GL_SCISSOR_BOX, boxAfter);
+    };
+    renderer()->addCommand(&clipOn);
+    rt->beginWithClear(0, 0, 1, 1);
+    red->visit();
+    rt->end();
+    renderer()->addCommand(&probe);
+    renderer()->addCommand(&clipOff);
+    renderer()->render();
+
+    Image* image = rt->newImage(true);
+    ASSERT_NE(image, nullptr);
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{15, 0}, std::pair{8, 8}, std::pair{0, 15}, std::pair{15, 15}})
+        EXPECT_EQ(imagePixel(image, x, y), kRed) << x << "," << y;
+    image->release();
+    EXPECT_EQ(scissoredInside, GL_TRUE) << "the window's clip is on again after the pass";
+    EXPECT_EQ(boxAfter[0], 200);
+    EXPECT_EQ(boxAfter[1], 100);
+    EXPECT_EQ(boxAfter[2], 40);
+    EXPECT_EQ(boxAfter[3], 30);
 }
 
 // A pass is queued, not drawn, by begin and end: a render that drops its
