@@ -307,6 +307,8 @@ public:
     // The popup on top, or null.
     PopupController* getOpenPopup() const { return _openPopups.empty() ? nullptr : _openPopups.back().get(); }
     ButtonData* getShopButton() const { return _shopButton.get(); }
+    // The full-screen dim the open popups fade in over the kiosk.
+    gx::Node* getDimLayer() const { return _dimLayer.get(); }
     // A tap at a screen point (GL coordinates): a button's action, else the
     // tap on a machine.
     // test-only: scene tests tap without a finger

@@ -1,5 +1,6 @@
 #include "game/scenes/popups/ZombieListCards.h"
 
+#include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/text/Label.h"
 #include "game/core/shell/QMUtils.h"
@@ -11,6 +12,7 @@
 #include "game/ui/widgets/ScalableBgSprite.h"
 #include "game/catalogues/zombies/ZombieInfoForProducts.h"
 
+#include <algorithm>
 #include <new>
 
 namespace {
@@ -236,6 +238,17 @@ std::shared_ptr<SideScrollButton> SideScrollButton::create(int level, int count)
     return held;
 }
 
+namespace {
+const char* const kTabBadgeFrame = "zombie_list_zombie_count_bg.png";
+constexpr float kTabBadgeInset = 10;
+} // namespace
+
+float SideScrollButton::badgeReachAboveBox() {
+    gx::SpriteFrame* frame = gx::SpriteFrameCache::getInstance()->getSpriteFrameByName(kTabBadgeFrame);
+    if (!frame) return 0;
+    return std::max(0.0f, frame->getOriginalSize().height * 0.5f - kTabBadgeInset);
+}
+
 bool SideScrollButton::initWithLevel(int level) {
     if (!initWithSpriteFrameName(kCardsEmptyFrame)) return false;
     _level = level;
@@ -248,9 +261,9 @@ bool SideScrollButton::initWithLevel(int level) {
         _container->addChild(label.get());
     const gx::Size size = _graphics ? gx::Size(_graphics->touchRect.size.width, _graphics->touchRect.size.height)
                                     : gx::Size(kWidth, kHeight);
-    auto badge = QMUtils::createSpriteWithAnchor("zombie_list_zombie_count_bg.png",
-                                                 gx::Vec2(size.width * 0.5f - 10, size.height * 0.5f - 10),
-                                                 gx::Vec2(0.5f, 0.5f), 1.0f);
+    auto badge = QMUtils::createSpriteWithAnchor(
+        kTabBadgeFrame, gx::Vec2(size.width * 0.5f - kTabBadgeInset, size.height * 0.5f - kTabBadgeInset),
+        gx::Vec2(0.5f, 0.5f), 1.0f);
     if (badge) {
         _container->addChild(badge.get(), 1000);
         if (gx::Label* count = gx::Label::createWithBMFont("double_font.fnt", formatString("%d", _count))) {

@@ -88,6 +88,9 @@ public:
 
     static std::shared_ptr<SideScrollButton> create(int level, int count);
     bool initWithLevel(int level);
+    // How far the count badge on the tab's top right corner reaches above
+    // the tab's box (0 when it stays inside it).
+    static float badgeReachAboveBox();
 
     int getLevel() const { return _level; }
     int getCount() const { return _count; }

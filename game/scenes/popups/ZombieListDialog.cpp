@@ -40,16 +40,33 @@ const char* const kSelectSound = "menu_select.aifc";
 
 // Tab column, card grid and plant list: where their clipped areas sit in the
 // root container and what they clip (in their own space).
-const gx::Vec2 kTabAreaPosition(-403, 463 * 0.5f - 28);
-const gx::Rect kTabAreaRect(1, -463, 139, 463);
-const gx::Vec2 kGridAreaPosition(-245, 215);
-const gx::Rect kGridAreaRect(1, -388, 660, 388);
-const gx::Vec2 kPlantAreaPosition(-390, 215);
-const gx::Rect kPlantAreaRect(1, -388, 779, 388);
 constexpr float kCardGap = 5;
 constexpr float kColumnStep = ZombieListScrollButton::kWidth + kCardGap;
 constexpr float kTabGap = 13;
 constexpr float kTabStep = SideScrollButton::kHeight + kTabGap;
+// The tab column's box is 463 points tall, but the tabs come every 71 points
+// from 13 below its top: a view of the whole box would end 24 points into
+// the seventh tab and show it cut across. The column shows the whole tabs
+// that fit (six) and ends where the next one's drawing begins, its count
+// badge reaching a little above its box; the box's last points stay empty,
+// and a drag brings the other tabs in.
+constexpr float kTabBoxHeight = 463;
+const gx::Vec2 kTabAreaPosition(-403, kTabBoxHeight * 0.5f - 28);
+float tabBadgeReach() {
+    return std::min(kTabGap, SideScrollButton::badgeReachAboveBox());
+}
+float tabViewHeight() {
+    const int wholeTabs = static_cast<int>((kTabBoxHeight - kTabGap) / kTabStep);
+    return kTabGap + wholeTabs * kTabStep - tabBadgeReach();
+}
+gx::Rect tabAreaRect() {
+    const float height = tabViewHeight();
+    return gx::Rect(1, -height, 139, height);
+}
+const gx::Vec2 kGridAreaPosition(-245, 215);
+const gx::Rect kGridAreaRect(1, -388, 660, 388);
+const gx::Vec2 kPlantAreaPosition(-390, 215);
+const gx::Rect kPlantAreaRect(1, -388, 779, 388);
 const gx::Color3B kTabHighlight(33, 33, 28);
 const gx::Color3B kTabPlain(70, 70, 66);
 
@@ -161,7 +178,8 @@ bool ZombieListDialog::initWithMode(int mode, int statKind) {
     }
     if (!PopupController::init()) return false;
 
-    _tabMask = createMaskedContainer(kTabAreaRect);
+    const gx::Rect tabArea = tabAreaRect();
+    _tabMask = createMaskedContainer(tabArea);
     _gridMask = createMaskedContainer(kGridAreaRect);
     _plantMask = createMaskedContainer(kPlantAreaRect);
     if (!_tabMask || !_gridMask || !_plantMask) return false;
@@ -177,7 +195,8 @@ bool ZombieListDialog::initWithMode(int mode, int statKind) {
     _gridMask->addChild(_gridContent);
     _plantMask->addChild(_plantContent);
     _tabScroll = createScrollController(
-        scrollInfo(false, _tabMask, _tabContent, gx::Size(0, 463), kTabAreaPosition, kTabAreaRect), gx::Size(0, 463));
+        scrollInfo(false, _tabMask, _tabContent, gx::Size(0, tabArea.size.height), kTabAreaPosition, tabArea),
+        gx::Size(0, tabArea.size.height));
     _gridScroll = createScrollController(
         scrollInfo(true, _gridMask, _gridContent, gx::Size(661, 0), kGridAreaPosition, kGridAreaRect),
         gx::Size(661, 0));
@@ -272,7 +291,7 @@ void ZombieListDialog::buildStrengthenView() {
     setTitleWithPopupType(15);
     _selectionLimit = 1;
     _listJob = 10;
-    addFrameBoxes(gx::Vec2(140 * 0.5f - 409, -28), 140, 463);
+    addFrameBoxes(gx::Vec2(140 * 0.5f - 409, -28), 140, kTabBoxHeight);
     addFrameBoxes(gx::Vec2(85, 21), 661, 388);
     loadZombies();
     buildLevelTabs();
@@ -292,7 +311,7 @@ void ZombieListDialog::buildFeedView() {
     _targetKind = GameData::getInstance()->getUpgradeTargetKind();
     _selectionLimit = 10;
     _listJob = 11;
-    addFrameBoxes(gx::Vec2(140 * 0.5f - 409, -28), 140, 463);
+    addFrameBoxes(gx::Vec2(140 * 0.5f - 409, -28), 140, kTabBoxHeight);
     addFrameBoxes(gx::Vec2(85, 21), 661, 388);
     loadZombies();
     buildLevelTabs();
@@ -321,7 +340,7 @@ void ZombieListDialog::buildMachineView() {
         _selectedByKind[kind] = 0;
         if (kind != 0) _machineKinds.push_back(kind);
     }
-    addFrameBoxes(gx::Vec2(140 * 0.5f - 409, -28), 140, 463);
+    addFrameBoxes(gx::Vec2(140 * 0.5f - 409, -28), 140, kTabBoxHeight);
     addFrameBoxes(gx::Vec2(85, 21), 661, 388);
     loadZombies();
     buildLevelTabs();
@@ -478,7 +497,11 @@ void ZombieListDialog::buildLevelTabs() {
                                   -(i - 1) * kTabStep - SideScrollButton::kHeight * 0.5f - kTabGap));
         _tabContent->addChild(tab.get());
         _levelTabs.push_back(tab);
-        _tabScroll->setContentSize(gx::Size(0, kTabGap * 2 + SideScrollButton::kHeight + (i - 1) * kTabStep));
+        // The range leaves out what the view leaves out under its last
+        // tab, so that the column at its end shows whole tabs too: the
+        // view at the opening moved by a whole number of tabs.
+        _tabScroll->setContentSize(
+            gx::Size(0, kTabGap * 2 + SideScrollButton::kHeight + (i - 1) * kTabStep - tabBadgeReach()));
         _tabScroll->enableScrolling();
     }
 }

@@ -48,11 +48,21 @@ struct KindLook {
     gx::Size size;
 };
 
+// The shop, the machine's popup and the zombie list fill the middle of the
+// screen and take every touch: the scene behind recedes into the dark (to
+// 40 % of its light, as behind a level's popups), so that what stays in
+// sight beside the panel, such as the kiosk's page bar, reads as the scene's
+// and not as part of the popup. A fifth of black left it at full strength.
+constexpr float kScreenPopupDim = 0.6f;
+
 KindLook lookForKind(int kind) {
     KindLook k;
     const gx::Color3B black(0, 0, 0);
     switch (kind) {
     case 0:
+    case 14:
+        k.dim = kScreenPopupDim;
+        break;
     case 4:
     case 11:
     case 17:
@@ -90,7 +100,6 @@ KindLook lookForKind(int kind) {
     case 13:
         k = {0, 0, false, false, 0, false, false, {}, 0.5f, {}};
         break;
-    case 14:
     case 19:
         k.boxOpacity = 1.0f;
         break;
