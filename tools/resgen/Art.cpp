@@ -248,6 +248,7 @@ std::string chooseRecipe(const ArtRecipe& s) {
     if (w.sub("city_bg_laterns")) return "lanterns";
     if (w.sub("city_bg_lamp")) return "lamppost";
     if (w.sub("city_bg_color")) return "nightsky";
+    if (w.sub("beach_island")) return w.has("water") ? "islandripples" : "island";
     if (w.sub("kiosk_back") || w.sub("kiosk_front") || w.sub("kiosk_middle") || w.sub("kiosk_top")) return "kiosk";
 
     // An aim reticle ("crosshair" starts with "cross", but it is no close
@@ -2673,6 +2674,188 @@ void landSilhouette(const Pen& p, const Theme& t, const std::string& theme, uint
     }
 }
 
+// The lagoon's town stands on a beach along the water. The middle horizon
+// row lays "lagoon_horizon_pattern_1" with the houses' feet near its foot
+// and "..._3" 15 points lower under it, over the water's surface: the upper
+// picture's hills end in a sandy beach, even in colour along its foot, and
+// the lower one's 15-point strip under it carries that sand down to a
+// wavy line of surf and shallow water, whose foot (the picture's lowest ten
+// points, drawn blended) fades out into the water's surface. The band so
+// never ends in a straight line over the water.
+constexpr double kLagoonShoreFade = 10; // points at the lower picture's foot
+const Col kLagoonSand = hex(0xe4d2a2);
+
+// Where a wave of `cycles` whole periods across the frame is at x, in
+// [-1, 1]: the tiles of a row join with it.
+double tiledWave(const Pen& p, double x, int cycles, double phase) {
+    return std::sin(2 * M_PI * cycles * x / p.w + phase);
+}
+
+void drawLagoonTownShore(const Pen& p, bool lowerRow, uint32_t seed) {
+    cairo_t* cr = p.cr;
+    const Theme& t = themeNamed("lagoon");
+    const double u = p.u;
+    auto yb = [&](double v) { return p.h - v * u; }; // points above the foot
+    const double ph1 = rnd(seed, 1) * 2 * M_PI, ph2 = rnd(seed, 2) * 2 * M_PI;
+    const int steps = static_cast<int>(p.w / (4 * u));
+    auto curve = [&](auto&& v) {
+        cairo_move_to(cr, 0, yb(v(0.0)));
+        for (int i = 1; i <= steps; ++i) {
+            const double x = p.w * i / steps;
+            cairo_line_to(cr, x, yb(v(x)));
+        }
+    };
+    if (!lowerRow) {
+        // the beach at the hills' foot, the houses standing on it
+        auto foot = [&](double x) { return 21 + 3 * tiledWave(p, x, 7, ph1) + 1.5 * tiledWave(p, x, 17, ph2); };
+        curve(foot);
+        cairo_line_to(cr, p.w, p.h);
+        cairo_line_to(cr, 0, p.h);
+        cairo_close_path(cr);
+        vgrad(cr, yb(22), yb(5), light(kLagoonSand, 0.25), kLagoonSand);
+        cairo_fill(cr);
+        curve(foot);
+        setCol(cr, alpha(dark(t.hill, 0.7), 0.7));
+        cairo_set_line_width(cr, 1.2 * u);
+        cairo_stroke(cr);
+        return;
+    }
+    const Col shallow = mix(light(t.water, 0.5), hex(0xa8eadc), 0.6), deep = light(t.water, 0.5);
+    cairo_rectangle(cr, 0, yb(30), p.w, 30 * u);
+    setCol(cr, kLagoonSand);
+    cairo_fill(cr);
+    auto shore = [&](double x) { return 9 + 2 * tiledWave(p, x, 5, ph2) + 1 * tiledWave(p, x, 13, ph1); };
+    // wet sand toward the water
+    curve([&](double x) { return shore(x) + 4; });
+    for (int i = steps; i >= 0; --i) {
+        const double x = p.w * i / steps;
+        cairo_line_to(cr, x, yb(shore(x)));
+    }
+    cairo_close_path(cr);
+    vgrad(cr, yb(13), yb(7), kLagoonSand, mix(kLagoonSand, hex(0x9c8a66), 0.6));
+    cairo_fill(cr);
+    // the shallow water, deepening toward the foot
+    curve(shore);
+    cairo_line_to(cr, p.w, p.h);
+    cairo_line_to(cr, 0, p.h);
+    cairo_close_path(cr);
+    vgrad(cr, yb(10), yb(3), shallow, deep);
+    cairo_fill(cr);
+    // surf along the line, and a broken fainter line under it
+    curve(shore);
+    setCol(cr, alpha(kWhiteC, 0.9));
+    cairo_set_line_width(cr, 1.6 * u);
+    cairo_stroke(cr);
+    std::vector<double> dash = {14 * u, 9 * u};
+    cairo_set_dash(cr, dash.data(), static_cast<int>(dash.size()), 0);
+    curve([&](double x) { return shore(x) - 2.5; });
+    setCol(cr, alpha(kWhiteC, 0.4));
+    cairo_set_line_width(cr, 1.0 * u);
+    cairo_stroke(cr);
+    cairo_set_dash(cr, nullptr, 0, 0);
+}
+
+// A distant island of the beach's sea. The level stands the frame's foot 30
+// to 90 points under the horizon, out on the open sea, so the frame's foot
+// must never show as a straight cut across the water: the land comes down
+// to a waterline a fifth of the frame above its foot, where a line of white
+// surf runs along its base, and under it the island's darker reflection
+// fades out into the sea, leaving the frame's foot clear.
+constexpr double kIslandWaterline = 0.8;  // share of the frame's height from its top
+constexpr double kIslandWaterlineUp = 40; // the same in points above the frame's foot (200 high)
+
+void drawIslandInSea(const Pen& p, const Theme& t, uint32_t seed) {
+    cairo_t* cr = p.cr;
+    const double water = p.h * kIslandWaterline;
+    // the land, reaching a little under the waterline where the surf hides
+    // its base
+    cairo_push_group(cr);
+    landSilhouette(Pen{cr, p.w, water + 2 * p.u, p.u}, t, "beach", seed);
+    cairo_pattern_t* land = cairo_pop_group(cr);
+    // its reflection: the land upside down and squashed, in the sea's blue,
+    // fading out well before the frame's foot
+    cairo_push_group(cr);
+    cairo_save(cr);
+    cairo_translate(cr, 0, water);
+    cairo_scale(cr, 1, -0.35);
+    cairo_translate(cr, 0, -water);
+    cairo_set_source(cr, land);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_ATOP);
+    cairo_rectangle(cr, 0, 0, p.w, p.h);
+    setCol(cr, alpha(dark(t.water, 0.55), 0.6));
+    cairo_fill(cr);
+    cairo_pattern_t* mirrored = cairo_pop_group(cr);
+    cairo_save(cr);
+    cairo_rectangle(cr, 0, water, p.w, p.h - water);
+    cairo_clip(cr);
+    cairo_pattern_t* fade = cairo_pattern_create_linear(0, water, 0, water + (p.h - water) * 0.8);
+    cairo_pattern_add_color_stop_rgba(fade, 0, 0, 0, 0, 0.55);
+    cairo_pattern_add_color_stop_rgba(fade, 1, 0, 0, 0, 0);
+    cairo_set_source(cr, mirrored);
+    cairo_mask(cr, fade);
+    cairo_pattern_destroy(fade);
+    cairo_restore(cr);
+    cairo_pattern_destroy(mirrored);
+    // the land over its reflection, cut at the waterline
+    cairo_save(cr);
+    cairo_rectangle(cr, 0, 0, p.w, water + p.u);
+    cairo_clip(cr);
+    cairo_set_source(cr, land);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    cairo_pattern_destroy(land);
+    // surf breaking along the base: a broken white line of foam a little
+    // wider than the land, thinning out at its ends, and a fainter line
+    // under it
+    const double m = std::max(2 * p.line(), p.w * 0.04), x0 = m - 4 * p.u, x1 = p.w - m + 4 * p.u;
+    const int n = 18;
+    for (int row = 0; row < 2; ++row) {
+        const double y = water + row * 3.5 * p.u;
+        for (int i = 0; i < n; ++i) {
+            const double f = (i + 0.5) / n, x = x0 + (x1 - x0) * f;
+            const double end = std::min(1.0, std::sin(f * M_PI) * 2.5);
+            const double rx = (x1 - x0) / n * (0.55 + 0.3 * rnd(seed + row, i)) * (row ? 0.8 : 1.0);
+            oval(cr, x, y + (rnd(seed + 7 + row, i) - 0.5) * p.u, rx, (row ? 1.0 : 1.8) * p.u * (0.6 + 0.4 * end));
+            setCol(cr, alpha(kWhiteC, (row ? 0.45 : 0.9) * end));
+            cairo_fill(cr);
+        }
+    }
+}
+
+// The water round a distant island's foot, behind the island: the same
+// waterline, with light ripples spreading out past the island's sides on
+// the sea and a soft glint of surf along the line; nothing above the line.
+void drawIslandRipples(const Pen& p, uint32_t seed) {
+    cairo_t* cr = p.cr;
+    const double water = p.h - kIslandWaterlineUp * p.u, m = 4 * p.u;
+    cairo_save(cr);
+    cairo_rectangle(cr, 0, water - 2 * p.u, p.w, p.h);
+    cairo_clip(cr);
+    oval(cr, p.w / 2, water, p.w / 2 - m, 2.5 * p.u);
+    radial(cr, p.w / 2, water, p.w / 2 - m, alpha(kWhiteC, 0.45), alpha(kWhiteC, 0));
+    cairo_fill(cr);
+    for (int i = 0; i < 14; ++i) {
+        const double r = rnd(seed, i), depth = (i % 5 + 1) / 6.0;
+        const double y = water + depth * (p.h - water - 3 * p.u);
+        const double len = (0.1 + 0.12 * rnd(seed, i + 20)) * p.w * (1 - 0.5 * depth);
+        // out at the sides of the island, where the sea shows around it
+        const double x = (i & 1) ? m + len / 2 + r * p.w * 0.12 : p.w - m - len / 2 - r * p.w * 0.12;
+        cairo_move_to(cr, x - len / 2, y);
+        cairo_line_to(cr, x + len / 2, y);
+        cairo_pattern_t* g = cairo_pattern_create_linear(x - len / 2, 0, x + len / 2, 0);
+        cairo_pattern_add_color_stop_rgba(g, 0, 1, 1, 1, 0);
+        cairo_pattern_add_color_stop_rgba(g, 0.5, 1, 1, 1, 0.7 * (1 - 0.5 * depth));
+        cairo_pattern_add_color_stop_rgba(g, 1, 1, 1, 1, 0);
+        cairo_set_source(cr, g);
+        cairo_pattern_destroy(g);
+        cairo_set_line_width(cr, 1.2 * p.u);
+        cairo_stroke(cr);
+    }
+    cairo_restore(cr);
+}
+
 // A tree of the swamp's far layer. The level hangs these tall frames so high
 // behind the far hills that often only a band under the crown shows below
 // the screen's top, and where that band lies moves with the camera: what
@@ -3291,46 +3474,96 @@ void drawSkyline(const Pen& p, uint32_t seed) {
     cairo_pattern_destroy(city);
 }
 
-// Strings of paper lanterns hung between two lamp posts (the frame's ends).
+// Strings of paper lanterns along a row of posts. The level hangs these
+// frames end to end between lamp posts 732 points apart, in the haze behind
+// the roofs, and often a gap between two buildings shows only a part of a
+// string: so a string never runs far without a post. Three shorter swags
+// hang between the lamp posts at the frame's ends and two slim poles of
+// their own inside it, each swag with its lanterns; the poles run down into
+// the haze, fading out above the frame's foot as the lamp posts do.
+constexpr int kLanternSwags = 3;
+// Where the posts fade into the haze: from this share of the string frame's
+// height to its foot (the lamp posts fade at the same heights in the level).
+constexpr double kLanternPoleFadeFrom = 0.5, kLanternPoleFadeTo = 0.97;
+
 void drawLanternString(const Pen& p, uint32_t seed) {
     cairo_t* cr = p.cr;
-    const double u = p.u, top = 10 * u, sag = p.h * 0.45;
-    auto at = [&](double t) { return top + sag * 4 * t * (1 - t); };
-    cairo_move_to(cr, 0, top);
-    for (int i = 1; i <= 40; ++i) cairo_line_to(cr, p.w * i / 40.0, at(i / 40.0));
-    setCol(cr, hex(0x1a1420));
-    cairo_set_line_width(cr, std::max(1.0, 1.5 * u));
-    cairo_stroke(cr);
-    const int n = 9;
-    for (int i = 1; i < n; ++i) {
-        const double t = static_cast<double>(i) / n, x = p.w * t, y = at(t) + 12 * u;
-        const Col c = rnd(seed, i) < 0.5 ? hex(0xe8402a) : hex(0xf4a03a);
-        strokeLine(p, x, at(t), x, y - 8 * u, std::max(1.0, u), hex(0x1a1420));
-        oval(cr, x, y + 2 * u, 16 * u, 30 * u);
-        setCol(cr, alpha(c, 0.25));
+    const double u = p.u, top = 10 * u, sag = p.h * 0.3, span = p.w / kLanternSwags;
+    const Col ink = hex(0x1a1420), post = hex(0x1e1a24);
+    // the poles between the swags, their tops a little over the strings
+    cairo_push_group(cr);
+    for (int i = 1; i < kLanternSwags; ++i) {
+        const double x = span * i;
+        cairo_rectangle(cr, x - 2 * u, top - 3 * u, 4 * u, p.h);
+        setCol(cr, post);
         cairo_fill(cr);
-        oval(cr, x, y, 9 * u, 11 * u);
-        radial(cr, x, y, 11 * u, light(c, 0.5), c);
-        cairo_fill_preserve(cr);
-        setCol(cr, dark(c, 0.5));
-        cairo_set_line_width(cr, std::max(1.0, u));
+        oval(cr, x, top - 4 * u, 3.5 * u, 3 * u);
+        setCol(cr, post);
+        cairo_fill(cr);
+        cairo_rectangle(cr, x - 5 * u, top + 1 * u, 10 * u, 2 * u);
+        cairo_fill(cr);
+    }
+    cairo_pattern_t* poles = cairo_pop_group(cr);
+    cairo_pattern_t* fade = cairo_pattern_create_linear(0, p.h * kLanternPoleFadeFrom, 0, p.h * kLanternPoleFadeTo);
+    cairo_pattern_add_color_stop_rgba(fade, 0, 0, 0, 0, 1);
+    cairo_pattern_add_color_stop_rgba(fade, 1, 0, 0, 0, 0);
+    cairo_set_source(cr, poles);
+    cairo_mask(cr, fade);
+    cairo_pattern_destroy(fade);
+    cairo_pattern_destroy(poles);
+    const int perSwag = 3;
+    for (int k = 0; k < kLanternSwags; ++k) {
+        const double x0 = span * k;
+        auto at = [&](double t) { return top + 2 * u + sag * 4 * t * (1 - t); };
+        cairo_move_to(cr, x0, at(0));
+        for (int i = 1; i <= 24; ++i) cairo_line_to(cr, x0 + span * i / 24.0, at(i / 24.0));
+        setCol(cr, ink);
+        cairo_set_line_width(cr, std::max(1.0, 1.5 * u));
         cairo_stroke(cr);
-        cairo_rectangle(cr, x - 4 * u, y - 12 * u, 8 * u, 3 * u);
-        cairo_rectangle(cr, x - 4 * u, y + 9 * u, 8 * u, 3 * u);
-        setCol(cr, hex(0x2a1a14));
-        cairo_fill(cr);
+        for (int i = 1; i <= perSwag; ++i) {
+            const double t = static_cast<double>(i) / (perSwag + 1), x = x0 + span * t, y = at(t) + 12 * u;
+            const Col c = rnd(seed, k * 7 + i) < 0.5 ? hex(0xe8402a) : hex(0xf4a03a);
+            strokeLine(p, x, at(t), x, y - 8 * u, std::max(1.0, u), ink);
+            oval(cr, x, y + 2 * u, 16 * u, 30 * u);
+            setCol(cr, alpha(c, 0.25));
+            cairo_fill(cr);
+            oval(cr, x, y, 9 * u, 11 * u);
+            radial(cr, x, y, 11 * u, light(c, 0.5), c);
+            cairo_fill_preserve(cr);
+            setCol(cr, dark(c, 0.5));
+            cairo_set_line_width(cr, std::max(1.0, u));
+            cairo_stroke(cr);
+            cairo_rectangle(cr, x - 4 * u, y - 12 * u, 8 * u, 3 * u);
+            cairo_rectangle(cr, x - 4 * u, y + 9 * u, 8 * u, 3 * u);
+            setCol(cr, hex(0x2a1a14));
+            cairo_fill(cr);
+        }
     }
 }
 
-// A street lamp's post with its lantern on top.
+// A street lamp's post with its lantern on top. The level stands it with
+// its foot 60 points under the strings' frames, down in the haze behind the
+// roofs: the post fades out there at the heights the strings' poles do, so
+// no post ends in a base standing on nothing.
 void drawLampPost(const Pen& p) {
     cairo_t* cr = p.cr;
     const double u = p.u, cx = p.w * 0.5;
+    // The strings' frame (120 high) stands 52 points over the post's foot
+    // (200 high) at the same scale.
+    const double stringTop = p.h - (52 + 120) * u;
+    cairo_push_group(cr);
     cairo_rectangle(cr, cx - 2.5 * u, 26 * u, 5 * u, p.h - 30 * u);
     setCol(cr, hex(0x1e1a24));
     cairo_fill(cr);
-    cairo_rectangle(cr, cx - 6 * u, p.h - 10 * u, 12 * u, 8 * u);
-    cairo_fill(cr);
+    cairo_pattern_t* postPattern = cairo_pop_group(cr);
+    cairo_pattern_t* fade = cairo_pattern_create_linear(0, stringTop + 120 * u * kLanternPoleFadeFrom, 0,
+                                                        stringTop + 120 * u * kLanternPoleFadeTo);
+    cairo_pattern_add_color_stop_rgba(fade, 0, 0, 0, 0, 1);
+    cairo_pattern_add_color_stop_rgba(fade, 1, 0, 0, 0, 0);
+    cairo_set_source(cr, postPattern);
+    cairo_mask(cr, fade);
+    cairo_pattern_destroy(fade);
+    cairo_pattern_destroy(postPattern);
     oval(cr, cx, 16 * u, 13 * u, 14 * u);
     setCol(cr, alpha(hex(0xffd070), 0.3));
     cairo_fill(cr);
@@ -7623,6 +7856,10 @@ void drawRecipe(const Pen& p, const std::string& recipe, const ArtRecipe& s) {
         drawNeonSign(p, w);
     } else if (recipe == "skyline") {
         drawSkyline(p, seed);
+    } else if (recipe == "island") {
+        drawIslandInSea(p, t, seed);
+    } else if (recipe == "islandripples") {
+        drawIslandRipples(p, seed);
     } else if (recipe == "lanterns") {
         drawLanternString(p, seed);
     } else if (recipe == "lamppost") {
@@ -8206,24 +8443,24 @@ bool mustBeOpaque(const ArtRecipe& s, const std::string& recipe) {
 
 const std::vector<std::string>& knownRecipes() {
     static const std::vector<std::string> r = {
-        "empty",     "glow",       "panel",     "head",      "limb",     "torso",     "figure",    "face",
-        "field",     "words",      "title",     "bar",       "number",   "creature",  "bolt",      "flame",
-        "bubble",    "smoke",      "splash",    "snowflake", "spark",    "net",       "glowball",  "gradient",
-        "worldmap",  "soil",       "sky",       "scene",     "ground",   "ship",      "coin",      "jewel",
-        "plutonium", "harpoon",    "bait",      "trap",      "dart",     "gun",       "jetpack",   "balloon",
-        "umbrella",  "droid",      "bottle",    "hat",       "gift",     "lock",      "star",      "gear",
-        "machine",   "water",      "tree",      "building",  "hills",    "rock",      "bush",      "hole",
-        "crate",     "board",      "pipe",      "rope",      "cloud",    "moon",      "world",     "button",
-        "pictogram", "badge",      "strip",     "backdrop",  "disc",     "globe",     "hood",      "backpack",
-        "trapball",  "roof",       "ramp",      "rampfill",  "roofedge", "facade",    "sidewall",  "neonsign",
-        "skyline",   "lanterns",   "lamppost",  "nightsky",  "kiosk",    "pool",      "hatch",     "watertower",
-        "shore",     "fogband",    "dot",       "pointer",   "ring",     "hand",      "shadow",    "earth",
-        "room",      "plantpart",  "worn",      "reticle",   "seabed",   "awareness", "deckchair", "bin",
-        "parasol",   "car",        "coral",     "clam",      "vent",     "submarine", "wreck",     "lagoonboat",
-        "fan",       "crateheap",  "splinter",  "lump",      "snowman",  "frozenman", "cardboard", "billboard",
-        "anchor",    "volleyball", "stonehead", "juicer",    "rays",     "stopwatch", "shield",    "spinner",
-        "closemark", "powericon",  "dock",      "table",     "grill",    "jigsaw",    "sealmark",  "multicatch",
-        "plate",     "swampcabin", "fallback"};
+        "empty",     "glow",       "panel",     "head",       "limb",          "torso",    "figure",   "face",
+        "field",     "words",      "title",     "bar",        "number",        "creature", "bolt",     "flame",
+        "bubble",    "smoke",      "splash",    "snowflake",  "spark",         "net",      "glowball", "gradient",
+        "worldmap",  "soil",       "sky",       "scene",      "ground",        "ship",     "coin",     "jewel",
+        "plutonium", "harpoon",    "bait",      "trap",       "dart",          "gun",      "jetpack",  "balloon",
+        "umbrella",  "droid",      "bottle",    "hat",        "gift",          "lock",     "star",     "gear",
+        "machine",   "water",      "tree",      "building",   "hills",         "rock",     "bush",     "hole",
+        "crate",     "board",      "pipe",      "rope",       "cloud",         "moon",     "world",    "button",
+        "pictogram", "badge",      "strip",     "backdrop",   "disc",          "globe",    "hood",     "backpack",
+        "trapball",  "roof",       "ramp",      "rampfill",   "roofedge",      "facade",   "sidewall", "neonsign",
+        "skyline",   "lanterns",   "lamppost",  "island",     "islandripples", "nightsky", "kiosk",    "pool",
+        "hatch",     "watertower", "shore",     "fogband",    "dot",           "pointer",  "ring",     "hand",
+        "shadow",    "earth",      "room",      "plantpart",  "worn",          "reticle",  "seabed",   "awareness",
+        "deckchair", "bin",        "parasol",   "car",        "coral",         "clam",     "vent",     "submarine",
+        "wreck",     "lagoonboat", "fan",       "crateheap",  "splinter",      "lump",     "snowman",  "frozenman",
+        "cardboard", "billboard",  "anchor",    "volleyball", "stonehead",     "juicer",   "rays",     "stopwatch",
+        "shield",    "spinner",    "closemark", "powericon",  "dock",          "table",    "grill",    "jigsaw",
+        "sealmark",  "multicatch", "plate",     "swampcabin", "fallback"};
     return r;
 }
 
@@ -8308,6 +8545,8 @@ Canvas drawArt(const ArtRecipe& s, int scale, ArtNote* note) {
                 stem(s.name).find("mountains") != std::string::npos) {
                 Pen pen{cr, static_cast<double>(pw), static_cast<double>(ph), static_cast<double>(scale)};
                 drawHills(pen, themeOf(s), hashName(s.name), true);
+                if (stem(s.name) == "lagoon_horizon_pattern_1" || stem(s.name) == "lagoon_horizon_pattern_3")
+                    drawLagoonTownShore(pen, stem(s.name) == "lagoon_horizon_pattern_3", hashName(s.name));
                 if (stem(s.name).find("kiosk_mountains") != std::string::npos) {
                     // the far range stands in the haze of the sky it rises
                     // from: its foot fades into the sky's colour, so the sky
@@ -8509,6 +8748,14 @@ Canvas drawArt(const ArtRecipe& s, int scale, ArtNote* note) {
 
     if (opaque)
         for (size_t i = 3; i < c.pixels().size(); i += 4) c.pixels()[i] = 255;
+    if (stem(s.name) == "lagoon_horizon_pattern_3") {
+        // the town's beach runs out into the water's surface under it
+        const double fade = kLagoonShoreFade * scale;
+        for (int y = std::max(0, ph - static_cast<int>(fade)); y < ph; ++y)
+            for (int x = 0; x < pw; ++x)
+                c.pixels()[(static_cast<size_t>(y) * pw + x) * 4 + 3] =
+                    static_cast<uint8_t>(std::lround(255 * (ph - 1 - y) / fade));
+    }
 
     if (s.tint && recipe != "panel" && recipe != "strip") {
         // The code tints these: keep them white-based, shading as greys.
