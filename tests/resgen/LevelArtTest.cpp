@@ -797,6 +797,153 @@ TEST_F(LevelArt, TheLagoonsWaterSurfaceAndBodyAreDifferentShades) {
     EXPECT_LE(colourDistance(top, band), 6) << "the band's colour under the line";
 }
 
+// The lagoon's town band: the middle horizon row lays picture 1 with the
+// houses' feet near its foot and picture 3 15 points lower under it, over
+// the water's surface, so the lower picture's foot is the band's foot. It
+// must not end in a straight edge over the water: the upper picture ends in
+// a beach of one sand colour all along its foot, the lower one carries that
+// sand on from where the upper one ends down to a wavy shoreline, and under
+// the shore its water takes the surface's colour and fades out to clear
+// at its foot, row by row.
+TEST_F(LevelArt, TheLagoonsTownStandsOnABeachThatRunsOutIntoTheWater) {
+    const SheetFrame upper = sheetFrame("bg_assets_lagoon", "lagoon_horizon_pattern_1.png");
+    const SheetFrame lower = sheetFrame("bg_assets_lagoon", "lagoon_horizon_pattern_3.png");
+    const SheetFrame surface = sheetFrame("bg_assets_lagoon", "lagoon_water_surface_gradient.png");
+    ASSERT_TRUE(upper.ok);
+    ASSERT_TRUE(lower.ok);
+    ASSERT_TRUE(surface.ok);
+    auto sandy = [](const unsigned char* p) { return p[3] == 255 && p[0] > p[2] + 30 && p[1] > p[2] + 15; };
+    const unsigned char* sand = upper.at(upper.w / 2, upper.h - 1);
+    EXPECT_TRUE(sandy(sand)) << "a beach along the upper picture's foot";
+    // (hd pictures: a point is a pixel; the lower picture shows its lowest
+    // 15 rows under the upper one)
+    const int join = lower.h - 15;
+    int unlike = 0, notSand = 0, highest = lower.h, lowest = 0, steps = 0, drawnAtFoot = 0, unlikeSurface = 0;
+    for (int x = 0; x < upper.w; x += 3) unlike += colourDistance(upper.at(x, upper.h - 1), sand) > 4;
+    for (int x = 0; x < lower.w; x += 3) {
+        unlike += colourDistance(lower.at(x, join), sand) > 4;
+        notSand += !sandy(lower.at(x, join));
+        // the shore: the first row of water under the sand
+        int shore = join;
+        while (shore < lower.h && lower.at(x, shore)[2] <= lower.at(x, shore)[0]) ++shore;
+        highest = std::min(highest, shore);
+        lowest = std::max(lowest, shore);
+        for (int y = join; y + 1 < lower.h; ++y) steps += std::abs(lower.at(x, y)[3] - lower.at(x, y + 1)[3]) > 40;
+        drawnAtFoot += lower.at(x, lower.h - 1)[3] != 0;
+        unlikeSurface += colourDistance(lower.at(x, lower.h - 3), surface.at(surface.w / 2, 0)) > 24;
+    }
+    EXPECT_EQ(unlike, 0) << "the two pictures' sand joins in one colour";
+    EXPECT_EQ(notSand, 0) << "sand where the lower picture shows under the upper one";
+    EXPECT_LT(lowest, lower.h - 3) << "water under the shore";
+    EXPECT_GE(lowest - highest, 3) << "the shoreline is one straight row";
+    EXPECT_EQ(steps, 0) << "the band's foot ends in a hard edge";
+    EXPECT_EQ(drawnAtFoot, 0) << "drawn down to its foot";
+    EXPECT_EQ(unlikeSurface, 0) << "the water at its foot is not the surface's colour";
+}
+
+// A distant island of the beach's sea stands with its frame's foot 30 to
+// 90 points under the horizon, on the open sea. It sits in the water as an
+// island does: the land comes down to a waterline about a fifth of its
+// frame above the foot, where white surf runs along most of its base; under
+// the line its reflection is see-through and fades out, so the foot of the
+// frame is clear; and the water piece the level lays behind it shows
+// ripples on the sea at both sides of the island, nothing above the line.
+TEST_F(LevelArt, ADistantIslandSitsInTheSeaOnASurfLineOverItsReflection) {
+    for (int n = 1; n <= 3; ++n) {
+        SCOPED_TRACE(n);
+        const std::string number = std::to_string(n);
+        const SheetFrame island = sheetFrame("bg_assets_beach", "beach_island_" + number + ".png");
+        const SheetFrame water = sheetFrame("bg_assets_beach", "beach_island_" + number + "_water.png");
+        ASSERT_TRUE(island.ok);
+        ASSERT_TRUE(water.ok);
+        int drawnAtFoot = 0;
+        for (int x = 0; x < island.w; ++x) drawnAtFoot += island.at(x, island.h - 1)[3] != 0;
+        EXPECT_EQ(drawnAtFoot, 0) << "the island ends in a straight cut at its frame's foot";
+        // the waterline: the lowest fully drawn row down the middle
+        const int mid = island.w / 2;
+        int line = island.h - 1;
+        while (line > 0 && island.at(mid, line)[3] < 255) --line;
+        EXPECT_GT(line, island.h * 7 / 10);
+        EXPECT_LT(line, island.h * 9 / 10);
+        int surf = 0;
+        for (int x = island.w / 10; x < island.w * 9 / 10; ++x)
+            for (int y = std::max(0, line - 4); y <= std::min(island.h - 1, line + 4); ++y) {
+                const unsigned char* p = island.at(x, y);
+                if (p[3] > 200 && std::min({p[0], p[1], p[2]}) > 215) {
+                    ++surf;
+                    break;
+                }
+            }
+        EXPECT_GT(surf * 2, island.w * 8 / 10) << "white surf along most of the base";
+        const unsigned char* reflection = island.at(mid, line + 6);
+        EXPECT_GT(reflection[3], 0) << "a reflection under the line";
+        EXPECT_LT(reflection[3], 200) << "a see-through reflection";
+        int rises = 0;
+        for (int y = line + 6; y + 1 < island.h; ++y) rises += island.at(mid, y + 1)[3] > island.at(mid, y)[3] + 3;
+        EXPECT_EQ(rises, 0) << "the reflection fades out toward the foot";
+        // the water piece: the same foot, so its line lies as far above it
+        const int waterLine = water.h - (island.h - line);
+        int above = 0, leftRipples = 0, rightRipples = 0;
+        const int side = (water.w - island.w) / 2 + island.w / 10;
+        for (int y = 0; y < water.h; ++y)
+            for (int x = 0; x < water.w; ++x) {
+                const unsigned char* p = water.at(x, y);
+                if (y < waterLine - 4) above += p[3] != 0;
+                const bool light = p[3] > 60 && std::min({p[0], p[1], p[2]}) > 200;
+                if (y > waterLine + 1 && light && x < side) ++leftRipples;
+                if (y > waterLine + 1 && light && x >= water.w - side) ++rightRipples;
+            }
+        EXPECT_EQ(above, 0) << "the water piece draws above the waterline";
+        EXPECT_GT(leftRipples, 0) << "no ripples on the sea left of the island";
+        EXPECT_GT(rightRipples, 0) << "no ripples on the sea right of the island";
+    }
+}
+
+// The city's lantern strings: the level hangs the strings' frames end to
+// end between lamp posts 732 points apart, and a gap between two buildings
+// often shows only a part of one. So a string never runs far without a
+// post: inside the frame it hangs from posts of its own, dark and upright
+// from the strings' height down, no further than 2/5 of the frame apart
+// (the lamp posts stand at its ends). The posts and the lamp posts run
+// down into the haze behind the roofs and fade out there, row by row, so
+// none ends on nothing in a cut or a base.
+TEST_F(LevelArt, TheLanternStringsHangFromPostsAlongTheirLength) {
+    const SheetFrame strings = sheetFrame("bg_assets_city", "city_bg_laterns.png");
+    const SheetFrame lamp = sheetFrame("bg_assets_city", "city_bg_lamp.png");
+    ASSERT_TRUE(strings.ok);
+    ASSERT_TRUE(lamp.ok);
+    auto upright = [&](int x) {
+        for (int y = 12; y < strings.h * 45 / 100; ++y) {
+            const unsigned char* p = strings.at(x, y);
+            if (p[3] < 200 || std::max({p[0], p[1], p[2]}) > 80) return false;
+        }
+        return true;
+    };
+    std::vector<int> supports = {0};
+    for (int x = 0; x < strings.w; ++x) {
+        if (!upright(x)) continue;
+        int end = x;
+        while (end + 1 < strings.w && upright(end + 1)) ++end;
+        supports.push_back((x + end) / 2);
+        x = end;
+    }
+    supports.push_back(strings.w);
+    int widest = 0;
+    for (size_t i = 1; i < supports.size(); ++i) widest = std::max(widest, supports[i] - supports[i - 1]);
+    EXPECT_LE(widest * 5, strings.w * 2) << "a string runs " << widest << " of " << strings.w << " without a post";
+    auto fadesOut = [](const SheetFrame& f, int x, int from) {
+        int steps = 0;
+        for (int y = from; y + 1 < f.h; ++y) steps += std::abs(f.at(x, y)[3] - f.at(x, y + 1)[3]) > 40;
+        return steps == 0 && f.at(x, from)[3] == 255 && f.at(x, f.h - 1)[3] == 0;
+    };
+    for (size_t i = 1; i + 1 < supports.size(); ++i) EXPECT_TRUE(fadesOut(strings, supports[i], strings.h * 45 / 100));
+    EXPECT_TRUE(fadesOut(lamp, lamp.w / 2, lamp.h * 2 / 5)) << "the lamp post ends in a base standing on nothing";
+    int drawnAtFoot = 0;
+    for (int x = 0; x < lamp.w; ++x) drawnAtFoot += lamp.at(x, lamp.h - 1)[3] != 0;
+    for (int x = 0; x < strings.w; ++x) drawnAtFoot += strings.at(x, strings.h - 1)[3] != 0;
+    EXPECT_EQ(drawnAtFoot, 0);
+}
+
 // The night city far behind the roofs: the skyline strip along the horizon
 // and the towers of the middle layer fade out toward their feet, where the
 // sky or the mist shows under them, instead of ending in a straight edge

@@ -2724,7 +2724,7 @@ void drawLagoonTownShore(const Pen& p, bool lowerRow, uint32_t seed) {
     cairo_rectangle(cr, 0, yb(30), p.w, 30 * u);
     setCol(cr, kLagoonSand);
     cairo_fill(cr);
-    auto shore = [&](double x) { return 9 + 2 * tiledWave(p, x, 5, ph2) + 1 * tiledWave(p, x, 13, ph1); };
+    auto shore = [&](double x) { return 10 + 2 * tiledWave(p, x, 5, ph2) + 1 * tiledWave(p, x, 13, ph1); };
     // wet sand toward the water
     curve([&](double x) { return shore(x) + 4; });
     for (int i = steps; i >= 0; --i) {
@@ -2732,14 +2732,14 @@ void drawLagoonTownShore(const Pen& p, bool lowerRow, uint32_t seed) {
         cairo_line_to(cr, x, yb(shore(x)));
     }
     cairo_close_path(cr);
-    vgrad(cr, yb(13), yb(7), kLagoonSand, mix(kLagoonSand, hex(0x9c8a66), 0.6));
+    vgrad(cr, yb(14), yb(8), kLagoonSand, mix(kLagoonSand, hex(0x9c8a66), 0.6));
     cairo_fill(cr);
     // the shallow water, deepening toward the foot
     curve(shore);
     cairo_line_to(cr, p.w, p.h);
     cairo_line_to(cr, 0, p.h);
     cairo_close_path(cr);
-    vgrad(cr, yb(10), yb(3), shallow, deep);
+    vgrad(cr, yb(11), yb(4), shallow, deep);
     cairo_fill(cr);
     // surf along the line, and a broken fainter line under it
     curve(shore);
