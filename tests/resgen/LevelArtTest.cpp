@@ -797,6 +797,21 @@ TEST_F(LevelArt, TheLagoonsWaterSurfaceAndBodyAreDifferentShades) {
     EXPECT_LE(colourDistance(top, band), 6) << "the band's colour under the line";
 }
 
+// The beach's sea: a gradient from the horizon's haze down to the flat sea
+// colour laid under it across the screen, so the two meet without a line.
+TEST_F(LevelArt, TheBeachsSeaGradientEndsInTheSeaUnderIt) {
+    const SheetFrame gradient = sheetFrame("bg_assets_beach", "beach_water_gradient.png");
+    const SheetFrame sea = sheetFrame("bg_assets_beach", "beach_water_color.png");
+    ASSERT_TRUE(gradient.ok);
+    ASSERT_TRUE(sea.ok);
+    const unsigned char* foot = gradient.at(gradient.w / 2, gradient.h - 1);
+    const unsigned char* flat = sea.at(sea.w / 2, sea.h / 2);
+    EXPECT_LE(colourDistance(foot, flat), 6) << "a line where the gradient meets the sea";
+    // and it is a gradient: the horizon lighter than the sea
+    const unsigned char* horizon = gradient.at(gradient.w / 2, 0);
+    EXPECT_GT(horizon[0] + horizon[1] + horizon[2], flat[0] + flat[1] + flat[2] + 60);
+}
+
 // The lagoon's town band: the middle horizon row lays picture 1 with the
 // houses' feet near its foot and picture 3 15 points lower under it, over
 // the water's surface, so the lower picture's foot is the band's foot. It

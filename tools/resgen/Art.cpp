@@ -7380,7 +7380,9 @@ void drawRecipe(const Pen& p, const std::string& recipe, const ArtRecipe& s) {
             // colour the water's depth gradient starts with, so the two join
             vgrad(cr, 0, p.h, light(t.water, 0.5), light(t.water, 0.3));
         else if (w.any({"water", "sea"}))
-            vgrad(cr, 0, p.h, light(t.water, 0.3), dark(t.water, 0.7));
+            // from the haze at the horizon down to the sea's own colour,
+            // which the flat sea under it carries on without a line
+            vgrad(cr, 0, p.h, light(t.water, 0.3), t.water);
         else if (w.any({"underground", "ground", "soil", "dirt"}))
             vgrad(cr, 0, p.h, t.soil, dark(t.soil, 0.6));
         else
