@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ScreenContrast.h"
+
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
@@ -80,17 +82,6 @@ protected:
         runSeconds(1.5); // the buttons slid in, the dims are at their depth
         return level;
     }
-
-    // The frame drawn again with the given nodes hidden for that one drawing.
-    std::vector<unsigned char> redrawWithout(std::initializer_list<Node*> hidden) {
-        for (Node* node : hidden) node->setVisible(false);
-        director->redrawScene();
-        std::vector<unsigned char> rgba;
-        EXPECT_TRUE(view()->readPixels(rgba));
-        for (Node* node : hidden) node->setVisible(true);
-        director->redrawScene();
-        return rgba;
-    }
 };
 
 // The screen with the end screen over the level, against the same frame drawn
@@ -111,9 +102,9 @@ TEST_F(EndScreenLook, TheLevelBehindTheResultsRecedesIntoTheDark) {
     const std::vector<unsigned char> with = readFrame(&width, &height);
     ASSERT_FALSE(with.empty());
     EXPECT_TRUE(writeScreenshotPNG(buildPictureFolder("screens") + "end_screen.png", width, height, with));
-    const std::vector<unsigned char> lit = redrawWithout({popup, dim});
+    const std::vector<unsigned char> lit = frameWithout(view(), {popup, dim});
     const std::vector<unsigned char> results =
-        redrawWithout({level->getGameLayer().get(), level->getControls().get(), dim});
+        frameWithout(view(), {level->getGameLayer().get(), level->getControls().get(), dim});
     ASSERT_EQ(lit.size(), with.size());
     ASSERT_EQ(results.size(), with.size());
 

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ScreenContrast.h"
+
 #include "engine/platform/Screenshot.h"
 #include "engine/platform/linux/GLViewImpl.h"
 #include "engine/scene/Camera.h"
@@ -71,17 +73,6 @@ protected:
         return openZombieList(kiosk, machine);
     }
 
-    // The frame drawn again with the given nodes hidden for that one drawing.
-    std::vector<unsigned char> redrawWithout(const std::vector<Node*>& hidden) {
-        for (Node* node : hidden) node->setVisible(false);
-        director->redrawScene();
-        std::vector<unsigned char> rgba;
-        EXPECT_TRUE(view()->readPixels(rgba));
-        for (Node* node : hidden) node->setVisible(true);
-        director->redrawScene();
-        return rgba;
-    }
-
     void savePicture(const std::string& name) {
         int width = 0, height = 0;
         runFrames(1);
@@ -142,10 +133,10 @@ TEST_P(KioskPopupBackdrop, TheKioskRecedesIntoTheDarkBehindThePopup) {
     ASSERT_FALSE(with.empty());
     std::vector<Node*> withoutPopup = front;
     withoutPopup.push_back(dim);
-    const std::vector<unsigned char> lit = redrawWithout(withoutPopup);
+    const std::vector<unsigned char> lit = frameWithout(view(), withoutPopup);
     std::vector<Node*> withoutKiosk = behind;
     withoutKiosk.push_back(dim);
-    const std::vector<unsigned char> popupAlone = redrawWithout(withoutKiosk);
+    const std::vector<unsigned char> popupAlone = frameWithout(view(), withoutKiosk);
     ASSERT_EQ(lit.size(), with.size());
     ASSERT_EQ(popupAlone.size(), with.size());
     const auto isKiosk = [&](size_t at) { return popupAlone[at] + popupAlone[at + 1] + popupAlone[at + 2] <= 6; };

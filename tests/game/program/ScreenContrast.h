@@ -34,7 +34,7 @@ inline double contrastRatio(double a, double b) {
 
 // The frame drawn again with the nodes hidden (RGBA, top row first), then
 // drawn as it was; empty when the screen cannot be read.
-inline std::vector<unsigned char> frameWithout(gx::GLViewImpl* view, std::initializer_list<gx::Node*> hidden) {
+inline std::vector<unsigned char> frameWithout(gx::GLViewImpl* view, const std::vector<gx::Node*>& hidden) {
     for (gx::Node* node : hidden) node->setVisible(false);
     gx::Director::getInstance()->redrawScene();
     std::vector<unsigned char> pixels;
