@@ -108,37 +108,22 @@ TEST_F(EndScreenLook, TheLevelBehindTheResultsRecedesIntoTheDark) {
     ASSERT_EQ(lit.size(), with.size());
     ASSERT_EQ(results.size(), with.size());
 
-    // The screen in blocks of 8 x 4; in each, the pixels where the results
-    // draw nothing.
-    constexpr int kColumns = 8, kRows = 4;
-    double litSum[kRows][kColumns] = {}, dimSum[kRows][kColumns] = {};
-    long count[kRows][kColumns] = {};
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const size_t at = (static_cast<size_t>(y) * width + x) * 4;
-            if (results[at] + results[at + 1] + results[at + 2] > 6) continue;
-            const int row = y * kRows / height, column = x * kColumns / width;
-            litSum[row][column] += lit[at] + lit[at + 1] + lit[at + 2];
-            dimSum[row][column] += with[at] + with[at + 1] + with[at + 2];
-            ++count[row][column];
-        }
-    double allLit = 0, allDim = 0;
+    // The screen in blocks; in each, the pixels where the results draw nothing.
+    const LightKept kept = lightKeptBehind(with, lit, results, width, height);
     int measured = 0;
-    for (int row = 0; row < kRows; ++row)
-        for (int column = 0; column < kColumns; ++column) {
-            allLit += litSum[row][column];
-            allDim += dimSum[row][column];
+    for (int row = 0; row < LightKept::kRows; ++row)
+        for (int column = 0; column < LightKept::kColumns; ++column) {
             // a block mostly covered by the results, or too dark to measure
-            if (count[row][column] < width * height / (kRows * kColumns * 4)) continue;
-            if (litSum[row][column] / count[row][column] < 60) continue;
+            const LightKept::Block& block = kept.blocks[row][column];
+            if (!block.measured) continue;
             ++measured;
-            EXPECT_LE(dimSum[row][column], 0.1 * litSum[row][column])
-                << "the level in block " << column << "," << row << " keeps "
-                << dimSum[row][column] / litSum[row][column] * 100 << " % of its light";
+            EXPECT_LE(block.dim, 0.1 * block.lit) << "the level in block " << column << "," << row << " keeps "
+                                                  << block.dim / block.lit * 100 << " % of its light";
         }
-    EXPECT_GE(measured, kRows * kColumns / 2) << "most of the screen shows the level around the results";
-    ASSERT_GT(allLit, 0);
-    EXPECT_LE(allDim, 0.08 * allLit) << "the level keeps " << allDim / allLit * 100 << " % of its light";
+    EXPECT_GE(measured, LightKept::kRows * LightKept::kColumns / 2)
+        << "most of the screen shows the level around the results";
+    ASSERT_GT(kept.lit, 0);
+    EXPECT_LE(kept.dim, 0.08 * kept.lit) << "the level keeps " << kept.dim / kept.lit * 100 << " % of its light";
 }
 
 // The count on the kiosk button is a badge at the button's corner: the badge

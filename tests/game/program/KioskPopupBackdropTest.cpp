@@ -144,28 +144,16 @@ TEST_P(KioskPopupBackdrop, TheKioskRecedesIntoTheDarkBehindThePopup) {
         return static_cast<double>(rgba[at] + rgba[at + 1] + rgba[at + 2]);
     };
 
-    constexpr int kColumns = 8, kRows = 4;
-    double litSum[kRows][kColumns] = {}, dimSum[kRows][kColumns] = {};
-    long count[kRows][kColumns] = {};
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const size_t at = (static_cast<size_t>(y) * width + x) * 4;
-            if (!isKiosk(at)) continue;
-            const int row = y * kRows / height, column = x * kColumns / width;
-            litSum[row][column] += light(lit, at);
-            dimSum[row][column] += light(with, at);
-            ++count[row][column];
-        }
+    const LightKept kept = lightKeptBehind(with, lit, popupAlone, width, height);
     int measured = 0;
-    for (int row = 0; row < kRows; ++row)
-        for (int column = 0; column < kColumns; ++column) {
+    for (int row = 0; row < LightKept::kRows; ++row)
+        for (int column = 0; column < LightKept::kColumns; ++column) {
             // a block mostly under the panel, or too dark to measure
-            if (count[row][column] < width * height / (kRows * kColumns * 4)) continue;
-            if (litSum[row][column] / count[row][column] < 60) continue;
+            const LightKept::Block& block = kept.blocks[row][column];
+            if (!block.measured) continue;
             ++measured;
-            EXPECT_LE(dimSum[row][column], 0.5 * litSum[row][column])
-                << "the kiosk in block " << column << "," << row << " keeps "
-                << dimSum[row][column] / litSum[row][column] * 100 << " % of its light";
+            EXPECT_LE(block.dim, 0.5 * block.lit) << "the kiosk in block " << column << "," << row << " keeps "
+                                                  << block.dim / block.lit * 100 << " % of its light";
         }
     EXPECT_GE(measured, 4) << "the kiosk shows around the panel";
 

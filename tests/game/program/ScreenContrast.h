@@ -44,6 +44,48 @@ inline std::vector<unsigned char> frameWithout(gx::GLViewImpl* view, const std::
     return pixels;
 }
 
+// The light the scene under an overlay keeps, block by block over a screen
+// of 8 x 4 blocks: `with` the frame as drawn, `lit` the same frame without
+// the overlay and its dim, `overlay` the overlay drawn alone (RGBA, `width`
+// pixels wide). Only pixels the overlay leaves black count. A block is
+// measured when enough of it shows the scene and the scene there is not too
+// dark to tell.
+struct LightKept {
+    static constexpr int kColumns = 8, kRows = 4;
+    struct Block {
+        double lit = 0, dim = 0;
+        long pixels = 0;
+        bool measured = false;
+    };
+    Block blocks[kRows][kColumns];
+    double lit = 0, dim = 0; // over every counted pixel
+};
+
+inline LightKept lightKeptBehind(const std::vector<unsigned char>& with, const std::vector<unsigned char>& lit,
+                                 const std::vector<unsigned char>& overlay, int width, int height) {
+    LightKept kept;
+    const auto light = [](const std::vector<unsigned char>& rgba, size_t at) {
+        return static_cast<double>(rgba[at] + rgba[at + 1] + rgba[at + 2]);
+    };
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const size_t at = (static_cast<size_t>(y) * width + x) * 4;
+            if (light(overlay, at) > 6) continue;
+            LightKept::Block& block = kept.blocks[y * LightKept::kRows / height][x * LightKept::kColumns / width];
+            block.lit += light(lit, at);
+            block.dim += light(with, at);
+            ++block.pixels;
+        }
+    for (auto& row : kept.blocks)
+        for (LightKept::Block& block : row) {
+            kept.lit += block.lit;
+            kept.dim += block.dim;
+            block.measured = block.pixels >= width * height / (LightKept::kRows * LightKept::kColumns * 4) &&
+                             block.lit / block.pixels >= 60;
+        }
+    return kept;
+}
+
 struct InkContrast {
     int ink = 0;        // pixels the letters change
     double letters = 0; // luminance of their brightest quarter
