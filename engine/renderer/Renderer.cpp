@@ -578,9 +578,7 @@ bool samplesAsNearest(const QuadOnScreen& q, const Texture2D* texture, const Cov
 // The pixels an opaque sprite surely overwrites with opaque texels: the
 // pixels kept are those sampling only opaque texels.
 template <class PixelRect>
-bool occludedPixels(const TrianglesCommand* cmd, const Texture2D* texture, const CoverView& view, PixelRect* out) {
-    QuadOnScreen q;
-    if (!quadOnScreen(cmd, texture, view, &q)) return false;
+bool occludedPixels(const QuadOnScreen& q, const Texture2D* texture, PixelRect* out) {
     float texels[4];
     if (!texture->opaqueSamplingRect(q.texels[0], q.texels[1], q.texels[2], q.texels[3], texels)) return false;
     return pixelsOfTexels(q, texels, true, out);
@@ -598,11 +596,7 @@ bool blendKeepsDestinationUnderClear(const BlendFunc& blend) {
 // anywhere in its box). Clear texels blend to nothing: the rest of the box
 // need not be drawn.
 template <class PixelRect>
-bool visiblePixels(const TrianglesCommand* cmd, const Texture2D* texture, const CoverView& view, bool* any,
-                   PixelRect* out) {
-    if (!blendKeepsDestinationUnderClear(cmd->getBlendType())) return false;
-    QuadOnScreen q;
-    if (!quadOnScreen(cmd, texture, view, &q)) return false;
+bool visiblePixels(const QuadOnScreen& q, const Texture2D* texture, bool* any, PixelRect* out) {
     float texels[4];
     if (!texture->visibleSamplingRect(q.texels[0], q.texels[1], q.texels[2], q.texels[3], texels)) return false;
     *any = texels[0] <= texels[2] && texels[1] <= texels[3];
@@ -691,13 +685,18 @@ size_t Renderer::markCoveredCommands(const std::vector<RenderCommand*>& commands
             drawn = quads->getQuads() && shadedPixels(&quads->getQuads()->tl, quads->getQuadCount() * 4,
                                                       quads->getModelView(), view, &shaded);
         }
+        // The sprite's quad in window space, found once for the checks below.
+        QuadOnScreen quad;
+        int quadFound = -1; // not looked for yet
+        auto flatQuad = [&](const Texture2D* texture) -> const QuadOnScreen* {
+            if (quadFound < 0) quadFound = quadOnScreen(cmd, texture, view, &quad) ? 1 : 0;
+            return quadFound ? &quad : nullptr;
+        };
         if (drawn && triangles && cmd->getMaterialID() != 0)
             if (const Texture2D* texture = textureOf(cmd))
-                if (texture->canSampleNearestForDraws()) {
-                    QuadOnScreen q;
-                    if (quadOnScreen(cmd, texture, view, &q) && samplesAsNearest(q, texture, view))
+                if (texture->canSampleNearestForDraws())
+                    if (const QuadOnScreen* q = flatQuad(texture); q && samplesAsNearest(*q, texture, view))
                         static_cast<TrianglesCommand*>(command)->setSamplesNearest(true);
-                }
         if (drawn) {
             TrimPieces& pieces = _trims[k - start];
             pieces.count = 1;
@@ -708,7 +707,9 @@ size_t Renderer::markCoveredCommands(const std::vector<RenderCommand*>& commands
             PixelRect visible;
             if (triangles && cmd->getMaterialID() != 0 && pixelArea(shaded) >= kOccluderPixels)
                 if (const Texture2D* texture = textureOf(cmd))
-                    if (visiblePixels(cmd, texture, view, &any, &visible)) {
+                    if (const QuadOnScreen* q =
+                            blendKeepsDestinationUnderClear(cmd->getBlendType()) ? flatQuad(texture) : nullptr;
+                        q && visiblePixels(*q, texture, &any, &visible)) {
                         PixelRect& r = pieces.rect[0];
                         r.x0 = std::max(r.x0, visible.x0), r.y0 = std::max(r.y0, visible.y0);
                         r.x1 = std::min(r.x1, visible.x1), r.y1 = std::min(r.y1, visible.y1);
@@ -744,7 +745,8 @@ size_t Renderer::markCoveredCommands(const std::vector<RenderCommand*>& commands
         const Texture2D* texture = textureOf(cmd);
         if (!texture) continue;
         PixelRect hidden;
-        if (!occludedPixels(cmd, texture, view, &hidden)) continue;
+        const QuadOnScreen* q = flatQuad(texture);
+        if (!q || !occludedPixels(*q, texture, &hidden)) continue;
         const auto area = [](const PixelRect& r) { return pixelArea(r); };
         if (area(hidden) < kOccluderPixels) continue;
         if (_occluders.size() < kOccluders) {
