@@ -778,6 +778,85 @@ TEST_F(LevelArt, TheCitysRoofHatchIsAnOpenShaftInASteelCurb) {
     EXPECT_GT(front.at(front.w / 2, 20)[3], 200) << "the near lip";
 }
 
+// A neon sign on a facade: a board in a light steel frame with its tubes,
+// and a tube along the board's edge inside the frame. Whatever part of a
+// sign shows beside a button or under a roof reads as a lit sign; a dark
+// board whose picture sat only in its middle read as a hole in the wall
+// where a button hid the middle.
+TEST_F(LevelArt, ANeonSignIsFramedAndLitAlongItsWholeWidth) {
+    auto bright = [](const unsigned char* c) { return c[3] > 200 && std::max({c[0], c[1], c[2]}) > 200; };
+    auto luma = [](const unsigned char* c) { return (c[0] * 3 + c[1] * 6 + c[2]) / 10; };
+    for (const char* sign : {"food", "open", "dragon"}) {
+        SCOPED_TRACE(sign);
+        const std::string stem = std::string("city_neonsign_") + sign;
+        const SheetFrame board = sheetFrame("level_assets_city", stem + ".png");
+        const SheetFrame lit = sheetFrame("level_assets_city", stem + "_2.png");
+        ASSERT_TRUE(board.ok);
+        ASSERT_TRUE(lit.ok);
+        // The lit tubes reach into every tenth of the sign's width between
+        // its frame's sides...
+        for (int band = 1; band < 9; ++band) {
+            bool tube = false;
+            for (int x = lit.w * band / 10; x < lit.w * (band + 1) / 10 && !tube; ++x)
+                for (int y = 0; y < lit.h && !tube; ++y) tube = bright(lit.at(x, y));
+            EXPECT_TRUE(tube) << "no lit tube in tenth " << band;
+        }
+        // ...and run near each of its four sides.
+        auto litNear = [&](int x0, int y0, int dx, int dy) {
+            for (int i = 0; i < std::max(lit.w, lit.h) / 4; ++i) {
+                const int x = x0 + dx * i, y = y0 + dy * i;
+                if (x < 0 || y < 0 || x >= lit.w || y >= lit.h) break;
+                if (bright(lit.at(x, y))) return true;
+            }
+            return false;
+        };
+        EXPECT_TRUE(litNear(0, lit.h / 2, 1, 0)) << "left side";
+        EXPECT_TRUE(litNear(lit.w - 1, lit.h / 2, -1, 0)) << "right side";
+        EXPECT_TRUE(litNear(lit.w / 3, 0, 0, 1)) << "top";
+        EXPECT_TRUE(litNear(lit.w / 3, lit.h - 1, 0, -1)) << "bottom";
+        // The board's frame is a light steel round a dark board.
+        int edge = 0;
+        while (edge < board.w / 2 && board.at(edge, board.h / 2)[3] < 200) ++edge;
+        ASSERT_LT(edge, board.w / 4) << "the board fills its frame";
+        const int step = std::max(1, board.w / 140);
+        const unsigned char* frame = board.at(edge + 2 * step, board.h / 2);
+        int inside = 255;
+        for (int x = board.w / 10; x < board.w * 9 / 10; ++x) inside = std::min(inside, luma(board.at(x, board.h / 2)));
+        EXPECT_GT(luma(frame), 90) << "a light frame on its left side";
+        EXPECT_LT(inside, 70) << "a dark board inside";
+    }
+}
+
+// The lit window under a roof's hatch, which the hiding zombie's head
+// (40 points square, swinging by 5 degrees) shows in: an opening wide and
+// tall enough for the head with no glazing bar across it, warm-lit, in a
+// dark wooden frame. The game centres the opening 2.5 points above the
+// frame's middle, where the sill hangs below.
+TEST_F(LevelArt, TheHidingWindowShowsAWholeHeadInItsLitOpening) {
+    const SheetFrame f = sheetFrame("level_assets_city", "city_building_window_hiding.png");
+    ASSERT_TRUE(f.ok);
+    const double u = f.w / 64.0; // pixels per point
+    EXPECT_NEAR(f.h / u, 76, 1) << "64 x 76 points";
+    const int cx = f.w / 2;
+    const int cy = static_cast<int>(std::lround(f.h / 2.0 - 2.5 * u));
+    int dark = 0, clear = 0, lit = 0, all = 0;
+    for (int y = cy - static_cast<int>(21 * u); y < cy + static_cast<int>(21 * u); ++y)
+        for (int x = cx - static_cast<int>(21 * u); x < cx + static_cast<int>(21 * u); ++x) {
+            const unsigned char* c = f.at(x, y);
+            ++all;
+            clear += c[3] < 250;
+            dark += (c[0] * 3 + c[1] * 6 + c[2]) / 10 < 80;
+            lit += c[0] > 200 && c[1] > 120 && c[2] < c[1];
+        }
+    EXPECT_EQ(clear, 0) << "an opaque window behind the head";
+    EXPECT_EQ(dark, 0) << "no bar or frame where the head swings";
+    EXPECT_GT(lit, all * 3 / 4) << "a warm-lit room";
+    const unsigned char* side = f.at(static_cast<int>(5 * u), cy);
+    EXPECT_GT(side[3], 250);
+    EXPECT_LT((side[0] * 3 + side[1] * 6 + side[2]) / 10, 80) << "a dark frame at its side";
+    EXPECT_EQ(f.at(0, 0)[3], 0) << "clear in its corner";
+}
+
 // The lagoon's water seen from the side: its surface toward the horizon
 // (the frame the level stands on the water line) and its body under the
 // line (the frame the level hangs from it) are clearly different shades,

@@ -244,6 +244,7 @@ std::string chooseRecipe(const ArtRecipe& s) {
     }
     if (w.sub("city_building_brick")) return "facade";
     if (w.sub("city_neonsign")) return "neonsign";
+    if (w.sub("city_building_window_hiding")) return "hidingwindow";
     if (w.sub("city_horizon_pattern")) return "skyline";
     if (w.sub("city_bg_laterns")) return "lanterns";
     if (w.sub("city_bg_lamp")) return "lamppost";
@@ -3350,8 +3351,11 @@ void drawCityRoof(const Pen& p, const std::string& recipe, const Words& w) {
     }
 }
 
-// A neon sign on a wall: the board with its unlit tubes, or (frames _1 and
-// _2) the tubes' light, dim and bright, laid over it.
+// A neon sign on a wall: a dark board in a steel frame with its glass tubes
+// unlit, or (frames _1 and _2) the tubes' light, dim and bright, laid over
+// it. A tube runs round the board's edge inside the frame, so any part of a
+// sign a button or a roof leaves in view still reads as a lit sign, never
+// as a dark hole in the wall.
 void drawNeonSign(const Pen& p, const Words& w) {
     cairo_t* cr = p.cr;
     const double u = p.u;
@@ -3359,66 +3363,93 @@ void drawNeonSign(const Pen& p, const Words& w) {
     const bool board = n < 0;
     const Col tube = w.has("food") ? hex(0xffd040) : w.has("dragon") ? hex(0x40f0a0) : hex(0xff5ac8);
     const double m = 6 * u;
+    const double rim = 4 * u;
     if (board) {
+        // the steel frame, then the board inside it
         rrect(cr, m, m, p.w - 2 * m, p.h - 2 * m, 6 * u);
-        fillStroke(p, hex(0x241c30), hex(0x0e0a14), std::max(1.0, 2 * u));
+        fillStroke(p, hex(0x7a7688), hex(0x2a2632), std::max(1.0, 1.5 * u));
+        rrect(cr, m + rim, m + rim, p.w - 2 * (m + rim), p.h - 2 * (m + rim), 4 * u);
+        cairo_pattern_t* g = cairo_pattern_create_linear(0, m, 0, p.h - m);
+        cairo_pattern_add_color_stop_rgb(g, 0, 0.23, 0.18, 0.29);
+        cairo_pattern_add_color_stop_rgb(g, 1, 0.15, 0.11, 0.20);
+        cairo_set_source(cr, g);
+        cairo_fill(cr);
+        cairo_pattern_destroy(g);
+        // a bolt in each corner of the frame
+        for (double bx : {m + rim / 2, p.w - m - rim / 2})
+            for (double by : {m + rim / 2, p.h - m - rim / 2}) {
+                cairo_arc(cr, bx, by, 1.2 * u, 0, 2 * M_PI);
+                setCol(cr, hex(0xb8b4c4));
+                cairo_fill(cr);
+            }
         // the brackets it hangs on
         for (double bx : {p.w * 0.3, p.w * 0.7}) {
             cairo_rectangle(cr, bx - 2 * u, 1 * u, 4 * u, m);
-            setCol(cr, hex(0x3a3a44));
+            setCol(cr, hex(0x6a6674));
             cairo_fill(cr);
         }
     }
-    // the tubes' path
+    // the tubes' path: the edge tube, then the sign's picture
+    const double inset = m + rim + 3 * u;
     auto tubes = [&]() {
         cairo_new_path(cr);
+        rrect(cr, inset, inset, p.w - 2 * inset, p.h - 2 * inset, 5 * u);
+        cairo_new_sub_path(cr);
         const double cx = p.w / 2, cy = p.h / 2;
         if (w.has("food")) {
-            // a bowl of noodles with chopsticks
-            cairo_arc(cr, cx, cy - 2 * u, p.h * 0.28, 0, M_PI);
+            // a bowl of noodles with chopsticks, and steam at each side
+            cairo_arc(cr, cx, cy - 2 * u, p.h * 0.24, 0, M_PI);
             cairo_close_path(cr);
-            cairo_move_to(cr, cx + p.h * 0.05, cy - p.h * 0.12);
-            cairo_line_to(cr, cx + p.h * 0.45, cy - p.h * 0.36);
-            cairo_move_to(cr, cx + p.h * 0.12, cy - p.h * 0.08);
-            cairo_line_to(cr, cx + p.h * 0.5, cy - p.h * 0.26);
+            cairo_move_to(cr, cx + p.h * 0.05, cy - p.h * 0.1);
+            cairo_line_to(cr, cx + p.h * 0.4, cy - p.h * 0.3);
+            cairo_move_to(cr, cx + p.h * 0.12, cy - p.h * 0.06);
+            cairo_line_to(cr, cx + p.h * 0.45, cy - p.h * 0.2);
+            for (double sx : {p.w * 0.2, p.w * 0.8}) {
+                cairo_move_to(cr, sx, cy + p.h * 0.16);
+                cairo_curve_to(cr, sx - p.h * 0.1, cy + p.h * 0.04, sx + p.h * 0.1, cy - p.h * 0.04, sx,
+                               cy - p.h * 0.16);
+            }
         } else if (w.has("dragon")) {
             // a winding dragon with its head at the right
             const double x0 = p.w * 0.15, x1 = p.w * 0.72;
             cairo_move_to(cr, x0, cy);
             for (int i = 0; i < 4; ++i) {
                 const double a = x0 + (x1 - x0) * i / 4, b = x0 + (x1 - x0) * (i + 1) / 4;
-                cairo_curve_to(cr, a + (b - a) * 0.3, cy + ((i & 1) ? 1 : -1) * p.h * 0.3, a + (b - a) * 0.7,
-                               cy + ((i & 1) ? 1 : -1) * p.h * 0.3, b, cy);
+                cairo_curve_to(cr, a + (b - a) * 0.3, cy + ((i & 1) ? 1 : -1) * p.h * 0.25, a + (b - a) * 0.7,
+                               cy + ((i & 1) ? 1 : -1) * p.h * 0.25, b, cy);
             }
             cairo_new_sub_path(cr);
-            cairo_arc(cr, p.w * 0.78, cy - p.h * 0.05, p.h * 0.14, 0, 2 * M_PI);
-            cairo_move_to(cr, p.w * 0.86, cy - p.h * 0.14);
-            cairo_line_to(cr, p.w * 0.9, cy - p.h * 0.3);
+            cairo_arc(cr, p.w * 0.78, cy - p.h * 0.05, p.h * 0.12, 0, 2 * M_PI);
+            cairo_move_to(cr, p.w * 0.86, cy - p.h * 0.12);
+            cairo_line_to(cr, p.w * 0.89, cy - p.h * 0.26);
         } else {
-            // a shop's open sign: a ring round a lit door
-            rrect(cr, p.w * 0.14, p.h * 0.24, p.w * 0.72, p.h * 0.52, p.h * 0.2);
-            cairo_new_sub_path(cr);
-            cairo_rectangle(cr, cx - p.h * 0.1, p.h * 0.34, p.h * 0.2, p.h * 0.32);
+            // a shop's open sign: a lit door between two lamps
+            cairo_rectangle(cr, cx - p.h * 0.12, p.h * 0.3, p.h * 0.24, p.h * 0.4);
             for (int i = 0; i < 2; ++i) {
-                const double sx = i ? p.w * 0.72 : p.w * 0.28;
+                const double sx = i ? p.w * 0.75 : p.w * 0.25;
                 cairo_new_sub_path(cr);
-                cairo_arc(cr, sx, cy, p.h * 0.06, 0, 2 * M_PI);
+                cairo_arc(cr, sx, cy, p.h * 0.1, 0, 2 * M_PI);
             }
         }
     };
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     if (board) {
+        // unlit glass: pale tubes with a darker core
         tubes();
-        setCol(cr, hex(0x5a5060));
+        setCol(cr, mix(hex(0x8a8098), tube, 0.25));
         cairo_set_line_width(cr, 3 * u);
+        cairo_stroke(cr);
+        tubes();
+        setCol(cr, hex(0x4a4256));
+        cairo_set_line_width(cr, 1 * u);
         cairo_stroke(cr);
         return;
     }
-    const double glow = n == 2 ? 1.0 : 0.35;
+    const double glow = n == 2 ? 1.0 : 0.45;
     tubes();
-    setCol(cr, alpha(tube, 0.25 * glow));
-    cairo_set_line_width(cr, 10 * u);
+    setCol(cr, alpha(tube, 0.3 * glow));
+    cairo_set_line_width(cr, 8 * u);
     cairo_stroke(cr);
     tubes();
     setCol(cr, alpha(tube, glow));
@@ -3428,6 +3459,44 @@ void drawNeonSign(const Pen& p, const Words& w) {
     setCol(cr, alpha(light(tube, 0.7), glow));
     cairo_set_line_width(cr, 1.2 * u);
     cairo_stroke(cr);
+}
+
+// The window of the room under a roof's hatch, where a zombie waits to climb
+// out: a warm-lit opening without glazing bars, so the hiding zombie's head
+// the game swings in front of it shows whole inside the frame, with drawn
+// curtains at its sides and a sill below.
+void drawHidingWindow(const Pen& p) {
+    cairo_t* cr = p.cr;
+    const double u = p.u;
+    const Col wood = hex(0x5a4030);
+    const double f = 6 * u; // the frame's width
+    const double x0 = 3 * u, y0 = 3 * u, x1 = p.w - 3 * u, y1 = p.h - 8 * u;
+    rrect(cr, x0, y0, x1 - x0, y1 - y0, 3 * u);
+    setCol(cr, wood);
+    cairo_fill(cr);
+    // the lit room inside: a lamp's warm light, darker at the bottom
+    const double ix0 = x0 + f, iy0 = y0 + f, ix1 = x1 - f, iy1 = y1 - f;
+    cairo_rectangle(cr, ix0, iy0, ix1 - ix0, iy1 - iy0);
+    vgrad(cr, iy0, iy1, hex(0xffd47a), hex(0xc88a3e));
+    cairo_fill(cr);
+    // the curtains, gathered at both sides
+    for (int side = 0; side < 2; ++side) {
+        const double cx = side ? ix1 : ix0, dir = side ? -1 : 1;
+        cairo_move_to(cr, cx, iy0);
+        cairo_line_to(cr, cx + dir * 6 * u, iy0);
+        cairo_curve_to(cr, cx + dir * 2 * u, (iy0 + iy1) / 2, cx + dir * 5 * u, iy1 - 4 * u, cx + dir * 4 * u, iy1);
+        cairo_line_to(cr, cx, iy1);
+        cairo_close_path(cr);
+        setCol(cr, hex(0xa83a3a));
+        cairo_fill(cr);
+    }
+    // the frame's light and shade
+    cairo_rectangle(cr, x0 + u, y0 + u, x1 - x0 - 2 * u, 1.5 * u);
+    setCol(cr, light(wood, 0.3));
+    cairo_fill(cr);
+    // the sill
+    rrect(cr, 0, y1 - 2 * u, p.w, 6 * u, 1.5 * u);
+    fillStroke(p, hex(0xb0a898), dark(hex(0xb0a898), 0.5), std::max(1.0, u));
 }
 
 // The distant night city along the horizon, a strip the game repeats
@@ -7856,6 +7925,8 @@ void drawRecipe(const Pen& p, const std::string& recipe, const ArtRecipe& s) {
         drawKioskPiece(p, w);
     } else if (recipe == "neonsign") {
         drawNeonSign(p, w);
+    } else if (recipe == "hidingwindow") {
+        drawHidingWindow(p);
     } else if (recipe == "skyline") {
         drawSkyline(p, seed);
     } else if (recipe == "island") {
@@ -8462,7 +8533,7 @@ const std::vector<std::string>& knownRecipes() {
         "wreck",     "lagoonboat", "fan",       "crateheap",  "splinter",      "lump",     "snowman",  "frozenman",
         "cardboard", "billboard",  "anchor",    "volleyball", "stonehead",     "juicer",   "rays",     "stopwatch",
         "shield",    "spinner",    "closemark", "powericon",  "dock",          "table",    "grill",    "jigsaw",
-        "sealmark",  "multicatch", "plate",     "swampcabin", "fallback"};
+        "sealmark",  "multicatch", "plate",     "swampcabin", "hidingwindow",  "fallback"};
     return r;
 }
 

@@ -138,6 +138,7 @@ std::vector<std::shared_ptr<SpawnPoint>> Catch_city::addZombieSpawnPit(const gx:
     } else {
         gx::logAt(gx::LogLevel::Warning, "city: no spawn pit of kind %d", pitId);
     }
+    addHidingWindows(points);
     if (DebugVariables::getInstance()->debugDrawEnabled)
         if (auto holder = FrontGraphicsHolder::getInstance())
             holder->addDebugSpriteWithText(gx::Vec2(position.x, position.y - 100), gx::Size(width, 120),

@@ -102,6 +102,10 @@ public:
     void addGameElementWithId(int id, const gx::Vec2& position, bool mirrored);
     void addCrane(float levelX);
     void decorateBuildings();
+    // The lit window under each of these holes that the hiding zombie's
+    // icon swings in, in place of the facade's windows and signs it would
+    // overlap.
+    void addHidingWindows(const std::vector<std::shared_ptr<SpawnPoint>>& holes);
     template <class T>
     static void shuffleWindows(std::vector<T>& windows) {
         shuffleRandomly(windows);

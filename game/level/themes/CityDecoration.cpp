@@ -9,6 +9,7 @@
 #include "game/core/shell/GameUtils.h"
 #include "game/level/themes/BuildingWindow.h"
 #include "game/level/themes/ThemeParts.h"
+#include "game/world/objects/SpawnPoint.h"
 
 #include <array>
 #include <cmath>
@@ -27,6 +28,12 @@ Ambience ambienceFor(float r) {
     if (r < 0.75f) return {"amb_houseparty-2.mp3", 0.8f};
     return {"amb_tv_western.mp3", 0.25f};
 }
+
+// The hiding window's frame: 64 x 76 points, its opening's middle 2.5
+// points above the frame's (the sill hangs below), where the icon swings.
+constexpr float kHidingWindowWidth = 64;
+constexpr float kHidingWindowHeight = 76;
+constexpr float kHidingOpeningRise = 2.5f;
 
 float rowOffset(int windowType) {
     return windowType == 0 ? 42.0f : windowType == 1 ? 68.0f : 62.0f;
@@ -120,5 +127,39 @@ void Catch_city::decorateBuildings() {
                 break;
             }
         }
+    }
+}
+
+// A zombie hiding under a roof shows as its head swinging below the hole,
+// in the building's top floor. Through a plain wall that reads as a head
+// drawn through the brick, so each hole gets the lit window of the room it
+// waits in. Holes at one place (a hatch's three) share one window. A
+// facade window or sign the new window would overlap is hidden: two frames
+// crossing read as a fault. No random draw is made, so the level plays as
+// before.
+void Catch_city::addHidingWindows(const std::vector<std::shared_ptr<SpawnPoint>>& holes) {
+    if (!_backgroundNode) return;
+    std::vector<gx::Vec2> places;
+    for (const auto& hole : holes) {
+        if (!hole) continue;
+        const gx::Vec2 icon = hole->spawnPosition - gx::Vec2(0, SpawnPoint::kIconDepth);
+        bool known = false;
+        for (const auto& place : places) known = known || place.distance(icon) < 1.0f;
+        if (!known) places.push_back(icon);
+    }
+    for (const auto& icon : places) {
+        const gx::Vec2 centre = icon - gx::Vec2(0, kHidingOpeningRise);
+        const gx::Rect box(centre.x - kHidingWindowWidth / 2, centre.y - kHidingWindowHeight / 2, kHidingWindowWidth,
+                           kHidingWindowHeight);
+        for (gx::Node* child : _backgroundNode->getChildren()) {
+            if (!dynamic_cast<BuildingWindow*>(child) && !dynamic_cast<BuildingNeonSign*>(child)) continue;
+            const auto* light = child->getChildren().empty() ? nullptr : child->getChildren().at(0);
+            const gx::Size size = light ? light->getContentSize() : gx::Size(60, 80);
+            const gx::Rect taken(child->getPositionX() - size.width / 2, child->getPositionY() - size.height / 2,
+                                 size.width, size.height);
+            if (taken.intersectsRect(box)) child->setVisible(false);
+        }
+        theme::addTo(_backgroundNode,
+                     theme::frameSprite("city_building_window_hiding.png", centre, gx::Vec2(0.5f, 0.5f)));
     }
 }

@@ -109,7 +109,7 @@ bool SpawnPoint::init() {
     auto front = FrontGraphicsHolder::getInstance();
     iconHolder = QMUtils::createSpriteFromFrame("empty.png");
     if (iconHolder) {
-        iconHolder->setPosition(spawnPosition + gx::Vec2(0, -60));
+        iconHolder->setPosition(spawnPosition + gx::Vec2(0, -kIconDepth));
         iconHolder->setAnchorPoint(gx::Vec2(0, 0));
         iconHolder->runAction(gx::RepeatForever::create(gx::Sequence::create(
             gx::EaseSineInOut::create(gx::RotateTo::create(0.4f, -5)), gx::DelayTime::create(0.1f),

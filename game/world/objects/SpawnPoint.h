@@ -25,6 +25,8 @@ public:
     // Tags of the hole's fades and scalings, and of the pulsing indicators.
     static constexpr int kFadeTag = 10;
     static constexpr int kPulseTag = 11;
+    // How far below the hole the hiding zombie's icon swings (points).
+    static constexpr float kIconDepth = 60;
 
     // A hole at `spawnPosition` (level points; also the node's position).
     // Kind 0 for the catch level's pits, 1 for the city's holes (no area
