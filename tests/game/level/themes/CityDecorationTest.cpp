@@ -6,6 +6,7 @@
 
 #include "game/level/themes/BuildingWindow.h"
 #include "game/level/themes/Catch_city.h"
+#include "game/world/objects/SpawnPoint.h"
 
 #include <gtest/gtest.h>
 
@@ -191,6 +192,52 @@ TEST_F(CityDecorationTest, WindowsSwitchBySyleAndSignsFlickerInOddBursts) {
         EXPECT_LE(dragon->_soundCooldown, 0.0f);
     }
     for (size_t i = 1; i < switchFrames.size(); ++i) EXPECT_EQ(switchFrames[i] - switchFrames[i - 1], 120);
+}
+
+// A zombie hiding under a roof shows as its head swinging 60 points below
+// its hole, in the building's top floor. Each hole of a hatch or pit in a
+// city level has a lit window round that head, the head's 40-point square
+// (and its 5-degree swing) inside the window's opening, and no facade
+// window or sign crosses the hiding window. Levels with hatches, one-hole
+// pits and pits of two to four holes side by side.
+TEST_F(CityDecorationTest, EachHidingZombiesHeadShowsInTheLitWindowUnderItsHole) {
+    const std::string frame = "city_building_window_hiding.png";
+    for (int number : {125, 128, 131, 135, 140}) {
+        SCOPED_TRACE(number);
+        std::srand(static_cast<unsigned>(number));
+        auto city = std::dynamic_pointer_cast<Catch_city>(buildCatalogueLevel(number));
+        ASSERT_NE(city, nullptr);
+        ASSERT_FALSE(city->_spawnPoints.empty());
+        std::vector<Rect> windows;
+        for (Sprite* window : spritesOf(city->_backgroundNode.get(), frame))
+            if (window->isVisible()) windows.push_back(window->getBoundingBox());
+        ASSERT_FALSE(windows.empty()) << "no hiding window";
+        for (const auto& hole : city->_spawnPoints) {
+            ASSERT_NE(hole->iconHolder, nullptr);
+            const Vec2 icon = hole->iconHolder->getPosition();
+            EXPECT_NEAR(icon.y, hole->spawnPosition.y - 60, 0.01f) << "the head swings under its hole";
+            bool framed = false;
+            for (const Rect& w : windows) {
+                // The opening: inside the 6-point frame at the sides and the
+                // top, and the frame and the sill (14 points) at the bottom;
+                // the head reaches 22 points from its middle as it swings.
+                framed = framed || (icon.x - 22 >= w.getMinX() + 6 && icon.x + 22 <= w.getMaxX() - 6 &&
+                                    icon.y + 22 <= w.getMaxY() - 6 && icon.y - 22 >= w.getMinY() + 14);
+            }
+            EXPECT_TRUE(framed) << "no window round the head at (" << icon.x << ", " << icon.y << ")";
+        }
+        // No facade window or sign crosses a hiding window.
+        for (Node* child : city->_backgroundNode->getChildren()) {
+            const bool facade = dynamic_cast<BuildingWindow*>(child) || dynamic_cast<BuildingNeonSign*>(child);
+            if (!facade || !child->isVisible() || child->getChildren().empty()) continue;
+            Rect box = child->getChildren().at(0)->getBoundingBox();
+            box.origin += child->getPosition();
+            for (const Rect& w : windows)
+                EXPECT_FALSE(box.intersectsRect(w))
+                    << "a facade window at (" << child->getPositionX() << ", " << child->getPositionY() << ")";
+        }
+        dropLevel();
+    }
 }
 
 } // namespace
