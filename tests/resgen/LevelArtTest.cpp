@@ -478,8 +478,9 @@ TEST_F(LevelArt, TheSwampsSoilJoinsWithoutALineAndItsStretchedFillsHaveNoStreaks
 }
 
 // The swamp's far bank: the five things the level sets in its middle
-// distance (a clump of reeds, a snag, a boulder, shrubs) each stand on their
-// frame's bottom as a solid, drawn thing, each different, and dark: the fog
+// distance (a clump of reeds, a snag, a boulder, shrubs) each stand down to
+// the ground at their frame's foot as a solid, drawn thing, each different,
+// and dark: the fog
 // band over them is at its thickest 38 % of a pale green, so what stands in
 // it keeps most of its own colour and reads as a thing in the mist, not as a
 // see-through ghost.
@@ -498,15 +499,16 @@ TEST_F(LevelArt, TheSwampsFarBankIsSolidThingsInAThinFog) {
             for (int x = 0; x < f.w; ++x) {
                 const unsigned char* px = f.at(x, y);
                 shape.push_back(px[3] >= 128);
-                if (px[3] == 0) continue;
+                // the thing itself, over the ground its foot sinks into
+                if (px[3] == 0 || y >= f.h * 4 / 5) continue;
                 ++covered;
                 if (px[3] < 255) continue;
                 ++solid;
                 light += (px[0] + px[1] + px[2]) / 3.0;
-                if (y >= f.h - 3) standing = true;
+                if (y >= f.h * 7 / 10) standing = true;
             }
         ASSERT_GT(covered, f.w * f.h / 20) << "a thing, not an empty frame";
-        EXPECT_TRUE(standing) << "it stands on the frame's bottom";
+        EXPECT_TRUE(standing) << "it reaches down to the ground at the frame's foot";
         EXPECT_GE(solid * 10, covered * 6) << "mostly see-through (thin reeds keep soft edges)";
         EXPECT_LT(light / solid, 96) << "too pale to stand in the fog";
         for (const auto& other : shapes) {
@@ -522,6 +524,125 @@ TEST_F(LevelArt, TheSwampsFarBankIsSolidThingsInAThinFog) {
     for (int y = 0; y < fog.h; ++y) thickest = std::max(thickest, static_cast<int>(fog.at(fog.w / 2, y)[3]));
     EXPECT_GT(thickest, 60) << "the fog band is there";
     EXPECT_LE(thickest, 100) << "the fog over the far bank is thicker than 38 %";
+}
+
+// The level hangs the far bank's things over the flat marsh, their feet 25
+// to 55 points over the floor. Each stands on ground of its own that fades
+// out into the marsh: the frame's last rows are nearly clear all along (no
+// straight cut under a bush), and just over them a tussock spreads wider
+// than the thing's own foot.
+TEST_F(LevelArt, TheSwampsFarBankThingsStandOnGroundThatFadesIntoTheMarsh) {
+    for (int k = 1; k <= 5; ++k) {
+        const std::string name = "swamp_bg_detail_object_" + std::to_string(k) + ".png";
+        SCOPED_TRACE(name);
+        const SheetFrame f = sheetFrame("bg_assets_swamp", name);
+        ASSERT_TRUE(f.ok);
+        int hardest = 0;
+        for (int y = f.h - 3; y < f.h; ++y)
+            for (int x = 0; x < f.w; ++x) hardest = std::max(hardest, static_cast<int>(f.at(x, y)[3]));
+        EXPECT_LE(hardest, 64) << "the thing or its ground ends in a cut along the frame's bottom";
+        // the ground in the lowest fifth against the thing's foot just over
+        // it
+        int groundLeft = f.w, groundRight = -1, bodyLeft = f.w, bodyRight = -1;
+        for (int y = f.h * 4 / 5; y < f.h; ++y)
+            for (int x = 0; x < f.w; ++x)
+                if (f.at(x, y)[3] >= 96) {
+                    groundLeft = std::min(groundLeft, x);
+                    groundRight = std::max(groundRight, x);
+                }
+        for (int y = f.h * 7 / 10; y < f.h * 4 / 5; ++y)
+            for (int x = 0; x < f.w; ++x)
+                if (f.at(x, y)[3] == 255) {
+                    bodyLeft = std::min(bodyLeft, x);
+                    bodyRight = std::max(bodyRight, x);
+                }
+        ASSERT_GE(groundRight, 0) << "no ground at the thing's foot";
+        EXPECT_GE(groundRight - groundLeft, f.w * 3 / 5) << "the ground is a patch, not the thing's cut foot";
+        EXPECT_LE(groundLeft, bodyLeft + f.w / 40) << "the ground reaches out under the thing";
+        EXPECT_GE(groundRight, bodyRight - f.w / 40) << "the ground reaches out under the thing";
+        // the ground fades out to its sides and the frame's sides stay clear
+        for (int y = 0; y < f.h; ++y) {
+            ASSERT_LT(f.at(0, y)[3], 32) << "left side, row " << y;
+            ASSERT_LT(f.at(f.w - 1, y)[3], 32) << "right side, row " << y;
+        }
+    }
+}
+
+// The far marsh between the hills and the floor: the hills' frame stands on
+// the solid strip the level stretches under the whole level. The hills' last
+// row is one colour, the strip's first row the same, and the strip grows
+// toward the floor without a line (the level shows its top 110 points, about
+// a quarter of it). The hills' lower fifth is the marsh as a place: pale
+// water shining in pools, dark reeds and tussocks, kept off the frame's
+// sides, whose columns match where the frames meet.
+TEST_F(LevelArt, TheSwampsFarMarshRunsFromTheHillsToTheFloorWithoutALine) {
+    const SheetFrame hills = sheetFrame("bg_assets_swamp", "swamp_bg_hills.png");
+    const SheetFrame solid = sheetFrame("bg_assets_swamp", "swamp_ground_solid.png");
+    ASSERT_TRUE(hills.ok);
+    ASSERT_TRUE(solid.ok);
+    const unsigned char* base = hills.at(hills.w / 2, hills.h - 1);
+    for (int x = 0; x < hills.w; ++x) {
+        ASSERT_EQ(hills.at(x, hills.h - 1)[3], 255) << "the hills' foot is open at " << x;
+        ASSERT_LE(colourDistance(hills.at(x, hills.h - 1), base), 3)
+            << "the hills' last row is not one colour at " << x;
+    }
+    for (int x = 0; x < solid.w; ++x)
+        EXPECT_LE(colourDistance(solid.at(x, 0), base), 4)
+            << "the strip's top row does not take on the hills' foot at " << x;
+    for (int y = 1; y < solid.h * 27 / 100; ++y)
+        ASSERT_LE(colourDistance(solid.at(solid.w / 2, y), solid.at(solid.w / 2, y - 1)), 4)
+            << "a line across the marsh at row " << y;
+    // no full-width line in the hills' lower half: between two rows, most
+    // columns change a little
+    for (int y = hills.h / 2 + 1; y < hills.h; ++y) {
+        int jumps = 0;
+        for (int x = 0; x < hills.w; ++x) jumps += colourDistance(hills.at(x, y), hills.at(x, y - 1)) > 20;
+        ASSERT_LT(jumps * 2, hills.w) << "a straight line across the hills at row " << y;
+    }
+    // what stands in the marsh, in the lower fifth
+    int shineColumns = 0, darkColumns = 0;
+    const int baseLight = (base[0] + base[1] + base[2]) / 3;
+    for (int x = 0; x < hills.w; ++x) {
+        bool shine = false, dark = false;
+        for (int y = hills.h * 4 / 5; y < hills.h; ++y) {
+            const unsigned char* c = hills.at(x, y);
+            const int l = (c[0] + c[1] + c[2]) / 3;
+            shine = shine || (l > baseLight + 30 && c[2] + 10 >= c[1]);
+            dark = dark || l < baseLight - 30;
+        }
+        shineColumns += shine;
+        darkColumns += dark;
+    }
+    EXPECT_GT(shineColumns, hills.w / 20) << "no water shines in the marsh";
+    EXPECT_GT(darkColumns, hills.w / 40) << "no reeds or tussocks stand in the marsh";
+    for (int y = hills.h * 3 / 5; y < hills.h; ++y)
+        EXPECT_LE(colourDistance(hills.at(0, y), hills.at(hills.w - 1, y)), 6)
+            << "two hills' frames side by side meet in a step at row " << y;
+}
+
+// The slope down from a raised block meets the floor at its foot: the
+// floor's grass band (its top 15 points over the walking line, its grass
+// hanging to 50 under it) runs into the slope's side, which leans on from
+// the surface with an edge a few points wide. It never fades out over a
+// wide stretch along one straight column.
+TEST_F(LevelArt, TheSwampSlopesFootMeetsTheFloorsGrassAlongItsSide) {
+    const SheetFrame slope = sheetFrame("level_assets_swamp", "swamp_ground_2x3_1.png");
+    ASSERT_TRUE(slope.ok);
+    const int floorTop = 153;
+    std::vector<int> middles;
+    for (int y = floorTop + 6; y <= floorTop + 60; y += 6) {
+        int from = -1, to = -1;
+        for (int x = 0; x < slope.w; ++x) {
+            const int a = slope.at(x, y)[3];
+            if (from < 0 && a >= 26) from = x;
+            if (to < 0 && a >= 230) to = x;
+        }
+        ASSERT_GE(from, 0) << "row " << y;
+        ASSERT_GE(to, 0) << "row " << y;
+        EXPECT_LE(to - from, 16) << "row " << y << " fades out over " << to - from << " points";
+        middles.push_back((from + to) / 2);
+    }
+    EXPECT_GE(middles.front() - middles.back(), 12) << "the foot's edge stands straight up, not along the slope";
 }
 
 // A bait's smell (and an edible item's) is puffs that the level draws by

@@ -1740,6 +1740,27 @@ void strokeSurfaceBand(const Pen& p, const std::string& theme, const std::functi
 // a line wherever the camera stands.
 constexpr double kSwampSolidShadeEnd = 0.75;
 
+// The far marsh between the swamp's hills and its floor. The hills' frame
+// stands on the solid strip, which the level stretches under the whole
+// level: the hills' foot sinks into a mist of the marsh's colour, so their
+// frame's bottom row is `kSwampMarshFar` all along, the solid strip's top row
+// too, and under it the strip grows greener toward the floor
+// (`kSwampMarshNear`) without a line. The pools, reeds and tussocks that make
+// the marsh a place lie on the hills' frame, the only piece of the band that
+// is not stretched.
+Col swampMarshFar() {
+    const Theme& t = themeNamed("swamp");
+    return mix(mix(t.hill, t.skyBottom, 0.5), t.surface, 0.15);
+}
+Col swampMarshNear() {
+    const Theme& t = themeNamed("swamp");
+    return mix(mix(t.surface, t.hill, 0.45), t.skyBottom, 0.2);
+}
+// The share of the solid strip's height over which the marsh turns into the
+// soil: the floor's own ground covers the strip from about a quarter of its
+// height down (the strip hangs 110 to 118 points over the floor's line).
+constexpr double kSwampMarshDepth = 0.32;
+
 // `shadeEnd`: the share of the height by which the swamp's soil has darkened
 // fully (1 for the whole tile). `stretched`: the game stretches the tile
 // sideways across the level, so it has no pebbles or tufts (they would be
@@ -1809,6 +1830,30 @@ void drawGroundTile(const Pen& p, const std::string& theme, uint32_t seed, bool 
             strokeLine(p, x, band * 0.6, x + p.w * 0.01, band * 0.15, std::max(1.0, p.u), dark(t.surface, 0.7));
         }
     }
+}
+
+// The swamp's solid strip: the level hangs it from the hills' foot and
+// stretches it under the whole level, so each row is one colour. Its top is
+// the far marsh, the colour the hills' frame ends in, turning greener toward
+// the floor; under the floor's own ground it is the soil, darkening with
+// depth as the ground pattern does.
+void drawSwampSolid(const Pen& p) {
+    const Theme& t = themeNamed("swamp");
+    cairo_t* cr = p.cr;
+    cairo_rectangle(cr, 0, 0, p.w, p.h);
+    vgrad(cr, 0, p.h * kSwampSolidShadeEnd, t.soil, dark(t.soil, 0.75));
+    cairo_fill(cr);
+    const double depth = p.h * kSwampMarshDepth;
+    const Col far = swampMarshFar(), near = swampMarshNear();
+    const Col soil = mix(t.soil, dark(t.soil, 0.75), kSwampMarshDepth / kSwampSolidShadeEnd);
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, depth);
+    cairo_pattern_add_color_stop_rgb(g, 0, far.r, far.g, far.b);
+    cairo_pattern_add_color_stop_rgb(g, 0.86, near.r, near.g, near.b);
+    cairo_pattern_add_color_stop_rgb(g, 1, soil.r, soil.g, soil.b);
+    cairo_rectangle(cr, 0, 0, p.w, depth);
+    cairo_set_source(cr, g);
+    cairo_fill(cr);
+    cairo_pattern_destroy(g);
 }
 
 // The rise of a shaped ground block of the beach, the snow or the lagoon in
@@ -1946,12 +1991,20 @@ void drawSwampBlock(const Pen& p, const std::string& theme, uint32_t seed, bool 
     cairo_pattern_add_color_stop_rgba(fade, 0, 0, 0, 0, 1);
     cairo_pattern_add_color_stop_rgba(fade, 1, 0, 0, 0, 0);
     if (slope) {
-        // and the slope's foot into the floor's grass
+        // At its foot the slope's earth goes down under the floor's grass
+        // band along a side that leans on from its surface, with a soft
+        // edge a few points wide: the floor's band and its grass run into
+        // the hill's side, never fading out along a straight column.
         cairo_push_group(cr);
         cairo_mask(cr, fade);
         cairo_pop_group_to_source(cr);
         cairo_pattern_destroy(fade);
-        fade = cairo_pattern_create_linear(40, 0, 100, 0);
+        double footX = 0;
+        while (footX < W && surface(footX) >= floorTop - 0.5) footX += 0.5;
+        const double lean = 0.45, soft = 5, n = std::hypot(1.0, lean);
+        const double nx = 1 / n, ny = lean / n;
+        fade = cairo_pattern_create_linear(footX - nx * soft, floorTop - ny * soft, footX + nx * soft,
+                                           floorTop + ny * soft);
         cairo_pattern_add_color_stop_rgba(fade, 0, 0, 0, 0, 0);
         cairo_pattern_add_color_stop_rgba(fade, 1, 0, 0, 0, 1);
     }
@@ -2450,6 +2503,72 @@ void drawCloud(const Pen& p) {
 // frame's height from its top.
 constexpr double kTowerFadeFrom = 0.7, kTowerFadeTo = 0.93;
 
+// The swamp's hills: two forested ranges whose foot fades into the mist
+// over the far marsh, and along the marsh pools with a shine on them, clumps
+// of reeds and dark tussocks. Nothing reaches the frame's sides (the level
+// lays the frames side by side) or its last rows (which meet the strip).
+void drawSwampHills(const Pen& p, uint32_t seed) {
+    const Theme& t = themeNamed("swamp");
+    cairo_t* cr = p.cr;
+    const Col far = swampMarshFar();
+    hillRange(p, 0.3, 0.22, mix(t.far, t.skyBottom, 0.2), seed, false);
+    hillRange(p, 0.52, 0.14, t.hill, seed + 1, false);
+    // the forest's foot sinks into the mist over the marsh
+    const double mist = p.h * 0.6, marsh = p.h * 0.8;
+    cairo_rectangle(cr, 0, mist, p.w, p.h - mist);
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, mist, 0, marsh);
+    cairo_pattern_add_color_stop_rgba(g, 0, far.r, far.g, far.b, 0);
+    cairo_pattern_add_color_stop_rgba(g, 0.6, far.r, far.g, far.b, 0.75);
+    cairo_pattern_add_color_stop_rgba(g, 1, far.r, far.g, far.b, 1);
+    cairo_set_source(cr, g);
+    cairo_fill(cr);
+    cairo_pattern_destroy(g);
+    // what stands in the marsh, kept off the sides and the last rows
+    const double side = p.w * 0.03, low = p.h - std::max(3.0, p.h * 0.05);
+    // the water mirrors the pale sky
+    const Col pool = mix(hex(0xa8cfd0), t.skyBottom, 0.2);
+    const Col reed = mix(dark(t.hill, 0.7), far, 0.15), tuft = mix(dark(t.hill, 0.9), far, 0.25);
+    const int pools = 6;
+    for (int i = 0; i < pools; ++i) {
+        const double rx = p.w * (0.045 + 0.035 * rnd(seed, 300 + i)), ry = p.h * (0.035 + 0.015 * rnd(seed, 310 + i));
+        const double cx = std::clamp(p.w * (i + 0.2 + 0.6 * rnd(seed, 320 + i)) / pools, side + rx, p.w - side - rx);
+        const double cy = std::min(low - ry, p.h * (0.8 + 0.12 * rnd(seed, 330 + i)));
+        // a pool: pale water with a soft rim and a glint along it
+        cairo_save(cr);
+        cairo_translate(cr, cx, cy);
+        cairo_scale(cr, rx, ry);
+        cairo_new_path(cr);
+        cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+        cairo_pattern_t* r = cairo_pattern_create_radial(0, 0, 0, 0, 0, 1);
+        cairo_pattern_add_color_stop_rgba(r, 0, pool.r, pool.g, pool.b, 0.95);
+        cairo_pattern_add_color_stop_rgba(r, 0.7, pool.r, pool.g, pool.b, 0.85);
+        cairo_pattern_add_color_stop_rgba(r, 1, pool.r, pool.g, pool.b, 0);
+        cairo_set_source(cr, r);
+        cairo_fill(cr);
+        cairo_pattern_destroy(r);
+        cairo_restore(cr);
+        for (int k = 0; k < 2; ++k) {
+            const double gx = cx - rx * (0.5 - 0.45 * k), gy = cy - ry * (0.25 - 0.4 * k);
+            strokeLine(p, gx, gy, gx + rx * (0.45 - 0.15 * k), gy, std::max(1.0, p.h * 0.012),
+                       alpha(light(pool, 0.75), 0.9 - 0.25 * k));
+        }
+        // reeds at one end of the pool and a tussock at the other
+        const double foot = cy + ry * 0.3;
+        const int reeds = 4 + static_cast<int>(4 * rnd(seed, 340 + i));
+        const double rxs = cx + rx * (rnd(seed, 350 + i) < 0.5 ? -0.85 : 0.75);
+        for (int k = 0; k < reeds; ++k) {
+            const double x = std::clamp(rxs + p.w * 0.004 * (k - reeds / 2.0), side, p.w - side);
+            const double hgt = p.h * (0.08 + 0.09 * rnd(seed, 360 + 10 * i + k));
+            strokeLine(p, x, foot, x + p.w * 0.002 * (rnd(seed, 380 + 10 * i + k) - 0.5) * 4, foot - hgt,
+                       std::max(1.0, p.h * 0.008), reed);
+        }
+        const double tx = std::clamp(cx - (rxs - cx) * 1.1, side + p.w * 0.015, p.w - side - p.w * 0.015);
+        oval(cr, tx, foot, p.w * 0.015, p.h * 0.03);
+        setCol(cr, tuft);
+        cairo_fill(cr);
+    }
+}
+
 void drawHills(const Pen& p, const std::string& theme, uint32_t seed, bool opaque) {
     const Theme& t = themeNamed(theme);
     if (opaque) {
@@ -2546,13 +2665,51 @@ void palmTrunk(const Pen& p, const Theme& t) {
     }
 }
 
-// A thing in the swamp's middle distance, standing on the frame's bottom
-// (the level sets these along the far bank, where the fog lies over their
-// feet): a clump of reeds with cattails, a dead snag, a mossy boulder, a
-// dark shrub, or reeds by a shrub, one by each number of the frame. Solid
-// and outlined like the nearer scenery, and dark enough to stay things in
-// the fog that lies over them.
+void drawSwampDetailThing(const Pen& p, const Theme& t, const Words& w);
+
+// A thing in the swamp's middle distance (the level sets these along the
+// far bank, where the fog lies over their feet): a clump of reeds with
+// cattails, a dead snag, a mossy boulder, a dark shrub, or reeds by a shrub,
+// one by each number of the frame. Solid and outlined like the nearer
+// scenery, and dark enough to stay things in the fog that lies over them.
+// The level hangs them over the flat marsh, so each stands on a tussock of
+// its own with a wet shine beside it, and its foot sinks into it: nothing
+// ends in a straight cut along the frame's bottom, and the tussock fades
+// out to every side.
 void drawSwampDetail(const Pen& p, const Theme& t, const Words& w) {
+    cairo_t* cr = p.cr;
+    const double foot = p.h * 0.88;
+    const Col ground = mix(swampMarshNear(), t.hill, 0.45);
+    cairo_save(cr);
+    cairo_translate(cr, p.w / 2, foot);
+    cairo_scale(cr, p.w * 0.48, p.h * 0.08);
+    cairo_new_path(cr);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+    cairo_pattern_t* g = cairo_pattern_create_radial(0, 0, 0, 0, 0, 1);
+    cairo_pattern_add_color_stop_rgba(g, 0, ground.r, ground.g, ground.b, 1);
+    cairo_pattern_add_color_stop_rgba(g, 0.7, ground.r, ground.g, ground.b, 0.95);
+    cairo_pattern_add_color_stop_rgba(g, 1, ground.r, ground.g, ground.b, 0);
+    cairo_set_source(cr, g);
+    cairo_fill(cr);
+    cairo_pattern_destroy(g);
+    cairo_restore(cr);
+    const Col shine = light(mix(t.water, t.skyBottom, 0.5), 0.5);
+    strokeLine(p, p.w * 0.14, foot + p.h * 0.025, p.w * 0.3, foot + p.h * 0.025, std::max(1.0, p.h * 0.018),
+               alpha(shine, 0.8));
+    strokeLine(p, p.w * 0.68, foot + p.h * 0.035, p.w * 0.8, foot + p.h * 0.035, std::max(1.0, p.h * 0.014),
+               alpha(shine, 0.6));
+    cairo_push_group(cr);
+    drawSwampDetailThing(Pen{cr, p.w, foot + p.h * 0.03, p.u}, t, w);
+    cairo_pop_group_to_source(cr);
+    cairo_pattern_t* fade = cairo_pattern_create_linear(0, foot - p.h * 0.1, 0, foot + p.h * 0.03);
+    cairo_pattern_add_color_stop_rgba(fade, 0, 0, 0, 0, 1);
+    cairo_pattern_add_color_stop_rgba(fade, 1, 0, 0, 0, 0);
+    cairo_mask(cr, fade);
+    cairo_pattern_destroy(fade);
+}
+
+// The thing itself, standing on its pen's bottom.
+void drawSwampDetailThing(const Pen& p, const Theme& t, const Words& w) {
     cairo_t* cr = p.cr;
     int kind = 1;
     for (const auto& token : w.tokens)
@@ -7488,10 +7645,11 @@ void drawRecipe(const Pen& p, const std::string& recipe, const ArtRecipe& s) {
             drawSwampBlock(p, theme, seed, w.sub("swamp_ground_2x3"));
         else if (const double rise = groundBlockRise(w); rise > 0)
             drawGroundBlock(p, theme, w, seed, rise);
+        else if (theme == "swamp" && w.sub("swamp_ground_solid"))
+            drawSwampSolid(p);
         else
-            drawGroundTile(p, theme, seed, !w.any({"color", "colour", "fill", "under", "middle", "bottom"}),
-                           theme == "swamp" && w.sub("swamp_ground_solid") ? kSwampSolidShadeEnd : 1.0,
-                           theme == "swamp" && (w.sub("swamp_ground_solid") || w.text == "swamp_ground_1"));
+            drawGroundTile(p, theme, seed, !w.any({"color", "colour", "fill", "under", "middle", "bottom"}), 1.0,
+                           theme == "swamp" && w.text == "swamp_ground_1");
     } else if (recipe == "seabed") {
         drawSeabed(p, seed);
     } else if (recipe == "water") {
@@ -7516,6 +7674,8 @@ void drawRecipe(const Pen& p, const std::string& recipe, const ArtRecipe& s) {
             drawSwampDetail(p, t, w);
         else if (theme != "city" && w.any({"island", "object"}))
             landSilhouette(p, t, theme, seed);
+        else if (theme == "swamp" && w.sub("swamp_bg_hills"))
+            drawSwampHills(p, seed);
         else
             drawHills(p, theme, seed, false);
     } else if (recipe == "awareness") {

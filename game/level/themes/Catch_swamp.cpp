@@ -104,15 +104,19 @@ void Catch_swamp::createLevelBackground() {
         x = tx;
     }
 
-    // Hills and the solid ground strip.
+    // Hills and the solid ground strip. The layer slides by up to a few
+    // hundred points against the level, and the camera shows the ship's
+    // approach from 400 points left of the level: laid only from L to R,
+    // the hills and the marsh under them ended in a straight cut on the
+    // screen. So one more hill at each end, and the strip under all of them.
     _hillsLayer = theme::holderSprite(kEmpty);
     addTo(_backLayer, _hillsLayer);
     const int hills = static_cast<int>(std::ceil((W + 200) / 1024));
     const float j = 200 * randomUnit();
-    for (int i = 0; i < hills; ++i)
+    for (int i = -1; i <= hills; ++i)
         addTo(_hillsLayer, frameSprite("swamp_bg_hills.png", gx::Vec2(L - j + 1024.0f * i, -1), gx::Vec2(0, 0), 2));
-    auto solid = frameSprite("swamp_ground_solid.png", gx::Vec2(L, 0), gx::Vec2(0, 1), 2);
-    if (solid) solid->setScaleX(W / 100);
+    auto solid = frameSprite("swamp_ground_solid.png", gx::Vec2(L - j - 1024, 0), gx::Vec2(0, 1), 2);
+    if (solid) solid->setScaleX(1024.0f * (hills + 2) / 100);
     theme::drawOpaque(solid);
     addTo(_hillsLayer, solid);
 

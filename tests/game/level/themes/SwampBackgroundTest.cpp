@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
 namespace gx::test {
 namespace {
 
@@ -41,8 +45,9 @@ TEST_F(SwampBackgroundTest, AWideLevelGetsItsTileCountsAndTheSolidStripsAreOpaqu
     ASSERT_NE(swamp, nullptr);
     EXPECT_EQ(swamp->_groundPatternLayer->getChildrenCount(), 2u);
     EXPECT_EQ(swamp->_grassLayer->getChildrenCount(), 6u);
-    // Two hills and the solid ground strip after them.
-    EXPECT_EQ(spritesOf(swamp->_hillsLayer.get(), "swamp_bg_hills.png").size(), 2u);
+    // Two hills over the level, one more beyond each end, and the solid
+    // ground strip after them.
+    EXPECT_EQ(spritesOf(swamp->_hillsLayer.get(), "swamp_bg_hills.png").size(), 4u);
     EXPECT_EQ(spritesOf(swamp->_hillsLayer.get(), "swamp_ground_solid.png").size(), 1u);
     EXPECT_EQ(swamp->_detailLayer->getChildrenCount(), 2u);
     EXPECT_EQ(swamp->_fogLayer->getChildrenCount(), 4u);
@@ -149,6 +154,61 @@ TEST_F(SwampBackgroundTest, LayersMoveByTheirParallaxAndTheFogDriftsAndWraps) {
     DebugVariables::getInstance()->staticScenery = true;
     swamp->updateBackgroundParallax(Vec2(0, 0), Vec2(0, 0));
     EXPECT_FLOAT_EQ(swamp->_fogScroll, -0.5f);
+}
+
+// The hills and the marsh strip under them slide against the level by
+// 100 points for every half screen the camera moves, and the camera shows
+// the ship's approach from 400 points left of the level. Wherever the camera
+// stands, from there to beyond the level's right end, the hills and the
+// strip reach past both sides of the screen: no straight cut where a hill
+// or the strip ends (it showed at the ship's approach in a droid level).
+TEST_F(SwampBackgroundTest, TheHillsAndTheMarshUnderThemReachPastBothSidesOfTheScreen) {
+    const float screen = 1136;
+    struct Span {
+        float left, right;
+    };
+    const Span levels[] = {{-1830, 2400}, {-2500, 2500}, {0, 1200}, {-700, 700}};
+    for (const Span& level : levels) {
+        for (unsigned seed = 1; seed <= 40; ++seed) {
+            std::srand(seed);
+            auto swamp = buildSwamp(level.left, level.right);
+            ASSERT_NE(swamp, nullptr);
+            ASSERT_EQ(swamp->_backLayer->getPosition(), Vec2(0, 0));
+            const auto hills = spritesOf(swamp->_hillsLayer.get(), "swamp_bg_hills.png");
+            const auto solid = spritesOf(swamp->_hillsLayer.get(), "swamp_ground_solid.png");
+            ASSERT_FALSE(hills.empty());
+            ASSERT_EQ(solid.size(), 1u);
+            // the screen's left edge in the level, from the ship's approach
+            // to a little past the level's right end
+            for (float edge = level.left - 600; edge <= level.right - screen + 200; edge += 37) {
+                const float camera = -edge;
+                swamp->updateBackgroundParallax(Vec2(2 * (0.5f - camera / screen), 0), Vec2(camera, 0));
+                const float shift = camera + swamp->_hillsLayer->getPositionX();
+                // the hills, one after the other, cover the screen
+                std::vector<Span> spans;
+                for (Sprite* hill : hills) {
+                    const Rect box = hill->getBoundingBox();
+                    spans.push_back({shift + box.getMinX(), shift + box.getMaxX()});
+                }
+                std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.left < b.left; });
+                float covered = 0;
+                bool started = false;
+                for (const Span& s : spans) {
+                    if (s.left > covered + 0.5f) break;
+                    started = started || s.left <= 0;
+                    covered = std::max(covered, s.right);
+                }
+                ASSERT_TRUE(started && covered >= screen)
+                    << "level " << level.left << ".." << level.right << ", seed " << seed << ", screen from " << edge
+                    << ": the hills show from " << spans.front().left << " and end at " << covered;
+                const Rect strip = solid.front()->getBoundingBox();
+                ASSERT_LE(shift + strip.getMinX(), 0) << "the marsh strip starts on the screen, seed " << seed;
+                ASSERT_GE(shift + strip.getMaxX(), screen) << "the marsh strip ends on the screen, seed " << seed;
+            }
+            catchLevel->removeFromParent();
+            catchLevel.reset();
+        }
+    }
 }
 
 TEST_F(SwampBackgroundTest, TheTiledSkyAndHiddenFogFollowTheirSwitches) {
