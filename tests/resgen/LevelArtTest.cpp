@@ -670,6 +670,16 @@ TEST_F(LevelArt, ASmellsPuffsLeaveAGreenStinkNotBlackSmoke) {
         EXPECT_GT(kept[1], kept[0] + 50) << "green kept " << kept[1] << ", red " << kept[0];
         EXPECT_GT(kept[1], kept[2] + 50) << "green kept " << kept[1] << ", blue " << kept[2];
         EXPECT_GT(kept[1], 140) << "the puff blacks out what is behind it";
+        // An item lying on the grass gives off puff after puff, which pile
+        // up over it: on the swamp's green grass, three puffs' middles over
+        // each other keep most of its green (a stinking haze), where darker
+        // puffs left a black smudge on the slope.
+        const unsigned char* middle = f.at(f.w / 2, f.h / 2);
+        const double a = middle[3] / 255.0;
+        const double greenKept = std::pow(1 - middle[1] / 255.0 * a, 3);
+        EXPECT_GT(greenKept, 0.7) << "three puffs keep " << greenKept << " of the grass's green";
+        const double redKept = std::pow(1 - middle[0] / 255.0 * a, 3);
+        EXPECT_LT(redKept, greenKept - 0.3) << "the stink turns the grass green, not grey";
     }
 }
 

@@ -7948,7 +7948,10 @@ void drawRecipe(const Pen& p, const std::string& recipe, const ArtRecipe& s) {
     } else if (recipe == "smoke") {
         // A smell's puffs are drawn by taking their colour away from what is
         // behind them: purple puffs leave a green stink, grey ones black smoke.
-        drawSmoke(p, s.tint ? kWhiteC : w.has("smell") ? hex(0xc060c0) : hex(0xd8d4cc));
+        // They pile up over the item that gives them off, so they take
+        // little of the green: a pile darkens the grass into a green haze,
+        // not a black smudge.
+        drawSmoke(p, s.tint ? kWhiteC : w.has("smell") ? hex(0xb01cb0) : hex(0xd8d4cc));
     } else if (recipe == "splash") {
         drawSplash(p, s.tint           ? kWhiteC
                       : w.has("juice") ? hex(0xf08a3a)
