@@ -263,13 +263,26 @@ bool HomeLand::init() {
 
 void HomeLand::createProductionPanel() {
     const gx::Size screen = getScreenSize();
-    _panel = ScalableBgSprite::createWithOverlay("tab_button_color", "", 550, 100, 50, 0);
+    // The panel stands between the bottom bar's buttons (upgrade at its
+    // left, the droid's at its right), its bottom edge the margin above the
+    // screen's: its box is centred on its place. Where the one row does not
+    // fit between them, the output goes above the countdown in a box as
+    // wide as the longer of the two.
+    const float m = _margin;
+    float left = 0, right = screen.width;
+    if (_upgradeButton) left = _upgradeHome.x + _upgradeButton->touchRect.size.width / 2;
+    if (_droidButton) right = _droidHome.x - _droidButton->touchRect.size.width / 2;
+    _panelFolded = right - left < kPanelWidth + 2 * m;
+    const float width = _panelFolded ? kFoldedPanelWidth : kPanelWidth;
+    _panel = ScalableBgSprite::createWithOverlay("tab_button_color", "", width, kPanelHeight, 50, 0);
     if (!_panel) return;
     _uiLayer->addChild(_panel.get());
     _panel->setAnchorPoint(gx::Vec2(0, 0));
     _panel->setOpacityRatio(0.7f);
     _panel->setColor(gx::Color3B(65, 65, 63));
-    _panel->setPosition(screen.width / 2 + 70, _margin + 40);
+    const float lowest = left + m + width / 2, highest = right - m - width / 2;
+    const float x = lowest <= highest ? std::clamp(screen.width / 2 + 70, lowest, highest) : (left + right) / 2;
+    _panel->setPosition(x, m + kPanelHeight / 2);
     _panelHome = _panel->getPosition();
     auto text = [this](const std::string& value, const gx::Vec2& position) {
         auto label = TextContainer::createWithScale(value, 3, false, 0.4f);
@@ -280,16 +293,21 @@ void HomeLand::createProductionPanel() {
         return label;
     };
     const auto texts = TextManager::getInstance();
-    text(texts->getText("TEXT_PLANT_PRODUCTION_1_MIN"), gx::Vec2(-195, 0));
-    _panelAmount = text("", gx::Vec2(-115, 0));
+    // Folded, each row is moved to be centred in the box: the output
+    // (caption, amount, icon: -235 to -40 in one row) up, the countdown
+    // (its caption from about 100, and the time after it) down.
+    const gx::Vec2 output = _panelFolded ? gx::Vec2(137, 25) : gx::Vec2::ZERO;
+    const gx::Vec2 countdown = _panelFolded ? gx::Vec2(-177, -15) : gx::Vec2::ZERO;
+    text(texts->getText("TEXT_PLANT_PRODUCTION_1_MIN"), gx::Vec2(-195, 0) + output);
+    _panelAmount = text("", gx::Vec2(-115, 0) + output);
     _panelIcon = QMUtils::createSpriteFromFrame("resPowerIcon.png");
     if (_panelIcon) {
         _panelIcon->setScale(0.5f);
-        _panelIcon->setPosition(-55, 0);
+        _panelIcon->setPosition(gx::Vec2(-55, 0) + output);
         _panel->addChild(_panelIcon.get());
     }
-    _panelCaption = text(texts->getText("TEXT_PLANT_COUNTDOWN"), gx::Vec2(125, 0));
-    _panelTime = text("", gx::Vec2(175, 0));
+    _panelCaption = text(texts->getText("TEXT_PLANT_COUNTDOWN"), gx::Vec2(125, 0) + countdown);
+    _panelTime = text("", gx::Vec2(175, 0) + countdown);
     if (_panelTime) _panelTime->setTextColor(gx::Color3B(255, 228, 0));
 }
 

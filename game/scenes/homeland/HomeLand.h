@@ -62,6 +62,11 @@ public:
     static constexpr int kPageBarButtonId = 8;
     // Space between the production panel's countdown caption and its time.
     static constexpr float kPanelCaptionGap = 10;
+    // The production panel: one row of 550 x 100 points; where the bottom
+    // bar's buttons leave it less room, two rows in a narrower box.
+    static constexpr float kPanelWidth = 550;
+    static constexpr float kPanelHeight = 100;
+    static constexpr float kFoldedPanelWidth = 280;
     // The sound each plant makes while it is the one shown, by plant type.
     static const char* const kAmbienceSounds[kPlantCount];
 
@@ -255,6 +260,8 @@ private:
     std::shared_ptr<TextContainer> _panelAmount, _panelCaption, _panelTime, _speedUpPrice;
     std::shared_ptr<gx::Sprite> _panelIcon;
     std::string _panelIconFrame;
+    // Whether the panel shows its output above its countdown.
+    bool _panelFolded = false;
     // Replies of the game server may arrive after the scene has gone.
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
     bool _kioskTimerStarted = false;

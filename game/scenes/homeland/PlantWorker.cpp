@@ -3,6 +3,7 @@
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Log.h"
+#include "engine/math/AffineTransform.h"
 #include "engine/scene/Sprite.h"
 #include "game/core/shell/GameUtils.h"
 #include "game/core/shell/QMUtils.h"
@@ -158,6 +159,7 @@ bool PlantZombie::init() {
     if (!gx::Node::init()) return false;
     buildBody();
     indexKeyframes();
+    measureReach();
     // Still at x = 0: a first walk keeps facing right.
     playAnimation(static_cast<int>(5 * randomUnit()));
     if (std::shared_ptr<gx::Sprite> shadow =
@@ -168,15 +170,87 @@ bool PlantZombie::init() {
     return true;
 }
 
+namespace {
+
+// A part's angle at a frame of an animation: its keyframes joined the
+// shorter way round, as the rotate-to actions turn it.
+float rotationAt(const std::vector<PlantZombieKeyframe>& keys, int frame) {
+    if (frame <= keys.front().frame) return keys.front().rotation;
+    for (size_t i = 1; i < keys.size(); ++i) {
+        if (frame > keys[i].frame) continue;
+        const float from = keys[i - 1].rotation;
+        float turn = std::fmod(keys[i].rotation - from, 360.0f);
+        if (turn > 180) turn -= 360;
+        if (turn < -180) turn += 360;
+        const float t = static_cast<float>(frame - keys[i - 1].frame) / (keys[i].frame - keys[i - 1].frame);
+        return from + turn * t;
+    }
+    return keys.back().rotation;
+}
+
+// How far the body pictures under `node` reach to the worker's left and
+// right of its upright line, by the corners of the pictures.
+void widen(const gx::Node* worker, const gx::Node* node, float& left, float& right) {
+    for (gx::Node* child : node->getChildren()) {
+        const auto* sprite = dynamic_cast<const gx::Sprite*>(child);
+        if (!sprite) continue;
+        const gx::AffineTransform toWorker = sprite->getNodeToParentAffineTransform(const_cast<gx::Node*>(worker));
+        const gx::Size size = sprite->getContentSize();
+        for (const gx::Vec2& corner :
+             {gx::Vec2(0, 0), gx::Vec2(size.width, 0), gx::Vec2(0, size.height), gx::Vec2(size.width, size.height)}) {
+            const float x = gx::PointApplyAffineTransform(corner, toWorker).x;
+            left = std::max(left, -x);
+            right = std::max(right, x);
+        }
+        widen(worker, sprite, left, right);
+    }
+}
+
+} // namespace
+
+void PlantZombie::measureReach() {
+    std::array<float, kPlantZombiePartCount> built{};
+    for (int part = 0; part < kPlantZombiePartCount; ++part)
+        if (_parts[part]) built[part] = _parts[part]->getRotation();
+    // Facing right (as built): the front is to the right. The figure is
+    // widest at a frame where some part of some animation reaches a
+    // keyframe.
+    float back = 0, front = 0;
+    widen(this, this, back, front);
+    for (int animation = 0; animation < kPlantZombieAnimationCount; ++animation) {
+        std::vector<int> frames;
+        for (int part = 0; part < kPlantZombiePartCount; ++part)
+            for (const PlantZombieKeyframe& k : gKeyframeIndex[animation][part]) frames.push_back(k.frame);
+        std::sort(frames.begin(), frames.end());
+        frames.erase(std::unique(frames.begin(), frames.end()), frames.end());
+        for (int frame : frames) {
+            for (int part = 0; part < kPlantZombiePartCount; ++part) {
+                const std::vector<PlantZombieKeyframe>& keys = gKeyframeIndex[animation][part];
+                if (_parts[part] && !keys.empty()) _parts[part]->setRotation(rotationAt(keys, frame));
+            }
+            widen(this, this, back, front);
+        }
+    }
+    for (int part = 0; part < kPlantZombiePartCount; ++part)
+        if (_parts[part]) _parts[part]->setRotation(built[part]);
+    _front = front;
+    _back = back;
+}
+
 void PlantZombie::playAnimation(int animation) {
     animation = std::clamp(animation, 0, kPlantZombieAnimationCount - 1);
     _animation = animation;
     if (animation >= kPlantZombieWalk) {
         const float x = getPositionX();
-        if (x < -kWalkBand)
-            _direction = 1;
-        else if (x > kWalkBand)
-            _direction = -1;
+        const int inward = x < -kWalkBand ? 1 : x > kWalkBand ? -1 : _direction;
+        // Turning round on the spot brings the front to the other side:
+        // with another worker too close there, the worker rests instead.
+        if (inward != _direction && !isClear(x, x, inward)) {
+            animation = kPlantZombieStand;
+            _animation = animation;
+        } else {
+            _direction = inward;
+        }
     }
     for (int part = 0; part < kPlantZombiePartCount; ++part) {
         gx::Sprite* sprite = _parts[part].get();
@@ -187,11 +261,66 @@ void PlantZombie::playAnimation(int animation) {
     }
     setScaleX(static_cast<float>(_direction));
     stopAllActions();
+    // Turning on the spot, the worker keeps only the point it stands on.
+    holdSpan(getPositionX(), getPositionX());
     runAction(gx::Sequence::create(gx::DelayTime::create(0.1f), gx::CallFunc::create([this] { startAnimationLoops(); }),
                                    nullptr));
 }
 
+void PlantZombie::moveTo(const gx::Vec2& place) {
+    setPosition(place);
+    holdSpan(place.x, place.x);
+    // A step under way would go on from the new place unchecked.
+    if (_animation >= kPlantZombieWalk) playAnimation(_animation);
+}
+
+void PlantZombie::holdSpan(float fromX, float toX) {
+    _spanFrom = std::min(fromX, toX) - reachLeft(_direction);
+    _spanTo = std::max(fromX, toX) + reachRight(_direction);
+}
+
+bool PlantZombie::bandAllows(int direction) const {
+    const float x = getPositionX();
+    return !((x < -kWalkBand && direction < 0) || (x > kWalkBand && direction > 0));
+}
+
+bool PlantZombie::isClear(float fromX, float toX, int facing) const {
+    if (!getParent()) return true;
+    const float from = std::min(fromX, toX) - reachLeft(facing), to = std::max(fromX, toX) + reachRight(facing);
+    for (gx::Node* child : getParent()->getChildren()) {
+        const auto* other = dynamic_cast<const PlantZombie*>(child);
+        if (!other || other == this) continue;
+        // Neighbours placed by the row stand exactly the gap apart, give or
+        // take the rounding of their places.
+        if (std::max(other->_spanFrom - to, from - other->_spanTo) < PlantWorkerRow::kWorkerGap - 0.01f) return false;
+    }
+    return true;
+}
+
+bool PlantZombie::stepIsClear(int direction) const {
+    const float x = getPositionX();
+    return isClear(x, x + kStepLength * direction, direction);
+}
+
+bool PlantZombie::clearTheWayAhead() {
+    if (stepIsClear(_direction)) {
+        const float x = getPositionX();
+        holdSpan(x, x + kStepLength * _direction);
+        return true;
+    }
+    // Another worker stands or walks ahead: the other way if it is free
+    // and within the band, else a rest where it stands.
+    if (bandAllows(-_direction) && stepIsClear(-_direction)) {
+        _direction = -_direction;
+        playAnimation(_animation);
+    } else {
+        playAnimation(kPlantZombieStand);
+    }
+    return false;
+}
+
 void PlantZombie::startAnimationLoops() {
+    if (_animation >= kPlantZombieWalk && !clearTheWayAhead()) return;
     for (int part = 0; part < kPlantZombiePartCount; ++part) {
         gx::Sprite* sprite = _parts[part].get();
         const std::vector<PlantZombieKeyframe>& keys = gKeyframeIndex[_animation][part];
@@ -223,7 +352,11 @@ void PlantZombie::onWalkStepDone() {
     const float x = getPositionX();
     const bool outward = (x < -kWalkBand && _direction == -1) || (x > kWalkBand && _direction == 1);
     const float chance = outward ? 2.0f : 0.2f;
-    if (randomUnit() >= chance) return;
+    if (randomUnit() >= chance) {
+        // The walk goes on with its next step, if the way is free.
+        clearTheWayAhead();
+        return;
+    }
     const float s = randomUnit();
     if (s < 0.3f)
         playAnimation(kPlantZombieStand);
@@ -233,23 +366,22 @@ void PlantZombie::onWalkStepDone() {
         playAnimation(_animation);
 }
 
-gx::Vec2 PlantWorkerRow::positionFor(int index) {
-    return gx::Vec2(-300.0f + 60.0f * static_cast<float>(index), -175.0f);
-}
-
 void PlantWorkerRow::update(gx::Node* root, const std::vector<std::shared_ptr<StoredZombiesDataObject>>& zombies) {
     std::map<int, std::shared_ptr<PlantZombie>> previous;
     previous.swap(_workers);
-    int index = 0;
+    // The workers that stand, in row order, each at its place; the places
+    // follow from their reaches, so they are set once the row is known.
+    std::vector<PlantZombie*> row;
+    std::vector<bool> kept;
     for (const auto& zombie : zombies) {
         // A zombie listed twice stands once.
         if (!zombie || _workers.count(zombie->number)) continue;
-        const gx::Vec2 position = positionFor(index++);
-        auto kept = previous.find(zombie->number);
-        if (kept != previous.end()) {
-            kept->second->setPosition(position);
-            _workers[zombie->number] = kept->second;
-            previous.erase(kept);
+        auto old = previous.find(zombie->number);
+        if (old != previous.end()) {
+            _workers[zombie->number] = old->second;
+            row.push_back(old->second.get());
+            kept.push_back(true);
+            previous.erase(old);
             continue;
         }
         // Without a room nobody new is shown.
@@ -260,12 +392,26 @@ void PlantWorkerRow::update(gx::Node* root, const std::vector<std::shared_ptr<St
             continue;
         }
         root->addChild(worker.get(), kWorkerZ);
-        worker->setPosition(position);
         worker->setTag(zombie->number);
         _workers[zombie->number] = worker;
+        row.push_back(worker.get());
+        kept.push_back(false);
     }
     for (auto& [id, worker] : previous)
         if (worker) worker->removeFromParentAndCleanup(true);
+    // A row longer than from -300 to 300 is centred in the room instead, so
+    // that it ends as far from the room's middle on both sides.
+    std::vector<float> xs(row.size(), firstPosition().x);
+    for (size_t i = 1; i < row.size(); ++i)
+        xs[i] = xs[i - 1] + row[i - 1]->getRightReach() + row[i]->getLeftReach() + kWorkerGap;
+    const float shift = row.empty() ? 0.0f : std::min(0.0f, -(xs.front() + xs.back()) / 2);
+    // Everyone stands at the new place before anyone's walk looks ahead.
+    for (size_t i = 0; i < row.size(); ++i) {
+        row[i]->setPosition(gx::Vec2(xs[i] + shift, firstPosition().y));
+        row[i]->holdSpan(xs[i] + shift, xs[i] + shift);
+    }
+    for (size_t i = 0; i < row.size(); ++i)
+        if (kept[i]) row[i]->moveTo(row[i]->getPosition());
 }
 
 PlantZombie* PlantWorkerRow::workerFor(int zombieId) const {

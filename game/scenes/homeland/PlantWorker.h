@@ -4,8 +4,10 @@
 // its kind (WorkerBodySets.h) on a shadow, switching at random between
 // standing, nodding and walking left and right. It knows nothing of its plant:
 // the plant view adds it to its room and places it; the worker then only ever
-// moves horizontally. It reads no game data, takes no touches and plays no
-// sounds; all its motion is engine actions on itself and on its parts.
+// moves horizontally, and never into the room another worker stands or walks
+// in (each keeps its figure clear of the others'). It reads no game data,
+// takes no touches and plays no sounds; all its motion is engine actions on
+// itself and on its parts.
 
 #include "game/core/shell/Allocators.h"
 
@@ -73,6 +75,20 @@ public:
     int getAnimation() const { return _animation; }
     // +1 faces and walks right, -1 is mirrored and walks left.
     int getDirection() const { return _direction; }
+    // How far the figure reaches in front of and behind the point it stands
+    // on, in any pose of its animations (the same for every worker of a
+    // kind), and so to its left and right as it faces now.
+    float getFrontReach() const { return _front; }
+    float getBackReach() const { return _back; }
+    float getLeftReach() const { return reachLeft(_direction); }
+    float getRightReach() const { return reachRight(_direction); }
+    // The stretch of its parent's x the figure takes up where the worker
+    // stands, or over the step under way; no other worker's comes into it.
+    float getSpanFrom() const { return _spanFrom; }
+    float getSpanTo() const { return _spanTo; }
+    // Moves the worker to a new place (its row's): it goes on with its
+    // animation from there, a walk starting its step anew.
+    void moveTo(const gx::Vec2& place);
     // The sprite kept in a slot, or null where the body set has none.
     gx::Sprite* getPart(int slot) const;
 
@@ -90,6 +106,7 @@ protected:
 
 private:
     friend class qm_node_allocator<PlantZombie>;
+    friend class PlantWorkerRow;
 
     // Dresses the worker as its kind (WorkerBodySets.cpp).
     void buildBody();
@@ -97,11 +114,29 @@ private:
     void startAnimationLoops();
     void onWalkStepDone();
     void onIdleCycleDone();
+    // The reaches of the dressed figure over the poses of all animations;
+    // the parts are left in the pose they were built in.
+    void measureReach();
+    float reachLeft(int facing) const { return facing > 0 ? _back : _front; }
+    float reachRight(int facing) const { return facing > 0 ? _front : _back; }
+    // Whether the figure, facing `facing`, keeps clear of every other worker
+    // of the parent over the stretch its feet cover from `fromX` to `toX`.
+    bool isClear(float fromX, float toX, int facing) const;
+    // Whether a step that way (facing it) is clear; and whether the band
+    // lets a walk head that way.
+    bool stepIsClear(int direction) const;
+    bool bandAllows(int direction) const;
+    // Before a step: turns when the way ahead is taken and the other is
+    // free, or stands; whether the walk goes on.
+    bool clearTheWayAhead();
+    void holdSpan(float fromX, float toX);
 
     int _zombieKind = 0;
     std::array<std::shared_ptr<gx::Sprite>, kPlantZombiePartCount> _parts;
     int _animation = kPlantZombieWalk;
     int _direction = 1;
+    float _front = 0, _back = 0;
+    float _spanFrom = 0, _spanTo = 0;
 };
 
 // The workers shown in one plant room, by zombie id (the collection's
@@ -110,9 +145,14 @@ private:
 class PlantWorkerRow {
 public:
     static constexpr int kWorkerZ = 99999;
+    // The room kept free between two neighbours' figures.
+    static constexpr float kWorkerGap = 4.0f;
 
-    // Row positions: worker i stands at (-300 + 60 i, -175).
-    static gx::Vec2 positionFor(int index);
+    // The row starts at (-300, -175) and runs to the right; each worker
+    // stands the gap and the two figures' reaches towards each other (as
+    // they face) from the worker before it, so that no two figures touch. A
+    // row that would end beyond 300 is centred on the room's middle.
+    static gx::Vec2 firstPosition() { return gx::Vec2(-300.0f, -175.0f); }
 
     // Makes the shown workers match `zombies`, in order: a zombie already
     // shown keeps its node (and its animation) and moves to its place; a new

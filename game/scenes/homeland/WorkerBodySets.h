@@ -14,10 +14,10 @@
 // The zombies' body pictures are drawn at this many times the size of a
 // worker's points (the worker draws them scaled down by it).
 constexpr float kBodyPictureScale = 2.0f;
-// The whole figure is drawn at this share of the body layout's points: the
-// workers stand 60 points apart, and at full size a zombie holding its arms
-// forward reaches past the next worker's head. Smaller, its hands stop at
-// the next one's back.
+// The whole figure is drawn at this share of the body layout's points: ten
+// workers stand along a belt about 680 points long, each clear of its
+// neighbours, and at full size a zombie holding its arms forward takes up
+// nearly twice its place.
 constexpr float kWorkerFigureScale = 0.8f;
 
 struct WorkerBodyRow {

@@ -79,10 +79,16 @@ TEST_F(PlantFrameTest, WorkersStandInARowAndKeepTheirNodesWhenTheListChanges) {
     PlantView* view = PlantView::forType(0);
     view->updateWorkerZombies(seven);
     ASSERT_EQ(view->getWorkers().size(), 7u);
+    // New workers face right and those of one kind reach alike: they stand
+    // evenly, from -300, each the one before's front, its own back and the
+    // gap further.
+    const PlantZombie& first = *view->getWorkers().at(500);
+    const float pitch = first.getFrontReach() + first.getBackReach() + PlantWorkerRow::kWorkerGap;
     for (int i = 0; i < 7; ++i) {
         SCOPED_TRACE(i);
         const auto& node = view->getWorkers().at(500 + i);
-        EXPECT_EQ(node->getPosition(), Vec2(-300.0f + 60.0f * i, -175));
+        EXPECT_NEAR(node->getPositionX(), -300.0f + pitch * i, 0.001f);
+        EXPECT_EQ(node->getPositionY(), -175);
         EXPECT_EQ(node->getTag(), 500 + i);
         EXPECT_EQ(node->getLocalZOrder(), PlantView::kWorkerZ);
         EXPECT_EQ(node->getParent(), view->getRoot());
@@ -94,7 +100,8 @@ TEST_F(PlantFrameTest, WorkersStandInARowAndKeepTheirNodesWhenTheListChanges) {
     view->updateWorkerZombies(six);
     EXPECT_EQ(view->getWorkers().count(501), 0u);
     EXPECT_EQ(view->getWorkers().at(502), third);
-    EXPECT_EQ(third->getPosition(), Vec2(-240, -175));
+    EXPECT_NEAR(third->getPositionX(), -300 + pitch, 0.001f);
+    EXPECT_EQ(third->getPositionY(), -175);
     int inRoot = 0;
     for (Node* child : view->getRoot()->getChildren())
         if (dynamic_cast<PlantZombie*>(child)) ++inRoot;

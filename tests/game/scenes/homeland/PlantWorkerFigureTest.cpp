@@ -94,5 +94,58 @@ TEST_F(PlantWorkerFigureTest, FiguresFitTheirPlaceSoNeighboursHardlyOverlap) {
     EXPECT_LE(box.right, 60 + box.left) << box.left << ".." << box.right;
 }
 
+// A worker's reaches are how far its figure goes in front of and behind the
+// point it stands on in any pose: its neighbours keep them apart. Played
+// through every animation facing right, no kind's figure goes past them,
+// and they are no wider than the poses need.
+TEST_F(PlantWorkerFigureTest, NoPoseOfAnyKindGoesPastItsReaches) {
+    for (const WorkerBodySet& set : workerBodySets()) {
+        SCOPED_TRACE(set.name);
+        std::shared_ptr<PlantZombie> worker = placed(PlantZombie::create(set.zombieKind));
+        ASSERT_NE(worker, nullptr);
+        const float front = worker->getFrontReach(), back = worker->getBackReach();
+        // Built standing: already as wide as that pose.
+        Box built;
+        addBodyParts(worker.get(), worker.get(), built);
+        EXPECT_GE(front, built.right - 0.01f);
+        EXPECT_GE(back, -built.left - 0.01f);
+        float widestFront = 0, widestBack = 0;
+        for (int animation = 0; animation < kPlantZombieAnimationCount; ++animation) {
+            SCOPED_TRACE(animation);
+            worker->playAnimation(animation);
+            // Kept in place and facing right: the steps do not count here.
+            for (float t = 0; t < 0.1f + PlantZombie::cycleDuration(animation); t += 1.0f / 30) {
+                advance(1.0f / 30);
+                worker->setPositionX(0);
+                if (worker->getAnimation() != animation || worker->getDirection() != 1) {
+                    ASSERT_EQ(worker->getDirection(), 1) << "a worker alone at 0 keeps its way";
+                    worker->playAnimation(animation);
+                }
+                Box box;
+                addBodyParts(worker.get(), worker.get(), box);
+                widestFront = std::max(widestFront, box.right);
+                widestBack = std::max(widestBack, -box.left);
+                EXPECT_LE(box.right, front + 0.5f) << t;
+                EXPECT_LE(-box.left, back + 0.5f) << t;
+            }
+        }
+        EXPECT_GE(widestFront, front - 3.0f) << "the front reach is wider than any pose";
+        EXPECT_GE(widestBack, back - 3.0f) << "the back reach is wider than any pose";
+        // Facing right, the front is the right; every worker of a kind
+        // reaches alike.
+        EXPECT_EQ(worker->getRightReach(), front);
+        EXPECT_EQ(worker->getLeftReach(), back);
+        std::shared_ptr<PlantZombie> twin = placed(PlantZombie::create(set.zombieKind));
+        ASSERT_NE(twin, nullptr);
+        EXPECT_FLOAT_EQ(twin->getFrontReach(), front);
+        EXPECT_FLOAT_EQ(twin->getBackReach(), back);
+        // Alone in the scene: a worker left standing would block the next
+        // one's walk.
+        worker->removeFromParentAndCleanup(true);
+        twin->removeFromParentAndCleanup(true);
+        keep.clear();
+    }
+}
+
 } // namespace
 } // namespace gx::test

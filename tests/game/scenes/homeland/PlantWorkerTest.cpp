@@ -222,6 +222,9 @@ TEST_F(PlantWorkerTest, AWalkCoversFortyPointsPerCycleAtConstantSpeed) {
         // The step's last frame may carry its overshoot (under one frame of
         // walking) before the stand takes over.
         EXPECT_NEAR(worker->getPositionX(), 40, 25.0f / 60);
+        // Alone in the scene: the next one would not walk into it.
+        worker->removeFromParentAndCleanup(true);
+        keep.clear();
     }
 }
 
@@ -366,13 +369,21 @@ TEST_F(PlantWorkerTest, TheRowKeepsListedWorkersAndRemovesTheOthers) {
     row.update(room.get(), four);
     ASSERT_EQ(row.size(), 4u);
     ASSERT_EQ(room->getChildrenCount(), 4);
-    const float xs[] = {-300, -240, -180, -120};
+    // From -300 to the right, each the gap and the two reaches towards each
+    // other after the one before it (all new, facing right: the one
+    // before's front and its own back; the boss, with no body, reaches
+    // nowhere).
+    float x = -300;
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
         PlantZombie* worker = row.workerFor(four[i]->number);
         ASSERT_NE(worker, nullptr);
+        if (i > 0)
+            x += row.workerFor(four[i - 1]->number)->getFrontReach() + worker->getBackReach() +
+                 PlantWorkerRow::kWorkerGap;
         EXPECT_EQ(worker->getParent(), room.get());
-        EXPECT_EQ(worker->getPosition(), Vec2(xs[i], -175));
+        EXPECT_FLOAT_EQ(worker->getPositionX(), x);
+        EXPECT_FLOAT_EQ(worker->getPositionY(), -175);
         EXPECT_EQ(worker->getLocalZOrder(), 99999);
         EXPECT_EQ(worker->getTag(), four[i]->number);
         EXPECT_EQ(worker->getZombieKind(), four[i]->type);
@@ -387,7 +398,11 @@ TEST_F(PlantWorkerTest, TheRowKeepsListedWorkersAndRemovesTheOthers) {
     EXPECT_EQ(row.workerFor(12), second);
     EXPECT_EQ(row.workerFor(14), fourth);
     EXPECT_EQ(second->getPosition(), Vec2(-300, -175));
-    EXPECT_EQ(fourth->getPosition(), Vec2(-240, -175));
+    EXPECT_EQ(fourth->getPosition(), Vec2(-300 + row.workerFor(12)->getRightReach() +
+                                              row.workerFor(14)->getLeftReach() + PlantWorkerRow::kWorkerGap,
+                                          -175));
+    EXPECT_EQ(row.workerFor(14)->getFrontReach() + row.workerFor(14)->getBackReach(), 0) << "a boss has no body here";
+    EXPECT_GT(row.workerFor(12)->getFrontReach(), 20);
     EXPECT_EQ(row.workerFor(11), nullptr);
     // Without a room nobody new joins; the listed ones still move up.
     row.update(nullptr, {four[3], four[0]});
@@ -399,6 +414,54 @@ TEST_F(PlantWorkerTest, TheRowKeepsListedWorkersAndRemovesTheOthers) {
     row.update(room.get(), {});
     EXPECT_EQ(row.size(), 0u);
     EXPECT_EQ(room->getChildrenCount(), 0);
+}
+
+// However they stand, nod and walk, workers of a room keep clear of each
+// other: between two of them there is always room for both reaches and the
+// gap. A walk that would cross into another worker's room turns back or
+// stops, yet the workers with room to walk do walk.
+TEST_F(PlantWorkerTest, WorkersWalkOnlyWhereNoOtherWorkerStandsOrWalks) {
+    std::shared_ptr<Node> room = placed(qm_node_allocator<Node>::hold(Node::create()));
+    ASSERT_NE(room, nullptr);
+    const std::vector<std::shared_ptr<StoredZombiesDataObject>> five = {storedZombie(21, 101), storedZombie(22, 420),
+                                                                        storedZombie(23, 1000), storedZombie(24, 141),
+                                                                        storedZombie(25, 101)};
+    PlantWorkerRow row;
+    for (unsigned seed : {3u, 17u}) {
+        SCOPED_TRACE(seed);
+        std::srand(seed);
+        row.update(room.get(), {});
+        row.update(room.get(), five);
+        std::vector<PlantZombie*> workers;
+        for (const auto& zombie : five) workers.push_back(row.workerFor(zombie->number));
+        // The row: from -300, each the gap and the two reaches towards each
+        // other after the one before it.
+        EXPECT_EQ(workers[0]->getPosition(), Vec2(-300, -175));
+        for (size_t i = 1; i < workers.size(); ++i)
+            EXPECT_NEAR(workers[i]->getPositionX() - workers[i - 1]->getPositionX(),
+                        workers[i - 1]->getRightReach() + workers[i]->getLeftReach() + PlantWorkerRow::kWorkerGap,
+                        0.001f);
+        std::vector<float> start;
+        for (PlantZombie* w : workers) start.push_back(w->getPositionX());
+        float moved = 0;
+        for (int frame = 0; frame < 60 * 180; ++frame) {
+            advance(1.0f / 60);
+            // Each figure as it faces now, from its feet.
+            for (size_t i = 0; i < workers.size(); ++i) {
+                moved = std::max(moved, std::fabs(workers[i]->getPositionX() - start[i]));
+                const float x = workers[i]->getPositionX();
+                for (size_t j = i + 1; j < workers.size(); ++j) {
+                    const float y = workers[j]->getPositionX();
+                    const float apart = x < y ? (y - workers[j]->getLeftReach()) - (x + workers[i]->getRightReach())
+                                              : (x - workers[i]->getLeftReach()) - (y + workers[j]->getRightReach());
+                    ASSERT_GE(apart + 0.01f, PlantWorkerRow::kWorkerGap)
+                        << "workers " << i << " and " << j << " at frame " << frame;
+                }
+            }
+        }
+        EXPECT_GE(moved, 80.0f) << "nobody walked";
+    }
+    row.update(room.get(), {});
 }
 
 } // namespace

@@ -1,0 +1,181 @@
+// What a player sees in a full plant: the smelting works at its top level,
+// ten zombies of different kinds at work along its belt and a cycle under
+// way. Each worker stands clear of the others while they stand, nod and walk,
+// and stands at the belt, drawn over it; the production panel of the plant
+// lies whole on the screen, clear of the buttons beside it, at every window
+// size.
+
+#include "support/game/PlantWorkers.h"
+#include "HomeLandPlayer.h"
+
+#include "engine/scene/Director.h"
+#include "game/data/save/GameDataRecords.h"
+#include "game/scenes/homeland/PlantView.h"
+#include "game/scenes/homeland/PlantWorker.h"
+
+#include <algorithm>
+#include <sstream>
+#include <vector>
+
+namespace gx::test {
+namespace {
+
+constexpr int kSmelting = 1;
+
+class HomeLandCrowd : public HomeLandPlayer {
+protected:
+    // The smelting works at level 9 with its ten workers: the common zombie,
+    // the small and the big ones, one with wings and one with a tail.
+    static void fillTheSmeltingWorks() {
+        const auto data = GameData::getInstance();
+        const int kinds[] = {101, 121, 141, 160, 180, 200, 420, 240, 1000, 101};
+        GameData::ZombieList ten;
+        for (int i = 0; i < 10; ++i) {
+            auto zombie = plantWorker(10, 4, 900 + i);
+            zombie->type = kinds[i];
+            ten.push_back(zombie);
+        }
+        data->setZombieCollection(ten);
+        data->getHomeData()->factories[kSmelting]->level = 9;
+        data->assignFactoryWorkers(kSmelting, ten, -1);
+        data->startFactoryCycle(kSmelting, false);
+        ASSERT_TRUE(data->saveHomeData());
+        ASSERT_TRUE(data->saveZombieCollection());
+    }
+
+    HomeLand* enterTheSmeltingWorks() {
+        launchAsHomeLandPlayer();
+        fillTheSmeltingWorks();
+        HomeLand* home = enterFromMenu();
+        if (!home) return nullptr;
+        if (!flickTo(home, kSmelting)) {
+            ADD_FAILURE() << "the strip never settled on the smelting works";
+            return nullptr;
+        }
+        return home;
+    }
+
+    // Each worker's own ink on the screen (frame pixels), the others hidden
+    // so that none covers a part of another.
+    std::vector<Rect> workerInk(const std::vector<PlantZombie*>& workers) {
+        std::vector<Rect> boxes;
+        for (PlantZombie* worker : workers) {
+            for (PlantZombie* other : workers) other->setVisible(other == worker);
+            // The frame the ink is read against is drawn with this worker alone.
+            director->redrawScene();
+            boxes.push_back(inkBox(worker));
+        }
+        for (PlantZombie* worker : workers) worker->setVisible(true);
+        director->redrawScene();
+        return boxes;
+    }
+};
+
+std::string describe(const Rect& r) {
+    std::ostringstream out;
+    out << "x " << r.getMinX() << ".." << r.getMaxX() << ", y " << r.getMinY() << ".." << r.getMaxY();
+    return out.str();
+}
+
+// Two boxes of whole pixels share a pixel.
+bool share(const Rect& a, const Rect& b) {
+    return a.getMinX() < b.getMaxX() && b.getMinX() < a.getMaxX() && a.getMinY() < b.getMaxY() &&
+           b.getMinY() < a.getMaxY();
+}
+
+TEST_F(HomeLandCrowd, TenWorkersStandClearOfEachOtherAlongTheBelt) {
+    HomeLand* home = enterTheSmeltingWorks();
+    ASSERT_NE(home, nullptr);
+    PlantView* view = PlantView::forType(kSmelting);
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->getWorkers().size(), 10u);
+    std::vector<PlantZombie*> workers;
+    for (const auto& [id, worker] : view->getWorkers()) workers.push_back(worker.get());
+    std::sort(workers.begin(), workers.end(),
+              [](const PlantZombie* a, const PlantZombie* b) { return a->getPositionX() < b->getPositionX(); });
+    // The belt, from the end piece it comes out of to the one it runs into.
+    Node* belt = view->getRoot()->getChildByName("Image_13");
+    ASSERT_NE(belt, nullptr) << "the smelting works has no belt";
+    Rect beltPixels = viewRect(screenBox(belt, Rect(Vec2::ZERO, belt->getContentSize())));
+    for (const char* end : {"Image_9", "Image_9_0"}) {
+        Node* piece = view->getRoot()->getChildByName(end);
+        ASSERT_NE(piece, nullptr) << end;
+        beltPixels = beltPixels.unionWithRect(viewRect(screenBox(piece, Rect(Vec2::ZERO, piece->getContentSize()))));
+    }
+
+    // Over a quarter of a minute, long enough for every worker to have
+    // stood, nodded and set off walking.
+    for (int look = 0; look < 10; ++look) {
+        runSeconds(1.7);
+        SCOPED_TRACE("look " + std::to_string(look));
+        const std::vector<Rect> ink = workerInk(workers);
+        for (size_t i = 0; i < workers.size(); ++i) {
+            SCOPED_TRACE("worker of kind " + std::to_string(workers[i]->getZombieKind()));
+            ASSERT_GT(ink[i].size.width, 0) << "a worker is not seen: at " << workers[i]->getPositionX()
+                                            << ", dressed " << (workers[i]->getPart(kPlantZombieBody) != nullptr)
+                                            << ", " << describe(drawnBox(workers[i]));
+            // At the belt: in front of its length (a crew of big figures
+            // may reach past an end piece), drawn over it.
+            EXPECT_LT(ink[i].getMinX(), beltPixels.getMaxX()) << describe(ink[i]) << " belt " << describe(beltPixels);
+            EXPECT_GT(ink[i].getMaxX(), beltPixels.getMinX()) << describe(ink[i]) << " belt " << describe(beltPixels);
+            EXPECT_GT(ink[i].getMaxY(), beltPixels.getMaxY()) << "not in front of the belt: " << describe(ink[i]);
+            EXPECT_TRUE(isDrawnOver(workers[i], belt));
+            for (size_t j = i + 1; j < workers.size(); ++j)
+                EXPECT_FALSE(share(ink[i], ink[j]))
+                    << "kind " << workers[i]->getZombieKind() << " at " << describe(ink[i]) << " and kind "
+                    << workers[j]->getZombieKind() << " at " << describe(ink[j]);
+        }
+    }
+}
+
+struct WindowCase {
+    int width, height;
+};
+
+class HomeLandPanelPlacement : public HomeLandCrowd, public ::testing::WithParamInterface<WindowCase> {};
+
+// The panel under the plant ("每次产量 … 还需 02:00:00") lies whole on the
+// screen with its rounded bottom edge in sight, and no button of the bar
+// beside it covers a part of it.
+TEST_P(HomeLandPanelPlacement, TheProductionPanelLiesWholeOnTheScreen) {
+    setLaunchSize(GetParam().width, GetParam().height);
+    HomeLand* home = enterTheSmeltingWorks();
+    ASSERT_NE(home, nullptr);
+    runSeconds(1.0);
+    Node* panel = home->getProductionPanel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(isShown(panel)) << "a cycle is under way: the panel shows";
+    const Size visible = Director::getInstance()->getWinSize();
+    const Rect box = drawnBox(panel);
+    SCOPED_TRACE(describe(box));
+    EXPECT_GE(box.getMinX(), 0.0f);
+    EXPECT_GE(box.getMinY(), 2.0f) << "the panel's bottom edge is on the screen's";
+    EXPECT_LE(box.getMaxX(), visible.width);
+    EXPECT_LE(box.getMaxY(), visible.height);
+    // What the player sees of it ends short of the screen's edges.
+    int width = 0, height = 0;
+    readFrame(&width, &height);
+    const Rect ink = inkBox(panel);
+    ASSERT_GT(ink.size.width, 0) << "the panel is not seen";
+    EXPECT_GE(ink.getMinX(), 1.0f) << describe(ink);
+    EXPECT_LE(ink.getMaxY(), height - 2.0f) << describe(ink) << " of " << height << " rows";
+    EXPECT_LE(ink.getMaxX(), width - 1.0f) << describe(ink);
+    // The buttons at its sides stand clear of it.
+    for (int id : {5, 6, 1}) {
+        auto button = home->getButtonWithId(id);
+        if (!button || !button->graphics || !isShown(button->graphics.get())) continue;
+        const Rect buttonBox = drawnBox(button->graphics.get());
+        EXPECT_FALSE(box.intersectsRect(buttonBox))
+            << "button " << id << " at " << describe(buttonBox) << " covers a part of the panel";
+    }
+    EXPECT_EQ(whatIsDrawnOver(panel, box), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowSizes, HomeLandPanelPlacement,
+                         ::testing::Values(WindowCase{1136, 640}, WindowCase{800, 600}),
+                         [](const ::testing::TestParamInfo<WindowCase>& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
+
+} // namespace
+} // namespace gx::test
