@@ -75,17 +75,15 @@ public:
     int getAnimation() const { return _animation; }
     // +1 faces and walks right, -1 is mirrored and walks left.
     int getDirection() const { return _direction; }
-    // How far the figure reaches in front of and behind the point it stands
-    // on, in any pose of its animations (the same for every worker of a
-    // kind), and so to its left and right as it faces now.
-    float getFrontReach() const { return _front; }
-    float getBackReach() const { return _back; }
+    // How far the figure reaches to its left and right of the point it
+    // stands on as it faces now, in any pose of its animations.
     float getLeftReach() const { return reachLeft(_direction); }
     float getRightReach() const { return reachRight(_direction); }
-    // The stretch of its parent's x the figure takes up where the worker
-    // stands, or over the step under way; no other worker's comes into it.
-    float getSpanFrom() const { return _spanFrom; }
-    float getSpanTo() const { return _spanTo; }
+    // The same in front of and behind it (alike for every worker of a kind).
+    // test-only: read by tests to check the figure against its reaches
+    float getFrontReach() const { return _front; }
+    // test-only: read by tests to check the figure against its reaches
+    float getBackReach() const { return _back; }
     // Moves the worker to a new place (its row's): it goes on with its
     // animation from there, a walk starting its step anew.
     void moveTo(const gx::Vec2& place);
@@ -136,6 +134,8 @@ private:
     int _animation = kPlantZombieWalk;
     int _direction = 1;
     float _front = 0, _back = 0;
+    // The stretch of the parent's x the figure takes up where the worker
+    // stands, or over the step under way; no other worker's comes into it.
     float _spanFrom = 0, _spanTo = 0;
 };
 

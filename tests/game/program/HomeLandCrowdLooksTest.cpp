@@ -111,9 +111,9 @@ TEST_F(HomeLandCrowd, TenWorkersStandClearOfEachOtherAlongTheBelt) {
         const std::vector<Rect> ink = workerInk(workers);
         for (size_t i = 0; i < workers.size(); ++i) {
             SCOPED_TRACE("worker of kind " + std::to_string(workers[i]->getZombieKind()));
-            ASSERT_GT(ink[i].size.width, 0) << "a worker is not seen: at " << workers[i]->getPositionX()
-                                            << ", dressed " << (workers[i]->getPart(kPlantZombieBody) != nullptr)
-                                            << ", " << describe(drawnBox(workers[i]));
+            ASSERT_GT(ink[i].size.width, 0)
+                << "a worker is not seen: at " << workers[i]->getPositionX() << ", dressed "
+                << (workers[i]->getPart(kPlantZombieBody) != nullptr) << ", " << describe(drawnBox(workers[i]));
             // At the belt: in front of its length (a crew of big figures
             // may reach past an end piece), drawn over it.
             EXPECT_LT(ink[i].getMinX(), beltPixels.getMaxX()) << describe(ink[i]) << " belt " << describe(beltPixels);
