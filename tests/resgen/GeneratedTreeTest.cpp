@@ -549,16 +549,20 @@ TEST_F(GeneratedTreeTest, SkyColoursJoinTheirGradient) {
         const char* below;
     } skies[] = {
         {"bg_assets_snow", "snow_sky_gradient.png", "snow_sky_color_top.png", "snow_sky_color_bottom.png"},
+        // the beach's sea lies below its sky: a flat colour above only
+        {"bg_assets_beach", "beach_sky_gradient.png", "beach_sky_color.png", nullptr},
     };
     for (const auto& sky : skies) {
         SCOPED_TRACE(sky.gradient);
-        const SheetFrame g = sheetFrame(sky.group, sky.gradient), a = sheetFrame(sky.group, sky.above),
-                         b = sheetFrame(sky.group, sky.below);
-        ASSERT_TRUE(g.ok && a.ok && b.ok);
-        for (int c = 0; c < 3; ++c) {
+        const SheetFrame g = sheetFrame(sky.group, sky.gradient), a = sheetFrame(sky.group, sky.above);
+        ASSERT_TRUE(g.ok && a.ok);
+        for (int c = 0; c < 3; ++c)
             EXPECT_NEAR(g.at(g.w / 2, 2)[c], a.at(a.w / 2, a.h / 2)[c], 6) << "channel " << c << " above";
+        if (!sky.below) continue;
+        const SheetFrame b = sheetFrame(sky.group, sky.below);
+        ASSERT_TRUE(b.ok);
+        for (int c = 0; c < 3; ++c)
             EXPECT_NEAR(g.at(g.w / 2, g.h - 3)[c], b.at(b.w / 2, b.h / 2)[c], 6) << "channel " << c << " below";
-        }
     }
 }
 
@@ -628,6 +632,35 @@ TEST_F(GeneratedTreeTest, TheKioskTreesLeaveTheSkyClear) {
     // rows from 18 to 74 points above its bottom
     for (int y = trees.h - 74; y < trees.h - 18; y += 5)
         for (int x = 2; x < trees.w - 2; x += 9) ASSERT_EQ(trees.at(x, y)[3], 255) << x << "," << y;
+}
+
+// The far ranges a level lays in rows in front of its sky (the snow's
+// mountains, the lagoon's three horizon rows) are hills on a clear sky: a
+// flat sky of their own ended in a straight line across the sky's gradient
+// and across the row behind. Where the level draws them without blending,
+// from their foot up to a little over half their height (points given here
+// from the picture's foot), they are opaque.
+TEST_F(GeneratedTreeTest, FarRangesAreHillsOnAClearSkyAndOpaqueWhereDrawnUnblended) {
+    const struct {
+        const char* group;
+        const char* frame;
+        int from, to; // points above the foot drawn without blending
+    } ranges[] = {
+        {"bg_assets_snow", "snow_mountains_pattern.png", 22, 132},
+        {"bg_assets_lagoon", "lagoon_horizon_pattern_1.png", 11, 59},
+        {"bg_assets_lagoon", "lagoon_horizon_pattern_2.png", 9, 48},
+        {"bg_assets_lagoon", "lagoon_horizon_pattern_3.png", 10, 53},
+    };
+    for (const auto& range : ranges) {
+        SCOPED_TRACE(range.frame);
+        const SheetFrame f = sheetFrame(range.group, range.frame);
+        ASSERT_TRUE(f.ok);
+        int clear = 0;
+        for (int x = 0; x < f.w; ++x) clear += f.at(x, 1)[3] == 0;
+        EXPECT_GT(clear * 10, f.w * 9) << "the sky over the hills is clear";
+        for (int y = f.h - range.to; y < f.h - range.from; y += 3)
+            for (int x = 2; x < f.w - 2; x += 7) ASSERT_EQ(f.at(x, y)[3], 255) << x << "," << y;
+    }
 }
 
 // The loading scene writes its tip in black on the tips card, 400 by 200

@@ -7623,8 +7623,9 @@ void drawRecipe(const Pen& p, const std::string& recipe, const ArtRecipe& s) {
             setCol(cr, t.soil);
         else if (flat)
             // the colour above a sky's gradient is its top colour, the one
-            // below its bottom colour, so the three join without a line
-            setCol(cr, w.any({"upper", "top"}) ? t.skyTop : t.skyBottom);
+            // below its bottom colour, so the three join without a line (the
+            // beach's one flat sky colour lies above its gradient)
+            setCol(cr, w.any({"upper", "top"}) || stem(s.name) == "beach_sky_color" ? t.skyTop : t.skyBottom);
         else
             vgrad(cr, 0, p.h, t.skyTop, t.skyBottom);
         cairo_fill(cr);
@@ -8636,6 +8637,14 @@ void drawGameButtonPiece(Canvas& c, const ArtRecipe& s, int scale) {
         }
 }
 
+// The far ranges a level lays in rows in front of its sky: drawn as their
+// hills alone, clear above them; the level draws only their lower part,
+// under the lowest valley, without blending.
+bool isFarRange(const ArtRecipe& s) {
+    const std::string n = stem(s.name);
+    return n.rfind("lagoon_horizon_pattern_", 0) == 0 || n == "snow_mountains_pattern";
+}
+
 // Frames the renderer draws without blending (whole or in their cores):
 // every pixel of them must stay opaque.
 bool mustBeOpaque(const ArtRecipe& s, const std::string& recipe) {
@@ -8661,15 +8670,8 @@ bool mustBeOpaque(const ArtRecipe& s, const std::string& recipe) {
     if (recipe == "earth" && stem(s.name).find("pattern") != std::string::npos) return true;
     if (recipe == "room") return true;
     const std::string n = stem(s.name);
-    static const char* cores[] = {"lagoon_horizon_pattern",
-                                  "snow_mountains_pattern",
-                                  "ground_color",
-                                  "kiosk_mountains",
-                                  "wall_brick",
-                                  "sky_color",
-                                  "sky_gradient",
-                                  "water_color",
-                                  "water_gradient"};
+    static const char* cores[] = {"ground_color", "kiosk_mountains", "wall_brick",    "sky_color",
+                                  "sky_gradient", "water_color",     "water_gradient"};
     for (const char* c : cores)
         if (n.find(c) != std::string::npos) return true;
     return false;
@@ -8796,9 +8798,19 @@ Canvas drawArt(const ArtRecipe& s, int scale, ArtNote* note) {
                         treeShape(pen, t, themeOf(s), pw * (0.06 + 0.125 * i), ph, ph * 0.8, hashName(s.name) + i);
             }
         }
-        if (!(opaque && (stem(s.name).find("kiosk_trees") != std::string::npos ||
-                         stem(s.name).find("horizon") != std::string::npos ||
-                         stem(s.name).find("mountains") != std::string::npos))) {
+        if (isFarRange(s)) {
+            // The snow's mountains and the lagoon's horizon rows stand in
+            // front of the sky the level paints and of the rows further
+            // back: clear above their hills, so no row is cut along the
+            // straight top of the one in front, and the sky's gradient runs
+            // on down behind them.
+            Pen pen{cr, static_cast<double>(pw), static_cast<double>(ph), static_cast<double>(scale)};
+            drawHills(pen, themeOf(s), hashName(s.name), false);
+            if (stem(s.name) == "lagoon_horizon_pattern_1" || stem(s.name) == "lagoon_horizon_pattern_3")
+                drawLagoonTownShore(pen, stem(s.name) == "lagoon_horizon_pattern_3", hashName(s.name));
+        } else if (!(opaque && (stem(s.name).find("kiosk_trees") != std::string::npos ||
+                                stem(s.name).find("horizon") != std::string::npos ||
+                                stem(s.name).find("mountains") != std::string::npos))) {
             Pen pen{cr, static_cast<double>(pw), static_cast<double>(ph), static_cast<double>(scale)};
             drawRecipe(pen, recipe, s);
         }

@@ -25,15 +25,17 @@ constexpr float kMistTile = 512.0f;
 constexpr float kMistDrift = 0.5f;
 
 // A horizon picture and the part of it (points from its bottom left) that
-// is fully opaque: drawn without blending, with the rounded rims around it
-// blended.
+// is fully opaque: drawn without blending, with the rims around it blended.
+// The pictures are clear above their hills, so the rows behind and the sky
+// show there: the opaque part ends under the hills' lowest valley, a little
+// over half the picture's height from its foot.
 struct HorizonPicture {
     const char* frame;
     gx::Rect opaque;
 };
-const HorizonPicture kHorizon1{"lagoon_horizon_pattern_1.png", gx::Rect(2, 11, 1042, 98)};
-const HorizonPicture kHorizon2{"lagoon_horizon_pattern_2.png", gx::Rect(2, 9, 622, 82)};
-const HorizonPicture kHorizon3{"lagoon_horizon_pattern_3.png", gx::Rect(2, 10, 706, 90)};
+const HorizonPicture kHorizon1{"lagoon_horizon_pattern_1.png", gx::Rect(2, 11, 1042, 48)};
+const HorizonPicture kHorizon2{"lagoon_horizon_pattern_2.png", gx::Rect(2, 9, 622, 39)};
+const HorizonPicture kHorizon3{"lagoon_horizon_pattern_3.png", gx::Rect(2, 10, 706, 43)};
 
 std::shared_ptr<gx::Sprite> horizonTile(const HorizonPicture& picture, const gx::Vec2& at) {
     return theme::opaqueCoreSprite(picture.frame, kLagoonBackgroundEmpty, at, gx::Vec2(0, 0), 1, picture.opaque);

@@ -26,8 +26,10 @@ constexpr float kMountainSpacing = 1359.3334f;
 constexpr float kCloudDrift = 0.2f;
 // The part of the mountains' picture (points from its bottom left, at scale
 // 1) that is fully opaque: drawn without blending, the rims around it
-// blended.
-const gx::Rect kMountainsOpaque(2, 22, 1016, 216);
+// blended. The picture is clear above its peaks, where the sky and the
+// clouds behind show, so the part ends under the lowest valley between
+// them, a little over half the picture's height from its foot.
+const gx::Rect kMountainsOpaque(2, 22, 1016, 110);
 
 } // namespace
 
