@@ -1,11 +1,13 @@
 // The sky of every world runs up to the screen's top: a level opened as the
 // gallery opens it (--level), at its start, while the ship brings the hunter
 // in, and as the camera follows him right and up a jump, drawn without the
-// HUD, shows no straight horizontal edge across the width of its top rows.
+// HUD, shows no straight horizontal edge across the width of its top rows,
+// and its pictures cover the whole screen.
 // Such an edge is where a background picture ends: a hills row whose picture
 // carried a flat sky of its own cut off the sky's gradient and the rows
-// behind it, or a flat colour that did not continue its gradient. The beach's
-// sea horizon is the one straight edge that belongs there.
+// behind it, or a flat colour that did not continue its gradient. The water
+// is the one straight edge that belongs there: the beach's sea horizon and
+// the lagoon's water line, seen from under it.
 
 #include <gtest/gtest.h>
 
@@ -15,14 +17,17 @@
 
 #include "engine/platform/Screenshot.h"
 #include "engine/platform/linux/GLViewImpl.h"
+#include "engine/renderer/Renderer.h"
 #include "engine/scene/Director.h"
 #include "game/level/hud/Controls.h"
 #include "game/level/play/CatchLevel.h"
 #include "game/level/play/GameScene.h"
 #include "game/level/themes/Catch_beach.h"
+#include "game/level/themes/Catch_lagoon.h"
 #include "ProgramTestSupport.h"
 
 #include <cstdlib>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -34,12 +39,20 @@ class LevelSkies : public ProgramTest {
 protected:
     GameScene* scene() const { return dynamic_cast<GameScene*>(runningScene()); }
 
-    // The rows of the screen's top eighth (pixels from the top) where the
-    // colour steps at once between a row and the next in more than 45 % of
-    // the columns: a straight edge across the screen. Rows within 3 pixels of
-    // `allowed` are left out.
+    // The rows of the screen's top eighth (pixels from the top) where, in
+    // more than 45 % of the columns, the colour steps at once between the
+    // row and the next while it runs on smoothly over the row above and the
+    // row below: one smooth fill ending against another along a straight
+    // line across the screen. (A drawn line or an outlined edge, such as a
+    // roof or the surf along a shore, steps over two rows or more.) Rows
+    // within 3 pixels of `allowed` are left out.
     static std::vector<int> straightEdges(const std::vector<unsigned char>& rgba, int width, int height,
                                           const std::vector<int>& allowed) {
+        const auto step = [&](int x, int y) {
+            const unsigned char* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+            const unsigned char* q = p + static_cast<size_t>(width) * 4;
+            return std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]);
+        };
         std::vector<int> edges;
         const int band = height / 8;
         for (int y = 0; y + 1 < band; ++y) {
@@ -48,28 +61,33 @@ protected:
             if (skip) continue;
             int stepped = 0;
             for (int x = 0; x < width; ++x) {
-                const unsigned char* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
-                const unsigned char* q = p + static_cast<size_t>(width) * 4;
-                const int step = std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]);
-                stepped += step > 30 ? 1 : 0;
+                const bool smoothAbove = y == 0 || step(x, y - 1) <= 12;
+                const bool smoothBelow = y + 2 >= height || step(x, y + 1) <= 12;
+                stepped += step(x, y) > 30 && smoothAbove && smoothBelow ? 1 : 0;
             }
             if (stepped * 100 > width * 45) edges.push_back(y);
         }
         return edges;
     }
 
-    // The beach's sea horizon on the screen, in pixels from the top; none
-    // in the other worlds.
-    std::vector<int> horizonRows(CatchLevel* level) const {
+    // The screen row (pixels from the top) of a point of the node.
+    int screenRow(Node* node, const Vec2& point) const {
+        // design points (y up) to the view's pixels (y down)
+        const Vec2 ui = director->convertToUI(node->convertToWorldSpace(point));
+        const GLView* glView = director->getOpenGLView();
+        return static_cast<int>(ui.y * glView->getScaleY() + glView->getViewPortRect().origin.y);
+    }
+
+    // Where the water is an edge of its own, on the screen: the beach's sea
+    // horizon and the lagoon's water line; none in the other worlds.
+    std::vector<int> waterRows(CatchLevel* level) const {
+        if (auto* lagoon = dynamic_cast<Catch_lagoon*>(level))
+            return {screenRow(lagoon, Vec2(0, lagoon->_waterLevelY))};
         auto* beach = dynamic_cast<Catch_beach*>(level);
         if (!beach || !beach->_horizonRoot) return {};
         Node* sea = beach->_horizonRoot->getChildByName("sea gradient");
         if (!sea) return {};
-        const Vec2 top = sea->convertToWorldSpace(Vec2(0, sea->getContentSize().height));
-        // design points (y up) to the view's pixels (y down)
-        const Vec2 ui = director->convertToUI(top);
-        const GLView* glView = director->getOpenGLView();
-        return {static_cast<int>(ui.y * glView->getScaleY() + glView->getViewPortRect().origin.y)};
+        return {screenRow(sea, Vec2(0, sea->getContentSize().height))};
     }
 
     // The frame as drawn now, without the HUD, checked; saved for a look
@@ -81,14 +99,24 @@ protected:
         ASSERT_FALSE(readFrame(&width, &height).empty());
         std::vector<Node*> hud;
         if (level->getControls()) hud.push_back(level->getControls().get());
+        // Drawn over a magenta clear: wherever it shows, no picture of the
+        // level covers the screen.
+        Renderer* renderer = director->getRenderer();
+        const Color4F clear = renderer->getClearColor();
+        renderer->setClearColor(Color4F(1, 0, 1, 1));
         const std::vector<unsigned char> frame = frameWithout(view(), hud);
+        renderer->setClearColor(clear);
         ASSERT_EQ(frame.size(), static_cast<size_t>(width) * height * 4);
-        const std::vector<int> edges = straightEdges(frame, width, height, horizonRows(level->getLevel().get()));
+        int uncovered = 0;
+        for (size_t i = 0; i < frame.size(); i += 4)
+            uncovered += frame[i] == 255 && frame[i + 1] == 0 && frame[i + 2] == 255 ? 1 : 0;
+        EXPECT_EQ(uncovered, 0) << moment << ": pixels no picture of the level covers";
+        const std::vector<int> edges = straightEdges(frame, width, height, waterRows(level->getLevel().get()));
         std::ostringstream rows;
         for (int y : edges) rows << " " << y;
         EXPECT_TRUE(edges.empty()) << moment << ": a straight edge across the top rows at" << rows.str();
-        if (const char* dir = std::getenv("GX_GALLERY_DIR"); dir && !edges.empty())
-            writeScreenshotPNG(std::string(dir) + "/sky_" + moment + ".png", width, height, frame);
+        if (const char* dir = std::getenv("GX_GALLERY_DIR"); dir && (!edges.empty() || uncovered > 0))
+            EXPECT_TRUE(writeScreenshotPNG(std::string(dir) + "/sky_" + moment + ".png", width, height, frame));
     }
 
     // The level opened straight (as --level does) in a window of the size,
@@ -113,7 +141,7 @@ protected:
         runSeconds(2);
         checkTopRows(name + "_landed");
         keyDown(SDLK_RIGHT);
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 0; i < 6; ++i) {
             runSeconds(1);
             checkTopRows(name + "_walk_" + std::to_string(i));
         }
@@ -123,29 +151,30 @@ protected:
         keyUp(SDLK_UP);
         checkTopRows(name + "_jump");
     }
-};
 
-TEST_F(LevelSkies, EveryWorldsSkyRunsToTheTopOfTheScreenWithoutAStraightEdge) {
-    const struct {
+    struct Case {
         int level;
         int width, height;
-    } cases[] = {
-        {2, 1136, 640},   // the swamp
-        {197, 1136, 640}, // the droid tutorial levels, in the swamp
-        {198, 1136, 640},
-        {29, 1136, 640}, // the beach
-        {66, 1136, 640}, // the lagoon
-        {93, 1136, 640}, // the snow
-        {125, 1136, 640}, // the city
-        {29, 800, 600},
-        {66, 800, 600},
-        {93, 800, 600},
     };
-    bool first = true;
-    for (const auto& c : cases) {
-        lookAtLevel(c.level, c.width, c.height, first);
-        first = false;
+    void lookAtLevels(std::initializer_list<Case> cases) {
+        bool first = true;
+        for (const Case& c : cases) {
+            lookAtLevel(c.level, c.width, c.height, first);
+            first = false;
+        }
     }
+};
+
+TEST_F(LevelSkies, TheSwampsSkyAndTheTutorialLevelsRunToTheTopWithoutAStraightEdge) {
+    lookAtLevels({{2, 1136, 640}, {197, 1136, 640}, {198, 1136, 640}});
+}
+
+TEST_F(LevelSkies, TheBeachLagoonSnowAndCitySkiesRunToTheTopWithoutAStraightEdge) {
+    lookAtLevels({{29, 1136, 640}, {66, 1136, 640}, {93, 1136, 640}, {125, 1136, 640}});
+}
+
+TEST_F(LevelSkies, InAFourByThreeWindowTooTheSkiesRunToTheTopWithoutAStraightEdge) {
+    lookAtLevels({{2, 800, 600}, {29, 800, 600}, {66, 800, 600}, {93, 800, 600}});
 }
 
 } // namespace
