@@ -142,7 +142,7 @@ protected:
         checkTopRows(name + "_landed");
         keyDown(SDLK_RIGHT);
         for (int i = 0; i < 6; ++i) {
-            runSeconds(1);
+            runSeconds(2);
             checkTopRows(name + "_walk_" + std::to_string(i));
         }
         keyUp(SDLK_RIGHT);

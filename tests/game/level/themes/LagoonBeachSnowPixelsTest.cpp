@@ -18,6 +18,9 @@
 #include "engine/renderer/Image.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/scene/RenderTexture.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/GLView.h"
+#include "game/core/shell/Device.h"
 #include "game/core/shell/SpritePlaceholder.h"
 #include "support/ImageCompare.h"
 
@@ -154,6 +157,30 @@ TEST_F(LagoonBeachSnowPixelsTest, EachLevelMatchesItsApprovedPictureWithoutMagen
         {29, "beach_29", Vec2(1000, 0), Vec2(568, 180)},
         {93, "snow_93", Vec2(0, 200), Vec2(568, 220)},
     };
+    // The pictures are drawn for a screen of their size: what a level holds
+    // on the screen (its skies) it sizes by the screen, which is the
+    // fixture's small view unless the design size says otherwise.
+    struct ScreenOfThePictures {
+        GLView* view = Director::getInstance()->getOpenGLView();
+        Size frame = view ? view->getFrameSize() : Size();
+        Size design = view ? view->getDesignResolutionSize() : Size();
+        ResolutionPolicy policy = view ? view->getResolutionPolicy() : ResolutionPolicy::UNKNOWN;
+        ScreenOfThePictures() {
+            if (view) {
+                view->setFrameSize(kWidth, kHeight);
+                view->setDesignResolutionSize(kWidth, kHeight, ResolutionPolicy::FIXED_HEIGHT);
+            }
+            resetDeviceCaches();
+        }
+        ~ScreenOfThePictures() {
+            if (view) {
+                view->setFrameSize(frame.width, frame.height);
+                if (policy != ResolutionPolicy::UNKNOWN)
+                    view->setDesignResolutionSize(design.width, design.height, policy);
+            }
+            resetDeviceCaches();
+        }
+    } screen;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::srand(static_cast<unsigned>(c.level));
