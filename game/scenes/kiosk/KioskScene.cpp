@@ -733,7 +733,8 @@ void KioskScene::machineTapped(const std::shared_ptr<ZombieMachine>& machine) {
         return;
     }
     _feedingMachine = machine;
-    openPopupAt(ZombieListDialog::create(4, _tutorialLayer, machine), machine->convertToWorldSpace(gx::Vec2(0, 100)));
+    const auto list = ZombieListDialog::create(4, _tutorialLayer, machine);
+    openPopupAt(list, machine->convertToWorldSpace(gx::Vec2(0, 100)));
     auto& store = QMNSUD::getInstance();
     if (QMNSUD::getBoolWithDefault(store, "OnceGame", false)) return;
     // The first feeding ever is guided: three zombies to pick, card by card.
@@ -741,12 +742,8 @@ void KioskScene::machineTapped(const std::shared_ptr<ZombieMachine>& machine) {
     const int held = static_cast<int>(data->getZombieCollection().size());
     if (held < 3) data->addZombiesToCollection(101, 3 - held);
     QMNSUD::setBool(store, "OnceBegin", true);
-    if (_tutorialLayer) {
-        const gx::Size screen = getScreenSize();
-        // Like the list's own card arrows it rests with its tip on the card
-        // (no gap): 50 points out it would lie over the next card's stats.
-        _tutorialLayer->showUiArrow(gx::Vec2(screen.width / 2 - 150, screen.height / 2 + 50), 3, 0);
-    }
+    // The list points at its first card, clear of every card's text.
+    if (_tutorialLayer && list) list->pointAtCard(0);
 }
 
 void KioskScene::feedMachine(const std::vector<std::shared_ptr<StoredZombiesDataObject>>& selection) {

@@ -562,10 +562,14 @@ void ZombieListDialog::configureRow(gx::Node* node) {
     }
     card->setVisible(true);
     card->setZombie(_shownList[index]);
+    card->setPosition(cardPlace(index));
+}
+
+gx::Vec2 ZombieListDialog::cardPlace(int index) {
     const int column = index / 2;
     const int row = index % 2;
-    card->setPosition(
-        gx::Vec2(kCardGap + ZombieListScrollButton::kWidth * 0.5f + column * kColumnStep, row == 0 ? -98.0f : -289.0f));
+    return gx::Vec2(kCardGap + ZombieListScrollButton::kWidth * 0.5f + column * kColumnStep,
+                    row == 0 ? -98.0f : -289.0f);
 }
 
 ZombieListScrollButton* ZombieListDialog::cardFor(const StoredZombiesDataObject* zombie) const {
@@ -686,11 +690,18 @@ bool ZombieListDialog::takeInTutorialOrder(int index, std::array<bool, 4>& taken
     const bool feeding = _mode != 4;
     switch (index) {
     case 0:
-        if (feeding) setFlag("noAnmiateOut", true);
-        showArrow(gx::Vec2(v.width / 2 - 150, v.height / 2 - 150), 3, 0);
+        if (feeding) {
+            setFlag("noAnmiateOut", true);
+            showArrow(gx::Vec2(v.width / 2 - 150, v.height / 2 - 150), 3, 0);
+        } else {
+            pointAtCard(1);
+        }
         break;
     case 1:
-        showArrow(gx::Vec2(v.width / 2 + 50, v.height / 2 + 50), 3, 0);
+        if (feeding)
+            showArrow(gx::Vec2(v.width / 2 + 50, v.height / 2 + 50), 3, 0);
+        else
+            pointAtCard(2);
         break;
     case 2:
         if (feeding)
@@ -966,6 +977,11 @@ void ZombieListDialog::animateOut() {
     PopupController::animateOut();
 }
 
+void ZombieListDialog::animatedIn() {
+    PopupController::animatedIn();
+    if (_pendingCardArrow >= 0) pointAtCard(_pendingCardArrow);
+}
+
 void ZombieListDialog::animatedOut() {
     auto keepAlive = shared_from_this();
     for (auto& card : _cards) card->removeFromParent();
@@ -1008,6 +1024,24 @@ void ZombieListDialog::openPopupWithPopupController(const std::shared_ptr<PopupC
 
 void ZombieListDialog::showArrow(const gx::Vec2& position, int direction, float distance) {
     if (_tutorialLayer) _tutorialLayer->showUiArrow(position, direction, distance);
+}
+
+// The pointer comes in from the right across the card's middle, between
+// its "Lv" header (down to 62 - 21.5 in the card) and its stats panel (up to
+// -56 + 31), with its tip just right of the zombie's picture. That band
+// holds no text, on this card or on the card to its right that the pointer
+// crosses as it bobs. Aimed from below at a point of the card, as the
+// lesson's first layout had it, the pointer lay on the card's own stats or
+// on the header and stats of the card under it.
+void ZombieListDialog::pointAtCard(int index) {
+    if (!hasAnimatedIn()) {
+        _pendingCardArrow = index;
+        return;
+    }
+    _pendingCardArrow = -1;
+    if (!_gridContent) return;
+    const gx::Vec2 tipBesidePicture(36, 8);
+    showArrow(_gridContent->convertToWorldSpace(cardPlace(index) + tipBesidePicture), 1, 0);
 }
 
 gx::Vec2 ZombieListDialog::confirmButtonWorldPosition() const {

@@ -62,7 +62,13 @@ public:
     void buttonClicked(int buttonId) override;
     void touchPointMoved(const std::shared_ptr<TouchPointInfo>& touch) override;
     void animateOut() override;
+    void animatedIn() override;
     void animatedOut() override;
+
+    // The lessons' pointer at the card with the given place in the grid
+    // (column by column, two rows). While the list is still growing open it
+    // points once the list rests.
+    void pointAtCard(int index);
 
     // Shows a popup (the valuable-zombie warning) over the dialog, which takes
     // no touches until the popup confirms, cancels or closes.
@@ -188,6 +194,10 @@ private:
     void tutorialArrowsAfterTouch();
     void showArrow(const gx::Vec2& position, int direction, float distance);
     gx::Vec2 confirmButtonWorldPosition() const;
+    // A card's place in the grid's content, for its index in the shown list.
+    static gx::Vec2 cardPlace(int index);
+    // The card the pointer waits to show until the list rests, or -1.
+    int _pendingCardArrow = -1;
 
     int _selectionLimit = 1000;
     std::array<bool, 4> _tutorialTaken{};

@@ -27,6 +27,9 @@
 #include "game/catalogues/worldmap/DroidInfo.h"
 #include "game/scenes/worldmap/PopupDroid.h"
 #include "game/scenes/worldmap/WorldMap.h"
+#include "game/scenes/worldmap/HudButtonBox.h"
+#include "game/core/shell/TextContainer.h"
+#include "game/ui/widgets/ScalableBgSprite.h"
 #include "game/scenes/worldmap/WorldMapItems.h"
 #include "game/scenes/worldmap/WorldMapSearchProgress.h"
 
@@ -280,9 +283,25 @@ void WorldMap::createSearchProgressBars() {
         auto videoData = ButtonData::create();
         if (video && videoData) {
             videoData->setup(video->touchRect, video, video->root, 100 + i, -1);
+            // The caption stands over the box, whose face holds only the
+            // camera: alone on the sea it read as a stray word. A dark tab
+            // behind it, its foot tucked under the box's top edge, makes it
+            // the button's name.
+            if (video->root && video->caption) {
+                const gx::Rect box = hudButtonDrawnRect(*video);
+                const float foot = box.getMaxY() - 10, top = video->caption->getPositionY() + 14;
+                if (auto tab = ScalableBgSprite::createDarkPlate(video->touchRect.size.width, top - foot, 8)) {
+                    tab->setPosition(gx::Vec2(0, (foot + top) / 2));
+                    video->root->addChild(tab.get(), -1);
+                }
+            }
             _buttons.push_back(videoData);
-            _searchButtonOffset = gx::Vec2(_uiMargin + video->touchRect.size.width / 2 - _searchProgressPosition.x,
-                                           screen.height / 2 - _uiMargin);
+            // The margin is kept from the box the button draws (a few points
+            // wider than its touch rectangle), which would otherwise be cut
+            // by the screen's left edge.
+            _searchButtonOffset =
+                gx::Vec2(_uiMargin + hudButtonDrawnRect(*video).size.width / 2 - _searchProgressPosition.x,
+                         screen.height / 2 - _uiMargin);
         }
         widget->setVideoButton(video, videoData);
         widget->setButtons(find, findButton(50 + i), boss, findButton(1001 + i), more, moreData);

@@ -26,6 +26,7 @@
 #include "game/ui/widgets/ScalableBgSprite.h"
 #include "game/ui/widgets/TouchPointInfo.h"
 #include "game/scenes/worldmap/WorldMap.h"
+#include "game/scenes/worldmap/HudButtonBox.h"
 #include "game/scenes/worldmap/WorldMapItems.h"
 #include "game/scenes/worldmap/WorldMapSearchProgress.h"
 #include "game/catalogues/zombies/ZombieIds.h"
@@ -57,7 +58,11 @@ std::shared_ptr<ButtonGraphics> WorldMap::createButton(int id, int type) {
     _buttons.push_back(data);
     const gx::Size screen = getScreenSize();
     const float m = _uiMargin;
-    const float w = graphics->touchRect.size.width, h = graphics->touchRect.size.height;
+    // The margin is kept from the box the button draws, which reaches a few
+    // points beyond its touch rectangle: at the touch rectangle's edge the
+    // box's outer edge was cut by the screen's.
+    const gx::Rect drawn = hudButtonDrawnRect(*graphics);
+    const float w = drawn.size.width, h = drawn.size.height;
     gx::Vec2 home;
     switch (id) {
     case 1:
@@ -181,8 +186,9 @@ void WorldMap::createHud() {
     if (level < 4 && _homelandButton) _homelandButton->setVisible(false);
 
     const gx::Size screen = getScreenSize();
-    const float w4 = _eventsButton ? _eventsButton->touchRect.size.width : 100;
-    const float h4 = _eventsButton ? _eventsButton->touchRect.size.height : 100;
+    // Laid out from the events button's drawn box, as that button is.
+    const float w4 = _eventsButton ? hudButtonDrawnRect(*_eventsButton).size.width : 100;
+    const float h4 = _eventsButton ? hudButtonDrawnRect(*_eventsButton).size.height : 100;
     _bossChallengeButton = ButtonGraphics::create(17);
     if (_bossChallengeButton) {
         _uiNode->addChild(_bossChallengeButton.get());

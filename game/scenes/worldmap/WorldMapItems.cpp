@@ -1,4 +1,5 @@
 #include "game/scenes/worldmap/WorldMapItems.h"
+#include "game/scenes/worldmap/HudButtonBox.h"
 
 #include "engine/text/Label.h"
 #include "game/core/shell/QMUtils.h"
@@ -90,8 +91,11 @@ void DroidShopElement::refresh() {
     if (_bossCountLabel) _bossCountLabel->setString(formatString("%d/%d", c, d));
     float w = 100, h = 100;
     if (_button) {
-        w = _button->touchRect.size.width;
-        h = _button->touchRect.size.height;
+        // The box the button draws, a few points beyond its touch
+        // rectangle, ends at the element's corner (the HUD's margin).
+        const gx::Rect drawn = hudButtonDrawnRect(*_button);
+        w = drawn.size.width;
+        h = drawn.size.height;
         _button->setVisible(true);
         _button->setPosition(gx::Vec2(-w / 2, -h / 2));
     }

@@ -1,4 +1,5 @@
 #include "game/scenes/worldmap/WorldMapSearchProgress.h"
+#include "game/scenes/worldmap/HudButtonBox.h"
 
 #include "engine/base/Log.h"
 #include "game/core/shell/Clock.h"
@@ -92,7 +93,9 @@ void WorldMapSearchProgress::setButtons(const std::shared_ptr<BuyButton>& find,
     _moreDroidsData = moreData;
     for (const std::shared_ptr<BuyButton>& button : {find, boss}) {
         if (!button) continue;
-        button->setPosition(gx::Vec2(0, button->touchRect.size.height / 2));
+        // The box it draws (beyond its touch rectangle) stands on the
+        // widget's foot, the HUD's margin above the screen's bottom edge.
+        button->setPosition(gx::Vec2(0, hudButtonDrawnRect(*button).size.height / 2));
         _searchPanel->addChild(button.get());
     }
     if (more) _noDroidsPanel->addChild(more.get());

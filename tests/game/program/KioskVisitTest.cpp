@@ -158,8 +158,8 @@ Rect cardRect(const ZombieListScrollButton* card) {
 
 // The guided first feeding: the cards stand column by column in two rows
 // (x 108, 319, 530; y -98 and -289 in the grid), and at every step the arrow
-// comes up from below with its tip on the card to take next, while neither
-// end of its bobbing lies on the stats of another card.
+// comes in from the right with its tip on the card to take next, while
+// neither end of its bobbing lies on the stats of another card.
 TEST_F(KioskVisit, TheFirstFeedingsArrowPointsAtEachCardInTurn) {
     KioskScene* kiosk = enterKioskAtLevel(5, [] {
         auto data = GameData::getInstance();
@@ -190,7 +190,7 @@ TEST_F(KioskVisit, TheFirstFeedingsArrowPointsAtEachCardInTurn) {
         Sprite* holder = layer->getUiArrowHolder().get();
         Sprite* arrow = layer->getUiArrow().get();
         ASSERT_TRUE(holder->isVisible());
-        EXPECT_FLOAT_EQ(holder->getRotation(), -90) << "direction 3: from below";
+        EXPECT_FLOAT_EQ(holder->getRotation(), 180) << "direction 1: from the right";
         const Vec2 target = holder->getParent()->convertToWorldSpace(holder->getPosition());
         EXPECT_TRUE(cardRect(cards[step]).containsPoint(target)) << "the arrow aims at card " << step;
         // Tip and tail at both ends of the bobbing, in the holder's turned frame.
