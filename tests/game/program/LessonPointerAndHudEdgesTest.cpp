@@ -98,9 +98,9 @@ TEST_P(LessonPointer, TheFirstFeedingsPointerLiesOnNoTextOfTheList) {
         Sprite* holder = layer->getUiArrowHolder().get();
         Sprite* arrow = layer->getUiArrow().get();
         ASSERT_TRUE(isShown(arrow));
-        const Rect cardBox = screenBox(card, Rect(-ZombieListScrollButton::kWidth / 2,
-                                                  -ZombieListScrollButton::kHeight / 2, ZombieListScrollButton::kWidth,
-                                                  ZombieListScrollButton::kHeight));
+        const Rect cardBox =
+            screenBox(card, Rect(-ZombieListScrollButton::kWidth / 2, -ZombieListScrollButton::kHeight / 2,
+                                 ZombieListScrollButton::kWidth, ZombieListScrollButton::kHeight));
         std::vector<std::pair<std::string, Rect>> texts;
         findNode([&](Node* node) {
             auto* label = dynamic_cast<Label*>(node);
@@ -129,8 +129,9 @@ TEST_P(LessonPointer, TheFirstFeedingsPointerLiesOnNoTextOfTheList) {
                 // The line's box less the 3 points of leading above its glyphs.
                 Rect glyphs = box;
                 glyphs.size.height -= 3;
-                EXPECT_FALSE(body.intersectsRect(glyphs)) << "the arrow at " << rectText(body) << ", " << away
-                                                          << " away, lies on \"" << text << "\" at " << rectText(glyphs);
+                EXPECT_FALSE(body.intersectsRect(glyphs))
+                    << "the arrow at " << rectText(body) << ", " << away << " away, lies on \"" << text << "\" at "
+                    << rectText(glyphs);
             }
         }
         tapNode(card);
