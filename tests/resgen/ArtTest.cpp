@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <sstream>
@@ -350,6 +351,36 @@ TEST_F(ArtTest, TheEndScreensTubeIsABarsTroughAndItsSlotsAreHeads) {
     EXPECT_GT(sum(head), 300);
     EXPECT_LT(hollow[3], 200) << "the trough shows through an empty slot";
     EXPECT_LT(sum(hollow), 120);
+}
+
+// The shadow each caught zombie stands on at the end screen is a soft dark
+// patch, clear at its rim, with nothing of a head in it (no green skin, no
+// white eyes): the word "zombie" in its name once drew a head squeezed into
+// the shadow's flat frame, which showed between every zombie's legs.
+TEST_F(ArtTest, TheEndScreensZombieShadowIsASoftDarkPatch) {
+    const std::string manifest = ws.write("hud_assets.json", R"({
+  "group": "hud_assets",
+  "frames": [
+    {"name": "gameplay_end_zombie_shadow.png", "kind": "icon", "size": [60, 16]}
+  ]
+})");
+    RunResult r = runResgen({"group", manifest, ws.path("out"), "--sets", "hd"});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    auto drawn = readRecord(ws.path("out/.index/art/hud_assets.txt"));
+    EXPECT_EQ(drawn["gameplay_end_zombie_shadow.png"].recipe, "shadow");
+    RGBAImage shadow = frame(ws.path("out"), "hud_assets", "gameplay_end_zombie_shadow.png");
+    ASSERT_FALSE(shadow.empty());
+    for (int y = 0; y < shadow.height; ++y)
+        for (int x = 0; x < shadow.width; ++x) {
+            const unsigned char* p = shadow.at(x, y);
+            if (p[3] == 0) continue;
+            ASSERT_LE(std::max({p[0], p[1], p[2]}), 40) << "a light or coloured pixel at " << x << "," << y;
+        }
+    for (int x : {0, shadow.width - 1})
+        for (int y : {0, shadow.height - 1}) EXPECT_EQ(shadow.at(x, y)[3], 0) << "a corner drawn";
+    const int middle = shadow.at(shadow.width / 2, shadow.height / 2)[3];
+    EXPECT_GT(middle, 80) << "the patch's middle shows";
+    EXPECT_GT(middle, shadow.at(shadow.width / 8, shadow.height / 2)[3]) << "the patch fades toward its rim";
 }
 
 // The map droid is put together from its parts (engine, body, the radar

@@ -339,6 +339,9 @@ std::string chooseRecipe(const ArtRecipe& s) {
     // its rounded ends and its stretched middle are a bar's dark trough, not
     // heads of their own squeezed into a sliver.
     if (w.sub("end_zombie_bg_")) return "bar";
+    // The shadow each caught zombie stands on at the end screen is a shadow
+    // on the ground, not one more head squeezed under its feet.
+    if (w.sub("end_zombie_shadow")) return "shadow";
     if ((w.sub("zombie_head") || w.sub("zombie_icon") || w.sub("machine_zombie") || w.sub("zombie_found") ||
          w.sub("zombies_found") || w.sub("found_zombies") || w.sub("end_zombie")) &&
         k != "effect")
@@ -945,40 +948,58 @@ void drawHead(const Pen& p, const ArtRecipe& s) {
     }
     // A zombie head: lumpy green skull, messy hair, stitches, mismatched eyes.
     const uint32_t h = hashName(characterKey(w));
-    cairo_new_path(cr);
-    for (int i = 0; i <= 16; ++i) {
-        double a = i * 2 * M_PI / 16;
-        double k = 1 - 0.06 * rnd(h, i % 16);
-        double px = cx + std::cos(a) * rx * k, py = cy + std::sin(a) * ry * k;
-        if (i == 0)
-            cairo_move_to(cr, px, py);
-        else
-            cairo_line_to(cr, px, py);
-    }
-    cairo_close_path(cr);
+    const auto skullPath = [&] {
+        cairo_new_path(cr);
+        for (int i = 0; i <= 16; ++i) {
+            double a = i * 2 * M_PI / 16;
+            double k = 1 - 0.06 * rnd(h, i % 16);
+            double px = cx + std::cos(a) * rx * k, py = cy + std::sin(a) * ry * k;
+            if (i == 0)
+                cairo_move_to(cr, px, py);
+            else
+                cairo_line_to(cr, px, py);
+        }
+        cairo_close_path(cr);
+    };
+    const int tufts = 3 + static_cast<int>(h % 3);
+    const auto tuftsPath = [&] {
+        for (int i = 0; i < tufts; ++i) {
+            double x = cx - rx * 0.6 + rx * 1.2 * i / std::max(1, tufts - 1);
+            cairo_move_to(cr, x - rx * 0.15, cy - ry * 0.8);
+            cairo_line_to(cr, x + rx * 0.05 * (rnd(h, i + 20) - 0.5) * 4, cy - ry * 1.0);
+            cairo_line_to(cr, x + rx * 0.15, cy - ry * 0.8);
+        }
+    };
     if (w.is("empty")) {
-        // A slot still to fill (the end screen's row of heads): the skull's
-        // dark hollow with a faint rim, no face, so that the filled slots
-        // beside it show how far the row has come.
+        // A slot still to fill (the end screen's row of heads): the head's
+        // dark hollow, its hair and its eyes' sockets, rimmed faintly in
+        // the skin's green, no face, so that it reads as the place of a
+        // head still to come and the filled slots beside it show how far
+        // the row has come.
+        skullPath();
         setCol(cr, alpha(hex(0x101814), 0.55));
         cairo_fill_preserve(cr);
-        setCol(cr, alpha(c.skin, 0.45));
+        setCol(cr, alpha(c.skin, 0.6));
         cairo_set_line_width(cr, lw);
         cairo_stroke(cr);
+        cairo_new_path(cr);
+        tuftsPath();
+        setCol(cr, alpha(c.skin, 0.6));
+        cairo_fill(cr);
+        for (int side : {-1, 1}) {
+            oval(cr, cx + side * rx * 0.33, cy - ry * 0.08, rx * 0.2, ry * 0.22);
+            setCol(cr, alpha(c.skin, 0.3));
+            cairo_fill(cr);
+        }
         return;
     }
+    skullPath();
     cairo_save(cr);
     inked(p, c.skin);
     cairo_restore(cr);
     // hair tufts
     cairo_new_path(cr);
-    int tufts = 3 + static_cast<int>(h % 3);
-    for (int i = 0; i < tufts; ++i) {
-        double x = cx - rx * 0.6 + rx * 1.2 * i / std::max(1, tufts - 1);
-        cairo_move_to(cr, x - rx * 0.15, cy - ry * 0.8);
-        cairo_line_to(cr, x + rx * 0.05 * (rnd(h, i + 20) - 0.5) * 4, cy - ry * 1.0);
-        cairo_line_to(cr, x + rx * 0.15, cy - ry * 0.8);
-    }
+    tuftsPath();
     setCol(cr, c.hair);
     cairo_fill(cr);
     // stitches
@@ -3932,22 +3953,37 @@ void drawJewel(const Pen& p, const Col& base) {
 void drawPlutonium(const Pen& p) {
     cairo_t* cr = p.cr;
     const double l = p.line();
-    rrect(cr, p.w * 0.25, l, p.w * 0.5, p.h - 2 * l, p.w * 0.2);
-    setShade(cr, p.w * 0.25, 0, p.w * 0.75, 0, {{0, 0.2, 0.6, 0.1}, {0.4, 0.6, 1.0, 0.4}, {1, 0.15, 0.5, 0.1}});
+    // a faint green glow round the rod: it is radioactive
+    softEllipse(p, {{0, Col{0.5, 1.0, 0.3, 0.45}}, {0.6, Col{0.4, 1.0, 0.2, 0.2}}, {1, Col{0.4, 1.0, 0.2, 0}}});
+    const double x0 = p.w * 0.22, rodW = p.w * 0.56;
+    rrect(cr, x0, l, rodW, p.h - 2 * l, rodW * 0.4);
+    setShade(cr, x0, 0, x0 + rodW, 0, {{0, 0.2, 0.6, 0.1}, {0.4, 0.6, 1.0, 0.4}, {1, 0.15, 0.5, 0.1}});
     cairo_fill_preserve(cr);
     setCol(cr, hex(0x1a4a10));
     cairo_set_line_width(cr, l);
     cairo_stroke(cr);
-    // the radiation sign
-    const double cx = p.w / 2, cy = p.h / 2, r = p.w * 0.18;
+    // the radiation sign on its yellow label: three blades a sixth of a
+    // turn wide round a dot, black on yellow, as on any radioactive thing
+    const double cx = p.w / 2, cy = p.h / 2, label = rodW * 0.46;
+    oval(cr, cx, cy, label, label);
+    setCol(cr, hex(0xf4d23a));
+    cairo_fill_preserve(cr);
+    setCol(cr, hex(0x1a1a10));
+    cairo_set_line_width(cr, std::max(0.8, l * 0.6));
+    cairo_stroke(cr);
+    const double r = label * 0.86;
     for (int i = 0; i < 3; ++i) {
+        const double a = -M_PI / 2 + i * 2 * M_PI / 3;
         cairo_new_path(cr);
-        cairo_arc(cr, cx, cy, r, i * 2 * M_PI / 3 - 0.5, i * 2 * M_PI / 3 + 0.5);
-        cairo_arc_negative(cr, cx, cy, r * 0.3, i * 2 * M_PI / 3 + 0.5, i * 2 * M_PI / 3 - 0.5);
+        cairo_arc(cr, cx, cy, r, a - M_PI / 6, a + M_PI / 6);
+        cairo_arc_negative(cr, cx, cy, r * 0.3, a + M_PI / 6, a - M_PI / 6);
         cairo_close_path(cr);
-        setCol(cr, hex(0x1a3a10));
+        setCol(cr, hex(0x1a1a10));
         cairo_fill(cr);
     }
+    oval(cr, cx, cy, r * 0.18, r * 0.18);
+    setCol(cr, hex(0x1a1a10));
+    cairo_fill(cr);
 }
 
 void drawHarpoon(const Pen& p) {

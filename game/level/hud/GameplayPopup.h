@@ -117,6 +117,8 @@ public:
     PlutoniumProgressBar* getPlutoniumBar() const { return _plutoniumBar.get(); }
     const std::vector<std::shared_ptr<ZombieSprite>>& getZombieSprites() const { return _zombieSprites; }
     gx::Node* getZombieRow() const { return _zombieRow.get(); }
+    // test-only: read by tests to see where each caught zombie's shadow lies
+    const std::vector<std::shared_ptr<gx::Sprite>>& getZombieShadows() const { return _zombieShadows; }
     gx::Node* getKioskBadge() const { return _kioskBadge.get(); }
     // Rank-up.
     bool isRankUpActive() const { return _rankUpActive; }

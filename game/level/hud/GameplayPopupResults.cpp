@@ -100,7 +100,10 @@ void GameplayPopup::buildResultsScreen() {
         _pulseKioskButton = true;
     }
 
-    // The kiosk badge counts the zombies owned.
+    // The kiosk badge counts the zombies waiting at the kiosk: those owned
+    // before the level, then one more as each caught zombie lands on the
+    // button. A badge reading 0 over zombies just caught reads as a wrong
+    // count, so it waits hidden until there is something to count.
     if (_firstButton) {
         const float bw = _firstButton->touchRect.size.width, bh = _firstButton->touchRect.size.height;
         _kioskBadge = QMUtils::createSpriteFromFrame("zombie_list_zombie_count_bg.png");
@@ -116,7 +119,7 @@ void GameplayPopup::buildResultsScreen() {
                 _kioskBadge->addChild(_kioskCountLabel.get());
                 fitKioskCount();
             }
-            _kioskBadge->setVisible(!(owned == 0 && usableCaught == 0));
+            _kioskBadge->setVisible(owned > 0);
         }
     }
     _kioskCount = owned;
@@ -220,7 +223,12 @@ void GameplayPopup::buildResultsScreen() {
     for (size_t j = 0; j < slots.size(); ++j) {
         const float x = std::round(step * slots[j] - step * (caught - 1) / 2);
         _zombieIcons[j]->setPosition(x, 0);
-        _zombieShadows[j]->setPosition(x, 0);
+        // The shadow lies on the ground the zombie stands on: under its soles
+        // at the foot of its picture (centred on the row's line it fell
+        // between the legs, well above the feet), reaching a little up
+        // behind the shoes.
+        const float foot = -_zombieSprites[j]->getAnchorPoint().y * _zombieSprites[j]->getContentSize().height;
+        _zombieShadows[j]->setPosition(x, std::round(foot + _zombieShadows[j]->getContentSize().height / 4));
         _zombieSprites[j]->setPosition(x, 0);
     }
     const float rowWidth = step * (caught - 1) + widest;
@@ -341,10 +349,12 @@ void GameplayPopup::tweenZombiesToButton() {
                     _kioskCountLabel->setString(std::to_string(_kioskCount));
                     fitKioskCount();
                 }
-                if (_kioskBadge)
+                if (_kioskBadge) {
+                    _kioskBadge->setVisible(true);
                     _kioskBadge->runAction(
                         gx::Sequence::create(gx::EaseSineOut::create(gx::ScaleTo::create(0.05f, 1.2f)),
                                              gx::EaseSineInOut::create(gx::ScaleTo::create(0.075f, 1)), nullptr));
+                }
                 SoundPlayer::getInstance()->playEffect("results_zombie_counter-2_single.aifc", 1.0f);
             }),
             nullptr));

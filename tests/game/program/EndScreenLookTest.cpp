@@ -20,6 +20,7 @@
 #include "game/data/scenes/SceneChanger.h"
 #include "game/level/hud/GameplayPopup.h"
 #include "game/level/hud/Controls.h"
+#include "game/level/hud/PlutoniumProgressBar.h"
 #include "game/level/play/GameLayer.h"
 #include "game/level/play/GameScene.h"
 #include "game/level/play/GameSceneBot.h"
@@ -70,6 +71,34 @@ protected:
             return nullptr;
         }
         return level;
+    }
+
+    // The same with `zombies` zombies, until every caught zombie has popped
+    // up in the row and the buttons have come in: the moment before the
+    // zombies fly to the kiosk button (0.6 s later).
+    GameScene* playToTheStandingRow(int zombies) {
+        GameScene* level = playToTheResults(zombies);
+        if (!level) return nullptr;
+        GameplayPopup* popup = level->getEndingPopup().get();
+        if (!runGameUntil([popup] { return popup->areButtonsShown(); }, 30)) {
+            ADD_FAILURE() << "the caught zombies never all stood up";
+            return nullptr;
+        }
+        runFrames(2);
+        for (const auto& zombie : popup->getZombieSprites())
+            if (!zombie->getParent()) {
+                ADD_FAILURE() << "a zombie flew off before the row was seen";
+                return nullptr;
+            }
+        return level;
+    }
+
+    // The picture of the screen as it is now, among the screens' pictures.
+    void keepPicture(const std::string& name) {
+        int width = 0, height = 0;
+        const std::vector<unsigned char> frame = readFrame(&width, &height);
+        ASSERT_FALSE(frame.empty());
+        EXPECT_TRUE(writeScreenshotPNG(buildPictureFolder("screens") + name + ".png", width, height, frame));
     }
 
     // The same with one zombie, until the end screen is up with its buttons
@@ -163,6 +192,109 @@ TEST_F(EndScreenLook, TheKioskButtonsCountIsABadgeWithItsDigitsInsideItsDisc) {
     const auto centre = pixelAt(Vec2(disc.getMidX(), disc.getMinY() + 0.2f * disc.size.height));
     EXPECT_GT(centre[0], centre[1] + 60) << "the badge's foot is not red: " << centre[0] << "," << centre[1] << ","
                                          << centre[2];
+}
+
+// The count on the kiosk button counts the zombies waiting at the kiosk:
+// none before this hunt, so while the three just caught still stand in the
+// row it shows no badge at all (a red "0" over three caught zombies reads as
+// a wrong count); as each lands on the button the badge comes up and counts
+// it, and it ends at three.
+TEST_F(EndScreenLook, TheKioskBadgeComesUpWithTheFirstCaughtZombieToLandAndCountsThemAll) {
+    GameScene* level = playToTheStandingRow(3);
+    ASSERT_NE(level, nullptr);
+    GameplayPopup* popup = level->getEndingPopup().get();
+    Node* badge = popup->getKioskBadge();
+    ASSERT_NE(badge, nullptr);
+    Label* count = nullptr;
+    for (Node* child : badge->getChildren())
+        if (auto* label = dynamic_cast<Label*>(child)) count = label;
+    ASSERT_NE(count, nullptr);
+    keepPicture("end_screen_badge_before_the_flight");
+    EXPECT_FALSE(isShown(badge)) << "the badge reads \"" << count->getString() << "\" over the zombies just caught";
+
+    // The first to land brings the badge up with its count.
+    ASSERT_TRUE(runGameUntil([popup] { return popup->getKioskCount() > 0; }, 5)) << "no zombie flew to the kiosk";
+    EXPECT_TRUE(isShown(badge)) << "a zombie landed on the kiosk button and the badge stayed hidden";
+    EXPECT_EQ(count->getString(), std::to_string(popup->getKioskCount()));
+    ASSERT_TRUE(runGameUntil([popup] { return popup->getKioskCount() >= 3; }, 5)) << "not all three flew";
+    runSeconds(0.5);
+    EXPECT_TRUE(isShown(badge));
+    EXPECT_EQ(count->getString(), "3");
+    EXPECT_EQ(whyNotSeen(badge), "");
+    keepPicture("end_screen_badge_after_the_flight");
+}
+
+// Each caught zombie stands on its shadow: a dark patch centred under it,
+// reaching below the soles at the foot of its picture, not a little picture
+// hung between its legs.
+TEST_F(EndScreenLook, EachCaughtZombieStandsOnItsShadowUnderItsFeet) {
+    GameScene* level = playToTheStandingRow(3);
+    ASSERT_NE(level, nullptr);
+    GameplayPopup* popup = level->getEndingPopup().get();
+    const auto& zombies = popup->getZombieSprites();
+    const auto& shadows = popup->getZombieShadows();
+    ASSERT_EQ(shadows.size(), zombies.size());
+    keepPicture("end_screen_shadows");
+    for (size_t i = 0; i < zombies.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(isShown(shadows[i].get()));
+        EXPECT_FLOAT_EQ(shadows[i]->getScale(), 1) << "a shadow still growing";
+        const Size size = zombies[i]->getContentSize();
+        const Rect picture = screenBox(zombies[i].get(), Rect(0, 0, size.width, size.height));
+        const Size patch = shadows[i]->getContentSize();
+        const Rect shadow = screenBox(shadows[i].get(), Rect(0, 0, patch.width, patch.height));
+        EXPECT_NEAR(shadow.getMidX(), picture.getMidX(), 1) << "the shadow is not under its zombie";
+        EXPECT_LT(shadow.getMinY(), picture.getMinY())
+            << "the shadow ends at " << shadow.getMinY() << ", above the zombie's soles at " << picture.getMinY();
+        EXPECT_LE(shadow.getMaxY(), picture.getMinY() + 0.1f * picture.size.height)
+            << "the shadow reaches up between the legs";
+        EXPECT_GE(shadow.size.width, 0.4f * picture.size.width) << "a shadow narrower than the feet";
+        EXPECT_LE(shadow.size.height, 0.5f * shadow.size.width) << "a shadow on the ground lies flat";
+    }
+}
+
+// The bar under the row counts the caught zombies toward the next plutonium:
+// its slots lie side by side inside its trough, each clear of the next, and
+// the plutonium they fill toward stands after the last slot, inside the
+// trough's right end.
+TEST_F(EndScreenLook, TheBarsSlotsLieSideBySideInItsTroughBeforeThePlutonium) {
+    GameScene* level = playToTheStandingRow(3);
+    ASSERT_NE(level, nullptr);
+    PlutoniumProgressBar* bar = level->getEndingPopup()->getPlutoniumBar();
+    ASSERT_NE(bar, nullptr);
+    // Three zombies filled the first plutonium; the bar then shows the
+    // slots of the next, with its plutonium back.
+    ASSERT_TRUE(runGameUntil(
+        [bar] { return bar->getPlutoniumIcon()->isVisible() && bar->getPlutoniumIcon()->getScale() == 1; }, 3));
+    keepPicture("end_screen_bar");
+    ASSERT_EQ(bar->visibleEmptySlots(), bar->getRequired());
+    ASSERT_GE(bar->getRequired(), 3);
+
+    const auto box = [](const Sprite* sprite) {
+        const Size size = sprite->getContentSize();
+        return screenBox(sprite, Rect(0, 0, size.width, size.height));
+    };
+    const Rect left = box(bar->getTroughEnd(false)), right = box(bar->getTroughEnd(true));
+    const Rect trough(left.getMinX(), left.getMinY(), right.getMaxX() - left.getMinX(), left.size.height);
+    const auto inside = [&trough](const Rect& r) {
+        return r.getMinX() >= trough.getMinX() && r.getMaxX() <= trough.getMaxX() && r.getMinY() >= trough.getMinY() &&
+               r.getMaxY() <= trough.getMaxY();
+    };
+    std::vector<Rect> slots;
+    for (int i = 0; i < bar->getRequired(); ++i) {
+        SCOPED_TRACE(i);
+        const Rect slot = box(bar->getEmptySlot(i));
+        EXPECT_TRUE(inside(slot)) << "slot " << slot.getMinX() << ".." << slot.getMaxX() << " out of the trough "
+                                  << trough.getMinX() << ".." << trough.getMaxX();
+        if (!slots.empty())
+            EXPECT_LE(slots.back().getMaxX(), slot.getMinX())
+                << "slot " << i - 1 << " ends at " << slots.back().getMaxX() << ", slot " << i << " starts at "
+                << slot.getMinX();
+        slots.push_back(slot);
+    }
+    const Rect plutonium = box(bar->getPlutoniumIcon());
+    EXPECT_TRUE(inside(plutonium)) << "the plutonium out of the trough";
+    EXPECT_LE(slots.back().getMaxX(), plutonium.getMinX()) << "the last slot runs into the plutonium";
 }
 
 // Corners of a node's own rectangle on the screen, in design points, in turn

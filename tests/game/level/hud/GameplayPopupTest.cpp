@@ -637,6 +637,42 @@ TEST_F(GameplayPopupTest, PlutoniumBarSlotsWidthsAndReset) {
     }
 }
 
+// Whatever the number of slots (and so their scale), they lie side by side
+// in the trough, each clear of the next, and the plutonium stands after the
+// last one inside the trough's right end. The number of slots grows with the
+// plutonium earned, beyond what a few hunts reach in play.
+TEST_F(GameplayPopupTest, PlutoniumBarSlotsLieApartInsideTheTroughAtEverySize) {
+    for (int required : {1, 3, 6, 7, 9, 10, 12}) {
+        SCOPED_TRACE(required);
+        auto bar = PlutoniumProgressBar::create(0, required, 3);
+        ASSERT_NE(bar, nullptr);
+        scene->addChild(bar.get());
+        struct Remove {
+            gx::Node* n;
+            ~Remove() { n->removeFromParent(); }
+        } remove{bar.get()};
+        seconds(0.3f); // the plutonium has popped in
+        const gx::Rect left = bar->getTroughEnd(false)->getBoundingBox();
+        const gx::Rect right = bar->getTroughEnd(true)->getBoundingBox();
+        const gx::Rect trough(left.getMinX(), left.getMinY(), right.getMaxX() - left.getMinX(), left.size.height);
+        const auto inside = [&trough](const gx::Rect& r) {
+            return r.getMinX() >= trough.getMinX() && r.getMaxX() <= trough.getMaxX() &&
+                   r.getMinY() >= trough.getMinY() && r.getMaxY() <= trough.getMaxY();
+        };
+        float lastEnd = trough.getMinX();
+        for (int i = 0; i < required; ++i) {
+            const gx::Rect slot = bar->getEmptySlot(i)->getBoundingBox();
+            EXPECT_TRUE(inside(slot)) << "slot " << i << " out of the trough";
+            EXPECT_LE(lastEnd, slot.getMinX()) << "slot " << i << " runs into the one before";
+            EXPECT_EQ(bar->getFilledSlot(i)->getBoundingBox().origin, slot.origin) << "a lit slot off its place";
+            lastEnd = slot.getMaxX();
+        }
+        const gx::Rect plutonium = bar->getPlutoniumIcon()->getBoundingBox();
+        EXPECT_TRUE(inside(plutonium)) << "the plutonium out of the trough";
+        EXPECT_LE(lastEnd, plutonium.getMinX()) << "the last slot runs into the plutonium";
+    }
+}
+
 // ---- the rank-up screen
 
 TEST_F(GameplayPopupTest, RankUpContinueSlidesInLaterUnlessAtTheTopRank) {
