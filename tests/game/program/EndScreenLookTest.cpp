@@ -209,8 +209,13 @@ TEST_F(EndScreenLook, TheKioskBadgeComesUpWithTheFirstCaughtZombieToLandAndCount
     for (Node* child : badge->getChildren())
         if (auto* label = dynamic_cast<Label*>(child)) count = label;
     ASSERT_NE(count, nullptr);
-    keepPicture("end_screen_badge_before_the_flight");
     EXPECT_FALSE(isShown(badge)) << "the badge reads \"" << count->getString() << "\" over the zombies just caught";
+    // Still none while the kiosk button finishes coming in, the zombies
+    // standing (they leave 0.6 s after the buttons came).
+    runSeconds(0.45);
+    for (const auto& zombie : popup->getZombieSprites()) ASSERT_NE(zombie->getParent(), nullptr);
+    EXPECT_FALSE(isShown(badge)) << "the badge reads \"" << count->getString() << "\" over the zombies just caught";
+    keepPicture("end_screen_badge_before_the_flight");
 
     // The first to land brings the badge up with its count.
     ASSERT_TRUE(runGameUntil([popup] { return popup->getKioskCount() > 0; }, 5)) << "no zombie flew to the kiosk";

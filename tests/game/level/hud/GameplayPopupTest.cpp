@@ -663,7 +663,7 @@ TEST_F(GameplayPopupTest, PlutoniumBarSlotsLieApartInsideTheTroughAtEverySize) {
         for (int i = 0; i < required; ++i) {
             const gx::Rect slot = bar->getEmptySlot(i)->getBoundingBox();
             EXPECT_TRUE(inside(slot)) << "slot " << i << " out of the trough";
-            EXPECT_LE(lastEnd, slot.getMinX()) << "slot " << i << " runs into the one before";
+            EXPECT_LE(lastEnd, slot.getMinX()) << "slot " << i << " runs into the one before it (or the trough's end)";
             EXPECT_EQ(bar->getFilledSlot(i)->getBoundingBox().origin, slot.origin) << "a lit slot off its place";
             lastEnd = slot.getMaxX();
         }
