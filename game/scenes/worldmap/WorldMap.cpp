@@ -1,4 +1,5 @@
 #include "game/scenes/worldmap/WorldMap.h"
+#include "game/scenes/worldmap/HudButtonBox.h"
 
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInterval.h"
@@ -221,10 +222,12 @@ bool WorldMap::init() {
     if (_currencyShopButton) {
         const gx::Vec2 p = _currencyShopButton->getPosition();
         const gx::Size s = _currencyShopButton->touchRect.size;
-        _currencyIndicator =
-            CurrencyIndicator::create(gx::Vec2(p.x - s.width * 0.5f - 6, p.y + s.height * 0.5f - 23),
-                                      gx::Vec2(p.x - s.width * 0.5f - 6, p.y - s.height * 0.5f + 23),
-                                      gx::Vec2(screen.width - 2 * _uiMargin, p.y + s.height * 0.5f - 23), false, 0);
+        // The corner row keeps to the screen's top, where the button's drawn
+        // box ends (a popup's close button stands just under it).
+        const float top = p.y + hudButtonDrawnRect(*_currencyShopButton).size.height * 0.5f;
+        _currencyIndicator = CurrencyIndicator::create(gx::Vec2(p.x - s.width * 0.5f - 6, p.y + s.height * 0.5f - 23),
+                                                       gx::Vec2(p.x - s.width * 0.5f - 6, p.y - s.height * 0.5f + 23),
+                                                       gx::Vec2(screen.width - 2 * _uiMargin, top - 23), false, 0);
         if (_currencyIndicator) _currencyLayer->addChild(_currencyIndicator.get());
     }
     _machinePartsLayer = holdNode(gx::Node::create());
