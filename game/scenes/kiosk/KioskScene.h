@@ -266,6 +266,7 @@ public:
     bool hasGiftButton() const { return _giftButtonGraphics != nullptr; }
     GameplayProgressBar* getChallengeBar() const { return _challengeProgressBar.get(); }
     RankProgressButton* getRankButton() const { return _rankProgressButton.get(); }
+    TextContainer* getRankTitleText() const { return _rankTitleText.get(); }
     MachinePartsIndicator* getMachinePartsIndicator() const { return _machinePartsIndicator.get(); }
     gx::Node* getDroidProgressHolder() const { return _droidProgressHolder.get(); }
     float getDroidProgressPercentage() const;
@@ -378,11 +379,12 @@ private:
     std::shared_ptr<gx::Node> graphicsOf(int id) const;
     void buildMissionBoards();
     void buildDroidProgress();
+    void labelRankButton(RankProgressButton* rank);
 
     std::shared_ptr<LevelUpMissions> _missionBoard, _hudMissionBoard;
     std::vector<std::shared_ptr<ButtonData>> _missionRowButtons;
     std::shared_ptr<ButtonGraphics> _kioskLevelUpButton;
-    std::shared_ptr<TextContainer> _comingSoonText, _giftTimeText, _droidTimeText;
+    std::shared_ptr<TextContainer> _comingSoonText, _giftTimeText, _droidTimeText, _rankTitleText;
     std::shared_ptr<gx::Sprite> _missionPointerIcon, _specialsButtonPointerIcon, _upgradeButtonPointerIcon,
         _giftPointerIcon;
     std::shared_ptr<GameplayProgressBar> _challengeProgressBar;

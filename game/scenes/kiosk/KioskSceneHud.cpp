@@ -33,6 +33,7 @@
 #include "game/level/hud/LevelUpMissions.h"
 #include "game/level/hud/MachinePartsIndicator.h"
 #include "game/ui/widgets/RankProgressBar.h"
+#include "game/ui/widgets/ScalableBgSprite.h"
 #include "game/scenes/kiosk/KioskGraphics.h"
 #include "game/scenes/kiosk/KioskScrollBar.h"
 #include "game/scenes/kiosk/MachineBuildButton.h"
@@ -66,6 +67,19 @@ namespace {
 
 constexpr int kSlideTag = 980;
 constexpr int kHideTweenTag = 983;
+// The catch button while the droids search (its 160 x 148 box): the icon
+// over the bar, the bar's time under the bar, the caption at the foot at
+// -44, each a few points clear of the next.
+constexpr float kSearchingIconScale = 0.62f;
+const gx::Vec2 kSearchingIconPosition(0, 42);
+const gx::Vec2 kDroidProgressPosition(0, 2);
+// The rank button (88 x 88): the badge a little smaller and higher, its
+// title under it.
+constexpr float kRankBadgeScale = 0.8f;
+const gx::Vec2 kRankBadgePosition(0, 9);
+constexpr float kRankTitleScale = 0.32f;
+constexpr float kRankTitleWidth = 84;
+const gx::Vec2 kRankTitlePosition(0, -30);
 
 bool interfaceHidden() {
     return DebugVariables::getInstance()->hideUserInterface;
@@ -185,6 +199,7 @@ void KioskScene::buildHud() {
         _hudLayer->addChild(rank.get());
         rank->setPosition(_rankButtonPosition);
         const auto& graphics = rank->getButtonGraphics();
+        labelRankButton(rank.get());
         rankData->setup(graphics->touchRect, graphics, graphics->root, kRankButtonId, 0);
         _buttons.push_back(rankData);
         _rankProgressButton = rank;
@@ -353,16 +368,47 @@ void KioskScene::buildMissionBoards() {
     if (LevelProgressionInfo::getInstance()->areAllMissionsCompleted()) showKioskLevelUpButton(false);
 }
 
+// The rank button shows a numbered badge, as the mission board beside it
+// shows the player level on a numbered star: the rank's title under the
+// badge tells which of the two numbers is the rank ("新手" 1 against
+// "等级" 40).
+void KioskScene::labelRankButton(RankProgressButton* rank) {
+    const auto& graphics = rank->getButtonGraphics();
+    const auto& info = rank->getRankInfo();
+    gx::Node* badge = rank->getBadgeHolder();
+    if (!graphics || !info || !badge || !badge->getParent()) return;
+    badge->setScale(kRankBadgeScale);
+    badge->setPosition(kRankBadgePosition);
+    _rankTitleText = TextContainer::create(info->titleOneLine, 0, false, 1, 1, kRankTitleScale, kRankTitleWidth);
+    if (!_rankTitleText) return;
+    // On a dark plate of its own: the button's box is half clear over the
+    // sky and the trees.
+    const float plateWidth = std::min(kRankTitleWidth, _rankTitleText->getTextWidth() + 14);
+    if (auto plate = ScalableBgSprite::createDarkPlate(plateWidth, 22, 10)) {
+        plate->setPosition(kRankTitlePosition);
+        badge->getParent()->addChild(plate.get());
+    }
+    _rankTitleText->setPosition(kRankTitlePosition);
+    badge->getParent()->addChild(_rankTitleText.get());
+}
+
 void KioskScene::buildDroidProgress() {
     if (!_catchButtonGraphics) return;
     auto holder = QMUtils::createSpriteFromFrame("empty_general_hud.png");
     if (!holder) return;
     holder->setAnchorPoint(gx::Vec2::ZERO);
     _catchButtonGraphics->addChild(holder.get(), 10);
-    // At the button's middle, between its icon and its caption, as the
-    // homeland's catch button has it: at the button's foot the bar lay on
-    // the screen's bottom edge.
-    holder->setPosition(0, 0);
+    // The bar and its time stand between the icon and the caption, inside
+    // the button's plate: at the button's foot they lay on the screen's
+    // bottom edge, and at its middle the bar ran across the icon, whose
+    // picture reaches below the middle. While the search runs the icon is
+    // drawn smaller and a little higher to leave the bar its room; once
+    // zombies are found the bar goes and the found icon shows at its size.
+    holder->setPosition(kDroidProgressPosition);
+    if (_catchButtonGraphics->icon) {
+        _catchButtonGraphics->icon->setScale(kSearchingIconScale);
+        _catchButtonGraphics->icon->setPosition(kSearchingIconPosition);
+    }
     if (auto background = QMUtils::createSpriteFromFrame("button_droid_progress_bg.png")) {
         background->setScale(0.75f);
         holder->addChild(background.get());
@@ -382,7 +428,9 @@ void KioskScene::buildDroidProgress() {
     }
     _droidTimeText = TextContainer::createWithScale("", 3, false, 0.35f);
     if (_droidTimeText) {
-        _droidTimeText->setPosition(0, -17);
+        // A little lower than the 17 points the homeland uses, so that the
+        // digits' box clears the bar's.
+        _droidTimeText->setPosition(0, -21);
         holder->addChild(_droidTimeText.get());
     }
     _droidProgressHolder = holder;

@@ -24,12 +24,17 @@ void fadeTo(gx::Node* node, unsigned char opacity) {
     node->runAction(gx::EaseSineOut::create(gx::FadeTo::create(0.1f, opacity)));
 }
 
-// The track: as wide as a dot with a margin, reaching half a spacing past
-// the first and the last dot; dark and half clear, so the world shows
-// through it dimmed.
-constexpr float kTrackWidth = 30;
+// The track: a rail as wide as the handle with a margin, reaching past the
+// handle at the first and the last dot; opaque and rimmed like the other
+// heads-up controls, so that the customers driving by pass behind it rather
+// than show through it cut into a strip, and the handle never overhangs it.
+// The handle's box is 46 points, drawn 6 points larger on every side.
+constexpr float kHandleSize = 58;
+constexpr float kTrackMargin = 3;
+constexpr float kTrackWidth = kHandleSize + 2 * kTrackMargin;
+// The corner of each nine-part picture is the size its pieces are drawn at.
 constexpr float kTrackCorner = 10;
-constexpr float kTrackOpacity = 0.5f;
+constexpr float kRimCorner = 24;
 
 } // namespace
 
@@ -53,6 +58,11 @@ void KioskScrollBar::initScrollBar() {
     if (_track) {
         _track->setVisible(false);
         addChild(_track.get());
+    }
+    _trackRim = ScalableBgSprite::create("generic_button_s_border", kTrackWidth, kTrackWidth, kRimCorner, 0);
+    if (_trackRim) {
+        _trackRim->setVisible(false);
+        addChild(_trackRim.get());
     }
     _dotsHolder = kioskScrollBarEmptySprite();
     if (_dotsHolder) addChild(_dotsHolder);
@@ -82,11 +92,11 @@ void KioskScrollBar::setPageCount(int pageCount, float availableLength) {
     }
     const float range = scrollRange();
     if (_touchButton) _touchButton->touchRect = gx::Rect(-30, -50 - range, 160, range + 100);
-    if (_track) {
-        _track->setSize(kTrackWidth, range + _spacing);
-        _track->setPosition(0, -range / 2);
-        _track->setOpacityRatio(kTrackOpacity);
-        _track->setVisible(pageCount > 0);
+    for (ScalableBgSprite* plate : {_track.get(), _trackRim.get()}) {
+        if (!plate) continue;
+        plate->setSize(kTrackWidth, range + kTrackWidth);
+        plate->setPosition(0, -range / 2);
+        plate->setVisible(pageCount > 0);
     }
     for (const auto& dot : _dots) dot->removeFromParent();
     _dots.clear();
