@@ -25,16 +25,15 @@ void fadeTo(gx::Node* node, unsigned char opacity) {
 }
 
 // The track: a rail as wide as the handle with a margin, reaching past the
-// handle at the first and the last dot; opaque and rimmed like the other
-// heads-up controls, so that the customers driving by pass behind it rather
+// handle at the first and the last dot; opaque and dark like the plates of
+// the heads-up labels, so that the customers driving by pass behind it rather
 // than show through it cut into a strip, and the handle never overhangs it.
 // The handle's box is 46 points, drawn 6 points larger on every side.
 constexpr float kHandleSize = 58;
 constexpr float kTrackMargin = 3;
 constexpr float kTrackWidth = kHandleSize + 2 * kTrackMargin;
-// The corner of each nine-part picture is the size its pieces are drawn at.
+// The corner of the nine-part plate is the size its pieces are drawn at.
 constexpr float kTrackCorner = 10;
-constexpr float kRimCorner = 24;
 
 } // namespace
 
@@ -58,11 +57,6 @@ void KioskScrollBar::initScrollBar() {
     if (_track) {
         _track->setVisible(false);
         addChild(_track.get());
-    }
-    _trackRim = ScalableBgSprite::create("generic_button_s_border", kTrackWidth, kTrackWidth, kRimCorner, 0);
-    if (_trackRim) {
-        _trackRim->setVisible(false);
-        addChild(_trackRim.get());
     }
     _dotsHolder = kioskScrollBarEmptySprite();
     if (_dotsHolder) addChild(_dotsHolder);
@@ -92,11 +86,10 @@ void KioskScrollBar::setPageCount(int pageCount, float availableLength) {
     }
     const float range = scrollRange();
     if (_touchButton) _touchButton->touchRect = gx::Rect(-30, -50 - range, 160, range + 100);
-    for (ScalableBgSprite* plate : {_track.get(), _trackRim.get()}) {
-        if (!plate) continue;
-        plate->setSize(kTrackWidth, range + kTrackWidth);
-        plate->setPosition(0, -range / 2);
-        plate->setVisible(pageCount > 0);
+    if (_track) {
+        _track->setSize(kTrackWidth, range + kTrackWidth);
+        _track->setPosition(0, -range / 2);
+        _track->setVisible(pageCount > 0);
     }
     for (const auto& dot : _dots) dot->removeFromParent();
     _dots.clear();

@@ -5,7 +5,7 @@
 // that marks the position and can be dragged. The scene forwards the touches
 // on the bar's button, reads the ratio while the player drags and sets it
 // while the world scrolls by other means. The dots and the handle lie on an
-// opaque dark rimmed rail as long as the column and as wide as the handle,
+// opaque dark rail as long as the column and as wide as the handle,
 // so that over the world (the kiosk's customers, the homeland's walls) they
 // read as one control and not as loose circles cut through what passes.
 
@@ -49,7 +49,6 @@ public:
     gx::Sprite* getHandleHolder() const { return _handleHolder.get(); }
     ButtonData* getTouchButton() const { return _touchButton.get(); }
     ScalableBgSprite* getTrack() const { return _track.get(); }
-    ScalableBgSprite* getTrackRim() const { return _trackRim.get(); }
 
 protected:
     KioskScrollBar() = default;
@@ -58,7 +57,6 @@ private:
     static unsigned char opacityFor(float ratio);
 
     std::shared_ptr<ScalableBgSprite> _track;
-    std::shared_ptr<ScalableBgSprite> _trackRim;
     std::shared_ptr<ButtonGraphics> _handle;
     std::shared_ptr<gx::Sprite> _handleHolder;
     std::shared_ptr<gx::Sprite> _dotsHolder;
