@@ -85,8 +85,8 @@ TEST_P(KioskLayoutLooks, ThePageBarIsARailTheCustomersPassBehind) {
         Director::getInstance()->redrawScene();
         const Rect handle = inkBox(bar->getHandle());
         ASSERT_GT(handle.size.width, 0);
-        EXPECT_TRUE(inside(handle, rail)) << "handle " << describe(handle) << " over the rail's edge "
-                                          << describe(rail);
+        EXPECT_TRUE(inside(handle, rail))
+            << "handle " << describe(handle) << " over the rail's edge " << describe(rail);
     }
     bar->setScrollRatio(0);
     Director::getInstance()->redrawScene();
@@ -97,8 +97,8 @@ TEST_P(KioskLayoutLooks, ThePageBarIsARailTheCustomersPassBehind) {
     // The rail's inside, clear of its rounded ends.
     const Rect inner(rail.getMinX() + 4, rail.getMinY() + 16, rail.size.width - 8, rail.size.height - 32);
     long pixels = 0, showThrough = 0;
-    for (int y = std::max(0, static_cast<int>(inner.getMinY())); y < std::min(height, static_cast<int>(inner.getMaxY()));
-         ++y)
+    for (int y = std::max(0, static_cast<int>(inner.getMinY()));
+         y < std::min(height, static_cast<int>(inner.getMaxY())); ++y)
         for (int x = std::max(0, static_cast<int>(inner.getMinX()));
              x < std::min(width, static_cast<int>(inner.getMaxX())); ++x, ++pixels) {
             const size_t at = (static_cast<size_t>(y) * width + x) * 4;
@@ -179,8 +179,8 @@ TEST_P(KioskLayoutLooks, TheRankButtonNamesItsRankUnderItsBadge) {
     EXPECT_GE(titleBox.size.height, 10) << "the rank's title is too small to read";
     EXPECT_TRUE(apart(titleBox, badge)) << "title " << describe(titleBox) << " on the badge " << describe(badge);
     EXPECT_GT(titleBox.getMidY(), badge.getMidY()) << "the title stands under the badge";
-    EXPECT_TRUE(inside(titleBox, button)) << "title " << describe(titleBox) << " out of the button "
-                                          << describe(button);
+    EXPECT_TRUE(inside(titleBox, button))
+        << "title " << describe(titleBox) << " out of the button " << describe(button);
     EXPECT_TRUE(inside(badge, button)) << "badge " << describe(badge) << " out of the button " << describe(button);
     int width = 0, height = 0;
     const std::vector<unsigned char> with = readFrame(&width, &height);
