@@ -120,8 +120,8 @@ protected:
     }
 
     // One frame of a player in a level, by keys only: walk to the nearest
-    // free zombie and fire at it; with none out, throw a bait near a hole and
-    // step back.
+    // free zombie and fire fully charged shots at it; with none out, throw a
+    // bait near a hole and step back.
     // A blocked walk: jump and hold the jump (the jetpack flies over what a
     // jump does not clear), with the walk key pressed anew; blocked for long,
     // walk the other way a moment and come back.
@@ -132,6 +132,7 @@ protected:
         ++_levelFrame;
         if (!player || !level || !controls || !controls->controlsShown) {
             releaseKeys();
+            _firing = false;
             return;
         }
         const Vec2 me = player->getPosition();
@@ -140,17 +141,60 @@ protected:
         bool fire = false, bait = false;
         if (target) {
             const float dx = target->getPositionX() - me.x;
-            if (std::fabs(dx) > 380) move = dx > 0 ? 1 : -1;
-            if ((dx > 0) != player->_facingRight && move == 0) move = dx > 0 ? 1 : -1;
-            fire = std::fabs(dx) < 600 && (_levelFrame % 40) < 3;
+            // Shots at one zombie that keep missing (it stands where the
+            // harpoon's path passes over it, or too near for the harpoon to
+            // come down on it): a run away from it, then back in.
+            if (target.get() != _target) {
+                _target = target.get();
+                _shotsAtTarget = 0;
+            }
+            if (_shotsAtTarget >= kShotsBeforeRepositioning && _levelFrame >= _backOffUntil) {
+                _shotsAtTarget = 0;
+                _backOffMove = dx > 0 ? -1 : 1;
+                _backOffUntil = _levelFrame + kRepositionFrames;
+            }
+            // Standing on something high (a stump, a tree's roots) above a
+            // zombie on the ground, the harpoon flies over its head: the
+            // player walks on toward it and so comes down.
+            const bool above = me.y - target->getPositionY() > kAboveTarget;
+            // Too near, the harpoon leaves the gun beyond the zombie: a few
+            // steps away first.
+            if (std::fabs(dx) < kTooNear && !above) _stepAway = true;
+            if (_stepAway && (std::fabs(dx) > kFarEnough || above)) _stepAway = false;
+            if (_stepAway)
+                move = dx > 0 ? -1 : 1;
+            else if (std::fabs(dx) > (above ? 40 : 380))
+                move = dx > 0 ? 1 : -1;
+            const bool facing = (dx > 0) == player->_facingRight;
+            if (!facing && move == 0) move = dx > 0 ? 1 : -1;
+            // The fire key pressed once the gun can shoot again, held while
+            // the harpoon charges and let go once the charge is full: the
+            // shot goes then, fast and far, as a player's full-power shot.
+            const bool inRange = std::fabs(dx) < 600 && facing && !_stepAway;
+            if (_firing) {
+                const bool charged = player->chargeTime >= player->chargeTimeMax;
+                if (charged || !inRange || _levelFrame - _fireStart > 90) {
+                    _firing = false;
+                    ++_shotsAtTarget;
+                }
+            } else if (inRange && player->weapon && player->weapon->canShoot()) {
+                _firing = true;
+                _fireStart = _levelFrame;
+            }
+            fire = _firing;
         } else {
+            _firing = false;
+            _stepAway = false;
             float nearest = 1e9f;
             const std::shared_ptr<SpawnPoint> hole = GameSceneBot::nearestActiveHole(*level, me, nearest);
             if (hole) {
                 const int toHole = hole->spawnPosition.x > me.x ? 1 : -1;
                 // A bait far from the hole lures nobody out of it: the
-                // player goes and throws another there.
-                if (!GameSceneBot::baitNearHole(*level, *hole)) {
+                // player goes and throws another there. So does one that
+                // lured nobody out for long (it lies where the hole does not
+                // see it), while the slot has baits.
+                const bool stale = _levelFrame - _lastBait > kBaitLuresFor && !controls->isBaitSlotExhausted();
+                if (stale || !GameSceneBot::baitNearHole(*level, *hole)) {
                     if (nearest > 200 || (toHole > 0) != player->_facingRight)
                         move = toHole;
                     else
@@ -162,8 +206,9 @@ protected:
                 }
             }
         }
-        // Blocked for long at one place: a few steps back, then on again.
-        if (_levelFrame < _backOffUntil && move != 0) move = _backOffMove;
+        // Blocked for long at one place, or missing one zombie: a few steps
+        // back, then on again.
+        if (_levelFrame < _backOffUntil && (move != 0 || target)) move = _backOffMove;
         // A blocked walk: jump, and press the walk key anew.
         bool jump = false, pressAgain = false;
         if (move != 0) {
@@ -514,6 +559,24 @@ protected:
         return text;
     }
 
+    // The level player's shots: the press under way and when it began, and
+    // the shots at the zombie aimed at now; it steps away from one standing
+    // nearer than kTooNear until it is kFarEnough away, and after
+    // kShotsBeforeRepositioning shots at one zombie runs away from it for
+    // kRepositionFrames and comes back.
+    static constexpr float kTooNear = 110;
+    static constexpr float kFarEnough = 240;
+    static constexpr int kShotsBeforeRepositioning = 12;
+    static constexpr int kRepositionFrames = 75;
+    // How much higher than a zombie the player stands before it walks on
+    // to come down, and how long a bait is waited on.
+    static constexpr float kAboveTarget = 60;
+    static constexpr int kBaitLuresFor = 60 * 20;
+    bool _firing = false;
+    int _fireStart = 0;
+    int _shotsAtTarget = 0;
+    bool _stepAway = false;
+    const Zombie* _target = nullptr; // compared only, never used
     int _pictures = 0;
     int _finishTaps = 0;
     double _gameSeconds = 0;
