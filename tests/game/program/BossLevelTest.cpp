@@ -45,27 +45,6 @@
 namespace gx::test {
 namespace {
 
-// Launches the game with the given random seed (as a developer replays a
-// run), then gives back the one set before.
-class ScopedLaunchSeed {
-public:
-    explicit ScopedLaunchSeed(const char* seed) {
-        if (const char* before = std::getenv("GX_SEED")) _before = before;
-        setenv("GX_SEED", seed, 1);
-    }
-    ~ScopedLaunchSeed() {
-        if (_before)
-            setenv("GX_SEED", _before->c_str(), 1);
-        else
-            unsetenv("GX_SEED");
-    }
-    ScopedLaunchSeed(const ScopedLaunchSeed&) = delete;
-    ScopedLaunchSeed& operator=(const ScopedLaunchSeed&) = delete;
-
-private:
-    std::optional<std::string> _before;
-};
-
 class BossLevel : public PlayerTest {
 protected:
     WorldMap* worldMap() const { return dynamic_cast<WorldMap*>(runningScene()); }

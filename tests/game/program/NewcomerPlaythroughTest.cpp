@@ -594,6 +594,10 @@ protected:
 };
 
 TEST_F(NewcomerPlaythrough, FromAFreshInstallToTheHomeland) {
+    // One seed, so every run meets the same levels (the droid's find among
+    // them): a seed from the clock gave the scripted player a different
+    // level each run, some of which it could not always finish.
+    const ScopedLaunchSeed seed("20261217");
     ASSERT_TRUE(launch());
     const auto data = GameData::getInstance();
 
