@@ -1,3 +1,4 @@
+#include "game/ui/widgets/DroidSearchButton.h"
 #include "game/scenes/homeland/HomeLand.h"
 
 #include "engine/actions/ActionEase.h"
@@ -481,7 +482,7 @@ std::shared_ptr<ButtonGraphics> HomeLand::createButton(int id, int graphicsType)
         createDroidProgress(graphics->root ? graphics->root.get() : graphics.get());
         _droidTimeLabel = TextContainer::create("", 0, false, 1, 1, 0.3f, w - 20);
         if (_droidTimeLabel && _droidProgressHolder) {
-            _droidTimeLabel->setPosition(0, -17);
+            _droidTimeLabel->setPosition(droid_search_button::kTimePosition);
             _droidProgressHolder->addChild(_droidTimeLabel.get());
         }
         if (GameData::getInstance()->needsDroidAttention())
@@ -672,7 +673,9 @@ void HomeLand::createDroidProgress(gx::Node* holder) {
     _droidProgressHolder = QMUtils::createSpriteFromFrame("empty_general_hud.png");
     if (!_droidProgressHolder || !holder) return;
     _droidProgressHolder->setAnchorPoint(gx::Vec2(0, 0));
+    _droidProgressHolder->setPosition(droid_search_button::kBarPosition);
     holder->addChild(_droidProgressHolder.get(), 10);
+    if (_droidButton) droid_search_button::makeRoomForTheBar(*_droidButton);
     if (auto back = QMUtils::createSpriteFromFrame("button_droid_progress_bg.png")) {
         back->setScale(0.75f);
         _droidProgressHolder->addChild(back.get());

@@ -34,6 +34,7 @@
 #include "game/level/hud/MachinePartsIndicator.h"
 #include "game/ui/widgets/RankProgressBar.h"
 #include "game/ui/widgets/ScalableBgSprite.h"
+#include "game/ui/widgets/DroidSearchButton.h"
 #include "game/scenes/kiosk/KioskGraphics.h"
 #include "game/scenes/kiosk/KioskScrollBar.h"
 #include "game/scenes/kiosk/MachineBuildButton.h"
@@ -67,12 +68,6 @@ namespace {
 
 constexpr int kSlideTag = 980;
 constexpr int kHideTweenTag = 983;
-// The catch button while the droids search (its 160 x 148 box): the icon
-// over the bar, the bar's time under the bar, the caption at the foot at
-// -44, each a few points clear of the next.
-constexpr float kSearchingIconScale = 0.62f;
-const gx::Vec2 kSearchingIconPosition(0, 42);
-const gx::Vec2 kDroidProgressPosition(0, 2);
 // The rank button (88 x 88): the badge a little smaller and higher, its
 // title under it.
 constexpr float kRankBadgeScale = 0.8f;
@@ -400,15 +395,9 @@ void KioskScene::buildDroidProgress() {
     _catchButtonGraphics->addChild(holder.get(), 10);
     // The bar and its time stand between the icon and the caption, inside
     // the button's plate: at the button's foot they lay on the screen's
-    // bottom edge, and at its middle the bar ran across the icon, whose
-    // picture reaches below the middle. While the search runs the icon is
-    // drawn smaller and a little higher to leave the bar its room; once
-    // zombies are found the bar goes and the found icon shows at its size.
-    holder->setPosition(kDroidProgressPosition);
-    if (_catchButtonGraphics->icon) {
-        _catchButtonGraphics->icon->setScale(kSearchingIconScale);
-        _catchButtonGraphics->icon->setPosition(kSearchingIconPosition);
-    }
+    // bottom edge.
+    holder->setPosition(droid_search_button::kBarPosition);
+    droid_search_button::makeRoomForTheBar(*_catchButtonGraphics);
     if (auto background = QMUtils::createSpriteFromFrame("button_droid_progress_bg.png")) {
         background->setScale(0.75f);
         holder->addChild(background.get());
@@ -428,9 +417,7 @@ void KioskScene::buildDroidProgress() {
     }
     _droidTimeText = TextContainer::createWithScale("", 3, false, 0.35f);
     if (_droidTimeText) {
-        // A little lower than the 17 points the homeland uses, so that the
-        // digits' box clears the bar's.
-        _droidTimeText->setPosition(0, -21);
+        _droidTimeText->setPosition(droid_search_button::kTimePosition);
         holder->addChild(_droidTimeText.get());
     }
     _droidProgressHolder = holder;

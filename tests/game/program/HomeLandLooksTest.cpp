@@ -4,6 +4,7 @@
 // rooms sit in the earth: the earth runs up to each room's lining with no
 // straight cut through it, and the room below peeks in as a room.
 
+#include "CatchButtonLooks.h"
 #include "HomeLandPlayer.h"
 #include "PageBarLooks.h"
 #include "ScreenContrast.h"
@@ -94,6 +95,22 @@ TEST_F(HomeLandLooks, ThePageDotsLieOnTheirOwnTrack) {
     HomeLand* home = enterFromMenu();
     ASSERT_NE(home, nullptr);
     expectDotsOnTheTrack(home->getPageBar());
+}
+
+// The droid button shows the search as the kiosk's catch button does: the
+// bar between the icon and the caption, not across the icon.
+TEST_F(HomeLandLooks, TheDroidSearchBarStandsBetweenTheButtonsIconAndItsCaption) {
+    launchAsHomeLandPlayer();
+    HomeLand* home = enterFromMenu();
+    ASSERT_NE(home, nullptr);
+    auto button = home->getButtonWithId(1);
+    ASSERT_NE(button, nullptr);
+    Node* holder = home->getDroidProgressHolder();
+    ASSERT_NE(holder, nullptr);
+    ASSERT_EQ(whyNotSeen(holder), "") << "the search shows its progress";
+    expectSearchBarBetweenIconAndCaption([this](Node* node) { return inkBox(node); },
+                                         dynamic_cast<ButtonGraphics*>(button->getGraphics().get()), holder,
+                                         home->getDroidTimeLabel());
 }
 
 // Beside a room the earth tiles reach its frame, and the frame's side is the

@@ -5,6 +5,7 @@
 // rank, so that its numbered badge does not read as a second player level
 // beside the mission board's "等级" star.
 
+#include "CatchButtonLooks.h"
 #include "KioskPlayer.h"
 #include "ScreenContrast.h"
 
@@ -55,11 +56,7 @@ protected:
         return a.getMaxX() <= b.getMinX() || b.getMaxX() <= a.getMinX() || a.getMaxY() <= b.getMinY() ||
                b.getMaxY() <= a.getMinY();
     }
-    static std::string describe(const Rect& r) {
-        return std::to_string(static_cast<int>(r.getMinX())) + "," + std::to_string(static_cast<int>(r.getMinY())) +
-               " " + std::to_string(static_cast<int>(r.size.width)) + "x" +
-               std::to_string(static_cast<int>(r.size.height));
-    }
+    static std::string describe(const Rect& r) { return describeBox(r); }
 };
 
 // The page bar stands over the road the customers drive along. Its rail is
@@ -119,38 +116,12 @@ TEST_P(KioskLayoutLooks, TheDroidSearchBarStandsBetweenTheCatchIconAndItsCaption
     ButtonData* catchButton = kiosk->buttonWithId(KioskScene::kCatchButtonId);
     ASSERT_NE(catchButton, nullptr);
     auto* graphics = dynamic_cast<ButtonGraphics*>(catchButton->getGraphics().get());
-    ASSERT_NE(graphics, nullptr);
-    ASSERT_NE(graphics->icon, nullptr);
-    ASSERT_NE(graphics->caption, nullptr);
     Node* holder = kiosk->getDroidProgressHolder();
     ASSERT_NE(holder, nullptr);
     ASSERT_EQ(whyNotSeen(holder), "") << "the search shows its progress";
-    ASSERT_NE(kiosk->getDroidTimeText(), nullptr);
     picture("catch_button");
-    // The bar: the holder's background and fill, without the time.
-    Rect bar;
-    for (Node* child : holder->getChildren())
-        if (child != kiosk->getDroidTimeText()) {
-            const Rect box = inkBox(child);
-            if (box.size.width > 0) bar = bar.size.width > 0 ? bar.unionWithRect(box) : box;
-        }
-    const Rect barBox = bar;
-    const Rect icon = inkBox(graphics->icon.get());
-    const Rect time = inkBox(kiosk->getDroidTimeText());
-    const Rect caption = inkBox(graphics->caption.get());
-    const Rect button = inkBox(graphics);
-    for (const Rect* box : {&barBox, &icon, &time, &caption}) ASSERT_GT(box->size.width, 0);
-    EXPECT_TRUE(apart(barBox, icon)) << "bar " << describe(barBox) << " across the icon " << describe(icon);
-    EXPECT_TRUE(apart(time, icon)) << "time " << describe(time) << " on the icon " << describe(icon);
-    EXPECT_TRUE(apart(barBox, caption)) << "bar " << describe(barBox) << " on the caption " << describe(caption);
-    EXPECT_TRUE(apart(time, caption)) << "time " << describe(time) << " on the caption " << describe(caption);
-    EXPECT_TRUE(apart(barBox, time)) << "time " << describe(time) << " on the bar " << describe(barBox);
-    // Top to bottom (screen rows grow downwards): icon, bar, time, caption.
-    EXPECT_LT(icon.getMidY(), barBox.getMidY());
-    EXPECT_LT(barBox.getMidY(), time.getMidY());
-    EXPECT_LT(time.getMidY(), caption.getMidY());
-    for (const Rect* box : {&barBox, &icon, &time, &caption})
-        EXPECT_TRUE(inside(*box, button)) << describe(*box) << " out of the button " << describe(button);
+    expectSearchBarBetweenIconAndCaption([this](Node* node) { return inkBox(node); }, graphics, holder,
+                                         kiosk->getDroidTimeText());
 }
 
 // The rank button's badge carries a number on a star, as the mission board's
