@@ -285,7 +285,8 @@ std::shared_ptr<gx::Sprite> WorldMap::createAreaPanel(int area) {
                 holder->addChild(mark.get());
             }
             if (auto label = bmLabel(chinese ? formatString("lvl %d", zombieUnlockLevel(record->zombieId)) : "")) {
-                label->setPosition(gx::Vec2(0, -23));
+                // Under the face's chin, inside the strip's box.
+                label->setPosition(gx::Vec2(0, -32));
                 // Large enough to read: our font is 32 points, so a fifth of
                 // it drew letters 6 pixels tall; at a half they stand some
                 // 12 pixels tall (with their outline) in the strip's 0.8,

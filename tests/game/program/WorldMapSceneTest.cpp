@@ -352,6 +352,19 @@ TEST_F(WorldMapScene, TheLockedZombiesUnlockLevelsAreReadable) {
         for (const Rect& other : inks)
             EXPECT_FALSE(ink.intersectsRect(other)) << rectText(ink) << " runs into " << rectText(other);
         inks.push_back(ink);
+        // Under its kind's picture (the sprite standing where the label's
+        // holder stands), not over the face's chin.
+        Node* holder = label->getParent();
+        ASSERT_TRUE(holder && holder->getParent());
+        Node* picture = nullptr;
+        for (Node* sibling : holder->getParent()->getChildren())
+            if (sibling != holder && dynamic_cast<Sprite*>(sibling) &&
+                sibling->getPosition().distance(holder->getPosition()) < 0.5f)
+                picture = sibling;
+        ASSERT_NE(picture, nullptr) << "no picture beside the label";
+        const Rect face = inkBox(picture);
+        EXPECT_GE(ink.getMinY(), face.getMaxY() - 1)
+            << "the letters drawn at " << rectText(ink) << " over the picture drawn at " << rectText(face);
     }
     EXPECT_GE(inks.size(), 3u) << "the lagoon's strip shows three locked kinds at level 70";
 }
