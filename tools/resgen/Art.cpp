@@ -615,11 +615,13 @@ void shadeAndInk(cairo_t* cr, double x0, double y0, double x1, double y1,
     cairo_stroke(cr);
 }
 
-void softEllipse(const Pen& p, std::initializer_list<std::pair<double, Col>> stops) {
-    cairo_t* cr = p.cr;
+// An oval at (cx, cy) with radii rx, ry, filled from its middle out through
+// `stops` ({offset, colour}).
+void softOval(cairo_t* cr, double cx, double cy, double rx, double ry,
+              std::initializer_list<std::pair<double, Col>> stops) {
     cairo_save(cr);
-    cairo_translate(cr, p.w / 2, p.h / 2);
-    cairo_scale(cr, p.w / 2, p.h / 2);
+    cairo_translate(cr, cx, cy);
+    cairo_scale(cr, rx, ry);
     cairo_new_path(cr);
     cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
     cairo_pattern_t* g = cairo_pattern_create_radial(0, 0, 0, 0, 0, 1);
@@ -628,6 +630,10 @@ void softEllipse(const Pen& p, std::initializer_list<std::pair<double, Col>> sto
     cairo_pattern_destroy(g);
     cairo_fill(cr);
     cairo_restore(cr);
+}
+
+void softEllipse(const Pen& p, std::initializer_list<std::pair<double, Col>> stops) {
+    softOval(p.cr, p.w / 2, p.h / 2, p.w / 2, p.h / 2, stops);
 }
 
 void strokeLine(const Pen& p, double x0, double y0, double x1, double y1, double width, const Col& c) {
@@ -2555,19 +2561,7 @@ void drawSwampHills(const Pen& p, uint32_t seed) {
         const double cx = std::clamp(p.w * (i + 0.2 + 0.6 * rnd(seed, 320 + i)) / pools, side + rx, p.w - side - rx);
         const double cy = std::min(low - ry, p.h * (0.8 + 0.12 * rnd(seed, 330 + i)));
         // a pool: pale water with a soft rim and a glint along it
-        cairo_save(cr);
-        cairo_translate(cr, cx, cy);
-        cairo_scale(cr, rx, ry);
-        cairo_new_path(cr);
-        cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-        cairo_pattern_t* r = cairo_pattern_create_radial(0, 0, 0, 0, 0, 1);
-        cairo_pattern_add_color_stop_rgba(r, 0, pool.r, pool.g, pool.b, 0.95);
-        cairo_pattern_add_color_stop_rgba(r, 0.7, pool.r, pool.g, pool.b, 0.85);
-        cairo_pattern_add_color_stop_rgba(r, 1, pool.r, pool.g, pool.b, 0);
-        cairo_set_source(cr, r);
-        cairo_fill(cr);
-        cairo_pattern_destroy(r);
-        cairo_restore(cr);
+        softOval(cr, cx, cy, rx, ry, {{0, alpha(pool, 0.95)}, {0.7, alpha(pool, 0.85)}, {1, alpha(pool, 0)}});
         for (int k = 0; k < 2; ++k) {
             const double gx = cx - rx * (0.5 - 0.45 * k), gy = cy - ry * (0.25 - 0.4 * k);
             strokeLine(p, gx, gy, gx + rx * (0.45 - 0.15 * k), gy, std::max(1.0, p.h * 0.012),
@@ -2701,19 +2695,8 @@ void drawSwampDetail(const Pen& p, const Theme& t, const Words& w) {
     cairo_t* cr = p.cr;
     const double foot = p.h * 0.88;
     const Col ground = mix(swampMarshNear(), t.hill, 0.45);
-    cairo_save(cr);
-    cairo_translate(cr, p.w / 2, foot);
-    cairo_scale(cr, p.w * 0.48, p.h * 0.08);
-    cairo_new_path(cr);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-    cairo_pattern_t* g = cairo_pattern_create_radial(0, 0, 0, 0, 0, 1);
-    cairo_pattern_add_color_stop_rgba(g, 0, ground.r, ground.g, ground.b, 1);
-    cairo_pattern_add_color_stop_rgba(g, 0.7, ground.r, ground.g, ground.b, 0.95);
-    cairo_pattern_add_color_stop_rgba(g, 1, ground.r, ground.g, ground.b, 0);
-    cairo_set_source(cr, g);
-    cairo_fill(cr);
-    cairo_pattern_destroy(g);
-    cairo_restore(cr);
+    softOval(cr, p.w / 2, foot, p.w * 0.48, p.h * 0.08,
+             {{0, alpha(ground, 1)}, {0.7, alpha(ground, 0.95)}, {1, alpha(ground, 0)}});
     const Col shine = light(mix(t.water, t.skyBottom, 0.5), 0.5);
     strokeLine(p, p.w * 0.14, foot + p.h * 0.025, p.w * 0.3, foot + p.h * 0.025, std::max(1.0, p.h * 0.018),
                alpha(shine, 0.8));
