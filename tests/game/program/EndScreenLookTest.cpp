@@ -138,17 +138,9 @@ TEST_F(EndScreenLook, TheLevelBehindTheResultsRecedesIntoTheDark) {
     ASSERT_EQ(results.size(), with.size());
 
     // The screen in blocks; in each, the pixels where the results draw nothing.
+    // (A block mostly covered by the results, or too dark, is not measured.)
     const LightKept kept = lightKeptBehind(with, lit, results, width, height);
-    int measured = 0;
-    for (int row = 0; row < LightKept::kRows; ++row)
-        for (int column = 0; column < LightKept::kColumns; ++column) {
-            // a block mostly covered by the results, or too dark to measure
-            const LightKept::Block& block = kept.blocks[row][column];
-            if (!block.measured) continue;
-            ++measured;
-            EXPECT_LE(block.dim, 0.1 * block.lit) << "the level in block " << column << "," << row << " keeps "
-                                                  << block.dim / block.lit * 100 << " % of its light";
-        }
+    const int measured = expectEachBlockKeepsAtMost(kept, 0.1, "the level");
     EXPECT_GE(measured, LightKept::kRows * LightKept::kColumns / 2)
         << "most of the screen shows the level around the results";
     ASSERT_GT(kept.lit, 0);
@@ -291,10 +283,11 @@ TEST_F(EndScreenLook, TheBarsSlotsLieSideBySideInItsTroughBeforeThePlutonium) {
         const Rect slot = box(bar->getEmptySlot(i));
         EXPECT_TRUE(inside(slot)) << "slot " << slot.getMinX() << ".." << slot.getMaxX() << " out of the trough "
                                   << trough.getMinX() << ".." << trough.getMaxX();
-        if (!slots.empty())
+        if (!slots.empty()) {
             EXPECT_LE(slots.back().getMaxX(), slot.getMinX())
                 << "slot " << i - 1 << " ends at " << slots.back().getMaxX() << ", slot " << i << " starts at "
                 << slot.getMinX();
+        }
         slots.push_back(slot);
     }
     const Rect plutonium = box(bar->getPlutoniumIcon());

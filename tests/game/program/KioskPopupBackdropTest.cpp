@@ -144,17 +144,9 @@ TEST_P(KioskPopupBackdrop, TheKioskRecedesIntoTheDarkBehindThePopup) {
         return static_cast<double>(rgba[at] + rgba[at + 1] + rgba[at + 2]);
     };
 
+    // (A block mostly under the panel, or too dark, is not measured.)
     const LightKept kept = lightKeptBehind(with, lit, popupAlone, width, height);
-    int measured = 0;
-    for (int row = 0; row < LightKept::kRows; ++row)
-        for (int column = 0; column < LightKept::kColumns; ++column) {
-            // a block mostly under the panel, or too dark to measure
-            const LightKept::Block& block = kept.blocks[row][column];
-            if (!block.measured) continue;
-            ++measured;
-            EXPECT_LE(block.dim, 0.5 * block.lit) << "the kiosk in block " << column << "," << row << " keeps "
-                                                  << block.dim / block.lit * 100 << " % of its light";
-        }
+    const int measured = expectEachBlockKeepsAtMost(kept, 0.5, "the kiosk");
     EXPECT_GE(measured, 4) << "the kiosk shows around the panel";
 
     // The page bar down the right edge, beside the panel.

@@ -115,8 +115,9 @@ protected:
         std::ostringstream rows;
         for (int y : edges) rows << " " << y;
         EXPECT_TRUE(edges.empty()) << moment << ": a straight edge across the top rows at" << rows.str();
-        if (const char* dir = std::getenv("GX_GALLERY_DIR"); dir && (!edges.empty() || uncovered > 0))
+        if (const char* dir = std::getenv("GX_GALLERY_DIR"); dir && (!edges.empty() || uncovered > 0)) {
             EXPECT_TRUE(writeScreenshotPNG(std::string(dir) + "/sky_" + moment + ".png", width, height, frame));
+        }
     }
 
     // The level opened straight (as --level does) in a window of the size,

@@ -86,6 +86,21 @@ inline LightKept lightKeptBehind(const std::vector<unsigned char>& with, const s
     return kept;
 }
 
+// Checks that each measured block keeps at most `share` of its light, naming
+// `what` it shows; gives the number of blocks measured.
+inline int expectEachBlockKeepsAtMost(const LightKept& kept, double share, const char* what) {
+    int measured = 0;
+    for (int row = 0; row < LightKept::kRows; ++row)
+        for (int column = 0; column < LightKept::kColumns; ++column) {
+            const LightKept::Block& block = kept.blocks[row][column];
+            if (!block.measured) continue;
+            ++measured;
+            EXPECT_LE(block.dim, share * block.lit) << what << " in block " << column << "," << row << " keeps "
+                                                    << block.dim / block.lit * 100 << " % of its light";
+        }
+    return measured;
+}
+
 struct InkContrast {
     int ink = 0;        // pixels the letters change
     double letters = 0; // luminance of their brightest quarter
