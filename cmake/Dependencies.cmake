@@ -10,7 +10,6 @@ find_package(CURL REQUIRED)
 find_package(OpenSSL REQUIRED)
 find_package(tinyxml2 CONFIG REQUIRED)
 find_package(nlohmann_json CONFIG REQUIRED)
-find_package(RapidJSON CONFIG REQUIRED)
 find_package(PNG REQUIRED)
 find_package(JPEG REQUIRED)
 find_package(TIFF REQUIRED)
@@ -24,7 +23,6 @@ pkg_check_modules(WEBP REQUIRED IMPORTED_TARGET libwebp)
 pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
 
 add_library(gx_deps INTERFACE)
-target_include_directories(gx_deps SYSTEM INTERFACE ${RAPIDJSON_INCLUDE_DIRS})
 target_link_libraries(gx_deps INTERFACE
   box2d::box2d SDL2::SDL2 OpenGL::EGL PkgConfig::GLES2
   CURL::libcurl OpenSSL::Crypto OpenSSL::SSL
