@@ -1028,20 +1028,37 @@ void ZombieListDialog::showArrow(const gx::Vec2& position, int direction, float 
 
 // The pointer comes in from the right across the card's middle, between
 // its "Lv" header (down to 62 - 21.5 in the card) and its stats panel (up to
-// -56 + 31), with its tip just right of the zombie's picture. That band
-// holds no text, on this card or on the card to its right that the pointer
-// crosses as it bobs. Aimed from below at a point of the card, as the
-// lesson's first layout had it, the pointer lay on the card's own stats or
-// on the header and stats of the card under it.
+// -56 + 31), with its tip just right of the zombie's face. That band holds
+// no text, on this card or on the card to its right that the pointer
+// crosses as it bobs; but the full arrow and its bob reach past the next
+// column's face, so the pointer is drawn as long as the room between the two
+// faces. Aimed from below at a point of the card, as the lesson's first
+// layout had it, the pointer lay on the card's own stats or on the header
+// and stats of the card under it.
 void ZombieListDialog::pointAtCard(int index) {
     if (!hasAnimatedIn()) {
         _pendingCardArrow = index;
         return;
     }
     _pendingCardArrow = -1;
-    if (!_gridContent) return;
-    const gx::Vec2 tipBesidePicture(36, 8);
-    showArrow(_gridContent->convertToWorldSpace(cardPlace(index) + tipBesidePicture), 1, 0);
+    if (!_gridContent || !_tutorialLayer) return;
+    // Every card draws its face at the same place; the zombie's head picture
+    // at (0, 15) at 0.9 when no card is made yet.
+    float faceMiddle = 0, faceHalfWidth = 64 * 0.9f / 2;
+    for (const auto& card : _cards) {
+        const gx::Sprite* face = card ? card->getPicture() : nullptr;
+        if (!face) continue;
+        faceMiddle = face->getPositionX();
+        faceHalfWidth = face->getContentSize().width * std::fabs(face->getScaleX()) / 2;
+        break;
+    }
+    constexpr float kClear = 6;
+    const gx::Vec2 place = cardPlace(index);
+    const gx::Vec2 tip(place.x + faceMiddle + faceHalfWidth + kClear, place.y + 8);
+    const gx::Vec2 shortOfNext(place.x + kColumnStep + faceMiddle - faceHalfWidth - kClear, tip.y);
+    const gx::Vec2 tipOnScreen = _gridContent->convertToWorldSpace(tip);
+    const float room = _gridContent->convertToWorldSpace(shortOfNext).distance(tipOnScreen);
+    _tutorialLayer->showUiArrowWithin(tipOnScreen, 1, room);
 }
 
 gx::Vec2 ZombieListDialog::confirmButtonWorldPosition() const {

@@ -943,7 +943,7 @@ void ShopScreen::animatedIn() {
         if (_currentView == ShopViews::Equipment && _currentTab == 16)
             pointArrowAtButton(kBuyButtonId, 5, 80);
         else if (_currentView == ShopViews::Menu)
-            pointArrowAtButton(kEquipmentMenuId, 1, 100);
+            pointArrowDownAtMenuTile(kEquipmentMenuId);
     }
     if (_currentSubView == ShopSubViews::Droids && pulseBuyButtonOnOpen) {
         if (auto record = getButtonDataWithId(kBuyButtonId)) record->startPulsing();
@@ -987,6 +987,24 @@ void ShopScreen::pointArrowAtButton(int buttonId, int direction, float distance)
     if (!graphics || !graphics->getParent()) return;
     _tutorialLayer->showUiArrow(graphics->getParent()->convertToWorldSpace(graphics->getPosition()), direction,
                                 distance);
+}
+
+// A tile of the menu's top row is pointed at from above, the tip on the
+// middle of the tile's top edge. Beside a tile the arrow would lie on the
+// picture of its neighbour (the equipment tile's, from the right, on the
+// accessories' hat man) and below it on the tile under it; above the row
+// there are only the panel's plain head and the sky. Where the room up to the
+// screen's top edge is shorter than the arrow and its bob, it is drawn shorter.
+void ShopScreen::pointArrowDownAtMenuTile(int buttonId) {
+    if (!_tutorialLayer) return;
+    auto record = getButtonDataWithId(buttonId);
+    gx::Node* graphics = record ? record->getGraphics().get() : nullptr;
+    if (!graphics) return;
+    const gx::Rect& tile = record->touchRect;
+    const gx::Vec2 tip = graphics->convertToWorldSpace(gx::Vec2(tile.getMidX(), tile.getMaxY()));
+    constexpr float kScreenMargin = 4;
+    const float room = getScreenSize().height - kScreenMargin - tip.y;
+    _tutorialLayer->showUiArrowWithin(tip, 7, room);
 }
 
 void ShopScreen::pointArrowAt(gx::Node* node, const gx::Vec2& position, int direction, float distance) {

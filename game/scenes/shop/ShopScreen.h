@@ -195,6 +195,7 @@ private:
     // Tutorials.
     bool tutorialStepPending() const;
     void pointArrowAtButton(int buttonId, int direction, float distance);
+    void pointArrowDownAtMenuTile(int buttonId);
     void pointArrowAt(gx::Node* node, const gx::Vec2& position, int direction, float distance);
     void hideArrow();
     void childPopupClosed(PopupController* child);

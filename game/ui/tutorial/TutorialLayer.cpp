@@ -789,15 +789,24 @@ void TutorialLayer::showUiArrow(const gx::Vec2& position, int direction, float d
         _uiArrow->stopActionByTag(kArrowBobTag);
         _uiArrow->setPosition(gx::Vec2(-distance, 0));
         auto* bob = gx::RepeatForever::create(
-            gx::Sequence::create(gx::EaseSineOut::create(gx::MoveBy::create(0.5f, gx::Vec2(-50, 0))),
-                                 gx::EaseSineIn::create(gx::MoveBy::create(0.5f, gx::Vec2(50, 0))), nullptr));
+            gx::Sequence::create(gx::EaseSineOut::create(gx::MoveBy::create(0.5f, gx::Vec2(-kArrowBob, 0))),
+                                 gx::EaseSineIn::create(gx::MoveBy::create(0.5f, gx::Vec2(kArrowBob, 0))), nullptr));
         bob->setTag(kArrowBobTag);
         _uiArrow->runAction(bob);
         _uiArrowDistance = distance;
     }
+    _uiArrowHolder->setScale(1);
     _uiArrowHolder->setPosition(position);
     setUiArrowDirection(direction);
     _uiArrowShown = true;
+}
+
+void TutorialLayer::showUiArrowWithin(const gx::Vec2& position, int direction, float room) {
+    showUiArrow(position, direction, 0);
+    if (!_uiArrowHolder || !_uiArrow) return;
+    // The holder's scale takes the bob along, so the far end shrinks with it.
+    const float reach = _uiArrow->getContentSize().width * _uiArrow->getScaleX() + kArrowBob;
+    if (reach > 0 && room > 0 && room < reach) _uiArrowHolder->setScale(room / reach);
 }
 
 void TutorialLayer::setUiArrowPosition(const gx::Vec2& position) {

@@ -74,6 +74,8 @@ public:
     static constexpr int kArrowTag = 2001;
     static constexpr int kHighlightTag = 2002;
     static constexpr int kArrowBobTag = 599;
+    // How far the arrow moves away from its point and back as it bobs.
+    static constexpr float kArrowBob = 50;
     // The reward row's tags: shines 400 to 403, then icon and amount of each
     // resource (404/405 laboratory, 406/407 power, 408/409 smelting,
     // 410/411 water).
@@ -112,6 +114,11 @@ public:
 
     // Pointing hints and effects; none of them claims touches.
     void showUiArrow(const gx::Vec2& position, int direction, float distance);
+    // The arrow with its tip on the point, drawn smaller where the free room
+    // along its line is shorter than the arrow and its bob: at the far end of
+    // its bob it then reaches `room` points from the point and no further.
+    // Where the room suffices it is the full arrow.
+    void showUiArrowWithin(const gx::Vec2& position, int direction, float room);
     void setUiArrowPosition(const gx::Vec2& position);
     void setUiArrowDirection(int direction);
     void hideUiArrow();

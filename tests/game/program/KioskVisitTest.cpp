@@ -159,7 +159,8 @@ Rect cardRect(const ZombieListScrollButton* card) {
 // The guided first feeding: the cards stand column by column in two rows
 // (x 108, 319, 530; y -98 and -289 in the grid), and at every step the arrow
 // comes in from the right with its tip on the card to take next, while
-// neither end of its bobbing lies on the stats of another card.
+// neither end of its bobbing lies on the stats of another card or on any
+// card's face.
 TEST_F(KioskVisit, TheFirstFeedingsArrowPointsAtEachCardInTurn) {
     KioskScene* kiosk = enterKioskAtLevel(5, [] {
         auto data = GameData::getInstance();
@@ -204,6 +205,12 @@ TEST_F(KioskVisit, TheFirstFeedingsArrowPointsAtEachCardInTurn) {
                 EXPECT_TRUE(cardRect(cards[step]).containsPoint(tip)) << "the tip touches its card";
             }
             const Rect body = RectApplyAffineTransform(Rect(-away - length, -width / 2, length, width), toWorld);
+            for (size_t each = 0; each < cards.size(); ++each) {
+                const Sprite* face = cards[each]->getPicture();
+                if (!face || !cards[each]->isVisible()) continue;
+                EXPECT_FALSE(body.intersectsRect(worldRect(face)))
+                    << "the arrow lies on card " << each << "'s face, " << away << " away";
+            }
             for (size_t other = 0; other < cards.size(); ++other) {
                 if (other == step || !cards[other]->isVisible()) continue;
                 for (const auto& stat : cards[other]->getPropertyLabels()) {
@@ -220,6 +227,7 @@ TEST_F(KioskVisit, TheFirstFeedingsArrowPointsAtEachCardInTurn) {
         runFrames(2);
     }
     EXPECT_FLOAT_EQ(layer->getUiArrowHolder()->getRotation(), 90) << "then to the start button, from above";
+    EXPECT_FLOAT_EQ(layer->getUiArrowHolder()->getScale(), 1) << "with the whole arrow";
 }
 
 TEST_F(KioskVisit, FeedingAMachineSaysProductionStarted) {
