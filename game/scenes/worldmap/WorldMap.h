@@ -230,6 +230,7 @@ private:
     std::shared_ptr<gx::Sprite> createAreaPanel(int area);
     static int countNewZombieKinds();
     void createDroidShopElement();
+    void keepSearchButtonsBesideHomeland();
     void layoutHud();
     void updatePressedButtons();
     void moveHudNode(const std::shared_ptr<gx::Node>& node, const gx::Vec2& position, bool easeIn, int tag);

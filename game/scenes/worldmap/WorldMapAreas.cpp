@@ -9,6 +9,7 @@
 #include "engine/base/EventCustom.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Sprite.h"
+#include "engine/text/Label.h"
 #include "game/core/shell/Analytics.h"
 #include "game/services/analytics/AnalyticsTracker.h"
 #include "game/core/shell/Device.h"
@@ -286,10 +287,15 @@ void WorldMap::createSearchProgressBars() {
             // The caption stands over the box, whose face holds only the
             // camera: alone on the sea it read as a stray word. A dark tab
             // behind it, its foot tucked under the box's top edge, makes it
-            // the button's name.
+            // the button's name. The text sits in the tab's shown part with
+            // as much room above it as below, clear of the box's edge.
             if (video->root && video->caption) {
+                constexpr float kTabPad = 6;
                 const gx::Rect box = hudButtonDrawnRect(*video);
-                const float foot = box.getMaxY() - 10, top = video->caption->getPositionY() + 14;
+                gx::Rect text(-10, -8, 20, 16);
+                if (const gx::Label* label = video->caption->getLabel()) text = label->getBoundingBox();
+                video->caption->setPositionY(box.getMaxY() + kTabPad - text.getMinY());
+                const float foot = box.getMaxY() - 10, top = box.getMaxY() + kTabPad + text.size.height + kTabPad;
                 if (auto tab = ScalableBgSprite::createDarkPlate(video->touchRect.size.width, top - foot, 8)) {
                     tab->setPosition(gx::Vec2(0, (foot + top) / 2));
                     video->root->addChild(tab.get(), -1);

@@ -27,6 +27,7 @@
 #include "game/ui/widgets/TouchPointInfo.h"
 #include "game/scenes/worldmap/WorldMap.h"
 #include "game/scenes/worldmap/HudButtonBox.h"
+#include "game/ui/widgets/BuyButton.h"
 #include "game/scenes/worldmap/WorldMapItems.h"
 #include "game/scenes/worldmap/WorldMapSearchProgress.h"
 #include "game/catalogues/zombies/ZombieIds.h"
@@ -173,6 +174,25 @@ void WorldMap::updateKioskCountBadge() {
     if (total == 0) _kioskCountBadge->setVisible(false);
 }
 
+// The search widgets stand in the middle of the bottom edge. On a narrow
+// screen (4:3) that middle lies under the homeland button's box, the
+// find-instantly button and its caption half over it; there the widgets move
+// right just far enough to stand beside it, the video button staying where it
+// is.
+void WorldMap::keepSearchButtonsBesideHomeland() {
+    if (!_homelandButton) return;
+    const float homelandRight = _homelandButtonHome.x + hudButtonDrawnRect(*_homelandButton).getMaxX();
+    float halfWidth = 0;
+    for (const auto& widget : _searchProgressBars)
+        if (BuyButton* find = widget->getFindInstantlyButton())
+            halfWidth = std::max(halfWidth, hudButtonDrawnRect(*find).size.width / 2);
+    const float shift = homelandRight + _uiMargin + halfWidth - _searchProgressPosition.x;
+    if (shift <= 0) return;
+    _searchProgressPosition.x += shift;
+    _searchButtonOffset.x -= shift;
+    layoutHud();
+}
+
 void WorldMap::createHud() {
     createButton(5, 31);
     createDroidShopElement();
@@ -184,6 +204,7 @@ void WorldMap::createHud() {
     const auto data = GameData::getInstance();
     const int level = data->getPlayerLevel();
     if (level < 4 && _homelandButton) _homelandButton->setVisible(false);
+    keepSearchButtonsBesideHomeland();
 
     const gx::Size screen = getScreenSize();
     // Laid out from the events button's drawn box, as that button is.

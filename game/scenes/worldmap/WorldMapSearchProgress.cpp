@@ -224,7 +224,10 @@ void WorldMapSearchProgress::runSearch(int kind) {
     bool videoOffer = false;
     if (here > 0) {
         showSearchPanel();
-        if (text) text->setVisible(here != found);
+        // The caption names the button while it shows, its price alone
+        // telling nothing of what it buys; greyed once every droid here has
+        // found its zombies, the button still reads as what it is.
+        if (text) text->setVisible(!button || button->isVisible());
         if (here == found) {
             if (button) {
                 button->setPrice(DroidInfo::instantSearchPrice(kind, std::floor(duration), false));

@@ -50,6 +50,8 @@ public:
     bool isFindBossInstantlyDisabled() const { return _findBossInstantlyDisabled; }
     BuyButton* getFindInstantlyButton() const { return _findInstantlyButton.get(); }
     BuyButton* getFindBossInstantlyButton() const { return _findBossInstantlyButton.get(); }
+    TextContainer* getFindInstantlyText() const { return _findInstantlyText.get(); }
+    TextContainer* getFindBossInstantlyText() const { return _findBossInstantlyText.get(); }
     ButtonGraphics* getMoreDroidsButton() const { return _moreDroidsButton.get(); }
     ButtonGraphics* getVideoButton() const { return _videoButton.get(); }
     gx::Sprite* getSearchPanel() const { return _searchPanel.get(); }

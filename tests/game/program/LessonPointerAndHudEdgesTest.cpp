@@ -1,8 +1,10 @@
 // What a pointer and a heads-up display leave readable and whole, at the
 // game's own window size and at a 4:3 window: the first feeding's pointer
-// aims at each card without lying on any text of the zombie list, and the
+// aims at each card and the jetpack's pointer at the shop's equipment tile
+// without lying on any text or picture of the list or the shop, and the
 // world map's buttons stand whole on the screen, the watch-video button's
-// caption on a plate joined to its box.
+// caption evenly framed on a plate joined to its box, every find-instantly
+// button named by its caption.
 
 #include "KioskPlayer.h"
 
@@ -13,13 +15,19 @@
 #include "game/data/save/GameDataRecords.h"
 #include "game/scenes/popups/ZombieListCards.h"
 #include "game/scenes/popups/ZombieListDialog.h"
+#include "game/scenes/shop/ShopButtons.h"
+#include "game/scenes/shop/ShopScreen.h"
 #include "game/scenes/worldmap/WorldMap.h"
 #include "game/scenes/worldmap/WorldMapSearchProgress.h"
 #include "game/ui/tutorial/TutorialLayer.h"
 #include "game/ui/widgets/ButtonData.h"
 #include "game/ui/widgets/ButtonGraphics.h"
+#include "game/ui/widgets/BuyButton.h"
 #include "game/core/shell/TextContainer.h"
+#include "game/core/shell/TextManager.h"
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -46,6 +54,13 @@ bool holds(const Rect& outer, const Rect& inner) {
            inner.getMinY() >= outer.getMinY() && inner.getMaxY() <= outer.getMaxY();
 }
 
+// Whether two boxes share more than an edge.
+bool overlap(const Rect& a, const Rect& b) {
+    constexpr float kEdge = 0.5f;
+    return std::min(a.getMaxX(), b.getMaxX()) - std::max(a.getMinX(), b.getMinX()) > kEdge &&
+           std::min(a.getMaxY(), b.getMaxY()) - std::max(a.getMinY(), b.getMinY()) > kEdge;
+}
+
 class EdgesTest : public KioskPlayer, public testing::WithParamInterface<WindowSize> {
 protected:
     // The screen as drawn now, kept beside the build ("edges/NAME_WxH.png")
@@ -58,16 +73,66 @@ protected:
             buildPictureFolder("edges") + name + "_" + std::to_string(width) + "x" + std::to_string(height) + ".png";
         EXPECT_TRUE(writeScreenshotPNG(path, width, height, rgba)) << path;
     }
+
+    // The shown texts under `root`, each as its line's box less the 3 points
+    // of leading above its glyphs.
+    std::vector<std::pair<std::string, Rect>> textsUnder(const Node* root) const {
+        std::vector<std::pair<std::string, Rect>> texts;
+        findNode([&](Node* node) {
+            auto* label = dynamic_cast<Label*>(node);
+            if (!label || label->getString().empty() || !isShown(label)) return false;
+            for (Node* up = label; up; up = up->getParent())
+                if (up == root) {
+                    Rect glyphs = drawnBox(label);
+                    glyphs.size.height -= 3;
+                    texts.emplace_back("\"" + label->getString() + "\"", glyphs);
+                    break;
+                }
+            return false;
+        });
+        return texts;
+    }
 };
+
+// The lesson's pointer as it stands and bobs: its tip at the nearest end
+// rests on `target`, and at both ends of its bob the arrow's box lies on the
+// screen and on none of the `keepClear` boxes (texts, pictures).
+void expectPointerClear(TutorialLayer* layer, const Rect& target,
+                        const std::vector<std::pair<std::string, Rect>>& keepClear) {
+    ASSERT_NE(layer->getUiArrowHolder(), nullptr);
+    Sprite* holder = layer->getUiArrowHolder().get();
+    Sprite* arrow = layer->getUiArrow().get();
+    ASSERT_NE(arrow, nullptr);
+    const Size screen = Director::getInstance()->getWinSize();
+    const float length = arrow->getContentSize().width * arrow->getScaleX();
+    const float width = arrow->getContentSize().height * arrow->getScaleY();
+    const float nearest = layer->getUiArrowDistance();
+    const AffineTransform toWorld = holder->getNodeToWorldAffineTransform();
+    for (float away : {nearest, nearest + TutorialLayer::kArrowBob}) {
+        const Vec2 tip = PointApplyAffineTransform(Vec2(-away, 0), toWorld);
+        if (away == nearest) {
+            // A tip on the target's edge points at it too.
+            const Rect edged(target.origin.x - 1, target.origin.y - 1, target.size.width + 2, target.size.height + 2);
+            EXPECT_TRUE(edged.containsPoint(tip))
+                << "the tip at (" << int(tip.x) << ", " << int(tip.y) << ") is off the target at " << rectText(target);
+        }
+        const Rect body = RectApplyAffineTransform(Rect(-away - length, -width / 2, length, width), toWorld);
+        EXPECT_TRUE(holds(Rect(0, 0, screen.width, screen.height), body))
+            << "the arrow at " << rectText(body) << ", " << away << " away, leaves the screen";
+        for (const auto& [what, box] : keepClear)
+            EXPECT_FALSE(body.intersectsRect(box)) << "the arrow at " << rectText(body) << ", " << away
+                                                   << " away, lies on " << what << " at " << rectText(box);
+    }
+}
 
 class LessonPointer : public EdgesTest {};
 
 // The guided first feeding (five zombies of the machine's kind in the list):
 // at each of the three card steps the pointer's tip rests on the card to
-// take, and at both ends of its bobbing the arrow's box lies on no shown
-// text of the list (the cards' "Lv" lines and stats, the level tabs, the
-// captions) and on the screen.
-TEST_P(LessonPointer, TheFirstFeedingsPointerLiesOnNoTextOfTheList) {
+// take, and at both ends of its bob the arrow's box lies on the screen, on no
+// shown text of the list (the cards' "Lv" lines and stats, the level tabs,
+// the captions) and on no card's zombie face.
+TEST_P(LessonPointer, TheFirstFeedingsPointerLiesOnNoTextAndNoFaceOfTheList) {
     setLaunchSize(GetParam().width, GetParam().height);
     KioskScene* kiosk = enterKioskAtLevel(5, [] {
         auto data = GameData::getInstance();
@@ -94,49 +159,60 @@ TEST_P(LessonPointer, TheFirstFeedingsPointerLiesOnNoTextOfTheList) {
         SCOPED_TRACE(testing::Message() << "step " << step);
         ZombieListScrollButton* card = dialog->cardFor(shown[step].get());
         ASSERT_NE(card, nullptr);
-        ASSERT_NE(layer->getUiArrowHolder(), nullptr);
-        Sprite* holder = layer->getUiArrowHolder().get();
-        Sprite* arrow = layer->getUiArrow().get();
-        ASSERT_TRUE(isShown(arrow));
+        ASSERT_TRUE(layer->isUiArrowShown());
+        ASSERT_TRUE(isShown(layer->getUiArrow().get()));
         const Rect cardBox =
             screenBox(card, Rect(-ZombieListScrollButton::kWidth / 2, -ZombieListScrollButton::kHeight / 2,
                                  ZombieListScrollButton::kWidth, ZombieListScrollButton::kHeight));
-        std::vector<std::pair<std::string, Rect>> texts;
+        auto keepClear = textsUnder(dialog);
+        ASSERT_GE(keepClear.size(), 10u) << "the cards' lines";
+        size_t faces = 0;
         findNode([&](Node* node) {
-            auto* label = dynamic_cast<Label*>(node);
-            if (!label || label->getString().empty() || !isShown(label)) return false;
-            for (Node* up = label; up; up = up->getParent())
-                if (up == dialog) {
-                    texts.emplace_back(label->getString(), drawnBox(label));
-                    break;
-                }
+            auto* each = dynamic_cast<ZombieListScrollButton*>(node);
+            if (!each || !each->getPicture() || !isShown(each->getPicture())) return false;
+            keepClear.emplace_back("the face of a card", drawnBox(each->getPicture()));
+            ++faces;
             return false;
         });
-        ASSERT_GE(texts.size(), 10u) << "the cards' lines";
-        const float length = arrow->getContentSize().width * arrow->getScaleX();
-        const float width = arrow->getContentSize().height * arrow->getScaleY();
-        const float nearest = layer->getUiArrowDistance();
-        const AffineTransform toWorld = holder->getNodeToWorldAffineTransform();
-        for (float away : {nearest, nearest + 50}) {
-            const Vec2 tip = PointApplyAffineTransform(Vec2(-away, 0), toWorld);
-            if (away == nearest) {
-                EXPECT_TRUE(cardBox.containsPoint(tip)) << "the tip rests on the card to take";
-            }
-            const Rect body = RectApplyAffineTransform(Rect(-away - length, -width / 2, length, width), toWorld);
-            EXPECT_TRUE(holds(Rect(0, 0, screen.width, screen.height), body))
-                << "the arrow at " << rectText(body) << ", " << away << " away, leaves the screen";
-            for (const auto& [text, box] : texts) {
-                // The line's box less the 3 points of leading above its glyphs.
-                Rect glyphs = box;
-                glyphs.size.height -= 3;
-                EXPECT_FALSE(body.intersectsRect(glyphs))
-                    << "the arrow at " << rectText(body) << ", " << away << " away, lies on \"" << text << "\" at "
-                    << rectText(glyphs);
-            }
-        }
+        ASSERT_EQ(faces, 5u) << "every card shows its zombie";
+        expectPointerClear(layer, cardBox, keepClear);
         tapNode(card);
         runFrames(2);
     }
+}
+
+// A player who has not bought the jetpack opens the shop: the pointer rests
+// on the menu's equipment tile and, at both ends of its bob, lies on the
+// screen, on no tile's picture and on no text of the shop.
+TEST_P(LessonPointer, TheJetpacksPointerOnTheShopMenuLiesOnNoPictureAndNoTextOfIt) {
+    setLaunchSize(GetParam().width, GetParam().height);
+    KioskScene* kiosk = enterKioskAtLevel(12);
+    ASSERT_NE(kiosk, nullptr);
+    auto jetpack = GameData::getInstance()->getEquipmentData(20);
+    ASSERT_TRUE(jetpack && !jetpack->bought);
+    tapButton(kiosk->getShopButton());
+    runSeconds(0.8);
+    auto* shop = dynamic_cast<ShopScreen*>(kiosk->getOpenPopup());
+    ASSERT_NE(shop, nullptr);
+    ASSERT_EQ(shop->getCurrentView(), ShopViews::Menu);
+    TutorialLayer* layer = kiosk->getTutorialLayer();
+    ASSERT_NE(layer, nullptr);
+    ASSERT_TRUE(layer->isUiArrowShown()) << "the shop points the way to the jetpack";
+    keepPicture("shop");
+    const auto equipment = shop->getButtonDataWithId(ShopScreen::kEquipmentMenuId);
+    ASSERT_NE(equipment, nullptr);
+    const Rect tile = screenBox(equipment->getGraphics().get(), equipment->touchRect);
+    auto keepClear = textsUnder(shop);
+    size_t pictures = 0;
+    findNode([&](Node* node) {
+        auto* each = dynamic_cast<ShopSelectButton*>(node);
+        if (!each || !each->getIcon() || !isShown(each->getIcon())) return false;
+        keepClear.emplace_back("the picture of tile " + std::to_string(each->getKind()), drawnBox(each->getIcon()));
+        ++pictures;
+        return false;
+    });
+    ASSERT_EQ(pictures, 6u) << "six tiles on the menu";
+    expectPointerClear(layer, tile, keepClear);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, LessonPointer, testing::ValuesIn(kSizes), sizeName);
@@ -145,13 +221,15 @@ class WorldMapEdges : public EdgesTest {
 protected:
     // A player of level 12 (the watch-video offer is made from level 9) on a
     // quiet map, reached by the menu's play.
-    WorldMap* quietMap() {
+    // `beforePlay` may change the saved game before the map is built.
+    WorldMap* quietMap(const std::function<void()>& beforePlay = nullptr) {
         setLaunchSize(GetParam().width, GetParam().height);
         launchWithSession();
         const auto data = GameData::getInstance();
         data->setPlayerLevel(12);
         for (int i = 0; i <= 5; ++i) data->addDoneFlag("jjdibdsf" + std::to_string(i));
         EXPECT_TRUE(data->saveDoneFlags());
+        if (beforePlay) beforePlay();
         WorldMap::resetLastArea();
         waitForMenu();
         tapMenuButton(MainMenu::kPlayButton);
@@ -169,27 +247,32 @@ protected:
 
 // Every shown button of the map's HUD (the box buttons at the corners, the
 // droid shop, the search widget's buttons, the watch-video button) draws
-// its whole picture inside the screen.
-TEST_P(WorldMapEdges, EveryShownHudButtonIsWholeOnTheScreen) {
+// its whole picture inside the screen, and none lies on another.
+TEST_P(WorldMapEdges, EveryShownHudButtonIsWholeOnTheScreenAndClearOfTheOthers) {
     WorldMap* map = quietMap();
     ASSERT_NE(map, nullptr);
     keepPicture("world_map");
     const Size screen = director->getWinSize();
     const Rect whole(0, 0, screen.width, screen.height);
-    int checked = 0;
+    std::vector<std::pair<int, Rect>> shown;
     for (const auto& button : map->getButtons()) {
         if (!button || !button->graphics || !isShown(button->graphics.get())) continue;
         const Rect box = drawnBox(button->graphics.get());
         if (box.size.width <= 0) continue;
-        ++checked;
         EXPECT_TRUE(holds(whole, box)) << "button " << button->buttonId << " drawn at " << rectText(box);
+        for (const auto& [other, otherBox] : shown)
+            EXPECT_FALSE(overlap(box, otherBox)) << "button " << button->buttonId << " drawn at " << rectText(box)
+                                                 << " lies on button " << other << " at " << rectText(otherBox);
+        shown.emplace_back(button->buttonId, box);
     }
-    EXPECT_GE(checked, 6) << "the map's HUD shows its buttons";
+    EXPECT_GE(shown.size(), 6u) << "the map's HUD shows its buttons";
 }
 
 // The watch-video button of the area in view stands whole on the screen at
 // the left, its caption over it on a plate of the button that joins the
-// button's box, so that the word reads as the button's own.
+// button's box, so that the word reads as the button's own; in the plate's
+// part above the box the word has as much room above it as below, clear of
+// both edges.
 TEST_P(WorldMapEdges, TheWatchVideoButtonIsWholeWithItsCaptionOnItsOwnPlate) {
     WorldMap* map = quietMap();
     ASSERT_NE(map, nullptr);
@@ -213,6 +296,7 @@ TEST_P(WorldMapEdges, TheWatchVideoButtonIsWholeWithItsCaptionOnItsOwnPlate) {
     // A plate of the button, besides its face, holds the caption and reaches
     // down into the box.
     bool onPlate = false;
+    Rect plateHolding;
     for (Node* child : video->root->getChildren()) {
         if (child == video->face.get() || !isShown(child)) continue;
         const Rect plate = drawnBox(child);
@@ -220,10 +304,51 @@ TEST_P(WorldMapEdges, TheWatchVideoButtonIsWholeWithItsCaptionOnItsOwnPlate) {
         const bool holdsCaption = holds(plate, captionPoints);
         const bool joins = plate.getMinY() <= drawn.getMaxY() && plate.getMinY() >= drawn.getMinY() &&
                            plate.getMinX() >= drawn.getMinX() && plate.getMaxX() <= drawn.getMaxX();
-        if (holdsCaption && joins) onPlate = true;
+        if (holdsCaption && joins) {
+            onPlate = true;
+            plateHolding = plate;
+        }
     }
     EXPECT_TRUE(onPlate) << "the caption drawn at " << rectText(captionPoints)
                          << " stands on no plate joined to the box drawn at " << rectText(drawn);
+    if (!onPlate) return;
+    const float above = plateHolding.getMaxY() - captionPoints.getMaxY();
+    const float below = captionPoints.getMinY() - drawn.getMaxY();
+    EXPECT_GE(above, 3.0f) << "the word touches the plate's top edge";
+    EXPECT_GE(below, 3.0f) << "the word touches the box's top edge";
+    EXPECT_NEAR(above, below, 2.0f) << "the word stands unevenly in its plate";
+}
+
+// With every droid of the area in view back with its zombies, the
+// find-instantly button still shows (greyed, at its full price); its caption
+// from the text table stands over it and on the screen, so that the price is
+// not all the player reads of it.
+TEST_P(WorldMapEdges, TheFindInstantlyButtonIsNamedByItsCaption) {
+    WorldMap* map = quietMap([] {
+        const auto data = GameData::getInstance();
+        for (const auto& droid : data->getDroids(100))
+            if (droid->radarLevel == 0) droid->landed = true;
+        EXPECT_TRUE(data->saveDroids());
+    });
+    ASSERT_NE(map, nullptr);
+    ASSERT_FALSE(map->getSearchProgressBars().empty());
+    WorldMapSearchProgress* widget = map->getSearchProgressBars().front().get();
+    BuyButton* button = widget->getFindInstantlyButton();
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(isShown(button)) << "a droid searches the first area";
+    EXPECT_TRUE(widget->isFindInstantlyDisabled()) << "every droid there is back";
+    TextContainer* caption = widget->getFindInstantlyText();
+    ASSERT_NE(caption, nullptr);
+    ASSERT_TRUE(isShown(caption)) << "the button shows without its caption";
+    EXPECT_EQ(caption->getText(), TextManager::getInstance()->getText("TEXT_WORLD_MAP_FIND_ZOMBIES_INSTANTLY"));
+    const Rect box = screenBox(button, button->touchRect);
+    const Rect words = drawnBox(caption);
+    ASSERT_GT(words.size.width, 0);
+    EXPECT_GE(words.getMinY(), box.getMaxY())
+        << "the caption at " << rectText(words) << " is not over the box at " << rectText(box);
+    EXPECT_NEAR(words.getMidX(), box.getMidX(), 2.0f);
+    const Size screen = director->getWinSize();
+    EXPECT_TRUE(holds(Rect(0, 0, screen.width, screen.height), words)) << "the caption at " << rectText(words);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, WorldMapEdges, testing::ValuesIn(kSizes), sizeName);
