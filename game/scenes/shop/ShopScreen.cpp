@@ -989,7 +989,7 @@ void ShopScreen::pointArrowAtButton(int buttonId, int direction, float distance)
                                 distance);
 }
 
-// A tile of the menu's top row is pointed at from above, the tip on the
+// A tile of the menu's top row is pointed at from above, the tip at the
 // middle of the tile's top edge. Beside a tile the arrow would lie on the
 // picture of its neighbour (the equipment tile's, from the right, on the
 // accessories' hat man) and below it on the tile under it; above the row
@@ -1000,8 +1000,11 @@ void ShopScreen::pointArrowDownAtMenuTile(int buttonId) {
     auto record = getButtonDataWithId(buttonId);
     gx::Node* graphics = record ? record->getGraphics().get() : nullptr;
     if (!graphics) return;
+    // The tip a little inside the edge, on the tile's frame above its
+    // picture, so that a tap on the tip is a tap on the tile.
+    constexpr float kInsideEdge = 10;
     const gx::Rect& tile = record->touchRect;
-    const gx::Vec2 tip = graphics->convertToWorldSpace(gx::Vec2(tile.getMidX(), tile.getMaxY()));
+    const gx::Vec2 tip = graphics->convertToWorldSpace(gx::Vec2(tile.getMidX(), tile.getMaxY() - kInsideEdge));
     constexpr float kScreenMargin = 4;
     const float room = getScreenSize().height - kScreenMargin - tip.y;
     _tutorialLayer->showUiArrowWithin(tip, 7, room);

@@ -95,7 +95,7 @@ protected:
 };
 
 // The lesson's pointer as it stands and bobs: its tip at the nearest end
-// rests on `target`, and at both ends of its bob the arrow's box lies on the
+// rests inside `target`, and at both ends of its bob the arrow's box lies on the
 // screen and on none of the `keepClear` boxes (texts, pictures).
 void expectPointerClear(TutorialLayer* layer, const Rect& target,
                         const std::vector<std::pair<std::string, Rect>>& keepClear) {
@@ -111,9 +111,9 @@ void expectPointerClear(TutorialLayer* layer, const Rect& target,
     for (float away : {nearest, nearest + TutorialLayer::kArrowBob}) {
         const Vec2 tip = PointApplyAffineTransform(Vec2(-away, 0), toWorld);
         if (away == nearest) {
-            // A tip on the target's edge points at it too.
-            const Rect edged(target.origin.x - 1, target.origin.y - 1, target.size.width + 2, target.size.height + 2);
-            EXPECT_TRUE(edged.containsPoint(tip))
+            // Inside, not on its edge: a tap on the tip is a tap on the target.
+            const Rect inside(target.origin.x + 1, target.origin.y + 1, target.size.width - 2, target.size.height - 2);
+            EXPECT_TRUE(inside.containsPoint(tip))
                 << "the tip at (" << int(tip.x) << ", " << int(tip.y) << ") is off the target at " << rectText(target);
         }
         const Rect body = RectApplyAffineTransform(Rect(-away - length, -width / 2, length, width), toWorld);
