@@ -77,6 +77,27 @@ TEST_F(TutorialHintsTest, ArrowBobsFiftyPointsAndRestartsOnlyForANewDistance) {
     layer->hideUiArrow(); // nothing left to hide
 }
 
+// An arrow shown within a room: its far end (the 120-point arrow out at its
+// 50-point bob) reaches the room's end and no further when the room is
+// short, the whole arrow when the room suffices; an arrow shown after it is
+// whole again.
+TEST_F(TutorialHintsTest, AnArrowWithinARoomReachesNoFurtherThanTheRoom) {
+    layer->showUiArrowWithin(Vec2(200, 150), 1, 85);
+    auto holder = layer->getUiArrowHolder();
+    ASSERT_NE(holder, nullptr);
+    ASSERT_FLOAT_EQ(layer->getUiArrow()->getContentSize().width, 120);
+    EXPECT_EQ(holder->getPosition(), Vec2(200, 150)) << "the tip on the point";
+    EXPECT_FLOAT_EQ(layer->getUiArrowDistance(), 0);
+    EXPECT_FLOAT_EQ(holder->getScale(), 0.5f) << "85 of the 170 points the arrow reaches";
+    layer->showUiArrowWithin(Vec2(200, 150), 1, 400);
+    EXPECT_FLOAT_EQ(layer->getUiArrowHolder()->getScale(), 1) << "room enough for the whole arrow";
+    layer->showUiArrowWithin(Vec2(200, 150), 1, 34);
+    EXPECT_FLOAT_EQ(layer->getUiArrowHolder()->getScale(), 0.2f);
+    layer->showUiArrow(Vec2(300, 50), 7, 50);
+    EXPECT_EQ(layer->getUiArrowHolder(), holder) << "one arrow, reused";
+    EXPECT_FLOAT_EQ(holder->getScale(), 1) << "a plain arrow is whole";
+}
+
 TEST_F(TutorialHintsTest, TapHintStaysWhereItIsAndFadesOnce) {
     layer->showUiFinger(Vec2(120, 80));
     auto holder = layer->getUiFingerHolder();
