@@ -61,6 +61,7 @@ bool Catch_city::init() {
     _groundSegments.clear();
     _buildings.clear();
     _roofSteps.clear();
+    _hidingWindows.clear();
     return true;
 }
 

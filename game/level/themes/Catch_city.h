@@ -104,8 +104,11 @@ public:
     void decorateBuildings();
     // The lit window under each of these holes that the hiding zombie's
     // icon swings in, in place of the facade's windows and signs it would
-    // overlap.
+    // overlap. Holes whose windows would overlap or stand closer than
+    // `kHidingWindowPier` share one wider window, also across pits.
     void addHidingWindows(const std::vector<std::shared_ptr<SpawnPoint>>& holes);
+    // The least wall between two hiding windows side by side, points.
+    static constexpr float kHidingWindowPier = 32;
     template <class T>
     static void shuffleWindows(std::vector<T>& windows) {
         shuffleRandomly(windows);
@@ -137,6 +140,15 @@ public:
         gx::Color3B colour;
     };
     std::vector<RoofStep> _roofSteps;
+    // The hiding windows made so far: the icons' height, the leftmost and
+    // rightmost icon x they frame, and the window.
+    struct HidingWindow {
+        float y = 0;
+        float left = 0;
+        float right = 0;
+        std::shared_ptr<gx::Node> node;
+    };
+    std::vector<HidingWindow> _hidingWindows;
 
 protected:
     Catch_city() = default;

@@ -6,11 +6,13 @@
 #include "game/level/themes/Catch_city.h"
 
 #include "engine/scene/Sprite.h"
+#include "engine/ui/Scale9Sprite.h"
 #include "game/core/shell/GameUtils.h"
 #include "game/level/themes/BuildingWindow.h"
 #include "game/level/themes/ThemeParts.h"
 #include "game/world/objects/SpawnPoint.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
@@ -34,6 +36,27 @@ Ambience ambienceFor(float r) {
 constexpr float kHidingWindowWidth = 64;
 constexpr float kHidingWindowHeight = 76;
 constexpr float kHidingOpeningRise = 2.5f;
+// The frame's sides that a wider window keeps: the frame, the curtain and
+// a little of the room.
+constexpr float kHidingWindowSide = 20;
+
+// The hiding window `width` points wide at `centre`: the frame as drawn
+// when it is the frame's own width, else the frame in nine slices whose
+// sides (frame, curtain) keep their size and whose middle (the lit room)
+// stretches.
+std::shared_ptr<gx::Node> hidingWindow(float width, const gx::Vec2& centre) {
+    const char* const frame = "city_building_window_hiding.png";
+    if (width <= kHidingWindowWidth) return theme::frameSprite(frame, centre, gx::Vec2(0.5f, 0.5f));
+    const gx::Rect sides(kHidingWindowSide, 0, kHidingWindowWidth - 2 * kHidingWindowSide, kHidingWindowHeight);
+    auto* wide = gx::ui::Scale9Sprite::createWithSpriteFrameName(frame);
+    if (!wide) return nullptr;
+    auto node = qm_node_allocator<gx::ui::Scale9Sprite>::hold(wide);
+    node->setCapInsets(sides);
+    node->setAnchorPoint(gx::Vec2(0.5f, 0.5f));
+    node->setContentSize(gx::Size(width, kHidingWindowHeight));
+    node->setPosition(centre);
+    return node;
+}
 
 float rowOffset(int windowType) {
     return windowType == 0 ? 42.0f : windowType == 1 ? 68.0f : 62.0f;
@@ -133,10 +156,14 @@ void Catch_city::decorateBuildings() {
 // A zombie hiding under a roof shows as its head swinging below the hole,
 // in the building's top floor. Through a plain wall that reads as a head
 // drawn through the brick, so each hole gets the lit window of the room it
-// waits in. Holes at one place (a hatch's three) share one window. A
-// facade window or sign the new window would overlap is hidden: two frames
-// crossing read as a fault. No random draw is made, so the level plays as
-// before.
+// waits in. Holes at one place (a hatch's three) share one window. Holes
+// side by side (a pit's two to four, or two pits close together) whose
+// windows would overlap, or leave less wall between them than a pier, share
+// one wider window: two frames crossing or glued sill to sill read as a
+// broken window. The wider window keeps the frame's sides and curtains and
+// stretches its middle, so every head stays whole in the one opening. A
+// facade window or sign the new window would overlap is hidden. No random
+// draw is made, so the level plays as before.
 void Catch_city::addHidingWindows(const std::vector<std::shared_ptr<SpawnPoint>>& holes) {
     if (!_backgroundNode) return;
     std::vector<gx::Vec2> places;
@@ -148,9 +175,26 @@ void Catch_city::addHidingWindows(const std::vector<std::shared_ptr<SpawnPoint>>
         if (!known) places.push_back(icon);
     }
     for (const auto& icon : places) {
-        const gx::Vec2 centre = icon - gx::Vec2(0, kHidingOpeningRise);
-        const gx::Rect box(centre.x - kHidingWindowWidth / 2, centre.y - kHidingWindowHeight / 2, kHidingWindowWidth,
-                           kHidingWindowHeight);
+        HidingWindow made{icon.y, icon.x, icon.x, nullptr};
+        // Take in every window at this height that comes within a pier of
+        // the growing one, until none does.
+        for (bool merged = true; merged;) {
+            merged = false;
+            for (auto it = _hidingWindows.begin(); it != _hidingWindows.end(); ++it) {
+                if (std::fabs(it->y - made.y) >= 1.0f) continue;
+                const float wall = std::max(it->left - made.right, made.left - it->right) - kHidingWindowWidth;
+                if (wall >= kHidingWindowPier) continue;
+                made.left = std::min(made.left, it->left);
+                made.right = std::max(made.right, it->right);
+                if (it->node) _backgroundNode->removeChild(it->node.get());
+                _hidingWindows.erase(it);
+                merged = true;
+                break;
+            }
+        }
+        const float width = made.right - made.left + kHidingWindowWidth;
+        const gx::Vec2 centre((made.left + made.right) / 2, made.y - kHidingOpeningRise);
+        const gx::Rect box(centre.x - width / 2, centre.y - kHidingWindowHeight / 2, width, kHidingWindowHeight);
         for (gx::Node* child : _backgroundNode->getChildren()) {
             if (!dynamic_cast<BuildingWindow*>(child) && !dynamic_cast<BuildingNeonSign*>(child)) continue;
             const auto* light = child->getChildren().empty() ? nullptr : child->getChildren().at(0);
@@ -159,7 +203,8 @@ void Catch_city::addHidingWindows(const std::vector<std::shared_ptr<SpawnPoint>>
                                  size.width, size.height);
             if (taken.intersectsRect(box)) child->setVisible(false);
         }
-        theme::addTo(_backgroundNode,
-                     theme::frameSprite("city_building_window_hiding.png", centre, gx::Vec2(0.5f, 0.5f)));
+        made.node = hidingWindow(width, centre);
+        theme::addTo(_backgroundNode, made.node);
+        _hidingWindows.push_back(made);
     }
 }

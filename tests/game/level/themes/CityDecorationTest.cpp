@@ -4,6 +4,7 @@
 
 #include "game/level/themes/ThemeLevelFixture.h"
 
+#include "engine/ui/Scale9Sprite.h"
 #include "game/level/themes/BuildingWindow.h"
 #include "game/level/themes/Catch_city.h"
 #include "game/world/objects/SpawnPoint.h"
@@ -29,6 +30,17 @@ protected:
         for (size_t i = from; i < children.size(); ++i)
             if (auto* node = dynamic_cast<T*>(children.at(i))) result.push_back(node);
         return result;
+    }
+    // The boxes of the visible hiding windows in the background node: the
+    // frame as drawn, or the frame widened in slices.
+    std::vector<Rect> hidingWindows(Catch_city& city) {
+        std::vector<Rect> windows;
+        for (Sprite* window : spritesOf(city._backgroundNode.get(), "city_building_window_hiding.png"))
+            if (window->isVisible()) windows.push_back(window->getBoundingBox());
+        for (Node* child : city._backgroundNode->getChildren())
+            if (dynamic_cast<ui::Scale9Sprite*>(child) && child->isVisible())
+                windows.push_back(child->getBoundingBox());
+        return windows;
     }
 };
 
@@ -201,16 +213,13 @@ TEST_F(CityDecorationTest, WindowsSwitchBySyleAndSignsFlickerInOddBursts) {
 // window or sign crosses the hiding window. Levels with hatches, one-hole
 // pits and pits of two to four holes side by side.
 TEST_F(CityDecorationTest, EachHidingZombiesHeadShowsInTheLitWindowUnderItsHole) {
-    const std::string frame = "city_building_window_hiding.png";
     for (int number : {125, 128, 131, 135, 140}) {
         SCOPED_TRACE(number);
         std::srand(static_cast<unsigned>(number));
         auto city = std::dynamic_pointer_cast<Catch_city>(buildCatalogueLevel(number));
         ASSERT_NE(city, nullptr);
         ASSERT_FALSE(city->_spawnPoints.empty());
-        std::vector<Rect> windows;
-        for (Sprite* window : spritesOf(city->_backgroundNode.get(), frame))
-            if (window->isVisible()) windows.push_back(window->getBoundingBox());
+        const std::vector<Rect> windows = hidingWindows(*city);
         ASSERT_FALSE(windows.empty()) << "no hiding window";
         for (const auto& hole : city->_spawnPoints) {
             ASSERT_NE(hole->iconHolder, nullptr);
@@ -238,6 +247,40 @@ TEST_F(CityDecorationTest, EachHidingZombiesHeadShowsInTheLitWindowUnderItsHole)
         }
         dropLevel();
     }
+}
+
+// Two hiding windows side by side read as two windows of the building only
+// with wall between them: crossing frames, or frames glued sill to sill,
+// read as one broken window. In every city level, two hiding windows at
+// the same height stand at least a pier (32 points) of wall apart; holes
+// closer than that share one wider window, which the test above checks
+// each head is whole in.
+TEST_F(CityDecorationTest, HidingWindowsSideBySideStandAPierOfWallApart) {
+    int wide = 0;
+    for (int number = 125; number <= 149; ++number) {
+        SCOPED_TRACE(number);
+        std::srand(static_cast<unsigned>(number));
+        auto city = std::dynamic_pointer_cast<Catch_city>(buildCatalogueLevel(number));
+        ASSERT_NE(city, nullptr);
+        const std::vector<Rect> windows = hidingWindows(*city);
+        for (size_t i = 0; i < windows.size(); ++i) {
+            // Every window is the frame's 76 points high and at least its 64 wide.
+            EXPECT_NEAR(windows[i].size.height, 76, 0.01f);
+            EXPECT_GE(windows[i].size.width, 64 - 0.01f);
+            wide += windows[i].size.width > 64.5f;
+            for (size_t j = i + 1; j < windows.size(); ++j) {
+                const Rect& a = windows[i];
+                const Rect& b = windows[j];
+                const bool level = a.getMinY() < b.getMaxY() && b.getMinY() < a.getMaxY();
+                if (!level) continue;
+                const float wall = std::max(a.getMinX() - b.getMaxX(), b.getMinX() - a.getMaxX());
+                EXPECT_GE(wall, 32 - 0.01f) << "windows at x " << a.getMidX() << " and " << b.getMidX();
+            }
+        }
+        dropLevel();
+    }
+    // Pits of two to four holes are in the levels: some windows are wider.
+    EXPECT_GT(wide, 0);
 }
 
 } // namespace
