@@ -206,82 +206,84 @@ TEST_F(CityDecorationTest, WindowsSwitchBySyleAndSignsFlickerInOddBursts) {
     for (size_t i = 1; i < switchFrames.size(); ++i) EXPECT_EQ(switchFrames[i] - switchFrames[i - 1], 120);
 }
 
-// A zombie hiding under a roof shows as its head swinging 60 points below
-// its hole, in the building's top floor. Each hole of a hatch or pit in a
-// city level has a lit window round that head, the head's 40-point square
-// (and its 5-degree swing) inside the window's opening, and no facade
-// window or sign crosses the hiding window. Levels with hatches, one-hole
-// pits and pits of two to four holes side by side.
-TEST_F(CityDecorationTest, EachHidingZombiesHeadShowsInTheLitWindowUnderItsHole) {
-    for (int number : {125, 128, 131, 135, 140}) {
-        SCOPED_TRACE(number);
-        std::srand(static_cast<unsigned>(number));
-        auto city = std::dynamic_pointer_cast<Catch_city>(buildCatalogueLevel(number));
-        ASSERT_NE(city, nullptr);
-        ASSERT_FALSE(city->_spawnPoints.empty());
-        const std::vector<Rect> windows = hidingWindows(*city);
-        ASSERT_FALSE(windows.empty()) << "no hiding window";
-        for (const auto& hole : city->_spawnPoints) {
-            ASSERT_NE(hole->iconHolder, nullptr);
-            const Vec2 icon = hole->iconHolder->getPosition();
-            EXPECT_NEAR(icon.y, hole->spawnPosition.y - 60, 0.01f) << "the head swings under its hole";
-            bool framed = false;
-            for (const Rect& w : windows) {
-                // The opening: inside the 6-point frame at the sides and the
-                // top, and the frame and the sill (14 points) at the bottom;
-                // the head reaches 22 points from its middle as it swings.
-                framed = framed || (icon.x - 22 >= w.getMinX() + 6 && icon.x + 22 <= w.getMaxX() - 6 &&
-                                    icon.y + 22 <= w.getMaxY() - 6 && icon.y - 22 >= w.getMinY() + 14);
-            }
-            EXPECT_TRUE(framed) << "no window round the head at (" << icon.x << ", " << icon.y << ")";
-        }
-        // No facade window or sign crosses a hiding window.
-        for (Node* child : city->_backgroundNode->getChildren()) {
-            const bool facade = dynamic_cast<BuildingWindow*>(child) || dynamic_cast<BuildingNeonSign*>(child);
-            if (!facade || !child->isVisible() || child->getChildren().empty()) continue;
-            Rect box = child->getChildren().at(0)->getBoundingBox();
-            box.origin += child->getPosition();
-            for (const Rect& w : windows)
-                EXPECT_FALSE(box.intersectsRect(w))
-                    << "a facade window at (" << child->getPositionX() << ", " << child->getPositionY() << ")";
-        }
-        dropLevel();
+// The hiding windows of every city level, each built in a world of its own
+// (a level built after another in one world would stand its pits on the
+// first one's roofs).
+class CityHidingWindowsTest : public CityDecorationTest, public ::testing::WithParamInterface<int> {
+protected:
+    std::shared_ptr<Catch_city> cityLevel() {
+        std::srand(static_cast<unsigned>(GetParam()));
+        return std::dynamic_pointer_cast<Catch_city>(buildCatalogueLevel(GetParam()));
     }
+    // The opening of a window: inside the 6-point frame at the sides and
+    // the top, and the frame and the sill (14 points) at the bottom.
+    static bool inOpening(const Rect& window, const Rect& head) {
+        return head.getMinX() >= window.getMinX() + 6 && head.getMaxX() <= window.getMaxX() - 6 &&
+               head.getMaxY() <= window.getMaxY() - 6 && head.getMinY() >= window.getMinY() + 14;
+    }
+    // The head round an icon: 22 points from its middle as it swings.
+    static Rect headAt(const Vec2& icon) { return Rect(icon.x - 22, icon.y - 22, 44, 44); }
+};
+
+// A zombie hiding under a roof shows as its head swinging 60 points below
+// its hole, in the building's top floor. Each hole of a hatch or pit has a
+// lit window round that head, the head whole inside the window's opening,
+// no facade window or sign crosses the hiding window, and hiding windows
+// side by side stay apart (below).
+TEST_P(CityHidingWindowsTest, EachHeadShowsWholeInALitWindowAndWindowsStandAPierApart) {
+    auto city = cityLevel();
+    ASSERT_NE(city, nullptr);
+    ASSERT_FALSE(city->_spawnPoints.empty());
+    const std::vector<Rect> windows = hidingWindows(*city);
+    ASSERT_FALSE(windows.empty()) << "no hiding window";
+    for (const auto& hole : city->_spawnPoints) {
+        ASSERT_NE(hole->iconHolder, nullptr);
+        const Vec2 icon = hole->iconHolder->getPosition();
+        EXPECT_NEAR(icon.y, hole->spawnPosition.y - 60, 0.01f) << "the head swings under its hole";
+        bool framed = false;
+        for (const Rect& w : windows) framed = framed || inOpening(w, headAt(icon));
+        EXPECT_TRUE(framed) << "no window round the head at (" << icon.x << ", " << icon.y << ")";
+    }
+    for (Node* child : city->_backgroundNode->getChildren()) {
+        const bool facade = dynamic_cast<BuildingWindow*>(child) || dynamic_cast<BuildingNeonSign*>(child);
+        if (!facade || !child->isVisible() || child->getChildren().empty()) continue;
+        Rect box = child->getChildren().at(0)->getBoundingBox();
+        box.origin += child->getPosition();
+        for (const Rect& w : windows)
+            EXPECT_FALSE(box.intersectsRect(w))
+                << "a facade window at (" << child->getPositionX() << ", " << child->getPositionY() << ")";
+    }
+
+    // Two hiding windows side by side read as two windows of the building
+    // only with wall between them: crossing frames, or frames glued sill to
+    // sill, read as one broken window. Every window is the frame's 76 points
+    // high and at least its 64 wide; two at the same height stand at least a
+    // pier (32 points) of wall apart; so the heads of two holes at one height
+    // less than 96 points apart (a pit's two to four holes, or two pits close
+    // together) are whole in one wider window.
+    for (size_t i = 0; i < windows.size(); ++i) {
+        EXPECT_NEAR(windows[i].size.height, 76, 0.01f);
+        EXPECT_GE(windows[i].size.width, 64 - 0.01f);
+        for (size_t j = i + 1; j < windows.size(); ++j) {
+            const Rect& a = windows[i];
+            const Rect& b = windows[j];
+            if (a.getMinY() >= b.getMaxY() || b.getMinY() >= a.getMaxY()) continue;
+            const float wall = std::max(a.getMinX() - b.getMaxX(), b.getMinX() - a.getMaxX());
+            EXPECT_GE(wall, 32 - 0.01f) << "windows at x " << a.getMidX() << " and " << b.getMidX();
+        }
+    }
+    for (const auto& one : city->_spawnPoints)
+        for (const auto& other : city->_spawnPoints) {
+            const Vec2 a = one->iconHolder->getPosition();
+            const Vec2 b = other->iconHolder->getPosition();
+            if (std::fabs(a.y - b.y) >= 1 || std::fabs(a.x - b.x) >= 96) continue;
+            bool shared = false;
+            for (const Rect& w : windows) shared = shared || (inOpening(w, headAt(a)) && inOpening(w, headAt(b)));
+            EXPECT_TRUE(shared) << "heads at x " << a.x << " and " << b.x << " in one window";
+        }
 }
 
-// Two hiding windows side by side read as two windows of the building only
-// with wall between them: crossing frames, or frames glued sill to sill,
-// read as one broken window. In every city level, two hiding windows at
-// the same height stand at least a pier (32 points) of wall apart; holes
-// closer than that share one wider window, which the test above checks
-// each head is whole in.
-TEST_F(CityDecorationTest, HidingWindowsSideBySideStandAPierOfWallApart) {
-    int wide = 0;
-    for (int number = 125; number <= 149; ++number) {
-        SCOPED_TRACE(number);
-        std::srand(static_cast<unsigned>(number));
-        auto city = std::dynamic_pointer_cast<Catch_city>(buildCatalogueLevel(number));
-        ASSERT_NE(city, nullptr);
-        const std::vector<Rect> windows = hidingWindows(*city);
-        for (size_t i = 0; i < windows.size(); ++i) {
-            // Every window is the frame's 76 points high and at least its 64 wide.
-            EXPECT_NEAR(windows[i].size.height, 76, 0.01f);
-            EXPECT_GE(windows[i].size.width, 64 - 0.01f);
-            wide += windows[i].size.width > 64.5f;
-            for (size_t j = i + 1; j < windows.size(); ++j) {
-                const Rect& a = windows[i];
-                const Rect& b = windows[j];
-                const bool level = a.getMinY() < b.getMaxY() && b.getMinY() < a.getMaxY();
-                if (!level) continue;
-                const float wall = std::max(a.getMinX() - b.getMaxX(), b.getMinX() - a.getMaxX());
-                EXPECT_GE(wall, 32 - 0.01f) << "windows at x " << a.getMidX() << " and " << b.getMidX();
-            }
-        }
-        dropLevel();
-    }
-    // Pits of two to four holes are in the levels: some windows are wider.
-    EXPECT_GT(wide, 0);
-}
+INSTANTIATE_TEST_SUITE_P(CityLevels, CityHidingWindowsTest, ::testing::Range(125, 150));
 
 } // namespace
 } // namespace gx::test
