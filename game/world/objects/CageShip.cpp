@@ -13,6 +13,7 @@
 #include "game/data/save/GameDataRecords.h"
 #include "game/core/shell/DebugVariables.h"
 #include "game/core/shell/FPSManager.h"
+#include "game/core/shell/QMUtils.h"
 #include "game/world/stage/FrontGraphicsHolder.h"
 #include "game/world/level/AreaForShipToAvoid.h"
 #include "game/world/objects/CageHook.h"
@@ -716,6 +717,12 @@ void CageShip::applyForegroundFilters() {
 void CageShip::addChildKeepingWorldPosition(const std::shared_ptr<gx::Node>& node) {
     if (!node) return;
     node->setPosition(node->getPosition() - getPosition());
+    // What rides in the cage goes into the scenery with it, tinted as its
+    // bars are: a caught zombie drawn in its own bright colours stood out of
+    // the tinted ship like a face painted over it. Its every part takes the
+    // colour on, not only the actor's empty root.
+    QMUtils::setCascadeColorRecursiveShared(node, true);
+    setCascadeColorEnabled(true);
     addChild(node.get());
 }
 

@@ -185,7 +185,11 @@ TEST_F(CatchingInPlay, ANetCatchAdvancesTheNetGunsChallenge) {
 
 // A netted zombie is fetched by the cage ship: lifted by its hook into the
 // cage, it is seen behind the cage's bars (the hull drawn over it) from the
-// moment it is in the cage, and stays there when the ship takes it.
+// moment it is in the cage, and stays there when the ship takes it. When
+// the ship then goes back into the scenery, tinted in the swamp's colour
+// (75, 108, 125), the zombie in its cage is tinted with it, every part of
+// it: left in its own colours it stood out of the darkened ship like a face
+// painted over the cage.
 TEST_F(CatchingInPlay, ACaughtZombieRidesBehindTheCagesBars) {
     launchWithChallenge(5, kNetGunChallenge, kNetGun);
     GameScene* level = enterSwampWithZombie(12);
@@ -219,6 +223,28 @@ TEST_F(CatchingInPlay, ACaughtZombieRidesBehindTheCagesBars) {
     EXPECT_EQ(overTheBars, 0) << "frames the zombie in the cage was drawn over its bars";
     ASSERT_EQ(netted->getParent(), ship.get()) << "the ship never took the zombie";
     EXPECT_TRUE(isDrawnOver(ship->_base.get(), netted.get())) << "the zombie the ship holds is behind its bars";
+
+    ASSERT_TRUE(runGameUntil([&] { return !ship->_inForeground && !ship->_isChangingLayer; }, 15))
+        << "the ship never went back behind the level";
+    const Color3B swamp(75, 108, 125);
+    EXPECT_EQ(ship->_base->getDisplayedColor(), swamp) << "the hull's tint in the scenery";
+    int parts = 0, untinted = 0;
+    std::function<void(Node*)> look = [&](Node* node) {
+        const Color3B own = node->getColor();
+        const Color3B shown = node->getDisplayedColor();
+        const auto near = [](int a, int b) { return std::abs(a - b) <= 1; };
+        ++parts;
+        if (!near(shown.r, own.r * swamp.r / 255) || !near(shown.g, own.g * swamp.g / 255) ||
+            !near(shown.b, own.b * swamp.b / 255))
+            ++untinted;
+        for (Node* child : node->getChildren()) look(child);
+    };
+    look(netted.get());
+    EXPECT_GT(parts, 5) << "the zombie's parts";
+    EXPECT_EQ(untinted, 0) << "parts of the zombie in the cage not tinted as the ship (of " << parts << ")";
+    int width = 0, height = 0;
+    const std::vector<unsigned char> rgba = readFrame(&width, &height);
+    EXPECT_TRUE(writeScreenshotPNG(buildPictureFolder("cage") + "zombie-in-the-ship-behind.png", width, height, rgba));
     EXPECT_EQ(logCount("missing resource:"), 0);
 }
 
