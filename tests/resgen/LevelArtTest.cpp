@@ -334,6 +334,42 @@ TEST_F(LevelArt, AStandingBushHasABaseOnTheGround) {
     }
 }
 
+// The beach's front plants stand in front of everything and rise from under
+// the screen's bottom edge, so mostly their upper part is seen, often under
+// the HUD's buttons. That part is leaf tips standing apart, which read as a
+// plant: a round crown there read as a green blob. A sixth of the plant's
+// height below its top, a row crosses at least three separate leaves, none
+// of them wider than a quarter of the frame.
+TEST_F(LevelArt, TheBeachsFrontPlantsShowLeafTipsAtTheirTop) {
+    for (const char* name : {"beach_front_item_1.png", "beach_front_item_2.png"}) {
+        SCOPED_TRACE(name);
+        const SheetFrame f = sheetFrame("bg_assets_beach", name);
+        ASSERT_TRUE(f.ok);
+        const auto opaque = [&](int x, int y) { return f.at(x, y)[3] > 128; };
+        int top = -1;
+        for (int y = 0; y < f.h && top < 0; ++y)
+            for (int x = 0; x < f.w; ++x)
+                if (opaque(x, y)) {
+                    top = y;
+                    break;
+                }
+        ASSERT_GE(top, 0) << "an empty frame";
+        const int row = top + (f.h - top) / 6;
+        int runs = 0, widest = 0, run = 0;
+        for (int x = 0; x <= f.w; ++x) {
+            if (x < f.w && opaque(x, row)) {
+                ++run;
+                continue;
+            }
+            if (run > 0) ++runs;
+            widest = std::max(widest, run);
+            run = 0;
+        }
+        EXPECT_GE(runs, 3) << "leaves crossed in row " << row;
+        EXPECT_LT(widest * 4, f.w) << "the widest leaf in row " << row;
+    }
+}
+
 // Where a shore meets the lagoon's water the game stands the swell's frame
 // on the water line: the swell and its foam lie along the frame's foot,
 // and nothing floats in the frame above it.

@@ -2382,6 +2382,76 @@ void drawBush(const Pen& p, const Theme& t, const std::string& theme, uint32_t s
     }
 }
 
+// A tropical plant the beach stands in front of everything, rising from
+// under the screen's bottom edge: a fan of long pointed leaves, each with its
+// midrib, from a clump at its foot. Only its upper part is usually seen, so
+// its outline is the leaves' tips, which read as a plant where a round crown
+// read as a green blob.
+void drawBeachFrontPlant(const Pen& p, const Theme& t, uint32_t seed) {
+    cairo_t* cr = p.cr;
+    const Col leaf = t.leaf;
+    const double m = 2 * p.line();
+    const double foot = p.h - std::max(1.0, p.u);
+    // a soft shadow on the ground under the clump
+    for (int i = 0; i < 4; ++i) {
+        const double k = 1 - 0.2 * i;
+        oval(cr, p.w / 2, p.h * 0.93, p.w * 0.42 * k, p.h * 0.06 * k);
+        setCol(cr, alpha(kInk, 0.12));
+        cairo_fill(cr);
+    }
+    // the leaves, the outer ones first so the upright ones lie over them
+    const int n = 9;
+    const int order[n] = {0, 8, 1, 7, 2, 6, 3, 5, 4};
+    for (int k = 0; k < n; ++k) {
+        const int i = order[k];
+        const double side = (i - (n - 1) / 2.0) / ((n - 1) / 2.0); // -1 .. 1
+        const double bx = p.w * (0.5 + 0.16 * side);
+        const double by = foot - p.h * 0.04;
+        // outer leaves lean far and stay lower, the middle ones stand up
+        const double reach = p.h * (0.95 - 0.4 * side * side) * (0.88 + 0.12 * rnd(seed, i));
+        const double lean = side * (0.42 + 0.1 * rnd(seed, i + 20));
+        const double tx = std::clamp(bx + std::sin(lean) * reach, m, p.w - m);
+        const double ty = std::max(m, by - std::cos(lean) * reach);
+        // the leaf bends outward near its tip
+        const double bend = p.w * 0.08 * (side == 0 ? (rnd(seed, 40) - 0.5) : side);
+        const double mx = (bx + tx) / 2 - bend * 0.3, my = (by + ty) / 2;
+        const double half = p.w * (0.055 + 0.015 * rnd(seed, i + 60));
+        // the normal to the leaf's line, for its width
+        const double dx = tx - bx, dy = ty - by, len = std::hypot(dx, dy);
+        const double nx = -dy / len, ny = dx / len;
+        cairo_new_path(cr);
+        cairo_move_to(cr, bx - nx * half * 0.4, by - ny * half * 0.4);
+        cairo_curve_to(cr, mx - nx * half * 1.6, my - ny * half * 1.6, tx + bend - nx * half * 0.6,
+                       ty - ny * half * 0.6 + p.h * 0.03, tx, ty);
+        cairo_curve_to(cr, tx + bend + nx * half * 0.6, ty + ny * half * 0.6 + p.h * 0.03, mx + nx * half * 1.6,
+                       my + ny * half * 1.6, bx + nx * half * 0.4, by + ny * half * 0.4);
+        cairo_close_path(cr);
+        const Col c = k % 2 ? dark(leaf, 0.82) : leaf;
+        inked(p, c);
+        // the midrib, from the foot most of the way to the tip
+        cairo_new_path(cr);
+        cairo_move_to(cr, bx, by);
+        cairo_curve_to(cr, mx, my, tx + bend * 0.8, ty + p.h * 0.05, tx + (bx - tx) * 0.08, ty + (by - ty) * 0.08);
+        setCol(cr, light(c, 0.3));
+        cairo_set_line_width(cr, std::max(1.0, p.line() * 0.6));
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_stroke(cr);
+    }
+    // tufts along the foot, over the leaves' lower ends, down to the ground
+    const int tufts = 16;
+    for (int i = 0; i < tufts; ++i) {
+        const double x = p.w * (0.12 + 0.76 * (i + 0.5) / tufts), half = p.w * 0.035;
+        const double top = p.h * (0.8 + 0.08 * rnd(seed, i + 30));
+        cairo_new_path(cr);
+        cairo_move_to(cr, x - half, foot);
+        cairo_line_to(cr, x + p.w * 0.02 * (rnd(seed, i + 50) - 0.5), top);
+        cairo_line_to(cr, x + half, foot);
+        cairo_close_path(cr);
+        setCol(cr, i & 1 ? dark(leaf, 0.7) : dark(leaf, 0.85));
+        cairo_fill(cr);
+    }
+}
+
 void drawHole(const Pen& p, const Theme& t) {
     cairo_t* cr = p.cr;
     oval(cr, p.w / 2, p.h / 2, p.w / 2 - p.line(), p.h / 2 - p.line());
@@ -7753,6 +7823,8 @@ void drawRecipe(const Pen& p, const std::string& recipe, const ArtRecipe& s) {
         drawStoneHead(p, seed);
     } else if (recipe == "rock") {
         drawRock(p, t, seed, w.has("dirt") || w.sub("detail_ball"));
+    } else if (recipe == "bush" && theme == "beach" && w.sub("beach_front_item") && !w.has("map")) {
+        drawBeachFrontPlant(p, t, seed);
     } else if (recipe == "bush") {
         drawBush(p, t, theme, seed, w.any({"bush", "front"}) && !w.any({"plant", "grass", "reed"}));
     } else if (recipe == "hole") {
