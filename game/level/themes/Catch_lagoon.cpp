@@ -75,6 +75,14 @@ bool Catch_lagoon::init() {
 
 void Catch_lagoon::addLevelObjectsAndShipToLevel() {
     CatchLevel::addLevelObjectsAndShipToLevel();
+    // Behind the level the ship takes the lagoon's colour as a haze, the
+    // colour halfway to white: the lagoon's deep blue itself, laid over the
+    // ship against its bright water and sky, drew it as a dark shape.
+    if (_cageShip && _levelInfo) {
+        const gx::Color3B c = _levelInfo->tintColor;
+        const auto halfwayToWhite = [](uint8_t v) { return static_cast<uint8_t>((v + 256) / 2); };
+        _cageShip->_backgroundColor = gx::Color3B(halfwayToWhite(c.r), halfwayToWhite(c.g), halfwayToWhite(c.b));
+    }
     // The ship stays above the water across the whole level.
     addAreaForShipToAvoid(gx::Vec2(_levelMin.x - 300, _waterLevelY + 50),
                           gx::Vec2(_levelMax.x + 300, _waterLevelY + 50), false);

@@ -1,9 +1,14 @@
 // The lagoon as a player reaches it: level 66 through the world map's way
 // into scene 2, built with its background, ground, water and docks, drawn
 // for a few seconds without a missing frame, its surfaces moving; and its
-// water holding the harpoon's reel back.
+// water holding the harpoon's reel back; the cage ship behind the level
+// hazy over the bright water, not dark.
 
 #include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+
+#include "engine/platform/Screenshot.h"
 
 #include "game/world/actors/Player.h"
 #include "game/world/actors/Weapon.h"
@@ -13,9 +18,11 @@
 #include "game/level/play/GameScene.h"
 #include "game/level/hud/Controls.h"
 #include "game/world/objects/Bullet.h"
+#include "game/world/objects/CageShip.h"
 #include "game/world/objects/WaterArea.h"
 #include "game/level/themes/Catch_lagoon.h"
 #include "support/game/ProgramFixture.h"
+#include "ProgramTestSupport.h"
 
 #include <algorithm>
 
@@ -164,6 +171,32 @@ TEST_F(LagoonLevelReach, TheReelPullsAnEmptyHarpoonWithHalfItsStrengthBelowTheWa
     EXPECT_GT(wet.reeledLinks, 0) << "the reel never reeled a link in";
     EXPECT_FLOAT_EQ(wet.pullBelow, 30.0f) << "below the water line";
     EXPECT_TRUE(wet.back && wet.ready) << "the harpoon never came back";
+    EXPECT_EQ(logCount("missing resource:"), 0);
+}
+
+// The cage ship brings the player in and, once the player is down, goes
+// behind the level, smaller and tinted. Over the lagoon's bright water and
+// sky it takes the lagoon's colour (60, 90, 140) halfway to white as a
+// haze, (158, 173, 198), hull and cage alike: the deep blue itself drew
+// the ship as a dark shape. It is still so when the player has walked on.
+TEST_F(LagoonLevelReach, TheShipBehindTheLevelIsHazyNotDark) {
+    GameScene* scene = openLevel66();
+    ASSERT_NE(scene, nullptr) << "level 66 did not open";
+    const auto ship = scene->getLevel()->_cageShip;
+    ASSERT_TRUE(ship && ship->_base);
+    ASSERT_TRUE(runGameUntil([&] { return !ship->_inForeground && !ship->_isChangingLayer; }, 20))
+        << "the ship never went behind the level";
+    const Color3B haze(158, 173, 198);
+    EXPECT_EQ(ship->_base->getDisplayedColor(), haze) << "the hull";
+    EXPECT_EQ(ship->getDisplayedColor(), haze) << "the cage";
+    keyDown(SDLK_RIGHT);
+    runSeconds(4);
+    keyUp(SDLK_RIGHT);
+    EXPECT_FALSE(ship->_inForeground);
+    EXPECT_EQ(ship->_base->getDisplayedColor(), haze) << "the hull, the player walked on";
+    int width = 0, height = 0;
+    const std::vector<unsigned char> rgba = readFrame(&width, &height);
+    EXPECT_TRUE(writeScreenshotPNG(buildPictureFolder("lagoon") + "ship-behind-the-level.png", width, height, rgba));
     EXPECT_EQ(logCount("missing resource:"), 0);
 }
 
