@@ -212,6 +212,11 @@ double rampRiseOf(const Words& w) {
     return 0;
 }
 
+// The share of the kiosk keeper's frame left empty under his feet: the
+// counter in front of him ends 12 points above his 140-point frame's bottom,
+// and his cheer stretches him by 15 % from a point 49 points up.
+constexpr double kKeeperFootRoom = 0.18;
+
 std::string chooseRecipe(const ArtRecipe& s) {
     if (!s.subject.empty()) return s.subject;
     const Words w(s.name);
@@ -222,6 +227,7 @@ std::string chooseRecipe(const ArtRecipe& s) {
     if (k == "head") return "head";
     if (k == "limb") return "limb";
     if (k == "torso") {
+        if (w.has("merrit") && w.has("kiosk")) return "keeper";
         if (w.any({"end", "customer", "mainmenu", "olek", "tam", "salesman", "special"})) return "figure";
         return "torso";
     }
@@ -7651,6 +7657,13 @@ void drawRecipe(const Pen& p, const std::string& recipe, const ArtRecipe& s) {
         drawTorso(p, s);
     } else if (recipe == "figure") {
         drawFigure(p, s);
+    } else if (recipe == "keeper") {
+        // The kiosk's keeper behind the counter: the stand puts him on a
+        // point a third of the way up his frame, with the counter's foot a
+        // little above his frame's bottom. He stands on the booth's floor
+        // behind the counter, so his feet end above that foot, with room to
+        // stretch when he cheers; nothing of him shows under the counter.
+        inBox(p, 0, 0, p.w, p.h * (1 - kKeeperFootRoom), [&](const Pen& q) { drawFigure(q, s); });
     } else if (recipe == "face") {
         drawFaceOverlay(p, s);
     } else if (recipe == "worn") {
@@ -8789,7 +8802,7 @@ const std::vector<std::string>& knownRecipes() {
         "wreck",     "lagoonboat", "fan",       "crateheap",  "splinter",      "lump",     "snowman",  "frozenman",
         "cardboard", "billboard",  "anchor",    "volleyball", "stonehead",     "juicer",   "rays",     "stopwatch",
         "shield",    "spinner",    "closemark", "powericon",  "dock",          "table",    "grill",    "jigsaw",
-        "sealmark",  "multicatch", "plate",     "swampcabin", "hidingwindow",  "fallback"};
+        "sealmark",  "multicatch", "plate",     "swampcabin", "hidingwindow",  "keeper",   "fallback"};
     return r;
 }
 

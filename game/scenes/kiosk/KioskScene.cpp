@@ -107,6 +107,7 @@ KioskScene* KioskScene::create() {
 
 KioskScene::~KioskScene() {
     stopListeningForPlantResources();
+    if (_tutorialLayer) _tutorialLayer->setBubbleKeepClear(nullptr);
     _touches.clear();
     _scrollTouch.reset();
     _buttons.clear();
@@ -307,6 +308,7 @@ bool KioskScene::init() {
     if (_tutorialLayer) {
         addChild(_tutorialLayer.get(), 2500);
         _tutorialLayer->setVisible(false);
+        _tutorialLayer->setBubbleKeepClear([this] { return lessonBubbleKeepClearBox(); });
     }
     DebugVariables::getInstance()->startRecording();
     return true;
@@ -1519,8 +1521,7 @@ void KioskScene::fillVehicleQueue() {
             return;
         }
         _vehicleLayer->addChild(vehicle.get());
-        vehicle->setPosition(_vehicleQueueOrigin.x + _vehicleSpacing * static_cast<float>(_vehicles.size()),
-                             _vehicleQueueOrigin.y);
+        vehicle->setPosition(queueSpotX(static_cast<int>(_vehicles.size())), _vehicleQueueOrigin.y);
         _vehicles.push_back(vehicle);
     }
 }
@@ -1532,10 +1533,33 @@ void KioskScene::moveVehicleQueue() {
         vehicle->runAction(
             gx::Sequence::create(gx::DelayTime::create(0.2f * static_cast<float>(i)),
                                  gx::EaseSineInOut::create(gx::MoveTo::create(
-                                     1.4f, gx::Vec2(_vehicleQueueOrigin.x + _vehicleSpacing * static_cast<float>(i),
-                                                    _vehicleQueueOrigin.y))),
+                                     1.4f, gx::Vec2(queueSpotX(static_cast<int>(i)), _vehicleQueueOrigin.y))),
                                  nullptr));
     }
+}
+
+// The queue waits one vehicle's length apart from the origin on. The page
+// bar's rail stands opaque over the road at the right edge: customers drive
+// behind it on their way in, but one waiting there would stand cut in half
+// by it for as long as it waits, so a spot that would reach under the rail
+// moves on past the screen's edge, and the spots after it follow on from
+// there. The customers waiting off the screen come into view as the queue
+// moves up.
+float KioskScene::queueSpotX(int place) const {
+    const gx::Size screen = getScreenSize();
+    const float scale = getUIScale();
+    // The world layer's x of the rail's left edge and of the screen's right
+    // edge: the world's x = 0 stands at the screen's middle.
+    const float railLeft =
+        (screen.width / 2 - kScrollBarInset - KioskScrollBar::railWidth() / 2) / (scale > 0 ? scale : 1);
+    const float screenRight = screen.width / 2 / (scale > 0 ? scale : 1);
+    const float half = _vehicleSpacing / 2 + kVehicleOverhang;
+    float x = _vehicleQueueOrigin.x - _vehicleSpacing;
+    for (int i = 0; i <= place; ++i) {
+        x += _vehicleSpacing;
+        if (x + half > railLeft && x - half < screenRight) x = screenRight + half;
+    }
+    return x;
 }
 
 // The counter is wider than a customer's vehicle: a customer stopping nearer

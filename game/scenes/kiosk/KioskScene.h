@@ -194,6 +194,11 @@ public:
     // Where (x in the world layer) the buying customer stops: beside the
     // counter, the tub's rim at its side.
     float customerStopX() const;
+    // Where (x in the world layer) the customer in `place` (0: next to buy)
+    // of the queue waits.
+    float queueSpotX(int place) const;
+    // How far the page bar's middle stands in from the screen's right edge.
+    static constexpr float kScrollBarInset = 33;
     KioskGraphics* getKioskGraphics() const { return _kioskGraphics.get(); }
     CurrencyIndicator* getCurrencyIndicator() const { return _currencyIndicator.get(); }
     gx::Sprite* getCashLayer() const { return _cashLayer.get(); }
@@ -275,6 +280,10 @@ public:
 
     // Heads-up states around tutorials and popups.
     void hideHudForTutorial();
+    // The box on the screen (world space) that a lesson's speech bubble
+    // leaves in view: the mission board the lessons talk about, whichever of
+    // the two shows; empty when neither is on the screen.
+    gx::Rect lessonBubbleKeepClearBox() const;
     void restoreHud();
     void applyHudLevelGates();
     void showButtonGraphics(int id);
@@ -472,6 +481,9 @@ private:
     // How far the rim of the buying customer's tub reaches over the side of
     // the counter.
     static constexpr float kTubOverCounter = 20;
+    // How far a customer's vehicle is drawn past its length each side: the
+    // widest one's shadow, 150 points stretched by 1.15.
+    static constexpr float kVehicleOverhang = 12;
     std::shared_ptr<gx::Node> _currencyLayer;
     std::shared_ptr<CurrencyIndicator> _currencyIndicator;
     std::shared_ptr<KioskScrollBar> _scrollBar;

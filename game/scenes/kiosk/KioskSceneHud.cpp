@@ -287,7 +287,7 @@ void KioskScene::buildHud() {
     _scrollBar = KioskScrollBar::create();
     if (_scrollBar && _hudLayer) {
         if (auto button = _scrollBar->createTouchButton(11)) _buttons.push_back(button);
-        _scrollBarPosition = gx::Vec2(W - 33, H / 2);
+        _scrollBarPosition = gx::Vec2(W - kScrollBarInset, H / 2);
         _scrollBar->setPosition(_scrollBarPosition);
         _hudLayer->addChild(_scrollBar.get());
     }

@@ -37,6 +37,10 @@ constexpr float kTrackCorner = 10;
 
 } // namespace
 
+float KioskScrollBar::railWidth() {
+    return kTrackWidth;
+}
+
 unsigned char KioskScrollBar::opacityFor(float ratio) {
     return static_cast<unsigned char>(ratio * 255);
 }

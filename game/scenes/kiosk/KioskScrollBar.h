@@ -49,6 +49,8 @@ public:
     gx::Sprite* getHandleHolder() const { return _handleHolder.get(); }
     ButtonData* getTouchButton() const { return _touchButton.get(); }
     ScalableBgSprite* getTrack() const { return _track.get(); }
+    // How wide the rail is drawn, centred on the bar's x.
+    static float railWidth();
 
 protected:
     KioskScrollBar() = default;

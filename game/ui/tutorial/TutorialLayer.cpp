@@ -38,13 +38,14 @@ std::shared_ptr<gx::Sprite> tutorialEmptySprite() {
     return QMUtils::createSpriteWithAnchor(kEmptyFrame, gx::Vec2::ZERO, gx::Vec2(0, 0), 1.0f);
 }
 
-void addSpriteTo(gx::Node* parent, const char* frame, const gx::Vec2& position, const gx::Vec2& anchor, float sx,
-                 float sy) {
+gx::Node* addSpriteTo(gx::Node* parent, const char* frame, const gx::Vec2& position, const gx::Vec2& anchor, float sx,
+                      float sy) {
     auto sprite = QMUtils::createSpriteWithAnchor(frame, position, anchor, 1.0f);
-    if (!sprite) return;
+    if (!sprite) return nullptr;
     sprite->setScaleX(sx);
     sprite->setScaleY(sy);
     parent->addChild(sprite.get());
+    return sprite.get();
 }
 
 } // namespace
@@ -66,6 +67,19 @@ gx::Vec2 TutorialBubble::bodyCentre() const {
     return gx::Vec2(_side == 0 ? 166.0f : -166.0f, 125.0f);
 }
 
+gx::Rect TutorialBubble::frameBox(bool withSpike) const {
+    gx::Rect box;
+    bool first = true;
+    if (_frameNode)
+        for (gx::Node* piece : _frameNode->getChildren()) {
+            if (!withSpike && piece == _spike) continue;
+            const gx::Rect pieceBox = piece->getBoundingBox();
+            box = first ? pieceBox : box.unionWithRect(pieceBox);
+            first = false;
+        }
+    return box;
+}
+
 bool TutorialBubble::initWithSide(int side) {
     _side = side == 0 ? 0 : 1;
     _spikeOnLeft = _side == 0;
@@ -85,9 +99,11 @@ bool TutorialBubble::initWithSide(int side) {
     addSpriteTo(frame, "tutorial_bubble_bottom_edge.png", c + gx::Vec2(0, -95), gx::Vec2(0.5f, 1), stretchX, 1);
     addSpriteTo(frame, "tutorial_bubble_fill.png", c, gx::Vec2(0.5f, 0.5f), stretchX, 6.3333335f);
     if (_side == 0)
-        addSpriteTo(frame, "tutorial_bubble_spike_left.png", c + gx::Vec2(-164, -104), gx::Vec2(0.5f, 1), 1, 1);
+        _spike =
+            addSpriteTo(frame, "tutorial_bubble_spike_left.png", c + gx::Vec2(-164, -104), gx::Vec2(0.5f, 1), 1, 1);
     else
-        addSpriteTo(frame, "tutorial_bubble_spike_right.png", c + gx::Vec2(164, -104), gx::Vec2(0.5f, 1), 1, 1);
+        _spike =
+            addSpriteTo(frame, "tutorial_bubble_spike_right.png", c + gx::Vec2(164, -104), gx::Vec2(0.5f, 1), 1, 1);
     return true;
 }
 
@@ -605,7 +621,8 @@ void TutorialLayer::presentStep(float startDelay, int machineId) {
         const float y = (speaker == 3 ? 0.3f : 0.5f) * h;
         auto bubble = TutorialBubble::create(_bubbleOnLeft ? 0 : 1);
         if (bubble) {
-            bubble->setPosition(_bubbleOnLeft ? gx::Vec2(350, y) : gx::Vec2(w - 350, y));
+            bubble->setPosition(
+                bubbleSpotClearOfTarget(*bubble, _bubbleOnLeft ? gx::Vec2(350, y) : gx::Vec2(w - 350, y)));
             bubble->setScale(0);
             bubble->setText(_bubbleText);
             addChild(bubble.get());
@@ -625,6 +642,70 @@ void TutorialLayer::presentStep(float startDelay, int machineId) {
         }
     }
     QMUtils::dispatchCustomEvent("TUTORIAL_STEP_CHANGED", this);
+}
+
+gx::Vec2 TutorialLayer::bubbleSpotClearOfTarget(const TutorialBubble& bubble, const gx::Vec2& spot) const {
+    if (!_bubbleKeepClear) return spot;
+    const gx::Rect world = _bubbleKeepClear();
+    if (world.size.width <= 0 || world.size.height <= 0) return spot;
+    const gx::Vec2 low = convertToNodeSpace(world.origin);
+    const gx::Vec2 high = convertToNodeSpace(gx::Vec2(world.getMaxX(), world.getMaxY()));
+    // A little air round the target, so that the bubble's rim does not touch it.
+    constexpr float kAir = 8;
+    const gx::Rect target(std::min(low.x, high.x) - kAir, std::min(low.y, high.y) - kAir,
+                          std::fabs(high.x - low.x) + 2 * kAir, std::fabs(high.y - low.y) + 2 * kAir);
+    const gx::Rect frame = bubble.frameBox(true);
+    const gx::Rect body = bubble.frameBox(false);
+    // The speaker's portrait where it comes to rest: each picture stands on
+    // its foot's middle at the holder's place.
+    gx::Rect speaker;
+    const auto& portrait = _bubbleOnLeft ? _leftPortrait : _rightPortrait;
+    if (portrait) {
+        const float restX = _bubbleOnLeft ? 150 : _screenSize.width - 150;
+        for (gx::Node* body : portrait->getChildren())
+            for (gx::Node* picture : body->getChildren()) {
+                const gx::Size size = picture->getContentSize();
+                const gx::Rect box(restX - size.width / 2, 0, size.width, size.height);
+                speaker = speaker.size.width > 0 ? speaker.unionWithRect(box) : box;
+            }
+    }
+    auto boxAt = [](const gx::Vec2& at, const gx::Rect& local) {
+        return gx::Rect(at.x + local.getMinX(), at.y + local.getMinY(), local.size.width, local.size.height);
+    };
+    auto apart = [](const gx::Rect& a, const gx::Rect& b) {
+        return a.getMaxX() <= b.getMinX() || b.getMaxX() <= a.getMinX() || a.getMaxY() <= b.getMinY() ||
+               b.getMaxY() <= a.getMinY();
+    };
+    if (apart(boxAt(spot, frame), target)) return spot;
+    const gx::Rect screen(0, 0, _screenSize.width, _screenSize.height);
+    auto onScreen = [&](const gx::Rect& box) {
+        return box.getMinX() >= screen.getMinX() && box.getMaxX() <= screen.getMaxX() &&
+               box.getMinY() >= screen.getMinY() && box.getMaxY() <= screen.getMaxY();
+    };
+    // The nearest place, on a grid of a few points, that shows the target and
+    // keeps the bubble on the screen; its body off the speaker too when
+    // there is one.
+    constexpr float kStep = 4;
+    for (bool clearOfSpeaker : {true, false}) {
+        bool found = false;
+        gx::Vec2 best = spot;
+        float bestDistance = 0;
+        for (float dy = -screen.size.height; dy <= screen.size.height; dy += kStep)
+            for (float dx = -screen.size.width; dx <= screen.size.width; dx += kStep) {
+                const float distance = dx * dx + dy * dy;
+                if (found && distance >= bestDistance) continue;
+                const gx::Vec2 at(spot.x + dx, spot.y + dy);
+                const gx::Rect box = boxAt(at, frame);
+                if (!onScreen(box) || !apart(box, target)) continue;
+                // The spike may reach down towards the speaker's face.
+                if (clearOfSpeaker && speaker.size.width > 0 && !apart(boxAt(at, body), speaker)) continue;
+                found = true;
+                best = at;
+                bestDistance = distance;
+            }
+        if (found) return best;
+    }
+    return spot;
 }
 
 void TutorialLayer::hideCharacterBubbleLeft(float duration) {

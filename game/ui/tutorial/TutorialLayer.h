@@ -55,6 +55,9 @@ public:
     const std::shared_ptr<gx::Sprite>& getContent() const { return _content; }
     // The body's centre relative to the bubble's position.
     gx::Vec2 bodyCentre() const;
+    // The drawn frame at full size, with its spike or without, relative to
+    // the bubble's position.
+    gx::Rect frameBox(bool withSpike) const;
 
     bool _spikeOnLeft = true;
 
@@ -62,6 +65,7 @@ private:
     int _side = 0;
     std::shared_ptr<gx::Sprite> _frameNode;
     std::shared_ptr<gx::Sprite> _content;
+    gx::Node* _spike = nullptr; // held by the frame node
 };
 
 // The tutorial task lists: 1 harpoon, 2 baits, 3 net gun and dummy zombies,
@@ -169,6 +173,10 @@ public:
     int getLeftCharacter() const { return _leftCharacter; }
     int getRightCharacter() const { return _rightCharacter; }
     bool isBubbleOnLeft() const { return _bubbleOnLeft; }
+    // What the scene's lessons talk about and the player must still see (a
+    // box in world space; empty for nothing): a step's bubble is moved off it
+    // the least it can, inside the screen and off the speaker's portrait.
+    void setBubbleKeepClear(std::function<gx::Rect()> keepClear) { _bubbleKeepClear = std::move(keepClear); }
     const std::string& getBubbleText() const { return _bubbleText; }
     bool isPictureStep() const { return _pictureStep; }
     float getDimOpacity() const { return _dimOpacity; }
@@ -225,6 +233,9 @@ private:
     void presentStep(float startDelay, int machineId);
     void buildMachineReveal(int machineId);
     std::shared_ptr<gx::Sprite> buildPortrait(int code, bool right);
+    // Where a bubble whose spike would point at `spot` goes so that it
+    // leaves the scene's keep-clear box in view.
+    gx::Vec2 bubbleSpotClearOfTarget(const TutorialBubble& bubble, const gx::Vec2& spot) const;
     void endConversation(unsigned serial);
     gx::Vec2 touchLocation(gx::Touch* touch) const;
 
@@ -256,6 +267,7 @@ private:
     std::shared_ptr<gx::Sprite> _rightPortrait;
     std::shared_ptr<TutorialBubble> _leftBubble;
     std::shared_ptr<TutorialBubble> _rightBubble;
+    std::function<gx::Rect()> _bubbleKeepClear;
     std::shared_ptr<gx::Node> _machinePicture;
     std::shared_ptr<gx::Sprite> _dim;
     bool _dimShown = false;

@@ -40,14 +40,6 @@ namespace {
 
 class KioskCustomers : public KioskPlayer {
 protected:
-    // Frames of game time (1/60 s each) until `done` holds, at most `seconds`.
-    bool gameSecondsUntil(const std::function<bool()>& done, double seconds) {
-        for (long frame = 0; frame < std::lround(seconds * 60); ++frame) {
-            if (done()) return true;
-            runFrames(1);
-        }
-        return done();
-    }
     static int flyingAmounts(KioskScene* kiosk) {
         int n = 0;
         for (Node* child : kiosk->getCashLayer()->getChildren())

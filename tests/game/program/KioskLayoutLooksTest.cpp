@@ -1,6 +1,8 @@
 // How the kiosk's controls are laid out on the screen, at the wide and the
 // narrow window: the page bar at the right edge is a rail of its own that
-// the customers pass behind, the droid search's bar on the catch button
+// the customers pass behind, while none waits half under it; a lesson's
+// speech bubble leaves the mission board it talks about in view; nothing of
+// the keeper behind the counter shows under it; the droid search's bar on the catch button
 // stands between its icon and its caption, and the rank button names its
 // rank, so that its numbered badge does not read as a second player level
 // beside the mission board's "等级" star.
@@ -10,9 +12,14 @@
 #include "ScreenContrast.h"
 
 #include "engine/platform/Screenshot.h"
+#include "engine/scene/ActionManager.h"
 #include "engine/scene/Sprite.h"
 #include "game/core/shell/TextContainer.h"
+#include "game/level/hud/LevelUpMissions.h"
+#include "game/scenes/kiosk/KioskGraphics.h"
 #include "game/scenes/kiosk/KioskScrollBar.h"
+#include "game/scenes/kiosk/KioskVehicle.h"
+#include "game/ui/tutorial/TutorialLayer.h"
 #include "game/ui/widgets/ButtonGraphics.h"
 #include "game/ui/widgets/RankProgressBar.h"
 #include "game/ui/widgets/ScalableBgSprite.h"
@@ -20,6 +27,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <memory>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -107,6 +116,180 @@ TEST_P(KioskLayoutLooks, ThePageBarIsARailTheCustomersPassBehind) {
     EXPECT_EQ(showThrough, 0) << "of " << pixels << " pixels of the rail, the world shows through";
 }
 
+// The customers drive in behind the rail, but where one stops and waits its
+// vehicle is wholly beside the rail or wholly past the screen's edge, never
+// cut in half by it: in the queue at the start, and once the queue has
+// moved up after a sale.
+TEST_P(KioskLayoutLooks, NoWaitingCustomerStandsHalfUnderThePageBar) {
+    KioskScene* kiosk = enterAtLevel40();
+    ASSERT_NE(kiosk, nullptr);
+    KioskScrollBar* bar = kiosk->getScrollBar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(bar->getTrack(), nullptr);
+    ASSERT_EQ(kiosk->getVehicles().size(), static_cast<size_t>(KioskScene::kQueueLength));
+    const float screenWidth = Director::getInstance()->getVisibleSize().width;
+    // Whether the vehicle is on its way somewhere (a move runs on it).
+    auto driving = [](const KioskVehicle* vehicle) {
+        return vehicle->getActionManager()->getNumberOfRunningActionsInTarget(vehicle) > 0;
+    };
+    // The waiting customers cut by the rail; "" when none is.
+    auto underTheRail = [&] {
+        const Rect rail = drawnBox(bar->getTrack());
+        std::string found;
+        for (const auto& vehicle : kiosk->getVehicles()) {
+            if (driving(vehicle.get())) continue; // still driving up
+            const Rect body = drawnBox(vehicle.get());
+            if (body.getMinX() >= screenWidth) continue;
+            if (!apart(body, rail))
+                found += "a customer waiting at " + describe(body) + " under the rail " + describe(rail) + "; ";
+        }
+        return found;
+    };
+    ASSERT_TRUE(runUntil(
+        [&] {
+            for (const auto& vehicle : kiosk->getVehicles())
+                if (driving(vehicle.get())) return false;
+            return true;
+        },
+        10));
+    picture("queue");
+    EXPECT_EQ(underTheRail(), "") << "the queue at the start";
+    // The wide window has room for one waiting customer between the counter's
+    // and the rail; at the narrow one the queue waits past the edge.
+    int onScreen = 0;
+    for (const auto& vehicle : kiosk->getVehicles())
+        if (drawnBox(vehicle.get()).getMinX() < screenWidth) ++onScreen;
+    if (GetParam().width >= 1136) {
+        EXPECT_GE(onScreen, 1) << "no customer waits in view";
+    }
+
+    // Machine 1 makes a product; the first customer buys it and the others
+    // move up one place.
+    ZombieMachine* machine = kiosk->machineWithId(1);
+    ASSERT_NE(machine, nullptr);
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(machine->addZombie(101));
+    auto data = GameData::getInstance();
+    const int cash = data->getCash();
+    ASSERT_TRUE(gameSecondsUntil([&] { return data->getCash() > cash; }, 30)) << "no sale";
+    ASSERT_TRUE(gameSecondsUntil(
+        [&] {
+            for (const auto& vehicle : kiosk->getVehicles())
+                if (driving(vehicle.get())) return false;
+            return true;
+        },
+        5));
+    EXPECT_EQ(kiosk->getVehicles().size(), static_cast<size_t>(KioskScene::kQueueLength));
+    EXPECT_EQ(underTheRail(), "") << "the queue moved up";
+}
+
+// The keeper stands on the booth's floor behind the counter: whether he
+// stands still, sways or stretches up cheering at a sale, nothing of him
+// shows below the counter's foot, over the stone step the booth stands on.
+TEST_P(KioskLayoutLooks, NothingOfTheKeeperShowsUnderTheCounter) {
+    KioskScene* kiosk = enterAtLevel40();
+    ASSERT_NE(kiosk, nullptr);
+    KioskGraphics* stand = kiosk->getKioskGraphics();
+    ASSERT_NE(stand, nullptr);
+    ASSERT_NE(stand->getMascotHolder(), nullptr);
+    ASSERT_NE(stand->getFrontPiece(), nullptr);
+    const Rect counter = inkBox(stand->getFrontPiece());
+    ASSERT_GT(counter.size.height, 0);
+    // How far below the counter's foot the keeper shows (pixels, y down);
+    // 0 when he does not.
+    auto belowTheCounter = [&] {
+        const Rect keeper = inkBox(stand->getMascotHolder());
+        if (keeper.size.height <= 0) return 0.0f;
+        return std::max(0.0f, keeper.getMaxY() - counter.getMaxY());
+    };
+    picture("keeper");
+    EXPECT_EQ(belowTheCounter(), 0) << "standing";
+    // The cheer stretches him up from his middle; at its tallest (0.25 s).
+    stand->pullCashRegisterHandle();
+    runSeconds(0.25);
+    picture("keeper_cheering");
+    EXPECT_EQ(belowTheCounter(), 0) << "cheering";
+}
+
+// The kiosk's lessons whose speaker talks over the mission board.
+struct LessonCase {
+    const char* name;
+    int playerLevel;
+    int lastLessonDone;
+    KioskScene::Lesson lesson;
+};
+
+class KioskLessonBubbles : public KioskPlayer,
+                           public ::testing::WithParamInterface<std::tuple<WindowSize, LessonCase>> {};
+
+std::string lessonWindowName(const ::testing::TestParamInfo<std::tuple<WindowSize, LessonCase>>& info) {
+    const WindowSize size = std::get<0>(info.param);
+    return std::string(std::get<1>(info.param).name) + "_" + std::to_string(size.width) + "x" +
+           std::to_string(size.height);
+}
+
+// What a lesson's speaker says stands in a bubble that leaves in view the
+// mission board the kiosk's lessons talk about (the first products to make,
+// the jetpack to buy, the first free catch): at every step, the bubble
+// covers no part of the board while the board shows, and stays on the
+// screen.
+TEST_P(KioskLessonBubbles, ALessonsBubbleLeavesTheMissionBoardInView) {
+    const WindowSize size = std::get<0>(GetParam());
+    const LessonCase& lesson = std::get<1>(GetParam());
+    setLaunchSize(size.width, size.height);
+    launchWithSession();
+    ASSERT_FALSE(HasFatalFailure());
+    GameData::getInstance()->setPlayerLevel(lesson.playerLevel);
+    ASSERT_TRUE(markLessonsDone(lesson.lastLessonDone));
+    waitForMenu();
+    ASSERT_FALSE(HasFatalFailure());
+    tapMenuButton(MainMenu::kPlayButton);
+    KioskScene* kiosk = waitForKiosk();
+    ASSERT_NE(kiosk, nullptr);
+    ASSERT_EQ(kiosk->getLesson(), lesson.lesson);
+    TutorialLayer* layer = kiosk->getTutorialLayer();
+    ASSERT_NE(layer, nullptr);
+    ASSERT_TRUE(runUntil([&] { return layer->isConversationRunning(); }, 5));
+    const Size visible = Director::getInstance()->getVisibleSize();
+    const Rect screen(0, 0, visible.width, visible.height);
+    auto inside = [](const Rect& inner, const Rect& outer) {
+        return outer.containsPoint(inner.origin) && outer.containsPoint(Vec2(inner.getMaxX(), inner.getMaxY()));
+    };
+    auto apart = [](const Rect& a, const Rect& b) {
+        return a.getMaxX() <= b.getMinX() || b.getMaxX() <= a.getMinX() || a.getMaxY() <= b.getMinY() ||
+               b.getMaxY() <= a.getMinY();
+    };
+    int checked = 0;
+    for (int step = 0; step < 20 && layer->isConversationRunning(); ++step) {
+        ASSERT_TRUE(runUntil([&] { return layer->isWaitingForTap() || !layer->isConversationRunning(); }, 10));
+        if (!layer->isConversationRunning()) break;
+        TutorialBubble* bubble = layer->isBubbleOnLeft() ? layer->getLeftBubble().get() : layer->getRightBubble().get();
+        if (bubble && isShown(bubble)) {
+            const Rect said = drawnBox(bubble);
+            EXPECT_TRUE(inside(said, screen)) << "step " << step << ": the bubble " << describeBox(said);
+            for (LevelUpMissions* board : {kiosk->getMissionBoard(), kiosk->getHudMissionBoard()}) {
+                if (!board || !isShown(board)) continue;
+                const Rect box = drawnBox(board);
+                const float minX = std::max(box.getMinX(), 0.0f), maxX = std::min(box.getMaxX(), screen.getMaxX());
+                const float minY = std::max(box.getMinY(), 0.0f), maxY = std::min(box.getMaxY(), screen.getMaxY());
+                if (maxX <= minX || maxY <= minY) continue;
+                const Rect shown(minX, minY, maxX - minX, maxY - minY);
+                if (++checked == 1) {
+                    int width = 0, height = 0;
+                    const std::vector<unsigned char> rgba = readFrame(&width, &height);
+                    EXPECT_TRUE(writeScreenshotPNG(buildPictureFolder("kiosk-layout") + "lesson_bubble_" +
+                                                       lessonWindowName({GetParam(), 0}) + ".png",
+                                                   width, height, rgba));
+                }
+                EXPECT_TRUE(apart(said, shown)) << "step " << step << ": the bubble " << describeBox(said)
+                                                << " over the mission board " << describeBox(shown);
+            }
+        }
+        tap(Vec2(284, 160));
+        runFrames(2);
+    }
+    EXPECT_GT(checked, 0) << "no step showed its bubble beside the board";
+}
+
 // While the droids search, the catch button shows its icon, the search's
 // bar with the time under it, and its caption at the foot: each apart from
 // the others and inside the button's box, not the bar drawn across the icon.
@@ -161,6 +344,13 @@ TEST_P(KioskLayoutLooks, TheRankButtonNamesItsRankUnderItsBadge) {
 
 INSTANTIATE_TEST_SUITE_P(Windows, KioskLayoutLooks, ::testing::Values(WindowSize{1136, 640}, WindowSize{800, 600}),
                          windowName);
+INSTANTIATE_TEST_SUITE_P(
+    Windows, KioskLessonBubbles,
+    ::testing::Combine(::testing::Values(WindowSize{1136, 640}, WindowSize{800, 600}),
+                       ::testing::Values(LessonCase{"FirstFeeding", 1, 2, KioskScene::Lesson::ZombieUsage},
+                                         LessonCase{"Jetpack", 2, 3, KioskScene::Lesson::Jetpack},
+                                         LessonCase{"FreeCatching", 3, 4, KioskScene::Lesson::FreeCatching})),
+    lessonWindowName);
 
 } // namespace
 } // namespace gx::test

@@ -18,6 +18,7 @@
 #include "game/ui/widgets/ButtonData.h"
 #include "game/ui/widgets/PopupController.h"
 
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -42,6 +43,15 @@ protected:
         if (beforePlay) beforePlay();
         tapMenuButton(MainMenu::kPlayButton);
         return waitForKiosk(keepEntryOffer);
+    }
+
+    // Frames of game time (1/60 s each) until `done` holds, at most `seconds`.
+    bool gameSecondsUntil(const std::function<bool()>& done, double seconds) {
+        for (long frame = 0; frame < std::lround(seconds * 60); ++frame) {
+            if (done()) return true;
+            runFrames(1);
+        }
+        return done();
     }
 
     KioskScene* waitForKiosk(bool keepEntryOffer = false) {
