@@ -1024,6 +1024,45 @@ TEST_F(LevelArt, TheHidingWindowShowsAWholeHeadInItsLitOpening) {
     EXPECT_EQ(f.at(0, 0)[3], 0) << "clear in its corner";
 }
 
+// The hollow under a pit's hole outside the city, which the hiding zombie's
+// head (reaching 22 points from its middle as it swings) shows in: 72 x 92
+// points, the head's middle 36 points over the foot and across the middle.
+// Round the head it is opaque and dark, a hole and not earth; at the
+// chamber's sides a rim of the theme's own unlike that dark; the burrow
+// reaches the frame's top in its middle, under the pit's basin, and the
+// frame is clear in its corners, so no box shows in the earth.
+TEST_F(LevelArt, TheHidingHollowsHoldAWholeHeadInTheirDarkChamber) {
+    for (const char* theme : {"swamp", "beach", "lagoon", "snow"}) {
+        SCOPED_TRACE(theme);
+        const SheetFrame f =
+            sheetFrame(std::string("level_assets_") + theme, std::string(theme) + "_game_hiding_hollow.png");
+        ASSERT_TRUE(f.ok);
+        const double u = f.w / 72.0; // pixels per point
+        EXPECT_NEAR(f.h / u, 92, 1) << "72 x 92 points";
+        const double cx = f.w / 2.0, cy = f.h - 36 * u;
+        int clear = 0, light = 0, all = 0;
+        for (int y = static_cast<int>(cy - 22 * u); y <= static_cast<int>(cy + 22 * u); ++y)
+            for (int x = static_cast<int>(cx - 22 * u); x <= static_cast<int>(cx + 22 * u); ++x) {
+                if (std::hypot(x + 0.5 - cx, y + 0.5 - cy) > 22 * u) continue;
+                const unsigned char* c = f.at(x, y);
+                ++all;
+                clear += c[3] < 250;
+                light += (c[0] * 3 + c[1] * 6 + c[2]) / 10 >= 90;
+            }
+        EXPECT_EQ(clear, 0) << "the head's place is opaque";
+        EXPECT_EQ(light, 0) << "dark where the head swings";
+        const unsigned char* inside = f.at(static_cast<int>(cx), static_cast<int>(cy));
+        for (int side : {-1, 1}) {
+            const unsigned char* rim = f.at(static_cast<int>(cx + side * 31 * u), static_cast<int>(cy));
+            EXPECT_GT(rim[3], 250);
+            EXPECT_GT(colourDistance(rim, inside), 30) << "a rim at the chamber's side " << side;
+        }
+        EXPECT_GT(f.at(static_cast<int>(cx), 0)[3], 250) << "the burrow reaches the top";
+        for (int x : {0, f.w - 1})
+            for (int y : {0, f.h - 1}) EXPECT_EQ(f.at(x, y)[3], 0) << "clear in its corner " << x << ", " << y;
+    }
+}
+
 // The lagoon's water seen from the side: its surface toward the horizon
 // (the frame the level stands on the water line) and its body under the
 // line (the frame the level hangs from it) are clearly different shades,

@@ -251,6 +251,8 @@ std::string chooseRecipe(const ArtRecipe& s) {
     if (w.sub("city_building_brick")) return "facade";
     if (w.sub("city_neonsign")) return "neonsign";
     if (w.sub("city_building_window_hiding")) return "hidingwindow";
+    if (w.sub("_game_hiding_hollow")) return "hidinghollow";
+    if (w.sub("snow_ground_deep")) return "frozenrock";
     if (w.sub("city_horizon_pattern")) return "skyline";
     if (w.sub("city_bg_laterns")) return "lanterns";
     if (w.sub("city_bg_lamp")) return "lamppost";
@@ -3734,6 +3736,198 @@ void drawHidingWindow(const Pen& p) {
     // the sill
     rrect(cr, 0, y1 - 2 * u, p.w, 6 * u, 1.5 * u);
     fillStroke(p, hex(0xb0a898), dark(hex(0xb0a898), 0.5), std::max(1.0, u));
+}
+
+// The hollow in the earth under a pit's hole in which a hiding zombie
+// waits: a burrow running down from the pit's basin into a round chamber,
+// dark inside so the head the game swings in front of it (40 points
+// square, its middle 36 points over the frame's foot and across its
+// middle) reads as waiting in its hole, not drawn through the earth. The
+// rim is the theme's own: frost and hanging ice in the snow, wet mud and
+// roots in the swamp, damp sand on the beach, dark loam in the lagoon.
+void drawHidingHollow(const Pen& p, const std::string& theme) {
+    const Theme& t = themeNamed(theme);
+    cairo_t* cr = p.cr;
+    const double u = p.u;
+    const double cx = p.w / 2, cy = p.h - 36 * u; // the head's middle
+    const double rx = 33 * u, ry = 33 * u;        // the chamber, rim included
+    const double tunnel = 13 * u;                 // half the burrow's width at its top
+    const bool snow = theme == "snow";
+    const Col rim = snow               ? hex(0xcfe3f2)
+                    : theme == "swamp" ? hex(0x5a4430)
+                    : theme == "beach" ? dark(t.soil, 0.62)
+                                       : dark(t.soil, 0.55);
+    const Col deep = snow ? hex(0x16202e) : theme == "swamp" ? hex(0x161208) : hex(0x1c140e);
+    const Col mouth = snow ? hex(0x2c3e56) : theme == "swamp" ? hex(0x2a2214) : mix(deep, t.soil, 0.3);
+    // the burrow and the chamber as one outline
+    auto outline = [&](double grow) {
+        cairo_new_path(cr);
+        const double r = rx + grow, q = ry + grow, w = tunnel + grow;
+        const double a = std::asin(std::min(1.0, w / r)); // where the burrow meets the chamber
+        cairo_move_to(cr, cx - w, 0);
+        cairo_line_to(cr, cx - w, cy - q * std::cos(a));
+        cairo_save(cr);
+        cairo_translate(cr, cx, cy);
+        cairo_scale(cr, r, q);
+        cairo_arc_negative(cr, 0, 0, 1, -M_PI / 2 - a, -M_PI * 2.5 + a);
+        cairo_restore(cr);
+        cairo_line_to(cr, cx + w, 0);
+        cairo_close_path(cr);
+    };
+    outline(0);
+    setCol(cr, rim);
+    cairo_fill(cr);
+    const double band = 4 * u;
+    outline(-band);
+    vgrad(cr, 0, cy + ry, mouth, deep);
+    cairo_fill(cr);
+    // a little light from the hole above on the chamber's roof
+    oval(cr, cx, cy - ry * 0.55, rx * 0.5, ry * 0.18);
+    setCol(cr, alpha(light(mouth, 0.15), 0.35));
+    cairo_fill(cr);
+    if (snow) {
+        // icicles hanging from the ice round the chamber's shoulders
+        for (int side = 0; side < 2; ++side) {
+            const double dir = side ? 1 : -1;
+            for (int i = 0; i < 3; ++i) {
+                const double x = cx + dir * (tunnel + (3 + 5 * i) * u);
+                const double top =
+                    cy - std::sqrt(std::max(0.0, 1 - std::pow((x - cx) / (rx - band), 2))) * (ry - band) - 0.5 * u;
+                const double len = (6 - 1.5 * i) * u;
+                cairo_move_to(cr, x - 2 * u, top);
+                cairo_line_to(cr, x, top + len);
+                cairo_line_to(cr, x + 2 * u, top);
+                cairo_close_path(cr);
+                setCol(cr, rim);
+                cairo_fill(cr);
+            }
+        }
+        // glints of ice in the rim
+        for (int i = 0; i < 5; ++i) {
+            const double a = M_PI * (0.15 + 0.175 * i);
+            oval(cr, cx + std::cos(a) * (rx - band / 2), cy + std::sin(a) * (ry - band / 2), 1.2 * u, 1.2 * u);
+            setCol(cr, hex(0xffffff));
+            cairo_fill(cr);
+        }
+    } else if (theme == "swamp") {
+        // roots poking into the burrow
+        for (int side = 0; side < 2; ++side) {
+            const double dir = side ? 1 : -1, y = (14 + 16 * side) * u;
+            cairo_move_to(cr, cx + dir * tunnel, y);
+            cairo_curve_to(cr, cx + dir * (tunnel - 4 * u), y + 2 * u, cx + dir * (tunnel - 6 * u), y + 6 * u,
+                           cx + dir * (tunnel - 7 * u), y + 9 * u);
+            setCol(cr, hex(0x6a5034));
+            cairo_set_line_width(cr, 1.5 * u);
+            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+            cairo_stroke(cr);
+        }
+    } else {
+        // crumbs of the earth on the chamber's floor
+        for (int i = 0; i < 4; ++i) {
+            oval(cr, cx + (i - 1.5) * 9 * u, cy + ry - band - 2 * u, 2.2 * u, 1.4 * u);
+            setCol(cr, alpha(rim, 0.9));
+            cairo_fill(cr);
+        }
+    }
+}
+
+// The frozen rock under the snow's soil. The deep colour ("_color") is one
+// even slate the game stretches under the rock's row. The rock tile, which
+// the game lays side by side from 110 points under each ground piece's line, fades
+// in from clear over its top third in the soil's own colour (so it meets
+// the soil fills without a line), turns with depth into blue-grey rock
+// banded by strata with frost along them, holds stones that thin out with
+// depth, and ends in its foot in the deep colour. Everything in it wraps
+// round its sides, so tiles side by side join.
+const Col kFrozenRockDeep = hex(0x3f4452);
+void drawFrozenRock(const Pen& p, const Words& w) {
+    cairo_t* cr = p.cr;
+    const double u = p.u;
+    const Theme& t = themeNamed("snow");
+    if (w.has("color")) {
+        cairo_rectangle(cr, 0, 0, p.w, p.h);
+        setCol(cr, kFrozenRockDeep);
+        cairo_fill(cr);
+        return;
+    }
+    const Col rock = hex(0x5a606e);
+    const double fade = p.h * 0.35, foot = p.h * 0.95;
+    // the soil fading in
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, fade);
+    cairo_pattern_add_color_stop_rgba(g, 0, t.soil.r, t.soil.g, t.soil.b, 0);
+    cairo_pattern_add_color_stop_rgba(g, 1, t.soil.r, t.soil.g, t.soil.b, 1);
+    cairo_rectangle(cr, 0, 0, p.w, fade);
+    cairo_set_source(cr, g);
+    cairo_fill(cr);
+    cairo_pattern_destroy(g);
+    // the soil turning into rock, the rock darkening to the deep colour
+    cairo_pattern_t* d = cairo_pattern_create_linear(0, fade, 0, foot);
+    cairo_pattern_add_color_stop_rgb(d, 0, t.soil.r, t.soil.g, t.soil.b);
+    cairo_pattern_add_color_stop_rgb(d, 0.35, rock.r, rock.g, rock.b);
+    cairo_pattern_add_color_stop_rgb(d, 1, kFrozenRockDeep.r, kFrozenRockDeep.g, kFrozenRockDeep.b);
+    cairo_rectangle(cr, 0, fade, p.w, p.h - fade);
+    cairo_set_source(cr, d);
+    cairo_fill(cr);
+    cairo_pattern_destroy(d);
+    // strata: wavy bands, each wave a whole number of times across the tile
+    const struct {
+        double y, thick, amp;
+        int waves;
+        bool lighter;
+    } bands[] = {{0.48, 9, 3, 2, true}, {0.62, 6, 2, 3, false}, {0.74, 11, 4, 1, true}, {0.86, 5, 2, 2, false}};
+    for (const auto& b : bands) {
+        auto edge = [&](double dy) {
+            for (int i = 0; i <= 40; ++i) {
+                const double x = p.w * i / 40;
+                const double y = p.h * b.y + dy + b.amp * u * std::sin(2 * M_PI * b.waves * i / 40.0);
+                if (i == 0)
+                    cairo_move_to(cr, x, y);
+                else
+                    cairo_line_to(cr, x, y);
+            }
+        };
+        cairo_new_path(cr);
+        edge(0);
+        for (int i = 40; i >= 0; --i) {
+            const double x = p.w * i / 40;
+            cairo_line_to(cr, x, p.h * b.y + b.thick * u + b.amp * u * std::sin(2 * M_PI * b.waves * i / 40.0));
+        }
+        cairo_close_path(cr);
+        setCol(cr, b.lighter ? alpha(light(rock, 0.18), 0.55) : alpha(dark(rock, 0.7), 0.5));
+        cairo_fill(cr);
+        // frost along the band's top
+        cairo_new_path(cr);
+        edge(0);
+        setCol(cr, alpha(hex(0xc4dcec), b.lighter ? 0.55 : 0.3));
+        cairo_set_line_width(cr, std::max(1.0, 1.2 * u));
+        cairo_stroke(cr);
+    }
+    // stones, many near the soil and fewer deeper down, wrapped round the sides
+    const uint32_t seed = 0x5a0c;
+    for (int i = 0; i < 8; ++i) {
+        const double depth = std::pow(rnd(seed, i), 1.6); // bunched toward the top
+        const double cy = fade * 1.2 + (foot - 12 * u - fade * 1.2) * depth;
+        const double r = (2.5 + 3 * rnd(seed, i + 40)) * u * (1 - 0.4 * depth);
+        const double cx0 = p.w * rnd(seed, i + 20);
+        for (double cx : {cx0 - p.w, cx0, cx0 + p.w}) {
+            oval(cr, cx, cy, r * 1.4, r);
+            fillStroke(p, mix(hex(0x7d8594), rock, 0.3 * depth), hex(0x2e323c), std::max(1.0, 0.8 * u));
+            // frost on its top
+            cairo_new_path(cr);
+            cairo_save(cr);
+            cairo_translate(cr, cx, cy);
+            cairo_scale(cr, r * 1.4, r);
+            cairo_arc(cr, 0, 0, 0.75, M_PI * 1.15, M_PI * 1.85);
+            cairo_restore(cr);
+            setCol(cr, alpha(hex(0xe4f0f8), 0.8));
+            cairo_set_line_width(cr, std::max(1.0, 1.2 * u));
+            cairo_stroke(cr);
+        }
+    }
+    // the foot in the deep colour, so the plain deep fill below joins it
+    cairo_rectangle(cr, 0, foot, p.w, p.h - foot);
+    setCol(cr, kFrozenRockDeep);
+    cairo_fill(cr);
 }
 
 // The distant night city along the horizon, a strip the game repeats
@@ -8195,6 +8389,10 @@ void drawRecipe(const Pen& p, const std::string& recipe, const ArtRecipe& s) {
         drawNeonSign(p, w);
     } else if (recipe == "hidingwindow") {
         drawHidingWindow(p);
+    } else if (recipe == "hidinghollow") {
+        drawHidingHollow(p, theme);
+    } else if (recipe == "frozenrock") {
+        drawFrozenRock(p, w);
     } else if (recipe == "skyline") {
         drawSkyline(p, seed);
     } else if (recipe == "island") {
@@ -8773,6 +8971,8 @@ bool mustBeOpaque(const ArtRecipe& s, const std::string& recipe) {
     // is set into it with a margin of earth round it.
     if (recipe == "earth" && stem(s.name).find("pattern") != std::string::npos) return true;
     if (recipe == "room") return true;
+    // The frozen rock's deep colour is drawn without blending.
+    if (recipe == "frozenrock" && Words(s.name).has("color")) return true;
     const std::string n = stem(s.name);
     static const char* cores[] = {"ground_color", "kiosk_mountains", "wall_brick",    "sky_color",
                                   "sky_gradient", "water_color",     "water_gradient"};
@@ -8785,24 +8985,25 @@ bool mustBeOpaque(const ArtRecipe& s, const std::string& recipe) {
 
 const std::vector<std::string>& knownRecipes() {
     static const std::vector<std::string> r = {
-        "empty",     "glow",       "panel",     "head",       "limb",          "torso",    "figure",   "face",
-        "field",     "words",      "title",     "bar",        "number",        "creature", "bolt",     "flame",
-        "bubble",    "smoke",      "splash",    "snowflake",  "spark",         "net",      "glowball", "gradient",
-        "worldmap",  "soil",       "sky",       "scene",      "ground",        "ship",     "coin",     "jewel",
-        "plutonium", "harpoon",    "bait",      "trap",       "dart",          "gun",      "jetpack",  "balloon",
-        "umbrella",  "droid",      "bottle",    "hat",        "gift",          "lock",     "star",     "gear",
-        "machine",   "water",      "tree",      "building",   "hills",         "rock",     "bush",     "hole",
-        "crate",     "board",      "pipe",      "rope",       "cloud",         "moon",     "world",    "button",
-        "pictogram", "badge",      "strip",     "backdrop",   "disc",          "globe",    "hood",     "backpack",
-        "trapball",  "roof",       "ramp",      "rampfill",   "roofedge",      "facade",   "sidewall", "neonsign",
-        "skyline",   "lanterns",   "lamppost",  "island",     "islandripples", "nightsky", "kiosk",    "pool",
-        "hatch",     "watertower", "shore",     "fogband",    "dot",           "pointer",  "ring",     "hand",
-        "shadow",    "earth",      "room",      "plantpart",  "worn",          "reticle",  "seabed",   "awareness",
-        "deckchair", "bin",        "parasol",   "car",        "coral",         "clam",     "vent",     "submarine",
-        "wreck",     "lagoonboat", "fan",       "crateheap",  "splinter",      "lump",     "snowman",  "frozenman",
-        "cardboard", "billboard",  "anchor",    "volleyball", "stonehead",     "juicer",   "rays",     "stopwatch",
-        "shield",    "spinner",    "closemark", "powericon",  "dock",          "table",    "grill",    "jigsaw",
-        "sealmark",  "multicatch", "plate",     "swampcabin", "hidingwindow",  "keeper",   "fallback"};
+        "empty",     "glow",       "panel",     "head",       "limb",          "torso",    "figure",       "face",
+        "field",     "words",      "title",     "bar",        "number",        "creature", "bolt",         "flame",
+        "bubble",    "smoke",      "splash",    "snowflake",  "spark",         "net",      "glowball",     "gradient",
+        "worldmap",  "soil",       "sky",       "scene",      "ground",        "ship",     "coin",         "jewel",
+        "plutonium", "harpoon",    "bait",      "trap",       "dart",          "gun",      "jetpack",      "balloon",
+        "umbrella",  "droid",      "bottle",    "hat",        "gift",          "lock",     "star",         "gear",
+        "machine",   "water",      "tree",      "building",   "hills",         "rock",     "bush",         "hole",
+        "crate",     "board",      "pipe",      "rope",       "cloud",         "moon",     "world",        "button",
+        "pictogram", "badge",      "strip",     "backdrop",   "disc",          "globe",    "hood",         "backpack",
+        "trapball",  "roof",       "ramp",      "rampfill",   "roofedge",      "facade",   "sidewall",     "neonsign",
+        "skyline",   "lanterns",   "lamppost",  "island",     "islandripples", "nightsky", "kiosk",        "pool",
+        "hatch",     "watertower", "shore",     "fogband",    "dot",           "pointer",  "ring",         "hand",
+        "shadow",    "earth",      "room",      "plantpart",  "worn",          "reticle",  "seabed",       "awareness",
+        "deckchair", "bin",        "parasol",   "car",        "coral",         "clam",     "vent",         "submarine",
+        "wreck",     "lagoonboat", "fan",       "crateheap",  "splinter",      "lump",     "snowman",      "frozenman",
+        "cardboard", "billboard",  "anchor",    "volleyball", "stonehead",     "juicer",   "rays",         "stopwatch",
+        "shield",    "spinner",    "closemark", "powericon",  "dock",          "table",    "grill",        "jigsaw",
+        "sealmark",  "multicatch", "plate",     "swampcabin", "hidingwindow",  "keeper",   "hidinghollow", "frozenrock",
+        "fallback"};
     return r;
 }
 

@@ -282,5 +282,6 @@ std::vector<std::shared_ptr<SpawnPoint>> BeachSnowLevel::addZombieSpawnPit(gx::V
         const std::string picture = theme::frameName(pitPictureFormat(), pitId - 5699);
         theme::addTo(_levelObjectsNode, theme::frameSprite(picture, position, gx::Vec2(0, 0.75f)));
     }
+    theme::addHidingHollows(_levelObjectsNode.get(), points, hidingHollowFrame(), -1);
     return points;
 }

@@ -164,6 +164,8 @@ protected:
     virtual float pitRaise() const { return 0; }
     // The theme's pool picture of pits 5700 to 5703, numbered 1 to 4.
     virtual const char* pitPictureFormat() const = 0;
+    // The hollow under each of a pit's holes, behind its hiding zombie's head.
+    virtual const char* hidingHollowFrame() const = 0;
     // The element an obstacle of the class becomes (drawn with the level's
     // generator), or -1 for none; may move the position.
     virtual int obstacleElement(int sizeClass, gx::Vec2& position) = 0;

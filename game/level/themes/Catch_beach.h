@@ -58,6 +58,7 @@ protected:
     const theme::BorderLook& borderLook() const override;
     const char* areaName() const override { return "beach"; }
     const char* pitPictureFormat() const override { return "beach_game_swamp_%d.png"; }
+    const char* hidingHollowFrame() const override { return "beach_game_hiding_hollow.png"; }
     int obstacleElement(int sizeClass, gx::Vec2& position) override;
     void addFallbackLayout() override;
     bool addThemeLayoutStep(const theme::LayoutStep& step) override;

@@ -76,6 +76,7 @@ protected:
     const theme::BorderLook& borderLook() const override;
     const char* areaName() const override { return "snow"; }
     const char* pitPictureFormat() const override { return "snow_game_swamp_%d.png"; }
+    const char* hidingHollowFrame() const override { return "snow_game_hiding_hollow.png"; }
     // Pits stand 5 points above the given point, as their pictures do.
     float pitRaise() const override { return 5; }
     int obstacleElement(int sizeClass, gx::Vec2& position) override;

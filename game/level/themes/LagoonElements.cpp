@@ -328,6 +328,9 @@ std::vector<std::shared_ptr<SpawnPoint>> Catch_lagoon::placeZombieSpawnPit(gx::V
         if (pool && position.y < _waterLevelY) pool->setColor(kUnderwaterTint);
         theme::addTo(_levelObjectsNode, pool, -2);
     }
+    for (const auto& hollow :
+         theme::addHidingHollows(_levelObjectsNode.get(), points, "lagoon_game_hiding_hollow.png", -3))
+        if (hollow->getPositionY() < _waterLevelY) hollow->setColor(kUnderwaterTint);
     if (DebugVariables::getInstance()->debugDrawEnabled)
         if (auto front = FrontGraphicsHolder::getInstance())
             front->addDebugSpriteWithText(gx::Vec2(position.x, position.y - 100), gx::Size(width, 120),

@@ -170,5 +170,6 @@ std::vector<std::shared_ptr<SpawnPoint>> Catch_swamp::addZombieSpawnPit(const gx
     if (const char* picture = pitPicture(pitId))
         theme::addTo(_levelObjectsNode,
                      theme::frameSprite(picture, gx::Vec2(position.x, position.y + 20), gx::Vec2(0, 1)));
+    theme::addHidingHollows(_levelObjectsNode.get(), points, "swamp_game_hiding_hollow.png", -1);
     return points;
 }

@@ -11,6 +11,7 @@
 #include "game/level/play/CatchLevel.h"
 #include "game/world/level/PhysicsUtils.h"
 #include "game/world/objects/SceneryItem.h"
+#include "game/world/objects/SpawnPoint.h"
 
 #include <box2d/box2d.h>
 
@@ -205,6 +206,25 @@ std::shared_ptr<gx::Node> createSceneryItem(Level& level, const gx::Vec2& positi
                                             float distance) {
     // The item pins its bar to the level's ground body; it logs why when it is not made.
     return SceneryItem::createWithType(level.getWorld(), level._groundBody, position, type, mirrored, distance);
+}
+
+// The hollow's chamber middle stands 36 of its 92 points over its foot.
+constexpr float kHollowHeadRise = 36.0f / 92.0f;
+
+std::vector<std::shared_ptr<gx::Sprite>> addHidingHollows(gx::Node* layer,
+                                                          const std::vector<std::shared_ptr<SpawnPoint>>& holes,
+                                                          const std::string& frame, int z) {
+    std::vector<std::shared_ptr<gx::Sprite>> hollows;
+    if (!layer) return hollows;
+    for (const auto& hole : holes) {
+        if (!hole) continue;
+        const gx::Vec2 head = hole->spawnPosition - gx::Vec2(0, SpawnPoint::kIconDepth);
+        auto hollow = frameSprite(frame, head, gx::Vec2(0.5f, kHollowHeadRise));
+        if (!hollow) continue;
+        addTo(layer, hollow, z);
+        hollows.push_back(hollow);
+    }
+    return hollows;
 }
 
 } // namespace theme

@@ -19,6 +19,7 @@
 class CatchLevel;
 class Level;
 class b2Fixture;
+class SpawnPoint;
 namespace gx {
 class Node;
 class Sprite;
@@ -115,5 +116,16 @@ std::vector<gx::Vec2> archOutline(int n, float left, float right, float bottom, 
 // an unknown type. The caller adds it to a node of the level.
 std::shared_ptr<gx::Node> createSceneryItem(Level& level, const gx::Vec2& position, int type, bool mirrored,
                                             float distance);
+
+// A pit's hiding zombie shows as its head swinging under its hole, which
+// over plain earth reads as a head drawn through the ground. Each hole gets
+// the theme's hollow (`frame`, 72 x 92 points) round that head: a burrow
+// from the pit's basin down into a chamber whose middle is where the head
+// swings, so the head waits in its hole. Added to `layer` at `z` (under the
+// pit's picture, which hides the burrow's top); no random draw is made.
+// Returns the hollows, one per hole, in the holes' order.
+std::vector<std::shared_ptr<gx::Sprite>> addHidingHollows(gx::Node* layer,
+                                                          const std::vector<std::shared_ptr<SpawnPoint>>& holes,
+                                                          const std::string& frame, int z);
 
 } // namespace theme
