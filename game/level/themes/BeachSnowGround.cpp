@@ -7,6 +7,7 @@
 #include "game/catalogues/levels/LevelInfo.h"
 #include "game/level/themes/ThemeParts.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -98,6 +99,43 @@ float blockAnchor(float height) {
     return height > 100 ? 0.25f : 1.0f / 3.0f;
 }
 
+// The rock under a ground piece: tiles of 200 x 200 points side by side
+// over the piece's width (scaled a little to fit it exactly), their top 110
+// points under the piece's line, where they fade in over the soil; their
+// deep colour under them down to the foot of the level's base strip (545
+// points under the floor, or to the fills' foot 300 points under it where
+// the floor lies deep). The rock follows the ground's steps. Over the soil
+// fills of the same layer.
+constexpr float kRockDepth = 110;
+constexpr float kRockTile = 200;
+constexpr float kRockFoot = -545;
+constexpr float kDeepRockFoot = -300;
+
+void addRockUnder(const SlopeGroundTarget& target, const SlopeGroundLook& look, float x, float width, float line) {
+    if (look.rockFrame.empty() || width <= 0) return;
+    const float foot = hasDeepFloor(*target.level) ? kDeepRockFoot : kRockFoot;
+    const float top = line - kRockDepth;
+    const int tiles = std::max(1, static_cast<int>(std::ceil(width / kRockTile - 0.01f)));
+    const float scale = width / (kRockTile * static_cast<float>(tiles));
+    for (int i = 0; i < tiles; ++i) {
+        auto tile =
+            frameSprite(look.rockFrame, gx::Vec2(x + kRockTile * scale * static_cast<float>(i), top), gx::Vec2(0, 1));
+        if (!tile) continue;
+        tile->setScaleX(scale);
+        nameLayer(tile, "rock");
+        addTo(target.backLayer, tile, 1);
+    }
+    const float deepTop = top - kRockTile;
+    if (deepTop <= foot) return;
+    auto deep = frameSprite(look.rockDeepFrame, gx::Vec2(x, deepTop), gx::Vec2(0, 1));
+    if (!deep) return;
+    deep->setScaleX(width / 100);
+    deep->setScaleY((deepTop - foot) / 100);
+    drawOpaque(deep);
+    nameLayer(deep, "rock");
+    addTo(target.backLayer, deep, 1);
+}
+
 } // namespace
 
 SlopeGroundLook slopeGroundLook(const std::string& area, float ballSpacing, float deepBallSpacing) {
@@ -166,6 +204,7 @@ void addSlopeBlock(const SlopeGroundTarget& target, const SlopeGroundLook& look,
     }
     nameLayer(fill, "ground fill");
     addTo(target.backLayer, fill);
+    addRockUnder(target, look, x, w, y + look.lift);
 
     if (mirrored)
         level.addAreaForShipToAvoid(gx::Vec2(x, y + h), gx::Vec2(x + w, y), false);
@@ -195,6 +234,7 @@ void addSlopeFill(const SlopeGroundTarget& target, const SlopeGroundLook& look, 
     }
     nameLayer(fill, "ground fill");
     addTo(target.backLayer, fill);
+    addRockUnder(target, look, x, width, y + look.lift);
 
     if (y != 0) level.addAreaForShipToAvoid(position, gx::Vec2(x + width, y), false);
 

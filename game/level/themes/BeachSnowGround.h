@@ -50,6 +50,10 @@ struct SlopeGroundLook {
     // One detail ball per this many points of a strip, and with a deep floor.
     float ballSpacing = 150;
     float deepBallSpacing = 80;
+    // The rock the soil turns into with depth, laid under each strip and
+    // block (none when empty): a tile side by side, its deep colour below.
+    std::string rockFrame;
+    std::string rockDeepFrame;
     std::map<int, SlopeBlock> blocks;
 };
 

@@ -1,6 +1,6 @@
 // The snow's ground: sloping blocks by id, snow strips and cliffs, built
 // with the ground both sandy and snowy areas share, their top pictures
-// lifted by the level's ground lift.
+// lifted by the level's ground lift, frozen rock under their soil.
 
 #include "game/level/themes/Catch_snow.h"
 
@@ -10,6 +10,9 @@ const theme::SlopeGroundLook& Catch_snow::groundLook() const {
         using theme::metres;
         theme::SlopeGroundLook look = theme::slopeGroundLook("snow", 100, 50);
         look.lift = Catch_snow::kGroundLift;
+        // Under the soil, frozen rock.
+        look.rockFrame = "snow_ground_deep_rock.png";
+        look.rockDeepFrame = "snow_ground_deep_color.png";
         theme::addDrawnBlock(look, 1, "snow_ground_1x1_1.png", 100, 100, theme::smallBlockPolygons());
         theme::addDrawnBlock(look, 3, "snow_ground_2x1_1.png", 200, 100,
                              {metres({V(3.125f, 1.5625f), V(1.8125f, 1.375f), V(-2.3125f, -1.6875f),
