@@ -100,13 +100,13 @@ float blockAnchor(float height) {
 }
 
 // The rock under a ground piece: tiles of 200 x 200 points side by side
-// over the piece's width (scaled a little to fit it exactly), their top 110
+// over the piece's width (scaled a little to fit it exactly), their top 70
 // points under the piece's line, where they fade in over the soil; their
 // deep colour under them down to the foot of the level's base strip (545
 // points under the floor, or to the fills' foot 300 points under it where
 // the floor lies deep). The rock follows the ground's steps. Over the soil
 // fills of the same layer.
-constexpr float kRockDepth = 110;
+constexpr float kRockDepth = 70;
 constexpr float kRockTile = 200;
 constexpr float kRockFoot = -545;
 constexpr float kDeepRockFoot = -300;
