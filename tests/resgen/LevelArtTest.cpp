@@ -1063,6 +1063,39 @@ TEST_F(LevelArt, TheHidingHollowsHoldAWholeHeadInTheirDarkChamber) {
     }
 }
 
+// The frozen rock the game lays under the snow's soil, tiles side by side
+// over its deep colour: the tile's top row is all but clear and its fade is the
+// soil's own colour (the soil fills under it show no line), its foot is the
+// deep colour (the stretched deep fill under it shows no line), its two
+// sides are alike row by row (tiles side by side join), and deep down it is
+// a cold rock, bluer than the brown soil, not more of the soil.
+TEST_F(LevelArt, TheSnowsFrozenRockFadesInFromTheSoilAndJoinsOnEverySide) {
+    const SheetFrame tile = sheetFrame("bg_assets_snow", "snow_ground_deep_rock.png");
+    const SheetFrame deep = sheetFrame("bg_assets_snow", "snow_ground_deep_color.png");
+    const SheetFrame soil = sheetFrame("bg_assets_snow", "snow_ground_color.png");
+    ASSERT_TRUE(tile.ok);
+    ASSERT_TRUE(deep.ok);
+    ASSERT_TRUE(soil.ok);
+    EXPECT_EQ(tile.w, tile.h) << "a square tile";
+    const unsigned char* earth = soil.at(soil.w / 2, soil.h / 2);
+    for (int x = 0; x < tile.w; x += 7) EXPECT_LT(tile.at(x, 0)[3], 10) << "clear along its top, at " << x;
+    const unsigned char* fading = tile.at(tile.w / 2, tile.h / 4);
+    EXPECT_GT(fading[3], 100);
+    EXPECT_LT(fading[3], 255) << "half faded in a quarter down";
+    EXPECT_LE(colourDistance(fading, earth), 6) << "the fade is the soil's colour";
+    const unsigned char* plain = deep.at(deep.w / 2, deep.h / 2);
+    for (int x = 0; x < tile.w; x += 7)
+        EXPECT_LE(colourDistance(tile.at(x, tile.h - 1), plain), 3) << "the foot is the deep colour, at " << x;
+    int unlike = 0;
+    for (int y = 0; y < tile.h; ++y)
+        unlike += colourDistance(tile.at(0, y), tile.at(tile.w - 1, y)) > 24 ||
+                  std::abs(tile.at(0, y)[3] - tile.at(tile.w - 1, y)[3]) > 24;
+    EXPECT_LE(unlike, tile.h / 50) << "its sides do not join";
+    const unsigned char* rock = tile.at(tile.w / 2, tile.h * 3 / 4);
+    EXPECT_EQ(rock[3], 255);
+    EXPECT_GT(rock[2] - rock[0], earth[2] - earth[0] + 10) << "bluer than the soil";
+}
+
 // The lagoon's water seen from the side: its surface toward the horizon
 // (the frame the level stands on the water line) and its body under the
 // line (the frame the level hangs from it) are clearly different shades,

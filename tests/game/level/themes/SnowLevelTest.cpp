@@ -14,7 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace gx::test {
 namespace {
@@ -192,6 +195,52 @@ TEST_F(SnowLevelTest, GroundCliffsElementsBordersAndPits) {
     const size_t children = snow->_levelObjectsNode->getChildrenCount();
     snow->addZombieSpawnPit(Vec2(900, 0), 5704, 0);
     EXPECT_EQ(snow->_levelObjectsNode->getChildrenCount(), children);
+}
+
+// Under the snow's soil lies frozen rock: under each strip's and block's
+// soil fill, rock tiles (200 points square, scaled to fit) side by side over
+// the fill's whole width, their tops 70 points under the piece's line (the
+// line stands 5 points over a block's fill, level with a strip's), and the
+// rock's deep colour under them. A level of raised strips, ramps and a cliff
+// gap, and one whose floor lies deep.
+TEST_F(SnowLevelTest, FrozenRockLiesUnderEveryGroundPiecesSoil) {
+    for (int number : {93, 119}) {
+        SCOPED_TRACE(number);
+        std::srand(static_cast<unsigned>(number));
+        auto snow = std::dynamic_pointer_cast<Catch_snow>(buildCatalogueLevel(number));
+        ASSERT_NE(snow, nullptr);
+        Node* back = snow->_backLayer.get();
+        const std::vector<Sprite*> tiles = spritesOf(back, "snow_ground_deep_rock.png");
+        ASSERT_FALSE(tiles.empty()) << "no rock";
+        EXPECT_FALSE(spritesOf(back, "snow_ground_deep_color.png").empty()) << "no deep colour";
+        int fills = 0;
+        for (Sprite* fill : spritesOf(back, "snow_ground_color.png")) {
+            const Rect f = fill->getBoundingBox();
+            if (fill->getName() != "ground fill" || f.size.width < 1) continue;
+            ++fills;
+            // The tiles 65 to 70 points under this fill's top, each lying
+            // wholly over it, together cover its width (a block standing on
+            // a strip lays its own under the strip's).
+            std::vector<std::pair<float, float>> spans;
+            for (Sprite* tile : tiles) {
+                const Rect t = tile->getBoundingBox();
+                const float under = f.getMaxY() - t.getMaxY();
+                if (t.getMinX() < f.getMinX() - 0.5f || t.getMaxX() > f.getMaxX() + 0.5f) continue;
+                if (under < 64.5f || under > 70.5f) continue;
+                EXPECT_NEAR(t.size.height, 200, 0.5f);
+                spans.emplace_back(t.getMinX(), t.getMaxX());
+            }
+            std::sort(spans.begin(), spans.end());
+            float reach = f.getMinX();
+            for (const auto& span : spans) {
+                EXPECT_LE(span.first, reach + 0.5f) << "a gap in the rock at " << reach;
+                reach = std::max(reach, span.second);
+            }
+            EXPECT_NEAR(reach, f.getMaxX(), 0.5f) << "the fill from " << f.getMinX() << " to " << f.getMaxX();
+        }
+        EXPECT_GT(fills, 0);
+        dropLevel();
+    }
 }
 
 TEST_F(SnowLevelTest, GustsCrossTheLevelSoundOnceAndPushStrictlyInside) {
