@@ -102,14 +102,25 @@ float blockAnchor(float height) {
 // The rock under a ground piece: tiles of 200 x 200 points side by side
 // over the piece's width (scaled a little to fit it exactly), their top 70
 // points under the piece's line, where they fade in over the soil; their
-// deep colour under them down to the foot of the level's base strip (545
-// points under the floor, or to the fills' foot 300 points under it where
-// the floor lies deep). The rock follows the ground's steps. Over the soil
+// deep colour under them (drawn before all tiles, so each kind batches)
+// down to the level's base strip, which the snow lays in that colour (45
+// points under the floor), or to the fills' foot 300 points under it where
+// the floor lies deep and there is no base strip. The rock follows the ground's steps. Over the soil
 // fills of the same layer.
 constexpr float kRockDepth = 70;
 constexpr float kRockTile = 200;
-constexpr float kRockFoot = -545;
+// The level's base strip, laid in the rock's deep colour, begins here.
+constexpr float kRockFoot = -45;
 constexpr float kDeepRockFoot = -300;
+// The rock is opaque from 140 points under the line: a soil fill reaches 10
+// points lower and no further, so it is not drawn again under the rock.
+constexpr float kSoilOverRock = 150;
+
+// The foot of a soil fill that would reach `foot`, under a piece whose line
+// stands at `line`.
+float soilFoot(const SlopeGroundLook& look, float line, float foot) {
+    return look.rockFrame.empty() ? foot : line - kSoilOverRock;
+}
 
 void addRockUnder(const SlopeGroundTarget& target, const SlopeGroundLook& look, float x, float width, float line) {
     if (look.rockFrame.empty() || width <= 0) return;
@@ -123,7 +134,7 @@ void addRockUnder(const SlopeGroundTarget& target, const SlopeGroundLook& look, 
         if (!tile) continue;
         tile->setScaleX(scale);
         nameLayer(tile, "rock");
-        addTo(target.backLayer, tile, 1);
+        addTo(target.backLayer, tile, 2);
     }
     const float deepTop = top - kRockTile;
     if (deepTop <= foot) return;
@@ -200,7 +211,7 @@ void addSlopeBlock(const SlopeGroundTarget& target, const SlopeGroundLook& look,
     auto fill = frameSprite(look.colourFrame, position, gx::Vec2(0, 1));
     if (fill) {
         fill->setScaleX(w / 100);
-        fill->setScaleY((y + 320) / 100);
+        fill->setScaleY((y - soilFoot(look, y + look.lift, -320)) / 100);
     }
     nameLayer(fill, "ground fill");
     addTo(target.backLayer, fill);
@@ -230,7 +241,8 @@ void addSlopeFill(const SlopeGroundTarget& target, const SlopeGroundLook& look, 
     auto fill = frameSprite(look.colourFrame, gx::Vec2(x, y + look.lift), gx::Vec2(0, 1));
     if (fill) {
         fill->setScaleX(width / 100);
-        fill->setScaleY((y + (deep ? 300.0f : 100.0f)) / 100);
+        const float line = y + look.lift;
+        fill->setScaleY((line - soilFoot(look, line, look.lift - (deep ? 300.0f : 100.0f))) / 100);
     }
     nameLayer(fill, "ground fill");
     addTo(target.backLayer, fill);

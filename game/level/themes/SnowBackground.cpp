@@ -152,7 +152,8 @@ void Catch_snow::createLevelBackground() {
     }
 
     // The ground's base strip and its balls, unless the floor lies deep.
-    addGroundBaseStrip("snow_ground_color.png", 50);
+    // The base strip lies under the ground's frozen rock, in its deep colour.
+    addGroundBaseStrip("snow_ground_deep_color.png", 50);
 
     // The first snowfall.
     if (auto holder = FrontGraphicsHolder::getInstance())

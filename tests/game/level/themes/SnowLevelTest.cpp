@@ -69,7 +69,7 @@ TEST_F(SnowLevelTest, CloudRowIsEvenAndTheSkyMoonAndMountainsStandWhereTheyShoul
             ASSERT_FALSE(sprites.empty()) << frame;
             for (Sprite* sprite : sprites) EXPECT_EQ(sprite->getBlendFunc(), BlendFunc::DISABLE) << frame;
         }
-        const auto bases = spritesOf(snow->_backLayer.get(), "snow_ground_color.png");
+        const auto bases = spritesOf(snow->_backLayer.get(), "snow_ground_deep_color.png");
         ASSERT_FALSE(bases.empty());
         EXPECT_EQ(bases.front()->getPosition(), Vec2(-1401, -45));
         EXPECT_EQ(bases.front()->getBlendFunc(), BlendFunc::DISABLE);
