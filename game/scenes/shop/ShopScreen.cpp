@@ -6,6 +6,7 @@
 #include "engine/actions/ActionTween.h"
 #include "engine/base/EventCustom.h"
 #include "engine/base/Log.h"
+#include "engine/math/AffineTransform.h"
 #include "engine/scene/events/EventListenerCustom.h"
 #include "game/catalogues/equipment/ItemsInfo.h"
 #include "game/core/shell/Device.h"
@@ -41,6 +42,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -719,9 +721,9 @@ void ShopScreen::buttonClicked(int id, const std::shared_ptr<TouchPointInfo>& to
         if (flag("LEVEL_7_TUTORIALS_NO_MAIN")) return;
         changeView(ShopViews::Menu);
         if (flag("LEVEL_7_TUTORIALS_START_2"))
-            pointArrowAt(_contentNode.get(), _strengthenMenuButtonPos, 7, 50);
+            pointArrowDownAtBottomMenuTile(kStrengthenMenuId, kAccessoriesMenuId);
         else if (flag("LEVEL_7_TUTORIALS_START"))
-            pointArrowAt(_contentNode.get(), _summonMenuButtonPos, 7, 80);
+            pointArrowDownAtBottomMenuTile(kSummonMenuId, kConsumablesMenuId);
         return;
     case kSettingsButtonId:
         if (auto settings = SettingsPopup::create()) openSettingsPopupController(settings);
@@ -951,9 +953,9 @@ void ShopScreen::animatedIn() {
     }
     if (_currentView == ShopViews::Menu) {
         if (flag("LEVEL_7_TUTORIALS_START"))
-            pointArrowAt(_contentNode.get(), _summonMenuButtonPos, 7, 80);
+            pointArrowDownAtBottomMenuTile(kSummonMenuId, kConsumablesMenuId);
         else if (flag("LEVEL_7_TUTORIALS_START_2"))
-            pointArrowAt(_contentNode.get(), _strengthenMenuButtonPos, 7, 80);
+            pointArrowDownAtBottomMenuTile(kStrengthenMenuId, kAccessoriesMenuId);
     }
 }
 
@@ -1008,6 +1010,70 @@ void ShopScreen::pointArrowDownAtMenuTile(int buttonId) {
     constexpr float kScreenMargin = 4;
     const float room = getScreenSize().height - kScreenMargin - tip.y;
     _tutorialLayer->showUiArrowWithin(tip, 7, room);
+}
+
+namespace {
+
+// The box a node and its shown children cover on the screen.
+gx::Rect shownWorldBox(const gx::Node* node) {
+    gx::Rect box;
+    bool any = false;
+    std::function<void(const gx::Node*)> visit = [&](const gx::Node* n) {
+        if (!n->isVisible()) return;
+        const gx::Size size = n->getContentSize();
+        if (size.width > 0 && size.height > 0) {
+            const gx::Rect r =
+                gx::RectApplyAffineTransform(gx::Rect(gx::Vec2::ZERO, size), n->getNodeToWorldAffineTransform());
+            box = any ? box.unionWithRect(r) : r;
+            any = true;
+        }
+        for (const gx::Node* child : n->getChildren()) visit(child);
+    };
+    visit(node);
+    return box;
+}
+
+} // namespace
+
+// A tile of the menu's bottom row is pointed at from above, as the top row's
+// are, but down the left margin of the tile over it: that tile's picture and
+// name stand in its middle and a mission's mark at its top right, so its
+// left side shows only its frame. The panel leaves no room below the row at
+// the game's own window size, and beside a tile the arrow would lie on the
+// picture of its neighbour. The arrow is drawn narrower where that margin is
+// narrower than the arrow, and shorter where the room up to the screen's top
+// edge is shorter than the arrow and its bob.
+void ShopScreen::pointArrowDownAtBottomMenuTile(int buttonId, int aboveId) {
+    if (!_tutorialLayer) return;
+    auto record = getButtonDataWithId(buttonId);
+    auto above = getButtonDataWithId(aboveId);
+    gx::Node* graphics = record ? record->getGraphics().get() : nullptr;
+    auto* aboveButton = above ? dynamic_cast<ShopSelectButton*>(above->animatedNode.get()) : nullptr;
+    if (!graphics || !aboveButton) return;
+    // The tip a little inside the edges, on the tile's frame above its
+    // picture, so that a tap on the tip is a tap on the tile.
+    constexpr float kInsideEdge = 10;
+    constexpr float kClearance = 6;
+    constexpr float kScreenMargin = 4;
+    const gx::Rect& tile = record->touchRect;
+    const float left = graphics->convertToWorldSpace(gx::Vec2(tile.getMinX() + kInsideEdge, 0)).x;
+    float right = graphics->convertToWorldSpace(gx::Vec2(tile.getMaxX() - kInsideEdge, 0)).x;
+    for (gx::Node* art :
+         {static_cast<gx::Node*>(aboveButton->getIcon()), static_cast<gx::Node*>(aboveButton->getTitleLabel())})
+        if (art && art->isVisible()) right = std::min(right, shownWorldBox(art).getMinX() - kClearance);
+    const float top = graphics->convertToWorldSpace(gx::Vec2(0, tile.getMaxY() - kInsideEdge)).y;
+    const gx::Vec2 tip((left + right) / 2, top);
+    float room = getScreenSize().height - kScreenMargin - tip.y;
+    _tutorialLayer->showUiArrowWithin(tip, 7, room);
+    const auto& arrow = _tutorialLayer->getUiArrow();
+    if (!arrow) return;
+    // Shorter in the same measure where the margin is narrower than the arrow.
+    const float width = arrow->getContentSize().height * arrow->getScaleY();
+    const float reach = arrow->getContentSize().width * arrow->getScaleX() + TutorialLayer::kArrowBob;
+    if (width > right - left) {
+        room = std::min(room, reach * (right - left) / width);
+        _tutorialLayer->showUiArrowWithin(tip, 7, room);
+    }
 }
 
 void ShopScreen::pointArrowAt(gx::Node* node, const gx::Vec2& position, int direction, float distance) {

@@ -196,6 +196,7 @@ private:
     bool tutorialStepPending() const;
     void pointArrowAtButton(int buttonId, int direction, float distance);
     void pointArrowDownAtMenuTile(int buttonId);
+    void pointArrowDownAtBottomMenuTile(int buttonId, int aboveId);
     void pointArrowAt(gx::Node* node, const gx::Vec2& position, int direction, float distance);
     void hideArrow();
     void childPopupClosed(PopupController* child);

@@ -23,6 +23,7 @@
 #include "game/ui/widgets/ButtonData.h"
 #include "game/ui/widgets/ButtonGraphics.h"
 #include "game/ui/widgets/BuyButton.h"
+#include "game/core/shell/QMNSUD.h"
 #include "game/core/shell/TextContainer.h"
 #include "game/core/shell/TextManager.h"
 
@@ -216,6 +217,63 @@ TEST_P(LessonPointer, TheJetpacksPointerOnTheShopMenuLiesOnNoPictureAndNoTextOfI
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, LessonPointer, testing::ValuesIn(kSizes), sizeName);
+
+// The level-7 lessons send the player from the kiosk into the shop, whose
+// menu points at a tile of its bottom row: at "召唤僵尸" (summon) for the
+// lesson's first step, at "僵尸强化" (strengthening) for its second. The
+// pointer rests on the tile to open and, at both ends of its bob, lies on the
+// screen, on no tile's picture and on no text of the shop.
+class LevelSevenPointer : public EdgesTest {
+protected:
+    // `talkFirst`: the lesson opens with a talk, at the end of which the kiosk
+    // points at its shop button.
+    void expectClearPointerAt(const char* lessonKey, bool talkFirst, int tileId, const std::string& pictureName) {
+        setLaunchSize(GetParam().width, GetParam().height);
+        KioskScene* kiosk = enterKioskAtLevel(
+            7, [lessonKey] { QMNSUD::setBool(QMNSUD::getInstance(), lessonKey, true); }, true);
+        ASSERT_NE(kiosk, nullptr);
+        TutorialLayer* layer = kiosk->getTutorialLayer();
+        ASSERT_NE(layer, nullptr);
+        if (talkFirst) {
+            ASSERT_TRUE(runGameUntil([layer] { return layer->isConversationRunning(); }, 5));
+            ASSERT_TRUE(tapThroughConversation(layer));
+        }
+        if (isEntryOffer(kiosk->getOpenPopup())) {
+            ASSERT_TRUE(closeTopPopup(kiosk, PopupController::kCloseButtonId)) << "the entry offer stays";
+        }
+        tapButton(kiosk->getShopButton());
+        runSeconds(0.8);
+        auto* shop = dynamic_cast<ShopScreen*>(kiosk->getOpenPopup());
+        ASSERT_NE(shop, nullptr);
+        ASSERT_EQ(shop->getCurrentView(), ShopViews::Menu);
+        ASSERT_TRUE(layer->isUiArrowShown()) << "the lesson points the way";
+        keepPicture(pictureName);
+        const auto target = shop->getButtonDataWithId(tileId);
+        ASSERT_NE(target, nullptr);
+        const Rect tile = screenBox(target->getGraphics().get(), target->touchRect);
+        auto keepClear = textsUnder(shop);
+        size_t pictures = 0;
+        findNode([&](Node* node) {
+            auto* each = dynamic_cast<ShopSelectButton*>(node);
+            if (!each || !each->getIcon() || !isShown(each->getIcon())) return false;
+            keepClear.emplace_back("the picture of tile " + std::to_string(each->getKind()), drawnBox(each->getIcon()));
+            ++pictures;
+            return false;
+        });
+        ASSERT_EQ(pictures, 6u) << "six tiles on the menu";
+        expectPointerClear(layer, tile, keepClear);
+    }
+};
+
+TEST_P(LevelSevenPointer, TheSummonPointerOnTheShopMenuLiesOnNoPictureAndNoTextOfIt) {
+    expectClearPointerAt("LEVEL_7_TUTORIALS_START", true, ShopScreen::kSummonMenuId, "shop_level7_summon");
+}
+
+TEST_P(LevelSevenPointer, TheStrengtheningPointerOnTheShopMenuLiesOnNoPictureAndNoTextOfIt) {
+    expectClearPointerAt("LEVEL_7_TUTORIALS_START_2", false, ShopScreen::kStrengthenMenuId, "shop_level7_strengthen");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, LevelSevenPointer, testing::ValuesIn(kSizes), sizeName);
 
 class WorldMapEdges : public EdgesTest {
 protected:
