@@ -105,6 +105,11 @@ public:
     // before the pits and hiding places are made); a position with no ground
     // below keeps its y.
     void standSpawnPositionsOnGround();
+    // Whether the level ground the search found at height y over [left,
+    // right] (the stretch the position's holes can take, or its hiding
+    // place) also holds what the theme draws round the position there. Every
+    // level stretch does, unless the theme says otherwise.
+    virtual bool holdsSpawnPosition(int positionId, float left, float right, float y);
     void disableSurplusPits();
     void buildPitFromInfo(const std::shared_ptr<SpawnPositionInfo>& position);
 

@@ -158,6 +158,10 @@ void CatchLevel::standSpawnPositionsOnGround() {
                 level = groundTopAtX(_world, x + sample, _levelMax.y, other) && std::fabs(other - y) <= kLevelTolerance;
             }
             if (!level) continue;
+            // The holes can lie anywhere within their jitter.
+            const float left = shape.holeOffsets.empty() ? from : shape.holeOffsets.front() - shape.jitter;
+            const float right = shape.holeOffsets.empty() ? to : shape.holeOffsets.back() + shape.jitter;
+            if (!holdsSpawnPosition(position->id, x + left, x + right, y)) continue;
             position->position = gx::Vec2(x, y);
             found = true;
         }
@@ -168,6 +172,10 @@ void CatchLevel::standSpawnPositionsOnGround() {
                       position->id, x0, position->position.y);
         }
     }
+}
+
+bool CatchLevel::holdsSpawnPosition(int, float, float, float) {
+    return true;
 }
 
 void CatchLevel::disableSurplusPits() {

@@ -107,6 +107,9 @@ public:
     // overlap. Holes whose windows would overlap or stand closer than
     // `kHidingWindowPier` share one wider window, also across pits.
     void addHidingWindows(const std::vector<std::shared_ptr<SpawnPoint>>& holes);
+    // A pit or hatch stands on one building's flat roof with room under it
+    // for its hiding windows inside the walls.
+    bool holdsSpawnPosition(int positionId, float left, float right, float y) override;
     // The least wall between two hiding windows side by side, points.
     static constexpr float kHidingWindowPier = 32;
     template <class T>

@@ -8,6 +8,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Scale9Sprite.h"
 #include "game/core/shell/GameUtils.h"
+#include "game/catalogues/levels/LevelInfo.h"
 #include "game/level/themes/BuildingWindow.h"
 #include "game/level/themes/ThemeParts.h"
 #include "game/world/objects/SpawnPoint.h"
@@ -57,6 +58,14 @@ std::shared_ptr<gx::Node> hidingWindow(float width, const gx::Vec2& centre) {
     node->setPosition(centre);
     return node;
 }
+
+// A building's side wall, and the corner wall under a higher roof step, is
+// 40 points wide and reaches 30.4 of them in under its roof: a window
+// closer to it is drawn through the brick.
+constexpr float kWallInside = 31;
+// The drawn roof counts as flat within this (the roof's bodies and lines
+// meet to within rounding).
+constexpr float kRoofTolerance = 1;
 
 float rowOffset(int windowType) {
     return windowType == 0 ? 42.0f : windowType == 1 ? 68.0f : 62.0f;
@@ -207,4 +216,30 @@ void Catch_city::addHidingWindows(const std::vector<std::shared_ptr<SpawnPoint>>
         theme::addTo(_backgroundNode, made.node);
         _hidingWindows.push_back(made);
     }
+}
+
+// The ground search finds level bodies; on a roof those are also a roof
+// step's lip past the wall, a ramp's foot or the top of an element standing
+// on the roof (a water tank's lid lies 213 points up); and a stretch that
+// rises less than the search's tolerance may be a ramp. Only the drawn roof
+// holds a hiding zombie: its holes on the roof line, and its lit window a
+// storey below them, whole inside the facade. So the holes' stretch, widened
+// by half a hiding window to either side and by the wall beyond that, lies
+// inside one building and under one flat stretch of roof at the height found
+// (no ramp, step or edge over the window). Hiding places stand as the
+// search finds them.
+bool Catch_city::holdsSpawnPosition(int positionId, float left, float right, float y) {
+    if (positionId < SpawnPositionInfo::kOnePit || positionId > SpawnPositionInfo::kCityHatch) return true;
+    const float from = left - kHidingWindowWidth / 2 - kWallInside;
+    const float to = right + kHidingWindowWidth / 2 + kWallInside;
+    bool inside = false;
+    for (const auto& building : _buildings)
+        inside = inside || (building && building->x <= from && to <= building->x + building->width);
+    if (!inside) return false;
+    // Samples every 8 points, the last just inside the stretch's end (a
+    // roof line's end belongs to the next one).
+    constexpr float kStep = 8;
+    for (float x = from; x < to; x += kStep)
+        if (std::fabs(groundPointAtX(gx::Vec2(x, y)).y - y) > kRoofTolerance) return false;
+    return std::fabs(groundPointAtX(gx::Vec2(to - 0.5f, y)).y - y) <= kRoofTolerance;
 }

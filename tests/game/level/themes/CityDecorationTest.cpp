@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 namespace gx::test {
@@ -281,6 +282,45 @@ TEST_P(CityHidingWindowsTest, EachHeadShowsWholeInALitWindowAndWindowsStandAPier
             for (const Rect& w : windows) shared = shared || (inOpening(w, headAt(a)) && inOpening(w, headAt(b)));
             EXPECT_TRUE(shared) << "heads at x " << a.x << " and " << b.x << " in one window";
         }
+}
+
+// The head and its window belong to the room under the hole: every hole of a
+// pit or hatch lies on a building's drawn roof line, never on a roof step's
+// lip past the wall or on top of a water tank standing on the roof; its
+// window stands inside that building's facade, clear of the side walls (40
+// points wide, 30.4 of them inside), under one flat stretch of roof: no
+// ramp, roof step or edge is drawn over the frame.
+TEST_P(CityHidingWindowsTest, EachHoleLiesOnItsBuildingsRoofWithItsWindowInsideTheFacade) {
+    auto city = cityLevel();
+    ASSERT_NE(city, nullptr);
+    ASSERT_FALSE(city->_spawnPoints.empty());
+    constexpr float kWallInside = 30.4f;
+    const std::vector<Rect> windows = hidingWindows(*city);
+    auto buildingAt = [&](float x) {
+        std::shared_ptr<BuildingInfo> found;
+        for (const auto& b : city->_buildings)
+            if (b->x <= x && x <= b->x + b->width) found = b;
+        return found;
+    };
+    for (const auto& hole : city->_spawnPoints) {
+        const Vec2 at = hole->spawnPosition;
+        SCOPED_TRACE(testing::Message() << "hole at (" << at.x << ", " << at.y << ")");
+        EXPECT_NEAR(at.y, city->groundPointAtX(at).y, 1.0f) << "the hole is not on the drawn roof";
+        const Vec2 head = at - Vec2(0, SpawnPoint::kIconDepth);
+        const Rect* window = nullptr;
+        for (const Rect& w : windows)
+            if (w.containsPoint(head)) window = &w;
+        ASSERT_NE(window, nullptr) << "no hiding window round the head";
+        const auto building = buildingAt(at.x);
+        ASSERT_NE(building, nullptr) << "the hole lies over no building";
+        EXPECT_GE(window->getMinX(), building->x + kWallInside) << "the window runs into the left wall";
+        EXPECT_LE(window->getMaxX(), building->x + building->width - kWallInside)
+            << "the window runs into the right wall";
+        float off = NAN;
+        for (float x = window->getMinX() - kWallInside; x <= window->getMaxX() + kWallInside; x += 4)
+            if (std::isnan(off) && std::fabs(city->groundPointAtX(Vec2(x, at.y)).y - at.y) > 1.0f) off = x;
+        EXPECT_TRUE(std::isnan(off)) << "the roof over the window at x " << off << " is not the hole's";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(CityLevels, CityHidingWindowsTest, ::testing::Range(125, 150));
