@@ -43,6 +43,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <new>
 
 namespace {
@@ -174,6 +175,32 @@ HomeLand::~HomeLand() {
     if (_rootNode && !_rootNode->getParent()) _rootNode->cleanup();
 }
 
+namespace {
+
+// The screen box of what a node and its shown children draw (the nodes
+// with a size); empty when nothing shows.
+gx::Rect shownBox(const gx::Node* node) {
+    gx::Rect box;
+    if (!node || !node->isVisible()) return box;
+    bool any = false;
+    std::function<void(const gx::Node*)> visit = [&](const gx::Node* n) {
+        if (!n->isVisible()) return;
+        const gx::Size size = n->getContentSize();
+        if (size.width > 0 && size.height > 0) {
+            const gx::Vec2 a = n->convertToWorldSpace(gx::Vec2::ZERO);
+            const gx::Vec2 b = n->convertToWorldSpace(gx::Vec2(size.width, size.height));
+            const gx::Rect r(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y));
+            box = any ? box.unionWithRect(r) : r;
+            any = true;
+        }
+        for (const gx::Node* child : n->getChildren()) visit(child);
+    };
+    visit(node);
+    return box;
+}
+
+} // namespace
+
 float HomeLand::offsetForPlant(int plant) {
     return kFirstOffset + kPlantSpacing * static_cast<float>(std::clamp(plant, 0, kPlantCount - 1));
 }
@@ -241,6 +268,7 @@ bool HomeLand::init() {
         layoutScrollBar();
     }
     createProductionPanel();
+    fitRoomHeaders();
 
     _tutorialLayer = TutorialLayer::create();
     if (_tutorialLayer) {
@@ -399,8 +427,67 @@ void HomeLand::addInfoButtons() {
         graphics->removeFromParent();
         if (!view || !view->getRoot()) continue;
         view->getRoot()->addChild(graphics.get(), 1000);
-        graphics->setPosition(infoButtonPosition(type));
+        graphics->setPosition(infoButtonPlace(type));
         if (type == 0) _powerInfoButton = graphics;
+    }
+}
+
+gx::Vec2 HomeLand::infoButtonPlace(int type) const {
+    const PlantView* view = PlantView::forType(type);
+    return infoButtonPosition(type) + (view ? view->getHeaderShift() : gx::Vec2::ZERO);
+}
+
+void HomeLand::fitRoomHeaders() {
+    if (!_rootNode || !_backgroundNode) return;
+    const gx::Size screen = getScreenSize();
+    const float m = _margin;
+    // What the interface draws around the rooms, on the screen.
+    std::vector<gx::Rect> taken;
+    auto take = [&taken](const gx::Node* node) {
+        const gx::Rect box = shownBox(node);
+        if (box.size.width > 0 && box.size.height > 0) taken.push_back(box);
+    };
+    for (const auto& button : _buttons)
+        if (button->buttonId < 9 || button->buttonId >= 9 + kPlantCount) take(button->graphics.get());
+    take(_cashIndicator.get());
+    take(_resourceIndicator.get());
+    take(_pageBar.get());
+    take(_panel.get());
+    const float scale = _rootNode->getScale();
+    for (int type = 0; type < kPlantCount; ++type) {
+        PlantView* view = PlantView::forType(type);
+        if (!view || !view->getRoot()) continue;
+        const auto info = getButtonWithId(9 + type);
+        gx::Rect header;
+        bool any = false;
+        for (const gx::Node* node :
+             {view->getTitle(), static_cast<gx::Node*>(view->getLevelPlate()),
+              static_cast<gx::Node*>(view->getLevelLabel()), info ? info->graphics.get() : nullptr}) {
+            const gx::Rect box = shownBox(node);
+            if (box.size.width <= 0 || box.size.height <= 0) continue;
+            header = any ? header.unionWithRect(box) : box;
+            any = true;
+        }
+        if (!any) continue;
+        // Where it shows while the strip rests on this room.
+        header.origin.y += (_pageOffsets[type] - _backgroundNode->getPositionY()) * scale;
+        gx::Vec2 by;
+        if (header.getMinX() < m) by.x = m - header.getMinX();
+        if (header.getMaxY() > screen.height - m) by.y = screen.height - m - header.getMaxY();
+        for (int pass = 0; pass < 8; ++pass) {
+            const gx::Rect at(header.origin + by, header.size);
+            bool clear = true;
+            for (const gx::Rect& box : taken) {
+                if (!at.intersectsRect(box)) continue;
+                by.y = std::min(by.y, box.getMinY() - m - header.getMaxY());
+                clear = false;
+                break;
+            }
+            if (clear) break;
+        }
+        if (by == gx::Vec2::ZERO) continue;
+        view->setHeaderShift(view->getHeaderShift() + by * (1 / scale));
+        if (info && info->graphics) info->graphics->setPosition(info->graphics->getPosition() + by * (1 / scale));
     }
 }
 

@@ -206,6 +206,13 @@ private:
     // Lays the rock of the strip's base around the plants' halls.
     void layEarth(gx::Node* container);
     void addInfoButtons();
+    // Moves each room's header (ribbon, level, info button) down and right
+    // from its usual place as far as it must go to show whole on the screen
+    // clear of the interface's buttons and counters when the strip rests on
+    // that room.
+    void fitRoomHeaders();
+    // Where a plant's info button stands now, its header's shift included.
+    gx::Vec2 infoButtonPlace(int type) const;
     std::shared_ptr<TouchPointInfo> pointForTouch(gx::Touch* touch) const;
     void finishTouch(gx::Touch* touch);
     void layoutInterface();

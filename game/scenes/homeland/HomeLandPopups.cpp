@@ -227,7 +227,7 @@ void HomeLand::onPlantLevelUp(int plant) {
         if (_powerInfoButton && Homeland_PowerPlant::getInstance()->getRoot()) {
             _powerInfoButton->removeFromParent();
             Homeland_PowerPlant::getInstance()->getRoot()->addChild(_powerInfoButton.get(), 1000);
-            _powerInfoButton->setPosition(infoButtonPosition(0));
+            _powerInfoButton->setPosition(infoButtonPlace(0));
         }
     } else if (PlantView* view = PlantView::forType(plant)) {
         view->updatePlantLayout(level);

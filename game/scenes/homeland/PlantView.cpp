@@ -104,6 +104,7 @@ void PlantView::finishFrame(int level) {
     updateWorkerZombies(workers);
 
     auto title = QMUtils::createSpriteFromFrame(_traits.titleFrame);
+    _title = title;
     if (title) {
         title->setPosition(_traits.titlePosition);
         title->setScale(0.8f);
@@ -131,6 +132,17 @@ void PlantView::finishFrame(int level) {
         const float overlap = title->getBoundingBox().getMaxX() + kTitleGap - levelLeft;
         if (overlap > 0) title->setPositionX(title->getPositionX() - overlap);
     }
+    const gx::Vec2 shift = _headerShift;
+    _headerShift = gx::Vec2::ZERO;
+    setHeaderShift(shift);
+}
+
+void PlantView::setHeaderShift(const gx::Vec2& shift) {
+    const gx::Vec2 by = shift - _headerShift;
+    _headerShift = shift;
+    for (gx::Node* node :
+         {_title.get(), static_cast<gx::Node*>(_levelPlate.get()), static_cast<gx::Node*>(_levelLabel.get())})
+        if (node) node->setPosition(node->getPosition() + by);
 }
 
 void PlantView::showLevel(int level) {
@@ -280,6 +292,8 @@ void PlantView::releasePlantView() {
     _flicker.reset();
     _levelLabel.reset();
     _levelPlate.reset();
+    _title.reset();
+    _headerShift = gx::Vec2::ZERO;
     GameData::getInstance()->endFactoryGathering(_traits.type);
     restartProduction();
 }

@@ -101,6 +101,13 @@ public:
     const std::vector<std::shared_ptr<gx::Node>>& getProducedItems() const { return _producedItems; }
     Plantflicker* getFlicker() const { return _flicker.get(); }
     TextContainer* getLevelLabel() const { return _levelLabel.get(); }
+    // The plant's name on its ribbon, left of the level.
+    gx::Node* getTitle() const { return _title.get(); }
+    // How far the room's header (ribbon, level and the scene's info button)
+    // stands from its usual place, so that it shows whole on a window the
+    // room does not fit; rebuilds of the picture keep it.
+    void setHeaderShift(const gx::Vec2& shift);
+    const gx::Vec2& getHeaderShift() const { return _headerShift; }
     ScalableBgSprite* getLevelPlate() const { return _levelPlate.get(); }
     CurrencyIndicator* getCurrencyIndicator() const { return _indicator.get(); }
     const std::map<int, std::shared_ptr<PlantZombie>>& getWorkers() const { return _workers.workers(); }
@@ -144,6 +151,8 @@ protected:
     std::vector<std::shared_ptr<gx::Node>> _producedItems;
     std::shared_ptr<Plantflicker> _flicker;
     std::shared_ptr<TextContainer> _levelLabel;
+    std::shared_ptr<gx::Node> _title;
+    gx::Vec2 _headerShift;
     // A dark plate under the level label: the rooms' walls are as light a
     // grey as the label's letters.
     std::shared_ptr<ScalableBgSprite> _levelPlate;

@@ -12,9 +12,15 @@
 #include "game/data/save/GameDataRecords.h"
 #include "game/scenes/homeland/PlantView.h"
 #include "game/scenes/homeland/PlantWorker.h"
+#include "game/scenes/kiosk/KioskScrollBar.h"
+#include "game/core/shell/TextContainer.h"
+#include "game/ui/widgets/CurrencyIndicator.h"
+#include "game/ui/widgets/ScalableBgSprite.h"
 
 #include <algorithm>
 #include <sstream>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace gx::test {
@@ -169,6 +175,51 @@ TEST_P(HomeLandPanelPlacement, TheProductionPanelLiesWholeOnTheScreen) {
             << "button " << id << " at " << describe(buttonBox) << " covers a part of the panel";
     }
     EXPECT_EQ(whatIsDrawnOver(panel, box), "");
+}
+
+// Each room's header, the red ribbon with the plant's name ("冶炼厂"), its
+// "Lv.9" plate and the blue info button, lies whole on the screen while the
+// strip rests on that room, and no button or counter of the interface lies
+// over a part of it.
+TEST_P(HomeLandPanelPlacement, EachRoomsHeaderLiesWholeOnTheScreenClearOfTheInterface) {
+    setLaunchSize(GetParam().width, GetParam().height);
+    HomeLand* home = enterTheSmeltingWorks();
+    ASSERT_NE(home, nullptr);
+    const Size visible = Director::getInstance()->getWinSize();
+    for (int plant = 0; plant < PlantView::kPlantCount; ++plant) {
+        SCOPED_TRACE(plant);
+        ASSERT_TRUE(flickTo(home, plant));
+        runSeconds(0.5);
+        PlantView* view = PlantView::forType(plant);
+        ASSERT_NE(view, nullptr);
+        const auto info = home->getButtonWithId(9 + plant);
+        ASSERT_TRUE(info && info->graphics);
+        const std::pair<const char*, Node*> parts[] = {{"ribbon", view->getTitle()},
+                                                       {"level plate", view->getLevelPlate()},
+                                                       {"level", view->getLevelLabel()},
+                                                       {"info button", info->graphics.get()}};
+        std::vector<std::pair<std::string, Rect>> interface;
+        for (const auto& button : home->getButtons()) {
+            if (button->buttonId >= 9 && button->buttonId < 9 + PlantView::kPlantCount) continue;
+            if (!button->graphics || !isShown(button->graphics.get())) continue;
+            interface.emplace_back("button " + std::to_string(button->buttonId), drawnBox(button->graphics.get()));
+        }
+        interface.emplace_back("cash counters", drawnBox(home->getCashIndicator()));
+        interface.emplace_back("resource counters", drawnBox(home->getResourceIndicator()));
+        interface.emplace_back("page bar", drawnBox(home->getPageBar()));
+        for (const auto& [name, node] : parts) {
+            ASSERT_NE(node, nullptr) << name;
+            ASSERT_TRUE(isShown(node)) << name;
+            const Rect box = drawnBox(node);
+            SCOPED_TRACE(std::string(name) + " at " + describe(box));
+            EXPECT_GE(box.getMinX(), 0.0f);
+            EXPECT_GE(box.getMinY(), 0.0f);
+            EXPECT_LE(box.getMaxX(), visible.width);
+            EXPECT_LE(box.getMaxY(), visible.height);
+            for (const auto& [what, taken] : interface)
+                EXPECT_FALSE(share(box, taken)) << what << " at " << describe(taken) << " lies over it";
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowSizes, HomeLandPanelPlacement,
