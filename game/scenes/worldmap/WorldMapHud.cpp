@@ -187,10 +187,19 @@ void WorldMap::keepSearchButtonsBesideHomeland() {
         if (BuyButton* find = widget->getFindInstantlyButton())
             halfWidth = std::max(halfWidth, hudButtonDrawnRect(*find).size.width / 2);
     const float shift = homelandRight + _uiMargin + halfWidth - _searchProgressPosition.x;
-    if (shift <= 0) return;
-    _searchProgressPosition.x += shift;
-    _searchButtonOffset.x -= shift;
-    layoutHud();
+    if (shift > 0) {
+        _searchProgressPosition.x += shift;
+        _searchButtonOffset.x -= shift;
+        layoutHud();
+    }
+    // A normal and a boss droid searching at once put two find buttons side
+    // by side; between the homeland and kiosk buttons of a narrow screen the
+    // pair does not fit, and the widget stacks them.
+    const float left = _searchProgressPosition.x - homelandRight - _uiMargin;
+    const float right = _kioskButton ? std::max(1.0f, _kioskButtonHome.x + hudButtonDrawnRect(*_kioskButton).getMinX() -
+                                                          _uiMargin - _searchProgressPosition.x)
+                                     : 0.0f;
+    for (const auto& widget : _searchProgressBars) widget->setPairRoom(std::max(left, 1.0f), right);
 }
 
 void WorldMap::createHud() {

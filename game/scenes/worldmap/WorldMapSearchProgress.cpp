@@ -344,10 +344,28 @@ void WorldMapSearchProgress::layoutButtons() {
     const bool normal = _findInstantlyButton && _findInstantlyButton->isVisible();
     const bool boss = _findBossInstantlyButton && _findBossInstantlyButton->isVisible();
     const float g = _buttonGap;
+    // Each button stands on the widget's foot unless it is stacked below.
+    for (BuyButton* button : {_findInstantlyButton.get(), _findBossInstantlyButton.get()})
+        if (button) button->setPositionY(hudButtonDrawnRect(*button).size.height / 2);
     if (normal && boss) {
+        const gx::Rect findBox = hudButtonDrawnRect(*_findInstantlyButton);
+        const gx::Rect bossBox = hudButtonDrawnRect(*_findBossInstantlyButton);
         const float w = _findInstantlyButton->touchRect.size.width;
-        _findInstantlyButton->setPositionX(-w / 2 - g / 2);
-        _findBossInstantlyButton->setPositionX(_findBossInstantlyButton->touchRect.size.width / 2 + 3.5f * g);
+        const float bossX = _findBossInstantlyButton->touchRect.size.width / 2 + 3.5f * g;
+        // Side by side the pair reaches from the normal button's drawn left
+        // edge to the boss button's drawn right edge.
+        const float left = -w / 2 - g / 2 + findBox.getMinX();
+        const float right = bossX + bossBox.getMaxX();
+        if ((_pairRoomLeft > 0 && -left > _pairRoomLeft) || (_pairRoomRight > 0 && right > _pairRoomRight)) {
+            // Too wide for the room between the buttons beside it: the boss
+            // button stands over the normal one, above its caption.
+            _findInstantlyButton->setPositionX(0);
+            _findBossInstantlyButton->setPosition(
+                gx::Vec2(0, findBox.size.height + kStackedCaptionRoom + bossBox.size.height / 2));
+        } else {
+            _findInstantlyButton->setPositionX(-w / 2 - g / 2);
+            _findBossInstantlyButton->setPositionX(bossX);
+        }
     } else if (boss) {
         _findBossInstantlyButton->setPositionX(0);
     } else if (normal) {
@@ -363,6 +381,12 @@ void WorldMapSearchProgress::layoutButtons() {
     };
     placeText(_findInstantlyButton, _findInstantlyText);
     placeText(_findBossInstantlyButton, _findBossInstantlyText);
+}
+
+void WorldMapSearchProgress::setPairRoom(float left, float right) {
+    _pairRoomLeft = left;
+    _pairRoomRight = right;
+    layoutButtons();
 }
 
 void WorldMapSearchProgress::show() {

@@ -36,6 +36,10 @@ public:
     void refresh();
     void updateButtons();
     void layoutButtons();
+    // The room the two find buttons have left and right of the widget's
+    // middle; where the pair is wider, the boss button stands over the
+    // normal one.
+    void setPairRoom(float left, float right);
     void show();
     void hide();
     std::shared_ptr<GameDataForDroids> nextSearchingDroid(int kind) const;
@@ -52,11 +56,11 @@ public:
     BuyButton* getFindBossInstantlyButton() const { return _findBossInstantlyButton.get(); }
     TextContainer* getFindInstantlyText() const { return _findInstantlyText.get(); }
     TextContainer* getFindBossInstantlyText() const { return _findBossInstantlyText.get(); }
+    gx::Sprite* getDiscountBadge() const { return _discountBadge.get(); }
     ButtonGraphics* getMoreDroidsButton() const { return _moreDroidsButton.get(); }
     ButtonGraphics* getVideoButton() const { return _videoButton.get(); }
     gx::Sprite* getSearchPanel() const { return _searchPanel.get(); }
     gx::Sprite* getNoDroidsPanel() const { return _noDroidsPanel.get(); }
-    gx::Sprite* getDiscountBadge() const { return _discountBadge.get(); }
 
 private:
     bool initWithArea(int area);
@@ -76,6 +80,12 @@ private:
     bool _refreshBossSearcher = true;
     int _secondsLeft = 0;
     float _buttonGap = 24;
+    // How far left and right of the widget's middle the two find buttons
+    // may reach side by side (0: as far as they need).
+    float _pairRoomLeft = 0;
+    float _pairRoomRight = 0;
+    // The height kept over a button stacked below for its caption.
+    static constexpr float kStackedCaptionRoom = 40;
     bool _videoDisabled = false;
     bool _findInstantlyDisabled = false;
     bool _findBossInstantlyDisabled = false;

@@ -301,6 +301,24 @@ protected:
         runSeconds(1);
         return map;
     }
+
+    // Every shown button of the HUD whole on the screen and on no other.
+    void expectHudButtonsWholeAndApart(WorldMap* map) {
+        const Size screen = Director::getInstance()->getWinSize();
+        const Rect whole(0, 0, screen.width, screen.height);
+        std::vector<std::pair<int, Rect>> shown;
+        for (const auto& button : map->getButtons()) {
+            if (!button || !button->graphics || !isShown(button->graphics.get())) continue;
+            const Rect box = drawnBox(button->graphics.get());
+            if (box.size.width <= 0) continue;
+            EXPECT_TRUE(holds(whole, box)) << "button " << button->buttonId << " drawn at " << rectText(box);
+            for (const auto& [other, otherBox] : shown)
+                EXPECT_FALSE(overlap(box, otherBox)) << "button " << button->buttonId << " drawn at " << rectText(box)
+                                                     << " lies on button " << other << " at " << rectText(otherBox);
+            shown.emplace_back(button->buttonId, box);
+        }
+        EXPECT_GE(shown.size(), 6u) << "the map's HUD shows its buttons";
+    }
 };
 
 // Every shown button of the map's HUD (the box buttons at the corners, the
@@ -310,20 +328,47 @@ TEST_P(WorldMapEdges, EveryShownHudButtonIsWholeOnTheScreenAndClearOfTheOthers) 
     WorldMap* map = quietMap();
     ASSERT_NE(map, nullptr);
     keepPicture("world_map");
-    const Size screen = director->getWinSize();
-    const Rect whole(0, 0, screen.width, screen.height);
-    std::vector<std::pair<int, Rect>> shown;
-    for (const auto& button : map->getButtons()) {
-        if (!button || !button->graphics || !isShown(button->graphics.get())) continue;
-        const Rect box = drawnBox(button->graphics.get());
-        if (box.size.width <= 0) continue;
-        EXPECT_TRUE(holds(whole, box)) << "button " << button->buttonId << " drawn at " << rectText(box);
-        for (const auto& [other, otherBox] : shown)
-            EXPECT_FALSE(overlap(box, otherBox)) << "button " << button->buttonId << " drawn at " << rectText(box)
-                                                 << " lies on button " << other << " at " << rectText(otherBox);
-        shown.emplace_back(button->buttonId, box);
-    }
-    EXPECT_GE(shown.size(), 6u) << "the map's HUD shows its buttons";
+    expectHudButtonsWholeAndApart(map);
+}
+
+// The same with a boss droid searching the area in view beside the normal
+// one: the boss find-instantly button stands right of the normal one's.
+TEST_P(WorldMapEdges, EveryShownHudButtonIsWholeAndClearOfTheOthersWithABossDroidSearching) {
+    WorldMap* map = quietMap([] {
+        const auto data = GameData::getInstance();
+        data->addDroid(1000, false);
+        for (const auto& droid : data->getDroids(0)) droid->setRadarLevel(0);
+        EXPECT_TRUE(data->saveDroids());
+    });
+    ASSERT_NE(map, nullptr);
+    keepPicture("world_map_boss_search");
+    ASSERT_FALSE(map->getSearchProgressBars().empty());
+    BuyButton* boss = map->getSearchProgressBars().front()->getFindBossInstantlyButton();
+    ASSERT_NE(boss, nullptr);
+    ASSERT_TRUE(isShown(boss)) << "a boss droid searches the first area";
+    expectHudButtonsWholeAndApart(map);
+
+    // The first boss search finished today costs half; the badge beside the
+    // button says so in words on its ribbon, not as a bare plate.
+    Sprite* badge = map->getSearchProgressBars().front()->getDiscountBadge();
+    ASSERT_NE(badge, nullptr);
+    ASSERT_TRUE(isShown(badge)) << "a fresh player has the day's discount";
+    const Rect box = drawnBox(badge);
+    const Rect pixels = viewRect(box);
+    int width = 0, height = 0;
+    const std::vector<unsigned char> rgba = readFrame(&width, &height);
+    int light = 0, red = 0, all = 0;
+    for (int y = static_cast<int>(pixels.getMinY()); y < static_cast<int>(pixels.getMaxY()); ++y)
+        for (int x = static_cast<int>(pixels.getMinX()); x < static_cast<int>(pixels.getMaxX()); ++x) {
+            if (x < 0 || y < 0 || x >= width || y >= height) continue;
+            const unsigned char* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+            ++all;
+            if (p[0] > 220 && p[1] > 220 && p[2] > 220) ++light;
+            if (p[0] > 150 && p[1] < 90 && p[2] < 90) ++red;
+        }
+    ASSERT_GT(all, 0);
+    EXPECT_GT(light, all / 100) << "the badge at " << rectText(box) << " shows no words: " << light << " of " << all;
+    EXPECT_GT(red, all / 5) << "the badge at " << rectText(box) << " is no ribbon";
 }
 
 // The watch-video button of the area in view stands whole on the screen at
