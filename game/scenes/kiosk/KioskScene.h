@@ -387,6 +387,9 @@ private:
     void slideTo(gx::Node* node, const gx::Vec2& target);
     std::shared_ptr<gx::Node> graphicsOf(int id) const;
     void buildMissionBoards();
+    // Fits the board beside the stand on the screen between the heads-up
+    // buttons, once they are placed and whenever its rows change.
+    void placeMissionBoard();
     void buildDroidProgress();
     void labelRankButton(RankProgressButton* rank);
 
@@ -411,6 +414,9 @@ private:
     // How far left the board beside the stand slides while a popup is open,
     // so that none of it stands out beside the popup's window.
     float _missionBoardSlide = 0;
+    // The board's screen point at the first page before it is fitted, and
+    // what turns a screen point into the content node's at the first page.
+    gx::Vec2 _missionBoardScreenHome, _screenToContentAtFirstPage;
     float _undergroundHudShift = 0, _surfaceHudShift = 0;
     void placeHudForScroll(float page);
     bool _zombiesFoundShown = false;

@@ -62,7 +62,9 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -100,6 +102,31 @@ void askForRating() {
 
 bool missionOpen(const std::shared_ptr<MissionData>& mission) {
     return mission && !mission->_completed && mission->_progress < mission->_goal;
+}
+
+// The box the node's picture and its shown children's cover, in the points
+// of `space` (the screen when null); whether the node itself is shown does
+// not matter, so that a button hidden until a later level keeps its room.
+gx::Rect boxDrawnBy(gx::Node* node, const gx::Node* space) {
+    gx::Rect box;
+    bool found = false;
+    std::function<void(gx::Node*)> cover = [&](gx::Node* piece) {
+        const gx::Size size = piece->getContentSize();
+        if (size.width > 1 && size.height > 1) {
+            for (const gx::Vec2& corner : {gx::Vec2::ZERO, gx::Vec2(size.width, size.height), gx::Vec2(0, size.height),
+                                           gx::Vec2(size.width, 0)}) {
+                gx::Vec2 at = piece->convertToWorldSpace(corner);
+                if (space) at = space->convertToNodeSpace(at);
+                const gx::Rect point(at.x, at.y, 0, 0);
+                box = found ? box.unionWithRect(point) : point;
+                found = true;
+            }
+        }
+        for (gx::Node* child : piece->getChildren())
+            if (child->isVisible()) cover(child);
+    };
+    cover(node);
+    return box;
 }
 
 } // namespace
@@ -309,6 +336,7 @@ void KioskScene::buildHud() {
         _missionRowButtons.push_back(row);
         _buttons.push_back(row);
     }
+    placeMissionBoard();
     applyHudLevelGates();
     linkMissionRowButtons();
     updateProductMissionCounts();
@@ -331,6 +359,8 @@ void KioskScene::buildMissionBoards() {
         const gx::Vec2 x = _contentNode->convertToNodeSpace(_kioskLayer->convertToWorldSpace(gx::Vec2(-300, 0)));
         const gx::Vec2 y = _contentNode->convertToNodeSpace(gx::Vec2(0, screen.height / 2 + 110));
         _missionBoardPosition = gx::Vec2(x.x, y.y);
+        _screenToContentAtFirstPage = _contentNode->convertToNodeSpace(gx::Vec2::ZERO);
+        _missionBoardScreenHome = _missionBoardPosition - _screenToContentAtFirstPage;
         _missionBoard->setPosition(_missionBoardPosition);
         _missionBoard->setVisible(!interfaceHidden());
         _contentNode->addChild(_missionBoard.get(), 12);
@@ -361,6 +391,94 @@ void KioskScene::buildMissionBoards() {
         _buttons.push_back(data);
     }
     if (LevelProgressionInfo::getInstance()->areAllMissionsCompleted()) showKioskLevelUpButton(false);
+}
+
+// The board beside the stand stands at its home, left of the stand, where
+// the window is wide enough; a narrower window would cut its level star off
+// at the screen's left edge and put the star and the ribbon under the rank
+// button. So the board is moved right until it lies whole on the screen;
+// when it then reaches under the rank button, it goes below it, kept above
+// the bottom row of buttons, and is made smaller when it is too tall for
+// the room left between the two.
+void KioskScene::placeMissionBoard() {
+    if (!_missionBoard) return;
+    const gx::Size screen = getScreenSize();
+    const float m = _hudMargin;
+    LevelUpMissions* board = _missionBoard.get();
+    // The board's pieces (the level star, the ribbon, each row) as boxes of
+    // its own points; the heads-up buttons as screen boxes.
+    std::vector<gx::Rect> pieces;
+    for (gx::Node* piece : std::initializer_list<gx::Node*>{board->getLevelBadge(), board->getHeader()})
+        if (piece) pieces.push_back(boxDrawnBy(piece, board));
+    for (const auto& row : board->getRows())
+        if (row && row->isVisible()) pieces.push_back(boxDrawnBy(row.get(), board));
+    pieces.erase(std::remove_if(pieces.begin(), pieces.end(), [](const gx::Rect& r) { return r.size.width <= 0; }),
+                 pieces.end());
+    if (pieces.empty()) return;
+    gx::Rect whole = pieces.front();
+    for (const gx::Rect& piece : pieces) whole = whole.unionWithRect(piece);
+    std::vector<gx::Rect> buttons;
+    for (const auto& button : _buttons) {
+        gx::Node* graphics = button->getGraphics().get();
+        if (button->subId != 0 || button->buttonId == kLevelUpButtonId || button->buttonId == kGiftButtonId ||
+            !graphics)
+            continue;
+        if (button->buttonId == kChallengeButtonId) {
+            // The shine turning behind the challenge's icon fades out well
+            // inside its square picture; the button's own box is what shows.
+            const gx::Rect& touch = button->touchRect;
+            const gx::Vec2 a = graphics->convertToWorldSpace(touch.origin);
+            const gx::Vec2 b = graphics->convertToWorldSpace(gx::Vec2(touch.getMaxX(), touch.getMaxY()));
+            buttons.push_back(
+                gx::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)));
+        } else {
+            buttons.push_back(boxDrawnBy(graphics, nullptr));
+        }
+    }
+
+    // Whether the board at `at`, drawn at `scale`, lies on the screen and a
+    // margin away from every button.
+    auto fits = [&](const gx::Vec2& at, float scale) {
+        auto onScreen = [&](const gx::Rect& r) {
+            return gx::Rect(at.x + r.getMinX() * scale, at.y + r.getMinY() * scale, r.size.width * scale,
+                            r.size.height * scale);
+        };
+        const gx::Rect all = onScreen(whole);
+        if (all.getMinX() < m || all.getMaxX() > screen.width - m || all.getMinY() < m ||
+            all.getMaxY() > screen.height - m)
+            return false;
+        for (const gx::Rect& piece : pieces) {
+            const gx::Rect shown = onScreen(piece);
+            for (const gx::Rect& button : buttons)
+                if (shown.getMaxX() + m > button.getMinX() && button.getMaxX() + m > shown.getMinX() &&
+                    shown.getMaxY() + m > button.getMinY() && button.getMaxY() + m > shown.getMinY())
+                    return false;
+        }
+        return true;
+    };
+    // From the home downwards (the rank button stands above its left end),
+    // then upwards; at full size first, then smaller step by step.
+    const gx::Vec2 home = _missionBoardScreenHome;
+    float scale = 1;
+    gx::Vec2 at = home;
+    bool placed = false;
+    for (float s = 1; s >= 0.6f && !placed; s -= 0.05f) {
+        const float x = std::max(home.x, m - whole.getMinX() * s);
+        for (float dy = 0; dy <= screen.height && !placed; dy += 2)
+            for (float y : {home.y - dy, home.y + dy})
+                if (fits(gx::Vec2(x, y), s)) {
+                    at = gx::Vec2(x, y);
+                    scale = s;
+                    placed = true;
+                    break;
+                }
+    }
+    if (!placed) at.x = std::max(home.x, m - whole.getMinX());
+    board->setScale(scale);
+    _missionBoardPosition = at + _screenToContentAtFirstPage;
+    _comingSoonPosition = _missionBoardPosition - gx::Vec2(0, 66 * scale);
+    // Far enough that its right end leaves the screen's left edge.
+    _missionBoardSlide = at.x + whole.getMaxX() * scale + 45;
 }
 
 // The rank button shows a numbered badge, as the mission board beside it
@@ -517,6 +635,7 @@ void KioskScene::updateShopMissionPointer() {
 void KioskScene::refreshMissionBoards() {
     if (_missionBoard) _missionBoard->refreshMissions();
     if (_hudMissionBoard) _hudMissionBoard->refreshMissions();
+    placeMissionBoard();
     linkMissionRowButtons();
 }
 

@@ -5,7 +5,8 @@
 // the keeper behind the counter shows under it; the droid search's bar on the catch button
 // stands between its icon and its caption, and the rank button names its
 // rank, so that its numbered badge does not read as a second player level
-// beside the mission board's "等级" star.
+// beside the mission board's "等级" star; the mission board itself lies
+// whole on the screen, clear of every heads-up button.
 
 #include "CatchButtonLooks.h"
 #include "KioskPlayer.h"
@@ -15,6 +16,7 @@
 #include "engine/scene/ActionManager.h"
 #include "engine/scene/Sprite.h"
 #include "game/core/shell/TextContainer.h"
+#include "game/level/hud/LevelUpMissionItem.h"
 #include "game/level/hud/LevelUpMissions.h"
 #include "game/scenes/kiosk/KioskGraphics.h"
 #include "game/scenes/kiosk/KioskScrollBar.h"
@@ -29,6 +31,7 @@
 #include <functional>
 #include <memory>
 #include <tuple>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -340,6 +343,69 @@ TEST_P(KioskLayoutLooks, TheRankButtonNamesItsRankUnderItsBadge) {
     const std::vector<unsigned char> with = readFrame(&width, &height);
     const std::vector<unsigned char> without = frameWithout(view(), {title});
     EXPECT_GE(inkContrast(with, without, width, titleBox).ratio, 3.0);
+}
+
+// The mission board stands whole on the screen at every window: its level
+// star ("等级" 40), its "任务" ribbon and each of its rows lie inside the
+// screen and clear of every heads-up button shown (the rank button and the
+// top row of buttons above it, the bottom row from the shop to the catch
+// button, the currency's add button, the page bar), so that no button hides
+// part of it and no part of it is cut off by the screen's edge.
+TEST_P(KioskLayoutLooks, TheMissionBoardLiesWholeOnTheScreenClearOfTheButtons) {
+    KioskScene* kiosk = enterAtLevel40();
+    ASSERT_NE(kiosk, nullptr);
+    LevelUpMissions* board = kiosk->getMissionBoard();
+    ASSERT_NE(board, nullptr);
+    ASSERT_TRUE(isShown(board));
+    ASSERT_NE(board->getLevelBadge(), nullptr);
+    ASSERT_NE(board->getHeader(), nullptr);
+    ASSERT_FALSE(board->getRows().empty());
+    picture("mission_board");
+    std::vector<std::pair<std::string, Rect>> parts = {{"the level star", drawnBox(board->getLevelBadge())},
+                                                       {"the ribbon", drawnBox(board->getHeader())}};
+    for (size_t i = 0; i < board->getRows().size(); ++i)
+        parts.emplace_back("row " + std::to_string(i + 1), drawnBox(board->getRows()[i].get()));
+
+    // The heads-up buttons shown, each as the box of what it shows on the
+    // screen (a faint shine's transparent corners are no part of it); the
+    // kiosk's level-up button belongs to the stand, not to the heads-up rows,
+    // and is hidden here.
+    const Size visible = Director::getInstance()->getVisibleSize();
+    int width = 0, height = 0;
+    readFrame(&width, &height);
+    ASSERT_GT(width, 0);
+    auto shownBox = [&](Node* node) {
+        const Rect ink = inkBox(node); // pixels, y down
+        const float sx = visible.width / width, sy = visible.height / height;
+        return Rect(ink.getMinX() * sx, visible.height - ink.getMaxY() * sy, ink.size.width * sx, ink.size.height * sy);
+    };
+    std::vector<std::pair<std::string, Rect>> buttons;
+    for (const auto& button : kiosk->getButtons()) {
+        if (button->subId != 0 || button->buttonId == KioskScene::kLevelUpButtonId) continue;
+        Node* graphics = button->getGraphics().get();
+        if (!graphics || !isShown(graphics)) continue;
+        const Rect box = shownBox(graphics);
+        if (box.size.width > 0) buttons.emplace_back("button " + std::to_string(button->buttonId), box);
+    }
+    RankProgressButton* rank = kiosk->getRankButton();
+    ASSERT_NE(rank, nullptr);
+    ASSERT_TRUE(isShown(rank)) << "the rank button shows from the leaderboard level on";
+    buttons.emplace_back("the rank button", shownBox(rank));
+    for (int id : {KioskScene::kActivitiesButtonId, KioskScene::kShopButtonId, KioskScene::kHomelandButtonId,
+                   KioskScene::kBlackMarketButtonId, KioskScene::kCatchButtonId}) {
+        ButtonData* button = kiosk->buttonWithId(id);
+        ASSERT_NE(button, nullptr) << id;
+        EXPECT_TRUE(isShown(button->getGraphics().get())) << "button " << id << " at level 40";
+    }
+
+    const Rect screen(0, 0, visible.width, visible.height);
+    for (const auto& [part, box] : parts) {
+        SCOPED_TRACE(part);
+        ASSERT_GT(box.size.width, 0);
+        EXPECT_TRUE(inside(box, screen)) << describe(box) << " out of the screen " << describe(screen);
+        for (const auto& [name, buttonBox] : buttons)
+            EXPECT_TRUE(apart(box, buttonBox)) << describe(box) << " under " << name << " " << describe(buttonBox);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, KioskLayoutLooks, ::testing::Values(WindowSize{1136, 640}, WindowSize{800, 600}),
