@@ -417,11 +417,14 @@ void KioskScene::placeMissionBoard() {
     if (pieces.empty()) return;
     gx::Rect whole = pieces.front();
     for (const gx::Rect& piece : pieces) whole = whole.unionWithRect(piece);
+    // Below the leaderboard level the rank button is not there, and the
+    // board keeps its height beside the stand, clear of a lesson's bubble.
+    const bool rankShown = GameData::getInstance()->getPlayerLevel() >= GameData::leaderboardMinLevel();
     std::vector<gx::Rect> buttons;
     for (const auto& button : _buttons) {
         gx::Node* graphics = button->getGraphics().get();
         if (button->subId != 0 || button->buttonId == kLevelUpButtonId || button->buttonId == kGiftButtonId ||
-            !graphics)
+            (button->buttonId == kRankButtonId && !rankShown) || !graphics)
             continue;
         if (button->buttonId == kChallengeButtonId) {
             // The shine turning behind the challenge's icon fades out well
