@@ -1,3 +1,4 @@
+#include "game/ui/widgets/ShownBox.h"
 #include "game/ui/widgets/DroidSearchButton.h"
 #include "game/scenes/homeland/HomeLand.h"
 
@@ -180,23 +181,7 @@ namespace {
 // The screen box of what a node and its shown children draw (the nodes
 // with a size); empty when nothing shows.
 gx::Rect shownBox(const gx::Node* node) {
-    gx::Rect box;
-    if (!node || !node->isVisible()) return box;
-    bool any = false;
-    std::function<void(const gx::Node*)> visit = [&](const gx::Node* n) {
-        if (!n->isVisible()) return;
-        const gx::Size size = n->getContentSize();
-        if (size.width > 0 && size.height > 0) {
-            const gx::Vec2 a = n->convertToWorldSpace(gx::Vec2::ZERO);
-            const gx::Vec2 b = n->convertToWorldSpace(gx::Vec2(size.width, size.height));
-            const gx::Rect r(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y));
-            box = any ? box.unionWithRect(r) : r;
-            any = true;
-        }
-        for (const gx::Node* child : n->getChildren()) visit(child);
-    };
-    visit(node);
-    return box;
+    return node && node->isVisible() ? shownPicturesBox(node) : gx::Rect();
 }
 
 } // namespace

@@ -26,6 +26,7 @@
 #include "game/data/save/GameData.h"
 #include "game/data/save/GameDataRecords.h"
 #include "game/core/shell/QMNSUD.h"
+#include "game/ui/widgets/ShownBox.h"
 #include "game/ui/widgets/CurrencyIndicator.h"
 #include "game/core/shell/DebugVariables.h"
 #include "game/level/hud/GameplayProgressBar.h"
@@ -102,31 +103,6 @@ void askForRating() {
 
 bool missionOpen(const std::shared_ptr<MissionData>& mission) {
     return mission && !mission->_completed && mission->_progress < mission->_goal;
-}
-
-// The box the node's picture and its shown children's cover, in the points
-// of `space` (the screen when null); whether the node itself is shown does
-// not matter, so that a button hidden until a later level keeps its room.
-gx::Rect boxDrawnBy(gx::Node* node, const gx::Node* space) {
-    gx::Rect box;
-    bool found = false;
-    std::function<void(gx::Node*)> cover = [&](gx::Node* piece) {
-        const gx::Size size = piece->getContentSize();
-        if (size.width > 1 && size.height > 1) {
-            for (const gx::Vec2& corner : {gx::Vec2::ZERO, gx::Vec2(size.width, size.height), gx::Vec2(0, size.height),
-                                           gx::Vec2(size.width, 0)}) {
-                gx::Vec2 at = piece->convertToWorldSpace(corner);
-                if (space) at = space->convertToNodeSpace(at);
-                const gx::Rect point(at.x, at.y, 0, 0);
-                box = found ? box.unionWithRect(point) : point;
-                found = true;
-            }
-        }
-        for (gx::Node* child : piece->getChildren())
-            if (child->isVisible()) cover(child);
-    };
-    cover(node);
-    return box;
 }
 
 } // namespace
@@ -409,9 +385,9 @@ void KioskScene::placeMissionBoard() {
     // its own points; the heads-up buttons as screen boxes.
     std::vector<gx::Rect> pieces;
     for (gx::Node* piece : std::initializer_list<gx::Node*>{board->getLevelBadge(), board->getHeader()})
-        if (piece) pieces.push_back(boxDrawnBy(piece, board));
+        if (piece) pieces.push_back(shownPicturesBox(piece, board, 1));
     for (const auto& row : board->getRows())
-        if (row && row->isVisible()) pieces.push_back(boxDrawnBy(row.get(), board));
+        if (row && row->isVisible()) pieces.push_back(shownPicturesBox(row.get(), board, 1));
     pieces.erase(std::remove_if(pieces.begin(), pieces.end(), [](const gx::Rect& r) { return r.size.width <= 0; }),
                  pieces.end());
     if (pieces.empty()) return;
@@ -435,7 +411,7 @@ void KioskScene::placeMissionBoard() {
             buttons.push_back(
                 gx::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)));
         } else {
-            buttons.push_back(boxDrawnBy(graphics, nullptr));
+            buttons.push_back(shownPicturesBox(graphics, nullptr, 1));
         }
     }
 

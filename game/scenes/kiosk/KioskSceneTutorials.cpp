@@ -21,6 +21,7 @@
 #include "game/data/save/GameData.h"
 #include "game/data/save/GameDataRecords.h"
 #include "game/core/shell/QMNSUD.h"
+#include "game/ui/widgets/ShownBox.h"
 #include "game/ui/widgets/CurrencyIndicator.h"
 #include "game/level/hud/GameplayProgressBar.h"
 #include "game/level/hud/LevelUpMissions.h"
@@ -54,34 +55,6 @@ bool kvFlag(const char* key) {
 
 void setKvFlag(const char* key, bool value) {
     QMNSUD::setBool(QMNSUD::getInstance(), key, value);
-}
-
-// The screen box of what `node` draws: each shown node's own rectangle, in
-// world space, joined; empty when nothing shows.
-gx::Rect drawnWorldBox(const gx::Node* node) {
-    gx::Rect box;
-    if (!node || !node->isVisible()) return box;
-    const gx::Size size = node->getContentSize();
-    if (size.width > 2 && size.height > 2) {
-        const gx::Vec2 corners[] = {node->convertToWorldSpace(gx::Vec2::ZERO),
-                                    node->convertToWorldSpace(gx::Vec2(size.width, 0)),
-                                    node->convertToWorldSpace(gx::Vec2(0, size.height)),
-                                    node->convertToWorldSpace(gx::Vec2(size.width, size.height))};
-        float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
-        for (const gx::Vec2& c : corners) {
-            minX = std::min(minX, c.x);
-            maxX = std::max(maxX, c.x);
-            minY = std::min(minY, c.y);
-            maxY = std::max(maxY, c.y);
-        }
-        box = gx::Rect(minX, minY, maxX - minX, maxY - minY);
-    }
-    for (const gx::Node* child : node->getChildren()) {
-        const gx::Rect childBox = drawnWorldBox(child);
-        if (childBox.size.width <= 0 || childBox.size.height <= 0) continue;
-        box = box.size.width > 0 ? box.unionWithRect(childBox) : childBox;
-    }
-    return box;
 }
 
 bool jetpackBought() {
@@ -674,7 +647,7 @@ gx::Rect KioskScene::lessonBubbleKeepClearBox() const {
         bool shown = board != nullptr;
         for (const gx::Node* node = board.get(); shown && node; node = node->getParent()) shown = node->isVisible();
         if (!shown) continue;
-        const gx::Rect box = drawnWorldBox(board.get());
+        const gx::Rect box = shownPicturesBox(board.get(), nullptr, 2);
         const float minX = std::max(box.getMinX(), 0.0f), maxX = std::min(box.getMaxX(), screen.width);
         const float minY = std::max(box.getMinY(), 0.0f), maxY = std::min(box.getMaxY(), screen.height);
         if (maxX > minX && maxY > minY) return gx::Rect(minX, minY, maxX - minX, maxY - minY);

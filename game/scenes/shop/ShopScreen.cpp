@@ -31,6 +31,7 @@
 #include "game/scenes/shop/ShopButtons.h"
 #include "game/scenes/shop/ShopItems.h"
 #include "game/ui/tutorial/TutorialLayer.h"
+#include "game/ui/widgets/ShownBox.h"
 #include "game/ui/widgets/ButtonData.h"
 #include "game/ui/widgets/ButtonGraphics.h"
 #include "game/ui/widgets/BuyButton.h"
@@ -1012,29 +1013,6 @@ void ShopScreen::pointArrowDownAtMenuTile(int buttonId) {
     _tutorialLayer->showUiArrowWithin(tip, 7, room);
 }
 
-namespace {
-
-// The box a node and its shown children cover on the screen.
-gx::Rect shownWorldBox(const gx::Node* node) {
-    gx::Rect box;
-    bool any = false;
-    std::function<void(const gx::Node*)> visit = [&](const gx::Node* n) {
-        if (!n->isVisible()) return;
-        const gx::Size size = n->getContentSize();
-        if (size.width > 0 && size.height > 0) {
-            const gx::Rect r =
-                gx::RectApplyAffineTransform(gx::Rect(gx::Vec2::ZERO, size), n->getNodeToWorldAffineTransform());
-            box = any ? box.unionWithRect(r) : r;
-            any = true;
-        }
-        for (const gx::Node* child : n->getChildren()) visit(child);
-    };
-    visit(node);
-    return box;
-}
-
-} // namespace
-
 // A tile of the menu's bottom row is pointed at from above, as the top row's
 // are, but down the left margin of the tile over it: that tile's picture and
 // name stand in its middle and a mission's mark at its top right, so its
@@ -1060,7 +1038,7 @@ void ShopScreen::pointArrowDownAtBottomMenuTile(int buttonId, int aboveId) {
     float right = graphics->convertToWorldSpace(gx::Vec2(tile.getMaxX() - kInsideEdge, 0)).x;
     for (gx::Node* art :
          {static_cast<gx::Node*>(aboveButton->getIcon()), static_cast<gx::Node*>(aboveButton->getTitleLabel())})
-        if (art && art->isVisible()) right = std::min(right, shownWorldBox(art).getMinX() - kClearance);
+        if (art && art->isVisible()) right = std::min(right, shownPicturesBox(art).getMinX() - kClearance);
     const float top = graphics->convertToWorldSpace(gx::Vec2(0, tile.getMaxY() - kInsideEdge)).y;
     const gx::Vec2 tip((left + right) / 2, top);
     float room = getScreenSize().height - kScreenMargin - tip.y;
