@@ -93,6 +93,10 @@ protected:
         });
         return texts;
     }
+
+    // The pointer on the shop's menu rests on tile `tileId` and lies on the
+    // screen, on no tile's picture and on no text of the shop.
+    void expectMenuPointerClear(ShopScreen* shop, TutorialLayer* layer, int tileId);
 };
 
 // The lesson's pointer as it stands and bobs: its tip at the nearest end
@@ -124,6 +128,23 @@ void expectPointerClear(TutorialLayer* layer, const Rect& target,
             EXPECT_FALSE(body.intersectsRect(box)) << "the arrow at " << rectText(body) << ", " << away
                                                    << " away, lies on " << what << " at " << rectText(box);
     }
+}
+
+void EdgesTest::expectMenuPointerClear(ShopScreen* shop, TutorialLayer* layer, int tileId) {
+    const auto target = shop->getButtonDataWithId(tileId);
+    ASSERT_NE(target, nullptr);
+    const Rect tile = screenBox(target->getGraphics().get(), target->touchRect);
+    auto keepClear = textsUnder(shop);
+    size_t pictures = 0;
+    findNode([&](Node* node) {
+        auto* each = dynamic_cast<ShopSelectButton*>(node);
+        if (!each || !each->getIcon() || !isShown(each->getIcon())) return false;
+        keepClear.emplace_back("the picture of tile " + std::to_string(each->getKind()), drawnBox(each->getIcon()));
+        ++pictures;
+        return false;
+    });
+    ASSERT_EQ(pictures, 6u) << "six tiles on the menu";
+    expectPointerClear(layer, tile, keepClear);
 }
 
 class LessonPointer : public EdgesTest {};
@@ -200,20 +221,7 @@ TEST_P(LessonPointer, TheJetpacksPointerOnTheShopMenuLiesOnNoPictureAndNoTextOfI
     ASSERT_NE(layer, nullptr);
     ASSERT_TRUE(layer->isUiArrowShown()) << "the shop points the way to the jetpack";
     keepPicture("shop");
-    const auto equipment = shop->getButtonDataWithId(ShopScreen::kEquipmentMenuId);
-    ASSERT_NE(equipment, nullptr);
-    const Rect tile = screenBox(equipment->getGraphics().get(), equipment->touchRect);
-    auto keepClear = textsUnder(shop);
-    size_t pictures = 0;
-    findNode([&](Node* node) {
-        auto* each = dynamic_cast<ShopSelectButton*>(node);
-        if (!each || !each->getIcon() || !isShown(each->getIcon())) return false;
-        keepClear.emplace_back("the picture of tile " + std::to_string(each->getKind()), drawnBox(each->getIcon()));
-        ++pictures;
-        return false;
-    });
-    ASSERT_EQ(pictures, 6u) << "six tiles on the menu";
-    expectPointerClear(layer, tile, keepClear);
+    expectMenuPointerClear(shop, layer, ShopScreen::kEquipmentMenuId);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, LessonPointer, testing::ValuesIn(kSizes), sizeName);
@@ -248,20 +256,7 @@ protected:
         ASSERT_EQ(shop->getCurrentView(), ShopViews::Menu);
         ASSERT_TRUE(layer->isUiArrowShown()) << "the lesson points the way";
         keepPicture(pictureName);
-        const auto target = shop->getButtonDataWithId(tileId);
-        ASSERT_NE(target, nullptr);
-        const Rect tile = screenBox(target->getGraphics().get(), target->touchRect);
-        auto keepClear = textsUnder(shop);
-        size_t pictures = 0;
-        findNode([&](Node* node) {
-            auto* each = dynamic_cast<ShopSelectButton*>(node);
-            if (!each || !each->getIcon() || !isShown(each->getIcon())) return false;
-            keepClear.emplace_back("the picture of tile " + std::to_string(each->getKind()), drawnBox(each->getIcon()));
-            ++pictures;
-            return false;
-        });
-        ASSERT_EQ(pictures, 6u) << "six tiles on the menu";
-        expectPointerClear(layer, tile, keepClear);
+        expectMenuPointerClear(shop, layer, tileId);
     }
 };
 
