@@ -17,6 +17,7 @@
 #include "game/level/themes/Catch_city.h"
 #include "game/world/objects/SpawnPoint.h"
 #include "support/game/ProgramFixture.h"
+#include "CityZombies.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -43,12 +44,8 @@ TEST_P(CityPitsOnRoofs, EveryHoleLiesOnABuildingsRoofWithItsWindowInsideTheFacad
 
     // Zombies enough for every pit of the level, as a hunt hands them over:
     // no pit is left spare and taken away.
+    presetCityZombies(20);
     const std::shared_ptr<GameState> state = GameState::getInstance();
-    state->presetZombies.clear();
-    const int cityKind = ZombieInfoForProducts::create(400)->gameplayKind;
-    for (int i = 0; i < 20; ++i)
-        state->presetZombies.push_back(ZombieInfoForGameplay::createWithTraits(cityKind, 0, 0, 0));
-    state->levelZombieCap = 20;
     std::srand(static_cast<unsigned>(GetParam()));
     state->setCurrentLevel(GetParam());
     SceneChanger::getInstance()->changeScene(SceneIds::Gameplay);

@@ -15,6 +15,7 @@
 #include "game/catalogues/zombies/ZombieInfoForGameplay.h"
 #include "game/catalogues/zombies/ZombieInfoForProducts.h"
 #include "support/game/ProgramFixture.h"
+#include "CityZombies.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -40,12 +41,8 @@ TEST_F(HidingPlacesReach, ACityLevelsHidingPlacesHoldZombiesAndWobble) {
     // as the map hands a level its zombies: the city's own kind, whose
     // pictures the city level loads; the map never sends another area's
     // zombies into a city).
+    presetCityZombies(4);
     const std::shared_ptr<GameState> state = GameState::getInstance();
-    state->presetZombies.clear();
-    const int cityKind = ZombieInfoForProducts::create(400)->gameplayKind;
-    for (int i = 0; i < 4; ++i)
-        state->presetZombies.push_back(ZombieInfoForGameplay::createWithTraits(cityKind, 0, 0, 0));
-    state->levelZombieCap = 4;
     std::srand(3);
     state->setCurrentLevel(126);
     SceneChanger::getInstance()->changeScene(SceneIds::Gameplay);
