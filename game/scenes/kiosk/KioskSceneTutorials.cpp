@@ -644,9 +644,7 @@ void KioskScene::endChallengeTutorial() {
 gx::Rect KioskScene::lessonBubbleKeepClearBox() const {
     const gx::Size screen = getScreenSize();
     for (const auto& board : {_missionBoard, _hudMissionBoard}) {
-        bool shown = board != nullptr;
-        for (const gx::Node* node = board.get(); shown && node; node = node->getParent()) shown = node->isVisible();
-        if (!shown) continue;
+        if (!shownOnScreen(board.get())) continue;
         const gx::Rect box = shownPicturesBox(board.get(), nullptr, 2);
         const float minX = std::max(box.getMinX(), 0.0f), maxX = std::min(box.getMaxX(), screen.width);
         const float minY = std::max(box.getMinY(), 0.0f), maxY = std::min(box.getMaxY(), screen.height);

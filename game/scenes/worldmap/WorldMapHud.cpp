@@ -28,6 +28,7 @@
 #include "game/scenes/worldmap/WorldMap.h"
 #include "game/scenes/worldmap/HudButtonBox.h"
 #include "game/ui/widgets/BuyButton.h"
+#include "game/ui/widgets/ShownBox.h"
 #include "game/scenes/worldmap/WorldMapItems.h"
 #include "game/scenes/worldmap/WorldMapSearchProgress.h"
 #include "game/catalogues/zombies/ZombieIds.h"
@@ -154,10 +155,7 @@ std::shared_ptr<ButtonData> WorldMap::buttonAtPoint(const gx::Vec2& worldPoint) 
         // A button inside a hidden panel is not on the screen, however its
         // own flags stand (a search panel re-enables its buttons while the
         // panel is hidden for a tutorial).
-        bool shown = true;
-        for (const gx::Node* node = button->graphics.get(); node && shown; node = node->getParent())
-            shown = node->isVisible();
-        if (!shown) continue;
+        if (!shownOnScreen(button->graphics.get())) continue;
         if (button->containsWorldPoint(worldPoint)) return button;
     }
     return nullptr;

@@ -26,3 +26,10 @@ gx::Rect shownPicturesBox(const gx::Node* node, const gx::Node* space, float min
     cover(node);
     return box;
 }
+
+bool shownOnScreen(const gx::Node* node) {
+    if (!node) return false;
+    for (; node; node = node->getParent())
+        if (!node->isVisible()) return false;
+    return true;
+}

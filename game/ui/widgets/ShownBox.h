@@ -16,3 +16,7 @@ class Node;
 // Whether `node` itself is shown is the caller's question, so that a button
 // hidden until a later level can keep its room.
 gx::Rect shownPicturesBox(const gx::Node* node, const gx::Node* space = nullptr, float minSide = 0);
+
+// Whether `node` and every node it hangs under are shown: a node inside a
+// hidden panel is not on the screen, however its own flag stands.
+bool shownOnScreen(const gx::Node* node);
