@@ -371,16 +371,34 @@ TEST_F(LevelArt, TheBeachsFrontPlantsShowLeafTipsAtTheirTop) {
 }
 
 // Where a shore meets the lagoon's water the game stands the swell's frame
-// on the water line: the swell and its foam lie along the frame's foot,
-// and nothing floats in the frame above it.
-TEST_F(LevelArt, TheShoresSwellLiesOnTheWaterLine) {
+// (60 x 80) on the water line, 60 points over the landing's foot, its middle
+// 97 points along the landing (200 x 150, hanging from a third of its
+// height 5 points over the foot): a frame pixel (x, y) lies over the
+// landing's pixel (x + 67, y - 35). The swell and its foam lie on the water:
+// never over the landing's ground, never more than 4 points over the water
+// line, and some white foam is there.
+TEST_F(LevelArt, TheShoresFoamLiesOnTheWaterAndNotOnTheShore) {
     const SheetFrame f = sheetFrame("level_assets_lagoon", "lagoon_water_border.png");
+    const SheetFrame land = sheetFrame("level_assets_lagoon", "lagoon_ground_2x1_landing.png");
     ASSERT_TRUE(f.ok);
-    int above = 0;
-    for (int y = 0; y < f.h * 3 / 4; ++y)
-        for (int x = 0; x < f.w; ++x) above += f.at(x, y)[3] > 10;
-    EXPECT_EQ(above, 0) << "nothing over the swell";
-    EXPECT_GT(f.at(f.w / 2, f.h - 4)[3], 60) << "the swell at the foot";
+    ASSERT_TRUE(land.ok);
+    ASSERT_EQ(f.w, 60);
+    ASSERT_EQ(f.h, 80);
+    ASSERT_EQ(land.w, 200);
+    ASSERT_EQ(land.h, 150);
+    int onGround = 0, overWater = 0, foam = 0;
+    for (int y = 0; y < f.h; ++y)
+        for (int x = 0; x < f.w; ++x) {
+            const unsigned char* c = f.at(x, y);
+            if (c[3] <= 10) continue;
+            const int ly = y - 35;
+            if (ly >= 0 && land.at(x + 67, ly)[3] > 10) ++onGround;
+            if (y < f.h - 4) ++overWater;
+            if (c[3] > 100 && c[0] > 220 && c[1] > 220 && c[2] > 220) ++foam;
+        }
+    EXPECT_EQ(onGround, 0) << "swell or foam over the shore's ground";
+    EXPECT_EQ(overWater, 0) << "swell or foam standing over the water line";
+    EXPECT_GT(foam, 10) << "no foam where the water laps";
 }
 
 // Where a city roof ends, its cap carries the building's corner down the

@@ -8365,22 +8365,32 @@ void drawRecipe(const Pen& p, const std::string& recipe, const ArtRecipe& s) {
         cairo_pattern_destroy(g);
     } else if (recipe == "shore") {
         // where the water laps on a shore: the game stands the frame on the
-        // water line, so a low swell of water fading out to every side
-        // lies along its foot, its foam on top, and above it nothing
-        const double cx = p.w / 2, cy = p.h * 0.94;
+        // water line, its middle 3 points short of the middle of the
+        // landing's 200-point ramp (which rises 100 points over its first
+        // 160), so the ramp's grass meets the water 17 points in from the
+        // frame's left and the dry slope climbs across the rest of it. The
+        // lapping water and its foam lie along the foot on the water's side
+        // of that point only; above and beside them nothing.
+        const double shoreX = 17.0 * p.u, foot = p.h, reach = shoreX - 2.0 * p.u;
         cairo_save(cr);
-        cairo_translate(cr, cx, cy);
-        cairo_scale(cr, p.w * 0.45, p.h * 0.06);
-        cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-        radial(cr, 0, 0, 1, alpha(light(t.water, 0.3), 0.85), alpha(light(t.water, 0.3), 0));
+        cairo_rectangle(cr, 0, foot - 4.0 * p.u, reach, 4.0 * p.u);
+        cairo_clip(cr);
+        cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, reach, 0);
+        const Col swell = light(t.water, 0.3);
+        cairo_pattern_add_color_stop_rgba(g, 0, swell.r, swell.g, swell.b, 0);
+        cairo_pattern_add_color_stop_rgba(g, 0.4, swell.r, swell.g, swell.b, 0.7);
+        cairo_pattern_add_color_stop_rgba(g, 1, swell.r, swell.g, swell.b, 0.5);
+        cairo_rectangle(cr, 0, foot - 2.5 * p.u, reach, 2.5 * p.u);
+        cairo_set_source(cr, g);
         cairo_fill(cr);
-        cairo_restore(cr);
-        for (int i = 0; i < 7; ++i) {
-            const double fx = p.w * (0.2 + 0.1 * i), r = p.w * (0.05 + 0.03 * rnd(seed, i));
-            oval(cr, fx, cy - p.h * 0.015 - std::sin(i * M_PI / 6) * p.h * 0.01, r, r * 0.5);
-            setCol(cr, alpha(kWhiteC, 0.85));
+        cairo_pattern_destroy(g);
+        for (int i = 0; i < 5; ++i) {
+            const double fx = reach * (0.35 + 0.13 * i), r = (1.8 + 0.8 * rnd(seed, i)) * p.u;
+            oval(cr, fx, foot - 1.6 * p.u, r, r * 0.45);
+            setCol(cr, alpha(kWhiteC, 0.55 + 0.07 * i));
             cairo_fill(cr);
         }
+        cairo_restore(cr);
     } else if (recipe == "pool") {
         drawPool(p, theme, seed);
     } else if (recipe == "kiosk") {
