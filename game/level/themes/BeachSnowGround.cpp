@@ -105,21 +105,88 @@ float blockAnchor(float height) {
 // deep colour under them (drawn before all tiles, so each kind batches)
 // down to the level's base strip, which the snow lays in that colour (45
 // points under the floor), or to the fills' foot 300 points under it where
-// the floor lies deep and there is no base strip. The rock follows the ground's steps. Over the soil
-// fills of the same layer.
+// the floor lies deep and there is no base strip. Over the soil fills of the
+// same layer.
 constexpr float kRockDepth = 70;
 constexpr float kRockTile = 200;
+constexpr int kRockDeepZ = 1;
+constexpr int kRockTileZ = 2;
 // The level's base strip, laid in the rock's deep colour, begins here.
 constexpr float kRockFoot = -45;
 constexpr float kDeepRockFoot = -300;
 // The rock is opaque from 140 points under the line: a soil fill reaches 10
 // points lower and no further, so it is not drawn again under the rock.
 constexpr float kSoilOverRock = 150;
+// Where two pieces whose lines stand at different heights meet, the lower
+// piece's rock climbs to the higher one's, rising no more than this per
+// point, so the two read as one rock mass and not as a block cut straight
+// down.
+constexpr float kRockClimb = 0.5f;
 
 // The foot of a soil fill that would reach `foot`, under a piece whose line
 // stands at `line`.
 float soilFoot(const SlopeGroundLook& look, float line, float foot) {
     return look.rockFrame.empty() ? foot : line - kSoilOverRock;
+}
+
+constexpr float kDegreesPerRadian = 57.29578f;
+
+// The rock's top at x within a chain of touching runs: a run's own top over
+// its span, falling away from it by the climb on each side; the highest.
+float rockTopAt(const std::vector<const RockRun*>& chain, float x) {
+    float top = -1e9f;
+    for (const RockRun* run : chain) {
+        const float away = std::max({0.0f, run->left - x, x - run->right});
+        top = std::max(top, run->top - kRockClimb * away);
+    }
+    return top;
+}
+
+// Lays the runs' tiles along the rock's top: each tile leans from the top
+// at its left edge to the top at its right (sheared upright, its columns
+// kept whole, so its strata and stones bend with it), so touching tiles
+// meet; under a lifted tile the deep colour reaches up to its foot.
+void joinRock(const SlopeGroundTarget& target, const SlopeGroundLook& look, std::vector<RockRun>& runs) {
+    std::vector<RockRun*> order;
+    for (RockRun& run : runs) order.push_back(&run);
+    std::sort(order.begin(), order.end(), [](const RockRun* a, const RockRun* b) { return a->left < b->left; });
+    for (size_t first = 0; first < order.size();) {
+        // The runs that touch or overlap one another form a chain; a gap
+        // (a cliff's drop) ends it.
+        std::vector<const RockRun*> chain = {order[first]};
+        float reach = order[first]->right;
+        size_t end = first + 1;
+        for (; end < order.size() && order[end]->left <= reach + 0.5f; ++end) {
+            chain.push_back(order[end]);
+            reach = std::max(reach, order[end]->right);
+        }
+        for (size_t i = first; i < end; ++i) {
+            RockRun& run = *order[i];
+            for (gx::Sprite* lift : run.lifts) lift->removeFromParent();
+            run.lifts.clear();
+            for (gx::Sprite* tile : run.tiles) {
+                const float width = tile->getContentSize().width;
+                const float left = tile->getPositionX();
+                const float right = left + width * tile->getScaleX();
+                const float topLeft = rockTopAt(chain, left);
+                const float topRight = rockTopAt(chain, right);
+                tile->setPositionY(topLeft);
+                tile->setSkewY(std::atan((topRight - topLeft) / width) * kDegreesPerRadian);
+                const float lifted = std::max(topLeft, topRight) - run.top;
+                if (lifted < 0.5f) continue;
+                auto deep = frameSprite(look.rockDeepFrame, gx::Vec2(left, topLeft - kRockTile), gx::Vec2(0, 1));
+                if (!deep) continue;
+                deep->setScaleX((right - left) / 100);
+                deep->setScaleY(lifted / 100);
+                deep->setSkewY(std::atan((topRight - topLeft) / lifted) * kDegreesPerRadian);
+                drawOpaque(deep);
+                nameLayer(deep, "rock");
+                addTo(target.backLayer, deep, kRockDeepZ);
+                run.lifts.push_back(deep.get());
+            }
+        }
+        first = end;
+    }
 }
 
 void addRockUnder(const SlopeGroundTarget& target, const SlopeGroundLook& look, float x, float width, float line) {
@@ -128,23 +195,30 @@ void addRockUnder(const SlopeGroundTarget& target, const SlopeGroundLook& look, 
     const float top = line - kRockDepth;
     const int tiles = std::max(1, static_cast<int>(std::ceil(width / kRockTile - 0.01f)));
     const float scale = width / (kRockTile * static_cast<float>(tiles));
+    RockRun run{x, x + width, top, {}, {}};
     for (int i = 0; i < tiles; ++i) {
         auto tile =
             frameSprite(look.rockFrame, gx::Vec2(x + kRockTile * scale * static_cast<float>(i), top), gx::Vec2(0, 1));
         if (!tile) continue;
         tile->setScaleX(scale);
         nameLayer(tile, "rock");
-        addTo(target.backLayer, tile, 2);
+        addTo(target.backLayer, tile, kRockTileZ);
+        run.tiles.push_back(tile.get());
     }
     const float deepTop = top - kRockTile;
-    if (deepTop <= foot) return;
-    auto deep = frameSprite(look.rockDeepFrame, gx::Vec2(x, deepTop), gx::Vec2(0, 1));
-    if (!deep) return;
-    deep->setScaleX(width / 100);
-    deep->setScaleY((deepTop - foot) / 100);
-    drawOpaque(deep);
-    nameLayer(deep, "rock");
-    addTo(target.backLayer, deep, 1);
+    if (deepTop > foot) {
+        auto deep = frameSprite(look.rockDeepFrame, gx::Vec2(x, deepTop), gx::Vec2(0, 1));
+        if (deep) {
+            deep->setScaleX(width / 100);
+            deep->setScaleY((deepTop - foot) / 100);
+            drawOpaque(deep);
+            nameLayer(deep, "rock");
+            addTo(target.backLayer, deep, kRockDeepZ);
+        }
+    }
+    if (!target.rockRuns) return;
+    target.rockRuns->push_back(std::move(run));
+    joinRock(target, look, *target.rockRuns);
 }
 
 } // namespace

@@ -63,6 +63,17 @@ struct SlopeGroundLook {
 // "beach_cliff_bushes.png"), no lift and no blocks yet.
 SlopeGroundLook slopeGroundLook(const std::string& area, float ballSpacing, float deepBallSpacing);
 
+// The rock laid under one ground piece: its span, its tiles' top where no
+// higher neighbour lifts them, the tiles and the deep colour laid under
+// lifted tiles (all held by the back layer).
+struct RockRun {
+    float left = 0;
+    float right = 0;
+    float top = 0;
+    std::vector<gx::Sprite*> tiles;
+    std::vector<gx::Sprite*> lifts;
+};
+
 // Where the pieces go: the level (its ground body, ship lines, cliff areas),
 // the ground layer for the pictures, the back layer for the colour fills,
 // and the area's detail ball maker (the ball is already in the ground
@@ -72,6 +83,9 @@ struct SlopeGroundTarget {
     gx::Node* groundLayer = nullptr;
     gx::Node* backLayer = nullptr;
     std::function<std::shared_ptr<gx::Sprite>()> makeBall;
+    // The rock laid so far, joined with each new piece's (none kept when
+    // null).
+    std::vector<RockRun>* rockRuns = nullptr;
 };
 
 void addSlopeBlock(const SlopeGroundTarget& target, const SlopeGroundLook& look, int id, const gx::Vec2& position,

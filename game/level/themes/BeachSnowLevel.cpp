@@ -79,6 +79,7 @@ theme::SlopeGroundTarget BeachSnowLevel::groundTarget() {
     target.groundLayer = _groundLayer.get();
     target.backLayer = _backLayer.get();
     target.makeBall = [this] { return createGroundDetailBall(); };
+    target.rockRuns = &_rockRuns;
     return target;
 }
 

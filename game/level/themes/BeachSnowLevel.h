@@ -188,4 +188,8 @@ protected:
 
 private:
     theme::SlopeGroundTarget groundTarget();
+
+    // The rock laid under the ground pieces so far, kept to join each new
+    // piece's rock to its neighbours'.
+    std::vector<theme::RockRun> _rockRuns;
 };

@@ -5,6 +5,7 @@
 
 #include "game/level/themes/ThemeLevelFixture.h"
 
+#include "engine/math/AffineTransform.h"
 #include "game/data/save/GameState.h"
 #include "game/world/stage/Box2dParticle.h"
 #include "game/world/level/AreaForShipToAvoid.h"
@@ -197,12 +198,54 @@ TEST_F(SnowLevelTest, GroundCliffsElementsBordersAndPits) {
     EXPECT_EQ(snow->_levelObjectsNode->getChildrenCount(), children);
 }
 
+// A rock sprite as drawn: a box, or a box sheared upright (its columns kept
+// whole), given by the lines through its top and its bottom corners.
+struct RockPiece {
+    Vec2 topLeft, topRight, bottomLeft, bottomRight;
+    bool covers(float x) const { return x >= topLeft.x - 0.01f && x <= topRight.x + 0.01f; }
+    static float along(const Vec2& a, const Vec2& b, float x) {
+        return b.x - a.x < 0.01f ? a.y : a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x);
+    }
+    float top(float x) const { return along(topLeft, topRight, x); }
+    float bottom(float x) const { return along(bottomLeft, bottomRight, x); }
+};
+
+std::vector<RockPiece> rockPieces(const std::vector<Sprite*>& sprites) {
+    std::vector<RockPiece> pieces;
+    for (Sprite* sprite : sprites) {
+        const AffineTransform t = sprite->getNodeToParentAffineTransform();
+        const Size c = sprite->getContentSize();
+        RockPiece piece{PointApplyAffineTransform(Vec2(0, c.height), t),
+                        PointApplyAffineTransform(Vec2(c.width, c.height), t), PointApplyAffineTransform(Vec2(0, 0), t),
+                        PointApplyAffineTransform(Vec2(c.width, 0), t)};
+        if (piece.topRight.x < piece.topLeft.x) {
+            std::swap(piece.topLeft, piece.topRight);
+            std::swap(piece.bottomLeft, piece.bottomRight);
+        }
+        pieces.push_back(piece);
+    }
+    return pieces;
+}
+
+// The rock's top at x: the highest tile top there; false where no tile is.
+bool rockTopAt(const std::vector<RockPiece>& tiles, float x, float& top) {
+    bool found = false;
+    for (const RockPiece& tile : tiles)
+        if (tile.covers(x) && (!found || tile.top(x) > top)) {
+            top = tile.top(x);
+            found = true;
+        }
+    return found;
+}
+
 // Under the snow's soil lies frozen rock: under each strip's and block's
-// soil fill, rock tiles (200 points square, scaled to fit) side by side over
-// the fill's whole width, their tops 70 points under the piece's line (the
-// line stands 5 points over a block's fill, level with a strip's), and the
-// rock's deep colour under them. A level of raised strips, ramps and a cliff
-// gap, and one whose floor lies deep.
+// soil fill, rock tiles (200 points square, scaled to fit) over the fill's
+// whole width, their tops 70 points under the piece's line (the line stands
+// 5 points over a block's fill, level with a strip's) or higher where the
+// rock climbs to a higher neighbour's, but never over the soil: never less
+// than 65 under the highest soil line within 400 points. The rock's deep
+// colour under them. A level of raised strips, ramps and a cliff gap, and one
+// whose floor lies deep.
 TEST_F(SnowLevelTest, FrozenRockLiesUnderEveryGroundPiecesSoil) {
     for (int number : {93, 119}) {
         SCOPED_TRACE(number);
@@ -210,35 +253,78 @@ TEST_F(SnowLevelTest, FrozenRockLiesUnderEveryGroundPiecesSoil) {
         auto snow = std::dynamic_pointer_cast<Catch_snow>(buildCatalogueLevel(number));
         ASSERT_NE(snow, nullptr);
         Node* back = snow->_backLayer.get();
-        const std::vector<Sprite*> tiles = spritesOf(back, "snow_ground_deep_rock.png");
+        const std::vector<RockPiece> tiles = rockPieces(spritesOf(back, "snow_ground_deep_rock.png"));
         ASSERT_FALSE(tiles.empty()) << "no rock";
         EXPECT_FALSE(spritesOf(back, "snow_ground_deep_color.png").empty()) << "no deep colour";
-        int fills = 0;
-        for (Sprite* fill : spritesOf(back, "snow_ground_color.png")) {
-            const Rect f = fill->getBoundingBox();
-            if (fill->getName() != "ground fill" || f.size.width < 1) continue;
-            ++fills;
-            // The tiles 65 to 70 points under this fill's top, each lying
-            // wholly over it, together cover its width (a block standing on
-            // a strip lays its own under the strip's).
-            std::vector<std::pair<float, float>> spans;
-            for (Sprite* tile : tiles) {
-                const Rect t = tile->getBoundingBox();
-                const float under = f.getMaxY() - t.getMaxY();
-                if (t.getMinX() < f.getMinX() - 0.5f || t.getMaxX() > f.getMaxX() + 0.5f) continue;
-                if (under < 64.5f || under > 70.5f) continue;
-                EXPECT_NEAR(t.size.height, 200, 0.5f);
-                spans.emplace_back(t.getMinX(), t.getMaxX());
+        std::vector<Rect> fills;
+        for (Sprite* fill : spritesOf(back, "snow_ground_color.png"))
+            if (fill->getName() == "ground fill" && fill->getBoundingBox().size.width >= 1)
+                fills.push_back(fill->getBoundingBox());
+        ASSERT_FALSE(fills.empty());
+        for (const Rect& f : fills) {
+            float soil = f.getMaxY();
+            for (const Rect& near : fills)
+                if (near.getMaxX() > f.getMinX() - 400 && near.getMinX() < f.getMaxX() + 400)
+                    soil = std::max(soil, near.getMaxY());
+            for (float x = f.getMinX(); x <= f.getMaxX(); x += 5) {
+                float top = 0;
+                ASSERT_TRUE(rockTopAt(tiles, x, top)) << "a gap in the rock at " << x;
+                EXPECT_GE(top, f.getMaxY() - 70.5f) << "the rock too deep at " << x;
+                EXPECT_LE(top, soil - 64.5f) << "the rock over the soil at " << x;
             }
-            std::sort(spans.begin(), spans.end());
-            float reach = f.getMinX();
-            for (const auto& span : spans) {
-                EXPECT_LE(span.first, reach + 0.5f) << "a gap in the rock at " << reach;
-                reach = std::max(reach, span.second);
-            }
-            EXPECT_NEAR(reach, f.getMaxX(), 0.5f) << "the fill from " << f.getMinX() << " to " << f.getMaxX();
         }
-        EXPECT_GT(fills, 0);
+        dropLevel();
+    }
+}
+
+// Where ground pieces at different heights meet, the rock is still one
+// mass: along the whole level its top climbs or falls no more than 1 point
+// in 2 (no step cut straight down where a piece's rock ends), and at every
+// point from its top down to the deepest rock the tiles and the deep colour
+// leave no gap (a leaning tile's foot has the deep colour under it).
+TEST_F(SnowLevelTest, FrozenRockIsOneMassWithoutStepsOrGaps) {
+    for (int number : {93, 119}) {
+        SCOPED_TRACE(number);
+        std::srand(static_cast<unsigned>(number));
+        auto snow = std::dynamic_pointer_cast<Catch_snow>(buildCatalogueLevel(number));
+        ASSERT_NE(snow, nullptr);
+        Node* back = snow->_backLayer.get();
+        const std::vector<RockPiece> tiles = rockPieces(spritesOf(back, "snow_ground_deep_rock.png"));
+        const std::vector<RockPiece> deep = rockPieces(spritesOf(back, "snow_ground_deep_color.png"));
+        ASSERT_FALSE(tiles.empty());
+        float left = tiles.front().topLeft.x;
+        float right = tiles.front().topRight.x;
+        for (const RockPiece& tile : tiles) {
+            left = std::min(left, tile.topLeft.x);
+            right = std::max(right, tile.topRight.x);
+        }
+        constexpr float kStep = 5;
+        bool had = false;
+        float before = 0;
+        for (float x = left; x <= right; x += kStep) {
+            float top = 0;
+            const bool has = rockTopAt(tiles, x, top);
+            if (has && had && std::fabs(top - before) > kStep / 2 + 0.5f)
+                ADD_FAILURE() << "the rock's top jumps from " << before << " to " << top << " at x " << x;
+            had = has;
+            before = top;
+            if (!has) continue;
+            // From the top down, each piece reaching at least as high as
+            // the rock covered so far carries it lower.
+            std::vector<std::pair<float, float>> spans;
+            for (const auto* pieces : {&tiles, &deep})
+                for (const RockPiece& piece : *pieces)
+                    if (piece.covers(x)) spans.emplace_back(piece.top(x), piece.bottom(x));
+            std::sort(spans.begin(), spans.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+            float reach = top;
+            for (const auto& [high, low] : spans) {
+                if (high < reach - 0.5f) {
+                    ADD_FAILURE() << "no rock from " << reach << " down to " << high << " at x " << x;
+                    break;
+                }
+                reach = std::min(reach, low);
+            }
+        }
         dropLevel();
     }
 }
