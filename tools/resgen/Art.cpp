@@ -8386,7 +8386,7 @@ void drawRecipe(const Pen& p, const std::string& recipe, const ArtRecipe& s) {
         cairo_pattern_destroy(g);
         for (int i = 0; i < 5; ++i) {
             const double fx = reach * (0.35 + 0.13 * i), r = (1.8 + 0.8 * rnd(seed, i)) * p.u;
-            oval(cr, fx, foot - 1.6 * p.u, r, r * 0.45);
+            oval(cr, fx, foot - 1.2 * p.u, r, r * 0.4);
             setCol(cr, alpha(kWhiteC, 0.55 + 0.07 * i));
             cairo_fill(cr);
         }
