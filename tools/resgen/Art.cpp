@@ -8373,7 +8373,8 @@ void drawRecipe(const Pen& p, const std::string& recipe, const ArtRecipe& s) {
         // of that point only; above and beside them nothing.
         const double shoreX = 17.0 * p.u, foot = p.h, reach = shoreX - 2.0 * p.u;
         cairo_save(cr);
-        cairo_rectangle(cr, 0, foot - 4.0 * p.u, reach, 4.0 * p.u);
+        // (a point short of the frame's side, which stays clear)
+        cairo_rectangle(cr, p.u, foot - 4.0 * p.u, reach - p.u, 4.0 * p.u);
         cairo_clip(cr);
         cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, reach, 0);
         const Col swell = light(t.water, 0.3);
