@@ -415,6 +415,17 @@ void ShopTabButton::hideMissionPointer() {
 
 // ---- menu button --------------------------------------------------------------------
 
+namespace {
+
+// The hunter wearing the extras tile's hat: the depth of his soles under the
+// middle of his 300-point figure (points), the tile's scale and the height of
+// his middle over the tile's.
+constexpr float kWornHunterFeet = 138;
+constexpr float kWornHunterScale = 0.44f;
+constexpr float kWornHunterY = 22;
+
+} // namespace
+
 std::shared_ptr<ShopSelectButton> ShopSelectButton::create(int kind) {
     auto* object = new (std::nothrow) qm_node_allocator<ShopSelectButton>();
     if (!object) return nullptr;
@@ -448,13 +459,17 @@ bool ShopSelectButton::init() {
     Look look;
     switch (_kind) {
     case 1:
+        // The hat's picture is the hunter from the chest up wearing it, made
+        // to lie over his whole figure (as the accessory page shows him); on
+        // its own it fades out at the chest. The tile stands him whole under
+        // it, small enough to stand on his shadow above the caption.
         look = {"accessories_cowboyhat.png",
-                {0, 20},
-                0.8f,
-                {0.548f, 0.64f},
+                {0, kWornHunterY},
+                kWornHunterScale,
+                centre,
                 0,
                 "shop_item_shadow.png",
-                {0, -36},
+                {0, kWornHunterY - kWornHunterFeet * kWornHunterScale},
                 {0.5f, 0.3f},
                 "TEXT_ACCESSORIES_CATEGORY_RENAMED_TO_EXTRAS"};
         break;
@@ -481,12 +496,15 @@ bool ShopSelectButton::init() {
         look = {"select_button_icon_squeezer.png", {0, 20}, 1, centre, 0, nullptr, {}, {},
                 "TEXT_SHOP_BUTTON_TITLE_SQUEEZERS"};
         break;
+    // The zombie pictures fill their frames to the bottom: lifted (the
+    // summoned one, standing, also made smaller) so that they stand above the
+    // caption instead of under it.
     case 10:
-        look = {"select_button_icon_zombie_strength.png",  {0, 14}, 1, centre, 0, nullptr, {}, {},
+        look = {"select_button_icon_zombie_strength.png",  {0, 20}, 1, centre, 0, nullptr, {}, {},
                 "TEXT_SHOP_BUTTON_TITLE_ZOMBIE_STRENGTHEN"};
         break;
     case 11:
-        look = {"select_button_icon_zombie_conjure.png", {0, 0}, 1, centre, 0, nullptr, {}, {},
+        look = {"select_button_icon_zombie_conjure.png", {0, 24}, 0.8f, centre, 0, nullptr, {}, {},
                 "TEXT_SHOP_BUTTON_TITLE_SUMMON_ZOMBIE"};
         break;
     default:
@@ -513,6 +531,15 @@ bool ShopSelectButton::init() {
         // The icons stand above the tile's shine, which lies across the
         // tile's top: drawn over them it greyed out their upper half.
         addChild(_icon, 1);
+        if (_kind == 1) {
+            // the hunter's whole figure, centred on the same point as the
+            // hat's picture, behind it
+            if (auto hunter = QMUtils::createSpriteFromFrame("accessories_tam.png")) {
+                const gx::Size size = _icon->getContentSize();
+                hunter->setPosition(gx::Vec2(size.width / 2, size.height / 2));
+                _icon->addChild(hunter.get(), -1);
+            }
+        }
     }
     if (look.secondary) {
         _secondaryIcon = QMUtils::createSpriteAtPosition(look.secondary, look.secondaryPosition);

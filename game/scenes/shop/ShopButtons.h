@@ -111,6 +111,8 @@ public:
     int getKind() const { return _kind; }
     bool isDimmed() const { return _dimmed; }
     gx::Sprite* getIcon() const { return _icon.get(); }
+    // The icon's shadow, or a second picture beside it; null when none.
+    gx::Sprite* getSecondaryIcon() const { return _secondaryIcon.get(); }
     TextContainer* getTitleLabel() const { return _titleLabel.get(); }
 
 protected:

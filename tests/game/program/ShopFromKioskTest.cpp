@@ -1,8 +1,9 @@
 // The shop as a new player reaches it: the program's own start-up leads into
 // the kiosk, whose shop button opens the shop; every view of the shop opens
 // over the kiosk with every picture, text and sound it asks for; without the
-// platform's store the currency views offer no pack; and a producing machine
-// opens its boost popup.
+// platform's store the currency views offer no pack; a producing machine
+// opens its boost popup; and each of the menu's tiles shows its picture whole
+// above its caption.
 
 #include "KioskPlayer.h"
 
@@ -23,6 +24,11 @@
 #include "game/ui/widgets/BuyButton.h"
 #include "game/ui/widgets/ScalableBgSprite.h"
 #include "game/core/shell/TextContainer.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace gx::test {
 namespace {
@@ -374,6 +380,87 @@ TEST_F(ShopFromKiosk, EveryMenuTileIsFilledByItsPicture) {
             const float bottom = icon->getPositionY() - height * icon->getAnchorPoint().y;
             EXPECT_NEAR(bottom, -36, 8) << "the harpoon stands on its shadow";
         }
+    }
+}
+
+// Each menu tile's picture stands whole in its tile above its caption: it
+// lies inside the tile, its lowest drawn row above the caption's highest (the
+// summoned zombie's feet once stood under the caption), and it ends in a drawn
+// edge rather than fading out into the tile (the extras tile's hunter, drawn
+// from the chest up, once faded away at his chest). A faded edge changes the
+// tile by a little where it ends; a drawn one by its outline's full contrast.
+TEST_F(ShopFromKiosk, EveryMenuTilesPictureStandsWholeAboveItsCaption) {
+    KioskScene* kiosk = enterKioskAtLevel(12);
+    ASSERT_NE(kiosk, nullptr);
+    ShopScreen* shop = openShopFrom(kiosk);
+    ASSERT_NE(shop, nullptr);
+    runSeconds(0.5);
+    std::vector<ShopSelectButton*> tiles;
+    findNode([&tiles](Node* node) {
+        if (auto* tile = dynamic_cast<ShopSelectButton*>(node)) tiles.push_back(tile);
+        return false;
+    });
+    ASSERT_EQ(tiles.size(), 6u) << "six tiles on the menu";
+    auto describe = [](const Rect& r) {
+        return std::to_string(static_cast<int>(r.getMinX())) + "," + std::to_string(static_cast<int>(r.getMinY())) +
+               " " + std::to_string(static_cast<int>(r.size.width)) + "x" +
+               std::to_string(static_cast<int>(r.size.height));
+    };
+    for (ShopSelectButton* tile : tiles) {
+        SCOPED_TRACE(testing::Message() << "tile of kind " << tile->getKind());
+        Sprite* icon = tile->getIcon();
+        ASSERT_NE(icon, nullptr);
+        ASSERT_NE(tile->getTitleLabel(), nullptr);
+        runFrames(1);
+        // Boxes in the frame's pixels, rows growing downwards.
+        Rect picture = inkBox(icon);
+        ASSERT_GT(picture.size.height, 0) << "the picture draws nothing";
+        const Rect iconOnly = picture;
+        if (Sprite* shadow = tile->getSecondaryIcon()) {
+            const Rect below = inkBox(shadow);
+            if (below.size.height > 0) picture = picture.unionWithRect(below);
+        }
+        const Rect caption = inkBox(tile->getTitleLabel());
+        ASSERT_GT(caption.size.height, 0) << "the caption draws nothing";
+        const Rect inside = viewRect(screenBox(tile, Rect(-124, -108, 248, 216)));
+        EXPECT_LE(picture.getMaxY(), caption.getMinY())
+            << "the picture " << describe(picture) << " reaches into the caption " << describe(caption);
+        EXPECT_TRUE(inside.containsPoint(picture.origin) &&
+                    inside.containsPoint(Vec2(picture.getMaxX() - 1, picture.getMaxY() - 1)))
+            << "the picture " << describe(picture) << " leaves the tile " << describe(inside);
+
+        // A picture with a shadow stands on it: the lowest row in which the
+        // picture is drawn at a stroke's full contrast (a faded picture is
+        // only faint there) reaches the shadow's middle.
+        Sprite* shadow = tile->getSecondaryIcon();
+        if (!shadow || tile->getKind() == 4) continue;
+        const Rect shadowBox = inkBox(shadow);
+        ASSERT_GT(shadowBox.size.height, 0) << "the shadow draws nothing";
+        int width = 0, height = 0;
+        const std::vector<unsigned char> with = readFrame(&width, &height);
+        icon->setVisible(false);
+        runFrames(1);
+        const std::vector<unsigned char> without = readFrame();
+        icon->setVisible(true);
+        runFrames(1);
+        ASSERT_EQ(with.size(), without.size());
+        auto solidPixels = [&](int y) {
+            int count = 0;
+            for (int x = std::max(0, static_cast<int>(iconOnly.getMinX()));
+                 x < std::min(width, static_cast<int>(iconOnly.getMaxX())); ++x) {
+                const size_t at = (static_cast<size_t>(y) * width + x) * 4;
+                int differs = 0;
+                for (int c = 0; c < 3; ++c) differs = std::max(differs, std::abs(with[at + c] - without[at + c]));
+                if (differs > 64) ++count;
+            }
+            return count;
+        };
+        int solidBottom = static_cast<int>(iconOnly.getMaxY()) - 1;
+        while (solidBottom > iconOnly.getMinY() && solidPixels(solidBottom) < 3) --solidBottom;
+        const float shadowMiddle = shadowBox.getMidY();
+        EXPECT_NEAR(solidBottom, shadowMiddle, 6)
+            << "the picture is drawn down to row " << solidBottom << " and fades out above its shadow at "
+            << shadowMiddle;
     }
 }
 
