@@ -212,10 +212,14 @@ double rampRiseOf(const Words& w) {
     return 0;
 }
 
-// The share of the kiosk keeper's frame left empty under his feet: the
-// counter in front of him ends 12 points above his 140-point frame's bottom,
-// and his cheer stretches him by 15 % from a point 49 points up.
-constexpr double kKeeperFootRoom = 0.18;
+// The shares of the kiosk keeper's frame left empty under his feet and over
+// his head. The counter in front of him ends 12 points above his 140-point
+// frame's bottom, and his cheer stretches him by 15 % from a point 49 points
+// up: his feet stay above that foot. His head ends below the sign that hangs
+// over the booth's window some 20 points under his frame's top, so that head
+// and shoulders show in the window over the register.
+constexpr double kKeeperFootRoom = 0.15;
+constexpr double kKeeperHeadRoom = 0.16;
 
 std::string chooseRecipe(const ArtRecipe& s) {
     if (!s.subject.empty()) return s.subject;
@@ -1274,6 +1278,78 @@ void drawFaceOverlay(const Pen& p, const ArtRecipe& s) {
     inFigureHeadBox(p, [&](const Pen& q) {
         ArtRecipe hd = s;
         hd.name = figure + "_head_" + expression + ".png";
+        drawHead(q, hd);
+    });
+}
+
+// The share of a customer's frame, from its top, that the car's side leaves
+// in view: the customer stands at the car's middle and its door runs across
+// his frame 8 points over his middle. He sits, so his picture ends a little
+// under that line, and nothing of him hangs under the car.
+constexpr double kCustomerSeatLine = 0.42;
+
+// A customer sitting in his hover car at the kiosk: head and shoulders over
+// the door, a hand on the wheel in front of him (the cars drive to the left);
+// the dog sits up with its paws on the door.
+void drawCustomer(const Pen& p, const ArtRecipe& s) {
+    const Words w(s.name);
+    cairo_t* cr = p.cr;
+    const double W = p.w, H = p.h, lw = p.line();
+    const double bottom = H * (kCustomerSeatLine + 0.2);
+    if (w.has("dog")) {
+        const Col fur = hex(0xc89a5a), furDark = hex(0x8a5a2a);
+        const double cx = W * 0.5, r = W * 0.26, cy = lw + r * 1.1;
+        // the body sitting up, under the head
+        rrect(cr, cx - W * 0.24, cy + r * 0.6, W * 0.48, bottom - cy - r * 0.6, W * 0.18);
+        inked(p, fur);
+        // the paws on the door
+        for (int side : {-1, 1}) {
+            oval(cr, cx + side * W * 0.14, H * kCustomerSeatLine, W * 0.09, H * 0.05);
+            inked(p, light(fur, 0.2));
+        }
+        // ears, head, snout with its nose, eyes
+        for (int side : {-1, 1}) {
+            oval(cr, cx + side * r * 0.95, cy + r * 0.25, r * 0.32, r * 0.7);
+            inked(p, furDark);
+        }
+        oval(cr, cx, cy, r, r);
+        inked(p, fur);
+        oval(cr, cx - r * 0.55, cy + r * 0.35, r * 0.55, r * 0.38);
+        inked(p, light(fur, 0.35));
+        oval(cr, cx - r * 0.95, cy + r * 0.2, r * 0.16, r * 0.13);
+        setCol(cr, kInk);
+        cairo_fill(cr);
+        oval(cr, cx + r * 0.1, cy - r * 0.2, r * 0.13, r * 0.15);
+        setCol(cr, kInk);
+        cairo_fill(cr);
+        oval(cr, cx - r * 0.5, cy + r * 0.78, r * 0.14, r * 0.2);
+        inked(p, hex(0xe8607a));
+        return;
+    }
+    const Character c = characterOf(s);
+    const double headR = figureHeadRadius(p);
+    const double cx = W / 2, bodyTop = headR * 1.8 + lw;
+    const double bw = std::min(W * 0.5, headR * 2.2);
+    // the far arm on the wheel, in front of him, and the wheel's rim
+    const double wheelX = W * 0.12, wheelY = H * (kCustomerSeatLine - 0.04);
+    strokeLine(p, cx - bw * 0.3, bodyTop + H * 0.06, wheelX + W * 0.06, wheelY, std::max(2.0, bw * 0.22),
+               dark(c.shirt, 0.7));
+    oval(cr, wheelX, wheelY, W * 0.05, H * 0.09);
+    setCol(cr, kInk);
+    cairo_set_line_width(cr, std::max(1.5, lw * 1.2));
+    cairo_stroke(cr);
+    // the body, seated: shoulders down to under the door
+    inBox(p, cx - bw / 2, bodyTop, bw, bottom - bodyTop, [&](const Pen& q) {
+        ArtRecipe t = s;
+        drawTorso(q, t);
+    });
+    // the near arm resting along the door
+    strokeLine(p, cx + bw * 0.45, bodyTop + H * 0.05, cx - bw * 0.1, H * kCustomerSeatLine - H * 0.01,
+               std::max(2.0, bw * 0.24), dark(c.shirt, 0.85));
+    oval(cr, cx - bw * 0.15, H * kCustomerSeatLine - H * 0.01, bw * 0.12, bw * 0.12);
+    inked(p, c.skin);
+    inFigureHeadBox(p, [&](const Pen& q) {
+        ArtRecipe hd = s;
         drawHead(q, hd);
     });
 }
@@ -4078,6 +4154,54 @@ void drawLampPost(const Pen& p) {
 // The juice kiosk's pieces: the game stacks the back (booth wall under a
 // striped awning), the mascot and the counter front, so each piece is only
 // its own part of the booth, never the whole booth again.
+// The cash register on the counter, its handle at the side in one of the
+// three steps of a pull (1 up, 3 down). The stand stands it on the counter
+// with its lower fifth behind the counter's board, in front of the keeper: it
+// is low, so his head and shoulders show over it.
+void drawKioskRegister(const Pen& p, int step) {
+    cairo_t* cr = p.cr;
+    const double l = p.line(), W = p.w, H = p.h;
+    const Col brass = hex(0xd8a838), steel = hex(0x8a949e);
+    // the handle: a lever on a hub at the right side, a knob at its end
+    const double hubX = W * 0.84, hubY = H * 0.62, arm = H * 0.36;
+    const double angle = step <= 1 ? -1.25 : step == 2 ? -0.45 : 0.35; // radians from the right, y down
+    const double kx = hubX + std::cos(angle) * arm * 0.5, ky = hubY + std::sin(angle) * arm;
+    strokeLine(p, hubX, hubY, kx, ky, std::max(2.0, W * 0.045), dark(steel, 0.7));
+    oval(cr, kx, ky, W * 0.045, W * 0.045);
+    inked(p, hex(0xe84a3a));
+    // the body: a box with a sloping keyboard, a drawer under it
+    cairo_new_path(cr);
+    cairo_move_to(cr, W * 0.08, H * 0.92);
+    cairo_line_to(cr, W * 0.08, H * 0.6);
+    cairo_line_to(cr, W * 0.2, H * 0.44);
+    cairo_line_to(cr, W * 0.8, H * 0.44);
+    cairo_line_to(cr, W * 0.8, H * 0.92);
+    cairo_close_path(cr);
+    inked(p, brass);
+    rrect(cr, W * 0.12, H * 0.64, W * 0.64, H * 0.1, l);
+    inked(p, dark(brass, 0.8));
+    oval(cr, W * 0.44, H * 0.69, W * 0.03, W * 0.03);
+    inked(p, steel);
+    for (int r = 0; r < 2; ++r)
+        for (int i = 0; i < 4; ++i) {
+            oval(cr, W * (0.27 + 0.12 * i) - r * W * 0.04, H * (0.5 + 0.07 * r), W * 0.035, H * 0.025);
+            fillStroke(p, hex(0xf4f0e4), kInk, std::max(1.0, l * 0.5));
+        }
+    oval(cr, hubX, hubY, W * 0.05, W * 0.05);
+    inked(p, steel);
+    // the display on top, showing an amount
+    rrect(cr, W * 0.3, H * 0.2, W * 0.4, H * 0.26, l);
+    inked(p, dark(brass, 0.85));
+    rrect(cr, W * 0.35, H * 0.25, W * 0.3, H * 0.14, l * 0.5);
+    setCol(cr, hex(0x2a3a2a));
+    cairo_fill(cr);
+    for (int i = 0; i < 3; ++i) {
+        cairo_rectangle(cr, W * (0.385 + 0.085 * i), H * 0.28, W * 0.045, H * 0.08);
+        setCol(cr, hex(0x8aff7a));
+        cairo_fill(cr);
+    }
+}
+
 void drawKioskPiece(const Pen& p, const Words& w) {
     cairo_t* cr = p.cr;
     const double l = p.line(), W = p.w, H = p.h;
@@ -4121,21 +4245,34 @@ void drawKioskPiece(const Pen& p, const Words& w) {
             fillStroke(p, i & 1 ? stripeB : stripeA, dark(stripeA, 0.5), l);
         }
     } else if (w.has("front")) {
-        // the counter: planks under a top board; later levels add a painted
-        // stripe and fruit
+        // The booth's front: a low counter of planks under a top board, and
+        // above it the serving window, open between two posts under a beam,
+        // through which the keeper shows behind his register. The board's
+        // top stands where the stand sets the products down, 30 points over
+        // the frame's foot; the beam lies behind the sign. Later levels add
+        // a painted stripe and fruit.
         const int level = std::max(1, numberIn(w));
-        planks(W * 0.04, H * 0.18, W * 0.92, H * 0.82 - l, 9, wood);
-        rrect(cr, l, l, W - 2 * l, H * 0.18, l * 2);
+        const double board = H * 0.75, postW = W * 0.07;
+        planks(W * 0.04, board + H * 0.06, W * 0.92, H * 0.19 - l, 9, wood);
+        for (double x : {l, W - l - postW}) {
+            rrect(cr, x, H * 0.08, postW, board - H * 0.07, l);
+            inked(p, dark(wood, 0.8));
+        }
+        rrect(cr, l, l, W - 2 * l, H * 0.12, l * 2);
+        inked(p, dark(wood, 0.7));
+        rrect(cr, l, board, W - 2 * l, H * 0.08, l * 2);
         inked(p, dark(wood, 0.7));
         if (level >= 2) {
-            cairo_rectangle(cr, W * 0.04, H * 0.5, W * 0.92, H * 0.12);
+            cairo_rectangle(cr, W * 0.04, H * 0.86, W * 0.92, H * 0.04);
             inked(p, level >= 4 ? hex(0x3a9a4a) : stripeA);
         }
         for (int i = 0; i < std::min(level, 4); ++i) {
-            const double fx = W * (0.2 + 0.2 * i), r = H * 0.1;
-            oval(cr, fx, H * 0.78, r, r);
+            const double fx = W * (0.2 + 0.2 * i), r = H * 0.045;
+            oval(cr, fx, H * 0.945, r, r);
             inked(p, i & 1 ? hex(0xf0a030) : hex(0x8ac83a));
         }
+    } else if (w.has("register")) {
+        drawKioskRegister(p, numberIn(w));
     } else if (w.has("middle")) {
         // a side shelf of bottles
         rrect(cr, l, l, W - 2 * l, H - 2 * l, l * 2);
@@ -6192,6 +6329,132 @@ void drawShip(const Pen& p) {
     inked(p, hex(0xb0b8c0));
 }
 
+// A customer's hover car at the kiosk, seen from the side as it drives to
+// the left: a long body with a lamp at its nose, a windscreen, an open seat
+// in the middle where the customer sits, and a fin at its tail; it has no
+// wheels, and its motor or nozzle under the belly blows the flame that keeps
+// it up. It comes in two layers round the customer: the seat's back and the
+// far side behind him ("back", 70 points high), the near side in front of
+// him ("front", 60 points high); both are centred on the customer, whose
+// middle is the door's line. The tinted frames are the paint (white, for the
+// car's colour), the others the outline, chrome and glass laid over it.
+// The three models differ in shape: 1 carries a motor under its belly, 2 is
+// a short round bubble car, 3 a long racer with a tall fin; 2 and 3 blow
+// their flame from a nozzle under the middle.
+constexpr double kCarFrontHeight = 60; // points
+constexpr double kCarDoorLine = 0.37;  // of the near side's height, from its top
+
+void drawCustomerCar(const Pen& p, const Words& w) {
+    cairo_t* cr = p.cr;
+    const double l = p.line(), W = p.w, H = p.h;
+    const bool paint = w.has("tint"), back = w.has("back");
+    const int model = std::clamp(firstNumberIn(w), 1, 3);
+    const Col chrome = hex(0xd8dde2);
+    if (back) {
+        // The door's line lies as high over this frame's middle as over the
+        // near side's (both are centred on the customer). The seat's back
+        // rises behind his right shoulder; the far side's rim shows just
+        // over the near door.
+        const double door = H * 0.5 - kCarFrontHeight * (0.5 - kCarDoorLine) * p.u;
+        const double seatX = W * (model == 2 ? 0.58 : 0.6), seatW = W * 0.13;
+        const double seatTop = door - H * (model == 3 ? 0.3 : 0.26);
+        auto seat = [&] { rrect(cr, seatX, seatTop, seatW, door + H * 0.06 - seatTop, seatW * 0.45); };
+        auto rim = [&] { rrect(cr, W * 0.32, door - H * 0.07, W * 0.4, H * 0.1, H * 0.04); };
+        if (paint) {
+            rim();
+            seat();
+            setCol(cr, kWhiteC);
+            cairo_fill(cr);
+            return;
+        }
+        rim();
+        setCol(cr, kInk);
+        cairo_set_line_width(cr, l);
+        cairo_stroke(cr);
+        seat();
+        setCol(cr, kInk);
+        cairo_set_line_width(cr, l);
+        cairo_stroke(cr);
+        // the seat's stitching and its headrest's chrome post
+        for (int i = 1; i < 3; ++i)
+            strokeLine(p, seatX + seatW * i / 3, seatTop + H * 0.06, seatX + seatW * i / 3, door - H * 0.02,
+                       std::max(1.0, l * 0.5), alpha(kInk, 0.45));
+        return;
+    }
+    // The near side: its outline by model. y grows downwards; the door's
+    // line runs a little over the frame's middle row, under the customer's
+    // shoulders.
+    const double door = H * kCarDoorLine;
+    const double hood = H * (model == 2 ? 0.32 : 0.3), deck = H * (model == 2 ? 0.26 : 0.3);
+    const double fin = H * (model == 3 ? 0.1 : model == 2 ? 0.14 : 0.16);
+    const double belly = H * (model == 1 ? 0.8 : model == 2 ? 0.84 : 0.86);
+    const double nose = W * (model == 2 ? 0.12 : model == 3 ? 0.02 : 0.06);
+    const double tail = W * (model == 2 ? 0.88 : model == 3 ? 0.97 : 0.92);
+    auto body = [&] {
+        cairo_new_path(cr);
+        cairo_move_to(cr, nose, H * 0.6);
+        cairo_curve_to(cr, nose, hood, nose + W * 0.04, hood, nose + W * 0.1, hood);
+        cairo_line_to(cr, W * 0.28, hood + H * 0.02);
+        cairo_curve_to(cr, W * 0.31, hood + H * 0.02, W * 0.31, door, W * 0.34, door);
+        cairo_line_to(cr, W * 0.68, door);
+        cairo_curve_to(cr, W * 0.71, door, W * 0.71, deck, W * 0.74, deck);
+        cairo_line_to(cr, tail - W * 0.1, deck);
+        cairo_line_to(cr, tail - W * 0.04, fin);
+        cairo_line_to(cr, tail, fin + H * 0.04);
+        cairo_line_to(cr, tail, H * 0.6);
+        cairo_curve_to(cr, tail, belly, tail - W * 0.12, belly, W * 0.5, belly);
+        cairo_curve_to(cr, nose + W * 0.12, belly, nose, belly, nose, H * 0.6);
+        cairo_close_path(cr);
+    };
+    if (paint) {
+        body();
+        setCol(cr, kWhiteC);
+        cairo_fill(cr);
+        return;
+    }
+    // a shade along the belly, the outline, a chrome strip along the side
+    cairo_save(cr);
+    body();
+    cairo_clip(cr);
+    cairo_rectangle(cr, 0, belly - H * 0.14, W, H * 0.14);
+    setCol(cr, alpha(kInk, 0.22));
+    cairo_fill(cr);
+    strokeLine(p, 0, H * 0.62, W, H * 0.62, std::max(1.5, H * 0.05), chrome);
+    strokeLine(p, 0, H * 0.62 + H * 0.035, W, H * 0.62 + H * 0.035, std::max(1.0, l * 0.4), alpha(kInk, 0.5));
+    // the door's seam and handle, under the customer
+    strokeLine(p, W * 0.36, door + H * 0.04, W * 0.36, belly - H * 0.16, std::max(1.0, l * 0.5), alpha(kInk, 0.6));
+    strokeLine(p, W * 0.41, door + H * 0.1, W * 0.48, door + H * 0.1, std::max(1.5, l * 0.8), chrome);
+    cairo_restore(cr);
+    body();
+    setCol(cr, kInk);
+    cairo_set_line_width(cr, l);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr);
+    // the windscreen in front of the seat, leaning back over the hood
+    cairo_new_path(cr);
+    cairo_move_to(cr, W * 0.2, hood + H * 0.01);
+    cairo_line_to(cr, W * 0.27, l);
+    cairo_line_to(cr, W * 0.31, l);
+    cairo_line_to(cr, W * 0.28, hood + H * 0.02);
+    cairo_close_path(cr);
+    fillStroke(p, alpha(hex(0xbfe8ff), 0.65), kInk, std::max(1.0, l * 0.6));
+    // the lamp at the nose and the light at the tail
+    oval(cr, nose + W * 0.03, H * 0.48, W * 0.025, H * 0.08);
+    fillStroke(p, hex(0xfff2a0), kInk, std::max(1.0, l * 0.6));
+    rrect(cr, tail - W * 0.03, fin + H * 0.12, W * 0.025, H * 0.12, l * 0.5);
+    fillStroke(p, hex(0xe84a3a), kInk, std::max(1.0, l * 0.6));
+    if (model != 1) {
+        // the nozzle under the middle, where the flame comes out
+        cairo_new_path(cr);
+        cairo_move_to(cr, W * 0.43, belly - H * 0.06);
+        cairo_line_to(cr, W * 0.57, belly - H * 0.06);
+        cairo_line_to(cr, W * 0.54, std::min(H - l, belly + H * 0.12));
+        cairo_line_to(cr, W * 0.46, std::min(H - l, belly + H * 0.12));
+        cairo_close_path(cr);
+        fillStroke(p, hex(0x6a7480), kInk, std::max(1.0, l * 0.6));
+    }
+}
+
 // The cage ship's parts, each only itself: the game puts the ship together
 // from them (the base, the cage's back and door, the driver, the motor, the
 // winch and its rope and hook), so none of them shows the whole ship.
@@ -6200,37 +6463,7 @@ void drawShipPart(const Pen& p, const Words& w) {
     const double l = p.line(), W = p.w, H = p.h;
     const Col bars = hex(0x5a6470), red = hex(0xc84a3a), hull = hex(0xe86a3a);
     if (w.has("vehicle") && (w.has("back") || w.has("front")) && !w.has("motor")) {
-        // A customer's hover car at the kiosk, in two layers round the
-        // customer: the seat's back behind, the tub in front. The tinted
-        // frames are the paint (white for the car's colour), the others
-        // only the outline and chrome laid over it.
-        const bool paint = w.has("tint"), back = w.has("back");
-        if (back) {
-            rrect(cr, W * 0.22, l, W * 0.56, H - 2 * l, H * 0.3);
-        } else {
-            cairo_move_to(cr, l, H * 0.15);
-            cairo_line_to(cr, W - l, H * 0.15);
-            cairo_curve_to(cr, W * 0.94, H - l, W * 0.06, H - l, l, H * 0.15);
-            cairo_close_path(cr);
-        }
-        if (paint) {
-            setCol(cr, kWhiteC);
-            cairo_fill(cr);
-        } else {
-            setCol(cr, kInk);
-            cairo_set_line_width(cr, l);
-            cairo_stroke(cr);
-            if (back) {
-                strokeLine(p, W * 0.32, H * 0.3, W * 0.68, H * 0.3, l, alpha(kInk, 0.5));
-            } else {
-                rrect(cr, l, H * 0.1, W - 2 * l, H * 0.12, H * 0.05);
-                fillStroke(p, hex(0xd8dde2), kInk, std::max(1.0, l * 0.6));
-                oval(cr, W * 0.12, H * 0.45, H * 0.1, H * 0.1);
-                fillStroke(p, hex(0xfff2a0), kInk, std::max(1.0, l * 0.6));
-                oval(cr, W * 0.88, H * 0.45, H * 0.1, H * 0.1);
-                fillStroke(p, hex(0xfff2a0), kInk, std::max(1.0, l * 0.6));
-            }
-        }
+        drawCustomerCar(p, w);
     } else if (w.has("cage") || (w.has("vehicle") && w.has("back"))) {
         // the cage from behind: dark inside, bars, roof and floor rails
         rrect(cr, l, H * 0.12, W - 2 * l, H * 0.8, H * 0.08);
@@ -7851,13 +8084,17 @@ void drawRecipe(const Pen& p, const std::string& recipe, const ArtRecipe& s) {
         drawTorso(p, s);
     } else if (recipe == "figure") {
         drawFigure(p, s);
+    } else if (recipe == "customer") {
+        drawCustomer(p, s);
     } else if (recipe == "keeper") {
         // The kiosk's keeper behind the counter: the stand puts him on a
         // point a third of the way up his frame, with the counter's foot a
         // little above his frame's bottom. He stands on the booth's floor
         // behind the counter, so his feet end above that foot, with room to
-        // stretch when he cheers; nothing of him shows under the counter.
-        inBox(p, 0, 0, p.w, p.h * (1 - kKeeperFootRoom), [&](const Pen& q) { drawFigure(q, s); });
+        // stretch when he cheers; nothing of him shows under the counter, and
+        // his head stays under the sign.
+        inBox(p, 0, p.h * kKeeperHeadRoom, p.w, p.h * (1 - kKeeperFootRoom - kKeeperHeadRoom),
+              [&](const Pen& q) { drawFigure(q, s); });
     } else if (recipe == "face") {
         drawFaceOverlay(p, s);
     } else if (recipe == "worn") {
@@ -9014,7 +9251,7 @@ const std::vector<std::string>& knownRecipes() {
         "cardboard", "billboard",  "anchor",    "volleyball", "stonehead",     "juicer",   "rays",         "stopwatch",
         "shield",    "spinner",    "closemark", "powericon",  "dock",          "table",    "grill",        "jigsaw",
         "sealmark",  "multicatch", "plate",     "swampcabin", "hidingwindow",  "keeper",   "hidinghollow", "frozenrock",
-        "fallback"};
+        "customer",  "fallback"};
     return r;
 }
 

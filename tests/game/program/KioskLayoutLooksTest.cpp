@@ -1,8 +1,9 @@
 // How the kiosk's controls are laid out on the screen, at the wide and the
 // narrow window: the page bar at the right edge is a rail of its own that
 // the customers pass behind, while none waits half under it; a lesson's
-// speech bubble leaves the mission board it talks about in view; nothing of
-// the keeper behind the counter shows under it; the droid search's bar on the catch button
+// speech bubble leaves the mission board it talks about in view; the keeper
+// behind the counter shows his head and shoulders over it and nothing of him
+// under it; the droid search's bar on the catch button
 // stands between its icon and its caption, and the rank button names its
 // rank, so that its numbered badge does not read as a second player level
 // beside the mission board's "等级" star; the mission board itself lies
@@ -211,6 +212,33 @@ TEST_P(KioskLayoutLooks, NothingOfTheKeeperShowsUnderTheCounter) {
     runSeconds(0.25);
     picture("keeper_cheering");
     EXPECT_EQ(belowTheCounter(), 0) << "cheering";
+}
+
+// The keeper stands behind his register, in the booth's window over the
+// counter: the counter's front and the sign hang round him, not over him, so
+// his head and shoulders show. Of his picture's height on the screen at least
+// a quarter shows, and what shows starts at his head, near his picture's top.
+TEST_P(KioskLayoutLooks, TheKeepersHeadAndShouldersShowOverTheCounter) {
+    KioskScene* kiosk = enterAtLevel40();
+    ASSERT_NE(kiosk, nullptr);
+    KioskGraphics* stand = kiosk->getKioskGraphics();
+    ASSERT_NE(stand, nullptr);
+    Sprite* keeper = stand->getMascotHolder();
+    ASSERT_NE(keeper, nullptr);
+    runFrames(1);
+    // His picture's box on the screen, and the part of it that shows (the
+    // frame's pixels, rows growing downwards).
+    Rect whole;
+    for (Node* image : keeper->getChildren())
+        if (image->isVisible()) whole = viewRect(drawnBox(image));
+    ASSERT_GT(whole.size.height, 0);
+    const Rect seen = inkBox(keeper);
+    picture("keeper_in_the_window");
+    EXPECT_GE(seen.size.height, whole.size.height / 4)
+        << "of the keeper's " << describe(whole) << " only " << describe(seen) << " shows";
+    EXPECT_LE(seen.getMinY(), whole.getMinY() + whole.size.height * 0.3f)
+        << "the keeper's head is hidden: what shows of him, " << describe(seen) << ", starts low in "
+        << describe(whole);
 }
 
 // The kiosk's lessons whose speaker talks over the mission board.

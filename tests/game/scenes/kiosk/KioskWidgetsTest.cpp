@@ -392,6 +392,111 @@ TEST_F(KioskWidgetsTest, VehicleModelsCarryTheirPartsAndReactToMotion) {
     EXPECT_STREQ(KioskVehicle::customerImage(6), "customer_dog.png");
 }
 
+// A customer rides a little hover car, not a copy of the cage ship: seen from
+// the side as it drives to the counter, its near side has a nose and a tail
+// (a saucer looks the same both ways); the customer sits in it, his head and
+// shoulders over its side and nothing of him hanging under it; and the flame
+// that keeps it up blows from under it. Drawn over a bare scene, each part
+// is found by the pixels that change when it is hidden.
+TEST_F(KioskWidgetsTest, ACustomerSitsInAHoverCarThatBlowsItsFlameFromUnderneath) {
+    const int w = static_cast<int>(kWinWidth), h = static_cast<int>(kWinHeight);
+    // The pixels (rows from the top) that change when `hide` is hidden,
+    // with `gone` hidden all along.
+    auto drawnBy = [&](const std::vector<Node*>& hide, const std::vector<Node*>& gone = {}) {
+        for (Node* node : gone) node->setVisible(false);
+        frame(0);
+        const std::vector<unsigned char> with = glContext()->readPixels();
+        for (Node* node : hide) node->setVisible(false);
+        frame(0);
+        const std::vector<unsigned char> without = glContext()->readPixels();
+        for (Node* node : hide) node->setVisible(true);
+        for (Node* node : gone) node->setVisible(true);
+        std::vector<bool> changed(static_cast<size_t>(w) * h, false);
+        if (with.size() != without.size() || with.size() < changed.size() * 4) return changed;
+        for (size_t i = 0; i < changed.size(); ++i)
+            for (int c = 0; c < 3; ++c) changed[i] = changed[i] || std::abs(with[i * 4 + c] - without[i * 4 + c]) > 8;
+        return changed;
+    };
+    auto count = [](const std::vector<bool>& mask) {
+        return static_cast<int>(std::count(mask.begin(), mask.end(), true));
+    };
+    for (int model = 0; model <= 2; ++model)
+        for (int kind : {0, 3, 5, 6}) {
+            SCOPED_TRACE(testing::Message() << "model " << model << ", customer kind " << kind);
+            auto vehicle = attach(KioskVehicle::create(-1));
+            ASSERT_NE(vehicle, nullptr);
+            vehicle->removeAllChildren();
+            vehicle->buildVehicle(model, kind);
+            vehicle->setPosition(w / 2.0f, 40);
+            Sprite* body = vehicle->getBody();
+            ASSERT_NE(body, nullptr);
+            body->stopAllActions();
+            // The near side: the two frames laid over the customer.
+            std::vector<Node*> nearSide;
+            for (Node* child : body->getChildren()) {
+                auto* sprite = dynamic_cast<Sprite*>(child);
+                const std::string number = std::to_string(model + 1);
+                if (showsFrame(sprite, "vehicle_" + number + "_front.png") ||
+                    showsFrame(sprite, "vehicle_" + number + "_front_tint.png"))
+                    nearSide.push_back(child);
+            }
+            ASSERT_EQ(nearSide.size(), 2u);
+            const std::vector<bool> side = drawnBy(nearSide);
+            ASSERT_GT(count(side), 0) << "the car's side draws nothing";
+            // The side's box, and its top row in each column.
+            int left = w, right = -1, top = h, bottom = -1;
+            std::vector<int> columnTop(w, h);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    if (side[static_cast<size_t>(y) * w + x]) {
+                        left = std::min(left, x);
+                        right = std::max(right, x);
+                        top = std::min(top, y);
+                        bottom = std::max(bottom, y);
+                        columnTop[x] = std::min(columnTop[x], y);
+                    }
+            // A nose and a tail: the side is far from its own mirror image.
+            int unlike = 0;
+            for (int y = top; y <= bottom; ++y)
+                for (int x = left; x <= right; ++x)
+                    unlike +=
+                        side[static_cast<size_t>(y) * w + x] != side[static_cast<size_t>(y) * w + (left + right - x)];
+            EXPECT_GT(unlike, count(side) / 8) << "the car's side looks the same both ways, like a saucer";
+
+            // The customer: seen over the side, not under it, and mostly.
+            Sprite* customer = vehicle->getCustomer();
+            ASSERT_NE(customer, nullptr);
+            const std::vector<bool> seen = drawnBy({customer});
+            const std::vector<bool> whole = drawnBy({customer}, nearSide);
+            int under = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) under += seen[static_cast<size_t>(y) * w + x] && y > columnTop[x];
+            EXPECT_EQ(under, 0) << "pixels of the customer show under the top of the car's side";
+            EXPECT_GE(count(seen) * 5, count(whole) * 2) << "less than two fifths of the customer shows over the side";
+
+            // The flame: under the car, below its side's middle, reaching
+            // past its belly.
+            Node* flameParent = model == 0 ? static_cast<Node*>(vehicle->getMotor()) : vehicle->getFlameHolder();
+            ASSERT_NE(flameParent, nullptr);
+            Node* flame = nullptr;
+            for (Node* child : flameParent->getChildren())
+                if (showsFrame(dynamic_cast<Sprite*>(child), "vehicle_flame.png")) flame = child;
+            ASSERT_NE(flame, nullptr);
+            const std::vector<bool> blown = drawnBy({flame});
+            ASSERT_GT(count(blown), 0) << "the flame does not show";
+            int flameTop = h, flameBottom = -1;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    if (blown[static_cast<size_t>(y) * w + x]) {
+                        flameTop = std::min(flameTop, y);
+                        flameBottom = std::max(flameBottom, y);
+                    }
+            EXPECT_GE(flameTop, (top + bottom) / 2) << "the flame shows beside the car, not under it";
+            EXPECT_GT(flameBottom, bottom) << "the flame does not reach out under the car";
+            vehicle->removeFromParent();
+        }
+}
+
 // ---- Flying amounts ----
 
 TEST_F(KioskWidgetsTest, AmountsShowTheirNumberBesideACoinOrAResourceIcon) {
