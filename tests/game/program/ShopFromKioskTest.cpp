@@ -433,7 +433,7 @@ TEST_F(ShopFromKiosk, EveryMenuTilesPictureStandsWholeAboveItsCaption) {
         // picture is drawn at a stroke's full contrast (a faded picture is
         // only faint there) reaches the shadow's middle.
         Sprite* shadow = tile->getSecondaryIcon();
-        if (!shadow || tile->getKind() == 4) continue;
+        if (!shadow) continue;
         const Rect shadowBox = inkBox(shadow);
         ASSERT_GT(shadowBox.size.height, 0) << "the shadow draws nothing";
         int width = 0, height = 0;
@@ -458,9 +458,8 @@ TEST_F(ShopFromKiosk, EveryMenuTilesPictureStandsWholeAboveItsCaption) {
         int solidBottom = static_cast<int>(iconOnly.getMaxY()) - 1;
         while (solidBottom > iconOnly.getMinY() && solidPixels(solidBottom) < 3) --solidBottom;
         const float shadowMiddle = shadowBox.getMidY();
-        EXPECT_NEAR(solidBottom, shadowMiddle, 6)
-            << "the picture is drawn down to row " << solidBottom << " and fades out above its shadow at "
-            << shadowMiddle;
+        EXPECT_NEAR(solidBottom, shadowMiddle, 6) << "the picture is drawn down to row " << solidBottom
+                                                  << " and fades out above its shadow at " << shadowMiddle;
     }
 }
 
