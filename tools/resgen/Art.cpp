@@ -2536,6 +2536,154 @@ void drawBeachFrontPlant(const Pen& p, const Theme& t, uint32_t seed) {
     }
 }
 
+// The plants the world map stands at its bottom corners, in front of the
+// sea: foliage nearer than the map, coming in from under the screen's bottom
+// edge (the map sets each one's foot below the screen) and leaning in toward
+// the middle. Its foot is a thick clump cut by the frame's bottom edge and
+// sides along the whole width, so the screen's edge cuts it as it cuts a
+// shore in front of the viewer; a round crown on grass tufts read as a bush
+// standing on the open sea. `right`: the plant of the right corner, which
+// leans left.
+void drawMapFrontFoliage(const Pen& p, const Theme& t, const std::string& theme, uint32_t seed, bool right) {
+    cairo_t* cr = p.cr;
+    cairo_save(cr);
+    // one drawing leaning to the right; the right corner's is its mirror
+    if (right) {
+        cairo_translate(cr, p.w, 0);
+        cairo_scale(cr, -1, 1);
+    }
+    const double m = 2 * p.line();
+    const bool snow = theme == "snow";
+    // nearer than the map, so a shade darker than its land
+    const Col leaf = theme == "swamp" ? dark(t.leaf, 0.8) : theme == "lagoon" ? mix(t.leaf, t.water, 0.25) : t.leaf;
+    // The map sets every plant with its outer side on the screen's edge but
+    // the swamp's left one, 70 points in from it.
+    const bool outerOnEdge = !(theme == "swamp" && !right);
+    // the clump's top edge: lobes of leaves (or a drift's soft bumps) across
+    // the frame; its inner end, and its outer end where the frame's side is
+    // not the screen's edge, comes down to the frame's bottom inside the
+    // frame, so that no straight cut shows along the frame's side
+    const auto clump = [&](double top) {
+        const double x0 = p.w * 0.1, x1 = p.w * 0.86;
+        cairo_new_path(cr);
+        if (outerOnEdge) {
+            cairo_move_to(cr, -m, p.h + m);
+            cairo_line_to(cr, -m, p.h * top);
+            cairo_line_to(cr, x0, p.h * top);
+        } else {
+            cairo_move_to(cr, p.w * 0.04, p.h + m);
+            cairo_curve_to(cr, p.w * 0.04, p.h * 0.88, p.w * 0.06, p.h * top, x0, p.h * top);
+        }
+        const int lobes = 4;
+        for (int i = 0; i < lobes; ++i) {
+            const double a = x0 + (x1 - x0) * i / lobes, b = x0 + (x1 - x0) * (i + 1) / lobes;
+            const double peak = p.h * (top - 0.05 - 0.05 * rnd(seed, 70 + i));
+            cairo_curve_to(cr, a, peak, b, peak, b, p.h * top);
+        }
+        cairo_curve_to(cr, p.w * 0.93, p.h * top, p.w * 0.97, p.h * 0.95, p.w * 0.97, p.h + m);
+        cairo_close_path(cr);
+    };
+    // a long pointed leaf from a foot below the frame, `lean` radians from
+    // upright toward the middle, with its midrib
+    const auto leafAt = [&](double fx, double lean, double reach, double half, const Col& c) {
+        const double fy = p.h * 1.1;
+        // the tip stays far enough in that the leaf's width stays inside
+        const double tx = std::clamp(fx + std::sin(lean) * reach, p.w * 0.12, p.w * 0.85);
+        const double ty = std::max(m, fy - std::cos(lean) * reach);
+        const double dx = tx - fx, dy = ty - fy, len = std::hypot(dx, dy);
+        const double nx = -dy / len, ny = dx / len;
+        // it droops a little toward its lean near the tip
+        const double sag = p.h * 0.06 * std::sin(lean);
+        const double mx = (fx + tx) / 2, my = (fy + ty) / 2;
+        cairo_new_path(cr);
+        cairo_move_to(cr, fx - nx * half * 0.5, fy - ny * half * 0.5);
+        cairo_curve_to(cr, mx - nx * half * 1.5, my - ny * half * 1.5, tx - nx * half * 0.5, ty - ny * half * 0.5 + sag,
+                       tx, ty + sag);
+        cairo_curve_to(cr, tx + nx * half * 0.5, ty + ny * half * 0.5 + sag, mx + nx * half * 1.5, my + ny * half * 1.5,
+                       fx + nx * half * 0.5, fy + ny * half * 0.5);
+        cairo_close_path(cr);
+        inked(p, c);
+        cairo_new_path(cr);
+        cairo_move_to(cr, fx, fy);
+        cairo_curve_to(cr, mx, my, tx, ty + sag * 0.8, tx + (fx - tx) * 0.1, ty + sag + (fy - ty) * 0.1);
+        setCol(cr, light(c, 0.3));
+        cairo_set_line_width(cr, std::max(1.0, p.line() * 0.6));
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_stroke(cr);
+    };
+    if (snow) {
+        // young firs rising out of a snow drift, snow on every tier
+        const Col fir = dark(t.leaf, 0.9), white = hex(0xf6f9fc), shade = hex(0xb9cde0);
+        const double firs[][3] = {{0.34, 0.97, 0.3}, {0.7, 0.72, 0.24}}; // middle x, height, half width
+        for (int f = 0; f < 2; ++f) {
+            const double cx = p.w * firs[f][0], top = p.h * (1 - firs[f][1]) + m, half = p.w * firs[f][2];
+            const int tiers = 3;
+            for (int i = 0; i < tiers; ++i) {
+                const double y0 = top + (p.h - top) * 0.3 * i, y1 = y0 + (p.h - top) * 0.45;
+                const double hw = half * (0.55 + 0.45 * (i + 1) / tiers);
+                cairo_new_path(cr);
+                cairo_move_to(cr, cx, y0);
+                cairo_curve_to(cr, cx + hw * 0.3, y0 + (y1 - y0) * 0.5, cx + hw * 0.8, y1 - (y1 - y0) * 0.1, cx + hw,
+                               y1);
+                cairo_curve_to(cr, cx + hw * 0.3, y1 - (y1 - y0) * 0.08, cx - hw * 0.3, y1 - (y1 - y0) * 0.08, cx - hw,
+                               y1);
+                cairo_curve_to(cr, cx - hw * 0.8, y1 - (y1 - y0) * 0.1, cx - hw * 0.3, y0 + (y1 - y0) * 0.5, cx, y0);
+                cairo_close_path(cr);
+                inked(p, i % 2 ? dark(fir, 0.9) : fir);
+                // the snow lying on the tier's upper slopes
+                cairo_new_path(cr);
+                cairo_move_to(cr, cx, y0);
+                cairo_curve_to(cr, cx + hw * 0.2, y0 + (y1 - y0) * 0.3, cx + hw * 0.45, y0 + (y1 - y0) * 0.55,
+                               cx + hw * 0.6, y0 + (y1 - y0) * 0.62);
+                cairo_curve_to(cr, cx + hw * 0.2, y0 + (y1 - y0) * 0.5, cx - hw * 0.2, y0 + (y1 - y0) * 0.6,
+                               cx - hw * 0.55, y0 + (y1 - y0) * 0.6);
+                cairo_curve_to(cr, cx - hw * 0.4, y0 + (y1 - y0) * 0.5, cx - hw * 0.2, y0 + (y1 - y0) * 0.3, cx, y0);
+                cairo_close_path(cr);
+                fillStroke(p, white, shade, std::max(1.0, p.line() * 0.6));
+            }
+        }
+        clump(0.8);
+        fillStroke(p, white, shade, p.line());
+        cairo_restore(cr);
+        return;
+    }
+    // the leaves behind, then the clump at their feet, then the leaves in
+    // front, so that the foot is a mass and the leaves rise out of it
+    const double width = theme == "swamp" ? 0.04 : theme == "beach" ? 0.065 : 0.09;
+    const int back = theme == "swamp" ? 7 : 5;
+    for (int i = 0; i < back; ++i) {
+        const double k = back == 1 ? 0.5 : static_cast<double>(i) / (back - 1);
+        const double lean = -0.35 + 1.15 * k + 0.1 * (rnd(seed, i) - 0.5);
+        const double reach = p.h * (1.0 - 0.35 * k) * (0.9 + 0.1 * rnd(seed, i + 10));
+        leafAt(p.w * (0.2 + 0.5 * k), lean, reach, p.w * width * (0.9 + 0.2 * rnd(seed, i + 20)),
+               i % 2 ? dark(leaf, 0.85) : dark(leaf, 0.72));
+    }
+    if (theme == "swamp") {
+        // bulrushes standing among the reeds: a brown head on a stalk
+        for (int i = 0; i < 2; ++i) {
+            const double x = p.w * (0.38 + 0.3 * i), top = p.h * (0.08 + 0.18 * i);
+            cairo_new_path(cr);
+            cairo_move_to(cr, x - p.w * 0.05 * i, p.h);
+            cairo_line_to(cr, x, top);
+            setCol(cr, dark(leaf, 0.6));
+            cairo_set_line_width(cr, std::max(1.0, p.line() * 0.8));
+            cairo_stroke(cr);
+            rrect(cr, x - p.w * 0.045, top + p.h * 0.04, p.w * 0.09, p.h * 0.16, p.w * 0.045);
+            inked(p, hex(0x6a4228));
+        }
+    }
+    clump(0.78);
+    inked(p, dark(leaf, 0.6));
+    const int front = 4;
+    for (int i = 0; i < front; ++i) {
+        const double k = static_cast<double>(i) / (front - 1);
+        const double lean = -0.15 + 1.0 * k + 0.1 * (rnd(seed, i + 30) - 0.5);
+        const double reach = p.h * (0.75 - 0.25 * k) * (0.9 + 0.1 * rnd(seed, i + 40));
+        leafAt(p.w * (0.15 + 0.6 * k), lean, reach, p.w * width * 1.1, i % 2 ? leaf : dark(leaf, 0.9));
+    }
+    cairo_restore(cr);
+}
+
 void drawHole(const Pen& p, const Theme& t) {
     cairo_t* cr = p.cr;
     oval(cr, p.w / 2, p.h / 2, p.w / 2 - p.line(), p.h / 2 - p.line());
@@ -8267,6 +8415,8 @@ void drawRecipe(const Pen& p, const std::string& recipe, const ArtRecipe& s) {
         drawStoneHead(p, seed);
     } else if (recipe == "rock") {
         drawRock(p, t, seed, w.has("dirt") || w.sub("detail_ball"));
+    } else if (recipe == "bush" && w.sub("world_map") && w.sub("front_item")) {
+        drawMapFrontFoliage(p, t, theme, seed, numberIn(w) == 2);
     } else if (recipe == "bush" && theme == "beach" && w.sub("beach_front_item") && !w.has("map")) {
         drawBeachFrontPlant(p, t, seed);
     } else if (recipe == "bush") {

@@ -85,6 +85,9 @@ public:
     float getMistOffsetX() const { return _mistOffsetX; }
     gx::Node* getBackgroundNode() const { return _backgroundNode.get(); }
     gx::Node* getMapObjectsHolder() const { return _mapObjectsHolder.get(); }
+    // The plants in front of the map's bottom corners, and the HUD.
+    gx::Node* getFrontItemsNode() const { return _frontItemsNode.get(); }
+    gx::Node* getUiNode() const { return _uiNode.get(); }
     void tweenMapTopOffset(int column, bool flag);
     void dragMap(const gx::Vec2& location);
     void endScrollTouch(gx::Touch* touch);

@@ -1,0 +1,215 @@
+// The plants the world map stands in front of its bottom corners are nearer
+// than the map, in front of the sea: a player reads them as foliage framing
+// the screen only when they come in from under the screen's bottom edge, cut
+// by it along their width, with nothing of them floating apart and no
+// straight cut where their picture ends inside the screen. A bush whose foot
+// stops short of the edge stands on the open sea.
+
+#include "WorldMapPlayer.h"
+
+#include "engine/platform/linux/GLViewImpl.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/GLView.h"
+#include "engine/scene/Sprite.h"
+#include "game/ui/tutorial/TutorialLayer.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace gx::test {
+namespace {
+
+struct WindowSize {
+    int width, height;
+};
+
+std::string sizeName(const testing::TestParamInfo<WindowSize>& info) {
+    return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+}
+
+const WindowSize kSizes[] = {{1136, 640}, {800, 600}};
+
+// The frame's flags of the pixels a plant changes clearly (not a faint
+// shadow), one a pixel, top row first.
+struct PlantPixels {
+    int width = 0, height = 0;
+    std::vector<bool> mine;
+    bool at(int x, int y) const {
+        return x >= 0 && y >= 0 && x < width && y < height && mine[static_cast<size_t>(y) * width + x];
+    }
+};
+
+class WorldMapForeground : public WorldMapPlayer, public testing::WithParamInterface<WindowSize> {
+protected:
+    // Every area open and every area's first-visit talk behind the player.
+    WorldMap* openMap() {
+        setLaunchSize(GetParam().width, GetParam().height);
+        return launchToMap(70, [] {
+            const auto data = GameData::getInstance();
+            for (const char* flag : {"jjdibdsf9", "jjdibdsf13", "jjdibdsf14", "jjdibdsf15", "jjdibdsf16",
+                                     "jjdibdsf17", "jjdibdsf22", "jjdibdsf25", "jjdibdsf26", "jjdibdsf36"})
+                data->addDoneFlag(flag);
+        });
+    }
+
+    // The frame with the plant and without it; the HUD is left out of both,
+    // so that what its buttons cover is looked at too.
+    PlantPixels pixelsOf(WorldMap* map, Node* plant) {
+        PlantPixels out;
+        map->getUiNode()->setVisible(false);
+        director->redrawScene();
+        std::vector<unsigned char> with, without;
+        EXPECT_TRUE(view()->readPixels(with));
+        plant->setVisible(false);
+        director->redrawScene();
+        EXPECT_TRUE(view()->readPixels(without));
+        plant->setVisible(true);
+        map->getUiNode()->setVisible(true);
+        director->redrawScene();
+        const Size frame = view()->getFrameSize();
+        out.width = static_cast<int>(frame.width);
+        out.height = static_cast<int>(frame.height);
+        if (with.size() != without.size() || with.size() != static_cast<size_t>(out.width) * out.height * 4) {
+            ADD_FAILURE() << "the screen could not be read";
+            return PlantPixels{};
+        }
+        out.mine.resize(static_cast<size_t>(out.width) * out.height);
+        for (size_t i = 0; i < out.mine.size(); ++i) {
+            int difference = 0;
+            for (int c = 0; c < 3; ++c) difference += std::abs(with[i * 4 + c] - without[i * 4 + c]);
+            out.mine[i] = difference > 60;
+        }
+        return out;
+    }
+
+    // Checks every plant shown on the screen; the number of plants shown.
+    int expectPlantsFrameTheBottomEdge(WorldMap* map, const std::string& where) {
+        int shown = 0;
+        for (Node* plant : map->getFrontItemsNode()->getChildren()) {
+            if (!isShown(plant)) continue;
+            // The plant sways by skewing about its foot, so its picture is
+            // a slanted box: its sides are found row by row from its own
+            // space (x across its picture, y up from its foot).
+            const float width = plant->getContentSize().width;
+            const auto pixelAt = [&](float localX, int row) {
+                const Vec2 foot = plant->convertToWorldSpace(Vec2(localX, 0));
+                const Vec2 head = plant->convertToWorldSpace(Vec2(localX, plant->getContentSize().height));
+                const Rect row0 = viewRect(Rect(foot, Size(0, 0))), row1 = viewRect(Rect(head, Size(0, 0)));
+                // the side's pixel column where it crosses the row
+                const float t = (row - row0.getMinY()) / (row1.getMinY() - row0.getMinY());
+                return static_cast<int>(row0.getMinX() + t * (row1.getMinX() - row0.getMinX()) + 0.5f);
+            };
+            const Vec2 left = plant->convertToWorldSpace(Vec2(0, 0));
+            const Vec2 right = plant->convertToWorldSpace(Vec2(width, 0));
+            const Size screen = director->getWinSize();
+            if (right.x < 4 || left.x > screen.width - 4) continue;
+            ++shown;
+            const std::string name = where + ", the plant standing at x " + std::to_string(int(left.x)) + " to " +
+                                     std::to_string(int(right.x));
+            const PlantPixels px = pixelsOf(map, plant);
+            if (px.mine.empty()) return shown;
+            const int bottom = px.height - 1;
+            const int x0 = std::max(0, pixelAt(0, bottom));
+            const int x1 = std::min(px.width, pixelAt(width, bottom));
+            if (x1 - x0 <= 8) {
+                ADD_FAILURE() << name << " is hardly on the screen";
+                continue;
+            }
+
+            // Cut by the screen's bottom edge along most of its width.
+            int cut = 0;
+            for (int x = x0; x < x1; ++x) cut += px.at(x, bottom);
+            EXPECT_GE(cut * 4, (x1 - x0) * 3)
+                << name << " comes up from the screen's bottom edge along " << cut << " of its " << x1 - x0
+                << " pixels: it stands on the sea instead of coming in from under the edge";
+
+            // Nothing of it floats apart: all it draws hangs together with
+            // what the edge cuts.
+            std::vector<bool> reached(px.mine.size(), false);
+            std::vector<std::pair<int, int>> todo;
+            for (int x = 0; x < px.width; ++x)
+                if (px.at(x, bottom)) {
+                    reached[static_cast<size_t>(bottom) * px.width + x] = true;
+                    todo.emplace_back(x, bottom);
+                }
+            while (!todo.empty()) {
+                const auto [x, y] = todo.back();
+                todo.pop_back();
+                for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+                    const int nx = x + dx, ny = y + dy;
+                    if (!px.at(nx, ny) || reached[static_cast<size_t>(ny) * px.width + nx]) continue;
+                    reached[static_cast<size_t>(ny) * px.width + nx] = true;
+                    todo.emplace_back(nx, ny);
+                }
+            }
+            int apart = 0, all = 0;
+            for (size_t i = 0; i < px.mine.size(); ++i) {
+                all += px.mine[i];
+                apart += px.mine[i] && !reached[i];
+            }
+            EXPECT_GT(all, 0) << name << " draws nothing";
+            EXPECT_LE(apart * 50, all) << name << " has " << apart << " of its " << all
+                                       << " pixels floating apart from what the edge cuts";
+
+            // Where the side of its picture lies inside the screen, the
+            // plant's foot does not end along it in a straight line. Only
+            // its foot is looked at: its top sways sideways.
+            const int band = px.height / 20;
+            for (const float side : {0.0f, width}) {
+                // a side at the screen's edge is the screen's own cut
+                const float foot = plant->convertToWorldSpace(Vec2(side, 0)).x;
+                if (foot < 4 || foot > screen.width - 4) continue;
+                const int inward = side == 0 ? 1 : -2;
+                int along = 0, looked = 0;
+                for (int y = bottom - band; y <= bottom; ++y) {
+                    const int x = pixelAt(side, y) + inward;
+                    if (x <= 1 || x >= px.width - 2) continue;
+                    ++looked;
+                    along += px.at(x, y);
+                }
+                EXPECT_LE(along * 4, std::max(looked, 1))
+                    << name << " is cut in a straight line along its " << (side == 0 ? "left" : "right") << " side ("
+                    << along << " of the " << looked << " rows above the edge)";
+            }
+        }
+        return shown;
+    }
+};
+
+// From the last open area back to the first, each area's corner plants come
+// in from under the screen's bottom edge; the city's column has none.
+TEST_P(WorldMapForeground, TheCornerPlantsComeInFromUnderTheScreensBottomEdge) {
+    WorldMap* map = openMap();
+    ASSERT_NE(map, nullptr);
+    if (TutorialLayer* talk = map->getTutorialLayer(); talk && talk->isConversationRunning()) {
+        ASSERT_TRUE(tapThroughConversation(talk));
+    }
+    runSeconds(1);
+    ASSERT_EQ(map->getCurrentArea(), 4) << "the map opens on the lagoon";
+    const Size screen = director->getWinSize();
+    // plants expected in view by column: swamp, beach, snow, city, lagoon
+    const int expected[] = {2, 2, 2, 0, 2};
+    for (int area = 4; area >= 0; --area) {
+        ASSERT_EQ(map->getCurrentArea(), area);
+        EXPECT_EQ(expectPlantsFrameTheBottomEdge(map, "area " + std::to_string(area)), expected[area])
+            << "plants shown in area " << area;
+        if (area == 0) break;
+        // a quick swipe to the right brings in the area before
+        const float y = screen.height * 0.55f;
+        touchDown(Vec2(screen.width * 0.3f, y));
+        runFrames(1);
+        for (int i = 1; i <= 8; ++i) {
+            touchMove(Vec2(screen.width * 0.3f + 30.0f * i, y));
+            runFrames(1);
+        }
+        touchUp(Vec2(screen.width * 0.3f + 240.0f, y));
+        runSeconds(1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, WorldMapForeground, testing::ValuesIn(kSizes), sizeName);
+
+} // namespace
+} // namespace gx::test
