@@ -1733,12 +1733,19 @@ void drawWorldMap(const Pen& p, const std::string& theme, uint32_t seed) {
     // round it), a band of shallow water that fades into the sea, a sand
     // rim, and the land shaded lighter toward its middle.
     cairo_t* cr = p.cr;
+    // The island is a rounded square rather than an oval, and its coast
+    // wavers only a little: the droids search, and the zombies they find
+    // stand, anywhere in a wide box in the middle of the picture (its
+    // corners reach out toward the picture's corners on a wide screen), and
+    // all of that box must be land.
     const int n = 14;
     std::vector<std::pair<double, double>> pts;
+    const auto squarer = [](double v) { return std::copysign(std::sqrt(std::fabs(v)), v); };
     for (int i = 0; i < n; ++i) {
         double a = i * 2 * M_PI / n;
-        double k = 0.8 + 0.2 * rnd(seed, i % n);
-        pts.push_back({p.w / 2 + std::cos(a) * p.w * 0.4 * k, p.h / 2 + std::sin(a) * p.h * 0.36 * k});
+        double k = 0.92 + 0.08 * rnd(seed, i % n);
+        pts.push_back(
+            {p.w / 2 + squarer(std::cos(a)) * p.w * 0.42 * k, p.h / 2 + squarer(std::sin(a)) * p.h * 0.37 * k});
     }
     // the coast through the points, each span a Bezier of the neighbours'
     // tangents (Catmull-Rom), scaled about the centre by `grow`

@@ -1,13 +1,16 @@
-// The plants the world map stands in front of its bottom corners are nearer
-// than the map, in front of the sea: a player reads them as foliage framing
-// the screen only when they come in from under the screen's bottom edge, cut
-// by it along their width, with nothing of them floating apart and no
-// straight cut where their picture ends inside the screen. A bush whose foot
-// stops short of the edge stands on the open sea.
+// What stands on the world map stands where a player reads it as standing:
+// the plants in front of its bottom corners are nearer than the map, in
+// front of the sea, and read as foliage framing the screen only when they
+// come in from under the screen's bottom edge, cut by it along their width,
+// with nothing of them floating apart and no straight cut where their
+// picture ends inside the screen (a bush whose foot stops short of the edge
+// stands on the open sea); the droids and the found zombies stand on an
+// area's island, never on the sea around it.
 
 #include "WorldMapPlayer.h"
 
 #include "engine/platform/linux/GLViewImpl.h"
+#include "engine/scene/Camera.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/GLView.h"
 #include "engine/scene/Sprite.h"
@@ -15,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,32 +36,76 @@ std::string sizeName(const testing::TestParamInfo<WindowSize>& info) {
 const WindowSize kSizes[] = {{1136, 640}, {800, 600}};
 
 // The frame's flags of the pixels a plant changes clearly (not a faint
-// shadow), one a pixel, top row first.
+// shadow), and of those it changes at all (where it is drawn in about the
+// colour of what lies behind it), one a pixel, top row first.
 struct PlantPixels {
     int width = 0, height = 0;
-    std::vector<bool> mine;
+    std::vector<bool> mine, touched;
     bool at(int x, int y) const {
         return x >= 0 && y >= 0 && x < width && y < height && mine[static_cast<size_t>(y) * width + x];
     }
+    bool touches(int x, int y) const {
+        return x >= 0 && y >= 0 && x < width && y < height && touched[static_cast<size_t>(y) * width + x];
+    }
 };
 
-class WorldMapForeground : public WorldMapPlayer, public testing::WithParamInterface<WindowSize> {
+class WorldMapScenery : public WorldMapPlayer, public testing::WithParamInterface<WindowSize> {
 protected:
     // Every area open and every area's first-visit talk behind the player.
     WorldMap* openMap() {
         setLaunchSize(GetParam().width, GetParam().height);
         return launchToMap(70, [] {
             const auto data = GameData::getInstance();
-            for (const char* flag : {"jjdibdsf9", "jjdibdsf13", "jjdibdsf14", "jjdibdsf15", "jjdibdsf16",
-                                     "jjdibdsf17", "jjdibdsf22", "jjdibdsf25", "jjdibdsf26", "jjdibdsf36"})
+            for (const char* flag : {"jjdibdsf9", "jjdibdsf13", "jjdibdsf14", "jjdibdsf15", "jjdibdsf16", "jjdibdsf17",
+                                     "jjdibdsf22", "jjdibdsf25", "jjdibdsf26", "jjdibdsf36"})
                 data->addDoneFlag(flag);
         });
+    }
+
+    // From the last open area back to the first (the map opens on the
+    // last), a quick swipe to the right bringing in each area before.
+    void walkAreas(WorldMap* map, const std::function<void(int)>& look) {
+        const Size screen = director->getWinSize();
+        for (int area = 4; area >= 0; --area) {
+            ASSERT_EQ(map->getCurrentArea(), area);
+            look(area);
+            if (area == 0) break;
+            const float y = screen.height * 0.55f;
+            touchDown(Vec2(screen.width * 0.3f, y));
+            runFrames(1);
+            for (int i = 1; i <= 8; ++i) {
+                touchMove(Vec2(screen.width * 0.3f + 30.0f * i, y));
+                runFrames(1);
+            }
+            touchUp(Vec2(screen.width * 0.3f + 240.0f, y));
+            runSeconds(1);
+        }
+    }
+
+    // The frame of the map's pictures alone: everything beside the
+    // background's branch of the scene left out (but the camera).
+    std::vector<unsigned char> backgroundFrame(WorldMap* map) {
+        view()->makeCurrent();
+        std::vector<Node*> hidden;
+        for (Node* node = map->getBackgroundNode(); node->getParent(); node = node->getParent())
+            for (Node* sibling : node->getParent()->getChildren())
+                if (sibling != node && sibling->isVisible() && !dynamic_cast<Camera*>(sibling)) {
+                    sibling->setVisible(false);
+                    hidden.push_back(sibling);
+                }
+        director->redrawScene();
+        std::vector<unsigned char> rgba;
+        EXPECT_TRUE(view()->readPixels(rgba));
+        for (Node* node : hidden) node->setVisible(true);
+        director->redrawScene();
+        return rgba;
     }
 
     // The frame with the plant and without it; the HUD is left out of both,
     // so that what its buttons cover is looked at too.
     PlantPixels pixelsOf(WorldMap* map, Node* plant) {
         PlantPixels out;
+        view()->makeCurrent();
         map->getUiNode()->setVisible(false);
         director->redrawScene();
         std::vector<unsigned char> with, without;
@@ -76,10 +124,12 @@ protected:
             return PlantPixels{};
         }
         out.mine.resize(static_cast<size_t>(out.width) * out.height);
+        out.touched.resize(out.mine.size());
         for (size_t i = 0; i < out.mine.size(); ++i) {
             int difference = 0;
             for (int c = 0; c < 3; ++c) difference += std::abs(with[i * 4 + c] - without[i * 4 + c]);
             out.mine[i] = difference > 60;
+            out.touched[i] = difference > 8;
         }
         return out;
     }
@@ -126,11 +176,11 @@ protected:
                 << " pixels: it stands on the sea instead of coming in from under the edge";
 
             // Nothing of it floats apart: all it draws hangs together with
-            // what the edge cuts.
+            // what the edge cuts (through its pixels of any colour).
             std::vector<bool> reached(px.mine.size(), false);
             std::vector<std::pair<int, int>> todo;
             for (int x = 0; x < px.width; ++x)
-                if (px.at(x, bottom)) {
+                if (px.touches(x, bottom)) {
                     reached[static_cast<size_t>(bottom) * px.width + x] = true;
                     todo.emplace_back(x, bottom);
                 }
@@ -139,7 +189,7 @@ protected:
                 todo.pop_back();
                 for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
                     const int nx = x + dx, ny = y + dy;
-                    if (!px.at(nx, ny) || reached[static_cast<size_t>(ny) * px.width + nx]) continue;
+                    if (!px.touches(nx, ny) || reached[static_cast<size_t>(ny) * px.width + nx]) continue;
                     reached[static_cast<size_t>(ny) * px.width + nx] = true;
                     todo.emplace_back(nx, ny);
                 }
@@ -180,7 +230,7 @@ protected:
 
 // From the last open area back to the first, each area's corner plants come
 // in from under the screen's bottom edge; the city's column has none.
-TEST_P(WorldMapForeground, TheCornerPlantsComeInFromUnderTheScreensBottomEdge) {
+TEST_P(WorldMapScenery, TheCornerPlantsComeInFromUnderTheScreensBottomEdge) {
     WorldMap* map = openMap();
     ASSERT_NE(map, nullptr);
     if (TutorialLayer* talk = map->getTutorialLayer(); talk && talk->isConversationRunning()) {
@@ -188,28 +238,53 @@ TEST_P(WorldMapForeground, TheCornerPlantsComeInFromUnderTheScreensBottomEdge) {
     }
     runSeconds(1);
     ASSERT_EQ(map->getCurrentArea(), 4) << "the map opens on the lagoon";
-    const Size screen = director->getWinSize();
     // plants expected in view by column: swamp, beach, snow, city, lagoon
     const int expected[] = {2, 2, 2, 0, 2};
-    for (int area = 4; area >= 0; --area) {
-        ASSERT_EQ(map->getCurrentArea(), area);
+    walkAreas(map, [&](int area) {
         EXPECT_EQ(expectPlantsFrameTheBottomEdge(map, "area " + std::to_string(area)), expected[area])
             << "plants shown in area " << area;
-        if (area == 0) break;
-        // a quick swipe to the right brings in the area before
-        const float y = screen.height * 0.55f;
-        touchDown(Vec2(screen.width * 0.3f, y));
-        runFrames(1);
-        for (int i = 1; i <= 8; ++i) {
-            touchMove(Vec2(screen.width * 0.3f + 30.0f * i, y));
-            runFrames(1);
-        }
-        touchUp(Vec2(screen.width * 0.3f + 240.0f, y));
-        runSeconds(1);
-    }
+    });
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, WorldMapForeground, testing::ValuesIn(kSizes), sizeName);
+// The droids search, and the zombies they find stand, at spots drawn
+// anywhere in their area's box: all of that box lies on the area's island,
+// its corners too, never on the sea.
+TEST_P(WorldMapScenery, EveryAreasSearchBoxLiesOnItsIsland) {
+    WorldMap* map = openMap();
+    ASSERT_NE(map, nullptr);
+    if (TutorialLayer* talk = map->getTutorialLayer(); talk && talk->isConversationRunning()) {
+        ASSERT_TRUE(tapThroughConversation(talk));
+    }
+    runSeconds(1);
+    walkAreas(map, [&](int area) {
+        const std::vector<unsigned char> rgba = backgroundFrame(map);
+        const Size frame = view()->getFrameSize();
+        const int width = static_cast<int>(frame.width), height = static_cast<int>(frame.height);
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+        const Rect box = map->getAreaRect(area);
+        for (int i = 0; i <= 4; ++i)
+            for (int j = 0; j <= 2; ++j) {
+                const Vec2 spot(box.getMinX() + box.size.width * i / 4, box.getMinY() + box.size.height * j / 2);
+                const Vec2 onScreen = map->getMapObjectsHolder()->convertToWorldSpace(spot);
+                const Rect pixel = viewRect(Rect(onScreen, Size(0, 0)));
+                const int x = static_cast<int>(pixel.getMinX()), y = static_cast<int>(pixel.getMinY());
+                if (x < 0 || y < 0 || x >= width || y >= height) {
+                    ADD_FAILURE() << "area " << area << ": the spot " << spot.x << ", " << spot.y
+                                  << " of its box is off the screen";
+                    continue;
+                }
+                const unsigned char* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+                // the sea and its shallows are blue; sand, grass and snow not
+                const bool sea = p[2] - p[0] > 60 && p[2] >= p[1];
+                EXPECT_FALSE(sea) << "area " << area << ": the spot " << spot.x << ", " << spot.y
+                                  << " of its box (on the screen " << onScreen.x << ", " << onScreen.y
+                                  << ") lies on the sea, colour " << int(p[0]) << ", " << int(p[1]) << ", "
+                                  << int(p[2]);
+            }
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, WorldMapScenery, testing::ValuesIn(kSizes), sizeName);
 
 } // namespace
 } // namespace gx::test
