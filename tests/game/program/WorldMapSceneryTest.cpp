@@ -205,7 +205,8 @@ protected:
 
             // Where the side of its picture lies inside the screen, the
             // plant's foot does not end along it in a straight line. Only
-            // its foot is looked at: its top sways sideways.
+            // its foot is looked at: higher up a leaf's tip may reach the
+            // side as it sways.
             const int band = px.height / 20;
             for (const float side : {0.0f, width}) {
                 // a side at the screen's edge is the screen's own cut
