@@ -22,6 +22,8 @@
 #include "game/catalogues/worldmap/DroidInfo.h"
 #include "game/scenes/homeland/PlantLevelUp.h"
 #include "game/scenes/homeland/PlantView.h"
+#include "game/scenes/homeland/PlantWorker.h"
+#include "game/scenes/homeland/Plantflicker.h"
 #include "game/scenes/homeland/SmeltingPlantView.h"
 #include "game/ui/popups/ProfilePopupBind.h"
 #include "game/scenes/popups/PopupNotEnoughResources.h"
@@ -253,6 +255,7 @@ bool HomeLand::init() {
         layoutScrollBar();
     }
     createProductionPanel();
+    fitRooms();
     fitRoomHeaders();
 
     _tutorialLayer = TutorialLayer::create();
@@ -422,11 +425,7 @@ gx::Vec2 HomeLand::infoButtonPlace(int type) const {
     return infoButtonPosition(type) + (view ? view->getHeaderShift() : gx::Vec2::ZERO);
 }
 
-void HomeLand::fitRoomHeaders() {
-    if (!_rootNode || !_backgroundNode) return;
-    const gx::Size screen = getScreenSize();
-    const float m = _margin;
-    // What the interface draws around the rooms, on the screen.
+std::vector<gx::Rect> HomeLand::interfaceBoxes() const {
     std::vector<gx::Rect> taken;
     auto take = [&taken](const gx::Node* node) {
         const gx::Rect box = shownBox(node);
@@ -438,6 +437,128 @@ void HomeLand::fitRoomHeaders() {
     take(_resourceIndicator.get());
     take(_pageBar.get());
     take(_panel.get());
+    return taken;
+}
+
+bool HomeLand::isRoomFurniture(const gx::Node* node, int type) const {
+    const PlantView* view = PlantView::forType(type);
+    if (!node || !view || !node->isVisible()) return false;
+    // The header has a place of its own (fitRoomHeaders); the glow, the
+    // waiting output and the workers stand on what the room holds.
+    const auto info = getButtonWithId(9 + type);
+    if (node == view->getTitle() || node == view->getLevelPlate() || node == view->getLevelLabel() ||
+        (info && node == info->graphics.get()))
+        return false;
+    if (node == view->getFlicker() || node->getTag() == PlantView::kOutputTag) return false;
+    return dynamic_cast<const PlantZombie*>(node) == nullptr;
+}
+
+void HomeLand::fitRooms() {
+    if (!_rootNode || !_backgroundNode || _plantHolders.empty()) return;
+    const gx::Size screen = getScreenSize();
+    const float m = _margin;
+    const float restY = _backgroundNode->getPositionY();
+    // The rooms' halls and what stands in them, in the root's points, each
+    // as it stands while the strip rests on its room.
+    std::vector<gx::Rect> halls, furniture;
+    for (int type = 0; type < kPlantCount && type < static_cast<int>(_plantHolders.size()); ++type) {
+        const float lift = _pageOffsets[type] - restY;
+        auto keep = [&](std::vector<gx::Rect>& into, const gx::Node* node) {
+            gx::Rect box = shownPicturesBox(node, _rootNode.get());
+            if (box.size.width <= 0 || box.size.height <= 0) return;
+            box.origin.y += lift;
+            into.push_back(box);
+        };
+        keep(halls, _plantHolders[type]->getChildByTag(type));
+        const PlantView* view = PlantView::forType(type);
+        if (!view || !view->getRoot()) continue;
+        for (const gx::Node* child : view->getRoot()->getChildren())
+            if (isRoomFurniture(child, type)) keep(furniture, child);
+    }
+    if (furniture.empty() && halls.empty()) return;
+    const std::vector<gx::Rect> taken = interfaceBoxes();
+    const gx::Vec2 home = _rootNode->getPosition();
+    auto placed = [&home](const gx::Rect& box, float scale, float y) {
+        return gx::Rect(home.x + box.origin.x * scale, y + box.origin.y * scale, box.size.width * scale,
+                        box.size.height * scale);
+    };
+    auto onScreen = [&screen](const gx::Rect& box) {
+        constexpr float slack = 0.5f;
+        return box.getMinX() >= -slack && box.getMinY() >= -slack && box.getMaxX() <= screen.width + slack &&
+               box.getMaxY() <= screen.height + slack;
+    };
+    auto overlaps = [](const gx::Rect& a, const gx::Rect& b) {
+        return a.getMinX() < b.getMaxX() && b.getMinX() < a.getMaxX() && a.getMinY() < b.getMaxY() &&
+               b.getMinY() < a.getMaxY();
+    };
+    // Each room lies whole on the screen, and nothing it holds lies under
+    // one of the boxes to avoid.
+    auto fits = [&](float scale, float y, const std::vector<gx::Rect>& avoid) {
+        for (const gx::Rect& hall : halls)
+            if (!onScreen(placed(hall, scale, y))) return false;
+        for (const gx::Rect& piece : furniture) {
+            const gx::Rect at = placed(piece, scale, y);
+            if (!onScreen(at)) return false;
+            for (const gx::Rect& box : avoid)
+                if (overlaps(at, box)) return false;
+        }
+        return true;
+    };
+    // The rooms as laid out suit a window on which they lie whole with
+    // nothing under the top corners' buttons (there, the machines' feet
+    // reach behind the bottom row's buttons and the counters' edges by a
+    // few points, as drawn).
+    std::vector<gx::Rect> corners;
+    for (const gx::Node* node : {_backButton.get(), _currencyButton.get()})
+        if (const gx::Rect box = shownBox(node); box.size.width > 0 && box.size.height > 0) corners.push_back(box);
+    const float designed = _rootNode->getScale();
+    if (fits(designed, home.y, corners)) return;
+
+    // Too narrow or too low a window: the rooms shrink to lie between the
+    // top bar (back and add-currency buttons, counters) and the bottom bar
+    // (shop, upgrade and droid buttons, production panel), left of the page
+    // bar, what they hold centred in that band and clear of every button,
+    // counter and panel.
+    float top = screen.height, bottom = 0, left = m, right = screen.width - m;
+    for (const gx::Node* node :
+         {static_cast<const gx::Node*>(_backButton.get()), static_cast<const gx::Node*>(_currencyButton.get()),
+          static_cast<const gx::Node*>(_cashIndicator.get()), static_cast<const gx::Node*>(_resourceIndicator.get())}) {
+        const gx::Rect box = shownBox(node);
+        if (box.size.height > 0) top = std::min(top, box.getMinY());
+    }
+    for (const gx::Node* node :
+         {static_cast<const gx::Node*>(_shopButton.get()), static_cast<const gx::Node*>(_upgradeButton.get()),
+          static_cast<const gx::Node*>(_droidButton.get()), static_cast<const gx::Node*>(_panel.get())}) {
+        const gx::Rect box = shownBox(node);
+        if (box.size.height > 0) bottom = std::max(bottom, box.getMaxY());
+    }
+    if (const gx::Rect bar = shownBox(_pageBar.get()); bar.size.width > 0) right = std::min(right, bar.getMinX() - m);
+    gx::Rect held = furniture.empty() ? halls.front() : furniture.front();
+    for (const gx::Rect& piece : furniture) held = held.unionWithRect(piece);
+    float scale = designed;
+    if (held.size.height > 0) scale = std::min(scale, (top - bottom - 2 * m) / held.size.height);
+    if (held.getMinX() < 0) scale = std::min(scale, (home.x - left) / -held.getMinX());
+    if (held.getMaxX() > 0) scale = std::min(scale, (right - home.x) / held.getMaxX());
+    for (const gx::Rect& hall : halls) {
+        scale = std::min(scale, screen.width / hall.size.width);
+        scale = std::min(scale, screen.height / hall.size.height);
+    }
+    auto centred = [&](float s) { return (top + bottom) / 2 - held.getMidY() * s; };
+    // Pieces that reach into a corner (the speed-up button's, the page
+    // bar's) take the rooms down a little more.
+    const float smallest = designed * 0.3f;
+    while (scale > smallest && !fits(scale, centred(scale), taken)) scale -= designed * 0.01f;
+    scale = std::max(scale, smallest);
+    _rootNode->setScale(scale);
+    _rootNode->setPositionY(centred(scale));
+}
+
+void HomeLand::fitRoomHeaders() {
+    if (!_rootNode || !_backgroundNode) return;
+    const gx::Size screen = getScreenSize();
+    const float m = _margin;
+    // What the interface draws around the rooms, on the screen.
+    const std::vector<gx::Rect> taken = interfaceBoxes();
     const float scale = _rootNode->getScale();
     for (int type = 0; type < kPlantCount; ++type) {
         PlantView* view = PlantView::forType(type);

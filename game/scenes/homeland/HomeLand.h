@@ -206,6 +206,19 @@ private:
     // Lays the rock of the strip's base around the plants' halls.
     void layEarth(gx::Node* container);
     void addInfoButtons();
+    // What the interface draws around the rooms, on the screen: the
+    // buttons (not the rooms' info buttons), the counters, the page bar and
+    // the production panel.
+    std::vector<gx::Rect> interfaceBoxes() const;
+    // Whether a node of a room's picture is part of what the room holds
+    // (its machines), not its header, glow, waiting output or workers.
+    bool isRoomFurniture(const gx::Node* node, int type) const;
+    // Where a window is too narrow or too low for the rooms as laid out
+    // (a room off its edges, or its machines under the top corners'
+    // buttons), shrinks the strip until each room lies whole on the screen
+    // with its machines clear of the interface, centred between the top and
+    // the bottom bar; a window they fit keeps them as they are.
+    void fitRooms();
     // Moves each room's header (ribbon, level, info button) down and right
     // from its usual place as far as it must go to show whole on the screen
     // clear of the interface's buttons and counters when the strip rests on

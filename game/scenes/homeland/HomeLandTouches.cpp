@@ -5,6 +5,7 @@
 
 #include "engine/scene/Director.h"
 #include "engine/scene/events/Touch.h"
+#include "game/core/shell/Device.h"
 #include "game/core/shell/QMUtils.h"
 #include "game/data/scenes/SceneChanger.h"
 #include "game/core/shell/SoundPlayer.h"
@@ -114,6 +115,10 @@ void HomeLand::dragBackground(const gx::Vec2& location) {
         _moved = true;
     else if (!_moved)
         dy = 0;
+    // Rooms shrunk to fit a small window still follow the finger.
+    const float designed = getUIScale();
+    if (_rootNode && designed > 0 && _rootNode->getScale() > 0 && _rootNode->getScale() < designed)
+        dy *= designed / _rootNode->getScale();
     const float y = std::clamp(_backgroundNode->getPositionY() + dy, _pageOffsets.front(), _pageOffsets.back());
     _backgroundNode->setPosition(_backgroundNode->getPositionX(), y);
 }

@@ -173,6 +173,10 @@ TEST_F(HomeLandSceneTest, ADragFollowsTheFingerAfterFifteenPointsAndStopsAtTheEn
     ASSERT_NE(scene, nullptr);
     showScene(scene, 1.0f / 60);
     const Vec2 start(240, 190);
+    // The rooms shrunk to this small window still follow the finger point
+    // for point on the screen: a step moves the strip that far over the
+    // rooms' scale.
+    const float step = getUIScale() / scene->getBackgroundNode()->getParent()->getScale();
     struct Case {
         const char* what;
         float from;
@@ -181,7 +185,7 @@ TEST_F(HomeLandSceneTest, ADragFollowsTheFingerAfterFifteenPointsAndStopsAtTheEn
     } cases[] = {
         {"ten points: the strip stays", 1610, {5, 10}, 1610},
         {"fourteen points: still a wait", 2206, {7, 14}, 2206},
-        {"the step past fifteen counts whole, then each step", 2206, {10, 20, 30}, 2206 + 10 + 10},
+        {"the step past fifteen counts whole, then each step", 2206, {10, 20, 30}, 2206 + 20 * step},
         {"down past the power plant stops at its offset", 1700, {-20, -60, -100, -140}, 1610},
         {"up past the arsenal stops at its offset", 3950, {20, 60, 100}, 3994},
     };

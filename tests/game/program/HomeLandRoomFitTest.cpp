@@ -1,0 +1,203 @@
+// The homeland's rooms on windows of different sizes. Each room's art is laid
+// out for a wide window; on a narrower or lower one the rooms shrink so that
+// the player still sees each room whole: its hall on the screen, and its
+// machines clear of the screen's edges and of the interface around them
+// (back button, counters, add-currency and speed-up buttons, page bar, shop,
+// upgrade and droid buttons, production panel). The strip still follows the
+// finger that drags it. Every plant is at its top level with ten workers, so
+// that each room holds all the machines it can. A picture of each room is
+// left in the build folder ("homeland-rooms/") for a person to look at.
+
+#include "support/game/PlantWorkers.h"
+#include "HomeLandPlayer.h"
+
+#include "engine/platform/Screenshot.h"
+#include "engine/scene/Director.h"
+#include "game/scenes/homeland/PlantView.h"
+#include "game/scenes/homeland/PlantWorker.h"
+#include "game/scenes/homeland/Plantflicker.h"
+#include "game/scenes/kiosk/KioskScrollBar.h"
+#include "game/ui/widgets/ButtonGraphics.h"
+#include "game/ui/widgets/CurrencyIndicator.h"
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace gx::test {
+namespace {
+
+struct RoomWindow {
+    int width, height;
+    // The rooms had to shrink for this window: then nothing of the
+    // interface lies over a machine. At the sizes the rooms are laid out
+    // for, only the top corners' buttons must stay clear of them (the
+    // machines' feet reach behind the bottom row's buttons by a few points,
+    // as drawn).
+    bool shrunk;
+};
+
+std::string boxText(const Rect& r) {
+    std::ostringstream out;
+    out << "x " << r.getMinX() << ".." << r.getMaxX() << ", y " << r.getMinY() << ".." << r.getMaxY();
+    return out.str();
+}
+
+// Two boxes share more than an edge.
+bool overlap(const Rect& a, const Rect& b) {
+    return a.getMinX() < b.getMaxX() && b.getMinX() < a.getMaxX() && a.getMinY() < b.getMaxY() &&
+           b.getMinY() < a.getMaxY();
+}
+
+class HomeLandRoomFit : public HomeLandPlayer, public ::testing::WithParamInterface<RoomWindow> {
+protected:
+    // Every plant at level 9 with ten workers and a cycle under way.
+    static void fillEveryPlant() {
+        const auto data = GameData::getInstance();
+        GameData::ZombieList all;
+        for (int i = 0; i < 10 * PlantView::kPlantCount; ++i) all.push_back(plantWorker(10, 4, 700 + i));
+        data->setZombieCollection(all);
+        for (int plant = 0; plant < PlantView::kPlantCount; ++plant) {
+            data->getHomeData()->factories[plant]->level = 9;
+            const GameData::ZombieList ten(all.begin() + 10 * plant, all.begin() + 10 * (plant + 1));
+            data->assignFactoryWorkers(plant, ten, 0);
+            data->startFactoryCycle(plant, false);
+        }
+        ASSERT_TRUE(data->saveHomeData());
+        ASSERT_TRUE(data->saveZombieCollection());
+    }
+
+    HomeLand* enterTheFullHomeLand() {
+        setLaunchSize(GetParam().width, GetParam().height);
+        launchAsHomeLandPlayer(70);
+        fillEveryPlant();
+        return enterFromMenu();
+    }
+
+    // What the interface draws around the rooms, by name.
+    static std::vector<std::pair<std::string, Rect>> interfaceBoxes(HomeLand* home) {
+        std::vector<std::pair<std::string, Rect>> boxes;
+        for (const auto& button : home->getButtons()) {
+            if (button->buttonId >= 9 && button->buttonId < 9 + PlantView::kPlantCount) continue;
+            if (!button->graphics || !button->graphics->isVisible()) continue;
+            boxes.emplace_back("button " + std::to_string(button->buttonId), drawnBox(button->graphics.get()));
+        }
+        boxes.emplace_back("cash counters", drawnBox(home->getCashIndicator()));
+        boxes.emplace_back("resource counters", drawnBox(home->getResourceIndicator()));
+        boxes.emplace_back("page bar", drawnBox(home->getPageBar()));
+        if (home->getProductionPanel() && home->getProductionPanel()->isVisible())
+            boxes.emplace_back("production panel", drawnBox(home->getProductionPanel()));
+        return boxes;
+    }
+
+    // The machines of a room: its picture's pieces, less the header (ribbon,
+    // level, info button), the glow, the waiting output and the workers.
+    static std::vector<Node*> machinesOf(HomeLand* home, int plant) {
+        PlantView* view = PlantView::forType(plant);
+        std::vector<Node*> machines;
+        if (!view || !view->getRoot()) return machines;
+        const auto info = home->getButtonWithId(9 + plant);
+        for (Node* child : view->getRoot()->getChildren()) {
+            if (!child->isVisible() || child == view->getTitle() || child == view->getLevelPlate() ||
+                child == view->getLevelLabel() || child == view->getFlicker() ||
+                child->getTag() == PlantView::kOutputTag || dynamic_cast<PlantZombie*>(child) ||
+                (info && child == info->graphics.get()))
+                continue;
+            if (drawnBox(child).size.width > 0) machines.push_back(child);
+        }
+        return machines;
+    }
+
+    void takePicture(int plant) {
+        int width = 0, height = 0;
+        runFrames(1);
+        const std::vector<unsigned char> rgba = readFrame(&width, &height);
+        const std::string path = buildPictureFolder("homeland-rooms") + std::to_string(GetParam().width) + "x" +
+                                 std::to_string(GetParam().height) + "-room" + std::to_string(plant) + ".png";
+        EXPECT_TRUE(writeScreenshotPNG(path, width, height, rgba)) << path;
+    }
+};
+
+// While the strip rests on a room, the room's hall lies whole on the screen,
+// and each of its machines lies on the screen with no button, counter, page
+// bar or panel over a part of it (the back and add-currency buttons, where
+// the rooms keep their laid-out size); its workers stand on the screen too.
+TEST_P(HomeLandRoomFit, EachRoomLiesWholeOnTheScreenClearOfTheInterface) {
+    HomeLand* home = enterTheFullHomeLand();
+    ASSERT_NE(home, nullptr);
+    const Size visible = Director::getInstance()->getWinSize();
+    const Rect screen(0, 0, visible.width, visible.height);
+    auto onScreen = [&screen](const Rect& box) {
+        return box.getMinX() >= screen.getMinX() - 0.5f && box.getMinY() >= screen.getMinY() - 0.5f &&
+               box.getMaxX() <= screen.getMaxX() + 0.5f && box.getMaxY() <= screen.getMaxY() + 0.5f;
+    };
+    for (int plant = 0; plant < PlantView::kPlantCount; ++plant) {
+        SCOPED_TRACE("room " + std::to_string(plant));
+        ASSERT_TRUE(flickTo(home, plant));
+        runSeconds(0.5);
+        takePicture(plant);
+        Node* holder = home->plantHolder(plant);
+        ASSERT_NE(holder, nullptr);
+        Node* hall = holder->getChildByTag(plant);
+        ASSERT_NE(hall, nullptr) << "the room has no hall";
+        EXPECT_TRUE(onScreen(drawnBox(hall))) << "the hall runs off the screen: " << boxText(drawnBox(hall));
+        auto interface = interfaceBoxes(home);
+        if (!GetParam().shrunk)
+            interface.erase(std::remove_if(interface.begin(), interface.end(),
+                                           [](const auto& item) {
+                                               return item.first != "button 2" && item.first != "button 3";
+                                           }),
+                            interface.end());
+        const std::vector<Node*> machines = machinesOf(home, plant);
+        ASSERT_FALSE(machines.empty());
+        for (Node* machine : machines) {
+            const Rect box = drawnBox(machine);
+            SCOPED_TRACE("a piece at " + boxText(box));
+            EXPECT_TRUE(onScreen(box)) << "runs off the screen";
+            for (const auto& [name, taken] : interface)
+                EXPECT_FALSE(overlap(box, taken)) << name << " at " << boxText(taken) << " lies over it";
+        }
+        PlantView* view = PlantView::forType(plant);
+        ASSERT_EQ(view->getWorkers().size(), 10u);
+        for (const auto& [id, worker] : view->getWorkers())
+            EXPECT_TRUE(onScreen(drawnBox(worker.get()))) << "a worker at " << boxText(drawnBox(worker.get()));
+    }
+}
+
+// A finger that drags the strip carries the room it holds along with it,
+// point for point, however the rooms were sized to the window.
+TEST_P(HomeLandRoomFit, TheStripFollowsTheFinger) {
+    HomeLand* home = enterTheFullHomeLand();
+    ASSERT_NE(home, nullptr);
+    ASSERT_TRUE(flickTo(home, 2));
+    runSeconds(0.5);
+    Node* hall = home->plantHolder(2)->getChildByTag(2);
+    ASSERT_NE(hall, nullptr);
+    const Vec2 start = stripPoint();
+    touchDown(start);
+    runFrames(1);
+    // Past the distance at which the strip starts to follow.
+    touchMove(start + Vec2(0, 30));
+    runFrames(1);
+    const float before = drawnBox(hall).getMidY();
+    for (int step = 1; step <= 4; ++step) {
+        touchMove(start + Vec2(0, 30 + 15 * step));
+        runFrames(1);
+    }
+    const float moved = drawnBox(hall).getMidY() - before;
+    touchUp(start + Vec2(0, 90));
+    runFrames(1);
+    EXPECT_NEAR(moved, 60.0f, 1.0f) << "the finger went 60 points up";
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowSizes, HomeLandRoomFit,
+                         ::testing::Values(RoomWindow{1136, 640, false}, RoomWindow{800, 600, true},
+                                           RoomWindow{1024, 768, false}),
+                         [](const ::testing::TestParamInfo<RoomWindow>& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
+
+} // namespace
+} // namespace gx::test
