@@ -243,6 +243,11 @@ std::string chooseRecipe(const ArtRecipe& s) {
                             lower(s.group).find("home_land_misc") != std::string::npos;
     if (plantSheet && w.has("shadow") && !w.has("belt")) return "shadow";
     if (plantSheet && w.text.rfind("smelting_", 0) == 0) return "plantpart";
+    // The power plant's generators, their platforms and the cabinets at the
+    // line's ends, drawn to meet one another.
+    if (plantSheet && w.text.rfind("powerplant_", 0) == 0 &&
+        (w.is("base") || w.any({"console", "largepot", "smallpot", "electrodebox", "socket"})))
+        return "powerpart";
 
     // The city's roof pieces, its facades and the things on its walls and
     // skyline, each as that piece.
@@ -7757,6 +7762,290 @@ void drawArsenalArmPart(const Pen& p, const Words& w) {
     }
 }
 
+// The power plant's generators and their platform. A generator stands on its
+// platform's top face (the upper three fifths of the platform's frame, whose
+// lower edge is the top face's front edge): its control desk at the back
+// left, a glass column with a glowing coil in it, the column's lid and the
+// electrode tower on the lid, and a charge cell with its lid, terminal and
+// cable in front at its right. Each part is drawn to the edges of its frame
+// where it meets the next, so that the parts, placed as the view places
+// them, stand on and in one another. Tiers (the frames' numbers) trim the
+// metal: steel, copper, brass.
+void drawPowerPlantPart(const Pen& p, const Words& w, int number) {
+    cairo_t* cr = p.cr;
+    const double l = p.line(), u = p.u;
+    const Col steel = hex(0x8a949e), iron = hex(0x4a4f57), ink = kInk;
+    const int tier = std::clamp(number, 1, 3);
+    const Col trim = tier == 3 ? hex(0xe0b040) : (tier == 2 ? hex(0xc07040) : steel);
+    auto rivet = [&](double x, double y, double r) {
+        oval(cr, x, y, r, r);
+        fillStroke(p, light(steel, 0.3), dark(steel, 0.45), std::max(0.8, r * 0.35));
+    };
+    auto metal = [&](double x, double y, double ww, double hh, double r, const Col& c, bool across) {
+        rrect(cr, x, y, ww, hh, r);
+        if (across)
+            setShade(cr, x, 0, x + ww, 0,
+                     {{0, dark(c, 0.6).r, dark(c, 0.6).g, dark(c, 0.6).b},
+                      {0.3, light(c, 0.35).r, light(c, 0.35).g, light(c, 0.35).b},
+                      {1, dark(c, 0.55).r, dark(c, 0.55).g, dark(c, 0.55).b}});
+        else
+            setShade(cr, 0, y, 0, y + hh,
+                     {{0, light(c, 0.3).r, light(c, 0.3).g, light(c, 0.3).b},
+                      {1, dark(c, 0.7).r, dark(c, 0.7).g, dark(c, 0.7).b}});
+        cairo_fill_preserve(cr);
+        setCol(cr, ink);
+        cairo_set_line_width(cr, l);
+        cairo_stroke(cr);
+    };
+    auto lamp = [&](double x, double y, double r, const Col& c) {
+        oval(cr, x, y, r, r);
+        fillStroke(p, c, ink, std::max(0.8, l * 0.6));
+        oval(cr, x - r * 0.3, y - r * 0.3, r * 0.3, r * 0.3);
+        setCol(cr, alpha(hex(0xffffff), 0.7));
+        cairo_fill(cr);
+    };
+    const double h = p.h, wd = p.w;
+    if (w.is("base") && w.tokens.size() == 2) {
+        // the platform: a steel top face, its front edge at three fifths of
+        // the frame, over a riveted front with vents and a row of lamps
+        const double edge = h * 0.6;
+        cairo_move_to(cr, wd * 0.03, l);
+        cairo_line_to(cr, wd * 0.97, l);
+        cairo_line_to(cr, wd - l / 2, edge);
+        cairo_line_to(cr, l / 2, edge);
+        cairo_close_path(cr);
+        shadeAndInk(cr, 0, 0, 0, edge, {{0, 0.5, 0.54, 0.58}, {1, 0.7, 0.74, 0.78}}, l);
+        for (int i = 1; i < 6; ++i) {
+            const double x = wd * i / 6;
+            strokeLine(p, x - wd * 0.01, edge * 0.15, x, edge * 0.9, std::max(1.0, u), alpha(dark(steel, 0.5), 0.6));
+        }
+        metal(l / 2, edge, wd - l, h - edge - l / 2, l, hex(0x6a737c), false);
+        for (int i = 0; i < 12; ++i) {
+            const double x = wd * (0.04 + 0.92 * i / 11);
+            rivet(x, edge + h * 0.06, std::max(1.2, h * 0.02));
+            rivet(x, h - h * 0.07, std::max(1.2, h * 0.02));
+        }
+        for (double vx : {0.08, 0.72}) {
+            rrect(cr, wd * vx, edge + h * 0.12, wd * 0.2, h * 0.18, l);
+            fillStroke(p, hex(0x2a2e34), ink, l * 0.6);
+            for (int s = 1; s < 5; ++s)
+                strokeLine(p, wd * (vx + 0.015), edge + h * (0.12 + 0.036 * s), wd * (vx + 0.185),
+                           edge + h * (0.12 + 0.036 * s), std::max(1.0, u * 1.2), hex(0x5a626c));
+        }
+        rrect(cr, wd * 0.38, edge + h * 0.11, wd * 0.24, h * 0.2, l);
+        fillStroke(p, hex(0x30353c), ink, l * 0.6);
+        const Col lamps[3] = {hex(0x60e060), hex(0xf0c040), hex(0xf05040)};
+        for (int i = 0; i < 3; ++i) lamp(wd * (0.43 + 0.07 * i), edge + h * 0.21, h * 0.05, lamps[i]);
+        return;
+    }
+    if (w.has("console") && w.has("temp")) {
+        // a heat gauge: a bezel round a dark window, the heat's bar in its
+        // left half, the scale's marks over the rest
+        metal(l / 2, l / 2, wd - l, h - l, h * 0.2, steel, false);
+        rrect(cr, wd * 0.06, h * 0.2, wd * 0.88, h * 0.6, h * 0.1);
+        fillStroke(p, hex(0x1c2026), ink, l * 0.5);
+        for (int i = 0; i <= 8; ++i) {
+            const double x = wd * (0.1 + 0.8 * i / 8);
+            strokeLine(p, x, h * 0.24, x, h * (i % 2 ? 0.34 : 0.42), std::max(1.0, u), hex(0xd8dce0));
+        }
+        return;
+    }
+    if (w.has("console") && w.has("mask")) {
+        // the heat's bar: its right half shows inside the gauge's window and
+        // drains toward it
+        cairo_rectangle(cr, wd * 0.5, h * 0.2, wd * 0.5, h * 0.6);
+        setShade(cr, wd * 0.5, 0, wd, 0, {{0, 0.95, 0.85, 0.2}, {0.5, 1.0, 0.55, 0.1}, {1, 0.9, 0.2, 0.1}});
+        cairo_fill(cr);
+        return;
+    }
+    if (w.has("console")) {
+        // the control desk: a riveted cabinet with the gauge's recess, two
+        // dials, a row of lamps and the flange of the pipe on its roof
+        metal(l / 2, h * 0.06, wd - l, h * 0.94 - l / 2, l * 1.5, hex(0x7a848e), false);
+        rrect(cr, wd * 0.02, h * 0.15, wd * 0.7, h * 0.5, l);
+        fillStroke(p, hex(0x3a4048), ink, l * 0.6);
+        for (int i = 0; i < 2; ++i) {
+            const double cx = wd * 0.86, cy = h * (0.3 + 0.3 * i), r = wd * 0.08;
+            oval(cr, cx, cy, r, r);
+            fillStroke(p, hex(0xf0ece0), ink, l * 0.6);
+            strokeLine(p, cx, cy, cx + r * 0.7 * (i ? -0.5 : 0.6), cy - r * 0.7, std::max(1.0, u * 1.2), hex(0xd03020));
+        }
+        const Col lamps[4] = {hex(0x60e060), hex(0x60e060), hex(0xf0c040), hex(0x40b0f0)};
+        for (int i = 0; i < 4; ++i) lamp(wd * (0.12 + 0.16 * i), h * 0.8, h * 0.055, lamps[i]);
+        for (double fx : {0.05, 0.95}) rivet(wd * fx, h * 0.92, std::max(1.0, h * 0.03));
+        // the pipe's flange where it leaves the roof
+        metal(wd * 0.27, 0, wd * 0.2, h * 0.1, l, steel, true);
+        return;
+    }
+    if (w.has("largepot") && w.has("back")) {
+        // the column's inside, seen through its glass: a dark shaft with the
+        // electrode and its glowing coil
+        rrect(cr, wd * 0.14, h * 0.06, wd * 0.8, h * 0.86, l);
+        vgrad(cr, 0, h, hex(0x1a2a3a), hex(0x0e141c));
+        cairo_fill(cr);
+        const double cx = wd * 0.55;
+        softOval(cr, cx, h * 0.5, wd * 0.36, h * 0.42, {{0, alpha(hex(0x80e8ff), 0.55)}, {1, alpha(hex(0x80e8ff), 0)}});
+        cairo_rectangle(cr, cx - wd * 0.05, h * 0.06, wd * 0.1, h * 0.86);
+        setShade(cr, cx - wd * 0.05, 0, cx + wd * 0.05, 0,
+                 {{0, 0.3, 0.32, 0.36}, {0.4, 0.8, 0.82, 0.86}, {1, 0.3, 0.32, 0.36}});
+        cairo_fill(cr);
+        for (int i = 0; i < 9; ++i) {
+            const double y = h * (0.18 + 0.075 * i);
+            oval(cr, cx, y, wd * 0.2, h * 0.025);
+            setCol(cr, hex(0xe08a30));
+            cairo_set_line_width(cr, std::max(1.2, u * 2));
+            cairo_stroke(cr);
+        }
+        return;
+    }
+    if (w.has("largepot") && w.has("body")) {
+        // the glass column: a riveted foot ring at the bottom of the frame,
+        // a ring at its top, struts at its sides and clear glass between
+        const double foot = h * 0.13, ring = h * 0.08;
+        cairo_rectangle(cr, wd * 0.08, ring, wd * 0.84, h - foot - ring);
+        setCol(cr, alpha(hex(0xa8e8ff), 0.22));
+        cairo_fill(cr);
+        cairo_rectangle(cr, wd * 0.16, ring, wd * 0.08, h - foot - ring);
+        setCol(cr, alpha(hex(0xffffff), 0.35));
+        cairo_fill(cr);
+        for (double x : {0.03, 0.89}) metal(wd * x, ring * 0.5, wd * 0.08, h - foot, l, steel, true);
+        for (int i = 1; i < tier; ++i) metal(wd * 0.05, h * (0.3 + 0.25 * (i - 1)), wd * 0.9, h * 0.05, l, trim, false);
+        metal(l / 2, 0, wd - l, ring, l, trim, false);
+        metal(l / 2, h - foot, wd - l, foot - l / 2, l, steel, false);
+        for (int i = 0; i < 7; ++i) rivet(wd * (0.08 + 0.14 * i), h - foot / 2, std::max(1.2, foot * 0.14));
+        return;
+    }
+    if (w.has("largepot") && w.has("lid")) {
+        // the column's lid: a flanged disc, bolted round its rim
+        oval(cr, wd / 2, h * 0.35, wd / 2 - l, h * 0.3);
+        fillStroke(p, light(trim, 0.25), ink, l);
+        metal(l / 2, h * 0.35, wd - l, h * 0.65 - l / 2, h * 0.15, trim, false);
+        for (int i = 0; i < 8; ++i) rivet(wd * (0.07 + 0.123 * i), h * 0.68, std::max(1.2, h * 0.07));
+        return;
+    }
+    if (w.has("largepot") && w.has("top")) {
+        // the electrode tower: a flange on the lid, ribbed insulators, a
+        // ball that takes the charge
+        metal(wd * 0.12, h * 0.82, wd * 0.76, h * 0.18 - l / 2, l, trim, false);
+        const int ribs = 2 + tier;
+        const double top = h * 0.32, span = h * 0.82 - top;
+        cairo_rectangle(cr, wd * 0.44, top, wd * 0.12, span);
+        setCol(cr, hex(0x5a4030));
+        cairo_fill(cr);
+        for (int i = 0; i < ribs; ++i) {
+            const double y = top + span * (i + 0.5) / ribs;
+            oval(cr, wd / 2, y, wd * 0.26, span / ribs * 0.38);
+            fillStroke(p, hex(0xe8e2d0), ink, l * 0.6);
+        }
+        const double r = std::min(wd * 0.2, h * 0.16);
+        softOval(cr, wd / 2, top - r * 0.2, r * 2.2, r * 2.2,
+                 {{0, alpha(hex(0x9af0ff), 0.5)}, {1, alpha(hex(0x9af0ff), 0)}});
+        oval(cr, wd / 2, top - r * 0.2, r, r);
+        radial(cr, wd / 2 - r * 0.3, top - r * 0.5, r * 1.3, light(trim, 0.6), dark(trim, 0.6));
+        cairo_fill_preserve(cr);
+        setCol(cr, ink);
+        cairo_set_line_width(cr, l);
+        cairo_stroke(cr);
+        return;
+    }
+    if (w.has("smallpot") && w.has("battery")) {
+        // the cell's window: dark glass, or its charge in green segments
+        const double x = wd * 0.3, y = h * 0.26, ww = wd * 0.4, hh = h * 0.5;
+        if (number < 0) {
+            rrect(cr, x, y, ww, hh, l);
+            fillStroke(p, hex(0x14201a), ink, l * 0.7);
+            return;
+        }
+        const int lit = std::clamp(number, 0, 5) + 1;
+        for (int i = 0; i < lit; ++i) {
+            const double sh = hh / 6;
+            cairo_rectangle(cr, x + l, y + hh - sh * (i + 1) + u * 0.5, ww - 2 * l, sh - u);
+            setCol(cr, i == 5 ? hex(0xb0ff90) : hex(0x58d048));
+            cairo_fill(cr);
+        }
+        return;
+    }
+    if (w.has("smallpot") && w.has("body")) {
+        // the charge cell: a steel can standing on the platform, banded,
+        // with the window its charge shows in
+        metal(l / 2, 0, wd - l, h - l / 2, wd * 0.12, steel, true);
+        for (double y : {0.08, 0.84}) metal(l / 2, h * y, wd - l, h * 0.08, l, trim, false);
+        rrect(cr, wd * 0.3, h * 0.26, wd * 0.4, h * 0.5, l);
+        fillStroke(p, hex(0x14201a), ink, l * 0.7);
+        return;
+    }
+    if (w.has("smallpot") && w.has("lid")) {
+        // the cell's cap, wider than the can
+        oval(cr, wd / 2, h * 0.35, wd / 2 - l, h * 0.3);
+        fillStroke(p, light(trim, 0.25), ink, l);
+        metal(l / 2, h * 0.35, wd - l, h * 0.65 - l / 2, h * 0.2, trim, false);
+        return;
+    }
+    if (w.has("connection") && w.has("wire")) {
+        // the cable from the cell's terminal into the column, its plug at
+        // the frame's left edge
+        const Col cable = tier == 3 ? hex(0x3a80e0) : (tier == 2 ? hex(0xe0b020) : hex(0xd03a2a));
+        cairo_move_to(cr, wd * 0.45, h * 0.28);
+        cairo_curve_to(cr, wd * 0.4, -h * 0.05, wd * 0.1, h * 0.05, wd * 0.12, h * 0.6);
+        setCol(cr, ink);
+        cairo_set_line_width(cr, std::max(3.0 * u, h * 0.2));
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_stroke_preserve(cr);
+        setCol(cr, cable);
+        cairo_set_line_width(cr, std::max(2.0 * u, h * 0.2) - 2 * l * 0.6);
+        cairo_stroke(cr);
+        metal(0, h * 0.55, wd * 0.24, h * 0.3, l, steel, false);
+        return;
+    }
+    if (w.has("connection")) {
+        // the cell's terminal: a post from the cap up to a clamp nut
+        metal(wd * 0.36, h * 0.35, wd * 0.28, h * 0.65 - l / 2, l, steel, true);
+        metal(wd * 0.18, h * 0.12, wd * 0.64, h * 0.3, l, trim, false);
+        rivet(wd / 2, h * 0.27, std::max(1.2, wd * 0.08));
+        return;
+    }
+    if (w.has("electrodebox")) {
+        // the switch cabinet at the line's end: doors, a high-voltage mark
+        // and cables into the floor
+        metal(l / 2, l / 2, wd - l, h - l, l * 1.5, hex(0x6c7680), false);
+        strokeLine(p, wd / 2, h * 0.06, wd / 2, h * 0.9, std::max(1.0, u * 1.5), ink);
+        for (double x : {0.42, 0.58}) {
+            rrect(cr, wd * x - wd * 0.03, h * 0.4, wd * 0.06, h * 0.12, u);
+            fillStroke(p, hex(0xc8ccd0), ink, l * 0.5);
+        }
+        const double s = wd * 0.3, cx = wd * 0.25, top = h * 0.1;
+        cairo_move_to(cr, cx, top);
+        cairo_line_to(cr, cx + s / 2, top + s * 0.87);
+        cairo_line_to(cr, cx - s / 2, top + s * 0.87);
+        cairo_close_path(cr);
+        fillStroke(p, hex(0xf8d030), ink, l * 0.6);
+        cairo_move_to(cr, cx + s * 0.05, top + s * 0.25);
+        cairo_line_to(cr, cx - s * 0.1, top + s * 0.55);
+        cairo_line_to(cr, cx + s * 0.05, top + s * 0.52);
+        cairo_line_to(cr, cx - s * 0.05, top + s * 0.8);
+        setCol(cr, ink);
+        cairo_set_line_width(cr, std::max(1.0, u * 1.2));
+        cairo_stroke(cr);
+        for (int i = 0; i < 3; ++i) rrect(cr, wd * 0.62, h * (0.12 + 0.07 * i), wd * 0.28, h * 0.04, u);
+        setCol(cr, hex(0x2a2e34));
+        cairo_fill(cr);
+        for (double fx : {0.1, 0.9})
+            for (double fy : {0.05, 0.95}) rivet(wd * fx, h * fy, std::max(1.0, wd * 0.03));
+        return;
+    }
+    // the socket the pipes leave the wall from: a bolted junction box
+    metal(l / 2, l / 2, wd - l, h - l, wd * 0.12, hex(0x6c7680), false);
+    oval(cr, wd / 2, h / 2, wd * 0.26, wd * 0.26);
+    fillStroke(p, hex(0x2a2e34), ink, l);
+    for (double a : {0.0, 1.0}) {
+        oval(cr, wd * (0.42 + 0.16 * a), h / 2, wd * 0.05, wd * 0.05);
+        setCol(cr, hex(0xc8ccd0));
+        cairo_fill(cr);
+    }
+    for (double fx : {0.14, 0.86})
+        for (double fy : {0.14, 0.86}) rivet(wd * fx, h * fy, std::max(1.0, wd * 0.04));
+}
+
 void drawPlantPart(const Pen& p, const Words& w, int number, uint32_t seed) {
     cairo_t* cr = p.cr;
     const double l = p.line();
@@ -8445,6 +8734,8 @@ void drawRecipe(const Pen& p, const std::string& recipe, const ArtRecipe& s) {
         drawRoom(p, w, seed);
     } else if (recipe == "plantpart") {
         drawPlantPart(p, w, numberIn(w), seed);
+    } else if (recipe == "powerpart") {
+        drawPowerPlantPart(p, w, numberIn(w));
     } else if (recipe == "rope") {
         drawRope(p);
     } else if (recipe == "cloud") {
@@ -9390,25 +9681,27 @@ bool mustBeOpaque(const ArtRecipe& s, const std::string& recipe) {
 
 const std::vector<std::string>& knownRecipes() {
     static const std::vector<std::string> r = {
-        "empty",     "glow",       "panel",     "head",       "limb",          "torso",    "figure",       "face",
-        "field",     "words",      "title",     "bar",        "number",        "creature", "bolt",         "flame",
-        "bubble",    "smoke",      "splash",    "snowflake",  "spark",         "net",      "glowball",     "gradient",
-        "worldmap",  "soil",       "sky",       "scene",      "ground",        "ship",     "coin",         "jewel",
-        "plutonium", "harpoon",    "bait",      "trap",       "dart",          "gun",      "jetpack",      "balloon",
-        "umbrella",  "droid",      "bottle",    "hat",        "gift",          "lock",     "star",         "gear",
-        "machine",   "water",      "tree",      "building",   "hills",         "rock",     "bush",         "hole",
-        "crate",     "board",      "pipe",      "rope",       "cloud",         "moon",     "world",        "button",
-        "pictogram", "badge",      "strip",     "backdrop",   "disc",          "globe",    "hood",         "backpack",
-        "trapball",  "roof",       "ramp",      "rampfill",   "roofedge",      "facade",   "sidewall",     "neonsign",
-        "skyline",   "lanterns",   "lamppost",  "island",     "islandripples", "nightsky", "kiosk",        "pool",
-        "hatch",     "watertower", "shore",     "fogband",    "dot",           "pointer",  "ring",         "hand",
-        "shadow",    "earth",      "room",      "plantpart",  "worn",          "reticle",  "seabed",       "awareness",
-        "deckchair", "bin",        "parasol",   "car",        "coral",         "clam",     "vent",         "submarine",
-        "wreck",     "lagoonboat", "fan",       "crateheap",  "splinter",      "lump",     "snowman",      "frozenman",
-        "cardboard", "billboard",  "anchor",    "volleyball", "stonehead",     "juicer",   "rays",         "stopwatch",
-        "shield",    "spinner",    "closemark", "powericon",  "dock",          "table",    "grill",        "jigsaw",
-        "sealmark",  "multicatch", "plate",     "swampcabin", "hidingwindow",  "keeper",   "hidinghollow", "frozenrock",
-        "customer",  "fallback"};
+        "empty",         "glow",         "panel",      "head",         "limb",       "torso",      "figure",
+        "face",          "field",        "words",      "title",        "bar",        "number",     "creature",
+        "bolt",          "flame",        "bubble",     "smoke",        "splash",     "snowflake",  "spark",
+        "net",           "glowball",     "gradient",   "worldmap",     "soil",       "sky",        "scene",
+        "ground",        "ship",         "coin",       "jewel",        "plutonium",  "harpoon",    "bait",
+        "trap",          "dart",         "gun",        "jetpack",      "balloon",    "umbrella",   "droid",
+        "bottle",        "hat",          "gift",       "lock",         "star",       "gear",       "machine",
+        "water",         "tree",         "building",   "hills",        "rock",       "bush",       "hole",
+        "crate",         "board",        "pipe",       "rope",         "cloud",      "moon",       "world",
+        "button",        "pictogram",    "badge",      "strip",        "backdrop",   "disc",       "globe",
+        "hood",          "backpack",     "trapball",   "roof",         "ramp",       "rampfill",   "roofedge",
+        "facade",        "sidewall",     "neonsign",   "skyline",      "lanterns",   "lamppost",   "island",
+        "islandripples", "nightsky",     "kiosk",      "pool",         "hatch",      "watertower", "shore",
+        "fogband",       "dot",          "pointer",    "ring",         "hand",       "shadow",     "earth",
+        "room",          "plantpart",    "powerpart",  "worn",         "reticle",    "seabed",     "awareness",
+        "deckchair",     "bin",          "parasol",    "car",          "coral",      "clam",       "vent",
+        "submarine",     "wreck",        "lagoonboat", "fan",          "crateheap",  "splinter",   "lump",
+        "snowman",       "frozenman",    "cardboard",  "billboard",    "anchor",     "volleyball", "stonehead",
+        "juicer",        "rays",         "stopwatch",  "shield",       "spinner",    "closemark",  "powericon",
+        "dock",          "table",        "grill",      "jigsaw",       "sealmark",   "multicatch", "plate",
+        "swampcabin",    "hidingwindow", "keeper",     "hidinghollow", "frozenrock", "customer",   "fallback"};
     return r;
 }
 
