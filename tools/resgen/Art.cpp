@@ -246,7 +246,8 @@ std::string chooseRecipe(const ArtRecipe& s) {
     // The power plant's generators, their platforms and the cabinets at the
     // line's ends, drawn to meet one another.
     if (plantSheet && w.text.rfind("powerplant_", 0) == 0 &&
-        (w.is("base") || w.any({"console", "largepot", "smallpot", "electrodebox", "socket"})))
+        (w.is("base") || w.any({"console", "largepot", "smallpot", "electrodebox", "socket"}) ||
+         (w.has("accumulator") && w.has("buttom"))))
         return "powerpart";
 
     // The city's roof pieces, its facades and the things on its walls and
@@ -8002,6 +8003,21 @@ void drawPowerPlantPart(const Pen& p, const Words& w, int number) {
         metal(wd * 0.36, h * 0.35, wd * 0.28, h * 0.65 - l / 2, l, steel, true);
         metal(wd * 0.18, h * 0.12, wd * 0.64, h * 0.3, l, trim, false);
         rivet(wd / 2, h * 0.27, std::max(1.2, wd * 0.08));
+        return;
+    }
+    if (w.has("accumulator")) {
+        // the accumulator's cradle: the pipes' couplings at both ends of the
+        // frame, at its middle height, joined by a bracket the charge
+        // capsule stands in
+        const double pipe = h * 0.2, mid = h * 0.5;
+        cairo_rectangle(cr, 0, mid - pipe / 2, wd, pipe);
+        setShade(cr, 0, mid - pipe / 2, 0, mid + pipe / 2,
+                 {{0, 0.22, 0.25, 0.28}, {0.35, 0.72, 0.76, 0.8}, {1, 0.26, 0.28, 0.32}});
+        cairo_fill(cr);
+        for (double x : {0.0, 0.88}) metal(wd * x + l / 2, mid - pipe, wd * 0.12 - l, pipe * 2, l, steel, true);
+        metal(wd * 0.25, h * 0.08, wd * 0.5, h * 0.84, l * 2, iron, true);
+        for (double fy : {0.2, 0.8}) rivet(wd * 0.32, h * fy, std::max(1.0, h * 0.04));
+        for (double fy : {0.2, 0.8}) rivet(wd * 0.68, h * fy, std::max(1.0, h * 0.04));
         return;
     }
     if (w.has("electrodebox")) {
