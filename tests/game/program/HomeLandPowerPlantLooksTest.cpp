@@ -42,8 +42,7 @@ protected:
     // may stand with its top below the face's back edge.) Frame pixels run
     // downward.
     static void expectStandsOn(const char* upperName, const Rect& upper, const char* lowerName, const Rect& lower) {
-        SCOPED_TRACE(std::string(upperName) + " at " + inkText(upper) + " on " + lowerName + " at " +
-                     inkText(lower));
+        SCOPED_TRACE(std::string(upperName) + " at " + inkText(upper) + " on " + lowerName + " at " + inkText(lower));
         ASSERT_GT(upper.size.width, 0) << upperName << " is not seen";
         ASSERT_GT(lower.size.width, 0) << lowerName << " is not seen";
         EXPECT_GE(upper.getMaxY() + 1, lower.getMinY()) << "it floats above it";

@@ -145,11 +145,10 @@ TEST_P(HomeLandRoomFit, EachRoomLiesWholeOnTheScreenClearOfTheInterface) {
         EXPECT_TRUE(onScreen(drawnBox(hall))) << "the hall runs off the screen: " << boxText(drawnBox(hall));
         auto interface = interfaceBoxes(home);
         if (!GetParam().shrunk)
-            interface.erase(std::remove_if(interface.begin(), interface.end(),
-                                           [](const auto& item) {
-                                               return item.first != "button 2" && item.first != "button 3";
-                                           }),
-                            interface.end());
+            interface.erase(
+                std::remove_if(interface.begin(), interface.end(),
+                               [](const auto& item) { return item.first != "button 2" && item.first != "button 3"; }),
+                interface.end());
         const std::vector<Node*> machines = machinesOf(home, plant);
         ASSERT_FALSE(machines.empty());
         for (Node* machine : machines) {
