@@ -7776,7 +7776,8 @@ void drawPowerPlantPart(const Pen& p, const Words& w, int number) {
     cairo_t* cr = p.cr;
     const double l = p.line(), u = p.u;
     const Col steel = hex(0x8a949e), iron = hex(0x4a4f57), ink = kInk;
-    const int tier = std::clamp(number, 1, 3);
+    // The cell's can shared by the first two tiers is plain steel.
+    const int tier = w.sub("_1_2") ? 1 : std::clamp(number, 1, 3);
     const Col trim = tier == 3 ? hex(0xe0b040) : (tier == 2 ? hex(0xc07040) : steel);
     auto rivet = [&](double x, double y, double r) {
         oval(cr, x, y, r, r);
