@@ -1,6 +1,7 @@
 // The interface art a player presses and the lights round it: the box
 // button's layers drawn as a finished button (a face lit from above, a rim
-// with a bevel, a shadow under it, a gloss inside the rim), the burst of
+// with a bevel, a shadow under it, a gloss inside the rim, a solid glass
+// under the tinted face), the burst of
 // light turned behind a button that fades out before the buttons beside it,
 // and the shop's juicer drawn as a juicer.
 
@@ -25,10 +26,13 @@ protected:
         const std::string manifest = ws.write("button_art.json", R"({
   "group": "button_art",
   "frames": [
+    {"ninepart": "generic_button_glass", "cell": 24},
     {"ninepart": "generic_button_bg", "cell": 24, "tint": true},
     {"ninepart": "generic_button_s_border", "cell": 24, "hollow": true},
     {"ninepart": "generic_button_border", "cell": 24, "hollow": true},
     {"ninepart": "generic_button_shine", "cell": 24, "tint": true},
+    {"name": "round_button_glass.png", "kind": "icon", "size": [66, 66], "subject": "button"},
+    {"name": "round_button_bg.png", "kind": "icon", "size": [66, 66], "tint": true},
     {"name": "gameplay_end_plutonium_shine.png", "kind": "effect", "size": [160, 160]},
     {"name": "select_button_icon_squeezer.png", "kind": "picture", "size": [160, 140], "caption": "n_squeezer"}
   ]
@@ -104,6 +108,52 @@ TEST_F(ButtonArtTest, TheBoxButtonIsAFaceLitFromAboveInARimWithABevelAndAShadow)
     const std::vector<int> gloss = button("generic_button_shine", 36, 8);
     EXPECT_GT(gloss[3], 150);
     EXPECT_GT(gloss[3], button("generic_button_shine", 36, 40)[3] + 60);
+}
+
+// The game tints most plates only part-way (a black at a fifth): the glass
+// under the tint is what keeps the scenery behind a button from showing
+// through it, so it is opaque wherever the body is, and a steel blue.
+TEST_F(ButtonArtTest, UnderTheTintedBodyLiesAnOpaqueSteelGlassOfItsShape) {
+    int bodyPixels = 0, glassMissing = 0, glassOutside = 0;
+    for (int y = 0; y < 72; ++y)
+        for (int x = 0; x < 72; ++x) {
+            const int body = button("generic_button_bg", x, y)[3], glass = button("generic_button_glass", x, y)[3];
+            if (body == 255) {
+                ++bodyPixels;
+                glassMissing += glass == 255 ? 0 : 1;
+            }
+            glassOutside += body == 0 && glass != 0 ? 1 : 0;
+        }
+    EXPECT_GT(bodyPixels, 60 * 60);
+    EXPECT_EQ(glassMissing, 0) << "points of the body without glass under them";
+    EXPECT_EQ(glassOutside, 0) << "points of glass sticking out of the body";
+    for (const auto& at : {std::make_pair(36, 9), std::make_pair(36, 36), std::make_pair(10, 40)}) {
+        const std::vector<int> p = button("generic_button_glass", at.first, at.second);
+        SCOPED_TRACE(std::to_string(at.first) + "," + std::to_string(at.second));
+        EXPECT_GT(p[2], p[0] + 25) << "a steel blue, not a grey";
+        EXPECT_GT(p[0] + p[1] + p[2], 200) << "light enough to read as glass under a black at a fifth";
+        EXPECT_LT(p[0] + p[1] + p[2], 450) << "dark enough for white captions";
+    }
+    // Lit from above like the body: its foot darker than its middle.
+    EXPECT_GT(button("generic_button_glass", 36, 36)[2], button("generic_button_glass", 36, 62)[2] + 15);
+    // Its stretched middle row is even, as the body's.
+    EXPECT_EQ(button("generic_button_glass", 36, 26), button("generic_button_glass", 36, 46));
+    EXPECT_EQ(button("generic_button_glass", 36, 26), button("generic_button_glass", 30, 36));
+
+    // The round button's glass: an opaque steel disc under the whole tinted
+    // disc, clear round it.
+    int discPixels = 0, discMissing = 0;
+    for (int y = 0; y < 66; ++y)
+        for (int x = 0; x < 66; ++x) {
+            if (pixel("round_button_bg.png", x, y)[3] < 255) continue;
+            ++discPixels;
+            discMissing += pixel("round_button_glass.png", x, y)[3] == 255 ? 0 : 1;
+        }
+    EXPECT_GT(discPixels, 2800);
+    EXPECT_EQ(discMissing, 0) << "points of the round body without glass under them";
+    EXPECT_EQ(pixel("round_button_glass.png", 2, 2)[3], 0);
+    const std::vector<int> middle = pixel("round_button_glass.png", 33, 40);
+    EXPECT_GT(middle[2], middle[0] + 25) << "a steel blue";
 }
 
 TEST_F(ButtonArtTest, TheShineTurnedBehindAButtonFadesOutBeforeTheButtonsBesideIt) {

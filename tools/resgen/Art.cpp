@@ -59,6 +59,8 @@ Col alpha(const Col& c, double a) {
 }
 const Col kInk = hex(0x1e1c22);
 const Col kWhiteC = hex(0xffffff);
+// The steel-blue glass a button's face is set on, under its part-clear tint.
+constexpr uint32_t kButtonGlass = 0x566882;
 
 struct Theme {
     Col skyTop, skyBottom, far, hill, surface, soil, trunk, leaf, water, wall, roof, rock;
@@ -8934,7 +8936,9 @@ void drawRecipe(const Pen& p, const std::string& recipe, const ArtRecipe& s) {
     } else if (recipe == "button" || recipe == "pictogram" || recipe == "badge") {
         const bool round = s.kind == "icon";
         const Picto k = pictoFor(w);
-        if (recipe == "button" || s.kind == "icon") drawButtonBase(p, s.tint ? kWhiteC : uiColour(w), round);
+        // A round button's glass: the opaque disc under its part-clear tint.
+        const Col base = s.tint ? kWhiteC : w.has("glass") ? hex(kButtonGlass) : uiColour(w);
+        if (recipe == "button" || s.kind == "icon") drawButtonBase(p, base, round);
         if (k != Picto::None)
             centred(p, 0.72, [&](const Pen& q) { drawPicto(q, k); });
         else if (recipe == "badge")
@@ -9571,9 +9575,13 @@ float roundBoxDistance(float px, float py, float x0, float y0, float x1, float y
     return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.f) - r;
 }
 
-// One of the nine parts of the game's box button. The three layers a button
-// is built from (its tinted body, its rim and its gloss) are cut from one
-// button three cells square, so any size put together from them is seamless:
+// One of the nine parts of the game's box button. The four layers a button
+// is built from (its solid glass, its tinted body, its rim and its gloss) are
+// cut from one button three cells square, so any size put together from them
+// is seamless:
+// - the glass is the opaque steel-blue block under the body: the game tints
+//   most buttons' bodies only part-way (a black at a fifth), and without it
+//   whatever lies behind the button would show through its face;
 // - the body darkens towards its foot (with the gloss over its top, its
 //   colour reads as a rounded face lit from above);
 // - the rim is a dark outline with a light bevel along the inside of its top
@@ -9583,6 +9591,7 @@ float roundBoxDistance(float px, float py, float x0, float y0, float x1, float y
 void drawGameButtonPiece(Canvas& c, const ArtRecipe& s, int scale) {
     const std::string n = stem(s.name);
     const bool rim = n.find("border") != std::string::npos, gloss = n.find("shine") != std::string::npos;
+    const bool glass = n.find("glass") != std::string::npos;
     const bool thinRim = n.find("s_border") != std::string::npos;
     const int pw = c.width(), ph = c.height();
     const int idx = std::clamp(s.part, 1, 9) - 1;
@@ -9617,6 +9626,16 @@ void drawGameButtonPiece(Canvas& c, const ArtRecipe& s, int scale) {
                             foot = std::clamp((Y - 2.f * ph) / ph, 0.f, 1.f);
                 const float fade = 1 - foot * foot * (3 - 2 * foot);
                 over(1, 1, 1, coverage(d + 4.f * k) * (1 - 0.45f * top - 0.35f * mid) * fade);
+            } else if (glass) {
+                // opaque over the whole face: a little lighter along the top
+                // cells, even down the stretched middle, darkening over the
+                // foot cells as the body does
+                const float top = 1 - std::clamp(Y / ph, 0.f, 1.f);
+                const float f = std::clamp((Y - 2.f * ph) / (y1 - 2.f * ph), 0.f, 1.f);
+                const float light = 1.f + 0.12f * top * top - 0.4f * f * f;
+                const float gr = ((kButtonGlass >> 16) & 0xff) / 255.f, gg = ((kButtonGlass >> 8) & 0xff) / 255.f,
+                            gb = (kButtonGlass & 0xff) / 255.f;
+                over(gr * light, gg * light, gb * light, coverage(d));
             } else if (!rim) {
                 // even down to the bottom row of cells, which darkens to the
                 // foot: the face may be stretched into a popup's panel,
