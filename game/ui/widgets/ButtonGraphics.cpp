@@ -242,6 +242,12 @@ bool ButtonGraphics::initWithButtonType(int type) {
     case ButtonBackground::Round:
     case ButtonBackground::RoundBig: {
         const bool big = look.background == ButtonBackground::RoundBig;
+        // The disc's solid glass under its part-clear tint, as for a box.
+        roundGlass = QMUtils::createSpriteFromFrame(big ? "round_button_glass_big.png" : "round_button_glass.png");
+        if (roundGlass) {
+            root->addChild(roundGlass.get());
+            roundGlass->setScale(look.roundScale);
+        }
         roundBackground = QMUtils::createSpriteFromFrame(big ? "round_button_bg_big.png" : "round_button_bg.png");
         if (roundBackground) {
             root->addChild(roundBackground.get());
@@ -261,6 +267,11 @@ bool ButtonGraphics::initWithButtonType(int type) {
         face = ButtonFace::create();
         if (!face) return false;
         root->addChild(face.get());
+        // The solid glass under the fill: most fills are a black at a fifth,
+        // through which the scenery behind a button would show as if the
+        // button were a hole in the screen.
+        glass = ScalableBgSprite::create("generic_button_glass", 100, 100, kBoxCorner, 0);
+        if (glass) face->addChild(glass.get());
         background = ScalableBgSprite::create("generic_button_bg", 100, 100, kBoxCorner, 0);
         if (background) {
             background->setOpacityRatio(look.opacity);
@@ -351,6 +362,7 @@ bool ButtonGraphics::initWithButtonType(int type) {
 }
 
 void ButtonGraphics::layoutForSize(float w, float h) {
+    if (glass) glass->setSize(w + kBoxPad, h + kBoxPad);
     if (background) background->setSize(w + kBoxPad, h + kBoxPad);
     if (border) border->setSize(w + kBoxPad, h + kBoxPad);
     // Tenths in double, so that 40 % of 160 is exactly 64 before rounding up.
@@ -405,6 +417,7 @@ void ButtonGraphics::showSecondaryIcon() {
 }
 
 void ButtonGraphics::hideFrame() {
+    if (glass) glass->setVisible(false);
     if (background) background->setVisible(false);
     if (border) border->setVisible(false);
     if (shine) shine->setVisible(false);

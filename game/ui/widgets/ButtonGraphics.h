@@ -6,8 +6,8 @@
 // touched (touchRect, centred on the origin) and which child the press and
 // pulse animations scale (root); the owner hands both to a ButtonData.
 //
-// A box button's fill, border and shine are drawn as one prepared picture
-// (ButtonFace): 27 blended quads per button cost a software renderer more
+// A box button's glass, fill, border and shine are drawn as one prepared picture
+// (ButtonFace): 36 blended quads per button cost a software renderer more
 // than the one textured quad that shows them composed.
 
 #include "engine/base/Types.h"
@@ -112,11 +112,16 @@ public:
     std::shared_ptr<ScalableBgSprite> shine;
     std::shared_ptr<ScalableBgSprite> border;
     std::shared_ptr<ScalableBgSprite> background;
+    // Box buttons: the opaque block under the fill ("generic_button_glass"),
+    // so that nothing behind the button shows through a part-clear fill.
+    std::shared_ptr<ScalableBgSprite> glass;
     // The box layers' parent in root, drawing them as one picture; null for
     // the other backgrounds.
     std::shared_ptr<ButtonFace> face;
     std::shared_ptr<gx::Sprite> secondaryIcon;
     std::shared_ptr<gx::Sprite> roundBackground;
+    // Round buttons: the opaque disc under roundBackground.
+    std::shared_ptr<gx::Sprite> roundGlass;
     float shineOpacity = 0.25f;
     std::shared_ptr<TextContainer> altCaption;
     std::shared_ptr<TextContainer> caption;

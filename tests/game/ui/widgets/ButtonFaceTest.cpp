@@ -1,5 +1,5 @@
-// A box button's face (fill, border and shine) drawn as one prepared picture:
-// one textured quad a frame instead of the layers' 27, the same pixels as the
+// A box button's face (glass, fill, border and shine) drawn as one prepared
+// picture: one textured quad a frame instead of the layers' 36, the same pixels as the
 // layers stacked, and composed again when what they show changes.
 
 #include "game/core/shell/UiTestSupport.h"
@@ -70,11 +70,12 @@ protected:
         });
     }
 
-    // The three layers drawn one over another, as boxes were drawn before.
+    // The four layers drawn one over another, as boxes were drawn before.
     Drawn layers(ButtonGraphics& button) {
         return render([&] {
             const Mat4 world = button.face->getNodeToWorldTransform();
-            for (ScalableBgSprite* layer : {button.background.get(), button.border.get(), button.shine.get()})
+            for (ScalableBgSprite* layer :
+                 {button.glass.get(), button.background.get(), button.border.get(), button.shine.get()})
                 if (layer) layer->visit(director->getRenderer(), world, Node::FLAGS_TRANSFORM_DIRTY);
         });
     }
@@ -95,14 +96,14 @@ TEST_F(ButtonFaceTest, OneQuadShowsTheLayersAsTheyWouldStack) {
     for (int type : {2, 9, 21, 113, 126}) {
         SCOPED_TRACE(type);
         auto button = placedButton(type);
-        ASSERT_TRUE(button && button->face && button->background && button->border);
+        ASSERT_TRUE(button && button->face && button->glass && button->background && button->border);
         EXPECT_EQ(button->shine != nullptr, type != 113);
         const Drawn old = layers(*button);
         face(*button); // composes
         const Drawn shown = face(*button);
         EXPECT_EQ(shown.batches, 1);
         EXPECT_EQ(shown.vertices, 6) << "one quad: two triangles";
-        EXPECT_GE(old.vertices, 15 * 6) << "the layers draw 17 to 27 quads";
+        EXPECT_GE(old.vertices, 15 * 6) << "the layers draw 26 to 36 quads";
         expectSamePixels(shown, old);
         EXPECT_EQ(button->face->getComposeCount(), 1);
         button->removeFromParent();
@@ -142,7 +143,8 @@ TEST_F(ButtonFaceTest, SitsInRootBelowTheIconAndScalesWithIt) {
     ASSERT_TRUE(button && button->face);
     EXPECT_EQ(button->face->getParent(), button->root.get());
     EXPECT_LT(button->face->getLocalZOrder(), button->iconHolder->getLocalZOrder());
-    for (ScalableBgSprite* layer : {button->background.get(), button->border.get(), button->shine.get()})
+    for (ScalableBgSprite* layer :
+         {button->glass.get(), button->background.get(), button->border.get(), button->shine.get()})
         EXPECT_EQ(layer->getParent(), button->face.get());
     const Drawn rest = face(*button);
     button->root->setScale(0.9f); // a press
@@ -205,7 +207,8 @@ TEST_F(ButtonFaceTest, ComposedAgainWhenTheFrameItWasComposedInWasNotDrawn) {
     const Drawn twice = render([&] {
         const Mat4 world = button->face->getNodeToWorldTransform();
         for (int visit = 0; visit < 2; ++visit)
-            for (ScalableBgSprite* layer : {button->background.get(), button->border.get(), button->shine.get()})
+            for (ScalableBgSprite* layer :
+                 {button->glass.get(), button->background.get(), button->border.get(), button->shine.get()})
                 layer->visit(renderer, world, Node::FLAGS_TRANSFORM_DIRTY);
     });
     EXPECT_TRUE(differs(twice, render([] {}))) << "the layers show something";
