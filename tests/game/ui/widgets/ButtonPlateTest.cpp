@@ -135,7 +135,8 @@ TEST_F(ButtonPlateTest, NothingBehindAButtonShowsThroughItsPlate) {
         const Count count = compare(light, dark, inside, outside);
         ASSERT_GT(count.insideSeen, 400);
         EXPECT_GT(count.outsideChanged, 1000) << "the two backdrops show round the button";
-        EXPECT_EQ(count.insideChanged, 0) << "of " << count.insideSeen << " pixels of the plate, these show the backdrop";
+        EXPECT_EQ(count.insideChanged, 0)
+            << "of " << count.insideSeen << " pixels of the plate, these show the backdrop";
     }
 }
 
