@@ -280,6 +280,31 @@ gx::Vec2 CatchLevel::startOnTopOfGround(const gx::Vec2& start, float lookFromY) 
     return gx::Vec2(start.x, top + kPlayerStartFeet + 1);
 }
 
+// The player is made just below the waiting ship, across its cage's lip,
+// which holds him inside the hull until he slides off its end. When the
+// frames come slowly the solver pins him there for good: after a second held
+// he is set just clear of the ship's right end and drops.
+void CatchLevel::freePlayerHeldByShip(float frameUnits) {
+    constexpr float kMostHeld = 60;
+    auto player = getPlayer();
+    b2Body* ship = _cageShip ? _cageShip->_shipBody : nullptr;
+    if (!player || !ship || _waitingToReleasePlayer) {
+        _heldByShipCounter = 0;
+        return;
+    }
+    bool held = false;
+    for (b2ContactEdge* edge = ship->GetContactList(); edge && !held; edge = edge->next)
+        held =
+            edge->contact->IsTouching() && (edge->other == player->_mainBody || edge->other == player->getUpperBody());
+    _heldByShipCounter = held ? _heldByShipCounter + frameUnits : 0;
+    if (_heldByShipCounter < kMostHeld) return;
+    _heldByShipCounter = 0;
+    const gx::Rect solid = _cageShip->solidBounds();
+    const gx::Vec2 at = player->getPosition();
+    player->setPositionWithBodies(
+        gx::Vec2(_cageShip->getPositionX() + solid.getMaxX() + kPlayerStartHalfWidth + 1, at.y));
+}
+
 float CatchLevel::heightClearOfGround(float x, float y) const {
     // Ground as the ground-only ray sees it: the level's own pieces and the
     // solid objects standing on it.
@@ -358,6 +383,7 @@ void CatchLevel::levelTick(float dt) {
         }
     }
     startBossFightWhenPlayerIsFree();
+    freePlayerHeldByShip(FPSManager::getInstance()->getFrameMultiplier());
     // Once per zombie, so the hiding places are looked at more often the
     // more zombies there are.
     const float factor = FPSManager::getInstance()->getFrameMultiplier();

@@ -204,6 +204,8 @@ public:
     bool _bossTimerStarted = false;
     // Frame units since the ship let the player go.
     float _releaseCounter = 0.0f;
+    // Frame units the ship's cage has held the player without a break.
+    float _heldByShipCounter = 0.0f;
     // Frame units until the next look at the hiding places.
     float _breakableCheckCountdown = 0.0f;
     int _hazardCount = 0;
@@ -247,6 +249,7 @@ private:
     // player is free in the level: at the first tick, or when the ship lets
     // the player go after its intro.
     void startBossFightWhenPlayerIsFree();
+    void freePlayerHeldByShip(float frameUnits);
     // Moves the ship with its body and hook (outside a world step).
     void placeShip(const gx::Vec2& position);
     // The tick's work for one zombie: a balloon-carried one floats (or is

@@ -396,6 +396,25 @@ gx::Vec2 CageShip::hookOffset() const {
     return bodyPoints(_hook->_body) - getPosition();
 }
 
+gx::Rect CageShip::solidBounds() const {
+    bool any = false;
+    b2AABB all;
+    for (const b2Fixture* f = _shipBody ? _shipBody->GetFixtureList() : nullptr; f; f = f->GetNext()) {
+        if (f->GetFilterData().maskBits == 0 || f->IsSensor()) continue;
+        b2AABB box;
+        f->GetShape()->ComputeAABB(&box, b2Transform(b2Vec2(0, 0), b2Rot(0)), 0);
+        if (any)
+            all.Combine(box);
+        else
+            all = box;
+        any = true;
+    }
+    if (!any) return gx::Rect();
+    return gx::Rect(all.lowerBound.x * kPointsPerMeter, all.lowerBound.y * kPointsPerMeter,
+                    (all.upperBound.x - all.lowerBound.x) * kPointsPerMeter,
+                    (all.upperBound.y - all.lowerBound.y) * kPointsPerMeter);
+}
+
 void CageShip::update(float dt) {
     const float k = FPSManager::getInstance()->getFrameMultiplier();
     gx::Vec2 position = getPosition();

@@ -92,6 +92,9 @@ public:
 
     // The hook's position relative to the ship (points).
     gx::Vec2 hookOffset() const;
+    // The box (points, relative to the ship) round the cage parts that stop
+    // bodies now; empty with none.
+    gx::Rect solidBounds() const;
 
     void jointDestroyed(b2Joint* joint) override;
     void bodyDestroyed(b2Body* body) override;

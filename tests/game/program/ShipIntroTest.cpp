@@ -7,6 +7,7 @@
 #include "engine/platform/Screenshot.h"
 
 #include "game/world/actors/Player.h"
+#include "game/core/shell/FPSManager.h"
 #include "game/data/save/GameState.h"
 #include "game/level/hud/Controls.h"
 #include "game/level/play/CatchLevel.h"
@@ -15,6 +16,7 @@
 #include "game/ui/tutorial/TutorialLayer.h"
 #include "ProgramTestSupport.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -112,6 +114,45 @@ TEST_F(ShipIntro, TheFirstLevelFromThePlayButton) {
 
 TEST_F(ShipIntro, TheSecondLevelOnceTheFirstIsDone) {
     playIntro(198, 4, {"jjdibdsf0"});
+}
+
+// Without an intro the player is made just below the waiting ship, across
+// its cage's lip, and drops to the level once he slides off its end. At 30
+// frames a second the lip pinned him there for good, inside the hull with
+// only his hit points showing. The level is opened straight, as --level
+// opens it, with the draws of a launch that showed it.
+TEST_F(ShipIntro, WithoutAnIntroThePlayerDropsClearOfTheShipAtThirtyFramesASecond) {
+    ScopedLaunchSeed seed("1797489897");
+    setLaunchLevel(125);
+    ASSERT_TRUE(launch());
+    FPSManager::getInstance()->setFrameMultiplier(2.0f);
+    ASSERT_TRUE(runUntil([this] { return gameScene() != nullptr && gameScene()->getLevel() != nullptr; }, 60))
+        << "the level never ran";
+    GameScene* scene = gameScene();
+    const std::shared_ptr<CageShip> ship = scene->getLevel()->_cageShip;
+    const std::shared_ptr<Player> player = scene->getPlayer();
+    ASSERT_NE(ship, nullptr);
+    ASSERT_NE(player, nullptr);
+    ASSERT_NE(ship->_shipBody, nullptr);
+    auto held = [&] {
+        for (b2ContactEdge* edge = ship->_shipBody->GetContactList(); edge; edge = edge->next)
+            if (edge->contact->IsTouching() &&
+                (edge->other == player->_mainBody || edge->other == player->getUpperBody()))
+                return true;
+        return false;
+    };
+    int heldFrames = 0;
+    for (int frame = 0; frame < 90; ++frame) {
+        runFrames(1, 1.0 / 30);
+        if (held()) ++heldFrames;
+    }
+    FPSManager::getInstance()->releaseFrameMultiplier();
+    EXPECT_LE(heldFrames, 31) << "the ship held the player for longer than a second";
+    EXPECT_FALSE(held()) << "the ship still holds the player";
+    // Out from under the hull, which reaches 235 below the ship.
+    const Vec2 below = ship->getPosition() - player->getPosition();
+    EXPECT_TRUE(std::abs(below.x) > 150 || below.y > 235)
+        << "the player is still under the ship's hull, " << below.y << " below it";
 }
 
 } // namespace
