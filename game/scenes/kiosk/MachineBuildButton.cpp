@@ -68,6 +68,10 @@ void MachineBuildButton::initWithButtonType(int type, int n) {
         lockBackdrop->setColor(gx::Color3B(0, 0, 0));
         lockBackdrop->setOpacityRatio(0.3f);
         addChild(lockBackdrop);
+        // Under the dark fill the buttons' solid glass, so that the machine
+        // behind does not show through the words; it hangs under the
+        // backdrop, to show and hide with it.
+        if (auto glass = createGlass(backdropSize.width, backdropSize.height)) lockBackdrop->addChild(glass.get(), -1);
     }
     lockText = TextContainer::createMultiline("", 3, true, 1, 1, 0.28f, 118);
     if (lockText) addChild(lockText);

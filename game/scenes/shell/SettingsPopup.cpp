@@ -50,6 +50,9 @@ bool SettingsPopup::init() {
     addChild(_frame.get());
 
     const float boxW = kWidth + 12, boxH = kHeight + 12;
+    // The panel's grey lies on the buttons' solid glass: at nine tenths it
+    // would let the menu's play button show faintly through the panel.
+    if (auto glass = ButtonGraphics::createGlass(boxW, boxH)) _frame->addChild(glass.get());
     if (auto background = ScalableBgSprite::create("generic_button_bg", boxW, boxH, 24, 0)) {
         background->setColor(gx::Color3B(54, 54, 54));
         background->setOpacityRatio(0.9f);

@@ -88,6 +88,10 @@ public:
     // The plants in front of the map's bottom corners, and the HUD.
     gx::Node* getFrontItemsNode() const { return _frontItemsNode.get(); }
     gx::Node* getUiNode() const { return _uiNode.get(); }
+    // The strip of an area's zombie faces along the screen's top, or null.
+    gx::Sprite* getAreaPanel(int area) const {
+        return area >= 0 && area < static_cast<int>(_areaHuds.size()) ? _areaHuds[area].get() : nullptr;
+    }
     void tweenMapTopOffset(int column, bool flag);
     void dragMap(const gx::Vec2& location);
     void endScrollTouch(gx::Touch* touch);

@@ -284,6 +284,13 @@ std::shared_ptr<gx::Sprite> WorldMap::createAreaPanel(int area) {
     if (!panel) panel = qm_node_allocator<gx::Sprite>::hold(gx::Sprite::create());
     const int slot = std::clamp(area, 0, 4);
     if (unlocked.empty()) return panel;
+    // The strip's dark fill lies on the buttons' solid glass: the sea and
+    // the island behind the strip would show through the fill alone.
+    auto glass = ButtonGraphics::createGlass(100, 90);
+    if (glass) {
+        glass->setPosition(gx::Vec2(0, -43));
+        panel->addChild(glass.get());
+    }
     auto box = ScalableBgSprite::createWithOverlay("generic_button_bg", "", 100, 90, 24, 0);
     if (box) {
         box->setColor(gx::Color3B(0, 0, 0));
@@ -332,9 +339,10 @@ std::shared_ptr<gx::Sprite> WorldMap::createAreaPanel(int area) {
         if (pictures[i].first) pictures[i].first->setPosition(at);
         if (pictures[i].second) pictures[i].second->setPosition(at);
     }
-    if (box) {
-        box->setPositionX(box->getPositionX() + 17);
-        box->setSize(n * 64.0f + 54, 90);
+    for (ScalableBgSprite* plate : {glass.get(), box.get()}) {
+        if (!plate) continue;
+        plate->setPositionX(plate->getPositionX() + 17);
+        plate->setSize(n * 64.0f + 54, 90);
     }
     auto button = ButtonGraphics::create(86);
     if (!button) return panel;

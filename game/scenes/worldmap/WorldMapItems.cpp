@@ -25,6 +25,9 @@ std::shared_ptr<LockedWorldItem> LockedWorldItem::create(int unlockLevel) {
 bool LockedWorldItem::init() {
     if (!gx::Node::init()) return false;
     setAnchorPoint(gx::Vec2(0, 0));
+    // The marker's dark fill lies on the buttons' solid glass, so that the
+    // closed island does not show through its words.
+    if (auto glass = ButtonGraphics::createGlass(260, 140)) addChild(glass.get());
     _box = ScalableBgSprite::createWithOverlay("generic_button_bg", "", 260, 140, 24, 0);
     if (_box) {
         _box->setColor(gx::Color3B(0, 0, 0));

@@ -213,6 +213,10 @@ void ButtonGraphics::setGiftPackIconSource(std::function<std::string()> source) 
     giftPackIconSource() = std::move(source);
 }
 
+std::shared_ptr<ScalableBgSprite> ButtonGraphics::createGlass(float width, float height) {
+    return ScalableBgSprite::create("generic_button_glass", width, height, kBoxCorner, 0);
+}
+
 std::shared_ptr<ButtonGraphics> ButtonGraphics::create(int type) {
     auto button = qm_node_allocator<ButtonGraphics>::create();
     if (!button || !button->initWithButtonType(type)) return nullptr;
@@ -270,7 +274,7 @@ bool ButtonGraphics::initWithButtonType(int type) {
         // The solid glass under the fill: most fills are a black at a fifth,
         // through which the scenery behind a button would show as if the
         // button were a hole in the screen.
-        glass = ScalableBgSprite::create("generic_button_glass", 100, 100, kBoxCorner, 0);
+        glass = createGlass(100, 100);
         if (glass) face->addChild(glass.get());
         background = ScalableBgSprite::create("generic_button_bg", 100, 100, kBoxCorner, 0);
         if (background) {

@@ -86,6 +86,10 @@ public:
     // The small icon of the gift pack on offer, or an empty name when none is
     // on sale; the shop's catalogue installs it. Type 7 shows it.
     static void setGiftPackIconSource(std::function<std::string()> source);
+    // The opaque glass a box's fill lies on, width x height as the fill: laid
+    // under a panel cut from the fill ("generic_button_bg") at a part-clear
+    // tint, it keeps whatever is behind the panel from showing through.
+    static std::shared_ptr<ScalableBgSprite> createGlass(float width, float height);
 
     virtual bool initWithButtonType(int buttonType);
     void update(float dt) override;
