@@ -222,6 +222,8 @@ std::vector<std::shared_ptr<gx::Sprite>> addHidingHollows(gx::Node* layer,
         auto hollow = frameSprite(frame, head, gx::Vec2(0.5f, kHollowHeadRise));
         if (!hollow) continue;
         addTo(layer, hollow, z);
+        hole->hollow = hollow;
+        hole->showHollowWithIcon();
         hollows.push_back(hollow);
     }
     return hollows;

@@ -312,6 +312,11 @@ void SpawnPoint::update(float) {
     const float k = FPSManager::getInstance()->getFrameMultiplier();
     if (!spawning && head && active) updateHead(k);
     updateBubbles(k);
+    showHollowWithIcon();
+}
+
+void SpawnPoint::showHollowWithIcon() {
+    if (hollow) hollow->setVisible(icon && icon->getScaleX() > 0.01f && icon->getOpacity() > 0);
 }
 
 void SpawnPoint::updateHead(float k) {

@@ -56,6 +56,8 @@ public:
     void hideHead();
     void showBaitIndicator();
     void hideBaitIndicator();
+    // The hollow shows while the hiding head's icon does.
+    void showHollowWithIcon();
 
     // Set at creation.
     gx::Vec2 spawnPosition;
@@ -103,6 +105,10 @@ public:
     std::shared_ptr<gx::Sprite> baitIndicatorHolder;
     std::shared_ptr<gx::Sprite> baitIndicator;
     std::shared_ptr<gx::Sprite> baitCheckMark;
+    // The dark chamber in the ground round the hiding head, where the theme
+    // draws one: shown only while the head is, an empty one reads as a
+    // black hole in the earth.
+    std::shared_ptr<gx::Node> hollow;
 
 protected:
     SpawnPoint(const gx::Vec2& position, int holeKind, bool inWater)

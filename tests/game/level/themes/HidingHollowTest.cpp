@@ -75,6 +75,15 @@ TEST_F(HidingHollowTest, EachHidingZombiesHeadShowsInsideTheHollowUnderItsHole) 
             EXPECT_NEAR(round->getBoundingBox().size.height, 92, 0.5f);
             EXPECT_LE(round->getBoundingBox().getMaxY(), hole->spawnPosition.y) << "the burrow shows over the ground";
             EXPECT_LT(round->getLocalZOrder(), lowestPit) << "the hollow over the pit's picture";
+            // It shows only while the hiding head's icon does: an empty
+            // chamber is a black hole in the earth.
+            ASSERT_NE(hole->icon, nullptr);
+            hole->icon->setScale(0);
+            hole->update(0);
+            EXPECT_FALSE(round->isVisible()) << "the hollow of an empty hole shows";
+            hole->activate();
+            hole->update(0);
+            EXPECT_TRUE(round->isVisible()) << "the hollow of a hiding head is hidden";
         }
         dropLevel();
     }
