@@ -27,6 +27,8 @@
 #include "game/core/shell/TextContainer.h"
 #include "game/core/shell/TextManager.h"
 
+#include "WindowSizes.h"
+
 #include <algorithm>
 #include <functional>
 #include <string>
@@ -34,16 +36,6 @@
 
 namespace gx::test {
 namespace {
-
-struct WindowSize {
-    int width, height;
-};
-
-std::string sizeName(const testing::TestParamInfo<WindowSize>& info) {
-    return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
-}
-
-const WindowSize kSizes[] = {{1136, 640}, {800, 600}};
 
 std::string rectText(const Rect& r) {
     return "(" + std::to_string(int(r.origin.x)) + ", " + std::to_string(int(r.origin.y)) + ", " +

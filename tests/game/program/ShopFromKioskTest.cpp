@@ -35,6 +35,19 @@ namespace {
 
 class ShopFromKiosk : public KioskPlayer {
 protected:
+    // The shop menu's tiles, opened from the kiosk of a level-12 player and
+    // settled; none where a step fails.
+    std::vector<ShopSelectButton*> menuTilesAtLevel12() {
+        std::vector<ShopSelectButton*> tiles;
+        KioskScene* kiosk = enterKioskAtLevel(12);
+        if (!kiosk || !openShopFrom(kiosk)) return tiles;
+        runSeconds(0.5);
+        findNode([&tiles](Node* node) {
+            if (auto* tile = dynamic_cast<ShopSelectButton*>(node)) tiles.push_back(tile);
+            return false;
+        });
+        return tiles;
+    }
     ShopScreen* openShopFrom(KioskScene* kiosk) {
         tapButton(kiosk->getShopButton());
         runSeconds(0.5);
@@ -358,16 +371,7 @@ TEST_F(ShopFromKiosk, TheKiosksMissionBoardMakesWayForTheShop) {
 // and every other tile's picture are about as tall as the squeezer's picture
 // in its tile (140 points at scale 1), not a small badge in a big tile.
 TEST_F(ShopFromKiosk, EveryMenuTileIsFilledByItsPicture) {
-    KioskScene* kiosk = enterKioskAtLevel(12);
-    ASSERT_NE(kiosk, nullptr);
-    ShopScreen* shop = openShopFrom(kiosk);
-    ASSERT_NE(shop, nullptr);
-    runSeconds(0.5);
-    std::vector<ShopSelectButton*> tiles;
-    findNode([&tiles](Node* node) {
-        if (auto* tile = dynamic_cast<ShopSelectButton*>(node)) tiles.push_back(tile);
-        return false;
-    });
+    const std::vector<ShopSelectButton*> tiles = menuTilesAtLevel12();
     ASSERT_EQ(tiles.size(), 6u) << "six tiles on the menu";
     for (ShopSelectButton* tile : tiles) {
         SCOPED_TRACE(testing::Message() << "tile of kind " << tile->getKind());
@@ -390,16 +394,7 @@ TEST_F(ShopFromKiosk, EveryMenuTileIsFilledByItsPicture) {
 // from the chest up, once faded away at his chest). A faded edge changes the
 // tile by a little where it ends; a drawn one by its outline's full contrast.
 TEST_F(ShopFromKiosk, EveryMenuTilesPictureStandsWholeAboveItsCaption) {
-    KioskScene* kiosk = enterKioskAtLevel(12);
-    ASSERT_NE(kiosk, nullptr);
-    ShopScreen* shop = openShopFrom(kiosk);
-    ASSERT_NE(shop, nullptr);
-    runSeconds(0.5);
-    std::vector<ShopSelectButton*> tiles;
-    findNode([&tiles](Node* node) {
-        if (auto* tile = dynamic_cast<ShopSelectButton*>(node)) tiles.push_back(tile);
-        return false;
-    });
+    const std::vector<ShopSelectButton*> tiles = menuTilesAtLevel12();
     ASSERT_EQ(tiles.size(), 6u) << "six tiles on the menu";
     auto describe = [](const Rect& r) {
         return std::to_string(static_cast<int>(r.getMinX())) + "," + std::to_string(static_cast<int>(r.getMinY())) +

@@ -16,6 +16,8 @@
 #include "engine/scene/Sprite.h"
 #include "game/ui/tutorial/TutorialLayer.h"
 
+#include "WindowSizes.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
@@ -24,16 +26,6 @@
 
 namespace gx::test {
 namespace {
-
-struct WindowSize {
-    int width, height;
-};
-
-std::string sizeName(const testing::TestParamInfo<WindowSize>& info) {
-    return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
-}
-
-const WindowSize kSizes[] = {{1136, 640}, {800, 600}};
 
 // The frame's flags of the pixels a plant changes clearly (not a faint
 // shadow), and of those it changes at all (where it is drawn in about the
