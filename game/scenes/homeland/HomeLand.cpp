@@ -295,7 +295,9 @@ void HomeLand::createProductionPanel() {
     if (!_panel) return;
     _uiLayer->addChild(_panel.get());
     _panel->setAnchorPoint(gx::Vec2(0, 0));
-    _panel->setOpacityRatio(0.7f);
+    // Solid: part-clear, the machines of the room below (and, on a narrow
+    // window where the rooms shrink, the next room) showed through its words.
+    _panel->setOpacityRatio(1.0f);
     _panel->setColor(gx::Color3B(65, 65, 63));
     const float lowest = left + m + width / 2, highest = right - m - width / 2;
     const float x = lowest <= highest ? std::clamp(screen.width / 2 + 70, lowest, highest) : (left + right) / 2;

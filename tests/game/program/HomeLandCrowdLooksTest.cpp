@@ -26,41 +26,8 @@
 namespace gx::test {
 namespace {
 
-constexpr int kSmelting = 1;
-
 class HomeLandCrowd : public HomeLandPlayer {
 protected:
-    // The smelting works at level 9 with its ten workers: the common zombie,
-    // the small and the big ones, one with wings and one with a tail.
-    static void fillTheSmeltingWorks() {
-        const auto data = GameData::getInstance();
-        const int kinds[] = {101, 121, 141, 160, 180, 200, 420, 240, 1000, 101};
-        GameData::ZombieList ten;
-        for (int i = 0; i < 10; ++i) {
-            auto zombie = plantWorker(10, 4, 900 + i);
-            zombie->type = kinds[i];
-            ten.push_back(zombie);
-        }
-        data->setZombieCollection(ten);
-        data->getHomeData()->factories[kSmelting]->level = 9;
-        data->assignFactoryWorkers(kSmelting, ten, -1);
-        data->startFactoryCycle(kSmelting, false);
-        ASSERT_TRUE(data->saveHomeData());
-        ASSERT_TRUE(data->saveZombieCollection());
-    }
-
-    HomeLand* enterTheSmeltingWorks() {
-        launchAsHomeLandPlayer();
-        fillTheSmeltingWorks();
-        HomeLand* home = enterFromMenu();
-        if (!home) return nullptr;
-        if (!flickTo(home, kSmelting)) {
-            ADD_FAILURE() << "the strip never settled on the smelting works";
-            return nullptr;
-        }
-        return home;
-    }
-
     // Each worker's own ink on the screen (frame pixels), the others hidden
     // so that none covers a part of another.
     std::vector<Rect> workerInk(const std::vector<PlantZombie*>& workers) {

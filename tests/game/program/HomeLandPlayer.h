@@ -6,9 +6,11 @@
 // strip up to a plant.
 
 #include "ProgramTestSupport.h"
+#include "support/game/PlantWorkers.h"
 
 #include "game/core/shell/Device.h"
 #include "game/data/save/GameData.h"
+#include "game/data/save/GameDataRecords.h"
 #include "game/scenes/homeland/HomeLand.h"
 #include "game/ui/widgets/ButtonData.h"
 #include "game/scenes/worldmap/WorldMap.h"
@@ -80,6 +82,41 @@ protected:
         }
         return home->getCurrentPlant() == plant &&
                std::fabs(home->getBackgroundNode()->getPositionY() - HomeLand::offsetForPlant(plant)) < 0.5f;
+    }
+
+    static constexpr int kSmelting = 1;
+    // The smelting works at level 9 with its ten workers, its cycle running:
+    // the common zombie, the small and the big ones, one with wings and one
+    // with a tail.
+    static void fillTheSmeltingWorks() {
+        const auto data = GameData::getInstance();
+        const int kinds[] = {101, 121, 141, 160, 180, 200, 420, 240, 1000, 101};
+        GameData::ZombieList ten;
+        for (int i = 0; i < 10; ++i) {
+            auto zombie = plantWorker(10, 4, 900 + i);
+            zombie->type = kinds[i];
+            ten.push_back(zombie);
+        }
+        data->setZombieCollection(ten);
+        data->getHomeData()->factories[kSmelting]->level = 9;
+        data->assignFactoryWorkers(kSmelting, ten, -1);
+        data->startFactoryCycle(kSmelting, false);
+        ASSERT_TRUE(data->saveHomeData());
+        ASSERT_TRUE(data->saveZombieCollection());
+    }
+
+    // A player at level 8 in the smelting works above, the strip settled on
+    // it; null (with a failure) where a step fails.
+    HomeLand* enterTheSmeltingWorks() {
+        launchAsHomeLandPlayer();
+        fillTheSmeltingWorks();
+        HomeLand* home = enterFromMenu();
+        if (!home) return nullptr;
+        if (!flickTo(home, kSmelting)) {
+            ADD_FAILURE() << "the strip never settled on the smelting works";
+            return nullptr;
+        }
+        return home;
     }
 };
 

@@ -6,6 +6,7 @@
 // as drawn and again with everything drawn behind the panel hidden; inside
 // the body of the panel's plate no pixel differs.
 
+#include "HomeLandPlayer.h"
 #include "KioskPlayer.h"
 #include "ScreenContrast.h"
 #include "WorldMapPlayer.h"
@@ -167,6 +168,58 @@ TEST_F(SettingsPanelOverTheMenu, ThePlayButtonDoesNotShowThroughThePanel) {
     SettingsPopup* popup = menu->getSettingsPopup();
     ASSERT_NE(popup, nullptr);
     expectSolid(popup, plateUnder(popup->getFrame()), "settings_panel");
+}
+
+// The homeland's production panel over the bottom of the smelting works, at the wide
+// screen and at a narrow window where the next room shows under it. Its
+// plate has round ends (corners of 50 points): its middle, 50 points in from
+// each end and 8 from its top and foot, is checked.
+class HomeLandProductionPanel : public SolidPanels<HomeLandPlayer> {
+protected:
+    void expectSolidPanel() {
+        HomeLand* home = enterTheSmeltingWorks();
+        ASSERT_NE(home, nullptr);
+        Node* panel = home->getProductionPanel();
+        ASSERT_NE(panel, nullptr);
+        ASSERT_TRUE(panel->isVisible()) << "the works' cycle runs: the panel shows its output and time";
+        const std::vector<unsigned char> with = frameWithout(view(), {});
+        const std::vector<unsigned char> without = frameWithout(view(), drawnBehind(panel));
+        const Size frame = view()->getFrameSize();
+        const int width = static_cast<int>(frame.width), height = static_cast<int>(frame.height);
+        ASSERT_EQ(with.size(), static_cast<size_t>(width) * height * 4);
+        ASSERT_EQ(without.size(), with.size());
+        // The plate as drawn, in design points, then in the frame's pixels.
+        const Rect drawn = drawnBox(panel);
+        const Rect box = viewRect(drawn);
+        const Rect middle =
+            viewRect(Rect(drawn.getMinX() + 50, drawn.getMinY() + 8, drawn.size.width - 100, drawn.size.height - 16));
+        int inside = 0, changed = 0, around = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const size_t at = (static_cast<size_t>(y) * width + x) * 4;
+                bool differs = false;
+                for (int i = 0; i < 3; ++i) differs = differs || std::abs(with[at + i] - without[at + i]) > 2;
+                const Vec2 pixel(x + 0.5f, y + 0.5f);
+                if (middle.containsPoint(pixel)) {
+                    ++inside;
+                    changed += differs ? 1 : 0;
+                } else if (!box.containsPoint(pixel)) {
+                    around += differs ? 1 : 0;
+                }
+            }
+        ASSERT_GT(inside, 400) << "the panel is on the screen";
+        EXPECT_GT(around, 1000) << "something lies behind the panel";
+        EXPECT_EQ(changed, 0) << "of " << inside << " pixels of the panel, these show what lies behind it";
+    }
+};
+
+TEST_F(HomeLandProductionPanel, TheRoomDoesNotShowThroughThePanel) {
+    expectSolidPanel();
+}
+
+TEST_F(HomeLandProductionPanel, TheNextRoomDoesNotShowThroughThePanelOnANarrowWindow) {
+    setLaunchSize(800, 600);
+    expectSolidPanel();
 }
 
 } // namespace
