@@ -383,10 +383,10 @@ void CatchLevel::levelTick(float dt) {
         }
     }
     startBossFightWhenPlayerIsFree();
-    freePlayerHeldByShip(FPSManager::getInstance()->getFrameMultiplier());
+    const float factor = FPSManager::getInstance()->getFrameMultiplier();
+    freePlayerHeldByShip(factor);
     // Once per zombie, so the hiding places are looked at more often the
     // more zombies there are.
-    const float factor = FPSManager::getInstance()->getFrameMultiplier();
     const auto zombies = _zombies;
     for (const auto& zombie : zombies) {
         if (!zombie) continue;
