@@ -2378,6 +2378,31 @@ void drawRock(const Pen& p, const Theme& t, uint32_t seed, bool buried = false) 
     cairo_fill(cr);
 }
 
+// Sixteen pointed grass tufts along a plant's foot, standing on the frame's
+// bottom line, alternately darker, so that the plant grows out of the ground
+// instead of sitting on it.
+struct FootTufts {
+    double from, span;        // where the row starts and how wide it is, in frame widths
+    double top, topSpread;    // how high the tips stand, in frame heights
+    double darkOdd, darkEven; // the leaf colour's darkening for odd and even tufts
+};
+void drawFootTufts(const Pen& p, Col leaf, uint32_t seed, const FootTufts& f) {
+    cairo_t* cr = p.cr;
+    const int n = 16;
+    const double foot = p.h - std::max(1.0, p.u);
+    for (int i = 0; i < n; ++i) {
+        const double x = p.w * (f.from + f.span * (i + 0.5) / n), half = p.w * 0.035;
+        const double top = p.h * (f.top + f.topSpread * rnd(seed, i + 30));
+        cairo_new_path(cr);
+        cairo_move_to(cr, x - half, foot);
+        cairo_line_to(cr, x + p.w * 0.02 * (rnd(seed, i + 50) - 0.5), top);
+        cairo_line_to(cr, x + half, foot);
+        cairo_close_path(cr);
+        setCol(cr, i & 1 ? dark(leaf, f.darkOdd) : dark(leaf, f.darkEven));
+        cairo_fill(cr);
+    }
+}
+
 // A bush. One that stands on the ground (the game hangs it from its foot)
 // has a base there: its shadow on the ground and tufts of grass that hide
 // where its leaves meet the ground, so it does not float on the surface.
@@ -2466,19 +2491,7 @@ void drawBush(const Pen& p, const Theme& t, const std::string& theme, uint32_t s
     }
     if (!standing) return;
     // tufts along the foot, over the leaves' lower edge, down to the ground
-    const int n = 16;
-    const double foot = p.h - std::max(1.0, p.u);
-    for (int i = 0; i < n; ++i) {
-        const double x = p.w * (0.1 + 0.8 * (i + 0.5) / n), half = p.w * 0.035;
-        const double top = p.h * (0.74 + 0.1 * rnd(seed, i + 30));
-        cairo_new_path(cr);
-        cairo_move_to(cr, x - half, foot);
-        cairo_line_to(cr, x + p.w * 0.02 * (rnd(seed, i + 50) - 0.5), top);
-        cairo_line_to(cr, x + half, foot);
-        cairo_close_path(cr);
-        setCol(cr, i & 1 ? dark(leaf, 0.75) : dark(leaf, 0.9));
-        cairo_fill(cr);
-    }
+    drawFootTufts(p, leaf, seed, {0.1, 0.8, 0.74, 0.1, 0.75, 0.9});
 }
 
 // A tropical plant the beach stands in front of everything, rising from
@@ -2537,18 +2550,7 @@ void drawBeachFrontPlant(const Pen& p, const Theme& t, uint32_t seed) {
         cairo_stroke(cr);
     }
     // tufts along the foot, over the leaves' lower ends, down to the ground
-    const int tufts = 16;
-    for (int i = 0; i < tufts; ++i) {
-        const double x = p.w * (0.12 + 0.76 * (i + 0.5) / tufts), half = p.w * 0.035;
-        const double top = p.h * (0.8 + 0.08 * rnd(seed, i + 30));
-        cairo_new_path(cr);
-        cairo_move_to(cr, x - half, foot);
-        cairo_line_to(cr, x + p.w * 0.02 * (rnd(seed, i + 50) - 0.5), top);
-        cairo_line_to(cr, x + half, foot);
-        cairo_close_path(cr);
-        setCol(cr, i & 1 ? dark(leaf, 0.7) : dark(leaf, 0.85));
-        cairo_fill(cr);
-    }
+    drawFootTufts(p, leaf, seed, {0.12, 0.76, 0.8, 0.08, 0.7, 0.85});
 }
 
 // The plants the world map stands at its bottom corners, in front of the

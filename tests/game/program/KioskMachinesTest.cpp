@@ -81,11 +81,7 @@ TEST_F(KioskMachines, CountsStandOnPlatesAndMachinesGoQuietUnderAPopup) {
 }
 
 TEST_F(KioskMachines, FedZombiesStartARunThatCountsAndCountsDown) {
-    KioskScene* kiosk = enterKioskAtLevel(5, [] {
-        auto data = GameData::getInstance();
-        data->setZombieCollection({});
-        data->addZombiesToCollection(101, 3);
-    });
+    KioskScene* kiosk = enterKioskWithOnlyZombies(5, 101, 3);
     ASSERT_NE(kiosk, nullptr);
     auto& store = QMNSUD::getInstance();
     const int before = QMNSUD::getInteger(store, "productNum");
@@ -121,11 +117,7 @@ TEST_F(KioskMachines, FedZombiesStartARunThatCountsAndCountsDown) {
 // disabled look (greyed, its caption dimmed) and a tap on it starts nothing;
 // the last zombie picked brings its colour back, and a tap starts the run.
 TEST_F(KioskMachines, TheStartButtonIsGreyedUntilTheMachinesZombiesArePicked) {
-    KioskScene* kiosk = enterKioskAtLevel(5, [] {
-        auto data = GameData::getInstance();
-        data->setZombieCollection({});
-        data->addZombiesToCollection(101, 3);
-    });
+    KioskScene* kiosk = enterKioskWithOnlyZombies(5, 101, 3);
     ASSERT_NE(kiosk, nullptr);
     ZombieMachine* machine = kiosk->machineWithId(1);
     ASSERT_NE(machine, nullptr);

@@ -45,6 +45,16 @@ protected:
         return waitForKiosk(keepEntryOffer);
     }
 
+    // The kiosk at `playerLevel` with nothing in the zombie collection but
+    // `count` zombies of `kind`: the machines' lists show only those.
+    KioskScene* enterKioskWithOnlyZombies(int playerLevel, int kind, int count) {
+        return enterKioskAtLevel(playerLevel, [kind, count] {
+            auto data = GameData::getInstance();
+            data->setZombieCollection({});
+            data->addZombiesToCollection(kind, count);
+        });
+    }
+
     // Frames of game time (1/60 s each) until `done` holds, at most `seconds`.
     bool gameSecondsUntil(const std::function<bool()>& done, double seconds) {
         for (long frame = 0; frame < std::lround(seconds * 60); ++frame) {

@@ -162,11 +162,7 @@ Rect cardRect(const ZombieListScrollButton* card) {
 // neither end of its bobbing lies on the stats of another card or on any
 // card's face.
 TEST_F(KioskVisit, TheFirstFeedingsArrowPointsAtEachCardInTurn) {
-    KioskScene* kiosk = enterKioskAtLevel(5, [] {
-        auto data = GameData::getInstance();
-        data->setZombieCollection({});
-        data->addZombiesToCollection(101, 5);
-    });
+    KioskScene* kiosk = enterKioskWithOnlyZombies(5, 101, 5);
     ASSERT_NE(kiosk, nullptr);
     ZombieMachine* machine = kiosk->machineWithId(1);
     ASSERT_NE(machine, nullptr);
@@ -231,11 +227,7 @@ TEST_F(KioskVisit, TheFirstFeedingsArrowPointsAtEachCardInTurn) {
 }
 
 TEST_F(KioskVisit, FeedingAMachineSaysProductionStarted) {
-    KioskScene* kiosk = enterKioskAtLevel(5, [] {
-        auto data = GameData::getInstance();
-        data->setZombieCollection({});
-        data->addZombiesToCollection(101, 3);
-    });
+    KioskScene* kiosk = enterKioskWithOnlyZombies(5, 101, 3);
     ASSERT_NE(kiosk, nullptr);
     ZombieMachine* machine = kiosk->machineWithId(1);
     ASSERT_NE(machine, nullptr);

@@ -148,11 +148,7 @@ class LessonPointer : public EdgesTest {};
 // the captions) and on no card's zombie face.
 TEST_P(LessonPointer, TheFirstFeedingsPointerLiesOnNoTextAndNoFaceOfTheList) {
     setLaunchSize(GetParam().width, GetParam().height);
-    KioskScene* kiosk = enterKioskAtLevel(5, [] {
-        auto data = GameData::getInstance();
-        data->setZombieCollection({});
-        data->addZombiesToCollection(101, 5);
-    });
+    KioskScene* kiosk = enterKioskWithOnlyZombies(5, 101, 5);
     ASSERT_NE(kiosk, nullptr);
     ZombieMachine* machine = kiosk->machineWithId(1);
     ASSERT_NE(machine, nullptr);

@@ -5,6 +5,7 @@
 // player whose account was bound in an earlier run.
 
 #include "game/scenes/shell/MainMenu.h"
+#include "game/scenes/shell/SettingsPopup.h"
 #include "game/data/save/GameData.h"
 #include "game/services/online/NetDataMgr.h"
 #include "game/services/online/QMStorageCloud.h"
@@ -90,6 +91,22 @@ protected:
             << (mainMenu() && mainMenu()->isMainMenuShown()) << " active "
             << (mainMenu() && mainMenu()->isMenuActive());
         runSeconds(1.0);
+    }
+
+    // A returning player on the menu taps the settings wheel: its panel,
+    // once open (null, with a failure, when it did not open).
+    SettingsPopup* openSettingsFromMenu() {
+        launchWithSession();
+        waitForMenu();
+        MainMenu* menu = mainMenu();
+        if (!menu) {
+            ADD_FAILURE() << "no menu";
+            return nullptr;
+        }
+        tapMenuButton(MainMenu::kSettingsButton);
+        runSeconds(0.5);
+        EXPECT_TRUE(menu->isSettingsOpen());
+        return menu->isSettingsOpen() ? menu->getSettingsPopup() : nullptr;
     }
 
     // An account bound to an e-mail address, as the account popup binds it.

@@ -42,18 +42,13 @@ int shownTexts(const Node* root, const std::string& text) {
 class SettingsPanel : public PlayerTest {};
 
 TEST_F(SettingsPanel, TheCloudSaveButtonShowsItsCaptionOnce) {
-    launchWithSession();
-    waitForMenu();
-    MainMenu* menu = mainMenu();
-    ASSERT_NE(menu, nullptr);
-    tapMenuButton(MainMenu::kSettingsButton);
-    runSeconds(0.5);
-    ASSERT_TRUE(menu->isSettingsOpen());
+    SettingsPopup* popup = openSettingsFromMenu();
+    ASSERT_NE(popup, nullptr);
     const std::string caption = TextManager::getInstance()->getText("TEXT_UI_BUTTON_ICLOUD_SETTINGS");
     ASSERT_EQ(caption, "云端存档");
-    EXPECT_EQ(shownTexts(menu->getSettingsPopup()->getCloudButton().get(), caption), 1);
+    EXPECT_EQ(shownTexts(popup->getCloudButton().get(), caption), 1);
     // Nor is an amount shown on it: it is no price button.
-    EXPECT_EQ(shownTexts(menu->getSettingsPopup()->getCloudButton().get(), "0"), 0);
+    EXPECT_EQ(shownTexts(popup->getCloudButton().get(), "0"), 0);
 }
 
 } // namespace

@@ -158,14 +158,7 @@ TEST_F(KioskMachineLock, TheBackdropOfAMachineNotYetBuildableIsSolid) {
 class SettingsPanelOverTheMenu : public SolidPanels<PlayerTest> {};
 
 TEST_F(SettingsPanelOverTheMenu, ThePlayButtonDoesNotShowThroughThePanel) {
-    launchWithSession();
-    waitForMenu();
-    MainMenu* menu = mainMenu();
-    ASSERT_NE(menu, nullptr);
-    tapMenuButton(MainMenu::kSettingsButton);
-    runSeconds(0.5);
-    ASSERT_TRUE(menu->isSettingsOpen());
-    SettingsPopup* popup = menu->getSettingsPopup();
+    SettingsPopup* popup = openSettingsFromMenu();
     ASSERT_NE(popup, nullptr);
     expectSolid(popup, plateUnder(popup->getFrame()), "settings_panel");
 }
