@@ -42,6 +42,7 @@
 #include "game/ui/tutorial/TutorialLayer.h"
 #include "game/ui/widgets/ButtonData.h"
 #include "game/ui/widgets/ButtonGraphics.h"
+#include "game/ui/widgets/MaskedContainer.h"
 #include "game/ui/widgets/TouchPointInfo.h"
 
 #include <algorithm>
@@ -94,46 +95,55 @@ std::vector<gx::Rect> HomeLand::hallRects(float firstPlantHeight) {
 void HomeLand::layEarth(gx::Node* container) {
     // The rock tiles the strip, 4 by 12 tiles of 400 points around the
     // halls. The halls hide most of it, and the software renderer pays for
-    // every pixel drawn: only the rock outside the halls is laid, each piece
-    // showing the part of its tile that stood there.
-    const char* const tileFrame = "underground_pattern_homeland.png";
+    // every pixel drawn: only the rock outside the halls is laid.
     const std::vector<gx::Rect> halls = hallRects(_firstPlantHeight);
-    for (int column = 0; column < 4; ++column) {
-        for (int row = 0; row < 12; ++row) {
-            auto tile = QMUtils::createSpriteFromFrame(tileFrame);
-            if (!tile) continue;
-            const gx::Size size = tile->getContentSize();
-            const gx::Rect whole(-600 + 400 * column - size.width / 2, -400 * row - size.height, size.width,
-                                 size.height);
-            std::vector<gx::Rect> pieces{whole};
-            for (const gx::Rect& hall : halls) {
-                std::vector<gx::Rect> rest;
-                for (const gx::Rect& piece : pieces)
-                    for (const gx::Rect& part : cutOut(piece, hall)) rest.push_back(part);
-                pieces.swap(rest);
-            }
-            gx::SpriteFrame* frame = tile->getSpriteFrame();
-            // A frame stored turned or trimmed is laid whole.
-            const bool cuttable = frame && !frame->isRotated() && frame->getRect().size.equals(size);
-            if (!cuttable) pieces = {whole};
-            for (const gx::Rect& piece : pieces) {
-                std::shared_ptr<gx::Sprite> sprite = tile;
-                if (!piece.equals(whole)) {
-                    sprite = QMUtils::createSpriteFromFrame(tileFrame);
-                    if (!sprite) continue;
-                    // The texture's rows run downward from the tile's top.
-                    const gx::Rect rect = frame->getRect();
-                    sprite->setTextureRect(gx::Rect(rect.getMinX() + piece.getMinX() - whole.getMinX(),
-                                                    rect.getMinY() + whole.getMaxY() - piece.getMaxY(),
-                                                    piece.size.width, piece.size.height));
-                }
-                sprite->setAnchorPoint(gx::Vec2(0, 0));
-                sprite->setPosition(piece.origin);
-                // The rock is opaque: no blending needed to draw it.
-                sprite->setBlendFunc(gx::BlendFunc::DISABLE);
-                container->addChild(sprite.get());
-            }
+    for (int column = 0; column < 4; ++column)
+        for (int row = 0; row < 12; ++row)
+            layRock(container, gx::Vec2(-600 + 400 * column - kRockTile / 2, -400 * row - kRockTile), halls);
+}
+
+void HomeLand::layRock(gx::Node* container, const gx::Vec2& corner, const std::vector<gx::Rect>& holes,
+                       const gx::Rect& within) {
+    // One tile of rock with its bottom-left corner at `corner`, less the
+    // holes: each piece shows the part of the tile that stood there.
+    const char* const tileFrame = "underground_pattern_homeland.png";
+    auto tile = QMUtils::createSpriteFromFrame(tileFrame);
+    if (!tile) return;
+    const gx::Size size = tile->getContentSize();
+    const gx::Rect whole(corner.x, corner.y, size.width, size.height);
+    std::vector<gx::Rect> pieces{whole};
+    if (within.size.width > 0 && within.size.height > 0) {
+        const float x0 = std::max(whole.getMinX(), within.getMinX()), x1 = std::min(whole.getMaxX(), within.getMaxX());
+        const float y0 = std::max(whole.getMinY(), within.getMinY()), y1 = std::min(whole.getMaxY(), within.getMaxY());
+        if (x0 >= x1 || y0 >= y1) return;
+        pieces = {gx::Rect(x0, y0, x1 - x0, y1 - y0)};
+    }
+    for (const gx::Rect& hole : holes) {
+        std::vector<gx::Rect> rest;
+        for (const gx::Rect& piece : pieces)
+            for (const gx::Rect& part : cutOut(piece, hole)) rest.push_back(part);
+        pieces.swap(rest);
+    }
+    gx::SpriteFrame* frame = tile->getSpriteFrame();
+    // A frame stored turned or trimmed is laid whole.
+    const bool cuttable = frame && !frame->isRotated() && frame->getRect().size.equals(size);
+    if (!cuttable) pieces = {whole};
+    for (const gx::Rect& piece : pieces) {
+        std::shared_ptr<gx::Sprite> sprite = tile;
+        if (!piece.equals(whole)) {
+            sprite = QMUtils::createSpriteFromFrame(tileFrame);
+            if (!sprite) continue;
+            // The texture's rows run downward from the tile's top.
+            const gx::Rect rect = frame->getRect();
+            sprite->setTextureRect(gx::Rect(rect.getMinX() + piece.getMinX() - whole.getMinX(),
+                                            rect.getMinY() + whole.getMaxY() - piece.getMaxY(), piece.size.width,
+                                            piece.size.height));
         }
+        sprite->setAnchorPoint(gx::Vec2(0, 0));
+        sprite->setPosition(piece.origin);
+        // The rock is opaque: no blending needed to draw it.
+        sprite->setBlendFunc(gx::BlendFunc::DISABLE);
+        container->addChild(sprite.get());
     }
 }
 
@@ -553,6 +563,60 @@ void HomeLand::fitRooms() {
     scale = std::max(scale, smallest);
     _rootNode->setScale(scale);
     _rootNode->setPositionY(centred(scale));
+    if (!halls.empty()) frameRooms(placed(halls.front(), scale, centred(scale)));
+}
+
+void HomeLand::frameRooms(const gx::Rect& hall) {
+    if (!_rootNode || _roomClip) return;
+    const gx::Size screen = getScreenSize();
+    // Whole points inside the hall, which is opaque across its frame: the
+    // window shows nothing but the halls at rest.
+    const float x0 = std::ceil(std::max(hall.getMinX(), 0.0f)), x1 = std::floor(std::min(hall.getMaxX(), screen.width));
+    const float y0 = std::ceil(std::max(hall.getMinY(), 0.0f)),
+                y1 = std::floor(std::min(hall.getMaxY(), screen.height));
+    if (x1 <= x0 || y1 <= y0) return;
+    auto clip = MaskedContainer::create();
+    _surround = holdNode(gx::Node::create());
+    if (!clip || !_surround) return;
+    _roomClip = clip;
+    // A scissor box keeps the strip to the window (no picture of its own
+    // to draw into); the root moves into it as it was, under the interface.
+    _rootNode->removeFromParentAndCleanup(false);
+    addChild(_roomClip.get(), -1);
+    _roomClip->addChild(_rootNode.get());
+    _roomClip->setMaskRect(gx::Rect(x0, y0, x1 - x0, y1 - y0));
+
+    // The rock around the window stands still, in the rooms' size, as the
+    // strip's rock stands at rest on the first room. It reaches a point into
+    // the window, under the halls, so that no pixel at the scissor box's
+    // edges is left out.
+    const float scale = _rootNode->getScale();
+    const gx::Vec2 origin = _rootNode->getPosition();
+    _surround->setPosition(origin);
+    _surround->setScale(scale);
+    addChild(_surround.get(), -2);
+    _flightLayer = holdNode(gx::Node::create());
+    if (_flightLayer) {
+        _flightLayer->setPosition(origin);
+        _flightLayer->setScale(scale);
+        addChild(_flightLayer.get(), -1);
+        for (int type = 0; type < kPlantCount; ++type)
+            if (PlantView* view = PlantView::forType(type)) view->setFlightLayer(_flightLayer);
+    }
+    auto local = [&](float x, float y) { return gx::Vec2((x - origin.x) / scale, (y - origin.y) / scale); };
+    const gx::Vec2 low = local(0, 0), high = local(screen.width, screen.height);
+    const gx::Rect shown(low.x, low.y, high.x - low.x, high.y - low.y);
+    const gx::Vec2 holeLow = local(x0 + 1, y0 + 1), holeHigh = local(x1 - 1, y1 - 1);
+    const std::vector<gx::Rect> hole{gx::Rect(holeLow.x, holeLow.y, holeHigh.x - holeLow.x, holeHigh.y - holeLow.y)};
+    const float phaseX = -600 - kRockTile / 2;
+    const float phaseY = kFirstOffset - 768 - kRockTile;
+    const int firstColumn = static_cast<int>(std::floor((shown.getMinX() - phaseX) / kRockTile));
+    const int lastColumn = static_cast<int>(std::floor((shown.getMaxX() - phaseX) / kRockTile));
+    const int firstRow = static_cast<int>(std::floor((shown.getMinY() - phaseY) / kRockTile));
+    const int lastRow = static_cast<int>(std::floor((shown.getMaxY() - phaseY) / kRockTile));
+    for (int column = firstColumn; column <= lastColumn; ++column)
+        for (int row = firstRow; row <= lastRow; ++row)
+            layRock(_surround.get(), gx::Vec2(phaseX + kRockTile * column, phaseY + kRockTile * row), hole, shown);
 }
 
 void HomeLand::fitRoomHeaders() {

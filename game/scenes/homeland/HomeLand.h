@@ -44,6 +44,7 @@ class TutorialLayer;
 class UIHintBubble;
 
 class KioskScrollBar;
+class MaskedContainer;
 
 class HomeLand : public gx::Scene, public gx::ActionTweenDelegate {
 public:
@@ -55,6 +56,8 @@ public:
     // The halls' rectangles in the strip's base, by plant, for the first
     // plant's height; empty without the hall's frame.
     static std::vector<gx::Rect> hallRects(float firstPlantHeight);
+    // The side of the rock's square tile, in points.
+    static constexpr float kRockTile = 400;
     // Action tags of the interface's slides.
     static constexpr int kUiMoveTag = 980;
     static constexpr int kUiHideTag = 983;
@@ -205,6 +208,15 @@ private:
     void addPlant(int type, const gx::Vec2& position);
     // Lays the rock of the strip's base around the plants' halls.
     void layEarth(gx::Node* container);
+    // Lays one rock tile, its bottom-left corner at `corner`, in the
+    // container's points: the part of it within `within` (the whole tile
+    // when empty) less the holes.
+    static void layRock(gx::Node* container, const gx::Vec2& corner, const std::vector<gx::Rect>& holes,
+                        const gx::Rect& within = gx::Rect());
+    // Shows the shrunk rooms through a window the size of one hall (`hall`,
+    // on the screen, as it stands at rest) with rock all around it, so that
+    // the rooms above and below show only as they slide through it.
+    void frameRooms(const gx::Rect& hall);
     void addInfoButtons();
     // What the interface draws around the rooms, on the screen: the
     // buttons (not the rooms' info buttons), the counters, the page bar and
@@ -238,6 +250,11 @@ private:
     // scene graph
     std::shared_ptr<gx::Node> _rootNode, _backgroundNode, _stripNode, _plantContainer, _uiLayer;
     std::vector<std::shared_ptr<gx::Node>> _plantHolders;
+    // Where the rooms were shrunk: the rock around their window, the clip
+    // that holds the root, and the layer over it, in the rooms' size, where
+    // gathered output flies out of the window to its counter.
+    std::shared_ptr<gx::Node> _surround, _flightLayer;
+    std::shared_ptr<MaskedContainer> _roomClip;
     // buttons in creation order, and the graphics of ids 1, 2, 3, 5, 6, 7
     std::vector<std::shared_ptr<ButtonData>> _buttons;
     std::shared_ptr<ButtonGraphics> _droidButton, _currencyButton, _backButton, _shopButton, _upgradeButton,

@@ -249,13 +249,24 @@ void PlantView::restartAfterGathering() {
 void PlantView::cGatherOver(int) {
     if (!_root) return;
     if (_flicker) _flicker->stopFlicker();
+    const std::shared_ptr<gx::Node> layer = _flightLayer.lock();
     for (std::size_t i = 0; i < _producedItems.size(); ++i) {
         gx::Node* item = _producedItems[i].get();
+        gx::Node* space = _root.get();
+        if (layer && item->getParent()) {
+            // Out of the room's window, into a layer of the room's scale
+            // that nothing cuts, where it stands now.
+            const gx::Vec2 world = item->getParent()->convertToWorldSpace(item->getPosition());
+            item->removeFromParentAndCleanup(false);
+            layer->addChild(item, kOutputZ, kOutputTag);
+            item->setPosition(layer->convertToNodeSpace(world));
+            space = layer.get();
+        }
         const float y = item->getPositionY();
         const float delay = 0.1f * static_cast<float>(i);
         gx::Vec2 target = item->getPosition();
         if (_indicator) {
-            target = _root->convertToNodeSpace(counterWorldPosition());
+            target = space->convertToNodeSpace(counterWorldPosition());
             rollCounter(gatheredAmount(item), 1.0f + delay);
         }
         if (_traits.flyingStopsFirst) item->stopAllActions();
@@ -285,6 +296,7 @@ void PlantView::releasePlantView() {
     dropPicture();
     dropPlantNodes();
     _indicator.reset();
+    _flightLayer.reset();
     _producedItems.clear();
     // The flicker can never start again, and nothing of the old picture
     // stays alive while the view waits for its next build.

@@ -83,6 +83,10 @@ public:
     // Brings the picture to a new level.
     virtual void updatePlantLayout(int level) = 0;
     void setCurrencyIndicator(const std::shared_ptr<CurrencyIndicator>& indicator);
+    // Where gathered output flies on its way to its counter when the room is
+    // shown through a window that would cut the flight off; null (the
+    // default): in the room's own picture.
+    void setFlightLayer(const std::shared_ptr<gx::Node>& layer) { _flightLayer = layer; }
     // Resource plants: pulsing labels for the waiting result slots from
     // `first` on. The arsenal reads its argument as a count of items.
     void showProducedResources(int first) override;
@@ -157,5 +161,6 @@ protected:
     // grey as the label's letters.
     std::shared_ptr<ScalableBgSprite> _levelPlate;
     std::shared_ptr<CurrencyIndicator> _indicator;
+    std::weak_ptr<gx::Node> _flightLayer;
     PlantWorkerRow _workers;
 };

@@ -110,12 +110,13 @@ protected:
         return machines;
     }
 
-    void takePicture(int plant) {
+    // `moment` names what happens in the picture beyond the room at rest.
+    void takePicture(int plant, const std::string& moment = "") {
         int width = 0, height = 0;
         runFrames(1);
         const std::vector<unsigned char> rgba = readFrame(&width, &height);
         const std::string path = buildPictureFolder("homeland-rooms") + std::to_string(GetParam().width) + "x" +
-                                 std::to_string(GetParam().height) + "-room" + std::to_string(plant) + ".png";
+                                 std::to_string(GetParam().height) + "-room" + std::to_string(plant) + moment + ".png";
         EXPECT_TRUE(writeScreenshotPNG(path, width, height, rgba)) << path;
     }
 };
@@ -190,6 +191,95 @@ TEST_P(HomeLandRoomFit, TheStripFollowsTheFinger) {
     runFrames(1);
     EXPECT_NEAR(moved, 60.0f, 1.0f) << "the finger went 60 points up";
 }
+
+// Where the rooms shrink, the room at rest shows alone between the top and
+// the bottom bar: around its hall, behind and between the buttons, rock shows,
+// not the rooms above and below it. A finger that drags the strip still
+// brings the next room in, through the place of the hall at rest.
+class HomeLandRoomWindow : public HomeLandRoomFit {};
+
+TEST_P(HomeLandRoomWindow, TheNeighbouringRoomsShowOnlyAsTheySlideIn) {
+    HomeLand* home = enterTheFullHomeLand();
+    ASSERT_NE(home, nullptr);
+    ASSERT_TRUE(flickTo(home, 2));
+    runSeconds(0.5);
+    Node* hall = home->plantHolder(2)->getChildByTag(2);
+    ASSERT_NE(hall, nullptr);
+    // In the frame's pixels (y down).
+    const Rect window = viewRect(drawnBox(hall));
+    auto inside = [&window](const Rect& ink) {
+        return ink.getMinX() >= window.getMinX() - 1 && ink.getMaxX() <= window.getMaxX() + 1 &&
+               ink.getMinY() >= window.getMinY() - 1 && ink.getMaxY() <= window.getMaxY() + 1;
+    };
+    for (int neighbour : {1, 3}) {
+        const Rect ink = inkBox(home->plantHolder(neighbour));
+        EXPECT_EQ(ink.size.width * ink.size.height, 0.0f)
+            << "room " << neighbour << " shows at rest, at " << boxText(ink) << " (frame pixels, y down)";
+    }
+
+    // The finger goes 150 points up and stays: the room below comes up into
+    // the hall's place; the room above is gone from the screen.
+    const Vec2 start = stripPoint();
+    touchDown(start);
+    runFrames(1);
+    for (int step = 1; step <= 5; ++step) {
+        touchMove(start + Vec2(0, 30 * step));
+        runFrames(1);
+    }
+    takePicture(2, "-dragged");
+    const Rect below = inkBox(home->plantHolder(3));
+    EXPECT_GT(below.size.width * below.size.height, 0.0f) << "the room below does not slide in";
+    EXPECT_GT(below.size.height, 60.0f) << "the room below shows only " << below.size.height << " rows";
+    EXPECT_TRUE(inside(below)) << "the room below shows at " << boxText(below) << ", outside the hall's place "
+                               << boxText(window);
+    const Rect above = inkBox(home->plantHolder(1));
+    EXPECT_EQ(above.size.width * above.size.height, 0.0f) << "room 1 shows at " << boxText(above);
+    const Rect held = inkBox(home->plantHolder(2));
+    EXPECT_TRUE(inside(held)) << "the room held shows at " << boxText(held) << ", outside the hall's place "
+                              << boxText(window);
+    touchUp(start + Vec2(0, 150));
+    runFrames(1);
+}
+
+// What the smelting works made flies, when gathered, out of the window to
+// its counter at the top of the screen, in sight all the way.
+TEST_P(HomeLandRoomWindow, GatheredOutputFliesOutOfTheWindowToItsCounter) {
+    setLaunchSize(GetParam().width, GetParam().height);
+    launchAsHomeLandPlayer();
+    const auto plant = GameData::getInstance()->getHomeData()->factories.at(1);
+    plant->product = 1;
+    plant->result[0] = 12;
+    plant->tekeTimes = 0;
+    ASSERT_TRUE(GameData::getInstance()->saveHomeData());
+    HomeLand* home = enterFromMenu();
+    ASSERT_NE(home, nullptr);
+    ASSERT_TRUE(flickTo(home, 1));
+    runSeconds(0.5);
+    PlantView* view = PlantView::forType(1);
+    ASSERT_EQ(view->getProducedItems().size(), 1u) << "no output waits in the smelting works";
+    const std::shared_ptr<Node> output = view->getProducedItems().front();
+    const float windowTop = drawnBox(home->plantHolder(1)->getChildByTag(1)).getMaxY();
+    const float start = drawnBox(output.get()).getMidY();
+    tap(stripPoint());
+    // Frame by frame until it has left the room's hall: there it shows.
+    bool above = false;
+    for (int frame = 0; frame < 120; ++frame) {
+        runFrames(1);
+        if (!isShown(output.get())) break;
+        const Rect box = drawnBox(output.get());
+        if (box.getMinY() <= windowTop) continue;
+        above = true;
+        EXPECT_GT(box.getMidY(), start + 100) << "the output did not fly up from " << start;
+        EXPECT_EQ(whyNotSeen(output.get()), "") << "above the room, at " << boxText(box);
+        break;
+    }
+    EXPECT_TRUE(above) << "the output went before it left the room";
+}
+
+INSTANTIATE_TEST_SUITE_P(ShrunkWindows, HomeLandRoomWindow, ::testing::Values(RoomWindow{800, 600, true}),
+                         [](const ::testing::TestParamInfo<RoomWindow>& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(WindowSizes, HomeLandRoomFit,
                          ::testing::Values(RoomWindow{1136, 640, false}, RoomWindow{800, 600, true},
