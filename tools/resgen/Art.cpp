@@ -4626,6 +4626,94 @@ void drawTrap(const Pen& p, int phase) {
     inked(p, hex(0x8a6a4a));
 }
 
+// The zombie trap as the shop sells it, set and baited: its steel jaws lie
+// open in a ring seen from above, teeth pointing in, hinged on two springs,
+// with a brain on the pan in the middle and its chain trailing off. Drawn
+// large in its badge so the trap and its bait read at a glance (the shop's
+// consumables tile shows it two thirds its size).
+void drawBaitedTrap(const Pen& p) {
+    cairo_t* cr = p.cr;
+    const double l = p.line();
+    const double cx = p.w * 0.5, cy = p.h * 0.6, rx = p.w * 0.46, ry = p.h * 0.3;
+    const Col steel = hex(0x9aa2ac), ink = dark(steel, 0.4);
+    // the chain to the right, under the ring
+    for (int i = 0; i < 3; ++i) {
+        const double x = cx + rx * (0.78 + 0.2 * i), y = cy + ry * (0.55 + 0.28 * i);
+        oval(cr, x, y, p.w * 0.06, p.h * 0.04);
+        setCol(cr, ink);
+        cairo_set_line_width(cr, l * 1.6);
+        cairo_stroke_preserve(cr);
+        setCol(cr, steel);
+        cairo_set_line_width(cr, l * 0.7);
+        cairo_stroke(cr);
+    }
+    // the base plate inside the ring
+    oval(cr, cx, cy, rx * 0.86, ry * 0.8);
+    setCol(cr, hex(0x4a5058));
+    cairo_fill(cr);
+    // teeth along the inside of the ring, pointing to its middle
+    const int teeth = 16;
+    for (int i = 0; i < teeth; ++i) {
+        const double a = (i + 0.5) * 2 * M_PI / teeth, da = M_PI / teeth * 0.8;
+        const double x0 = cx + std::cos(a - da) * rx * 0.9, y0 = cy + std::sin(a - da) * ry * 0.9;
+        const double x1 = cx + std::cos(a + da) * rx * 0.9, y1 = cy + std::sin(a + da) * ry * 0.9;
+        const double xt = cx + std::cos(a) * rx * 0.62, yt = cy + std::sin(a) * ry * 0.55;
+        cairo_new_path(cr);
+        cairo_move_to(cr, x0, y0);
+        cairo_line_to(cr, xt, yt);
+        cairo_line_to(cr, x1, y1);
+        cairo_close_path(cr);
+        setCol(cr, hex(0xe4e8ec));
+        cairo_fill_preserve(cr);
+        setCol(cr, ink);
+        cairo_set_line_width(cr, l * 0.6);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_stroke(cr);
+    }
+    // the jaws' ring: a thick steel band, lit along its top
+    oval(cr, cx, cy, rx, ry);
+    setCol(cr, ink);
+    cairo_set_line_width(cr, l * 3.2);
+    cairo_stroke(cr);
+    oval(cr, cx, cy, rx, ry);
+    setCol(cr, steel);
+    cairo_set_line_width(cr, l * 1.8);
+    cairo_stroke(cr);
+    cairo_new_path(cr);
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_scale(cr, rx, ry);
+    cairo_arc(cr, 0, 0, 1, M_PI * 1.15, M_PI * 1.85);
+    cairo_restore(cr);
+    setCol(cr, hex(0xf0f4f8));
+    cairo_set_line_width(cr, l * 0.7);
+    cairo_stroke(cr);
+    // the springs on the hinge at both ends
+    for (int side : {-1, 1}) {
+        const double x = cx + side * rx, w = p.w * 0.12, h = p.h * 0.13;
+        rrect(cr, x - w / 2, cy - h / 2, w, h, w * 0.25);
+        inked(p, hex(0x6a7078));
+        for (int k = 1; k < 4; ++k)
+            strokeLine(p, x - w / 2, cy - h / 2 + h * k / 4, x + w / 2, cy - h / 2 + h * k / 4, l * 0.6, ink);
+    }
+    // the pan and the brain on it
+    oval(cr, cx, cy + ry * 0.12, rx * 0.34, ry * 0.3);
+    inked(p, hex(0xb08a4a));
+    const Col pink = hex(0xff7ab0);
+    const double bx = cx, by = cy - ry * 0.18, brx = p.w * 0.2, bry = p.h * 0.15;
+    oval(cr, bx, by, brx, bry);
+    inked(p, pink);
+    strokeLine(p, bx, by - bry, bx, by + bry * 0.8, std::max(1.0, l * 0.6), dark(pink, 0.55));
+    for (int side : {-1, 1})
+        for (int i = 0; i < 2; ++i) {
+            cairo_new_path(cr);
+            cairo_arc(cr, bx + side * brx * 0.45, by - bry * 0.3 + i * bry * 0.6, brx * 0.25, M_PI * 0.2, M_PI * 0.8);
+            setCol(cr, dark(pink, 0.55));
+            cairo_set_line_width(cr, std::max(1.0, l * 0.6));
+            cairo_stroke(cr);
+        }
+}
+
 void drawDart(const Pen& p) {
     const double w = p.w, h = p.h;
     strokeLine(p, w * 0.2, h * 0.8, w * 0.75, h * 0.25, std::max(2.0, std::min(w, h) * 0.12), hex(0xd8dce0));
@@ -9469,6 +9557,8 @@ void drawThing(const Pen& p, const std::string& recipe, const ArtRecipe& s, cons
             drawNet(q, s.kind == "effect");
         else if (recipe == "bait")
             drawBait(q, w);
+        else if (recipe == "trap" && stem(s.name) == "equipment_icon_trap")
+            drawBaitedTrap(q);
         else if (recipe == "trap")
             drawTrap(q, s.number);
         else if (recipe == "dart")
@@ -9747,6 +9837,13 @@ std::string recipeFor(const ArtRecipe& recipe) {
     return chooseRecipe(recipe);
 }
 
+// A picture's grey variant ("zombie_head_3_grey"): the picture its name
+// without "_grey" names, in greys.
+static bool isGreyVariant(const ArtRecipe& s) {
+    const std::string n = stem(s.name);
+    return n.size() > 5 && n.compare(n.size() - 5, 5, "_grey") == 0;
+}
+
 // The tail of a speech bubble made of parts ("tutorial_bubble_spike_left").
 static bool isBubbleSpike(const ArtRecipe& s) {
     const std::string n = stem(s.name);
@@ -9880,6 +9977,20 @@ Canvas drawArt(const ArtRecipe& s, int scale, ArtNote* note) {
         }
     cairo_surface_destroy(surface);
     if (note && note->fromFile) return c;
+
+    if (recipe == "head" && isGreyVariant(s)) {
+        // The grey variant of a head stands for a kind not yet caught (the
+        // map's strip, the machine's bar): the same face in pale, flat greys,
+        // so it reads as not yet had beside the coloured heads of the kinds
+        // the player has.
+        auto& p = c.pixels();
+        for (size_t i = 0; i + 3 < p.size(); i += 4) {
+            const float lum = 0.299f * p[i] + 0.587f * p[i + 1] + 0.114f * p[i + 2];
+            const auto grey = static_cast<uint8_t>(std::lround(std::min(255.f, 70 + 0.6f * lum)));
+            p[i] = p[i + 1] = p[i + 2] = grey;
+        }
+        return c;
+    }
 
     const float w = static_cast<float>(pw), h = static_cast<float>(ph);
     if (recipe == "glow") {

@@ -22,6 +22,7 @@
 #include "game/services/online/GameDataNew.h"
 #include "game/ui/widgets/ButtonGraphics.h"
 #include "game/ui/widgets/BuyButton.h"
+#include "game/ui/widgets/ScalableBgSprite.h"
 #include "game/scenes/worldmap/Droid.h"
 #include "game/scenes/worldmap/PopupDroid.h"
 #include "game/scenes/worldmap/WorldMap.h"
@@ -367,6 +368,84 @@ TEST_F(WorldMapScene, TheLockedZombiesUnlockLevelsAreReadable) {
             << "the letters drawn at " << rectText(ink) << " over the picture drawn at " << rectText(face);
     }
     EXPECT_GE(inks.size(), 3u) << "the lagoon's strip shows three locked kinds at level 70";
+}
+
+// Every head in the map's strip of an area's zombies shows whether the
+// player catches its kind yet: a kind open at the player's level is drawn in
+// its colours with nothing under it; a locked kind in greys, with the level
+// that unlocks it under it. At level 70 the lagoon's strip shows its first
+// kinds open and three locked. Read on the frame's pixels in the middle of
+// each drawn head: a coloured head is mostly skin of a clear hue there, a
+// grey one has none (the locked heads were once drawn in colour like the
+// open ones, told apart only by their labels).
+TEST_F(WorldMapScene, EveryHeadInTheStripShowsWhetherItsKindIsOpen) {
+    setLaunchSize(1136, 640);
+    launchAtLevel(70);
+    WorldMap* map = playToMap();
+    ASSERT_NE(map, nullptr);
+    runSeconds(1);
+    Node* strip = nullptr;
+    findNode([this, &strip](Node* node) {
+        auto* label = dynamic_cast<Label*>(node);
+        if (!label || label->getString().rfind("lvl ", 0) != 0 || !isShown(label)) return false;
+        strip = label->getParent() ? label->getParent()->getParent() : nullptr;
+        return strip != nullptr;
+    });
+    ASSERT_NE(strip, nullptr) << "no locked kind shown on the map";
+    // Each head is a picture followed by its holder at the same place (the
+    // strip's two plates lie at one place too); a locked kind's holder
+    // carries its level.
+    struct Head {
+        Sprite* picture;
+        bool labelled;
+    };
+    std::vector<Head> heads;
+    const auto& children = strip->getChildren();
+    for (size_t i = 0; i + 1 < children.size(); ++i) {
+        auto* picture = dynamic_cast<Sprite*>(children.at(i));
+        auto* holder = dynamic_cast<Sprite*>(children.at(i + 1));
+        if (!picture || !holder || dynamic_cast<ScalableBgSprite*>(picture) ||
+            picture->getPosition().distance(holder->getPosition()) > 0.5f)
+            continue;
+        bool labelled = false;
+        for (Node* mark : holder->getChildren()) {
+            auto* label = dynamic_cast<Label*>(mark);
+            if (label && label->getString().rfind("lvl ", 0) == 0 && isShown(label)) labelled = true;
+        }
+        heads.push_back({picture, labelled});
+        ++i;
+    }
+    const auto locked = std::count_if(heads.begin(), heads.end(), [](const Head& h) { return h.labelled; });
+    EXPECT_EQ(locked, 3) << "the lagoon's kinds of levels 73, 77 and 81 are locked at level 70";
+    EXPECT_EQ(heads.size() - locked, 2u) << "the lagoon's kinds of levels 68 and 70 are open at level 70";
+    runFrames(1);
+    for (size_t i = 0; i < heads.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "head " << i + 1 << " of " << heads.size()
+                                        << (heads[i].labelled ? ", locked" : ", open"));
+        const Rect face = inkBox(heads[i].picture);
+        ASSERT_GT(face.size.width, 8) << "the head draws nothing";
+        int width = 0, height = 0;
+        const std::vector<unsigned char> frame = readFrame(&width, &height);
+        ASSERT_FALSE(frame.empty());
+        // The middle half of the drawn head, across and down.
+        int coloured = 0, all = 0;
+        for (int y = static_cast<int>(face.getMinY() + face.size.height / 4);
+             y < static_cast<int>(face.getMaxY() - face.size.height / 4); ++y)
+            for (int x = static_cast<int>(face.getMinX() + face.size.width / 4);
+                 x < static_cast<int>(face.getMaxX() - face.size.width / 4); ++x) {
+                if (x < 0 || y < 0 || x >= width || y >= height) continue;
+                const unsigned char* px = &frame[(static_cast<size_t>(y) * width + x) * 4];
+                const int hue = std::max({px[0], px[1], px[2]}) - std::min({px[0], px[1], px[2]});
+                ++all;
+                if (hue >= 40) ++coloured;
+            }
+        ASSERT_GT(all, 0);
+        const float share = static_cast<float>(coloured) / all;
+        if (heads[i].labelled)
+            EXPECT_LE(share, 0.05f) << "a locked kind's head is drawn in colour (" << share << " of its middle)";
+        else
+            EXPECT_GE(share, 0.3f) << "an open kind's head is not drawn in its colours (" << share << " of its middle)";
+    }
 }
 
 // The coin and jewel counters at the top right: each number's drawn digits
