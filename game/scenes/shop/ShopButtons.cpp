@@ -424,6 +424,10 @@ constexpr float kWornHunterFeet = 138;
 constexpr float kWornHunterScale = 0.44f;
 constexpr float kWornHunterY = 22;
 
+// A menu tile's box, and how far inside it the tile's frame is drawn.
+constexpr float kTileWidth = 276, kTileHeight = 244;
+constexpr float kTileFrameInset = 8;
+
 } // namespace
 
 std::shared_ptr<ShopSelectButton> ShopSelectButton::create(int kind) {
@@ -514,12 +518,17 @@ bool ShopSelectButton::init() {
         break;
     }
 
-    _colorBox = shopButtonBox("tab_button_color", 276, 244, 50);
+    // The menu sets its tiles 270 points apart across and 238 down, closer
+    // than a tile's 276 x 244: the tile's frame is drawn inside that box by
+    // kTileFrameInset on every side, so that neighbours stand an even 10
+    // points apart instead of overlapping.
+    const float frameWidth = kTileWidth - 2 * kTileFrameInset, frameHeight = kTileHeight - 2 * kTileFrameInset;
+    _colorBox = shopButtonBox("tab_button_color", frameWidth, frameHeight, 50);
     if (_colorBox) {
         _colorBox->setColor(gx::Color3B(86, 86, 81));
         addChild(_colorBox);
     }
-    _borderBox = shopButtonBox("tab_button_border", 276, 244, 50);
+    _borderBox = shopButtonBox("tab_button_border", frameWidth, frameHeight, 50);
     if (_borderBox) addChild(_borderBox);
     if (auto glow = QMUtils::createSpriteAtPosition("big_icon_glow.png", gx::Vec2(0, 10))) {
         glow->setOpacity(76);
@@ -551,8 +560,9 @@ bool ShopSelectButton::init() {
     }
     _shineBox = shopButtonBox("tab_button_shine", 240, 208, 24);
     if (_shineBox) {
-        _shineBox->setSize(252, 80);
-        _shineBox->setPosition(gx::Vec2(0, 70));
+        // across the frame's top, 12 points inside its edges
+        _shineBox->setSize(frameWidth - 24, 80);
+        _shineBox->setPosition(gx::Vec2(0, frameHeight / 2 - 12 - 40));
         _shineBox->setOpacityRatio(0.15f);
         addChild(_shineBox);
     }

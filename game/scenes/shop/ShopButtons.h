@@ -114,6 +114,8 @@ public:
     // The icon's shadow, or a second picture beside it; null when none.
     gx::Sprite* getSecondaryIcon() const { return _secondaryIcon.get(); }
     TextContainer* getTitleLabel() const { return _titleLabel.get(); }
+    // The rim drawn round the tile.
+    ScalableBgSprite* getBorderBox() const { return _borderBox.get(); }
 
 protected:
     ShopSelectButton() = default;

@@ -387,6 +387,51 @@ TEST_F(ShopFromKiosk, EveryMenuTileIsFilledByItsPicture) {
     }
 }
 
+// The menu's six tiles, two rows of three, stand apart: between each tile's
+// drawn rim and that of its neighbour to the right and below it the panel
+// shows through a small gap (4 to 16 points), the same between every pair
+// within 2 points. Measured on the pixels each rim draws, so a rim lying
+// over its neighbour's, or hidden under it, shows as no gap at all.
+TEST_F(ShopFromKiosk, TheMenuTilesStandApartWithEvenGaps) {
+    const std::vector<ShopSelectButton*> tiles = menuTilesAtLevel12();
+    ASSERT_EQ(tiles.size(), 6u) << "six tiles on the menu";
+    runFrames(1);
+    struct Drawn {
+        Rect rim;   // frame pixels, rows growing downwards
+        Vec2 place; // the tile's centre on the screen, design points
+    };
+    std::vector<Drawn> drawn;
+    for (ShopSelectButton* tile : tiles) {
+        ASSERT_NE(tile->getBorderBox(), nullptr);
+        const Rect rim = inkBox(tile->getBorderBox());
+        ASSERT_GT(rim.size.width, 0) << "the rim of the tile of kind " << tile->getKind() << " draws nothing";
+        drawn.push_back({rim, tile->getParent()->convertToWorldSpace(tile->getPosition())});
+    }
+    // Frame pixels a design point, from a tile's box on the screen.
+    const float pixels = viewRect(screenBox(tiles.front(), Rect(-138, -122, 276, 244))).size.width / 276;
+    ASSERT_GT(pixels, 0);
+    std::vector<float> gaps;
+    std::vector<std::string> pairs;
+    for (const Drawn& a : drawn)
+        for (const Drawn& b : drawn) {
+            const Vec2 step = b.place - a.place;
+            if (std::abs(step.y) < 1 && step.x > 200 && step.x < 300) {
+                gaps.push_back((b.rim.getMinX() - a.rim.getMaxX()) / pixels);
+                pairs.push_back("across at y " + std::to_string(static_cast<int>(a.place.y)));
+            } else if (std::abs(step.x) < 1 && -step.y > 200 && -step.y < 300) {
+                gaps.push_back((b.rim.getMinY() - a.rim.getMaxY()) / pixels);
+                pairs.push_back("down at x " + std::to_string(static_cast<int>(a.place.x)));
+            }
+        }
+    ASSERT_EQ(gaps.size(), 7u) << "four neighbours across and three below";
+    const auto [least, most] = std::minmax_element(gaps.begin(), gaps.end());
+    for (size_t i = 0; i < gaps.size(); ++i) {
+        EXPECT_GE(gaps[i], 4) << "tiles " << pairs[i] << " touch or overlap: gap " << gaps[i] << " points";
+        EXPECT_LE(gaps[i], 16) << "tiles " << pairs[i] << " stand far apart: gap " << gaps[i] << " points";
+    }
+    EXPECT_LE(*most - *least, 2) << "uneven gaps between the tiles: from " << *least << " to " << *most << " points";
+}
+
 // Each menu tile's picture stands whole in its tile above its caption: it
 // lies inside the tile, its lowest drawn row above the caption's highest (the
 // summoned zombie's feet once stood under the caption), and it ends in a drawn
