@@ -63,16 +63,9 @@ void MachineBuildButton::initWithButtonType(int type, int n) {
     }
     for (int i = 0; i < n; ++i) addStarPair(std::ceil(starOffsetX + 13 * i - 13 * (n - 1) / 2.0f), kStarScale);
     backdropSize = gx::Size(140, 70);
-    lockBackdrop = ScalableBgSprite::create("generic_button_bg", backdropSize.width, backdropSize.height, 24, 0);
-    if (lockBackdrop) {
-        lockBackdrop->setColor(gx::Color3B(0, 0, 0));
-        lockBackdrop->setOpacityRatio(0.3f);
-        addChild(lockBackdrop);
-        // Under the dark fill the buttons' solid glass, so that the machine
-        // behind does not show through the words; it hangs under the
-        // backdrop, to show and hide with it.
-        if (auto glass = createGlass(backdropSize.width, backdropSize.height)) lockBackdrop->addChild(glass.get(), -1);
-    }
+    // Solid, so that the machine behind does not show through the words.
+    lockBackdrop = createSolidPlate(backdropSize.width, backdropSize.height, gx::Color3B(0, 0, 0), 0.3f);
+    if (lockBackdrop) addChild(lockBackdrop);
     lockText = TextContainer::createMultiline("", 3, true, 1, 1, 0.28f, 118);
     if (lockText) addChild(lockText);
     buyCaption =

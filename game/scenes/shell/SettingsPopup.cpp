@@ -50,14 +50,10 @@ bool SettingsPopup::init() {
     addChild(_frame.get());
 
     const float boxW = kWidth + 12, boxH = kHeight + 12;
-    // The panel's grey lies on the buttons' solid glass: at nine tenths it
-    // would let the menu's play button show faintly through the panel.
-    if (auto glass = ButtonGraphics::createGlass(boxW, boxH)) _frame->addChild(glass.get());
-    if (auto background = ScalableBgSprite::create("generic_button_bg", boxW, boxH, 24, 0)) {
-        background->setColor(gx::Color3B(54, 54, 54));
-        background->setOpacityRatio(0.9f);
+    // Solid: a grey at nine tenths alone would let the menu's play button
+    // show faintly through the panel.
+    if (auto background = ButtonGraphics::createSolidPlate(boxW, boxH, gx::Color3B(54, 54, 54), 0.9f))
         _frame->addChild(background.get());
-    }
     if (auto border = ScalableBgSprite::create("generic_button_s_border", boxW, boxH, 24, 0))
         _frame->addChild(border.get());
     float shineHeight = std::ceil(boxH * 0.4f + 24);

@@ -284,18 +284,12 @@ std::shared_ptr<gx::Sprite> WorldMap::createAreaPanel(int area) {
     if (!panel) panel = qm_node_allocator<gx::Sprite>::hold(gx::Sprite::create());
     const int slot = std::clamp(area, 0, 4);
     if (unlocked.empty()) return panel;
-    // The strip's dark fill lies on the buttons' solid glass: the sea and
-    // the island behind the strip would show through the fill alone.
-    auto glass = ButtonGraphics::createGlass(100, 90);
-    if (glass) {
-        glass->setPosition(gx::Vec2(0, -43));
-        panel->addChild(glass.get());
-    }
-    auto box = ScalableBgSprite::createWithOverlay("generic_button_bg", "", 100, 90, 24, 0);
-    if (box) {
-        box->setColor(gx::Color3B(0, 0, 0));
-        box->setOpacityRatio(0.3f);
-        box->setPosition(gx::Vec2(0, -43));
+    // The strip's plate, under the heads, as wide as they need. Solid: the
+    // sea and the island behind the strip would show through a dark fill
+    // alone.
+    const float heads = static_cast<float>(unlocked.size() + locked.size());
+    if (auto box = ButtonGraphics::createSolidPlate(heads * 64 + 54, 90, gx::Color3B(0, 0, 0), 0.3f)) {
+        box->setPosition(gx::Vec2(17, -43));
         panel->addChild(box.get());
     }
     std::vector<std::pair<std::shared_ptr<gx::Sprite>, std::shared_ptr<gx::Sprite>>> pictures;
@@ -338,11 +332,6 @@ std::shared_ptr<gx::Sprite> WorldMap::createAreaPanel(int area) {
         const gx::Vec2 at(i * 64.0f - (n - 1) * 32.0f + 17, -43);
         if (pictures[i].first) pictures[i].first->setPosition(at);
         if (pictures[i].second) pictures[i].second->setPosition(at);
-    }
-    for (ScalableBgSprite* plate : {glass.get(), box.get()}) {
-        if (!plate) continue;
-        plate->setPositionX(plate->getPositionX() + 17);
-        plate->setSize(n * 64.0f + 54, 90);
     }
     auto button = ButtonGraphics::create(86);
     if (!button) return panel;

@@ -25,15 +25,9 @@ std::shared_ptr<LockedWorldItem> LockedWorldItem::create(int unlockLevel) {
 bool LockedWorldItem::init() {
     if (!gx::Node::init()) return false;
     setAnchorPoint(gx::Vec2(0, 0));
-    // The marker's dark fill lies on the buttons' solid glass, so that the
-    // closed island does not show through its words.
-    if (auto glass = ButtonGraphics::createGlass(260, 140)) addChild(glass.get());
-    _box = ScalableBgSprite::createWithOverlay("generic_button_bg", "", 260, 140, 24, 0);
-    if (_box) {
-        _box->setColor(gx::Color3B(0, 0, 0));
-        _box->setOpacityRatio(0.3f);
-        addChild(_box.get());
-    }
+    // Solid, so that the closed island does not show through its words.
+    _box = ButtonGraphics::createSolidPlate(260, 140, gx::Color3B(0, 0, 0), 0.3f);
+    if (_box) addChild(_box.get());
     _lock = QMUtils::createSpriteFromFrame("general_hud_lock.png");
     if (_lock) {
         _lock->setPosition(gx::Vec2(0, 84));

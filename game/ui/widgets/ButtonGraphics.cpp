@@ -217,6 +217,16 @@ std::shared_ptr<ScalableBgSprite> ButtonGraphics::createGlass(float width, float
     return ScalableBgSprite::create("generic_button_glass", width, height, kBoxCorner, 0);
 }
 
+std::shared_ptr<ScalableBgSprite> ButtonGraphics::createSolidPlate(float width, float height, const gx::Color3B& colour,
+                                                                   float opacity) {
+    auto plate = ScalableBgSprite::create("generic_button_bg", width, height, kBoxCorner, 0);
+    if (!plate) return nullptr;
+    plate->setColor(colour);
+    plate->setOpacityRatio(opacity);
+    if (auto glass = createGlass(width, height)) plate->addChild(glass.get(), -1);
+    return plate;
+}
+
 std::shared_ptr<ButtonGraphics> ButtonGraphics::create(int type) {
     auto button = qm_node_allocator<ButtonGraphics>::create();
     if (!button || !button->initWithButtonType(type)) return nullptr;

@@ -90,6 +90,12 @@ public:
     // under a panel cut from the fill ("generic_button_bg") at a part-clear
     // tint, it keeps whatever is behind the panel from showing through.
     static std::shared_ptr<ScalableBgSprite> createGlass(float width, float height);
+    // A plate of the buttons' look in one colour and opacity, laid on the
+    // solid glass: the tinted fill alone is part-clear, and what lies
+    // behind the plate would show through its words. The glass hangs under
+    // the fill, so the plate moves, shows and hides as one node.
+    static std::shared_ptr<ScalableBgSprite> createSolidPlate(float width, float height, const gx::Color3B& colour,
+                                                              float opacity);
 
     virtual bool initWithButtonType(int buttonType);
     void update(float dt) override;
