@@ -2,13 +2,14 @@
 // join without a seam, a room keeps its rim inside its frame, a plant's
 // fittings are machinery (never a house), the kiosk's pipes are tubes that
 // stretch along their length and turn where their pieces join, its buried
-// stones are whole, and the scroll bar's page dots read on any ground.
+// stones are whole, and the scroll bar's page dots are solid discs.
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <map>
 #include <sstream>
+#include <utility>
 
 #include "ResgenTestSupport.h"
 #include "engine/base/Value.h"
@@ -323,11 +324,18 @@ TEST_F(UndergroundArtTest, TheKiosksPipesAreTubesThatJoinAndItsBuriedStonesAreWh
         EXPECT_EQ(alphaAt(stone, stone.width - 1, y), 0) << y;
     }
 
-    // A page dot: dark in its middle, a light ring round it.
+    // A page dot is a solid light disc, opaque from its middle out to near
+    // its rim (the bar shows it faint: a hollow ring would read as an empty
+    // placeholder), and clear at its frame's corners.
     RGBAImage dot = frame("general_hud_assets", "scroll_bar_dot.png");
     ASSERT_FALSE(dot.empty());
-    EXPECT_LT(luminance(dot, dot.width / 2, dot.height / 2), 80);
-    EXPECT_GT(luminance(dot, dot.width / 2, 1), 200);
+    const int cx = dot.width / 2, cy = dot.height / 2, reach = dot.width * 3 / 10;
+    for (const auto& [x, y] : {std::pair{cx, cy}, std::pair{cx - reach, cy}, std::pair{cx + reach, cy},
+                               std::pair{cx, cy - reach}, std::pair{cx, cy + reach}}) {
+        EXPECT_EQ(alphaAt(dot, x, y), 255) << x << "," << y;
+        EXPECT_GT(luminance(dot, x, y), 190) << x << "," << y;
+    }
+    EXPECT_EQ(alphaAt(dot, 0, 0), 0);
 }
 
 } // namespace

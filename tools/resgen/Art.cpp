@@ -6583,17 +6583,19 @@ void drawShip(const Pen& p) {
 }
 
 // A customer's hover car at the kiosk, seen from the side as it drives to
-// the left: a long body with a lamp at its nose, a windscreen, an open seat
-// in the middle where the customer sits, and a fin at its tail; it has no
-// wheels, and its motor or nozzle under the belly blows the flame that keeps
-// it up. It comes in two layers round the customer: the seat's back and the
-// far side behind him ("back", 70 points high), the near side in front of
-// him ("front", 60 points high); both are centred on the customer, whose
-// middle is the door's line. The tinted frames are the paint (white, for the
-// car's colour), the others the outline, chrome and glass laid over it.
-// The three models differ in shape: 1 carries a motor under its belly, 2 is
-// a short round bubble car, 3 a long racer with a tall fin; 2 and 3 blow
-// their flame from a nozzle under the middle.
+// the left: a small round-bodied car with a bonnet and a lamp at its nose, an
+// open seat in the middle where the customer sits, a rounded boot and a tail
+// light at its back, chrome bumpers at both ends, and no wheels: a dark hover
+// skirt runs under its belly, where its motor or nozzle blows the flame that
+// keeps it up. (No fin and no raked windscreen: those made it read as a
+// small plane.) It comes in two layers round the customer: the seat's back
+// and the far side behind him ("back", 70 points high), the near side in
+// front of him ("front", 60 points high); both are centred on the customer,
+// whose middle is the door's line. The tinted frames are the paint (white,
+// for the car's colour), the others the outline, chrome and lamps laid over
+// it. The three models differ in shape: 1 carries a motor under its belly, 2
+// is a short round bubble car, 3 a long low roadster; 2 and 3 blow their
+// flame from a nozzle under the middle.
 constexpr double kCarFrontHeight = 60; // points
 constexpr double kCarDoorLine = 0.37;  // of the near side's height, from its top
 
@@ -6636,27 +6638,29 @@ void drawCustomerCar(const Pen& p, const Words& w) {
     }
     // The near side: its outline by model. y grows downwards; the door's
     // line runs a little over the frame's middle row, under the customer's
-    // shoulders.
+    // shoulders. The bonnet slopes down to a low round nose and the boot
+    // stands high and round behind the seat, so the car has a front and a
+    // back.
     const double door = H * kCarDoorLine;
-    const double hood = H * (model == 2 ? 0.32 : 0.3), deck = H * (model == 2 ? 0.26 : 0.3);
-    const double fin = H * (model == 3 ? 0.1 : model == 2 ? 0.14 : 0.16);
-    const double belly = H * (model == 1 ? 0.8 : model == 2 ? 0.84 : 0.86);
-    const double nose = W * (model == 2 ? 0.12 : model == 3 ? 0.02 : 0.06);
-    const double tail = W * (model == 2 ? 0.88 : model == 3 ? 0.97 : 0.92);
+    const double noseTop = H * (model == 2 ? 0.42 : model == 3 ? 0.5 : 0.46);
+    const double deck = H * (model == 2 ? 0.2 : model == 3 ? 0.26 : 0.22);
+    const double belly = H * (model == 1 ? 0.8 : model == 2 ? 0.82 : 0.8);
+    const double nose = W * (model == 2 ? 0.1 : model == 3 ? 0.03 : 0.05);
+    const double tail = W * (model == 2 ? 0.88 : model == 3 ? 0.95 : 0.92);
+    const double round = H * (model == 2 ? 0.3 : 0.22); // how round its ends are
+    const double hood = noseTop;                        // where the lamp sits under
     auto body = [&] {
         cairo_new_path(cr);
-        cairo_move_to(cr, nose, H * 0.6);
-        cairo_curve_to(cr, nose, hood, nose + W * 0.04, hood, nose + W * 0.1, hood);
-        cairo_line_to(cr, W * 0.28, hood + H * 0.02);
-        cairo_curve_to(cr, W * 0.31, hood + H * 0.02, W * 0.31, door, W * 0.34, door);
-        cairo_line_to(cr, W * 0.68, door);
-        cairo_curve_to(cr, W * 0.71, door, W * 0.71, deck, W * 0.74, deck);
-        cairo_line_to(cr, tail - W * 0.1, deck);
-        cairo_line_to(cr, tail - W * 0.04, fin);
-        cairo_line_to(cr, tail, fin + H * 0.04);
+        cairo_move_to(cr, nose, H * 0.64);
+        cairo_curve_to(cr, nose, noseTop + round * 0.4, nose + round * 0.4, noseTop, nose + round, noseTop);
+        cairo_curve_to(cr, W * 0.2, noseTop - H * 0.02, W * 0.28, door + H * 0.02, W * 0.33, door);
+        cairo_line_to(cr, W * 0.67, door);
+        cairo_curve_to(cr, W * 0.71, door, W * 0.7, deck, W * 0.74, deck);
+        cairo_line_to(cr, tail - round, deck);
+        cairo_curve_to(cr, tail - round * 0.3, deck, tail, deck + round * 0.4, tail, deck + round);
         cairo_line_to(cr, tail, H * 0.6);
-        cairo_curve_to(cr, tail, belly, tail - W * 0.12, belly, W * 0.5, belly);
-        cairo_curve_to(cr, nose + W * 0.12, belly, nose, belly, nose, H * 0.6);
+        cairo_curve_to(cr, tail, belly, tail - W * 0.1, belly, W * 0.5, belly);
+        cairo_curve_to(cr, nose + W * 0.1, belly, nose, belly, nose, H * 0.64);
         cairo_close_path(cr);
     };
     if (paint) {
@@ -6665,44 +6669,55 @@ void drawCustomerCar(const Pen& p, const Words& w) {
         cairo_fill(cr);
         return;
     }
-    // a shade along the belly, the outline, a chrome strip along the side
+    // a shade along the belly, the hover skirt under it with its glowing
+    // vents, a chrome strip along the side
     cairo_save(cr);
     body();
     cairo_clip(cr);
-    cairo_rectangle(cr, 0, belly - H * 0.14, W, H * 0.14);
-    setCol(cr, alpha(kInk, 0.22));
+    cairo_rectangle(cr, 0, belly - H * 0.22, W, H * 0.1);
+    setCol(cr, alpha(kInk, 0.18));
     cairo_fill(cr);
-    strokeLine(p, 0, H * 0.62, W, H * 0.62, std::max(1.5, H * 0.05), chrome);
-    strokeLine(p, 0, H * 0.62 + H * 0.035, W, H * 0.62 + H * 0.035, std::max(1.0, l * 0.4), alpha(kInk, 0.5));
+    cairo_rectangle(cr, 0, belly - H * 0.12, W, H * 0.12 + l);
+    setCol(cr, hex(0x3a404c));
+    cairo_fill(cr);
+    for (int i = 0; i < 4; ++i) {
+        const double x = W * (0.24 + 0.17 * i);
+        if (model != 1 && i >= 1 && i <= 2) continue; // the nozzle hangs there
+        oval(cr, x, belly - H * 0.06, W * 0.03, H * 0.025);
+        setCol(cr, hex(0x8ae8ff));
+        cairo_fill(cr);
+    }
+    strokeLine(p, 0, H * 0.56, W, H * 0.56, std::max(1.5, H * 0.045), chrome);
+    strokeLine(p, 0, H * 0.56 + H * 0.035, W, H * 0.56 + H * 0.035, std::max(1.0, l * 0.4), alpha(kInk, 0.5));
     // the door's seam and handle, under the customer
-    strokeLine(p, W * 0.36, door + H * 0.04, W * 0.36, belly - H * 0.16, std::max(1.0, l * 0.5), alpha(kInk, 0.6));
+    strokeLine(p, W * 0.36, door + H * 0.04, W * 0.36, belly - H * 0.14, std::max(1.0, l * 0.5), alpha(kInk, 0.6));
     strokeLine(p, W * 0.41, door + H * 0.1, W * 0.48, door + H * 0.1, std::max(1.5, l * 0.8), chrome);
+    // the bonnet's seam in front of the seat
+    strokeLine(p, W * 0.3, door + H * 0.04, W * 0.3, H * 0.54, std::max(1.0, l * 0.5), alpha(kInk, 0.45));
     cairo_restore(cr);
     body();
     setCol(cr, kInk);
     cairo_set_line_width(cr, l);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_stroke(cr);
-    // the windscreen in front of the seat, leaning back over the hood
-    cairo_new_path(cr);
-    cairo_move_to(cr, W * 0.2, hood + H * 0.01);
-    cairo_line_to(cr, W * 0.27, l);
-    cairo_line_to(cr, W * 0.31, l);
-    cairo_line_to(cr, W * 0.28, hood + H * 0.02);
-    cairo_close_path(cr);
-    fillStroke(p, alpha(hex(0xbfe8ff), 0.65), kInk, std::max(1.0, l * 0.6));
+    // the bumpers, chrome bars round the lower corners of both ends
+    const double bumperY = H * 0.6, bumperH = H * 0.12, bumperW = W * 0.09;
+    rrect(cr, nose - W * 0.02, bumperY, bumperW, bumperH, bumperH * 0.5);
+    fillStroke(p, chrome, kInk, std::max(1.0, l * 0.7));
+    rrect(cr, tail + W * 0.02 - bumperW, bumperY, bumperW, bumperH, bumperH * 0.5);
+    fillStroke(p, chrome, kInk, std::max(1.0, l * 0.7));
     // the lamp at the nose and the light at the tail
-    oval(cr, nose + W * 0.03, H * 0.48, W * 0.025, H * 0.08);
+    oval(cr, nose + W * 0.04, hood + (bumperY - hood) * 0.5, W * 0.03, H * 0.07);
     fillStroke(p, hex(0xfff2a0), kInk, std::max(1.0, l * 0.6));
-    rrect(cr, tail - W * 0.03, fin + H * 0.12, W * 0.025, H * 0.12, l * 0.5);
+    rrect(cr, tail - W * 0.035, deck + round * 0.7, W * 0.025, H * 0.12, l * 0.5);
     fillStroke(p, hex(0xe84a3a), kInk, std::max(1.0, l * 0.6));
     if (model != 1) {
         // the nozzle under the middle, where the flame comes out
         cairo_new_path(cr);
         cairo_move_to(cr, W * 0.43, belly - H * 0.06);
         cairo_line_to(cr, W * 0.57, belly - H * 0.06);
-        cairo_line_to(cr, W * 0.54, std::min(H - l, belly + H * 0.12));
-        cairo_line_to(cr, W * 0.46, std::min(H - l, belly + H * 0.12));
+        cairo_line_to(cr, W * 0.54, std::min(H - l, belly + H * 0.14));
+        cairo_line_to(cr, W * 0.46, std::min(H - l, belly + H * 0.14));
         cairo_close_path(cr);
         fillStroke(p, hex(0x6a7480), kInk, std::max(1.0, l * 0.6));
     }
@@ -8963,16 +8978,45 @@ void drawRecipe(const Pen& p, const std::string& recipe, const ArtRecipe& s) {
         // The soft shadow a thing casts on the floor it stands on: a dark
         // ellipse fading out to its rim, for the game to squash under it.
         softEllipse(p, {{0, Col{0, 0, 0, 0.55}}, {0.6, Col{0, 0, 0, 0.35}}, {1, Col{0, 0, 0, 0}}});
+    } else if (recipe == "dot" && w.has("scroll") && w.has("lit")) {
+        // The mark on the page bar's handle, under the page dot it stands
+        // on: a warm lamp glowing round that dot, so the current page reads
+        // lit beside the dim others, and ridges above and below it that a
+        // finger takes the handle by.
+        const double cx = p.w / 2, cy = p.h / 2, u = std::min(p.w, p.h) / 46;
+        cairo_pattern_t* halo = cairo_pattern_create_radial(cx, cy, 0, cx, cy, 14 * u);
+        cairo_pattern_add_color_stop_rgba(halo, 0, 1, 0.8, 0.2, 1);
+        cairo_pattern_add_color_stop_rgba(halo, 0.6, 1, 0.66, 0.12, 0.7);
+        cairo_pattern_add_color_stop_rgba(halo, 1, 1, 0.55, 0.05, 0);
+        oval(cr, cx, cy, 14 * u, 14 * u);
+        cairo_set_source(cr, halo);
+        cairo_fill(cr);
+        cairo_pattern_destroy(halo);
+        oval(cr, cx, cy, 10.5 * u, 10.5 * u);
+        fillStroke(p, hex(0xffa918), hex(0x7a4808), std::max(1.0, u));
+        oval(cr, cx, cy, 6.5 * u, 6.5 * u);
+        setCol(cr, hex(0xffe9a0));
+        cairo_fill(cr);
+        for (int side = -1; side <= 1; side += 2)
+            for (int i = 0; i < 2; ++i) {
+                const double y = cy + side * (15.5 + 3.5 * i) * u;
+                strokeLine(p, cx - 8 * u, y, cx + 8 * u, y, 1.5 * u, hex(0x3a404c));
+                strokeLine(p, cx - 8 * u, y + 1.2 * u, cx + 8 * u, y + 1.2 * u, 0.8 * u, alpha(kWhiteC, 0.8));
+            }
     } else if (recipe == "dot" && w.has("scroll")) {
-        // A page of a scroll bar, shown faint: a dark disc in a white ring,
-        // which reads on a light sky and on dark earth alike.
+        // A page of the page bar: a solid light disc with a grey rim and a
+        // shine, which the bar shows faint; over the bar's dark rail it reads
+        // as a dim but whole dot, not an empty ring.
         const double r = std::min(p.w, p.h) / 2 - 0.5;
         oval(cr, p.w / 2, p.h / 2, r, r);
-        setCol(cr, kWhiteC);
+        setCol(cr, hex(0x9aa2ae));
         cairo_fill(cr);
-        const double in = r - std::max(1.0, r * 0.28);
+        const double in = r - std::max(1.0, r * 0.18);
         oval(cr, p.w / 2, p.h / 2, in, in);
-        setCol(cr, hex(0x2a2e36));
+        vgrad(cr, p.h / 2 - in, p.h / 2 + in, kWhiteC, hex(0xdfe3ea));
+        cairo_fill(cr);
+        oval(cr, p.w / 2 - in * 0.3, p.h / 2 - in * 0.35, in * 0.32, in * 0.22);
+        setCol(cr, alpha(kWhiteC, 0.9));
         cairo_fill(cr);
     } else if (recipe == "dot") {
         // A round light in greys the game tints: a white ball with a grey rim
@@ -9763,6 +9807,56 @@ void drawGameButtonPiece(Canvas& c, const ArtRecipe& s, int scale) {
         }
 }
 
+// One of the nine parts of the page bar's rail: a dark well sunk in a steel
+// frame, so the column reads as a finished slot the handle rides in rather
+// than a bare dark strip. Cut from one box three cells square like the other
+// nine-part boxes; the game stretches its middle along the column, so the
+// frame is even along its sides and only its ends carry the light and shade.
+void drawScrollRailPiece(Canvas& c, const ArtRecipe& s, int scale) {
+    const int pw = c.width(), ph = c.height();
+    const int idx = std::clamp(s.part, 1, 9) - 1;
+    const float W = 3.f * pw, H = 3.f * ph;
+    const float k = std::max(0.5f, static_cast<float>(scale)); // pixels a point
+    const float radius = std::min(pw, ph) * 0.9f;
+    const float outline = 1.f * k, rim = 3.f * k, seam = 1.f * k;
+    auto coverage = [](float d) { return std::clamp(0.5f - d, 0.f, 1.f); };
+    auto& out = c.pixels();
+    for (int y = 0; y < ph; ++y)
+        for (int x = 0; x < pw; ++x) {
+            const float X = (idx % 3) * pw + x + 0.5f, Y = (idx / 3) * ph + y + 0.5f;
+            const float d = roundBoxDistance(X, Y, 0, 0, W, H, radius);
+            float r = 0, g = 0, b = 0, a = 0;
+            auto over = [&](float cr, float cg, float cb, float ca) {
+                if (ca <= 0) return;
+                const float na = ca + a * (1 - ca);
+                r = (cr * ca + r * a * (1 - ca)) / na;
+                g = (cg * ca + g * a * (1 - ca)) / na;
+                b = (cb * ca + b * a * (1 - ca)) / na;
+                a = na;
+            };
+            // the outline, then the steel frame: light on its outer half,
+            // darker on its inner half, a bevel round the well
+            over(12 / 255.f, 14 / 255.f, 20 / 255.f, coverage(d));
+            const float frame = coverage(d + outline);
+            const float outer = std::clamp(-(d + outline) / rim, 0.f, 1.f);
+            const float steel = 1.f - 0.35f * outer;
+            over(150 / 255.f * steel, 160 / 255.f * steel, 178 / 255.f * steel, frame);
+            // a dark seam between frame and well, and the well itself, a
+            // little lighter down its middle like a rounded groove
+            over(12 / 255.f, 14 / 255.f, 20 / 255.f, coverage(d + outline + rim));
+            const float well = coverage(d + outline + rim + seam);
+            const float depth = std::clamp(-(d + outline + rim + seam) / (6.f * k), 0.f, 1.f);
+            const float glow = 0.8f + 0.2f * depth;
+            over(30 / 255.f * glow, 34 / 255.f * glow, 44 / 255.f * glow, well);
+            uint8_t* px = &out[(static_cast<size_t>(y) * pw + x) * 4];
+            px[0] = static_cast<uint8_t>(std::lround(std::clamp(r, 0.f, 1.f) * 255));
+            px[1] = static_cast<uint8_t>(std::lround(std::clamp(g, 0.f, 1.f) * 255));
+            px[2] = static_cast<uint8_t>(std::lround(std::clamp(b, 0.f, 1.f) * 255));
+            px[3] = static_cast<uint8_t>(std::lround(std::clamp(a, 0.f, 1.f) * 255));
+            if (px[3] == 0) px[0] = px[1] = px[2] = 0;
+        }
+}
+
 // The far ranges a level lays in rows in front of its sky: drawn as their
 // hills alone, clear above them; the level draws only their lower part,
 // under the lowest valley, without blending.
@@ -10050,6 +10144,10 @@ Canvas drawArt(const ArtRecipe& s, int scale, ArtNote* note) {
                 px[2] = alphaByte ? static_cast<uint8_t>(std::lround(lightC.b * 255)) : 0;
                 px[3] = alphaByte;
             }
+        return c;
+    }
+    if (recipe == "panel" && s.kind == "piece" && stem(s.name).rfind("scroll_bar_rail", 0) == 0) {
+        drawScrollRailPiece(c, s, scale);
         return c;
     }
     if (recipe == "panel" && s.kind == "piece" && stem(s.name).rfind("generic_button", 0) == 0) {

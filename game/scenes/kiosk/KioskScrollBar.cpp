@@ -25,9 +25,10 @@ void fadeTo(gx::Node* node, unsigned char opacity) {
 }
 
 // The track: a rail as wide as the handle with a margin, reaching past the
-// handle at the first and the last dot; opaque and dark like the plates of
-// the heads-up labels, so that the customers driving by pass behind it rather
-// than show through it cut into a strip, and the handle never overhangs it.
+// handle at the first and the last dot; an opaque dark well in a steel frame,
+// so that it reads as the slot the handle rides in, the customers driving by
+// pass behind it rather than show through it cut into a strip, and the handle
+// never overhangs it.
 // The handle's box is 46 points, drawn 6 points larger on every side.
 constexpr float kHandleSize = 58;
 constexpr float kTrackMargin = 3;
@@ -57,7 +58,7 @@ void KioskScrollBar::initScrollBar() {
     _handleOpacityDragging = 0.9f;
     _handleOpacityResting = 0.7f;
     _dots.clear();
-    _track = ScalableBgSprite::createDarkPlate(kTrackWidth, kTrackWidth, kTrackCorner);
+    _track = ScalableBgSprite::create("scroll_bar_rail", kTrackWidth, kTrackWidth, kTrackCorner, 0);
     if (_track) {
         _track->setVisible(false);
         addChild(_track.get());
@@ -71,6 +72,15 @@ void KioskScrollBar::initScrollBar() {
         QMUtils::setCascadeOpacityRecursiveShared(_handle, true);
         if (_handleHolder) _handleHolder->addChild(_handle.get());
         _handle->setOpacity(opacityFor(_handleOpacityResting));
+        // The handle's lamp and grip: the page dot it stands on glows over
+        // it, so the current page reads lit among the dim others, and the
+        // ridges show it is there to be taken and dragged. A child of the
+        // handle, it grows and fades with it.
+        _handleLight = QMUtils::createSpriteFromFrame("scroll_bar_dot_lit.png");
+        if (_handleLight) {
+            _handle->addChild(_handleLight.get(), 20);
+            _handleLight->setPosition(0, 0);
+        }
     }
 }
 

@@ -5,9 +5,10 @@
 // that marks the position and can be dragged. The scene forwards the touches
 // on the bar's button, reads the ratio while the player drags and sets it
 // while the world scrolls by other means. The dots and the handle lie on an
-// opaque dark rail as long as the column and as wide as the handle,
+// opaque framed rail as long as the column and as wide as the handle,
 // so that over the world (the kiosk's customers, the homeland's walls) they
-// read as one control and not as loose circles cut through what passes.
+// read as one control and not as loose circles cut through what passes; the
+// dots are solid, and the one under the handle glows on its lamp.
 
 #include "engine/math/Vec2.h"
 #include "engine/scene/Node.h"
@@ -46,6 +47,7 @@ public:
     int getPageCount() const { return _pageCount; }
     const std::vector<std::shared_ptr<gx::Sprite>>& getDots() const { return _dots; }
     ButtonGraphics* getHandle() const { return _handle.get(); }
+    gx::Sprite* getHandleLight() const { return _handleLight.get(); }
     gx::Sprite* getHandleHolder() const { return _handleHolder.get(); }
     ButtonData* getTouchButton() const { return _touchButton.get(); }
     ScalableBgSprite* getTrack() const { return _track.get(); }
@@ -60,6 +62,7 @@ private:
 
     std::shared_ptr<ScalableBgSprite> _track;
     std::shared_ptr<ButtonGraphics> _handle;
+    std::shared_ptr<gx::Sprite> _handleLight;
     std::shared_ptr<gx::Sprite> _handleHolder;
     std::shared_ptr<gx::Sprite> _dotsHolder;
     std::vector<std::shared_ptr<gx::Sprite>> _dots;

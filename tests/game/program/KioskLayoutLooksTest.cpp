@@ -28,6 +28,7 @@
 #include "game/ui/widgets/ScalableBgSprite.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -118,6 +119,76 @@ TEST_P(KioskLayoutLooks, ThePageBarIsARailTheCustomersPassBehind) {
         }
     ASSERT_GT(pixels, 1000);
     EXPECT_EQ(showThrough, 0) << "of " << pixels << " pixels of the rail, the world shows through";
+}
+
+// The page bar reads as a finished control, not a placeholder: its rail has
+// a frame lighter than the well the dots lie in; every page dot is a solid
+// dot, lighter than the well at its very middle (not an empty ring) and
+// alike the others; and the dot of the current page, under the handle,
+// stands out lit from the rest, following the handle from the first page
+// to the last.
+TEST_P(KioskLayoutLooks, ThePageBarsDotsAreSolidAndTheCurrentPageIsLit) {
+    KioskScene* kiosk = enterAtLevel40();
+    ASSERT_NE(kiosk, nullptr);
+    KioskScrollBar* bar = kiosk->getScrollBar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(bar->getTrack(), nullptr);
+    const auto& dots = bar->getDots();
+    ASSERT_GE(dots.size(), 3u);
+    // The screen boxes of the dots and the rail, found once with the handle
+    // parked on the first page.
+    bar->setScrollRatio(0);
+    Director::getInstance()->redrawScene();
+    std::vector<Rect> boxes;
+    for (const auto& dot : dots) {
+        boxes.push_back(inkBox(dot.get()));
+        ASSERT_GT(boxes.back().size.width, 0) << "a page dot does not show";
+    }
+    const Rect rail = inkBox(bar->getTrack());
+    ASSERT_GT(rail.size.width, 0);
+    // The average colour of a few pixels round a point of the frame.
+    auto colourAt = [](const std::vector<unsigned char>& frame, int width, float cx, float cy) {
+        std::array<double, 3> sum{0, 0, 0};
+        int n = 0;
+        for (int y = static_cast<int>(cy) - 1; y <= static_cast<int>(cy) + 1; ++y)
+            for (int x = static_cast<int>(cx) - 1; x <= static_cast<int>(cx) + 1; ++x, ++n)
+                for (int c = 0; c < 3; ++c) sum[c] += frame[(static_cast<size_t>(y) * width + x) * 4 + c];
+        for (double& v : sum) v /= n;
+        return sum;
+    };
+    auto light = [](const std::array<double, 3>& c) { return 0.3 * c[0] + 0.59 * c[1] + 0.11 * c[2]; };
+    auto distance = [](const std::array<double, 3>& a, const std::array<double, 3>& b) {
+        return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
+    };
+    for (size_t current : {size_t{0}, dots.size() - 1}) {
+        SCOPED_TRACE(current == 0 ? "the handle on the first page" : "the handle on the last page");
+        bar->setScrollRatio(current == 0 ? 0.0f : 1.0f);
+        Director::getInstance()->redrawScene();
+        picture(current == 0 ? "page_bar_first" : "page_bar_last");
+        int width = 0, height = 0;
+        const std::vector<unsigned char> frame = readFrame(&width, &height);
+        ASSERT_GT(width, 0);
+        // The well: on the rail's middle line, halfway between two dots away
+        // from the handle; the frame: just inside the rail's left edge there.
+        const size_t a = current == 0 ? dots.size() - 2 : 0;
+        const float wellY = (boxes[a].getMidY() + boxes[a + 1].getMidY()) / 2;
+        const std::array<double, 3> well = colourAt(frame, width, rail.getMidX(), wellY);
+        const std::array<double, 3> frameEdge = colourAt(frame, width, rail.getMinX() + 3, wellY);
+        EXPECT_GT(light(frameEdge), light(well) + 40) << "the rail has no frame round its well";
+        std::array<double, 3> dim{0, 0, 0};
+        bool first = true;
+        for (size_t i = 0; i < dots.size(); ++i) {
+            if (i == current) continue;
+            const std::array<double, 3> c = colourAt(frame, width, boxes[i].getMidX(), boxes[i].getMidY());
+            EXPECT_GT(light(c), light(well) + 25) << "page dot " << i << " is hollow or faint at its middle";
+            if (first) dim = c;
+            first = false;
+            EXPECT_LT(distance(c, dim), 24) << "page dot " << i << " differs from the other dim dots";
+        }
+        const std::array<double, 3> lit = colourAt(frame, width, boxes[current].getMidX(), boxes[current].getMidY());
+        EXPECT_GT(distance(lit, dim), 120) << "the current page's dot does not stand out";
+        EXPECT_GT(light(lit), light(dim) + 40) << "the current page's dot is not the lit one";
+    }
 }
 
 // The customers drive in behind the rail, but where one stops and waits its
