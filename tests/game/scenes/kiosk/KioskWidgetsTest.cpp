@@ -392,11 +392,11 @@ TEST_F(KioskWidgetsTest, VehicleModelsCarryTheirPartsAndReactToMotion) {
     EXPECT_STREQ(KioskVehicle::customerImage(6), "customer_dog.png");
 }
 
-// A customer rides a little hover car, not a copy of the cage ship: seen from
-// the side as it drives to the counter, its near side has a nose and a tail
-// (a saucer looks the same both ways); the customer sits in it, his head and
-// shoulders over its side and nothing of him hanging under it; and the flame
-// that keeps it up blows from under it. Drawn over a bare scene, each part
+// A customer rides a little hover car, not a copy of the cage ship nor a
+// small plane: seen from the side as it drives to the counter, its near side
+// has a nose and a tail (a saucer looks the same both ways) and no fin; the
+// customer sits in it, his head and shoulders over its side and nothing of
+// him hanging under it; and the flame that keeps it up blows from under it. Drawn over a bare scene, each part
 // is found by the pixels that change when it is hidden.
 TEST_F(KioskWidgetsTest, ACustomerSitsInAHoverCarThatBlowsItsFlameFromUnderneath) {
     const int w = static_cast<int>(kWinWidth), h = static_cast<int>(kWinHeight);
@@ -462,6 +462,14 @@ TEST_F(KioskWidgetsTest, ACustomerSitsInAHoverCarThatBlowsItsFlameFromUnderneath
                     unlike +=
                         side[static_cast<size_t>(y) * w + x] != side[static_cast<size_t>(y) * w + (left + right - x)];
             EXPECT_GT(unlike, count(side) / 8) << "the car's side looks the same both ways, like a saucer";
+            // A car, not a small plane: no fin rises at its tail. Over the
+            // last tenth of its length its side stands no higher than over
+            // the boot just in front of that.
+            const int length = right - left + 1;
+            int tailTop = h, bootTop = h;
+            for (int x = right - length / 10; x <= right; ++x) tailTop = std::min(tailTop, columnTop[x]);
+            for (int x = right - length / 4; x < right - length / 10; ++x) bootTop = std::min(bootTop, columnTop[x]);
+            EXPECT_GE(tailTop, bootTop) << "a fin rises at the car's tail";
 
             // The customer: seen over the side, not under it, and mostly.
             Sprite* customer = vehicle->getCustomer();
