@@ -6745,6 +6745,28 @@ void drawShipPart(const Pen& p, const Words& w) {
         inked(p, red);
         rrect(cr, l, H * 0.86, W - 2 * l, H * 0.12 - l, H * 0.04);
         inked(p, dark(red, 0.8));
+    } else if (w.has("vehicle") && w.has("motor")) {
+        // A hover car's motor, hung under its belly: a steel pod with an
+        // intake band and a nozzle at its foot, out of which the flame
+        // behind it blows downwards.
+        const Col steel = hex(0x8a949e);
+        rrect(cr, W * 0.08, l, W * 0.84, H * 0.56, H * 0.26);
+        fillStroke(p, steel, kInk, l);
+        rrect(cr, W * 0.08, H * 0.2, W * 0.84, H * 0.16, H * 0.06);
+        fillStroke(p, hex(0x4a525c), kInk, std::max(1.0, l * 0.6));
+        for (int i = 0; i < 3; ++i) {
+            oval(cr, W * (0.3 + 0.2 * i), H * 0.28, W * 0.035, H * 0.05);
+            setCol(cr, hex(0x8ae8ff));
+            cairo_fill(cr);
+        }
+        strokeLine(p, W * 0.2, H * 0.1, W * 0.8, H * 0.1, std::max(1.0, l * 0.6), alpha(kWhiteC, 0.6));
+        cairo_new_path(cr);
+        cairo_move_to(cr, W * 0.34, H * 0.54);
+        cairo_line_to(cr, W * 0.66, H * 0.54);
+        cairo_line_to(cr, W * 0.58, H - l);
+        cairo_line_to(cr, W * 0.42, H - l);
+        cairo_close_path(cr);
+        fillStroke(p, hex(0x5a636e), kInk, l);
     } else if (w.has("vehicle")) {
         // the hull's front half, under the cage
         cairo_move_to(cr, l, l * 2);
