@@ -1081,6 +1081,50 @@ TEST_F(LevelArt, TheHidingHollowsHoldAWholeHeadInTheirDarkChamber) {
     }
 }
 
+// The same hollows read as holes dug in the earth, not as round windows:
+// along rays from the head's middle through the chamber's sides and floor
+// the hollow's outer edge lies at differing distances (no one circle), it
+// fades into the ground over a few points (no hard ring), and just inside
+// that edge lies earth, brown (more red than blue) in every theme: under
+// the snow the ground round the pit is frozen soil, not ice.
+TEST_F(LevelArt, TheHidingHollowsAreDugHolesWithASoftUnevenEdgeOfEarth) {
+    for (const char* theme : {"swamp", "beach", "lagoon", "snow"}) {
+        SCOPED_TRACE(theme);
+        const SheetFrame f =
+            sheetFrame(std::string("level_assets_") + theme, std::string(theme) + "_game_hiding_hollow.png");
+        ASSERT_TRUE(f.ok);
+        const double u = f.w / 72.0;
+        const double cx = f.w / 2.0, cy = f.h - 36 * u;
+        double nearest = 1e9, farthest = 0, hardest = 1e9;
+        for (int deg = 200; deg <= 340; deg += 10) { // y up: the sides and the floor
+            SCOPED_TRACE(deg);
+            const double a = deg * M_PI / 180;
+            auto alphaAt = [&](double r) {
+                const int x = static_cast<int>(cx + std::cos(a) * r), y = static_cast<int>(cy - std::sin(a) * r);
+                if (x < 0 || y < 0 || x >= f.w || y >= f.h) return 0;
+                return static_cast<int>(f.at(x, y)[3]);
+            };
+            double solid = 0, edge = 0, gone = 0;
+            for (double r = 20 * u; r < 40 * u; r += 0.25) {
+                const int al = alphaAt(r);
+                if (al > 240) solid = r;
+                if (al >= 128) edge = r;
+                if (al >= 8) gone = r;
+            }
+            ASSERT_GT(solid, 20 * u) << "opaque round the chamber";
+            nearest = std::min(nearest, edge);
+            farthest = std::max(farthest, edge);
+            hardest = std::min(hardest, gone - solid);
+            const double r = solid - 1 * u;
+            const unsigned char* c =
+                f.at(static_cast<int>(cx + std::cos(a) * r), static_cast<int>(cy - std::sin(a) * r));
+            EXPECT_GE(c[0], c[2]) << "earth just inside the edge, not ice";
+        }
+        EXPECT_GE((farthest - nearest) / u, 1.5) << "the edge wanders; it is not one circle";
+        EXPECT_GE(hardest / u, 2.0) << "the edge fades into the ground over a few points";
+    }
+}
+
 // The frozen rock the game lays under the snow's soil, tiles side by side
 // over its deep colour: the tile's top row is all but clear and its fade is the
 // soil's own colour (the soil fills under it show no line), its foot is the
