@@ -1125,6 +1125,70 @@ TEST_F(LevelArt, TheHidingHollowsAreDugHolesWithASoftUnevenEdgeOfEarth) {
     }
 }
 
+// The monster in a hole of the lagoon's sea floor rises head up out of its
+// hole; the game stacks its pieces (the body held 47 points over its foot,
+// the crown behind it and the mouth's front in front of it both centred 140
+// points over that, the hole's back centred 10 points over the hole's line
+// and its front lip 10 points under it). The body is a column standing up
+// from the frame's foot to just under its top, the crown's lip reaches down
+// behind the body's top or the open mouth fills that (no gap between head
+// and body), the mouth opens
+// wider frame by frame from 5 (shut, no open mouth) to 1 (gaping), and the
+// hole is a hole: dark in the back piece's middle on the hole's line, its
+// sand fading to clear at the sides of both rim pieces.
+TEST_F(LevelArt, TheLagoonsBottomFishRisesHeadUpFromADarkHole) {
+    const SheetFrame body = sheetFrame("level_assets_lagoon", "bottom_fish_2.png");
+    ASSERT_TRUE(body.ok);
+    const double u = body.w / 120.0;
+    EXPECT_NEAR(body.h / u, 196, 1);
+    for (double y = 16; y < 195; y += 4)
+        EXPECT_GT(body.at(body.w / 2, static_cast<int>(y * u))[3], 250) << "the body stands up through " << y;
+    double bodyTop = 0;
+    while (bodyTop * u < body.h && body.at(body.w / 2, static_cast<int>(bodyTop * u))[3] <= 200) bodyTop += 0.5;
+    // Crown frames: 100 x 60 points, their middle 140 points over the body's
+    // hold, which is 149 points under the body's top: the body's top is 21
+    // points under a crown frame's top.
+    int previousOpen = -1;
+    for (int k = 5; k >= 1; --k) {
+        SCOPED_TRACE(k);
+        const SheetFrame crown = sheetFrame("level_assets_lagoon", "bottom_fish_mouth_" + std::to_string(k) + ".png");
+        const SheetFrame mouth =
+            sheetFrame("level_assets_lagoon", "bottom_fish_mouth_front_" + std::to_string(k) + ".png");
+        ASSERT_TRUE(crown.ok);
+        ASSERT_TRUE(mouth.ok);
+        // down the middle, from the crown's top to the body's, the crown or
+        // the mouth covers every row: no gap between head and body
+        int top = 0;
+        while (top < crown.h && crown.at(crown.w / 2, top)[3] <= 200) ++top;
+        EXPECT_LT(top / u, 12) << "a crown at the frame's top";
+        for (int y = top; y < static_cast<int>((21 + bodyTop) * u) && y < crown.h; ++y)
+            EXPECT_TRUE(crown.at(crown.w / 2, y)[3] > 200 || mouth.at(mouth.w / 2, y)[3] > 200)
+                << "a gap " << y / u << " points under the crown frame's top";
+        // the open mouth: dark red-brown pixels in the mouth's front
+        int open = 0;
+        for (int y = 0; y < mouth.h; ++y)
+            for (int x = 0; x < mouth.w; ++x) {
+                const unsigned char* c = mouth.at(x, y);
+                open += c[3] > 200 && c[0] > c[1] + 15 && c[0] > c[2] + 10 && c[0] < 140;
+            }
+        if (k == 5)
+            EXPECT_EQ(open, 0) << "shut";
+        else
+            EXPECT_GT(open, previousOpen) << "wider than frame " << k + 1;
+        previousOpen = open;
+    }
+    const SheetFrame back = sheetFrame("level_assets_lagoon", "bottom_fish_bg.png");
+    const SheetFrame front = sheetFrame("level_assets_lagoon", "bottom_fish_front.png");
+    ASSERT_TRUE(back.ok);
+    ASSERT_TRUE(front.ok);
+    const unsigned char* hole = back.at(back.w / 2, static_cast<int>(40 * u));
+    EXPECT_GT(hole[3], 250);
+    EXPECT_LT((hole[0] * 3 + hole[1] * 6 + hole[2]) / 10, 60) << "a dark hole on the hole's line";
+    for (const SheetFrame* rim : {&back, &front})
+        for (int x : {0, rim->w - 1})
+            for (int y = 0; y < rim->h; ++y) EXPECT_LT(rim->at(x, y)[3], 16) << "soft at its side " << x << ", " << y;
+}
+
 // The frozen rock the game lays under the snow's soil, tiles side by side
 // over its deep colour: the tile's top row is all but clear and its fade is the
 // soil's own colour (the soil fills under it show no line), its foot is the

@@ -264,6 +264,7 @@ std::string chooseRecipe(const ArtRecipe& s) {
     if (w.sub("city_neonsign")) return "neonsign";
     if (w.sub("city_building_window_hiding")) return "hidingwindow";
     if (w.sub("_game_hiding_hollow")) return "hidinghollow";
+    if (w.sub("bottom_fish")) return "bottomfish";
     if (w.sub("snow_ground_deep")) return "frozenrock";
     if (w.sub("city_horizon_pattern")) return "skyline";
     if (w.sub("city_bg_laterns")) return "lanterns";
@@ -6945,6 +6946,347 @@ void drawCreature(const Pen& p, const Words& w, int phase) {
     }
 }
 
+// The monster fish in a hole of the lagoon's sea floor, in the pieces the
+// game stacks. It rises out of its hole head up, facing the player: the body
+// ("bottom_fish_2" .. "_5", 120 x 196 points, its middle 47 points over its
+// foot where the game holds it; 3 .. 5 swell its throat as it swallows)
+// carries the lower jaw at its top, 12 points under the frame's top, with gill
+// slits, fins, scales and a light belly; the head ("bottom_fish_mouth_%d",
+// 100 x 60 points, drawn behind the body, its middle 9 points under the
+// body's top) is the crown with the eyes and the upper lip, which lifts as
+// the frames count down from 5 (shut) to 1 (gaping); the mouth's front
+// ("bottom_fish_mouth_front_%d", the same box, in front of the body) is the
+// open mouth, teeth and dropped lower jaw. The hole's back ("bottom_fish_bg",
+// 150 x 60 points, the hole's line 40 points under its top) is the dark hole
+// with the raised sand of its back rim, its front ("bottom_fish_front",
+// 150 x 40, the hole's line 10 points under its top) the front lip of sand
+// that hides the fish's foot; both fade into the sea floor.
+namespace bottomfish {
+const Col kSkin = hex(0x3f8f74), kBack = hex(0x2c6a58), kBelly = hex(0xcfe3b0), kFin = hex(0xe0784a);
+const Col kMouth = hex(0x3a1218), kTooth = hex(0xf4f0e0);
+const Col kSand = hex(0xb89a68);
+// Mouth frames, in points from their top: where the shut lips meet.
+constexpr double kLipLine = 32;
+double lift(int k) {
+    return (5 - std::clamp(k, 1, 5)) * 1.6;
+}
+double drop(int k) {
+    return (5 - std::clamp(k, 1, 5)) * 5.5;
+}
+} // namespace bottomfish
+
+void drawBottomFish(const Pen& p, const Words& w) {
+    using namespace bottomfish;
+    cairo_t* cr = p.cr;
+    const double u = p.u, W = p.w, H = p.h, cx = W / 2, l = std::max(1.0, 1.6 * u);
+    const int k = std::max(1, firstNumberIn(w));
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    if (!w.has("mouth") && (w.is("bg") || w.is("front"))) {
+        const bool front = w.is("front");
+        const double line = (front ? 10 : 40) * u; // the hole's line
+        const Col sand = kSand, shade = dark(kSand, 0.7);
+        cairo_push_group(cr);
+        if (!front) {
+            // the back rim: sand heaped round the hole, and the hole's dark
+            oval(cr, cx, line, 72 * u, 22 * u);
+            vgrad(cr, line - 22 * u, line, light(sand, 0.1), shade);
+            cairo_fill(cr);
+            oval(cr, cx, line + 1 * u, 54 * u, 11 * u);
+            vgrad(cr, line - 10 * u, line + 12 * u, hex(0x0c1a22), hex(0x1c3038));
+            cairo_fill(cr);
+            for (int i = 0; i < 7; ++i) {
+                const double x = cx + (rnd(0x5b01, i) - 0.5) * 120 * u, y = line - (12 + 8 * rnd(0x5b02, i)) * u;
+                oval(cr, x, y, (1.5 + rnd(0x5b03, i)) * u, 1.1 * u);
+                setCol(cr, alpha(dark(sand, 0.6), 0.7));
+                cairo_fill(cr);
+            }
+        } else {
+            // the front lip: a low bank of sand over the hole's near edge
+            cairo_move_to(cr, cx - 75 * u, 26 * u);
+            cairo_curve_to(cr, cx - 62 * u, 12 * u, cx - 40 * u, line, cx, line - 1 * u);
+            cairo_curve_to(cr, cx + 40 * u, line, cx + 62 * u, 12 * u, cx + 75 * u, 26 * u);
+            cairo_line_to(cr, cx + 75 * u, H);
+            cairo_line_to(cr, cx - 75 * u, H);
+            cairo_close_path(cr);
+            vgrad(cr, line - 1 * u, H, light(sand, 0.15), shade);
+            cairo_fill(cr);
+            // its crest, lit from above
+            cairo_move_to(cr, cx - 60 * u, 15 * u);
+            cairo_curve_to(cr, cx - 40 * u, line + 1 * u, cx + 40 * u, line + 1 * u, cx + 60 * u, 15 * u);
+            setCol(cr, alpha(light(sand, 0.4), 0.8));
+            cairo_set_line_width(cr, 1.5 * u);
+            cairo_stroke(cr);
+            for (int i = 0; i < 9; ++i) {
+                const double x = cx + (rnd(0x5b04, i) - 0.5) * 110 * u, y = (16 + 18 * rnd(0x5b05, i)) * u;
+                oval(cr, x, y, (1.4 + 1.4 * rnd(0x5b06, i)) * u, (1 + rnd(0x5b07, i)) * u);
+                setCol(cr, i % 3 ? alpha(dark(sand, 0.65), 0.8) : alpha(hex(0xd8d0c0), 0.9));
+                cairo_fill(cr);
+            }
+            // a tuft of weed at the lip's side
+            for (int i = 0; i < 3; ++i) {
+                const double x = cx + (44 + 4 * i) * u;
+                cairo_move_to(cr, x, 20 * u);
+                cairo_curve_to(cr, x - 3 * u, 14 * u, x + 3 * u, 8 * u, x + (i - 1) * 2 * u, 3 * u);
+                setCol(cr, hex(0x4f8a3a));
+                cairo_set_line_width(cr, 1.6 * u);
+                cairo_stroke(cr);
+            }
+        }
+        cairo_pattern_t* piece = cairo_pop_group(cr);
+        // soft into the sea floor at the sides (and the front lip at its foot)
+        cairo_pattern_t* across = cairo_pattern_create_linear(0, 0, W, 0);
+        cairo_pattern_add_color_stop_rgba(across, 0, 0, 0, 0, 0);
+        cairo_pattern_add_color_stop_rgba(across, 0.12, 0, 0, 0, 1);
+        cairo_pattern_add_color_stop_rgba(across, 0.88, 0, 0, 0, 1);
+        cairo_pattern_add_color_stop_rgba(across, 1, 0, 0, 0, 0);
+        cairo_push_group(cr);
+        cairo_set_source(cr, piece);
+        cairo_mask(cr, across);
+        cairo_pattern_t* faded = cairo_pop_group(cr);
+        cairo_pattern_t* down = cairo_pattern_create_linear(0, 0, 0, H);
+        cairo_pattern_add_color_stop_rgba(down, 0, 0, 0, 0, 1);
+        cairo_pattern_add_color_stop_rgba(down, front ? 0.6 : 0.9, 0, 0, 0, 1);
+        cairo_pattern_add_color_stop_rgba(down, 1, 0, 0, 0, front ? 0 : 1);
+        cairo_set_source(cr, faded);
+        cairo_mask(cr, down);
+        for (cairo_pattern_t* pt : {piece, across, faded, down}) cairo_pattern_destroy(pt);
+        return;
+    }
+    if (w.has("mouth") && !w.has("front")) {
+        // the crown: a broad dome with bulging eyes over the upper lip
+        const double lip = (kLipLine - lift(k)) * u, top = std::max(2 * u, 6 * u - lift(k) * 0.5 * u);
+        cairo_move_to(cr, cx - 46 * u, lip + 4 * u);
+        cairo_curve_to(cr, cx - 50 * u, lip - 14 * u, cx - 32 * u, top, cx, top);
+        cairo_curve_to(cr, cx + 32 * u, top, cx + 50 * u, lip - 14 * u, cx + 46 * u, lip + 4 * u);
+        cairo_curve_to(cr, cx + 20 * u, lip - 1 * u, cx - 20 * u, lip - 1 * u, cx - 46 * u, lip + 4 * u);
+        cairo_close_path(cr);
+        vgrad(cr, top, lip, kBack, kSkin);
+        cairo_fill_preserve(cr);
+        setCol(cr, kInk);
+        cairo_set_line_width(cr, l);
+        cairo_stroke(cr);
+        // spots on the crown
+        for (int i = 0; i < 6; ++i) {
+            const double x = cx + (rnd(0x5c01, i) - 0.5) * 50 * u, y = top + (3 + 8 * rnd(0x5c02, i)) * u;
+            oval(cr, x, y, (1.5 + rnd(0x5c03, i)) * u, 1.2 * u);
+            setCol(cr, alpha(dark(kBack, 0.7), 0.8));
+            cairo_fill(cr);
+        }
+        // the upper lip, a lighter band
+        cairo_move_to(cr, cx - 44 * u, lip + 2.5 * u);
+        cairo_curve_to(cr, cx - 20 * u, lip - 2 * u, cx + 20 * u, lip - 2 * u, cx + 44 * u, lip + 2.5 * u);
+        setCol(cr, light(kSkin, 0.25));
+        cairo_set_line_width(cr, 3 * u);
+        cairo_stroke(cr);
+        // the eyes, in bumps of the crown, looking down at the player's side
+        for (int side : {-1, 1}) {
+            const double ex = cx + side * 21 * u, ey = lip - 13 * u;
+            oval(cr, ex, ey, 10 * u, 9 * u);
+            setCol(cr, kSkin);
+            cairo_fill_preserve(cr);
+            setCol(cr, kInk);
+            cairo_set_line_width(cr, l);
+            cairo_stroke(cr);
+            oval(cr, ex, ey + 0.5 * u, 7 * u, 6.5 * u);
+            radial(cr, ex - 2 * u, ey - 1 * u, 8 * u, hex(0xfff6a8), hex(0xe0b030));
+            cairo_fill_preserve(cr);
+            setCol(cr, kInk);
+            cairo_set_line_width(cr, std::max(1.0, u));
+            cairo_stroke(cr);
+            oval(cr, ex + side * 0.5 * u, ey + 1.5 * u, 1.8 * u, 4.5 * u);
+            setCol(cr, kInk);
+            cairo_fill(cr);
+            oval(cr, ex - 2.5 * u, ey - 2 * u, 1.4 * u, 1.1 * u);
+            setCol(cr, alpha(kWhiteC, 0.9));
+            cairo_fill(cr);
+            // a heavy brow over each eye
+            cairo_move_to(cr, ex - 9 * u, ey - 6 * u + side * side * 0);
+            cairo_curve_to(cr, ex - 4 * u, ey - 10 * u, ex + 4 * u, ey - 10 * u, ex + 9 * u, ey - 7 * u + side * 2 * u);
+            setCol(cr, kBack);
+            cairo_set_line_width(cr, 2.5 * u);
+            cairo_stroke(cr);
+        }
+        return;
+    }
+    if (w.has("mouth")) {
+        // the mouth's front: shut, two fangs over the lip; open, the dark
+        // mouth between the lifted upper lip and the dropped lower jaw
+        const double up = (kLipLine - lift(k)) * u, down = (kLipLine + 1 + drop(k)) * u;
+        if (k >= 5) {
+            cairo_move_to(cr, cx - 40 * u, up + 2 * u);
+            cairo_curve_to(cr, cx - 16 * u, up + 4 * u, cx + 16 * u, up + 4 * u, cx + 40 * u, up + 2 * u);
+            setCol(cr, kInk);
+            cairo_set_line_width(cr, l);
+            cairo_stroke(cr);
+            for (int side : {-1, 1}) {
+                const double x = cx + side * 15 * u, y = up + 3.2 * u;
+                cairo_move_to(cr, x - 2.5 * u, y);
+                cairo_line_to(cr, x, y - 6 * u);
+                cairo_line_to(cr, x + 2.5 * u, y);
+                cairo_close_path(cr);
+                fillStroke(p, kTooth, kInk, std::max(1.0, 0.8 * u));
+            }
+            return;
+        }
+        auto mouthPath = [&]() {
+            cairo_new_path(cr);
+            cairo_move_to(cr, cx - 40 * u, up + 3 * u);
+            cairo_curve_to(cr, cx - 20 * u, up - 1 * u, cx + 20 * u, up - 1 * u, cx + 40 * u, up + 3 * u);
+            cairo_curve_to(cr, cx + 34 * u, down, cx + 16 * u, down + 2 * u, cx, down + 2 * u);
+            cairo_curve_to(cr, cx - 16 * u, down + 2 * u, cx - 34 * u, down, cx - 40 * u, up + 3 * u);
+            cairo_close_path(cr);
+        };
+        // the lower jaw under the mouth, in the body's skin
+        cairo_new_path(cr);
+        cairo_move_to(cr, cx - 43 * u, up + 3 * u);
+        cairo_curve_to(cr, cx - 38 * u, down + 4 * u, cx - 18 * u, down + 6 * u, cx, down + 6 * u);
+        cairo_curve_to(cr, cx + 18 * u, down + 6 * u, cx + 38 * u, down + 4 * u, cx + 43 * u, up + 3 * u);
+        cairo_line_to(cr, cx + 44 * u, std::min(H - u, down + 10 * u));
+        cairo_line_to(cr, cx - 44 * u, std::min(H - u, down + 10 * u));
+        cairo_close_path(cr);
+        setCol(cr, kSkin);
+        cairo_fill(cr);
+        mouthPath();
+        vgrad(cr, up, down + 2 * u, dark(kMouth, 0.5), kMouth);
+        cairo_fill(cr);
+        // the tongue
+        oval(cr, cx, down - 1 * u, 16 * u, std::max(1.0, std::min(5 * u, (down - up) * 0.25)));
+        setCol(cr, hex(0xc85a6a));
+        cairo_fill(cr);
+        // teeth along both lips
+        cairo_save(cr);
+        mouthPath();
+        cairo_clip(cr);
+        for (int i = -3; i <= 3; ++i) {
+            const double x = cx + i * 10 * u, t = std::abs(i) / 4.0;
+            const double yu = up + (1 + 3 * t * t) * u, yd = down + (2 - 4 * t * t) * u;
+            const double len = (i == -2 || i == 2 ? 7 : 4.5) * u;
+            cairo_move_to(cr, x - 2.6 * u, yu - 2 * u);
+            cairo_line_to(cr, x, yu + len);
+            cairo_line_to(cr, x + 2.6 * u, yu - 2 * u);
+            cairo_close_path(cr);
+            fillStroke(p, kTooth, dark(kTooth, 0.6), std::max(1.0, 0.6 * u));
+            cairo_move_to(cr, x + 5 * u - 2.4 * u, yd + 2 * u);
+            cairo_line_to(cr, x + 5 * u, yd - len * 0.8);
+            cairo_line_to(cr, x + 5 * u + 2.4 * u, yd + 2 * u);
+            cairo_close_path(cr);
+            fillStroke(p, kTooth, dark(kTooth, 0.6), std::max(1.0, 0.6 * u));
+        }
+        cairo_restore(cr);
+        mouthPath();
+        setCol(cr, kInk);
+        cairo_set_line_width(cr, l);
+        cairo_stroke(cr);
+        // the lower lip, lit
+        cairo_move_to(cr, cx - 38 * u, down - 2 * u);
+        cairo_curve_to(cr, cx - 20 * u, down + 4 * u, cx + 20 * u, down + 4 * u, cx + 38 * u, down - 2 * u);
+        setCol(cr, light(kSkin, 0.3));
+        cairo_set_line_width(cr, 2.5 * u);
+        cairo_stroke(cr);
+        return;
+    }
+    // the body, head up: the lower jaw at its top, the throat swelling with
+    // the frames of a swallow
+    const double y0 = 12 * u, swell = (std::clamp(k, 2, 5) - 2) * 3.5 * u;
+    auto bodyPath = [&]() {
+        cairo_new_path(cr);
+        cairo_move_to(cr, cx - 44 * u, y0 + 5 * u);
+        cairo_curve_to(cr, cx - 20 * u, y0 - 1 * u, cx + 20 * u, y0 - 1 * u, cx + 44 * u, y0 + 5 * u);
+        cairo_curve_to(cr, cx + 48 * u + swell, 40 * u, cx + 46 * u + swell, 80 * u, cx + 40 * u, 110 * u);
+        cairo_curve_to(cr, cx + 35 * u, 140 * u, cx + 32 * u, 170 * u, cx + 31 * u, H);
+        cairo_line_to(cr, cx - 31 * u, H);
+        cairo_curve_to(cr, cx - 32 * u, 170 * u, cx - 35 * u, 140 * u, cx - 40 * u, 110 * u);
+        cairo_curve_to(cr, cx - 46 * u - swell, 80 * u, cx - 48 * u - swell, 40 * u, cx - 44 * u, y0 + 5 * u);
+        cairo_close_path(cr);
+    };
+    // the pectoral fins behind the body's sides, spread
+    for (int side : {-1, 1}) {
+        const double bx = cx + side * 40 * u, by = 62 * u;
+        cairo_move_to(cr, bx, by);
+        cairo_curve_to(cr, bx + side * 10 * u, by - 12 * u, bx + side * 18 * u, by - 8 * u, cx + side * 58 * u,
+                       by + 2 * u);
+        cairo_curve_to(cr, bx + side * 16 * u, by + 10 * u, bx + side * 12 * u, by + 22 * u, bx, by + 24 * u);
+        cairo_close_path(cr);
+        vgrad(cr, by - 10 * u, by + 24 * u, light(kFin, 0.15), dark(kFin, 0.8));
+        cairo_fill_preserve(cr);
+        setCol(cr, kInk);
+        cairo_set_line_width(cr, l);
+        cairo_stroke(cr);
+        for (int r = 0; r < 4; ++r) {
+            const double t = r / 3.0;
+            strokeLine(p, bx + side * 2 * u, by + (4 + 14 * t) * u, bx + side * (14 + 6 * (1 - t)) * u,
+                       by + (-4 + 14 * t) * u, std::max(1.0, 0.8 * u), dark(kFin, 0.6));
+        }
+    }
+    bodyPath();
+    cairo_pattern_t* round = cairo_pattern_create_linear(cx - 48 * u, 0, cx + 48 * u, 0);
+    cairo_pattern_add_color_stop_rgb(round, 0, kBack.r, kBack.g, kBack.b);
+    cairo_pattern_add_color_stop_rgb(round, 0.4, kSkin.r, kSkin.g, kSkin.b);
+    cairo_pattern_add_color_stop_rgb(round, 0.65, light(kSkin, 0.15).r, light(kSkin, 0.15).g, light(kSkin, 0.15).b);
+    cairo_pattern_add_color_stop_rgb(round, 1, kBack.r, kBack.g, kBack.b);
+    cairo_set_source(cr, round);
+    cairo_pattern_destroy(round);
+    cairo_fill(cr);
+    cairo_save(cr);
+    bodyPath();
+    cairo_clip(cr);
+    // the belly: pale, ridged across like a throat's folds
+    oval(cr, cx + 2 * u, 96 * u, 24 * u + swell * 0.8, 80 * u);
+    vgrad(cr, 20 * u, H, kBelly, mix(kBelly, kSkin, 0.35));
+    cairo_fill(cr);
+    for (int i = 0; i < 9; ++i) {
+        const double y = (30 + 14 * i) * u, half = (20 - i * 0.6) * u + swell * 0.6;
+        cairo_move_to(cr, cx + 2 * u - half, y);
+        cairo_curve_to(cr, cx - half * 0.3, y + 3 * u, cx + half * 0.3 + 4 * u, y + 3 * u, cx + 2 * u + half, y);
+        setCol(cr, alpha(dark(kBelly, 0.75), 0.7));
+        cairo_set_line_width(cr, std::max(1.0, 0.9 * u));
+        cairo_stroke(cr);
+    }
+    // scales on the flanks: rows of arcs, each row set half a scale over
+    for (int row = 0; row < 16; ++row) {
+        const double y = (34 + 10 * row) * u;
+        for (int col = 0; col < 4; ++col)
+            for (int side : {-1, 1}) {
+                const double x = cx + side * (30 + 6 * col + (row % 2) * 3) * u;
+                cairo_new_path(cr);
+                cairo_arc(cr, x, y, 4 * u, 0.15 * M_PI, 0.85 * M_PI);
+                setCol(cr, alpha(dark(kSkin, 0.6), 0.6));
+                cairo_set_line_width(cr, std::max(1.0, 0.8 * u));
+                cairo_stroke(cr);
+            }
+    }
+    // dark spots on the back, and the gill slits under the jaw
+    for (int i = 0; i < 8; ++i) {
+        const double side = i % 2 ? 1 : -1;
+        const double x = cx + side * (30 + 10 * rnd(0x5d01, i)) * u, y = (30 + 130 * rnd(0x5d02, i)) * u;
+        oval(cr, x, y, (2 + 1.5 * rnd(0x5d03, i)) * u, (1.6 + rnd(0x5d04, i)) * u);
+        setCol(cr, alpha(dark(kBack, 0.7), 0.6));
+        cairo_fill(cr);
+    }
+    for (int side : {-1, 1})
+        for (int g = 0; g < 3; ++g) {
+            const double x = cx + side * (26 + 4 * g) * u;
+            cairo_move_to(cr, x, (22 + 2 * g) * u);
+            cairo_curve_to(cr, x + side * 4 * u, (28 + 2 * g) * u, x + side * 4 * u, (36 + 2 * g) * u, x,
+                           (42 + 2 * g) * u);
+            setCol(cr, dark(kSkin, 0.55));
+            cairo_set_line_width(cr, std::max(1.0, 1.2 * u));
+            cairo_stroke(cr);
+        }
+    // the lower lip along the top, lit
+    cairo_move_to(cr, cx - 42 * u, y0 + 6 * u);
+    cairo_curve_to(cr, cx - 20 * u, y0 + 1 * u, cx + 20 * u, y0 + 1 * u, cx + 42 * u, y0 + 6 * u);
+    setCol(cr, light(kSkin, 0.3));
+    cairo_set_line_width(cr, 2.5 * u);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+    bodyPath();
+    setCol(cr, kInk);
+    cairo_set_line_width(cr, l);
+    cairo_stroke(cr);
+}
+
 // ---------------------------------------------------------------------------
 // Effects
 
@@ -8724,6 +9066,8 @@ void drawRecipe(const Pen& p, const std::string& recipe, const ArtRecipe& s) {
         cairo_stroke(cr);
     } else if (recipe == "creature") {
         drawCreature(p, w, s.number);
+    } else if (recipe == "bottomfish") {
+        drawBottomFish(p, w);
     } else if (recipe == "gradient") {
         cairo_rectangle(cr, 0, 0, p.w, p.h);
         if (s.tint)
@@ -9946,27 +10290,28 @@ bool mustBeOpaque(const ArtRecipe& s, const std::string& recipe) {
 
 const std::vector<std::string>& knownRecipes() {
     static const std::vector<std::string> r = {
-        "empty",         "glow",         "panel",      "head",         "limb",       "torso",      "figure",
-        "face",          "field",        "words",      "title",        "bar",        "number",     "creature",
-        "bolt",          "flame",        "bubble",     "smoke",        "splash",     "snowflake",  "spark",
-        "net",           "glowball",     "gradient",   "worldmap",     "soil",       "sky",        "scene",
-        "ground",        "ship",         "coin",       "jewel",        "plutonium",  "harpoon",    "bait",
-        "trap",          "dart",         "gun",        "jetpack",      "balloon",    "umbrella",   "droid",
-        "bottle",        "hat",          "gift",       "lock",         "star",       "gear",       "machine",
-        "water",         "tree",         "building",   "hills",        "rock",       "bush",       "hole",
-        "crate",         "board",        "pipe",       "rope",         "cloud",      "moon",       "world",
-        "button",        "pictogram",    "badge",      "strip",        "backdrop",   "disc",       "globe",
-        "hood",          "backpack",     "trapball",   "roof",         "ramp",       "rampfill",   "roofedge",
-        "facade",        "sidewall",     "neonsign",   "skyline",      "lanterns",   "lamppost",   "island",
-        "islandripples", "nightsky",     "kiosk",      "pool",         "hatch",      "watertower", "shore",
-        "fogband",       "dot",          "pointer",    "ring",         "hand",       "shadow",     "earth",
-        "room",          "plantpart",    "powerpart",  "worn",         "reticle",    "seabed",     "awareness",
-        "deckchair",     "bin",          "parasol",    "car",          "coral",      "clam",       "vent",
-        "submarine",     "wreck",        "lagoonboat", "fan",          "crateheap",  "splinter",   "lump",
-        "snowman",       "frozenman",    "cardboard",  "billboard",    "anchor",     "volleyball", "stonehead",
-        "juicer",        "rays",         "stopwatch",  "shield",       "spinner",    "closemark",  "powericon",
-        "dock",          "table",        "grill",      "jigsaw",       "sealmark",   "multicatch", "plate",
-        "swampcabin",    "hidingwindow", "keeper",     "hidinghollow", "frozenrock", "customer",   "fallback"};
+        "empty",         "glow",       "panel",        "head",      "limb",         "torso",      "figure",
+        "face",          "field",      "words",        "title",     "bar",          "number",     "creature",
+        "bolt",          "flame",      "bubble",       "smoke",     "splash",       "snowflake",  "spark",
+        "net",           "glowball",   "gradient",     "worldmap",  "soil",         "sky",        "scene",
+        "ground",        "ship",       "coin",         "jewel",     "plutonium",    "harpoon",    "bait",
+        "trap",          "dart",       "gun",          "jetpack",   "balloon",      "umbrella",   "droid",
+        "bottle",        "hat",        "gift",         "lock",      "star",         "gear",       "machine",
+        "water",         "tree",       "building",     "hills",     "rock",         "bush",       "hole",
+        "crate",         "board",      "pipe",         "rope",      "cloud",        "moon",       "world",
+        "button",        "pictogram",  "badge",        "strip",     "backdrop",     "disc",       "globe",
+        "hood",          "backpack",   "trapball",     "roof",      "ramp",         "rampfill",   "roofedge",
+        "facade",        "sidewall",   "neonsign",     "skyline",   "lanterns",     "lamppost",   "island",
+        "islandripples", "nightsky",   "kiosk",        "pool",      "hatch",        "watertower", "shore",
+        "fogband",       "dot",        "pointer",      "ring",      "hand",         "shadow",     "earth",
+        "room",          "plantpart",  "powerpart",    "worn",      "reticle",      "seabed",     "awareness",
+        "deckchair",     "bin",        "parasol",      "car",       "coral",        "clam",       "vent",
+        "submarine",     "wreck",      "lagoonboat",   "fan",       "crateheap",    "splinter",   "lump",
+        "bottomfish",    "snowman",    "frozenman",    "cardboard", "billboard",    "anchor",     "volleyball",
+        "stonehead",     "juicer",     "rays",         "stopwatch", "shield",       "spinner",    "closemark",
+        "powericon",     "dock",       "table",        "grill",     "jigsaw",       "sealmark",   "multicatch",
+        "plate",         "swampcabin", "hidingwindow", "keeper",    "hidinghollow", "frozenrock", "customer",
+        "fallback"};
     return r;
 }
 
