@@ -1189,6 +1189,30 @@ TEST_F(LevelArt, TheLagoonsBottomFishRisesHeadUpFromADarkHole) {
             for (int y = 0; y < rim->h; ++y) EXPECT_LT(rim->at(x, y)[3], 16) << "soft at its side " << x << ", " << y;
 }
 
+// The man frozen in the snow's ice block is small on the screen (the frame
+// is 114 x 60 points, shown at half that); drawn in lines he reads as a
+// stick figure. In the block's middle (from a tenth to nine tenths across,
+// from a quarter to four fifths down) his solid shapes cover a good part of
+// the ice (pixels far from the ice's light blue), and his clothes show in
+// colour: a warm parka (red well over blue) across a sizeable patch.
+TEST_F(LevelArt, TheFrozenManIsASolidPersonInHisBlockOfIce) {
+    const SheetFrame f = sheetFrame("level_assets_snow", "snow_frozen_man.png");
+    ASSERT_TRUE(f.ok);
+    const double u = f.w / 114.0;
+    EXPECT_NEAR(f.h / u, 60, 1);
+    const unsigned char ice[3] = {0xa9, 0xdc, 0xf2};
+    int all = 0, body = 0, warm = 0;
+    for (int y = static_cast<int>(f.h * 0.25); y < static_cast<int>(f.h * 0.8); ++y)
+        for (int x = static_cast<int>(f.w * 0.1); x < static_cast<int>(f.w * 0.9); ++x) {
+            const unsigned char* c = f.at(x, y);
+            ++all;
+            body += colourDistance(c, ice) > 60;
+            warm += c[0] > c[2] + 40;
+        }
+    EXPECT_GT(body, all * 35 / 100) << "a solid person, not lines";
+    EXPECT_GT(warm, all / 10) << "a warm coat";
+}
+
 // The frozen rock the game lays under the snow's soil, tiles side by side
 // over its deep colour: the tile's top row is all but clear and its fade is the
 // soil's own colour (the soil fills under it show no line), its foot is the

@@ -5696,58 +5696,152 @@ void drawSnowman(const Pen& p, bool broken) {
     inked(p, hex(0x2a2a30));
 }
 
-// A man frozen stiff in a block of ice, lying on the ground.
 // A man frozen in a block of ice, lying on his back as he fell: the game
 // stands the block with its frame's foot on the ground, so the block
-// reaches the foot, where snow has drifted against it; the man inside shows
-// his face, arms and boots through the ice.
+// reaches the foot, where snow has drifted against it. Small as the block
+// is on the screen, the man reads as a person by his solid shapes, not lines:
+// a knit cap with a bobble, a startled face, a scarf, a red parka with
+// sleeves and mittens (one arm flung up in fright), trousers bent at a knee
+// and boots, all under a film of ice with its shine and cracks.
 void drawFrozenMan(const Pen& p) {
     cairo_t* cr = p.cr;
-    const double lw = p.line(), W = p.w, H = p.h;
+    const double lw = p.line(), W = p.w, H = p.h, u = p.u;
     const double top = H * 0.12, foot = H - lw * 0.5;
     const Col ice = hex(0xa9dcf2), iceEdge = hex(0x4f97c4);
-    // the block, a little irregular, with its back face showing on top
-    cairo_new_path(cr);
-    cairo_move_to(cr, W * 0.03, foot);
-    cairo_line_to(cr, W * 0.02, top + H * 0.1);
-    cairo_line_to(cr, W * 0.1, top);
-    cairo_line_to(cr, W * 0.93, top + H * 0.02);
-    cairo_line_to(cr, W * 0.98, top + H * 0.14);
-    cairo_line_to(cr, W * 0.97, foot);
-    cairo_close_path(cr);
-    setCol(cr, alpha(ice, 0.92));
+    auto block = [&]() {
+        cairo_new_path(cr);
+        cairo_move_to(cr, W * 0.03, foot);
+        cairo_line_to(cr, W * 0.02, top + H * 0.1);
+        cairo_line_to(cr, W * 0.1, top);
+        cairo_line_to(cr, W * 0.93, top + H * 0.02);
+        cairo_line_to(cr, W * 0.98, top + H * 0.14);
+        cairo_line_to(cr, W * 0.97, foot);
+        cairo_close_path(cr);
+    };
+    block();
+    vgrad(cr, top, foot, alpha(light(ice, 0.25), 0.95), alpha(ice, 0.95));
+    cairo_fill(cr);
+    cairo_save(cr);
+    block();
+    cairo_clip(cr);
+    const double my = H * 0.56; // the man's middle line
+    const Col coat = hex(0xc8503c), trousers = hex(0x34405e), boot = hex(0x5a3a26), mitten = hex(0x2f6a8a);
+    const Col skin = hex(0xf2c9ae), cap = hex(0x3a7ac0), outline = hex(0x1e2a3a);
+    const double edge = std::max(1.0, 1.1 * u);
+    // a limb: a thick stroke outlined (drawn wide in the outline's colour first)
+    auto limb = [&](std::initializer_list<std::pair<double, double>> pts, double width, const Col& c) {
+        for (int pass = 0; pass < 2; ++pass) {
+            cairo_new_path(cr);
+            bool first = true;
+            for (const auto& [x, y] : pts) {
+                if (first)
+                    cairo_move_to(cr, x, y);
+                else
+                    cairo_line_to(cr, x, y);
+                first = false;
+            }
+            setCol(cr, pass ? c : outline);
+            cairo_set_line_width(cr, pass ? width : width + 2 * edge);
+            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+            cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+            cairo_stroke(cr);
+        }
+    };
+    auto blob = [&](double x, double y, double rx, double ry, const Col& c) {
+        oval(cr, x, y, rx, ry);
+        fillStroke(p, c, outline, edge);
+    };
+    // the legs: one straight, one bent up at the knee; boots toes up
+    limb({{W * 0.58, my + 4 * u}, {W * 0.83, my + 6 * u}}, 7 * u, trousers);
+    limb({{W * 0.58, my - 3 * u}, {W * 0.71, my - 10 * u}, {W * 0.83, my - 5 * u}}, 7 * u, trousers);
+    for (double by : {my + 6 * u, my - 5 * u}) {
+        rrect(cr, W * 0.83, by - 4 * u, 6 * u, 8 * u, 2 * u);
+        fillStroke(p, boot, outline, edge);
+        rrect(cr, W * 0.83 + 4 * u, by - 5 * u, 4 * u, 6 * u, 2 * u);
+        fillStroke(p, boot, outline, edge);
+    }
+    // the arm along his side, under the body
+    limb({{W * 0.33, my + 7 * u}, {W * 0.47, my + 11 * u}}, 6 * u, dark(coat, 0.85));
+    blob(W * 0.47 + 3 * u, my + 11 * u, 3.5 * u, 3 * u, mitten);
+    // the parka
+    rrect(cr, W * 0.27, my - 10 * u, W * 0.34, 20 * u, 8 * u);
+    setShade(cr, 0, my - 10 * u, 0, my + 10 * u,
+             {{0, light(coat, 0.2).r, light(coat, 0.2).g, light(coat, 0.2).b},
+              {1, dark(coat, 0.8).r, dark(coat, 0.8).g, dark(coat, 0.8).b}});
     cairo_fill_preserve(cr);
-    setCol(cr, iceEdge);
-    cairo_set_line_width(cr, lw * 1.3);
+    setCol(cr, outline);
+    cairo_set_line_width(cr, edge);
     cairo_stroke(cr);
-    // the man inside, lying: head at the left, boots at the right
-    const double my = H * 0.58;
-    const Col coat = hex(0x6a8fb8), skin = hex(0xd9c7c0), boot = hex(0x4a5260);
-    strokeLine(p, W * 0.3, my - H * 0.06, W * 0.42, my - H * 0.2, lw * 2.2, mix(coat, ice, 0.35)); // an arm up
-    rrect(cr, W * 0.24, my - H * 0.12, W * 0.4, H * 0.24, H * 0.1);
-    inked(p, mix(coat, ice, 0.3));
-    strokeLine(p, W * 0.6, my - H * 0.06, W * 0.82, my - H * 0.1, lw * 2.4, mix(hex(0x4b5a78), ice, 0.3));
-    strokeLine(p, W * 0.6, my + H * 0.06, W * 0.82, my + H * 0.08, lw * 2.4, mix(hex(0x4b5a78), ice, 0.3));
-    oval(cr, W * 0.86, my - H * 0.1, W * 0.04, H * 0.07);
-    inked(p, mix(boot, ice, 0.25));
-    oval(cr, W * 0.86, my + H * 0.09, W * 0.04, H * 0.07);
-    inked(p, mix(boot, ice, 0.25));
-    const double hx = W * 0.17, hr = H * 0.15;
+    strokeLine(p, W * 0.3, my, W * 0.6, my, std::max(1.0, 0.9 * u), dark(coat, 0.6)); // the zip
+    strokeLine(p, W * 0.58, my - 9 * u, W * 0.58, my + 9 * u, 2 * u, hex(0x3a2a20));  // the belt
+    // the arm flung up in fright, in front
+    limb({{W * 0.34, my - 6 * u}, {W * 0.41, my - 15 * u}, {W * 0.47, my - 19 * u}}, 6 * u, coat);
+    blob(W * 0.47 + 3 * u, my - 20 * u, 3.5 * u, 3 * u, mitten);
+    // the scarf at his neck, its end flying
+    rrect(cr, W * 0.245, my - 8 * u, 5 * u, 16 * u, 2 * u);
+    fillStroke(p, hex(0xe8c040), outline, edge);
+    limb({{W * 0.27, my + 6 * u}, {W * 0.33, my + 14 * u}}, 3.5 * u, hex(0xe8c040));
+    // the head, its top to the left, the face up to us: startled
+    const double hx = W * 0.19, hr = 9.5 * u;
     oval(cr, hx, my, hr, hr);
-    inked(p, mix(skin, ice, 0.3));
-    // a surprised face: round eyes and an open mouth
-    for (double e : {-0.35, 0.35}) {
-        oval(cr, hx + hr * 0.45, my + e * hr, hr * 0.16, hr * 0.16);
+    fillStroke(p, skin, outline, edge);
+    // the knit cap over the top of his head, and its bobble
+    cairo_new_path(cr);
+    cairo_arc(cr, hx, my, hr + 0.5 * u, M_PI * 0.5, M_PI * 1.5);
+    cairo_close_path(cr);
+    fillStroke(p, cap, outline, edge);
+    strokeLine(p, hx - 1 * u, my - hr, hx - 1 * u, my + hr, 2.5 * u, light(cap, 0.35)); // its turned-up rim
+    blob(hx - hr - 2.5 * u, my, 3.5 * u, 3.5 * u, light(cap, 0.6));
+    // eyes wide open (looking up at us), brows up, mouth an O, a cold nose
+    for (double e : {-0.42, 0.42}) {
+        oval(cr, hx + hr * 0.38, my + e * hr, hr * 0.24, hr * 0.24);
+        fillStroke(p, kWhiteC, outline, std::max(1.0, 0.7 * u));
+        strokeLine(p, hx + hr * 0.05, my + e * hr - hr * 0.2, hx + hr * 0.05, my + e * hr + hr * 0.2,
+                   std::max(1.0, 0.9 * u), dark(skin, 0.4));
+    }
+    oval(cr, hx + hr * 0.62, my, hr * 0.14, hr * 0.14);
+    setCol(cr, hex(0xe06a6a));
+    cairo_fill(cr);
+    oval(cr, hx + hr * 0.8, my, hr * 0.13, hr * 0.2);
+    setCol(cr, dark(skin, 0.35));
+    cairo_fill(cr);
+    // the ice over him: a cold film, lighter toward the top, bubbles and cracks
+    block();
+    vgrad(cr, top, foot, alpha(light(ice, 0.5), 0.3), alpha(ice, 0.15));
+    cairo_fill(cr);
+    // his wide eyes stare through it
+    for (double e : {-0.42, 0.42}) {
+        oval(cr, hx + hr * 0.42, my + e * hr, hr * 0.14, hr * 0.14);
         setCol(cr, kInk);
         cairo_fill(cr);
     }
-    oval(cr, hx - hr * 0.2, my, hr * 0.16, hr * 0.24);
-    setCol(cr, dark(skin, 0.45));
-    cairo_fill(cr);
-    // the ice's shine over him
-    strokeLine(p, W * 0.1, top + H * 0.14, W * 0.3, top + H * 0.1, lw * 1.3, alpha(kWhiteC, 0.9));
-    strokeLine(p, W * 0.66, top + H * 0.12, W * 0.8, top + H * 0.1, lw * 1.3, alpha(kWhiteC, 0.9));
-    strokeLine(p, W * 0.9, top + H * 0.25, W * 0.9, H * 0.7, lw, alpha(kWhiteC, 0.6));
+    for (int i = 0; i < 7; ++i) {
+        oval(cr, W * (0.1 + 0.8 * rnd(0x6a01, i)), top + (H - top) * (0.15 + 0.6 * rnd(0x6a02, i)), 0.9 * u, 0.9 * u);
+        setCol(cr, alpha(kWhiteC, 0.7));
+        cairo_fill(cr);
+    }
+    cairo_move_to(cr, W * 0.62, top + H * 0.03);
+    cairo_line_to(cr, W * 0.6, top + H * 0.14);
+    cairo_line_to(cr, W * 0.64, top + H * 0.22);
+    cairo_move_to(cr, W * 0.6, top + H * 0.14);
+    cairo_line_to(cr, W * 0.55, top + H * 0.19);
+    setCol(cr, alpha(kWhiteC, 0.75));
+    cairo_set_line_width(cr, std::max(1.0, 0.8 * u));
+    cairo_stroke(cr);
+    cairo_restore(cr);
+    block();
+    setCol(cr, iceEdge);
+    cairo_set_line_width(cr, lw * 1.3);
+    cairo_stroke(cr);
+    // the block's upper face and its shine
+    cairo_move_to(cr, W * 0.1, top + lw);
+    cairo_line_to(cr, W * 0.92, top + H * 0.02 + lw);
+    setCol(cr, alpha(kWhiteC, 0.6));
+    cairo_set_line_width(cr, lw);
+    cairo_stroke(cr);
+    strokeLine(p, W * 0.1, top + H * 0.14, W * 0.26, top + H * 0.1, lw * 1.3, alpha(kWhiteC, 0.9));
+    strokeLine(p, W * 0.7, top + H * 0.12, W * 0.82, top + H * 0.1, lw * 1.3, alpha(kWhiteC, 0.9));
+    strokeLine(p, W * 0.93, top + H * 0.25, W * 0.93, H * 0.7, lw, alpha(kWhiteC, 0.6));
     // snow drifted against its foot, from side to side
     cairo_new_path(cr);
     cairo_move_to(cr, 0, H);
