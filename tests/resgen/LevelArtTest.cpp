@@ -1213,6 +1213,49 @@ TEST_F(LevelArt, TheFrozenManIsASolidPersonInHisBlockOfIce) {
     EXPECT_GT(warm, all / 10) << "a warm coat";
 }
 
+// The city's strings of lanterns hang end to end, each frame (637 x 120
+// points) from its left corner at (L + 732.55 i, 0), and a lamp post (30 x 200
+// points, held 19 points across its foot) at every joint, its foot 59.8 under
+// the strings' foot; both at scale 1.15, so a string's frame spans exactly
+// from one joint to the next. Each end of a string, where its line meets
+// the frame's side, lies on the post standing at that joint (the post's
+// arm or its shaft), so no string starts in the air or is cut square.
+TEST_F(LevelArt, TheCityLanternStringsEndOnTheirLampPosts) {
+    const SheetFrame strings = sheetFrame("bg_assets_city", "city_bg_laterns.png");
+    const SheetFrame lamp = sheetFrame("bg_assets_city", "city_bg_lamp.png");
+    ASSERT_TRUE(strings.ok);
+    ASSERT_TRUE(lamp.ok);
+    const double u = strings.w / 637.0;
+    ASSERT_NEAR(lamp.w / u, 30, 0.5);
+    ASSERT_NEAR(lamp.h / u, 200, 0.5);
+    // The strings' frame top stands 120 + 59.8 / 1.15 = 172 points over the
+    // lamp's foot, so 28 points under the lamp frame's top.
+    const double stringsTopInLamp = 200 - 120 - 59.8 / 1.15;
+    for (int side : {0, 1}) {
+        SCOPED_TRACE(side ? "the right end" : "the left end");
+        // the outermost column with the string's line in the top half
+        int column = -1, row = -1;
+        for (int i = 0; i < strings.w / 4 && column < 0; ++i) {
+            const int x = side ? strings.w - 1 - i : i;
+            for (int y = 0; y < strings.h / 2; ++y)
+                if (strings.at(x, y)[3] > 128) {
+                    column = x;
+                    row = y;
+                    break;
+                }
+        }
+        ASSERT_GE(column, 0);
+        // that point in the lamp frame standing at this end's joint
+        const double across = (side ? column + 1 - strings.w : column) / u; // from the joint
+        const int lx = static_cast<int>((19 + across) * u);
+        const int ly = static_cast<int>((stringsTopInLamp + row / u) * u);
+        ASSERT_TRUE(lx >= 0 && lx < lamp.w && ly >= 0 && ly < lamp.h) << lx << ", " << ly;
+        int covered = 0;
+        for (int dy = -1; dy <= 1; ++dy) covered += lamp.at(lx, std::clamp(ly + dy, 0, lamp.h - 1))[3] > 200;
+        EXPECT_GT(covered, 0) << "the post holds the string's end, " << across << " points from the joint";
+    }
+}
+
 // The frozen rock the game lays under the snow's soil, tiles side by side
 // over its deep colour: the tile's top row is all but clear and its fade is the
 // soil's own colour (the soil fills under it show no line), its foot is the

@@ -4278,10 +4278,19 @@ void drawLanternString(const Pen& p, uint32_t seed) {
     for (int k = 0; k < kLanternSwags; ++k) {
         const double x0 = span * k;
         auto at = [&](double t) { return top + 2 * u + sag * 4 * t * (1 - t); };
-        cairo_move_to(cr, x0, at(0));
-        for (int i = 1; i <= 24; ++i) cairo_line_to(cr, x0 + span * i / 24.0, at(i / 24.0));
+        // The frame's two ends are tied to the lamp posts the level stands
+        // there: the string begins at the hook on the left post's arm, 2
+        // points in, and ends on the right post, 2 points short of the
+        // frame's edge, so neither end is cut square by the frame's edge.
+        const double from = k == 0 ? 2 * u : 0, to = k == kLanternSwags - 1 ? 2 * u : 0;
+        cairo_move_to(cr, x0 + from, at(from / span));
+        for (int i = 1; i <= 24; ++i) {
+            const double x = x0 + from + (span - from - to) * i / 24.0;
+            cairo_line_to(cr, x, at((x - x0) / span));
+        }
         setCol(cr, ink);
         cairo_set_line_width(cr, std::max(1.0, 1.5 * u));
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
         cairo_stroke(cr);
         for (int i = 1; i <= perSwag; ++i) {
             const double t = static_cast<double>(i) / (perSwag + 1), x = x0 + span * t, y = at(t) + 12 * u;
@@ -4327,6 +4336,23 @@ void drawLampPost(const Pen& p) {
     cairo_mask(cr, fade);
     cairo_pattern_destroy(fade);
     cairo_pattern_destroy(postPattern);
+    // The arm the next string is tied to: the level stands the post 4 points
+    // left of where that string's frame begins (its anchor is 19 of its 30
+    // points across), and the string hangs from 12 points under its frame's
+    // top, so the arm reaches over that point and ends in a ring.
+    const double joint = 19 * u, armY = stringTop + 12 * u;
+    cairo_rectangle(cr, cx, armY - 1.2 * u, joint + 2.5 * u - cx, 2.4 * u);
+    setCol(cr, hex(0x1e1a24));
+    cairo_fill(cr);
+    cairo_new_path(cr);
+    cairo_arc(cr, joint + 2 * u, armY + 0.6 * u, 1.8 * u, 0, 2 * M_PI);
+    cairo_set_line_width(cr, 1.2 * u);
+    cairo_stroke(cr);
+    // a bracket under the arm, from the post
+    cairo_move_to(cr, cx, armY + 5 * u);
+    cairo_line_to(cr, cx + 4 * u, armY);
+    cairo_set_line_width(cr, 1.2 * u);
+    cairo_stroke(cr);
     oval(cr, cx, 16 * u, 13 * u, 14 * u);
     setCol(cr, alpha(hex(0xffd070), 0.3));
     cairo_fill(cr);
