@@ -57,6 +57,7 @@ Catch_lagoon::~Catch_lagoon() {
     _landingBlocks.clear();
     _waterAreas.clear();
     _waterSpans.clear();
+    _crestSpans.clear();
 }
 
 bool Catch_lagoon::init() {
@@ -65,6 +66,7 @@ bool Catch_lagoon::init() {
     _groundSpriteLift = 5;
     _waterAreas.clear();
     _waterSpans.clear();
+    _crestSpans.clear();
     _landingBlocks.clear();
     _geysers.clear();
     _docks.clear();
@@ -120,9 +122,11 @@ void Catch_lagoon::setCameraHelper(const std::shared_ptr<CameraHelper>& helper) 
     if (!_cameraHelper) return;
     const gx::Rect visible = _cameraHelper->visibleWorldRect();
     for (size_t i = 0; i < _waterAreas.size() && i < _waterSpans.size(); ++i)
-        if (_waterAreas[i])
+        if (_waterAreas[i]) {
             _waterAreas[i]->setUp(gx::Vec2(_waterSpans[i].x, _waterLevelY - 20), gx::Size(_waterSpans[i].y, 20), 10,
                                   100, visible.size.width, 4);
+            if (i < _crestSpans.size()) _waterAreas[i]->setCrestSpan(_crestSpans[i].x, _crestSpans[i].y);
+        }
 }
 
 void Catch_lagoon::levelTick(float dt) {

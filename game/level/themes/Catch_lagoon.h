@@ -163,6 +163,9 @@ public:
     // ---- water (surface columns once the camera is known) ----
     void addWaterAreas();
     void addWaterArea(float x, float width);
+    // The same with its light line from crestLeft to crestRight (where its
+    // shores' slopes go under the water).
+    void addWaterArea(float x, float width, float crestLeft, float crestRight);
     void waterCircleAnimation(const std::shared_ptr<gx::Sprite>& sprite, const gx::Vec2& velocity, float scale,
                               float low, float high);
 
@@ -187,6 +190,8 @@ public:
     std::vector<std::shared_ptr<WaterArea>> _waterAreas;
     // Left x and width of each water area, in the same order.
     std::vector<gx::Vec2> _waterSpans;
+    // Left and right x of each water area's light line, in the same order.
+    std::vector<gx::Vec2> _crestSpans;
     std::vector<std::shared_ptr<DataNode>> _landingBlocks;
     std::vector<std::shared_ptr<DataNode>> _geysers;
     std::shared_ptr<gx::Sprite> _middleHorizonRow;

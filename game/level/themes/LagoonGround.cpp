@@ -187,6 +187,14 @@ void Catch_lagoon::placeGroundBlock(int id, gx::Vec2& position, bool mirrored) {
         if (auto record = DataNode::create()) {
             record->point = gx::Vec2(x + 100, y);
             record->integer = mirrored ? 1 : 0;
+            // Where the water shows from over this shore: the landing's
+            // picture (stood below at y + the sprite lift, its top 100 points
+            // higher) rises 100 points over its first 160, and its grass
+            // reaches 5 points further out than that line; the water
+            // begins where that grass meets the water line.
+            const float lift = _waterLevelY - (y + _groundSpriteLift);
+            const float in = std::clamp(lift * 1.6f, 0.0f, 160.0f) - 5;
+            record->points[0] = gx::Vec2(mirrored ? x + w - in : x + in, 0);
             _landingBlocks.push_back(record);
         }
         auto border = theme::frameSprite("lagoon_water_border.png", gx::Vec2(mirrored ? x + 103 : x + 97, y + 60),

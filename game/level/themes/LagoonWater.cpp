@@ -41,6 +41,10 @@ Catch_lagoon::Splash Catch_lagoon::splashFor(int kind, float vy) {
 }
 
 void Catch_lagoon::addWaterArea(float x, float width) {
+    addWaterArea(x, width, x, x + width);
+}
+
+void Catch_lagoon::addWaterArea(float x, float width, float crestLeft, float crestRight) {
     // Shores paired the wrong way round would make a span of no width: no
     // surface can stand there.
     if (!(width > 0)) {
@@ -53,26 +57,36 @@ void Catch_lagoon::addWaterArea(float x, float width) {
     if (auto holder = FrontGraphicsHolder::getInstance()) holder->addLevelForegroundChild(area, 2);
     _waterAreas.push_back(area);
     _waterSpans.emplace_back(x, width);
+    // one light line per span, whoever cleared the spans before
+    _crestSpans.resize(_waterSpans.size() - 1);
+    _crestSpans.emplace_back(crestLeft, crestRight);
 }
 
 void Catch_lagoon::addWaterAreas() {
     const float left = _levelMin.x;
     const float right = _levelMax.x;
     const size_t count = _landingBlocks.size();
+    // Each area's light line runs from where its shores' slopes go under
+    // the water; an end at the level's border keeps the area's own end.
+    auto add = [this](float x, float width, float crestLeft, float crestRight) {
+        addWaterArea(x, width, crestLeft, crestRight);
+    };
     if (count == 0) {
-        addWaterArea(left, right - left);
+        add(left, right - left, left, right);
         return;
     }
     auto xOf = [this](size_t i) { return _landingBlocks[i] ? _landingBlocks[i]->point.x : 0.0f; };
+    auto waterOf = [this](size_t i) { return _landingBlocks[i] ? _landingBlocks[i]->points[0].x : 0.0f; };
     auto endAfter = [&](size_t i) { return i + 1 < count ? xOf(i + 1) : right + 50; };
+    auto crestEndAfter = [&](size_t i) { return i + 1 < count ? waterOf(i + 1) : right + 50; };
     size_t i = 0;
     while (i < count) {
         const bool mirrored = _landingBlocks[i] && _landingBlocks[i]->integer == 1;
         if (i > 0 || mirrored) {
-            addWaterArea(xOf(i), endAfter(i) - xOf(i));
+            add(xOf(i), endAfter(i) - xOf(i), waterOf(i), crestEndAfter(i));
             i += 2;
         } else {
-            addWaterArea(left - 50, xOf(0) - (left - 50));
+            add(left - 50, xOf(0) - (left - 50), left - 50, waterOf(0));
             i += 1;
         }
     }

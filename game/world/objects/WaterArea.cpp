@@ -103,25 +103,45 @@ void WaterArea::setUp(const gx::Vec2& position, const gx::Size& size, float colu
         _crest = gx::DrawNode::create();
         if (_crest) addChild(_crest);
     }
+    _crestLeft = position.x;
+    _crestRight = position.x + size.width;
+    drawCrest();
+}
+
+void WaterArea::setCrestSpan(float left, float right) {
+    if (_columnCount < 2 || !waterFinite(left) || !waterFinite(right)) return;
+    _crestLeft = std::clamp(left, _position.x, _position.x + _size.width);
+    _crestRight = std::clamp(right, _crestLeft, _position.x + _size.width);
+    drawCrest();
+}
+
+void WaterArea::drawCrest() {
     if (!_crest) return;
-    // The crest fades in over the band's ends as the band does: full
-    // between them, in steps of falling alpha toward each end.
-    const float fade = std::min(kEndFade, size.width / 2);
-    const float bottom = position.y + size.height - kCrestBelow;
-    const float top = position.y + size.height + kCrestAbove;
-    const float left = position.x;
-    const float right = position.x + size.width;
+    _crest->clear();
+    // At the strip's own ends the crest fades in as the band does: full
+    // between them, in steps of falling alpha toward each end. An end moved
+    // in to a shore starts whole, where the water does.
+    const float bottom = _position.y + _size.height - kCrestBelow;
+    const float top = _position.y + _size.height + kCrestAbove;
+    const float left = _crestLeft;
+    const float right = _crestRight;
+    if (!(right > left)) return;
+    const float fade = std::min(kEndFade, _size.width / 2);
+    const float fadeLeft = left <= _position.x ? fade : 0;
+    const float fadeRight = right >= _position.x + _size.width ? fade : 0;
     constexpr int kSteps = 8;
     for (int k = 0; k < kSteps; ++k) {
         gx::Color4F c = kCrestColour;
         c.a *= (float(k) + 0.5f) / float(kSteps);
-        const float a = fade * float(k) / float(kSteps);
-        const float b = fade * float(k + 1) / float(kSteps);
-        _crest->drawSolidRect(gx::Vec2(left + a, bottom), gx::Vec2(left + b, top), c);
-        _crest->drawSolidRect(gx::Vec2(right - b, bottom), gx::Vec2(right - a, top), c);
+        if (fadeLeft > 0)
+            _crest->drawSolidRect(gx::Vec2(left + fadeLeft * float(k) / float(kSteps), bottom),
+                                  gx::Vec2(left + fadeLeft * float(k + 1) / float(kSteps), top), c);
+        if (fadeRight > 0)
+            _crest->drawSolidRect(gx::Vec2(right - fadeRight * float(k + 1) / float(kSteps), bottom),
+                                  gx::Vec2(right - fadeRight * float(k) / float(kSteps), top), c);
     }
-    if (right - fade > left + fade)
-        _crest->drawSolidRect(gx::Vec2(left + fade, bottom), gx::Vec2(right - fade, top), kCrestColour);
+    if (right - fadeRight > left + fadeLeft)
+        _crest->drawSolidRect(gx::Vec2(left + fadeLeft, bottom), gx::Vec2(right - fadeRight, top), kCrestColour);
 }
 
 float WaterArea::endFadeAt(float x) const {

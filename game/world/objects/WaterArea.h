@@ -46,6 +46,15 @@ public:
     // with a value that is not finite) has no columns and draws nothing.
     void setUp(const gx::Vec2& position, const gx::Size& size, float columnWidth, float margin, float viewWidth,
                float edgeFade);
+    // Where the light line along the water line runs, when it is not the
+    // whole strip: a strip whose end lies over a shore's slope shows water
+    // only from where the slope goes under the water line, and its light
+    // line starts there, whole, rather than fading in over the slope. The
+    // span is kept within the strip; an end left at the strip's own end
+    // fades there as the strip does. Redraws the line; nothing before setUp.
+    void setCrestSpan(float left, float right);
+    float getCrestLeft() const { return _crestLeft; }
+    float getCrestRight() const { return _crestRight; }
     // Advances the waves by `dt` seconds; with the camera (`reference`)
     // within a strip's width of the origin it also steps the springs. Then
     // the shown columns are redrawn.
@@ -87,9 +96,12 @@ private:
     void placeSurface();
     void redraw();
     void drawFadingQuad(const gx::Color4F& colour);
+    void drawCrest();
 
     gx::Vec2 _position;
     gx::Size _size;
+    float _crestLeft = 0;
+    float _crestRight = 0;
     std::vector<Column> _columns;
     int _columnCount = 0;
     float _spacing = 0;

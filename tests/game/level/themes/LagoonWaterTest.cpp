@@ -99,6 +99,42 @@ TEST_F(LagoonWaterTest, SurfacesAreLaidOutOnceTheCameraIsKnown) {
     EXPECT_GT(lagoon->_waterAreas[0]->getWaves()[0].phaseTime, phase);
 }
 
+// The light line along the water line starts where the water does: at a
+// shore, where the grass of the shore's slope meets the water line, 17
+// points from the shore's middle on the water's side (the shore's water
+// border marks that point too), and it starts whole there rather than
+// fading in over the slope. At the level's border the line keeps the
+// area's own end.
+TEST_F(LagoonWaterTest, TheLightLineStartsWhereTheSlopeMeetsTheWater) {
+    auto lagoon = buildLagoon(66);
+    ASSERT_NE(lagoon, nullptr);
+    giveCamera(*lagoon);
+    ASSERT_EQ(lagoon->_waterAreas.size(), 2u);
+    // Level 66: the first area lies between the mirrored shore at -2350
+    // (land to its left) and the shore at 50 (land to its right), the second
+    // from the island's mirrored shore at 1250 to beyond the right border.
+    const WaterArea& first = *lagoon->_waterAreas[0];
+    const WaterArea& second = *lagoon->_waterAreas[1];
+    EXPECT_NEAR(first.getCrestLeft(), -2350 + 17, 1.5f) << "where the left shore's grass meets the water";
+    EXPECT_NEAR(first.getCrestRight(), 50 - 17, 1.5f) << "where the right shore's grass meets the water";
+    EXPECT_NEAR(second.getCrestLeft(), 1250 + 17, 1.5f) << "where the island's grass meets the water";
+    EXPECT_FLOAT_EQ(second.getCrestRight(), lagoon->_levelMax.x + 50) << "the border end stays";
+    // Whole at a shore end: the crest's strip nearest that end is as light
+    // as its middle.
+    const DrawNode* crest = second.getCrest();
+    ASSERT_NE(crest, nullptr);
+    int leftmostAlpha = -1;
+    float leftmostX = 1e9f;
+    const V2F_C4B_T2F* v = crest->getTriangleVertices();
+    for (int i = 0; i < crest->getTriangleVertexCount(); ++i)
+        if (v[i].position.x < leftmostX) {
+            leftmostX = v[i].position.x;
+            leftmostAlpha = v[i].color.a;
+        }
+    EXPECT_NEAR(leftmostX, second.getCrestLeft(), 0.01f);
+    EXPECT_GT(leftmostAlpha, 230) << "whole where the water starts";
+}
+
 TEST_F(LagoonWaterTest, EachKindSplashesWithItsShareCapAndSound) {
     const struct {
         int kind;
