@@ -10548,6 +10548,20 @@ Canvas drawArt(const ArtRecipe& s, int scale, ArtNote* note) {
             drawHills(pen, themeOf(s), hashName(s.name), false);
             if (stem(s.name) == "lagoon_horizon_pattern_1" || stem(s.name) == "lagoon_horizon_pattern_3")
                 drawLagoonTownShore(pen, stem(s.name) == "lagoon_horizon_pattern_3", hashName(s.name));
+            if (stem(s.name) == "snow_mountains_pattern") {
+                // The mountains' foot stands in the haze the level hangs
+                // under them (a gradient from the sky's top colour): it
+                // fades into that colour over the rows under the part the
+                // level draws without blending, so the foot does not end
+                // along a straight line across the whole sky.
+                const Theme& t = themeNamed(themeOf(s));
+                const double foot = ph * (20.0 / 260.0);
+                cairo_rectangle(cr, 0, ph - foot, pw, foot);
+                vgrad(cr, ph - foot, ph, alpha(t.skyTop, 0), t.skyTop);
+                cairo_set_operator(cr, CAIRO_OPERATOR_ATOP);
+                cairo_fill(cr);
+                cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+            }
         } else if (!(opaque && (stem(s.name).find("kiosk_trees") != std::string::npos ||
                                 stem(s.name).find("horizon") != std::string::npos ||
                                 stem(s.name).find("mountains") != std::string::npos))) {
