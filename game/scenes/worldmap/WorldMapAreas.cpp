@@ -285,10 +285,12 @@ void WorldMap::createSearchProgressBars() {
         if (video && videoData) {
             videoData->setup(video->touchRect, video, video->root, 100 + i, -1);
             // The caption stands over the box, whose face holds only the
-            // camera: alone on the sea it read as a stray word. A dark tab
-            // behind it, its foot tucked under the box's top edge, makes it
-            // the button's name. The text sits in the tab's shown part with
-            // as much room above it as below, clear of the box's edge.
+            // camera: alone on the sea it read as a stray word. A tab in the
+            // box's own steel behind it, a little narrower than the box and
+            // its foot tucked under the box's top edge, makes it the
+            // button's name (a black one read as a separate box). The text
+            // sits in the tab's shown part with as much room above it as
+            // below, clear of the box's edge.
             if (video->root && video->caption) {
                 constexpr float kTabPad = 6;
                 const gx::Rect box = hudButtonDrawnRect(*video);
@@ -296,7 +298,8 @@ void WorldMap::createSearchProgressBars() {
                 if (const gx::Label* label = video->caption->getLabel()) text = label->getBoundingBox();
                 video->caption->setPositionY(box.getMaxY() + kTabPad - text.getMinY());
                 const float foot = box.getMaxY() - 10, top = box.getMaxY() + kTabPad + text.size.height + kTabPad;
-                if (auto tab = ScalableBgSprite::createDarkPlate(video->touchRect.size.width, top - foot, 8)) {
+                if (auto tab = ScalableBgSprite::createDarkPlate(video->touchRect.size.width - 14, top - foot, 8)) {
+                    tab->setColor(gx::Color3B(92, 98, 108));
                     tab->setPosition(gx::Vec2(0, (foot + top) / 2));
                     video->root->addChild(tab.get(), -1);
                 }
