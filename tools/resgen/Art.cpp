@@ -9142,6 +9142,34 @@ const BeachHouseFront* beachHouseFrontNamed(const std::string& name) {
 // lays along the line (72, 170, 186), so the band shows no edge of its own.
 const Col kLagoonWaterBody = hex(0x48aaba);
 
+// A red ribbon banner across the frame: a body with rounded corners over
+// two darker notched tails.
+void drawTitleRibbon(const Pen& p) {
+    cairo_t* cr = p.cr;
+    const double l = p.line();
+    const double notch = std::min(p.h * 0.5, p.w * 0.1);
+    for (int side : {-1, 1}) {
+        cairo_new_path(cr);
+        double x0 = side < 0 ? l : p.w - l, x1 = side < 0 ? notch * 1.6 : p.w - notch * 1.6;
+        cairo_move_to(cr, x0, p.h * 0.25);
+        cairo_line_to(cr, x1, p.h * 0.25);
+        cairo_line_to(cr, x1, p.h * 0.9);
+        cairo_line_to(cr, x0, p.h * 0.9);
+        cairo_line_to(cr, x0 + side * -notch * 0.5, p.h * 0.575);
+        cairo_close_path(cr);
+        inked(p, dark(hex(0xc83a3a), 0.75));
+    }
+    rrect(cr, notch, l, p.w - 2 * notch, p.h * 0.8, p.h * 0.15);
+    cairo_path_t* path = cairo_copy_path(cr);
+    vgrad(cr, 0, p.h, hex(0xe85a4a), hex(0xa82a2a));
+    cairo_fill(cr);
+    cairo_append_path(cr, path);
+    setCol(cr, hex(0x5a1a1a));
+    cairo_set_line_width(cr, l);
+    cairo_stroke(cr);
+    cairo_path_destroy(path);
+}
+
 void drawRecipe(const Pen& p, const std::string& recipe, const ArtRecipe& s) {
     const Words w(s.name);
     const std::string theme = themeOf(s);
@@ -9614,28 +9642,18 @@ void drawRecipe(const Pen& p, const std::string& recipe, const ArtRecipe& s) {
     } else if (recipe == "number") {
         drawStar(p, Words(w.sub("wood") ? "wood" : w.sub("metal") ? "metal" : "badge"));
     } else if (recipe == "title") {
-        // a ribbon banner
-        const double notch = std::min(p.h * 0.5, p.w * 0.1);
-        for (int side : {-1, 1}) {
-            cairo_new_path(cr);
-            double x0 = side < 0 ? l : p.w - l, x1 = side < 0 ? notch * 1.6 : p.w - notch * 1.6;
-            cairo_move_to(cr, x0, p.h * 0.25);
-            cairo_line_to(cr, x1, p.h * 0.25);
-            cairo_line_to(cr, x1, p.h * 0.9);
-            cairo_line_to(cr, x0, p.h * 0.9);
-            cairo_line_to(cr, x0 + side * -notch * 0.5, p.h * 0.575);
-            cairo_close_path(cr);
-            inked(p, dark(hex(0xc83a3a), 0.75));
+        // a ribbon banner. The kiosk's missions ribbon is a taller frame
+        // centred on its header, with the banner 40 points high in its
+        // upper part: the header's title stands 16 points over the frame's
+        // centre, and the banner's body lies behind it.
+        Pen banner = p;
+        cairo_save(cr);
+        if (stem(s.name) == "missions_ribbon_no_text") {
+            banner.h = p.h * 40.0 / 72.0;
+            cairo_translate(cr, 0, p.h * 3.5 / 72.0);
         }
-        rrect(cr, notch, l, p.w - 2 * notch, p.h * 0.8, p.h * 0.15);
-        cairo_path_t* path = cairo_copy_path(cr);
-        vgrad(cr, 0, p.h, hex(0xe85a4a), hex(0xa82a2a));
-        cairo_fill(cr);
-        cairo_append_path(cr, path);
-        setCol(cr, hex(0x5a1a1a));
-        cairo_set_line_width(cr, l);
-        cairo_stroke(cr);
-        cairo_path_destroy(path);
+        drawTitleRibbon(banner);
+        cairo_restore(cr);
     } else if (recipe == "hood") {
         drawHood(p, s);
     } else if (recipe == "backpack") {

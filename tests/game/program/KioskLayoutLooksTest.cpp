@@ -507,6 +507,39 @@ TEST_P(KioskLayoutLooks, TheMissionBoardLiesWholeOnTheScreenClearOfTheButtons) {
     }
 }
 
+// The board's "任务" stands on its ribbon: its letters lie within the
+// ribbon's height with room above and below, not risen out over the
+// ribbon's top edge.
+TEST_P(KioskLayoutLooks, TheMissionBoardsTitleStandsOnItsRibbon) {
+    KioskScene* kiosk = enterAtLevel40();
+    ASSERT_NE(kiosk, nullptr);
+    LevelUpMissions* board = kiosk->getMissionBoard();
+    ASSERT_NE(board, nullptr);
+    Sprite* header = board->getHeader();
+    ASSERT_NE(header, nullptr);
+    Node* ribbon = nullptr;
+    TextContainer* title = nullptr;
+    for (Node* child : header->getChildren()) {
+        if (auto* text = dynamic_cast<TextContainer*>(child))
+            title = text;
+        else if (dynamic_cast<Sprite*>(child))
+            ribbon = child;
+    }
+    ASSERT_NE(ribbon, nullptr);
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->getText(), "任务");
+    const Rect letters = inkBox(title);
+    const Rect banner = inkBox(ribbon);
+    ASSERT_GT(letters.size.height, 0);
+    ASSERT_GT(banner.size.height, 0);
+    // y grows downward: the letters start under the ribbon's top and end
+    // over its foot.
+    EXPECT_GE(letters.getMinY(), banner.getMinY() + 2)
+        << "title " << describe(letters) << " rises over the ribbon " << describe(banner);
+    EXPECT_LE(letters.getMaxY(), banner.getMaxY() - 2)
+        << "title " << describe(letters) << " hangs under the ribbon " << describe(banner);
+}
+
 INSTANTIATE_TEST_SUITE_P(Windows, KioskLayoutLooks, ::testing::Values(WindowSize{1136, 640}, WindowSize{800, 600}),
                          windowName);
 INSTANTIATE_TEST_SUITE_P(
