@@ -76,6 +76,20 @@ protected:
         return enterFromMenu();
     }
 
+    // The full homeland flicked to its third room and at rest there: that
+    // room's hall, or null with the failure reported.
+    Node* restAtTheThirdRoomsHall(HomeLand*& home) {
+        home = enterTheFullHomeLand();
+        if (!home || !flickTo(home, 2)) {
+            ADD_FAILURE() << "the homeland did not come to its third room";
+            return nullptr;
+        }
+        runSeconds(0.5);
+        Node* hall = home->plantHolder(2)->getChildByTag(2);
+        if (!hall) ADD_FAILURE() << "the third room has no hall";
+        return hall;
+    }
+
     // What the interface draws around the rooms, by name.
     static std::vector<std::pair<std::string, Rect>> interfaceBoxes(HomeLand* home) {
         std::vector<std::pair<std::string, Rect>> boxes;
@@ -169,11 +183,8 @@ TEST_P(HomeLandRoomFit, EachRoomLiesWholeOnTheScreenClearOfTheInterface) {
 // A finger that drags the strip carries the room it holds along with it,
 // point for point, however the rooms were sized to the window.
 TEST_P(HomeLandRoomFit, TheStripFollowsTheFinger) {
-    HomeLand* home = enterTheFullHomeLand();
-    ASSERT_NE(home, nullptr);
-    ASSERT_TRUE(flickTo(home, 2));
-    runSeconds(0.5);
-    Node* hall = home->plantHolder(2)->getChildByTag(2);
+    HomeLand* home = nullptr;
+    Node* hall = restAtTheThirdRoomsHall(home);
     ASSERT_NE(hall, nullptr);
     const Vec2 start = stripPoint();
     touchDown(start);
@@ -199,11 +210,8 @@ TEST_P(HomeLandRoomFit, TheStripFollowsTheFinger) {
 class HomeLandRoomWindow : public HomeLandRoomFit {};
 
 TEST_P(HomeLandRoomWindow, TheNeighbouringRoomsShowOnlyAsTheySlideIn) {
-    HomeLand* home = enterTheFullHomeLand();
-    ASSERT_NE(home, nullptr);
-    ASSERT_TRUE(flickTo(home, 2));
-    runSeconds(0.5);
-    Node* hall = home->plantHolder(2)->getChildByTag(2);
+    HomeLand* home = nullptr;
+    Node* hall = restAtTheThirdRoomsHall(home);
     ASSERT_NE(hall, nullptr);
     // In the frame's pixels (y down).
     const Rect window = viewRect(drawnBox(hall));
