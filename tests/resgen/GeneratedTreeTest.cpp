@@ -566,6 +566,30 @@ TEST_F(GeneratedTreeTest, SkyColoursJoinTheirGradient) {
     }
 }
 
+// The snow's far mountains stand in the haze the level hangs under them:
+// across the picture's width their foot is the haze's top colour, so the
+// mountains do not end along a straight line across the sky, while higher
+// up they keep their own, darker colour.
+TEST_F(GeneratedTreeTest, TheSnowMountainsFootFadesIntoTheHazeUnderThem) {
+    const SheetFrame m = sheetFrame("bg_assets_snow", "snow_mountains_pattern.png");
+    const SheetFrame haze = sheetFrame("bg_assets_snow", "snow_mountain_gradient.png");
+    ASSERT_TRUE(m.ok && haze.ok);
+    const unsigned char* top = haze.at(haze.w / 2, 1);
+    int differentHigher = 0;
+    for (int i = 1; i < 8; ++i) {
+        const int x = m.w * i / 8;
+        SCOPED_TRACE(x);
+        const unsigned char* foot = m.at(x, m.h - 1);
+        EXPECT_EQ(foot[3], 255);
+        for (int c = 0; c < 3; ++c) EXPECT_NEAR(foot[c], top[c], 6) << "channel " << c << " at the foot";
+        const unsigned char* higher = m.at(x, m.h - 1 - m.h * 30 / 260);
+        int d = 0;
+        for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(higher[c] - top[c]));
+        differentHigher += d > 8;
+    }
+    EXPECT_GE(differentHigher, 6) << "the mountains keep their own colour above the foot";
+}
+
 // The cage ship is put together from its parts: only its base carries the
 // hull, so its door, driver, motor and winch never show a small ship.
 TEST_F(GeneratedTreeTest, ShipPartsDoNotShowTheWholeShip) {
