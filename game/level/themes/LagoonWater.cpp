@@ -68,11 +68,8 @@ void Catch_lagoon::addWaterAreas() {
     const size_t count = _landingBlocks.size();
     // Each area's light line runs from where its shores' slopes go under
     // the water; an end at the level's border keeps the area's own end.
-    auto add = [this](float x, float width, float crestLeft, float crestRight) {
-        addWaterArea(x, width, crestLeft, crestRight);
-    };
     if (count == 0) {
-        add(left, right - left, left, right);
+        addWaterArea(left, right - left, left, right);
         return;
     }
     auto xOf = [this](size_t i) { return _landingBlocks[i] ? _landingBlocks[i]->point.x : 0.0f; };
@@ -83,10 +80,10 @@ void Catch_lagoon::addWaterAreas() {
     while (i < count) {
         const bool mirrored = _landingBlocks[i] && _landingBlocks[i]->integer == 1;
         if (i > 0 || mirrored) {
-            add(xOf(i), endAfter(i) - xOf(i), waterOf(i), crestEndAfter(i));
+            addWaterArea(xOf(i), endAfter(i) - xOf(i), waterOf(i), crestEndAfter(i));
             i += 2;
         } else {
-            add(left - 50, xOf(0) - (left - 50), left - 50, waterOf(0));
+            addWaterArea(left - 50, xOf(0) - (left - 50), left - 50, waterOf(0));
             i += 1;
         }
     }
