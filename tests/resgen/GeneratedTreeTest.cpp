@@ -209,7 +209,7 @@ struct DrawnFrame {
 
 std::vector<DrawnFrame> artRecord() {
     std::vector<DrawnFrame> out;
-    std::vector<std::string> units = {"images"};
+    std::vector<std::string> units = {"images", "particles"};
     std::istringstream index(readFile(resourceRoot() + "/.index/frames.txt"));
     std::string line;
     while (std::getline(index, line))

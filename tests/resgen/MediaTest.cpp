@@ -223,6 +223,18 @@ TEST_F(MediaTest, SoundsRefuseBadEntries) {
     }
 }
 
+std::string particleManifest(const std::string& listExtra, bool endless, double duration) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%g", duration);
+    return std::string(R"({"textures": [{"name": "spark.png", "kind": "effect", "size": [16, 16]}],
+        "lists": [{"name": "sparks.plist", "endless": )") +
+           (endless ? "true" : "false") +
+           R"(, "values": {"maxParticles": 30, "emitterType": 0, "particleLifespan": 1.5, "duration": )" + buf +
+           R"(, "blendFuncSource": 770, "blendFuncDestination": 1, "rotationIsDir": false,
+             "startColorRed": 1, "textureFileName": "spark.png")" +
+           listExtra + "}}]}";
+}
+
 TEST_F(MediaTest, ImagesAreWrittenAtEachScale) {
     std::string manifest = ws.write("images.json", R"({"images": [
         {"name": "tips.png", "kind": "plain", "size": [300, 200]},
@@ -239,6 +251,14 @@ TEST_F(MediaTest, ImagesAreWrittenAtEachScale) {
         EXPECT_EQ(static_cast<unsigned char>(jpg[0]), 0xFF);
         EXPECT_EQ(static_cast<unsigned char>(jpg[1]), 0xD8);
     }
+    // The particles' textures are drawn by a step of their own, which may
+    // run after the images: each keeps a record of its own pictures.
+    std::string particles = ws.write("particles.json", particleManifest("", true, -1));
+    ASSERT_EQ(runResgen({"particles", particles, ws.path("out"), "--sets", "hd"}).exitCode, 0);
+    const std::string images = readFile(ws.path("out/.index/art/images.txt"));
+    EXPECT_NE(images.find("tips.png\t"), std::string::npos) << images;
+    EXPECT_NE(images.find("world_map_swamp.jpg\t"), std::string::npos) << images;
+    EXPECT_NE(readFile(ws.path("out/.index/art/particles.txt")).find("spark.png\t"), std::string::npos);
     std::string zero = ws.write("zero.json", R"({"images": [{"name": "z.png", "size": [0, 10]}]})");
     RunResult r = runResgen({"images", zero, ws.path("out"), "--sets", "hd"});
     EXPECT_NE(r.exitCode, 0);
@@ -266,18 +286,6 @@ TEST_F(MediaTest, AGlowIsClearAtItsRimAndFaintInItsMiddle) {
     EXPECT_EQ(alpha(32, 24), most) << "brightest in the middle";
     EXPECT_LT(alpha(4, 24), alpha(10, 24));
     EXPECT_LT(alpha(10, 24), alpha(20, 24));
-}
-
-std::string particleManifest(const std::string& listExtra, bool endless, double duration) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%g", duration);
-    return std::string(R"({"textures": [{"name": "spark.png", "kind": "effect", "size": [16, 16]}],
-        "lists": [{"name": "sparks.plist", "endless": )") +
-           (endless ? "true" : "false") +
-           R"(, "values": {"maxParticles": 30, "emitterType": 0, "particleLifespan": 1.5, "duration": )" + buf +
-           R"(, "blendFuncSource": 770, "blendFuncDestination": 1, "rotationIsDir": false,
-             "startColorRed": 1, "textureFileName": "spark.png")" +
-           listExtra + "}}]}";
 }
 
 TEST_F(MediaTest, ParticleListsCarryTypedKeysAndTheirTexture) {

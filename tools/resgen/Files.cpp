@@ -73,7 +73,10 @@ std::vector<ImageEntry> readImages(const nlohmann::json& list, const std::string
     return out;
 }
 
-void writeImages(const std::vector<ImageEntry>& images, const std::string& out, const std::vector<ResourceSet>& sets) {
+// `unit` names the art record: the images and the particles' textures are
+// made by two steps that may run at once, so each writes a record of its own.
+void writeImages(const std::vector<ImageEntry>& images, const std::string& out, const std::vector<ResourceSet>& sets,
+                 const std::string& unit) {
     std::vector<ArtRecipe> arts;
     std::vector<ArtNote> notes(images.size());
     for (const auto& set : sets)
@@ -90,7 +93,7 @@ void writeImages(const std::vector<ImageEntry>& images, const std::string& out, 
             writeFile(path, endsWith(img.art.name, ".jpg") ? encodeJpeg(c.pixels(), c.width(), c.height(), 85)
                                                            : encodePng(c.pixels(), c.width(), c.height()));
         }
-    if (!sets.empty()) writeArtRecord(out, "images", arts, notes);
+    if (!sets.empty()) writeArtRecord(out, unit, arts, notes);
 }
 
 std::string plistReal(double v) {
@@ -108,7 +111,7 @@ int cmdImages(const std::vector<std::string>& argv) {
     nlohmann::json doc = loadJson(a.positional[0]);
     if (!doc.is_object() || !doc.contains("images")) throw Error(a.positional[0] + ": needs an \"images\" list");
     auto images = readImages(doc["images"], a.positional[0]);
-    writeImages(images, a.positional[1], parseSets(a.option("sets", "hd,ipadhd")));
+    writeImages(images, a.positional[1], parseSets(a.option("sets", "hd,ipadhd")), "images");
     std::vector<std::pair<std::string, std::string>> index;
     for (const auto& img : images) index.emplace_back("file", img.art.name);
     writeIndex(a.positional[1], "images", index);
@@ -229,7 +232,7 @@ int cmdParticles(const std::vector<std::string>& argv) {
         writeFile(joinPath(joinPath(a.positional[1], "particle"), name), plist);
         index.emplace_back("file", name);
     }
-    writeImages(textures, a.positional[1], parseSets(a.option("sets", "hd,ipadhd")));
+    writeImages(textures, a.positional[1], parseSets(a.option("sets", "hd,ipadhd")), "particles");
     for (const auto& t : textures) index.emplace_back("file", t.art.name);
     writeIndex(a.positional[1], "particles", index);
     return 0;
