@@ -145,12 +145,7 @@ std::string themeOf(const ArtRecipe& s) {
 }
 
 // ---------------------------------------------------------------------------
-// Recipe choice
-
-struct Rule {
-    const char* recipe;
-    std::vector<const char*> words; // any token starting with one of them
-};
+// Reading names
 
 // The number a frame's name ends in ("ball/3.png" is 3), or -1.
 int numberIn(const Words& w) {
@@ -166,40 +161,6 @@ int firstNumberIn(const Words& w) {
         if (!token.empty() && token.size() <= 4 && token.find_first_not_of("0123456789") == std::string::npos)
             return std::stoi(token);
     return -1;
-}
-
-bool isCharacterName(const Words& w) {
-    return w.any({"zombie", "boss", "player", "customer", "salesman", "olek", "tam", "merrit", "dummy", "5szombie"});
-}
-
-// A frame of a scene's backdrop: the areas' background and level sheets, or
-// a whole background picture. Only there does "bg" name a landscape.
-bool isSceneFrame(const ArtRecipe& s) {
-    const std::string g = lower(s.group);
-    return s.kind == "background" || g.rfind("bg_assets", 0) == 0 || g.rfind("level_assets", 0) == 0;
-}
-
-// A frame of a zombie's or boss's sheet: its parts ("head_bg", "backpack").
-bool isCharacterSheet(const ArtRecipe& s) {
-    return lower(s.group).find("zombie_assets") != std::string::npos;
-}
-
-// Words that name the layer behind something rather than its subject.
-bool isBackLayerWord(const char* word) {
-    return std::strcmp(word, "bg") == 0 || std::strcmp(word, "background") == 0 || std::strcmp(word, "back") == 0;
-}
-
-// The background of a piece of the interface, drawn as what it is there: a
-// pipe's back half stays a pipe; a header's pieces are a rounded strip's end
-// and middle; a frame a few points square that the game stretches over an
-// area (and tints) is an even fill; a round icon is a count's disc or the
-// rank meter's globe; anything else is a framed panel.
-std::string interfaceBackground(const ArtRecipe& s, const Words& w) {
-    if (w.has("pipe")) return "pipe";
-    if (w.has("header")) return "strip";
-    if (s.width <= 16 && s.height <= 16) return "backdrop";
-    if (s.kind == "icon") return w.has("globe") ? "globe" : "disc";
-    return "panel";
 }
 
 // The rise of a city ramp's frame in points ("city_ground_2x1_brick": two
@@ -222,318 +183,6 @@ double rampRiseOf(const Words& w) {
 // and shoulders show in the window over the register.
 constexpr double kKeeperFootRoom = 0.15;
 constexpr double kKeeperHeadRoom = 0.16;
-
-std::string chooseRecipe(const ArtRecipe& s) {
-    if (!s.subject.empty()) return s.subject;
-    const Words w(s.name);
-    const std::string& k = s.kind;
-    if (k == "empty") return "empty";
-    if (k == "glow") return "glow";
-    if (k == "piece") return "panel";
-    if (k == "head") return "head";
-    if (k == "limb") return "limb";
-    if (k == "torso") {
-        if (w.has("merrit") && w.has("kiosk")) return "keeper";
-        if (w.any({"end", "customer", "mainmenu", "olek", "tam", "salesman", "special"})) return "figure";
-        return "torso";
-    }
-    if (k == "title") return "title";
-    if (k == "bar") return "bar";
-    // The homeland plants' sheet: the smelting works' pots, belt, molten
-    // metal and fittings, and shadows under things, each as that.
-    const bool plantSheet = lower(s.group).find("homeland_powerplant") != std::string::npos ||
-                            lower(s.group).find("home_land_misc") != std::string::npos;
-    if (plantSheet && w.has("shadow") && !w.has("belt")) return "shadow";
-    if (plantSheet && w.text.rfind("smelting_", 0) == 0) return "plantpart";
-    // The power plant's generators, their platforms and the cabinets at the
-    // line's ends, drawn to meet one another.
-    if (plantSheet && w.text.rfind("powerplant_", 0) == 0 &&
-        (w.is("base") || w.any({"console", "largepot", "smallpot", "electrodebox", "socket"}) ||
-         (w.has("accumulator") && w.has("buttom"))))
-        return "powerpart";
-
-    // The city's roof pieces, its facades and the things on its walls and
-    // skyline, each as that piece.
-    if (w.sub("city_ground_") || w.sub("city_building_wall")) {
-        if (w.sub("wall")) return "sidewall";
-        if (w.has("edge")) return "roofedge";
-        if (w.is("color")) return rampRiseOf(w) > 0 ? "rampfill" : "facade";
-        return rampRiseOf(w) > 0 ? "ramp" : "roof";
-    }
-    if (w.sub("city_building_brick")) return "facade";
-    if (w.sub("city_neonsign")) return "neonsign";
-    if (w.sub("city_building_window_hiding")) return "hidingwindow";
-    if (w.sub("_game_hiding_hollow")) return "hidinghollow";
-    if (w.sub("bottom_fish")) return "bottomfish";
-    if (w.sub("snow_ground_deep")) return "frozenrock";
-    if (w.sub("city_horizon_pattern")) return "skyline";
-    if (w.sub("city_bg_laterns")) return "lanterns";
-    if (w.sub("city_bg_lamp")) return "lamppost";
-    if (w.sub("city_bg_color")) return "nightsky";
-    if (w.sub("beach_island")) return w.has("water") ? "islandripples" : "island";
-    if (w.sub("kiosk_back") || w.sub("kiosk_front") || w.sub("kiosk_middle") || w.sub("kiosk_top")) return "kiosk";
-
-    // An aim reticle ("crosshair" starts with "cross", but it is no close
-    // button).
-    if (w.has("crosshair")) return "reticle";
-    // A zombie's awareness meter and the mark once it has noticed: an
-    // exclamation mark, not a button's badge.
-    if (w.sub("zombie_aware") || w.sub("zombie_notice_mark")) return "awareness";
-    // Frames known by their whole name, each drawn as its thing rather than
-    // the generic badge, rock or crate its words would give: the hunter's
-    // alarm at a boss's threat, the dots of a throw's aim, the challenge,
-    // skill and popup icons, the homeland's icons, and the areas' props.
-    static const std::map<std::string, const char*> byName = {{"zombie_threat_icon", "awareness"},
-                                                              {"item_throw_indicator", "dot"},
-                                                              {"perfect_hunt_icon", "star"},
-                                                              {"mission_icon_wintercap", "hat"},
-                                                              {"mission_icon_cowboyhat", "hat"},
-                                                              {"challenge_icon_scare_zombies", "awareness"},
-                                                              {"challenge_icon_perfect_hunt", "star"},
-                                                              {"challenge_icon_headshots", "reticle"},
-                                                              {"challenge_icon_nail_zombies", "harpoon"},
-                                                              {"zombie_skill_electric", "bolt"},
-                                                              {"challenge_icon_get_stunned", "spark"},
-                                                              {"challenge_icon_hazards", "creature"},
-                                                              {"zombie_skill_super_metal", "shield"},
-                                                              {"zombie_skill_time_reduce", "stopwatch"},
-                                                              {"zyiyuan", "gift"},
-                                                              {"armbmoneyicon", "coin"},
-                                                              {"small_loader_icon", "spinner"},
-                                                              {"zclose", "closemark"},
-                                                              {"getnewzime_glow", "glowball"},
-                                                              {"gameplay_end_no_zombies_icon", "net"},
-                                                              {"zombie_list_icon", "head"},
-                                                              {"respowericon", "powericon"},
-                                                              {"respowericons", "powericon"},
-                                                              {"beach_game_clamp", "clam"},
-                                                              {"beach_game_dock", "dock"},
-                                                              {"swamp_game_grill", "grill"},
-                                                              {"snow_frozen_man", "frozenman"},
-                                                              {"beach_game_anchor", "anchor"},
-                                                              {"beach_game_wilson", "volleyball"},
-                                                              {"zombie_seal_icon", "sealmark"}};
-    if (auto named = byName.find(w.text); named != byName.end()) return named->second;
-    // A multiple catch is two or three zombies caught in one net; the snow's
-    // tables are tables.
-    if (w.sub("challenge_icon_multicatch_")) return "multicatch";
-    // A piece of one of the four super zombies, dropped on a boss hunt and
-    // sold in the activities: a puzzle piece of that zombie's face.
-    if (w.sub("special_zombie_part_")) return "jigsaw";
-    // The plates that counters, prices and capacities sit on: a rounded
-    // dark plate cut into its end and its middle, not a badge.
-    if (w.sub("number_background_") || w.sub("machine_capacity_background_") || w.sub("special_order_reward_bg_"))
-        return "plate";
-    if (w.sub("snow_table_")) return "table";
-    // The lagoon's obstacles, boats and hiding places, each as its thing
-    // (its rocks stay rocks and its stump a stump).
-    if (w.sub("lagoon_obstacle_")) {
-        static const std::pair<const char*, const char*> props[] = {
-            {"chair", "deckchair"}, {"trashcan", "bin"}, {"umbrella", "parasol"},    {"car", "car"},
-            {"coral", "coral"},     {"clam", "clam"},    {"submarine", "submarine"}, {"geiser", "vent"},
-            {"boat", "wreck"}};
-        for (const auto& [word, recipe] : props)
-            if (w.is(word)) return recipe;
-    }
-    if (w.sub("lagoon_game_boat_") || w.sub("beach_game_boat_")) return w.has("propeller") ? "fan" : "lagoonboat";
-    // The swamp's houses and their fronts are wooden cabins, not city blocks.
-    if (w.sub("swamp_game_house") || w.sub("swamp_game_hill_house") || w.sub("swamp_game_trailer_house"))
-        return "swampcabin";
-    if (w.sub("lagoon_breakable_spawn_item")) return w.has("particle") ? "splinter" : "crateheap";
-    // The other areas' hiding places, flying billboards, boats and beach
-    // obstacles the generic rock or box stood for, and the bits a broken
-    // hiding place flies apart into (no cogs).
-    if (w.sub("snow_game_snowman")) return "snowman";
-    if (w.sub("city_breakable_spawn_item_box")) return "cardboard";
-    if (w.sub("city_flying_obstacle_bilboard")) return "billboard";
-    if (w.sub("beach_game_statue")) return "stonehead";
-    if (w.sub("castle_particle")) return "lump";
-    if (w.sub("city_box_particle")) return "splinter";
-
-    // Numbers are the content of these.
-    if (w.any({"number", "num", "digit", "letter"}) || (w.sub("rank_badge_") && s.number >= 0)) return "number";
-
-    // Characters drawn whole or as their heads.
-    if ((k == "picture" || k == "plain") && w.any({"salesman", "tam", "character"}) && !w.has("tab")) return "figure";
-    if (w.sub("zombie_graphics") || w.sub("zombie_card")) return "figure";
-    // The tube the end screen's heads sit in ("gameplay_end_zombie_bg_"):
-    // its rounded ends and its stretched middle are a bar's dark trough, not
-    // heads of their own squeezed into a sliver.
-    if (w.sub("end_zombie_bg_")) return "bar";
-    // The shadow each caught zombie stands on at the end screen is a shadow
-    // on the ground, not one more head squeezed under its feet.
-    if (w.sub("end_zombie_shadow")) return "shadow";
-    if ((w.sub("zombie_head") || w.sub("zombie_icon") || w.sub("machine_zombie") || w.sub("zombie_found") ||
-         w.sub("zombies_found") || w.sub("found_zombies") || w.sub("end_zombie")) &&
-        k != "effect")
-        return "head";
-    // A net's strand is a length of cord across its whole frame.
-    if (w.has("net") && w.has("piece")) return "rope";
-    // A character's worn parts: the hood behind its head and the pack on its
-    // back, not a landscape's back layer.
-    if (isCharacterSheet(s) && w.is("head") && w.is("bg")) return "hood";
-    if (w.is("backpack")) return "backpack";
-    // The flying trap's spinning ball, a frame per turn.
-    if (lower(s.name).rfind("ball/", 0) == 0 && numberIn(w) >= 0) return "trapball";
-    // A pipe's front half is a pipe, not the scenery's front layer.
-    if (w.is("pipe") && w.is("front")) return "pipe";
-    // Worn wings and fired darts, whatever else their names say.
-    if (w.has("wings")) return "hat";
-    if (w.has("arrow") && w.any({"tranquilizer", "freezer"})) return "dart";
-    // The big pictures of offers and tips: framed panels the popups write on.
-    // The loading scene's card, on which the game writes a tip in black.
-    if (k == "plain" && w.text == "tips") return "tipcard";
-    if (k == "plain" && w.any({"tip", "tips", "monthcard", "firsttopup", "armbmoneytip"})) return "panel";
-    if (k == "plain" && w.has("edit")) return "field";
-    if (plantSheet && (w.has("battery") || w.has("mask"))) return "plantpart";
-    // The arsenal's ram and its guides in the middle of the machine, not
-    // arrow pictograms.
-    if (plantSheet && w.text.rfind("weapons_arrow", 0) == 0) return "plantpart";
-    if (w.any({"wolf",      "worlf",   "shark",    "bat",   "pelican",    "owl",     "pigeon",
-               "jellyfish", "fish",    "crab",     "snake", "seamonster", "spider",  "dragon",
-               "goat",      "chicken", "skeleton", "duck",  "mammoth",    "tortoise"}))
-        return "creature";
-
-    // A level's fog and mist lie in bands the game repeats or stretches
-    // sideways: even across, soft to nothing at the top and bottom.
-    if (k == "effect" && (w.sub("swamp_fog") || w.sub("city_mist") || w.sub("lagoon_mist"))) return "fogband";
-    // The turning burst of light behind a reward or a button with news.
-    const std::string nameStem = stem(s.name);
-    const bool shine = nameStem.size() > 6 && nameStem.compare(nameStem.size() - 6, 6, "_shine") == 0;
-    if (k == "effect" && shine && !w.any({"button", "progressbar", "zombie"})) return "rays";
-    if (k == "effect") {
-        if (w.any({"lighting", "lightning", "tesla", "laser"})) return "bolt";
-        if (w.any({"flame", "fire", "explosion", "gunflame"})) return "flame";
-        if (w.any({"bubble"})) return "bubble";
-        if (w.any({"smoke", "mist", "cloud", "dust", "smell", "blur", "shadow"})) return "smoke";
-        if (w.any({"splash", "drop", "water", "juice", "blood"})) return "splash";
-        // the small balls the snow scatters in its ground are stones in it
-        if (w.sub("snow_ground_detail_ball")) return "rock";
-        if (w.any({"snow", "snowflake"})) return "snowflake";
-        if (w.any({"star", "sparkle", "spark", "shine"})) return "spark";
-        if (w.any({"net"})) return "net";
-        return "glowball";
-    }
-
-    // Skies, whole scenes and world maps.
-    if (k == "gradient") return "gradient";
-    if (w.sub("world_map") && k == "background") return "worldmap";
-    if (k == "background") {
-        if (w.any({"ground", "soil", "dirt"})) return "soil";
-        if (w.sub("_color") || w.has("sky")) return "sky";
-        return "scene";
-    }
-    if (k == "ground") return "ground";
-    // The earth the kiosk and the homeland are dug into, and their rooms.
-    if (w.sub("underground_pattern") || w.sub("underground_gradient")) return "earth";
-    if (w.sub("underground_laboratory")) return "room";
-    if (w.has("sky") || w.sub("_color") || w.any({"underground"})) return "sky";
-    if (w.sub("water_border")) return "shore";
-    if (w.sub("game_swamp_") && w.has("hatch")) return "hatch";
-    if (w.sub("game_swamp_")) return "pool";
-    if (w.sub("water_tower") || w.sub("watertank")) return "watertower";
-    if (w.is("bra")) return "hat";
-    if (w.any({"ribbon"})) return "title";
-    if (isCharacterName(w) && w.any({"fist", "hand", "arm", "leg", "foot", "shoulder", "tail", "tentacle"}))
-        return "limb";
-
-    // The shop's juicer is the kiosk's juice press, not a machine in general.
-    if (w.has("squeezer") && k == "picture") return "juicer";
-
-    static const std::vector<Rule> rules = {
-        // things a player handles
-        {"ship", {"ship", "cage", "vehicle"}},
-        {"plutonium", {"plutonium", "radioactive", "accumulator", "battery"}},
-        {"jewel", {"jewel", "premium", "diamond", "gem", "crystal"}},
-        {"coin", {"coin", "cash", "money", "currency", "coins"}},
-        {"machine",
-         {"machine", "register", "counter", "squeezer", "generator", "fridge", "snowingmachine", "engine", "went",
-          "snowglobe", "boombox", "windmill", "skilift", "wagon", "mobile", "snow_mobile"}},
-        {"harpoon", {"harpoon"}},
-        {"net", {"net", "netgun"}},
-        {"bait", {"bait", "brain", "food", "sausage", "meat", "edible"}},
-        {"trap", {"trap"}},
-        {"dart", {"tranquilizer", "dart", "syringe", "drug"}},
-        {"gun", {"gun", "freezer", "freezegun", "tesla", "weapon", "ammo", "crosshair"}},
-        {"jetpack", {"jetpack"}},
-        {"balloon", {"balloon"}},
-        {"umbrella", {"umbrella"}},
-        {"droid", {"droid", "drone", "radar", "robot"}},
-        {"bottle", {"product", "bottle", "tube", "juice", "squeezer", "fluid", "pot", "largepot", "smallpot"}},
-        {"hat",
-         {"hat", "helmet", "cap", "armor", "accessories", "wings", "horn", "hair", "mask", "suit", "headgear", "silver",
-          "scarf", "clothes"}},
-        {"gift", {"gift", "bag", "luckybag", "reward", "chest", "present"}},
-        {"lock", {"lock", "locked"}},
-        {"star", {"star", "stars", "rank", "badge", "trophy", "medal", "sticker"}},
-        {"gear", {"part", "parts", "gear", "screw", "junk", "slot", "lever", "wire", "connection", "motor"}},
-        // the worlds
-        {"water", {"water", "sea", "wave", "lake", "river", "underwater", "horizon"}},
-        {"tree", {"tree", "palm", "forest", "stump", "branch", "trunk", "leaf", "leaves", "root", "log"}},
-        {"building", {"house",    "building",   "chimney",    "window",     "brick",    "wall",  "roof",
-                      "neonsign", "sign",       "tower",      "door",       "castle",   "kiosk", "office",
-                      "factory",  "powerplant", "waterplant", "laboratory", "smelting", "shop"}},
-        {"hills", {"mountain", "mountains", "hill", "hills", "island", "bg", "background", "back", "far", "skyline"}},
-        {"rock",
-         {"rock", "stone", "obstacle", "boulder", "breakable", "dirt", "particle", "statue", "snowman", "frozen",
-          "anchor", "clamp", "wilson"}},
-        {"bush", {"bush", "grass", "plant", "reed", "flower", "detail", "front", "decoration", "shroom", "mushroom"}},
-        {"hole", {"hole", "spawn", "pit", "cave"}},
-        {"board", {"surfboard", "skis"}},
-        {"crate", {"banjo", "stick", "pizza",  "straw",  "qianzi", "box",    "crate", "wood",  "board", "plank", "dock",
-                   "pier",  "boat",  "stairs", "bridge", "barrel", "glider", "grill", "table", "bench", "fence"}},
-        {"pipe", {"pipe", "tube", "pole", "rail", "rope", "chain", "crane", "laser"}},
-        {"cloud", {"cloud", "clouds", "mist", "fog", "smoke"}},
-        {"ground", {"ground", "floor", "platform", "soil", "sand", "ice", "road"}},
-        {"moon", {"moon", "sun"}},
-        {"world", {"map", "world", "globe", "area", "mist"}},
-    };
-    // The interface first where its words say so.
-    // A bar is the word itself ("bar", "bars"), not a word it begins
-    // ("barrel").
-    const bool bar = w.is("bar") || w.is("bars");
-    const bool ui = k == "button" || k == "icon" || bar ||
-                    w.any({"button", "popup", "hud", "panel", "frame", "border", "tab", "progress", "progressbar",
-                           "slider", "tutorial", "arrow", "check", "checkbox", "close", "cross"});
-    if (ui) {
-        // A dot of a row of dots (hit points, pages) is a round light, not a bar.
-        if (w.is("dot")) return "dot";
-        if (bar || w.any({"progress", "progressbar", "slider", "meter", "timer", "slice", "capacity"})) return "bar";
-        if (k == "button") return "button";
-        // A button's background is the button's own base (round for an
-        // icon), not a landscape's "bg".
-        if (w.has("button") && w.has("bg")) return "button";
-        if (w.any({"arrow",    "move",       "jump",       "pause",        "close",        "cross",        "plus",
-                   "add",      "home",       "settings",   "music",        "sound",        "check",        "info",
-                   "back",     "finger",     "pointer",    "play",         "question",     "video",        "share",
-                   "facebook", "twitter",    "gamecenter", "leaderboards", "achievements", "notification", "toggle",
-                   "edit",     "swap",       "change",     "mark",         "questionmark", "event",        "activity",
-                   "cards",    "trophy",     "lock",       "office",       "factory",      "shop",         "market",
-                   "kiosk",    "map",        "catch",      "collect",      "upgrade",      "levelup",      "power",
-                   "lab",      "laboratory", "smelt",      "resweapons",   "weapons",      "up",           "fest",
-                   "tap",      "found"}))
-            return "pictogram";
-    }
-    for (const Rule& r : rules)
-        for (const char* word : r.words) {
-            if (!w.has(word)) continue;
-            if (std::string(r.recipe) == "hills" && isBackLayerWord(word) && !isSceneFrame(s) && !isCharacterSheet(s))
-                return interfaceBackground(s, w);
-            // A plant's fittings are machinery, not houses, animals, hats or
-            // boxes of water.
-            if (plantSheet && (std::string(r.recipe) == "building" || std::string(r.recipe) == "water"))
-                return "plantpart";
-            // The arsenal's own arms, walls, fans and pipes are its machinery.
-            if (plantSheet && std::string(r.recipe) == "gun" && w.text.rfind("weapons", 0) == 0) return "plantpart";
-            return r.recipe;
-        }
-    if (ui) {
-        if (k == "icon") return "badge";
-        return "panel";
-    }
-    if (k == "picture") return "panel";
-    return "fallback";
-}
 
 // ---------------------------------------------------------------------------
 // Cairo drawing helpers
@@ -10449,12 +10098,33 @@ const std::vector<std::string>& knownRecipes() {
         "stonehead",     "juicer",     "rays",         "stopwatch", "shield",       "spinner",    "closemark",
         "powericon",     "dock",       "table",        "grill",     "jigsaw",       "sealmark",   "multicatch",
         "plate",         "swampcabin", "hidingwindow", "keeper",    "hidinghollow", "frozenrock", "customer",
-        "fallback"};
+        "tipcard",       "fallback"};
     return r;
 }
 
 std::string recipeFor(const ArtRecipe& recipe) {
-    return chooseRecipe(recipe);
+    return recipe.subject;
+}
+
+bool isKnownRecipe(const std::string& subject) {
+    const auto& known = knownRecipes();
+    return std::find(known.begin(), known.end(), subject) != known.end();
+}
+
+std::string subjectError(const std::string& subject, const std::string& where) {
+    if (isKnownRecipe(subject)) return {};
+    return where + ": " +
+           (subject.empty() ? std::string("no \"subject\": every frame names the recipe that draws it")
+                            : "\"subject\": \"" + subject + "\" names no recipe") +
+           "; known recipes: " + knownRecipeList();
+}
+
+std::string knownRecipeList() {
+    std::vector<std::string> names = knownRecipes();
+    std::sort(names.begin(), names.end());
+    std::string out;
+    for (const auto& n : names) out += (out.empty() ? "" : ", ") + n;
+    return out;
 }
 
 // A picture's grey variant ("zombie_head_3_grey"): the picture its name
@@ -10476,7 +10146,10 @@ void setArtFolder(const std::string& dir) {
 
 Canvas drawArt(const ArtRecipe& s, int scale, ArtNote* note) {
     const int pw = pixelSize(s.width, scale), ph = pixelSize(s.height, scale);
-    const std::string recipe = chooseRecipe(s);
+    // The manifests' readers check every subject; a caller that skips them
+    // still gets no picture from a recipe that does not exist.
+    if (!isKnownRecipe(s.subject)) throw Error(subjectError(s.subject, "frame " + s.name));
+    const std::string recipe = s.subject;
     if (note) {
         note->recipe = recipe;
         note->text.clear();

@@ -57,10 +57,9 @@ std::vector<ImageEntry> readImages(const nlohmann::json& list, const std::string
             throw Error(at + ": kind \"" + img.art.kind + "\" cannot be a single image");
         img.art.caption = e.value("caption", std::string());
         img.art.tint = e.value("tint", false);
+        if (e.contains("subject") && !e["subject"].is_string()) throw Error(at + ": \"subject\" must be a string");
         img.art.subject = e.value("subject", std::string());
-        if (!img.art.subject.empty() &&
-            std::find(knownRecipes().begin(), knownRecipes().end(), img.art.subject) == knownRecipes().end())
-            throw Error(at + ": unknown subject \"" + img.art.subject + "\"");
+        if (auto bad = subjectError(img.art.subject, at); !bad.empty()) throw Error(bad);
         if (!e.contains("size") || !e["size"].is_array() || e["size"].size() != 2 || !e["size"][0].is_number() ||
             !e["size"][1].is_number())
             throw Error(at + ": needs \"size\": [width, height] in points");
@@ -103,6 +102,15 @@ std::string plistReal(double v) {
 }
 
 } // namespace
+
+std::vector<std::string> imageSubjects(const std::string& imagesManifest) {
+    std::vector<std::string> out;
+    if (imagesManifest.empty()) return out;
+    nlohmann::json doc = loadJson(imagesManifest);
+    if (!doc.is_object() || !doc.contains("images")) throw Error(imagesManifest + ": needs an \"images\" list");
+    for (const auto& img : readImages(doc["images"], imagesManifest)) out.push_back(img.art.subject);
+    return out;
+}
 
 int cmdImages(const std::vector<std::string>& argv) {
     Args a = parseArgs(argv);
