@@ -97,29 +97,11 @@ bool mustBeOpaque(const ArtRecipe& s, const std::string& recipe) {
 } // namespace art
 
 const std::vector<std::string>& knownRecipes() {
-    static const std::vector<std::string> r = {
-        "empty",         "glow",       "panel",        "head",      "limb",         "torso",      "figure",
-        "face",          "field",      "words",        "title",     "bar",          "number",     "creature",
-        "bolt",          "flame",      "bubble",       "smoke",     "splash",       "snowflake",  "spark",
-        "net",           "glowball",   "gradient",     "worldmap",  "soil",         "sky",        "scene",
-        "ground",        "ship",       "coin",         "jewel",     "plutonium",    "harpoon",    "bait",
-        "trap",          "dart",       "gun",          "jetpack",   "balloon",      "umbrella",   "droid",
-        "bottle",        "hat",        "gift",         "lock",      "star",         "gear",       "machine",
-        "water",         "tree",       "building",     "hills",     "rock",         "bush",       "hole",
-        "crate",         "board",      "pipe",         "rope",      "cloud",        "moon",       "world",
-        "button",        "pictogram",  "badge",        "strip",     "backdrop",     "disc",       "globe",
-        "hood",          "backpack",   "trapball",     "roof",      "ramp",         "rampfill",   "roofedge",
-        "facade",        "sidewall",   "neonsign",     "skyline",   "lanterns",     "lamppost",   "island",
-        "islandripples", "nightsky",   "kiosk",        "pool",      "hatch",        "watertower", "shore",
-        "fogband",       "dot",        "pointer",      "ring",      "hand",         "shadow",     "earth",
-        "room",          "plantpart",  "powerpart",    "worn",      "reticle",      "seabed",     "awareness",
-        "deckchair",     "bin",        "parasol",      "car",       "coral",        "clam",       "vent",
-        "submarine",     "wreck",      "lagoonboat",   "fan",       "crateheap",    "splinter",   "lump",
-        "bottomfish",    "snowman",    "frozenman",    "cardboard", "billboard",    "anchor",     "volleyball",
-        "stonehead",     "juicer",     "rays",         "stopwatch", "shield",       "spinner",    "closemark",
-        "powericon",     "dock",       "table",        "grill",     "jigsaw",       "sealmark",   "multicatch",
-        "plate",         "swampcabin", "hidingwindow", "keeper",    "hidinghollow", "frozenrock", "customer",
-        "tipcard",       "fallback"};
+    static const std::vector<std::string> r = [] {
+        std::vector<std::string> names;
+        for (const art::RecipeEntry& e : art::recipeTable()) names.emplace_back(e.subject);
+        return names;
+    }();
     return r;
 }
 
@@ -280,7 +262,7 @@ Canvas paint(const ArtRecipe& s, int scale, ArtNote* note) {
                                 stem(s.name).find("horizon") != std::string::npos ||
                                 stem(s.name).find("mountains") != std::string::npos))) {
             Pen pen{cr, static_cast<double>(pw), static_cast<double>(ph), static_cast<double>(scale)};
-            drawRecipe(pen, recipe, s);
+            paintRecipe(pen, recipe, s);
         }
     }
     cairo_destroy(cr);

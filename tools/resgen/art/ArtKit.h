@@ -616,7 +616,6 @@ const BeachHouseFront* beachHouseFrontNamed(const std::string& name);
 // lays along the line (72, 170, 186), so the band shows no edge of its own.
 const Col kLagoonWaterBody = hex(0x48aaba);
 void drawTitleRibbon(const Pen& p);
-void drawRecipe(const Pen& p, const std::string& recipe, const ArtRecipe& s);
 void drawStopwatch(const Pen& p);
 void drawShield(const Pen& p);
 void drawSpinner(const Pen& p);
@@ -636,5 +635,136 @@ void drawGameButtonPiece(Canvas& c, const ArtRecipe& s, int scale);
 void drawScrollRailPiece(Canvas& c, const ArtRecipe& s, int scale);
 bool isFarRange(const ArtRecipe& s);
 bool mustBeOpaque(const ArtRecipe& s, const std::string& recipe);
+
+// ---------------------------------------------------------------------------
+// The recipe table
+
+// One frame being painted: its pen, its recipe and what its name and group
+// give every recipe (its words, theme, palette and seed).
+struct Job {
+    const Pen& p;
+    const ArtRecipe& s;
+    const std::string& recipe;
+    Words w;
+    std::string theme;
+    const Theme& t;
+    uint32_t seed;
+};
+
+using PaintFn = void (*)(const Job&);
+struct RecipeEntry {
+    const char* subject;
+    PaintFn paint; // null: drawn on the canvas by drawArt itself
+};
+// Subject -> painting function, one line a subject (art/Recipes.cpp).
+const std::vector<RecipeEntry>& recipeTable();
+// Paints the subject's picture with the pen (nothing for a canvas subject).
+void paintRecipe(const Pen& p, const std::string& recipe, const ArtRecipe& s);
+
+// Each family's subjects, as the table calls them.
+void paintThing(const Job& j);
+void paintAnchor(const Job& j);
+void paintAwareness(const Job& j);
+void paintBackpack(const Job& j);
+void paintBar(const Job& j);
+void paintBillboard(const Job& j);
+void paintBin(const Job& j);
+void paintBoard(const Job& j);
+void paintBolt(const Job& j);
+void paintBottomfish(const Job& j);
+void paintBubble(const Job& j);
+void paintBuilding(const Job& j);
+void paintBush(const Job& j);
+void paintButton(const Job& j);
+void paintCar(const Job& j);
+void paintCardboard(const Job& j);
+void paintClam(const Job& j);
+void paintCloud(const Job& j);
+void paintCoral(const Job& j);
+void paintCrate(const Job& j);
+void paintCrateheap(const Job& j);
+void paintCreature(const Job& j);
+void paintCustomer(const Job& j);
+void paintDeckchair(const Job& j);
+void paintDisc(const Job& j);
+void paintDot(const Job& j);
+void paintEarth(const Job& j);
+void paintFace(const Job& j);
+void paintFallback(const Job& j);
+void paintFan(const Job& j);
+void paintField(const Job& j);
+void paintFigure(const Job& j);
+void paintFlame(const Job& j);
+void paintFogband(const Job& j);
+void paintFrozenman(const Job& j);
+void paintFrozenrock(const Job& j);
+void paintGlobe(const Job& j);
+void paintGlowball(const Job& j);
+void paintGradient(const Job& j);
+void paintGround(const Job& j);
+void paintHand(const Job& j);
+void paintHatch(const Job& j);
+void paintHead(const Job& j);
+void paintHidinghollow(const Job& j);
+void paintHidingwindow(const Job& j);
+void paintHills(const Job& j);
+void paintHole(const Job& j);
+void paintHood(const Job& j);
+void paintIsland(const Job& j);
+void paintIslandripples(const Job& j);
+void paintKeeper(const Job& j);
+void paintKiosk(const Job& j);
+void paintLagoonboat(const Job& j);
+void paintLamppost(const Job& j);
+void paintLanterns(const Job& j);
+void paintLimb(const Job& j);
+void paintLump(const Job& j);
+void paintMoon(const Job& j);
+void paintNeonsign(const Job& j);
+void paintNightsky(const Job& j);
+void paintNumber(const Job& j);
+void paintPanel(const Job& j);
+void paintParasol(const Job& j);
+void paintPipe(const Job& j);
+void paintPlantpart(const Job& j);
+void paintPointer(const Job& j);
+void paintPool(const Job& j);
+void paintPowerpart(const Job& j);
+void paintReticle(const Job& j);
+void paintRing(const Job& j);
+void paintRock(const Job& j);
+void paintRoof(const Job& j);
+void paintRoom(const Job& j);
+void paintRope(const Job& j);
+void paintScene(const Job& j);
+void paintSeabed(const Job& j);
+void paintShadow(const Job& j);
+void paintShore(const Job& j);
+void paintSky(const Job& j);
+void paintSkyline(const Job& j);
+void paintSmoke(const Job& j);
+void paintSnowflake(const Job& j);
+void paintSnowman(const Job& j);
+void paintSoil(const Job& j);
+void paintSpark(const Job& j);
+void paintSplash(const Job& j);
+void paintSplinter(const Job& j);
+void paintStonehead(const Job& j);
+void paintSubmarine(const Job& j);
+void paintSwampcabin(const Job& j);
+void paintTipcard(const Job& j);
+void paintTitle(const Job& j);
+void paintTorso(const Job& j);
+void paintTrapball(const Job& j);
+void paintTree(const Job& j);
+void paintVent(const Job& j);
+void paintVolleyball(const Job& j);
+void paintWater(const Job& j);
+void paintWatertower(const Job& j);
+void paintWords(const Job& j);
+void paintWorld(const Job& j);
+void paintWorldmap(const Job& j);
+void paintWorn(const Job& j);
+void paintWreck(const Job& j);
 
 } // namespace resgen::art

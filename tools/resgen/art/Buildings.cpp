@@ -748,4 +748,101 @@ const BeachHouseFront* beachHouseFrontNamed(const std::string& name) {
     return nullptr;
 }
 
+// ---------------------------------------------------------------------------
+// The subjects of this family, as the recipe table calls them.
+
+void paintBuilding(const Job& j) {
+    const Pen& p = j.p;
+    const ArtRecipe& s = j.s;
+    const Words& w = j.w;
+    const std::string& theme = j.theme;
+    const uint32_t seed = j.seed;
+    cairo_t* cr = j.p.cr;
+    if (const BeachHouseFront* front = beachHouseFrontNamed(lower(stem(s.name)))) {
+        // the band of the house the front covers, drawn as the house is
+        std::string house = s.name;
+        house.erase(house.find("_front"), 6);
+        cairo_save(cr);
+        cairo_translate(cr, -front->x * p.u, -front->y * p.u);
+        drawBuilding(Pen{cr, front->houseW * p.u, front->houseH * p.u, p.u}, theme, Words(house), hashName(house));
+        cairo_restore(cr);
+    } else {
+        drawBuilding(p, theme, w, seed);
+    }
+}
+
+void paintRoof(const Job& j) {
+    const Pen& p = j.p;
+    const std::string& recipe = j.recipe;
+    const Words& w = j.w;
+    drawCityRoof(p, recipe, w);
+}
+
+void paintWatertower(const Job& j) {
+    const Pen& p = j.p;
+    const Words& w = j.w;
+    cairo_t* cr = j.p.cr;
+    const double l = j.p.line();
+    // a water tank on legs, as on city roofs: wooden staves under a
+    // cone roof, inside the frame
+    const double tw = p.w * 0.76, tx = (p.w - tw) / 2, top = p.h * 0.12, tankH = p.h * (w.has("front") ? 0.6 : 0.45);
+    for (int i = 0; i < 3; ++i) {
+        const double x = tx + tw * (0.1 + 0.4 * i);
+        strokeLine(p, x, top + tankH, x + (i - 1) * tw * 0.08, p.h - l, std::max(2.0, p.w * 0.03), hex(0x3a3430));
+    }
+    strokeLine(p, tx + tw * 0.1, top + tankH + (p.h - top - tankH) * 0.5, tx + tw * 0.9,
+               top + tankH + (p.h - top - tankH) * 0.5, std::max(1.0, p.w * 0.015), hex(0x3a3430));
+    rrect(cr, tx, top, tw, tankH, p.w * 0.04);
+    inked(p, hex(0x9a6a44));
+    for (int i = 1; i < 6; ++i)
+        strokeLine(p, tx + tw * i / 6, top + l, tx + tw * i / 6, top + tankH - l, std::max(1.0, p.u), hex(0x6a4a2e));
+    for (double f : {0.25, 0.75})
+        strokeLine(p, tx, top + tankH * f, tx + tw, top + tankH * f, std::max(1.0, 1.5 * p.u), hex(0x3a3430));
+    cairo_move_to(cr, tx - l, top + l);
+    cairo_line_to(cr, p.w / 2, l);
+    cairo_line_to(cr, tx + tw + l, top + l);
+    cairo_close_path(cr);
+    inked(p, hex(0x5a4a40));
+}
+
+void paintNeonsign(const Job& j) {
+    const Pen& p = j.p;
+    const Words& w = j.w;
+    drawNeonSign(p, w);
+}
+
+void paintHidingwindow(const Job& j) {
+    const Pen& p = j.p;
+    drawHidingWindow(p);
+}
+
+void paintHidinghollow(const Job& j) {
+    const Pen& p = j.p;
+    const std::string& theme = j.theme;
+    drawHidingHollow(p, theme);
+}
+
+void paintFrozenrock(const Job& j) {
+    const Pen& p = j.p;
+    const Words& w = j.w;
+    drawFrozenRock(p, w);
+}
+
+void paintSkyline(const Job& j) {
+    const Pen& p = j.p;
+    const uint32_t seed = j.seed;
+    drawSkyline(p, seed);
+}
+
+void paintLanterns(const Job& j) {
+    const Pen& p = j.p;
+    const uint32_t seed = j.seed;
+    drawLanternString(p, seed);
+}
+
+void paintLamppost(const Job& j) {
+    const Pen& p = j.p;
+    drawLampPost(p);
+}
+
 } // namespace resgen::art

@@ -749,4 +749,62 @@ void drawWorn(const Pen& p, const ArtRecipe& s) {
     });
 }
 
+// ---------------------------------------------------------------------------
+// The subjects of this family, as the recipe table calls them.
+
+void paintHead(const Job& j) {
+    const Pen& p = j.p;
+    const ArtRecipe& s = j.s;
+    drawHead(p, s);
+}
+
+void paintLimb(const Job& j) {
+    const Pen& p = j.p;
+    const ArtRecipe& s = j.s;
+    drawLimb(p, s);
+}
+
+void paintTorso(const Job& j) {
+    const Pen& p = j.p;
+    const ArtRecipe& s = j.s;
+    drawTorso(p, s);
+}
+
+void paintFigure(const Job& j) {
+    const Pen& p = j.p;
+    const ArtRecipe& s = j.s;
+    drawFigure(p, s);
+}
+
+void paintCustomer(const Job& j) {
+    const Pen& p = j.p;
+    const ArtRecipe& s = j.s;
+    drawCustomer(p, s);
+}
+
+void paintKeeper(const Job& j) {
+    const Pen& p = j.p;
+    const ArtRecipe& s = j.s;
+    // The kiosk's keeper behind the counter: the stand puts him on a
+    // point a third of the way up his frame, with the counter's foot a
+    // little above his frame's bottom. He stands on the booth's floor
+    // behind the counter, so his feet end above that foot, with room to
+    // stretch when he cheers; nothing of him shows under the counter, and
+    // his head stays under the sign.
+    inBox(p, 0, p.h * kKeeperHeadRoom, p.w, p.h * (1 - kKeeperFootRoom - kKeeperHeadRoom),
+          [&](const Pen& q) { drawFigure(q, s); });
+}
+
+void paintFace(const Job& j) {
+    const Pen& p = j.p;
+    const ArtRecipe& s = j.s;
+    drawFaceOverlay(p, s);
+}
+
+void paintWorn(const Job& j) {
+    const Pen& p = j.p;
+    const ArtRecipe& s = j.s;
+    drawWorn(p, s);
+}
+
 } // namespace resgen::art

@@ -395,4 +395,20 @@ void drawBottomFish(const Pen& p, const Words& w) {
     cairo_stroke(cr);
 }
 
+// ---------------------------------------------------------------------------
+// The subjects of this family, as the recipe table calls them.
+
+void paintCreature(const Job& j) {
+    const Pen& p = j.p;
+    const ArtRecipe& s = j.s;
+    const Words& w = j.w;
+    drawCreature(p, w, s.number);
+}
+
+void paintBottomfish(const Job& j) {
+    const Pen& p = j.p;
+    const Words& w = j.w;
+    drawBottomFish(p, w);
+}
+
 } // namespace resgen::art

@@ -113,4 +113,61 @@ void drawSnowflake(const Pen& p, const Col& c) {
     }
 }
 
+// ---------------------------------------------------------------------------
+// The subjects of this family, as the recipe table calls them.
+
+void paintGlowball(const Job& j) {
+    const Pen& p = j.p;
+    const ArtRecipe& s = j.s;
+    drawGlowBall(p, s.tint ? kWhiteC : hex(0xfff0a0));
+}
+
+void paintSpark(const Job& j) {
+    const Pen& p = j.p;
+    const ArtRecipe& s = j.s;
+    drawSpark(p, s.tint ? kWhiteC : hex(0xffe070));
+}
+
+void paintSmoke(const Job& j) {
+    const Pen& p = j.p;
+    const ArtRecipe& s = j.s;
+    const Words& w = j.w;
+    // A smell's puffs are drawn by taking their colour away from what is
+    // behind them: purple puffs leave a green stink, grey ones black smoke.
+    // They pile up over the item that gives them off, so they take
+    // little of the green: a pile darkens the grass into a green haze,
+    // not a black smudge.
+    drawSmoke(p, s.tint ? kWhiteC : w.has("smell") ? hex(0xb01cb0) : hex(0xd8d4cc));
+}
+
+void paintSplash(const Job& j) {
+    const Pen& p = j.p;
+    const ArtRecipe& s = j.s;
+    const Words& w = j.w;
+    drawSplash(p, s.tint ? kWhiteC : w.has("juice") ? hex(0xf08a3a) : w.has("blood") ? hex(0x6ac84a) : hex(0x8ad0f8));
+}
+
+void paintBubble(const Job& j) {
+    const Pen& p = j.p;
+    const ArtRecipe& s = j.s;
+    drawBubble(p, s.tint ? kWhiteC : hex(0xd8f4ff));
+}
+
+void paintFlame(const Job& j) {
+    const Pen& p = j.p;
+    drawFlame(p);
+}
+
+void paintBolt(const Job& j) {
+    const Pen& p = j.p;
+    const ArtRecipe& s = j.s;
+    const uint32_t seed = j.seed;
+    drawBolt(p, s.tint ? kWhiteC : hex(0x9ad0ff), seed);
+}
+
+void paintSnowflake(const Job& j) {
+    const Pen& p = j.p;
+    drawSnowflake(p, kWhiteC);
+}
+
 } // namespace resgen::art

@@ -998,4 +998,34 @@ void drawPlantPart(const Pen& p, const Words& w, int number, uint32_t seed) {
     }
 }
 
+// ---------------------------------------------------------------------------
+// The subjects of this family, as the recipe table calls them.
+
+void paintEarth(const Job& j) {
+    const Pen& p = j.p;
+    const Words& w = j.w;
+    const uint32_t seed = j.seed;
+    drawEarth(p, w, seed);
+}
+
+void paintRoom(const Job& j) {
+    const Pen& p = j.p;
+    const Words& w = j.w;
+    const uint32_t seed = j.seed;
+    drawRoom(p, w, seed);
+}
+
+void paintPlantpart(const Job& j) {
+    const Pen& p = j.p;
+    const Words& w = j.w;
+    const uint32_t seed = j.seed;
+    drawPlantPart(p, w, numberIn(w), seed);
+}
+
+void paintPowerpart(const Job& j) {
+    const Pen& p = j.p;
+    const Words& w = j.w;
+    drawPowerPlantPart(p, w, numberIn(w));
+}
+
 } // namespace resgen::art

@@ -682,4 +682,355 @@ void drawScrollRailPiece(Canvas& c, const ArtRecipe& s, int scale) {
         }
 }
 
+// ---------------------------------------------------------------------------
+// The subjects of this family, as the recipe table calls them.
+
+void paintWords([[maybe_unused]] const Job& j) {
+    // Only the words, drawn below: they are laid on a ribbon of their own.
+}
+
+void paintField(const Job& j) {
+    const Pen& p = j.p;
+    cairo_t* cr = j.p.cr;
+    // A text field, stretched by its thirds: a green rim round a dark,
+    // even inside on which the typed text and its placeholder read.
+    const double rim = std::max(1.0, 2 * p.u);
+    rrect(cr, rim / 2, rim / 2, p.w - rim, p.h - rim, std::min(p.w, p.h) * 0.2);
+    setCol(cr, hex(0x141c16));
+    cairo_fill_preserve(cr);
+    setCol(cr, hex(0x4fc24a));
+    cairo_set_line_width(cr, rim);
+    cairo_stroke(cr);
+}
+
+void paintAwareness(const Job& j) {
+    const Pen& p = j.p;
+    const ArtRecipe& s = j.s;
+    const Words& w = j.w;
+    // The mark keeps its tall shape in a square frame.
+    const double mw = std::min(p.w, p.h * 20.0 / 37.0);
+    inBox(p, (p.w - mw) / 2, 0, mw, p.h, [&](const Pen& q) { drawAwarenessMark(q, awarenessFill(s, w)); });
+}
+
+void paintPanel(const Job& j) {
+    const Pen& p = j.p;
+    const ArtRecipe& s = j.s;
+    drawPanel(p, s.tint ? kWhiteC : hex(0x3a5a8a), s.hollow);
+}
+
+void paintBar(const Job& j) {
+    const Pen& p = j.p;
+    const Words& w = j.w;
+    drawBar(p, w);
+}
+
+void paintPointer(const Job& j) {
+    const Pen& p = j.p;
+    cairo_t* cr = j.p.cr;
+    // The tutorial's pointing arrow: a bold yellow arrow with a dark edge,
+    // its tip at the middle of the right edge (where the game anchors it
+    // on the thing it points at).
+    const double e = std::max(1.5, p.h * 0.06), head = std::min(p.w * 0.45, p.h * 0.95);
+    const double y0 = p.h * 0.3, y1 = p.h * 0.7;
+    cairo_move_to(cr, e, y0);
+    cairo_line_to(cr, p.w - head, y0);
+    cairo_line_to(cr, p.w - head, e);
+    cairo_line_to(cr, p.w - e, p.h / 2);
+    cairo_line_to(cr, p.w - head, p.h - e);
+    cairo_line_to(cr, p.w - head, y1);
+    cairo_line_to(cr, e, y1);
+    cairo_close_path(cr);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_path_t* path = cairo_copy_path(cr);
+    vgrad(cr, 0, p.h, hex(0xfff27a), hex(0xf0a020));
+    cairo_fill(cr);
+    cairo_append_path(cr, path);
+    setCol(cr, hex(0x3a2410));
+    cairo_set_line_width(cr, e);
+    cairo_stroke(cr);
+    cairo_path_destroy(path);
+}
+
+void paintReticle(const Job& j) {
+    const Pen& p = j.p;
+    const Words& w = j.w;
+    cairo_t* cr = j.p.cr;
+    // The aim reticle laid where the gun points: clear in its middle so
+    // the target shows through. Its background is a thin ring with four
+    // ticks pointing in and a dark rim that keeps it readable on any sky
+    // (white where the area is bright); its fill is the charge, a thicker
+    // ring on the same circle that the game sweeps round as power.
+    const double r = std::min(p.w, p.h) / 2;
+    const bool fill = w.has("full");
+    const Col ink = w.is("white") ? hex(0xffffff) : hex(0xe8403a);
+    const double t = std::max(1.5, r * (fill ? 0.16 : 0.09));
+    const double rr = r * 0.62;
+    auto stroke = [&](double width, const Col& c) {
+        cairo_new_path(cr);
+        oval(cr, p.w / 2, p.h / 2, rr, rr);
+        if (!fill)
+            for (int i = 0; i < 4; ++i) {
+                const double a = i * M_PI / 2, ca = std::cos(a), sa = std::sin(a);
+                cairo_move_to(cr, p.w / 2 + ca * (r - width / 2 - 1), p.h / 2 + sa * (r - width / 2 - 1));
+                cairo_line_to(cr, p.w / 2 + ca * rr * 0.55, p.h / 2 + sa * rr * 0.55);
+            }
+        setCol(cr, c);
+        cairo_set_line_width(cr, width);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_stroke(cr);
+    };
+    stroke(t + std::max(1.0, p.u), alpha(hex(0x2a1a18), 0.7));
+    stroke(t, fill ? hex(0xffd23a) : ink);
+}
+
+void paintRing(const Job& j) {
+    const Pen& p = j.p;
+    cairo_t* cr = j.p.cr;
+    // The ring that pulses round the spot a tutorial finger taps: a light
+    // circle with a dark edge, clear inside.
+    const double r = std::min(p.w, p.h) / 2, t = std::max(2.0, r * 0.14);
+    oval(cr, p.w / 2, p.h / 2, r - t / 2 - 1, r - t / 2 - 1);
+    setCol(cr, alpha(hex(0x2a2a30), 0.8));
+    cairo_set_line_width(cr, t + 2);
+    cairo_stroke(cr);
+    oval(cr, p.w / 2, p.h / 2, r - t / 2 - 1, r - t / 2 - 1);
+    setCol(cr, hex(0xfff27a));
+    cairo_set_line_width(cr, t);
+    cairo_stroke(cr);
+}
+
+void paintHand(const Job& j) {
+    const Pen& p = j.p;
+    cairo_t* cr = j.p.cr;
+    // A tutorial's tapping hand: a white glove whose raised index finger
+    // ends at the middle of the frame, the point the game puts on the
+    // spot to tap; the fist hangs below it.
+    const double u = std::min(p.w / 80, p.h / 110);
+    const double cx = p.w / 2, tip = p.h / 2;
+    const Col glove = hex(0xfdfdfd), edge = hex(0x2a2a30);
+    const double lw = std::max(1.5, 3 * u);
+    cairo_set_line_width(cr, lw);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    // the fist
+    rrect(cr, cx - 14 * u, tip + 16 * u, 36 * u, 30 * u, 10 * u);
+    setCol(cr, glove);
+    cairo_fill_preserve(cr);
+    setCol(cr, edge);
+    cairo_stroke(cr);
+    // three folded fingers across the fist's top right
+    for (int i = 0; i < 3; ++i) {
+        rrect(cr, cx + (2 + 7 * i) * u, tip + 12 * u, 8 * u, 14 * u, 4 * u);
+        setCol(cr, glove);
+        cairo_fill_preserve(cr);
+        setCol(cr, edge);
+        cairo_stroke(cr);
+    }
+    // the index finger, up to the tip
+    rrect(cr, cx - 5 * u, tip, 10 * u, 34 * u, 5 * u);
+    setCol(cr, glove);
+    cairo_fill_preserve(cr);
+    setCol(cr, edge);
+    cairo_stroke(cr);
+    // the cuff
+    rrect(cr, cx - 12 * u, tip + 44 * u, 32 * u, 8 * u, 3 * u);
+    setCol(cr, hex(0x4a8ad0));
+    cairo_fill_preserve(cr);
+    setCol(cr, edge);
+    cairo_stroke(cr);
+}
+
+void paintShadow(const Job& j) {
+    const Pen& p = j.p;
+    // The soft shadow a thing casts on the floor it stands on: a dark
+    // ellipse fading out to its rim, for the game to squash under it.
+    softEllipse(p, {{0, Col{0, 0, 0, 0.55}}, {0.6, Col{0, 0, 0, 0.35}}, {1, Col{0, 0, 0, 0}}});
+}
+
+void paintDot(const Job& j) {
+    const Pen& p = j.p;
+    const Words& w = j.w;
+    cairo_t* cr = j.p.cr;
+    if (w.has("scroll") && w.has("lit")) {
+        // The mark on the page bar's handle, under the page dot it stands
+        // on: a warm lamp glowing round that dot, so the current page reads
+        // lit beside the dim others, and ridges above and below it that a
+        // finger takes the handle by.
+        const double cx = p.w / 2, cy = p.h / 2, u = std::min(p.w, p.h) / 46;
+        cairo_pattern_t* halo = cairo_pattern_create_radial(cx, cy, 0, cx, cy, 14 * u);
+        cairo_pattern_add_color_stop_rgba(halo, 0, 1, 0.8, 0.2, 1);
+        cairo_pattern_add_color_stop_rgba(halo, 0.6, 1, 0.66, 0.12, 0.7);
+        cairo_pattern_add_color_stop_rgba(halo, 1, 1, 0.55, 0.05, 0);
+        oval(cr, cx, cy, 14 * u, 14 * u);
+        cairo_set_source(cr, halo);
+        cairo_fill(cr);
+        cairo_pattern_destroy(halo);
+        oval(cr, cx, cy, 10.5 * u, 10.5 * u);
+        fillStroke(p, hex(0xffa918), hex(0x7a4808), std::max(1.0, u));
+        oval(cr, cx, cy, 6.5 * u, 6.5 * u);
+        setCol(cr, hex(0xffe9a0));
+        cairo_fill(cr);
+        for (int side = -1; side <= 1; side += 2)
+            for (int i = 0; i < 2; ++i) {
+                const double y = cy + side * (15.5 + 3.5 * i) * u;
+                strokeLine(p, cx - 8 * u, y, cx + 8 * u, y, 1.5 * u, hex(0x3a404c));
+                strokeLine(p, cx - 8 * u, y + 1.2 * u, cx + 8 * u, y + 1.2 * u, 0.8 * u, alpha(kWhiteC, 0.8));
+            }
+    } else if (w.has("scroll")) {
+        // A page of the page bar: a solid light disc with a grey rim and a
+        // shine, which the bar shows faint; over the bar's dark rail it reads
+        // as a dim but whole dot, not an empty ring.
+        const double r = std::min(p.w, p.h) / 2 - 0.5;
+        oval(cr, p.w / 2, p.h / 2, r, r);
+        setCol(cr, hex(0x9aa2ae));
+        cairo_fill(cr);
+        const double in = r - std::max(1.0, r * 0.18);
+        oval(cr, p.w / 2, p.h / 2, in, in);
+        vgrad(cr, p.h / 2 - in, p.h / 2 + in, kWhiteC, hex(0xdfe3ea));
+        cairo_fill(cr);
+        oval(cr, p.w / 2 - in * 0.3, p.h / 2 - in * 0.35, in * 0.32, in * 0.22);
+        setCol(cr, alpha(kWhiteC, 0.9));
+        cairo_fill(cr);
+    } else {
+        // A round light in greys the game tints: a white ball with a grey rim
+        // and a shine, so that a tinted dot reads as a lit disc.
+        const double r = std::min(p.w, p.h) / 2 - 0.5;
+        oval(cr, p.w / 2, p.h / 2, r, r);
+        setCol(cr, hex(0x7a7a7a));
+        cairo_fill(cr);
+        const double in = r - std::max(1.0, r * 0.2);
+        oval(cr, p.w / 2, p.h / 2, in, in);
+        vgrad(cr, p.h / 2 - in, p.h / 2 + in, kWhiteC, hex(0xd0d0d0));
+        cairo_fill(cr);
+        oval(cr, p.w / 2 - in * 0.3, p.h / 2 - in * 0.35, in * 0.35, in * 0.25);
+        setCol(cr, alpha(kWhiteC, 0.9));
+        cairo_fill(cr);
+    }
+}
+
+void paintDisc(const Job& j) {
+    const Pen& p = j.p;
+    cairo_t* cr = j.p.cr;
+    const double l = j.p.line();
+    // A count's badge: a red disc in a white ring, for the white number
+    // the game writes on its middle.
+    const double r = std::min(p.w, p.h) / 2 - l / 2;
+    oval(cr, p.w / 2, p.h / 2, r, r);
+    fillStroke(p, kWhiteC, dark(hex(0xb8282a), 0.6), l);
+    const double in = r - std::max(l, r * 0.14);
+    oval(cr, p.w / 2, p.h / 2, in, in);
+    vgrad(cr, p.h / 2 - in, p.h / 2 + in, hex(0xf0604e), hex(0xb8282a));
+    cairo_fill(cr);
+}
+
+void paintGlobe(const Job& j) {
+    const Pen& p = j.p;
+    const uint32_t seed = j.seed;
+    const double l = j.p.line();
+    // The rank meter's globe: a round sea with a few lands, outlined.
+    centred(p, 1.0, [&](const Pen& q) {
+        const double r = q.w / 2 - l / 2;
+        oval(q.cr, q.w / 2, q.h / 2, r, r);
+        cairo_path_t* path = cairo_copy_path(q.cr);
+        radial(q.cr, q.w * 0.4, q.h * 0.35, r * 1.4, hex(0x5ab4ea), hex(0x1d4f8e));
+        cairo_fill(q.cr);
+        cairo_save(q.cr);
+        cairo_append_path(q.cr, path);
+        cairo_clip(q.cr);
+        for (int i = 0; i < 5; ++i) {
+            const double a = 2 * M_PI * (i + rnd(seed, i)) / 5, d = r * (0.25 + 0.5 * rnd(seed, i + 10));
+            oval(q.cr, q.w / 2 + d * std::cos(a), q.h / 2 + d * std::sin(a), r * (0.18 + 0.14 * rnd(seed, i + 20)),
+                 r * (0.12 + 0.1 * rnd(seed, i + 30)));
+            setCol(q.cr, hex(0x4f9e45));
+            cairo_fill(q.cr);
+        }
+        cairo_restore(q.cr);
+        cairo_append_path(q.cr, path);
+        setCol(q.cr, hex(0x14304f));
+        cairo_set_line_width(q.cr, l);
+        cairo_stroke(q.cr);
+        cairo_path_destroy(path);
+    });
+}
+
+void paintButton(const Job& j) {
+    const Pen& p = j.p;
+    const ArtRecipe& s = j.s;
+    const std::string& recipe = j.recipe;
+    const Words& w = j.w;
+    const bool round = s.kind == "icon";
+    const Picto k = pictoFor(w);
+    // A round button's glass: the opaque disc under its part-clear tint.
+    const Col base = s.tint ? kWhiteC : w.has("glass") ? hex(kButtonGlass) : uiColour(w);
+    if (recipe == "button" || s.kind == "icon") drawButtonBase(p, base, round);
+    if (k != Picto::None)
+        centred(p, 0.72, [&](const Pen& q) { drawPicto(q, k); });
+    else if (recipe == "badge")
+        centred(p, 0.55, [&](const Pen& q) {
+            starPath(q.cr, q.w / 2, q.h / 2, q.w / 2);
+            inked(q, hex(0xf8d040));
+        });
+}
+
+void paintNumber(const Job& j) {
+    const Pen& p = j.p;
+    const Words& w = j.w;
+    drawStar(p, Words(w.sub("wood") ? "wood" : w.sub("metal") ? "metal" : "badge"));
+}
+
+void paintTitle(const Job& j) {
+    const Pen& p = j.p;
+    const ArtRecipe& s = j.s;
+    cairo_t* cr = j.p.cr;
+    // a ribbon banner. The kiosk's missions ribbon is a taller frame
+    // centred on its header, with the banner 40 points high in its
+    // upper part: the header's title stands 16 points over the frame's
+    // centre, and the banner's body lies behind it.
+    Pen banner = p;
+    cairo_save(cr);
+    if (stem(s.name) == "missions_ribbon_no_text") {
+        banner.h = p.h * 40.0 / 72.0;
+        cairo_translate(cr, 0, p.h * 3.5 / 72.0);
+    }
+    drawTitleRibbon(banner);
+    cairo_restore(cr);
+}
+
+void paintTipcard(const Job& j) {
+    const Pen& p = j.p;
+    cairo_t* cr = j.p.cr;
+    // a sheet of notepaper pinned up: light, so the tip's black words
+    // read on it, with a ruled margin and a bulb for "a tip"
+    const double m = 6 * p.u, r = 18 * p.u;
+    rrect(cr, m + 4 * p.u, m + 6 * p.u, p.w - 2 * m, p.h - 2 * m, r);
+    setCol(cr, alpha(kInk, 0.25));
+    cairo_fill(cr);
+    rrect(cr, m, m, p.w - 2 * m, p.h - 2 * m, r);
+    fillStroke(p, hex(0xfbf3dc), hex(0x8a6a3a), 4 * p.u);
+    for (int i = 0; i < 9; ++i) {
+        const double y = p.h * (0.3 + 0.07 * i);
+        strokeLine(p, p.w * 0.12, y, p.w * 0.9, y, std::max(1.0, p.u), hex(0xe2d6b8));
+    }
+    strokeLine(p, p.w * 0.1, m + 2 * p.u, p.w * 0.1, p.h - m - 2 * p.u, std::max(1.0, 1.5 * p.u), hex(0xe8a0a0));
+    // the bulb
+    const double bx = p.w * 0.5, by = p.h * 0.14, br = p.h * 0.07;
+    oval(cr, bx, by, br * 1.8, br * 1.8);
+    setCol(cr, alpha(hex(0xffe27a), 0.35));
+    cairo_fill(cr);
+    oval(cr, bx, by, br, br);
+    fillStroke(p, hex(0xffe27a), hex(0x8a6a3a), 2 * p.u);
+    cairo_rectangle(cr, bx - br * 0.45, by + br * 0.9, br * 0.9, br * 0.6);
+    fillStroke(p, hex(0x9aa0a8), hex(0x5a5e66), 1.5 * p.u);
+    // the pin
+    oval(cr, p.w * 0.5, m + 2 * p.u, 7 * p.u, 7 * p.u);
+    fillStroke(p, hex(0xd8403a), hex(0x7a1a16), 1.5 * p.u);
+}
+
+void paintFallback(const Job& j) {
+    const Pen& p = j.p;
+    cairo_t* cr = j.p.cr;
+    const double l = j.p.line();
+    rrect(cr, l, l, p.w - 2 * l, p.h - 2 * l, std::min(p.w, p.h) * 0.1);
+    inked(p, hex(0x9a8a7a));
+}
+
 } // namespace resgen::art

@@ -1280,4 +1280,29 @@ void drawThing(const Pen& p, const std::string& recipe, const ArtRecipe& s, cons
     }
 }
 
+// ---------------------------------------------------------------------------
+// The subjects of this family, as the recipe table calls them.
+
+void paintHood(const Job& j) {
+    const Pen& p = j.p;
+    const ArtRecipe& s = j.s;
+    drawHood(p, s);
+}
+
+void paintBackpack(const Job& j) {
+    const Pen& p = j.p;
+    const uint32_t seed = j.seed;
+    drawBackpack(p, seed);
+}
+
+void paintTrapball(const Job& j) {
+    const Pen& p = j.p;
+    const Words& w = j.w;
+    drawTrapBall(p, numberIn(w));
+}
+
+void paintThing(const Job& j) {
+    drawThing(j.p, j.recipe, j.s, j.w);
+}
+
 } // namespace resgen::art

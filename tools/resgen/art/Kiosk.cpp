@@ -463,4 +463,13 @@ void drawKioskPipe(const Pen& p, const Words& w) {
     collar(p.w - rim * 2.5, a - rim, rim * 2.5, b - a + 2 * rim);
 }
 
+// ---------------------------------------------------------------------------
+// The subjects of this family, as the recipe table calls them.
+
+void paintKiosk(const Job& j) {
+    const Pen& p = j.p;
+    const Words& w = j.w;
+    drawKioskPiece(p, w);
+}
+
 } // namespace resgen::art

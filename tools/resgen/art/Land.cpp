@@ -410,8 +410,7 @@ Col swampMarshNear() {
 // fully (1 for the whole tile). `stretched`: the game stretches the tile
 // sideways across the level, so it has no pebbles or tufts (they would be
 // smeared into long streaks), only rows of one colour each.
-void drawGroundTile(const Pen& p, const std::string& theme, uint32_t seed, bool edge, double shadeEnd,
-                    bool stretched) {
+void drawGroundTile(const Pen& p, const std::string& theme, uint32_t seed, bool edge, double shadeEnd, bool stretched) {
     const Theme& t = themeNamed(theme);
     cairo_t* cr = p.cr;
     // The beach's, the snow's and the lagoon's soil is one even colour in
@@ -895,6 +894,215 @@ void drawSeabed(const Pen& p, uint32_t seed) {
         setCol(cr, hex(0x6f6a5e));
         cairo_fill(cr);
     }
+}
+
+// ---------------------------------------------------------------------------
+// The subjects of this family, as the recipe table calls them.
+
+void paintGradient(const Job& j) {
+    const Pen& p = j.p;
+    const ArtRecipe& s = j.s;
+    const Words& w = j.w;
+    const std::string& theme = j.theme;
+    const Theme& t = j.t;
+    cairo_t* cr = j.p.cr;
+    cairo_rectangle(cr, 0, 0, p.w, p.h);
+    if (s.tint)
+        vgrad(cr, 0, p.h, kWhiteC, hex(0x808080));
+    else if (theme == "lagoon" && w.sub("water_surface"))
+        // the lagoon's water seen from the side: its surface toward the
+        // horizon is a light sheen, brightest at its near edge, and
+        // under the water line the water's body is a clearly deeper
+        // teal, so the line between them reads as the water's surface
+        // (the water band the level lays along the line is that teal)
+        vgrad(cr, 0, p.h, light(t.water, 0.5), light(t.water, 0.55));
+    else if (theme == "lagoon" && w.any({"water", "sea"})) {
+        // down to the blue the seabed's backdrop starts with, which the
+        // level lays over it a few hundred points under the line (how
+        // far moves with the camera), and on to the seabed's deep blue
+        cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, p.h);
+        for (const auto& [at, c] : {std::pair<double, Col>{0, kLagoonWaterBody}, {0.3, kSeabedTop}, {1, kSeabedDeep}})
+            cairo_pattern_add_color_stop_rgba(g, at, c.r, c.g, c.b, 1);
+        cairo_set_source(cr, g);
+        cairo_pattern_destroy(g);
+    } else if (w.any({"water", "sea"}) && w.has("surface"))
+        // the water's surface toward the horizon: its near edge is the
+        // colour the water's depth gradient starts with, so the two join
+        vgrad(cr, 0, p.h, light(t.water, 0.5), light(t.water, 0.3));
+    else if (w.any({"water", "sea"}))
+        // from the haze at the horizon down to the sea's own colour,
+        // which the flat sea under it carries on without a line
+        vgrad(cr, 0, p.h, light(t.water, 0.3), t.water);
+    else if (w.any({"underground", "ground", "soil", "dirt"}))
+        vgrad(cr, 0, p.h, t.soil, dark(t.soil, 0.6));
+    else
+        vgrad(cr, 0, p.h, t.skyTop, t.skyBottom);
+    cairo_fill(cr);
+}
+
+void paintSky(const Job& j) {
+    const Pen& p = j.p;
+    const ArtRecipe& s = j.s;
+    const Words& w = j.w;
+    const Theme& t = j.t;
+    const uint32_t seed = j.seed;
+    cairo_t* cr = j.p.cr;
+    cairo_rectangle(cr, 0, 0, p.w, p.h);
+    const bool flat = w.any({"color", "colour", "slice"});
+    if (w.any({"water", "sea"}))
+        setCol(cr, t.water);
+    else if (w.any({"underground", "ground", "soil"}))
+        setCol(cr, t.soil);
+    else if (flat)
+        // the colour above a sky's gradient is its top colour, the one
+        // below its bottom colour, so the three join without a line (the
+        // beach's one flat sky colour lies above its gradient)
+        setCol(cr, w.any({"upper", "top"}) || stem(s.name) == "beach_sky_color" ? t.skyTop : t.skyBottom);
+    else
+        vgrad(cr, 0, p.h, t.skyTop, t.skyBottom);
+    cairo_fill(cr);
+    if (!flat && w.has("sky") && p.w > 100 * p.u)
+        for (int i = 0; i < 3; ++i)
+            cloudShape(p, p.w * (0.2 + 0.3 * i), p.h * (0.15 + 0.2 * rnd(seed, i)), p.w * 0.08, alpha(kWhiteC, 0.85));
+}
+
+void paintSoil(const Job& j) {
+    const Pen& p = j.p;
+    const std::string& theme = j.theme;
+    const uint32_t seed = j.seed;
+    drawGroundTile(p, theme, seed, false);
+}
+
+void paintScene(const Job& j) {
+    const Pen& p = j.p;
+    const Words& w = j.w;
+    const std::string& theme = j.theme;
+    const uint32_t seed = j.seed;
+    drawScene(p, theme, seed, w.any({"mainmenu", "night"}));
+}
+
+void paintWorldmap(const Job& j) {
+    const Pen& p = j.p;
+    const std::string& theme = j.theme;
+    const uint32_t seed = j.seed;
+    drawWorldMap(p, theme, seed);
+}
+
+void paintGround(const Job& j) {
+    const Pen& p = j.p;
+    const Words& w = j.w;
+    const std::string& theme = j.theme;
+    const uint32_t seed = j.seed;
+    if ((theme == "beach" || theme == "snow") && w.has("cliff") && !w.has("bushes"))
+        drawCliff(p, theme, seed, w.has("slice"));
+    else if (theme == "swamp" && (w.sub("swamp_ground_2x0") || w.sub("swamp_ground_2x3")))
+        drawSwampBlock(p, theme, seed, w.sub("swamp_ground_2x3"));
+    else if (const double rise = groundBlockRise(w); rise > 0)
+        drawGroundBlock(p, theme, w, seed, rise);
+    else if (theme == "swamp" && w.sub("swamp_ground_solid"))
+        drawSwampSolid(p);
+    else
+        drawGroundTile(p, theme, seed, !w.any({"color", "colour", "fill", "under", "middle", "bottom"}), 1.0,
+                       theme == "swamp" && w.text == "swamp_ground_1");
+}
+
+void paintSeabed(const Job& j) {
+    const Pen& p = j.p;
+    const uint32_t seed = j.seed;
+    drawSeabed(p, seed);
+}
+
+void paintWater(const Job& j) {
+    const Pen& p = j.p;
+    const ArtRecipe& s = j.s;
+    const std::string& theme = j.theme;
+    drawWater(p, theme, s.kind == "picture");
+}
+
+void paintMoon(const Job& j) {
+    const Pen& p = j.p;
+    centred(p, 0.9, [&](const Pen& q) {
+        oval(q.cr, q.w / 2, q.h / 2, q.w / 2, q.h / 2);
+        radial(q.cr, q.w / 2, q.h / 2, q.w / 2, hex(0xfffbe0), hex(0xf0e0a0));
+        cairo_fill(q.cr);
+    });
+}
+
+void paintWorld(const Job& j) {
+    const Pen& p = j.p;
+    const std::string& theme = j.theme;
+    const uint32_t seed = j.seed;
+    drawWorldMap(p, theme, seed);
+}
+
+void paintFogband(const Job& j) {
+    const Pen& p = j.p;
+    const std::string& theme = j.theme;
+    cairo_t* cr = j.p.cr;
+    const Col fog = theme == "city" ? hex(0x8a90b8) : theme == "swamp" ? hex(0xe8f4d0) : hex(0xf0f8ff);
+    // The swamp's band lies over the far bank's reeds, snags and shrubs:
+    // thin enough there that they stand in it as things, not ghosts.
+    const double thickest = theme == "swamp" ? 0.38 : 0.55;
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, p.h);
+    for (int i = 0; i <= 10; ++i) {
+        const double y = i / 10.0, a = std::pow(std::sin(y * M_PI), 2) * thickest;
+        cairo_pattern_add_color_stop_rgba(g, y, fog.r, fog.g, fog.b, a);
+    }
+    cairo_rectangle(cr, 0, 0, p.w, p.h);
+    cairo_set_source(cr, g);
+    cairo_fill(cr);
+    cairo_pattern_destroy(g);
+}
+
+void paintShore(const Job& j) {
+    const Pen& p = j.p;
+    const Theme& t = j.t;
+    const uint32_t seed = j.seed;
+    cairo_t* cr = j.p.cr;
+    // where the water laps on a shore: the game stands the frame on the
+    // water line, its middle 3 points short of the middle of the
+    // landing's 200-point ramp (which rises 100 points over its first
+    // 160), so the ramp's grass meets the water 17 points in from the
+    // frame's left and the dry slope climbs across the rest of it. The
+    // lapping water and its foam lie along the foot on the water's side
+    // of that point only; above and beside them nothing.
+    const double shoreX = 17.0 * p.u, foot = p.h, reach = shoreX - 2.0 * p.u;
+    cairo_save(cr);
+    // (a point short of the frame's side, which stays clear)
+    cairo_rectangle(cr, p.u, foot - 4.0 * p.u, reach - p.u, 4.0 * p.u);
+    cairo_clip(cr);
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, reach, 0);
+    const Col swell = light(t.water, 0.3);
+    cairo_pattern_add_color_stop_rgba(g, 0, swell.r, swell.g, swell.b, 0);
+    cairo_pattern_add_color_stop_rgba(g, 0.4, swell.r, swell.g, swell.b, 0.7);
+    cairo_pattern_add_color_stop_rgba(g, 1, swell.r, swell.g, swell.b, 0.5);
+    cairo_rectangle(cr, 0, foot - 2.5 * p.u, reach, 2.5 * p.u);
+    cairo_set_source(cr, g);
+    cairo_fill(cr);
+    cairo_pattern_destroy(g);
+    for (int i = 0; i < 5; ++i) {
+        const double fx = reach * (0.35 + 0.13 * i), r = (1.8 + 0.8 * rnd(seed, i)) * p.u;
+        oval(cr, fx, foot - 1.2 * p.u, r, r * 0.4);
+        setCol(cr, alpha(kWhiteC, 0.55 + 0.07 * i));
+        cairo_fill(cr);
+    }
+    cairo_restore(cr);
+}
+
+void paintPool(const Job& j) {
+    const Pen& p = j.p;
+    const std::string& theme = j.theme;
+    const uint32_t seed = j.seed;
+    drawPool(p, theme, seed);
+}
+
+void paintNightsky(const Job& j) {
+    const Pen& p = j.p;
+    cairo_t* cr = j.p.cr;
+    // the city's night, one even colour however far it is stretched
+    cairo_rectangle(cr, 0, 0, p.w, p.h);
+    setCol(cr, hex(0x1c2142));
+    cairo_fill(cr);
 }
 
 } // namespace resgen::art

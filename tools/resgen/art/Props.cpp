@@ -1226,4 +1226,143 @@ void drawLump(const Pen& p, const Col& c, uint32_t seed) {
     inked(p, c);
 }
 
+// ---------------------------------------------------------------------------
+// The subjects of this family, as the recipe table calls them.
+
+void paintDeckchair(const Job& j) {
+    const Pen& p = j.p;
+    drawDeckChair(p);
+}
+
+void paintBin(const Job& j) {
+    const Pen& p = j.p;
+    drawBin(p);
+}
+
+void paintParasol(const Job& j) {
+    const Pen& p = j.p;
+    const uint32_t seed = j.seed;
+    drawParasol(p, seed);
+}
+
+void paintCar(const Job& j) {
+    const Pen& p = j.p;
+    const uint32_t seed = j.seed;
+    drawCar(p, seed);
+}
+
+void paintCoral(const Job& j) {
+    const Pen& p = j.p;
+    const Words& w = j.w;
+    const uint32_t seed = j.seed;
+    drawCoral(p, numberIn(w), seed);
+}
+
+void paintClam(const Job& j) {
+    const Pen& p = j.p;
+    drawClam(p);
+}
+
+void paintVent(const Job& j) {
+    const Pen& p = j.p;
+    const uint32_t seed = j.seed;
+    drawVent(p, seed);
+}
+
+void paintSubmarine(const Job& j) {
+    const Pen& p = j.p;
+    drawSubmarine(p);
+}
+
+void paintWreck(const Job& j) {
+    const Pen& p = j.p;
+    drawWreck(p);
+}
+
+void paintSwampcabin(const Job& j) {
+    const Pen& p = j.p;
+    const ArtRecipe& s = j.s;
+    drawSwampHouse(p, lower(stem(s.name)));
+}
+
+void paintLagoonboat(const Job& j) {
+    const Pen& p = j.p;
+    const Words& w = j.w;
+    // "lagoon_game_boat_1_front": the boat's number comes before "front"
+    int boat = std::max(1, firstNumberIn(w));
+    // the beach's small boat is a rowing boat, its big one a fishing boat
+    if (w.has("beach")) boat = boat == 1 ? 2 : 3;
+    drawLagoonBoat(p, boat, w.is("front"));
+}
+
+void paintFan(const Job& j) {
+    const Pen& p = j.p;
+    drawFan(p);
+}
+
+void paintCrateheap(const Job& j) {
+    const Pen& p = j.p;
+    const Words& w = j.w;
+    drawCrateHeap(p, w.is("broken"), w.is("underwater"));
+}
+
+void paintSplinter(const Job& j) {
+    const Pen& p = j.p;
+    const Words& w = j.w;
+    const Col wood = w.sub("city_box") ? hex(0xc89a5a) : w.is("underwater") ? hex(0x8a7a54) : hex(0xb07a44);
+    drawSplinter(p, std::max(0, numberIn(w)), wood);
+}
+
+void paintLump(const Job& j) {
+    const Pen& p = j.p;
+    const Words& w = j.w;
+    const uint32_t seed = j.seed;
+    drawLump(p, w.has("snow") ? hex(0xf4f8fc) : hex(0xe0c07a), seed);
+}
+
+void paintSnowman(const Job& j) {
+    const Pen& p = j.p;
+    const Words& w = j.w;
+    drawSnowman(p, w.is("broken"));
+}
+
+void paintFrozenman(const Job& j) {
+    const Pen& p = j.p;
+    drawFrozenMan(p);
+}
+
+void paintCardboard(const Job& j) {
+    const Pen& p = j.p;
+    const Words& w = j.w;
+    drawCardboardBox(p, w.is("broken"));
+}
+
+void paintBillboard(const Job& j) {
+    const Pen& p = j.p;
+    const Words& w = j.w;
+    drawBillboard(p, std::max(1, firstNumberIn(w)), w.is("front"));
+}
+
+void paintAnchor(const Job& j) {
+    const Pen& p = j.p;
+    drawAnchor(p);
+}
+
+void paintVolleyball(const Job& j) {
+    const Pen& p = j.p;
+    drawVolleyball(p);
+}
+
+void paintStonehead(const Job& j) {
+    const Pen& p = j.p;
+    const uint32_t seed = j.seed;
+    drawStoneHead(p, seed);
+}
+
+void paintHatch(const Job& j) {
+    const Pen& p = j.p;
+    const Words& w = j.w;
+    drawRoofHatch(p, w.has("front"));
+}
+
 } // namespace resgen::art

@@ -1208,4 +1208,105 @@ void drawTree(const Pen& p, const std::string& theme, const Words& w, uint32_t s
               p.h - 2 * p.line(), seed, p.w - 3 * p.line());
 }
 
+// ---------------------------------------------------------------------------
+// The subjects of this family, as the recipe table calls them.
+
+void paintTree(const Job& j) {
+    const Pen& p = j.p;
+    const Words& w = j.w;
+    const std::string& theme = j.theme;
+    const uint32_t seed = j.seed;
+    drawTree(p, theme, w, seed);
+}
+
+void paintHills(const Job& j) {
+    const Pen& p = j.p;
+    const Words& w = j.w;
+    const std::string& theme = j.theme;
+    const Theme& t = j.t;
+    const uint32_t seed = j.seed;
+    // an island or a background hump stands alone in its frame
+    if (theme == "swamp" && w.sub("swamp_bg_detail_object"))
+        drawSwampDetail(p, t, w);
+    else if (theme != "city" && w.any({"island", "object"}))
+        landSilhouette(p, t, theme, seed);
+    else if (theme == "swamp" && w.sub("swamp_bg_hills"))
+        drawSwampHills(p, seed);
+    else
+        drawHills(p, theme, seed, false);
+}
+
+void paintRock(const Job& j) {
+    const Pen& p = j.p;
+    const Words& w = j.w;
+    const Theme& t = j.t;
+    const uint32_t seed = j.seed;
+    drawRock(p, t, seed, w.has("dirt") || w.sub("detail_ball"));
+}
+
+void paintBush(const Job& j) {
+    const Pen& p = j.p;
+    const Words& w = j.w;
+    const std::string& theme = j.theme;
+    const Theme& t = j.t;
+    const uint32_t seed = j.seed;
+    if (w.sub("world_map") && w.sub("front_item")) {
+        drawMapFrontFoliage(p, t, theme, seed, numberIn(w) == 2);
+    } else if (theme == "beach" && w.sub("beach_front_item") && !w.has("map")) {
+        drawBeachFrontPlant(p, t, seed);
+    } else {
+        drawBush(p, t, theme, seed, w.any({"bush", "front"}) && !w.any({"plant", "grass", "reed"}));
+    }
+}
+
+void paintHole(const Job& j) {
+    const Pen& p = j.p;
+    const Theme& t = j.t;
+    drawHole(p, t);
+}
+
+void paintCrate(const Job& j) {
+    const Pen& p = j.p;
+    const Words& w = j.w;
+    drawCrate(p, w);
+}
+
+void paintBoard(const Job& j) {
+    const Pen& p = j.p;
+    const Words& w = j.w;
+    drawBoard(p, w);
+}
+
+void paintPipe(const Job& j) {
+    const Pen& p = j.p;
+    const Words& w = j.w;
+    if (w.is("bg") || w.is("front") || w.has("turn"))
+        drawKioskPipe(p, w);
+    else
+        drawPipe(p);
+}
+
+void paintRope(const Job& j) {
+    const Pen& p = j.p;
+    drawRope(p);
+}
+
+void paintCloud(const Job& j) {
+    const Pen& p = j.p;
+    drawCloud(p);
+}
+
+void paintIsland(const Job& j) {
+    const Pen& p = j.p;
+    const Theme& t = j.t;
+    const uint32_t seed = j.seed;
+    drawIslandInSea(p, t, seed);
+}
+
+void paintIslandripples(const Job& j) {
+    const Pen& p = j.p;
+    const uint32_t seed = j.seed;
+    drawIslandRipples(p, seed);
+}
+
 } // namespace resgen::art
