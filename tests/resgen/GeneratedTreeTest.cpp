@@ -301,7 +301,17 @@ TEST_F(GeneratedTreeTest, EachSubjectIsDrawnByItsRecipe) {
         // The kiosk is put together from pieces, each drawn as only its part.
         {"kiosk_(back|front_[1-5]|middle_left_1|top_(left|right)_1)\\.png", "", "kiosk"},
         {"(swamp|city|lagoon|beach|snow)_game_rock_[0-9]+\\.png", "plain", "rock"},
-        {"(city|lagoon|beach|snow)_.*house.*", "plain", "building"},
+        // The zombie collection's card is a panel with a white bubble for its
+        // words and stars for its rank, not zombies stacked under its texts;
+        // a locked popup shows a padlock.
+        {"zombie_card_(bg|bg_skill|bubble)\\.png", "picture", "panel"},
+        {"zombie_card_star\\.png", "icon", "star"},
+        {"popup_lock_icon\\.png", "icon", "lock"},
+        {"(city|lagoon|beach|snow)_.*house(?!.*window_([12]_)?off).*", "plain", "building"},
+        // A lagoon house's unlit window lies over a window its house already
+        // has: clear, so no second, smaller window sits on the wall; the lit
+        // one glows over it at night.
+        {"lagoon_bg_house_[1-5]_window_([12]_)?off\\.png", "plain", "empty"},
         // The swamp's houses are wooden cabins, a trailer home and a hill dug into.
         {"swamp_.*house.*", "plain", "swampcabin"},
         {"(swamp|lagoon|beach)_.*(tree|palm).*", "plain", "tree"},
