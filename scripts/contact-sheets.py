@@ -2,7 +2,7 @@
 """Contact sheets of the generated sprite sheets: every frame of a group drawn
 in a grid with its name and subject under it, so a frame whose picture and
 name disagree shows at a glance. Reads the hd sheets and the art record of a
-built resource tree; writes one PNG per group to OUT (keep it outside the tree).
+built resource tree; writes one PNG per group (GROUP-2.png on for its further pages of 80) to OUT (keep it outside the tree).
 
   scripts/contact-sheets.py OUT [GROUP...]    (default: every group)
   RESOURCES=build/test/resources scripts/contact-sheets.py /tmp/sheets level_assets_snow
@@ -13,7 +13,7 @@ from PIL import Image, ImageDraw
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 RES = os.environ.get('RESOURCES', os.path.join(ROOT, 'build/test/resources'))
-CELL, LABEL, COLS = 150, 26, 8
+CELL, LABEL, COLS, ROWS = 150, 26, 8, 10  # a page: ROWS rows of COLS frames
 
 
 def frames_of(plist):
@@ -34,7 +34,7 @@ def subjects_of(group):
 
 
 def sheet(group, out):
-    for folder in ('batchnodes', 'homeland', 'worldmap'):
+    for folder in ('batchnodes', 'homeland', 'worldmap', 'titlescreen'):
         base = os.path.join(RES, 'resources-hd', folder, group)
         if os.path.exists(base + '.plist'): break
     else:
@@ -42,6 +42,15 @@ def sheet(group, out):
     img = Image.open(base + '.png').convert('RGBA')
     subjects = subjects_of(group)
     frames = sorted(frames_of(base + '.plist'))
+    paths = []
+    for page in range(0, max(1, len(frames)), COLS * ROWS):
+        chunk = frames[page:page + COLS * ROWS]
+        suffix = '' if page == 0 else '-%d' % (page // (COLS * ROWS) + 1)
+        paths.append(draw_page(img, subjects, chunk, os.path.join(out, group + suffix + '.png')))
+    return ' '.join(paths)
+
+
+def draw_page(img, subjects, frames, path):
     rows = (len(frames) + COLS - 1) // COLS
     board = Image.new('RGBA', (COLS * CELL, max(1, rows) * (CELL + LABEL)), (70, 70, 78, 255))
     draw = ImageDraw.Draw(board)
@@ -59,7 +68,6 @@ def sheet(group, out):
         label = name[:-4] if name.endswith('.png') else name
         draw.text((cx + 3, cy + CELL), label[:26], fill=(255, 255, 255, 255))
         draw.text((cx + 3, cy + CELL + 12), '[' + subjects.get(name, '?') + ']', fill=(255, 220, 120, 255))
-    path = os.path.join(out, group + '.png')
     board.save(path)
     return path
 

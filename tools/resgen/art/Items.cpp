@@ -653,7 +653,11 @@ void starPath(cairo_t* cr, double cx, double cy, double r) {
 
 void drawStar(const Pen& p, const Words& w) {
     const double r = std::min(p.w, p.h) / 2 - p.line();
-    Col c = w.any({"wood"}) ? hex(0xb07a44) : w.any({"metal", "silver"}) ? hex(0xc0c8d0) : hex(0xf8c830);
+    // an empty star (a rank step not reached) is a dim slot beside the gold ones
+    Col c = w.any({"wood"})              ? hex(0xb07a44)
+            : w.any({"metal", "silver"}) ? hex(0xc0c8d0)
+            : w.is("empty")              ? hex(0x5c6272)
+                                         : hex(0xf8c830);
     if (w.any({"badge", "rank", "medal"})) {
         oval(p.cr, p.w / 2, p.h / 2, r, r);
         inked(p, c);
