@@ -109,6 +109,11 @@ void blobInked(const Pen& p, const Col& fill);
 void rrect(cairo_t* cr, double x, double y, double w, double h, double r);
 void oval(cairo_t* cr, double cx, double cy, double rx, double ry);
 void vgrad(cairo_t* cr, double y0, double y1, const Col& top, const Col& bottom);
+// A vertical gradient from y0 to y1 through colours at shares of the way.
+void vgradStops(cairo_t* cr, double y0, double y1, std::initializer_list<std::pair<double, Col>> stops);
+// A mask fading from opacity `from` at (x0, y0) to `to` at (x1, y1), for
+// cairo_mask; the caller destroys it.
+cairo_pattern_t* fadeMask(double x0, double y0, double x1, double y1, double from, double to);
 void radial(cairo_t* cr, double cx, double cy, double r, const Col& in, const Col& out);
 void setShade(cairo_t* cr, double x0, double y0, double x1, double y1,
               std::initializer_list<std::array<double, 4>> stops);

@@ -618,9 +618,7 @@ void drawSkyline(const Pen& p, uint32_t seed) {
     // shows the sky below the strip, and a haze band ending there drew a
     // straight line across the whole level.
     cairo_pattern_t* city = cairo_pop_group(cr);
-    cairo_pattern_t* fade = cairo_pattern_create_linear(0, p.h * 0.72, 0, p.h);
-    cairo_pattern_add_color_stop_rgba(fade, 0, 0, 0, 0, 1);
-    cairo_pattern_add_color_stop_rgba(fade, 1, 0, 0, 0, 0);
+    cairo_pattern_t* fade = fadeMask(0, p.h * 0.72, 0, p.h, 1, 0);
     cairo_set_source(cr, city);
     cairo_mask(cr, fade);
     cairo_pattern_destroy(fade);
@@ -645,9 +643,7 @@ void drawLanternString(const Pen& p, uint32_t seed) {
         cairo_fill(cr);
     }
     cairo_pattern_t* poles = cairo_pop_group(cr);
-    cairo_pattern_t* fade = cairo_pattern_create_linear(0, p.h * kLanternPoleFadeFrom, 0, p.h * kLanternPoleFadeTo);
-    cairo_pattern_add_color_stop_rgba(fade, 0, 0, 0, 0, 1);
-    cairo_pattern_add_color_stop_rgba(fade, 1, 0, 0, 0, 0);
+    cairo_pattern_t* fade = fadeMask(0, p.h * kLanternPoleFadeFrom, 0, p.h * kLanternPoleFadeTo, 1, 0);
     cairo_set_source(cr, poles);
     cairo_mask(cr, fade);
     cairo_pattern_destroy(fade);
@@ -706,10 +702,8 @@ void drawLampPost(const Pen& p) {
     setCol(cr, hex(0x1e1a24));
     cairo_fill(cr);
     cairo_pattern_t* postPattern = cairo_pop_group(cr);
-    cairo_pattern_t* fade = cairo_pattern_create_linear(0, stringTop + 120 * u * kLanternPoleFadeFrom, 0,
-                                                        stringTop + 120 * u * kLanternPoleFadeTo);
-    cairo_pattern_add_color_stop_rgba(fade, 0, 0, 0, 0, 1);
-    cairo_pattern_add_color_stop_rgba(fade, 1, 0, 0, 0, 0);
+    cairo_pattern_t* fade =
+        fadeMask(0, stringTop + 120 * u * kLanternPoleFadeFrom, 0, stringTop + 120 * u * kLanternPoleFadeTo, 1, 0);
     cairo_set_source(cr, postPattern);
     cairo_mask(cr, fade);
     cairo_pattern_destroy(fade);

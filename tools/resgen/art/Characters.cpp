@@ -691,9 +691,7 @@ void drawWorn(const Pen& p, const ArtRecipe& s) {
         cairo_push_group(cr);
         drawFigure(f, tam);
         cairo_pop_group_to_source(cr);
-        cairo_pattern_t* fade = cairo_pattern_create_linear(0, f.h * 0.47, 0, f.h * 0.56);
-        cairo_pattern_add_color_stop_rgba(fade, 0, 0, 0, 0, 1);
-        cairo_pattern_add_color_stop_rgba(fade, 1, 0, 0, 0, 0);
+        cairo_pattern_t* fade = fadeMask(0, f.h * 0.47, 0, f.h * 0.56, 1, 0);
         cairo_mask(cr, fade);
         cairo_pattern_destroy(fade);
         // the helmet comes off: hair where it was

@@ -490,14 +490,9 @@ void drawSwampSolid(const Pen& p) {
     const double depth = p.h * kSwampMarshDepth;
     const Col far = swampMarshFar(), near = swampMarshNear();
     const Col soil = mix(t.soil, dark(t.soil, 0.75), kSwampMarshDepth / kSwampSolidShadeEnd);
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, depth);
-    cairo_pattern_add_color_stop_rgb(g, 0, far.r, far.g, far.b);
-    cairo_pattern_add_color_stop_rgb(g, 0.86, near.r, near.g, near.b);
-    cairo_pattern_add_color_stop_rgb(g, 1, soil.r, soil.g, soil.b);
     cairo_rectangle(cr, 0, 0, p.w, depth);
-    cairo_set_source(cr, g);
+    vgradStops(cr, 0, depth, {{0, far}, {0.86, near}, {1, soil}});
     cairo_fill(cr);
-    cairo_pattern_destroy(g);
 }
 
 // The rise of a shaped ground block of the beach, the snow or the lagoon in
@@ -614,9 +609,7 @@ void drawSwampBlock(const Pen& p, const std::string& theme, uint32_t seed, bool 
     cairo_path_destroy(outline);
     cairo_pop_group_to_source(cr);
     // under the floor's grass band the block fades into the floor's soil
-    cairo_pattern_t* fade = cairo_pattern_create_linear(0, fadeFrom, 0, fadeTo);
-    cairo_pattern_add_color_stop_rgba(fade, 0, 0, 0, 0, 1);
-    cairo_pattern_add_color_stop_rgba(fade, 1, 0, 0, 0, 0);
+    cairo_pattern_t* fade = fadeMask(0, fadeFrom, 0, fadeTo, 1, 0);
     if (slope) {
         // At its foot the slope's earth goes down under the floor's grass
         // band along a side that leans on from its surface, with a soft
@@ -630,10 +623,7 @@ void drawSwampBlock(const Pen& p, const std::string& theme, uint32_t seed, bool 
         while (footX < W && surface(footX) >= floorTop - 0.5) footX += 0.5;
         const double lean = 0.45, soft = 5, n = std::hypot(1.0, lean);
         const double nx = 1 / n, ny = lean / n;
-        fade = cairo_pattern_create_linear(footX - nx * soft, floorTop - ny * soft, footX + nx * soft,
-                                           floorTop + ny * soft);
-        cairo_pattern_add_color_stop_rgba(fade, 0, 0, 0, 0, 0);
-        cairo_pattern_add_color_stop_rgba(fade, 1, 0, 0, 0, 1);
+        fade = fadeMask(footX - nx * soft, floorTop - ny * soft, footX + nx * soft, floorTop + ny * soft, 0, 1);
     }
     cairo_mask(cr, fade);
     cairo_pattern_destroy(fade);
@@ -839,14 +829,9 @@ void drawPool(const Pen& p, const std::string& theme, uint32_t seed) {
 
 void drawSeabed(const Pen& p, uint32_t seed) {
     cairo_t* cr = p.cr;
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, p.h);
-    const Col top = kSeabedTop, deep = kSeabedDeep;
-    cairo_pattern_add_color_stop_rgba(g, 0, top.r, top.g, top.b, 1);
-    cairo_pattern_add_color_stop_rgba(g, 1, deep.r, deep.g, deep.b, 1);
     cairo_rectangle(cr, 0, 0, p.w, p.h);
-    cairo_set_source(cr, g);
+    vgrad(cr, 0, p.h, kSeabedTop, kSeabedDeep);
     cairo_fill(cr);
-    cairo_pattern_destroy(g);
     const double floorY = p.h * 0.78;
     auto floorAt = [&](double x) {
         const double t = 2 * M_PI * x / p.w;
@@ -879,13 +864,8 @@ void drawSeabed(const Pen& p, uint32_t seed) {
     }
     cairo_line_to(cr, p.w, p.h);
     cairo_close_path(cr);
-    cairo_pattern_t* sand = cairo_pattern_create_linear(0, floorY - p.h * 0.05, 0, p.h);
-    const Col lit = hex(0xc9b98a), shade = hex(0x8f8560);
-    cairo_pattern_add_color_stop_rgba(sand, 0, lit.r, lit.g, lit.b, 1);
-    cairo_pattern_add_color_stop_rgba(sand, 1, shade.r, shade.g, shade.b, 1);
-    cairo_set_source(cr, sand);
+    vgrad(cr, floorY - p.h * 0.05, p.h, hex(0xc9b98a), hex(0x8f8560));
     cairo_fill(cr);
-    cairo_pattern_destroy(sand);
     // Stones half sunk in the sand.
     for (int i = 0; i < 5; ++i) {
         const double x = p.w * (0.1 + 0.8 * (i + rnd(seed + 21, i)) / 5);
@@ -920,11 +900,7 @@ void paintGradient(const Job& j) {
         // down to the blue the seabed's backdrop starts with, which the
         // level lays over it a few hundred points under the line (how
         // far moves with the camera), and on to the seabed's deep blue
-        cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, p.h);
-        for (const auto& [at, c] : {std::pair<double, Col>{0, kLagoonWaterBody}, {0.3, kSeabedTop}, {1, kSeabedDeep}})
-            cairo_pattern_add_color_stop_rgba(g, at, c.r, c.g, c.b, 1);
-        cairo_set_source(cr, g);
-        cairo_pattern_destroy(g);
+        vgradStops(cr, 0, p.h, {{0, kLagoonWaterBody}, {0.3, kSeabedTop}, {1, kSeabedDeep}});
     } else if (w.any({"water", "sea"}) && w.has("surface"))
         // the water's surface toward the horizon: its near edge is the
         // colour the water's depth gradient starts with, so the two join

@@ -158,6 +158,20 @@ void vgrad(cairo_t* cr, double y0, double y1, const Col& top, const Col& bottom)
     cairo_pattern_destroy(g);
 }
 
+void vgradStops(cairo_t* cr, double y0, double y1, std::initializer_list<std::pair<double, Col>> stops) {
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, y0, 0, y1);
+    for (const auto& [at, c] : stops) cairo_pattern_add_color_stop_rgba(g, at, c.r, c.g, c.b, c.a);
+    cairo_set_source(cr, g);
+    cairo_pattern_destroy(g);
+}
+
+cairo_pattern_t* fadeMask(double x0, double y0, double x1, double y1, double from, double to) {
+    cairo_pattern_t* fade = cairo_pattern_create_linear(x0, y0, x1, y1);
+    cairo_pattern_add_color_stop_rgba(fade, 0, 0, 0, 0, from);
+    cairo_pattern_add_color_stop_rgba(fade, 1, 0, 0, 0, to);
+    return fade;
+}
+
 void radial(cairo_t* cr, double cx, double cy, double r, const Col& in, const Col& out) {
     cairo_pattern_t* g = cairo_pattern_create_radial(cx, cy, 0, cx, cy, r);
     cairo_pattern_add_color_stop_rgba(g, 0, in.r, in.g, in.b, in.a);

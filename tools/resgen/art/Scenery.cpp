@@ -597,9 +597,7 @@ void drawHills(const Pen& p, const std::string& theme, uint32_t seed, bool opaqu
             cairo_fill(p.cr);
         }
         cairo_pattern_t* towers = cairo_pop_group(p.cr);
-        cairo_pattern_t* fade = cairo_pattern_create_linear(0, p.h * kTowerFadeFrom, 0, p.h * kTowerFadeTo);
-        cairo_pattern_add_color_stop_rgba(fade, 0, 0, 0, 0, 1);
-        cairo_pattern_add_color_stop_rgba(fade, 1, 0, 0, 0, 0);
+        cairo_pattern_t* fade = fadeMask(0, p.h * kTowerFadeFrom, 0, p.h * kTowerFadeTo, 1, 0);
         cairo_set_source(p.cr, towers);
         cairo_mask(p.cr, fade);
         cairo_pattern_destroy(fade);
@@ -678,9 +676,7 @@ void drawSwampDetail(const Pen& p, const Theme& t, const Words& w) {
     cairo_push_group(cr);
     drawSwampDetailThing(Pen{cr, p.w, foot + p.h * 0.03, p.u}, t, w);
     cairo_pop_group_to_source(cr);
-    cairo_pattern_t* fade = cairo_pattern_create_linear(0, foot - p.h * 0.1, 0, foot + p.h * 0.03);
-    cairo_pattern_add_color_stop_rgba(fade, 0, 0, 0, 0, 1);
-    cairo_pattern_add_color_stop_rgba(fade, 1, 0, 0, 0, 0);
+    cairo_pattern_t* fade = fadeMask(0, foot - p.h * 0.1, 0, foot + p.h * 0.03, 1, 0);
     cairo_mask(cr, fade);
     cairo_pattern_destroy(fade);
 }
@@ -905,9 +901,7 @@ void drawIslandInSea(const Pen& p, const Theme& t, uint32_t seed) {
     cairo_save(cr);
     cairo_rectangle(cr, 0, water, p.w, p.h - water);
     cairo_clip(cr);
-    cairo_pattern_t* fade = cairo_pattern_create_linear(0, water, 0, water + (p.h - water) * 0.8);
-    cairo_pattern_add_color_stop_rgba(fade, 0, 0, 0, 0, 0.55);
-    cairo_pattern_add_color_stop_rgba(fade, 1, 0, 0, 0, 0);
+    cairo_pattern_t* fade = fadeMask(0, water, 0, water + (p.h - water) * 0.8, 0.55, 0);
     cairo_set_source(cr, mirrored);
     cairo_mask(cr, fade);
     cairo_pattern_destroy(fade);
