@@ -331,6 +331,10 @@ TEST_F(GeneratedTreeTest, EachSubjectIsDrawnByItsRecipe) {
         {"slot_(bg_white|roll_bg)\\.png", "", "backdrop"},
         {"laser_thick\\.png", "", "bolt"},
         {"zombie_balloon_rope\\.png", "", "rope"},
+        // A zombie's armour is a helmet on its head and metal plates on its
+        // chest and back, not more green hands over it.
+        {"zombie_armor_[0-9]+_helmet\\.png", "", "hat"},
+        {"zombie_armor_[0-9]+_(front|back|front_broken[12])\\.png", "", "shield"},
         // The kiosk machine's capacity box is a nine-part box the game
         // stretches, not nine small machines.
         {"machine_capacity_slice_[1-9]\\.png", "piece", "panel"},
