@@ -58,7 +58,7 @@ protected:
 };
 
 TEST_F(ArtTest, EachFrameIsDrawnByTheRecipeOfItsSubjectWithWordsOnlyWhereTheyAreItsContent) {
-    std::string manifest = ws.write("art_assets.json", R"({
+    std::string manifest = ws.writeManifest("art_assets.json", R"({
   "group": "art_assets",
   "frames": [
     {"name": "zombie_7_head_a2.png", "kind": "head", "size": [60, 60]},
@@ -140,7 +140,7 @@ TEST_F(ArtTest, EachFrameIsDrawnByTheRecipeOfItsSubjectWithWordsOnlyWhereTheyAre
 // middle, an even fill the game stretches over the screen, a count's disc;
 // a pipe's back is a pipe. A scene's frames keep their hills.
 TEST_F(ArtTest, InterfaceBackgroundsAreInterfaceArtAndSceneBackgroundsStayLandscapes) {
-    const std::string ui = ws.write("ui_assets.json", R"({
+    const std::string ui = ws.writeManifest("ui_assets.json", R"({
   "group": "ui_assets",
   "frames": [
     {"name": "mission_background_big.png", "kind": "plain", "size": [340, 64]},
@@ -153,7 +153,7 @@ TEST_F(ArtTest, InterfaceBackgroundsAreInterfaceArtAndSceneBackgroundsStayLandsc
     {"name": "pipe_bg.png", "kind": "plain", "size": [30, 30]}
   ]
 })");
-    const std::string scene = ws.write("bg_assets_swamp.json", R"({
+    const std::string scene = ws.writeManifest("bg_assets_swamp.json", R"({
   "group": "bg_assets_swamp",
   "frames": [{"name": "swamp_bg_detail_object_1.png", "kind": "plain", "size": [120, 90]}]
 })");
@@ -236,7 +236,7 @@ TEST_F(ArtTest, InterfaceBackgroundsAreInterfaceArtAndSceneBackgroundsStayLandsc
 // pack on its back, not a landscape. The flying trap's ball turns from frame
 // to frame, and the kiosk's pipe is a pipe at the front too.
 TEST_F(ArtTest, WornPartsTheTrapBallAndThePipeFrontAreDrawnAsWhatTheyAre) {
-    const std::string zombies = ws.write("zombie_assets_city.json", R"({
+    const std::string zombies = ws.writeManifest("zombie_assets_city.json", R"({
   "group": "zombie_assets_city",
   "frames": [
     {"name": "zombie_18_head_bg.png", "kind": "plain", "size": [120, 124]},
@@ -244,7 +244,7 @@ TEST_F(ArtTest, WornPartsTheTrapBallAndThePipeFrontAreDrawnAsWhatTheyAre) {
     {"name": "zombie_9_jetpack_back.png", "kind": "plain", "size": [40, 60]}
   ]
 })");
-    const std::string things = ws.write("game_assets.json", R"({
+    const std::string things = ws.writeManifest("game_assets.json", R"({
   "group": "game_assets",
   "frames": [
     {"name": "ball/1.png", "kind": "plain", "size": [60, 60]},
@@ -298,7 +298,7 @@ TEST_F(ArtTest, WornPartsTheTrapBallAndThePipeFrontAreDrawnAsWhatTheyAre) {
 // trough, not heads squeezed into their narrow frames; the slots in it stay
 // heads.
 TEST_F(ArtTest, TheEndScreensTubeIsABarsTroughAndItsSlotsAreHeads) {
-    const std::string manifest = ws.write("hud_assets.json", R"({
+    const std::string manifest = ws.writeManifest("hud_assets.json", R"({
   "group": "hud_assets",
   "frames": [
     {"name": "gameplay_end_zombie_bg_border.png", "kind": "icon", "size": [17, 60]},
@@ -358,7 +358,7 @@ TEST_F(ArtTest, TheEndScreensTubeIsABarsTroughAndItsSlotsAreHeads) {
 // white eyes): the word "zombie" in its name once drew a head squeezed into
 // the shadow's flat frame, which showed between every zombie's legs.
 TEST_F(ArtTest, TheEndScreensZombieShadowIsASoftDarkPatch) {
-    const std::string manifest = ws.write("hud_assets.json", R"({
+    const std::string manifest = ws.writeManifest("hud_assets.json", R"({
   "group": "hud_assets",
   "frames": [
     {"name": "gameplay_end_zombie_shadow.png", "kind": "icon", "size": [60, 16]}
@@ -387,7 +387,7 @@ TEST_F(ArtTest, TheEndScreensZombieShadowIsASoftDarkPatch) {
 // arm's socket and rods, the dish): each part is drawn as itself, not as a
 // whole droid, or the map shows one droid per part stacked on each other.
 TEST_F(ArtTest, TheMapDroidsPartsAreDrawnAsPartsNotAsWholeDroids) {
-    const std::string manifest = ws.write("game_assets.json", R"({
+    const std::string manifest = ws.writeManifest("game_assets.json", R"({
   "group": "game_assets",
   "frames": [
     {"name": "droid_1_motor.png", "kind": "plain", "size": [50, 40]},
@@ -438,7 +438,7 @@ TEST_F(ArtTest, TheMapDroidsPartsAreDrawnAsPartsNotAsWholeDroids) {
 // along the frame's length (upright in these frames), rounded at their ends,
 // one colour down their whole length.
 TEST_F(ArtTest, SurfboardsAndSkisAreDrawnAsBoards) {
-    const std::string manifest = ws.write("game_assets.json", R"({
+    const std::string manifest = ws.writeManifest("game_assets.json", R"({
   "group": "game_assets",
   "frames": [
     {"name": "zombie_surfboard_1.png", "kind": "plain", "size": [16, 120]},
@@ -475,9 +475,9 @@ TEST_F(ArtTest, SurfboardsAndSkisAreDrawnAsBoards) {
 
 TEST_F(ArtTest, RefusesAWordWithALetterTheFontLacks) {
     // The game's font has the Chinese letters of the titles but no snowman.
-    std::string manifest = ws.write("words_assets.json", R"({
+    std::string manifest = ws.writeManifest("words_assets.json", R"({
   "group": "words_assets",
-  "frames": [{"name": "title_snowman.png", "kind": "title", "size": [300, 60], "caption": "雪人☃"}]
+  "frames": [{"name": "title_snowman.png", "kind": "title", "subject": "title", "size": [300, 60], "caption": "雪人☃"}]
 })");
     RunResult r = runResgen({"group", manifest, ws.path("out"), "--sets", "hd"});
     EXPECT_NE(r.exitCode, 0);
@@ -492,7 +492,7 @@ TEST_F(ArtTest, AHandMadePictureTakesThePlaceOfTheRecipeScaledToTheFrame) {
     art.fill(2, 0, 2, 2, 0, 0, 255, 255);
     ws.write("art/README", "hand-made pictures");
     ASSERT_TRUE(writePng(ws.path("art/ship_base.png"), art));
-    std::string manifest = ws.write("hand_assets.json", R"({
+    std::string manifest = ws.writeManifest("hand_assets.json", R"({
   "group": "hand_assets",
   "frames": [{"name": "ship_base.png", "kind": "plain", "size": [80, 40]},
              {"name": "ship_base_2.png", "kind": "plain", "size": [80, 40]}]

@@ -23,7 +23,7 @@ protected:
     Workspace ws;
 
     void SetUp() override {
-        const std::string manifest = ws.write("button_art.json", R"({
+        const std::string manifest = ws.writeManifest("button_art.json", R"({
   "group": "button_art",
   "frames": [
     {"ninepart": "generic_button_glass", "cell": 24},

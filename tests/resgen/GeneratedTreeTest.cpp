@@ -209,7 +209,7 @@ struct DrawnFrame {
 
 std::vector<DrawnFrame> artRecord() {
     std::vector<DrawnFrame> out;
-    std::vector<std::string> units = {"images"};
+    std::vector<std::string> units = {"images", "particles"};
     std::istringstream index(readFile(resourceRoot() + "/.index/frames.txt"));
     std::string line;
     while (std::getline(index, line))
@@ -301,7 +301,51 @@ TEST_F(GeneratedTreeTest, EachSubjectIsDrawnByItsRecipe) {
         // The kiosk is put together from pieces, each drawn as only its part.
         {"kiosk_(back|front_[1-5]|middle_left_1|top_(left|right)_1)\\.png", "", "kiosk"},
         {"(swamp|city|lagoon|beach|snow)_game_rock_[0-9]+\\.png", "plain", "rock"},
-        {"(city|lagoon|beach|snow)_.*house.*", "plain", "building"},
+        // The zombie collection's card is a panel with a white bubble for its
+        // words and stars for its rank, not zombies stacked under its texts;
+        // a locked popup shows a padlock.
+        {"zombie_card_(bg|bg_skill|bubble)\\.png", "picture", "panel"},
+        {"zombie_card_star\\.png", "icon", "star"},
+        {"(popup_lock_icon|general_hud_lock)\\.png", "icon", "lock"},
+        // What a frame's name says it shows: a shop's pack of coins or
+        // plutonium, a rank step's star (dim while empty), the sky's moon and
+        // clouds, a tutorial's pointing arrow, a challenge's coins and parts,
+        // the squeezer's timer, the collection's button, wood's splinters,
+        // the beach's ice-cream truck, the container's front, the windmill's
+        // propeller, the slot machine's black backdrop and reel strip, the
+        // laser's beam and a balloon's string.
+        {"currency_shop_coins_[1-4]\\.png", "icon", "coin"},
+        {"currency_shop_plutonium_[1-5]\\.png", "icon", "plutonium"},
+        {"(popup|small|machine)_upgrade_star_(empty|full)\\.png", "", "star"},
+        {"(snow|lagoon)_moon\\.png", "", "moon"},
+        {"(snow_cloud_[12]|beach_clouds)\\.png", "", "cloud"},
+        {"(hud_)?tutorial_arrow\\.png", "", "pointer"},
+        {"challenge_icon_collect_coins\\.png", "", "coin"},
+        {"challenge_icon_collect_parts\\.png", "", "gear"},
+        {"shop_squeezer_time_icon\\.png", "", "stopwatch"},
+        {"button_icon_zombie_cards\\.png", "", "head"},
+        {"wood_particle_[1-4]\\.png", "", "splinter"},
+        {"beach_game_icecream_truck\\.png", "", "car"},
+        {"city_game_container_box_front\\.png", "", "crate"},
+        {"city_game_detail_obstacle_windmill_propel\\.png", "", "fan"},
+        {"slot_(bg_white|roll_bg)\\.png", "", "backdrop"},
+        {"laser_thick\\.png", "", "bolt"},
+        {"zombie_balloon_rope\\.png", "", "rope"},
+        // A zombie's armour is a helmet on its head and metal plates on its
+        // chest and back, not more green hands over it.
+        {"zombie_armor_[0-9]+_helmet\\.png", "", "hat"},
+        {"zombie_armor_[0-9]+_(front|back|front_broken[12])\\.png", "", "shield"},
+        // The kiosk machine's capacity box is a nine-part box the game
+        // stretches, not nine small machines.
+        {"machine_capacity_slice_[1-9]\\.png", "piece", "panel"},
+        // The snow lays its cliff's foot piece at the level's bottom, deep in
+        // the frozen rock: stones there, not a snowy bush.
+        {"snow_cliff_bushes\\.png", "plain", "rock"},
+        {"(city|lagoon|beach|snow)_.*house(?!.*window_([12]_)?off).*", "plain", "building"},
+        // A lagoon house's unlit window lies over a window its house already
+        // has: clear, so no second, smaller window sits on the wall; the lit
+        // one glows over it at night.
+        {"lagoon_bg_house_[1-5]_window_([12]_)?off\\.png", "plain", "empty"},
         // The swamp's houses are wooden cabins, a trailer home and a hill dug into.
         {"swamp_.*house.*", "plain", "swampcabin"},
         {"(swamp|lagoon|beach)_.*(tree|palm).*", "plain", "tree"},
@@ -345,6 +389,26 @@ TEST_F(GeneratedTreeTest, EachSubjectIsDrawnByItsRecipe) {
 // A title picture that carries words shows them, in the game's words: the
 // record names them and the picture's middle holds their letters (white
 // strokes spread along the line), never an empty ribbon or a number.
+// A rank step's star is gold once reached and a dim slot while empty.
+TEST_F(GeneratedTreeTest, AnEmptyStarIsDimBesideAFullOne) {
+    for (const char* group : {"popup_assets", "general_hud_assets", "kiosk_assets"}) {
+        SCOPED_TRACE(group);
+        const std::string prefix = std::string(group) == "popup_assets"         ? "popup"
+                                   : std::string(group) == "general_hud_assets" ? "small"
+                                                                                : "machine";
+        const SheetFrame full = sheetFrame(group, prefix + "_upgrade_star_full.png");
+        const SheetFrame empty = sheetFrame(group, prefix + "_upgrade_star_empty.png");
+        ASSERT_TRUE(full.ok);
+        ASSERT_TRUE(empty.ok);
+        const unsigned char* gold = full.at(full.w / 2, full.h / 2);
+        const unsigned char* dim = empty.at(empty.w / 2, empty.h / 2);
+        EXPECT_GT(gold[0], 200);
+        EXPECT_GT(gold[0], gold[2] + 100) << "gold";
+        EXPECT_LT(dim[0], 140);
+        EXPECT_LT(std::abs(dim[0] - dim[2]), 40) << "a grey slot, not gold";
+    }
+}
+
 TEST_F(GeneratedTreeTest, TitlePicturesShowTheirWords) {
     std::map<std::string, std::string> textOf;
     for (const auto& d : artRecord()) textOf[d.name] = d.text;

@@ -19,14 +19,25 @@ const char* kGroup = R"({
   "group": "fixture_assets",
   "folder": "batchnodes",
   "frames": [
-    {"name": "empty_fixture.png", "kind": "empty"},
-    {"name": "animated_coin_0%d.png", "range": [9, 10], "kind": "icon", "size": [40, 30]},
-    {"name": "walk_%02d.png", "range": [1, 3], "kind": "limb", "size": [64, 20]},
-    {"name": "ball/1.png", "kind": "plain", "size": [24, 24]},
-    {"name": "Big Button.png", "kind": "button", "size": [120, 50], "caption": "Play"},
-    {"ninepart": "popup_box", "cell": 26, "tint": true}
+    {"name": "empty_fixture.png", "kind": "empty", "subject": "empty"},
+    {"name": "animated_coin_0%d.png", "range": [9, 10], "kind": "icon", "subject": "coin", "size": [40, 30]},
+    {"name": "walk_%02d.png", "range": [1, 3], "kind": "limb", "subject": "limb", "size": [64, 20]},
+    {"name": "ball/1.png", "kind": "plain", "subject": "trapball", "size": [24, 24]},
+    {"name": "Big Button.png", "kind": "button", "subject": "button", "size": [120, 50], "caption": "Play"},
+    {"ninepart": "popup_box", "cell": 26, "subject": "panel", "tint": true}
   ]
 })";
+
+// The frames of a fixture about a manifest's form, each given the subject
+// (a plain panel unless said): the cases are about everything else.
+std::string asPanels(const std::string& frames, const std::string& subject = "panel") {
+    std::string out;
+    for (size_t i = 0; i < frames.size(); ++i) {
+        out += frames[i];
+        if (frames[i] == '{' && frames.compare(i, 9, "{\"name\": ") == 0) out += "\"subject\": \"" + subject + "\", ";
+    }
+    return out;
+}
 
 struct Rect {
     int x, y, w, h;
@@ -200,11 +211,32 @@ TEST_F(GroupTest, RefusesBadManifests) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::string manifest =
-            ws.write("bad_group.json", std::string(R"({"group": "bad_group", "frames": [)") + c.frames + "]}");
+        std::string manifest = ws.write("bad_group.json", std::string(R"({"group": "bad_group", "frames": [)") +
+                                                              asPanels(c.frames) + "]}");
         RunResult r = runResgen({"group", manifest, out(), "--sets", "hd"});
         EXPECT_NE(r.exitCode, 0);
         EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+    }
+    // Every frame names the recipe that draws it: a frame with none, or with
+    // one there is not, stops the build with the frame, its manifest and the
+    // recipes there are.
+    const std::pair<const char*, const char*> subjects[] = {
+        {R"({"name": "mystery.png", "kind": "icon", "size": [4, 4]})", "(mystery.png): no \"subject\""},
+        {R"({"name": "mystery.png", "subject": "mystery", "size": [4, 4]})",
+         "(mystery.png): \"subject\": \"mystery\" names no recipe"},
+        {R"({"name": "mystery_%d.png", "range": [1, 2], "subject": "Coin", "size": [4, 4]})",
+         "(mystery_%d.png): \"subject\": \"Coin\" names no recipe"},
+        {R"({"ninepart": "mystery_box", "cell": 8})", "(nine-part mystery_box): no \"subject\""},
+    };
+    for (const auto& [frames, message] : subjects) {
+        SCOPED_TRACE(frames);
+        std::string manifest =
+            ws.write("bad_group.json", std::string(R"({"group": "bad_group", "frames": [)") + frames + "]}");
+        RunResult r = runResgen({"group", manifest, out(), "--sets", "hd"});
+        EXPECT_NE(r.exitCode, 0);
+        EXPECT_NE(r.output.find(manifest + ": frame entry 0 " + message), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find("known recipes: anchor, awareness, backdrop,"), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find(", head, "), std::string::npos) << r.output;
     }
     // The group must be named like its manifest, so one file is one group.
     std::string renamed = ws.write("other_name.json", R"({"group": "bad_group", "frames": []})");
@@ -219,7 +251,8 @@ TEST_F(GroupTest, TitlesTakeTheirWordsFromTheTextTable) {
     ws.write("texts/ui.csv", "key,args,zh,en\nTEXT_FIXTURE_TITLE,,商店,Shop\nTEXT_FIXTURE_NAME_1,,绿皮,Greenskin\n"
                              "TEXT_FIXTURE_NAME_2,,泥巴怪,Mudder\nTEXT_FIXTURE_SNOW,,雪人☃,Snowman\n");
     const auto manifest = [this](const std::string& frame) {
-        return ws.write("groups/titled_assets.json", R"({"group": "titled_assets", "frames": [)" + frame + "]}");
+        return ws.write("groups/titled_assets.json",
+                        R"({"group": "titled_assets", "frames": [)" + asPanels(frame, "title") + "]}");
     };
     RunResult r = runResgen({"group", manifest(R"({"name": "title.png", "kind": "title", "size": [120, 40],
                                           "text": "TEXT_FIXTURE_TITLE"})"),
@@ -264,11 +297,13 @@ TEST_F(GroupTest, TitlesTakeTheirWordsFromTheTextTable) {
 }
 
 TEST_F(GroupTest, IndexRefusesOneNameInTwoGroups) {
-    std::string a = ws.write("first.json", R"({"group": "first", "frames": [{"name": "shared.png", "size": [4, 4]}]})");
-    std::string b = ws.write("second.json",
-                             R"({"group": "second", "frames": [{"name": "s%d.png", "range": [1, 2], "size": [4, 4]},
-                                                             {"name": "shared.png", "size": [8, 8]}]})");
-    std::string c = ws.write("third.json", R"({"group": "third", "frames": [{"name": "own.png", "size": [4, 4]}]})");
+    std::string a =
+        ws.write("first.json", asPanels(R"({"group": "first", "frames": [{"name": "shared.png", "size": [4, 4]}]})"));
+    std::string b = ws.write(
+        "second.json", asPanels(R"({"group": "second", "frames": [{"name": "s%d.png", "range": [1, 2], "size": [4, 4]},
+                                                             {"name": "shared.png", "size": [8, 8]}]})"));
+    std::string c =
+        ws.write("third.json", asPanels(R"({"group": "third", "frames": [{"name": "own.png", "size": [4, 4]}]})"));
     RunResult bad = runResgen({"index", out(), a, b});
     EXPECT_NE(bad.exitCode, 0);
     EXPECT_NE(bad.output.find("\"shared.png\" is declared in two groups: first and second"), std::string::npos)
@@ -276,6 +311,17 @@ TEST_F(GroupTest, IndexRefusesOneNameInTwoGroups) {
 
     RunResult good = runResgen({"index", out(), a, c});
     ASSERT_EQ(good.exitCode, 0) << good.output;
+    // The index also says which recipes no frame names (here every one but
+    // the panel), and with the images' manifest, no image either.
+    EXPECT_NE(good.output.find("recipes no frame or image names: anchor awareness"), std::string::npos) << good.output;
+    EXPECT_NE(good.output.find(" coin "), std::string::npos) << good.output;
+    EXPECT_EQ(good.output.find(" panel"), std::string::npos) << good.output;
+    const std::string images =
+        ws.write("images.json", R"({"images": [{"name": "c.png", "subject": "coin", "size": [4, 4]}]})");
+    RunResult withImages = runResgen({"index", out(), a, c, "--images", images});
+    ASSERT_EQ(withImages.exitCode, 0) << withImages.output;
+    EXPECT_EQ(withImages.output.find(" coin "), std::string::npos) << withImages.output;
+    EXPECT_NE(withImages.output.find(" head "), std::string::npos) << withImages.output;
     std::string index = readFile(out() + "/.index/frames.txt");
     EXPECT_NE(index.find("frame\tshared.png\n"), std::string::npos);
     EXPECT_NE(index.find("frame\town.png\n"), std::string::npos);

@@ -320,7 +320,7 @@ TEST_F(LevelArt, AStandingBushHasABaseOnTheGround) {
     } bushes[] = {
         {"bg_assets_beach", "beach_front_item_1.png"},     {"bg_assets_snow", "snow_front_item_2.png"},
         {"level_assets_beach", "beach_border_bush_1.png"}, {"level_assets_snow", "snow_border_bush_2.png"},
-        {"level_assets_swamp", "swamp_border_bush_1.png"}, {"level_assets_snow", "snow_cliff_bushes.png"},
+        {"level_assets_swamp", "swamp_border_bush_1.png"},
     };
     for (const auto& b : bushes) {
         SCOPED_TRACE(b.frame);
@@ -1503,9 +1503,10 @@ TEST_F(LevelArt, TheSnowsBushesCarrySnowOnTheirTops) {
         const char* group;
         const char* frame;
     } bushes[] = {
-        {"bg_assets_snow", "snow_front_item_1.png"},     {"bg_assets_snow", "snow_front_item_3.png"},
-        {"level_assets_snow", "snow_border_bush_1.png"}, {"level_assets_snow", "snow_border_bush_2.png"},
-        {"level_assets_snow", "snow_cliff_bushes.png"},
+        {"bg_assets_snow", "snow_front_item_1.png"},
+        {"bg_assets_snow", "snow_front_item_3.png"},
+        {"level_assets_snow", "snow_border_bush_1.png"},
+        {"level_assets_snow", "snow_border_bush_2.png"},
     };
     for (const auto& b : bushes) {
         SCOPED_TRACE(b.frame);

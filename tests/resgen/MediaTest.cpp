@@ -223,8 +223,20 @@ TEST_F(MediaTest, SoundsRefuseBadEntries) {
     }
 }
 
+std::string particleManifest(const std::string& listExtra, bool endless, double duration) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%g", duration);
+    return std::string(R"({"textures": [{"name": "spark.png", "kind": "effect", "subject": "spark", "size": [16, 16]}],
+        "lists": [{"name": "sparks.plist", "endless": )") +
+           (endless ? "true" : "false") +
+           R"(, "values": {"maxParticles": 30, "emitterType": 0, "particleLifespan": 1.5, "duration": )" + buf +
+           R"(, "blendFuncSource": 770, "blendFuncDestination": 1, "rotationIsDir": false,
+             "startColorRed": 1, "textureFileName": "spark.png")" +
+           listExtra + "}}]}";
+}
+
 TEST_F(MediaTest, ImagesAreWrittenAtEachScale) {
-    std::string manifest = ws.write("images.json", R"({"images": [
+    std::string manifest = ws.writeManifest("images.json", R"({"images": [
         {"name": "tips.png", "kind": "plain", "size": [300, 200]},
         {"name": "world_map_swamp.jpg", "folder": "worldmap", "kind": "background", "size": [1024, 768]}]})");
     ASSERT_EQ(runResgen({"images", manifest, ws.path("out"), "--sets", "hd,ipadhd"}).exitCode, 0);
@@ -239,17 +251,31 @@ TEST_F(MediaTest, ImagesAreWrittenAtEachScale) {
         EXPECT_EQ(static_cast<unsigned char>(jpg[0]), 0xFF);
         EXPECT_EQ(static_cast<unsigned char>(jpg[1]), 0xD8);
     }
-    std::string zero = ws.write("zero.json", R"({"images": [{"name": "z.png", "size": [0, 10]}]})");
+    // The particles' textures are drawn by a step of their own, which may
+    // run after the images: each keeps a record of its own pictures.
+    std::string particles = ws.write("particles.json", particleManifest("", true, -1));
+    ASSERT_EQ(runResgen({"particles", particles, ws.path("out"), "--sets", "hd"}).exitCode, 0);
+    const std::string images = readFile(ws.path("out/.index/art/images.txt"));
+    EXPECT_NE(images.find("tips.png\t"), std::string::npos) << images;
+    EXPECT_NE(images.find("world_map_swamp.jpg\t"), std::string::npos) << images;
+    EXPECT_NE(readFile(ws.path("out/.index/art/particles.txt")).find("spark.png\t"), std::string::npos);
+    std::string zero = ws.write("zero.json", R"({"images": [{"name": "z.png", "subject": "panel", "size": [0, 10]}]})");
     RunResult r = runResgen({"images", zero, ws.path("out"), "--sets", "hd"});
     EXPECT_NE(r.exitCode, 0);
     EXPECT_NE(r.output.find("zero size"), std::string::npos) << r.output;
+    // An image names the recipe that draws it, as a frame does.
+    std::string nameless = ws.write("nameless.json", R"({"images": [{"name": "z.png", "size": [10, 10]}]})");
+    r = runResgen({"images", nameless, ws.path("out"), "--sets", "hd"});
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_NE(r.output.find(nameless + ": image z.png: no \"subject\""), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("known recipes: anchor,"), std::string::npos) << r.output;
 }
 
 // A glow is a light laid over a picture: clear at its rim, brighter inwards,
 // and nowhere covering more than half of what is under it.
 TEST_F(MediaTest, AGlowIsClearAtItsRimAndFaintInItsMiddle) {
     std::string manifest = ws.write("images.json", R"({"images": [
-        {"name": "glow.png", "kind": "glow", "size": [64, 48]}]})");
+        {"name": "glow.png", "kind": "glow", "subject": "glow", "size": [64, 48]}]})");
     ASSERT_EQ(runResgen({"images", manifest, ws.path("out"), "--sets", "hd"}).exitCode, 0);
     PngInfo glow = readPng(ws.path("out/resources-hd/glow.png"));
     ASSERT_TRUE(glow.ok);
@@ -266,18 +292,6 @@ TEST_F(MediaTest, AGlowIsClearAtItsRimAndFaintInItsMiddle) {
     EXPECT_EQ(alpha(32, 24), most) << "brightest in the middle";
     EXPECT_LT(alpha(4, 24), alpha(10, 24));
     EXPECT_LT(alpha(10, 24), alpha(20, 24));
-}
-
-std::string particleManifest(const std::string& listExtra, bool endless, double duration) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%g", duration);
-    return std::string(R"({"textures": [{"name": "spark.png", "kind": "effect", "size": [16, 16]}],
-        "lists": [{"name": "sparks.plist", "endless": )") +
-           (endless ? "true" : "false") +
-           R"(, "values": {"maxParticles": 30, "emitterType": 0, "particleLifespan": 1.5, "duration": )" + buf +
-           R"(, "blendFuncSource": 770, "blendFuncDestination": 1, "rotationIsDir": false,
-             "startColorRed": 1, "textureFileName": "spark.png")" +
-           listExtra + "}}]}";
 }
 
 TEST_F(MediaTest, ParticleListsCarryTypedKeysAndTheirTexture) {

@@ -2,8 +2,12 @@
 
 #include <png.h>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <map>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -29,7 +33,76 @@ std::string shellQuote(const std::string& s) {
     return out + "'";
 }
 
+// The frame names an entry of a manifest declares: its name, each number
+// of its range, or the nine parts of a nine-part box.
+std::vector<std::string> entryNames(const nlohmann::json& e) {
+    std::vector<std::string> out;
+    if (e.contains("ninepart") && e["ninepart"].is_string()) {
+        for (int n = 1; n <= 9; ++n) out.push_back(e["ninepart"].get<std::string>() + "_" + std::to_string(n) + ".png");
+        return out;
+    }
+    if (!e.contains("name") || !e["name"].is_string()) return out;
+    const std::string name = e["name"].get<std::string>();
+    if (!e.contains("range")) return {name};
+    const auto& r = e["range"];
+    if (!r.is_array() || r.size() != 2 || !r[0].is_number_integer() || !r[1].is_number_integer()) return out;
+    for (long n = r[0].get<long>(); n <= r[1].get<long>(); ++n) {
+        char buf[256];
+        std::snprintf(buf, sizeof buf, name.c_str(), n);
+        out.push_back(buf);
+    }
+    return out;
+}
+
+const char* const kEntryLists[] = {"frames", "images", "textures"};
+
+// Frame or image name -> subject, from every manifest of the game's assets.
+const std::map<std::string, std::string>& gameSubjects() {
+    static const std::map<std::string, std::string> subjects = [] {
+        std::map<std::string, std::string> out;
+        namespace fs = std::filesystem;
+        std::vector<fs::path> manifests = {fs::path(RESGEN_ASSETS_DIR) / "images.json",
+                                           fs::path(RESGEN_ASSETS_DIR) / "particles.json"};
+        for (const auto& f : fs::directory_iterator(fs::path(RESGEN_ASSETS_DIR) / "groups"))
+            if (f.path().extension() == ".json") manifests.push_back(f.path());
+        for (const auto& path : manifests) {
+            const nlohmann::json doc = nlohmann::json::parse(readFile(path.string()));
+            for (const char* list : kEntryLists) {
+                if (!doc.contains(list)) continue;
+                for (const auto& e : doc[list])
+                    if (e.contains("subject"))
+                        for (const auto& name : entryNames(e)) out[name] = e["subject"].get<std::string>();
+            }
+        }
+        return out;
+    }();
+    return subjects;
+}
+
 } // namespace
+
+std::string assetSubjects(const std::string& manifest) {
+    nlohmann::json doc = nlohmann::json::parse(manifest);
+    const auto& known = gameSubjects();
+    for (const char* list : kEntryLists) {
+        if (!doc.is_object() || !doc.contains(list) || !doc[list].is_array()) continue;
+        for (auto& e : doc[list]) {
+            if (!e.is_object() || e.contains("subject")) continue;
+            std::string subject;
+            bool one = true;
+            for (const auto& name : entryNames(e)) {
+                auto it = known.find(name);
+                if (it == known.end() || (!subject.empty() && subject != it->second)) {
+                    one = false;
+                    break;
+                }
+                subject = it->second;
+            }
+            if (one && !subject.empty()) e["subject"] = subject;
+        }
+    }
+    return doc.dump(2);
+}
 
 RunResult runResgen(const std::vector<std::string>& args) {
     std::string cmd = shellQuote(RESGEN_EXE);
@@ -98,6 +171,10 @@ Workspace::~Workspace() {
 std::string Workspace::write(const std::string& rel, const std::string& text) const {
     writeText(dir_ + rel, text);
     return dir_ + rel;
+}
+
+std::string Workspace::writeManifest(const std::string& rel, const std::string& text) const {
+    return write(rel, assetSubjects(text));
 }
 
 std::string labelFontPath() {

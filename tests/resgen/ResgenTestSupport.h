@@ -63,10 +63,20 @@ public:
     std::string path(const std::string& rel) const { return dir_ + rel; }
     // Writes a fixture file under the folder and returns its path.
     std::string write(const std::string& rel, const std::string& text) const;
+    // Writes a fixture manifest, each frame or image without a "subject"
+    // taking the one the game's own manifests give it (see assetSubjects).
+    std::string writeManifest(const std::string& rel, const std::string& text) const;
 
 private:
     std::string dir_;
 };
+
+// A fixture manifest (a group's "frames", or "images" or "textures") with
+// each entry that names no "subject" given the one the game's own manifests
+// give the frames of its name, so a test of how a frame of the game is drawn
+// reads its subject where the build does. An entry whose frames are not in
+// the game, or get different subjects there, is left as it is.
+std::string assetSubjects(const std::string& manifest);
 
 // The system font the bitmap-font fixtures render from.
 std::string labelFontPath();

@@ -39,7 +39,7 @@ protected:
 TEST_F(ShopArtTest, AnAccessoryIsTheHuntersHeadWearingItWhereTheFigureHasItsHead) {
     // The figure is 200 x 300 points; the worn frame (150 x 360) is centred on
     // the same point, so the figure's top lies 30 points below the frame's.
-    std::string manifest = ws.write("shop_art.json", R"({
+    std::string manifest = ws.writeManifest("shop_art.json", R"({
   "group": "shop_art",
   "frames": [
     {"name": "accessories_tam.png", "kind": "picture", "size": [200, 300]},
@@ -82,12 +82,12 @@ TEST_F(ShopArtTest, AnAccessoryIsTheHuntersHeadWearingItWhereTheFigureHasItsHead
 }
 
 TEST_F(ShopArtTest, ABarIsTheWordItselfNotAWordBeginningWithIt) {
-    std::string manifest = ws.write("bar_art.json", R"({
+    std::string manifest = ws.writeManifest("bar_art.json", R"({
   "group": "bar_art",
   "frames": [
     {"name": "snow_barrel.png", "kind": "plain", "size": [220, 160]},
-    {"name": "tutorial_black_bars.png", "kind": "plain", "size": [40, 20]},
-    {"name": "level_progress_bar.png", "kind": "plain", "size": [100, 20]}
+    {"name": "tutorial_black_bars.png", "kind": "plain", "subject": "bar", "size": [40, 20]},
+    {"name": "level_progress_bar.png", "kind": "plain", "subject": "bar", "size": [100, 20]}
   ]
 })");
     RunResult r = runResgen({"group", manifest, ws.path("out"), "--sets", "hd"});
@@ -103,7 +103,7 @@ TEST_F(ShopArtTest, ABarIsTheWordItselfNotAWordBeginningWithIt) {
 }
 
 TEST_F(ShopArtTest, TheMapDroidsPiecesAreEachOnePieceAndItsIconIsTheWholeDroid) {
-    std::string manifest = ws.write("droid_art.json", R"({
+    std::string manifest = ws.writeManifest("droid_art.json", R"({
   "group": "droid_art",
   "frames": [
     {"name": "droid_1_base.png", "kind": "plain", "size": [50, 40]},
@@ -129,7 +129,7 @@ TEST_F(ShopArtTest, TheMapDroidsPiecesAreEachOnePieceAndItsIconIsTheWholeDroid) 
 }
 
 TEST_F(ShopArtTest, TheNightCitysBackgroundTowersAreDarkWithAFewLitWindows) {
-    std::string manifest = ws.write("bg_assets_city.json", R"({
+    std::string manifest = ws.writeManifest("bg_assets_city.json", R"({
   "group": "bg_assets_city",
   "frames": [
     {"name": "city_bg_object_1.png", "kind": "plain", "size": [200, 370]}

@@ -28,7 +28,7 @@ protected:
     // Generates a group from a fixture manifest into ws/out.
     void generate(const std::string& group, const std::string& frames) {
         const std::string manifest =
-            ws.write(group + ".json", "{\"group\": \"" + group + "\", \"frames\": [" + frames + "]}");
+            ws.writeManifest(group + ".json", "{\"group\": \"" + group + "\", \"frames\": [" + frames + "]}");
         RunResult r = runResgen({"group", manifest, ws.path("out"), "--sets", "hd"});
         ASSERT_EQ(r.exitCode, 0) << r.output;
     }

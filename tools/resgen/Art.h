@@ -1,8 +1,9 @@
 #pragma once
 
 // Generated art: one deterministic cartoon picture per frame or image, drawn
-// by the recipe of its subject (chosen from the frame's kind, name, group and
-// an explicit "subject"), in the palette of its theme or character.
+// by the recipe its manifest names as its "subject", in the palette of its
+// theme or character. Nothing guesses a recipe from a frame's name: a recipe
+// may still read the name for its own details (a number, a side, a colour).
 
 #include <string>
 #include <vector>
@@ -23,7 +24,7 @@ struct ArtRecipe {
     int part = 0;          // nine-part piece: 1..9 in reading order
     bool hollow = false;   // outline only (borders drawn over a fill)
     std::string group;     // the sheet it belongs to (themes and characters read it)
-    std::string subject;   // the recipe to use where the name does not say it
+    std::string subject;   // the recipe that draws it: one of knownRecipes()
 };
 
 // What drawing a recipe did: the recipe used and the text written on the
@@ -34,10 +35,17 @@ struct ArtNote {
     bool fromFile = false; // taken from a hand-made file instead of a recipe
 };
 
-// The recipe a frame is drawn with ("fallback" when no subject matched).
+// The recipe a frame is drawn with: its subject.
 std::string recipeFor(const ArtRecipe& recipe);
-// The names recipeFor can return, for checking manifest "subject" values.
+// Every recipe there is, the values a manifest's "subject" may take.
 const std::vector<std::string>& knownRecipes();
+bool isKnownRecipe(const std::string& subject);
+// The known recipes in name order, comma-separated, for error messages.
+std::string knownRecipeList();
+// The error for a frame or image whose "subject" is missing or names no
+// recipe (empty when it is a known one): names the frame, where it was
+// declared and the recipes there are.
+std::string subjectError(const std::string& subject, const std::string& where);
 
 // Folder of hand-made pictures: a frame with a PNG of its own name there is
 // drawn from that file, scaled to the frame's size. Empty: none.

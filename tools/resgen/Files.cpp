@@ -57,10 +57,9 @@ std::vector<ImageEntry> readImages(const nlohmann::json& list, const std::string
             throw Error(at + ": kind \"" + img.art.kind + "\" cannot be a single image");
         img.art.caption = e.value("caption", std::string());
         img.art.tint = e.value("tint", false);
+        if (e.contains("subject") && !e["subject"].is_string()) throw Error(at + ": \"subject\" must be a string");
         img.art.subject = e.value("subject", std::string());
-        if (!img.art.subject.empty() &&
-            std::find(knownRecipes().begin(), knownRecipes().end(), img.art.subject) == knownRecipes().end())
-            throw Error(at + ": unknown subject \"" + img.art.subject + "\"");
+        if (auto bad = subjectError(img.art.subject, at); !bad.empty()) throw Error(bad);
         if (!e.contains("size") || !e["size"].is_array() || e["size"].size() != 2 || !e["size"][0].is_number() ||
             !e["size"][1].is_number())
             throw Error(at + ": needs \"size\": [width, height] in points");
@@ -73,7 +72,10 @@ std::vector<ImageEntry> readImages(const nlohmann::json& list, const std::string
     return out;
 }
 
-void writeImages(const std::vector<ImageEntry>& images, const std::string& out, const std::vector<ResourceSet>& sets) {
+// `unit` names the art record: the images and the particles' textures are
+// made by two steps that may run at once, so each writes a record of its own.
+void writeImages(const std::vector<ImageEntry>& images, const std::string& out, const std::vector<ResourceSet>& sets,
+                 const std::string& unit) {
     std::vector<ArtRecipe> arts;
     std::vector<ArtNote> notes(images.size());
     for (const auto& set : sets)
@@ -90,7 +92,7 @@ void writeImages(const std::vector<ImageEntry>& images, const std::string& out, 
             writeFile(path, endsWith(img.art.name, ".jpg") ? encodeJpeg(c.pixels(), c.width(), c.height(), 85)
                                                            : encodePng(c.pixels(), c.width(), c.height()));
         }
-    if (!sets.empty()) writeArtRecord(out, "images", arts, notes);
+    if (!sets.empty()) writeArtRecord(out, unit, arts, notes);
 }
 
 std::string plistReal(double v) {
@@ -101,6 +103,15 @@ std::string plistReal(double v) {
 
 } // namespace
 
+std::vector<std::string> imageSubjects(const std::string& imagesManifest) {
+    std::vector<std::string> out;
+    if (imagesManifest.empty()) return out;
+    nlohmann::json doc = loadJson(imagesManifest);
+    if (!doc.is_object() || !doc.contains("images")) throw Error(imagesManifest + ": needs an \"images\" list");
+    for (const auto& img : readImages(doc["images"], imagesManifest)) out.push_back(img.art.subject);
+    return out;
+}
+
 int cmdImages(const std::vector<std::string>& argv) {
     Args a = parseArgs(argv);
     if (a.positional.size() != 2) throw Error("usage: images MANIFEST OUT --sets hd,ipadhd [--art DIR]");
@@ -108,7 +119,7 @@ int cmdImages(const std::vector<std::string>& argv) {
     nlohmann::json doc = loadJson(a.positional[0]);
     if (!doc.is_object() || !doc.contains("images")) throw Error(a.positional[0] + ": needs an \"images\" list");
     auto images = readImages(doc["images"], a.positional[0]);
-    writeImages(images, a.positional[1], parseSets(a.option("sets", "hd,ipadhd")));
+    writeImages(images, a.positional[1], parseSets(a.option("sets", "hd,ipadhd")), "images");
     std::vector<std::pair<std::string, std::string>> index;
     for (const auto& img : images) index.emplace_back("file", img.art.name);
     writeIndex(a.positional[1], "images", index);
@@ -229,7 +240,7 @@ int cmdParticles(const std::vector<std::string>& argv) {
         writeFile(joinPath(joinPath(a.positional[1], "particle"), name), plist);
         index.emplace_back("file", name);
     }
-    writeImages(textures, a.positional[1], parseSets(a.option("sets", "hd,ipadhd")));
+    writeImages(textures, a.positional[1], parseSets(a.option("sets", "hd,ipadhd")), "particles");
     for (const auto& t : textures) index.emplace_back("file", t.art.name);
     writeIndex(a.positional[1], "particles", index);
     return 0;

@@ -110,6 +110,8 @@ GroupManifest loadGroupManifest(const std::string& path) {
                    "subject", "comment"},
                   where);
         if (e.contains("name") && e["name"].is_string()) where += " (" + e["name"].get<std::string>() + ")";
+        if (e.contains("ninepart") && e["ninepart"].is_string())
+            where += " (nine-part " + e["ninepart"].get<std::string>() + ")";
         ArtRecipe recipe;
         recipe.kind = e.value("kind", std::string("plain"));
         if (!isKnownKind(recipe.kind)) throw Error(where + ": unknown kind \"" + recipe.kind + "\"");
@@ -132,12 +134,11 @@ GroupManifest loadGroupManifest(const std::string& path) {
         }
         recipe.hollow = e.value("hollow", false);
         recipe.group = m.group;
+        // Every frame names the recipe that draws it; nothing is guessed
+        // from its name.
+        if (e.contains("subject") && !e["subject"].is_string()) throw Error(where + ": \"subject\" must be a string");
         recipe.subject = e.value("subject", std::string());
-        if (!recipe.subject.empty()) {
-            const auto& known = knownRecipes();
-            if (std::find(known.begin(), known.end(), recipe.subject) == known.end())
-                throw Error(where + ": unknown subject \"" + recipe.subject + "\"");
-        }
+        if (auto bad = subjectError(recipe.subject, where); !bad.empty()) throw Error(bad);
 
         if (e.contains("ninepart")) {
             // A nine-part box: base_1.png .. base_9.png, each cell x cell.
@@ -371,7 +372,7 @@ int cmdGroup(const std::vector<std::string>& argv) {
 
 int cmdIndex(const std::vector<std::string>& argv) {
     Args a = parseArgs(argv);
-    if (a.positional.size() < 2) throw Error("usage: index OUT MANIFEST...");
+    if (a.positional.size() < 2) throw Error("usage: index OUT MANIFEST... [--images IMAGES_MANIFEST]");
     // One frame name lives in exactly one group: the engine removes frames by
     // name, so a name in two groups would vanish with either of them.
     std::map<std::string, std::string> owner;
@@ -389,17 +390,18 @@ int cmdIndex(const std::vector<std::string>& argv) {
         }
     }
     writeIndex(a.positional[0], "frames", entries);
-    // Frames no subject's recipe claims are drawn as plain boxes: say how many.
-    size_t frames = 0, fallback = 0;
-    std::string examples;
+    // A recipe no frame names is drawing code nothing shows: say which, so
+    // it is removed or used. The single images name recipes too.
+    std::set<std::string> used;
     for (size_t i = 1; i < a.positional.size(); ++i)
-        for (const auto& f : loadGroupManifest(a.positional[i]).frames) {
-            ++frames;
-            if (recipeFor(f) != "fallback") continue;
-            if (++fallback <= 8) examples += " " + f.name;
-        }
-    std::printf("resgen: %zu frames, %zu drawn by the fallback recipe (%.1f%%)%s%s\n", frames, fallback,
-                frames ? 100.0 * fallback / frames : 0.0, fallback ? ":" : "", examples.c_str());
+        for (const auto& f : loadGroupManifest(a.positional[i]).frames) used.insert(f.subject);
+    for (const auto& name : imageSubjects(a.option("images"))) used.insert(name);
+    std::vector<std::string> known = knownRecipes();
+    std::sort(known.begin(), known.end());
+    std::string unused;
+    for (const auto& r : known)
+        if (!used.count(r)) unused += " " + r;
+    if (!unused.empty()) std::printf("resgen: recipes no frame or image names:%s\n", unused.c_str());
     return 0;
 }
 

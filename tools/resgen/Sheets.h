@@ -37,6 +37,10 @@ std::string sheetPlist(const std::string& textureName, const std::vector<ArtReci
 
 std::string xmlEscape(const std::string& s);
 
+// The subjects the single images of an images manifest name (none for an
+// empty path), read and checked as the images command reads them.
+std::vector<std::string> imageSubjects(const std::string& imagesManifest);
+
 // The record of how each frame or image of one unit was drawn, under
 // OUT/.index/art/UNIT.txt: the build's checks read where text was drawn and
 // which recipe drew what.

@@ -1,0 +1,775 @@
+#pragma once
+
+// The generated art's shared kit, for the files of tools/resgen/art/: the
+// colours and palettes, the pen and its shapes, the reading of a frame's name,
+// the types and constants more than one family uses, and the declaration of
+// every family's painting functions (each defined in the file of its family).
+
+#include "tools/resgen/Art.h"
+#include "tools/resgen/Common.h"
+#include "tools/resgen/Raster.h"
+
+#include <cairo.h>
+#include <png.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace resgen::art {
+
+inline std::string g_artFolder;
+
+// ---------------------------------------------------------------------------
+// Colours and palettes
+
+struct Col {
+    double r = 0, g = 0, b = 0, a = 1;
+};
+Col hex(uint32_t v, double a = 1);
+Col mix(const Col& x, const Col& y, double t);
+Col dark(const Col& c, double f = 0.6);
+Col light(const Col& c, double f = 0.4);
+Col alpha(const Col& c, double a);
+const Col kInk = hex(0x1e1c22);
+const Col kWhiteC = hex(0xffffff);
+// The steel-blue glass a button's face is set on, under its part-clear tint.
+constexpr uint32_t kButtonGlass = 0x566882;
+
+struct Theme {
+    Col skyTop, skyBottom, far, hill, surface, soil, trunk, leaf, water, wall, roof, rock;
+};
+const Theme& themeNamed(const std::string& t);
+std::string lower(std::string s);
+std::string stem(const std::string& name);
+
+struct Words {
+    std::string text; // lower-case stem
+    std::vector<std::string> tokens;
+    explicit Words(const std::string& name) : text(lower(stem(name))) {
+        std::string cur;
+        for (char c : text) {
+            if (c == '_' || c == '-' || c == ' ' || c == '/') {
+                if (!cur.empty()) tokens.push_back(cur);
+                cur.clear();
+            } else {
+                cur += c;
+            }
+        }
+        if (!cur.empty()) tokens.push_back(cur);
+    }
+    // A token starting with the word ("harpoon1" has "harpoon").
+    bool has(const char* w) const {
+        size_t n = std::strlen(w);
+        for (const auto& t : tokens)
+            if (t.compare(0, n, w) == 0) return true;
+        return false;
+    }
+    bool is(const char* w) const { return std::find(tokens.begin(), tokens.end(), w) != tokens.end(); }
+    bool sub(const char* w) const { return text.find(w) != std::string::npos; }
+    bool any(std::initializer_list<const char*> ws) const {
+        for (const char* w : ws)
+            if (has(w)) return true;
+        return false;
+    }
+};
+std::string themeOf(const ArtRecipe& s);
+int numberIn(const Words& w);
+int firstNumberIn(const Words& w);
+double rampRiseOf(const Words& w);
+
+// The shares of the kiosk keeper's frame left empty under his feet and over
+// his head. The counter in front of him ends 12 points above his 140-point
+// frame's bottom, and his cheer stretches him by 15 % from a point 49 points
+// up: his feet stay above that foot. His head ends below the sign that hangs
+// over the booth's window some 20 points under his frame's top, so that head
+// and shoulders show in the window over the register.
+constexpr double kKeeperFootRoom = 0.15;
+constexpr double kKeeperHeadRoom = 0.16;
+
+// ---------------------------------------------------------------------------
+// Cairo drawing helpers
+
+struct Pen {
+    cairo_t* cr;
+    double w, h; // pixels
+    double u;    // pixels per point
+    double line() const { return std::clamp(std::min(w, h) * 0.045, 1.0 * u, 3.0 * u); }
+};
+void setCol(cairo_t* cr, const Col& c);
+void fillStroke(const Pen& p, const Col& fill, const Col& edge, double width);
+void inked(const Pen& p, const Col& fill);
+void blobInked(const Pen& p, const Col& fill);
+void rrect(cairo_t* cr, double x, double y, double w, double h, double r);
+void oval(cairo_t* cr, double cx, double cy, double rx, double ry);
+void vgrad(cairo_t* cr, double y0, double y1, const Col& top, const Col& bottom);
+// A vertical gradient from y0 to y1 through colours at shares of the way.
+void vgradStops(cairo_t* cr, double y0, double y1, std::initializer_list<std::pair<double, Col>> stops);
+// A mask fading from opacity `from` at (x0, y0) to `to` at (x1, y1), for
+// cairo_mask; the caller destroys it.
+cairo_pattern_t* fadeMask(double x0, double y0, double x1, double y1, double from, double to);
+void radial(cairo_t* cr, double cx, double cy, double r, const Col& in, const Col& out);
+void setShade(cairo_t* cr, double x0, double y0, double x1, double y1,
+              std::initializer_list<std::array<double, 4>> stops);
+void shadeAndInk(cairo_t* cr, double x0, double y0, double x1, double y1,
+                 std::initializer_list<std::array<double, 4>> stops, double lineWidth);
+void softOval(cairo_t* cr, double cx, double cy, double rx, double ry,
+              std::initializer_list<std::pair<double, Col>> stops);
+void softEllipse(const Pen& p, std::initializer_list<std::pair<double, Col>> stops);
+void strokeLine(const Pen& p, double x0, double y0, double x1, double y1, double width, const Col& c);
+double rnd(uint32_t seed, int i);
+
+// Runs a drawing in a box of the pen's picture: (x, y, w, h) in pixels.
+template <class F>
+void inBox(const Pen& p, double x, double y, double w, double h, F&& f) {
+    cairo_save(p.cr);
+    cairo_translate(p.cr, x, y);
+    Pen q{p.cr, w, h, p.u};
+    f(q);
+    cairo_restore(p.cr);
+}
+
+// A square box centred in the picture, a fraction of its smaller side.
+template <class F>
+void centred(const Pen& p, double frac, F&& f) {
+    double s = std::min(p.w, p.h) * frac;
+    inBox(p, (p.w - s) / 2, (p.h - s) / 2, s, s, f);
+}
+
+// ---------------------------------------------------------------------------
+// Characters
+
+struct Character {
+    Col skin, shirt, trousers, shoes, hair, accent;
+    bool player = false, robot = false, boss = false, person = false;
+};
+bool isPerson(const Words& w);
+std::string characterKey(const Words& w);
+Character characterOf(const ArtRecipe& s);
+
+enum class Face { Normal, Angry, Laugh, Eat, Scared, Hurt, Dazed, Stunned, Out, Asleep };
+Face faceOf(const Words& w);
+void eyes(const Pen& p, double cx, double cy, double r, Face f, bool zombie);
+void mouth(const Pen& p, double cx, double cy, double r, Face f, bool zombie);
+void drawHead(const Pen& p, const ArtRecipe& s);
+
+// Which part of a figure a limb frame is.
+enum class LimbPart { UpperArm, Arm, Hand, Leg, Foot, Tail, Antenna };
+LimbPart limbPartOf(const Words& w);
+void drawLimb(const Pen& p, const ArtRecipe& s);
+void drawTorso(const Pen& p, const ArtRecipe& s);
+double figureHeadRadius(const Pen& p);
+
+template <class F>
+void inFigureHeadBox(const Pen& p, F&& f) {
+    const double headR = figureHeadRadius(p);
+    inBox(p, p.w / 2 - headR * 1.1, p.line(), headR * 2.2, headR * 2.0, f);
+}
+void drawFigure(const Pen& p, const ArtRecipe& s);
+void drawFaceOverlay(const Pen& p, const ArtRecipe& s);
+
+// The share of a customer's frame, from its top, that the car's side leaves
+// in view: the customer stands at the car's middle and its door runs across
+// his frame 8 points over his middle. He sits, so his picture ends a little
+// under that line, and nothing of him hangs under the car.
+constexpr double kCustomerSeatLine = 0.42;
+void drawCustomer(const Pen& p, const ArtRecipe& s);
+
+// An accessory as the shop's preview wears it. The shop lays the frame over
+// the hunter's figure ("accessories_tam.png", 200 x 300 points), both
+// centred on one point, and clips the figure across the shoulders: the frame
+// gives back what the clip takes, the hunter from the chest up as the figure
+// draws him, with the accessory on his head in place of his helmet. The
+// frame is narrower than the figure and taller, for what rises over the head;
+// a second picture of the list holds only its own part (a moustache on the
+// face, a pair of legs over the figure's).
+constexpr double kWornFigureW = 200, kWornFigureH = 300;
+
+void drawHat(const Pen& p, const Words& w, uint32_t seed);
+void drawWorn(const Pen& p, const ArtRecipe& s);
+void drawSky(const Pen& p, const Theme& t, bool stars);
+void cloudShape(const Pen& p, double cx, double cy, double r, const Col& col);
+void hillRange(const Pen& p, double top, double amp, const Col& col, uint32_t seed, bool pointed);
+void treeShape(const Pen& p, const Theme& t, const std::string& theme, double x, double base, double hgt, uint32_t seed,
+               double maxWidth = 0);
+void buildingShape(const Pen& p, const Theme& t, double x, double base, double bw, double bh, uint32_t seed,
+                   bool house);
+void drawScene(const Pen& p, const std::string& theme, uint32_t seed, bool night);
+void drawWorldMap(const Pen& p, const std::string& theme, uint32_t seed);
+double surfaceBandOf(const Pen& p, const std::string& theme);
+void strokeSurfaceBand(const Pen& p, const std::string& theme, const std::function<void(double)>& path);
+
+// The swamp's solid fill hangs from 110 points over the ground line, 400
+// tall, lifted up to 8 more with the camera; the soil pattern laid over it
+// ends 200 points under the line, at its darkest shade. The fill reaches
+// that shade at 310 / 400 of its height and more: it darkens down to three
+// quarters of its height and keeps the shade below, so the two meet without
+// a line wherever the camera stands.
+constexpr double kSwampSolidShadeEnd = 0.75;
+Col swampMarshFar();
+Col swampMarshNear();
+// The share of the solid strip's height over which the marsh turns into the
+// soil: the floor's own ground covers the strip from about a quarter of its
+// height down (the strip hangs 110 to 118 points over the floor's line).
+constexpr double kSwampMarshDepth = 0.32;
+void drawGroundTile(const Pen& p, const std::string& theme, uint32_t seed, bool edge, double shadeEnd = 1.0,
+                    bool stretched = false);
+void drawSwampSolid(const Pen& p);
+double groundBlockRise(const Words& w);
+
+// The swamp's raised ground: a flat block ("_2x0_") and the slope that leads
+// up onto it ("_2x3_"). Rows and columns are in points: the frame's top is 43
+// points over the walking line (the game hangs it so) and the floor the block
+// stands on lies 168 down. The grass top stands 15 points over the walking
+// line, as the floor's does, and under the floor's grass band the soil fades
+// out into the floor's own. The flat block's frame has 20 points of room at
+// each side of its 200-point body: there its side ends in a rough earth face
+// under a grass lip, a little beyond the body, and where the next block
+// stands the two overlap. So that it joins whichever of the two is drawn
+// last, the side is only an outline (no shading), everything along a row is
+// the same colour, the band's teeth and stalks repeat every 50 and 20 points
+// from the body's start, and the stones keep off the sides. The slope's
+// surface follows its ground shape from the floor up to its high end at the
+// frame's right edge, where the flat block's top takes over at the same
+// height; toward its foot it fades into the floor's grass.
+constexpr double kSwampBlockMargin = 20;
+void drawSwampBlock(const Pen& p, const std::string& theme, uint32_t seed, bool slope);
+void drawGroundBlock(const Pen& p, const std::string& theme, const Words& w, uint32_t seed, double rise);
+void drawCliff(const Pen& p, const std::string& theme, uint32_t seed, bool slice);
+void drawWater(const Pen& p, const std::string& theme, bool opaque);
+void drawPool(const Pen& p, const std::string& theme, uint32_t seed);
+void drawRock(const Pen& p, const Theme& t, uint32_t seed, bool buried = false);
+
+// Sixteen pointed grass tufts along a plant's foot, standing on the frame's
+// bottom line, alternately darker, so that the plant grows out of the ground
+// instead of sitting on it.
+struct FootTufts {
+    double from, span;        // where the row starts and how wide it is, in frame widths
+    double top, topSpread;    // how high the tips stand, in frame heights
+    double darkOdd, darkEven; // the leaf colour's darkening for odd and even tufts
+};
+void drawFootTufts(const Pen& p, Col leaf, uint32_t seed, const FootTufts& f);
+void drawBush(const Pen& p, const Theme& t, const std::string& theme, uint32_t seed, bool standing);
+void drawBeachFrontPlant(const Pen& p, const Theme& t, uint32_t seed);
+void drawMapFrontFoliage(const Pen& p, const Theme& t, const std::string& theme, uint32_t seed, bool right);
+void drawHole(const Pen& p, const Theme& t);
+void drawCrate(const Pen& p, const Words& w);
+void drawBoard(const Pen& p, const Words& w);
+void drawPipe(const Pen& p);
+void drawRope(const Pen& p);
+void drawCloud(const Pen& p);
+
+// Where the night city's towers fade out toward their feet, shares of the
+// frame's height from its top.
+constexpr double kTowerFadeFrom = 0.7, kTowerFadeTo = 0.93;
+void drawSwampHills(const Pen& p, uint32_t seed);
+void drawHills(const Pen& p, const std::string& theme, uint32_t seed, bool opaque);
+void palmCrown(const Pen& p, const Theme& t, uint32_t seed);
+void palmTrunk(const Pen& p, const Theme& t);
+
+void drawSwampDetailThing(const Pen& p, const Theme& t, const Words& w);
+void drawSwampDetail(const Pen& p, const Theme& t, const Words& w);
+void drawSwampDetailThing(const Pen& p, const Theme& t, const Words& w);
+void landSilhouette(const Pen& p, const Theme& t, const std::string& theme, uint32_t seed);
+
+// The lagoon's town stands on a beach along the water. The middle horizon
+// row lays "lagoon_horizon_pattern_1" with the houses' feet near its foot
+// and "..._3" 15 points lower under it, over the water's surface: the upper
+// picture's hills end in a sandy beach, even in colour along its foot, and
+// the lower one's 15-point strip under it carries that sand down to a
+// wavy line of surf and shallow water, whose foot (the picture's lowest ten
+// points, drawn blended) fades out into the water's surface. The band so
+// never ends in a straight line over the water.
+constexpr double kLagoonShoreFade = 10; // points at the lower picture's foot
+const Col kLagoonSand = hex(0xe4d2a2);
+double tiledWave(const Pen& p, double x, int cycles, double phase);
+void drawLagoonTownShore(const Pen& p, bool lowerRow, uint32_t seed);
+
+// A distant island of the beach's sea. The level stands the frame's foot 30
+// to 90 points under the horizon, out on the open sea, so the frame's foot
+// must never show as a straight cut across the water: the land comes down
+// to a waterline a fifth of the frame above its foot, where a line of white
+// surf runs along its base, and under it the island's darker reflection
+// fades out into the sea, leaving the frame's foot clear.
+constexpr double kIslandWaterline = 0.8;  // share of the frame's height from its top
+constexpr double kIslandWaterlineUp = 40; // the same in points above the frame's foot (200 high)
+void drawIslandInSea(const Pen& p, const Theme& t, uint32_t seed);
+void drawIslandRipples(const Pen& p, uint32_t seed);
+
+// A tree of the swamp's far layer. The level hangs these tall frames so high
+// behind the far hills that often only a band under the crown shows below
+// the screen's top, and where that band lies moves with the camera: what
+// shows there must read as a tree's leaves, never as a bare piece of trunk,
+// a cut or ground floating in the sky. So each is a weeping swamp tree: a
+// curtain of leafy fronds (and grey-green moss) hangs from its crown over
+// the trunk, down into the haze, where everything fades out row by row well
+// before the frame's bottom, which stays clear. The crown, a little lighter
+// in the haze, stays inside the frame.
+constexpr double kFarTreeFoot = 0.36;    // where the fronds have faded out, a share of the height from the bottom
+constexpr double kFarTreeFadeTop = 0.52; // where they start to fade, a share of the height from the top
+void frondPath(cairo_t* cr, double x, double y0, double y1, double half, double sway);
+void drawFarTree(const Pen& p, const Theme& t, uint32_t seed);
+
+// How far below the ground line the snow, the beach and the lagoon hang
+// their border forests, in points of the level.
+constexpr double kSnowForestSunk = 42, kBeachForestSunk = 40;
+double lagoonForestSunk(const Words& w);
+void drawTree(const Pen& p, const std::string& theme, const Words& w, uint32_t seed);
+void drawBuilding(const Pen& p, const std::string& theme, const Words& w, uint32_t seed);
+
+// ---------------------------------------------------------------------------
+// The city's roofs, seen from the side. The game lays a flat tile with its
+// middle on the roof line, a ramp with its low end 80 points above its
+// bottom, and a roof edge with the roof line 80 points above its bottom at
+// its right side; below the line each piece shows the roof's rim (a stone
+// coping on brick, a steel plate on metal, a lawn on garden), 20 points deep,
+// and the building below it is the tinted facade fill. The rim's pattern
+// repeats every 20 points, so tiles of any length join without a line.
+
+enum class Surface { Brick, Metal, Garden };
+Surface surfaceOf(const Words& w);
+
+const Col kCoping = hex(0xc9c1b2), kBrick = hex(0xa4583c), kSteel = hex(0x8f9aa6), kLawn = hex(0x5aa83c),
+          kEarth = hex(0x6a4a2e);
+void roofRim(const Pen& p, Surface s, double x0, double y0, double x1, double y1);
+void drawCityRoof(const Pen& p, const std::string& recipe, const Words& w);
+void drawNeonSign(const Pen& p, const Words& w);
+void drawHidingWindow(const Pen& p);
+void drawHidingHollow(const Pen& p, const std::string& theme);
+
+// The frozen rock under the snow's soil. The deep colour ("_color") is one
+// even slate the game stretches under the rock's row. The rock tile, which
+// the game lays side by side from 70 points under each ground piece's line, fades
+// in from clear over its top third in the soil's own colour (so it meets
+// the soil fills without a line), turns with depth into blue-grey rock
+// banded by strata with frost along them, holds stones that thin out with
+// depth, and ends in its foot in the deep colour. Everything in it wraps
+// round its sides, so tiles side by side join.
+const Col kFrozenRockDeep = hex(0x3f4452);
+void drawFrozenRock(const Pen& p, const Words& w);
+void drawSkyline(const Pen& p, uint32_t seed);
+
+// Strings of paper lanterns along a row of posts. The level hangs these
+// frames end to end between lamp posts 732 points apart, in the haze behind
+// the roofs, and often a gap between two buildings shows only a part of a
+// string: so a string never runs far without a post. Three shorter swags
+// hang between the lamp posts at the frame's ends and two slim poles of
+// their own inside it, each swag with its lanterns; the poles run down into
+// the haze, fading out above the frame's foot as the lamp posts do.
+constexpr int kLanternSwags = 3;
+// Where the posts fade into the haze: from this share of the string frame's
+// height to its foot (the lamp posts fade at the same heights in the level).
+constexpr double kLanternPoleFadeFrom = 0.5, kLanternPoleFadeTo = 0.97;
+void drawLanternString(const Pen& p, uint32_t seed);
+void drawLampPost(const Pen& p);
+void drawKioskRegister(const Pen& p, int step);
+void drawKioskPiece(const Pen& p, const Words& w);
+void drawCoin(const Pen& p, int phase);
+void drawJewel(const Pen& p, const Col& base);
+void drawPlutonium(const Pen& p);
+void drawHarpoon(const Pen& p);
+void drawNet(const Pen& p, bool thrown);
+void drawBait(const Pen& p, const Words& w);
+void drawTrap(const Pen& p, int phase);
+void drawBaitedTrap(const Pen& p);
+void drawDart(const Pen& p);
+void drawGun(const Pen& p, const Words& w);
+void drawJetpack(const Pen& p);
+void drawBalloon(const Pen& p, uint32_t seed);
+void drawUmbrella(const Pen& p, uint32_t seed);
+void drawAwarenessMark(const Pen& p, double fill);
+double awarenessFill(const ArtRecipe& s, const Words& w);
+void polyPath(const Pen& p, std::initializer_list<std::pair<double, double>> pts);
+void drawDeckChair(const Pen& p);
+void drawBin(const Pen& p);
+void drawParasol(const Pen& p, uint32_t seed);
+void drawCar(const Pen& p, uint32_t seed);
+void drawCoral(const Pen& p, int number, uint32_t seed);
+void drawClam(const Pen& p);
+void drawVent(const Pen& p, uint32_t seed);
+void drawSubmarine(const Pen& p);
+void drawWreck(const Pen& p);
+
+// The swamp's houses are wooden cabins: a plank wall with small shuttered
+// windows and a door under a rusty tin roof, most of them raised on stilts
+// over the mud. The roof's eaves and ridge follow the outline the level
+// walks on (high in the middle, a quarter lower at the ends). A house's
+// "front" frame is laid over the actors at a place fixed by the level: it is
+// drawn as that very band of the same cabin, so the two make one building.
+struct SwampCabin {
+    const char* name;
+    double w, h;       // points
+    double eave, sill; // where the wall starts and ends, share of the height
+    bool stilts;       // raised on stilts, or standing on a plank skirting
+    int windows;       // windows each side of the door
+};
+
+const SwampCabin kSwampCabins[] = {
+    {"swamp_game_house_1", 240, 272, 0.30, 0.74, true, 1},
+    {"swamp_game_house", 240, 340, 0.30, 0.83, false, 1},
+    {"swamp_game_house_2", 396, 278, 0.30, 0.75, true, 2},
+    {"swamp_game_house_3", 380, 332, 0.30, 0.74, true, 2},
+};
+
+// Where each front sits on its house in points from the house's top left:
+// the level places both at their centres, the front moved by the difference
+// of their offsets.
+struct SwampCabinFront {
+    const char* name;
+    const char* house;
+    double x, y; // points
+};
+
+const SwampCabinFront kSwampCabinFronts[] = {
+    {"swamp_game_house_1_front", "swamp_game_house_1", 0, 76},
+    {"swamp_game_house_front", "swamp_game_house", 69, 282},
+    {"swamp_game_house_2_front_1", "swamp_game_house_2", 98, 79},
+    {"swamp_game_house_2_front_2", "swamp_game_house_2", 108, 89},
+    {"swamp_game_house_3_front", "swamp_game_house_3", 40, 96},
+};
+void drawCabin(const Pen& p, const SwampCabin& c);
+void drawHillHouse(const Pen& p);
+void drawTrailerHome(const Pen& p, bool antenna);
+void drawSwampHouse(const Pen& p, const std::string& name);
+void drawLagoonBoat(const Pen& p, int number, bool front);
+void drawFan(const Pen& p);
+void drawCrateHeap(const Pen& p, bool broken, bool underwater);
+void drawSplinter(const Pen& p, int number, const Col& wood);
+void drawSnowman(const Pen& p, bool broken);
+void drawFrozenMan(const Pen& p);
+void drawRoofHatch(const Pen& p, bool front);
+void drawCardboardBox(const Pen& p, bool broken);
+void drawBillboard(const Pen& p, int ad, bool front);
+void drawAnchor(const Pen& p);
+void drawVolleyball(const Pen& p);
+void drawStoneHead(const Pen& p, uint32_t seed);
+void drawLump(const Pen& p, const Col& c, uint32_t seed);
+void drawDroid(const Pen& p);
+bool isDroidPart(const Words& w);
+int pieceNumberAfter(const Words& w, const char* word);
+void drawDroidPart(const Pen& p, const Words& w);
+Col bottleJuice(const Words& w, int number, uint32_t seed);
+void drawBottle(const Pen& p, const Col& juice, bool tube);
+void drawHat(const Pen& p, const Words& w, uint32_t seed);
+void drawHood(const Pen& p, const ArtRecipe& s);
+void drawBackpack(const Pen& p, uint32_t seed);
+void drawTrapBall(const Pen& p, int frame);
+void drawGift(const Pen& p, uint32_t seed);
+void starPath(cairo_t* cr, double cx, double cy, double r);
+void drawStar(const Pen& p, const Words& w);
+void drawLock(const Pen& p);
+void drawGear(const Pen& p);
+void drawMachine(const Pen& p, uint32_t seed);
+void drawJuicer(const Pen& p);
+void drawShip(const Pen& p);
+
+// A customer's hover car at the kiosk, seen from the side as it drives to
+// the left: a small round-bodied car with a bonnet and a lamp at its nose, an
+// open seat in the middle where the customer sits, a rounded boot and a tail
+// light at its back, chrome bumpers at both ends, and no wheels: a dark hover
+// skirt runs under its belly, where its motor or nozzle blows the flame that
+// keeps it up. (No fin and no raked windscreen: those made it read as a
+// small plane.) It comes in two layers round the customer: the seat's back
+// and the far side behind him ("back", 70 points high), the near side in
+// front of him ("front", 60 points high); both are centred on the customer,
+// whose middle is the door's line. The tinted frames are the paint (white,
+// for the car's colour), the others the outline, chrome and lamps laid over
+// it. The three models differ in shape: 1 carries a motor under its belly, 2
+// is a short round bubble car, 3 a long low roadster; 2 and 3 blow their
+// flame from a nozzle under the middle.
+constexpr double kCarFrontHeight = 60; // points
+constexpr double kCarDoorLine = 0.37;  // of the near side's height, from its top
+void drawCustomerCar(const Pen& p, const Words& w);
+void drawShipPart(const Pen& p, const Words& w);
+void drawCreature(const Pen& p, const Words& w, int phase);
+
+// The monster fish in a hole of the lagoon's sea floor, in the pieces the
+// game stacks. It rises out of its hole head up, facing the player: the body
+// ("bottom_fish_2" .. "_5", 120 x 196 points, its middle 47 points over its
+// foot where the game holds it; 3 .. 5 swell its throat as it swallows)
+// carries the lower jaw at its top, 12 points under the frame's top, with gill
+// slits, fins, scales and a light belly; the head ("bottom_fish_mouth_%d",
+// 100 x 60 points, drawn behind the body, its middle 9 points under the
+// body's top) is the crown with the eyes and the upper lip, which lifts as
+// the frames count down from 5 (shut) to 1 (gaping); the mouth's front
+// ("bottom_fish_mouth_front_%d", the same box, in front of the body) is the
+// open mouth, teeth and dropped lower jaw. The hole's back ("bottom_fish_bg",
+// 150 x 60 points, the hole's line 40 points under its top) is the dark hole
+// with the raised sand of its back rim, its front ("bottom_fish_front",
+// 150 x 40, the hole's line 10 points under its top) the front lip of sand
+// that hides the fish's foot; both fade into the sea floor.
+namespace bottomfish {
+const Col kSkin = hex(0x3f8f74), kBack = hex(0x2c6a58), kBelly = hex(0xcfe3b0), kFin = hex(0xe0784a);
+const Col kMouth = hex(0x3a1218), kTooth = hex(0xf4f0e0);
+const Col kSand = hex(0xb89a68);
+// Mouth frames, in points from their top: where the shut lips meet.
+constexpr double kLipLine = 32;
+inline double lift(int k) {
+    return (5 - std::clamp(k, 1, 5)) * 1.6;
+}
+inline double drop(int k) {
+    return (5 - std::clamp(k, 1, 5)) * 5.5;
+}
+} // namespace bottomfish
+void drawBottomFish(const Pen& p, const Words& w);
+void drawSpark(const Pen& p, const Col& c);
+void drawGlowBall(const Pen& p, const Col& c);
+void drawSmoke(const Pen& p, const Col& c);
+void drawSplash(const Pen& p, const Col& c);
+void drawBubble(const Pen& p, const Col& c);
+void drawFlame(const Pen& p);
+void drawBolt(const Pen& p, const Col& c, uint32_t seed);
+void drawSnowflake(const Pen& p, const Col& c);
+
+// ---------------------------------------------------------------------------
+// Interface
+
+enum class Picto {
+    None,
+    Left,
+    Right,
+    Up,
+    Down,
+    Pause,
+    Close,
+    Plus,
+    Home,
+    Map,
+    Settings,
+    Music,
+    Sound,
+    Check,
+    Info,
+    Question,
+    Exclaim,
+    Play,
+    Cart,
+    Video,
+    Share,
+    Cards,
+    Trophy,
+    Finger,
+    Swap,
+    Power,
+    Flask,
+    Drop,
+    Hammer
+};
+Picto pictoFor(const Words& w);
+void drawPicto(const Pen& p, Picto k);
+void drawButtonBase(const Pen& p, const Col& base, bool round);
+Col uiColour(const Words& w);
+void drawPanel(const Pen& p, const Col& base, bool hollow);
+void drawBar(const Pen& p, const Words& w);
+
+// ---------------------------------------------------------------------------
+// Drawing one recipe
+
+// ---------------------------------------------------------------------------
+// Underground: the earth the kiosk and the homeland are dug into, their
+// rooms, and the machinery of the homeland's plants.
+
+const Col kUndergroundEarth = hex(0x5c4230);
+void drawEarth(const Pen& p, const Words& w, uint32_t seed);
+void drawRoom(const Pen& p, const Words& words, uint32_t seed);
+
+// Where the smelting stream's tap starts, as a share of its frame's height.
+// The stream hangs from just under the pot's mouth, stretched 6.7 times, so
+// its frame spans the pot's front: this share puts the tap at the underside
+// of the smallest pot (about 157 of the 201 points).
+constexpr double kSmeltingTapTop = 0.78;
+void drawArsenalArmPart(const Pen& p, const Words& w);
+void drawPowerPlantPart(const Pen& p, const Words& w, int number);
+void drawPlantPart(const Pen& p, const Words& w, int number, uint32_t seed);
+void drawKioskPipe(const Pen& p, const Words& w);
+
+void drawThing(const Pen& p, const std::string& recipe, const ArtRecipe& s, const Words& w);
+
+// The lagoon's underwater backdrop, a tile the game repeats sideways: open
+// water deepening downward over a sandy floor with weed and stones, and no
+// sky (it lies below the water line). Opaque, and every wave of the floor
+// repeats a whole number of times across the tile, so its two sides join.
+// The lagoon's water over its floor, from the top of its backdrop down.
+const Col kSeabedTop = hex(0x3fa9cf), kSeabedDeep = hex(0x1d6a93);
+void drawSeabed(const Pen& p, uint32_t seed);
+
+// The beach's houses are drawn as buildings. A house's "front" frame is laid
+// over the actors with its middle on the house's middle (both at the same
+// scale, mirrored together), so it is drawn as the band of the same house it
+// covers: where the front sits on its house, in points from the house's top
+// left, and the house's size in points.
+struct BeachHouseFront {
+    const char* name;
+    double houseW, houseH;
+    double x, y;
+};
+
+const BeachHouseFront kBeachHouseFronts[] = {
+    {"beach_game_house_1_front", 460, 220, 92, 82.5}, {"beach_game_house_2_front", 420, 416, 84, 156},
+    {"beach_game_house_3_front", 368, 304, 74, 114},  {"beach_game_house_4_front", 268, 376, 54, 141},
+    {"beach_game_house_5_front", 252, 234, 50.5, 88},
+};
+const BeachHouseFront* beachHouseFrontNamed(const std::string& name);
+
+// The lagoon's water under its line: the colour of the water band the level
+// lays along the line (72, 170, 186), so the band shows no edge of its own.
+const Col kLagoonWaterBody = hex(0x48aaba);
+void drawTitleRibbon(const Pen& p);
+void drawStopwatch(const Pen& p);
+void drawShield(const Pen& p);
+void drawSpinner(const Pen& p);
+void drawDock(const Pen& p);
+void drawTable(const Pen& p, bool snow);
+void drawGrill(const Pen& p);
+void zombieHeadOfKind(const Pen& p, int n);
+void drawMultiCatch(const Pen& p, int count);
+void jigsawPath(cairo_t* cr, double cx, double cy, double half, const int sides[4]);
+void drawZombiePiece(const Pen& p, int n);
+void drawSealMark(const Pen& p);
+void drawPlate(const Pen& p, bool end);
+void drawThing(const Pen& p, const std::string& recipe, const ArtRecipe& s, const Words& w);
+cairo_surface_t* loadPng(const std::string& path);
+float roundBoxDistance(float px, float py, float x0, float y0, float x1, float y1, float r);
+void drawGameButtonPiece(Canvas& c, const ArtRecipe& s, int scale);
+void drawScrollRailPiece(Canvas& c, const ArtRecipe& s, int scale);
+bool isFarRange(const ArtRecipe& s);
+bool mustBeOpaque(const ArtRecipe& s, const std::string& recipe);
+
+// ---------------------------------------------------------------------------
+// The recipe table
+
+// One frame being painted: its pen, its recipe and what its name and group
+// give every recipe (its words, theme, palette and seed).
+struct Job {
+    const Pen& p;
+    const ArtRecipe& s;
+    const std::string& recipe;
+    Words w;
+    std::string theme;
+    const Theme& t;
+    uint32_t seed;
+};
+
+using PaintFn = void (*)(const Job&);
+struct RecipeEntry {
+    const char* subject;
+    PaintFn paint; // null: drawn on the canvas by drawArt itself
+};
+// Subject -> painting function, one line a subject (art/Recipes.cpp).
+const std::vector<RecipeEntry>& recipeTable();
+// Paints the subject's picture with the pen (nothing for a canvas subject).
+void paintRecipe(const Pen& p, const std::string& recipe, const ArtRecipe& s);
+
+// Each family's subjects, as the table calls them.
+void paintThing(const Job& j);
+void paintAnchor(const Job& j);
+void paintAwareness(const Job& j);
+void paintBackpack(const Job& j);
+void paintBar(const Job& j);
+void paintBillboard(const Job& j);
+void paintBin(const Job& j);
+void paintBoard(const Job& j);
+void paintBolt(const Job& j);
+void paintBottomfish(const Job& j);
+void paintBubble(const Job& j);
+void paintBuilding(const Job& j);
+void paintBush(const Job& j);
+void paintButton(const Job& j);
+void paintCar(const Job& j);
+void paintCardboard(const Job& j);
+void paintClam(const Job& j);
+void paintCloud(const Job& j);
+void paintCoral(const Job& j);
+void paintCrate(const Job& j);
+void paintCrateheap(const Job& j);
+void paintCreature(const Job& j);
+void paintCustomer(const Job& j);
+void paintDeckchair(const Job& j);
+void paintDisc(const Job& j);
+void paintDot(const Job& j);
+void paintEarth(const Job& j);
+void paintFace(const Job& j);
+void paintFallback(const Job& j);
+void paintFan(const Job& j);
+void paintField(const Job& j);
+void paintFigure(const Job& j);
+void paintFlame(const Job& j);
+void paintFogband(const Job& j);
+void paintFrozenman(const Job& j);
+void paintFrozenrock(const Job& j);
+void paintGlobe(const Job& j);
+void paintGlowball(const Job& j);
+void paintGradient(const Job& j);
+void paintGround(const Job& j);
+void paintHand(const Job& j);
+void paintHatch(const Job& j);
+void paintHead(const Job& j);
+void paintHidinghollow(const Job& j);
+void paintHidingwindow(const Job& j);
+void paintHills(const Job& j);
+void paintHole(const Job& j);
+void paintHood(const Job& j);
+void paintIsland(const Job& j);
+void paintIslandripples(const Job& j);
+void paintKeeper(const Job& j);
+void paintKiosk(const Job& j);
+void paintLagoonboat(const Job& j);
+void paintLamppost(const Job& j);
+void paintLanterns(const Job& j);
+void paintLimb(const Job& j);
+void paintLump(const Job& j);
+void paintMoon(const Job& j);
+void paintNeonsign(const Job& j);
+void paintNightsky(const Job& j);
+void paintNumber(const Job& j);
+void paintPanel(const Job& j);
+void paintParasol(const Job& j);
+void paintPipe(const Job& j);
+void paintPlantpart(const Job& j);
+void paintPointer(const Job& j);
+void paintPool(const Job& j);
+void paintPowerpart(const Job& j);
+void paintReticle(const Job& j);
+void paintRing(const Job& j);
+void paintRock(const Job& j);
+void paintRoof(const Job& j);
+void paintRoom(const Job& j);
+void paintRope(const Job& j);
+void paintScene(const Job& j);
+void paintSeabed(const Job& j);
+void paintShadow(const Job& j);
+void paintShore(const Job& j);
+void paintSky(const Job& j);
+void paintSkyline(const Job& j);
+void paintSmoke(const Job& j);
+void paintSnowflake(const Job& j);
+void paintSnowman(const Job& j);
+void paintSoil(const Job& j);
+void paintSpark(const Job& j);
+void paintSplash(const Job& j);
+void paintSplinter(const Job& j);
+void paintStonehead(const Job& j);
+void paintSubmarine(const Job& j);
+void paintSwampcabin(const Job& j);
+void paintTipcard(const Job& j);
+void paintTitle(const Job& j);
+void paintTorso(const Job& j);
+void paintTrapball(const Job& j);
+void paintTree(const Job& j);
+void paintVent(const Job& j);
+void paintVolleyball(const Job& j);
+void paintWater(const Job& j);
+void paintWatertower(const Job& j);
+void paintWords(const Job& j);
+void paintWorld(const Job& j);
+void paintWorldmap(const Job& j);
+void paintWorn(const Job& j);
+void paintWreck(const Job& j);
+
+} // namespace resgen::art

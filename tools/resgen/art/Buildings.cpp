@@ -1,0 +1,842 @@
+// Buildings: houses, the city's roofs and facades, neon signs, hiding
+// places, the snow's frozen rock, the skyline, lanterns and lamp posts.
+
+#include "tools/resgen/art/ArtKit.h"
+
+namespace resgen::art {
+
+void drawBuilding(const Pen& p, const std::string& theme, const Words& w, uint32_t seed) {
+    const Theme& t = themeNamed(theme);
+    cairo_t* cr = p.cr;
+    if (w.any({"brick", "wall"})) {
+        // a wall of bricks, edge to edge (it is tiled)
+        Col brick = w.has("white") ? hex(0xf2f2f2) : t.wall;
+        cairo_rectangle(cr, 0, 0, p.w, p.h);
+        setCol(cr, dark(brick, 0.75));
+        cairo_fill(cr);
+        const double bh = std::max(4.0 * p.u, p.h / 8), bw = bh * 2.2;
+        for (int r = 0; r * bh < p.h; ++r)
+            for (double x = (r & 1) ? -bw / 2 : 0; x < p.w; x += bw) {
+                cairo_rectangle(cr, x + p.u * 0.5, r * bh + p.u * 0.5, bw - p.u, bh - p.u);
+                setCol(cr, brick);
+                cairo_fill(cr);
+            }
+        return;
+    }
+    if (w.has("chimney")) {
+        cairo_rectangle(cr, p.w * 0.15, p.h * 0.1, p.w * 0.7, p.h * 0.9);
+        inked(p, t.wall);
+        cairo_rectangle(cr, p.w * 0.08, p.h * 0.05, p.w * 0.84, p.h * 0.1);
+        inked(p, dark(t.wall, 0.8));
+        return;
+    }
+    if (w.has("window")) {
+        rrect(cr, p.line(), p.line(), p.w - 2 * p.line(), p.h - 2 * p.line(), p.line());
+        fillStroke(p, w.has("on") || w.has("light") ? hex(0xffe08a) : hex(0x6a90b8), hex(0x5a4030), p.line() * 1.5);
+        strokeLine(p, p.w / 2, p.line(), p.w / 2, p.h - p.line(), p.line(), hex(0x5a4030));
+        strokeLine(p, p.line(), p.h / 2, p.w - p.line(), p.h / 2, p.line(), hex(0x5a4030));
+        return;
+    }
+    if (w.any({"sign", "neonsign"})) {
+        rrect(cr, p.line(), p.line(), p.w - 2 * p.line(), p.h - 2 * p.line(), p.h * 0.2);
+        fillStroke(p, hex(0x2a2040), hex(0xff5ac8), p.line() * 1.5);
+        return;
+    }
+    const bool house =
+        w.any({"house", "kiosk", "shop", "factory", "powerplant", "waterplant", "laboratory", "smelting", "office"}) ||
+        theme != "city";
+    const double roof = house ? p.w * 0.45 : 0;
+    buildingShape(p, t, p.w * 0.1, p.h - p.line(), p.w * 0.8, std::max(p.h * 0.3, p.h - p.line() * 2 - roof), seed,
+                  house);
+}
+
+Surface surfaceOf(const Words& w) {
+    return w.has("metal") ? Surface::Metal : w.has("garden") ? Surface::Garden : Surface::Brick;
+}
+
+// The rim from (x0, y0) to (x1, y1) (pixels), its top on that line.
+void roofRim(const Pen& p, Surface s, double x0, double y0, double x1, double y1) {
+    cairo_t* cr = p.cr;
+    const double u = p.u, len = x1 - x0;
+    cairo_save(cr);
+    cairo_matrix_t m;
+    cairo_matrix_init(&m, 1, (y1 - y0) / len, 0, 1, x0, y0);
+    cairo_transform(cr, &m);
+    cairo_rectangle(cr, 0, -2 * u, len, 24 * u);
+    cairo_clip(cr);
+    if (s == Surface::Brick) {
+        cairo_rectangle(cr, 0, 6 * u, len, 14 * u);
+        setCol(cr, kBrick);
+        cairo_fill(cr);
+        for (double x = 0; x < len; x += 20 * u) {
+            strokeLine(p, x, 6 * u, x, 13 * u, std::max(1.0, u), dark(kBrick, 0.6));
+            strokeLine(p, x + 10 * u, 13 * u, x + 10 * u, 20 * u, std::max(1.0, u), dark(kBrick, 0.6));
+        }
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+        strokeLine(p, -u, 13 * u, len + u, 13 * u, std::max(1.0, u), dark(kBrick, 0.6));
+        cairo_rectangle(cr, 0, -2 * u, len, 8 * u);
+        vgrad(cr, -2 * u, 6 * u, light(kCoping, 0.3), kCoping);
+        cairo_fill(cr);
+        cairo_rectangle(cr, 0, 6 * u, len, 1.5 * u);
+        setCol(cr, dark(kCoping, 0.55));
+        cairo_fill(cr);
+        cairo_rectangle(cr, 0, 19 * u, len, 1.5 * u);
+        setCol(cr, dark(kBrick, 0.5));
+        cairo_fill(cr);
+    } else if (s == Surface::Metal) {
+        cairo_rectangle(cr, 0, -1 * u, len, 21 * u);
+        vgrad(cr, -u, 20 * u, light(kSteel, 0.35), dark(kSteel, 0.75));
+        cairo_fill(cr);
+        cairo_rectangle(cr, 0, -1 * u, len, 1.5 * u);
+        setCol(cr, light(kSteel, 0.6));
+        cairo_fill(cr);
+        cairo_rectangle(cr, 0, 18.5 * u, len, 1.5 * u);
+        setCol(cr, dark(kSteel, 0.45));
+        cairo_fill(cr);
+        for (double x = 0; x < len; x += 20 * u) {
+            // a seam in the middle of each plate's 20 points, rivets either side
+            strokeLine(p, x + 10 * u, 1 * u, x + 10 * u, 18 * u, std::max(1.0, 0.8 * u), dark(kSteel, 0.55));
+            for (double y : {5.0, 14.0}) {
+                oval(cr, x + 6 * u, y * u, 1.3 * u, 1.3 * u);
+                oval(cr, x + 14 * u, y * u, 1.3 * u, 1.3 * u);
+                setCol(cr, dark(kSteel, 0.5));
+                cairo_fill(cr);
+            }
+        }
+    } else {
+        cairo_rectangle(cr, 0, 3 * u, len, 17 * u);
+        vgrad(cr, 3 * u, 20 * u, kEarth, dark(kEarth, 0.7));
+        cairo_fill(cr);
+        cairo_rectangle(cr, 0, -1 * u, len, 6 * u);
+        setCol(cr, kLawn);
+        cairo_fill(cr);
+        // tufts along the top, whole within each 20 points
+        for (double x = 0; x < len; x += 5 * u) {
+            cairo_move_to(cr, x + 0.5 * u, 0);
+            cairo_line_to(cr, x + 2.5 * u, -2 * u);
+            cairo_line_to(cr, x + 4.5 * u, 0);
+            cairo_close_path(cr);
+        }
+        setCol(cr, kLawn);
+        cairo_fill(cr);
+        for (double x = 0; x < len; x += 10 * u) {
+            oval(cr, x + 5 * u, 11 * u, 1.2 * u, 1 * u);
+            setCol(cr, dark(kEarth, 0.6));
+            cairo_fill(cr);
+        }
+    }
+    cairo_restore(cr);
+}
+
+void drawCityRoof(const Pen& p, const std::string& recipe, const Words& w) {
+    cairo_t* cr = p.cr;
+    const double u = p.u;
+    const Surface s = surfaceOf(w);
+    if (recipe == "roof") {
+        // a flat tile: the roof line is the middle
+        roofRim(p, s, 0, p.h / 2, p.w, p.h / 2);
+    } else if (recipe == "ramp" || recipe == "rampfill") {
+        const double low = p.h - 80 * u, high = low - rampRiseOf(w) * u;
+        if (recipe == "ramp") {
+            roofRim(p, s, 0, low, p.w, high);
+        } else {
+            // the building under the slope, white for the building's tint
+            cairo_move_to(cr, 0, low + 2 * u);
+            cairo_line_to(cr, p.w, high + 2 * u);
+            cairo_line_to(cr, p.w, p.h);
+            cairo_line_to(cr, 0, p.h);
+            cairo_close_path(cr);
+            setCol(cr, kWhiteC);
+            cairo_fill(cr);
+        }
+    } else if (recipe == "roofedge") {
+        // the roof ends at the left of the frame's right side with a cornice
+        // that juts out and down (as its ground shape does)
+        const double y = p.h - 80 * u, x = p.w;
+        const bool wide = w.has("wide");
+        const double out = wide ? 26 * u : 4 * u;
+        const Col body = s == Surface::Metal ? kSteel : s == Surface::Garden ? kEarth : kCoping;
+        // Under the cornice the building's corner runs down the frame's
+        // foot (80 points, the height of a roof's step): a brick pier with
+        // its shaded side, so the end of a roof reads as a building's corner
+        // and not as a block cut straight down.
+        const double pier = (wide ? 12 : 7) * u;
+        cairo_rectangle(cr, x - pier, y + 20 * u, pier, p.h - (y + 20 * u));
+        fillStroke(p, dark(kBrick, 0.7), dark(kBrick, 0.4), std::max(1.0, 1.2 * u));
+        cairo_rectangle(cr, x - pier * 0.45, y + 20 * u, pier * 0.45, p.h - (y + 20 * u));
+        setCol(cr, alpha(kInk, 0.25));
+        cairo_fill(cr);
+        for (double by = y + 28 * u; by < p.h; by += 8 * u)
+            strokeLine(p, x - pier, by, x, by, std::max(1.0, 0.8 * u), dark(kBrick, 0.45));
+        // Under the cornice's rim the wall steps out to carry it: brick
+        // courses corbelled out one over another, each shorter than the
+        // one above, down to the pier, so the jut is part of the wall.
+        const int courses = wide ? 4 : 1;
+        const double courseH = 6 * u;
+        for (int k = 0; k < courses; ++k) {
+            const double reach = out - (out - pier) * (k + 1) / (courses + 1);
+            const double top = y + 20 * u + k * courseH;
+            cairo_rectangle(cr, x - std::max(reach, pier), top, std::max(reach, pier), courseH);
+            fillStroke(p, dark(kBrick, 0.8 - 0.05 * k), dark(kBrick, 0.45), std::max(1.0, 1.2 * u));
+            // the joints between its bricks
+            for (double bx = x - std::max(reach, pier) + ((k & 1) ? 4 : 8) * u; bx < x - u; bx += 8 * u)
+                strokeLine(p, bx, top + u, bx, top + courseH - u, std::max(1.0, 0.8 * u), dark(kBrick, 0.45));
+        }
+        roofRim(p, s, x - out, y, x, y);
+        cairo_move_to(cr, x - out, y - 2 * u);
+        cairo_line_to(cr, x - out, y + 20 * u);
+        setCol(cr, dark(body, 0.45));
+        cairo_set_line_width(cr, std::max(1.0, 1.5 * u));
+        cairo_stroke(cr);
+        if (s == Surface::Metal && wide) {
+            // a railing post at the roof's end
+            strokeLine(p, x - out + 4 * u, y - 2 * u, x - out + 4 * u, y - 30 * u, 3 * u, dark(kSteel, 0.6));
+            strokeLine(p, x - out + 4 * u, y - 28 * u, x, y - 28 * u, 2.5 * u, dark(kSteel, 0.6));
+        }
+    } else if (recipe == "facade" && w.has("brick")) {
+        // two bricks showing through the plaster, lighter than the wall
+        for (int i = 0; i < 2; ++i) {
+            rrect(cr, u + (i ? p.w * 0.3 : 0), u + i * p.h / 2, p.w * 0.7 - 2 * u, p.h / 2 - 2 * u, u);
+            fillStroke(p, kWhiteC, hex(0x9a9a9a), std::max(1.0, u));
+        }
+    } else if (recipe == "facade") {
+        // stretched over a building's front and tinted with its colour: a
+        // shade under white, so the bricks and sills on it show lighter
+        cairo_rectangle(cr, 0, 0, p.w, p.h);
+        setCol(cr, hex(0xe4e4e4));
+        cairo_fill(cr);
+    } else if (recipe == "sidewall") {
+        // a building's corner, tiled down the wall and tinted: light bricks in
+        // rows of 9 points (twelve to a tile, so tiles join), the side face
+        // left of the corner line in shade
+        const double corner = p.w * 0.24, rowH = p.h / 12;
+        cairo_rectangle(cr, 0, 0, p.w, p.h);
+        setCol(cr, hex(0xb8b8b8));
+        cairo_fill(cr);
+        for (int r = 0; r < 12; ++r) {
+            const double off = (r & 1) ? 0 : 9 * u;
+            for (double bx = corner - 18 * u + off; bx < p.w; bx += 18 * u) {
+                const double x0 = std::max(corner + u, bx + 0.5 * u), x1 = std::min(p.w, bx + 17.5 * u);
+                if (x1 <= x0) continue;
+                cairo_rectangle(cr, x0, r * rowH + 0.5 * u, x1 - x0, rowH - u);
+            }
+        }
+        setCol(cr, kWhiteC);
+        cairo_fill(cr);
+        cairo_rectangle(cr, 0, 0, corner, p.h);
+        setCol(cr, hex(0x8c8c8c));
+        cairo_fill(cr);
+        cairo_rectangle(cr, corner - u, 0, 2 * u, p.h);
+        setCol(cr, hex(0x5c5c5c));
+        cairo_fill(cr);
+    }
+}
+
+// A neon sign on a wall: a dark board in a steel frame with its glass tubes
+// unlit, or (frames _1 and _2) the tubes' light, dim and bright, laid over
+// it. A tube runs round the board's edge inside the frame, so any part of a
+// sign a button or a roof leaves in view still reads as a lit sign, never
+// as a dark hole in the wall.
+void drawNeonSign(const Pen& p, const Words& w) {
+    cairo_t* cr = p.cr;
+    const double u = p.u;
+    const int n = numberIn(w);
+    const bool board = n < 0;
+    const Col tube = w.has("food") ? hex(0xffd040) : w.has("dragon") ? hex(0x40f0a0) : hex(0xff5ac8);
+    const double m = 6 * u;
+    const double rim = 4 * u;
+    if (board) {
+        // the steel frame, then the board inside it
+        rrect(cr, m, m, p.w - 2 * m, p.h - 2 * m, 6 * u);
+        fillStroke(p, hex(0x7a7688), hex(0x2a2632), std::max(1.0, 1.5 * u));
+        rrect(cr, m + rim, m + rim, p.w - 2 * (m + rim), p.h - 2 * (m + rim), 4 * u);
+        cairo_pattern_t* g = cairo_pattern_create_linear(0, m, 0, p.h - m);
+        cairo_pattern_add_color_stop_rgb(g, 0, 0.23, 0.18, 0.29);
+        cairo_pattern_add_color_stop_rgb(g, 1, 0.15, 0.11, 0.20);
+        cairo_set_source(cr, g);
+        cairo_fill(cr);
+        cairo_pattern_destroy(g);
+        // a bolt in each corner of the frame
+        for (double bx : {m + rim / 2, p.w - m - rim / 2})
+            for (double by : {m + rim / 2, p.h - m - rim / 2}) {
+                cairo_arc(cr, bx, by, 1.2 * u, 0, 2 * M_PI);
+                setCol(cr, hex(0xb8b4c4));
+                cairo_fill(cr);
+            }
+        // the brackets it hangs on
+        for (double bx : {p.w * 0.3, p.w * 0.7}) {
+            cairo_rectangle(cr, bx - 2 * u, 1 * u, 4 * u, m);
+            setCol(cr, hex(0x6a6674));
+            cairo_fill(cr);
+        }
+    }
+    // the tubes' path: the edge tube, then the sign's picture
+    const double inset = m + rim + 3 * u;
+    auto tubes = [&]() {
+        cairo_new_path(cr);
+        rrect(cr, inset, inset, p.w - 2 * inset, p.h - 2 * inset, 5 * u);
+        cairo_new_sub_path(cr);
+        const double cx = p.w / 2, cy = p.h / 2;
+        if (w.has("food")) {
+            // a bowl of noodles with chopsticks, and steam at each side
+            cairo_arc(cr, cx, cy - 2 * u, p.h * 0.24, 0, M_PI);
+            cairo_close_path(cr);
+            cairo_move_to(cr, cx + p.h * 0.05, cy - p.h * 0.1);
+            cairo_line_to(cr, cx + p.h * 0.4, cy - p.h * 0.3);
+            cairo_move_to(cr, cx + p.h * 0.12, cy - p.h * 0.06);
+            cairo_line_to(cr, cx + p.h * 0.45, cy - p.h * 0.2);
+            for (double sx : {p.w * 0.2, p.w * 0.8}) {
+                cairo_move_to(cr, sx, cy + p.h * 0.16);
+                cairo_curve_to(cr, sx - p.h * 0.1, cy + p.h * 0.04, sx + p.h * 0.1, cy - p.h * 0.04, sx,
+                               cy - p.h * 0.16);
+            }
+        } else if (w.has("dragon")) {
+            // a winding dragon with its head at the right
+            const double x0 = p.w * 0.15, x1 = p.w * 0.72;
+            cairo_move_to(cr, x0, cy);
+            for (int i = 0; i < 4; ++i) {
+                const double a = x0 + (x1 - x0) * i / 4, b = x0 + (x1 - x0) * (i + 1) / 4;
+                cairo_curve_to(cr, a + (b - a) * 0.3, cy + ((i & 1) ? 1 : -1) * p.h * 0.25, a + (b - a) * 0.7,
+                               cy + ((i & 1) ? 1 : -1) * p.h * 0.25, b, cy);
+            }
+            cairo_new_sub_path(cr);
+            cairo_arc(cr, p.w * 0.78, cy - p.h * 0.05, p.h * 0.12, 0, 2 * M_PI);
+            cairo_move_to(cr, p.w * 0.86, cy - p.h * 0.12);
+            cairo_line_to(cr, p.w * 0.89, cy - p.h * 0.26);
+        } else {
+            // a shop's open sign: a lit door between two lamps
+            cairo_rectangle(cr, cx - p.h * 0.12, p.h * 0.3, p.h * 0.24, p.h * 0.4);
+            for (int i = 0; i < 2; ++i) {
+                const double sx = i ? p.w * 0.75 : p.w * 0.25;
+                cairo_new_sub_path(cr);
+                cairo_arc(cr, sx, cy, p.h * 0.1, 0, 2 * M_PI);
+            }
+        }
+    };
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    if (board) {
+        // unlit glass: pale tubes with a darker core
+        tubes();
+        setCol(cr, mix(hex(0x8a8098), tube, 0.25));
+        cairo_set_line_width(cr, 3 * u);
+        cairo_stroke(cr);
+        tubes();
+        setCol(cr, hex(0x4a4256));
+        cairo_set_line_width(cr, 1 * u);
+        cairo_stroke(cr);
+        return;
+    }
+    const double glow = n == 2 ? 1.0 : 0.45;
+    tubes();
+    setCol(cr, alpha(tube, 0.3 * glow));
+    cairo_set_line_width(cr, 8 * u);
+    cairo_stroke(cr);
+    tubes();
+    setCol(cr, alpha(tube, glow));
+    cairo_set_line_width(cr, 3 * u);
+    cairo_stroke(cr);
+    tubes();
+    setCol(cr, alpha(light(tube, 0.7), glow));
+    cairo_set_line_width(cr, 1.2 * u);
+    cairo_stroke(cr);
+}
+
+// The window of the room under a roof's hatch, where a zombie waits to climb
+// out: a warm-lit opening without glazing bars, so the hiding zombie's head
+// the game swings in front of it shows whole inside the frame, with drawn
+// curtains at its sides and a sill below.
+void drawHidingWindow(const Pen& p) {
+    cairo_t* cr = p.cr;
+    const double u = p.u;
+    const Col wood = hex(0x5a4030);
+    const double f = 6 * u; // the frame's width
+    const double x0 = 3 * u, y0 = 3 * u, x1 = p.w - 3 * u, y1 = p.h - 8 * u;
+    rrect(cr, x0, y0, x1 - x0, y1 - y0, 3 * u);
+    setCol(cr, wood);
+    cairo_fill(cr);
+    // the lit room inside: a lamp's warm light, darker at the bottom
+    const double ix0 = x0 + f, iy0 = y0 + f, ix1 = x1 - f, iy1 = y1 - f;
+    cairo_rectangle(cr, ix0, iy0, ix1 - ix0, iy1 - iy0);
+    vgrad(cr, iy0, iy1, hex(0xffd47a), hex(0xc88a3e));
+    cairo_fill(cr);
+    // the curtains, gathered at both sides
+    for (int side = 0; side < 2; ++side) {
+        const double cx = side ? ix1 : ix0, dir = side ? -1 : 1;
+        cairo_move_to(cr, cx, iy0);
+        cairo_line_to(cr, cx + dir * 6 * u, iy0);
+        cairo_curve_to(cr, cx + dir * 2 * u, (iy0 + iy1) / 2, cx + dir * 5 * u, iy1 - 4 * u, cx + dir * 4 * u, iy1);
+        cairo_line_to(cr, cx, iy1);
+        cairo_close_path(cr);
+        setCol(cr, hex(0xa83a3a));
+        cairo_fill(cr);
+    }
+    // the frame's light and shade
+    cairo_rectangle(cr, x0 + u, y0 + u, x1 - x0 - 2 * u, 1.5 * u);
+    setCol(cr, light(wood, 0.3));
+    cairo_fill(cr);
+    // the sill
+    rrect(cr, 0, y1 - 2 * u, p.w, 6 * u, 1.5 * u);
+    fillStroke(p, hex(0xb0a898), dark(hex(0xb0a898), 0.5), std::max(1.0, u));
+}
+
+// The hollow in the earth under a pit's hole in which a hiding zombie
+// waits: a burrow dug down from the pit's basin into a chamber, dark inside
+// so the head the game swings in front of it (40 points square, its middle
+// 36 points over the frame's foot and across its middle) reads as waiting in
+// its hole, not drawn through the earth. It is dug, not cut: its outline
+// wanders, a band of loose, shadowed earth in the ground's own colour lines
+// it, and that band fades softly into the ground round it, so no ring or
+// round window shows. The earth is the theme's own: the frozen soil under
+// the snow (with a little frost in it), wet mud and roots in the swamp, damp
+// sand on the beach, dark loam in the lagoon.
+void drawHidingHollow(const Pen& p, const std::string& theme) {
+    const Theme& t = themeNamed(theme);
+    cairo_t* cr = p.cr;
+    const double u = p.u;
+    const double cx = p.w / 2, cy = p.h - 36 * u; // the head's middle
+    const double tunnel = 12 * u;                 // half the burrow's width at its top
+    const bool snow = theme == "snow";            // frozen soil: no rim of ice, the cold shows in the snow above
+    // the dug earth: a shade darker than the ground it lies in
+    const Col earth = snow               ? hex(0x4a3e38)
+                      : theme == "swamp" ? hex(0x4a3828)
+                      : theme == "beach" ? dark(t.soil, 0.72)
+                                         : dark(t.soil, 0.68);
+    const Col deep = snow ? hex(0x17120f) : theme == "swamp" ? hex(0x161208) : hex(0x1c140e);
+    const Col mouth = mix(deep, earth, 0.45);
+    // The outline's reach at an angle (up is pi / 2), grown by `grow`: a
+    // lumpy round, a little wider than high, whose lumps differ from layer
+    // to layer, so the dug edge is never one circle. The lumps are smaller at
+    // its sides, where the frame is narrow.
+    auto reach = [&](double a, double grow, int layer) {
+        const double wobble = 0.035 * std::sin(3 * a + 0.7 + layer) + 0.025 * std::sin(5 * a + 2.1 + 0.6 * layer) +
+                              0.012 * std::sin(9 * a + 0.3 * layer);
+        const double s = std::sin(a), c = std::cos(a);
+        return (26.3 + 2.0 * c * c) * u * (1 + wobble * (0.15 + 0.85 * s * s)) + grow;
+    };
+    // the burrow (its walls wandering a little) and the chamber as one outline
+    auto outline = [&](double grow, int layer) {
+        cairo_new_path(cr);
+        const double w = tunnel + grow;
+        const double open = std::asin(std::min(1.0, tunnel / (26.3 * u))); // where the burrow meets the chamber
+        const int n = 96;
+        for (int i = 0; i <= n; ++i) {
+            // from the left shoulder round the chamber's floor to the right one
+            const double a = M_PI / 2 + open + (2 * M_PI - 2 * open) * i / n;
+            const double r = reach(a, grow, layer);
+            const double x = cx + std::cos(a) * r, y = cy - std::sin(a) * r;
+            if (i == 0) {
+                cairo_move_to(cr, cx - w - 1.5 * u * std::sin(layer + 1.0), 0);
+                cairo_curve_to(cr, cx - w + 2 * u, y * 0.35, cx - w - 2 * u, y * 0.7, x, y);
+            } else {
+                cairo_line_to(cr, x, y);
+            }
+            if (i == n)
+                cairo_curve_to(cr, cx + w + 2 * u, y * 0.7, cx + w - 2 * u, y * 0.35,
+                               cx + w + 1.5 * u * std::sin(layer + 2.0), 0);
+        }
+        cairo_close_path(cr);
+    };
+    // loose earth fading into the ground round the hole: soft, not a line
+    const double halo[][2] = {{7.6, 0.12}, {6.8, 0.18}, {6.0, 0.26}, {5.1, 0.38}};
+    for (int k = 0; k < 4; ++k) {
+        outline(halo[k][0] * u, k);
+        setCol(cr, alpha(earth, halo[k][1]));
+        cairo_fill(cr);
+    }
+    outline(4.2 * u, 5);
+    setCol(cr, earth);
+    cairo_fill(cr);
+    // the chamber: its walls shade from the earth into the dark over a few
+    // points (its edge is the earth's, not a line), the burrow's top lighter
+    const double chamber = 26.3 * u;
+    outline(-1 * u, 6);
+    vgrad(cr, 0, cy + chamber, mix(mouth, earth, 0.3), mix(deep, earth, 0.5));
+    cairo_fill(cr);
+    for (int k = 0; k < 4; ++k) {
+        outline((-1.6 - 0.6 * k) * u, 6 + k);
+        vgrad(cr, 0, cy + chamber, alpha(mouth, 0.45), alpha(deep, 0.45));
+        cairo_fill(cr);
+    }
+    outline(-3.8 * u, 10);
+    cairo_pattern_t* shade = cairo_pattern_create_radial(cx, cy, chamber * 0.5, cx, cy, chamber * 1.05);
+    cairo_pattern_add_color_stop_rgba(shade, 0, deep.r, deep.g, deep.b, 0);
+    cairo_pattern_add_color_stop_rgba(shade, 1, deep.r, deep.g, deep.b, 0.6);
+    cairo_set_source(cr, shade);
+    cairo_fill(cr);
+    cairo_pattern_destroy(shade);
+    // a few clods in the loose earth, unevenly, and crumbs fallen on the floor
+    for (int i = 0; i < 6; ++i) {
+        const double a = M_PI / 2 + 0.6 + (2 * M_PI - 1.2) * rnd(0x4011, i);
+        const double r = reach(a, 2 * u, 5) + (rnd(0x4012, i) - 0.5) * 3 * u;
+        const double s = (0.9 + 1.1 * rnd(0x4013, i)) * u;
+        oval(cr, cx + std::cos(a) * r, cy - std::sin(a) * r, s * 1.4, s);
+        setCol(cr, alpha(dark(earth, 0.7), 0.8));
+        cairo_fill(cr);
+    }
+    for (int i = 0; i < 4; ++i) {
+        oval(cr, cx + (i - 1.5) * 8 * u + rnd(0x4014, i) * 2 * u, cy + chamber - 2.6 * u, 2.2 * u, 1.1 * u);
+        setCol(cr, alpha(earth, 0.9));
+        cairo_fill(cr);
+    }
+    if (theme == "swamp") {
+        // roots poking into the burrow
+        for (int side = 0; side < 2; ++side) {
+            const double dir = side ? 1 : -1, y = (14 + 16 * side) * u;
+            cairo_move_to(cr, cx + dir * tunnel, y);
+            cairo_curve_to(cr, cx + dir * (tunnel - 4 * u), y + 2 * u, cx + dir * (tunnel - 6 * u), y + 6 * u,
+                           cx + dir * (tunnel - 7 * u), y + 9 * u);
+            setCol(cr, hex(0x6a5034));
+            cairo_set_line_width(cr, 1.5 * u);
+            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+            cairo_stroke(cr);
+        }
+    }
+}
+void drawFrozenRock(const Pen& p, const Words& w) {
+    cairo_t* cr = p.cr;
+    const double u = p.u;
+    const Theme& t = themeNamed("snow");
+    if (w.has("color")) {
+        cairo_rectangle(cr, 0, 0, p.w, p.h);
+        setCol(cr, kFrozenRockDeep);
+        cairo_fill(cr);
+        return;
+    }
+    const Col rock = hex(0x5a606e);
+    const double fade = p.h * 0.35, foot = p.h * 0.95;
+    // the soil fading in
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, fade);
+    cairo_pattern_add_color_stop_rgba(g, 0, t.soil.r, t.soil.g, t.soil.b, 0);
+    cairo_pattern_add_color_stop_rgba(g, 1, t.soil.r, t.soil.g, t.soil.b, 1);
+    cairo_rectangle(cr, 0, 0, p.w, fade);
+    cairo_set_source(cr, g);
+    cairo_fill(cr);
+    cairo_pattern_destroy(g);
+    // the soil turning into rock, the rock darkening to the deep colour
+    cairo_pattern_t* d = cairo_pattern_create_linear(0, fade, 0, foot);
+    cairo_pattern_add_color_stop_rgb(d, 0, t.soil.r, t.soil.g, t.soil.b);
+    cairo_pattern_add_color_stop_rgb(d, 0.35, rock.r, rock.g, rock.b);
+    cairo_pattern_add_color_stop_rgb(d, 1, kFrozenRockDeep.r, kFrozenRockDeep.g, kFrozenRockDeep.b);
+    cairo_rectangle(cr, 0, fade, p.w, p.h - fade);
+    cairo_set_source(cr, d);
+    cairo_fill(cr);
+    cairo_pattern_destroy(d);
+    // strata: wavy bands, each wave a whole number of times across the tile
+    const struct {
+        double y, thick, amp;
+        int waves;
+        bool lighter;
+    } bands[] = {{0.48, 9, 3, 2, true}, {0.62, 6, 2, 3, false}, {0.74, 11, 4, 1, true}, {0.86, 5, 2, 2, false}};
+    for (const auto& b : bands) {
+        auto edge = [&](double dy) {
+            for (int i = 0; i <= 40; ++i) {
+                const double x = p.w * i / 40;
+                const double y = p.h * b.y + dy + b.amp * u * std::sin(2 * M_PI * b.waves * i / 40.0);
+                if (i == 0)
+                    cairo_move_to(cr, x, y);
+                else
+                    cairo_line_to(cr, x, y);
+            }
+        };
+        cairo_new_path(cr);
+        edge(0);
+        for (int i = 40; i >= 0; --i) {
+            const double x = p.w * i / 40;
+            cairo_line_to(cr, x, p.h * b.y + b.thick * u + b.amp * u * std::sin(2 * M_PI * b.waves * i / 40.0));
+        }
+        cairo_close_path(cr);
+        setCol(cr, b.lighter ? alpha(light(rock, 0.18), 0.55) : alpha(dark(rock, 0.7), 0.5));
+        cairo_fill(cr);
+        // frost along the band's top
+        cairo_new_path(cr);
+        edge(0);
+        setCol(cr, alpha(hex(0xc4dcec), b.lighter ? 0.55 : 0.3));
+        cairo_set_line_width(cr, std::max(1.0, 1.2 * u));
+        cairo_stroke(cr);
+    }
+    // stones, many near the soil and fewer deeper down, wrapped round the sides
+    const uint32_t seed = 0x5a0c;
+    for (int i = 0; i < 8; ++i) {
+        const double depth = std::pow(rnd(seed, i), 1.6); // bunched toward the top
+        const double cy = fade * 1.2 + (foot - 12 * u - fade * 1.2) * depth;
+        const double r = (2.5 + 3 * rnd(seed, i + 40)) * u * (1 - 0.4 * depth);
+        const double cx0 = p.w * rnd(seed, i + 20);
+        for (double cx : {cx0 - p.w, cx0, cx0 + p.w}) {
+            oval(cr, cx, cy, r * 1.4, r);
+            fillStroke(p, mix(hex(0x7d8594), rock, 0.3 * depth), hex(0x2e323c), std::max(1.0, 0.8 * u));
+            // frost on its top
+            cairo_new_path(cr);
+            cairo_save(cr);
+            cairo_translate(cr, cx, cy);
+            cairo_scale(cr, r * 1.4, r);
+            cairo_arc(cr, 0, 0, 0.75, M_PI * 1.15, M_PI * 1.85);
+            cairo_restore(cr);
+            setCol(cr, alpha(hex(0xe4f0f8), 0.8));
+            cairo_set_line_width(cr, std::max(1.0, 1.2 * u));
+            cairo_stroke(cr);
+        }
+    }
+    // the foot in the deep colour, so the plain deep fill below joins it
+    cairo_rectangle(cr, 0, foot, p.w, p.h - foot);
+    setCol(cr, kFrozenRockDeep);
+    cairo_fill(cr);
+}
+
+// The distant night city along the horizon, a strip the game repeats
+// side by side: towers whose outline stays inside each tile, and a haze
+// at their feet that runs from edge to edge.
+void drawSkyline(const Pen& p, uint32_t seed) {
+    cairo_t* cr = p.cr;
+    const double u = p.u;
+    const Col far = hex(0x2c3150), near = hex(0x222640);
+    cairo_push_group(cr);
+    for (int layer = 0; layer < 2; ++layer) {
+        double x = (layer ? 14 : 4) * u;
+        int i = 0;
+        while (x < p.w - 30 * u) {
+            const double bw = std::min((24 + 30 * rnd(seed + layer, i)) * u, p.w - 4 * u - x);
+            const double bh = p.h * (layer ? 0.25 + 0.35 * rnd(seed + layer, i + 50) : 0.45 + 0.45 * rnd(seed, i + 90));
+            cairo_rectangle(cr, x, p.h - bh, bw, bh);
+            setCol(cr, layer ? near : far);
+            cairo_fill(cr);
+            for (double wy = p.h - bh + 8 * u; wy < p.h - 6 * u; wy += 12 * u)
+                for (double wx = x + 5 * u; wx < x + bw - 6 * u; wx += 9 * u)
+                    if (rnd(seed + 7, static_cast<int>(wx * 3 + wy)) > 0.72) {
+                        cairo_rectangle(cr, wx, wy, 3 * u, 4 * u);
+                        setCol(cr, alpha(hex(0xffd98a), layer ? 0.9 : 0.6));
+                        cairo_fill(cr);
+                    }
+            x += bw + (layer ? 10 : 4) * u + 20 * u * rnd(seed + layer, i + 20);
+            ++i;
+        }
+    }
+    cairo_rectangle(cr, 0, p.h * 0.6, p.w, p.h * 0.4);
+    vgrad(cr, p.h * 0.6, p.h, alpha(hex(0x3a3f66), 0), hex(0x3a3f66));
+    cairo_fill(cr);
+    // The strip's foot fades out into the night sky under it: the level
+    // shows the sky below the strip, and a haze band ending there drew a
+    // straight line across the whole level.
+    cairo_pattern_t* city = cairo_pop_group(cr);
+    cairo_pattern_t* fade = fadeMask(0, p.h * 0.72, 0, p.h, 1, 0);
+    cairo_set_source(cr, city);
+    cairo_mask(cr, fade);
+    cairo_pattern_destroy(fade);
+    cairo_pattern_destroy(city);
+}
+
+void drawLanternString(const Pen& p, uint32_t seed) {
+    cairo_t* cr = p.cr;
+    const double u = p.u, top = 10 * u, sag = p.h * 0.3, span = p.w / kLanternSwags;
+    const Col ink = hex(0x1a1420), post = hex(0x1e1a24);
+    // the poles between the swags, their tops a little over the strings
+    cairo_push_group(cr);
+    for (int i = 1; i < kLanternSwags; ++i) {
+        const double x = span * i;
+        cairo_rectangle(cr, x - 2 * u, top - 3 * u, 4 * u, p.h);
+        setCol(cr, post);
+        cairo_fill(cr);
+        oval(cr, x, top - 4 * u, 3.5 * u, 3 * u);
+        setCol(cr, post);
+        cairo_fill(cr);
+        cairo_rectangle(cr, x - 5 * u, top + 1 * u, 10 * u, 2 * u);
+        cairo_fill(cr);
+    }
+    cairo_pattern_t* poles = cairo_pop_group(cr);
+    cairo_pattern_t* fade = fadeMask(0, p.h * kLanternPoleFadeFrom, 0, p.h * kLanternPoleFadeTo, 1, 0);
+    cairo_set_source(cr, poles);
+    cairo_mask(cr, fade);
+    cairo_pattern_destroy(fade);
+    cairo_pattern_destroy(poles);
+    const int perSwag = 3;
+    for (int k = 0; k < kLanternSwags; ++k) {
+        const double x0 = span * k;
+        auto at = [&](double t) { return top + 2 * u + sag * 4 * t * (1 - t); };
+        // The frame's two ends are tied to the lamp posts the level stands
+        // there: the string begins at the hook on the left post's arm, 2
+        // points in, and ends on the right post, 2 points short of the
+        // frame's edge, so neither end is cut square by the frame's edge.
+        const double from = k == 0 ? 2 * u : 0, to = k == kLanternSwags - 1 ? 2 * u : 0;
+        cairo_move_to(cr, x0 + from, at(from / span));
+        for (int i = 1; i <= 24; ++i) {
+            const double x = x0 + from + (span - from - to) * i / 24.0;
+            cairo_line_to(cr, x, at((x - x0) / span));
+        }
+        setCol(cr, ink);
+        cairo_set_line_width(cr, std::max(1.0, 1.5 * u));
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_stroke(cr);
+        for (int i = 1; i <= perSwag; ++i) {
+            const double t = static_cast<double>(i) / (perSwag + 1), x = x0 + span * t, y = at(t) + 12 * u;
+            const Col c = rnd(seed, k * 7 + i) < 0.5 ? hex(0xe8402a) : hex(0xf4a03a);
+            strokeLine(p, x, at(t), x, y - 8 * u, std::max(1.0, u), ink);
+            oval(cr, x, y + 2 * u, 16 * u, 30 * u);
+            setCol(cr, alpha(c, 0.25));
+            cairo_fill(cr);
+            oval(cr, x, y, 9 * u, 11 * u);
+            radial(cr, x, y, 11 * u, light(c, 0.5), c);
+            cairo_fill_preserve(cr);
+            setCol(cr, dark(c, 0.5));
+            cairo_set_line_width(cr, std::max(1.0, u));
+            cairo_stroke(cr);
+            cairo_rectangle(cr, x - 4 * u, y - 12 * u, 8 * u, 3 * u);
+            cairo_rectangle(cr, x - 4 * u, y + 9 * u, 8 * u, 3 * u);
+            setCol(cr, hex(0x2a1a14));
+            cairo_fill(cr);
+        }
+    }
+}
+
+// A street lamp's post with its lantern on top. The level stands it with
+// its foot 60 points under the strings' frames, down in the haze behind the
+// roofs: the post fades out there at the heights the strings' poles do, so
+// no post ends in a base standing on nothing.
+void drawLampPost(const Pen& p) {
+    cairo_t* cr = p.cr;
+    const double u = p.u, cx = p.w * 0.5;
+    // The strings' frame (120 high) stands 52 points over the post's foot
+    // (200 high) at the same scale.
+    const double stringTop = p.h - (52 + 120) * u;
+    cairo_push_group(cr);
+    cairo_rectangle(cr, cx - 2.5 * u, 26 * u, 5 * u, p.h - 30 * u);
+    setCol(cr, hex(0x1e1a24));
+    cairo_fill(cr);
+    cairo_pattern_t* postPattern = cairo_pop_group(cr);
+    cairo_pattern_t* fade =
+        fadeMask(0, stringTop + 120 * u * kLanternPoleFadeFrom, 0, stringTop + 120 * u * kLanternPoleFadeTo, 1, 0);
+    cairo_set_source(cr, postPattern);
+    cairo_mask(cr, fade);
+    cairo_pattern_destroy(fade);
+    cairo_pattern_destroy(postPattern);
+    // The arm the next string is tied to: the level stands the post 4 points
+    // left of where that string's frame begins (its anchor is 19 of its 30
+    // points across), and the string hangs from 12 points under its frame's
+    // top, so the arm reaches over that point and ends in a ring.
+    const double joint = 19 * u, armY = stringTop + 12 * u;
+    cairo_rectangle(cr, cx, armY - 1.2 * u, joint + 2.5 * u - cx, 2.4 * u);
+    setCol(cr, hex(0x1e1a24));
+    cairo_fill(cr);
+    cairo_new_path(cr);
+    cairo_arc(cr, joint + 2 * u, armY + 0.6 * u, 1.8 * u, 0, 2 * M_PI);
+    cairo_set_line_width(cr, 1.2 * u);
+    cairo_stroke(cr);
+    // a bracket under the arm, from the post
+    cairo_move_to(cr, cx, armY + 5 * u);
+    cairo_line_to(cr, cx + 4 * u, armY);
+    cairo_set_line_width(cr, 1.2 * u);
+    cairo_stroke(cr);
+    oval(cr, cx, 16 * u, 13 * u, 14 * u);
+    setCol(cr, alpha(hex(0xffd070), 0.3));
+    cairo_fill(cr);
+    rrect(cr, cx - 7 * u, 6 * u, 14 * u, 20 * u, 3 * u);
+    radial(cr, cx, 16 * u, 10 * u, hex(0xfff4c0), hex(0xf0b040));
+    cairo_fill_preserve(cr);
+    setCol(cr, hex(0x1e1a24));
+    cairo_set_line_width(cr, std::max(1.0, 1.5 * u));
+    cairo_stroke(cr);
+}
+
+const BeachHouseFront* beachHouseFrontNamed(const std::string& name) {
+    for (const BeachHouseFront& front : kBeachHouseFronts)
+        if (name == front.name) return &front;
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// The subjects of this family, as the recipe table calls them.
+
+void paintBuilding(const Job& j) {
+    const Pen& p = j.p;
+    const ArtRecipe& s = j.s;
+    const Words& w = j.w;
+    const std::string& theme = j.theme;
+    const uint32_t seed = j.seed;
+    cairo_t* cr = j.p.cr;
+    if (const BeachHouseFront* front = beachHouseFrontNamed(lower(stem(s.name)))) {
+        // the band of the house the front covers, drawn as the house is
+        std::string house = s.name;
+        house.erase(house.find("_front"), 6);
+        cairo_save(cr);
+        cairo_translate(cr, -front->x * p.u, -front->y * p.u);
+        drawBuilding(Pen{cr, front->houseW * p.u, front->houseH * p.u, p.u}, theme, Words(house), hashName(house));
+        cairo_restore(cr);
+    } else {
+        drawBuilding(p, theme, w, seed);
+    }
+}
+
+void paintRoof(const Job& j) {
+    const Pen& p = j.p;
+    const std::string& recipe = j.recipe;
+    const Words& w = j.w;
+    drawCityRoof(p, recipe, w);
+}
+
+void paintWatertower(const Job& j) {
+    const Pen& p = j.p;
+    const Words& w = j.w;
+    cairo_t* cr = j.p.cr;
+    const double l = j.p.line();
+    // a water tank on legs, as on city roofs: wooden staves under a
+    // cone roof, inside the frame
+    const double tw = p.w * 0.76, tx = (p.w - tw) / 2, top = p.h * 0.12, tankH = p.h * (w.has("front") ? 0.6 : 0.45);
+    for (int i = 0; i < 3; ++i) {
+        const double x = tx + tw * (0.1 + 0.4 * i);
+        strokeLine(p, x, top + tankH, x + (i - 1) * tw * 0.08, p.h - l, std::max(2.0, p.w * 0.03), hex(0x3a3430));
+    }
+    strokeLine(p, tx + tw * 0.1, top + tankH + (p.h - top - tankH) * 0.5, tx + tw * 0.9,
+               top + tankH + (p.h - top - tankH) * 0.5, std::max(1.0, p.w * 0.015), hex(0x3a3430));
+    rrect(cr, tx, top, tw, tankH, p.w * 0.04);
+    inked(p, hex(0x9a6a44));
+    for (int i = 1; i < 6; ++i)
+        strokeLine(p, tx + tw * i / 6, top + l, tx + tw * i / 6, top + tankH - l, std::max(1.0, p.u), hex(0x6a4a2e));
+    for (double f : {0.25, 0.75})
+        strokeLine(p, tx, top + tankH * f, tx + tw, top + tankH * f, std::max(1.0, 1.5 * p.u), hex(0x3a3430));
+    cairo_move_to(cr, tx - l, top + l);
+    cairo_line_to(cr, p.w / 2, l);
+    cairo_line_to(cr, tx + tw + l, top + l);
+    cairo_close_path(cr);
+    inked(p, hex(0x5a4a40));
+}
+
+void paintNeonsign(const Job& j) {
+    const Pen& p = j.p;
+    const Words& w = j.w;
+    drawNeonSign(p, w);
+}
+
+void paintHidingwindow(const Job& j) {
+    const Pen& p = j.p;
+    drawHidingWindow(p);
+}
+
+void paintHidinghollow(const Job& j) {
+    const Pen& p = j.p;
+    const std::string& theme = j.theme;
+    drawHidingHollow(p, theme);
+}
+
+void paintFrozenrock(const Job& j) {
+    const Pen& p = j.p;
+    const Words& w = j.w;
+    drawFrozenRock(p, w);
+}
+
+void paintSkyline(const Job& j) {
+    const Pen& p = j.p;
+    const uint32_t seed = j.seed;
+    drawSkyline(p, seed);
+}
+
+void paintLanterns(const Job& j) {
+    const Pen& p = j.p;
+    const uint32_t seed = j.seed;
+    drawLanternString(p, seed);
+}
+
+void paintLamppost(const Job& j) {
+    const Pen& p = j.p;
+    drawLampPost(p);
+}
+
+} // namespace resgen::art

@@ -1,0 +1,808 @@
+// Characters and zombies: heads, faces, limbs, torsos, whole figures, the
+// kiosk's customers and the clothes the shop sells.
+
+#include "tools/resgen/art/ArtKit.h"
+
+namespace resgen::art {
+
+// The people of the kiosk and the conversations (not zombies, not the hunter).
+bool isPerson(const Words& w) {
+    return w.any({"customer", "salesman", "olek", "tam", "merrit", "mainmenu", "character", "person"});
+}
+
+std::string characterKey(const Words& w) {
+    static const char* parts[] = {"head", "torso",    "arm",     "leg",  "foot",  "shoulder", "fist", "hand",
+                                  "tail", "tentacle", "antenna", "body", "split", "end",      "icon", "graphics"};
+    std::string key;
+    for (const auto& t : w.tokens) {
+        bool part = false;
+        for (const char* q : parts)
+            if (t == q) part = true;
+        if (part) break;
+        if (!key.empty()) key += "_";
+        key += t;
+    }
+    if (key.empty()) return w.text;
+    // "zombie_end_screen_7": the kind is the number after the part word
+    if (key.find_first_of("0123456789") == std::string::npos)
+        for (const auto& t : w.tokens)
+            if (!t.empty() && std::isdigit(static_cast<unsigned char>(t[0]))) return key + "_" + t;
+    return key;
+}
+
+Character characterOf(const ArtRecipe& s) {
+    const Words w(s.name);
+    Character c;
+    const std::string key = characterKey(w);
+    const uint32_t h = hashName(key);
+    if (w.has("player") || w.has("accessories")) {
+        c.player = true;
+        c.robot = w.has("robot");
+        c.skin = hex(0xf1c27d);
+        c.shirt = c.robot ? hex(0x9aa4b0) : hex(0xe8742a); // hunting jacket
+        c.trousers = hex(0x3b4f6b);
+        c.shoes = hex(0x5a3b22);
+        c.hair = hex(0x6b4a2a);
+        c.accent = hex(0xf4f4f0); // helmet
+        return c;
+    }
+    if (isPerson(w)) {
+        c.person = true;
+        static const uint32_t shirts[] = {0x3d7fd1, 0xd14b3d, 0x5aa34a, 0xe0b02a, 0x8c5ad1};
+        c.skin = hex(0xf0c08a);
+        c.shirt = hex(shirts[h % 5]);
+        c.trousers = hex(0x40485a);
+        c.shoes = hex(0x3a2a1e);
+        c.hair = hex(h & 1 ? 0x3a2a1e : 0xc08a3a);
+        c.accent = hex(0xffffff);
+        return c;
+    }
+    // Zombies: green-grey skin, torn clothes in a colour of their kind.
+    static const uint32_t skins[] = {0x8fbf6a, 0x9fc48a, 0x7fae7a, 0xa7b86a, 0x86b59a, 0x98a86e};
+    static const uint32_t shirts[] = {0x6b5a9e, 0xb0523e, 0x3f7f9e, 0xc49a3a, 0x7a8a3a,
+                                      0x9e4f7a, 0x4f6b8a, 0xa86a3a, 0x5a9e8a, 0x8a3a3a};
+    c.boss = w.has("boss");
+    c.skin = hex(skins[h % 6]);
+    c.shirt = hex(shirts[(h >> 4) % 10]);
+    if (c.boss) c.shirt = mix(hex(0x7a2a5a), c.shirt, 0.4);
+    c.trousers = mix(hex(0x4a4036), c.shirt, 0.25);
+    c.shoes = hex(0x3a3028);
+    c.hair = hex(((h >> 9) & 1) ? 0x2e2a24 : 0x6a4a2a);
+    c.accent = hex(0xd8d0c0);
+    if (w.has("plutonium") || w.has("5szombie")) c.skin = hex(0x7ee07a);
+    if (w.has("lagoon") || s.group.find("lagoon") != std::string::npos) c.skin = mix(c.skin, hex(0x6fb7b0), 0.3);
+    if (w.has("snow") || s.group.find("snow") != std::string::npos) c.skin = mix(c.skin, hex(0xa8c8d8), 0.3);
+    return c;
+}
+
+Face faceOf(const Words& w) {
+    if (w.any({"angry", "war"})) return Face::Angry;
+    if (w.any({"scared", "shock"})) return Face::Scared;
+    if (w.any({"hit", "hurt"})) return Face::Hurt;
+    if (w.any({"dead", "knocked"})) return Face::Out;
+    if (w.any({"asleep", "sleep"})) return Face::Asleep;
+    if (w.any({"happy", "laugh"})) return Face::Laugh;
+    // The letter codes of the head frames: a1 normal, a2 war-like, b1
+    // laughing, c chewing, d1 scared, d2 hurt, e dazed, f stunned, g out.
+    for (auto it = w.tokens.rbegin(); it != w.tokens.rend(); ++it) {
+        const std::string& t = *it;
+        if (t.size() == 2 && t[0] >= 'a' && t[0] <= 'g' && std::isdigit(static_cast<unsigned char>(t[1]))) {
+            switch (t[0]) {
+            case 'a':
+                return t[1] == '2' ? Face::Angry : Face::Normal;
+            case 'b':
+                return Face::Laugh;
+            case 'c':
+                return Face::Eat;
+            case 'd':
+                return t[1] == '1' ? Face::Scared : t[1] == '2' ? Face::Hurt : Face::Dazed;
+            case 'e':
+                return Face::Dazed;
+            case 'f':
+                return Face::Stunned;
+            default:
+                return Face::Out;
+            }
+        }
+    }
+    return Face::Normal;
+}
+
+void eyes(const Pen& p, double cx, double cy, double r, Face f, bool zombie) {
+    cairo_t* cr = p.cr;
+    double ex = r * 0.42, er = r * 0.2;
+    double lw = std::max(1.0, r * 0.09);
+    for (int side : {-1, 1}) {
+        double x = cx + side * ex;
+        double rr = er * (zombie && side > 0 ? 1.25 : 1.0);
+        switch (f) {
+        case Face::Hurt:
+        case Face::Out:
+            strokeLine(p, x - rr, cy - rr, x + rr, cy + rr, lw, kInk);
+            strokeLine(p, x - rr, cy + rr, x + rr, cy - rr, lw, kInk);
+            break;
+        case Face::Asleep:
+        case Face::Laugh:
+            cairo_new_path(cr);
+            cairo_arc(cr, x, cy + (f == Face::Laugh ? rr * 0.4 : 0), rr, f == Face::Laugh ? M_PI : 0,
+                      f == Face::Laugh ? 2 * M_PI : M_PI);
+            setCol(cr, kInk);
+            cairo_set_line_width(cr, lw);
+            cairo_stroke(cr);
+            break;
+        case Face::Dazed:
+        case Face::Stunned: {
+            oval(cr, x, cy, rr * 1.1, rr * 1.1);
+            fillStroke(p, kWhiteC, kInk, lw * 0.8);
+            cairo_new_path(cr);
+            for (int i = 0; i < 24; ++i) {
+                double a = i * 0.55, d = rr * 0.9 * i / 24;
+                double px = x + std::cos(a) * d, py = cy + std::sin(a) * d;
+                if (i == 0)
+                    cairo_move_to(cr, px, py);
+                else
+                    cairo_line_to(cr, px, py);
+            }
+            setCol(cr, kInk);
+            cairo_set_line_width(cr, lw * 0.7);
+            cairo_stroke(cr);
+            break;
+        }
+        default: {
+            double big = f == Face::Scared ? 1.35 : 1.0;
+            oval(cr, x, cy, rr * 1.15 * big, rr * 1.15 * big);
+            fillStroke(p, zombie ? hex(0xf4f0c8) : kWhiteC, kInk, lw * 0.7);
+            double pr = rr * (f == Face::Scared ? 0.35 : 0.55);
+            oval(cr, x + (zombie ? side * rr * 0.2 : rr * 0.15), cy + rr * 0.1, pr, pr);
+            setCol(cr, f == Face::Angry && zombie ? hex(0x8a1010) : kInk);
+            cairo_fill(cr);
+        }
+        }
+    }
+    // Brows say angry and scared.
+    if (f == Face::Angry || f == Face::Scared) {
+        for (int side : {-1, 1}) {
+            double x = cx + side * ex;
+            double inner = f == Face::Angry ? cy - er * 1.1 : cy - er * 2.2;
+            double outer = f == Face::Angry ? cy - er * 2.3 : cy - er * 1.5;
+            strokeLine(p, x - side * er * 1.3, inner, x + side * er * 1.3, outer, lw * 1.3, kInk);
+        }
+    }
+}
+
+void mouth(const Pen& p, double cx, double cy, double r, Face f, bool zombie) {
+    cairo_t* cr = p.cr;
+    double lw = std::max(1.0, r * 0.09);
+    switch (f) {
+    case Face::Eat:
+    case Face::Scared:
+    case Face::Laugh: {
+        double ry = f == Face::Eat ? r * 0.28 : f == Face::Laugh ? r * 0.22 : r * 0.2;
+        oval(cr, cx, cy, r * (f == Face::Scared ? 0.18 : 0.32), ry);
+        fillStroke(p, hex(0x5a1a1a), kInk, lw * 0.8);
+        if (zombie) {
+            // teeth
+            for (int i = -1; i <= 1; i += 2) {
+                cairo_rectangle(cr, cx + i * r * 0.08 - r * 0.06, cy - ry * 0.95, r * 0.12, ry * 0.45);
+                setCol(cr, hex(0xf0ead0));
+                cairo_fill(cr);
+            }
+        }
+        break;
+    }
+    case Face::Angry: {
+        cairo_rectangle(cr, cx - r * 0.34, cy - r * 0.08, r * 0.68, r * 0.2);
+        fillStroke(p, hex(0xf0ead0), kInk, lw * 0.8);
+        for (int i = -1; i <= 1; ++i)
+            strokeLine(p, cx + i * r * 0.12, cy - r * 0.08, cx + i * r * 0.12, cy + r * 0.12, lw * 0.5, kInk);
+        break;
+    }
+    case Face::Hurt:
+    case Face::Out:
+    case Face::Dazed:
+    case Face::Stunned:
+        cairo_new_path(cr);
+        cairo_move_to(cr, cx - r * 0.3, cy + r * 0.05);
+        for (int i = 1; i <= 4; ++i)
+            cairo_line_to(cr, cx - r * 0.3 + i * r * 0.15, cy + ((i & 1) ? -r * 0.07 : r * 0.05));
+        setCol(cr, kInk);
+        cairo_set_line_width(cr, lw);
+        cairo_stroke(cr);
+        break;
+    default:
+        cairo_new_path(cr);
+        if (zombie) {
+            cairo_move_to(cr, cx - r * 0.3, cy);
+            cairo_curve_to(cr, cx - r * 0.1, cy + r * 0.08, cx + r * 0.1, cy - r * 0.08, cx + r * 0.3, cy + r * 0.02);
+        } else {
+            cairo_arc(cr, cx, cy - r * 0.15, r * 0.28, 0.2 * M_PI, 0.8 * M_PI);
+        }
+        setCol(cr, kInk);
+        cairo_set_line_width(cr, lw);
+        cairo_stroke(cr);
+        if (zombie) {
+            cairo_rectangle(cr, cx - r * 0.05, cy, r * 0.1, r * 0.1);
+            setCol(cr, hex(0xf0ead0));
+            cairo_fill(cr);
+        }
+    }
+}
+
+void drawHead(const Pen& p, const ArtRecipe& s) {
+    const Words w(s.name);
+    const Character c = characterOf(s);
+    const Face f = faceOf(w);
+    cairo_t* cr = p.cr;
+    const double lw = p.line();
+    const double cx = p.w / 2, cy = p.h / 2;
+    const double rx = p.w / 2 - lw, ry = p.h / 2 - lw;
+    const double r = std::min(rx, ry);
+    if (c.player) {
+        // The hunter: a round helmet with a visor band over a friendly face.
+        oval(cr, cx, cy, rx, ry);
+        inked(p, c.skin);
+        cairo_save(cr);
+        oval(cr, cx, cy, rx, ry);
+        cairo_clip(cr);
+        cairo_rectangle(cr, 0, 0, p.w, cy - ry * 0.25);
+        setCol(cr, c.robot ? hex(0x9aa4b0) : hex(0x4f7a3a)); // hunting helmet
+        cairo_fill(cr);
+        cairo_rectangle(cr, 0, cy - ry * 0.35, p.w, ry * 0.18);
+        setCol(cr, hex(0x2e4a22));
+        cairo_fill(cr);
+        cairo_restore(cr);
+        oval(cr, cx, cy, rx, ry);
+        setCol(cr, dark(c.skin, 0.45));
+        cairo_set_line_width(cr, lw);
+        cairo_stroke(cr);
+        eyes(p, cx + rx * 0.1, cy + ry * 0.12, r * 0.9, f, false);
+        mouth(p, cx + rx * 0.1, cy + ry * 0.6, r * 0.9, f, false);
+        return;
+    }
+    if (c.person) {
+        // A person: round face under a cap of hair, a smile.
+        oval(cr, cx, cy, rx, ry);
+        inked(p, c.skin);
+        cairo_save(cr);
+        oval(cr, cx, cy, rx, ry);
+        cairo_clip(cr);
+        oval(cr, cx, cy - ry * 0.85, rx * 1.05, ry * 0.6);
+        setCol(cr, c.hair);
+        cairo_fill(cr);
+        cairo_restore(cr);
+        eyes(p, cx, cy + ry * 0.05, r * 0.85, f, false);
+        mouth(p, cx, cy + ry * 0.5, r * 0.85, f, false);
+        return;
+    }
+    // A zombie head: lumpy green skull, messy hair, stitches, mismatched eyes.
+    const uint32_t h = hashName(characterKey(w));
+    const auto skullPath = [&] {
+        cairo_new_path(cr);
+        for (int i = 0; i <= 16; ++i) {
+            double a = i * 2 * M_PI / 16;
+            double k = 1 - 0.06 * rnd(h, i % 16);
+            double px = cx + std::cos(a) * rx * k, py = cy + std::sin(a) * ry * k;
+            if (i == 0)
+                cairo_move_to(cr, px, py);
+            else
+                cairo_line_to(cr, px, py);
+        }
+        cairo_close_path(cr);
+    };
+    const int tufts = 3 + static_cast<int>(h % 3);
+    const auto tuftsPath = [&] {
+        for (int i = 0; i < tufts; ++i) {
+            double x = cx - rx * 0.6 + rx * 1.2 * i / std::max(1, tufts - 1);
+            cairo_move_to(cr, x - rx * 0.15, cy - ry * 0.8);
+            cairo_line_to(cr, x + rx * 0.05 * (rnd(h, i + 20) - 0.5) * 4, cy - ry * 1.0);
+            cairo_line_to(cr, x + rx * 0.15, cy - ry * 0.8);
+        }
+    };
+    if (w.is("empty")) {
+        // A slot still to fill (the end screen's row of heads): the head's
+        // dark hollow, its hair and its eyes' sockets, rimmed faintly in
+        // the skin's green, no face, so that it reads as the place of a
+        // head still to come and the filled slots beside it show how far
+        // the row has come.
+        skullPath();
+        setCol(cr, alpha(hex(0x101814), 0.55));
+        cairo_fill_preserve(cr);
+        setCol(cr, alpha(c.skin, 0.6));
+        cairo_set_line_width(cr, lw);
+        cairo_stroke(cr);
+        cairo_new_path(cr);
+        tuftsPath();
+        setCol(cr, alpha(c.skin, 0.6));
+        cairo_fill(cr);
+        for (int side : {-1, 1}) {
+            oval(cr, cx + side * rx * 0.33, cy - ry * 0.08, rx * 0.2, ry * 0.22);
+            setCol(cr, alpha(c.skin, 0.3));
+            cairo_fill(cr);
+        }
+        return;
+    }
+    skullPath();
+    cairo_save(cr);
+    inked(p, c.skin);
+    cairo_restore(cr);
+    // hair tufts
+    cairo_new_path(cr);
+    tuftsPath();
+    setCol(cr, c.hair);
+    cairo_fill(cr);
+    // stitches
+    double sx = cx - rx * 0.55, sy = cy - ry * 0.45;
+    strokeLine(p, sx, sy, sx + rx * 0.35, sy + ry * 0.1, std::max(1.0, lw * 0.6), dark(c.skin, 0.4));
+    for (int i = 0; i < 3; ++i) {
+        double t = (i + 0.5) / 3;
+        double x = sx + rx * 0.35 * t, y = sy + ry * 0.1 * t;
+        strokeLine(p, x, y - ry * 0.06, x, y + ry * 0.06, std::max(1.0, lw * 0.4), dark(c.skin, 0.4));
+    }
+    if (c.boss) {
+        // bosses wear a crown of horns
+        for (int side : {-1, 1}) {
+            cairo_new_path(cr);
+            cairo_move_to(cr, cx + side * rx * 0.5, cy - ry * 0.75);
+            cairo_line_to(cr, cx + side * rx * 0.8, cy - ry * 1.0);
+            cairo_line_to(cr, cx + side * rx * 0.7, cy - ry * 0.6);
+            cairo_close_path(cr);
+            inked(p, hex(0xe8e0c8));
+        }
+    }
+    eyes(p, cx, cy - ry * 0.05, r, f, true);
+    mouth(p, cx, cy + ry * 0.45, r, f, true);
+}
+
+LimbPart limbPartOf(const Words& w) {
+    if (w.has("antenna")) return LimbPart::Antenna;
+    if (w.any({"tail", "tentacle"})) return LimbPart::Tail;
+    if (w.any({"foot", "boot", "shoe"})) return LimbPart::Foot;
+    if (w.any({"leg", "thigh", "shin"})) return LimbPart::Leg;
+    if (w.any({"fist", "hand"})) return LimbPart::Hand;
+    if (w.has("shoulder")) return LimbPart::UpperArm;
+    return LimbPart::Arm;
+}
+
+// A limb along +x from its joint at the left: a rounded sleeve or trouser
+// leg whose left end tucks under the part it hangs from, ending in a hand or
+// a shoe at the right.
+void drawLimb(const Pen& p, const ArtRecipe& s) {
+    const Words w(s.name);
+    const Character c = characterOf(s);
+    const LimbPart part = limbPartOf(w);
+    cairo_t* cr = p.cr;
+    const double lw = p.line();
+    const double W = p.w, H = p.h;
+    const double r = std::max(1.0, H / 2 - lw);
+    const double cy = H / 2;
+    auto capsule = [&](double x0, double x1, double rad, const Col& col) {
+        rrect(cr, x0, cy - rad, std::max(2 * rad, x1 - x0), 2 * rad, rad);
+        inked(p, col);
+    };
+    switch (part) {
+    case LimbPart::Antenna:
+        if (w.has("robot")) {
+            // the robot's is a solid metal rod as wide as its frame
+            cairo_rectangle(cr, 0, lw, W, H - 2 * lw);
+            setCol(cr, hex(0x8a8f98));
+            cairo_fill(cr);
+            return;
+        }
+        strokeLine(p, W / 2, H - lw, W / 2, lw * 2, std::max(1.0, std::min(W, H) * 0.2), hex(0x8a8f98));
+        return;
+    case LimbPart::Tail:
+        capsule(lw, W - lw, r, c.skin);
+        return;
+    case LimbPart::Foot: {
+        // a shoe: ankle at the left, toe cap to the right
+        rrect(cr, lw, lw + H * 0.15, W - 2 * lw, H - 2 * lw - H * 0.15, H * 0.4);
+        inked(p, c.shoes);
+        rrect(cr, lw, H - lw - H * 0.22, W - 2 * lw, H * 0.22, H * 0.1);
+        setCol(cr, dark(c.shoes, 0.55));
+        cairo_fill(cr);
+        return;
+    }
+    case LimbPart::Leg:
+        capsule(lw, W - lw, r, c.trousers);
+        // a torn hem for zombies, a knee patch for the hunter
+        if (!c.player) {
+            cairo_new_path(cr);
+            cairo_move_to(cr, W * 0.78, cy - r);
+            cairo_line_to(cr, W * 0.84, cy);
+            cairo_line_to(cr, W * 0.8, cy + r);
+            setCol(cr, dark(c.trousers, 0.6));
+            cairo_set_line_width(cr, std::max(1.0, lw * 0.7));
+            cairo_stroke(cr);
+        } else {
+            rrect(cr, W * 0.45, cy - r * 0.6, W * 0.15, r * 1.2, r * 0.3);
+            setCol(cr, dark(c.trousers, 0.8));
+            cairo_fill(cr);
+        }
+        return;
+    case LimbPart::Hand:
+    case LimbPart::UpperArm:
+    case LimbPart::Arm: {
+        const bool hand = part != LimbPart::UpperArm;
+        const double handR = hand ? std::min(H / 2 - lw, std::max(r, H * 0.36)) : 0;
+        const double sleeveEnd = hand ? std::max(W * 0.45, W - lw - handR * 1.6) : W - lw;
+        const double sleeveR = part == LimbPart::Hand && H > W * 0.7 ? r * 0.6 : r;
+        if (sleeveEnd > lw + sleeveR) capsule(lw, sleeveEnd, std::min(sleeveR, H * 0.36), c.shirt);
+        if (hand) {
+            oval(cr, W - lw - handR, cy, handR, handR);
+            inked(p, c.player ? hex(0x5a3b22) : c.skin); // the hunter wears gloves
+            if (!c.player) {
+                // fingers
+                for (int i = -1; i <= 1; ++i)
+                    strokeLine(p, W - lw - handR * 0.4, cy + i * handR * 0.45, W - lw - handR * 0.05,
+                               cy + i * handR * 0.45, std::max(1.0, lw * 0.5), dark(c.skin, 0.5));
+            }
+        }
+        return;
+    }
+    }
+}
+
+void drawTorso(const Pen& p, const ArtRecipe& s) {
+    const Character c = characterOf(s);
+    cairo_t* cr = p.cr;
+    const double lw = p.line();
+    const double W = p.w, H = p.h;
+    // a body: shoulders rounded, a little narrower at the waist
+    cairo_new_path(cr);
+    cairo_move_to(cr, W * 0.18, lw);
+    cairo_line_to(cr, W * 0.82, lw);
+    cairo_curve_to(cr, W - lw, lw, W - lw, H * 0.2, W - lw, H * 0.3);
+    cairo_line_to(cr, W * 0.88, H - lw);
+    cairo_line_to(cr, W * 0.12, H - lw);
+    cairo_line_to(cr, lw, H * 0.3);
+    cairo_curve_to(cr, lw, H * 0.2, lw, lw, W * 0.18, lw);
+    cairo_close_path(cr);
+    inked(p, c.shirt);
+    cairo_save(cr);
+    cairo_new_path(cr);
+    cairo_rectangle(cr, 0, 0, W, H);
+    cairo_clip(cr);
+    // collar
+    cairo_new_path(cr);
+    cairo_move_to(cr, W * 0.35, lw);
+    cairo_line_to(cr, W * 0.5, H * 0.16);
+    cairo_line_to(cr, W * 0.65, lw);
+    cairo_close_path(cr);
+    setCol(cr, c.player ? hex(0xf0f0e8) : c.skin);
+    cairo_fill(cr);
+    // belt and trousers at the bottom
+    cairo_rectangle(cr, W * 0.1, H * 0.8, W * 0.8, H * 0.2 - lw);
+    setCol(cr, c.trousers);
+    cairo_fill(cr);
+    cairo_rectangle(cr, W * 0.1, H * 0.78, W * 0.8, H * 0.06);
+    setCol(cr, hex(0x3a2a1e));
+    cairo_fill(cr);
+    if (c.player) {
+        // harness straps and a pocket
+        strokeLine(p, W * 0.25, lw, W * 0.4, H * 0.78, std::max(1.0, W * 0.08), hex(0x4a3a2a));
+        strokeLine(p, W * 0.75, lw, W * 0.6, H * 0.78, std::max(1.0, W * 0.08), hex(0x4a3a2a));
+        rrect(cr, W * 0.55, H * 0.45, W * 0.25, H * 0.15, W * 0.04);
+        setCol(cr, dark(c.shirt, 0.8));
+        cairo_fill(cr);
+    } else {
+        // buttons and tears
+        for (int i = 0; i < 3; ++i) {
+            oval(cr, W * 0.5, H * (0.3 + i * 0.15), std::max(1.0, W * 0.035), std::max(1.0, W * 0.035));
+            setCol(cr, dark(c.shirt, 0.5));
+            cairo_fill(cr);
+        }
+        if (c.person) {
+            cairo_restore(cr);
+            return;
+        }
+        cairo_new_path(cr);
+        cairo_move_to(cr, W * 0.2, H * 0.5);
+        cairo_line_to(cr, W * 0.3, H * 0.58);
+        cairo_line_to(cr, W * 0.22, H * 0.64);
+        cairo_line_to(cr, W * 0.32, H * 0.7);
+        setCol(cr, c.skin);
+        cairo_set_line_width(cr, std::max(1.0, W * 0.04));
+        cairo_stroke(cr);
+    }
+    cairo_restore(cr);
+}
+
+// The radius of a figure's head in a frame of w x h pixels; the head's box
+// stands centred at the frame's top.
+double figureHeadRadius(const Pen& p) {
+    return std::min(p.w * 0.26, p.h * 0.17);
+}
+
+// A whole figure standing in the frame: legs, body, arms, head.
+void drawFigure(const Pen& p, const ArtRecipe& s) {
+    const Words w(s.name);
+    Character c = characterOf(s);
+    const bool zombie = !c.player && !c.person;
+    cairo_t* cr = p.cr;
+    const double W = p.w, H = p.h;
+    const double lw = p.line();
+    const double headR = figureHeadRadius(p);
+    const double bodyTop = headR * 1.8 + lw, bodyH = H * 0.36, legTop = bodyTop + bodyH;
+    const double bw = std::min(W * 0.5, headR * 2.2);
+    const double cx = W / 2;
+    // legs
+    for (int side : {-1, 1}) {
+        rrect(cr, cx + side * bw * 0.25 - bw * 0.15, legTop - lw, bw * 0.3, H - legTop - headR * 0.3, bw * 0.1);
+        inked(p, c.trousers);
+        rrect(cr, cx + side * bw * 0.25 - bw * 0.2 + side * bw * 0.05, H - headR * 0.45 - lw, bw * 0.42, headR * 0.45,
+              headR * 0.2);
+        inked(p, c.shoes);
+    }
+    // arms reaching forward for zombies, at the sides for people
+    for (int side : {-1, 1}) {
+        if (zombie)
+            strokeLine(p, cx + side * bw * 0.35, bodyTop + bodyH * 0.2, cx + side * bw * 0.35 + W * 0.3,
+                       bodyTop + bodyH * (side < 0 ? 0.25 : 0.4), std::max(2.0, bw * 0.22), dark(c.shirt, 0.85));
+        else
+            strokeLine(p, cx + side * bw * 0.55, bodyTop + bodyH * 0.15, cx + side * bw * 0.62, bodyTop + bodyH * 0.9,
+                       std::max(2.0, bw * 0.22), dark(c.shirt, 0.85));
+    }
+    inBox(p, cx - bw / 2, bodyTop, bw, bodyH, [&](const Pen& q) {
+        ArtRecipe t = s;
+        drawTorso(q, t);
+    });
+    if (zombie)
+        for (int side : {-1, 1}) {
+            double hx = cx + side * bw * 0.35 + W * 0.3, hy = bodyTop + bodyH * (side < 0 ? 0.25 : 0.4);
+            oval(cr, std::min(hx, W - bw * 0.14), hy, bw * 0.13, bw * 0.13);
+            inked(p, c.skin);
+        }
+    inFigureHeadBox(p, [&](const Pen& q) {
+        ArtRecipe hd = s;
+        hd.name = characterKey(w) + "_head_" + (w.has("white") ? "e1" : "a1") + ".png";
+        if (!zombie) hd.name = s.name;
+        drawHead(q, hd);
+    });
+}
+
+// A face laid over a whole figure ("tutorial_character_1_face_2.png" over
+// "tutorial_character_1.png"): the code puts both at one place with one
+// anchor, so the face is a frame of the figure's size, clear but for the
+// figure's head drawn where the figure has it, with the expression its number
+// names (1 the figure's own, 2 laughing).
+void drawFaceOverlay(const Pen& p, const ArtRecipe& s) {
+    const Words w(s.name);
+    std::string figure;
+    std::string expression = "a1";
+    for (std::size_t i = 0; i < w.tokens.size(); ++i) {
+        if (w.tokens[i] == "face") {
+            if (i + 1 < w.tokens.size() && w.tokens[i + 1] == "2") expression = "b1";
+            break;
+        }
+        figure += (figure.empty() ? "" : "_") + w.tokens[i];
+    }
+    inFigureHeadBox(p, [&](const Pen& q) {
+        ArtRecipe hd = s;
+        hd.name = figure + "_head_" + expression + ".png";
+        drawHead(q, hd);
+    });
+}
+
+// A customer sitting in his hover car at the kiosk: head and shoulders over
+// the door, a hand on the wheel in front of him (the cars drive to the left);
+// the dog sits up with its paws on the door.
+void drawCustomer(const Pen& p, const ArtRecipe& s) {
+    const Words w(s.name);
+    cairo_t* cr = p.cr;
+    const double W = p.w, H = p.h, lw = p.line();
+    const double bottom = H * (kCustomerSeatLine + 0.2);
+    if (w.has("dog")) {
+        const Col fur = hex(0xc89a5a), furDark = hex(0x8a5a2a);
+        const double cx = W * 0.5, r = W * 0.26, cy = lw + r * 1.1;
+        // the body sitting up, under the head
+        rrect(cr, cx - W * 0.24, cy + r * 0.6, W * 0.48, bottom - cy - r * 0.6, W * 0.18);
+        inked(p, fur);
+        // the paws on the door
+        for (int side : {-1, 1}) {
+            oval(cr, cx + side * W * 0.14, H * kCustomerSeatLine, W * 0.09, H * 0.05);
+            inked(p, light(fur, 0.2));
+        }
+        // ears, head, snout with its nose, eyes
+        for (int side : {-1, 1}) {
+            oval(cr, cx + side * r * 0.95, cy + r * 0.25, r * 0.32, r * 0.7);
+            inked(p, furDark);
+        }
+        oval(cr, cx, cy, r, r);
+        inked(p, fur);
+        oval(cr, cx - r * 0.55, cy + r * 0.35, r * 0.55, r * 0.38);
+        inked(p, light(fur, 0.35));
+        oval(cr, cx - r * 0.95, cy + r * 0.2, r * 0.16, r * 0.13);
+        setCol(cr, kInk);
+        cairo_fill(cr);
+        oval(cr, cx + r * 0.1, cy - r * 0.2, r * 0.13, r * 0.15);
+        setCol(cr, kInk);
+        cairo_fill(cr);
+        oval(cr, cx - r * 0.5, cy + r * 0.78, r * 0.14, r * 0.2);
+        inked(p, hex(0xe8607a));
+        return;
+    }
+    const Character c = characterOf(s);
+    const double headR = figureHeadRadius(p);
+    const double cx = W / 2, bodyTop = headR * 1.8 + lw;
+    const double bw = std::min(W * 0.5, headR * 2.2);
+    // the far arm on the wheel, in front of him, and the wheel's rim
+    const double wheelX = W * 0.12, wheelY = H * (kCustomerSeatLine - 0.04);
+    strokeLine(p, cx - bw * 0.3, bodyTop + H * 0.06, wheelX + W * 0.06, wheelY, std::max(2.0, bw * 0.22),
+               dark(c.shirt, 0.7));
+    oval(cr, wheelX, wheelY, W * 0.05, H * 0.09);
+    setCol(cr, kInk);
+    cairo_set_line_width(cr, std::max(1.5, lw * 1.2));
+    cairo_stroke(cr);
+    // the body, seated: shoulders down to under the door
+    inBox(p, cx - bw / 2, bodyTop, bw, bottom - bodyTop, [&](const Pen& q) {
+        ArtRecipe t = s;
+        drawTorso(q, t);
+    });
+    // the near arm resting along the door
+    strokeLine(p, cx + bw * 0.45, bodyTop + H * 0.05, cx - bw * 0.1, H * kCustomerSeatLine - H * 0.01,
+               std::max(2.0, bw * 0.24), dark(c.shirt, 0.85));
+    oval(cr, cx - bw * 0.15, H * kCustomerSeatLine - H * 0.01, bw * 0.12, bw * 0.12);
+    inked(p, c.skin);
+    inFigureHeadBox(p, [&](const Pen& q) {
+        ArtRecipe hd = s;
+        drawHead(q, hd);
+    });
+}
+
+void drawWorn(const Pen& p, const ArtRecipe& s) {
+    const Words w(s.name);
+    cairo_t* cr = p.cr;
+    const double fw = kWornFigureW * p.u, fh = kWornFigureH * p.u;
+    inBox(p, (p.w - fw) / 2, (p.h - fh) / 2, fw, fh, [&](const Pen& f) {
+        ArtRecipe tam = s;
+        tam.name = "accessories_tam.png";
+        tam.kind = "picture";
+        const Character c = characterOf(tam);
+        const double lw = f.line();
+        const double r = figureHeadRadius(f);
+        const double cx = f.w / 2, cy = lw + r; // the head's centre (its box from the frame's top)
+        if (w.has("moustaches")) {
+            for (int side : {-1, 1}) {
+                cairo_new_path(cr);
+                cairo_move_to(cr, cx, cy + r * 0.3);
+                cairo_curve_to(cr, cx + side * r * 0.3, cy + r * 0.12, cx + side * r * 0.6, cy + r * 0.2,
+                               cx + side * r * 0.7, cy + r * 0.5);
+                cairo_curve_to(cr, cx + side * r * 0.5, cy + r * 0.42, cx + side * r * 0.25, cy + r * 0.48, cx,
+                               cy + r * 0.42);
+                cairo_close_path(cr);
+                inked(f, hex(0x3a2614));
+            }
+            return;
+        }
+        if (w.has("legs")) {
+            // the figure's legs (as drawFigure places them) in the suit's green
+            const double bodyTop = r * 1.8 + lw, legTop = bodyTop + f.h * 0.36;
+            const double bw = std::min(f.w * 0.5, r * 2.2);
+            for (int side : {-1, 1}) {
+                rrect(cr, cx + side * bw * 0.25 - bw * 0.17, legTop - lw, bw * 0.34, f.h - legTop - r * 0.3, bw * 0.1);
+                inked(f, hex(0x5a9a3a));
+            }
+            return;
+        }
+        // the figure from the chest up, drawn as the figure draws itself,
+        // fading out below every preview's clip line (the figure itself
+        // shows there), so that alone (a shop tile's icon) the bust ends
+        // softly rather than cut along a line
+        cairo_push_group(cr);
+        drawFigure(f, tam);
+        cairo_pop_group_to_source(cr);
+        cairo_pattern_t* fade = fadeMask(0, f.h * 0.47, 0, f.h * 0.56, 1, 0);
+        cairo_mask(cr, fade);
+        cairo_pattern_destroy(fade);
+        // the helmet comes off: hair where it was
+        const double rx = r * 1.1 - lw, ry = r - lw;
+        cairo_save(cr);
+        oval(cr, cx, cy, rx, ry);
+        cairo_clip(cr);
+        cairo_rectangle(cr, 0, 0, f.w, cy - ry * 0.2);
+        setCol(cr, c.hair);
+        cairo_fill(cr);
+        cairo_restore(cr);
+        if (w.any({"scarf", "bandana"})) {
+            // a band round the forehead, knotted at the back
+            cairo_save(cr);
+            oval(cr, cx, cy, rx + lw, ry + lw);
+            cairo_clip(cr);
+            cairo_rectangle(cr, 0, cy - ry * 0.75, f.w, ry * 0.45);
+            inked(f, hex(0xc8302a));
+            cairo_restore(cr);
+            for (int i = 0; i < 2; ++i) {
+                cairo_new_path(cr);
+                cairo_move_to(cr, cx - rx * 0.95, cy - ry * 0.55);
+                cairo_line_to(cr, cx - rx * (1.5 + 0.15 * i), cy - ry * (0.2 - 0.35 * i));
+                cairo_line_to(cr, cx - rx * (1.3 + 0.15 * i), cy - ry * (0.05 - 0.35 * i));
+                cairo_close_path(cr);
+                inked(f, hex(0xc8302a));
+            }
+            return;
+        }
+        // horns for the horned ones, under the hat's edge
+        if (w.any({"devil", "goat", "dragon"})) {
+            const Col horn = w.has("devil") ? hex(0xd03020) : hex(0xe8dcc0);
+            for (int side : {-1, 1}) {
+                cairo_new_path(cr);
+                cairo_move_to(cr, cx + side * r * 0.45, cy - r * 0.6);
+                cairo_curve_to(cr, cx + side * r * 0.7, cy - r * 1.2, cx + side * r * 1.0, cy - r * 1.35,
+                               cx + side * r * 1.15, cy - r * 1.55);
+                cairo_line_to(cr, cx + side * r * 0.85, cy - r * 0.55);
+                cairo_close_path(cr);
+                inked(f, horn);
+            }
+        }
+        // the hat: its brim across the brow, its crown over the head
+        const double bw = r * 2.6, bh = r * 1.8;
+        inBox(f, cx - bw / 2, cy - r * 0.2 - bh * 0.76, bw, bh, [&](const Pen& q) { drawHat(q, w, hashName(s.name)); });
+        if (w.has("chicken")) {
+            // a red comb on top
+            for (int i = 0; i < 3; ++i) {
+                oval(cr, cx + (i - 1) * r * 0.3, cy - r * 1.25 - (i == 1 ? r * 0.12 : 0), r * 0.18, r * 0.24);
+                inked(f, hex(0xd8302a));
+            }
+        }
+    });
+}
+
+// ---------------------------------------------------------------------------
+// The subjects of this family, as the recipe table calls them.
+
+void paintHead(const Job& j) {
+    const Pen& p = j.p;
+    const ArtRecipe& s = j.s;
+    drawHead(p, s);
+}
+
+void paintLimb(const Job& j) {
+    const Pen& p = j.p;
+    const ArtRecipe& s = j.s;
+    drawLimb(p, s);
+}
+
+void paintTorso(const Job& j) {
+    const Pen& p = j.p;
+    const ArtRecipe& s = j.s;
+    drawTorso(p, s);
+}
+
+void paintFigure(const Job& j) {
+    const Pen& p = j.p;
+    const ArtRecipe& s = j.s;
+    drawFigure(p, s);
+}
+
+void paintCustomer(const Job& j) {
+    const Pen& p = j.p;
+    const ArtRecipe& s = j.s;
+    drawCustomer(p, s);
+}
+
+void paintKeeper(const Job& j) {
+    const Pen& p = j.p;
+    const ArtRecipe& s = j.s;
+    // The kiosk's keeper behind the counter: the stand puts him on a
+    // point a third of the way up his frame, with the counter's foot a
+    // little above his frame's bottom. He stands on the booth's floor
+    // behind the counter, so his feet end above that foot, with room to
+    // stretch when he cheers; nothing of him shows under the counter, and
+    // his head stays under the sign.
+    inBox(p, 0, p.h * kKeeperHeadRoom, p.w, p.h * (1 - kKeeperFootRoom - kKeeperHeadRoom),
+          [&](const Pen& q) { drawFigure(q, s); });
+}
+
+void paintFace(const Job& j) {
+    const Pen& p = j.p;
+    const ArtRecipe& s = j.s;
+    drawFaceOverlay(p, s);
+}
+
+void paintWorn(const Job& j) {
+    const Pen& p = j.p;
+    const ArtRecipe& s = j.s;
+    drawWorn(p, s);
+}
+
+} // namespace resgen::art

@@ -1,0 +1,414 @@
+// Creatures: the animals of the areas and the lagoon's bottom fish.
+
+#include "tools/resgen/art/ArtKit.h"
+
+namespace resgen::art {
+
+void drawCreature(const Pen& p, const Words& w, int phase) {
+    cairo_t* cr = p.cr;
+    Col c = hex(0x8a7a6a);
+    if (w.any({"wolf", "worlf"})) c = hex(0x7a7a88);
+    if (w.has("shark")) c = hex(0x6a8aa8);
+    if (w.has("bat")) c = hex(0x4a3a5a);
+    if (w.has("pelican")) c = hex(0xf0f0f0);
+    if (w.has("owl")) c = hex(0xa8805a);
+    if (w.has("pigeon")) c = hex(0x9aa0b0);
+    if (w.any({"jellyfish", "jelly"})) c = alpha(hex(0xe89ad8), 0.85);
+    if (w.any({"fish", "seamonster"})) c = hex(0x5aa88a);
+    if (w.has("crab")) c = hex(0xe0603a);
+    if (w.any({"spider", "dragon"})) c = hex(0x5a3a6a);
+    if (w.has("chicken")) c = hex(0xf8f0e0);
+    const double l = p.line();
+    const double bob = phase >= 0 ? std::sin(phase * 0.8) * p.h * 0.05 : 0;
+    if (w.has("tentacle")) {
+        cairo_new_path(cr);
+        cairo_move_to(cr, p.w / 2, 0);
+        for (int i = 1; i <= 8; ++i)
+            cairo_line_to(cr, p.w / 2 + std::sin(i + (phase > 0 ? phase : 0)) * p.w * 0.3, p.h * i / 8);
+        setCol(cr, c);
+        cairo_set_line_width(cr, std::max(1.0, p.w * 0.35));
+        cairo_stroke(cr);
+        return;
+    }
+    if (w.any({"bat", "owl", "pigeon", "pelican"})) {
+        // a bird or bat: body and two flapping wings
+        const double flap = phase >= 0 ? std::sin(phase * 1.2) : 0.5;
+        for (int side : {-1, 1}) {
+            cairo_new_path(cr);
+            cairo_move_to(cr, p.w / 2, p.h / 2);
+            cairo_line_to(cr, p.w / 2 + side * (p.w / 2 - l), p.h * (0.5 - 0.35 * flap));
+            cairo_line_to(cr, p.w / 2 + side * p.w * 0.2, p.h * 0.62);
+            cairo_close_path(cr);
+            inked(p, dark(c, 0.85));
+        }
+        oval(cr, p.w / 2, p.h * 0.55, p.w * 0.16, p.h * 0.25);
+        inked(p, c);
+        for (int side : {-1, 1}) {
+            oval(cr, p.w / 2 + side * p.w * 0.06, p.h * 0.45, p.w * 0.04, p.w * 0.04);
+            fillStroke(p, hex(0xfff0a0), kInk, std::max(1.0, l * 0.4));
+        }
+        return;
+    }
+    // a four-legged or swimming animal facing right
+    oval(cr, p.w * 0.45, p.h * 0.5 + bob, p.w * 0.35, p.h * 0.25);
+    inked(p, c);
+    if (!w.any({"shark", "fish", "seamonster", "jellyfish"})) {
+        for (int i = 0; i < 4; ++i) {
+            double x = p.w * (0.2 + 0.17 * i), sw = phase >= 0 ? std::sin(phase * 0.9 + i * 1.5) * p.w * 0.05 : 0;
+            strokeLine(p, x, p.h * 0.6 + bob, x + sw, p.h - l, std::max(1.5, p.w * 0.05), dark(c, 0.75));
+        }
+    } else {
+        cairo_new_path(cr);
+        cairo_move_to(cr, p.w * 0.4, p.h * 0.28 + bob);
+        cairo_line_to(cr, p.w * 0.5, p.h * 0.05 + bob);
+        cairo_line_to(cr, p.w * 0.6, p.h * 0.3 + bob);
+        cairo_close_path(cr);
+        inked(p, c);
+        cairo_new_path(cr);
+        cairo_move_to(cr, p.w * 0.12, p.h * 0.5 + bob);
+        cairo_line_to(cr, l, p.h * 0.25 + bob);
+        cairo_line_to(cr, l, p.h * 0.75 + bob);
+        cairo_close_path(cr);
+        inked(p, c);
+    }
+    const bool headOnly = w.has("head") || w.has("mouth");
+    const double hx = headOnly ? p.w * 0.5 : p.w * 0.78, hy = p.h * 0.42 + bob, hr = headOnly ? p.h * 0.4 : p.h * 0.2;
+    oval(cr, hx, hy, hr * 1.1, hr);
+    inked(p, c);
+    oval(cr, hx + hr * 0.35, hy - hr * 0.3, hr * 0.18, hr * 0.18);
+    fillStroke(p, kWhiteC, kInk, std::max(1.0, l * 0.4));
+    if (w.has("open")) {
+        oval(cr, hx + hr * 0.6, hy + hr * 0.35, hr * 0.35, hr * 0.25);
+        fillStroke(p, hex(0x8a1a1a), kInk, std::max(1.0, l * 0.5));
+    }
+}
+
+void drawBottomFish(const Pen& p, const Words& w) {
+    using namespace bottomfish;
+    cairo_t* cr = p.cr;
+    const double u = p.u, W = p.w, H = p.h, cx = W / 2, l = std::max(1.0, 1.6 * u);
+    const int k = std::max(1, firstNumberIn(w));
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    if (!w.has("mouth") && (w.is("bg") || w.is("front"))) {
+        const bool front = w.is("front");
+        const double line = (front ? 10 : 40) * u; // the hole's line
+        const Col sand = kSand, shade = dark(kSand, 0.7);
+        cairo_push_group(cr);
+        if (!front) {
+            // the back rim: sand heaped round the hole, and the hole's dark
+            oval(cr, cx, line, 72 * u, 22 * u);
+            vgrad(cr, line - 22 * u, line, light(sand, 0.1), shade);
+            cairo_fill(cr);
+            oval(cr, cx, line + 1 * u, 54 * u, 11 * u);
+            vgrad(cr, line - 10 * u, line + 12 * u, hex(0x0c1a22), hex(0x1c3038));
+            cairo_fill(cr);
+            for (int i = 0; i < 7; ++i) {
+                const double x = cx + (rnd(0x5b01, i) - 0.5) * 120 * u, y = line - (12 + 8 * rnd(0x5b02, i)) * u;
+                oval(cr, x, y, (1.5 + rnd(0x5b03, i)) * u, 1.1 * u);
+                setCol(cr, alpha(dark(sand, 0.6), 0.7));
+                cairo_fill(cr);
+            }
+        } else {
+            // the front lip: a low bank of sand over the hole's near edge
+            cairo_move_to(cr, cx - 75 * u, 26 * u);
+            cairo_curve_to(cr, cx - 62 * u, 12 * u, cx - 40 * u, line, cx, line - 1 * u);
+            cairo_curve_to(cr, cx + 40 * u, line, cx + 62 * u, 12 * u, cx + 75 * u, 26 * u);
+            cairo_line_to(cr, cx + 75 * u, H);
+            cairo_line_to(cr, cx - 75 * u, H);
+            cairo_close_path(cr);
+            vgrad(cr, line - 1 * u, H, light(sand, 0.15), shade);
+            cairo_fill(cr);
+            // its crest, lit from above
+            cairo_move_to(cr, cx - 60 * u, 15 * u);
+            cairo_curve_to(cr, cx - 40 * u, line + 1 * u, cx + 40 * u, line + 1 * u, cx + 60 * u, 15 * u);
+            setCol(cr, alpha(light(sand, 0.4), 0.8));
+            cairo_set_line_width(cr, 1.5 * u);
+            cairo_stroke(cr);
+            for (int i = 0; i < 9; ++i) {
+                const double x = cx + (rnd(0x5b04, i) - 0.5) * 110 * u, y = (16 + 18 * rnd(0x5b05, i)) * u;
+                oval(cr, x, y, (1.4 + 1.4 * rnd(0x5b06, i)) * u, (1 + rnd(0x5b07, i)) * u);
+                setCol(cr, i % 3 ? alpha(dark(sand, 0.65), 0.8) : alpha(hex(0xd8d0c0), 0.9));
+                cairo_fill(cr);
+            }
+            // a tuft of weed at the lip's side
+            for (int i = 0; i < 3; ++i) {
+                const double x = cx + (44 + 4 * i) * u;
+                cairo_move_to(cr, x, 20 * u);
+                cairo_curve_to(cr, x - 3 * u, 14 * u, x + 3 * u, 8 * u, x + (i - 1) * 2 * u, 3 * u);
+                setCol(cr, hex(0x4f8a3a));
+                cairo_set_line_width(cr, 1.6 * u);
+                cairo_stroke(cr);
+            }
+        }
+        cairo_pattern_t* piece = cairo_pop_group(cr);
+        // soft into the sea floor at the sides (and the front lip at its foot)
+        cairo_pattern_t* across = cairo_pattern_create_linear(0, 0, W, 0);
+        cairo_pattern_add_color_stop_rgba(across, 0, 0, 0, 0, 0);
+        cairo_pattern_add_color_stop_rgba(across, 0.12, 0, 0, 0, 1);
+        cairo_pattern_add_color_stop_rgba(across, 0.88, 0, 0, 0, 1);
+        cairo_pattern_add_color_stop_rgba(across, 1, 0, 0, 0, 0);
+        cairo_push_group(cr);
+        cairo_set_source(cr, piece);
+        cairo_mask(cr, across);
+        cairo_pattern_t* faded = cairo_pop_group(cr);
+        cairo_pattern_t* down = cairo_pattern_create_linear(0, 0, 0, H);
+        cairo_pattern_add_color_stop_rgba(down, 0, 0, 0, 0, 1);
+        cairo_pattern_add_color_stop_rgba(down, front ? 0.6 : 0.9, 0, 0, 0, 1);
+        cairo_pattern_add_color_stop_rgba(down, 1, 0, 0, 0, front ? 0 : 1);
+        cairo_set_source(cr, faded);
+        cairo_mask(cr, down);
+        for (cairo_pattern_t* pt : {piece, across, faded, down}) cairo_pattern_destroy(pt);
+        return;
+    }
+    if (w.has("mouth") && !w.has("front")) {
+        // the crown: a broad dome with bulging eyes over the upper lip
+        const double lip = (kLipLine - lift(k)) * u, top = std::max(2 * u, 6 * u - lift(k) * 0.5 * u);
+        cairo_move_to(cr, cx - 46 * u, lip + 4 * u);
+        cairo_curve_to(cr, cx - 50 * u, lip - 14 * u, cx - 32 * u, top, cx, top);
+        cairo_curve_to(cr, cx + 32 * u, top, cx + 50 * u, lip - 14 * u, cx + 46 * u, lip + 4 * u);
+        cairo_curve_to(cr, cx + 20 * u, lip - 1 * u, cx - 20 * u, lip - 1 * u, cx - 46 * u, lip + 4 * u);
+        cairo_close_path(cr);
+        vgrad(cr, top, lip, kBack, kSkin);
+        cairo_fill_preserve(cr);
+        setCol(cr, kInk);
+        cairo_set_line_width(cr, l);
+        cairo_stroke(cr);
+        // spots on the crown
+        for (int i = 0; i < 6; ++i) {
+            const double x = cx + (rnd(0x5c01, i) - 0.5) * 50 * u, y = top + (3 + 8 * rnd(0x5c02, i)) * u;
+            oval(cr, x, y, (1.5 + rnd(0x5c03, i)) * u, 1.2 * u);
+            setCol(cr, alpha(dark(kBack, 0.7), 0.8));
+            cairo_fill(cr);
+        }
+        // the upper lip, a lighter band
+        cairo_move_to(cr, cx - 44 * u, lip + 2.5 * u);
+        cairo_curve_to(cr, cx - 20 * u, lip - 2 * u, cx + 20 * u, lip - 2 * u, cx + 44 * u, lip + 2.5 * u);
+        setCol(cr, light(kSkin, 0.25));
+        cairo_set_line_width(cr, 3 * u);
+        cairo_stroke(cr);
+        // the eyes, in bumps of the crown, looking down at the player's side
+        for (int side : {-1, 1}) {
+            const double ex = cx + side * 21 * u, ey = lip - 13 * u;
+            oval(cr, ex, ey, 10 * u, 9 * u);
+            setCol(cr, kSkin);
+            cairo_fill_preserve(cr);
+            setCol(cr, kInk);
+            cairo_set_line_width(cr, l);
+            cairo_stroke(cr);
+            oval(cr, ex, ey + 0.5 * u, 7 * u, 6.5 * u);
+            radial(cr, ex - 2 * u, ey - 1 * u, 8 * u, hex(0xfff6a8), hex(0xe0b030));
+            cairo_fill_preserve(cr);
+            setCol(cr, kInk);
+            cairo_set_line_width(cr, std::max(1.0, u));
+            cairo_stroke(cr);
+            oval(cr, ex + side * 0.5 * u, ey + 1.5 * u, 1.8 * u, 4.5 * u);
+            setCol(cr, kInk);
+            cairo_fill(cr);
+            oval(cr, ex - 2.5 * u, ey - 2 * u, 1.4 * u, 1.1 * u);
+            setCol(cr, alpha(kWhiteC, 0.9));
+            cairo_fill(cr);
+            // a heavy brow over each eye
+            cairo_move_to(cr, ex - 9 * u, ey - 6 * u + side * side * 0);
+            cairo_curve_to(cr, ex - 4 * u, ey - 10 * u, ex + 4 * u, ey - 10 * u, ex + 9 * u, ey - 7 * u + side * 2 * u);
+            setCol(cr, kBack);
+            cairo_set_line_width(cr, 2.5 * u);
+            cairo_stroke(cr);
+        }
+        return;
+    }
+    if (w.has("mouth")) {
+        // the mouth's front: shut, two fangs over the lip; open, the dark
+        // mouth between the lifted upper lip and the dropped lower jaw
+        const double up = (kLipLine - lift(k)) * u, down = (kLipLine + 1 + drop(k)) * u;
+        if (k >= 5) {
+            cairo_move_to(cr, cx - 40 * u, up + 2 * u);
+            cairo_curve_to(cr, cx - 16 * u, up + 4 * u, cx + 16 * u, up + 4 * u, cx + 40 * u, up + 2 * u);
+            setCol(cr, kInk);
+            cairo_set_line_width(cr, l);
+            cairo_stroke(cr);
+            for (int side : {-1, 1}) {
+                const double x = cx + side * 15 * u, y = up + 3.2 * u;
+                cairo_move_to(cr, x - 2.5 * u, y);
+                cairo_line_to(cr, x, y - 6 * u);
+                cairo_line_to(cr, x + 2.5 * u, y);
+                cairo_close_path(cr);
+                fillStroke(p, kTooth, kInk, std::max(1.0, 0.8 * u));
+            }
+            return;
+        }
+        auto mouthPath = [&]() {
+            cairo_new_path(cr);
+            cairo_move_to(cr, cx - 40 * u, up + 3 * u);
+            cairo_curve_to(cr, cx - 20 * u, up - 1 * u, cx + 20 * u, up - 1 * u, cx + 40 * u, up + 3 * u);
+            cairo_curve_to(cr, cx + 34 * u, down, cx + 16 * u, down + 2 * u, cx, down + 2 * u);
+            cairo_curve_to(cr, cx - 16 * u, down + 2 * u, cx - 34 * u, down, cx - 40 * u, up + 3 * u);
+            cairo_close_path(cr);
+        };
+        // the lower jaw under the mouth, in the body's skin
+        cairo_new_path(cr);
+        cairo_move_to(cr, cx - 43 * u, up + 3 * u);
+        cairo_curve_to(cr, cx - 38 * u, down + 4 * u, cx - 18 * u, down + 6 * u, cx, down + 6 * u);
+        cairo_curve_to(cr, cx + 18 * u, down + 6 * u, cx + 38 * u, down + 4 * u, cx + 43 * u, up + 3 * u);
+        cairo_line_to(cr, cx + 44 * u, std::min(H - u, down + 10 * u));
+        cairo_line_to(cr, cx - 44 * u, std::min(H - u, down + 10 * u));
+        cairo_close_path(cr);
+        setCol(cr, kSkin);
+        cairo_fill(cr);
+        mouthPath();
+        vgrad(cr, up, down + 2 * u, dark(kMouth, 0.5), kMouth);
+        cairo_fill(cr);
+        // the tongue
+        oval(cr, cx, down - 1 * u, 16 * u, std::max(1.0, std::min(5 * u, (down - up) * 0.25)));
+        setCol(cr, hex(0xc85a6a));
+        cairo_fill(cr);
+        // teeth along both lips
+        cairo_save(cr);
+        mouthPath();
+        cairo_clip(cr);
+        for (int i = -3; i <= 3; ++i) {
+            const double x = cx + i * 10 * u, t = std::abs(i) / 4.0;
+            const double yu = up + (1 + 3 * t * t) * u, yd = down + (2 - 4 * t * t) * u;
+            const double len = (i == -2 || i == 2 ? 7 : 4.5) * u;
+            cairo_move_to(cr, x - 2.6 * u, yu - 2 * u);
+            cairo_line_to(cr, x, yu + len);
+            cairo_line_to(cr, x + 2.6 * u, yu - 2 * u);
+            cairo_close_path(cr);
+            fillStroke(p, kTooth, dark(kTooth, 0.6), std::max(1.0, 0.6 * u));
+            cairo_move_to(cr, x + 5 * u - 2.4 * u, yd + 2 * u);
+            cairo_line_to(cr, x + 5 * u, yd - len * 0.8);
+            cairo_line_to(cr, x + 5 * u + 2.4 * u, yd + 2 * u);
+            cairo_close_path(cr);
+            fillStroke(p, kTooth, dark(kTooth, 0.6), std::max(1.0, 0.6 * u));
+        }
+        cairo_restore(cr);
+        mouthPath();
+        setCol(cr, kInk);
+        cairo_set_line_width(cr, l);
+        cairo_stroke(cr);
+        // the lower lip, lit
+        cairo_move_to(cr, cx - 38 * u, down - 2 * u);
+        cairo_curve_to(cr, cx - 20 * u, down + 4 * u, cx + 20 * u, down + 4 * u, cx + 38 * u, down - 2 * u);
+        setCol(cr, light(kSkin, 0.3));
+        cairo_set_line_width(cr, 2.5 * u);
+        cairo_stroke(cr);
+        return;
+    }
+    // the body, head up: the lower jaw at its top, the throat swelling with
+    // the frames of a swallow
+    const double y0 = 12 * u, swell = (std::clamp(k, 2, 5) - 2) * 3.5 * u;
+    auto bodyPath = [&]() {
+        cairo_new_path(cr);
+        cairo_move_to(cr, cx - 44 * u, y0 + 5 * u);
+        cairo_curve_to(cr, cx - 20 * u, y0 - 1 * u, cx + 20 * u, y0 - 1 * u, cx + 44 * u, y0 + 5 * u);
+        cairo_curve_to(cr, cx + 48 * u + swell, 40 * u, cx + 46 * u + swell, 80 * u, cx + 40 * u, 110 * u);
+        cairo_curve_to(cr, cx + 35 * u, 140 * u, cx + 32 * u, 170 * u, cx + 31 * u, H);
+        cairo_line_to(cr, cx - 31 * u, H);
+        cairo_curve_to(cr, cx - 32 * u, 170 * u, cx - 35 * u, 140 * u, cx - 40 * u, 110 * u);
+        cairo_curve_to(cr, cx - 46 * u - swell, 80 * u, cx - 48 * u - swell, 40 * u, cx - 44 * u, y0 + 5 * u);
+        cairo_close_path(cr);
+    };
+    // the pectoral fins behind the body's sides, spread
+    for (int side : {-1, 1}) {
+        const double bx = cx + side * 40 * u, by = 62 * u;
+        cairo_move_to(cr, bx, by);
+        cairo_curve_to(cr, bx + side * 10 * u, by - 12 * u, bx + side * 18 * u, by - 8 * u, cx + side * 58 * u,
+                       by + 2 * u);
+        cairo_curve_to(cr, bx + side * 16 * u, by + 10 * u, bx + side * 12 * u, by + 22 * u, bx, by + 24 * u);
+        cairo_close_path(cr);
+        vgrad(cr, by - 10 * u, by + 24 * u, light(kFin, 0.15), dark(kFin, 0.8));
+        cairo_fill_preserve(cr);
+        setCol(cr, kInk);
+        cairo_set_line_width(cr, l);
+        cairo_stroke(cr);
+        for (int r = 0; r < 4; ++r) {
+            const double t = r / 3.0;
+            strokeLine(p, bx + side * 2 * u, by + (4 + 14 * t) * u, bx + side * (14 + 6 * (1 - t)) * u,
+                       by + (-4 + 14 * t) * u, std::max(1.0, 0.8 * u), dark(kFin, 0.6));
+        }
+    }
+    bodyPath();
+    cairo_pattern_t* round = cairo_pattern_create_linear(cx - 48 * u, 0, cx + 48 * u, 0);
+    cairo_pattern_add_color_stop_rgb(round, 0, kBack.r, kBack.g, kBack.b);
+    cairo_pattern_add_color_stop_rgb(round, 0.4, kSkin.r, kSkin.g, kSkin.b);
+    cairo_pattern_add_color_stop_rgb(round, 0.65, light(kSkin, 0.15).r, light(kSkin, 0.15).g, light(kSkin, 0.15).b);
+    cairo_pattern_add_color_stop_rgb(round, 1, kBack.r, kBack.g, kBack.b);
+    cairo_set_source(cr, round);
+    cairo_pattern_destroy(round);
+    cairo_fill(cr);
+    cairo_save(cr);
+    bodyPath();
+    cairo_clip(cr);
+    // the belly: pale, ridged across like a throat's folds
+    oval(cr, cx + 2 * u, 96 * u, 24 * u + swell * 0.8, 80 * u);
+    vgrad(cr, 20 * u, H, kBelly, mix(kBelly, kSkin, 0.35));
+    cairo_fill(cr);
+    for (int i = 0; i < 9; ++i) {
+        const double y = (30 + 14 * i) * u, half = (20 - i * 0.6) * u + swell * 0.6;
+        cairo_move_to(cr, cx + 2 * u - half, y);
+        cairo_curve_to(cr, cx - half * 0.3, y + 3 * u, cx + half * 0.3 + 4 * u, y + 3 * u, cx + 2 * u + half, y);
+        setCol(cr, alpha(dark(kBelly, 0.75), 0.7));
+        cairo_set_line_width(cr, std::max(1.0, 0.9 * u));
+        cairo_stroke(cr);
+    }
+    // scales on the flanks: rows of arcs, each row set half a scale over
+    for (int row = 0; row < 16; ++row) {
+        const double y = (34 + 10 * row) * u;
+        for (int col = 0; col < 4; ++col)
+            for (int side : {-1, 1}) {
+                const double x = cx + side * (30 + 6 * col + (row % 2) * 3) * u;
+                cairo_new_path(cr);
+                cairo_arc(cr, x, y, 4 * u, 0.15 * M_PI, 0.85 * M_PI);
+                setCol(cr, alpha(dark(kSkin, 0.6), 0.6));
+                cairo_set_line_width(cr, std::max(1.0, 0.8 * u));
+                cairo_stroke(cr);
+            }
+    }
+    // dark spots on the back, and the gill slits under the jaw
+    for (int i = 0; i < 8; ++i) {
+        const double side = i % 2 ? 1 : -1;
+        const double x = cx + side * (30 + 10 * rnd(0x5d01, i)) * u, y = (30 + 130 * rnd(0x5d02, i)) * u;
+        oval(cr, x, y, (2 + 1.5 * rnd(0x5d03, i)) * u, (1.6 + rnd(0x5d04, i)) * u);
+        setCol(cr, alpha(dark(kBack, 0.7), 0.6));
+        cairo_fill(cr);
+    }
+    for (int side : {-1, 1})
+        for (int g = 0; g < 3; ++g) {
+            const double x = cx + side * (26 + 4 * g) * u;
+            cairo_move_to(cr, x, (22 + 2 * g) * u);
+            cairo_curve_to(cr, x + side * 4 * u, (28 + 2 * g) * u, x + side * 4 * u, (36 + 2 * g) * u, x,
+                           (42 + 2 * g) * u);
+            setCol(cr, dark(kSkin, 0.55));
+            cairo_set_line_width(cr, std::max(1.0, 1.2 * u));
+            cairo_stroke(cr);
+        }
+    // the lower lip along the top, lit
+    cairo_move_to(cr, cx - 42 * u, y0 + 6 * u);
+    cairo_curve_to(cr, cx - 20 * u, y0 + 1 * u, cx + 20 * u, y0 + 1 * u, cx + 42 * u, y0 + 6 * u);
+    setCol(cr, light(kSkin, 0.3));
+    cairo_set_line_width(cr, 2.5 * u);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+    bodyPath();
+    setCol(cr, kInk);
+    cairo_set_line_width(cr, l);
+    cairo_stroke(cr);
+}
+
+// ---------------------------------------------------------------------------
+// The subjects of this family, as the recipe table calls them.
+
+void paintCreature(const Job& j) {
+    const Pen& p = j.p;
+    const ArtRecipe& s = j.s;
+    const Words& w = j.w;
+    drawCreature(p, w, s.number);
+}
+
+void paintBottomfish(const Job& j) {
+    const Pen& p = j.p;
+    const Words& w = j.w;
+    drawBottomFish(p, w);
+}
+
+} // namespace resgen::art

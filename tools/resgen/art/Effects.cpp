@@ -1,0 +1,173 @@
+// Effects: sparks, glows, smoke, splashes, bubbles, flames, bolts, snowflakes.
+
+#include "tools/resgen/art/ArtKit.h"
+
+namespace resgen::art {
+
+// ---------------------------------------------------------------------------
+// Effects
+
+void drawSpark(const Pen& p, const Col& c) {
+    const double cx = p.w / 2, cy = p.h / 2, r = std::min(p.w, p.h) / 2;
+    oval(p.cr, cx, cy, r, r);
+    radial(p.cr, cx, cy, r, alpha(c, 0.8), alpha(c, 0));
+    cairo_fill(p.cr);
+    starPath(p.cr, cx, cy, r * 0.85);
+    setCol(p.cr, alpha(light(c, 0.6), 0.95));
+    cairo_fill(p.cr);
+}
+
+void drawGlowBall(const Pen& p, const Col& c) {
+    oval(p.cr, p.w / 2, p.h / 2, p.w / 2, p.h / 2);
+    radial(p.cr, p.w / 2, p.h / 2, std::max(p.w, p.h) / 2, alpha(c, 0.95), alpha(c, 0));
+    cairo_fill(p.cr);
+}
+
+void drawSmoke(const Pen& p, const Col& c) {
+    for (int i = 0; i < 4; ++i) {
+        double cx = p.w * (0.35 + 0.3 * rnd(3, i)), cy = p.h * (0.35 + 0.3 * rnd(4, i)),
+               r = std::min(p.w, p.h) * (0.25 + 0.1 * rnd(5, i));
+        oval(p.cr, cx, cy, r, r);
+        radial(p.cr, cx, cy, r, alpha(c, 0.6), alpha(c, 0));
+        cairo_fill(p.cr);
+    }
+}
+
+void drawSplash(const Pen& p, const Col& c) {
+    for (int i = 0; i < 5; ++i) {
+        double a = -M_PI / 2 + (i - 2) * 0.45, d = std::min(p.w, p.h) * 0.3;
+        double cx = p.w / 2 + std::cos(a) * d, cy = p.h * 0.6 + std::sin(a) * d;
+        double r = std::min(p.w, p.h) * 0.1;
+        cairo_new_path(p.cr);
+        cairo_move_to(p.cr, cx, cy - r * 1.8);
+        cairo_curve_to(p.cr, cx + r, cy - r * 0.5, cx + r, cy + r, cx, cy + r);
+        cairo_curve_to(p.cr, cx - r, cy + r, cx - r, cy - r * 0.5, cx, cy - r * 1.8);
+        setCol(p.cr, alpha(c, 0.9));
+        cairo_fill(p.cr);
+    }
+}
+
+void drawBubble(const Pen& p, const Col& c) {
+    const double r = std::min(p.w, p.h) / 2 - p.u;
+    oval(p.cr, p.w / 2, p.h / 2, r, r);
+    setCol(p.cr, alpha(c, 0.2));
+    cairo_fill_preserve(p.cr);
+    setCol(p.cr, alpha(c, 0.9));
+    cairo_set_line_width(p.cr, std::max(1.0, r * 0.12));
+    cairo_stroke(p.cr);
+    oval(p.cr, p.w / 2 - r * 0.35, p.h / 2 - r * 0.35, r * 0.2, r * 0.14);
+    setCol(p.cr, alpha(kWhiteC, 0.95));
+    cairo_fill(p.cr);
+}
+
+void drawFlame(const Pen& p) {
+    cairo_t* cr = p.cr;
+    const bool across = p.w > p.h * 1.3;
+    cairo_save(cr);
+    if (across) {
+        cairo_translate(cr, 0, p.h);
+        cairo_rotate(cr, -M_PI / 2);
+    }
+    const double W = across ? p.h : p.w, H = across ? p.w : p.h;
+    for (int layer = 0; layer < 2; ++layer) {
+        double k = layer ? 0.55 : 1.0;
+        cairo_new_path(cr);
+        cairo_move_to(cr, W / 2, H * (1 - k));
+        cairo_curve_to(cr, W / 2 + W * 0.5 * k, H * (1 - 0.5 * k), W / 2 + W * 0.45 * k, H, W / 2, H);
+        cairo_curve_to(cr, W / 2 - W * 0.45 * k, H, W / 2 - W * 0.5 * k, H * (1 - 0.5 * k), W / 2, H * (1 - k));
+        setCol(cr, layer ? hex(0xfff0a0, 0.95) : hex(0xff7a1a, 0.9));
+        cairo_fill(cr);
+    }
+    cairo_restore(cr);
+}
+
+void drawBolt(const Pen& p, const Col& c, uint32_t seed) {
+    cairo_t* cr = p.cr;
+    const bool across = p.w >= p.h;
+    cairo_new_path(cr);
+    const int n = 8;
+    for (int i = 0; i <= n; ++i) {
+        double t = static_cast<double>(i) / n;
+        double off = (rnd(seed, i) - 0.5) * (across ? p.h : p.w) * 0.7;
+        double x = across ? t * p.w : p.w / 2 + off, y = across ? p.h / 2 + off : t * p.h;
+        if (i == 0)
+            cairo_move_to(cr, x, y);
+        else
+            cairo_line_to(cr, x, y);
+    }
+    setCol(cr, alpha(c, 0.5));
+    cairo_set_line_width(cr, std::max(2.0, std::min(p.w, p.h) * 0.35));
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke_preserve(cr);
+    setCol(cr, alpha(kWhiteC, 0.95));
+    cairo_set_line_width(cr, std::max(1.0, std::min(p.w, p.h) * 0.12));
+    cairo_stroke(cr);
+}
+
+void drawSnowflake(const Pen& p, const Col& c) {
+    const double cx = p.w / 2, cy = p.h / 2, r = std::min(p.w, p.h) / 2 - p.u;
+    for (int i = 0; i < 3; ++i) {
+        double a = i * M_PI / 3;
+        strokeLine(p, cx - std::cos(a) * r, cy - std::sin(a) * r, cx + std::cos(a) * r, cy + std::sin(a) * r,
+                   std::max(1.0, r * 0.15), alpha(c, 0.95));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The subjects of this family, as the recipe table calls them.
+
+void paintGlowball(const Job& j) {
+    const Pen& p = j.p;
+    const ArtRecipe& s = j.s;
+    drawGlowBall(p, s.tint ? kWhiteC : hex(0xfff0a0));
+}
+
+void paintSpark(const Job& j) {
+    const Pen& p = j.p;
+    const ArtRecipe& s = j.s;
+    drawSpark(p, s.tint ? kWhiteC : hex(0xffe070));
+}
+
+void paintSmoke(const Job& j) {
+    const Pen& p = j.p;
+    const ArtRecipe& s = j.s;
+    const Words& w = j.w;
+    // A smell's puffs are drawn by taking their colour away from what is
+    // behind them: purple puffs leave a green stink, grey ones black smoke.
+    // They pile up over the item that gives them off, so they take
+    // little of the green: a pile darkens the grass into a green haze,
+    // not a black smudge.
+    drawSmoke(p, s.tint ? kWhiteC : w.has("smell") ? hex(0xb01cb0) : hex(0xd8d4cc));
+}
+
+void paintSplash(const Job& j) {
+    const Pen& p = j.p;
+    const ArtRecipe& s = j.s;
+    const Words& w = j.w;
+    drawSplash(p, s.tint ? kWhiteC : w.has("juice") ? hex(0xf08a3a) : w.has("blood") ? hex(0x6ac84a) : hex(0x8ad0f8));
+}
+
+void paintBubble(const Job& j) {
+    const Pen& p = j.p;
+    const ArtRecipe& s = j.s;
+    drawBubble(p, s.tint ? kWhiteC : hex(0xd8f4ff));
+}
+
+void paintFlame(const Job& j) {
+    const Pen& p = j.p;
+    drawFlame(p);
+}
+
+void paintBolt(const Job& j) {
+    const Pen& p = j.p;
+    const ArtRecipe& s = j.s;
+    const uint32_t seed = j.seed;
+    drawBolt(p, s.tint ? kWhiteC : hex(0x9ad0ff), seed);
+}
+
+void paintSnowflake(const Job& j) {
+    const Pen& p = j.p;
+    drawSnowflake(p, kWhiteC);
+}
+
+} // namespace resgen::art

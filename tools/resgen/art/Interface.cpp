@@ -1,0 +1,1036 @@
+// The interface: pictograms, buttons and their nine-part pieces, panels,
+// bars, scroll rails, the title ribbon and the awareness mark.
+
+#include "tools/resgen/art/ArtKit.h"
+
+namespace resgen::art {
+
+// ---------------------------------------------------------------------------
+// A zombie's awareness meter and the lagoon's props
+
+// The awareness meter over a zombie: an exclamation mark that fills from its
+// dot up to the top of its bar as the zombie grows aware, yellow at first and
+// red when full; empty, it is a dark outline with a white rim. `fill` runs
+// from 0 to 1.
+void drawAwarenessMark(const Pen& p, double fill) {
+    cairo_t* cr = p.cr;
+    const double lw = std::max(1.0, p.line());
+    const double cx = p.w / 2;
+    const double barTop = p.h * 0.05, barBottom = p.h * 0.58;
+    const double topHalf = p.w * 0.36, bottomHalf = p.w * 0.2;
+    const double dotR = p.w * 0.22, dotY = p.h * 0.95 - dotR;
+    auto glyph = [&]() {
+        cairo_new_path(cr);
+        cairo_move_to(cr, cx - topHalf, barTop + topHalf);
+        cairo_arc(cr, cx, barTop + topHalf, topHalf, M_PI, 2 * M_PI);
+        cairo_line_to(cr, cx + bottomHalf, barBottom - bottomHalf);
+        cairo_arc(cr, cx, barBottom - bottomHalf, bottomHalf, 0, M_PI);
+        cairo_close_path(cr);
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, cx, dotY, dotR, 0, 2 * M_PI);
+    };
+    // The empty meter.
+    glyph();
+    setCol(cr, hex(0x2a2830, 0.85));
+    cairo_fill(cr);
+    // The filled share, measured along the glyph's own height: the dot
+    // first, then the bar, so each step adds some of the mark.
+    const double dotSpan = 2 * dotR, barSpan = barBottom - barTop;
+    double left = std::clamp(fill, 0.0, 1.0) * (dotSpan + barSpan);
+    const Col warm = mix(hex(0xffd23a), hex(0xe8322a), std::clamp(fill, 0.0, 1.0));
+    cairo_save(cr);
+    glyph();
+    cairo_clip(cr);
+    setCol(cr, warm);
+    const double inDot = std::min(left, dotSpan);
+    if (inDot > 0) {
+        cairo_rectangle(cr, 0, dotY + dotR - inDot, p.w, inDot);
+        cairo_fill(cr);
+    }
+    left -= inDot;
+    if (left > 0) {
+        cairo_rectangle(cr, 0, barBottom - left, p.w, left);
+        cairo_fill(cr);
+    }
+    cairo_restore(cr);
+    // The rim and its outline.
+    glyph();
+    setCol(cr, kInk);
+    cairo_set_line_width(cr, lw * 2);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr);
+    cairo_save(cr);
+    glyph();
+    cairo_clip(cr);
+    glyph();
+    setCol(cr, kWhiteC);
+    cairo_set_line_width(cr, lw * 1.4);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+}
+
+// The fill of an awareness frame: frame n of 18 steps; the notice mark, shown
+// once the zombie has noticed, is the full mark.
+double awarenessFill(const ArtRecipe& s, const Words& w) {
+    if (!w.sub("zombie_aware")) return 1.0;
+    const int n = s.number >= 0 ? s.number : numberIn(w);
+    return std::clamp(n, 0, 18) / 18.0;
+}
+
+Picto pictoFor(const Words& w) {
+    // A level-up's leaderboards are a cup, not the level-up's arrow.
+    if (w.has("leaderboards")) return Picto::Trophy;
+    if (w.any({"left", "back", "prev"})) return Picto::Left;
+    if (w.any({"right", "next"})) return Picto::Right;
+    if (w.any({"jump", "up", "levelup", "upgrade"})) return Picto::Up;
+    if (w.any({"down"})) return Picto::Down;
+    if (w.has("pause")) return Picto::Pause;
+    if (w.any({"close", "cross", "no"}) || w.text == "x") return Picto::Close;
+    if (w.any({"plus", "add", "more"})) return Picto::Plus;
+    if (w.any({"home", "factory", "office", "homeland"})) return Picto::Home;
+    if (w.any({"map", "world", "globe", "found"})) return Picto::Map;
+    if (w.any({"settings", "options", "edit"})) return Picto::Settings;
+    if (w.has("music")) return Picto::Music;
+    if (w.any({"sound", "notification", "toggle"})) return Picto::Sound;
+    if (w.any({"check", "mark", "tick", "ok"})) return Picto::Check;
+    if (w.any({"info"})) return Picto::Info;
+    if (w.any({"question", "questionmark", "hint"})) return Picto::Question;
+    if (w.any({"pointer", "event", "activity", "activityicon", "alert"})) return Picto::Exclaim;
+    if (w.any({"play", "catch", "start", "collect"})) return Picto::Play;
+    if (w.any({"shop", "market", "maket", "buy", "kiosk"})) return Picto::Cart;
+    if (w.any({"video", "camera"})) return Picto::Video;
+    if (w.any({"share", "facebook", "twitter", "gamecenter", "game"})) return Picto::Share;
+    if (w.any({"cards", "zombie"})) return Picto::Cards;
+    if (w.any({"trophy", "leaderboards", "achievements", "fest", "boss"})) return Picto::Trophy;
+    if (w.any({"finger", "tap"})) return Picto::Finger;
+    if (w.any({"swap", "change", "changing"})) return Picto::Swap;
+    if (w.any({"power"})) return Picto::Power;
+    if (w.any({"lab", "laboratory", "reslaboratoryicon"})) return Picto::Flask;
+    if (w.any({"water", "reswatericon"})) return Picto::Drop;
+    if (w.any({"smelt", "weapons", "resweapons", "ressmeltingicon"})) return Picto::Hammer;
+    return Picto::None;
+}
+
+// A white pictogram with a dark edge, in a square box.
+void drawPicto(const Pen& p, Picto k) {
+    cairo_t* cr = p.cr;
+    const double s = std::min(p.w, p.h), cx = p.w / 2, cy = p.h / 2;
+    const double lw = std::max(1.5, s * 0.12);
+    const Col fill = kWhiteC, edge = hex(0x2a2a30);
+    auto outlineStroke = [&](double width) {
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        setCol(cr, edge);
+        cairo_set_line_width(cr, width + std::max(1.0, s * 0.06));
+        cairo_stroke_preserve(cr);
+        setCol(cr, fill);
+        cairo_set_line_width(cr, width);
+        cairo_stroke(cr);
+    };
+    auto shape = [&]() { fillStroke(p, fill, edge, std::max(1.0, s * 0.05)); };
+    auto arrow = [&](double angle) {
+        cairo_save(cr);
+        cairo_translate(cr, cx, cy);
+        cairo_rotate(cr, angle);
+        cairo_new_path(cr);
+        cairo_move_to(cr, s * 0.36, 0);
+        cairo_line_to(cr, 0, -s * 0.32);
+        cairo_line_to(cr, 0, -s * 0.14);
+        cairo_line_to(cr, -s * 0.34, -s * 0.14);
+        cairo_line_to(cr, -s * 0.34, s * 0.14);
+        cairo_line_to(cr, 0, s * 0.14);
+        cairo_line_to(cr, 0, s * 0.32);
+        cairo_close_path(cr);
+        cairo_restore(cr);
+        shape();
+    };
+    cairo_new_path(cr);
+    switch (k) {
+    case Picto::Left:
+        arrow(M_PI);
+        break;
+    case Picto::Right:
+        arrow(0);
+        break;
+    case Picto::Up:
+        arrow(-M_PI / 2);
+        break;
+    case Picto::Down:
+        arrow(M_PI / 2);
+        break;
+    case Picto::Pause:
+        rrect(cr, cx - s * 0.25, cy - s * 0.3, s * 0.17, s * 0.6, s * 0.04);
+        rrect(cr, cx + s * 0.08, cy - s * 0.3, s * 0.17, s * 0.6, s * 0.04);
+        shape();
+        break;
+    case Picto::Close:
+        cairo_move_to(cr, cx - s * 0.25, cy - s * 0.25);
+        cairo_line_to(cr, cx + s * 0.25, cy + s * 0.25);
+        cairo_move_to(cr, cx + s * 0.25, cy - s * 0.25);
+        cairo_line_to(cr, cx - s * 0.25, cy + s * 0.25);
+        outlineStroke(lw * 1.2);
+        break;
+    case Picto::Plus:
+        cairo_move_to(cr, cx, cy - s * 0.3);
+        cairo_line_to(cr, cx, cy + s * 0.3);
+        cairo_move_to(cr, cx - s * 0.3, cy);
+        cairo_line_to(cr, cx + s * 0.3, cy);
+        outlineStroke(lw * 1.2);
+        break;
+    case Picto::Home:
+        cairo_move_to(cr, cx, cy - s * 0.36);
+        cairo_line_to(cr, cx + s * 0.36, cy - s * 0.02);
+        cairo_line_to(cr, cx + s * 0.26, cy - s * 0.02);
+        cairo_line_to(cr, cx + s * 0.26, cy + s * 0.32);
+        cairo_line_to(cr, cx - s * 0.26, cy + s * 0.32);
+        cairo_line_to(cr, cx - s * 0.26, cy - s * 0.02);
+        cairo_line_to(cr, cx - s * 0.36, cy - s * 0.02);
+        cairo_close_path(cr);
+        shape();
+        cairo_rectangle(cr, cx - s * 0.07, cy + s * 0.1, s * 0.14, s * 0.22);
+        setCol(cr, edge);
+        cairo_fill(cr);
+        break;
+    case Picto::Map:
+        // a map pin
+        cairo_move_to(cr, cx, cy + s * 0.38);
+        cairo_curve_to(cr, cx - s * 0.1, cy + s * 0.1, cx - s * 0.28, cy, cx - s * 0.28, cy - s * 0.12);
+        cairo_arc(cr, cx, cy - s * 0.12, s * 0.28, M_PI, 2 * M_PI);
+        cairo_curve_to(cr, cx + s * 0.28, cy, cx + s * 0.1, cy + s * 0.1, cx, cy + s * 0.38);
+        cairo_close_path(cr);
+        shape();
+        oval(cr, cx, cy - s * 0.12, s * 0.1, s * 0.1);
+        setCol(cr, hex(0xe84a3a));
+        cairo_fill(cr);
+        break;
+    case Picto::Settings: {
+        cairo_new_path(cr);
+        const double r = s * 0.34;
+        for (int i = 0; i < 16; ++i) {
+            double a0 = i * M_PI / 8, rr = (i & 1) ? r * 0.72 : r;
+            cairo_line_to(cr, cx + std::cos(a0 - 0.17) * rr, cy + std::sin(a0 - 0.17) * rr);
+            cairo_line_to(cr, cx + std::cos(a0 + 0.17) * rr, cy + std::sin(a0 + 0.17) * rr);
+        }
+        cairo_close_path(cr);
+        shape();
+        oval(cr, cx, cy, r * 0.3, r * 0.3);
+        setCol(cr, edge);
+        cairo_fill(cr);
+        break;
+    }
+    case Picto::Music:
+        oval(cr, cx - s * 0.15, cy + s * 0.2, s * 0.12, s * 0.09);
+        shape();
+        cairo_move_to(cr, cx - s * 0.04, cy + s * 0.2);
+        cairo_line_to(cr, cx - s * 0.04, cy - s * 0.3);
+        cairo_line_to(cr, cx + s * 0.22, cy - s * 0.2);
+        outlineStroke(lw * 0.6);
+        break;
+    case Picto::Sound:
+        cairo_move_to(cr, cx - s * 0.3, cy - s * 0.1);
+        cairo_line_to(cr, cx - s * 0.15, cy - s * 0.1);
+        cairo_line_to(cr, cx + s * 0.05, cy - s * 0.28);
+        cairo_line_to(cr, cx + s * 0.05, cy + s * 0.28);
+        cairo_line_to(cr, cx - s * 0.15, cy + s * 0.1);
+        cairo_line_to(cr, cx - s * 0.3, cy + s * 0.1);
+        cairo_close_path(cr);
+        shape();
+        cairo_new_path(cr);
+        cairo_arc(cr, cx + s * 0.05, cy, s * 0.2, -0.8, 0.8);
+        outlineStroke(lw * 0.5);
+        break;
+    case Picto::Check:
+        cairo_move_to(cr, cx - s * 0.28, cy);
+        cairo_line_to(cr, cx - s * 0.07, cy + s * 0.22);
+        cairo_line_to(cr, cx + s * 0.3, cy - s * 0.24);
+        outlineStroke(lw * 1.1);
+        break;
+    case Picto::Info:
+    case Picto::Exclaim:
+    case Picto::Question: {
+        const bool info = k == Picto::Info;
+        if (k == Picto::Question) {
+            cairo_arc(cr, cx, cy - s * 0.12, s * 0.16, M_PI * 1.1, M_PI * 2.4);
+            cairo_line_to(cr, cx, cy + s * 0.1);
+            outlineStroke(lw * 0.8);
+        } else {
+            cairo_move_to(cr, cx, info ? cy - s * 0.02 : cy - s * 0.3);
+            cairo_line_to(cr, cx, info ? cy + s * 0.3 : cy + s * 0.08);
+            outlineStroke(lw);
+        }
+        oval(cr, cx, info ? cy - s * 0.22 : cy + s * 0.26, lw * 0.6, lw * 0.6);
+        shape();
+        break;
+    }
+    case Picto::Play:
+        cairo_move_to(cr, cx - s * 0.2, cy - s * 0.3);
+        cairo_line_to(cr, cx + s * 0.3, cy);
+        cairo_line_to(cr, cx - s * 0.2, cy + s * 0.3);
+        cairo_close_path(cr);
+        shape();
+        break;
+    case Picto::Cart:
+        cairo_move_to(cr, cx - s * 0.36, cy - s * 0.26);
+        cairo_line_to(cr, cx - s * 0.24, cy - s * 0.26);
+        cairo_line_to(cr, cx - s * 0.14, cy + s * 0.14);
+        cairo_line_to(cr, cx + s * 0.28, cy + s * 0.14);
+        cairo_line_to(cr, cx + s * 0.34, cy - s * 0.14);
+        cairo_line_to(cr, cx - s * 0.2, cy - s * 0.14);
+        outlineStroke(lw * 0.6);
+        oval(cr, cx - s * 0.1, cy + s * 0.28, s * 0.06, s * 0.06);
+        oval(cr, cx + s * 0.22, cy + s * 0.28, s * 0.06, s * 0.06);
+        shape();
+        break;
+    case Picto::Video:
+        rrect(cr, cx - s * 0.34, cy - s * 0.2, s * 0.44, s * 0.4, s * 0.06);
+        shape();
+        cairo_move_to(cr, cx + s * 0.12, cy);
+        cairo_line_to(cr, cx + s * 0.36, cy - s * 0.18);
+        cairo_line_to(cr, cx + s * 0.36, cy + s * 0.18);
+        cairo_close_path(cr);
+        shape();
+        break;
+    case Picto::Share:
+        // a speech bubble
+        rrect(cr, cx - s * 0.34, cy - s * 0.26, s * 0.68, s * 0.42, s * 0.12);
+        shape();
+        cairo_move_to(cr, cx - s * 0.12, cy + s * 0.14);
+        cairo_line_to(cr, cx - s * 0.2, cy + s * 0.34);
+        cairo_line_to(cr, cx + s * 0.04, cy + s * 0.14);
+        cairo_close_path(cr);
+        shape();
+        break;
+    case Picto::Cards:
+        for (int i = 0; i < 2; ++i) {
+            cairo_save(cr);
+            cairo_translate(cr, cx, cy);
+            cairo_rotate(cr, (i - 0.5) * 0.4);
+            rrect(cr, -s * 0.18, -s * 0.26, s * 0.36, s * 0.52, s * 0.05);
+            cairo_restore(cr);
+            shape();
+        }
+        break;
+    case Picto::Trophy:
+        cairo_move_to(cr, cx - s * 0.26, cy - s * 0.3);
+        cairo_line_to(cr, cx + s * 0.26, cy - s * 0.3);
+        cairo_curve_to(cr, cx + s * 0.26, cy + s * 0.05, cx + s * 0.1, cy + s * 0.08, cx + s * 0.05, cy + s * 0.1);
+        cairo_line_to(cr, cx + s * 0.05, cy + s * 0.22);
+        cairo_line_to(cr, cx + s * 0.18, cy + s * 0.32);
+        cairo_line_to(cr, cx - s * 0.18, cy + s * 0.32);
+        cairo_line_to(cr, cx - s * 0.05, cy + s * 0.22);
+        cairo_line_to(cr, cx - s * 0.05, cy + s * 0.1);
+        cairo_curve_to(cr, cx - s * 0.1, cy + s * 0.08, cx - s * 0.26, cy + s * 0.05, cx - s * 0.26, cy - s * 0.3);
+        cairo_close_path(cr);
+        fillStroke(p, hex(0xf8d040), edge, std::max(1.0, s * 0.05));
+        break;
+    case Picto::Finger:
+        rrect(cr, cx - s * 0.08, cy - s * 0.38, s * 0.16, s * 0.45, s * 0.08);
+        rrect(cr, cx - s * 0.22, cy - s * 0.02, s * 0.44, s * 0.4, s * 0.14);
+        fillStroke(p, hex(0xf8d8b0), edge, std::max(1.0, s * 0.05));
+        break;
+    case Picto::Swap:
+        cairo_arc(cr, cx, cy, s * 0.26, M_PI * 1.1, M_PI * 1.9);
+        outlineStroke(lw * 0.6);
+        cairo_new_path(cr);
+        cairo_arc(cr, cx, cy, s * 0.26, M_PI * 0.1, M_PI * 0.9);
+        outlineStroke(lw * 0.6);
+        break;
+    case Picto::Power:
+        cairo_move_to(cr, cx + s * 0.06, cy - s * 0.36);
+        cairo_line_to(cr, cx - s * 0.2, cy + s * 0.04);
+        cairo_line_to(cr, cx, cy + s * 0.04);
+        cairo_line_to(cr, cx - s * 0.06, cy + s * 0.36);
+        cairo_line_to(cr, cx + s * 0.2, cy - s * 0.06);
+        cairo_line_to(cr, cx, cy - s * 0.06);
+        cairo_close_path(cr);
+        fillStroke(p, hex(0xf8e040), edge, std::max(1.0, s * 0.05));
+        break;
+    case Picto::Flask:
+        cairo_move_to(cr, cx - s * 0.08, cy - s * 0.34);
+        cairo_line_to(cr, cx + s * 0.08, cy - s * 0.34);
+        cairo_line_to(cr, cx + s * 0.08, cy - s * 0.08);
+        cairo_line_to(cr, cx + s * 0.3, cy + s * 0.32);
+        cairo_line_to(cr, cx - s * 0.3, cy + s * 0.32);
+        cairo_line_to(cr, cx - s * 0.08, cy - s * 0.08);
+        cairo_close_path(cr);
+        fillStroke(p, hex(0x8af08a), edge, std::max(1.0, s * 0.05));
+        break;
+    case Picto::Drop:
+        cairo_move_to(cr, cx, cy - s * 0.36);
+        cairo_curve_to(cr, cx + s * 0.1, cy - s * 0.1, cx + s * 0.28, cy + s * 0.05, cx + s * 0.28, cy + s * 0.12);
+        cairo_arc(cr, cx, cy + s * 0.12, s * 0.28, 0, M_PI);
+        cairo_curve_to(cr, cx - s * 0.28, cy + s * 0.05, cx - s * 0.1, cy - s * 0.1, cx, cy - s * 0.36);
+        cairo_close_path(cr);
+        fillStroke(p, hex(0x6ac0f0), edge, std::max(1.0, s * 0.05));
+        break;
+    case Picto::Hammer:
+        cairo_move_to(cr, cx - s * 0.2, cy + s * 0.3);
+        cairo_line_to(cr, cx + s * 0.12, cy - s * 0.12);
+        outlineStroke(lw * 0.7);
+        cairo_save(cr);
+        cairo_translate(cr, cx + s * 0.12, cy - s * 0.12);
+        cairo_rotate(cr, -M_PI / 4);
+        rrect(cr, -s * 0.22, -s * 0.1, s * 0.44, s * 0.2, s * 0.03);
+        cairo_restore(cr);
+        fillStroke(p, hex(0xa8b0b8), edge, std::max(1.0, s * 0.05));
+        break;
+    case Picto::None:
+        break;
+    }
+}
+
+void drawButtonBase(const Pen& p, const Col& base, bool round) {
+    cairo_t* cr = p.cr;
+    const double l = p.line();
+    if (round)
+        oval(cr, p.w / 2, p.h / 2, p.w / 2 - l / 2, p.h / 2 - l / 2);
+    else
+        rrect(cr, l / 2, l / 2, p.w - l, p.h - l, std::min(p.w, p.h) * 0.3);
+    cairo_path_t* path = cairo_copy_path(cr);
+    vgrad(cr, 0, p.h, light(base, 0.25), dark(base, 0.8));
+    cairo_fill_preserve(cr);
+    setCol(cr, dark(base, 0.45));
+    cairo_set_line_width(cr, l);
+    cairo_stroke(cr);
+    // a shine over the upper half
+    cairo_save(cr);
+    cairo_append_path(cr, path);
+    cairo_clip(cr);
+    oval(cr, p.w / 2, p.h * 0.1, p.w * 0.55, p.h * 0.35);
+    setCol(cr, alpha(kWhiteC, 0.22));
+    cairo_fill(cr);
+    cairo_restore(cr);
+    cairo_path_destroy(path);
+}
+
+Col uiColour(const Words& w) {
+    if (w.any({"close", "cross", "no"})) return hex(0xd84a3a);
+    if (w.any({"buy", "shop", "market", "maket", "topup", "zjustbuy", "zjusttopup", "collect"})) return hex(0x4ab04a);
+    if (w.any({"shoot", "harpoon", "net", "tranquilizer", "freezer", "tesla"})) return hex(0xe08a2a);
+    if (w.any({"move", "jump"})) return hex(0x5a7ab8);
+    if (w.any({"disabled", "grey", "locked"})) return hex(0x8a8a8a);
+    return hex(0x3a8ad0);
+}
+
+void drawPanel(const Pen& p, const Col& base, bool hollow) {
+    cairo_t* cr = p.cr;
+    const double l = std::max(1.0, p.line());
+    rrect(cr, l, l, p.w - 2 * l, p.h - 2 * l, std::min(p.w, p.h) * 0.12);
+    if (hollow) {
+        setCol(cr, dark(base, 0.6));
+        cairo_set_line_width(cr, l * 2);
+        cairo_stroke(cr);
+        return;
+    }
+    vgrad(cr, 0, p.h, light(base, 0.15), dark(base, 0.9));
+    cairo_fill_preserve(cr);
+    setCol(cr, dark(base, 0.5));
+    cairo_set_line_width(cr, l * 1.5);
+    cairo_stroke(cr);
+}
+
+// A bar's pieces, drawn by their part in the bar: the track (its "bg") is
+// an empty dark trough, the fill is green (gold when complete, orange for a
+// challenge, a pale see-through green for the preview), the shine a light
+// band over the fill. The game sizes the fill to its share, so a track never
+// carries a fill of its own and a fill piece is fill from edge to edge.
+// End pieces are the bar's rounded left end, flat where the middle joins it
+// ("right" ends are mirrored); middle pieces are the same in every column,
+// so they stretch without a seam; anything else is a whole rounded bar.
+void drawBar(const Pen& p, const Words& w) {
+    cairo_t* cr = p.cr;
+    const double l = std::max(1.0, std::min(p.line(), std::min(p.w, p.h) * 0.15));
+    const bool track = w.any({"bg", "background"});
+    const bool shine = w.has("shine");
+    const bool middle = w.any({"slice", "piece", "middle"});
+    const bool end = !middle && w.any({"end", "border", "left", "right"});
+    const bool right = end && w.has("right");
+    const double r = std::min(p.h / 2, p.w) - l / 2;
+    // The outline of the piece's part of the bar.
+    auto shape = [&](double inset) {
+        if (middle) {
+            cairo_rectangle(cr, 0, inset, p.w, p.h - 2 * inset);
+        } else if (end) {
+            const double x0 = right ? -p.w : inset;
+            rrect(cr, x0, inset, 2 * p.w - inset, p.h - 2 * inset, std::max(0.0, r - inset));
+        } else {
+            rrect(cr, inset, inset, p.w - 2 * inset, p.h - 2 * inset, std::max(0.0, std::min(r, p.w / 2) - inset));
+        }
+    };
+    if (shine) {
+        shape(l);
+        vgrad(cr, 0, p.h, alpha(kWhiteC, 0.55), alpha(kWhiteC, 0));
+        cairo_fill(cr);
+        return;
+    }
+    if (track) {
+        shape(l / 2);
+        setCol(cr, hex(0x9aa0a8));
+        cairo_fill(cr);
+        shape(l * 1.5);
+        vgrad(cr, 0, p.h, hex(0x1c1c24), hex(0x34343e));
+        cairo_fill(cr);
+        return;
+    }
+    Col top = hex(0x9af06a), bottom = hex(0x3a9a2a);
+    if (w.sub("mission_progress_complete")) {
+        // a done mission's bar: a deep gold, so the count's white letters
+        // on it stand out
+        top = hex(0xc47c26);
+        bottom = hex(0x7c4406);
+    } else if (w.any({"complete", "golden", "gold"})) {
+        top = hex(0xffe27a);
+        bottom = hex(0xd0901a);
+    } else if (w.has("challenge")) {
+        top = hex(0xffb060);
+        bottom = hex(0xd0601a);
+    }
+    const double a = w.has("ghost") ? 0.45 : 1.0;
+    shape(l);
+    vgrad(cr, 0, p.h, alpha(top, a), alpha(bottom, a));
+    cairo_fill(cr);
+    // a light line along the fill's top
+    cairo_save(cr);
+    shape(l);
+    cairo_clip(cr);
+    cairo_rectangle(cr, 0, l, p.w, std::max(1.0, p.h * 0.18));
+    setCol(cr, alpha(kWhiteC, 0.35 * a));
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
+
+// A red ribbon banner across the frame: a body with rounded corners over
+// two darker notched tails.
+void drawTitleRibbon(const Pen& p) {
+    cairo_t* cr = p.cr;
+    const double l = p.line();
+    const double notch = std::min(p.h * 0.5, p.w * 0.1);
+    for (int side : {-1, 1}) {
+        cairo_new_path(cr);
+        double x0 = side < 0 ? l : p.w - l, x1 = side < 0 ? notch * 1.6 : p.w - notch * 1.6;
+        cairo_move_to(cr, x0, p.h * 0.25);
+        cairo_line_to(cr, x1, p.h * 0.25);
+        cairo_line_to(cr, x1, p.h * 0.9);
+        cairo_line_to(cr, x0, p.h * 0.9);
+        cairo_line_to(cr, x0 + side * -notch * 0.5, p.h * 0.575);
+        cairo_close_path(cr);
+        inked(p, dark(hex(0xc83a3a), 0.75));
+    }
+    rrect(cr, notch, l, p.w - 2 * notch, p.h * 0.8, p.h * 0.15);
+    cairo_path_t* path = cairo_copy_path(cr);
+    vgrad(cr, 0, p.h, hex(0xe85a4a), hex(0xa82a2a));
+    cairo_fill(cr);
+    cairo_append_path(cr, path);
+    setCol(cr, hex(0x5a1a1a));
+    cairo_set_line_width(cr, l);
+    cairo_stroke(cr);
+    cairo_path_destroy(path);
+}
+
+// Signed distance from a point to a rounded box (negative inside).
+float roundBoxDistance(float px, float py, float x0, float y0, float x1, float y1, float r) {
+    const float hx = (x1 - x0) / 2, hy = (y1 - y0) / 2;
+    r = std::min({r, hx, hy});
+    const float qx = std::fabs(px - (x0 + hx)) - (hx - r), qy = std::fabs(py - (y0 + hy)) - (hy - r);
+    const float ox = std::max(qx, 0.f), oy = std::max(qy, 0.f);
+    return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.f) - r;
+}
+
+// One of the nine parts of the game's box button. The four layers a button
+// is built from (its solid glass, its tinted body, its rim and its gloss) are
+// cut from one button three cells square, so any size put together from them
+// is seamless:
+// - the glass is the opaque steel-blue block under the body: the game tints
+//   most buttons' bodies only part-way (a black at a fifth), and without it
+//   whatever lies behind the button would show through its face;
+// - the body darkens towards its foot (with the gloss over its top, its
+//   colour reads as a rounded face lit from above);
+// - the rim is a dark outline with a light bevel along the inside of its top
+//   and a shade along the inside of its foot, and a soft shadow under the
+//   button (the body stands a little above the frame's bottom edge for it);
+// - the gloss is a white light over the top of the face, inside the rim.
+void drawGameButtonPiece(Canvas& c, const ArtRecipe& s, int scale) {
+    const std::string n = stem(s.name);
+    const bool rim = n.find("border") != std::string::npos, gloss = n.find("shine") != std::string::npos;
+    const bool glass = n.find("glass") != std::string::npos;
+    const bool thinRim = n.find("s_border") != std::string::npos;
+    const int pw = c.width(), ph = c.height();
+    const int idx = std::clamp(s.part, 1, 9) - 1;
+    const float W = 3.f * pw, H = 3.f * ph;
+    const float k = std::max(0.5f, static_cast<float>(scale)); // pixels a point
+    const float lift = 1.0f * k, drop = gloss ? 0.f : 3.5f * k;
+    const float x0 = lift, y0 = lift, x1 = W - lift, y1 = H - lift - drop;
+    const float radius = std::min(pw, ph) * 0.8f - lift;
+    const float t = thinRim ? 4.f * k : 5.5f * k; // the rim's width
+    auto coverage = [](float d) { return std::clamp(0.5f - d, 0.f, 1.f); };
+    auto sd = [&](float px, float py) { return roundBoxDistance(px, py, x0, y0, x1, y1, radius); };
+    auto& out = c.pixels();
+    for (int y = 0; y < ph; ++y)
+        for (int x = 0; x < pw; ++x) {
+            const float X = (idx % 3) * pw + x + 0.5f, Y = (idx / 3) * ph + y + 0.5f;
+            const float d = sd(X, Y);
+            float r = 0, g = 0, b = 0, a = 0; // straight colour, composited front over back
+            auto over = [&](float cr, float cg, float cb, float ca) {
+                if (ca <= 0) return;
+                const float na = ca + a * (1 - ca);
+                r = (cr * ca + r * a * (1 - ca)) / na;
+                g = (cg * ca + g * a * (1 - ca)) / na;
+                b = (cb * ca + b * a * (1 - ca)) / na;
+                a = na;
+            };
+            if (gloss) {
+                // inside the thin rim: bright along the top cells (the
+                // face's lit upper edge), fading down the stretched middle
+                // and out over the foot cells, so the light runs evenly
+                // down the face without an edge across it
+                const float top = std::clamp(Y / ph, 0.f, 1.f), mid = std::clamp((Y - ph) / ph, 0.f, 1.f),
+                            foot = std::clamp((Y - 2.f * ph) / ph, 0.f, 1.f);
+                const float fade = 1 - foot * foot * (3 - 2 * foot);
+                over(1, 1, 1, coverage(d + 4.f * k) * (1 - 0.45f * top - 0.35f * mid) * fade);
+            } else if (glass) {
+                // opaque over the whole face: a little lighter along the top
+                // cells, even down the stretched middle, darkening over the
+                // foot cells as the body does
+                const float top = 1 - std::clamp(Y / ph, 0.f, 1.f);
+                const float f = std::clamp((Y - 2.f * ph) / (y1 - 2.f * ph), 0.f, 1.f);
+                const float light = 1.f + 0.12f * top * top - 0.4f * f * f;
+                const float gr = ((kButtonGlass >> 16) & 0xff) / 255.f, gg = ((kButtonGlass >> 8) & 0xff) / 255.f,
+                            gb = (kButtonGlass & 0xff) / 255.f;
+                over(gr * light, gg * light, gb * light, coverage(d));
+            } else if (!rim) {
+                // even down to the bottom row of cells, which darkens to the
+                // foot: the face may be stretched into a popup's panel,
+                // which stays one colour
+                const float f = std::clamp((Y - 2.f * ph) / (y1 - 2.f * ph), 0.f, 1.f);
+                const float grey = 1.f - 0.45f * f * f;
+                over(grey, grey, grey, coverage(d));
+            } else {
+                // the shadow: the body's shape a little lower, soft-edged,
+                // seen only outside the body
+                const float ds = roundBoxDistance(X, Y, x0, y0 + drop * 0.8f, x1, y1 + drop * 0.8f, radius);
+                const float soft = std::clamp(1 - (ds + 1.f * k) / (3.5f * k), 0.f, 1.f);
+                over(0, 0, 0, 0.55f * soft * soft * (1 - coverage(d)));
+                const float inner = coverage(d + t);
+                // the rim, a shade lighter along its top than its foot
+                const float up = std::clamp((Y - y0) / (y1 - y0), 0.f, 1.f);
+                over((44 - 26 * up) / 255.f, (52 - 30 * up) / 255.f, (70 - 38 * up) / 255.f, coverage(d) * (1 - inner));
+                // which way the face looks here (up at its top, down at its
+                // foot), from the distance's slope
+                const float ny = sd(X, Y + 0.5f) - sd(X, Y - 0.5f);
+                const float e = -(d + t);
+                const float bevel = std::clamp(1 - e / (4.5f * k), 0.f, 1.f);
+                const float shade = std::clamp(1 - e / (8.f * k), 0.f, 1.f);
+                over(1, 1, 1, 0.95f * std::max(0.f, -ny) * std::sqrt(bevel) * inner);
+                over(0, 0, 0, 0.6f * std::max(0.f, ny) * std::sqrt(shade) * inner);
+            }
+            uint8_t* px = &out[(static_cast<size_t>(y) * pw + x) * 4];
+            px[0] = static_cast<uint8_t>(std::lround(std::clamp(r, 0.f, 1.f) * 255));
+            px[1] = static_cast<uint8_t>(std::lround(std::clamp(g, 0.f, 1.f) * 255));
+            px[2] = static_cast<uint8_t>(std::lround(std::clamp(b, 0.f, 1.f) * 255));
+            px[3] = static_cast<uint8_t>(std::lround(std::clamp(a, 0.f, 1.f) * 255));
+            if (px[3] == 0) px[0] = px[1] = px[2] = 0;
+        }
+}
+
+// One of the nine parts of the page bar's rail: a dark well sunk in a steel
+// frame, so the column reads as a finished slot the handle rides in rather
+// than a bare dark strip. Cut from one box three cells square like the other
+// nine-part boxes; the game stretches its middle along the column, so the
+// frame is even along its sides and only its ends carry the light and shade.
+void drawScrollRailPiece(Canvas& c, const ArtRecipe& s, int scale) {
+    const int pw = c.width(), ph = c.height();
+    const int idx = std::clamp(s.part, 1, 9) - 1;
+    const float W = 3.f * pw, H = 3.f * ph;
+    const float k = std::max(0.5f, static_cast<float>(scale)); // pixels a point
+    const float radius = std::min(pw, ph) * 0.9f;
+    const float outline = 1.f * k, rim = 3.f * k, seam = 1.f * k;
+    auto coverage = [](float d) { return std::clamp(0.5f - d, 0.f, 1.f); };
+    auto& out = c.pixels();
+    for (int y = 0; y < ph; ++y)
+        for (int x = 0; x < pw; ++x) {
+            const float X = (idx % 3) * pw + x + 0.5f, Y = (idx / 3) * ph + y + 0.5f;
+            const float d = roundBoxDistance(X, Y, 0, 0, W, H, radius);
+            float r = 0, g = 0, b = 0, a = 0;
+            auto over = [&](float cr, float cg, float cb, float ca) {
+                if (ca <= 0) return;
+                const float na = ca + a * (1 - ca);
+                r = (cr * ca + r * a * (1 - ca)) / na;
+                g = (cg * ca + g * a * (1 - ca)) / na;
+                b = (cb * ca + b * a * (1 - ca)) / na;
+                a = na;
+            };
+            // the outline, then the steel frame: light on its outer half,
+            // darker on its inner half, a bevel round the well
+            over(12 / 255.f, 14 / 255.f, 20 / 255.f, coverage(d));
+            const float frame = coverage(d + outline);
+            const float outer = std::clamp(-(d + outline) / rim, 0.f, 1.f);
+            const float steel = 1.f - 0.35f * outer;
+            over(150 / 255.f * steel, 160 / 255.f * steel, 178 / 255.f * steel, frame);
+            // a dark seam between frame and well, and the well itself, a
+            // little lighter down its middle like a rounded groove
+            over(12 / 255.f, 14 / 255.f, 20 / 255.f, coverage(d + outline + rim));
+            const float well = coverage(d + outline + rim + seam);
+            const float depth = std::clamp(-(d + outline + rim + seam) / (6.f * k), 0.f, 1.f);
+            const float glow = 0.8f + 0.2f * depth;
+            over(30 / 255.f * glow, 34 / 255.f * glow, 44 / 255.f * glow, well);
+            uint8_t* px = &out[(static_cast<size_t>(y) * pw + x) * 4];
+            px[0] = static_cast<uint8_t>(std::lround(std::clamp(r, 0.f, 1.f) * 255));
+            px[1] = static_cast<uint8_t>(std::lround(std::clamp(g, 0.f, 1.f) * 255));
+            px[2] = static_cast<uint8_t>(std::lround(std::clamp(b, 0.f, 1.f) * 255));
+            px[3] = static_cast<uint8_t>(std::lround(std::clamp(a, 0.f, 1.f) * 255));
+            if (px[3] == 0) px[0] = px[1] = px[2] = 0;
+        }
+}
+
+// ---------------------------------------------------------------------------
+// The subjects of this family, as the recipe table calls them.
+
+void paintWords([[maybe_unused]] const Job& j) {
+    // Only the words, drawn below: they are laid on a ribbon of their own.
+}
+
+void paintField(const Job& j) {
+    const Pen& p = j.p;
+    cairo_t* cr = j.p.cr;
+    // A text field, stretched by its thirds: a green rim round a dark,
+    // even inside on which the typed text and its placeholder read.
+    const double rim = std::max(1.0, 2 * p.u);
+    rrect(cr, rim / 2, rim / 2, p.w - rim, p.h - rim, std::min(p.w, p.h) * 0.2);
+    setCol(cr, hex(0x141c16));
+    cairo_fill_preserve(cr);
+    setCol(cr, hex(0x4fc24a));
+    cairo_set_line_width(cr, rim);
+    cairo_stroke(cr);
+}
+
+void paintAwareness(const Job& j) {
+    const Pen& p = j.p;
+    const ArtRecipe& s = j.s;
+    const Words& w = j.w;
+    // The mark keeps its tall shape in a square frame.
+    const double mw = std::min(p.w, p.h * 20.0 / 37.0);
+    inBox(p, (p.w - mw) / 2, 0, mw, p.h, [&](const Pen& q) { drawAwarenessMark(q, awarenessFill(s, w)); });
+}
+
+void paintPanel(const Job& j) {
+    const Pen& p = j.p;
+    const ArtRecipe& s = j.s;
+    drawPanel(p, s.tint ? kWhiteC : hex(0x3a5a8a), s.hollow);
+}
+
+void paintBar(const Job& j) {
+    const Pen& p = j.p;
+    const Words& w = j.w;
+    drawBar(p, w);
+}
+
+void paintPointer(const Job& j) {
+    const Pen& p = j.p;
+    cairo_t* cr = j.p.cr;
+    // The tutorial's pointing arrow: a bold yellow arrow with a dark edge,
+    // its tip at the middle of the right edge (where the game anchors it
+    // on the thing it points at).
+    const double e = std::max(1.5, p.h * 0.06), head = std::min(p.w * 0.45, p.h * 0.95);
+    const double y0 = p.h * 0.3, y1 = p.h * 0.7;
+    cairo_move_to(cr, e, y0);
+    cairo_line_to(cr, p.w - head, y0);
+    cairo_line_to(cr, p.w - head, e);
+    cairo_line_to(cr, p.w - e, p.h / 2);
+    cairo_line_to(cr, p.w - head, p.h - e);
+    cairo_line_to(cr, p.w - head, y1);
+    cairo_line_to(cr, e, y1);
+    cairo_close_path(cr);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_path_t* path = cairo_copy_path(cr);
+    vgrad(cr, 0, p.h, hex(0xfff27a), hex(0xf0a020));
+    cairo_fill(cr);
+    cairo_append_path(cr, path);
+    setCol(cr, hex(0x3a2410));
+    cairo_set_line_width(cr, e);
+    cairo_stroke(cr);
+    cairo_path_destroy(path);
+}
+
+void paintReticle(const Job& j) {
+    const Pen& p = j.p;
+    const Words& w = j.w;
+    cairo_t* cr = j.p.cr;
+    // The aim reticle laid where the gun points: clear in its middle so
+    // the target shows through. Its background is a thin ring with four
+    // ticks pointing in and a dark rim that keeps it readable on any sky
+    // (white where the area is bright); its fill is the charge, a thicker
+    // ring on the same circle that the game sweeps round as power.
+    const double r = std::min(p.w, p.h) / 2;
+    const bool fill = w.has("full");
+    const Col ink = w.is("white") ? hex(0xffffff) : hex(0xe8403a);
+    const double t = std::max(1.5, r * (fill ? 0.16 : 0.09));
+    const double rr = r * 0.62;
+    auto stroke = [&](double width, const Col& c) {
+        cairo_new_path(cr);
+        oval(cr, p.w / 2, p.h / 2, rr, rr);
+        if (!fill)
+            for (int i = 0; i < 4; ++i) {
+                const double a = i * M_PI / 2, ca = std::cos(a), sa = std::sin(a);
+                cairo_move_to(cr, p.w / 2 + ca * (r - width / 2 - 1), p.h / 2 + sa * (r - width / 2 - 1));
+                cairo_line_to(cr, p.w / 2 + ca * rr * 0.55, p.h / 2 + sa * rr * 0.55);
+            }
+        setCol(cr, c);
+        cairo_set_line_width(cr, width);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_stroke(cr);
+    };
+    stroke(t + std::max(1.0, p.u), alpha(hex(0x2a1a18), 0.7));
+    stroke(t, fill ? hex(0xffd23a) : ink);
+}
+
+void paintRing(const Job& j) {
+    const Pen& p = j.p;
+    cairo_t* cr = j.p.cr;
+    // The ring that pulses round the spot a tutorial finger taps: a light
+    // circle with a dark edge, clear inside.
+    const double r = std::min(p.w, p.h) / 2, t = std::max(2.0, r * 0.14);
+    oval(cr, p.w / 2, p.h / 2, r - t / 2 - 1, r - t / 2 - 1);
+    setCol(cr, alpha(hex(0x2a2a30), 0.8));
+    cairo_set_line_width(cr, t + 2);
+    cairo_stroke(cr);
+    oval(cr, p.w / 2, p.h / 2, r - t / 2 - 1, r - t / 2 - 1);
+    setCol(cr, hex(0xfff27a));
+    cairo_set_line_width(cr, t);
+    cairo_stroke(cr);
+}
+
+void paintHand(const Job& j) {
+    const Pen& p = j.p;
+    cairo_t* cr = j.p.cr;
+    // A tutorial's tapping hand: a white glove whose raised index finger
+    // ends at the middle of the frame, the point the game puts on the
+    // spot to tap; the fist hangs below it.
+    const double u = std::min(p.w / 80, p.h / 110);
+    const double cx = p.w / 2, tip = p.h / 2;
+    const Col glove = hex(0xfdfdfd), edge = hex(0x2a2a30);
+    const double lw = std::max(1.5, 3 * u);
+    cairo_set_line_width(cr, lw);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    // the fist
+    rrect(cr, cx - 14 * u, tip + 16 * u, 36 * u, 30 * u, 10 * u);
+    setCol(cr, glove);
+    cairo_fill_preserve(cr);
+    setCol(cr, edge);
+    cairo_stroke(cr);
+    // three folded fingers across the fist's top right
+    for (int i = 0; i < 3; ++i) {
+        rrect(cr, cx + (2 + 7 * i) * u, tip + 12 * u, 8 * u, 14 * u, 4 * u);
+        setCol(cr, glove);
+        cairo_fill_preserve(cr);
+        setCol(cr, edge);
+        cairo_stroke(cr);
+    }
+    // the index finger, up to the tip
+    rrect(cr, cx - 5 * u, tip, 10 * u, 34 * u, 5 * u);
+    setCol(cr, glove);
+    cairo_fill_preserve(cr);
+    setCol(cr, edge);
+    cairo_stroke(cr);
+    // the cuff
+    rrect(cr, cx - 12 * u, tip + 44 * u, 32 * u, 8 * u, 3 * u);
+    setCol(cr, hex(0x4a8ad0));
+    cairo_fill_preserve(cr);
+    setCol(cr, edge);
+    cairo_stroke(cr);
+}
+
+void paintShadow(const Job& j) {
+    const Pen& p = j.p;
+    // The soft shadow a thing casts on the floor it stands on: a dark
+    // ellipse fading out to its rim, for the game to squash under it.
+    softEllipse(p, {{0, Col{0, 0, 0, 0.55}}, {0.6, Col{0, 0, 0, 0.35}}, {1, Col{0, 0, 0, 0}}});
+}
+
+void paintDot(const Job& j) {
+    const Pen& p = j.p;
+    const Words& w = j.w;
+    cairo_t* cr = j.p.cr;
+    if (w.has("scroll") && w.has("lit")) {
+        // The mark on the page bar's handle, under the page dot it stands
+        // on: a warm lamp glowing round that dot, so the current page reads
+        // lit beside the dim others, and ridges above and below it that a
+        // finger takes the handle by.
+        const double cx = p.w / 2, cy = p.h / 2, u = std::min(p.w, p.h) / 46;
+        cairo_pattern_t* halo = cairo_pattern_create_radial(cx, cy, 0, cx, cy, 14 * u);
+        cairo_pattern_add_color_stop_rgba(halo, 0, 1, 0.8, 0.2, 1);
+        cairo_pattern_add_color_stop_rgba(halo, 0.6, 1, 0.66, 0.12, 0.7);
+        cairo_pattern_add_color_stop_rgba(halo, 1, 1, 0.55, 0.05, 0);
+        oval(cr, cx, cy, 14 * u, 14 * u);
+        cairo_set_source(cr, halo);
+        cairo_fill(cr);
+        cairo_pattern_destroy(halo);
+        oval(cr, cx, cy, 10.5 * u, 10.5 * u);
+        fillStroke(p, hex(0xffa918), hex(0x7a4808), std::max(1.0, u));
+        oval(cr, cx, cy, 6.5 * u, 6.5 * u);
+        setCol(cr, hex(0xffe9a0));
+        cairo_fill(cr);
+        for (int side = -1; side <= 1; side += 2)
+            for (int i = 0; i < 2; ++i) {
+                const double y = cy + side * (15.5 + 3.5 * i) * u;
+                strokeLine(p, cx - 8 * u, y, cx + 8 * u, y, 1.5 * u, hex(0x3a404c));
+                strokeLine(p, cx - 8 * u, y + 1.2 * u, cx + 8 * u, y + 1.2 * u, 0.8 * u, alpha(kWhiteC, 0.8));
+            }
+    } else if (w.has("scroll")) {
+        // A page of the page bar: a solid light disc with a grey rim and a
+        // shine, which the bar shows faint; over the bar's dark rail it reads
+        // as a dim but whole dot, not an empty ring.
+        const double r = std::min(p.w, p.h) / 2 - 0.5;
+        oval(cr, p.w / 2, p.h / 2, r, r);
+        setCol(cr, hex(0x9aa2ae));
+        cairo_fill(cr);
+        const double in = r - std::max(1.0, r * 0.18);
+        oval(cr, p.w / 2, p.h / 2, in, in);
+        vgrad(cr, p.h / 2 - in, p.h / 2 + in, kWhiteC, hex(0xdfe3ea));
+        cairo_fill(cr);
+        oval(cr, p.w / 2 - in * 0.3, p.h / 2 - in * 0.35, in * 0.32, in * 0.22);
+        setCol(cr, alpha(kWhiteC, 0.9));
+        cairo_fill(cr);
+    } else {
+        // A round light in greys the game tints: a white ball with a grey rim
+        // and a shine, so that a tinted dot reads as a lit disc.
+        const double r = std::min(p.w, p.h) / 2 - 0.5;
+        oval(cr, p.w / 2, p.h / 2, r, r);
+        setCol(cr, hex(0x7a7a7a));
+        cairo_fill(cr);
+        const double in = r - std::max(1.0, r * 0.2);
+        oval(cr, p.w / 2, p.h / 2, in, in);
+        vgrad(cr, p.h / 2 - in, p.h / 2 + in, kWhiteC, hex(0xd0d0d0));
+        cairo_fill(cr);
+        oval(cr, p.w / 2 - in * 0.3, p.h / 2 - in * 0.35, in * 0.35, in * 0.25);
+        setCol(cr, alpha(kWhiteC, 0.9));
+        cairo_fill(cr);
+    }
+}
+
+void paintDisc(const Job& j) {
+    const Pen& p = j.p;
+    cairo_t* cr = j.p.cr;
+    const double l = j.p.line();
+    // A count's badge: a red disc in a white ring, for the white number
+    // the game writes on its middle.
+    const double r = std::min(p.w, p.h) / 2 - l / 2;
+    oval(cr, p.w / 2, p.h / 2, r, r);
+    fillStroke(p, kWhiteC, dark(hex(0xb8282a), 0.6), l);
+    const double in = r - std::max(l, r * 0.14);
+    oval(cr, p.w / 2, p.h / 2, in, in);
+    vgrad(cr, p.h / 2 - in, p.h / 2 + in, hex(0xf0604e), hex(0xb8282a));
+    cairo_fill(cr);
+}
+
+void paintGlobe(const Job& j) {
+    const Pen& p = j.p;
+    const uint32_t seed = j.seed;
+    const double l = j.p.line();
+    // The rank meter's globe: a round sea with a few lands, outlined.
+    centred(p, 1.0, [&](const Pen& q) {
+        const double r = q.w / 2 - l / 2;
+        oval(q.cr, q.w / 2, q.h / 2, r, r);
+        cairo_path_t* path = cairo_copy_path(q.cr);
+        radial(q.cr, q.w * 0.4, q.h * 0.35, r * 1.4, hex(0x5ab4ea), hex(0x1d4f8e));
+        cairo_fill(q.cr);
+        cairo_save(q.cr);
+        cairo_append_path(q.cr, path);
+        cairo_clip(q.cr);
+        for (int i = 0; i < 5; ++i) {
+            const double a = 2 * M_PI * (i + rnd(seed, i)) / 5, d = r * (0.25 + 0.5 * rnd(seed, i + 10));
+            oval(q.cr, q.w / 2 + d * std::cos(a), q.h / 2 + d * std::sin(a), r * (0.18 + 0.14 * rnd(seed, i + 20)),
+                 r * (0.12 + 0.1 * rnd(seed, i + 30)));
+            setCol(q.cr, hex(0x4f9e45));
+            cairo_fill(q.cr);
+        }
+        cairo_restore(q.cr);
+        cairo_append_path(q.cr, path);
+        setCol(q.cr, hex(0x14304f));
+        cairo_set_line_width(q.cr, l);
+        cairo_stroke(q.cr);
+        cairo_path_destroy(path);
+    });
+}
+
+void paintButton(const Job& j) {
+    const Pen& p = j.p;
+    const ArtRecipe& s = j.s;
+    const std::string& recipe = j.recipe;
+    const Words& w = j.w;
+    const bool round = s.kind == "icon";
+    const Picto k = pictoFor(w);
+    // A round button's glass: the opaque disc under its part-clear tint.
+    const Col base = s.tint ? kWhiteC : w.has("glass") ? hex(kButtonGlass) : uiColour(w);
+    if (recipe == "button" || s.kind == "icon") drawButtonBase(p, base, round);
+    if (k != Picto::None)
+        centred(p, 0.72, [&](const Pen& q) { drawPicto(q, k); });
+    else if (recipe == "badge")
+        centred(p, 0.55, [&](const Pen& q) {
+            starPath(q.cr, q.w / 2, q.h / 2, q.w / 2);
+            inked(q, hex(0xf8d040));
+        });
+}
+
+void paintNumber(const Job& j) {
+    const Pen& p = j.p;
+    const Words& w = j.w;
+    drawStar(p, Words(w.sub("wood") ? "wood" : w.sub("metal") ? "metal" : "badge"));
+}
+
+void paintTitle(const Job& j) {
+    const Pen& p = j.p;
+    const ArtRecipe& s = j.s;
+    cairo_t* cr = j.p.cr;
+    // a ribbon banner. The kiosk's missions ribbon is a taller frame
+    // centred on its header, with the banner 40 points high in its
+    // upper part: the header's title stands 16 points over the frame's
+    // centre, and the banner's body lies behind it.
+    Pen banner = p;
+    cairo_save(cr);
+    if (stem(s.name) == "missions_ribbon_no_text") {
+        banner.h = p.h * 40.0 / 72.0;
+        cairo_translate(cr, 0, p.h * 3.5 / 72.0);
+    }
+    drawTitleRibbon(banner);
+    cairo_restore(cr);
+}
+
+void paintTipcard(const Job& j) {
+    const Pen& p = j.p;
+    cairo_t* cr = j.p.cr;
+    // a sheet of notepaper pinned up: light, so the tip's black words
+    // read on it, with a ruled margin and a bulb for "a tip"
+    const double m = 6 * p.u, r = 18 * p.u;
+    rrect(cr, m + 4 * p.u, m + 6 * p.u, p.w - 2 * m, p.h - 2 * m, r);
+    setCol(cr, alpha(kInk, 0.25));
+    cairo_fill(cr);
+    rrect(cr, m, m, p.w - 2 * m, p.h - 2 * m, r);
+    fillStroke(p, hex(0xfbf3dc), hex(0x8a6a3a), 4 * p.u);
+    for (int i = 0; i < 9; ++i) {
+        const double y = p.h * (0.3 + 0.07 * i);
+        strokeLine(p, p.w * 0.12, y, p.w * 0.9, y, std::max(1.0, p.u), hex(0xe2d6b8));
+    }
+    strokeLine(p, p.w * 0.1, m + 2 * p.u, p.w * 0.1, p.h - m - 2 * p.u, std::max(1.0, 1.5 * p.u), hex(0xe8a0a0));
+    // the bulb
+    const double bx = p.w * 0.5, by = p.h * 0.14, br = p.h * 0.07;
+    oval(cr, bx, by, br * 1.8, br * 1.8);
+    setCol(cr, alpha(hex(0xffe27a), 0.35));
+    cairo_fill(cr);
+    oval(cr, bx, by, br, br);
+    fillStroke(p, hex(0xffe27a), hex(0x8a6a3a), 2 * p.u);
+    cairo_rectangle(cr, bx - br * 0.45, by + br * 0.9, br * 0.9, br * 0.6);
+    fillStroke(p, hex(0x9aa0a8), hex(0x5a5e66), 1.5 * p.u);
+    // the pin
+    oval(cr, p.w * 0.5, m + 2 * p.u, 7 * p.u, 7 * p.u);
+    fillStroke(p, hex(0xd8403a), hex(0x7a1a16), 1.5 * p.u);
+}
+
+void paintFallback(const Job& j) {
+    const Pen& p = j.p;
+    cairo_t* cr = j.p.cr;
+    const double l = j.p.line();
+    rrect(cr, l, l, p.w - 2 * l, p.h - 2 * l, std::min(p.w, p.h) * 0.1);
+    inked(p, hex(0x9a8a7a));
+}
+
+} // namespace resgen::art

@@ -1,0 +1,1312 @@
+// Things a player handles, buys or wins: coins, jewels, weapons, traps, bait,
+// droids, bottles, hats, gifts, badges, machines, the ship and the small
+// icons of the activities, each on its badge where it is a button.
+
+#include "tools/resgen/art/ArtKit.h"
+
+namespace resgen::art {
+
+// ---------------------------------------------------------------------------
+// Things
+
+void drawCoin(const Pen& p, int phase) {
+    cairo_t* cr = p.cr;
+    const double r = std::min(p.w, p.h) / 2 - p.line();
+    // a spin: the coin narrows and widens over its frames
+    const double k = phase >= 0 ? std::max(0.15, std::fabs(std::cos(phase * M_PI / 10))) : 1.0;
+    oval(cr, p.w / 2, p.h / 2, r * k, r);
+    fillStroke(p, hex(0xe8a820), hex(0x8a5a10), p.line());
+    oval(cr, p.w / 2, p.h / 2, r * k * 0.74, r * 0.74);
+    radial(cr, p.w / 2 - r * 0.3 * k, p.h / 2 - r * 0.3, r, hex(0xfff2a0), hex(0xf0b830));
+    cairo_fill(cr);
+    oval(cr, p.w / 2 - r * 0.3 * k, p.h / 2 - r * 0.35, r * 0.18 * k, r * 0.12);
+    setCol(cr, alpha(kWhiteC, 0.9));
+    cairo_fill(cr);
+}
+
+void drawJewel(const Pen& p, const Col& base) {
+    cairo_t* cr = p.cr;
+    const double w = p.w, h = p.h, l = p.line();
+    cairo_new_path(cr);
+    cairo_move_to(cr, w * 0.25, h * 0.2);
+    cairo_line_to(cr, w * 0.75, h * 0.2);
+    cairo_line_to(cr, w - l, h * 0.42);
+    cairo_line_to(cr, w / 2, h - l);
+    cairo_line_to(cr, l, h * 0.42);
+    cairo_close_path(cr);
+    inked(p, base);
+    cairo_new_path(cr);
+    cairo_move_to(cr, l, h * 0.42);
+    cairo_line_to(cr, w - l, h * 0.42);
+    cairo_move_to(cr, w * 0.35, h * 0.42);
+    cairo_line_to(cr, w / 2, h - l);
+    cairo_line_to(cr, w * 0.65, h * 0.42);
+    setCol(cr, dark(base, 0.6));
+    cairo_set_line_width(cr, std::max(1.0, l * 0.6));
+    cairo_stroke(cr);
+    cairo_new_path(cr);
+    cairo_move_to(cr, w * 0.3, h * 0.25);
+    cairo_line_to(cr, w * 0.45, h * 0.25);
+    cairo_line_to(cr, w * 0.35, h * 0.38);
+    cairo_close_path(cr);
+    setCol(cr, alpha(kWhiteC, 0.85));
+    cairo_fill(cr);
+}
+
+void drawPlutonium(const Pen& p) {
+    cairo_t* cr = p.cr;
+    const double l = p.line();
+    // a faint green glow round the rod: it is radioactive
+    softEllipse(p, {{0, Col{0.5, 1.0, 0.3, 0.45}}, {0.6, Col{0.4, 1.0, 0.2, 0.2}}, {1, Col{0.4, 1.0, 0.2, 0}}});
+    const double x0 = p.w * 0.22, rodW = p.w * 0.56;
+    rrect(cr, x0, l, rodW, p.h - 2 * l, rodW * 0.4);
+    setShade(cr, x0, 0, x0 + rodW, 0, {{0, 0.2, 0.6, 0.1}, {0.4, 0.6, 1.0, 0.4}, {1, 0.15, 0.5, 0.1}});
+    cairo_fill_preserve(cr);
+    setCol(cr, hex(0x1a4a10));
+    cairo_set_line_width(cr, l);
+    cairo_stroke(cr);
+    // the radiation sign on its yellow label: three blades a sixth of a
+    // turn wide round a dot, black on yellow, as on any radioactive thing
+    const double cx = p.w / 2, cy = p.h / 2, label = rodW * 0.46;
+    oval(cr, cx, cy, label, label);
+    setCol(cr, hex(0xf4d23a));
+    cairo_fill_preserve(cr);
+    setCol(cr, hex(0x1a1a10));
+    cairo_set_line_width(cr, std::max(0.8, l * 0.6));
+    cairo_stroke(cr);
+    const double r = label * 0.86;
+    for (int i = 0; i < 3; ++i) {
+        const double a = -M_PI / 2 + i * 2 * M_PI / 3;
+        cairo_new_path(cr);
+        cairo_arc(cr, cx, cy, r, a - M_PI / 6, a + M_PI / 6);
+        cairo_arc_negative(cr, cx, cy, r * 0.3, a + M_PI / 6, a - M_PI / 6);
+        cairo_close_path(cr);
+        setCol(cr, hex(0x1a1a10));
+        cairo_fill(cr);
+    }
+    oval(cr, cx, cy, r * 0.18, r * 0.18);
+    setCol(cr, hex(0x1a1a10));
+    cairo_fill(cr);
+}
+
+void drawHarpoon(const Pen& p) {
+    const double l = p.line();
+    const double w = p.w, h = p.h;
+    // diagonal shaft with an arrowhead at the top right
+    strokeLine(p, w * 0.15, h * 0.85, w * 0.72, h * 0.28, std::max(2.0, std::min(w, h) * 0.08), hex(0x8a6a4a));
+    cairo_new_path(p.cr);
+    cairo_move_to(p.cr, w - l, l);
+    cairo_line_to(p.cr, w * 0.6, h * 0.22);
+    cairo_line_to(p.cr, w * 0.7, h * 0.3);
+    cairo_line_to(p.cr, w * 0.78, h * 0.4);
+    cairo_close_path(p.cr);
+    inked(p, hex(0xc8d0d8));
+    // rope coil
+    cairo_new_path(p.cr);
+    cairo_move_to(p.cr, w * 0.15, h * 0.85);
+    cairo_curve_to(p.cr, w * 0.05, h * 0.95, w * 0.0, h * 0.7, w * 0.1, h * 0.6);
+    setCol(p.cr, hex(0xd8c08a));
+    cairo_set_line_width(p.cr, std::max(1.0, l));
+    cairo_stroke(p.cr);
+}
+
+void drawNet(const Pen& p, bool thrown) {
+    cairo_t* cr = p.cr;
+    const double cx = p.w / 2, cy = p.h / 2, r = std::min(p.w, p.h) / 2 - p.line();
+    cairo_save(cr);
+    oval(cr, cx, cy, r, r);
+    cairo_clip(cr);
+    const int n = 7;
+    for (int i = 0; i <= n; ++i) {
+        double t = -r + 2 * r * i / n;
+        strokeLine(p, cx + t - r, cy - r, cx + t + r, cy + r, std::max(1.0, p.u * 1.5), hex(0xe8e0c0));
+        strokeLine(p, cx + t + r, cy - r, cx + t - r, cy + r, std::max(1.0, p.u * 1.5), hex(0xe8e0c0));
+    }
+    cairo_restore(cr);
+    cairo_new_path(cr);
+    oval(cr, cx, cy, r, r);
+    setCol(cr, thrown ? hex(0xc8b080) : hex(0x8a6a3a));
+    cairo_set_line_width(cr, p.line() * 1.5);
+    cairo_stroke(cr);
+}
+
+void drawBait(const Pen& p, const Words& w) {
+    cairo_t* cr = p.cr;
+    if (w.has("sausage")) {
+        rrect(cr, p.w * 0.1, p.h * 0.35, p.w * 0.8, p.h * 0.3, p.h * 0.15);
+        inked(p, hex(0xc0503a));
+        return;
+    }
+    // a pink brain on a hook: the zombies' favourite
+    const Col pink = w.has("super") ? hex(0xff7ab0) : w.has("tranquilizer") ? hex(0xb08aff) : hex(0xf0a0a8);
+    const double cx = p.w / 2, cy = p.h * 0.55, rx = p.w * 0.38, ry = p.h * 0.3;
+    oval(cr, cx, cy, rx, ry);
+    inked(p, pink);
+    strokeLine(p, cx, cy - ry, cx, cy + ry * 0.8, std::max(1.0, p.line() * 0.6), dark(pink, 0.55));
+    for (int side : {-1, 1})
+        for (int i = 0; i < 2; ++i) {
+            cairo_new_path(cr);
+            cairo_arc(cr, cx + side * rx * 0.45, cy - ry * 0.3 + i * ry * 0.6, rx * 0.25, M_PI * 0.2, M_PI * 0.8);
+            setCol(cr, dark(pink, 0.55));
+            cairo_set_line_width(cr, std::max(1.0, p.line() * 0.6));
+            cairo_stroke(cr);
+        }
+}
+
+void drawTrap(const Pen& p, int phase) {
+    cairo_t* cr = p.cr;
+    const double cx = p.w / 2, base = p.h * 0.85, r = std::min(p.w * 0.45, p.h * 0.7);
+    const double open = phase >= 0 ? std::max(0.1, 1.0 - phase * 0.22) : 1.0;
+    for (int side : {-1, 1}) {
+        cairo_new_path(cr);
+        cairo_arc(cr, cx + side * r * 0.5 * open, base, r * 0.5, M_PI, 2 * M_PI);
+        setCol(cr, hex(0x6a7078));
+        cairo_set_line_width(cr, std::max(1.5, p.line() * 1.4));
+        cairo_stroke(cr);
+        for (int i = 0; i < 4; ++i) {
+            double a = M_PI + (i + 0.5) * M_PI / 4;
+            double x = cx + side * r * 0.5 * open + std::cos(a) * r * 0.5, y = base + std::sin(a) * r * 0.5;
+            strokeLine(p, x, y, x + std::cos(a) * -r * 0.12, y + std::sin(a) * -r * 0.12, std::max(1.0, p.line() * 0.6),
+                       hex(0xd8dce0));
+        }
+    }
+    rrect(cr, cx - r * 0.3, base - p.h * 0.06, r * 0.6, p.h * 0.12, p.h * 0.03);
+    inked(p, hex(0x8a6a4a));
+}
+
+// The zombie trap as the shop sells it, set and baited: its steel jaws lie
+// open in a ring seen from above, teeth pointing in, hinged on two springs,
+// with a brain on the pan in the middle and its chain trailing off. Drawn
+// large in its badge so the trap and its bait read at a glance (the shop's
+// consumables tile shows it two thirds its size).
+void drawBaitedTrap(const Pen& p) {
+    cairo_t* cr = p.cr;
+    const double l = p.line();
+    const double cx = p.w * 0.5, cy = p.h * 0.6, rx = p.w * 0.46, ry = p.h * 0.3;
+    const Col steel = hex(0x9aa2ac), ink = dark(steel, 0.4);
+    // the chain to the right, under the ring
+    for (int i = 0; i < 3; ++i) {
+        const double x = cx + rx * (0.78 + 0.2 * i), y = cy + ry * (0.55 + 0.28 * i);
+        oval(cr, x, y, p.w * 0.06, p.h * 0.04);
+        setCol(cr, ink);
+        cairo_set_line_width(cr, l * 1.6);
+        cairo_stroke_preserve(cr);
+        setCol(cr, steel);
+        cairo_set_line_width(cr, l * 0.7);
+        cairo_stroke(cr);
+    }
+    // the base plate inside the ring
+    oval(cr, cx, cy, rx * 0.86, ry * 0.8);
+    setCol(cr, hex(0x4a5058));
+    cairo_fill(cr);
+    // teeth along the inside of the ring, pointing to its middle
+    const int teeth = 16;
+    for (int i = 0; i < teeth; ++i) {
+        const double a = (i + 0.5) * 2 * M_PI / teeth, da = M_PI / teeth * 0.8;
+        const double x0 = cx + std::cos(a - da) * rx * 0.9, y0 = cy + std::sin(a - da) * ry * 0.9;
+        const double x1 = cx + std::cos(a + da) * rx * 0.9, y1 = cy + std::sin(a + da) * ry * 0.9;
+        const double xt = cx + std::cos(a) * rx * 0.62, yt = cy + std::sin(a) * ry * 0.55;
+        cairo_new_path(cr);
+        cairo_move_to(cr, x0, y0);
+        cairo_line_to(cr, xt, yt);
+        cairo_line_to(cr, x1, y1);
+        cairo_close_path(cr);
+        setCol(cr, hex(0xe4e8ec));
+        cairo_fill_preserve(cr);
+        setCol(cr, ink);
+        cairo_set_line_width(cr, l * 0.6);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_stroke(cr);
+    }
+    // the jaws' ring: a thick steel band, lit along its top
+    oval(cr, cx, cy, rx, ry);
+    setCol(cr, ink);
+    cairo_set_line_width(cr, l * 3.2);
+    cairo_stroke(cr);
+    oval(cr, cx, cy, rx, ry);
+    setCol(cr, steel);
+    cairo_set_line_width(cr, l * 1.8);
+    cairo_stroke(cr);
+    cairo_new_path(cr);
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_scale(cr, rx, ry);
+    cairo_arc(cr, 0, 0, 1, M_PI * 1.15, M_PI * 1.85);
+    cairo_restore(cr);
+    setCol(cr, hex(0xf0f4f8));
+    cairo_set_line_width(cr, l * 0.7);
+    cairo_stroke(cr);
+    // the springs on the hinge at both ends
+    for (int side : {-1, 1}) {
+        const double x = cx + side * rx, w = p.w * 0.12, h = p.h * 0.13;
+        rrect(cr, x - w / 2, cy - h / 2, w, h, w * 0.25);
+        inked(p, hex(0x6a7078));
+        for (int k = 1; k < 4; ++k)
+            strokeLine(p, x - w / 2, cy - h / 2 + h * k / 4, x + w / 2, cy - h / 2 + h * k / 4, l * 0.6, ink);
+    }
+    // the pan and the brain on it
+    oval(cr, cx, cy + ry * 0.12, rx * 0.34, ry * 0.3);
+    inked(p, hex(0xb08a4a));
+    const Col pink = hex(0xff7ab0);
+    const double bx = cx, by = cy - ry * 0.18, brx = p.w * 0.2, bry = p.h * 0.15;
+    oval(cr, bx, by, brx, bry);
+    inked(p, pink);
+    strokeLine(p, bx, by - bry, bx, by + bry * 0.8, std::max(1.0, l * 0.6), dark(pink, 0.55));
+    for (int side : {-1, 1})
+        for (int i = 0; i < 2; ++i) {
+            cairo_new_path(cr);
+            cairo_arc(cr, bx + side * brx * 0.45, by - bry * 0.3 + i * bry * 0.6, brx * 0.25, M_PI * 0.2, M_PI * 0.8);
+            setCol(cr, dark(pink, 0.55));
+            cairo_set_line_width(cr, std::max(1.0, l * 0.6));
+            cairo_stroke(cr);
+        }
+}
+
+void drawDart(const Pen& p) {
+    const double w = p.w, h = p.h;
+    strokeLine(p, w * 0.2, h * 0.8, w * 0.75, h * 0.25, std::max(2.0, std::min(w, h) * 0.12), hex(0xd8dce0));
+    strokeLine(p, w * 0.75, h * 0.25, w * 0.92, h * 0.08, std::max(1.0, std::min(w, h) * 0.03), hex(0x707880));
+    cairo_new_path(p.cr);
+    cairo_move_to(p.cr, w * 0.12, h * 0.88);
+    cairo_line_to(p.cr, w * 0.1, h * 0.62);
+    cairo_line_to(p.cr, w * 0.38, h * 0.9);
+    cairo_close_path(p.cr);
+    inked(p, hex(0xe84a6a));
+    strokeLine(p, w * 0.35, h * 0.65, w * 0.58, h * 0.42, std::max(1.0, std::min(w, h) * 0.07), hex(0x6ac84a));
+}
+
+void drawGun(const Pen& p, const Words& w) {
+    cairo_t* cr = p.cr;
+    Col body = w.any({"freez", "freezer", "freezegun"}) ? hex(0x7ac8f0)
+               : w.has("tesla")                         ? hex(0xb08af0)
+               : w.has("net")                           ? hex(0x8ac85a)
+               : w.has("tranquilizer")                  ? hex(0xe0a040)
+                                                        : hex(0x8a949e);
+    if (w.has("crosshair")) {
+        const double r = std::min(p.w, p.h) / 2 - p.line();
+        cairo_new_path(cr);
+        oval(cr, p.w / 2, p.h / 2, r * 0.7, r * 0.7);
+        setCol(cr, hex(0xe83a3a));
+        cairo_set_line_width(cr, p.line() * 1.5);
+        cairo_stroke(cr);
+        strokeLine(p, p.w / 2, p.h / 2 - r, p.w / 2, p.h / 2 + r, p.line(), hex(0xe83a3a));
+        strokeLine(p, p.w / 2 - r, p.h / 2, p.w / 2 + r, p.h / 2, p.line(), hex(0xe83a3a));
+        return;
+    }
+    if (w.has("ammo")) {
+        for (int i = 0; i < 3; ++i) {
+            rrect(cr, p.w * (0.18 + i * 0.23), p.h * 0.2, p.w * 0.18, p.h * 0.65, p.w * 0.09);
+            inked(p, body);
+        }
+        return;
+    }
+    rrect(cr, p.w * 0.1, p.h * 0.3, p.w * 0.75, p.h * 0.25, p.h * 0.08);
+    inked(p, body);
+    rrect(cr, p.w * 0.7, p.h * 0.35, p.w * 0.25, p.h * 0.15, p.h * 0.04);
+    inked(p, dark(body, 0.7));
+    cairo_new_path(cr);
+    cairo_move_to(cr, p.w * 0.25, p.h * 0.5);
+    cairo_line_to(cr, p.w * 0.4, p.h * 0.5);
+    cairo_line_to(cr, p.w * 0.33, p.h * 0.85);
+    cairo_line_to(cr, p.w * 0.2, p.h * 0.85);
+    cairo_close_path(cr);
+    inked(p, hex(0x5a4030));
+}
+
+void drawJetpack(const Pen& p) {
+    cairo_t* cr = p.cr;
+    for (int side : {-1, 1}) {
+        rrect(cr, p.w / 2 + side * p.w * 0.2 - p.w * 0.18, p.h * 0.1, p.w * 0.36, p.h * 0.7, p.w * 0.15);
+        inked(p, hex(0x9aa4b0));
+        cairo_new_path(cr);
+        cairo_move_to(cr, p.w / 2 + side * p.w * 0.2 - p.w * 0.12, p.h * 0.8);
+        cairo_line_to(cr, p.w / 2 + side * p.w * 0.2 + p.w * 0.12, p.h * 0.8);
+        cairo_line_to(cr, p.w / 2 + side * p.w * 0.2, p.h - p.line());
+        cairo_close_path(cr);
+        inked(p, hex(0xf08a2a));
+    }
+}
+
+void drawBalloon(const Pen& p, uint32_t seed) {
+    static const uint32_t cols[] = {0xe84a4a, 0x4a8ae8, 0xf0c02a, 0x5ac85a};
+    const Col c = hex(cols[seed % 4]);
+    oval(p.cr, p.w / 2, p.h * 0.38, p.w * 0.38, p.h * 0.34);
+    inked(p, c);
+    strokeLine(p, p.w / 2, p.h * 0.72, p.w / 2, p.h - p.line(), std::max(1.0, p.u), kInk);
+    oval(p.cr, p.w * 0.4, p.h * 0.25, p.w * 0.08, p.h * 0.06);
+    setCol(p.cr, alpha(kWhiteC, 0.8));
+    cairo_fill(p.cr);
+}
+
+void drawUmbrella(const Pen& p, uint32_t seed) {
+    cairo_t* cr = p.cr;
+    const Col c = seed & 1 ? hex(0xe84a4a) : hex(0x3a7ae0);
+    cairo_new_path(cr);
+    cairo_arc(cr, p.w / 2, p.h * 0.55, p.w * 0.46, M_PI, 2 * M_PI);
+    for (int i = 4; i >= 0; --i)
+        cairo_arc_negative(cr, p.w * (0.04 + 0.184 * i) + p.w * 0.092, p.h * 0.55, p.w * 0.092, 0, M_PI);
+    cairo_close_path(cr);
+    inked(p, c);
+    strokeLine(p, p.w / 2, p.h * 0.55, p.w / 2, p.h - p.line(), std::max(1.0, p.line()), kInk);
+}
+
+void drawDroid(const Pen& p) {
+    cairo_t* cr = p.cr;
+    const double r = std::min(p.w, p.h) * 0.36;
+    strokeLine(p, p.w / 2, p.h / 2 - r, p.w / 2, p.h * 0.08, std::max(1.0, p.line()), kInk);
+    oval(cr, p.w / 2, p.h * 0.08 + p.line(), p.line() * 1.5, p.line() * 1.5);
+    setCol(cr, hex(0xe83a3a));
+    cairo_fill(cr);
+    oval(cr, p.w / 2, p.h / 2, r, r);
+    inked(p, hex(0xc8d0d8));
+    oval(cr, p.w / 2, p.h / 2, r * 0.45, r * 0.45);
+    radial(cr, p.w / 2, p.h / 2, r * 0.45, hex(0xaaf0ff), hex(0x2a8ac8));
+    cairo_fill(cr);
+    for (int side : {-1, 1}) {
+        oval(cr, p.w / 2 + side * r * 1.05, p.h / 2, r * 0.22, r * 0.5);
+        inked(p, hex(0x8a949e));
+    }
+}
+
+// A piece of the map's droid, which the game builds from several frames: the
+// shell with its window (the "base", on landing feet when "landed"), the
+// thruster under it (the "motor"), the socket and the two rods of its arm
+// and the radar dish at the arm's end. Each frame holds its own piece only:
+// drawn whole, the shell and the thruster stood as two droids one on the
+// other.
+bool isDroidPart(const Words& w) {
+    return w.any({"motor", "pole"}) || (w.is("base") && !w.has("icon")) || w.has("radar");
+}
+
+// The number that follows a word among a frame name's words ("droid_1_pole_2_v_1"
+// after "pole" is 2), or -1.
+int pieceNumberAfter(const Words& w, const char* word) {
+    for (size_t i = 0; i + 1 < w.tokens.size(); ++i)
+        if (w.tokens[i] == word && !w.tokens[i + 1].empty() &&
+            w.tokens[i + 1].find_first_not_of("0123456789") == std::string::npos)
+            return std::stoi(w.tokens[i + 1]);
+    return -1;
+}
+
+void drawDroidPart(const Pen& p, const Words& w) {
+    cairo_t* cr = p.cr;
+    const double lw = p.line();
+    const Col shell = w.is("boss") || w.is("b") ? hex(0xb8a0d0) : hex(0xc8d0d8);
+    if (w.has("pole")) {
+        if (w.has("hole")) {
+            // the arm's socket on the shell: a dark round in the frame's
+            // middle, where the lower rod turns
+            const double r = std::min(p.w, p.h) * 0.3;
+            oval(cr, p.w / 2, p.h / 2, r, r);
+            inked(p, hex(0x3a4048));
+            return;
+        }
+        // A rod of the folding arm, from the point it turns about (the
+        // frame's anchor) to the point the next piece hangs on, with a round
+        // joint at each end, so that socket, rods and dish join whatever
+        // their angles. The lower rod (anchor 0.1, 0.45 of 64 x 36 points)
+        // carries the upper one at (56, 16); the upper rod (anchor 0.2777,
+        // 0.4 of 72 x 40) carries the dish at (66, 30). Points are y up.
+        const bool upper = pieceNumberAfter(w, "pole") == 2;
+        const double ax = upper ? 0.2777 : 0.1, ay = upper ? 0.4 : 0.45;
+        const double ex = upper ? 66.0 / 72 : 56.0 / 64, ey = upper ? 30.0 / 40 : 16.0 / 36;
+        const double x0 = p.w * ax, y0 = p.h * (1 - ay), x1 = p.w * ex, y1 = p.h * (1 - ey);
+        const double thick = p.h * (upper ? 0.13 : 0.15);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_new_path(cr);
+        cairo_move_to(cr, x0, y0);
+        cairo_line_to(cr, x1, y1);
+        setCol(cr, kInk);
+        cairo_set_line_width(cr, thick + 2 * lw);
+        cairo_stroke_preserve(cr);
+        setCol(cr, hex(0x9aa4ae));
+        cairo_set_line_width(cr, thick);
+        cairo_stroke(cr);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+        for (const auto& [x, y] : {std::pair<double, double>{x0, y0}, {x1, y1}}) {
+            oval(cr, x, y, thick * 0.55, thick * 0.55);
+            inked(p, hex(0x5a6068));
+        }
+        return;
+    }
+    if (w.has("radar")) {
+        // a dish facing up and to the right, on a short stalk that starts
+        // in a round joint where the dish turns on the upper rod's end
+        // (the frame's anchor, 0.2727 of its width)
+        strokeLine(p, p.w * 0.27, p.h * 0.5, p.w * 0.55, p.h * 0.5, std::max(2.0, 2 * lw), kInk);
+        oval(cr, p.w * 0.2727, p.h * 0.5, p.h * 0.1, p.h * 0.1);
+        inked(p, hex(0x5a6068));
+        cairo_new_path(cr);
+        cairo_arc(cr, p.w * 0.62, p.h * 0.5, std::min(p.w, p.h) * 0.34, -M_PI / 2, M_PI / 2);
+        cairo_close_path(cr);
+        inked(p, shell);
+        oval(cr, p.w * 0.7, p.h * 0.5, lw * 1.2, lw * 1.2);
+        setCol(cr, hex(0xe83a3a));
+        cairo_fill(cr);
+        return;
+    }
+    if (w.has("motor")) {
+        // the thruster: a bowl under the shell (whose foot covers its top)
+        // with the nozzle the flame comes out of
+        cairo_new_path(cr);
+        cairo_move_to(cr, p.w * 0.12, p.h * 0.3);
+        cairo_line_to(cr, p.w * 0.88, p.h * 0.3);
+        cairo_curve_to(cr, p.w * 0.86, p.h * 0.62, p.w * 0.66, p.h * 0.72, p.w / 2, p.h * 0.72);
+        cairo_curve_to(cr, p.w * 0.34, p.h * 0.72, p.w * 0.14, p.h * 0.62, p.w * 0.12, p.h * 0.3);
+        cairo_close_path(cr);
+        inked(p, hex(0x8a949e));
+        rrect(cr, p.w * 0.32, p.h * 0.62, p.w * 0.2, p.h * 0.16, lw);
+        inked(p, hex(0x3a4048));
+        return;
+    }
+    // the shell: a dome with a round window, on a band; landed, on two feet
+    const double cx = p.w / 2, bandY = p.h * (w.has("landed") ? 0.62 : 0.72);
+    if (w.has("landed"))
+        for (int side : {-1, 1}) {
+            strokeLine(p, cx + side * p.w * 0.22, bandY, cx + side * p.w * 0.36, p.h - lw * 2, std::max(1.0, lw), kInk);
+            rrect(cr, cx + side * p.w * 0.36 - p.w * 0.08, p.h - lw * 3, p.w * 0.16, lw * 2, lw);
+            inked(p, hex(0x5a6068));
+        }
+    cairo_new_path(cr);
+    cairo_move_to(cr, p.w * 0.1, bandY);
+    cairo_curve_to(cr, p.w * 0.1, p.h * 0.05, p.w * 0.9, p.h * 0.05, p.w * 0.9, bandY);
+    cairo_close_path(cr);
+    inked(p, shell);
+    rrect(cr, p.w * 0.08, bandY - lw, p.w * 0.84, p.h * 0.12, lw);
+    inked(p, dark(shell, 0.75));
+    const double r = std::min(p.w, p.h) * 0.17;
+    oval(cr, cx, bandY - p.h * 0.24, r, r);
+    radial(cr, cx, bandY - p.h * 0.24, r, hex(0xaaf0ff), hex(0x2a8ac8));
+    cairo_fill_preserve(cr);
+    setCol(cr, kInk);
+    cairo_set_line_width(cr, lw * 0.8);
+    cairo_stroke(cr);
+}
+
+// The juice of a product's jar. A squeezer's product ("product_icon_19_2",
+// "mission_icon_product_19_2": squeezer 19's product at its second level)
+// has its squeezer's own juice, so that two products a level asks for never
+// look alike, and its levels are shades of it; any other bottle takes its
+// colour from its number or name.
+Col bottleJuice(const Words& w, int number, uint32_t seed) {
+    static const uint32_t juices[] = {0xe84a4a, 0x6ac84a, 0xf0a02a, 0x8a4ae8, 0x2ab0e8, 0xf0d02a,
+                                      0xe84ab0, 0x9a5a2a, 0x2ac8a8, 0x3a5ad8, 0xb8e040, 0xa81e3c};
+    const int squeezer = firstNumberIn(w);
+    if (w.sub("product") && squeezer >= 1) {
+        const Col juice = hex(juices[(squeezer - 1) % 12]);
+        return number == 2 ? dark(juice, 0.8) : number == 3 ? light(juice, 0.3) : juice;
+    }
+    return hex(juices[(number >= 0 ? static_cast<uint32_t>(number) : seed) % 7]);
+}
+
+void drawBottle(const Pen& p, const Col& juice, bool tube) {
+    cairo_t* cr = p.cr;
+    const double l = p.line();
+    if (tube) {
+        rrect(cr, p.w * 0.3, l, p.w * 0.4, p.h - 2 * l, p.w * 0.2);
+        inked(p, alpha(kWhiteC, 0.9));
+        rrect(cr, p.w * 0.32, p.h * 0.4, p.w * 0.36, p.h * 0.58 - l, p.w * 0.18);
+        setCol(cr, juice);
+        cairo_fill(cr);
+        return;
+    }
+    // a jar with a lid and a label
+    rrect(cr, p.w * 0.2, p.h * 0.22, p.w * 0.6, p.h * 0.75 - l, p.w * 0.12);
+    inked(p, alpha(hex(0xe8f4f8), 0.95));
+    rrect(cr, p.w * 0.24, p.h * 0.38, p.w * 0.52, p.h * 0.56 - l, p.w * 0.1);
+    setCol(cr, juice);
+    cairo_fill(cr);
+    rrect(cr, p.w * 0.25, p.h * 0.1, p.w * 0.5, p.h * 0.14, p.w * 0.04);
+    inked(p, hex(0x8a949e));
+    oval(cr, p.w * 0.35, p.h * 0.5, p.w * 0.05, p.h * 0.1);
+    setCol(cr, alpha(kWhiteC, 0.7));
+    cairo_fill(cr);
+}
+
+void drawHat(const Pen& p, const Words& w, uint32_t seed) {
+    cairo_t* cr = p.cr;
+    const bool metal = w.any({"armor", "helmet", "knight", "scifi", "exterminator"});
+    static const uint32_t cols[] = {0x3a3a4a, 0x8a4a2a, 0xc83a3a, 0x3a6ac8, 0x4a8a3a, 0xe0a02a};
+    const Col c = metal ? hex(0xa8b0b8) : hex(cols[seed % 6]);
+    if (w.any({"wings"})) {
+        for (int side : {-1, 1}) {
+            cairo_new_path(cr);
+            cairo_move_to(cr, p.w / 2, p.h / 2);
+            cairo_curve_to(cr, p.w / 2 + side * p.w * 0.3, p.h * 0.05, p.w / 2 + side * p.w * 0.5, p.h * 0.3,
+                           p.w / 2 + side * p.w * 0.45, p.h * 0.6);
+            cairo_close_path(cr);
+            inked(p, hex(0xf0f0f0));
+        }
+        return;
+    }
+    if (metal) {
+        cairo_new_path(cr);
+        cairo_arc(cr, p.w / 2, p.h * 0.7, std::min(p.w * 0.45, p.h * 0.6), M_PI, 2 * M_PI);
+        cairo_close_path(cr);
+        inked(p, c);
+        rrect(cr, p.w * 0.05, p.h * 0.65, p.w * 0.9, p.h * 0.15, p.h * 0.05);
+        inked(p, dark(c, 0.8));
+        for (int i = 0; i < 3; ++i) {
+            oval(cr, p.w * (0.3 + 0.2 * i), p.h * 0.72, p.line(), p.line());
+            setCol(cr, kInk);
+            cairo_fill(cr);
+        }
+        return;
+    }
+    // a hat with a brim and a band
+    rrect(cr, p.w * 0.05, p.h * 0.68, p.w * 0.9, p.h * 0.16, p.h * 0.08);
+    inked(p, c);
+    rrect(cr, p.w * 0.25, p.h * 0.2, p.w * 0.5, p.h * 0.52, p.w * 0.12);
+    inked(p, c);
+    cairo_rectangle(cr, p.w * 0.25, p.h * 0.55, p.w * 0.5, p.h * 0.1);
+    setCol(cr, hex(0xf0d040));
+    cairo_fill(cr);
+}
+
+// What sits behind a character's head: a hood in the colour of its shirt,
+// darker inside where the head covers it.
+void drawHood(const Pen& p, const ArtRecipe& s) {
+    const Character c = characterOf(s);
+    cairo_t* cr = p.cr;
+    const double lw = p.line();
+    oval(cr, p.w / 2, p.h / 2, p.w / 2 - lw, p.h / 2 - lw);
+    inked(p, dark(c.shirt, 0.85));
+    oval(cr, p.w / 2, p.h * 0.56, p.w * 0.34, p.h * 0.34);
+    setCol(cr, dark(c.shirt, 0.45));
+    cairo_fill(cr);
+}
+
+// A canvas pack worn on the back: its body, a flap over the top with a
+// buckle, a pocket and the straps.
+void drawBackpack(const Pen& p, uint32_t seed) {
+    cairo_t* cr = p.cr;
+    static const uint32_t cols[] = {0x6a7a3a, 0x8a5a2a, 0x4a5a7a};
+    const Col c = hex(cols[seed % 3]);
+    const double lw = p.line();
+    rrect(cr, p.w * 0.1, p.h * 0.12, p.w * 0.8, p.h * 0.84, std::min(p.w, p.h) * 0.18);
+    inked(p, c);
+    rrect(cr, p.w * 0.22, p.h * 0.58, p.w * 0.56, p.h * 0.3, std::min(p.w, p.h) * 0.08);
+    inked(p, dark(c, 0.85));
+    rrect(cr, p.w * 0.08, p.h * 0.06, p.w * 0.84, p.h * 0.34, std::min(p.w, p.h) * 0.16);
+    inked(p, light(c, 0.15));
+    for (double x : {0.3, 0.7}) strokeLine(p, p.w * x, p.h * 0.36, p.w * x, p.h * 0.96, lw * 1.6, dark(c, 0.6));
+    rrect(cr, p.w * 0.43, p.h * 0.3, p.w * 0.14, p.h * 0.12, lw);
+    inked(p, hex(0xd8c040));
+}
+
+// The flying trap's ball: a steel sphere with a band of studs and a red
+// light that goes round, a step further each frame.
+void drawTrapBall(const Pen& p, int frame) {
+    cairo_t* cr = p.cr;
+    const double cx = p.w / 2, cy = p.h / 2, r = std::min(p.w, p.h) / 2 - p.line();
+    oval(cr, cx, cy, r, r);
+    radial(cr, cx - r * 0.35, cy - r * 0.35, r * 1.4, hex(0xe8ecf0), hex(0x5a6068));
+    cairo_fill_preserve(cr);
+    setCol(cr, hex(0x2a2e34));
+    cairo_set_line_width(cr, p.line());
+    cairo_stroke(cr);
+    const double turn = 2 * M_PI * (std::max(frame, 1) - 1) / 11.0;
+    oval(cr, cx, cy, r, r * 0.28);
+    setCol(cr, hex(0x3a4048));
+    cairo_set_line_width(cr, p.line() * 1.2);
+    cairo_stroke(cr);
+    for (int i = 0; i < 6; ++i) {
+        const double a = turn + i * M_PI / 3;
+        if (std::sin(a) < 0) continue; // the studs on the far side are hidden
+        oval(cr, cx + std::cos(a) * r * 0.9, cy + std::sin(a) * r * 0.25, r * 0.08, r * 0.08);
+        setCol(cr, hex(0xc8ccd0));
+        cairo_fill(cr);
+    }
+    const double lightX = cx + std::cos(turn) * r * 0.55;
+    oval(cr, lightX, cy - r * 0.45, r * 0.16, r * 0.16);
+    inked(p, std::sin(turn) >= 0 ? hex(0xff3a2a) : hex(0x8a1a14));
+}
+
+void drawGift(const Pen& p, uint32_t seed) {
+    cairo_t* cr = p.cr;
+    static const uint32_t cols[] = {0xe84a4a, 0x4a8ae8, 0x8a4ae8, 0x3aa85a};
+    const Col c = hex(cols[seed % 4]);
+    rrect(cr, p.w * 0.15, p.h * 0.35, p.w * 0.7, p.h * 0.6, p.w * 0.05);
+    inked(p, c);
+    rrect(cr, p.w * 0.1, p.h * 0.25, p.w * 0.8, p.h * 0.15, p.w * 0.04);
+    inked(p, light(c, 0.2));
+    cairo_rectangle(cr, p.w * 0.44, p.h * 0.25, p.w * 0.12, p.h * 0.7);
+    setCol(cr, hex(0xf0d040));
+    cairo_fill(cr);
+    for (int side : {-1, 1}) {
+        oval(cr, p.w / 2 + side * p.w * 0.12, p.h * 0.17, p.w * 0.12, p.h * 0.08);
+        inked(p, hex(0xf0d040));
+    }
+}
+
+void starPath(cairo_t* cr, double cx, double cy, double r) {
+    cairo_new_path(cr);
+    for (int i = 0; i < 10; ++i) {
+        double a = -M_PI / 2 + i * M_PI / 5, rr = (i & 1) ? r * 0.45 : r;
+        if (i == 0)
+            cairo_move_to(cr, cx + std::cos(a) * rr, cy + std::sin(a) * rr);
+        else
+            cairo_line_to(cr, cx + std::cos(a) * rr, cy + std::sin(a) * rr);
+    }
+    cairo_close_path(cr);
+}
+
+void drawStar(const Pen& p, const Words& w) {
+    const double r = std::min(p.w, p.h) / 2 - p.line();
+    // an empty star (a rank step not reached) is a dim slot beside the gold ones
+    Col c = w.any({"wood"})              ? hex(0xb07a44)
+            : w.any({"metal", "silver"}) ? hex(0xc0c8d0)
+            : w.is("empty")              ? hex(0x5c6272)
+                                         : hex(0xf8c830);
+    if (w.any({"badge", "rank", "medal"})) {
+        oval(p.cr, p.w / 2, p.h / 2, r, r);
+        inked(p, c);
+        starPath(p.cr, p.w / 2, p.h / 2, r * 0.6);
+        inked(p, light(c, 0.5));
+        return;
+    }
+    starPath(p.cr, p.w / 2, p.h / 2 + r * 0.05, r);
+    inked(p, c);
+}
+
+void drawLock(const Pen& p) {
+    cairo_t* cr = p.cr;
+    cairo_new_path(cr);
+    cairo_arc(cr, p.w / 2, p.h * 0.42, p.w * 0.22, M_PI, 2 * M_PI);
+    setCol(cr, hex(0x8a949e));
+    cairo_set_line_width(cr, std::max(1.5, p.w * 0.09));
+    cairo_stroke(cr);
+    rrect(cr, p.w * 0.18, p.h * 0.42, p.w * 0.64, p.h * 0.5, p.w * 0.08);
+    inked(p, hex(0xe0b030));
+    oval(cr, p.w / 2, p.h * 0.62, p.w * 0.06, p.w * 0.06);
+    setCol(cr, kInk);
+    cairo_fill(cr);
+}
+
+void drawGear(const Pen& p) {
+    cairo_t* cr = p.cr;
+    const double cx = p.w / 2, cy = p.h / 2, r = std::min(p.w, p.h) / 2 - p.line();
+    cairo_new_path(cr);
+    for (int i = 0; i < 16; ++i) {
+        double a0 = i * M_PI / 8, rr = (i & 1) ? r * 0.75 : r;
+        cairo_line_to(cr, cx + std::cos(a0 - 0.15) * rr, cy + std::sin(a0 - 0.15) * rr);
+        cairo_line_to(cr, cx + std::cos(a0 + 0.15) * rr, cy + std::sin(a0 + 0.15) * rr);
+    }
+    cairo_close_path(cr);
+    inked(p, hex(0xa8b0b8));
+    oval(cr, cx, cy, r * 0.3, r * 0.3);
+    inked(p, hex(0x5a6068));
+}
+
+// A kiosk machine: a metal cabinet with a window, a dial and a spout.
+void drawMachine(const Pen& p, uint32_t seed) {
+    cairo_t* cr = p.cr;
+    const double l = p.line();
+    static const uint32_t cols[] = {0xd85a4a, 0x4a8ad8, 0x5ab05a, 0xe0a030};
+    const Col body = hex(cols[seed % 4]);
+    rrect(cr, l, l, p.w - 2 * l, p.h - 2 * l, std::min(p.w, p.h) * 0.1);
+    cairo_path_t* path = cairo_copy_path(cr);
+    vgrad(cr, 0, p.h, light(body, 0.2), dark(body, 0.75));
+    cairo_fill(cr);
+    cairo_append_path(cr, path);
+    setCol(cr, dark(body, 0.45));
+    cairo_set_line_width(cr, l);
+    cairo_stroke(cr);
+    cairo_path_destroy(path);
+    rrect(cr, p.w * 0.15, p.h * 0.15, p.w * 0.5, p.h * 0.45, std::min(p.w, p.h) * 0.05);
+    fillStroke(p, hex(0xbfe6f5), kInk, std::max(1.0, l * 0.7));
+    oval(cr, p.w * 0.8, p.h * 0.3, std::min(p.w, p.h) * 0.1, std::min(p.w, p.h) * 0.1);
+    fillStroke(p, hex(0xf4f4f0), kInk, std::max(1.0, l * 0.7));
+    strokeLine(p, p.w * 0.8, p.h * 0.3, p.w * 0.85, p.h * 0.24, std::max(1.0, l * 0.6), hex(0xd83a3a));
+    rrect(cr, p.w * 0.3, p.h * 0.68, p.w * 0.2, p.h * 0.12, l);
+    inked(p, hex(0x9aa4b0));
+}
+
+void drawShip(const Pen& p) {
+    cairo_t* cr = p.cr;
+    const double w = p.w, h = p.h, l = p.line();
+    // the cage: bars between a roof and a hull, propeller on top
+    const double top = h * 0.22, bottom = h * 0.72;
+    rrect(cr, w * 0.12, top, w * 0.76, bottom - top, w * 0.06);
+    setCol(cr, alpha(hex(0x2a3040), 0.35));
+    cairo_fill(cr);
+    for (int i = 0; i <= 6; ++i) {
+        double x = w * 0.14 + w * 0.72 * i / 6;
+        strokeLine(p, x, top, x, bottom, std::max(1.0, l * 0.9), hex(0x5a6470));
+    }
+    rrect(cr, w * 0.08, top - h * 0.06, w * 0.84, h * 0.1, h * 0.04);
+    inked(p, hex(0xc84a3a));
+    // hull
+    cairo_new_path(cr);
+    cairo_move_to(cr, w * 0.02 + l, bottom);
+    cairo_line_to(cr, w * 0.98 - l, bottom);
+    cairo_curve_to(cr, w * 0.9, h - l, w * 0.1, h - l, w * 0.02 + l, bottom);
+    cairo_close_path(cr);
+    inked(p, hex(0xe86a3a));
+    for (int i = 0; i < 3; ++i) {
+        oval(cr, w * (0.3 + 0.2 * i), bottom + (h - bottom) * 0.35, (h - bottom) * 0.15, (h - bottom) * 0.15);
+        fillStroke(p, hex(0xaee0ff), kInk, std::max(1.0, l * 0.6));
+    }
+    // the helm's pod at the stern, low at the left: the driver the game sets
+    // behind the base's bottom-left corner looks out over its rim
+    rrect(cr, l, h * 0.9, w * 0.15, h * 0.1 - l, h * 0.03);
+    inked(p, dark(hex(0xe86a3a), 0.85));
+    // propeller
+    strokeLine(p, w / 2, top - h * 0.06, w / 2, h * 0.07, std::max(1.0, l), kInk);
+    oval(cr, w / 2, h * 0.06, w * 0.25, h * 0.04);
+    inked(p, hex(0xb0b8c0));
+}
+
+// The cage ship's parts, each only itself: the game puts the ship together
+// from them (the base, the cage's back and door, the driver, the motor, the
+// winch and its rope and hook), so none of them shows the whole ship.
+void drawShipPart(const Pen& p, const Words& w) {
+    cairo_t* cr = p.cr;
+    const double l = p.line(), W = p.w, H = p.h;
+    const Col bars = hex(0x5a6470), red = hex(0xc84a3a), hull = hex(0xe86a3a);
+    if (w.has("vehicle") && (w.has("back") || w.has("front")) && !w.has("motor")) {
+        drawCustomerCar(p, w);
+    } else if (w.has("cage") || (w.has("vehicle") && w.has("back"))) {
+        // the cage from behind: dark inside, bars, roof and floor rails
+        rrect(cr, l, H * 0.12, W - 2 * l, H * 0.8, H * 0.08);
+        setCol(cr, alpha(hex(0x2a3040), 0.55));
+        cairo_fill(cr);
+        for (int i = 0; i <= 8; ++i) {
+            const double x = l * 2 + (W - 4 * l) * i / 8;
+            strokeLine(p, x, H * 0.14, x, H * 0.9, std::max(1.0, l * 0.8), bars);
+        }
+        rrect(cr, l, l, W - 2 * l, H * 0.14, H * 0.05);
+        inked(p, red);
+        rrect(cr, l, H * 0.86, W - 2 * l, H * 0.12 - l, H * 0.04);
+        inked(p, dark(red, 0.8));
+    } else if (w.has("vehicle") && w.has("motor")) {
+        // A hover car's motor, hung under its belly: a steel pod with an
+        // intake band and a nozzle at its foot, out of which the flame
+        // behind it blows downwards.
+        const Col steel = hex(0x8a949e);
+        rrect(cr, W * 0.08, l, W * 0.84, H * 0.56, H * 0.26);
+        fillStroke(p, steel, kInk, l);
+        rrect(cr, W * 0.08, H * 0.2, W * 0.84, H * 0.16, H * 0.06);
+        fillStroke(p, hex(0x4a525c), kInk, std::max(1.0, l * 0.6));
+        for (int i = 0; i < 3; ++i) {
+            oval(cr, W * (0.3 + 0.2 * i), H * 0.28, W * 0.035, H * 0.05);
+            setCol(cr, hex(0x8ae8ff));
+            cairo_fill(cr);
+        }
+        strokeLine(p, W * 0.2, H * 0.1, W * 0.8, H * 0.1, std::max(1.0, l * 0.6), alpha(kWhiteC, 0.6));
+        cairo_new_path(cr);
+        cairo_move_to(cr, W * 0.34, H * 0.54);
+        cairo_line_to(cr, W * 0.66, H * 0.54);
+        cairo_line_to(cr, W * 0.58, H - l);
+        cairo_line_to(cr, W * 0.42, H - l);
+        cairo_close_path(cr);
+        fillStroke(p, hex(0x5a636e), kInk, l);
+    } else if (w.has("vehicle")) {
+        // the hull's front half, under the cage
+        cairo_move_to(cr, l, l * 2);
+        cairo_line_to(cr, W - l, l * 2);
+        cairo_curve_to(cr, W * 0.92, H - l, W * 0.08, H - l, l, l * 2);
+        cairo_close_path(cr);
+        inked(p, hull);
+        for (int i = 0; i < 3; ++i) {
+            oval(cr, W * (0.3 + 0.2 * i), H * 0.4, H * 0.13, H * 0.13);
+            fillStroke(p, hex(0xaee0ff), kInk, std::max(1.0, l * 0.6));
+        }
+    } else if (w.has("door")) {
+        // the cage's door: a barred frame with a handle
+        rrect(cr, l, l, W - 2 * l, H - 2 * l, W * 0.12);
+        setCol(cr, alpha(hex(0x2a3040), 0.3));
+        cairo_fill_preserve(cr);
+        setCol(cr, dark(red, 0.7));
+        cairo_set_line_width(cr, l * 1.6);
+        cairo_stroke(cr);
+        for (int i = 1; i < 4; ++i) strokeLine(p, W * i / 4, l * 2, W * i / 4, H - 2 * l, std::max(1.0, l * 0.8), bars);
+        oval(cr, W * 0.8, H * 0.5, W * 0.07, W * 0.07);
+        inked(p, hex(0xf0c040));
+    } else if (w.has("driver")) {
+        // the pilot at the helm: head with cap and goggles
+        const double r = std::min(W, H) * 0.3, cx = W / 2, cy = H * 0.36;
+        oval(cr, cx, cy, r, r);
+        inked(p, w.has("tam") ? hex(0xd8a878) : hex(0xf0c8a0));
+        cairo_arc(cr, cx, cy - r * 0.15, r * 1.05, M_PI, 2 * M_PI);
+        cairo_close_path(cr);
+        inked(p, hex(0x6a4a2a));
+        for (int s = -1; s <= 1; s += 2) {
+            oval(cr, cx + s * r * 0.4, cy + r * 0.05, r * 0.3, r * 0.26);
+            fillStroke(p, hex(0xaee0ff), kInk, std::max(1.0, l * 0.7));
+        }
+        cairo_rectangle(cr, cx - r * 1.2, cy + r * 0.95, r * 2.4, H - l - (cy + r * 0.95));
+        inked(p, hex(0x3a6aa8));
+    } else if (w.has("hook")) {
+        cairo_new_path(cr);
+        cairo_move_to(cr, W / 2, l);
+        cairo_line_to(cr, W / 2, H * 0.55);
+        cairo_arc_negative(cr, W / 2 - W * 0.22, H * 0.55, W * 0.22, 0, M_PI * 0.9);
+        setCol(cr, hex(0x4a4e56));
+        cairo_set_line_width(cr, std::max(2.0, W * 0.16));
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_stroke(cr);
+        oval(cr, W / 2, l * 2, W * 0.14, W * 0.14);
+        inked(p, hex(0x8a949e));
+    } else if (w.has("rope") && w.has("motor")) {
+        // the winch: a drum wound with rope
+        oval(cr, W / 2, H / 2, W / 2 - l, H / 2 - l);
+        inked(p, hex(0x6a7480));
+        oval(cr, W / 2, H / 2, W * 0.28, H * 0.28);
+        inked(p, hex(0xa08050));
+    } else if (w.has("mask")) {
+        // the hatch the rope runs out of, under the hull
+        rrect(cr, l, l, W - 2 * l, H - 2 * l, H * 0.3);
+        inked(p, dark(hull, 0.8));
+        oval(cr, W / 2, H / 2, W * 0.12, H * 0.22);
+        setCol(cr, kInk);
+        cairo_fill(cr);
+    } else if (w.has("motor")) {
+        // the motor: a drum with fins and a nozzle below
+        rrect(cr, W * 0.22, l, W * 0.56, H * 0.7, W * 0.12);
+        inked(p, hex(0x8a949e));
+        for (int i = 1; i < 4; ++i) strokeLine(p, W * 0.22, H * 0.18 * i, W * 0.78, H * 0.18 * i, l, hex(0x5a6470));
+        cairo_move_to(cr, W * 0.34, H * 0.7);
+        cairo_line_to(cr, W * 0.66, H * 0.7);
+        cairo_line_to(cr, W * 0.6, H - l);
+        cairo_line_to(cr, W * 0.4, H - l);
+        cairo_close_path(cr);
+        inked(p, hex(0x4a4e56));
+    } else if (w.has("rope")) {
+        drawRope(p);
+    } else {
+        drawShip(p);
+    }
+}
+
+// A stopwatch: a white dial in a steel case with its crown, one hand, and
+// the part of the dial already run shown in red.
+void drawStopwatch(const Pen& p) {
+    cairo_t* cr = p.cr;
+    const double l = p.line(), r = std::min(p.w, p.h * 0.86) / 2 - l, cx = p.w / 2, cy = p.h - r - l;
+    rrect(cr, cx - r * 0.18, cy - r - r * 0.32, r * 0.36, r * 0.3, l);
+    inked(p, hex(0x8a929a));
+    oval(cr, cx, cy, r, r);
+    fillStroke(p, hex(0xb8c0c8), kInk, l);
+    const double in = r * 0.8;
+    oval(cr, cx, cy, in, in);
+    setCol(cr, hex(0xfbfaf4));
+    cairo_fill(cr);
+    cairo_new_path(cr);
+    cairo_move_to(cr, cx, cy);
+    cairo_arc(cr, cx, cy, in, -M_PI / 2, M_PI / 6);
+    cairo_close_path(cr);
+    setCol(cr, alpha(hex(0xe04a3a), 0.8));
+    cairo_fill(cr);
+    strokeLine(p, cx, cy, cx + in * 0.8 * std::cos(M_PI / 6), cy + in * 0.8 * std::sin(M_PI / 6),
+               std::max(1.0, r * 0.1), kInk);
+    oval(cr, cx, cy, r * 0.1, r * 0.1);
+    setCol(cr, kInk);
+    cairo_fill(cr);
+}
+
+// A riveted steel shield: a zombie's hide turned to metal.
+void drawShield(const Pen& p) {
+    cairo_t* cr = p.cr;
+    const double l = p.line(), w = p.w - 2 * l, h = p.h - 2 * l, x = l, y = l;
+    cairo_new_path(cr);
+    cairo_move_to(cr, x + w / 2, y);
+    cairo_curve_to(cr, x + w * 0.75, y + h * 0.1, x + w, y + h * 0.08, x + w, y + h * 0.08);
+    cairo_curve_to(cr, x + w, y + h * 0.6, x + w * 0.75, y + h * 0.85, x + w / 2, y + h);
+    cairo_curve_to(cr, x + w * 0.25, y + h * 0.85, x, y + h * 0.6, x, y + h * 0.08);
+    cairo_curve_to(cr, x, y + h * 0.08, x + w * 0.25, y + h * 0.1, x + w / 2, y);
+    cairo_close_path(cr);
+    shadeAndInk(cr, x, y, x + w, y + h, {{0, 0.86, 0.89, 0.92}, {0.5, 0.6, 0.64, 0.69}, {1, 0.36, 0.39, 0.44}}, l);
+    strokeLine(p, x + w / 2, y + h * 0.12, x + w / 2, y + h * 0.88, std::max(1.0, w * 0.06), hex(0x4a4e56));
+    for (const auto& [fx, fy] :
+         {std::pair{0.25, 0.22}, std::pair{0.75, 0.22}, std::pair{0.3, 0.6}, std::pair{0.7, 0.6}}) {
+        oval(cr, x + w * fx, y + h * fy, std::max(1.0, w * 0.05), std::max(1.0, w * 0.05));
+        setCol(cr, hex(0x3a3e46));
+        cairo_fill(cr);
+    }
+}
+
+// A busy spinner: a ring of dots fading round it, turned by the game.
+void drawSpinner(const Pen& p) {
+    cairo_t* cr = p.cr;
+    const double s = std::min(p.w, p.h), dot = s * 0.1, r = s / 2 - dot - p.line();
+    for (int i = 0; i < 8; ++i) {
+        const double a = -M_PI / 2 + 2 * M_PI * i / 8;
+        oval(cr, p.w / 2 + r * std::cos(a), p.h / 2 + r * std::sin(a), dot, dot);
+        fillStroke(p, alpha(kWhiteC, 1.0 - i * 0.1), alpha(hex(0x2a2a30), 1.0 - i * 0.1), std::max(1.0, dot * 0.35));
+    }
+}
+
+// A wooden pier's end: a plank deck on posts standing down into the water.
+void drawDock(const Pen& p) {
+    cairo_t* cr = p.cr;
+    const double l = p.line();
+    const Col wood = hex(0xa8743e);
+    for (double x : {0.1, 0.5, 0.9}) {
+        rrect(cr, p.w * x - p.w * 0.025, p.h * 0.3, p.w * 0.05, p.h * 0.7 - l, l);
+        inked(p, dark(wood, 0.6));
+    }
+    const int planks = 6;
+    for (int i = 0; i < planks; ++i) {
+        const double x = l + (p.w - 2 * l) * i / planks;
+        rrect(cr, x, p.h * 0.12, (p.w - 2 * l) / planks, p.h * 0.24, l);
+        inked(p, i % 2 ? wood : light(wood, 0.1));
+    }
+    strokeLine(p, l, p.h * 0.4, p.w - l, p.h * 0.4, std::max(1.0, p.h * 0.05), dark(wood, 0.5));
+}
+
+// A table: a wooden top on two legs, a cap of snow on it in the snow.
+void drawTable(const Pen& p, bool snow) {
+    cairo_t* cr = p.cr;
+    const double l = p.line();
+    const Col wood = hex(0x9a6a3a);
+    for (double x : {0.18, 0.82}) {
+        rrect(cr, p.w * x - p.w * 0.04, p.h * 0.4, p.w * 0.08, p.h * 0.6 - l, l);
+        inked(p, dark(wood, 0.7));
+    }
+    strokeLine(p, p.w * 0.2, p.h * 0.75, p.w * 0.8, p.h * 0.75, std::max(1.0, p.h * 0.05), dark(wood, 0.6));
+    rrect(cr, l, p.h * 0.28, p.w - 2 * l, p.h * 0.16, l);
+    inked(p, wood);
+    if (snow) {
+        cairo_new_path(cr);
+        cairo_move_to(cr, l, p.h * 0.3);
+        cairo_curve_to(cr, p.w * 0.1, p.h * 0.05, p.w * 0.4, p.h * 0.12, p.w * 0.55, p.h * 0.1);
+        cairo_curve_to(cr, p.w * 0.75, p.h * 0.06, p.w * 0.95, p.h * 0.12, p.w - l, p.h * 0.3);
+        cairo_close_path(cr);
+        inked(p, hex(0xf4f8fc));
+    }
+}
+
+// A barbecue: a black kettle on three legs, hot coals glowing on its grate.
+void drawGrill(const Pen& p) {
+    cairo_t* cr = p.cr;
+    const double l = p.line();
+    for (const auto& [top, foot] : {std::pair{0.3, 0.15}, std::pair{0.5, 0.5}, std::pair{0.7, 0.85}})
+        strokeLine(p, p.w * top, p.h * 0.6, p.w * foot, p.h - l, std::max(1.5, p.w * 0.035), hex(0x2a2c30));
+    for (int i = 0; i < 4; ++i) {
+        const double x = p.w * (0.28 + 0.15 * i);
+        oval(cr, x, p.h * 0.28, p.w * 0.08, p.h * 0.09);
+        radial(cr, x, p.h * 0.26, p.w * 0.08, hex(0xffd060), hex(0xd03a10));
+        cairo_fill(cr);
+    }
+    cairo_new_path(cr);
+    cairo_move_to(cr, p.w * 0.1, p.h * 0.32);
+    cairo_line_to(cr, p.w * 0.9, p.h * 0.32);
+    cairo_curve_to(cr, p.w * 0.88, p.h * 0.72, p.w * 0.12, p.h * 0.72, p.w * 0.1, p.h * 0.32);
+    cairo_close_path(cr);
+    shadeAndInk(cr, p.w * 0.1, 0, p.w * 0.9, 0, {{0, 0.12, 0.12, 0.14}, {0.35, 0.38, 0.39, 0.42}, {1, 0.1, 0.1, 0.12}},
+                l);
+    strokeLine(p, p.w * 0.08, p.h * 0.32, p.w * 0.92, p.h * 0.32, std::max(1.0, p.h * 0.04), hex(0x8a9098));
+}
+
+// A zombie's head of the catalogue's kind n, drawn in the pen's box as the
+// collection draws that kind.
+void zombieHeadOfKind(const Pen& p, int n) {
+    ArtRecipe head;
+    head.name = "zombie_head_" + std::to_string(n) + ".png";
+    head.kind = "head";
+    drawHead(p, head);
+}
+
+// Two or three zombies caught in one net: their heads stand out of the
+// mouth of a net bag whose cords run in front of their chins, so a double
+// and a triple catch read apart at a glance.
+void drawMultiCatch(const Pen& p, int count) {
+    cairo_t* cr = p.cr;
+    const double F = std::min(p.w, p.h), x0 = (p.w - F) / 2, y0 = (p.h - F) / 2, l = p.line();
+    const double rim = y0 + F * 0.62;
+    auto bag = [&] {
+        cairo_new_path(cr);
+        cairo_move_to(cr, x0 + F * 0.06, rim);
+        cairo_curve_to(cr, x0 + F * 0.08, y0 + F * 1.02, x0 + F * 0.92, y0 + F * 1.02, x0 + F * 0.94, rim);
+        cairo_close_path(cr);
+    };
+    auto mesh = [&](double a) {
+        cairo_save(cr);
+        bag();
+        cairo_clip(cr);
+        for (int i = -4; i <= 8; ++i) {
+            const double t = x0 + F * 0.14 * i;
+            strokeLine(p, t, rim, t + F * 0.4, y0 + F, std::max(1.0, 1.2 * p.u), alpha(hex(0xe8e0c0), a));
+            strokeLine(p, t + F * 0.4, rim, t, y0 + F, std::max(1.0, 1.2 * p.u), alpha(hex(0xe8e0c0), a));
+        }
+        cairo_restore(cr);
+    };
+    // the inside of the bag, its back cords, the heads, then the front cords
+    bag();
+    setCol(cr, alpha(kInk, 0.35));
+    cairo_fill(cr);
+    mesh(0.6);
+    struct Head {
+        double x, y, r;
+        int kind;
+    };
+    const std::vector<Head> heads =
+        count >= 3 ? std::vector<Head>{{0.5, 0.24, 0.17, 3}, {0.26, 0.52, 0.17, 1}, {0.74, 0.52, 0.17, 2}}
+                   : std::vector<Head>{{0.29, 0.44, 0.21, 1}, {0.71, 0.44, 0.21, 2}};
+    for (const Head& h : heads)
+        inBox(p, x0 + F * (h.x - h.r), y0 + F * (h.y - h.r), F * 2 * h.r, F * 2 * h.r,
+              [&](const Pen& q) { zombieHeadOfKind(q, h.kind); });
+    mesh(1.0);
+    // the bag's rope rim across the heads' chins
+    cairo_new_path(cr);
+    cairo_move_to(cr, x0 + F * 0.06, rim);
+    cairo_curve_to(cr, x0 + F * 0.3, rim + F * 0.05, x0 + F * 0.7, rim + F * 0.05, x0 + F * 0.94, rim);
+    setCol(cr, hex(0x8a6a3a));
+    cairo_set_line_width(cr, l * 1.6);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_stroke(cr);
+}
+
+// A jigsaw piece: a square body with a knob out of some sides and a notch
+// into others (+1 a knob, -1 a notch, 0 flat; top, right, bottom, left).
+void jigsawPath(cairo_t* cr, double cx, double cy, double half, const int sides[4]) {
+    const double r = half * 0.36, d = half * 0.22; // the knob's radius and how far its centre lies out
+    const double c = std::sqrt(r * r - d * d), a = std::atan2(d, c);
+    cairo_new_path(cr);
+    for (int k = 0; k < 4; ++k) {
+        cairo_save(cr);
+        cairo_translate(cr, cx, cy);
+        cairo_rotate(cr, k * M_PI / 2);
+        if (k == 0) cairo_move_to(cr, -half, -half);
+        if (sides[k] > 0) {
+            cairo_line_to(cr, -c, -half);
+            cairo_arc(cr, 0, -half - d, r, M_PI - a, 2 * M_PI + a);
+        } else if (sides[k] < 0) {
+            cairo_line_to(cr, -c, -half);
+            cairo_arc_negative(cr, 0, -half + d, r, M_PI + a, -a);
+        }
+        cairo_line_to(cr, half, -half);
+        cairo_restore(cr);
+    }
+    cairo_close_path(cr);
+}
+
+// A piece of super zombie n (1 to 4): a jigsaw piece cut from that zombie's
+// face, with a gold star for its five stars; each of the four has its own
+// face and its own knobs.
+void drawZombiePiece(const Pen& p, int n) {
+    cairo_t* cr = p.cr;
+    const double F = std::min(p.w, p.h), l = p.line();
+    const double cx = p.w / 2, cy = p.h / 2, half = F * 0.3;
+    static const int kSides[4][4] = {{1, 1, -1, 0}, {0, 1, 1, -1}, {-1, 0, 1, 1}, {1, -1, 0, 1}};
+    const int* sides = kSides[(std::clamp(n, 1, 4) - 1)];
+    ArtRecipe head;
+    head.name = "zombie_head_" + std::to_string(n) + ".png";
+    const Col skin = characterOf(head).skin;
+    cairo_save(cr);
+    jigsawPath(cr, cx, cy, half, sides);
+    cairo_clip(cr);
+    cairo_rectangle(cr, 0, 0, p.w, p.h);
+    setCol(cr, dark(skin, 0.8));
+    cairo_fill(cr);
+    // the face, larger than the piece, so the piece holds its eyes and mouth
+    const double fs = F * 0.98;
+    inBox(p, cx - fs / 2, cy - fs * 0.47, fs, fs, [&](const Pen& q) { zombieHeadOfKind(q, n); });
+    cairo_restore(cr);
+    jigsawPath(cr, cx, cy, half, sides);
+    setCol(cr, kInk);
+    cairo_set_line_width(cr, l * 1.2);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr);
+    // the five-star mark of a super zombie, on the body's top-right corner
+    starPath(cr, cx + half * 0.9, cy - half * 0.9, F * 0.2);
+    inked(p, hex(0xf8c830));
+}
+
+// The boss's seal over the hunter: his gun is locked. A padlock on a red
+// disc.
+void drawSealMark(const Pen& p) {
+    cairo_t* cr = p.cr;
+    const double F = std::min(p.w, p.h), l = p.line(), cx = p.w / 2, cy = p.h / 2, r = F / 2 - l;
+    oval(cr, cx, cy, r, r);
+    cairo_path_t* disc = cairo_copy_path(cr);
+    radial(cr, cx, cy - r * 0.4, r * 1.4, hex(0xf05a48), hex(0xa81e18));
+    cairo_fill(cr);
+    cairo_append_path(cr, disc);
+    setCol(cr, hex(0x5a0e0a));
+    cairo_set_line_width(cr, l);
+    cairo_stroke(cr);
+    cairo_path_destroy(disc);
+    // the shackle, then the body with its keyhole
+    cairo_new_path(cr);
+    cairo_arc(cr, cx, cy - r * 0.08, r * 0.3, M_PI, 2 * M_PI);
+    cairo_line_to(cr, cx + r * 0.3, cy + r * 0.05);
+    cairo_move_to(cr, cx - r * 0.3, cy + r * 0.05);
+    cairo_line_to(cr, cx - r * 0.3, cy - r * 0.08);
+    setCol(cr, hex(0xf4f4f0));
+    cairo_set_line_width(cr, r * 0.16);
+    cairo_stroke(cr);
+    rrect(cr, cx - r * 0.48, cy - r * 0.02, r * 0.96, r * 0.66, r * 0.1);
+    fillStroke(p, hex(0xf4f4f0), hex(0x5a0e0a), std::max(1.0, l * 0.6));
+    oval(cr, cx, cy + r * 0.22, r * 0.1, r * 0.1);
+    setCol(cr, hex(0x5a0e0a));
+    cairo_fill(cr);
+    cairo_rectangle(cr, cx - r * 0.04, cy + r * 0.24, r * 0.08, r * 0.2);
+    cairo_fill(cr);
+}
+
+// The plate counters, prices and capacities sit on (the game shows it part
+// clear): a dark rounded plate with a light edge, cut into its left end
+// (the game mirrors it for the right) and a middle that is the same in every
+// column, so the stretched middle joins both ends without a line.
+void drawPlate(const Pen& p, bool end) {
+    cairo_t* cr = p.cr;
+    const double m = std::max(1.0, p.u), edge = std::max(1.0, 1.5 * p.u);
+    const double ry = p.h / 2 - m, cy = p.h / 2;
+    const double rx = std::min(ry, p.w - m), cx = m + rx;
+    // its outline from the foot of the joint round the end to its top (the
+    // middle: along its foot and its top only)
+    auto outline = [&] {
+        cairo_new_path(cr);
+        if (end) {
+            cairo_move_to(cr, p.w, p.h - m);
+            cairo_line_to(cr, cx, p.h - m);
+            cairo_save(cr);
+            cairo_translate(cr, cx, cy);
+            cairo_scale(cr, rx, ry);
+            cairo_arc(cr, 0, 0, 1, M_PI / 2, 3 * M_PI / 2);
+            cairo_restore(cr);
+            cairo_line_to(cr, p.w, m);
+        } else {
+            cairo_move_to(cr, 0, m);
+            cairo_line_to(cr, p.w, m);
+            cairo_move_to(cr, 0, p.h - m);
+            cairo_line_to(cr, p.w, p.h - m);
+        }
+    };
+    cairo_save(cr);
+    if (end) {
+        outline();
+        cairo_close_path(cr);
+    } else {
+        cairo_rectangle(cr, 0, m, p.w, p.h - 2 * m);
+    }
+    setShade(cr, 0, m, 0, p.h - m, {{0, 0.16, 0.19, 0.26}, {1, 0.04, 0.05, 0.08}});
+    cairo_fill_preserve(cr);
+    // the light edge, inside the plate
+    cairo_clip(cr);
+    outline();
+    setCol(cr, alpha(kWhiteC, 0.45));
+    cairo_set_line_width(cr, 2 * edge);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+}
+
+void drawThing(const Pen& p, const std::string& recipe, const ArtRecipe& s, const Words& w) {
+    const uint32_t seed = hashName(s.name);
+    // Icons of things sit on a round badge when they are buttons or slots.
+    const bool badge = s.kind == "icon" && w.any({"button", "mission", "challenge", "upgrade", "skill", "tab", "refill",
+                                                  "levelup", "activity", "inventory", "shoot", "equipment"});
+    auto content = [&](const Pen& q) {
+        if (recipe == "ship")
+            drawShipPart(q, w);
+        else if (recipe == "coin")
+            drawCoin(q, s.number);
+        else if (recipe == "jewel")
+            drawJewel(q, w.has("premium") ? hex(0x5ad0f0) : hex(0xe85ab0));
+        else if (recipe == "plutonium")
+            drawPlutonium(q);
+        else if (recipe == "harpoon")
+            drawHarpoon(q);
+        else if (recipe == "net")
+            drawNet(q, s.kind == "effect");
+        else if (recipe == "bait")
+            drawBait(q, w);
+        else if (recipe == "trap" && stem(s.name) == "equipment_icon_trap")
+            drawBaitedTrap(q);
+        else if (recipe == "trap")
+            drawTrap(q, s.number);
+        else if (recipe == "dart")
+            drawDart(q);
+        else if (recipe == "gun")
+            drawGun(q, w);
+        else if (recipe == "jetpack")
+            drawJetpack(q);
+        else if (recipe == "balloon")
+            drawBalloon(q, seed);
+        else if (recipe == "umbrella")
+            drawUmbrella(q, seed);
+        else if (recipe == "droid" && isDroidPart(w))
+            drawDroidPart(q, w);
+        else if (recipe == "droid")
+            drawDroid(q);
+        else if (recipe == "bottle")
+            drawBottle(q, bottleJuice(w, s.number, seed), w.has("tube"));
+        else if (recipe == "hat")
+            drawHat(q, w, seed);
+        else if (recipe == "gift")
+            drawGift(q, seed);
+        else if (recipe == "lock")
+            drawLock(q);
+        else if (recipe == "star")
+            drawStar(q, w);
+        else if (recipe == "gear")
+            drawGear(q);
+        else if (recipe == "machine")
+            drawMachine(q, seed);
+        else if (recipe == "juicer")
+            drawJuicer(q);
+        else if (recipe == "dock")
+            drawDock(q);
+        else if (recipe == "table")
+            drawTable(q, w.has("snow"));
+        else if (recipe == "multicatch")
+            drawMultiCatch(q, std::max(2, numberIn(w)));
+        else if (recipe == "jigsaw")
+            drawZombiePiece(q, numberIn(w));
+        else if (recipe == "sealmark")
+            drawSealMark(q);
+        else if (recipe == "plate")
+            drawPlate(q, !w.has("slice"));
+        else if (recipe == "grill")
+            drawGrill(q);
+        else if (recipe == "stopwatch")
+            drawStopwatch(q);
+        else if (recipe == "shield")
+            drawShield(q);
+        else if (recipe == "spinner")
+            drawSpinner(q);
+        else if (recipe == "closemark" || recipe == "powericon") {
+            // a button of its own: the popup's red close cross, or the power
+            // plant's resource on the same blue disc as the other three
+            drawButtonBase(q, recipe == "closemark" ? hex(0xd8483a) : uiColour(Words("respowericon")), true);
+            centred(q, 0.72, [&](const Pen& r) { drawPicto(r, recipe == "closemark" ? Picto::Close : Picto::Power); });
+        }
+    };
+    if (badge) {
+        drawButtonBase(p, s.tint ? kWhiteC : uiColour(w), true);
+        centred(p, 0.68, content);
+    } else if (s.kind == "icon") {
+        centred(p, 1.0, content);
+    } else {
+        content(p);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The subjects of this family, as the recipe table calls them.
+
+void paintHood(const Job& j) {
+    const Pen& p = j.p;
+    const ArtRecipe& s = j.s;
+    drawHood(p, s);
+}
+
+void paintBackpack(const Job& j) {
+    const Pen& p = j.p;
+    const uint32_t seed = j.seed;
+    drawBackpack(p, seed);
+}
+
+void paintTrapball(const Job& j) {
+    const Pen& p = j.p;
+    const Words& w = j.w;
+    drawTrapBall(p, numberIn(w));
+}
+
+void paintThing(const Job& j) {
+    drawThing(j.p, j.recipe, j.s, j.w);
+}
+
+} // namespace resgen::art

@@ -1,0 +1,475 @@
+// The kiosk: its booth's pieces and register, its pipes, the juice press and
+// the customers' cars.
+
+#include "tools/resgen/art/ArtKit.h"
+
+namespace resgen::art {
+
+// The juice kiosk's pieces: the game stacks the back (booth wall under a
+// striped awning), the mascot and the counter front, so each piece is only
+// its own part of the booth, never the whole booth again.
+// The cash register on the counter, its handle at the side in one of the
+// three steps of a pull (1 up, 3 down). The stand stands it on the counter
+// with its lower fifth behind the counter's board, in front of the keeper: it
+// is low, so his head and shoulders show over it.
+void drawKioskRegister(const Pen& p, int step) {
+    cairo_t* cr = p.cr;
+    const double l = p.line(), W = p.w, H = p.h;
+    const Col brass = hex(0xd8a838), steel = hex(0x8a949e);
+    // the handle: a lever on a hub at the right side, a knob at its end
+    const double hubX = W * 0.84, hubY = H * 0.62, arm = H * 0.36;
+    const double angle = step <= 1 ? -1.25 : step == 2 ? -0.45 : 0.35; // radians from the right, y down
+    const double kx = hubX + std::cos(angle) * arm * 0.5, ky = hubY + std::sin(angle) * arm;
+    strokeLine(p, hubX, hubY, kx, ky, std::max(2.0, W * 0.045), dark(steel, 0.7));
+    oval(cr, kx, ky, W * 0.045, W * 0.045);
+    inked(p, hex(0xe84a3a));
+    // the body: a box with a sloping keyboard, a drawer under it
+    cairo_new_path(cr);
+    cairo_move_to(cr, W * 0.08, H * 0.92);
+    cairo_line_to(cr, W * 0.08, H * 0.6);
+    cairo_line_to(cr, W * 0.2, H * 0.44);
+    cairo_line_to(cr, W * 0.8, H * 0.44);
+    cairo_line_to(cr, W * 0.8, H * 0.92);
+    cairo_close_path(cr);
+    inked(p, brass);
+    rrect(cr, W * 0.12, H * 0.64, W * 0.64, H * 0.1, l);
+    inked(p, dark(brass, 0.8));
+    oval(cr, W * 0.44, H * 0.69, W * 0.03, W * 0.03);
+    inked(p, steel);
+    for (int r = 0; r < 2; ++r)
+        for (int i = 0; i < 4; ++i) {
+            oval(cr, W * (0.27 + 0.12 * i) - r * W * 0.04, H * (0.5 + 0.07 * r), W * 0.035, H * 0.025);
+            fillStroke(p, hex(0xf4f0e4), kInk, std::max(1.0, l * 0.5));
+        }
+    oval(cr, hubX, hubY, W * 0.05, W * 0.05);
+    inked(p, steel);
+    // the display on top, showing an amount
+    rrect(cr, W * 0.3, H * 0.2, W * 0.4, H * 0.26, l);
+    inked(p, dark(brass, 0.85));
+    rrect(cr, W * 0.35, H * 0.25, W * 0.3, H * 0.14, l * 0.5);
+    setCol(cr, hex(0x2a3a2a));
+    cairo_fill(cr);
+    for (int i = 0; i < 3; ++i) {
+        cairo_rectangle(cr, W * (0.385 + 0.085 * i), H * 0.28, W * 0.045, H * 0.08);
+        setCol(cr, hex(0x8aff7a));
+        cairo_fill(cr);
+    }
+}
+
+void drawKioskPiece(const Pen& p, const Words& w) {
+    cairo_t* cr = p.cr;
+    const double l = p.line(), W = p.w, H = p.h;
+    const Col wood = hex(0xc08a52), stripeA = hex(0xe8483a), stripeB = hex(0xfff4e0);
+    auto planks = [&](double x, double y, double pw, double ph, int n, const Col& c) {
+        for (int i = 0; i < n; ++i) {
+            rrect(cr, x + pw * i / n, y, pw / n, ph, l);
+            inked(p, i & 1 ? c : light(c, 0.12));
+        }
+    };
+    if (w.has("back")) {
+        // the booth's back wall with a shelf of bottles, under its awning
+        planks(W * 0.08, H * 0.3, W * 0.84, H * 0.44, 7, dark(wood, 0.85));
+        cairo_rectangle(cr, W * 0.12, H * 0.55, W * 0.76, H * 0.05);
+        inked(p, dark(wood, 0.6));
+        for (int i = 0; i < 6; ++i) {
+            const double bx = W * (0.18 + 0.128 * i);
+            rrect(cr, bx - W * 0.025, H * 0.44, W * 0.05, H * 0.11, W * 0.015);
+            inked(p, i % 3 == 0 ? hex(0xf08a3a) : i % 3 == 1 ? hex(0x6ac84a) : hex(0xe85ab0));
+        }
+        // the stone step the booth stands on, which shows under the counter
+        rrect(cr, W * 0.02, H * 0.74, W * 0.96, H * 0.26 - l, l * 2);
+        inked(p, hex(0xb8b0a0));
+        for (int r = 0; r < 2; ++r)
+            for (int i = 0; i < 6; ++i) {
+                const double bx = W * 0.02 + W * 0.96 * (i + (r ? 0.5 : 0)) / 6;
+                if (bx > W * 0.03 && bx < W * 0.97)
+                    strokeLine(p, bx, H * (0.74 + 0.13 * r), bx, H * (0.87 + 0.13 * r) - l, std::max(1.0, l * 0.6),
+                               hex(0x7a7266));
+            }
+        strokeLine(p, W * 0.03, H * 0.87, W * 0.97, H * 0.87, std::max(1.0, l * 0.6), hex(0x7a7266));
+        const int n = 8;
+        const double top = l * 2, bottom = H * 0.3;
+        for (int i = 0; i < n; ++i) {
+            const double x0 = l + (W - 2 * l) * i / n, x1 = l + (W - 2 * l) * (i + 1) / n;
+            cairo_move_to(cr, x0, top);
+            cairo_line_to(cr, x1, top);
+            cairo_line_to(cr, x1, bottom);
+            cairo_arc(cr, (x0 + x1) / 2, bottom, (x1 - x0) / 2, 0, M_PI);
+            cairo_close_path(cr);
+            fillStroke(p, i & 1 ? stripeB : stripeA, dark(stripeA, 0.5), l);
+        }
+    } else if (w.has("front")) {
+        // The booth's front: a low counter of planks under a top board, and
+        // above it the serving window, open between two posts under a beam,
+        // through which the keeper shows behind his register. The board's
+        // top stands where the stand sets the products down, 30 points over
+        // the frame's foot; the beam lies behind the sign. Later levels add
+        // a painted stripe and fruit.
+        const int level = std::max(1, numberIn(w));
+        const double board = H * 0.75, postW = W * 0.07;
+        planks(W * 0.04, board + H * 0.06, W * 0.92, H * 0.19 - l, 9, wood);
+        for (double x : {l, W - l - postW}) {
+            rrect(cr, x, H * 0.08, postW, board - H * 0.07, l);
+            inked(p, dark(wood, 0.8));
+        }
+        rrect(cr, l, l, W - 2 * l, H * 0.12, l * 2);
+        inked(p, dark(wood, 0.7));
+        rrect(cr, l, board, W - 2 * l, H * 0.08, l * 2);
+        inked(p, dark(wood, 0.7));
+        if (level >= 2) {
+            cairo_rectangle(cr, W * 0.04, H * 0.86, W * 0.92, H * 0.04);
+            inked(p, level >= 4 ? hex(0x3a9a4a) : stripeA);
+        }
+        for (int i = 0; i < std::min(level, 4); ++i) {
+            const double fx = W * (0.2 + 0.2 * i), r = H * 0.045;
+            oval(cr, fx, H * 0.945, r, r);
+            inked(p, i & 1 ? hex(0xf0a030) : hex(0x8ac83a));
+        }
+    } else if (w.has("register")) {
+        drawKioskRegister(p, numberIn(w));
+    } else if (w.has("middle")) {
+        // a side shelf of bottles
+        rrect(cr, l, l, W - 2 * l, H - 2 * l, l * 2);
+        inked(p, dark(wood, 0.85));
+        for (int r = 0; r < 3; ++r) {
+            cairo_rectangle(cr, l * 2, H * (0.3 + 0.3 * r), W - 4 * l, H * 0.04);
+            inked(p, dark(wood, 0.6));
+            rrect(cr, W * 0.35, H * (0.15 + 0.3 * r), W * 0.3, H * 0.15, W * 0.06);
+            inked(p, r == 1 ? hex(0x6ac84a) : hex(0xf08a3a));
+        }
+    } else {
+        // a roof ornament: a big orange on a pole
+        strokeLine(p, W / 2, H - l, W / 2, H * 0.55, std::max(2.0, W * 0.06), dark(wood, 0.7));
+        oval(cr, W / 2, H * 0.38, W * 0.3, W * 0.3);
+        inked(p, hex(0xf0962a));
+        oval(cr, W * 0.58, H * 0.1, W * 0.1, W * 0.05);
+        inked(p, hex(0x5ab84a));
+    }
+}
+
+// A juicer, the machine the kiosk presses its juice with: a glass jar of
+// orange juice with fruit in it, standing on a red motor base with a dial,
+// a spout pouring into a glass at its side, and an orange by its foot.
+void drawJuicer(const Pen& p) {
+    cairo_t* cr = p.cr;
+    const double w = p.w, h = p.h, l = p.line(), thin = std::max(1.0, l * 0.7);
+    const Col red = hex(0xd8483a), juice = hex(0xf59a28), glass = hex(0xcfeefa), steel = hex(0xa8b2bc);
+    const Col orange = hex(0xf08a1c);
+    // the shadow it stands on
+    oval(cr, w * 0.5, h * 0.93, w * 0.44, h * 0.05);
+    setCol(cr, alpha(kInk, 0.22));
+    cairo_fill(cr);
+
+    // the spout from the base's side, and the glass under it
+    rrect(cr, w * 0.66, h * 0.63, w * 0.16, h * 0.06, h * 0.02);
+    fillStroke(p, steel, kInk, thin);
+    rrect(cr, w * 0.775, h * 0.66, w * 0.045, h * 0.07, h * 0.01);
+    fillStroke(p, dark(steel, 0.85), kInk, thin);
+    cairo_rectangle(cr, w * 0.79, h * 0.73, w * 0.015, h * 0.08);
+    setCol(cr, juice);
+    cairo_fill(cr);
+    auto cup = [&](double top) {
+        cairo_new_path(cr);
+        cairo_move_to(cr, w * 0.73, top);
+        cairo_line_to(cr, w * 0.93, top);
+        cairo_line_to(cr, w * 0.91, h * 0.92);
+        cairo_line_to(cr, w * 0.75, h * 0.92);
+        cairo_close_path(cr);
+    };
+    cup(h * 0.86);
+    setCol(cr, juice);
+    cairo_fill(cr);
+    cup(h * 0.76);
+    setCol(cr, alpha(glass, 0.35));
+    cairo_fill_preserve(cr);
+    setCol(cr, kInk);
+    cairo_set_line_width(cr, thin);
+    cairo_stroke(cr);
+
+    // the motor base: rounded, lit from above, with its dial and a switch
+    rrect(cr, w * 0.16, h * 0.56, w * 0.56, h * 0.36, h * 0.06);
+    cairo_path_t* base = cairo_copy_path(cr);
+    vgrad(cr, h * 0.56, h * 0.92, light(red, 0.25), dark(red, 0.72));
+    cairo_fill(cr);
+    cairo_append_path(cr, base);
+    setCol(cr, dark(red, 0.45));
+    cairo_set_line_width(cr, l);
+    cairo_stroke(cr);
+    cairo_path_destroy(base);
+    rrect(cr, w * 0.2, h * 0.585, w * 0.48, h * 0.035, h * 0.015);
+    setCol(cr, alpha(kWhiteC, 0.35));
+    cairo_fill(cr);
+    const double dial = std::min(w, h) * 0.085;
+    oval(cr, w * 0.36, h * 0.75, dial, dial);
+    fillStroke(p, hex(0xf4f4f0), kInk, thin);
+    strokeLine(p, w * 0.36, h * 0.75, w * 0.36 + dial * 0.55, h * 0.75 - dial * 0.55, thin, hex(0x3a3a44));
+    oval(cr, w * 0.55, h * 0.75, dial * 0.5, dial * 0.5);
+    fillStroke(p, hex(0x5ac84a), kInk, thin);
+
+    // the jar: a collar on the base, glass widening upwards, a lid and handle
+    rrect(cr, w * 0.24, h * 0.5, w * 0.4, h * 0.07, h * 0.015);
+    fillStroke(p, steel, kInk, thin);
+    auto jar = [&](double top) {
+        const double f = (top - h * 0.14) / (h * 0.36); // 0 at the rim, 1 at the foot
+        cairo_new_path(cr);
+        cairo_move_to(cr, w * (0.2 + 0.07 * f), top);
+        cairo_line_to(cr, w * (0.68 - 0.07 * f), top);
+        cairo_line_to(cr, w * 0.61, h * 0.5);
+        cairo_line_to(cr, w * 0.27, h * 0.5);
+        cairo_close_path(cr);
+    };
+    // handle
+    cairo_new_path(cr);
+    cairo_move_to(cr, w * 0.66, h * 0.2);
+    cairo_curve_to(cr, w * 0.8, h * 0.2, w * 0.8, h * 0.42, w * 0.63, h * 0.44);
+    setCol(cr, kInk);
+    cairo_set_line_width(cr, l * 2.6);
+    cairo_stroke_preserve(cr);
+    setCol(cr, alpha(glass, 0.9));
+    cairo_set_line_width(cr, l * 1.3);
+    cairo_stroke(cr);
+    // the juice, with pieces of fruit in it
+    jar(h * 0.28);
+    setCol(cr, juice);
+    cairo_fill(cr);
+    jar(h * 0.28);
+    cairo_clip(cr);
+    for (int i = 0; i < 4; ++i) {
+        const double cx = w * (0.33 + 0.075 * i), cy = h * (0.36 + 0.06 * (i % 2)), r = w * 0.045;
+        oval(cr, cx, cy, r, r);
+        fillStroke(p, hex(0xffc850), hex(0xe07010), thin);
+        for (int s = 0; s < 3; ++s) {
+            const double a = s * M_PI / 3 + i;
+            strokeLine(p, cx - std::cos(a) * r * 0.7, cy - std::sin(a) * r * 0.7, cx + std::cos(a) * r * 0.7,
+                       cy + std::sin(a) * r * 0.7, std::max(1.0, l * 0.4), alpha(hex(0xfff0c0), 0.9));
+        }
+    }
+    cairo_reset_clip(cr);
+    // the glass over it all, with a light stripe down its left side
+    jar(h * 0.14);
+    setCol(cr, alpha(glass, 0.3));
+    cairo_fill_preserve(cr);
+    setCol(cr, kInk);
+    cairo_set_line_width(cr, l);
+    cairo_stroke(cr);
+    strokeLine(p, w * 0.27, h * 0.19, w * 0.3, h * 0.45, std::max(1.0, l * 1.2), alpha(kWhiteC, 0.75));
+    rrect(cr, w * 0.18, h * 0.08, w * 0.52, h * 0.07, h * 0.025);
+    fillStroke(p, hex(0x4a4f5a), kInk, thin);
+    rrect(cr, w * 0.39, h * 0.035, w * 0.1, h * 0.05, h * 0.02);
+    fillStroke(p, hex(0x4a4f5a), kInk, thin);
+
+    // an orange by the machine's foot
+    const double fr = std::min(w, h) * 0.1;
+    oval(cr, w * 0.1, h * 0.84, fr, fr);
+    cairo_path_t* fruit = cairo_copy_path(cr);
+    radial(cr, w * 0.1 - fr * 0.3, h * 0.84 - fr * 0.3, fr * 1.3, light(orange, 0.35), dark(orange, 0.85));
+    cairo_fill(cr);
+    cairo_append_path(cr, fruit);
+    setCol(cr, dark(orange, 0.5));
+    cairo_set_line_width(cr, thin);
+    cairo_stroke(cr);
+    cairo_path_destroy(fruit);
+    oval(cr, w * 0.1 + fr * 0.35, h * 0.84 - fr * 1.0, fr * 0.35, fr * 0.16);
+    fillStroke(p, hex(0x4aa83a), dark(hex(0x4aa83a), 0.5), thin);
+}
+
+void drawCustomerCar(const Pen& p, const Words& w) {
+    cairo_t* cr = p.cr;
+    const double l = p.line(), W = p.w, H = p.h;
+    const bool paint = w.has("tint"), back = w.has("back");
+    const int model = std::clamp(firstNumberIn(w), 1, 3);
+    const Col chrome = hex(0xd8dde2);
+    if (back) {
+        // The door's line lies as high over this frame's middle as over the
+        // near side's (both are centred on the customer). The seat's back
+        // rises behind his right shoulder; the far side's rim shows just
+        // over the near door.
+        const double door = H * 0.5 - kCarFrontHeight * (0.5 - kCarDoorLine) * p.u;
+        const double seatX = W * (model == 2 ? 0.58 : 0.6), seatW = W * 0.13;
+        const double seatTop = door - H * (model == 3 ? 0.3 : 0.26);
+        auto seat = [&] { rrect(cr, seatX, seatTop, seatW, door + H * 0.06 - seatTop, seatW * 0.45); };
+        auto rim = [&] { rrect(cr, W * 0.32, door - H * 0.07, W * 0.4, H * 0.1, H * 0.04); };
+        if (paint) {
+            rim();
+            seat();
+            setCol(cr, kWhiteC);
+            cairo_fill(cr);
+            return;
+        }
+        rim();
+        setCol(cr, kInk);
+        cairo_set_line_width(cr, l);
+        cairo_stroke(cr);
+        seat();
+        setCol(cr, kInk);
+        cairo_set_line_width(cr, l);
+        cairo_stroke(cr);
+        // the seat's stitching and its headrest's chrome post
+        for (int i = 1; i < 3; ++i)
+            strokeLine(p, seatX + seatW * i / 3, seatTop + H * 0.06, seatX + seatW * i / 3, door - H * 0.02,
+                       std::max(1.0, l * 0.5), alpha(kInk, 0.45));
+        return;
+    }
+    // The near side: its outline by model. y grows downwards; the door's
+    // line runs a little over the frame's middle row, under the customer's
+    // shoulders. The bonnet slopes down to a low round nose and the boot
+    // stands high and round behind the seat, so the car has a front and a
+    // back.
+    const double door = H * kCarDoorLine;
+    const double noseTop = H * (model == 2 ? 0.42 : model == 3 ? 0.5 : 0.46);
+    const double deck = H * (model == 2 ? 0.2 : model == 3 ? 0.26 : 0.22);
+    const double belly = H * (model == 1 ? 0.8 : model == 2 ? 0.82 : 0.8);
+    const double nose = W * (model == 2 ? 0.1 : model == 3 ? 0.03 : 0.05);
+    const double tail = W * (model == 2 ? 0.88 : model == 3 ? 0.95 : 0.92);
+    const double round = H * (model == 2 ? 0.3 : 0.22); // how round its ends are
+    const double hood = noseTop;                        // where the lamp sits under
+    auto body = [&] {
+        cairo_new_path(cr);
+        cairo_move_to(cr, nose, H * 0.64);
+        cairo_curve_to(cr, nose, noseTop + round * 0.4, nose + round * 0.4, noseTop, nose + round, noseTop);
+        cairo_curve_to(cr, W * 0.2, noseTop - H * 0.02, W * 0.28, door + H * 0.02, W * 0.33, door);
+        cairo_line_to(cr, W * 0.67, door);
+        cairo_curve_to(cr, W * 0.71, door, W * 0.7, deck, W * 0.74, deck);
+        cairo_line_to(cr, tail - round, deck);
+        cairo_curve_to(cr, tail - round * 0.3, deck, tail, deck + round * 0.4, tail, deck + round);
+        cairo_line_to(cr, tail, H * 0.6);
+        cairo_curve_to(cr, tail, belly, tail - W * 0.1, belly, W * 0.5, belly);
+        cairo_curve_to(cr, nose + W * 0.1, belly, nose, belly, nose, H * 0.64);
+        cairo_close_path(cr);
+    };
+    if (paint) {
+        body();
+        setCol(cr, kWhiteC);
+        cairo_fill(cr);
+        return;
+    }
+    // a shade along the belly, the hover skirt under it with its glowing
+    // vents, a chrome strip along the side
+    cairo_save(cr);
+    body();
+    cairo_clip(cr);
+    cairo_rectangle(cr, 0, belly - H * 0.22, W, H * 0.1);
+    setCol(cr, alpha(kInk, 0.18));
+    cairo_fill(cr);
+    cairo_rectangle(cr, 0, belly - H * 0.12, W, H * 0.12 + l);
+    setCol(cr, hex(0x3a404c));
+    cairo_fill(cr);
+    for (int i = 0; i < 4; ++i) {
+        const double x = W * (0.24 + 0.17 * i);
+        if (model != 1 && i >= 1 && i <= 2) continue; // the nozzle hangs there
+        oval(cr, x, belly - H * 0.06, W * 0.03, H * 0.025);
+        setCol(cr, hex(0x8ae8ff));
+        cairo_fill(cr);
+    }
+    strokeLine(p, 0, H * 0.56, W, H * 0.56, std::max(1.5, H * 0.045), chrome);
+    strokeLine(p, 0, H * 0.56 + H * 0.035, W, H * 0.56 + H * 0.035, std::max(1.0, l * 0.4), alpha(kInk, 0.5));
+    // the door's seam and handle, under the customer
+    strokeLine(p, W * 0.36, door + H * 0.04, W * 0.36, belly - H * 0.14, std::max(1.0, l * 0.5), alpha(kInk, 0.6));
+    strokeLine(p, W * 0.41, door + H * 0.1, W * 0.48, door + H * 0.1, std::max(1.5, l * 0.8), chrome);
+    // the bonnet's seam in front of the seat
+    strokeLine(p, W * 0.3, door + H * 0.04, W * 0.3, H * 0.54, std::max(1.0, l * 0.5), alpha(kInk, 0.45));
+    cairo_restore(cr);
+    body();
+    setCol(cr, kInk);
+    cairo_set_line_width(cr, l);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr);
+    // the bumpers, chrome bars round the lower corners of both ends
+    const double bumperY = H * 0.6, bumperH = H * 0.12, bumperW = W * 0.09;
+    rrect(cr, nose - W * 0.02, bumperY, bumperW, bumperH, bumperH * 0.5);
+    fillStroke(p, chrome, kInk, std::max(1.0, l * 0.7));
+    rrect(cr, tail + W * 0.02 - bumperW, bumperY, bumperW, bumperH, bumperH * 0.5);
+    fillStroke(p, chrome, kInk, std::max(1.0, l * 0.7));
+    // the lamp at the nose and the light at the tail
+    oval(cr, nose + W * 0.04, hood + (bumperY - hood) * 0.5, W * 0.03, H * 0.07);
+    fillStroke(p, hex(0xfff2a0), kInk, std::max(1.0, l * 0.6));
+    rrect(cr, tail - W * 0.035, deck + round * 0.7, W * 0.025, H * 0.12, l * 0.5);
+    fillStroke(p, hex(0xe84a3a), kInk, std::max(1.0, l * 0.6));
+    if (model != 1) {
+        // the nozzle under the middle, where the flame comes out
+        cairo_new_path(cr);
+        cairo_move_to(cr, W * 0.43, belly - H * 0.06);
+        cairo_line_to(cr, W * 0.57, belly - H * 0.06);
+        cairo_line_to(cr, W * 0.54, std::min(H - l, belly + H * 0.14));
+        cairo_line_to(cr, W * 0.46, std::min(H - l, belly + H * 0.14));
+        cairo_close_path(cr);
+        fillStroke(p, hex(0x6a7480), kInk, std::max(1.0, l * 0.6));
+    }
+}
+
+// The kiosk's pipes, in which products ride to the stand. A straight piece
+// is stretched along its height and turned: the back is the tube's inside,
+// the front its glass (clear in the middle, so the products show), both
+// shaded across the width only. A turn joins the bottom to the right
+// (30 points wide, as the straight pieces); a T joins the left, the right
+// and the bottom.
+void drawKioskPipe(const Pen& p, const Words& w) {
+    cairo_t* cr = p.cr;
+    const double rim = std::max(1.0, p.w * 0.08);
+    auto across = [&](double x0, double x1, double y0, double y1, bool vertical, bool glass) {
+        cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
+        cairo_pattern_t* g =
+            vertical ? cairo_pattern_create_linear(x0, 0, x1, 0) : cairo_pattern_create_linear(0, y0, 0, y1);
+        if (glass) {
+            cairo_pattern_add_color_stop_rgba(g, 0, 0.16, 0.2, 0.24, 0.95);
+            cairo_pattern_add_color_stop_rgba(g, 0.1, 0.55, 0.62, 0.68, 0.7);
+            cairo_pattern_add_color_stop_rgba(g, 0.22, 1, 1, 1, 0.55);
+            cairo_pattern_add_color_stop_rgba(g, 0.34, 1, 1, 1, 0.0);
+            cairo_pattern_add_color_stop_rgba(g, 0.8, 1, 1, 1, 0.0);
+            cairo_pattern_add_color_stop_rgba(g, 0.9, 0.3, 0.35, 0.4, 0.5);
+            cairo_pattern_add_color_stop_rgba(g, 1, 0.16, 0.2, 0.24, 0.95);
+        } else {
+            cairo_pattern_add_color_stop_rgb(g, 0, 0.16, 0.2, 0.24);
+            cairo_pattern_add_color_stop_rgb(g, 0.1, 0.42, 0.5, 0.56);
+            cairo_pattern_add_color_stop_rgb(g, 0.35, 0.62, 0.7, 0.76);
+            cairo_pattern_add_color_stop_rgb(g, 0.9, 0.34, 0.4, 0.46);
+            cairo_pattern_add_color_stop_rgb(g, 1, 0.16, 0.2, 0.24);
+        }
+        cairo_set_source(cr, g);
+        cairo_pattern_destroy(g);
+        cairo_fill(cr);
+    };
+    if (w.is("bg") || w.is("front")) {
+        across(0, p.w, 0, p.h, true, w.is("front"));
+        return;
+    }
+    const double a = p.w / 4, b = p.w * 3 / 4; // the pipe's sides in a 2-wide frame
+    auto collar = [&](double x, double y, double cw, double ch) {
+        rrect(cr, x, y, cw, ch, std::min(cw, ch) * 0.3);
+        fillStroke(p, hex(0x8a96a0), hex(0x2a3038), std::max(1.0, rim * 0.5));
+    };
+    if (w.is("t")) {
+        across(0, p.w, a, b, false, false);
+        across(a, b, p.h / 2, p.h, true, false);
+        collar(a - rim, a - rim, b - a + 2 * rim, b - a + 2 * rim);
+        collar(a - rim, p.h - rim * 2.5, b - a + 2 * rim, rim * 2.5);
+        return;
+    }
+    // the elbow: a quarter ring round the bottom-right corner
+    cairo_new_path(cr);
+    cairo_arc(cr, p.w, p.h, b, M_PI, 1.5 * M_PI);
+    cairo_arc_negative(cr, p.w, p.h, a, 1.5 * M_PI, M_PI);
+    cairo_close_path(cr);
+    cairo_pattern_t* g = cairo_pattern_create_radial(p.w, p.h, a, p.w, p.h, b);
+    cairo_pattern_add_color_stop_rgb(g, 0, 0.16, 0.2, 0.24);
+    cairo_pattern_add_color_stop_rgb(g, 0.1, 0.34, 0.4, 0.46);
+    cairo_pattern_add_color_stop_rgb(g, 0.65, 0.62, 0.7, 0.76);
+    cairo_pattern_add_color_stop_rgb(g, 0.9, 0.42, 0.5, 0.56);
+    cairo_pattern_add_color_stop_rgb(g, 1, 0.16, 0.2, 0.24);
+    cairo_set_source(cr, g);
+    cairo_pattern_destroy(g);
+    cairo_fill(cr);
+    collar(a - rim, p.h - rim * 2.5, b - a + 2 * rim, rim * 2.5);
+    collar(p.w - rim * 2.5, a - rim, rim * 2.5, b - a + 2 * rim);
+}
+
+// ---------------------------------------------------------------------------
+// The subjects of this family, as the recipe table calls them.
+
+void paintKiosk(const Job& j) {
+    const Pen& p = j.p;
+    const Words& w = j.w;
+    drawKioskPiece(p, w);
+}
+
+} // namespace resgen::art

@@ -1,0 +1,1084 @@
+// The levels' land: skies, whole scenes, world maps, the ground tiles and
+// blocks of each theme, cliffs, water, pools and the seabed.
+
+#include "tools/resgen/art/ArtKit.h"
+
+namespace resgen::art {
+
+// ---------------------------------------------------------------------------
+// Worlds
+
+void drawSky(const Pen& p, const Theme& t, bool stars) {
+    cairo_rectangle(p.cr, 0, 0, p.w, p.h);
+    vgrad(p.cr, 0, p.h, t.skyTop, t.skyBottom);
+    cairo_fill(p.cr);
+    if (stars) {
+        for (int i = 0; i < 30; ++i) {
+            oval(p.cr, rnd(7, i) * p.w, rnd(8, i) * p.h * 0.5, p.u, p.u);
+            setCol(p.cr, alpha(kWhiteC, 0.7));
+            cairo_fill(p.cr);
+        }
+    }
+}
+
+void cloudShape(const Pen& p, double cx, double cy, double r, const Col& col) {
+    cairo_new_path(p.cr);
+    for (int i = -2; i <= 2; ++i)
+        oval(p.cr, cx + i * r * 0.7, cy - (2 - std::abs(i)) * r * 0.25, r * (1 - std::abs(i) * 0.15), r * 0.75);
+    setCol(p.cr, col);
+    cairo_fill(p.cr);
+}
+
+// A range of hills across the frame: top edge around `top` (fraction of
+// height), filled to the bottom.
+void hillRange(const Pen& p, double top, double amp, const Col& col, uint32_t seed, bool pointed) {
+    cairo_t* cr = p.cr;
+    cairo_new_path(cr);
+    cairo_move_to(cr, 0, p.h);
+    const int n = 7;
+    double prevX = 0, prevY = p.h * (top + amp * (rnd(seed, 0) - 0.5));
+    cairo_line_to(cr, 0, prevY);
+    for (int i = 1; i <= n; ++i) {
+        double x = p.w * i / n;
+        // the ends meet at one height so that repeated tiles join
+        double y = i == n ? p.h * (top + amp * (rnd(seed, 0) - 0.5)) : p.h * (top + amp * (rnd(seed, i) - 0.5));
+        if (pointed) {
+            double mx = (prevX + x) / 2, my = std::min(prevY, y) - p.h * amp * 0.6;
+            cairo_line_to(cr, mx, my);
+            cairo_line_to(cr, x, y);
+        } else {
+            cairo_curve_to(cr, prevX + (x - prevX) * 0.4, prevY - p.h * amp * 0.5, x - (x - prevX) * 0.4,
+                           y - p.h * amp * 0.5, x, y);
+        }
+        prevX = x;
+        prevY = y;
+    }
+    cairo_line_to(cr, p.w, p.h);
+    cairo_close_path(cr);
+    setCol(cr, col);
+    cairo_fill(cr);
+}
+
+// `maxWidth`, when given, narrows the crown to fit it (a tall tree in a
+// narrow frame), so no part of the crown is cut off by the frame's edges.
+void treeShape(const Pen& p, const Theme& t, const std::string& theme, double x, double base, double hgt, uint32_t seed,
+               double maxWidth) {
+    cairo_t* cr = p.cr;
+    const double tw = std::max(2.0, hgt * 0.09);
+    if (theme == "lagoon" || theme == "beach") {
+        // a palm: bent trunk and fronds
+        cairo_new_path(cr);
+        cairo_move_to(cr, x - tw / 2, base);
+        cairo_curve_to(cr, x, base - hgt * 0.5, x + hgt * 0.1, base - hgt * 0.7, x + hgt * 0.15, base - hgt * 0.85);
+        cairo_line_to(cr, x + hgt * 0.15 + tw * 0.6, base - hgt * 0.85);
+        cairo_curve_to(cr, x + hgt * 0.12, base - hgt * 0.6, x + tw, base - hgt * 0.4, x + tw / 2, base);
+        cairo_close_path(cr);
+        inked(p, t.trunk);
+        const double px = x + hgt * 0.16, py = base - hgt * 0.86;
+        // in a frame of its own (a width to keep to is given) the fronds
+        // stay inside it: within half that width, the frame's sides and top
+        double reach = hgt * 0.38;
+        if (maxWidth > 0) {
+            const double m = 2 * p.line();
+            reach = std::min({reach, maxWidth / 2, px - m, p.w - m - px, (py - m) / 0.8});
+        }
+        for (int i = 0; i < 6; ++i) {
+            double a = -M_PI + i * M_PI / 5 + (rnd(seed, i) - 0.5) * 0.3;
+            double l = std::max(reach, 0.0);
+            cairo_new_path(cr);
+            cairo_move_to(cr, px, py);
+            cairo_curve_to(cr, px + std::cos(a) * l * 0.5, py + std::sin(a) * l * 0.5 - l * 0.25, px + std::cos(a) * l,
+                           py + std::sin(a) * l * 0.5, px + std::cos(a) * l, py + std::sin(a) * l * 0.5 + l * 0.2);
+            cairo_curve_to(cr, px + std::cos(a) * l * 0.7, py + std::sin(a) * l * 0.4, px + std::cos(a) * l * 0.4,
+                           py + std::sin(a) * l * 0.3, px, py);
+            inked(p, t.leaf);
+        }
+        return;
+    }
+    cairo_rectangle(cr, x - tw / 2, base - hgt * 0.45, tw, hgt * 0.45);
+    inked(p, t.trunk);
+    if (theme == "snow") {
+        // a pine with snow on its tiers
+        for (int i = 0; i < 3; ++i) {
+            double y0 = base - hgt * (0.3 + i * 0.22), wdt = hgt * (0.34 - i * 0.08);
+            if (maxWidth > 0) wdt *= std::min(1.0, maxWidth / (2 * hgt * 0.34));
+            cairo_new_path(cr);
+            cairo_move_to(cr, x - wdt, y0);
+            cairo_line_to(cr, x, y0 - hgt * 0.32);
+            cairo_line_to(cr, x + wdt, y0);
+            cairo_close_path(cr);
+            inked(p, t.leaf);
+            cairo_new_path(cr);
+            cairo_move_to(cr, x - wdt * 0.35, y0 - hgt * 0.21);
+            cairo_line_to(cr, x, y0 - hgt * 0.32);
+            cairo_line_to(cr, x + wdt * 0.35, y0 - hgt * 0.21);
+            cairo_close_path(cr);
+            setCol(cr, kWhiteC);
+            cairo_fill(cr);
+        }
+        return;
+    }
+    // a round-crowned tree (swamp trees droop darker)
+    const Col leaf = theme == "swamp" ? dark(t.leaf, 0.85) : t.leaf;
+    // The crown spans 0.76 of the tree's height across; its path is built
+    // narrowed to fit and then outlined with an even line.
+    const double squeeze = maxWidth > 0 ? std::min(1.0, maxWidth / (hgt * 0.76)) : 1.0;
+    cairo_new_path(cr);
+    cairo_save(cr);
+    cairo_translate(cr, x, 0);
+    cairo_scale(cr, squeeze, 1);
+    cairo_translate(cr, -x, 0);
+    for (int i = 0; i < 5; ++i) {
+        double a = -M_PI / 2 + (i - 2) * 0.7;
+        oval(cr, x + std::cos(a) * hgt * 0.18, base - hgt * 0.62 + std::sin(a) * hgt * 0.12, hgt * 0.2, hgt * 0.17);
+    }
+    oval(cr, x, base - hgt * 0.6, hgt * 0.26, hgt * 0.22);
+    cairo_restore(cr);
+    blobInked(p, leaf);
+    oval(cr, x - hgt * 0.08 * squeeze, base - hgt * 0.72, hgt * 0.08 * squeeze, hgt * 0.05);
+    setCol(cr, alpha(light(leaf, 0.35), 0.8));
+    cairo_fill(cr);
+    (void)seed;
+}
+
+void buildingShape(const Pen& p, const Theme& t, double x, double base, double bw, double bh, uint32_t seed,
+                   bool house) {
+    cairo_t* cr = p.cr;
+    Col wall = mix(t.wall, hex(static_cast<uint32_t>(0x808080 + (seed & 0x3f3f3f))), 0.25);
+    cairo_rectangle(cr, x, base - bh, bw, bh);
+    inked(p, wall);
+    if (house) {
+        cairo_new_path(cr);
+        cairo_move_to(cr, x - bw * 0.08, base - bh);
+        cairo_line_to(cr, x + bw / 2, base - bh - bw * 0.45);
+        cairo_line_to(cr, x + bw * 1.08, base - bh);
+        cairo_close_path(cr);
+        inked(p, t.roof);
+    }
+    const int cols = std::max(1, static_cast<int>(bw / std::max(6.0 * p.u, bh / 6)));
+    const int rows = std::max(1, static_cast<int>(bh / (bw / cols * 1.3)));
+    const double cw = bw / cols, ch = bh / rows;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) {
+            if (house && r == rows - 1 && c == cols / 2) {
+                rrect(cr, x + c * cw + cw * 0.2, base - ch * 0.85, cw * 0.6, ch * 0.85, cw * 0.1);
+                inked(p, dark(t.roof, 0.8)); // door
+                continue;
+            }
+            bool lit = rnd(seed, r * 31 + c) > 0.55;
+            cairo_rectangle(cr, x + c * cw + cw * 0.22, base - bh + r * ch + ch * 0.2, cw * 0.56, ch * 0.5);
+            fillStroke(p, lit ? hex(0xffe08a) : hex(0x5a7fa8), dark(wall, 0.5), std::max(1.0, p.line() * 0.5));
+        }
+}
+
+void drawScene(const Pen& p, const std::string& theme, uint32_t seed, bool night) {
+    const Theme& t = themeNamed(theme);
+    Theme tt = t;
+    if (night) {
+        tt.skyTop = hex(0x1a2246);
+        tt.skyBottom = hex(0x5a4a7a);
+    }
+    drawSky(p, tt, night);
+    if (night) {
+        oval(p.cr, p.w * 0.8, p.h * 0.18, p.h * 0.08, p.h * 0.08);
+        setCol(p.cr, hex(0xfff4c8));
+        cairo_fill(p.cr);
+    } else {
+        oval(p.cr, p.w * 0.82, p.h * 0.16, p.h * 0.07, p.h * 0.07);
+        setCol(p.cr, hex(0xfff0a0));
+        cairo_fill(p.cr);
+        for (int i = 0; i < 3; ++i)
+            cloudShape(p, p.w * (0.15 + 0.3 * i), p.h * (0.12 + 0.08 * rnd(seed, i)), p.h * 0.05, alpha(kWhiteC, 0.9));
+    }
+    hillRange(p, 0.5, 0.12, mix(tt.far, tt.skyBottom, 0.3), seed + 1, theme == "snow");
+    if (theme == "city") {
+        for (int i = 0; i < 9; ++i) {
+            double bw = p.w * (0.06 + 0.04 * rnd(seed, i)), bh = p.h * (0.2 + 0.25 * rnd(seed, i + 40));
+            buildingShape(p, t, p.w * i / 9.0, p.h * 0.78, bw, bh, seed + i, false);
+        }
+    } else {
+        hillRange(p, 0.62, 0.1, t.hill, seed + 2, false);
+        for (int i = 0; i < 6; ++i)
+            treeShape(p, t, theme, p.w * (0.08 + 0.17 * i + 0.05 * rnd(seed, i)), p.h * 0.8,
+                      p.h * (0.22 + 0.1 * rnd(seed, i + 9)), seed + i);
+    }
+    // The ground: a gently rolling surface over soil that darkens with
+    // depth, with stones in it and tufts along its edge, so the title scene
+    // stands on earth rather than on a flat band.
+    cairo_t* cr = p.cr;
+    auto surfaceY = [&](double x) {
+        return p.h * 0.79 + p.h * 0.012 * std::sin(x / p.w * 2 * M_PI * 3 + rnd(seed, 70) * 6.28) +
+               p.h * 0.006 * std::sin(x / p.w * 2 * M_PI * 7 + rnd(seed, 71) * 6.28);
+    };
+    auto groundPath = [&](double drop) {
+        cairo_new_path(cr);
+        cairo_move_to(cr, 0, p.h);
+        for (int i = 0; i <= 64; ++i) {
+            double x = p.w * i / 64.0;
+            cairo_line_to(cr, x, surfaceY(x) + drop);
+        }
+        cairo_line_to(cr, p.w, p.h);
+        cairo_close_path(cr);
+    };
+    groundPath(0);
+    setCol(cr, t.surface);
+    cairo_fill(cr);
+    groundPath(p.h * 0.03);
+    vgrad(cr, p.h * 0.8, p.h, mix(t.soil, t.surface, 0.15), mix(t.soil, hex(0x000000), 0.35));
+    cairo_fill(cr);
+    // the grass's lip over the soil
+    groundPath(p.h * 0.03);
+    setCol(cr, alpha(mix(t.surface, hex(0x000000), 0.3), 0.8));
+    cairo_set_line_width(cr, p.u * 2);
+    cairo_stroke(cr);
+    for (int i = 0; i < 22; ++i) {
+        double x = rnd(seed, 300 + i) * p.w;
+        double y = p.h * (0.86 + 0.12 * rnd(seed, 340 + i));
+        double r = p.h * (0.006 + 0.01 * rnd(seed, 380 + i));
+        oval(cr, x, y, r * 1.5, r);
+        setCol(cr, alpha(mix(t.soil, hex(0x000000), 0.45), 0.6));
+        cairo_fill(cr);
+    }
+    for (int i = 0; i < 90; ++i) {
+        double x = p.w * (i + rnd(seed, 420 + i)) / 90.0;
+        double y = surfaceY(x) + p.h * 0.004;
+        double hgt = p.h * (0.014 + 0.014 * rnd(seed, 520 + i));
+        cairo_new_path(cr);
+        cairo_move_to(cr, x - p.u * 3, y);
+        cairo_line_to(cr, x + p.u * 1.5 * (rnd(seed, 620 + i) - 0.5), y - hgt);
+        cairo_line_to(cr, x + p.u * 3, y);
+        cairo_close_path(cr);
+        setCol(cr, mix(t.surface, hex(0x000000), 0.12 + 0.12 * rnd(seed, 720 + i)));
+        cairo_fill(cr);
+    }
+}
+
+void drawWorldMap(const Pen& p, const std::string& theme, uint32_t seed) {
+    const Theme& t = themeNamed(theme);
+    cairo_rectangle(p.cr, 0, 0, p.w, p.h);
+    vgrad(p.cr, 0, p.h, hex(0x3f8fc8), hex(0x2a6aa0));
+    cairo_fill(p.cr);
+    // wave marks on the sea
+    for (int i = 0; i < 40; ++i) {
+        double x = rnd(seed, i) * p.w, y = rnd(seed, i + 100) * p.h;
+        cairo_new_path(p.cr);
+        cairo_arc(p.cr, x, y, p.h * 0.012, M_PI * 1.1, M_PI * 1.9);
+        setCol(p.cr, alpha(kWhiteC, 0.5));
+        cairo_set_line_width(p.cr, p.u * 1.5);
+        cairo_stroke(p.cr);
+    }
+    // The land: one big island in the theme's colours, drawn as an island
+    // seen from above: a smooth coast (a closed curve through the points
+    // round it), a band of shallow water that fades into the sea, a sand
+    // rim, and the land shaded lighter toward its middle.
+    cairo_t* cr = p.cr;
+    // The island is a rounded square rather than an oval, and its coast
+    // wavers only a little: the droids search, and the zombies they find
+    // stand, anywhere in a wide box in the middle of the picture (its
+    // corners reach out toward the picture's corners on a wide screen), and
+    // all of that box must be land.
+    const int n = 14;
+    std::vector<std::pair<double, double>> pts;
+    const auto squarer = [](double v) { return std::copysign(std::sqrt(std::fabs(v)), v); };
+    for (int i = 0; i < n; ++i) {
+        double a = i * 2 * M_PI / n;
+        double k = 0.92 + 0.08 * rnd(seed, i % n);
+        pts.push_back(
+            {p.w / 2 + squarer(std::cos(a)) * p.w * 0.42 * k, p.h / 2 + squarer(std::sin(a)) * p.h * 0.37 * k});
+    }
+    // the coast through the points, each span a Bezier of the neighbours'
+    // tangents (Catmull-Rom), scaled about the centre by `grow`
+    auto coast = [&](double grow) {
+        auto at = [&](int i) {
+            const auto& q = pts[((i % n) + n) % n];
+            return std::make_pair(p.w / 2 + (q.first - p.w / 2) * grow, p.h / 2 + (q.second - p.h / 2) * grow);
+        };
+        cairo_new_path(cr);
+        auto p0 = at(0);
+        cairo_move_to(cr, p0.first, p0.second);
+        for (int i = 0; i < n; ++i) {
+            auto a = at(i - 1), b = at(i), c = at(i + 1), d = at(i + 2);
+            cairo_curve_to(cr, b.first + (c.first - a.first) / 6, b.second + (c.second - a.second) / 6,
+                           c.first - (d.first - b.first) / 6, c.second - (d.second - b.second) / 6, c.first, c.second);
+        }
+        cairo_close_path(cr);
+    };
+    // shallow water, fading outward in steps so the coast has no hard edge
+    for (int i = 6; i >= 1; --i) {
+        coast(1.0 + 0.022 * i);
+        setCol(cr, alpha(hex(0x7fd8e0), 0.12 + 0.05 * (6 - i)));
+        cairo_fill(cr);
+    }
+    const Col land = theme == "snow" ? hex(0xeef4fa) : theme == "beach" ? t.surface : mix(t.surface, t.leaf, 0.5);
+    // the beach
+    coast(1.0);
+    setCol(cr, hex(0xf0dca0));
+    cairo_fill(cr);
+    // wet sand at the water's edge
+    coast(1.0);
+    setCol(cr, alpha(hex(0xc8b078), 0.6));
+    cairo_set_line_width(cr, p.u * 3);
+    cairo_stroke(cr);
+    // the land inside the beach, lighter toward its middle, with a soft
+    // edge where the grass gives way to sand
+    for (int i = 4; i >= 0; --i) {
+        coast(0.955 - 0.008 * i);
+        setCol(cr, alpha(mix(land, hex(0xf0dca0), 0.5), 0.25));
+        cairo_fill(cr);
+    }
+    coast(0.93);
+    cairo_pattern_t* shade = cairo_pattern_create_radial(p.w * 0.45, p.h * 0.42, 0, p.w / 2, p.h / 2, p.w * 0.42);
+    const Col in = light(land, 0.18), out = dark(land, 0.85);
+    cairo_pattern_add_color_stop_rgb(shade, 0, in.r, in.g, in.b);
+    cairo_pattern_add_color_stop_rgb(shade, 1, out.r, out.g, out.b);
+    cairo_set_source(cr, shade);
+    cairo_fill(cr);
+    cairo_pattern_destroy(shade);
+    // patches of darker growth
+    for (int i = 0; i < 9; ++i) {
+        oval(cr, p.w * (0.3 + 0.4 * rnd(seed, i + 200)), p.h * (0.32 + 0.36 * rnd(seed, i + 220)),
+             p.w * (0.03 + 0.03 * rnd(seed, i + 240)), p.h * (0.025 + 0.025 * rnd(seed, i + 260)));
+        setCol(cr, alpha(dark(land, 0.8), 0.35));
+        cairo_fill(cr);
+    }
+    for (int i = 0; i < 12; ++i)
+        treeShape(p, t, theme, p.w * (0.25 + 0.5 * rnd(seed, i + 30)), p.h * (0.3 + 0.45 * rnd(seed, i + 60)),
+                  p.h * 0.08, seed + i);
+    // a dotted path between places
+    cairo_new_path(cr);
+    cairo_move_to(cr, p.w * 0.25, p.h * 0.65);
+    cairo_curve_to(cr, p.w * 0.4, p.h * 0.3, p.w * 0.6, p.h * 0.8, p.w * 0.75, p.h * 0.4);
+    double dash = p.u * 8;
+    cairo_set_dash(cr, &dash, 1, 0);
+    setCol(cr, hex(0x8a5a2a));
+    cairo_set_line_width(cr, p.u * 4);
+    cairo_stroke(cr);
+    cairo_set_dash(cr, nullptr, 0, 0);
+}
+
+// The surface band along a ground piece's top in the beach, the snow and
+// the lagoon, `lift` under the line `path` draws: a dark under-edge, the
+// sand, snow or grass, and a light crest. Blocks and strips draw it alike,
+// so that their surfaces join; the snow's cap is thicker.
+double surfaceBandOf(const Pen& p, const std::string& theme) {
+    return (theme == "snow" ? 15.0 : 14.0) * p.u;
+}
+
+void strokeSurfaceBand(const Pen& p, const std::string& theme, const std::function<void(double)>& path) {
+    const Theme& t = themeNamed(theme);
+    cairo_t* cr = p.cr;
+    const double band = surfaceBandOf(p, theme);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    // snow lies on rock with a blue shade under it; sand and grass on soil
+    const Col under = theme == "snow" ? hex(0x8ea6c4) : dark(t.surface, 0.8);
+    cairo_new_path(cr);
+    path(band * 0.5);
+    setCol(cr, under);
+    cairo_set_line_width(cr, band * 1.15);
+    cairo_stroke(cr);
+    cairo_new_path(cr);
+    path(band * 0.42);
+    setCol(cr, t.surface);
+    cairo_set_line_width(cr, band * 0.84);
+    cairo_stroke(cr);
+    cairo_new_path(cr);
+    path(band * 0.12);
+    setCol(cr, light(t.surface, 0.35));
+    cairo_set_line_width(cr, band * 0.25);
+    cairo_stroke(cr);
+}
+
+// The far marsh between the swamp's hills and its floor. The hills' frame
+// stands on the solid strip, which the level stretches under the whole
+// level: the hills' foot sinks into a mist of the marsh's colour, so their
+// frame's bottom row is `kSwampMarshFar` all along, the solid strip's top row
+// too, and under it the strip grows greener toward the floor
+// (`kSwampMarshNear`) without a line. The pools, reeds and tussocks that make
+// the marsh a place lie on the hills' frame, the only piece of the band that
+// is not stretched.
+Col swampMarshFar() {
+    const Theme& t = themeNamed("swamp");
+    return mix(mix(t.hill, t.skyBottom, 0.5), t.surface, 0.15);
+}
+Col swampMarshNear() {
+    const Theme& t = themeNamed("swamp");
+    return mix(mix(t.surface, t.hill, 0.45), t.skyBottom, 0.2);
+}
+
+// `shadeEnd`: the share of the height by which the swamp's soil has darkened
+// fully (1 for the whole tile). `stretched`: the game stretches the tile
+// sideways across the level, so it has no pebbles or tufts (they would be
+// smeared into long streaks), only rows of one colour each.
+void drawGroundTile(const Pen& p, const std::string& theme, uint32_t seed, bool edge, double shadeEnd, bool stretched) {
+    const Theme& t = themeNamed(theme);
+    cairo_t* cr = p.cr;
+    // The beach's, the snow's and the lagoon's soil is one even colour in
+    // every piece (strips, shaped blocks and the fills the game stretches
+    // under them by different amounts), so pieces side by side join
+    // without a line; the swamp's darkens with depth.
+    const bool even = theme == "beach" || theme == "snow" || theme == "lagoon";
+    if (even && edge) {
+        // A strip the game hangs from its middle at the ground's line (as
+        // it hangs a block's slope and a cliff's top): clear above the
+        // line, the surface band under it and soil to the bottom, where the
+        // fill laid from the same line carries on. Nothing in it may show
+        // the stretch the game gives it sideways, so no pebbles.
+        const double mid = p.h / 2;
+        cairo_rectangle(cr, 0, mid, p.w, p.h - mid);
+        setCol(cr, t.soil);
+        cairo_fill(cr);
+        strokeSurfaceBand(p, theme, [&](double lift) {
+            cairo_move_to(cr, -p.w, mid + lift);
+            cairo_line_to(cr, 2 * p.w, mid + lift);
+        });
+        if (theme == "lagoon")
+            for (int i = 0; i < 10; ++i) {
+                const double x = p.w * (i + 0.5) / 10;
+                strokeLine(p, x, mid + 10 * p.u, x + p.w * 0.01, mid + 3 * p.u, std::max(1.0, p.u),
+                           dark(t.surface, 0.7));
+            }
+        return;
+    }
+    cairo_rectangle(cr, 0, 0, p.w, p.h);
+    if (even)
+        setCol(cr, t.soil);
+    else
+        vgrad(cr, 0, p.h * shadeEnd, t.soil, dark(t.soil, 0.75));
+    cairo_fill(cr);
+    // pebbles in the soil (none in a fill the game stretches)
+    for (int i = 0; i < (even || stretched ? 0 : 8); ++i) {
+        double r = std::min(p.w, p.h) * (0.03 + 0.03 * rnd(seed, i));
+        oval(cr, rnd(seed, i + 10) * p.w, p.h * (0.35 + 0.6 * rnd(seed, i + 20)), r * 1.4, r);
+        setCol(cr, alpha(dark(t.soil, 0.7), 0.8));
+        cairo_fill(cr);
+    }
+    if (!edge) return;
+    // the surface: a band with a wavy lower edge and tufts on top
+    const double band = std::max(3.0 * p.u, p.h * 0.22);
+    cairo_new_path(cr);
+    cairo_move_to(cr, 0, 0);
+    cairo_line_to(cr, p.w, 0);
+    cairo_line_to(cr, p.w, band);
+    const int n = 8;
+    for (int i = n; i >= 0; --i) cairo_line_to(cr, p.w * i / n, band * ((i & 1) ? 1.25 : 0.9));
+    cairo_close_path(cr);
+    setCol(cr, t.surface);
+    cairo_fill(cr);
+    cairo_rectangle(cr, 0, 0, p.w, band * 0.3);
+    setCol(cr, light(t.surface, 0.3));
+    cairo_fill(cr);
+    if ((theme == "swamp" || theme == "lagoon") && !stretched) {
+        for (int i = 0; i < 10; ++i) {
+            double x = p.w * (i + 0.5) / 10;
+            strokeLine(p, x, band * 0.6, x + p.w * 0.01, band * 0.15, std::max(1.0, p.u), dark(t.surface, 0.7));
+        }
+    }
+}
+
+// The swamp's solid strip: the level hangs it from the hills' foot and
+// stretches it under the whole level, so each row is one colour. Its top is
+// the far marsh, the colour the hills' frame ends in, turning greener toward
+// the floor; under the floor's own ground it is the soil, darkening with
+// depth as the ground pattern does.
+void drawSwampSolid(const Pen& p) {
+    const Theme& t = themeNamed("swamp");
+    cairo_t* cr = p.cr;
+    cairo_rectangle(cr, 0, 0, p.w, p.h);
+    vgrad(cr, 0, p.h * kSwampSolidShadeEnd, t.soil, dark(t.soil, 0.75));
+    cairo_fill(cr);
+    const double depth = p.h * kSwampMarshDepth;
+    const Col far = swampMarshFar(), near = swampMarshNear();
+    const Col soil = mix(t.soil, dark(t.soil, 0.75), kSwampMarshDepth / kSwampSolidShadeEnd);
+    cairo_rectangle(cr, 0, 0, p.w, depth);
+    vgradStops(cr, 0, depth, {{0, far}, {0.86, near}, {1, soil}});
+    cairo_fill(cr);
+}
+
+// The rise of a shaped ground block of the beach, the snow or the lagoon in
+// points ("beach_ground_3x2_1": three units of 100 wide, two up), 0 for a
+// flat strip or any other frame.
+double groundBlockRise(const Words& w) {
+    if (!(w.has("beach") || w.has("snow") || w.has("lagoon")) || !w.has("ground")) return 0;
+    for (const auto& t : w.tokens)
+        if (t.size() == 3 && t[1] == 'x' && std::isdigit(static_cast<unsigned char>(t[0])) &&
+            std::isdigit(static_cast<unsigned char>(t[2])))
+            return 100.0 * (t[2] - '0');
+    return 0;
+}
+
+void drawSwampBlock(const Pen& p, const std::string& theme, uint32_t seed, bool slope) {
+    const Theme& t = themeNamed(theme);
+    cairo_t* cr = p.cr;
+    const double u = p.u, W = p.w / u;
+    constexpr double top = 28, floorTop = 153, fadeFrom = 218, fadeTo = 250, band = 36;
+    // the body's x of a column (the grid every block shares)
+    const double ox = slope ? 50 : kSwampBlockMargin;
+    // the surface's row at a column
+    auto surface = [&](double c) {
+        if (!slope) return top;
+        // the walking line of the slope's shape (column, height over the
+        // floor), then the grass 15 points over it
+        static const double pts[][2] = {{-27, -44}, {43, -22},  {113, 22}, {194, 110},
+                                        {217, 123}, {250, 125}, {283, 125}};
+        const int n = 7;
+        int i = 1;
+        while (i < n - 2 && c > pts[i + 1][0]) ++i;
+        const double k = std::clamp((c - pts[i][0]) / (pts[i + 1][0] - pts[i][0]), 0.0, 1.0);
+        const double k2 = k * k, k3 = k2 * k;
+        const double y = 0.5 * (2 * pts[i][1] + (-pts[i - 1][1] + pts[i + 1][1]) * k +
+                                (2 * pts[i - 1][1] - 5 * pts[i][1] + 4 * pts[i + 1][1] - pts[i + 2][1]) * k2 +
+                                (-pts[i - 1][1] + 3 * pts[i][1] - 3 * pts[i + 1][1] + pts[i + 2][1]) * k3);
+        return std::min(floorTop, 168 - y - 15);
+    };
+    // a side's rough face: its distance out from the body's end at a row
+    auto face = [&](int side, double row) {
+        if (row < top + 22) return 14.0;                           // the grass lip
+        if (row < top + 30) return 14 - 10 * (row - top - 22) / 8; // tucked under it
+        const double j = rnd(seed + side, static_cast<int>(row / 11));
+        const double jn = rnd(seed + side, static_cast<int>(row / 11) + 1);
+        const double f = std::fmod(row, 11.0) / 11;
+        double out = 2 + 12 * (j + (jn - j) * f);
+        if (row > floorTop) out = std::min(16.0, out + (row - floorTop) * 0.25); // its foot spreads
+        return out;
+    };
+    cairo_save(cr);
+    cairo_scale(cr, u, u);
+    // The outline, filled at the end with what is drawn inside it (cut out
+    // as a whole, so its edge shows no soil under the grass).
+    cairo_path_t* outline = nullptr;
+    cairo_new_path(cr);
+    if (slope) {
+        cairo_move_to(cr, 0, fadeTo);
+        for (double c = 0; c <= W; c += 2) cairo_line_to(cr, c, surface(c));
+        cairo_line_to(cr, W, surface(W));
+        cairo_line_to(cr, W, fadeTo);
+    } else {
+        const double left = ox - 14, right = ox + 200 + 14;
+        cairo_move_to(cr, left, top + 5);
+        cairo_arc(cr, left + 5, top + 5, 5, M_PI, 1.5 * M_PI);
+        cairo_arc(cr, right - 5, top + 5, 5, 1.5 * M_PI, 2 * M_PI);
+        for (double row = top + 6; row <= fadeTo; row += 2) cairo_line_to(cr, ox + 200 + face(1, row), row);
+        for (double row = fadeTo; row >= top + 6; row -= 2) cairo_line_to(cr, ox - face(0, row), row);
+    }
+    cairo_close_path(cr);
+    outline = cairo_copy_path(cr);
+    cairo_new_path(cr);
+    cairo_push_group(cr);
+    cairo_push_group(cr);
+    // soil, darker with depth
+    cairo_rectangle(cr, 0, 0, W, fadeTo);
+    vgrad(cr, top + band, fadeTo, t.soil, dark(t.soil, 0.85));
+    cairo_fill(cr);
+    // stones, off the sides and out of the fade
+    for (int i = 0; i < 6; ++i) {
+        const double c = ox + 30 + 140 * rnd(seed, i + 10);
+        const double row = std::max(surface(c) + band + 12, top + band + 20 + 110 * rnd(seed, i + 20));
+        if (row > fadeFrom - 12 || (slope && c > W - 24)) continue;
+        const double r = 5 + 6 * rnd(seed, i);
+        oval(cr, c, row, r * 1.4, r);
+        setCol(cr, alpha(dark(t.soil, 0.7), 0.8));
+        cairo_fill(cr);
+    }
+    // the grass band: teeth along its lower edge every 50 points of the grid
+    auto teeth = [&](double c) {
+        const double k = std::fabs(std::fmod(c - ox + 5000, 50.0) - 25) / 25; // 1 at the grid, 0 halfway
+        return band * (0.8 + 0.45 * (1 - k));
+    };
+    cairo_new_path(cr);
+    cairo_move_to(cr, 0, surface(0) - 1);
+    for (double c = 0; c <= W; c += 1) cairo_line_to(cr, c, surface(c) - 1);
+    for (double c = W; c >= 0; c -= 1) cairo_line_to(cr, c, surface(c) + teeth(c));
+    cairo_close_path(cr);
+    setCol(cr, t.surface);
+    cairo_fill(cr);
+    cairo_new_path(cr);
+    for (double c = 0; c <= W; c += 1) cairo_line_to(cr, c, surface(c) - 1);
+    for (double c = W; c >= 0; c -= 1) cairo_line_to(cr, c, surface(c) + band * 0.28);
+    cairo_close_path(cr);
+    setCol(cr, light(t.surface, 0.3));
+    cairo_fill(cr);
+    // stalks every 20 points of the grid
+    for (double c = std::fmod(ox + 10, 20.0); c < W; c += 20) {
+        const double y = surface(c);
+        strokeLine(Pen{cr, p.w / u, p.h / u, 1}, c, y + band * 0.6, c + 2, y + band * 0.15, 1, dark(t.surface, 0.7));
+    }
+    cairo_pop_group_to_source(cr);
+    cairo_append_path(cr, outline);
+    cairo_fill(cr);
+    cairo_path_destroy(outline);
+    cairo_pop_group_to_source(cr);
+    // under the floor's grass band the block fades into the floor's soil
+    cairo_pattern_t* fade = fadeMask(0, fadeFrom, 0, fadeTo, 1, 0);
+    if (slope) {
+        // At its foot the slope's earth goes down under the floor's grass
+        // band along a side that leans on from its surface, with a soft
+        // edge a few points wide: the floor's band and its grass run into
+        // the hill's side, never fading out along a straight column.
+        cairo_push_group(cr);
+        cairo_mask(cr, fade);
+        cairo_pop_group_to_source(cr);
+        cairo_pattern_destroy(fade);
+        double footX = 0;
+        while (footX < W && surface(footX) >= floorTop - 0.5) footX += 0.5;
+        const double lean = 0.45, soft = 5, n = std::hypot(1.0, lean);
+        const double nx = 1 / n, ny = lean / n;
+        fade = fadeMask(footX - nx * soft, floorTop - ny * soft, footX + nx * soft, floorTop + ny * soft, 0, 1);
+    }
+    cairo_mask(cr, fade);
+    cairo_pattern_destroy(fade);
+    cairo_restore(cr);
+}
+
+// A ground block as its ground shape lies: the frame's top is the block's
+// highest point and its surface rises from the lower left, `rise` points up,
+// to the right (the game mirrors it for a block that falls). The beach's and
+// the snow's blocks rise in a straight ramp and run level for their last
+// fifth; the lagoon's in a soft S (its smallest blocks and the landing as a
+// ramp). Under the surface lies the area's soil, which fades out over the
+// bottom of the frame into the soil fill the game lays below the block, and
+// above it the sky shows.
+void drawGroundBlock(const Pen& p, const std::string& theme, const Words& w, uint32_t seed, double rise) {
+    const Theme& t = themeNamed(theme);
+    cairo_t* cr = p.cr;
+    const double R = std::min(rise * p.u, p.h);
+    const bool soft = theme == "lagoon" && !w.has("landing") && !w.sub("1x1_1") && !w.sub("2x1_1");
+    const double flat = std::min(50.0 * p.u, 0.2 * p.w);
+    auto surfaceY = [&](double x) {
+        if (soft) {
+            const double k = std::clamp(x / p.w, 0.0, 1.0);
+            return R - R * k * k * (3 - 2 * k);
+        }
+        return x >= p.w - flat ? 0.0 : R - R * x / (p.w - flat);
+    };
+    const int steps = std::max(8, static_cast<int>(p.w / (4 * p.u)));
+    auto surfacePath = [&](double lift) {
+        for (int i = 0; i <= steps; ++i) {
+            const double x = p.w * i / steps;
+            if (i == 0)
+                cairo_move_to(cr, x, surfaceY(x) + lift);
+            else
+                cairo_line_to(cr, x, surfaceY(x) + lift);
+        }
+    };
+    // the soil
+    cairo_save(cr);
+    cairo_new_path(cr);
+    surfacePath(0);
+    cairo_line_to(cr, p.w, p.h);
+    cairo_line_to(cr, 0, p.h);
+    cairo_close_path(cr);
+    cairo_clip_preserve(cr);
+    setCol(cr, t.soil);
+    cairo_fill(cr);
+    // Stones lie under the surface, fewer and fainter with depth, and none
+    // deeper than 60 points: the block's soil ends in the plain fill below
+    // it without a row where the stones stop.
+    const double band = surfaceBandOf(p, theme);
+    const int stones = static_cast<int>(p.w / (9 * p.u));
+    for (int i = 0; i < stones; ++i) {
+        const double x = rnd(seed, i + 10) * p.w;
+        const double k = rnd(seed, i + 20);
+        const double depth = band + 60 * p.u * k * k;
+        const double r = std::min(p.w, p.h) * (0.02 + 0.02 * rnd(seed, i)) * (1 - 0.4 * k);
+        oval(cr, x, surfaceY(x) + depth, r * 1.4, r);
+        setCol(cr, alpha(dark(t.soil, 0.72), 0.8 * (1 - k)));
+        cairo_fill(cr);
+    }
+    cairo_restore(cr);
+    // the surface along the top: a band of sand, snow or grass with a light
+    // crest and a darker under-edge, following the slope
+    strokeSurfaceBand(p, theme, [&](double lift) { surfacePath(lift); });
+    if (theme == "lagoon")
+        for (int i = 0; i < static_cast<int>(p.w / (10 * p.u)); ++i) {
+            const double x = (i + 0.5) * 10 * p.u, y = surfaceY(x);
+            strokeLine(p, x, y + band * 0.7, x + p.u, y + band * 0.2, std::max(1.0, p.u), dark(t.surface, 0.7));
+        }
+    // the foot fades into the soil fill below, under the surface band of a
+    // strip at the block's foot, which lies behind it and must not show
+    // through
+    const double fade = std::min(p.h - R, 28.0 * p.u);
+    if (fade > 0) {
+        cairo_pattern_t* g = cairo_pattern_create_linear(0, p.h - fade, 0, p.h);
+        cairo_pattern_add_color_stop_rgba(g, 0, 0, 0, 0, 0);
+        cairo_pattern_add_color_stop_rgba(g, 1, 0, 0, 0, 1);
+        cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OUT);
+        cairo_set_source(cr, g);
+        cairo_rectangle(cr, 0, p.h - fade, p.w, fade);
+        cairo_fill(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        cairo_pattern_destroy(g);
+    }
+}
+
+// The face where the beach's or the snow's high ground ends, as its ground
+// shape lies: the level's surface (the strip beside it) runs in at the top,
+// 37.5 points under the frame's top, and the face falls from 69 points in,
+// receding to 12 points in 226 points lower, then runs down as a wall 18
+// points wide, which the cliff's slice carries on below (the game mirrors
+// both for a cliff facing left). Beyond the face the sky shows.
+void drawCliff(const Pen& p, const std::string& theme, uint32_t seed, bool slice) {
+    const Theme& t = themeNamed(theme);
+    cairo_t* cr = p.cr;
+    const double u = p.u;
+    cairo_new_path(cr);
+    if (slice) {
+        cairo_rectangle(cr, 0, 0, 18 * u, p.h);
+        setCol(cr, t.soil);
+        cairo_fill(cr);
+        return;
+    }
+    const double top = 37.5 * u; // the strip's surface beside it
+    cairo_move_to(cr, 0, top);
+    cairo_line_to(cr, 64 * u, top);
+    cairo_curve_to(cr, 70 * u, top, 71 * u, top + 6 * u, 70 * u, 49.5 * u + 4 * u);
+    cairo_curve_to(cr, 68 * u, 80 * u, 62 * u, 120 * u, 50 * u, 160 * u);
+    cairo_curve_to(cr, 38 * u, 200 * u, 20 * u, 250 * u, 16 * u, 275.5 * u);
+    cairo_line_to(cr, 18 * u, p.h);
+    cairo_line_to(cr, 0, p.h);
+    cairo_close_path(cr);
+    cairo_save(cr);
+    cairo_clip_preserve(cr);
+    setCol(cr, t.soil);
+    cairo_fill(cr);
+    for (int i = 0; i < 10; ++i) {
+        const double y = p.h * (0.2 + 0.6 * rnd(seed, i + 20));
+        const double r = p.w * (0.04 + 0.04 * rnd(seed, i));
+        oval(cr, p.w * 0.7 * rnd(seed, i + 10) * (1 - y / p.h), y, r * 1.4, r);
+        setCol(cr, alpha(dark(t.soil, 0.72), 0.8));
+        cairo_fill(cr);
+    }
+    // the face's shade along its edge
+    cairo_new_path(cr);
+    cairo_move_to(cr, 70 * u, 49.5 * u + 4 * u);
+    cairo_curve_to(cr, 68 * u, 80 * u, 62 * u, 120 * u, 50 * u, 160 * u);
+    cairo_curve_to(cr, 38 * u, 200 * u, 20 * u, 250 * u, 16 * u, 275.5 * u);
+    cairo_line_to(cr, 18 * u, p.h);
+    setCol(cr, dark(t.soil, 0.8));
+    cairo_set_line_width(cr, 8 * u);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+    // the surface band rounding over the top of the face
+    const double band = 9 * u;
+    cairo_new_path(cr);
+    cairo_move_to(cr, 0, top);
+    cairo_line_to(cr, 64 * u, top);
+    cairo_curve_to(cr, 70 * u, top, 71 * u, top + band * 0.6, 70 * u, top + band * 1.3);
+    cairo_line_to(cr, 60 * u, top + band);
+    for (int i = 8; i >= 0; --i) cairo_line_to(cr, 60 * u * i / 8, top + band * ((i & 1) ? 1.25 : 0.9));
+    cairo_close_path(cr);
+    setCol(cr, t.surface);
+    cairo_fill(cr);
+    cairo_rectangle(cr, 0, top, 64 * u, band * 0.3);
+    setCol(cr, light(t.surface, 0.3));
+    cairo_fill(cr);
+}
+
+void drawWater(const Pen& p, const std::string& theme, bool opaque) {
+    const Theme& t = themeNamed(theme);
+    cairo_t* cr = p.cr;
+    const double top = std::min(p.h * 0.15, 8.0 * p.u);
+    cairo_rectangle(cr, 0, opaque ? 0 : top, p.w, p.h);
+    vgrad(cr, top, p.h, alpha(t.water, opaque ? 1 : 0.6), alpha(dark(t.water, 0.6), opaque ? 1 : 0.8));
+    cairo_fill(cr);
+    // the wave line
+    cairo_new_path(cr);
+    const int n = std::max(2, static_cast<int>(p.w / (24 * p.u)));
+    cairo_move_to(cr, 0, top);
+    for (int i = 0; i < n; ++i) {
+        double x0 = p.w * i / n, x1 = p.w * (i + 1) / n;
+        cairo_curve_to(cr, x0 + (x1 - x0) * 0.3, top - top * 0.8, x0 + (x1 - x0) * 0.7, top + top * 0.8, x1, top);
+    }
+    setCol(cr, alpha(light(t.water, 0.7), 0.95));
+    cairo_set_line_width(cr, std::max(1.0, 2 * p.u));
+    cairo_stroke(cr);
+}
+
+// A mud pool sunk into the ground, where zombies come up: the game sets
+// the ground's surface a quarter down the frame. The basin's rim is
+// rounded inside the frame's sides; the murky water in it is opaque, with a
+// few ripples and bubbles.
+void drawPool(const Pen& p, const std::string& theme, uint32_t seed) {
+    const Theme& t = themeNamed(theme);
+    cairo_t* cr = p.cr;
+    const double m = std::max(p.line() * 1.5, p.w * 0.04), s = p.h * 0.25, bottom = p.h - p.line();
+    cairo_move_to(cr, m, s);
+    cairo_curve_to(cr, m, bottom, p.w - m, bottom, p.w - m, s);
+    cairo_close_path(cr);
+    fillStroke(p, dark(t.soil, 0.7), dark(t.soil, 0.4), p.line());
+    const Col mud = theme == "snow" ? hex(0x4a6a78) : theme == "swamp" ? hex(0x4a5a2a) : mix(t.water, t.soil, 0.45);
+    const double in = std::max(p.line() * 2, p.w * 0.03);
+    cairo_move_to(cr, m + in, s + in * 0.4);
+    cairo_curve_to(cr, m + in, bottom - in, p.w - m - in, bottom - in, p.w - m - in, s + in * 0.4);
+    cairo_close_path(cr);
+    vgrad(cr, s, bottom, light(mud, 0.15), dark(mud, 0.7));
+    cairo_fill(cr);
+    for (int i = 0; i < 3; ++i) {
+        const double cx = p.w * (0.3 + 0.2 * i + 0.05 * (rnd(seed, i) - 0.5)), rx = p.w * 0.08;
+        oval(cr, cx, s + (p.h - s) * 0.22, rx, std::max(1.0, p.h * 0.03));
+        setCol(cr, alpha(light(mud, 0.5), 0.7));
+        cairo_set_line_width(cr, std::max(1.0, p.u));
+        cairo_stroke(cr);
+    }
+    for (int i = 0; i < 3; ++i) {
+        const double r = std::max(1.0, p.h * (0.04 + 0.03 * rnd(seed, i + 5)));
+        oval(cr, p.w * (0.25 + 0.5 * rnd(seed, i + 9)), s + (p.h - s) * (0.35 + 0.25 * rnd(seed, i + 13)), r, r);
+        fillStroke(p, alpha(light(mud, 0.35), 0.9), dark(mud, 0.5), std::max(1.0, p.u * 0.8));
+    }
+}
+
+void drawSeabed(const Pen& p, uint32_t seed) {
+    cairo_t* cr = p.cr;
+    cairo_rectangle(cr, 0, 0, p.w, p.h);
+    vgrad(cr, 0, p.h, kSeabedTop, kSeabedDeep);
+    cairo_fill(cr);
+    const double floorY = p.h * 0.78;
+    auto floorAt = [&](double x) {
+        const double t = 2 * M_PI * x / p.w;
+        return floorY + p.h * (0.03 * std::sin(3 * t + 0.7) + 0.015 * std::sin(7 * t + 2.1));
+    };
+    // Weed standing on the floor, away from the tile's sides.
+    const int weeds = 7;
+    for (int i = 0; i < weeds; ++i) {
+        const double x = p.w * (0.08 + 0.84 * (i + 0.5 * rnd(seed + 11, i)) / weeds);
+        const double hgt = p.h * (0.18 + 0.14 * rnd(seed + 12, i));
+        const double base = floorAt(x) + p.h * 0.02;
+        cairo_new_path(cr);
+        for (int b = -1; b <= 1; ++b) {
+            const double bx = x + b * p.h * 0.025;
+            cairo_move_to(cr, bx, base);
+            cairo_curve_to(cr, bx + p.h * 0.04, base - hgt * 0.4, bx - p.h * 0.04, base - hgt * 0.7,
+                           bx + b * p.h * 0.02, base - hgt * (1 - 0.2 * std::abs(b)));
+        }
+        cairo_set_line_width(cr, std::max(2.0, p.h * 0.018));
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        setCol(cr, hex(0x2f7d5a, 0.9));
+        cairo_stroke(cr);
+    }
+    // The sandy floor.
+    cairo_new_path(cr);
+    cairo_move_to(cr, 0, p.h);
+    for (int i = 0; i <= 120; ++i) {
+        const double x = p.w * i / 120.0;
+        cairo_line_to(cr, x, floorAt(x));
+    }
+    cairo_line_to(cr, p.w, p.h);
+    cairo_close_path(cr);
+    vgrad(cr, floorY - p.h * 0.05, p.h, hex(0xc9b98a), hex(0x8f8560));
+    cairo_fill(cr);
+    // Stones half sunk in the sand.
+    for (int i = 0; i < 5; ++i) {
+        const double x = p.w * (0.1 + 0.8 * (i + rnd(seed + 21, i)) / 5);
+        const double r = p.h * (0.025 + 0.02 * rnd(seed + 22, i));
+        oval(cr, x, floorAt(x) + r * 0.6, r * 1.5, r);
+        setCol(cr, hex(0x6f6a5e));
+        cairo_fill(cr);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The subjects of this family, as the recipe table calls them.
+
+void paintGradient(const Job& j) {
+    const Pen& p = j.p;
+    const ArtRecipe& s = j.s;
+    const Words& w = j.w;
+    const std::string& theme = j.theme;
+    const Theme& t = j.t;
+    cairo_t* cr = j.p.cr;
+    cairo_rectangle(cr, 0, 0, p.w, p.h);
+    if (s.tint)
+        vgrad(cr, 0, p.h, kWhiteC, hex(0x808080));
+    else if (theme == "lagoon" && w.sub("water_surface"))
+        // the lagoon's water seen from the side: its surface toward the
+        // horizon is a light sheen, brightest at its near edge, and
+        // under the water line the water's body is a clearly deeper
+        // teal, so the line between them reads as the water's surface
+        // (the water band the level lays along the line is that teal)
+        vgrad(cr, 0, p.h, light(t.water, 0.5), light(t.water, 0.55));
+    else if (theme == "lagoon" && w.any({"water", "sea"})) {
+        // down to the blue the seabed's backdrop starts with, which the
+        // level lays over it a few hundred points under the line (how
+        // far moves with the camera), and on to the seabed's deep blue
+        vgradStops(cr, 0, p.h, {{0, kLagoonWaterBody}, {0.3, kSeabedTop}, {1, kSeabedDeep}});
+    } else if (w.any({"water", "sea"}) && w.has("surface"))
+        // the water's surface toward the horizon: its near edge is the
+        // colour the water's depth gradient starts with, so the two join
+        vgrad(cr, 0, p.h, light(t.water, 0.5), light(t.water, 0.3));
+    else if (w.any({"water", "sea"}))
+        // from the haze at the horizon down to the sea's own colour,
+        // which the flat sea under it carries on without a line
+        vgrad(cr, 0, p.h, light(t.water, 0.3), t.water);
+    else if (w.any({"underground", "ground", "soil", "dirt"}))
+        vgrad(cr, 0, p.h, t.soil, dark(t.soil, 0.6));
+    else
+        vgrad(cr, 0, p.h, t.skyTop, t.skyBottom);
+    cairo_fill(cr);
+}
+
+void paintSky(const Job& j) {
+    const Pen& p = j.p;
+    const ArtRecipe& s = j.s;
+    const Words& w = j.w;
+    const Theme& t = j.t;
+    const uint32_t seed = j.seed;
+    cairo_t* cr = j.p.cr;
+    cairo_rectangle(cr, 0, 0, p.w, p.h);
+    const bool flat = w.any({"color", "colour", "slice"});
+    if (w.any({"water", "sea"}))
+        setCol(cr, t.water);
+    else if (w.any({"underground", "ground", "soil"}))
+        setCol(cr, t.soil);
+    else if (flat)
+        // the colour above a sky's gradient is its top colour, the one
+        // below its bottom colour, so the three join without a line (the
+        // beach's one flat sky colour lies above its gradient)
+        setCol(cr, w.any({"upper", "top"}) || stem(s.name) == "beach_sky_color" ? t.skyTop : t.skyBottom);
+    else
+        vgrad(cr, 0, p.h, t.skyTop, t.skyBottom);
+    cairo_fill(cr);
+    if (!flat && w.has("sky") && p.w > 100 * p.u)
+        for (int i = 0; i < 3; ++i)
+            cloudShape(p, p.w * (0.2 + 0.3 * i), p.h * (0.15 + 0.2 * rnd(seed, i)), p.w * 0.08, alpha(kWhiteC, 0.85));
+}
+
+void paintSoil(const Job& j) {
+    const Pen& p = j.p;
+    const std::string& theme = j.theme;
+    const uint32_t seed = j.seed;
+    drawGroundTile(p, theme, seed, false);
+}
+
+void paintScene(const Job& j) {
+    const Pen& p = j.p;
+    const Words& w = j.w;
+    const std::string& theme = j.theme;
+    const uint32_t seed = j.seed;
+    drawScene(p, theme, seed, w.any({"mainmenu", "night"}));
+}
+
+void paintWorldmap(const Job& j) {
+    const Pen& p = j.p;
+    const std::string& theme = j.theme;
+    const uint32_t seed = j.seed;
+    drawWorldMap(p, theme, seed);
+}
+
+void paintGround(const Job& j) {
+    const Pen& p = j.p;
+    const Words& w = j.w;
+    const std::string& theme = j.theme;
+    const uint32_t seed = j.seed;
+    if ((theme == "beach" || theme == "snow") && w.has("cliff") && !w.has("bushes"))
+        drawCliff(p, theme, seed, w.has("slice"));
+    else if (theme == "swamp" && (w.sub("swamp_ground_2x0") || w.sub("swamp_ground_2x3")))
+        drawSwampBlock(p, theme, seed, w.sub("swamp_ground_2x3"));
+    else if (const double rise = groundBlockRise(w); rise > 0)
+        drawGroundBlock(p, theme, w, seed, rise);
+    else if (theme == "swamp" && w.sub("swamp_ground_solid"))
+        drawSwampSolid(p);
+    else
+        drawGroundTile(p, theme, seed, !w.any({"color", "colour", "fill", "under", "middle", "bottom"}), 1.0,
+                       theme == "swamp" && w.text == "swamp_ground_1");
+}
+
+void paintSeabed(const Job& j) {
+    const Pen& p = j.p;
+    const uint32_t seed = j.seed;
+    drawSeabed(p, seed);
+}
+
+void paintWater(const Job& j) {
+    const Pen& p = j.p;
+    const ArtRecipe& s = j.s;
+    const std::string& theme = j.theme;
+    drawWater(p, theme, s.kind == "picture");
+}
+
+void paintMoon(const Job& j) {
+    const Pen& p = j.p;
+    centred(p, 0.9, [&](const Pen& q) {
+        oval(q.cr, q.w / 2, q.h / 2, q.w / 2, q.h / 2);
+        radial(q.cr, q.w / 2, q.h / 2, q.w / 2, hex(0xfffbe0), hex(0xf0e0a0));
+        cairo_fill(q.cr);
+    });
+}
+
+void paintWorld(const Job& j) {
+    const Pen& p = j.p;
+    const std::string& theme = j.theme;
+    const uint32_t seed = j.seed;
+    drawWorldMap(p, theme, seed);
+}
+
+void paintFogband(const Job& j) {
+    const Pen& p = j.p;
+    const std::string& theme = j.theme;
+    cairo_t* cr = j.p.cr;
+    const Col fog = theme == "city" ? hex(0x8a90b8) : theme == "swamp" ? hex(0xe8f4d0) : hex(0xf0f8ff);
+    // The swamp's band lies over the far bank's reeds, snags and shrubs:
+    // thin enough there that they stand in it as things, not ghosts.
+    const double thickest = theme == "swamp" ? 0.38 : 0.55;
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, p.h);
+    for (int i = 0; i <= 10; ++i) {
+        const double y = i / 10.0, a = std::pow(std::sin(y * M_PI), 2) * thickest;
+        cairo_pattern_add_color_stop_rgba(g, y, fog.r, fog.g, fog.b, a);
+    }
+    cairo_rectangle(cr, 0, 0, p.w, p.h);
+    cairo_set_source(cr, g);
+    cairo_fill(cr);
+    cairo_pattern_destroy(g);
+}
+
+void paintShore(const Job& j) {
+    const Pen& p = j.p;
+    const Theme& t = j.t;
+    const uint32_t seed = j.seed;
+    cairo_t* cr = j.p.cr;
+    // where the water laps on a shore: the game stands the frame on the
+    // water line, its middle 3 points short of the middle of the
+    // landing's 200-point ramp (which rises 100 points over its first
+    // 160), so the ramp's grass meets the water 17 points in from the
+    // frame's left and the dry slope climbs across the rest of it. The
+    // lapping water and its foam lie along the foot on the water's side
+    // of that point only; above and beside them nothing.
+    const double shoreX = 17.0 * p.u, foot = p.h, reach = shoreX - 2.0 * p.u;
+    cairo_save(cr);
+    // (a point short of the frame's side, which stays clear)
+    cairo_rectangle(cr, p.u, foot - 4.0 * p.u, reach - p.u, 4.0 * p.u);
+    cairo_clip(cr);
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, reach, 0);
+    const Col swell = light(t.water, 0.3);
+    cairo_pattern_add_color_stop_rgba(g, 0, swell.r, swell.g, swell.b, 0);
+    cairo_pattern_add_color_stop_rgba(g, 0.4, swell.r, swell.g, swell.b, 0.7);
+    cairo_pattern_add_color_stop_rgba(g, 1, swell.r, swell.g, swell.b, 0.5);
+    cairo_rectangle(cr, 0, foot - 2.5 * p.u, reach, 2.5 * p.u);
+    cairo_set_source(cr, g);
+    cairo_fill(cr);
+    cairo_pattern_destroy(g);
+    for (int i = 0; i < 5; ++i) {
+        const double fx = reach * (0.35 + 0.13 * i), r = (1.8 + 0.8 * rnd(seed, i)) * p.u;
+        oval(cr, fx, foot - 1.2 * p.u, r, r * 0.4);
+        setCol(cr, alpha(kWhiteC, 0.55 + 0.07 * i));
+        cairo_fill(cr);
+    }
+    cairo_restore(cr);
+}
+
+void paintPool(const Job& j) {
+    const Pen& p = j.p;
+    const std::string& theme = j.theme;
+    const uint32_t seed = j.seed;
+    drawPool(p, theme, seed);
+}
+
+void paintNightsky(const Job& j) {
+    const Pen& p = j.p;
+    cairo_t* cr = j.p.cr;
+    // the city's night, one even colour however far it is stretched
+    cairo_rectangle(cr, 0, 0, p.w, p.h);
+    setCol(cr, hex(0x1c2142));
+    cairo_fill(cr);
+}
+
+} // namespace resgen::art

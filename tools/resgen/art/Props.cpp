@@ -1,0 +1,1368 @@
+// The areas' props and obstacles: the lagoon's things, cabins and houses,
+// boats, heaps, snowmen, hatches, billboards and the beach's statues.
+
+#include "tools/resgen/art/ArtKit.h"
+
+namespace resgen::art {
+
+// A sun lounger on the sand: a wooden frame on four legs, its back raised,
+// covered by striped cloth.
+void drawDeckChair(const Pen& p) {
+    const double lw = p.line();
+    const Col wood = hex(0xb07a44);
+    // legs
+    for (double x : {0.14, 0.3, 0.62, 0.86})
+        strokeLine(p, x * p.w, p.h * 0.62, x * p.w + (x < 0.5 ? -1 : 1) * p.w * 0.04, p.h - lw, lw * 2.2,
+                   dark(wood, 0.7));
+    // the seat and the raised back, cloth in stripes
+    auto seat = [&]() { polyPath(p, {{0.06, 0.6}, {0.62, 0.6}, {0.64, 0.7}, {0.06, 0.7}}); };
+    auto back = [&]() { polyPath(p, {{0.6, 0.62}, {0.86, 0.06}, {0.96, 0.1}, {0.72, 0.7}}); };
+    for (int part = 0; part < 2; ++part) {
+        part == 0 ? seat() : back();
+        cairo_save(p.cr);
+        cairo_clip_preserve(p.cr);
+        setCol(p.cr, hex(0xf4f0e6));
+        cairo_fill(p.cr);
+        for (int i = 0; i < 12; i += 2) {
+            const double x0 = p.w * i / 12.0;
+            cairo_rectangle(p.cr, x0, 0, p.w / 12.0, p.h);
+            setCol(p.cr, hex(0x2f8fd6));
+            cairo_fill(p.cr);
+        }
+        cairo_restore(p.cr);
+        part == 0 ? seat() : back();
+        setCol(p.cr, dark(wood, 0.6));
+        cairo_set_line_width(p.cr, lw * 1.5);
+        cairo_set_line_join(p.cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_stroke(p.cr);
+    }
+    // the armrest bar
+    strokeLine(p, p.w * 0.08, p.h * 0.6, p.w * 0.6, p.h * 0.6, lw * 2, wood);
+}
+
+// A dented metal bin with its lid tipped on it, a bag of rubbish showing.
+void drawBin(const Pen& p) {
+    cairo_t* cr = p.cr;
+    const double lw = p.line();
+    const Col steel = hex(0x8e9aa4);
+    polyPath(p, {{0.22, 0.3}, {0.78, 0.3}, {0.72, 0.97}, {0.28, 0.97}});
+    shadeAndInk(cr, 0.2 * p.w, 0, 0.8 * p.w, 0, {{0, 0.42, 0.47, 0.52}, {0.4, 0.75, 0.8, 0.84}, {1, 0.38, 0.42, 0.47}},
+                lw);
+    for (int i = 1; i < 5; ++i) { // the ribs
+        const double x = 0.22 + 0.56 * i / 5, xb = 0.28 + 0.44 * i / 5;
+        strokeLine(p, x * p.w, p.h * 0.36, xb * p.w, p.h * 0.92, std::max(1.0, lw * 0.7), dark(steel, 0.6));
+    }
+    // the rubbish bag over the rim and the tipped lid
+    oval(cr, p.w * 0.42, p.h * 0.3, p.w * 0.18, p.h * 0.12);
+    inked(p, hex(0x3a3d42));
+    cairo_save(cr);
+    cairo_translate(cr, p.w * 0.62, p.h * 0.2);
+    cairo_rotate(cr, 0.35);
+    rrect(cr, -p.w * 0.3, -p.h * 0.05, p.w * 0.6, p.h * 0.1, p.h * 0.04);
+    inked(p, light(steel, 0.1));
+    rrect(cr, -p.w * 0.06, -p.h * 0.12, p.w * 0.12, p.h * 0.08, p.h * 0.03);
+    inked(p, dark(steel, 0.8));
+    cairo_restore(cr);
+}
+
+// A beach parasol stuck in the sand, its canopy inside the frame.
+void drawParasol(const Pen& p, uint32_t seed) {
+    cairo_t* cr = p.cr;
+    const double lw = p.line();
+    const double cx = p.w / 2, rimY = p.h * 0.5, rx = p.w * 0.46, ry = p.h * 0.44;
+    strokeLine(p, cx, rimY - ry * 0.5, cx + p.w * 0.02, p.h - lw, lw * 1.8, hex(0xe8e2d4));
+    cairo_new_path(cr);
+    cairo_save(cr);
+    cairo_translate(cr, cx, rimY);
+    cairo_scale(cr, rx, ry);
+    cairo_arc(cr, 0, 0, 1, M_PI, 2 * M_PI);
+    cairo_restore(cr);
+    for (int i = 4; i >= 0; --i) {
+        const double x0 = cx - rx + 2 * rx * (i + 1) / 5.0, x1 = cx - rx + 2 * rx * i / 5.0;
+        cairo_curve_to(cr, x0 - rx * 0.1, rimY + ry * 0.14, x1 + rx * 0.1, rimY + ry * 0.14, x1, rimY);
+    }
+    cairo_close_path(cr);
+    cairo_save(cr);
+    cairo_clip_preserve(cr);
+    setCol(cr, kWhiteC);
+    cairo_fill(cr);
+    const Col stripe = seed & 1 ? hex(0xe84a4a) : hex(0xf08a24);
+    for (int i = 0; i < 5; i += 2) {
+        cairo_new_path(cr);
+        cairo_move_to(cr, cx, rimY - ry);
+        cairo_line_to(cr, cx - rx + 2 * rx * i / 5.0, rimY + ry * 0.2);
+        cairo_line_to(cr, cx - rx + 2 * rx * (i + 1) / 5.0, rimY + ry * 0.2);
+        cairo_close_path(cr);
+        setCol(cr, stripe);
+        cairo_fill(cr);
+    }
+    cairo_restore(cr);
+    setCol(cr, kInk);
+    cairo_set_line_width(cr, lw);
+    cairo_stroke(cr);
+}
+
+// An old car sunk in the sand: rounded body, windows, rusty patches, wheels
+// half buried.
+void drawCar(const Pen& p, uint32_t seed) {
+    cairo_t* cr = p.cr;
+    const double lw = p.line();
+    const Col paint = seed & 1 ? hex(0x4aa3a0) : hex(0xc8643c);
+    for (double x : {0.24, 0.76}) {
+        oval(cr, x * p.w, p.h * 0.8, p.w * 0.1, p.h * 0.17);
+        inked(p, hex(0x2a2a2e));
+        oval(cr, x * p.w, p.h * 0.8, p.w * 0.045, p.h * 0.08);
+        inked(p, hex(0x9aa0a6));
+    }
+    cairo_new_path(cr);
+    cairo_move_to(cr, p.w * 0.03, p.h * 0.82);
+    cairo_curve_to(cr, p.w * 0.02, p.h * 0.55, p.w * 0.1, p.h * 0.48, p.w * 0.24, p.h * 0.46);
+    cairo_curve_to(cr, p.w * 0.32, p.h * 0.1, p.w * 0.64, p.h * 0.06, p.w * 0.74, p.h * 0.44);
+    cairo_curve_to(cr, p.w * 0.92, p.h * 0.46, p.w * 0.99, p.h * 0.56, p.w * 0.97, p.h * 0.82);
+    cairo_line_to(cr, p.w * 0.86, p.h * 0.82);
+    cairo_arc_negative(cr, p.w * 0.76, p.h * 0.82, p.w * 0.1, 0, M_PI);
+    cairo_line_to(cr, p.w * 0.34, p.h * 0.82);
+    cairo_arc_negative(cr, p.w * 0.24, p.h * 0.82, p.w * 0.1, 0, M_PI);
+    cairo_close_path(cr);
+    inked(p, paint);
+    // windows
+    for (const auto& win : {std::pair<double, double>{0.34, 0.49}, {0.52, 0.68}}) {
+        polyPath(p, {{win.first, 0.44}, {win.first + 0.02, 0.22}, {win.second - 0.02, 0.2}, {win.second, 0.44}});
+        fillStroke(p, hex(0x9fd6e8), kInk, lw);
+    }
+    // rust
+    for (int i = 0; i < 4; ++i) {
+        oval(cr, p.w * (0.15 + 0.2 * i + 0.05 * rnd(seed, i)), p.h * (0.55 + 0.12 * rnd(seed, i + 4)), p.w * 0.04,
+             p.h * 0.05);
+        setCol(cr, hex(0x8a4a22, 0.8));
+        cairo_fill(cr);
+    }
+    // the lamp and the bumper
+    oval(cr, p.w * 0.93, p.h * 0.6, p.w * 0.025, p.h * 0.05);
+    inked(p, hex(0xfff2b0));
+    strokeLine(p, p.w * 0.02, p.h * 0.72, p.w * 0.98, p.h * 0.72, lw * 1.5, hex(0xc8ccd0));
+}
+
+// A branching coral on the sea floor, its own colour and form for each
+// number: a fan of round-tipped branches, a brain coral mound or a tall
+// staghorn.
+void drawCoral(const Pen& p, int number, uint32_t seed) {
+    cairo_t* cr = p.cr;
+    const double lw = p.line();
+    static const uint32_t colours[] = {0xf07a8a, 0xf59a3c, 0xb06ad0, 0xe8506a, 0xf2c24a, 0x4ac0b0};
+    const Col c = hex(colours[(number >= 0 ? number : int(seed % 6)) % 6]);
+    if (number == 3 || number == 5) {
+        // a brain coral mound with its winding grooves, and a sponge
+        cairo_new_path(cr);
+        cairo_move_to(cr, lw, p.h - lw);
+        cairo_curve_to(cr, p.w * 0.02, p.h * 0.1, p.w * 0.7, p.h * 0.0, p.w * 0.72, p.h - lw);
+        cairo_close_path(cr);
+        inked(p, c);
+        for (int i = 0; i < 4; ++i) {
+            cairo_new_path(cr);
+            const double y = p.h * (0.35 + 0.15 * i);
+            cairo_move_to(cr, p.w * (0.1 + 0.03 * i), y);
+            for (int k = 1; k <= 6; ++k)
+                cairo_line_to(cr, p.w * (0.1 + 0.03 * i + 0.085 * k), y + (k % 2 ? -1 : 1) * p.h * 0.05);
+            setCol(cr, dark(c, 0.7));
+            cairo_set_line_width(cr, std::max(1.0, lw * 0.8));
+            cairo_stroke(cr);
+        }
+        rrect(cr, p.w * 0.76, p.h * 0.3, p.w * 0.18, p.h * 0.7 - lw, p.w * 0.06);
+        inked(p, hex(0xe0b040));
+        for (int i = 0; i < 3; ++i) {
+            oval(cr, p.w * 0.85, p.h * (0.45 + 0.17 * i), p.w * 0.025, p.h * 0.04);
+            setCol(cr, dark(hex(0xe0b040), 0.6));
+            cairo_fill(cr);
+        }
+        return;
+    }
+    // branches growing from a foot on the floor
+    const int stems = number == 4 ? 3 : 5;
+    const double tall = number == 4 ? 0.92 : 0.85;
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    for (int pass = 0; pass < 2; ++pass) {
+        const double width = (pass == 0 ? 1.0 : 0.62) * std::min(p.w, p.h) * 0.12;
+        for (int i = 0; i < stems; ++i) {
+            const double baseX = p.w * (0.5 + 0.06 * (i - (stems - 1) / 2.0));
+            const double tipX = p.w * (0.1 + 0.8 * (i + 0.5) / stems + 0.04 * (rnd(seed, i) - 0.5));
+            const double tipY = p.h * (1 - tall * (0.7 + 0.3 * rnd(seed, i + 10)));
+            const double midX = (baseX + tipX) / 2, midY = (p.h + tipY) / 2;
+            cairo_new_path(cr);
+            cairo_move_to(cr, baseX, p.h - width / 2);
+            cairo_curve_to(cr, baseX, midY, tipX, midY + (p.h - midY) * 0.3, tipX, tipY + width / 2);
+            // a side branch from the middle
+            const double side = (i % 2 ? 1 : -1) * p.w * 0.08;
+            cairo_move_to(cr, midX, midY);
+            cairo_line_to(cr, midX + side, midY - p.h * 0.18);
+            setCol(cr, pass == 0 ? dark(c, 0.55) : c);
+            cairo_set_line_width(cr, pass == 0 ? width + 2 * lw : width);
+            cairo_stroke(cr);
+            if (pass == 1) {
+                for (const auto& tip :
+                     {std::pair<double, double>{tipX, tipY + width / 2}, {midX + side, midY - p.h * 0.18}}) {
+                    oval(cr, tip.first, tip.second, width * 0.32, width * 0.32);
+                    setCol(cr, light(c, 0.45));
+                    cairo_fill(cr);
+                }
+            }
+        }
+    }
+}
+
+// A giant clam half open on the sand, its wavy shells ribbed, a pearl inside.
+void drawClam(const Pen& p) {
+    cairo_t* cr = p.cr;
+    const double lw = p.line();
+    const Col shell = hex(0xe6b4d8), inside = hex(0xf2a8b8);
+    auto wavyShell = [&](double top, double rimY, bool upper) {
+        cairo_new_path(cr);
+        cairo_move_to(cr, p.w * 0.04, rimY);
+        const int waves = 7;
+        if (upper) {
+            cairo_curve_to(cr, p.w * 0.05, top, p.w * 0.95, top, p.w * 0.96, rimY);
+        } else {
+            cairo_curve_to(cr, p.w * 0.05, top, p.w * 0.95, top, p.w * 0.96, rimY);
+        }
+        for (int i = waves; i > 0; --i) {
+            const double x0 = p.w * (0.04 + 0.92 * i / waves), x1 = p.w * (0.04 + 0.92 * (i - 1) / waves);
+            cairo_curve_to(cr, x0, rimY + (upper ? 1 : -1) * p.h * 0.07, x1, rimY + (upper ? 1 : -1) * p.h * 0.07, x1,
+                           rimY);
+        }
+        cairo_close_path(cr);
+    };
+    // the inside between the shells, and the pearl
+    oval(cr, p.w / 2, p.h * 0.5, p.w * 0.42, p.h * 0.14);
+    inked(p, inside);
+    oval(cr, p.w * 0.56, p.h * 0.48, p.h * 0.09, p.h * 0.09);
+    radial(cr, p.w * 0.55, p.h * 0.45, p.h * 0.09, kWhiteC, hex(0xc8c0d8));
+    cairo_fill(cr);
+    wavyShell(p.h * 0.02, p.h * 0.42, true);
+    inked(p, shell);
+    wavyShell(p.h * 1.12 - lw, p.h * 0.58, false);
+    inked(p, dark(shell, 0.85));
+    for (int i = 1; i < 7; ++i) { // the ribs
+        const double x = p.w * (0.04 + 0.92 * i / 7);
+        strokeLine(p, p.w / 2, p.h * 0.1, x, p.h * 0.38, std::max(1.0, lw * 0.7), dark(shell, 0.7));
+        strokeLine(p, p.w / 2, p.h * 0.95, x, p.h * 0.64, std::max(1.0, lw * 0.7), dark(shell, 0.6));
+    }
+}
+
+// A volcanic vent on the sea floor: a rocky mound whose chimney, a little
+// right of the middle, opens at the top of the frame where the bubbles rise.
+void drawVent(const Pen& p, uint32_t seed) {
+    cairo_t* cr = p.cr;
+    const double lw = p.line();
+    const Col rock = hex(0x4a3e3a);
+    const double mouthX = p.w * 192.0 / 364.0, mouthY = p.h * 0.05;
+    cairo_new_path(cr);
+    cairo_move_to(cr, lw, p.h - lw);
+    cairo_curve_to(cr, p.w * 0.12, p.h * 0.55, p.w * 0.3, p.h * 0.45, mouthX - p.w * 0.09, mouthY + p.h * 0.06);
+    cairo_line_to(cr, mouthX - p.w * 0.05, mouthY);
+    cairo_line_to(cr, mouthX + p.w * 0.05, mouthY);
+    cairo_line_to(cr, mouthX + p.w * 0.09, mouthY + p.h * 0.06);
+    cairo_curve_to(cr, p.w * 0.72, p.h * 0.45, p.w * 0.9, p.h * 0.6, p.w - lw, p.h - lw);
+    cairo_close_path(cr);
+    inked(p, rock);
+    // lumps of rock and the vent's glowing mouth
+    for (int i = 0; i < 6; ++i) {
+        oval(cr, p.w * (0.18 + 0.13 * i), p.h * (0.72 + 0.12 * rnd(seed, i)), p.w * 0.04, p.h * 0.06);
+        setCol(cr, light(rock, 0.18));
+        cairo_fill(cr);
+    }
+    const double glowY = p.h * 8.0 / 140.0;
+    oval(cr, mouthX, glowY, p.w * 0.045, p.h * 0.045);
+    radial(cr, mouthX, glowY, p.w * 0.045, hex(0xffd070), hex(0xc84a1e));
+    cairo_fill(cr);
+    strokeLine(p, mouthX - p.w * 0.02, mouthY + p.h * 0.12, mouthX + p.w * 0.01, p.h * 0.5, lw, hex(0xd86a2a, 0.8));
+}
+
+// A sunken submarine lying on the floor: a long hull, its conning tower and
+// periscope, portholes, and the propeller at its tail.
+void drawSubmarine(const Pen& p) {
+    cairo_t* cr = p.cr;
+    const double lw = p.line();
+    const Col hull = hex(0xd8b23a);
+    // the tower
+    rrect(cr, p.w * 0.42, p.h * 0.08, p.w * 0.16, p.h * 0.4, p.h * 0.06);
+    inked(p, dark(hull, 0.9));
+    strokeLine(p, p.w * 0.46, p.h * 0.08, p.w * 0.46, p.h * 0.02 + lw, lw * 1.5, hex(0x6a6e74));
+    strokeLine(p, p.w * 0.46, p.h * 0.02 + lw, p.w * 0.49, p.h * 0.02 + lw, lw * 1.5, hex(0x6a6e74));
+    // the propeller behind the tail
+    for (int s : {-1, 1}) {
+        oval(cr, p.w * 0.955, p.h * (0.6 + s * 0.12), p.w * 0.012, p.h * 0.12);
+        inked(p, hex(0xb07a44));
+    }
+    // the hull
+    cairo_new_path(cr);
+    cairo_move_to(cr, p.w * 0.1, p.h * 0.4);
+    cairo_line_to(cr, p.w * 0.82, p.h * 0.42);
+    cairo_curve_to(cr, p.w * 0.9, p.h * 0.44, p.w * 0.95, p.h * 0.55, p.w * 0.95, p.h * 0.62);
+    cairo_curve_to(cr, p.w * 0.95, p.h * 0.72, p.w * 0.88, p.h * 0.97, p.w * 0.8, p.h * 0.97);
+    cairo_line_to(cr, p.w * 0.12, p.h * 0.97);
+    cairo_curve_to(cr, p.w * 0.01, p.h * 0.97, p.w * 0.01, p.h * 0.4, p.w * 0.1, p.h * 0.4);
+    cairo_close_path(cr);
+    inked(p, hull);
+    strokeLine(p, p.w * 0.06, p.h * 0.76, p.w * 0.93, p.h * 0.76, std::max(1.0, lw * 0.8), dark(hull, 0.65));
+    for (int i = 0; i < 5; ++i) {
+        oval(cr, p.w * (0.16 + 0.14 * i), p.h * 0.6, p.h * 0.07, p.h * 0.07);
+        fillStroke(p, hex(0x9fd6e8), hex(0x6a6e74), lw * 1.5);
+    }
+}
+
+// A wooden rowing boat wrecked on the floor, tilted, a hole in its planks.
+void drawWreck(const Pen& p) {
+    cairo_t* cr = p.cr;
+    const double lw = p.line();
+    const Col wood = hex(0x9a6a3c);
+    cairo_save(cr);
+    cairo_translate(cr, p.w / 2, p.h / 2);
+    cairo_rotate(cr, -0.08);
+    cairo_translate(cr, -p.w / 2, -p.h / 2);
+    auto hull = [&]() {
+        cairo_new_path(cr);
+        cairo_move_to(cr, p.w * 0.04, p.h * 0.3);
+        cairo_line_to(cr, p.w * 0.96, p.h * 0.36);
+        cairo_curve_to(cr, p.w * 0.9, p.h * 0.8, p.w * 0.75, p.h * 0.99, p.w * 0.5, p.h * 0.99);
+        cairo_curve_to(cr, p.w * 0.25, p.h * 0.99, p.w * 0.1, p.h * 0.7, p.w * 0.04, p.h * 0.3);
+        cairo_close_path(cr);
+    };
+    hull();
+    inked(p, wood);
+    cairo_save(cr);
+    hull();
+    cairo_clip(cr);
+    for (int i = 1; i < 5; ++i) // the planks
+        strokeLine(p, 0, p.h * (0.3 + 0.13 * i), p.w, p.h * (0.36 + 0.12 * i), std::max(1.0, lw * 0.7),
+                   dark(wood, 0.6));
+    oval(cr, p.w * 0.62, p.h * 0.66, p.w * 0.07, p.h * 0.1);
+    setCol(cr, hex(0x1e1c22, 0.85));
+    cairo_fill(cr);
+    cairo_restore(cr);
+    strokeLine(p, p.w * 0.04, p.h * 0.3, p.w * 0.96, p.h * 0.36, lw * 2.5, dark(wood, 0.75));
+    // an oar across the gunwale
+    strokeLine(p, p.w * 0.2, p.h * 0.08, p.w * 0.55, p.h * 0.42, lw * 1.6, light(wood, 0.2));
+    oval(cr, p.w * 0.18, p.h * 0.07, p.w * 0.05, p.h * 0.05);
+    inked(p, light(wood, 0.2));
+    cairo_restore(cr);
+}
+
+void drawCabin(const Pen& p, const SwampCabin& c) {
+    cairo_t* cr = p.cr;
+    const double lw = p.line();
+    const Col wood = hex(0x7a5e42), plank = dark(wood, 0.62), post = hex(0x4a3626);
+    const Col tin = hex(0x8c6a4e), rust = hex(0xa0522d);
+    const double left = p.w * 0.09, right = p.w * 0.91;
+    const double eave = p.h * c.eave, sill = p.h * c.sill, ridge = p.h * 0.08;
+    const double mid = p.w / 2;
+    // under the floor: stilts with braces, or a skirting of boards
+    if (c.stilts) {
+        const int n = p.w > 300 * p.u ? 5 : 4;
+        for (int i = 0; i < n; ++i) {
+            const double x = left + p.w * 0.03 + (right - left - p.w * 0.06) * i / (n - 1);
+            cairo_rectangle(cr, x - p.w * 0.018, sill, p.w * 0.036, p.h - lw - sill);
+            fillStroke(p, post, dark(post, 0.5), lw);
+            if (i + 1 < n) {
+                const double x1 = left + p.w * 0.03 + (right - left - p.w * 0.06) * (i + 1) / (n - 1);
+                strokeLine(p, x, sill + (p.h - sill) * 0.15, x1, p.h - (p.h - sill) * 0.2, lw * 1.4, dark(post, 0.8));
+            }
+        }
+    } else {
+        cairo_rectangle(cr, left, sill, right - left, p.h - lw - sill);
+        fillStroke(p, dark(wood, 0.85), dark(wood, 0.45), lw);
+        for (int i = 1; i < 4; ++i)
+            strokeLine(p, left, sill + (p.h - sill) * i / 4, right, sill + (p.h - sill) * i / 4,
+                       std::max(1.0, lw * 0.7), plank);
+        // steps up to the door
+        cairo_rectangle(cr, mid - p.w * 0.12, p.h - lw - (p.h - sill) * 0.5, p.w * 0.24, (p.h - sill) * 0.5);
+        fillStroke(p, light(wood, 0.15), dark(wood, 0.45), lw);
+    }
+    // the floor's beam
+    cairo_rectangle(cr, left - p.w * 0.03, sill - p.h * 0.015, right - left + p.w * 0.06, p.h * 0.03);
+    fillStroke(p, post, dark(post, 0.5), lw);
+    // the plank wall
+    cairo_rectangle(cr, left, eave, right - left, sill - p.h * 0.015 - eave);
+    fillStroke(p, wood, dark(wood, 0.45), lw);
+    const double board = p.w * 0.055;
+    for (double x = left + board; x < right - board * 0.5; x += board)
+        strokeLine(p, x, eave, x, sill - p.h * 0.015, std::max(1.0, lw * 0.6), plank);
+    // the door in the middle and small shuttered windows each side
+    const double doorW = p.w * 0.14, doorTop = eave + (sill - eave) * 0.3;
+    cairo_rectangle(cr, mid - doorW / 2, doorTop, doorW, sill - p.h * 0.015 - doorTop);
+    fillStroke(p, hex(0x3e2c1e), hex(0x22180f), lw);
+    oval(cr, mid + doorW * 0.3, (doorTop + sill) / 2, lw, lw);
+    setCol(cr, hex(0xc8a060));
+    cairo_fill(cr);
+    // each window with its shutters keeps clear of the next
+    const double gap = (right - left) / 2 - doorW / 2, spacing = gap / (c.windows + 1);
+    const double winW = std::min({p.w * 0.1, (sill - eave) * 0.3, spacing * 0.55}), winH = winW;
+    const double winY = eave + (sill - eave) * 0.3;
+    for (int side : {-1, 1})
+        for (int i = 0; i < c.windows; ++i) {
+            const double cx = mid + side * (doorW / 2 + spacing * (i + 1));
+            cairo_rectangle(cr, cx - winW / 2, winY, winW, winH);
+            fillStroke(p, hex(0xe8c060), hex(0x2a1e14), lw * 1.2);
+            strokeLine(p, cx, winY, cx, winY + winH, lw, hex(0x2a1e14));
+            strokeLine(p, cx - winW / 2, winY + winH / 2, cx + winW / 2, winY + winH / 2, lw, hex(0x2a1e14));
+            for (int s : {-1, 1}) {
+                cairo_rectangle(cr, cx + s * winW * 0.5 + (s < 0 ? -winW * 0.32 : 0), winY - lw, winW * 0.32,
+                                winH + 2 * lw);
+                fillStroke(p, hex(0x5e6e48), dark(hex(0x5e6e48), 0.5), lw);
+            }
+        }
+    // the tin roof: a low gable over the eaves, its sheets ribbed and rusted
+    auto roof = [&]() {
+        cairo_new_path(cr);
+        cairo_move_to(cr, p.w * 0.03, eave + p.h * 0.015);
+        cairo_line_to(cr, mid, ridge);
+        cairo_line_to(cr, p.w * 0.97, eave + p.h * 0.015);
+        cairo_close_path(cr);
+    };
+    roof();
+    setCol(cr, tin);
+    cairo_fill(cr);
+    cairo_save(cr);
+    roof();
+    cairo_clip(cr);
+    const double rib = p.w * 0.045;
+    for (double x = p.w * 0.03 + rib; x < p.w * 0.97; x += rib)
+        strokeLine(p, x, ridge, x, eave + p.h * 0.02, std::max(1.0, lw * 0.7), dark(tin, 0.7));
+    oval(cr, p.w * 0.3, eave - (eave - ridge) * 0.25, p.w * 0.07, (eave - ridge) * 0.14);
+    setCol(cr, alpha(rust, 0.7));
+    cairo_fill(cr);
+    oval(cr, p.w * 0.68, eave - (eave - ridge) * 0.45, p.w * 0.05, (eave - ridge) * 0.1);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    roof();
+    setCol(cr, dark(tin, 0.45));
+    cairo_set_line_width(cr, lw);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr);
+    // a stovepipe through the roof
+    const double pipeX = mid + p.w * 0.2;
+    const double pipeBase = ridge + (eave - ridge) * 0.45;
+    cairo_rectangle(cr, pipeX - p.w * 0.015, pipeBase - (eave - ridge) * 0.45, p.w * 0.03, (eave - ridge) * 0.45);
+    fillStroke(p, hex(0x5a5e66), dark(hex(0x5a5e66), 0.5), lw);
+}
+
+// The swamp's hill with a house: an earth mound along the walked outline
+// with a cabin's door and window dug into its face under a tin awning.
+void drawHillHouse(const Pen& p) {
+    cairo_t* cr = p.cr;
+    const double lw = p.line();
+    const Col earth = hex(0x5e4a34), grass = hex(0x5f7f3a);
+    auto mound = [&]() {
+        cairo_new_path(cr);
+        cairo_move_to(cr, p.w * 0.02, p.h - lw);
+        cairo_curve_to(cr, p.w * 0.06, p.h * 0.35, p.w * 0.25, p.h * 0.08, p.w * 0.5, p.h * 0.08);
+        cairo_curve_to(cr, p.w * 0.75, p.h * 0.08, p.w * 0.94, p.h * 0.35, p.w * 0.98, p.h - lw);
+        cairo_close_path(cr);
+    };
+    mound();
+    inked(p, earth);
+    cairo_save(cr);
+    mound();
+    cairo_clip(cr);
+    mound();
+    setCol(cr, grass);
+    cairo_set_line_width(cr, p.h * 0.08);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+    // the dug-in front: a plank wall, a door and a window
+    const Col wood = hex(0x7a5e42);
+    const double x0 = p.w * 0.36, x1 = p.w * 0.64, top = p.h * 0.45, bottom = p.h - lw;
+    cairo_rectangle(cr, x0, top, x1 - x0, bottom - top);
+    fillStroke(p, wood, dark(wood, 0.45), lw);
+    for (double x = x0 + p.w * 0.025; x < x1 - p.w * 0.01; x += p.w * 0.025)
+        strokeLine(p, x, top, x, bottom, std::max(1.0, lw * 0.6), dark(wood, 0.62));
+    cairo_rectangle(cr, p.w * 0.45, p.h * 0.6, p.w * 0.07, bottom - p.h * 0.6);
+    fillStroke(p, hex(0x3e2c1e), hex(0x22180f), lw);
+    cairo_rectangle(cr, p.w * 0.56, p.h * 0.6, p.w * 0.05, p.w * 0.05);
+    fillStroke(p, hex(0xe8c060), hex(0x2a1e14), lw * 1.2);
+    // the awning
+    cairo_new_path(cr);
+    cairo_move_to(cr, x0 - p.w * 0.03, top + p.h * 0.04);
+    cairo_line_to(cr, x0 + p.w * 0.01, top - p.h * 0.08);
+    cairo_line_to(cr, x1 - p.w * 0.01, top - p.h * 0.08);
+    cairo_line_to(cr, x1 + p.w * 0.03, top + p.h * 0.04);
+    cairo_close_path(cr);
+    inked(p, hex(0x8c6a4e));
+}
+
+// The swamp's trailer home: a pale box with rounded ends on cinder blocks,
+// a stripe along it, small windows and a door; its antenna is a TV aerial.
+void drawTrailerHome(const Pen& p, bool antenna) {
+    cairo_t* cr = p.cr;
+    const double lw = p.line();
+    if (antenna) {
+        strokeLine(p, p.w * 0.5, p.h * 0.25, p.w * 0.5, p.h - lw, lw * 1.5, hex(0x6a6e76));
+        for (int i = 0; i < 3; ++i)
+            strokeLine(p, p.w * (0.15 + 0.1 * i), p.h * (0.12 + 0.12 * i), p.w * (0.85 - 0.1 * i),
+                       p.h * (0.12 + 0.12 * i), lw, hex(0x6a6e76));
+        return;
+    }
+    const double top = p.h * 0.3, floor = p.h * 0.84;
+    for (double x : {0.14, 0.42, 0.7}) {
+        cairo_rectangle(cr, p.w * x, floor, p.w * 0.1, p.h - lw - floor);
+        inked(p, hex(0x8a8c88));
+    }
+    rrect(cr, p.w * 0.03, top, p.w * 0.94, floor - top, p.h * 0.12);
+    inked(p, hex(0xd8d4c0));
+    cairo_rectangle(cr, p.w * 0.03 + lw, top + (floor - top) * 0.55, p.w * 0.94 - 2 * lw, (floor - top) * 0.12);
+    setCol(cr, hex(0x5e8a6a));
+    cairo_fill(cr);
+    for (double x : {0.1, 0.24, 0.62, 0.78}) {
+        cairo_rectangle(cr, p.w * x, top + (floor - top) * 0.18, p.w * 0.09, (floor - top) * 0.26);
+        fillStroke(p, hex(0xe8c060), hex(0x4a4a48), lw);
+    }
+    cairo_rectangle(cr, p.w * 0.43, top + (floor - top) * 0.15, p.w * 0.1, (floor - top) * 0.85 - lw);
+    fillStroke(p, hex(0xb8b2a0), hex(0x4a4a48), lw);
+    // rust runs under the windows
+    for (double x : {0.14, 0.66})
+        strokeLine(p, p.w * x, top + (floor - top) * 0.46, p.w * x, top + (floor - top) * 0.53, lw, hex(0xa0522d, 0.6));
+}
+
+// A swamp house or its front, by the frame's name.
+void drawSwampHouse(const Pen& p, const std::string& name) {
+    if (name.find("trailer_house") != std::string::npos) {
+        drawTrailerHome(p, name.find("antenna") != std::string::npos);
+        return;
+    }
+    if (name.find("hill_house") != std::string::npos) {
+        drawHillHouse(p);
+        return;
+    }
+    for (const SwampCabinFront& front : kSwampCabinFronts) {
+        if (name != front.name) continue;
+        for (const SwampCabin& cabin : kSwampCabins) {
+            if (std::string(cabin.name) != front.house) continue;
+            cairo_save(p.cr);
+            cairo_translate(p.cr, -front.x * p.u, -front.y * p.u);
+            drawCabin(Pen{p.cr, cabin.w * p.u, cabin.h * p.u, p.u}, cabin);
+            cairo_restore(p.cr);
+            return;
+        }
+    }
+    for (const SwampCabin& cabin : kSwampCabins)
+        if (name == cabin.name) {
+            drawCabin(p, cabin);
+            return;
+        }
+    drawCabin(p, kSwampCabins[0]);
+}
+
+// The lagoon's floating boats, drawn side on with the water line near the
+// bottom: an airboat with its fan in a guard at the stern (1), a rowing boat
+// (2) and a fishing boat with a wheelhouse (3). A "front" frame is the same
+// hull's near side alone, laid over the actors standing on the deck.
+void drawLagoonBoat(const Pen& p, int number, bool front) {
+    cairo_t* cr = p.cr;
+    const double lw = p.line();
+    const Col paint = number == 1 ? hex(0x3a7ae0) : number == 2 ? hex(0x9a6a3c) : hex(0xe8e2d4);
+    const Col stripe = number == 1 ? hex(0xf2f2f2) : number == 2 ? hex(0x6a4424) : hex(0xd2553c);
+    const double deck = number == 2 ? 0.45 : 0.6;
+    auto hull = [&]() {
+        cairo_new_path(cr);
+        cairo_move_to(cr, p.w * 0.02, p.h * (deck - 0.1));
+        cairo_curve_to(cr, p.w * 0.1, p.h * deck, p.w * 0.2, p.h * deck, p.w * 0.3, p.h * deck);
+        cairo_line_to(cr, p.w * 0.98, p.h * (deck - 0.02));
+        cairo_curve_to(cr, p.w * 0.97, p.h * 0.9, p.w * 0.9, p.h * 0.97, p.w * 0.8, p.h * 0.97);
+        cairo_line_to(cr, p.w * 0.22, p.h * 0.97);
+        cairo_curve_to(cr, p.w * 0.12, p.h * 0.97, p.w * 0.05, p.h * 0.7, p.w * 0.02, p.h * (deck - 0.1));
+        cairo_close_path(cr);
+    };
+    if (!front) {
+        if (number == 1) {
+            // the fan's guard and its mast at the stern, round the propeller
+            const double fx = p.w * 459.0 / 560.0, fy = p.h * (1 - 242.0 / 260.0) + p.h * 0.06;
+            const double r = std::min(p.h * 0.2, fy);
+            strokeLine(p, fx, fy, fx, p.h * deck, lw * 3, hex(0x5a5e66));
+            oval(cr, fx, fy + r * 0.15, r * 0.85, r * 0.85);
+            setCol(cr, hex(0x5a5e66));
+            cairo_set_line_width(cr, lw * 2);
+            cairo_stroke(cr);
+            // the driver's high seat
+            rrect(cr, p.w * 0.58, p.h * 0.3, p.w * 0.08, p.h * 0.1, lw * 2);
+            inked(p, hex(0xd2553c));
+            strokeLine(p, p.w * 0.62, p.h * 0.4, p.w * 0.62, p.h * deck, lw * 2, hex(0x5a5e66));
+        } else if (number == 3) {
+            // the wheelhouse with its windows and a mast
+            rrect(cr, p.w * 0.5, p.h * 0.2, p.w * 0.28, p.h * (deck - 0.16), lw * 2);
+            inked(p, hex(0xf4f0e6));
+            for (int i = 0; i < 3; ++i) {
+                rrect(cr, p.w * (0.53 + 0.08 * i), p.h * 0.28, p.w * 0.05, p.h * 0.1, lw);
+                fillStroke(p, hex(0x9fd6e8), kInk, lw);
+            }
+            rrect(cr, p.w * 0.48, p.h * 0.16, p.w * 0.32, p.h * 0.06, lw);
+            inked(p, hex(0xd2553c));
+            strokeLine(p, p.w * 0.3, p.h * 0.05, p.w * 0.3, p.h * deck, lw * 2, hex(0x6a4424));
+            strokeLine(p, p.w * 0.3, p.h * 0.1, p.w * 0.5, p.h * 0.2, lw, hex(0x6a4424));
+        }
+    }
+    hull();
+    inked(p, paint);
+    cairo_save(cr);
+    hull();
+    cairo_clip(cr);
+    strokeLine(p, 0, p.h * (deck + 0.1), p.w, p.h * (deck + 0.1), p.h * 0.05, stripe);
+    if (number == 2)
+        for (int i = 1; i < 4; ++i)
+            strokeLine(p, 0, p.h * (deck + 0.12 * i), p.w, p.h * (deck + 0.12 * i), std::max(1.0, lw * 0.7),
+                       dark(paint, 0.6));
+    cairo_restore(cr);
+    // the gunwale
+    cairo_new_path(cr);
+    cairo_move_to(cr, p.w * 0.02, p.h * (deck - 0.1));
+    cairo_curve_to(cr, p.w * 0.1, p.h * deck, p.w * 0.2, p.h * deck, p.w * 0.3, p.h * deck);
+    cairo_line_to(cr, p.w * 0.98, p.h * (deck - 0.02));
+    setCol(cr, dark(paint, 0.7));
+    cairo_set_line_width(cr, lw * 2.5);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_stroke(cr);
+}
+
+// The airboat's fan, seen from behind: three blades round a hub, turned by
+// the game.
+void drawFan(const Pen& p) {
+    cairo_t* cr = p.cr;
+    const double r = std::min(p.w, p.h) / 2 - p.line();
+    for (int i = 0; i < 3; ++i) {
+        cairo_save(cr);
+        cairo_translate(cr, p.w / 2, p.h / 2);
+        cairo_rotate(cr, i * 2 * M_PI / 3);
+        oval(cr, r * 0.5, 0, r * 0.5, r * 0.16);
+        cairo_restore(cr);
+        inked(p, hex(0xb07a44));
+    }
+    oval(cr, p.w / 2, p.h / 2, r * 0.18, r * 0.18);
+    inked(p, hex(0x5a5e66));
+}
+
+// The lagoon's hiding place: crates and a barrel stacked into a heap, wider
+// at its foot; broken, the same heap lies scattered in planks. Under water
+// weed grows on it.
+void drawCrateHeap(const Pen& p, bool broken, bool underwater) {
+    cairo_t* cr = p.cr;
+    const double lw = p.line();
+    const Col wood = underwater ? hex(0x8a7a54) : hex(0xb07a44);
+    auto crate = [&](double x, double y, double w, double h, double tilt) {
+        cairo_save(cr);
+        cairo_translate(cr, x + w / 2, y + h / 2);
+        cairo_rotate(cr, tilt);
+        cairo_rectangle(cr, -w / 2, -h / 2, w, h);
+        inked(p, wood);
+        strokeLine(p, -w / 2, -h / 2, w / 2, h / 2, lw, dark(wood, 0.6));
+        strokeLine(p, -w / 2, h / 2, w / 2, -h / 2, lw, dark(wood, 0.6));
+        cairo_rectangle(cr, -w / 2, -h / 2, w, h);
+        setCol(cr, dark(wood, 0.5));
+        cairo_set_line_width(cr, lw * 2.5);
+        cairo_stroke(cr);
+        cairo_restore(cr);
+    };
+    if (broken) {
+        for (int i = 0; i < 7; ++i) {
+            const double x = p.w * (0.08 + 0.12 * i), y = p.h * (0.86 + 0.05 * (i % 3));
+            cairo_save(cr);
+            cairo_translate(cr, x, y);
+            cairo_rotate(cr, (i % 2 ? 0.3 : -0.25) + 0.1 * i);
+            rrect(cr, -p.w * 0.1, -p.h * 0.02, p.w * 0.2, p.h * 0.04, lw);
+            inked(p, wood);
+            cairo_restore(cr);
+        }
+        return;
+    }
+    const double bottom = p.h - lw;
+    const double cw = p.w * 0.46, ch = p.h * 0.3;
+    crate(p.w * 0.03, bottom - ch, cw, ch, 0);
+    crate(p.w * 0.51, bottom - ch, cw, ch, 0);
+    crate(p.w * 0.2, bottom - 2 * ch + lw, cw, ch, -0.06);
+    // a barrel on top
+    rrect(cr, p.w * 0.36, bottom - 2 * ch - p.h * 0.28, p.w * 0.3, p.h * 0.28, p.w * 0.05);
+    inked(p, dark(wood, 0.9));
+    for (double f : {0.25, 0.75})
+        strokeLine(p, p.w * 0.36, bottom - 2 * ch - p.h * 0.28 * (1 - f), p.w * 0.66,
+                   bottom - 2 * ch - p.h * 0.28 * (1 - f), lw * 1.5, hex(0x5a5e66));
+    if (underwater)
+        for (int i = 0; i < 4; ++i) {
+            const double x = p.w * (0.12 + 0.25 * i);
+            cairo_new_path(cr);
+            cairo_move_to(cr, x, bottom);
+            cairo_curve_to(cr, x + p.w * 0.06, bottom - p.h * 0.15, x - p.w * 0.06, bottom - p.h * 0.25, x,
+                           bottom - p.h * 0.35);
+            setCol(cr, hex(0x2f7d5a));
+            cairo_set_line_width(cr, lw * 2);
+            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+            cairo_stroke(cr);
+        }
+}
+
+// A splinter of a broken crate, flying apart.
+void drawSplinter(const Pen& p, int number, const Col& wood) {
+    cairo_t* cr = p.cr;
+    cairo_save(cr);
+    cairo_translate(cr, p.w / 2, p.h / 2);
+    cairo_rotate(cr, 0.5 + number);
+    polyPath(Pen{cr, p.w, p.h, p.u}, {{-0.4, -0.12}, {0.38, -0.1}, {0.44, 0.02}, {0.3, 0.12}, {-0.4, 0.1}});
+    cairo_restore(cr);
+    inked(p, wood);
+}
+
+// A snowman of three snowballs with a carrot nose, coal eyes and buttons, a
+// hat and stick arms; broken, its balls lie in lumps on the ground.
+void drawSnowman(const Pen& p, bool broken) {
+    cairo_t* cr = p.cr;
+    const double lw = p.line();
+    const Col snow = hex(0xf4f8fc);
+    if (broken) {
+        for (int i = 0; i < 5; ++i) {
+            const double r = p.w * (0.1 + 0.03 * (i % 3));
+            oval(cr, p.w * (0.15 + 0.17 * i), p.h - lw - r * 0.8, r, r * 0.8);
+            inked(p, snow);
+        }
+        rrect(cr, p.w * 0.6, p.h * 0.8, p.w * 0.3, p.h * 0.06, lw);
+        inked(p, hex(0x2a2a30));
+        return;
+    }
+    const double cx = p.w / 2;
+    const double r1 = p.w * 0.38, r2 = p.w * 0.28, r3 = p.w * 0.2;
+    const double y1 = p.h - lw - r1, y2 = y1 - r1 * 0.8 - r2 * 0.8, y3 = y2 - r2 * 0.8 - r3 * 0.8;
+    strokeLine(p, cx - r2 * 0.8, y2, cx - r2 * 1.5, y2 - r2 * 0.7, lw * 1.5, hex(0x6a4424));
+    strokeLine(p, cx + r2 * 0.8, y2, cx + r2 * 1.5, y2 - r2 * 0.6, lw * 1.5, hex(0x6a4424));
+    for (const auto& [y, r] : {std::pair<double, double>{y1, r1}, {y2, r2}, {y3, r3}}) {
+        oval(cr, cx, y, r, r);
+        inked(p, snow);
+    }
+    for (int i = 0; i < 2; ++i) {
+        oval(cr, cx, y2 - r2 * 0.3 + i * r2 * 0.5, r2 * 0.09, r2 * 0.09);
+        setCol(cr, kInk);
+        cairo_fill(cr);
+    }
+    for (int s : {-1, 1}) {
+        oval(cr, cx + s * r3 * 0.35, y3 - r3 * 0.2, r3 * 0.1, r3 * 0.1);
+        setCol(cr, kInk);
+        cairo_fill(cr);
+    }
+    polyPath(p, {{0.5, (y3 + r3 * 0.05) / p.h}, {0.5 + 0.2, (y3 + r3 * 0.2) / p.h}, {0.5, (y3 + r3 * 0.3) / p.h}});
+    inked(p, hex(0xf08a24));
+    // the hat
+    const double hatY = y3 - r3 * 0.75;
+    rrect(cr, cx - r3 * 0.9, hatY - lw, r3 * 1.8, lw * 2.5, lw);
+    inked(p, hex(0x2a2a30));
+    rrect(cr, cx - r3 * 0.6, std::max(2 * lw, hatY - r3 * 0.7), r3 * 1.2, hatY - std::max(2 * lw, hatY - r3 * 0.7), lw);
+    inked(p, hex(0x2a2a30));
+}
+
+// A man frozen in a block of ice, lying on his back as he fell: the game
+// stands the block with its frame's foot on the ground, so the block
+// reaches the foot, where snow has drifted against it. Small as the block
+// is on the screen, the man reads as a person by his solid shapes, not lines:
+// a knit cap with a bobble, a startled face, a scarf, a red parka with
+// sleeves and mittens (one arm flung up in fright), trousers bent at a knee
+// and boots, all under a film of ice with its shine and cracks.
+void drawFrozenMan(const Pen& p) {
+    cairo_t* cr = p.cr;
+    const double lw = p.line(), W = p.w, H = p.h, u = p.u;
+    const double top = H * 0.12, foot = H - lw * 0.5;
+    const Col ice = hex(0xa9dcf2), iceEdge = hex(0x4f97c4);
+    auto block = [&]() {
+        cairo_new_path(cr);
+        cairo_move_to(cr, W * 0.03, foot);
+        cairo_line_to(cr, W * 0.02, top + H * 0.1);
+        cairo_line_to(cr, W * 0.1, top);
+        cairo_line_to(cr, W * 0.93, top + H * 0.02);
+        cairo_line_to(cr, W * 0.98, top + H * 0.14);
+        cairo_line_to(cr, W * 0.97, foot);
+        cairo_close_path(cr);
+    };
+    block();
+    vgrad(cr, top, foot, alpha(light(ice, 0.25), 0.95), alpha(ice, 0.95));
+    cairo_fill(cr);
+    cairo_save(cr);
+    block();
+    cairo_clip(cr);
+    const double my = H * 0.56; // the man's middle line
+    const Col coat = hex(0xc8503c), trousers = hex(0x34405e), boot = hex(0x5a3a26), mitten = hex(0x2f6a8a);
+    const Col skin = hex(0xf2c9ae), cap = hex(0x3a7ac0), outline = hex(0x1e2a3a);
+    const double edge = std::max(1.0, 1.1 * u);
+    // a limb: a thick stroke outlined (drawn wide in the outline's colour first)
+    auto limb = [&](std::initializer_list<std::pair<double, double>> pts, double width, const Col& c) {
+        for (int pass = 0; pass < 2; ++pass) {
+            cairo_new_path(cr);
+            bool first = true;
+            for (const auto& [x, y] : pts) {
+                if (first)
+                    cairo_move_to(cr, x, y);
+                else
+                    cairo_line_to(cr, x, y);
+                first = false;
+            }
+            setCol(cr, pass ? c : outline);
+            cairo_set_line_width(cr, pass ? width : width + 2 * edge);
+            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+            cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+            cairo_stroke(cr);
+        }
+    };
+    auto blob = [&](double x, double y, double rx, double ry, const Col& c) {
+        oval(cr, x, y, rx, ry);
+        fillStroke(p, c, outline, edge);
+    };
+    // the legs: one straight, one bent up at the knee; boots toes up
+    limb({{W * 0.58, my + 4 * u}, {W * 0.83, my + 6 * u}}, 7 * u, trousers);
+    limb({{W * 0.58, my - 3 * u}, {W * 0.71, my - 10 * u}, {W * 0.83, my - 5 * u}}, 7 * u, trousers);
+    for (double by : {my + 6 * u, my - 5 * u}) {
+        rrect(cr, W * 0.83, by - 4 * u, 6 * u, 8 * u, 2 * u);
+        fillStroke(p, boot, outline, edge);
+        rrect(cr, W * 0.83 + 4 * u, by - 5 * u, 4 * u, 6 * u, 2 * u);
+        fillStroke(p, boot, outline, edge);
+    }
+    // the arm along his side, under the body
+    limb({{W * 0.33, my + 7 * u}, {W * 0.47, my + 11 * u}}, 6 * u, dark(coat, 0.85));
+    blob(W * 0.47 + 3 * u, my + 11 * u, 3.5 * u, 3 * u, mitten);
+    // the parka
+    rrect(cr, W * 0.27, my - 10 * u, W * 0.34, 20 * u, 8 * u);
+    setShade(cr, 0, my - 10 * u, 0, my + 10 * u,
+             {{0, light(coat, 0.2).r, light(coat, 0.2).g, light(coat, 0.2).b},
+              {1, dark(coat, 0.8).r, dark(coat, 0.8).g, dark(coat, 0.8).b}});
+    cairo_fill_preserve(cr);
+    setCol(cr, outline);
+    cairo_set_line_width(cr, edge);
+    cairo_stroke(cr);
+    strokeLine(p, W * 0.3, my, W * 0.6, my, std::max(1.0, 0.9 * u), dark(coat, 0.6)); // the zip
+    strokeLine(p, W * 0.58, my - 9 * u, W * 0.58, my + 9 * u, 2 * u, hex(0x3a2a20));  // the belt
+    // the arm flung up in fright, in front
+    limb({{W * 0.34, my - 6 * u}, {W * 0.41, my - 15 * u}, {W * 0.47, my - 19 * u}}, 6 * u, coat);
+    blob(W * 0.47 + 3 * u, my - 20 * u, 3.5 * u, 3 * u, mitten);
+    // the scarf at his neck, its end flying
+    rrect(cr, W * 0.245, my - 8 * u, 5 * u, 16 * u, 2 * u);
+    fillStroke(p, hex(0xe8c040), outline, edge);
+    limb({{W * 0.27, my + 6 * u}, {W * 0.33, my + 14 * u}}, 3.5 * u, hex(0xe8c040));
+    // the head, its top to the left, the face up to us: startled
+    const double hx = W * 0.19, hr = 9.5 * u;
+    oval(cr, hx, my, hr, hr);
+    fillStroke(p, skin, outline, edge);
+    // the knit cap over the top of his head, and its bobble
+    cairo_new_path(cr);
+    cairo_arc(cr, hx, my, hr + 0.5 * u, M_PI * 0.5, M_PI * 1.5);
+    cairo_close_path(cr);
+    fillStroke(p, cap, outline, edge);
+    strokeLine(p, hx - 1 * u, my - hr, hx - 1 * u, my + hr, 2.5 * u, light(cap, 0.35)); // its turned-up rim
+    blob(hx - hr - 2.5 * u, my, 3.5 * u, 3.5 * u, light(cap, 0.6));
+    // eyes wide open (looking up at us), brows up, mouth an O, a cold nose
+    for (double e : {-0.42, 0.42}) {
+        oval(cr, hx + hr * 0.38, my + e * hr, hr * 0.24, hr * 0.24);
+        fillStroke(p, kWhiteC, outline, std::max(1.0, 0.7 * u));
+        strokeLine(p, hx + hr * 0.05, my + e * hr - hr * 0.2, hx + hr * 0.05, my + e * hr + hr * 0.2,
+                   std::max(1.0, 0.9 * u), dark(skin, 0.4));
+    }
+    oval(cr, hx + hr * 0.62, my, hr * 0.14, hr * 0.14);
+    setCol(cr, hex(0xe06a6a));
+    cairo_fill(cr);
+    oval(cr, hx + hr * 0.8, my, hr * 0.13, hr * 0.2);
+    setCol(cr, dark(skin, 0.35));
+    cairo_fill(cr);
+    // the ice over him: a cold film, lighter toward the top, bubbles and cracks
+    block();
+    vgrad(cr, top, foot, alpha(light(ice, 0.5), 0.3), alpha(ice, 0.15));
+    cairo_fill(cr);
+    // his wide eyes stare through it
+    for (double e : {-0.42, 0.42}) {
+        oval(cr, hx + hr * 0.42, my + e * hr, hr * 0.14, hr * 0.14);
+        setCol(cr, kInk);
+        cairo_fill(cr);
+    }
+    for (int i = 0; i < 7; ++i) {
+        oval(cr, W * (0.1 + 0.8 * rnd(0x6a01, i)), top + (H - top) * (0.15 + 0.6 * rnd(0x6a02, i)), 0.9 * u, 0.9 * u);
+        setCol(cr, alpha(kWhiteC, 0.7));
+        cairo_fill(cr);
+    }
+    cairo_move_to(cr, W * 0.62, top + H * 0.03);
+    cairo_line_to(cr, W * 0.6, top + H * 0.14);
+    cairo_line_to(cr, W * 0.64, top + H * 0.22);
+    cairo_move_to(cr, W * 0.6, top + H * 0.14);
+    cairo_line_to(cr, W * 0.55, top + H * 0.19);
+    setCol(cr, alpha(kWhiteC, 0.75));
+    cairo_set_line_width(cr, std::max(1.0, 0.8 * u));
+    cairo_stroke(cr);
+    cairo_restore(cr);
+    block();
+    setCol(cr, iceEdge);
+    cairo_set_line_width(cr, lw * 1.3);
+    cairo_stroke(cr);
+    // the block's upper face and its shine
+    cairo_move_to(cr, W * 0.1, top + lw);
+    cairo_line_to(cr, W * 0.92, top + H * 0.02 + lw);
+    setCol(cr, alpha(kWhiteC, 0.6));
+    cairo_set_line_width(cr, lw);
+    cairo_stroke(cr);
+    strokeLine(p, W * 0.1, top + H * 0.14, W * 0.26, top + H * 0.1, lw * 1.3, alpha(kWhiteC, 0.9));
+    strokeLine(p, W * 0.7, top + H * 0.12, W * 0.82, top + H * 0.1, lw * 1.3, alpha(kWhiteC, 0.9));
+    strokeLine(p, W * 0.93, top + H * 0.25, W * 0.93, H * 0.7, lw, alpha(kWhiteC, 0.6));
+    // snow drifted against its foot, from side to side
+    cairo_new_path(cr);
+    cairo_move_to(cr, 0, H);
+    cairo_curve_to(cr, W * 0.02, H * 0.8, W * 0.12, H * 0.78, W * 0.22, H * 0.86);
+    cairo_curve_to(cr, W * 0.4, H * 0.93, W * 0.6, H * 0.9, W * 0.78, H * 0.86);
+    cairo_curve_to(cr, W * 0.9, H * 0.8, W * 0.99, H * 0.84, W, H);
+    cairo_close_path(cr);
+    setCol(cr, hex(0xf6f9fc));
+    cairo_fill(cr);
+    cairo_new_path(cr);
+    cairo_move_to(cr, lw * 0.5, H - lw);
+    cairo_curve_to(cr, W * 0.02, H * 0.8, W * 0.12, H * 0.78, W * 0.22, H * 0.86);
+    cairo_curve_to(cr, W * 0.4, H * 0.93, W * 0.6, H * 0.9, W * 0.78, H * 0.86);
+    cairo_curve_to(cr, W * 0.9, H * 0.8, W * 0.99, H * 0.84, W - lw * 0.5, H - lw);
+    setCol(cr, hex(0xb9cde0));
+    cairo_set_line_width(cr, lw);
+    cairo_stroke(cr);
+}
+
+// The roof hatch zombies climb out of, seen from the side. The level
+// centres both frames 6 points above the roof line (the back 120 x 40, the
+// front 120 x 30 points) on a body whose rim stands 11 points above the
+// roof at 33 points either side of the middle, sloping down outside to the
+// roof and inside to the shaft. The back frame is the steel curb round a
+// dark open shaft, its lid thrown open behind it; the front frame is the
+// curb's near lip (in front of what climbs out), lower than the far rim so
+// the shaft shows between them. Under the roof line each sinks into the
+// roof's rim as a shadow, not as a slab's straight edge.
+void drawRoofHatch(const Pen& p, bool front) {
+    cairo_t* cr = p.cr;
+    const double u = p.u, W = p.w, lw = std::max(1.0, 1.2 * u);
+    const double cx = W / 2;
+    // the roof line and the rim's top in this frame (y down, in pixels)
+    const double roof = (front ? 21 : 26) * u, rim = (front ? 10 : 15) * u;
+    const Col steel = hex(0x8f9aa6), edge = hex(0x2a3038), stripe = hex(0xf0c030);
+    // the curb's outer slopes, each from the roof up to the rim
+    const auto curb = [&](double x0, double x1, double y1) {
+        cairo_new_path(cr);
+        cairo_move_to(cr, cx - 56 * u, roof);
+        cairo_line_to(cr, cx - x1, y1);
+        cairo_line_to(cr, cx - x0, y1);
+        cairo_line_to(cr, cx - x0, roof);
+        cairo_close_path(cr);
+        cairo_move_to(cr, cx + 56 * u, roof);
+        cairo_line_to(cr, cx + x1, y1);
+        cairo_line_to(cr, cx + x0, y1);
+        cairo_line_to(cr, cx + x0, roof);
+        cairo_close_path(cr);
+    };
+    if (!front) {
+        // the lid, thrown open and leaning back against its hinge at the left
+        cairo_new_path(cr);
+        cairo_move_to(cr, cx - 33 * u, rim);
+        cairo_line_to(cr, cx - 50 * u, 2 * u);
+        cairo_line_to(cr, cx - 44 * u, 1 * u);
+        cairo_line_to(cr, cx - 27 * u, rim);
+        cairo_close_path(cr);
+        fillStroke(p, dark(steel, 0.8), edge, lw);
+        // the shaft's dark mouth between the far rim and the roof
+        cairo_new_path(cr);
+        cairo_move_to(cr, cx - 33 * u, rim + 2 * u);
+        cairo_curve_to(cr, cx - 20 * u, rim - 1 * u, cx + 20 * u, rim - 1 * u, cx + 34 * u, rim + 2 * u);
+        cairo_line_to(cr, cx + 34 * u, roof + 8 * u);
+        cairo_line_to(cr, cx - 33 * u, roof + 8 * u);
+        cairo_close_path(cr);
+        {
+            // dark down to the roof line, fading out into the roof below it
+            cairo_pattern_t* mouth = cairo_pattern_create_linear(0, rim, 0, roof + 8 * u);
+            const double deep = (roof - rim) / (roof + 8 * u - rim);
+            cairo_pattern_add_color_stop_rgba(mouth, 0, 0.09, 0.1, 0.13, 1);
+            cairo_pattern_add_color_stop_rgba(mouth, deep, 0.09, 0.1, 0.13, 1);
+            cairo_pattern_add_color_stop_rgba(mouth, 1, 0.09, 0.1, 0.13, 0);
+            cairo_set_source(cr, mouth);
+            cairo_fill(cr);
+            cairo_pattern_destroy(mouth);
+        }
+        // the far rim: a steel band with its hazard stripes
+        cairo_new_path(cr);
+        curb(33 * u, 33 * u, rim);
+        rrect(cr, cx - 34 * u, rim - 2 * u, 68 * u, 4 * u, u);
+        fillStroke(p, steel, edge, lw);
+        cairo_save(cr);
+        rrect(cr, cx - 34 * u, rim - 2 * u, 68 * u, 4 * u, u);
+        cairo_clip(cr);
+        for (double x = cx - 40 * u; x < cx + 40 * u; x += 8 * u) {
+            cairo_new_path(cr);
+            cairo_move_to(cr, x, rim + 2 * u);
+            cairo_line_to(cr, x + 4 * u, rim - 2 * u);
+            cairo_line_to(cr, x + 8 * u, rim - 2 * u);
+            cairo_line_to(cr, x + 4 * u, rim + 2 * u);
+            cairo_close_path(cr);
+            setCol(cr, stripe);
+            cairo_fill(cr);
+        }
+        cairo_restore(cr);
+    } else {
+        // the near lip, lower than the far rim, and the curb's slopes
+        curb(30 * u, 33 * u, rim);
+        vgrad(cr, rim, roof, light(steel, 0.25), dark(steel, 0.75));
+        cairo_fill_preserve(cr);
+        setCol(cr, edge);
+        cairo_set_line_width(cr, lw);
+        cairo_stroke(cr);
+        rrect(cr, cx - 32 * u, rim + 8 * u, 64 * u, roof - rim - 6 * u, 1.5 * u);
+        vgrad(cr, rim + 8 * u, roof + 2 * u, light(steel, 0.2), dark(steel, 0.7));
+        cairo_fill_preserve(cr);
+        setCol(cr, edge);
+        cairo_stroke(cr);
+        for (int i = 0; i < 6; ++i) {
+            const double x = cx + (i < 3 ? -1 : 1) * (8 + 9 * (i % 3)) * u;
+            oval(cr, x, rim + 8 * u + (roof - rim - 6 * u) / 2, 1.2 * u, 1.2 * u);
+            setCol(cr, edge);
+            cairo_fill(cr);
+        }
+    }
+    // its foot, sunk into the roof: a shadow that fades out below the line
+    cairo_rectangle(cr, cx - 56 * u, roof, 112 * u, p.h - roof);
+    cairo_pattern_t* shade = cairo_pattern_create_linear(0, roof, 0, p.h);
+    cairo_pattern_add_color_stop_rgba(shade, 0, 0.08, 0.09, 0.11, front ? 0.35 : 0.5);
+    cairo_pattern_add_color_stop_rgba(shade, 1, 0.08, 0.09, 0.11, 0);
+    cairo_set_source(cr, shade);
+    cairo_fill(cr);
+    cairo_pattern_destroy(shade);
+}
+
+// A big cardboard box a zombie hides in: brown board, its flaps and a strip
+// of tape; broken, it lies flattened with its flaps open.
+void drawCardboardBox(const Pen& p, bool broken) {
+    cairo_t* cr = p.cr;
+    const double lw = p.line();
+    const Col board = hex(0xc89a5a);
+    if (broken) {
+        polyPath(p, {{0.02, 0.98}, {0.1, 0.8}, {0.9, 0.84}, {0.98, 0.98}});
+        inked(p, board);
+        polyPath(p, {{0.12, 0.82}, {0.02, 0.66}, {0.4, 0.7}, {0.46, 0.82}});
+        inked(p, dark(board, 0.85));
+        polyPath(p, {{0.56, 0.84}, {0.7, 0.7}, {0.96, 0.74}, {0.88, 0.86}});
+        inked(p, dark(board, 0.85));
+        return;
+    }
+    polyPath(p, {{0.04, 0.98}, {0.08, 0.2}, {0.92, 0.2}, {0.96, 0.98}});
+    inked(p, board);
+    // the open flaps and the tape
+    polyPath(p, {{0.08, 0.2}, {0.0 + lw / p.w, 0.06}, {0.44, 0.1}, {0.5, 0.2}});
+    inked(p, dark(board, 0.85));
+    polyPath(p, {{0.5, 0.2}, {0.58, 0.08}, {1.0 - lw / p.w, 0.04}, {0.92, 0.2}});
+    inked(p, dark(board, 0.85));
+    cairo_rectangle(cr, p.w * 0.44, p.h * 0.2, p.w * 0.12, p.h * 0.3);
+    setCol(cr, hex(0xe8d4a8));
+    cairo_fill(cr);
+    strokeLine(p, p.w * 0.2, p.h * 0.7, p.w * 0.4, p.h * 0.7, lw, dark(board, 0.6));
+    strokeLine(p, p.w * 0.2, p.h * 0.78, p.w * 0.34, p.h * 0.78, lw, dark(board, 0.6));
+}
+
+// A flying billboard: a framed advertising board held up by rocket pods
+// whose flames the game hangs under their nozzles at the given points
+// (fractions of the frame). The "front" frame holds the pods alone, laid
+// over the actors on the board's rail.
+void drawBillboard(const Pen& p, int ad, bool front) {
+    cairo_t* cr = p.cr;
+    const double lw = p.line();
+    const bool small = p.w < p.h * 3 && ad == 1;
+    std::vector<double> pods =
+        ad == 1 ? std::vector<double>{123.5 / 250} : std::vector<double>{65.0 / 500, 437.5 / 500};
+    const double nozzle = ad == 1 ? 1 - 52.0 / 110 : 1 - 123.5 / 240;
+    const double boardBottom = nozzle - (small ? 0.2 : 0.14);
+    if (!front) {
+        // the struts and the board
+        for (double x : {0.2, 0.8})
+            strokeLine(p, p.w * x, p.h * boardBottom, p.w * x, p.h * (nozzle + 0.2), lw * 2, hex(0x5a5e66));
+        strokeLine(p, p.w * 0.1, p.h * (nozzle + 0.2), p.w * 0.9, p.h * (nozzle + 0.2), lw * 2.5, hex(0x5a5e66));
+        rrect(cr, lw, lw, p.w - 2 * lw, p.h * boardBottom - lw, lw * 2);
+        inked(p, hex(0xf4f0e6));
+        static const uint32_t ads[][2] = {{0xe84a4a, 0xf8d040}, {0x3a7ae0, 0xf4f0e6}, {0x4aa34a, 0xf08a24}};
+        const auto& c = ads[(ad - 1) % 3];
+        rrect(cr, lw * 4, lw * 4, p.w - 8 * lw, p.h * boardBottom - 7 * lw, lw);
+        setCol(cr, hex(c[0]));
+        cairo_fill(cr);
+        // the advert: a big round product and bold stripes of lettering
+        const double bh = p.h * boardBottom;
+        oval(cr, p.w * 0.25, bh * 0.5, bh * 0.3, bh * 0.3);
+        inked(p, hex(c[1]));
+        for (int i = 0; i < 3; ++i)
+            rrect(cr, p.w * 0.45, bh * (0.25 + 0.2 * i), p.w * (0.42 - 0.1 * i), bh * 0.1, bh * 0.05);
+        setCol(cr, hex(c[1]));
+        cairo_fill(cr);
+    }
+    // the rocket pods
+    for (double x : pods) {
+        const double pw = std::min(p.w * 0.08, p.h * 0.16);
+        rrect(cr, p.w * x - pw / 2, p.h * (nozzle - 0.22), pw, p.h * 0.2, pw * 0.4);
+        inked(p, hex(0xc8ccd0));
+        polyPath(p, {{x - pw / p.w * 0.35, nozzle - 0.03},
+                     {x + pw / p.w * 0.35, nozzle - 0.03},
+                     {x + pw / p.w * 0.5, nozzle},
+                     {x - pw / p.w * 0.5, nozzle}});
+        inked(p, hex(0x5a5e66));
+        strokeLine(p, p.w * x - pw / 2, p.h * (nozzle - 0.14), p.w * x + pw / 2, p.h * (nozzle - 0.14), lw,
+                   hex(0xd2553c));
+    }
+}
+
+// A ship's anchor lying on the sand: ring, stock, shank and the two curved
+// arms with their flukes.
+void drawAnchor(const Pen& p) {
+    cairo_t* cr = p.cr;
+    const double lw = p.line();
+    const Col iron = hex(0x4a4e56);
+    cairo_save(cr);
+    cairo_translate(cr, p.w / 2, p.h / 2);
+    cairo_rotate(cr, M_PI / 2 - 0.12);
+    // upright: the ring at the top, the crown at the bottom
+    const double L = p.w * 0.42, R = p.h * 0.36;
+    const double t = std::max(2.0, p.h * 0.08);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    for (int pass = 0; pass < 2; ++pass) {
+        setCol(cr, pass == 0 ? kInk : iron);
+        const double w = pass == 0 ? t + 2 * lw : t;
+        cairo_set_line_width(cr, w);
+        cairo_new_path(cr);
+        cairo_move_to(cr, 0, -L * 0.85);
+        cairo_line_to(cr, 0, L * 0.8);
+        cairo_move_to(cr, -R * 0.6, -L * 0.6);
+        cairo_line_to(cr, R * 0.6, -L * 0.6);
+        cairo_stroke(cr);
+        cairo_new_path(cr);
+        cairo_arc(cr, 0, L * 0.8 - R, R, 0.35, M_PI - 0.35);
+        cairo_stroke(cr);
+        cairo_new_path(cr);
+        cairo_arc(cr, 0, -L * 0.85 - R * 0.2, R * 0.2, 0, 2 * M_PI);
+        cairo_set_line_width(cr, w * 0.7);
+        cairo_stroke(cr);
+        // the flukes at the arms' tips
+        for (int s : {-1, 1}) {
+            const double a = s < 0 ? M_PI - 0.35 : 0.35;
+            const double x = R * std::cos(a), y = L * 0.8 - R + R * std::sin(a);
+            cairo_new_path(cr);
+            cairo_move_to(cr, x, y - t * 2.2);
+            cairo_line_to(cr, x + s * t * 1.4, y + t * 0.4);
+            cairo_line_to(cr, x - s * t * 0.6, y + t * 0.4);
+            cairo_close_path(cr);
+            if (pass == 0) {
+                cairo_set_line_width(cr, 2 * lw);
+                cairo_stroke_preserve(cr);
+            }
+            cairo_fill(cr);
+        }
+    }
+    cairo_restore(cr);
+}
+
+// A volleyball washed up on the sand, its seams curved, a red hand print
+// for a face.
+void drawVolleyball(const Pen& p) {
+    cairo_t* cr = p.cr;
+    const double lw = p.line();
+    const double r = std::min(p.w, p.h) * 0.45, cx = p.w / 2, cy = p.h - lw - r;
+    oval(cr, cx, cy, r, r);
+    inked(p, hex(0xf4f0e0));
+    // the seams, each from the rim to the rim, bowed toward the middle
+    const double seams[][2] = {{-150, -30}, {-100, 130}, {-80, 50}};
+    for (const auto& seam : seams) {
+        const double a0 = seam[0] * M_PI / 180, a1 = seam[1] * M_PI / 180;
+        const double x0 = cx + r * 0.95 * std::cos(a0), y0 = cy + r * 0.95 * std::sin(a0);
+        const double x1 = cx + r * 0.95 * std::cos(a1), y1 = cy + r * 0.95 * std::sin(a1);
+        cairo_new_path(cr);
+        cairo_move_to(cr, x0, y0);
+        cairo_curve_to(cr, (x0 + cx) / 2, (y0 + cy) / 2, (x1 + cx) / 2, (y1 + cy) / 2, x1, y1);
+        setCol(cr, hex(0x9a8a6a));
+        cairo_set_line_width(cr, std::max(1.0, lw * 0.8));
+        cairo_stroke(cr);
+    }
+    // the hand print: a palm and four fingers
+    const Col red = hex(0xc8322a, 0.85);
+    oval(cr, cx, cy + r * 0.25, r * 0.28, r * 0.3);
+    setCol(cr, red);
+    cairo_fill(cr);
+    for (int i = 0; i < 4; ++i) {
+        const double a = -M_PI / 2 + (i - 1.5) * 0.32;
+        strokeLine(p, cx + std::cos(a) * r * 0.2, cy + r * 0.2 + std::sin(a) * r * 0.2, cx + std::cos(a) * r * 0.62,
+                   cy + r * 0.2 + std::sin(a) * r * 0.62, r * 0.12, red);
+    }
+}
+
+// A toppled stone head lying in the sand: a long face with a heavy brow,
+// a long nose and pressed lips.
+void drawStoneHead(const Pen& p, uint32_t seed) {
+    cairo_t* cr = p.cr;
+    const double lw = p.line();
+    const Col stone = hex(0x8a8478);
+    cairo_new_path(cr);
+    cairo_move_to(cr, p.w * 0.04, p.h - lw);
+    cairo_curve_to(cr, p.w * 0.02, p.h * 0.3, p.w * 0.1, p.h * 0.12, p.w * 0.3, p.h * 0.1);
+    cairo_line_to(cr, p.w * 0.84, p.h * (0.14 + 0.04 * rnd(seed, 1)));
+    cairo_curve_to(cr, p.w * 0.98, p.h * 0.2, p.w * 0.98, p.h * 0.7, p.w * 0.92, p.h - lw);
+    cairo_close_path(cr);
+    inked(p, stone);
+    // the brow, the nose along the top, the lips and the eye socket
+    strokeLine(p, p.w * 0.3, p.h * 0.14, p.w * 0.3, p.h * 0.7, lw * 2.5, dark(stone, 0.7));
+    polyPath(p, {{0.3, 0.12}, {0.62, 0.05}, {0.68, 0.12}, {0.64, 0.2}});
+    inked(p, light(stone, 0.1));
+    strokeLine(p, p.w * 0.72, p.h * 0.25, p.w * 0.72, p.h * 0.6, lw * 2, dark(stone, 0.6));
+    strokeLine(p, p.w * 0.8, p.h * 0.25, p.w * 0.8, p.h * 0.55, lw * 2, dark(stone, 0.6));
+    oval(cr, p.w * 0.4, p.h * 0.45, p.w * 0.06, p.h * 0.14);
+    setCol(cr, dark(stone, 0.6));
+    cairo_fill(cr);
+}
+
+// A small lump of sand or snow knocked off a castle.
+void drawLump(const Pen& p, const Col& c, uint32_t seed) {
+    cairo_t* cr = p.cr;
+    cairo_new_path(cr);
+    const int n = 7;
+    for (int i = 0; i < n; ++i) {
+        const double a = 2 * M_PI * i / n, k = 0.7 + 0.3 * rnd(seed, i);
+        const double x = p.w / 2 + std::cos(a) * (p.w / 2 - p.line()) * k;
+        const double y = p.h / 2 + std::sin(a) * (p.h / 2 - p.line()) * k * 0.8;
+        if (i == 0)
+            cairo_move_to(cr, x, y);
+        else
+            cairo_line_to(cr, x, y);
+    }
+    cairo_close_path(cr);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    inked(p, c);
+}
+
+// ---------------------------------------------------------------------------
+// The subjects of this family, as the recipe table calls them.
+
+void paintDeckchair(const Job& j) {
+    const Pen& p = j.p;
+    drawDeckChair(p);
+}
+
+void paintBin(const Job& j) {
+    const Pen& p = j.p;
+    drawBin(p);
+}
+
+void paintParasol(const Job& j) {
+    const Pen& p = j.p;
+    const uint32_t seed = j.seed;
+    drawParasol(p, seed);
+}
+
+void paintCar(const Job& j) {
+    const Pen& p = j.p;
+    const uint32_t seed = j.seed;
+    drawCar(p, seed);
+}
+
+void paintCoral(const Job& j) {
+    const Pen& p = j.p;
+    const Words& w = j.w;
+    const uint32_t seed = j.seed;
+    drawCoral(p, numberIn(w), seed);
+}
+
+void paintClam(const Job& j) {
+    const Pen& p = j.p;
+    drawClam(p);
+}
+
+void paintVent(const Job& j) {
+    const Pen& p = j.p;
+    const uint32_t seed = j.seed;
+    drawVent(p, seed);
+}
+
+void paintSubmarine(const Job& j) {
+    const Pen& p = j.p;
+    drawSubmarine(p);
+}
+
+void paintWreck(const Job& j) {
+    const Pen& p = j.p;
+    drawWreck(p);
+}
+
+void paintSwampcabin(const Job& j) {
+    const Pen& p = j.p;
+    const ArtRecipe& s = j.s;
+    drawSwampHouse(p, lower(stem(s.name)));
+}
+
+void paintLagoonboat(const Job& j) {
+    const Pen& p = j.p;
+    const Words& w = j.w;
+    // "lagoon_game_boat_1_front": the boat's number comes before "front"
+    int boat = std::max(1, firstNumberIn(w));
+    // the beach's small boat is a rowing boat, its big one a fishing boat
+    if (w.has("beach")) boat = boat == 1 ? 2 : 3;
+    drawLagoonBoat(p, boat, w.is("front"));
+}
+
+void paintFan(const Job& j) {
+    const Pen& p = j.p;
+    drawFan(p);
+}
+
+void paintCrateheap(const Job& j) {
+    const Pen& p = j.p;
+    const Words& w = j.w;
+    drawCrateHeap(p, w.is("broken"), w.is("underwater"));
+}
+
+void paintSplinter(const Job& j) {
+    const Pen& p = j.p;
+    const Words& w = j.w;
+    const Col wood = w.sub("city_box") ? hex(0xc89a5a) : w.is("underwater") ? hex(0x8a7a54) : hex(0xb07a44);
+    drawSplinter(p, std::max(0, numberIn(w)), wood);
+}
+
+void paintLump(const Job& j) {
+    const Pen& p = j.p;
+    const Words& w = j.w;
+    const uint32_t seed = j.seed;
+    drawLump(p, w.has("snow") ? hex(0xf4f8fc) : hex(0xe0c07a), seed);
+}
+
+void paintSnowman(const Job& j) {
+    const Pen& p = j.p;
+    const Words& w = j.w;
+    drawSnowman(p, w.is("broken"));
+}
+
+void paintFrozenman(const Job& j) {
+    const Pen& p = j.p;
+    drawFrozenMan(p);
+}
+
+void paintCardboard(const Job& j) {
+    const Pen& p = j.p;
+    const Words& w = j.w;
+    drawCardboardBox(p, w.is("broken"));
+}
+
+void paintBillboard(const Job& j) {
+    const Pen& p = j.p;
+    const Words& w = j.w;
+    drawBillboard(p, std::max(1, firstNumberIn(w)), w.is("front"));
+}
+
+void paintAnchor(const Job& j) {
+    const Pen& p = j.p;
+    drawAnchor(p);
+}
+
+void paintVolleyball(const Job& j) {
+    const Pen& p = j.p;
+    drawVolleyball(p);
+}
+
+void paintStonehead(const Job& j) {
+    const Pen& p = j.p;
+    const uint32_t seed = j.seed;
+    drawStoneHead(p, seed);
+}
+
+void paintHatch(const Job& j) {
+    const Pen& p = j.p;
+    const Words& w = j.w;
+    drawRoofHatch(p, w.has("front"));
+}
+
+} // namespace resgen::art

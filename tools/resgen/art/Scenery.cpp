@@ -1,0 +1,1306 @@
+// The levels' scenery: rocks, bushes and front plants, crates, boards, pipes,
+// far hills, palms, the swamp's details, the lagoon's shore and islands, trees.
+
+#include "tools/resgen/art/ArtKit.h"
+
+namespace resgen::art {
+
+void drawRock(const Pen& p, const Theme& t, uint32_t seed, bool buried) {
+    cairo_t* cr = p.cr;
+    const double lw = p.line();
+    if (buried) {
+        // a stone in the earth, whole: rounded on every side, inside the frame
+        cairo_new_path(cr);
+        const int n = 10;
+        for (int i = 0; i < n; ++i) {
+            const double a = 2 * M_PI * i / n, k = 0.82 + 0.18 * rnd(seed, i);
+            const double x = p.w / 2 + std::cos(a) * (p.w / 2 - 2 * lw) * k;
+            const double y = p.h / 2 + std::sin(a) * (p.h / 2 - 2 * lw) * k;
+            if (i == 0)
+                cairo_move_to(cr, x, y);
+            else
+                cairo_line_to(cr, x, y);
+        }
+        cairo_close_path(cr);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        const Col stone = hex(0x8a7c6c);
+        inked(p, stone);
+        oval(cr, p.w * 0.4, p.h * 0.38, p.w * 0.14, p.h * 0.1);
+        setCol(cr, alpha(light(stone, 0.4), 0.8));
+        cairo_fill(cr);
+        return;
+    }
+    cairo_new_path(cr);
+    const int n = 9;
+    for (int i = 0; i < n; ++i) {
+        double a = M_PI + i * M_PI / (n - 1);
+        double k = 0.8 + 0.2 * rnd(seed, i);
+        double x = p.w / 2 + std::cos(a) * (p.w / 2 - lw) * k, y = p.h - lw + std::sin(a) * (p.h - 2 * lw) * k;
+        if (i == 0) cairo_move_to(cr, lw, p.h - lw);
+        cairo_line_to(cr, x, y);
+    }
+    cairo_line_to(cr, p.w - lw, p.h - lw);
+    cairo_close_path(cr);
+    inked(p, t.rock);
+    oval(cr, p.w * 0.38, p.h * 0.45, p.w * 0.12, p.h * 0.08);
+    setCol(cr, alpha(light(t.rock, 0.4), 0.8));
+    cairo_fill(cr);
+}
+void drawFootTufts(const Pen& p, Col leaf, uint32_t seed, const FootTufts& f) {
+    cairo_t* cr = p.cr;
+    const int n = 16;
+    const double foot = p.h - std::max(1.0, p.u);
+    for (int i = 0; i < n; ++i) {
+        const double x = p.w * (f.from + f.span * (i + 0.5) / n), half = p.w * 0.035;
+        const double top = p.h * (f.top + f.topSpread * rnd(seed, i + 30));
+        cairo_new_path(cr);
+        cairo_move_to(cr, x - half, foot);
+        cairo_line_to(cr, x + p.w * 0.02 * (rnd(seed, i + 50) - 0.5), top);
+        cairo_line_to(cr, x + half, foot);
+        cairo_close_path(cr);
+        setCol(cr, i & 1 ? dark(leaf, f.darkOdd) : dark(leaf, f.darkEven));
+        cairo_fill(cr);
+    }
+}
+
+// A bush. One that stands on the ground (the game hangs it from its foot)
+// has a base there: its shadow on the ground and tufts of grass that hide
+// where its leaves meet the ground, so it does not float on the surface.
+void drawBush(const Pen& p, const Theme& t, const std::string& theme, uint32_t seed, bool standing) {
+    cairo_t* cr = p.cr;
+    const Col leaf = theme == "snow" ? mix(t.leaf, kWhiteC, 0.1) : t.leaf;
+    if (p.h < p.w * 0.3) {
+        // a strip of grass
+        for (int i = 0; i < 14; ++i) {
+            double x = p.w * (i + 0.5) / 14;
+            cairo_new_path(cr);
+            cairo_move_to(cr, x - p.w * 0.03, p.h);
+            cairo_line_to(cr, x + p.w * 0.02 * (rnd(seed, i) - 0.5), p.h * (0.1 + 0.4 * rnd(seed, i + 5)));
+            cairo_line_to(cr, x + p.w * 0.03, p.h);
+            cairo_close_path(cr);
+            setCol(cr, i & 1 ? leaf : dark(leaf, 0.8));
+            cairo_fill(cr);
+        }
+        return;
+    }
+    if (standing) {
+        // a soft shadow: rings that darken toward its middle
+        for (int i = 0; i < 4; ++i) {
+            const double k = 1 - 0.2 * i;
+            oval(cr, p.w / 2, p.h * 0.93, p.w * 0.46 * k, p.h * 0.06 * k);
+            setCol(cr, alpha(kInk, 0.12));
+            cairo_fill(cr);
+        }
+    }
+    const double lift = standing ? 0.05 : 0;
+    const auto crown = [&] {
+        cairo_new_path(cr);
+        for (int i = 0; i < 5; ++i)
+            oval(cr, p.w * (0.2 + 0.15 * i), p.h * (0.6 - lift - 0.15 * std::sin(i * M_PI / 4)), p.w * 0.2 - p.line(),
+                 p.h * 0.32);
+    };
+    crown();
+    blobInked(p, leaf);
+    if (theme == "snow") {
+        // snow lying on the bush: a white cap over its top whose lower edge
+        // hangs in soft drips, inside the leaves' outline
+        cairo_save(cr);
+        crown();
+        cairo_clip(cr);
+        const auto capEdge = [&] {
+            const int drips = 7;
+            cairo_move_to(cr, 0, p.h * (0.4 - lift));
+            for (int i = 0; i < drips; ++i) {
+                const double x0 = p.w * i / drips, x1 = p.w * (i + 1) / drips;
+                const double low = p.h * (0.46 - lift + 0.08 * rnd(seed, 60 + i));
+                cairo_curve_to(cr, x0 + (x1 - x0) * 0.3, low, x0 + (x1 - x0) * 0.7, low, x1, p.h * (0.4 - lift));
+            }
+        };
+        cairo_new_path(cr);
+        capEdge();
+        cairo_line_to(cr, p.w, 0);
+        cairo_line_to(cr, 0, 0);
+        cairo_close_path(cr);
+        setCol(cr, hex(0xf6f9fc));
+        cairo_fill(cr);
+        cairo_new_path(cr);
+        capEdge();
+        setCol(cr, hex(0xb9cde0));
+        cairo_set_line_width(cr, std::max(1.0, p.line() * 0.8));
+        cairo_stroke(cr);
+        cairo_restore(cr);
+        if (standing) {
+            // its foot in a drift of snow, clear of the frame's corners
+            cairo_new_path(cr);
+            cairo_move_to(cr, p.w * 0.06, p.h);
+            cairo_curve_to(cr, p.w * 0.12, p.h * 0.84, p.w * 0.3, p.h * 0.8, p.w * 0.5, p.h * 0.83);
+            cairo_curve_to(cr, p.w * 0.7, p.h * 0.8, p.w * 0.88, p.h * 0.84, p.w * 0.94, p.h);
+            cairo_close_path(cr);
+            setCol(cr, hex(0xf6f9fc));
+            cairo_fill_preserve(cr);
+            setCol(cr, hex(0xb9cde0));
+            cairo_set_line_width(cr, std::max(1.0, p.line() * 0.8));
+            cairo_stroke(cr);
+        }
+        return;
+    }
+    for (int i = 0; i < 4; ++i) {
+        oval(cr, p.w * (0.25 + 0.17 * i), p.h * (0.5 - lift + 0.1 * rnd(seed, i)), p.w * 0.05, p.h * 0.05);
+        setCol(cr, theme == "snow" ? kWhiteC : light(leaf, 0.35));
+        cairo_fill(cr);
+    }
+    if (!standing) return;
+    // tufts along the foot, over the leaves' lower edge, down to the ground
+    drawFootTufts(p, leaf, seed, {0.1, 0.8, 0.74, 0.1, 0.75, 0.9});
+}
+
+// A tropical plant the beach stands in front of everything, rising from
+// under the screen's bottom edge: a fan of long pointed leaves, each with its
+// midrib, from a clump at its foot. Only its upper part is usually seen, so
+// its outline is the leaves' tips, which read as a plant where a round crown
+// read as a green blob.
+void drawBeachFrontPlant(const Pen& p, const Theme& t, uint32_t seed) {
+    cairo_t* cr = p.cr;
+    const Col leaf = t.leaf;
+    const double m = 2 * p.line();
+    const double foot = p.h - std::max(1.0, p.u);
+    // a soft shadow on the ground under the clump
+    for (int i = 0; i < 4; ++i) {
+        const double k = 1 - 0.2 * i;
+        oval(cr, p.w / 2, p.h * 0.93, p.w * 0.42 * k, p.h * 0.06 * k);
+        setCol(cr, alpha(kInk, 0.12));
+        cairo_fill(cr);
+    }
+    // the leaves, the outer ones first so the upright ones lie over them
+    const int n = 9;
+    const int order[n] = {0, 8, 1, 7, 2, 6, 3, 5, 4};
+    for (int k = 0; k < n; ++k) {
+        const int i = order[k];
+        const double side = (i - (n - 1) / 2.0) / ((n - 1) / 2.0); // -1 .. 1
+        const double bx = p.w * (0.5 + 0.16 * side);
+        const double by = foot - p.h * 0.04;
+        // outer leaves lean far and stay lower, the middle ones stand up
+        const double reach = p.h * (0.95 - 0.4 * side * side) * (0.88 + 0.12 * rnd(seed, i));
+        const double lean = side * (0.42 + 0.1 * rnd(seed, i + 20));
+        const double tx = std::clamp(bx + std::sin(lean) * reach, m, p.w - m);
+        const double ty = std::max(m, by - std::cos(lean) * reach);
+        // the leaf bends outward near its tip
+        const double bend = p.w * 0.08 * (side == 0 ? (rnd(seed, 40) - 0.5) : side);
+        const double mx = (bx + tx) / 2 - bend * 0.3, my = (by + ty) / 2;
+        const double half = p.w * (0.055 + 0.015 * rnd(seed, i + 60));
+        // the normal to the leaf's line, for its width
+        const double dx = tx - bx, dy = ty - by, len = std::hypot(dx, dy);
+        const double nx = -dy / len, ny = dx / len;
+        cairo_new_path(cr);
+        cairo_move_to(cr, bx - nx * half * 0.4, by - ny * half * 0.4);
+        cairo_curve_to(cr, mx - nx * half * 1.6, my - ny * half * 1.6, tx + bend - nx * half * 0.6,
+                       ty - ny * half * 0.6 + p.h * 0.03, tx, ty);
+        cairo_curve_to(cr, tx + bend + nx * half * 0.6, ty + ny * half * 0.6 + p.h * 0.03, mx + nx * half * 1.6,
+                       my + ny * half * 1.6, bx + nx * half * 0.4, by + ny * half * 0.4);
+        cairo_close_path(cr);
+        const Col c = k % 2 ? dark(leaf, 0.82) : leaf;
+        inked(p, c);
+        // the midrib, from the foot most of the way to the tip
+        cairo_new_path(cr);
+        cairo_move_to(cr, bx, by);
+        cairo_curve_to(cr, mx, my, tx + bend * 0.8, ty + p.h * 0.05, tx + (bx - tx) * 0.08, ty + (by - ty) * 0.08);
+        setCol(cr, light(c, 0.3));
+        cairo_set_line_width(cr, std::max(1.0, p.line() * 0.6));
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_stroke(cr);
+    }
+    // tufts along the foot, over the leaves' lower ends, down to the ground
+    drawFootTufts(p, leaf, seed, {0.12, 0.76, 0.8, 0.08, 0.7, 0.85});
+}
+
+// The plants the world map stands at its bottom corners, in front of the
+// sea: foliage nearer than the map, coming in from under the screen's bottom
+// edge (the map sets each one's foot below the screen) and leaning in toward
+// the middle. Its foot is a thick clump cut by the frame's bottom edge and
+// sides along the whole width, so the screen's edge cuts it as it cuts a
+// shore in front of the viewer; a round crown on grass tufts read as a bush
+// standing on the open sea. `right`: the plant of the right corner, which
+// leans left.
+void drawMapFrontFoliage(const Pen& p, const Theme& t, const std::string& theme, uint32_t seed, bool right) {
+    cairo_t* cr = p.cr;
+    cairo_save(cr);
+    // one drawing leaning to the right; the right corner's is its mirror
+    if (right) {
+        cairo_translate(cr, p.w, 0);
+        cairo_scale(cr, -1, 1);
+    }
+    const double m = 2 * p.line();
+    const bool snow = theme == "snow";
+    // nearer than the map, so a shade darker than its land
+    const Col leaf = theme == "swamp" ? dark(t.leaf, 0.8) : theme == "lagoon" ? mix(t.leaf, t.water, 0.25) : t.leaf;
+    // The map sets every plant with its outer side on the screen's edge but
+    // the swamp's left one, 70 points in from it.
+    const bool outerOnEdge = !(theme == "swamp" && !right);
+    // the clump's top edge: lobes of leaves (or a drift's soft bumps) across
+    // the frame; its inner end, and its outer end where the frame's side is
+    // not the screen's edge, comes down to the frame's bottom inside the
+    // frame, so that no straight cut shows along the frame's side
+    const auto clump = [&](double top) {
+        const double x0 = p.w * 0.1, x1 = p.w * 0.86;
+        cairo_new_path(cr);
+        if (outerOnEdge) {
+            cairo_move_to(cr, -m, p.h + m);
+            cairo_line_to(cr, -m, p.h * top);
+            cairo_line_to(cr, x0, p.h * top);
+        } else {
+            cairo_move_to(cr, p.w * 0.04, p.h + m);
+            cairo_curve_to(cr, p.w * 0.04, p.h * 0.88, p.w * 0.06, p.h * top, x0, p.h * top);
+        }
+        const int lobes = 4;
+        for (int i = 0; i < lobes; ++i) {
+            const double a = x0 + (x1 - x0) * i / lobes, b = x0 + (x1 - x0) * (i + 1) / lobes;
+            const double peak = p.h * (top - 0.05 - 0.05 * rnd(seed, 70 + i));
+            cairo_curve_to(cr, a, peak, b, peak, b, p.h * top);
+        }
+        cairo_curve_to(cr, p.w * 0.93, p.h * top, p.w * 0.97, p.h * 0.95, p.w * 0.97, p.h + m);
+        cairo_close_path(cr);
+    };
+    // a long pointed leaf from a foot below the frame, `lean` radians from
+    // upright toward the middle, with its midrib
+    const auto leafAt = [&](double fx, double lean, double reach, double half, const Col& c) {
+        const double fy = p.h * 1.1;
+        // the tip stays far enough in that the leaf's width stays inside
+        const double tx = std::clamp(fx + std::sin(lean) * reach, p.w * 0.12, p.w * 0.85);
+        const double ty = std::max(m, fy - std::cos(lean) * reach);
+        const double dx = tx - fx, dy = ty - fy, len = std::hypot(dx, dy);
+        const double nx = -dy / len, ny = dx / len;
+        // it droops a little toward its lean near the tip
+        const double sag = p.h * 0.06 * std::sin(lean);
+        const double mx = (fx + tx) / 2, my = (fy + ty) / 2;
+        cairo_new_path(cr);
+        cairo_move_to(cr, fx - nx * half * 0.5, fy - ny * half * 0.5);
+        cairo_curve_to(cr, mx - nx * half * 1.5, my - ny * half * 1.5, tx - nx * half * 0.5, ty - ny * half * 0.5 + sag,
+                       tx, ty + sag);
+        cairo_curve_to(cr, tx + nx * half * 0.5, ty + ny * half * 0.5 + sag, mx + nx * half * 1.5, my + ny * half * 1.5,
+                       fx + nx * half * 0.5, fy + ny * half * 0.5);
+        cairo_close_path(cr);
+        inked(p, c);
+        cairo_new_path(cr);
+        cairo_move_to(cr, fx, fy);
+        cairo_curve_to(cr, mx, my, tx, ty + sag * 0.8, tx + (fx - tx) * 0.1, ty + sag + (fy - ty) * 0.1);
+        setCol(cr, light(c, 0.3));
+        cairo_set_line_width(cr, std::max(1.0, p.line() * 0.6));
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_stroke(cr);
+    };
+    if (snow) {
+        // young firs rising out of a snow drift, snow on every tier
+        const Col fir = dark(t.leaf, 0.9), white = hex(0xf6f9fc), shade = hex(0xb9cde0);
+        const double firs[][3] = {{0.34, 0.97, 0.3}, {0.7, 0.72, 0.24}}; // middle x, height, half width
+        for (int f = 0; f < 2; ++f) {
+            const double cx = p.w * firs[f][0], top = p.h * (1 - firs[f][1]) + m, half = p.w * firs[f][2];
+            const int tiers = 3;
+            for (int i = 0; i < tiers; ++i) {
+                const double y0 = top + (p.h - top) * 0.3 * i, y1 = y0 + (p.h - top) * 0.45;
+                const double hw = half * (0.55 + 0.45 * (i + 1) / tiers);
+                cairo_new_path(cr);
+                cairo_move_to(cr, cx, y0);
+                cairo_curve_to(cr, cx + hw * 0.3, y0 + (y1 - y0) * 0.5, cx + hw * 0.8, y1 - (y1 - y0) * 0.1, cx + hw,
+                               y1);
+                cairo_curve_to(cr, cx + hw * 0.3, y1 - (y1 - y0) * 0.08, cx - hw * 0.3, y1 - (y1 - y0) * 0.08, cx - hw,
+                               y1);
+                cairo_curve_to(cr, cx - hw * 0.8, y1 - (y1 - y0) * 0.1, cx - hw * 0.3, y0 + (y1 - y0) * 0.5, cx, y0);
+                cairo_close_path(cr);
+                inked(p, i % 2 ? dark(fir, 0.9) : fir);
+                // the snow lying on the tier's upper slopes
+                cairo_new_path(cr);
+                cairo_move_to(cr, cx, y0);
+                cairo_curve_to(cr, cx + hw * 0.2, y0 + (y1 - y0) * 0.3, cx + hw * 0.45, y0 + (y1 - y0) * 0.55,
+                               cx + hw * 0.6, y0 + (y1 - y0) * 0.62);
+                cairo_curve_to(cr, cx + hw * 0.2, y0 + (y1 - y0) * 0.5, cx - hw * 0.2, y0 + (y1 - y0) * 0.6,
+                               cx - hw * 0.55, y0 + (y1 - y0) * 0.6);
+                cairo_curve_to(cr, cx - hw * 0.4, y0 + (y1 - y0) * 0.5, cx - hw * 0.2, y0 + (y1 - y0) * 0.3, cx, y0);
+                cairo_close_path(cr);
+                fillStroke(p, white, shade, std::max(1.0, p.line() * 0.6));
+            }
+        }
+        clump(0.8);
+        fillStroke(p, white, shade, p.line());
+        cairo_restore(cr);
+        return;
+    }
+    // the leaves behind, then the clump at their feet, then the leaves in
+    // front, so that the foot is a mass and the leaves rise out of it
+    const double width = theme == "swamp" ? 0.04 : theme == "beach" ? 0.065 : 0.09;
+    const int back = theme == "swamp" ? 7 : 5;
+    for (int i = 0; i < back; ++i) {
+        const double k = back == 1 ? 0.5 : static_cast<double>(i) / (back - 1);
+        const double lean = -0.35 + 1.15 * k + 0.1 * (rnd(seed, i) - 0.5);
+        const double reach = p.h * (1.0 - 0.35 * k) * (0.9 + 0.1 * rnd(seed, i + 10));
+        leafAt(p.w * (0.2 + 0.5 * k), lean, reach, p.w * width * (0.9 + 0.2 * rnd(seed, i + 20)),
+               i % 2 ? dark(leaf, 0.85) : dark(leaf, 0.72));
+    }
+    if (theme == "swamp") {
+        // bulrushes standing among the reeds: a brown head on a stalk
+        for (int i = 0; i < 2; ++i) {
+            const double x = p.w * (0.38 + 0.3 * i), top = p.h * (0.08 + 0.18 * i);
+            cairo_new_path(cr);
+            cairo_move_to(cr, x - p.w * 0.05 * i, p.h);
+            cairo_line_to(cr, x, top);
+            setCol(cr, dark(leaf, 0.6));
+            cairo_set_line_width(cr, std::max(1.0, p.line() * 0.8));
+            cairo_stroke(cr);
+            rrect(cr, x - p.w * 0.045, top + p.h * 0.04, p.w * 0.09, p.h * 0.16, p.w * 0.045);
+            inked(p, hex(0x6a4228));
+        }
+    }
+    clump(0.78);
+    inked(p, dark(leaf, 0.6));
+    const int front = 4;
+    for (int i = 0; i < front; ++i) {
+        const double k = static_cast<double>(i) / (front - 1);
+        const double lean = -0.15 + 1.0 * k + 0.1 * (rnd(seed, i + 30) - 0.5);
+        const double reach = p.h * (0.75 - 0.25 * k) * (0.9 + 0.1 * rnd(seed, i + 40));
+        leafAt(p.w * (0.15 + 0.6 * k), lean, reach, p.w * width * 1.1, i % 2 ? leaf : dark(leaf, 0.9));
+    }
+    cairo_restore(cr);
+}
+
+void drawHole(const Pen& p, const Theme& t) {
+    cairo_t* cr = p.cr;
+    oval(cr, p.w / 2, p.h / 2, p.w / 2 - p.line(), p.h / 2 - p.line());
+    fillStroke(p, dark(t.soil, 0.8), dark(t.soil, 0.5), p.line() * 2);
+    oval(cr, p.w / 2, p.h * 0.55, p.w * 0.4, p.h * 0.35);
+    radial(cr, p.w / 2, p.h * 0.6, p.w * 0.4, hex(0x0a0806), hex(0x2a2018));
+    cairo_fill(cr);
+}
+
+void drawCrate(const Pen& p, const Words& w) {
+    cairo_t* cr = p.cr;
+    const double lw = p.line();
+    const Col wood = hex(0xb07a44);
+    if (w.has("barrel")) {
+        // A barrel on its side when its frame is wide, else standing: bulging
+        // staves, darker at the ends, bound by two iron hoops.
+        const bool lying = p.w > p.h;
+        cairo_save(cr);
+        if (lying) {
+            cairo_translate(cr, p.w, 0);
+            cairo_rotate(cr, M_PI / 2);
+        }
+        const double W = lying ? p.h : p.w, H = lying ? p.w : p.h;
+        const double bulge = W * 0.08;
+        auto outline = [&]() {
+            cairo_new_path(cr);
+            cairo_move_to(cr, bulge + lw, lw);
+            cairo_line_to(cr, W - bulge - lw, lw);
+            cairo_curve_to(cr, W + bulge * 0.2, H * 0.3, W + bulge * 0.2, H * 0.7, W - bulge - lw, H - lw);
+            cairo_line_to(cr, bulge + lw, H - lw);
+            cairo_curve_to(cr, -bulge * 0.2, H * 0.7, -bulge * 0.2, H * 0.3, bulge + lw, lw);
+            cairo_close_path(cr);
+        };
+        outline();
+        shadeAndInk(cr, 0, 0, W, 0, {{0, 0.45, 0.28, 0.14}, {0.4, 0.78, 0.52, 0.28}, {1, 0.42, 0.26, 0.13}}, lw);
+        cairo_save(cr);
+        outline();
+        cairo_clip(cr);
+        for (int i = 1; i < 5; ++i) // the staves' joints
+            strokeLine(p, W * i / 5.0, 0, W * i / 5.0, H, std::max(1.0, lw * 0.5), dark(wood, 0.55));
+        for (double y : {H * 0.2, H * 0.8}) { // the hoops
+            cairo_rectangle(cr, 0, y - H * 0.045, W, H * 0.09);
+            setCol(cr, hex(0x5a5e66));
+            cairo_fill_preserve(cr);
+            setCol(cr, kInk);
+            cairo_set_line_width(cr, std::max(1.0, lw * 0.6));
+            cairo_stroke(cr);
+        }
+        cairo_restore(cr);
+        cairo_restore(cr);
+        return;
+    }
+    if (w.any({"box", "crate"}) && p.w < p.h * 2.5) {
+        rrect(cr, lw, lw, p.w - 2 * lw, p.h - 2 * lw, lw);
+        inked(p, wood);
+        cairo_rectangle(cr, lw * 3, lw * 3, p.w - 6 * lw, p.h - 6 * lw);
+        setCol(cr, dark(wood, 0.45));
+        cairo_set_line_width(cr, lw);
+        cairo_stroke(cr);
+        strokeLine(p, lw * 3, lw * 3, p.w - 3 * lw, p.h - 3 * lw, lw * 2, dark(wood, 0.7));
+        return;
+    }
+    // planks
+    const int planks = std::max(1, static_cast<int>(std::round(p.h / std::max(8.0 * p.u, p.w * 0.12))));
+    for (int i = 0; i < planks; ++i) {
+        double y = p.h * i / planks;
+        rrect(cr, lw / 2, y + lw / 2, p.w - lw, p.h / planks - lw, lw);
+        inked(p, i & 1 ? wood : light(wood, 0.1));
+        oval(cr, p.w * 0.06, y + p.h / planks / 2, lw, lw);
+        setCol(cr, kInk);
+        cairo_fill(cr);
+    }
+}
+
+// A surfboard or a ski, its length along the frame's long side (upright in
+// a frame taller than wide): a rounded board in one bright colour with a
+// stripe down its middle; a ski is narrower, with a turned-up tip and a
+// binding.
+void drawBoard(const Pen& p, const Words& w) {
+    cairo_t* cr = p.cr;
+    const double lw = p.line();
+    const bool upright = p.h >= p.w;
+    const double len = upright ? p.h : p.w, wide = upright ? p.w : p.h;
+    cairo_save(cr);
+    if (!upright) {
+        cairo_translate(cr, p.w, 0);
+        cairo_rotate(cr, M_PI / 2);
+    }
+    const bool ski = w.has("skis");
+    const Col colour = ski ? hex(0xe84a4a) : w.has("boss") ? hex(0xf0a02a) : hex(0x2ab0c8);
+    rrect(cr, lw / 2, lw / 2, wide - lw, len - lw, (wide - lw) / 2);
+    fillStroke(p, colour, dark(colour, 0.45), lw);
+    if (ski) {
+        // the tip, turned up, lighter; the binding at the middle
+        rrect(cr, lw, lw, wide - 2 * lw, len * 0.12, (wide - 2 * lw) / 2);
+        setCol(cr, light(colour, 0.35));
+        cairo_fill(cr);
+        cairo_rectangle(cr, 0, len * 0.46, wide, len * 0.08);
+        setCol(cr, hex(0x3a4048));
+        cairo_fill(cr);
+    } else {
+        cairo_rectangle(cr, wide * 0.4, len * 0.1, wide * 0.2, len * 0.8);
+        setCol(cr, alpha(kWhiteC, 0.85));
+        cairo_fill(cr);
+    }
+    cairo_restore(cr);
+}
+
+void drawPipe(const Pen& p) {
+    cairo_t* cr = p.cr;
+    const bool across = p.w >= p.h;
+    const Col metal = hex(0x8a949e);
+    cairo_rectangle(cr, 0, 0, p.w, p.h);
+    cairo_pattern_t* g = across ? cairo_pattern_create_linear(0, 0, 0, p.h) : cairo_pattern_create_linear(0, 0, p.w, 0);
+    cairo_pattern_add_color_stop_rgb(g, 0, 0.35, 0.38, 0.42);
+    cairo_pattern_add_color_stop_rgb(g, 0.35, 0.82, 0.86, 0.9);
+    cairo_pattern_add_color_stop_rgb(g, 1, 0.3, 0.33, 0.36);
+    cairo_set_source(cr, g);
+    cairo_pattern_destroy(g);
+    cairo_fill(cr);
+    (void)metal;
+}
+
+// A cord along the frame's long side, rounded by its shading and opaque to
+// its ends, so that a stretched or turned piece shows one colour down its
+// middle.
+void drawRope(const Pen& p) {
+    cairo_t* cr = p.cr;
+    const bool across = p.w >= p.h;
+    cairo_rectangle(cr, 0, 0, p.w, p.h);
+    cairo_pattern_t* g = across ? cairo_pattern_create_linear(0, 0, 0, p.h) : cairo_pattern_create_linear(0, 0, p.w, 0);
+    cairo_pattern_add_color_stop_rgb(g, 0, 0.45, 0.33, 0.18);
+    cairo_pattern_add_color_stop_rgb(g, 0.3, 0.62, 0.48, 0.28);
+    cairo_pattern_add_color_stop_rgb(g, 0.7, 0.62, 0.48, 0.28);
+    cairo_pattern_add_color_stop_rgb(g, 1, 0.45, 0.33, 0.18);
+    cairo_set_source(cr, g);
+    cairo_pattern_destroy(g);
+    cairo_fill(cr);
+}
+
+void drawCloud(const Pen& p) {
+    cloudShape(p, p.w / 2, p.h * 0.6, std::min(p.w * 0.2, p.h * 0.4), alpha(kWhiteC, 0.92));
+}
+
+// The swamp's hills: two forested ranges whose foot fades into the mist
+// over the far marsh, and along the marsh pools with a shine on them, clumps
+// of reeds and dark tussocks. Nothing reaches the frame's sides (the level
+// lays the frames side by side) or its last rows (which meet the strip).
+void drawSwampHills(const Pen& p, uint32_t seed) {
+    const Theme& t = themeNamed("swamp");
+    cairo_t* cr = p.cr;
+    const Col far = swampMarshFar();
+    hillRange(p, 0.3, 0.22, mix(t.far, t.skyBottom, 0.2), seed, false);
+    hillRange(p, 0.52, 0.14, t.hill, seed + 1, false);
+    // the forest's foot sinks into the mist over the marsh
+    const double mist = p.h * 0.6, marsh = p.h * 0.8;
+    cairo_rectangle(cr, 0, mist, p.w, p.h - mist);
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, mist, 0, marsh);
+    cairo_pattern_add_color_stop_rgba(g, 0, far.r, far.g, far.b, 0);
+    cairo_pattern_add_color_stop_rgba(g, 0.6, far.r, far.g, far.b, 0.75);
+    cairo_pattern_add_color_stop_rgba(g, 1, far.r, far.g, far.b, 1);
+    cairo_set_source(cr, g);
+    cairo_fill(cr);
+    cairo_pattern_destroy(g);
+    // what stands in the marsh, kept off the sides and the last rows
+    const double side = p.w * 0.03, low = p.h - std::max(3.0, p.h * 0.05);
+    // the water mirrors the pale sky
+    const Col pool = mix(hex(0xa8cfd0), t.skyBottom, 0.2);
+    const Col reed = mix(dark(t.hill, 0.7), far, 0.15), tuft = mix(dark(t.hill, 0.9), far, 0.25);
+    const int pools = 6;
+    for (int i = 0; i < pools; ++i) {
+        const double rx = p.w * (0.045 + 0.035 * rnd(seed, 300 + i)), ry = p.h * (0.035 + 0.015 * rnd(seed, 310 + i));
+        const double cx = std::clamp(p.w * (i + 0.2 + 0.6 * rnd(seed, 320 + i)) / pools, side + rx, p.w - side - rx);
+        const double cy = std::min(low - ry, p.h * (0.8 + 0.12 * rnd(seed, 330 + i)));
+        // a pool: pale water with a soft rim and a glint along it
+        softOval(cr, cx, cy, rx, ry, {{0, alpha(pool, 0.95)}, {0.7, alpha(pool, 0.85)}, {1, alpha(pool, 0)}});
+        for (int k = 0; k < 2; ++k) {
+            const double gx = cx - rx * (0.5 - 0.45 * k), gy = cy - ry * (0.25 - 0.4 * k);
+            strokeLine(p, gx, gy, gx + rx * (0.45 - 0.15 * k), gy, std::max(1.0, p.h * 0.012),
+                       alpha(light(pool, 0.75), 0.9 - 0.25 * k));
+        }
+        // reeds at one end of the pool and a tussock at the other
+        const double foot = cy + ry * 0.3;
+        const int reeds = 4 + static_cast<int>(4 * rnd(seed, 340 + i));
+        const double rxs = cx + rx * (rnd(seed, 350 + i) < 0.5 ? -0.85 : 0.75);
+        for (int k = 0; k < reeds; ++k) {
+            const double x = std::clamp(rxs + p.w * 0.004 * (k - reeds / 2.0), side, p.w - side);
+            const double hgt = p.h * (0.08 + 0.09 * rnd(seed, 360 + 10 * i + k));
+            strokeLine(p, x, foot, x + p.w * 0.002 * (rnd(seed, 380 + 10 * i + k) - 0.5) * 4, foot - hgt,
+                       std::max(1.0, p.h * 0.008), reed);
+        }
+        const double tx = std::clamp(cx - (rxs - cx) * 1.1, side + p.w * 0.015, p.w - side - p.w * 0.015);
+        oval(cr, tx, foot, p.w * 0.015, p.h * 0.03);
+        setCol(cr, tuft);
+        cairo_fill(cr);
+    }
+}
+
+void drawHills(const Pen& p, const std::string& theme, uint32_t seed, bool opaque) {
+    const Theme& t = themeNamed(theme);
+    if (opaque) {
+        // the sky behind stays the flat colour of the horizon, so that the
+        // picture meets the sky the scene paints above it
+        cairo_rectangle(p.cr, 0, 0, p.w, p.h);
+        setCol(p.cr, t.skyBottom);
+        cairo_fill(p.cr);
+    }
+    if (theme == "city") {
+        // Towers of the night city the roofs stand above: dark walls with a
+        // window lit here and there, fading into the dusk toward their feet
+        // where the mist lies; no daylight on their bricks. Their feet fade
+        // out to nothing above the frame's foot (the level stands them 1/18
+        // of the frame over it): a tower never ends in a straight edge
+        // across the night, wherever the mist in front of it lies.
+        cairo_push_group(p.cr);
+        for (int i = 0; i < 8; ++i) {
+            const double bw = p.w / 8 * 0.9, bh = p.h * (0.45 + 0.45 * rnd(seed, i)), x = p.w * i / 8.0;
+            const uint32_t bs = seed + i;
+            const Col wall = mix(hex(0x2a3150), hex(0x3c3048), rnd(bs, 7));
+            cairo_rectangle(p.cr, x, p.h - bh, bw, bh);
+            inked(p, wall);
+            const int cols = std::max(1, static_cast<int>(bw / std::max(6.0 * p.u, bh / 6)));
+            const int rows = std::max(1, static_cast<int>(bh / (bw / cols * 1.3)));
+            const double cw = bw / cols, ch = bh / rows;
+            for (int r = 0; r < rows; ++r)
+                for (int c = 0; c < cols; ++c) {
+                    const bool lit = rnd(bs, r * 31 + c) > 0.78;
+                    cairo_rectangle(p.cr, x + c * cw + cw * 0.25, p.h - bh + r * ch + ch * 0.22, cw * 0.5, ch * 0.45);
+                    setCol(p.cr, lit ? hex(0xf2c860) : dark(wall, 0.7));
+                    cairo_fill(p.cr);
+                }
+            cairo_rectangle(p.cr, x, p.h - bh * 0.5, bw, bh * 0.5);
+            vgrad(p.cr, p.h - bh * 0.5, p.h, alpha(hex(0x1c2038), 0), alpha(hex(0x1c2038), 0.7));
+            cairo_fill(p.cr);
+        }
+        cairo_pattern_t* towers = cairo_pop_group(p.cr);
+        cairo_pattern_t* fade = fadeMask(0, p.h * kTowerFadeFrom, 0, p.h * kTowerFadeTo, 1, 0);
+        cairo_set_source(p.cr, towers);
+        cairo_mask(p.cr, fade);
+        cairo_pattern_destroy(fade);
+        cairo_pattern_destroy(towers);
+        return;
+    }
+    hillRange(p, 0.35, 0.25, mix(t.far, t.skyBottom, 0.2), seed, theme == "snow");
+    if (theme == "snow") {
+        // snowy caps
+        hillRange(p, 0.6, 0.15, t.hill, seed + 1, false);
+    } else {
+        hillRange(p, 0.6, 0.15, t.hill, seed + 1, false);
+    }
+}
+
+// A palm's crown in a frame of its own, its hub at the middle of the
+// frame's bottom where the trunk's top meets it: fronds arch up and out and
+// droop back, all inside the frame.
+void palmCrown(const Pen& p, const Theme& t, uint32_t seed) {
+    cairo_t* cr = p.cr;
+    const double m = 3 * p.line(), hx = p.w / 2, hy = p.h - m;
+    const double reach = std::min(p.w / 2 - m, (p.h - 2 * m) * 1.1);
+    for (int i = 0; i < 7; ++i) {
+        const double a = -M_PI + (i + 0.5) * M_PI / 7 + (rnd(seed, i) - 0.5) * 0.2;
+        const double l = reach * (0.75 + 0.25 * rnd(seed, i + 10));
+        const double ex = hx + std::cos(a) * l, ey = std::min(hy, hy + std::sin(a) * l * 0.55 + l * 0.25);
+        const double cx = hx + std::cos(a) * l * 0.5, cy = std::max(m, hy + std::sin(a) * l * 0.9);
+        cairo_new_path(cr);
+        cairo_move_to(cr, hx, hy);
+        cairo_curve_to(cr, cx, cy - l * 0.12, ex, std::max(m, cy), ex, ey);
+        cairo_curve_to(cr, ex, cy + l * 0.1, cx, cy + l * 0.14, hx, hy);
+        inked(p, i & 1 ? t.leaf : dark(t.leaf, 0.85));
+    }
+    oval(cr, hx, hy - p.u * 2, p.u * 7, p.u * 5);
+    inked(p, dark(t.trunk, 0.9));
+}
+
+// A piece of palm trunk the game stretches down from the crown: the bark's
+// rings run from the frame's top to its bottom, its sides stay inside.
+void palmTrunk(const Pen& p, const Theme& t) {
+    cairo_t* cr = p.cr;
+    const double m = std::max(p.u, p.w * 0.12);
+    cairo_rectangle(cr, m, 0, p.w - 2 * m, p.h);
+    setCol(cr, t.trunk);
+    cairo_fill(cr);
+    cairo_rectangle(cr, m, 0, p.u * 1.2, p.h);
+    cairo_rectangle(cr, p.w - m - p.u * 1.2, 0, p.u * 1.2, p.h);
+    setCol(cr, dark(t.trunk, 0.5));
+    cairo_fill(cr);
+    for (int i = 0; i < 4; ++i) {
+        const double y = p.h * (i + 0.5) / 4;
+        strokeLine(p, m + p.u, y, p.w - m - p.u, y + p.h * 0.04, std::max(1.0, p.u), dark(t.trunk, 0.65));
+    }
+}
+
+// A thing in the swamp's middle distance (the level sets these along the
+// far bank, where the fog lies over their feet): a clump of reeds with
+// cattails, a dead snag, a mossy boulder, a dark shrub, or reeds by a shrub,
+// one by each number of the frame. Solid and outlined like the nearer
+// scenery, and dark enough to stay things in the fog that lies over them.
+// The level hangs them over the flat marsh, so each stands on a tussock of
+// its own with a wet shine beside it, and its foot sinks into it: nothing
+// ends in a straight cut along the frame's bottom, and the tussock fades
+// out to every side.
+void drawSwampDetail(const Pen& p, const Theme& t, const Words& w) {
+    cairo_t* cr = p.cr;
+    const double foot = p.h * 0.88;
+    const Col ground = mix(swampMarshNear(), t.hill, 0.45);
+    softOval(cr, p.w / 2, foot, p.w * 0.48, p.h * 0.08,
+             {{0, alpha(ground, 1)}, {0.7, alpha(ground, 0.95)}, {1, alpha(ground, 0)}});
+    const Col shine = light(mix(t.water, t.skyBottom, 0.5), 0.5);
+    strokeLine(p, p.w * 0.14, foot + p.h * 0.025, p.w * 0.3, foot + p.h * 0.025, std::max(1.0, p.h * 0.018),
+               alpha(shine, 0.8));
+    strokeLine(p, p.w * 0.68, foot + p.h * 0.035, p.w * 0.8, foot + p.h * 0.035, std::max(1.0, p.h * 0.014),
+               alpha(shine, 0.6));
+    cairo_push_group(cr);
+    drawSwampDetailThing(Pen{cr, p.w, foot + p.h * 0.03, p.u}, t, w);
+    cairo_pop_group_to_source(cr);
+    cairo_pattern_t* fade = fadeMask(0, foot - p.h * 0.1, 0, foot + p.h * 0.03, 1, 0);
+    cairo_mask(cr, fade);
+    cairo_pattern_destroy(fade);
+}
+
+// The thing itself, standing on its pen's bottom.
+void drawSwampDetailThing(const Pen& p, const Theme& t, const Words& w) {
+    cairo_t* cr = p.cr;
+    int kind = 1;
+    for (const auto& token : w.tokens)
+        if (!token.empty() && std::isdigit(static_cast<unsigned char>(token[0]))) kind = std::stoi(token);
+    const uint32_t seed = 7919u * static_cast<uint32_t>(kind);
+    const Col haze = t.skyBottom;
+    const Col leaf = mix(dark(t.leaf, 0.62), haze, 0.05), reed = mix(hex(0x4f6a2a), haze, 0.05);
+    const Col stone = mix(dark(t.rock, 0.7), haze, 0.05), bark = mix(hex(0x4a3a2c), haze, 0.05);
+    const double m = 2 * p.line(), bottom = p.h - std::max(1.0, p.u);
+    auto reeds = [&](double x0, double x1, double height, int n) {
+        for (int i = 0; i < n; ++i) {
+            const double x = x0 + (x1 - x0) * (i + 0.5) / n, lean = p.w * 0.05 * (rnd(seed, 20 + i) - 0.5);
+            const double tip = bottom - height * (0.6 + 0.4 * rnd(seed, 30 + i)), half = p.w * 0.018;
+            cairo_new_path(cr);
+            cairo_move_to(cr, x - half, bottom);
+            cairo_curve_to(cr, x - half, bottom - height * 0.4, x + lean, tip + height * 0.2, x + lean, tip);
+            cairo_curve_to(cr, x + lean, tip + height * 0.2, x + half, bottom - height * 0.4, x + half, bottom);
+            cairo_close_path(cr);
+            inked(p, i & 1 ? reed : dark(reed, 0.85));
+            if (i % 3 == 1) {
+                // a cattail's brown head under the stem's tip
+                rrect(cr, x + lean * 0.9 - p.w * 0.02, tip + height * 0.08, p.w * 0.04, height * 0.16, p.w * 0.02);
+                inked(p, bark);
+            }
+        }
+    };
+    auto shrub = [&](double x0, double x1, double height) {
+        cairo_new_path(cr);
+        const int n = 4;
+        const double r = (x1 - x0) / (n + 1);
+        for (int i = 0; i < n; ++i)
+            oval(cr, x0 + r * (i + 1), bottom - height * (0.45 + 0.12 * std::sin(M_PI * (i + 0.5) / n)), r * 1.05,
+                 height * 0.45);
+        cairo_rectangle(cr, x0 + r * 0.5, bottom - height * 0.45, x1 - x0 - r, height * 0.45);
+        blobInked(p, leaf);
+        for (int i = 0; i < 3; ++i) {
+            oval(cr, x0 + r * (1.2 + i), bottom - height * (0.62 + 0.1 * rnd(seed, 40 + i)), r * 0.25, height * 0.07);
+            setCol(cr, light(leaf, 0.25));
+            cairo_fill(cr);
+        }
+    };
+    switch (kind) {
+    case 2: {
+        // a dead snag: a broken trunk with a bare branch, moss on its side
+        const double x = p.w * 0.5, half = p.w * 0.09, top = m + p.h * 0.1;
+        cairo_new_path(cr);
+        cairo_move_to(cr, x - half * 1.6, bottom);
+        cairo_curve_to(cr, x - half, bottom - p.h * 0.1, x - half, top + p.h * 0.2, x - half * 0.8, top + p.h * 0.08);
+        cairo_line_to(cr, x - half * 0.2, top + p.h * 0.14);
+        cairo_line_to(cr, x + half * 0.3, top);
+        cairo_line_to(cr, x + half * 0.9, top + p.h * 0.12);
+        cairo_curve_to(cr, x + half, top + p.h * 0.3, x + half, bottom - p.h * 0.1, x + half * 1.6, bottom);
+        cairo_close_path(cr);
+        inked(p, bark);
+        strokeLine(p, x + half * 0.6, top + p.h * 0.36, x + p.w * 0.3, top + p.h * 0.18, std::max(2.0, p.w * 0.035),
+                   bark);
+        oval(cr, x - half * 0.5, bottom - p.h * 0.25, half * 0.45, p.h * 0.16);
+        setCol(cr, leaf);
+        cairo_fill(cr);
+        reeds(p.w * 0.12, p.w * 0.34, p.h * 0.3, 3);
+        break;
+    }
+    case 3: {
+        // a mossy boulder with reeds at its side
+        cairo_new_path(cr);
+        const int n = 9;
+        for (int i = 0; i < n; ++i) {
+            const double a = M_PI + i * M_PI / (n - 1), k = 0.85 + 0.15 * rnd(seed, i);
+            const double x = p.w * 0.42 + std::cos(a) * p.w * 0.3 * k, y = bottom + std::sin(a) * p.h * 0.55 * k;
+            if (i == 0)
+                cairo_move_to(cr, x, bottom);
+            else
+                cairo_line_to(cr, x, y);
+        }
+        cairo_close_path(cr);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        inked(p, stone);
+        oval(cr, p.w * 0.4, bottom - p.h * 0.45, p.w * 0.2, p.h * 0.1);
+        setCol(cr, leaf);
+        cairo_fill(cr);
+        reeds(p.w * 0.66, p.w * 0.9, p.h * 0.6, 4);
+        break;
+    }
+    case 4:
+        shrub(m + p.w * 0.06, p.w - m - p.w * 0.06, p.h * 0.7);
+        break;
+    case 5:
+        shrub(m + p.w * 0.04, p.w * 0.62, p.h * 0.55);
+        reeds(p.w * 0.56, p.w - m - p.w * 0.06, p.h * 0.85, 5);
+        break;
+    default:
+        reeds(m + p.w * 0.12, p.w - m - p.w * 0.12, p.h * 0.9, 8);
+        break;
+    }
+}
+
+// A distant island or hump of land standing on its own in the frame: it
+// rises from the bottom edge inside a margin and peaks inside the top.
+void landSilhouette(const Pen& p, const Theme& t, const std::string& theme, uint32_t seed) {
+    cairo_t* cr = p.cr;
+    const double m = std::max(2 * p.line(), p.w * 0.04);
+    const int n = 6;
+    for (int layer = 0; layer < 2; ++layer) {
+        const double inset = m + layer * p.w * 0.08, topMin = p.h * (layer ? 0.35 : 0.08);
+        cairo_new_path(cr);
+        cairo_move_to(cr, inset, p.h);
+        for (int i = 0; i <= n; ++i) {
+            const double fx = static_cast<double>(i) / n, x = inset + (p.w - 2 * inset) * fx;
+            const double hump = std::sin(fx * M_PI);
+            const double y = p.h - (p.h - topMin) * hump * (0.75 + 0.25 * rnd(seed + layer, i));
+            if (i == 0 || (theme == "snow" && i < n))
+                cairo_line_to(cr, x, y);
+            else
+                cairo_curve_to(cr, x - (p.w - 2 * inset) / n * 0.6, y, x - (p.w - 2 * inset) / n * 0.3, y, x, y);
+        }
+        cairo_line_to(cr, p.w - inset, p.h);
+        cairo_close_path(cr);
+        fillStroke(p, layer ? t.hill : mix(t.far, t.skyBottom, 0.15), dark(layer ? t.hill : t.far, 0.7),
+                   std::max(1.0, p.line() * 0.6));
+    }
+}
+
+// Where a wave of `cycles` whole periods across the frame is at x, in
+// [-1, 1]: the tiles of a row join with it.
+double tiledWave(const Pen& p, double x, int cycles, double phase) {
+    return std::sin(2 * M_PI * cycles * x / p.w + phase);
+}
+
+void drawLagoonTownShore(const Pen& p, bool lowerRow, uint32_t seed) {
+    cairo_t* cr = p.cr;
+    const Theme& t = themeNamed("lagoon");
+    const double u = p.u;
+    auto yb = [&](double v) { return p.h - v * u; }; // points above the foot
+    const double ph1 = rnd(seed, 1) * 2 * M_PI, ph2 = rnd(seed, 2) * 2 * M_PI;
+    const int steps = static_cast<int>(p.w / (4 * u));
+    auto curve = [&](auto&& v) {
+        cairo_move_to(cr, 0, yb(v(0.0)));
+        for (int i = 1; i <= steps; ++i) {
+            const double x = p.w * i / steps;
+            cairo_line_to(cr, x, yb(v(x)));
+        }
+    };
+    if (!lowerRow) {
+        // the beach at the hills' foot, the houses standing on it
+        auto foot = [&](double x) { return 21 + 3 * tiledWave(p, x, 7, ph1) + 1.5 * tiledWave(p, x, 17, ph2); };
+        curve(foot);
+        cairo_line_to(cr, p.w, p.h);
+        cairo_line_to(cr, 0, p.h);
+        cairo_close_path(cr);
+        vgrad(cr, yb(22), yb(5), light(kLagoonSand, 0.25), kLagoonSand);
+        cairo_fill(cr);
+        curve(foot);
+        setCol(cr, alpha(dark(t.hill, 0.7), 0.7));
+        cairo_set_line_width(cr, 1.2 * u);
+        cairo_stroke(cr);
+        return;
+    }
+    const Col shallow = mix(light(t.water, 0.5), hex(0xa8eadc), 0.6), deep = light(t.water, 0.5);
+    cairo_rectangle(cr, 0, yb(30), p.w, 30 * u);
+    setCol(cr, kLagoonSand);
+    cairo_fill(cr);
+    auto shore = [&](double x) { return 10 + 2 * tiledWave(p, x, 5, ph2) + 1 * tiledWave(p, x, 13, ph1); };
+    // wet sand toward the water
+    curve([&](double x) { return shore(x) + 4; });
+    for (int i = steps; i >= 0; --i) {
+        const double x = p.w * i / steps;
+        cairo_line_to(cr, x, yb(shore(x)));
+    }
+    cairo_close_path(cr);
+    vgrad(cr, yb(14), yb(8), kLagoonSand, mix(kLagoonSand, hex(0x9c8a66), 0.6));
+    cairo_fill(cr);
+    // the shallow water, deepening toward the foot
+    curve(shore);
+    cairo_line_to(cr, p.w, p.h);
+    cairo_line_to(cr, 0, p.h);
+    cairo_close_path(cr);
+    vgrad(cr, yb(11), yb(4), shallow, deep);
+    cairo_fill(cr);
+    // surf along the line, and a broken fainter line under it
+    curve(shore);
+    setCol(cr, alpha(kWhiteC, 0.9));
+    cairo_set_line_width(cr, 1.6 * u);
+    cairo_stroke(cr);
+    std::vector<double> dash = {14 * u, 9 * u};
+    cairo_set_dash(cr, dash.data(), static_cast<int>(dash.size()), 0);
+    curve([&](double x) { return shore(x) - 2.5; });
+    setCol(cr, alpha(kWhiteC, 0.4));
+    cairo_set_line_width(cr, 1.0 * u);
+    cairo_stroke(cr);
+    cairo_set_dash(cr, nullptr, 0, 0);
+}
+
+void drawIslandInSea(const Pen& p, const Theme& t, uint32_t seed) {
+    cairo_t* cr = p.cr;
+    const double water = p.h * kIslandWaterline;
+    // the land, reaching a little under the waterline where the surf hides
+    // its base
+    cairo_push_group(cr);
+    landSilhouette(Pen{cr, p.w, water + 2 * p.u, p.u}, t, "beach", seed);
+    cairo_pattern_t* land = cairo_pop_group(cr);
+    // its reflection: the land upside down and squashed, in the sea's blue,
+    // fading out well before the frame's foot
+    cairo_push_group(cr);
+    cairo_save(cr);
+    cairo_translate(cr, 0, water);
+    cairo_scale(cr, 1, -0.35);
+    cairo_translate(cr, 0, -water);
+    cairo_set_source(cr, land);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_ATOP);
+    cairo_rectangle(cr, 0, 0, p.w, p.h);
+    setCol(cr, alpha(dark(t.water, 0.55), 0.6));
+    cairo_fill(cr);
+    cairo_pattern_t* mirrored = cairo_pop_group(cr);
+    cairo_save(cr);
+    cairo_rectangle(cr, 0, water, p.w, p.h - water);
+    cairo_clip(cr);
+    cairo_pattern_t* fade = fadeMask(0, water, 0, water + (p.h - water) * 0.8, 0.55, 0);
+    cairo_set_source(cr, mirrored);
+    cairo_mask(cr, fade);
+    cairo_pattern_destroy(fade);
+    cairo_restore(cr);
+    cairo_pattern_destroy(mirrored);
+    // the land over its reflection, cut at the waterline
+    cairo_save(cr);
+    cairo_rectangle(cr, 0, 0, p.w, water + p.u);
+    cairo_clip(cr);
+    cairo_set_source(cr, land);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    cairo_pattern_destroy(land);
+    // surf breaking along the base: a broken white line of foam a little
+    // wider than the land, thinning out at its ends, and a fainter line
+    // under it
+    const double m = std::max(2 * p.line(), p.w * 0.04), x0 = m - 4 * p.u, x1 = p.w - m + 4 * p.u;
+    const int n = 18;
+    for (int row = 0; row < 2; ++row) {
+        const double y = water + row * 3.5 * p.u;
+        for (int i = 0; i < n; ++i) {
+            const double f = (i + 0.5) / n, x = x0 + (x1 - x0) * f;
+            const double end = std::min(1.0, std::sin(f * M_PI) * 2.5);
+            const double rx = (x1 - x0) / n * (0.55 + 0.3 * rnd(seed + row, i)) * (row ? 0.8 : 1.0);
+            oval(cr, x, y + (rnd(seed + 7 + row, i) - 0.5) * p.u, rx, (row ? 1.0 : 1.8) * p.u * (0.6 + 0.4 * end));
+            setCol(cr, alpha(kWhiteC, (row ? 0.45 : 0.9) * end));
+            cairo_fill(cr);
+        }
+    }
+}
+
+// The water round a distant island's foot, behind the island: the same
+// waterline, with light ripples spreading out past the island's sides on
+// the sea and a soft glint of surf along the line; nothing above the line.
+void drawIslandRipples(const Pen& p, uint32_t seed) {
+    cairo_t* cr = p.cr;
+    const double water = p.h - kIslandWaterlineUp * p.u, m = 4 * p.u;
+    cairo_save(cr);
+    cairo_rectangle(cr, 0, water - 2 * p.u, p.w, p.h);
+    cairo_clip(cr);
+    oval(cr, p.w / 2, water, p.w / 2 - m, 2.5 * p.u);
+    radial(cr, p.w / 2, water, p.w / 2 - m, alpha(kWhiteC, 0.45), alpha(kWhiteC, 0));
+    cairo_fill(cr);
+    for (int i = 0; i < 14; ++i) {
+        const double r = rnd(seed, i), depth = (i % 5 + 1) / 6.0;
+        const double y = water + depth * (p.h - water - 3 * p.u);
+        const double len = (0.1 + 0.12 * rnd(seed, i + 20)) * p.w * (1 - 0.5 * depth);
+        // out at the sides of the island, where the sea shows around it
+        const double x = (i & 1) ? m + len / 2 + r * p.w * 0.12 : p.w - m - len / 2 - r * p.w * 0.12;
+        cairo_move_to(cr, x - len / 2, y);
+        cairo_line_to(cr, x + len / 2, y);
+        cairo_pattern_t* g = cairo_pattern_create_linear(x - len / 2, 0, x + len / 2, 0);
+        cairo_pattern_add_color_stop_rgba(g, 0, 1, 1, 1, 0);
+        cairo_pattern_add_color_stop_rgba(g, 0.5, 1, 1, 1, 0.7 * (1 - 0.5 * depth));
+        cairo_pattern_add_color_stop_rgba(g, 1, 1, 1, 1, 0);
+        cairo_set_source(cr, g);
+        cairo_pattern_destroy(g);
+        cairo_set_line_width(cr, 1.2 * p.u);
+        cairo_stroke(cr);
+    }
+    cairo_restore(cr);
+}
+
+// A frond hanging from (x, y0) to its tip at y1, half as wide as `half` at
+// its top and swaying by `sway` at its tip; added to the current path.
+void frondPath(cairo_t* cr, double x, double y0, double y1, double half, double sway) {
+    // round the same way as an oval's arc, so that a frond laid over the
+    // crown fills with it instead of cutting a hole
+    const double len = y1 - y0;
+    cairo_new_sub_path(cr);
+    cairo_move_to(cr, x + half, y0);
+    cairo_curve_to(cr, x + half, y0 + len * 0.5, x + half * 0.5 + sway, y1 - len * 0.2, x + sway, y1);
+    cairo_curve_to(cr, x - half * 0.5 + sway, y1 - len * 0.2, x - half, y0 + len * 0.5, x - half, y0);
+    cairo_close_path(cr);
+}
+
+void drawFarTree(const Pen& p, const Theme& t, uint32_t seed) {
+    cairo_t* cr = p.cr;
+    const double W = p.w, H = p.h, cx = W * (0.47 + 0.06 * rnd(seed, 1));
+    const double foot = H * (1 - kFarTreeFoot), fadeTop = H * kFarTreeFadeTop;
+    const Col haze = t.skyBottom;
+    const Col bark = mix(t.trunk, haze, 0.15), leaf = mix(dark(t.leaf, 0.85), haze, 0.18);
+    const Col shade = dark(leaf, 0.8), moss = mix(leaf, hex(0xa0aa8c), 0.3);
+    const double m = 2 * p.line(), top = m + H * 0.01 * rnd(seed, 2);
+    const double crownBottom = H * (0.38 + 0.03 * rnd(seed, 3));
+    const double rx = std::min(W / 2 - m - std::abs(cx - W / 2), W * (0.4 + 0.06 * rnd(seed, 4)));
+    const double ry = (crownBottom - top) / 2, cy = top + ry;
+    const double tw = W * (0.12 + 0.03 * rnd(seed, 5));
+    // the curtain's span: inside the crown, and the frame's sides clear
+    const double spanL = std::max(cx - rx * 0.9, m + W * 0.06), spanR = std::min(cx + rx * 0.9, W - m - W * 0.06);
+    cairo_push_group(cr);
+    // the trunk, behind the fronds, down past where they have faded out
+    cairo_new_path(cr);
+    cairo_rectangle(cr, cx - tw / 2, cy, tw, foot + H * 0.02 - cy);
+    inked(p, bark);
+    // the back fronds, in the crown's shade: the longest, every one past the
+    // fade's end, so the curtain thins only with the haze
+    // (the outer ones shorter and every tip drawn in a little, so the
+    // curtain narrows downwards like a willow's)
+    const double mid = (spanL + spanR) / 2, halfSpan = (spanR - spanL) / 2;
+    auto sway = [&](double x, int i) { return (mid - x) * 0.3 + W * 0.03 * (rnd(seed, i) - 0.5); };
+    cairo_new_path(cr);
+    const int back = 9;
+    for (int i = 0; i < back; ++i) {
+        const double x = spanL + (spanR - spanL) * (i + 0.5) / back, d = std::abs(x - mid) / halfSpan;
+        const double tip = fadeTop + (foot + H * (0.02 + 0.03 * rnd(seed, 40 + i)) - fadeTop) * (1 - 0.45 * d * d);
+        frondPath(cr, x, cy, tip, (spanR - spanL) / back * 0.62, sway(x, 50 + i));
+    }
+    blobInked(p, shade);
+    // the crown and the front fronds, one leafy mass outlined around the whole
+    cairo_new_path(cr);
+    const double inset = p.line();
+    oval(cr, cx, cy + ry * 0.1, (rx - inset) * 0.8, (ry - inset) * 0.75);
+    const int lobes = 6 + static_cast<int>(3 * rnd(seed, 6));
+    for (int i = 0; i < lobes; ++i) {
+        const double a = 2 * M_PI * (i + 0.3 * rnd(seed, 10 + i)) / lobes;
+        const double r = 0.32 + 0.08 * rnd(seed, 30 + i);
+        const double lx = rx - inset - r * rx, ly = ry - inset - r * ry;
+        oval(cr, cx + std::cos(a) * lx, cy + std::sin(a) * ly, r * rx, r * ry);
+    }
+    const int front = 7;
+    for (int i = 0; i < front; ++i) {
+        const double x = spanL + (spanR - spanL) * (i + 0.15 + 0.7 * rnd(seed, 60 + i)) / front;
+        const double d = std::abs(x - mid) / halfSpan;
+        const double tip = crownBottom + (foot - crownBottom) * (0.45 + 0.5 * rnd(seed, 70 + i)) * (1 - 0.4 * d * d);
+        frondPath(cr, x, cy, tip, (spanR - spanL) / front * 0.36, sway(x, 80 + i));
+    }
+    blobInked(p, leaf);
+    // strands of moss among the fronds
+    for (int i = 0; i < 4; ++i) {
+        const double x = spanL + (spanR - spanL) * (0.1 + 0.8 * rnd(seed, 90 + i));
+        const double y0 = crownBottom - ry * 0.3, y1 = fadeTop + (foot - fadeTop) * (0.2 + 0.5 * rnd(seed, 95 + i));
+        cairo_new_path(cr);
+        frondPath(cr, x, y0, y1, W * 0.018, W * 0.02 * (rnd(seed, 99 + i) - 0.5));
+        setCol(cr, moss);
+        cairo_fill(cr);
+    }
+    // leaves catching the light along the crown
+    oval(cr, cx - rx * 0.3, cy - ry * 0.35, rx * 0.22, ry * 0.14);
+    setCol(cr, alpha(light(leaf, 0.3), 0.7));
+    cairo_fill(cr);
+    cairo_pattern_t* tree = cairo_pop_group(cr);
+    // the haze: whole down to the fade's top, nothing left at the foot
+    cairo_pattern_t* fade = cairo_pattern_create_linear(0, fadeTop, 0, foot);
+    cairo_pattern_add_color_stop_rgba(fade, 0, 0, 0, 0, 1);
+    cairo_pattern_add_color_stop_rgba(fade, 1, 0, 0, 0, 0);
+    cairo_set_source(cr, tree);
+    cairo_mask(cr, fade);
+    cairo_pattern_destroy(fade);
+    cairo_pattern_destroy(tree);
+}
+
+// The lagoon hangs each of its three border forms lower (its bushes stand
+// 30 points over the form's foot).
+double lagoonForestSunk(const Words& w) {
+    if (w.sub("forest_3_bush")) return 20;
+    if (w.sub("forest_1")) return 40;
+    if (w.sub("forest_2")) return 70;
+    if (w.sub("forest_3")) return 50;
+    return 0;
+}
+
+void drawTree(const Pen& p, const std::string& theme, const Words& w, uint32_t seed) {
+    const Theme& t = themeNamed(theme);
+    cairo_t* cr = p.cr;
+    if (theme == "swamp" && w.sub("swamp_bg_tree")) {
+        drawFarTree(p, t, seed);
+        return;
+    }
+    if (w.sub("kiosk_trees")) {
+        // a row of palms on a green hill in front of the far mountains: the
+        // hill is opaque down from its top, the sky between the crowns is
+        // left clear so the mountains behind show through
+        hillRange(p, 0.6, 0.15, t.hill, seed + 1, false);
+        for (int i = 0; i < 8; ++i) treeShape(p, t, theme, p.w * (0.06 + 0.125 * i), p.h, p.h * 0.8, seed + i);
+        return;
+    }
+    if (w.has("palm") && w.has("top")) {
+        palmCrown(p, t, seed);
+        return;
+    }
+    if (w.has("palm") && w.has("bottom")) {
+        palmTrunk(p, t);
+        return;
+    }
+    if (w.any({"stump", "log", "root"})) {
+        rrect(p.cr, p.w * 0.2, p.h * 0.3, p.w * 0.6, p.h * 0.7 - p.line(), p.w * 0.05);
+        inked(p, t.trunk);
+        oval(p.cr, p.w / 2, p.h * 0.3, p.w * 0.3, p.h * 0.08);
+        inked(p, light(t.trunk, 0.4));
+        return;
+    }
+    if (w.any({"branch"})) {
+        strokeLine(p, p.line(), p.h * 0.7, p.w - p.line(), p.h * 0.4, std::max(2.0, p.h * 0.2), t.trunk);
+        for (int i = 0; i < 4; ++i) {
+            oval(p.cr, p.w * (0.3 + 0.18 * i), p.h * (0.45 - 0.06 * i), p.w * 0.1, p.h * 0.2);
+            inked(p, t.leaf);
+        }
+        return;
+    }
+    if (w.any({"leaf", "leaves", "top"}) && !w.has("palm")) {
+        oval(p.cr, p.w / 2, p.h / 2, p.w / 2 - p.line(), p.h / 2 - p.line());
+        inked(p, t.leaf);
+        return;
+    }
+    if (w.has("forest") && w.has("bush") && theme == "lagoon") {
+        // The bushes in front of the lagoon's dry border: bushes, standing
+        // on the ground line 20 points over their frame's foot.
+        Pen q = p;
+        q.h = p.h - lagoonForestSunk(w) * p.u;
+        drawBush(q, t, theme, seed, true);
+        return;
+    }
+    if (w.has("forest")) {
+        // Five trees whose crowns stay inside the frame: a level's border
+        // forest shows its outer trees whole, never cut straight down.
+        // A palm leans right by a fifth of its height: the row keeps that
+        // much room at its right.
+        const bool palm = theme == "lagoon" || theme == "beach";
+        // The snow and the beach hang their border forests (and the snow its
+        // front row) this many points below the ground line, over the soil
+        // the level draws behind them: the trees stand on that line, their
+        // feet in a drift of the ground's snow or sand, and nothing of them
+        // shows below it.
+        // The snow's forest behind is drawn 1/0.86 of its frame's size from
+        // its foot, its front row at its own size.
+        const double snowSunk = w.has("front") ? kSnowForestSunk : kSnowForestSunk * 0.86;
+        const double sunk = (theme == "snow"     ? snowSunk
+                             : theme == "beach"  ? kBeachForestSunk
+                             : theme == "lagoon" ? lagoonForestSunk(w)
+                                                 : 0) *
+                            p.u;
+        const double ground = p.h - sunk, height = ground;
+        if (theme == "beach") {
+            // The beach's border: three palms spread across the frame, the
+            // tallest at its outer side and each further in lower, the
+            // innermost leaning back out, so the crowns step down toward
+            // the level one beside the other instead of standing in a bunch.
+            const struct {
+                double at, tall;
+                bool back;
+            } palms[] = {{0.10, 0.96, false}, {0.42, 0.68, false}, {0.86, 0.46, true}};
+            for (int i = 0; i < 3; ++i) {
+                const double hgt = height * palms[i].tall * (0.95 + 0.05 * rnd(seed, i));
+                const double x = p.w * palms[i].at, base = ground + 2 * p.u;
+                if (!palms[i].back) {
+                    treeShape(p, t, theme, x, base, hgt, seed + i, hgt * 0.76);
+                    continue;
+                }
+                // leaning the other way: drawn mirrored about the frame's middle
+                cairo_save(cr);
+                cairo_translate(cr, p.w, 0);
+                cairo_scale(cr, -1, 1);
+                treeShape(p, t, theme, p.w - x, base, hgt, seed + i, hgt * 0.76);
+                cairo_restore(cr);
+            }
+        }
+        const double crown = std::min(p.w * 0.4, height * 0.76), margin = crown / 2 + 2 * p.line();
+        const double lean = palm ? std::min(0.22 * height, std::max(0.0, p.w - 2 * margin)) : 0;
+        for (int i = 0; i < 5 && theme != "beach"; ++i) {
+            const double x = margin + (p.w - 2 * margin - lean) * i / 4;
+            // a palm no taller than its lean fits beside the frame's right side
+            double hgt = height * (0.8 + 0.2 * rnd(seed, i));
+            if (palm) hgt = std::min(hgt, (p.w - 2 * p.line() - x) / 0.22);
+            treeShape(p, t, theme, x, ground + (sunk > 0 ? 2 * p.u : 0), hgt, seed + i, crown);
+        }
+        if (sunk > 0) {
+            // the drift along the trees' feet: a low mound on the ground line
+            // that thins out before the frame's sides
+            const Col drift = theme == "beach" ? t.soil : t.surface;
+            const double m = 2 * p.line(), top = ground - 9 * p.u, foot = ground + 4 * p.u;
+            const auto crest = [&] {
+                cairo_new_path(cr);
+                cairo_move_to(cr, m, foot);
+                const int humps = 6;
+                for (int i = 0; i < humps; ++i) {
+                    const double x0 = m + (p.w - 2 * m) * i / humps, x1 = m + (p.w - 2 * m) * (i + 1) / humps;
+                    const double edge = (i == 0 || i == humps - 1) ? 0.45 : 0.0;
+                    const double peak = top + (foot - top) * (edge + 0.25 * rnd(seed, 40 + i));
+                    cairo_curve_to(cr, x0 + (x1 - x0) * 0.2, peak, x0 + (x1 - x0) * 0.8, peak, x1,
+                                   i == humps - 1 ? foot : top + (foot - top) * 0.3);
+                }
+            };
+            // filled down to its foot, outlined only along its top: its foot
+            // lies on the ground's own cap and shows no line there
+            crest();
+            cairo_close_path(cr);
+            setCol(cr, drift);
+            cairo_fill(cr);
+            crest();
+            setCol(cr, dark(drift, 0.8));
+            cairo_set_line_width(cr, std::max(1.0, 1.2 * p.u));
+            cairo_stroke(cr);
+        }
+        return;
+    }
+    treeShape(p, t, theme, p.w / 2 - (theme == "lagoon" || theme == "beach" ? p.h * 0.1 : 0), p.h - p.line(),
+              p.h - 2 * p.line(), seed, p.w - 3 * p.line());
+}
+
+// ---------------------------------------------------------------------------
+// The subjects of this family, as the recipe table calls them.
+
+void paintTree(const Job& j) {
+    const Pen& p = j.p;
+    const Words& w = j.w;
+    const std::string& theme = j.theme;
+    const uint32_t seed = j.seed;
+    drawTree(p, theme, w, seed);
+}
+
+void paintHills(const Job& j) {
+    const Pen& p = j.p;
+    const Words& w = j.w;
+    const std::string& theme = j.theme;
+    const Theme& t = j.t;
+    const uint32_t seed = j.seed;
+    // an island or a background hump stands alone in its frame
+    if (theme == "swamp" && w.sub("swamp_bg_detail_object"))
+        drawSwampDetail(p, t, w);
+    else if (theme != "city" && w.any({"island", "object"}))
+        landSilhouette(p, t, theme, seed);
+    else if (theme == "swamp" && w.sub("swamp_bg_hills"))
+        drawSwampHills(p, seed);
+    else
+        drawHills(p, theme, seed, false);
+}
+
+void paintRock(const Job& j) {
+    const Pen& p = j.p;
+    const Words& w = j.w;
+    const Theme& t = j.t;
+    const uint32_t seed = j.seed;
+    drawRock(p, t, seed, w.has("dirt") || w.sub("detail_ball"));
+}
+
+void paintBush(const Job& j) {
+    const Pen& p = j.p;
+    const Words& w = j.w;
+    const std::string& theme = j.theme;
+    const Theme& t = j.t;
+    const uint32_t seed = j.seed;
+    if (w.sub("world_map") && w.sub("front_item")) {
+        drawMapFrontFoliage(p, t, theme, seed, numberIn(w) == 2);
+    } else if (theme == "beach" && w.sub("beach_front_item") && !w.has("map")) {
+        drawBeachFrontPlant(p, t, seed);
+    } else {
+        drawBush(p, t, theme, seed, w.any({"bush", "front"}) && !w.any({"plant", "grass", "reed"}));
+    }
+}
+
+void paintHole(const Job& j) {
+    const Pen& p = j.p;
+    const Theme& t = j.t;
+    drawHole(p, t);
+}
+
+void paintCrate(const Job& j) {
+    const Pen& p = j.p;
+    const Words& w = j.w;
+    drawCrate(p, w);
+}
+
+void paintBoard(const Job& j) {
+    const Pen& p = j.p;
+    const Words& w = j.w;
+    drawBoard(p, w);
+}
+
+void paintPipe(const Job& j) {
+    const Pen& p = j.p;
+    const Words& w = j.w;
+    if (w.is("bg") || w.is("front") || w.has("turn"))
+        drawKioskPipe(p, w);
+    else
+        drawPipe(p);
+}
+
+void paintRope(const Job& j) {
+    const Pen& p = j.p;
+    drawRope(p);
+}
+
+void paintCloud(const Job& j) {
+    const Pen& p = j.p;
+    drawCloud(p);
+}
+
+void paintIsland(const Job& j) {
+    const Pen& p = j.p;
+    const Theme& t = j.t;
+    const uint32_t seed = j.seed;
+    drawIslandInSea(p, t, seed);
+}
+
+void paintIslandripples(const Job& j) {
+    const Pen& p = j.p;
+    const uint32_t seed = j.seed;
+    drawIslandRipples(p, seed);
+}
+
+} // namespace resgen::art
