@@ -65,8 +65,10 @@ public:
 
     static tinyxml2::XMLElement* generateElementForDict(const gx::ValueMap& map, tinyxml2::XMLDocument* doc);
     static tinyxml2::XMLElement* generateElementForObject(const gx::Value& value, tinyxml2::XMLDocument* doc);
-    // The unscrambled file content: the printed document and its final NUL.
-    // Keys are written in sorted order so that equal maps give equal files.
+    // The unscrambled file content: the printed document and its final NUL,
+    // byte for byte what tinyxml2's printer writes for the document the two
+    // builders above make, printed straight into the text. Keys are written
+    // in sorted order so that equal maps give equal files.
     static std::string printDictionary(const gx::ValueMap& map);
     // Parses unscrambled bytes. valid (when given) tells whether they held a
     // whole document with a dictionary, which may be empty.

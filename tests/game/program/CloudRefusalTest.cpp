@@ -34,11 +34,11 @@ using CloudRefusal = PlayerTest;
 // the HTTP status.
 long uploadAsAnotherDevice(const std::string& packed) {
     const std::string url = OnlineSettings::get().gameServer + "profile/upload";
-    const std::string body = nlohmann::json{{"udid", "another-device"},
-                                            {"profile", packed},
-                                            {"sessionToken", QMStorageCloud::getInstance()->sessionToken},
-                                            {"gameId", "0001"}}
-                                 .dump();
+    const std::string body = nlohmann::json{
+        {"udid", "another-device"},
+        {"profile", packed},
+        {"sessionToken", QMStorageCloud::getInstance()->sessionToken},
+        {"gameId", "0001"}}.dump();
     CURL* curl = curl_easy_init();
     if (curl == nullptr) return 0;
     curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json; charset=utf-8");
@@ -46,7 +46,8 @@ long uploadAsAnotherDevice(const std::string& packed) {
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
     curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, +[](char*, size_t size, size_t n, void*) { return size * n; });
+    curl_easy_setopt(
+        curl, CURLOPT_WRITEFUNCTION, +[](char*, size_t size, size_t n, void*) { return size * n; });
     long status = 0;
     if (curl_easy_perform(curl) == CURLE_OK) curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     curl_slist_free_all(headers);
@@ -64,8 +65,8 @@ Node* closeButtonOf(PopupController* popup) {
 
 std::string packedBytes(const std::string& bytes) {
     std::string stream;
-    EXPECT_TRUE(qm::SaveLoadWrapper::deflateBytes(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
-                                                  stream));
+    EXPECT_TRUE(
+        qm::SaveLoadWrapper::deflateBytes(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), stream));
     char* encoded = nullptr;
     const int n = gx::base64Encode(reinterpret_cast<const unsigned char*>(stream.data()),
                                    static_cast<unsigned int>(stream.size()), &encoded);
@@ -101,8 +102,7 @@ TEST_F(CloudRefusal, TheDialogSaysWhatWasRefusedAndTheLogWhyOnce) {
         std::string packed;
         const char* dialog;
     } cases[] = {
-        {"a damaged profile", packedBytes("<plist version=\"1.0\"><dict><key>dkkkvdnhgjtd</key>"),
-         "云端存档已损坏"},
+        {"a damaged profile", packedBytes("<plist version=\"1.0\"><dict><key>dkkkvdnhgjtd</key>"), "云端存档已损坏"},
         {"a store far past its size", large, "云端存档超出了大小限制"},
         {"50,001 zombies", zombies, "云端存档的僵尸超过了50000只"},
     };

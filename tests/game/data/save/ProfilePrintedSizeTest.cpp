@@ -41,6 +41,15 @@ gx::ValueMap texts(size_t n, size_t length, char c) {
     return table;
 }
 
+// `tables` tables of n flags each, under "f0", "f1", ...
+gx::ValueMap flagTables(size_t tables, size_t n) {
+    gx::ValueMap flags;
+    for (size_t i = 0; i < n; ++i) flags["flag" + std::to_string(i)] = gx::Value(true);
+    gx::ValueMap out;
+    for (size_t t = 0; t < tables; ++t) out["f" + std::to_string(t)] = gx::Value(flags);
+    return out;
+}
+
 // The save files' printer writes the text straight; its bytes are those
 // tinyxml2 prints for the document of the save format, and the check of a
 // profile counts exactly as many.
@@ -123,8 +132,7 @@ TEST_F(ProfilePrintedSizeTest, ARestoredStoreStaysSmallAndQuickToChange) {
 
         const auto start = std::chrono::steady_clock::now();
         const bool restored = data->restoreAllData(profile);
-        const double restoreSeconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double restoreSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         EXPECT_EQ(restored, c.taken) << c.what;
         if (!restored) {
             EXPECT_EQ(readFile("UserDefault.xml"), storeBefore) << c.what;
@@ -142,8 +150,8 @@ TEST_F(ProfilePrintedSizeTest, ARestoredStoreStaysSmallAndQuickToChange) {
             const auto wallStart = std::chrono::steady_clock::now();
             QMNSUD::setBool(QMNSUD::getInstance(), "isZombieNum_50", i % 2 == 0);
             slowestCpu = std::max(slowestCpu, threadSeconds() - cpuStart);
-            slowestWall = std::max(
-                slowestWall, std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count());
+            slowestWall = std::max(slowestWall,
+                                   std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count());
         }
         std::printf("%s: restored in %.3f s, store file %zu bytes, a store change %.1f ms at most (%.1f ms of "
                     "processor time)\n",
@@ -152,7 +160,11 @@ TEST_F(ProfilePrintedSizeTest, ARestoredStoreStaysSmallAndQuickToChange) {
         EXPECT_LT(slowestCpu, 0.02) << c.what;
         // The next start reads it back whole.
         restartGame();
-        EXPECT_EQ(QMNSUD::getString(QMNSUD::getInstance(), "t0", ""), std::string(4096, c.c)) << c.what;
+        const auto loadStart = std::chrono::steady_clock::now();
+        const gx::ValueMap& loaded = QMNSUD::getInstance();
+        std::printf("%s: the next start reads the store in %.1f ms\n", c.what,
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - loadStart).count() * 1000);
+        EXPECT_EQ(QMNSUD::getString(loaded, "t0", ""), std::string(4096, c.c)) << c.what;
     }
 }
 
@@ -168,6 +180,9 @@ TEST_F(ProfilePrintedSizeTest, WhatAnUploadMaySendADownloadTakes) {
         {"8,000 texts of 4,096 'x' (under 32 MiB printed)", texts(8000, 4096, 'x'), true},
         {"8,100 texts of 4,096 'x' (past 32 MiB printed)", texts(8100, 4096, 'x'), false},
         {"8,096 texts of 4,096 '&' (166 MB printed)", texts(8096, 4096, '&'), false},
+        // Near the values a profile may hold: the download's scan, which
+        // counts values and keys as it reads them, takes them.
+        {"340,000 flags in 34 tables", flagTables(34, 10000), true},
     };
     for (const auto& c : cases) {
         gx::ValueMap profile = GameData::getInstance()->exportProfile();
