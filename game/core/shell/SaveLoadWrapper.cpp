@@ -49,7 +49,11 @@ size_t s_maxInflatedSize = 64u * 1024u * 1024u;
 
 void xorWith(unsigned char* bytes, size_t length, const char* key, size_t keyLength) {
     if (bytes == nullptr || keyLength == 0) return;
-    for (size_t i = 0; i < length; ++i) bytes[i] ^= static_cast<unsigned char>(key[i % keyLength]);
+    // Key byte i mod keyLength, without a division a byte.
+    for (size_t i = 0, k = 0; i < length; ++i) {
+        bytes[i] ^= static_cast<unsigned char>(key[k]);
+        if (++k == keyLength) k = 0;
+    }
 }
 
 std::vector<unsigned char> readBytes(const std::string& path) {
@@ -179,18 +183,143 @@ tinyxml2::XMLElement* SaveLoadWrapper::generateElementForDict(const gx::ValueMap
     return dict;
 }
 
+namespace {
+
+// The printer of a save file, written straight into its text: the bytes
+// tinyxml2's XMLPrinter prints for the document that generateElementForDict
+// builds (each element on its own line, indented four blanks a level; '&',
+// '<' and '>' escaped; a text ends at a NUL, as a C string does), without
+// building the document first, so that a large store is rewritten in
+// milliseconds.
+void appendText(std::string& out, const std::string& text) {
+    const char* const begin = text.data();
+    const char* const end = begin + std::min(text.size(), text.find('\0'));
+    const char* from = begin;
+    for (const char* at = begin; at < end; ++at) {
+        const char c = *at;
+        if (c != '&' && c != '<' && c != '>') continue;
+        out.append(from, static_cast<size_t>(at - from));
+        out += c == '&' ? "&amp;" : c == '<' ? "&lt;" : "&gt;";
+        from = at + 1;
+    }
+    out.append(from, static_cast<size_t>(end - from));
+}
+
+void appendLineStart(std::string& out, size_t depth) {
+    out.append(4 * depth, ' ');
+}
+
+void appendDict(std::string& out, const gx::ValueMap& map, size_t depth);
+
+bool printsAnElement(const gx::Value& value) {
+    using Type = gx::Value::Type;
+    switch (value.getType()) {
+    case Type::INTEGER:
+    case Type::FLOAT:
+    case Type::DOUBLE:
+    case Type::BOOLEAN:
+    case Type::STRING:
+    case Type::VECTOR:
+    case Type::MAP:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void appendValue(std::string& out, const gx::Value& value, size_t depth) {
+    using Type = gx::Value::Type;
+    switch (value.getType()) {
+    case Type::INTEGER:
+    case Type::FLOAT:
+    case Type::DOUBLE: {
+        const char* tag = value.getType() == Type::INTEGER ? "integer" : "real";
+        appendLineStart(out, depth);
+        out.append("<").append(tag).append(">");
+        out += value.asString();
+        out.append("</").append(tag).append(">\n");
+        break;
+    }
+    case Type::BOOLEAN:
+        appendLineStart(out, depth);
+        out += value.asBool() ? "<true/>\n" : "<false/>\n";
+        break;
+    case Type::STRING:
+        appendLineStart(out, depth);
+        if (value.asString().empty()) {
+            out += "<string/>\n";
+            break;
+        }
+        out += "<string>";
+        appendText(out, value.asString());
+        out += "</string>\n";
+        break;
+    case Type::VECTOR: {
+        const gx::ValueVector& items = value.asValueVector();
+        appendLineStart(out, depth);
+        if (std::none_of(items.begin(), items.end(), printsAnElement)) {
+            out += "<array/>\n";
+            break;
+        }
+        out += "<array>\n";
+        for (const gx::Value& item : items) appendValue(out, item, depth + 1);
+        appendLineStart(out, depth);
+        out += "</array>\n";
+        break;
+    }
+    case Type::MAP:
+        appendDict(out, value.asValueMap(), depth);
+        break;
+    default: // no element
+        break;
+    }
+}
+
+void appendDict(std::string& out, const gx::ValueMap& map, size_t depth) {
+    appendLineStart(out, depth);
+    if (map.empty()) {
+        out += "<dict/>\n";
+        return;
+    }
+    out += "<dict>\n";
+    std::vector<const gx::ValueMap::value_type*> entries;
+    entries.reserve(map.size());
+    for (const auto& entry : map) entries.push_back(&entry);
+    std::sort(entries.begin(), entries.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
+    for (const auto* entry : entries) {
+        appendLineStart(out, depth + 1);
+        out += "<key>";
+        appendText(out, entry->first);
+        out += "</key>\n";
+        appendValue(out, entry->second, depth + 1);
+    }
+    appendLineStart(out, depth);
+    out += "</dict>\n";
+}
+
+} // namespace
+
+namespace {
+
+// The whole file content after whatever `out` holds.
+void appendDocument(std::string& out, const gx::ValueMap& map) {
+    // The document type is printed as an empty element of that name, which
+    // the printer follows with an empty line.
+    out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<";
+    out += kDocType;
+    out += "/>\n\n<plist version=\"1.0\">\n";
+    appendDict(out, map, 1);
+    out += "</plist>\n";
+    // The terminating NUL is part of the file.
+    out.push_back('\0');
+}
+
+} // namespace
+
 std::string SaveLoadWrapper::printDictionary(const gx::ValueMap& map) {
-    tinyxml2::XMLDocument doc(true, tinyxml2::PRESERVE_WHITESPACE);
-    doc.InsertEndChild(doc.NewDeclaration());
-    doc.InsertEndChild(doc.NewElement(kDocType));
-    tinyxml2::XMLElement* plist = doc.NewElement("plist");
-    plist->SetAttribute("version", "1.0");
-    plist->InsertEndChild(generateElementForDict(map, &doc));
-    doc.InsertEndChild(plist);
-    tinyxml2::XMLPrinter printer;
-    doc.Print(&printer);
-    // CStrSize counts the terminating NUL, which is part of the file.
-    return std::string(printer.CStr(), static_cast<size_t>(printer.CStrSize()));
+    std::string out;
+    appendDocument(out, map);
+    return out;
 }
 
 gx::ValueMap SaveLoadWrapper::parseDictionary(const unsigned char* bytes, size_t length, bool* valid) {
@@ -210,17 +339,20 @@ SaveLoadWrapper::WritesSuspended::~WritesSuspended() {
 
 bool SaveLoadWrapper::saveDictionary(const gx::ValueMap& map, const std::string& key) {
     if (s_writesSuspended > 0) return true;
-    std::string bytes = printDictionary(map);
-    if (bytes.empty()) return false;
+    // Printed into a buffer that stays from one save to the next: a record
+    // rewritten on every change (the key/value store) then costs no fresh
+    // pages each time. One that grew past a few megabytes is let go after.
+    static thread_local std::string bytes;
+    bytes.clear();
+    appendDocument(bytes, map);
     scrambleWithFixedKey(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size());
-    gx::Data data;
-    data.copy(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<ssize_t>(bytes.size()));
     std::string target = writablePath(key);
     if (s_staged != nullptr) {
         target += kStagedSuffix;
         if (std::find(s_staged->begin(), s_staged->end(), key) == s_staged->end()) s_staged->push_back(key);
     }
-    const bool written = gx::FileUtils::getInstance()->writeDataToFile(data, target);
+    const bool written = gx::FileUtils::getInstance()->writeStringToFile(bytes, target);
+    if (bytes.capacity() > 4u * 1024u * 1024u) std::string().swap(bytes);
     if (!written) gx::logAt(gx::LogLevel::Warning, "could not write save file %s", key.c_str());
     return written;
 }

@@ -65,8 +65,10 @@ public:
 
     static tinyxml2::XMLElement* generateElementForDict(const gx::ValueMap& map, tinyxml2::XMLDocument* doc);
     static tinyxml2::XMLElement* generateElementForObject(const gx::Value& value, tinyxml2::XMLDocument* doc);
-    // The unscrambled file content: the printed document and its final NUL.
-    // Keys are written in sorted order so that equal maps give equal files.
+    // The unscrambled file content: the printed document and its final NUL,
+    // byte for byte what tinyxml2's printer writes for the document the two
+    // builders above make, printed straight into the text. Keys are written
+    // in sorted order so that equal maps give equal files.
     static std::string printDictionary(const gx::ValueMap& map);
     // Parses unscrambled bytes. valid (when given) tells whether they held a
     // whole document with a dictionary, which may be empty.
@@ -133,18 +135,23 @@ public:
     // checked and, once the player confirms, restored.
     static bool getUploadFilesFromGame(gx::Data& out);
     static bool getDownloadFilesTOGame(const std::string& packed);
-    // The same for a profile already unpacked (off the main thread): an
-    // empty map is a profile that could not be unpacked or was refused;
-    // `checked` says GameData::isRestorableProfile already passed it there.
-    static bool offerDownloadedProfile(gx::ValueMap profile, bool checked = false);
+    // Why a downloaded profile was refused; the player is told which.
+    enum class ProfileRefusal { None, Damaged, TooLarge, TooManyZombies };
+    // Unpacks and checks a downloaded profile (GameData::checkProfile): the
+    // profile, or an empty map and the reason, logged once. Reads nothing
+    // but its argument and the caps: it may run on any thread.
+    static gx::ValueMap unpackCheckedProfile(const std::string& packed, ProfileRefusal& refusal);
+    // Offers a profile that unpackCheckedProfile gave (on the main thread):
+    // a refused one ends in the dialog that names its reason.
+    static bool offerDownloadedProfile(gx::ValueMap profile, ProfileRefusal refusal);
     // Packs or unpacks a profile dictionary; unpacking gives an empty map for
     // anything that is not a whole, well-formed profile within the caps, and
     // stops as soon as the text is plainly beyond the profile limits
-    // (restored::ProfileTextScan), so that such a refusal costs little.
-    // unpackProfile reads nothing but its argument and the caps: it may run
-    // on any thread.
+    // (restored::ProfileTextScan), so that such a refusal costs little; the
+    // reason, when asked for, is Damaged or TooLarge. unpackProfile reads
+    // nothing but its argument and the caps: it may run on any thread.
     static bool packProfile(const gx::ValueMap& profile, std::string& packed);
-    static gx::ValueMap unpackProfile(const std::string& packed);
+    static gx::ValueMap unpackProfile(const std::string& packed, ProfileRefusal* refusal = nullptr);
     // Caps of a downloaded profile: its packed text and its unpacked size.
     // test-only: tests lower the size limits to reach them
     static void setProfileSizeCaps(size_t packedBytes, size_t unpackedBytes);

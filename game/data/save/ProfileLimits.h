@@ -34,5 +34,10 @@ constexpr size_t kMaxProfileKeyBytes = 256;
 // The largest unpacked profile (its property-list text): a collection at its
 // limit prints to about 15 MB.
 constexpr size_t kMaxUnpackedProfileBytes = 32u * 1024u * 1024u;
+// The largest key/value store a restore may leave, as its file prints it. A
+// player's store holds a few hundred flags and counters and prints to tens
+// of kilobytes; every change of it rewrites the file whole, and every start
+// reads it.
+constexpr size_t kMaxRestoredStoreBytes = 2u * 1024u * 1024u;
 
 } // namespace qm

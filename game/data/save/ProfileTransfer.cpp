@@ -14,6 +14,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <set>
 
 namespace {
@@ -116,11 +117,18 @@ gx::ValueMap GameData::exportProfile() {
 GameData::ProfileCheck GameData::checkProfile(const gx::ValueMap& profile) {
     for (const char* required : {"dkkkvdnhgjtd", "kfkjbnn44gfkj"}) {
         const auto it = profile.find(required);
-        if (it == profile.end() || it->second.getType() != Type::MAP) return ProfileCheck::Damaged;
+        if (it == profile.end() || it->second.getType() != Type::MAP) {
+            gx::logAt(gx::LogLevel::Warning, "a profile without its section %s was refused", required);
+            return ProfileCheck::Damaged;
+        }
     }
     for (const auto& section : kSections) {
         const auto it = profile.find(section.first);
-        if (it != profile.end() && it->second.getType() != section.second) return ProfileCheck::Damaged;
+        if (it != profile.end() && it->second.getType() != section.second) {
+            gx::logAt(gx::LogLevel::Warning, "a profile whose section %s is of another kind was refused",
+                      section.first);
+            return ProfileCheck::Damaged;
+        }
     }
     // Tables longer, or keys and texts longer, than play ever makes them
     // would take the restore seconds on the main thread, fill the data
@@ -133,7 +141,10 @@ GameData::ProfileCheck GameData::checkProfile(const gx::ValueMap& profile) {
                   static_cast<int>(qm::kMaxCollectionZombies));
         return ProfileCheck::TooManyZombies;
     case restored::Sizes::Beyond:
-        gx::logAt(gx::LogLevel::Warning, "a profile larger than the game ever writes was refused");
+        gx::logAt(gx::LogLevel::Warning,
+                  "a profile larger than the game ever writes, or with a key/value store of "
+                  "more than %d bytes, was refused",
+                  static_cast<int>(qm::kMaxRestoredStoreBytes));
         return ProfileCheck::TooLarge;
     }
     // No value the game writes is a real like this: the profile is not one
@@ -164,10 +175,8 @@ void GameData::resetAllData() {
 }
 
 bool GameData::restoreAllData(const gx::ValueMap& profile) {
-    if (!isRestorableProfile(profile)) {
-        gx::logAt(gx::LogLevel::Warning, "a profile without its required sections was refused");
-        return false;
-    }
+    // checkProfile logs why it refuses.
+    if (!isRestorableProfile(profile)) return false;
     auto section = [&profile](const char* key) -> const gx::Value* {
         const auto it = profile.find(key);
         return it == profile.end() ? nullptr : &it->second;
@@ -285,22 +294,73 @@ bool SaveLoadWrapper::packProfile(const gx::ValueMap& profile, std::string& pack
     return true;
 }
 
-gx::ValueMap SaveLoadWrapper::unpackProfile(const std::string& packed) {
-    if (packed.empty() || packed.size() > s_maxPackedBytes) return {};
+gx::ValueMap SaveLoadWrapper::unpackProfile(const std::string& packed, ProfileRefusal* refusal) {
+    auto refuse = [refusal](ProfileRefusal why, const char* format, size_t size) {
+        gx::logAt(gx::LogLevel::Warning, format, size);
+        if (refusal != nullptr) *refusal = why;
+        return gx::ValueMap();
+    };
+    if (refusal != nullptr) *refusal = ProfileRefusal::None;
+    if (packed.empty())
+        return refuse(ProfileRefusal::Damaged, "a downloaded profile was refused: it is empty (%zu bytes)", 0);
+    if (packed.size() > s_maxPackedBytes)
+        return refuse(ProfileRefusal::TooLarge, "a downloaded profile was refused: %zu bytes packed, beyond the cap",
+                      packed.size());
     unsigned char* decoded = nullptr;
     const int length = gx::base64Decode(reinterpret_cast<const unsigned char*>(packed.data()),
                                         static_cast<unsigned int>(packed.size()), &decoded);
+    if (decoded == nullptr || length <= 0) {
+        free(decoded);
+        return refuse(ProfileRefusal::Damaged, "a downloaded profile was refused: %zu bytes that are not Base64",
+                      packed.size());
+    }
     // The text is read as it comes: one that cannot be a profile within the
     // limits stops the unpacking there, before the rest of it is inflated
     // and long before it is parsed.
     restored::ProfileTextScan scan;
+    size_t unpacked = 0;
+    bool tooLarge = false;
     std::string text;
-    const bool inflated = decoded != nullptr && length > 0 &&
-                          inflateBytes(decoded, static_cast<size_t>(length), s_maxUnpackedBytes, text,
-                                       [&scan](const char* piece, size_t size) { return scan.take(piece, size); });
+    const bool inflated = inflateBytes(decoded, static_cast<size_t>(length), std::numeric_limits<size_t>::max(), text,
+                                       [&](const char* piece, size_t size) {
+                                           unpacked += size;
+                                           tooLarge = unpacked > s_maxUnpackedBytes || !scan.take(piece, size);
+                                           return !tooLarge;
+                                       });
     free(decoded);
-    if (!inflated) return {};
-    return parseDictionary(reinterpret_cast<const unsigned char*>(text.data()), text.size());
+    if (tooLarge)
+        return refuse(ProfileRefusal::TooLarge,
+                      "a downloaded profile was refused: beyond the limits of a profile after %zu bytes unpacked",
+                      unpacked);
+    if (!inflated)
+        return refuse(ProfileRefusal::Damaged, "a downloaded profile was refused: its stream is damaged (%zu bytes)",
+                      static_cast<size_t>(length));
+    bool valid = false;
+    gx::ValueMap profile = parseDictionary(reinterpret_cast<const unsigned char*>(text.data()), text.size(), &valid);
+    if (!valid || profile.empty())
+        return refuse(ProfileRefusal::Damaged,
+                      "a downloaded profile was refused: its %zu bytes of text hold no profile", text.size());
+    return profile;
+}
+
+gx::ValueMap SaveLoadWrapper::unpackCheckedProfile(const std::string& packed, ProfileRefusal& refusal) {
+    gx::ValueMap profile = unpackProfile(packed, &refusal);
+    if (refusal != ProfileRefusal::None) return {};
+    // checkProfile logs why it refuses.
+    switch (GameData::checkProfile(profile)) {
+    case GameData::ProfileCheck::Restorable:
+        return profile;
+    case GameData::ProfileCheck::TooManyZombies:
+        refusal = ProfileRefusal::TooManyZombies;
+        break;
+    case GameData::ProfileCheck::TooLarge:
+        refusal = ProfileRefusal::TooLarge;
+        break;
+    case GameData::ProfileCheck::Damaged:
+        refusal = ProfileRefusal::Damaged;
+        break;
+    }
+    return {};
 }
 
 bool SaveLoadWrapper::getUploadFilesFromGame(gx::Data& out) {
@@ -311,15 +371,30 @@ bool SaveLoadWrapper::getUploadFilesFromGame(gx::Data& out) {
 }
 
 bool SaveLoadWrapper::getDownloadFilesTOGame(const std::string& packedText) {
-    return offerDownloadedProfile(unpackProfile(packedText));
+    ProfileRefusal refusal = ProfileRefusal::None;
+    gx::ValueMap profile = unpackCheckedProfile(packedText, refusal);
+    return offerDownloadedProfile(std::move(profile), refusal);
 }
 
-bool SaveLoadWrapper::offerDownloadedProfile(gx::ValueMap profile, bool checked) {
+bool SaveLoadWrapper::offerDownloadedProfile(gx::ValueMap profile, ProfileRefusal refusal) {
     pending().clear();
-    // A damaged, cut or hostile profile is refused before anything else.
-    if (profile.empty() || (!checked && !GameData::isRestorableProfile(profile))) {
-        showNativeDialog(kTitle, "您好，存档解压失败!如果您的僵尸过多，可能造成这种情况！如果是别的原因请联系客服！",
-                         kOk, "", nullptr);
+    // A damaged, cut or hostile profile is refused before anything else,
+    // and the player is told which it was.
+    if (refusal != ProfileRefusal::None || profile.empty()) {
+        std::string message;
+        switch (refusal) {
+        case ProfileRefusal::TooLarge:
+            message = "您好，云端存档超出了大小限制，无法下载！如有疑问请联系客服！";
+            break;
+        case ProfileRefusal::TooManyZombies:
+            message = formatString("您好，云端存档的僵尸超过了%d只，无法下载！如有疑问请联系客服！",
+                                   static_cast<int>(qm::kMaxCollectionZombies));
+            break;
+        default:
+            message = "您好，存档解压失败!云端存档已损坏，请联系客服！";
+            break;
+        }
+        showNativeDialog(kTitle, message, kOk, "", nullptr);
         return true;
     }
     pending() = std::move(profile);

@@ -4,7 +4,9 @@
 #include "game/data/save/GameDataRecords.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -85,65 +87,168 @@ bool realsAreSane(const gx::ValueMap& profile) {
     return true;
 }
 
-Sizes sizesOf(const gx::ValueMap& profile) {
-    // A value still to visit; a collection is a table with a limit of its own.
+size_t printedTextBytes(const std::string& text) {
+    // A text ends at a NUL, as the printer reads it.
+    const size_t end = std::min(text.size(), text.find('\0'));
+    size_t bytes = end;
+    for (size_t i = 0; i < end; ++i) bytes += text[i] == '&' ? 4 : (text[i] == '<' || text[i] == '>') ? 3 : 0;
+    return bytes;
+}
+
+namespace {
+
+// The printed size of a number: the decimal text gx::Value gives it.
+size_t numberBytes(const gx::Value& v) {
+    switch (v.getType()) {
+    case Type::INTEGER: {
+        const long long n = v.asInt();
+        size_t bytes = n < 0 ? 2 : 1;
+        for (unsigned long long rest = n < 0 ? 0ull - static_cast<unsigned long long>(n) : n; rest >= 10; rest /= 10)
+            ++bytes;
+        return bytes;
+    }
+    case Type::FLOAT:
+        return static_cast<size_t>(std::max(0, std::snprintf(nullptr, 0, "%.7f", static_cast<double>(v.asFloat()))));
+    default:
+        return static_cast<size_t>(std::max(0, std::snprintf(nullptr, 0, "%.16f", v.asDouble())));
+    }
+}
+
+bool printsAnElement(const gx::Value& v) {
+    switch (v.getType()) {
+    case Type::INTEGER:
+    case Type::FLOAT:
+    case Type::DOUBLE:
+    case Type::BOOLEAN:
+    case Type::STRING:
+    case Type::VECTOR:
+    case Type::MAP:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The printer puts each element on a line of its own, indented by four
+// blanks a level, with a container's end tag on a line of its own too. The
+// document around the root dictionary: the declaration, the document type
+// (which the printer follows with an empty line), "<plist version=\"1.0\">",
+// "</plist>" (a line each) and the final NUL.
+constexpr size_t kDocumentBytes = 39 + 104 + 1 + 22 + 9 + 1;
+constexpr size_t kRootDepth = 1;
+
+size_t indent(size_t depth) {
+    return 4 * depth;
+}
+
+// The bytes of a value's own lines at `depth` (a container's start and end
+// lines, not what it holds).
+size_t elementBytes(const gx::Value& v, size_t depth) {
+    switch (v.getType()) {
+    case Type::INTEGER: // <integer>…</integer>
+        return indent(depth) + 9 + numberBytes(v) + 10 + 1;
+    case Type::FLOAT: // <real>…</real>
+    case Type::DOUBLE:
+        return indent(depth) + 6 + numberBytes(v) + 7 + 1;
+    case Type::BOOLEAN: // <true/> or <false/>
+        return indent(depth) + (v.asBool() ? 7 : 8) + 1;
+    case Type::STRING: // <string>…</string>, or <string/>
+        return v.asString().empty() ? indent(depth) + 9 + 1
+                                    : indent(depth) + 8 + printedTextBytes(v.asString()) + 9 + 1;
+    case Type::VECTOR: { // <array> and </array>, or <array/>
+        const gx::ValueVector& items = v.asValueVector();
+        const bool empty = std::none_of(items.begin(), items.end(), printsAnElement);
+        return empty ? indent(depth) + 8 + 1 : 2 * indent(depth) + 7 + 1 + 8 + 1;
+    }
+    case Type::MAP: // <dict> and </dict>, or <dict/>
+        return v.asValueMap().empty() ? indent(depth) + 7 + 1 : 2 * indent(depth) + 6 + 1 + 7 + 1;
+    default: // not printed
+        return 0;
+    }
+}
+
+// <key>…</key>
+size_t keyBytes(const std::string& key, size_t depth) {
+    return indent(depth) + 5 + printedTextBytes(key) + 6 + 1;
+}
+
+// The walk of sizesOf: with `limited`, it stops at the first limit passed.
+Sizes walk(const gx::ValueMap& profile, bool limited, size_t& printed) {
+    // A value still to visit: a collection is a table with a limit of its
+    // own; the key/value store's section has a size of its own; what an
+    // integer-keyed map holds is kept but not printed.
     struct Pending {
         const gx::Value* value;
+        size_t depth;
         bool collection;
+        bool store;
+        bool printed = true;
     };
     size_t values = 0;
-    size_t bytes = 0;
+    size_t storeBytes = 0;
     bool collectionTooLong = false;
+    printed = kDocumentBytes + (profile.empty() ? indent(kRootDepth) + 7 + 1 : 2 * indent(kRootDepth) + 6 + 1 + 7 + 1);
+    auto add = [&](size_t bytes, bool store) {
+        printed += bytes;
+        if (store) storeBytes += bytes;
+        return !limited || (printed <= kMaxUnpackedProfileBytes && storeBytes <= kMaxRestoredStoreBytes);
+    };
     auto table = [&](size_t entries, bool collection) {
         values += entries;
         if (collection && entries > kMaxCollectionZombies) collectionTooLong = true;
-        return entries <= (collection ? kMaxCollectionZombies : kMaxTableEntries) && values <= kMaxProfileValues;
+        return !limited ||
+               (entries <= (collection ? kMaxCollectionZombies : kMaxTableEntries) && values <= kMaxProfileValues);
     };
-    auto key = [&](const std::string& name) {
-        bytes += name.size();
-        return name.size() <= kMaxProfileKeyBytes && bytes <= kMaxUnpackedProfileBytes;
+    auto key = [&](const std::string& name, size_t depth, bool store, bool printed = true) {
+        return add(printed ? keyBytes(name, depth) : 0, store) && (!limited || name.size() <= kMaxProfileKeyBytes);
     };
     auto refused = [&] { return collectionTooLong ? Sizes::CollectionTooLong : Sizes::Beyond; };
     std::vector<Pending> pending;
+    const size_t sectionDepth = kRootDepth + 1;
     if (!table(profile.size(), false)) return refused();
     for (const auto& section : profile) {
-        if (!key(section.first)) return refused();
+        const bool store = section.first == "gkdmmbb36ddk_2";
+        if (!key(section.first, sectionDepth, store)) return refused();
         // The kiosk section's older form carried the collection as its list
         // "zombies": the same limit holds there.
         if (section.first == "ujfhvndjnjn" && section.second.getType() == Type::MAP) {
             const gx::ValueMap& kiosk = section.second.asValueMap();
-            if (!table(kiosk.size(), false)) return refused();
+            if (!table(kiosk.size(), false) || !add(elementBytes(section.second, sectionDepth), false))
+                return refused();
             for (const auto& entry : kiosk) {
-                if (!key(entry.first)) return refused();
-                pending.push_back({&entry.second, entry.first == "zombies"});
+                if (!key(entry.first, sectionDepth + 1, false)) return refused();
+                pending.push_back({&entry.second, sectionDepth + 1, entry.first == "zombies", false});
             }
             continue;
         }
-        pending.push_back({&section.second, section.first == "vkzbdata"});
+        pending.push_back({&section.second, sectionDepth, section.first == "vkzbdata", store});
     }
     while (!pending.empty()) {
         const Pending item = pending.back();
         pending.pop_back();
         const gx::Value* v = item.value;
+        if (!add(item.printed ? elementBytes(*v, item.depth) : 0, item.store)) return refused();
         switch (v->getType()) {
         case Type::STRING:
-            bytes += v->asString().size();
-            if (v->asString().size() > kMaxProfileTextBytes || bytes > kMaxUnpackedProfileBytes) return refused();
+            if (limited && v->asString().size() > kMaxProfileTextBytes) return refused();
             break;
         case Type::VECTOR:
             if (!table(v->asValueVector().size(), item.collection)) return refused();
-            for (const auto& element : v->asValueVector()) pending.push_back({&element, false});
+            for (const auto& element : v->asValueVector())
+                pending.push_back({&element, item.depth + 1, false, item.store, item.printed});
             break;
         case Type::MAP:
             if (!table(v->asValueMap().size(), item.collection)) return refused();
             for (const auto& entry : v->asValueMap()) {
-                if (!key(entry.first)) return refused();
-                pending.push_back({&entry.second, false});
+                if (!key(entry.first, item.depth + 1, item.store, item.printed)) return refused();
+                pending.push_back({&entry.second, item.depth + 1, false, item.store, item.printed});
             }
             break;
         case Type::INT_KEY_MAP:
+            // Not printed, but held: its entries count as values.
             if (!table(v->asIntKeyMap().size(), item.collection)) return refused();
-            for (const auto& entry : v->asIntKeyMap()) pending.push_back({&entry.second, false});
+            for (const auto& entry : v->asIntKeyMap())
+                pending.push_back({&entry.second, item.depth + 1, false, item.store, false});
             break;
         default:
             break;
@@ -152,16 +257,54 @@ Sizes sizesOf(const gx::ValueMap& profile) {
     return Sizes::Within;
 }
 
+} // namespace
+
+Sizes sizesOf(const gx::ValueMap& profile) {
+    size_t printed = 0;
+    return walk(profile, true, printed);
+}
+
+size_t printedProfileBytes(const gx::ValueMap& profile) {
+    size_t printed = 0;
+    (void)walk(profile, false, printed);
+    return printed;
+}
+
+bool ProfileTextScan::sortTag() {
+    _inHead = false;
+    ++_tags;
+    if (_headLength > 0 && _head[0] == '/') return _tags <= kMaxTags; // an end tag makes no node
+    const bool isKey = _headLength == 4 && std::memcmp(_head, "key", 3) == 0 &&
+                       (_head[3] == '>' || _head[3] == '/' || std::isspace(static_cast<unsigned char>(_head[3])));
+    if (isKey)
+        ++_keys;
+    else
+        ++_elements; // a value, or a declaration, comment or unknown element: a node each
+    return _tags <= kMaxTags && _keys <= kMaxKeys && _elements <= kMaxElements;
+}
+
 bool ProfileTextScan::take(const char* bytes, size_t length) {
     const char* at = bytes;
     const char* const end = bytes + length;
     while (at < end) {
+        // The first bytes of a tag, until they tell its kind (they may come
+        // in the next piece).
+        while (_inHead && at < end) {
+            const char c = *at++;
+            if (c == '<') return false; // "<<" or "<key<": no profile holds that
+            _head[_headLength++] = c;
+            const bool known = _headLength == sizeof(_head) || (_headLength == 1 && c == '/') ||
+                               std::memcmp(_head, "key", _headLength < 3 ? _headLength : 3) != 0;
+            if (known && !sortTag()) return false;
+        }
+        if (at >= end) break;
         const char* tag = static_cast<const char*>(std::memchr(at, '<', static_cast<size_t>(end - at)));
         _run += static_cast<size_t>((tag == nullptr ? end : tag) - at);
         if (_run > kMaxRun) return false;
         if (tag == nullptr) break;
-        if (++_tags > kMaxTags) return false;
         _run = 0;
+        _inHead = true;
+        _headLength = 0;
         at = tag + 1;
     }
     return true;

@@ -11,8 +11,10 @@
 #include "engine/base/Value.h"
 #include "game/data/save/ProfileLimits.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <string>
 
 struct GameDataForGeneralInfo;
 struct GameDataForMiscData;
@@ -39,29 +41,46 @@ using qm::kMaxCollectionZombies;
 using qm::kMaxProfileKeyBytes;
 using qm::kMaxProfileTextBytes;
 using qm::kMaxProfileValues;
+using qm::kMaxRestoredStoreBytes;
 using qm::kMaxTableEntries;
 using qm::kMaxUnpackedProfileBytes;
 
 enum class Sizes { Within, CollectionTooLong, Beyond };
 
+// The bytes a key or text takes in a save file or a packed profile: the
+// printer writes '&' as "&amp;" and '<' and '>' as "&lt;" and "&gt;", and
+// ends a text at a NUL.
+size_t printedTextBytes(const std::string& text);
+
 // Whether the profile is within every size limit: the zombie collection
 // (and the older list the kiosk section may carry) within
 // kMaxCollectionZombies, every other table within kMaxTableEntries, the
-// whole within kMaxProfileValues, every key and text within its length, and
-// the keys and texts together within kMaxUnpackedProfileBytes (they print to
-// no fewer bytes than that). The walk stops at the first limit passed, so a
-// hostile profile costs no more than that.
+// whole within kMaxProfileValues, every key and text within its length, the
+// key/value store's section within kMaxRestoredStoreBytes and the whole
+// within kMaxUnpackedProfileBytes, both counted as the game prints them
+// (escapes, tags and indentation included): a profile that passes prints,
+// packed for an upload, to a text that a download unpacks and takes. The
+// walk stops at the first limit passed, so a hostile profile costs no more
+// than that.
 Sizes sizesOf(const gx::ValueMap& profile);
+// The size of the text the game prints for the profile (the save-file
+// printer's, its final NUL included); the same count as sizesOf's, without
+// its limits.
+size_t printedProfileBytes(const gx::ValueMap& profile);
 
 // Reads the text of a profile as it is unpacked, piece by piece, and says as
-// soon as it cannot print a profile within the limits: more tags than
-// kMaxProfileValues values print to (a value prints at most four, two of its
-// key and two of its own), or a run between two tags longer than the longest
-// key or text prints to (an escaped byte takes at most six). A refused
-// profile then costs what was unpacked until then, not its whole text and
-// the parse of it.
+// soon as it cannot be a profile within the limits: more value elements
+// than kMaxProfileValues values print to (one each, and a few for the
+// document around them), more keys than values, more tags than those print
+// to (two each), or a run between two tags longer than the longest key or
+// text prints to (an escaped byte takes at most six). The values are counted
+// as they are read, since a parse costs a node for each: a refused profile
+// then costs what was unpacked until then, not its whole text and the parse
+// of it.
 class ProfileTextScan {
 public:
+    static constexpr size_t kMaxElements = kMaxProfileValues + 8;
+    static constexpr size_t kMaxKeys = kMaxProfileValues;
     static constexpr size_t kMaxTags = 4 * kMaxProfileValues + 16;
     static constexpr size_t kMaxRun = 6 * kMaxProfileTextBytes + 1024;
 
@@ -69,8 +88,18 @@ public:
     bool take(const char* bytes, size_t length);
 
 private:
+    // Sorts the tag whose first bytes are in _head once it is known.
+    bool sortTag();
+
     size_t _tags = 0;
+    size_t _elements = 0;
+    size_t _keys = 0;
     size_t _run = 0;
+    // The bytes after the last '<' while they are too few to tell a key
+    // from a value or a closing tag (4 at most: "key" and its end).
+    char _head[4] = {};
+    size_t _headLength = 0;
+    bool _inHead = false;
 };
 
 // Clamp the restored records' counts and currencies into their ranges;

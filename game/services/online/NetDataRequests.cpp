@@ -243,17 +243,21 @@ void NetDataMgr::requestProfileDownload(const NetCallback& callback) {
     t->accepts = [](const json& r) { return online::hasString(r, "profile"); };
     t->maxReplyBytes = kMaxProfileReplyBytes;
     // Unpacking and checking a large profile takes seconds: the network
-    // thread does both (an empty map: refused).
+    // thread does both (an empty map: refused, for the reason given).
+    struct Unpacked {
+        gx::ValueMap profile;
+        qm::SaveLoadWrapper::ProfileRefusal refusal = qm::SaveLoadWrapper::ProfileRefusal::None;
+    };
     t->prepare = [](const json& r) -> std::shared_ptr<void> {
-        auto unpacked =
-            std::make_shared<gx::ValueMap>(qm::SaveLoadWrapper::unpackProfile(r["profile"].get<std::string>()));
-        if (!unpacked->empty() && !GameData::isRestorableProfile(*unpacked)) unpacked->clear();
+        auto unpacked = std::make_shared<Unpacked>();
+        unpacked->profile =
+            qm::SaveLoadWrapper::unpackCheckedProfile(r["profile"].get<std::string>(), unpacked->refusal);
         return unpacked;
     };
     NetDataTelegram* self = t.get(); // onSuccess runs while the telegram lives
     t->onSuccess = [self](const json& r) {
-        if (auto unpacked = std::static_pointer_cast<gx::ValueMap>(self->prepared))
-            (void)qm::SaveLoadWrapper::offerDownloadedProfile(std::move(*unpacked), true);
+        if (auto unpacked = std::static_pointer_cast<Unpacked>(self->prepared))
+            (void)qm::SaveLoadWrapper::offerDownloadedProfile(std::move(unpacked->profile), unpacked->refusal);
         else
             (void)qm::SaveLoadWrapper::getDownloadFilesTOGame(r["profile"].get<std::string>());
     };

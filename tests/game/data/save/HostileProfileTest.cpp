@@ -54,7 +54,7 @@ gx::ValueMap& plant(gx::ValueMap& profile, const char* key) {
 struct ProfileCase {
     const char* name;
     std::function<void(gx::ValueMap& profile)> edit;
-    bool refused;
+    const char* refusal;                       // what the refusal dialog says, or null when taken
     std::function<void(GameData& data)> check; // what a restored one holds
 };
 
@@ -72,13 +72,19 @@ gx::ValueMap manyFlags(size_t n, const std::string& prefix = "flag") {
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const double kInf = std::numeric_limits<double>::infinity();
 
+// The refusal dialogs: a damaged profile, one larger than the game ever
+// writes, one holding more zombies than a collection may.
+const char kDamaged[] = "云端存档已损坏";
+const char kTooLarge[] = "云端存档超出了大小限制";
+const char kTooManyZombies[] = "云端存档的僵尸超过了50000只";
+
 const ProfileCase kCases[] = {
     {"CurrenciesBelowZero",
      [](gx::ValueMap& p) {
          section(p, "dkkkvdnhgjtd")["jgeuufjbn1"] = gx::Value(-5);
          section(p, "dkkkvdnhgjtd")["jgeuufjbn2"] = gx::Value(-1);
      },
-     false,
+     nullptr,
      [](GameData& d) {
          EXPECT_EQ(d.getCash(), 0);
          EXPECT_EQ(d.getJewels(), 0);
@@ -88,65 +94,66 @@ const ProfileCase kCases[] = {
          section(p, "kfkjbnn44gfkj")["gkmnff6"] = gx::Value(std::numeric_limits<int>::max());
          section(p, "kfkjbnn44gfkj").erase("gkmnff12");
      },
-     false,
+     nullptr,
      [](GameData& d) {
          EXPECT_EQ(d.getMiscData()->playMinutes, restored::kMaxPlayMinutes);
          EXPECT_LE(d.getMiscData()->playSeconds, int64_t(restored::kMaxPlayMinutes) * 60);
      }},
-    {"ChanceAboveOne", [](gx::ValueMap& p) { section(p, "kfkjbnn44gfkj")["mcrtybn"] = gx::Value(5.0); }, false,
+    {"ChanceAboveOne", [](gx::ValueMap& p) { section(p, "kfkjbnn44gfkj")["mcrtybn"] = gx::Value(5.0); }, nullptr,
      [](GameData& d) { EXPECT_EQ(d.getMiscData()->chances[0], 1.0); }},
     {"TimeReductionAboveOne", [](gx::ValueMap& p) { plant(p, "FPower")["statIncreaseTimeReduce"] = gx::Value(7.5); },
-     false, [](GameData& d) { EXPECT_EQ(d.getHomeData()->factories[0]->statIncreaseTimeReduce, 1.0f); }},
+     nullptr, [](GameData& d) { EXPECT_EQ(d.getHomeData()->factories[0]->statIncreaseTimeReduce, 1.0f); }},
     {"TimeReductionMinusTenToThe39",
-     [](gx::ValueMap& p) { plant(p, "FPower")["statIncreaseTimeReduce"] = gx::Value(-1e39); }, true, nullptr},
-    {"ChanceNotANumber", [](gx::ValueMap& p) { section(p, "kfkjbnn44gfkj")["mcrtybn"] = gx::Value(kNaN); }, true,
+     [](gx::ValueMap& p) { plant(p, "FPower")["statIncreaseTimeReduce"] = gx::Value(-1e39); }, kDamaged, nullptr},
+    {"ChanceNotANumber", [](gx::ValueMap& p) { section(p, "kfkjbnn44gfkj")["mcrtybn"] = gx::Value(kNaN); }, kDamaged,
      nullptr},
     {"InfiniteRealDeepInTheStore",
      [](gx::ValueMap& p) {
          p["gkdmmbb36ddk_2"] =
              gx::Value(gx::ValueMap{{"list", gx::Value(gx::ValueVector{gx::Value(1), gx::Value(kInf)})}});
      },
-     true, nullptr},
+     kDamaged, nullptr},
     // 10,000 entries a table, by hand.
-    {"TenThousandDoneFlagsAreTaken", [](gx::ValueMap& p) { p["gkdmmbb36ddk"] = gx::Value(manyFlags(10000)); }, false,
+    {"TenThousandDoneFlagsAreTaken", [](gx::ValueMap& p) { p["gkdmmbb36ddk"] = gx::Value(manyFlags(10000)); }, nullptr,
      [](GameData& d) { EXPECT_EQ(d.getDoneFlags()->size(), 10000u); }},
-    {"TenThousandAndOneDoneFlags", [](gx::ValueMap& p) { p["gkdmmbb36ddk"] = gx::Value(manyFlags(10001)); }, true,
+    {"TenThousandAndOneDoneFlags", [](gx::ValueMap& p) { p["gkdmmbb36ddk"] = gx::Value(manyFlags(10001)); }, kTooLarge,
      nullptr},
     // The zombie collection has a limit of its own, 50,000 zombies, in the
     // collection section and in the kiosk section's older list alike.
     {"ZombieCollectionLongerThanOtherTablesIsTaken",
-     [](gx::ValueMap& p) { p["vkzbdata"] = gx::Value(gx::ValueVector(10001, gx::Value(gx::ValueMap()))); }, false,
+     [](gx::ValueMap& p) { p["vkzbdata"] = gx::Value(gx::ValueVector(10001, gx::Value(gx::ValueMap()))); }, nullptr,
      [](GameData& d) { EXPECT_EQ(d.getZombieCollection().size(), 10001u); }},
     {"FiftyThousandZombiesAreTaken",
-     [](gx::ValueMap& p) { p["vkzbdata"] = gx::Value(gx::ValueVector(50000, gx::Value(gx::ValueMap()))); }, false,
+     [](gx::ValueMap& p) { p["vkzbdata"] = gx::Value(gx::ValueVector(50000, gx::Value(gx::ValueMap()))); }, nullptr,
      [](GameData& d) { EXPECT_EQ(d.getZombieCollection().size(), 50000u); }},
     {"FiftyThousandAndOneZombies",
-     [](gx::ValueMap& p) { p["vkzbdata"] = gx::Value(gx::ValueVector(50001, gx::Value(gx::ValueMap()))); }, true,
-     nullptr},
+     [](gx::ValueMap& p) { p["vkzbdata"] = gx::Value(gx::ValueVector(50001, gx::Value(gx::ValueMap()))); },
+     kTooManyZombies, nullptr},
     {"FiftyThousandAndOneZombiesInTheKioskList",
      [](gx::ValueMap& p) {
          p.erase("vkzbdata");
          section(p, "ujfhvndjnjn")["zombies"] = gx::Value(gx::ValueVector(50001, gx::Value(gx::ValueMap())));
      },
-     true, nullptr},
+     kTooManyZombies, nullptr},
     // Texts of 4,096 bytes, keys and flag names of 256.
     {"StoreTextOfFourThousandNinetySixBytesIsTaken",
-     [](gx::ValueMap& p) { section(p, "gkdmmbb36ddk_2")["note"] = gx::Value(std::string(4096, 'x')); }, false,
+     [](gx::ValueMap& p) { section(p, "gkdmmbb36ddk_2")["note"] = gx::Value(std::string(4096, 'x')); }, nullptr,
      [](GameData&) { EXPECT_EQ(QMNSUD::getString(QMNSUD::getInstance(), "note", ""), std::string(4096, 'x')); }},
     {"StoreTextOfFourThousandNinetySevenBytes",
-     [](gx::ValueMap& p) { section(p, "gkdmmbb36ddk_2")["note"] = gx::Value(std::string(4097, 'x')); }, true, nullptr},
+     [](gx::ValueMap& p) { section(p, "gkdmmbb36ddk_2")["note"] = gx::Value(std::string(4097, 'x')); }, kTooLarge,
+     nullptr},
     {"TextOfFourThousandNinetySevenBytesInAList",
      [](gx::ValueMap& p) {
          section(p, "gkdmmbb36ddk_2")["list"] = gx::Value(gx::ValueVector{gx::Value(std::string(4097, 'x'))});
      },
-     true, nullptr},
+     kTooLarge, nullptr},
     {"StoreKeyOfTwoHundredFiftySevenBytes",
-     [](gx::ValueMap& p) { section(p, "gkdmmbb36ddk_2")[std::string(257, 'k')] = gx::Value(1); }, true, nullptr},
+     [](gx::ValueMap& p) { section(p, "gkdmmbb36ddk_2")[std::string(257, 'k')] = gx::Value(1); }, kTooLarge, nullptr},
     {"FlagNameOfTwoHundredFiftySixBytesIsTaken",
-     [](gx::ValueMap& p) { section(p, "gkdmmbb36ddk")[std::string(256, 'f')] = gx::Value(true); }, false,
+     [](gx::ValueMap& p) { section(p, "gkdmmbb36ddk")[std::string(256, 'f')] = gx::Value(true); }, nullptr,
      [](GameData& d) { EXPECT_TRUE(d.hasDoneFlag(std::string(256, 'f'))); }},
     {"FlagNameOfTwoHundredFiftySevenBytes",
-     [](gx::ValueMap& p) { section(p, "gkdmmbb36ddk")[std::string(257, 'f')] = gx::Value(true); }, true, nullptr},
+     [](gx::ValueMap& p) { section(p, "gkdmmbb36ddk")[std::string(257, 'f')] = gx::Value(true); }, kTooLarge, nullptr},
     // Each text within its length, 9,000 of them past the 32 MiB a profile
     // may hold: the download stops unpacking at 32 MiB, the restore counts.
     {"TextsTogetherPastThirtyTwoMebibytes",
@@ -155,11 +162,12 @@ const ProfileCase kCases[] = {
          for (int t = 0; t < 9000; ++t) store["text" + std::to_string(t)] = gx::Value(std::string(4000, 'a' + t % 26));
          p["gkdmmbb36ddk_2"] = gx::Value(store);
      },
-     true, nullptr},
+     kTooLarge, nullptr},
     {"PendingOrdersLongerThanATable",
-     [](gx::ValueMap& p) { p["poraefodrfdp"] = gx::Value(gx::ValueVector(10001, gx::Value("order"))); }, true, nullptr},
+     [](gx::ValueMap& p) { p["poraefodrfdp"] = gx::Value(gx::ValueVector(10001, gx::Value("order"))); }, kTooLarge,
+     nullptr},
     {"PieceCountsLongerThanATable",
-     [](gx::ValueMap& p) { section(p, "kfkjbnn44gfkj")["pieces"] = gx::Value(manyFlags(10001, "piece")); }, true,
+     [](gx::ValueMap& p) { section(p, "kfkjbnn44gfkj")["pieces"] = gx::Value(manyFlags(10001, "piece")); }, kTooLarge,
      nullptr},
     // 350,000 values in a whole profile: a collection at its limit and
     // 100,000 values besides.
@@ -169,7 +177,7 @@ const ProfileCase kCases[] = {
          for (int t = 0; t < 36; ++t) store["list" + std::to_string(t)] = gx::Value(manyFlags(9800));
          p["gkdmmbb36ddk_2"] = gx::Value(store);
      },
-     true, nullptr},
+     kTooLarge, nullptr},
 };
 
 class HostileProfileTableTest : public HostileProfileTest, public ::testing::WithParamInterface<ProfileCase> {};
@@ -185,14 +193,14 @@ TEST_P(HostileProfileTableTest, ClampedIntoRangeOrRefusedWithoutTouchingTheFolde
     const uint64_t before = folderHash();
     const int cash = data->getCash();
 
-    if (c.refused) {
+    if (c.refusal != nullptr) {
         // Offered as a download, it is refused before the player is asked.
         std::string packed;
         ASSERT_TRUE(SaveLoadWrapper::packProfile(profile, packed));
         const int shown = dialogsShown();
         EXPECT_TRUE(SaveLoadWrapper::getDownloadFilesTOGame(packed));
         ASSERT_EQ(dialogsShown(), shown + 1);
-        EXPECT_NE(dialogs().back().find("存档解压失败"), std::string::npos);
+        EXPECT_NE(dialogs().back().find(c.refusal), std::string::npos) << dialogs().back();
         EXPECT_TRUE(SaveLoadWrapper::pendingProfile().empty());
         // And handed to the restore straight, too.
         EXPECT_FALSE(data->restoreAllData(profile));

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <malloc.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -67,10 +68,14 @@ struct Cost {
 Cost refusalCost(const std::string& packed) {
     int channel[2];
     EXPECT_EQ(pipe(channel), 0);
+    std::fflush(stdout); // the child's output is its own
     const pid_t child = fork();
     if (child == 0) {
         close(channel[0]);
         Cost cost;
+        // Free memory the parent left resident would hide what the work
+        // takes: it goes back first, so that the work's pages are new ones.
+        malloc_trim(0);
         const long before = statusKilobytes("VmRSS");
         // The peak from here on (the parent's peak is not this work's).
         if (FILE* refs = std::fopen("/proc/self/clear_refs", "w")) {
@@ -99,6 +104,7 @@ TEST_F(ProfileRefusalCostTest, AHostileDownloadIsRefusedForLittleMoreThanItsDown
     struct Case {
         const char* what;
         std::string packed;
+        long maxPeakGrowthMb; // what the refusal may add to the peak resident size
     };
     std::vector<Case> cases;
     {
@@ -110,23 +116,40 @@ TEST_F(ProfileRefusalCostTest, AHostileDownloadIsRefusedForLittleMoreThanItsDown
         const std::string text = profileText(flags);
         ASSERT_GT(text.size(), 50u * 1000 * 1000);
         ASSERT_LT(text.size(), 64u * 1024 * 1024);
-        cases.push_back({"2,000,000 flags", packedText(text)});
+        cases.push_back({"2,000,000 flags", packedText(text), 64});
     }
     {
         // One text of 60 MB in the key/value store: an 82 KB download.
         const std::string text = profileText("<key>gkdmmbb36ddk_2</key>\n<dict>\n<key>note</key>\n<string>" +
                                              std::string(60u * 1000 * 1000, 'x') + "</string>\n</dict>\n");
-        cases.push_back({"a 60 MB text", packedText(text)});
+        cases.push_back({"a 60 MB text", packedText(text), 64});
+    }
+    // Fewer tags than the values of a whole profile print to (four each),
+    // but more values than it may hold (350,000): a parse costs a node each.
+    {
+        // 699,800 short texts in a list: a 59 KB download.
+        std::string list = "<key>gkdmmbb36ddk_2</key>\n<dict>\n<key>list</key>\n<array>\n";
+        for (int i = 0; i < 699800; ++i) list += "<string>a</string>\n";
+        list += "</array>\n</dict>\n";
+        cases.push_back({"699,800 short texts", packedText(profileText(list)), 24});
+    }
+    {
+        // 1,399,980 "<true/>" in a list: a 19 KB download.
+        std::string list = "<key>gkdmmbb36ddk_2</key>\n<dict>\n<key>list</key>\n<array>\n";
+        for (int i = 0; i < 1399980; ++i) list += "<true/>";
+        list += "\n</array>\n</dict>\n";
+        cases.push_back({"1,399,980 <true/>", packedText(profileText(list)), 24});
     }
     for (const Case& c : cases) {
         const Cost cost = refusalCost(c.packed);
         std::printf("refusing %s (%zu bytes packed): peak +%ld MB, %.3f s\n", c.what, c.packed.size(),
                     cost.peakGrowthKb / 1024, cost.seconds);
         EXPECT_TRUE(cost.refused) << c.what;
-        // The packed text itself is already held; the work may add a few
-        // tens of megabytes, not the text's whole size and its parse.
+        // The packed text itself is already held; the work may add what a
+        // profile within the limits unpacks to until the refusal, not the
+        // text's whole size and its parse.
         if (cost.measured) {
-            EXPECT_LT(cost.peakGrowthKb, 64 * 1024) << c.what;
+            EXPECT_LT(cost.peakGrowthKb, c.maxPeakGrowthMb * 1024) << c.what;
         } else {
             std::printf("the peak could not be reset here: only the refusal is checked\n");
         }

@@ -1,4 +1,5 @@
 #include "support/game/data/DataTestSupport.h"
+#include "support/LogCapture.h"
 
 #include "engine/files/Base64.h"
 #include "engine/files/Data.h"
@@ -130,8 +131,9 @@ TEST_F(ProfileTransferTest, ALowerCloudLevelIsRefused) {
     EXPECT_EQ(data->getMiscData()->playMinutes, 50);
 }
 
-// Hostile profiles: refused with the decompression dialog; no file byte and
-// no record changes.
+// Hostile profiles: refused with a dialog that says what was refused (a
+// damaged profile, one too large, one with too many zombies) and one log
+// line that says why; no file byte and no record changes.
 TEST_F(ProfileTransferTest, HostileProfilesChangeNothing) {
     auto data = GameData::getInstance();
     playABit(*data);
@@ -146,28 +148,43 @@ TEST_F(ProfileTransferTest, HostileProfilesChangeNothing) {
     gx::ValueMap noGeneral = good;
     noGeneral.erase("dkkkvdnhgjtd");
     const std::string whole = packed(good);
+    gx::ValueMap tooManyZombies = good;
+    tooManyZombies["vkzbdata"] = gx::Value(gx::ValueVector(50001, gx::Value(gx::ValueMap())));
+    gx::ValueMap longText = good;
+    longText["gkdmmbb36ddk_2"].asValueMap()["note"] = gx::Value(std::string(4097, 'x'));
+    // The player is told what was refused.
+    const char* const damaged = "存档解压失败!云端存档已损坏";
+    const char* const tooLarge = "云端存档超出了大小限制";
     const struct {
         const char* what;
         std::string text;
+        const char* dialog;
     } cases[] = {
-        {"not Base64", "%%% this is not base64 %%%"},
-        {"not zlib", base64("plain bytes, no zlib stream at all")},
-        {"a bomb beyond the cap", base64(deflated(bomb))},
-        {"truncated", whole.substr(0, whole.size() / 2)},
-        {"10000-deep nesting", base64(deflated(deep))},
-        {"a wrong-kind section", packed(wrongKind)},
-        {"no general info", packed(noGeneral)},
-        {"empty", ""},
+        {"not Base64", "%%% this is not base64 %%%", damaged},
+        {"not zlib", base64("plain bytes, no zlib stream at all"), damaged},
+        {"a bomb beyond the cap", base64(deflated(bomb)), tooLarge},
+        {"packed beyond the cap", std::string((1u << 20) + 4, 'A'), tooLarge},
+        {"truncated", whole.substr(0, whole.size() / 2), damaged},
+        {"10000-deep nesting", base64(deflated(deep)), damaged},
+        {"no property list", base64(deflated("<html><body>maintenance</body></html>")), damaged},
+        {"a wrong-kind section", packed(wrongKind), damaged},
+        {"no general info", packed(noGeneral), damaged},
+        {"a text past its length", packed(longText), tooLarge},
+        {"50,001 zombies", packed(tooManyZombies), "云端存档的僵尸超过了50000只"},
+        {"empty", "", damaged},
     };
     std::map<std::string, std::string> files;
     for (const std::string& name : listFolder()) files[name] = readFile(name);
     const gx::ValueMap before = comparable(data->exportProfile());
     for (const auto& c : cases) {
         const int shown = dialogsShown();
+        const LogCapture log;
         EXPECT_TRUE(SaveLoadWrapper::getDownloadFilesTOGame(c.text)) << c.what;
         ASSERT_EQ(dialogsShown(), shown + 1) << c.what;
-        EXPECT_NE(dialogs().back().find("存档解压失败"), std::string::npos) << c.what;
+        EXPECT_NE(dialogs().back().find(c.dialog), std::string::npos) << c.what << ": " << dialogs().back();
         EXPECT_TRUE(SaveLoadWrapper::pendingProfile().empty()) << c.what;
+        // The reason is logged, once.
+        EXPECT_EQ(log.count("refused"), 1u) << c.what;
     }
     // A damaged profile handed straight to the restore is refused too.
     EXPECT_FALSE(data->restoreAllData(wrongKind));
