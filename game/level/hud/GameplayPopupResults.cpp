@@ -24,6 +24,7 @@
 #include "game/services/online/NetDataMgr.h"
 #include "game/ui/widgets/ButtonData.h"
 #include "game/ui/widgets/ButtonGraphics.h"
+#include "game/ui/widgets/CurrencyPictures.h"
 #include "game/catalogues/zombies/ZombieIds.h"
 #include "game/catalogues/zombies/ZombieInfoForGameplay.h"
 
@@ -391,10 +392,13 @@ void GameplayPopup::addOnePlutoniumToPlayer() {
                                                    gx::EaseSineIn::create(gx::ScaleTo::create(0.3f, 0)), nullptr),
                               nullptr));
     }
-    if (auto plutonium = QMUtils::createSpriteFromFrame("gameplay_end_plutonium.png")) {
-        holder->addChild(plutonium.get());
-        plutonium->runAction(
-            gx::Sequence::create(gx::ScaleTo::create(0.1f, 1.2f), gx::ScaleTo::create(0.15f, 1), nullptr));
+    // The earned jewel: the currency's diamond at the size of the bar's.
+    if (auto jewel = QMUtils::createSpriteFromFrame(CurrencyPictures::kPremiumIcon)) {
+        const float size = 40 / CurrencyPictures::kPremiumIconWidth;
+        jewel->setScale(size);
+        holder->addChild(jewel.get());
+        jewel->runAction(
+            gx::Sequence::create(gx::ScaleTo::create(0.1f, 1.2f * size), gx::ScaleTo::create(0.15f, size), nullptr));
     }
     if (auto* one = gx::Label::createWithBMFont("number_font.fnt", "1")) {
         one->setAnchorPoint(gx::Vec2(1, 0.5f));
