@@ -219,8 +219,13 @@ void PopupMachine::refreshBoostView() {
             showBoostOptions();
             if (_boostHint && !_hintArrowShown && _animatedIn) {
                 if (auto record = getButtonDataWithId(kBoostButtonId)) record->startPulsing();
-                if (_tutorialLayer && _boostButton)
+                if (_tutorialLayer && _boostButton) {
                     _tutorialLayer->showUiArrow(_boostButton->convertToWorldSpaceAR(gx::Vec2::ZERO), 5, 80);
+                    // The arrow of the lesson before (the zombie list's start
+                    // button) was only hidden when that list closed; the
+                    // reused arrow must show again.
+                    _tutorialLayer->setChildVisibleWithTag(TutorialLayer::kArrowTag, true);
+                }
                 _hintArrowShown = true;
             }
             showBoostPrice(price);
@@ -256,6 +261,8 @@ void PopupMachine::showBoostPrice(int price) {
     }
     _boostButton->setText(TextManager::getInstance()->getText("TEXT_MACHINE_BOOST_FREE"));
     if (_boostButton->iconHolder) _boostButton->iconHolder->setVisible(false);
+    // Without the currency's picture beside it, the word stands in the middle.
+    if (_boostButton->captionLabel) _boostButton->captionLabel->setPositionX(0);
     if (record) record->subId = kClickedBuySubId;
 }
 

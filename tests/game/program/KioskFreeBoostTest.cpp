@@ -6,6 +6,7 @@
 
 #include "KioskPlayer.h"
 
+#include "engine/platform/Screenshot.h"
 #include "engine/text/Label.h"
 #include "game/core/shell/Clock.h"
 #include "game/core/shell/SaveLoadWrapper.h"
@@ -20,6 +21,7 @@
 #include "game/ui/widgets/BuyButton.h"
 
 #include <string>
+#include <vector>
 
 namespace gx::test {
 namespace {
@@ -78,12 +80,26 @@ TEST_F(KioskFreeBoost, TheLessonsBoostIsFreeAndUsedOnce) {
     ASSERT_NE(boost, nullptr);
     ASSERT_TRUE(isShown(boost));
     EXPECT_TRUE(popup->isHintArrowShown());
-    EXPECT_TRUE(kiosk->getTutorialLayer()->isUiArrowShown());
+    TutorialLayer* lesson = kiosk->getTutorialLayer();
+    ASSERT_TRUE(lesson->isUiArrowShown());
+    // The arrow is seen, and it points at the button.
+    ASSERT_NE(lesson->getUiArrow(), nullptr);
+    EXPECT_EQ(whyNotSeen(lesson->getUiArrow().get()), "");
+    EXPECT_LE(lesson->getUiArrowHolder()
+                  ->convertToWorldSpaceAR(Vec2::ZERO)
+                  .distance(boost->convertToWorldSpaceAR(Vec2::ZERO)),
+              1)
+        << "the arrow points elsewhere";
     ASSERT_NE(boost->captionLabel, nullptr);
     EXPECT_TRUE(boost->captionLabel->isVisible());
     EXPECT_EQ(boost->captionLabel->getString(), TextManager::getInstance()->getText("TEXT_MACHINE_BOOST_FREE"));
     EXPECT_EQ(boost->captionLabel->getString(), "免费");
     EXPECT_FALSE(pricedInJewels(boost)) << "the free boost shows a price of " << boost->price;
+    EXPECT_EQ(whyNotSeen(boost->captionLabel.get()), "");
+    int width = 0, height = 0;
+    const std::vector<unsigned char> frame = readFrame(&width, &height);
+    ASSERT_FALSE(frame.empty());
+    EXPECT_TRUE(writeScreenshotPNG(buildPictureFolder("screens") + "kiosk_free_boost.png", width, height, frame));
 
     // A finger on it finishes the run at once, for nothing.
     const double now = getCurrentTime();
