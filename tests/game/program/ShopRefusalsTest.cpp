@@ -9,8 +9,10 @@
 #include "game/core/shell/TextContainer.h"
 #include "game/core/shell/TextManager.h"
 #include "game/data/save/GameDataRecords.h"
+#include "game/scenes/kiosk/ZombieMachine.h"
 #include "game/scenes/popups/PopupNotEnoughResources.h"
 #include "game/scenes/shop/ShopButtons.h"
+#include "game/scenes/shop/PopupMachine.h"
 #include "game/scenes/shop/ShopScreen.h"
 #include "game/services/online/GameDataNew.h"
 #include "game/ui/widgets/BuyButton.h"
@@ -130,6 +132,71 @@ TEST_F(ShopRefusals, AnItemThePlayerCannotPayForSaysWhatIsMissing) {
     }
 }
 
+// "立即完成" (finish now) on a running machine once the kiosk's free boost is
+// used, by a player who has spent every jewel (the sleeping bait took the
+// ten a new account has): the popup says that one jewel is missing, and the
+// run goes on.
+TEST_F(ShopRefusals, ABoostWithoutJewelsSaysWhatIsMissing) {
+    KioskScene* kiosk = enterKioskWithOnlyZombies(14, 101, 6);
+    ASSERT_NE(kiosk, nullptr);
+    auto store = GameDataNew::getInstance();
+    ASSERT_EQ(store->getJewelCount(), 10);
+
+    // The ten jewels go on a sleeping bait.
+    ShopScreen* shop = openShop(kiosk);
+    ASSERT_NE(shop, nullptr);
+    ASSERT_TRUE(tapButton(shop->getButtonDataWithId(ShopScreen::kConsumablesMenuId).get()));
+    runSeconds(0.4);
+    for (const auto& tab : shop->getTabs())
+        if (tab->getEquipmentId() == 16 && shop->getCurrentTab() != tab->getTabId()) {
+            tapNodeAt(tab.get(), tab->getParent()->convertToWorldSpace(tab->getPosition()));
+            runSeconds(0.4);
+        }
+    ASSERT_EQ(shop->getBuyButtonWithId(ShopScreen::kBuyButtonId)->price, 10);
+    ASSERT_TRUE(tapButton(shop->getButtonDataWithId(ShopScreen::kBuyButtonId).get()));
+    ASSERT_TRUE(runUntil([&store] { return store->getJewelCount() == 0; })) << serverText();
+    runSeconds(0.5);
+    ASSERT_TRUE(closeTopPopup(kiosk, PopupController::kCloseButtonId));
+
+    // Machine 1 runs twice: the first boost is the kiosk's free one, the
+    // second has its price.
+    ZombieMachine* machine = kiosk->machineWithId(1);
+    ASSERT_NE(machine, nullptr);
+    showFloorOne();
+    PopupMachine* popup = nullptr;
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        ZombieListDialog* dialog = openZombieList(kiosk, machine);
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(pickListedZombies(dialog, 3));
+        confirmFeeding(dialog);
+        ASSERT_TRUE(machine->isProducing());
+        runSeconds(4);
+        tapNode(machine->getBody());
+        runSeconds(0.8);
+        popup = dynamic_cast<PopupMachine*>(kiosk->getOpenPopup());
+        ASSERT_NE(popup, nullptr);
+        ASSERT_EQ(popup->isBoostFree(), run == 0);
+        if (run == 1) break;
+        ASSERT_TRUE(tapButton(popup->getButtonDataWithId(PopupMachine::kBoostButtonId).get()));
+        runSeconds(1);
+        ASSERT_TRUE(runGameUntil([machine] { return !machine->isProducing(); }, 30));
+        runSeconds(2);
+    }
+    ASSERT_EQ(popup->getBoostButton()->price, 1);
+    ASSERT_TRUE(tapButton(popup->getButtonDataWithId(PopupMachine::kBoostButtonId).get()));
+    runSeconds(1.0);
+    PopupNotEnoughResources* notice = shownNotice();
+    ASSERT_NE(notice, nullptr) << "the refused boost says nothing";
+    EXPECT_EQ(notice->getKind(), 1);
+    ASSERT_NE(notice->getTitleLabel(), nullptr);
+    EXPECT_EQ(notice->getTitleLabel()->getText(), "还差1钻石");
+    EXPECT_EQ(whyNotSeen(notice->getTitleLabel().get()), "");
+    EXPECT_TRUE(machine->isProducing()) << "the refused boost finished the run";
+    EXPECT_FALSE(machine->getMachineData()->boosted);
+    EXPECT_EQ(serverCalls("/account/jewelConsume"), 0);
+}
+
 // The jewels have one name wherever a text names them: "钻石" (as the
 // resurrection's "钻石不足" has it), never "钚" (plutonium): the
 // not-enough notice, the shop's tile and packs, a loading tip and the boss
@@ -138,11 +205,10 @@ TEST_F(ShopRefusals, EveryTextNamesTheJewelsTheSameWay) {
     launchWithSession();
     ASSERT_FALSE(HasFatalFailure());
     auto texts = TextManager::getInstance();
-    for (const char* key :
-         {"TEXT_UI_MISSING_PLUTONIUM", "TEXT_SHOP_BUTTON_TITLE_PLUTONIUM", "TEXT_LOADING_TIPS_9",
-          "TEXT_CURRENCY_PACK_NAME_PLUTONIUM_1", "TEXT_CURRENCY_PACK_NAME_PLUTONIUM_2",
-          "TEXT_CURRENCY_PACK_NAME_PLUTONIUM_3", "TEXT_CURRENCY_PACK_NAME_PLUTONIUM_4",
-          "TEXT_CURRENCY_PACK_NAME_PLUTONIUM_5", "TEXT_SWAMP_REWARD", "TEXT_CITY_REWARD"}) {
+    for (const char* key : {"TEXT_UI_MISSING_PLUTONIUM", "TEXT_SHOP_BUTTON_TITLE_PLUTONIUM", "TEXT_LOADING_TIPS_9",
+                            "TEXT_CURRENCY_PACK_NAME_PLUTONIUM_1", "TEXT_CURRENCY_PACK_NAME_PLUTONIUM_2",
+                            "TEXT_CURRENCY_PACK_NAME_PLUTONIUM_3", "TEXT_CURRENCY_PACK_NAME_PLUTONIUM_4",
+                            "TEXT_CURRENCY_PACK_NAME_PLUTONIUM_5", "TEXT_SWAMP_REWARD", "TEXT_CITY_REWARD"}) {
         SCOPED_TRACE(key);
         const std::string text = texts->getText(key);
         EXPECT_NE(text.find("钻石"), std::string::npos) << text;
