@@ -6,6 +6,7 @@
 
 #include "KioskPlayer.h"
 
+#include "engine/platform/Screenshot.h"
 #include "game/core/shell/TextContainer.h"
 #include "game/core/shell/TextManager.h"
 #include "game/data/save/GameDataRecords.h"
@@ -19,6 +20,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace gx::test {
 namespace {
@@ -115,6 +117,10 @@ TEST_F(ShopRefusals, AnItemThePlayerCannotPayForSaysWhatIsMissing) {
             const auto [blue, yellow] = blueAndYellow(notice->getIcon());
             EXPECT_GE(blue, 0.25) << "the missing jewels are not drawn as the blue diamond";
             EXPECT_LT(yellow, 0.03) << "the missing jewels are drawn with a radiation sign";
+            int width = 0, height = 0;
+            const std::vector<unsigned char> frame = readFrame(&width, &height);
+            EXPECT_TRUE(
+                writeScreenshotPNG(buildPictureFolder("screens") + "shop_jewels_missing.png", width, height, frame));
         }
         EXPECT_FALSE(data->getAccessoryData(row.accessory)->owned);
         EXPECT_EQ(data->getCash(), cash);
