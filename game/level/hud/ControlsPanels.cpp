@@ -318,7 +318,17 @@ void Controls::setCatchProgress(int total, int caught, int missed) {
     if (GameState::getInstance()->bossRun || !_objectivesBar) return;
     _missedCount = missed;
     if (missed > 0) _objectivesBar->greyOutHead();
-    _objectivesBar->setProgress(caught, total - missed);
+    // The bar counts the catches against the zombies still to be had. Once
+    // every zombie has escaped with none caught there is nothing left to
+    // count against: "0/0" on a full bar read as a level done just before
+    // the screen says that no zombie was caught, so the bar then stands
+    // empty against the level's zombies.
+    const int target = total - missed;
+    if (target <= 0 && caught <= 0 && total > 0) {
+        _objectivesBar->setProgress(0, total);
+        return;
+    }
+    _objectivesBar->setProgress(caught, target);
 }
 
 void Controls::setObjectiveProgress(int current, int target) {

@@ -24,6 +24,7 @@
 #include "game/services/online/NetDataMgr.h"
 #include "game/ui/widgets/ButtonData.h"
 #include "game/ui/widgets/ButtonGraphics.h"
+#include "game/ui/widgets/CurrencyPictures.h"
 #include "game/catalogues/zombies/ZombieIds.h"
 #include "game/catalogues/zombies/ZombieInfoForGameplay.h"
 
@@ -103,7 +104,14 @@ void GameplayPopup::buildResultsScreen() {
     // The kiosk badge counts the zombies waiting at the kiosk: those owned
     // before the level, then one more as each caught zombie lands on the
     // button. A badge reading 0 over zombies just caught reads as a wrong
-    // count, so it waits hidden until there is something to count.
+    // count, so it waits hidden until there is something to count. An
+    // earlier popup of the run (a pause) may already have stored the catches
+    // in the collection: those are taken off the starting count, so that the
+    // badge ends at what the kiosk holds instead of counting them twice.
+    int usableAwaiting = 0;
+    for (const auto& zombie : state->storedZombies)
+        if (zombie && zombieUnlockLevel(zombie->type) <= playerLevel) ++usableAwaiting;
+    const int ownedBefore = std::max(0, owned - std::max(0, usableCaught - usableAwaiting));
     if (_firstButton) {
         const float bw = _firstButton->touchRect.size.width, bh = _firstButton->touchRect.size.height;
         _kioskBadge = QMUtils::createSpriteFromFrame("zombie_list_zombie_count_bg.png");
@@ -111,7 +119,7 @@ void GameplayPopup::buildResultsScreen() {
             _kioskBadge->setPosition(12 - bw / 2, bh / 2 - 12);
             _firstButton->addChild(_kioskBadge.get(), 20);
             _kioskCountLabel = qm_node_allocator<gx::Label>::hold(
-                gx::Label::createWithBMFont("double_font.fnt", std::to_string(owned)));
+                gx::Label::createWithBMFont("double_font.fnt", std::to_string(ownedBefore)));
             if (_kioskCountLabel) {
                 _kioskCountLabel->setAnchorPoint(gx::Vec2(0.5f, 0.4f));
                 const gx::Size size = _kioskBadge->getContentSize();
@@ -119,10 +127,10 @@ void GameplayPopup::buildResultsScreen() {
                 _kioskBadge->addChild(_kioskCountLabel.get());
                 fitKioskCount();
             }
-            _kioskBadge->setVisible(owned > 0);
+            _kioskBadge->setVisible(ownedBefore > 0);
         }
     }
-    _kioskCount = owned;
+    _kioskCount = ownedBefore;
 
     if (caught == 0) {
         buildLoseScreen("gameplay_end_no_zombies_icon.png", "gameplay_end_no_zombies_text_1.png",
@@ -391,10 +399,13 @@ void GameplayPopup::addOnePlutoniumToPlayer() {
                                                    gx::EaseSineIn::create(gx::ScaleTo::create(0.3f, 0)), nullptr),
                               nullptr));
     }
-    if (auto plutonium = QMUtils::createSpriteFromFrame("gameplay_end_plutonium.png")) {
-        holder->addChild(plutonium.get());
-        plutonium->runAction(
-            gx::Sequence::create(gx::ScaleTo::create(0.1f, 1.2f), gx::ScaleTo::create(0.15f, 1), nullptr));
+    // The earned jewel: the currency's diamond at the size of the bar's.
+    if (auto jewel = QMUtils::createSpriteFromFrame(CurrencyPictures::kPremiumIcon)) {
+        const float size = 40 / CurrencyPictures::kPremiumIconWidth;
+        jewel->setScale(size);
+        holder->addChild(jewel.get());
+        jewel->runAction(
+            gx::Sequence::create(gx::ScaleTo::create(0.1f, 1.2f * size), gx::ScaleTo::create(0.15f, size), nullptr));
     }
     if (auto* one = gx::Label::createWithBMFont("number_font.fnt", "1")) {
         one->setAnchorPoint(gx::Vec2(1, 0.5f));

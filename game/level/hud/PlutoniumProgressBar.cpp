@@ -3,9 +3,28 @@
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "game/core/shell/QMUtils.h"
+#include "game/ui/widgets/CurrencyPictures.h"
 
 #include <algorithm>
 #include <cmath>
+
+namespace {
+// The jewel the bar fills toward: the currency's diamond, in the bar's
+// 40-point place at the trough's right end (the frame is 60 points).
+constexpr float kIconSide = 40;
+
+std::shared_ptr<gx::Sprite> premiumIcon() {
+    auto holder = qm_node_allocator<gx::Sprite>::create();
+    auto diamond = QMUtils::createSpriteFromFrame(CurrencyPictures::kPremiumIcon);
+    if (!holder || !diamond) return nullptr;
+    holder->setContentSize(gx::Size(kIconSide, kIconSide));
+    holder->setAnchorPoint(gx::Vec2(0.5f, 0.5f));
+    diamond->setPosition(kIconSide / 2, kIconSide / 2);
+    diamond->setScale(kIconSide / CurrencyPictures::kPremiumIconWidth);
+    holder->addChild(diamond.get());
+    return holder;
+}
+} // namespace
 
 std::shared_ptr<PlutoniumProgressBar> PlutoniumProgressBar::create(int progress, int required, int nextRequired) {
     auto bar = qm_node_allocator<PlutoniumProgressBar>::create();
@@ -25,7 +44,8 @@ std::shared_ptr<PlutoniumProgressBar> PlutoniumProgressBar::create(int progress,
     for (auto* border : {bar->_leftBorder.get(), bar->_rightBorder.get()})
         if (border) border->setAnchorPoint(gx::Vec2(1, 0.5f));
     if (bar->_rightBorder) bar->_rightBorder->setScaleX(-1);
-    bar->_plutoniumIcon = add("gameplay_end_plutonium.png");
+    bar->_plutoniumIcon = premiumIcon();
+    if (bar->_plutoniumIcon) bar->addChild(bar->_plutoniumIcon.get());
     for (int i = 0; i < 20; ++i) bar->_emptySlots[i] = add("gameplay_end_zombie_icon_empty.png");
     for (int i = 0; i < 20; ++i) bar->_filledSlots[i] = add("gameplay_end_zombie_icon.png");
     bar->_layoutPending = true;

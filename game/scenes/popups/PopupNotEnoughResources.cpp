@@ -23,6 +23,7 @@
 #include "game/ui/widgets/ButtonData.h"
 #include "game/ui/widgets/ButtonGraphics.h"
 #include "game/ui/widgets/BuyButton.h"
+#include "game/ui/widgets/CurrencyPictures.h"
 
 #include <cmath>
 #include <new>
@@ -114,7 +115,7 @@ bool PopupNotEnoughResources::init() {
         iconFrame = "select_button_icon_coins.png";
     } else if (kind == 1) {
         actionButton = addButton(34, kActionButtonId);
-        iconFrame = "select_button_icon_plutonium.png";
+        iconFrame = CurrencyPictures::kPremiumBigIcon;
     } else {
         actionButton = addButton(164, kActionButtonId);
         iconFrame = "tutorial_character_1.png";
@@ -140,6 +141,8 @@ bool PopupNotEnoughResources::init() {
     }
     _icon = QMUtils::createSpriteAtPosition(iconFrame, gx::Vec2(-120, -30));
     if (_icon) _frame->addChild(_icon.get());
+    // The jewels' large diamond as wide as the other kinds' 96-point icons.
+    if (_icon && kind == 1) _icon->setScale(96 / CurrencyPictures::kPremiumBigIconWidth);
     if (kind == 1 && !purchasesAvailable()) {
         if (_glow) {
             _glow->setPosition(gx::Vec2(0, -30));

@@ -219,11 +219,16 @@ void PopupMachine::refreshBoostView() {
             showBoostOptions();
             if (_boostHint && !_hintArrowShown && _animatedIn) {
                 if (auto record = getButtonDataWithId(kBoostButtonId)) record->startPulsing();
-                if (_tutorialLayer && _boostButton)
+                if (_tutorialLayer && _boostButton) {
                     _tutorialLayer->showUiArrow(_boostButton->convertToWorldSpaceAR(gx::Vec2::ZERO), 5, 80);
+                    // The arrow of the lesson before (the zombie list's start
+                    // button) was only hidden when that list closed; the
+                    // reused arrow must show again.
+                    _tutorialLayer->setChildVisibleWithTag(TutorialLayer::kArrowTag, true);
+                }
                 _hintArrowShown = true;
             }
-            if (_boostButton) _boostButton->setPrice(price);
+            showBoostPrice(price);
         } else {
             hideBoostOptions();
             if (_boostHint && _hintArrowShown) {
@@ -240,6 +245,29 @@ void PopupMachine::refreshBoostView() {
         ProductsInfo::productIdForProductType(_machineRecord->productType, _machineRecord->level));
     const int salePrice = product ? product->salePrice : 0;
     if (_coinsLabel) _coinsLabel->setString(formatString("%d", salePrice * (perRun - _machineRecord->productsMade)));
+}
+
+// While the kiosk still owes the player the first boost, the button offers it
+// for free: it reads "free" without the currency's picture, and a tap reaches
+// the popup itself instead of the paid purchase (which would charge the price
+// or, for a player without jewels, refuse it).
+void PopupMachine::showBoostPrice(int price) {
+    if (!_boostButton) return;
+    auto record = getButtonDataWithId(kBoostButtonId);
+    if (!_boostHint) {
+        _boostButton->setPrice(price);
+        if (record) record->subId = kPaidBuySubId;
+        return;
+    }
+    _boostButton->setText(TextManager::getInstance()->getText("TEXT_MACHINE_BOOST_FREE"));
+    if (_boostButton->iconHolder) _boostButton->iconHolder->setVisible(false);
+    // Without the currency's picture beside it, the word stands in the middle.
+    if (_boostButton->captionLabel) _boostButton->captionLabel->setPositionX(0);
+    if (record) record->subId = kClickedBuySubId;
+}
+
+bool PopupMachine::isBoostFree() const {
+    return _boostHint;
 }
 
 void PopupMachine::showBoostOptions() {
@@ -303,8 +331,24 @@ void PopupMachine::purchaseCompleted(int buttonId) {
     boosted(&gPaidBoostMachine);
 }
 
+void PopupMachine::useFreeBoost() {
+    gPaidBoostMachine = _machineId;
+    auto data = GameData::getInstance();
+    if (auto kiosk = data->getKioskData()) {
+        kiosk->freeBoostTime = getCurrentTime();
+        kiosk->freeBoostPending = false;
+        data->saveKioskData();
+    }
+    _boostHint = false;
+    boosted(&gPaidBoostMachine);
+}
+
 void PopupMachine::buttonClicked(int buttonId) {
     gVideoBoostMachine = _machineId;
+    if (buttonId == kBoostButtonId) {
+        if (_boostHint && !_closing) useFreeBoost();
+        return;
+    }
     if (buttonId != kVideoButtonId) return;
     auto fyber = FyberHelper::getInstance();
     if (!fyber->canShowVideo(kVideoPlacement)) return;

@@ -3,7 +3,8 @@
 // The run in progress of one producing kiosk machine: the time left with a
 // shrinking bar, the products still to come and their worth, and a boost that
 // finishes the run at once for plutonium (one per started two minutes left)
-// or, from player level 13, for a rewarded video. It refreshes every tenth
+// or, from player level 13, for a rewarded video. While the kiosk still owes
+// the player the first boost, the boost is free. It refreshes every tenth
 // frame and closes itself when the run is over. A boost marks the machine's
 // saved record boosted with run start 0 and posts "MACHINE_BOOSTED_0" whose
 // user data points to an int with the machine id, readable after the
@@ -51,6 +52,8 @@ public:
     static int boostPriceForSeconds(int secondsLeft);
 
     void refreshBoostView();
+    // Whether the boost button offers the kiosk's free first boost.
+    bool isBoostFree() const;
     void showBoostOptions();
     void hideBoostOptions();
 
@@ -70,6 +73,8 @@ protected:
 private:
     std::shared_ptr<gx::Node> createProgressBar();
     void boosted(int* idHolder);
+    void showBoostPrice(int price);
+    void useFreeBoost();
 
     int _machineId = 0;
     std::shared_ptr<BuyButton> _boostButton;

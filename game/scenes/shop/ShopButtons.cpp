@@ -15,6 +15,7 @@
 #include "game/catalogues/kiosk/MachineInfo.h"
 #include "game/services/store/IAPInfo.h"
 #include "game/catalogues/shop/ShopIds.h"
+#include "game/ui/widgets/CurrencyPictures.h"
 #include "game/ui/widgets/ScalableBgSprite.h"
 #include "game/ui/widgets/UpgradeRows.h"
 
@@ -493,7 +494,15 @@ bool ShopSelectButton::init() {
                 "TEXT_SHOP_BUTTON_TITLE_CURRENCY"};
         break;
     case 6:
-        look = {"select_button_icon_plutonium.png", {0, 14}, 1, centre, 0, nullptr, {}, {},
+        // The jewels' diamond, as wide as the other tiles' 96-point icons.
+        look = {CurrencyPictures::kPremiumBigIcon,
+                {0, 14},
+                96 / CurrencyPictures::kPremiumBigIconWidth,
+                centre,
+                0,
+                nullptr,
+                {},
+                {},
                 "TEXT_SHOP_BUTTON_TITLE_PLUTONIUM"};
         break;
     case 7:

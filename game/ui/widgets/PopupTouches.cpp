@@ -398,9 +398,12 @@ void PopupController::showNotEnoughResources(int kind, int amount) {
     notEnoughResources(kind, amount, nullptr);
 }
 
+// A refused purchase always tells the player what is missing, store or no
+// store: the opener shows its not-enough popup over this one (without a store
+// it names the shortfall and offers no pack). A refusal that only played the
+// sound read as a broken button.
 void PopupController::notEnoughResources(int kind, int amount, const std::shared_ptr<std::array<int, 4>>& shortfall) {
     playSound("menu_purchase_nocredit.aifc");
-    if (!GameData::getInstance()->isStoreAvailable()) return;
     ResourcesShortfall record{kind, amount, shortfall};
     QMUtils::dispatchCustomEvent(eventName("NOT_ENOUGH_RESOURCES"), &record);
     minimizePopup();

@@ -229,22 +229,33 @@ TEST_F(PopupPurchaseTest, PurchaseTable) {
     }
 }
 
-TEST_F(PopupPurchaseTest, WithoutTheStoreARefusalOnlyPlaysItsSound) {
+// Without the store a refused purchase still tells the opener what is
+// missing (coins here), so that it can say so: a refusal that only played
+// its sound read as a broken button.
+TEST_F(PopupPurchaseTest, WithoutTheStoreARefusalStillReportsTheShortfall) {
     initStoreBridge();
     restartData(storeCanMakePayments());
     EXPECT_FALSE(GameData::getInstance()->isStoreAvailable());
     openBuyingPopup();
     setStock(10, 0, 0, 0, 0);
     addBuy(50, 7, 100);
-    EventRecorder events;
-    events.listen("NOT_ENOUGH_RESOURCES_11");
+    ShortfallSeen seen;
+    auto handle =
+        QMUtils::addCustomEventListenerCallWithEventCustom("NOT_ENOUGH_RESOURCES_11", [&seen](EventCustom* e) {
+            auto* record = static_cast<ResourcesShortfall*>(e->getUserData());
+            ++seen.events;
+            seen.kind = record->kind;
+            seen.amount = record->amount;
+        });
     experimental::AudioEngine::stopAll();
     const int soundsBefore = soundsStarted();
     tap(1, centre);
     EXPECT_EQ(soundsStarted() - soundsBefore, 1);
-    EXPECT_EQ(events.count("NOT_ENOUGH_RESOURCES_11"), 0);
-    EXPECT_FALSE(popup->isInputLocked()); // stays open and usable
-    EXPECT_TRUE(popup->isVisible());
+    ASSERT_EQ(seen.events, 1);
+    EXPECT_EQ(seen.kind, 0);
+    EXPECT_EQ(seen.amount, 100);
+    EXPECT_TRUE(popup->isInputLocked()) << "the opener shows its popup over this one";
+    EXPECT_TRUE(popup->purchases.empty());
     EXPECT_EQ(GameData::getInstance()->getCash(), 10);
 }
 

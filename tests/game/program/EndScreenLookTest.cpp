@@ -35,6 +35,7 @@
 #include <cstdlib>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -219,6 +220,94 @@ TEST_F(EndScreenLook, TheKioskBadgeComesUpWithTheFirstCaughtZombieToLandAndCount
     EXPECT_EQ(count->getString(), "3");
     EXPECT_EQ(whyNotSeen(badge), "");
     keepPicture("end_screen_badge_after_the_flight");
+}
+
+// A pause in the middle of a hunt stores the zombies caught so far in the
+// collection (its popup's opening does); the end screen's kiosk badge then
+// starts below them and still counts every zombie of the hunt as it lands,
+// so that it ends at what the kiosk holds, not with the paused catch twice.
+TEST_F(EndScreenLook, TheKioskBadgeEndsAtTheKiosksZombiesAfterAPauseStoredACatch) {
+    launchWithSession();
+    ASSERT_FALSE(HasFatalFailure());
+    const auto data = GameData::getInstance();
+    const auto kioskHolds = [&data] {
+        int held = 0;
+        for (const auto& zombie : data->getZombieCollection())
+            if (zombie) held += zombie->count;
+        return held;
+    };
+    const int before = kioskHolds();
+    ASSERT_TRUE(startSwampHunt(2));
+    ASSERT_TRUE(runUntil([this] { return scene() != nullptr; }, 60));
+    GameScene* level = scene();
+    const auto state = GameState::getInstance();
+
+    // The first catch, then the pause button.
+    auto bot = std::make_unique<GameSceneBot>(level);
+    bot->attach();
+    for (int frames = 0; frames < kMaxFrames && scene() == level && state->caughtZombies.empty(); ++frames)
+        runFrames(1);
+    bot->detach();
+    bot.reset();
+    ASSERT_EQ(state->caughtZombies.size(), 1u) << "the first zombie was never caught";
+    ASSERT_EQ(level->getEndingPopup(), nullptr);
+    const Rect pause = level->getControls()->getTouchArea(Controls::kAreaPause);
+    tap(Vec2(pause.getMidX(), pause.getMidY()));
+    ASSERT_TRUE(runUntil([level] { return level->getGameplayPopup() != nullptr; }, 5)) << "no pause popup";
+    GameplayPopup* paused = level->getGameplayPopup().get();
+    ASSERT_EQ(paused->getType(), GameplayPopupTypes::kPause);
+    ASSERT_TRUE(runGameUntil([paused] { return paused->areButtonsShown() && !paused->isClosing(); }, 5));
+    runSeconds(0.5);
+    EXPECT_EQ(kioskHolds(), before + 1) << "the pause stores the catch so far";
+    ASSERT_TRUE(tapButton(paused->findButton(GameplayPopup::kResumeButton).get()));
+    ASSERT_TRUE(runGameUntil([level] { return level->getGameplayPopup() == nullptr; }, 5)) << "resume did nothing";
+
+    // The rest of the hunt, to the end screen and the flight to the kiosk.
+    bot = std::make_unique<GameSceneBot>(level);
+    bot->attach();
+    for (int frames = 0; frames < kMaxFrames && scene() == level && !level->getEndingPopup(); ++frames) runFrames(1);
+    bot->detach();
+    bot.reset();
+    ASSERT_NE(level->getEndingPopup(), nullptr) << state->caughtZombies.size() << " of 2 caught";
+    ASSERT_EQ(state->caughtZombies.size(), 2u);
+    GameplayPopup* popup = level->getEndingPopup().get();
+    ASSERT_TRUE(runGameUntil([popup] { return popup->areButtonsShown(); }, 30));
+    runSeconds(2.5);
+    ASSERT_EQ(kioskHolds(), before + 2) << "each catch of the hunt is in the collection once";
+    EXPECT_EQ(popup->getKioskCount(), before + 2);
+    Node* badge = popup->getKioskBadge();
+    ASSERT_NE(badge, nullptr);
+    Label* count = nullptr;
+    for (Node* child : badge->getChildren())
+        if (auto* label = dynamic_cast<Label*>(child)) count = label;
+    ASSERT_NE(count, nullptr);
+    EXPECT_TRUE(isShown(badge));
+    EXPECT_EQ(count->getString(), std::to_string(before + 2)) << "the badge counts a zombie the kiosk does not hold";
+}
+
+// The bar under the caught zombies fills toward a jewel, drawn as the jewels
+// are on the counters and prices: the blue diamond, not a barrel with a
+// radiation sign.
+TEST_F(EndScreenLook, TheBarFillsTowardTheJewelsDiamond) {
+    GameScene* level = playToTheEndScreen();
+    ASSERT_NE(level, nullptr) << "the end screen never came up with its buttons";
+    PlutoniumProgressBar* bar = level->getEndingPopup()->getPlutoniumBar();
+    ASSERT_NE(bar, nullptr);
+    Node* jewel = bar->getPlutoniumIcon();
+    ASSERT_TRUE(runGameUntil([jewel] { return jewel->isVisible() && jewel->getScale() == 1; }, 3));
+    EXPECT_EQ(whyNotSeen(jewel), "");
+    const Size size = jewel->getContentSize();
+    const Rect box = screenBox(jewel, Rect(0, 0, size.width, size.height));
+    int blue = 0, yellow = 0;
+    for (int i = 0; i < 8; ++i)
+        for (int j = 0; j < 8; ++j) {
+            const auto p = pixelAt(Vec2(box.getMinX() + box.size.width * (i + 0.5f) / 8,
+                                        box.getMinY() + box.size.height * (j + 0.5f) / 8));
+            blue += p[2] > p[0] + 60;
+            yellow += p[0] > 180 && p[1] > 150 && p[2] < 100;
+        }
+    EXPECT_GE(blue, 16) << "the bar's jewel is not the blue diamond";
+    EXPECT_LT(yellow, 2) << "the bar's jewel has a radiation sign";
 }
 
 // Each caught zombie stands on its shadow: a dark patch centred under it,

@@ -7,6 +7,7 @@
 
 #include "engine/scene/Director.h"
 #include "engine/math/Geometry.h"
+#include "engine/text/Label.h"
 #include "game/catalogues/equipment/ItemsInfo.h"
 #include "game/world/actors/Player.h"
 #include "game/data/save/GameState.h"
@@ -18,6 +19,7 @@
 #include "game/level/hud/GameplayPopup.h"
 #include "game/level/hud/GameplayProgressBar.h"
 #include "game/level/hud/HudZombieIcon.h"
+#include "game/ui/widgets/ProgressBarController.h"
 #include "game/level/play/CatchLevel.h"
 #include "game/level/play/GameScene.h"
 #include "game/level/play/GameSceneBot.h"
@@ -30,6 +32,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -247,6 +250,52 @@ TEST_F(HudInPlay, WeakShotsBringThePowerTipAndAFullChargePutsItAway) {
     EXPECT_FALSE(controls->getPowerTipHolder()->isVisible());
     EXPECT_TRUE(data->hasDoneFlag("jjdibdsf10"));
     EXPECT_EQ(logCount("missing resource:"), 0);
+    leaveLevel();
+}
+
+// The level's one zombie is scared off and gets away while the player stands
+// and watches: the objectives bar, to the end screen that says no zombie was
+// caught, never claims a hunt done ("0/0" on a full bar); with the zombie
+// gone it stands empty, none caught of the level's one.
+TEST_F(HudInPlay, WhenEveryZombieEscapesTheObjectivesBarStaysEmpty) {
+    launchAsPlayer(3);
+    GameScene* level = enterLevel(2, {12});
+    ASSERT_NE(level, nullptr);
+    ASSERT_TRUE(runUntil([level] { return level->getControls() && level->getControls()->getObjectivesBar(); }, 20));
+    GameplayProgressBar* objectives = level->getControls()->getObjectivesBar();
+    const auto scared = [level] {
+        for (const auto& zombie : level->getLevel()->_zombies)
+            if (zombie && zombie->_awareness == 2) return true;
+        return false;
+    };
+    // The bot hunts until the zombie is out of its hiding place and scared;
+    // then the player stands still.
+    {
+        GameSceneBot bot(level);
+        bot.attach();
+        for (int frames = 0; frames < 60 * 120 && scene() == level && !scared(); ++frames) runFrames(1);
+        bot.detach();
+    }
+    ASSERT_TRUE(scared()) << "the zombie was never scared";
+    ASSERT_TRUE(GameState::getInstance()->caughtZombies.empty());
+
+    std::set<std::string> shown;
+    bool escaped = false;
+    for (int frames = 0; frames < 60 * 120 && scene() == level && !level->getEndingPopup(); ++frames) {
+        runFrames(1);
+        shown.insert(objectives->getCounterLabel()->getString());
+        if (level->getLevel()->_progressOffset > 0 && !escaped) {
+            escaped = true;
+            runFrames(30); // the bar's fill has tweened to its new width
+            EXPECT_EQ(objectives->getCounterLabel()->getString(), "0/1");
+            EXPECT_FLOAT_EQ(objectives->getFillController()->getCurrentWidthRatio(), 0) << "a full bar over no catch";
+            EXPECT_FALSE(objectives->getCheckMark()->isVisible());
+        }
+    }
+    ASSERT_TRUE(escaped) << "the zombie never got away";
+    ASSERT_NE(level->getEndingPopup(), nullptr) << "the level did not end";
+    EXPECT_TRUE(GameState::getInstance()->caughtZombies.empty());
+    EXPECT_EQ(shown.count("0/0"), 0u) << "the bar read 0/0";
     leaveLevel();
 }
 

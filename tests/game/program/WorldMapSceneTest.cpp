@@ -21,6 +21,8 @@
 #include "game/ui/widgets/ButtonData.h"
 #include "game/services/online/GameDataNew.h"
 #include "game/ui/widgets/ButtonGraphics.h"
+#include "game/core/shell/TextContainer.h"
+#include "game/scenes/popups/PopupNotEnoughResources.h"
 #include "game/ui/widgets/BuyButton.h"
 #include "game/ui/widgets/ScalableBgSprite.h"
 #include "game/scenes/worldmap/Droid.h"
@@ -238,6 +240,49 @@ TEST_F(WorldMapScene, InstantFinishIsPaidThroughTheServerThenOffersNothingMore) 
     EXPECT_FALSE(map->isPurchasePending());
     runSeconds(1);
     EXPECT_EQ(serverCalls("account/jewelConsume"), 1);
+}
+
+// "立即找到僵尸" (find zombies now) on the swamp's search for more jewels
+// than the player holds: the popup says how many are missing, nothing is
+// sent to the server and the search goes on.
+TEST_F(WorldMapScene, InstantFinishWithoutEnoughJewelsSaysWhatIsMissing) {
+    launchAtLevel(10);
+    WorldMap* map = playToMap();
+    ASSERT_NE(map, nullptr);
+    runSeconds(1);
+    ASSERT_TRUE(map->isTouchEnabled());
+    ASSERT_EQ(map->getDroids().size(), 1u);
+    const auto droid = map->getDroids().front();
+    // The ten jewels of a new account went on the first search.
+    auto finish = map->findButton(50);
+    ASSERT_NE(finish, nullptr);
+    tapButton(finish.get());
+    ASSERT_TRUE(runUntil([map] { return !map->isPurchasePending(); }, 20));
+    ASSERT_TRUE(droid->getDroidData()->landed);
+    auto account = GameDataNew::getInstance()->accountData;
+    ASSERT_TRUE(runUntil([&] { return account->jewel_nums == 0; }, 10));
+
+    // The droid sent on a new search of the swamp, as its popup sends it.
+    const auto data = GameData::getInstance();
+    droid->getDroidData()->landed = false;
+    data->getGeneralInfo()->searchStart[0] = getCurrentTime();
+    data->getGeneralInfo()->searchCredit[0] = 0;
+    runSeconds(1);
+    auto* price = dynamic_cast<BuyButton*>(finish->graphics.get());
+    ASSERT_NE(price, nullptr);
+    ASSERT_GE(price->price, 1);
+    const int calls = serverCalls("account/jewelConsume");
+    tapButton(finish.get());
+    runSeconds(1);
+    EXPECT_FALSE(map->isPurchasePending());
+    auto* notice = dynamic_cast<PopupNotEnoughResources*>(map->getNotEnoughResourcesPopup());
+    ASSERT_NE(notice, nullptr) << "the refused find says nothing";
+    EXPECT_TRUE(isShown(notice));
+    ASSERT_NE(notice->getTitleLabel(), nullptr);
+    EXPECT_EQ(notice->getTitleLabel()->getText(), "还差" + std::to_string(price->price) + "钻石");
+    EXPECT_EQ(whyNotSeen(notice->getTitleLabel().get()), "");
+    EXPECT_EQ(serverCalls("account/jewelConsume"), calls);
+    EXPECT_FALSE(droid->getDroidData()->landed);
 }
 
 std::string rectText(const Rect& r) {

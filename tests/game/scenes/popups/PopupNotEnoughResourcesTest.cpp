@@ -218,8 +218,10 @@ TEST_F(PopupNotEnoughResourcesTest, PlutoniumAndHomeResourceKindsWithAndWithoutA
         const char* event;
     };
     const std::vector<Case> cases = {
-        {"plutonium, no store", false, 1, false, {0, -30}, true, 1, nullptr},
-        {"plutonium, store", true, 1, true, {-120, -30}, false, 1, "OPEN_SHOP_TO_BUY_RESOURCES_2"},
+        // The jewels' 160-point diamond is drawn 96 points wide, as the
+        // other kinds' icons are.
+        {"plutonium, no store", false, 1, false, {0, -30}, true, 0.6f, nullptr},
+        {"plutonium, store", true, 1, true, {-120, -30}, false, 0.6f, "OPEN_SHOP_TO_BUY_RESOURCES_2"},
         {"home resources", false, 4, true, {-120, -30}, false, 0.6f, "ANIMATED_OUT_and_go_to_fac_2"},
         {"home resources, plutonium enough", false, -1, true, {-120, -30}, false, 1, "ANIMATED_OUT_and_go_to_fac_2"},
     };

@@ -78,6 +78,8 @@ TEST_F(PopupMachineTest, PriceIsOnePlutoniumPerStartedTwoMinutesAndTheOfferEndsA
         bool offered;
         int price;
     } cases[] = {{121, true, 2}, {120, true, 1}, {6, true, 1}, {5, false, 0}};
+    // The kiosk's free first boost has been used: the boost has its price.
+    data()->getKioskData()->freeBoostPending = false;
     auto record = producing(121);
     openPopup();
     for (const auto& c : cases) {
