@@ -612,6 +612,8 @@ struct GameServer::Impl {
     std::atomic<long long> offset{0};
     std::unique_ptr<localhttp::EventServer> http;
     bool running = false;
+    // The state is read: until then every request is answered "starting".
+    std::atomic<bool> ready{false};
 
     std::mutex mutex; // guards everything below
     // The state. A user's record is kept without its profile, which can be
@@ -736,6 +738,7 @@ struct GameServer::Impl {
     ~Impl() {
         if (http) http->stop();
         stopLogWriter();
+        if (snapshotter.joinable()) snapshotter.join(); // one left by a stop for the exit
     }
 
     long long now() const { return static_cast<long long>(std::time(nullptr)) + offset.load(); }
@@ -1652,8 +1655,10 @@ struct GameServer::Impl {
     }
 
     // Writes what is queued and abandons a snapshot under way (the logs
-    // hold all it would have), then writes a small state whole.
-    void stopLogWriter() {
+    // hold all it would have), then writes a small state whole. For a
+    // process about to end (`forExit`), a snapshot still under way is not
+    // waited for: it may be in the middle of flushing hundreds of megabytes.
+    void stopLogWriter(bool forExit = false) {
         if (!logWriter.joinable()) return;
         {
             std::lock_guard<std::mutex> lock(mutex);
@@ -1662,12 +1667,17 @@ struct GameServer::Impl {
         changeReady.notify_all();
         logWriter.join();
         snapshotAbandon = true;
-        if (snapshotter.joinable()) snapshotter.join();
+        bool snapshotLeft = false;
+        if (forExit) {
+            std::lock_guard<std::mutex> lock(mutex);
+            snapshotLeft = snapshotRunning;
+        }
+        if (snapshotter.joinable() && !snapshotLeft) snapshotter.join();
         std::lock_guard<std::mutex> lock(mutex);
         // Every change is in the log now. A small state is written whole so
         // that the next start reads no log; a large one is left to the log,
         // so that stopping takes no longer whatever the state's size.
-        if (stateBytes() <= static_cast<long long>(kFinalSnapshotBytes)) {
+        if (!snapshotLeft && stateBytes() <= static_cast<long long>(kFinalSnapshotBytes)) {
             std::string error;
             if (!snapshotNow(error)) log(error);
         } else if (logSize > 0 || prevLog) {
@@ -2408,6 +2418,12 @@ struct GameServer::Impl {
     }
 
     HttpReply handle(const RecordedRequest& req) {
+        if (!ready.load()) {
+            // Listening while the state is read: the client tries again.
+            HttpReply r = HttpReply::text(503, "Service Unavailable", "starting");
+            r.headers.emplace_back("Retry-After", "1");
+            return r;
+        }
         std::string path = req.target.substr(0, req.target.find('?'));
         // A base address with a trailing slash before "/leaderboard".
         while (path.compare(0, 2, "//") == 0) path.erase(0, 1);
@@ -2507,14 +2523,7 @@ bool GameServer::start(std::string* error) {
     if (!d.options.tlsCertFile.empty() &&
         (!readFile(d.options.tlsCertFile, cert) || !readFile(d.options.tlsKeyFile, key)))
         return failed("cannot read the TLS certificate or key");
-    {
-        std::lock_guard<std::mutex> lock(d.mutex);
-        if (!d.loadState(why)) {
-            if (d.logFd >= 0) ::close(d.logFd);
-            d.logFd = -1;
-            return failed(why);
-        }
-    }
+    d.ready = false;
     localhttp::ServiceLimits limits;
     limits.request.maxBody = kMaxBody;
     limits.maxConnections = d.options.maxConnections;
@@ -2537,8 +2546,22 @@ bool GameServer::start(std::string* error) {
         d.http.reset();
         return failed("cannot listen on 127.0.0.1:" + std::to_string(d.options.port));
     }
+    // The state is read once the server listens (a large one takes seconds):
+    // meanwhile every request is told "starting".
+    if (d.options.listening) d.options.listening(baseUrl());
+    {
+        std::lock_guard<std::mutex> lock(d.mutex);
+        if (!d.loadState(why)) {
+            if (d.logFd >= 0) ::close(d.logFd);
+            d.logFd = -1;
+            d.http->stop();
+            d.http.reset();
+            return failed(why);
+        }
+    }
     d.startLogWriter();
     d.running = true;
+    d.ready = true;
     return true;
 }
 
@@ -2549,6 +2572,19 @@ void GameServer::stop() {
     _impl->http->stop();
     _impl->stopLogWriter();
     _impl->running = false;
+    _impl->ready = false;
+}
+
+void GameServer::stopForExit() {
+    if (!_impl->running) return;
+    _impl->http->stop();
+    _impl->stopLogWriter(true);
+    _impl->running = false;
+    _impl->ready = false;
+}
+
+bool GameServer::ready() const {
+    return _impl->ready.load();
 }
 
 uint16_t GameServer::port() const {

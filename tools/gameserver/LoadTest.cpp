@@ -726,6 +726,19 @@ int main(int argc, char** argv) {
         std::printf("listening %.2f s after the start\n",
                     std::chrono::duration<double>(Clock::now() - spawned).count());
         options.pid = child;
+        // Until its state is read the server answers 503 "starting".
+        const uint16_t port = static_cast<uint16_t>(std::atoi(options.url.c_str() + 17));
+        Connection probe(port);
+        int status = 0;
+        std::string reply;
+        long long starting = 0;
+        while (Clock::now() - spawned < std::chrono::minutes(2) &&
+               (!probe.request("GET", "/version", "", "text/plain", status, reply) || status == 503)) {
+            starting += status == 503;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        std::printf("serving %.2f s after the start (%lld requests answered \"starting\" before)\n",
+                    std::chrono::duration<double>(Clock::now() - spawned).count(), starting);
     }
     if (options.url.compare(0, 17, "http://127.0.0.1:") != 0) {
         std::fprintf(stderr, "only a server on http://127.0.0.1 is driven\n");
