@@ -1354,7 +1354,7 @@ TEST_F(GameServerTest, TheWholeStateStaysWithinItsByteLimit) {
     std::ofstream(fx.rulesPath(), std::ios::trunc) << rules.dump();
     ASSERT_TRUE(fx.start());
     const json owner = playerWithAccount(fx, 1000);
-    const std::string token = owner["sessionToken"];
+    std::string token = owner["sessionToken"];
     const json full = json({{"error", {{"code", "63"}}}});
     auto upload = [&](size_t bytes) {
         return fx.call("profile/upload", token, {{"udid", "a"}, {"profile", std::string(bytes, 'P')}}).json;
@@ -1393,7 +1393,12 @@ TEST_F(GameServerTest, TheWholeStateStaysWithinItsByteLimit) {
     EXPECT_EQ(name.status, 403);
     EXPECT_EQ(name.json, full);
     EXPECT_EQ(fx.newSession(), full);
-    EXPECT_EQ(fx.newSession(owner["accessToken"])["user"], owner["user"]) << "known users still come back";
+    // A known user still comes back: with no room for another session, its
+    // oldest one ends for the new one.
+    const json back = fx.newSession(owner["accessToken"]);
+    EXPECT_EQ(back["user"], owner["user"]) << "known users still come back";
+    EXPECT_EQ(fx.call("sysTime", token).json, json({{"error", {{"code", "40"}}}}));
+    token = back.value("sessionToken", "");
 
     EXPECT_TRUE(upload(fits - 500).contains("lastUlTs")) << "a smaller profile is taken";
     EXPECT_EQ(consume("o2")["jewel_nums"], 998);
@@ -1404,6 +1409,63 @@ TEST_F(GameServerTest, TheWholeStateStaysWithinItsByteLimit) {
     ASSERT_TRUE(fx.start());
     EXPECT_EQ(upload(fits + 100), full);
     EXPECT_TRUE(upload(fits - 400).contains("lastUlTs"));
+}
+
+// Whatever fills the state (new users, their logins, binds, the sessions the
+// state file lists apart), the file written stays within the limit, and a
+// known user with a session still comes back once it is full.
+TEST_F(GameServerTest, TheStateFileStaysWithinItsByteLimitWhateverFillsIt) {
+    constexpr long long kLimit = 60000;
+    json rules = json::parse(testRulesText());
+    rules["limits"] = {{"stateBytes", kLimit}};
+    std::ofstream(fx.rulesPath(), std::ios::trunc) << rules.dump();
+    ASSERT_TRUE(fx.start());
+    const json full = json({{"error", {{"code", "63"}}}});
+    std::vector<json> known;
+    for (int i = 0; i < 1000; ++i) {
+        const json session = fx.post("newSession", {{"accessToken", ""}}).json;
+        if (session.contains("error")) {
+            EXPECT_EQ(session, full);
+            break;
+        }
+        known.push_back(session);
+    }
+    ASSERT_GT(known.size(), 20u);
+    // Logins and binds of the users the state holds: each adds a session or
+    // an address, until there is no room.
+    int loginsRefused = 0, bindsRefused = 0, bindsTaken = 0;
+    for (size_t i = 0; i < known.size(); ++i) {
+        for (int k = 0; k < 8; ++k) {
+            const json again = fx.newSession(known[i]["accessToken"]);
+            if (again.contains("error")) {
+                EXPECT_EQ(again, full);
+                ++loginsRefused;
+            } else {
+                EXPECT_EQ(again["user"], known[i]["user"]);
+            }
+        }
+        const std::string token = fx.newSession(known[i]["accessToken"]).value("sessionToken", "");
+        const json bound = fx.call("bind", token,
+                                   {{"userId", known[i]["user"]},
+                                    {"bindId", "player" + std::to_string(i) + "@example.com"},
+                                    {"udid", "u"},
+                                    {"bindPassword", std::string(32, 'A')}})
+                               .json;
+        if (bound.contains("error")) {
+            EXPECT_EQ(bound, full);
+            ++bindsRefused;
+        } else {
+            ++bindsTaken;
+        }
+    }
+    EXPECT_EQ(loginsRefused, 0) << "a known user with a session was kept out";
+    EXPECT_GT(bindsRefused, 0);
+    EXPECT_GT(bindsTaken, 0);
+    fx.stop(); // a small state is written whole
+    const long long written = static_cast<long long>(readText(fx.statePath()).size());
+    RecordProperty("stateFileBytes", std::to_string(written));
+    EXPECT_LE(written, kLimit);
+    EXPECT_GT(written, kLimit * 9 / 10) << "the count of the state is far above what the file holds";
 }
 
 // A change's log line carries what changed, not the whole record: an order

@@ -1274,7 +1274,14 @@ struct GameServer::Impl {
                     account[a.key()] = *a;
         }
         Size now;
-        now.base = static_cast<long long>(dumpJson(outline).size()) + 32; // "orders" and "profile"
+        // The record under its id, with "orders" and "profile", and each of
+        // its sessions a second time in the file's map of sessions.
+        const long long key = static_cast<long long>(dumpJson(json(id)).size());
+        now.base = static_cast<long long>(dumpJson(outline).size()) + key + 32;
+        auto list = record.find("sessions");
+        if (list != record.end() && list->is_array())
+            for (const auto& t : *list)
+                if (t.is_string()) now.base += static_cast<long long>(dumpJson(t).size()) + key + 2;
         if (all || !orders) {
             if (orders && orders->is_object())
                 for (auto o = orders->begin(); o != orders->end(); ++o) now.orders += orderBytes(o.key(), *o);
@@ -1689,14 +1696,22 @@ struct GameServer::Impl {
 
     // ---- accounts ---------------------------------------------------------
 
+    // A new session of the user. A session adds to the state (in the
+    // user's list and in the file's map of sessions): with no room for one,
+    // the user's oldest session ends for it, so that a known user still
+    // comes back without the state growing.
     std::string newSession(Call& call, const std::string& userId) {
         touch(call, userId);
         std::string token = randomHex(32);
         json& user = *users.at(userId);
         json& list = user["sessions"];
         if (!list.is_array()) list = json::array();
+        const long long added =
+            2 * (static_cast<long long>(token.size()) + 3) + static_cast<long long>(dumpJson(json(userId)).size()) + 2;
+        if (!list.empty() && stateBytes() + added > rules.limits.stateBytes) list.erase(list.begin());
         list.push_back(token);
         while (list.size() > kSessionsPerUser) list.erase(list.begin());
+        call.adds = true;
         dirty = true;
         return token;
     }
@@ -1880,6 +1895,7 @@ struct GameServer::Impl {
         if (userId != call.userId) fail(kBadRequest);
         me["bindId"] = bindId;
         me["bindPassword"] = password;
+        call.adds = true;
         dirty = true;
         return json{{"userId", call.userId},
                     {"newSession", call.token},
