@@ -1344,6 +1344,52 @@ TEST_F(GameServerTest, AProfileIsLoggedByAFileOfItsOwnAndAnOlderLogStillLoads) {
     EXPECT_TRUE(stateOnDisk(fx.statePath())["users"]["old"]["profile"] == std::string(2u << 20, 'F'));
 }
 
+// A small profile is kept in its log line, a large one in a file of its own
+// (the line names it): a table of sizes about the bound of 64 KB of text.
+// Each is read back after a restart, and the folder holds only the files of
+// the large ones.
+TEST_F(GameServerTest, SmallProfilesStayInTheLogLineAndLargeOnesGetFiles) {
+    const std::string logPath = fx.statePath() + ".log", folder = fx.statePath() + ".profiles";
+    auto fileCount = [&] {
+        size_t n = 0;
+        if (DIR* dir = ::opendir(folder.c_str())) {
+            while (dirent* entry = ::readdir(dir)) n += entry->d_name[0] != '.';
+            ::closedir(dir);
+        }
+        return n;
+    };
+    struct Case {
+        size_t bytes;
+        bool filed;
+    };
+    // The bound counts the profile's JSON text, with its two quotes.
+    const std::vector<Case> cases = {
+        {100, false}, {4096, false}, {65534, false}, {65535, true}, {300000, true},
+    };
+    std::vector<std::string> tokens;
+    size_t files = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.bytes) + " bytes");
+        const std::string token = fx.newSession()["sessionToken"];
+        tokens.push_back(token);
+        const size_t before = readText(logPath).size();
+        ASSERT_TRUE(fx.call("profile/upload", token, {{"udid", "a"}, {"profile", std::string(c.bytes, 'q')}})
+                        .json.contains("lastUlTs"));
+        const size_t line = readText(logPath).size() - before;
+        files += c.filed;
+        EXPECT_EQ(fileCount(), files);
+        if (c.filed)
+            EXPECT_LT(line, 1024u) << "the profile went into the log";
+        else
+            EXPECT_GT(line, c.bytes) << "the line does not hold the profile";
+    }
+    ASSERT_TRUE(fx.start());
+    for (size_t i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(fx.call("profile/download", tokens[i], {{"device_udid", "a"}}).json.value("profile", ""),
+                  std::string(cases[i].bytes, 'q'))
+            << cases[i].bytes << " bytes";
+}
+
 // The state as a whole has a byte limit beside the limits of each kind: a
 // request that adds to a full state (a user, an order, a larger profile, a
 // leaderboard name) is refused with its own code, what is there stays, a

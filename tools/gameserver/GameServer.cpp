@@ -62,6 +62,11 @@ constexpr long long kMaxAmount = std::numeric_limits<int32_t>::max();
 // At a stop, a state up to this size is rewritten whole;
 // a larger one is left to its log, so that a stop takes well under two seconds.
 constexpr size_t kFinalSnapshotBytes = 8u << 20;
+// A profile up to this size (its JSON text) goes in its log line; a larger
+// one to a file of its own, so that it never lengthens the flush other
+// players' lines wait for. A file costs two flushes of its own: a small
+// profile costs less in the line.
+constexpr size_t kFiledProfileBytes = 64u << 10;
 
 struct ApiError {
     int code;
@@ -767,12 +772,12 @@ struct GameServer::Impl {
     // that order. A stop abandons a snapshot under way: the old state file
     // and the logs hold everything.
     //
-    // A stored profile's log line names a file of its own in
-    // "<state>.profiles", written and flushed by its upload before the line:
-    // a large profile never lengthens the flush of other players' lines. The
-    // state file holds profiles themselves; a file goes once a snapshot
-    // holds its change. (Lines holding a profile itself, as older servers
-    // wrote them, are read as well.)
+    // A stored profile over kFiledProfileBytes is named by its log line: a
+    // file of its own in "<state>.profiles", written and flushed by its
+    // upload before the line, so that a large profile never lengthens the
+    // flush of other players' lines. A smaller one is in the line itself,
+    // as every profile was in the lines of older servers. The state file
+    // holds profiles themselves; a file goes once a snapshot holds its change.
 
     std::string logPath() const { return options.stateFile + ".log"; }
     std::string prevLogPath() const { return options.stateFile + ".log.prev"; }
@@ -2272,8 +2277,9 @@ struct GameServer::Impl {
                 std::string().swap(text);
             }
         }
-        // A profile goes to a file of its own before its (short) log line.
-        if (call.upload && !options.stateFile.empty()) {
+        // A large profile goes to a file of its own before its (short) log
+        // line; a small one in the line itself.
+        if (call.upload && !options.stateFile.empty() && profileLiteral(*call.upload).size() > kFiledProfileBytes) {
             call.uploadFile = writeProfileFile(*call.upload);
             if (call.uploadFile.empty()) {
                 log("cannot write a profile file in " + profileDir() + ": " + std::strerror(errno));
