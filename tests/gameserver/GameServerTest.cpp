@@ -1194,6 +1194,67 @@ TEST_F(GameServerTest, ASnapshotUnderWayHoldsUpNoRequest) {
     EXPECT_EQ(fx.postForm("/leaderboard", scoreForm("held", "12")).json, json({{"rank", 1}, {"total", 1}}));
 }
 
+// A write to an account of a hundred thousand orders while a snapshot holds
+// it makes a copy of the record for the request; that copy holds up no
+// other player's request.
+TEST_F(GameServerTest, CopyingALargeAccountForASnapshotHoldsUpNoOtherRequest) {
+    constexpr int kOrders = 100000;
+    json rules = json::parse(testRulesText());
+    rules["limits"] = {{"ordersPerPlayer", kOrders + 100}};
+    std::ofstream(fx.rulesPath(), std::ios::trunc) << rules.dump();
+    fx.stop(); // the state below replaces the one it writes at the stop
+    {
+        std::ofstream out(fx.statePath(), std::ios::trunc);
+        out << "{\"format\":1,\"seq\":1,\"users\":{\"big\":{\"accessToken\":\"big-access\",\"deviceId\":\"\","
+            << "\"bindId\":\"\",\"bindPassword\":\"\",\"profileUdid\":\"\",\"lastUlTs\":\"\",\"sessions\":[\"big-"
+               "session\"],"
+            << "\"profile\":null,\"account\":{\"jewel_nums\":1000,\"perfect_nums\":0,\"cum_consume\":0,"
+            << "\"cum_charge\":0,\"invalid_flg\":\"\",\"invalid_res\":\"\",\"designation_ids\":[],\"bosses\":[],"
+            << "\"events\":[],\"card\":null,\"pieces\":{},\"orders\":{";
+        for (int i = 0; i < kOrders; ++i)
+            out << (i ? "," : "") << "\"old-" << i
+                << "\":{\"kind\":\"consume\",\"item\":\"\",\"amount\":1,\"ts\":\"20260101000000\"}";
+        out << "}}}},\"sessions\":{\"big-session\":\"big\"},\"leaderboard\":{}}";
+    }
+    auto gate = std::make_shared<SnapshotGate>();
+    ASSERT_TRUE(fx.start(gatedOptions(gate, 1))); // every write is followed by a snapshot
+    const std::string other = fx.newSession()["sessionToken"];
+    waitForNoSnapshot(fx.statePath());
+    gate->holdNext();
+    ASSERT_EQ(fx.postForm("/leaderboard", scoreForm("start", "1")).status, 200);
+    ASSERT_TRUE(gate->waitInside(std::chrono::seconds(10))); // the snapshot holds every record
+
+    std::atomic<bool> done{false};
+    std::vector<double> clockMs;
+    std::thread clock([&] {
+        while (!done) {
+            const auto start = std::chrono::steady_clock::now();
+            fx.call("sysTime", other);
+            clockMs.push_back(msSince(start));
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const size_t before = clockMs.size();
+    const auto start = std::chrono::steady_clock::now();
+    const json r = fx.call("account/jewelConsume", "big-session", {{"jewel_nums", 1}, {"order_id", "new"}}).json;
+    const double writeMs = msSince(start);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    done = true;
+    clock.join();
+    EXPECT_EQ(r.value("jewel_nums", -1), 999) << r.dump();
+    EXPECT_TRUE(gate->inside()) << "the snapshot ended before the write";
+    gate->release();
+    ASSERT_GT(clockMs.size(), before);
+    const double worst = *std::max_element(clockMs.begin() + static_cast<long>(before), clockMs.end());
+    RecordProperty("largeAccountWriteMs", std::to_string(writeMs));
+    RecordProperty("worstOtherRequestMs", std::to_string(worst));
+    std::printf("the write on the large account %.1f ms; another player's requests meanwhile at worst %.1f ms\n",
+                writeMs, worst);
+    // The copy takes most of the write's time; the other player's requests
+    // never wait for it.
+    EXPECT_LT(worst, std::max(50.0, writeMs / 2));
+}
+
 // A stop abandons a snapshot under way instead of waiting for it: the log
 // already holds every change acknowledged, so the old state file and the
 // logs beside it keep them all for the next start.

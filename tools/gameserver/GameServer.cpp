@@ -62,6 +62,8 @@ constexpr long long kMaxAmount = std::numeric_limits<int32_t>::max();
 // At a stop, a state up to this size is rewritten whole;
 // a larger one is left to its log, so that a stop takes well under two seconds.
 constexpr size_t kFinalSnapshotBytes = 8u << 20;
+// A snapshot is sent to the disk in pieces of this size as it is written.
+constexpr size_t kSnapshotWriteback = 4u << 20;
 // A profile up to this size (its JSON text) goes in its log line; a larger
 // one to a file of its own, so that it never lengthens the flush other
 // players' lines wait for. A file costs two flushes of its own: a small
@@ -802,6 +804,38 @@ struct GameServer::Impl {
         return view;
     }
 
+    // Before a request changes the record of its session's user: when a
+    // snapshot under way holds the record too, the request's own copy is
+    // made without the mutex (an account may hold a hundred thousand orders,
+    // and copying them would hold every other request), then put in place
+    // unless another request changed the record meanwhile. A record held is
+    // never changed in place (see editUser), so it is copied as it stands.
+    void ownRecordOf(const json& body) {
+        auto token = body.find("sessionToken");
+        if (token == body.end() || !token->is_string()) return;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            std::string id;
+            Record held;
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                auto session = sessions.find(token->get_ref<const std::string&>());
+                if (session == sessions.end()) return;
+                auto user = users.find(session->second);
+                if (user == users.end() || user->second.use_count() == 1) return;
+                id = session->second;
+                held = user->second;
+            }
+            auto copy = std::make_shared<json>(*held);
+            std::lock_guard<std::mutex> lock(mutex);
+            auto user = users.find(id);
+            if (user == users.end()) return;
+            if (user->second == held) {
+                user->second = std::move(copy);
+                break;
+            }
+        }
+    }
+
     // The user's record, this request's own to change: a snapshot under way
     // keeps the one it holds.
     json& editUser(const std::string& id) {
@@ -815,16 +849,37 @@ struct GameServer::Impl {
     bool streamState(int fd, const View& v, const std::atomic<bool>* abandon, size_t& written) const {
         std::string chunk;
         written = 0;
+        // The file is sent to the disk as it is written, a few megabytes at
+        // a time, and the writer waits for each piece before it goes far
+        // past it: a flush of the log (which commits the file system's
+        // journal) then never waits for hundreds of megabytes of snapshot,
+        // and the snapshot's own last flush is short.
+        size_t sent = 0, started = 0, waited = 0;
+        auto out = [&](const char* data, size_t n) {
+            if (!writeAll(fd, data, n)) return false;
+            sent += n;
+            if (sent - started >= kSnapshotWriteback) {
+                // This piece starts on its way; the one before is waited for.
+                ::sync_file_range(fd, static_cast<off_t>(started), static_cast<off_t>(sent - started),
+                                  SYNC_FILE_RANGE_WRITE);
+                if (started > waited)
+                    ::sync_file_range(fd, static_cast<off_t>(waited), static_cast<off_t>(started - waited),
+                                      SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+                waited = started;
+                started = sent;
+            }
+            return true;
+        };
         auto put = [&](const char* data, size_t n) {
             written += n;
             if (n >= (64u << 10)) {
-                const bool ok = writeAll(fd, chunk) && writeAll(fd, data, n);
+                const bool ok = out(chunk.data(), chunk.size()) && out(data, n);
                 chunk.clear();
                 return ok;
             }
             chunk.append(data, n);
             if (chunk.size() < (1u << 20)) return true;
-            const bool ok = writeAll(fd, chunk);
+            const bool ok = out(chunk.data(), chunk.size());
             chunk.clear();
             return ok;
         };
@@ -871,7 +926,7 @@ struct GameServer::Impl {
                 first = false;
             }
         ok = ok && text("}}");
-        return ok && !(abandon && abandon->load()) && writeAll(fd, chunk);
+        return ok && !(abandon && abandon->load()) && out(chunk.data(), chunk.size());
     }
 
     // Writes the view beside the state file, flushes it to disk and renames
@@ -2286,6 +2341,7 @@ struct GameServer::Impl {
                 return serverError(code);
             }
         }
+        if (route.writes && route.needsSession && body.is_object()) ownRecordOf(body);
         {
             std::lock_guard<std::mutex> lock(mutex);
             dirty = false;
