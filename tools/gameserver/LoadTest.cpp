@@ -749,6 +749,7 @@ int main(int argc, char** argv) {
     Totals totals;
     std::atomic<bool> done{false};
     long peakRss = 0;
+    size_t profileFiles = 0; // the most files in the profile folder at once
     // When the state file is replaced (a snapshot written), from now on.
     std::vector<double> replaced;
     const auto sampled = Clock::now();
@@ -762,6 +763,14 @@ int main(int argc, char** argv) {
                 replaced.push_back(std::chrono::duration<double>(Clock::now() - sampled).count());
             }
             peakRss = std::max(peakRss, rssKilobytes(options.pid, "VmRSS:"));
+            if (!dir.empty()) {
+                size_t files = 0;
+                std::error_code ignored;
+                for (std::filesystem::directory_iterator it(dir + "/state.json.profiles", ignored), end;
+                     !ignored && it != end; it.increment(ignored))
+                    ++files;
+                profileFiles = std::max(profileFiles, files);
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
     });
@@ -815,6 +824,7 @@ int main(int argc, char** argv) {
     }
     std::printf("failed %lld, lost %lld\n", totals.failed, totals.lost);
     std::printf("server RSS peak %.1f MB (high-water mark %.1f MB)\n", peakRss / 1024.0, hwm / 1024.0);
+    std::printf("profile files at most %zu at once\n", profileFiles);
     for (const auto& s : totals.samples) std::printf("  e.g. %s\n", s.c_str());
 
     if (options.prefill > 0 && child > 0) probePrefill(port, dir, options.prefill);
