@@ -835,7 +835,7 @@ int main(int argc, char** argv) {
         const auto term = Clock::now();
         ::kill(child, SIGTERM);
         bool ended = false;
-        for (int i = 0; i < 400 && !ended; ++i) {
+        for (int i = 0; i < 4000 && !ended; ++i) {
             ended = ::waitpid(child, nullptr, WNOHANG) == child;
             if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
