@@ -64,6 +64,8 @@ const char* const kUsage =
     "                       slow-readers  --heavy-count downloads of a --heavy-bytes profile never read\n"
     "                       many-names    new leaderboard names until --heavy-count are on the board\n"
     "                       idle-hog      one address holds --heavy-count idle connections, reopening them\n"
+    "                       busy-hog      two addresses hold --heavy-count connections between them, each\n"
+    "                                     sending a request 0.4 s after its reply, reopening them\n"
     "  --heavy-bytes B    profile size of the heavy modes (default 16000000)\n"
     "  --heavy-count N    connections or names of the heavy modes (default 50)\n"
     "  --prefill N        start the server with N leaderboard names and an account holding N orders,\n"
@@ -485,6 +487,60 @@ void startHeavy(const Options& o, uint16_t port, Totals& totals, Clock::time_poi
             }
             for (int fd : held) ::close(fd);
         });
+    } else if (o.heavy == "busy-hog") {
+        // Two addresses, each with half of `--heavy-count` connections that
+        // send a small request 0.4 s after each reply (never waiting long
+        // enough to count as idle), reopening what is closed.
+        for (const char* from : {"127.0.0.2", "127.0.0.3"})
+            heavyThread(threads, [=, &totals] {
+                struct Held {
+                    int fd = -1;
+                    bool awaiting = false;
+                    Clock::time_point next;
+                };
+                std::vector<Held> held(static_cast<size_t>(std::max(1, o.heavyCount / 2)));
+                const std::string request = "GET /version HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+                while (running()) {
+                    const auto now = Clock::now();
+                    for (Held& h : held) {
+                        if (h.fd < 0 && now >= h.next) {
+                            h.fd = localhttp::connectLoopbackFrom(port, from);
+                            h.awaiting = false;
+                            h.next = now;
+                            if (h.fd < 0) h.next = now + std::chrono::milliseconds(100);
+                        }
+                        if (h.fd >= 0 && !h.awaiting && now >= h.next) {
+                            h.awaiting = ::send(h.fd, request.data(), request.size(), MSG_NOSIGNAL | MSG_DONTWAIT) ==
+                                         static_cast<ssize_t>(request.size());
+                            if (!h.awaiting) {
+                                ::close(h.fd);
+                                h.fd = -1;
+                                h.next = now + std::chrono::milliseconds(100);
+                            }
+                        }
+                        if (h.fd < 0) continue;
+                        pollfd p{h.fd, POLLIN, 0};
+                        if (::poll(&p, 1, 0) <= 0) continue;
+                        char buf[4096];
+                        const ssize_t n = ::recv(h.fd, buf, sizeof(buf), MSG_DONTWAIT);
+                        const bool answered = n > 0 && std::string(buf, static_cast<size_t>(n)).find(" 200 ") == 9;
+                        if (answered) {
+                            ++totals.heavyDone;
+                            h.awaiting = false;
+                            h.next = now + std::chrono::milliseconds(400);
+                        } else {
+                            // Refused or closed for another peer: opened again soon.
+                            if (n > 0) ++totals.heavyRefused;
+                            ::close(h.fd);
+                            h.fd = -1;
+                            h.next = now + std::chrono::milliseconds(100);
+                        }
+                    }
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                }
+                for (Held& h : held)
+                    if (h.fd >= 0) ::close(h.fd);
+            });
     }
 }
 
@@ -650,7 +706,8 @@ int main(int argc, char** argv) {
         else if (arg == "--heavy") {
             options.heavy = value();
             ok = options.heavy == "duplicates" || options.heavy == "big-profiles" || options.heavy == "big-uploads" ||
-                 options.heavy == "slow-readers" || options.heavy == "many-names" || options.heavy == "idle-hog";
+                 options.heavy == "slow-readers" || options.heavy == "many-names" || options.heavy == "idle-hog" ||
+                 options.heavy == "busy-hog";
         } else if (arg == "--heavy-bytes")
             ok = number(value(), 1, 64 << 20, n), options.heavyBytes = static_cast<size_t>(n);
         else if (arg == "--prefill")
