@@ -62,8 +62,6 @@ constexpr long long kMaxAmount = std::numeric_limits<int32_t>::max();
 // At a stop, a state up to this size is rewritten whole;
 // a larger one is left to its log, so that a stop takes well under two seconds.
 constexpr size_t kFinalSnapshotBytes = 8u << 20;
-// A snapshot is sent to the disk in pieces of this size as it is written.
-constexpr size_t kSnapshotWriteback = 4u << 20;
 // A profile up to this size (its JSON text) goes in its log line; a larger
 // one to a file of its own, so that it never lengthens the flush other
 // players' lines wait for. A file costs two flushes of its own: a small
@@ -849,37 +847,16 @@ struct GameServer::Impl {
     bool streamState(int fd, const View& v, const std::atomic<bool>* abandon, size_t& written) const {
         std::string chunk;
         written = 0;
-        // The file is sent to the disk as it is written, a few megabytes at
-        // a time, and the writer waits for each piece before it goes far
-        // past it: a flush of the log (which commits the file system's
-        // journal) then never waits for hundreds of megabytes of snapshot,
-        // and the snapshot's own last flush is short.
-        size_t sent = 0, started = 0, waited = 0;
-        auto out = [&](const char* data, size_t n) {
-            if (!writeAll(fd, data, n)) return false;
-            sent += n;
-            if (sent - started >= kSnapshotWriteback) {
-                // This piece starts on its way; the one before is waited for.
-                ::sync_file_range(fd, static_cast<off_t>(started), static_cast<off_t>(sent - started),
-                                  SYNC_FILE_RANGE_WRITE);
-                if (started > waited)
-                    ::sync_file_range(fd, static_cast<off_t>(waited), static_cast<off_t>(started - waited),
-                                      SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
-                waited = started;
-                started = sent;
-            }
-            return true;
-        };
         auto put = [&](const char* data, size_t n) {
             written += n;
             if (n >= (64u << 10)) {
-                const bool ok = out(chunk.data(), chunk.size()) && out(data, n);
+                const bool ok = writeAll(fd, chunk) && writeAll(fd, data, n);
                 chunk.clear();
                 return ok;
             }
             chunk.append(data, n);
             if (chunk.size() < (1u << 20)) return true;
-            const bool ok = out(chunk.data(), chunk.size());
+            const bool ok = writeAll(fd, chunk);
             chunk.clear();
             return ok;
         };
@@ -926,7 +903,7 @@ struct GameServer::Impl {
                 first = false;
             }
         ok = ok && text("}}");
-        return ok && !(abandon && abandon->load()) && out(chunk.data(), chunk.size());
+        return ok && !(abandon && abandon->load()) && writeAll(fd, chunk);
     }
 
     // Writes the view beside the state file, flushes it to disk and renames

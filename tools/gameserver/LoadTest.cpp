@@ -187,11 +187,15 @@ private:
     Clock::time_point _deadline;
 };
 
+const Clock::time_point kEpoch = Clock::now();
+
 struct Totals {
     std::mutex mutex;
     std::vector<double> latencies; // milliseconds
     std::vector<double> clock;     // of "sysTime" alone
     std::vector<double> writes;    // of the leaderboard scores alone
+    // Each score write: when it was sent (seconds since kEpoch) and how long it took (ms).
+    std::vector<std::pair<double, double>> writeSpans;
     std::atomic<long long> heavyDone{0}, heavyRefused{0};
     std::vector<double> heavyLatencies;
     long long failed = 0; // no reply, a status other than 200, or an error object
@@ -226,6 +230,7 @@ public:
         _totals.latencies.insert(_totals.latencies.end(), _latencies.begin(), _latencies.end());
         _totals.clock.insert(_totals.clock.end(), _clock.begin(), _clock.end());
         _totals.writes.insert(_totals.writes.end(), _writes.begin(), _writes.end());
+        _totals.writeSpans.insert(_totals.writeSpans.end(), _writeSpans.begin(), _writeSpans.end());
         _totals.failed += _failed;
         _totals.lost += _lost;
     }
@@ -292,8 +297,10 @@ private:
         const std::string nonce = std::to_string(_index) + "-" + std::to_string(round);
         std::string form = "player=" + player + "&score=" + score + "&nonce=" + nonce + "&hash=" +
                            gameserver::leaderboardDigest(player, score, nonce, gameserver::kDefaultLeaderboardSalt);
+        const double sentAt = std::chrono::duration<double>(Clock::now() - kEpoch).count();
         send("/leaderboard", form, "application/x-www-form-urlencoded");
         _writes.push_back(_latencies.back());
+        _writeSpans.emplace_back(sentAt, _latencies.back());
     }
 
     // The account and the last acknowledged profile are still there.
@@ -324,6 +331,7 @@ private:
     Clock::time_point _stopAt;
     std::string _accessToken, _userId, _profile;
     std::vector<double> _latencies, _clock, _writes;
+    std::vector<std::pair<double, double>> _writeSpans;
     long long _failed = 0, _lost = 0;
 };
 
@@ -523,7 +531,7 @@ void startHeavy(const Options& o, uint16_t port, Totals& totals, Clock::time_poi
                         if (::poll(&p, 1, 0) <= 0) continue;
                         char buf[4096];
                         const ssize_t n = ::recv(h.fd, buf, sizeof(buf), MSG_DONTWAIT);
-                        const bool answered = n > 0 && std::string(buf, static_cast<size_t>(n)).find(" 200 ") == 9;
+                        const bool answered = n > 0 && std::string(buf, static_cast<size_t>(n)).find(" 200 ") == 8;
                         if (answered) {
                             ++totals.heavyDone;
                             h.awaiting = false;
@@ -807,6 +815,8 @@ int main(int argc, char** argv) {
     std::atomic<bool> done{false};
     long peakRss = 0;
     size_t profileFiles = 0; // the most files in the profile folder at once
+    // When snapshots were under way (seconds since kEpoch; -1: not ended).
+    std::vector<std::pair<double, double>> snapshots;
     // When the state file is replaced (a snapshot written), from now on.
     std::vector<double> replaced;
     const auto sampled = Clock::now();
@@ -820,6 +830,17 @@ int main(int argc, char** argv) {
                 replaced.push_back(std::chrono::duration<double>(Clock::now() - sampled).count());
             }
             peakRss = std::max(peakRss, rssKilobytes(options.pid, "VmRSS:"));
+            if (!dir.empty()) {
+                // A snapshot is under way while its temporary file is there.
+                bool writing = false;
+                std::error_code ignored;
+                for (std::filesystem::directory_iterator it(dir, ignored), end; !ignored && it != end;
+                     it.increment(ignored))
+                    writing = writing || it->path().filename().string().rfind("state.json.tmp.", 0) == 0;
+                const double now = std::chrono::duration<double>(Clock::now() - kEpoch).count();
+                if (writing && (snapshots.empty() || snapshots.back().second >= 0)) snapshots.push_back({now, -1});
+                if (!writing && !snapshots.empty() && snapshots.back().second < 0) snapshots.back().second = now;
+            }
             if (!dir.empty()) {
                 size_t files = 0;
                 std::error_code ignored;
@@ -867,6 +888,28 @@ int main(int argc, char** argv) {
     if (!w.empty())
         std::printf("score writes p50 %.1f ms, p99 %.1f ms, max %.1f ms over %zu\n", w[w.size() / 2],
                     w[std::min(w.size() - 1, w.size() * 99 / 100)], w.back(), w.size());
+    {
+        // The score writes that were waiting while a snapshot was written.
+        std::vector<double> during;
+        for (const auto& w : totals.writeSpans)
+            for (const auto& s : snapshots) {
+                const double end = s.second < 0 ? 1e18 : s.second;
+                if (w.first <= end && w.first + w.second / 1000.0 >= s.first) {
+                    during.push_back(w.second);
+                    break;
+                }
+            }
+        std::sort(during.begin(), during.end());
+        double snapshotSeconds = 0;
+        for (const auto& s : snapshots) snapshotSeconds += (s.second < 0 ? s.first : s.second) - s.first;
+        if (!snapshots.empty())
+            std::printf("score writes while %zu snapshot(s) were written (%.1f s): %zu, p50 %.1f ms, p99 %.1f ms, "
+                        "max %.1f ms\n",
+                        snapshots.size(), snapshotSeconds, during.size(),
+                        during.empty() ? 0.0 : during[during.size() / 2],
+                        during.empty() ? 0.0 : during[std::min(during.size() - 1, during.size() * 99 / 100)],
+                        during.empty() ? 0.0 : during.back());
+    }
     std::printf("state file replaced %zu times", replaced.size());
     for (size_t i = 0; i < replaced.size() && i < 6; ++i) std::printf("%s %.1f s", i ? "," : " at", replaced[i]);
     std::printf("\n");
