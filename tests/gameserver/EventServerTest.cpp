@@ -448,6 +448,27 @@ bool sendWhole(int fd, const std::string& data, milliseconds limit) {
     return off == data.size();
 }
 
+// One reply read from a kept-alive connection (its head and the body its
+// Content-Length gives); empty when none comes whole in time.
+std::string readReply(int fd, milliseconds limit) {
+    std::string out;
+    const auto until = Clock::now() + limit;
+    while (Clock::now() < until) {
+        const size_t end = out.find("\r\n\r\n");
+        const size_t length = out.find("Content-Length: ");
+        if (end != std::string::npos && length != std::string::npos &&
+            out.size() >= end + 4 + std::strtoul(out.c_str() + length + 16, nullptr, 10))
+            return out;
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 20) <= 0) continue;
+        char buf[4096];
+        const ssize_t n = ::recv(fd, buf, sizeof(buf), 0);
+        if (n <= 0) break;
+        out.append(buf, static_cast<size_t>(n));
+    }
+    return std::string();
+}
+
 // One request on a new connection from 127.0.0.1, read to its end: the
 // reply's status line, "reset" when the connection was reset, or "" when
 // nothing came.
@@ -592,9 +613,9 @@ TEST(EventServerTest, ARequestRefusedWhileItsBodyArrivesGetsItsReplyNotAReset) {
 // Every slot held by connections of two addresses that do nothing with them
 // (idle, or a request that never ends), reopened as soon as they are closed:
 // a new connection of another address takes the place of the one that has
-// waited longest, and is served. A connection that has waited less than the
-// limit keeps its place, and the new one is refused. (Each address could
-// take half the slots, and two took them all: no other peer was served.)
+// waited longest, and is served, at once: the hog addresses hold more than
+// the newcomer's. (Each address could take half the slots, and two took
+// them all: no other peer was served.)
 TEST(EventServerTest, ConnectionsThatOnlyWaitGiveTheirSlotsToNewOnes) {
     struct Case {
         const char* name;
@@ -628,10 +649,10 @@ TEST(EventServerTest, ConnectionsThatOnlyWaitGiveTheirSlotsToNewOnes) {
         const std::string probe = "GET /probe HTTP/1.1\r\nConnection: close\r\n\r\n";
         int early = connectFrom(server.port(), "127.0.0.1");
         ASSERT_GE(early, 0);
-        const std::string refused = readAll(early, milliseconds(2000));
+        sendWhole(early, probe, milliseconds(1000));
+        const std::string served = readAll(early, milliseconds(2000));
         ::close(early);
-        EXPECT_EQ(refused.substr(0, refused.find("\r\n")), "HTTP/1.1 503 Service Unavailable")
-            << "none has waited long";
+        EXPECT_EQ(served.substr(0, served.find("\r\n")), "HTTP/1.1 200 OK") << "none has waited long, yet";
         std::this_thread::sleep_for(milliseconds(500));
         int answered = 0, reopened = 0;
         for (int n = 0; n < 12; ++n) {
@@ -649,6 +670,106 @@ TEST(EventServerTest, ConnectionsThatOnlyWaitGiveTheirSlotsToNewOnes) {
         EXPECT_GE(reopened, 11) << "each probe took the place of a held connection";
         for (int fd : held) ::close(fd);
     }
+}
+
+// Hogs that send a request 0.4 s after each reply never wait the time that
+// makes a connection give way, and between them hold every slot; another
+// address still gets a slot from the address holding the most, whatever
+// that address's connections do. A table of two and eight hog addresses.
+TEST(EventServerTest, AddressesThatHoldEverySlotGiveWayToAnotherAddress) {
+    for (const int addresses : {2, 8}) {
+        SCOPED_TRACE(std::to_string(addresses) + " hog addresses");
+        localhttp::ServiceLimits limits;
+        limits.maxConnections = 16;
+        limits.readTimeout = milliseconds(30000);
+        limits.idleTimeout = milliseconds(30000);
+        limits.busyIdleTimeout = milliseconds(30000);
+        localhttp::EventServer server(echo, limits);
+        ASSERT_TRUE(server.start());
+        std::atomic<bool> stop{false};
+        std::atomic<int> hogAnswers{0};
+        std::vector<std::thread> hogs;
+        for (int i = 0; i < 16; ++i)
+            hogs.emplace_back([&, i] {
+                const std::string from = "127.0.0." + std::to_string(2 + i % addresses);
+                int fd = -1;
+                const auto until = Clock::now() + std::chrono::seconds(20);
+                while (!stop && Clock::now() < until) {
+                    if (fd < 0) fd = connectFrom(server.port(), from.c_str());
+                    const std::string reply =
+                        fd >= 0 && sendWhole(fd, "GET /hog HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", milliseconds(1000))
+                            ? readReply(fd, milliseconds(2000))
+                            : std::string();
+                    if (reply.compare(0, 12, "HTTP/1.1 200") == 0) {
+                        ++hogAnswers;
+                    } else if (fd >= 0) {
+                        ::close(fd); // closed for another, or refused: opened again
+                        fd = -1;
+                    }
+                    std::this_thread::sleep_for(milliseconds(400));
+                }
+                if (fd >= 0) ::close(fd);
+            });
+        for (int i = 0; i < 100 && server.openConnections() < 16; ++i) std::this_thread::sleep_for(milliseconds(10));
+        ASSERT_EQ(server.openConnections(), 16u);
+        std::this_thread::sleep_for(milliseconds(300));
+        int answered = 0;
+        for (int n = 0; n < 20; ++n) {
+            answered += exchange(server.port(), "GET /probe HTTP/1.1\r\nConnection: close\r\n\r\n")
+                            .compare(0, 15, "HTTP/1.1 200 OK") == 0;
+            std::this_thread::sleep_for(milliseconds(20));
+        }
+        stop = true;
+        for (auto& t : hogs) t.join();
+        EXPECT_EQ(answered, 20);
+        EXPECT_GT(hogAnswers.load(), 16) << "the hogs were served too";
+        RecordProperty("probesAnswered" + std::to_string(addresses), std::to_string(answered));
+    }
+}
+
+// Two addresses fill the memory budget with uploads just over 64 KB that
+// never end; a third address's upload still gets room: bodies still arriving
+// of the addresses above their share of the budget are let go for it.
+TEST(EventServerTest, AddressesThatFillTheMemoryBudgetLeaveAnotherAddressItsShare) {
+    localhttp::ServiceLimits limits;
+    limits.maxConnections = 64;
+    limits.memoryBudget = 1u << 20;
+    limits.readTimeout = milliseconds(30000);
+    localhttp::EventServer server(echo, limits);
+    ASSERT_TRUE(server.start());
+    const size_t kBody = 70000;
+    auto head = [&](size_t length) {
+        return "POST /upload HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\nContent-Length: " +
+               std::to_string(length) + "\r\n\r\n";
+    };
+    // Slow uploads, alternately from two addresses, until the budget refuses one.
+    std::vector<int> slow;
+    std::string refused;
+    for (int i = 0; i < 40 && refused.empty(); ++i) {
+        int fd = connectFrom(server.port(), i % 2 ? "127.0.0.3" : "127.0.0.2");
+        ASSERT_GE(fd, 0);
+        ASSERT_TRUE(sendWhole(fd, head(kBody) + "x", milliseconds(1000)));
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 100) > 0) {
+            refused = readAll(fd, milliseconds(500));
+            ::close(fd);
+        } else {
+            slow.push_back(fd);
+        }
+    }
+    ASSERT_EQ(refused.substr(0, 12), "HTTP/1.1 503") << "the budget never filled";
+    ASSERT_GT(slow.size(), 8u);
+    const std::string body(100000, 'u');
+    const std::string answer = exchange(server.port(), head(body.size()) + body, milliseconds(5000));
+    EXPECT_EQ(answer.substr(0, 15), "HTTP/1.1 200 OK") << answer.substr(0, 200);
+    int letGo = 0;
+    for (int fd : slow) {
+        pollfd p{fd, POLLIN, 0};
+        letGo += ::poll(&p, 1, 0) > 0;
+        ::close(fd);
+    }
+    EXPECT_GE(letGo, 1) << "no hog's body was let go";
+    EXPECT_LE(letGo, 2) << "more bodies were let go than the upload needed";
 }
 
 } // namespace

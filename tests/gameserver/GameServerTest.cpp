@@ -1194,6 +1194,67 @@ TEST_F(GameServerTest, ASnapshotUnderWayHoldsUpNoRequest) {
     EXPECT_EQ(fx.postForm("/leaderboard", scoreForm("held", "12")).json, json({{"rank", 1}, {"total", 1}}));
 }
 
+// A write to an account of a hundred thousand orders while a snapshot holds
+// it makes a copy of the record for the request; that copy holds up no
+// other player's request.
+TEST_F(GameServerTest, CopyingALargeAccountForASnapshotHoldsUpNoOtherRequest) {
+    constexpr int kOrders = 100000;
+    json rules = json::parse(testRulesText());
+    rules["limits"] = {{"ordersPerPlayer", kOrders + 100}};
+    std::ofstream(fx.rulesPath(), std::ios::trunc) << rules.dump();
+    fx.stop(); // the state below replaces the one it writes at the stop
+    {
+        std::ofstream out(fx.statePath(), std::ios::trunc);
+        out << "{\"format\":1,\"seq\":1,\"users\":{\"big\":{\"accessToken\":\"big-access\",\"deviceId\":\"\","
+            << "\"bindId\":\"\",\"bindPassword\":\"\",\"profileUdid\":\"\",\"lastUlTs\":\"\",\"sessions\":[\"big-"
+               "session\"],"
+            << "\"profile\":null,\"account\":{\"jewel_nums\":1000,\"perfect_nums\":0,\"cum_consume\":0,"
+            << "\"cum_charge\":0,\"invalid_flg\":\"\",\"invalid_res\":\"\",\"designation_ids\":[],\"bosses\":[],"
+            << "\"events\":[],\"card\":null,\"pieces\":{},\"orders\":{";
+        for (int i = 0; i < kOrders; ++i)
+            out << (i ? "," : "") << "\"old-" << i
+                << "\":{\"kind\":\"consume\",\"item\":\"\",\"amount\":1,\"ts\":\"20260101000000\"}";
+        out << "}}}},\"sessions\":{\"big-session\":\"big\"},\"leaderboard\":{}}";
+    }
+    auto gate = std::make_shared<SnapshotGate>();
+    ASSERT_TRUE(fx.start(gatedOptions(gate, 1))); // every write is followed by a snapshot
+    const std::string other = fx.newSession()["sessionToken"];
+    waitForNoSnapshot(fx.statePath());
+    gate->holdNext();
+    ASSERT_EQ(fx.postForm("/leaderboard", scoreForm("start", "1")).status, 200);
+    ASSERT_TRUE(gate->waitInside(std::chrono::seconds(10))); // the snapshot holds every record
+
+    std::atomic<bool> done{false};
+    std::vector<double> clockMs;
+    std::thread clock([&] {
+        while (!done) {
+            const auto start = std::chrono::steady_clock::now();
+            fx.call("sysTime", other);
+            clockMs.push_back(msSince(start));
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const size_t before = clockMs.size();
+    const auto start = std::chrono::steady_clock::now();
+    const json r = fx.call("account/jewelConsume", "big-session", {{"jewel_nums", 1}, {"order_id", "new"}}).json;
+    const double writeMs = msSince(start);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    done = true;
+    clock.join();
+    EXPECT_EQ(r.value("jewel_nums", -1), 999) << r.dump();
+    EXPECT_TRUE(gate->inside()) << "the snapshot ended before the write";
+    gate->release();
+    ASSERT_GT(clockMs.size(), before);
+    const double worst = *std::max_element(clockMs.begin() + static_cast<long>(before), clockMs.end());
+    RecordProperty("largeAccountWriteMs", std::to_string(writeMs));
+    RecordProperty("worstOtherRequestMs", std::to_string(worst));
+    std::printf("the write on the large account %.1f ms; another player's requests meanwhile at worst %.1f ms\n",
+                writeMs, worst);
+    // The copy takes most of the write's time; the other player's requests
+    // never wait for it.
+    EXPECT_LT(worst, std::max(50.0, writeMs / 2));
+}
+
 // A stop abandons a snapshot under way instead of waiting for it: the log
 // already holds every change acknowledged, so the old state file and the
 // logs beside it keep them all for the next start.
@@ -1344,6 +1405,52 @@ TEST_F(GameServerTest, AProfileIsLoggedByAFileOfItsOwnAndAnOlderLogStillLoads) {
     EXPECT_TRUE(stateOnDisk(fx.statePath())["users"]["old"]["profile"] == std::string(2u << 20, 'F'));
 }
 
+// A small profile is kept in its log line, a large one in a file of its own
+// (the line names it): a table of sizes about the bound of 64 KB of text.
+// Each is read back after a restart, and the folder holds only the files of
+// the large ones.
+TEST_F(GameServerTest, SmallProfilesStayInTheLogLineAndLargeOnesGetFiles) {
+    const std::string logPath = fx.statePath() + ".log", folder = fx.statePath() + ".profiles";
+    auto fileCount = [&] {
+        size_t n = 0;
+        if (DIR* dir = ::opendir(folder.c_str())) {
+            while (dirent* entry = ::readdir(dir)) n += entry->d_name[0] != '.';
+            ::closedir(dir);
+        }
+        return n;
+    };
+    struct Case {
+        size_t bytes;
+        bool filed;
+    };
+    // The bound counts the profile's JSON text, with its two quotes.
+    const std::vector<Case> cases = {
+        {100, false}, {4096, false}, {65534, false}, {65535, true}, {300000, true},
+    };
+    std::vector<std::string> tokens;
+    size_t files = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.bytes) + " bytes");
+        const std::string token = fx.newSession()["sessionToken"];
+        tokens.push_back(token);
+        const size_t before = readText(logPath).size();
+        ASSERT_TRUE(fx.call("profile/upload", token, {{"udid", "a"}, {"profile", std::string(c.bytes, 'q')}})
+                        .json.contains("lastUlTs"));
+        const size_t line = readText(logPath).size() - before;
+        files += c.filed;
+        EXPECT_EQ(fileCount(), files);
+        if (c.filed)
+            EXPECT_LT(line, 1024u) << "the profile went into the log";
+        else
+            EXPECT_GT(line, c.bytes) << "the line does not hold the profile";
+    }
+    ASSERT_TRUE(fx.start());
+    for (size_t i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(fx.call("profile/download", tokens[i], {{"device_udid", "a"}}).json.value("profile", ""),
+                  std::string(cases[i].bytes, 'q'))
+            << cases[i].bytes << " bytes";
+}
+
 // The state as a whole has a byte limit beside the limits of each kind: a
 // request that adds to a full state (a user, an order, a larger profile, a
 // leaderboard name) is refused with its own code, what is there stays, a
@@ -1354,7 +1461,7 @@ TEST_F(GameServerTest, TheWholeStateStaysWithinItsByteLimit) {
     std::ofstream(fx.rulesPath(), std::ios::trunc) << rules.dump();
     ASSERT_TRUE(fx.start());
     const json owner = playerWithAccount(fx, 1000);
-    const std::string token = owner["sessionToken"];
+    std::string token = owner["sessionToken"];
     const json full = json({{"error", {{"code", "63"}}}});
     auto upload = [&](size_t bytes) {
         return fx.call("profile/upload", token, {{"udid", "a"}, {"profile", std::string(bytes, 'P')}}).json;
@@ -1393,7 +1500,12 @@ TEST_F(GameServerTest, TheWholeStateStaysWithinItsByteLimit) {
     EXPECT_EQ(name.status, 403);
     EXPECT_EQ(name.json, full);
     EXPECT_EQ(fx.newSession(), full);
-    EXPECT_EQ(fx.newSession(owner["accessToken"])["user"], owner["user"]) << "known users still come back";
+    // A known user still comes back: with no room for another session, its
+    // oldest one ends for the new one.
+    const json back = fx.newSession(owner["accessToken"]);
+    EXPECT_EQ(back["user"], owner["user"]) << "known users still come back";
+    EXPECT_EQ(fx.call("sysTime", token).json, json({{"error", {{"code", "40"}}}}));
+    token = back.value("sessionToken", "");
 
     EXPECT_TRUE(upload(fits - 500).contains("lastUlTs")) << "a smaller profile is taken";
     EXPECT_EQ(consume("o2")["jewel_nums"], 998);
@@ -1404,6 +1516,63 @@ TEST_F(GameServerTest, TheWholeStateStaysWithinItsByteLimit) {
     ASSERT_TRUE(fx.start());
     EXPECT_EQ(upload(fits + 100), full);
     EXPECT_TRUE(upload(fits - 400).contains("lastUlTs"));
+}
+
+// Whatever fills the state (new users, their logins, binds, the sessions the
+// state file lists apart), the file written stays within the limit, and a
+// known user with a session still comes back once it is full.
+TEST_F(GameServerTest, TheStateFileStaysWithinItsByteLimitWhateverFillsIt) {
+    constexpr long long kLimit = 60000;
+    json rules = json::parse(testRulesText());
+    rules["limits"] = {{"stateBytes", kLimit}};
+    std::ofstream(fx.rulesPath(), std::ios::trunc) << rules.dump();
+    ASSERT_TRUE(fx.start());
+    const json full = json({{"error", {{"code", "63"}}}});
+    std::vector<json> known;
+    for (int i = 0; i < 1000; ++i) {
+        const json session = fx.post("newSession", {{"accessToken", ""}}).json;
+        if (session.contains("error")) {
+            EXPECT_EQ(session, full);
+            break;
+        }
+        known.push_back(session);
+    }
+    ASSERT_GT(known.size(), 20u);
+    // Logins and binds of the users the state holds: each adds a session or
+    // an address, until there is no room.
+    int loginsRefused = 0, bindsRefused = 0, bindsTaken = 0;
+    for (size_t i = 0; i < known.size(); ++i) {
+        for (int k = 0; k < 8; ++k) {
+            const json again = fx.newSession(known[i]["accessToken"]);
+            if (again.contains("error")) {
+                EXPECT_EQ(again, full);
+                ++loginsRefused;
+            } else {
+                EXPECT_EQ(again["user"], known[i]["user"]);
+            }
+        }
+        const std::string token = fx.newSession(known[i]["accessToken"]).value("sessionToken", "");
+        const json bound = fx.call("bind", token,
+                                   {{"userId", known[i]["user"]},
+                                    {"bindId", "player" + std::to_string(i) + "@example.com"},
+                                    {"udid", "u"},
+                                    {"bindPassword", std::string(32, 'A')}})
+                               .json;
+        if (bound.contains("error")) {
+            EXPECT_EQ(bound, full);
+            ++bindsRefused;
+        } else {
+            ++bindsTaken;
+        }
+    }
+    EXPECT_EQ(loginsRefused, 0) << "a known user with a session was kept out";
+    EXPECT_GT(bindsRefused, 0);
+    EXPECT_GT(bindsTaken, 0);
+    fx.stop(); // a small state is written whole
+    const long long written = static_cast<long long>(readText(fx.statePath()).size());
+    RecordProperty("stateFileBytes", std::to_string(written));
+    EXPECT_LE(written, kLimit);
+    EXPECT_GT(written, kLimit * 9 / 10) << "the count of the state is far above what the file holds";
 }
 
 // A change's log line carries what changed, not the whole record: an order

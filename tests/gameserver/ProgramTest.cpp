@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -18,6 +21,7 @@
 #include <chrono>
 #include <thread>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <mutex>
@@ -95,6 +99,12 @@ private:
     int _out = -1;
 };
 
+// Waits while the server answers "starting" (it reads its state).
+void waitServing(const std::string& url) {
+    for (int i = 0; i < 600 && httpRequest("GET", url + "/version", "", "").status == 503; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+}
+
 TEST(ZombiehuntServerProgramTest, ServesWithItsOptionsAndKeepsTheStateAfterSigterm) {
     const std::string dir = makeTempDir("gameserver_program");
     std::ofstream(dir + "rules.json") << testRulesText();
@@ -105,6 +115,7 @@ TEST(ZombiehuntServerProgramTest, ServesWithItsOptionsAndKeepsTheStateAfterSigte
         std::string line = server.firstLine();
         ASSERT_EQ(line.rfind("zombiehunt-server listening on http://127.0.0.1:", 0), 0u) << line;
         url = line.substr(line.find("http://"));
+        waitServing(url);
         HttpResult session = httpRequest("POST", url + "/newSession", "{\"accessToken\": \"\"}", "application/json");
         ASSERT_EQ(session.status, 200);
         std::string token = session.json["sessionToken"];
@@ -180,10 +191,15 @@ private:
     std::atomic<long long> _total{0};
 };
 
+// The server's address once it serves: it listens before it reads its
+// state, and answers "starting" until then.
 std::string listeningUrl(Program& server) {
     std::string line = server.firstLine();
     size_t at = line.find("http://");
-    return at == std::string::npos ? std::string() : line.substr(at);
+    if (at == std::string::npos) return std::string();
+    const std::string url = line.substr(at);
+    waitServing(url);
+    return url;
 }
 
 // A change is answered only once it is on disk: killed at any moment, the
@@ -478,6 +494,135 @@ TEST(ZombiehuntServerProgramTest, SigtermLeavesALargeStateToItsLogAndEndsAtOnce)
         folded = saved.is_object() ? saved["leaderboard"].value(player, 0LL) : 0;
     }
     EXPECT_EQ(folded, 77);
+    EXPECT_EQ(server.stop(SIGTERM), 0);
+    removeTree(dir);
+}
+
+// A state file of `accounts` accounts holding `orders` orders each (about
+// 80 bytes an order), written as text; the first account's session is "s0".
+void writeOrderState(const std::string& path, int accounts, int orders) {
+    std::ofstream out(path);
+    out << "{\"format\":1,\"seq\":1,\"users\":{";
+    for (int a = 0; a < accounts; ++a) {
+        const std::string id = "acct" + std::to_string(a);
+        out << (a ? "," : "") << "\"" << id << "\":{\"accessToken\":\"a" << a
+            << "\",\"deviceId\":\"\",\"bindId\":\"\",\"bindPassword\":\"\",\"profileUdid\":\"\",\"lastUlTs\":\"\","
+            << "\"sessions\":[\"s" << a << "\"],\"profile\":null,\"account\":{\"jewel_nums\":1000,\"perfect_nums\":0,"
+            << "\"cum_consume\":0,\"cum_charge\":0,\"invalid_flg\":\"\",\"invalid_res\":\"\",\"designation_ids\":[],"
+            << "\"bosses\":[],\"events\":[],\"card\":null,\"pieces\":{},\"orders\":{";
+        for (int i = 0; i < orders; ++i)
+            out << (i ? "," : "") << "\"order-" << a << "-" << i
+                << "\":{\"kind\":\"consume\",\"item\":\"\",\"amount\":1,\"ts\":\"20260101000000\"}";
+        out << "}}}";
+    }
+    out << "},\"sessions\":{";
+    for (int a = 0; a < accounts; ++a) out << (a ? "," : "") << "\"s" << a << "\":\"acct" << a << "\"";
+    out << "},\"leaderboard\":{}}";
+}
+
+// The program listens at once whatever the size of its state, and answers
+// 503 "starting" with a Retry-After until the state is read; SIGTERM ends
+// it at once at any size, and what it acknowledged is kept. A table of
+// sizes: reading the largest takes seconds, freeing it a good part of one.
+TEST(ZombiehuntServerProgramTest, ListensAtOnceAndEndsAtOnceWhateverTheStateSize) {
+    struct Case {
+        int accounts;
+        int orders;
+    };
+    const std::vector<Case> cases = {{10, 100}, {20, 5000}, {60, 5000}};
+    for (const Case& c : cases) {
+        const std::string dir = makeTempDir("gameserver_size");
+        const std::string state = dir + "state.json";
+        writeOrderState(state, c.accounts, c.orders);
+        struct stat st {};
+        ASSERT_EQ(::stat(state.c_str(), &st), 0);
+        const double megabytes = static_cast<double>(st.st_size) / 1e6;
+        SCOPED_TRACE(std::to_string(megabytes) + " MB");
+        const auto spawned = std::chrono::steady_clock::now();
+        Program server({"--port", "0", "--state", state, "--quiet"});
+        const std::string line = server.firstLine();
+        const double listenMs =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - spawned).count();
+        const size_t at = line.find("http://");
+        ASSERT_NE(at, std::string::npos) << line;
+        const std::string url = line.substr(at);
+        const json consume = {{"sessionToken", "s0"}, {"gameId", "0001"}, {"jewel_nums", 1}, {"order_id", "late"}};
+        HttpResult first = httpRequest("POST", url + "/account/jewelConsume", consume.dump(), "application/json");
+        int starting = 0;
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (first.status == 503 && std::chrono::steady_clock::now() < until) {
+            EXPECT_EQ(first.body, "starting");
+            ++starting;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            first = httpRequest("POST", url + "/account/jewelConsume", consume.dump(), "application/json");
+        }
+        const double servingMs =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - spawned).count();
+        ASSERT_EQ(first.status, 200);
+        EXPECT_EQ(first.json.value("jewel_nums", -1), 999);
+        const auto term = std::chrono::steady_clock::now();
+        EXPECT_EQ(server.stop(SIGTERM), 0);
+        const double exitMs =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - term).count();
+        std::printf("state %.1f MB: listening after %.0f ms, serving after %.0f ms (%d answered \"starting\"), "
+                    "SIGTERM to exit %.0f ms\n",
+                    megabytes, listenMs, servingMs, starting, exitMs);
+        EXPECT_LT(listenMs, 1000.0);
+        if (&c == &cases.back()) {
+            EXPECT_GT(starting, 0) << "read before it listened (serving after " << servingMs << " ms)";
+            // Freeing this state would take longer than the stop itself
+            // (0.8 s at this size in the build the tests use).
+            EXPECT_LT(exitMs, 500.0);
+        }
+        EXPECT_EQ(stateOnDisk(state)["users"]["acct0"]["account"]["orders"].count("late"), 1u);
+        removeTree(dir);
+    }
+}
+
+// One request as raw bytes over a new connection to the server at `url`;
+// the reply's bytes, its head included (read until its body is whole).
+std::string rawExchange(const std::string& url, const std::string& request) {
+    const int port = std::atoi(url.c_str() + url.rfind(':') + 1);
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    std::string reply;
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0 &&
+        ::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        char chunk[4096];
+        while (std::chrono::steady_clock::now() < until) {
+            const size_t head = reply.find("\r\n\r\n");
+            const size_t length = reply.find("Content-Length: ");
+            if (head != std::string::npos && length != std::string::npos &&
+                reply.size() >= head + 4 + std::strtoul(reply.c_str() + length + 16, nullptr, 10))
+                break;
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 100) <= 0) continue;
+            const ssize_t n = ::recv(fd, chunk, sizeof(chunk), 0);
+            if (n <= 0) break;
+            reply.append(chunk, static_cast<size_t>(n));
+        }
+    }
+    if (fd >= 0) ::close(fd);
+    return reply;
+}
+
+// A request made while the state is read is answered 503 with a Retry-After.
+TEST(ZombiehuntServerProgramTest, RequestsWhileStartingAreToldToComeBack) {
+    const std::string dir = makeTempDir("gameserver_starting");
+    writeOrderState(dir + "state.json", 60, 5000);
+    Program server({"--port", "0", "--state", dir + "state.json", "--quiet"});
+    const std::string line = server.firstLine();
+    const size_t at = line.find("http://");
+    ASSERT_NE(at, std::string::npos) << line;
+    const std::string url = line.substr(at);
+    const std::string reply = rawExchange(url, "GET /version HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    EXPECT_EQ(reply.rfind("HTTP/1.1 503 ", 0), 0u) << reply;
+    EXPECT_NE(reply.find("\r\nRetry-After: 1\r\n"), std::string::npos) << reply;
+    EXPECT_EQ(reply.substr(reply.find("\r\n\r\n") + 4), "starting");
     EXPECT_EQ(server.stop(SIGTERM), 0);
     removeTree(dir);
 }

@@ -62,6 +62,11 @@ constexpr long long kMaxAmount = std::numeric_limits<int32_t>::max();
 // At a stop, a state up to this size is rewritten whole;
 // a larger one is left to its log, so that a stop takes well under two seconds.
 constexpr size_t kFinalSnapshotBytes = 8u << 20;
+// A profile up to this size (its JSON text) goes in its log line; a larger
+// one to a file of its own, so that it never lengthens the flush other
+// players' lines wait for. A file costs two flushes of its own: a small
+// profile costs less in the line.
+constexpr size_t kFiledProfileBytes = 64u << 10;
 
 struct ApiError {
     int code;
@@ -612,6 +617,8 @@ struct GameServer::Impl {
     std::atomic<long long> offset{0};
     std::unique_ptr<localhttp::EventServer> http;
     bool running = false;
+    // The state is read: until then every request is answered "starting".
+    std::atomic<bool> ready{false};
 
     std::mutex mutex; // guards everything below
     // The state. A user's record is kept without its profile, which can be
@@ -736,6 +743,7 @@ struct GameServer::Impl {
     ~Impl() {
         if (http) http->stop();
         stopLogWriter();
+        if (snapshotter.joinable()) snapshotter.join(); // one left by a stop for the exit
     }
 
     long long now() const { return static_cast<long long>(std::time(nullptr)) + offset.load(); }
@@ -764,12 +772,12 @@ struct GameServer::Impl {
     // that order. A stop abandons a snapshot under way: the old state file
     // and the logs hold everything.
     //
-    // A stored profile's log line names a file of its own in
-    // "<state>.profiles", written and flushed by its upload before the line:
-    // a large profile never lengthens the flush of other players' lines. The
-    // state file holds profiles themselves; a file goes once a snapshot
-    // holds its change. (Lines holding a profile itself, as older servers
-    // wrote them, are read as well.)
+    // A stored profile over kFiledProfileBytes is named by its log line: a
+    // file of its own in "<state>.profiles", written and flushed by its
+    // upload before the line, so that a large profile never lengthens the
+    // flush of other players' lines. A smaller one is in the line itself,
+    // as every profile was in the lines of older servers. The state file
+    // holds profiles themselves; a file goes once a snapshot holds its change.
 
     std::string logPath() const { return options.stateFile + ".log"; }
     std::string prevLogPath() const { return options.stateFile + ".log.prev"; }
@@ -792,6 +800,38 @@ struct GameServer::Impl {
         view->profiles = profiles;
         view->board = board.share();
         return view;
+    }
+
+    // Before a request changes the record of its session's user: when a
+    // snapshot under way holds the record too, the request's own copy is
+    // made without the mutex (an account may hold a hundred thousand orders,
+    // and copying them would hold every other request), then put in place
+    // unless another request changed the record meanwhile. A record held is
+    // never changed in place (see editUser), so it is copied as it stands.
+    void ownRecordOf(const json& body) {
+        auto token = body.find("sessionToken");
+        if (token == body.end() || !token->is_string()) return;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            std::string id;
+            Record held;
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                auto session = sessions.find(token->get_ref<const std::string&>());
+                if (session == sessions.end()) return;
+                auto user = users.find(session->second);
+                if (user == users.end() || user->second.use_count() == 1) return;
+                id = session->second;
+                held = user->second;
+            }
+            auto copy = std::make_shared<json>(*held);
+            std::lock_guard<std::mutex> lock(mutex);
+            auto user = users.find(id);
+            if (user == users.end()) return;
+            if (user->second == held) {
+                user->second = std::move(copy);
+                break;
+            }
+        }
     }
 
     // The user's record, this request's own to change: a snapshot under way
@@ -1271,7 +1311,14 @@ struct GameServer::Impl {
                     account[a.key()] = *a;
         }
         Size now;
-        now.base = static_cast<long long>(dumpJson(outline).size()) + 32; // "orders" and "profile"
+        // The record under its id, with "orders" and "profile", and each of
+        // its sessions a second time in the file's map of sessions.
+        const long long key = static_cast<long long>(dumpJson(json(id)).size());
+        now.base = static_cast<long long>(dumpJson(outline).size()) + key + 32;
+        auto list = record.find("sessions");
+        if (list != record.end() && list->is_array())
+            for (const auto& t : *list)
+                if (t.is_string()) now.base += static_cast<long long>(dumpJson(t).size()) + key + 2;
         if (all || !orders) {
             if (orders && orders->is_object())
                 for (auto o = orders->begin(); o != orders->end(); ++o) now.orders += orderBytes(o.key(), *o);
@@ -1652,8 +1699,10 @@ struct GameServer::Impl {
     }
 
     // Writes what is queued and abandons a snapshot under way (the logs
-    // hold all it would have), then writes a small state whole.
-    void stopLogWriter() {
+    // hold all it would have), then writes a small state whole. For a
+    // process about to end (`forExit`), a snapshot still under way is not
+    // waited for: it may be in the middle of flushing hundreds of megabytes.
+    void stopLogWriter(bool forExit = false) {
         if (!logWriter.joinable()) return;
         {
             std::lock_guard<std::mutex> lock(mutex);
@@ -1662,12 +1711,17 @@ struct GameServer::Impl {
         changeReady.notify_all();
         logWriter.join();
         snapshotAbandon = true;
-        if (snapshotter.joinable()) snapshotter.join();
+        bool snapshotLeft = false;
+        if (forExit) {
+            std::lock_guard<std::mutex> lock(mutex);
+            snapshotLeft = snapshotRunning;
+        }
+        if (snapshotter.joinable() && !snapshotLeft) snapshotter.join();
         std::lock_guard<std::mutex> lock(mutex);
         // Every change is in the log now. A small state is written whole so
         // that the next start reads no log; a large one is left to the log,
         // so that stopping takes no longer whatever the state's size.
-        if (stateBytes() <= static_cast<long long>(kFinalSnapshotBytes)) {
+        if (!snapshotLeft && stateBytes() <= static_cast<long long>(kFinalSnapshotBytes)) {
             std::string error;
             if (!snapshotNow(error)) log(error);
         } else if (logSize > 0 || prevLog) {
@@ -1679,14 +1733,22 @@ struct GameServer::Impl {
 
     // ---- accounts ---------------------------------------------------------
 
+    // A new session of the user. A session adds to the state (in the
+    // user's list and in the file's map of sessions): with no room for one,
+    // the user's oldest session ends for it, so that a known user still
+    // comes back without the state growing.
     std::string newSession(Call& call, const std::string& userId) {
         touch(call, userId);
         std::string token = randomHex(32);
         json& user = *users.at(userId);
         json& list = user["sessions"];
         if (!list.is_array()) list = json::array();
+        const long long added =
+            2 * (static_cast<long long>(token.size()) + 3) + static_cast<long long>(dumpJson(json(userId)).size()) + 2;
+        if (!list.empty() && stateBytes() + added > rules.limits.stateBytes) list.erase(list.begin());
         list.push_back(token);
         while (list.size() > kSessionsPerUser) list.erase(list.begin());
+        call.adds = true;
         dirty = true;
         return token;
     }
@@ -1870,6 +1932,7 @@ struct GameServer::Impl {
         if (userId != call.userId) fail(kBadRequest);
         me["bindId"] = bindId;
         me["bindPassword"] = password;
+        call.adds = true;
         dirty = true;
         return json{{"userId", call.userId},
                     {"newSession", call.token},
@@ -2246,14 +2309,16 @@ struct GameServer::Impl {
                 std::string().swap(text);
             }
         }
-        // A profile goes to a file of its own before its (short) log line.
-        if (call.upload && !options.stateFile.empty()) {
+        // A large profile goes to a file of its own before its (short) log
+        // line; a small one in the line itself.
+        if (call.upload && !options.stateFile.empty() && profileLiteral(*call.upload).size() > kFiledProfileBytes) {
             call.uploadFile = writeProfileFile(*call.upload);
             if (call.uploadFile.empty()) {
                 log("cannot write a profile file in " + profileDir() + ": " + std::strerror(errno));
                 return serverError(code);
             }
         }
+        if (route.writes && route.needsSession && body.is_object()) ownRecordOf(body);
         {
             std::lock_guard<std::mutex> lock(mutex);
             dirty = false;
@@ -2408,6 +2473,12 @@ struct GameServer::Impl {
     }
 
     HttpReply handle(const RecordedRequest& req) {
+        if (!ready.load()) {
+            // Listening while the state is read: the client tries again.
+            HttpReply r = HttpReply::text(503, "Service Unavailable", "starting");
+            r.headers.emplace_back("Retry-After", "1");
+            return r;
+        }
         std::string path = req.target.substr(0, req.target.find('?'));
         // A base address with a trailing slash before "/leaderboard".
         while (path.compare(0, 2, "//") == 0) path.erase(0, 1);
@@ -2507,14 +2578,7 @@ bool GameServer::start(std::string* error) {
     if (!d.options.tlsCertFile.empty() &&
         (!readFile(d.options.tlsCertFile, cert) || !readFile(d.options.tlsKeyFile, key)))
         return failed("cannot read the TLS certificate or key");
-    {
-        std::lock_guard<std::mutex> lock(d.mutex);
-        if (!d.loadState(why)) {
-            if (d.logFd >= 0) ::close(d.logFd);
-            d.logFd = -1;
-            return failed(why);
-        }
-    }
+    d.ready = false;
     localhttp::ServiceLimits limits;
     limits.request.maxBody = kMaxBody;
     limits.maxConnections = d.options.maxConnections;
@@ -2537,8 +2601,22 @@ bool GameServer::start(std::string* error) {
         d.http.reset();
         return failed("cannot listen on 127.0.0.1:" + std::to_string(d.options.port));
     }
+    // The state is read once the server listens (a large one takes seconds):
+    // meanwhile every request is told "starting".
+    if (d.options.listening) d.options.listening(baseUrl());
+    {
+        std::lock_guard<std::mutex> lock(d.mutex);
+        if (!d.loadState(why)) {
+            if (d.logFd >= 0) ::close(d.logFd);
+            d.logFd = -1;
+            d.http->stop();
+            d.http.reset();
+            return failed(why);
+        }
+    }
     d.startLogWriter();
     d.running = true;
+    d.ready = true;
     return true;
 }
 
@@ -2549,6 +2627,19 @@ void GameServer::stop() {
     _impl->http->stop();
     _impl->stopLogWriter();
     _impl->running = false;
+    _impl->ready = false;
+}
+
+void GameServer::stopForExit() {
+    if (!_impl->running) return;
+    _impl->http->stop();
+    _impl->stopLogWriter(true);
+    _impl->running = false;
+    _impl->ready = false;
+}
+
+bool GameServer::ready() const {
+    return _impl->ready.load();
 }
 
 uint16_t GameServer::port() const {

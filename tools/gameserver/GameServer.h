@@ -30,6 +30,10 @@ struct ServerOptions {
     std::string tlsCertFile; // PEM; both files or none
     std::string tlsKeyFile;
     std::function<void(const std::string&)> log; // one line per request, no secrets
+    // Called with the base address once the server listens, before it reads
+    // the state; until the state is read every request is answered 503
+    // "starting" with a Retry-After.
+    std::function<void(const std::string&)> listening;
     // Called with the path of every request once it is served and logged,
     // before its reply is sent (the thread waits while it runs).
     std::function<void(const std::string&)> beforeReply;
@@ -58,10 +62,18 @@ public:
     GameServer(const GameServer&) = delete;
     GameServer& operator=(const GameServer&) = delete;
 
-    // Loads the rules and the state, then listens. False with a reason when
-    // a file cannot be read or the port cannot be bound.
+    // Loads the rules, listens, then reads the state (answering "starting"
+    // meanwhile); returns once the state is read. False with a reason when a
+    // file cannot be read or the port cannot be bound.
     bool start(std::string* error = nullptr);
     void stop();
+    // As stop(), for a process about to end without freeing the state: a
+    // snapshot under way is left to the exit instead of waited for (the logs
+    // hold every change acknowledged, and the next start removes what it
+    // left). Nothing but the destructor may follow.
+    void stopForExit();
+    // The state is read and requests are served.
+    bool ready() const;
 
     uint16_t port() const;
     // "http://127.0.0.1:<port>" (https with TLS), without a trailing slash.

@@ -64,6 +64,8 @@ const char* const kUsage =
     "                       slow-readers  --heavy-count downloads of a --heavy-bytes profile never read\n"
     "                       many-names    new leaderboard names until --heavy-count are on the board\n"
     "                       idle-hog      one address holds --heavy-count idle connections, reopening them\n"
+    "                       busy-hog      two addresses hold --heavy-count connections between them, each\n"
+    "                                     sending a request 0.4 s after its reply, reopening them\n"
     "  --heavy-bytes B    profile size of the heavy modes (default 16000000)\n"
     "  --heavy-count N    connections or names of the heavy modes (default 50)\n"
     "  --prefill N        start the server with N leaderboard names and an account holding N orders,\n"
@@ -185,11 +187,15 @@ private:
     Clock::time_point _deadline;
 };
 
+const Clock::time_point kEpoch = Clock::now();
+
 struct Totals {
     std::mutex mutex;
     std::vector<double> latencies; // milliseconds
     std::vector<double> clock;     // of "sysTime" alone
     std::vector<double> writes;    // of the leaderboard scores alone
+    // Each score write: when it was sent (seconds since kEpoch) and how long it took (ms).
+    std::vector<std::pair<double, double>> writeSpans;
     std::atomic<long long> heavyDone{0}, heavyRefused{0};
     std::vector<double> heavyLatencies;
     long long failed = 0; // no reply, a status other than 200, or an error object
@@ -224,6 +230,7 @@ public:
         _totals.latencies.insert(_totals.latencies.end(), _latencies.begin(), _latencies.end());
         _totals.clock.insert(_totals.clock.end(), _clock.begin(), _clock.end());
         _totals.writes.insert(_totals.writes.end(), _writes.begin(), _writes.end());
+        _totals.writeSpans.insert(_totals.writeSpans.end(), _writeSpans.begin(), _writeSpans.end());
         _totals.failed += _failed;
         _totals.lost += _lost;
     }
@@ -290,8 +297,10 @@ private:
         const std::string nonce = std::to_string(_index) + "-" + std::to_string(round);
         std::string form = "player=" + player + "&score=" + score + "&nonce=" + nonce + "&hash=" +
                            gameserver::leaderboardDigest(player, score, nonce, gameserver::kDefaultLeaderboardSalt);
+        const double sentAt = std::chrono::duration<double>(Clock::now() - kEpoch).count();
         send("/leaderboard", form, "application/x-www-form-urlencoded");
         _writes.push_back(_latencies.back());
+        _writeSpans.emplace_back(sentAt, _latencies.back());
     }
 
     // The account and the last acknowledged profile are still there.
@@ -322,6 +331,7 @@ private:
     Clock::time_point _stopAt;
     std::string _accessToken, _userId, _profile;
     std::vector<double> _latencies, _clock, _writes;
+    std::vector<std::pair<double, double>> _writeSpans;
     long long _failed = 0, _lost = 0;
 };
 
@@ -485,6 +495,60 @@ void startHeavy(const Options& o, uint16_t port, Totals& totals, Clock::time_poi
             }
             for (int fd : held) ::close(fd);
         });
+    } else if (o.heavy == "busy-hog") {
+        // Two addresses, each with half of `--heavy-count` connections that
+        // send a small request 0.4 s after each reply (never waiting long
+        // enough to count as idle), reopening what is closed.
+        for (const char* from : {"127.0.0.2", "127.0.0.3"})
+            heavyThread(threads, [=, &totals] {
+                struct Held {
+                    int fd = -1;
+                    bool awaiting = false;
+                    Clock::time_point next;
+                };
+                std::vector<Held> held(static_cast<size_t>(std::max(1, o.heavyCount / 2)));
+                const std::string request = "GET /version HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+                while (running()) {
+                    const auto now = Clock::now();
+                    for (Held& h : held) {
+                        if (h.fd < 0 && now >= h.next) {
+                            h.fd = localhttp::connectLoopbackFrom(port, from);
+                            h.awaiting = false;
+                            h.next = now;
+                            if (h.fd < 0) h.next = now + std::chrono::milliseconds(100);
+                        }
+                        if (h.fd >= 0 && !h.awaiting && now >= h.next) {
+                            h.awaiting = ::send(h.fd, request.data(), request.size(), MSG_NOSIGNAL | MSG_DONTWAIT) ==
+                                         static_cast<ssize_t>(request.size());
+                            if (!h.awaiting) {
+                                ::close(h.fd);
+                                h.fd = -1;
+                                h.next = now + std::chrono::milliseconds(100);
+                            }
+                        }
+                        if (h.fd < 0) continue;
+                        pollfd p{h.fd, POLLIN, 0};
+                        if (::poll(&p, 1, 0) <= 0) continue;
+                        char buf[4096];
+                        const ssize_t n = ::recv(h.fd, buf, sizeof(buf), MSG_DONTWAIT);
+                        const bool answered = n > 0 && std::string(buf, static_cast<size_t>(n)).find(" 200 ") == 8;
+                        if (answered) {
+                            ++totals.heavyDone;
+                            h.awaiting = false;
+                            h.next = now + std::chrono::milliseconds(400);
+                        } else {
+                            // Refused or closed for another peer: opened again soon.
+                            if (n > 0) ++totals.heavyRefused;
+                            ::close(h.fd);
+                            h.fd = -1;
+                            h.next = now + std::chrono::milliseconds(100);
+                        }
+                    }
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                }
+                for (Held& h : held)
+                    if (h.fd >= 0) ::close(h.fd);
+            });
     }
 }
 
@@ -650,7 +714,8 @@ int main(int argc, char** argv) {
         else if (arg == "--heavy") {
             options.heavy = value();
             ok = options.heavy == "duplicates" || options.heavy == "big-profiles" || options.heavy == "big-uploads" ||
-                 options.heavy == "slow-readers" || options.heavy == "many-names" || options.heavy == "idle-hog";
+                 options.heavy == "slow-readers" || options.heavy == "many-names" || options.heavy == "idle-hog" ||
+                 options.heavy == "busy-hog";
         } else if (arg == "--heavy-bytes")
             ok = number(value(), 1, 64 << 20, n), options.heavyBytes = static_cast<size_t>(n);
         else if (arg == "--prefill")
@@ -726,6 +791,19 @@ int main(int argc, char** argv) {
         std::printf("listening %.2f s after the start\n",
                     std::chrono::duration<double>(Clock::now() - spawned).count());
         options.pid = child;
+        // Until its state is read the server answers 503 "starting".
+        const uint16_t port = static_cast<uint16_t>(std::atoi(options.url.c_str() + 17));
+        Connection probe(port);
+        int status = 0;
+        std::string reply;
+        long long starting = 0;
+        while (Clock::now() - spawned < std::chrono::minutes(2) &&
+               (!probe.request("GET", "/version", "", "text/plain", status, reply) || status == 503)) {
+            starting += status == 503;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        std::printf("serving %.2f s after the start (%lld requests answered \"starting\" before)\n",
+                    std::chrono::duration<double>(Clock::now() - spawned).count(), starting);
     }
     if (options.url.compare(0, 17, "http://127.0.0.1:") != 0) {
         std::fprintf(stderr, "only a server on http://127.0.0.1 is driven\n");
@@ -736,6 +814,9 @@ int main(int argc, char** argv) {
     Totals totals;
     std::atomic<bool> done{false};
     long peakRss = 0;
+    size_t profileFiles = 0; // the most files in the profile folder at once
+    // When snapshots were under way (seconds since kEpoch; -1: not ended).
+    std::vector<std::pair<double, double>> snapshots;
     // When the state file is replaced (a snapshot written), from now on.
     std::vector<double> replaced;
     const auto sampled = Clock::now();
@@ -749,6 +830,25 @@ int main(int argc, char** argv) {
                 replaced.push_back(std::chrono::duration<double>(Clock::now() - sampled).count());
             }
             peakRss = std::max(peakRss, rssKilobytes(options.pid, "VmRSS:"));
+            if (!dir.empty()) {
+                // A snapshot is under way while its temporary file is there.
+                bool writing = false;
+                std::error_code ignored;
+                for (std::filesystem::directory_iterator it(dir, ignored), end; !ignored && it != end;
+                     it.increment(ignored))
+                    writing = writing || it->path().filename().string().rfind("state.json.tmp.", 0) == 0;
+                const double now = std::chrono::duration<double>(Clock::now() - kEpoch).count();
+                if (writing && (snapshots.empty() || snapshots.back().second >= 0)) snapshots.push_back({now, -1});
+                if (!writing && !snapshots.empty() && snapshots.back().second < 0) snapshots.back().second = now;
+            }
+            if (!dir.empty()) {
+                size_t files = 0;
+                std::error_code ignored;
+                for (std::filesystem::directory_iterator it(dir + "/state.json.profiles", ignored), end;
+                     !ignored && it != end; it.increment(ignored))
+                    ++files;
+                profileFiles = std::max(profileFiles, files);
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
     });
@@ -788,6 +888,28 @@ int main(int argc, char** argv) {
     if (!w.empty())
         std::printf("score writes p50 %.1f ms, p99 %.1f ms, max %.1f ms over %zu\n", w[w.size() / 2],
                     w[std::min(w.size() - 1, w.size() * 99 / 100)], w.back(), w.size());
+    {
+        // The score writes that were waiting while a snapshot was written.
+        std::vector<double> during;
+        for (const auto& w : totals.writeSpans)
+            for (const auto& s : snapshots) {
+                const double end = s.second < 0 ? 1e18 : s.second;
+                if (w.first <= end && w.first + w.second / 1000.0 >= s.first) {
+                    during.push_back(w.second);
+                    break;
+                }
+            }
+        std::sort(during.begin(), during.end());
+        double snapshotSeconds = 0;
+        for (const auto& s : snapshots) snapshotSeconds += (s.second < 0 ? s.first : s.second) - s.first;
+        if (!snapshots.empty())
+            std::printf("score writes while %zu snapshot(s) were written (%.1f s): %zu, p50 %.1f ms, p99 %.1f ms, "
+                        "max %.1f ms\n",
+                        snapshots.size(), snapshotSeconds, during.size(),
+                        during.empty() ? 0.0 : during[during.size() / 2],
+                        during.empty() ? 0.0 : during[std::min(during.size() - 1, during.size() * 99 / 100)],
+                        during.empty() ? 0.0 : during.back());
+    }
     std::printf("state file replaced %zu times", replaced.size());
     for (size_t i = 0; i < replaced.size() && i < 6; ++i) std::printf("%s %.1f s", i ? "," : " at", replaced[i]);
     std::printf("\n");
@@ -802,6 +924,7 @@ int main(int argc, char** argv) {
     }
     std::printf("failed %lld, lost %lld\n", totals.failed, totals.lost);
     std::printf("server RSS peak %.1f MB (high-water mark %.1f MB)\n", peakRss / 1024.0, hwm / 1024.0);
+    std::printf("profile files at most %zu at once\n", profileFiles);
     for (const auto& s : totals.samples) std::printf("  e.g. %s\n", s.c_str());
 
     if (options.prefill > 0 && child > 0) probePrefill(port, dir, options.prefill);
@@ -812,7 +935,7 @@ int main(int argc, char** argv) {
         const auto term = Clock::now();
         ::kill(child, SIGTERM);
         bool ended = false;
-        for (int i = 0; i < 400 && !ended; ++i) {
+        for (int i = 0; i < 4000 && !ended; ++i) {
             ended = ::waitpid(child, nullptr, WNOHANG) == child;
             if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }

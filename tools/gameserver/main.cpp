@@ -1,8 +1,10 @@
 // zombiehunt-server: the local game server as a program. It listens on
-// 127.0.0.1 only and runs until SIGINT or SIGTERM; then it stops taking
-// connections, answers the requests already read within about a second and
-// writes a small state whole (a larger one stays with its log, which holds
-// every change acknowledged).
+// 127.0.0.1 only, at once, and answers "starting" until its state is read;
+// it runs until SIGINT or SIGTERM. Then it stops taking connections, answers
+// the requests already read within about a second, writes a small state
+// whole (a larger one stays with its log, which holds every change
+// acknowledged) and ends without freeing the state: freeing hundreds of
+// megabytes of records would take seconds and save nothing.
 
 #include "tools/gameserver/GameServer.h"
 #include "tools/gameserver/Rules.h"
@@ -12,12 +14,15 @@
 #include <cerrno>
 #include <csignal>
 #include <pthread.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <iostream>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -135,16 +140,30 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-    gameserver::GameServer server(options);
-    std::string error;
-    if (!server.start(&error)) {
-        std::fprintf(stderr, "zombiehunt-server: %s\n", error.c_str());
-        return 1;
-    }
-    std::printf("zombiehunt-server listening on %s\n", server.baseUrl().c_str());
-    std::fflush(stdout);
+    options.listening = [](const std::string& url) {
+        std::printf("zombiehunt-server listening on %s\n", url.c_str());
+        std::fflush(stdout);
+    };
+    // The server is started on a thread of its own, so that a stop signal
+    // is taken while a large state is still being read.
+    static gameserver::GameServer server(options);
+    std::thread starter([] {
+        std::string error;
+        if (!server.start(&error)) {
+            std::fprintf(stderr, "zombiehunt-server: %s\n", error.c_str());
+            std::fflush(stderr);
+            ::_exit(1);
+        }
+    });
     int sig = 0;
     sigwait(&stopSignals, &sig);
-    server.stop();
-    return 0;
+    // Every change is answered only once it is on disk: ending at any point
+    // loses nothing acknowledged. Before the state is read nothing was.
+    if (server.ready()) {
+        starter.join();
+        server.stopForExit();
+    }
+    std::fflush(stdout);
+    std::fflush(stderr);
+    ::_exit(0);
 }

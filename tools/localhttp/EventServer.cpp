@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <limits>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
@@ -88,12 +89,21 @@ struct EventServer::Impl {
         uint32_t events = 0;
         Clock::time_point since; // start of the phase the time-outs count from
         size_t charged = 0;      // bytes held against the memory budget
+        // While a bulk worker is still to read (or reading) the body: the
+        // connection can be taken back from it (see BodyPhase).
+        std::shared_ptr<std::atomic<int>> bodyPhase;
+        bool evicted = false; // closed for another address; the worker lets it go
     };
+    // A large body handed to a bulk worker: still to be read, read whole
+    // (the worker runs the request), or taken back by the loop for another
+    // address before that (the worker drops it).
+    enum BodyPhase : int { kBodyPending = 0, kBodyRead = 1, kBodyTakenBack = 2, kBodyReading = 3 };
+    size_t evicting = 0; // connections taken back whose workers have not let them go yet
     // The sum of `charged`, and of the charges handed to the writer with
     // their replies (which it gives back before their last bytes go out).
     std::atomic<size_t> held{0};
     std::unordered_map<std::string, size_t> perPeer; // open connections by address
-    size_t refusedByBudget = 0, refusedByPeer = 0, madeRoom = 0;
+    size_t refusedByBudget = 0, refusedByPeer = 0, madeRoom = 0, madeFairRoom = 0, madeBudgetRoom = 0;
 
     // The shared bodies of the replies not sent yet, with the replies that
     // hold each. A body the handler keeps too costs nothing more; one only
@@ -164,6 +174,7 @@ struct EventServer::Impl {
         // A plain connection with nothing else to send: the worker sends a
         // small reply itself, which spares the request a turn of the loop.
         bool direct = false;
+        std::shared_ptr<std::atomic<int>> bodyPhase; // with `reader`
     };
     struct Done {
         uint64_t id;
@@ -175,7 +186,8 @@ struct EventServer::Impl {
     };
     std::mutex jobMutex;
     std::condition_variable jobReady, bulkReady;
-    std::deque<Job> jobs, bulkJobs; // small requests; requests with large bodies
+    std::deque<Job> jobs, bulkJobs;                        // small requests; requests with large bodies
+    std::unordered_map<std::string, size_t> bulkByAddress; // large requests the bulk workers run, by address
     bool workersStop = false;
     std::mutex doneMutex;
     std::vector<Done> done;
@@ -383,14 +395,45 @@ struct EventServer::Impl {
         std::condition_variable& ready = bulk ? bulkReady : jobReady;
         for (;;) {
             Job job;
+            std::string address;
             {
                 std::unique_lock<std::mutex> lock(jobMutex);
                 ready.wait(lock, [&] { return workersStop || !queue.empty(); });
                 if (queue.empty()) return;
-                job = std::move(queue.front());
-                queue.pop_front();
+                auto next = queue.begin();
+                if (bulk) {
+                    // The address with the fewest large requests running goes
+                    // first: bodies that never arrive from a few addresses
+                    // cannot hold every bulk worker while others wait.
+                    size_t fewest = std::numeric_limits<size_t>::max();
+                    for (auto it = queue.begin(); it != queue.end() && fewest > 0; ++it) {
+                        auto running = bulkByAddress.find(addressOf(it->peer));
+                        const size_t n = running == bulkByAddress.end() ? 0 : running->second;
+                        if (n < fewest) {
+                            fewest = n;
+                            next = it;
+                        }
+                    }
+                    address = addressOf(next->peer);
+                    ++bulkByAddress[address];
+                }
+                job = std::move(*next);
+                queue.erase(next);
             }
-            if (job.reader && !readBody(job)) {
+            struct Running {
+                Impl& d;
+                bool counted;
+                const std::string& address;
+                ~Running() {
+                    if (!counted) return;
+                    std::lock_guard<std::mutex> lock(d.jobMutex);
+                    auto it = d.bulkByAddress.find(address);
+                    if (it != d.bulkByAddress.end() && --it->second == 0) d.bulkByAddress.erase(it);
+                }
+            } running{*this, bulk, address};
+            int pending = kBodyPending, reading = kBodyReading;
+            if (job.reader && (!job.bodyPhase->compare_exchange_strong(pending, kBodyReading) || !readBody(job) ||
+                               !job.bodyPhase->compare_exchange_strong(reading, kBodyRead))) {
                 // The body did not come whole in time (or the server stops):
                 // the connection is closed without a reply.
                 {
@@ -457,7 +500,7 @@ struct EventServer::Impl {
         char chunk[65536];
         RequestReader& reader = *job.reader;
         while (reader.bodyBytesWanted() > 0) {
-            if (stopRequested) return false;
+            if (stopRequested || job.bodyPhase->load() == kBodyTakenBack) return false;
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(job.deadline - Clock::now());
             if (left.count() <= 0) {
                 say("a request from " + job.peer + " did not arrive whole in time; closed");
@@ -527,6 +570,7 @@ struct EventServer::Impl {
             SSL_free(c.ssl);
         }
         --open; // before the peer can see the end
+        if (c.evicted) --evicting;
         charge(c, 0);
         dropShared(c);
         auto peer = perPeer.find(addressOf(c.peer));
@@ -609,7 +653,8 @@ struct EventServer::Impl {
                 // Replies count too: a body only replies hold (a stored
                 // text replaced while a slow peer downloads it) is memory
                 // of its own until that peer takes it or times out.
-                if (held.load() - c.charged + body + bodiesOnlyRepliesHold() > limits.memoryBudget) {
+                if (held.load() - c.charged + body + bodiesOnlyRepliesHold() > limits.memoryBudget &&
+                    !makeBudgetRoom(c, body)) {
                     ++refusedByBudget;
                     refuse(c, 503, "Service Unavailable",
                            "a body of " + std::to_string(body) + " bytes passes the memory budget now");
@@ -643,6 +688,8 @@ struct EventServer::Impl {
                 job.fd = c.fd;
                 job.deadline = c.since + limits.readTimeout;
                 job.peer = c.peer;
+                job.bodyPhase = std::make_shared<std::atomic<int>>(kBodyPending);
+                c.bodyPhase = job.bodyPhase;
                 c.reader = RequestReader(limits.request);
                 c.state = State::Handling;
                 setInterest(c);
@@ -659,6 +706,7 @@ struct EventServer::Impl {
             const bool keepAlive = c.reader.keepAlive() && !eof && !draining;
             Job job(c.id, std::move(c.reader.request()), keepAlive);
             job.fd = c.fd;
+            job.peer = c.peer;
             // (Not with a charge: the budget must have room again before
             // the peer sees the reply.)
             job.direct = !c.ssl && c.outOff >= c.out.size() && c.charged == 0;
@@ -851,6 +899,108 @@ struct EventServer::Impl {
         }
     }
 
+    // A connection that may be closed for another address: one the loop
+    // holds that is not sending a reply, or one whose large body a bulk
+    // worker has not read whole yet (its request has not run).
+    static bool takeable(const Conn& c) {
+        if (c.evicted) return false;
+        if (c.state == State::Handling)
+            return c.bodyPhase && (c.bodyPhase->load() == kBodyPending || c.bodyPhase->load() == kBodyReading);
+        return c.state == State::Handshake || c.state == State::Lingering ||
+               (c.state == State::Reading && c.outOff >= c.out.size());
+    }
+
+    // Closes a connection for another address. One whose body a worker is
+    // to read is taken back from it: its charge is let go at once, its slot
+    // once the worker has let it go.
+    // False when the worker has read the body whole meanwhile.
+    bool evict(Conn& c) {
+        if (c.state != State::Handling) {
+            close(c);
+            return true;
+        }
+        int pending = kBodyPending, reading = kBodyReading;
+        if (!c.bodyPhase->compare_exchange_strong(pending, kBodyTakenBack) &&
+            !c.bodyPhase->compare_exchange_strong(reading, kBodyTakenBack))
+            return false;
+        ::shutdown(c.fd, SHUT_RDWR); // ends the worker's wait for the body
+        charge(c, 0);
+        c.evicted = true;
+        ++evicting;
+        return true;
+    }
+
+    // Open connections by address, those being closed apart.
+    std::unordered_map<std::string, size_t> liveByAddress() const {
+        std::unordered_map<std::string, size_t> count;
+        for (const auto& entry : conns)
+            if (!entry.second->evicted) ++count[addressOf(entry.second->peer)];
+        return count;
+    }
+
+    // Every slot is taken and a new connection comes from `newcomer`: when
+    // another address holds more connections than the newcomer's would with
+    // it, that address gives one up whatever its connections do (one that
+    // only waits first, the longest waiting; then one whose large body is
+    // still arriving), so that two or ten addresses cannot keep a third out.
+    bool makeFairRoom(const std::string& newcomer) {
+        const auto count = liveByAddress();
+        auto mine = count.find(newcomer);
+        const size_t have = mine == count.end() ? 0 : mine->second;
+        const std::string* most = nullptr;
+        size_t mostCount = 0;
+        for (const auto& entry : count)
+            if (entry.first != newcomer && entry.second > mostCount) {
+                most = &entry.first;
+                mostCount = entry.second;
+            }
+        if (!most || mostCount <= have + 1) return false;
+        Conn* victim = nullptr;
+        for (auto& entry : conns) {
+            Conn& c = *entry.second;
+            if (!takeable(c) || addressOf(c.peer) != *most) continue;
+            const bool waits = onlyWaits(c), victimWaits = victim && onlyWaits(*victim);
+            if (!victim || (waits && !victimWaits) || (waits == victimWaits && c.since < victim->since)) victim = &c;
+        }
+        if (!victim || !evict(*victim)) return false;
+        ++madeFairRoom;
+        return true;
+    }
+
+    // A body of `body` bytes from `c` passes the memory budget: when its
+    // address holds no more than an even share of the budget among the
+    // addresses holding some of it (this one counted), the addresses above
+    // their shares give up bodies still arriving, the largest first, until
+    // there is room. False when there is none to be had.
+    bool makeBudgetRoom(Conn& c, size_t body) {
+        const std::string mine = addressOf(c.peer);
+        std::unordered_map<std::string, size_t> charged;
+        charged[mine] += 0;
+        for (const auto& entry : conns)
+            if (entry.second->charged > 0 && entry.second.get() != &c)
+                charged[addressOf(entry.second->peer)] += entry.second->charged;
+        const size_t share = limits.memoryBudget / charged.size();
+        if (charged[mine] + body > share) return false;
+        for (;;) {
+            if (held.load() - c.charged + body + bodiesOnlyRepliesHold() <= limits.memoryBudget) return true;
+            Conn* victim = nullptr;
+            for (auto& entry : conns) {
+                Conn& other = *entry.second;
+                if (&other == &c || other.charged == 0 || !takeable(other)) continue;
+                const std::string address = addressOf(other.peer);
+                if (charged[address] <= share) continue;
+                // A body a worker reads holds the worker too: it goes first.
+                const bool busy = other.bodyPhase && other.bodyPhase->load() == kBodyReading;
+                const bool victimBusy = victim && victim->bodyPhase && victim->bodyPhase->load() == kBodyReading;
+                if (!victim || (busy && !victimBusy) || (busy == victimBusy && other.charged > victim->charged))
+                    victim = &other;
+            }
+            if (!victim) return false;
+            charged[addressOf(victim->peer)] -= victim->charged;
+            if (evict(*victim)) ++madeBudgetRoom;
+        }
+    }
+
     // Every slot is taken (or every slot of one address, when `of` names
     // it): the connection that has waited longest of the address holding the
     // most gives its place up, once it has waited fullWaitLimit. False when
@@ -904,12 +1054,13 @@ struct EventServer::Impl {
             // One address may not hold every slot: beyond its share, a new
             // connection takes the place of one of its own that only waits.
             const bool overShare = fromPeer >= peerLimit() && !makeRoom(&address);
-            if (overShare && open.load() < limits.maxConnections) {
+            if (overShare && open.load() - evicting < limits.maxConnections) {
                 refuseAtAccept(fd);
                 ++refusedByPeer;
                 continue;
             }
-            if (overShare || (open.load() >= limits.maxConnections && !makeRoom())) {
+            if (overShare ||
+                (open.load() - evicting >= limits.maxConnections && !makeFairRoom(address) && !makeRoom())) {
                 refuseAtAccept(fd);
                 ++refusedSinceLog;
                 auto now = Clock::now();
@@ -953,6 +1104,7 @@ struct EventServer::Impl {
             auto it = conns.find(d.id);
             if (it == conns.end()) continue;
             Conn& c = *it->second;
+            c.bodyPhase.reset();
             if (d.drop) {
                 close(c);
                 continue;
@@ -1001,6 +1153,11 @@ struct EventServer::Impl {
             say("closed " + std::to_string(madeRoom) +
                 " waiting connection(s) to make room for new ones: every slot was in use");
             madeRoom = 0;
+        }
+        if (madeFairRoom || madeBudgetRoom) {
+            say("closed " + std::to_string(madeFairRoom) + " connection(s) and " + std::to_string(madeBudgetRoom) +
+                " bod(ies) still arriving of the addresses holding the most, for other addresses");
+            madeFairRoom = madeBudgetRoom = 0;
         }
         std::vector<uint64_t> expired;
         for (auto& entry : conns) {

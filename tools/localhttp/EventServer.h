@@ -46,15 +46,22 @@ struct ServiceLimits {
     // A reply's body counts whole while only replies hold it: a text the
     // handler still keeps (a stored profile) costs nothing more, one it has
     // let go of (a profile replaced while a slow peer downloads the old one)
-    // counts once however many replies share it.
+    // counts once however many replies share it. The budget is shared
+    // between addresses: a body of an address holding no more than an even
+    // share (among the addresses holding some of it) is given room by bodies
+    // still arriving of addresses above their shares, which are let go.
     size_t memoryBudget = 64u << 20;
     // Connections one peer address may hold (0: a half of maxConnections).
     size_t maxPerPeer = 0;
-    // With every connection in use, a new one takes the place of a
-    // connection that only waits (idle, or its request still arriving) once
-    // that one has waited this long: the longest waiting of the address that
-    // holds the most. A few addresses cannot keep the slots with connections
-    // that do nothing; the new one is refused when every slot is busy.
+    // With every connection in use, a new one from an address holding fewer
+    // than another address (by more than one) takes a connection of the
+    // address holding the most at once, whatever it does short of running a
+    // request or sending a reply (one that only waits first, then one whose
+    // large body is still arriving): two or ten addresses cannot keep a third
+    // out. Else it takes the place of a connection that only waits (idle, or
+    // its request still arriving) once that one has waited this long: the
+    // longest waiting of the address that holds the most. The new one is
+    // refused when every slot is busy.
     std::chrono::milliseconds fullWaitLimit{500};
     // A refused request's reply is followed by the end of the sending side,
     // then what the peer still sends (its body) is read and dropped for up
