@@ -16,6 +16,7 @@
 
 #include <ctime>
 #include <regex>
+#include <utility>
 
 namespace {
 
@@ -112,6 +113,7 @@ void ProfilePopupBind::clearView(const char* titleKey) {
     _statusLabel.reset();
     _uploadTimeLabel.reset();
     _progressLabel.reset();
+    _syncingLines.clear();
     if (titleKey) setTitleText(text(titleKey));
 }
 
@@ -223,8 +225,9 @@ void ProfilePopupBind::showBindSuccess() {
     _view = View::BindSuccess;
     addLine(text("TEXT_SETTINGS_ACCOUNT_BIND_SUCCESS_DESC"), gx::Vec2(0, 100), 0.45f, 1);
     addLine(_emailText, gx::Vec2(0, 60), 0.5f, 1);
-    addLine(text("TEXT_SETTINGS_ACCOUNT_BIND_SUCCESS_UPLOAD_DESC_1"), gx::Vec2(0, -40), 0.4f, 1, true);
-    addLine(text("TEXT_SETTINGS_ACCOUNT_BIND_SUCCESS_UPLOAD_DESC_2"), gx::Vec2(0, -80), 0.4f, 1, true);
+    for (const auto& [key, y] : {std::pair{"TEXT_SETTINGS_ACCOUNT_BIND_SUCCESS_UPLOAD_DESC_1", -40.0f},
+                                 std::pair{"TEXT_SETTINGS_ACCOUNT_BIND_SUCCESS_UPLOAD_DESC_2", -80.0f}})
+        if (auto line = addLine(text(key), gx::Vec2(0, y), 0.4f, 1, true)) _syncingLines.push_back(line);
     const bool existing = QMStorageCloud::getInstance()->boundToExisting;
     _progressLabel = addLine(text(existing ? "TEXT_SETTINGS_ACCOUNT_BIND_SUCCESS_DOWNLOAD_STATE_1"
                                            : "TEXT_SETTINGS_ACCOUNT_BIND_SUCCESS_UPLOAD_STSTE_2"),
@@ -396,7 +399,13 @@ void ProfilePopupBind::bindReply(const ErrorNetMsg& result, bool switching) {
     }
 }
 
+void ProfilePopupBind::endSyncNotice() {
+    for (const auto& line : _syncingLines) line->setVisible(false);
+    _syncingLines.clear();
+}
+
 void ProfilePopupBind::onUploadReply(const ErrorNetMsg& result) {
+    endSyncNotice();
     if (_actionButton) _actionButton->setVisible(false);
     if (_downloadButton) _downloadButton->setVisible(false);
     enableTouches();
@@ -414,6 +423,7 @@ void ProfilePopupBind::onUploadReply(const ErrorNetMsg& result) {
 }
 
 void ProfilePopupBind::onDownloadReply(const ErrorNetMsg& result) {
+    endSyncNotice();
     if (_actionButton) _actionButton->setVisible(false);
     if (_downloadButton) _downloadButton->setVisible(false);
     enableTouches();

@@ -323,6 +323,42 @@ TEST_F(BindForm, TheBindButtonTakesTheFieldsAsTheyReadWhileTheLastIsStillEdited)
                                    readFrame(&width, &height)));
 }
 
+// A player binds the account through the form: the success view first asks
+// to keep the game open while the save is synchronised, then says the save
+// is uploaded. Once it says so, the request to keep the game open has gone:
+// the two do not show together.
+TEST_F(BindForm, ItsSuccessViewDropsTheKeepOpenLinesOnceTheSaveIsUploaded) {
+    ProfilePopupBind* account = openFromTheSettings();
+    ASSERT_NE(account, nullptr);
+    std::vector<ui::EditBox*> shownFields = fields();
+    ASSERT_EQ(shownFields.size(), 3u);
+    std::sort(shownFields.begin(), shownFields.end(), [](const ui::EditBox* a, const ui::EditBox* b) {
+        return a->convertToWorldSpace(Vec2::ZERO).y > b->convertToWorldSpace(Vec2::ZERO).y;
+    });
+    const char* typed[3] = {"keeper@example.com", "secret77", "secret77"};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(tapNode(shownFields[i])) << i;
+        runFrames(2);
+        typeText(typed[i]);
+        runFrames(2);
+    }
+    ASSERT_TRUE(tapNode(account->getActionButton().get()));
+    const auto shownLine = [this](const std::string& words) {
+        return findNode([this, &words](Node* node) {
+                   auto* text = dynamic_cast<TextContainer*>(node);
+                   return text && text->getText() == words && isShown(text);
+               }) != nullptr;
+    };
+    ASSERT_TRUE(runUntil([&] { return shownLine("存档上传完成"); })) << "the save was never said to be uploaded";
+    runSeconds(0.5);
+    int width = 0, height = 0;
+    EXPECT_TRUE(writeScreenshotPNG(buildPictureFolder("menu_popups") + "bind_uploaded.png", width, height,
+                                   readFrame(&width, &height)));
+    EXPECT_TRUE(shownLine("存档上传完成"));
+    EXPECT_FALSE(shownLine("请勿关闭游戏")) << "it still asks to keep the game open";
+    EXPECT_FALSE(shownLine("存档正在同步中")) << "it still says the save is being synchronised";
+}
+
 // The form as a person sees it over the settings panel: each input field a
 // clean box, one even colour along its top and bottom inside, set off from
 // the popup around it; and the popup's own box hides the panel behind it,
