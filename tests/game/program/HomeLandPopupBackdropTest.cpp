@@ -1,0 +1,129 @@
+// The homeland's popups as a player meets them: the worker list a finger on
+// the room opens, and the shop of the cart button. The homeland behind
+// recedes into the dark as a whole: the room, and with it what stands on
+// its right edge (the speed-up button under the counters, the page bar's
+// handle), none of which may stay lit beside the panel as if it were part
+// of the popup.
+
+#include "HomeLandPlayer.h"
+#include "ScreenContrast.h"
+
+#include "engine/platform/Screenshot.h"
+#include "engine/scene/Camera.h"
+#include "game/scenes/kiosk/KioskScrollBar.h"
+#include "game/ui/widgets/ButtonGraphics.h"
+#include "game/ui/widgets/PopupController.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace gx::test {
+namespace {
+
+enum class HomePopup { WorkerList, Shop };
+
+class HomeLandPopupBackdrop : public HomeLandPlayer, public ::testing::WithParamInterface<HomePopup> {
+protected:
+    static std::string name(HomePopup popup) { return popup == HomePopup::WorkerList ? "worker_list" : "shop"; }
+
+    // The light `node`'s pixels keep with the popup open, as a share of
+    // their light without the popup and its dim; pixels the popup draws on
+    // are left out. -1 when none of its pixels shows beside the popup.
+    double lightKept(Node* node, const std::vector<unsigned char>& with, const std::vector<unsigned char>& lit,
+                     const std::vector<unsigned char>& popupAlone, int width, int height) {
+        const Rect box = viewRect(drawnBox(node));
+        double before = 0, after = 0;
+        for (int y = std::max(0, static_cast<int>(box.getMinY())); y < std::min(height, static_cast<int>(box.getMaxY()));
+             ++y)
+            for (int x = std::max(0, static_cast<int>(box.getMinX()));
+                 x < std::min(width, static_cast<int>(box.getMaxX())); ++x) {
+                const size_t at = (static_cast<size_t>(y) * width + x) * 4;
+                if (popupAlone[at] + popupAlone[at + 1] + popupAlone[at + 2] > 6) continue;
+                before += lit[at] + lit[at + 1] + lit[at + 2];
+                after += with[at] + with[at + 1] + with[at + 2];
+            }
+        return before > 0 ? after / before : -1;
+    }
+};
+
+// The worker list and the shop open over the smelting works; the speed-up
+// button leaves the screen with the rest of the interface (a finger on the
+// room, which settles the strip on its plant again, does not bring it
+// back). Wherever the popup draws nothing, every part of the screen keeps
+// at most half its light, and so does the page bar's handle beside the
+// panel.
+TEST_P(HomeLandPopupBackdrop, TheHomelandRecedesIntoTheDarkBehindThePopup) {
+    launchAsHomeLandPlayer();
+    HomeLand* home = enterFromMenu();
+    ASSERT_NE(home, nullptr);
+    ASSERT_TRUE(flickTo(home, kSmelting));
+    runSeconds(1.0);
+    const auto speedUp = home->getButtonWithId(7);
+    ASSERT_TRUE(speedUp && speedUp->getGraphics());
+    ASSERT_EQ(whyNotSeen(speedUp->getGraphics().get()), "") << "the speed-up button shows before the popup";
+    if (GetParam() == HomePopup::WorkerList) {
+        // A finger on the room, clear of its buttons.
+        tap(stripPoint());
+    } else {
+        const auto shop = home->getButtonWithId(5);
+        ASSERT_TRUE(shop);
+        ASSERT_TRUE(tapButton(shop.get()));
+    }
+    runSeconds(1.5);
+    PopupController* popup = nullptr;
+    Node* dim = nullptr;
+    for (Node* child : home->getChildren()) {
+        if (auto* open = dynamic_cast<PopupController*>(child)) popup = open;
+        if (dynamic_cast<LayerColor*>(child)) dim = child;
+    }
+    ASSERT_NE(popup, nullptr) << "no popup opened";
+    ASSERT_NE(dim, nullptr);
+    ASSERT_TRUE(isShown(dim)) << "a popup is open: its dim is up";
+    // The interface has slid out of the screen for the popup, the speed-up
+    // button with it, and stays out while the popup is open.
+    EXPECT_NE(whyNotSeen(speedUp->getGraphics().get()), "") << "the speed-up button stays beside the popup";
+
+    // The homeland is what the scene draws under the dim; the popup (and the
+    // counters it slides in) over it.
+    std::vector<Node*> behind, front;
+    for (Node* child : home->getChildren()) {
+        if (child == dim || !child->isVisible() || dynamic_cast<Camera*>(child)) continue;
+        (child->getLocalZOrder() < dim->getLocalZOrder() ? behind : front).push_back(child);
+    }
+    int width = 0, height = 0;
+    runFrames(1);
+    const std::vector<unsigned char> with = readFrame(&width, &height);
+    ASSERT_FALSE(with.empty());
+    EXPECT_TRUE(writeScreenshotPNG(buildPictureFolder("screens") + "homeland_popup_backdrop_" + name(GetParam()) +
+                                       ".png",
+                                   width, height, with));
+    std::vector<Node*> withoutPopup = front;
+    withoutPopup.push_back(dim);
+    const std::vector<unsigned char> lit = frameWithout(view(), withoutPopup);
+    std::vector<Node*> withoutHome = behind;
+    withoutHome.push_back(dim);
+    const std::vector<unsigned char> popupAlone = frameWithout(view(), withoutHome);
+    ASSERT_EQ(lit.size(), with.size());
+    ASSERT_EQ(popupAlone.size(), with.size());
+
+    const LightKept kept = lightKeptBehind(with, lit, popupAlone, width, height);
+    EXPECT_GE(expectEachBlockKeepsAtMost(kept, 0.5, "the homeland"), 4) << "the homeland shows around the panel";
+    KioskScrollBar* bar = home->getPageBar();
+    ASSERT_NE(bar, nullptr);
+    for (Node* part : {static_cast<Node*>(speedUp->getGraphics().get()), static_cast<Node*>(bar->getHandle())}) {
+        if (!part || !isShown(part)) continue;
+        const double share = lightKept(part, with, lit, popupAlone, width, height);
+        SCOPED_TRACE(part == bar->getHandle() ? "the page bar's handle" : "the speed-up button");
+        EXPECT_LE(share, 0.5) << "it keeps " << share * 100 << " % of its light";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Popups, HomeLandPopupBackdrop, ::testing::Values(HomePopup::WorkerList, HomePopup::Shop),
+                         [](const ::testing::TestParamInfo<HomePopup>& info) {
+                             return info.param == HomePopup::WorkerList ? std::string("WorkerList")
+                                                                        : std::string("Shop");
+                         });
+
+} // namespace
+} // namespace gx::test
