@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/scene/Sprite.h"
 #include "engine/text/Label.h"
+#include "engine/ui/EditBoxImpl.h"
 #include "game/core/shell/Device.h"
 #include "game/core/shell/QMUtils.h"
 #include "game/core/shell/ShellServices.h"
@@ -21,6 +22,7 @@
 namespace {
 
 const gx::Color3B kYellow(255, 255, 0);
+constexpr int kEmailFontSize = 18;
 
 std::string text(const char* key) {
     return TextManager::getInstance()->getText(key);
@@ -154,6 +156,13 @@ gx::ui::EditBox* ProfilePopupBind::addInput(const gx::Vec2& position, const char
         box->setInputMode(gx::ui::EditBox::InputMode::SINGLE_LINE);
     } else {
         box->setInputMode(gx::ui::EditBox::InputMode::EMAIL_ADDRESS);
+        // The field's own letters (two thirds of its height) hold some fifteen
+        // characters and cut a longer address: at this size one of some
+        // thirty shows whole.
+        if (gx::ui::EditBoxImpl* impl = box->getImpl()) {
+            impl->setFont("", kEmailFontSize);
+            impl->setPlaceholderFont("", kEmailFontSize);
+        }
     }
     box->setDelegate(this);
     _contentHolder->addChild(box);
