@@ -6,15 +6,19 @@
 // of the popup.
 
 #include "HomeLandPlayer.h"
+#include "CatchButtonLooks.h"
 #include "ScreenContrast.h"
 
 #include "engine/platform/Screenshot.h"
 #include "engine/scene/Camera.h"
+#include "game/scenes/homeland/PlantLevelUp.h"
 #include "game/scenes/kiosk/KioskScrollBar.h"
 #include "game/ui/widgets/ButtonGraphics.h"
 #include "game/ui/widgets/PopupController.h"
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,8 +38,8 @@ protected:
                      const std::vector<unsigned char>& popupAlone, int width, int height) {
         const Rect box = viewRect(drawnBox(node));
         double before = 0, after = 0;
-        for (int y = std::max(0, static_cast<int>(box.getMinY())); y < std::min(height, static_cast<int>(box.getMaxY()));
-             ++y)
+        for (int y = std::max(0, static_cast<int>(box.getMinY()));
+             y < std::min(height, static_cast<int>(box.getMaxY())); ++y)
             for (int x = std::max(0, static_cast<int>(box.getMinX()));
                  x < std::min(width, static_cast<int>(box.getMaxX())); ++x) {
                 const size_t at = (static_cast<size_t>(y) * width + x) * 4;
@@ -95,9 +99,8 @@ TEST_P(HomeLandPopupBackdrop, TheHomelandRecedesIntoTheDarkBehindThePopup) {
     runFrames(1);
     const std::vector<unsigned char> with = readFrame(&width, &height);
     ASSERT_FALSE(with.empty());
-    EXPECT_TRUE(writeScreenshotPNG(buildPictureFolder("screens") + "homeland_popup_backdrop_" + name(GetParam()) +
-                                       ".png",
-                                   width, height, with));
+    EXPECT_TRUE(writeScreenshotPNG(
+        buildPictureFolder("screens") + "homeland_popup_backdrop_" + name(GetParam()) + ".png", width, height, with));
     std::vector<Node*> withoutPopup = front;
     withoutPopup.push_back(dim);
     const std::vector<unsigned char> lit = frameWithout(view(), withoutPopup);
@@ -124,6 +127,60 @@ INSTANTIATE_TEST_SUITE_P(Popups, HomeLandPopupBackdrop, ::testing::Values(HomePo
                              return info.param == HomePopup::WorkerList ? std::string("WorkerList")
                                                                         : std::string("Shop");
                          });
+
+class PlantUpgradePopup : public HomeLandPlayer {};
+
+// The plant upgrade popup ("建筑升级") the bottom bar's button opens: the
+// icons of its rows (the plant's output, the workers) stand whole beside
+// their bars, none half behind the plant's miniature at its left.
+TEST_F(PlantUpgradePopup, ItsRowIconsStandBeforeThePlantsPicture) {
+    launchAsHomeLandPlayer();
+    HomeLand* home = enterFromMenu();
+    ASSERT_NE(home, nullptr);
+    const auto upgrade = home->getButtonWithId(6);
+    ASSERT_TRUE(upgrade);
+    ASSERT_TRUE(tapButton(upgrade.get()));
+    runSeconds(1.5);
+    auto* popup = dynamic_cast<PopupHomeLvUp*>(home->getLevelUpPopup());
+    ASSERT_NE(popup, nullptr) << "the upgrade button opens the plant upgrade popup";
+    Node* page = popup->getPage();
+    ASSERT_NE(page, nullptr);
+    int width = 0, height = 0;
+    runFrames(1);
+    EXPECT_TRUE(writeScreenshotPNG(buildPictureFolder("screens") + "plant_upgrade_popup.png", width, height,
+                                   readFrame(&width, &height)));
+    // The miniature: the page's picture drawn over the rest of it.
+    Node* miniature = nullptr;
+    for (Node* child : page->getChildren())
+        if (child->getLocalZOrder() == 20) miniature = child;
+    ASSERT_NE(miniature, nullptr);
+    std::vector<Node*> parts;
+    std::function<void(Node*)> collect = [&](Node* node) {
+        for (Node* child : node->getChildren()) {
+            if (isShown(child) && child->getContentSize().width > 1) parts.push_back(child);
+            collect(child);
+        }
+    };
+    collect(miniature);
+    ASSERT_FALSE(parts.empty());
+    // The row icons: the sprites that stand at the rows' left, before their
+    // captions and bars.
+    int icons = 0;
+    for (Node* holder : {page, popup->getDetails()})
+        for (Node* child : holder->getChildren()) {
+            if (!dynamic_cast<Sprite*>(child) || std::fabs(child->getPositionX() + 222) > 0.5f || !isShown(child))
+                continue;
+            ++icons;
+            const Rect icon = screenBox(child, Rect(Vec2::ZERO, child->getContentSize()));
+            for (Node* part : parts) {
+                const Rect box = screenBox(part, Rect(Vec2::ZERO, part->getContentSize()));
+                if (box.intersectsRect(icon))
+                    EXPECT_FALSE(isDrawnOver(part, child)) << "a piece of the plant at " << describeBox(box)
+                                                           << " is drawn over the row icon at " << describeBox(icon);
+            }
+        }
+    EXPECT_EQ(icons, 2) << "the output's and the workers' icons";
+}
 
 } // namespace
 } // namespace gx::test
