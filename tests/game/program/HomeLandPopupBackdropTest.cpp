@@ -11,6 +11,7 @@
 
 #include "engine/platform/Screenshot.h"
 #include "engine/scene/Camera.h"
+#include "game/core/shell/TextContainer.h"
 #include "game/scenes/homeland/PlantLevelUp.h"
 #include "game/scenes/kiosk/KioskScrollBar.h"
 #include "game/ui/widgets/ButtonGraphics.h"
@@ -180,6 +181,42 @@ TEST_F(PlantUpgradePopup, ItsRowIconsStandBeforeThePlantsPicture) {
             }
         }
     EXPECT_EQ(icons, 2) << "the output's and the workers' icons";
+}
+
+class EmptyWorkerList : public HomeLandPlayer {};
+
+// A player with no zombie at all puts a finger on the smelting works: its
+// worker list opens with nothing to pick, and says so inside its box with
+// words a player sees, instead of leaving the box bare.
+TEST_F(EmptyWorkerList, SaysWhatToDoInsideItsBox) {
+    launchAsHomeLandPlayer();
+    GameData::getInstance()->setZombieCollection({});
+    ASSERT_TRUE(GameData::getInstance()->saveZombieCollection());
+    HomeLand* home = enterFromMenu();
+    ASSERT_NE(home, nullptr);
+    ASSERT_TRUE(flickTo(home, kSmelting));
+    runSeconds(1.0);
+    tap(stripPoint());
+    runSeconds(1.5);
+    PopupController* list = nullptr;
+    for (Node* child : home->getChildren())
+        if (auto* open = dynamic_cast<PopupController*>(child)) list = open;
+    ASSERT_NE(list, nullptr) << "a finger on the room opens its worker list";
+    int width = 0, height = 0;
+    runFrames(1);
+    EXPECT_TRUE(writeScreenshotPNG(buildPictureFolder("screens") + "empty_worker_list.png", width, height,
+                                   readFrame(&width, &height)));
+    // The list's box, where the zombies' cards would stand.
+    const Rect box = screenBox(list->getFrame().get(), Rect(-390, 21 - 194, 780, 388));
+    std::string words;
+    findNode([&](Node* node) {
+        auto* text = dynamic_cast<TextContainer*>(node);
+        if (!text || text->getText().empty() || !box.containsPoint(screenPointOf(text))) return false;
+        for (Node* at = text; at; at = at->getParent())
+            if (at == list && whyNotSeen(text).empty()) words += text->getText();
+        return false;
+    });
+    EXPECT_FALSE(words.empty()) << "the list's box is bare";
 }
 
 } // namespace
