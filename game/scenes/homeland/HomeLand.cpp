@@ -815,7 +815,9 @@ void HomeLand::tweenBgToOffset(int plant, bool) {
         }),
         nullptr));
     // The speed-up has no use on the arsenal: it leaves the screen there.
-    if (_speedUpButton)
+    // While the interface is hidden (a popup open over the room) it stays
+    // out with the other buttons; showUI brings it back.
+    if (_speedUpButton && !_uiHidden)
         moveUiNode(_speedUpButton.get(), _currentPlant == 4 ? _speedUpHome + gx::Vec2(200, 0) : _speedUpHome);
     setUpgradeAvailable(GameData::getInstance()->canUpgradeFactory(_currentPlant));
 }
@@ -838,6 +840,7 @@ void HomeLand::moveUiNode(gx::Node* node, const gx::Vec2& target) {
 }
 
 void HomeLand::hideUI() {
+    _uiHidden = true;
     moveUiNode(_currencyButton.get(), _currencyHome + gx::Vec2(200, 0));
     moveUiNode(_speedUpButton.get(), _speedUpHome + gx::Vec2(200, 0));
     moveUiNode(_shopButton.get(), _shopHome - gx::Vec2(0, 200));
@@ -864,6 +867,7 @@ void HomeLand::showUI() {
         return;
     }
     if (_tutorialLayer) _tutorialLayer->removeChildWithTag(2001);
+    _uiHidden = false;
     moveUiNode(_currencyButton.get(), _currencyHome);
     if (_currentPlant <= 3) moveUiNode(_speedUpButton.get(), _speedUpHome);
     moveUiNode(_panel.get(), _panelHome);

@@ -307,4 +307,7 @@ private:
     bool _deferredConversation = false;
     int _deferredConversationFrames = 0;
     float _uiHideRatio = 0;
+    // Between hideUI and showUI (a popup open, a lesson): a scroll of the
+    // strip then leaves the speed-up button out of the screen.
+    bool _uiHidden = false;
 };

@@ -29,6 +29,9 @@ const std::array<int, 10> ArsenalUnlockItems = {-3, -3, 10, 16, 18, 17, -3, 12, 
 
 namespace {
 
+// The plant's miniature on the page.
+constexpr int kMiniatureZ = 20;
+
 const char* const kEmptyFrame = "empty_popup.png";
 const char* const kResourceIcons[5] = {"resPowerIcon.png", "resSmeltingIcon.png", "reslaboratoryIcon.png",
                                        "resWaterIcon.png", "resweapons.png"};
@@ -419,8 +422,10 @@ void PopupHomeLvUp::selectFactory(int factory) {
     if (auto number = addText(_page.get(), "0", 0, false, 0, 0.3f, 164, gx::Vec2(-190, -50), 1))
         number->setText(formatString("%d", current.maxWorkers));
     addText(_page.get(), texts->getText("TEXT_PLANT_MAX_ZOMBIE_NUMBER"), 3, true, 0, 0.3f, 210, gx::Vec2(-190, -22), 1);
+    // Over the plant's miniature (z 20), whose right edge reaches this row:
+    // beneath it the icon showed only half.
     if (auto icon = QMUtils::createSpriteWithScale("zombie_list_icon.png", gx::Vec2(-222, -50), 0.5f))
-        _page->addChild(icon.get(), 1);
+        _page->addChild(icon.get(), kMiniatureZ + 1);
 
     _glow = QMUtils::createSpriteAtPosition("big_icon_glow.png", gx::Vec2(-335, -30));
     if (_glow) {
@@ -428,7 +433,7 @@ void PopupHomeLvUp::selectFactory(int factory) {
         _page->addChild(_glow.get());
         _glow->runAction(gx::RepeatForever::create(gx::RotateBy::create(3, 90)));
     }
-    if (auto preview = createFactoryPreview(factory)) _page->addChild(preview.get(), 20);
+    if (auto preview = createFactoryPreview(factory)) _page->addChild(preview.get(), kMiniatureZ);
 }
 
 void PopupHomeLvUp::refreshResourceBars() {

@@ -418,6 +418,13 @@ void KioskScene::openProfilePopup(int mode) {
         return;
     }
     _profilePopup = popup;
+    // A lesson's arrow points at the kiosk behind the popup, not at the
+    // popup: it waits, hidden, until the account popup has closed.
+    if (_tutorialLayer && _tutorialLayer->isUiArrowShown() && _tutorialLayer->getUiArrowHolder() &&
+        _tutorialLayer->getUiArrowHolder()->isVisible()) {
+        _tutorialLayer->setChildVisibleWithTag(TutorialLayer::kArrowTag, false);
+        _arrowHeldForProfilePopup = true;
+    }
     openPopup(popup);
 }
 

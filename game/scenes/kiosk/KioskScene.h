@@ -377,6 +377,8 @@ private:
     std::shared_ptr<PopupController> _shopScreen, _machinePopup, _levelUpPopup, _competitionPopup, _challengePopup,
         _slotMachinePopup, _newChallengePopup, _blackMarketPopup, _firstBuyPopup, _profilePopup;
     bool _popupOpen = false;
+    // The lesson's arrow was hidden while the account popup is open.
+    bool _arrowHeldForProfilePopup = false;
     void closeGiftButton();
     void updateGiftCountdown();
     std::shared_ptr<gx::Sprite> addPointerIcon(gx::Node* parent, const std::string& frame, const gx::Vec2& at);

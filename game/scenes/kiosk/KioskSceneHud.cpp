@@ -1163,6 +1163,9 @@ void KioskScene::popupAnimatedOut(PopupController* popup) {
             _blackMarketPopup->maximizePopup();
     } else if (matches(_profilePopup)) {
         _profilePopup.reset();
+        if (_arrowHeldForProfilePopup && _tutorialLayer)
+            _tutorialLayer->setChildVisibleWithTag(TutorialLayer::kArrowTag, true);
+        _arrowHeldForProfilePopup = false;
         if (_shopScreen) _shopScreen->maximizePopup();
     } else if (matches(_newChallengePopup)) {
         if (auto challenge = std::dynamic_pointer_cast<PopupChallenge>(_challengePopup)) {

@@ -88,10 +88,9 @@ std::shared_ptr<gx::Sprite> ZombieMachineProgressBar::createSegment(int index, i
     const float width = std::max(104.0f, widest * step + margin + 4);
     _heights[index] = height;
     auto box = ScalableBgSprite::create("machine_capacity_slice", width, height, 10, 0);
-    if (box) {
-        box->setPosition(-width / 2, -height / 2);
-        segment->addChild(box.get());
-    }
+    // The box is drawn centred on its node: at the segment's origin it holds
+    // the icons, which are centred there too.
+    if (box) segment->addChild(box.get());
     int drawn = 0;
     for (int row = 0; row < (twoRows ? 2 : 1); ++row) {
         const int inRow = row == 0 ? firstRow : n - firstRow;

@@ -410,6 +410,16 @@ void ZombieListDialog::showPlantWorkList() {
     _shownList.insert(_shownList.end(), _others.begin(), _others.end());
     makeCards(_plantContent, _plantScroll);
     showList(_plantScroll);
+    // An empty list would leave a bare box: it says why and what to do.
+    if (!_emptyListHint && _shownList.empty()) {
+        _emptyListHint =
+            TextContainer::createMultiline(listDialogText("TEXT_PLANT_WORKERS_NONE"), 3, true, 1, 1, 0.45f, 560);
+        if (_emptyListHint) {
+            _emptyListHint->setPosition(_plantIndex == 4 ? gx::Vec2(85, 21) : gx::Vec2(0, 21));
+            _footerNode->addChild(_emptyListHint.get(), 1);
+        }
+    }
+    if (_emptyListHint) _emptyListHint->setVisible(_shownList.empty());
 }
 
 // ---- the list ---------------------------------------------------------------------

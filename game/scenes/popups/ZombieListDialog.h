@@ -235,6 +235,8 @@ private:
     std::array<std::pair<ZombieList, ZombieList>, 10> _levelGroups;
     std::shared_ptr<TutorialLayer> _tutorialLayer;
     std::shared_ptr<TextContainer> _countLabel;
+    // Over a plant's empty worker list: what to do to fill it.
+    std::shared_ptr<TextContainer> _emptyListHint;
     std::shared_ptr<TextContainer> _gainLabel;
     std::shared_ptr<TextContainer> _experienceLabel;
     std::shared_ptr<TextContainer> _totalLabel;

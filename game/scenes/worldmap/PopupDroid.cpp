@@ -261,10 +261,14 @@ std::shared_ptr<WeaponSelectionRoll> PopupDroid::addRollColumn(int kind, const g
     const int offered = data->countOfferedAccessories();
     auto shortcut = MachineBuildButton::create(accessories ? 14 : 13, accessories ? offered : 8);
     if (shortcut) {
+        // The bought look (stars and upgrade icon, without the kiosk's lock
+        // box over them), its star row squeezed into the button's width.
+        shortcut->showAsBought();
         if (accessories) {
-            shortcut->showAsBought();
+            shortcut->setStars(offered);
             shortcut->setLevel(data->countOwnedAccessories());
         } else {
+            shortcut->setStars(8);
             shortcut->setLevel(4);
         }
         shortcut->setPosition(gx::Vec2(at.x, at.y - 144));

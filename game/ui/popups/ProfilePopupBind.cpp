@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/scene/Sprite.h"
 #include "engine/text/Label.h"
+#include "engine/ui/EditBoxImpl.h"
 #include "game/core/shell/Device.h"
 #include "game/core/shell/QMUtils.h"
 #include "game/core/shell/ShellServices.h"
@@ -16,10 +17,12 @@
 
 #include <ctime>
 #include <regex>
+#include <utility>
 
 namespace {
 
 const gx::Color3B kYellow(255, 255, 0);
+constexpr int kEmailFontSize = 18;
 
 std::string text(const char* key) {
     return TextManager::getInstance()->getText(key);
@@ -112,6 +115,7 @@ void ProfilePopupBind::clearView(const char* titleKey) {
     _statusLabel.reset();
     _uploadTimeLabel.reset();
     _progressLabel.reset();
+    _syncingLines.clear();
     if (titleKey) setTitleText(text(titleKey));
 }
 
@@ -152,6 +156,13 @@ gx::ui::EditBox* ProfilePopupBind::addInput(const gx::Vec2& position, const char
         box->setInputMode(gx::ui::EditBox::InputMode::SINGLE_LINE);
     } else {
         box->setInputMode(gx::ui::EditBox::InputMode::EMAIL_ADDRESS);
+        // The field's own letters (two thirds of its height) hold some fifteen
+        // characters and cut a longer address: at this size one of some
+        // thirty shows whole.
+        if (gx::ui::EditBoxImpl* impl = box->getImpl()) {
+            impl->setFont("", kEmailFontSize);
+            impl->setPlaceholderFont("", kEmailFontSize);
+        }
     }
     box->setDelegate(this);
     _contentHolder->addChild(box);
@@ -223,8 +234,9 @@ void ProfilePopupBind::showBindSuccess() {
     _view = View::BindSuccess;
     addLine(text("TEXT_SETTINGS_ACCOUNT_BIND_SUCCESS_DESC"), gx::Vec2(0, 100), 0.45f, 1);
     addLine(_emailText, gx::Vec2(0, 60), 0.5f, 1);
-    addLine(text("TEXT_SETTINGS_ACCOUNT_BIND_SUCCESS_UPLOAD_DESC_1"), gx::Vec2(0, -40), 0.4f, 1, true);
-    addLine(text("TEXT_SETTINGS_ACCOUNT_BIND_SUCCESS_UPLOAD_DESC_2"), gx::Vec2(0, -80), 0.4f, 1, true);
+    for (const auto& [key, y] : {std::pair{"TEXT_SETTINGS_ACCOUNT_BIND_SUCCESS_UPLOAD_DESC_1", -40.0f},
+                                 std::pair{"TEXT_SETTINGS_ACCOUNT_BIND_SUCCESS_UPLOAD_DESC_2", -80.0f}})
+        if (auto line = addLine(text(key), gx::Vec2(0, y), 0.4f, 1, true)) _syncingLines.push_back(line);
     const bool existing = QMStorageCloud::getInstance()->boundToExisting;
     _progressLabel = addLine(text(existing ? "TEXT_SETTINGS_ACCOUNT_BIND_SUCCESS_DOWNLOAD_STATE_1"
                                            : "TEXT_SETTINGS_ACCOUNT_BIND_SUCCESS_UPLOAD_STSTE_2"),
@@ -396,7 +408,13 @@ void ProfilePopupBind::bindReply(const ErrorNetMsg& result, bool switching) {
     }
 }
 
+void ProfilePopupBind::endSyncNotice() {
+    for (const auto& line : _syncingLines) line->setVisible(false);
+    _syncingLines.clear();
+}
+
 void ProfilePopupBind::onUploadReply(const ErrorNetMsg& result) {
+    endSyncNotice();
     if (_actionButton) _actionButton->setVisible(false);
     if (_downloadButton) _downloadButton->setVisible(false);
     enableTouches();
@@ -414,6 +432,7 @@ void ProfilePopupBind::onUploadReply(const ErrorNetMsg& result) {
 }
 
 void ProfilePopupBind::onDownloadReply(const ErrorNetMsg& result) {
+    endSyncNotice();
     if (_actionButton) _actionButton->setVisible(false);
     if (_downloadButton) _downloadButton->setVisible(false);
     enableTouches();

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 struct ErrorNetMsg;
 
@@ -74,6 +75,8 @@ private:
     void finishRequest();
     void upload();
     void bindReply(const ErrorNetMsg& result, bool switching);
+    // The transfer after a bind ended (either way): its "syncing" lines go.
+    void endSyncNotice();
     std::weak_ptr<ProfilePopupBind> weakSelf();
 
     View _view = View::None;
@@ -89,5 +92,8 @@ private:
     std::shared_ptr<TextContainer> _statusLabel;
     std::shared_ptr<TextContainer> _uploadTimeLabel;
     std::shared_ptr<TextContainer> _progressLabel;
+    // "Keep the game open, the save is syncing": true only while the
+    // transfer after a bind runs, so it goes once the transfer ends.
+    std::vector<std::shared_ptr<TextContainer>> _syncingLines;
     bool _retriedBind = false;
 };

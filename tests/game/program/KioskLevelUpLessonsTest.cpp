@@ -19,6 +19,8 @@
 #include "game/ui/tutorial/TutorialLayer.h"
 #include "game/ui/widgets/ButtonGraphics.h"
 #include "game/ui/popups/PopupLevelup.h"
+#include "game/ui/popups/ProfilePopupBind.h"
+#include "game/core/shell/QMNSUD.h"
 
 #include <cctype>
 #include <functional>
@@ -393,6 +395,37 @@ TEST_F(KioskLevelUpLessons, TheSummonLessonPointsAtOkInTheSummonPopup) {
         [this] { return findNode([](Node* n) { return dynamic_cast<PopupZombieConjure*>(n) != nullptr; }) == nullptr; },
         2))
         << "OK closes the summon popup";
+}
+
+// A player comes back to the kiosk at level 7 with the strengthening lesson
+// left half-way: the lesson points at the shop button again, and the kiosk
+// offers to bind the account. While the offer is open the lesson's arrow is
+// not drawn over it; once the player closes the offer the arrow points at
+// the shop button again.
+TEST_F(KioskLevelUpLessons, TheShopLessonsArrowWaitsWhileTheAccountOfferIsOpen) {
+    KioskScene* kiosk = enterKioskAtLevel(
+        7, [] { QMNSUD::setBool(QMNSUD::getInstance(), "LEVEL_7_TUTORIALS_START_2", true); }, true);
+    ASSERT_NE(kiosk, nullptr);
+    TutorialLayer* layer = kiosk->getTutorialLayer();
+    ASSERT_NE(layer, nullptr);
+    ProfilePopupBind* offer = nullptr;
+    runUntil([&] {
+        offer = dynamic_cast<ProfilePopupBind*>(kiosk->getOpenPopup());
+        return offer && offer->hasAnimatedIn();
+    });
+    ASSERT_NE(offer, nullptr) << "the kiosk offers to bind the account";
+    ASSERT_TRUE(layer->isUiArrowShown()) << "the lesson points at the shop button";
+    runSeconds(0.5);
+    int width = 0, height = 0;
+    EXPECT_TRUE(writeScreenshotPNG(buildPictureFolder("kiosk-lessons") + "shop_lesson_account_offer.png", width, height,
+                                   readFrame(&width, &height)));
+    const bool arrowOverOffer =
+        layer->isUiArrowShown() && isShown(layer->getUiArrow().get()) && isDrawnOver(layer->getUiArrow().get(), offer);
+    EXPECT_FALSE(arrowOverOffer) << "the lesson's arrow is drawn over the account offer";
+    ASSERT_TRUE(closeTopPopup(kiosk, PopupController::kCloseButtonId));
+    runSeconds(0.5);
+    EXPECT_TRUE(layer->isUiArrowShown() && isShown(layer->getUiArrow().get()))
+        << "the lesson's arrow is back once the offer is closed";
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "engine/platform/Screenshot.h"
 #include "game/scenes/kiosk/KioskCashAnimation.h"
 #include "game/scenes/kiosk/ZombieMachine.h"
+#include "game/scenes/kiosk/ZombieMachineProgressBar.h"
 #include "game/scenes/kiosk/KioskScrollBar.h"
 #include "game/ui/widgets/ButtonGraphics.h"
 #include "game/ui/widgets/RankProgressBar.h"
@@ -198,6 +199,51 @@ TEST_F(KioskLooks, ASalesAmountPopsUpReadableOverTheCounter) {
     const std::vector<unsigned char> with = readFrame(&width, &height);
     const std::vector<unsigned char> without = frameWithout(view(), {amount->getLabel()});
     EXPECT_GE(inkContrast(with, without, width, digits).ratio, 3.0);
+}
+
+// The juicer's ingredient bar on the machine floor: each row of zombie icons
+// lies in its box, the box drawn behind the icons, not off to one side of
+// them under the machine.
+TEST_F(KioskLooks, TheJuicersIngredientBarHoldsItsIconsInItsBox) {
+    KioskScene* kiosk = enterKioskAtLevel(5);
+    ASSERT_NE(kiosk, nullptr);
+    showFloorOne();
+    ZombieMachine* juicer = kiosk->machineWithId(1);
+    ASSERT_NE(juicer, nullptr);
+    ZombieMachineProgressBar* bar = juicer->getIngredientBar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(isShown(bar)) << "the juicer shows its ingredients";
+    picture("juicer_ingredients");
+    int segments = 0;
+    for (int index = 0; index < 3; ++index) {
+        Node* segment = bar->getSegment(index);
+        if (!segment) continue;
+        ++segments;
+        SCOPED_TRACE(index);
+        ScalableBgSprite* box = nullptr;
+        std::vector<Node*> icons;
+        for (Node* child : segment->getChildren()) {
+            if (auto* plate = dynamic_cast<ScalableBgSprite*>(child))
+                box = plate;
+            else if (child->getContentSize().width > 0)
+                icons.push_back(child);
+        }
+        ASSERT_NE(box, nullptr);
+        ASSERT_FALSE(icons.empty());
+        const Rect drawn = drawnBox(box);
+        ASSERT_GT(drawn.size.width, 0);
+        for (Node* icon : icons) {
+            const Vec2 middle = screenPointOf(icon);
+            EXPECT_TRUE(drawn.containsPoint(middle))
+                << "an icon at " << middle.x << "," << middle.y << " out of its box " << drawn.origin.x << ","
+                << drawn.origin.y << " " << drawn.size.width << " x " << drawn.size.height;
+        }
+        // The box's middle is the middle of its icons' row.
+        const Rect first = screenBox(icons.front(), Rect(Vec2::ZERO, icons.front()->getContentSize()));
+        const Rect last = screenBox(icons.back(), Rect(Vec2::ZERO, icons.back()->getContentSize()));
+        EXPECT_NEAR(drawn.getMidX(), (first.getMinX() + last.getMaxX()) / 2, 2);
+    }
+    EXPECT_GE(segments, 1);
 }
 
 } // namespace

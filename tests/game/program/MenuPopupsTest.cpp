@@ -26,6 +26,7 @@
 #include "game/core/shell/TextContainer.h"
 #include "game/core/shell/TextManager.h"
 #include "game/ui/widgets/BuyButton.h"
+#include "CatchButtonLooks.h"
 #include "ProgramTestSupport.h"
 #include "support/TempFolder.h"
 #include "support/game/ProgramFixture.h"
@@ -320,6 +321,87 @@ TEST_F(BindForm, TheBindButtonTakesTheFieldsAsTheyReadWhileTheLastIsStillEdited)
     EXPECT_EQ(QMStorageCloud::getInstance()->userCloudStatus, 2);
     runFrames(1);
     EXPECT_TRUE(writeScreenshotPNG(buildPictureFolder("menu_popups") + "bind_form_bound.png", width, height,
+                                   readFrame(&width, &height)));
+}
+
+// A player binds the account through the form: the success view first asks
+// to keep the game open while the save is synchronised, then says the save
+// is uploaded. Once it says so, the request to keep the game open has gone:
+// the two do not show together.
+TEST_F(BindForm, ItsSuccessViewDropsTheKeepOpenLinesOnceTheSaveIsUploaded) {
+    ProfilePopupBind* account = openFromTheSettings();
+    ASSERT_NE(account, nullptr);
+    std::vector<ui::EditBox*> shownFields = fields();
+    ASSERT_EQ(shownFields.size(), 3u);
+    std::sort(shownFields.begin(), shownFields.end(), [](const ui::EditBox* a, const ui::EditBox* b) {
+        return a->convertToWorldSpace(Vec2::ZERO).y > b->convertToWorldSpace(Vec2::ZERO).y;
+    });
+    const char* typed[3] = {"keeper@example.com", "secret77", "secret77"};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(tapNode(shownFields[i])) << i;
+        runFrames(2);
+        typeText(typed[i]);
+        runFrames(2);
+    }
+    ASSERT_TRUE(tapNode(account->getActionButton().get()));
+    const auto shownLine = [this](const std::string& words) {
+        return findNode([this, &words](Node* node) {
+                   auto* text = dynamic_cast<TextContainer*>(node);
+                   return text && text->getText() == words && isShown(text);
+               }) != nullptr;
+    };
+    ASSERT_TRUE(runUntil([&] { return shownLine("存档上传完成"); })) << "the save was never said to be uploaded";
+    runSeconds(0.5);
+    int width = 0, height = 0;
+    EXPECT_TRUE(writeScreenshotPNG(buildPictureFolder("menu_popups") + "bind_uploaded.png", width, height,
+                                   readFrame(&width, &height)));
+    EXPECT_TRUE(shownLine("存档上传完成"));
+    EXPECT_FALSE(shownLine("请勿关闭游戏")) << "it still asks to keep the game open";
+    EXPECT_FALSE(shownLine("存档正在同步中")) << "it still says the save is being synchronised";
+}
+
+// A player types an address of twenty-five characters into the e-mail
+// field: it shows whole inside the field, while the caret stands in it and
+// once the player has moved on to the password, not cut at the field's
+// right edge.
+TEST_F(BindForm, ItsEmailFieldShowsAWholeAddress) {
+    ProfilePopupBind* account = openFromTheSettings();
+    ASSERT_NE(account, nullptr);
+    std::vector<ui::EditBox*> shownFields = fields();
+    ASSERT_EQ(shownFields.size(), 3u);
+    std::sort(shownFields.begin(), shownFields.end(), [](const ui::EditBox* a, const ui::EditBox* b) {
+        return a->convertToWorldSpace(Vec2::ZERO).y > b->convertToWorldSpace(Vec2::ZERO).y;
+    });
+    ui::EditBox* email = shownFields[0];
+    auto* impl = dynamic_cast<ui::EditBoxImplCommon*>(email->getImpl());
+    ASSERT_NE(impl, nullptr);
+    const std::string address = "zombie.hunter@example.com";
+    ASSERT_TRUE(tapNode(email));
+    runFrames(2);
+    typeText(address);
+    runFrames(2);
+    const Rect field = screenBox(email, Rect(Vec2::ZERO, email->getContentSize()));
+    for (const char* moment : {"while typed", "after"}) {
+        SCOPED_TRACE(moment);
+        Label* text = impl->getTextLabel();
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->getString(), address);
+        // The letters as drawn: the label's box, and where they change the
+        // screen (the box of a cut label ends at the field's edge with them).
+        const Rect box = screenBox(text, Rect(Vec2::ZERO, text->getContentSize()));
+        EXPECT_LE(box.getMaxX(), field.getMaxX() - 2)
+            << "the address " << describeBox(box) << " runs to the field's edge " << describeBox(field);
+        const Rect ink = inkBox(text);
+        const Rect fieldPixels = viewRect(field);
+        EXPECT_GT(ink.size.width, 0);
+        EXPECT_LT(ink.getMaxX(), fieldPixels.getMaxX() - 4)
+            << "the letters reach the field's edge: " << describeBox(ink) << " in " << describeBox(fieldPixels);
+        // The player moves on to the password.
+        ASSERT_TRUE(tapNode(shownFields[1]));
+        runFrames(2);
+    }
+    int width = 0, height = 0;
+    EXPECT_TRUE(writeScreenshotPNG(buildPictureFolder("menu_popups") + "bind_form_long_address.png", width, height,
                                    readFrame(&width, &height)));
 }
 

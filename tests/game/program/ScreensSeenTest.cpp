@@ -3,6 +3,7 @@
 // counters, and its cards show no icon cut at their edges. Each screen is
 // kept as a picture in the build folder ("screens_seen/").
 
+#include "CatchButtonLooks.h"
 #include "WorldMapPlayer.h"
 
 #include "engine/platform/Screenshot.h"
@@ -16,7 +17,9 @@
 #include "game/ui/widgets/CurrencyIndicator.h"
 #include "game/ui/widgets/MaskedContainer.h"
 #include "game/ui/widgets/NumberBackground.h"
+#include "game/ui/widgets/ScalableBgSprite.h"
 #include "game/scenes/worldmap/Droid.h"
+#include "game/scenes/kiosk/MachineBuildButton.h"
 #include "game/scenes/worldmap/PopupDroid.h"
 #include "game/scenes/worldmap/WeaponSelectionRoll.h"
 #include "game/scenes/worldmap/WorldMap.h"
@@ -144,6 +147,45 @@ TEST_F(ScreensSeen, TheEquipmentSelectionsCloseButtonIsClearOfTheCounters) {
     EXPECT_EQ(shown, 2) << "the counters left the screen with the popup open";
     ASSERT_TRUE(tapButton(close.get()));
     EXPECT_TRUE(runGameUntil([m] { return m->getDroidPopup() == nullptr; }, 3)) << "the close button did not close it";
+}
+
+// The buttons under the cards (the weapon's upgrade shortcut, the
+// accessories' shop shortcut) each show their upgrade stars: no grey box
+// stands over them with nothing on it, and the row of stars, however many
+// accessories are on offer, lies within its button's box instead of running
+// out past its sides.
+TEST_F(ScreensSeen, TheButtonsUnderTheCardsShowTheirStarsWithinTheirBoxes) {
+    PopupDroid* popup = openEquipmentSelection();
+    ASSERT_NE(popup, nullptr);
+    picture("equipment_shortcuts");
+    int buttons = 0;
+    for (int id : {PopupDroid::kPrimaryShortcutId, PopupDroid::kAccessoryShortcutId}) {
+        SCOPED_TRACE(id);
+        const auto button = popup->getButtonDataWithId(id);
+        ASSERT_NE(button, nullptr);
+        auto* shortcut = dynamic_cast<MachineBuildButton*>(button->getGraphics().get());
+        ASSERT_NE(shortcut, nullptr);
+        if (!isShown(shortcut)) continue;
+        ++buttons;
+        ASSERT_NE(shortcut->background, nullptr);
+        const Rect box = drawnBox(shortcut->background.get());
+        ASSERT_GT(box.size.width, 20) << "the button has its box";
+        ASSERT_FALSE(shortcut->emptyStars.empty());
+        int seen = 0;
+        ASSERT_EQ(shortcut->fullStars.size(), shortcut->emptyStars.size());
+        for (size_t i = 0; i < shortcut->emptyStars.size(); ++i) {
+            // A full star, where shown, lies over its empty one.
+            Sprite* star =
+                shortcut->fullStars[i]->isVisible() ? shortcut->fullStars[i].get() : shortcut->emptyStars[i].get();
+            const Rect at = screenBox(star, Rect(Vec2::ZERO, star->getContentSize()));
+            EXPECT_TRUE(box.containsPoint(at.origin) && box.containsPoint(Vec2(at.getMaxX(), at.getMaxY())))
+                << "star " << i << " at " << describeBox(at) << " out of the button's box " << describeBox(box);
+            if (whyNotSeen(star).empty()) ++seen;
+        }
+        EXPECT_EQ(seen, static_cast<int>(shortcut->emptyStars.size())) << "stars hidden under something";
+        if (shortcut->upgradeIcon) EXPECT_EQ(whyNotSeen(shortcut->upgradeIcon.get()), "");
+    }
+    EXPECT_EQ(buttons, 2) << "the weapon's and the accessories' buttons show";
 }
 
 // The equipment selection's cards each show their centred entry: an icon

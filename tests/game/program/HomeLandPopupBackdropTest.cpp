@@ -1,0 +1,223 @@
+// The homeland's popups as a player meets them: the worker list a finger on
+// the room opens, and the shop of the cart button. The homeland behind
+// recedes into the dark as a whole: the room, and with it what stands on
+// its right edge (the speed-up button under the counters, the page bar's
+// handle), none of which may stay lit beside the panel as if it were part
+// of the popup.
+
+#include "HomeLandPlayer.h"
+#include "CatchButtonLooks.h"
+#include "ScreenContrast.h"
+
+#include "engine/platform/Screenshot.h"
+#include "engine/scene/Camera.h"
+#include "game/core/shell/TextContainer.h"
+#include "game/scenes/homeland/PlantLevelUp.h"
+#include "game/scenes/kiosk/KioskScrollBar.h"
+#include "game/ui/widgets/ButtonGraphics.h"
+#include "game/ui/widgets/PopupController.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace gx::test {
+namespace {
+
+enum class HomePopup { WorkerList, Shop };
+
+class HomeLandPopupBackdrop : public HomeLandPlayer, public ::testing::WithParamInterface<HomePopup> {
+protected:
+    static std::string name(HomePopup popup) { return popup == HomePopup::WorkerList ? "worker_list" : "shop"; }
+
+    // The light `node`'s pixels keep with the popup open, as a share of
+    // their light without the popup and its dim; pixels the popup draws on
+    // are left out. -1 when none of its pixels shows beside the popup.
+    double lightKept(Node* node, const std::vector<unsigned char>& with, const std::vector<unsigned char>& lit,
+                     const std::vector<unsigned char>& popupAlone, int width, int height) {
+        const Rect box = viewRect(drawnBox(node));
+        double before = 0, after = 0;
+        for (int y = std::max(0, static_cast<int>(box.getMinY()));
+             y < std::min(height, static_cast<int>(box.getMaxY())); ++y)
+            for (int x = std::max(0, static_cast<int>(box.getMinX()));
+                 x < std::min(width, static_cast<int>(box.getMaxX())); ++x) {
+                const size_t at = (static_cast<size_t>(y) * width + x) * 4;
+                if (popupAlone[at] + popupAlone[at + 1] + popupAlone[at + 2] > 6) continue;
+                before += lit[at] + lit[at + 1] + lit[at + 2];
+                after += with[at] + with[at + 1] + with[at + 2];
+            }
+        return before > 0 ? after / before : -1;
+    }
+};
+
+// The worker list and the shop open over the smelting works; the speed-up
+// button leaves the screen with the rest of the interface (a finger on the
+// room, which settles the strip on its plant again, does not bring it
+// back). Wherever the popup draws nothing, every part of the screen keeps
+// at most half its light, and so does the page bar's handle beside the
+// panel.
+TEST_P(HomeLandPopupBackdrop, TheHomelandRecedesIntoTheDarkBehindThePopup) {
+    launchAsHomeLandPlayer();
+    HomeLand* home = enterFromMenu();
+    ASSERT_NE(home, nullptr);
+    ASSERT_TRUE(flickTo(home, kSmelting));
+    runSeconds(1.0);
+    const auto speedUp = home->getButtonWithId(7);
+    ASSERT_TRUE(speedUp && speedUp->getGraphics());
+    ASSERT_EQ(whyNotSeen(speedUp->getGraphics().get()), "") << "the speed-up button shows before the popup";
+    if (GetParam() == HomePopup::WorkerList) {
+        // A finger on the room, clear of its buttons.
+        tap(stripPoint());
+    } else {
+        const auto shop = home->getButtonWithId(5);
+        ASSERT_TRUE(shop);
+        ASSERT_TRUE(tapButton(shop.get()));
+    }
+    runSeconds(1.5);
+    PopupController* popup = nullptr;
+    Node* dim = nullptr;
+    for (Node* child : home->getChildren()) {
+        if (auto* open = dynamic_cast<PopupController*>(child)) popup = open;
+        if (dynamic_cast<LayerColor*>(child)) dim = child;
+    }
+    ASSERT_NE(popup, nullptr) << "no popup opened";
+    ASSERT_NE(dim, nullptr);
+    ASSERT_TRUE(isShown(dim)) << "a popup is open: its dim is up";
+    // The interface has slid out of the screen for the popup, the speed-up
+    // button with it, and stays out while the popup is open.
+    EXPECT_NE(whyNotSeen(speedUp->getGraphics().get()), "") << "the speed-up button stays beside the popup";
+
+    // The homeland is what the scene draws under the dim; the popup (and the
+    // counters it slides in) over it.
+    std::vector<Node*> behind, front;
+    for (Node* child : home->getChildren()) {
+        if (child == dim || !child->isVisible() || dynamic_cast<Camera*>(child)) continue;
+        (child->getLocalZOrder() < dim->getLocalZOrder() ? behind : front).push_back(child);
+    }
+    int width = 0, height = 0;
+    runFrames(1);
+    const std::vector<unsigned char> with = readFrame(&width, &height);
+    ASSERT_FALSE(with.empty());
+    EXPECT_TRUE(writeScreenshotPNG(
+        buildPictureFolder("screens") + "homeland_popup_backdrop_" + name(GetParam()) + ".png", width, height, with));
+    std::vector<Node*> withoutPopup = front;
+    withoutPopup.push_back(dim);
+    const std::vector<unsigned char> lit = frameWithout(view(), withoutPopup);
+    std::vector<Node*> withoutHome = behind;
+    withoutHome.push_back(dim);
+    const std::vector<unsigned char> popupAlone = frameWithout(view(), withoutHome);
+    ASSERT_EQ(lit.size(), with.size());
+    ASSERT_EQ(popupAlone.size(), with.size());
+
+    const LightKept kept = lightKeptBehind(with, lit, popupAlone, width, height);
+    EXPECT_GE(expectEachBlockKeepsAtMost(kept, 0.5, "the homeland"), 4) << "the homeland shows around the panel";
+    KioskScrollBar* bar = home->getPageBar();
+    ASSERT_NE(bar, nullptr);
+    for (Node* part : {static_cast<Node*>(speedUp->getGraphics().get()), static_cast<Node*>(bar->getHandle())}) {
+        if (!part || !isShown(part)) continue;
+        const double share = lightKept(part, with, lit, popupAlone, width, height);
+        SCOPED_TRACE(part == bar->getHandle() ? "the page bar's handle" : "the speed-up button");
+        EXPECT_LE(share, 0.5) << "it keeps " << share * 100 << " % of its light";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Popups, HomeLandPopupBackdrop, ::testing::Values(HomePopup::WorkerList, HomePopup::Shop),
+                         [](const ::testing::TestParamInfo<HomePopup>& info) {
+                             return info.param == HomePopup::WorkerList ? std::string("WorkerList")
+                                                                        : std::string("Shop");
+                         });
+
+class PlantUpgradePopup : public HomeLandPlayer {};
+
+// The plant upgrade popup ("建筑升级") the bottom bar's button opens: the
+// icons of its rows (the plant's output, the workers) stand whole beside
+// their bars, none half behind the plant's miniature at its left.
+TEST_F(PlantUpgradePopup, ItsRowIconsStandBeforeThePlantsPicture) {
+    launchAsHomeLandPlayer();
+    HomeLand* home = enterFromMenu();
+    ASSERT_NE(home, nullptr);
+    const auto upgrade = home->getButtonWithId(6);
+    ASSERT_TRUE(upgrade);
+    ASSERT_TRUE(tapButton(upgrade.get()));
+    runSeconds(1.5);
+    auto* popup = dynamic_cast<PopupHomeLvUp*>(home->getLevelUpPopup());
+    ASSERT_NE(popup, nullptr) << "the upgrade button opens the plant upgrade popup";
+    Node* page = popup->getPage();
+    ASSERT_NE(page, nullptr);
+    int width = 0, height = 0;
+    runFrames(1);
+    EXPECT_TRUE(writeScreenshotPNG(buildPictureFolder("screens") + "plant_upgrade_popup.png", width, height,
+                                   readFrame(&width, &height)));
+    // The miniature: the page's picture drawn over the rest of it.
+    Node* miniature = nullptr;
+    for (Node* child : page->getChildren())
+        if (child->getLocalZOrder() == 20) miniature = child;
+    ASSERT_NE(miniature, nullptr);
+    std::vector<Node*> parts;
+    std::function<void(Node*)> collect = [&](Node* node) {
+        for (Node* child : node->getChildren()) {
+            if (isShown(child) && child->getContentSize().width > 1) parts.push_back(child);
+            collect(child);
+        }
+    };
+    collect(miniature);
+    ASSERT_FALSE(parts.empty());
+    // The row icons: the sprites that stand at the rows' left, before their
+    // captions and bars.
+    int icons = 0;
+    for (Node* holder : {page, popup->getDetails()})
+        for (Node* child : holder->getChildren()) {
+            if (!dynamic_cast<Sprite*>(child) || std::fabs(child->getPositionX() + 222) > 0.5f || !isShown(child))
+                continue;
+            ++icons;
+            const Rect icon = screenBox(child, Rect(Vec2::ZERO, child->getContentSize()));
+            for (Node* part : parts) {
+                const Rect box = screenBox(part, Rect(Vec2::ZERO, part->getContentSize()));
+                if (box.intersectsRect(icon))
+                    EXPECT_FALSE(isDrawnOver(part, child)) << "a piece of the plant at " << describeBox(box)
+                                                           << " is drawn over the row icon at " << describeBox(icon);
+            }
+        }
+    EXPECT_EQ(icons, 2) << "the output's and the workers' icons";
+}
+
+class EmptyWorkerList : public HomeLandPlayer {};
+
+// A player with no zombie at all puts a finger on the smelting works: its
+// worker list opens with nothing to pick, and says so inside its box with
+// words a player sees, instead of leaving the box bare.
+TEST_F(EmptyWorkerList, SaysWhatToDoInsideItsBox) {
+    launchAsHomeLandPlayer();
+    GameData::getInstance()->setZombieCollection({});
+    ASSERT_TRUE(GameData::getInstance()->saveZombieCollection());
+    HomeLand* home = enterFromMenu();
+    ASSERT_NE(home, nullptr);
+    ASSERT_TRUE(flickTo(home, kSmelting));
+    runSeconds(1.0);
+    tap(stripPoint());
+    runSeconds(1.5);
+    PopupController* list = nullptr;
+    for (Node* child : home->getChildren())
+        if (auto* open = dynamic_cast<PopupController*>(child)) list = open;
+    ASSERT_NE(list, nullptr) << "a finger on the room opens its worker list";
+    int width = 0, height = 0;
+    runFrames(1);
+    EXPECT_TRUE(writeScreenshotPNG(buildPictureFolder("screens") + "empty_worker_list.png", width, height,
+                                   readFrame(&width, &height)));
+    // The list's box, where the zombies' cards would stand.
+    const Rect box = screenBox(list->getFrame().get(), Rect(-390, 21 - 194, 780, 388));
+    std::string words;
+    findNode([&](Node* node) {
+        auto* text = dynamic_cast<TextContainer*>(node);
+        if (!text || text->getText().empty() || !box.containsPoint(screenPointOf(text))) return false;
+        for (Node* at = text; at; at = at->getParent())
+            if (at == list && whyNotSeen(text).empty()) words += text->getText();
+        return false;
+    });
+    EXPECT_FALSE(words.empty()) << "the list's box is bare";
+}
+
+} // namespace
+} // namespace gx::test
