@@ -27,10 +27,13 @@
 #include "game/scenes/shop/ShopScreen.h"
 #include "game/ui/widgets/ButtonData.h"
 #include "game/ui/widgets/PopupController.h"
+#include "platform/ProgramStartup.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <malloc.h>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -75,8 +78,10 @@ protected:
     }
 
     void TearDown() override {
-        std::printf("%s", table().c_str());
-        writeReport();
+        if (!steps.empty()) {
+            std::printf("%s", table().c_str());
+            writeReport();
+        }
         KioskPlayer::TearDown();
     }
 
@@ -114,8 +119,9 @@ protected:
     // kiosk, its catch button leads on to the map.
     WorldMap* playToMap() {
         tapMenuButton(MainMenu::kPlayButton);
-        runUntil([this] { return dynamic_cast<WorldMap*>(runningScene()) || dynamic_cast<KioskScene*>(runningScene()); },
-                 60);
+        runUntil(
+            [this] { return dynamic_cast<WorldMap*>(runningScene()) || dynamic_cast<KioskScene*>(runningScene()); },
+            60);
         if (auto* kiosk = dynamic_cast<KioskScene*>(runningScene())) {
             runSeconds(1.5);
             for (int i = 0; i < 5 && kiosk->getOpenPopup(); ++i)
@@ -253,6 +259,36 @@ TEST_F(MemorySession, TwoRoundsOfEveryAreaKioskShopAndHomeland) {
     for (const Step& step : steps)
         if (step.scene.compare(0, 3, "map") == 0)
             EXPECT_LE(step.programStates, steps.front().programStates) << step.scene;
+}
+
+// The size of the blocks the program has mapped apart from the heap.
+size_t mappedBytes() {
+    return mallinfo2().hblkhd;
+}
+
+// Memory that a touch keeps (the compiler may not leave out the block).
+void* touchedBlock(size_t bytes) {
+    auto* block = static_cast<char*>(std::malloc(bytes));
+    if (block) std::memset(block, 1, bytes);
+    asm volatile("" : : "r"(block) : "memory");
+    return block;
+}
+
+// A scene's sheets decoded and let go, then the next scene's: each sheet's
+// buffer is mapped apart, however large the one freed before it, so that
+// what a scene lets go goes back to the system instead of staying in a heap
+// that only grows.
+TEST_F(MemorySession, ASheetBufferFreedLeavesTheNextOneMappedApart) {
+    ASSERT_TRUE(launch());
+    void* lagoonLevel = touchedBlock(kLargeBlockBytes * 24);
+    ASSERT_NE(lagoonLevel, nullptr);
+    std::free(lagoonLevel);
+    const size_t before = mappedBytes();
+    void* snowLevel = touchedBlock(kLargeBlockBytes * 12);
+    ASSERT_NE(snowLevel, nullptr);
+    EXPECT_GE(mappedBytes(), before + kLargeBlockBytes * 12) << "the buffer came from the heap";
+    std::free(snowLevel);
+    EXPECT_LE(mappedBytes(), before);
 }
 
 } // namespace
