@@ -5,7 +5,8 @@
 // It applies the launch options (headless view, data and resource folders,
 // frame limit, log level), joins the shell's services to the game data, takes
 // the game-server address given on the command line, and connects the online
-// hooks and services and every seam the game's code calls. The platform
+// hooks and services and every seam the game's code calls, and sets how
+// large blocks of memory are kept (kLargeBlockBytes). The platform
 // controller then makes the view and launches the game.
 
 #include "engine/platform/Application.h"
@@ -13,6 +14,10 @@
 #include <string>
 
 class AppDelegate;
+
+// Blocks of this size and more (decoded sheets, the driver's textures) are
+// mapped apart from the heap and given back to the system when freed.
+constexpr int kLargeBlockBytes = 1 << 20;
 
 // Call once per run, before AppController launches; `gameServerOverride` is
 // the --game-server address ("" for the one in the online settings).

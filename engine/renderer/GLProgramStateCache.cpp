@@ -33,6 +33,17 @@ void GLProgramStateCache::removeAllGLProgramState() {
     _glProgramStates.clear();
 }
 
+void GLProgramStateCache::removeUnusedGLProgramState() {
+    for (auto it = _glProgramStates.begin(); it != _glProgramStates.end();) {
+        if (it->second->getReferenceCount() == 1) {
+            it->second->release();
+            it = _glProgramStates.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 GLProgramState* GLProgramStateCache::getGLProgramState(GLProgram* program) {
     if (!program) return nullptr;
     auto it = _glProgramStates.find(program);

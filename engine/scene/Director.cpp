@@ -691,6 +691,9 @@ void Director::purgeCachedData() {
     if (DirectorTextHooks::get().purgeFontCaches) DirectorTextHooks::get().purgeFontCaches();
     if (_openGLView) {
         SpriteFrameCache::getInstance()->removeUnusedSpriteFrames();
+        // Programs made for nodes that are gone: their GL programs (and the
+        // driver's compiled code) go with the states that held them.
+        GLProgramStateCache::getInstance()->removeUnusedGLProgramState();
         if (_textureCache) {
             _textureCache->removeUnusedTextures();
             // A developer's figure: only with debugging detail on.

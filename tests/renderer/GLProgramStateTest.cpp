@@ -9,6 +9,7 @@
 #include "engine/math/Vec3.h"
 #include "engine/math/Vec4.h"
 #include "engine/renderer/GLProgramState.h"
+#include "engine/renderer/GLProgramStateCache.h"
 
 namespace gx::test {
 namespace {
@@ -248,6 +249,33 @@ TEST_F(GLProgramStateTest, AttributeValuesEnableTheirArrays) {
     void* pointer = nullptr;
     glGetVertexAttribPointerv(0, GL_VERTEX_ATTRIB_ARRAY_POINTER, &pointer);
     EXPECT_EQ(pointer, positions);
+}
+
+// Removing the unused states keeps those a node holds and lets go of the
+// rest, and of their programs with them.
+TEST_F(GLProgramStateTest, RemovingUnusedStatesKeepsTheHeldOnes) {
+    GLProgram* heldProgram = makeTintProgram();
+    GLProgram* goneProgram = makeTintProgram();
+    ASSERT_NE(heldProgram, nullptr);
+    ASSERT_NE(goneProgram, nullptr);
+    goneProgram->retain(); // to watch it
+    GLProgramState* held = GLProgramState::getOrCreateWithGLProgram(heldProgram);
+    held->retain(); // a node draws with it
+    (void)GLProgramState::getOrCreateWithGLProgram(goneProgram);
+    GLProgramStateCache* cache = GLProgramStateCache::getInstance();
+    ASSERT_EQ(cache->size(), 2u);
+    const std::uint32_t holders = goneProgram->getReferenceCount();
+
+    cache->removeUnusedGLProgramState();
+    EXPECT_EQ(cache->size(), 1u);
+    EXPECT_EQ(GLProgramState::getOrCreateWithGLProgram(heldProgram), held);
+    EXPECT_EQ(goneProgram->getReferenceCount(), holders - 1) << "the dropped state still holds its program";
+    // Asked for again, the program gets a new state.
+    EXPECT_NE(GLProgramState::getOrCreateWithGLProgram(goneProgram), nullptr);
+    EXPECT_EQ(cache->size(), 2u);
+    held->release();
+    GLProgramStateCache::getInstance()->removeAllGLProgramState();
+    goneProgram->release();
 }
 
 TEST_F(GLProgramStateTest, DestroyedCacheHandsOutNewStates) {

@@ -63,7 +63,8 @@ Actor::Actor() : _creationIndex(s_nextCreationIndex++) {
 Actor::~Actor() {
     ActorPhysics::removeHolder(this);
     _escapePlaces.clear();
-    _freezeTintState = nullptr;
+    // The cache lets go of the state (and its program) once nobody else holds it.
+    gx::safeReleaseNull(_freezeTintState);
     unscheduleAllCallbacks();
     stopAllActions();
 }
@@ -108,7 +109,10 @@ bool Actor::init() {
     if (gx::GLProgram* program =
             gx::GLProgram::createWithByteArrays(gx::shaders::positionTextureColor_noMVP_vert, _freezeTintShader)) {
         _freezeTintState = gx::GLProgramState::getOrCreateWithGLProgram(program);
-        if (_freezeTintState) _freezeTintState->setUniformVec4("tintColor", _freezeTintColor);
+        if (_freezeTintState) {
+            _freezeTintState->retain();
+            _freezeTintState->setUniformVec4("tintColor", _freezeTintColor);
+        }
     }
 
     ActorPhysics::addHolder(this);

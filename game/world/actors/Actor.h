@@ -256,6 +256,7 @@ public:
     float _flipProgress = 1.0f;
     bool _flipping = false;
     std::shared_ptr<gx::Sprite> _stunStar1, _stunStar2, _stunStar3;
+    // Retained: the program-state cache drops the states only it holds.
     gx::GLProgramState* _freezeTintState = nullptr;
     gx::Vec4 _freezeTintColor{0.1f, 0.1f, 0.7f, 0.0f};
     const char* _freezeTintShader = nullptr;

@@ -1,6 +1,8 @@
 #include "game/world/actors/ActorWorldFixture.h"
 
 #include "engine/base/EventCustom.h"
+#include "engine/renderer/GLProgramStateCache.h"
+#include "engine/scene/Sprite.h"
 #include "game/world/actors/Actor.h"
 #include "game/core/shell/QMUtils.h"
 #include "game/world/actors/RopeDrawData.h"
@@ -58,6 +60,32 @@ TEST_F(ActorTest, IdsCountUpAndInitSetsTheDocumentedStart) {
     EXPECT_FALSE(a->_stunHolder->isVisible());
     EXPECT_EQ(a->_stunHolder->getChildrenCount(), 3u);
     EXPECT_EQ(a->noiseEventName(), "MADE_NOISE" + std::to_string(a->_actorId));
+}
+
+// The scene change's purge drops the program states nobody holds; the tint
+// an actor keeps for its freezing is its own to hold while it lives, and
+// goes with it.
+TEST_F(ActorTest, FreezeTintStaysThroughAPurgeWhileItsActorLives) {
+    auto actor = makeActor(Vec2(0, 100), 2);
+    GLProgramState* tint = actor->_freezeTintState;
+    ASSERT_NE(tint, nullptr);
+    GLProgramStateCache* cache = GLProgramStateCache::getInstance();
+    const size_t held = cache->size();
+    cache->removeUnusedGLProgramState();
+    ASSERT_EQ(cache->size(), held) << "the living actor's tint was dropped";
+    // Its parts are drawn with it.
+    Sprite* part = Sprite::create();
+    ASSERT_NE(part, nullptr);
+    actor->addChild(part);
+    actor->applyFreezeTint();
+    EXPECT_EQ(part->getGLProgramState(), tint);
+
+    level->removeChild(actor.get());
+    keep.clear();
+    actor.reset();
+    drainPool();
+    cache->removeUnusedGLProgramState();
+    EXPECT_EQ(cache->size(), held - 1) << "the tint outlived its actor";
 }
 
 TEST_F(ActorTest, WaterEntryAndDepthColour) {
