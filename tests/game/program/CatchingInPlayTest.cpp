@@ -27,6 +27,7 @@
 #include "game/world/objects/LevelActionArea.h"
 #include "game/world/objects/Surfboard.h"
 #include "game/world/zombies/Zombie.h"
+#include "game/world/zombies/ZombieHead.h"
 #include "game/catalogues/zombies/ZombieInfoForGameplay.h"
 #include "support/game/ProgramFixture.h"
 #include "ProgramTestSupport.h"
@@ -168,6 +169,43 @@ protected:
 
 // The net gun's challenge of the day: a zombie caught in a net is caught for
 // good (no hit points left, held where it lies) and one step of it.
+// A helmet knocked off by the harpoon, as the scripted player shoots it in
+// a hunt's level: the hair the helmet hid springs back up on the zombie's
+// head (kind 24 wears its helmet over its hair).
+TEST_F(CatchingInPlay, AHarpoonedOffHelmetLetsTheHairSpringUp) {
+    ASSERT_TRUE(launch());
+    GameData::getInstance()->addDoneFlag("jjdibdsf2");
+    ASSERT_TRUE(runUntil([this] { return serverCalls("/account/new") > 0; }));
+    const std::shared_ptr<GameState> state = GameState::getInstance();
+    state->presetZombies = {ZombieInfoForGameplay::createWithTraits(24, 0, 0, 1)};
+    state->levelZombieCap = 1;
+    state->caughtZombies.clear();
+    state->setCurrentLevel(2);
+    FPSManager::getInstance()->setFrameMultiplier(1.0f);
+    std::srand(5);
+    SceneChanger::getInstance()->changeScene(SceneIds::Gameplay);
+    ASSERT_TRUE(runUntil([this] { return scene() != nullptr; }, 60)) << "the level never ran";
+    GameScene* level = scene();
+    GameSceneBot bot(level);
+    bot.attach();
+    // The zombie comes out of its hole as the scripted player goes hunting.
+    ASSERT_TRUE(runGameUntil([level] { return level->getLevel() && firstZombie(level); }, 60));
+    const std::shared_ptr<Zombie> zombie = firstZombie(level);
+    ASSERT_TRUE(zombie->_armoured) << "the zombie came without its helmet: kind "
+                                   << (zombie->getGameplayInfo() ? zombie->getGameplayInfo()->kind : -1) << " armour "
+                                   << (zombie->getGameplayInfo() ? zombie->getGameplayInfo()->armorType : -1);
+    ASSERT_TRUE(zombie->_head && zombie->_head->hairSprite);
+    const std::shared_ptr<Sprite> hair = zombie->_head->hairSprite;
+    EXPECT_FALSE(hair->isVisible()) << "the hair shows under the helmet";
+
+    for (int frames = 0; frames < kMaxFrames && scene() == level && zombie->_armoured; ++frames) runFrames(1);
+    if (scene() == level) bot.detach();
+    ASSERT_FALSE(zombie->_armoured) << "the scripted player never knocked the helmet off";
+    runSeconds(1);
+    EXPECT_TRUE(hair->isVisible()) << "no hair where the helmet was";
+    EXPECT_NEAR(hair->getScaleY(), 1.0f, 0.05f) << "the hair did not spring up to its height";
+}
+
 TEST_F(CatchingInPlay, ANetCatchAdvancesTheNetGunsChallenge) {
     launchWithChallenge(5, kNetGunChallenge, kNetGun);
     GameScene* level = enterSwampWithZombie(12);
