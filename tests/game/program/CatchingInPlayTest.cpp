@@ -25,6 +25,7 @@
 #include "game/level/play/GameSceneBot.h"
 #include "game/world/objects/CageShip.h"
 #include "game/world/objects/LevelActionArea.h"
+#include "game/world/objects/Pickables.h"
 #include "game/world/objects/Surfboard.h"
 #include "game/world/zombies/Zombie.h"
 #include "game/world/zombies/ZombieHead.h"
@@ -32,6 +33,8 @@
 #include "support/game/ProgramFixture.h"
 #include "ProgramTestSupport.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -204,6 +207,70 @@ TEST_F(CatchingInPlay, AHarpoonedOffHelmetLetsTheHairSpringUp) {
     runSeconds(1);
     EXPECT_TRUE(hair->isVisible()) << "no hair where the helmet was";
     EXPECT_NEAR(hair->getScaleY(), 1.0f, 0.05f) << "the hair did not spring up to its height";
+}
+
+// A coin the zombie dropped comes to rest away from the hunter: he walks to
+// it with the arrow keys and takes it up (the coin counter shows over him).
+TEST_F(CatchingInPlay, ACoinAtRestAwayFromTheHunterIsTakenByWalkingToIt) {
+    ASSERT_TRUE(launch());
+    GameData::getInstance()->addDoneFlag("jjdibdsf2");
+    ASSERT_TRUE(runUntil([this] { return serverCalls("/account/new") > 0; }));
+    // Three zombies: the level goes on after the first catch.
+    const std::shared_ptr<GameState> state = GameState::getInstance();
+    state->presetZombies.clear();
+    for (int i = 0; i < 3; ++i) state->presetZombies.push_back(ZombieInfoForGameplay::createWithTraits(12, 0, 0, 0));
+    state->levelZombieCap = 3;
+    state->caughtZombies.clear();
+    state->setCurrentLevel(2);
+    FPSManager::getInstance()->setFrameMultiplier(1.0f);
+    std::srand(5);
+    SceneChanger::getInstance()->changeScene(SceneIds::Gameplay);
+    ASSERT_TRUE(runUntil([this] { return scene() != nullptr; }, 60)) << "the level never ran";
+    GameScene* level = scene();
+    GameSceneBot bot(level);
+    bot.attach();
+    // The scripted player hunts until a dropped coin lies still, farther
+    // from him than a hunter reaches.
+    std::shared_ptr<PickableCoin> coin;
+    const auto restingAway = [&]() -> std::shared_ptr<PickableCoin> {
+        const auto player = level->getPlayer();
+        if (!player || !level->getLevel()) return nullptr;
+        for (const auto& item : level->getLevel()->_pickableItems) {
+            auto found = std::dynamic_pointer_cast<PickableCoin>(item);
+            if (!found || !found->_body || found->_lifetime < 30) continue;
+            // Still, as a person sees it (under half a metre a second).
+            if (found->_body->GetLinearVelocity().Length() > 0.5f) continue;
+            // Beyond the reach of the hunter's pick-up (150 points).
+            if (std::fabs(found->getPositionX() - player->getPositionX()) > 170) return found;
+        }
+        return nullptr;
+    };
+    for (int frames = 0; frames < kMaxFrames && scene() == level && !coin; ++frames) {
+        runFrames(1);
+        coin = restingAway();
+    }
+    if (scene() == level) bot.detach();
+    ASSERT_NE(coin, nullptr) << "no coin came to rest away from the hunter";
+    const auto player = level->getPlayer();
+    ASSERT_NE(player, nullptr);
+    const int key = coin->getPositionX() > player->getPositionX() ? SDLK_RIGHT : SDLK_LEFT;
+    const auto listed = [&] {
+        const auto& items = level->getLevel()->_pickableItems;
+        return std::find(items.begin(), items.end(), coin) != items.end();
+    };
+    bool shown = false;
+    float apart = 0;
+    keyDown(key);
+    for (int frames = 0; frames < 60 * 8 && listed(); ++frames) {
+        apart = std::fabs(coin->getPositionX() - player->getPositionX());
+        runFrames(1);
+        shown = player->_coinCollectIndicator != nullptr;
+    }
+    keyUp(key);
+    runFrames(2);
+    EXPECT_FALSE(listed()) << "the hunter walked by and the coin stayed";
+    EXPECT_TRUE(shown) << "the coin went without being taken";
+    EXPECT_LE(apart, 160) << "the coin went while the hunter was still " << apart << " points away";
 }
 
 TEST_F(CatchingInPlay, ANetCatchAdvancesTheNetGunsChallenge) {
