@@ -44,4 +44,17 @@ private:
     std::vector<std::string> _lines;
 };
 
+// The log threshold set while it lives (Debug: as the program's --verbose),
+// then the one before.
+class ScopedLogLevel {
+public:
+    explicit ScopedLogLevel(gx::LogLevel level) : _before(gx::getLogLevel()) { gx::setLogLevel(level); }
+    ~ScopedLogLevel() { gx::setLogLevel(_before); }
+    ScopedLogLevel(const ScopedLogLevel&) = delete;
+    ScopedLogLevel& operator=(const ScopedLogLevel&) = delete;
+
+private:
+    gx::LogLevel _before;
+};
+
 } // namespace gx::test

@@ -28,7 +28,9 @@ void AnalyticsRecorder::record(const std::string& operation, std::vector<std::pa
     // Texts are not always UTF-8 (item names come from data tables): replace
     // what does not decode instead of failing.
     const std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    gx::log("analytics: %s", text.c_str());
+    // A maintainer's trace (one line for each event, many a minute): shown
+    // with --verbose; the events themselves go to the file.
+    gx::logAt(gx::LogLevel::Debug, "analytics: %s", text.c_str());
     _records.push_back(AnalyticsRecord{operation, std::move(fields)});
     if (_path.empty()) return;
     std::ofstream out(_path, std::ios::app);

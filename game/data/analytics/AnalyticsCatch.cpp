@@ -24,13 +24,29 @@ const char* areaNameForAnalytics(int theme) {
 
 } // namespace
 
-void trackCatchWith(int equipment, int zombieCount, int theme) {
+namespace {
+
+std::string equipmentNameForAnalytics(int equipment) {
     const auto item = ItemsInfo::itemsInfoWithId(equipment);
-    const std::string equipmentName = item ? item->idString : std::string();
+    return item ? item->idString : std::string();
+}
+
+} // namespace
+
+void trackCatchWith(int equipment, int zombieCount, int theme) {
+    const std::string equipmentName = equipmentNameForAnalytics(equipment);
     AnalyticsEvent event;
     event.name = gx::StringUtils::format("%s:%s%02d:CatchWith%s:%s", "Gameplay", "ValueAtLevel",
                                          GameData::getInstance()->getPlayerLevel(), equipmentName.c_str(),
                                          areaNameForAnalytics(theme));
     event.value = zombieCount;
+    sendAnalyticsEvent(event);
+}
+
+void logPlutoniumZombieCaught(int equipment, int theme) {
+    AnalyticsEvent event;
+    event.name = gx::StringUtils::format("%s:%s:CatchWith%s:%s", "Gameplay", "PlutoniumZombie",
+                                         equipmentNameForAnalytics(equipment).c_str(), areaNameForAnalytics(theme));
+    event.value = 1;
     sendAnalyticsEvent(event);
 }

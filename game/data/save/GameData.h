@@ -84,7 +84,7 @@ public:
     // Game-wide constants.
     static int leaderboardMinLevel() { return 6; }
     static int videoAdsMinLevel() { return 9; }
-    // not called in play: a design constant; rewarded videos are switched off in this edition
+    // From this player level the kiosk asks for a rewarded video as a visit starts.
     static int kioskVideoAdsMinLevel() { return 13; }
     static int midGameLevel() { return 15; }
     static int worldUnlockLevel4() { return kAreaUnlockLevels[2]; }

@@ -18,7 +18,7 @@
 #include "game/data/save/GameDataRecords.h"
 #include "game/data/save/GameState.h"
 #include "game/catalogues/levels/LevelInfo.h"
-#include "game/services/analytics/AnalyticsTracker.h"
+#include "game/data/analytics/AnalyticsCatch.h"
 #include "game/world/stage/FrontGraphicsHolder.h"
 #include "game/services/online/GameCenterHelper.h"
 #include "game/catalogues/zombies/ZombieInfoForGameplay.h"
@@ -130,7 +130,7 @@ bool LevelFrameDriver::removeActorIfRequested(const std::shared_ptr<Actor>& acto
         if (lv) lv->explodeAt(zombie->getPosition(), false);
         plutoniumShower(*zombie);
         const auto info = LevelInfo::levelInfoForLevel(GameState::getInstance()->currentLevel);
-        trackPlutoniumZombieCaught(zombie->_disablingEquipment, info ? info->theme : 0);
+        logPlutoniumZombieCaught(zombie->_disablingEquipment, info ? info->theme : 0);
         if (lv) lv->actorLeftPlay(actor);
     } else if (auto player = std::dynamic_pointer_cast<Player>(actor)) {
         _restartRequested = true;

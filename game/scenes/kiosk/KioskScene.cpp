@@ -42,6 +42,7 @@
 #include "game/data/save/GameState.h"
 #include "game/data/scenes/SceneChanger.h"
 #include "game/ui/widgets/RankProgressBar.h"
+#include "game/services/online/FyberHelper.h"
 #include "game/services/online/GameCenterHelper.h"
 #include "game/ui/popups/ProfilePopupBind.h"
 #include "game/scenes/popups/PopupCompetition.h"
@@ -129,6 +130,10 @@ void KioskScene::onEnter() {
     if (!_honkCheckStarted) {
         _honkCheckStarted = true;
         startVisit();
+        // A rewarded video takes a while to arrive: from the level whose
+        // machines offer one, it is asked for as the visit starts.
+        if (GameData::getInstance()->getPlayerLevel() >= GameData::kioskVideoAdsMinLevel())
+            FyberHelper::getInstance()->loadVideo();
         clearLessonKeysAtEntry();
         showEntryOffers();
         if (s_pendingBoostMachine != 0) {

@@ -7,6 +7,7 @@
 #include "game/data/save/GameData.h"
 #include "game/services/online/GameCenterHelper.h"
 #include "game/services/online/GameDataNew.h"
+#include "game/services/online/LevelProgressionInfo.h"
 #include "game/services/online/NetDataMgr.h"
 #include "game/services/online/OnlineHooks.h"
 #include "game/services/online/QMStorageCloud.h"
@@ -50,13 +51,6 @@ void startOnlineSession() {
     auto cloud = QMStorageCloud::getInstance();
     auto store = GameDataNew::getInstance();
     NetDataMgr* mgr = NetDataMgr::getInstance();
-    // The profile's Game Center section, and the switch to the main menu that
-    // rebuilds every scene from a restored profile.
-    GameData::getInstance()->setGameCenterProgressHooks(
-        [] { return GameCenterHelper::getInstance()->exportToProfile(); },
-        [](const gx::ValueMap& profile) { GameCenterHelper::getInstance()->restoreFromProfile(profile); });
-    GameData::getInstance()->setProfileRestoredHandler(
-        [] { SceneChanger::getInstance()->changeScene(SceneIds::MainMenu); });
     GameData::getInstance()->setOnlineHooks(
         [] {
             if (QMStorageCloud::getInstance()->userCloudStatus > 0)
@@ -71,11 +65,16 @@ void startOnlineSession() {
         });
     });
     // A profile carries the Game Center progress; a confirmed restore takes
-    // it back and rebuilds every scene from the main menu.
+    // it back, reads again what was built from the records it replaced (the
+    // missions of the player level, which the kiosk, the shop's lessons and
+    // the level's end read) and rebuilds every scene from the main menu.
     GameData::getInstance()->setGameCenterProgressHooks(
         [] { return GameCenterHelper::getInstance()->exportToProfile(); },
         [](const gx::ValueMap& profile) { GameCenterHelper::getInstance()->restoreFromProfile(profile); });
-    GameData::getInstance()->setProfileRestoredHandler([] { SceneChanger::getInstance()->changeScene(1); });
+    GameData::getInstance()->setProfileRestoredHandler([] {
+        LevelProgressionInfo::getInstance()->buildMissions();
+        SceneChanger::getInstance()->changeScene(SceneIds::MainMenu);
+    });
     if (!hasNetwork()) {
         gx::log("online: no game server; playing offline");
         return;

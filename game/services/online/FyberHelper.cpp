@@ -226,7 +226,8 @@ void FyberHelper::initSDK() {
 }
 
 void FyberHelper::loadVideo() {
-    if (videosOff() || _videoLoading || _videoReady) return;
+    // Before the menu started the video service there is nothing to ask.
+    if (videosOff() || !_sdkStarted || _videoLoading || _videoReady) return;
     _videoLoading = true;
     if (_videoNetwork == 2)
         videoAdQueryNetwork2();

@@ -194,7 +194,9 @@ void NetDataMgr::linkToSetup(const std::shared_ptr<NetDataTelegram>& telegram) {
     const auto link = [&](int32_t setupId) {
         auto setup = findQueued(setupId);
         if (!setup) {
-            gx::log("revce :error  last telegram was null and returned");
+            // The set-up telegram was answered already (or never needed this
+            // run): nothing is waiting on it, and nothing went wrong.
+            gx::logAt(gx::LogLevel::Debug, "revce :error  last telegram was null and returned");
             return false;
         }
         setup->waitingId = telegram->id;
@@ -246,7 +248,7 @@ void NetDataMgr::sendNext() {
         if (gen != generation() || !instance()) return;
         instance()->onHttpResponse(client, response);
     });
-    gx::log("send :msg  %s  ===  %s", url.c_str(), maskedForLog(t->body).c_str());
+    gx::logAt(gx::LogLevel::Debug, "send :msg  %s  ===  %s", url.c_str(), maskedForLog(t->body).c_str());
     _inFlight = t;
     auto* client = gx::network::HttpClient::getInstance();
     client->setTimeoutForRead(_transferTimeout);
@@ -312,7 +314,8 @@ void NetDataMgr::onHttpResponse(gx::network::HttpClient*, gx::network::HttpRespo
                 applyFailure(t,
                              {1, static_cast<int32_t>(online::leadingDecimal(codeText)), errorText(t->path, codeText)});
             } else {
-                gx::log("revce :succeed %s  ===   %s", t->path.c_str(), maskedForLog(reply).c_str());
+                gx::logAt(gx::LogLevel::Debug, "revce :succeed %s  ===   %s", t->path.c_str(),
+                          maskedForLog(reply).c_str());
                 t->prepared = read->prepared;
                 if (t->onSuccess) t->onSuccess(reply);
                 t->prepared.reset();
@@ -353,7 +356,7 @@ void NetDataMgr::failWaitingTelegram(const ErrorNetMsg& result) {
     if (w <= 0) return;
     auto waiting = findQueued(w);
     if (!waiting) {
-        gx::log("revce :error  last telegram was null and returned");
+        gx::logAt(gx::LogLevel::Debug, "revce :error  last telegram was null and returned");
         return;
     }
     removeFromQueue(waiting);
@@ -366,7 +369,7 @@ void NetDataMgr::resumeWaitingTelegram() {
     if (w <= 0) return;
     auto waiting = findQueued(w);
     if (!waiting) {
-        gx::log("revce :error  last telegram was null and returned");
+        gx::logAt(gx::LogLevel::Debug, "revce :error  last telegram was null and returned");
         return;
     }
     if (!waiting->body.is_object()) waiting->body = json::object();

@@ -149,7 +149,7 @@ void ChanceVAdDelegate::playAd() {
 }
 
 void ChanceVAdDelegate::onQueryResult(int code) {
-    gx::log("rewarded video: query result %d", code);
+    gx::logAt(gx::LogLevel::Debug, "rewarded video: query result %d", code);
     if (code != 0) {
         callFailed();
         return;
@@ -162,7 +162,7 @@ void ChanceVAdDelegate::onRequestSucceeded() {
 }
 
 void ChanceVAdDelegate::onRequestFailed(const std::string& error) {
-    gx::log("rewarded video: %s", error.c_str());
+    gx::logAt(gx::LogLevel::Debug, "rewarded video: %s", error.c_str());
     callFailed();
 }
 
@@ -180,7 +180,7 @@ void ChanceVAdDelegate::onPlayFinished() {
 }
 
 void ChanceVAdDelegate::onShowFailed(const std::string& error) {
-    gx::log("rewarded video: %s", error.c_str());
+    gx::logAt(gx::LogLevel::Debug, "rewarded video: %s", error.c_str());
     callFinished(false);
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/Log.h"
+#include "support/LogCapture.h"
 #include "game/core/shell/Device.h"
 #include "game/core/shell/SaveLoadWrapper.h"
 #include "game/services/online/QMStorageCloud.h"
@@ -24,6 +25,8 @@ namespace {
 using AccountFiles = ProgramTest;
 
 TEST_F(AccountFiles, TheTokenFileIsPrivateAndTheRequestLogsNameNoTokenNorTheDevice) {
+    // The request lines are a maintainer's trace, shown with --verbose.
+    ScopedLogLevel verbose(gx::LogLevel::Debug);
     ASSERT_TRUE(launch());
     ASSERT_TRUE(runUntil([this] { return serverCalls("/event/list") > 0 && serverCalls("/account/new") > 0; }));
     runSeconds(1);

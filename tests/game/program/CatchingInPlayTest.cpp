@@ -25,12 +25,16 @@
 #include "game/level/play/GameSceneBot.h"
 #include "game/world/objects/CageShip.h"
 #include "game/world/objects/LevelActionArea.h"
+#include "game/world/objects/Pickables.h"
 #include "game/world/objects/Surfboard.h"
 #include "game/world/zombies/Zombie.h"
+#include "game/world/zombies/ZombieHead.h"
 #include "game/catalogues/zombies/ZombieInfoForGameplay.h"
 #include "support/game/ProgramFixture.h"
 #include "ProgramTestSupport.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -168,6 +172,107 @@ protected:
 
 // The net gun's challenge of the day: a zombie caught in a net is caught for
 // good (no hit points left, held where it lies) and one step of it.
+// A helmet knocked off by the harpoon, as the scripted player shoots it in
+// a hunt's level: the hair the helmet hid springs back up on the zombie's
+// head (kind 24 wears its helmet over its hair).
+TEST_F(CatchingInPlay, AHarpoonedOffHelmetLetsTheHairSpringUp) {
+    ASSERT_TRUE(launch());
+    GameData::getInstance()->addDoneFlag("jjdibdsf2");
+    ASSERT_TRUE(runUntil([this] { return serverCalls("/account/new") > 0; }));
+    const std::shared_ptr<GameState> state = GameState::getInstance();
+    state->presetZombies = {ZombieInfoForGameplay::createWithTraits(24, 0, 0, 1)};
+    state->levelZombieCap = 1;
+    state->caughtZombies.clear();
+    state->setCurrentLevel(2);
+    FPSManager::getInstance()->setFrameMultiplier(1.0f);
+    std::srand(5);
+    SceneChanger::getInstance()->changeScene(SceneIds::Gameplay);
+    ASSERT_TRUE(runUntil([this] { return scene() != nullptr; }, 60)) << "the level never ran";
+    GameScene* level = scene();
+    GameSceneBot bot(level);
+    bot.attach();
+    // The zombie comes out of its hole as the scripted player goes hunting.
+    ASSERT_TRUE(runGameUntil([level] { return level->getLevel() && firstZombie(level); }, 60));
+    const std::shared_ptr<Zombie> zombie = firstZombie(level);
+    ASSERT_TRUE(zombie->_armoured) << "the zombie came without its helmet: kind "
+                                   << (zombie->getGameplayInfo() ? zombie->getGameplayInfo()->kind : -1) << " armour "
+                                   << (zombie->getGameplayInfo() ? zombie->getGameplayInfo()->armorType : -1);
+    ASSERT_TRUE(zombie->_head && zombie->_head->hairSprite);
+    const std::shared_ptr<Sprite> hair = zombie->_head->hairSprite;
+    EXPECT_FALSE(hair->isVisible()) << "the hair shows under the helmet";
+
+    for (int frames = 0; frames < kMaxFrames && scene() == level && zombie->_armoured; ++frames) runFrames(1);
+    if (scene() == level) bot.detach();
+    ASSERT_FALSE(zombie->_armoured) << "the scripted player never knocked the helmet off";
+    runSeconds(1);
+    EXPECT_TRUE(hair->isVisible()) << "no hair where the helmet was";
+    EXPECT_NEAR(hair->getScaleY(), 1.0f, 0.05f) << "the hair did not spring up to its height";
+}
+
+// A coin the zombie dropped comes to rest away from the hunter: he walks to
+// it with the arrow keys and takes it up (the coin counter shows over him).
+TEST_F(CatchingInPlay, ACoinAtRestAwayFromTheHunterIsTakenByWalkingToIt) {
+    ASSERT_TRUE(launch());
+    GameData::getInstance()->addDoneFlag("jjdibdsf2");
+    ASSERT_TRUE(runUntil([this] { return serverCalls("/account/new") > 0; }));
+    // Three zombies: the level goes on after the first catch.
+    const std::shared_ptr<GameState> state = GameState::getInstance();
+    state->presetZombies.clear();
+    for (int i = 0; i < 3; ++i) state->presetZombies.push_back(ZombieInfoForGameplay::createWithTraits(12, 0, 0, 0));
+    state->levelZombieCap = 3;
+    state->caughtZombies.clear();
+    state->setCurrentLevel(2);
+    FPSManager::getInstance()->setFrameMultiplier(1.0f);
+    std::srand(5);
+    SceneChanger::getInstance()->changeScene(SceneIds::Gameplay);
+    ASSERT_TRUE(runUntil([this] { return scene() != nullptr; }, 60)) << "the level never ran";
+    GameScene* level = scene();
+    GameSceneBot bot(level);
+    bot.attach();
+    // The scripted player hunts until a dropped coin lies still, farther
+    // from him than a hunter reaches.
+    std::shared_ptr<PickableCoin> coin;
+    const auto restingAway = [&]() -> std::shared_ptr<PickableCoin> {
+        const auto player = level->getPlayer();
+        if (!player || !level->getLevel()) return nullptr;
+        for (const auto& item : level->getLevel()->_pickableItems) {
+            auto found = std::dynamic_pointer_cast<PickableCoin>(item);
+            if (!found || !found->_body || found->_lifetime < 30) continue;
+            // Still, as a person sees it (under half a metre a second).
+            if (found->_body->GetLinearVelocity().Length() > 0.5f) continue;
+            // Beyond the reach of the hunter's pick-up (150 points).
+            if (std::fabs(found->getPositionX() - player->getPositionX()) > 170) return found;
+        }
+        return nullptr;
+    };
+    for (int frames = 0; frames < kMaxFrames && scene() == level && !coin; ++frames) {
+        runFrames(1);
+        coin = restingAway();
+    }
+    if (scene() == level) bot.detach();
+    ASSERT_NE(coin, nullptr) << "no coin came to rest away from the hunter";
+    const auto player = level->getPlayer();
+    ASSERT_NE(player, nullptr);
+    const int key = coin->getPositionX() > player->getPositionX() ? SDLK_RIGHT : SDLK_LEFT;
+    const auto listed = [&] {
+        const auto& items = level->getLevel()->_pickableItems;
+        return std::find(items.begin(), items.end(), coin) != items.end();
+    };
+    bool shown = false;
+    float apart = 0;
+    keyDown(key);
+    for (int frames = 0; frames < 60 * 8 && listed(); ++frames) {
+        apart = std::fabs(coin->getPositionX() - player->getPositionX());
+        runFrames(1);
+        shown = player->_coinCollectIndicator != nullptr;
+    }
+    keyUp(key);
+    runFrames(2);
+    EXPECT_FALSE(listed()) << "the hunter walked by and the coin stayed";
+    EXPECT_TRUE(shown) << "the coin went without being taken";
+    EXPECT_LE(apart, 160) << "the coin went while the hunter was still " << apart << " points away";
+}
+
 TEST_F(CatchingInPlay, ANetCatchAdvancesTheNetGunsChallenge) {
     launchWithChallenge(5, kNetGunChallenge, kNetGun);
     GameScene* level = enterSwampWithZombie(12);

@@ -18,7 +18,9 @@
 #include "game/level/hud/CameraHelper.h"
 #include "game/level/hud/Controls.h"
 #include "game/level/hud/GameplayPopup.h"
+#include "game/ui/widgets/ButtonData.h"
 #include "game/ui/widgets/ButtonGraphics.h"
+#include "game/core/shell/TextContainer.h"
 #include "game/scenes/kiosk/KioskScene.h"
 #include "game/level/play/CatchLevel.h"
 #include "game/level/play/GameScene.h"
@@ -156,9 +158,17 @@ TEST_F(GameplayScene, PauseButtonThenLeaveFromThePausePopupGoesToTheMap) {
     EXPECT_EQ(GameState::getInstance()->frameCounter, counter);
     EXPECT_EQ(scene->getPlayer()->getPosition(), before);
 
+    // The popup's "离开关卡", tapped where it shows.
     ASSERT_TRUE(runUntil([scene] { return scene->getGameplayPopup()->areButtonsShown(); }, 5));
-    QMUtils::dispatchCustomEvent("GAMEPLAY_POPUP_LEAVE_TO_MAP");
-    EXPECT_TRUE(runUntil([this] { return dynamic_cast<WorldMap*>(runningScene()) != nullptr; }, 60));
+    const std::shared_ptr<ButtonData> leave = scene->getGameplayPopup()->findButton(GameplayPopup::kExitButton);
+    ASSERT_NE(leave, nullptr);
+    auto leaveLook = std::dynamic_pointer_cast<ButtonGraphics>(leave->getGraphics());
+    ASSERT_TRUE(leaveLook && leaveLook->caption);
+    EXPECT_EQ(leaveLook->caption->getText(), "离开关卡");
+    runSeconds(0.5);
+    ASSERT_TRUE(tapButton(leave.get()));
+    EXPECT_TRUE(runUntil([this] { return dynamic_cast<WorldMap*>(runningScene()) != nullptr; }, 60))
+        << "the leave button did not lead to the map";
     // Left from the pause popup: the level counts as left, with the level
     // start before it.
     EXPECT_NE(analyticsReports().find("\"name\":\"Gameplay:ValueAtLevel01:StartedLevel:Swamp\""), std::string::npos)

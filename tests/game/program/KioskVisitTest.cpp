@@ -6,6 +6,7 @@
 
 #include "KioskPlayer.h"
 
+#include "engine/base/Log.h"
 #include "engine/math/AffineTransform.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
@@ -478,6 +479,40 @@ TEST_F(KioskVisit, ThePlantsResourcesWaitingShowOnTheHomelandButton) {
     auto graphics = std::dynamic_pointer_cast<ButtonGraphics>(home->getGraphics());
     ASSERT_TRUE(graphics && graphics->caption);
     EXPECT_EQ(graphics->caption->getText(), TextManager::getInstance()->getText("TEXT_BUTTON_PLANT_COULD_GETRES"));
+}
+
+// From player level 13 a visit to the kiosk asks the video service for a
+// rewarded video (which this platform's service answers with a failure the
+// verbose log shows); below it no visit asks.
+class KioskVideo : public KioskVisit {
+protected:
+    void SetUp() override {
+        KioskVisit::SetUp();
+        _levelBefore = gx::getLogLevel();
+        gx::setLogLevel(gx::LogLevel::Debug); // as --verbose
+    }
+    void TearDown() override {
+        gx::setLogLevel(_levelBefore);
+        KioskVisit::TearDown();
+    }
+    // Whether a visit at `level` asked for a video in its first seconds.
+    bool visitAsksForVideo(int level) {
+        KioskScene* kiosk = enterKioskAtLevel(level);
+        EXPECT_NE(kiosk, nullptr);
+        runSeconds(1);
+        return logCount("rewarded video: no rewarded-video service") > 0;
+    }
+
+private:
+    gx::LogLevel _levelBefore = gx::LogLevel::Info;
+};
+
+TEST_F(KioskVideo, AVisitAtLevelThirteenAsksForARewardedVideo) {
+    EXPECT_TRUE(visitAsksForVideo(13));
+}
+
+TEST_F(KioskVideo, AVisitAtLevelTwelveAsksForNone) {
+    EXPECT_FALSE(visitAsksForVideo(12));
 }
 
 } // namespace

@@ -26,6 +26,7 @@
 #include "game/ui/popups/ProfilePopupBind.h"
 #include "game/scenes/popups/PopupZombieConjure.h"
 #include "game/program/ProgramTestSupport.h"
+#include "support/LogCapture.h"
 
 #include <memory>
 #include <string>
@@ -81,6 +82,8 @@ TEST_F(ProgramSeams, PlayButtonWithNothingPendingAsksNothing) {
 }
 
 TEST_F(ProgramSeams, BoundAccountButtonAsksTheProfileTimeStampThenOpensThePopup) {
+    // The answer's arrival is read from the reply lines, shown with --verbose.
+    ScopedLogLevel verbose(gx::LogLevel::Debug);
     launchWithSession();
     bindAccount();
     waitForMenu();

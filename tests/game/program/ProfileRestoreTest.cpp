@@ -1,8 +1,19 @@
 // A downloaded profile restored through the running program: the player
 // confirms, the records and the Game Center progress come back, and every
-// scene is rebuilt from the main menu.
+// scene is rebuilt from the main menu with what the restore replaced read
+// again.
 
 #include <gtest/gtest.h>
+
+#include "KioskPlayer.h"
+#include "game/core/shell/TextContainer.h"
+#include "game/core/shell/TextManager.h"
+#include "game/level/hud/LevelUpMissionItem.h"
+#include "game/level/hud/LevelUpMissions.h"
+#include "game/scenes/shop/ShopScreen.h"
+#include "game/scenes/worldmap/WorldMap.h"
+#include "game/ui/tutorial/TutorialLayer.h"
+#include "game/ui/widgets/BuyButton.h"
 
 #include "game/core/shell/Device.h"
 #include "game/scenes/shell/MainMenu.h"
@@ -46,6 +57,104 @@ TEST_F(RestoringPlayer, AConfirmedRestoreBringsBackProgressAndReturnsToTheMenu) 
     // The main menu is left for the loading scene and built anew.
     ASSERT_TRUE(runUntil([&] { return mainMenu() == nullptr; })) << "no scene change after the restore";
     ASSERT_TRUE(runUntil([&] { return mainMenu() != nullptr; }, 30));
+}
+
+using RestoringKioskPlayer = KioskPlayer;
+
+// The titles the kiosk's mission board shows, one a row.
+std::vector<std::string> boardTitles(KioskScene* kiosk) {
+    std::vector<std::string> titles;
+    LevelUpMissions* board = kiosk ? kiosk->getMissionBoard() : nullptr;
+    if (!board) return titles;
+    for (const auto& row : board->getRows())
+        if (row && row->getTitleText()) titles.push_back(row->getTitleText()->getText());
+    return titles;
+}
+
+// A level-2 player still to buy the jetpack restores the level-4 profile of
+// the account (uploaded from another device) when the hourly check offers it
+// in the kiosk: back in the kiosk, without a restart, the mission board shows
+// level 4's missions and the shop's menu no longer keeps every tile but the
+// equipment's dark as the jetpack's mission had it.
+TEST_F(RestoringKioskPlayer, TheKioskAndTheShopFollowTheRestoredProfileWithoutARestart) {
+    KioskScene* kiosk = enterKioskAtLevel(2, [this] {
+        // The account and its level-4 save, as the other device left them.
+        bindAccount();
+        auto data = GameData::getInstance();
+        data->setPlayerLevel(4);
+        ASSERT_EQ(waitForAnswer([](NetCallback done) { NetDataMgr::getInstance()->requestProfileUpload(done); }), 0)
+            << serverText();
+        data->setPlayerLevel(2);
+    });
+    ASSERT_NE(kiosk, nullptr);
+    ASSERT_EQ(GameData::getInstance()->getPlayerLevel(), 2);
+    const std::string buyJetpack = TextManager::getInstance()->getText("TEXT_MISSIONS_TITLE_BUY_JETPACK");
+    ASSERT_EQ(buyJetpack, "购买喷气背包");
+    const std::vector<std::string> before = boardTitles(kiosk);
+    ASSERT_NE(std::find(before.begin(), before.end(), buyJetpack), before.end()) << "level 2 asks for the jetpack";
+
+    // An hour of play later the check for a newer save opens the account.
+    const int checks = serverCalls("/profile/lastTS");
+    // Frames of a second each: the kiosk's own timers care for no finer step.
+    for (int second = 0; second < 62 * 60 && GameData::getInstance()->getMiscData()->playMinutes < 62; ++second)
+        runFrames(1, 1.0);
+    ASSERT_TRUE(runUntil([&] { return serverCalls("/profile/lastTS") > checks; })) << "no hourly check";
+    ASSERT_TRUE(runUntil([&] {
+        auto* account = dynamic_cast<ProfilePopupBind*>(kiosk->getOpenPopup());
+        return account && account->hasAnimatedIn();
+    })) << "the account popup did not open";
+    auto* account = dynamic_cast<ProfilePopupBind*>(kiosk->getOpenPopup());
+    ASSERT_EQ(account->getView(), ProfilePopupBind::View::AccountPanel);
+    ASSERT_NE(account->getDownloadButton(), nullptr);
+    ASSERT_TRUE(tapNode(account->getDownloadButton().get()));
+    ASSERT_TRUE(runUntil([] { return getOpenNativeDialogCount() == 1; })) << serverText();
+    queueNativeDialogAnswer(0); // "覆盖"
+    ASSERT_TRUE(runUntil([] { return GameData::getInstance()->getPlayerLevel() == 4; }));
+    ASSERT_TRUE(runUntil([&] { return dynamic_cast<KioskScene*>(runningScene()) == nullptr; }, 30));
+    waitForMenu();
+    // The rebuilt menu greets with the server's notice and the account (the
+    // save just taken): each closed by its button.
+    for (int popups = 0; popups < 4; ++popups) {
+        PopupController* open = mainMenu()->getAnnouncementPopup();
+        if (!open) open = mainMenu()->getProfilePopup();
+        if (!open) break;
+        for (const auto& button : open->getButtons())
+            if (button->buttonId == PopupController::kCloseButtonId) tapNode(button->animatedNode.get());
+        ASSERT_TRUE(runUntil([&] {
+            return mainMenu()->getAnnouncementPopup() != open && mainMenu()->getProfilePopup() != open;
+        })) << "a popup of the menu did not close";
+        runSeconds(0.5);
+    }
+    // Play leads on to the map this time; its kiosk button to the kiosk.
+    tapMenuButton(MainMenu::kPlayButton);
+    ASSERT_TRUE(runUntil([this] { return dynamic_cast<WorldMap*>(runningScene()) != nullptr; }, 60))
+        << "play did not lead to the map";
+    runSeconds(1.5);
+    auto* map = dynamic_cast<WorldMap*>(runningScene());
+    if (TutorialLayer* talk = map->getTutorialLayer(); talk && talk->isConversationRunning())
+        ASSERT_TRUE(tapThroughConversation(talk));
+    const auto toKiosk = map->findButton(1);
+    ASSERT_NE(toKiosk, nullptr);
+    ASSERT_TRUE(tapButton(toKiosk.get()));
+    kiosk = waitForKiosk();
+    ASSERT_NE(kiosk, nullptr);
+
+    const std::vector<std::string> after = boardTitles(kiosk);
+    EXPECT_FALSE(after.empty());
+    EXPECT_EQ(std::find(after.begin(), after.end(), buyJetpack), after.end())
+        << "the board still asks for the jetpack after the restore to level 4";
+    EXPECT_EQ(kiosk->getMissionBoard()->getShownPlayerLevel(), 4);
+
+    tapButton(kiosk->getShopButton());
+    runSeconds(0.8);
+    auto* shop = dynamic_cast<ShopScreen*>(kiosk->getOpenPopup());
+    ASSERT_NE(shop, nullptr);
+    ASSERT_EQ(shop->getCurrentView(), ShopViews::Menu);
+    for (int tile : {ShopScreen::kSqueezersMenuId, ShopScreen::kConsumablesMenuId, ShopScreen::kAccessoriesMenuId}) {
+        auto button = shop->getButtonDataWithId(tile);
+        ASSERT_NE(button, nullptr) << tile;
+        EXPECT_FALSE(button->isDisabled()) << "the tile " << tile << " stays dark as in the jetpack's lesson";
+    }
 }
 
 } // namespace

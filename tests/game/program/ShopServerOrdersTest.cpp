@@ -5,6 +5,7 @@
 // grant, and without a server every order stays for the next press.
 
 #include "ProgramTestSupport.h"
+#include "support/LogCapture.h"
 
 #include "engine/files/FileUtils.h"
 #include "game/data/save/GameDataRecords.h"
@@ -27,6 +28,10 @@ namespace gx::test {
 namespace {
 
 class ShopServerOrders : public PlayerTest {
+    // The order queries are read from the request lines, a maintainer's
+    // trace shown with --verbose.
+    ScopedLogLevel _verbose{gx::LogLevel::Debug};
+
 protected:
     // Cheap products, so that the new account's ten jewels pay several
     // orders.

@@ -15,6 +15,8 @@
 #include "game/ui/widgets/PopupController.h"
 #include "engine/platform/Screenshot.h"
 #include "game/data/save/GameDataRecords.h"
+#include "game/level/hud/Controls.h"
+#include "game/level/hud/GameplayProgressBar.h"
 #include "game/level/play/GameScene.h"
 #include "game/catalogues/levels/LevelInfo.h"
 #include "game/ui/tutorial/TutorialLayer.h"
@@ -201,6 +203,52 @@ TEST_F(WorldMapScene, ADroidWhoseSearchEndedWhileAwayLandsAndStaysPut) {
             EXPECT_EQ(map->getDroids()[i]->getPosition(), landedAt[i])
                 << "droid " << i << ", second " << second << " after landing";
     }
+}
+
+// A level as the map's hunt starts it: the swamp droid's find, tapped, and
+// its popup's start. The level holds the zombies the find brought, and its
+// counter names them from the first frame (not the "0/0" of a level entered
+// without a hunt).
+TEST_F(WorldMapScene, AHuntFromTheMapStartsALevelThatCountsItsZombies) {
+    launchAtLevel(10);
+    const auto data = GameData::getInstance();
+    // One droid whose swamp search ended while the player was away.
+    while (data->getDroidCount(100) < 1) data->addDroid(100, false);
+    for (const auto& droid : data->getDroids(100)) {
+        droid->radarLevel = 0;
+        droid->landed = false;
+    }
+    ASSERT_TRUE(data->saveDroids());
+    data->getGeneralInfo()->searchStart[0] = getCurrentTime() - 86400;
+    data->getGeneralInfo()->searchCredit[0] = 0;
+    ASSERT_TRUE(data->saveGeneralInfo());
+    WorldMap* map = playToQuietMap();
+    ASSERT_NE(map, nullptr);
+    std::shared_ptr<Droid> landed;
+    ASSERT_TRUE(runGameUntil(
+        [&] {
+            for (const auto& droid : map->getDroids())
+                if (droid->isLanded()) landed = droid;
+            return landed != nullptr;
+        },
+        3))
+        << "no droid landed with its find";
+    runSeconds(1);
+    ASSERT_TRUE(tapNode(landed->getBody()));
+    runSeconds(0.6);
+    PopupDroid* popup = map->getDroidPopup();
+    ASSERT_NE(popup, nullptr) << "the droid's tap opened nothing";
+    ASSERT_TRUE(tapButton(popup->getButtonDataWithId(PopupDroid::kStartButtonId).get()));
+    ASSERT_TRUE(runUntil([this] { return dynamic_cast<GameScene*>(runningScene()) != nullptr; }, 60));
+    auto* level = dynamic_cast<GameScene*>(runningScene());
+    ASSERT_TRUE(runUntil([level] { return level->getControls() && level->getControls()->getObjectivesBar(); }, 20));
+    runSeconds(2);
+    const int zombies = GameState::getInstance()->levelZombieCap;
+    EXPECT_GE(zombies, 1) << "the hunt brought no zombies";
+    const Label* counter = level->getControls()->getObjectivesBar()->getCounterLabel();
+    ASSERT_NE(counter, nullptr);
+    EXPECT_EQ(counter->getString(), "0/" + std::to_string(zombies));
+    EXPECT_NE(counter->getString(), "0/0");
 }
 
 TEST_F(WorldMapScene, InstantFinishIsPaidThroughTheServerThenOffersNothingMore) {

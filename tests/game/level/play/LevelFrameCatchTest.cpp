@@ -2,7 +2,7 @@
 // caught zombies turning into ragdolls and reported to the level once, the
 // bomb shell's burst, and a harpoon's life from the shot to its return.
 
-#include "game/services/analytics/AnalyticsTracker.h"
+#include "game/core/shell/Analytics.h"
 #include "game/level/play/LevelWorldFixture.h"
 
 #include "game/world/actors/RopeDrawData.h"
@@ -174,21 +174,29 @@ TEST_F(LevelFrameCatchTest, ExplosionsAreDrawnAfterTheNextStepAndPlutoniumBlasts
     auto plutonium = zombieInLevel(Vec2(200, 60));
     play(5);
     // A plain zombie leaving play reports nothing; the set-off plutonium
-    // zombie reports its catch (the report starts the tracker).
+    // zombie sends its catch with the tesla gun that set it off, in the
+    // level's area (level 1: the swamp).
+    std::vector<std::string> sent;
+    setAnalyticsSink([&sent](const AnalyticsEvent& event) {
+        // Only catches: a save record read on the way reports itself too.
+        if (event.name.find(":CatchWith") != std::string::npos) sent.push_back(event.name);
+    });
     auto plain = zombieInLevel(Vec2(400, 60));
     play(5);
-    resetAnalyticsTracker();
     plain->_readyForRemoval = true;
     play();
     EXPECT_FALSE(inLevel(plain));
-    EXPECT_FALSE(isAnalyticsTrackerStarted());
+    EXPECT_TRUE(sent.empty()) << sent.front();
     plutonium->_isPlutonium = true;
     plutonium->_detonated = true;
+    plutonium->_disablingEquipment = 7;
     plutonium->_readyForRemoval = true;
     const Vec2 at = plutonium->getPosition();
     play();
+    setAnalyticsSink(nullptr);
     EXPECT_FALSE(inLevel(plutonium));
-    EXPECT_TRUE(isAnalyticsTrackerStarted()) << "the plutonium zombie's catch was reported";
+    EXPECT_EQ(sent, std::vector<std::string>{"Gameplay:PlutoniumZombie:CatchWithTeslaGun:Swamp"})
+        << "the plutonium zombie's catch was not sent";
     EXPECT_TRUE(playedSound("plutonium_explosion.aifc"));
     EXPECT_EQ(effects->countOf("plutoniumExplosion"), 0u) << "drawn in the next frame";
     play();

@@ -223,6 +223,8 @@ TEST_F(SessionProfileTest, BindingOwnAndExistingAccounts) {
 }
 
 TEST_F(SessionProfileTest, RequestLogsHideTokensTheAddressAndTheDeviceId) {
+    // The request lines are a maintainer's trace, shown with --verbose.
+    ScopedLogLevel verbose(gx::LogLevel::Debug);
     LogCapture capture;
     newDevice();
     NetDataMgr::getInstance()->requestBind("hunter.one@example.com", "secret-pw", recorder(), false);

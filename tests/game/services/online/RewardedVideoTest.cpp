@@ -136,6 +136,10 @@ TEST_F(RewardedVideoTest, PlacementsFollowLimitsAndIntervals) {
 
 TEST_F(RewardedVideoTest, ThisPlatformsServicesFailLoadsAndEndPlaysUnwatched) {
     auto helper = FyberHelper::getInstance();
+    // Before the service was started a load asks nothing.
+    helper->loadVideo();
+    EXPECT_FALSE(helper->isVideoLoading());
+    frame(1.f / 60);
     helper->initSDK();
     helper->loadVideo();
     EXPECT_TRUE(helper->isVideoLoading());
