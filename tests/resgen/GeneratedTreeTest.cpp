@@ -307,15 +307,17 @@ TEST_F(GeneratedTreeTest, EachSubjectIsDrawnByItsRecipe) {
         {"zombie_card_(bg|bg_skill|bubble)\\.png", "picture", "panel"},
         {"zombie_card_star\\.png", "icon", "star"},
         {"(popup_lock_icon|general_hud_lock)\\.png", "icon", "lock"},
-        // What a frame's name says it shows: a shop's pack of coins or
-        // plutonium, a rank step's star (dim while empty), the sky's moon and
+        // What a frame's name says it shows: a shop's pack of coins or of
+        // jewels (the premium currency has one picture everywhere, whatever
+        // the frame's name calls it), a rank step's star (dim while empty), the sky's moon and
         // clouds, a tutorial's pointing arrow, a challenge's coins and parts,
         // the squeezer's timer, the collection's button, wood's splinters,
         // the beach's ice-cream truck, the container's front, the windmill's
         // propeller, the slot machine's black backdrop and reel strip, the
         // laser's beam and a balloon's string.
         {"currency_shop_coins_[1-4]\\.png", "icon", "coin"},
-        {"currency_shop_plutonium_[1-5]\\.png", "icon", "plutonium"},
+        {"currency_shop_plutonium_[1-5]\\.png", "icon", "jewel"},
+        {"(select_button_icon|gameplay_end)_plutonium\\.png", "", "jewel"},
         {"(popup|small|machine)_upgrade_star_(empty|full)\\.png", "", "star"},
         {"(snow|lagoon)_moon\\.png", "", "moon"},
         {"(snow_cloud_[12]|beach_clouds)\\.png", "", "cloud"},
