@@ -376,7 +376,8 @@ public:
     // ---- sight (LevelSight.cpp) ----
     bool canZombieSeePoint(const gx::Vec2& point, const std::shared_ptr<Zombie>& zombie) const;
     // A spawn hole at the point sees the player (300 points, 450 in the snow
-    // and the city); a hidden player only close by or running.
+    // and the city); a hidden player or one in a bush only close by or
+    // running.
     bool canPointSeePlayer(const gx::Vec2& point) const;
     bool hasLineOfSightToZombie(const std::shared_ptr<Zombie>& zombie) const;
     // The nearest zombie or hazard within 250 points a tesla bolt can jump

@@ -136,9 +136,10 @@ bool Level::canPointSeePlayer(const gx::Vec2& point) const {
     const float reach = theme == 2 || theme == 3 ? 450.0f : 300.0f;
     const float d = point.distance(eyes);
     if (!(d <= reach)) return false;
-    // A hidden player is not drawn and is seen only close by or running.
+    // A hidden player's line is not drawn. Hidden or in a bush, he is seen
+    // only close by or running.
     if (!freeLine(_world, point, eyes, !player->isHidden)) return false;
-    if (!player->isHidden) return true;
+    if (!player->isHidden && !player->_inBush) return true;
     const b2Body* body = player->_mainBody;
     const float speed = body ? body->GetLinearVelocity().Length() : 0.0f;
     return speed > 5 || d < 80;

@@ -4,6 +4,8 @@
 
 #include "game/level/play/LevelWorldFixture.h"
 
+#include "game/world/level/LevelItemBush.h"
+#include "game/world/objects/LevelActionArea.h"
 #include "game/world/objects/LevelHazard.h"
 
 #include <gtest/gtest.h>
@@ -57,6 +59,39 @@ TEST_F(LevelSightQueriesTest, ASpawnHoleSeesThePlayerByThemeAndCover) {
     EXPECT_TRUE(level->canPointSeePlayer(eyes + Vec2(-200, 0)));
     level->removeShooter(true);
     EXPECT_FALSE(level->canPointSeePlayer(eyes + Vec2(-200, 0)));
+}
+
+TEST_F(LevelSightQueriesTest, ASpawnHoleSeesThePlayerInABushOnlyCloseByOrRunning) {
+    // He walks into a bush of the level; his hidden flag stays off.
+    auto bush = LevelItemBush::create(qm_node_allocator<Sprite>::hold(Sprite::create()), nullptr);
+    auto area = level->addActionAreaBush(Rect(-50, 0, 100, 100), bush);
+    level->actionAreaHit(area, player);
+    ASSERT_TRUE(player->_inBush);
+    ASSERT_FALSE(player->isHidden);
+    struct Case {
+        const char* what;
+        float d;
+        float speed;
+        bool seen;
+    };
+    const Case cases[] = {
+        {"standing still far away", 200, 0, false}, {"walking slowly far away", 200, 4.9f, false},
+        {"running far away", 200, 6, true},         {"running away at the edge of sight", 300, -6, true},
+        {"standing still close by", 79, 0, true},   {"standing still at 80", 80, 0, false},
+        {"running beyond sight", 301, 6, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        player->_mainBody->SetLinearVelocity(b2Vec2(c.speed, 0));
+        EXPECT_EQ(level->canPointSeePlayer(eyes + Vec2(c.d, 0)), c.seen);
+        EXPECT_EQ(level->canPointSeePlayer(eyes + Vec2(-c.d, 0)), c.seen);
+    }
+    // Out of the bush, standing still, he is seen from afar again.
+    player->_mainBody->SetLinearVelocity(b2Vec2(0, 0));
+    level->actionAreaLeft(area, player);
+    ASSERT_FALSE(player->_inBush);
+    EXPECT_TRUE(level->canPointSeePlayer(eyes + Vec2(200, 0)));
+    EXPECT_TRUE(level->canPointSeePlayer(eyes + Vec2(-300, 0)));
 }
 
 TEST_F(LevelSightQueriesTest, AZombieSeesAPointWithin300PointsOnAFreeLine) {
