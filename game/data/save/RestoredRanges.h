@@ -65,7 +65,8 @@ size_t printedTextBytes(const std::string& text);
 Sizes sizesOf(const gx::ValueMap& profile);
 // The size of the text the game prints for the profile (the save-file
 // printer's, its final NUL included); the same count as sizesOf's, without
-// its limits.
+// its limits. The game checks through sizesOf;
+// not called in play: the tests hold the count against the printer's output
 size_t printedProfileBytes(const gx::ValueMap& profile);
 
 // Reads the text of a profile as it is unpacked, piece by piece, and says as

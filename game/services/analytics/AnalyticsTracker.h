@@ -86,8 +86,8 @@ void trackAccessoryBuy(int accessoryId);
 // Taken and dropped (first group: nothing at all while builders are off).
 // not called in play: a report that carries nothing; the design names no caller
 void trackZombiesCaught(int equipmentId, int count, int area);
-// not called in play: a report that carries nothing; the plutonium zombie's catch reports through
-// logPlutoniumZombieCaught
+// The plutonium zombie's catch reports through logPlutoniumZombieCaught;
+// not called in play: a report that carries nothing
 void trackPlutoniumZombieCaught(int equipmentId, int area);
 // not called in play: a report that carries nothing; levels report through logLevelStarted
 void trackLevelStarted(int area);
