@@ -208,14 +208,20 @@ TEST_F(PopupZombieConjureTest, OkClosesThePopupAndTheOfferGoesThroughThePurchase
     ASSERT_NE(openConjure(1, {zombie(101, 1, 1)}), nullptr);
     run(0.4f);
     const std::size_t collection = GameData::getInstance()->getZombieCollection().size();
-    // No plutonium: the base refuses, nothing is summoned.
+    // No jewels: the base refuses, nothing is summoned, and the opener is
+    // told what is missing (it shows its not-enough popup over this one and
+    // brings this one back when that closes).
+    EventRecorder events;
+    events.listen("NOT_ENOUGH_RESOURCES_8");
+    events.listen("ANIMATED_OUT_8");
     tap(1, worldOf(popup->getSummonButton()));
     EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "menu_purchase_nocredit.aifc"), 1);
+    EXPECT_EQ(events.count("NOT_ENOUGH_RESOURCES_8"), 1);
     EXPECT_EQ(GameData::getInstance()->getZombieCollection().size(), collection);
     EXPECT_EQ(popup->getZombies().size(), 1u);
+    popup->maximizePopup();
+    run(0.4f);
 
-    EventRecorder events;
-    events.listen("ANIMATED_OUT_8");
     tap(2, worldOf(popup->getOkButton()));
     run(0.3f);
     EXPECT_EQ(events.count("ANIMATED_OUT_8"), 1);
