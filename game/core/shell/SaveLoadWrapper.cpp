@@ -211,22 +211,6 @@ void appendLineStart(std::string& out, size_t depth) {
 
 void appendDict(std::string& out, const gx::ValueMap& map, size_t depth);
 
-bool printsAnElement(const gx::Value& value) {
-    using Type = gx::Value::Type;
-    switch (value.getType()) {
-    case Type::INTEGER:
-    case Type::FLOAT:
-    case Type::DOUBLE:
-    case Type::BOOLEAN:
-    case Type::STRING:
-    case Type::VECTOR:
-    case Type::MAP:
-        return true;
-    default:
-        return false;
-    }
-}
-
 void appendValue(std::string& out, const gx::Value& value, size_t depth) {
     using Type = gx::Value::Type;
     switch (value.getType()) {
@@ -257,7 +241,7 @@ void appendValue(std::string& out, const gx::Value& value, size_t depth) {
     case Type::VECTOR: {
         const gx::ValueVector& items = value.asValueVector();
         appendLineStart(out, depth);
-        if (std::none_of(items.begin(), items.end(), printsAnElement)) {
+        if (std::none_of(items.begin(), items.end(), SaveLoadWrapper::printsAnElement)) {
             out += "<array/>\n";
             break;
         }
@@ -686,6 +670,22 @@ bool SaveLoadWrapper::loadCompressedFile(std::string& text, const std::string& f
         return false;
     }
     return !text.empty();
+}
+
+bool SaveLoadWrapper::printsAnElement(const gx::Value& value) {
+    using Type = gx::Value::Type;
+    switch (value.getType()) {
+    case Type::INTEGER:
+    case Type::FLOAT:
+    case Type::DOUBLE:
+    case Type::BOOLEAN:
+    case Type::STRING:
+    case Type::VECTOR:
+    case Type::MAP:
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace qm

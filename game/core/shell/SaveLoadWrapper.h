@@ -36,6 +36,10 @@ public:
     static bool saveCompressedFile(const std::string& text, const std::string& fileName, bool privateFile = false);
     static bool loadCompressedFile(std::string& text, const std::string& fileName, bool privateFile = false);
 
+    // Whether the record printer writes the value as an element; other kinds
+    // (null, the engine's own) are left out, their key with them.
+    static bool printsAnElement(const gx::Value& value);
+
     static std::string legacyFileName(const std::string& key);
     static std::string legacyNewFileName(const std::string& key);
     static void scrambleWithFixedKey(unsigned char* bytes, size_t length);

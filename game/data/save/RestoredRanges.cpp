@@ -1,6 +1,7 @@
 #include "game/data/save/RestoredRanges.h"
 
 #include "engine/base/Log.h"
+#include "game/core/shell/SaveLoadWrapper.h"
 #include "game/data/save/GameDataRecords.h"
 
 #include <algorithm>
@@ -114,21 +115,6 @@ size_t numberBytes(const gx::Value& v) {
     }
 }
 
-bool printsAnElement(const gx::Value& v) {
-    switch (v.getType()) {
-    case Type::INTEGER:
-    case Type::FLOAT:
-    case Type::DOUBLE:
-    case Type::BOOLEAN:
-    case Type::STRING:
-    case Type::VECTOR:
-    case Type::MAP:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // The printer puts each element on a line of its own, indented by four
 // blanks a level, with a container's end tag on a line of its own too. The
 // document around the root dictionary: the declaration, the document type
@@ -157,7 +143,7 @@ size_t elementBytes(const gx::Value& v, size_t depth) {
                                     : indent(depth) + 8 + printedTextBytes(v.asString()) + 9 + 1;
     case Type::VECTOR: { // <array> and </array>, or <array/>
         const gx::ValueVector& items = v.asValueVector();
-        const bool empty = std::none_of(items.begin(), items.end(), printsAnElement);
+        const bool empty = std::none_of(items.begin(), items.end(), qm::SaveLoadWrapper::printsAnElement);
         return empty ? indent(depth) + 8 + 1 : 2 * indent(depth) + 7 + 1 + 8 + 1;
     }
     case Type::MAP: // <dict> and </dict>, or <dict/>
