@@ -60,6 +60,21 @@ protected:
         waitForMenu();
     }
 
+    // `count` normal droids searching the swamp, the search started a day
+    // ago: it ended while the player was away.
+    static void swampSearchEndedWhileAway(int count) {
+        const auto data = GameData::getInstance();
+        while (data->getDroidCount(100) < count) data->addDroid(100, false);
+        for (const auto& droid : data->getDroids(100)) {
+            droid->radarLevel = 0;
+            droid->landed = false;
+        }
+        ASSERT_TRUE(data->saveDroids());
+        data->getGeneralInfo()->searchStart[0] = getCurrentTime() - 86400;
+        data->getGeneralInfo()->searchCredit[0] = 0;
+        ASSERT_TRUE(data->saveGeneralInfo());
+    }
+
     WorldMap* worldMap() const { return dynamic_cast<WorldMap*>(runningScene()); }
 
     // The map as the scene being faded in (its construction is done and its
@@ -173,18 +188,8 @@ TEST_F(WorldMapScene, FirstVisitFromTheMenuToALevelAndBack) {
 // asked for a moment after it was built, finds it landed and is dropped.
 TEST_F(WorldMapScene, ADroidWhoseSearchEndedWhileAwayLandsAndStaysPut) {
     launchAtLevel(10);
-    const auto data = GameData::getInstance();
-    // Every normal droid the player may own searches the swamp, each search
-    // started a day ago.
-    while (data->getDroidCount(100) < 6) data->addDroid(100, false);
-    for (const auto& droid : data->getDroids(100)) {
-        droid->radarLevel = 0;
-        droid->landed = false;
-    }
-    ASSERT_TRUE(data->saveDroids());
-    data->getGeneralInfo()->searchStart[0] = getCurrentTime() - 86400;
-    data->getGeneralInfo()->searchCredit[0] = 0;
-    ASSERT_TRUE(data->saveGeneralInfo());
+    // Every normal droid the player may own searches the swamp.
+    ASSERT_NO_FATAL_FAILURE(swampSearchEndedWhileAway(6));
     WorldMap* map = playToMap();
     ASSERT_NE(map, nullptr);
     ASSERT_TRUE(runGameUntil(
@@ -211,17 +216,8 @@ TEST_F(WorldMapScene, ADroidWhoseSearchEndedWhileAwayLandsAndStaysPut) {
 // without a hunt).
 TEST_F(WorldMapScene, AHuntFromTheMapStartsALevelThatCountsItsZombies) {
     launchAtLevel(10);
-    const auto data = GameData::getInstance();
     // One droid whose swamp search ended while the player was away.
-    while (data->getDroidCount(100) < 1) data->addDroid(100, false);
-    for (const auto& droid : data->getDroids(100)) {
-        droid->radarLevel = 0;
-        droid->landed = false;
-    }
-    ASSERT_TRUE(data->saveDroids());
-    data->getGeneralInfo()->searchStart[0] = getCurrentTime() - 86400;
-    data->getGeneralInfo()->searchCredit[0] = 0;
-    ASSERT_TRUE(data->saveGeneralInfo());
+    ASSERT_NO_FATAL_FAILURE(swampSearchEndedWhileAway(1));
     WorldMap* map = playToQuietMap();
     ASSERT_NE(map, nullptr);
     std::shared_ptr<Droid> landed;
