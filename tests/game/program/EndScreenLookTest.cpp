@@ -296,18 +296,10 @@ TEST_F(EndScreenLook, TheBarFillsTowardTheJewelsDiamond) {
     Node* jewel = bar->getPlutoniumIcon();
     ASSERT_TRUE(runGameUntil([jewel] { return jewel->isVisible() && jewel->getScale() == 1; }, 3));
     EXPECT_EQ(whyNotSeen(jewel), "");
-    const Size size = jewel->getContentSize();
-    const Rect box = screenBox(jewel, Rect(0, 0, size.width, size.height));
-    int blue = 0, yellow = 0;
-    for (int i = 0; i < 8; ++i)
-        for (int j = 0; j < 8; ++j) {
-            const auto p = pixelAt(Vec2(box.getMinX() + box.size.width * (i + 0.5f) / 8,
-                                        box.getMinY() + box.size.height * (j + 0.5f) / 8));
-            blue += p[2] > p[0] + 60;
-            yellow += p[0] > 180 && p[1] > 150 && p[2] < 100;
-        }
-    EXPECT_GE(blue, 16) << "the bar's jewel is not the blue diamond";
-    EXPECT_LT(yellow, 2) << "the bar's jewel has a radiation sign";
+    // Shares of the 64 points: at least 16 blue, at most one yellow.
+    const auto [blue, yellow] = blueAndYellow(jewel);
+    EXPECT_GE(blue * 64, 16) << "the bar's jewel is not the blue diamond";
+    EXPECT_LT(yellow * 64, 2) << "the bar's jewel has a radiation sign";
 }
 
 // Each caught zombie stands on its shadow: a dark patch centred under it,

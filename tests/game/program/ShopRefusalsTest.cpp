@@ -50,23 +50,6 @@ protected:
         return false;
     }
 
-    // The share of an 8 x 8 grid of points over the node's box on the screen
-    // drawn in the jewels' diamond blue (blue well above red), and in the
-    // yellow of a radiation sign.
-    std::pair<double, double> blueAndYellow(const Node* node) {
-        const Size size = node->getContentSize();
-        const Rect box = screenBox(node, Rect(0, 0, size.width, size.height));
-        int blue = 0, yellow = 0;
-        for (int i = 0; i < 8; ++i)
-            for (int j = 0; j < 8; ++j) {
-                const auto p = pixelAt(Vec2(box.getMinX() + box.size.width * (i + 0.5f) / 8,
-                                            box.getMinY() + box.size.height * (j + 0.5f) / 8));
-                blue += p[2] > p[0] + 60;
-                yellow += p[0] > 180 && p[1] > 150 && p[2] < 100;
-            }
-        return {blue / 64.0, yellow / 64.0};
-    }
-
     PopupNotEnoughResources* shownNotice() const {
         return static_cast<PopupNotEnoughResources*>(
             findNode([](Node* n) { return dynamic_cast<PopupNotEnoughResources*>(n) != nullptr && n->isVisible(); }));

@@ -766,6 +766,20 @@ gx::Rect ProgramTest::viewRect(const gx::Rect& area) const {
     return gx::Rect(std::min(x0, x1), std::min(y0, y1), std::fabs(x1 - x0), std::fabs(y1 - y0));
 }
 
+std::pair<double, double> ProgramTest::blueAndYellow(const Node* node) {
+    const Size size = node->getContentSize();
+    const Rect box = screenBox(node, Rect(0, 0, size.width, size.height));
+    int blue = 0, yellow = 0;
+    for (int i = 0; i < 8; ++i)
+        for (int j = 0; j < 8; ++j) {
+            const auto p = pixelAt(Vec2(box.getMinX() + box.size.width * (i + 0.5f) / 8,
+                                        box.getMinY() + box.size.height * (j + 0.5f) / 8));
+            blue += p[2] > p[0] + 60;
+            yellow += p[0] > 180 && p[1] > 150 && p[2] < 100;
+        }
+    return {blue / 64.0, yellow / 64.0};
+}
+
 std::array<int, 4> ProgramTest::pixelAt(const gx::Vec2& point) {
     int width = 0, height = 0;
     const std::vector<unsigned char> rgba = readFrame(&width, &height);

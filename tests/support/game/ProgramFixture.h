@@ -30,6 +30,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace gx {
@@ -206,6 +207,10 @@ protected:
 
     // One pixel of the last frame drawn, at a point in design points; RGBA.
     std::array<int, 4> pixelAt(const gx::Vec2& point);
+    // The share of an 8 x 8 grid of points over the node's box on the screen
+    // drawn in the jewels' diamond blue (blue well above red), and in the
+    // yellow of a radiation sign.
+    std::pair<double, double> blueAndYellow(const Node* node);
     // The whole frame, RGBA, top row first; empty on failure.
     std::vector<unsigned char> readFrame(int* width = nullptr, int* height = nullptr);
     // A rectangle of design points (y up) as the frame's pixels (y down, the
