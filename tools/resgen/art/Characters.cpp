@@ -750,6 +750,78 @@ void drawWorn(const Pen& p, const ArtRecipe& s) {
 // ---------------------------------------------------------------------------
 // The subjects of this family, as the recipe table calls them.
 
+// A zombie's hair, laid over the top of its head: a shaggy mop of tufts
+// across the frame's width, falling over the forehead at its foot, in the
+// character's hair colour.
+void drawHair(const Pen& p, const ArtRecipe& s, uint32_t seed) {
+    cairo_t* cr = p.cr;
+    const double l = p.line(), w = p.w, h = p.h;
+    const Col hair = characterOf(s).hair;
+    cairo_new_path(cr);
+    cairo_move_to(cr, w * 0.04, h * 0.9);
+    cairo_curve_to(cr, w * 0.02, h * 0.3, w * 0.3, h * 0.05, w * 0.5, h * 0.06);
+    cairo_curve_to(cr, w * 0.74, h * 0.05, w * 0.98, h * 0.3, w * 0.96, h * 0.9);
+    const int tufts = 7;
+    for (int i = tufts; i > 0; --i) {
+        const double x1 = w * (0.04 + 0.92 * (i - 1) / tufts), xm = w * (0.04 + 0.92 * (i - 0.5) / tufts);
+        const double drop = h * (0.62 + 0.3 * rnd(seed, i));
+        cairo_line_to(cr, xm, drop);
+        cairo_line_to(cr, x1, h * (0.55 + 0.1 * rnd(seed, i + 9)));
+    }
+    cairo_close_path(cr);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    inked(p, hair);
+    for (int i = 0; i < 5; ++i) {
+        const double x = w * (0.2 + 0.15 * i);
+        cairo_new_path(cr);
+        cairo_move_to(cr, x, h * 0.18);
+        cairo_curve_to(cr, x + w * 0.04, h * 0.3, x - w * 0.02, h * 0.45, x + w * 0.02, h * 0.55);
+        setCol(cr, light(hair, 0.25));
+        cairo_set_line_width(cr, std::max(1.0, l * 0.6));
+        cairo_stroke(cr);
+    }
+}
+
+// A five-star worker's clothes over its torso: a work overall's bib with its
+// two straps, a pocket and the buttons, in a colour of its own.
+void drawOverall(const Pen& p, uint32_t seed) {
+    cairo_t* cr = p.cr;
+    const double l = p.line(), w = p.w, h = p.h;
+    static const uint32_t cols[] = {0x3a6ab8, 0x4a8a4a, 0xd8782a, 0x8a4ab0};
+    const Col cloth = hex(cols[seed % 4]);
+    for (int side : {-1, 1}) {
+        cairo_new_path(cr);
+        cairo_move_to(cr, w / 2 + side * w * 0.3, l);
+        cairo_line_to(cr, w / 2 + side * w * 0.4, l);
+        cairo_line_to(cr, w / 2 + side * w * 0.32, h * 0.42);
+        cairo_line_to(cr, w / 2 + side * w * 0.2, h * 0.42);
+        cairo_close_path(cr);
+        inked(p, dark(cloth, 0.85));
+    }
+    cairo_new_path(cr);
+    cairo_move_to(cr, w * 0.2, h * 0.36);
+    cairo_line_to(cr, w * 0.8, h * 0.36);
+    cairo_line_to(cr, w * 0.86, h - l);
+    cairo_line_to(cr, w * 0.14, h - l);
+    cairo_close_path(cr);
+    inked(p, cloth);
+    rrect(cr, w * 0.34, h * 0.5, w * 0.32, h * 0.2, w * 0.04);
+    fillStroke(p, light(cloth, 0.15), dark(cloth, 0.5), std::max(1.0, l * 0.6));
+    for (int side : {-1, 1}) {
+        oval(cr, w / 2 + side * w * 0.24, h * 0.42, w * 0.04, w * 0.04);
+        fillStroke(p, hex(0xf0c040), kInk, std::max(1.0, l * 0.5));
+    }
+    strokeLine(p, w * 0.5, h * 0.72, w * 0.5, h - l, std::max(1.0, l * 0.6), dark(cloth, 0.5));
+}
+
+void paintHair(const Job& j) {
+    drawHair(j.p, j.s, j.seed);
+}
+
+void paintClothes(const Job& j) {
+    drawOverall(j.p, j.seed);
+}
+
 void paintHead(const Job& j) {
     const Pen& p = j.p;
     const ArtRecipe& s = j.s;

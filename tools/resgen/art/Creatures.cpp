@@ -398,6 +398,61 @@ void drawBottomFish(const Pen& p, const Words& w) {
 // ---------------------------------------------------------------------------
 // The subjects of this family, as the recipe table calls them.
 
+// The skeleton of a big fish standing head up on the lagoon's floor, its
+// tail in the sand a fifth of the frame up where the game holds it (and
+// sways it in the current): a skull with its empty eye, the spine, the ribs
+// curving off it and the tail's fan of bones. Bone white; the game greys it.
+void drawFishSkeleton(const Pen& p) {
+    cairo_t* cr = p.cr;
+    const double l = p.line(), w = p.w, h = p.h, cx = w / 2;
+    const Col bone = hex(0xf2ecdc), ink = hex(0x6a6456);
+    auto boneLine = [&](double x0, double y0, double x1, double y1, double width) {
+        strokeLine(p, x0, y0, x1, y1, width + std::max(1.0, l * 0.8), ink);
+        strokeLine(p, x0, y0, x1, y1, width, bone);
+    };
+    const double spine = std::max(2.0, w * 0.05);
+    // the tail's fan of bones, spread under the spine's foot
+    for (int i = -3; i <= 3; ++i) boneLine(cx, h * 0.74, cx + i * w * 0.09, h * 0.95, spine * 0.4);
+    // the ribs, longest in the middle of the body
+    for (int i = 0; i < 7; ++i) {
+        const double y = h * (0.3 + 0.06 * i), reach = w * (0.36 - 0.035 * std::abs(i - 2.5));
+        for (int side : {-1, 1}) {
+            cairo_new_path(cr);
+            cairo_move_to(cr, cx, y);
+            cairo_curve_to(cr, cx + side * reach * 0.6, y - h * 0.03, cx + side * reach, y + h * 0.02,
+                           cx + side * reach * 0.9, y + h * 0.08);
+            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+            cairo_path_t* rib = cairo_copy_path(cr);
+            setCol(cr, ink);
+            cairo_set_line_width(cr, spine * 0.45 + std::max(1.0, l * 0.8));
+            cairo_stroke(cr);
+            cairo_append_path(cr, rib);
+            cairo_path_destroy(rib);
+            setCol(cr, bone);
+            cairo_set_line_width(cr, spine * 0.45);
+            cairo_stroke(cr);
+        }
+    }
+    boneLine(cx, h * 0.2, cx, h * 0.76, spine);
+    // the skull: a pointed head with its jaw open, the eye a dark hole
+    cairo_new_path(cr);
+    cairo_move_to(cr, cx - w * 0.17, h * 0.25);
+    cairo_curve_to(cr, cx - w * 0.2, h * 0.12, cx - w * 0.08, h * 0.03, cx, l);
+    cairo_curve_to(cr, cx + w * 0.08, h * 0.03, cx + w * 0.2, h * 0.12, cx + w * 0.17, h * 0.25);
+    cairo_close_path(cr);
+    fillStroke(p, bone, ink, l);
+    oval(cr, cx - w * 0.06, h * 0.13, w * 0.045, w * 0.045);
+    setCol(cr, hex(0x2a2824));
+    cairo_fill(cr);
+    for (int i = 0; i < 4; ++i)
+        boneLine(cx - w * 0.12 + i * w * 0.08, h * 0.25, cx - w * 0.12 + i * w * 0.08, h * 0.28,
+                 std::max(1.0, l * 0.6));
+}
+
+void paintSkeleton(const Job& j) {
+    drawFishSkeleton(j.p);
+}
+
 void paintCreature(const Job& j) {
     const Pen& p = j.p;
     const ArtRecipe& s = j.s;

@@ -116,6 +116,35 @@ void drawSnowflake(const Pen& p, const Col& c) {
 // ---------------------------------------------------------------------------
 // The subjects of this family, as the recipe table calls them.
 
+// The mark a sleeping zombie breathes out as it snores: the comic strip's
+// zigzag "z" of sleep, a white bar shape with a dark edge, leaning a little.
+void drawSnoreMark(const Pen& p) {
+    cairo_t* cr = p.cr;
+    const double s = std::min(p.w, p.h), cx = p.w / 2, cy = p.h / 2, bar = s * 0.2, half = s * 0.36;
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_rotate(cr, -0.15);
+    cairo_new_path(cr);
+    cairo_move_to(cr, -half, -half);
+    cairo_line_to(cr, half, -half);
+    cairo_line_to(cr, half, -half + bar);
+    cairo_line_to(cr, -half + bar * 1.6, half - bar);
+    cairo_line_to(cr, half, half - bar);
+    cairo_line_to(cr, half, half);
+    cairo_line_to(cr, -half, half);
+    cairo_line_to(cr, -half, half - bar);
+    cairo_line_to(cr, half - bar * 1.6, -half + bar);
+    cairo_line_to(cr, -half, -half + bar);
+    cairo_close_path(cr);
+    cairo_restore(cr);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    fillStroke(p, hex(0xf4f8ff), hex(0x2a3450), std::max(1.0, s * 0.08));
+}
+
+void paintSnore(const Job& j) {
+    drawSnoreMark(j.p);
+}
+
 void paintGlowball(const Job& j) {
     const Pen& p = j.p;
     const ArtRecipe& s = j.s;

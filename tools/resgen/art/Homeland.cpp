@@ -998,6 +998,284 @@ void drawPlantPart(const Pen& p, const Words& w, int number, uint32_t seed) {
     }
 }
 
+// The fittings where the plants' pipes meet. The power plant's pipes are 10
+// points thick; the game turns its joints into place, and unturned a double
+// joint is an elbow whose arms leave the frame's middle to the left and
+// downward, a triple one a tee whose arms go left, up and down. The water
+// plant's fittings sit unturned where its pipes meet, so each is a flanged
+// coupling that reads from every side: a collar with bolts round the pipe's
+// end (double and triple), the flange plate that holds the riser to the wall
+// with its pipe going up, and the feeds of the purifier and of the pots: a
+// short pipe between two flanges, lying or upright as its frame.
+void drawPipeJoint(const Pen& p, const Words& w) {
+    cairo_t* cr = p.cr;
+    const double l = std::max(1.0, p.u), cx = p.w / 2, cy = p.h / 2;
+    auto steel = [&](double x0, double y0, double x1, double y1) {
+        setShade(cr, x0, y0, x1, y1, {{0, 0.22, 0.25, 0.28}, {0.35, 0.72, 0.76, 0.8}, {1, 0.26, 0.28, 0.32}});
+    };
+    auto bolts = [&](double x, double y, double rx, double ry, int n) {
+        for (int i = 0; i < n; ++i) {
+            const double a = M_PI / 4 + 2 * M_PI * i / n;
+            oval(cr, x + std::cos(a) * rx, y + std::sin(a) * ry, l * 1.2, l * 1.2);
+            setCol(cr, hex(0x2e3236));
+            cairo_fill(cr);
+        }
+    };
+    cairo_new_path(cr);
+    if (w.has("powerplant")) {
+        const double t = 10 * p.u; // the pipe's thickness
+        // the arms, each shaded across its own length
+        cairo_rectangle(cr, 0, cy - t / 2, cx, t);
+        steel(0, cy - t / 2, 0, cy + t / 2);
+        cairo_fill(cr);
+        cairo_rectangle(cr, cx - t / 2, cy, t, p.h - cy);
+        steel(cx - t / 2, 0, cx + t / 2, 0);
+        cairo_fill(cr);
+        if (w.has("triple")) {
+            cairo_rectangle(cr, cx - t / 2, 0, t, cy);
+            steel(cx - t / 2, 0, cx + t / 2, 0);
+            cairo_fill(cr);
+        }
+        // the fitting's body over the meeting: a rounded steel block
+        const double b = t * 1.3;
+        rrect(cr, cx - b / 2, cy - b / 2, b, b, b * 0.3);
+        shadeAndInk(cr, cx - b / 2, cy - b / 2, cx + b / 2, cy + b / 2, {{0, 0.78, 0.8, 0.84}, {1, 0.36, 0.38, 0.42}},
+                    l * 0.8);
+        oval(cr, cx, cy, b * 0.16, b * 0.16);
+        setCol(cr, hex(0x2e3236));
+        cairo_fill(cr);
+        return;
+    }
+    if (w.has("wall")) {
+        // the riser's pipe leaving the flange upward
+        const double t = p.w * 0.5;
+        cairo_rectangle(cr, cx - t / 2, 0, t, p.h * 0.6);
+        steel(cx - t / 2, 0, cx + t / 2, 0);
+        cairo_fill(cr);
+        rrect(cr, cx - t * 0.65, p.h * 0.28, t * 1.3, p.h * 0.1, l);
+        shadeAndInk(cr, cx - t * 0.65, 0, cx + t * 0.65, 0,
+                    {{0, 0.4, 0.43, 0.47}, {0.4, 0.85, 0.87, 0.9}, {1, 0.35, 0.37, 0.4}}, l * 0.8);
+        // the plate on the wall
+        rrect(cr, l, p.h * 0.58, p.w - 2 * l, p.h * 0.4 - l, p.w * 0.1);
+        shadeAndInk(cr, 0, p.h * 0.58, 0, p.h, {{0, 0.62, 0.65, 0.7}, {1, 0.34, 0.36, 0.4}}, l);
+        for (double fx : {0.2, 0.8})
+            for (double fy : {0.68, 0.9}) {
+                oval(cr, p.w * fx, p.h * fy, l * 1.5, l * 1.5);
+                setCol(cr, hex(0x2e3236));
+                cairo_fill(cr);
+            }
+        return;
+    }
+    if (p.h > p.w * 1.8) {
+        // a short upright pipe between two flanges
+        const double t = p.w * 0.5;
+        cairo_rectangle(cr, cx - t / 2, 0, t, p.h);
+        steel(cx - t / 2, 0, cx + t / 2, 0);
+        cairo_fill(cr);
+        for (double fy : {0.1, 0.9}) {
+            rrect(cr, l, p.h * fy - p.w * 0.14, p.w - 2 * l, p.w * 0.28, l);
+            shadeAndInk(cr, 0, 0, p.w, 0, {{0, 0.35, 0.37, 0.4}, {0.4, 0.85, 0.87, 0.9}, {1, 0.35, 0.37, 0.4}},
+                        l * 0.8);
+        }
+        return;
+    }
+    if (p.w > p.h * 1.8) {
+        // a short pipe between two flanges
+        const double t = p.h * 0.5;
+        cairo_rectangle(cr, 0, cy - t / 2, p.w, t);
+        steel(0, cy - t / 2, 0, cy + t / 2);
+        cairo_fill(cr);
+        for (double fx : {0.12, 0.88}) {
+            rrect(cr, p.w * fx - p.h * 0.14, l, p.h * 0.28, p.h - 2 * l, l);
+            shadeAndInk(cr, 0, 0, 0, p.h, {{0, 0.85, 0.87, 0.9}, {1, 0.35, 0.37, 0.4}}, l * 0.8);
+        }
+        return;
+    }
+    // a collar: a round flange with its bolts, the pipe's bore dark in it
+    const double r = std::min(p.w, p.h) / 2 - l;
+    oval(cr, cx, cy, r, r);
+    shadeAndInk(cr, cx - r, cy - r, cx + r, cy + r, {{0, 0.86, 0.88, 0.9}, {1, 0.36, 0.38, 0.42}}, l);
+    oval(cr, cx, cy, r * 0.62, r * 0.62);
+    steel(cx - r * 0.62, cy - r * 0.62, cx + r * 0.62, cy + r * 0.62);
+    cairo_fill_preserve(cr);
+    setCol(cr, hex(0x2e3236));
+    cairo_set_line_width(cr, l * 0.8);
+    cairo_stroke(cr);
+    bolts(cx, cy, r * 0.8, r * 0.8, w.has("triple") ? 6 : 4);
+}
+
+// The laboratory's still, in the frames the game stacks at each station:
+// a column of glass bulbs on one glass tube (the "pot_body" frames, each
+// bulb with the tube running through its frame from top to foot, so stacked
+// they make one column, the bubbling one lit from inside), the burner stand
+// it rises from ("pot", the upgrades "pot up1" and "up2" with their flames),
+// its shadow, flasks on wall brackets beside it ("body_i", "pot_p"), the
+// steel pipes that lead off to its right ("potRpipe": a pipe down from the
+// frame's top, an elbow to the right, a pipe down to the floor) and the
+// slim rods that rise from its lid ("cap_rod"): a rod up through the frame,
+// or a header rod along its top ("rod_z", "rod_top1").
+void drawLabPart(const Pen& p, const Words& w, uint32_t seed) {
+    cairo_t* cr = p.cr;
+    const double l = p.line(), u = p.u, W = p.w, H = p.h, cx = W / 2;
+    static const uint32_t juices[] = {0x8a4ae8, 0x2ab0e8, 0xe84ab0, 0x6ac84a, 0xf0a02a, 0xe84a4a};
+    const Col juice = hex(juices[seed % 6]);
+    const Col glass = alpha(hex(0xe8f4f8), 0.55), glassEdge = hex(0x6a8a9a);
+    auto steelV = [&](double x0, double x1) {
+        setShade(cr, x0, 0, x1, 0, {{0, 0.26, 0.28, 0.32}, {0.35, 0.76, 0.8, 0.84}, {1, 0.24, 0.26, 0.3}});
+    };
+    auto steelH = [&](double y0, double y1) {
+        setShade(cr, 0, y0, 0, y1, {{0, 0.26, 0.28, 0.32}, {0.35, 0.76, 0.8, 0.84}, {1, 0.24, 0.26, 0.3}});
+    };
+    const double tube = std::max(3.0, 7 * u);
+    cairo_new_path(cr);
+    if (w.is("sd")) {
+        softEllipse(p, {{0, Col{0, 0, 0, 0.45}}, {1, Col{0, 0, 0, 0}}});
+        return;
+    }
+    if (w.has("rod")) {
+        const double r = std::max(2.0, 5 * u);
+        if (w.is("z") || w.is("top1")) {
+            // the header along the top, its ends capped
+            cairo_rectangle(cr, 0, H * 0.3 - r / 2, W, r);
+            steelH(H * 0.3 - r / 2, H * 0.3 + r / 2);
+            cairo_fill(cr);
+            for (double x : {0.08, 0.92}) {
+                rrect(cr, W * x - r * 0.6, H * 0.3 - r, r * 1.2, r * 2, r * 0.3);
+                fillStroke(p, hex(0xb8bec6), kInk, std::max(1.0, l * 0.5));
+            }
+            return;
+        }
+        cairo_rectangle(cr, cx - r / 2, 0, r, H);
+        steelV(cx - r / 2, cx + r / 2);
+        cairo_fill(cr);
+        rrect(cr, cx - r, H * 0.45, r * 2, r * 1.6, r * 0.3);
+        fillStroke(p, hex(0xb8bec6), kInk, std::max(1.0, l * 0.5));
+        return;
+    }
+    if (w.has("potrpipe")) {
+        const double t = std::max(3.0, 8 * u);
+        if (w.is("m")) {
+            // down to the floor, where a flange holds it
+            cairo_rectangle(cr, cx - t / 2, 0, t, H * 0.85);
+            steelV(cx - t / 2, cx + t / 2);
+            cairo_fill(cr);
+            rrect(cr, cx - t * 1.3, H * 0.8, t * 2.6, H * 0.18, u);
+            fillStroke(p, hex(0x9aa4ae), kInk, std::max(1.0, l * 0.6));
+            return;
+        }
+        if (w.is("o")) {
+            cairo_rectangle(cr, cx - t / 2, 0, t, H);
+            steelV(cx - t / 2, cx + t / 2);
+            cairo_fill(cr);
+            return;
+        }
+        // an elbow: in from the left, bending down
+        cairo_new_path(cr);
+        cairo_move_to(cr, 0, H * 0.35);
+        cairo_line_to(cr, W * 0.5, H * 0.35);
+        cairo_curve_to(cr, W * 0.62, H * 0.35, W * 0.62, H * 0.45, W * 0.62, H * 0.55);
+        cairo_line_to(cr, W * 0.62, H);
+        setCol(cr, hex(0x3a3e44));
+        cairo_set_line_width(cr, t + 2 * std::max(1.0, l * 0.5));
+        cairo_stroke_preserve(cr);
+        setCol(cr, hex(0xa8b0b8));
+        cairo_set_line_width(cr, t);
+        cairo_stroke(cr);
+        return;
+    }
+    if (w.has("body") && !w.is("i")) {
+        // a bulb of the column on its tube, the tube running on through the
+        // frame's top and foot to the next
+        cairo_rectangle(cr, cx - tube / 2, 0, tube, H);
+        setCol(cr, glass);
+        cairo_fill(cr);
+        strokeLine(p, cx - tube / 2, 0, cx - tube / 2, H, std::max(1.0, l * 0.5), glassEdge);
+        strokeLine(p, cx + tube / 2, 0, cx + tube / 2, H, std::max(1.0, l * 0.5), glassEdge);
+        const double rx = std::min(W * 0.34, H * 0.48), ry = H * 0.36;
+        oval(cr, cx, H / 2, rx, ry);
+        setCol(cr, glass);
+        cairo_fill_preserve(cr);
+        setCol(cr, glassEdge);
+        cairo_set_line_width(cr, std::max(1.0, l * 0.6));
+        cairo_stroke(cr);
+        cairo_save(cr);
+        oval(cr, cx, H / 2, rx * 0.9, ry * 0.88);
+        cairo_clip(cr);
+        cairo_rectangle(cr, 0, H * 0.48, W, H);
+        vgrad(cr, H * 0.48, H * 0.86, light(juice, 0.2), dark(juice, 0.8));
+        cairo_fill(cr);
+        cairo_restore(cr);
+        if (w.is("h"))
+            softOval(cr, cx, H / 2, rx * 1.2, ry * 1.2, {{0, alpha(light(juice, 0.5), 0.6)}, {1, alpha(juice, 0)}});
+        oval(cr, cx - rx * 0.45, H / 2 - ry * 0.35, rx * 0.16, ry * 0.22);
+        setCol(cr, alpha(kWhiteC, 0.75));
+        cairo_fill(cr);
+        return;
+    }
+    if (w.is("i") || w.is("p")) {
+        // a flask on a bracket fixed to the wall behind
+        rrect(cr, W * 0.18, H * 0.8, W * 0.64, H * 0.12, u);
+        inked(p, hex(0x7a828c));
+        strokeLine(p, W * 0.3, H * 0.92, W * 0.42, H - l, std::max(1.0, 2 * u), hex(0x5a6068));
+        cairo_new_path(cr);
+        cairo_move_to(cr, cx - W * 0.06, H * 0.08);
+        cairo_line_to(cr, cx + W * 0.06, H * 0.08);
+        cairo_line_to(cr, cx + W * 0.06, H * 0.32);
+        cairo_line_to(cr, cx + W * 0.24, H * 0.8);
+        cairo_line_to(cr, cx - W * 0.24, H * 0.8);
+        cairo_line_to(cr, cx - W * 0.06, H * 0.32);
+        cairo_close_path(cr);
+        cairo_path_t* flask = cairo_copy_path(cr);
+        setCol(cr, glass);
+        cairo_fill(cr);
+        cairo_save(cr);
+        cairo_append_path(cr, flask);
+        cairo_clip(cr);
+        cairo_rectangle(cr, 0, H * 0.52, W, H);
+        setCol(cr, juice);
+        cairo_fill(cr);
+        cairo_restore(cr);
+        cairo_append_path(cr, flask);
+        cairo_path_destroy(flask);
+        setCol(cr, glassEdge);
+        cairo_set_line_width(cr, std::max(1.0, l * 0.6));
+        cairo_stroke(cr);
+        return;
+    }
+    // the burner stand the column rises from: the glass tube's foot in a
+    // steel collar, the stand's legs, and under it the burner's flame (two
+    // and a brass stand for the upgrades)
+    const int tier = w.has("up2") ? 3 : w.has("up1") ? 2 : 1;
+    const Col stand = tier == 1 ? hex(0x6a727c) : hex(0xc89a3a);
+    cairo_rectangle(cr, cx - tube / 2, 0, tube, H * 0.3);
+    setCol(cr, glass);
+    cairo_fill(cr);
+    rrect(cr, cx - W * 0.22, H * 0.22, W * 0.44, H * 0.18, u * 2);
+    fillStroke(p, stand, kInk, std::max(1.0, l * 0.7));
+    for (int side : {-1, 1})
+        strokeLine(p, cx + side * W * 0.18, H * 0.36, cx + side * W * 0.34, H - l, std::max(1.5, 3 * u),
+                   dark(stand, 0.7));
+    for (int k = 0; k < (tier == 3 ? 2 : 1); ++k) {
+        const double fx = tier == 3 ? cx + (k == 0 ? -1 : 1) * W * 0.1 : cx;
+        inBox(p, fx - W * 0.08, H * 0.42, W * 0.16, H * 0.3, [&](const Pen& q) { drawFlame(q); });
+    }
+    rrect(cr, cx - W * 0.12, H * 0.72, W * 0.24, H * 0.12, u);
+    fillStroke(p, dark(stand, 0.8), kInk, std::max(1.0, l * 0.6));
+    if (tier >= 2) {
+        oval(cr, cx, H * 0.78, W * 0.03, W * 0.03);
+        setCol(cr, hex(0x60e060));
+        cairo_fill(cr);
+    }
+}
+
+void paintLabpart(const Job& j) {
+    drawLabPart(j.p, j.w, j.seed);
+}
+
+void paintPipejoint(const Job& j) {
+    drawPipeJoint(j.p, j.w);
+}
+
 // ---------------------------------------------------------------------------
 // The subjects of this family, as the recipe table calls them.
 

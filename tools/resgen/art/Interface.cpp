@@ -971,6 +971,254 @@ void paintButton(const Job& j) {
         });
 }
 
+// A button's face alone: its base in the button's colour with neither
+// pictogram nor words, for a button the game writes its own caption on (a
+// pictogram would show through the words) and for an unchecked box.
+void paintPlainbutton(const Job& j) {
+    const Col base = j.s.tint ? kWhiteC : uiColour(j.w);
+    drawButtonBase(j.p, base, j.s.kind == "icon");
+}
+
+namespace {
+
+// The slot machine's cabinet, in points of the machine (its middle at 0, 0):
+// the reels' window the game masks is 580 x 240, its middle 20 points under
+// the machine's; the cabinet stands 345 points to either side, so the lever's
+// mount at 354 shows beside it, and 150 over and under its middle.
+constexpr double kSlotCabinetHalfW = 345, kSlotCabinetHalfH = 148;
+constexpr double kSlotWindowHalfW = 290, kSlotWindowTop = 100, kSlotWindowBottom = -140;
+
+// The cabinet's left half: the game lays the frame with its right edge on
+// the machine's middle and the same frame mirrored beside it. A red lacquered
+// body with a gold trim, a chrome bevel round the reels' window (left clear,
+// for the reels behind it), a row of lamps down its side panel and a gold
+// band across its top where the screws sit.
+void drawSlotCabinetHalf(const Pen& p) {
+    cairo_t* cr = p.cr;
+    const double u = p.u, l = p.line();
+    auto X = [&](double mx) { return (mx + 400) * u; };
+    auto Y = [&](double my) { return (150 - my) * u; };
+    const double x0 = X(-kSlotCabinetHalfW), y0 = Y(kSlotCabinetHalfH), y1 = Y(-kSlotCabinetHalfH);
+    const double r = 28 * u;
+    // the body, open at its right edge where the mirrored half goes on
+    auto body = [&] {
+        cairo_new_path(cr);
+        cairo_move_to(cr, p.w + l, y0);
+        cairo_line_to(cr, x0 + r, y0);
+        cairo_arc_negative(cr, x0 + r, y0 + r, r, -M_PI / 2, -M_PI);
+        cairo_line_to(cr, x0, y1 - r);
+        cairo_arc_negative(cr, x0 + r, y1 - r, r, M_PI, M_PI / 2);
+        cairo_line_to(cr, p.w + l, y1);
+        cairo_close_path(cr);
+    };
+    auto window = [&](double grow) {
+        const double wx = X(-kSlotWindowHalfW) - grow, wy = Y(kSlotWindowTop) - grow;
+        const double wr = 16 * u + grow;
+        cairo_new_sub_path(cr);
+        cairo_move_to(cr, p.w + l, wy);
+        cairo_line_to(cr, wx + wr, wy);
+        cairo_arc_negative(cr, wx + wr, wy + wr, wr, -M_PI / 2, -M_PI);
+        cairo_line_to(cr, wx, Y(kSlotWindowBottom) + grow - wr);
+        cairo_arc_negative(cr, wx + wr, Y(kSlotWindowBottom) + grow - wr, wr, M_PI, M_PI / 2);
+        cairo_line_to(cr, p.w + l, Y(kSlotWindowBottom) + grow);
+        cairo_close_path(cr);
+    };
+    cairo_save(cr);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    body();
+    window(0);
+    cairo_clip(cr);
+    // lacquer, darker toward the foot
+    cairo_rectangle(cr, 0, 0, p.w, p.h);
+    vgradStops(cr, y0, y1, {{0, hex(0xd8403a)}, {0.55, hex(0xb02a2a)}, {1, hex(0x6e1616)}});
+    cairo_fill(cr);
+    // the gold band across the top, where the screws go in
+    cairo_rectangle(cr, 0, y0, p.w, Y(kSlotWindowTop) - y0 - 14 * u);
+    vgrad(cr, y0, Y(kSlotWindowTop) - 14 * u, hex(0xf6d060), hex(0xc08a20));
+    cairo_fill(cr);
+    strokeLine(p, 0, Y(kSlotWindowTop) - 14 * u, p.w, Y(kSlotWindowTop) - 14 * u, 2 * u, hex(0x7a5210));
+    // the chrome bevel round the window
+    window(12 * u);
+    cairo_set_line_width(cr, 0);
+    setShade(cr, 0, Y(kSlotWindowTop) - 12 * u, 0, Y(kSlotWindowBottom) + 12 * u,
+             {{0, 0.95, 0.96, 0.98}, {0.5, 0.55, 0.58, 0.62}, {1, 0.85, 0.87, 0.9}});
+    cairo_set_line_width(cr, 24 * u);
+    cairo_stroke(cr);
+    // the lamps down the side panel
+    const double lx = (x0 + X(-kSlotWindowHalfW) - 24 * u) / 2;
+    for (int i = 0; i < 5; ++i) {
+        const double ly = Y(70 - 45 * i);
+        oval(cr, lx, ly, 9 * u, 9 * u);
+        radial(cr, lx - 3 * u, ly - 3 * u, 10 * u, hex(0xfff6c0), hex(0xf0a020));
+        cairo_fill_preserve(cr);
+        setCol(cr, hex(0x6a3a08));
+        cairo_set_line_width(cr, 1.5 * u);
+        cairo_stroke(cr);
+    }
+    cairo_restore(cr);
+    // the gold trim round the body and the window's inner edge
+    body();
+    setCol(cr, hex(0xe8b030));
+    cairo_set_line_width(cr, 5 * u);
+    cairo_stroke(cr);
+    body();
+    setCol(cr, hex(0x5a1a10));
+    cairo_set_line_width(cr, 1.5 * u);
+    cairo_stroke(cr);
+    window(0);
+    setCol(cr, hex(0x2a2a30));
+    cairo_set_line_width(cr, 2 * u);
+    cairo_stroke(cr);
+}
+
+// The sign's left half, behind the sign's title: the game lays it with its
+// right edge on the sign's middle, mirrors a second one beside it and tints
+// both, so it is drawn in light greys. Its rim runs just outside the ring of
+// bulbs the game sets round it (over 89 points high in the middle, down to 28
+// at the sides 214 points out, its foot 85 points under the middle).
+void drawSlotSignHalf(const Pen& p) {
+    cairo_t* cr = p.cr;
+    const double u = p.u;
+    auto X = [&](double sx) { return (sx + 230) * u; };
+    auto Y = [&](double sy) { return (95 - sy) * u; };
+    auto outline = [&](double grow) {
+        cairo_new_path(cr);
+        cairo_move_to(cr, p.w + u, Y(89 + grow));
+        cairo_curve_to(cr, X(-90), Y(86 + grow), X(-185 - grow * 0.6), Y(64 + grow), X(-218 - grow), Y(28));
+        cairo_curve_to(cr, X(-214 - grow), Y(-20), X(-206 - grow), Y(-60), X(-198 - grow * 0.7), Y(-85 - grow));
+        cairo_line_to(cr, p.w + u, Y(-85 - grow));
+        cairo_close_path(cr);
+    };
+    outline(9);
+    vgrad(cr, 0, p.h, hex(0xffffff), hex(0xc8c8c8));
+    cairo_fill_preserve(cr);
+    setCol(cr, hex(0x6a6a6a));
+    cairo_set_line_width(cr, 2 * u);
+    cairo_stroke(cr);
+    outline(-12);
+    vgrad(cr, 0, p.h, hex(0xd8d8d8), hex(0xa8a8a8));
+    cairo_fill_preserve(cr);
+    setCol(cr, hex(0x8a8a8a));
+    cairo_set_line_width(cr, 1.5 * u);
+    cairo_stroke(cr);
+}
+
+// The lucky seven, the reels' first symbol: a red 7 with a gold edge.
+void drawLuckySeven(const Pen& p) {
+    cairo_t* cr = p.cr;
+    const double s = std::min(p.w, p.h), x = (p.w - s) / 2, y = (p.h - s) / 2;
+    cairo_new_path(cr);
+    cairo_move_to(cr, x + s * 0.2, y + s * 0.14);
+    cairo_line_to(cr, x + s * 0.82, y + s * 0.14);
+    cairo_line_to(cr, x + s * 0.82, y + s * 0.3);
+    cairo_curve_to(cr, x + s * 0.62, y + s * 0.46, x + s * 0.54, y + s * 0.66, x + s * 0.52, y + s * 0.88);
+    cairo_line_to(cr, x + s * 0.3, y + s * 0.88);
+    cairo_curve_to(cr, x + s * 0.34, y + s * 0.64, x + s * 0.46, y + s * 0.46, x + s * 0.6, y + s * 0.32);
+    cairo_line_to(cr, x + s * 0.2, y + s * 0.32);
+    cairo_close_path(cr);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_path_t* seven = cairo_copy_path(cr);
+    setCol(cr, hex(0x5a1208));
+    cairo_set_line_width(cr, s * 0.12);
+    cairo_stroke_preserve(cr);
+    setCol(cr, hex(0xf4c430));
+    cairo_set_line_width(cr, s * 0.07);
+    cairo_stroke_preserve(cr);
+    vgrad(cr, y + s * 0.14, y + s * 0.88, hex(0xff5a4a), hex(0xb01818));
+    cairo_fill(cr);
+    cairo_append_path(cr, seven);
+    cairo_path_destroy(seven);
+    cairo_new_path(cr);
+}
+
+} // namespace
+
+// The slot machine's parts, each by its name: the cabinet's and the sign's
+// halves, the lever, its mount and knob, screws, the reels' shaded edge, an
+// unlit bulb, the lost symbol (a red cross) and the lucky seven.
+void paintSlotmachine(const Job& j) {
+    const Pen& p = j.p;
+    const Words& w = j.w;
+    cairo_t* cr = p.cr;
+    const double l = p.line(), u = p.u;
+    const std::string name = stem(j.s.name);
+    if (name == "slot_bg") {
+        drawSlotCabinetHalf(p);
+    } else if (name == "slot_sign_bg") {
+        drawSlotSignHalf(p);
+    } else if (w.has("first")) {
+        drawLuckySeven(p);
+    } else if (w.has("handle")) {
+        // the lever's knob: a red ball
+        const double r = std::min(p.w, p.h) / 2 - l;
+        oval(cr, p.w / 2, p.h / 2, r, r);
+        radial(cr, p.w / 2 - r * 0.35, p.h / 2 - r * 0.35, r * 1.3, hex(0xff8a7a), hex(0xa01010));
+        cairo_fill_preserve(cr);
+        setCol(cr, hex(0x4a0808));
+        cairo_set_line_width(cr, l);
+        cairo_stroke(cr);
+        oval(cr, p.w / 2 - r * 0.35, p.h / 2 - r * 0.4, r * 0.25, r * 0.16);
+        setCol(cr, alpha(kWhiteC, 0.8));
+        cairo_fill(cr);
+    } else if (w.has("base")) {
+        // the lever's mount on the cabinet's side: a chrome housing with the
+        // slot the lever swings in
+        rrect(cr, l, l, p.w - 2 * l, p.h - 2 * l, p.w * 0.3);
+        shadeAndInk(cr, 0, 0, p.w, 0, {{0, 0.45, 0.47, 0.5}, {0.4, 0.92, 0.93, 0.95}, {1, 0.4, 0.42, 0.45}}, l);
+        rrect(cr, p.w * 0.38, p.h * 0.12, p.w * 0.24, p.h * 0.76, p.w * 0.12);
+        setCol(cr, hex(0x26282c));
+        cairo_fill(cr);
+    } else if (w.has("lever")) {
+        // the lever's chrome rod
+        rrect(cr, p.w * 0.22, l, p.w * 0.56, p.h - 2 * l, p.w * 0.28);
+        shadeAndInk(cr, p.w * 0.22, 0, p.w * 0.78, 0,
+                    {{0, 0.42, 0.44, 0.48}, {0.35, 0.96, 0.97, 0.98}, {1, 0.38, 0.4, 0.44}}, std::max(1.0, l * 0.6));
+    } else if (w.has("screw")) {
+        // a screw's head with its slot (the game turns each one)
+        const double r = std::min(p.w, p.h) / 2 - std::max(0.5, u * 0.5);
+        oval(cr, p.w / 2, p.h / 2, r, r);
+        radial(cr, p.w / 2 - r * 0.3, p.h / 2 - r * 0.3, r * 1.4, hex(0xf4f4f0), hex(0x8a8e94));
+        cairo_fill_preserve(cr);
+        setCol(cr, hex(0x3a3c40));
+        cairo_set_line_width(cr, std::max(1.0, u));
+        cairo_stroke(cr);
+        strokeLine(p, p.w / 2 - r * 0.7, p.h / 2, p.w / 2 + r * 0.7, p.h / 2, std::max(1.0, r * 0.3), hex(0x3a3c40));
+    } else if (w.has("edge")) {
+        // the reel's rounded edge: its paper darkens toward the side
+        cairo_rectangle(cr, 0, 0, p.w, p.h);
+        cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, p.w, 0);
+        cairo_pattern_add_color_stop_rgba(g, 0, 0.1, 0.1, 0.14, 0.75);
+        cairo_pattern_add_color_stop_rgba(g, 1, 0.1, 0.1, 0.14, 0);
+        cairo_set_source(cr, g);
+        cairo_pattern_destroy(g);
+        cairo_fill(cr);
+    } else if (w.has("light")) {
+        // an unlit bulb of the sign's ring
+        const double r = std::min(p.w, p.h) / 2 - std::max(0.5, u * 0.5);
+        oval(cr, p.w / 2, p.h / 2, r, r);
+        radial(cr, p.w / 2 - r * 0.3, p.h / 2 - r * 0.3, r * 1.4, hex(0xfaf6e8), hex(0x9a948a));
+        cairo_fill_preserve(cr);
+        setCol(cr, hex(0x4a463e));
+        cairo_set_line_width(cr, std::max(1.0, u));
+        cairo_stroke(cr);
+    } else {
+        // the lost symbol: a bold red cross
+        const double s = std::min(p.w, p.h), cx = p.w / 2, cy = p.h / 2;
+        cairo_new_path(cr);
+        cairo_move_to(cr, cx - s * 0.3, cy - s * 0.3);
+        cairo_line_to(cr, cx + s * 0.3, cy + s * 0.3);
+        cairo_move_to(cr, cx + s * 0.3, cy - s * 0.3);
+        cairo_line_to(cr, cx - s * 0.3, cy + s * 0.3);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        setCol(cr, hex(0x5a0a08));
+        cairo_set_line_width(cr, s * 0.22);
+        cairo_stroke_preserve(cr);
+        setCol(cr, hex(0xe83a2a));
+        cairo_set_line_width(cr, s * 0.14);
+        cairo_stroke(cr);
+    }
+}
+
 void paintNumber(const Job& j) {
     const Pen& p = j.p;
     const Words& w = j.w;

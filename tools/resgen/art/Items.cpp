@@ -1193,6 +1193,220 @@ void drawPlate(const Pen& p, bool end) {
     cairo_restore(cr);
 }
 
+// An equipment upgrade's icon: the thing it improves (the weapon, its
+// ammunition, the harpoon, the jetpack) with a small white disc at its foot
+// on the right that says which of its qualities grows: more catches (a
+// zombie's head), a longer chain (links), more effect (a burst), speed
+// (chevrons), power (a bolt), rope length (an arrow both ways), thrust (a
+// flame), flight time (a stopwatch) or more ammunition (a plus).
+void drawUpgradeIcon(const Pen& p, const Words& w) {
+    cairo_t* cr = p.cr;
+    const double F = std::min(p.w, p.h), l = p.line();
+    // the thing, a little up and left to leave the mark its corner
+    inBox(p, 0, 0, F * 0.86, F * 0.86, [&](const Pen& q) {
+        if (w.has("harpoon"))
+            drawHarpoon(q);
+        else if (w.has("jetpack"))
+            drawJetpack(q);
+        else if (w.has("tranquilizer"))
+            drawDart(q);
+        else
+            drawGun(q, w);
+    });
+    const double r = F * 0.24, cx = F - r - l * 0.5, cy = F - r - l * 0.5;
+    oval(cr, cx, cy, r, r);
+    fillStroke(p, hex(0xfdfbf4), hex(0x2a2a30), std::max(1.0, l * 0.8));
+    const double m = r * 0.62; // the mark's half size
+    const Col ink = hex(0x2a2a30);
+    const double pen = std::max(1.0, r * 0.22);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    if (w.has("catch")) {
+        inBox(p, cx - m * 1.15, cy - m * 1.15, m * 2.3, m * 2.3, [&](const Pen& q) { zombieHeadOfKind(q, 1); });
+    } else if (w.has("chain")) {
+        for (int k : {-1, 1}) {
+            cairo_save(cr);
+            cairo_translate(cr, cx + k * m * 0.4, cy + k * m * 0.15);
+            cairo_rotate(cr, -0.5);
+            oval(cr, 0, 0, m * 0.62, m * 0.36);
+            cairo_restore(cr);
+            setCol(cr, hex(0x7a5ad0));
+            cairo_set_line_width(cr, pen);
+            cairo_stroke(cr);
+        }
+    } else if (w.has("damage")) {
+        starPath(cr, cx, cy, m * 1.05);
+        fillStroke(p, hex(0xf8c830), ink, std::max(1.0, pen * 0.4));
+    } else if (w.has("speed")) {
+        for (double dx : {-0.45, 0.25}) {
+            cairo_new_path(cr);
+            cairo_move_to(cr, cx + m * (dx - 0.3), cy - m * 0.6);
+            cairo_line_to(cr, cx + m * (dx + 0.3), cy);
+            cairo_line_to(cr, cx + m * (dx - 0.3), cy + m * 0.6);
+            setCol(cr, hex(0x2a8ad0));
+            cairo_set_line_width(cr, pen * 1.2);
+            cairo_stroke(cr);
+        }
+    } else if (w.has("flytime")) {
+        inBox(p, cx - m * 1.1, cy - m * 1.1, m * 2.2, m * 2.2, [&](const Pen& q) { drawStopwatch(q); });
+    } else if (w.has("power") && w.has("jetpack")) {
+        inBox(p, cx - m * 0.8, cy - m * 1.1, m * 1.6, m * 2.2, [&](const Pen& q) { drawFlame(q); });
+    } else if (w.has("ammo")) {
+        cairo_new_path(cr);
+        cairo_move_to(cr, cx - m * 0.75, cy);
+        cairo_line_to(cr, cx + m * 0.75, cy);
+        cairo_move_to(cr, cx, cy - m * 0.75);
+        cairo_line_to(cr, cx, cy + m * 0.75);
+        setCol(cr, hex(0x3aa83a));
+        cairo_set_line_width(cr, pen * 1.4);
+        cairo_stroke(cr);
+    } else if (numberIn(w) == 2) {
+        // the rope's length: an arrow pointing both ways
+        cairo_new_path(cr);
+        cairo_move_to(cr, cx - m * 0.85, cy);
+        cairo_line_to(cr, cx + m * 0.85, cy);
+        for (int k : {-1, 1}) {
+            cairo_move_to(cr, cx + k * m * 0.45, cy - m * 0.4);
+            cairo_line_to(cr, cx + k * m * 0.85, cy);
+            cairo_line_to(cr, cx + k * m * 0.45, cy + m * 0.4);
+        }
+        setCol(cr, ink);
+        cairo_set_line_width(cr, pen);
+        cairo_stroke(cr);
+    } else {
+        // power: a lightning bolt
+        cairo_new_path(cr);
+        cairo_move_to(cr, cx + m * 0.2, cy - m);
+        cairo_line_to(cr, cx - m * 0.5, cy + m * 0.15);
+        cairo_line_to(cr, cx, cy + m * 0.15);
+        cairo_line_to(cr, cx - m * 0.2, cy + m);
+        cairo_line_to(cr, cx + m * 0.5, cy - m * 0.15);
+        cairo_line_to(cr, cx, cy - m * 0.15);
+        cairo_close_path(cr);
+        fillStroke(p, hex(0xf8c830), ink, std::max(1.0, pen * 0.4));
+    }
+}
+
+// A challenge to catch big or small zombies: one zombie in the net bag, its
+// head filling the bag's mouth (big) or small down in it.
+void drawSizedCatch(const Pen& p, bool big) {
+    cairo_t* cr = p.cr;
+    const double F = std::min(p.w, p.h), x0 = (p.w - F) / 2, y0 = (p.h - F) / 2, l = p.line();
+    const double rim = y0 + F * (big ? 0.7 : 0.62);
+    auto bag = [&] {
+        cairo_new_path(cr);
+        cairo_move_to(cr, x0 + F * 0.1, rim);
+        cairo_curve_to(cr, x0 + F * 0.12, y0 + F * 1.02, x0 + F * 0.88, y0 + F * 1.02, x0 + F * 0.9, rim);
+        cairo_close_path(cr);
+    };
+    auto mesh = [&](double a) {
+        cairo_save(cr);
+        bag();
+        cairo_clip(cr);
+        for (int i = -4; i <= 8; ++i) {
+            const double t = x0 + F * 0.14 * i;
+            strokeLine(p, t, rim, t + F * 0.4, y0 + F, std::max(1.0, 1.2 * p.u), alpha(hex(0xe8e0c0), a));
+            strokeLine(p, t + F * 0.4, rim, t, y0 + F, std::max(1.0, 1.2 * p.u), alpha(hex(0xe8e0c0), a));
+        }
+        cairo_restore(cr);
+    };
+    bag();
+    setCol(cr, alpha(kInk, 0.35));
+    cairo_fill(cr);
+    mesh(0.6);
+    const double hr = big ? 0.4 : 0.17, hy = big ? 0.42 : 0.6;
+    inBox(p, x0 + F * (0.5 - hr), y0 + F * (hy - hr), F * 2 * hr, F * 2 * hr,
+          [&](const Pen& q) { zombieHeadOfKind(q, big ? 3 : 1); });
+    mesh(1.0);
+    cairo_new_path(cr);
+    cairo_move_to(cr, x0 + F * 0.1, rim);
+    cairo_curve_to(cr, x0 + F * 0.33, rim + F * 0.05, x0 + F * 0.67, rim + F * 0.05, x0 + F * 0.9, rim);
+    setCol(cr, hex(0x8a6a3a));
+    cairo_set_line_width(cr, l * 1.6);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_stroke(cr);
+}
+
+// The shop's tile for summoning zombies: a glowing ring of magic on the
+// ground with one zombie rising out of it (once) or a crowd of them (ten
+// times), sparks going up round them.
+void drawSummoning(const Pen& p, bool crowd, uint32_t seed) {
+    cairo_t* cr = p.cr;
+    const double cx = p.w / 2, gy = p.h * 0.8, rx = p.w * 0.44, ry = p.h * 0.13;
+    softOval(cr, cx, gy, rx * 1.15, ry * 1.6,
+             {{0, Col{0.75, 0.45, 1.0, 0.7}}, {0.6, Col{0.6, 0.3, 0.95, 0.35}}, {1, Col{0.6, 0.3, 0.95, 0}}});
+    oval(cr, cx, gy, rx, ry);
+    setCol(cr, hex(0x2a1240));
+    cairo_fill_preserve(cr);
+    setCol(cr, hex(0xc890ff));
+    cairo_set_line_width(cr, std::max(1.5, p.u * 3));
+    cairo_stroke(cr);
+    oval(cr, cx, gy, rx * 0.72, ry * 0.72);
+    setCol(cr, alpha(hex(0xc890ff), 0.7));
+    cairo_set_line_width(cr, std::max(1.0, p.u * 1.5));
+    cairo_stroke(cr);
+    struct Head {
+        double x, y, r;
+        int kind;
+    };
+    const std::vector<Head> heads =
+        crowd ? std::vector<Head>{{0.3, 0.42, 0.13, 2}, {0.5, 0.36, 0.14, 4}, {0.7, 0.42, 0.13, 6}, {0.2, 0.6, 0.13, 3},
+                                  {0.4, 0.58, 0.14, 1}, {0.6, 0.58, 0.14, 5}, {0.8, 0.6, 0.13, 7}}
+              : std::vector<Head>{{0.5, 0.44, 0.26, 1}};
+    // each head rises out of the ring: cut off along the ring's far half
+    cairo_save(cr);
+    cairo_rectangle(cr, 0, 0, p.w, gy);
+    cairo_new_sub_path(cr);
+    oval(cr, cx, gy, rx, ry);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    cairo_clip(cr);
+    for (const Head& h : heads) {
+        const double r = h.r * p.w * (crowd ? 1.0 : 0.75);
+        // shoulders under the head
+        oval(cr, p.w * h.x, p.h * h.y + r * 1.25, r * 1.05, r * 0.6);
+        inked(p, hex(0x5a6a8a));
+        inBox(p, p.w * h.x - r, p.h * h.y - r, 2 * r, 2 * r, [&](const Pen& q) { zombieHeadOfKind(q, h.kind); });
+    }
+    cairo_restore(cr);
+    for (int i = 0; i < 9; ++i) {
+        const double x = p.w * (0.12 + 0.76 * rnd(seed, i)), y = p.h * (0.1 + 0.6 * rnd(seed, i + 20));
+        starPath(cr, x, y, p.u * (3 + 3 * rnd(seed, i + 40)));
+        setCol(cr, alpha(hex(0xf0d8ff), 0.9));
+        cairo_fill(cr);
+    }
+}
+
+// An ice cream cone as the beach's ice cream truck sells it: two scoops, a
+// cherry, on a waffle cone whose point is at the frame's foot.
+void drawIceCream(const Pen& p) {
+    cairo_t* cr = p.cr;
+    const double l = p.line(), w = p.w, h = p.h;
+    cairo_new_path(cr);
+    cairo_move_to(cr, w * 0.2, h * 0.5);
+    cairo_line_to(cr, w * 0.8, h * 0.5);
+    cairo_line_to(cr, w * 0.52, h - l);
+    cairo_line_to(cr, w * 0.48, h - l);
+    cairo_close_path(cr);
+    inked(p, hex(0xd8a050));
+    cairo_save(cr);
+    cairo_move_to(cr, w * 0.2, h * 0.5);
+    cairo_line_to(cr, w * 0.8, h * 0.5);
+    cairo_line_to(cr, w * 0.5, h - l);
+    cairo_close_path(cr);
+    cairo_clip(cr);
+    for (int i = -3; i <= 6; ++i) {
+        strokeLine(p, w * (0.1 * i), h * 0.5, w * (0.1 * i + 0.5), h, std::max(1.0, l * 0.5), hex(0x9a6a2a));
+        strokeLine(p, w * (0.1 * i + 0.5), h * 0.5, w * (0.1 * i), h, std::max(1.0, l * 0.5), hex(0x9a6a2a));
+    }
+    cairo_restore(cr);
+    oval(cr, w * 0.5, h * 0.46, w * 0.36, h * 0.13);
+    inked(p, hex(0xfff4e0));
+    oval(cr, w * 0.5, h * 0.3, w * 0.3, h * 0.14);
+    inked(p, hex(0xf48aa8));
+    oval(cr, w * 0.52, h * 0.13, w * 0.1, w * 0.1);
+    inked(p, hex(0xd8202a));
+}
+
 void drawThing(const Pen& p, const std::string& recipe, const ArtRecipe& s, const Words& w) {
     const uint32_t seed = hashName(s.name);
     // Icons of things sit on a round badge when they are buttons or slots.
@@ -1261,6 +1475,14 @@ void drawThing(const Pen& p, const std::string& recipe, const ArtRecipe& s, cons
             drawPlate(q, !w.has("slice"));
         else if (recipe == "grill")
             drawGrill(q);
+        else if (recipe == "upgrade")
+            drawUpgradeIcon(q, w);
+        else if (recipe == "catchsize")
+            drawSizedCatch(q, w.has("big"));
+        else if (recipe == "summoning")
+            drawSummoning(q, w.any({"ten", "times"}), seed);
+        else if (recipe == "icecream")
+            drawIceCream(q);
         else if (recipe == "stopwatch")
             drawStopwatch(q);
         else if (recipe == "shield")

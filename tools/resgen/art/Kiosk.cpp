@@ -466,6 +466,68 @@ void drawKioskPipe(const Pen& p, const Words& w) {
 // ---------------------------------------------------------------------------
 // The subjects of this family, as the recipe table calls them.
 
+// The dartboard on the first laboratory's wall beside its machines: it
+// hangs from a nail on a short cord, its black and cream sectors ringed in
+// red and green, with three darts in it.
+void drawDartboard(const Pen& p) {
+    cairo_t* cr = p.cr;
+    const double l = p.line(), cx = p.w / 2, r = std::min(p.w, p.h) * 0.4, cy = p.h - r - l * 1.5;
+    // the nail and its cord
+    strokeLine(p, cx - r * 0.5, cy - r * 0.7, cx, l * 2, std::max(1.0, l * 0.5), hex(0x5a4a3a));
+    strokeLine(p, cx + r * 0.5, cy - r * 0.7, cx, l * 2, std::max(1.0, l * 0.5), hex(0x5a4a3a));
+    oval(cr, cx, l * 2, l, l);
+    setCol(cr, hex(0x8a8e94));
+    cairo_fill(cr);
+    // a shadow on the wall, then the board
+    oval(cr, cx + r * 0.08, cy + r * 0.1, r, r);
+    setCol(cr, alpha(kInk, 0.3));
+    cairo_fill(cr);
+    oval(cr, cx, cy, r, r);
+    fillStroke(p, hex(0x1e1c22), kInk, l);
+    const int sectors = 20;
+    for (int ring = 0; ring < 2; ++ring) {
+        const double outer = ring == 0 ? r * 0.82 : r * 0.5, inner = ring == 0 ? r * 0.56 : r * 0.16;
+        for (int i = 0; i < sectors; ++i) {
+            const double a0 = (i - 0.5) * 2 * M_PI / sectors, a1 = (i + 0.5) * 2 * M_PI / sectors;
+            cairo_new_path(cr);
+            cairo_arc(cr, cx, cy, outer, a0, a1);
+            cairo_arc_negative(cr, cx, cy, inner, a1, a0);
+            cairo_close_path(cr);
+            setCol(cr, i % 2 ? hex(0x1e1c22) : hex(0xf0e2c0));
+            cairo_fill(cr);
+        }
+    }
+    for (const double rr : {0.84, 0.53}) {
+        cairo_new_path(cr);
+        cairo_arc(cr, cx, cy, r * rr, 0, 2 * M_PI);
+        setCol(cr, hex(0xd8342a));
+        cairo_set_line_width(cr, r * 0.06);
+        cairo_stroke(cr);
+    }
+    oval(cr, cx, cy, r * 0.16, r * 0.16);
+    setCol(cr, hex(0x2a9a4a));
+    cairo_fill(cr);
+    oval(cr, cx, cy, r * 0.07, r * 0.07);
+    setCol(cr, hex(0xd8342a));
+    cairo_fill(cr);
+    // three darts, their flights toward the viewer's lower right
+    const double darts[3][2] = {{0.05, -0.1}, {-0.35, 0.3}, {0.3, -0.45}};
+    for (const auto& d : darts) {
+        const double x = cx + r * d[0], y = cy + r * d[1];
+        strokeLine(p, x, y, x + r * 0.28, y + r * 0.22, std::max(1.0, l * 0.8), hex(0xc8ccd2));
+        cairo_new_path(cr);
+        cairo_move_to(cr, x + r * 0.24, y + r * 0.19);
+        cairo_line_to(cr, x + r * 0.42, y + r * 0.18);
+        cairo_line_to(cr, x + r * 0.36, y + r * 0.34);
+        cairo_close_path(cr);
+        fillStroke(p, hex(0xf0c030), kInk, std::max(1.0, l * 0.4));
+    }
+}
+
+void paintDartboard(const Job& j) {
+    drawDartboard(j.p);
+}
+
 void paintKiosk(const Job& j) {
     const Pen& p = j.p;
     const Words& w = j.w;

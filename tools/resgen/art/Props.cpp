@@ -1229,6 +1229,568 @@ void drawLump(const Pen& p, const Col& c, uint32_t seed) {
 // ---------------------------------------------------------------------------
 // The subjects of this family, as the recipe table calls them.
 
+// A castle built on the beach of sand or in the snow of snow: a wide
+// crenellated wall with its gate, a tower rising from its middle (with a
+// paper flag on the sand's), standing on a heap that spreads to the frame's
+// foot; the game lays it with its foot a tenth of the frame up. Broken, the
+// tower and the wall's top are knocked down to a jagged stump with lumps
+// about.
+void drawCastle(const Pen& p, bool snow, bool broken, uint32_t seed) {
+    cairo_t* cr = p.cr;
+    const double l = p.line(), w = p.w, h = p.h;
+    const Col body = snow ? hex(0xeef4fa) : hex(0xe2c282);
+    const Col shade = snow ? hex(0xb8cce0) : hex(0xb8955a);
+    const Col ink = snow ? hex(0x5a7290) : hex(0x7a5a2a);
+    auto fill = [&](const Col& c) { fillStroke(p, c, ink, l); };
+    auto merlons = [&](double x0, double x1, double top, double tooth) {
+        cairo_new_path(cr);
+        const int n = std::max(2, static_cast<int>((x1 - x0) / tooth / 2));
+        const double step = (x1 - x0) / (2 * n - 1);
+        cairo_move_to(cr, x0, top + tooth);
+        for (int i = 0; i < 2 * n - 1; ++i) {
+            const double x = x0 + step * i, y = i % 2 == 0 ? top : top + tooth * 0.6;
+            cairo_line_to(cr, x, y);
+            cairo_line_to(cr, x + step, y);
+        }
+        cairo_line_to(cr, x1, top + tooth);
+    };
+    // the heap under it
+    cairo_new_path(cr);
+    cairo_move_to(cr, l, h - l);
+    cairo_curve_to(cr, w * 0.1, h * 0.84, w * 0.9, h * 0.84, w - l, h - l);
+    cairo_close_path(cr);
+    fill(shade);
+    if (broken) {
+        cairo_new_path(cr);
+        cairo_move_to(cr, w * 0.08, h * 0.9);
+        const double tops[] = {0.7, 0.62, 0.74, 0.55, 0.5, 0.66, 0.6, 0.72, 0.68};
+        for (int i = 0; i < 9; ++i) cairo_line_to(cr, w * (0.1 + 0.1 * i), h * tops[i]);
+        cairo_line_to(cr, w * 0.92, h * 0.9);
+        cairo_close_path(cr);
+        fill(body);
+        for (int i = 0; i < 5; ++i) {
+            oval(cr, w * (0.12 + 0.18 * i + 0.06 * rnd(seed, i)), h * (0.88 + 0.05 * rnd(seed, i + 5)),
+                 w * (0.05 + 0.03 * rnd(seed, i + 9)), h * 0.035);
+            fill(i % 2 ? body : shade);
+        }
+    } else {
+        // the tower, then the wall in front of its foot
+        const double tx0 = w * 0.34, tx1 = w * 0.66, ttop = h * 0.2;
+        merlons(tx0, tx1, ttop, h * 0.06);
+        cairo_line_to(cr, tx1, h * 0.6);
+        cairo_line_to(cr, tx0, h * 0.6);
+        cairo_close_path(cr);
+        fill(body);
+        rrect(cr, w * 0.47, h * 0.3, w * 0.06, h * 0.1, w * 0.03);
+        setCol(cr, ink);
+        cairo_fill(cr);
+        merlons(w * 0.08, w * 0.92, h * 0.5, h * 0.07);
+        cairo_line_to(cr, w * 0.92, h * 0.9);
+        cairo_line_to(cr, w * 0.08, h * 0.9);
+        cairo_close_path(cr);
+        fill(body);
+        // the gate
+        cairo_new_path(cr);
+        cairo_move_to(cr, w * 0.42, h * 0.9);
+        cairo_line_to(cr, w * 0.42, h * 0.74);
+        cairo_arc(cr, w * 0.5, h * 0.74, w * 0.08, M_PI, 2 * M_PI);
+        cairo_line_to(cr, w * 0.58, h * 0.9);
+        cairo_close_path(cr);
+        setCol(cr, dark(shade, 0.55));
+        cairo_fill(cr);
+        if (!snow) {
+            strokeLine(p, w * 0.5, ttop, w * 0.5, h * 0.03, std::max(1.0, l * 0.6), hex(0x6a4a2a));
+            cairo_new_path(cr);
+            cairo_move_to(cr, w * 0.5, h * 0.03);
+            cairo_line_to(cr, w * 0.66, h * 0.07);
+            cairo_line_to(cr, w * 0.5, h * 0.11);
+            cairo_close_path(cr);
+            fillStroke(p, hex(0xe84a3a), hex(0x8a1a10), std::max(1.0, l * 0.5));
+        }
+    }
+    // grains of sand or the snow's sparkle
+    for (int i = 0; i < 14; ++i) {
+        oval(cr, w * (0.12 + 0.76 * rnd(seed, i + 20)), h * (broken ? 0.75 : 0.3 + 0.55 * rnd(seed, i + 40)),
+             std::max(0.6, l * 0.35), std::max(0.6, l * 0.35));
+        setCol(cr, alpha(snow ? kWhiteC : dark(shade, 0.8), 0.8));
+        cairo_fill(cr);
+    }
+}
+
+// A jet engine off a wreck, lying on the beach: a silver nacelle on its
+// side, the intake's fan to the left, the exhaust cone to the right.
+void drawJetEngine(const Pen& p) {
+    cairo_t* cr = p.cr;
+    const double l = p.line(), w = p.w, h = p.h;
+    // the exhaust cone
+    cairo_new_path(cr);
+    cairo_move_to(cr, w * 0.78, h * 0.22);
+    cairo_line_to(cr, w - l, h * 0.38);
+    cairo_line_to(cr, w - l, h * 0.72);
+    cairo_line_to(cr, w * 0.78, h * 0.92);
+    cairo_close_path(cr);
+    shadeAndInk(cr, 0, h * 0.2, 0, h * 0.92, {{0, 0.55, 0.5, 0.45}, {0.4, 0.75, 0.68, 0.6}, {1, 0.3, 0.26, 0.22}}, l);
+    // the nacelle
+    rrect(cr, w * 0.14, h * 0.08, w * 0.66, h * 0.88, h * 0.3);
+    shadeAndInk(cr, 0, h * 0.08, 0, h * 0.96,
+                {{0, 0.7, 0.74, 0.78}, {0.3, 0.95, 0.96, 0.97}, {0.75, 0.55, 0.58, 0.62}, {1, 0.36, 0.38, 0.42}}, l);
+    for (double x : {0.38, 0.6}) strokeLine(p, w * x, h * 0.1, w * x, h * 0.94, std::max(1.0, l * 0.5), hex(0x6a7078));
+    // the intake's lip and its fan
+    oval(cr, w * 0.15, h * 0.52, w * 0.1, h * 0.44);
+    fillStroke(p, hex(0xc8ccd2), kInk, l);
+    oval(cr, w * 0.15, h * 0.52, w * 0.07, h * 0.35);
+    setCol(cr, hex(0x2a2c30));
+    cairo_fill(cr);
+    for (int i = 0; i < 8; ++i) {
+        const double a = i * M_PI / 4;
+        strokeLine(p, w * 0.15, h * 0.52, w * 0.15 + std::cos(a) * w * 0.065, h * 0.52 + std::sin(a) * h * 0.33,
+                   std::max(1.0, l * 0.6), hex(0x8a9098));
+    }
+    oval(cr, w * 0.15, h * 0.52, w * 0.02, h * 0.08);
+    fillStroke(p, hex(0xd8dce0), kInk, std::max(1.0, l * 0.5));
+}
+
+// The city's rooftop wind turbine. The whole ("..._windmill", 80 x 200
+// points) is a wooden head box high on a steel lattice mast whose legs spread
+// to the roof; the game turns its blades over the box 34 points under the
+// frame's top and lays the mast's front ("..._front", 70 x 100, its middle on
+// the whole's) over the actors: the two front legs and their cross braces
+// over the middle of the mast's height, the same lines as the whole's.
+void drawRoofWindmill(const Pen& p, bool front) {
+    cairo_t* cr = p.cr;
+    const double u = p.u, l = p.line();
+    // the whole's points; the front's frame starts 5 right, 50 down
+    const double ox = front ? -5 : 0, oy = front ? -50 : 0;
+    auto X = [&](double x) { return (x + ox) * u; };
+    auto Y = [&](double y) { return (y + oy) * u; };
+    const Col steel = hex(0x6a7480);
+    const double leg = std::max(1.5, 3.5 * u);
+    auto legs = [&](double a0, double a1, double b0, double b1, const Col& c) {
+        // a leg from (a0 at the box, b0 at the roof) and its mirror
+        strokeLine(p, X(a0), Y(59), X(b0), Y(200), leg, c);
+        strokeLine(p, X(a1), Y(59), X(b1), Y(200), leg, c);
+        for (int i = 0; i < 4; ++i) {
+            const double t0 = i / 4.0, t1 = (i + 1) / 4.0;
+            const double y0 = 59 + 141 * t0, y1 = 59 + 141 * t1;
+            const double l0 = a0 + (b0 - a0) * t0, r0 = a1 + (b1 - a1) * t0;
+            const double l1 = a0 + (b0 - a0) * t1, r1 = a1 + (b1 - a1) * t1;
+            strokeLine(p, X(l0), Y(y0), X(r1), Y(y1), leg * 0.5, c);
+            strokeLine(p, X(r0), Y(y0), X(l1), Y(y1), leg * 0.5, c);
+            strokeLine(p, X(l1), Y(y1), X(r1), Y(y1), leg * 0.6, c);
+        }
+    };
+    if (front) {
+        legs(30, 56, 8, 72, steel);
+        return;
+    }
+    legs(36, 50, 18, 62, dark(steel, 0.7)); // the back legs
+    legs(30, 56, 8, 72, steel);
+    // the head box with its small roof and the tail vane behind it
+    cairo_new_path(cr);
+    cairo_move_to(cr, X(70), Y(18));
+    cairo_line_to(cr, X(79), Y(8));
+    cairo_line_to(cr, X(79), Y(44));
+    cairo_line_to(cr, X(70), Y(36));
+    cairo_close_path(cr);
+    inked(p, hex(0xb8bec6));
+    rrect(cr, X(12), Y(16), 62 * u, 44 * u, 3 * u);
+    inked(p, hex(0x9a6a3a));
+    for (double y : {30.0, 44.0}) strokeLine(p, X(13), Y(y), X(73), Y(y), std::max(1.0, u), hex(0x6a4420));
+    cairo_new_path(cr);
+    cairo_move_to(cr, X(8), Y(18));
+    cairo_line_to(cr, X(43), Y(4));
+    cairo_line_to(cr, X(78), Y(18));
+    cairo_close_path(cr);
+    inked(p, hex(0x8a3a2a));
+    // the hub's bearing the blades turn on
+    oval(cr, X(45), Y(34), 6 * u, 6 * u);
+    fillStroke(p, hex(0x4a4e56), kInk, l * 0.7);
+}
+
+// A rooftop air vent of the city. The first ("..._went", 110 x 100) is a
+// steel housing with a round opening in its front where the game turns its
+// fan ("..._propel") 8 points under the middle and lays the grille
+// ("..._front", 70 x 60) over it; the second ("..._2", 66 x 90) a tall
+// cabinet with louvres under a small roof.
+void drawAirVent(const Pen& p, const Words& w) {
+    cairo_t* cr = p.cr;
+    const double u = p.u, l = p.line();
+    const Col steel = hex(0x9aa4ae);
+    if (w.has("front")) {
+        // the grille over the fan: a ring and its bars
+        const double cx = p.w / 2, cy = p.h / 2, r = std::min(p.w, p.h) / 2 - l;
+        cairo_save(cr);
+        oval(cr, cx, cy, r, r);
+        cairo_clip(cr);
+        for (int i = -6; i <= 6; ++i)
+            strokeLine(p, cx + i * r / 6, cy - r, cx + i * r / 6, cy + r, std::max(1.0, 1.2 * u), hex(0x3a3e44));
+        cairo_restore(cr);
+        oval(cr, cx, cy, r, r);
+        setCol(cr, hex(0x5a6068));
+        cairo_set_line_width(cr, std::max(1.5, 3 * u));
+        cairo_stroke(cr);
+        oval(cr, cx, cy, r * 0.16, r * 0.16);
+        fillStroke(p, hex(0x6a7078), kInk, l * 0.6);
+        return;
+    }
+    if (numberIn(w) == 2) {
+        rrect(cr, p.w * 0.03, p.h * 0.14, p.w * 0.94, p.h * 0.84, 4 * u);
+        shadeAndInk(cr, 0, 0, p.w, 0, {{0, 0.5, 0.54, 0.58}, {0.4, 0.78, 0.8, 0.84}, {1, 0.46, 0.5, 0.54}}, l);
+        for (int i = 0; i < 6; ++i) {
+            const double y = p.h * (0.26 + 0.11 * i);
+            rrect(cr, p.w * 0.16, y, p.w * 0.68, p.h * 0.05, u);
+            setCol(cr, hex(0x30343a));
+            cairo_fill(cr);
+        }
+        cairo_new_path(cr);
+        cairo_move_to(cr, l, p.h * 0.16);
+        cairo_line_to(cr, p.w * 0.2, l);
+        cairo_line_to(cr, p.w * 0.8, l);
+        cairo_line_to(cr, p.w - l, p.h * 0.16);
+        cairo_close_path(cr);
+        inked(p, dark(steel, 0.8));
+        return;
+    }
+    // the housing (its top narrowing to a lid), and the opening for the fan
+    cairo_new_path(cr);
+    cairo_move_to(cr, p.w * 0.03, p.h - l);
+    cairo_line_to(cr, p.w * 0.03, p.h * 0.45);
+    cairo_line_to(cr, p.w * 0.12, p.h * 0.34);
+    cairo_line_to(cr, p.w * 0.86, p.h * 0.34);
+    cairo_line_to(cr, p.w * 0.95, p.h * 0.45);
+    cairo_line_to(cr, p.w * 0.95, p.h - l);
+    cairo_close_path(cr);
+    shadeAndInk(cr, 0, p.h * 0.34, 0, p.h, {{0, 0.78, 0.8, 0.84}, {1, 0.46, 0.5, 0.54}}, l);
+    rrect(cr, p.w * 0.26, p.h * 0.2, p.w * 0.46, p.h * 0.16, 2 * u);
+    inked(p, steel);
+    const double cx = p.w / 2 + u, cy = p.h / 2 + 8 * u, r = 26 * u;
+    oval(cr, cx, cy, r, r);
+    fillStroke(p, hex(0x24272c), hex(0x4a4e56), std::max(1.5, 3 * u));
+    for (double fx : {0.1, 0.88})
+        for (double fy : {0.52, 0.9}) {
+            oval(cr, p.w * fx, p.h * fy, 1.5 * u, 1.5 * u);
+            setCol(cr, hex(0x4a4e56));
+            cairo_fill(cr);
+        }
+}
+
+// Things the plutonium zombies and a boss carry: a banjo, a boombox, a pizza
+// in its box, a drinking straw and a hang glider's wing.
+void drawCarriedProp(const Pen& p, const Words& w) {
+    cairo_t* cr = p.cr;
+    const double l = p.line(), W = p.w, H = p.h;
+    if (w.has("banjo")) {
+        // its round drum at the foot, the neck up to the head with its pegs
+        rrect(cr, W * 0.42, H * 0.06, W * 0.16, H * 0.6, W * 0.05);
+        inked(p, hex(0x7a4a22));
+        rrect(cr, W * 0.36, l, W * 0.28, H * 0.12, W * 0.06);
+        inked(p, hex(0x5a3412));
+        const double r = std::min(W * 0.46, H * 0.22);
+        oval(cr, W / 2, H - r - l, r, r);
+        fillStroke(p, hex(0xb07a3a), kInk, l);
+        oval(cr, W / 2, H - r - l, r * 0.8, r * 0.8);
+        fillStroke(p, hex(0xf4ecd8), hex(0x9a8a6a), std::max(1.0, l * 0.5));
+        for (double dx : {-0.06, 0.0, 0.06})
+            strokeLine(p, W * (0.5 + dx), H * 0.1, W * (0.5 + dx), H - r * 0.6, std::max(0.5, p.u * 0.4),
+                       hex(0xd8d8d8));
+        return;
+    }
+    if (w.has("boombox")) {
+        rrect(cr, l, H * 0.22, W - 2 * l, H * 0.76 - l, H * 0.1);
+        inked(p, hex(0x3a3e48));
+        strokeLine(p, W * 0.22, H * 0.22, W * 0.3, l, std::max(1.0, l * 0.8), hex(0x8a9098));
+        strokeLine(p, W * 0.78, H * 0.22, W * 0.7, l, std::max(1.0, l * 0.8), hex(0x8a9098));
+        strokeLine(p, W * 0.3, l, W * 0.7, l, std::max(1.0, l * 0.8), hex(0x8a9098));
+        for (double x : {0.24, 0.76}) {
+            const double r = std::min(W * 0.17, H * 0.28);
+            oval(cr, W * x, H * 0.6, r, r);
+            fillStroke(p, hex(0x1a1c20), hex(0x8a9098), std::max(1.0, l * 0.6));
+            oval(cr, W * x, H * 0.6, r * 0.35, r * 0.35);
+            setCol(cr, hex(0x5a5e66));
+            cairo_fill(cr);
+        }
+        rrect(cr, W * 0.42, H * 0.38, W * 0.16, H * 0.2, p.u);
+        setCol(cr, hex(0x7ad0f0));
+        cairo_fill(cr);
+        return;
+    }
+    if (w.has("pizza")) {
+        // an open box with the pizza in it
+        rrect(cr, l, l, W - 2 * l, H - 2 * l, W * 0.05);
+        inked(p, hex(0xd8b888));
+        const double r = std::min(W, H) * 0.4;
+        oval(cr, W / 2, H / 2, r, r);
+        fillStroke(p, hex(0xf0b848), hex(0xb07a2a), std::max(1.0, l));
+        oval(cr, W / 2, H / 2, r * 0.82, r * 0.82);
+        setCol(cr, hex(0xe04a2a));
+        cairo_fill(cr);
+        for (int i = 0; i < 6; ++i) {
+            const double a = i * M_PI / 3 + 0.4;
+            oval(cr, W / 2 + std::cos(a) * r * 0.5, H / 2 + std::sin(a) * r * 0.5, r * 0.14, r * 0.14);
+            setCol(cr, hex(0xa82a1a));
+            cairo_fill(cr);
+        }
+        for (int i = 0; i < 3; ++i) {
+            const double a = i * M_PI / 3;
+            strokeLine(p, W / 2 - std::cos(a) * r, H / 2 - std::sin(a) * r, W / 2 + std::cos(a) * r,
+                       H / 2 + std::sin(a) * r, std::max(0.5, p.u * 0.6), hex(0xb07a2a));
+        }
+        return;
+    }
+    if (w.has("straw")) {
+        // a bendy straw, striped
+        const double t = W * 0.5;
+        cairo_save(cr);
+        rrect(cr, (W - t) / 2, l, t, H - 2 * l, t / 2);
+        cairo_path_t* tube = cairo_copy_path(cr);
+        cairo_clip(cr);
+        cairo_rectangle(cr, 0, 0, W, H);
+        setCol(cr, kWhiteC);
+        cairo_fill(cr);
+        for (int i = -2; i < 12; ++i) {
+            cairo_new_path(cr);
+            cairo_move_to(cr, 0, H * 0.1 * i);
+            cairo_line_to(cr, W, H * 0.1 * i - W * 0.6);
+            cairo_line_to(cr, W, H * 0.1 * i - W * 0.6 + H * 0.04);
+            cairo_line_to(cr, 0, H * 0.1 * i + H * 0.04);
+            cairo_close_path(cr);
+            setCol(cr, hex(0xe83a4a));
+            cairo_fill(cr);
+        }
+        cairo_restore(cr);
+        cairo_append_path(cr, tube);
+        cairo_path_destroy(tube);
+        setCol(cr, hex(0x8a8a8a));
+        cairo_set_line_width(cr, std::max(0.5, p.u * 0.6));
+        cairo_stroke(cr);
+        return;
+    }
+    // a hang glider's wing seen from the side a little below: a wide
+    // triangle of striped sail over its frame and the bar under it
+    cairo_new_path(cr);
+    cairo_move_to(cr, l, H * 0.5);
+    cairo_curve_to(cr, W * 0.3, H * 0.08, W * 0.7, H * 0.08, W - l, H * 0.5);
+    cairo_curve_to(cr, W * 0.7, H * 0.34, W * 0.3, H * 0.34, l, H * 0.5);
+    cairo_close_path(cr);
+    cairo_path_t* sail = cairo_copy_path(cr);
+    setCol(cr, hex(0xf0c030));
+    cairo_fill(cr);
+    cairo_save(cr);
+    cairo_append_path(cr, sail);
+    cairo_clip(cr);
+    for (int i = 0; i < 4; ++i) {
+        cairo_rectangle(cr, W * (0.12 + 0.22 * i), 0, W * 0.1, H);
+        setCol(cr, hex(0xe0482a));
+        cairo_fill(cr);
+    }
+    cairo_restore(cr);
+    cairo_append_path(cr, sail);
+    cairo_path_destroy(sail);
+    setCol(cr, kInk);
+    cairo_set_line_width(cr, l);
+    cairo_stroke(cr);
+    strokeLine(p, W * 0.5, H * 0.2, W * 0.5, H * 0.85, std::max(1.0, l * 0.7), hex(0x5a5e66));
+    strokeLine(p, W * 0.5, H * 0.3, W * 0.34, H * 0.85, std::max(1.0, l * 0.6), hex(0x5a5e66));
+    strokeLine(p, W * 0.5, H * 0.3, W * 0.66, H * 0.85, std::max(1.0, l * 0.6), hex(0x5a5e66));
+    strokeLine(p, W * 0.3, H * 0.86, W * 0.7, H * 0.86, std::max(1.5, l * 1.2), hex(0x3a3e44));
+}
+
+// The snow's larger things the level sets on its slopes, each standing on
+// the frame's foot with a drift of snow against it: a fridge, a snow globe,
+// a ski lift's chair, a snowmobile, a snow cannon on its stand and a wooden
+// wagon, each with snow on its top.
+void drawSnowProp(const Pen& p, const Words& w) {
+    cairo_t* cr = p.cr;
+    const double l = p.line(), W = p.w, H = p.h, u = p.u;
+    const Col snow = hex(0xf4f8fc), snowInk = hex(0x8aa0b8);
+    auto drift = [&](double x0, double x1, double top) {
+        cairo_new_path(cr);
+        cairo_move_to(cr, W * x0, H - l);
+        cairo_curve_to(cr, W * x0 + W * 0.05, H * top, W * x1 - W * 0.05, H * top, W * x1, H - l);
+        cairo_close_path(cr);
+        fillStroke(p, snow, snowInk, l);
+    };
+    auto cap = [&](double x0, double x1, double y, double rise) {
+        cairo_new_path(cr);
+        cairo_move_to(cr, x0, y);
+        cairo_curve_to(cr, x0 + (x1 - x0) * 0.2, y - rise, x0 + (x1 - x0) * 0.8, y - rise, x1, y);
+        cairo_close_path(cr);
+        fillStroke(p, snow, snowInk, std::max(1.0, l * 0.7));
+    };
+    if (w.has("fridge")) {
+        rrect(cr, W * 0.4, H * 0.1, W * 0.52, H * 0.88, W * 0.05);
+        shadeAndInk(cr, W * 0.4, 0, W * 0.92, 0, {{0, 0.86, 0.9, 0.92}, {0.6, 0.98, 0.99, 1}, {1, 0.72, 0.76, 0.8}}, l);
+        strokeLine(p, W * 0.4, H * 0.42, W * 0.92, H * 0.42, std::max(1.0, l * 0.8), hex(0x7a8a9a));
+        for (double y : {0.2, 0.52}) strokeLine(p, W * 0.48, H * y, W * 0.48, H * (y + 0.14), 3 * u, hex(0x8a949e));
+        cap(W * 0.38, W * 0.94, H * 0.12, H * 0.08);
+        drift(0.0, 0.55, 0.5);
+        return;
+    }
+    if (w.has("snowglobe")) {
+        const double cx = W / 2, r = std::min(W * 0.36, H * 0.4), cy = H * 0.78 - r;
+        cairo_new_path(cr);
+        cairo_move_to(cr, cx - r * 0.95, H * 0.72);
+        cairo_line_to(cr, cx + r * 0.95, H * 0.72);
+        cairo_line_to(cr, cx + r * 1.15, H - l);
+        cairo_line_to(cr, cx - r * 1.15, H - l);
+        cairo_close_path(cr);
+        shadeAndInk(cr, 0, H * 0.72, 0, H, {{0, 0.62, 0.36, 0.2}, {1, 0.36, 0.18, 0.08}}, l);
+        oval(cr, cx, cy, r, r);
+        radial(cr, cx - r * 0.3, cy - r * 0.3, r * 1.2, hex(0xe8f6ff), hex(0x8ac0e8));
+        cairo_fill(cr);
+        // the little house and its tree inside
+        rrect(cr, cx - r * 0.3, cy + r * 0.15, r * 0.4, r * 0.35, u);
+        inked(p, hex(0xc8503a));
+        cairo_new_path(cr);
+        cairo_move_to(cr, cx - r * 0.36, cy + r * 0.17);
+        cairo_line_to(cr, cx - r * 0.1, cy - r * 0.1);
+        cairo_line_to(cr, cx + r * 0.16, cy + r * 0.17);
+        cairo_close_path(cr);
+        inked(p, snow);
+        cairo_new_path(cr);
+        cairo_move_to(cr, cx + r * 0.42, cy - r * 0.2);
+        cairo_line_to(cr, cx + r * 0.6, cy + r * 0.5);
+        cairo_line_to(cr, cx + r * 0.24, cy + r * 0.5);
+        cairo_close_path(cr);
+        inked(p, hex(0x2e6a4a));
+        oval(cr, cx, cy + r * 0.6, r * 0.85, r * 0.28);
+        setCol(cr, snow);
+        cairo_fill(cr);
+        oval(cr, cx, cy, r, r);
+        setCol(cr, hex(0x4a6a8a));
+        cairo_set_line_width(cr, l);
+        cairo_stroke(cr);
+        oval(cr, cx - r * 0.4, cy - r * 0.45, r * 0.2, r * 0.12);
+        setCol(cr, alpha(kWhiteC, 0.8));
+        cairo_fill(cr);
+        drift(0.05, 0.35, 0.75);
+        return;
+    }
+    if (w.has("skilift")) {
+        // a chair of the lift on the snow: its hanger arm up to the grip,
+        // the seat, its back and the safety bar, red
+        const Col paint = hex(0xd83a2a);
+        strokeLine(p, W * 0.5, H * 0.08, W * 0.5, H * 0.3, 4 * u, hex(0x5a5e66));
+        strokeLine(p, W * 0.5, H * 0.3, W * 0.82, H * 0.3, 4 * u, hex(0x5a5e66));
+        strokeLine(p, W * 0.82, H * 0.3, W * 0.82, H * 0.62, 4 * u, hex(0x5a5e66));
+        rrect(cr, W * 0.4, l, W * 0.2, H * 0.1, u * 2);
+        inked(p, hex(0x3a3e44));
+        rrect(cr, W * 0.16, H * 0.34, W * 0.6, H * 0.24, u * 4);
+        inked(p, paint);
+        rrect(cr, W * 0.12, H * 0.58, W * 0.72, H * 0.12, u * 4);
+        inked(p, dark(paint, 0.8));
+        strokeLine(p, W * 0.14, H * 0.7, W * 0.14, H * 0.86, 3 * u, hex(0x5a5e66));
+        strokeLine(p, W * 0.82, H * 0.7, W * 0.82, H * 0.86, 3 * u, hex(0x5a5e66));
+        cap(W * 0.16, W * 0.76, H * 0.36, H * 0.06);
+        drift(0.0, 1.0, 0.8);
+        return;
+    }
+    if (w.has("mobile")) {
+        // a snowmobile from the side, facing left: its ski in front, the
+        // track under its back, the seat and the windscreen
+        const Col paint = hex(0xe8b020);
+        rrect(cr, W * 0.04, H * 0.84, W * 0.36, H * 0.1, H * 0.05);
+        inked(p, hex(0x3a3e44));
+        strokeLine(p, W * 0.2, H * 0.6, W * 0.2, H * 0.84, 3 * u, hex(0x3a3e44));
+        rrect(cr, W * 0.42, H * 0.66, W * 0.54, H * 0.3, H * 0.14);
+        inked(p, hex(0x2a2c30));
+        for (int i = 0; i < 5; ++i) {
+            oval(cr, W * (0.5 + 0.1 * i), H * 0.81, H * 0.08, H * 0.08);
+            setCol(cr, hex(0x6a6e76));
+            cairo_fill(cr);
+        }
+        cairo_new_path(cr);
+        cairo_move_to(cr, W * 0.06, H * 0.62);
+        cairo_curve_to(cr, W * 0.1, H * 0.36, W * 0.3, H * 0.3, W * 0.46, H * 0.32);
+        cairo_line_to(cr, W * 0.96, H * 0.42);
+        cairo_line_to(cr, W * 0.96, H * 0.68);
+        cairo_line_to(cr, W * 0.12, H * 0.7);
+        cairo_close_path(cr);
+        inked(p, paint);
+        rrect(cr, W * 0.52, H * 0.22, W * 0.36, H * 0.16, H * 0.08);
+        inked(p, hex(0x2a2c30));
+        cairo_new_path(cr);
+        cairo_move_to(cr, W * 0.34, H * 0.32);
+        cairo_line_to(cr, W * 0.42, l);
+        cairo_line_to(cr, W * 0.48, H * 0.32);
+        cairo_close_path(cr);
+        fillStroke(p, alpha(hex(0xa8d8f0), 0.85), kInk, l);
+        cap(W * 0.52, W * 0.88, H * 0.24, H * 0.1);
+        return;
+    }
+    if (w.has("snowingmachine")) {
+        // a snow cannon: the fan's barrel tilted up on a wheeled stand,
+        // blowing a plume of snow
+        for (double x : {0.3, 0.62}) {
+            oval(cr, W * x, H * 0.86, H * 0.1, H * 0.1);
+            fillStroke(p, hex(0x2a2c30), hex(0x6a6e76), l);
+        }
+        strokeLine(p, W * 0.2, H * 0.82, W * 0.72, H * 0.82, 4 * u, hex(0x5a5e66));
+        strokeLine(p, W * 0.46, H * 0.82, W * 0.46, H * 0.52, 5 * u, hex(0x5a5e66));
+        cairo_save(cr);
+        cairo_translate(cr, W * 0.46, H * 0.46);
+        cairo_rotate(cr, -0.35);
+        rrect(cr, -W * 0.28, -H * 0.22, W * 0.5, H * 0.44, H * 0.1);
+        shadeAndInk(cr, 0, -H * 0.22, 0, H * 0.22, {{0, 0.4, 0.62, 0.85}, {0.4, 0.6, 0.8, 0.96}, {1, 0.2, 0.38, 0.6}},
+                    l);
+        oval(cr, W * 0.22, 0, W * 0.05, H * 0.2);
+        fillStroke(p, hex(0x1e2024), kInk, l);
+        cairo_restore(cr);
+        for (int i = 0; i < 7; ++i) {
+            const double t = i / 6.0;
+            oval(cr, W * (0.74 + 0.2 * t), H * (0.3 - 0.2 * t), W * (0.03 + 0.03 * t), W * (0.03 + 0.03 * t));
+            setCol(cr, alpha(snow, 0.85 - 0.5 * t));
+            cairo_fill(cr);
+        }
+        drift(0.0, 0.26, 0.78);
+        return;
+    }
+    // a wooden wagon on spoked wheels, laden with snow
+    const Col wood = hex(0x9a6a3a);
+    for (double x : {0.24, 0.76}) {
+        const double r = H * 0.2, cy = H - r - l;
+        oval(cr, W * x, cy, r, r);
+        setCol(cr, hex(0x5a3a1a));
+        cairo_set_line_width(cr, 4 * u);
+        cairo_stroke(cr);
+        for (int i = 0; i < 6; ++i) {
+            const double a = i * M_PI / 3;
+            strokeLine(p, W * x, cy, W * x + std::cos(a) * r, cy + std::sin(a) * r, 2 * u, hex(0x5a3a1a));
+        }
+    }
+    rrect(cr, W * 0.06, H * 0.32, W * 0.88, H * 0.32, u * 3);
+    inked(p, wood);
+    for (double y : {0.42, 0.53})
+        strokeLine(p, W * 0.07, H * y, W * 0.93, H * y, std::max(1.0, u * 1.5), dark(wood, 0.6));
+    for (double x : {0.1, 0.5, 0.9}) strokeLine(p, W * x, H * 0.32, W * x, H * 0.64, 3 * u, dark(wood, 0.7));
+    strokeLine(p, l, H * 0.55, W * 0.06, H * 0.5, 3 * u, dark(wood, 0.6));
+    cap(W * 0.05, W * 0.95, H * 0.34, H * 0.2);
+}
+
+void paintSnowprop(const Job& j) {
+    drawSnowProp(j.p, j.w);
+}
+
+void paintCastle(const Job& j) {
+    drawCastle(j.p, j.w.has("snow"), j.w.has("broken"), j.seed);
+}
+
+void paintJetengine(const Job& j) {
+    drawJetEngine(j.p);
+}
+
+void paintWindmill(const Job& j) {
+    drawRoofWindmill(j.p, j.w.has("front"));
+}
+
+void paintRoofvent(const Job& j) {
+    drawAirVent(j.p, j.w);
+}
+
+void paintCarried(const Job& j) {
+    drawCarriedProp(j.p, j.w);
+}
+
 void paintDeckchair(const Job& j) {
     const Pen& p = j.p;
     drawDeckChair(p);

@@ -29,8 +29,12 @@ const std::vector<RecipeEntry>& recipeTable() {
         {"button", paintButton},               // Interface.cpp
         {"car", paintCar},                     // Props.cpp
         {"cardboard", paintCardboard},         // Props.cpp
+        {"carried", paintCarried},             // Props.cpp
+        {"castle", paintCastle},               // Props.cpp
+        {"catchsize", paintThing},             // Items.cpp
         {"clam", paintClam},                   // Props.cpp
         {"closemark", paintThing},             // Items.cpp
+        {"clothes", paintClothes},             // Characters.cpp
         {"cloud", paintCloud},                 // Scenery.cpp
         {"coin", paintThing},                  // Items.cpp
         {"coral", paintCoral},                 // Props.cpp
@@ -39,6 +43,7 @@ const std::vector<RecipeEntry>& recipeTable() {
         {"creature", paintCreature},           // Creatures.cpp
         {"customer", paintCustomer},           // Characters.cpp
         {"dart", paintThing},                  // Items.cpp
+        {"dartboard", paintDartboard},         // Kiosk.cpp
         {"deckchair", paintDeckchair},         // Props.cpp
         {"disc", paintDisc},                   // Interface.cpp
         {"dock", paintThing},                  // Items.cpp
@@ -63,6 +68,7 @@ const std::vector<RecipeEntry>& recipeTable() {
         {"grill", paintThing},                 // Items.cpp
         {"ground", paintGround},               // Land.cpp
         {"gun", paintThing},                   // Items.cpp
+        {"hair", paintHair},                   // Characters.cpp
         {"hand", paintHand},                   // Interface.cpp
         {"harpoon", paintThing},               // Items.cpp
         {"hat", paintThing},                   // Items.cpp
@@ -73,14 +79,17 @@ const std::vector<RecipeEntry>& recipeTable() {
         {"hills", paintHills},                 // Scenery.cpp
         {"hole", paintHole},                   // Scenery.cpp
         {"hood", paintHood},                   // Items.cpp
+        {"icecream", paintThing},              // Items.cpp
         {"island", paintIsland},               // Scenery.cpp
         {"islandripples", paintIslandripples}, // Scenery.cpp
+        {"jetengine", paintJetengine},         // Props.cpp
         {"jetpack", paintThing},               // Items.cpp
         {"jewel", paintThing},                 // Items.cpp
         {"jigsaw", paintThing},                // Items.cpp
         {"juicer", paintThing},                // Items.cpp
         {"keeper", paintKeeper},               // Characters.cpp
         {"kiosk", paintKiosk},                 // Kiosk.cpp
+        {"labpart", paintLabpart},             // Homeland.cpp
         {"lagoonboat", paintLagoonboat},       // Props.cpp
         {"lamppost", paintLamppost},           // Buildings.cpp
         {"lanterns", paintLanterns},           // Buildings.cpp
@@ -90,6 +99,7 @@ const std::vector<RecipeEntry>& recipeTable() {
         {"machine", paintThing},               // Items.cpp
         {"moon", paintMoon},                   // Land.cpp
         {"multicatch", paintThing},            // Items.cpp
+        {"mushrooms", paintMushrooms},         // Scenery.cpp
         {"neonsign", paintNeonsign},           // Buildings.cpp
         {"net", paintThing},                   // Items.cpp
         {"nightsky", paintNightsky},           // Land.cpp
@@ -98,6 +108,8 @@ const std::vector<RecipeEntry>& recipeTable() {
         {"parasol", paintParasol},             // Props.cpp
         {"pictogram", paintButton},            // Interface.cpp
         {"pipe", paintPipe},                   // Scenery.cpp
+        {"pipejoint", paintPipejoint},         // Homeland.cpp
+        {"plainbutton", paintPlainbutton},     // Interface.cpp
         {"plantpart", paintPlantpart},         // Homeland.cpp
         {"plate", paintThing},                 // Items.cpp
         {"plutonium", paintThing},             // Items.cpp
@@ -112,6 +124,7 @@ const std::vector<RecipeEntry>& recipeTable() {
         {"rock", paintRock},                   // Scenery.cpp
         {"roof", paintRoof},                   // Buildings.cpp
         {"roofedge", paintRoof},               // Buildings.cpp
+        {"roofvent", paintRoofvent},           // Props.cpp
         {"room", paintRoom},                   // Homeland.cpp
         {"rope", paintRope},                   // Scenery.cpp
         {"scene", paintScene},                 // Land.cpp
@@ -122,11 +135,15 @@ const std::vector<RecipeEntry>& recipeTable() {
         {"ship", paintThing},                  // Items.cpp
         {"shore", paintShore},                 // Land.cpp
         {"sidewall", paintRoof},               // Buildings.cpp
+        {"skeleton", paintSkeleton},           // Creatures.cpp
         {"sky", paintSky},                     // Land.cpp
         {"skyline", paintSkyline},             // Buildings.cpp
+        {"slotmachine", paintSlotmachine},     // Interface.cpp
         {"smoke", paintSmoke},                 // Effects.cpp
+        {"snore", paintSnore},                 // Effects.cpp
         {"snowflake", paintSnowflake},         // Effects.cpp
         {"snowman", paintSnowman},             // Props.cpp
+        {"snowprop", paintSnowprop},           // Props.cpp
         {"soil", paintSoil},                   // Land.cpp
         {"spark", paintSpark},                 // Effects.cpp
         {"spinner", paintThing},               // Items.cpp
@@ -136,6 +153,7 @@ const std::vector<RecipeEntry>& recipeTable() {
         {"stonehead", paintStonehead},         // Props.cpp
         {"stopwatch", paintThing},             // Items.cpp
         {"submarine", paintSubmarine},         // Props.cpp
+        {"summoning", paintThing},             // Items.cpp
         {"swampcabin", paintSwampcabin},       // Props.cpp
         {"table", paintThing},                 // Items.cpp
         {"tipcard", paintTipcard},             // Interface.cpp
@@ -145,10 +163,12 @@ const std::vector<RecipeEntry>& recipeTable() {
         {"trapball", paintTrapball},           // Items.cpp
         {"tree", paintTree},                   // Scenery.cpp
         {"umbrella", paintThing},              // Items.cpp
+        {"upgrade", paintThing},               // Items.cpp
         {"vent", paintVent},                   // Props.cpp
         {"volleyball", paintVolleyball},       // Props.cpp
         {"water", paintWater},                 // Land.cpp
         {"watertower", paintWatertower},       // Buildings.cpp
+        {"windmill", paintWindmill},           // Props.cpp
         {"words", paintWords},                 // Interface.cpp
         {"world", paintWorld},                 // Land.cpp
         {"worldmap", paintWorldmap},           // Land.cpp

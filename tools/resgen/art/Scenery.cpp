@@ -1205,6 +1205,64 @@ void drawTree(const Pen& p, const std::string& theme, const Words& w, uint32_t s
 // ---------------------------------------------------------------------------
 // The subjects of this family, as the recipe table calls them.
 
+// A cluster of the swamp's toadstools on a mossy foot: a big one in the
+// middle, two smaller ones leaning out beside it, brown-red caps with pale
+// spots and gills under their rims on pale stems.
+void drawMushrooms(const Pen& p, uint32_t seed) {
+    cairo_t* cr = p.cr;
+    const double l = p.line(), w = p.w, h = p.h;
+    struct Shroom {
+        double x, capY, capRx, capRy, stemW, lean;
+    };
+    const Shroom shrooms[] = {
+        {0.22, 0.5, 0.17, 0.16, 0.07, -0.06}, {0.78, 0.44, 0.19, 0.17, 0.08, 0.06}, {0.5, 0.24, 0.3, 0.22, 0.12, 0.0}};
+    const Col cap = hex(0xa8402a), stem = hex(0xeee0c4);
+    for (const Shroom& s : shrooms) {
+        const double footX = w * s.x, topX = w * (s.x + s.lean), y0 = h * s.capY, y1 = h * 0.94;
+        cairo_new_path(cr);
+        cairo_move_to(cr, topX - w * s.stemW * 0.4, y0);
+        cairo_curve_to(cr, topX - w * s.stemW * 0.5, h * 0.7, footX - w * s.stemW * 0.7, h * 0.85,
+                       footX - w * s.stemW * 0.6, y1);
+        cairo_line_to(cr, footX + w * s.stemW * 0.6, y1);
+        cairo_curve_to(cr, footX + w * s.stemW * 0.7, h * 0.85, topX + w * s.stemW * 0.5, h * 0.7,
+                       topX + w * s.stemW * 0.4, y0);
+        cairo_close_path(cr);
+        inked(p, stem);
+        // the cap: a dome with the gills' dark band under its rim
+        oval(cr, topX, y0 + h * s.capRy * 0.15, w * s.capRx * 0.9, h * s.capRy * 0.3);
+        setCol(cr, hex(0x8a6a4a));
+        cairo_fill(cr);
+        cairo_new_path(cr);
+        cairo_move_to(cr, topX - w * s.capRx, y0 + h * s.capRy * 0.1);
+        cairo_curve_to(cr, topX - w * s.capRx, y0 - h * s.capRy * 1.3, topX + w * s.capRx, y0 - h * s.capRy * 1.3,
+                       topX + w * s.capRx, y0 + h * s.capRy * 0.1);
+        cairo_curve_to(cr, topX + w * s.capRx * 0.5, y0 - h * s.capRy * 0.05, topX - w * s.capRx * 0.5,
+                       y0 - h * s.capRy * 0.05, topX - w * s.capRx, y0 + h * s.capRy * 0.1);
+        cairo_close_path(cr);
+        cairo_path_t* dome = cairo_copy_path(cr);
+        vgrad(cr, y0 - h * s.capRy, y0, light(cap, 0.2), dark(cap, 0.75));
+        cairo_fill(cr);
+        cairo_append_path(cr, dome);
+        cairo_path_destroy(dome);
+        setCol(cr, kInk);
+        cairo_set_line_width(cr, l);
+        cairo_stroke(cr);
+        for (int i = 0; i < 4; ++i) {
+            const double sx = topX + w * s.capRx * (-0.6 + 0.4 * i) * (0.8 + 0.2 * rnd(seed, i));
+            const double sy = y0 - h * s.capRy * (0.45 + 0.3 * rnd(seed, i + 7) * (i % 2 ? 1 : 0.5));
+            oval(cr, sx, sy, w * s.capRx * 0.12, h * s.capRy * 0.12);
+            setCol(cr, hex(0xf4e8d0));
+            cairo_fill(cr);
+        }
+    }
+    // the moss along the foot
+    drawFootTufts(p, hex(0x4a7a3a), seed, FootTufts{0.05, 0.9, 0.86, 0.06, 0.7, 0.9});
+}
+
+void paintMushrooms(const Job& j) {
+    drawMushrooms(j.p, j.seed);
+}
+
 void paintTree(const Job& j) {
     const Pen& p = j.p;
     const Words& w = j.w;
