@@ -521,8 +521,9 @@ struct EventServer::Impl {
 
     // Reads the rest of a job's body from its socket, within its deadline:
     // Failed when the peer ends, the time is up or the server stops; Paused
-    // when the peer sends nothing for a while, or has had its slice and
-    // other large requests wait (the loop hands it back with its next bytes).
+    // when the peer sends nothing for a while (at once when other large
+    // requests wait), or has had its slice and others wait (the loop hands
+    // it back with its next bytes).
     enum class BodyRead { Whole, Paused, Failed };
     BodyRead readBody(Job& job) {
         char chunk[65536];
@@ -544,8 +545,12 @@ struct EventServer::Impl {
             const auto quiet = std::chrono::duration_cast<std::chrono::milliseconds>(now - lastBytes);
             if (quiet >= kBodyPause || (now - start >= kBodySlice && bulkWaiting())) return BodyRead::Paused;
             pollfd p{job.fd, POLLIN, 0};
-            const long long wait = std::max<long long>(1, std::min(left.count(), (kBodyPause - quiet).count()));
-            if (::poll(&p, 1, static_cast<int>(wait)) <= 0) continue;
+            if (::poll(&p, 1, 0) <= 0) {
+                // Nothing yet: while other large requests wait, they go first.
+                if (bulkWaiting()) return BodyRead::Paused;
+                const long long wait = std::max<long long>(1, std::min(left.count(), (kBodyPause - quiet).count()));
+                if (::poll(&p, 1, static_cast<int>(wait)) <= 0) continue;
+            }
             const ssize_t n = ::recv(job.fd, chunk, std::min(sizeof(chunk), reader.bodyBytesWanted()), 0);
             if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) continue;
             if (n <= 0) {
