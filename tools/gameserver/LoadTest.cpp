@@ -942,17 +942,19 @@ int main(int argc, char** argv) {
         std::printf("score writes p50 %.1f ms, p99 %.1f ms, max %.1f ms over %zu\n", w[w.size() / 2],
                     w[std::min(w.size() - 1, w.size() * 99 / 100)], w.back(), w.size());
     {
-        // The score writes that were waiting while a snapshot was written.
-        std::vector<double> during;
-        for (const auto& w : totals.writeSpans)
+        // The score writes that were waiting while a snapshot was written,
+        // and the others (the disk's own stalls).
+        std::vector<double> during, outside;
+        for (const auto& w : totals.writeSpans) {
+            bool overlaps = false;
             for (const auto& s : snapshots) {
                 const double end = s.second < 0 ? 1e18 : s.second;
-                if (w.first <= end && w.first + w.second / 1000.0 >= s.first) {
-                    during.push_back(w.second);
-                    break;
-                }
+                overlaps = overlaps || (w.first <= end && w.first + w.second / 1000.0 >= s.first);
             }
+            (overlaps ? during : outside).push_back(w.second);
+        }
         std::sort(during.begin(), during.end());
+        std::sort(outside.begin(), outside.end());
         double snapshotSeconds = 0;
         for (const auto& s : snapshots) snapshotSeconds += (s.second < 0 ? s.first : s.second) - s.first;
         if (!snapshots.empty())
@@ -962,6 +964,10 @@ int main(int argc, char** argv) {
                         during.empty() ? 0.0 : during[during.size() / 2],
                         during.empty() ? 0.0 : during[std::min(during.size() - 1, during.size() * 99 / 100)],
                         during.empty() ? 0.0 : during.back());
+        if (!snapshots.empty() && !outside.empty())
+            std::printf("score writes outside snapshots: %zu, p50 %.1f ms, p99 %.1f ms, max %.1f ms\n", outside.size(),
+                        outside[outside.size() / 2], outside[std::min(outside.size() - 1, outside.size() * 99 / 100)],
+                        outside.back());
     }
     std::printf("state file replaced %zu times", replaced.size());
     for (size_t i = 0; i < replaced.size() && i < 6; ++i) std::printf("%s %.1f s", i ? "," : " at", replaced[i]);
