@@ -1315,18 +1315,18 @@ TEST_F(GameServerTest, ASnapshotIsWrittenPastThePageCache) {
     struct stat st {};
     ASSERT_EQ(::fstat(fd, &st), 0);
     ASSERT_GE(static_cast<size_t>(st.st_blocks) * 512, kWritten);
-    std::string start(16, '\0');
-    ASSERT_EQ(::pread(fd, start.data(), start.size(), 0), 16);
-    EXPECT_EQ(start, "{\"format\":1,\"seq");
-    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED); // this test's own read leaves no pages
     void* mapped = ::mmap(nullptr, kWritten, PROT_READ, MAP_SHARED, fd, 0);
     ASSERT_NE(mapped, MAP_FAILED);
     std::vector<unsigned char> resident(kWritten / static_cast<size_t>(::sysconf(_SC_PAGESIZE)));
     ASSERT_EQ(::mincore(mapped, kWritten, resident.data()), 0);
     const long cached = std::count_if(resident.begin(), resident.end(), [](unsigned char r) { return r & 1; });
     ::munmap(mapped, kWritten);
-    ::close(fd);
     EXPECT_EQ(cached, 0) << "pages of the snapshot under way in the page cache, of " << resident.size();
+    // (Read only now: a read goes through the cache.)
+    std::string start(16, '\0');
+    EXPECT_EQ(::pread(fd, start.data(), start.size(), 0), 16);
+    EXPECT_EQ(start, "{\"format\":1,\"seq");
+    ::close(fd);
     gate->release();
 
     waitForNoSnapshot(fx.statePath());
