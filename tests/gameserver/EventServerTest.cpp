@@ -727,54 +727,85 @@ TEST(EventServerTest, AddressesThatHoldEverySlotGiveWayToAnotherAddress) {
     }
 }
 
-// Two addresses fill the memory budget with uploads just over 64 KB that
-// never end; a third address's upload still gets room: bodies still arriving
-// of the addresses above their share of the budget are let go for it.
-// Disabled: on a quiet machine the third upload is let in but gets no answer
-// within 5 s, run after run (under load it passed). The likely cause, not yet
-// confirmed: it waits for a large-body worker that a slow upload still holds,
-// because the bodies let go are not the ones the workers are reading. Enable
-// it again with the fix.
-TEST(EventServerTest, DISABLED_AddressesThatFillTheMemoryBudgetLeaveAnotherAddressItsShare) {
-    localhttp::ServiceLimits limits;
-    limits.maxConnections = 64;
-    limits.memoryBudget = 1u << 20;
-    limits.readTimeout = milliseconds(30000);
-    localhttp::EventServer server(echo, limits);
-    ASSERT_TRUE(server.start());
-    const size_t kBody = 70000;
-    auto head = [&](size_t length) {
-        return "POST /upload HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\nContent-Length: " +
-               std::to_string(length) + "\r\n\r\n";
+// Two addresses hold uploads just over 64 KB that stall after their first
+// byte; a third address's upload is still let in and answered at once. With
+// the memory budget full, a body still arriving of an address above its share
+// of the budget is let go for it; with every large-body worker given one of
+// the stalled bodies, a stalled body gives its worker back. A stalled upload
+// that goes on later is still answered.
+TEST(EventServerTest, AddressesThatFillTheMemoryBudgetLeaveAnotherAddressItsShare) {
+    struct Case {
+        const char* name;
+        size_t budget;
+        int uploads;   // stalled uploads opened (at most, when the budget refuses one)
+        bool fills;    // the budget refuses one of them
+        int mostLetGo; // stalled uploads the server may let go for the third address
     };
-    // Slow uploads, alternately from two addresses, until the budget refuses one.
-    std::vector<int> slow;
-    std::string refused;
-    for (int i = 0; i < 40 && refused.empty(); ++i) {
-        int fd = connectFrom(server.port(), i % 2 ? "127.0.0.3" : "127.0.0.2");
-        ASSERT_GE(fd, 0);
-        ASSERT_TRUE(sendWhole(fd, head(kBody) + "x", milliseconds(1000)));
-        pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, 100) > 0) {
-            refused = readAll(fd, milliseconds(500));
-            ::close(fd);
-        } else {
-            slow.push_back(fd);
+    const Case cases[] = {
+        {"the memory budget full", 1u << 20, 40, true, 2},
+        {"every large-body worker given a stalled body", 64u << 20, 8, false, 0},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.name);
+        localhttp::ServiceLimits limits;
+        limits.maxConnections = 64;
+        limits.memoryBudget = t.budget;
+        limits.bulkWorkers = 4;
+        limits.readTimeout = milliseconds(30000);
+        localhttp::EventServer server(echo, limits);
+        ASSERT_TRUE(server.start());
+        const size_t kBody = 70000;
+        auto head = [&](size_t length) {
+            return "POST /upload HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\nContent-Length: " +
+                   std::to_string(length) + "\r\n\r\n";
+        };
+        // Stalled uploads, alternately from two addresses.
+        std::vector<int> slow;
+        std::string refused;
+        for (int i = 0; i < t.uploads && refused.empty(); ++i) {
+            int fd = connectFrom(server.port(), i % 2 ? "127.0.0.3" : "127.0.0.2");
+            ASSERT_GE(fd, 0);
+            ASSERT_TRUE(sendWhole(fd, head(kBody) + "x", milliseconds(1000)));
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 100) > 0) {
+                refused = readAll(fd, milliseconds(500));
+                ::close(fd);
+            } else {
+                slow.push_back(fd);
+            }
         }
+        if (t.fills) {
+            ASSERT_EQ(refused.substr(0, 12), "HTTP/1.1 503") << "the budget never filled";
+            ASSERT_GT(slow.size(), 8u);
+        } else {
+            ASSERT_EQ(refused, "");
+            ASSERT_EQ(slow.size(), 8u);
+        }
+        const std::string body(100000, 'u');
+        const std::string answer = exchange(server.port(), head(body.size()) + body, milliseconds(5000));
+        EXPECT_EQ(answer.substr(0, 15), "HTTP/1.1 200 OK") << answer.substr(0, 200);
+        int letGo = 0, resumed = -1;
+        for (int fd : slow) {
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 0) > 0) {
+                ++letGo;
+                ::close(fd);
+            } else if (resumed < 0) {
+                resumed = fd;
+            } else {
+                ::close(fd);
+            }
+        }
+        if (t.mostLetGo > 0) {
+            EXPECT_GE(letGo, 1) << "no hog's body was let go";
+        }
+        EXPECT_LE(letGo, t.mostLetGo) << "more bodies were let go than the upload needed";
+        ASSERT_GE(resumed, 0);
+        ASSERT_TRUE(sendWhole(resumed, std::string(kBody - 1, 'x'), milliseconds(2000)));
+        const std::string late = readAll(resumed, milliseconds(5000));
+        ::close(resumed);
+        EXPECT_EQ(late.substr(0, 15), "HTTP/1.1 200 OK") << "a stalled upload that went on";
     }
-    ASSERT_EQ(refused.substr(0, 12), "HTTP/1.1 503") << "the budget never filled";
-    ASSERT_GT(slow.size(), 8u);
-    const std::string body(100000, 'u');
-    const std::string answer = exchange(server.port(), head(body.size()) + body, milliseconds(5000));
-    EXPECT_EQ(answer.substr(0, 15), "HTTP/1.1 200 OK") << answer.substr(0, 200);
-    int letGo = 0;
-    for (int fd : slow) {
-        pollfd p{fd, POLLIN, 0};
-        letGo += ::poll(&p, 1, 0) > 0;
-        ::close(fd);
-    }
-    EXPECT_GE(letGo, 1) << "no hog's body was let go";
-    EXPECT_LE(letGo, 2) << "more bodies were let go than the upload needed";
 }
 
 } // namespace

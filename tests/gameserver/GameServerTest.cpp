@@ -8,6 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -1253,6 +1255,90 @@ TEST_F(GameServerTest, CopyingALargeAccountForASnapshotHoldsUpNoOtherRequest) {
     // The copy takes most of the write's time; the other player's requests
     // never wait for it.
     EXPECT_LT(worst, std::max(50.0, writeMs / 2));
+}
+
+// A snapshot's bytes go straight to the disk, never into the page cache:
+// a flush of the log (a journal commit, which with ordered data first writes
+// out dirty data of files it allocates blocks for) then has none of the
+// snapshot's megabytes to wait for. Held after its first user (an account of
+// a hundred thousand orders, megabytes of text), the temporary state file
+// has written blocks and not one of them is cached; the finished file is the
+// state exactly (no padding left at its end).
+TEST_F(GameServerTest, ASnapshotIsWrittenPastThePageCache) {
+    {
+        const std::string probe = fx.dir() + "direct-probe";
+        const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_DIRECT | O_CLOEXEC, 0600);
+        if (fd >= 0) ::close(fd);
+        ::unlink(probe.c_str());
+        if (fd < 0) GTEST_SKIP() << "the test folder's file system takes no direct writes";
+    }
+    constexpr int kOrders = 100000;
+    json rules = json::parse(testRulesText());
+    rules["limits"] = {{"ordersPerPlayer", kOrders + 100}};
+    std::ofstream(fx.rulesPath(), std::ios::trunc) << rules.dump();
+    fx.stop(); // the state below replaces the one it writes at the stop
+    {
+        std::ofstream out(fx.statePath(), std::ios::trunc);
+        out << "{\"format\":1,\"seq\":1,\"users\":{";
+        for (const char* id : {"big1", "big2"}) {
+            out << (id[3] == '1' ? "" : ",") << "\"" << id << "\":{\"accessToken\":\"" << id
+                << "-access\",\"deviceId\":\"\",\"bindId\":\"\",\"bindPassword\":\"\",\"profileUdid\":\"\","
+                << "\"lastUlTs\":\"\",\"sessions\":[],\"profile\":null,\"account\":{\"jewel_nums\":1000,"
+                << "\"perfect_nums\":0,\"cum_consume\":0,\"cum_charge\":0,\"invalid_flg\":\"\",\"invalid_res\":\"\","
+                << "\"designation_ids\":[],\"bosses\":[],\"events\":[],\"card\":null,\"pieces\":{},\"orders\":{";
+            for (int i = 0; i < kOrders; ++i)
+                out << (i ? "," : "") << "\"old-" << i
+                    << "\":{\"kind\":\"consume\",\"item\":\"\",\"amount\":1,\"ts\":\"20260101000000\"}";
+            out << "}}}";
+        }
+        out << "},\"sessions\":{},\"leaderboard\":{}}";
+    }
+    auto gate = std::make_shared<SnapshotGate>();
+    ASSERT_TRUE(fx.start(gatedOptions(gate, 1))); // every write is followed by a snapshot
+    waitForNoSnapshot(fx.statePath());
+    gate->holdNext();
+    ASSERT_EQ(fx.postForm("/leaderboard", scoreForm("held", "7")).status, 200);
+    ASSERT_TRUE(gate->waitInside(std::chrono::seconds(10))); // the first user is written
+
+    std::string temp;
+    if (DIR* folder = ::opendir(fx.dir().c_str())) {
+        while (dirent* entry = ::readdir(folder))
+            if (std::string(entry->d_name).rfind("state.json.tmp.", 0) == 0) temp = fx.dir() + entry->d_name;
+        ::closedir(folder);
+    }
+    ASSERT_FALSE(temp.empty()) << "no snapshot under way";
+    const int fd = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    // The blocks written so far: a megabyte of text does not reach the disk
+    // until the next megabyte is made, so the first two are there for sure.
+    const size_t kWritten = 2u << 20;
+    struct stat st {};
+    ASSERT_EQ(::fstat(fd, &st), 0);
+    ASSERT_GE(static_cast<size_t>(st.st_blocks) * 512, kWritten);
+    void* mapped = ::mmap(nullptr, kWritten, PROT_READ, MAP_SHARED, fd, 0);
+    ASSERT_NE(mapped, MAP_FAILED);
+    std::vector<unsigned char> resident(kWritten / static_cast<size_t>(::sysconf(_SC_PAGESIZE)));
+    ASSERT_EQ(::mincore(mapped, kWritten, resident.data()), 0);
+    const long cached = std::count_if(resident.begin(), resident.end(), [](unsigned char r) { return r & 1; });
+    ::munmap(mapped, kWritten);
+    EXPECT_EQ(cached, 0) << "pages of the snapshot under way in the page cache, of " << resident.size();
+    // (Read only now: a read goes through the cache.)
+    std::string start(16, '\0');
+    EXPECT_EQ(::pread(fd, start.data(), start.size(), 0), 16);
+    EXPECT_EQ(start, "{\"format\":1,\"seq");
+    ::close(fd);
+    gate->release();
+
+    waitForNoSnapshot(fx.statePath());
+    json saved;
+    for (int i = 0; i < 200; ++i) {
+        saved = json::parse(readText(fx.statePath()), nullptr, false);
+        if (saved.is_object() && saved["leaderboard"].contains("held")) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    ASSERT_TRUE(saved.is_object()) << "the state file is not JSON alone";
+    EXPECT_EQ(saved["leaderboard"].value("held", 0), 7);
+    for (const char* id : {"big1", "big2"}) EXPECT_EQ(saved["users"][id]["account"]["orders"].size(), size_t(kOrders));
 }
 
 // A stop abandons a snapshot under way instead of waiting for it: the log

@@ -29,6 +29,7 @@
 #include <unordered_map>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fstream>
@@ -201,6 +202,90 @@ bool writeAll(int fd, const char* data, size_t size) {
 bool writeAll(int fd, const std::string& text) {
     return writeAll(fd, text.data(), text.size());
 }
+
+// Writes a state file straight to the disk (O_DIRECT), a megabyte at a time,
+// into space allocated ahead of it: no page of it waits dirty in the cache.
+// With ordered data (ext4's default) a journal commit first writes out the
+// dirty data of files whose blocks it allocates, and the log's flush is such
+// a commit: a snapshot written through the cache would make every flush of
+// the log meanwhile, and the snapshot's own at its end, wait for its
+// megabytes. Plain writes where the file system takes no direct ones.
+class StateFileWriter {
+public:
+    static constexpr size_t kBlock = 1u << 20;
+    static constexpr size_t kAlign = 4096;
+    static constexpr off_t kAllocateStep = 32 << 20;
+
+    explicit StateFileWriter(int fd) : _fd(fd) {
+        const int flags = ::fcntl(fd, F_GETFL);
+        _buffer = static_cast<char*>(std::aligned_alloc(kAlign, kBlock));
+        _direct = _buffer && flags >= 0 && ::fcntl(fd, F_SETFL, flags | O_DIRECT) == 0;
+    }
+    ~StateFileWriter() { std::free(_buffer); }
+    StateFileWriter(const StateFileWriter&) = delete;
+    StateFileWriter& operator=(const StateFileWriter&) = delete;
+
+    bool write(const char* data, size_t n) {
+        _size += n;
+        if (!_direct) return writeAll(_fd, data, n);
+        while (n > 0) {
+            const size_t part = std::min(n, kBlock - _used);
+            std::memcpy(_buffer + _used, data, part);
+            _used += part;
+            data += part;
+            n -= part;
+            if (_used == kBlock && !flushBuffer()) return false;
+        }
+        return true;
+    }
+
+    // Writes what is left, cuts the file to the bytes written and flushes it.
+    bool finish() {
+        if (_direct && _used > 0) {
+            const size_t padded = (_used + kAlign - 1) / kAlign * kAlign;
+            std::memset(_buffer + _used, 0, padded - _used);
+            _used = padded;
+            if (!flushBuffer()) return false;
+        }
+        if (::ftruncate(_fd, static_cast<off_t>(_size)) != 0) return false;
+        return ::fsync(_fd) == 0;
+    }
+
+private:
+    bool flushBuffer() {
+        if (_offset + static_cast<off_t>(_used) > _allocated) {
+            // Allocated ahead (unwritten extents), so that each write fills
+            // blocks the file has already; without it, the writes extend it.
+            if (::fallocate(_fd, 0, _allocated, kAllocateStep) == 0) _allocated += kAllocateStep;
+        }
+        size_t done = 0;
+        while (done < _used) {
+            const ssize_t n = ::pwrite(_fd, _buffer + done, _used - done, _offset + static_cast<off_t>(done));
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && errno == EINVAL && _direct) {
+                // Direct writes refused here: plain ones from now on.
+                const int flags = ::fcntl(_fd, F_GETFL);
+                if (flags < 0 || ::fcntl(_fd, F_SETFL, flags & ~O_DIRECT) != 0) return false;
+                _direct = false;
+                continue;
+            }
+            if (n <= 0) return false;
+            done += static_cast<size_t>(n);
+        }
+        _offset += static_cast<off_t>(done);
+        _used = 0;
+        if (!_direct && ::lseek(_fd, _offset, SEEK_SET) < 0) return false;
+        return true;
+    }
+
+    int _fd;
+    bool _direct = false;
+    char* _buffer = nullptr;
+    size_t _used = 0;
+    off_t _offset = 0;
+    off_t _allocated = 0;
+    size_t _size = 0;
+};
 
 } // namespace
 
@@ -844,19 +929,19 @@ struct GameServer::Impl {
 
     // Writes the view as the state file's JSON, in pieces; false on a
     // failure or once `abandon` is set.
-    bool streamState(int fd, const View& v, const std::atomic<bool>* abandon, size_t& written) const {
+    bool streamState(StateFileWriter& out, const View& v, const std::atomic<bool>* abandon, size_t& written) const {
         std::string chunk;
         written = 0;
         auto put = [&](const char* data, size_t n) {
             written += n;
             if (n >= (64u << 10)) {
-                const bool ok = writeAll(fd, chunk) && writeAll(fd, data, n);
+                const bool ok = out.write(chunk.data(), chunk.size()) && out.write(data, n);
                 chunk.clear();
                 return ok;
             }
             chunk.append(data, n);
             if (chunk.size() < (1u << 20)) return true;
-            const bool ok = writeAll(fd, chunk);
+            const bool ok = out.write(chunk.data(), chunk.size());
             chunk.clear();
             return ok;
         };
@@ -903,7 +988,7 @@ struct GameServer::Impl {
                 first = false;
             }
         ok = ok && text("}}");
-        return ok && !(abandon && abandon->load()) && writeAll(fd, chunk);
+        return ok && !(abandon && abandon->load()) && out.write(chunk.data(), chunk.size());
     }
 
     // Writes the view beside the state file, flushes it to disk and renames
@@ -920,7 +1005,11 @@ struct GameServer::Impl {
             error = std::string("cannot write beside ") + path + ": " + std::strerror(errno);
             return false;
         }
-        bool ok = ::fchmod(fd, 0600) == 0 && streamState(fd, v, abandon, size) && ::fsync(fd) == 0;
+        bool ok = ::fchmod(fd, 0600) == 0;
+        if (ok) {
+            StateFileWriter out(fd);
+            ok = streamState(out, v, abandon, size) && out.finish();
+        }
         ok = ::close(fd) == 0 && ok;
         const bool abandoned = abandon && abandon->load();
         if (!ok || abandoned || ::rename(temp.c_str(), path.c_str()) != 0) {

@@ -66,6 +66,8 @@ const char* const kUsage =
     "                       idle-hog      one address holds --heavy-count idle connections, reopening them\n"
     "                       busy-hog      two addresses hold --heavy-count connections between them, each\n"
     "                                     sending a request 0.4 s after its reply, reopening them\n"
+    "                       upload-hog    two addresses hold --heavy-count uploads of --heavy-bytes between them,\n"
+    "                                     each sending a byte every 0.4 s, reopening what is closed\n"
     "  --heavy-bytes B    profile size of the heavy modes (default 16000000)\n"
     "  --heavy-count N    connections or names of the heavy modes (default 50)\n"
     "  --prefill N        start the server with N leaderboard names and an account holding N orders,\n"
@@ -549,6 +551,57 @@ void startHeavy(const Options& o, uint16_t port, Totals& totals, Clock::time_poi
                 for (Held& h : held)
                     if (h.fd >= 0) ::close(h.fd);
             });
+    } else if (o.heavy == "upload-hog") {
+        // Two addresses, each with half of `--heavy-count` uploads whose
+        // bodies (over 64 KB: charged to the memory budget) come a byte every
+        // 0.4 s, reopening what is closed (refused, let go or timed out).
+        for (const char* from : {"127.0.0.2", "127.0.0.3"})
+            heavyThread(threads, [=, &totals] {
+                struct Held {
+                    int fd = -1;
+                    Clock::time_point next;
+                };
+                std::vector<Held> held(static_cast<size_t>(std::max(1, o.heavyCount / 2)));
+                const std::string head = "POST /profile/upload HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: "
+                                         "application/json\r\nContent-Length: " +
+                                         std::to_string(o.heavyBytes) + "\r\n\r\n{";
+                while (running()) {
+                    const auto now = Clock::now();
+                    for (Held& h : held) {
+                        if (h.fd < 0 && now >= h.next) {
+                            h.fd = localhttp::connectLoopbackFrom(port, from);
+                            const bool sent =
+                                h.fd >= 0 && ::send(h.fd, head.data(), head.size(), MSG_NOSIGNAL | MSG_DONTWAIT) ==
+                                                 static_cast<ssize_t>(head.size());
+                            if (!sent && h.fd >= 0) ::close(h.fd);
+                            if (!sent) h.fd = -1;
+                            h.next = now + std::chrono::milliseconds(sent ? 400 : 100);
+                            continue;
+                        }
+                        if (h.fd < 0) continue;
+                        pollfd p{h.fd, POLLIN, 0};
+                        if (::poll(&p, 1, 0) > 0) {
+                            // Refused, let go for another address or timed out.
+                            char buf[4096];
+                            const ssize_t n = ::recv(h.fd, buf, sizeof(buf), MSG_DONTWAIT);
+                            if (n > 0 && std::string(buf, static_cast<size_t>(n)).find(" 503 ") == 8)
+                                ++totals.heavyRefused;
+                            ::close(h.fd);
+                            h.fd = -1;
+                            h.next = now + std::chrono::milliseconds(100);
+                        } else if (now >= h.next) {
+                            if (::send(h.fd, " ", 1, MSG_NOSIGNAL | MSG_DONTWAIT) != 1) {
+                                ::close(h.fd);
+                                h.fd = -1;
+                            }
+                            h.next = now + std::chrono::milliseconds(h.fd < 0 ? 100 : 400);
+                        }
+                    }
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                }
+                for (Held& h : held)
+                    if (h.fd >= 0) ::close(h.fd);
+            });
     }
 }
 
@@ -715,7 +768,7 @@ int main(int argc, char** argv) {
             options.heavy = value();
             ok = options.heavy == "duplicates" || options.heavy == "big-profiles" || options.heavy == "big-uploads" ||
                  options.heavy == "slow-readers" || options.heavy == "many-names" || options.heavy == "idle-hog" ||
-                 options.heavy == "busy-hog";
+                 options.heavy == "busy-hog" || options.heavy == "upload-hog";
         } else if (arg == "--heavy-bytes")
             ok = number(value(), 1, 64 << 20, n), options.heavyBytes = static_cast<size_t>(n);
         else if (arg == "--prefill")
@@ -889,17 +942,19 @@ int main(int argc, char** argv) {
         std::printf("score writes p50 %.1f ms, p99 %.1f ms, max %.1f ms over %zu\n", w[w.size() / 2],
                     w[std::min(w.size() - 1, w.size() * 99 / 100)], w.back(), w.size());
     {
-        // The score writes that were waiting while a snapshot was written.
-        std::vector<double> during;
-        for (const auto& w : totals.writeSpans)
+        // The score writes that were waiting while a snapshot was written,
+        // and the others (the disk's own stalls).
+        std::vector<double> during, outside;
+        for (const auto& w : totals.writeSpans) {
+            bool overlaps = false;
             for (const auto& s : snapshots) {
                 const double end = s.second < 0 ? 1e18 : s.second;
-                if (w.first <= end && w.first + w.second / 1000.0 >= s.first) {
-                    during.push_back(w.second);
-                    break;
-                }
+                overlaps = overlaps || (w.first <= end && w.first + w.second / 1000.0 >= s.first);
             }
+            (overlaps ? during : outside).push_back(w.second);
+        }
         std::sort(during.begin(), during.end());
+        std::sort(outside.begin(), outside.end());
         double snapshotSeconds = 0;
         for (const auto& s : snapshots) snapshotSeconds += (s.second < 0 ? s.first : s.second) - s.first;
         if (!snapshots.empty())
@@ -909,6 +964,10 @@ int main(int argc, char** argv) {
                         during.empty() ? 0.0 : during[during.size() / 2],
                         during.empty() ? 0.0 : during[std::min(during.size() - 1, during.size() * 99 / 100)],
                         during.empty() ? 0.0 : during.back());
+        if (!snapshots.empty() && !outside.empty())
+            std::printf("score writes outside snapshots: %zu, p50 %.1f ms, p99 %.1f ms, max %.1f ms\n", outside.size(),
+                        outside[outside.size() / 2], outside[std::min(outside.size() - 1, outside.size() * 99 / 100)],
+                        outside.back());
     }
     std::printf("state file replaced %zu times", replaced.size());
     for (size_t i = 0; i < replaced.size() && i < 6; ++i) std::printf("%s %.1f s", i ? "," : " at", replaced[i]);

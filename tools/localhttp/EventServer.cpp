@@ -41,6 +41,11 @@ constexpr uint64_t kWakeId = 1;
 constexpr size_t kReadPerEvent = 256u << 10;
 constexpr size_t kWritePerEvent = 1u << 20;
 constexpr size_t kUnbudgeted = 64u << 10; // bodies and replies this small pass the memory budget
+// A bulk worker gives a large body back to the loop when its peer sends
+// nothing for this long, or after this slice while other large requests
+// wait: peers that stall or trickle never hold the bulk workers.
+constexpr std::chrono::milliseconds kBodyPause{20};
+constexpr std::chrono::milliseconds kBodySlice{50};
 
 std::string statusBlock(int status, const std::string& reason, const std::string& body, bool close) {
     std::string out = "HTTP/1.1 " + std::to_string(status) + " " + reason + "\r\n";
@@ -66,8 +71,29 @@ struct EventServer::Impl {
     bool running = false;
 
     // Lingering: a refused request's reply is out and the sending side
-    // closed; what the peer still sends is read and dropped.
-    enum class State { Handshake, Reading, Handling, Writing, Lingering };
+    // closed; what the peer still sends is read and dropped. Awaiting: a
+    // large body a bulk worker was reading has paused (or had its slice);
+    // the loop waits for its next bytes and hands it back to the workers
+    // then, so that bodies that stall never hold a worker.
+    enum class State { Handshake, Reading, Handling, Writing, Lingering, Awaiting };
+    struct Job {
+        Job() = default;
+        Job(uint64_t i, RecordedRequest r, bool k) : id(i), request(std::move(r)), keepAlive(k) {}
+        uint64_t id = 0;
+        RecordedRequest request;
+        bool keepAlive = false;
+        // A large body still to come, read by the bulk worker itself from
+        // the socket (the loop leaves the connection alone meanwhile, but
+        // for waiting on its next bytes when it pauses: see Awaiting).
+        std::unique_ptr<RequestReader> reader;
+        int fd = -1;
+        Clock::time_point deadline;
+        std::string peer;
+        // A plain connection with nothing else to send: the worker sends a
+        // small reply itself, which spares the request a turn of the loop.
+        bool direct = false;
+        std::shared_ptr<std::atomic<int>> bodyPhase; // with `reader`
+    };
     struct Conn {
         uint64_t id = 0;
         int fd = -1;
@@ -92,7 +118,8 @@ struct EventServer::Impl {
         // While a bulk worker is still to read (or reading) the body: the
         // connection can be taken back from it (see BodyPhase).
         std::shared_ptr<std::atomic<int>> bodyPhase;
-        bool evicted = false; // closed for another address; the worker lets it go
+        bool evicted = false;          // closed for another address; the worker lets it go
+        std::unique_ptr<Job> awaiting; // the body's job while Awaiting
     };
     // A large body handed to a bulk worker: still to be read, read whole
     // (the worker runs the request), or taken back by the loop for another
@@ -159,30 +186,14 @@ struct EventServer::Impl {
     Clock::time_point lastRefusalLog;
     size_t refusedSinceLog = 0;
 
-    struct Job {
-        Job() = default;
-        Job(uint64_t i, RecordedRequest r, bool k) : id(i), request(std::move(r)), keepAlive(k) {}
-        uint64_t id = 0;
-        RecordedRequest request;
-        bool keepAlive = false;
-        // A large body still to come, read by the bulk worker itself from
-        // the socket (the loop leaves the connection alone meanwhile).
-        std::unique_ptr<RequestReader> reader;
-        int fd = -1;
-        Clock::time_point deadline;
-        std::string peer;
-        // A plain connection with nothing else to send: the worker sends a
-        // small reply itself, which spares the request a turn of the loop.
-        bool direct = false;
-        std::shared_ptr<std::atomic<int>> bodyPhase; // with `reader`
-    };
     struct Done {
         uint64_t id;
         std::string bytes;
         std::shared_ptr<const std::string> shared;
         bool keepAlive;
         bool drop;
-        bool written = false; // the reply is all sent (by the writer or the worker)
+        bool written = false;                  // the reply is all sent (by the writer or the worker)
+        std::unique_ptr<Job> paused = nullptr; // a large body that paused, for the loop to wait on
     };
     std::mutex jobMutex;
     std::condition_variable jobReady, bulkReady;
@@ -432,15 +443,24 @@ struct EventServer::Impl {
                 }
             } running{*this, bulk, address};
             int pending = kBodyPending, reading = kBodyReading;
-            if (job.reader && (!job.bodyPhase->compare_exchange_strong(pending, kBodyReading) || !readBody(job) ||
-                               !job.bodyPhase->compare_exchange_strong(reading, kBodyRead))) {
-                // The body did not come whole in time (or the server stops):
-                // the connection is closed without a reply.
-                {
-                    std::lock_guard<std::mutex> lock(doneMutex);
-                    done.push_back(Done{job.id, std::string(), nullptr, false, true});
-                }
-                wake();
+            const BodyRead body = !job.reader                                                     ? BodyRead::Whole
+                                  : job.bodyPhase->compare_exchange_strong(pending, kBodyReading) ? readBody(job)
+                                                                                                  : BodyRead::Failed;
+            if (body == BodyRead::Paused && job.bodyPhase->compare_exchange_strong(reading, kBodyPending)) {
+                // The loop waits for the body's next bytes; the worker is free.
+                const uint64_t id = job.id;
+                Done d{id, std::string(), nullptr, false, false};
+                d.paused = std::make_unique<Job>(std::move(job));
+                post(std::move(d));
+                continue;
+            }
+            reading = kBodyReading;
+            if (body != BodyRead::Whole ||
+                (job.reader && !job.bodyPhase->compare_exchange_strong(reading, kBodyRead))) {
+                // The body did not come whole in time (or the server stops,
+                // or the loop took it back): the connection is closed
+                // without a reply.
+                post(Done{job.id, std::string(), nullptr, false, true});
                 continue;
             }
             HttpReply reply;
@@ -494,38 +514,58 @@ struct EventServer::Impl {
         }
     }
 
-    // Reads the rest of a job's body from its socket, within its deadline;
-    // false when the peer ends, the time is up or the server stops.
-    bool readBody(Job& job) {
+    bool bulkWaiting() {
+        std::lock_guard<std::mutex> lock(jobMutex);
+        return !bulkJobs.empty();
+    }
+
+    // Reads the rest of a job's body from its socket, within its deadline:
+    // Failed when the peer ends, the time is up or the server stops; Paused
+    // when the peer sends nothing for a while (at once when other large
+    // requests wait), or has had its slice and others wait (the loop hands
+    // it back with its next bytes).
+    enum class BodyRead { Whole, Paused, Failed };
+    BodyRead readBody(Job& job) {
         char chunk[65536];
         RequestReader& reader = *job.reader;
+        const auto start = Clock::now();
+        auto lastBytes = start;
         while (reader.bodyBytesWanted() > 0) {
-            if (stopRequested || job.bodyPhase->load() == kBodyTakenBack) return false;
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(job.deadline - Clock::now());
+            if (stopRequested || job.bodyPhase->load() == kBodyTakenBack) return BodyRead::Failed;
+            const auto now = Clock::now();
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(job.deadline - now);
             if (left.count() <= 0) {
                 say("a request from " + job.peer + " did not arrive whole in time; closed");
                 // Best effort: the peer may not read it.
                 const std::string late = statusBlock(408, "Request Timeout", "", true);
                 ssize_t n = ::send(job.fd, late.data(), late.size(), MSG_NOSIGNAL);
                 (void)n;
-                return false;
+                return BodyRead::Failed;
             }
+            const auto quiet = std::chrono::duration_cast<std::chrono::milliseconds>(now - lastBytes);
+            if (quiet >= kBodyPause || (now - start >= kBodySlice && bulkWaiting())) return BodyRead::Paused;
             pollfd p{job.fd, POLLIN, 0};
-            if (::poll(&p, 1, static_cast<int>(std::min<long long>(left.count(), 50))) <= 0) continue;
+            if (::poll(&p, 1, 0) <= 0) {
+                // Nothing yet: while other large requests wait, they go first.
+                if (bulkWaiting()) return BodyRead::Paused;
+                const long long wait = std::max<long long>(1, std::min(left.count(), (kBodyPause - quiet).count()));
+                if (::poll(&p, 1, static_cast<int>(wait)) <= 0) continue;
+            }
             const ssize_t n = ::recv(job.fd, chunk, std::min(sizeof(chunk), reader.bodyBytesWanted()), 0);
             if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) continue;
             if (n <= 0) {
                 say("a connection from " + job.peer + " ended in the middle of a request");
-                return false;
+                return BodyRead::Failed;
             }
             reader.takeBody(chunk, static_cast<size_t>(n));
+            lastBytes = Clock::now();
         }
         size_t consumed = 0;
-        if (reader.read(std::string(), consumed) != RequestReader::Result::Done) return false;
+        if (reader.read(std::string(), consumed) != RequestReader::Result::Done) return BodyRead::Failed;
         job.keepAlive = reader.keepAlive() && !stopRequested;
         job.request = std::move(reader.request());
         job.reader.reset();
-        return true;
+        return BodyRead::Whole;
     }
 
     // ---- connections --------------------------------------------------------
@@ -543,6 +583,7 @@ struct EventServer::Impl {
             want = EPOLLOUT | (c.sslWantsRead ? uint32_t(EPOLLIN) : 0u);
             break;
         case State::Lingering:
+        case State::Awaiting:
             want = EPOLLIN;
             break;
         case State::Handling:
@@ -868,9 +909,25 @@ struct EventServer::Impl {
         case State::Lingering:
             discard(c);
             break;
+        case State::Awaiting:
+            resume(c);
+            break;
         case State::Handling:
             break;
         }
+    }
+
+    // A paused large body has bytes again (or its peer has ended): back to
+    // the bulk workers, behind the large requests already waiting.
+    void resume(Conn& c) {
+        c.state = State::Handling;
+        setInterest(c);
+        {
+            std::lock_guard<std::mutex> lock(jobMutex);
+            bulkJobs.push_back(std::move(*c.awaiting));
+        }
+        c.awaiting.reset();
+        bulkReady.notify_one();
     }
 
     // Refused before it is taken: what the peer sent already is read first
@@ -906,7 +963,7 @@ struct EventServer::Impl {
         if (c.evicted) return false;
         if (c.state == State::Handling)
             return c.bodyPhase && (c.bodyPhase->load() == kBodyPending || c.bodyPhase->load() == kBodyReading);
-        return c.state == State::Handshake || c.state == State::Lingering ||
+        return c.state == State::Handshake || c.state == State::Lingering || c.state == State::Awaiting ||
                (c.state == State::Reading && c.outOff >= c.out.size());
     }
 
@@ -1104,6 +1161,16 @@ struct EventServer::Impl {
             auto it = conns.find(d.id);
             if (it == conns.end()) continue;
             Conn& c = *it->second;
+            if (d.paused) {
+                if (c.evicted) {
+                    close(c); // taken back meanwhile
+                    continue;
+                }
+                c.awaiting = std::move(d.paused);
+                c.state = State::Awaiting;
+                setInterest(c);
+                continue;
+            }
             c.bodyPhase.reset();
             if (d.drop) {
                 close(c);
@@ -1176,6 +1243,9 @@ struct EventServer::Impl {
             case State::Lingering:
                 late = now - c.since >= limits.lingerTime;
                 break;
+            case State::Awaiting:
+                late = now >= c.awaiting->deadline;
+                break;
             case State::Handling:
                 break;
             }
@@ -1183,7 +1253,7 @@ struct EventServer::Impl {
         }
         for (uint64_t id : expired) {
             Conn& c = *conns.at(id);
-            if (c.state == State::Reading && c.reader.started()) {
+            if ((c.state == State::Reading && c.reader.started()) || c.state == State::Awaiting) {
                 say("a request from " + c.peer + " did not arrive whole in time; closed");
                 // Best effort: the peer may not read it.
                 const std::string late = statusBlock(408, "Request Timeout", "", true);
@@ -1253,7 +1323,7 @@ struct EventServer::Impl {
                 std::vector<uint64_t> idle;
                 for (auto& entry : conns)
                     if (entry.second->state == State::Reading || entry.second->state == State::Handshake ||
-                        entry.second->state == State::Lingering)
+                        entry.second->state == State::Lingering || entry.second->state == State::Awaiting)
                         idle.push_back(entry.first);
                 for (uint64_t id : idle) close(*conns.at(id));
             }

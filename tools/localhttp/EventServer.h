@@ -39,6 +39,9 @@ struct ServiceLimits {
     // which also read the body once the memory budget has admitted it:
     // receiving and decoding megabytes never takes the loop or a worker from
     // the small requests of other peers (TLS bodies are read by the loop).
+    // A body whose peer pauses (or that has had its slice while others wait)
+    // goes back to the loop until its next bytes come: bodies that stall or
+    // trickle never hold these workers from other peers' bodies.
     unsigned bulkWorkers = 4;
     // Bytes of request bodies and replies held across all connections: a
     // body that would pass it is answered 503 and its connection closed
