@@ -108,7 +108,7 @@ void BeachSnowLevel::createLayers(float edgeAreaWidth) {
 }
 
 void BeachSnowLevel::addGroundBaseStrip(const char* colourFrame, int balls) {
-    if (_levelInfo && _levelInfo->lowFloor) return;
+    if (floorLiesDeep()) return;
     const float L = _levelMin.x;
     const float W = _levelMax.x - L;
     auto strip = theme::stretchedSprite(colourFrame, gx::Vec2(L - 1, -45), gx::Vec2(0, 1), (W + 2) / 100, 5);

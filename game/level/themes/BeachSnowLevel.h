@@ -182,6 +182,8 @@ protected:
     // The ground's base strip (the colour frame over the level's width) with
     // `balls` detail balls below it, unless the floor lies deep.
     void addGroundBaseStrip(const char* colourFrame, int balls);
+    // The level reaches far down: its ground's rock fills the screen's foot.
+    bool floorLiesDeep() const { return _levelInfo && _levelInfo->lowFloor; }
     // Palms at (60, 20) and front items at (-120, bottom - 30) times the
     // parallax factor.
     void placePalmsAndFront(const gx::Vec2& factor, float bottom);

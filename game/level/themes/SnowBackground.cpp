@@ -113,13 +113,15 @@ void Catch_snow::createLevelBackground() {
         addTo(_mountainsRoot, pattern);
     }
 
-    // Front decorations, in front of the actors.
+    // Front decorations, in front of the actors. They stand at the level's
+    // foot; where the floor lies deep that foot is inside the ground's rock,
+    // which would show bushes growing in it, so such a level has none.
     _frontRoot = theme::holderSprite(kGameEmpty);
     theme::nameLayer(_frontRoot, "front items");
     if (auto holder = FrontGraphicsHolder::getInstance()) holder->addLevelForegroundChild(_frontRoot, 2);
     float x = L + (2 * randomUnit() - 1) * 800;
     int previous = -1;
-    while (x < R + 200) {
+    while (!floorLiesDeep() && x < R + 200) {
         const int kind = theme::drawKindUnlike(3, previous);
         previous = kind;
         auto item = LevelBgItem::create(LevelBgItem::kSnowFrontItem, kind);

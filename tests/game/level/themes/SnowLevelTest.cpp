@@ -87,6 +87,27 @@ TEST_F(SnowLevelTest, CloudRowIsEvenAndTheSkyMoonAndMountainsStandWhereTheyShoul
     }
 }
 
+// The front bushes stand at the level's foot. Where the floor lies deep that
+// foot is the ground's rock, and a bush there shows growing inside it.
+TEST_F(SnowLevelTest, ALevelWhoseFloorLiesDeepHasNoFrontBushesInItsRock) {
+    for (const bool deep : {false, true}) {
+        SCOPED_TRACE(deep);
+        stageWide(2, -2000, 2000);
+        info->lowFloor = deep;
+        auto snow = std::dynamic_pointer_cast<Catch_snow>(build());
+        ASSERT_NE(snow, nullptr);
+        if (deep) {
+            EXPECT_EQ(snow->_frontRoot->getChildrenCount(), 0u);
+        } else {
+            // 4,000 points wide, an item every 400 to 1,100: at least three.
+            EXPECT_GE(snow->_frontRoot->getChildrenCount(), 3u);
+        }
+        // The palms behind stand either way.
+        EXPECT_GT(snow->_palmRoot->getChildrenCount(), 0u);
+        dropLevel();
+    }
+}
+
 TEST_F(SnowLevelTest, ParallaxHoldsTheSkyOnScreenAndTheCloudsDriftWithinOneWrap) {
     auto snow = buildSnow(-2000, 2000);
     ASSERT_NE(snow, nullptr);
