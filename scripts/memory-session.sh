@@ -1,24 +1,60 @@
 #!/usr/bin/env bash
 # Measures the game's resident memory over a long session as a player plays
-# it: the program-level test MemorySession starts the game through its own
-# start-up (headless, 1136x640) and visits the menu, the world map, a level of
-# each of the five areas with the map between them, the kiosk with its shop
-# and the homeland, twice round. It prints, after each scene, the resident
-# memory (VmRSS), the peak so far (VmHWM), the textures the texture cache
-# holds and the GL program states; the last line's peak is the session's.
-# The test process holds the test harness and the local game server too, so
-# its figures stand a little above the program's own.
+# it, then the game program's own peak in each kind of scene.
+#
+# 1. The program-level test MemorySession starts the game through its own
+#    start-up (headless, 1136x640) and visits the menu, the world map, a level
+#    of each of the five areas with the map between them, the kiosk with its
+#    shop and the homeland, twice round. It prints, after each scene, the
+#    resident memory (VmRSS), the peak so far (VmHWM), what of it the
+#    program's files map, the heap in use, the heap's free blocks, the large
+#    blocks mapped apart, the textures the texture cache holds and the GL
+#    program states; the last line's peak is the session's. The test process
+#    holds the test program and the local game server too: the first line
+#    gives its resident memory before the game starts.
+# 2. The game program itself (the Release build, build/release) runs headless
+#    straight into a level of each area (2, 29, 93, 125, 66) for FRAMES frames
+#    (default 900), and from its first start on a new data folder; each line is that process's own peak
+#    (VmHWM), read from /proc while it runs.
 #   scripts/memory-session.sh [REPORT_FILE]
-# REPORT_FILE (default build/test/memory-session.txt) gets the table and the
-# cache's textures at each step. Uses the test build (BUILD_DIR, default
-# build/test), built here.
+# REPORT_FILE (default build/test/memory-session.txt) gets the table, the
+# cache's textures at each step and the program's peaks. Uses the test build
+# (BUILD_DIR, default build/test) and the release build (RELEASE_DIR, default
+# build/release), both built here.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/env.sh"
 BUILD="${BUILD_DIR:-$ROOT/build/test}"
+RELEASE="${RELEASE_DIR:-$ROOT/build/release}"
 REPORT="${1:-$BUILD/memory-session.txt}"
+FRAMES="${FRAMES:-900}"
 configure "$BUILD" Test
 cmake --build "$BUILD" -j"${GX_JOBS:-3}" --target test_game_program
 GX_MEMORY_REPORT="$REPORT" ctest --test-dir "$BUILD" -R 'MemorySession\.TwoRounds' --timeout 1200 \
   --output-on-failure > "$REPORT.log" 2>&1 || { tail -40 "$REPORT.log" >&2; exit 1; }
-sed -n '/^after/,/^$/p' "$REPORT"
+sed -n '1,/^$/p' "$REPORT"
+
+# The program's own peak: VmHWM of the game process, polled until it ends.
+configure "$RELEASE" Release
+cmake --build "$RELEASE" -j"${GX_JOBS:-3}" --target game
+program_peak() { # program_peak LABEL ARGS...
+  local label="$1" data pid peak=0 value
+  shift
+  data="$(mktemp -d)"
+  GX_HEADLESS=1 "$RELEASE/game" --headless --data-dir "$data" --frames "$FRAMES" "$@" > /dev/null 2>&1 &
+  pid=$!
+  while kill -0 "$pid" 2> /dev/null; do
+    value="$(awk '/^VmHWM:/ {print $2}' "/proc/$pid/status" 2> /dev/null || true)"
+    [ -n "$value" ] && peak="$value"
+    sleep 0.2
+  done
+  wait "$pid" || true
+  rm -rf "$data"
+  printf '%-22s %9.1f\n' "$label" "$(echo "$peak / 1024" | bc -l)"
+}
+{
+  echo
+  printf '%-22s %9s\n' "game program" "peak MB"
+  program_peak "first start"
+  for level in 2 29 93 125 66; do program_peak "level $level" --level "$level"; done
+} | tee -a "$REPORT"
 echo "memory-session: $REPORT"

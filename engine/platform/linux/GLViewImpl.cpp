@@ -248,10 +248,16 @@ void GLViewImpl::swapBuffers() {
             }
         }
     }
-    if (_window)
+    if (_window) {
         SDL_GL_SwapWindow(static_cast<SDL_Window*>(_window));
-    else
-        glFlush();
+    } else {
+        // A window's swap returns once the frame is drawn; without one the
+        // frame is waited for here as well. Only flushed, frames would pile up
+        // in the software driver's queue faster than it draws them, and it
+        // keeps the memory of every frame it ever queued at once (a few MB
+        // each, and the textures they sample even after they are deleted).
+        glFinish();
+    }
     ++_swapCount;
 }
 

@@ -8,7 +8,8 @@
 //
 // What a scene leaves behind must go with it: back on the map, no sheet of
 // the area just played is held, nor a GL program the level's figures made
-// for themselves (each keeps the driver's compiled code).
+// for themselves (each keeps the driver's compiled code), and the heap holds
+// about what it held on the first visit.
 
 #include "KioskPlayer.h"
 #include "WorldMapPlayer.h"
@@ -59,9 +60,29 @@ double textureMegabytes(Texture2D* texture) {
            (1024.0 * 1024.0);
 }
 
+// The rollup of /proc/self/smaps_rollup field ("Anonymous", "Rss") in MB.
+double rollupMegabytes(const std::string& field) {
+    std::ifstream rollup("/proc/self/smaps_rollup");
+    std::string line;
+    while (std::getline(rollup, line)) {
+        if (line.compare(0, field.size() + 1, field + ":") != 0) continue;
+        return std::strtod(line.c_str() + field.size() + 1, nullptr) / 1024.0;
+    }
+    return -1;
+}
+
+// What the heap in use may gain over a session beyond the first visit to the
+// map: the caches that grow once (fonts' letters, the sounds played) but no
+// scene's leftovers.
+constexpr double kHeapGrowthAllowedMegabytes = 32;
+
 struct Step {
     std::string scene;
     double rss = 0, peak = 0;
+    // Of the resident memory: what the program's files map (code, the
+    // driver's libraries), the heap's blocks in use, its free blocks still
+    // held (every arena), and the large blocks mapped apart.
+    double files = 0, heapUsed = 0, heapFree = 0, mapped = 0;
     int textures = 0;
     double textureMegabytes = 0;
     std::vector<std::string> keys;
@@ -75,6 +96,8 @@ protected:
         // The test programs keep each decoded image for the next test; the
         // program never does, and its figure is what is measured here.
         setDecodedImageCacheEnabled(false);
+        // The test program and its game server, before the game starts.
+        harnessRss = statusMegabytes("VmRSS");
     }
 
     void TearDown() override {
@@ -90,6 +113,11 @@ protected:
         step.scene = scene;
         step.rss = statusMegabytes("VmRSS");
         step.peak = statusMegabytes("VmHWM");
+        step.files = rollupMegabytes("Rss") - rollupMegabytes("Anonymous");
+        const struct mallinfo2 heap = mallinfo2();
+        step.heapUsed = double(heap.uordblks) / (1024.0 * 1024.0);
+        step.heapFree = double(heap.fordblks) / (1024.0 * 1024.0);
+        step.mapped = double(heap.hblkhd) / (1024.0 * 1024.0);
         TextureCache* cache = Director::getInstance()->getTextureCache();
         for (const std::string& key : cachedKeys()) {
             Texture2D* texture = cache->getTextureForKey(key);
@@ -196,11 +224,14 @@ protected:
     std::string table() const {
         std::ostringstream out;
         char line[256];
-        snprintf(line, sizeof line, "%-22s %9s %9s %9s %12s %9s\n", "after", "RSS MB", "peak MB", "textures",
-                 "texture MB", "programs");
+        snprintf(line, sizeof line, "before the launch (test program and server): %.1f MB\n", harnessRss);
+        out << line;
+        snprintf(line, sizeof line, "%-22s %9s %9s %9s %9s %9s %9s %9s %12s %9s\n", "after", "RSS MB", "peak MB",
+                 "files MB", "heap MB", "free MB", "mapped MB", "textures", "texture MB", "programs");
         out << line;
         for (const Step& step : steps) {
-            snprintf(line, sizeof line, "%-22s %9.1f %9.1f %9d %12.1f %9d\n", step.scene.c_str(), step.rss, step.peak,
+            snprintf(line, sizeof line, "%-22s %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f %9d %12.1f %9d\n",
+                     step.scene.c_str(), step.rss, step.peak, step.files, step.heapUsed, step.heapFree, step.mapped,
                      step.textures, step.textureMegabytes, step.programStates);
             out << line;
         }
@@ -220,6 +251,7 @@ protected:
     }
 
     std::vector<Step> steps;
+    double harnessRss = 0;
 };
 
 TEST_F(MemorySession, TwoRoundsOfEveryAreaKioskShopAndHomeland) {
@@ -254,11 +286,16 @@ TEST_F(MemorySession, TwoRoundsOfEveryAreaKioskShopAndHomeland) {
                     << step.scene << " still holds " << group << area;
         }
     // The programs the level's figures made for themselves went with them:
-    // every return to the map holds no more than the first visit.
+    // every return to the map holds no more than the first visit. Nor does
+    // the heap grow with the scenes played: the map's second and later
+    // visits hold about what its first did (the driver's memory of frames
+    // queued faster than it drew them once added some 40 MB a level).
     ASSERT_FALSE(steps.empty());
     for (const Step& step : steps)
-        if (step.scene.compare(0, 3, "map") == 0)
+        if (step.scene.compare(0, 3, "map") == 0) {
             EXPECT_LE(step.programStates, steps.front().programStates) << step.scene;
+            EXPECT_LE(step.heapUsed, steps.front().heapUsed + kHeapGrowthAllowedMegabytes) << step.scene;
+        }
 }
 
 // The size of the blocks the program has mapped apart from the heap.
