@@ -1142,6 +1142,18 @@ void paintSlotmachine(const Job& j) {
     cairo_t* cr = p.cr;
     const double l = p.line(), u = p.u;
     const std::string name = stem(j.s.name);
+    // A round part filling the frame, lit from its top left, with an inked
+    // rim; gives its radius.
+    auto litDisc = [&](const Col& light, const Col& shade, const Col& ink) {
+        const double r = std::min(p.w, p.h) / 2 - std::max(0.5, u * 0.5);
+        oval(cr, p.w / 2, p.h / 2, r, r);
+        radial(cr, p.w / 2 - r * 0.3, p.h / 2 - r * 0.3, r * 1.4, light, shade);
+        cairo_fill_preserve(cr);
+        setCol(cr, ink);
+        cairo_set_line_width(cr, std::max(1.0, u));
+        cairo_stroke(cr);
+        return r;
+    };
     if (name == "slot_bg") {
         drawSlotCabinetHalf(p);
     } else if (name == "slot_sign_bg") {
@@ -1175,13 +1187,7 @@ void paintSlotmachine(const Job& j) {
                     {{0, 0.42, 0.44, 0.48}, {0.35, 0.96, 0.97, 0.98}, {1, 0.38, 0.4, 0.44}}, std::max(1.0, l * 0.6));
     } else if (w.has("screw")) {
         // a screw's head with its slot (the game turns each one)
-        const double r = std::min(p.w, p.h) / 2 - std::max(0.5, u * 0.5);
-        oval(cr, p.w / 2, p.h / 2, r, r);
-        radial(cr, p.w / 2 - r * 0.3, p.h / 2 - r * 0.3, r * 1.4, hex(0xf4f4f0), hex(0x8a8e94));
-        cairo_fill_preserve(cr);
-        setCol(cr, hex(0x3a3c40));
-        cairo_set_line_width(cr, std::max(1.0, u));
-        cairo_stroke(cr);
+        const double r = litDisc(hex(0xf4f4f0), hex(0x8a8e94), hex(0x3a3c40));
         strokeLine(p, p.w / 2 - r * 0.7, p.h / 2, p.w / 2 + r * 0.7, p.h / 2, std::max(1.0, r * 0.3), hex(0x3a3c40));
     } else if (w.has("edge")) {
         // the reel's rounded edge: its paper darkens toward the side
@@ -1194,13 +1200,7 @@ void paintSlotmachine(const Job& j) {
         cairo_fill(cr);
     } else if (w.has("light")) {
         // an unlit bulb of the sign's ring
-        const double r = std::min(p.w, p.h) / 2 - std::max(0.5, u * 0.5);
-        oval(cr, p.w / 2, p.h / 2, r, r);
-        radial(cr, p.w / 2 - r * 0.3, p.h / 2 - r * 0.3, r * 1.4, hex(0xfaf6e8), hex(0x9a948a));
-        cairo_fill_preserve(cr);
-        setCol(cr, hex(0x4a463e));
-        cairo_set_line_width(cr, std::max(1.0, u));
-        cairo_stroke(cr);
+        litDisc(hex(0xfaf6e8), hex(0x9a948a), hex(0x4a463e));
     } else {
         // the lost symbol: a bold red cross
         const double s = std::min(p.w, p.h), cx = p.w / 2, cy = p.h / 2;

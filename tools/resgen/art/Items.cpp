@@ -1008,22 +1008,33 @@ void zombieHeadOfKind(const Pen& p, int n) {
     drawHead(p, head);
 }
 
-// Two or three zombies caught in one net: their heads stand out of the
-// mouth of a net bag whose cords run in front of their chins, so a double
-// and a triple catch read apart at a glance.
-void drawMultiCatch(const Pen& p, int count) {
-    cairo_t* cr = p.cr;
-    const double F = std::min(p.w, p.h), x0 = (p.w - F) / 2, y0 = (p.h - F) / 2, l = p.line();
-    const double rim = y0 + F * 0.62;
-    auto bag = [&] {
+// A net bag hanging open with its mouth at `rim`: its dark inside, its
+// cords (drawn once behind what it holds and once in front) and the rope
+// rim, whose curve pulls through `pull` and `pullRight` of F. Its outline
+// runs through the shares of F in `side`: the mouth's left end, the belly's
+// two control points, the mouth's right end.
+namespace {
+struct NetBag {
+    const Pen& p;
+    double x0, y0, F, rim;
+    double side[4];
+
+    void outline() const {
+        cairo_t* cr = p.cr;
         cairo_new_path(cr);
-        cairo_move_to(cr, x0 + F * 0.06, rim);
-        cairo_curve_to(cr, x0 + F * 0.08, y0 + F * 1.02, x0 + F * 0.92, y0 + F * 1.02, x0 + F * 0.94, rim);
+        cairo_move_to(cr, x0 + F * side[0], rim);
+        cairo_curve_to(cr, x0 + F * side[1], y0 + F * 1.02, x0 + F * side[2], y0 + F * 1.02, x0 + F * side[3], rim);
         cairo_close_path(cr);
-    };
-    auto mesh = [&](double a) {
+    }
+    void inside() const {
+        outline();
+        setCol(p.cr, alpha(kInk, 0.35));
+        cairo_fill(p.cr);
+    }
+    void mesh(double a) const {
+        cairo_t* cr = p.cr;
         cairo_save(cr);
-        bag();
+        outline();
         cairo_clip(cr);
         for (int i = -4; i <= 8; ++i) {
             const double t = x0 + F * 0.14 * i;
@@ -1031,12 +1042,29 @@ void drawMultiCatch(const Pen& p, int count) {
             strokeLine(p, t + F * 0.4, rim, t, y0 + F, std::max(1.0, 1.2 * p.u), alpha(hex(0xe8e0c0), a));
         }
         cairo_restore(cr);
-    };
+    }
+    void ropeRim(double pull, double pullRight) const {
+        cairo_t* cr = p.cr;
+        cairo_new_path(cr);
+        cairo_move_to(cr, x0 + F * side[0], rim);
+        cairo_curve_to(cr, x0 + F * pull, rim + F * 0.05, x0 + F * pullRight, rim + F * 0.05, x0 + F * side[3], rim);
+        setCol(cr, hex(0x8a6a3a));
+        cairo_set_line_width(cr, p.line() * 1.6);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_stroke(cr);
+    }
+};
+} // namespace
+
+// Two or three zombies caught in one net: their heads stand out of the
+// mouth of a net bag whose cords run in front of their chins, so a double
+// and a triple catch read apart at a glance.
+void drawMultiCatch(const Pen& p, int count) {
+    const double F = std::min(p.w, p.h), x0 = (p.w - F) / 2, y0 = (p.h - F) / 2;
+    const NetBag bag{p, x0, y0, F, y0 + F * 0.62, {0.06, 0.08, 0.92, 0.94}};
     // the inside of the bag, its back cords, the heads, then the front cords
-    bag();
-    setCol(cr, alpha(kInk, 0.35));
-    cairo_fill(cr);
-    mesh(0.6);
+    bag.inside();
+    bag.mesh(0.6);
     struct Head {
         double x, y, r;
         int kind;
@@ -1047,15 +1075,9 @@ void drawMultiCatch(const Pen& p, int count) {
     for (const Head& h : heads)
         inBox(p, x0 + F * (h.x - h.r), y0 + F * (h.y - h.r), F * 2 * h.r, F * 2 * h.r,
               [&](const Pen& q) { zombieHeadOfKind(q, h.kind); });
-    mesh(1.0);
+    bag.mesh(1.0);
     // the bag's rope rim across the heads' chins
-    cairo_new_path(cr);
-    cairo_move_to(cr, x0 + F * 0.06, rim);
-    cairo_curve_to(cr, x0 + F * 0.3, rim + F * 0.05, x0 + F * 0.7, rim + F * 0.05, x0 + F * 0.94, rim);
-    setCol(cr, hex(0x8a6a3a));
-    cairo_set_line_width(cr, l * 1.6);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_stroke(cr);
+    bag.ropeRim(0.3, 0.7);
 }
 
 // A jigsaw piece: a square body with a knob out of some sides and a notch
@@ -1290,41 +1312,15 @@ void drawUpgradeIcon(const Pen& p, const Words& w) {
 // A challenge to catch big or small zombies: one zombie in the net bag, its
 // head filling the bag's mouth (big) or small down in it.
 void drawSizedCatch(const Pen& p, bool big) {
-    cairo_t* cr = p.cr;
-    const double F = std::min(p.w, p.h), x0 = (p.w - F) / 2, y0 = (p.h - F) / 2, l = p.line();
-    const double rim = y0 + F * (big ? 0.7 : 0.62);
-    auto bag = [&] {
-        cairo_new_path(cr);
-        cairo_move_to(cr, x0 + F * 0.1, rim);
-        cairo_curve_to(cr, x0 + F * 0.12, y0 + F * 1.02, x0 + F * 0.88, y0 + F * 1.02, x0 + F * 0.9, rim);
-        cairo_close_path(cr);
-    };
-    auto mesh = [&](double a) {
-        cairo_save(cr);
-        bag();
-        cairo_clip(cr);
-        for (int i = -4; i <= 8; ++i) {
-            const double t = x0 + F * 0.14 * i;
-            strokeLine(p, t, rim, t + F * 0.4, y0 + F, std::max(1.0, 1.2 * p.u), alpha(hex(0xe8e0c0), a));
-            strokeLine(p, t + F * 0.4, rim, t, y0 + F, std::max(1.0, 1.2 * p.u), alpha(hex(0xe8e0c0), a));
-        }
-        cairo_restore(cr);
-    };
-    bag();
-    setCol(cr, alpha(kInk, 0.35));
-    cairo_fill(cr);
-    mesh(0.6);
+    const double F = std::min(p.w, p.h), x0 = (p.w - F) / 2, y0 = (p.h - F) / 2;
+    const NetBag bag{p, x0, y0, F, y0 + F * (big ? 0.7 : 0.62), {0.1, 0.12, 0.88, 0.9}};
+    bag.inside();
+    bag.mesh(0.6);
     const double hr = big ? 0.4 : 0.17, hy = big ? 0.42 : 0.6;
     inBox(p, x0 + F * (0.5 - hr), y0 + F * (hy - hr), F * 2 * hr, F * 2 * hr,
           [&](const Pen& q) { zombieHeadOfKind(q, big ? 3 : 1); });
-    mesh(1.0);
-    cairo_new_path(cr);
-    cairo_move_to(cr, x0 + F * 0.1, rim);
-    cairo_curve_to(cr, x0 + F * 0.33, rim + F * 0.05, x0 + F * 0.67, rim + F * 0.05, x0 + F * 0.9, rim);
-    setCol(cr, hex(0x8a6a3a));
-    cairo_set_line_width(cr, l * 1.6);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_stroke(cr);
+    bag.mesh(1.0);
+    bag.ropeRim(0.33, 0.67);
 }
 
 // The shop's tile for summoning zombies: a glowing ring of magic on the
