@@ -67,7 +67,21 @@ protected:
             swampSearchEndedWhileAway(1);
             if (prepare) prepare();
         });
-        if (!worldMap) return nullptr;
+        return worldMap ? huntOnTheMap(worldMap) : nullptr;
+    }
+
+    // Back on the map a day later (the game returns from the background and
+    // the swamp search has ended again), the next hunt from it.
+    GameScene* huntAgainADayLater() {
+        swampSearchEndedWhileAway(1);
+        if (HasFatalFailure()) return nullptr;
+        WorldMap* worldMap = rebuildAt(GameData::getInstance()->getPlayerLevel());
+        return worldMap ? huntOnTheMap(worldMap) : nullptr;
+    }
+
+    // On the map: its conversation (if any) tapped through, the droid that
+    // landed with its find tapped and its popup's start.
+    GameScene* huntOnTheMap(WorldMap* worldMap) {
         runSeconds(1);
         if (TutorialLayer* talk = worldMap->getTutorialLayer(); talk && talk->isConversationRunning())
             EXPECT_TRUE(tapThroughConversation(talk));
