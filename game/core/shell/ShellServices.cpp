@@ -38,3 +38,11 @@ void displayTipsMsg(const std::string& text) {
     }
     showTipMessage(text);
 }
+
+void displayTipsMsgAt(const std::string& text, const gx::Vec2& start) {
+    if (tipsHandler()) {
+        tipsHandler()(text);
+        return;
+    }
+    showTipMessageAt(text, start);
+}

@@ -6,6 +6,7 @@
 // is set here; without a running scene it is logged so that it is not lost. The dialog itself, the device identifier
 // and whole random numbers come from Device.h and GameUtils.h.
 
+#include "engine/math/Vec2.h"
 #include "game/core/shell/Device.h"
 #include "game/core/shell/GameUtils.h"
 
@@ -29,3 +30,6 @@ using TipsHandler = std::function<void(const std::string& text)>;
 // tests take them here instead: test-only.
 void setTipsHandler(TipsHandler handler);
 void displayTipsMsg(const std::string& text);
+// A tip rising from `start` (showTipMessageAt) instead of the screen's centre;
+// a handler set here takes its text as any other tip's.
+void displayTipsMsgAt(const std::string& text, const gx::Vec2& start);

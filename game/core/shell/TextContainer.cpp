@@ -260,6 +260,11 @@ bool isTipShowing() {
 }
 
 void showTipMessage(const std::string& text) {
+    const gx::Size screen = getScreenSize();
+    showTipMessageAt(text, gx::Vec2(screen.width / 2, screen.height / 2));
+}
+
+void showTipMessageAt(const std::string& text, const gx::Vec2& start) {
     if (s_currentTip) return;
     gx::Director* director = gx::Director::getInstance();
     gx::Scene* running = director->getRunningScene();
@@ -272,9 +277,8 @@ void showTipMessage(const std::string& text) {
     gx::Node* node = tip.get();
     node->setCascadeOpacityEnabled(true);
     running->addChild(node, kTipZOrder);
-    const gx::Size screen = getScreenSize();
-    node->setPosition(gx::Vec2(screen.width / 2, screen.height / 2));
-    node->runAction(gx::EaseOut::create(gx::MoveBy::create(5.0f, gx::Vec2(0, 50)), 3.0f));
+    node->setPosition(start);
+    node->runAction(gx::EaseOut::create(gx::MoveBy::create(5.0f, gx::Vec2(0, kTipRise)), 3.0f));
     auto release = [node]() {
         if (s_currentTip == node) s_currentTip = nullptr;
     };

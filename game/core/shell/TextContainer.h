@@ -94,5 +94,11 @@ private:
 // next may start while the last one fades. Needs a running scene (else the
 // text is logged). Reached through displayTipsMsg (game/core/shell/ShellServices.h).
 void showTipMessage(const std::string& text);
+// The same tip rising from `start` (the scene's points) instead of the
+// screen's centre, for a screen whose centre holds something the tip would
+// read as part of.
+void showTipMessageAt(const std::string& text, const gx::Vec2& start);
+// How far a tip rises above its start while it shows, in points.
+constexpr float kTipRise = 50;
 // Whether a tip is within its first second (later tips are dropped).
 bool isTipShowing();

@@ -415,8 +415,18 @@ void KioskScene::placeMissionBoard() {
         }
     }
 
+    // The stand beside it, as it stands on the first page: on a narrow
+    // window the board's rows at full size reached over its left edge.
+    if (_kioskGraphics && _contentNode) {
+        gx::Rect stand = shownPicturesBox(_kioskGraphics.get(), _contentNode.get(), 1);
+        if (stand.size.width > 0) {
+            stand.origin = stand.origin - _screenToContentAtFirstPage;
+            buttons.push_back(stand);
+        }
+    }
+
     // Whether the board at `at`, drawn at `scale`, lies on the screen and a
-    // margin away from every button.
+    // margin away from every button and the stand.
     auto fits = [&](const gx::Vec2& at, float scale) {
         auto onScreen = [&](const gx::Rect& r) {
             return gx::Rect(at.x + r.getMinX() * scale, at.y + r.getMinY() * scale, r.size.width * scale,

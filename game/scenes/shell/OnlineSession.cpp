@@ -67,12 +67,14 @@ void startOnlineSession() {
     // A profile carries the Game Center progress; a confirmed restore takes
     // it back, reads again what was built from the records it replaced (the
     // missions of the player level, which the kiosk, the shop's lessons and
-    // the level's end read) and rebuilds every scene from the main menu.
+    // the level's end read; the gift packs' purchase counts, which decide
+    // the offer) and rebuilds every scene from the main menu.
     GameData::getInstance()->setGameCenterProgressHooks(
         [] { return GameCenterHelper::getInstance()->exportToProfile(); },
         [](const gx::ValueMap& profile) { GameCenterHelper::getInstance()->restoreFromProfile(profile); });
     GameData::getInstance()->setProfileRestoredHandler([] {
         LevelProgressionInfo::getInstance()->buildMissions();
+        IAPInfo::getInstance()->readPurchaseCounts();
         SceneChanger::getInstance()->changeScene(SceneIds::MainMenu);
     });
     if (!hasNetwork()) {

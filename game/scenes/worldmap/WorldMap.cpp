@@ -1,5 +1,7 @@
 #include "game/scenes/worldmap/WorldMap.h"
 #include "game/scenes/worldmap/HudButtonBox.h"
+#include "game/ui/widgets/BuyButton.h"
+#include "game/scenes/worldmap/WorldMapSearchProgress.h"
 
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInterval.h"
@@ -34,6 +36,7 @@
 #include "game/scenes/worldmap/WorldMapItems.h"
 #include "game/scenes/worldmap/WorldMapSearchProgress.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -329,33 +332,67 @@ void WorldMap::layoutMap() {
 }
 
 void WorldMap::createFrontItems() {
-    const float w = getScreenSize().width;
-    const float c = _columnWidth * _frontItemsParallax;
-    struct Plant {
-        const char* frame;
-        float x, y;
-    };
-    const Plant plants[] = {
-        {"world_map_swamp_front_item_1.png", 160, -30},
-        {"world_map_swamp_front_item_2.png", w - 90, -30},
-        {"world_map_beach_front_item_1.png", c + 90, -10},
-        {"world_map_beach_front_item_2.png", w - 80 + c, -35},
-        {"world_map_snow_front_item_1.png", 2 * c + 90, -10},
-        {"world_map_snow_front_item_2.png", w - 80 + 2 * c, -35},
-        {"world_map_lagoon_front_item_1.png", 4 * c + 90, -10},
-        {"world_map_lagoon_front_item_2.png", w - 80 + 4 * c, -35},
+    // Two plants a column (the city's has none), placed by layoutFrontItems
+    // once the HUD stands.
+    const char* const plants[] = {
+        "world_map_swamp_front_item_1.png",  "world_map_swamp_front_item_2.png",  "world_map_beach_front_item_1.png",
+        "world_map_beach_front_item_2.png",  "world_map_snow_front_item_1.png",   "world_map_snow_front_item_2.png",
+        "world_map_lagoon_front_item_1.png", "world_map_lagoon_front_item_2.png",
     };
     _mapNode->addChild(_frontItemsNode.get());
-    for (const Plant& plant : plants) {
-        auto sprite = QMUtils::createSpriteFromFrame(plant.frame);
+    for (const char* frame : plants) {
+        auto sprite = QMUtils::createSpriteFromFrame(frame);
         if (!sprite) continue;
         sprite->setAnchorPoint(gx::Vec2(0.5f, 0));
-        sprite->setScale(2);
-        sprite->setPosition(gx::Vec2(plant.x, plant.y));
         sprite->runAction(gx::RepeatForever::create(gx::Sequence::create(
             std::vector<gx::FiniteTimeAction*>{gx::EaseSineInOut::create(gx::SkewTo::create(2.0f, 5, 0)),
                                                gx::EaseSineInOut::create(gx::SkewTo::create(2.0f, -5, 0))})));
         _frontItemsNode->addChild(sprite.get());
+        _frontItems.push_back(sprite);
+    }
+}
+
+void WorldMap::layoutFrontItems() {
+    // The bottom corners belong to the shop, homeland and kiosk buttons: a
+    // plant behind them showed only as leaves peeking round their boxes. The
+    // plants stand instead in the open stretch of the bottom edge between
+    // the middle's button and the kiosk button, side by side, as large as
+    // their shares of it hold; a stretch too narrow for the pair (a 4:3
+    // screen) holds the first plant alone.
+    const gx::Size screen = getScreenSize();
+    // The middle holds an area's find-instantly button, or its wider
+    // more-droids button when no droid searches there.
+    float middleHalfWidth = 0;
+    for (const auto& widget : _searchProgressBars) {
+        if (BuyButton* find = widget->getFindInstantlyButton())
+            middleHalfWidth = std::max(middleHalfWidth, hudButtonDrawnRect(*find).size.width / 2);
+        if (ButtonGraphics* more = widget->getMoreDroidsButton())
+            middleHalfWidth = std::max(middleHalfWidth, hudButtonDrawnRect(*more).size.width / 2);
+    }
+    // The plant sways by skewing about its foot: kept this far from a box.
+    constexpr float kSwayRoom = 24;
+    const float from = _searchProgressPosition.x + middleHalfWidth + kSwayRoom;
+    const float to =
+        (_kioskButton ? _kioskButtonHome.x + hudButtonDrawnRect(*_kioskButton).getMinX() : screen.width) - kSwayRoom;
+    const float room = std::max(to - from, 0.0f);
+    constexpr float kFrameWidth = 90, kLargest = 2, kSmallest = 0.6f;
+    const int shown = room >= 2 * kFrameWidth * kSmallest ? 2 : 1;
+    const float scale = std::clamp(room / shown / kFrameWidth, kSmallest, kLargest);
+    const float width = kFrameWidth * scale;
+    // The first plant at the stretch's left end, the second at its right.
+    const float xs[] = {shown == 2 ? from + width / 2 : (from + to) / 2, to - width / 2};
+    const float c = _columnWidth * _frontItemsParallax;
+    const int columns[] = {0, 1, 2, 4};
+    // How deep (at full size) the foot goes under the bottom edge: the
+    // straight sides of a bush's foot must not show, or it stands on the
+    // sea; the snow's bushes round off lower than the others (sunk as deep
+    // they would show a thin stem at the edge), the lagoon's higher.
+    const float sink[] = {65, 65, 50, 75};
+    for (size_t i = 0; i < _frontItems.size() && i < 8; ++i) {
+        gx::Sprite* plant = _frontItems[i].get();
+        plant->setScale(scale);
+        plant->setPosition(gx::Vec2(columns[i / 2] * c + xs[i % 2], -sink[i / 2] * scale / kLargest));
+        plant->setVisible(i % 2 < static_cast<size_t>(shown));
     }
 }
 

@@ -85,7 +85,7 @@ public:
     float getMistOffsetX() const { return _mistOffsetX; }
     gx::Node* getBackgroundNode() const { return _backgroundNode.get(); }
     gx::Node* getMapObjectsHolder() const { return _mapObjectsHolder.get(); }
-    // The plants in front of the map's bottom corners, and the HUD.
+    // The plants in front of the map along its bottom edge, and the HUD.
     gx::Node* getFrontItemsNode() const { return _frontItemsNode.get(); }
     gx::Node* getUiNode() const { return _uiNode.get(); }
     // The strip of an area's zombie faces along the screen's top, or null.
@@ -230,6 +230,7 @@ private:
     void selectAreas();
     void layoutMap();
     void createFrontItems();
+    void layoutFrontItems();
     void createMist();
     void createLockedItems();
     void createHud();
@@ -254,6 +255,7 @@ private:
     std::shared_ptr<TouchPointInfo> recordForTouch(gx::Touch* touch) const;
 
     std::vector<std::shared_ptr<void>> _listeners;
+    std::vector<std::shared_ptr<gx::Sprite>> _frontItems;
     std::shared_ptr<gx::Node> _mapNode, _backgroundNode, _frontItemsNode, _mistNode, _effectsNode, _uiNode,
         _currencyLayer, _machinePartsLayer;
     std::shared_ptr<gx::Sprite> _mapObjectsHolder, _lockedItemsHolder;

@@ -212,6 +212,7 @@ void WorldMap::createHud() {
     const int level = data->getPlayerLevel();
     if (level < 4 && _homelandButton) _homelandButton->setVisible(false);
     keepSearchButtonsBesideHomeland();
+    layoutFrontItems();
 
     const gx::Size screen = getScreenSize();
     // Laid out from the events button's drawn box, as that button is.

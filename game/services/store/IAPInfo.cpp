@@ -252,6 +252,15 @@ void IAPInfo::refreshPackNames() {
     for (auto& pack : _packs) pack->name = packNameForItemId(pack->itemId);
 }
 
+void IAPInfo::readPurchaseCounts() {
+    for (auto& pack : _packs) {
+        if (pack->giftId.empty()) continue;
+        pack->purchaseCount = QMNSUD::getIntegerWithDefault(QMNSUD::getInstance(), pack->giftId.c_str(), 0);
+        if (pack->purchaseCount != 0) pack->onSale = false;
+    }
+    NetDataMgr::getInstance()->requestGiftList();
+}
+
 std::shared_ptr<CurrencyPackInfo> IAPInfo::packForItemId(int itemId) const {
     for (const auto& pack : _packs)
         if (pack->itemId == itemId) return pack;

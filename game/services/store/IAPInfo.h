@@ -91,6 +91,11 @@ public:
     // Asks the store once it has no answer and none is on its way.
     void requestProductInfoFromAppStore();
     void refreshPackNames();
+    // The gift packs' purchase counts read again from the store (a restored
+    // profile brings its own): a pack the profile bought goes off sale, and
+    // the server is asked again which packs are on sale, since its last
+    // answer was weighed against the counts it replaced.
+    void readPurchaseCounts();
 
     std::shared_ptr<CurrencyPackInfo> packForItemId(int itemId) const;
     std::shared_ptr<CurrencyPackInfo> packForProductId(const std::string& productId) const;

@@ -297,7 +297,7 @@ void ProfilePopupBind::buttonClicked(int buttonId) {
     }
     case 4: {
         if (QMStorageCloud::getInstance()->lastUploadTs.empty()) {
-            displayTipsMsg("还没有上传过存档，请先进行上传");
+            showTip("还没有上传过存档，请先进行上传");
             break;
         }
         startRequest(_downloadButton);
@@ -343,15 +343,15 @@ void ProfilePopupBind::takeFieldTexts() {
 void ProfilePopupBind::validateAndBind() {
     takeFieldTexts();
     if (!isValidEmail(_emailText)) {
-        displayTipsMsg("请输入正确的邮箱格式");
+        showTip("请输入正确的邮箱格式");
         return;
     }
     if (_passwordText.size() < 6) {
-        displayTipsMsg("密码不能少于6位");
+        showTip("密码不能少于6位");
         return;
     }
     if (_confirmText != _passwordText) {
-        displayTipsMsg("两次输入的密码不一致");
+        showTip("两次输入的密码不一致");
         return;
     }
     startRequest(_actionButton);
@@ -389,7 +389,7 @@ void ProfilePopupBind::bindReply(const ErrorNetMsg& result, bool switching) {
     }
     finishRequest();
     if (result.type != 0) {
-        displayTipsMsg(result.message);
+        showTip(result.message);
         return;
     }
     if (QMStorageCloud::getInstance()->userCloudStatus < 2) {
@@ -408,6 +408,24 @@ void ProfilePopupBind::bindReply(const ErrorNetMsg& result, bool switching) {
     }
 }
 
+void ProfilePopupBind::showTip(const std::string& message) {
+    // From the screen's centre a tip would rise between two of the form's
+    // fields and read as one of its lines: it rises in the strip between
+    // the panel's top edge and the screen's instead, or in the one under the
+    // panel when that is the wider.
+    const gx::Size screen = getScreenSize();
+    gx::Rect panel(0, screen.height / 2, screen.width, 0);
+    if (_frame) {
+        const gx::Vec2 low = _frame->convertToWorldSpace(gx::Vec2(_frameRect.getMinX(), _frameRect.getMinY()));
+        const gx::Vec2 high = _frame->convertToWorldSpace(gx::Vec2(_frameRect.getMaxX(), _frameRect.getMaxY()));
+        panel = gx::Rect(low.x, low.y, high.x - low.x, high.y - low.y);
+    }
+    const float above = screen.height - panel.getMaxY();
+    const float below = panel.getMinY();
+    const float y = above >= below ? panel.getMaxY() + (above - kTipRise) / 2 : (below - kTipRise) / 2;
+    displayTipsMsgAt(message, gx::Vec2(screen.width / 2, y));
+}
+
 void ProfilePopupBind::endSyncNotice() {
     for (const auto& line : _syncingLines) line->setVisible(false);
     _syncingLines.clear();
@@ -419,7 +437,7 @@ void ProfilePopupBind::onUploadReply(const ErrorNetMsg& result) {
     if (_downloadButton) _downloadButton->setVisible(false);
     enableTouches();
     if (result.type != 0) {
-        displayTipsMsg(result.message);
+        showTip(result.message);
         return;
     }
     if (_view == View::BindSuccess) {
@@ -437,7 +455,7 @@ void ProfilePopupBind::onDownloadReply(const ErrorNetMsg& result) {
     if (_downloadButton) _downloadButton->setVisible(false);
     enableTouches();
     if (result.type != 0) {
-        displayTipsMsg(result.message);
+        showTip(result.message);
         return;
     }
     if (_view == View::BindSuccess && _progressLabel)

@@ -77,6 +77,8 @@ private:
     void bindReply(const ErrorNetMsg& result, bool switching);
     // The transfer after a bind ended (either way): its "syncing" lines go.
     void endSyncNotice();
+    // A passing tip (a refusal, a failed request), shown clear of the form.
+    void showTip(const std::string& message);
     std::weak_ptr<ProfilePopupBind> weakSelf();
 
     View _view = View::None;

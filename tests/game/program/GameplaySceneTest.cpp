@@ -1,6 +1,6 @@
-// A level as a player reaches it: the world map's way into scene 2 (the
-// level number in the game state, then the scene change), frames of play, and
-// the ways out of the level, through the program's own start-up.
+// A level as a player reaches it: the world map's hunt into scene 2 (the
+// droid that landed with its find, tapped, and its popup's start), frames of
+// play, and the ways out of the level, through the program's own start-up.
 
 #include <gtest/gtest.h>
 
@@ -26,6 +26,7 @@
 #include "game/level/play/GameScene.h"
 #include "game/scenes/worldmap/WorldMap.h"
 #include "support/game/ProgramFixture.h"
+#include "WorldMapPlayer.h"
 
 #include <box2d/box2d.h>
 
@@ -39,25 +40,8 @@
 namespace gx::test {
 namespace {
 
-class GameplayScene : public ProgramTest {
+class GameplayScene : public WorldMapPlayer {
 protected:
-    // The program started, a returning player (past the kiosk's first
-    // visit), its first exchange with the server done.
-    void launchToMenu() {
-        ASSERT_TRUE(launch());
-        GameData::getInstance()->addDoneFlag("jjdibdsf2");
-        ASSERT_TRUE(GameData::getInstance()->saveDoneFlags());
-        ASSERT_TRUE(runUntil([this] { return serverCalls("/account/new") > 0; }));
-    }
-
-    // What the world map does to start a level.
-    GameScene* enterLevel(int level) {
-        GameState::getInstance()->setCurrentLevel(level);
-        SceneChanger::getInstance()->changeScene(SceneIds::Gameplay);
-        EXPECT_TRUE(runUntil([this] { return gameScene() != nullptr; }, 60)) << "scene 2 never ran";
-        return gameScene();
-    }
-
     GameScene* gameScene() const { return dynamic_cast<GameScene*>(runningScene()); }
 
     // What the game reported to its analytics service so far.
@@ -67,12 +51,11 @@ protected:
     }
 };
 
-TEST_F(GameplayScene, LevelThreeFromTheMapPlaysAndLeavesToTheMapCleanly) {
-    launchToMenu();
-    GameScene* scene = enterLevel(3);
+TEST_F(GameplayScene, ASwampLevelFromTheMapPlaysAndLeavesToTheMapCleanly) {
+    GameScene* scene = huntFromTheMap(10);
     ASSERT_NE(scene, nullptr);
 
-    // The swamp level of level 3 with its player, HUD and camera.
+    // The swamp level the hunt started, with its player, HUD and camera.
     EXPECT_EQ(GameState::getInstance()->currentArea, 0);
     ASSERT_NE(scene->getLevel(), nullptr);
     ASSERT_NE(scene->getPlayer(), nullptr);
@@ -104,10 +87,9 @@ TEST_F(GameplayScene, LevelThreeFromTheMapPlaysAndLeavesToTheMapCleanly) {
 }
 
 TEST_F(GameplayScene, ThreeEntriesAndExitsLeaveNothingBehind) {
-    launchToMenu();
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
-        GameScene* scene = enterLevel(3);
+        GameScene* scene = round == 0 ? huntFromTheMap(10) : huntAgainADayLater();
         ASSERT_NE(scene, nullptr);
         runSeconds(1);
         QMUtils::dispatchCustomEvent("PLAYER_LEFT_TO_MAP");
@@ -119,14 +101,17 @@ TEST_F(GameplayScene, ThreeEntriesAndExitsLeaveNothingBehind) {
 // Every catch level the player enters brings the next machine-part drop one
 // level nearer; the countdown stops at 0 and is kept in the saved data.
 TEST_F(GameplayScene, EachCatchLevelEnteredCountsDownToTheNextMachinePart) {
-    launchToMenu();
-    const auto info = GameData::getInstance()->getGeneralInfo();
-    info->partDropRecompute = false;
-    info->partDropCountdown = 2;
-    ASSERT_TRUE(GameData::getInstance()->saveGeneralInfo());
+    const auto countdownOfTwo = [] {
+        const auto info = GameData::getInstance()->getGeneralInfo();
+        info->partDropRecompute = false;
+        info->partDropCountdown = 2;
+        ASSERT_TRUE(GameData::getInstance()->saveGeneralInfo());
+    };
+    bool first = true;
     for (int expected : {1, 0, 0}) {
         SCOPED_TRACE(expected);
-        ASSERT_NE(enterLevel(3), nullptr);
+        ASSERT_NE(first ? huntFromTheMap(10, countdownOfTwo) : huntAgainADayLater(), nullptr);
+        first = false;
         runSeconds(1);
         EXPECT_EQ(GameData::getInstance()->getGeneralInfo()->partDropCountdown, expected);
         EXPECT_FALSE(GameData::getInstance()->getGeneralInfo()->partDropRecompute);
@@ -136,8 +121,7 @@ TEST_F(GameplayScene, EachCatchLevelEnteredCountsDownToTheNextMachinePart) {
 }
 
 TEST_F(GameplayScene, PauseButtonThenLeaveFromThePausePopupGoesToTheMap) {
-    launchToMenu();
-    GameScene* scene = enterLevel(3);
+    GameScene* scene = huntFromTheMap(10);
     ASSERT_NE(scene, nullptr);
     runSeconds(2);
 
@@ -171,9 +155,9 @@ TEST_F(GameplayScene, PauseButtonThenLeaveFromThePausePopupGoesToTheMap) {
         << "the leave button did not lead to the map";
     // Left from the pause popup: the level counts as left, with the level
     // start before it.
-    EXPECT_NE(analyticsReports().find("\"name\":\"Gameplay:ValueAtLevel01:StartedLevel:Swamp\""), std::string::npos)
+    EXPECT_NE(analyticsReports().find("\"name\":\"Gameplay:ValueAtLevel10:StartedLevel:Swamp\""), std::string::npos)
         << analyticsReports();
-    EXPECT_NE(analyticsReports().find("\"name\":\"Gameplay:ValueAtLevel01:LeftLevel:Swamp\""), std::string::npos)
+    EXPECT_NE(analyticsReports().find("\"name\":\"Gameplay:ValueAtLevel10:LeftLevel:Swamp\""), std::string::npos)
         << analyticsReports();
     EXPECT_EQ(analyticsReports().find("CompletedLevel"), std::string::npos) << analyticsReports();
 }
@@ -184,8 +168,7 @@ TEST_F(GameplayScene, PauseButtonThenLeaveFromThePausePopupGoesToTheMap) {
 // its top evenly, with no line across it where the shine ends, and its lower
 // half is no emptier than its upper half is light.
 TEST_F(GameplayScene, ThePausePopupsLeaveButtonReadsAsOneButton) {
-    launchToMenu();
-    GameScene* scene = enterLevel(3);
+    GameScene* scene = huntFromTheMap(10);
     ASSERT_NE(scene, nullptr);
     runSeconds(2);
     const Rect pause = scene->getControls()->getTouchArea(Controls::kAreaPause);

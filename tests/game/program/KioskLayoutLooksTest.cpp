@@ -540,6 +540,45 @@ TEST_P(KioskLayoutLooks, TheMissionBoardsTitleStandsOnItsRibbon) {
         << "title " << describe(letters) << " hangs under the ribbon " << describe(banner);
 }
 
+// Before the leaderboard level (no rank button above it) the mission board
+// keeps its height beside the stand: on a narrow window too it stays left of
+// the stand, its rows never reaching over the stand's left edge, with one
+// mission row or several.
+class KioskBoardBesideStand : public KioskPlayer, public ::testing::WithParamInterface<std::tuple<WindowSize, int>> {};
+
+TEST_P(KioskBoardBesideStand, TheMissionBoardEndsLeftOfTheStand) {
+    const auto [window, level] = GetParam();
+    setLaunchSize(window.width, window.height);
+    KioskScene* kiosk = enterKioskAtLevel(level);
+    ASSERT_NE(kiosk, nullptr);
+    runSeconds(1);
+    LevelUpMissions* board = kiosk->getMissionBoard();
+    ASSERT_NE(board, nullptr);
+    ASSERT_TRUE(isShown(board));
+    ASSERT_FALSE(board->getRows().empty());
+    ASSERT_NE(kiosk->getKioskGraphics(), nullptr);
+    const Rect stand = drawnBox(kiosk->getKioskGraphics());
+    ASSERT_GT(stand.size.width, 0);
+    for (size_t i = 0; i < board->getRows().size(); ++i) {
+        const Rect row = drawnBox(board->getRows()[i].get());
+        if (row.size.width <= 0) continue;
+        EXPECT_LE(row.getMaxX(), stand.getMinX())
+            << "row " << i + 1 << " " << describeBox(row) << " reaches over the stand " << describeBox(stand);
+    }
+    const Rect header = drawnBox(board->getHeader());
+    EXPECT_LE(header.getMaxX(), stand.getMinX())
+        << "the ribbon " << describeBox(header) << " reaches over the stand " << describeBox(stand);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowsAndLevels, KioskBoardBesideStand,
+                         ::testing::Combine(::testing::Values(WindowSize{1136, 640}, WindowSize{800, 600}),
+                                            ::testing::Values(2, 5)),
+                         [](const ::testing::TestParamInfo<std::tuple<WindowSize, int>>& info) {
+                             const WindowSize window = std::get<0>(info.param);
+                             return std::to_string(window.width) + "x" + std::to_string(window.height) + "_level" +
+                                    std::to_string(std::get<1>(info.param));
+                         });
+
 INSTANTIATE_TEST_SUITE_P(Windows, KioskLayoutLooks, ::testing::Values(WindowSize{1136, 640}, WindowSize{800, 600}),
                          windowName);
 INSTANTIATE_TEST_SUITE_P(

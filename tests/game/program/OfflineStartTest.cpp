@@ -4,8 +4,10 @@
 // when the bind itself, which needs the server, cannot go out.
 
 #include "ProgramTestSupport.h"
+#include "WindowSizes.h"
 
 #include "engine/platform/Screenshot.h"
+#include "engine/text/Label.h"
 #include "engine/ui/EditBox.h"
 #include "game/core/shell/TextContainer.h"
 #include "game/services/online/NetDataMgr.h"
@@ -119,6 +121,97 @@ TEST_F(OfflineStart, TheMenuSaysNothingOfTheNetworkTheBindFormSaysItWhenBinding)
     }
     EXPECT_EQ(networkDialogs(), 0);
 }
+
+// The tip that says why the bind could not go out rises clear of the form's
+// fields over all the time it shows, on the screen, in a window of either
+// size: it reads as a passing note over the form, not as a line of it. So
+// does the form's own refusal of an address that is not one.
+class OfflineBindTip : public OfflineStart, public testing::WithParamInterface<WindowSize> {};
+
+TEST_P(OfflineBindTip, RisesClearOfTheFormsFields) {
+    playOffline();
+    setLaunchSize(GetParam().width, GetParam().height);
+    ASSERT_TRUE(launch());
+    GameData::getInstance()->addDoneFlag("jjdibdsf2");
+    ASSERT_TRUE(GameData::getInstance()->saveDoneFlags());
+    runSeconds(2);
+    ASSERT_TRUE(restartProgram());
+    waitForMenu();
+    runSeconds(1);
+    MainMenu* menu = mainMenu();
+    ASSERT_NE(menu, nullptr);
+    tapMenuButton(MainMenu::kSettingsButton);
+    runSeconds(0.3);
+    ASSERT_TRUE(menu->isSettingsOpen());
+    tapMenuButton(MainMenu::kAccountButton);
+    ASSERT_TRUE(runUntil([menu] { return menu->getProfilePopup() && menu->getProfilePopup()->hasAnimatedIn(); }));
+    auto* account = dynamic_cast<ProfilePopupBind*>(menu->getProfilePopup());
+    ASSERT_NE(account, nullptr);
+    ASSERT_EQ(account->getView(), ProfilePopupBind::View::BindForm);
+    runSeconds(0.5);
+    std::vector<ui::EditBox*> fields;
+    findNode([&fields](Node* node) {
+        if (auto* box = dynamic_cast<ui::EditBox*>(node)) fields.push_back(box);
+        return false;
+    });
+    ASSERT_EQ(fields.size(), 3u);
+    std::sort(fields.begin(), fields.end(), [](const ui::EditBox* a, const ui::EditBox* b) {
+        return a->convertToWorldSpace(Vec2::ZERO).y > b->convertToWorldSpace(Vec2::ZERO).y;
+    });
+    const Size screen = director->getWinSize();
+    const std::string size = sizeName(testing::TestParamInfo<WindowSize>(GetParam(), 0));
+
+    const struct {
+        const char* what;
+        const char* typed[3];
+        std::string tip;
+    } cases[] = {
+        {"an address that is none", {"player", "", ""}, "请输入正确的邮箱格式"},
+        {"a bind with no network", {"@example.com", "secret77", "secret77"}, NetDataMgr::kNoNetworkText},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int i = 0; i < 3; ++i) {
+            if (*c.typed[i] == '\0') continue;
+            ASSERT_TRUE(tapNode(fields[i]));
+            runFrames(2);
+            typeText(c.typed[i]);
+            keyDown(SDLK_RETURN);
+            runFrames(2);
+            keyUp(SDLK_RETURN);
+            runFrames(1);
+        }
+        ASSERT_TRUE(tapNode(account->getActionButton().get()));
+        const auto tipNode = [this, &c]() -> TextContainer* {
+            return dynamic_cast<TextContainer*>(findNode([&c](Node* node) {
+                auto* label = dynamic_cast<TextContainer*>(node);
+                return label && label->isVisible() && label->getText() == c.tip;
+            }));
+        };
+        ASSERT_TRUE(runGameUntil([&] { return tipNode() != nullptr; }, 1)) << "no tip";
+        picture("bind_tip_" + size + "_" + std::to_string(&c - cases));
+        // Over the two seconds it shows, as it rises and fades.
+        int looked = 0;
+        for (TextContainer* tip = tipNode(); tip && tip->getLabel(); tip = tipNode()) {
+            ++looked;
+            const Rect tipBox = screenBox(tip, tip->getLabel()->getBoundingBox());
+            EXPECT_TRUE(Rect(0, 0, screen.width, screen.height).containsPoint(Vec2(tipBox.getMidX(), tipBox.getMaxY())))
+                << "the tip leaves the screen at its top, " << tipBox.getMaxY();
+            for (ui::EditBox* field : fields) {
+                const Rect fieldBox = screenBox(field, Rect(Vec2::ZERO, field->getContentSize()));
+                EXPECT_FALSE(tipBox.intersectsRect(fieldBox))
+                    << "the tip (" << tipBox.origin.x << ", " << tipBox.origin.y << ", " << tipBox.size.width << " x "
+                    << tipBox.size.height << ") lies over the field at (" << fieldBox.origin.x << ", "
+                    << fieldBox.origin.y << ", " << fieldBox.size.width << " x " << fieldBox.size.height << ")";
+            }
+            runSeconds(0.25);
+        }
+        EXPECT_GE(looked, 6) << "the tip shows for two seconds";
+        EXPECT_EQ(account->getView(), ProfilePopupBind::View::BindForm);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, OfflineBindTip, testing::ValuesIn(kSizes), sizeName);
 
 } // namespace
 } // namespace gx::test

@@ -16,12 +16,14 @@
 #include "game/ui/widgets/BuyButton.h"
 
 #include "game/core/shell/Device.h"
+#include "game/core/shell/QMNSUD.h"
 #include "game/scenes/shell/MainMenu.h"
 #include "game/data/save/GameData.h"
 #include "game/core/shell/SaveLoadWrapper.h"
 #include "game/services/online/GameCenterHelper.h"
 #include "support/game/ProgramFixture.h"
 
+#include <ctime>
 #include <string>
 
 namespace gx::test {
@@ -59,7 +61,36 @@ TEST_F(RestoringPlayer, AConfirmedRestoreBringsBackProgressAndReturnsToTheMenu) 
     ASSERT_TRUE(runUntil([&] { return mainMenu() != nullptr; }, 30));
 }
 
-using RestoringKioskPlayer = KioskPlayer;
+// The game server has the first gift pack on sale for thirty days more.
+class RestoringKioskPlayer : public KioskPlayer {
+protected:
+    std::string serverRules() const override {
+        // The sale's end in the server's time, UTC+8.
+        const std::time_t end = std::time(nullptr) + 30 * 24 * 3600 + 8 * 3600;
+        std::tm parts{};
+        gmtime_r(&end, &parts);
+        char stamp[32];
+        std::strftime(stamp, sizeof stamp, "%Y%m%d%H%M%S", &parts);
+        return std::string(R"({"gifts": [{"id": "gift0001", "rem_from_sale_ts": ")") + stamp + R"("}]})";
+    }
+
+    // The popups the menu greets with (the server's notice, the account),
+    // each closed by its button.
+    void closeMenuGreetings() {
+        for (int popups = 0; popups < 4; ++popups) {
+            PopupController* open = mainMenu()->getAnnouncementPopup();
+            if (!open) open = mainMenu()->getProfilePopup();
+            if (!open) break;
+            ASSERT_TRUE(runUntil([open] { return open->hasAnimatedIn(); })) << "a popup of the menu did not open";
+            for (const auto& button : open->getButtons())
+                if (button->buttonId == PopupController::kCloseButtonId) tapNode(button->animatedNode.get());
+            ASSERT_TRUE(runUntil([&] {
+                return mainMenu()->getAnnouncementPopup() != open && mainMenu()->getProfilePopup() != open;
+            })) << "a popup of the menu did not close";
+            runSeconds(0.5);
+        }
+    }
+};
 
 // The titles the kiosk's mission board shows, one a row.
 std::vector<std::string> boardTitles(KioskScene* kiosk) {
@@ -72,19 +103,28 @@ std::vector<std::string> boardTitles(KioskScene* kiosk) {
 }
 
 // A level-2 player still to buy the jetpack restores the level-4 profile of
-// the account (uploaded from another device) when the hourly check offers it
-// in the kiosk: back in the kiosk, without a restart, the mission board shows
-// level 4's missions and the shop's menu no longer keeps every tile but the
-// equipment's dark as the jetpack's mission had it.
+// the account (uploaded from another device, where the gift pack on sale was
+// bought) when the hourly check offers it in the kiosk: back in the kiosk,
+// without a restart, the mission board shows level 4's missions, the shop's
+// menu no longer keeps every tile but the equipment's dark as the jetpack's
+// mission had it, and the gift pack the profile bought is no longer offered.
 TEST_F(RestoringKioskPlayer, TheKioskAndTheShopFollowTheRestoredProfileWithoutARestart) {
     KioskScene* kiosk = enterKioskAtLevel(2, [this] {
         // The account and its level-4 save, as the other device left them.
         bindAccount();
         auto data = GameData::getInstance();
         data->setPlayerLevel(4);
+        QMNSUD::setInteger(QMNSUD::getInstance(), "gift0001", 1);
         ASSERT_EQ(waitForAnswer([](NetCallback done) { NetDataMgr::getInstance()->requestProfileUpload(done); }), 0)
             << serverText();
         data->setPlayerLevel(2);
+        QMNSUD::setInteger(QMNSUD::getInstance(), "gift0001", 0);
+        ASSERT_TRUE(QMNSUD::flush(QMNSUD::getInstance()));
+        // The next start of this device asks the server with the session it
+        // keeps which packs are on sale.
+        ASSERT_TRUE(restartProgram());
+        waitForMenu();
+        closeMenuGreetings();
     });
     ASSERT_NE(kiosk, nullptr);
     ASSERT_EQ(GameData::getInstance()->getPlayerLevel(), 2);
@@ -92,6 +132,7 @@ TEST_F(RestoringKioskPlayer, TheKioskAndTheShopFollowTheRestoredProfileWithoutAR
     ASSERT_EQ(buyJetpack, "购买喷气背包");
     const std::vector<std::string> before = boardTitles(kiosk);
     ASSERT_NE(std::find(before.begin(), before.end(), buyJetpack), before.end()) << "level 2 asks for the jetpack";
+    ASSERT_TRUE(kiosk->hasGiftButton()) << "this device never bought the gift pack on sale";
 
     // An hour of play later the check for a newer save opens the account.
     const int checks = serverCalls("/profile/lastTS");
@@ -114,17 +155,7 @@ TEST_F(RestoringKioskPlayer, TheKioskAndTheShopFollowTheRestoredProfileWithoutAR
     waitForMenu();
     // The rebuilt menu greets with the server's notice and the account (the
     // save just taken): each closed by its button.
-    for (int popups = 0; popups < 4; ++popups) {
-        PopupController* open = mainMenu()->getAnnouncementPopup();
-        if (!open) open = mainMenu()->getProfilePopup();
-        if (!open) break;
-        for (const auto& button : open->getButtons())
-            if (button->buttonId == PopupController::kCloseButtonId) tapNode(button->animatedNode.get());
-        ASSERT_TRUE(runUntil([&] {
-            return mainMenu()->getAnnouncementPopup() != open && mainMenu()->getProfilePopup() != open;
-        })) << "a popup of the menu did not close";
-        runSeconds(0.5);
-    }
+    closeMenuGreetings();
     // Play leads on to the map this time; its kiosk button to the kiosk.
     tapMenuButton(MainMenu::kPlayButton);
     ASSERT_TRUE(runUntil([this] { return dynamic_cast<WorldMap*>(runningScene()) != nullptr; }, 60))
@@ -144,6 +175,7 @@ TEST_F(RestoringKioskPlayer, TheKioskAndTheShopFollowTheRestoredProfileWithoutAR
     EXPECT_EQ(std::find(after.begin(), after.end(), buyJetpack), after.end())
         << "the board still asks for the jetpack after the restore to level 4";
     EXPECT_EQ(kiosk->getMissionBoard()->getShownPlayerLevel(), 4);
+    EXPECT_FALSE(kiosk->hasGiftButton()) << "the gift pack the restored profile bought is still offered";
 
     tapButton(kiosk->getShopButton());
     runSeconds(0.8);

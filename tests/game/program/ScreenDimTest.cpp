@@ -12,7 +12,7 @@
 #include "game/level/hud/Controls.h"
 #include "game/level/hud/GameplayPopup.h"
 #include "game/level/play/GameScene.h"
-#include "ProgramTestSupport.h"
+#include "WorldMapPlayer.h"
 #include "engine/platform/Screenshot.h"
 
 #include <algorithm>
@@ -24,7 +24,7 @@ struct WindowCase {
     int width, height;
 };
 
-class ScreenDim : public ProgramTest, public ::testing::WithParamInterface<WindowCase> {
+class ScreenDim : public WorldMapPlayer, public ::testing::WithParamInterface<WindowCase> {
 protected:
     GameScene* gameScene() const { return dynamic_cast<GameScene*>(runningScene()); }
 };
@@ -52,14 +52,9 @@ Rect coveredBox(const Node* node) {
 TEST_P(ScreenDim, ThePausePopupsDimCoversTheWholeScreen) {
     const WindowCase window = GetParam();
     setLaunchSize(window.width, window.height);
-    ASSERT_TRUE(launch());
-    GameData::getInstance()->addDoneFlag("jjdibdsf2");
-    ASSERT_TRUE(GameData::getInstance()->saveDoneFlags());
-    ASSERT_TRUE(runUntil([this] { return serverCalls("/account/new") > 0; }));
-    GameState::getInstance()->setCurrentLevel(3);
-    SceneChanger::getInstance()->changeScene(SceneIds::Gameplay);
-    ASSERT_TRUE(runUntil([this] { return gameScene() != nullptr; }, 60)) << "scene 2 never ran";
-    GameScene* scene = gameScene();
+    // A hunt the player starts from the map.
+    GameScene* scene = huntFromTheMap(10);
+    ASSERT_NE(scene, nullptr);
     runSeconds(2);
 
     const Rect pause = scene->getControls()->getTouchArea(Controls::kAreaPause);

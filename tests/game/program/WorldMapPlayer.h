@@ -7,9 +7,17 @@
 #include "ProgramTestSupport.h"
 
 #include "game/core/shell/QMUtils.h"
+#include "game/core/shell/Clock.h"
+#include "game/data/save/GameDataRecords.h"
+#include "game/level/play/GameScene.h"
+#include "game/scenes/worldmap/Droid.h"
+#include "game/scenes/worldmap/PopupDroid.h"
 #include "game/scenes/worldmap/WorldMap.h"
+#include "game/ui/tutorial/TutorialLayer.h"
+#include "game/ui/widgets/ButtonData.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace gx::test {
@@ -34,6 +42,69 @@ protected:
     }
 
     WorldMap* map() const { return dynamic_cast<WorldMap*>(runningScene()); }
+
+    // `count` normal droids searching the swamp, the search started a day
+    // ago: it ended while the player was away.
+    static void swampSearchEndedWhileAway(int count) {
+        const auto data = GameData::getInstance();
+        while (data->getDroidCount(100) < count) data->addDroid(100, false);
+        for (const auto& droid : data->getDroids(100)) {
+            droid->radarLevel = 0;
+            droid->landed = false;
+        }
+        ASSERT_TRUE(data->saveDroids());
+        data->getGeneralInfo()->searchStart[0] = getCurrentTime() - 86400;
+        data->getGeneralInfo()->searchCredit[0] = 0;
+        ASSERT_TRUE(data->saveGeneralInfo());
+    }
+
+    // A level as a player of the given level reaches it: the menu's play to
+    // the map, where a swamp search ended while the player was away; the
+    // landed droid tapped and its popup's start. The level's scene once it
+    // runs, or null (with a failure).
+    GameScene* huntFromTheMap(int level, const std::function<void()>& prepare = nullptr) {
+        WorldMap* worldMap = launchToMap(level, [&prepare] {
+            swampSearchEndedWhileAway(1);
+            if (prepare) prepare();
+        });
+        return worldMap ? huntOnTheMap(worldMap) : nullptr;
+    }
+
+    // Back on the map a day later (the game returns from the background and
+    // the swamp search has ended again), the next hunt from it.
+    GameScene* huntAgainADayLater() {
+        swampSearchEndedWhileAway(1);
+        if (HasFatalFailure()) return nullptr;
+        WorldMap* worldMap = rebuildAt(GameData::getInstance()->getPlayerLevel());
+        return worldMap ? huntOnTheMap(worldMap) : nullptr;
+    }
+
+    // On the map: its conversation (if any) tapped through, the droid that
+    // landed with its find tapped and its popup's start.
+    GameScene* huntOnTheMap(WorldMap* worldMap) {
+        runSeconds(1);
+        if (TutorialLayer* talk = worldMap->getTutorialLayer(); talk && talk->isConversationRunning())
+            EXPECT_TRUE(tapThroughConversation(talk));
+        std::shared_ptr<Droid> landed;
+        EXPECT_TRUE(runGameUntil(
+            [&] {
+                for (const auto& droid : worldMap->getDroids())
+                    if (droid->isLanded()) landed = droid;
+                return landed != nullptr;
+            },
+            4))
+            << "no droid landed with its find";
+        if (!landed) return nullptr;
+        runSeconds(1);
+        if (!tapNode(landed->getBody())) return nullptr;
+        runSeconds(0.6);
+        PopupDroid* popup = worldMap->getDroidPopup();
+        EXPECT_NE(popup, nullptr) << "the droid's tap opened nothing";
+        if (!popup || !tapButton(popup->getButtonDataWithId(PopupDroid::kStartButtonId).get())) return nullptr;
+        EXPECT_TRUE(runUntil([this] { return dynamic_cast<GameScene*>(runningScene()) != nullptr; }, 60))
+            << "the hunt started no level";
+        return dynamic_cast<GameScene*>(runningScene());
+    }
 
     // The game comes back from the background: the map builds itself anew.
     WorldMap* rebuildAt(int level) {

@@ -2,7 +2,7 @@
 // scene 4, whose droids search the areas on the game clock; a landed droid's
 // popup leads into a level of its area, and the level's end leads back.
 
-#include "ProgramTestSupport.h"
+#include "WorldMapPlayer.h"
 
 #include "game/core/shell/Clock.h"
 #include "game/data/save/GameState.h"
@@ -45,7 +45,7 @@
 namespace gx::test {
 namespace {
 
-class WorldMapScene : public PlayerTest {
+class WorldMapScene : public WorldMapPlayer {
 protected:
     // A returning player of the given level, every one-time flag before the
     // map's done; the menu shown.
@@ -58,21 +58,6 @@ protected:
         ASSERT_TRUE(data->saveDoneFlags());
         WorldMap::resetLastArea();
         waitForMenu();
-    }
-
-    // `count` normal droids searching the swamp, the search started a day
-    // ago: it ended while the player was away.
-    static void swampSearchEndedWhileAway(int count) {
-        const auto data = GameData::getInstance();
-        while (data->getDroidCount(100) < count) data->addDroid(100, false);
-        for (const auto& droid : data->getDroids(100)) {
-            droid->radarLevel = 0;
-            droid->landed = false;
-        }
-        ASSERT_TRUE(data->saveDroids());
-        data->getGeneralInfo()->searchStart[0] = getCurrentTime() - 86400;
-        data->getGeneralInfo()->searchCredit[0] = 0;
-        ASSERT_TRUE(data->saveGeneralInfo());
     }
 
     WorldMap* worldMap() const { return dynamic_cast<WorldMap*>(runningScene()); }
@@ -215,28 +200,8 @@ TEST_F(WorldMapScene, ADroidWhoseSearchEndedWhileAwayLandsAndStaysPut) {
 // counter names them from the first frame (not the "0/0" of a level entered
 // without a hunt).
 TEST_F(WorldMapScene, AHuntFromTheMapStartsALevelThatCountsItsZombies) {
-    launchAtLevel(10);
-    // One droid whose swamp search ended while the player was away.
-    ASSERT_NO_FATAL_FAILURE(swampSearchEndedWhileAway(1));
-    WorldMap* map = playToQuietMap();
-    ASSERT_NE(map, nullptr);
-    std::shared_ptr<Droid> landed;
-    ASSERT_TRUE(runGameUntil(
-        [&] {
-            for (const auto& droid : map->getDroids())
-                if (droid->isLanded()) landed = droid;
-            return landed != nullptr;
-        },
-        3))
-        << "no droid landed with its find";
-    runSeconds(1);
-    ASSERT_TRUE(tapNode(landed->getBody()));
-    runSeconds(0.6);
-    PopupDroid* popup = map->getDroidPopup();
-    ASSERT_NE(popup, nullptr) << "the droid's tap opened nothing";
-    ASSERT_TRUE(tapButton(popup->getButtonDataWithId(PopupDroid::kStartButtonId).get()));
-    ASSERT_TRUE(runUntil([this] { return dynamic_cast<GameScene*>(runningScene()) != nullptr; }, 60));
-    auto* level = dynamic_cast<GameScene*>(runningScene());
+    GameScene* level = huntFromTheMap(10);
+    ASSERT_NE(level, nullptr);
     ASSERT_TRUE(runUntil([level] { return level->getControls() && level->getControls()->getObjectivesBar(); }, 20));
     runSeconds(2);
     const int zombies = GameState::getInstance()->levelZombieCap;

@@ -1,7 +1,8 @@
 // What stands on the world map stands where a player reads it as standing:
-// the plants in front of its bottom corners are nearer than the map, in
-// front of the sea, and read as foliage framing the screen only when they
-// come in from under the screen's bottom edge, cut by it along their width,
+// the plants in front of its bottom edge, clear of the buttons along it, are
+// nearer than the map, in front of the sea, and read as foliage framing the
+// screen only when they come in from under the screen's bottom edge, cut by
+// it along their width,
 // with nothing of them floating apart and no straight cut where their
 // picture ends inside the screen (a bush whose foot stops short of the edge
 // stands on the open sea); the droids and the found zombies stand on an
@@ -14,7 +15,11 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/GLView.h"
 #include "engine/scene/Sprite.h"
+#include "game/scenes/worldmap/HudButtonBox.h"
+#include "game/scenes/worldmap/WorldMapSearchProgress.h"
 #include "game/ui/tutorial/TutorialLayer.h"
+#include "game/ui/widgets/ButtonData.h"
+#include "game/ui/widgets/BuyButton.h"
 
 #include "WindowSizes.h"
 
@@ -231,11 +236,56 @@ TEST_P(WorldMapScenery, TheCornerPlantsComeInFromUnderTheScreensBottomEdge) {
     }
     runSeconds(1);
     ASSERT_EQ(map->getCurrentArea(), 4) << "the map opens on the lagoon";
-    // plants expected in view by column: swamp, beach, snow, city, lagoon
-    const int expected[] = {2, 2, 2, 0, 2};
+    // plants expected in view by column: swamp, beach, snow, city, lagoon;
+    // the bottom edge of a 4:3 screen has room clear of its buttons for one
+    const int pair = GetParam().width * 3 == GetParam().height * 4 ? 1 : 2;
+    const int expected[] = {pair, pair, pair, 0, pair};
     walkAreas(map, [&](int area) {
         EXPECT_EQ(expectPlantsFrameTheBottomEdge(map, "area " + std::to_string(area)), expected[area])
             << "plants shown in area " << area;
+    });
+}
+
+// The bottom edge's buttons (shop, homeland, find-instantly, kiosk) read
+// cleanly: no plant stands behind one of them, where it could only peek out
+// round its box. Each plant's pixels (with the HUD left out) lie outside
+// every shown bottom button's drawn box, in each area.
+TEST_P(WorldMapScenery, NoPlantStandsBehindABottomButton) {
+    WorldMap* map = openMap();
+    ASSERT_NE(map, nullptr);
+    if (TutorialLayer* talk = map->getTutorialLayer(); talk && talk->isConversationRunning()) {
+        ASSERT_TRUE(tapThroughConversation(talk));
+    }
+    runSeconds(1);
+    walkAreas(map, [&](int area) {
+        // The boxes the shown bottom buttons draw, in the frame's pixels.
+        std::vector<std::pair<std::string, Rect>> boxes;
+        const auto addBox = [&](const std::string& name, ButtonGraphics* button) {
+            if (!button || !isShown(button)) return;
+            const Rect box = screenBox(button, hudButtonDrawnRect(*button));
+            if (box.getMinY() < director->getWinSize().height / 3) boxes.emplace_back(name, viewRect(box));
+        };
+        for (int id : {1, 3, 300})
+            if (const auto button = map->findButton(id))
+                addBox("button " + std::to_string(id), dynamic_cast<ButtonGraphics*>(button->getGraphics().get()));
+        for (const auto& widget : map->getSearchProgressBars()) {
+            addBox("find-instantly button", widget->getFindInstantlyButton());
+            addBox("more-droids button", widget->getMoreDroidsButton());
+        }
+        ASSERT_GE(boxes.size(), 3u) << "area " << area << ": the shop, homeland and kiosk buttons";
+        for (Node* plant : map->getFrontItemsNode()->getChildren()) {
+            if (!isShown(plant)) continue;
+            const PlantPixels px = pixelsOf(map, plant);
+            for (const auto& [name, box] : boxes) {
+                int behind = 0;
+                for (int y = std::max(0, int(box.getMinY())); y < std::min(px.height, int(box.getMaxY())); ++y)
+                    for (int x = std::max(0, int(box.getMinX())); x < std::min(px.width, int(box.getMaxX())); ++x)
+                        behind += px.touches(x, y);
+                EXPECT_EQ(behind, 0) << "area " << area << ": the plant at x "
+                                     << int(plant->convertToWorldSpace(Vec2::ZERO).x) << " draws " << behind
+                                     << " pixels behind the " << name;
+            }
+        }
     });
 }
 

@@ -271,6 +271,33 @@ TEST_F(IAPInfoTest, APackBoughtOnceStaysOffSale) {
     EXPECT_EQ(info->pickGiftPackOffer(), nullptr);
 }
 
+// A restored profile brings its own purchase counts: read again, a pack it
+// bought goes off sale, and one it never bought is taken on sale by the
+// server's next answer, whatever the replaced profile had bought.
+TEST_F(IAPInfoTest, PurchaseCountsReadAgainDecideTheSaleAnew) {
+    auto info = catalogue();
+    const std::string end = serverTime(static_cast<int64_t>(clockNow) + 3600);
+    info->setPackSaleEndTime("gift0001", end);
+    ASSERT_TRUE(info->packForItemId(10)->onSale);
+    ASSERT_EQ(info->pickGiftPackOffer(), info->packForItemId(10));
+
+    QMNSUD::setInteger(QMNSUD::getInstance(), "gift0001", 2);
+    QMNSUD::setInteger(QMNSUD::getInstance(), "gift0002", 1);
+    info->readPurchaseCounts();
+    EXPECT_EQ(info->packForItemId(10)->purchaseCount, 2);
+    EXPECT_EQ(info->packForItemId(11)->purchaseCount, 1);
+    EXPECT_FALSE(info->packForItemId(10)->onSale);
+    EXPECT_EQ(info->currentGiftPackOffer(), nullptr) << "the pack the profile bought is still offered";
+    EXPECT_EQ(info->packForItemId(0)->purchaseCount, 0) << "a coin pack counts no purchases";
+
+    QMNSUD::setInteger(QMNSUD::getInstance(), "gift0001", 0);
+    info->readPurchaseCounts();
+    EXPECT_EQ(info->packForItemId(10)->purchaseCount, 0);
+    info->setPackSaleEndTime("gift0001", end);
+    EXPECT_TRUE(info->packForItemId(10)->onSale) << "a pack never bought in this profile stays off sale";
+    EXPECT_EQ(info->pickGiftPackOffer(), info->packForItemId(10));
+}
+
 TEST_F(IAPInfoTest, OfferLastsUntilItsSaleEndsThenAnotherIsPicked) {
     auto info = catalogue();
     EXPECT_EQ(info->pickGiftPackOffer(), nullptr) << "nothing on sale";
