@@ -245,16 +245,6 @@ protected:
         });
         return found;
     }
-
-    // The form's fields as they stand on the screen, top to bottom: e-mail,
-    // password, confirmation.
-    std::vector<ui::EditBox*> fieldsTopToBottom() const {
-        std::vector<ui::EditBox*> shown = fields();
-        std::sort(shown.begin(), shown.end(), [](const ui::EditBox* a, const ui::EditBox* b) {
-            return a->convertToWorldSpace(Vec2::ZERO).y > b->convertToWorldSpace(Vec2::ZERO).y;
-        });
-        return shown;
-    }
 };
 
 // The account popup's bind form: its hint, wrapped below the three input
@@ -293,7 +283,7 @@ TEST_F(BindForm, ItsHintLeavesItsInputFieldsUncovered) {
 TEST_F(BindForm, TheBindButtonTakesTheFieldsAsTheyReadWhileTheLastIsStillEdited) {
     ProfilePopupBind* account = openFromTheSettings();
     ASSERT_NE(account, nullptr);
-    const std::vector<ui::EditBox*> shownFields = fieldsTopToBottom();
+    const std::vector<ui::EditBox*> shownFields = editBoxesTopToBottom();
     ASSERT_EQ(shownFields.size(), 3u);
     const char* typed[3] = {"player@example.com", "secret77", "secret77"};
     for (int i = 0; i < 3; ++i) {
@@ -337,7 +327,7 @@ TEST_F(BindForm, TheBindButtonTakesTheFieldsAsTheyReadWhileTheLastIsStillEdited)
 TEST_F(BindForm, ItsSuccessViewDropsTheKeepOpenLinesOnceTheSaveIsUploaded) {
     ProfilePopupBind* account = openFromTheSettings();
     ASSERT_NE(account, nullptr);
-    const std::vector<ui::EditBox*> shownFields = fieldsTopToBottom();
+    const std::vector<ui::EditBox*> shownFields = editBoxesTopToBottom();
     ASSERT_EQ(shownFields.size(), 3u);
     const char* typed[3] = {"keeper@example.com", "secret77", "secret77"};
     for (int i = 0; i < 3; ++i) {
@@ -370,7 +360,7 @@ TEST_F(BindForm, ItsSuccessViewDropsTheKeepOpenLinesOnceTheSaveIsUploaded) {
 TEST_F(BindForm, ItsEmailFieldShowsAWholeAddress) {
     ProfilePopupBind* account = openFromTheSettings();
     ASSERT_NE(account, nullptr);
-    const std::vector<ui::EditBox*> shownFields = fieldsTopToBottom();
+    const std::vector<ui::EditBox*> shownFields = editBoxesTopToBottom();
     ASSERT_EQ(shownFields.size(), 3u);
     ui::EditBox* email = shownFields[0];
     auto* impl = dynamic_cast<ui::EditBoxImplCommon*>(email->getImpl());

@@ -85,15 +85,8 @@ TEST_F(OfflineStart, TheMenuSaysNothingOfTheNetworkTheBindFormSaysItWhenBinding)
 
         if (round == 0) {
             // Filled in and sent: the bind cannot go out, and says why.
-            std::vector<ui::EditBox*> fields;
-            findNode([&fields](Node* node) {
-                if (auto* box = dynamic_cast<ui::EditBox*>(node)) fields.push_back(box);
-                return false;
-            });
+            const std::vector<ui::EditBox*> fields = editBoxesTopToBottom();
             ASSERT_EQ(fields.size(), 3u);
-            std::sort(fields.begin(), fields.end(), [](const ui::EditBox* a, const ui::EditBox* b) {
-                return a->convertToWorldSpace(Vec2::ZERO).y > b->convertToWorldSpace(Vec2::ZERO).y;
-            });
             const char* typed[3] = {"player@example.com", "secret77", "secret77"};
             for (int i = 0; i < 3; ++i) {
                 ASSERT_TRUE(tapNode(fields[i]));
@@ -149,15 +142,8 @@ TEST_P(OfflineBindTip, RisesClearOfTheFormsFields) {
     ASSERT_NE(account, nullptr);
     ASSERT_EQ(account->getView(), ProfilePopupBind::View::BindForm);
     runSeconds(0.5);
-    std::vector<ui::EditBox*> fields;
-    findNode([&fields](Node* node) {
-        if (auto* box = dynamic_cast<ui::EditBox*>(node)) fields.push_back(box);
-        return false;
-    });
+    const std::vector<ui::EditBox*> fields = editBoxesTopToBottom();
     ASSERT_EQ(fields.size(), 3u);
-    std::sort(fields.begin(), fields.end(), [](const ui::EditBox* a, const ui::EditBox* b) {
-        return a->convertToWorldSpace(Vec2::ZERO).y > b->convertToWorldSpace(Vec2::ZERO).y;
-    });
     const Size screen = director->getWinSize();
     const std::string size = sizeName(testing::TestParamInfo<WindowSize>(GetParam(), 0));
 

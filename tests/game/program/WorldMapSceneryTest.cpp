@@ -59,6 +59,17 @@ protected:
         });
     }
 
+    // The map opened, its talk (if any) tapped through and a second let
+    // run; null if it did not open or the talk would not end.
+    WorldMap* openMapPastItsTalk() {
+        WorldMap* map = openMap();
+        if (!map) return nullptr;
+        if (TutorialLayer* talk = map->getTutorialLayer(); talk && talk->isConversationRunning())
+            if (!tapThroughConversation(talk)) return nullptr;
+        runSeconds(1);
+        return map;
+    }
+
     // From the last open area back to the first (the map opens on the
     // last), a quick swipe to the right bringing in each area before.
     void walkAreas(WorldMap* map, const std::function<void(int)>& look) {
@@ -229,12 +240,8 @@ protected:
 // From the last open area back to the first, each area's corner plants come
 // in from under the screen's bottom edge; the city's column has none.
 TEST_P(WorldMapScenery, TheCornerPlantsComeInFromUnderTheScreensBottomEdge) {
-    WorldMap* map = openMap();
+    WorldMap* map = openMapPastItsTalk();
     ASSERT_NE(map, nullptr);
-    if (TutorialLayer* talk = map->getTutorialLayer(); talk && talk->isConversationRunning()) {
-        ASSERT_TRUE(tapThroughConversation(talk));
-    }
-    runSeconds(1);
     ASSERT_EQ(map->getCurrentArea(), 4) << "the map opens on the lagoon";
     // plants expected in view by column: swamp, beach, snow, city, lagoon;
     // the bottom edge of a 4:3 screen has room clear of its buttons for one
@@ -251,12 +258,8 @@ TEST_P(WorldMapScenery, TheCornerPlantsComeInFromUnderTheScreensBottomEdge) {
 // round its box. Each plant's pixels (with the HUD left out) lie outside
 // every shown bottom button's drawn box, in each area.
 TEST_P(WorldMapScenery, NoPlantStandsBehindABottomButton) {
-    WorldMap* map = openMap();
+    WorldMap* map = openMapPastItsTalk();
     ASSERT_NE(map, nullptr);
-    if (TutorialLayer* talk = map->getTutorialLayer(); talk && talk->isConversationRunning()) {
-        ASSERT_TRUE(tapThroughConversation(talk));
-    }
-    runSeconds(1);
     walkAreas(map, [&](int area) {
         // The boxes the shown bottom buttons draw, in the frame's pixels.
         std::vector<std::pair<std::string, Rect>> boxes;
@@ -293,12 +296,8 @@ TEST_P(WorldMapScenery, NoPlantStandsBehindABottomButton) {
 // anywhere in their area's box: all of that box lies on the area's island,
 // its corners too, never on the sea.
 TEST_P(WorldMapScenery, EveryAreasSearchBoxLiesOnItsIsland) {
-    WorldMap* map = openMap();
+    WorldMap* map = openMapPastItsTalk();
     ASSERT_NE(map, nullptr);
-    if (TutorialLayer* talk = map->getTutorialLayer(); talk && talk->isConversationRunning()) {
-        ASSERT_TRUE(tapThroughConversation(talk));
-    }
-    runSeconds(1);
     walkAreas(map, [&](int area) {
         const std::vector<unsigned char> rgba = backgroundFrame(map);
         const Size frame = view()->getFrameSize();

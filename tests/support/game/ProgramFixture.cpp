@@ -12,6 +12,7 @@
 #include "engine/network/HttpClient.h"
 #include "engine/scene/ClippingNode.h"
 #include "engine/text/Label.h"
+#include "engine/ui/EditBox.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/events/EventDispatcher.h"
 #include "engine/scene/events/Accelerometer.h"
@@ -710,6 +711,18 @@ gx::Node* ProgramTest::findNode(const std::function<bool(gx::Node*)>& test) cons
     };
     gx::Scene* scene = runningScene();
     return scene ? search(scene) : nullptr;
+}
+
+std::vector<gx::ui::EditBox*> ProgramTest::editBoxesTopToBottom() const {
+    std::vector<gx::ui::EditBox*> found;
+    findNode([&found](gx::Node* node) {
+        if (auto* box = dynamic_cast<gx::ui::EditBox*>(node)) found.push_back(box);
+        return false;
+    });
+    std::stable_sort(found.begin(), found.end(), [](const gx::ui::EditBox* a, const gx::ui::EditBox* b) {
+        return a->convertToWorldSpace(gx::Vec2::ZERO).y > b->convertToWorldSpace(gx::Vec2::ZERO).y;
+    });
+    return found;
 }
 
 std::vector<std::string> ProgramTest::shownTextKeys() const {

@@ -37,6 +37,9 @@ namespace gx {
 class GLViewImpl;
 class Node;
 class Scene;
+namespace ui {
+class EditBox;
+}
 } // namespace gx
 class AppController;
 class ButtonData;
@@ -183,6 +186,9 @@ protected:
     // The first node under the running scene (depth first) that passes
     // `test`, or null.
     gx::Node* findNode(const std::function<bool(gx::Node*)>& test) const;
+    // The text fields under the running scene as they stand on the screen,
+    // top to bottom.
+    std::vector<gx::ui::EditBox*> editBoxesTopToBottom() const;
     // The strings of the shown labels under the running scene that are a
     // text table key ("TEXT_…") instead of the words it stands for.
     std::vector<std::string> shownTextKeys() const;
