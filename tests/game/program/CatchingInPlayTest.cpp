@@ -40,6 +40,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace gx::test {
 namespace {
@@ -82,9 +83,15 @@ protected:
     // The level (the swamp's first, level 2, by default) with one zombie of
     // the kind (with the special skill); null when the scene never ran.
     GameScene* enterSwampWithZombie(int kind, int level = 2, int skill = 0) {
+        return enterLevelWithZombies({ZombieInfoForGameplay::createWithTraits(kind, skill, 0, 0)}, level);
+    }
+
+    // The level with just these zombies; null when the scene never ran.
+    GameScene* enterLevelWithZombies(const std::vector<std::shared_ptr<ZombieInfoForGameplay>>& zombies,
+                                     int level = 2) {
         const std::shared_ptr<GameState> state = GameState::getInstance();
-        state->presetZombies = {ZombieInfoForGameplay::createWithTraits(kind, skill, 0, 0)};
-        state->levelZombieCap = 1;
+        state->presetZombies = zombies;
+        state->levelZombieCap = static_cast<int>(zombies.size());
         state->caughtZombies.clear();
         state->setCurrentLevel(level);
         FPSManager::getInstance()->setFrameMultiplier(1.0f);
@@ -179,16 +186,8 @@ TEST_F(CatchingInPlay, AHarpoonedOffHelmetLetsTheHairSpringUp) {
     ASSERT_TRUE(launch());
     GameData::getInstance()->addDoneFlag("jjdibdsf2");
     ASSERT_TRUE(runUntil([this] { return serverCalls("/account/new") > 0; }));
-    const std::shared_ptr<GameState> state = GameState::getInstance();
-    state->presetZombies = {ZombieInfoForGameplay::createWithTraits(24, 0, 0, 1)};
-    state->levelZombieCap = 1;
-    state->caughtZombies.clear();
-    state->setCurrentLevel(2);
-    FPSManager::getInstance()->setFrameMultiplier(1.0f);
-    std::srand(5);
-    SceneChanger::getInstance()->changeScene(SceneIds::Gameplay);
-    ASSERT_TRUE(runUntil([this] { return scene() != nullptr; }, 60)) << "the level never ran";
-    GameScene* level = scene();
+    GameScene* level = enterLevelWithZombies({ZombieInfoForGameplay::createWithTraits(24, 0, 0, 1)});
+    ASSERT_NE(level, nullptr);
     GameSceneBot bot(level);
     bot.attach();
     // The zombie comes out of its hole as the scripted player goes hunting.
@@ -216,17 +215,10 @@ TEST_F(CatchingInPlay, ACoinAtRestAwayFromTheHunterIsTakenByWalkingToIt) {
     GameData::getInstance()->addDoneFlag("jjdibdsf2");
     ASSERT_TRUE(runUntil([this] { return serverCalls("/account/new") > 0; }));
     // Three zombies: the level goes on after the first catch.
-    const std::shared_ptr<GameState> state = GameState::getInstance();
-    state->presetZombies.clear();
-    for (int i = 0; i < 3; ++i) state->presetZombies.push_back(ZombieInfoForGameplay::createWithTraits(12, 0, 0, 0));
-    state->levelZombieCap = 3;
-    state->caughtZombies.clear();
-    state->setCurrentLevel(2);
-    FPSManager::getInstance()->setFrameMultiplier(1.0f);
-    std::srand(5);
-    SceneChanger::getInstance()->changeScene(SceneIds::Gameplay);
-    ASSERT_TRUE(runUntil([this] { return scene() != nullptr; }, 60)) << "the level never ran";
-    GameScene* level = scene();
+    std::vector<std::shared_ptr<ZombieInfoForGameplay>> zombies;
+    for (int i = 0; i < 3; ++i) zombies.push_back(ZombieInfoForGameplay::createWithTraits(12, 0, 0, 0));
+    GameScene* level = enterLevelWithZombies(zombies);
+    ASSERT_NE(level, nullptr);
     GameSceneBot bot(level);
     bot.attach();
     // The scripted player hunts until a dropped coin lies still, farther

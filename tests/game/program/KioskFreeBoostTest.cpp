@@ -130,15 +130,7 @@ TEST_F(KioskFreeBoost, AfterTheFreeBoostTheNextOneHasItsPrice) {
     showFloorOne();
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run == 0 ? "first run" : "second run");
-        ZombieListDialog* dialog = openZombieList(kiosk, machine);
-        ASSERT_NE(dialog, nullptr);
-        ASSERT_TRUE(pickListedZombies(dialog, 3));
-        confirmFeeding(dialog);
-        ASSERT_TRUE(machine->isProducing());
-        runSeconds(4);
-        tapNode(machine->getBody());
-        runSeconds(0.8);
-        auto* popup = dynamic_cast<PopupMachine*>(kiosk->getOpenPopup());
+        PopupMachine* popup = feedAndOpenMachine(kiosk, machine, 3);
         ASSERT_NE(popup, nullptr);
         BuyButton* boost = popup->getBoostButton();
         if (run == 0) {

@@ -15,6 +15,7 @@
 #include "game/scenes/popups/PopupNotEnoughResources.h"
 #include "game/scenes/popups/ZombieListCards.h"
 #include "game/scenes/popups/ZombieListDialog.h"
+#include "game/scenes/shop/PopupMachine.h"
 #include "game/ui/widgets/ButtonData.h"
 #include "game/ui/widgets/PopupController.h"
 
@@ -147,6 +148,26 @@ protected:
     void confirmFeeding(ZombieListDialog* dialog) {
         if (auto confirm = dialog->getButtonDataWithId(ZombieListDialog::kProductionButtonId)) tapButton(confirm.get());
         runFrames(2);
+    }
+    // The machine fed the first `count` listed zombies, left to work for four
+    // seconds, then tapped: its popup, or null (with a failure).
+    PopupMachine* feedAndOpenMachine(KioskScene* kiosk, ZombieMachine* machine, size_t count) {
+        ZombieListDialog* dialog = openZombieList(kiosk, machine);
+        if (!dialog || !pickListedZombies(dialog, count)) {
+            ADD_FAILURE() << "the machine's list did not offer " << count << " zombies";
+            return nullptr;
+        }
+        confirmFeeding(dialog);
+        if (!machine->isProducing()) {
+            ADD_FAILURE() << "the fed machine does not produce";
+            return nullptr;
+        }
+        runSeconds(4);
+        tapNode(machine->getBody());
+        runSeconds(0.8);
+        auto* popup = dynamic_cast<PopupMachine*>(kiosk->getOpenPopup());
+        if (!popup) ADD_FAILURE() << "the working machine's tap opened no machine popup";
+        return popup;
     }
 };
 

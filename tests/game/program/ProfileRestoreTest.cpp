@@ -162,8 +162,9 @@ TEST_F(RestoringKioskPlayer, TheKioskAndTheShopFollowTheRestoredProfileWithoutAR
         << "play did not lead to the map";
     runSeconds(1.5);
     auto* map = dynamic_cast<WorldMap*>(runningScene());
-    if (TutorialLayer* talk = map->getTutorialLayer(); talk && talk->isConversationRunning())
+    if (TutorialLayer* talk = map->getTutorialLayer(); talk && talk->isConversationRunning()) {
         ASSERT_TRUE(tapThroughConversation(talk));
+    }
     const auto toKiosk = map->findButton(1);
     ASSERT_NE(toKiosk, nullptr);
     ASSERT_TRUE(tapButton(toKiosk.get()));

@@ -183,7 +183,9 @@ TEST_F(ScreensSeen, TheButtonsUnderTheCardsShowTheirStarsWithinTheirBoxes) {
             if (whyNotSeen(star).empty()) ++seen;
         }
         EXPECT_EQ(seen, static_cast<int>(shortcut->emptyStars.size())) << "stars hidden under something";
-        if (shortcut->upgradeIcon) EXPECT_EQ(whyNotSeen(shortcut->upgradeIcon.get()), "");
+        if (shortcut->upgradeIcon) {
+            EXPECT_EQ(whyNotSeen(shortcut->upgradeIcon.get()), "");
+        }
     }
     EXPECT_EQ(buttons, 2) << "the weapon's and the accessories' buttons show";
 }

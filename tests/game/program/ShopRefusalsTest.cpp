@@ -155,15 +155,7 @@ TEST_F(ShopRefusals, ABoostWithoutJewelsSaysWhatIsMissing) {
     PopupMachine* popup = nullptr;
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run);
-        ZombieListDialog* dialog = openZombieList(kiosk, machine);
-        ASSERT_NE(dialog, nullptr);
-        ASSERT_TRUE(pickListedZombies(dialog, 3));
-        confirmFeeding(dialog);
-        ASSERT_TRUE(machine->isProducing());
-        runSeconds(4);
-        tapNode(machine->getBody());
-        runSeconds(0.8);
-        popup = dynamic_cast<PopupMachine*>(kiosk->getOpenPopup());
+        popup = feedAndOpenMachine(kiosk, machine, 3);
         ASSERT_NE(popup, nullptr);
         ASSERT_EQ(popup->isBoostFree(), run == 0);
         if (run == 1) break;

@@ -83,8 +83,9 @@ protected:
     // landed with its find tapped and its popup's start.
     GameScene* huntOnTheMap(WorldMap* worldMap) {
         runSeconds(1);
-        if (TutorialLayer* talk = worldMap->getTutorialLayer(); talk && talk->isConversationRunning())
+        if (TutorialLayer* talk = worldMap->getTutorialLayer(); talk && talk->isConversationRunning()) {
             EXPECT_TRUE(tapThroughConversation(talk));
+        }
         std::shared_ptr<Droid> landed;
         EXPECT_TRUE(runGameUntil(
             [&] {
