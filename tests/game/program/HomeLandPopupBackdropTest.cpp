@@ -175,9 +175,10 @@ TEST_F(PlantUpgradePopup, ItsRowIconsStandBeforeThePlantsPicture) {
             const Rect icon = screenBox(child, Rect(Vec2::ZERO, child->getContentSize()));
             for (Node* part : parts) {
                 const Rect box = screenBox(part, Rect(Vec2::ZERO, part->getContentSize()));
-                if (box.intersectsRect(icon))
+                if (box.intersectsRect(icon)) {
                     EXPECT_FALSE(isDrawnOver(part, child)) << "a piece of the plant at " << describeBox(box)
                                                            << " is drawn over the row icon at " << describeBox(icon);
+                }
             }
         }
     EXPECT_EQ(icons, 2) << "the output's and the workers' icons";
