@@ -14,6 +14,9 @@ PACKAGES=(
   libpng-dev libjpeg-dev libcairo2-dev libtiff-dev libwebp-dev libfreetype-dev libfontconfig-dev zlib1g-dev
   libminizip-dev libxxhash-dev libcurl4-openssl-dev libssl-dev ca-certificates
   libopenal-dev libsndfile1-dev
+  # the game server's databases: SQLite (the default) and PostgreSQL (client library, and the server
+  # the tests start a throwaway cluster of)
+  libsqlite3-dev libpq-dev postgresql
   # fonts the game draws its texts with
   fonts-wqy-microhei fonts-dejavu-core
 )
