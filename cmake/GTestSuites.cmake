@@ -1,4 +1,4 @@
-# gx_gtest_suites(TARGET <test program> [PER_CASE] [COST <seconds>])
+# gx_gtest_suites(TARGET <test program> [PER_CASE] [COST <seconds>] [FIXTURES <fixture>...])
 #
 # Adds a test program's GoogleTest cases to CTest, listed when CTest starts
 # (like gtest_discover_tests' PRE_TEST mode). By default each suite is one
@@ -8,6 +8,8 @@
 # "<program>:<Suite>.<Case>", for programs whose cases are slow enough that
 # they should spread over the cores one by one. COST is the seconds an entry is expected to take, so that
 # CTest starts the longest ones first even without an earlier run's timings.
+# FIXTURES names CTest fixtures every entry requires (a service their setup
+# entry starts, such as the tests' database cluster).
 #
 # The program runs through its CROSSCOMPILING_EMULATOR (the tests' `cmake -E
 # env` wrapper), as gtest_discover_tests does.
@@ -15,7 +17,7 @@
 set(GX_GTEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/GTestSuitesList.cmake)
 
 function(gx_gtest_suites)
-  cmake_parse_arguments(S "PER_CASE" "TARGET;COST" "" ${ARGN})
+  cmake_parse_arguments(S "PER_CASE" "TARGET;COST" "FIXTURES" ${ARGN})
   if(NOT S_COST)
     set(S_COST 0)
   endif()
@@ -34,7 +36,8 @@ function(gx_gtest_suites)
     "     NOT \"${tests_file}\" IS_NEWER_THAN \"\${CMAKE_CURRENT_LIST_FILE}\")\n"
     "    include(\"${GX_GTEST_SUITES_SCRIPT}\")\n"
     "    gx_gtest_list_suites([==[${S_TARGET}]==] [==[$<TARGET_FILE:${S_TARGET}>]==]\n"
-    "                         [==[${emulator}]==] ${mode} ${S_COST} [==[${tests_file}]==])\n"
+    "                         [==[${emulator}]==] ${mode} ${S_COST} [==[${tests_file}]==]\n"
+    "                         [==[${S_FIXTURES}]==])\n"
     "  endif()\n"
     "  include(\"${tests_file}\")\n"
     "else()\n"

@@ -1,7 +1,7 @@
 # Run by CTest when it reads the test folder (see GTestSuites.cmake): lists a
 # test program's cases and writes the CTest entries for them.
 
-function(gx_gtest_list_suites target exe emulator mode cost tests_file)
+function(gx_gtest_list_suites target exe emulator mode cost tests_file fixtures)
   execute_process(COMMAND ${emulator} "${exe}" --gtest_list_tests
                   OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE result TIMEOUT 120)
   if(NOT result EQUAL 0)
@@ -57,6 +57,9 @@ function(gx_gtest_list_suites target exe emulator mode cost tests_file)
       # A filter that selects nothing runs no case and would pass: it fails.
       string(APPEND out "set_tests_properties([==[${name}]==] PROPERTIES COST ${each_cost} LABELS ${target}"
                         " FAIL_REGULAR_EXPRESSION [==[\\[  PASSED  \\] 0 tests]==])\n")
+      if(fixtures)
+        string(APPEND out "set_tests_properties([==[${name}]==] PROPERTIES FIXTURES_REQUIRED [==[${fixtures}]==])\n")
+      endif()
       math(EXPR count "${count} + 1")
     endforeach()
   endforeach()
