@@ -1,0 +1,313 @@
+// What only the PostgreSQL store has to get right: its schema made once and
+// kept, and several stores (several server processes) writing one database
+// at once without losing or doubling anything.
+#include "gameserver/PostgresTestDatabase.h"
+
+#include "tools/gameserver/store/PostgresStore.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace gx::test {
+namespace {
+
+using gameserver::store::OrderRow;
+using gameserver::store::Reader;
+using gameserver::store::Status;
+using gameserver::store::Store;
+using gameserver::store::Transaction;
+using gameserver::store::UserRow;
+
+class PostgresStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(_db.error(), ""); }
+
+    std::unique_ptr<Store> open() {
+        std::string error;
+        auto store = gameserver::store::openPostgresStore(_db.conninfo(), error);
+        EXPECT_TRUE(store) << error;
+        return store;
+    }
+
+    PostgresTestDatabase _db;
+};
+
+UserRow pgUserRow(const std::string& id, const std::string& record = "{}") {
+    UserRow row;
+    row.id = id;
+    row.accessToken = "access-" + id;
+    row.lastSeen = 1000;
+    row.record = record;
+    return row;
+}
+
+long long pgUserCount(Store& store) {
+    long long n = -1;
+    EXPECT_TRUE(store.read([&](Reader& r) { return r.userCount(n); }));
+    return n;
+}
+
+// Runs `each(storeIndex, thread)` on `perStore` threads for each store at once.
+template <typename F>
+void onStoreThreads(std::vector<Store*> stores, int perStore, F each) {
+    std::vector<std::thread> threads;
+    for (size_t s = 0; s < stores.size(); ++s)
+        for (int t = 0; t < perStore; ++t) threads.emplace_back([=] { each(s, t); });
+    for (auto& t : threads) t.join();
+}
+
+TEST_F(PostgresStoreTest, SchemaIsMadeOnceKeptAndANewerOneIsRefused) {
+    {
+        auto store = open();
+        ASSERT_TRUE(store);
+        EXPECT_STREQ(store->engine(), "postgresql");
+        ASSERT_TRUE(store->write([](Transaction& t) { return t.putUser(pgUserRow("kept")); }));
+    }
+    EXPECT_EQ(_db.query("SELECT count(*) || ':' || max(version) FROM schema_version"), "1:1");
+
+    // A second start finds the schema and the rows as they were.
+    {
+        auto store = open();
+        ASSERT_TRUE(store);
+        std::optional<UserRow> user;
+        ASSERT_TRUE(store->read([&](Reader& r) { return r.user("kept", user); }));
+        ASSERT_TRUE(user);
+        EXPECT_EQ(user->accessToken, "access-kept");
+        EXPECT_EQ(pgUserCount(*store), 1);
+    }
+    EXPECT_EQ(_db.query("SELECT count(*) FROM schema_version"), "1");
+
+    // A database a newer server has moved on is left alone.
+    EXPECT_EQ(_db.query("INSERT INTO schema_version (version) VALUES (7)"), "");
+    std::string error;
+    EXPECT_FALSE(gameserver::store::openPostgresStore(_db.conninfo(), error));
+    EXPECT_NE(error.find("version 7"), std::string::npos) << error;
+
+    // Nor is a server that cannot be reached mistaken for an empty database.
+    EXPECT_FALSE(gameserver::store::openPostgresStore(_db.conninfo() + " dbname=no_such_database", error));
+    EXPECT_NE(error.find("no_such_database"), std::string::npos) << error;
+}
+
+TEST_F(PostgresStoreTest, AnOrderDeliveredToEveryProcessAtOnceIsKeptOnce) {
+    auto a = open();
+    auto b = open();
+    ASSERT_TRUE(a && b);
+    ASSERT_TRUE(a->write([](Transaction& t) { return t.putUser(pgUserRow("buyer")); }));
+
+    // Eight deliveries of one order, four through each process, all at once.
+    std::atomic<int> added{0};
+    std::atomic<int> failed{0};
+    onStoreThreads({a.get(), b.get()}, 4, [&](size_t index, int) {
+        Store& store = index == 0 ? *a : *b;
+        OrderRow order{"buyer", "order-1", "buy", "jewel.pack", 60, "20261217120000"};
+        bool wasAdded = false;
+        Status s = store.write([&](Transaction& t) { return t.addOrder(order, wasAdded); });
+        if (!s) ++failed;
+        if (wasAdded) ++added;
+    });
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(added, 1);
+    long long orders = 0;
+    std::optional<OrderRow> kept;
+    ASSERT_TRUE(b->read([&](Reader& r) {
+        Status s = r.orderCount("buyer", orders);
+        return s ? r.order("buyer", "order-1", kept) : s;
+    }));
+    EXPECT_EQ(orders, 1);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->amount, 60);
+    EXPECT_EQ(kept->item, "jewel.pack");
+}
+
+TEST_F(PostgresStoreTest, ConcurrentOrdersThroughBothProcessesEachChargeOnce) {
+    auto a = open();
+    auto b = open();
+    ASSERT_TRUE(a && b);
+    ASSERT_TRUE(a->write([](Transaction& t) { return t.putUser(pgUserRow("buyer")); }));
+    // Twenty orders, each delivered once to each process, interleaved.
+    std::atomic<int> added{0};
+    onStoreThreads({a.get(), b.get()}, 4, [&](size_t s, int t) {
+        Store& store = s == 0 ? *a : *b;
+        for (int i = t; i < 20; i += 4) {
+            OrderRow order{"buyer", "order-" + std::to_string(i), "consume", "boost", 1, "20261217120000"};
+            bool wasAdded = false;
+            EXPECT_TRUE(store.write([&](Transaction& tx) { return tx.addOrder(order, wasAdded); }));
+            if (wasAdded) ++added;
+        }
+    });
+    EXPECT_EQ(added, 20);
+    long long orders = 0;
+    ASSERT_TRUE(a->read([&](Reader& r) { return r.orderCount("buyer", orders); }));
+    EXPECT_EQ(orders, 20);
+}
+
+TEST_F(PostgresStoreTest, ReadModifyWriteOfOneUserFromTwoProcessesLosesNothing) {
+    auto a = open();
+    auto b = open();
+    ASSERT_TRUE(a && b);
+    ASSERT_TRUE(a->write([](Transaction& t) { return t.putUser(pgUserRow("shared", "0")); }));
+    // Each write reads the user (locking the row), adds one and puts it back.
+    onStoreThreads({a.get(), b.get()}, 4, [&](size_t s, int) {
+        Store& store = s == 0 ? *a : *b;
+        for (int i = 0; i < 10; ++i) {
+            EXPECT_TRUE(store.write([](Transaction& t) {
+                std::optional<UserRow> user;
+                Status got = t.user("shared", user);
+                if (!got) return got;
+                if (!user) return Status::failure("missing");
+                user->record = std::to_string(std::stoll(user->record) + 1);
+                return t.putUser(*user);
+            }));
+        }
+    });
+    std::optional<UserRow> user;
+    ASSERT_TRUE(b->read([&](Reader& r) { return r.user("shared", user); }));
+    ASSERT_TRUE(user);
+    EXPECT_EQ(user->record, "80");
+}
+
+TEST_F(PostgresStoreTest, CountersAddUpOverProcessesAndFailedWrites) {
+    auto a = open();
+    auto b = open();
+    ASSERT_TRUE(a && b);
+    // 2 processes x 4 threads x 10 users; every third write of a thread
+    // fails after its change and must leave neither the user nor its count.
+    onStoreThreads({a.get(), b.get()}, 4, [&](size_t s, int t) {
+        Store& store = s == 0 ? *a : *b;
+        for (int i = 0; i < 10; ++i) {
+            std::string id = "u" + std::to_string(s) + "-" + std::to_string(t) + "-" + std::to_string(i);
+            bool fails = i % 3 == 2;
+            Status got = store.write([&](Transaction& tx) {
+                Status put = tx.putUser(pgUserRow(id));
+                if (put) put = tx.setProfile(id, "\"abcdef\"", 6);
+                bool raised = false;
+                if (put) put = tx.raiseScore(id, 100 + i, raised);
+                return fails ? Status::failure("refused on purpose") : put;
+            });
+            EXPECT_EQ(got.ok(), !fails) << id << ": " << got.reason();
+        }
+    });
+    // 7 of every 10 writes kept: 56 users, 56 profiles of 6 bytes, 56 scores.
+    long long users = 0, bytes = 0, board = 0;
+    ASSERT_TRUE(b->read([&](Reader& r) {
+        Status s = r.userCount(users);
+        if (s) s = r.profileBytes(bytes);
+        return s ? r.leaderboardSize(board) : s;
+    }));
+    EXPECT_EQ(users, 56);
+    EXPECT_EQ(bytes, 336);
+    EXPECT_EQ(board, 56);
+    EXPECT_EQ(_db.query("SELECT count(*) FROM users"), "56");
+
+    // Counts seen inside a write include its own changes and its batch's.
+    long long inside = 0;
+    ASSERT_TRUE(a->write([&](Transaction& t) {
+        Status s = t.putUser(pgUserRow("one-more"));
+        if (s) s = t.setProfile("u0-0-0", "\"ab\"", 2);
+        if (s) s = t.userCount(inside);
+        long long profileBytes = 0;
+        if (s) s = t.profileBytes(profileBytes);
+        EXPECT_EQ(profileBytes, 332);
+        return s;
+    }));
+    EXPECT_EQ(inside, 57);
+    // Removing a user takes its profile's bytes from the count.
+    ASSERT_TRUE(b->write([](Transaction& t) { return t.removeUser("u0-0-1"); }));
+    ASSERT_TRUE(a->read([&](Reader& r) {
+        Status s = r.userCount(users);
+        return s ? r.profileBytes(bytes) : s;
+    }));
+    EXPECT_EQ(users, 56);
+    EXPECT_EQ(bytes, 326);
+}
+
+TEST_F(PostgresStoreTest, AWriteWhoseStatementFailedIsUndoneAloneInItsBatch) {
+    auto store = open();
+    ASSERT_TRUE(store);
+    ASSERT_TRUE(store->write([](Transaction& t) {
+        Status s = t.putUser(pgUserRow("owner"));
+        return s ? t.addSession({"token-taken", "owner", 1}) : s;
+    }));
+    // Many writes at once so that they share batches; each thread's second
+    // write reuses a session token, ignores the failure and reports success.
+    std::atomic<int> failures{0};
+    onStoreThreads({store.get()}, 8, [&](size_t, int t) {
+        for (int i = 0; i < 3; ++i) {
+            std::string id = "w" + std::to_string(t) + "-" + std::to_string(i);
+            Status s = store->write([&](Transaction& tx) {
+                Status put = tx.putUser(pgUserRow(id));
+                if (i == 1) tx.addSession({"token-taken", id, 2}).ok();
+                return put;
+            });
+            if (!s) ++failures;
+            EXPECT_EQ(s.ok(), i != 1) << id;
+        }
+    });
+    EXPECT_EQ(failures, 8);
+    EXPECT_EQ(pgUserCount(*store), 17);
+    std::string owner;
+    ASSERT_TRUE(store->read([&](Reader& r) { return r.sessionUser("token-taken", owner); }));
+    EXPECT_EQ(owner, "owner");
+    EXPECT_EQ(_db.query("SELECT count(*) FROM users WHERE id LIKE 'w%-1'"), "0");
+}
+
+TEST_F(PostgresStoreTest, AWalkOverEveryRowCrossesPagesAndStopsWhenAsked) {
+    auto store = open();
+    ASSERT_TRUE(store);
+    // More rows than one page of the cursor (500).
+    ASSERT_TRUE(store->write([](Transaction& t) {
+        Status s;
+        for (int i = 0; i < 1203 && s; ++i) {
+            char id[16];
+            std::snprintf(id, sizeof id, "p%05d", i);
+            s = t.putUser(pgUserRow(id));
+        }
+        return s;
+    }));
+    std::vector<std::string> seen;
+    ASSERT_TRUE(store->read([&](Reader& r) {
+        return r.eachUser([&](const UserRow& row) {
+            seen.push_back(row.id);
+            return true;
+        });
+    }));
+    ASSERT_EQ(seen.size(), 1203u);
+    EXPECT_EQ(seen.front(), "p00000");
+    EXPECT_EQ(seen[500], "p00500");
+    EXPECT_EQ(seen.back(), "p01202");
+
+    int visited = 0;
+    ASSERT_TRUE(store->read([&](Reader& r) { return r.eachUser([&](const UserRow&) { return ++visited < 10; }); }));
+    EXPECT_EQ(visited, 10);
+    // The walk left the connection fit for the next read.
+    EXPECT_EQ(pgUserCount(*store), 1203);
+}
+
+TEST_F(PostgresStoreTest, AClosedStoreRefusesReadsAndWrites) {
+    auto store = open();
+    ASSERT_TRUE(store);
+    std::vector<std::thread> writers;
+    std::atomic<int> ok{0};
+    for (int i = 0; i < 6; ++i) {
+        writers.emplace_back([&, i] {
+            if (store->write([&](Transaction& t) { return t.putUser(pgUserRow("c" + std::to_string(i))); })) ++ok;
+        });
+    }
+    for (auto& w : writers) w.join();
+    store->close();
+    EXPECT_EQ(ok, 6);
+    EXPECT_FALSE(store->write([](Transaction& t) { return t.putUser(pgUserRow("late")); }));
+    long long n = 0;
+    EXPECT_FALSE(store->read([&](Reader& r) { return r.userCount(n); }));
+    EXPECT_EQ(_db.query("SELECT count(*) FROM users"), "6");
+}
+
+} // namespace
+} // namespace gx::test

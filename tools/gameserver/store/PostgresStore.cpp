@@ -1,0 +1,761 @@
+#include "tools/gameserver/store/PostgresStore.h"
+
+#include "tools/gameserver/store/Schema.h"
+
+#include <libpq-fe.h>
+
+#include <algorithm>
+#include <climits>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <exception>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+#include <utility>
+
+namespace gameserver::store {
+// Its own namespace: the unity build compiles this file with the other
+// engine's, whose file-local names are alike.
+namespace postgres {
+namespace {
+
+using Params = std::vector<std::string>;
+
+// Every game server process takes this advisory lock while it brings the
+// schema up to date, so that two starting at once do not both migrate.
+const long long kMigrationLock = 0x7a68'5343'4845'4d41LL; // "zhSCHEMA"
+
+// Writes of one batch, at most; more wait for the next commit.
+const size_t kMaxBatch = 256;
+// Connections that serve reads at once; more readers wait for one.
+const size_t kMaxReaders = 16;
+// A write that lost a deadlock or a serialization check against another
+// process runs again in the next batch, this many times at most.
+const int kMaxAttempts = 3;
+
+struct ResultDeleter {
+    void operator()(PGresult* r) const { PQclear(r); }
+};
+using Result = std::unique_ptr<PGresult, ResultDeleter>;
+
+// The message of the last failure, on one line.
+std::string oneLine(const char* message) {
+    std::string s = message ? message : "";
+    while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
+    std::replace(s.begin(), s.end(), '\n', ' ');
+    return s.empty() ? std::string("database failure") : s;
+}
+
+long long number(const PGresult* r, int row, int col) {
+    if (PQgetisnull(r, row, col)) return 0;
+    return std::strtoll(PQgetvalue(r, row, col), nullptr, 10);
+}
+
+std::string text(const PGresult* r, int row, int col) {
+    return std::string(PQgetvalue(r, row, col), static_cast<size_t>(PQgetlength(r, row, col)));
+}
+
+std::string forUpdate(const char* sql) {
+    return std::string(sql) + schema::kLockRows;
+}
+
+// One libpq connection with the statements it has prepared. Used by one
+// thread at a time.
+class Connection {
+public:
+    static std::unique_ptr<Connection> open(const std::string& conninfo, std::string& error) {
+        // The connection string is the first value and may be a URI or
+        // key=value pairs; the name shown in pg_stat_activity is a fallback
+        // the string may override.
+        const char* keys[] = {"dbname", "fallback_application_name", nullptr};
+        const char* values[] = {conninfo.c_str(), "zombiehunt-server", nullptr};
+        PGconn* conn = PQconnectdbParams(keys, values, 1);
+        if (!conn || PQstatus(conn) != CONNECTION_OK) {
+            error = "cannot connect to the database: " + oneLine(conn ? PQerrorMessage(conn) : "out of memory");
+            PQfinish(conn);
+            return nullptr;
+        }
+        // CREATE ... IF NOT EXISTS and the like send notices; nobody reads them.
+        PQsetNoticeProcessor(
+            conn, [](void*, const char*) {}, nullptr);
+        return std::unique_ptr<Connection>(new Connection(conn));
+    }
+
+    ~Connection() { PQfinish(_conn); }
+
+    // Whether the server still answers; a broken connection is made again.
+    bool usable() {
+        if (PQstatus(_conn) == CONNECTION_OK) return true;
+        PQreset(_conn);
+        _prepared.clear();
+        return PQstatus(_conn) == CONNECTION_OK;
+    }
+
+    // A command without parameters or rows (BEGIN, SAVEPOINT, SET).
+    Status command(const char* sql) {
+        Result r;
+        return exec(sql, r);
+    }
+
+    // A statement without parameters, not prepared (cursors).
+    Status exec(const std::string& sql, Result& out) {
+        out.reset(PQexec(_conn, sql.c_str()));
+        return check(out.get());
+    }
+
+    // A prepared statement with text parameters; `affected` gets the rows a
+    // write changed.
+    Status run(const std::string& sql, const Params& params, Result& out, long long* affected = nullptr) {
+        auto found = _prepared.find(sql);
+        if (found == _prepared.end()) {
+            std::string name = "s" + std::to_string(_prepared.size());
+            Result prepared(PQprepare(_conn, name.c_str(), sql.c_str(), static_cast<int>(params.size()), nullptr));
+            Status s = check(prepared.get());
+            if (!s) return s;
+            found = _prepared.emplace(sql, std::move(name)).first;
+        }
+        std::vector<const char*> values;
+        values.reserve(params.size());
+        for (const auto& p : params) values.push_back(p.c_str());
+        out.reset(PQexecPrepared(_conn, found->second.c_str(), static_cast<int>(params.size()), values.data(), nullptr,
+                                 nullptr, 0));
+        Status s = check(out.get());
+        if (s && affected) {
+            const char* tuples = PQcmdTuples(out.get());
+            *affected = (tuples && *tuples) ? std::strtoll(tuples, nullptr, 10) : 0;
+        }
+        return s;
+    }
+
+    // Whether a statement since the last call lost a deadlock or a
+    // serialization check (another process's transaction won).
+    bool takeConflict() { return std::exchange(_conflict, false); }
+
+private:
+    explicit Connection(PGconn* conn) : _conn(conn) {}
+
+    Status check(const PGresult* r) {
+        ExecStatusType status = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+        if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return Status::success();
+        const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+        if (state && (std::strcmp(state, "40001") == 0 || std::strcmp(state, "40P01") == 0)) _conflict = true;
+        return Status::failure(oneLine(r ? PQresultErrorMessage(r) : PQerrorMessage(_conn)));
+    }
+
+    PGconn* _conn;
+    std::unordered_map<std::string, std::string> _prepared; // SQL -> statement name
+    bool _conflict = false;
+};
+
+// Reads and writes on one connection inside its transaction. In a write the
+// user lookups lock their rows (FOR UPDATE), and the counters in "totals"
+// are changed only when the batch commits, all together and in one order:
+// the rows every writer touches are then locked last and for the shortest
+// time, and two processes never wait on each other's counters in a cycle.
+class PgTransaction final : public Transaction {
+public:
+    PgTransaction(Connection& conn, bool writing) : _conn(conn), _writing(writing) {}
+
+    // A write's changes to the counters: kept when it succeeds, dropped when
+    // it is undone.
+    void beginWork() {
+        _work.clear();
+        _failed = false;
+    }
+    void keepWork() {
+        for (const auto& [name, delta] : _work) _batch[name] += delta;
+        _work.clear();
+    }
+    // After the rollback to the write's savepoint the transaction takes
+    // statements again.
+    void dropWork() {
+        _work.clear();
+        _failed = false;
+    }
+    bool statementFailed() const { return _failed; }
+    const std::string& failure() const { return _failure; }
+
+    // The batch's counters, written once all of its writes ran.
+    Status applyTotals() {
+        for (const auto& [name, delta] : _batch) {
+            if (delta == 0) continue;
+            Result r;
+            Status s = run(schema::kAddTotal, {name, std::to_string(delta)}, r);
+            if (!s) return s;
+        }
+        _batch.clear();
+        return Status::success();
+    }
+
+    Status user(const std::string& id, std::optional<UserRow>& out) override {
+        return userBy(schema::kSelectUser, id, out);
+    }
+    Status userByAccessToken(const std::string& accessToken, std::optional<UserRow>& out) override {
+        return userBy(schema::kSelectUserByAccessToken, accessToken, out);
+    }
+    Status userByBindId(const std::string& bindId, std::optional<UserRow>& out) override {
+        if (bindId.empty()) {
+            out.reset();
+            return Status::success();
+        }
+        return userBy(schema::kSelectUserByBindId, bindId, out);
+    }
+    Status userCount(long long& out) override { return total(schema::kTotalUsers, out); }
+    Status usersSeenBefore(long long unboundBefore, long long boundBefore, const std::string& except, long long limit,
+                           std::vector<std::string>& out) override {
+        out.clear();
+        Result r;
+        Status s = run(schema::kSelectUsersSeenBefore,
+                       {std::to_string(unboundBefore), std::to_string(boundBefore), except, std::to_string(limit)}, r);
+        if (!s) return s;
+        for (int i = 0; i < PQntuples(r.get()); ++i) out.push_back(text(r.get(), i, 0));
+        return s;
+    }
+
+    Status sessionUser(const std::string& token, std::string& userId) override {
+        userId.clear();
+        Result r;
+        Status s = run(schema::kSelectSessionUser, {token}, r);
+        if (s && PQntuples(r.get()) > 0) userId = text(r.get(), 0, 0);
+        return s;
+    }
+    Status sessionsOf(const std::string& userId, std::vector<std::string>& out) override {
+        out.clear();
+        Result r;
+        Status s = run(schema::kSelectSessionsOf, {userId}, r);
+        if (!s) return s;
+        for (int i = 0; i < PQntuples(r.get()); ++i) out.push_back(text(r.get(), i, 0));
+        return s;
+    }
+
+    Status profile(const std::string& userId, std::optional<std::string>& literal) override {
+        literal.reset();
+        Result r;
+        Status s = run(schema::kSelectProfile, {userId}, r);
+        if (s && PQntuples(r.get()) > 0) literal = text(r.get(), 0, 0);
+        return s;
+    }
+    Status profileBytes(long long& out) override { return total(schema::kTotalProfileBytes, out); }
+
+    Status order(const std::string& userId, const std::string& orderId, std::optional<OrderRow>& out) override {
+        out.reset();
+        Result r;
+        Status s = run(schema::kSelectOrder, {userId, orderId}, r);
+        if (s && PQntuples(r.get()) > 0) {
+            OrderRow row;
+            row.userId = userId;
+            row.orderId = orderId;
+            row.kind = text(r.get(), 0, 0);
+            row.item = text(r.get(), 0, 1);
+            row.amount = number(r.get(), 0, 2);
+            row.ts = text(r.get(), 0, 3);
+            out = std::move(row);
+        }
+        return s;
+    }
+    Status orderCount(const std::string& userId, long long& out) override {
+        return single(schema::kCountOrders, {userId}, out);
+    }
+
+    Status score(const std::string& player, std::optional<long long>& out) override {
+        out.reset();
+        Result r;
+        Status s = run(schema::kSelectScore, {player}, r);
+        if (s && PQntuples(r.get()) > 0) out = number(r.get(), 0, 0);
+        return s;
+    }
+    Status scoresAbove(long long score, long long& out) override {
+        return single(schema::kCountScoresAbove, {std::to_string(score)}, out);
+    }
+    Status leaderboardSize(long long& out) override { return total(schema::kTotalLeaderboard, out); }
+
+    Status stateBytes(long long& out) override {
+        // The game's tables with their indexes and out-of-line values, in the
+        // schema the connection works in.
+        static const char* const kSql =
+            "SELECT coalesce(sum(pg_total_relation_size(c.oid)), 0)::bigint FROM pg_class c "
+            "JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = current_schema() AND c.relkind = 'r' "
+            "AND c.relname IN ('users', 'sessions', 'orders', 'profiles', 'leaderboard', 'totals', "
+            "'schema_version')";
+        return single(kSql, {}, out);
+    }
+
+    Status eachUser(const std::function<bool(const UserRow&)>& visit) override {
+        return each(schema::kSelectEachUser, [&](const PGresult* r, int i) {
+            UserRow row{text(r, i, 0), text(r, i, 1), text(r, i, 2), number(r, i, 3), text(r, i, 4)};
+            return visit(row);
+        });
+    }
+    Status eachSession(const std::function<bool(const SessionRow&)>& visit) override {
+        return each(schema::kSelectEachSession, [&](const PGresult* r, int i) {
+            SessionRow row{text(r, i, 0), text(r, i, 1), number(r, i, 2)};
+            return visit(row);
+        });
+    }
+    Status eachOrder(const std::function<bool(const OrderRow&)>& visit) override {
+        return each(schema::kSelectEachOrder, [&](const PGresult* r, int i) {
+            OrderRow row{text(r, i, 0), text(r, i, 1), text(r, i, 2), text(r, i, 3), number(r, i, 4), text(r, i, 5)};
+            return visit(row);
+        });
+    }
+    Status eachProfile(const std::function<bool(const std::string&, const std::string&)>& visit) override {
+        return each(schema::kSelectEachProfile,
+                    [&](const PGresult* r, int i) { return visit(text(r, i, 0), text(r, i, 1)); });
+    }
+    Status eachScore(const std::function<bool(const ScoreRow&)>& visit) override {
+        return each(schema::kSelectEachScore, [&](const PGresult* r, int i) {
+            ScoreRow row{text(r, i, 0), number(r, i, 1)};
+            return visit(row);
+        });
+    }
+
+    Status putUser(const UserRow& row) override {
+        Params params{row.id, row.accessToken, row.bindId, std::to_string(row.lastSeen), row.record};
+        Result r;
+        long long added = 0;
+        Status s = run(schema::kInsertUser, params, r, &added);
+        if (!s) return s;
+        if (added > 0) {
+            _work[schema::kTotalUsers] += 1;
+            return s;
+        }
+        return run(schema::kUpdateUser, params, r);
+    }
+    Status removeUser(const std::string& id) override {
+        Result r;
+        Status s = removeProfile(id);
+        if (s) s = run(schema::kDeleteSessionsOf, {id}, r);
+        if (s) s = run(schema::kDeleteOrdersOf, {id}, r);
+        long long removed = 0;
+        if (s) s = run(schema::kDeleteUser, {id}, r, &removed);
+        if (s && removed > 0) _work[schema::kTotalUsers] -= removed;
+        return s;
+    }
+
+    Status addSession(const SessionRow& row) override {
+        Result r;
+        return run(schema::kInsertSession, {row.token, row.userId, std::to_string(row.created)}, r);
+    }
+    Status removeSession(const std::string& token) override {
+        Result r;
+        return run(schema::kDeleteSession, {token}, r);
+    }
+
+    Status addOrder(const OrderRow& row, bool& added) override {
+        // One statement: a second process inserting the same key waits for
+        // the first one's commit and then inserts nothing.
+        Result r;
+        long long n = 0;
+        Status s = run(schema::kInsertOrder,
+                       {row.userId, row.orderId, row.kind, row.item, std::to_string(row.amount), row.ts}, r, &n);
+        added = s && n > 0;
+        return s;
+    }
+
+    Status setProfile(const std::string& userId, const std::string& literal, long long bytes) override {
+        long long before = 0;
+        Status s = storedProfileBytes(userId, before);
+        if (!s) return s;
+        Result r;
+        s = run(schema::kUpsertProfile, {userId, literal, std::to_string(bytes)}, r);
+        if (s) _work[schema::kTotalProfileBytes] += bytes - before;
+        return s;
+    }
+    Status removeProfile(const std::string& userId) override {
+        long long before = 0;
+        Status s = storedProfileBytes(userId, before);
+        if (!s) return s;
+        Result r;
+        long long removed = 0;
+        s = run(schema::kDeleteProfile, {userId}, r, &removed);
+        if (s && removed > 0) _work[schema::kTotalProfileBytes] -= before;
+        return s;
+    }
+
+    Status raiseScore(const std::string& player, long long score, bool& raised) override {
+        raised = false;
+        Result r;
+        long long n = 0;
+        Status s = run(schema::kInsertScore, {player, std::to_string(score)}, r, &n);
+        if (!s) return s;
+        if (n > 0) {
+            raised = true;
+            _work[schema::kTotalLeaderboard] += 1;
+            return s;
+        }
+        s = run(schema::kRaiseScore, {player, std::to_string(score)}, r, &n);
+        raised = s && n > 0;
+        return s;
+    }
+    Status putScore(const ScoreRow& row) override {
+        Result r;
+        long long n = 0;
+        Status s = run(schema::kInsertScore, {row.player, std::to_string(row.score)}, r, &n);
+        if (!s) return s;
+        if (n > 0) {
+            _work[schema::kTotalLeaderboard] += 1;
+            return s;
+        }
+        return run(schema::kSetScore, {row.player, std::to_string(row.score)}, r);
+    }
+
+private:
+    Status run(const std::string& sql, const Params& params, Result& r, long long* affected = nullptr,
+               bool prepared = true) {
+        if (_failed) {
+            // The transaction refuses everything after a failed statement.
+            return Status::failure(_failure);
+        }
+        Status s = prepared ? _conn.run(sql, params, r, affected) : _conn.exec(sql, r);
+        if (!s) {
+            _failed = true;
+            _failure = s.reason();
+        }
+        return s;
+    }
+
+    Status single(const std::string& sql, const Params& params, long long& out) {
+        out = 0;
+        Result r;
+        Status s = run(sql, params, r);
+        if (s && PQntuples(r.get()) > 0) out = number(r.get(), 0, 0);
+        return s;
+    }
+
+    Status total(const char* name, long long& out) {
+        Status s = single(schema::kSelectTotal, {name}, out);
+        if (s && _writing) {
+            auto inBatch = _batch.find(name);
+            if (inBatch != _batch.end()) out += inBatch->second;
+            auto inWork = _work.find(name);
+            if (inWork != _work.end()) out += inWork->second;
+        }
+        return s;
+    }
+
+    Status userBy(const char* sql, const std::string& key, std::optional<UserRow>& out) {
+        out.reset();
+        Result r;
+        Status s = run(_writing ? forUpdate(sql) : std::string(sql), {key}, r);
+        if (s && PQntuples(r.get()) > 0) {
+            const PGresult* p = r.get();
+            out = UserRow{text(p, 0, 0), text(p, 0, 1), text(p, 0, 2), number(p, 0, 3), text(p, 0, 4)};
+        }
+        return s;
+    }
+
+    Status storedProfileBytes(const std::string& userId, long long& out) {
+        return single(forUpdate(schema::kSelectProfileBytes), {userId}, out);
+    }
+
+    // Walks a whole table through a cursor, a few hundred rows at a time:
+    // an export holds one page of rows, never the table.
+    Status each(const char* sql, const std::function<bool(const PGresult*, int)>& visit) {
+        Result r;
+        Status s = run(std::string("DECLARE walk NO SCROLL CURSOR FOR ") + sql, {}, r, nullptr, false);
+        if (!s) return s;
+        bool more = true;
+        while (s && more) {
+            s = run("FETCH 500 FROM walk", {}, r, nullptr, false);
+            if (!s) break;
+            int n = PQntuples(r.get());
+            if (n == 0) break;
+            for (int i = 0; i < n && more; ++i) more = visit(r.get(), i);
+        }
+        if (s) s = run("CLOSE walk", {}, r, nullptr, false);
+        return s;
+    }
+
+    Connection& _conn;
+    bool _writing;
+    std::map<std::string, long long> _work;  // counters changed by the write under way
+    std::map<std::string, long long> _batch; // ... by the batch's writes kept so far
+    bool _failed = false;
+    std::string _failure;
+};
+
+class PostgresStore final : public Store {
+public:
+    PostgresStore(std::string conninfo, std::unique_ptr<Connection> writer)
+        : _conninfo(std::move(conninfo)), _writer(std::move(writer)) {
+        _writerThread = std::thread([this] { writeLoop(); });
+    }
+    ~PostgresStore() override { close(); }
+
+    const char* engine() const override { return "postgresql"; }
+
+    Status read(const std::function<Status(Reader&)>& work) override {
+        std::unique_ptr<Connection> conn;
+        Status s = takeReader(conn);
+        if (!s) return s;
+        // One snapshot for the whole call, which never waits for a writer.
+        s = conn->command("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+        if (s) {
+            PgTransaction tx(*conn, false);
+            try {
+                s = work(tx);
+            } catch (const std::exception& e) {
+                s = Status::failure(std::string("read failed: ") + e.what());
+            }
+            Status end = conn->command(tx.statementFailed() ? "ROLLBACK" : "COMMIT");
+            if (s && tx.statementFailed()) s = Status::failure(tx.failure());
+            if (s && !end) s = end;
+        }
+        giveReader(std::move(conn));
+        return s;
+    }
+
+    Status write(const std::function<Status(Transaction&)>& work) override {
+        Pending pending;
+        pending.work = &work;
+        std::unique_lock<std::mutex> lock(_mutex);
+        if (_closing) return Status::failure("the store is closed");
+        _queue.push_back(&pending);
+        _wake.notify_one();
+        _done.wait(lock, [&] { return pending.done; });
+        return pending.result;
+    }
+
+    void close() override {
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            if (_closing && !_writerThread.joinable()) return;
+            _closing = true;
+            _wake.notify_all();
+        }
+        if (_writerThread.joinable()) _writerThread.join();
+        std::lock_guard<std::mutex> lock(_poolMutex);
+        _poolClosed = true;
+        _idle.clear();
+        _writer.reset();
+    }
+
+private:
+    struct Pending {
+        const std::function<Status(Transaction&)>* work = nullptr;
+        Status result;
+        bool done = false;
+        int attempts = 0;
+    };
+
+    Status takeReader(std::unique_ptr<Connection>& conn) {
+        std::unique_lock<std::mutex> lock(_poolMutex);
+        _poolFree.wait(lock, [&] { return _poolClosed || !_idle.empty() || _readers < kMaxReaders; });
+        if (_poolClosed) return Status::failure("the store is closed");
+        if (!_idle.empty()) {
+            conn = std::move(_idle.back());
+            _idle.pop_back();
+            lock.unlock();
+            if (!conn->usable()) {
+                giveReader(std::move(conn));
+                return Status::failure("the database connection was lost");
+            }
+            return Status::success();
+        }
+        ++_readers;
+        lock.unlock();
+        std::string error;
+        conn = Connection::open(_conninfo, error);
+        if (!conn) {
+            std::lock_guard<std::mutex> relock(_poolMutex);
+            --_readers;
+            _poolFree.notify_one();
+            return Status::failure(error);
+        }
+        return Status::success();
+    }
+
+    void giveReader(std::unique_ptr<Connection> conn) {
+        std::lock_guard<std::mutex> lock(_poolMutex);
+        if (_poolClosed) {
+            --_readers;
+        } else {
+            _idle.push_back(std::move(conn));
+        }
+        _poolFree.notify_one();
+    }
+
+    void writeLoop() {
+        std::unique_lock<std::mutex> lock(_mutex);
+        for (;;) {
+            _wake.wait(lock, [&] { return _closing || !_queue.empty(); });
+            if (_queue.empty()) return; // closing with nothing left to write
+            std::vector<Pending*> batch;
+            while (!_queue.empty() && batch.size() < kMaxBatch) {
+                batch.push_back(_queue.front());
+                _queue.pop_front();
+            }
+            lock.unlock();
+            std::vector<Pending*> again = runBatch(batch);
+            lock.lock();
+            // Writes that lost to another process go first in the next batch.
+            for (auto it = again.rbegin(); it != again.rend(); ++it) _queue.push_front(*it);
+            _done.notify_all();
+        }
+    }
+
+    // Runs the writes in one transaction and settles each one's result;
+    // returns those to run again.
+    std::vector<Pending*> runBatch(const std::vector<Pending*>& batch) {
+        std::vector<Pending*> again;
+        auto failAll = [&](const Status& s) {
+            for (Pending* p : batch) p->result = s;
+        };
+        if (!_writer->usable()) {
+            failAll(Status::failure("the database connection was lost"));
+            settle(batch);
+            return again;
+        }
+        Status begun = _writer->command("BEGIN");
+        if (!begun) {
+            failAll(begun);
+            settle(batch);
+            return again;
+        }
+        PgTransaction tx(*_writer, true);
+        std::vector<Pending*> kept;
+        std::vector<Pending*> settled;
+        Status healthy; // the transaction still takes statements
+        for (Pending* p : batch) {
+            if (!healthy) {
+                p->result = healthy;
+                settled.push_back(p);
+                continue;
+            }
+            healthy = _writer->command("SAVEPOINT work");
+            if (!healthy) {
+                p->result = healthy;
+                settled.push_back(p);
+                continue;
+            }
+            tx.beginWork();
+            Status s;
+            try {
+                s = (*p->work)(tx);
+            } catch (const std::exception& e) {
+                s = Status::failure(std::string("write failed: ") + e.what());
+            }
+            // A statement that failed spoils the transaction even when the
+            // write went on regardless.
+            if (s && tx.statementFailed()) s = Status::failure(tx.failure());
+            if (s) {
+                Status released = _writer->command("RELEASE SAVEPOINT work");
+                if (released) {
+                    tx.keepWork();
+                    kept.push_back(p);
+                    continue;
+                }
+                s = released;
+            }
+            tx.dropWork();
+            healthy = _writer->command("ROLLBACK TO SAVEPOINT work");
+            if (_writer->takeConflict() && ++p->attempts < kMaxAttempts) {
+                again.push_back(p);
+            } else {
+                p->result = s;
+                settled.push_back(p);
+            }
+        }
+        Status committed = healthy;
+        if (committed) committed = tx.applyTotals();
+        if (committed) {
+            committed = _writer->command("COMMIT");
+        } else {
+            _writer->command("ROLLBACK").ok();
+        }
+        for (Pending* p : kept) p->result = committed;
+        if (!committed && _writer->takeConflict()) {
+            // The commit itself lost to another process: nothing of the
+            // batch stayed, and its writes may run again.
+            for (Pending* p : kept) {
+                if (++p->attempts < kMaxAttempts)
+                    again.push_back(p);
+                else
+                    settled.push_back(p);
+            }
+        } else {
+            settled.insert(settled.end(), kept.begin(), kept.end());
+        }
+        settle(settled);
+        return again;
+    }
+
+    void settle(const std::vector<Pending*>& done) {
+        std::lock_guard<std::mutex> lock(_mutex);
+        for (Pending* p : done) p->done = true;
+    }
+
+    const std::string _conninfo;
+    std::unique_ptr<Connection> _writer;
+
+    std::mutex _mutex;
+    std::condition_variable _wake; // the writer: work queued or closing
+    std::condition_variable _done; // callers: a batch settled
+    std::deque<Pending*> _queue;
+    bool _closing = false;
+    std::thread _writerThread;
+
+    std::mutex _poolMutex;
+    std::condition_variable _poolFree;
+    std::vector<std::unique_ptr<Connection>> _idle;
+    size_t _readers = 0; // open reading connections, idle or in use
+    bool _poolClosed = false;
+};
+
+// Brings the database to the latest schema, one process at a time.
+Status migrate(Connection& conn) {
+    Result r;
+    Status s = conn.run("SELECT pg_advisory_lock($1)", {std::to_string(kMigrationLock)}, r);
+    if (!s) return s;
+    auto unlock = [&] {
+        Result u;
+        conn.run("SELECT pg_advisory_unlock($1)", {std::to_string(kMigrationLock)}, u).ok();
+    };
+    s = conn.command(schema::kCreateVersionTable);
+    long long version = 0;
+    if (s) s = conn.run(schema::kSelectVersion, {}, r);
+    if (s && PQntuples(r.get()) > 0) version = number(r.get(), 0, 0);
+    if (s && version > schema::latestVersion()) {
+        s = Status::failure("the database has schema version " + std::to_string(version) +
+                            ", newer than this server's " + std::to_string(schema::latestVersion()));
+    }
+    for (const auto& m : schema::migrations()) {
+        if (!s) break;
+        if (m.version <= version) continue;
+        s = conn.command("BEGIN");
+        for (const char* statement : m.statements) {
+            if (s) s = conn.command(statement);
+        }
+        if (s) s = conn.run(schema::kInsertVersion, {std::to_string(m.version)}, r);
+        if (s) {
+            s = conn.command("COMMIT");
+        } else {
+            conn.command("ROLLBACK").ok();
+        }
+    }
+    unlock();
+    return s;
+}
+
+} // namespace
+} // namespace postgres
+
+std::unique_ptr<Store> openPostgresStore(const std::string& conninfo, std::string& error) {
+    auto conn = postgres::Connection::open(conninfo, error);
+    if (!conn) return nullptr;
+    Status s = postgres::migrate(*conn);
+    // A lock held by a process that hangs ends a write with an error instead
+    // of holding up the batch for ever.
+    if (s) s = conn->command("SET lock_timeout = '10s'");
+    if (!s) {
+        error = "cannot prepare the database: " + s.reason();
+        return nullptr;
+    }
+    return std::make_unique<postgres::PostgresStore>(conninfo, std::move(conn));
+}
+
+} // namespace gameserver::store
