@@ -1,10 +1,11 @@
 #pragma once
 // The local game server: every request of the game's server client, the
-// leaderboard and the advertising-limits file, over HTTP on 127.0.0.1.
-// Accounts, sessions, profiles and the leaderboard live in a JSON state file
-// and a log of changes beside it: a change is answered once its log line is
-// on disk, and lines written together share one flush; prices and rewards come
-// from a rules file (built-in defaults otherwise). The server clock is the
+// leaderboard and the advertising-limits file, over HTTP (127.0.0.1 unless
+// told otherwise). Accounts, sessions, profiles, orders and the leaderboard
+// are rows of a database (an SQLite file, or a PostgreSQL server several
+// processes may share): a change is answered once it is committed, and
+// changes made together share one commit; prices and rewards come from a
+// rules file (built-in defaults otherwise). The server clock is the
 // machine's clock plus an offset, shown in China time (UTC+8).
 
 #include <chrono>
@@ -15,6 +16,10 @@
 
 namespace gameserver {
 
+namespace store {
+class Store;
+}
+
 // The leaderboard salt built into the game; a setting may replace it.
 extern const char* const kDefaultLeaderboardSalt;
 
@@ -22,27 +27,28 @@ extern const char* const kDefaultLeaderboardSalt;
 extern const char* const kAdLimitsPath;
 
 struct ServerOptions {
-    uint16_t port = 0;     // 0: pick a free port
-    std::string stateFile; // "" keeps the state in memory only
+    uint16_t port = 0;                       // 0: pick a free port
+    std::string listenAddress = "127.0.0.1"; // an IPv4 address, or "0.0.0.0" for every one
+    // The SQLite database file ("" : a temporary one, removed at the stop).
+    // A state file of an older server found there is imported once and kept
+    // aside (see StateImport.h).
+    std::string stateFile;
+    // A PostgreSQL connection string; when set, the state is kept there
+    // instead of in `stateFile`.
+    std::string database;
     std::string rulesFile; // "" uses the built-in rules
     long long clockOffsetSeconds = 0;
     std::string leaderboardSalt = kDefaultLeaderboardSalt;
     std::string tlsCertFile; // PEM; both files or none
     std::string tlsKeyFile;
     std::function<void(const std::string&)> log; // one line per request, no secrets
-    // Called with the base address once the server listens, before it reads
-    // the state; until the state is read every request is answered 503
+    // Called with the base address once the server listens, before it opens
+    // the database; until it is open every request is answered 503
     // "starting" with a Retry-After.
     std::function<void(const std::string&)> listening;
     // Called with the path of every request once it is served and logged,
     // before its reply is sent (the thread waits while it runs).
     std::function<void(const std::string&)> beforeReply;
-    // Called by the snapshot writer after each user it writes to the state
-    // file, without any lock (a test holds a snapshot under way with it).
-    std::function<void()> snapshotPiece;
-    // The state file is written again once its log passes this many bytes
-    // (0: 8 MiB or twice the state file, whichever is more).
-    size_t snapshotLogBytes = 0;
     // Serving many peers, some slow or hostile.
     size_t maxConnections = 1000;                    // more are answered 503 and closed
     unsigned workers = 64;                           // threads that run requests
@@ -62,21 +68,22 @@ public:
     GameServer(const GameServer&) = delete;
     GameServer& operator=(const GameServer&) = delete;
 
-    // Loads the rules, listens, then reads the state (answering "starting"
-    // meanwhile); returns once the state is read. False with a reason when a
-    // file cannot be read or the port cannot be bound.
+    // Loads the rules, listens, then opens the database (answering
+    // "starting" meanwhile); returns once it is open. False with a reason
+    // when a file cannot be read, the database cannot be used or the port
+    // cannot be bound.
     bool start(std::string* error = nullptr);
+    // Answers the requests already read (their changes committed), then
+    // closes the database.
     void stop();
-    // As stop(), for a process about to end without freeing the state: a
-    // snapshot under way is left to the exit instead of waited for (the logs
-    // hold every change acknowledged, and the next start removes what it
-    // left). Nothing but the destructor may follow.
+    // As stop(): every change is committed before it is answered, so a
+    // process may end right after it.
     void stopForExit();
-    // The state is read and requests are served.
+    // The database is open and requests are served.
     bool ready() const;
 
     uint16_t port() const;
-    // "http://127.0.0.1:<port>" (https with TLS), without a trailing slash.
+    // "http://<address>:<port>" (https with TLS), without a trailing slash.
     std::string baseUrl() const;
 
     void setClockOffset(long long seconds);
@@ -86,6 +93,13 @@ private:
     struct Impl;
     std::unique_ptr<Impl> _impl;
 };
+
+// Opens the database the options name: PostgreSQL (`database`), the SQLite
+// file (`stateFile`; an older server's state there imported first, `say`
+// told so), or a new temporary SQLite file whose path goes to `temporary`.
+// Null with a reason when it cannot be used.
+std::unique_ptr<store::Store> openStore(const ServerOptions& options, std::string& temporary,
+                                        const std::function<void(const std::string&)>& say, std::string& error);
 
 // SHA-256 of "player&score&nonce&salt" as 64 lower-case hexadecimal digits:
 // the digest a leaderboard submission carries.

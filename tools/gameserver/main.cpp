@@ -1,13 +1,15 @@
-// zombiehunt-server: the local game server as a program. It listens on
-// 127.0.0.1 only, at once, and answers "starting" until its state is read;
-// it runs until SIGINT or SIGTERM. Then it stops taking connections, answers
-// the requests already read within about a second, writes a small state
-// whole (a larger one stays with its log, which holds every change
-// acknowledged) and ends without freeing the state: freeing hundreds of
-// megabytes of records would take seconds and save nothing.
+// zombiehunt-server: the local game server as a program. It listens (on
+// 127.0.0.1 unless told otherwise) at once and answers "starting" until its
+// database is open; it runs until SIGINT or SIGTERM. Then it stops taking
+// connections, answers the requests already read within about a second and
+// ends: every change it answered is committed already.
+// With --export or --import it moves the state to or from a JSON file and
+// ends, without serving.
 
 #include "tools/gameserver/GameServer.h"
 #include "tools/gameserver/Rules.h"
+#include "tools/gameserver/StateImport.h"
+#include "tools/gameserver/store/Store.h"
 
 #include <malloc.h>
 
@@ -27,10 +29,16 @@
 namespace {
 
 const char* const kUsage = "usage: zombiehunt-server [options]\n"
-                           "  --port N              port on 127.0.0.1 (default 0: a free port, printed at start)\n"
-                           "  --state FILE          JSON file with accounts, sessions, profiles and the leaderboard,\n"
-                           "                        and FILE.log beside it with the changes since (default: kept\n"
-                           "                        in memory only)\n"
+                           "  --port N              port to listen on (default 0: a free port, printed at start)\n"
+                           "  --listen ADDRESS      IPv4 address to listen on (default 127.0.0.1; 0.0.0.0: every one)\n"
+                           "  --state FILE          SQLite database with accounts, sessions, profiles, orders and\n"
+                           "                        the leaderboard, made when missing; an older server's state\n"
+                           "                        file (and its log) there is imported once and kept aside\n"
+                           "                        (default: a temporary database, removed at the end)\n"
+                           "  --database CONNINFO   keep the state in PostgreSQL instead (postgresql://... or\n"
+                           "                        \"host=... dbname=...\"); servers on one database share it\n"
+                           "  --export FILE         write the whole state to FILE as JSON and exit\n"
+                           "  --import FILE         read a JSON state (an export, or an older state file) and exit\n"
                            "  --rules FILE          JSON file with prices and rewards (default: the built-in rules)\n"
                            "  --clock-offset S      seconds added to the server clock (may be negative)\n"
                            "  --tls-cert FILE       serve https with this PEM certificate ...\n"
@@ -66,6 +74,7 @@ int main(int argc, char** argv) {
     mallopt(M_TRIM_THRESHOLD, 8 << 20);
     gameserver::ServerOptions options;
     bool quiet = false;
+    std::string exportFile, importFile;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         auto value = [&](const char* name) -> const char* {
@@ -87,6 +96,14 @@ int main(int argc, char** argv) {
             options.port = static_cast<uint16_t>(n);
         } else if (arg == "--state") {
             options.stateFile = value("--state");
+        } else if (arg == "--database") {
+            options.database = value("--database");
+        } else if (arg == "--listen") {
+            options.listenAddress = value("--listen");
+        } else if (arg == "--export") {
+            exportFile = value("--export");
+        } else if (arg == "--import") {
+            importFile = value("--import");
         } else if (arg == "--rules") {
             options.rulesFile = value("--rules");
         } else if (arg == "--clock-offset") {
@@ -122,6 +139,33 @@ int main(int argc, char** argv) {
         }
     }
     if (const char* salt = std::getenv("ZOMBIEHUNT_LEADERBOARD_SALT"); salt && *salt) options.leaderboardSalt = salt;
+    if (!options.database.empty() && !options.stateFile.empty()) {
+        std::fprintf(stderr, "--state and --database name two places for one state: give one\n");
+        return 2;
+    }
+    if (!exportFile.empty() || !importFile.empty()) {
+        if (!exportFile.empty() && !importFile.empty()) {
+            std::fprintf(stderr, "--export and --import are run one at a time\n");
+            return 2;
+        }
+        if (options.database.empty() && options.stateFile.empty()) {
+            std::fprintf(stderr, "--export and --import need --state or --database\n");
+            return 2;
+        }
+        std::string temporary, error;
+        auto db = gameserver::openStore(
+            options, temporary, [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }, error);
+        const bool ok = db && (exportFile.empty() ? gameserver::importState(*db, importFile, error)
+                                                  : gameserver::exportState(*db, exportFile, error));
+        if (db) db->close();
+        if (!ok) {
+            std::fprintf(stderr, "zombiehunt-server: %s\n", error.c_str());
+            return 1;
+        }
+        std::printf("zombiehunt-server: %s %s\n", exportFile.empty() ? "imported" : "exported",
+                    (exportFile.empty() ? importFile : exportFile).c_str());
+        return 0;
+    }
     if (!quiet) {
         options.log = [](const std::string& line) {
             char stamp[32];
@@ -157,8 +201,9 @@ int main(int argc, char** argv) {
     });
     int sig = 0;
     sigwait(&stopSignals, &sig);
-    // Every change is answered only once it is on disk: ending at any point
-    // loses nothing acknowledged. Before the state is read nothing was.
+    // Every change is answered only once it is committed: ending at any
+    // point loses nothing acknowledged. Before the database is open nothing
+    // was.
     if (server.ready()) {
         starter.join();
         server.stopForExit();

@@ -76,8 +76,9 @@ const char* const kSelectEachOrder =
 
 const char* const kSelectProfile = "SELECT literal FROM profiles WHERE user_id = $1";
 const char* const kSelectProfileBytes = "SELECT bytes FROM profiles WHERE user_id = $1";
-const char* const kUpsertProfile = "INSERT INTO profiles (user_id, literal, bytes) VALUES ($1, $2, $3) "
-                                   "ON CONFLICT (user_id) DO UPDATE SET literal = excluded.literal, bytes = excluded.bytes";
+const char* const kUpsertProfile =
+    "INSERT INTO profiles (user_id, literal, bytes) VALUES ($1, $2, $3) "
+    "ON CONFLICT (user_id) DO UPDATE SET literal = excluded.literal, bytes = excluded.bytes";
 const char* const kDeleteProfile = "DELETE FROM profiles WHERE user_id = $1";
 const char* const kSelectEachProfile = "SELECT user_id, literal FROM profiles ORDER BY user_id";
 

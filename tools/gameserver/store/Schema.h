@@ -41,7 +41,7 @@ extern const char* const kAddTotal;    // $1 name, $2 amount added (may be negat
 
 // Users. The select statements give id, access_token, bind_id, last_seen,
 // record. PostgreSQL appends kLockRows inside a write.
-extern const char* const kLockRows; // " FOR UPDATE"
+extern const char* const kLockRows;                // " FOR UPDATE"
 extern const char* const kSelectUser;              // $1 id
 extern const char* const kSelectUserByAccessToken; // $1 access token
 extern const char* const kSelectUserByBindId;      // $1 bind id (never "")
@@ -78,11 +78,11 @@ extern const char* const kDeleteProfile;      // $1 user id
 extern const char* const kSelectEachProfile;  // user_id, literal
 
 // The leaderboard: player, score, with an index on the score.
-extern const char* const kSelectScore;        // $1 player -> score
-extern const char* const kCountScoresAbove;   // $1 score -> count
-extern const char* const kInsertScore;        // $1 player, $2 score; changes no row when the player is there
-extern const char* const kRaiseScore;         // $1 player, $2 score; changes the row only when higher
-extern const char* const kSetScore;           // $1 player, $2 score; by player
+extern const char* const kSelectScore;      // $1 player -> score
+extern const char* const kCountScoresAbove; // $1 score -> count
+extern const char* const kInsertScore;      // $1 player, $2 score; changes no row when the player is there
+extern const char* const kRaiseScore;       // $1 player, $2 score; changes the row only when higher
+extern const char* const kSetScore;         // $1 player, $2 score; by player
 extern const char* const kSelectEachScore;
 
 } // namespace gameserver::store::schema

@@ -58,9 +58,9 @@ private:
 struct UserRow {
     std::string id;
     std::string accessToken;
-    std::string bindId;      // "" while not bound
-    long long lastSeen = 0;  // server seconds since the epoch
-    std::string record;      // JSON object text
+    std::string bindId;     // "" while not bound
+    long long lastSeen = 0; // server seconds since the epoch
+    std::string record;     // JSON object text
 };
 
 // A charge on an account, kept once by (userId, orderId).
@@ -130,7 +130,8 @@ public:
     virtual Status eachUser(const std::function<bool(const UserRow&)>& visit) = 0;
     virtual Status eachSession(const std::function<bool(const SessionRow&)>& visit) = 0;
     virtual Status eachOrder(const std::function<bool(const OrderRow&)>& visit) = 0;
-    virtual Status eachProfile(const std::function<bool(const std::string& userId, const std::string& literal)>& visit) = 0;
+    virtual Status
+    eachProfile(const std::function<bool(const std::string& userId, const std::string& literal)>& visit) = 0;
     virtual Status eachScore(const std::function<bool(const ScoreRow&)>& visit) = 0;
 };
 

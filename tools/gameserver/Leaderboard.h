@@ -1,0 +1,21 @@
+#pragma once
+// The leaderboard route: a submission "player=..&score=..&nonce=..&hash=.."
+// keeps each name's best score and answers its rank among all names.
+
+#include "tools/gameserver/Rules.h"
+#include "tools/gameserver/store/Store.h"
+#include "tools/localhttp/LocalHttpServer.h"
+
+#include <functional>
+#include <string>
+
+namespace gameserver {
+
+// Checks the form and its digest (made with `salt`), stores a higher score
+// and answers {"rank", "total"}; a refusal is a 4xx with an error object
+// (`code` set to its error code, or 500 when the store failed).
+localhttp::HttpReply leaderboardRequest(store::Store& db, const Rules::Limits& limits, const std::string& salt,
+                                        const std::string& body, int& code,
+                                        const std::function<void(const std::string&)>& log);
+
+} // namespace gameserver

@@ -1,0 +1,652 @@
+#include "tools/gameserver/store/SqliteStore.h"
+
+#include "tools/gameserver/store/Schema.h"
+
+#include <sqlite3.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+
+namespace gameserver::store {
+
+namespace {
+
+namespace sql = schema;
+
+// Pages each connection may keep in its cache: memory stays bounded by the
+// connections, not by the database.
+constexpr int kCacheKiB = 4096;
+// Read connections kept open; more readers at once wait for one.
+constexpr size_t kReaders = 16;
+// Work items one transaction takes at most, so that a caller never waits
+// for an unbounded batch.
+constexpr size_t kBatch = 256;
+
+class Connection {
+public:
+    Connection() = default;
+    ~Connection() {
+        for (auto& s : _statements) sqlite3_finalize(s.second);
+        if (_db) sqlite3_close_v2(_db);
+    }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    bool open(const std::string& path, bool writer, std::string& error) {
+        const int flags = SQLITE_OPEN_READWRITE | (writer ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
+        if (sqlite3_open_v2(path.c_str(), &_db, flags, nullptr) != SQLITE_OK) {
+            error = _db ? sqlite3_errmsg(_db) : "out of memory";
+            return false;
+        }
+        sqlite3_extended_result_codes(_db, 1);
+        sqlite3_busy_timeout(_db, 10000);
+        std::string pragmas = "PRAGMA cache_size = -" + std::to_string(kCacheKiB) +
+                              "; PRAGMA synchronous = FULL; PRAGMA foreign_keys = OFF;";
+        if (writer) pragmas += " PRAGMA journal_mode = WAL;";
+        else pragmas += " PRAGMA query_only = ON;";
+        if (!exec(pragmas.c_str(), error)) return false;
+        return true;
+    }
+
+    bool exec(const char* text, std::string& error) {
+        char* message = nullptr;
+        if (sqlite3_exec(_db, text, nullptr, nullptr, &message) != SQLITE_OK) {
+            error = message ? message : sqlite3_errmsg(_db);
+            sqlite3_free(message);
+            return false;
+        }
+        return true;
+    }
+
+    sqlite3* db() const { return _db; }
+
+    // The prepared statement of a text (kept for the connection's life).
+    sqlite3_stmt* statement(const char* text) {
+        auto it = _statements.find(text);
+        if (it != _statements.end()) return it->second;
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v3(_db, text, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK) return nullptr;
+        _statements.emplace(text, s);
+        return s;
+    }
+
+private:
+    sqlite3* _db = nullptr;
+    std::unordered_map<const char*, sqlite3_stmt*> _statements;
+};
+
+// One run of a prepared statement: parameters bound by their names ($1..),
+// reset when it goes.
+class Query {
+public:
+    Query(Connection& c, const char* text) : _c(c), _s(c.statement(text)) {}
+    ~Query() {
+        if (_s) {
+            sqlite3_reset(_s);
+            sqlite3_clear_bindings(_s);
+        }
+    }
+    Query(const Query&) = delete;
+    Query& operator=(const Query&) = delete;
+
+    Query& bind(int n, const std::string& value) {
+        const int i = index(n);
+        if (i > 0 && sqlite3_bind_text(_s, i, value.data(), static_cast<int>(value.size()), SQLITE_STATIC) != SQLITE_OK)
+            _bad = true;
+        return *this;
+    }
+    Query& bind(int n, long long value) {
+        const int i = index(n);
+        if (i > 0 && sqlite3_bind_int64(_s, i, value) != SQLITE_OK) _bad = true;
+        return *this;
+    }
+
+    // True with a row; false at the end or on a failure (see failed()).
+    bool next() {
+        if (!_s || _bad) {
+            _failed = true;
+            return false;
+        }
+        const int rc = sqlite3_step(_s);
+        if (rc == SQLITE_ROW) return true;
+        if (rc != SQLITE_DONE) _failed = true;
+        return false;
+    }
+    // Runs a statement that gives no rows.
+    bool run() {
+        next();
+        return !_failed;
+    }
+    bool failed() const { return _failed; }
+    int changes() const { return sqlite3_changes(_c.db()); }
+
+    std::string text(int col) const {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(_s, col));
+        return p ? std::string(p, static_cast<size_t>(sqlite3_column_bytes(_s, col))) : std::string();
+    }
+    long long integer(int col) const { return sqlite3_column_int64(_s, col); }
+    bool null(int col) const { return sqlite3_column_type(_s, col) == SQLITE_NULL; }
+
+    Status status(const char* what) const {
+        if (!_failed) return Status::success();
+        return Status::failure(std::string(what) + ": " + (_s ? sqlite3_errmsg(_c.db()) : "cannot prepare"));
+    }
+
+private:
+    int index(int n) {
+        if (!_s) return 0;
+        const std::string name = "$" + std::to_string(n);
+        const int i = sqlite3_bind_parameter_index(_s, name.c_str());
+        if (i <= 0) _bad = true;
+        return i;
+    }
+
+    Connection& _c;
+    sqlite3_stmt* _s;
+    bool _bad = false;
+    bool _failed = false;
+};
+
+UserRow userOf(const Query& q) {
+    UserRow row;
+    row.id = q.text(0);
+    row.accessToken = q.text(1);
+    row.bindId = q.text(2);
+    row.lastSeen = q.integer(3);
+    row.record = q.text(4);
+    return row;
+}
+
+// Reads and (on the writer's connection) writes, on one connection.
+class Access final : public Transaction {
+public:
+    explicit Access(Connection& c) : _c(c) {}
+
+    Status user(const std::string& id, std::optional<UserRow>& out) override {
+        return oneUser(sql::kSelectUser, id, out);
+    }
+    Status userByAccessToken(const std::string& token, std::optional<UserRow>& out) override {
+        return oneUser(sql::kSelectUserByAccessToken, token, out);
+    }
+    Status userByBindId(const std::string& bindId, std::optional<UserRow>& out) override {
+        out.reset();
+        if (bindId.empty()) return Status::success();
+        return oneUser(sql::kSelectUserByBindId, bindId, out);
+    }
+    Status userCount(long long& out) override { return total(sql::kTotalUsers, out); }
+    Status usersSeenBefore(long long unboundBefore, long long boundBefore, const std::string& except, long long limit,
+                           std::vector<std::string>& out) override {
+        out.clear();
+        Query q(_c, sql::kSelectUsersSeenBefore);
+        q.bind(1, unboundBefore).bind(2, boundBefore).bind(3, except).bind(4, limit);
+        while (q.next()) out.push_back(q.text(0));
+        return q.status("users seen before");
+    }
+
+    Status sessionUser(const std::string& token, std::string& userId) override {
+        userId.clear();
+        Query q(_c, sql::kSelectSessionUser);
+        q.bind(1, token);
+        if (q.next()) userId = q.text(0);
+        return q.status("session");
+    }
+    Status sessionsOf(const std::string& userId, std::vector<std::string>& out) override {
+        out.clear();
+        Query q(_c, sql::kSelectSessionsOf);
+        q.bind(1, userId);
+        while (q.next()) out.push_back(q.text(0));
+        return q.status("sessions of a user");
+    }
+
+    Status profile(const std::string& userId, std::optional<std::string>& literal) override {
+        literal.reset();
+        Query q(_c, sql::kSelectProfile);
+        q.bind(1, userId);
+        if (q.next()) literal = q.text(0);
+        return q.status("profile");
+    }
+    Status profileBytes(long long& out) override { return total(sql::kTotalProfileBytes, out); }
+
+    Status order(const std::string& userId, const std::string& orderId, std::optional<OrderRow>& out) override {
+        out.reset();
+        Query q(_c, sql::kSelectOrder);
+        q.bind(1, userId).bind(2, orderId);
+        if (q.next()) out = OrderRow{userId, orderId, q.text(0), q.text(1), q.integer(2), q.text(3)};
+        return q.status("order");
+    }
+    Status orderCount(const std::string& userId, long long& out) override {
+        out = 0;
+        Query q(_c, sql::kCountOrders);
+        q.bind(1, userId);
+        if (q.next()) out = q.integer(0);
+        return q.status("orders of a user");
+    }
+
+    Status score(const std::string& player, std::optional<long long>& out) override {
+        out.reset();
+        Query q(_c, sql::kSelectScore);
+        q.bind(1, player);
+        if (q.next()) out = q.integer(0);
+        return q.status("score");
+    }
+    Status scoresAbove(long long score, long long& out) override {
+        out = 0;
+        Query q(_c, sql::kCountScoresAbove);
+        q.bind(1, score);
+        if (q.next()) out = q.integer(0);
+        return q.status("scores above");
+    }
+    Status leaderboardSize(long long& out) override { return total(sql::kTotalLeaderboard, out); }
+
+    Status stateBytes(long long& out) override {
+        long long pages = 0, free = 0, size = 0;
+        if (!pragma("PRAGMA page_count", pages) || !pragma("PRAGMA freelist_count", free) ||
+            !pragma("PRAGMA page_size", size))
+            return Status::failure(std::string("database size: ") + sqlite3_errmsg(_c.db()));
+        out = (pages - free) * size;
+        return Status::success();
+    }
+
+    Status eachUser(const std::function<bool(const UserRow&)>& visit) override {
+        Query q(_c, sql::kSelectEachUser);
+        while (q.next())
+            if (!visit(userOf(q))) break;
+        return q.status("users");
+    }
+    Status eachSession(const std::function<bool(const SessionRow&)>& visit) override {
+        Query q(_c, sql::kSelectEachSession);
+        while (q.next())
+            if (!visit(SessionRow{q.text(0), q.text(1), q.integer(2)})) break;
+        return q.status("sessions");
+    }
+    Status eachOrder(const std::function<bool(const OrderRow&)>& visit) override {
+        Query q(_c, sql::kSelectEachOrder);
+        while (q.next())
+            if (!visit(OrderRow{q.text(0), q.text(1), q.text(2), q.text(3), q.integer(4), q.text(5)})) break;
+        return q.status("orders");
+    }
+    Status eachProfile(const std::function<bool(const std::string&, const std::string&)>& visit) override {
+        Query q(_c, sql::kSelectEachProfile);
+        while (q.next())
+            if (!visit(q.text(0), q.text(1))) break;
+        return q.status("profiles");
+    }
+    Status eachScore(const std::function<bool(const ScoreRow&)>& visit) override {
+        Query q(_c, sql::kSelectEachScore);
+        while (q.next())
+            if (!visit(ScoreRow{q.text(0), q.integer(1)})) break;
+        return q.status("leaderboard");
+    }
+
+    Status putUser(const UserRow& row) override {
+        {
+            Query q(_c, sql::kInsertUser);
+            q.bind(1, row.id).bind(2, row.accessToken).bind(3, row.bindId).bind(4, row.lastSeen).bind(5, row.record);
+            if (!q.run()) return q.status("insert user");
+            if (q.changes() == 1) return addTotal(sql::kTotalUsers, 1);
+        }
+        Query q(_c, sql::kUpdateUser);
+        q.bind(1, row.id).bind(2, row.accessToken).bind(3, row.bindId).bind(4, row.lastSeen).bind(5, row.record);
+        q.run();
+        return q.status("update user");
+    }
+    Status removeUser(const std::string& id) override {
+        Status s = removeProfile(id);
+        if (!s) return s;
+        for (const char* text : {sql::kDeleteSessionsOf, sql::kDeleteOrdersOf}) {
+            Query q(_c, text);
+            q.bind(1, id);
+            if (!q.run()) return q.status("remove a user's rows");
+        }
+        Query q(_c, sql::kDeleteUser);
+        q.bind(1, id);
+        if (!q.run()) return q.status("remove user");
+        return q.changes() == 1 ? addTotal(sql::kTotalUsers, -1) : Status::success();
+    }
+
+    Status addSession(const SessionRow& row) override {
+        Query q(_c, sql::kInsertSession);
+        q.bind(1, row.token).bind(2, row.userId).bind(3, row.created);
+        q.run();
+        return q.status("add session");
+    }
+    Status removeSession(const std::string& token) override {
+        Query q(_c, sql::kDeleteSession);
+        q.bind(1, token);
+        q.run();
+        return q.status("remove session");
+    }
+
+    Status addOrder(const OrderRow& row, bool& added) override {
+        Query q(_c, sql::kInsertOrder);
+        q.bind(1, row.userId).bind(2, row.orderId).bind(3, row.kind).bind(4, row.item).bind(5, row.amount).bind(6, row.ts);
+        added = q.run() && q.changes() == 1;
+        return q.status("add order");
+    }
+
+    Status setProfile(const std::string& userId, const std::string& literal, long long bytes) override {
+        long long before = 0;
+        Status s = storedProfileBytes(userId, before);
+        if (!s) return s;
+        Query q(_c, sql::kUpsertProfile);
+        q.bind(1, userId).bind(2, literal).bind(3, bytes);
+        if (!q.run()) return q.status("store profile");
+        return addTotal(sql::kTotalProfileBytes, bytes - before);
+    }
+    Status removeProfile(const std::string& userId) override {
+        long long before = 0;
+        Status s = storedProfileBytes(userId, before);
+        if (!s) return s;
+        Query q(_c, sql::kDeleteProfile);
+        q.bind(1, userId);
+        if (!q.run()) return q.status("remove profile");
+        return q.changes() == 1 ? addTotal(sql::kTotalProfileBytes, -before) : Status::success();
+    }
+
+    Status raiseScore(const std::string& player, long long score, bool& raised) override {
+        raised = false;
+        {
+            Query q(_c, sql::kInsertScore);
+            q.bind(1, player).bind(2, score);
+            if (!q.run()) return q.status("insert score");
+            if (q.changes() == 1) {
+                raised = true;
+                return addTotal(sql::kTotalLeaderboard, 1);
+            }
+        }
+        Query q(_c, sql::kRaiseScore);
+        q.bind(1, player).bind(2, score);
+        raised = q.run() && q.changes() == 1;
+        return q.status("raise score");
+    }
+    Status putScore(const ScoreRow& row) override {
+        {
+            Query q(_c, sql::kInsertScore);
+            q.bind(1, row.player).bind(2, row.score);
+            if (!q.run()) return q.status("insert score");
+            if (q.changes() == 1) return addTotal(sql::kTotalLeaderboard, 1);
+        }
+        Query q(_c, sql::kSetScore);
+        q.bind(1, row.player).bind(2, row.score);
+        q.run();
+        return q.status("set score");
+    }
+
+private:
+    Status oneUser(const char* text, const std::string& key, std::optional<UserRow>& out) {
+        out.reset();
+        Query q(_c, text);
+        q.bind(1, key);
+        if (q.next()) out = userOf(q);
+        return q.status("user");
+    }
+    Status total(const char* name, long long& out) {
+        out = 0;
+        Query q(_c, sql::kSelectTotal);
+        q.bind(1, std::string(name));
+        if (q.next()) out = q.integer(0);
+        return q.status("total");
+    }
+    Status addTotal(const char* name, long long amount) {
+        if (amount == 0) return Status::success();
+        Query q(_c, sql::kAddTotal);
+        q.bind(1, std::string(name)).bind(2, amount);
+        q.run();
+        return q.status("total");
+    }
+    Status storedProfileBytes(const std::string& userId, long long& out) {
+        out = 0;
+        Query q(_c, sql::kSelectProfileBytes);
+        q.bind(1, userId);
+        if (q.next()) out = q.integer(0);
+        return q.status("profile size");
+    }
+    bool pragma(const char* text, long long& out) {
+        sqlite3_stmt* s = _c.statement(text);
+        if (!s) return false;
+        const bool ok = sqlite3_step(s) == SQLITE_ROW;
+        if (ok) out = sqlite3_column_int64(s, 0);
+        sqlite3_reset(s);
+        return ok;
+    }
+
+    Connection& _c;
+};
+
+// Brings a new or older database to the latest schema, in one transaction.
+bool migrate(Connection& c, std::string& error) {
+    if (!c.exec("BEGIN IMMEDIATE", error)) return false;
+    auto fail = [&](const std::string& why) {
+        std::string ignored;
+        c.exec("ROLLBACK", ignored);
+        error = why;
+        return false;
+    };
+    std::string why;
+    if (!c.exec(sql::kCreateVersionTable, why)) return fail("cannot make the version table: " + why);
+    long long version = 0;
+    {
+        Query q(c, sql::kSelectVersion);
+        if (q.next() && !q.null(0)) version = q.integer(0);
+        if (q.failed()) return fail(q.status("schema version").reason());
+    }
+    if (version > sql::latestVersion())
+        return fail("the database has schema version " + std::to_string(version) + ", newer than this server's " +
+                    std::to_string(sql::latestVersion()));
+    for (const auto& m : sql::migrations()) {
+        if (m.version <= version) continue;
+        for (const char* statement : m.statements)
+            if (!c.exec(statement, why))
+                return fail("schema version " + std::to_string(m.version) + ": " + why);
+        Query q(c, sql::kInsertVersion);
+        q.bind(1, static_cast<long long>(m.version));
+        if (!q.run()) return fail(q.status("schema version").reason());
+    }
+    return c.exec("COMMIT", error) || fail(error);
+}
+
+class SqliteStore final : public Store {
+public:
+    ~SqliteStore() override { close(); }
+
+    bool open(const std::string& path, std::string& error) {
+        _path = path;
+        // Made by its owner for its owner only, never through a link left in
+        // its place; SQLite gives its WAL and index files the same mode.
+        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            error = "cannot open the database " + path + ": " + std::strerror(errno);
+            return false;
+        }
+        struct stat st {};
+        const bool ours = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
+        const bool privateMode = ours && ::fchmod(fd, 0600) == 0;
+        ::close(fd);
+        if (!privateMode) {
+            error = "the database " + path + " is not a file of this user";
+            return false;
+        }
+        _writer = std::make_unique<Connection>();
+        std::string why;
+        if (!_writer->open(path, true, why) || !migrate(*_writer, why)) {
+            error = "the database " + path + " cannot be used: " + why;
+            _writer.reset();
+            return false;
+        }
+        _thread = std::thread([this] { writeLoop(); });
+        return true;
+    }
+
+    const char* engine() const override { return "sqlite"; }
+
+    Status read(const std::function<Status(Reader&)>& work) override {
+        std::unique_ptr<Connection> c = takeReader();
+        if (!c) return Status::failure("the database is closed or cannot be opened");
+        std::string why;
+        if (!c->exec("BEGIN", why)) {
+            giveReader(std::move(c));
+            return Status::failure("read: " + why);
+        }
+        Status result;
+        {
+            Access access(*c);
+            result = work(access);
+        }
+        if (!c->exec("COMMIT", why)) c->exec("ROLLBACK", why);
+        giveReader(std::move(c));
+        return result;
+    }
+
+    Status write(const std::function<Status(Transaction&)>& work) override {
+        auto item = std::make_shared<Item>();
+        item->work = &work;
+        std::unique_lock<std::mutex> lock(_mutex);
+        if (_closed) return Status::failure("the database is closed");
+        _queue.push_back(item);
+        _wake.notify_one();
+        _done.wait(lock, [&] { return item->finished; });
+        return item->result;
+    }
+
+    void close() override {
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            if (_closed) return;
+            _closed = true;
+            _wake.notify_all();
+        }
+        if (_thread.joinable()) _thread.join();
+        std::lock_guard<std::mutex> lock(_mutex);
+        _readers.clear();
+        if (_writer) {
+            std::string ignored;
+            // Folds the WAL back into the file, so that it stands alone.
+            _writer->exec("PRAGMA wal_checkpoint(TRUNCATE)", ignored);
+            _writer.reset();
+        }
+    }
+
+private:
+    struct Item {
+        const std::function<Status(Transaction&)>* work = nullptr;
+        Status result;
+        bool finished = false;
+    };
+
+    std::unique_ptr<Connection> takeReader() {
+        std::unique_lock<std::mutex> lock(_mutex);
+        _readerFree.wait(lock, [&] { return _closed || !_readers.empty() || _readersOpen < kReaders; });
+        if (_closed) return nullptr;
+        if (!_readers.empty()) {
+            auto c = std::move(_readers.back());
+            _readers.pop_back();
+            return c;
+        }
+        ++_readersOpen;
+        lock.unlock();
+        auto c = std::make_unique<Connection>();
+        std::string why;
+        if (!c->open(_path, false, why)) {
+            lock.lock();
+            --_readersOpen;
+            _readerFree.notify_one();
+            return nullptr;
+        }
+        return c;
+    }
+
+    void giveReader(std::unique_ptr<Connection> c) {
+        std::lock_guard<std::mutex> lock(_mutex);
+        if (_closed) {
+            --_readersOpen;
+        } else {
+            _readers.push_back(std::move(c));
+        }
+        _readerFree.notify_one();
+    }
+
+    void writeLoop() {
+        std::unique_lock<std::mutex> lock(_mutex);
+        for (;;) {
+            _wake.wait(lock, [&] { return _closed || !_queue.empty(); });
+            if (_queue.empty()) return; // closed, nothing left
+            std::vector<std::shared_ptr<Item>> batch;
+            while (!_queue.empty() && batch.size() < kBatch) {
+                batch.push_back(std::move(_queue.front()));
+                _queue.pop_front();
+            }
+            lock.unlock();
+            runBatch(batch);
+            lock.lock();
+            for (auto& item : batch) item->finished = true;
+            _done.notify_all();
+        }
+    }
+
+    // One transaction for the batch, a savepoint for each item; answered
+    // once the commit is on disk.
+    void runBatch(std::vector<std::shared_ptr<Item>>& batch) {
+        Connection& c = *_writer;
+        std::string why;
+        if (!c.exec("BEGIN IMMEDIATE", why)) {
+            for (auto& item : batch) item->result = Status::failure("begin: " + why);
+            return;
+        }
+        std::vector<bool> kept(batch.size(), false);
+        for (size_t i = 0; i < batch.size(); ++i) {
+            Item& item = *batch[i];
+            if (!c.exec("SAVEPOINT item", why)) {
+                item.result = Status::failure("savepoint: " + why);
+                continue;
+            }
+            {
+                Access access(c);
+                item.result = (*item.work)(access);
+            }
+            if (!item.result.ok() && !c.exec("ROLLBACK TO item", why)) {
+                // The batch cannot be trusted any more: none of it stays.
+                for (auto& other : batch)
+                    if (other->result.ok()) other->result = Status::failure("rollback: " + why);
+                c.exec("ROLLBACK", why);
+                return;
+            }
+            c.exec("RELEASE item", why);
+            kept[i] = item.result.ok();
+        }
+        if (!c.exec("COMMIT", why)) {
+            std::string ignored;
+            c.exec("ROLLBACK", ignored);
+            for (size_t i = 0; i < batch.size(); ++i)
+                if (kept[i]) batch[i]->result = Status::failure("commit: " + why);
+        }
+    }
+
+    std::string _path;
+    std::unique_ptr<Connection> _writer;
+    std::thread _thread;
+    std::mutex _mutex;
+    std::condition_variable _wake, _done, _readerFree;
+    std::deque<std::shared_ptr<Item>> _queue;
+    std::vector<std::unique_ptr<Connection>> _readers;
+    size_t _readersOpen = 0;
+    bool _closed = false;
+};
+
+} // namespace
+
+std::unique_ptr<Store> openSqliteStore(const std::string& path, std::string& error) {
+    auto store = std::make_unique<SqliteStore>();
+    if (!store->open(path, error)) return nullptr;
+    return store;
+}
+
+} // namespace gameserver::store
