@@ -751,6 +751,9 @@ std::unique_ptr<Store> openPostgresStore(const std::string& conninfo, std::strin
     // A lock held by a process that hangs ends a write with an error instead
     // of holding up the batch for ever.
     if (s) s = conn->command("SET lock_timeout = '10s'");
+    // A write is answered only once its commit is on the server's disk,
+    // whatever the database's default says.
+    if (s) s = conn->command("SET synchronous_commit = on");
     if (!s) {
         error = "cannot prepare the database: " + s.reason();
         return nullptr;
