@@ -1,6 +1,8 @@
 #include "gameserver/GameServerSupport.h"
 
 #include "support/TempFolder.h"
+#include "tools/gameserver/StateImport.h"
+#include "tools/gameserver/store/SqliteStore.h"
 
 #include <curl/curl.h>
 #include <sys/stat.h>
@@ -98,80 +100,29 @@ std::string fileText(const std::string& path) {
 
 } // namespace
 
-namespace {
-
-// One reading; `whole` is false when a profile file named was gone (a
-// server folding the log meanwhile removes the files it folded).
-json readStateOnDisk(const std::string& statePath, bool& whole) {
-    whole = true;
-    json state = json::parse(fileText(statePath), nullptr, false);
-    if (!state.is_object() || !state.contains("users")) return json();
-    unsigned long long seq = state.value("seq", 0ULL);
-    const std::vector<std::string> logs = {statePath + ".log.prev", statePath + ".log"};
-    for (const std::string& log : logs) {
-        std::istringstream lines(fileText(log));
-        for (std::string text; std::getline(lines, text);) {
-            json line = json::parse(text, nullptr, false);
-            if (!line.is_object() || !line.contains("n") || line["n"].get<unsigned long long>() <= seq) continue;
-            seq = line["n"].get<unsigned long long>();
-            json& users = state["users"];
-            const json none = json::object();
-            auto member = [&](const json& o, const char* key) -> const json& {
-                auto it = o.find(key);
-                return it != o.end() && it->is_object() ? *it : none;
-            };
-            for (const auto& u : member(line, "u").items()) {
-                if (u.value().is_null()) {
-                    users.erase(u.key());
-                    continue;
-                }
-                json record = u.value();
-                record["profile"] = users.contains(u.key()) ? users[u.key()].value("profile", json()) : json();
-                users[u.key()] = record;
-            }
-            for (const auto& d : member(line, "d").items()) {
-                json& user = users[d.key()];
-                for (const auto& m : member(d.value(), "s").items()) user[m.key()] = m.value();
-                for (const auto& m : member(d.value(), "a").items()) user["account"][m.key()] = m.value();
-                for (const auto& m : member(d.value(), "o").items()) user["account"]["orders"][m.key()] = m.value();
-            }
-            for (const auto& p : member(line, "p").items()) {
-                if (!users.contains(p.key())) continue;
-                json profile = p.value();
-                if (profile.is_object()) {
-                    profile =
-                        json::parse(fileText(statePath + ".profiles/" + profile.value("file", "")), nullptr, false);
-                    whole = whole && profile.is_string();
-                }
-                users[p.key()]["profile"] = profile;
-            }
-            for (const auto& l : member(line, "l").items()) state["leaderboard"][l.key()] = l.value();
-        }
-    }
-    return state;
-}
-
-ino_t inodeOf(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
-}
-
-} // namespace
-
 json stateOnDisk(const std::string& statePath) {
-    // A server running beside may replace the state file, set its log aside
-    // for a new one, and drop the logs and files it folded while they are
-    // read: read again until one reading saw one state file and one log
-    // throughout (a log set aside between reading the old log's place and
-    // the new log's would hide its lines).
-    json state;
-    for (int attempt = 0; attempt < 50; ++attempt) {
-        const ino_t before = inodeOf(statePath), logBefore = inodeOf(statePath + ".log");
-        bool whole = false;
-        state = readStateOnDisk(statePath, whole);
-        if (whole && before == inodeOf(statePath) && logBefore == inodeOf(statePath + ".log")) return state;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // Another connection to the database beside a server that may be
+    // writing it: it sees the last commit.
+    std::string error;
+    auto db = gameserver::store::openSqliteStore(statePath, error);
+    if (!db) return json();
+    const std::string exported = statePath + ".seen.json";
+    const bool ok = gameserver::exportState(*db, exported, error);
+    db->close();
+    json state = ok ? json::parse(fileText(exported), nullptr, false) : json();
+    std::remove(exported.c_str());
+    if (!state.is_object()) return json();
+    // The orders in their accounts, as the routes see them.
+    const json orders = state.value("orders", json::object());
+    for (const auto& byUser : orders.items()) {
+        json& user = state["users"][byUser.key()];
+        if (!user.is_object() || !user["account"].is_object()) continue;
+        for (const auto& order : byUser.value().items()) user["account"]["orders"][order.key()] = order.value();
     }
+    for (auto& user : state["users"])
+        if (user["account"].is_object() && !user["account"].contains("orders"))
+            user["account"]["orders"] = json::object();
+    state.erase("orders");
     return state;
 }
 

@@ -21,10 +21,9 @@ struct HttpResult {
 HttpResult httpRequest(const std::string& method, const std::string& url, const std::string& body,
                        const std::string& contentType, const std::string& caFile = std::string());
 
-// The state as a start would read it from disk: the state file, then the
-// lines of the log set aside for a snapshot ("<state>.log.prev") and of the
-// log that it does not hold yet, a profile a line names by file read from
-// "<state>.profiles". Null when the state file cannot be read.
+// The state the database holds (committed), as the JSON document an export
+// writes, with each account's orders in it ("orders"). Null when the
+// database cannot be read.
 nlohmann::json stateOnDisk(const std::string& statePath);
 
 // The rules the tests start the server with (a chain of two events, a
@@ -41,7 +40,7 @@ public:
     void stop();
     gameserver::GameServer& server() { return *_server; }
     const std::string& dir() const { return _dir; }
-    std::string statePath() const { return _dir + "state.json"; }
+    std::string statePath() const { return _dir + "state.db"; }
     std::string rulesPath() const { return _dir + "rules.json"; }
 
     HttpResult post(const std::string& path, const nlohmann::json& body);

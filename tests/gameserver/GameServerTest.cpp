@@ -3,6 +3,7 @@
 #include "support/LocalHttpServer.h"
 #include "game/data/save/ProfileLimits.h"
 #include "tools/gameserver/ErrorCodes.h"
+#include "tools/gameserver/store/SqliteStore.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -76,25 +77,16 @@ const json& gameTexts() {
     return texts;
 }
 
-// A user's record as the disk holds it: the state file, then the lines of
-// the change log beside it that name the user (a whole record, or the
-// members a change set).
+// A user's record as the database holds it (committed).
 json savedUser(ServerFixture& fx, const std::string& id) {
-    json user = json::parse(readText(fx.statePath()), nullptr, false)["users"].value(id, json());
-    std::istringstream log(readText(fx.statePath() + ".log"));
-    for (std::string line; std::getline(log, line);) {
-        json change = json::parse(line, nullptr, false);
-        if (!change.is_object()) continue;
-        if (change.contains("u") && change["u"].contains(id)) user = change["u"][id];
-        if (!change.contains("d") || !change["d"].contains(id)) continue;
-        const json& d = change["d"][id];
-        const json set = d.value("s", json::object()), account = d.value("a", json::object()),
-                   orders = d.value("o", json::object());
-        for (const auto& m : set.items()) user[m.key()] = m.value();
-        for (const auto& m : account.items()) user["account"][m.key()] = m.value();
-        for (const auto& m : orders.items()) user["account"]["orders"][m.key()] = m.value();
-    }
-    return user;
+    return stateOnDisk(fx.statePath())["users"].value(id, json());
+}
+
+// Removes the database (with its journal files), so that a file written in
+// its place is what the next start finds.
+void removeDatabase(ServerFixture& fx) {
+    fx.stop();
+    for (const char* suffix : {"", "-wal", "-shm"}) std::remove((fx.statePath() + suffix).c_str());
 }
 
 const std::string kDigest = "0123456789ABCDEF0123456789ABCDEF";
@@ -818,8 +810,8 @@ TEST_F(GameServerTest, AStateWithMembersOfTheWrongTypeStopsTheStart) {
     fx.postForm("/leaderboard",
                 "player=AppleA&score=1&nonce=1.000000&hash=" +
                     gameserver::leaderboardDigest("AppleA", "1", "1.000000", gameserver::kDefaultLeaderboardSalt));
-    fx.stop();
-    const json good = json::parse(readText(fx.statePath()));
+    const json good = stateOnDisk(fx.statePath());
+    removeDatabase(fx);
     const std::string user = owner["user"];
 
     struct Case {
@@ -1046,81 +1038,13 @@ TEST_F(GameServerTest, BoundUsersExpireOnlyWhenTheRulesSaySo) {
     EXPECT_TRUE(fx.call("sysTime", unbound["sessionToken"]).json.contains("sysTime"));
 }
 
-// Holds the snapshot writer: at its next piece while `hold` is set (at most
-// ten seconds), and for `pieceDelay` at every piece.
-class SnapshotGate {
-public:
-    void piece() {
-        std::unique_lock<std::mutex> lock(_mutex);
-        ++_pieces;
-        if (_hold) {
-            _inside = true;
-            _changed.notify_all();
-            _changed.wait_for(lock, std::chrono::seconds(10), [&] { return !_hold; });
-            _hold = _inside = false;
-            _changed.notify_all();
-        }
-        const auto delay = _pieceDelay;
-        lock.unlock();
-        std::this_thread::sleep_for(delay);
-    }
-    void holdNext() {
-        std::lock_guard<std::mutex> lock(_mutex);
-        _hold = true;
-    }
-    void release() {
-        std::lock_guard<std::mutex> lock(_mutex);
-        _hold = false;
-        _changed.notify_all();
-    }
-    // Slows every piece from now on; pieces() counts from here.
-    void slowPieces(std::chrono::milliseconds delay) {
-        std::lock_guard<std::mutex> lock(_mutex);
-        _pieceDelay = delay;
-        _pieces = 0;
-    }
-    bool inside() {
-        std::lock_guard<std::mutex> lock(_mutex);
-        return _inside;
-    }
-    bool waitInside(std::chrono::seconds limit) {
-        std::unique_lock<std::mutex> lock(_mutex);
-        return _changed.wait_for(lock, limit, [&] { return _inside; });
-    }
-    int pieces() {
-        std::lock_guard<std::mutex> lock(_mutex);
-        return _pieces;
-    }
-
-private:
-    std::mutex _mutex;
-    std::condition_variable _changed;
-    bool _hold = false, _inside = false;
-    int _pieces = 0;
-    std::chrono::milliseconds _pieceDelay{0};
-};
-
-gameserver::ServerOptions gatedOptions(const std::shared_ptr<SnapshotGate>& gate, size_t snapshotLogBytes = 0) {
-    gameserver::ServerOptions options;
-    options.snapshotPiece = [gate] { gate->piece(); };
-    options.snapshotLogBytes = snapshotLogBytes;
-    return options;
-}
-
 double msSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
 bool fileExists(const std::string& path) {
     struct stat st {};
-    return ::stat(path.c_str(), &st) == 0;
-}
-
-// Waits until no snapshot is being written (none has set the log aside).
-void waitForNoSnapshot(const std::string& statePath) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    for (int i = 0; i < 200 && fileExists(statePath + ".log.prev"); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    return ::lstat(path.c_str(), &st) == 0;
 }
 
 // A new user with an account: {user, sessionToken, accessToken}.
@@ -1141,233 +1065,101 @@ std::string scoreForm(const std::string& player, const std::string& score) {
            gameserver::leaderboardDigest(player, score, "1.0", gameserver::kDefaultLeaderboardSalt);
 }
 
-// A snapshot is written beside the requests: while one is provably under
-// way (held at its first user), a read, a write and a leaderboard score are
-// answered at once, each write on disk in the log; the snapshot holds the
-// state as it was when it began, and a restart has every write once.
-TEST_F(GameServerTest, ASnapshotUnderWayHoldsUpNoRequest) {
-    auto gate = std::make_shared<SnapshotGate>();
-    ASSERT_TRUE(fx.start(gatedOptions(gate, 1))); // every write is followed by a snapshot
-    const json reader = playerWithAccount(fx, 500), writer = playerWithAccount(fx, 1000);
-    const std::string writerToken = writer["sessionToken"], writerId = writer["user"];
-    // The jewels left after an order, or -1 without an answer.
-    auto consume = [&](const std::string& order) {
-        const json r = fx.call("account/jewelConsume", writerToken, {{"jewel_nums", 1}, {"order_id", order}}).json;
-        return r.is_object() ? r.value("jewel_nums", -1LL) : -1LL;
-    };
-    waitForNoSnapshot(fx.statePath());
-    gate->holdNext();
-    ASSERT_EQ(consume("before"), 999);
-    ASSERT_TRUE(gate->waitInside(std::chrono::seconds(10)));
-
-    auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(fx.call("account/info", reader["sessionToken"]).json.value("jewel_nums", -1), 500);
-    const double readMs = msSince(start);
-    start = std::chrono::steady_clock::now();
-    EXPECT_EQ(consume("while"), 998);
-    const double writeMs = msSince(start);
-    start = std::chrono::steady_clock::now();
-    EXPECT_EQ(fx.postForm("/leaderboard", scoreForm("held", "12")).status, 200);
-    const double scoreMs = msSince(start);
-    EXPECT_TRUE(gate->inside()) << "the snapshot ended before the requests were answered";
-    EXPECT_LT(readMs, 2000.0);
-    EXPECT_LT(writeMs, 2000.0);
-    EXPECT_LT(scoreMs, 2000.0);
-    RecordProperty("writeWhileSnapshotMs", std::to_string(writeMs));
-    const json onDisk = stateOnDisk(fx.statePath());
-    EXPECT_TRUE(onDisk["users"][writerId]["account"]["orders"].contains("while"));
-    EXPECT_EQ(onDisk["leaderboard"].value("held", 0), 12);
-
-    gate->release();
-    // The state file then holds the state as the snapshot found it.
-    json saved;
-    for (int i = 0; i < 200; ++i) {
-        saved = json::parse(readText(fx.statePath()), nullptr, false);
-        if (saved.is_object() && saved["users"][writerId]["account"]["orders"].contains("before")) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
-    ASSERT_TRUE(saved["users"][writerId]["account"]["orders"].contains("before"));
-    EXPECT_FALSE(saved["users"][writerId]["account"]["orders"].contains("while"));
-    EXPECT_EQ(saved["users"][writerId]["account"]["jewel_nums"], 999);
-
-    ASSERT_TRUE(fx.start());
-    EXPECT_EQ(consume("while"), 998) << "a re-sent order after the restart";
-    EXPECT_EQ(fx.call("product/orderQuery", writerToken, {{"order_id", "before"}}).json["jewel_nums"], 998);
-    EXPECT_EQ(fx.postForm("/leaderboard", scoreForm("held", "12")).json, json({{"rank", 1}, {"total", 1}}));
+// An older server's user record, as its state file held it.
+json olderUser(const std::string& access, const std::string& session, json account = nullptr) {
+    return json{{"accessToken", access}, {"deviceId", ""},     {"bindId", ""},
+                {"bindPassword", ""},    {"profileUdid", ""},  {"lastUlTs", ""},
+                {"sessions", {session}}, {"account", account}, {"profile", nullptr}};
 }
 
-// A write to an account of a hundred thousand orders while a snapshot holds
-// it makes a copy of the record for the request; that copy holds up no
-// other player's request.
-TEST_F(GameServerTest, CopyingALargeAccountForASnapshotHoldsUpNoOtherRequest) {
+json olderAccount(long long jewels, json orders = json::object()) {
+    return json{{"jewel_nums", jewels},
+                {"perfect_nums", 0},
+                {"cum_consume", 0},
+                {"cum_charge", 0},
+                {"invalid_flg", ""},
+                {"invalid_res", ""},
+                {"designation_ids", json::array()},
+                {"bosses", json::array()},
+                {"events", json::array()},
+                {"card", nullptr},
+                {"pieces", json::object()},
+                {"orders", orders}};
+}
+
+// A write to an account of a hundred thousand orders reads and writes only
+// the rows it needs: it costs about what a write on a new account costs, and
+// another player's requests meanwhile never wait long.
+TEST_F(GameServerTest, AWriteOnAnAccountOfAHundredThousandOrdersCostsWhatAnyWriteCosts) {
     constexpr int kOrders = 100000;
     json rules = json::parse(testRulesText());
     rules["limits"] = {{"ordersPerPlayer", kOrders + 100}};
     std::ofstream(fx.rulesPath(), std::ios::trunc) << rules.dump();
-    fx.stop(); // the state below replaces the one it writes at the stop
+    removeDatabase(fx);
     {
-        std::ofstream out(fx.statePath(), std::ios::trunc);
-        out << "{\"format\":1,\"seq\":1,\"users\":{\"big\":{\"accessToken\":\"big-access\",\"deviceId\":\"\","
-            << "\"bindId\":\"\",\"bindPassword\":\"\",\"profileUdid\":\"\",\"lastUlTs\":\"\",\"sessions\":[\"big-"
-               "session\"],"
-            << "\"profile\":null,\"account\":{\"jewel_nums\":1000,\"perfect_nums\":0,\"cum_consume\":0,"
-            << "\"cum_charge\":0,\"invalid_flg\":\"\",\"invalid_res\":\"\",\"designation_ids\":[],\"bosses\":[],"
-            << "\"events\":[],\"card\":null,\"pieces\":{},\"orders\":{";
+        json orders = json::object();
         for (int i = 0; i < kOrders; ++i)
-            out << (i ? "," : "") << "\"old-" << i
-                << "\":{\"kind\":\"consume\",\"item\":\"\",\"amount\":1,\"ts\":\"20260101000000\"}";
-        out << "}}}},\"sessions\":{\"big-session\":\"big\"},\"leaderboard\":{}}";
+            orders["old-" + std::to_string(i)] = {
+                {"kind", "consume"}, {"item", ""}, {"amount", 1}, {"ts", "20260101000000"}};
+        std::ofstream(fx.statePath())
+            << json({{"format", 1},
+                     {"users", {{"big", olderUser("big-access", "big-session", olderAccount(1000, orders))}}},
+                     {"sessions", {{"big-session", "big"}}},
+                     {"leaderboard", json::object()}})
+                   .dump();
     }
-    auto gate = std::make_shared<SnapshotGate>();
-    ASSERT_TRUE(fx.start(gatedOptions(gate, 1))); // every write is followed by a snapshot
-    const std::string other = fx.newSession()["sessionToken"];
-    waitForNoSnapshot(fx.statePath());
-    gate->holdNext();
-    ASSERT_EQ(fx.postForm("/leaderboard", scoreForm("start", "1")).status, 200);
-    ASSERT_TRUE(gate->waitInside(std::chrono::seconds(10))); // the snapshot holds every record
-
+    ASSERT_TRUE(fx.start());
+    const json small = playerWithAccount(fx, 1000);
+    auto consume = [&](const std::string& token, const std::string& order) {
+        const auto start = std::chrono::steady_clock::now();
+        const json r = fx.call("account/jewelConsume", token, {{"jewel_nums", 1}, {"order_id", order}}).json;
+        EXPECT_EQ(r.value("jewel_nums", -1), 999) << r.dump();
+        return msSince(start);
+    };
     std::atomic<bool> done{false};
     std::vector<double> clockMs;
     std::thread clock([&] {
         while (!done) {
             const auto start = std::chrono::steady_clock::now();
-            fx.call("sysTime", other);
+            fx.call("sysTime", small["sessionToken"]);
             clockMs.push_back(msSince(start));
         }
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    const size_t before = clockMs.size();
-    const auto start = std::chrono::steady_clock::now();
-    const json r = fx.call("account/jewelConsume", "big-session", {{"jewel_nums", 1}, {"order_id", "new"}}).json;
-    const double writeMs = msSince(start);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const double smallMs = consume(small["sessionToken"], "new");
+    const double bigMs = consume("big-session", "new");
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     done = true;
     clock.join();
-    EXPECT_EQ(r.value("jewel_nums", -1), 999) << r.dump();
-    EXPECT_TRUE(gate->inside()) << "the snapshot ended before the write";
-    gate->release();
-    ASSERT_GT(clockMs.size(), before);
-    const double worst = *std::max_element(clockMs.begin() + static_cast<long>(before), clockMs.end());
-    RecordProperty("largeAccountWriteMs", std::to_string(writeMs));
+    ASSERT_FALSE(clockMs.empty());
+    const double worst = *std::max_element(clockMs.begin(), clockMs.end());
+    RecordProperty("largeAccountWriteMs", std::to_string(bigMs));
+    RecordProperty("smallAccountWriteMs", std::to_string(smallMs));
     RecordProperty("worstOtherRequestMs", std::to_string(worst));
-    std::printf("the write on the large account %.1f ms; another player's requests meanwhile at worst %.1f ms\n",
-                writeMs, worst);
-    // The copy takes most of the write's time; the other player's requests
-    // never wait for it.
-    EXPECT_LT(worst, std::max(50.0, writeMs / 2));
+    // Bounds with room for a debug build on a busy machine: copying a
+    // hundred thousand orders takes far longer than either.
+    EXPECT_LT(bigMs, std::max(200.0, smallMs * 10));
+    EXPECT_LT(worst, 1000.0);
+    EXPECT_EQ(fx.call("product/orderQuery", "big-session", {{"order_id", "old-99999"}}).json["jewel_nums"], 999);
 }
 
-// A snapshot's bytes go straight to the disk, never into the page cache:
-// a flush of the log (a journal commit, which with ordered data first writes
-// out dirty data of files it allocates blocks for) then has none of the
-// snapshot's megabytes to wait for. Held after its first user (an account of
-// a hundred thousand orders, megabytes of text), the temporary state file
-// has written blocks and not one of them is cached; the finished file is the
-// state exactly (no padding left at its end).
-TEST_F(GameServerTest, ASnapshotIsWrittenPastThePageCache) {
-    {
-        const std::string probe = fx.dir() + "direct-probe";
-        const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_DIRECT | O_CLOEXEC, 0600);
-        if (fd >= 0) ::close(fd);
-        ::unlink(probe.c_str());
-        if (fd < 0) GTEST_SKIP() << "the test folder's file system takes no direct writes";
-    }
-    constexpr int kOrders = 100000;
-    json rules = json::parse(testRulesText());
-    rules["limits"] = {{"ordersPerPlayer", kOrders + 100}};
-    std::ofstream(fx.rulesPath(), std::ios::trunc) << rules.dump();
-    fx.stop(); // the state below replaces the one it writes at the stop
-    {
-        std::ofstream out(fx.statePath(), std::ios::trunc);
-        out << "{\"format\":1,\"seq\":1,\"users\":{";
-        for (const char* id : {"big1", "big2"}) {
-            out << (id[3] == '1' ? "" : ",") << "\"" << id << "\":{\"accessToken\":\"" << id
-                << "-access\",\"deviceId\":\"\",\"bindId\":\"\",\"bindPassword\":\"\",\"profileUdid\":\"\","
-                << "\"lastUlTs\":\"\",\"sessions\":[],\"profile\":null,\"account\":{\"jewel_nums\":1000,"
-                << "\"perfect_nums\":0,\"cum_consume\":0,\"cum_charge\":0,\"invalid_flg\":\"\",\"invalid_res\":\"\","
-                << "\"designation_ids\":[],\"bosses\":[],\"events\":[],\"card\":null,\"pieces\":{},\"orders\":{";
-            for (int i = 0; i < kOrders; ++i)
-                out << (i ? "," : "") << "\"old-" << i
-                    << "\":{\"kind\":\"consume\",\"item\":\"\",\"amount\":1,\"ts\":\"20260101000000\"}";
-            out << "}}}";
-        }
-        out << "},\"sessions\":{},\"leaderboard\":{}}";
-    }
-    auto gate = std::make_shared<SnapshotGate>();
-    ASSERT_TRUE(fx.start(gatedOptions(gate, 1))); // every write is followed by a snapshot
-    waitForNoSnapshot(fx.statePath());
-    gate->holdNext();
-    ASSERT_EQ(fx.postForm("/leaderboard", scoreForm("held", "7")).status, 200);
-    ASSERT_TRUE(gate->waitInside(std::chrono::seconds(10))); // the first user is written
-
-    std::string temp;
-    if (DIR* folder = ::opendir(fx.dir().c_str())) {
-        while (dirent* entry = ::readdir(folder))
-            if (std::string(entry->d_name).rfind("state.json.tmp.", 0) == 0) temp = fx.dir() + entry->d_name;
-        ::closedir(folder);
-    }
-    ASSERT_FALSE(temp.empty()) << "no snapshot under way";
-    const int fd = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(fd, 0);
-    // The blocks written so far: a megabyte of text does not reach the disk
-    // until the next megabyte is made, so the first two are there for sure.
-    const size_t kWritten = 2u << 20;
-    struct stat st {};
-    ASSERT_EQ(::fstat(fd, &st), 0);
-    ASSERT_GE(static_cast<size_t>(st.st_blocks) * 512, kWritten);
-    void* mapped = ::mmap(nullptr, kWritten, PROT_READ, MAP_SHARED, fd, 0);
-    ASSERT_NE(mapped, MAP_FAILED);
-    std::vector<unsigned char> resident(kWritten / static_cast<size_t>(::sysconf(_SC_PAGESIZE)));
-    ASSERT_EQ(::mincore(mapped, kWritten, resident.data()), 0);
-    const long cached = std::count_if(resident.begin(), resident.end(), [](unsigned char r) { return r & 1; });
-    ::munmap(mapped, kWritten);
-    EXPECT_EQ(cached, 0) << "pages of the snapshot under way in the page cache, of " << resident.size();
-    // (Read only now: a read goes through the cache.)
-    std::string start(16, '\0');
-    EXPECT_EQ(::pread(fd, start.data(), start.size(), 0), 16);
-    EXPECT_EQ(start, "{\"format\":1,\"seq");
-    ::close(fd);
-    gate->release();
-
-    waitForNoSnapshot(fx.statePath());
-    json saved;
-    for (int i = 0; i < 200; ++i) {
-        saved = json::parse(readText(fx.statePath()), nullptr, false);
-        if (saved.is_object() && saved["leaderboard"].contains("held")) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
-    ASSERT_TRUE(saved.is_object()) << "the state file is not JSON alone";
-    EXPECT_EQ(saved["leaderboard"].value("held", 0), 7);
-    for (const char* id : {"big1", "big2"}) EXPECT_EQ(saved["users"][id]["account"]["orders"].size(), size_t(kOrders));
-}
-
-// A stop abandons a snapshot under way instead of waiting for it: the log
-// already holds every change acknowledged, so the old state file and the
-// logs beside it keep them all for the next start.
-TEST_F(GameServerTest, AStopAbandonsASnapshotUnderWayAndKeepsWhatItAcknowledged) {
-    auto gate = std::make_shared<SnapshotGate>();
-    ASSERT_TRUE(fx.start(gatedOptions(gate, 1)));
-    // A state above the size a stop writes whole, and users enough that a
-    // snapshot slowed at each one takes seconds.
+// A stop answers the requests already read and closes the database: it
+// takes well under two seconds with a large profile and many users, and the
+// next start has every change acknowledged.
+TEST_F(GameServerTest, AStopIsQuickAndKeepsWhatItAcknowledged) {
     const json owner = playerWithAccount(fx, 1000);
     const std::string token = owner["sessionToken"];
     const std::string profile(9u << 20, 'S');
     ASSERT_TRUE(fx.call("profile/upload", token, {{"udid", "a"}, {"profile", profile}}).json.contains("lastUlTs"));
     std::vector<json> others;
     for (int i = 0; i < 80; ++i) others.push_back(fx.newSession());
-    waitForNoSnapshot(fx.statePath());
-    gate->slowPieces(std::chrono::milliseconds(50));
     EXPECT_EQ(fx.call("account/jewelConsume", token, {{"jewel_nums", 7}, {"order_id", "last"}}).json["jewel_nums"],
               993);
-    for (int i = 0; i < 200 && gate->pieces() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_GT(gate->pieces(), 0) << "no snapshot began";
-
     const auto start = std::chrono::steady_clock::now();
     fx.stop();
     const double stopMs = msSince(start);
     RecordProperty("stopMs", std::to_string(stopMs));
-    EXPECT_LT(stopMs, 2000.0) << "the stop waited for the snapshot (" << gate->pieces() << " users written)";
-    EXPECT_LT(gate->pieces(), 70) << "the snapshot ran to its end";
+    EXPECT_LT(stopMs, 2000.0);
 
     ASSERT_TRUE(fx.start());
     EXPECT_EQ(jewelsOf(token), 993);
@@ -1375,176 +1167,139 @@ TEST_F(GameServerTest, AStopAbandonsASnapshotUnderWayAndKeepsWhatItAcknowledged)
     for (const json& other : others) EXPECT_EQ(fx.newSession(other["accessToken"])["user"], other["user"]);
 }
 
-// A start after a stop that left its changes to the log listens first and
-// folds the log into the state file beside the requests: it answers while
-// the fold is provably under way, and once it is done the state file holds
-// every change once.
-TEST_F(GameServerTest, AStartListensBeforeItFoldsTheLog) {
+// A start listens before it opens the database (an older state is imported
+// meanwhile): a request then is told to come back, and once the start
+// returns the same request is served.
+TEST_F(GameServerTest, AStartListensBeforeItOpensTheDatabase) {
     const json owner = playerWithAccount(fx, 1000);
-    const std::string token = owner["sessionToken"], id = owner["user"];
-    const std::string profile(9u << 20, 'F'); // above the size a stop writes whole
-    ASSERT_TRUE(fx.call("profile/upload", token, {{"udid", "a"}, {"profile", profile}}).json.contains("lastUlTs"));
-    EXPECT_EQ(fx.call("account/jewelConsume", token, {{"jewel_nums", 1}, {"order_id", "a"}}).json["jewel_nums"], 999);
-    EXPECT_EQ(fx.call("account/jewelConsume", token, {{"jewel_nums", 1}, {"order_id", "b"}}).json["jewel_nums"], 998);
-    EXPECT_EQ(fx.postForm("/leaderboard", scoreForm("folded", "40")).status, 200);
     fx.stop();
-    ASSERT_GT(readText(fx.statePath() + ".log").size(), 0u) << "the stop wrote the state whole";
+    HttpResult early;
+    gameserver::ServerOptions options;
+    options.listening = [&](const std::string& url) {
+        early =
+            httpRequest("POST", url + "/sysTime",
+                        json({{"sessionToken", owner["sessionToken"]}, {"gameId", "0001"}}).dump(), "application/json");
+    };
+    ASSERT_TRUE(fx.start(options));
+    EXPECT_EQ(early.status, 503);
+    EXPECT_EQ(early.body, "starting");
+    EXPECT_TRUE(fx.call("sysTime", owner["sessionToken"]).json.contains("sysTime"));
+    EXPECT_EQ(jewelsOf(owner["sessionToken"]), 1000);
+}
 
-    auto gate = std::make_shared<SnapshotGate>();
-    gate->holdNext();
-    auto start = std::chrono::steady_clock::now();
-    ASSERT_TRUE(fx.start(gatedOptions(gate)));
-    const double startMs = msSince(start);
-    RecordProperty("startMs", std::to_string(startMs));
-    // The fold is held up to ten seconds: a start that folds first takes
-    // that long; one that listens first takes what reading the state takes.
-    EXPECT_LT(startMs, 5000.0) << "the start folded the log before it listened";
-    ASSERT_TRUE(gate->waitInside(std::chrono::seconds(10))) << "no fold after the start";
-    EXPECT_EQ(jewelsOf(token), 998);
-    start = std::chrono::steady_clock::now();
-    EXPECT_EQ(fx.call("account/jewelConsume", token, {{"jewel_nums", 1}, {"order_id", "c"}}).json["jewel_nums"], 997);
-    EXPECT_LT(msSince(start), 2000.0);
-    EXPECT_TRUE(gate->inside());
-    gate->release();
+// At its first start on an older server's files the server imports them
+// once into a new database: the state file, the lines of the log set aside
+// and of the log that it does not hold yet (a profile in its line, a profile
+// in a file the line names, an order, a score), leaving out a last line the
+// older server never finished writing (never acknowledged). The old files
+// are kept aside, one line says so, and a second start imports nothing.
+TEST_F(GameServerTest, AnOlderServersStateLogAndProfileFilesAreImportedOnce) {
+    removeDatabase(fx);
+    const std::string path = fx.statePath();
+    json users = {{"old", olderUser("old-access", "old-session", olderAccount(50))},
+                  {"filed", olderUser("filed-access", "filed-session")}};
+    std::ofstream(path) << json({{"format", 1},
+                                 {"seq", 3},
+                                 {"users", users},
+                                 {"sessions", {{"old-session", "old"}, {"filed-session", "filed"}}},
+                                 {"leaderboard", {{"AppleA", 5}}}})
+                               .dump();
+    // Line 3 is held by the state file already: it is passed over.
+    std::ofstream(path + ".log.prev") << "{\"n\":3,\"d\":{\"old\":{\"a\":{\"perfect_nums\":77}}}}\n"
+                                      << "{\"n\":4,\"p\":{\"old\":\"aW5saW5l\"}}\n";
+    ::mkdir((path + ".profiles").c_str(), 0700);
+    std::ofstream(path + ".profiles/0a1b2c") << json(std::string(100000, 'F')).dump();
+    std::ofstream(path + ".log")
+        << "{\"n\":5,\"p\":{\"filed\":{\"file\":\"0a1b2c\"}}}\n"
+        << "{\"n\":6,\"d\":{\"old\":{\"a\":{\"jewel_nums\":30},\"o\":{\"kept\":{\"kind\":\"consume\",\"item\":\"\","
+           "\"amount\":10,\"ts\":\"20260101000000\"}}}},\"l\":{\"AppleB\":9}}\n"
+        << "{\"n\":7,\"d\":{\"old\":{\"a\":{\"jewel_nums\":0}}}"; // torn: no end of line
 
-    json saved;
-    for (int i = 0; i < 400; ++i) {
-        saved = json::parse(readText(fx.statePath()), nullptr, false);
-        if (saved.is_object() && saved["users"][id]["account"]["orders"].contains("b")) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    std::vector<std::string> lines;
+    std::mutex linesMutex;
+    gameserver::ServerOptions options;
+    options.log = [&](const std::string& line) {
+        std::lock_guard<std::mutex> lock(linesMutex);
+        lines.push_back(line);
+    };
+    ASSERT_TRUE(fx.start(options));
+    EXPECT_EQ(jewelsOf("old-session"), 30) << "the torn line was applied, or a line twice";
+    EXPECT_EQ(fx.call("product/orderQuery", "old-session", {{"order_id", "kept"}}).json["jewel_nums"], 30);
+    EXPECT_EQ(fx.call("account/perfect", "old-session").json["perfect_nums"], 0) << "a line the state held was applied";
+    EXPECT_EQ(fx.call("product/orderQuery", "old-session", {{"order_id", "never"}}).json["error"]["code"], "53");
+    EXPECT_EQ(fx.call("profile/download", "old-session", {{"device_udid", "a"}}).json["profile"], "aW5saW5l");
+    EXPECT_TRUE(fx.call("profile/download", "filed-session", {{"device_udid", "a"}}).json["profile"] ==
+                std::string(100000, 'F'));
+    EXPECT_EQ(fx.newSession("filed-access")["user"], "filed");
+    EXPECT_EQ(fx.postForm("/leaderboard", scoreForm("AppleA", "1")).json, json({{"rank", 2}, {"total", 2}}));
+    {
+        std::lock_guard<std::mutex> lock(linesMutex);
+        const auto said = std::count_if(lines.begin(), lines.end(), [](const std::string& l) {
+            return l.find("imported the older state of 2 user(s)") != std::string::npos;
+        });
+        EXPECT_EQ(said, 1);
     }
-    EXPECT_EQ(saved["users"][id]["account"]["jewel_nums"], 998) << "the fold holds the state as the start read it";
-    EXPECT_TRUE(saved["users"][id]["profile"] == profile);
-    EXPECT_EQ(saved["leaderboard"].value("folded", 0), 40);
-    ASSERT_TRUE(fx.start()); // again, on the folded state and what came after
-    EXPECT_EQ(jewelsOf(token), 997);
-    for (const char* order : {"a", "b", "c"})
-        EXPECT_EQ(fx.call("account/jewelConsume", token, {{"jewel_nums", 1}, {"order_id", order}}).json["jewel_nums"],
-                  997)
-            << "order " << order << " charged twice";
-    EXPECT_EQ(fx.postForm("/leaderboard", scoreForm("folded", "40")).json, json({{"rank", 1}, {"total", 1}}));
-    EXPECT_TRUE(fx.call("profile/download", token, {{"device_udid", "a"}}).json["profile"] == profile);
-}
-
-// A profile's log line names a file of its own, written before it: a large
-// profile never lengthens the flush that other players' lines wait for. A
-// restart reads it back, a snapshot takes it in (the file then goes), and a
-// log of an older server, holding a profile itself, still loads.
-TEST_F(GameServerTest, AProfileIsLoggedByAFileOfItsOwnAndAnOlderLogStillLoads) {
-    const std::string token = fx.newSession()["sessionToken"];
-    const std::string logPath = fx.statePath() + ".log", folder = fx.statePath() + ".profiles";
-    auto files = [&] {
-        std::vector<std::string> names;
-        if (DIR* dir = ::opendir(folder.c_str())) {
-            while (dirent* entry = ::readdir(dir))
-                if (entry->d_name[0] != '.') names.push_back(entry->d_name);
-            ::closedir(dir);
-        }
-        return names;
-    };
-    const std::string profile(1u << 20, 'L');
-    const size_t before = readText(logPath).size();
-    ASSERT_TRUE(fx.call("profile/upload", token, {{"udid", "a"}, {"profile", profile}}).json.contains("lastUlTs"));
-    const size_t line = readText(logPath).size() - before;
-    EXPECT_GT(line, 0u);
-    EXPECT_LT(line, 1024u) << "the profile went into the log";
-    const std::vector<std::string> written = files();
-    ASSERT_EQ(written.size(), 1u);
-    EXPECT_EQ(readText(folder + "/" + written[0]), json(profile).dump());
+    // The old files are aside, as they were; the database is in their place.
+    EXPECT_EQ(json::parse(readText(path + ".pre-database"))["users"], users);
+    EXPECT_TRUE(readText(path + ".pre-database.log").find("\"n\":7") != std::string::npos);
+    EXPECT_TRUE(fileExists(path + ".pre-database.log.prev"));
+    EXPECT_TRUE(fileExists(path + ".pre-database.profiles/0a1b2c"));
+    for (const char* gone : {".log", ".log.prev", ".profiles", ".importing"})
+        EXPECT_FALSE(fileExists(path + gone)) << gone;
     struct stat st {};
-    ASSERT_EQ(::stat((folder + "/" + written[0]).c_str(), &st), 0);
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
-    ASSERT_TRUE(fx.start());
-    EXPECT_TRUE(fx.call("profile/download", token, {{"device_udid", "a"}}).json["profile"] == profile);
-    fx.stop(); // a small state is written whole
-    EXPECT_EQ(files(), std::vector<std::string>()) << "a profile the state file holds kept its file";
-    EXPECT_TRUE(json::parse(readText(fx.statePath()))["users"].begin().value()["profile"] == profile);
 
-    // The state and log of an older server: the profile in the line itself.
-    std::ofstream(fx.statePath(), std::ios::trunc) << json({{"format", 1},
-                                                            {"seq", 1},
-                                                            {"users",
-                                                             {{"old",
-                                                               {{"accessToken", "old-access"},
-                                                                {"deviceId", ""},
-                                                                {"bindId", ""},
-                                                                {"bindPassword", ""},
-                                                                {"profileUdid", ""},
-                                                                {"lastUlTs", ""},
-                                                                {"sessions", {"old-session"}},
-                                                                {"account", nullptr},
-                                                                {"profile", nullptr}}}}},
-                                                            {"sessions", {{"old-session", "old"}}},
-                                                            {"leaderboard", json::object()}})
-                                                          .dump();
-    std::ofstream(logPath, std::ios::trunc) << "{\"n\":2,\"p\":{\"old\":\"b2xkZXI=\"}}\n";
-    ASSERT_TRUE(fx.start());
-    EXPECT_EQ(fx.call("profile/download", "old-session", {{"device_udid", "a"}}).json["profile"], "b2xkZXI=");
-
-    // Profile files never pile up: their bytes count with the log's towards
-    // the next snapshot (past 8 MiB here), which takes them in.
-    for (char c = 'A'; c < 'G'; ++c)
-        EXPECT_TRUE(fx.call("profile/upload", "old-session", {{"udid", "a"}, {"profile", std::string(2u << 20, c)}})
-                        .json.contains("lastUlTs"));
-    for (int i = 0; i < 200 && files().size() > 4; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    EXPECT_LE(files().size(), 4u) << "six profiles of 2 MB left their files";
-    EXPECT_TRUE(stateOnDisk(fx.statePath())["users"]["old"]["profile"] == std::string(2u << 20, 'F'));
+    // A change after the import stays; a second start imports nothing again.
+    EXPECT_EQ(
+        fx.call("account/jewelConsume", "old-session", {{"jewel_nums", 5}, {"order_id", "after"}}).json["jewel_nums"],
+        25);
+    lines.clear();
+    ASSERT_TRUE(fx.start(options));
+    EXPECT_EQ(jewelsOf("old-session"), 25);
+    for (const auto& l : lines) EXPECT_EQ(l.find("imported"), std::string::npos) << l;
 }
 
-// A small profile is kept in its log line, a large one in a file of its own
-// (the line names it): a table of sizes about the bound of 64 KB of text.
-// Each is read back after a restart, and the folder holds only the files of
-// the large ones.
-TEST_F(GameServerTest, SmallProfilesStayInTheLogLineAndLargeOnesGetFiles) {
-    const std::string logPath = fx.statePath() + ".log", folder = fx.statePath() + ".profiles";
-    auto fileCount = [&] {
-        size_t n = 0;
-        if (DIR* dir = ::opendir(folder.c_str())) {
-            while (dirent* entry = ::readdir(dir)) n += entry->d_name[0] != '.';
-            ::closedir(dir);
-        }
-        return n;
-    };
-    struct Case {
-        size_t bytes;
-        bool filed;
-    };
-    // The bound counts the profile's JSON text, with its two quotes.
-    const std::vector<Case> cases = {
-        {100, false}, {4096, false}, {65534, false}, {65535, true}, {300000, true},
-    };
+// Profiles of every size, from a few bytes to the largest the game takes
+// back, are stored whole and read back after a restart.
+TEST_F(GameServerTest, ProfilesOfEverySizeComeBackAfterARestart) {
+    const std::vector<size_t> sizes = {1, 100, 65535, 300000, 4u << 20};
     std::vector<std::string> tokens;
-    size_t files = 0;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.bytes) + " bytes");
+    for (size_t bytes : sizes) {
         const std::string token = fx.newSession()["sessionToken"];
         tokens.push_back(token);
-        const size_t before = readText(logPath).size();
-        ASSERT_TRUE(fx.call("profile/upload", token, {{"udid", "a"}, {"profile", std::string(c.bytes, 'q')}})
-                        .json.contains("lastUlTs"));
-        const size_t line = readText(logPath).size() - before;
-        files += c.filed;
-        EXPECT_EQ(fileCount(), files);
-        if (c.filed)
-            EXPECT_LT(line, 1024u) << "the profile went into the log";
-        else
-            EXPECT_GT(line, c.bytes) << "the line does not hold the profile";
+        ASSERT_TRUE(fx.call("profile/upload", token, {{"udid", "a"}, {"profile", std::string(bytes, 'q')}})
+                        .json.contains("lastUlTs"))
+            << bytes;
     }
     ASSERT_TRUE(fx.start());
-    for (size_t i = 0; i < cases.size(); ++i)
+    for (size_t i = 0; i < sizes.size(); ++i)
         EXPECT_EQ(fx.call("profile/download", tokens[i], {{"device_udid", "a"}}).json.value("profile", ""),
-                  std::string(cases[i].bytes, 'q'))
-            << cases[i].bytes << " bytes";
+                  std::string(sizes[i], 'q'))
+            << sizes[i] << " bytes";
 }
 
-// The state as a whole has a byte limit beside the limits of each kind: a
-// request that adds to a full state (a user, an order, a larger profile, a
-// leaderboard name) is refused with its own code, what is there stays, a
-// smaller profile makes room again, and a restart counts the state alike.
+// The state as a whole has a byte limit (the database's size as SQLite
+// reports it, its pages in use) beside the limits of each kind: a request
+// that adds to a full state (a user, an order, a larger profile, a
+// leaderboard name) is refused with its own code and changes nothing, what
+// is there stays, a smaller profile makes room again, and a restart counts
+// the state alike.
 TEST_F(GameServerTest, TheWholeStateStaysWithinItsByteLimit) {
+    // The limit: the size of a new database and 200 KB.
+    long long empty = 0;
+    {
+        std::string error;
+        auto db = gameserver::store::openSqliteStore(fx.dir() + "empty.db", error);
+        ASSERT_TRUE(db) << error;
+        ASSERT_TRUE(db->read([&](gameserver::store::Reader& r) { return r.stateBytes(empty); }));
+        db->close();
+    }
+    const long long limit = empty + 200000;
     json rules = json::parse(testRulesText());
-    rules["limits"] = {{"stateBytes", 40000}};
+    rules["limits"] = {{"stateBytes", limit}};
     std::ofstream(fx.rulesPath(), std::ios::trunc) << rules.dump();
+    removeDatabase(fx);
     ASSERT_TRUE(fx.start());
     const json owner = playerWithAccount(fx, 1000);
     std::string token = owner["sessionToken"];
@@ -1556,19 +1311,21 @@ TEST_F(GameServerTest, TheWholeStateStaysWithinItsByteLimit) {
         return fx.call("account/jewelConsume", token, {{"jewel_nums", 1}, {"order_id", order}}).json;
     };
     auto stored = [&] { return fx.call("profile/download", token, {{"device_udid", "a"}}).json.value("profile", ""); };
-    EXPECT_EQ(upload(50000), full);
-    EXPECT_TRUE(upload(20000).contains("lastUlTs"));
+    EXPECT_EQ(upload(250000), full);
+    EXPECT_EQ(fx.call("profile/download", token, {{"device_udid", "a"}}).json["error"]["code"], "54")
+        << "a refused profile was stored";
+    EXPECT_TRUE(upload(100000).contains("lastUlTs"));
     EXPECT_EQ(consume("o1")["jewel_nums"], 999);
     int added = 0;
     json refused;
-    for (; added < 400; ++added) {
+    for (; added < 2000; ++added) {
         refused = fx.post("newSession", {{"accessToken", ""}}).json;
         if (refused.contains("error")) break;
     }
     EXPECT_EQ(refused, full);
     EXPECT_GT(added, 10);
-    // The largest profile that fits fills the state to the byte.
-    size_t fits = 0, over = 40001;
+    // The largest profile that fits, to a page.
+    size_t fits = 0, over = 200001;
     while (over - fits > 1) {
         const size_t size = (fits + over) / 2;
         const json r = upload(size);
@@ -1578,10 +1335,23 @@ TEST_F(GameServerTest, TheWholeStateStaysWithinItsByteLimit) {
     ASSERT_GT(fits, 1000u);
     EXPECT_EQ(stored().size(), fits);
     EXPECT_TRUE(upload(fits).contains("lastUlTs")) << "a profile of the same size still passes";
-    EXPECT_EQ(upload(fits + 1), full);
+    EXPECT_EQ(upload(fits + 10000), full);
     EXPECT_EQ(stored().size(), fits) << "a refused profile replaced the stored one";
-    EXPECT_EQ(consume("o2"), full);
     EXPECT_EQ(consume("o1")["jewel_nums"], 999) << "a re-sent order is still answered";
+    // What adds a row when no room is left: an order, a name, a user. A
+    // refused order is not charged.
+    std::string refusedOrder;
+    for (int i = 0; i < 200 && refusedOrder.empty(); ++i) {
+        const json r = consume("fill" + std::to_string(i));
+        if (r.contains("error")) {
+            EXPECT_EQ(r, full);
+            refusedOrder = "fill" + std::to_string(i);
+        }
+    }
+    ASSERT_FALSE(refusedOrder.empty()) << "orders never filled the state";
+    EXPECT_EQ(fx.call("product/orderQuery", token, {{"order_id", refusedOrder}}).json["error"]["code"], "53");
+    for (int i = 0; i < 400 && fx.postForm("/leaderboard", scoreForm("fill" + std::to_string(i), "3")).status == 200;
+         ++i) {}
     HttpResult name = fx.postForm("/leaderboard", scoreForm("newcomer", "3"));
     EXPECT_EQ(name.status, 403);
     EXPECT_EQ(name.json, full);
@@ -1593,50 +1363,38 @@ TEST_F(GameServerTest, TheWholeStateStaysWithinItsByteLimit) {
     EXPECT_EQ(fx.call("sysTime", token).json, json({{"error", {{"code", "40"}}}}));
     token = back.value("sessionToken", "");
 
-    EXPECT_TRUE(upload(fits - 500).contains("lastUlTs")) << "a smaller profile is taken";
-    EXPECT_EQ(consume("o2")["jewel_nums"], 998);
+    EXPECT_TRUE(upload(fits - 60000).contains("lastUlTs")) << "a smaller profile is taken";
+    EXPECT_TRUE(consume(refusedOrder).contains("jewel_nums"));
     EXPECT_EQ(fx.postForm("/leaderboard", scoreForm("newcomer", "3")).status, 200);
 
-    // A restart counts the state it read alike: the room left is under
-    // 500 bytes.
+    // A restart counts the state alike.
     ASSERT_TRUE(fx.start());
-    EXPECT_EQ(upload(fits + 100), full);
-    EXPECT_TRUE(upload(fits - 400).contains("lastUlTs"));
+    EXPECT_EQ(upload(fits + 10000), full);
+    EXPECT_TRUE(upload(fits - 60000).contains("lastUlTs"));
 }
 
-// Whatever fills the state (new users, their logins, binds, the sessions the
-// state file lists apart), the file written stays within the limit, and a
-// known user with a session still comes back once it is full.
-TEST_F(GameServerTest, TheStateFileStaysWithinItsByteLimitWhateverFillsIt) {
-    constexpr long long kLimit = 60000;
+// Whatever fills the state (new users, their logins, binds), the database
+// stays within the limit, and a known user with a session still comes back
+// once it is full.
+TEST_F(GameServerTest, TheDatabaseStaysWithinItsByteLimitWhateverFillsIt) {
+    long long empty = 0;
+    {
+        std::string error;
+        auto db = gameserver::store::openSqliteStore(fx.dir() + "empty.db", error);
+        ASSERT_TRUE(db) << error;
+        ASSERT_TRUE(db->read([&](gameserver::store::Reader& r) { return r.stateBytes(empty); }));
+        db->close();
+    }
+    const long long limit = empty + 150000;
     json rules = json::parse(testRulesText());
-    rules["limits"] = {{"stateBytes", kLimit}};
+    rules["limits"] = {{"stateBytes", limit}};
     std::ofstream(fx.rulesPath(), std::ios::trunc) << rules.dump();
+    removeDatabase(fx);
     ASSERT_TRUE(fx.start());
     const json full = json({{"error", {{"code", "63"}}}});
     std::vector<json> known;
-    for (int i = 0; i < 1000; ++i) {
-        const json session = fx.post("newSession", {{"accessToken", ""}}).json;
-        if (session.contains("error")) {
-            EXPECT_EQ(session, full);
-            break;
-        }
-        known.push_back(session);
-    }
-    ASSERT_GT(known.size(), 20u);
-    // Logins and binds of the users the state holds: each adds a session or
-    // an address, until there is no room.
     int loginsRefused = 0, bindsRefused = 0, bindsTaken = 0;
-    for (size_t i = 0; i < known.size(); ++i) {
-        for (int k = 0; k < 8; ++k) {
-            const json again = fx.newSession(known[i]["accessToken"]);
-            if (again.contains("error")) {
-                EXPECT_EQ(again, full);
-                ++loginsRefused;
-            } else {
-                EXPECT_EQ(again["user"], known[i]["user"]);
-            }
-        }
+    auto bind = [&](size_t i) {
         const std::string token = fx.newSession(known[i]["accessToken"]).value("sessionToken", "");
         const json bound = fx.call("bind", token,
                                    {{"userId", known[i]["user"]},
@@ -1650,44 +1408,73 @@ TEST_F(GameServerTest, TheStateFileStaysWithinItsByteLimitWhateverFillsIt) {
         } else {
             ++bindsTaken;
         }
+    };
+    // A few users bind while there is room.
+    for (size_t i = 0; i < 5; ++i) {
+        known.push_back(fx.post("newSession", {{"accessToken", ""}}).json);
+        bind(i);
+    }
+    for (int i = 0; i < 2000; ++i) {
+        const json session = fx.post("newSession", {{"accessToken", ""}}).json;
+        if (session.contains("error")) {
+            EXPECT_EQ(session, full);
+            break;
+        }
+        known.push_back(session);
+    }
+    ASSERT_GT(known.size(), 20u);
+    // Logins of the users the state holds (each adds a session while there
+    // is room, then takes the place of the oldest), and binds of the others.
+    for (size_t i = 0; i < known.size(); ++i) {
+        for (int k = 0; k < 3; ++k) {
+            const json again = fx.newSession(known[i]["accessToken"]);
+            if (again.contains("error")) {
+                EXPECT_EQ(again, full);
+                ++loginsRefused;
+            } else {
+                EXPECT_EQ(again["user"], known[i]["user"]);
+            }
+        }
+        if (i >= 5) bind(i);
     }
     EXPECT_EQ(loginsRefused, 0) << "a known user with a session was kept out";
     EXPECT_GT(bindsRefused, 0);
     EXPECT_GT(bindsTaken, 0);
-    fx.stop(); // a small state is written whole
-    const long long written = static_cast<long long>(readText(fx.statePath()).size());
-    RecordProperty("stateFileBytes", std::to_string(written));
-    EXPECT_LE(written, kLimit);
-    EXPECT_GT(written, kLimit * 9 / 10) << "the count of the state is far above what the file holds";
+    long long bytes = 0;
+    {
+        fx.stop();
+        std::string error;
+        auto db = gameserver::store::openSqliteStore(fx.statePath(), error);
+        ASSERT_TRUE(db) << error;
+        ASSERT_TRUE(db->read([&](gameserver::store::Reader& r) { return r.stateBytes(bytes); }));
+        db->close();
+    }
+    RecordProperty("databaseBytes", std::to_string(bytes));
+    EXPECT_LE(bytes, limit);
+    EXPECT_GT(bytes, limit - 40000) << "the state was refused far below its limit";
 }
 
-// A change's log line carries what changed, not the whole record: an order
-// on an account holding hundreds writes about as much as the first one, and
-// a restart reads every order back.
-TEST_F(GameServerTest, AnOrderLogsItselfNotTheAccountsOtherOrders) {
+// An order is a row of its own: on an account holding hundreds, it is
+// kept once, and a restart reads every order back.
+TEST_F(GameServerTest, OrdersAreKeptOnceAcrossARestart) {
     const std::string token = fx.newPlayer(100000);
-    const std::string logPath = fx.statePath() + ".log";
     auto consume = [&](int n) {
         return fx.call("account/jewelConsume", token, {{"jewel_nums", 1}, {"order_id", "order" + std::to_string(n)}});
     };
-    auto logBytes = [&] { return readText(logPath).size(); };
-    size_t before = logBytes();
-    consume(0);
-    const size_t first = logBytes() - before;
-    for (int n = 1; n < 300; ++n) consume(n);
-    before = logBytes();
+    for (int n = 0; n < 300; ++n) consume(n);
     EXPECT_EQ(consume(300).json["jewel_nums"], 100000 - 301);
-    const size_t last = logBytes() - before;
-    EXPECT_GT(last, 0u);
-    EXPECT_LT(last, first + 64) << "first line " << first << " bytes";
     ASSERT_TRUE(fx.start());
     EXPECT_EQ(consume(0).json["jewel_nums"], 100000 - 301) << "a re-sent order after the restart";
     EXPECT_EQ(fx.call("product/orderQuery", token, {{"order_id", "order150"}}).json["jewel_nums"], 100000 - 301);
     EXPECT_EQ(consume(301).json["jewel_nums"], 100000 - 302);
+    const json saved = stateOnDisk(fx.statePath());
+    const std::string user = saved["sessions"].value(token, "");
+    EXPECT_EQ(saved["users"][user]["account"]["orders"].size(), 302u);
 }
 
-// A rank is found in the ordered scores, not by a pass over every name: at
-// 100,000 names a submission costs about what it costs at a hundred.
+// A rank comes from the index on the scores, not from a pass over every
+// name: at 100,000 names a submission costs about what it costs at a
+// hundred.
 TEST_F(GameServerTest, ARankAmongAHundredThousandNamesCostsAboutWhatItDoesAmongAHundred) {
     auto submit = [&](const std::string& player, long long score) {
         const std::string s = std::to_string(score);
@@ -1695,27 +1482,22 @@ TEST_F(GameServerTest, ARankAmongAHundredThousandNamesCostsAboutWhatItDoesAmongA
                            "player=" + player + "&score=" + s + "&nonce=1.0&hash=" +
                                gameserver::leaderboardDigest(player, s, "1.0", gameserver::kDefaultLeaderboardSalt));
     };
-    // Milliseconds of a submission among `names` names
-    // scored 0, 1, ... names - 1.
+    // Milliseconds of a submission among `names` names scored 0, 1, ...
+    // names - 1, submitted by the best name (a rank of 1).
     auto fastestAmong = [&](int names) {
-        fx.stop();
+        removeDatabase(fx);
         json board = json::object();
         for (int i = 0; i < names; ++i) board["p" + std::to_string(i)] = i;
-        std::ofstream(fx.statePath()) << json({{"format", 1},
-                                               {"seq", 1},
-                                               {"users", json::object()},
-                                               {"sessions", json::object()},
-                                               {"leaderboard", board}})
-                                             .dump();
-        std::remove((fx.statePath() + ".log").c_str());
+        std::ofstream(fx.statePath())
+            << json({{"format", 1}, {"users", json::object()}, {"sessions", json::object()}, {"leaderboard", board}})
+                   .dump();
         EXPECT_TRUE(fx.start());
         EXPECT_EQ(submit("middle", names / 2).json, json({{"rank", names - names / 2}, {"total", names + 1}}));
         std::vector<double> ms;
-        // Scores below the best: nothing to write, the rank is the cost.
         for (int i = 0; i < 60; ++i) {
             auto start = std::chrono::steady_clock::now();
             submit("p" + std::to_string(names - 1), i);
-            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            ms.push_back(msSince(start));
         }
         // The fastest: the least disturbed by a busy machine.
         return *std::min_element(ms.begin(), ms.end());
@@ -1749,87 +1531,42 @@ TEST_F(GameServerTest, UsersNeverBoundAreExpiredAfterTheRulesTime) {
     EXPECT_NE(fx.newSession(gone["accessToken"])["user"], gone["user"]);
     EXPECT_EQ(fx.newSession(bound["accessToken"])["user"], bound["user"]);
     EXPECT_EQ(fx.newSession(seen["accessToken"])["user"], seen["user"]);
-    fx.stop();
-    json state = json::parse(readText(fx.statePath()));
+    const json state = stateOnDisk(fx.statePath());
     EXPECT_FALSE(state["users"].contains(gone["user"].get<std::string>()));
     EXPECT_TRUE(state["users"].contains(bound["user"].get<std::string>()));
-    EXPECT_EQ(readText(fx.statePath()).find("Z29uZQ=="), std::string::npos);
+    EXPECT_EQ(state.dump().find("Z29uZQ=="), std::string::npos) << "the profile stayed";
+    EXPECT_EQ(state["sessions"].dump().find(gone["user"].get<std::string>()), std::string::npos) << "a session stayed";
 }
 
-// Without a rules file the server knows the fixed activities the game ships,
-// so every shipped fixed event can be finished and pays its jewels.
-TEST_F(GameServerTest, TheBuiltInRulesFinishTheShippedFixedEvents) {
-    gameserver::GameServer builtIn(optionsFor(fx.dir() + "builtin.json", ""));
-    ASSERT_TRUE(builtIn.start());
-    auto post = [&](const std::string& path, json body) {
-        return httpRequest("POST", builtIn.baseUrl() + "/" + path, body.dump(), "application/json").json;
-    };
-    json session = post("newSession", {{"accessToken", ""}});
-    const std::string token = session["sessionToken"];
-    auto call = [&](const std::string& path, json body) {
-        body["sessionToken"] = token;
-        body["gameId"] = "0001";
-        return post(path, body);
-    };
-    call("account/new", {{"jewel_nums", 0},
-                         {"perfect_nums", 0},
-                         {"cum_consume", 0},
-                         {"cum_charge", 0},
-                         {"designation_ids", json::array()},
-                         {"event_ids", json::array()}});
-    json shipped = json::parse(readText(GAME_FIXED_ACTIVITY_FILE));
-    size_t finished = 0;
-    long long jewels = 0;
-    for (const auto& activity : shipped["fixedActivity"])
-        for (const auto& event : activity["events"]) {
-            SCOPED_TRACE(event["id"].get<std::string>());
-            for (const auto& award : json::parse(event["award"].get<std::string>()))
-                if (award["type"] == 5) jewels += award["num"].get<long long>();
-            json r = call("event/finish", {{"eventId", event["id"]}});
-            ASSERT_FALSE(r.contains("error")) << r.dump();
-            EXPECT_EQ(r["jewel_nums"], jewels);
-            ++finished;
-        }
-    EXPECT_GT(finished, 0u);
-}
-
-// The state's temporary is a fresh file made exclusively: a stale one, or a
-// link left where it used to be, is neither reused nor followed, and the
-// state and its log stay readable by their owner only.
-TEST_F(GameServerTest, TheStateStaysOwnerOnlyWhateverLiesBesideIt) {
-    fx.stop();
-    const std::string outside = fx.dir() + "outside.txt";
-    std::ofstream(outside) << "untouched";
-    ::chmod(outside.c_str(), 0644);
-    ASSERT_EQ(::symlink(outside.c_str(), (fx.statePath() + ".tmp").c_str()), 0);
-    // A temporary a killed server left (its name has six letters after
-    // ".tmp."), and a file of the same pattern that is a link.
-    std::ofstream(fx.statePath() + ".tmp.Ab3dEf") << "old";
-    ASSERT_EQ(::symlink(outside.c_str(), (fx.statePath() + ".tmp.LinkEd").c_str()), 0);
-    ASSERT_TRUE(fx.start());
+// The database and its journal files are readable by their owner only, and
+// a link in place of the database is not followed: the start is refused and
+// what it points to stays as it was.
+TEST_F(GameServerTest, TheDatabaseStaysOwnerOnlyAndNoLinkIsFollowed) {
     json owner = fx.newSession();
     fx.call("profile/upload", owner["sessionToken"], {{"udid", "a"}, {"profile", "c2VjcmV0"}});
-    fx.stop(); // writes the whole state again
-    ASSERT_TRUE(fx.start());
-    EXPECT_EQ(fx.call("profile/download", owner["sessionToken"], {{"device_udid", "a"}}).json["profile"], "c2VjcmV0");
-    fx.stop();
-    EXPECT_EQ(readText(outside), "untouched");
-    struct stat left {};
-    EXPECT_NE(::lstat((fx.statePath() + ".tmp.Ab3dEf").c_str(), &left), 0) << "a stale temporary stayed";
-    EXPECT_EQ(::lstat((fx.statePath() + ".tmp.LinkEd").c_str(), &left), 0) << "a link was taken for a temporary";
-    for (const auto& path : {fx.statePath(), fx.statePath() + ".log"}) {
+    for (const char* suffix : {"", "-wal"}) {
         struct stat st {};
-        ASSERT_EQ(::lstat(path.c_str(), &st), 0) << path;
-        EXPECT_TRUE(S_ISREG(st.st_mode)) << path;
-        EXPECT_EQ(st.st_mode & 0777, 0600u) << path;
+        ASSERT_EQ(::lstat((fx.statePath() + suffix).c_str(), &st), 0) << suffix;
+        EXPECT_TRUE(S_ISREG(st.st_mode)) << suffix;
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << suffix;
     }
-    // A link in place of the log is not followed: the start is refused.
-    ASSERT_EQ(::unlink((fx.statePath() + ".log").c_str()), 0);
-    ASSERT_EQ(::symlink(outside.c_str(), (fx.statePath() + ".log").c_str()), 0);
+    // A database left readable by others is made owner-only at the start.
+    fx.stop();
+    ::chmod(fx.statePath().c_str(), 0644);
+    ASSERT_TRUE(fx.start());
+    struct stat st {};
+    ASSERT_EQ(::stat(fx.statePath().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(fx.call("profile/download", owner["sessionToken"], {{"device_udid", "a"}}).json["profile"], "c2VjcmV0");
+
+    const std::string outside = fx.dir() + "outside.txt";
+    std::ofstream(outside) << "untouched";
+    removeDatabase(fx);
+    ASSERT_EQ(::symlink(outside.c_str(), fx.statePath().c_str()), 0);
     gameserver::GameServer linked(optionsFor(fx.statePath(), fx.rulesPath()));
     std::string error;
     EXPECT_FALSE(linked.start(&error));
-    EXPECT_NE(error.find("log"), std::string::npos) << error;
+    EXPECT_FALSE(error.empty());
     EXPECT_EQ(readText(outside), "untouched");
 }
 

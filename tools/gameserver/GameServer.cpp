@@ -40,6 +40,9 @@ constexpr size_t kSessionsPerUser = 8; // older sessions of a user end
 // takes back and room for the members around it.
 constexpr size_t kMaxBody = qm::kMaxProfileReplyBytes;
 using qm::kMaxPackedProfileBytes;
+// Below this much room under the state's limit, a user's new session
+// replaces the oldest one: two pages, what a row may take in a full page.
+constexpr long long kRoomForASession = 8192;
 // Users removed by one sweep at most: a sweep never holds a commit long.
 constexpr long long kSweepBatch = 1000;
 
@@ -174,15 +177,17 @@ struct GameServer::Impl {
         check(tx.sessionsOf(userId, list));
         long long bytes = 0;
         check(tx.stateBytes(bytes));
-        const long long added = static_cast<long long>(token.size() + userId.size()) + 64;
-        if (!list.empty() && bytes + added > rules.limits.stateBytes) {
+        // The database grows a page at a time: near the limit, a session
+        // takes the place of the oldest one, and the state does not grow.
+        if (!list.empty() && bytes + kRoomForASession > rules.limits.stateBytes - kStateReserveBytes) {
             check(tx.removeSession(list.front()));
             list.erase(list.begin());
+        } else {
+            call.adds = true;
         }
         check(tx.addSession({token, userId, microsecondsNow()}));
         list.push_back(token);
         for (size_t i = 0; i + kSessionsPerUser < list.size(); ++i) check(tx.removeSession(list[i]));
-        call.adds = true;
         return token;
     }
 
@@ -731,7 +736,8 @@ struct GameServer::Impl {
             if (call.tx && call.adds) {
                 long long bytesAfter = 0;
                 check(call.tx->stateBytes(bytesAfter));
-                if (bytesAfter > rules.limits.stateBytes && bytesAfter > bytesBefore) fail(kStateFull);
+                if (bytesAfter > rules.limits.stateBytes - kStateReserveBytes && bytesAfter > bytesBefore)
+                    fail(kStateFull);
             }
             return store::Status::success();
         } catch (const ApiError& e) {

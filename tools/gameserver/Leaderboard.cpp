@@ -11,15 +11,6 @@ namespace gameserver {
 
 using localhttp::HttpReply;
 
-namespace {
-
-// What a new name adds to the state, about: its row and its index entries.
-long long entryBytes(const std::string& player) {
-    return static_cast<long long>(player.size()) * 2 + 32;
-}
-
-} // namespace
-
 HttpReply leaderboardRequest(store::Store& db, const Rules::Limits& limits, const std::string& salt,
                              const std::string& body, int& code, const std::function<void(const std::string&)>& log) {
     std::map<std::string, std::string> form;
@@ -59,19 +50,31 @@ HttpReply leaderboardRequest(store::Store& db, const Rules::Limits& limits, cons
         std::optional<long long> stored;
         store::Status s = tx.score(player, stored);
         if (!s) return s;
+        long long bytesBefore = 0;
         if (!stored) {
-            long long size = 0, bytes = 0;
+            long long size = 0;
             if (!(s = tx.leaderboardSize(size))) return s;
-            if (size >= limits.leaderboardEntries) error = kLeaderboardFull;
-            if (!error && !(s = tx.stateBytes(bytes))) return s;
-            if (!error && bytes + entryBytes(player) > limits.stateBytes) error = kStateFull;
-            if (error) return store::Status::failure("refused");
+            if (size >= limits.leaderboardEntries) {
+                error = kLeaderboardFull;
+                return store::Status::failure("refused");
+            }
+            if (!(s = tx.stateBytes(bytesBefore))) return s;
         }
         long long best = stored ? *stored : -1;
         if (score > best) {
             bool raised = false;
             if (!(s = tx.raiseScore(player, score, raised))) return s;
             best = std::max(best, score);
+        }
+        if (!stored) {
+            // A new name that would leave the state past its limit is
+            // refused (and undone).
+            long long bytesAfter = 0;
+            if (!(s = tx.stateBytes(bytesAfter))) return s;
+            if (bytesAfter > limits.stateBytes - kStateReserveBytes && bytesAfter > bytesBefore) {
+                error = kStateFull;
+                return store::Status::failure("refused");
+            }
         }
         if (!(s = tx.scoresAbove(best, rank))) return s;
         ++rank;

@@ -129,7 +129,6 @@ bool readFile(const std::string& path, std::string& out) {
     return true;
 }
 
-
 // Where the JSON string opening at `open` (a quote) ends: the index after its
 // closing quote, or npos. Long strings are passed over with memchr; the next
 // quote is looked for again only once an escape has gone past it, so that a

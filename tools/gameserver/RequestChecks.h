@@ -23,6 +23,11 @@ constexpr long long kChinaOffset = 8 * 3600; // the server clock runs at UTC+8
 constexpr size_t kMaxIdLength = 128;
 constexpr int kMaxNesting = 32; // deeper request bodies are refused before parsing
 constexpr long long kMaxAmount = std::numeric_limits<int32_t>::max();
+// The database grows a page at a time, and a change that takes the place of
+// another (a returning user's session, a record rewritten) may still split
+// a page: a request that adds to the state is refused this far below its
+// limit, so that those always have room.
+constexpr long long kStateReserveBytes = 16384;
 
 // A request refused with a game error code, thrown by the checks and the
 // routes and answered as {"error":{"code":"N"}}.

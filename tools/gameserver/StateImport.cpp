@@ -86,6 +86,73 @@ bool applyLogLine(json& state, const json& line) {
     return true;
 }
 
+// Checks every member the server relies on, so that a state edited by hand
+// is refused before it is imported rather than answered with members of the
+// wrong type; `where` names the place.
+bool checkState(const json& state, std::string& where) {
+    auto text = [](const json& o, const char* k) { return o.contains(k) && o[k].is_string(); };
+    auto number = [](const json& o, const char* k) { return o.contains(k) && o[k].is_number_integer(); };
+    auto texts = [](const json& o, const char* k) {
+        return o.contains(k) && o[k].is_array() &&
+               std::all_of(o[k].begin(), o[k].end(), [](const json& v) { return v.is_string(); });
+    };
+    if (!state.is_object() || !state.contains("users") || !state["users"].is_object() || !state.contains("sessions") ||
+        !state["sessions"].is_object() || !state.contains("leaderboard") || !state["leaderboard"].is_object()) {
+        where = "users, sessions or leaderboard";
+        return false;
+    }
+    for (auto u = state["users"].begin(); u != state["users"].end(); ++u) {
+        where = "user " + u.key();
+        const json& user = u.value();
+        if (!user.is_object() || !text(user, "accessToken") || !text(user, "deviceId") || !text(user, "bindId") ||
+            !text(user, "bindPassword") || !text(user, "profileUdid") || !text(user, "lastUlTs") ||
+            !texts(user, "sessions") || !user.contains("account") ||
+            (user.contains("profile") && !(user["profile"].is_string() || user["profile"].is_null())) ||
+            (user.contains("lastSeen") && !user["lastSeen"].is_number_integer()))
+            return false;
+        const json& a = user["account"];
+        if (a.is_null()) continue;
+        where += " account";
+        if (!a.is_object() || !number(a, "jewel_nums") || !number(a, "perfect_nums") || !number(a, "cum_consume") ||
+            !number(a, "cum_charge") || !text(a, "invalid_flg") || !text(a, "invalid_res") ||
+            !texts(a, "designation_ids") || !texts(a, "bosses") || !a.contains("events") || !a["events"].is_array() ||
+            !a.contains("card") || !a.contains("pieces") || !a["pieces"].is_object() ||
+            (a.contains("orders") && !a["orders"].is_object()))
+            return false;
+        for (const auto& e : a["events"])
+            if (!e.is_object() || !text(e, "event_id") || !text(e, "finish_ts")) return false;
+        const json& card = a["card"];
+        if (!card.is_null() &&
+            (!card.is_object() || !text(card, "buy_dt") || !text(card, "buy_ts") || !text(card, "last_accept_dt")))
+            return false;
+        for (const auto& p : a["pieces"])
+            if (!p.is_number_integer()) return false;
+        for (const auto& o : a.value("orders", json::object()))
+            if (!o.is_object() || !text(o, "kind") || !text(o, "item") || !number(o, "amount") || !text(o, "ts"))
+                return false;
+    }
+    if (state.contains("orders")) {
+        where = "orders";
+        if (!state["orders"].is_object()) return false;
+        for (const auto& byUser : state["orders"].items()) {
+            where = "orders of user " + byUser.key();
+            if (!byUser.value().is_object() || !state["users"].contains(byUser.key())) return false;
+            for (const auto& o : byUser.value())
+                if (!o.is_object() || !text(o, "kind") || !text(o, "item") || !number(o, "amount") || !text(o, "ts"))
+                    return false;
+        }
+    }
+    for (auto t = state["sessions"].begin(); t != state["sessions"].end(); ++t) {
+        where = "session";
+        if (!t.value().is_string() || !state["users"].contains(t.value().get<std::string>())) return false;
+    }
+    for (auto p = state["leaderboard"].begin(); p != state["leaderboard"].end(); ++p) {
+        where = "leaderboard entry " + p.key();
+        if (!p.value().is_number_integer()) return false;
+    }
+    return true;
+}
+
 bool profileFileName(const std::string& name) {
     return !name.empty() && name.size() <= 64 && std::all_of(name.begin(), name.end(), [](char c) {
         return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
@@ -95,10 +162,10 @@ bool profileFileName(const std::string& name) {
 // Reads an older server's state: the state file, then the lines of its logs
 // the file does not hold yet, profiles a line names by file read from the
 // profile folder.
-bool readOlderState(const std::string& path, const std::string& logBase, const std::string& profileDir,
-                    json& state, std::string& error) {
-    state = json{{"format", 1}, {"users", json::object()}, {"sessions", json::object()},
-                 {"leaderboard", json::object()}};
+bool readOlderState(const std::string& path, const std::string& logBase, const std::string& profileDir, json& state,
+                    std::string& error) {
+    state =
+        json{{"format", 1}, {"users", json::object()}, {"sessions", json::object()}, {"leaderboard", json::object()}};
     std::string text;
     unsigned long long seq = 0;
     if (exists(path)) {
@@ -159,6 +226,11 @@ bool readOlderState(const std::string& path, const std::string& logBase, const s
             return false;
         }
         u.value()["profile"] = std::move(literal);
+    }
+    std::string where;
+    if (!checkState(state, where)) {
+        error = "the state file " + path + " is not a game server state (" + where + ")";
+        return false;
     }
     return true;
 }
@@ -295,21 +367,33 @@ bool writeState(store::Store& db, const json& state, long long seen, std::string
 
 bool importOlderStateOnce(const std::string& path, std::string& line, std::string& error) {
     line.clear();
-    const std::string aside = path + ".pre-database";
     const std::string importing = path + ".importing";
+    // The old files go aside under a name none of them has yet.
+    std::string aside = path + ".pre-database";
+    for (int n = 1;
+         exists(aside) || exists(aside + ".log") || exists(aside + ".log.prev") || exists(aside + ".profiles"); ++n)
+        aside = path + ".pre-database." + std::to_string(n);
     // A start that stopped between setting the old files aside and putting
     // the new database in place finishes now.
-    if (!exists(path) && exists(importing) && exists(aside)) {
+    if (!exists(path) && !exists(path + ".log") && exists(importing)) {
         if (::rename(importing.c_str(), path.c_str()) != 0) {
             error = "cannot put the imported database " + importing + " in place: " + std::strerror(errno);
             return false;
         }
         return true;
     }
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid())) {
+        error = "the database " + path + " is not a file of this user";
+        return false;
+    }
     const bool olderFile = exists(path) && !isDatabaseFile(path);
     const bool olderLog = !exists(path) && exists(path + ".log");
     if (!olderFile && !olderLog) return true;
     for (const char* suffix : {"", "-wal", "-shm"}) ::unlink((importing + suffix).c_str());
+    // The journal files of a database that stood here once belong to no
+    // database now: left, they would be read into the new one.
+    for (const char* suffix : {"-wal", "-shm"}) ::unlink((path + suffix).c_str());
     json state;
     if (!readOlderState(path, path, path + ".profiles", state, error)) return false;
     const size_t users = state["users"].size();
@@ -354,7 +438,9 @@ bool exportState(store::Store& db, const std::string& file, std::string& error) 
         return false;
     }
     bool written = true;
-    auto put = [&](const std::string& text) { written = written && std::fwrite(text.data(), 1, text.size(), out) == text.size(); };
+    auto put = [&](const std::string& text) {
+        written = written && std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    };
     store::Status s = db.read([&](store::Reader& r) {
         put("{\"format\":1,\"users\":{");
         bool first = true;
@@ -433,8 +519,9 @@ bool importState(store::Store& db, const std::string& file, std::string& error) 
     }
     json state = json::parse(text, nullptr, false);
     std::string().swap(text);
-    if (!state.is_object()) {
-        error = file + " is not JSON";
+    std::string where;
+    if (!state.is_object() || !checkState(state, where)) {
+        error = file + " is not a game server state" + (where.empty() ? std::string() : " (" + where + ")");
         return false;
     }
     if (!writeState(db, state, static_cast<long long>(std::time(nullptr)), error)) {

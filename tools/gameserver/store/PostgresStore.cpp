@@ -29,13 +29,44 @@ using Params = std::vector<std::string>;
 // schema up to date, so that two starting at once do not both migrate.
 const long long kMigrationLock = 0x7a68'5343'4845'4d41LL; // "zhSCHEMA"
 
-// Writes of one batch, at most; more wait for the next commit.
-const size_t kMaxBatch = 256;
+// Writes of one batch, at most; more wait for the next commit. Each write
+// that changes a row is a subtransaction, and past 64 of them in one
+// transaction every other session's snapshot has to look them up on disk.
+const size_t kMaxBatch = 64;
 // Connections that serve reads at once; more readers wait for one.
 const size_t kMaxReaders = 16;
+// Connections that write at once, each committing batches of its own: a
+// write is a few round trips to the server, and one connection alone would
+// leave it idle between them. Writes of one player wait for each other on
+// the player's row.
+const size_t kWriters = 4;
+// The settings of a writing session. A lock held by a process that hangs
+// ends a write with an error instead of holding up the batch for ever; a
+// write is answered only once its commit is on the server's disk, whatever
+// the database's default says.
+const char* const kWriterSetup = "SET lock_timeout = '10s'; SET synchronous_commit = on";
+// Once a batch holds the locks of a write it kept, its later writes wait
+// only this long for a lock and then run again in a later batch: two
+// batches that each hold a row the other wants would otherwise wait for the
+// server's deadlock check (a second) before one of them gives way. A batch
+// holding nothing yet cannot be part of such a cycle and waits as long as
+// the session allows; so does the batch's final change of the counters,
+// taken by every batch in the same order.
+const char* const kShortWaits = "SET LOCAL lock_timeout = '50ms'";
+const char* const kLongWaits = "SET LOCAL lock_timeout = '10s'";
+
+// Why a statement failed, as far as running the write again goes.
+enum class Conflict {
+    None,
+    Lost,    // a deadlock or a serialization check: another transaction won
+    LockWait // waited for a lock longer than the session allows
+};
 // A write that lost a deadlock or a serialization check against another
-// process runs again in the next batch, this many times at most.
-const int kMaxAttempts = 3;
+// transaction runs again in a later batch, this many times at most. A
+// deadlock always leaves one side to go on, so a write loses again only
+// when it meets another cycle: each of them costs the server's deadlock
+// check (a second), which bounds the wait more than the count does.
+const int kMaxAttempts = 10;
 
 struct ResultDeleter {
     void operator()(PGresult* r) const { PQclear(r); }
@@ -67,7 +98,9 @@ std::string forUpdate(const char* sql) {
 // thread at a time.
 class Connection {
 public:
-    static std::unique_ptr<Connection> open(const std::string& conninfo, std::string& error) {
+    // `setup` runs on every new session (settings of a writer).
+    static std::unique_ptr<Connection> open(const std::string& conninfo, std::string& error,
+                                            const char* setup = nullptr) {
         // The connection string is the first value and may be a URI or
         // key=value pairs; the name shown in pg_stat_activity is a fallback
         // the string may override.
@@ -82,7 +115,15 @@ public:
         // CREATE ... IF NOT EXISTS and the like send notices; nobody reads them.
         PQsetNoticeProcessor(
             conn, [](void*, const char*) {}, nullptr);
-        return std::unique_ptr<Connection>(new Connection(conn));
+        std::unique_ptr<Connection> made(new Connection(conn, setup));
+        if (setup) {
+            Status s = made->command(setup);
+            if (!s) {
+                error = "cannot set up a database session: " + s.reason();
+                return nullptr;
+            }
+        }
+        return made;
     }
 
     ~Connection() { PQfinish(_conn); }
@@ -92,7 +133,8 @@ public:
         if (PQstatus(_conn) == CONNECTION_OK) return true;
         PQreset(_conn);
         _prepared.clear();
-        return PQstatus(_conn) == CONNECTION_OK;
+        if (PQstatus(_conn) != CONNECTION_OK) return false;
+        return !_setup || command(_setup).ok();
     }
 
     // A command without parameters or rows (BEGIN, SAVEPOINT, SET).
@@ -133,22 +175,24 @@ public:
 
     // Whether a statement since the last call lost a deadlock or a
     // serialization check (another process's transaction won).
-    bool takeConflict() { return std::exchange(_conflict, false); }
+    Conflict takeConflict() { return std::exchange(_conflict, Conflict::None); }
 
 private:
-    explicit Connection(PGconn* conn) : _conn(conn) {}
+    Connection(PGconn* conn, const char* setup) : _conn(conn), _setup(setup) {}
 
     Status check(const PGresult* r) {
         ExecStatusType status = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
         if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return Status::success();
         const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
-        if (state && (std::strcmp(state, "40001") == 0 || std::strcmp(state, "40P01") == 0)) _conflict = true;
+        if (state && (std::strcmp(state, "40001") == 0 || std::strcmp(state, "40P01") == 0)) _conflict = Conflict::Lost;
+        if (state && std::strcmp(state, "55P03") == 0) _conflict = Conflict::LockWait;
         return Status::failure(oneLine(r ? PQresultErrorMessage(r) : PQerrorMessage(_conn)));
     }
 
     PGconn* _conn;
+    const char* _setup;
     std::unordered_map<std::string, std::string> _prepared; // SQL -> statement name
-    bool _conflict = false;
+    Conflict _conflict = Conflict::None;
 };
 
 // Reads and writes on one connection inside its transaction. In a write the
@@ -164,20 +208,30 @@ public:
     // it is undone.
     void beginWork() {
         _work.clear();
+        _workWritten = 0;
         _failed = false;
     }
     void keepWork() {
         for (const auto& [name, delta] : _work) _batch[name] += delta;
         _work.clear();
+        _batchWritten += _workWritten;
+        _workWritten = 0;
     }
     // After the rollback to the write's savepoint the transaction takes
     // statements again.
     void dropWork() {
         _work.clear();
+        _workWritten = 0;
         _failed = false;
     }
     bool statementFailed() const { return _failed; }
     const std::string& failure() const { return _failure; }
+
+    bool changesTotals() const {
+        for (const auto& [name, delta] : _batch)
+            if (delta != 0) return true;
+        return false;
+    }
 
     // The batch's counters, written once all of its writes ran.
     Status applyTotals() {
@@ -273,15 +327,27 @@ public:
     }
     Status leaderboardSize(long long& out) override { return total(schema::kTotalLeaderboard, out); }
 
+    // The game's tables with their indexes and out-of-line values, in the
+    // schema the connection works in. Measuring them costs as much as a
+    // dozen small statements, and every write asks twice: a batch measures
+    // once and adds the bytes of the rows its writes sent since (a new row
+    // version takes at least that much room until the table is vacuumed).
     Status stateBytes(long long& out) override {
-        // The game's tables with their indexes and out-of-line values, in the
-        // schema the connection works in.
         static const char* const kSql =
             "SELECT coalesce(sum(pg_total_relation_size(c.oid)), 0)::bigint FROM pg_class c "
             "JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = current_schema() AND c.relkind = 'r' "
             "AND c.relname IN ('users', 'sessions', 'orders', 'profiles', 'leaderboard', 'totals', "
             "'schema_version')";
-        return single(kSql, {}, out);
+        if (!_writing) return single(kSql, {}, out);
+        if (_measured < 0) {
+            Status s = single(kSql, {}, _measured);
+            if (!s) {
+                _measured = -1;
+                return s;
+            }
+        }
+        out = _measured + _batchWritten + _workWritten;
+        return Status::success();
     }
 
     Status eachUser(const std::function<bool(const UserRow&)>& visit) override {
@@ -315,9 +381,16 @@ public:
 
     Status putUser(const UserRow& row) override {
         Params params{row.id, row.accessToken, row.bindId, std::to_string(row.lastSeen), row.record};
+        wrote(params);
+        // Most puts change a user that is there: one statement. A new one
+        // is inserted; when another process inserted it meanwhile, it is
+        // changed after all.
         Result r;
+        long long changed = 0;
+        Status s = run(schema::kUpdateUser, params, r, &changed);
+        if (!s || changed > 0) return s;
         long long added = 0;
-        Status s = run(schema::kInsertUser, params, r, &added);
+        s = run(schema::kInsertUser, params, r, &added);
         if (!s) return s;
         if (added > 0) {
             _work[schema::kTotalUsers] += 1;
@@ -337,8 +410,10 @@ public:
     }
 
     Status addSession(const SessionRow& row) override {
+        Params params{row.token, row.userId, std::to_string(row.created)};
+        wrote(params);
         Result r;
-        return run(schema::kInsertSession, {row.token, row.userId, std::to_string(row.created)}, r);
+        return run(schema::kInsertSession, params, r);
     }
     Status removeSession(const std::string& token) override {
         Result r;
@@ -348,11 +423,12 @@ public:
     Status addOrder(const OrderRow& row, bool& added) override {
         // One statement: a second process inserting the same key waits for
         // the first one's commit and then inserts nothing.
+        Params params{row.userId, row.orderId, row.kind, row.item, std::to_string(row.amount), row.ts};
         Result r;
         long long n = 0;
-        Status s = run(schema::kInsertOrder,
-                       {row.userId, row.orderId, row.kind, row.item, std::to_string(row.amount), row.ts}, r, &n);
+        Status s = run(schema::kInsertOrder, params, r, &n);
         added = s && n > 0;
+        if (added) wrote(params);
         return s;
     }
 
@@ -360,8 +436,10 @@ public:
         long long before = 0;
         Status s = storedProfileBytes(userId, before);
         if (!s) return s;
+        Params params{userId, literal, std::to_string(bytes)};
+        wrote(params);
         Result r;
-        s = run(schema::kUpsertProfile, {userId, literal, std::to_string(bytes)}, r);
+        s = run(schema::kUpsertProfile, params, r);
         if (s) _work[schema::kTotalProfileBytes] += bytes - before;
         return s;
     }
@@ -378,6 +456,7 @@ public:
 
     Status raiseScore(const std::string& player, long long score, bool& raised) override {
         raised = false;
+        wrote({player, std::to_string(score)});
         Result r;
         long long n = 0;
         Status s = run(schema::kInsertScore, {player, std::to_string(score)}, r, &n);
@@ -392,6 +471,7 @@ public:
         return s;
     }
     Status putScore(const ScoreRow& row) override {
+        wrote({row.player, std::to_string(row.score)});
         Result r;
         long long n = 0;
         Status s = run(schema::kInsertScore, {row.player, std::to_string(row.score)}, r, &n);
@@ -404,6 +484,11 @@ public:
     }
 
 private:
+    // Counts the bytes a write sends for a row (see stateBytes).
+    void wrote(const Params& params) {
+        for (const auto& p : params) _workWritten += static_cast<long long>(p.size());
+    }
+
     Status run(const std::string& sql, const Params& params, Result& r, long long* affected = nullptr,
                bool prepared = true) {
         if (_failed) {
@@ -474,15 +559,21 @@ private:
     bool _writing;
     std::map<std::string, long long> _work;  // counters changed by the write under way
     std::map<std::string, long long> _batch; // ... by the batch's writes kept so far
+    long long _measured = -1;                // the tables' size when the batch first asked
+    long long _workWritten = 0;              // row bytes sent by the write under way
+    long long _batchWritten = 0;             // ... by the batch's writes kept so far
     bool _failed = false;
     std::string _failure;
 };
 
 class PostgresStore final : public Store {
 public:
-    PostgresStore(std::string conninfo, std::unique_ptr<Connection> writer)
-        : _conninfo(std::move(conninfo)), _writer(std::move(writer)) {
-        _writerThread = std::thread([this] { writeLoop(); });
+    PostgresStore(std::string conninfo, std::vector<std::unique_ptr<Connection>> writers)
+        : _conninfo(std::move(conninfo)), _writers(std::move(writers)) {
+        for (auto& w : _writers) {
+            Connection* conn = w.get();
+            _writerThreads.emplace_back([this, conn] { writeLoop(*conn); });
+        }
     }
     ~PostgresStore() override { close(); }
 
@@ -523,15 +614,16 @@ public:
     void close() override {
         {
             std::lock_guard<std::mutex> lock(_mutex);
-            if (_closing && !_writerThread.joinable()) return;
+            if (_closing && _writerThreads.empty()) return;
             _closing = true;
             _wake.notify_all();
         }
-        if (_writerThread.joinable()) _writerThread.join();
+        for (auto& t : _writerThreads) t.join();
+        _writerThreads.clear();
         std::lock_guard<std::mutex> lock(_poolMutex);
         _poolClosed = true;
         _idle.clear();
-        _writer.reset();
+        _writers.clear();
     }
 
 private:
@@ -579,7 +671,7 @@ private:
         _poolFree.notify_one();
     }
 
-    void writeLoop() {
+    void writeLoop(Connection& writer) {
         std::unique_lock<std::mutex> lock(_mutex);
         for (;;) {
             _wake.wait(lock, [&] { return _closing || !_queue.empty(); });
@@ -590,43 +682,53 @@ private:
                 _queue.pop_front();
             }
             lock.unlock();
-            std::vector<Pending*> again = runBatch(batch);
+            std::vector<Pending*> again = runBatch(writer, batch);
             lock.lock();
-            // Writes that lost to another process go first in the next batch.
+            // Writes that lost to another transaction go first in the next
+            // batch.
             for (auto it = again.rbegin(); it != again.rend(); ++it) _queue.push_front(*it);
+            if (!again.empty()) _wake.notify_all();
             _done.notify_all();
         }
     }
 
     // Runs the writes in one transaction and settles each one's result;
     // returns those to run again.
-    std::vector<Pending*> runBatch(const std::vector<Pending*>& batch) {
+    std::vector<Pending*> runBatch(Connection& writer, const std::vector<Pending*>& batch) {
         std::vector<Pending*> again;
         auto failAll = [&](const Status& s) {
             for (Pending* p : batch) p->result = s;
         };
-        if (!_writer->usable()) {
+        if (!writer.usable()) {
             failAll(Status::failure("the database connection was lost"));
             settle(batch);
             return again;
         }
-        Status begun = _writer->command("BEGIN");
+        // Each write runs under the savepoint "work". A kept write's savepoint
+        // is released together with the next one's start, in one round trip;
+        // an undone write leaves the savepoint in place for the next.
+        Status begun = writer.command("BEGIN; SAVEPOINT work");
         if (!begun) {
             failAll(begun);
             settle(batch);
             return again;
         }
-        PgTransaction tx(*_writer, true);
+        PgTransaction tx(writer, true);
         std::vector<Pending*> kept;
         std::vector<Pending*> settled;
-        Status healthy; // the transaction still takes statements
+        Status healthy;          // the transaction still takes statements
+        bool fresh = true;       // the savepoint holds no kept write
+        bool shortWaits = false; // a kept write holds locks: later ones wait briefly
         for (Pending* p : batch) {
-            if (!healthy) {
-                p->result = healthy;
-                settled.push_back(p);
-                continue;
+            if (healthy && !fresh) {
+                if (shortWaits) {
+                    healthy = writer.command("RELEASE SAVEPOINT work; SAVEPOINT work");
+                } else {
+                    healthy = writer.command(
+                        (std::string("RELEASE SAVEPOINT work; ") + kShortWaits + "; SAVEPOINT work").c_str());
+                    shortWaits = true;
+                }
             }
-            healthy = _writer->command("SAVEPOINT work");
             if (!healthy) {
                 p->result = healthy;
                 settled.push_back(p);
@@ -643,17 +745,20 @@ private:
             // write went on regardless.
             if (s && tx.statementFailed()) s = Status::failure(tx.failure());
             if (s) {
-                Status released = _writer->command("RELEASE SAVEPOINT work");
-                if (released) {
-                    tx.keepWork();
-                    kept.push_back(p);
-                    continue;
-                }
-                s = released;
+                tx.keepWork();
+                kept.push_back(p);
+                fresh = false;
+                continue;
             }
             tx.dropWork();
-            healthy = _writer->command("ROLLBACK TO SAVEPOINT work");
-            if (_writer->takeConflict() && ++p->attempts < kMaxAttempts) {
+            healthy = writer.command("ROLLBACK TO SAVEPOINT work");
+            fresh = true;
+            const Conflict conflict = writer.takeConflict();
+            if (conflict == Conflict::LockWait && shortWaits) {
+                // It waited briefly on purpose; in a later batch it may wait
+                // longer.
+                again.push_back(p);
+            } else if (conflict != Conflict::None && ++p->attempts < kMaxAttempts) {
                 again.push_back(p);
             } else {
                 p->result = s;
@@ -661,14 +766,15 @@ private:
             }
         }
         Status committed = healthy;
+        if (committed && shortWaits && tx.changesTotals()) committed = writer.command(kLongWaits);
         if (committed) committed = tx.applyTotals();
         if (committed) {
-            committed = _writer->command("COMMIT");
+            committed = writer.command("COMMIT");
         } else {
-            _writer->command("ROLLBACK").ok();
+            writer.command("ROLLBACK").ok();
         }
         for (Pending* p : kept) p->result = committed;
-        if (!committed && _writer->takeConflict()) {
+        if (!committed && writer.takeConflict() != Conflict::None) {
             // The commit itself lost to another process: nothing of the
             // batch stayed, and its writes may run again.
             for (Pending* p : kept) {
@@ -690,14 +796,14 @@ private:
     }
 
     const std::string _conninfo;
-    std::unique_ptr<Connection> _writer;
+    std::vector<std::unique_ptr<Connection>> _writers;
 
     std::mutex _mutex;
     std::condition_variable _wake; // the writer: work queued or closing
     std::condition_variable _done; // callers: a batch settled
     std::deque<Pending*> _queue;
     bool _closing = false;
-    std::thread _writerThread;
+    std::vector<std::thread> _writerThreads;
 
     std::mutex _poolMutex;
     std::condition_variable _poolFree;
@@ -745,20 +851,22 @@ Status migrate(Connection& conn) {
 } // namespace postgres
 
 std::unique_ptr<Store> openPostgresStore(const std::string& conninfo, std::string& error) {
-    auto conn = postgres::Connection::open(conninfo, error);
-    if (!conn) return nullptr;
-    Status s = postgres::migrate(*conn);
-    // A lock held by a process that hangs ends a write with an error instead
-    // of holding up the batch for ever.
-    if (s) s = conn->command("SET lock_timeout = '10s'");
-    // A write is answered only once its commit is on the server's disk,
-    // whatever the database's default says.
-    if (s) s = conn->command("SET synchronous_commit = on");
+    auto first = postgres::Connection::open(conninfo, error);
+    if (!first) return nullptr;
+    Status s = postgres::migrate(*first);
+    if (s) s = first->command(postgres::kWriterSetup);
     if (!s) {
         error = "cannot prepare the database: " + s.reason();
         return nullptr;
     }
-    return std::make_unique<postgres::PostgresStore>(conninfo, std::move(conn));
+    std::vector<std::unique_ptr<postgres::Connection>> writers;
+    writers.push_back(std::move(first));
+    while (writers.size() < postgres::kWriters) {
+        auto more = postgres::Connection::open(conninfo, error, postgres::kWriterSetup);
+        if (!more) return nullptr;
+        writers.push_back(std::move(more));
+    }
+    return std::make_unique<postgres::PostgresStore>(conninfo, std::move(writers));
 }
 
 } // namespace gameserver::store

@@ -51,8 +51,10 @@ public:
         sqlite3_busy_timeout(_db, 10000);
         std::string pragmas = "PRAGMA cache_size = -" + std::to_string(kCacheKiB) +
                               "; PRAGMA synchronous = FULL; PRAGMA foreign_keys = OFF;";
-        if (writer) pragmas += " PRAGMA journal_mode = WAL;";
-        else pragmas += " PRAGMA query_only = ON;";
+        if (writer)
+            pragmas += " PRAGMA journal_mode = WAL;";
+        else
+            pragmas += " PRAGMA query_only = ON;";
         if (!exec(pragmas.c_str(), error)) return false;
         return true;
     }
@@ -85,7 +87,8 @@ private:
 };
 
 // One run of a prepared statement: parameters bound by their names ($1..),
-// reset when it goes.
+// reset when it goes. Text is bound without a copy (a profile is megabytes):
+// it must outlive the query.
 class Query {
 public:
     Query(Connection& c, const char* text) : _c(c), _s(c.statement(text)) {}
@@ -328,7 +331,12 @@ public:
 
     Status addOrder(const OrderRow& row, bool& added) override {
         Query q(_c, sql::kInsertOrder);
-        q.bind(1, row.userId).bind(2, row.orderId).bind(3, row.kind).bind(4, row.item).bind(5, row.amount).bind(6, row.ts);
+        q.bind(1, row.userId)
+            .bind(2, row.orderId)
+            .bind(3, row.kind)
+            .bind(4, row.item)
+            .bind(5, row.amount)
+            .bind(6, row.ts);
         added = q.run() && q.changes() == 1;
         return q.status("add order");
     }
@@ -391,15 +399,17 @@ private:
     }
     Status total(const char* name, long long& out) {
         out = 0;
+        const std::string key = name; // bound without a copy: it outlives the query
         Query q(_c, sql::kSelectTotal);
-        q.bind(1, std::string(name));
+        q.bind(1, key);
         if (q.next()) out = q.integer(0);
         return q.status("total");
     }
     Status addTotal(const char* name, long long amount) {
         if (amount == 0) return Status::success();
+        const std::string key = name; // bound without a copy: it outlives the query
         Query q(_c, sql::kAddTotal);
-        q.bind(1, std::string(name)).bind(2, amount);
+        q.bind(1, key).bind(2, amount);
         q.run();
         return q.status("total");
     }
@@ -445,8 +455,7 @@ bool migrate(Connection& c, std::string& error) {
     for (const auto& m : sql::migrations()) {
         if (m.version <= version) continue;
         for (const char* statement : m.statements)
-            if (!c.exec(statement, why))
-                return fail("schema version " + std::to_string(m.version) + ": " + why);
+            if (!c.exec(statement, why)) return fail("schema version " + std::to_string(m.version) + ": " + why);
         Query q(c, sql::kInsertVersion);
         q.bind(1, static_cast<long long>(m.version));
         if (!q.run()) return fail(q.status("schema version").reason());
