@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -173,6 +174,50 @@ TEST_F(PostgresStoreTest, ReadModifyWriteOfOneUserFromTwoProcessesLosesNothing) 
     EXPECT_EQ(user->record, "80");
 }
 
+TEST_F(PostgresStoreTest, TheLoserOfADeadlockBetweenProcessesRunsAgainAndCountsOnce) {
+    auto a = open();
+    auto b = open();
+    ASSERT_TRUE(a && b);
+    ASSERT_TRUE(a->write([](Transaction& t) {
+        Status s = t.putUser(pgUserRow("x", "0"));
+        return s ? t.putUser(pgUserRow("y", "0")) : s;
+    }));
+    // One write takes x, the other y; each then waits for the other to hold
+    // its first row before taking the second: a deadlock for sure. The
+    // server ends one of them; that one must run again (without waiting on
+    // the other this time) and both must count once.
+    std::atomic<int> holding{0};
+    std::atomic<int> runs{0};
+    auto addOne = [&](Transaction& t, const std::string& first, const std::string& second) {
+        const bool firstRun = runs++ < 2;
+        for (const std::string& id : {first, second}) {
+            std::optional<UserRow> user;
+            Status s = t.user(id, user);
+            if (!s) return s;
+            if (!user) return Status::failure("missing " + id);
+            user->record = std::to_string(std::stoll(user->record) + 1);
+            s = t.putUser(*user);
+            if (!s) return s;
+            if (id == first && firstRun) {
+                ++holding;
+                for (int i = 0; i < 500 && holding < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        }
+        return Status::success();
+    };
+    Status doneA, doneB;
+    std::thread other([&] { doneB = b->write([&](Transaction& t) { return addOne(t, "y", "x"); }); });
+    doneA = a->write([&](Transaction& t) { return addOne(t, "x", "y"); });
+    other.join();
+    EXPECT_TRUE(doneA) << doneA.reason();
+    EXPECT_TRUE(doneB) << doneB.reason();
+    EXPECT_EQ(holding, 2);
+    // Three runs at least: the loser's retry may take its first row again
+    // before the winner, waiting on it, wakes up, and lose once more.
+    EXPECT_GE(runs, 3);
+    EXPECT_EQ(_db.query("SELECT string_agg(id || '=' || record, ',' ORDER BY id) FROM users"), "x=2,y=2");
+}
+
 TEST_F(PostgresStoreTest, CountersAddUpOverProcessesAndFailedWrites) {
     auto a = open();
     auto b = open();
@@ -288,6 +333,35 @@ TEST_F(PostgresStoreTest, AWalkOverEveryRowCrossesPagesAndStopsWhenAsked) {
     EXPECT_EQ(visited, 10);
     // The walk left the connection fit for the next read.
     EXPECT_EQ(pgUserCount(*store), 1203);
+}
+
+TEST_F(PostgresStoreTest, TheStateSizeCountsWhatAWriteSendsAndWhatTheServerKeeps) {
+    auto store = open();
+    ASSERT_TRUE(store);
+    ASSERT_TRUE(store->write([](Transaction& t) { return t.putUser(pgUserRow("big")); }));
+    long long before = 0;
+    ASSERT_TRUE(store->read([&](Reader& r) { return r.stateBytes(before); }));
+    EXPECT_GT(before, 0); // the tables and their indexes take pages even nearly empty
+
+    // 200,000 letters that do not compress, so the server keeps them all.
+    std::string literal = "\"";
+    unsigned state = 12345;
+    for (int i = 0; i < 200000; ++i) {
+        state = state * 1103515245u + 12345u;
+        literal += static_cast<char>('a' + (state >> 16) % 26);
+    }
+    literal += "\"";
+    long long inside = 0, insideAfter = 0;
+    ASSERT_TRUE(store->write([&](Transaction& t) {
+        Status s = t.stateBytes(inside);
+        if (s) s = t.setProfile("big", literal, 200000);
+        if (s) s = t.stateBytes(insideAfter);
+        return s;
+    }));
+    EXPECT_GE(insideAfter - inside, 200000);
+    long long after = 0;
+    ASSERT_TRUE(store->read([&](Reader& r) { return r.stateBytes(after); }));
+    EXPECT_GE(after - before, 200000);
 }
 
 TEST_F(PostgresStoreTest, AClosedStoreRefusesReadsAndWrites) {
