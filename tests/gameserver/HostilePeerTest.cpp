@@ -411,13 +411,12 @@ TEST_F(GameServerHostilePeerTest, AcceptBacksOffWhenDescriptorsRunOut) {
     EXPECT_TRUE(answersNormally());
 }
 
-// A profile replaced while a peer that reads nothing holds its download is
-// memory only that reply keeps: it counts against the budget until the
-// reply ends, so uploads that would pass the budget with it are refused.
-// While the profile is still the stored one, its download costs nothing
-// more. (Unread downloads of replaced 16 MB profiles took a server with a
-// 64 MiB budget to 1.93 GB.)
-TEST_F(GameServerHostilePeerTest, AReplacedProfileAnUnreadDownloadHoldsCountsAgainstTheMemoryBudget) {
+// A profile download a peer never reads is memory only its reply keeps (the
+// profile is read from the database for it): it counts against the budget
+// until the reply ends, so uploads that would pass the budget with it are
+// refused, and taken again once it is gone. (Unread downloads of replaced
+// 16 MB profiles took an older server with a 64 MiB budget to 1.93 GB.)
+TEST_F(GameServerHostilePeerTest, AnUnreadProfileDownloadCountsAgainstTheMemoryBudget) {
     gameserver::ServerOptions options;
     options.memoryBudget = 10u << 20;
     options.log = [](const std::string&) {};
@@ -440,8 +439,7 @@ TEST_F(GameServerHostilePeerTest, AReplacedProfileAnUnreadDownloadHoldsCountsAga
     const json download = {{"sessionToken", player}, {"gameId", "0001"}, {"device_udid", "a"}};
     ASSERT_TRUE(sendAll(reader, post("profile/download", download.dump())));
     std::this_thread::sleep_for(milliseconds(300));
-    EXPECT_EQ(upload('B'), 200) << "the stored profile's download costs nothing more";
-    // 'A' is held by the unread reply alone now: 6 MiB more pass 10 MiB.
+    // 'A' is held by the unread reply: 6 MiB more pass 10 MiB.
     EXPECT_EQ(upload('C'), 503);
     ::close(reader);
     long status = 0;

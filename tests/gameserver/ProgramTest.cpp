@@ -110,7 +110,7 @@ TEST(ZombiehuntServerProgramTest, ServesWithItsOptionsAndKeepsTheStateAfterSigte
     std::ofstream(dir + "rules.json") << testRulesText();
     std::string url;
     {
-        Program server({"--port", "0", "--state", dir + "state.json", "--rules", dir + "rules.json", "--clock-offset",
+        Program server({"--port", "0", "--state", dir + "state.db", "--rules", dir + "rules.json", "--clock-offset",
                         "86400", "--quiet"});
         std::string line = server.firstLine();
         ASSERT_EQ(line.rfind("zombiehunt-server listening on http://127.0.0.1:", 0), 0u) << line;
@@ -130,8 +130,7 @@ TEST(ZombiehuntServerProgramTest, ServesWithItsOptionsAndKeepsTheStateAfterSigte
         EXPECT_EQ(limits.json["limitPerDayMap"], 10);
         EXPECT_EQ(server.stop(SIGTERM), 0);
     }
-    std::ifstream state(dir + "state.json");
-    json saved = json::parse(state, nullptr, false);
+    const json saved = stateOnDisk(dir + "state.db");
     ASSERT_TRUE(saved.is_object());
     EXPECT_EQ(saved["users"].size(), 1u);
     removeTree(dir);
@@ -206,7 +205,7 @@ std::string listeningUrl(Program& server) {
 // server loses no acknowledged write (a bounded number of kills).
 TEST(ZombiehuntServerProgramTest, AKillLosesNoAcknowledgedWrite) {
     const std::string dir = makeTempDir("gameserver_kill");
-    const std::string state = dir + "state.json";
+    const std::string state = dir + "state.db";
     Writers writers(6);
     for (int round = 0; round < 8; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
@@ -228,8 +227,6 @@ TEST(ZombiehuntServerProgramTest, AKillLosesNoAcknowledgedWrite) {
     EXPECT_EQ(server.stop(SIGTERM), 0);
     struct stat st {};
     ASSERT_EQ(::stat(state.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
-    ASSERT_EQ(::stat((state + ".log").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     removeTree(dir);
 }
@@ -390,7 +387,7 @@ private:
 
 TEST(ZombiehuntServerProgramTest, AKillLosesNoWriteAcknowledgedToAnyOfSeveralSendersOfOneRecord) {
     const std::string dir = makeTempDir("gameserver_dupkill");
-    const std::string state = dir + "state.json";
+    const std::string state = dir + "state.db";
     DuplicateSenders senders(4, 6); // two senders of scores, three of orders, one of saved games
     for (int round = 0; round < 10; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
@@ -420,7 +417,7 @@ TEST(ZombiehuntServerProgramTest, AKillLosesNoWriteAcknowledgedToAnyOfSeveralSen
 // acknowledged saved.
 TEST(ZombiehuntServerProgramTest, SigtermUnderLoadEndsWithinASecondAndKeepsWhatItAcknowledged) {
     const std::string dir = makeTempDir("gameserver_term");
-    const std::string state = dir + "state.json";
+    const std::string state = dir + "state.db";
     Writers writers(32);
     Program server({"--port", "0", "--state", state, "--quiet"});
     std::string url = listeningUrl(server);
@@ -436,13 +433,14 @@ TEST(ZombiehuntServerProgramTest, SigtermUnderLoadEndsWithinASecondAndKeepsWhatI
     removeTree(dir);
 }
 
-// A large state is not written whole at a stop: SIGTERM ends at once, the
-// last changes stay in the log beside the state file, and the next start
-// reads them back (and folds them into the state file once it listens).
-TEST(ZombiehuntServerProgramTest, SigtermLeavesALargeStateToItsLogAndEndsAtOnce) {
+// A large state stays where it is at a stop: SIGTERM ends at once (every
+// change answered is committed already), and the next start serves at once
+// with the last change kept.
+TEST(ZombiehuntServerProgramTest, SigtermEndsAtOnceWithALargeStateAndTheNextStartServesAtOnce) {
     const std::string dir = makeTempDir("gameserver_bigterm");
-    const std::string state = dir + "state.json";
+    const std::string state = dir + "state.db";
     {
+        // Written as an older server's state file: imported at the first start.
         json users = json::object();
         for (int i = 0; i < 10; ++i)
             users["big" + std::to_string(i)] = {{"accessToken", "t" + std::to_string(i)},
@@ -461,8 +459,6 @@ TEST(ZombiehuntServerProgramTest, SigtermLeavesALargeStateToItsLogAndEndsAtOnce)
                                       {"leaderboard", json::object()}})
                                     .dump();
     }
-    struct stat before {};
-    ASSERT_EQ(::stat(state.c_str(), &before), 0);
     const std::string player = "late", score = "77", nonce = "n77";
     const std::string form = "player=" + player + "&score=" + score + "&nonce=" + nonce + "&hash=" +
                              gameserver::leaderboardDigest(player, score, nonce, gameserver::kDefaultLeaderboardSalt);
@@ -475,25 +471,15 @@ TEST(ZombiehuntServerProgramTest, SigtermLeavesALargeStateToItsLogAndEndsAtOnce)
         EXPECT_EQ(server.stop(SIGTERM), 0);
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2000));
     }
-    struct stat after {};
-    ASSERT_EQ(::stat(state.c_str(), &after), 0);
-    EXPECT_EQ(after.st_ino, before.st_ino) << "the large state file was not rewritten at the stop";
-    ASSERT_EQ(::stat((state + ".log").c_str(), &after), 0);
-    EXPECT_GT(after.st_size, 0);
+    const auto spawned = std::chrono::steady_clock::now();
     Program server({"--port", "0", "--state", state, "--quiet"});
     std::string url = listeningUrl(server);
     ASSERT_FALSE(url.empty());
     HttpResult again = httpRequest("POST", url + "/leaderboard", form, "application/x-www-form-urlencoded");
     EXPECT_EQ(again.json, json({{"rank", 1}, {"total", 1}}));
-    // The log is folded into the state file after the start, beside requests.
-    long long folded = 0;
-    for (int i = 0; i < 200 && folded != 77; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        std::ifstream in(state);
-        json saved = json::parse(in, nullptr, false);
-        folded = saved.is_object() ? saved["leaderboard"].value(player, 0LL) : 0;
-    }
-    EXPECT_EQ(folded, 77);
+    EXPECT_LT(std::chrono::steady_clock::now() - spawned, std::chrono::milliseconds(3000))
+        << "the start read the whole state";
+    EXPECT_EQ(stateOnDisk(state)["users"].size(), 10u);
     EXPECT_EQ(server.stop(SIGTERM), 0);
     removeTree(dir);
 }
@@ -637,7 +623,10 @@ TEST(ZombiehuntServerProgramTest, RefusesBadOptionsAndUnreadableFiles) {
     const std::vector<Case> cases = {
         {{"--port", "70000"}, 2},
         {{"--clock-offset", "soon"}, 2},
-        {{"--listen", "0.0.0.0"}, 2},
+        {{"--listen", "no.such.address"}, 1},
+        {{"--state", dir + "a.db", "--database", "dbname=zh"}, 2},
+        {{"--export", dir + "out.json"}, 2},
+        {{"--database", "host=" + dir + "nowhere dbname=zh connect_timeout=2"}, 1},
         {{"--state"}, 2},
         {{"--rules", dir + "missing.json"}, 1},
         {{"--state", dir + "broken.json"}, 1},
