@@ -568,8 +568,11 @@ private:
 
 class PostgresStore final : public Store {
 public:
-    PostgresStore(std::string conninfo, std::vector<std::unique_ptr<Connection>> writers)
+    PostgresStore(std::string conninfo, std::vector<std::unique_ptr<Connection>> writers,
+                  std::unique_ptr<Connection> reader)
         : _conninfo(std::move(conninfo)), _writers(std::move(writers)) {
+        _idle.push_back(std::move(reader));
+        _readers = 1;
         for (auto& w : _writers) {
             Connection* conn = w.get();
             _writerThreads.emplace_back([this, conn] { writeLoop(*conn); });
@@ -859,14 +862,30 @@ std::unique_ptr<Store> openPostgresStore(const std::string& conninfo, std::strin
         error = "cannot prepare the database: " + s.reason();
         return nullptr;
     }
-    std::vector<std::unique_ptr<postgres::Connection>> writers;
-    writers.push_back(std::move(first));
-    while (writers.size() < postgres::kWriters) {
-        auto more = postgres::Connection::open(conninfo, error, postgres::kWriterSetup);
-        if (!more) return nullptr;
-        writers.push_back(std::move(more));
+    // The other writers and a first reader connect side by side: a new
+    // session costs the server a process start, and the first request waits
+    // for all of them.
+    std::vector<std::unique_ptr<postgres::Connection>> writers(postgres::kWriters);
+    std::vector<std::string> errors(postgres::kWriters + 1);
+    std::unique_ptr<postgres::Connection> reader;
+    writers[0] = std::move(first);
+    std::vector<std::thread> connecting;
+    for (size_t i = 1; i <= postgres::kWriters; ++i) {
+        connecting.emplace_back([&, i] {
+            if (i < postgres::kWriters)
+                writers[i] = postgres::Connection::open(conninfo, errors[i], postgres::kWriterSetup);
+            else
+                reader = postgres::Connection::open(conninfo, errors[i]);
+        });
     }
-    return std::make_unique<postgres::PostgresStore>(conninfo, std::move(writers));
+    for (auto& t : connecting) t.join();
+    for (size_t i = 1; i <= postgres::kWriters; ++i) {
+        if (!errors[i].empty()) {
+            error = errors[i];
+            return nullptr;
+        }
+    }
+    return std::make_unique<postgres::PostgresStore>(conninfo, std::move(writers), std::move(reader));
 }
 
 } // namespace gameserver::store
