@@ -70,10 +70,12 @@ const char* const kUsage =
     "                                     each sending a byte every 0.4 s, reopening what is closed\n"
     "  --heavy-bytes B    profile size of the heavy modes (default 16000000)\n"
     "  --heavy-count N    connections or names of the heavy modes (default 50)\n"
-    "  --prefill N        start the server with N leaderboard names and an account holding N orders,\n"
-    "                     then time new names and orders among them and the log bytes an order writes\n"
+    "  --prefill N        start the server with N leaderboard names and an account holding N orders\n"
+    "                     (an older server's state file, imported at the start), then time new names\n"
+    "                     and orders among them\n"
     "  --prefill-accounts A  with --prefill: A accounts holding N orders each, and a log line beside\n"
-    "                     the state for the start to fold\n"
+    "                     the state for the import to read\n"
+    "  --database CONNINFO  run the server on this PostgreSQL database instead of an SQLite file\n"
     "The players' server-time requests are measured apart (\"clock\"), as is the time SIGTERM takes.\n";
 
 // One keep-alive HTTP/1.1 connection to 127.0.0.1.
@@ -212,6 +214,7 @@ struct Options {
     size_t profileBytes = 4096;
     std::string server;
     std::string url;
+    std::string database; // PostgreSQL connection string for the server started here
     long pid = 0;
     std::string heavy;
     size_t heavyBytes = 16000000;
@@ -614,7 +617,7 @@ const char* const kPrefillToken = "prefill-session-token";
 // for more of both. Written as text, a record at a time. With more than one
 // account, a log line beside it leaves the start a log to fold.
 void writePrefill(const std::string& dir, int n, int accounts) {
-    std::ofstream out(dir + "/state.json");
+    std::ofstream out(dir + "/state.db");
     out << "{\"format\":1,\"seq\":0,\"users\":{";
     for (int a = 0; a < accounts; ++a) {
         const std::string id = a == 0 ? std::string("prefill") : "prefill" + std::to_string(a);
@@ -655,7 +658,7 @@ void writePrefill(const std::string& dir, int n, int accounts) {
     for (int i = 0; i < n; ++i) out << (i ? "," : "") << "\"pre-" << i << "\":" << i;
     out << "}}";
     out.close();
-    if (accounts > 1) std::ofstream(dir + "/state.json.log") << "{\"n\":1,\"l\":{\"prefill-log\":1}}\n";
+    if (accounts > 1) std::ofstream(dir + "/state.db.log") << "{\"n\":1,\"l\":{\"prefill-log\":1}}\n";
     std::ofstream(dir + "/rules.json")
         << json({{"limits", {{"ordersPerPlayer", 2LL * n + 100000}, {"leaderboardEntries", 2LL * n + 100000}}}}).dump();
 }
@@ -666,8 +669,8 @@ long long fileBytes(const std::string& path) {
 }
 
 // Times 200 new leaderboard names and 200 orders of the full account, one
-// after another, and the state log's growth per order.
-void probePrefill(uint16_t port, const std::string& dir, int n) {
+// after another.
+void probePrefill(uint16_t port, int n) {
     Connection c(port);
     std::vector<double> names, orders;
     int status = 0;
@@ -684,19 +687,13 @@ void probePrefill(uint16_t port, const std::string& dir, int n) {
         else
             rank = r["rank"].get<long long>();
     }
-    const std::string log = dir + "/state.json.log";
-    const long long logBefore = fileBytes(log);
-    long long logged = 0;
     for (int i = 0; i < 200; ++i) {
-        const long long before = fileBytes(log);
         auto start = Clock::now();
         const bool ok = c.request(
             "POST", "/account/jewelConsume",
             sessionBody(kPrefillToken, {{"jewel_nums", 1}, {"order_id", "probe-" + std::to_string(i)}}).dump(),
             "application/json", status, reply);
         orders.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-        const long long after = fileBytes(log);
-        if (after > before) logged += after - before;
         if (!ok || status != 200 || reply.find("\"error\"") != std::string::npos) ++failed;
     }
     auto quantile = [](std::vector<double>& v, double q) {
@@ -705,9 +702,8 @@ void probePrefill(uint16_t port, const std::string& dir, int n) {
     };
     std::printf("prefill %d: a new leaderboard name p50 %.2f ms, p99 %.2f ms (last rank %lld)\n", n,
                 quantile(names, 0.5), quantile(names, 0.99), rank);
-    std::printf("prefill %d: an order on the account holding them p50 %.2f ms, p99 %.2f ms, %.0f log bytes each "
-                "(log %lld bytes before)\n",
-                n, quantile(orders, 0.5), quantile(orders, 0.99), logged / 200.0, logBefore);
+    std::printf("prefill %d: an order on the account holding them p50 %.2f ms, p99 %.2f ms\n", n, quantile(orders, 0.5),
+                quantile(orders, 0.99));
     if (failed) std::printf("prefill %d: %lld probe requests failed\n", n, failed);
 }
 
@@ -760,6 +756,8 @@ int main(int argc, char** argv) {
             ok = number(value(), 1, 8 << 20, n), options.profileBytes = static_cast<size_t>(n);
         else if (arg == "--server")
             options.server = value();
+        else if (arg == "--database")
+            options.database = value();
         else if (arg == "--url")
             options.url = value();
         else if (arg == "--pid")
@@ -806,8 +804,15 @@ int main(int argc, char** argv) {
         }
         dir = tmpl;
         std::string program = options.server.empty() ? besideThisProgram("zombiehunt-server") : options.server;
-        std::string state = dir + "/state.json";
-        std::vector<std::string> args = {program, "--port", "0", "--state", state, "--quiet"};
+        std::string state = dir + "/state.db";
+        std::vector<std::string> args = {program, "--port", "0", "--quiet"};
+        if (options.database.empty()) {
+            args.push_back("--state");
+            args.push_back(state);
+        } else {
+            args.push_back("--database");
+            args.push_back(options.database);
+        }
         if (options.prefill > 0) {
             writePrefill(dir, options.prefill, options.prefillAccounts);
             args.push_back("--rules");
@@ -867,41 +872,9 @@ int main(int argc, char** argv) {
     Totals totals;
     std::atomic<bool> done{false};
     long peakRss = 0;
-    size_t profileFiles = 0; // the most files in the profile folder at once
-    // When snapshots were under way (seconds since kEpoch; -1: not ended).
-    std::vector<std::pair<double, double>> snapshots;
-    // When the state file is replaced (a snapshot written), from now on.
-    std::vector<double> replaced;
-    const auto sampled = Clock::now();
     std::thread sampler([&] {
-        struct stat first {};
-        ino_t inode = dir.empty() || ::stat((dir + "/state.json").c_str(), &first) != 0 ? 0 : first.st_ino;
         while (!done) {
-            struct stat st {};
-            if (inode && ::stat((dir + "/state.json").c_str(), &st) == 0 && st.st_ino != inode) {
-                inode = st.st_ino;
-                replaced.push_back(std::chrono::duration<double>(Clock::now() - sampled).count());
-            }
             peakRss = std::max(peakRss, rssKilobytes(options.pid, "VmRSS:"));
-            if (!dir.empty()) {
-                // A snapshot is under way while its temporary file is there.
-                bool writing = false;
-                std::error_code ignored;
-                for (std::filesystem::directory_iterator it(dir, ignored), end; !ignored && it != end;
-                     it.increment(ignored))
-                    writing = writing || it->path().filename().string().rfind("state.json.tmp.", 0) == 0;
-                const double now = std::chrono::duration<double>(Clock::now() - kEpoch).count();
-                if (writing && (snapshots.empty() || snapshots.back().second >= 0)) snapshots.push_back({now, -1});
-                if (!writing && !snapshots.empty() && snapshots.back().second < 0) snapshots.back().second = now;
-            }
-            if (!dir.empty()) {
-                size_t files = 0;
-                std::error_code ignored;
-                for (std::filesystem::directory_iterator it(dir + "/state.json.profiles", ignored), end;
-                     !ignored && it != end; it.increment(ignored))
-                    ++files;
-                profileFiles = std::max(profileFiles, files);
-            }
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
     });
@@ -941,37 +914,6 @@ int main(int argc, char** argv) {
     if (!w.empty())
         std::printf("score writes p50 %.1f ms, p99 %.1f ms, max %.1f ms over %zu\n", w[w.size() / 2],
                     w[std::min(w.size() - 1, w.size() * 99 / 100)], w.back(), w.size());
-    {
-        // The score writes that were waiting while a snapshot was written,
-        // and the others (the disk's own stalls).
-        std::vector<double> during, outside;
-        for (const auto& w : totals.writeSpans) {
-            bool overlaps = false;
-            for (const auto& s : snapshots) {
-                const double end = s.second < 0 ? 1e18 : s.second;
-                overlaps = overlaps || (w.first <= end && w.first + w.second / 1000.0 >= s.first);
-            }
-            (overlaps ? during : outside).push_back(w.second);
-        }
-        std::sort(during.begin(), during.end());
-        std::sort(outside.begin(), outside.end());
-        double snapshotSeconds = 0;
-        for (const auto& s : snapshots) snapshotSeconds += (s.second < 0 ? s.first : s.second) - s.first;
-        if (!snapshots.empty())
-            std::printf("score writes while %zu snapshot(s) were written (%.1f s): %zu, p50 %.1f ms, p99 %.1f ms, "
-                        "max %.1f ms\n",
-                        snapshots.size(), snapshotSeconds, during.size(),
-                        during.empty() ? 0.0 : during[during.size() / 2],
-                        during.empty() ? 0.0 : during[std::min(during.size() - 1, during.size() * 99 / 100)],
-                        during.empty() ? 0.0 : during.back());
-        if (!snapshots.empty() && !outside.empty())
-            std::printf("score writes outside snapshots: %zu, p50 %.1f ms, p99 %.1f ms, max %.1f ms\n", outside.size(),
-                        outside[outside.size() / 2], outside[std::min(outside.size() - 1, outside.size() * 99 / 100)],
-                        outside.back());
-    }
-    std::printf("state file replaced %zu times", replaced.size());
-    for (size_t i = 0; i < replaced.size() && i < 6; ++i) std::printf("%s %.1f s", i ? "," : " at", replaced[i]);
-    std::printf("\n");
     std::printf("clock (sysTime) p50 %.1f ms, p99 %.1f ms, max %.1f ms over %zu\n", clockAt(0.5), clockAt(0.99),
                 k.empty() ? 0.0 : k.back(), k.size());
     if (!options.heavy.empty()) {
@@ -983,14 +925,12 @@ int main(int argc, char** argv) {
     }
     std::printf("failed %lld, lost %lld\n", totals.failed, totals.lost);
     std::printf("server RSS peak %.1f MB (high-water mark %.1f MB)\n", peakRss / 1024.0, hwm / 1024.0);
-    std::printf("profile files at most %zu at once\n", profileFiles);
     for (const auto& s : totals.samples) std::printf("  e.g. %s\n", s.c_str());
 
-    if (options.prefill > 0 && child > 0) probePrefill(port, dir, options.prefill);
+    if (options.prefill > 0 && child > 0) probePrefill(port, options.prefill);
     if (child > 0) {
-        struct stat st {};
-        const long long stateBytes =
-            ::stat((dir + "/state.json").c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : 0;
+        long long stateBytes = 0;
+        for (const char* suffix : {"", "-wal"}) stateBytes += fileBytes(dir + "/state.db" + suffix);
         const auto term = Clock::now();
         ::kill(child, SIGTERM);
         bool ended = false;
@@ -998,7 +938,7 @@ int main(int argc, char** argv) {
             ended = ::waitpid(child, nullptr, WNOHANG) == child;
             if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        std::printf("SIGTERM: ended in %.2f s (state file %.1f MB)\n",
+        std::printf("SIGTERM: ended in %.2f s (database file %.1f MB)\n",
                     std::chrono::duration<double>(Clock::now() - term).count(), stateBytes / 1048576.0);
         if (::kill(child, 0) == 0) {
             ::kill(child, SIGKILL);
