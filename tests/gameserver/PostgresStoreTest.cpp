@@ -218,6 +218,82 @@ TEST_F(PostgresStoreTest, TheLoserOfADeadlockBetweenProcessesRunsAgainAndCountsO
     EXPECT_EQ(_db.query("SELECT string_agg(id || '=' || record, ',' ORDER BY id) FROM users"), "x=2,y=2");
 }
 
+TEST_F(PostgresStoreTest, AWriteWaitingOnAnotherProcessesLockDoesNotHoldUpTheWritesBatchedBeforeIt) {
+    auto a = open();
+    auto b = open();
+    ASSERT_TRUE(a && b);
+    ASSERT_TRUE(a->write([](Transaction& t) { return t.putUser(pgUserRow("z", "0")); }));
+
+    // The other process holds z's row until told to let go.
+    std::atomic<bool> bHolds{false}, bLetGo{false};
+    Status bDone;
+    std::thread holder([&] {
+        bDone = b->write([&](Transaction& t) {
+            std::optional<UserRow> user;
+            Status s = t.user("z", user);
+            bHolds = true;
+            for (int i = 0; i < 1000 && !bLetGo; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            return s;
+        });
+    });
+    auto waitFor = [](const std::atomic<bool>& flag) {
+        for (int i = 0; i < 500 && !flag; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return flag.load();
+    };
+    ASSERT_TRUE(waitFor(bHolds));
+
+    // Every writing connection of this process busy, one at a time, so that
+    // the next two writes queue up and go together in one batch.
+    constexpr int kWritingConnections = 4;
+    std::atomic<int> busy{0};
+    std::atomic<bool> freeThem{false};
+    std::vector<std::thread> blockers;
+    for (int i = 0; i < kWritingConnections; ++i) {
+        blockers.emplace_back([&] {
+            EXPECT_TRUE(a->write([&](Transaction&) {
+                ++busy;
+                for (int n = 0; n < 1000 && !freeThem; ++n) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                return Status::success();
+            }));
+        });
+        for (int n = 0; n < 500 && busy <= i; ++n) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_EQ(busy, i + 1);
+    }
+    // First a write of its own rows, then one that needs z.
+    std::atomic<bool> firstDone{false}, secondDone{false};
+    Status first, second;
+    std::thread firstWriter([&] {
+        first = a->write([](Transaction& t) { return t.putUser(pgUserRow("own")); });
+        firstDone = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::thread secondWriter([&] {
+        second = a->write([](Transaction& t) {
+            std::optional<UserRow> user;
+            Status s = t.user("z", user);
+            if (!s) return s;
+            user->record = "1";
+            return t.putUser(*user);
+        });
+        secondDone = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    freeThem = true;
+
+    // The first write commits while z is still held; the second waits for it.
+    EXPECT_TRUE(waitFor(firstDone));
+    EXPECT_TRUE(first) << first.reason();
+    EXPECT_FALSE(secondDone);
+    bLetGo = true;
+    holder.join();
+    secondWriter.join();
+    firstWriter.join();
+    for (auto& t : blockers) t.join();
+    EXPECT_TRUE(bDone);
+    EXPECT_TRUE(second) << second.reason();
+    EXPECT_EQ(_db.query("SELECT string_agg(id || '=' || record, ',' ORDER BY id) FROM users"), "own={},z=1");
+}
+
 TEST_F(PostgresStoreTest, CountersAddUpOverProcessesAndFailedWrites) {
     auto a = open();
     auto b = open();
