@@ -440,6 +440,22 @@ TEST_F(PostgresStoreTest, TheStateSizeCountsWhatAWriteSendsAndWhatTheServerKeeps
     EXPECT_GE(after - before, 200000);
 }
 
+TEST_F(PostgresStoreTest, SessionsTheDatabaseServerEndedAreMadeAgainWithoutAFailedRequest) {
+    auto store = open();
+    ASSERT_TRUE(store);
+    ASSERT_TRUE(store->write([](Transaction& t) { return t.putUser(pgUserRow("before")); }));
+    EXPECT_EQ(pgUserCount(*store), 1);
+    // What a restart of the database server does to the store's sessions.
+    EXPECT_NE(_db.query("SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity "
+                        "WHERE datname = current_database() AND pid <> pg_backend_pid()"),
+              "0");
+    for (int i = 0; i < 6; ++i) {
+        Status s = store->write([&](Transaction& t) { return t.putUser(pgUserRow("after" + std::to_string(i))); });
+        EXPECT_TRUE(s) << s.reason();
+    }
+    EXPECT_EQ(pgUserCount(*store), 7);
+}
+
 TEST_F(PostgresStoreTest, AClosedStoreRefusesReadsAndWrites) {
     auto store = open();
     ASSERT_TRUE(store);

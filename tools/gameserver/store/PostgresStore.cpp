@@ -128,6 +128,16 @@ public:
 
     ~Connection() { PQfinish(_conn); }
 
+    // Starts a transaction. A connection the server closed since its last
+    // use (a restart of the database server, an idle session ended) shows
+    // only now: it is made again and the start tried once more, which is
+    // safe as nothing ran yet.
+    Status begin(const char* sql) {
+        Status s = command(sql);
+        if (!s && PQstatus(_conn) != CONNECTION_OK && usable()) s = command(sql);
+        return s;
+    }
+
     // Whether the server still answers; a broken connection is made again.
     bool usable() {
         if (PQstatus(_conn) == CONNECTION_OK) return true;
@@ -587,7 +597,7 @@ public:
         Status s = takeReader(conn);
         if (!s) return s;
         // One snapshot for the whole call, which never waits for a writer.
-        s = conn->command("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+        s = conn->begin("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
         if (s) {
             PgTransaction tx(*conn, false);
             try {
@@ -710,7 +720,7 @@ private:
         // Each write runs under the savepoint "work". A kept write's savepoint
         // is released together with the next one's start, in one round trip;
         // an undone write leaves the savepoint in place for the next.
-        Status begun = writer.command("BEGIN; SAVEPOINT work");
+        Status begun = writer.begin("BEGIN; SAVEPOINT work");
         if (!begun) {
             failAll(begun);
             settle(batch);
