@@ -64,8 +64,7 @@ public:
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open((_dir + "state.db").c_str(), &db), SQLITE_OK);
         char* message = nullptr;
-        EXPECT_EQ(sqlite3_exec(db, text.c_str(), nullptr, nullptr, &message), SQLITE_OK)
-            << (message ? message : "");
+        EXPECT_EQ(sqlite3_exec(db, text.c_str(), nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "");
         sqlite3_free(message);
         sqlite3_close(db);
     }
@@ -133,7 +132,8 @@ protected:
     }
 
     std::optional<UserRow> userById(const std::string& id) {
-        return readValue<std::optional<UserRow>>([&](Reader& r, std::optional<UserRow>& out) { return r.user(id, out); });
+        return readValue<std::optional<UserRow>>(
+            [&](Reader& r, std::optional<UserRow>& out) { return r.user(id, out); });
     }
     long long userCount() {
         return readValue<long long>([](Reader& r, long long& n) { return r.userCount(n); });
@@ -282,7 +282,7 @@ TEST_P(StoreTest, ScoresRiseOnlyAndRanksCountTheNamesAbove) {
         long long kept;
     };
     const std::vector<Case> cases = {
-        {"AppleA", 50, true, 50}, {"AppleB", 70, true, 70}, {"AppleA", 40, false, 50},
+        {"AppleA", 50, true, 50},  {"AppleB", 70, true, 70}, {"AppleA", 40, false, 50},
         {"AppleA", 50, false, 50}, {"AppleC", 10, true, 10}, {"AppleC", 90, true, 90},
     };
     for (const Case& c : cases) {
@@ -402,9 +402,9 @@ TEST_P(StoreTest, ReadsNeverWaitForAWriteUnderWayAndAReturnedWriteIsCommitted) {
 // the number asked for.
 TEST_P(StoreTest, UsersSeenBeforeTheirTimeAreFoundForTheSweep) {
     ASSERT_TRUE(write([](Transaction& tx) {
-        for (const UserRow& row : {userRow("old-free", "", 100), userRow("old-bound", "b@example.com", 100),
-                                   userRow("new-free", "", 900), userRow("asking", "", 100),
-                                   userRow("old-free2", "", 200)}) {
+        for (const UserRow& row :
+             {userRow("old-free", "", 100), userRow("old-bound", "b@example.com", 100), userRow("new-free", "", 900),
+              userRow("asking", "", 100), userRow("old-free2", "", 200)}) {
             Status s = tx.putUser(row);
             if (!s) return s;
         }
