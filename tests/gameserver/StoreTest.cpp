@@ -502,6 +502,58 @@ TEST_P(StoreTest, AnExportReadBackIntoAnEmptyStoreIsTheSame) {
     removeTree(dir);
 }
 
+// SQLite commits a bulky write (a large profile) in a transaction of its
+// own, one after each batch of small writes: a small write that arrives
+// behind three bulky ones waits for the one under way only.
+TEST(SqliteStoreTest, ASmallWriteWaitsBehindAtMostOneBulkyWrite) {
+    const std::string dir = makeTempDir("store_bulky");
+    std::string error;
+    auto store = gameserver::store::openSqliteStore(dir + "state.db", error);
+    ASSERT_TRUE(store) << error;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::pair<std::string, std::chrono::steady_clock::time_point>> finished;
+    bool firstInside = false;
+    auto bulky = [&](const std::string& id) {
+        const Status s = store->writeBulky([&](Transaction& tx) {
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                firstInside = true;
+                changed.notify_all();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+            return tx.setProfile(id, "\"" + std::string(1u << 20, 'B') + "\"", 1 << 20);
+        });
+        EXPECT_TRUE(s) << s.reason();
+        std::lock_guard<std::mutex> lock(mutex);
+        finished.emplace_back(id, std::chrono::steady_clock::now());
+    };
+    std::vector<std::thread> threads;
+    threads.emplace_back(bulky, "bulky1");
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(10), [&] { return firstInside; }));
+    }
+    threads.emplace_back(bulky, "bulky2");
+    threads.emplace_back(bulky, "bulky3");
+    std::this_thread::sleep_for(std::chrono::milliseconds(50)); // both queued behind the first
+    threads.emplace_back([&] {
+        const Status s = store->write([](Transaction& tx) { return tx.putUser(userRow("small")); });
+        EXPECT_TRUE(s) << s.reason();
+        std::lock_guard<std::mutex> lock(mutex);
+        finished.emplace_back("small", std::chrono::steady_clock::now());
+    });
+    for (auto& t : threads) t.join();
+    ASSERT_EQ(finished.size(), 4u);
+    EXPECT_EQ(finished[0].first, "bulky1");
+    EXPECT_EQ(finished[1].first, "small") << "the small write waited behind more than one bulky write";
+    // The next bulky write ends a whole second of its work later: not in the
+    // small write's commit.
+    EXPECT_GT(finished[2].second - finished[1].second, std::chrono::milliseconds(500));
+    store->close();
+    removeTree(dir);
+}
+
 std::string engineName(const ::testing::TestParamInfo<Engine>& info) {
     return info.param.name;
 }

@@ -43,6 +43,8 @@ using qm::kMaxPackedProfileBytes;
 // Below this much room under the state's limit, a user's new session
 // replaces the oldest one: two pages, what a row may take in a full page.
 constexpr long long kRoomForASession = 8192;
+// A profile upload larger than this is a bulky write (committed apart).
+constexpr size_t kBulkyProfileBytes = 256u << 10;
 // Users removed by one sweep at most: a sweep never holds a commit long.
 constexpr long long kSweepBatch = 1000;
 
@@ -807,9 +809,14 @@ struct GameServer::Impl {
             replyBody = std::move(call.replyBody);
             return s;
         };
-        const store::Status status = route.writes
-                                         ? db->write([&](store::Transaction& tx) { return run(tx, &tx); })
-                                         : db->read([&](store::Reader& reader) { return run(reader, nullptr); });
+        // A large profile is committed apart from other players' writes.
+        const bool bulky = haveUpload && upload.size() > kBulkyProfileBytes;
+        auto writeWork = [&](store::Transaction& tx) { return run(tx, &tx); };
+        store::Status status;
+        if (!route.writes)
+            status = db->read([&](store::Reader& reader) { return run(reader, nullptr); });
+        else
+            status = bulky ? db->writeBulky(writeWork) : db->write(writeWork);
         if (error) {
             code = error;
             return jsonReply(200, "OK", errorObject(error));

@@ -25,8 +25,9 @@ namespace sql = schema;
 // Pages each connection may keep in its cache: memory stays bounded by the
 // connections, not by the database.
 constexpr int kCacheKiB = 4096;
-// Read connections kept open; more readers at once wait for one.
-constexpr size_t kReaders = 16;
+// Read connections kept open, one for each of the server's request workers;
+// more readers at once wait for one.
+constexpr size_t kReaders = 64;
 // Work items one transaction takes at most, so that a caller never waits
 // for an unbounded batch.
 constexpr size_t kBatch = 256;
@@ -70,6 +71,21 @@ public:
     }
 
     sqlite3* db() const { return _db; }
+
+    // Runs a statement of no rows and no parameters (BEGIN, COMMIT,
+    // SAVEPOINT...) from the prepared statements kept.
+    bool run(const char* text, std::string& error) {
+        sqlite3_stmt* s = statement(text);
+        if (!s) {
+            error = sqlite3_errmsg(_db);
+            return false;
+        }
+        const int rc = sqlite3_step(s);
+        sqlite3_reset(s);
+        if (rc == SQLITE_DONE || rc == SQLITE_ROW) return true;
+        error = sqlite3_errmsg(_db);
+        return false;
+    }
 
     // The prepared statement of a text (kept for the connection's life).
     sqlite3_stmt* statement(const char* text) {
@@ -501,7 +517,7 @@ public:
         std::unique_ptr<Connection> c = takeReader();
         if (!c) return Status::failure("the database is closed or cannot be opened");
         std::string why;
-        if (!c->exec("BEGIN", why)) {
+        if (!c->run("BEGIN", why)) {
             giveReader(std::move(c));
             return Status::failure("read: " + why);
         }
@@ -510,21 +526,14 @@ public:
             Access access(*c);
             result = work(access);
         }
-        if (!c->exec("COMMIT", why)) c->exec("ROLLBACK", why);
+        if (!c->run("COMMIT", why)) c->run("ROLLBACK", why);
         giveReader(std::move(c));
         return result;
     }
 
-    Status write(const std::function<Status(Transaction&)>& work) override {
-        auto item = std::make_shared<Item>();
-        item->work = &work;
-        std::unique_lock<std::mutex> lock(_mutex);
-        if (_closed) return Status::failure("the database is closed");
-        _queue.push_back(item);
-        _wake.notify_one();
-        _done.wait(lock, [&] { return item->finished; });
-        return item->result;
-    }
+    Status write(const std::function<Status(Transaction&)>& work) override { return enqueue(work, false); }
+
+    Status writeBulky(const std::function<Status(Transaction&)>& work) override { return enqueue(work, true); }
 
     void close() override {
         {
@@ -550,6 +559,17 @@ private:
         Status result;
         bool finished = false;
     };
+
+    Status enqueue(const std::function<Status(Transaction&)>& work, bool bulky) {
+        auto item = std::make_shared<Item>();
+        item->work = &work;
+        std::unique_lock<std::mutex> lock(_mutex);
+        if (_closed) return Status::failure("the database is closed");
+        (bulky ? _bulky : _queue).push_back(item);
+        _wake.notify_one();
+        _done.wait(lock, [&] { return item->finished; });
+        return item->result;
+    }
 
     std::unique_ptr<Connection> takeReader() {
         std::unique_lock<std::mutex> lock(_mutex);
@@ -583,15 +603,25 @@ private:
         _readerFree.notify_one();
     }
 
+    // Small writes go in batches; a bulky one in a transaction of its own,
+    // one after each batch, so that a small write waits behind at most one.
     void writeLoop() {
         std::unique_lock<std::mutex> lock(_mutex);
+        bool bulkyTurn = false;
         for (;;) {
-            _wake.wait(lock, [&] { return _closed || !_queue.empty(); });
-            if (_queue.empty()) return; // closed, nothing left
+            _wake.wait(lock, [&] { return _closed || !_queue.empty() || !_bulky.empty(); });
+            if (_queue.empty() && _bulky.empty()) return; // closed, nothing left
             std::vector<std::shared_ptr<Item>> batch;
-            while (!_queue.empty() && batch.size() < kBatch) {
-                batch.push_back(std::move(_queue.front()));
-                _queue.pop_front();
+            if (!_bulky.empty() && (bulkyTurn || _queue.empty())) {
+                batch.push_back(std::move(_bulky.front()));
+                _bulky.pop_front();
+                bulkyTurn = false;
+            } else {
+                while (!_queue.empty() && batch.size() < kBatch) {
+                    batch.push_back(std::move(_queue.front()));
+                    _queue.pop_front();
+                }
+                bulkyTurn = true;
             }
             lock.unlock();
             runBatch(batch);
@@ -606,14 +636,14 @@ private:
     void runBatch(std::vector<std::shared_ptr<Item>>& batch) {
         Connection& c = *_writer;
         std::string why;
-        if (!c.exec("BEGIN IMMEDIATE", why)) {
+        if (!c.run("BEGIN IMMEDIATE", why)) {
             for (auto& item : batch) item->result = Status::failure("begin: " + why);
             return;
         }
         std::vector<bool> kept(batch.size(), false);
         for (size_t i = 0; i < batch.size(); ++i) {
             Item& item = *batch[i];
-            if (!c.exec("SAVEPOINT item", why)) {
+            if (!c.run("SAVEPOINT item", why)) {
                 item.result = Status::failure("savepoint: " + why);
                 continue;
             }
@@ -621,17 +651,17 @@ private:
                 Access access(c);
                 item.result = (*item.work)(access);
             }
-            if (!item.result.ok() && !c.exec("ROLLBACK TO item", why)) {
+            if (!item.result.ok() && !c.run("ROLLBACK TO item", why)) {
                 // The batch cannot be trusted any more: none of it stays.
                 for (auto& other : batch)
                     if (other->result.ok()) other->result = Status::failure("rollback: " + why);
                 c.exec("ROLLBACK", why);
                 return;
             }
-            c.exec("RELEASE item", why);
+            c.run("RELEASE item", why);
             kept[i] = item.result.ok();
         }
-        if (!c.exec("COMMIT", why)) {
+        if (!c.run("COMMIT", why)) {
             std::string ignored;
             c.exec("ROLLBACK", ignored);
             for (size_t i = 0; i < batch.size(); ++i)
@@ -644,7 +674,7 @@ private:
     std::thread _thread;
     std::mutex _mutex;
     std::condition_variable _wake, _done, _readerFree;
-    std::deque<std::shared_ptr<Item>> _queue;
+    std::deque<std::shared_ptr<Item>> _queue, _bulky;
     std::vector<std::unique_ptr<Connection>> _readers;
     size_t _readersOpen = 0;
     bool _closed = false;

@@ -178,6 +178,12 @@ public:
     // than the caller's and must not call the store itself.
     virtual Status write(const std::function<Status(Transaction&)>& work) = 0;
 
+    // As `write`, for work that writes megabytes (a large profile): an engine
+    // may commit it apart, so that the small writes of other callers never
+    // wait behind several of them. (Added after the first version: engines
+    // that do nothing apart keep this default.)
+    virtual Status writeBulky(const std::function<Status(Transaction&)>& work) { return write(work); }
+
     // Ends every thread and connection; later calls fail. Waits for writes
     // under way.
     virtual void close() = 0;
