@@ -294,6 +294,63 @@ TEST_F(PostgresStoreTest, AWriteWaitingOnAnotherProcessesLockDoesNotHoldUpTheWri
     EXPECT_EQ(_db.query("SELECT string_agg(id || '=' || record, ',' ORDER BY id) FROM users"), "own={},z=1");
 }
 
+TEST_F(PostgresStoreTest, ABulkyWriteCommitsApartFromTheSmallWritesQueuedBehindIt) {
+    auto store = open();
+    ASSERT_TRUE(store);
+    auto waitFor = [](const std::atomic<bool>& flag) {
+        for (int i = 0; i < 500 && !flag; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return flag.load();
+    };
+    // Every writing connection busy, one at a time, so that the next writes
+    // queue up together.
+    constexpr int kWritingConnections = 4;
+    std::atomic<int> busy{0};
+    std::atomic<bool> freeThem{false};
+    std::vector<std::thread> blockers;
+    for (int i = 0; i < kWritingConnections; ++i) {
+        blockers.emplace_back([&] {
+            EXPECT_TRUE(store->write([&](Transaction&) {
+                ++busy;
+                for (int n = 0; n < 1000 && !freeThem; ++n) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                return Status::success();
+            }));
+        });
+        for (int n = 0; n < 500 && busy <= i; ++n) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_EQ(busy, i + 1);
+    }
+    // A bulky write that takes its time, then a small one behind it.
+    std::atomic<bool> bulkyRuns{false}, bulkyMayEnd{false}, bulkyDone{false}, smallDone{false};
+    Status bulky, small;
+    std::thread bulkyWriter([&] {
+        bulky = store->writeBulky([&](Transaction& t) {
+            bulkyRuns = true;
+            for (int n = 0; n < 1000 && !bulkyMayEnd; ++n) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            return t.setProfile("nobody-yet", "\"" + std::string(100000, 'p') + "\"", 100000);
+        });
+        bulkyDone = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::thread smallWriter([&] {
+        small = store->write([](Transaction& t) { return t.putUser(pgUserRow("small")); });
+        smallDone = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    freeThem = true;
+
+    ASSERT_TRUE(waitFor(bulkyRuns));
+    EXPECT_TRUE(waitFor(smallDone));
+    EXPECT_TRUE(small) << small.reason();
+    EXPECT_FALSE(bulkyDone);
+    bulkyMayEnd = true;
+    bulkyWriter.join();
+    smallWriter.join();
+    for (auto& t : blockers) t.join();
+    EXPECT_TRUE(bulky) << bulky.reason();
+    long long bytes = 0;
+    ASSERT_TRUE(store->read([&](Reader& r) { return r.profileBytes(bytes); }));
+    EXPECT_EQ(bytes, 100000);
+}
+
 TEST_F(PostgresStoreTest, CountersAddUpOverProcessesAndFailedWrites) {
     auto a = open();
     auto b = open();

@@ -613,9 +613,16 @@ public:
         return s;
     }
 
-    Status write(const std::function<Status(Transaction&)>& work) override {
+    Status write(const std::function<Status(Transaction&)>& work) override { return queue(work, false); }
+
+    // A write of megabytes commits in a batch of its own: the small writes
+    // queued beside it go to the other connections' batches meanwhile.
+    Status writeBulky(const std::function<Status(Transaction&)>& work) override { return queue(work, true); }
+
+    Status queue(const std::function<Status(Transaction&)>& work, bool alone) {
         Pending pending;
         pending.work = &work;
+        pending.alone = alone;
         std::unique_lock<std::mutex> lock(_mutex);
         if (_closing) return Status::failure("the store is closed");
         _queue.push_back(&pending);
@@ -645,6 +652,7 @@ private:
         Status result;
         bool done = false;
         int attempts = 0;
+        bool alone = false; // committed in a batch of its own
     };
 
     Status takeReader(std::unique_ptr<Connection>& conn) {
@@ -691,8 +699,11 @@ private:
             if (_queue.empty()) return; // closing with nothing left to write
             std::vector<Pending*> batch;
             while (!_queue.empty() && batch.size() < kMaxBatch) {
+                const bool alone = _queue.front()->alone;
+                if (alone && !batch.empty()) break;
                 batch.push_back(_queue.front());
                 _queue.pop_front();
+                if (alone) break;
             }
             lock.unlock();
             std::vector<Pending*> again = runBatch(writer, batch);
