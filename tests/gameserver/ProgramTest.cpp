@@ -613,6 +613,45 @@ TEST(ZombiehuntServerProgramTest, RequestsWhileStartingAreToldToComeBack) {
     removeTree(dir);
 }
 
+// --export writes the whole state as JSON and ends; --import reads it into
+// another database, which then serves the same player.
+TEST(ZombiehuntServerProgramTest, AnExportImportedElsewhereServesTheSamePlayers) {
+    const std::string dir = makeTempDir("gameserver_export");
+    std::string token, user;
+    {
+        Program server({"--port", "0", "--state", dir + "one.db", "--quiet"});
+        const std::string url = listeningUrl(server);
+        ASSERT_FALSE(url.empty());
+        HttpResult session = httpRequest("POST", url + "/newSession", "{\"accessToken\": \"\"}", "application/json");
+        token = session.json.value("sessionToken", "");
+        user = session.json.value("user", "");
+        HttpResult upload = httpRequest(
+            "POST", url + "/profile/upload",
+            json({{"sessionToken", token}, {"gameId", "0001"}, {"udid", "u"}, {"profile", "bW92ZWQ="}}).dump(),
+            "application/json");
+        ASSERT_TRUE(upload.json.contains("lastUlTs")) << upload.body;
+        EXPECT_EQ(server.stop(SIGTERM), 0);
+    }
+    Program exporter({"--state", dir + "one.db", "--export", dir + "state.json"});
+    EXPECT_EQ(exporter.waitExit(), 0);
+    std::ifstream in(dir + "state.json");
+    const json exported = json::parse(in, nullptr, false);
+    ASSERT_TRUE(exported.is_object());
+    EXPECT_EQ(exported["users"][user]["profile"], "bW92ZWQ=");
+    EXPECT_EQ(exported["sessions"][token], user);
+    Program importer({"--state", dir + "two.db", "--import", dir + "state.json"});
+    EXPECT_EQ(importer.waitExit(), 0);
+    Program server({"--port", "0", "--state", dir + "two.db", "--quiet"});
+    const std::string url = listeningUrl(server);
+    ASSERT_FALSE(url.empty());
+    HttpResult download = httpRequest("POST", url + "/profile/download",
+                                      json({{"sessionToken", token}, {"gameId", "0001"}, {"device_udid", "u"}}).dump(),
+                                      "application/json");
+    EXPECT_EQ(download.json["profile"], "bW92ZWQ=");
+    EXPECT_EQ(server.stop(SIGTERM), 0);
+    removeTree(dir);
+}
+
 TEST(ZombiehuntServerProgramTest, RefusesBadOptionsAndUnreadableFiles) {
     const std::string dir = makeTempDir("gameserver_program");
     std::ofstream(dir + "broken.json") << "{not json";
