@@ -23,7 +23,26 @@ namespace gameserver::store {
 namespace postgres {
 namespace {
 
-using Params = std::vector<std::string>;
+// A statement's parameter as text: a string of its own, or a view of the
+// caller's (a profile of megabytes goes to the server from where it lies,
+// not through a copy).
+class Param {
+public:
+    Param(std::string text) : _own(std::move(text)) {}
+    Param(const char* text) : _own(text) {}
+    static Param of(const std::string& text) {
+        Param p{std::string()};
+        p._view = &text;
+        return p;
+    }
+    const char* c_str() const { return _view ? _view->c_str() : _own.c_str(); }
+    size_t size() const { return _view ? _view->size() : _own.size(); }
+
+private:
+    std::string _own;
+    const std::string* _view = nullptr;
+};
+using Params = std::vector<Param>;
 
 // Every game server process takes this advisory lock while it brings the
 // schema up to date, so that two starting at once do not both migrate.
@@ -390,7 +409,7 @@ public:
     }
 
     Status putUser(const UserRow& row) override {
-        Params params{row.id, row.accessToken, row.bindId, std::to_string(row.lastSeen), row.record};
+        Params params{row.id, row.accessToken, row.bindId, std::to_string(row.lastSeen), Param::of(row.record)};
         wrote(params);
         // Most puts change a user that is there: one statement. A new one
         // is inserted; when another process inserted it meanwhile, it is
@@ -446,7 +465,7 @@ public:
         long long before = 0;
         Status s = storedProfileBytes(userId, before);
         if (!s) return s;
-        Params params{userId, literal, std::to_string(bytes)};
+        Params params{userId, Param::of(literal), std::to_string(bytes)};
         wrote(params);
         Result r;
         s = run(schema::kUpsertProfile, params, r);
