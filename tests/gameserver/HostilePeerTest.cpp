@@ -438,7 +438,11 @@ TEST_F(GameServerHostilePeerTest, AnUnreadProfileDownloadCountsAgainstTheMemoryB
     ASSERT_EQ(::connect(reader, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
     const json download = {{"sessionToken", player}, {"gameId", "0001"}, {"device_udid", "a"}};
     ASSERT_TRUE(sendAll(reader, post("profile/download", download.dump())));
-    std::this_thread::sleep_for(milliseconds(300));
+    // The reply is under way once its first bytes arrive (the profile is
+    // read from the database for it first).
+    pollfd arrived{reader, POLLIN, 0};
+    ASSERT_EQ(::poll(&arrived, 1, 10000), 1) << "no reply to the download";
+    std::this_thread::sleep_for(milliseconds(100));
     // 'A' is held by the unread reply: 6 MiB more pass 10 MiB.
     EXPECT_EQ(upload('C'), 503);
     ::close(reader);

@@ -49,7 +49,18 @@ public:
             return false;
         }
         sqlite3_extended_result_codes(_db, 1);
-        sqlite3_busy_timeout(_db, 10000);
+        // A reader may meet the lock for a moment while the writer starts
+        // the journal over after a checkpoint: tried again every
+        // millisecond (SQLite's own back-off sleeps up to 100 ms at a
+        // time), for up to ten seconds.
+        sqlite3_busy_handler(
+            _db,
+            [](void*, int tries) {
+                if (tries >= 10000) return 0;
+                ::usleep(1000);
+                return 1;
+            },
+            nullptr);
         std::string pragmas = "PRAGMA cache_size = -" + std::to_string(kCacheKiB) +
                               "; PRAGMA synchronous = FULL; PRAGMA foreign_keys = OFF;";
         if (writer)
