@@ -102,6 +102,16 @@ public:
     void addGameElementWithId(int id, const gx::Vec2& position, bool mirrored);
     void addCrane(float levelX);
     void decorateBuildings();
+    // Past the outermost roofs the street below is out of sight: a lower
+    // building across an alley stands at each end, as far as the view can
+    // reach beyond the level's bounds, so that no corner of the screen
+    // shows the city ending in mist. Behind the actors, without a body: a
+    // zombie that leaps off the end falls past it. Draws no random numbers.
+    void addNeighbourBuildings();
+    // Its roof lies this far below the level's lowest roofs (y 0), across
+    // an alley this wide from the outermost roof.
+    static constexpr float kNeighbourRoofDrop = 120;
+    static constexpr float kNeighbourAlley = 110;
     // The lit window under each of these holes that the hiding zombie's
     // icon swings in, in place of the facade's windows and signs it would
     // overlap. Holes whose windows would overlap or stand closer than

@@ -73,6 +73,68 @@ float rowOffset(int windowType) {
 
 } // namespace
 
+void Catch_city::addNeighbourBuildings() {
+    if (!_backgroundNode) return;
+    float first = 0, last = 0;
+    bool any = false;
+    auto take = [&](float a, float b) {
+        first = any ? std::min(first, a) : a;
+        last = any ? std::max(last, b) : b;
+        any = true;
+    };
+    for (const auto& building : _buildings)
+        if (building) take(building->x, building->x + building->width);
+    for (const auto& segment : _groundSegments)
+        if (segment) take(segment->start.x, segment->end.x);
+    if (!any) return;
+    // The camera stops at the bounds; a screen and a half beyond them
+    // covers any view.
+    const float reach = 1.5f * std::max(_screenSize.width, 1136.0f);
+    const float roof = -kNeighbourRoofDrop;
+    const float depth = _levelInfo && _levelInfo->lowFloor ? 600.0f : 400.0f;
+    auto building = [&](float from, float to, const gx::Color3B& colour, bool alleyOnRight) {
+        const float width = to - from;
+        if (!(width > 0)) return;
+        auto facade = theme::frameSprite("city_ground_color.png", gx::Vec2(from, roof), gx::Vec2(0, 1));
+        if (facade) {
+            facade->setScaleX(width / 80);
+            facade->setScaleY(depth / 80);
+            facade->setColor(colour);
+            theme::drawOpaque(facade);
+            theme::nameLayer(facade, "neighbour facade");
+        }
+        theme::addTo(_backgroundNode, facade);
+        // Its side wall along the alley and a brick parapet on its roof.
+        const float wallX = alleyOnRight ? to : from;
+        for (int i = 0; i * 108.0f < depth; ++i) {
+            auto wall = theme::frameSprite("city_building_wall_brick_white.png",
+                                           gx::Vec2(wallX, roof - 108.0f * static_cast<float>(i)), gx::Vec2(0.24f, 1));
+            if (!wall) continue;
+            wall->setColor(colour);
+            if (alleyOnRight) wall->setScaleX(-1);
+            theme::drawOpaque(wall);
+            theme::addTo(_backgroundNode, wall);
+        }
+        for (float x = from; x < to; x += 80) {
+            auto tile = theme::frameSprite("city_ground_1x0_brick.png", gx::Vec2(x, roof), gx::Vec2(0, 0.5f));
+            if (tile) tile->setColor(gx::Color3B(150, 140, 150));
+            theme::addTo(_backgroundNode, tile);
+        }
+        // A row of windows under the parapet, lit and dark by turns.
+        int n = 0;
+        for (float x = alleyOnRight ? to - 140 : from + 140; x > from + 60 && x < to - 60;
+             x += alleyOnRight ? -160.0f : 160.0f, ++n) {
+            const std::string frame = theme::frameName("city_building_window_%d_1.png", 1 + n % 2);
+            auto window = theme::frameSprite(frame.c_str(), gx::Vec2(x, roof - 110), gx::Vec2(0.5f, 0.5f));
+            if (window && n % 3 == 2) window->setColor(gx::Color3B(110, 110, 130));
+            theme::addTo(_backgroundNode, window);
+        }
+    };
+    // Darker than the level's own buildings: they stand farther off.
+    building(_levelMin.x - reach, first - kNeighbourAlley, gx::Color3B(44, 30, 52), true);
+    building(last + kNeighbourAlley, _levelMax.x + reach, gx::Color3B(30, 36, 54), false);
+}
+
 void Catch_city::decorateBuildings() {
     for (const auto& building : _buildings) {
         if (!building) continue;
