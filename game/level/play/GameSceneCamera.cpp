@@ -26,7 +26,7 @@ namespace {
 // at 55 % of its height: the view leans up, by at most this share of its
 // height, to keep the hull in the picture. The player stays above the
 // on-screen controls.
-constexpr float kShipLeanShare = 0.2f;
+constexpr float kShipLeanShare = 0.25f;
 // Room kept between the hull's top and the screen's top edge.
 constexpr float kShipLeanMargin = 12.0f;
 

@@ -96,8 +96,10 @@ TEST_F(LevelPiecesFit, TheCageShipIsInThePictureAtALevelsStart) {
         const Rect hull = onScreen(level->_cageShip->_base.get());
         ASSERT_GT(hull.size.width * hull.size.height, 0);
         const Rect view = screen();
-        const float w = std::max(0.0f, std::min(hull.getMaxX(), view.getMaxX()) - std::max(hull.getMinX(), view.getMinX()));
-        const float h = std::max(0.0f, std::min(hull.getMaxY(), view.getMaxY()) - std::max(hull.getMinY(), view.getMinY()));
+        const float w =
+            std::max(0.0f, std::min(hull.getMaxX(), view.getMaxX()) - std::max(hull.getMinX(), view.getMinX()));
+        const float h =
+            std::max(0.0f, std::min(hull.getMaxY(), view.getMaxY()) - std::max(hull.getMinY(), view.getMinY()));
         EXPECT_GE(w * h / (hull.size.width * hull.size.height), 0.9f)
             << "the hull spans y " << hull.getMinY() << " to " << hull.getMaxY() << " on a screen " << view.size.height
             << " high";
@@ -107,8 +109,9 @@ TEST_F(LevelPiecesFit, TheCageShipIsInThePictureAtALevelsStart) {
 // The city's lamp posts stand in the street between the buildings: their
 // heads stay under the lowest roofs (y 0) instead of peeping over a roof's
 // edge like lit arches sunk into it. Past the outermost roofs a lower
-// building across an alley fills the view: both lower corners of the screen
-// show a facade, not the city ending in mist.
+// building across an alley fills the view, and one stands set back in each
+// wide gap between the roofs: along the screen's bottom only the alleys
+// show the street's mist, not the city ending in it.
 TEST_F(LevelPiecesFit, TheCitysStreetsStayBelowItsRoofsAndItsEndsAreBuilt) {
     bool first = true;
     for (const int number : {125, 126, 133, 145}) {
@@ -128,19 +131,32 @@ TEST_F(LevelPiecesFit, TheCitysStreetsStayBelowItsRoofsAndItsEndsAreBuilt) {
 
         const std::vector<const Sprite*> facades = spritesShowing(city->_backgroundNode.get(), "city_ground_color.png");
         const Rect view = screen();
-        for (const Vec2& corner : {Vec2(view.getMinX() + 4, view.getMinY() + 4), Vec2(view.getMaxX() - 4, 4)}) {
-            const bool covered = std::any_of(facades.begin(), facades.end(), [&](const Sprite* facade) {
-                return facade->isVisible() && onScreen(facade).containsPoint(corner);
+        auto covered = [&](const Vec2& point) {
+            return std::any_of(facades.begin(), facades.end(), [&](const Sprite* facade) {
+                return facade->isVisible() && onScreen(facade).containsPoint(point);
             });
-            EXPECT_TRUE(covered) << "no building at the screen's corner " << corner.x << ", level x "
-                                 << city->convertToNodeSpace(corner).x;
+        };
+        // Along the screen's bottom row only the alleys between buildings
+        // may show the street's mist: most of each sixth is a facade.
+        for (int sixth = 0; sixth < 6; ++sixth) {
+            int over = 0, all = 0;
+            for (float x = view.size.width * sixth / 6 + 2; x < view.size.width * (sixth + 1) / 6; x += 4, ++all)
+                over += covered(Vec2(x, 4)) ? 1 : 0;
+            EXPECT_GE(over * 10, all * 6)
+                << "mist under the sixth " << sixth << " of the screen's bottom, from level x "
+                << city->convertToNodeSpace(Vec2(view.size.width * sixth / 6, 4)).x;
         }
-        // Lower than the level's roofs and across an alley from its ends.
+        // Lower than the roofs beside them.
         bool neighbours = false;
         for (const Sprite* facade : facades) {
             if (facade->getName() != "neighbour facade") continue;
             neighbours = true;
-            EXPECT_FLOAT_EQ(facade->getPositionY(), -Catch_city::kNeighbourRoofDrop);
+            const float left = facade->getPositionX() - Catch_city::kNeighbourAlley - 1;
+            const float right = facade->getPositionX() + facade->getContentSize().width * facade->getScaleX() +
+                                Catch_city::kNeighbourAlley + 1;
+            const float beside =
+                std::max(city->groundPointAtX(Vec2(left, 0)).y, city->groundPointAtX(Vec2(right, 0)).y);
+            EXPECT_LE(facade->getPositionY(), beside - Catch_city::kNeighbourRoofDrop + 0.01f);
         }
         EXPECT_TRUE(neighbours);
     }
