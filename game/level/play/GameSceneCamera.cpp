@@ -11,12 +11,42 @@
 #include "game/core/shell/FPSManager.h"
 #include "game/level/play/CatchLevel.h"
 #include "game/catalogues/levels/LevelInfo.h"
+#include "game/world/objects/CageShip.h"
 #include "game/world/objects/SpawnPoint.h"
 #include "game/world/zombies/Zombie.h"
 
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
+
+namespace {
+
+// The idle ship hovers some 400 points over the player with its cage
+// hanging under its hull, more than the screen shows above a player framed
+// at 55 % of its height: the view leans up, by at most this share of its
+// height, to keep the hull in the picture. The player stays above the
+// on-screen controls.
+constexpr float kShipLeanShare = 0.25f;
+// Room kept between the hull's top and the screen's top edge.
+constexpr float kShipLeanMargin = 12.0f;
+
+// The hull's box in the coordinates of `space` (the game layer, whose
+// coordinates are the level's); none while the ship is away at work, hidden,
+// or outside the view's width.
+bool idleShipBox(const CatchLevel& level, const gx::Node* space, float viewLeft, float viewWidth, gx::Rect* box) {
+    const std::shared_ptr<CageShip>& ship = level._cageShip;
+    if (!ship || !ship->isIdle() || !ship->_base || !ship->_base->isVisible() || !space) return false;
+    const gx::Node* parent = ship->_base->getParent();
+    if (!parent) return false;
+    const gx::Rect local = ship->_base->getBoundingBox();
+    const gx::Vec2 a = space->convertToNodeSpace(parent->convertToWorldSpace(local.origin));
+    const gx::Vec2 b = space->convertToNodeSpace(
+        parent->convertToWorldSpace(local.origin + gx::Vec2(local.size.width, local.size.height)));
+    *box = gx::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y));
+    return box->getMaxX() > viewLeft && box->getMinX() < viewLeft + viewWidth;
+}
+
+} // namespace
 
 gx::Vec2 GameScene::computeCameraTarget(bool, bool) {
     const gx::Size win = gx::Director::getInstance()->getWinSize();
@@ -103,5 +133,12 @@ gx::Vec2 GameScene::computeCameraTarget(bool, bool) {
     if (std::fabs(dx) > reach) dx = std::copysign(reach, dx);
     const gx::Vec2 look(s * (dx + P.x - r.x * W / s), s * ((_cameraFocus.y - P.y) * 0.7f + P.y - r.y * H / s));
     const float b = _cameraFocusBlend;
-    return follow * (1.0f - b) + look * b;
+    gx::Vec2 result = follow * (1.0f - b) + look * b;
+    gx::Rect hull;
+    if (_level && s > 0 && idleShipBox(*_level, _gameLayer.get(), result.x / s, W / s, &hull)) {
+        const float viewTop = result.y / s + H / s;
+        const float rise = std::clamp(hull.getMaxY() + kShipLeanMargin - viewTop, 0.0f, kShipLeanShare * H / s);
+        result.y += rise * s;
+    }
+    return result;
 }

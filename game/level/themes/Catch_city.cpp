@@ -70,6 +70,7 @@ void Catch_city::addLevelObjectsAndShipToLevel() {
     if (_cageShip) _cageShip->createAreasToAvoid(false);
     addRoofStepWalls();
     decorateBuildings();
+    addNeighbourBuildings();
 }
 
 void Catch_city::customActionAreaHit(const std::shared_ptr<LevelActionArea>& area,

@@ -102,6 +102,19 @@ public:
     void addGameElementWithId(int id, const gx::Vec2& position, bool mirrored);
     void addCrane(float levelX);
     void decorateBuildings();
+    // Past the outermost roofs the street below is out of sight: a lower
+    // building across an alley stands at each end, as far as the view can
+    // reach beyond the level's bounds, and one set back in each wide gap
+    // between the roofs, so that no corner of the screen shows the city
+    // ending in mist. Behind the actors, without a body: a zombie that
+    // leaps off a roof falls past it. Draws no random numbers.
+    void addNeighbourBuildings();
+    // Its roof lies this far below the lower of the roofs beside it, across
+    // an alley this wide from each.
+    static constexpr float kNeighbourRoofDrop = 120;
+    static constexpr float kNeighbourAlley = 60;
+    // A gap narrower than this and two alleys stays open.
+    static constexpr float kNeighbourLeast = 80;
     // The lit window under each of these holes that the hiding zombie's
     // icon swings in, in place of the facade's windows and signs it would
     // overlap. Holes whose windows would overlap or stand closer than

@@ -23,6 +23,7 @@ namespace {
 constexpr const char* kCityBackgroundEmpty = "city_bg_empty.png";
 constexpr float kMiddleMistTile = 2230.0f;
 constexpr float kLanternSpacing = 732.55f;
+constexpr float kLanternDrop = 140.0f;
 
 // Draws 1 to 5, again while equal to the last draw.
 int drawObjectKind(int last) {
@@ -179,7 +180,10 @@ void Catch_city::updateBackgroundParallax(const gx::Vec2& f, const gx::Vec2& p) 
     }
     if (_horizonLayer) _horizonLayer->setPosition(gx::Vec2(500 * f.x, 110 * f.y + 40));
     if (_middleLayer) _middleLayer->setPosition(gx::Vec2(280 * f.x, 70 * f.y + 110));
-    if (_lanternLayer) _lanternLayer->setPosition(gx::Vec2(210 * f.x, 56 * f.y - 160));
+    // The lamp posts stand in the street between the buildings, their heads
+    // under the lowest roofs: 140 lower than their strings' nominal line,
+    // a lamp's head peeped over a roof's edge like a lit arch sunk into it.
+    if (_lanternLayer) _lanternLayer->setPosition(gx::Vec2(210 * f.x, 56 * f.y - 160 - kLanternDrop));
     const float bottom = _levelInfo ? _levelInfo->bottomBound : _levelMin.y;
     if (_frontLayer) _frontLayer->setPosition(gx::Vec2(-200 * f.x, bottom - 70 * f.y));
     if (_middleMistLayer) {

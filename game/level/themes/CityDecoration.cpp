@@ -73,6 +73,83 @@ float rowOffset(int windowType) {
 
 } // namespace
 
+void Catch_city::addNeighbourBuildings() {
+    if (!_backgroundNode) return;
+    // The stretches the level's roofs and buildings cover, merged.
+    std::vector<std::pair<float, float>> spans;
+    for (const auto& building : _buildings)
+        if (building) spans.emplace_back(building->x, building->x + building->width);
+    for (const auto& segment : _groundSegments)
+        if (segment) spans.emplace_back(segment->start.x, segment->end.x);
+    if (spans.empty()) return;
+    std::sort(spans.begin(), spans.end());
+    std::vector<std::pair<float, float>> merged{spans.front()};
+    for (const auto& span : spans) {
+        if (span.first <= merged.back().second)
+            merged.back().second = std::max(merged.back().second, span.second);
+        else
+            merged.push_back(span);
+    }
+    // The camera stops at the bounds; a screen and a half beyond them
+    // covers any view.
+    const float reach = 1.5f * std::max(_screenSize.width, 1136.0f);
+    // The roof height at an end of a covered stretch, just inside it.
+    auto roofAt = [this](float x) { return groundPointAtX(gx::Vec2(x, 0)).y; };
+    const float depth = _levelInfo && _levelInfo->lowFloor ? 600.0f : 400.0f;
+    auto building = [&](float from, float to, float nextRoof, const gx::Color3B& colour, bool alleyOnRight) {
+        const float roof = nextRoof - kNeighbourRoofDrop;
+        const float width = to - from;
+        if (!(width > 0)) return;
+        auto facade = theme::frameSprite("city_ground_color.png", gx::Vec2(from, roof), gx::Vec2(0, 1));
+        if (facade) {
+            facade->setScaleX(width / 80);
+            facade->setScaleY((roof + depth) / 80);
+            facade->setColor(colour);
+            theme::drawOpaque(facade);
+            theme::nameLayer(facade, "neighbour facade");
+        }
+        theme::addTo(_backgroundNode, facade);
+        // Its side wall along the alley and a brick parapet on its roof.
+        const float wallX = alleyOnRight ? to : from;
+        for (int i = 0; i * 108.0f < roof + depth; ++i) {
+            auto wall = theme::frameSprite("city_building_wall_brick_white.png",
+                                           gx::Vec2(wallX, roof - 108.0f * static_cast<float>(i)), gx::Vec2(0.24f, 1));
+            if (!wall) continue;
+            wall->setColor(colour);
+            if (alleyOnRight) wall->setScaleX(-1);
+            theme::drawOpaque(wall);
+            theme::addTo(_backgroundNode, wall);
+        }
+        for (float x = from; x < to; x += 80) {
+            auto tile = theme::frameSprite("city_ground_1x0_brick.png", gx::Vec2(x, roof), gx::Vec2(0, 0.5f));
+            if (tile) tile->setColor(gx::Color3B(150, 140, 150));
+            theme::addTo(_backgroundNode, tile);
+        }
+        // A row of windows under the parapet, lit and dark by turns.
+        int n = 0;
+        for (float x = alleyOnRight ? to - 140 : from + 140; x > from + 60 && x < to - 60;
+             x += alleyOnRight ? -160.0f : 160.0f, ++n) {
+            const std::string frame = theme::frameName("city_building_window_%d_1.png", 1 + n % 2);
+            auto window = theme::frameSprite(frame.c_str(), gx::Vec2(x, roof - 110), gx::Vec2(0.5f, 0.5f));
+            if (window && n % 3 == 2) window->setColor(gx::Color3B(110, 110, 130));
+            theme::addTo(_backgroundNode, window);
+        }
+    };
+    // Darker than the level's own buildings: they stand farther off. One at
+    // each end, and one set back in each gap between the roofs that is
+    // wider than two alleys and a building.
+    building(_levelMin.x - reach, merged.front().first - kNeighbourAlley, roofAt(merged.front().first + 1),
+             gx::Color3B(44, 30, 52), true);
+    for (size_t i = 0; i + 1 < merged.size(); ++i) {
+        const float from = merged[i].second + kNeighbourAlley;
+        const float to = merged[i + 1].first - kNeighbourAlley;
+        const float next = std::min(roofAt(merged[i].second - 1), roofAt(merged[i + 1].first + 1));
+        if (to - from >= kNeighbourLeast) building(from, to, next, gx::Color3B(36, 34, 56), true);
+    }
+    building(merged.back().second + kNeighbourAlley, _levelMax.x + reach, roofAt(merged.back().second - 1),
+             gx::Color3B(30, 36, 54), false);
+}
+
 void Catch_city::decorateBuildings() {
     for (const auto& building : _buildings) {
         if (!building) continue;

@@ -115,33 +115,77 @@ void WaterArea::setCrestSpan(float left, float right) {
     drawCrest();
 }
 
+float WaterArea::surfaceLiftAt(int column) const {
+    if (column < 0 || column >= _columnCount) return kSurfaceRise;
+    // The moving edge's offset from its rest line: springs and waves.
+    const float offset = _vertices[size_t(_columnCount + column)].y - _columns[size_t(column)].restHeight;
+    return kSurfaceRise + kSwell * offset;
+}
+
 void WaterArea::drawCrest() {
     if (!_crest) return;
     _crest->clear();
-    // At the strip's own ends the crest fades in as the band does: full
-    // between them, in steps of falling alpha toward each end. An end moved
-    // in to a shore starts whole, where the water does.
-    const float bottom = _position.y + _size.height - kCrestBelow;
-    const float top = _position.y + _size.height + kCrestAbove;
+    if (_columnCount < 2) return;
+    // The surface: a swell of the water's own colour from the water line up
+    // to a light crest that rides the springs and waves, so the water's top
+    // is a moving line and never the straight edge where the deep water's
+    // picture ends. At the strip's own ends both fade in as the band does;
+    // an end moved in to a shore starts whole, where the water does. Only
+    // the shown columns move; before any are shown the whole span is drawn
+    // at rest.
+    const float line = _position.y + _size.height;
     const float left = _crestLeft;
     const float right = _crestRight;
     if (!(right > left)) return;
     const float fade = std::min(kEndFade, _size.width / 2);
-    const float fadeLeft = left <= _position.x ? fade : 0;
-    const float fadeRight = right >= _position.x + _size.width ? fade : 0;
-    constexpr int kSteps = 8;
-    for (int k = 0; k < kSteps; ++k) {
-        gx::Color4F c = kCrestColour;
-        c.a *= (float(k) + 0.5f) / float(kSteps);
-        if (fadeLeft > 0)
-            _crest->drawSolidRect(gx::Vec2(left + fadeLeft * float(k) / float(kSteps), bottom),
-                                  gx::Vec2(left + fadeLeft * float(k + 1) / float(kSteps), top), c);
-        if (fadeRight > 0)
-            _crest->drawSolidRect(gx::Vec2(right - fadeRight * float(k + 1) / float(kSteps), bottom),
-                                  gx::Vec2(right - fadeRight * float(k) / float(kSteps), top), c);
+    const bool fadeLeft = left <= _position.x && fade > 0;
+    const bool fadeRight = right >= _position.x + _size.width && fade > 0;
+    auto fadeAt = [&](float x) {
+        float f = 1;
+        if (fadeLeft) f = std::min(f, (x - left) / fade);
+        if (fadeRight) f = std::min(f, (right - x) / fade);
+        return std::clamp(f, 0.0f, 1.0f);
+    };
+    // At a shore the surface comes down to the water line, where the
+    // shore's slope goes under it, instead of standing there as a step.
+    auto shoreAt = [&](float x) {
+        float t = 1;
+        if (!fadeLeft) t = std::min(t, (x - left) / kShoreTaper);
+        if (!fadeRight) t = std::min(t, (right - x) / kShoreTaper);
+        return std::clamp(t, 0.0f, 1.0f);
+    };
+    const bool shown = _endShown > _firstShown;
+    const int from = shown ? _firstShown : 0;
+    const int to = shown ? _endShown : _columnCount;
+    gx::Color4F swell = _color;
+    swell.a = 1;
+    for (int j = from; j + 1 < to; ++j) {
+        float x0 = _columns[size_t(j)].x;
+        float x1 = _columns[size_t(j + 1)].x;
+        if (x1 <= left || x0 >= right) continue;
+        const float l0 = surfaceLiftAt(j);
+        const float l1 = surfaceLiftAt(j + 1);
+        // Cut to the span, the lift following the cut.
+        auto liftAt = [&](float x) { return l0 + (l1 - l0) * (x - x0) / (x1 - x0); };
+        const float a = std::max(x0, left);
+        const float b = std::min(x1, right);
+        const float la = liftAt(a) * shoreAt(a);
+        const float lb = liftAt(b) * shoreAt(b);
+        x0 = a;
+        x1 = b;
+        const float f = fadeAt(0.5f * (x0 + x1));
+        if (f <= 0) continue;
+        gx::Color4F body = swell;
+        body.a *= f;
+        const gx::Vec2 quad[4] = {gx::Vec2(x0, line), gx::Vec2(x1, line), gx::Vec2(x1, line + lb - kCrestBelow),
+                                  gx::Vec2(x0, line + la - kCrestBelow)};
+        _crest->drawSolidPoly(quad, 4, body);
+        gx::Color4F light = kCrestColour;
+        light.a *= f;
+        const gx::Vec2 crest[4] = {gx::Vec2(x0, line + la - kCrestBelow), gx::Vec2(x1, line + lb - kCrestBelow),
+                                   gx::Vec2(x1, line + lb + kCrestAbove), gx::Vec2(x0, line + la + kCrestAbove)};
+        _crest->drawSolidPoly(crest, 4, light);
     }
-    if (right - fadeRight > left + fadeLeft)
-        _crest->drawSolidRect(gx::Vec2(left + fadeLeft, bottom), gx::Vec2(right - fadeRight, top), kCrestColour);
 }
 
 float WaterArea::endFadeAt(float x) const {
@@ -164,6 +208,7 @@ void WaterArea::updateWater(const gx::Vec2& reference, float dt) {
     }
     placeSurface();
     redraw();
+    drawCrest();
 }
 
 void WaterArea::stepSprings() {

@@ -73,15 +73,28 @@ public:
     // vertices).
     gx::Vec2 getSurfacePoint(int column) const;
     const gx::Color4F& getFillColor() const { return _color; }
-    // The light line along the water line (the strip's top), drawn once by
-    // setUp; null before.
+    // The water's surface over the water line (the strip's top): a swell of
+    // the water's colour under a light crest that rides the springs and the
+    // waves, drawn by setUp and again by every update; null before.
     const gx::DrawNode* getCrest() const { return _crest; }
+    // How far the crest stands over the water line above column i, as last
+    // drawn: kSurfaceRise at rest, more on a wave's top, less in its trough.
+    float surfaceLiftAt(int column) const;
 
     // The band's colour: the lagoon's water, three fifths opaque.
     static constexpr gx::Color4F kWaterColour{72 / 255.0f, 170 / 255.0f, 186 / 255.0f, 0.6f};
     // How far the crest reaches under and over the water line, in points.
     static constexpr float kCrestBelow = 2.5f;
     static constexpr float kCrestAbove = 1.0f;
+    // The crest's rest height over the water line, and how many times the
+    // moving edge's offset it rides: a swell of one point a wave was too
+    // small to see; raised so that its deepest trough still stays over the
+    // line.
+    static constexpr float kSurfaceRise = 8.0f;
+    static constexpr float kSwell = 2.0f;
+    // Over this many points from a shore end of the crest's span the
+    // surface comes down to the water line.
+    static constexpr float kShoreTaper = 16.0f;
     // Over this many points at each end the band and its crest fade out:
     // a band's end lies on a shore's slope, where a straight cut would show.
     static constexpr float kEndFade = 48.0f;

@@ -17,6 +17,7 @@
 
 #include "game/core/shell/Device.h"
 #include "game/core/shell/QMNSUD.h"
+#include "game/data/save/GameDataRecords.h"
 #include "game/scenes/shell/MainMenu.h"
 #include "game/data/save/GameData.h"
 #include "game/core/shell/SaveLoadWrapper.h"

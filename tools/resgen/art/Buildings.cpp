@@ -104,8 +104,19 @@ void roofRim(const Pen& p, Surface s, double x0, double y0, double x1, double y1
             }
         }
     } else {
-        cairo_rectangle(cr, 0, 3 * u, len, 17 * u);
-        vgrad(cr, 3 * u, 20 * u, kEarth, dark(kEarth, 0.7));
+        // A bed of soil planted on the roof's stone coping: a roof garden,
+        // not a strip of field laid along the top of a wall.
+        cairo_rectangle(cr, 0, 3 * u, len, 10 * u);
+        vgrad(cr, 3 * u, 13 * u, kEarth, dark(kEarth, 0.7));
+        cairo_fill(cr);
+        cairo_rectangle(cr, 0, 13 * u, len, 7 * u);
+        vgrad(cr, 13 * u, 20 * u, light(kCoping, 0.3), kCoping);
+        cairo_fill(cr);
+        cairo_rectangle(cr, 0, 13 * u, len, 1.2 * u);
+        setCol(cr, dark(kCoping, 0.55));
+        cairo_fill(cr);
+        cairo_rectangle(cr, 0, 18.5 * u, len, 1.5 * u);
+        setCol(cr, dark(kCoping, 0.45));
         cairo_fill(cr);
         cairo_rectangle(cr, 0, -1 * u, len, 6 * u);
         setCol(cr, kLawn);
@@ -120,7 +131,7 @@ void roofRim(const Pen& p, Surface s, double x0, double y0, double x1, double y1
         setCol(cr, kLawn);
         cairo_fill(cr);
         for (double x = 0; x < len; x += 10 * u) {
-            oval(cr, x + 5 * u, 11 * u, 1.2 * u, 1 * u);
+            oval(cr, x + 5 * u, 9 * u, 1.2 * u, 1 * u);
             setCol(cr, dark(kEarth, 0.6));
             cairo_fill(cr);
         }

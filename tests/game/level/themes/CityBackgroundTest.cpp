@@ -119,7 +119,8 @@ TEST_F(CityBackgroundTest, LayersMoveByTheirParallaxAndTheMistDrifts) {
     city->updateBackgroundParallax(Vec2(1, 1), Vec2(-300, 0));
     EXPECT_EQ(city->_horizonLayer->getPosition(), Vec2(500, 150));
     EXPECT_EQ(city->_middleLayer->getPosition(), Vec2(280, 180));
-    EXPECT_EQ(city->_lanternLayer->getPosition(), Vec2(210, -104));
+    // 56 - 160, and 140 lower: the lamp posts' heads stay under the roofs.
+    EXPECT_EQ(city->_lanternLayer->getPosition(), Vec2(210, -244));
     EXPECT_EQ(city->_frontLayer->getPosition(), Vec2(-200, -370));
     EXPECT_FLOAT_EQ(city->_skyRoot->getPositionY(), 120.0f);
     EXPECT_EQ(city->_middleMistLayer->getPosition(), Vec2(-1000, -550));
