@@ -32,10 +32,10 @@ using CloudRoundTrip = PlayerTest;
 // of the account asks: the text the upload printed, unpacked but not read.
 std::string storedProfileText() {
     const std::string url = OnlineSettings::get().gameServer + "profile/download";
-    const std::string body = nlohmann::json{{"device_udid", "another-device"},
-                                            {"sessionToken", QMStorageCloud::getInstance()->sessionToken},
-                                            {"gameId", "0001"}}
-                                 .dump();
+    const std::string body = nlohmann::json{
+        {"device_udid", "another-device"},
+        {"sessionToken", QMStorageCloud::getInstance()->sessionToken},
+        {"gameId", "0001"}}.dump();
     CURL* curl = curl_easy_init();
     if (curl == nullptr) return "";
     std::string reply;
