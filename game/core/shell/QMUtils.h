@@ -37,8 +37,7 @@ std::shared_ptr<gx::Sprite> createSpriteAtPosition(const std::string& name, cons
 std::shared_ptr<gx::Sprite> createSpriteFromFrame(const std::string& name);
 
 // A system-font label: no box, aligned left and top. Null when the label
-// cannot be made.
-// not called in play: a toolkit helper the design lists but no screen uses
+// cannot be made. The buy button's plain caption is one.
 std::shared_ptr<gx::Label> createSystemFontLabel(const std::string& text, const std::string& fontName, float fontSize);
 
 // Cascading on the node and, depth first, on every descendant.

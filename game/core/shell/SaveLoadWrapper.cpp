@@ -16,6 +16,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <vector>
@@ -137,6 +138,14 @@ std::string SaveLoadWrapper::legacyNewFileName(const std::string& key) {
     return legacyFileName(key + "_NEW");
 }
 
+std::string SaveLoadWrapper::numberText(const gx::Value& value) {
+    using Type = gx::Value::Type;
+    if (value.getType() != Type::FLOAT && value.getType() != Type::DOUBLE) return value.asString();
+    char text[400]; // the widest double in fixed notation with seven decimals fits
+    const int length = std::snprintf(text, sizeof(text), "%.7f", value.asDouble());
+    return std::string(text, static_cast<size_t>(std::clamp(length, 0, static_cast<int>(sizeof(text)) - 1)));
+}
+
 tinyxml2::XMLElement* SaveLoadWrapper::generateElementForObject(const gx::Value& value, tinyxml2::XMLDocument* doc) {
     using Type = gx::Value::Type;
     switch (value.getType()) {
@@ -144,7 +153,7 @@ tinyxml2::XMLElement* SaveLoadWrapper::generateElementForObject(const gx::Value&
     case Type::FLOAT:
     case Type::DOUBLE: {
         tinyxml2::XMLElement* e = doc->NewElement(value.getType() == Type::INTEGER ? "integer" : "real");
-        e->InsertEndChild(doc->NewText(value.asString().c_str()));
+        e->InsertEndChild(doc->NewText(numberText(value).c_str()));
         return e;
     }
     case Type::BOOLEAN:
@@ -220,7 +229,7 @@ void appendValue(std::string& out, const gx::Value& value, size_t depth) {
         const char* tag = value.getType() == Type::INTEGER ? "integer" : "real";
         appendLineStart(out, depth);
         out.append("<").append(tag).append(">");
-        out += value.asString();
+        out += SaveLoadWrapper::numberText(value);
         out.append("</").append(tag).append(">\n");
         break;
     }

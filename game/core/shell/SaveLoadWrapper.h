@@ -39,6 +39,12 @@ public:
     // Whether the record printer writes the value as an element; other kinds
     // (null, the engine's own) are left out, their key with them.
     static bool printsAnElement(const gx::Value& value);
+    // The text the record printer writes for a number. A real, float or
+    // double, prints with the seven decimals the reader keeps: a record read
+    // back prints to the same bytes, so a profile does not grow on each trip
+    // through the cloud and a size counted before an upload holds after the
+    // download.
+    static std::string numberText(const gx::Value& value);
 
     static std::string legacyFileName(const std::string& key);
     static std::string legacyNewFileName(const std::string& key);

@@ -5,6 +5,7 @@
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/text/Label.h"
 #include "game/core/shell/Device.h"
@@ -252,6 +253,8 @@ namespace {
 gx::Node* s_currentTip = nullptr;
 
 constexpr int kTipZOrder = 1000;
+// Room around a tip's words inside its plate.
+constexpr float kTipPadding = 14;
 
 } // namespace
 
@@ -276,6 +279,15 @@ void showTipMessageAt(const std::string& text, const gx::Vec2& start) {
     if (!tip) return;
     gx::Node* node = tip.get();
     node->setCascadeOpacityEnabled(true);
+    // A dark plate behind the words: a tip rises over whatever the scene
+    // shows there (a sign, the sky, another text) and must read on all.
+    const float width = tip->getTextWidth() + 2 * kTipPadding;
+    const float height = tip->getTextHeight() + kTipPadding;
+    if (gx::LayerColor* plate = gx::LayerColor::create(gx::Color4B(0, 0, 0, 190), width, height)) {
+        plate->setPosition(-width / 2, -height / 2);
+        plate->setName(kTipPlateName);
+        node->addChild(plate, -1);
+    }
     running->addChild(node, kTipZOrder);
     node->setPosition(start);
     node->runAction(gx::EaseOut::create(gx::MoveBy::create(5.0f, gx::Vec2(0, kTipRise)), 3.0f));

@@ -91,7 +91,7 @@ private:
 
 // The transient tip message: rises from the screen's centre and fades. One at
 // a time: a tip asked for within a second of the last one is dropped; the
-// next may start while the last one fades. Needs a running scene (else the
+// next may start while the last one fades. Its words stand on a dark plate. Needs a running scene (else the
 // text is logged). Reached through displayTipsMsg (game/core/shell/ShellServices.h).
 void showTipMessage(const std::string& text);
 // The same tip rising from `start` (the scene's points) instead of the
@@ -100,5 +100,7 @@ void showTipMessage(const std::string& text);
 void showTipMessageAt(const std::string& text, const gx::Vec2& start);
 // How far a tip rises above its start while it shows, in points.
 constexpr float kTipRise = 50;
+// The name of the dark plate a tip's words stand on (a child of the tip).
+constexpr const char* kTipPlateName = "tipPlate";
 // Whether a tip is within its first second (later tips are dropped).
 bool isTipShowing();

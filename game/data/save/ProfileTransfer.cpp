@@ -328,6 +328,10 @@ gx::ValueMap SaveLoadWrapper::unpackProfile(const std::string& packed, ProfileRe
                                            return !tooLarge;
                                        });
     free(decoded);
+    if (tooLarge && scan.collectionTooLong())
+        return refuse(ProfileRefusal::TooManyZombies,
+                      "a downloaded profile was refused: more zombies than a profile holds after %zu bytes unpacked",
+                      unpacked);
     if (tooLarge)
         return refuse(ProfileRefusal::TooLarge,
                       "a downloaded profile was refused: beyond the limits of a profile after %zu bytes unpacked",

@@ -98,21 +98,14 @@ size_t printedTextBytes(const std::string& text) {
 
 namespace {
 
-// The printed size of a number: the decimal text gx::Value gives it.
+// The printed size of a number: the text the record printer writes for it.
 size_t numberBytes(const gx::Value& v) {
-    switch (v.getType()) {
-    case Type::INTEGER: {
-        const long long n = v.asInt();
-        size_t bytes = n < 0 ? 2 : 1;
-        for (unsigned long long rest = n < 0 ? 0ull - static_cast<unsigned long long>(n) : n; rest >= 10; rest /= 10)
-            ++bytes;
-        return bytes;
-    }
-    case Type::FLOAT:
-        return static_cast<size_t>(std::max(0, std::snprintf(nullptr, 0, "%.7f", static_cast<double>(v.asFloat()))));
-    default:
-        return static_cast<size_t>(std::max(0, std::snprintf(nullptr, 0, "%.16f", v.asDouble())));
-    }
+    if (v.getType() != Type::INTEGER) return qm::SaveLoadWrapper::numberText(v).size();
+    const long long n = v.asInt();
+    size_t bytes = n < 0 ? 2 : 1;
+    for (unsigned long long rest = n < 0 ? 0ull - static_cast<unsigned long long>(n) : n; rest >= 10; rest /= 10)
+        ++bytes;
+    return bytes;
 }
 
 // The printer puts each element on a line of its own, indented by four
@@ -256,41 +249,116 @@ size_t printedProfileBytes(const gx::ValueMap& profile) {
     return printed;
 }
 
+namespace {
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\n' || c == '\t' || c == '\r';
+}
+
+// The bytes of a piece that are not blanks.
+size_t filledBytes(const char* bytes, size_t length) {
+    size_t filled = 0;
+    for (size_t i = 0; i < length; ++i) filled += isBlank(bytes[i]) ? 0 : 1;
+    return filled;
+}
+
+} // namespace
+
+bool ProfileTextScan::countEntry() {
+    if (_tables.empty()) return true;
+    Table& table = _tables.back();
+    ++table.entries;
+    if (table.entries <= (table.collection ? kMaxCollectionZombies : kMaxTableEntries)) return true;
+    _collectionTooLong = table.collection;
+    return false;
+}
+
 bool ProfileTextScan::sortTag() {
-    _inHead = false;
-    ++_tags;
-    if (_headLength > 0 && _head[0] == '/') return _tags <= kMaxTags; // an end tag makes no node
-    const bool isKey = _headLength == 4 && std::memcmp(_head, "key", 3) == 0 &&
-                       (_head[3] == '>' || _head[3] == '/' || std::isspace(static_cast<unsigned char>(_head[3])));
-    if (isKey)
-        ++_keys;
-    else
-        ++_elements; // a value, or a declaration, comment or unknown element: a node each
-    return _tags <= kMaxTags && _keys <= kMaxKeys && _elements <= kMaxElements;
+    if (++_tags > kMaxTags) return false;
+    const size_t kept = std::min(_tagLength, sizeof(_tag));
+    const bool endTag = kept > 0 && _tag[0] == '/';
+    const bool empty = !endTag && _tagLast == '/';
+    // The name: up to a blank, a '/' or the end.
+    const char* const name = _tag + (endTag ? 1 : 0);
+    size_t nameLength = 0;
+    while (name + nameLength < _tag + kept && !isBlank(name[nameLength]) && name[nameLength] != '/') ++nameLength;
+    auto is = [&](const char* word) {
+        return nameLength == std::strlen(word) && std::memcmp(name, word, nameLength) == 0;
+    };
+    const bool table = is("dict") || is("array");
+    if (endTag) { // an end tag makes no node
+        if (table && !_tables.empty()) {
+            if (_tables.size() == _storeDepth) _storeDepth = 0;
+            if (_tables.size() == _kioskDepth) _kioskDepth = 0;
+            _tables.pop_back();
+        } else if (is("key") && _inKey) {
+            _inKey = false;
+            if (_tables.size() == 1) _sectionKey = _key;
+            if (_kioskDepth != 0 && _tables.size() == _kioskDepth) _kioskKey = _key;
+        }
+        return true;
+    }
+    if (is("key")) {
+        _key.clear();
+        _inKey = !empty;
+        return ++_keys <= kMaxKeys;
+    }
+    // A value, or a declaration, comment or unknown element: a node each.
+    if (++_elements > kMaxElements) return false;
+    if (!table && !is("string") && !is("integer") && !is("real") && !is("true") && !is("false")) return true;
+    if (!countEntry()) return false;
+    if (!table || empty) return true;
+    const size_t depth = _tables.size() + 1;
+    const bool section = _tables.size() == 1;
+    const bool kioskList = _kioskDepth != 0 && _tables.size() == _kioskDepth && _kioskKey == "zombies";
+    if (section && _sectionKey == "gkdmmbb36ddk_2" && _storeDepth == 0) _storeDepth = depth;
+    if (section && _sectionKey == "ujfhvndjnjn" && is("dict")) {
+        _kioskDepth = depth;
+        _kioskKey.clear();
+    }
+    _tables.push_back({0, (section && _sectionKey == "vkzbdata") || kioskList});
+    return true;
 }
 
 bool ProfileTextScan::take(const char* bytes, size_t length) {
+    // The longest key a check needs whole: the section names.
+    constexpr size_t kKeptKeyBytes = 32;
     const char* at = bytes;
     const char* const end = bytes + length;
     while (at < end) {
-        // The first bytes of a tag, until they tell its kind (they may come
-        // in the next piece).
-        while (_inHead && at < end) {
+        // The bytes of a tag, until its end (which may come in the next
+        // piece).
+        while (_inTag && at < end) {
             const char c = *at++;
             if (c == '<') return false; // "<<" or "<key<": no profile holds that
-            _head[_headLength++] = c;
-            const bool known = _headLength == sizeof(_head) || (_headLength == 1 && c == '/') ||
-                               std::memcmp(_head, "key", _headLength < 3 ? _headLength : 3) != 0;
-            if (known && !sortTag()) return false;
+            if (_storeDepth != 0 && !isBlank(c) && ++_storeBytes > kMaxRestoredStoreBytes) return false;
+            if (c == '>') {
+                _inTag = false;
+                if (!sortTag()) return false;
+                break;
+            }
+            if (_tagLength < sizeof(_tag)) _tag[_tagLength] = c;
+            ++_tagLength;
+            _tagLast = c;
+            if (++_run > kMaxRun) return false;
         }
         if (at >= end) break;
+        if (_inTag) continue;
         const char* tag = static_cast<const char*>(std::memchr(at, '<', static_cast<size_t>(end - at)));
-        _run += static_cast<size_t>((tag == nullptr ? end : tag) - at);
+        const char* const textEnd = tag == nullptr ? end : tag;
+        const size_t text = static_cast<size_t>(textEnd - at);
+        _run += text;
         if (_run > kMaxRun) return false;
+        if (_inKey && _key.size() < kKeptKeyBytes) _key.append(at, std::min(text, kKeptKeyBytes - _key.size()));
+        if (_storeDepth != 0) {
+            _storeBytes += filledBytes(at, text) + (tag != nullptr ? 1 : 0);
+            if (_storeBytes > kMaxRestoredStoreBytes) return false;
+        }
         if (tag == nullptr) break;
         _run = 0;
-        _inHead = true;
-        _headLength = 0;
+        _inTag = true;
+        _tagLength = 0;
+        _tagLast = 0;
         at = tag + 1;
     }
     return true;

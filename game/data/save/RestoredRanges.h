@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <vector>
 
 struct GameDataForGeneralInfo;
 struct GameDataForMiscData;
@@ -73,11 +74,15 @@ size_t printedProfileBytes(const gx::ValueMap& profile);
 // soon as it cannot be a profile within the limits: more value elements
 // than kMaxProfileValues values print to (one each, and a few for the
 // document around them), more keys than values, more tags than those print
-// to (two each), or a run between two tags longer than the longest key or
-// text prints to (an escaped byte takes at most six). The values are counted
-// as they are read, since a parse costs a node for each: a refused profile
-// then costs what was unpacked until then, not its whole text and the parse
-// of it.
+// to (two each), a run between two tags longer than the longest key or text
+// prints to (an escaped byte takes at most six), a dictionary or list with
+// more entries than its table may hold (the zombie collection, and the
+// kiosk section's older list, kMaxCollectionZombies; every other table
+// kMaxTableEntries), or a key/value store section with more bytes than its
+// file may print to (its bytes other than blanks: the printer writes each
+// of them, and more). The values are counted as they are read, since a
+// parse costs a node for each: a refused profile then costs what was
+// unpacked until then, not its whole text and the parse of it.
 class ProfileTextScan {
 public:
     static constexpr size_t kMaxElements = kMaxProfileValues + 8;
@@ -87,20 +92,44 @@ public:
 
     // False once the text read so far is beyond a limit.
     bool take(const char* bytes, size_t length);
+    // Whether the limit passed was the zombie collection's.
+    bool collectionTooLong() const { return _collectionTooLong; }
 
 private:
-    // Sorts the tag whose first bytes are in _head once it is known.
+    // Sorts the tag in _tag once its '>' is read.
     bool sortTag();
+    // One more value in the innermost open dictionary or list.
+    bool countEntry();
+
+    // An open dictionary or list: its entries so far and its limit.
+    struct Table {
+        size_t entries = 0;
+        bool collection = false;
+    };
 
     size_t _tags = 0;
     size_t _elements = 0;
     size_t _keys = 0;
     size_t _run = 0;
-    // The bytes after the last '<' while they are too few to tell a key
-    // from a value or a closing tag (4 at most: "key" and its end).
-    char _head[4] = {};
-    size_t _headLength = 0;
-    bool _inHead = false;
+    // The tag being read: its first bytes (enough for any name a profile
+    // uses), its length and its last byte (a '/' closes an empty element).
+    char _tag[16] = {};
+    size_t _tagLength = 0;
+    char _tagLast = 0;
+    bool _inTag = false;
+    std::vector<Table> _tables;
+    // The key being read (the first bytes of it), and the last whole key of
+    // the root dictionary and of the kiosk section.
+    std::string _key;
+    bool _inKey = false;
+    std::string _sectionKey;
+    std::string _kioskKey;
+    // The table depth of the kiosk section and of the store section while
+    // they are open (0 when not), and the store's bytes other than blanks.
+    size_t _kioskDepth = 0;
+    size_t _storeDepth = 0;
+    size_t _storeBytes = 0;
+    bool _collectionTooLong = false;
 };
 
 // Clamp the restored records' counts and currencies into their ranges;

@@ -254,6 +254,9 @@ bool KioskScene::init() {
     _introTargetOffset = _pageOffsets.front() - (phone ? 20.0f : 0.0f);
     chooseTutorialState();
     reportSalesWhileAway();
+    // The missions of the player's level as it is now: the tutorial state
+    // chosen above may have raised it.
+    LevelProgressionInfo::getInstance()->buildMissions();
     {
         auto data = GameData::getInstance();
         const int level = data->getPlayerLevel();

@@ -135,6 +135,8 @@ public:
     void endCompetitionTutorial();
     void endChallengeTutorial();
     TextContainer* getIntroTitle() const { return _introTitle.get(); }
+    // The name of the dark plate the intro's title stands on.
+    static constexpr const char* kIntroTitlePlateName = "introTitlePlate";
     // Whether the entry offers were already handled in this run of the
     // program (tests start runs of their own).
     static bool offersShownThisRun();

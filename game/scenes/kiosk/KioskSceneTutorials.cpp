@@ -4,6 +4,8 @@
 
 #include "game/scenes/kiosk/KioskScene.h"
 
+#include "engine/scene/Layer.h"
+
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
@@ -210,13 +212,23 @@ void KioskScene::startVisit() {
         scheduleOnce([this](float) { startConversation(1); }, 9, "kioskIntroAnimationFinished");
         scheduleOnce([this](float) { kioskIntroAnimationPlayHorns(); }, 8, "kioskIntroAnimationPlayHorns");
         scheduleOnce([this](float) { startIntroMachineProduction(); }, 1, "startIntroMachineProduction");
-        // The title look (a dark edge and shadow) keeps it readable on the
-        // light sky the intro starts in.
+        // The title stands on a dark plate (the intro starts on a pale sky)
+        // and fades before the glide down carries it up under the top bar.
         _introTitle = TextContainer::createMultiline(TextManager::getInstance()->getText("TEXT_INTRO_TITLE"), 14, false,
                                                      1, 1, 0.75f, screen.width - 150);
         if (_introTitle) {
             _introTitle->setPosition(0, screen.height / 2 - _contentNode->getPositionY());
             _introTitle->setScale(0.75f);
+            _introTitle->setCascadeOpacityEnabled(true);
+            const float width = _introTitle->getTextWidth() + 80;
+            const float height = _introTitle->getTextHeight() + 40;
+            if (gx::LayerColor* plate = gx::LayerColor::create(gx::Color4B(0, 0, 0, 170), width, height)) {
+                plate->setPosition(-width / 2, -height / 2);
+                plate->setName(kIntroTitlePlateName);
+                _introTitle->addChild(plate, -1);
+            }
+            _introTitle->runAction(gx::Sequence::create(gx::DelayTime::create(2.2f), gx::FadeOut::create(0.4f),
+                                                        gx::Hide::create(), nullptr));
             _contentNode->addChild(_introTitle.get(), 30);
         }
         return;

@@ -79,7 +79,7 @@ bool BuyButton::initWithButtonType(int type, int amount) {
     captionFontSize = 25;
     const gx::Vec2 amountPosition = layout.fixedPosition ? layout.position : gx::Vec2(width / 2 + layout.offset, 0);
 
-    captionLabel = qm_node_allocator<gx::Label>::hold(gx::Label::createWithSystemFont("", "Helvetica-Bold", 25));
+    captionLabel = QMUtils::createSystemFontLabel("", "Helvetica-Bold", 25);
     if (captionLabel && captionHolder) {
         captionHolder->addChild(captionLabel.get());
         captionLabel->setPosition(amountPosition);

@@ -160,8 +160,8 @@ public:
     static bool isPlainFontFileName(const std::string& name);
     // The text with every invalid UTF-8 sequence replaced by U+FFFD.
     static std::string sanitizeUtf8(const std::string& text);
-    // Characters as the layout counts them (ASCII and lead bytes).
-    // test-only: read by tests to check the text helpers
+    // Characters as the layout counts them (ASCII and lead bytes): the
+    // styled-text budget measures each piece of text by it.
     static int countUtf8Characters(const std::string& text);
     // The characters [first, first + count) of valid UTF-8 text; empty when
     // the range starts inside a character or at a byte that is no lead byte.

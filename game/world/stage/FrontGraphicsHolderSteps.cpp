@@ -103,8 +103,14 @@ void FrontGraphicsHolder::addFootstep(const gx::Vec2& position, int characterKin
     case 4:
         family = &kMetal;
         break;
+    case 0:
+        // No material: a fixture without one (the ship, an object), or feet
+        // that have not touched the level's ground yet. A plain surface,
+        // silent by design.
+        return;
     default:
-        // A surface the level's fixtures do not know: silent steps, said once.
+        // A material number the level's fixtures should never carry: silent
+        // steps, said once.
         if (_unknownMaterials.insert(groundMaterial).second)
             gx::logAt(gx::LogLevel::Warning, "footstep on unknown ground material %d: no sound", groundMaterial);
         return;

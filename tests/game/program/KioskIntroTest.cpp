@@ -4,10 +4,13 @@
 // player is sent to the first level, with the intro marked as seen.
 
 #include "ProgramTestSupport.h"
+#include "ScreenContrast.h"
 
 #include "engine/platform/Screenshot.h"
+#include "engine/text/Label.h"
 #include "game/data/save/GameState.h"
 #include "game/scenes/kiosk/KioskScene.h"
+#include "game/core/shell/TextContainer.h"
 #include "game/level/play/GameScene.h"
 #include "game/ui/tutorial/TutorialLayer.h"
 #include "game/ui/widgets/ButtonData.h"
@@ -76,6 +79,50 @@ TEST_F(KioskIntro, ANewPlayerSeesTheIntroThenPlaysTheFirstLevel) {
     EXPECT_EQ(GameState::getInstance()->currentLevel, 197);
     EXPECT_TRUE(data->hasDoneFlag("jjdibdsf2"));
     EXPECT_EQ(logCount("missing resource:"), 0);
+}
+
+// The intro's title reads on its own dark plate over the pale sky it starts
+// on, and is gone before the glide down carries it up to the top bar.
+TEST_F(KioskIntro, TheTitleReadsOnItsPlateAndIsGoneBeforeTheTopBar) {
+    launchWithSession(false);
+    KioskScene* kiosk = nullptr;
+    ASSERT_TRUE(runUntil(
+        [this, &kiosk] {
+            kiosk = dynamic_cast<KioskScene*>(runningScene());
+            return kiosk != nullptr;
+        },
+        60));
+    ASSERT_TRUE(kiosk->isIntroPlaying());
+    TextContainer* title = kiosk->getIntroTitle();
+    ASSERT_TRUE(title && title->getLabel());
+    ASSERT_EQ(title->getText(), "僵尸猎人：路边果汁摊");
+    TutorialLayer* layer = kiosk->getTutorialLayer();
+    ASSERT_NE(layer, nullptr);
+    runSeconds(0.5);
+    ASSERT_TRUE(isShown(title));
+    int width = 0, height = 0;
+    const std::vector<unsigned char> with = readFrame(&width, &height);
+    EXPECT_TRUE(writeScreenshotPNG(buildPictureFolder("kiosk_intro") + "title.png", width, height, with));
+    const Rect letters = inkBox(title->getLabel());
+    ASSERT_GT(letters.size.width, 0) << "the title is not seen";
+    const InkContrast contrast = inkContrast(with, frameWithout(view(), {title->getLabel()}), width, letters);
+    ASSERT_GT(contrast.ink, 50);
+    EXPECT_GE(contrast.ratio, 4.5) << "letters " << contrast.letters << " on " << contrast.behind;
+
+    // Frame by frame through the glide: while any of the title shows, it
+    // lies clear of the top bar.
+    const auto top = layer->getBlackBarTop();
+    ASSERT_NE(top, nullptr);
+    for (int frame = 0; frame < 6 * 60; ++frame) {
+        runFrames(1);
+        if (!isShown(title) || title->getDisplayedOpacity() == 0) continue;
+        const Rect box = drawnBox(title->getLabel());
+        const Rect bar = drawnBox(top.get());
+        ASSERT_FALSE(box.getMaxY() > bar.getMinY() && isShown(top.get()))
+            << "frame " << frame << ": the title (top at " << box.getMaxY() << ") under the top bar (from "
+            << bar.getMinY() << ")";
+    }
+    EXPECT_FALSE(isShown(title) && title->getDisplayedOpacity() > 0) << "the title stays through the glide";
 }
 
 } // namespace

@@ -8,6 +8,10 @@
 #include "game/core/shell/QMNSUD.h"
 #include "game/scenes/homeland/HomeLand.h"
 #include "game/level/hud/LevelUpMissions.h"
+#include "game/level/hud/LevelUpMissionItem.h"
+#include "game/core/shell/TextContainer.h"
+#include "game/core/shell/TextManager.h"
+#include "game/scenes/shell/MainMenu.h"
 #include "game/scenes/kiosk/KioskScene.h"
 #include "game/services/online/LevelProgressionInfo.h"
 #include "game/data/missions/MissionData.h"
@@ -18,6 +22,8 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace gx::test {
 namespace {
@@ -147,6 +153,35 @@ TEST_F(KioskMissions, APlantMissionLeavesForTheHomelandsPlants) {
     tapButton(kiosk->buttonWithId(KioskScene::kFirstMissionRowId + 3 + f.row - 1));
     EXPECT_TRUE(QMNSUD::getBoolWithDefault(store, "openHomeLvUp", false));
     ASSERT_TRUE(runUntil([this] { return dynamic_cast<HomeLand*>(runningScene()) != nullptr; }, 60));
+}
+
+// A newcomer back from the two first hunts enters the kiosk at level 1; the
+// kiosk raises the level to 2 for the jetpack's lesson, and its board lists
+// the missions of level 2 (the jetpack's among them), not level 1's.
+TEST_F(KioskMissions, TheBoardListsTheMissionsOfTheLevelTheEntryRaised) {
+    launchWithSession();
+    ASSERT_FALSE(HasFatalFailure());
+    auto data = GameData::getInstance();
+    data->setPlayerLevel(1);
+    for (const char* flag : {"jjdibdsf0", "jjdibdsf1", "jjdibdsf2", "jjdibdsf3"}) data->addDoneFlag(flag);
+    ASSERT_TRUE(data->saveDoneFlags());
+    waitForMenu();
+    // The hunts of the second level counted their catches towards the
+    // missions earlier in this run: the game holds level 1's.
+    LevelProgressionInfo::getInstance()->buildMissions();
+    tapMenuButton(MainMenu::kPlayButton);
+    KioskScene* kiosk = waitForKiosk();
+    ASSERT_NE(kiosk, nullptr);
+    ASSERT_EQ(data->getPlayerLevel(), 2) << "the jetpack's lesson starts at level 2";
+
+    const std::string buyJetpack = TextManager::getInstance()->getText("TEXT_MISSIONS_TITLE_BUY_JETPACK");
+    ASSERT_EQ(buyJetpack, "购买喷气背包");
+    std::vector<std::string> titles;
+    for (const auto& row : kiosk->getMissionBoard()->getRows())
+        if (row && row->getTitleText()) titles.push_back(row->getTitleText()->getText());
+    EXPECT_NE(std::find(titles.begin(), titles.end(), buyJetpack), titles.end())
+        << "the board keeps the missions of level 1";
+    EXPECT_EQ(kiosk->getMissionBoard()->getShownPlayerLevel(), 2);
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include "game/data/save/GameDataRecords.h"
 #include "game/scenes/shell/MainMenu.h"
 #include "game/data/save/GameData.h"
+#include "game/data/save/GameDataRecords.h"
 #include "game/core/shell/SaveLoadWrapper.h"
 #include "game/services/online/GameCenterHelper.h"
 #include "support/game/ProgramFixture.h"

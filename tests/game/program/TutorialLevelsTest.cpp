@@ -215,6 +215,9 @@ TEST_F(TutorialLevels, TheFirstLevelLeadsToTheSecondAndTheSecondToItsEndScreen) 
         if (scene->getPlayer()->getPositionX() - before < 4) walkJumping(scene, Controls::kAreaMoveRight);
     }
     ASSERT_GT(scene->getPlayer()->getPositionX(), -610) << "the walk never reached the line";
+    // The swamp's steps, the first ones included, tell no maintainer of a
+    // fault.
+    EXPECT_EQ(logCount("unknown ground material"), 0);
     runSeconds(1);
     ASSERT_TRUE(scene->getControls()->getShootButton()->isVisible()) << "the harpoon came back";
 

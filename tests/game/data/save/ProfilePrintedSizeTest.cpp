@@ -6,6 +6,7 @@
 // the download's caps.
 
 #include "support/game/data/DataTestSupport.h"
+#include "support/LogCapture.h"
 
 #include "game/core/shell/QMNSUD.h"
 #include "game/core/shell/SaveLoadWrapper.h"
@@ -199,8 +200,9 @@ TEST_F(ProfilePrintedSizeTest, WhatAnUploadMaySendADownloadTakes) {
 }
 
 // The text scan of a download counts values and keys as it reads them,
-// however the text is cut into pieces.
-TEST(ProfileTextScanTest, CountsValuesAndKeysAcrossPieces) {
+// and the entries of each table, the zombie collection's on its own, and
+// the key/value store's bytes, however the text is cut into pieces.
+TEST(ProfileTextScanTest, CountsValuesKeysAndTablesAcrossPieces) {
     const size_t values = restored::kMaxProfileValues;
     auto repeat = [](const std::string& part, size_t n) {
         std::string text;
@@ -208,18 +210,60 @@ TEST(ProfileTextScanTest, CountsValuesAndKeysAcrossPieces) {
         for (size_t i = 0; i < n; ++i) text += part;
         return text;
     };
+    // A profile whose section `key` holds `body`.
+    auto section = [](const std::string& key, const std::string& body) {
+        return "<?xml version=\"1.0\"?>\n<plist version=\"1.0\">\n<dict>\n<key>" + key + "</key>\n" + body +
+               "\n</dict>\n</plist>\n";
+    };
+    const std::string fullTable = "<dict>" + repeat("<key>a</key><true/>", 10000) + "</dict>";
+    const std::string text4000 = "<key>k</key><string>" + std::string(4000, 'x') + "</string>";
+    const std::string blanks4000 = "<key>k</key><string>" + std::string(4000, ' ') + "</string>";
     const struct {
         const char* what;
         std::string text;
         bool taken;
+        bool collection;
     } cases[] = {
-        {"as many values as a profile holds", "<plist><dict>" + repeat("<true/>", values) + "</dict></plist>", true},
-        {"past the values a profile holds", repeat("<string>a</string>", values + 9), false},
-        {"as many keys as values", "<dict>" + repeat("<key>a</key><true/>", values) + "</dict>", true},
-        {"past the keys a profile holds", repeat("<key>a</key>", values + 1), false},
+        {"34 full tables of values",
+         "<plist><dict>" + repeat("<key>t</key><dict>" + repeat("<true/>", 10000) + "</dict>", 34) + "</dict></plist>",
+         true, false},
+        {"past the values a profile holds", repeat("<string>a</string>", values + 9), false, false},
+        {"34 full tables of keys and values", "<dict>" + repeat("<key>t</key>" + fullTable, 34) + "</dict>", true,
+         false},
+        {"past the keys a profile holds", repeat("<key>a</key>", values + 1), false, false},
         // Elements named like a key are values (nodes) all the same.
-        {"key-like names", repeat("<keys/>", values + 9), false},
-        {"end tags make no node", repeat("</dict>", 2 * values), true},
+        {"key-like names", repeat("<keys/>", values + 9), false, false},
+        {"end tags make no node", repeat("</dict>", 2 * values), true, false},
+        // A table of the profile: 10,000 entries at most.
+        {"a full flag table", section("gkdmmbb36ddk", fullTable), true, false},
+        {"a flag table one past it",
+         section("gkdmmbb36ddk", "<dict>" + repeat("<key>a</key><true/>", 10001) + "</dict>"), false, false},
+        {"a list one past it", section("grgbdsserefs", "<array>" + repeat("<integer>1</integer>", 10001) + "</array>"),
+         false, false},
+        {"entries of nested tables count in their own",
+         section("kdmmvnntsi",
+                 "<array>" + repeat("<array>" + repeat("<real>0.5000000</real>", 5000) + "</array>", 3) + "</array>"),
+         true, false},
+        // The zombie collection: 50,000 zombies at most, in its section or in
+        // the kiosk section's older list.
+        {"the collection at its limit", section("vkzbdata", "<array>" + repeat("<dict/>", 50000) + "</array>"), true,
+         false},
+        {"the collection one past it", section("vkzbdata", "<array>" + repeat("<dict/>", 50001) + "</array>"), false,
+         true},
+        {"the kiosk's older list one past it",
+         section("ujfhvndjnjn", "<dict><key>zombies</key><array>" + repeat("<dict/>", 50001) + "</array></dict>"),
+         false, true},
+        {"another kiosk list is a table",
+         section("ujfhvndjnjn", "<dict><key>orders</key><array>" + repeat("<dict/>", 10001) + "</array></dict>"), false,
+         false},
+        // The key/value store: 2 MiB as its file prints it.
+        {"a store past its bytes", section("gkdmmbb36ddk_2", "<dict>" + repeat(text4000, 530) + "</dict>"), false,
+         false},
+        {"a store within them", section("gkdmmbb36ddk_2", "<dict>" + repeat(text4000, 500) + "</dict>"), true, false},
+        {"the same texts elsewhere", section("jgikmacbgter", "<dict>" + repeat(text4000, 530) + "</dict>"), true,
+         false},
+        {"blanks of a store are not counted", section("gkdmmbb36ddk_2", "<dict>" + repeat(blanks4000, 530) + "</dict>"),
+         true, false},
     };
     for (const auto& c : cases) {
         for (const size_t piece : {size_t(1), size_t(3), size_t(16384), c.text.size()}) {
@@ -228,7 +272,52 @@ TEST(ProfileTextScanTest, CountsValuesAndKeysAcrossPieces) {
             for (size_t at = 0; at < c.text.size() && taken; at += piece)
                 taken = scan.take(c.text.data() + at, std::min(piece, c.text.size() - at));
             EXPECT_EQ(taken, c.taken) << c.what << " in pieces of " << piece;
+            EXPECT_EQ(scan.collectionTooLong(), c.collection) << c.what << " in pieces of " << piece;
         }
+    }
+}
+
+// A profile the download refuses costs about its own download: the scan
+// stops the unpacking at the first table, collection or store past its
+// limit, long before the whole text is unpacked, let alone parsed; the
+// refusal names the collection when it was the zombies.
+TEST_F(ProfilePrintedSizeTest, ARefusedDownloadStopsWhereItPassesALimit) {
+    gx::ValueMap flags;
+    for (int i = 0; i < 300000; ++i) flags["flag" + std::to_string(i)] = gx::Value(true);
+    gx::ValueMap store;
+    for (int i = 0; i < 8000; ++i) store["t" + std::to_string(i)] = gx::Value(std::string(4000, 'x'));
+    const struct {
+        const char* what;
+        const char* section;
+        gx::Value value;
+        SaveLoadWrapper::ProfileRefusal refusal;
+    } cases[] = {
+        {"300,000 done flags", "gkdmmbb36ddk", gx::Value(flags), SaveLoadWrapper::ProfileRefusal::TooLarge},
+        {"a 32 MB store", "gkdmmbb36ddk_2", gx::Value(store), SaveLoadWrapper::ProfileRefusal::TooLarge},
+        {"200,000 zombies", "vkzbdata", gx::Value(gx::ValueVector(200000, gx::Value(gx::ValueMap()))),
+         SaveLoadWrapper::ProfileRefusal::TooManyZombies},
+    };
+    for (const auto& c : cases) {
+        gx::ValueMap profile = GameData::getInstance()->exportProfile();
+        profile[c.section] = c.value;
+        const size_t printed = restored::printedProfileBytes(profile);
+        std::string packed;
+        ASSERT_TRUE(SaveLoadWrapper::packProfile(profile, packed)) << c.what;
+        SaveLoadWrapper::ProfileRefusal refusal = SaveLoadWrapper::ProfileRefusal::None;
+        LogCapture log;
+        const double start = threadSeconds();
+        EXPECT_TRUE(SaveLoadWrapper::unpackCheckedProfile(packed, refusal).empty()) << c.what;
+        const double seconds = threadSeconds() - start;
+        EXPECT_EQ(refusal, c.refusal) << c.what;
+        // The log tells how far the unpacking went.
+        ASSERT_EQ(log.count("refused"), 1u) << c.what;
+        const std::string line = log.lines().back();
+        const size_t at = line.find(" after ");
+        ASSERT_NE(at, std::string::npos) << c.what << ": " << line;
+        const size_t unpacked = std::stoul(line.substr(at + 7));
+        std::printf("%s: %zu of %zu bytes printed unpacked before the refusal, %.3f s, %zu bytes packed\n", c.what,
+                    unpacked, printed, seconds, packed.size());
+        EXPECT_LT(unpacked, printed / 2) << c.what;
     }
 }
 

@@ -48,7 +48,7 @@ const char kGolden[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                        "        <key>b</key>\n"
                        "        <real>1.5000000</real>\n"
                        "        <key>c</key>\n"
-                       "        <real>0.2500000000000000</real>\n"
+                       "        <real>0.2500000</real>\n"
                        "        <key>d</key>\n"
                        "        <true/>\n"
                        "        <key>e</key>\n"
@@ -97,7 +97,7 @@ TEST_F(SaveFilesTest, ARoundTripKeepsKeysAndRoundsNumbers) {
     EXPECT_EQ(back.at("b").getType(), gx::Value::Type::DOUBLE);
     EXPECT_DOUBLE_EQ(back.at("b").asDouble(), 1.5);
     EXPECT_DOUBLE_EQ(back.at("float").asDouble(), 0.1234568);
-    EXPECT_DOUBLE_EQ(back.at("double").asDouble(), 2.1234567);
+    EXPECT_DOUBLE_EQ(back.at("double").asDouble(), 2.1234568) << "a double prints rounded to seven decimals too";
     EXPECT_EQ(back.at("d"), gx::Value(true));
     EXPECT_EQ(back.at("e"), gx::Value(false));
     EXPECT_EQ(back.at("f"), gx::Value("x<&y"));

@@ -103,6 +103,13 @@ TEST_F(EffectRecipesTest, FeetAlternateFromTheLeftAndUnknownSurfacesAreSilent) {
     EXPECT_EQ(sides[5], "right") << "the silent step still changed feet";
     EXPECT_EQ(numbers, (std::set<int>{1, 2, 3, 4}));
     EXPECT_EQ(log.count("unknown ground material 9"), 1u) << "said once";
+
+    // No material (a fixture without one, feet not yet on the level's
+    // ground): silent too, and no fault to tell a maintainer of.
+    const size_t before = sounds.size();
+    holder->addFootstep(Vec2(300, 0), 9, 0);
+    EXPECT_EQ(sounds.size(), before);
+    EXPECT_EQ(log.count("ground material"), 1u) << "only material 9 is told";
 }
 
 TEST_F(EffectRecipesTest, MudAreasHaveOpenSidesAndNoFloor) {
