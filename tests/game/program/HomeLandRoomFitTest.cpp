@@ -19,6 +19,8 @@
 #include "game/scenes/kiosk/KioskScrollBar.h"
 #include "game/ui/widgets/ButtonGraphics.h"
 #include "game/ui/widgets/CurrencyIndicator.h"
+#include "game/ui/widgets/ScalableBgSprite.h"
+#include "game/core/shell/TextContainer.h"
 
 #include <algorithm>
 #include <sstream>

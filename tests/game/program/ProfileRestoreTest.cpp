@@ -19,6 +19,7 @@
 #include "game/core/shell/QMNSUD.h"
 #include "game/scenes/shell/MainMenu.h"
 #include "game/data/save/GameData.h"
+#include "game/data/save/GameDataRecords.h"
 #include "game/core/shell/SaveLoadWrapper.h"
 #include "game/services/online/GameCenterHelper.h"
 #include "support/game/ProgramFixture.h"
