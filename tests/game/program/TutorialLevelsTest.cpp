@@ -214,13 +214,17 @@ TEST_F(TutorialLevels, TheBaitLessonPointsAtTheBaitButtonAndTakesBWhereverTheHun
         return std::find(ids.begin(), ids.end(), task) != ids.end();
     };
     // Right, over the obstacle, to the spot past it (x -200 to -100), and
-    // no farther: the strip where a bait flies begins at -80.
+    // back short of the strip where a bait flies (from -80 on).
     for (int i = 0; i < 80 && !done(5); ++i) {
         const float before = scene->getPlayer()->getPositionX();
         hold(scene, Controls::kAreaMoveRight, 6);
         if (scene->getPlayer()->getPositionX() - before < 3) walkJumping(scene, Controls::kAreaMoveRight);
     }
     ASSERT_TRUE(done(5)) << "the walk never passed the obstacle";
+    runSeconds(0.5);
+    // A jump over the obstacle may carry him on into the strip: back out.
+    for (int i = 0; i < 40 && scene->getPlayer()->getPositionX() > -110; ++i)
+        hold(scene, Controls::kAreaMoveLeft, 3);
     runSeconds(0.5);
     const float x = scene->getPlayer()->getPositionX();
     ASSERT_LT(x, -80) << "the hunter ran on into the strip";
