@@ -223,8 +223,7 @@ TEST_F(TutorialLevels, TheBaitLessonPointsAtTheBaitButtonAndTakesBWhereverTheHun
     ASSERT_TRUE(done(5)) << "the walk never passed the obstacle";
     runSeconds(0.5);
     // A jump over the obstacle may carry him on into the strip: back out.
-    for (int i = 0; i < 40 && scene->getPlayer()->getPositionX() > -110; ++i)
-        hold(scene, Controls::kAreaMoveLeft, 3);
+    for (int i = 0; i < 40 && scene->getPlayer()->getPositionX() > -110; ++i) hold(scene, Controls::kAreaMoveLeft, 3);
     runSeconds(0.5);
     const float x = scene->getPlayer()->getPositionX();
     ASSERT_LT(x, -80) << "the hunter ran on into the strip";
