@@ -56,6 +56,7 @@ bool GameState::isFrameInterval(int n) const {
 }
 
 void GameState::clearRunLists() {
+    hunterKnockedOut = false;
     runZombies.clear();
     caughtZombies.clear();
     storedZombies.clear();

@@ -51,6 +51,9 @@ public:
     // A competition popup waits for the next world map.
     bool competitionPending = false;
     bool bossRun = false;
+    // The level ended because the hunter was knocked out with no hit points
+    // left (the scene sets it before its end screen; a new level clears it).
+    bool hunterKnockedOut = false;
     // The chosen level is of the world map's special kind.
     bool specialLevel = false;
     int worldMapTopOffset = 0;

@@ -237,6 +237,14 @@ public:
     int getSelectedBait() const { return _selectedBait; }
     int getSelectedSecondItem() const { return _selectedSecondItem; }
     bool isBaitSlotExhausted() const { return _baitSlotExhausted; }
+    // A press on the bait button (a tap or B), whether or not a bait could
+    // fly from here: the bait lesson's first step asks for just that. Taking
+    // it clears it.
+    bool takeBaitSlotPress();
+    // The bait lesson's arrow over the bait button, while it waits for it.
+    void pointAtBaitSlot();
+    void stopPointingAtBaitSlot();
+    bool isPointingAtBaitSlot() const { return _pointingAtBaitSlot; }
     bool isSecondSlotExhausted() const { return _secondSlotExhausted; }
     bool isPickUpSignShown() const { return _pickUpSignShown; }
     bool isPickUpDisabled() const { return _pickUpDisabled; }
@@ -589,6 +597,7 @@ private:
     int _pickUpSignItemId = -3;
     bool _weaponChangeTutorial = false;
     bool _baitTutorialLevel = false;
+    bool _baitSlotPressed = false, _pointingAtBaitSlot = false;
     std::map<int, int> _inventoryStock;
     std::map<int, int> _thrownInPlay;
     int _coinDeliveries = 0;

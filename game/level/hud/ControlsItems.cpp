@@ -18,6 +18,7 @@
 #include "game/data/save/GameDataRecords.h"
 #include "game/world/stage/ChallengeIndicator.h"
 #include "game/level/hud/Controls.h"
+#include "game/ui/tutorial/TutorialLayer.h"
 #include "game/level/hud/PlayerInventoryItem.h"
 #include "game/core/shell/DebugVariables.h"
 #include "game/core/shell/FPSManager.h"
@@ -706,7 +707,30 @@ void Controls::itemPickedUp(int id) {
 
 // ---- throwing
 
+bool Controls::takeBaitSlotPress() {
+    const bool pressed = _baitSlotPressed;
+    _baitSlotPressed = false;
+    return pressed;
+}
+
+void Controls::pointAtBaitSlot() {
+    if (!_tutorialLayer || !_baitSlotButton) return;
+    const gx::Node* parent = _baitSlotButton->getParent();
+    const gx::Vec2 at =
+        parent ? parent->convertToWorldSpace(_baitSlotButton->getPosition()) : _baitSlotButton->getPosition();
+    // From above, its tip just over the button.
+    _tutorialLayer->showUiArrow(at + gx::Vec2(0, 50 * _hudScale), 7, 0);
+    _pointingAtBaitSlot = true;
+}
+
+void Controls::stopPointingAtBaitSlot() {
+    if (!_pointingAtBaitSlot) return;
+    _pointingAtBaitSlot = false;
+    if (_tutorialLayer) _tutorialLayer->hideUiArrow();
+}
+
 void Controls::throwFromSlots(const gx::Vec2& end) {
+    if (_touchFlags[kFlagBaitSlot] && inArea(kAreaBaitSlot, end)) _baitSlotPressed = true;
     if (_secondSlotCooldown <= 0 && _touchFlags[kFlagSecondSlot] && inArea(kAreaSecondSlot, end) &&
         !_secondSlotExhausted) {
         const auto item = findItem(_selectedSecondItem);

@@ -276,26 +276,54 @@ void GameplayPopup::buildLoseScreen(const char* icon, const char* title, const c
                                                   gx::EaseSineOut::create(gx::ScaleTo::create(0.2f, 1.15f)),
                                                   gx::EaseSineInOut::create(gx::ScaleTo::create(0.15f, 1)), nullptr));
     }
-    _titleNode = QMUtils::createSpriteFromFrame(title);
+    _titleNode = title ? QMUtils::createSpriteFromFrame(title) : nullptr;
     if (_titleNode) {
         _titleNode->setPosition(-55, h + 100);
         _titleNode->setRotation(-3);
         _contentNode->addChild(_titleNode.get());
         slideFrom(_titleNode.get(), 0.2f, -1);
     }
-    _subtitleNode = QMUtils::createSpriteFromFrame(second);
+    _subtitleNode = second ? QMUtils::createSpriteFromFrame(second) : nullptr;
     if (_subtitleNode) {
         _subtitleNode->setPosition(-14, h + 16);
         _subtitleNode->setRotation(2);
         _contentNode->addChild(_subtitleNode.get());
         slideFrom(_subtitleNode.get(), 0.3f, 1);
     }
-    _footerNode = QMUtils::createSpriteFromFrame(third);
+    _footerNode = third ? QMUtils::createSpriteFromFrame(third) : nullptr;
     if (_footerNode) {
         _footerNode->setPosition(2, h - 68);
         _footerNode->setRotation(-2);
         _contentNode->addChild(_footerNode.get());
         slideFrom(_footerNode.get(), 0.4f, -1);
+    }
+}
+
+void GameplayPopup::buildNoCatchScreen(bool knockedOut) {
+    _endedByKnockOut = knockedOut;
+    const float h = 0.1f * _screenSize.height;
+    const auto text = [](const char* key) { return TextManager::getInstance()->getText(key); };
+    if (!knockedOut) {
+        buildLoseScreen("gameplay_end_no_zombies_icon.png", "gameplay_end_no_zombies_text_1.png",
+                        "gameplay_end_no_zombies_text_2.png", nullptr, 0.1f);
+    } else {
+        buildLoseScreen("gameplay_end_no_zombies_icon.png", nullptr, nullptr, nullptr, 0.1f);
+        if (auto title = TextContainer::create(text("TEXT_GAMEPLAY_END_KNOCKED_OUT_TITLE"), 0, true, 1, 1, 1.0f, 480)) {
+            title->setPosition(0, h + 100);
+            _contentNode->addChild(title.get());
+            _titleNode = title;
+        }
+        if (auto why =
+                TextContainer::createMultiline(text("TEXT_GAMEPLAY_END_KNOCKED_OUT_TEXT"), 0, true, 1, 1, 0.42f, 500)) {
+            why->setPosition(0, h + 20);
+            _contentNode->addChild(why.get());
+            _subtitleNode = why;
+        }
+    }
+    if (auto next = TextContainer::createMultiline(text("TEXT_GAMEPLAY_END_TRY_AGAIN"), 0, true, 1, 1, 0.4f, 500)) {
+        next->setPosition(0, h - 68);
+        _contentNode->addChild(next.get());
+        _footerNode = next;
     }
 }
 

@@ -52,6 +52,12 @@ protected:
 
 class GameplayPopup : public QMBase<gx::Node>, public std::enable_shared_from_this<GameplayPopup> {
 public:
+    // The no-catch screen's lines: its title, what it says below it, and
+    // the line about what to do next.
+    gx::Node* getTitleNode() const { return _titleNode.get(); }
+    gx::Node* getSubtitleNode() const { return _subtitleNode.get(); }
+    gx::Node* getFooterNode() const { return _footerNode.get(); }
+    bool endedByKnockOut() const { return _endedByKnockOut; }
     // Button ids.
     static constexpr int kExitButton = 0;
     static constexpr int kResumeButton = 1;
@@ -138,6 +144,11 @@ private:
     void showButtons();
     void animateInComplete();
     void buildLoseScreen(const char* icon, const char* title, const char* second, const char* third, float h);
+    // The end of a hunt with no catch: either every zombie got away (the
+    // pictured titles) or the hunter was knocked out (what happened and what
+    // the dots over his head are). Below, in plain words rather than on a
+    // banner that reads as a button, what to do next.
+    void buildNoCatchScreen(bool knockedOut);
     void buildLoseButtons();
     void buyResurrection();
     void leaveToMap(int buttonId);
@@ -165,6 +176,7 @@ private:
     gx::Size _panelSize{632, 800};
     gx::Size _screenSize;
     std::shared_ptr<gx::Node> _titleNode, _subtitleNode, _footerNode, _iconNode;
+    bool _endedByKnockOut = false;
     std::shared_ptr<TextContainer> _resultsTitleText, _rankUpTitleText;
     std::shared_ptr<ButtonGraphics> _firstButton, _secondButton;
     std::shared_ptr<gx::Sprite> _backdrop;

@@ -133,8 +133,7 @@ void GameplayPopup::buildResultsScreen() {
     _kioskCount = ownedBefore;
 
     if (caught == 0) {
-        buildLoseScreen("gameplay_end_no_zombies_icon.png", "gameplay_end_no_zombies_text_1.png",
-                        "gameplay_end_no_zombies_text_2.png", "gameplay_end_no_zombies_text_3.png", 0.1f);
+        buildNoCatchScreen(state->hunterKnockedOut);
         scheduleOnce([this](float) { showButtons(); }, 1.0f, "showButtons");
         return;
     }

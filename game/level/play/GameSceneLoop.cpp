@@ -72,6 +72,8 @@ bool GameScene::endChecks() {
         if (GameState::getInstance()->bossRun) {
             showLoseingScreen();
         } else {
+            // The end screen says why the hunt stopped.
+            GameState::getInstance()->hunterKnockedOut = true;
             pauseEverything();
             showEndingScreen();
         }

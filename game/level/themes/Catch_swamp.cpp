@@ -207,4 +207,5 @@ void Catch_swamp::setDebugBackgroundOffset() {
 
 void Catch_swamp::levelTick(float dt) {
     CatchLevel::levelTick(dt);
+    if (_waitingForBaitPick) takeBaitPick();
 }

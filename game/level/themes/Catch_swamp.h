@@ -93,6 +93,10 @@ public:
     std::shared_ptr<gx::Sprite> _arrow4;
     std::shared_ptr<gx::Sprite> _arrow5;
     bool _throwLessonStarted = false;
+    // The bait lesson waits for the bait to be picked: a press on the bait
+    // button (or B), wherever the hunter stands.
+    bool _waitingForBaitPick = false;
+    void takeBaitPick(bool thrown = false);
     bool _targetReachedOnce = false;
 
 protected:

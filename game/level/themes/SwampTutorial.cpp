@@ -7,7 +7,8 @@
 // obstacle, 6 pick the bait, 7 throw it by the hole, 8 wait for the zombie
 // to come out, 9 harpoon it, 10 lure out two more, 11 catch them all. Each
 // line ticks on the action it names: the throwing spot lies past the
-// obstacle (4 and 5), the first bait is picked and thrown (6 and 7), the
+// obstacle (4 and 5), the bait button pressed (6, with the HUD's arrow over
+// it until then) and the first bait thrown by the hole (7), the
 // step back to a waiting place (8), the first catch (9, and the earlier
 // lines should the player have skipped them), the step back by the far
 // hole (10), the last catch (10 and 11).
@@ -75,7 +76,17 @@ void Catch_swamp::customActionAreaHit(const std::shared_ptr<LevelActionArea>& ar
     case kThrowSpotArea:
         completeTask(4);
         completeTask(5);
-        _arrow3 = showTutorialArrow(gx::Vec2(100, 120));
+        // The next line asks for the bait: the HUD's arrow points at its
+        // button, and a press there (or B) answers it wherever the hunter
+        // stands (a press before this spot does not count). Then the arrow
+        // over the throwing spot by the hole shows where it goes.
+        if (levelNumber() == kSecondTutorialLevel && !_throwLessonStarted && controls) {
+            controls->takeBaitSlotPress();
+            controls->pointAtBaitSlot();
+            _waitingForBaitPick = true;
+        } else {
+            _arrow3 = showTutorialArrow(gx::Vec2(100, 120));
+        }
         break;
     case kFarThrowSpotArea:
         _arrow3 = showTutorialArrow(gx::Vec2(1350, 120));
@@ -91,6 +102,18 @@ void Catch_swamp::customActionAreaHit(const std::shared_ptr<LevelActionArea>& ar
     default:
         break;
     }
+}
+
+void Catch_swamp::takeBaitPick(bool thrown) {
+    auto player = getPlayer();
+    auto controls = player ? Controls::of(player->getControls()) : nullptr;
+    if (!controls) return;
+    // A throw answers the question too (its press may not be taken yet).
+    if (!controls->takeBaitSlotPress() && !thrown) return;
+    _waitingForBaitPick = false;
+    controls->stopPointingAtBaitSlot();
+    completeTask(6);
+    _arrow3 = showTutorialArrow(gx::Vec2(100, 120));
 }
 
 void Catch_swamp::reachThrowTarget() {
@@ -122,7 +145,9 @@ void Catch_swamp::customActionAreaLeft(const std::shared_ptr<LevelActionArea>& a
 
 void Catch_swamp::throwItem(const std::shared_ptr<Actor>& actor, int item) {
     CatchLevel::throwItem(actor, item);
-    if (levelNumber() != kSecondTutorialLevel || !isLessonBait(item) || !_arrow3) return;
+    if (levelNumber() != kSecondTutorialLevel || !isLessonBait(item)) return;
+    if (_waitingForBaitPick) takeBaitPick(true);
+    if (!_arrow3) return;
     removeArrow(_arrow3);
     _arrow3.reset();
     if (_throwLessonStarted) {

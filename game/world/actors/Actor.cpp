@@ -768,7 +768,9 @@ float Actor::limitSpeed() {
     const b2Vec2 v = _mainBody->GetLinearVelocity();
     float water = 1.0f;
     if (_inWater && _levelHasWater) water = _actorKind == 1 ? 0.8f + 0.1f * _swimSkill : 0.83f;
-    const float cap = water * _speedFactor * _speedFactorC * _speedFactorB * _speedFactorA;
+    // A bush is one more factor of the cap: whatever pushes an actor
+    // through one, it goes no faster than that share of its limit.
+    const float cap = water * _speedFactor * _speedFactorC * _speedFactorB * _speedFactorA * _bushSpeedFactor;
     if (v.x > cap || v.x < -cap) {
         const b2Vec2 capped(v.x > cap ? cap : -cap, v.y);
         forEachPartBody([capped](b2Body* body, int) {

@@ -154,6 +154,9 @@ public:
     float _upperBodyRotationFromMeleeAttack = 0;
     float _rotationOffsetG = 0;
     float _bodyHeight = 0;
+    // Where those who look for this character aim: the zombies and the
+    // spawn holes look for the same point, the top of the upper body.
+    float eyeHeight() const { return _bodyHeight; }
     float _legOffsetYFromLanding = 0;
     float _legCrouchOffset = 0;
     std::shared_ptr<gx::Sprite> _frontLayer;

@@ -297,6 +297,9 @@ void Player::controlStep() {
     isMoving = m != 0;
     if (_jumping) moveForce *= 0.4f;
     if (isFalling) moveForce *= 0.7f;
+    // A bush holds the legs back: the push of the input shrinks with its
+    // factor, and so does the speed it settles at.
+    moveForce *= _bushSpeedFactor;
     if (controls && !controls->touchControlsMode) controls->updateHorizontalMovement(0);
     // 11. Jetpack.
     JetpackPose pose;

@@ -13,6 +13,8 @@
 #include "game/data/save/GameData.h"
 #include "game/data/save/GameDataRecords.h"
 #include "game/core/shell/QMNSUD.h"
+#include "game/core/shell/ShellServices.h"
+#include "game/core/shell/TextManager.h"
 #include "game/world/stage/ChallengeIndicator.h"
 #include "game/world/actors/PlayerControls.h"
 #include "game/core/shell/DebugVariables.h"
@@ -84,6 +86,7 @@ void Player::projectileHit(gx::Vec2 point, const std::shared_ptr<Bullet>& bullet
 void Player::knockOut(int cause) {
     if (QMNSUD::getBool(QMNSUD::getInstance(), "LEVEL_10_TUTORIALS_START_3")) _knockOutProtected = true;
     if (_stunned || _dizzy || _knockOutProtected) return;
+    const int before = _hitPoints;
     auto data = GameData::getInstance();
     const int theme = _levelInfo ? _levelInfo->theme : 0;
     if (hasIronDrug) {
@@ -108,6 +111,12 @@ void Player::knockOut(int cause) {
     }
     if (_hitPoints < 0) _hitPoints = 0;
     hitPointsChanged(_hitPoints);
+    // Crossed eyes alone do not say what the dots over the head are: a
+    // knock-out that costs a dot and leaves some says so, and how many are
+    // left. The last one ends the hunt, and the end screen tells it.
+    if (_hitPoints < before && _hitPoints > 0 && healthBar)
+        displayTipsMsg(
+            formatString(TextManager::getInstance()->getText("TEXT_GAMEPLAY_KNOCKED_OUT_TIP").c_str(), _hitPoints));
 }
 
 void Player::stunEnded() {

@@ -28,9 +28,6 @@ bool hasBodyOf(b2Fixture* fixture) {
                     dynamic_cast<CustomObstacle*>(node) || dynamic_cast<SceneryItem*>(node));
 }
 
-// Above the player's position, where the zombies look for his eyes.
-constexpr float kPlayerEyeHeight = 42.0f;
-
 // While the vision-line switch is on, each sight test draws its line: to the
 // end when it is free, else to where it was blocked.
 void drawVisionLine(const gx::Vec2& from, const gx::Vec2& to, const RayCastCallbackForZombieVision& ray) {
@@ -130,7 +127,7 @@ bool Level::canZombieSeePoint(const gx::Vec2& point, const std::shared_ptr<Zombi
 bool Level::canPointSeePlayer(const gx::Vec2& point) const {
     auto player = getPlayer();
     if (!player) return false;
-    const gx::Vec2 eyes = player->getPosition() + gx::Vec2(0, kPlayerEyeHeight);
+    const gx::Vec2 eyes = player->getPosition() + gx::Vec2(0, player->eyeHeight());
     const int theme = _levelInfo ? _levelInfo->theme : 0;
     // The snow and city levels are open: the holes see farther there.
     const float reach = theme == 2 || theme == 3 ? 450.0f : 300.0f;

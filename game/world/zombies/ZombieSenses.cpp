@@ -122,7 +122,7 @@ bool Zombie::canSeeTarget() {
     bool answer = false;
     if (!_inSpawnHole && getPosition().distance(targetPosition) < range) {
         float eye = 0;
-        if (auto* humanoid = dynamic_cast<Humanoid*>(target.get())) eye = humanoid->_bodyHeight;
+        if (auto* humanoid = dynamic_cast<Humanoid*>(target.get())) eye = humanoid->eyeHeight();
         answer = isInLineOfSight(gx::Vec2(targetPosition.x, targetPosition.y + eye));
     }
     _sightResult = answer;
@@ -148,8 +148,10 @@ bool Zombie::isInLineOfSight(const gx::Vec2& point) {
         }
         return false;
     }
+    // Cover (a hiding place or a bush, as the spawn holes take it too): a
+    // target that stands still or only walks is seen only close by.
     auto target = getTargetActor();
-    if (target && target->isHidden) {
+    if (target && (target->isHidden || target->_inBush)) {
         if (target->_mainBody && target->_mainBody->GetLinearVelocity().Length() > 5.0f) return true;
         return distance < 80.0f;
     }

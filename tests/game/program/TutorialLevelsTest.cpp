@@ -6,12 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL2/SDL.h>
+
 #include "engine/base/EventCustom.h"
 #include "engine/scene/events/EventDispatcher.h"
 #include "engine/scene/events/EventListenerCustom.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/GLView.h"
 #include "game/world/actors/Player.h"
+#include "game/data/save/GameData.h"
 #include "game/data/save/GameState.h"
 #include "game/core/shell/QMUtils.h"
 #include "game/level/hud/Controls.h"
@@ -189,6 +192,74 @@ INSTANTIATE_TEST_SUITE_P(FirstLevels, TutorialLevelsByFlag,
                          [](const ::testing::TestParamInfo<FirstLevelCase>& info) {
                              return "Level" + std::to_string(info.param.level);
                          });
+
+// The bait lesson's "pick the bait" line, as a newcomer meets it: past the
+// obstacle the HUD's arrow points at the bait button, and B answers the line
+// where the hunter stands, short of the strip by the hole where baits fly;
+// then the level's arrow shows where to throw, and a press there throws.
+TEST_F(TutorialLevels, TheBaitLessonPointsAtTheBaitButtonAndTakesBWhereverTheHunterStands) {
+    launchWithSession();
+    GameData::getInstance()->addDoneFlag("jjdibdsf0");
+    waitForMenu();
+    tapMenuButton(MainMenu::kPlayButton);
+    ASSERT_TRUE(runUntil([this] { return gameScene() != nullptr; }, 60)) << "the play button did not open a level";
+    GameScene* scene = gameScene();
+    ASSERT_EQ(GameState::getInstance()->currentLevel, 198);
+    const std::shared_ptr<TutorialLayer> layer = scene->getControls()->getTutorialLayer();
+    ASSERT_TRUE(runGameUntil([&] { return layer->isConversationRunning(); }, 15)) << "no opening conversation";
+    ASSERT_TRUE(tapThroughConversation(layer.get()));
+    ASSERT_TRUE(runGameUntil([&] { return layer->isTaskListShown(); }, 5)) << "no task list";
+    const auto done = [&layer](int task) {
+        const std::vector<int>& ids = layer->getCompletedTaskIds();
+        return std::find(ids.begin(), ids.end(), task) != ids.end();
+    };
+    // Right, over the obstacle, to the spot past it (x -200 to -100), and
+    // back short of the strip where a bait flies (from -80 on).
+    for (int i = 0; i < 80 && !done(5); ++i) {
+        const float before = scene->getPlayer()->getPositionX();
+        hold(scene, Controls::kAreaMoveRight, 6);
+        if (scene->getPlayer()->getPositionX() - before < 3) walkJumping(scene, Controls::kAreaMoveRight);
+    }
+    ASSERT_TRUE(done(5)) << "the walk never passed the obstacle";
+    runSeconds(0.5);
+    // A jump over the obstacle may carry him on into the strip: back out.
+    for (int i = 0; i < 40 && scene->getPlayer()->getPositionX() > -110; ++i) hold(scene, Controls::kAreaMoveLeft, 3);
+    runSeconds(0.5);
+    const float x = scene->getPlayer()->getPositionX();
+    ASSERT_LT(x, -80) << "the hunter ran on into the strip";
+    EXPECT_FALSE(done(6));
+    // The arrow over the bait button, the line's own question.
+    const auto controls = scene->getControls();
+    EXPECT_TRUE(controls->isPointingAtBaitSlot());
+    ASSERT_TRUE(layer->isUiArrowShown()) << "nothing points at the bait button";
+    const Vec2 button =
+        controls->getBaitSlotButton()->getParent()->convertToWorldSpace(controls->getBaitSlotButton()->getPosition());
+    const Vec2 arrow =
+        layer->getUiArrowHolder()->getParent()->convertToWorldSpace(layer->getUiArrowHolder()->getPosition());
+    EXPECT_NEAR(arrow.x, button.x, 1.0f) << "the arrow stands over the bait button";
+    EXPECT_GT(arrow.y, button.y);
+    EXPECT_LT(arrow.y - button.y, 100.0f);
+    // B: the line ticks, the arrow leaves the button, no bait flies here.
+    keyDown(SDLK_b);
+    runFrames(3);
+    keyUp(SDLK_b);
+    runSeconds(0.5);
+    EXPECT_TRUE(done(6)) << "B picked the bait";
+    EXPECT_FALSE(done(7)) << "no bait flew short of the hole";
+    EXPECT_TRUE(scene->getLevel()->_baits.empty());
+    EXPECT_FALSE(controls->isPointingAtBaitSlot());
+    EXPECT_FALSE(layer->isUiArrowShown());
+    // Into the strip, and B again: the bait flies by the hole.
+    for (int i = 0; i < 40 && scene->getPlayer()->getPositionX() < 0; ++i) hold(scene, Controls::kAreaMoveRight, 4);
+    ASSERT_GE(scene->getPlayer()->getPositionX(), 0);
+    runSeconds(0.3);
+    keyDown(SDLK_b);
+    runFrames(3);
+    keyUp(SDLK_b);
+    runSeconds(1);
+    EXPECT_TRUE(done(7)) << "throw it by the hole";
+    EXPECT_FALSE(scene->getLevel()->_baits.empty());
+}
 
 // The first two levels played to their ends as a new player plays them:
 // level 197 by thumbs on the HUD's buttons, its catch done, its closing

@@ -18,6 +18,7 @@
 #include "game/core/shell/QMUtils.h"
 #include "game/core/shell/SoundPlayer.h"
 #include "game/core/shell/TextContainer.h"
+#include "game/core/shell/TextManager.h"
 #include "game/data/save/GameData.h"
 #include "game/data/save/GameDataRecords.h"
 #include "game/core/shell/FPSManager.h"
@@ -584,6 +585,47 @@ TEST_F(GameplayPopupTest, NoZombieCaughtEarnsNothing) {
     EXPECT_EQ(GameData::getInstance()->getPlutoniumProgress(), 2);
     seconds(1.1f);
     EXPECT_TRUE(popup->areButtonsShown());
+}
+
+TEST_F(GameplayPopupTest, ANoCatchEndSaysWhetherTheHunterWasKnockedOutAndWhatToDoInPlainWords) {
+    // Every zombie got away: the pictured titles; the hunter knocked out:
+    // his own title and the words about the dots over his head. Either way
+    // the line about what to do next is plain text, not a banner that reads
+    // as a button.
+    struct Case {
+        bool knockedOut;
+        const char* title;
+    };
+    const Case cases[] = {{false, nullptr}, {true, "TEXT_GAMEPLAY_END_KNOCKED_OUT_TITLE"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.knockedOut ? "knocked out" : "all got away");
+        GameState::getInstance()->caughtZombies.clear();
+        GameState::getInstance()->hunterKnockedOut = c.knockedOut;
+        show(GameplayPopup::create(GameplayPopupTypes::kLevelEnd, nullptr, nullptr, nullptr));
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(popup->endedByKnockOut(), c.knockedOut);
+        auto* title = popup->getTitleNode();
+        ASSERT_NE(title, nullptr);
+        if (c.title) {
+            auto* words = dynamic_cast<TextContainer*>(title);
+            ASSERT_NE(words, nullptr) << "the knock-out title is written out";
+            EXPECT_EQ(words->getText(), TextManager::getInstance()->getText(c.title));
+            auto* why = dynamic_cast<TextContainer*>(popup->getSubtitleNode());
+            ASSERT_NE(why, nullptr);
+            EXPECT_EQ(why->getText(), TextManager::getInstance()->getText("TEXT_GAMEPLAY_END_KNOCKED_OUT_TEXT"));
+        } else {
+            EXPECT_EQ(dynamic_cast<TextContainer*>(title), nullptr) << "the escape keeps its pictured title";
+            EXPECT_NE(popup->getSubtitleNode(), nullptr);
+        }
+        auto* next = dynamic_cast<TextContainer*>(popup->getFooterNode());
+        ASSERT_NE(next, nullptr) << "what to do next is plain words";
+        EXPECT_EQ(next->getText(), TextManager::getInstance()->getText("TEXT_GAMEPLAY_END_TRY_AGAIN"));
+        seconds(1.1f);
+        EXPECT_TRUE(popup->areButtonsShown());
+        popup->removeFromParent();
+        popup.reset();
+    }
+    GameState::getInstance()->hunterKnockedOut = false;
 }
 
 // ---- the plutonium bar

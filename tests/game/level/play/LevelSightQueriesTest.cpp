@@ -19,7 +19,9 @@ protected:
         LevelWorldFixture::SetUp();
         makeLevel(-3000, 3000);
         makePlayer(Vec2(0, 65));
-        eyes = player->getPosition() + Vec2(0, 42);
+        // The hunter's eyes, where the holes look for him as the zombies do:
+        // the top of his upper body, 26 points above his position.
+        eyes = player->getPosition() + Vec2(0, 26);
     }
 
     void useTheme(int theme) {

@@ -69,6 +69,36 @@ TEST_F(PlayerTest, StandsRunsAndJumps) {
     }
 }
 
+TEST_F(PlayerTest, ABushSlowsTheWalkToItsShareOfTheSpeed) {
+    // The bush's factor 0.7 multiplies the speed limit (8 m/s here) and the
+    // push of the input: out of a bush the walk settles at 8 m/s plus one
+    // frame of the force (27.2 / 60), in one at 0.7 x 8 = 5.6 plus 0.7 of it.
+    struct Case {
+        const char* where;
+        float factor;
+        float speed;
+    };
+    const Case cases[] = {
+        {"in the open", 1.0f, 8 + 27.2f / 60},
+        {"in a bush", 0.7f, 5.6f + 0.7f * 27.2f / 60},
+    };
+    auto p = makePlayer();
+    ASSERT_NE(p, nullptr);
+    play(*p, 120);
+    // He walks on without stopping, out of the open into the bush.
+    controls->rightButtonDown = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        p->_bushSpeedFactor = c.factor;
+        play(*p, 60);
+        for (int i = 0; i < 5; ++i) {
+            playFrame(*p);
+            EXPECT_NEAR(p->_mainBody->GetLinearVelocity().x, c.speed, 0.02f) << i;
+        }
+    }
+    controls->rightButtonDown = false;
+}
+
 TEST_F(PlayerTest, HeldJumpInTheAirStartsTheJetpack) {
     auto p = makePlayer();
     p->_hasJetpack = true;

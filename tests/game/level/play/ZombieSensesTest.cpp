@@ -78,26 +78,37 @@ TEST_F(ZombieSensesTest, SightRangeWallsHiddenTargetsAndOneTestPerFrame) {
 
     // Straight line tests from the eye (42 points above the zombie).
     const Vec2 eye = z->getPosition() + Vec2(0, 42);
+    // A bush is cover as a hiding place is: a target in one is seen only
+    // close by or moving faster than 5 m/s (a walk through a bush, 0.7 x 8 =
+    // 5.6 m/s, is still seen; standing still is not).
     const struct {
         Vec2 point;
         bool hidden;
+        bool inBush;
         float speed;
         bool seen;
     } lines[] = {
-        {eye + Vec2(-600, 0), false, 0, true},
-        {eye + Vec2(-600.5f, 0), false, 0, false},
-        {eye + Vec2(-79, 0), true, 0, true},
-        {eye + Vec2(-81, 0), true, 0, false},
-        {eye + Vec2(-500, 0), true, 5.5f, true},
-        {eye + Vec2(-500, 0), true, 4.5f, false},
+        {eye + Vec2(-600, 0), false, false, 0, true},
+        {eye + Vec2(-600.5f, 0), false, false, 0, false},
+        {eye + Vec2(-79, 0), true, false, 0, true},
+        {eye + Vec2(-81, 0), true, false, 0, false},
+        {eye + Vec2(-500, 0), true, false, 5.5f, true},
+        {eye + Vec2(-500, 0), true, false, 4.5f, false},
+        {eye + Vec2(-79, 0), false, true, 0, true},
+        {eye + Vec2(-81, 0), false, true, 0, false},
+        {eye + Vec2(-300, 0), false, true, 5.6f, true},
+        {eye + Vec2(-300, 0), false, true, 4.9f, false},
         // The eye on the point: nothing lies between, and no ray is cast.
-        {eye, false, 0, true},
+        {eye, false, false, 0, true},
     };
     for (const auto& l : lines) {
         target->isHidden = l.hidden;
+        target->_inBush = l.inBush;
         target->_mainBody->SetLinearVelocity(b2Vec2(l.speed, 0));
-        EXPECT_EQ(z->isInLineOfSight(l.point), l.seen) << l.point.x - eye.x << " hidden " << l.hidden;
+        EXPECT_EQ(z->isInLineOfSight(l.point), l.seen)
+            << l.point.x - eye.x << " hidden " << l.hidden << " in a bush " << l.inBush;
     }
+    target->_inBush = false;
 }
 
 TEST_F(ZombieSensesTest, LookingAwayUsesTheRearRange) {
