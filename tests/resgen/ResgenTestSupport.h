@@ -64,7 +64,8 @@ public:
     // Writes a fixture file under the folder and returns its path.
     std::string write(const std::string& rel, const std::string& text) const;
     // Writes a fixture manifest, each frame or image without a "subject"
-    // taking the one the game's own manifests give it (see assetSubjects).
+    // taking the one the game's own manifests give it, and its "detail"
+    // (see assetSubjects).
     std::string writeManifest(const std::string& rel, const std::string& text) const;
 
 private:
@@ -74,8 +75,9 @@ private:
 // A fixture manifest (a group's "frames", or "images" or "textures") with
 // each entry that names no "subject" given the one the game's own manifests
 // give the frames of its name, so a test of how a frame of the game is drawn
-// reads its subject where the build does. An entry whose frames are not in
-// the game, or get different subjects there, is left as it is.
+// reads its subject where the build does; an entry drawn with the game's
+// subject and naming no "detail" takes the game's too. An entry whose frames
+// are not in the game, or are drawn differently there, is left as it is.
 std::string assetSubjects(const std::string& manifest);
 
 // The system font the bitmap-font fixtures render from.

@@ -56,8 +56,8 @@ cairo_surface_t* loadPng(const std::string& path) {
 // hills alone, clear above them; the level draws only their lower part,
 // under the lowest valley, without blending.
 bool isFarRange(const ArtRecipe& s) {
-    const std::string n = stem(s.name);
-    return n.rfind("lagoon_horizon_pattern_", 0) == 0 || n == "snow_mountains_pattern";
+    const Words d(s.detail);
+    return d.starts("lagoon_horizon_pattern_") || d.equals("snow_mountains_pattern");
 }
 
 // Frames the renderer draws without blending (whole or in their cores):
@@ -67,14 +67,14 @@ bool mustBeOpaque(const ArtRecipe& s, const std::string& recipe) {
     if (recipe == "roof" || recipe == "ramp" || recipe == "rampfill" || recipe == "roofedge" || recipe == "sidewall")
         return false;
     // A shaped ground block shows the sky above its slope.
-    if (recipe == "ground" && groundBlockRise(Words(s.name)) > 0) return false;
+    if (recipe == "ground" && groundBlockRise(Words(s.detail)) > 0) return false;
     // So does the swamp's raised ground beyond its sides and over its top.
-    if (recipe == "ground" && (stem(s.name).find("swamp_ground_2x") == 0)) return false;
+    if (recipe == "ground" && Words(s.detail).starts("swamp_ground_2x")) return false;
     // So does a cliff's face beyond its edge.
-    if (recipe == "ground" && Words(s.name).has("cliff")) return false;
+    if (recipe == "ground" && Words(s.detail).has("cliff")) return false;
     // And a strip of the beach, the snow or the lagoon above its ground line
     // (the middle of its frame).
-    if (recipe == "ground" && Words(s.name).has("1x0")) {
+    if (recipe == "ground" && Words(s.detail).has("1x0")) {
         const std::string theme = themeOf(s);
         if (theme == "beach" || theme == "snow" || theme == "lagoon") return false;
     }
@@ -82,15 +82,15 @@ bool mustBeOpaque(const ArtRecipe& s, const std::string& recipe) {
     if (recipe == "scene" || recipe == "worldmap" || recipe == "sky" || recipe == "soil") return true;
     // The earth is tiled edge to edge and drawn without blending; a room
     // is set into it with a margin of earth round it.
-    if (recipe == "earth" && stem(s.name).find("pattern") != std::string::npos) return true;
+    if (recipe == "earth" && Words(s.detail).sub("pattern")) return true;
     if (recipe == "room") return true;
     // The frozen rock's deep colour is drawn without blending.
-    if (recipe == "frozenrock" && Words(s.name).has("color")) return true;
-    const std::string n = stem(s.name);
+    if (recipe == "frozenrock" && Words(s.detail).has("color")) return true;
+    const Words d(s.detail);
     static const char* cores[] = {"ground_color", "kiosk_mountains", "wall_brick",    "sky_color",
                                   "sky_gradient", "water_color",     "water_gradient"};
     for (const char* c : cores)
-        if (n.find(c) != std::string::npos) return true;
+        if (d.sub(c)) return true;
     return false;
 }
 
@@ -139,14 +139,14 @@ namespace art {
 // A picture's grey variant ("zombie_head_3_grey"): the picture its name
 // without "_grey" names, in greys.
 bool isGreyVariant(const ArtRecipe& s) {
-    const std::string n = stem(s.name);
-    return n.size() > 5 && n.compare(n.size() - 5, 5, "_grey") == 0;
+    const Words d(s.detail);
+    return !d.tokens.empty() && d.tokens.back() == "grey";
 }
 
 // The tail of a speech bubble made of parts ("tutorial_bubble_spike_left").
 bool isBubbleSpike(const ArtRecipe& s) {
-    const std::string n = stem(s.name);
-    return n.find("bubble") != std::string::npos && n.find("spike") != std::string::npos;
+    const Words d(s.detail);
+    return d.sub("bubble") && d.sub("spike");
 }
 
 Canvas paint(const ArtRecipe& s, int scale, ArtNote* note) {
@@ -187,7 +187,7 @@ Canvas paint(const ArtRecipe& s, int scale, ArtNote* note) {
         // bubble's outline runs on round the tail.
         const double u = scale, line = std::max(1.0, 2.0 * scale);
         const double left = pw * 0.12, right = pw * 0.88;
-        const double tipX = stem(s.name).find("left") != std::string::npos ? pw * 0.3 : pw * 0.7;
+        const double tipX = Words(s.detail).sub("left") ? pw * 0.3 : pw * 0.7;
         const double tipY = ph - line;
         cairo_move_to(cr, left, 0);
         cairo_line_to(cr, right, 0);
@@ -214,14 +214,14 @@ Canvas paint(const ArtRecipe& s, int scale, ArtNote* note) {
             const Theme& t = themeNamed(themeOf(s));
             vgrad(cr, 0, ph, t.skyTop, t.skyBottom);
             cairo_paint(cr);
-            if (stem(s.name).find("kiosk_trees") != std::string::npos ||
-                stem(s.name).find("horizon") != std::string::npos ||
-                stem(s.name).find("mountains") != std::string::npos) {
+            if (Words(s.detail).sub("kiosk_trees") || Words(s.detail).sub("horizon") ||
+                Words(s.detail).sub("mountains")) {
                 Pen pen{cr, static_cast<double>(pw), static_cast<double>(ph), static_cast<double>(scale)};
                 drawHills(pen, themeOf(s), hashName(s.name), true);
-                if (stem(s.name) == "lagoon_horizon_pattern_1" || stem(s.name) == "lagoon_horizon_pattern_3")
-                    drawLagoonTownShore(pen, stem(s.name) == "lagoon_horizon_pattern_3", hashName(s.name));
-                if (stem(s.name).find("kiosk_mountains") != std::string::npos) {
+                if (Words(s.detail).equals("lagoon_horizon_pattern_1") ||
+                    Words(s.detail).equals("lagoon_horizon_pattern_3"))
+                    drawLagoonTownShore(pen, Words(s.detail).equals("lagoon_horizon_pattern_3"), hashName(s.name));
+                if (Words(s.detail).sub("kiosk_mountains")) {
                     // the far range stands in the haze of the sky it rises
                     // from: its foot fades into the sky's colour, so the sky
                     // below the strip joins it without a line
@@ -229,7 +229,7 @@ Canvas paint(const ArtRecipe& s, int scale, ArtNote* note) {
                     vgrad(cr, ph * 0.55, ph * 0.97, alpha(t.skyBottom, 0), t.skyBottom);
                     cairo_fill(cr);
                 }
-                if (stem(s.name).find("trees") != std::string::npos)
+                if (Words(s.detail).sub("trees"))
                     for (int i = 0; i < 8; ++i)
                         treeShape(pen, t, themeOf(s), pw * (0.06 + 0.125 * i), ph, ph * 0.8, hashName(s.name) + i);
             }
@@ -242,9 +242,10 @@ Canvas paint(const ArtRecipe& s, int scale, ArtNote* note) {
             // on down behind them.
             Pen pen{cr, static_cast<double>(pw), static_cast<double>(ph), static_cast<double>(scale)};
             drawHills(pen, themeOf(s), hashName(s.name), false);
-            if (stem(s.name) == "lagoon_horizon_pattern_1" || stem(s.name) == "lagoon_horizon_pattern_3")
-                drawLagoonTownShore(pen, stem(s.name) == "lagoon_horizon_pattern_3", hashName(s.name));
-            if (stem(s.name) == "snow_mountains_pattern") {
+            if (Words(s.detail).equals("lagoon_horizon_pattern_1") ||
+                Words(s.detail).equals("lagoon_horizon_pattern_3"))
+                drawLagoonTownShore(pen, Words(s.detail).equals("lagoon_horizon_pattern_3"), hashName(s.name));
+            if (Words(s.detail).equals("snow_mountains_pattern")) {
                 // The mountains' foot stands in the haze the level hangs
                 // under them (a gradient from the sky's top colour): it
                 // fades into that colour over the rows under the part the
@@ -258,9 +259,8 @@ Canvas paint(const ArtRecipe& s, int scale, ArtNote* note) {
                 cairo_fill(cr);
                 cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
             }
-        } else if (!(opaque && (stem(s.name).find("kiosk_trees") != std::string::npos ||
-                                stem(s.name).find("horizon") != std::string::npos ||
-                                stem(s.name).find("mountains") != std::string::npos))) {
+        } else if (!(opaque && (Words(s.detail).sub("kiosk_trees") || Words(s.detail).sub("horizon") ||
+                                Words(s.detail).sub("mountains")))) {
             Pen pen{cr, static_cast<double>(pw), static_cast<double>(ph), static_cast<double>(scale)};
             paintRecipe(pen, recipe, s);
         }
@@ -364,11 +364,11 @@ Canvas paint(const ArtRecipe& s, int scale, ArtNote* note) {
             }
         return c;
     }
-    if (recipe == "panel" && s.kind == "piece" && stem(s.name).rfind("scroll_bar_rail", 0) == 0) {
+    if (recipe == "panel" && s.kind == "piece" && Words(s.detail).starts("scroll_bar_rail")) {
         drawScrollRailPiece(c, s, scale);
         return c;
     }
-    if (recipe == "panel" && s.kind == "piece" && stem(s.name).rfind("generic_button", 0) == 0) {
+    if (recipe == "panel" && s.kind == "piece" && Words(s.detail).starts("generic_button")) {
         drawGameButtonPiece(c, s, scale);
         return c;
     }
@@ -387,7 +387,7 @@ Canvas paint(const ArtRecipe& s, int scale, ArtNote* note) {
             auto& bp = box.pixels();
             const auto& ip = inner.pixels();
             for (size_t i = 3; i < bp.size(); i += 4) bp[i] = static_cast<uint8_t>(bp[i] * (255 - ip[i]) / 255);
-        } else if (stem(s.name).find("shine") != std::string::npos) {
+        } else if (Words(s.detail).sub("shine")) {
             // A shine is light over the top of a box: white, without an
             // outline, strongest at its top and clear at its bottom, so that
             // it melts into the box instead of drawing a line across it
@@ -412,15 +412,15 @@ Canvas paint(const ArtRecipe& s, int scale, ArtNote* note) {
     if (recipe == "panel" && !isBubbleSpike(s)) {
         // drawn with the Canvas too, so plain panels match the nine-part boxes;
         // speech bubbles are white
-        const bool bubble = stem(s.name).find("bubble") != std::string::npos;
+        const bool bubble = Words(s.detail).sub("bubble");
         const Rgba base = s.tint || bubble ? rgb(255, 255, 255) : rgb(58, 90, 138);
         const Rgba edge = s.tint ? rgb(190, 190, 190) : bubble ? rgb(60, 60, 70) : darker(base, 0.5f);
         const float line = std::max(1.f, std::min(2.f * scale, std::min(w, h) / 8));
-        const std::string n = stem(s.name);
-        if (bubble && (n.find("edge") != std::string::npos || n.find("fill") != std::string::npos)) {
+        const Words n(s.detail);
+        if (bubble && (n.sub("edge") || n.sub("fill"))) {
             // pieces of one bubble: white, outlined only on their outer side
             const float t = std::max(1.f, 2.f * scale);
-            const bool left = n.find("left") != std::string::npos, right = n.find("right") != std::string::npos;
+            const bool left = n.sub("left"), right = n.sub("right");
             if (left || right) {
                 // A side edge reaches past the body's top and bottom by its
                 // own width: its ends are the bubble's rounded corners, which
@@ -430,8 +430,8 @@ Canvas paint(const ArtRecipe& s, int scale, ArtNote* note) {
                 c.roundRect(x0 + t, t, 2 * w - 2 * t, h - 2 * t, w - t, base);
             } else {
                 c.fill(base);
-                if (n.find("top") != std::string::npos) c.roundRect(0, 0, w, t, 0, edge);
-                if (n.find("bottom") != std::string::npos) c.roundRect(0, h - t, w, t, 0, edge);
+                if (n.sub("top")) c.roundRect(0, 0, w, t, 0, edge);
+                if (n.sub("bottom")) c.roundRect(0, h - t, w, t, 0, edge);
             }
         } else {
             c.roundRect(0, 0, w, h, std::min(w, h) * 0.12f, edge);
@@ -451,7 +451,7 @@ Canvas paint(const ArtRecipe& s, int scale, ArtNote* note) {
         const Rgba base = s.tint ? rgb(255, 255, 255) : rgb(58, 90, 138);
         const Rgba edge = s.tint ? rgb(190, 190, 190) : darker(base, 0.5f);
         const float t = std::max(1.f, 2.f * scale);
-        if (stem(s.name).find("end") != std::string::npos) {
+        if (Words(s.detail).sub("end")) {
             const float r = std::min(w, h * 0.4f);
             c.roundRect(0, 0, 2 * w, h, r, edge);
             c.roundRect(t, t, 2 * w - 2 * t, h - 2 * t, std::max(0.f, r - t), base);
@@ -464,7 +464,7 @@ Canvas paint(const ArtRecipe& s, int scale, ArtNote* note) {
 
     if (opaque)
         for (size_t i = 3; i < c.pixels().size(); i += 4) c.pixels()[i] = 255;
-    if (stem(s.name) == "lagoon_horizon_pattern_3") {
+    if (Words(s.detail).equals("lagoon_horizon_pattern_3")) {
         // the town's beach runs out into the water's surface under it
         const double fade = kLagoonShoreFade * scale;
         for (int y = std::max(0, ph - static_cast<int>(fade)); y < ph; ++y)
@@ -489,7 +489,7 @@ Canvas paint(const ArtRecipe& s, int scale, ArtNote* note) {
     if (recipe == "title" || recipe == "words")
         text = !s.caption.empty() ? s.caption : s.number >= 0 ? std::to_string(s.number) : "";
     if (recipe == "number" && s.number >= 0) text = std::to_string(s.number);
-    if (recipe == "button" && !s.caption.empty() && pictoFor(Words(s.name)) == Picto::None) text = s.caption;
+    if (recipe == "button" && !s.caption.empty() && pictoFor(Words(s.detail)) == Picto::None) text = s.caption;
     // A star badge given words of the game's text carries them small across
     // its top, above the number the game writes on its middle.
     const bool starCaption = recipe == "star" && s.gameText && !s.caption.empty();

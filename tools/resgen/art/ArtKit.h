@@ -49,12 +49,14 @@ const Theme& themeNamed(const std::string& t);
 std::string lower(std::string s);
 std::string stem(const std::string& name);
 
+// The words of a frame's "detail" (what its recipe draws beyond its subject),
+// split at '_', '-', ' ' and '/'; `text` joins them with '_'.
 struct Words {
-    std::string text; // lower-case stem
+    std::string text;
     std::vector<std::string> tokens;
-    explicit Words(const std::string& name) : text(lower(stem(name))) {
+    explicit Words(const std::string& detail) {
         std::string cur;
-        for (char c : text) {
+        for (char c : lower(detail)) {
             if (c == '_' || c == '-' || c == ' ' || c == '/') {
                 if (!cur.empty()) tokens.push_back(cur);
                 cur.clear();
@@ -63,16 +65,23 @@ struct Words {
             }
         }
         if (!cur.empty()) tokens.push_back(cur);
+        for (const auto& t : tokens) text += (text.empty() ? "" : "_") + t;
     }
-    // A token starting with the word ("harpoon1" has "harpoon").
+    // A word starting with w ("harpoon1" has "harpoon").
     bool has(const char* w) const {
-        size_t n = std::strlen(w);
+        const size_t n = std::strlen(w);
         for (const auto& t : tokens)
             if (t.compare(0, n, w) == 0) return true;
         return false;
     }
+    // The word w itself.
     bool is(const char* w) const { return std::find(tokens.begin(), tokens.end(), w) != tokens.end(); }
+    // The text holds w ("kiosk_mountains" holds "mountains").
     bool sub(const char* w) const { return text.find(w) != std::string::npos; }
+    // The text starts with w.
+    bool starts(const char* w) const { return text.rfind(w, 0) == 0; }
+    // The text is w.
+    bool equals(const char* w) const { return text == w; }
     bool any(std::initializer_list<const char*> ws) const {
         for (const char* w : ws)
             if (has(w)) return true;
@@ -436,7 +445,7 @@ const SwampCabinFront kSwampCabinFronts[] = {
 void drawCabin(const Pen& p, const SwampCabin& c);
 void drawHillHouse(const Pen& p);
 void drawTrailerHome(const Pen& p, bool antenna);
-void drawSwampHouse(const Pen& p, const std::string& name);
+void drawSwampHouse(const Pen& p, const Words& w);
 void drawLagoonBoat(const Pen& p, int number, bool front);
 void drawFan(const Pen& p);
 void drawCrateHeap(const Pen& p, bool broken, bool underwater);
@@ -615,7 +624,7 @@ const BeachHouseFront kBeachHouseFronts[] = {
     {"beach_game_house_3_front", 368, 304, 74, 114},  {"beach_game_house_4_front", 268, 376, 54, 141},
     {"beach_game_house_5_front", 252, 234, 50.5, 88},
 };
-const BeachHouseFront* beachHouseFrontNamed(const std::string& name);
+const BeachHouseFront* beachHouseFrontNamed(const Words& w);
 
 // The lagoon's water under its line: the colour of the water band the level
 // lays along the line (72, 170, 186), so the band shows no edge of its own.

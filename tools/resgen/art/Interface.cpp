@@ -85,7 +85,7 @@ Picto pictoFor(const Words& w) {
     if (w.any({"jump", "up", "levelup", "upgrade"})) return Picto::Up;
     if (w.any({"down"})) return Picto::Down;
     if (w.has("pause")) return Picto::Pause;
-    if (w.any({"close", "cross", "no"}) || w.text == "x") return Picto::Close;
+    if (w.any({"close", "cross", "no"}) || w.equals("x")) return Picto::Close;
     if (w.any({"plus", "add", "more"})) return Picto::Plus;
     if (w.any({"home", "factory", "office", "homeland"})) return Picto::Home;
     if (w.any({"map", "world", "globe", "found"})) return Picto::Map;
@@ -550,10 +550,10 @@ float roundBoxDistance(float px, float py, float x0, float y0, float x1, float y
 //   button (the body stands a little above the frame's bottom edge for it);
 // - the gloss is a white light over the top of the face, inside the rim.
 void drawGameButtonPiece(Canvas& c, const ArtRecipe& s, int scale) {
-    const std::string n = stem(s.name);
-    const bool rim = n.find("border") != std::string::npos, gloss = n.find("shine") != std::string::npos;
-    const bool glass = n.find("glass") != std::string::npos;
-    const bool thinRim = n.find("s_border") != std::string::npos;
+    const Words n(s.detail);
+    const bool rim = n.sub("border"), gloss = n.sub("shine");
+    const bool glass = n.sub("glass");
+    const bool thinRim = n.sub("s_border");
     const int pw = c.width(), ph = c.height();
     const int idx = std::clamp(s.part, 1, 9) - 1;
     const float W = 3.f * pw, H = 3.f * ph;
@@ -1141,7 +1141,7 @@ void paintSlotmachine(const Job& j) {
     const Words& w = j.w;
     cairo_t* cr = p.cr;
     const double l = p.line(), u = p.u;
-    const std::string name = stem(j.s.name);
+
     // A round part filling the frame, lit from its top left, with an inked
     // rim; gives its radius.
     auto litDisc = [&](const Col& light, const Col& shade, const Col& ink) {
@@ -1154,9 +1154,9 @@ void paintSlotmachine(const Job& j) {
         cairo_stroke(cr);
         return r;
     };
-    if (name == "slot_bg") {
+    if (w.equals("slot_bg")) {
         drawSlotCabinetHalf(p);
-    } else if (name == "slot_sign_bg") {
+    } else if (w.equals("slot_sign_bg")) {
         drawSlotSignHalf(p);
     } else if (w.has("first")) {
         drawLuckySeven(p);
@@ -1235,7 +1235,7 @@ void paintTitle(const Job& j) {
     // centre, and the banner's body lies behind it.
     Pen banner = p;
     cairo_save(cr);
-    if (stem(s.name) == "missions_ribbon_no_text") {
+    if (Words(s.detail).equals("missions_ribbon_no_text")) {
         banner.h = p.h * 40.0 / 72.0;
         cairo_translate(cr, 0, p.h * 3.5 / 72.0);
     }

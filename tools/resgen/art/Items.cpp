@@ -1003,7 +1003,8 @@ void drawGrill(const Pen& p) {
 // collection draws that kind.
 void zombieHeadOfKind(const Pen& p, int n) {
     ArtRecipe head;
-    head.name = "zombie_head_" + std::to_string(n) + ".png";
+    head.detail = "zombie_head_" + std::to_string(n);
+    head.name = head.detail + ".png";
     head.kind = "head";
     drawHead(p, head);
 }
@@ -1114,7 +1115,8 @@ void drawZombiePiece(const Pen& p, int n) {
     static const int kSides[4][4] = {{1, 1, -1, 0}, {0, 1, 1, -1}, {-1, 0, 1, 1}, {1, -1, 0, 1}};
     const int* sides = kSides[(std::clamp(n, 1, 4) - 1)];
     ArtRecipe head;
-    head.name = "zombie_head_" + std::to_string(n) + ".png";
+    head.detail = "zombie_head_" + std::to_string(n);
+    head.name = head.detail + ".png";
     const Col skin = characterOf(head).skin;
     cairo_save(cr);
     jigsawPath(cr, cx, cy, half, sides);
@@ -1423,7 +1425,7 @@ void drawThing(const Pen& p, const std::string& recipe, const ArtRecipe& s, cons
             drawNet(q, s.kind == "effect");
         else if (recipe == "bait")
             drawBait(q, w);
-        else if (recipe == "trap" && stem(s.name) == "equipment_icon_trap")
+        else if (recipe == "trap" && Words(s.detail).equals("equipment_icon_trap"))
             drawBaitedTrap(q);
         else if (recipe == "trap")
             drawTrap(q, s.number);

@@ -523,18 +523,18 @@ void drawTrailerHome(const Pen& p, bool antenna) {
         strokeLine(p, p.w * x, top + (floor - top) * 0.46, p.w * x, top + (floor - top) * 0.53, lw, hex(0xa0522d, 0.6));
 }
 
-// A swamp house or its front, by the frame's name.
-void drawSwampHouse(const Pen& p, const std::string& name) {
-    if (name.find("trailer_house") != std::string::npos) {
-        drawTrailerHome(p, name.find("antenna") != std::string::npos);
+// A swamp house or its front, as its detail names it.
+void drawSwampHouse(const Pen& p, const Words& w) {
+    if (w.sub("trailer_house")) {
+        drawTrailerHome(p, w.sub("antenna"));
         return;
     }
-    if (name.find("hill_house") != std::string::npos) {
+    if (w.sub("hill_house")) {
         drawHillHouse(p);
         return;
     }
     for (const SwampCabinFront& front : kSwampCabinFronts) {
-        if (name != front.name) continue;
+        if (!w.equals(front.name)) continue;
         for (const SwampCabin& cabin : kSwampCabins) {
             if (std::string(cabin.name) != front.house) continue;
             cairo_save(p.cr);
@@ -545,7 +545,7 @@ void drawSwampHouse(const Pen& p, const std::string& name) {
         }
     }
     for (const SwampCabin& cabin : kSwampCabins)
-        if (name == cabin.name) {
+        if (w.equals(cabin.name)) {
             drawCabin(p, cabin);
             return;
         }
@@ -1843,8 +1843,7 @@ void paintWreck(const Job& j) {
 
 void paintSwampcabin(const Job& j) {
     const Pen& p = j.p;
-    const ArtRecipe& s = j.s;
-    drawSwampHouse(p, lower(stem(s.name)));
+    drawSwampHouse(p, j.w);
 }
 
 void paintLagoonboat(const Job& j) {

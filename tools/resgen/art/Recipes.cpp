@@ -185,7 +185,7 @@ const std::vector<RecipeEntry>& recipeTable() {
 
 void paintRecipe(const Pen& p, const std::string& recipe, const ArtRecipe& s) {
     const std::string theme = themeOf(s);
-    const Job job{p, s, recipe, Words(s.name), theme, themeNamed(theme), hashName(s.name)};
+    const Job job{p, s, recipe, Words(s.detail), theme, themeNamed(theme), hashName(s.name)};
     for (const RecipeEntry& e : recipeTable())
         if (recipe == e.subject) {
             if (e.paint) e.paint(job);
