@@ -883,4 +883,20 @@ void paintWorn(const Job& j) {
     drawWorn(p, s);
 }
 
+bool finishHead(Canvas& c, const ArtRecipe& s, int /*scale*/) {
+    const Words w(s.detail);
+    if (w.tokens.empty() || w.tokens.back() != "grey") return false;
+    // The grey variant of a head stands for a kind not yet caught (the
+    // map's strip, the machine's bar): the same face in pale, flat greys,
+    // so it reads as not yet had beside the coloured heads of the kinds
+    // the player has.
+    auto& p = c.pixels();
+    for (size_t i = 0; i + 3 < p.size(); i += 4) {
+        const float lum = 0.299f * p[i] + 0.587f * p[i + 1] + 0.114f * p[i + 2];
+        const auto grey = static_cast<uint8_t>(std::lround(std::min(255.f, 70 + 0.6f * lum)));
+        p[i] = p[i + 1] = p[i + 2] = grey;
+    }
+    return true;
+}
+
 } // namespace resgen::art

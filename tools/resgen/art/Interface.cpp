@@ -412,23 +412,6 @@ Col uiColour(const Words& w) {
     return hex(0x3a8ad0);
 }
 
-void drawPanel(const Pen& p, const Col& base, bool hollow) {
-    cairo_t* cr = p.cr;
-    const double l = std::max(1.0, p.line());
-    rrect(cr, l, l, p.w - 2 * l, p.h - 2 * l, std::min(p.w, p.h) * 0.12);
-    if (hollow) {
-        setCol(cr, dark(base, 0.6));
-        cairo_set_line_width(cr, l * 2);
-        cairo_stroke(cr);
-        return;
-    }
-    vgrad(cr, 0, p.h, light(base, 0.15), dark(base, 0.9));
-    cairo_fill_preserve(cr);
-    setCol(cr, dark(base, 0.5));
-    cairo_set_line_width(cr, l * 1.5);
-    cairo_stroke(cr);
-}
-
 // A bar's pieces, drawn by their part in the bar: the track (its "bg") is
 // an empty dark trough, the fill is green (gold when complete, orange for a
 // challenge, a pale see-through green for the preview), the shine a light
@@ -710,12 +693,6 @@ void paintAwareness(const Job& j) {
     // The mark keeps its tall shape in a square frame.
     const double mw = std::min(p.w, p.h * 20.0 / 37.0);
     inBox(p, (p.w - mw) / 2, 0, mw, p.h, [&](const Pen& q) { drawAwarenessMark(q, awarenessFill(s, w)); });
-}
-
-void paintPanel(const Job& j) {
-    const Pen& p = j.p;
-    const ArtRecipe& s = j.s;
-    drawPanel(p, s.tint ? kWhiteC : hex(0x3a5a8a), s.hollow);
 }
 
 void paintBar(const Job& j) {

@@ -1405,95 +1405,13 @@ void drawIceCream(const Pen& p) {
     inked(p, hex(0xd8202a));
 }
 
-void drawThing(const Pen& p, const std::string& recipe, const ArtRecipe& s, const Words& w) {
-    const uint32_t seed = hashName(s.name);
+// A thing a player handles, drawn by `content` in the box it has: on a round
+// badge when it is a button or a slot, centred in a square when it is an
+// icon, filling its frame otherwise.
+void drawThing(const Pen& p, const ArtRecipe& s, const Words& w, const std::function<void(const Pen&)>& content) {
     // Icons of things sit on a round badge when they are buttons or slots.
     const bool badge = s.kind == "icon" && w.any({"button", "mission", "challenge", "upgrade", "skill", "tab", "refill",
                                                   "levelup", "activity", "inventory", "shoot", "equipment"});
-    auto content = [&](const Pen& q) {
-        if (recipe == "ship")
-            drawShipPart(q, w);
-        else if (recipe == "coin")
-            drawCoin(q, s.number);
-        else if (recipe == "jewel")
-            drawJewel(q, w.has("premium") ? hex(0x5ad0f0) : hex(0xe85ab0));
-        else if (recipe == "plutonium")
-            drawPlutonium(q);
-        else if (recipe == "harpoon")
-            drawHarpoon(q);
-        else if (recipe == "net")
-            drawNet(q, s.kind == "effect");
-        else if (recipe == "bait")
-            drawBait(q, w);
-        else if (recipe == "trap" && Words(s.detail).equals("equipment_icon_trap"))
-            drawBaitedTrap(q);
-        else if (recipe == "trap")
-            drawTrap(q, s.number);
-        else if (recipe == "dart")
-            drawDart(q);
-        else if (recipe == "gun")
-            drawGun(q, w);
-        else if (recipe == "jetpack")
-            drawJetpack(q);
-        else if (recipe == "balloon")
-            drawBalloon(q, seed);
-        else if (recipe == "umbrella")
-            drawUmbrella(q, seed);
-        else if (recipe == "droid" && isDroidPart(w))
-            drawDroidPart(q, w);
-        else if (recipe == "droid")
-            drawDroid(q);
-        else if (recipe == "bottle")
-            drawBottle(q, bottleJuice(w, s.number, seed), w.has("tube"));
-        else if (recipe == "hat")
-            drawHat(q, w, seed);
-        else if (recipe == "gift")
-            drawGift(q, seed);
-        else if (recipe == "lock")
-            drawLock(q);
-        else if (recipe == "star")
-            drawStar(q, w);
-        else if (recipe == "gear")
-            drawGear(q);
-        else if (recipe == "machine")
-            drawMachine(q, seed);
-        else if (recipe == "juicer")
-            drawJuicer(q);
-        else if (recipe == "dock")
-            drawDock(q);
-        else if (recipe == "table")
-            drawTable(q, w.has("snow"));
-        else if (recipe == "multicatch")
-            drawMultiCatch(q, std::max(2, numberIn(w)));
-        else if (recipe == "jigsaw")
-            drawZombiePiece(q, numberIn(w));
-        else if (recipe == "sealmark")
-            drawSealMark(q);
-        else if (recipe == "plate")
-            drawPlate(q, !w.has("slice"));
-        else if (recipe == "grill")
-            drawGrill(q);
-        else if (recipe == "upgrade")
-            drawUpgradeIcon(q, w);
-        else if (recipe == "catchsize")
-            drawSizedCatch(q, w.has("big"));
-        else if (recipe == "summoning")
-            drawSummoning(q, w.any({"ten", "times"}), seed);
-        else if (recipe == "icecream")
-            drawIceCream(q);
-        else if (recipe == "stopwatch")
-            drawStopwatch(q);
-        else if (recipe == "shield")
-            drawShield(q);
-        else if (recipe == "spinner")
-            drawSpinner(q);
-        else if (recipe == "closemark" || recipe == "powericon") {
-            // a button of its own: the popup's red close cross, or the power
-            // plant's resource on the same blue disc as the other three
-            drawButtonBase(q, recipe == "closemark" ? hex(0xd8483a) : uiColour(Words("respowericon")), true);
-            centred(q, 0.72, [&](const Pen& r) { drawPicto(r, recipe == "closemark" ? Picto::Close : Picto::Power); });
-        }
-    };
     if (badge) {
         drawButtonBase(p, s.tint ? kWhiteC : uiColour(w), true);
         centred(p, 0.68, content);
@@ -1525,8 +1443,200 @@ void paintTrapball(const Job& j) {
     drawTrapBall(p, numberIn(w));
 }
 
-void paintThing(const Job& j) {
-    drawThing(j.p, j.recipe, j.s, j.w);
+void paintShip(const Job& j) {
+    const Words& w = j.w;
+    drawThing(j.p, j.s, j.w, [&](const Pen& q) { drawShipPart(q, w); });
+}
+
+void paintCoin(const Job& j) {
+    const ArtRecipe& s = j.s;
+    drawThing(j.p, j.s, j.w, [&](const Pen& q) { drawCoin(q, s.number); });
+}
+
+void paintJewel(const Job& j) {
+    const Words& w = j.w;
+    drawThing(j.p, j.s, j.w, [&](const Pen& q) { drawJewel(q, w.has("premium") ? hex(0x5ad0f0) : hex(0xe85ab0)); });
+}
+
+void paintPlutonium(const Job& j) {
+    drawThing(j.p, j.s, j.w, [&](const Pen& q) { drawPlutonium(q); });
+}
+
+void paintHarpoon(const Job& j) {
+    drawThing(j.p, j.s, j.w, [&](const Pen& q) { drawHarpoon(q); });
+}
+
+void paintNet(const Job& j) {
+    const ArtRecipe& s = j.s;
+    drawThing(j.p, j.s, j.w, [&](const Pen& q) { drawNet(q, s.kind == "effect"); });
+}
+
+void paintBait(const Job& j) {
+    const Words& w = j.w;
+    drawThing(j.p, j.s, j.w, [&](const Pen& q) { drawBait(q, w); });
+}
+
+void paintTrap(const Job& j) {
+    const ArtRecipe& s = j.s;
+    drawThing(j.p, j.s, j.w, [&](const Pen& q) {
+        if (j.w.is("baited"))
+            drawBaitedTrap(q);
+        else
+            drawTrap(q, s.number);
+    });
+}
+
+void paintDart(const Job& j) {
+    drawThing(j.p, j.s, j.w, [&](const Pen& q) { drawDart(q); });
+}
+
+void paintGun(const Job& j) {
+    const Words& w = j.w;
+    drawThing(j.p, j.s, j.w, [&](const Pen& q) { drawGun(q, w); });
+}
+
+void paintJetpack(const Job& j) {
+    drawThing(j.p, j.s, j.w, [&](const Pen& q) { drawJetpack(q); });
+}
+
+void paintBalloon(const Job& j) {
+    const uint32_t seed = j.seed;
+    drawThing(j.p, j.s, j.w, [&](const Pen& q) { drawBalloon(q, seed); });
+}
+
+void paintUmbrella(const Job& j) {
+    const uint32_t seed = j.seed;
+    drawThing(j.p, j.s, j.w, [&](const Pen& q) { drawUmbrella(q, seed); });
+}
+
+void paintDroid(const Job& j) {
+    const Words& w = j.w;
+    drawThing(j.p, j.s, j.w, [&](const Pen& q) {
+        if (isDroidPart(w))
+            drawDroidPart(q, w);
+        else
+            drawDroid(q);
+    });
+}
+
+void paintBottle(const Job& j) {
+    const ArtRecipe& s = j.s;
+    const uint32_t seed = j.seed;
+    const Words& w = j.w;
+    drawThing(j.p, j.s, j.w, [&](const Pen& q) { drawBottle(q, bottleJuice(w, s.number, seed), w.has("tube")); });
+}
+
+void paintHat(const Job& j) {
+    const uint32_t seed = j.seed;
+    const Words& w = j.w;
+    drawThing(j.p, j.s, j.w, [&](const Pen& q) { drawHat(q, w, seed); });
+}
+
+void paintGift(const Job& j) {
+    const uint32_t seed = j.seed;
+    drawThing(j.p, j.s, j.w, [&](const Pen& q) { drawGift(q, seed); });
+}
+
+void paintLock(const Job& j) {
+    drawThing(j.p, j.s, j.w, [&](const Pen& q) { drawLock(q); });
+}
+
+void paintStar(const Job& j) {
+    const Words& w = j.w;
+    drawThing(j.p, j.s, j.w, [&](const Pen& q) { drawStar(q, w); });
+}
+
+void paintGear(const Job& j) {
+    drawThing(j.p, j.s, j.w, [&](const Pen& q) { drawGear(q); });
+}
+
+void paintMachine(const Job& j) {
+    const uint32_t seed = j.seed;
+    drawThing(j.p, j.s, j.w, [&](const Pen& q) { drawMachine(q, seed); });
+}
+
+void paintJuicer(const Job& j) {
+    drawThing(j.p, j.s, j.w, [&](const Pen& q) { drawJuicer(q); });
+}
+
+void paintDock(const Job& j) {
+    drawThing(j.p, j.s, j.w, [&](const Pen& q) { drawDock(q); });
+}
+
+void paintTable(const Job& j) {
+    const Words& w = j.w;
+    drawThing(j.p, j.s, j.w, [&](const Pen& q) { drawTable(q, w.has("snow")); });
+}
+
+void paintMulticatch(const Job& j) {
+    const Words& w = j.w;
+    drawThing(j.p, j.s, j.w, [&](const Pen& q) { drawMultiCatch(q, std::max(2, numberIn(w))); });
+}
+
+void paintJigsaw(const Job& j) {
+    const Words& w = j.w;
+    drawThing(j.p, j.s, j.w, [&](const Pen& q) { drawZombiePiece(q, numberIn(w)); });
+}
+
+void paintSealmark(const Job& j) {
+    drawThing(j.p, j.s, j.w, [&](const Pen& q) { drawSealMark(q); });
+}
+
+void paintPlate(const Job& j) {
+    const Words& w = j.w;
+    drawThing(j.p, j.s, j.w, [&](const Pen& q) { drawPlate(q, !w.has("slice")); });
+}
+
+void paintGrill(const Job& j) {
+    drawThing(j.p, j.s, j.w, [&](const Pen& q) { drawGrill(q); });
+}
+
+void paintUpgrade(const Job& j) {
+    const Words& w = j.w;
+    drawThing(j.p, j.s, j.w, [&](const Pen& q) { drawUpgradeIcon(q, w); });
+}
+
+void paintCatchsize(const Job& j) {
+    const Words& w = j.w;
+    drawThing(j.p, j.s, j.w, [&](const Pen& q) { drawSizedCatch(q, w.has("big")); });
+}
+
+void paintSummoning(const Job& j) {
+    const uint32_t seed = j.seed;
+    const Words& w = j.w;
+    drawThing(j.p, j.s, j.w, [&](const Pen& q) { drawSummoning(q, w.any({"ten", "times"}), seed); });
+}
+
+void paintIcecream(const Job& j) {
+    drawThing(j.p, j.s, j.w, [&](const Pen& q) { drawIceCream(q); });
+}
+
+void paintStopwatch(const Job& j) {
+    drawThing(j.p, j.s, j.w, [&](const Pen& q) { drawStopwatch(q); });
+}
+
+void paintShield(const Job& j) {
+    drawThing(j.p, j.s, j.w, [&](const Pen& q) { drawShield(q); });
+}
+
+void paintSpinner(const Job& j) {
+    drawThing(j.p, j.s, j.w, [&](const Pen& q) { drawSpinner(q); });
+}
+
+void paintCloseMark(const Job& j) {
+    // a button of its own: the popup's red close cross
+    drawThing(j.p, j.s, j.w, [&](const Pen& q) {
+        drawButtonBase(q, hex(0xd8483a), true);
+        centred(q, 0.72, [&](const Pen& r) { drawPicto(r, Picto::Close); });
+    });
+}
+
+void paintPowerIcon(const Job& j) {
+    // the power plant's resource, on the same blue disc as the other three
+    drawThing(j.p, j.s, j.w, [&](const Pen& q) {
+        drawButtonBase(q, uiColour(Words("respowericon")), true);
+        centred(q, 0.72, [&](const Pen& r) { drawPicto(r, Picto::Power); });
+    });
 }
 
 } // namespace resgen::art
