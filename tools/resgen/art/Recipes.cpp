@@ -17,7 +17,7 @@ const std::vector<RecipeEntry>& recipeTable() {
         {"bait", paintBait},                         // Items.cpp
         {"balloon", paintBalloon},                   // Items.cpp
         {"bar", paintBar},                           // Interface.cpp
-        {"billboard", paintBillboard},               // Props.cpp
+        {"billboard", paintBillboard},               // SnowAndCity.cpp
         {"bin", paintBin},                           // Props.cpp
         {"board", paintBoard},                       // Scenery.cpp
         {"bolt", paintBolt},                         // Effects.cpp
@@ -29,7 +29,7 @@ const std::vector<RecipeEntry>& recipeTable() {
         {"bush", paintBush},                         // Scenery.cpp
         {"button", paintButton},                     // Interface.cpp
         {"car", paintCar},                           // Props.cpp
-        {"cardboard", paintCardboard},               // Props.cpp
+        {"cardboard", paintCardboard},               // SnowAndCity.cpp
         {"carried", paintCarried},                   // Props.cpp
         {"castle", paintCastle},                     // Props.cpp
         {"catchsize", paintCatchsize},               // Items.cpp
@@ -49,7 +49,7 @@ const std::vector<RecipeEntry>& recipeTable() {
         {"disc", paintDisc},                         // Interface.cpp
         {"dock", paintDock},                         // Items.cpp
         {"dot", paintDot},                           // Interface.cpp
-        {"droid", paintDroid},                       // Items.cpp
+        {"droid", paintDroid},                       // Machines.cpp
         {"earth", paintEarth},                       // Homeland.cpp
         {"facade", paintRoof},                       // Buildings.cpp
         {"face", paintFace},                         // Characters.cpp
@@ -60,7 +60,7 @@ const std::vector<RecipeEntry>& recipeTable() {
         {"figure", paintFigure},                     // Characters.cpp
         {"flame", paintFlame},                       // Effects.cpp
         {"fogband", paintFogband},                   // Land.cpp
-        {"frozenman", paintFrozenman},               // Props.cpp
+        {"frozenman", paintFrozenman},               // SnowAndCity.cpp
         {"frozenrock", paintFrozenrock},             // Buildings.cpp
         {"gear", paintGear},                         // Items.cpp
         {"gift", paintGift},                         // Items.cpp
@@ -74,7 +74,7 @@ const std::vector<RecipeEntry>& recipeTable() {
         {"hand", paintHand},                         // Interface.cpp
         {"harpoon", paintHarpoon},                   // Items.cpp
         {"hat", paintHat},                           // Items.cpp
-        {"hatch", paintHatch},                       // Props.cpp
+        {"hatch", paintHatch},                       // SnowAndCity.cpp
         {"hazyrange", paintHazyrange},               // Ranges.cpp
         {"head", paintHead, finishHead},             // Characters.cpp
         {"hidinghollow", paintHidinghollow},         // Buildings.cpp
@@ -127,7 +127,7 @@ const std::vector<RecipeEntry>& recipeTable() {
         {"rock", paintRock},                         // Scenery.cpp
         {"roof", paintRoof},                         // Buildings.cpp
         {"roofedge", paintRoof},                     // Buildings.cpp
-        {"roofvent", paintRoofvent},                 // Props.cpp
+        {"roofvent", paintRoofvent},                 // SnowAndCity.cpp
         {"room", paintRoom},                         // Homeland.cpp
         {"rope", paintRope},                         // Scenery.cpp
         {"scene", paintScene},                       // Land.cpp
@@ -135,7 +135,7 @@ const std::vector<RecipeEntry>& recipeTable() {
         {"sealmark", paintSealmark},                 // Items.cpp
         {"shadow", paintShadow},                     // Interface.cpp
         {"shield", paintShield},                     // Items.cpp
-        {"ship", paintShip},                         // Items.cpp
+        {"ship", paintShip},                         // Machines.cpp
         {"shore", paintShore},                       // Land.cpp
         {"sidewall", paintRoof},                     // Buildings.cpp
         {"skeleton", paintSkeleton},                 // Creatures.cpp
@@ -145,8 +145,8 @@ const std::vector<RecipeEntry>& recipeTable() {
         {"smoke", paintSmoke},                       // Effects.cpp
         {"snore", paintSnore},                       // Effects.cpp
         {"snowflake", paintSnowflake},               // Effects.cpp
-        {"snowman", paintSnowman},                   // Props.cpp
-        {"snowprop", paintSnowprop},                 // Props.cpp
+        {"snowman", paintSnowman},                   // SnowAndCity.cpp
+        {"snowprop", paintSnowprop},                 // SnowAndCity.cpp
         {"soil", paintSoil},                         // Land.cpp
         {"spark", paintSpark},                       // Effects.cpp
         {"spinner", paintSpinner},                   // Items.cpp
@@ -171,7 +171,7 @@ const std::vector<RecipeEntry>& recipeTable() {
         {"volleyball", paintVolleyball},             // Props.cpp
         {"water", paintWater},                       // Land.cpp
         {"watertower", paintWatertower},             // Buildings.cpp
-        {"windmill", paintWindmill},                 // Props.cpp
+        {"windmill", paintWindmill},                 // SnowAndCity.cpp
         {"words", paintWords},                       // Interface.cpp
         {"world", paintWorld},                       // Land.cpp
         {"worldmap", paintWorldmap},                 // Land.cpp
