@@ -234,6 +234,49 @@ SheetFrame sheetFrameIn(const std::string& root, const std::string& group, const
     return f;
 }
 
+Sheet sheetIn(const std::string& root, const std::string& group) {
+    Sheet sheet;
+    std::string base = root + "/resources-hd/batchnodes/" + group;
+    for (const char* folder : {"homeland", "worldmap", "titlescreen"})
+        if (!FileUtils::getInstance()->isFileExist(base + ".plist"))
+            base = root + "/resources-hd/" + folder + "/" + group;
+    ValueMap frames = FileUtils::getInstance()->getValueMapFromFile(base + ".plist")["frames"].asValueMap();
+    for (auto& [name, value] : frames) {
+        std::array<int, 4> r{-1, -1, -1, -1};
+        std::sscanf(value.asValueMap()["frame"].asString().c_str(), "{{%d,%d},{%d,%d}}", &r[0], &r[1], &r[2], &r[3]);
+        sheet.frames[name] = r;
+    }
+    sheet.png = readPng(base + ".png");
+    sheet.ok = sheet.png.ok && !sheet.frames.empty();
+    return sheet;
+}
+
+std::vector<GameFrame> gameFrames() {
+    std::vector<GameFrame> out;
+    namespace fs = std::filesystem;
+    for (const auto& f : fs::directory_iterator(fs::path(RESGEN_ASSETS_DIR) / "groups")) {
+        if (f.path().extension() != ".json") continue;
+        const nlohmann::json doc = nlohmann::json::parse(readFile(f.path().string()));
+        for (const auto& e : doc["frames"]) {
+            const auto names = entryNames(e);
+            const std::string detail = e.value("detail", std::string());
+            const long first = e.contains("range") ? e["range"][0].get<long>() : 1;
+            for (size_t i = 0; i < names.size(); ++i) {
+                GameFrame g;
+                g.group = doc["group"].get<std::string>();
+                g.name = names[i];
+                g.subject = e.value("subject", std::string());
+                g.detail =
+                    detail.find('%') != std::string::npos ? fillNumber(detail, first + static_cast<long>(i)) : detail;
+                g.hollow = e.value("hollow", false);
+                if (e.contains("ninepart")) g.part = static_cast<int>(i) + 1;
+                out.push_back(g);
+            }
+        }
+    }
+    return out;
+}
+
 RGBAImage frameImage(const SheetFrame& frame) {
     RGBAImage img(std::max(0, frame.w), std::max(0, frame.h));
     if (!frame.ok) return img;

@@ -3,6 +3,8 @@
 // Runs the resource generator on fixture manifests in a temporary folder and
 // reads what it wrote with the real libraries.
 
+#include <array>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -49,6 +51,28 @@ SheetFrame sheetFrameIn(const std::string& root, const std::string& group, const
 // The recipe the generator drew a frame with, from the art index of the tree
 // written under `root` (empty when the frame is not listed).
 std::string artRecipeIn(const std::string& root, const std::string& group, const std::string& frame);
+// A whole hd sheet of the tree written under `root`: its pixels once and the
+// rectangle of each of its frames (x, y, w, h) by name; `ok` is false when
+// the sheet is missing.
+struct Sheet {
+    bool ok = false;
+    PngInfo png;
+    std::map<std::string, std::array<int, 4>> frames;
+    const unsigned char* at(const std::array<int, 4>& frame, int fx, int fy) const {
+        return &png.rgba[(static_cast<size_t>(frame[1] + fy) * png.width + frame[0] + fx) * 4];
+    }
+};
+Sheet sheetIn(const std::string& root, const std::string& group);
+
+// A frame of a group of the game's own manifests, as its entry declares it.
+struct GameFrame {
+    std::string group, name, subject, detail;
+    bool hollow = false; // a nine-part box's outline only
+    int part = 0;        // a nine-part box's piece, 1..9 in reading order (0: none)
+};
+// Every frame of every group manifest of the game's assets.
+std::vector<GameFrame> gameFrames();
+
 // The frame's pixels on their own (empty when the frame is missing).
 RGBAImage frameImage(const SheetFrame& frame);
 

@@ -786,6 +786,7 @@ void paintNeonsign(const Job& j);
 void paintNightsky(const Job& j);
 void paintNumber(const Job& j);
 void paintBubblespike(const Job& j);
+void paintBoxarrow(const Job& j);
 bool finishGlow(Canvas& c, const ArtRecipe& s, int scale);
 bool finishRays(Canvas& c, const ArtRecipe& s, int scale);
 bool finishPanel(Canvas& c, const ArtRecipe& s, int scale);

@@ -702,11 +702,16 @@ void paintBar(const Job& j) {
 }
 
 void paintPointer(const Job& j) {
-    const Pen& p = j.p;
     cairo_t* cr = j.p.cr;
     // The tutorial's pointing arrow: a bold yellow arrow with a dark edge,
     // its tip at the middle of the right edge (where the game anchors it
-    // on the thing it points at).
+    // on the thing it points at); "down": at the middle of the bottom edge.
+    Pen p = j.p;
+    if (j.w.is("down")) {
+        cairo_translate(cr, p.w, 0);
+        cairo_rotate(cr, M_PI / 2);
+        std::swap(p.w, p.h);
+    }
     const double e = std::max(1.5, p.h * 0.06), head = std::min(p.w * 0.45, p.h * 0.95);
     const double y0 = p.h * 0.3, y1 = p.h * 0.7;
     cairo_move_to(cr, e, y0);

@@ -38,6 +38,28 @@ void paintBubblespike(const Job& j) {
     cairo_reset_clip(cr);
 }
 
+// The pointer a popup box puts on its side towards what it tells of: a
+// triangle whose tip is the middle of the frame's left edge and whose base
+// joins the box along its right edge, filled and outlined as the box is
+// (white and grey when the code tints it to the box's colour).
+void paintBoxarrow(const Job& j) {
+    cairo_t* cr = j.p.cr;
+    const double w = j.p.w, h = j.p.h;
+    const double line = std::max(1.0, std::min(2.0 * j.p.u, std::min(w, h) / 8));
+    const Col base = j.s.tint ? kWhiteC : hex(0x3a5a8a);
+    const Col edge = j.s.tint ? hex(0xbebebe) : dark(base, 0.5);
+    cairo_move_to(cr, w + line, line);
+    cairo_line_to(cr, line, h / 2);
+    cairo_line_to(cr, w + line, h - line);
+    cairo_close_path(cr);
+    setCol(cr, base);
+    cairo_fill_preserve(cr);
+    setCol(cr, edge);
+    cairo_set_line_width(cr, line);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr);
+}
+
 bool finishGlow(Canvas& c, const ArtRecipe& s, int /*scale*/) {
     const int pw = c.width(), ph = c.height();
     const float w = static_cast<float>(pw), h = static_cast<float>(ph);

@@ -23,6 +23,7 @@ const std::vector<RecipeEntry>& recipeTable() {
         {"bolt", paintBolt},                         // Effects.cpp
         {"bottle", paintBottle},                     // Items.cpp
         {"bottomfish", paintBottomfish},             // Creatures.cpp
+        {"boxarrow", paintBoxarrow},                 // Panels.cpp
         {"bubble", paintBubble},                     // Effects.cpp
         {"bubblespike", paintBubblespike},           // Panels.cpp
         {"building", paintBuilding},                 // Buildings.cpp
