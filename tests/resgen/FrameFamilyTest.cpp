@@ -93,11 +93,13 @@ TEST_F(FrameFamily, EveryFrameTheGameDrawsShowsSomething) {
 // two are one drawing (a recoloured hat is still one hat).
 TEST_F(FrameFamily, EachAccessoryTabIsItsOwnDrawing) {
     const std::vector<std::string> tabs = {
-        "accessories_black_hat_tab.png", "accessories_cook_hat_tab.png",    "accessories_cowboyhat_tab.png",
-        "accessories_devil_tab.png",     "accessories_diver_tab.png",       "accessories_frankenstein_tab.png",
+        "accessories_black_hat_tab.png",  "accessories_cook_hat_tab.png",   "accessories_cowboyhat_tab.png",
+        "accessories_devil_tab.png",      "accessories_diver_tab.png",      "accessories_frankenstein_tab.png",
         "accessories_goblin_hat_tab.png", "accessories_huntinghat_tab.png", "accessories_lantern_tab.png",
-        "accessories_scarf_tab.png",     "accessories_tang_suit_tab.png",   "accessories_winter_cap_tab.png",
-        "accessories_stalker_tab.png",   "accessories_olek_tab.png",
+        "accessories_scarf_tab.png",      "accessories_tang_suit_tab.png",  "accessories_winter_cap_tab.png",
+        "accessories_stalker_tab.png",    "accessories_olek_tab.png",       "accessories_knight_tab.png",
+        "accessories_scifi_tab.png",      "accessories_chicken_tab.png",    "accessories_spider_tab.png",
+        "accessories_dragon_tab.png",
     };
     const Sheet& s = sheet("popup_assets");
     ASSERT_TRUE(s.ok);

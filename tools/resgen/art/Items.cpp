@@ -394,7 +394,8 @@ void drawBottle(const Pen& p, const Col& juice, bool tube) {
 // top hat, a cook's toque, a cowboy's hat, a devil's horns, a diver's brass
 // helmet, the monster's flat scarred head top with its bolts, a goblin's
 // pointed hat, a hunter's deerstalker, a paper lantern, a striped scarf, a
-// silk skullcap with its knot, a bobble cap, a gas mask and a flat cap.
+// silk skullcap with its knot, a bobble cap, a gas mask, a flat cap, a
+// knight's helm with its visor and plume and a space helmet's glass bubble.
 // False when the detail names none of them.
 bool drawNamedHat(const Pen& p, const Words& w) {
     cairo_t* cr = p.cr;
@@ -611,11 +612,44 @@ bool drawNamedHat(const Pen& p, const Words& w) {
         inked(p, hex(0x4a4a52));
         return true;
     }
+    if (w.is("helm")) {
+        cairo_move_to(cr, W * 0.5, H * 0.06);
+        cairo_curve_to(cr, W * 0.56, H * 0.0, W * 0.72, H * 0.02, W * 0.8, H * 0.1);
+        cairo_curve_to(cr, W * 0.68, H * 0.12, W * 0.58, H * 0.14, W * 0.5, H * 0.2);
+        cairo_close_path(cr);
+        inked(p, hex(0xd83a3a));
+        rrect(cr, W * 0.24, H * 0.14, W * 0.52, H * 0.78, W * 0.2);
+        inked(p, hex(0xa8b0b8));
+        rrect(cr, W * 0.28, H * 0.42, W * 0.44, H * 0.08, H * 0.03);
+        setCol(cr, kInk);
+        cairo_fill(cr);
+        strokeLine(p, W * 0.5, H * 0.52, W * 0.5, H * 0.86, l, hex(0x6a7078));
+        for (const double y : {0.62, 0.74}) strokeLine(p, W * 0.36, H * y, W * 0.44, H * y, l * 0.6, kInk);
+        return true;
+    }
+    if (w.is("bubble")) {
+        strokeLine(p, W * 0.62, H * 0.16, W * 0.74, H * 0.02, l, hex(0x6a7078));
+        oval(cr, W * 0.75, H * 0.03, W * 0.04, W * 0.04);
+        inked(p, hex(0xe84a4a));
+        oval(cr, W / 2, H * 0.5, W * 0.36, H * 0.4);
+        setCol(cr, alpha(hex(0xbfe8ff), 0.55));
+        cairo_fill_preserve(cr);
+        setCol(cr, hex(0x4a6a8a));
+        cairo_set_line_width(cr, l);
+        cairo_stroke(cr);
+        oval(cr, W * 0.38, H * 0.34, W * 0.08, H * 0.1);
+        setCol(cr, alpha(kWhiteC, 0.85));
+        cairo_fill(cr);
+        rrect(cr, W * 0.16, H * 0.76, W * 0.68, H * 0.16, H * 0.06);
+        inked(p, hex(0xe8e8f0));
+        return true;
+    }
     return false;
 }
 
 void drawHat(const Pen& p, const Words& w, uint32_t seed) {
     cairo_t* cr = p.cr;
+    if (drawNamedHat(p, w)) return;
     const bool metal = w.any({"armor", "helmet", "knight", "scifi", "exterminator"});
     static const uint32_t cols[] = {0x3a3a4a, 0x8a4a2a, 0xc83a3a, 0x3a6ac8, 0x4a8a3a, 0xe0a02a};
     const Col c = metal ? hex(0xa8b0b8) : hex(cols[seed % 6]);
@@ -644,7 +678,6 @@ void drawHat(const Pen& p, const Words& w, uint32_t seed) {
         }
         return;
     }
-    if (drawNamedHat(p, w)) return;
     // a hat with a brim and a band
     rrect(cr, p.w * 0.05, p.h * 0.68, p.w * 0.9, p.h * 0.16, p.h * 0.08);
     inked(p, c);
