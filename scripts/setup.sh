@@ -8,6 +8,8 @@ PACKAGES=(
   cmake ninja-build pkg-config ccache g++ libgtest-dev libgmock-dev python3 clang-format
   # makes the tests' file syncs no-ops (tests/CMakeLists.txt)
   libeatmydata1
+  # the art's contact sheets (scripts/contact-sheets.py)
+  python3-pil
   # libraries
   libsdl2-dev libegl-dev libgles-dev libegl1-mesa-dev libgles2-mesa-dev libgl1-mesa-dri
   libbox2d-dev libtinyxml2-dev nlohmann-json3-dev

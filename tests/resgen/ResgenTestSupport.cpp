@@ -56,10 +56,23 @@ std::vector<std::string> entryNames(const nlohmann::json& e) {
 
 const char* const kEntryLists[] = {"frames", "images", "textures"};
 
-// Frame or image name -> subject, from every manifest of the game's assets.
-const std::map<std::string, std::string>& gameSubjects() {
-    static const std::map<std::string, std::string> subjects = [] {
-        std::map<std::string, std::string> out;
+// How the game's manifests draw one frame or image: its subject, the detail
+// of its entry as written (a range's or a nine-part box's may hold a %d) and
+// that detail with its own number filled in.
+struct GameArt {
+    std::string subject, detail, ownDetail;
+};
+
+std::string fillNumber(const std::string& pattern, long n) {
+    char buf[256];
+    std::snprintf(buf, sizeof buf, pattern.c_str(), n);
+    return buf;
+}
+
+// Frame or image name -> how it is drawn, from every manifest of the game's assets.
+const std::map<std::string, GameArt>& gameArt() {
+    static const std::map<std::string, GameArt> art = [] {
+        std::map<std::string, GameArt> out;
         namespace fs = std::filesystem;
         std::vector<fs::path> manifests = {fs::path(RESGEN_ASSETS_DIR) / "images.json",
                                            fs::path(RESGEN_ASSETS_DIR) / "particles.json"};
@@ -69,36 +82,51 @@ const std::map<std::string, std::string>& gameSubjects() {
             const nlohmann::json doc = nlohmann::json::parse(readFile(path.string()));
             for (const char* list : kEntryLists) {
                 if (!doc.contains(list)) continue;
-                for (const auto& e : doc[list])
-                    if (e.contains("subject"))
-                        for (const auto& name : entryNames(e)) out[name] = e["subject"].get<std::string>();
+                for (const auto& e : doc[list]) {
+                    if (!e.contains("subject")) continue;
+                    const std::string detail = e.value("detail", std::string());
+                    const bool numbered = detail.find('%') != std::string::npos;
+                    const auto names = entryNames(e);
+                    const long first = e.contains("range") ? e["range"][0].get<long>() : 1;
+                    for (size_t i = 0; i < names.size(); ++i)
+                        out[names[i]] = {e["subject"].get<std::string>(), detail,
+                                         numbered ? fillNumber(detail, first + static_cast<long>(i)) : detail};
+                }
             }
         }
         return out;
     }();
-    return subjects;
+    return art;
 }
 
 } // namespace
 
 std::string assetSubjects(const std::string& manifest) {
     nlohmann::json doc = nlohmann::json::parse(manifest);
-    const auto& known = gameSubjects();
+    const auto& known = gameArt();
     for (const char* list : kEntryLists) {
         if (!doc.is_object() || !doc.contains(list) || !doc[list].is_array()) continue;
         for (auto& e : doc[list]) {
-            if (!e.is_object() || e.contains("subject")) continue;
-            std::string subject;
-            bool one = true;
-            for (const auto& name : entryNames(e)) {
+            if (!e.is_object()) continue;
+            // The game's entry for every frame of this one, when it is one
+            // and the same for all of them.
+            const GameArt* game = nullptr;
+            const auto names = entryNames(e);
+            for (const auto& name : names) {
                 auto it = known.find(name);
-                if (it == known.end() || (!subject.empty() && subject != it->second)) {
-                    one = false;
+                if (it == known.end() ||
+                    (game && (game->subject != it->second.subject || game->detail != it->second.detail))) {
+                    game = nullptr;
                     break;
                 }
-                subject = it->second;
+                game = &it->second;
             }
-            if (one && !subject.empty()) e["subject"] = subject;
+            if (!game) continue;
+            if (!e.contains("subject")) e["subject"] = game->subject;
+            // The detail goes with the game's subject: a fixture that draws
+            // the frame as something else keeps its own.
+            if (e.contains("detail") || e["subject"] != game->subject || game->detail.empty()) continue;
+            e["detail"] = names.size() > 1 ? game->detail : game->ownDetail;
         }
     }
     return doc.dump(2);
@@ -204,6 +232,49 @@ SheetFrame sheetFrameIn(const std::string& root, const std::string& group, const
     f.png = readPng(sheet + ".png");
     f.ok = f.png.ok && f.w > 0;
     return f;
+}
+
+Sheet sheetIn(const std::string& root, const std::string& group) {
+    Sheet sheet;
+    std::string base = root + "/resources-hd/batchnodes/" + group;
+    for (const char* folder : {"homeland", "worldmap", "titlescreen"})
+        if (!FileUtils::getInstance()->isFileExist(base + ".plist"))
+            base = root + "/resources-hd/" + folder + "/" + group;
+    ValueMap frames = FileUtils::getInstance()->getValueMapFromFile(base + ".plist")["frames"].asValueMap();
+    for (auto& [name, value] : frames) {
+        std::array<int, 4> r{-1, -1, -1, -1};
+        std::sscanf(value.asValueMap()["frame"].asString().c_str(), "{{%d,%d},{%d,%d}}", &r[0], &r[1], &r[2], &r[3]);
+        sheet.frames[name] = r;
+    }
+    sheet.png = readPng(base + ".png");
+    sheet.ok = sheet.png.ok && !sheet.frames.empty();
+    return sheet;
+}
+
+std::vector<GameFrame> gameFrames() {
+    std::vector<GameFrame> out;
+    namespace fs = std::filesystem;
+    for (const auto& f : fs::directory_iterator(fs::path(RESGEN_ASSETS_DIR) / "groups")) {
+        if (f.path().extension() != ".json") continue;
+        const nlohmann::json doc = nlohmann::json::parse(readFile(f.path().string()));
+        for (const auto& e : doc["frames"]) {
+            const auto names = entryNames(e);
+            const std::string detail = e.value("detail", std::string());
+            const long first = e.contains("range") ? e["range"][0].get<long>() : 1;
+            for (size_t i = 0; i < names.size(); ++i) {
+                GameFrame g;
+                g.group = doc["group"].get<std::string>();
+                g.name = names[i];
+                g.subject = e.value("subject", std::string());
+                g.detail =
+                    detail.find('%') != std::string::npos ? fillNumber(detail, first + static_cast<long>(i)) : detail;
+                g.hollow = e.value("hollow", false);
+                if (e.contains("ninepart")) g.part = static_cast<int>(i) + 1;
+                out.push_back(g);
+            }
+        }
+    }
+    return out;
 }
 
 RGBAImage frameImage(const SheetFrame& frame) {

@@ -3,6 +3,8 @@
 // Runs the resource generator on fixture manifests in a temporary folder and
 // reads what it wrote with the real libraries.
 
+#include <array>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -49,6 +51,28 @@ SheetFrame sheetFrameIn(const std::string& root, const std::string& group, const
 // The recipe the generator drew a frame with, from the art index of the tree
 // written under `root` (empty when the frame is not listed).
 std::string artRecipeIn(const std::string& root, const std::string& group, const std::string& frame);
+// A whole hd sheet of the tree written under `root`: its pixels once and the
+// rectangle of each of its frames (x, y, w, h) by name; `ok` is false when
+// the sheet is missing.
+struct Sheet {
+    bool ok = false;
+    PngInfo png;
+    std::map<std::string, std::array<int, 4>> frames;
+    const unsigned char* at(const std::array<int, 4>& frame, int fx, int fy) const {
+        return &png.rgba[(static_cast<size_t>(frame[1] + fy) * png.width + frame[0] + fx) * 4];
+    }
+};
+Sheet sheetIn(const std::string& root, const std::string& group);
+
+// A frame of a group of the game's own manifests, as its entry declares it.
+struct GameFrame {
+    std::string group, name, subject, detail;
+    bool hollow = false; // a nine-part box's outline only
+    int part = 0;        // a nine-part box's piece, 1..9 in reading order (0: none)
+};
+// Every frame of every group manifest of the game's assets.
+std::vector<GameFrame> gameFrames();
+
 // The frame's pixels on their own (empty when the frame is missing).
 RGBAImage frameImage(const SheetFrame& frame);
 
@@ -64,7 +88,8 @@ public:
     // Writes a fixture file under the folder and returns its path.
     std::string write(const std::string& rel, const std::string& text) const;
     // Writes a fixture manifest, each frame or image without a "subject"
-    // taking the one the game's own manifests give it (see assetSubjects).
+    // taking the one the game's own manifests give it, and its "detail"
+    // (see assetSubjects).
     std::string writeManifest(const std::string& rel, const std::string& text) const;
 
 private:
@@ -74,8 +99,9 @@ private:
 // A fixture manifest (a group's "frames", or "images" or "textures") with
 // each entry that names no "subject" given the one the game's own manifests
 // give the frames of its name, so a test of how a frame of the game is drawn
-// reads its subject where the build does. An entry whose frames are not in
-// the game, or get different subjects there, is left as it is.
+// reads its subject where the build does; an entry drawn with the game's
+// subject and naming no "detail" takes the game's too. An entry whose frames
+// are not in the game, or are drawn differently there, is left as it is.
 std::string assetSubjects(const std::string& manifest);
 
 // The system font the bitmap-font fixtures render from.

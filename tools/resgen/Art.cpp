@@ -52,14 +52,6 @@ cairo_surface_t* loadPng(const std::string& path) {
     return s;
 }
 
-// The far ranges a level lays in rows in front of its sky: drawn as their
-// hills alone, clear above them; the level draws only their lower part,
-// under the lowest valley, without blending.
-bool isFarRange(const ArtRecipe& s) {
-    const std::string n = stem(s.name);
-    return n.rfind("lagoon_horizon_pattern_", 0) == 0 || n == "snow_mountains_pattern";
-}
-
 // Frames the renderer draws without blending (whole or in their cores):
 // every pixel of them must stay opaque.
 bool mustBeOpaque(const ArtRecipe& s, const std::string& recipe) {
@@ -67,14 +59,14 @@ bool mustBeOpaque(const ArtRecipe& s, const std::string& recipe) {
     if (recipe == "roof" || recipe == "ramp" || recipe == "rampfill" || recipe == "roofedge" || recipe == "sidewall")
         return false;
     // A shaped ground block shows the sky above its slope.
-    if (recipe == "ground" && groundBlockRise(Words(s.name)) > 0) return false;
+    if (recipe == "ground" && groundBlockRise(Words(s.detail)) > 0) return false;
     // So does the swamp's raised ground beyond its sides and over its top.
-    if (recipe == "ground" && (stem(s.name).find("swamp_ground_2x") == 0)) return false;
+    if (recipe == "ground" && Words(s.detail).starts("swamp_ground_2x")) return false;
     // So does a cliff's face beyond its edge.
-    if (recipe == "ground" && Words(s.name).has("cliff")) return false;
+    if (recipe == "ground" && Words(s.detail).has("cliff")) return false;
     // And a strip of the beach, the snow or the lagoon above its ground line
     // (the middle of its frame).
-    if (recipe == "ground" && Words(s.name).has("1x0")) {
+    if (recipe == "ground" && Words(s.detail).has("1x0")) {
         const std::string theme = themeOf(s);
         if (theme == "beach" || theme == "snow" || theme == "lagoon") return false;
     }
@@ -82,15 +74,17 @@ bool mustBeOpaque(const ArtRecipe& s, const std::string& recipe) {
     if (recipe == "scene" || recipe == "worldmap" || recipe == "sky" || recipe == "soil") return true;
     // The earth is tiled edge to edge and drawn without blending; a room
     // is set into it with a margin of earth round it.
-    if (recipe == "earth" && stem(s.name).find("pattern") != std::string::npos) return true;
+    if (recipe == "earth" && Words(s.detail).sub("pattern")) return true;
     if (recipe == "room") return true;
+    // The kiosk's far range fills its strip of sky edge to edge.
+    if (recipe == "hazyrange") return true;
     // The frozen rock's deep colour is drawn without blending.
-    if (recipe == "frozenrock" && Words(s.name).has("color")) return true;
-    const std::string n = stem(s.name);
-    static const char* cores[] = {"ground_color", "kiosk_mountains", "wall_brick",    "sky_color",
-                                  "sky_gradient", "water_color",     "water_gradient"};
+    if (recipe == "frozenrock" && Words(s.detail).has("color")) return true;
+    const Words d(s.detail);
+    static const char* cores[] = {"ground_color", "wall_brick",  "sky_color",
+                                  "sky_gradient", "water_color", "water_gradient"};
     for (const char* c : cores)
-        if (n.find(c) != std::string::npos) return true;
+        if (d.sub(c)) return true;
     return false;
 }
 
@@ -136,19 +130,6 @@ void setArtFolder(const std::string& dir) {
 
 namespace art {
 
-// A picture's grey variant ("zombie_head_3_grey"): the picture its name
-// without "_grey" names, in greys.
-bool isGreyVariant(const ArtRecipe& s) {
-    const std::string n = stem(s.name);
-    return n.size() > 5 && n.compare(n.size() - 5, 5, "_grey") == 0;
-}
-
-// The tail of a speech bubble made of parts ("tutorial_bubble_spike_left").
-bool isBubbleSpike(const ArtRecipe& s) {
-    const std::string n = stem(s.name);
-    return n.find("bubble") != std::string::npos && n.find("spike") != std::string::npos;
-}
-
 Canvas paint(const ArtRecipe& s, int scale, ArtNote* note) {
     const int pw = pixelSize(s.width, scale), ph = pixelSize(s.height, scale);
     // The manifests' readers check every subject; a caller that skips them
@@ -167,6 +148,7 @@ Canvas paint(const ArtRecipe& s, int scale, ArtNote* note) {
     cairo_t* cr = cairo_create(surface);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_GOOD);
     const bool opaque = mustBeOpaque(s, recipe);
+    const RecipeEntry& entry = recipeEntry(recipe);
 
     cairo_surface_t* file = g_artFolder.empty() ? nullptr : loadPng(joinPath(g_artFolder, s.name));
     if (file) {
@@ -179,91 +161,15 @@ Canvas paint(const ArtRecipe& s, int scale, ArtNote* note) {
         cairo_paint(cr);
         cairo_surface_destroy(file);
         if (note) note->fromFile = true;
-    } else if (recipe == "panel" && isBubbleSpike(s)) {
-        // The speech bubble's tail hangs from under the body's bottom edge,
-        // over which its top lies by three points: white from its top down,
-        // so the body's outline is hidden where the two join, and outlined on
-        // its two slanting sides from the depth of that outline, so the
-        // bubble's outline runs on round the tail.
-        const double u = scale, line = std::max(1.0, 2.0 * scale);
-        const double left = pw * 0.12, right = pw * 0.88;
-        const double tipX = stem(s.name).find("left") != std::string::npos ? pw * 0.3 : pw * 0.7;
-        const double tipY = ph - line;
-        cairo_move_to(cr, left, 0);
-        cairo_line_to(cr, right, 0);
-        cairo_line_to(cr, tipX, tipY);
-        cairo_close_path(cr);
-        cairo_set_source_rgb(cr, 1, 1, 1);
-        cairo_fill(cr);
-        cairo_rectangle(cr, 0, u, pw, ph - u);
-        cairo_clip(cr);
-        const double k = u / tipY; // how far along a side the outline starts
-        cairo_move_to(cr, left + (tipX - left) * k, u);
-        cairo_line_to(cr, tipX, tipY);
-        cairo_line_to(cr, right + (tipX - right) * k, u);
-        cairo_set_source_rgb(cr, 60 / 255.0, 60 / 255.0, 70 / 255.0);
-        cairo_set_line_width(cr, line);
-        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-        cairo_stroke(cr);
-        cairo_reset_clip(cr);
-    } else if (recipe == "glow" || recipe == "rays" || recipe == "panel" || recipe == "strip" || recipe == "backdrop") {
-        // drawn below on the canvas
-    } else {
+    } else if (entry.paint) {
         if (opaque) {
             // whatever the recipe leaves uncovered shows the theme's sky
             const Theme& t = themeNamed(themeOf(s));
             vgrad(cr, 0, ph, t.skyTop, t.skyBottom);
             cairo_paint(cr);
-            if (stem(s.name).find("kiosk_trees") != std::string::npos ||
-                stem(s.name).find("horizon") != std::string::npos ||
-                stem(s.name).find("mountains") != std::string::npos) {
-                Pen pen{cr, static_cast<double>(pw), static_cast<double>(ph), static_cast<double>(scale)};
-                drawHills(pen, themeOf(s), hashName(s.name), true);
-                if (stem(s.name) == "lagoon_horizon_pattern_1" || stem(s.name) == "lagoon_horizon_pattern_3")
-                    drawLagoonTownShore(pen, stem(s.name) == "lagoon_horizon_pattern_3", hashName(s.name));
-                if (stem(s.name).find("kiosk_mountains") != std::string::npos) {
-                    // the far range stands in the haze of the sky it rises
-                    // from: its foot fades into the sky's colour, so the sky
-                    // below the strip joins it without a line
-                    cairo_rectangle(cr, 0, ph * 0.55, pw, ph * 0.45);
-                    vgrad(cr, ph * 0.55, ph * 0.97, alpha(t.skyBottom, 0), t.skyBottom);
-                    cairo_fill(cr);
-                }
-                if (stem(s.name).find("trees") != std::string::npos)
-                    for (int i = 0; i < 8; ++i)
-                        treeShape(pen, t, themeOf(s), pw * (0.06 + 0.125 * i), ph, ph * 0.8, hashName(s.name) + i);
-            }
         }
-        if (isFarRange(s)) {
-            // The snow's mountains and the lagoon's horizon rows stand in
-            // front of the sky the level paints and of the rows further
-            // back: clear above their hills, so no row is cut along the
-            // straight top of the one in front, and the sky's gradient runs
-            // on down behind them.
-            Pen pen{cr, static_cast<double>(pw), static_cast<double>(ph), static_cast<double>(scale)};
-            drawHills(pen, themeOf(s), hashName(s.name), false);
-            if (stem(s.name) == "lagoon_horizon_pattern_1" || stem(s.name) == "lagoon_horizon_pattern_3")
-                drawLagoonTownShore(pen, stem(s.name) == "lagoon_horizon_pattern_3", hashName(s.name));
-            if (stem(s.name) == "snow_mountains_pattern") {
-                // The mountains' foot stands in the haze the level hangs
-                // under them (a gradient from the sky's top colour): it
-                // fades into that colour over the rows under the part the
-                // level draws without blending, so the foot does not end
-                // along a straight line across the whole sky.
-                const Theme& t = themeNamed(themeOf(s));
-                const double foot = ph * (20.0 / 260.0);
-                cairo_rectangle(cr, 0, ph - foot, pw, foot);
-                vgrad(cr, ph - foot, ph, alpha(t.skyTop, 0), t.skyTop);
-                cairo_set_operator(cr, CAIRO_OPERATOR_ATOP);
-                cairo_fill(cr);
-                cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-            }
-        } else if (!(opaque && (stem(s.name).find("kiosk_trees") != std::string::npos ||
-                                stem(s.name).find("horizon") != std::string::npos ||
-                                stem(s.name).find("mountains") != std::string::npos))) {
-            Pen pen{cr, static_cast<double>(pw), static_cast<double>(ph), static_cast<double>(scale)};
-            paintRecipe(pen, recipe, s);
-        }
+        Pen pen{cr, static_cast<double>(pw), static_cast<double>(ph), static_cast<double>(scale)};
+        paintRecipe(pen, recipe, s);
     }
     cairo_destroy(cr);
     cairo_surface_flush(surface);
@@ -290,189 +196,13 @@ Canvas paint(const ArtRecipe& s, int scale, ArtNote* note) {
     cairo_surface_destroy(surface);
     if (note && note->fromFile) return c;
 
-    if (recipe == "head" && isGreyVariant(s)) {
-        // The grey variant of a head stands for a kind not yet caught (the
-        // map's strip, the machine's bar): the same face in pale, flat greys,
-        // so it reads as not yet had beside the coloured heads of the kinds
-        // the player has.
-        auto& p = c.pixels();
-        for (size_t i = 0; i + 3 < p.size(); i += 4) {
-            const float lum = 0.299f * p[i] + 0.587f * p[i + 1] + 0.114f * p[i + 2];
-            const auto grey = static_cast<uint8_t>(std::lround(std::min(255.f, 70 + 0.6f * lum)));
-            p[i] = p[i + 1] = p[i + 2] = grey;
-        }
-        return c;
-    }
+    // A subject finished on the canvas: complete there, or given the
+    // finish every picture gets below (opaque, tinted, its words).
+    if (entry.finish && entry.finish(c, s, scale)) return c;
 
     const float w = static_cast<float>(pw), h = static_cast<float>(ph);
-    if (recipe == "glow") {
-        // A soft light meant to be stretched as nine parts over what it lights:
-        // clear at its rounded rim, rising smoothly over the outer third to a
-        // faint, even middle, so that it never hides what lies under it.
-        constexpr float kGlowPeak = 0.45f;
-        const Rgba lightC = s.tint ? rgb(255, 255, 255) : rgb(255, 240, 190);
-        const float rim = std::max(1.f, std::min(w, h) / 3);
-        auto& p = c.pixels();
-        for (int y = 0; y < ph; ++y)
-            for (int x = 0; x < pw; ++x) {
-                const float ex = std::min(x + 0.5f, w - x - 0.5f), ey = std::min(y + 0.5f, h - y - 0.5f);
-                const float d = rim - std::hypot(std::max(rim - ex, 0.f), std::max(rim - ey, 0.f));
-                const float t = std::clamp(d / rim, 0.f, 1.f);
-                const float a = kGlowPeak * t * t * (3 - 2 * t);
-                uint8_t* px = &p[(static_cast<size_t>(y) * pw + x) * 4];
-                px[0] = static_cast<uint8_t>(std::lround(lightC.r * 255));
-                px[1] = static_cast<uint8_t>(std::lround(lightC.g * 255));
-                px[2] = static_cast<uint8_t>(std::lround(lightC.b * 255));
-                px[3] = static_cast<uint8_t>(std::lround(a * 255));
-            }
-        return c;
-    }
-    if (recipe == "rays") {
-        // A burst of light turned behind what it lights: a soft core and
-        // twelve soft rays, both fading out by little more than half way to
-        // the frame's edge, so that laid behind one button (even enlarged)
-        // it lights that button's surround and not the buttons beside it.
-        const float cx = w / 2, cy = h / 2, radius = std::min(w, h) / 2;
-        constexpr int kRays = 12;
-        constexpr float kReach = 0.6f, kCoreReach = 0.42f, kHalfWidth = 0.11f; // of the radius; radians
-        const Rgba lightC = s.tint ? rgb(255, 255, 255) : rgb(255, 224, 110);
-        auto& p = c.pixels();
-        for (int y = 0; y < ph; ++y)
-            for (int x = 0; x < pw; ++x) {
-                const float dx = x + 0.5f - cx, dy = y + 0.5f - cy;
-                const float rho = std::hypot(dx, dy) / radius;
-                float a = 0;
-                if (rho < kCoreReach) {
-                    const float f = 1 - rho / kCoreReach;
-                    a = 0.7f * f * f;
-                }
-                if (rho < kReach) {
-                    const float step = 2 * static_cast<float>(M_PI) / kRays;
-                    const float ang = std::atan2(dy, dx) + static_cast<float>(M_PI);
-                    const float off = std::fabs(std::remainder(ang, step));
-                    const float across = std::clamp(1 - off / kHalfWidth, 0.f, 1.f);
-                    const float along = 1 - rho / kReach;
-                    const float ray = 0.85f * across * across * along * std::sqrt(along);
-                    a = a + ray * (1 - a);
-                }
-                uint8_t* px = &p[(static_cast<size_t>(y) * pw + x) * 4];
-                const uint8_t alphaByte = static_cast<uint8_t>(std::lround(std::clamp(a, 0.f, 1.f) * 255));
-                px[0] = alphaByte ? static_cast<uint8_t>(std::lround(lightC.r * 255)) : 0;
-                px[1] = alphaByte ? static_cast<uint8_t>(std::lround(lightC.g * 255)) : 0;
-                px[2] = alphaByte ? static_cast<uint8_t>(std::lround(lightC.b * 255)) : 0;
-                px[3] = alphaByte;
-            }
-        return c;
-    }
-    if (recipe == "panel" && s.kind == "piece" && stem(s.name).rfind("scroll_bar_rail", 0) == 0) {
-        drawScrollRailPiece(c, s, scale);
-        return c;
-    }
-    if (recipe == "panel" && s.kind == "piece" && stem(s.name).rfind("generic_button", 0) == 0) {
-        drawGameButtonPiece(c, s, scale);
-        return c;
-    }
-    if (recipe == "panel" && s.kind == "piece") {
-        // The nine parts are cut from one rounded box three cells square, so a
-        // box put together from them is seamless.
-        const Rgba base = s.tint ? rgb(255, 255, 255) : rgb(58, 90, 138);
-        const Rgba edge = s.tint ? rgb(190, 190, 190) : darker(base, 0.5f);
-        const int idx = std::clamp(s.part, 1, 9) - 1;
-        Canvas box(pw * 3, ph * 3);
-        const float r = std::min(w, h) * 0.8f, t = std::max(1.f, std::min(w, h) * 0.22f);
-        box.roundRect(0, 0, w * 3, h * 3, r, edge);
-        if (s.hollow) {
-            Canvas inner(pw * 3, ph * 3);
-            inner.roundRect(t, t, w * 3 - 2 * t, h * 3 - 2 * t, std::max(0.f, r - t), rgb(255, 255, 255));
-            auto& bp = box.pixels();
-            const auto& ip = inner.pixels();
-            for (size_t i = 3; i < bp.size(); i += 4) bp[i] = static_cast<uint8_t>(bp[i] * (255 - ip[i]) / 255);
-        } else if (stem(s.name).find("shine") != std::string::npos) {
-            // A shine is light over the top of a box: white, without an
-            // outline, strongest at its top and clear at its bottom, so that
-            // it melts into the box instead of drawing a line across it
-            // (falling off fast, like a gloss along the top edge).
-            auto& bp = box.pixels();
-            std::fill(bp.begin(), bp.end(), 0);
-            box.roundRect(0, 0, w * 3, h * 3, r, rgb(255, 255, 255));
-            const int rows = ph * 3, cols = pw * 3;
-            for (int y = 0; y < rows; ++y) {
-                const float left = 1 - (y + 0.5f) / static_cast<float>(rows);
-                for (int x = 0; x < cols; ++x) {
-                    uint8_t& a = bp[(static_cast<size_t>(y) * cols + x) * 4 + 3];
-                    a = static_cast<uint8_t>(std::lround(a * left * left));
-                }
-            }
-        } else {
-            box.roundRect(t, t, w * 3 - 2 * t, h * 3 - 2 * t, std::max(0.f, r - t), base);
-        }
-        c.blit(box, -(idx % 3) * pw, -(idx / 3) * ph);
-        return c;
-    }
-    if (recipe == "panel" && !isBubbleSpike(s)) {
-        // drawn with the Canvas too, so plain panels match the nine-part boxes;
-        // speech bubbles are white
-        const bool bubble = stem(s.name).find("bubble") != std::string::npos;
-        const Rgba base = s.tint || bubble ? rgb(255, 255, 255) : rgb(58, 90, 138);
-        const Rgba edge = s.tint ? rgb(190, 190, 190) : bubble ? rgb(60, 60, 70) : darker(base, 0.5f);
-        const float line = std::max(1.f, std::min(2.f * scale, std::min(w, h) / 8));
-        const std::string n = stem(s.name);
-        if (bubble && (n.find("edge") != std::string::npos || n.find("fill") != std::string::npos)) {
-            // pieces of one bubble: white, outlined only on their outer side
-            const float t = std::max(1.f, 2.f * scale);
-            const bool left = n.find("left") != std::string::npos, right = n.find("right") != std::string::npos;
-            if (left || right) {
-                // A side edge reaches past the body's top and bottom by its
-                // own width: its ends are the bubble's rounded corners, which
-                // join the top and bottom edges' outlines.
-                const float x0 = left ? 0 : -w;
-                c.roundRect(x0, 0, 2 * w, h, w, edge);
-                c.roundRect(x0 + t, t, 2 * w - 2 * t, h - 2 * t, w - t, base);
-            } else {
-                c.fill(base);
-                if (n.find("top") != std::string::npos) c.roundRect(0, 0, w, t, 0, edge);
-                if (n.find("bottom") != std::string::npos) c.roundRect(0, h - t, w, t, 0, edge);
-            }
-        } else {
-            c.roundRect(0, 0, w, h, std::min(w, h) * 0.12f, edge);
-            if (!s.hollow) c.roundRect(line, line, w - 2 * line, h - 2 * line, std::min(w, h) * 0.12f, base);
-        }
-    }
-
-    if (recipe == "backdrop") {
-        // Stretched over a whole area and tinted there: even and opaque, so
-        // the tint lies evenly from edge to edge.
-        c.fill(rgb(255, 255, 255));
-    }
-    if (recipe == "strip") {
-        // A header's pieces: the end is the strip's rounded left end (the
-        // game mirrors it for the right), the middle is stretched across, so
-        // each of its columns is the same: outlined along its top and bottom.
-        const Rgba base = s.tint ? rgb(255, 255, 255) : rgb(58, 90, 138);
-        const Rgba edge = s.tint ? rgb(190, 190, 190) : darker(base, 0.5f);
-        const float t = std::max(1.f, 2.f * scale);
-        if (stem(s.name).find("end") != std::string::npos) {
-            const float r = std::min(w, h * 0.4f);
-            c.roundRect(0, 0, 2 * w, h, r, edge);
-            c.roundRect(t, t, 2 * w - 2 * t, h - 2 * t, std::max(0.f, r - t), base);
-        } else {
-            c.fill(base);
-            c.roundRect(0, 0, w, t, 0, edge);
-            c.roundRect(0, h - t, w, t, 0, edge);
-        }
-    }
-
     if (opaque)
         for (size_t i = 3; i < c.pixels().size(); i += 4) c.pixels()[i] = 255;
-    if (stem(s.name) == "lagoon_horizon_pattern_3") {
-        // the town's beach runs out into the water's surface under it
-        const double fade = kLagoonShoreFade * scale;
-        for (int y = std::max(0, ph - static_cast<int>(fade)); y < ph; ++y)
-            for (int x = 0; x < pw; ++x)
-                c.pixels()[(static_cast<size_t>(y) * pw + x) * 4 + 3] =
-                    static_cast<uint8_t>(std::lround(255 * (ph - 1 - y) / fade));
-    }
-
     if (s.tint && recipe != "panel" && recipe != "strip") {
         // The code tints these: keep them white-based, shading as greys.
         auto& p = c.pixels();
@@ -489,7 +219,7 @@ Canvas paint(const ArtRecipe& s, int scale, ArtNote* note) {
     if (recipe == "title" || recipe == "words")
         text = !s.caption.empty() ? s.caption : s.number >= 0 ? std::to_string(s.number) : "";
     if (recipe == "number" && s.number >= 0) text = std::to_string(s.number);
-    if (recipe == "button" && !s.caption.empty() && pictoFor(Words(s.name)) == Picto::None) text = s.caption;
+    if (recipe == "button" && !s.caption.empty() && pictoFor(Words(s.detail)) == Picto::None) text = s.caption;
     // A star badge given words of the game's text carries them small across
     // its top, above the number the game writes on its middle.
     const bool starCaption = recipe == "star" && s.gameText && !s.caption.empty();

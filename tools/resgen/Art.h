@@ -2,8 +2,9 @@
 
 // Generated art: one deterministic cartoon picture per frame or image, drawn
 // by the recipe its manifest names as its "subject", in the palette of its
-// theme or character. Nothing guesses a recipe from a frame's name: a recipe
-// may still read the name for its own details (a number, a side, a colour).
+// theme or character. Nothing is read from a frame's name: what a recipe
+// draws beyond its subject is the frame's "detail" (a side, a state, a
+// colour, a number); the name only seeds the small variations of a picture.
 
 #include <string>
 #include <vector>
@@ -25,6 +26,11 @@ struct ArtRecipe {
     bool hollow = false;   // outline only (borders drawn over a fill)
     std::string group;     // the sheet it belongs to (themes and characters read it)
     std::string subject;   // the recipe that draws it: one of knownRecipes()
+    // What the recipe draws beyond its subject, as words: a pictogram, an
+    // animal, an accessory, a side, a state ("broken", "lit"), a palette.
+    // The manifest's "detail"; a range's %d and a nine-part box's part
+    // number are filled in per frame.
+    std::string detail;
 };
 
 // What drawing a recipe did: the recipe used and the text written on the

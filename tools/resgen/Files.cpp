@@ -45,8 +45,9 @@ std::vector<ImageEntry> readImages(const nlohmann::json& list, const std::string
         img.art.name = e["name"].get<std::string>();
         std::string at = where + ": image " + img.art.name;
         for (auto it = e.begin(); it != e.end(); ++it)
-            if (!std::set<std::string>{"name", "folder", "kind", "size", "caption", "tint", "subject", "comment"}.count(
-                    it.key()))
+            if (!std::set<std::string>{"name", "folder", "kind", "size", "caption", "tint", "subject", "detail",
+                                       "comment"}
+                     .count(it.key()))
                 throw Error(at + ": unknown key \"" + it.key() + "\"");
         if (!seen.insert(img.art.name).second) throw Error(at + ": declared twice");
         if (!endsWith(img.art.name, ".png") && !endsWith(img.art.name, ".jpg"))
@@ -60,6 +61,8 @@ std::vector<ImageEntry> readImages(const nlohmann::json& list, const std::string
         if (e.contains("subject") && !e["subject"].is_string()) throw Error(at + ": \"subject\" must be a string");
         img.art.subject = e.value("subject", std::string());
         if (auto bad = subjectError(img.art.subject, at); !bad.empty()) throw Error(bad);
+        if (e.contains("detail") && !e["detail"].is_string()) throw Error(at + ": \"detail\" must be a string");
+        img.art.detail = e.value("detail", std::string());
         if (!e.contains("size") || !e["size"].is_array() || e["size"].size() != 2 || !e["size"][0].is_number() ||
             !e["size"][1].is_number())
             throw Error(at + ": needs \"size\": [width, height] in points");

@@ -107,7 +107,7 @@ GroupManifest loadGroupManifest(const std::string& path) {
         if (!e.is_object()) throw Error(where + ": must be an object");
         checkKeys(e,
                   {"name", "range", "kind", "size", "caption", "text", "tint", "ninepart", "cell", "numbered", "hollow",
-                   "subject", "comment"},
+                   "subject", "detail", "comment"},
                   where);
         if (e.contains("name") && e["name"].is_string()) where += " (" + e["name"].get<std::string>() + ")";
         if (e.contains("ninepart") && e["ninepart"].is_string())
@@ -139,6 +139,12 @@ GroupManifest loadGroupManifest(const std::string& path) {
         if (e.contains("subject") && !e["subject"].is_string()) throw Error(where + ": \"subject\" must be a string");
         recipe.subject = e.value("subject", std::string());
         if (auto bad = subjectError(recipe.subject, where); !bad.empty()) throw Error(bad);
+        if (e.contains("detail") && !e["detail"].is_string()) throw Error(where + ": \"detail\" must be a string");
+        const std::string detail = e.value("detail", std::string());
+        const bool numberedDetail = detail.find('%') != std::string::npos;
+        if (numberedDetail && !e.contains("range") && !e.contains("ninepart"))
+            throw Error(where + ": a \"detail\" with a %d needs a \"range\" or a \"ninepart\"");
+        recipe.detail = detail;
 
         if (e.contains("ninepart")) {
             // A nine-part box: base_1.png .. base_9.png, each cell x cell.
@@ -152,6 +158,7 @@ GroupManifest loadGroupManifest(const std::string& path) {
                 p.name = base + "_" + std::to_string(n) + ".png";
                 p.width = p.height = cell;
                 p.part = n;
+                if (numberedDetail) p.detail = expandRange(detail, n, n).front();
                 add(p, where);
             }
             continue;
@@ -188,6 +195,7 @@ GroupManifest loadGroupManifest(const std::string& path) {
                 ArtRecipe f = recipe;
                 f.name = names[static_cast<size_t>(n - from)];
                 if (numbered) f.number = static_cast<int>(n);
+                if (numberedDetail) f.detail = expandRange(detail, n, n).front();
                 if (numberedText)
                     f.caption = gameText(textTableFolder(path), keys[static_cast<size_t>(n - from)],
                                          where + " (" + f.name + ")");

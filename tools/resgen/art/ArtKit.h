@@ -49,12 +49,14 @@ const Theme& themeNamed(const std::string& t);
 std::string lower(std::string s);
 std::string stem(const std::string& name);
 
+// The words of a frame's "detail" (what its recipe draws beyond its subject),
+// split at '_', '-', ' ' and '/'; `text` joins them with '_'.
 struct Words {
-    std::string text; // lower-case stem
+    std::string text;
     std::vector<std::string> tokens;
-    explicit Words(const std::string& name) : text(lower(stem(name))) {
+    explicit Words(const std::string& detail) {
         std::string cur;
-        for (char c : text) {
+        for (char c : lower(detail)) {
             if (c == '_' || c == '-' || c == ' ' || c == '/') {
                 if (!cur.empty()) tokens.push_back(cur);
                 cur.clear();
@@ -63,16 +65,23 @@ struct Words {
             }
         }
         if (!cur.empty()) tokens.push_back(cur);
+        for (const auto& t : tokens) text += (text.empty() ? "" : "_") + t;
     }
-    // A token starting with the word ("harpoon1" has "harpoon").
+    // A word starting with w ("harpoon1" has "harpoon").
     bool has(const char* w) const {
-        size_t n = std::strlen(w);
+        const size_t n = std::strlen(w);
         for (const auto& t : tokens)
             if (t.compare(0, n, w) == 0) return true;
         return false;
     }
+    // The word w itself.
     bool is(const char* w) const { return std::find(tokens.begin(), tokens.end(), w) != tokens.end(); }
+    // The text holds w ("kiosk_mountains" holds "mountains").
     bool sub(const char* w) const { return text.find(w) != std::string::npos; }
+    // The text starts with w.
+    bool starts(const char* w) const { return text.rfind(w, 0) == 0; }
+    // The text is w.
+    bool equals(const char* w) const { return text == w; }
     bool any(std::initializer_list<const char*> ws) const {
         for (const char* w : ws)
             if (has(w)) return true;
@@ -436,7 +445,7 @@ const SwampCabinFront kSwampCabinFronts[] = {
 void drawCabin(const Pen& p, const SwampCabin& c);
 void drawHillHouse(const Pen& p);
 void drawTrailerHome(const Pen& p, bool antenna);
-void drawSwampHouse(const Pen& p, const std::string& name);
+void drawSwampHouse(const Pen& p, const Words& w);
 void drawLagoonBoat(const Pen& p, int number, bool front);
 void drawFan(const Pen& p);
 void drawCrateHeap(const Pen& p, bool broken, bool underwater);
@@ -565,7 +574,6 @@ Picto pictoFor(const Words& w);
 void drawPicto(const Pen& p, Picto k);
 void drawButtonBase(const Pen& p, const Col& base, bool round);
 Col uiColour(const Words& w);
-void drawPanel(const Pen& p, const Col& base, bool hollow);
 void drawBar(const Pen& p, const Words& w);
 
 // ---------------------------------------------------------------------------
@@ -588,8 +596,6 @@ void drawArsenalArmPart(const Pen& p, const Words& w);
 void drawPowerPlantPart(const Pen& p, const Words& w, int number);
 void drawPlantPart(const Pen& p, const Words& w, int number, uint32_t seed);
 void drawKioskPipe(const Pen& p, const Words& w);
-
-void drawThing(const Pen& p, const std::string& recipe, const ArtRecipe& s, const Words& w);
 
 // The lagoon's underwater backdrop, a tile the game repeats sideways: open
 // water deepening downward over a sandy floor with weed and stones, and no
@@ -615,7 +621,7 @@ const BeachHouseFront kBeachHouseFronts[] = {
     {"beach_game_house_3_front", 368, 304, 74, 114},  {"beach_game_house_4_front", 268, 376, 54, 141},
     {"beach_game_house_5_front", 252, 234, 50.5, 88},
 };
-const BeachHouseFront* beachHouseFrontNamed(const std::string& name);
+const BeachHouseFront* beachHouseFrontNamed(const Words& w);
 
 // The lagoon's water under its line: the colour of the water band the level
 // lays along the line (72, 170, 186), so the band shows no edge of its own.
@@ -633,12 +639,11 @@ void jigsawPath(cairo_t* cr, double cx, double cy, double half, const int sides[
 void drawZombiePiece(const Pen& p, int n);
 void drawSealMark(const Pen& p);
 void drawPlate(const Pen& p, bool end);
-void drawThing(const Pen& p, const std::string& recipe, const ArtRecipe& s, const Words& w);
+void drawThing(const Pen& p, const ArtRecipe& s, const Words& w, const std::function<void(const Pen&)>& content);
 cairo_surface_t* loadPng(const std::string& path);
 float roundBoxDistance(float px, float py, float x0, float y0, float x1, float y1, float r);
 void drawGameButtonPiece(Canvas& c, const ArtRecipe& s, int scale);
 void drawScrollRailPiece(Canvas& c, const ArtRecipe& s, int scale);
-bool isFarRange(const ArtRecipe& s);
 bool mustBeOpaque(const ArtRecipe& s, const std::string& recipe);
 
 // ---------------------------------------------------------------------------
@@ -657,17 +662,61 @@ struct Job {
 };
 
 using PaintFn = void (*)(const Job&);
+// Works on the picture's pixels after its painting; true when the picture is
+// complete, false when it still takes the finish every picture gets (made
+// opaque where it must be, greyed where the code tints it, its words).
+using FinishFn = bool (*)(Canvas& c, const ArtRecipe& s, int scale);
 struct RecipeEntry {
     const char* subject;
-    PaintFn paint; // null: drawn on the canvas by drawArt itself
+    PaintFn paint;             // with the pen; null: nothing painted
+    FinishFn finish = nullptr; // on the canvas, after the painting
 };
 // Subject -> painting function, one line a subject (art/Recipes.cpp).
 const std::vector<RecipeEntry>& recipeTable();
+// The table's line of a known subject.
+const RecipeEntry& recipeEntry(const std::string& subject);
 // Paints the subject's picture with the pen (nothing for a canvas subject).
 void paintRecipe(const Pen& p, const std::string& recipe, const ArtRecipe& s);
 
 // Each family's subjects, as the table calls them.
-void paintThing(const Job& j);
+void paintShip(const Job& j);
+void paintCoin(const Job& j);
+void paintJewel(const Job& j);
+void paintPlutonium(const Job& j);
+void paintHarpoon(const Job& j);
+void paintNet(const Job& j);
+void paintBait(const Job& j);
+void paintTrap(const Job& j);
+void paintDart(const Job& j);
+void paintGun(const Job& j);
+void paintJetpack(const Job& j);
+void paintBalloon(const Job& j);
+void paintUmbrella(const Job& j);
+void paintDroid(const Job& j);
+void paintBottle(const Job& j);
+void paintHat(const Job& j);
+void paintGift(const Job& j);
+void paintLock(const Job& j);
+void paintStar(const Job& j);
+void paintGear(const Job& j);
+void paintMachine(const Job& j);
+void paintJuicer(const Job& j);
+void paintDock(const Job& j);
+void paintTable(const Job& j);
+void paintMulticatch(const Job& j);
+void paintJigsaw(const Job& j);
+void paintSealmark(const Job& j);
+void paintPlate(const Job& j);
+void paintGrill(const Job& j);
+void paintUpgrade(const Job& j);
+void paintCatchsize(const Job& j);
+void paintSummoning(const Job& j);
+void paintIcecream(const Job& j);
+void paintStopwatch(const Job& j);
+void paintShield(const Job& j);
+void paintSpinner(const Job& j);
+void paintCloseMark(const Job& j);
+void paintPowerIcon(const Job& j);
 void paintAnchor(const Job& j);
 void paintAwareness(const Job& j);
 void paintBackpack(const Job& j);
@@ -736,7 +785,17 @@ void paintMushrooms(const Job& j);
 void paintNeonsign(const Job& j);
 void paintNightsky(const Job& j);
 void paintNumber(const Job& j);
-void paintPanel(const Job& j);
+void paintBubblespike(const Job& j);
+void paintBoxarrow(const Job& j);
+bool finishGlow(Canvas& c, const ArtRecipe& s, int scale);
+bool finishRays(Canvas& c, const ArtRecipe& s, int scale);
+bool finishPanel(Canvas& c, const ArtRecipe& s, int scale);
+bool finishBackdrop(Canvas& c, const ArtRecipe& s, int scale);
+bool finishStrip(Canvas& c, const ArtRecipe& s, int scale);
+bool finishHead(Canvas& c, const ArtRecipe& s, int scale);
+void paintFarrange(const Job& j);
+bool finishFarrange(Canvas& c, const ArtRecipe& s, int scale);
+void paintHazyrange(const Job& j);
 void paintParasol(const Job& j);
 void paintPipe(const Job& j);
 void paintPipejoint(const Job& j);

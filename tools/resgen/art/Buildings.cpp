@@ -747,9 +747,9 @@ void drawLampPost(const Pen& p) {
     cairo_stroke(cr);
 }
 
-const BeachHouseFront* beachHouseFrontNamed(const std::string& name) {
+const BeachHouseFront* beachHouseFrontNamed(const Words& w) {
     for (const BeachHouseFront& front : kBeachHouseFronts)
-        if (name == front.name) return &front;
+        if (w.equals(front.name)) return &front;
     return nullptr;
 }
 
@@ -758,18 +758,18 @@ const BeachHouseFront* beachHouseFrontNamed(const std::string& name) {
 
 void paintBuilding(const Job& j) {
     const Pen& p = j.p;
-    const ArtRecipe& s = j.s;
     const Words& w = j.w;
     const std::string& theme = j.theme;
     const uint32_t seed = j.seed;
     cairo_t* cr = j.p.cr;
-    if (const BeachHouseFront* front = beachHouseFrontNamed(lower(stem(s.name)))) {
+    if (const BeachHouseFront* front = beachHouseFrontNamed(w)) {
         // the band of the house the front covers, drawn as the house is
-        std::string house = s.name;
+        std::string house = front->name;
         house.erase(house.find("_front"), 6);
         cairo_save(cr);
         cairo_translate(cr, -front->x * p.u, -front->y * p.u);
-        drawBuilding(Pen{cr, front->houseW * p.u, front->houseH * p.u, p.u}, theme, Words(house), hashName(house));
+        drawBuilding(Pen{cr, front->houseW * p.u, front->houseH * p.u, p.u}, theme, Words(house),
+                     hashName(house + ".png"));
         cairo_restore(cr);
     } else {
         drawBuilding(p, theme, w, seed);

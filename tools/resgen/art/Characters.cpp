@@ -31,7 +31,7 @@ std::string characterKey(const Words& w) {
 }
 
 Character characterOf(const ArtRecipe& s) {
-    const Words w(s.name);
+    const Words w(s.detail);
     Character c;
     const std::string key = characterKey(w);
     const uint32_t h = hashName(key);
@@ -229,7 +229,7 @@ void mouth(const Pen& p, double cx, double cy, double r, Face f, bool zombie) {
 }
 
 void drawHead(const Pen& p, const ArtRecipe& s) {
-    const Words w(s.name);
+    const Words w(s.detail);
     const Character c = characterOf(s);
     const Face f = faceOf(w);
     cairo_t* cr = p.cr;
@@ -367,7 +367,7 @@ LimbPart limbPartOf(const Words& w) {
 // leg whose left end tucks under the part it hangs from, ending in a hand or
 // a shoe at the right.
 void drawLimb(const Pen& p, const ArtRecipe& s) {
-    const Words w(s.name);
+    const Words w(s.detail);
     const Character c = characterOf(s);
     const LimbPart part = limbPartOf(w);
     cairo_t* cr = p.cr;
@@ -515,7 +515,7 @@ double figureHeadRadius(const Pen& p) {
 
 // A whole figure standing in the frame: legs, body, arms, head.
 void drawFigure(const Pen& p, const ArtRecipe& s) {
-    const Words w(s.name);
+    const Words w(s.detail);
     Character c = characterOf(s);
     const bool zombie = !c.player && !c.person;
     cairo_t* cr = p.cr;
@@ -554,8 +554,12 @@ void drawFigure(const Pen& p, const ArtRecipe& s) {
         }
     inFigureHeadBox(p, [&](const Pen& q) {
         ArtRecipe hd = s;
-        hd.name = characterKey(w) + "_head_" + (w.has("white") ? "e1" : "a1") + ".png";
-        if (!zombie) hd.name = s.name;
+        hd.detail = characterKey(w) + "_head_" + (w.has("white") ? "e1" : "a1");
+        hd.name = hd.detail + ".png";
+        if (!zombie) {
+            hd.name = s.name;
+            hd.detail = s.detail;
+        }
         drawHead(q, hd);
     });
 }
@@ -566,7 +570,7 @@ void drawFigure(const Pen& p, const ArtRecipe& s) {
 // figure's head drawn where the figure has it, with the expression its number
 // names (1 the figure's own, 2 laughing).
 void drawFaceOverlay(const Pen& p, const ArtRecipe& s) {
-    const Words w(s.name);
+    const Words w(s.detail);
     std::string figure;
     std::string expression = "a1";
     for (std::size_t i = 0; i < w.tokens.size(); ++i) {
@@ -578,7 +582,8 @@ void drawFaceOverlay(const Pen& p, const ArtRecipe& s) {
     }
     inFigureHeadBox(p, [&](const Pen& q) {
         ArtRecipe hd = s;
-        hd.name = figure + "_head_" + expression + ".png";
+        hd.detail = figure + "_head_" + expression;
+        hd.name = hd.detail + ".png";
         drawHead(q, hd);
     });
 }
@@ -587,7 +592,7 @@ void drawFaceOverlay(const Pen& p, const ArtRecipe& s) {
 // the door, a hand on the wheel in front of him (the cars drive to the left);
 // the dog sits up with its paws on the door.
 void drawCustomer(const Pen& p, const ArtRecipe& s) {
-    const Words w(s.name);
+    const Words w(s.detail);
     cairo_t* cr = p.cr;
     const double W = p.w, H = p.h, lw = p.line();
     const double bottom = H * (kCustomerSeatLine + 0.2);
@@ -650,12 +655,13 @@ void drawCustomer(const Pen& p, const ArtRecipe& s) {
 }
 
 void drawWorn(const Pen& p, const ArtRecipe& s) {
-    const Words w(s.name);
+    const Words w(s.detail);
     cairo_t* cr = p.cr;
     const double fw = kWornFigureW * p.u, fh = kWornFigureH * p.u;
     inBox(p, (p.w - fw) / 2, (p.h - fh) / 2, fw, fh, [&](const Pen& f) {
         ArtRecipe tam = s;
         tam.name = "accessories_tam.png";
+        tam.detail = "accessories tam";
         tam.kind = "picture";
         const Character c = characterOf(tam);
         const double lw = f.line();
@@ -875,6 +881,22 @@ void paintWorn(const Job& j) {
     const Pen& p = j.p;
     const ArtRecipe& s = j.s;
     drawWorn(p, s);
+}
+
+bool finishHead(Canvas& c, const ArtRecipe& s, int /*scale*/) {
+    const Words w(s.detail);
+    if (w.tokens.empty() || w.tokens.back() != "grey") return false;
+    // The grey variant of a head stands for a kind not yet caught (the
+    // map's strip, the machine's bar): the same face in pale, flat greys,
+    // so it reads as not yet had beside the coloured heads of the kinds
+    // the player has.
+    auto& p = c.pixels();
+    for (size_t i = 0; i + 3 < p.size(); i += 4) {
+        const float lum = 0.299f * p[i] + 0.587f * p[i + 1] + 0.114f * p[i + 2];
+        const auto grey = static_cast<uint8_t>(std::lround(std::min(255.f, 70 + 0.6f * lum)));
+        p[i] = p[i + 1] = p[i + 2] = grey;
+    }
+    return true;
 }
 
 } // namespace resgen::art

@@ -49,6 +49,113 @@ void drawCreature(const Pen& p, const Words& w, int phase) {
         }
         return;
     }
+    if (w.has("chicken")) {
+        // a hen facing right: a round white body, a red comb and wattle, a
+        // yellow beak, a wing folded on her side and two thin yellow legs
+        for (const double x : {0.4, 0.54})
+            strokeLine(p, p.w * x, p.h * 0.7 + bob, p.w * x, p.h - l, std::max(1.0, l * 0.8), hex(0xe0a020));
+        cairo_move_to(cr, p.w * 0.14, p.h * 0.3 + bob);
+        cairo_curve_to(cr, p.w * 0.1, p.h * 0.8, p.w * 0.5, p.h * 0.86, p.w * 0.7, p.h * 0.62 + bob);
+        cairo_line_to(cr, p.w * 0.72, p.h * 0.3 + bob);
+        cairo_curve_to(cr, p.w * 0.5, p.h * 0.5, p.w * 0.3, p.h * 0.44, p.w * 0.14, p.h * 0.3 + bob);
+        cairo_close_path(cr);
+        inked(p, c);
+        oval(cr, p.w * 0.72, p.h * 0.3 + bob, p.w * 0.12, p.h * 0.17);
+        inked(p, c);
+        for (const double x : {0.68, 0.74, 0.8}) {
+            oval(cr, p.w * x, p.h * 0.12 + bob, p.w * 0.035, p.h * 0.06);
+            inked(p, hex(0xd8262a));
+        }
+        cairo_move_to(cr, p.w * 0.83, p.h * 0.26 + bob);
+        cairo_line_to(cr, p.w * 0.97, p.h * 0.32 + bob);
+        cairo_line_to(cr, p.w * 0.83, p.h * 0.37 + bob);
+        cairo_close_path(cr);
+        inked(p, hex(0xf0b020));
+        oval(cr, p.w * 0.82, p.h * 0.44 + bob, p.w * 0.03, p.h * 0.06);
+        inked(p, hex(0xd8262a));
+        oval(cr, p.w * 0.76, p.h * 0.26 + bob, p.w * 0.025, p.w * 0.025);
+        setCol(cr, kInk);
+        cairo_fill(cr);
+        oval(cr, p.w * 0.42, p.h * 0.56 + bob, p.w * 0.16, p.h * 0.1);
+        inked(p, dark(c, 0.9));
+        return;
+    }
+    if (w.has("spider")) {
+        // a spider seen from above: eight bent legs round a round body and
+        // a small head, two rows of red eyes
+        const Col body = hex(0x2a2230);
+        for (int side : {-1, 1})
+            for (int i = 0; i < 4; ++i) {
+                const double y = p.h * (0.38 + 0.1 * i) + bob;
+                const double kx = p.w / 2 + side * p.w * 0.3, ky = y - p.h * (0.18 - 0.1 * i);
+                cairo_move_to(cr, p.w / 2, y);
+                cairo_line_to(cr, kx, ky);
+                cairo_line_to(cr, p.w / 2 + side * p.w * 0.44, y + p.h * 0.2);
+                setCol(cr, body);
+                cairo_set_line_width(cr, std::max(1.0, l * 1.1));
+                cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+                cairo_stroke(cr);
+            }
+        oval(cr, p.w / 2, p.h * 0.62 + bob, p.w * 0.17, p.h * 0.24);
+        inked(p, body);
+        oval(cr, p.w / 2, p.h * 0.3 + bob, p.w * 0.11, p.h * 0.14);
+        inked(p, dark(body, 0.9));
+        for (int side : {-1, 1}) {
+            oval(cr, p.w / 2 + side * p.w * 0.04, p.h * 0.27 + bob, p.w * 0.025, p.w * 0.025);
+            setCol(cr, hex(0xe83a3a));
+            cairo_fill(cr);
+        }
+        cairo_move_to(cr, p.w / 2, p.h * 0.5 + bob);
+        cairo_line_to(cr, p.w * 0.56, p.h * 0.62 + bob);
+        cairo_line_to(cr, p.w / 2, p.h * 0.74 + bob);
+        cairo_line_to(cr, p.w * 0.44, p.h * 0.62 + bob);
+        cairo_close_path(cr);
+        setCol(cr, hex(0xd83a3a));
+        cairo_fill(cr);
+        return;
+    }
+    if (w.has("dragon")) {
+        // a small green dragon facing right: a bat's wing raised over its
+        // back, a spiked tail, a horned head on a raised neck, four legs
+        const Col scales = hex(0x4aa04a), wing = hex(0xd8603a);
+        cairo_move_to(cr, p.w * 0.45, p.h * 0.45 + bob);
+        cairo_line_to(cr, p.w * 0.3, p.h * 0.04 + bob);
+        cairo_line_to(cr, p.w * 0.42, p.h * 0.16 + bob);
+        cairo_line_to(cr, p.w * 0.5, p.h * 0.06 + bob);
+        cairo_line_to(cr, p.w * 0.56, p.h * 0.2 + bob);
+        cairo_line_to(cr, p.w * 0.62, p.h * 0.45 + bob);
+        cairo_close_path(cr);
+        inked(p, wing);
+        cairo_move_to(cr, p.w * 0.24, p.h * 0.55 + bob);
+        cairo_curve_to(cr, p.w * 0.1, p.h * 0.6, p.w * 0.06, p.h * 0.4, l, p.h * 0.3 + bob);
+        setCol(cr, dark(scales, 0.5));
+        cairo_set_line_width(cr, std::max(1.5, p.w * 0.06) + l);
+        cairo_stroke_preserve(cr);
+        setCol(cr, scales);
+        cairo_set_line_width(cr, std::max(1.5, p.w * 0.06));
+        cairo_stroke(cr);
+        for (int i = 0; i < 4; ++i) {
+            const double x = p.w * (0.3 + 0.12 * i);
+            strokeLine(p, x, p.h * 0.62 + bob, x, p.h - l, std::max(1.5, p.w * 0.05), dark(scales, 0.75));
+        }
+        oval(cr, p.w * 0.45, p.h * 0.58 + bob, p.w * 0.24, p.h * 0.17);
+        inked(p, scales);
+        strokeLine(p, p.w * 0.62, p.h * 0.52 + bob, p.w * 0.76, p.h * 0.3 + bob, std::max(1.5, p.w * 0.08),
+                   dark(scales, 0.9));
+        oval(cr, p.w * 0.82, p.h * 0.26 + bob, p.w * 0.12, p.h * 0.12);
+        inked(p, scales);
+        for (const double x : {0.76, 0.84}) {
+            cairo_move_to(cr, p.w * x, p.h * 0.17 + bob);
+            cairo_line_to(cr, p.w * (x - 0.03), p.h * 0.04 + bob);
+            cairo_line_to(cr, p.w * (x + 0.03), p.h * 0.16 + bob);
+            cairo_close_path(cr);
+            inked(p, hex(0xf0e0b0));
+        }
+        oval(cr, p.w * 0.85, p.h * 0.24 + bob, p.w * 0.025, p.w * 0.025);
+        setCol(cr, kInk);
+        cairo_fill(cr);
+        return;
+    }
     // a four-legged or swimming animal facing right
     oval(cr, p.w * 0.45, p.h * 0.5 + bob, p.w * 0.35, p.h * 0.25);
     inked(p, c);

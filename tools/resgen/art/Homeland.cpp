@@ -436,7 +436,7 @@ void drawPowerPlantPart(const Pen& p, const Words& w, int number) {
         cairo_fill(cr);
     };
     const double h = p.h, wd = p.w;
-    if (w.is("base") && w.tokens.size() == 2) {
+    if (w.is("platform")) {
         // the platform: a steel top face, its front edge at three fifths of
         // the frame, over a riveted front with vents and a row of lamps
         const double edge = h * 0.6;

@@ -85,7 +85,7 @@ Picto pictoFor(const Words& w) {
     if (w.any({"jump", "up", "levelup", "upgrade"})) return Picto::Up;
     if (w.any({"down"})) return Picto::Down;
     if (w.has("pause")) return Picto::Pause;
-    if (w.any({"close", "cross", "no"}) || w.text == "x") return Picto::Close;
+    if (w.any({"close", "cross", "no"}) || w.equals("x")) return Picto::Close;
     if (w.any({"plus", "add", "more"})) return Picto::Plus;
     if (w.any({"home", "factory", "office", "homeland"})) return Picto::Home;
     if (w.any({"map", "world", "globe", "found"})) return Picto::Map;
@@ -412,23 +412,6 @@ Col uiColour(const Words& w) {
     return hex(0x3a8ad0);
 }
 
-void drawPanel(const Pen& p, const Col& base, bool hollow) {
-    cairo_t* cr = p.cr;
-    const double l = std::max(1.0, p.line());
-    rrect(cr, l, l, p.w - 2 * l, p.h - 2 * l, std::min(p.w, p.h) * 0.12);
-    if (hollow) {
-        setCol(cr, dark(base, 0.6));
-        cairo_set_line_width(cr, l * 2);
-        cairo_stroke(cr);
-        return;
-    }
-    vgrad(cr, 0, p.h, light(base, 0.15), dark(base, 0.9));
-    cairo_fill_preserve(cr);
-    setCol(cr, dark(base, 0.5));
-    cairo_set_line_width(cr, l * 1.5);
-    cairo_stroke(cr);
-}
-
 // A bar's pieces, drawn by their part in the bar: the track (its "bg") is
 // an empty dark trough, the fill is green (gold when complete, orange for a
 // challenge, a pale see-through green for the preview), the shine a light
@@ -550,10 +533,10 @@ float roundBoxDistance(float px, float py, float x0, float y0, float x1, float y
 //   button (the body stands a little above the frame's bottom edge for it);
 // - the gloss is a white light over the top of the face, inside the rim.
 void drawGameButtonPiece(Canvas& c, const ArtRecipe& s, int scale) {
-    const std::string n = stem(s.name);
-    const bool rim = n.find("border") != std::string::npos, gloss = n.find("shine") != std::string::npos;
-    const bool glass = n.find("glass") != std::string::npos;
-    const bool thinRim = n.find("s_border") != std::string::npos;
+    const Words n(s.detail);
+    const bool rim = n.sub("border"), gloss = n.sub("shine");
+    const bool glass = n.sub("glass");
+    const bool thinRim = n.sub("s_border");
     const int pw = c.width(), ph = c.height();
     const int idx = std::clamp(s.part, 1, 9) - 1;
     const float W = 3.f * pw, H = 3.f * ph;
@@ -712,12 +695,6 @@ void paintAwareness(const Job& j) {
     inBox(p, (p.w - mw) / 2, 0, mw, p.h, [&](const Pen& q) { drawAwarenessMark(q, awarenessFill(s, w)); });
 }
 
-void paintPanel(const Job& j) {
-    const Pen& p = j.p;
-    const ArtRecipe& s = j.s;
-    drawPanel(p, s.tint ? kWhiteC : hex(0x3a5a8a), s.hollow);
-}
-
 void paintBar(const Job& j) {
     const Pen& p = j.p;
     const Words& w = j.w;
@@ -725,11 +702,16 @@ void paintBar(const Job& j) {
 }
 
 void paintPointer(const Job& j) {
-    const Pen& p = j.p;
     cairo_t* cr = j.p.cr;
     // The tutorial's pointing arrow: a bold yellow arrow with a dark edge,
     // its tip at the middle of the right edge (where the game anchors it
-    // on the thing it points at).
+    // on the thing it points at); "down": at the middle of the bottom edge.
+    Pen p = j.p;
+    if (j.w.is("down")) {
+        cairo_translate(cr, p.w, 0);
+        cairo_rotate(cr, M_PI / 2);
+        std::swap(p.w, p.h);
+    }
     const double e = std::max(1.5, p.h * 0.06), head = std::min(p.w * 0.45, p.h * 0.95);
     const double y0 = p.h * 0.3, y1 = p.h * 0.7;
     cairo_move_to(cr, e, y0);
@@ -1141,7 +1123,7 @@ void paintSlotmachine(const Job& j) {
     const Words& w = j.w;
     cairo_t* cr = p.cr;
     const double l = p.line(), u = p.u;
-    const std::string name = stem(j.s.name);
+
     // A round part filling the frame, lit from its top left, with an inked
     // rim; gives its radius.
     auto litDisc = [&](const Col& light, const Col& shade, const Col& ink) {
@@ -1154,9 +1136,9 @@ void paintSlotmachine(const Job& j) {
         cairo_stroke(cr);
         return r;
     };
-    if (name == "slot_bg") {
+    if (w.equals("slot_bg")) {
         drawSlotCabinetHalf(p);
-    } else if (name == "slot_sign_bg") {
+    } else if (w.equals("slot_sign_bg")) {
         drawSlotSignHalf(p);
     } else if (w.has("first")) {
         drawLuckySeven(p);
@@ -1235,7 +1217,7 @@ void paintTitle(const Job& j) {
     // centre, and the banner's body lies behind it.
     Pen banner = p;
     cairo_save(cr);
-    if (stem(s.name) == "missions_ribbon_no_text") {
+    if (Words(s.detail).equals("missions_ribbon_no_text")) {
         banner.h = p.h * 40.0 / 72.0;
         cairo_translate(cr, 0, p.h * 3.5 / 72.0);
     }

@@ -1,5 +1,5 @@
 // Things a player handles, buys or wins: coins, jewels, weapons, traps, bait,
-// droids, bottles, hats, gifts, badges, machines, the ship and the small
+// bottles, hats, gifts, badges, machines and the small
 // icons of the activities, each on its badge where it is a button.
 
 #include "tools/resgen/art/ArtKit.h"
@@ -350,139 +350,6 @@ void drawUmbrella(const Pen& p, uint32_t seed) {
     strokeLine(p, p.w / 2, p.h * 0.55, p.w / 2, p.h - p.line(), std::max(1.0, p.line()), kInk);
 }
 
-void drawDroid(const Pen& p) {
-    cairo_t* cr = p.cr;
-    const double r = std::min(p.w, p.h) * 0.36;
-    strokeLine(p, p.w / 2, p.h / 2 - r, p.w / 2, p.h * 0.08, std::max(1.0, p.line()), kInk);
-    oval(cr, p.w / 2, p.h * 0.08 + p.line(), p.line() * 1.5, p.line() * 1.5);
-    setCol(cr, hex(0xe83a3a));
-    cairo_fill(cr);
-    oval(cr, p.w / 2, p.h / 2, r, r);
-    inked(p, hex(0xc8d0d8));
-    oval(cr, p.w / 2, p.h / 2, r * 0.45, r * 0.45);
-    radial(cr, p.w / 2, p.h / 2, r * 0.45, hex(0xaaf0ff), hex(0x2a8ac8));
-    cairo_fill(cr);
-    for (int side : {-1, 1}) {
-        oval(cr, p.w / 2 + side * r * 1.05, p.h / 2, r * 0.22, r * 0.5);
-        inked(p, hex(0x8a949e));
-    }
-}
-
-// A piece of the map's droid, which the game builds from several frames: the
-// shell with its window (the "base", on landing feet when "landed"), the
-// thruster under it (the "motor"), the socket and the two rods of its arm
-// and the radar dish at the arm's end. Each frame holds its own piece only:
-// drawn whole, the shell and the thruster stood as two droids one on the
-// other.
-bool isDroidPart(const Words& w) {
-    return w.any({"motor", "pole"}) || (w.is("base") && !w.has("icon")) || w.has("radar");
-}
-
-// The number that follows a word among a frame name's words ("droid_1_pole_2_v_1"
-// after "pole" is 2), or -1.
-int pieceNumberAfter(const Words& w, const char* word) {
-    for (size_t i = 0; i + 1 < w.tokens.size(); ++i)
-        if (w.tokens[i] == word && !w.tokens[i + 1].empty() &&
-            w.tokens[i + 1].find_first_not_of("0123456789") == std::string::npos)
-            return std::stoi(w.tokens[i + 1]);
-    return -1;
-}
-
-void drawDroidPart(const Pen& p, const Words& w) {
-    cairo_t* cr = p.cr;
-    const double lw = p.line();
-    const Col shell = w.is("boss") || w.is("b") ? hex(0xb8a0d0) : hex(0xc8d0d8);
-    if (w.has("pole")) {
-        if (w.has("hole")) {
-            // the arm's socket on the shell: a dark round in the frame's
-            // middle, where the lower rod turns
-            const double r = std::min(p.w, p.h) * 0.3;
-            oval(cr, p.w / 2, p.h / 2, r, r);
-            inked(p, hex(0x3a4048));
-            return;
-        }
-        // A rod of the folding arm, from the point it turns about (the
-        // frame's anchor) to the point the next piece hangs on, with a round
-        // joint at each end, so that socket, rods and dish join whatever
-        // their angles. The lower rod (anchor 0.1, 0.45 of 64 x 36 points)
-        // carries the upper one at (56, 16); the upper rod (anchor 0.2777,
-        // 0.4 of 72 x 40) carries the dish at (66, 30). Points are y up.
-        const bool upper = pieceNumberAfter(w, "pole") == 2;
-        const double ax = upper ? 0.2777 : 0.1, ay = upper ? 0.4 : 0.45;
-        const double ex = upper ? 66.0 / 72 : 56.0 / 64, ey = upper ? 30.0 / 40 : 16.0 / 36;
-        const double x0 = p.w * ax, y0 = p.h * (1 - ay), x1 = p.w * ex, y1 = p.h * (1 - ey);
-        const double thick = p.h * (upper ? 0.13 : 0.15);
-        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-        cairo_new_path(cr);
-        cairo_move_to(cr, x0, y0);
-        cairo_line_to(cr, x1, y1);
-        setCol(cr, kInk);
-        cairo_set_line_width(cr, thick + 2 * lw);
-        cairo_stroke_preserve(cr);
-        setCol(cr, hex(0x9aa4ae));
-        cairo_set_line_width(cr, thick);
-        cairo_stroke(cr);
-        cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
-        for (const auto& [x, y] : {std::pair<double, double>{x0, y0}, {x1, y1}}) {
-            oval(cr, x, y, thick * 0.55, thick * 0.55);
-            inked(p, hex(0x5a6068));
-        }
-        return;
-    }
-    if (w.has("radar")) {
-        // a dish facing up and to the right, on a short stalk that starts
-        // in a round joint where the dish turns on the upper rod's end
-        // (the frame's anchor, 0.2727 of its width)
-        strokeLine(p, p.w * 0.27, p.h * 0.5, p.w * 0.55, p.h * 0.5, std::max(2.0, 2 * lw), kInk);
-        oval(cr, p.w * 0.2727, p.h * 0.5, p.h * 0.1, p.h * 0.1);
-        inked(p, hex(0x5a6068));
-        cairo_new_path(cr);
-        cairo_arc(cr, p.w * 0.62, p.h * 0.5, std::min(p.w, p.h) * 0.34, -M_PI / 2, M_PI / 2);
-        cairo_close_path(cr);
-        inked(p, shell);
-        oval(cr, p.w * 0.7, p.h * 0.5, lw * 1.2, lw * 1.2);
-        setCol(cr, hex(0xe83a3a));
-        cairo_fill(cr);
-        return;
-    }
-    if (w.has("motor")) {
-        // the thruster: a bowl under the shell (whose foot covers its top)
-        // with the nozzle the flame comes out of
-        cairo_new_path(cr);
-        cairo_move_to(cr, p.w * 0.12, p.h * 0.3);
-        cairo_line_to(cr, p.w * 0.88, p.h * 0.3);
-        cairo_curve_to(cr, p.w * 0.86, p.h * 0.62, p.w * 0.66, p.h * 0.72, p.w / 2, p.h * 0.72);
-        cairo_curve_to(cr, p.w * 0.34, p.h * 0.72, p.w * 0.14, p.h * 0.62, p.w * 0.12, p.h * 0.3);
-        cairo_close_path(cr);
-        inked(p, hex(0x8a949e));
-        rrect(cr, p.w * 0.32, p.h * 0.62, p.w * 0.2, p.h * 0.16, lw);
-        inked(p, hex(0x3a4048));
-        return;
-    }
-    // the shell: a dome with a round window, on a band; landed, on two feet
-    const double cx = p.w / 2, bandY = p.h * (w.has("landed") ? 0.62 : 0.72);
-    if (w.has("landed"))
-        for (int side : {-1, 1}) {
-            strokeLine(p, cx + side * p.w * 0.22, bandY, cx + side * p.w * 0.36, p.h - lw * 2, std::max(1.0, lw), kInk);
-            rrect(cr, cx + side * p.w * 0.36 - p.w * 0.08, p.h - lw * 3, p.w * 0.16, lw * 2, lw);
-            inked(p, hex(0x5a6068));
-        }
-    cairo_new_path(cr);
-    cairo_move_to(cr, p.w * 0.1, bandY);
-    cairo_curve_to(cr, p.w * 0.1, p.h * 0.05, p.w * 0.9, p.h * 0.05, p.w * 0.9, bandY);
-    cairo_close_path(cr);
-    inked(p, shell);
-    rrect(cr, p.w * 0.08, bandY - lw, p.w * 0.84, p.h * 0.12, lw);
-    inked(p, dark(shell, 0.75));
-    const double r = std::min(p.w, p.h) * 0.17;
-    oval(cr, cx, bandY - p.h * 0.24, r, r);
-    radial(cr, cx, bandY - p.h * 0.24, r, hex(0xaaf0ff), hex(0x2a8ac8));
-    cairo_fill_preserve(cr);
-    setCol(cr, kInk);
-    cairo_set_line_width(cr, lw * 0.8);
-    cairo_stroke(cr);
-}
-
 // The juice of a product's jar. A squeezer's product ("product_icon_19_2",
 // "mission_icon_product_19_2": squeezer 19's product at its second level)
 // has its squeezer's own juice, so that two products a level asks for never
@@ -523,8 +390,266 @@ void drawBottle(const Pen& p, const Col& juice, bool tube) {
     cairo_fill(cr);
 }
 
+// The shop's headwear, each its own shape, as its detail names it: a black
+// top hat, a cook's toque, a cowboy's hat, a devil's horns, a diver's brass
+// helmet, the monster's flat scarred head top with its bolts, a goblin's
+// pointed hat, a hunter's deerstalker, a paper lantern, a striped scarf, a
+// silk skullcap with its knot, a bobble cap, a gas mask, a flat cap, a
+// knight's helm with its visor and plume and a space helmet's glass bubble.
+// False when the detail names none of them.
+bool drawNamedHat(const Pen& p, const Words& w) {
+    cairo_t* cr = p.cr;
+    const double W = p.w, H = p.h, l = p.line();
+    if (w.is("tophat")) {
+        rrect(cr, W * 0.08, H * 0.74, W * 0.84, H * 0.12, H * 0.06);
+        inked(p, hex(0x26262e));
+        rrect(cr, W * 0.26, H * 0.1, W * 0.48, H * 0.68, W * 0.04);
+        inked(p, hex(0x2e2e38));
+        cairo_rectangle(cr, W * 0.26, H * 0.58, W * 0.48, H * 0.1);
+        setCol(cr, hex(0xb02a2a));
+        cairo_fill(cr);
+        return true;
+    }
+    if (w.is("toque")) {
+        rrect(cr, W * 0.22, H * 0.6, W * 0.56, H * 0.3, W * 0.04);
+        inked(p, hex(0xf4f4f0));
+        for (const double x : {0.3, 0.5, 0.7}) {
+            oval(cr, W * x, H * (x == 0.5 ? 0.3 : 0.4), W * 0.2, H * 0.24);
+            inked(p, hex(0xffffff));
+        }
+        for (const double x : {0.38, 0.5, 0.62})
+            strokeLine(p, W * x, H * 0.64, W * x, H * 0.86, l * 0.6, hex(0xc8c8c0));
+        return true;
+    }
+    if (w.is("cowboy")) {
+        cairo_move_to(cr, W * 0.02, H * 0.58);
+        cairo_curve_to(cr, W * 0.2, H * 0.86, W * 0.8, H * 0.86, W * 0.98, H * 0.58);
+        cairo_curve_to(cr, W * 0.8, H * 0.72, W * 0.2, H * 0.72, W * 0.02, H * 0.58);
+        inked(p, hex(0x9a6232));
+        cairo_move_to(cr, W * 0.26, H * 0.7);
+        cairo_curve_to(cr, W * 0.22, H * 0.2, W * 0.36, H * 0.12, W * 0.5, H * 0.26);
+        cairo_curve_to(cr, W * 0.64, H * 0.12, W * 0.78, H * 0.2, W * 0.74, H * 0.7);
+        cairo_close_path(cr);
+        inked(p, hex(0xb07840));
+        strokeLine(p, W * 0.27, H * 0.6, W * 0.73, H * 0.6, l * 1.6, hex(0x5a3418));
+        return true;
+    }
+    if (w.is("horns")) {
+        for (int side : {-1, 1}) {
+            const double x = W / 2 + side * W * 0.2;
+            cairo_move_to(cr, x - side * W * 0.1, H * 0.8);
+            cairo_curve_to(cr, x - side * W * 0.08, H * 0.4, x + side * W * 0.18, H * 0.3, x + side * W * 0.2,
+                           H * 0.04);
+            cairo_curve_to(cr, x + side * W * 0.02, H * 0.3, x + side * W * 0.14, H * 0.6, x + side * W * 0.1, H * 0.8);
+            cairo_close_path(cr);
+            inked(p, hex(0xd8262a));
+        }
+        rrect(cr, W * 0.1, H * 0.76, W * 0.8, H * 0.12, H * 0.06);
+        inked(p, hex(0x2a2a2a));
+        return true;
+    }
+    if (w.is("diver")) {
+        const double r = std::min(W, H) * 0.44;
+        oval(cr, W / 2, H * 0.5, r, r);
+        radial(cr, W / 2 - r * 0.3, H * 0.5 - r * 0.3, r * 1.3, hex(0xf0c060), hex(0xa06a18));
+        cairo_fill_preserve(cr);
+        setCol(cr, hex(0x5a3a10));
+        cairo_set_line_width(cr, l);
+        cairo_stroke(cr);
+        oval(cr, W / 2, H * 0.5, r * 0.5, r * 0.5);
+        inked(p, hex(0x8ad0f0));
+        oval(cr, W / 2, H * 0.5, r * 0.62, r * 0.62);
+        setCol(cr, hex(0x5a3a10));
+        cairo_set_line_width(cr, l);
+        cairo_stroke(cr);
+        for (int side : {-1, 1}) {
+            oval(cr, W / 2 + side * r * 0.82, H * 0.5, r * 0.14, r * 0.14);
+            inked(p, hex(0xd0d4d8));
+        }
+        return true;
+    }
+    if (w.is("bolts")) {
+        rrect(cr, W * 0.18, H * 0.22, W * 0.64, H * 0.66, W * 0.06);
+        inked(p, hex(0x7fae6a));
+        rrect(cr, W * 0.16, H * 0.14, W * 0.68, H * 0.24, W * 0.03);
+        inked(p, hex(0x1e1e22));
+        strokeLine(p, W * 0.32, H * 0.52, W * 0.6, H * 0.5, l, hex(0x3a4a30));
+        for (const double x : {0.38, 0.46, 0.54})
+            strokeLine(p, W * x, H * 0.46, W * x, H * 0.56, l * 0.7, hex(0x3a4a30));
+        for (int side : {-1, 1}) {
+            rrect(cr, W / 2 + side * W * 0.36 - W * 0.06, H * 0.6, W * 0.12, H * 0.12, W * 0.02);
+            inked(p, hex(0xa8b0b8));
+        }
+        return true;
+    }
+    if (w.is("goblin")) {
+        cairo_move_to(cr, W * 0.16, H * 0.86);
+        cairo_curve_to(cr, W * 0.3, H * 0.4, W * 0.5, H * 0.1, W * 0.92, H * 0.08);
+        cairo_curve_to(cr, W * 0.7, H * 0.3, W * 0.8, H * 0.6, W * 0.84, H * 0.86);
+        cairo_close_path(cr);
+        inked(p, hex(0x4a8a3a));
+        oval(cr, W * 0.92, H * 0.08, W * 0.06, W * 0.06);
+        inked(p, hex(0xe0c040));
+        rrect(cr, W * 0.1, H * 0.78, W * 0.8, H * 0.12, H * 0.06);
+        inked(p, hex(0x6a4a2a));
+        return true;
+    }
+    if (w.is("deerstalker")) {
+        cairo_new_path(cr);
+        cairo_arc(cr, W / 2, H * 0.62, W * 0.32, M_PI, 2 * M_PI);
+        cairo_close_path(cr);
+        inked(p, hex(0xa8824a));
+        for (const double x : {0.3, 0.42, 0.54, 0.66})
+            strokeLine(p, W * x, H * 0.34, W * x, H * 0.62, l * 0.5, hex(0x6a4a22));
+        strokeLine(p, W * 0.2, H * 0.48, W * 0.8, H * 0.48, l * 0.5, hex(0x6a4a22));
+        for (int side : {-1, 1}) {
+            rrect(cr, W / 2 + side * W * 0.3 - W * 0.07, H * 0.56, W * 0.14, H * 0.32, W * 0.05);
+            inked(p, hex(0x9a7440));
+            cairo_move_to(cr, W / 2 + side * W * 0.05, H * 0.62);
+            cairo_line_to(cr, W / 2 + side * W * 0.4, H * 0.72);
+            cairo_line_to(cr, W / 2 + side * W * 0.05, H * 0.72);
+            cairo_close_path(cr);
+            inked(p, hex(0x8a6436));
+        }
+        oval(cr, W / 2, H * 0.28, W * 0.04, W * 0.04);
+        inked(p, hex(0x6a4a22));
+        return true;
+    }
+    if (w.is("lantern")) {
+        oval(cr, W / 2, H * 0.5, W * 0.3, H * 0.32);
+        radial(cr, W * 0.44, H * 0.42, W * 0.36, hex(0xff6a4a), hex(0xb01818));
+        cairo_fill_preserve(cr);
+        setCol(cr, hex(0x5a0a0a));
+        cairo_set_line_width(cr, l);
+        cairo_stroke(cr);
+        for (const double k : {-0.5, 0.0, 0.5}) {
+            cairo_new_path(cr);
+            cairo_save(cr);
+            cairo_translate(cr, W / 2, H * 0.5);
+            cairo_scale(cr, std::max(0.05, W * 0.3 * (1 - std::fabs(k))), H * 0.32);
+            cairo_arc(cr, 0, 0, 1, -M_PI / 2, M_PI / 2);
+            cairo_restore(cr);
+            setCol(cr, hex(0x8a1010));
+            cairo_set_line_width(cr, l * 0.6);
+            cairo_stroke(cr);
+        }
+        for (const double y : {0.16, 0.84}) {
+            rrect(cr, W * 0.38, H * y - H * 0.05, W * 0.24, H * 0.1, H * 0.02);
+            inked(p, hex(0xe0b030));
+        }
+        strokeLine(p, W / 2, H * 0.89, W / 2, H * 0.99, l, hex(0xe0b030));
+        return true;
+    }
+    if (w.is("scarf")) {
+        rrect(cr, W * 0.12, H * 0.2, W * 0.76, H * 0.26, H * 0.12);
+        inked(p, hex(0xd83a3a));
+        cairo_move_to(cr, W * 0.56, H * 0.36);
+        cairo_line_to(cr, W * 0.78, H * 0.36);
+        cairo_line_to(cr, W * 0.74, H * 0.9);
+        cairo_line_to(cr, W * 0.54, H * 0.86);
+        cairo_close_path(cr);
+        inked(p, hex(0xd83a3a));
+        for (const double y : {0.52, 0.68})
+            strokeLine(p, W * 0.56, H * y, W * 0.76, H * (y + 0.02), l * 1.4, hex(0xf4f4f0));
+        for (const double x : {0.3, 0.44}) strokeLine(p, W * x, H * 0.22, W * x, H * 0.44, l * 1.4, hex(0xf4f4f0));
+        return true;
+    }
+    if (w.is("skullcap")) {
+        cairo_new_path(cr);
+        cairo_arc(cr, W / 2, H * 0.78, W * 0.36, M_PI, 2 * M_PI);
+        cairo_close_path(cr);
+        inked(p, hex(0x1e1e2a));
+        for (const double a : {0.25, 0.5, 0.75}) {
+            const double ang = M_PI + a * M_PI;
+            strokeLine(p, W / 2, H * 0.44, W / 2 + std::cos(ang) * W * 0.36, H * 0.78 + std::sin(ang) * W * 0.36,
+                       l * 0.5, hex(0x4a4a5a));
+        }
+        rrect(cr, W * 0.14, H * 0.74, W * 0.72, H * 0.1, H * 0.04);
+        inked(p, hex(0x2a2a3a));
+        oval(cr, W / 2, H * 0.34, W * 0.08, W * 0.08);
+        inked(p, hex(0xd8262a));
+        return true;
+    }
+    if (w.is("bobble")) {
+        cairo_new_path(cr);
+        cairo_arc(cr, W / 2, H * 0.72, W * 0.34, M_PI, 2 * M_PI);
+        cairo_close_path(cr);
+        inked(p, hex(0x3a7ad8));
+        for (const double y : {0.5, 0.6}) strokeLine(p, W * 0.2, H * y, W * 0.8, H * y, l * 1.2, hex(0xf4f4f0));
+        rrect(cr, W * 0.14, H * 0.68, W * 0.72, H * 0.2, H * 0.06);
+        inked(p, hex(0xf4f4f0));
+        for (const double x : {0.26, 0.38, 0.5, 0.62, 0.74})
+            strokeLine(p, W * x, H * 0.7, W * x, H * 0.86, l * 0.5, hex(0xc8c8c8));
+        oval(cr, W / 2, H * 0.26, W * 0.12, W * 0.12);
+        inked(p, hex(0xf4f4f0));
+        return true;
+    }
+    if (w.is("gasmask")) {
+        rrect(cr, W * 0.2, H * 0.12, W * 0.6, H * 0.62, W * 0.2);
+        inked(p, hex(0x4a5040));
+        for (int side : {-1, 1}) {
+            oval(cr, W / 2 + side * W * 0.14, H * 0.36, W * 0.1, W * 0.1);
+            inked(p, hex(0x9ad0c0));
+        }
+        rrect(cr, W * 0.38, H * 0.6, W * 0.24, H * 0.3, W * 0.06);
+        inked(p, hex(0x2e3228));
+        for (const double y : {0.7, 0.8}) strokeLine(p, W * 0.41, H * y, W * 0.59, H * y, l * 0.5, hex(0x707a68));
+        return true;
+    }
+    if (w.is("flatcap")) {
+        cairo_move_to(cr, W * 0.1, H * 0.72);
+        cairo_curve_to(cr, W * 0.12, H * 0.3, W * 0.7, H * 0.24, W * 0.86, H * 0.5);
+        cairo_line_to(cr, W * 0.96, H * 0.7);
+        cairo_curve_to(cr, W * 0.7, H * 0.8, W * 0.3, H * 0.8, W * 0.1, H * 0.72);
+        cairo_close_path(cr);
+        inked(p, hex(0x6a6a72));
+        cairo_move_to(cr, W * 0.56, H * 0.66);
+        cairo_curve_to(cr, W * 0.7, H * 0.62, W * 0.86, H * 0.64, W * 0.96, H * 0.7);
+        setCol(cr, hex(0x3a3a40));
+        cairo_set_line_width(cr, l);
+        cairo_stroke(cr);
+        oval(cr, W * 0.44, H * 0.34, W * 0.04, W * 0.04);
+        inked(p, hex(0x4a4a52));
+        return true;
+    }
+    if (w.is("helm")) {
+        cairo_move_to(cr, W * 0.5, H * 0.06);
+        cairo_curve_to(cr, W * 0.56, H * 0.0, W * 0.72, H * 0.02, W * 0.8, H * 0.1);
+        cairo_curve_to(cr, W * 0.68, H * 0.12, W * 0.58, H * 0.14, W * 0.5, H * 0.2);
+        cairo_close_path(cr);
+        inked(p, hex(0xd83a3a));
+        rrect(cr, W * 0.24, H * 0.14, W * 0.52, H * 0.78, W * 0.2);
+        inked(p, hex(0xa8b0b8));
+        rrect(cr, W * 0.28, H * 0.42, W * 0.44, H * 0.08, H * 0.03);
+        setCol(cr, kInk);
+        cairo_fill(cr);
+        strokeLine(p, W * 0.5, H * 0.52, W * 0.5, H * 0.86, l, hex(0x6a7078));
+        for (const double y : {0.62, 0.74}) strokeLine(p, W * 0.36, H * y, W * 0.44, H * y, l * 0.6, kInk);
+        return true;
+    }
+    if (w.is("bubble")) {
+        strokeLine(p, W * 0.62, H * 0.16, W * 0.74, H * 0.02, l, hex(0x6a7078));
+        oval(cr, W * 0.75, H * 0.03, W * 0.04, W * 0.04);
+        inked(p, hex(0xe84a4a));
+        oval(cr, W / 2, H * 0.5, W * 0.36, H * 0.4);
+        setCol(cr, alpha(hex(0xbfe8ff), 0.55));
+        cairo_fill_preserve(cr);
+        setCol(cr, hex(0x4a6a8a));
+        cairo_set_line_width(cr, l);
+        cairo_stroke(cr);
+        oval(cr, W * 0.38, H * 0.34, W * 0.08, H * 0.1);
+        setCol(cr, alpha(kWhiteC, 0.85));
+        cairo_fill(cr);
+        rrect(cr, W * 0.16, H * 0.76, W * 0.68, H * 0.16, H * 0.06);
+        inked(p, hex(0xe8e8f0));
+        return true;
+    }
+    return false;
+}
+
 void drawHat(const Pen& p, const Words& w, uint32_t seed) {
     cairo_t* cr = p.cr;
+    if (drawNamedHat(p, w)) return;
     const bool metal = w.any({"armor", "helmet", "knight", "scifi", "exterminator"});
     static const uint32_t cols[] = {0x3a3a4a, 0x8a4a2a, 0xc83a3a, 0x3a6ac8, 0x4a8a3a, 0xe0a02a};
     const Col c = metal ? hex(0xa8b0b8) : hex(cols[seed % 6]);
@@ -722,163 +847,6 @@ void drawMachine(const Pen& p, uint32_t seed) {
     inked(p, hex(0x9aa4b0));
 }
 
-void drawShip(const Pen& p) {
-    cairo_t* cr = p.cr;
-    const double w = p.w, h = p.h, l = p.line();
-    // the cage: bars between a roof and a hull, propeller on top
-    const double top = h * 0.22, bottom = h * 0.72;
-    rrect(cr, w * 0.12, top, w * 0.76, bottom - top, w * 0.06);
-    setCol(cr, alpha(hex(0x2a3040), 0.35));
-    cairo_fill(cr);
-    for (int i = 0; i <= 6; ++i) {
-        double x = w * 0.14 + w * 0.72 * i / 6;
-        strokeLine(p, x, top, x, bottom, std::max(1.0, l * 0.9), hex(0x5a6470));
-    }
-    rrect(cr, w * 0.08, top - h * 0.06, w * 0.84, h * 0.1, h * 0.04);
-    inked(p, hex(0xc84a3a));
-    // hull
-    cairo_new_path(cr);
-    cairo_move_to(cr, w * 0.02 + l, bottom);
-    cairo_line_to(cr, w * 0.98 - l, bottom);
-    cairo_curve_to(cr, w * 0.9, h - l, w * 0.1, h - l, w * 0.02 + l, bottom);
-    cairo_close_path(cr);
-    inked(p, hex(0xe86a3a));
-    for (int i = 0; i < 3; ++i) {
-        oval(cr, w * (0.3 + 0.2 * i), bottom + (h - bottom) * 0.35, (h - bottom) * 0.15, (h - bottom) * 0.15);
-        fillStroke(p, hex(0xaee0ff), kInk, std::max(1.0, l * 0.6));
-    }
-    // the helm's pod at the stern, low at the left: the driver the game sets
-    // behind the base's bottom-left corner looks out over its rim
-    rrect(cr, l, h * 0.9, w * 0.15, h * 0.1 - l, h * 0.03);
-    inked(p, dark(hex(0xe86a3a), 0.85));
-    // propeller
-    strokeLine(p, w / 2, top - h * 0.06, w / 2, h * 0.07, std::max(1.0, l), kInk);
-    oval(cr, w / 2, h * 0.06, w * 0.25, h * 0.04);
-    inked(p, hex(0xb0b8c0));
-}
-
-// The cage ship's parts, each only itself: the game puts the ship together
-// from them (the base, the cage's back and door, the driver, the motor, the
-// winch and its rope and hook), so none of them shows the whole ship.
-void drawShipPart(const Pen& p, const Words& w) {
-    cairo_t* cr = p.cr;
-    const double l = p.line(), W = p.w, H = p.h;
-    const Col bars = hex(0x5a6470), red = hex(0xc84a3a), hull = hex(0xe86a3a);
-    if (w.has("vehicle") && (w.has("back") || w.has("front")) && !w.has("motor")) {
-        drawCustomerCar(p, w);
-    } else if (w.has("cage") || (w.has("vehicle") && w.has("back"))) {
-        // the cage from behind: dark inside, bars, roof and floor rails
-        rrect(cr, l, H * 0.12, W - 2 * l, H * 0.8, H * 0.08);
-        setCol(cr, alpha(hex(0x2a3040), 0.55));
-        cairo_fill(cr);
-        for (int i = 0; i <= 8; ++i) {
-            const double x = l * 2 + (W - 4 * l) * i / 8;
-            strokeLine(p, x, H * 0.14, x, H * 0.9, std::max(1.0, l * 0.8), bars);
-        }
-        rrect(cr, l, l, W - 2 * l, H * 0.14, H * 0.05);
-        inked(p, red);
-        rrect(cr, l, H * 0.86, W - 2 * l, H * 0.12 - l, H * 0.04);
-        inked(p, dark(red, 0.8));
-    } else if (w.has("vehicle") && w.has("motor")) {
-        // A hover car's motor, hung under its belly: a steel pod with an
-        // intake band and a nozzle at its foot, out of which the flame
-        // behind it blows downwards.
-        const Col steel = hex(0x8a949e);
-        rrect(cr, W * 0.08, l, W * 0.84, H * 0.56, H * 0.26);
-        fillStroke(p, steel, kInk, l);
-        rrect(cr, W * 0.08, H * 0.2, W * 0.84, H * 0.16, H * 0.06);
-        fillStroke(p, hex(0x4a525c), kInk, std::max(1.0, l * 0.6));
-        for (int i = 0; i < 3; ++i) {
-            oval(cr, W * (0.3 + 0.2 * i), H * 0.28, W * 0.035, H * 0.05);
-            setCol(cr, hex(0x8ae8ff));
-            cairo_fill(cr);
-        }
-        strokeLine(p, W * 0.2, H * 0.1, W * 0.8, H * 0.1, std::max(1.0, l * 0.6), alpha(kWhiteC, 0.6));
-        cairo_new_path(cr);
-        cairo_move_to(cr, W * 0.34, H * 0.54);
-        cairo_line_to(cr, W * 0.66, H * 0.54);
-        cairo_line_to(cr, W * 0.58, H - l);
-        cairo_line_to(cr, W * 0.42, H - l);
-        cairo_close_path(cr);
-        fillStroke(p, hex(0x5a636e), kInk, l);
-    } else if (w.has("vehicle")) {
-        // the hull's front half, under the cage
-        cairo_move_to(cr, l, l * 2);
-        cairo_line_to(cr, W - l, l * 2);
-        cairo_curve_to(cr, W * 0.92, H - l, W * 0.08, H - l, l, l * 2);
-        cairo_close_path(cr);
-        inked(p, hull);
-        for (int i = 0; i < 3; ++i) {
-            oval(cr, W * (0.3 + 0.2 * i), H * 0.4, H * 0.13, H * 0.13);
-            fillStroke(p, hex(0xaee0ff), kInk, std::max(1.0, l * 0.6));
-        }
-    } else if (w.has("door")) {
-        // the cage's door: a barred frame with a handle
-        rrect(cr, l, l, W - 2 * l, H - 2 * l, W * 0.12);
-        setCol(cr, alpha(hex(0x2a3040), 0.3));
-        cairo_fill_preserve(cr);
-        setCol(cr, dark(red, 0.7));
-        cairo_set_line_width(cr, l * 1.6);
-        cairo_stroke(cr);
-        for (int i = 1; i < 4; ++i) strokeLine(p, W * i / 4, l * 2, W * i / 4, H - 2 * l, std::max(1.0, l * 0.8), bars);
-        oval(cr, W * 0.8, H * 0.5, W * 0.07, W * 0.07);
-        inked(p, hex(0xf0c040));
-    } else if (w.has("driver")) {
-        // the pilot at the helm: head with cap and goggles
-        const double r = std::min(W, H) * 0.3, cx = W / 2, cy = H * 0.36;
-        oval(cr, cx, cy, r, r);
-        inked(p, w.has("tam") ? hex(0xd8a878) : hex(0xf0c8a0));
-        cairo_arc(cr, cx, cy - r * 0.15, r * 1.05, M_PI, 2 * M_PI);
-        cairo_close_path(cr);
-        inked(p, hex(0x6a4a2a));
-        for (int s = -1; s <= 1; s += 2) {
-            oval(cr, cx + s * r * 0.4, cy + r * 0.05, r * 0.3, r * 0.26);
-            fillStroke(p, hex(0xaee0ff), kInk, std::max(1.0, l * 0.7));
-        }
-        cairo_rectangle(cr, cx - r * 1.2, cy + r * 0.95, r * 2.4, H - l - (cy + r * 0.95));
-        inked(p, hex(0x3a6aa8));
-    } else if (w.has("hook")) {
-        cairo_new_path(cr);
-        cairo_move_to(cr, W / 2, l);
-        cairo_line_to(cr, W / 2, H * 0.55);
-        cairo_arc_negative(cr, W / 2 - W * 0.22, H * 0.55, W * 0.22, 0, M_PI * 0.9);
-        setCol(cr, hex(0x4a4e56));
-        cairo_set_line_width(cr, std::max(2.0, W * 0.16));
-        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-        cairo_stroke(cr);
-        oval(cr, W / 2, l * 2, W * 0.14, W * 0.14);
-        inked(p, hex(0x8a949e));
-    } else if (w.has("rope") && w.has("motor")) {
-        // the winch: a drum wound with rope
-        oval(cr, W / 2, H / 2, W / 2 - l, H / 2 - l);
-        inked(p, hex(0x6a7480));
-        oval(cr, W / 2, H / 2, W * 0.28, H * 0.28);
-        inked(p, hex(0xa08050));
-    } else if (w.has("mask")) {
-        // the hatch the rope runs out of, under the hull
-        rrect(cr, l, l, W - 2 * l, H - 2 * l, H * 0.3);
-        inked(p, dark(hull, 0.8));
-        oval(cr, W / 2, H / 2, W * 0.12, H * 0.22);
-        setCol(cr, kInk);
-        cairo_fill(cr);
-    } else if (w.has("motor")) {
-        // the motor: a drum with fins and a nozzle below
-        rrect(cr, W * 0.22, l, W * 0.56, H * 0.7, W * 0.12);
-        inked(p, hex(0x8a949e));
-        for (int i = 1; i < 4; ++i) strokeLine(p, W * 0.22, H * 0.18 * i, W * 0.78, H * 0.18 * i, l, hex(0x5a6470));
-        cairo_move_to(cr, W * 0.34, H * 0.7);
-        cairo_line_to(cr, W * 0.66, H * 0.7);
-        cairo_line_to(cr, W * 0.6, H - l);
-        cairo_line_to(cr, W * 0.4, H - l);
-        cairo_close_path(cr);
-        inked(p, hex(0x4a4e56));
-    } else if (w.has("rope")) {
-        drawRope(p);
-    } else {
-        drawShip(p);
-    }
-}
-
 // A stopwatch: a white dial in a steel case with its crown, one hand, and
 // the part of the dial already run shown in red.
 void drawStopwatch(const Pen& p) {
@@ -1003,7 +971,8 @@ void drawGrill(const Pen& p) {
 // collection draws that kind.
 void zombieHeadOfKind(const Pen& p, int n) {
     ArtRecipe head;
-    head.name = "zombie_head_" + std::to_string(n) + ".png";
+    head.detail = "zombie_head_" + std::to_string(n);
+    head.name = head.detail + ".png";
     head.kind = "head";
     drawHead(p, head);
 }
@@ -1114,7 +1083,8 @@ void drawZombiePiece(const Pen& p, int n) {
     static const int kSides[4][4] = {{1, 1, -1, 0}, {0, 1, 1, -1}, {-1, 0, 1, 1}, {1, -1, 0, 1}};
     const int* sides = kSides[(std::clamp(n, 1, 4) - 1)];
     ArtRecipe head;
-    head.name = "zombie_head_" + std::to_string(n) + ".png";
+    head.detail = "zombie_head_" + std::to_string(n);
+    head.name = head.detail + ".png";
     const Col skin = characterOf(head).skin;
     cairo_save(cr);
     jigsawPath(cr, cx, cy, half, sides);
@@ -1403,95 +1373,13 @@ void drawIceCream(const Pen& p) {
     inked(p, hex(0xd8202a));
 }
 
-void drawThing(const Pen& p, const std::string& recipe, const ArtRecipe& s, const Words& w) {
-    const uint32_t seed = hashName(s.name);
+// A thing a player handles, drawn by `content` in the box it has: on a round
+// badge when it is a button or a slot, centred in a square when it is an
+// icon, filling its frame otherwise.
+void drawThing(const Pen& p, const ArtRecipe& s, const Words& w, const std::function<void(const Pen&)>& content) {
     // Icons of things sit on a round badge when they are buttons or slots.
     const bool badge = s.kind == "icon" && w.any({"button", "mission", "challenge", "upgrade", "skill", "tab", "refill",
                                                   "levelup", "activity", "inventory", "shoot", "equipment"});
-    auto content = [&](const Pen& q) {
-        if (recipe == "ship")
-            drawShipPart(q, w);
-        else if (recipe == "coin")
-            drawCoin(q, s.number);
-        else if (recipe == "jewel")
-            drawJewel(q, w.has("premium") ? hex(0x5ad0f0) : hex(0xe85ab0));
-        else if (recipe == "plutonium")
-            drawPlutonium(q);
-        else if (recipe == "harpoon")
-            drawHarpoon(q);
-        else if (recipe == "net")
-            drawNet(q, s.kind == "effect");
-        else if (recipe == "bait")
-            drawBait(q, w);
-        else if (recipe == "trap" && stem(s.name) == "equipment_icon_trap")
-            drawBaitedTrap(q);
-        else if (recipe == "trap")
-            drawTrap(q, s.number);
-        else if (recipe == "dart")
-            drawDart(q);
-        else if (recipe == "gun")
-            drawGun(q, w);
-        else if (recipe == "jetpack")
-            drawJetpack(q);
-        else if (recipe == "balloon")
-            drawBalloon(q, seed);
-        else if (recipe == "umbrella")
-            drawUmbrella(q, seed);
-        else if (recipe == "droid" && isDroidPart(w))
-            drawDroidPart(q, w);
-        else if (recipe == "droid")
-            drawDroid(q);
-        else if (recipe == "bottle")
-            drawBottle(q, bottleJuice(w, s.number, seed), w.has("tube"));
-        else if (recipe == "hat")
-            drawHat(q, w, seed);
-        else if (recipe == "gift")
-            drawGift(q, seed);
-        else if (recipe == "lock")
-            drawLock(q);
-        else if (recipe == "star")
-            drawStar(q, w);
-        else if (recipe == "gear")
-            drawGear(q);
-        else if (recipe == "machine")
-            drawMachine(q, seed);
-        else if (recipe == "juicer")
-            drawJuicer(q);
-        else if (recipe == "dock")
-            drawDock(q);
-        else if (recipe == "table")
-            drawTable(q, w.has("snow"));
-        else if (recipe == "multicatch")
-            drawMultiCatch(q, std::max(2, numberIn(w)));
-        else if (recipe == "jigsaw")
-            drawZombiePiece(q, numberIn(w));
-        else if (recipe == "sealmark")
-            drawSealMark(q);
-        else if (recipe == "plate")
-            drawPlate(q, !w.has("slice"));
-        else if (recipe == "grill")
-            drawGrill(q);
-        else if (recipe == "upgrade")
-            drawUpgradeIcon(q, w);
-        else if (recipe == "catchsize")
-            drawSizedCatch(q, w.has("big"));
-        else if (recipe == "summoning")
-            drawSummoning(q, w.any({"ten", "times"}), seed);
-        else if (recipe == "icecream")
-            drawIceCream(q);
-        else if (recipe == "stopwatch")
-            drawStopwatch(q);
-        else if (recipe == "shield")
-            drawShield(q);
-        else if (recipe == "spinner")
-            drawSpinner(q);
-        else if (recipe == "closemark" || recipe == "powericon") {
-            // a button of its own: the popup's red close cross, or the power
-            // plant's resource on the same blue disc as the other three
-            drawButtonBase(q, recipe == "closemark" ? hex(0xd8483a) : uiColour(Words("respowericon")), true);
-            centred(q, 0.72, [&](const Pen& r) { drawPicto(r, recipe == "closemark" ? Picto::Close : Picto::Power); });
-        }
-    };
     if (badge) {
         drawButtonBase(p, s.tint ? kWhiteC : uiColour(w), true);
         centred(p, 0.68, content);
@@ -1523,8 +1411,185 @@ void paintTrapball(const Job& j) {
     drawTrapBall(p, numberIn(w));
 }
 
-void paintThing(const Job& j) {
-    drawThing(j.p, j.recipe, j.s, j.w);
+void paintCoin(const Job& j) {
+    const ArtRecipe& s = j.s;
+    drawThing(j.p, j.s, j.w, [&](const Pen& q) { drawCoin(q, s.number); });
+}
+
+void paintJewel(const Job& j) {
+    const Words& w = j.w;
+    drawThing(j.p, j.s, j.w, [&](const Pen& q) { drawJewel(q, w.has("premium") ? hex(0x5ad0f0) : hex(0xe85ab0)); });
+}
+
+void paintPlutonium(const Job& j) {
+    drawThing(j.p, j.s, j.w, [&](const Pen& q) { drawPlutonium(q); });
+}
+
+void paintHarpoon(const Job& j) {
+    drawThing(j.p, j.s, j.w, [&](const Pen& q) { drawHarpoon(q); });
+}
+
+void paintNet(const Job& j) {
+    const ArtRecipe& s = j.s;
+    drawThing(j.p, j.s, j.w, [&](const Pen& q) { drawNet(q, s.kind == "effect"); });
+}
+
+void paintBait(const Job& j) {
+    const Words& w = j.w;
+    drawThing(j.p, j.s, j.w, [&](const Pen& q) { drawBait(q, w); });
+}
+
+void paintTrap(const Job& j) {
+    const ArtRecipe& s = j.s;
+    drawThing(j.p, j.s, j.w, [&](const Pen& q) {
+        if (j.w.is("baited"))
+            drawBaitedTrap(q);
+        else
+            drawTrap(q, s.number);
+    });
+}
+
+void paintDart(const Job& j) {
+    drawThing(j.p, j.s, j.w, [&](const Pen& q) { drawDart(q); });
+}
+
+void paintGun(const Job& j) {
+    const Words& w = j.w;
+    drawThing(j.p, j.s, j.w, [&](const Pen& q) { drawGun(q, w); });
+}
+
+void paintJetpack(const Job& j) {
+    drawThing(j.p, j.s, j.w, [&](const Pen& q) { drawJetpack(q); });
+}
+
+void paintBalloon(const Job& j) {
+    const uint32_t seed = j.seed;
+    drawThing(j.p, j.s, j.w, [&](const Pen& q) { drawBalloon(q, seed); });
+}
+
+void paintUmbrella(const Job& j) {
+    const uint32_t seed = j.seed;
+    drawThing(j.p, j.s, j.w, [&](const Pen& q) { drawUmbrella(q, seed); });
+}
+
+void paintBottle(const Job& j) {
+    const ArtRecipe& s = j.s;
+    const uint32_t seed = j.seed;
+    const Words& w = j.w;
+    drawThing(j.p, j.s, j.w, [&](const Pen& q) { drawBottle(q, bottleJuice(w, s.number, seed), w.has("tube")); });
+}
+
+void paintHat(const Job& j) {
+    const uint32_t seed = j.seed;
+    const Words& w = j.w;
+    drawThing(j.p, j.s, j.w, [&](const Pen& q) { drawHat(q, w, seed); });
+}
+
+void paintGift(const Job& j) {
+    const uint32_t seed = j.seed;
+    drawThing(j.p, j.s, j.w, [&](const Pen& q) { drawGift(q, seed); });
+}
+
+void paintLock(const Job& j) {
+    drawThing(j.p, j.s, j.w, [&](const Pen& q) { drawLock(q); });
+}
+
+void paintStar(const Job& j) {
+    const Words& w = j.w;
+    drawThing(j.p, j.s, j.w, [&](const Pen& q) { drawStar(q, w); });
+}
+
+void paintGear(const Job& j) {
+    drawThing(j.p, j.s, j.w, [&](const Pen& q) { drawGear(q); });
+}
+
+void paintMachine(const Job& j) {
+    const uint32_t seed = j.seed;
+    drawThing(j.p, j.s, j.w, [&](const Pen& q) { drawMachine(q, seed); });
+}
+
+void paintJuicer(const Job& j) {
+    drawThing(j.p, j.s, j.w, [&](const Pen& q) { drawJuicer(q); });
+}
+
+void paintDock(const Job& j) {
+    drawThing(j.p, j.s, j.w, [&](const Pen& q) { drawDock(q); });
+}
+
+void paintTable(const Job& j) {
+    const Words& w = j.w;
+    drawThing(j.p, j.s, j.w, [&](const Pen& q) { drawTable(q, w.has("snow")); });
+}
+
+void paintMulticatch(const Job& j) {
+    const Words& w = j.w;
+    drawThing(j.p, j.s, j.w, [&](const Pen& q) { drawMultiCatch(q, std::max(2, numberIn(w))); });
+}
+
+void paintJigsaw(const Job& j) {
+    const Words& w = j.w;
+    drawThing(j.p, j.s, j.w, [&](const Pen& q) { drawZombiePiece(q, numberIn(w)); });
+}
+
+void paintSealmark(const Job& j) {
+    drawThing(j.p, j.s, j.w, [&](const Pen& q) { drawSealMark(q); });
+}
+
+void paintPlate(const Job& j) {
+    const Words& w = j.w;
+    drawThing(j.p, j.s, j.w, [&](const Pen& q) { drawPlate(q, !w.has("slice")); });
+}
+
+void paintGrill(const Job& j) {
+    drawThing(j.p, j.s, j.w, [&](const Pen& q) { drawGrill(q); });
+}
+
+void paintUpgrade(const Job& j) {
+    const Words& w = j.w;
+    drawThing(j.p, j.s, j.w, [&](const Pen& q) { drawUpgradeIcon(q, w); });
+}
+
+void paintCatchsize(const Job& j) {
+    const Words& w = j.w;
+    drawThing(j.p, j.s, j.w, [&](const Pen& q) { drawSizedCatch(q, w.has("big")); });
+}
+
+void paintSummoning(const Job& j) {
+    const uint32_t seed = j.seed;
+    const Words& w = j.w;
+    drawThing(j.p, j.s, j.w, [&](const Pen& q) { drawSummoning(q, w.any({"ten", "times"}), seed); });
+}
+
+void paintIcecream(const Job& j) {
+    drawThing(j.p, j.s, j.w, [&](const Pen& q) { drawIceCream(q); });
+}
+
+void paintStopwatch(const Job& j) {
+    drawThing(j.p, j.s, j.w, [&](const Pen& q) { drawStopwatch(q); });
+}
+
+void paintShield(const Job& j) {
+    drawThing(j.p, j.s, j.w, [&](const Pen& q) { drawShield(q); });
+}
+
+void paintSpinner(const Job& j) {
+    drawThing(j.p, j.s, j.w, [&](const Pen& q) { drawSpinner(q); });
+}
+
+void paintCloseMark(const Job& j) {
+    // a button of its own: the popup's red close cross
+    drawThing(j.p, j.s, j.w, [&](const Pen& q) {
+        drawButtonBase(q, hex(0xd8483a), true);
+        centred(q, 0.72, [&](const Pen& r) { drawPicto(r, Picto::Close); });
+    });
+}
+
+void paintPowerIcon(const Job& j) {
+    // the power plant's resource, on the same blue disc as the other three
+    drawThing(j.p, j.s, j.w, [&](const Pen& q) {
+        drawButtonBase(q, uiColour(Words("respowericon")), true);
+        centred(q, 0.72, [&](const Pen& r) { drawPicto(r, Picto::Power); });
+    });
 }
 
 } // namespace resgen::art

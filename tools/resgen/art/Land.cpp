@@ -918,7 +918,6 @@ void paintGradient(const Job& j) {
 
 void paintSky(const Job& j) {
     const Pen& p = j.p;
-    const ArtRecipe& s = j.s;
     const Words& w = j.w;
     const Theme& t = j.t;
     const uint32_t seed = j.seed;
@@ -933,7 +932,7 @@ void paintSky(const Job& j) {
         // the colour above a sky's gradient is its top colour, the one
         // below its bottom colour, so the three join without a line (the
         // beach's one flat sky colour lies above its gradient)
-        setCol(cr, w.any({"upper", "top"}) || stem(s.name) == "beach_sky_color" ? t.skyTop : t.skyBottom);
+        setCol(cr, w.any({"upper", "top"}) || w.equals("beach_sky_color") ? t.skyTop : t.skyBottom);
     else
         vgrad(cr, 0, p.h, t.skyTop, t.skyBottom);
     cairo_fill(cr);
@@ -979,7 +978,7 @@ void paintGround(const Job& j) {
         drawSwampSolid(p);
     else
         drawGroundTile(p, theme, seed, !w.any({"color", "colour", "fill", "under", "middle", "bottom"}), 1.0,
-                       theme == "swamp" && w.text == "swamp_ground_1");
+                       theme == "swamp" && w.equals("swamp_ground_1"));
 }
 
 void paintSeabed(const Job& j) {

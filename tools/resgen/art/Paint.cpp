@@ -61,9 +61,11 @@ std::string stem(const std::string& name) {
 }
 
 std::string themeOf(const ArtRecipe& s) {
-    for (const std::string& src : {lower(s.name), lower(s.group)})
-        for (const char* t : {"swamp", "city", "lagoon", "beach", "snow"})
-            if (src.find(t) != std::string::npos) return t;
+    const Words d(s.detail);
+    for (const char* t : {"swamp", "city", "lagoon", "beach", "snow"})
+        if (d.sub(t)) return t;
+    for (const char* t : {"swamp", "city", "lagoon", "beach", "snow"})
+        if (lower(s.group).find(t) != std::string::npos) return t;
     if (lower(s.group).find("kiosk") != std::string::npos) return "beach";
     return "swamp";
 }

@@ -1,0 +1,116 @@
+// Every frame of the game's sheets, read from the resource tree the build
+// made: each one the game draws shows something, and the kinds of one family
+// (the accessories the shop sells) differ in their drawing, not only in
+// their colours.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ResgenTestSupport.h"
+
+namespace gx::test {
+namespace {
+
+using namespace resgen;
+
+class FrameFamily : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_FALSE(builtResourceRoot().empty()) << "GX_RESOURCES is not set"; }
+
+    const Sheet& sheet(const std::string& group) {
+        auto it = _sheets.find(group);
+        if (it == _sheets.end()) it = _sheets.emplace(group, sheetIn(builtResourceRoot(), group)).first;
+        return it->second;
+    }
+
+private:
+    std::map<std::string, Sheet> _sheets;
+};
+
+// Pixels of a frame that are not wholly clear (a shine's faint foot counts).
+int shownPixels(const Sheet& s, const std::array<int, 4>& f) {
+    int n = 0;
+    for (int y = 0; y < f[3]; ++y)
+        for (int x = 0; x < f[2]; ++x)
+            if (s.at(f, x, y)[3] > 0) ++n;
+    return n;
+}
+
+// The lines of a frame: pixels where its lightness (over black, by its
+// alpha) steps clearly to the next pixel right or down. One shape in other
+// colours keeps its lines.
+std::vector<bool> linesOf(const Sheet& s, const std::array<int, 4>& f) {
+    auto light = [&](int x, int y) {
+        const unsigned char* c = s.at(f, x, y);
+        return (0.3 * c[0] + 0.59 * c[1] + 0.11 * c[2]) * c[3] / 255.0;
+    };
+    std::vector<bool> out(static_cast<size_t>(f[2]) * f[3], false);
+    for (int y = 0; y + 1 < f[3]; ++y)
+        for (int x = 0; x + 1 < f[2]; ++x)
+            out[static_cast<size_t>(y) * f[2] + x] =
+                std::abs(light(x + 1, y) - light(x, y)) + std::abs(light(x, y + 1) - light(x, y)) > 40;
+    return out;
+}
+
+// The share of two frames' lines that only one of them has (0: one drawing,
+// 1: nothing in common).
+double lineDifference(const Sheet& s, const std::array<int, 4>& a, const std::array<int, 4>& b) {
+    if (a[2] != b[2] || a[3] != b[3]) return 1.0;
+    const auto la = linesOf(s, a), lb = linesOf(s, b);
+    int either = 0, one = 0;
+    for (size_t i = 0; i < la.size(); ++i) {
+        either += la[i] || lb[i];
+        one += la[i] != lb[i];
+    }
+    return either ? static_cast<double>(one) / either : 0.0;
+}
+
+// A frame is drawn by the game unless it is a carrier ("empty": one clear
+// point) or the middle of an outline-only nine-part box, which stays clear
+// so that what the box rings shows through. Every other frame must show
+// something: a fully clear one is a hole where the game puts a picture.
+TEST_F(FrameFamily, EveryFrameTheGameDrawsShowsSomething) {
+    int checked = 0;
+    std::vector<std::string> clear;
+    for (const GameFrame& g : gameFrames()) {
+        if (g.subject == "empty" || (g.hollow && g.part == 5)) continue;
+        const Sheet& s = sheet(g.group);
+        ASSERT_TRUE(s.ok) << g.group;
+        const auto it = s.frames.find(g.name);
+        ASSERT_NE(it, s.frames.end()) << g.group << ": " << g.name;
+        ++checked;
+        if (shownPixels(s, it->second) == 0) clear.push_back(g.group + ": " + g.name);
+    }
+    EXPECT_GT(checked, 3000) << "the game's manifests were read";
+    EXPECT_EQ(clear, std::vector<std::string>{});
+}
+
+// The shop's accessories on their tabs: each tab shows its own thing, so no
+// two are one drawing (a recoloured hat is still one hat).
+TEST_F(FrameFamily, EachAccessoryTabIsItsOwnDrawing) {
+    const std::vector<std::string> tabs = {
+        "accessories_black_hat_tab.png",  "accessories_cook_hat_tab.png",   "accessories_cowboyhat_tab.png",
+        "accessories_devil_tab.png",      "accessories_diver_tab.png",      "accessories_frankenstein_tab.png",
+        "accessories_goblin_hat_tab.png", "accessories_huntinghat_tab.png", "accessories_lantern_tab.png",
+        "accessories_scarf_tab.png",      "accessories_tang_suit_tab.png",  "accessories_winter_cap_tab.png",
+        "accessories_stalker_tab.png",    "accessories_olek_tab.png",       "accessories_knight_tab.png",
+        "accessories_scifi_tab.png",      "accessories_chicken_tab.png",    "accessories_spider_tab.png",
+        "accessories_dragon_tab.png",
+    };
+    const Sheet& s = sheet("popup_assets");
+    ASSERT_TRUE(s.ok);
+    for (size_t i = 0; i < tabs.size(); ++i)
+        for (size_t j = i + 1; j < tabs.size(); ++j) {
+            SCOPED_TRACE(tabs[i] + " and " + tabs[j]);
+            const auto a = s.frames.find(tabs[i]), b = s.frames.find(tabs[j]);
+            ASSERT_TRUE(a != s.frames.end() && b != s.frames.end());
+            EXPECT_GT(lineDifference(s, a->second, b->second), 0.3);
+        }
+}
+
+} // namespace
+} // namespace gx::test

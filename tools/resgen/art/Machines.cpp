@@ -1,0 +1,313 @@
+// The hunter's machines: the map's droid and the cage ship, whole and in
+// the parts the game puts together.
+
+#include "tools/resgen/art/ArtKit.h"
+
+namespace resgen::art {
+
+void drawDroid(const Pen& p) {
+    cairo_t* cr = p.cr;
+    const double r = std::min(p.w, p.h) * 0.36;
+    strokeLine(p, p.w / 2, p.h / 2 - r, p.w / 2, p.h * 0.08, std::max(1.0, p.line()), kInk);
+    oval(cr, p.w / 2, p.h * 0.08 + p.line(), p.line() * 1.5, p.line() * 1.5);
+    setCol(cr, hex(0xe83a3a));
+    cairo_fill(cr);
+    oval(cr, p.w / 2, p.h / 2, r, r);
+    inked(p, hex(0xc8d0d8));
+    oval(cr, p.w / 2, p.h / 2, r * 0.45, r * 0.45);
+    radial(cr, p.w / 2, p.h / 2, r * 0.45, hex(0xaaf0ff), hex(0x2a8ac8));
+    cairo_fill(cr);
+    for (int side : {-1, 1}) {
+        oval(cr, p.w / 2 + side * r * 1.05, p.h / 2, r * 0.22, r * 0.5);
+        inked(p, hex(0x8a949e));
+    }
+}
+
+// A piece of the map's droid, which the game builds from several frames: the
+// shell with its window (the "base", on landing feet when "landed"), the
+// thruster under it (the "motor"), the socket and the two rods of its arm
+// and the radar dish at the arm's end. Each frame holds its own piece only:
+// drawn whole, the shell and the thruster stood as two droids one on the
+// other.
+bool isDroidPart(const Words& w) {
+    return w.any({"motor", "pole"}) || (w.is("base") && !w.has("icon")) || w.has("radar");
+}
+
+// The number that follows a word among a frame name's words ("droid_1_pole_2_v_1"
+// after "pole" is 2), or -1.
+int pieceNumberAfter(const Words& w, const char* word) {
+    for (size_t i = 0; i + 1 < w.tokens.size(); ++i)
+        if (w.tokens[i] == word && !w.tokens[i + 1].empty() &&
+            w.tokens[i + 1].find_first_not_of("0123456789") == std::string::npos)
+            return std::stoi(w.tokens[i + 1]);
+    return -1;
+}
+
+void drawDroidPart(const Pen& p, const Words& w) {
+    cairo_t* cr = p.cr;
+    const double lw = p.line();
+    const Col shell = w.is("boss") || w.is("b") ? hex(0xb8a0d0) : hex(0xc8d0d8);
+    if (w.has("pole")) {
+        if (w.has("hole")) {
+            // the arm's socket on the shell: a dark round in the frame's
+            // middle, where the lower rod turns
+            const double r = std::min(p.w, p.h) * 0.3;
+            oval(cr, p.w / 2, p.h / 2, r, r);
+            inked(p, hex(0x3a4048));
+            return;
+        }
+        // A rod of the folding arm, from the point it turns about (the
+        // frame's anchor) to the point the next piece hangs on, with a round
+        // joint at each end, so that socket, rods and dish join whatever
+        // their angles. The lower rod (anchor 0.1, 0.45 of 64 x 36 points)
+        // carries the upper one at (56, 16); the upper rod (anchor 0.2777,
+        // 0.4 of 72 x 40) carries the dish at (66, 30). Points are y up.
+        const bool upper = pieceNumberAfter(w, "pole") == 2;
+        const double ax = upper ? 0.2777 : 0.1, ay = upper ? 0.4 : 0.45;
+        const double ex = upper ? 66.0 / 72 : 56.0 / 64, ey = upper ? 30.0 / 40 : 16.0 / 36;
+        const double x0 = p.w * ax, y0 = p.h * (1 - ay), x1 = p.w * ex, y1 = p.h * (1 - ey);
+        const double thick = p.h * (upper ? 0.13 : 0.15);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_new_path(cr);
+        cairo_move_to(cr, x0, y0);
+        cairo_line_to(cr, x1, y1);
+        setCol(cr, kInk);
+        cairo_set_line_width(cr, thick + 2 * lw);
+        cairo_stroke_preserve(cr);
+        setCol(cr, hex(0x9aa4ae));
+        cairo_set_line_width(cr, thick);
+        cairo_stroke(cr);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+        for (const auto& [x, y] : {std::pair<double, double>{x0, y0}, {x1, y1}}) {
+            oval(cr, x, y, thick * 0.55, thick * 0.55);
+            inked(p, hex(0x5a6068));
+        }
+        return;
+    }
+    if (w.has("radar")) {
+        // a dish facing up and to the right, on a short stalk that starts
+        // in a round joint where the dish turns on the upper rod's end
+        // (the frame's anchor, 0.2727 of its width)
+        strokeLine(p, p.w * 0.27, p.h * 0.5, p.w * 0.55, p.h * 0.5, std::max(2.0, 2 * lw), kInk);
+        oval(cr, p.w * 0.2727, p.h * 0.5, p.h * 0.1, p.h * 0.1);
+        inked(p, hex(0x5a6068));
+        cairo_new_path(cr);
+        cairo_arc(cr, p.w * 0.62, p.h * 0.5, std::min(p.w, p.h) * 0.34, -M_PI / 2, M_PI / 2);
+        cairo_close_path(cr);
+        inked(p, shell);
+        oval(cr, p.w * 0.7, p.h * 0.5, lw * 1.2, lw * 1.2);
+        setCol(cr, hex(0xe83a3a));
+        cairo_fill(cr);
+        return;
+    }
+    if (w.has("motor")) {
+        // the thruster: a bowl under the shell (whose foot covers its top)
+        // with the nozzle the flame comes out of
+        cairo_new_path(cr);
+        cairo_move_to(cr, p.w * 0.12, p.h * 0.3);
+        cairo_line_to(cr, p.w * 0.88, p.h * 0.3);
+        cairo_curve_to(cr, p.w * 0.86, p.h * 0.62, p.w * 0.66, p.h * 0.72, p.w / 2, p.h * 0.72);
+        cairo_curve_to(cr, p.w * 0.34, p.h * 0.72, p.w * 0.14, p.h * 0.62, p.w * 0.12, p.h * 0.3);
+        cairo_close_path(cr);
+        inked(p, hex(0x8a949e));
+        rrect(cr, p.w * 0.32, p.h * 0.62, p.w * 0.2, p.h * 0.16, lw);
+        inked(p, hex(0x3a4048));
+        return;
+    }
+    // the shell: a dome with a round window, on a band; landed, on two feet
+    const double cx = p.w / 2, bandY = p.h * (w.has("landed") ? 0.62 : 0.72);
+    if (w.has("landed"))
+        for (int side : {-1, 1}) {
+            strokeLine(p, cx + side * p.w * 0.22, bandY, cx + side * p.w * 0.36, p.h - lw * 2, std::max(1.0, lw), kInk);
+            rrect(cr, cx + side * p.w * 0.36 - p.w * 0.08, p.h - lw * 3, p.w * 0.16, lw * 2, lw);
+            inked(p, hex(0x5a6068));
+        }
+    cairo_new_path(cr);
+    cairo_move_to(cr, p.w * 0.1, bandY);
+    cairo_curve_to(cr, p.w * 0.1, p.h * 0.05, p.w * 0.9, p.h * 0.05, p.w * 0.9, bandY);
+    cairo_close_path(cr);
+    inked(p, shell);
+    rrect(cr, p.w * 0.08, bandY - lw, p.w * 0.84, p.h * 0.12, lw);
+    inked(p, dark(shell, 0.75));
+    const double r = std::min(p.w, p.h) * 0.17;
+    oval(cr, cx, bandY - p.h * 0.24, r, r);
+    radial(cr, cx, bandY - p.h * 0.24, r, hex(0xaaf0ff), hex(0x2a8ac8));
+    cairo_fill_preserve(cr);
+    setCol(cr, kInk);
+    cairo_set_line_width(cr, lw * 0.8);
+    cairo_stroke(cr);
+}
+
+void drawShip(const Pen& p) {
+    cairo_t* cr = p.cr;
+    const double w = p.w, h = p.h, l = p.line();
+    // the cage: bars between a roof and a hull, propeller on top
+    const double top = h * 0.22, bottom = h * 0.72;
+    rrect(cr, w * 0.12, top, w * 0.76, bottom - top, w * 0.06);
+    setCol(cr, alpha(hex(0x2a3040), 0.35));
+    cairo_fill(cr);
+    for (int i = 0; i <= 6; ++i) {
+        double x = w * 0.14 + w * 0.72 * i / 6;
+        strokeLine(p, x, top, x, bottom, std::max(1.0, l * 0.9), hex(0x5a6470));
+    }
+    rrect(cr, w * 0.08, top - h * 0.06, w * 0.84, h * 0.1, h * 0.04);
+    inked(p, hex(0xc84a3a));
+    // hull
+    cairo_new_path(cr);
+    cairo_move_to(cr, w * 0.02 + l, bottom);
+    cairo_line_to(cr, w * 0.98 - l, bottom);
+    cairo_curve_to(cr, w * 0.9, h - l, w * 0.1, h - l, w * 0.02 + l, bottom);
+    cairo_close_path(cr);
+    inked(p, hex(0xe86a3a));
+    for (int i = 0; i < 3; ++i) {
+        oval(cr, w * (0.3 + 0.2 * i), bottom + (h - bottom) * 0.35, (h - bottom) * 0.15, (h - bottom) * 0.15);
+        fillStroke(p, hex(0xaee0ff), kInk, std::max(1.0, l * 0.6));
+    }
+    // the helm's pod at the stern, low at the left: the driver the game sets
+    // behind the base's bottom-left corner looks out over its rim
+    rrect(cr, l, h * 0.9, w * 0.15, h * 0.1 - l, h * 0.03);
+    inked(p, dark(hex(0xe86a3a), 0.85));
+    // propeller
+    strokeLine(p, w / 2, top - h * 0.06, w / 2, h * 0.07, std::max(1.0, l), kInk);
+    oval(cr, w / 2, h * 0.06, w * 0.25, h * 0.04);
+    inked(p, hex(0xb0b8c0));
+}
+
+// The cage ship's parts, each only itself: the game puts the ship together
+// from them (the base, the cage's back and door, the driver, the motor, the
+// winch and its rope and hook), so none of them shows the whole ship.
+void drawShipPart(const Pen& p, const Words& w) {
+    cairo_t* cr = p.cr;
+    const double l = p.line(), W = p.w, H = p.h;
+    const Col bars = hex(0x5a6470), red = hex(0xc84a3a), hull = hex(0xe86a3a);
+    if (w.has("vehicle") && (w.has("back") || w.has("front")) && !w.has("motor")) {
+        drawCustomerCar(p, w);
+    } else if (w.has("cage") || (w.has("vehicle") && w.has("back"))) {
+        // the cage from behind: dark inside, bars, roof and floor rails
+        rrect(cr, l, H * 0.12, W - 2 * l, H * 0.8, H * 0.08);
+        setCol(cr, alpha(hex(0x2a3040), 0.55));
+        cairo_fill(cr);
+        for (int i = 0; i <= 8; ++i) {
+            const double x = l * 2 + (W - 4 * l) * i / 8;
+            strokeLine(p, x, H * 0.14, x, H * 0.9, std::max(1.0, l * 0.8), bars);
+        }
+        rrect(cr, l, l, W - 2 * l, H * 0.14, H * 0.05);
+        inked(p, red);
+        rrect(cr, l, H * 0.86, W - 2 * l, H * 0.12 - l, H * 0.04);
+        inked(p, dark(red, 0.8));
+    } else if (w.has("vehicle") && w.has("motor")) {
+        // A hover car's motor, hung under its belly: a steel pod with an
+        // intake band and a nozzle at its foot, out of which the flame
+        // behind it blows downwards.
+        const Col steel = hex(0x8a949e);
+        rrect(cr, W * 0.08, l, W * 0.84, H * 0.56, H * 0.26);
+        fillStroke(p, steel, kInk, l);
+        rrect(cr, W * 0.08, H * 0.2, W * 0.84, H * 0.16, H * 0.06);
+        fillStroke(p, hex(0x4a525c), kInk, std::max(1.0, l * 0.6));
+        for (int i = 0; i < 3; ++i) {
+            oval(cr, W * (0.3 + 0.2 * i), H * 0.28, W * 0.035, H * 0.05);
+            setCol(cr, hex(0x8ae8ff));
+            cairo_fill(cr);
+        }
+        strokeLine(p, W * 0.2, H * 0.1, W * 0.8, H * 0.1, std::max(1.0, l * 0.6), alpha(kWhiteC, 0.6));
+        cairo_new_path(cr);
+        cairo_move_to(cr, W * 0.34, H * 0.54);
+        cairo_line_to(cr, W * 0.66, H * 0.54);
+        cairo_line_to(cr, W * 0.58, H - l);
+        cairo_line_to(cr, W * 0.42, H - l);
+        cairo_close_path(cr);
+        fillStroke(p, hex(0x5a636e), kInk, l);
+    } else if (w.has("vehicle")) {
+        // the hull's front half, under the cage
+        cairo_move_to(cr, l, l * 2);
+        cairo_line_to(cr, W - l, l * 2);
+        cairo_curve_to(cr, W * 0.92, H - l, W * 0.08, H - l, l, l * 2);
+        cairo_close_path(cr);
+        inked(p, hull);
+        for (int i = 0; i < 3; ++i) {
+            oval(cr, W * (0.3 + 0.2 * i), H * 0.4, H * 0.13, H * 0.13);
+            fillStroke(p, hex(0xaee0ff), kInk, std::max(1.0, l * 0.6));
+        }
+    } else if (w.has("door")) {
+        // the cage's door: a barred frame with a handle
+        rrect(cr, l, l, W - 2 * l, H - 2 * l, W * 0.12);
+        setCol(cr, alpha(hex(0x2a3040), 0.3));
+        cairo_fill_preserve(cr);
+        setCol(cr, dark(red, 0.7));
+        cairo_set_line_width(cr, l * 1.6);
+        cairo_stroke(cr);
+        for (int i = 1; i < 4; ++i) strokeLine(p, W * i / 4, l * 2, W * i / 4, H - 2 * l, std::max(1.0, l * 0.8), bars);
+        oval(cr, W * 0.8, H * 0.5, W * 0.07, W * 0.07);
+        inked(p, hex(0xf0c040));
+    } else if (w.has("driver")) {
+        // the pilot at the helm: head with cap and goggles
+        const double r = std::min(W, H) * 0.3, cx = W / 2, cy = H * 0.36;
+        oval(cr, cx, cy, r, r);
+        inked(p, w.has("tam") ? hex(0xd8a878) : hex(0xf0c8a0));
+        cairo_arc(cr, cx, cy - r * 0.15, r * 1.05, M_PI, 2 * M_PI);
+        cairo_close_path(cr);
+        inked(p, hex(0x6a4a2a));
+        for (int s = -1; s <= 1; s += 2) {
+            oval(cr, cx + s * r * 0.4, cy + r * 0.05, r * 0.3, r * 0.26);
+            fillStroke(p, hex(0xaee0ff), kInk, std::max(1.0, l * 0.7));
+        }
+        cairo_rectangle(cr, cx - r * 1.2, cy + r * 0.95, r * 2.4, H - l - (cy + r * 0.95));
+        inked(p, hex(0x3a6aa8));
+    } else if (w.has("hook")) {
+        cairo_new_path(cr);
+        cairo_move_to(cr, W / 2, l);
+        cairo_line_to(cr, W / 2, H * 0.55);
+        cairo_arc_negative(cr, W / 2 - W * 0.22, H * 0.55, W * 0.22, 0, M_PI * 0.9);
+        setCol(cr, hex(0x4a4e56));
+        cairo_set_line_width(cr, std::max(2.0, W * 0.16));
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_stroke(cr);
+        oval(cr, W / 2, l * 2, W * 0.14, W * 0.14);
+        inked(p, hex(0x8a949e));
+    } else if (w.has("rope") && w.has("motor")) {
+        // the winch: a drum wound with rope
+        oval(cr, W / 2, H / 2, W / 2 - l, H / 2 - l);
+        inked(p, hex(0x6a7480));
+        oval(cr, W / 2, H / 2, W * 0.28, H * 0.28);
+        inked(p, hex(0xa08050));
+    } else if (w.has("mask")) {
+        // the hatch the rope runs out of, under the hull
+        rrect(cr, l, l, W - 2 * l, H - 2 * l, H * 0.3);
+        inked(p, dark(hull, 0.8));
+        oval(cr, W / 2, H / 2, W * 0.12, H * 0.22);
+        setCol(cr, kInk);
+        cairo_fill(cr);
+    } else if (w.has("motor")) {
+        // the motor: a drum with fins and a nozzle below
+        rrect(cr, W * 0.22, l, W * 0.56, H * 0.7, W * 0.12);
+        inked(p, hex(0x8a949e));
+        for (int i = 1; i < 4; ++i) strokeLine(p, W * 0.22, H * 0.18 * i, W * 0.78, H * 0.18 * i, l, hex(0x5a6470));
+        cairo_move_to(cr, W * 0.34, H * 0.7);
+        cairo_line_to(cr, W * 0.66, H * 0.7);
+        cairo_line_to(cr, W * 0.6, H - l);
+        cairo_line_to(cr, W * 0.4, H - l);
+        cairo_close_path(cr);
+        inked(p, hex(0x4a4e56));
+    } else if (w.has("rope")) {
+        drawRope(p);
+    } else {
+        drawShip(p);
+    }
+}
+
+void paintShip(const Job& j) {
+    const Words& w = j.w;
+    drawThing(j.p, j.s, j.w, [&](const Pen& q) { drawShipPart(q, w); });
+}
+
+void paintDroid(const Job& j) {
+    const Words& w = j.w;
+    drawThing(j.p, j.s, j.w, [&](const Pen& q) {
+        if (isDroidPart(w))
+            drawDroidPart(q, w);
+        else
+            drawDroid(q);
+    });
+}
+
+} // namespace resgen::art

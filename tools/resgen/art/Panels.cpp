@@ -1,0 +1,237 @@
+// Boxes, strips and lights drawn straight on the canvas, cell by cell, so
+// their pieces meet without a seam: the panels and their nine parts, the
+// headers' strips, the speech bubble's tail, the stretched backdrops and the
+// soft lights laid behind what they light.
+
+#include "tools/resgen/art/ArtKit.h"
+
+namespace resgen::art {
+
+void paintBubblespike(const Job& j) {
+    cairo_t* cr = j.p.cr;
+    const double pw = j.p.w, ph = j.p.h, scale = j.p.u;
+    // The speech bubble's tail hangs from under the body's bottom edge,
+    // over which its top lies by three points: white from its top down,
+    // so the body's outline is hidden where the two join, and outlined on
+    // its two slanting sides from the depth of that outline, so the
+    // bubble's outline runs on round the tail.
+    const double u = scale, line = std::max(1.0, 2.0 * scale);
+    const double left = pw * 0.12, right = pw * 0.88;
+    const double tipX = j.w.is("left") ? pw * 0.3 : pw * 0.7;
+    const double tipY = ph - line;
+    cairo_move_to(cr, left, 0);
+    cairo_line_to(cr, right, 0);
+    cairo_line_to(cr, tipX, tipY);
+    cairo_close_path(cr);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_fill(cr);
+    cairo_rectangle(cr, 0, u, pw, ph - u);
+    cairo_clip(cr);
+    const double k = u / tipY; // how far along a side the outline starts
+    cairo_move_to(cr, left + (tipX - left) * k, u);
+    cairo_line_to(cr, tipX, tipY);
+    cairo_line_to(cr, right + (tipX - right) * k, u);
+    cairo_set_source_rgb(cr, 60 / 255.0, 60 / 255.0, 70 / 255.0);
+    cairo_set_line_width(cr, line);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr);
+    cairo_reset_clip(cr);
+}
+
+// The pointer a popup box puts on its side towards what it tells of: a
+// triangle whose tip is the middle of the frame's left edge and whose base
+// joins the box along its right edge, filled and outlined as the box is
+// (white and grey when the code tints it to the box's colour).
+void paintBoxarrow(const Job& j) {
+    cairo_t* cr = j.p.cr;
+    const double w = j.p.w, h = j.p.h;
+    const double line = std::max(1.0, std::min(2.0 * j.p.u, std::min(w, h) / 8));
+    const Col base = j.s.tint ? kWhiteC : hex(0x3a5a8a);
+    const Col edge = j.s.tint ? hex(0xbebebe) : dark(base, 0.5);
+    cairo_move_to(cr, w + line, line);
+    cairo_line_to(cr, line, h / 2);
+    cairo_line_to(cr, w + line, h - line);
+    cairo_close_path(cr);
+    setCol(cr, base);
+    cairo_fill_preserve(cr);
+    setCol(cr, edge);
+    cairo_set_line_width(cr, line);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr);
+}
+
+bool finishGlow(Canvas& c, const ArtRecipe& s, int /*scale*/) {
+    const int pw = c.width(), ph = c.height();
+    const float w = static_cast<float>(pw), h = static_cast<float>(ph);
+    // A soft light meant to be stretched as nine parts over what it lights:
+    // clear at its rounded rim, rising smoothly over the outer third to a
+    // faint, even middle, so that it never hides what lies under it.
+    constexpr float kGlowPeak = 0.45f;
+    const Rgba lightC = s.tint ? rgb(255, 255, 255) : rgb(255, 240, 190);
+    const float rim = std::max(1.f, std::min(w, h) / 3);
+    auto& p = c.pixels();
+    for (int y = 0; y < ph; ++y)
+        for (int x = 0; x < pw; ++x) {
+            const float ex = std::min(x + 0.5f, w - x - 0.5f), ey = std::min(y + 0.5f, h - y - 0.5f);
+            const float d = rim - std::hypot(std::max(rim - ex, 0.f), std::max(rim - ey, 0.f));
+            const float t = std::clamp(d / rim, 0.f, 1.f);
+            const float a = kGlowPeak * t * t * (3 - 2 * t);
+            uint8_t* px = &p[(static_cast<size_t>(y) * pw + x) * 4];
+            px[0] = static_cast<uint8_t>(std::lround(lightC.r * 255));
+            px[1] = static_cast<uint8_t>(std::lround(lightC.g * 255));
+            px[2] = static_cast<uint8_t>(std::lround(lightC.b * 255));
+            px[3] = static_cast<uint8_t>(std::lround(a * 255));
+        }
+    return true;
+}
+
+bool finishRays(Canvas& c, const ArtRecipe& s, int /*scale*/) {
+    const int pw = c.width(), ph = c.height();
+    const float w = static_cast<float>(pw), h = static_cast<float>(ph);
+    // A burst of light turned behind what it lights: a soft core and
+    // twelve soft rays, both fading out by little more than half way to
+    // the frame's edge, so that laid behind one button (even enlarged)
+    // it lights that button's surround and not the buttons beside it.
+    const float cx = w / 2, cy = h / 2, radius = std::min(w, h) / 2;
+    constexpr int kRays = 12;
+    constexpr float kReach = 0.6f, kCoreReach = 0.42f, kHalfWidth = 0.11f; // of the radius; radians
+    const Rgba lightC = s.tint ? rgb(255, 255, 255) : rgb(255, 224, 110);
+    auto& p = c.pixels();
+    for (int y = 0; y < ph; ++y)
+        for (int x = 0; x < pw; ++x) {
+            const float dx = x + 0.5f - cx, dy = y + 0.5f - cy;
+            const float rho = std::hypot(dx, dy) / radius;
+            float a = 0;
+            if (rho < kCoreReach) {
+                const float f = 1 - rho / kCoreReach;
+                a = 0.7f * f * f;
+            }
+            if (rho < kReach) {
+                const float step = 2 * static_cast<float>(M_PI) / kRays;
+                const float ang = std::atan2(dy, dx) + static_cast<float>(M_PI);
+                const float off = std::fabs(std::remainder(ang, step));
+                const float across = std::clamp(1 - off / kHalfWidth, 0.f, 1.f);
+                const float along = 1 - rho / kReach;
+                const float ray = 0.85f * across * across * along * std::sqrt(along);
+                a = a + ray * (1 - a);
+            }
+            uint8_t* px = &p[(static_cast<size_t>(y) * pw + x) * 4];
+            const uint8_t alphaByte = static_cast<uint8_t>(std::lround(std::clamp(a, 0.f, 1.f) * 255));
+            px[0] = alphaByte ? static_cast<uint8_t>(std::lround(lightC.r * 255)) : 0;
+            px[1] = alphaByte ? static_cast<uint8_t>(std::lround(lightC.g * 255)) : 0;
+            px[2] = alphaByte ? static_cast<uint8_t>(std::lround(lightC.b * 255)) : 0;
+            px[3] = alphaByte;
+        }
+    return true;
+}
+
+bool finishPanel(Canvas& c, const ArtRecipe& s, int scale) {
+    const int pw = c.width(), ph = c.height();
+    const float w = static_cast<float>(pw), h = static_cast<float>(ph);
+    if (s.kind == "piece" && Words(s.detail).starts("scroll_bar_rail")) {
+        drawScrollRailPiece(c, s, scale);
+        return true;
+    }
+    if (s.kind == "piece" && Words(s.detail).starts("generic_button")) {
+        drawGameButtonPiece(c, s, scale);
+        return true;
+    }
+    if (s.kind == "piece") {
+        // The nine parts are cut from one rounded box three cells square, so a
+        // box put together from them is seamless.
+        const Rgba base = s.tint ? rgb(255, 255, 255) : rgb(58, 90, 138);
+        const Rgba edge = s.tint ? rgb(190, 190, 190) : darker(base, 0.5f);
+        const int idx = std::clamp(s.part, 1, 9) - 1;
+        Canvas box(pw * 3, ph * 3);
+        const float r = std::min(w, h) * 0.8f, t = std::max(1.f, std::min(w, h) * 0.22f);
+        box.roundRect(0, 0, w * 3, h * 3, r, edge);
+        if (s.hollow) {
+            Canvas inner(pw * 3, ph * 3);
+            inner.roundRect(t, t, w * 3 - 2 * t, h * 3 - 2 * t, std::max(0.f, r - t), rgb(255, 255, 255));
+            auto& bp = box.pixels();
+            const auto& ip = inner.pixels();
+            for (size_t i = 3; i < bp.size(); i += 4) bp[i] = static_cast<uint8_t>(bp[i] * (255 - ip[i]) / 255);
+        } else if (Words(s.detail).sub("shine")) {
+            // A shine is light over the top of a box: white, without an
+            // outline, strongest at its top and clear at its bottom, so that
+            // it melts into the box instead of drawing a line across it
+            // (falling off fast, like a gloss along the top edge).
+            auto& bp = box.pixels();
+            std::fill(bp.begin(), bp.end(), 0);
+            box.roundRect(0, 0, w * 3, h * 3, r, rgb(255, 255, 255));
+            const int rows = ph * 3, cols = pw * 3;
+            for (int y = 0; y < rows; ++y) {
+                const float left = 1 - (y + 0.5f) / static_cast<float>(rows);
+                for (int x = 0; x < cols; ++x) {
+                    uint8_t& a = bp[(static_cast<size_t>(y) * cols + x) * 4 + 3];
+                    a = static_cast<uint8_t>(std::lround(a * left * left));
+                }
+            }
+        } else {
+            box.roundRect(t, t, w * 3 - 2 * t, h * 3 - 2 * t, std::max(0.f, r - t), base);
+        }
+        c.blit(box, -(idx % 3) * pw, -(idx / 3) * ph);
+        return true;
+    }
+    {
+        // drawn with the Canvas too, so plain panels match the nine-part boxes;
+        // speech bubbles are white
+        const bool bubble = Words(s.detail).sub("bubble");
+        const Rgba base = s.tint || bubble ? rgb(255, 255, 255) : rgb(58, 90, 138);
+        const Rgba edge = s.tint ? rgb(190, 190, 190) : bubble ? rgb(60, 60, 70) : darker(base, 0.5f);
+        const float line = std::max(1.f, std::min(2.f * scale, std::min(w, h) / 8));
+        const Words n(s.detail);
+        if (bubble && (n.sub("edge") || n.sub("fill"))) {
+            // pieces of one bubble: white, outlined only on their outer side
+            const float t = std::max(1.f, 2.f * scale);
+            const bool left = n.sub("left"), right = n.sub("right");
+            if (left || right) {
+                // A side edge reaches past the body's top and bottom by its
+                // own width: its ends are the bubble's rounded corners, which
+                // join the top and bottom edges' outlines.
+                const float x0 = left ? 0 : -w;
+                c.roundRect(x0, 0, 2 * w, h, w, edge);
+                c.roundRect(x0 + t, t, 2 * w - 2 * t, h - 2 * t, w - t, base);
+            } else {
+                c.fill(base);
+                if (n.sub("top")) c.roundRect(0, 0, w, t, 0, edge);
+                if (n.sub("bottom")) c.roundRect(0, h - t, w, t, 0, edge);
+            }
+        } else {
+            c.roundRect(0, 0, w, h, std::min(w, h) * 0.12f, edge);
+            if (!s.hollow) c.roundRect(line, line, w - 2 * line, h - 2 * line, std::min(w, h) * 0.12f, base);
+        }
+    }
+
+    return false;
+}
+
+bool finishBackdrop(Canvas& c, const ArtRecipe& /*s*/, int /*scale*/) {
+    // Stretched over a whole area and tinted there: even and opaque, so
+    // the tint lies evenly from edge to edge.
+    c.fill(rgb(255, 255, 255));
+    return false;
+}
+
+bool finishStrip(Canvas& c, const ArtRecipe& s, int scale) {
+    const int pw = c.width(), ph = c.height();
+    const float w = static_cast<float>(pw), h = static_cast<float>(ph);
+    // A header's pieces: the end is the strip's rounded left end (the
+    // game mirrors it for the right), the middle is stretched across, so
+    // each of its columns is the same: outlined along its top and bottom.
+    const Rgba base = s.tint ? rgb(255, 255, 255) : rgb(58, 90, 138);
+    const Rgba edge = s.tint ? rgb(190, 190, 190) : darker(base, 0.5f);
+    const float t = std::max(1.f, 2.f * scale);
+    if (Words(s.detail).sub("end")) {
+        const float r = std::min(w, h * 0.4f);
+        c.roundRect(0, 0, 2 * w, h, r, edge);
+        c.roundRect(t, t, 2 * w - 2 * t, h - 2 * t, std::max(0.f, r - t), base);
+    } else {
+        c.fill(base);
+        c.roundRect(0, 0, w, t, 0, edge);
+        c.roundRect(0, h - t, w, t, 0, edge);
+    }
+    return false;
+}
+
+} // namespace resgen::art

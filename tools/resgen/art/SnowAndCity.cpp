@@ -1,0 +1,739 @@
+// The snow's and the city's props: snowmen, the frozen man, the snow's
+// larger things on its slopes, and the city's roof hatches, cardboard boxes,
+// flying billboards, wind turbines and air vents.
+
+#include "tools/resgen/art/ArtKit.h"
+
+namespace resgen::art {
+
+// A snowman of three snowballs with a carrot nose, coal eyes and buttons, a
+// hat and stick arms; broken, its balls lie in lumps on the ground.
+void drawSnowman(const Pen& p, bool broken) {
+    cairo_t* cr = p.cr;
+    const double lw = p.line();
+    const Col snow = hex(0xf4f8fc);
+    if (broken) {
+        for (int i = 0; i < 5; ++i) {
+            const double r = p.w * (0.1 + 0.03 * (i % 3));
+            oval(cr, p.w * (0.15 + 0.17 * i), p.h - lw - r * 0.8, r, r * 0.8);
+            inked(p, snow);
+        }
+        rrect(cr, p.w * 0.6, p.h * 0.8, p.w * 0.3, p.h * 0.06, lw);
+        inked(p, hex(0x2a2a30));
+        return;
+    }
+    const double cx = p.w / 2;
+    const double r1 = p.w * 0.38, r2 = p.w * 0.28, r3 = p.w * 0.2;
+    const double y1 = p.h - lw - r1, y2 = y1 - r1 * 0.8 - r2 * 0.8, y3 = y2 - r2 * 0.8 - r3 * 0.8;
+    strokeLine(p, cx - r2 * 0.8, y2, cx - r2 * 1.5, y2 - r2 * 0.7, lw * 1.5, hex(0x6a4424));
+    strokeLine(p, cx + r2 * 0.8, y2, cx + r2 * 1.5, y2 - r2 * 0.6, lw * 1.5, hex(0x6a4424));
+    for (const auto& [y, r] : {std::pair<double, double>{y1, r1}, {y2, r2}, {y3, r3}}) {
+        oval(cr, cx, y, r, r);
+        inked(p, snow);
+    }
+    for (int i = 0; i < 2; ++i) {
+        oval(cr, cx, y2 - r2 * 0.3 + i * r2 * 0.5, r2 * 0.09, r2 * 0.09);
+        setCol(cr, kInk);
+        cairo_fill(cr);
+    }
+    for (int s : {-1, 1}) {
+        oval(cr, cx + s * r3 * 0.35, y3 - r3 * 0.2, r3 * 0.1, r3 * 0.1);
+        setCol(cr, kInk);
+        cairo_fill(cr);
+    }
+    polyPath(p, {{0.5, (y3 + r3 * 0.05) / p.h}, {0.5 + 0.2, (y3 + r3 * 0.2) / p.h}, {0.5, (y3 + r3 * 0.3) / p.h}});
+    inked(p, hex(0xf08a24));
+    // the hat
+    const double hatY = y3 - r3 * 0.75;
+    rrect(cr, cx - r3 * 0.9, hatY - lw, r3 * 1.8, lw * 2.5, lw);
+    inked(p, hex(0x2a2a30));
+    rrect(cr, cx - r3 * 0.6, std::max(2 * lw, hatY - r3 * 0.7), r3 * 1.2, hatY - std::max(2 * lw, hatY - r3 * 0.7), lw);
+    inked(p, hex(0x2a2a30));
+}
+
+// A man frozen in a block of ice, lying on his back as he fell: the game
+// stands the block with its frame's foot on the ground, so the block
+// reaches the foot, where snow has drifted against it. Small as the block
+// is on the screen, the man reads as a person by his solid shapes, not lines:
+// a knit cap with a bobble, a startled face, a scarf, a red parka with
+// sleeves and mittens (one arm flung up in fright), trousers bent at a knee
+// and boots, all under a film of ice with its shine and cracks.
+void drawFrozenMan(const Pen& p) {
+    cairo_t* cr = p.cr;
+    const double lw = p.line(), W = p.w, H = p.h, u = p.u;
+    const double top = H * 0.12, foot = H - lw * 0.5;
+    const Col ice = hex(0xa9dcf2), iceEdge = hex(0x4f97c4);
+    auto block = [&]() {
+        cairo_new_path(cr);
+        cairo_move_to(cr, W * 0.03, foot);
+        cairo_line_to(cr, W * 0.02, top + H * 0.1);
+        cairo_line_to(cr, W * 0.1, top);
+        cairo_line_to(cr, W * 0.93, top + H * 0.02);
+        cairo_line_to(cr, W * 0.98, top + H * 0.14);
+        cairo_line_to(cr, W * 0.97, foot);
+        cairo_close_path(cr);
+    };
+    block();
+    vgrad(cr, top, foot, alpha(light(ice, 0.25), 0.95), alpha(ice, 0.95));
+    cairo_fill(cr);
+    cairo_save(cr);
+    block();
+    cairo_clip(cr);
+    const double my = H * 0.56; // the man's middle line
+    const Col coat = hex(0xc8503c), trousers = hex(0x34405e), boot = hex(0x5a3a26), mitten = hex(0x2f6a8a);
+    const Col skin = hex(0xf2c9ae), cap = hex(0x3a7ac0), outline = hex(0x1e2a3a);
+    const double edge = std::max(1.0, 1.1 * u);
+    // a limb: a thick stroke outlined (drawn wide in the outline's colour first)
+    auto limb = [&](std::initializer_list<std::pair<double, double>> pts, double width, const Col& c) {
+        for (int pass = 0; pass < 2; ++pass) {
+            cairo_new_path(cr);
+            bool first = true;
+            for (const auto& [x, y] : pts) {
+                if (first)
+                    cairo_move_to(cr, x, y);
+                else
+                    cairo_line_to(cr, x, y);
+                first = false;
+            }
+            setCol(cr, pass ? c : outline);
+            cairo_set_line_width(cr, pass ? width : width + 2 * edge);
+            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+            cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+            cairo_stroke(cr);
+        }
+    };
+    auto blob = [&](double x, double y, double rx, double ry, const Col& c) {
+        oval(cr, x, y, rx, ry);
+        fillStroke(p, c, outline, edge);
+    };
+    // the legs: one straight, one bent up at the knee; boots toes up
+    limb({{W * 0.58, my + 4 * u}, {W * 0.83, my + 6 * u}}, 7 * u, trousers);
+    limb({{W * 0.58, my - 3 * u}, {W * 0.71, my - 10 * u}, {W * 0.83, my - 5 * u}}, 7 * u, trousers);
+    for (double by : {my + 6 * u, my - 5 * u}) {
+        rrect(cr, W * 0.83, by - 4 * u, 6 * u, 8 * u, 2 * u);
+        fillStroke(p, boot, outline, edge);
+        rrect(cr, W * 0.83 + 4 * u, by - 5 * u, 4 * u, 6 * u, 2 * u);
+        fillStroke(p, boot, outline, edge);
+    }
+    // the arm along his side, under the body
+    limb({{W * 0.33, my + 7 * u}, {W * 0.47, my + 11 * u}}, 6 * u, dark(coat, 0.85));
+    blob(W * 0.47 + 3 * u, my + 11 * u, 3.5 * u, 3 * u, mitten);
+    // the parka
+    rrect(cr, W * 0.27, my - 10 * u, W * 0.34, 20 * u, 8 * u);
+    setShade(cr, 0, my - 10 * u, 0, my + 10 * u,
+             {{0, light(coat, 0.2).r, light(coat, 0.2).g, light(coat, 0.2).b},
+              {1, dark(coat, 0.8).r, dark(coat, 0.8).g, dark(coat, 0.8).b}});
+    cairo_fill_preserve(cr);
+    setCol(cr, outline);
+    cairo_set_line_width(cr, edge);
+    cairo_stroke(cr);
+    strokeLine(p, W * 0.3, my, W * 0.6, my, std::max(1.0, 0.9 * u), dark(coat, 0.6)); // the zip
+    strokeLine(p, W * 0.58, my - 9 * u, W * 0.58, my + 9 * u, 2 * u, hex(0x3a2a20));  // the belt
+    // the arm flung up in fright, in front
+    limb({{W * 0.34, my - 6 * u}, {W * 0.41, my - 15 * u}, {W * 0.47, my - 19 * u}}, 6 * u, coat);
+    blob(W * 0.47 + 3 * u, my - 20 * u, 3.5 * u, 3 * u, mitten);
+    // the scarf at his neck, its end flying
+    rrect(cr, W * 0.245, my - 8 * u, 5 * u, 16 * u, 2 * u);
+    fillStroke(p, hex(0xe8c040), outline, edge);
+    limb({{W * 0.27, my + 6 * u}, {W * 0.33, my + 14 * u}}, 3.5 * u, hex(0xe8c040));
+    // the head, its top to the left, the face up to us: startled
+    const double hx = W * 0.19, hr = 9.5 * u;
+    oval(cr, hx, my, hr, hr);
+    fillStroke(p, skin, outline, edge);
+    // the knit cap over the top of his head, and its bobble
+    cairo_new_path(cr);
+    cairo_arc(cr, hx, my, hr + 0.5 * u, M_PI * 0.5, M_PI * 1.5);
+    cairo_close_path(cr);
+    fillStroke(p, cap, outline, edge);
+    strokeLine(p, hx - 1 * u, my - hr, hx - 1 * u, my + hr, 2.5 * u, light(cap, 0.35)); // its turned-up rim
+    blob(hx - hr - 2.5 * u, my, 3.5 * u, 3.5 * u, light(cap, 0.6));
+    // eyes wide open (looking up at us), brows up, mouth an O, a cold nose
+    for (double e : {-0.42, 0.42}) {
+        oval(cr, hx + hr * 0.38, my + e * hr, hr * 0.24, hr * 0.24);
+        fillStroke(p, kWhiteC, outline, std::max(1.0, 0.7 * u));
+        strokeLine(p, hx + hr * 0.05, my + e * hr - hr * 0.2, hx + hr * 0.05, my + e * hr + hr * 0.2,
+                   std::max(1.0, 0.9 * u), dark(skin, 0.4));
+    }
+    oval(cr, hx + hr * 0.62, my, hr * 0.14, hr * 0.14);
+    setCol(cr, hex(0xe06a6a));
+    cairo_fill(cr);
+    oval(cr, hx + hr * 0.8, my, hr * 0.13, hr * 0.2);
+    setCol(cr, dark(skin, 0.35));
+    cairo_fill(cr);
+    // the ice over him: a cold film, lighter toward the top, bubbles and cracks
+    block();
+    vgrad(cr, top, foot, alpha(light(ice, 0.5), 0.3), alpha(ice, 0.15));
+    cairo_fill(cr);
+    // his wide eyes stare through it
+    for (double e : {-0.42, 0.42}) {
+        oval(cr, hx + hr * 0.42, my + e * hr, hr * 0.14, hr * 0.14);
+        setCol(cr, kInk);
+        cairo_fill(cr);
+    }
+    for (int i = 0; i < 7; ++i) {
+        oval(cr, W * (0.1 + 0.8 * rnd(0x6a01, i)), top + (H - top) * (0.15 + 0.6 * rnd(0x6a02, i)), 0.9 * u, 0.9 * u);
+        setCol(cr, alpha(kWhiteC, 0.7));
+        cairo_fill(cr);
+    }
+    cairo_move_to(cr, W * 0.62, top + H * 0.03);
+    cairo_line_to(cr, W * 0.6, top + H * 0.14);
+    cairo_line_to(cr, W * 0.64, top + H * 0.22);
+    cairo_move_to(cr, W * 0.6, top + H * 0.14);
+    cairo_line_to(cr, W * 0.55, top + H * 0.19);
+    setCol(cr, alpha(kWhiteC, 0.75));
+    cairo_set_line_width(cr, std::max(1.0, 0.8 * u));
+    cairo_stroke(cr);
+    cairo_restore(cr);
+    block();
+    setCol(cr, iceEdge);
+    cairo_set_line_width(cr, lw * 1.3);
+    cairo_stroke(cr);
+    // the block's upper face and its shine
+    cairo_move_to(cr, W * 0.1, top + lw);
+    cairo_line_to(cr, W * 0.92, top + H * 0.02 + lw);
+    setCol(cr, alpha(kWhiteC, 0.6));
+    cairo_set_line_width(cr, lw);
+    cairo_stroke(cr);
+    strokeLine(p, W * 0.1, top + H * 0.14, W * 0.26, top + H * 0.1, lw * 1.3, alpha(kWhiteC, 0.9));
+    strokeLine(p, W * 0.7, top + H * 0.12, W * 0.82, top + H * 0.1, lw * 1.3, alpha(kWhiteC, 0.9));
+    strokeLine(p, W * 0.93, top + H * 0.25, W * 0.93, H * 0.7, lw, alpha(kWhiteC, 0.6));
+    // snow drifted against its foot, from side to side
+    cairo_new_path(cr);
+    cairo_move_to(cr, 0, H);
+    cairo_curve_to(cr, W * 0.02, H * 0.8, W * 0.12, H * 0.78, W * 0.22, H * 0.86);
+    cairo_curve_to(cr, W * 0.4, H * 0.93, W * 0.6, H * 0.9, W * 0.78, H * 0.86);
+    cairo_curve_to(cr, W * 0.9, H * 0.8, W * 0.99, H * 0.84, W, H);
+    cairo_close_path(cr);
+    setCol(cr, hex(0xf6f9fc));
+    cairo_fill(cr);
+    cairo_new_path(cr);
+    cairo_move_to(cr, lw * 0.5, H - lw);
+    cairo_curve_to(cr, W * 0.02, H * 0.8, W * 0.12, H * 0.78, W * 0.22, H * 0.86);
+    cairo_curve_to(cr, W * 0.4, H * 0.93, W * 0.6, H * 0.9, W * 0.78, H * 0.86);
+    cairo_curve_to(cr, W * 0.9, H * 0.8, W * 0.99, H * 0.84, W - lw * 0.5, H - lw);
+    setCol(cr, hex(0xb9cde0));
+    cairo_set_line_width(cr, lw);
+    cairo_stroke(cr);
+}
+
+// The roof hatch zombies climb out of, seen from the side. The level
+// centres both frames 6 points above the roof line (the back 120 x 40, the
+// front 120 x 30 points) on a body whose rim stands 11 points above the
+// roof at 33 points either side of the middle, sloping down outside to the
+// roof and inside to the shaft. The back frame is the steel curb round a
+// dark open shaft, its lid thrown open behind it; the front frame is the
+// curb's near lip (in front of what climbs out), lower than the far rim so
+// the shaft shows between them. Under the roof line each sinks into the
+// roof's rim as a shadow, not as a slab's straight edge.
+void drawRoofHatch(const Pen& p, bool front) {
+    cairo_t* cr = p.cr;
+    const double u = p.u, W = p.w, lw = std::max(1.0, 1.2 * u);
+    const double cx = W / 2;
+    // the roof line and the rim's top in this frame (y down, in pixels)
+    const double roof = (front ? 21 : 26) * u, rim = (front ? 10 : 15) * u;
+    const Col steel = hex(0x8f9aa6), edge = hex(0x2a3038), stripe = hex(0xf0c030);
+    // the curb's outer slopes, each from the roof up to the rim
+    const auto curb = [&](double x0, double x1, double y1) {
+        cairo_new_path(cr);
+        cairo_move_to(cr, cx - 56 * u, roof);
+        cairo_line_to(cr, cx - x1, y1);
+        cairo_line_to(cr, cx - x0, y1);
+        cairo_line_to(cr, cx - x0, roof);
+        cairo_close_path(cr);
+        cairo_move_to(cr, cx + 56 * u, roof);
+        cairo_line_to(cr, cx + x1, y1);
+        cairo_line_to(cr, cx + x0, y1);
+        cairo_line_to(cr, cx + x0, roof);
+        cairo_close_path(cr);
+    };
+    if (!front) {
+        // the lid, thrown open and leaning back against its hinge at the left
+        cairo_new_path(cr);
+        cairo_move_to(cr, cx - 33 * u, rim);
+        cairo_line_to(cr, cx - 50 * u, 2 * u);
+        cairo_line_to(cr, cx - 44 * u, 1 * u);
+        cairo_line_to(cr, cx - 27 * u, rim);
+        cairo_close_path(cr);
+        fillStroke(p, dark(steel, 0.8), edge, lw);
+        // the shaft's dark mouth between the far rim and the roof
+        cairo_new_path(cr);
+        cairo_move_to(cr, cx - 33 * u, rim + 2 * u);
+        cairo_curve_to(cr, cx - 20 * u, rim - 1 * u, cx + 20 * u, rim - 1 * u, cx + 34 * u, rim + 2 * u);
+        cairo_line_to(cr, cx + 34 * u, roof + 8 * u);
+        cairo_line_to(cr, cx - 33 * u, roof + 8 * u);
+        cairo_close_path(cr);
+        {
+            // dark down to the roof line, fading out into the roof below it
+            cairo_pattern_t* mouth = cairo_pattern_create_linear(0, rim, 0, roof + 8 * u);
+            const double deep = (roof - rim) / (roof + 8 * u - rim);
+            cairo_pattern_add_color_stop_rgba(mouth, 0, 0.09, 0.1, 0.13, 1);
+            cairo_pattern_add_color_stop_rgba(mouth, deep, 0.09, 0.1, 0.13, 1);
+            cairo_pattern_add_color_stop_rgba(mouth, 1, 0.09, 0.1, 0.13, 0);
+            cairo_set_source(cr, mouth);
+            cairo_fill(cr);
+            cairo_pattern_destroy(mouth);
+        }
+        // the far rim: a steel band with its hazard stripes
+        cairo_new_path(cr);
+        curb(33 * u, 33 * u, rim);
+        rrect(cr, cx - 34 * u, rim - 2 * u, 68 * u, 4 * u, u);
+        fillStroke(p, steel, edge, lw);
+        cairo_save(cr);
+        rrect(cr, cx - 34 * u, rim - 2 * u, 68 * u, 4 * u, u);
+        cairo_clip(cr);
+        for (double x = cx - 40 * u; x < cx + 40 * u; x += 8 * u) {
+            cairo_new_path(cr);
+            cairo_move_to(cr, x, rim + 2 * u);
+            cairo_line_to(cr, x + 4 * u, rim - 2 * u);
+            cairo_line_to(cr, x + 8 * u, rim - 2 * u);
+            cairo_line_to(cr, x + 4 * u, rim + 2 * u);
+            cairo_close_path(cr);
+            setCol(cr, stripe);
+            cairo_fill(cr);
+        }
+        cairo_restore(cr);
+    } else {
+        // the near lip, lower than the far rim, and the curb's slopes
+        curb(30 * u, 33 * u, rim);
+        vgrad(cr, rim, roof, light(steel, 0.25), dark(steel, 0.75));
+        cairo_fill_preserve(cr);
+        setCol(cr, edge);
+        cairo_set_line_width(cr, lw);
+        cairo_stroke(cr);
+        rrect(cr, cx - 32 * u, rim + 8 * u, 64 * u, roof - rim - 6 * u, 1.5 * u);
+        vgrad(cr, rim + 8 * u, roof + 2 * u, light(steel, 0.2), dark(steel, 0.7));
+        cairo_fill_preserve(cr);
+        setCol(cr, edge);
+        cairo_stroke(cr);
+        for (int i = 0; i < 6; ++i) {
+            const double x = cx + (i < 3 ? -1 : 1) * (8 + 9 * (i % 3)) * u;
+            oval(cr, x, rim + 8 * u + (roof - rim - 6 * u) / 2, 1.2 * u, 1.2 * u);
+            setCol(cr, edge);
+            cairo_fill(cr);
+        }
+    }
+    // its foot, sunk into the roof: a shadow that fades out below the line
+    cairo_rectangle(cr, cx - 56 * u, roof, 112 * u, p.h - roof);
+    cairo_pattern_t* shade = cairo_pattern_create_linear(0, roof, 0, p.h);
+    cairo_pattern_add_color_stop_rgba(shade, 0, 0.08, 0.09, 0.11, front ? 0.35 : 0.5);
+    cairo_pattern_add_color_stop_rgba(shade, 1, 0.08, 0.09, 0.11, 0);
+    cairo_set_source(cr, shade);
+    cairo_fill(cr);
+    cairo_pattern_destroy(shade);
+}
+
+// A big cardboard box a zombie hides in: brown board, its flaps and a strip
+// of tape; broken, it lies flattened with its flaps open.
+void drawCardboardBox(const Pen& p, bool broken) {
+    cairo_t* cr = p.cr;
+    const double lw = p.line();
+    const Col board = hex(0xc89a5a);
+    if (broken) {
+        polyPath(p, {{0.02, 0.98}, {0.1, 0.8}, {0.9, 0.84}, {0.98, 0.98}});
+        inked(p, board);
+        polyPath(p, {{0.12, 0.82}, {0.02, 0.66}, {0.4, 0.7}, {0.46, 0.82}});
+        inked(p, dark(board, 0.85));
+        polyPath(p, {{0.56, 0.84}, {0.7, 0.7}, {0.96, 0.74}, {0.88, 0.86}});
+        inked(p, dark(board, 0.85));
+        return;
+    }
+    polyPath(p, {{0.04, 0.98}, {0.08, 0.2}, {0.92, 0.2}, {0.96, 0.98}});
+    inked(p, board);
+    // the open flaps and the tape
+    polyPath(p, {{0.08, 0.2}, {0.0 + lw / p.w, 0.06}, {0.44, 0.1}, {0.5, 0.2}});
+    inked(p, dark(board, 0.85));
+    polyPath(p, {{0.5, 0.2}, {0.58, 0.08}, {1.0 - lw / p.w, 0.04}, {0.92, 0.2}});
+    inked(p, dark(board, 0.85));
+    cairo_rectangle(cr, p.w * 0.44, p.h * 0.2, p.w * 0.12, p.h * 0.3);
+    setCol(cr, hex(0xe8d4a8));
+    cairo_fill(cr);
+    strokeLine(p, p.w * 0.2, p.h * 0.7, p.w * 0.4, p.h * 0.7, lw, dark(board, 0.6));
+    strokeLine(p, p.w * 0.2, p.h * 0.78, p.w * 0.34, p.h * 0.78, lw, dark(board, 0.6));
+}
+
+// A flying billboard: a framed advertising board held up by rocket pods
+// whose flames the game hangs under their nozzles at the given points
+// (fractions of the frame). The "front" frame holds the pods alone, laid
+// over the actors on the board's rail.
+void drawBillboard(const Pen& p, int ad, bool front) {
+    cairo_t* cr = p.cr;
+    const double lw = p.line();
+    const bool small = p.w < p.h * 3 && ad == 1;
+    std::vector<double> pods =
+        ad == 1 ? std::vector<double>{123.5 / 250} : std::vector<double>{65.0 / 500, 437.5 / 500};
+    const double nozzle = ad == 1 ? 1 - 52.0 / 110 : 1 - 123.5 / 240;
+    const double boardBottom = nozzle - (small ? 0.2 : 0.14);
+    if (!front) {
+        // the struts and the board
+        for (double x : {0.2, 0.8})
+            strokeLine(p, p.w * x, p.h * boardBottom, p.w * x, p.h * (nozzle + 0.2), lw * 2, hex(0x5a5e66));
+        strokeLine(p, p.w * 0.1, p.h * (nozzle + 0.2), p.w * 0.9, p.h * (nozzle + 0.2), lw * 2.5, hex(0x5a5e66));
+        rrect(cr, lw, lw, p.w - 2 * lw, p.h * boardBottom - lw, lw * 2);
+        inked(p, hex(0xf4f0e6));
+        static const uint32_t ads[][2] = {{0xe84a4a, 0xf8d040}, {0x3a7ae0, 0xf4f0e6}, {0x4aa34a, 0xf08a24}};
+        const auto& c = ads[(ad - 1) % 3];
+        rrect(cr, lw * 4, lw * 4, p.w - 8 * lw, p.h * boardBottom - 7 * lw, lw);
+        setCol(cr, hex(c[0]));
+        cairo_fill(cr);
+        // the advert: a big round product and bold stripes of lettering
+        const double bh = p.h * boardBottom;
+        oval(cr, p.w * 0.25, bh * 0.5, bh * 0.3, bh * 0.3);
+        inked(p, hex(c[1]));
+        for (int i = 0; i < 3; ++i)
+            rrect(cr, p.w * 0.45, bh * (0.25 + 0.2 * i), p.w * (0.42 - 0.1 * i), bh * 0.1, bh * 0.05);
+        setCol(cr, hex(c[1]));
+        cairo_fill(cr);
+    }
+    // the rocket pods
+    for (double x : pods) {
+        const double pw = std::min(p.w * 0.08, p.h * 0.16);
+        rrect(cr, p.w * x - pw / 2, p.h * (nozzle - 0.22), pw, p.h * 0.2, pw * 0.4);
+        inked(p, hex(0xc8ccd0));
+        polyPath(p, {{x - pw / p.w * 0.35, nozzle - 0.03},
+                     {x + pw / p.w * 0.35, nozzle - 0.03},
+                     {x + pw / p.w * 0.5, nozzle},
+                     {x - pw / p.w * 0.5, nozzle}});
+        inked(p, hex(0x5a5e66));
+        strokeLine(p, p.w * x - pw / 2, p.h * (nozzle - 0.14), p.w * x + pw / 2, p.h * (nozzle - 0.14), lw,
+                   hex(0xd2553c));
+    }
+}
+
+// The city's rooftop wind turbine. The whole ("..._windmill", 80 x 200
+// points) is a wooden head box high on a steel lattice mast whose legs spread
+// to the roof; the game turns its blades over the box 34 points under the
+// frame's top and lays the mast's front ("..._front", 70 x 100, its middle on
+// the whole's) over the actors: the two front legs and their cross braces
+// over the middle of the mast's height, the same lines as the whole's.
+void drawRoofWindmill(const Pen& p, bool front) {
+    cairo_t* cr = p.cr;
+    const double u = p.u, l = p.line();
+    // the whole's points; the front's frame starts 5 right, 50 down
+    const double ox = front ? -5 : 0, oy = front ? -50 : 0;
+    auto X = [&](double x) { return (x + ox) * u; };
+    auto Y = [&](double y) { return (y + oy) * u; };
+    const Col steel = hex(0x6a7480);
+    const double leg = std::max(1.5, 3.5 * u);
+    auto legs = [&](double a0, double a1, double b0, double b1, const Col& c) {
+        // a leg from (a0 at the box, b0 at the roof) and its mirror
+        strokeLine(p, X(a0), Y(59), X(b0), Y(200), leg, c);
+        strokeLine(p, X(a1), Y(59), X(b1), Y(200), leg, c);
+        for (int i = 0; i < 4; ++i) {
+            const double t0 = i / 4.0, t1 = (i + 1) / 4.0;
+            const double y0 = 59 + 141 * t0, y1 = 59 + 141 * t1;
+            const double l0 = a0 + (b0 - a0) * t0, r0 = a1 + (b1 - a1) * t0;
+            const double l1 = a0 + (b0 - a0) * t1, r1 = a1 + (b1 - a1) * t1;
+            strokeLine(p, X(l0), Y(y0), X(r1), Y(y1), leg * 0.5, c);
+            strokeLine(p, X(r0), Y(y0), X(l1), Y(y1), leg * 0.5, c);
+            strokeLine(p, X(l1), Y(y1), X(r1), Y(y1), leg * 0.6, c);
+        }
+    };
+    if (front) {
+        legs(30, 56, 8, 72, steel);
+        return;
+    }
+    legs(36, 50, 18, 62, dark(steel, 0.7)); // the back legs
+    legs(30, 56, 8, 72, steel);
+    // the head box with its small roof and the tail vane behind it
+    cairo_new_path(cr);
+    cairo_move_to(cr, X(70), Y(18));
+    cairo_line_to(cr, X(79), Y(8));
+    cairo_line_to(cr, X(79), Y(44));
+    cairo_line_to(cr, X(70), Y(36));
+    cairo_close_path(cr);
+    inked(p, hex(0xb8bec6));
+    rrect(cr, X(12), Y(16), 62 * u, 44 * u, 3 * u);
+    inked(p, hex(0x9a6a3a));
+    for (double y : {30.0, 44.0}) strokeLine(p, X(13), Y(y), X(73), Y(y), std::max(1.0, u), hex(0x6a4420));
+    cairo_new_path(cr);
+    cairo_move_to(cr, X(8), Y(18));
+    cairo_line_to(cr, X(43), Y(4));
+    cairo_line_to(cr, X(78), Y(18));
+    cairo_close_path(cr);
+    inked(p, hex(0x8a3a2a));
+    // the hub's bearing the blades turn on
+    oval(cr, X(45), Y(34), 6 * u, 6 * u);
+    fillStroke(p, hex(0x4a4e56), kInk, l * 0.7);
+}
+
+// A rooftop air vent of the city. The first ("..._went", 110 x 100) is a
+// steel housing with a round opening in its front where the game turns its
+// fan ("..._propel") 8 points under the middle and lays the grille
+// ("..._front", 70 x 60) over it; the second ("..._2", 66 x 90) a tall
+// cabinet with louvres under a small roof.
+void drawAirVent(const Pen& p, const Words& w) {
+    cairo_t* cr = p.cr;
+    const double u = p.u, l = p.line();
+    const Col steel = hex(0x9aa4ae);
+    if (w.has("front")) {
+        // the grille over the fan: a ring and its bars
+        const double cx = p.w / 2, cy = p.h / 2, r = std::min(p.w, p.h) / 2 - l;
+        cairo_save(cr);
+        oval(cr, cx, cy, r, r);
+        cairo_clip(cr);
+        for (int i = -6; i <= 6; ++i)
+            strokeLine(p, cx + i * r / 6, cy - r, cx + i * r / 6, cy + r, std::max(1.0, 1.2 * u), hex(0x3a3e44));
+        cairo_restore(cr);
+        oval(cr, cx, cy, r, r);
+        setCol(cr, hex(0x5a6068));
+        cairo_set_line_width(cr, std::max(1.5, 3 * u));
+        cairo_stroke(cr);
+        oval(cr, cx, cy, r * 0.16, r * 0.16);
+        fillStroke(p, hex(0x6a7078), kInk, l * 0.6);
+        return;
+    }
+    if (numberIn(w) == 2) {
+        rrect(cr, p.w * 0.03, p.h * 0.14, p.w * 0.94, p.h * 0.84, 4 * u);
+        shadeAndInk(cr, 0, 0, p.w, 0, {{0, 0.5, 0.54, 0.58}, {0.4, 0.78, 0.8, 0.84}, {1, 0.46, 0.5, 0.54}}, l);
+        for (int i = 0; i < 6; ++i) {
+            const double y = p.h * (0.26 + 0.11 * i);
+            rrect(cr, p.w * 0.16, y, p.w * 0.68, p.h * 0.05, u);
+            setCol(cr, hex(0x30343a));
+            cairo_fill(cr);
+        }
+        cairo_new_path(cr);
+        cairo_move_to(cr, l, p.h * 0.16);
+        cairo_line_to(cr, p.w * 0.2, l);
+        cairo_line_to(cr, p.w * 0.8, l);
+        cairo_line_to(cr, p.w - l, p.h * 0.16);
+        cairo_close_path(cr);
+        inked(p, dark(steel, 0.8));
+        return;
+    }
+    // the housing (its top narrowing to a lid), and the opening for the fan
+    cairo_new_path(cr);
+    cairo_move_to(cr, p.w * 0.03, p.h - l);
+    cairo_line_to(cr, p.w * 0.03, p.h * 0.45);
+    cairo_line_to(cr, p.w * 0.12, p.h * 0.34);
+    cairo_line_to(cr, p.w * 0.86, p.h * 0.34);
+    cairo_line_to(cr, p.w * 0.95, p.h * 0.45);
+    cairo_line_to(cr, p.w * 0.95, p.h - l);
+    cairo_close_path(cr);
+    shadeAndInk(cr, 0, p.h * 0.34, 0, p.h, {{0, 0.78, 0.8, 0.84}, {1, 0.46, 0.5, 0.54}}, l);
+    rrect(cr, p.w * 0.26, p.h * 0.2, p.w * 0.46, p.h * 0.16, 2 * u);
+    inked(p, steel);
+    const double cx = p.w / 2 + u, cy = p.h / 2 + 8 * u, r = 26 * u;
+    oval(cr, cx, cy, r, r);
+    fillStroke(p, hex(0x24272c), hex(0x4a4e56), std::max(1.5, 3 * u));
+    for (double fx : {0.1, 0.88})
+        for (double fy : {0.52, 0.9}) {
+            oval(cr, p.w * fx, p.h * fy, 1.5 * u, 1.5 * u);
+            setCol(cr, hex(0x4a4e56));
+            cairo_fill(cr);
+        }
+}
+
+// The snow's larger things the level sets on its slopes, each standing on
+// the frame's foot with a drift of snow against it: a fridge, a snow globe,
+// a ski lift's chair, a snowmobile, a snow cannon on its stand and a wooden
+// wagon, each with snow on its top.
+void drawSnowProp(const Pen& p, const Words& w) {
+    cairo_t* cr = p.cr;
+    const double l = p.line(), W = p.w, H = p.h, u = p.u;
+    const Col snow = hex(0xf4f8fc), snowInk = hex(0x8aa0b8);
+    auto drift = [&](double x0, double x1, double top) {
+        cairo_new_path(cr);
+        cairo_move_to(cr, W * x0, H - l);
+        cairo_curve_to(cr, W * x0 + W * 0.05, H * top, W * x1 - W * 0.05, H * top, W * x1, H - l);
+        cairo_close_path(cr);
+        fillStroke(p, snow, snowInk, l);
+    };
+    auto cap = [&](double x0, double x1, double y, double rise) {
+        cairo_new_path(cr);
+        cairo_move_to(cr, x0, y);
+        cairo_curve_to(cr, x0 + (x1 - x0) * 0.2, y - rise, x0 + (x1 - x0) * 0.8, y - rise, x1, y);
+        cairo_close_path(cr);
+        fillStroke(p, snow, snowInk, std::max(1.0, l * 0.7));
+    };
+    if (w.has("fridge")) {
+        rrect(cr, W * 0.4, H * 0.1, W * 0.52, H * 0.88, W * 0.05);
+        shadeAndInk(cr, W * 0.4, 0, W * 0.92, 0, {{0, 0.86, 0.9, 0.92}, {0.6, 0.98, 0.99, 1}, {1, 0.72, 0.76, 0.8}}, l);
+        strokeLine(p, W * 0.4, H * 0.42, W * 0.92, H * 0.42, std::max(1.0, l * 0.8), hex(0x7a8a9a));
+        for (double y : {0.2, 0.52}) strokeLine(p, W * 0.48, H * y, W * 0.48, H * (y + 0.14), 3 * u, hex(0x8a949e));
+        cap(W * 0.38, W * 0.94, H * 0.12, H * 0.08);
+        drift(0.0, 0.55, 0.5);
+        return;
+    }
+    if (w.has("snowglobe")) {
+        const double cx = W / 2, r = std::min(W * 0.36, H * 0.4), cy = H * 0.78 - r;
+        cairo_new_path(cr);
+        cairo_move_to(cr, cx - r * 0.95, H * 0.72);
+        cairo_line_to(cr, cx + r * 0.95, H * 0.72);
+        cairo_line_to(cr, cx + r * 1.15, H - l);
+        cairo_line_to(cr, cx - r * 1.15, H - l);
+        cairo_close_path(cr);
+        shadeAndInk(cr, 0, H * 0.72, 0, H, {{0, 0.62, 0.36, 0.2}, {1, 0.36, 0.18, 0.08}}, l);
+        oval(cr, cx, cy, r, r);
+        radial(cr, cx - r * 0.3, cy - r * 0.3, r * 1.2, hex(0xe8f6ff), hex(0x8ac0e8));
+        cairo_fill(cr);
+        // the little house and its tree inside
+        rrect(cr, cx - r * 0.3, cy + r * 0.15, r * 0.4, r * 0.35, u);
+        inked(p, hex(0xc8503a));
+        cairo_new_path(cr);
+        cairo_move_to(cr, cx - r * 0.36, cy + r * 0.17);
+        cairo_line_to(cr, cx - r * 0.1, cy - r * 0.1);
+        cairo_line_to(cr, cx + r * 0.16, cy + r * 0.17);
+        cairo_close_path(cr);
+        inked(p, snow);
+        cairo_new_path(cr);
+        cairo_move_to(cr, cx + r * 0.42, cy - r * 0.2);
+        cairo_line_to(cr, cx + r * 0.6, cy + r * 0.5);
+        cairo_line_to(cr, cx + r * 0.24, cy + r * 0.5);
+        cairo_close_path(cr);
+        inked(p, hex(0x2e6a4a));
+        oval(cr, cx, cy + r * 0.6, r * 0.85, r * 0.28);
+        setCol(cr, snow);
+        cairo_fill(cr);
+        oval(cr, cx, cy, r, r);
+        setCol(cr, hex(0x4a6a8a));
+        cairo_set_line_width(cr, l);
+        cairo_stroke(cr);
+        oval(cr, cx - r * 0.4, cy - r * 0.45, r * 0.2, r * 0.12);
+        setCol(cr, alpha(kWhiteC, 0.8));
+        cairo_fill(cr);
+        drift(0.05, 0.35, 0.75);
+        return;
+    }
+    if (w.has("skilift")) {
+        // a chair of the lift on the snow: its hanger arm up to the grip,
+        // the seat, its back and the safety bar, red
+        const Col paint = hex(0xd83a2a);
+        strokeLine(p, W * 0.5, H * 0.08, W * 0.5, H * 0.3, 4 * u, hex(0x5a5e66));
+        strokeLine(p, W * 0.5, H * 0.3, W * 0.82, H * 0.3, 4 * u, hex(0x5a5e66));
+        strokeLine(p, W * 0.82, H * 0.3, W * 0.82, H * 0.62, 4 * u, hex(0x5a5e66));
+        rrect(cr, W * 0.4, l, W * 0.2, H * 0.1, u * 2);
+        inked(p, hex(0x3a3e44));
+        rrect(cr, W * 0.16, H * 0.34, W * 0.6, H * 0.24, u * 4);
+        inked(p, paint);
+        rrect(cr, W * 0.12, H * 0.58, W * 0.72, H * 0.12, u * 4);
+        inked(p, dark(paint, 0.8));
+        strokeLine(p, W * 0.14, H * 0.7, W * 0.14, H * 0.86, 3 * u, hex(0x5a5e66));
+        strokeLine(p, W * 0.82, H * 0.7, W * 0.82, H * 0.86, 3 * u, hex(0x5a5e66));
+        cap(W * 0.16, W * 0.76, H * 0.36, H * 0.06);
+        drift(0.0, 1.0, 0.8);
+        return;
+    }
+    if (w.has("mobile")) {
+        // a snowmobile from the side, facing left: its ski in front, the
+        // track under its back, the seat and the windscreen
+        const Col paint = hex(0xe8b020);
+        rrect(cr, W * 0.04, H * 0.84, W * 0.36, H * 0.1, H * 0.05);
+        inked(p, hex(0x3a3e44));
+        strokeLine(p, W * 0.2, H * 0.6, W * 0.2, H * 0.84, 3 * u, hex(0x3a3e44));
+        rrect(cr, W * 0.42, H * 0.66, W * 0.54, H * 0.3, H * 0.14);
+        inked(p, hex(0x2a2c30));
+        for (int i = 0; i < 5; ++i) {
+            oval(cr, W * (0.5 + 0.1 * i), H * 0.81, H * 0.08, H * 0.08);
+            setCol(cr, hex(0x6a6e76));
+            cairo_fill(cr);
+        }
+        cairo_new_path(cr);
+        cairo_move_to(cr, W * 0.06, H * 0.62);
+        cairo_curve_to(cr, W * 0.1, H * 0.36, W * 0.3, H * 0.3, W * 0.46, H * 0.32);
+        cairo_line_to(cr, W * 0.96, H * 0.42);
+        cairo_line_to(cr, W * 0.96, H * 0.68);
+        cairo_line_to(cr, W * 0.12, H * 0.7);
+        cairo_close_path(cr);
+        inked(p, paint);
+        rrect(cr, W * 0.52, H * 0.22, W * 0.36, H * 0.16, H * 0.08);
+        inked(p, hex(0x2a2c30));
+        cairo_new_path(cr);
+        cairo_move_to(cr, W * 0.34, H * 0.32);
+        cairo_line_to(cr, W * 0.42, l);
+        cairo_line_to(cr, W * 0.48, H * 0.32);
+        cairo_close_path(cr);
+        fillStroke(p, alpha(hex(0xa8d8f0), 0.85), kInk, l);
+        cap(W * 0.52, W * 0.88, H * 0.24, H * 0.1);
+        return;
+    }
+    if (w.has("snowingmachine")) {
+        // a snow cannon: the fan's barrel tilted up on a wheeled stand,
+        // blowing a plume of snow
+        for (double x : {0.3, 0.62}) {
+            oval(cr, W * x, H * 0.86, H * 0.1, H * 0.1);
+            fillStroke(p, hex(0x2a2c30), hex(0x6a6e76), l);
+        }
+        strokeLine(p, W * 0.2, H * 0.82, W * 0.72, H * 0.82, 4 * u, hex(0x5a5e66));
+        strokeLine(p, W * 0.46, H * 0.82, W * 0.46, H * 0.52, 5 * u, hex(0x5a5e66));
+        cairo_save(cr);
+        cairo_translate(cr, W * 0.46, H * 0.46);
+        cairo_rotate(cr, -0.35);
+        rrect(cr, -W * 0.28, -H * 0.22, W * 0.5, H * 0.44, H * 0.1);
+        shadeAndInk(cr, 0, -H * 0.22, 0, H * 0.22, {{0, 0.4, 0.62, 0.85}, {0.4, 0.6, 0.8, 0.96}, {1, 0.2, 0.38, 0.6}},
+                    l);
+        oval(cr, W * 0.22, 0, W * 0.05, H * 0.2);
+        fillStroke(p, hex(0x1e2024), kInk, l);
+        cairo_restore(cr);
+        for (int i = 0; i < 7; ++i) {
+            const double t = i / 6.0;
+            oval(cr, W * (0.74 + 0.2 * t), H * (0.3 - 0.2 * t), W * (0.03 + 0.03 * t), W * (0.03 + 0.03 * t));
+            setCol(cr, alpha(snow, 0.85 - 0.5 * t));
+            cairo_fill(cr);
+        }
+        drift(0.0, 0.26, 0.78);
+        return;
+    }
+    // a wooden wagon on spoked wheels, laden with snow
+    const Col wood = hex(0x9a6a3a);
+    for (double x : {0.24, 0.76}) {
+        const double r = H * 0.2, cy = H - r - l;
+        oval(cr, W * x, cy, r, r);
+        setCol(cr, hex(0x5a3a1a));
+        cairo_set_line_width(cr, 4 * u);
+        cairo_stroke(cr);
+        for (int i = 0; i < 6; ++i) {
+            const double a = i * M_PI / 3;
+            strokeLine(p, W * x, cy, W * x + std::cos(a) * r, cy + std::sin(a) * r, 2 * u, hex(0x5a3a1a));
+        }
+    }
+    rrect(cr, W * 0.06, H * 0.32, W * 0.88, H * 0.32, u * 3);
+    inked(p, wood);
+    for (double y : {0.42, 0.53})
+        strokeLine(p, W * 0.07, H * y, W * 0.93, H * y, std::max(1.0, u * 1.5), dark(wood, 0.6));
+    for (double x : {0.1, 0.5, 0.9}) strokeLine(p, W * x, H * 0.32, W * x, H * 0.64, 3 * u, dark(wood, 0.7));
+    strokeLine(p, l, H * 0.55, W * 0.06, H * 0.5, 3 * u, dark(wood, 0.6));
+    cap(W * 0.05, W * 0.95, H * 0.34, H * 0.2);
+}
+
+void paintSnowprop(const Job& j) {
+    drawSnowProp(j.p, j.w);
+}
+
+void paintWindmill(const Job& j) {
+    drawRoofWindmill(j.p, j.w.has("front"));
+}
+
+void paintRoofvent(const Job& j) {
+    drawAirVent(j.p, j.w);
+}
+
+void paintSnowman(const Job& j) {
+    const Pen& p = j.p;
+    const Words& w = j.w;
+    drawSnowman(p, w.is("broken"));
+}
+
+void paintFrozenman(const Job& j) {
+    const Pen& p = j.p;
+    drawFrozenMan(p);
+}
+
+void paintCardboard(const Job& j) {
+    const Pen& p = j.p;
+    const Words& w = j.w;
+    drawCardboardBox(p, w.is("broken"));
+}
+
+void paintBillboard(const Job& j) {
+    const Pen& p = j.p;
+    const Words& w = j.w;
+    drawBillboard(p, std::max(1, firstNumberIn(w)), w.is("front"));
+}
+
+void paintHatch(const Job& j) {
+    const Pen& p = j.p;
+    const Words& w = j.w;
+    drawRoofHatch(p, w.has("front"));
+}
+
+} // namespace resgen::art
