@@ -165,8 +165,8 @@ public:
     // Caps of a downloaded profile: its packed text and its unpacked size.
     // test-only: tests lower the size limits to reach them
     static void setProfileSizeCaps(size_t packedBytes, size_t unpackedBytes);
-    // The profile waiting for the player's answer.
-    // test-only: read by tests to see the profile waiting to be taken over
+    // The profile waiting for the player's answer (empty once answered, or
+    // when none was offered); the account popup waits on it.
     static const gx::ValueMap& pendingProfile();
 };
 

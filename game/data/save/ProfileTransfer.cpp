@@ -409,6 +409,8 @@ bool SaveLoadWrapper::offerDownloadedProfile(gx::ValueMap profile, ProfileRefusa
     const int localLevel = data->getPlayerLevel();
     const int localMinutes = data->getMiscData()->playMinutes;
     if (cloudLevel < localLevel) {
+        // Nothing is offered: no profile waits for an answer.
+        pending().clear();
         showNativeDialog(kTitle, "您好，云端等级比本地等级更低，不需要下载！", kOk, "", nullptr);
         return false;
     }
@@ -416,7 +418,11 @@ bool SaveLoadWrapper::offerDownloadedProfile(gx::ValueMap profile, ProfileRefusa
                               ? "您好，云端游戏时间比本地时间少，您真的要覆盖吗"
                               : "您好，云端存档将覆盖本地存档，您确认要覆盖吗";
     showNativeDialog(kTitle, message, "覆盖", "取消", [](int button) {
-        if (button != 0) return;
+        // Either answer ends the wait: a declined profile is dropped.
+        if (button != 0) {
+            pending().clear();
+            return;
+        }
         auto game = GameData::getInstance();
         const gx::ValueMap profileCopy = pending();
         if (game->restoreAllData(profileCopy)) {

@@ -61,6 +61,7 @@
 #include "game/scenes/worldmap/PopupBlackMarket.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <functional>
 #include <initializer_list>
@@ -68,6 +69,15 @@
 #include <vector>
 
 namespace {
+
+// The gift pack's time left, as the duration texts show it (whole days from
+// a day on). A sale the server runs for decades is more seconds than an int
+// holds: the days are counted from the 64-bit seconds.
+std::string giftTimeText(int64_t seconds) {
+    constexpr int64_t kDay = 24 * 3600;
+    if (seconds >= kDay) return formatString("%lld 天", static_cast<long long>(seconds / kDay));
+    return formatTimeWithStyle(static_cast<int>(seconds), 6);
+}
 
 constexpr int kSlideTag = 980;
 constexpr int kHideTweenTag = 983;
@@ -220,9 +230,9 @@ void KioskScene::buildHud() {
                                               gx::Vec2(size.width / 2 - 10, size.height / 2 - 10));
             if (offer) {
                 _giftOfferEndTime = offer->saleEndTime;
-                const int left = static_cast<int>(_giftOfferEndTime - static_cast<int64_t>(getCurrentTime()));
+                const int64_t left = _giftOfferEndTime - static_cast<int64_t>(getCurrentTime());
                 _giftTimeText =
-                    TextContainer::createWithScale(formatTimeWithStyle(std::max(left, 0), 6), 3, false, 0.35f);
+                    TextContainer::createWithScale(giftTimeText(std::max<int64_t>(left, 0)), 3, false, 0.35f);
                 if (_giftTimeText && _giftButtonGraphics) {
                     _giftTimeText->setAnchorPoint(gx::Vec2::ZERO);
                     _giftTimeText->setPosition(0, -40);
@@ -973,9 +983,9 @@ void KioskScene::placeHudForScroll(float w) {
 
 void KioskScene::updateGiftCountdown() {
     if (!_giftTimeText) return;
-    const int left = static_cast<int>(_giftOfferEndTime - static_cast<int64_t>(getCurrentTime()));
+    const int64_t left = _giftOfferEndTime - static_cast<int64_t>(getCurrentTime());
     if (left >= 1 && IAPInfo::getInstance()->currentGiftPackOffer()) {
-        _giftTimeText->setText(formatTimeWithStyle(left, 6));
+        _giftTimeText->setText(giftTimeText(left));
         return;
     }
     closeGiftButton();

@@ -89,6 +89,9 @@ void KioskScene::showEntryOffers() {
         return;
     }
     if (kind < 0) return;
+    // The offers are the store's and the game server's: without a network
+    // there is nothing to buy, and no popup stands in the player's way.
+    if (!ChartboostHelper::getInstance()->hasNetwork()) return;
     auto offer = PopupNotEnoughResources::create(0, kind, false);
     if (!offer) {
         gx::logAt(gx::LogLevel::Warning, "kiosk: entry offer %d could not be built", kind);

@@ -56,6 +56,25 @@ const Bag* eligibleBag(int level) {
     return nullptr;
 }
 
+// What the store offers' plain panels say: the offer's name and what it
+// brings, written on the panel (the pictures carry no words of their own).
+struct OfferWords {
+    int kind;
+    const char* titleKey;
+    const char* lineKey;
+};
+const OfferWords* wordsForOffer(int kind) {
+    static const OfferWords kWords[] = {
+        {5, "TEXT_OFFER_ONE_YUAN_TITLE", "TEXT_OFFER_ONE_YUAN_LINE"},
+        {6, "TEXT_EQUIPMENT_NORMAL_NAME_MONTH", "TEXT_OFFER_MONTH_CARD_LINE"},
+        {7, "TEXT_EQUIPMENT_NORMAL_NAME_ONE", "TEXT_OFFER_FIRST_TOP_UP_LINE"},
+        {8, "TEXT_OFFER_SPECIAL_ZOMBIE_TITLE", "TEXT_OFFER_SPECIAL_ZOMBIE_LINE"},
+    };
+    for (const OfferWords& words : kWords)
+        if (words.kind == kind) return &words;
+    return nullptr;
+}
+
 } // namespace
 
 std::shared_ptr<PopupNotEnoughResources> PopupNotEnoughResources::create(int amount, int kind, bool centred) {
@@ -148,6 +167,8 @@ bool PopupNotEnoughResources::init() {
             _glow->setPosition(gx::Vec2(0, -30));
             _glow->runAction(gx::RepeatForever::create(gx::RotateBy::create(6.0f, 360.0f)));
         }
+        // The diamond moves to the middle with its glow, which shines round it.
+        if (_icon) _icon->setPosition(gx::Vec2(0, -30));
         if (actionButton) actionButton->setVisible(false);
     } else if (kind == 4) {
         if (_icon) _icon->setScale(0.6f);
@@ -163,6 +184,19 @@ bool PopupNotEnoughResources::buildOffer(const std::string& picture, bool pictur
     if (!PopupController::init()) return false;
     _picture = QMUtils::createSprite(picture, gx::Vec2(-20, 0), gx::Vec2(0.5f, 0.5f), !pictureIsFrame, 1.0f);
     if (_picture) _frame->addChild(_picture.get());
+    if (const OfferWords* words = wordsForOffer(kind)) {
+        const auto texts = TextManager::getInstance();
+        _offerTitle = TextContainer::create(texts->getText(words->titleKey), 0, true, 1, 1, 0.7f, w - 80);
+        if (_offerTitle) {
+            _offerTitle->setPosition(gx::Vec2(-20, h / 2 - 70));
+            _frame->addChild(_offerTitle.get(), 1);
+        }
+        _label = TextContainer::createMultiline(texts->getText(words->lineKey), 3, true, 1, 1, 0.45f, w - 100);
+        if (_label) {
+            _label->setPosition(gx::Vec2(-20, 0));
+            _frame->addChild(_label.get(), 1);
+        }
+    }
 
     std::weak_ptr<PopupController> weak = shared_from_this();
     _listeners.push_back(QMUtils::addCustomEventListenerCallWithVoid("EVENT_IAP_TRANSACTION_SUCCESS", [weak] {

@@ -52,6 +52,8 @@ public:
     gx::Sprite* getIcon() const { return _icon.get(); }
     gx::Sprite* getPicture() const { return _picture.get(); }
     TextContainer* getLabel() const { return _label.get(); }
+    // The offer's name written on a store offer's panel (null elsewhere).
+    TextContainer* getOfferTitle() const { return _offerTitle.get(); }
     const std::string& getTitle() const { return _titleText; }
 
 protected:
@@ -77,4 +79,5 @@ private:
     std::shared_ptr<gx::Sprite> _icon;
     std::shared_ptr<gx::Sprite> _picture;
     std::shared_ptr<TextContainer> _label;
+    std::shared_ptr<TextContainer> _offerTitle;
 };

@@ -19,6 +19,7 @@
 #include "game/services/online/GameDataNew.h"
 #include "game/services/online/IAPHelper.h"
 #include "game/services/online/NetDataMgr.h"
+#include "game/services/online/OnlineHooks.h"
 #include "game/scenes/popups/ActivityTabBtn.h"
 #include "game/ui/popups/PopupTexts.h"
 #include "game/ui/tutorial/TutorialLayer.h"
@@ -127,6 +128,12 @@ std::shared_ptr<PopupOpenActivity_NET>
 PopupOpenActivity_NET::createForScene(const std::shared_ptr<TutorialLayer>& tutorialLayer) {
     const auto account = GameDataNew::getInstance();
     if (account->activities.empty()) {
+        // Without a game server nothing is on its way: the player is told the
+        // events need the network, not that they are being synchronised.
+        if (!online::hasNetwork()) {
+            displayTipsMsg(TextManager::getInstance()->getText("TEXT_ACTIVITY_NEEDS_NETWORK"));
+            return nullptr;
+        }
         NetDataMgr::getInstance()->requestEventList();
         displayTipsMsg("活动数据同步中，请稍后再试！");
         return nullptr;

@@ -50,7 +50,8 @@ public:
     static std::shared_ptr<PopupOpenActivity_NET> create(const std::shared_ptr<TutorialLayer>& tutorialLayer);
     // What a scene's events button does: with no activities yet it asks the
     // game server for them again, shows the tip "活动数据同步中，请稍后再试！"
-    // and returns null; otherwise it adds the fixed activities and makes the
+    // and returns null (without a game server it only says that the events
+    // need the network); otherwise it adds the fixed activities and makes the
     // popup for the scene to open.
     static std::shared_ptr<PopupOpenActivity_NET> createForScene(const std::shared_ptr<TutorialLayer>& tutorialLayer);
 

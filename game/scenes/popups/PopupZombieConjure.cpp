@@ -31,6 +31,9 @@ namespace {
 
 const char* const kPopupZombieConjureEmptyFrame = "empty_popup.png";
 constexpr float kTapSlop = 30;
+// The card's picture is drawn at z 100 (its shadow at 50): the card's level
+// goes over both.
+constexpr int kLevelLabelZ = 200;
 
 PopupZombieConjure::CardPopupFactory& cardPopupFactory() {
     static PopupZombieConjure::CardPopupFactory factory;
@@ -140,7 +143,8 @@ bool ConjureZombieIcon::init(bool frontVisible) {
     _levelLabel = TextContainer::create(formatString("Lv.%d", _zombie->level), 3, false, 0, 1, 0.4f, 200);
     if (_levelLabel) {
         _levelLabel->setPosition(gx::Vec2(c.x - _cardWidth * 0.5f + 4, c.y + 58));
-        _front->addChild(_levelLabel.get());
+        // Above the zombie's picture, whose head reaches the card's top row.
+        _front->addChild(_levelLabel.get(), kLevelLabelZ);
     }
     return true;
 }
@@ -230,7 +234,8 @@ bool PopupZombieConjure::init() {
     }
     _okButton = addButton(159, kOkButtonId);
     if (_okButton) _okButton->setPosition(okPosition);
-    if (auto okCaption = caption("TEXT_BUTTON_ZOMBIE_STRENGTHEN_CONFIRM")) {
+    // The result is only looked at: its button closes it, and says so.
+    if (auto okCaption = caption("TEXT_BUTTON_OK")) {
         okCaption->setPosition(okPosition);
         _frame->addChild(okCaption.get());
     }

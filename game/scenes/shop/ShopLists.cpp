@@ -1090,9 +1090,9 @@ void ShopScreen::buildSummonList() {
             _contentNode->addChild(glow.get());
             glow->runAction(first ? spin : spin->clone());
         }
+        // The count stands alone on the glow: the white arrow mark that sat
+        // under it ran into its white digits and read as a smudge over them.
         if (auto holder = QMUtils::createSpriteAtPosition(kEmptyFrame, gx::Vec2(c.b.x, c.b.y + 80))) {
-            if (auto arrow = QMUtils::createSpriteWithScale("zombie_conjure_arrow_empty.png", gx::Vec2(0, 0), 0.5f))
-                holder->addChild(arrow.get());
             if (auto count = TextContainer::create(c.count, 1, true, 1, 1, 0.6f, 50)) {
                 count->setPosition(gx::Vec2(0, -10));
                 holder->addChild(count.get());

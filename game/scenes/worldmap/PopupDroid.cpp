@@ -28,9 +28,17 @@
 #include "game/catalogues/worldmap/DroidInfo.h"
 #include "game/scenes/worldmap/WeaponSelectionRoll.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 constexpr int kCityJetpackId = 21;
+// The popup box's border reaches this far past the box (both sides
+// together); the close button, centred on the right edge, half its 80-point
+// touch box (counted on both sides to keep the box centred).
+constexpr float kBorderMargin = 24;
+constexpr float kCloseButtonReach = 80;
 
 bool storeFlag(const char* key) {
     return QMNSUD::getBool(QMNSUD::getInstance(), key);
@@ -120,6 +128,15 @@ bool PopupDroid::initWithDroidData(const std::shared_ptr<GameDataForDroids>& dro
             _uiScale = 0.9f * getUIScale();
             _offset.y = -26;
         }
+        // The equipment screen is the way into a hunt: its close button, its
+        // start button and the jetpack corner must all lie in the window. A
+        // window smaller than the box with its border (and the offset that
+        // lowers it) shows it smaller.
+        const gx::Size screen = getScreenSize();
+        const float scale = _uiScale > 0 ? _uiScale : getUIScale();
+        const float fitWidth = screen.width / (_popupSize.width + kCloseButtonReach);
+        const float fitHeight = screen.height / (_popupSize.height + kBorderMargin + 2 * std::fabs(_offset.y));
+        _uiScale = std::min(scale, std::min(fitWidth, fitHeight));
     } else {
         _popupSize = gx::Size(700, 450);
         _offset = gx::Vec2(0, -30);

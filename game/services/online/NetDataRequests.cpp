@@ -86,13 +86,17 @@ void NetDataMgr::requestNewSession() {
     t->path = "newSession";
     t->body = makeNewSessionBody();
     t->accepts = [](const json& r) { return hasStrings(r, {"user", "sessionToken", "accessToken"}); };
-    t->onSuccess = [](const json& r) {
+    t->onSuccess = [this](const json& r) {
         auto c = cloud();
         c->mineuserid = r["user"].get<std::string>();
         c->sessionToken = r["sessionToken"].get<std::string>();
         c->accessToken = r["accessToken"].get<std::string>();
         c->userCloudStatus = 1;
         c->save();
+        // The store catalogue asked for the gift packs on sale before this
+        // first session existed, which the server answers only with one:
+        // asked again now, a new player is offered them in this run.
+        requestGiftList();
     };
     t->onError = setupPolicy(false, false);
     send(t);
@@ -601,6 +605,10 @@ void NetDataMgr::requestNotice() {
     t->onSuccess = [](const json& r) {
         auto store = GameDataNew::getInstance();
         store->announcementText = online::readString(r, "text", store->announcementText);
+        // A server with nothing to announce sends an empty text: a board
+        // with nothing on it is not opened.
+        const std::string& text = store->announcementText;
+        if (std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c) != 0; })) return;
         QMUtils::dispatchCustomEvent("EVENT_Popupannouncement");
     };
     send(t);

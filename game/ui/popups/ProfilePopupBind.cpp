@@ -6,6 +6,7 @@
 #include "engine/ui/EditBoxImpl.h"
 #include "game/core/shell/Device.h"
 #include "game/core/shell/QMUtils.h"
+#include "game/core/shell/SaveLoadWrapper.h"
 #include "game/core/shell/ShellServices.h"
 #include "game/core/shell/TextContainer.h"
 #include "game/core/shell/TextManager.h"
@@ -23,6 +24,10 @@ namespace {
 
 const gx::Color3B kYellow(255, 255, 0);
 constexpr int kEmailFontSize = 18;
+// The line that stands in for the panel while the restore question is open:
+// at the panel's foot, where the question (opened over the window's middle)
+// leaves it readable.
+constexpr float kAnswerLineY = -200;
 
 std::string text(const char* key) {
     return TextManager::getInstance()->getText(key);
@@ -116,6 +121,9 @@ void ProfilePopupBind::clearView(const char* titleKey) {
     _uploadTimeLabel.reset();
     _progressLabel.reset();
     _syncingLines.clear();
+    _answerLine.reset();
+    _awaitingRestoreAnswer = false;
+    _putAwayForQuestion.clear();
     if (titleKey) setTitleText(text(titleKey));
 }
 
@@ -244,7 +252,10 @@ void ProfilePopupBind::showBindSuccess() {
 }
 
 void ProfilePopupBind::showBindFailed() {
-    clearView("TEXT_SETTINGS_ACCOUNT_BIND_FAIL_TITLE");
+    // Nothing failed: the address belongs to an account that already exists
+    // (the player's own, from another device), and the view offers to switch
+    // to it and take its save.
+    clearView("TEXT_SETTINGS_ACCOUNT_BIND_SWITCH_TITLE");
     _view = View::BindFailed;
     addLine(_emailText, gx::Vec2(0, 100), 0.5f, 1);
     addLine(text("TEXT_SETTINGS_ACCOUNT_BIND_FAIL_BOUND_DESC"), gx::Vec2(0, 60), 0.45f, 1);
@@ -272,6 +283,9 @@ void ProfilePopupBind::buttonClicked(int buttonId) {
         break;
     case 2:
         startRequest(_actionButton);
+        // The switch is a request of its own: it may need the other digest
+        // too, whatever the bind before it needed.
+        _retriedBind = false;
         NetDataMgr::getInstance()->requestBindSwitch(
             _emailText, _passwordText,
             [weak](const ErrorNetMsg& r) {
@@ -355,6 +369,7 @@ void ProfilePopupBind::validateAndBind() {
         return;
     }
     startRequest(_actionButton);
+    _retriedBind = false;
     auto weak = weakSelf();
     NetDataMgr::getInstance()->requestBind(
         _emailText, _passwordText,
@@ -458,8 +473,42 @@ void ProfilePopupBind::onDownloadReply(const ErrorNetMsg& result) {
         showTip(result.message);
         return;
     }
+    // The save downloaded now waits for the player's answer to the question
+    // whether it replaces the one on this device: until then nothing is
+    // restored, and the panel says so instead of "downloaded".
+    if (!qm::SaveLoadWrapper::pendingProfile().empty()) {
+        awaitRestoreAnswer();
+        return;
+    }
     if (_view == View::BindSuccess && _progressLabel)
         _progressLabel->setText(text("TEXT_SETTINGS_ACCOUNT_BIND_SUCCESS_DOWNLOAD_STATE_3"));
+}
+
+void ProfilePopupBind::awaitRestoreAnswer() {
+    _awaitingRestoreAnswer = true;
+    // The question opens over the middle of the window, where the panel's
+    // lines stand: they are put away while it is open, and one line at the
+    // panel's foot, clear of the question, says what is awaited.
+    _putAwayForQuestion.clear();
+    for (gx::Node* child : _contentHolder->getChildren()) {
+        if (!child->isVisible()) continue;
+        child->setVisible(false);
+        _putAwayForQuestion.emplace_back(child);
+    }
+    _answerLine = addLine(text("TEXT_SETTINGS_ACCOUNT_DOWNLOAD_ASK"), gx::Vec2(0, kAnswerLineY), 0.4f, 1, true);
+}
+
+void ProfilePopupBind::update(float dt) {
+    StandalonePopup::update(dt);
+    if (!_awaitingRestoreAnswer || !qm::SaveLoadWrapper::pendingProfile().empty()) return;
+    // Answered. Taken over, the restored game starts again from the menu and
+    // this popup goes with it; kept, the panel comes back and says so.
+    _awaitingRestoreAnswer = false;
+    for (const auto& child : _putAwayForQuestion) child->setVisible(true);
+    _putAwayForQuestion.clear();
+    if (_answerLine) _answerLine->setText(text("TEXT_SETTINGS_ACCOUNT_DOWNLOAD_KEPT"));
+    endSyncNotice();
+    if (_progressLabel) _progressLabel->setVisible(false);
 }
 
 void ProfilePopupBind::editBoxEditingDidBegin(gx::ui::EditBox* box) {

@@ -5,6 +5,7 @@
 // for that address, and uploads or downloads the cloud save. Five views:
 // bind form, account panel, bind prompt, bind success and bind failed.
 
+#include "engine/base/RefPtr.h"
 #include "engine/ui/EditBox.h"
 #include "game/ui/popups/StandalonePopup.h"
 
@@ -27,6 +28,7 @@ public:
 
     bool init() override;
     bool initWithPrompt(bool showPrompt);
+    void update(float dt) override;
     void buttonClicked(int buttonId) override;
 
     void editBoxEditingDidBegin(gx::ui::EditBox* box) override;
@@ -51,6 +53,8 @@ public:
     const std::shared_ptr<TextContainer>& getStatusLabel() const { return _statusLabel; }
     const std::shared_ptr<TextContainer>& getUploadTimeLabel() const { return _uploadTimeLabel; }
     const std::shared_ptr<TextContainer>& getProgressLabel() const { return _progressLabel; }
+    // The line shown while the overwrite question is open, and after it.
+    const std::shared_ptr<TextContainer>& getAnswerLine() const { return _answerLine; }
     const std::shared_ptr<BuyButton>& getActionButton() const { return _actionButton; }
     const std::shared_ptr<BuyButton>& getDownloadButton() const { return _downloadButton; }
 
@@ -77,6 +81,9 @@ private:
     void bindReply(const ErrorNetMsg& result, bool switching);
     // The transfer after a bind ended (either way): its "syncing" lines go.
     void endSyncNotice();
+    // A downloaded save waits for the player's answer to the overwrite
+    // question: the panel's lines step aside until it is answered.
+    void awaitRestoreAnswer();
     // A passing tip (a refusal, a failed request), shown clear of the form.
     void showTip(const std::string& message);
     std::weak_ptr<ProfilePopupBind> weakSelf();
@@ -98,4 +105,9 @@ private:
     // transfer after a bind runs, so it goes once the transfer ends.
     std::vector<std::shared_ptr<TextContainer>> _syncingLines;
     bool _retriedBind = false;
+    // While the overwrite question is open: the lines put away and the one
+    // that says what is awaited (then what became of the local save).
+    bool _awaitingRestoreAnswer = false;
+    std::vector<gx::RefPtr<gx::Node>> _putAwayForQuestion;
+    std::shared_ptr<TextContainer> _answerLine;
 };

@@ -143,7 +143,11 @@ std::vector<ButtonLook> buildCatalogue() {
             .key("TEXT_UI_BUTTON_GO_TO_HOME_LAND", 0.35f, 0, -44),
         B(4, 88, 88).box(kBlack, 0.2f).icon("activityicon.png", 0, 0),
         B(5, 88, 88).box(kBlack, 0.2f).icon("add_currency_icon.png", 0, 2),
-        B(6, 88, 88).box(kBlack, 0.2f).icon("spring_festval_specials.png", 0, -3, 0.8f),
+        // The goblet opens the zombie summons: its caption says so.
+        B(6, 88, 88)
+            .box(kBlack, 0.2f)
+            .icon("spring_festval_specials.png", 0, 8, 0.6f)
+            .key("TEXT_UI_BUTTON_SUMMON", 0.3f, 0, -30),
         B(7, 88, 88).box(kBlack, 0.2f).icon("zyiyuan.png", 0, 2, 0.8f),
         B(8, 148, 148)
             .box(kBlack, 0.2f)

@@ -67,6 +67,15 @@ TEST_F(KioskHud, AnExperiencedPlayersButtonsOpenWhatTheyName) {
          [](PopupController* p) { return dynamic_cast<PopupChallenge*>(p) != nullptr; },
          PopupController::kCloseButtonId},
     };
+    // The goblet of the specials says what it opens: "召唤" (summon),
+    // readable on the button.
+    auto* goblet =
+        dynamic_cast<ButtonGraphics*>(kiosk->buttonWithId(KioskScene::kSpecialsButtonId)->getGraphics().get());
+    ASSERT_NE(goblet, nullptr);
+    ASSERT_NE(goblet->caption, nullptr) << "nothing on the goblet says it summons";
+    EXPECT_EQ(goblet->caption->getText(), "召唤");
+    EXPECT_EQ(whyNotSeen(goblet->caption.get()), "");
+    EXPECT_EQ(whatIsDrawnOver(goblet->caption.get(), drawnBox(goblet->caption.get())), "");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(reachable(kiosk, c.buttonId));
@@ -94,6 +103,53 @@ TEST_F(KioskHud, AnExperiencedPlayersButtonsOpenWhatTheyName) {
     tapButton(kiosk->buttonWithId(KioskScene::kHomelandButtonId));
     EXPECT_FALSE(kiosk->areButtonsEnabled());
     ASSERT_TRUE(runUntil([this] { return dynamic_cast<HomeLand*>(runningScene()) != nullptr; }, 60));
+}
+
+// The summon view the goblet opens shows the counts of its two offers, "1"
+// and "10", in white on a glow. Nothing else white lies under the digits:
+// with a count hidden, its box shows no white at all (a white mark under it
+// ran into the digits and read as a smudge over them).
+TEST_F(KioskHud, TheSummonViewsCountsStandAloneOnTheirGlow) {
+    KioskScene* kiosk = enterKioskAtLevel(20, [] { GameData::getInstance()->addDoneFlag("jjdibdsf30"); });
+    ASSERT_NE(kiosk, nullptr);
+    ASSERT_TRUE(tapButton(kiosk->buttonWithId(KioskScene::kSpecialsButtonId)));
+    runSeconds(1.2);
+    auto* shop = dynamic_cast<ShopScreen*>(kiosk->getOpenPopup());
+    ASSERT_NE(shop, nullptr);
+    ASSERT_EQ(shop->getCurrentView(), ShopViews::Summon);
+    for (const char* count : {"1", "10"}) {
+        SCOPED_TRACE(count);
+        auto* label = dynamic_cast<TextContainer*>(findNode([this, shop, count](Node* node) {
+            auto* text = dynamic_cast<TextContainer*>(node);
+            if (!text || text->getText() != count || !isShown(text)) return false;
+            for (Node* up = text->getParent(); up; up = up->getParent())
+                if (up == shop) return true;
+            return false;
+        }));
+        ASSERT_NE(label, nullptr) << "the count is not shown";
+        EXPECT_EQ(whyNotSeen(label), "");
+        const Rect box = viewRect(drawnBox(label));
+        ASSERT_GT(box.size.width, 4);
+        label->setVisible(false);
+        runFrames(1);
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = readFrame(&width, &height);
+        label->setVisible(true);
+        runFrames(1);
+        ASSERT_FALSE(rgba.empty());
+        int white = 0, all = 0;
+        for (int y = std::max(0, static_cast<int>(box.getMinY()));
+             y < std::min(height, static_cast<int>(box.getMaxY())); ++y)
+            for (int x = std::max(0, static_cast<int>(box.getMinX()));
+                 x < std::min(width, static_cast<int>(box.getMaxX())); ++x) {
+                const unsigned char* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+                const int low = std::min({p[0], p[1], p[2]}), high = std::max({p[0], p[1], p[2]});
+                ++all;
+                if (low > 225 && high - low < 20) ++white;
+            }
+        ASSERT_GT(all, 0);
+        EXPECT_LT(static_cast<double>(white) / all, 0.01) << white << " of " << all << " pixels white under the count";
+    }
 }
 
 TEST_F(KioskHud, TheLevelUpButtonRaisesTheLevelAndOpensWhatItReaches) {

@@ -95,6 +95,16 @@ TEST_F(KioskVisit, TheBindOfferGreetsEveryVisitUntilBoundThenOneStoreOfferARun) 
     ASSERT_NE(offer, nullptr) << "a store offer";
     EXPECT_TRUE(offer->getKind() == 6 || offer->getKind() == 7) << offer->getKind() << ": nothing was ever bought";
     EXPECT_TRUE(KioskScene::offersShownThisRun());
+    // The panel says what it offers: the offer's name and what it brings,
+    // both seen on it (a blank panel with only a buy button says nothing).
+    runSeconds(0.5);
+    ASSERT_NE(offer->getOfferTitle(), nullptr) << "the offer has no name";
+    EXPECT_EQ(offer->getOfferTitle()->getText(), offer->getKind() == 6 ? "月卡" : "首充");
+    EXPECT_EQ(whyNotSeen(offer->getOfferTitle()), "");
+    ASSERT_NE(offer->getLabel(), nullptr) << "the offer does not say what it brings";
+    EXPECT_EQ(offer->getLabel()->getText(),
+              offer->getKind() == 6 ? "开通月卡，30天内每天都能领取钻石" : "第一次充值？去商店看看钻石礼包吧");
+    EXPECT_EQ(whyNotSeen(offer->getLabel()), "");
     ASSERT_TRUE(closeTopPopup(kiosk, PopupController::kCloseButtonId));
     kiosk = toHomelandAndBack(kiosk, true);
     ASSERT_NE(kiosk, nullptr);

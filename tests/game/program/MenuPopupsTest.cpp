@@ -68,6 +68,18 @@ protected:
     // plays past the splash, until the menu stands with the server's notice
     // open over it.
     PopupController* menuWithNotice() {
+        MainMenu* menu = menuAfterTheSession();
+        if (!menu) return nullptr;
+        EXPECT_TRUE(runUntil([menu] {
+            PopupController* notice = menu->getAnnouncementPopup();
+            return notice && notice->hasAnimatedIn();
+        })) << "the notice did not open";
+        return menu->getAnnouncementPopup();
+    }
+
+    // The same player's menu once it has asked for the server's notice and
+    // had the answer (and a second more for a notice to open).
+    MainMenu* menuAfterTheSession() {
         EXPECT_TRUE(launch());
         GameData::getInstance()->addDoneFlag("jjdibdsf2");
         EXPECT_TRUE(GameData::getInstance()->saveDoneFlags());
@@ -79,6 +91,7 @@ protected:
         // Back to the menu once the session stands, as from the kiosk or the
         // map: a menu built with a session asks for the notice.
         EXPECT_TRUE(runUntil([this] { return serverCalls("/account/new") > 0; }));
+        const int asked = serverCalls("/notice/fetch");
         SceneChanger::getInstance()->changeScene(1);
         runUntil([this] {
             MainMenu* shown = mainMenu();
@@ -87,11 +100,11 @@ protected:
         MainMenu* menu = mainMenu();
         EXPECT_NE(menu, nullptr) << "no menu after the first minute";
         if (!menu) return nullptr;
-        EXPECT_TRUE(runUntil([menu] {
-            PopupController* notice = menu->getAnnouncementPopup();
-            return notice && notice->hasAnimatedIn();
-        })) << "the notice did not open";
-        return menu->getAnnouncementPopup();
+        EXPECT_TRUE(runUntil([this, asked] { return serverCalls("/notice/fetch") > asked; }))
+            << "the menu never asked for the notice";
+        // The answer's turn: a notice opens within this second of real time.
+        runUntil([menu] { return menu->getAnnouncementPopup() != nullptr; }, 1.5);
+        return menu;
     }
 
     // The close button of a popup, as drawn.
@@ -172,7 +185,24 @@ TEST_F(MenuPopups, TheServersNoticeShowsItsThreeLinesInsideItsBoxAndClosesByItsB
     EXPECT_TRUE(mainMenu()->isSettingsOpen()) << "the menu answers touches again";
 }
 
+// A server with nothing to announce (an empty text, as the server has by
+// default) opens no notice board at the start: the menu stands free and
+// takes a finger.
+TEST_F(MenuPopups, AServerWithNothingToAnnounceOpensNoBoard) {
+    serveNotice("");
+    MainMenu* menu = menuAfterTheSession();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->getAnnouncementPopup(), nullptr) << "an empty notice board opened";
+    EXPECT_EQ(findNode([](Node* node) { return dynamic_cast<Popupannouncement*>(node) != nullptr; }), nullptr);
+    EXPECT_TRUE(menu->isMenuActive());
+    tapMenuButton(MainMenu::kSettingsButton);
+    runSeconds(0.3);
+    EXPECT_TRUE(menu->isSettingsOpen()) << "the menu does not answer a finger";
+}
+
+// The server's notice, when it has one, is closed first.
 TEST_F(MenuPopups, TheAccountPopupOpensFromTheSettingsAndClosesByItsButton) {
+    serveNotice("NOTICE LINE ONE");
     PopupController* notice = menuWithNotice();
     ASSERT_NE(notice, nullptr);
     tapNode(closeButtonOf(notice));
@@ -207,17 +237,15 @@ TEST_F(MenuPopups, TheAccountPopupOpensFromTheSettingsAndClosesByItsButton) {
 
 class BindForm : public MenuPopups {
 protected:
-    // The menu past its notice, the settings panel opened and its account
-    // button pressed by a player with a session and no bound account: the
-    // account popup shows its bind form over the panel. A picture of it goes
-    // to the build folder.
+    // The menu of a server with nothing to announce, the settings panel
+    // opened and its account button pressed by a player with a session and
+    // no bound account: the account popup shows its bind form over the
+    // panel. A picture of it goes to the build folder.
     ProfilePopupBind* openFromTheSettings() {
-        PopupController* notice = menuWithNotice();
-        if (!notice) return nullptr;
-        tapNode(closeButtonOf(notice));
-        EXPECT_TRUE(runUntil([this] { return mainMenu()->getAnnouncementPopup() == nullptr; }));
+        MainMenu* menu = menuAfterTheSession();
+        if (!menu) return nullptr;
+        EXPECT_EQ(menu->getAnnouncementPopup(), nullptr);
         runSeconds(0.2);
-        MainMenu* menu = mainMenu();
         tapMenuButton(MainMenu::kSettingsButton);
         runSeconds(0.3);
         EXPECT_TRUE(menu->isSettingsOpen());

@@ -10,6 +10,8 @@
 #include "engine/text/Label.h"
 #include "engine/ui/EditBox.h"
 #include "game/core/shell/TextContainer.h"
+#include "game/scenes/kiosk/KioskScene.h"
+#include "game/scenes/popups/PopupNotEnoughResources.h"
 #include "game/services/online/NetDataMgr.h"
 #include "game/services/online/OnlineSettings.h"
 #include "game/ui/popups/ProfilePopupBind.h"
@@ -113,6 +115,36 @@ TEST_F(OfflineStart, TheMenuSaysNothingOfTheNetworkTheBindFormSaysItWhenBinding)
         runSeconds(0.3);
     }
     EXPECT_EQ(networkDialogs(), 0);
+}
+
+// A returning player at level 5 without a network enters the kiosk: no store
+// offer greets them (there is nothing to buy offline, and a blank panel with
+// a buy button stood in the way), and the activities button says plainly
+// that the events need the network instead of claiming they are syncing.
+TEST_F(OfflineStart, TheKioskOffersNothingOfflineAndItsActivitiesSayTheyNeedTheNetwork) {
+    playOffline();
+    ASSERT_TRUE(launch());
+    auto data = GameData::getInstance();
+    data->setPlayerLevel(5);
+    for (int i = 0; i <= 8; ++i) data->addDoneFlag("jjdibdsf" + std::to_string(i));
+    ASSERT_TRUE(data->saveDoneFlags());
+    runSeconds(2);
+    ASSERT_TRUE(restartProgram());
+    waitForMenu();
+    tapMenuButton(MainMenu::kPlayButton);
+    ASSERT_TRUE(runUntil([this] { return dynamic_cast<KioskScene*>(runningScene()) != nullptr; }, 60));
+    auto* kiosk = dynamic_cast<KioskScene*>(runningScene());
+    runSeconds(2);
+    EXPECT_EQ(kiosk->getOpenPopup(), nullptr) << "a popup greets the offline visit";
+    EXPECT_EQ(findNode([](Node* node) { return dynamic_cast<PopupNotEnoughResources*>(node) != nullptr; }), nullptr)
+        << "a store offer opened without a network";
+
+    ASSERT_TRUE(tapButton(kiosk->buttonWithId(KioskScene::kActivitiesButtonId)));
+    EXPECT_TRUE(runGameUntil([this] { return tipShown("活动需要联网，请连接网络后再试"); }, 1))
+        << "the activities button does not say the events need the network";
+    EXPECT_FALSE(tipShown("活动数据同步中，请稍后再试！")) << "nothing is syncing offline";
+    picture("offline_kiosk_activities");
+    EXPECT_EQ(kiosk->getOpenPopup(), nullptr);
 }
 
 // The tip that says why the bind could not go out rises clear of the form's

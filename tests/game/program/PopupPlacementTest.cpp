@@ -5,8 +5,12 @@
 // their middle on the screen's middle, whatever point they grew out of.
 
 #include "KioskPlayer.h"
+#include "WindowSizes.h"
 
 #include "engine/scene/Director.h"
+#include "engine/platform/Screenshot.h"
+#include "game/core/shell/TextContainer.h"
+#include "game/core/shell/TextManager.h"
 #include "game/core/shell/QMUtils.h"
 #include "game/ui/tutorial/TutorialLayer.h"
 #include "game/scenes/worldmap/Droid.h"
@@ -71,6 +75,76 @@ TEST_F(PopupPlacement, TheWorldMapsLevelPopupSettlesOnTheScreen) {
     runSeconds(1);
     expectOnScreen(map->getDroidPopup(), "the droid's level popup");
 }
+
+// The equipment selection that the landed droid opens, in a window of either
+// size: its close button, its start button ("去抓僵尸") and the jetpack
+// corner lie whole on the screen, and the close button is a way out without
+// starting the hunt.
+class EquipmentSelectionFit : public PopupPlacement, public testing::WithParamInterface<WindowSize> {
+protected:
+    void expectWhollyOnScreen(Node* node, const std::string& what) {
+        SCOPED_TRACE(what);
+        ASSERT_NE(node, nullptr) << "not found";
+        const Vec2 origin = Director::getInstance()->getVisibleOrigin();
+        const Size visible = Director::getInstance()->getVisibleSize();
+        const Rect box = drawnBox(node);
+        ASSERT_GT(box.size.width, 0) << "nothing drawn";
+        EXPECT_GE(box.getMinX(), origin.x - 1) << "cut at the left";
+        EXPECT_GE(box.getMinY(), origin.y - 1) << "cut at the bottom";
+        EXPECT_LE(box.getMaxX(), origin.x + visible.width + 1) << "cut at the right";
+        EXPECT_LE(box.getMaxY(), origin.y + visible.height + 1) << "cut at the top";
+        EXPECT_EQ(whyNotSeen(node), "");
+    }
+};
+
+TEST_P(EquipmentSelectionFit, ItsButtonsAndTheJetpackLieOnTheScreen) {
+    setLaunchSize(GetParam().width, GetParam().height);
+    launchWithSession();
+    GameData::getInstance()->setPlayerLevel(3);
+    ASSERT_TRUE(markLessonsDone(5));
+    WorldMap::resetLastArea();
+    waitForMenu();
+    tapMenuButton(MainMenu::kPlayButton);
+    ASSERT_TRUE(runUntil([this] { return dynamic_cast<WorldMap*>(runningScene()) != nullptr; }, 60));
+    WorldMap* map = dynamic_cast<WorldMap*>(runningScene());
+    ASSERT_NE(map->getTutorialLayer(), nullptr);
+    ASSERT_TRUE(runGameUntil([map] { return map->getTutorialLayer()->isConversationRunning(); }, 5));
+    ASSERT_TRUE(tapThroughConversation(map->getTutorialLayer()));
+    ASSERT_EQ(map->getDroids().size(), 1u);
+    const auto droid = map->getDroids().front();
+    ASSERT_TRUE(runGameUntil([&droid] { return droid->isLanded(); }, 20)) << "the droid never landed";
+    runSeconds(1);
+    tapNode(droid->getBody());
+    runSeconds(1);
+    PopupDroid* popup = map->getDroidPopup();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(popup->isEquipmentView());
+    expectOnScreen(popup, "the equipment selection");
+    const auto close = popup->getButtonDataWithId(PopupController::kCloseButtonId);
+    const auto start = popup->getButtonDataWithId(PopupDroid::kStartButtonId);
+    ASSERT_TRUE(close && start);
+    expectWhollyOnScreen(close->animatedNode.get(), "the close button");
+    expectWhollyOnScreen(start->graphics.get(), "the start button");
+    const std::string jetpackName = TextManager::getInstance()->getText("TEXT_EQUIPMENT_NORMAL_NAME_JETPACK");
+    Node* jetpack = findNode([&](Node* node) {
+        auto* text = dynamic_cast<TextContainer*>(node);
+        return text && text->getText() == jetpackName && isShown(text);
+    });
+    expectWhollyOnScreen(jetpack, "the jetpack's name");
+    int width = 0, height = 0;
+    EXPECT_TRUE(writeScreenshotPNG(buildPictureFolder("equipment_selection") + "equipment_" +
+                                       std::to_string(GetParam().width) + "x" + std::to_string(GetParam().height) +
+                                       ".png",
+                                   width, height, readFrame(&width, &height)));
+
+    // The close button closes it, and the player stays on the map.
+    ASSERT_TRUE(tapButton(close.get()));
+    ASSERT_TRUE(runUntil([map] { return map->getDroidPopup() == nullptr; })) << "the close button did nothing";
+    runSeconds(1);
+    EXPECT_EQ(runningScene(), map);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, EquipmentSelectionFit, testing::ValuesIn(kSizes), sizeName);
 
 TEST_F(PopupPlacement, TheKiosksShopAndZombieListSettleOnTheScreen) {
     KioskScene* kiosk = enterKioskAtLevel(5);

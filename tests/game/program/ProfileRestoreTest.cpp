@@ -23,6 +23,9 @@
 #include "game/data/save/GameDataRecords.h"
 #include "game/core/shell/SaveLoadWrapper.h"
 #include "game/services/online/GameCenterHelper.h"
+#include "game/services/online/QMStorageCloud.h"
+#include "engine/platform/Screenshot.h"
+#include "engine/ui/EditBox.h"
 #include "support/game/ProgramFixture.h"
 
 #include <ctime>
@@ -190,6 +193,121 @@ TEST_F(RestoringKioskPlayer, TheKioskAndTheShopFollowTheRestoredProfileWithoutAR
         ASSERT_NE(button, nullptr) << tile;
         EXPECT_FALSE(button->isDisabled()) << "the tile " << tile << " stays dark as in the jetpack's lesson";
     }
+}
+
+// A player whose account, bound to an address, holds a level-9 save comes to
+// a new device (a new anonymous account, a level-2 game) and binds the same
+// address: the account popup offers to switch to that account, titled as a
+// switch and not as a failure. Switched, the save comes down and the player
+// is asked whether it replaces the one on the device: while the question is
+// open the panel's lines step aside from the middle of the window, where the
+// question opens, and the panel does not yet say the save is downloaded. The
+// player keeps the local game: the panel says so and the game stays at
+// level 2.
+class RestoringOnANewDevice : public PlayerTest {
+protected:
+    // A shown label of the running scene with these words, or null.
+    TextContainer* shownLine(const std::string& words) const {
+        return dynamic_cast<TextContainer*>(findNode([this, &words](Node* node) {
+            auto* text = dynamic_cast<TextContainer*>(node);
+            return text && text->getText() == words && isShown(text);
+        }));
+    }
+    bool hasLine(const std::string& words) const {
+        return findNode([&words](Node* node) {
+                   auto* text = dynamic_cast<TextContainer*>(node);
+                   return text && text->getText() == words;
+               }) != nullptr;
+    }
+};
+
+TEST_F(RestoringOnANewDevice, TheSwitchAsksBeforeTheSaveIsTakenAndKeepsThePanelClearOfTheQuestion) {
+    // The account on the old device: bound, its level-9 save uploaded.
+    launchWithSession();
+    auto data = GameData::getInstance();
+    bindAccount("keeper@example.com", "secret77");
+    data->setPlayerLevel(9);
+    ASSERT_EQ(waitForAnswer([](NetCallback done) { NetDataMgr::getInstance()->requestProfileUpload(done); }), 0)
+        << serverText();
+    // The new device: no account yet, a game at level 2.
+    data->setPlayerLevel(2);
+    auto cloud = QMStorageCloud::getInstance();
+    cloud->userCloudStatus = 0;
+    cloud->sessionToken.clear();
+    cloud->accessToken.clear();
+    cloud->mineuserid.clear();
+    cloud->accountEmail.clear();
+    cloud->lastUploadTs.clear();
+    cloud->severUploadTs.clear();
+    cloud->save();
+    const int sessions = serverCalls("/newSession");
+    ASSERT_TRUE(restartProgram());
+    ASSERT_TRUE(runUntil([&] { return serverCalls("/newSession") > sessions && serverCalls("/account/new") > 1; }))
+        << serverText();
+    waitForMenu();
+
+    // The account button of the settings: the bind form, filled and sent.
+    MainMenu* menu = mainMenu();
+    ASSERT_NE(menu, nullptr);
+    tapMenuButton(MainMenu::kSettingsButton);
+    runSeconds(0.3);
+    ASSERT_TRUE(menu->isSettingsOpen());
+    tapMenuButton(MainMenu::kAccountButton);
+    ASSERT_TRUE(runUntil([menu] { return menu->getProfilePopup() && menu->getProfilePopup()->hasAnimatedIn(); }));
+    auto* account = dynamic_cast<ProfilePopupBind*>(menu->getProfilePopup());
+    ASSERT_NE(account, nullptr);
+    ASSERT_EQ(account->getView(), ProfilePopupBind::View::BindForm);
+    const std::vector<ui::EditBox*> fields = editBoxesTopToBottom();
+    ASSERT_EQ(fields.size(), 3u);
+    const char* typed[3] = {"keeper@example.com", "secret77", "secret77"};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(tapNode(fields[i])) << i;
+        runFrames(2);
+        typeText(typed[i]);
+        runFrames(2);
+    }
+    ASSERT_TRUE(tapNode(account->getActionButton().get()));
+    ASSERT_TRUE(runUntil([account] { return account->getView() == ProfilePopupBind::View::BindFailed; }))
+        << serverText();
+
+    // The address is the player's own account: a switch, not a failure.
+    ASSERT_NE(account->getTitleLabel(), nullptr);
+    EXPECT_EQ(account->getTitleLabel()->getText(), "切换账号");
+    EXPECT_EQ(shownLine("绑定失败"), nullptr) << "the restore is titled as a failed bind";
+    EXPECT_NE(shownLine("点击更新将切换到该账号"), nullptr);
+
+    const int dialogs = getOpenNativeDialogCount();
+    ASSERT_TRUE(tapNode(account->getActionButton().get()));
+    ASSERT_TRUE(runUntil([&] { return getOpenNativeDialogCount() > dialogs; })) << "the player was not asked";
+    runSeconds(0.5);
+    EXPECT_EQ(getLastNativeDialog().buttons, (std::vector<std::string>{"覆盖", "取消"}));
+    // While the question is open: nothing is said to be downloaded, the
+    // bound-to lines are away from the middle, and the panel's foot says
+    // what is awaited.
+    EXPECT_EQ(shownLine("存档下载完成"), nullptr) << "the save is said to be downloaded before the answer";
+    EXPECT_TRUE(hasLine("您的账号已绑定到：")) << "the switched view lost its lines";
+    EXPECT_EQ(shownLine("您的账号已绑定到："), nullptr) << "the bound-to line stays under the question";
+    EXPECT_EQ(shownLine("keeper@example.com"), nullptr) << "the address stays under the question";
+    TextContainer* waiting = shownLine("云端存档已下载，请确认是否覆盖本地存档");
+    ASSERT_NE(waiting, nullptr) << "the panel does not say what it waits for";
+    EXPECT_EQ(whyNotSeen(waiting), "");
+    // It stands in the panel's lower part, below the middle of the window
+    // where the question opens.
+    EXPECT_LT(screenPointOf(waiting).y, director->getWinSize().height / 2 - 100);
+    int width = 0, height = 0;
+    EXPECT_TRUE(writeScreenshotPNG(buildPictureFolder("restore") + "switch_asks.png", width, height,
+                                   readFrame(&width, &height)));
+
+    // "取消": the local game stays, and the panel says so with its lines back.
+    queueNativeDialogAnswer(1);
+    ASSERT_TRUE(runUntil([&] { return shownLine("本地存档保持不变") != nullptr; })) << "the answer changed nothing";
+    EXPECT_NE(shownLine("您的账号已绑定到："), nullptr);
+    EXPECT_NE(shownLine("keeper@example.com"), nullptr);
+    EXPECT_EQ(shownLine("存档下载完成"), nullptr);
+    EXPECT_EQ(data->getPlayerLevel(), 2);
+    EXPECT_TRUE(qm::SaveLoadWrapper::pendingProfile().empty()) << "the declined save is still kept";
+    EXPECT_TRUE(writeScreenshotPNG(buildPictureFolder("restore") + "switch_kept.png", width, height,
+                                   readFrame(&width, &height)));
 }
 
 } // namespace

@@ -23,6 +23,9 @@ namespace {
 
 class ShopBlackMarketOrders : public PlayerTest {
 protected:
+    // The server has a notice, which greets every start with a session.
+    std::string serverRules() const override { return R"({"notice": "Welcome back"})"; }
+
     // Six offers on sale, drawn from the shipped table as the market draws
     // them: card 0 the cheapest resource tier (smelting), the others from
     // the groups of their cards.

@@ -100,6 +100,11 @@ TEST_F(ShopRefusals, AnItemThePlayerCannotPayForSaysWhatIsMissing) {
             const auto [blue, yellow] = blueAndYellow(notice->getIcon());
             EXPECT_GE(blue, 0.25) << "the missing jewels are not drawn as the blue diamond";
             EXPECT_LT(yellow, 0.03) << "the missing jewels are drawn with a radiation sign";
+            // The diamond sits in the middle of the glow that shines round it.
+            ASSERT_NE(notice->getGlow(), nullptr);
+            EXPECT_EQ(whyNotSeen(notice->getGlow()), "");
+            EXPECT_LT(screenPointOf(notice->getIcon()).distance(screenPointOf(notice->getGlow())), 2.0f)
+                << "the diamond sits off its glow";
             int width = 0, height = 0;
             const std::vector<unsigned char> frame = readFrame(&width, &height);
             EXPECT_TRUE(

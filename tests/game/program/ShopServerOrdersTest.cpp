@@ -34,10 +34,10 @@ class ShopServerOrders : public PlayerTest {
 
 protected:
     // Cheap products, so that the new account's ten jewels pay several
-    // orders.
+    // orders; and a notice, which greets every start with a session.
     std::string serverRules() const override {
         return R"({"products": {"product0031": {"price": 1}, "product0032": {"price": 1},
-                                "product0061": {"price": 1}}})";
+                                "product0061": {"price": 1}}, "notice": "Welcome back"})";
     }
 
     // An order an earlier run placed: the server charged it (unless `charged`

@@ -19,6 +19,7 @@
 #include "game/services/online/BlackMarkeData.h"
 #include "game/services/online/GameDataNew.h"
 #include "game/ui/widgets/ButtonData.h"
+#include "game/core/shell/TextContainer.h"
 
 #include <memory>
 #include <string>
@@ -46,7 +47,28 @@ protected:
         for (const auto& card : popup->getCards()) {
             ASSERT_TRUE(card->getZombie());
             EXPECT_EQ(this->whyNotSeen(card->getFront()), "") << "the card's face";
+            // The card's level reads whole: the zombie's head is drawn under
+            // it, not over it.
+            TextContainer* level = card->getLevelLabel();
+            ASSERT_NE(level, nullptr);
+            EXPECT_EQ(level->getText(), "Lv." + std::to_string(card->getZombie()->level));
+            EXPECT_EQ(this->whyNotSeen(level), "") << "the card's level";
+            EXPECT_EQ(this->whatIsDrawnOver(level, drawnBox(level)), "") << "the card's level is covered";
         }
+        // The result is only looked at: its button says OK, not "strengthen".
+        const auto shownText = [this, popup](const std::string& words) {
+            return this->findNode([this, popup, &words](Node* node) {
+                auto* text = dynamic_cast<TextContainer*>(node);
+                if (!text || text->getText() != words || !this->isShown(text)) return false;
+                for (Node* up = text->getParent(); up; up = up->getParent())
+                    if (up == popup) return true;
+                return false;
+            });
+        };
+        EXPECT_EQ(shownText("确认强化"), nullptr) << "the summon's result offers to strengthen";
+        Node* ok = shownText("确定");
+        ASSERT_NE(ok, nullptr) << "the result's button says nothing";
+        EXPECT_EQ(this->whyNotSeen(ok), "");
         EXPECT_EQ(this->logCount("missing resource:"), 0) << "the summoned zombie is drawn with its picture";
         int width = 0, height = 0;
         const std::vector<unsigned char> rgba = this->readFrame(&width, &height);

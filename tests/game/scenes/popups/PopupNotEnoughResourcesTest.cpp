@@ -233,6 +233,7 @@ TEST_F(PopupNotEnoughResourcesTest, PlutoniumAndHomeResourceKindsWithAndWithoutA
         ASSERT_NE(popup->getActionButton(), nullptr);
         EXPECT_EQ(popup->getActionButton()->isVisible(), c.actionVisible);
         EXPECT_EQ(popup->getGlow()->getPosition(), c.glowAt);
+        EXPECT_EQ(popup->getIcon()->getPosition(), c.glowAt) << "the icon sits off its glow";
         EXPECT_EQ(director->getActionManager()->getNumberOfRunningActionsInTarget(popup->getGlow()) > 0, c.glowTurns);
         EXPECT_FLOAT_EQ(popup->getIcon()->getScale(), c.iconScale);
         if (c.kind != 1) {

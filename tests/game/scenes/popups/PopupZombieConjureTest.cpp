@@ -108,8 +108,7 @@ TEST_F(PopupZombieConjureTest, ModeOneShowsOneCardTheOfferAndOk) {
     for (TextContainer* c : captions())
         if (c != popup->getTitleLabel().get()) shown.emplace_back(c->getText(), c->getPosition());
     const std::vector<std::pair<std::string, Vec2>> expected = {
-        {text("TEXT_SUMMON_ZOMBIE_ONE_AGAIN"), Vec2(-120, -260)},
-        {text("TEXT_BUTTON_ZOMBIE_STRENGTHEN_CONFIRM"), Vec2(120, -190)}};
+        {text("TEXT_SUMMON_ZOMBIE_ONE_AGAIN"), Vec2(-120, -260)}, {"确定", Vec2(120, -190)}};
     EXPECT_EQ(shown, expected);
 }
 

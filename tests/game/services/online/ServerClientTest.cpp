@@ -415,7 +415,7 @@ TEST_F(ServerClientTest, StartupSessionBacksOffAndHoldsTheQueue) {
     const struct {
         double step;
         size_t sent;
-    } steps[] = {{0.5, 1}, {0.6, 2}, {1.5, 2}, {0.6, 4}};
+    } steps[] = {{0.5, 1}, {0.6, 2}, {1.5, 2}, {0.6, 5}};
     for (const auto& s : steps) {
         setNow(now() + s.step);
         mgr->checkTimeouts();
@@ -423,8 +423,12 @@ TEST_F(ServerClientTest, StartupSessionBacksOffAndHoldsTheQueue) {
         EXPECT_EQ(server.requestCount(), s.sent) << "after " << s.step;
     }
     ASSERT_TRUE(idle());
-    EXPECT_EQ(paths(), (std::vector<std::string>{"/newSession", "/newSession", "/newSession", "/titan/hades"}));
+    // The new session asks at once for the gift packs on sale, which the
+    // catalogue could not ask for without one.
+    EXPECT_EQ(paths(),
+              (std::vector<std::string>{"/newSession", "/newSession", "/newSession", "/gift/list", "/titan/hades"}));
     EXPECT_NE(server.requests()[3].body.find(R"("sessionToken":"s5")"), std::string::npos);
+    EXPECT_NE(server.requests()[4].body.find(R"("sessionToken":"s5")"), std::string::npos);
 }
 
 TEST_F(ServerClientTest, FailedStartupSessionFailsTheRequestWaitingForIt) {
