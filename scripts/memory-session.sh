@@ -57,7 +57,9 @@ if [ "${WINDOW:-1}" = "1" ]; then
     sleep 1
   fi
   echo "in a window (DISPLAY $display):"
-  session "$REPORT.window" DISPLAY="$display" GX_TEST_WINDOW=1 GX_TEST_DRAW_EVERY=1
+  # SDL's window context through EGL, as the test's own (headless EGL)
+  # context is: a GLX context made current beside it is refused.
+  session "$REPORT.window" DISPLAY="$display" SDL_VIDEO_X11_FORCE_EGL=1 GX_TEST_WINDOW=1 GX_TEST_DRAW_EVERY=1
   cat "$REPORT.window" >> "$REPORT"
 fi
 
