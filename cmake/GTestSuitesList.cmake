@@ -2,6 +2,12 @@
 # test program's cases and writes the CTest entries for them.
 
 function(gx_gtest_list_suites target exe emulator mode cost tests_file fixtures)
+  # TOGETHER mode: ARGV7 the most cases a process runs, ARGV8 the python
+  # program, ARGV9 the script, ARGV10 the seconds a case may take.
+  set(together "${ARGV7}")
+  set(python "${ARGV8}")
+  set(together_script "${ARGV9}")
+  set(case_timeout "${ARGV10}")
   execute_process(COMMAND ${emulator} "${exe}" --gtest_list_tests
                   OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE result TIMEOUT 120)
   if(NOT result EQUAL 0)
@@ -33,6 +39,47 @@ function(gx_gtest_list_suites target exe emulator mode cost tests_file fixtures)
   foreach(suite IN LISTS suites)
     list(LENGTH cases_${suite} n)
     if(n EQUAL 0)
+      continue()
+    endif()
+    if(mode STREQUAL "TOGETHER")
+      # The suite's cases in runs of at most `together` cases, as even as
+      # they divide: one process each, run by the script that keeps a case's
+      # fault its own.
+      math(EXPR runs "(${n} + ${together} - 1) / ${together}")
+      set(index 0)
+      set(part 0)
+      foreach(run RANGE 1 ${runs})
+        math(EXPR end "(${n} * ${run} + ${runs} - 1) / ${runs}")
+        set(run_cases "")
+        while(index LESS end)
+          list(GET cases_${suite} ${index} case)
+          list(APPEND run_cases "${suite}.${case}")
+          math(EXPR index "${index} + 1")
+        endwhile()
+        list(LENGTH run_cases run_n)
+        if(runs GREATER 1)
+          set(name "${target}:${suite}#${run}")
+        else()
+          set(name "${target}:${suite}")
+        endif()
+        set(listed "")
+        foreach(case IN LISTS run_cases)
+          string(APPEND listed " [==[${case}]==]")
+        endforeach()
+        math(EXPR each_cost "${cost} * ${run_n}")
+        # Each case has the time a case alone has; the script stops one that
+        # takes longer.
+        math(EXPR run_timeout "${case_timeout} * ${run_n} + 60")
+        string(APPEND out "add_test([==[${name}]==] [==[${python}]==] [==[${together_script}]==]"
+                          " --case-timeout ${case_timeout} --${command} --${listed})\n")
+        string(APPEND out "set_tests_properties([==[${name}]==] PROPERTIES COST ${each_cost} LABELS ${target}"
+                          " TIMEOUT ${run_timeout}"
+                          " FAIL_REGULAR_EXPRESSION [==[\\[  PASSED  \\] 0 tests]==])\n")
+        if(fixtures)
+          string(APPEND out "set_tests_properties([==[${name}]==] PROPERTIES FIXTURES_REQUIRED [==[${fixtures}]==])\n")
+        endif()
+        math(EXPR count "${count} + 1")
+      endforeach()
       continue()
     endif()
     if(mode STREQUAL "CASE")

@@ -16,6 +16,8 @@
 #    straight into a level of each area (2, 29, 93, 125, 66) for FRAMES frames
 #    (default 900), and from its first start on a new data folder; each line is that process's own peak
 #    (VmHWM), read from /proc while it runs.
+# 3. The session of 1. again in the program's own window on an X server
+#    (Xvfb when no display is set), every frame drawn (WINDOW=0 skips it).
 #   scripts/memory-session.sh [REPORT_FILE]
 # REPORT_FILE (default build/test/memory-session.txt) gets the table, the
 # cache's textures at each step and the program's peaks. Uses the test build
@@ -29,9 +31,37 @@ REPORT="${1:-$BUILD/memory-session.txt}"
 FRAMES="${FRAMES:-900}"
 configure "$BUILD" Test
 cmake --build "$BUILD" -j"${GX_JOBS:-3}" --target test_game_program
-GX_MEMORY_REPORT="$REPORT" ctest --test-dir "$BUILD" -R 'MemorySession\.TwoRounds' --timeout 1200 \
-  --output-on-failure > "$REPORT.log" 2>&1 || { tail -40 "$REPORT.log" >&2; exit 1; }
-sed -n '1,/^$/p' "$REPORT"
+session() { # session REPORT [ENV...]: the MemorySession cases, their table in REPORT
+  local report="$1"
+  shift
+  env GX_MEMORY_REPORT="$report" "$@" ctest --test-dir "$BUILD" -R '^test_game_program:MemorySession' \
+    --timeout 1200 --output-on-failure > "$report.log" 2>&1 || { tail -40 "$report.log" >&2; exit 1; }
+  sed -n '1,/^$/p' "$report"
+}
+session "$REPORT"
+
+# 3. The same session in a window, as a player has it: the program's own SDL
+#    window on an X server (Xvfb when there is no display; WINDOW=0 skips
+#    it), every frame drawn and shown.
+if [ "${WINDOW:-1}" = "1" ]; then
+  display="${DISPLAY:-}"
+  xvfb_pid=""
+  if [ -z "$display" ]; then
+    command -v Xvfb > /dev/null || { echo "memory-session: no display and no Xvfb (apt-get install xvfb)" >&2; exit 1; }
+    for n in $(seq 90 140); do
+      [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || { display=":$n"; break; }
+    done
+    Xvfb "$display" -screen 0 1280x720x24 -nolisten tcp > /dev/null 2>&1 &
+    xvfb_pid=$!
+    trap '[ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2> /dev/null' EXIT
+    sleep 1
+  fi
+  echo "in a window (DISPLAY $display):"
+  # SDL's window context through EGL, as the test's own (headless EGL)
+  # context is: a GLX context made current beside it is refused.
+  session "$REPORT.window" DISPLAY="$display" SDL_VIDEO_X11_FORCE_EGL=1 GX_TEST_WINDOW=1 GX_TEST_DRAW_EVERY=1
+  cat "$REPORT.window" >> "$REPORT"
+fi
 
 # The program's own peak: VmHWM of the game process, polled until it ends.
 configure "$RELEASE" Release

@@ -2,6 +2,7 @@
 
 #include "engine/actions/TransitionScene.h"
 #include "engine/base/Log.h"
+#include "engine/base/MemoryRelease.h"
 #include "game/scenes/kiosk/KioskScene.h"
 #include "game/scenes/worldmap/WorldMap.h"
 #include "engine/renderer/TextureCache.h"
@@ -268,6 +269,9 @@ void LoaderScene::update(float dt) {
         }
     } else if (_preparePending) {
         _preparePending = false;
+        // The scene before is gone with its sheets: the heap's free pages go
+        // back before the next scene's sheets are loaded.
+        gx::releaseFreeMemory();
         prepareAndProceedToNextScene();
     }
     gx::Scene::update(dt);

@@ -27,7 +27,9 @@
 #include "game/core/shell/Device.h"
 #include "game/core/shell/GameSettings.h"
 #include "game/data/save/GameState.h"
+#include "game/scenes/kiosk/KioskScene.h"
 #include "game/scenes/shell/MainMenu.h"
+#include "game/services/online/ChartboostHelper.h"
 #include "game/core/shell/SoundPlayer.h"
 #include "game/data/save/GameData.h"
 #include "game/core/shell/QMNSUD.h"
@@ -87,6 +89,14 @@ void letGoOfTheRun() {
     AnalyticsRecorder::getInstance().setOutputFile("");
     AnalyticsRecorder::getInstance().clearRecords();
     resetNativeDialogs();
+    // The screen's answers (its size, the interface scale) are worked out
+    // once per process; the next launch may open another window size.
+    resetDeviceCaches();
+    // What a run does once (the kiosk's entry offers, the fixed activities
+    // read, the ad session) is to be done again by the next one.
+    KioskScene::setOffersShownThisRun(false);
+    GameDataNew::resetFixedActivitiesFlag();
+    ChanceAdDelegate::resetSession();
 }
 
 } // namespace
@@ -172,7 +182,14 @@ void ProgramTest::writeOnlineSettings(const std::string& extraMembers) {
 
 bool ProgramTest::launch() {
     gx::LaunchOptions options;
-    options.headless = true;
+    // GX_TEST_WINDOW=1 opens the program's own window instead (a display is
+    // needed, Xvfb serves): for measuring what a window costs, by hand or
+    // through scripts/memory-session.sh; the suite always runs headless.
+    const char* window = std::getenv("GX_TEST_WINDOW");
+    const bool windowed = window && std::string(window) == "1";
+    options.headless = !windowed;
+    // (The window asked for by hand wins over the suite's headless default.)
+    if (windowed) unsetenv("GX_HEADLESS");
     options.dataDir = _dataFolder;
     options.strictResources = true;
     options.width = _launchWidth;
@@ -186,7 +203,7 @@ bool ProgramTest::launch() {
     _controller = std::make_unique<AppController>(*_app, options);
     if (!_controller->didFinishLaunching()) return false;
     _view = dynamic_cast<gx::GLViewImpl*>(director->getOpenGLView());
-    if (!_view || !_view->isHeadless()) return false;
+    if (!_view || _view->isHeadless() == windowed) return false;
     if (!_app->applicationDidFinishLaunching()) return false;
     runFrames(1);
     return director->getRunningScene() != nullptr;
