@@ -1261,6 +1261,22 @@ void paintTitle(const Job& j) {
 void paintTipcard(const Job& j) {
     const Pen& p = j.p;
     cairo_t* cr = j.p.cr;
+    if (j.w.has("licence")) {
+        // a framed licence on the wall: a wooden frame round a cream sheet
+        // with a heading, lines of print and a red seal in its corner
+        const double f = std::max(2.0, p.h * 0.08), l = p.line();
+        rrect(cr, l / 2, l / 2, p.w - l, p.h - l, f * 0.5);
+        fillStroke(p, hex(0x8a5a2a), kInk, l);
+        cairo_rectangle(cr, f, f, p.w - 2 * f, p.h - 2 * f);
+        fillStroke(p, hex(0xfbf3dc), hex(0x5a3a1a), std::max(1.0, l * 0.5));
+        strokeLine(p, p.w * 0.3, p.h * 0.3, p.w * 0.7, p.h * 0.3, std::max(1.0, p.h * 0.07), hex(0x3a4a7a));
+        for (int i = 0; i < 3; ++i)
+            strokeLine(p, p.w * 0.2, p.h * (0.48 + 0.12 * i), p.w * (i == 2 ? 0.55 : 0.8), p.h * (0.48 + 0.12 * i),
+                       std::max(1.0, p.h * 0.03), hex(0x8a8070));
+        oval(cr, p.w * 0.76, p.h * 0.68, p.h * 0.13, p.h * 0.13);
+        fillStroke(p, hex(0xd83a2a), hex(0x7a1a12), std::max(1.0, l * 0.5));
+        return;
+    }
     // a sheet of notepaper pinned up: light, so the tip's black words
     // read on it, with a ruled margin and a bulb for "a tip"
     const double m = 6 * p.u, r = 18 * p.u;
