@@ -1,11 +1,12 @@
 // Every frame of the game's sheets, read from the resource tree the build
 // made: each one the game draws shows something, and the kinds of one family
-// (the accessories the shop sells) differ in their drawing, not only in
+// (the accessories the shop sells, the kiosk's products) differ in their drawing, not only in
 // their colours.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -110,6 +111,39 @@ TEST_F(FrameFamily, EachAccessoryTabIsItsOwnDrawing) {
             ASSERT_TRUE(a != s.frames.end() && b != s.frames.end());
             EXPECT_GT(lineDifference(s, a->second, b->second), 0.3);
         }
+}
+
+// The kiosk's products as the stand shows them: each machine's product is its
+// own dish or drink (a burger, a slice of pizza, a glass of lemonade), so no
+// two machines' products are one drawing, in the kiosk's icons nor in the
+// missions that ask for them.
+TEST_F(FrameFamily, EachKioskProductIsItsOwnDish) {
+    const struct {
+        const char* group;
+        const char* pattern; // the machine's number, then its product's
+    } families[] = {
+        {"kiosk_assets", "product_icon_%d_1.png"},
+        {"kiosk_assets", "product_icon_%d_1_tube.png"},
+        {"general_hud_assets", "mission_icon_product_%d_1.png"},
+    };
+    for (const auto& f : families) {
+        const Sheet& s = sheet(f.group);
+        ASSERT_TRUE(s.ok) << f.group;
+        std::vector<std::array<int, 4>> frames;
+        for (int machine = 1; machine <= 38; ++machine) {
+            char name[64];
+            std::snprintf(name, sizeof name, f.pattern, machine);
+            const auto it = s.frames.find(name);
+            ASSERT_NE(it, s.frames.end()) << name;
+            frames.push_back(it->second);
+        }
+        for (size_t i = 0; i < frames.size(); ++i)
+            for (size_t j = i + 1; j < frames.size(); ++j) {
+                SCOPED_TRACE(std::string(f.pattern) + " for machines " + std::to_string(i + 1) + " and " +
+                             std::to_string(j + 1));
+                EXPECT_GT(lineDifference(s, frames[i], frames[j]), 0.3);
+            }
+    }
 }
 
 } // namespace

@@ -694,6 +694,7 @@ void paintBalloon(const Job& j);
 void paintUmbrella(const Job& j);
 void paintDroid(const Job& j);
 void paintBottle(const Job& j);
+void paintDish(const Job& j);
 void paintHat(const Job& j);
 void paintGift(const Job& j);
 void paintLock(const Job& j);

@@ -30,6 +30,175 @@ void drawCreature(const Pen& p, const Words& w, int phase) {
         cairo_stroke(cr);
         return;
     }
+    if (w.has("jellyfish")) {
+        // a jellyfish's parts: its bell a pink dome with a frilled rim, its
+        // membrane the skirt under the bell, its tail the frilly arms
+        const Col jelly = alpha(hex(0xe89ad8), 0.85);
+        if (w.has("membrane")) {
+            cairo_move_to(cr, l, p.h * 0.2);
+            for (int i = 0; i <= 6; ++i)
+                cairo_curve_to(cr, p.w * (i - 0.5) / 6, p.h * 0.2, p.w * (i - 0.5) / 6, p.h * 0.9, p.w * i / 6,
+                               p.h * 0.6);
+            cairo_line_to(cr, p.w - l, p.h * 0.2);
+            cairo_close_path(cr);
+            inked(p, light(jelly, 0.3));
+        } else if (w.has("tail")) {
+            for (int k = -1; k <= 1; ++k) {
+                cairo_move_to(cr, p.w / 2 + k * p.w * 0.2, l);
+                for (int i = 1; i <= 6; ++i)
+                    cairo_line_to(cr, p.w / 2 + k * p.w * 0.2 + ((i & 1) ? 1 : -1) * p.w * 0.12, p.h * i / 6 - l);
+                setCol(cr, dark(jelly, 0.85));
+                cairo_set_line_width(cr, std::max(1.5, p.w * 0.14));
+                cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+                cairo_stroke(cr);
+            }
+        } else {
+            cairo_move_to(cr, l, p.h * 0.7 + bob);
+            cairo_curve_to(cr, l, p.h * 0.05, p.w - l, p.h * 0.05, p.w - l, p.h * 0.7 + bob);
+            for (int i = 5; i >= 0; --i)
+                cairo_curve_to(cr, p.w * (i + 0.8) / 6, p.h * 0.85, p.w * (i + 0.2) / 6, p.h * 0.85, p.w * i / 6 + l,
+                               p.h * 0.7 + bob);
+            cairo_close_path(cr);
+            inked(p, jelly);
+            oval(cr, p.w * 0.36, p.h * 0.3 + bob, p.w * 0.1, p.h * 0.06);
+            setCol(cr, alpha(kWhiteC, 0.6));
+            cairo_fill(cr);
+        }
+        return;
+    }
+    if (w.has("crab")) {
+        // a red crab seen from the front: a wide shell, two raised pincers,
+        // three legs a side and two eyes on stalks
+        for (int side : {-1, 1}) {
+            for (int i = 0; i < 3; ++i)
+                strokeLine(p, p.w / 2 + side * p.w * 0.2, p.h * (0.6 + 0.08 * i),
+                           p.w / 2 + side * p.w * (0.4 + 0.03 * i), p.h - l - (2 - i) * p.h * 0.08, std::max(1.0, l),
+                           dark(c, 0.7));
+            strokeLine(p, p.w / 2 + side * p.w * 0.2, p.h * 0.5, p.w / 2 + side * p.w * 0.36, p.h * 0.25,
+                       std::max(1.0, l * 1.2), dark(c, 0.7));
+            oval(cr, p.w / 2 + side * p.w * 0.38, p.h * 0.2, p.w * 0.09, p.h * 0.16);
+            inked(p, c);
+            cairo_move_to(cr, p.w / 2 + side * p.w * 0.38, p.h * 0.2);
+            cairo_line_to(cr, p.w / 2 + side * p.w * 0.47, p.h * 0.04);
+            cairo_line_to(cr, p.w / 2 + side * p.w * 0.42, p.h * 0.24);
+            cairo_close_path(cr);
+            setCol(cr, kInk);
+            cairo_fill(cr);
+        }
+        oval(cr, p.w / 2, p.h * 0.6, p.w * 0.26, p.h * 0.24);
+        inked(p, c);
+        for (int side : {-1, 1}) {
+            strokeLine(p, p.w / 2 + side * p.w * 0.06, p.h * 0.42, p.w / 2 + side * p.w * 0.08, p.h * 0.26,
+                       std::max(1.0, l * 0.7), dark(c, 0.7));
+            oval(cr, p.w / 2 + side * p.w * 0.08, p.h * 0.24, p.w * 0.035, p.w * 0.035);
+            fillStroke(p, kWhiteC, kInk, std::max(1.0, l * 0.4));
+        }
+        return;
+    }
+    if (w.has("snake")) {
+        // a green snake sliding right in waves, its head raised, a red
+        // forked tongue
+        const Col green = hex(0x4a9a3a);
+        cairo_move_to(cr, l * 2, p.h * 0.75);
+        cairo_curve_to(cr, p.w * 0.2, p.h * 0.45, p.w * 0.3, p.h * 0.95, p.w * 0.5, p.h * 0.72);
+        cairo_curve_to(cr, p.w * 0.65, p.h * 0.55, p.w * 0.7, p.h * 0.75, p.w * 0.78, p.h * 0.45);
+        setCol(cr, kInk);
+        cairo_set_line_width(cr, p.h * 0.2 + 2 * l);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_stroke_preserve(cr);
+        setCol(cr, green);
+        cairo_set_line_width(cr, p.h * 0.2);
+        cairo_stroke(cr);
+        strokeLine(p, p.w * 0.88, p.h * 0.36, p.w - l, p.h * 0.36, std::max(1.0, l * 0.6), hex(0xd8262a));
+        oval(cr, p.w * 0.82, p.h * 0.36, p.w * 0.09, p.h * 0.15);
+        inked(p, green);
+        oval(cr, p.w * 0.84, p.h * 0.3, p.w * 0.018, p.w * 0.018);
+        setCol(cr, kInk);
+        cairo_fill(cr);
+        return;
+    }
+    if (w.has("duck")) {
+        // a yellow rubber duck facing right: a round body with its tail
+        // tipped up, a round head, an orange bill and a black eye
+        const Col yellow = hex(0xf8d030);
+        cairo_move_to(cr, l, p.h * 0.35);
+        cairo_curve_to(cr, p.w * 0.15, p.h * 0.55, p.w * 0.3, p.h * 0.5, p.w * 0.75, p.h * 0.5);
+        cairo_curve_to(cr, p.w * 0.85, p.h * 0.75, p.w * 0.7, p.h - l, p.w * 0.45, p.h - l);
+        cairo_curve_to(cr, p.w * 0.15, p.h - l, p.w * 0.05, p.h * 0.8, l, p.h * 0.35);
+        cairo_close_path(cr);
+        inked(p, yellow);
+        oval(cr, p.w * 0.66, p.h * 0.32, p.w * 0.14, p.h * 0.27);
+        inked(p, yellow);
+        cairo_move_to(cr, p.w * 0.76, p.h * 0.34);
+        cairo_curve_to(cr, p.w * 0.9, p.h * 0.28, p.w * 0.98, p.h * 0.36, p.w * 0.96, p.h * 0.44);
+        cairo_curve_to(cr, p.w * 0.9, p.h * 0.48, p.w * 0.8, p.h * 0.46, p.w * 0.76, p.h * 0.44);
+        cairo_close_path(cr);
+        inked(p, hex(0xf08a20));
+        oval(cr, p.w * 0.7, p.h * 0.24, p.w * 0.025, p.h * 0.05);
+        setCol(cr, kInk);
+        cairo_fill(cr);
+        oval(cr, p.w * 0.42, p.h * 0.68, p.w * 0.16, p.h * 0.12);
+        inked(p, dark(yellow, 0.9));
+        return;
+    }
+    if (w.has("tortoise")) {
+        // an empty tortoise shell: a high dome of brown plates with a pale
+        // rim along its foot
+        const Col shell = hex(0x8a6a3a);
+        cairo_move_to(cr, l, p.h * 0.82);
+        cairo_curve_to(cr, p.w * 0.05, p.h * 0.05, p.w * 0.95, p.h * 0.05, p.w - l, p.h * 0.82);
+        cairo_close_path(cr);
+        inked(p, shell);
+        rrect(cr, l, p.h * 0.76, p.w - 2 * l, p.h * 0.2, p.h * 0.08);
+        inked(p, hex(0xd8c08a));
+        for (int i = 0; i < 3; ++i) {
+            const double x = p.w * (0.28 + 0.22 * i), y = p.h * 0.48;
+            cairo_new_path(cr);
+            for (int k = 0; k < 6; ++k)
+                cairo_line_to(cr, x + std::cos(k * M_PI / 3) * p.w * 0.09, y + std::sin(k * M_PI / 3) * p.h * 0.16);
+            cairo_close_path(cr);
+            fillStroke(p, light(shell, 0.2), dark(shell, 0.5), std::max(1.0, l * 0.7));
+        }
+        return;
+    }
+    if (w.has("mammoth")) {
+        // a woolly mammoth facing right: a high shaggy back, four thick
+        // legs, a trunk hanging from its head and two curved white tusks
+        const Col wool = hex(0x7a4a2a);
+        for (int i = 0; i < 4; ++i) {
+            const double x = p.w * (0.18 + 0.16 * i);
+            rrect(cr, x, p.h * 0.55, p.w * 0.09, p.h * 0.45 - l, p.w * 0.03);
+            inked(p, dark(wool, 0.8));
+        }
+        cairo_move_to(cr, p.w * 0.1, p.h * 0.7);
+        cairo_curve_to(cr, p.w * 0.05, p.h * 0.2, p.w * 0.45, p.h * 0.02, p.w * 0.72, p.h * 0.25);
+        cairo_line_to(cr, p.w * 0.75, p.h * 0.7);
+        cairo_close_path(cr);
+        inked(p, wool);
+        oval(cr, p.w * 0.76, p.h * 0.32, p.w * 0.12, p.h * 0.2);
+        inked(p, wool);
+        cairo_move_to(cr, p.w * 0.84, p.h * 0.4);
+        cairo_curve_to(cr, p.w * 0.92, p.h * 0.6, p.w * 0.88, p.h * 0.85, p.w * 0.95, p.h * 0.92);
+        setCol(cr, kInk);
+        cairo_set_line_width(cr, p.w * 0.05 + 2 * l);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_stroke_preserve(cr);
+        setCol(cr, wool);
+        cairo_set_line_width(cr, p.w * 0.05);
+        cairo_stroke(cr);
+        cairo_move_to(cr, p.w * 0.8, p.h * 0.5);
+        cairo_curve_to(cr, p.w * 0.88, p.h * 0.8, p.w * 0.98, p.h * 0.7, p.w - l, p.h * 0.5);
+        setCol(cr, kInk);
+        cairo_set_line_width(cr, p.w * 0.025 + 2 * l);
+        cairo_stroke_preserve(cr);
+        setCol(cr, hex(0xf4f0e0));
+        cairo_set_line_width(cr, p.w * 0.025);
+        cairo_stroke(cr);
+        oval(cr, p.w * 0.8, p.h * 0.26, p.w * 0.012, p.w * 0.012);
+        setCol(cr, kInk);
+        cairo_fill(cr);
+        return;
+    }
     if (w.any({"bat", "owl", "pigeon", "pelican"})) {
         // a bird or bat: body and two flapping wings
         const double flap = phase >= 0 ? std::sin(phase * 1.2) : 0.5;
@@ -43,6 +212,17 @@ void drawCreature(const Pen& p, const Words& w, int phase) {
         }
         oval(cr, p.w / 2, p.h * 0.55, p.w * 0.16, p.h * 0.25);
         inked(p, c);
+        if (w.has("pelican")) {
+            // a pelican's long yellow bill with its pouch, hanging from
+            // between its eyes
+            cairo_move_to(cr, p.w / 2 - p.w * 0.05, p.h * 0.45);
+            cairo_line_to(cr, p.w / 2 + p.w * 0.05, p.h * 0.45);
+            cairo_line_to(cr, p.w / 2 + p.w * 0.02, p.h * 0.95);
+            cairo_curve_to(cr, p.w / 2 - p.w * 0.1, p.h * 0.9, p.w / 2 - p.w * 0.1, p.h * 0.6, p.w / 2 - p.w * 0.05,
+                           p.h * 0.45);
+            cairo_close_path(cr);
+            inked(p, hex(0xf8b020));
+        }
         for (int side : {-1, 1}) {
             oval(cr, p.w / 2 + side * p.w * 0.06, p.h * 0.45, p.w * 0.04, p.w * 0.04);
             fillStroke(p, hex(0xfff0a0), kInk, std::max(1.0, l * 0.4));

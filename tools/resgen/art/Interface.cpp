@@ -768,6 +768,39 @@ void paintReticle(const Job& j) {
 void paintRing(const Job& j) {
     const Pen& p = j.p;
     cairo_t* cr = j.p.cr;
+    if (j.w.has("sound")) {
+        // a sound wave rolling right: three arcs growing from the frame's
+        // left edge, fainter the farther they have gone
+        for (int i = 0; i < 3; ++i) {
+            const double r = p.w * (0.35 + 0.3 * i), a = std::asin(std::min(1.0, (p.h * 0.46) / r));
+            cairo_new_path(cr);
+            cairo_arc(cr, 0, p.h / 2, r, -a, a);
+            setCol(cr, alpha(hex(0x2a2a30), 0.7 - 0.15 * i));
+            cairo_set_line_width(cr, p.w * 0.14 + 2);
+            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+            cairo_stroke_preserve(cr);
+            setCol(cr, alpha(hex(0xc8f0ff), 0.95 - 0.2 * i));
+            cairo_set_line_width(cr, p.w * 0.14);
+            cairo_stroke(cr);
+        }
+        return;
+    }
+    if (j.w.has("blast")) {
+        // an explosion's shock ring: a bright rim that fades inwards and
+        // outwards, clear in the middle, white so the game can tint it
+        const double cx = p.w / 2, cy = p.h / 2, r = std::min(p.w, p.h) / 2;
+        cairo_pattern_t* g = cairo_pattern_create_radial(cx, cy, r * 0.45, cx, cy, r);
+        const Col c = j.s.tint ? kWhiteC : hex(0xffe8a0);
+        cairo_pattern_add_color_stop_rgba(g, 0, c.r, c.g, c.b, 0);
+        cairo_pattern_add_color_stop_rgba(g, 0.7, c.r, c.g, c.b, 0.9);
+        cairo_pattern_add_color_stop_rgba(g, 0.85, 1, 1, 1, 1);
+        cairo_pattern_add_color_stop_rgba(g, 1, c.r, c.g, c.b, 0);
+        oval(cr, cx, cy, r, r);
+        cairo_set_source(cr, g);
+        cairo_fill(cr);
+        cairo_pattern_destroy(g);
+        return;
+    }
     // The ring that pulses round the spot a tutorial finger taps: a light
     // circle with a dark edge, clear inside.
     const double r = std::min(p.w, p.h) / 2, t = std::max(2.0, r * 0.14);
@@ -1228,6 +1261,22 @@ void paintTitle(const Job& j) {
 void paintTipcard(const Job& j) {
     const Pen& p = j.p;
     cairo_t* cr = j.p.cr;
+    if (j.w.has("licence")) {
+        // a framed licence on the wall: a wooden frame round a cream sheet
+        // with a heading, lines of print and a red seal in its corner
+        const double f = std::max(2.0, p.h * 0.08), l = p.line();
+        rrect(cr, l / 2, l / 2, p.w - l, p.h - l, f * 0.5);
+        fillStroke(p, hex(0x8a5a2a), kInk, l);
+        cairo_rectangle(cr, f, f, p.w - 2 * f, p.h - 2 * f);
+        fillStroke(p, hex(0xfbf3dc), hex(0x5a3a1a), std::max(1.0, l * 0.5));
+        strokeLine(p, p.w * 0.3, p.h * 0.3, p.w * 0.7, p.h * 0.3, std::max(1.0, p.h * 0.07), hex(0x3a4a7a));
+        for (int i = 0; i < 3; ++i)
+            strokeLine(p, p.w * 0.2, p.h * (0.48 + 0.12 * i), p.w * (i == 2 ? 0.55 : 0.8), p.h * (0.48 + 0.12 * i),
+                       std::max(1.0, p.h * 0.03), hex(0x8a8070));
+        oval(cr, p.w * 0.76, p.h * 0.68, p.h * 0.13, p.h * 0.13);
+        fillStroke(p, hex(0xd83a2a), hex(0x7a1a12), std::max(1.0, l * 0.5));
+        return;
+    }
     // a sheet of notepaper pinned up: light, so the tip's black words
     // read on it, with a ruled margin and a bulb for "a tip"
     const double m = 6 * p.u, r = 18 * p.u;

@@ -874,7 +874,10 @@ void drawStopwatch(const Pen& p) {
 }
 
 // A riveted steel shield: a zombie's hide turned to metal.
-void drawShield(const Pen& p) {
+namespace {
+
+// An armour plate; a broken one has a corner knocked out and cracks.
+void drawArmourPlate(const Pen& p, int cracks) {
     cairo_t* cr = p.cr;
     const double l = p.line(), w = p.w - 2 * l, h = p.h - 2 * l, x = l, y = l;
     cairo_new_path(cr);
@@ -892,6 +895,159 @@ void drawShield(const Pen& p) {
         setCol(cr, hex(0x3a3e46));
         cairo_fill(cr);
     }
+    // a broken plate: a corner knocked out of it (cleared to what is behind)
+    // and dark cracks running from the break, more of both the more broken
+    if (cracks > 0) {
+        cairo_save(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+        cairo_move_to(cr, x + w * 1.05, y - h * 0.05);
+        cairo_line_to(cr, x + w * 0.62, y - h * 0.05);
+        cairo_line_to(cr, x + w * 0.7, y + h * 0.16);
+        cairo_line_to(cr, x + w * 0.82, y + h * 0.22);
+        cairo_line_to(cr, x + w * 1.05, y + h * (cracks > 1 ? 0.5 : 0.3));
+        cairo_close_path(cr);
+        if (cracks > 1) {
+            cairo_move_to(cr, x - w * 0.05, y + h * 0.7);
+            cairo_line_to(cr, x + w * 0.2, y + h * 0.66);
+            cairo_line_to(cr, x + w * 0.3, y + h * 0.8);
+            cairo_line_to(cr, x + w * 0.45, y + h * 1.05);
+            cairo_line_to(cr, x - w * 0.05, y + h * 1.05);
+            cairo_close_path(cr);
+        }
+        cairo_fill(cr);
+        cairo_restore(cr);
+        const Col crack = hex(0x1e2026);
+        const double cw = std::max(1.0, w * 0.05);
+        cairo_move_to(cr, x + w * 0.7, y + h * 0.16);
+        cairo_line_to(cr, x + w * 0.55, y + h * 0.34);
+        cairo_line_to(cr, x + w * 0.6, y + h * 0.5);
+        cairo_line_to(cr, x + w * 0.42, y + h * 0.7);
+        cairo_move_to(cr, x + w * 0.55, y + h * 0.34);
+        cairo_line_to(cr, x + w * 0.3, y + h * 0.4);
+        if (cracks > 1) {
+            cairo_move_to(cr, x + w * 0.3, y + h * 0.8);
+            cairo_line_to(cr, x + w * 0.36, y + h * 0.56);
+            cairo_line_to(cr, x + w * 0.2, y + h * 0.46);
+        }
+        setCol(cr, crack);
+        cairo_set_line_width(cr, cw);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_stroke(cr);
+    }
+}
+
+// A silver piece a zombie throws, by its number: a fork, a knife, a spoon
+// or a small plate, drawn diagonally so each reads as it spins.
+void drawSilverware(const Pen& p, int n) {
+    cairo_t* cr = p.cr;
+    const double s = std::min(p.w, p.h), l = std::max(0.8, s * 0.06);
+    const Col silver = hex(0xd8dce4), edge = hex(0x3a3e46);
+    if (n == 4) {
+        oval(cr, p.w / 2, p.h / 2, s * 0.45, s * 0.45);
+        fillStroke(p, silver, edge, l);
+        oval(cr, p.w / 2, p.h / 2, s * 0.28, s * 0.28);
+        fillStroke(p, light(silver, 0.4), hex(0x9aa0aa), l * 0.7);
+        return;
+    }
+    cairo_save(cr);
+    cairo_translate(cr, p.w / 2, p.h / 2);
+    cairo_rotate(cr, -M_PI / 4);
+    // the handle, then the working end over its top
+    rrect(cr, -s * 0.06, 0, s * 0.12, s * 0.46, s * 0.05);
+    fillStroke(p, silver, edge, l);
+    if (n == 1) {
+        cairo_move_to(cr, -s * 0.16, -s * 0.46);
+        cairo_line_to(cr, -s * 0.16, -s * 0.1);
+        cairo_curve_to(cr, -s * 0.16, s * 0.04, s * 0.16, s * 0.04, s * 0.16, -s * 0.1);
+        cairo_line_to(cr, s * 0.16, -s * 0.46);
+        fillStroke(p, silver, edge, l);
+        for (const double x : {-0.05, 0.05}) {
+            rrect(cr, s * x - s * 0.025, -s * 0.48, s * 0.05, s * 0.3, 0);
+            setCol(cr, edge);
+            cairo_fill(cr);
+        }
+    } else if (n == 2) {
+        cairo_move_to(cr, -s * 0.09, 0);
+        cairo_line_to(cr, -s * 0.09, -s * 0.48);
+        cairo_curve_to(cr, s * 0.08, -s * 0.4, s * 0.12, -s * 0.2, s * 0.09, 0);
+        cairo_close_path(cr);
+        fillStroke(p, silver, edge, l);
+    } else {
+        oval(cr, 0, -s * 0.24, s * 0.16, s * 0.24);
+        fillStroke(p, silver, edge, l);
+        oval(cr, -s * 0.04, -s * 0.3, s * 0.05, s * 0.1);
+        setCol(cr, kWhiteC);
+        cairo_fill(cr);
+    }
+    cairo_restore(cr);
+}
+
+// A round black bomb: its fuse lit with a spark; a chain ball is a plain
+// iron ball with the eye its chain hangs from on top.
+void drawBomb(const Pen& p, bool chain) {
+    cairo_t* cr = p.cr;
+    const double s = std::min(p.w, p.h), l = std::max(0.8, s * 0.04);
+    const double cx = p.w / 2, cy = p.h / 2 + s * (chain ? 0.08 : 0.06), r = s * (chain ? 0.4 : 0.36);
+    if (chain) {
+        oval(cr, cx, cy - r - s * 0.02, s * 0.08, s * 0.08);
+        setCol(cr, hex(0x2a2c30));
+        cairo_set_line_width(cr, s * 0.05);
+        cairo_stroke(cr);
+    } else {
+        cairo_move_to(cr, cx + r * 0.4, cy - r * 0.8);
+        cairo_curve_to(cr, cx + r * 0.6, cy - r * 1.3, cx + r * 0.9, cy - r * 1.1, cx + r * 1.0, cy - r * 1.3);
+        setCol(cr, hex(0x8a6a3a));
+        cairo_set_line_width(cr, std::max(1.0, s * 0.06));
+        cairo_stroke(cr);
+        oval(cr, cx + r * 1.0, cy - r * 1.3, s * 0.08, s * 0.08);
+        setCol(cr, hex(0xffc040));
+        cairo_fill(cr);
+    }
+    oval(cr, cx, cy, r, r);
+    cairo_pattern_t* g = cairo_pattern_create_radial(cx - r * 0.35, cy - r * 0.35, r * 0.05, cx, cy, r);
+    cairo_pattern_add_color_stop_rgb(g, 0, 0.55, 0.57, 0.62);
+    cairo_pattern_add_color_stop_rgb(g, 1, 0.1, 0.1, 0.12);
+    cairo_set_source(cr, g);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(g);
+    setCol(cr, kInk);
+    cairo_set_line_width(cr, l);
+    cairo_stroke(cr);
+    if (!chain) {
+        rrect(cr, cx + r * 0.1, cy - r * 1.0, r * 0.5, r * 0.35, r * 0.08);
+        fillStroke(p, hex(0x5a5c62), kInk, l);
+    }
+}
+
+// A round-bellied clay pot with a narrow neck and a lip, a painted band
+// round its belly; shade picks one of three clays.
+void drawClayPot(const Pen& p, int shade) {
+    cairo_t* cr = p.cr;
+    const double w = p.w, h = p.h, l = p.line();
+    const Col clay = shade == 1 ? hex(0xb0603a) : shade == 2 ? hex(0xc88a5a) : hex(0xa8583a);
+    cairo_move_to(cr, w * 0.34, h * 0.12);
+    cairo_curve_to(cr, w * 0.36, h * 0.25, w * 0.02, h * 0.3, w * 0.04, h * 0.62);
+    cairo_curve_to(cr, w * 0.06, h * 0.92, w * 0.3, h - l, w * 0.5, h - l);
+    cairo_curve_to(cr, w * 0.7, h - l, w * 0.94, h * 0.92, w * 0.96, h * 0.62);
+    cairo_curve_to(cr, w * 0.98, h * 0.3, w * 0.64, h * 0.25, w * 0.66, h * 0.12);
+    cairo_close_path(cr);
+    inked(p, clay);
+    rrect(cr, w * 0.28, h * 0.04 + l, w * 0.44, h * 0.1, h * 0.03);
+    inked(p, light(clay, 0.15));
+    cairo_move_to(cr, w * 0.07, h * 0.5);
+    cairo_curve_to(cr, w * 0.35, h * 0.56, w * 0.65, h * 0.56, w * 0.93, h * 0.5);
+    setCol(cr, dark(clay, 0.6));
+    cairo_set_line_width(cr, std::max(1.0, h * 0.05));
+    cairo_stroke(cr);
+    oval(cr, w * 0.3, h * 0.42, w * 0.06, h * 0.12);
+    setCol(cr, alpha(kWhiteC, 0.25));
+    cairo_fill(cr);
+}
+
+} // namespace
+
+void drawShield(const Pen& p) {
+    drawArmourPlate(p, 0);
 }
 
 // A busy spinner: a ring of dots fading round it, turned by the game.
@@ -1455,6 +1611,10 @@ void paintDart(const Job& j) {
 
 void paintGun(const Job& j) {
     const Words& w = j.w;
+    if (w.has("bomb")) {
+        drawThing(j.p, j.s, j.w, [&](const Pen& q) { drawBomb(q, w.has("chain")); });
+        return;
+    }
     drawThing(j.p, j.s, j.w, [&](const Pen& q) { drawGun(q, w); });
 }
 
@@ -1476,6 +1636,30 @@ void paintBottle(const Job& j) {
     const ArtRecipe& s = j.s;
     const uint32_t seed = j.seed;
     const Words& w = j.w;
+    if (w.has("pottery")) {
+        // clay pots: one pot, its front half (the part a zombie hides
+        // behind) or a pile of three
+        const Pen& p = j.p;
+        if (w.has("pile")) {
+            drawClayPot(Pen{p.cr, p.w * 0.45, p.h, p.u}, 0);
+            cairo_save(p.cr);
+            cairo_translate(p.cr, p.w * 0.55, p.h * 0.2);
+            drawClayPot(Pen{p.cr, p.w * 0.45, p.h * 0.8, p.u}, 1);
+            cairo_restore(p.cr);
+            cairo_save(p.cr);
+            cairo_translate(p.cr, p.w * 0.3, p.h * 0.35);
+            drawClayPot(Pen{p.cr, p.w * 0.38, p.h * 0.65, p.u}, 2);
+            cairo_restore(p.cr);
+        } else if (w.has("front")) {
+            cairo_save(p.cr);
+            cairo_translate(p.cr, 0, -p.h);
+            drawClayPot(Pen{p.cr, p.w, p.h * 2, p.u}, 0);
+            cairo_restore(p.cr);
+        } else {
+            drawClayPot(p, 0);
+        }
+        return;
+    }
     drawThing(j.p, j.s, j.w, [&](const Pen& q) { drawBottle(q, bottleJuice(w, s.number, seed), w.has("tube")); });
 }
 
@@ -1537,6 +1721,10 @@ void paintSealmark(const Job& j) {
 
 void paintPlate(const Job& j) {
     const Words& w = j.w;
+    if (w.has("silver")) {
+        drawThing(j.p, j.s, j.w, [&](const Pen& q) { drawSilverware(q, std::max(1, numberIn(w))); });
+        return;
+    }
     drawThing(j.p, j.s, j.w, [&](const Pen& q) { drawPlate(q, !w.has("slice")); });
 }
 
@@ -1569,7 +1757,8 @@ void paintStopwatch(const Job& j) {
 }
 
 void paintShield(const Job& j) {
-    drawThing(j.p, j.s, j.w, [&](const Pen& q) { drawShield(q); });
+    const int cracks = j.w.has("broken") ? std::max(1, numberIn(j.w)) : 0;
+    drawThing(j.p, j.s, j.w, [&](const Pen& q) { drawArmourPlate(q, cracks); });
 }
 
 void paintSpinner(const Job& j) {

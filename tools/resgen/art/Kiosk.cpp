@@ -534,4 +534,607 @@ void paintKiosk(const Job& j) {
     drawKioskPiece(p, w);
 }
 
+// The dish a product's detail names: "dish NAME", or "menu" followed by the
+// kiosk's dishes in machine order, the frame's number picking one. Empty when
+// the detail names none.
+std::string dishOf(const Words& w) {
+    const auto& t = w.tokens;
+    for (size_t i = 0; i + 1 < t.size(); ++i)
+        if (t[i] == "dish") return t[i + 1];
+    const int n = firstNumberIn(w);
+    for (size_t i = 0; i < t.size(); ++i)
+        if (t[i] == "menu" && n >= 1 && i + n < t.size()) return t[i + n];
+    return "";
+}
+
+// The portion a product's detail names ("portion 2"): 1, 2 or 3.
+int portionOf(const Words& w) {
+    const auto& t = w.tokens;
+    for (size_t i = 0; i + 1 < t.size(); ++i)
+        if (t[i] == "portion") return std::clamp(std::atoi(t[i + 1].c_str()), 1, 3);
+    return 1;
+}
+
+namespace {
+
+// A glass of a drink, its fill colour, with a straw and a slice or foam.
+void dishGlass(const Pen& p, const Col& drink, bool straw, bool foam, bool slice) {
+    cairo_t* cr = p.cr;
+    const double W = p.w, H = p.h, l = p.line();
+    if (straw) strokeLine(p, W * 0.56, H * 0.3, W * 0.72, H * 0.04, std::max(2.0, W * 0.06), hex(0xe84a4a));
+    cairo_new_path(cr);
+    cairo_move_to(cr, W * 0.24, H * 0.18);
+    cairo_line_to(cr, W * 0.76, H * 0.18);
+    cairo_line_to(cr, W * 0.68, H * 0.94);
+    cairo_line_to(cr, W * 0.32, H * 0.94);
+    cairo_close_path(cr);
+    inked(p, alpha(hex(0xe8f4f8), 0.9));
+    cairo_new_path(cr);
+    cairo_move_to(cr, W * 0.27, H * 0.32);
+    cairo_line_to(cr, W * 0.73, H * 0.32);
+    cairo_line_to(cr, W * 0.665, H * 0.9);
+    cairo_line_to(cr, W * 0.335, H * 0.9);
+    cairo_close_path(cr);
+    setCol(cr, drink);
+    cairo_fill(cr);
+    if (foam) {
+        for (int i = 0; i < 3; ++i) oval(cr, W * (0.34 + 0.16 * i), H * 0.22, W * 0.11, H * 0.1);
+        inked(p, hex(0xfff8f0));
+    }
+    if (slice) {
+        oval(cr, W * 0.24, H * 0.2, W * 0.14, H * 0.14);
+        inked(p, hex(0xf8e040));
+        strokeLine(p, W * 0.24, H * 0.08, W * 0.24, H * 0.32, std::max(1.0, l * 0.5), hex(0xfff8c0));
+    }
+    for (int i = 0; i < 3; ++i) {
+        oval(cr, W * (0.4 + 0.1 * i), H * (0.5 + 0.12 * (i % 2)), W * 0.025, W * 0.025);
+        setCol(cr, alpha(kWhiteC, 0.6));
+        cairo_fill(cr);
+    }
+}
+
+// A round bowl seen from the side, its top an oval of the food in it.
+void dishBowl(const Pen& p, const Col& food, const Col& bowl) {
+    cairo_t* cr = p.cr;
+    const double W = p.w, H = p.h;
+    cairo_new_path(cr);
+    cairo_move_to(cr, W * 0.06, H * 0.5);
+    cairo_curve_to(cr, W * 0.08, H * 0.9, W * 0.92, H * 0.9, W * 0.94, H * 0.5);
+    cairo_close_path(cr);
+    inked(p, bowl);
+    oval(cr, W * 0.5, H * 0.5, W * 0.44, H * 0.12);
+    inked(p, food);
+}
+
+// Steam over something hot.
+void dishSteam(const Pen& p) {
+    cairo_t* cr = p.cr;
+    const double W = p.w, H = p.h;
+    for (int i = 0; i < 3; ++i) {
+        const double x = W * (0.34 + 0.16 * i);
+        cairo_new_path(cr);
+        cairo_move_to(cr, x, H * 0.38);
+        cairo_curve_to(cr, x - W * 0.06, H * 0.3, x + W * 0.06, H * 0.22, x, H * 0.12);
+        cairo_set_line_width(cr, std::max(1.5, p.line() * 0.8));
+        setCol(cr, alpha(hex(0xc8d0d8), 0.9));
+        cairo_stroke(cr);
+    }
+}
+
+// A stick through pieces of grilled food, laid slanting.
+void dishSkewer(const Pen& p, const Col& a, const Col& b, bool round) {
+    cairo_t* cr = p.cr;
+    const double W = p.w, H = p.h;
+    strokeLine(p, W * 0.1, H * 0.9, W * 0.9, H * 0.1, std::max(1.5, W * 0.04), hex(0xc8a070));
+    for (int i = 0; i < 4; ++i) {
+        const double cx = W * (0.26 + 0.16 * i), cy = H * (0.74 - 0.16 * i);
+        if (round)
+            oval(cr, cx, cy, W * 0.1, W * 0.1);
+        else
+            rrect(cr, cx - W * 0.09, cy - W * 0.09, W * 0.18, W * 0.18, W * 0.04);
+        inked(p, i % 2 ? b : a);
+    }
+}
+
+// A fish from the side, head right.
+void dishFish(const Pen& p, const Col& skin) {
+    cairo_t* cr = p.cr;
+    const double W = p.w, H = p.h;
+    cairo_new_path(cr);
+    cairo_move_to(cr, W * 0.04, H * 0.3);
+    cairo_line_to(cr, W * 0.24, H * 0.5);
+    cairo_line_to(cr, W * 0.04, H * 0.7);
+    cairo_close_path(cr);
+    inked(p, dark(skin, 0.85));
+    oval(cr, W * 0.56, H * 0.5, W * 0.38, H * 0.2);
+    inked(p, skin);
+    for (int i = 0; i < 3; ++i)
+        strokeLine(p, W * (0.38 + 0.12 * i), H * 0.36, W * (0.32 + 0.12 * i), H * 0.64, std::max(1.0, p.line() * 0.7),
+                   hex(0x3a2210));
+    oval(cr, W * 0.8, H * 0.46, W * 0.035, W * 0.035);
+    setCol(cr, kInk);
+    cairo_fill(cr);
+}
+
+// A leg of chicken: the meat's round end and its bone.
+void dishDrumstick(const Pen& p, double cx, double cy, double r, const Col& meat) {
+    cairo_t* cr = p.cr;
+    strokeLine(p, cx, cy, cx + r * 1.4, cy + r * 1.4, std::max(2.0, r * 0.45), hex(0xf4f0e4));
+    oval(cr, cx + r * 1.5, cy + r * 1.3, r * 0.28, r * 0.28);
+    oval(cr, cx + r * 1.3, cy + r * 1.5, r * 0.28, r * 0.28);
+    inked(p, hex(0xf4f0e4));
+    oval(cr, cx, cy, r, r * 0.8);
+    inked(p, meat);
+}
+
+} // namespace
+
+// A kiosk product as its title names it: a glass of a drink, a bowl of a
+// hot dish, something on a stick, a bun, a sweet. Bigger portions (2, 3)
+// carry more of the same on top: a second scoop, a cherry, a leaf.
+bool drawDish(const Pen& p, const std::string& dish, int portion) {
+    cairo_t* cr = p.cr;
+    const double W = p.w, H = p.h, l = p.line();
+    const Col bun = hex(0xe8a850), brown = hex(0x9a5a2a), white = hex(0xf8f4ec), bowl = hex(0xf0f0f4);
+    if (dish == "lemonade")
+        dishGlass(p, hex(0xf8e050), true, false, true);
+    else if (dish == "juice") {
+        // a carton with a green drip and a skull's eyes on its face
+        rrect(cr, W * 0.24, H * 0.3, W * 0.52, H * 0.64, W * 0.04);
+        inked(p, hex(0x6ac84a));
+        cairo_new_path(cr);
+        cairo_move_to(cr, W * 0.24, H * 0.3);
+        cairo_line_to(cr, W * 0.5, H * 0.1);
+        cairo_line_to(cr, W * 0.76, H * 0.3);
+        cairo_close_path(cr);
+        inked(p, hex(0xf4f4f0));
+        oval(cr, W * 0.5, H * 0.62, W * 0.16, W * 0.15);
+        inked(p, hex(0xf4f4f0));
+        for (const double x : {0.44, 0.56}) {
+            oval(cr, W * x, H * 0.6, W * 0.04, W * 0.04);
+            setCol(cr, kInk);
+            cairo_fill(cr);
+        }
+    } else if (dish == "shake") {
+        // a footed sundae glass under a dome of cream and a cherry
+        strokeLine(p, W * 0.5, H * 0.6, W * 0.5, H * 0.9, std::max(2.0, W * 0.06), hex(0xd8e8f0));
+        oval(cr, W * 0.5, H * 0.92, W * 0.2, H * 0.05);
+        inked(p, hex(0xe8f4f8));
+        cairo_new_path(cr);
+        cairo_move_to(cr, W * 0.2, H * 0.36);
+        cairo_line_to(cr, W * 0.8, H * 0.36);
+        cairo_line_to(cr, W * 0.56, H * 0.66);
+        cairo_line_to(cr, W * 0.44, H * 0.66);
+        cairo_close_path(cr);
+        inked(p, hex(0xf08ab8));
+        cairo_new_path(cr);
+        cairo_arc(cr, W * 0.5, H * 0.36, W * 0.28, M_PI, 2 * M_PI);
+        cairo_close_path(cr);
+        inked(p, hex(0xfff8f0));
+        oval(cr, W * 0.5, H * 0.06 + W * 0.02, W * 0.07, W * 0.07);
+        inked(p, hex(0xd8202c));
+    } else if (dish == "cola") {
+        // a can, its ring pull on top and a wave across it
+        rrect(cr, W * 0.28, H * 0.14, W * 0.44, H * 0.8, W * 0.08);
+        inked(p, hex(0xd8202c));
+        oval(cr, W * 0.5, H * 0.16, W * 0.2, H * 0.05);
+        inked(p, hex(0xc8ccd0));
+        cairo_new_path(cr);
+        cairo_move_to(cr, W * 0.3, H * 0.6);
+        cairo_curve_to(cr, W * 0.4, H * 0.44, W * 0.6, H * 0.72, W * 0.7, H * 0.5);
+        cairo_set_line_width(cr, std::max(2.0, W * 0.06));
+        setCol(cr, kWhiteC);
+        cairo_stroke(cr);
+    } else if (dish == "smoothie") {
+        // a cup under a domed lid, a fat straw through it
+        strokeLine(p, W * 0.5, H * 0.3, W * 0.62, H * 0.02, std::max(2.0, W * 0.09), hex(0x3ab0e8));
+        cairo_new_path(cr);
+        cairo_move_to(cr, W * 0.26, H * 0.36);
+        cairo_line_to(cr, W * 0.74, H * 0.36);
+        cairo_line_to(cr, W * 0.66, H * 0.94);
+        cairo_line_to(cr, W * 0.34, H * 0.94);
+        cairo_close_path(cr);
+        inked(p, hex(0x8a4ae8));
+        cairo_new_path(cr);
+        cairo_arc(cr, W * 0.5, H * 0.36, W * 0.26, M_PI, 2 * M_PI);
+        cairo_close_path(cr);
+        inked(p, alpha(hex(0xe8f4f8), 0.9));
+        rrect(cr, W * 0.22, H * 0.34, W * 0.56, H * 0.06, H * 0.03);
+        inked(p, hex(0xf4f4f0));
+    } else if (dish == "coffee") {
+        // a cup on a saucer, its handle at the right, steam over it
+        oval(cr, W * 0.48, H * 0.86, W * 0.42, H * 0.08);
+        inked(p, white);
+        cairo_new_path(cr);
+        cairo_arc(cr, W * 0.78, H * 0.6, W * 0.1, -M_PI / 2, M_PI / 2);
+        cairo_set_line_width(cr, std::max(2.0, W * 0.05));
+        setCol(cr, kInk);
+        cairo_stroke(cr);
+        rrect(cr, W * 0.2, H * 0.42, W * 0.56, H * 0.42, W * 0.14);
+        inked(p, white);
+        oval(cr, W * 0.48, H * 0.46, W * 0.24, H * 0.05);
+        setCol(cr, hex(0x5a3218));
+        cairo_fill(cr);
+        dishSteam(p);
+    } else if (dish == "soup") {
+        strokeLine(p, W * 0.6, H * 0.5, W * 0.94, H * 0.16, std::max(2.0, W * 0.06), hex(0xa8b0b8));
+        dishBowl(p, hex(0xf08a3a), bowl);
+        dishSteam(p);
+    } else if (dish == "curry") {
+        // a flat plate, a white mound of rice and the yellow curry beside it
+        oval(cr, W * 0.5, H * 0.66, W * 0.46, H * 0.2);
+        inked(p, bowl);
+        oval(cr, W * 0.34, H * 0.56, W * 0.2, H * 0.16);
+        inked(p, white);
+        oval(cr, W * 0.64, H * 0.68, W * 0.24, H * 0.12);
+        inked(p, hex(0xe0a020));
+        for (int i = 0; i < 3; ++i) {
+            rrect(cr, W * (0.54 + 0.1 * i), H * (0.64 + 0.03 * (i % 2)), W * 0.06, W * 0.06, W * 0.01);
+            setCol(cr, hex(0xe86a2a));
+            cairo_fill(cr);
+        }
+    } else if (dish == "gumbo") {
+        // a black pot with two handles, dark stew with okra rings
+        for (const double x : {0.06, 0.94}) {
+            oval(cr, W * x, H * 0.5, W * 0.06, H * 0.06);
+            inked(p, hex(0x3a3a40));
+        }
+        rrect(cr, W * 0.1, H * 0.4, W * 0.8, H * 0.5, W * 0.1);
+        inked(p, hex(0x4a4a52));
+        oval(cr, W * 0.5, H * 0.42, W * 0.38, H * 0.08);
+        inked(p, hex(0x7a4a1a));
+        for (int i = 0; i < 3; ++i) {
+            oval(cr, W * (0.34 + 0.16 * i), H * 0.42, W * 0.04, W * 0.04);
+            inked(p, hex(0x6ab84a));
+        }
+        dishSteam(p);
+    } else if (dish == "friedrice" || dish == "noodles" || dish == "dumplings" || dish == "meatballs") {
+        const bool rice = dish == "friedrice";
+        if (dish == "meatballs") {
+            // a flat plate of red sauce under the balls
+            oval(cr, W * 0.5, H * 0.66, W * 0.46, H * 0.2);
+            inked(p, bowl);
+            oval(cr, W * 0.5, H * 0.62, W * 0.34, H * 0.12);
+            setCol(cr, hex(0xc8302a));
+            cairo_fill(cr);
+        } else {
+            dishBowl(p, rice ? hex(0xf4e0a0) : dish == "noodles" ? hex(0xa8c84a) : hex(0xf4ead8), hex(0xc83a2a));
+        }
+        if (rice) {
+            cairo_new_path(cr);
+            cairo_arc(cr, W * 0.5, H * 0.5, W * 0.3, M_PI, 2 * M_PI);
+            inked(p, hex(0xf4e0a0));
+            for (int i = 0; i < 5; ++i) {
+                oval(cr, W * (0.3 + 0.1 * i), H * (0.4 - 0.06 * (i % 2)), W * 0.03, W * 0.03);
+                setCol(cr, i % 2 ? hex(0x4aa83a) : hex(0xe86a2a));
+                cairo_fill(cr);
+            }
+        } else if (dish == "noodles") {
+            for (int i = 0; i < 3; ++i) {
+                cairo_new_path(cr);
+                cairo_move_to(cr, W * 0.16, H * (0.46 + 0.04 * i));
+                for (int k = 0; k < 4; ++k) cairo_rel_curve_to(cr, W * 0.06, -H * 0.06, W * 0.1, H * 0.06, W * 0.17, 0);
+                cairo_set_line_width(cr, std::max(1.0, l * 0.7));
+                setCol(cr, hex(0xf4e8b0));
+                cairo_stroke(cr);
+            }
+            strokeLine(p, W * 0.6, H * 0.5, W * 0.9, H * 0.06, std::max(1.5, W * 0.035), hex(0x8a5a2a));
+            strokeLine(p, W * 0.68, H * 0.5, W * 0.98, H * 0.1, std::max(1.5, W * 0.035), hex(0x8a5a2a));
+        } else {
+            if (dish == "dumplings") {
+                rrect(cr, W * 0.08, H * 0.5, W * 0.84, H * 0.4, W * 0.06);
+                inked(p, hex(0xd8b070));
+                for (int k = 1; k < 3; ++k)
+                    strokeLine(p, W * 0.1, H * (0.5 + 0.13 * k), W * 0.9, H * (0.5 + 0.13 * k), std::max(1.0, l * 0.6),
+                               hex(0x9a7030));
+            } else {
+                strokeLine(p, W * 0.9, H * 0.04, W * 0.62, H * 0.5, std::max(1.5, W * 0.04), hex(0xa8b0b8));
+                for (int k = 0; k < 3; ++k)
+                    strokeLine(p, W * (0.84 + 0.05 * k), H * 0.0, W * (0.82 + 0.05 * k), H * 0.14,
+                               std::max(1.0, W * 0.025), hex(0xa8b0b8));
+            }
+            const Col ball = dish == "dumplings" ? white : hex(0x8a4a2a);
+            for (int i = 0; i < 3; ++i) {
+                if (dish == "dumplings") {
+                    cairo_new_path(cr);
+                    cairo_arc(cr, W * (0.3 + 0.2 * i), H * 0.5, W * 0.12, M_PI, 2 * M_PI);
+                    cairo_close_path(cr);
+                    inked(p, ball);
+                    strokeLine(p, W * (0.3 + 0.2 * i), H * 0.38, W * (0.3 + 0.2 * i), H * 0.46, std::max(1.0, l * 0.5),
+                               hex(0xb8b0a0));
+                } else {
+                    oval(cr, W * (0.3 + 0.2 * i), H * (0.42 - 0.06 * (i % 2)), W * 0.12, W * 0.12);
+                    inked(p, ball);
+                }
+            }
+        }
+    } else if (dish == "burger") {
+        cairo_new_path(cr);
+        cairo_arc(cr, W * 0.5, H * 0.48, W * 0.4, M_PI, 2 * M_PI);
+        cairo_close_path(cr);
+        inked(p, bun);
+        rrect(cr, W * 0.08, H * 0.48, W * 0.84, H * 0.08, H * 0.04);
+        inked(p, hex(0x5ac83a));
+        rrect(cr, W * 0.1, H * 0.56, W * 0.8, H * 0.12, H * 0.05);
+        inked(p, hex(0x6a3a1a));
+        rrect(cr, W * 0.1, H * 0.68, W * 0.8, H * 0.16, H * 0.07);
+        inked(p, bun);
+        for (int i = 0; i < 4; ++i) {
+            oval(cr, W * (0.32 + 0.12 * i), H * (0.24 + 0.05 * (i % 2)), W * 0.02, H * 0.012);
+            setCol(cr, white);
+            cairo_fill(cr);
+        }
+    } else if (dish == "sandwich") {
+        cairo_new_path(cr);
+        cairo_move_to(cr, W * 0.08, H * 0.86);
+        cairo_line_to(cr, W * 0.92, H * 0.86);
+        cairo_line_to(cr, W * 0.5, H * 0.12);
+        cairo_close_path(cr);
+        inked(p, hex(0xf4e4c0));
+        strokeLine(p, W * 0.2, H * 0.68, W * 0.8, H * 0.68, std::max(2.0, H * 0.06), hex(0x5ac83a));
+        strokeLine(p, W * 0.28, H * 0.56, W * 0.72, H * 0.56, std::max(2.0, H * 0.05), hex(0xf0a0a0));
+        strokeLine(p, W * 0.36, H * 0.44, W * 0.64, H * 0.44, std::max(2.0, H * 0.05), hex(0xf8d040));
+    } else if (dish == "hotdog") {
+        // a sausage in a long bun, a line of mustard along it
+        rrect(cr, W * 0.06, H * 0.42, W * 0.88, H * 0.3, H * 0.15);
+        inked(p, bun);
+        rrect(cr, W * 0.1, H * 0.34, W * 0.8, H * 0.18, H * 0.09);
+        inked(p, hex(0xc8502a));
+        for (int i = 0; i < 3; ++i)
+            strokeLine(p, W * (0.3 + 0.2 * i), H * 0.37, W * (0.24 + 0.2 * i), H * 0.49, std::max(1.0, l * 0.6),
+                       hex(0xf8d020));
+    } else if (dish == "sausage") {
+        // upright on its stick, grill stripes across it
+        strokeLine(p, W * 0.5, H * 0.6, W * 0.5, H * 0.98, std::max(2.0, W * 0.05), hex(0xc8a070));
+        rrect(cr, W * 0.38, H * 0.04, W * 0.24, H * 0.66, W * 0.12);
+        inked(p, hex(0xc8502a));
+        for (int i = 0; i < 4; ++i)
+            strokeLine(p, W * 0.4, H * (0.16 + 0.13 * i), W * 0.6, H * (0.1 + 0.13 * i), std::max(1.0, l * 0.6),
+                       hex(0x5a2010));
+    } else if (dish == "icecream") {
+        cairo_new_path(cr);
+        cairo_move_to(cr, W * 0.3, H * 0.5);
+        cairo_line_to(cr, W * 0.7, H * 0.5);
+        cairo_line_to(cr, W * 0.5, H * 0.96);
+        cairo_close_path(cr);
+        inked(p, hex(0xe0a860));
+        strokeLine(p, W * 0.38, H * 0.56, W * 0.58, H * 0.8, std::max(1.0, l * 0.5), hex(0xa86a2a));
+        oval(cr, W * 0.5, H * 0.4, W * 0.22, W * 0.2);
+        inked(p, hex(0xf8c0d8));
+        oval(cr, W * 0.5, H * 0.22, W * 0.17, W * 0.15);
+        inked(p, hex(0xfff4e0));
+    } else if (dish == "jam") {
+        rrect(cr, W * 0.2, H * 0.26, W * 0.6, H * 0.68, W * 0.12);
+        inked(p, hex(0xc8283c));
+        rrect(cr, W * 0.16, H * 0.12, W * 0.68, H * 0.16, W * 0.04);
+        inked(p, hex(0xf4f4f0));
+        for (int i = 0; i < 4; ++i) {
+            cairo_rectangle(cr, W * (0.18 + 0.16 * i), H * 0.12, W * 0.08, H * 0.16);
+            setCol(cr, hex(0xe84a4a));
+            cairo_fill(cr);
+        }
+        rrect(cr, W * 0.3, H * 0.48, W * 0.4, H * 0.24, W * 0.04);
+        inked(p, white);
+    } else if (dish == "fries" || dish == "popcorn") {
+        const bool fries = dish == "fries";
+        for (int i = 0; i < 6; ++i) {
+            const double x = W * (0.26 + 0.095 * i);
+            if (fries) {
+                cairo_rectangle(cr, x - W * 0.035, H * (0.14 + 0.06 * (i % 3)), W * 0.07, H * 0.5);
+                inked(p, hex(0xf8d040));
+            } else {
+                oval(cr, x, H * (0.3 - 0.08 * (i % 2)), W * 0.09, W * 0.08);
+                inked(p, hex(0xfff4d0));
+            }
+        }
+        cairo_new_path(cr);
+        cairo_move_to(cr, W * 0.18, H * 0.4);
+        cairo_line_to(cr, W * 0.82, H * 0.4);
+        cairo_line_to(cr, W * 0.72, H * 0.96);
+        cairo_line_to(cr, W * 0.28, H * 0.96);
+        cairo_close_path(cr);
+        inked(p, fries ? hex(0xd8282c) : white);
+        if (!fries)
+            for (int i = 0; i < 3; ++i) {
+                cairo_new_path(cr);
+                cairo_move_to(cr, W * (0.26 + 0.18 * i), H * 0.42);
+                cairo_line_to(cr, W * (0.34 + 0.18 * i), H * 0.42);
+                cairo_line_to(cr, W * (0.36 + 0.14 * i), H * 0.94);
+                cairo_line_to(cr, W * (0.3 + 0.14 * i), H * 0.94);
+                cairo_close_path(cr);
+                setCol(cr, hex(0xd8282c));
+                cairo_fill(cr);
+            }
+    } else if (dish == "waffles") {
+        rrect(cr, W * 0.1, H * 0.2, W * 0.8, H * 0.64, W * 0.08);
+        inked(p, hex(0xe8b050));
+        for (int i = 1; i < 4; ++i) {
+            strokeLine(p, W * (0.1 + 0.2 * i), H * 0.22, W * (0.1 + 0.2 * i), H * 0.82, std::max(1.0, l * 0.7), brown);
+            strokeLine(p, W * 0.12, H * (0.2 + 0.16 * i), W * 0.88, H * (0.2 + 0.16 * i), std::max(1.0, l * 0.7),
+                       brown);
+        }
+    } else if (dish == "cake") {
+        cairo_new_path(cr);
+        cairo_move_to(cr, W * 0.08, H * 0.44);
+        cairo_line_to(cr, W * 0.92, H * 0.3);
+        cairo_line_to(cr, W * 0.92, H * 0.86);
+        cairo_line_to(cr, W * 0.08, H * 0.9);
+        cairo_close_path(cr);
+        inked(p, hex(0xf4d8a8));
+        strokeLine(p, W * 0.1, H * 0.64, W * 0.9, H * 0.58, std::max(2.0, H * 0.06), hex(0xe8507a));
+        strokeLine(p, W * 0.1, H * 0.42, W * 0.9, H * 0.28, std::max(2.0, H * 0.08), hex(0xfff0f4));
+        oval(cr, W * 0.6, H * 0.24, W * 0.09, W * 0.09);
+        inked(p, hex(0xd8202c));
+    } else if (dish == "wings") {
+        // red-hot wings, each a bent V of two joints, and a chilli
+        for (int i = 0; i < 2; ++i) {
+            const double y = H * (0.3 + 0.34 * i);
+            cairo_new_path(cr);
+            cairo_move_to(cr, W * 0.1, y - H * 0.12);
+            cairo_line_to(cr, W * 0.46, y + H * 0.12);
+            cairo_line_to(cr, W * 0.86, y - H * 0.1);
+            cairo_set_line_width(cr, std::max(4.0, H * 0.2));
+            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+            cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+            setCol(cr, kInk);
+            cairo_stroke_preserve(cr);
+            cairo_set_line_width(cr, std::max(2.0, H * 0.2 - 2 * l));
+            setCol(cr, hex(0xd8401c));
+            cairo_stroke(cr);
+        }
+        strokeLine(p, W * 0.7, H * 0.9, W * 0.94, H * 0.76, std::max(2.0, W * 0.07), hex(0xe8202c));
+    } else if (dish == "chicken") {
+        // a striped bucket with golden legs over its rim
+        dishDrumstick(p, W * 0.34, H * 0.3, W * 0.16, hex(0xc88a3a));
+        dishDrumstick(p, W * 0.58, H * 0.24, W * 0.15, hex(0xc88a3a));
+        cairo_new_path(cr);
+        cairo_move_to(cr, W * 0.14, H * 0.42);
+        cairo_line_to(cr, W * 0.86, H * 0.42);
+        cairo_line_to(cr, W * 0.76, H * 0.96);
+        cairo_line_to(cr, W * 0.24, H * 0.96);
+        cairo_close_path(cr);
+        inked(p, white);
+        for (int i = 0; i < 3; ++i) {
+            cairo_rectangle(cr, W * (0.26 + 0.18 * i), H * 0.44, W * 0.08, H * 0.5);
+            setCol(cr, hex(0xd8282c));
+            cairo_fill(cr);
+        }
+    } else if (dish == "cheese") {
+        cairo_new_path(cr);
+        cairo_move_to(cr, W * 0.06, H * 0.76);
+        cairo_line_to(cr, W * 0.94, H * 0.76);
+        cairo_line_to(cr, W * 0.94, H * 0.34);
+        cairo_close_path(cr);
+        inked(p, hex(0xf8d040));
+        for (const auto& [x, y, r] : {std::array<double, 3>{0.6, 0.64, 0.06}, {0.82, 0.5, 0.05}, {0.78, 0.68, 0.04}}) {
+            oval(cr, W * x, H * y, W * r, W * r);
+            setCol(cr, hex(0xd8a820));
+            cairo_fill(cr);
+        }
+        strokeLine(p, W * 0.5, H * 0.76, W * 0.46, H * 0.96, std::max(1.5, l * 0.8), hex(0xf8e070));
+        strokeLine(p, W * 0.66, H * 0.76, W * 0.7, H * 0.94, std::max(1.5, l * 0.8), hex(0xf8e070));
+    } else if (dish == "duck") {
+        oval(cr, W * 0.5, H * 0.84, W * 0.44, H * 0.1);
+        inked(p, white);
+        oval(cr, W * 0.48, H * 0.6, W * 0.36, H * 0.24);
+        inked(p, hex(0xb8602a));
+        dishDrumstick(p, W * 0.72, H * 0.6, W * 0.12, hex(0xa8501c));
+        strokeLine(p, W * 0.24, H * 0.5, W * 0.6, H * 0.42, std::max(1.0, l * 0.6), hex(0xe8a860));
+    } else if (dish == "tofu" || dish == "fudge") {
+        const Col c = dish == "tofu" ? hex(0xfaf6e8) : hex(0x6a3a1e);
+        for (int i = 0; i < 3; ++i) {
+            const double x = W * (0.12 + 0.26 * (i % 2) + 0.13 * (i / 2)), y = H * (0.54 - 0.3 * (i / 2));
+            rrect(cr, x, y, W * 0.34, H * 0.3, W * 0.04);
+            inked(p, c);
+            strokeLine(p, x, y + H * 0.08, x + W * 0.34, y + H * 0.08, std::max(1.0, l * 0.5),
+                       dish == "tofu" ? hex(0xd8d0b8) : hex(0x9a6a3a));
+        }
+    } else if (dish == "donuts") {
+        for (int i = 0; i < 2; ++i) {
+            const double cx = W * (0.36 + 0.28 * i), cy = H * (0.6 - 0.22 * i), r = W * 0.26;
+            oval(cr, cx, cy, r, r * 0.8);
+            inked(p, hex(0xe0a050));
+            oval(cr, cx, cy - r * 0.06, r * 0.82, r * 0.62);
+            setCol(cr, i ? hex(0x6a3a1e) : hex(0xf08ab8));
+            cairo_fill(cr);
+            oval(cr, cx, cy, r * 0.26, r * 0.2);
+            inked(p, hex(0xfff8f0));
+        }
+    } else if (dish == "pizza") {
+        cairo_new_path(cr);
+        cairo_move_to(cr, W * 0.08, H * 0.2);
+        cairo_line_to(cr, W * 0.92, H * 0.2);
+        cairo_line_to(cr, W * 0.5, H * 0.94);
+        cairo_close_path(cr);
+        inked(p, hex(0xf8c040));
+        rrect(cr, W * 0.06, H * 0.12, W * 0.88, H * 0.12, H * 0.06);
+        inked(p, hex(0xd89040));
+        for (const auto& [x, y] : {std::pair{0.36, 0.36}, {0.62, 0.4}, {0.5, 0.62}}) {
+            oval(cr, W * x, H * y, W * 0.07, W * 0.07);
+            inked(p, hex(0xc8282c));
+        }
+    } else if (dish == "fish") {
+        dishFish(p, hex(0xc88a40));
+    } else if (dish == "fishsticks") {
+        for (int i = 0; i < 3; ++i) {
+            rrect(cr, W * 0.12, H * (0.22 + 0.22 * i), W * 0.76, H * 0.16, H * 0.05);
+            inked(p, hex(0xe0a040));
+        }
+        oval(cr, W * 0.84, H * 0.18, W * 0.1, W * 0.1);
+        inked(p, hex(0xf8e050));
+    } else if (dish == "kebab")
+        dishSkewer(p, hex(0x8a3a1a), hex(0xe86a2a), false);
+    else if (dish == "skewers") {
+        // three sticks upright side by side, small round pieces of lamb
+        for (int i = 0; i < 3; ++i) {
+            const double x = W * (0.26 + 0.24 * i);
+            strokeLine(p, x, H * 0.04, x, H * 0.96, std::max(1.5, W * 0.035), hex(0xc8a070));
+            for (int k = 0; k < 3; ++k) {
+                oval(cr, x, H * (0.22 + 0.2 * k), W * 0.09, H * 0.08);
+                inked(p, k % 2 ? hex(0x6a3a1a) : hex(0x9a5a2a));
+            }
+        }
+    } else if (dish == "sushi") {
+        for (int i = 0; i < 2; ++i) {
+            const double x = W * (0.08 + 0.44 * i);
+            rrect(cr, x, H * 0.5, W * 0.4, H * 0.3, W * 0.08);
+            inked(p, white);
+            rrect(cr, x - W * 0.02, H * 0.4, W * 0.44, H * 0.16, W * 0.06);
+            inked(p, hex(0xf8804a));
+            for (int k = 0; k < 2; ++k)
+                strokeLine(p, x + W * (0.12 + 0.14 * k), H * 0.42, x + W * (0.08 + 0.14 * k), H * 0.54,
+                           std::max(1.0, l * 0.5), hex(0xfff0e0));
+        }
+    } else if (dish == "tentacles" || dish == "squid") {
+        strokeLine(p, W * 0.5, H * 0.5, W * 0.5, H * 0.98, std::max(1.5, W * 0.04), hex(0xc8a070));
+        const Col c = dish == "tentacles" ? hex(0xa83a6a) : hex(0xe8c8a8);
+        if (dish == "squid") {
+            cairo_new_path(cr);
+            cairo_move_to(cr, W * 0.5, H * 0.04);
+            cairo_line_to(cr, W * 0.72, H * 0.4);
+            cairo_line_to(cr, W * 0.28, H * 0.4);
+            cairo_close_path(cr);
+            inked(p, c);
+        }
+        for (int i = 0; i < 4; ++i) {
+            cairo_new_path(cr);
+            const double x = W * (0.32 + 0.12 * i);
+            cairo_move_to(cr, x, dish == "squid" ? H * 0.38 : H * 0.12);
+            cairo_curve_to(cr, x - W * 0.14, H * 0.5, x + W * 0.14, H * 0.6, x - W * 0.04, H * 0.74);
+            cairo_set_line_width(cr, std::max(2.0, W * 0.07));
+            setCol(cr, kInk);
+            cairo_stroke_preserve(cr);
+            cairo_set_line_width(cr, std::max(1.0, W * 0.045));
+            setCol(cr, c);
+            cairo_stroke(cr);
+        }
+    } else {
+        return false;
+    }
+    // a bigger portion: a leaf (2) or a leaf and a star (3) on it
+    if (portion >= 2) {
+        oval(cr, W * 0.86, H * 0.14, W * 0.08, W * 0.05);
+        inked(p, hex(0x4ac83a));
+    }
+    if (portion >= 3) {
+        cairo_new_path(cr);
+        for (int k = 0; k < 10; ++k) {
+            const double a = -M_PI / 2 + k * M_PI / 5, r = (k % 2 ? 0.04 : 0.1) * W;
+            cairo_line_to(cr, W * 0.14 + r * std::cos(a), H * 0.12 + r * std::sin(a));
+        }
+        cairo_close_path(cr);
+        inked(p, hex(0xf8d020));
+    }
+    return true;
+}
+
+void paintDish(const Job& j) {
+    const Words& w = j.w;
+    const std::string dish = dishOf(w);
+    const int portion = portionOf(w);
+    drawThing(j.p, j.s, j.w, [&](const Pen& q) {
+        if (!drawDish(q, dish, portion)) drawBottle(q, hex(0xe84a4a), false);
+    });
+}
+
 } // namespace resgen::art

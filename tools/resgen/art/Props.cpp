@@ -1170,7 +1170,11 @@ void paintCrateheap(const Job& j) {
 void paintSplinter(const Job& j) {
     const Pen& p = j.p;
     const Words& w = j.w;
-    const Col wood = w.sub("city_box") ? hex(0xc89a5a) : w.is("underwater") ? hex(0x8a7a54) : hex(0xb07a44);
+    // armour knocked off a zombie flies apart in steel pieces
+    const Col wood = w.is("steel")        ? hex(0xa8aeb8)
+                     : w.sub("city_box")  ? hex(0xc89a5a)
+                     : w.is("underwater") ? hex(0x8a7a54)
+                                          : hex(0xb07a44);
     drawSplinter(p, std::max(0, numberIn(w)), wood);
 }
 

@@ -48,6 +48,7 @@ const std::vector<RecipeEntry>& recipeTable() {
         {"dartboard", paintDartboard},               // Kiosk.cpp
         {"deckchair", paintDeckchair},               // Props.cpp
         {"disc", paintDisc},                         // Interface.cpp
+        {"dish", paintDish},                         // Kiosk.cpp
         {"dock", paintDock},                         // Items.cpp
         {"dot", paintDot},                           // Interface.cpp
         {"droid", paintDroid},                       // Machines.cpp
