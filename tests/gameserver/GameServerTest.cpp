@@ -19,6 +19,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <ctime>
@@ -701,7 +702,11 @@ TEST_F(GameServerTest, TheStateSurvivesARestartAndIsReplacedWhole) {
 
 // Players moving large profiles never hold up the others: while eight
 // clients upload and download 2 MB profiles, the server time comes back in
-// milliseconds (the bounds leave room for a debug build on a busy machine).
+// milliseconds. Each clock request is paired with one for the version, which
+// the server answers without its database: a test process starved of the CPU
+// (a loaded machine, the movers' own JSON) slows both alike, so the bounds
+// hold the clock to the version's times plus what the server itself may hold
+// it up (room left for a debug build).
 TEST_F(GameServerTest, LargeProfilesMovingDoNotHoldUpAClockRequest) {
     const std::string clockToken = fx.newSession()["sessionToken"];
     std::atomic<bool> stop{false};
@@ -723,24 +728,31 @@ TEST_F(GameServerTest, LargeProfilesMovingDoNotHoldUpAClockRequest) {
         });
     }
     while (moved < 2) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    std::vector<double> ms;
+    std::vector<double> ms, versionMs;
+    auto timed = [](const std::function<void()>& request) {
+        const auto start = std::chrono::steady_clock::now();
+        request();
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    };
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
     while (std::chrono::steady_clock::now() < until && ms.size() < 400) {
-        auto start = std::chrono::steady_clock::now();
-        HttpResult r = fx.call("sysTime", clockToken);
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        EXPECT_TRUE(r.json.contains("sysTime"));
+        ms.push_back(timed([&] { EXPECT_TRUE(fx.call("sysTime", clockToken).json.contains("sysTime")); }));
+        versionMs.push_back(
+            timed([&] { EXPECT_EQ(httpRequest("GET", fx.server().baseUrl() + "/version", "", "").status, 200); }));
     }
     stop = true;
     for (auto& t : movers) t.join();
     std::sort(ms.begin(), ms.end());
+    std::sort(versionMs.begin(), versionMs.end());
     ASSERT_GE(ms.size(), 20u);
     const double median = ms[ms.size() / 2], p99 = ms[ms.size() * 99 / 100];
+    const double versionMedian = versionMs[versionMs.size() / 2], versionP99 = versionMs[versionMs.size() * 99 / 100];
     RecordProperty("clockMedianMs", std::to_string(median));
     RecordProperty("clockP99Ms", std::to_string(p99));
+    RecordProperty("versionP99Ms", std::to_string(versionP99));
     EXPECT_GE(moved.load(), 8);
-    EXPECT_LT(median, 50.0) << "p99 " << p99 << " ms over " << ms.size();
-    EXPECT_LT(p99, 500.0) << "median " << median << " ms";
+    EXPECT_LT(median, versionMedian + 50.0) << "p99 " << p99 << " ms over " << ms.size();
+    EXPECT_LT(p99, versionP99 + 500.0) << "median " << median << " ms; the version's p99 " << versionP99 << " ms";
 }
 
 // A profile upload is read as any JSON body is: a profile of plain text and

@@ -664,8 +664,13 @@ TEST(SqliteStoreTest, ASmallWriteWaitsBehindAtMostOneBulkyWrite) {
     });
     for (auto& t : threads) t.join();
     ASSERT_EQ(finished.size(), 4u);
-    EXPECT_EQ(finished[0].first, "bulky1");
-    EXPECT_EQ(finished[1].first, "small") << "the small write waited behind more than one bulky write";
+    // The first bulky write and the small one commit one after the other and
+    // their threads may note it in either order; the other two come later.
+    std::vector<std::string> firstTwo = {finished[0].first, finished[1].first};
+    std::sort(firstTwo.begin(), firstTwo.end());
+    EXPECT_EQ(firstTwo, std::vector<std::string>({"bulky1", "small"}))
+        << "the small write waited behind more than one bulky write";
+    if (finished[0].first == "small") std::swap(finished[0], finished[1]);
     // The next bulky write ends a whole second of its work later: not in the
     // small write's commit.
     EXPECT_GT(finished[2].second - finished[1].second, std::chrono::milliseconds(500));
