@@ -1122,11 +1122,17 @@ TEST_F(GameServerTest, AWriteOnAnAccountOfAHundredThousandOrdersCostsWhatAnyWrit
     }
     ASSERT_TRUE(fx.start());
     const json small = playerWithAccount(fx, 1000);
-    auto consume = [&](const std::string& token, const std::string& order) {
+    auto consume = [&](const std::string& token, const std::string& order, int left) {
         const auto start = std::chrono::steady_clock::now();
         const json r = fx.call("account/jewelConsume", token, {{"jewel_nums", 1}, {"order_id", order}}).json;
-        EXPECT_EQ(r.value("jewel_nums", -1), 999) << r.dump();
+        EXPECT_EQ(r.value("jewel_nums", -1), left) << r.dump();
         return msSince(start);
+    };
+    // The median of five writes on each account, taken in turns: one write
+    // slowed by a starved test process does not decide it.
+    auto medianOfFive = [](std::vector<double> ms) {
+        std::sort(ms.begin(), ms.end());
+        return ms[2];
     };
     std::atomic<bool> done{false};
     std::vector<double> clockMs;
@@ -1138,8 +1144,13 @@ TEST_F(GameServerTest, AWriteOnAnAccountOfAHundredThousandOrdersCostsWhatAnyWrit
         }
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    const double smallMs = consume(small["sessionToken"], "new");
-    const double bigMs = consume("big-session", "new");
+    std::vector<double> smallTimes, bigTimes;
+    for (int i = 0; i < 5; ++i) {
+        smallTimes.push_back(consume(small["sessionToken"], "new-" + std::to_string(i), 999 - i));
+        bigTimes.push_back(consume("big-session", "new-" + std::to_string(i), 999 - i));
+    }
+    const double smallMs = medianOfFive(smallTimes);
+    const double bigMs = medianOfFive(bigTimes);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     done = true;
     clock.join();
@@ -1149,10 +1160,11 @@ TEST_F(GameServerTest, AWriteOnAnAccountOfAHundredThousandOrdersCostsWhatAnyWrit
     RecordProperty("smallAccountWriteMs", std::to_string(smallMs));
     RecordProperty("worstOtherRequestMs", std::to_string(worst));
     // Bounds with room for a debug build on a busy machine: copying a
-    // hundred thousand orders takes far longer than either.
+    // hundred thousand orders takes far longer than either. (Five writes
+    // each, 1000 jewels down to 995.)
     EXPECT_LT(bigMs, std::max(200.0, smallMs * 10));
     EXPECT_LT(worst, 1000.0);
-    EXPECT_EQ(fx.call("product/orderQuery", "big-session", {{"order_id", "old-99999"}}).json["jewel_nums"], 999);
+    EXPECT_EQ(fx.call("product/orderQuery", "big-session", {{"order_id", "old-99999"}}).json["jewel_nums"], 995);
 }
 
 // A stop answers the requests already read and closes the database: it
