@@ -138,16 +138,14 @@ int main(int argc, char** argv) {
     const Probe probes[] = {{"top", 9999990}, {"middle", 5000000}, {"bottom", 10}};
     for (const Probe& p : probes) {
         long long rank = 0;
-        const Times buckets = timeOf(200, [&] {
-            store->read([&](gameserver::store::Reader& r) { return r.scoresAbove(p.score, rank); });
-        });
+        const Times buckets = timeOf(
+            200, [&] { store->read([&](gameserver::store::Reader& r) { return r.scoresAbove(p.score, rank); }); });
         const std::string count = "SELECT count(*) FROM leaderboard WHERE score > " + std::to_string(p.score);
         std::string counted;
         const Times plain = timeOf(20, [&] { counted = sql(count); });
         std::printf("%-6s score %8lld: %7lld above | buckets median %.3f ms, worst %.3f ms | index count median "
                     "%.3f ms, worst %.3f ms (%s)\n",
-                    p.name, p.score, rank, buckets.median, buckets.worst, plain.median, plain.worst,
-                    counted.c_str());
+                    p.name, p.score, rank, buckets.median, buckets.worst, plain.median, plain.worst, counted.c_str());
     }
     store->close();
     return 0;
