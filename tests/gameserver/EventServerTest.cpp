@@ -713,15 +713,23 @@ TEST(EventServerTest, AddressesThatHoldEverySlotGiveWayToAnotherAddress) {
         for (int i = 0; i < 100 && server.openConnections() < 16; ++i) std::this_thread::sleep_for(milliseconds(10));
         ASSERT_EQ(server.openConnections(), 16u);
         std::this_thread::sleep_for(milliseconds(300));
+        // A probe may take seconds on a loaded machine (sixteen hogs and the
+        // server share its cores); what must not happen is a refusal or a
+        // connection closed unanswered.
         int answered = 0;
+        std::string failures;
         for (int n = 0; n < 20; ++n) {
-            answered += exchange(server.port(), "GET /probe HTTP/1.1\r\nConnection: close\r\n\r\n")
-                            .compare(0, 15, "HTTP/1.1 200 OK") == 0;
+            const std::string reply =
+                exchange(server.port(), "GET /probe HTTP/1.1\r\nConnection: close\r\n\r\n", milliseconds(10000));
+            if (reply.compare(0, 15, "HTTP/1.1 200 OK") == 0)
+                ++answered;
+            else
+                failures += "[" + reply.substr(0, 40) + "] ";
             std::this_thread::sleep_for(milliseconds(20));
         }
         stop = true;
         for (auto& t : hogs) t.join();
-        EXPECT_EQ(answered, 20);
+        EXPECT_EQ(answered, 20) << failures;
         EXPECT_GT(hogAnswers.load(), 16) << "the hogs were served too";
         RecordProperty("probesAnswered" + std::to_string(addresses), std::to_string(answered));
     }

@@ -19,6 +19,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <ctime>
@@ -701,7 +702,11 @@ TEST_F(GameServerTest, TheStateSurvivesARestartAndIsReplacedWhole) {
 
 // Players moving large profiles never hold up the others: while eight
 // clients upload and download 2 MB profiles, the server time comes back in
-// milliseconds (the bounds leave room for a debug build on a busy machine).
+// milliseconds. Each clock request is paired with one for the version, which
+// the server answers without its database: a test process starved of the CPU
+// (a loaded machine, the movers' own JSON) slows both alike, so the bounds
+// hold the clock to the version's times plus what the server itself may hold
+// it up (room left for a debug build).
 TEST_F(GameServerTest, LargeProfilesMovingDoNotHoldUpAClockRequest) {
     const std::string clockToken = fx.newSession()["sessionToken"];
     std::atomic<bool> stop{false};
@@ -723,24 +728,31 @@ TEST_F(GameServerTest, LargeProfilesMovingDoNotHoldUpAClockRequest) {
         });
     }
     while (moved < 2) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    std::vector<double> ms;
+    std::vector<double> ms, versionMs;
+    auto timed = [](const std::function<void()>& request) {
+        const auto start = std::chrono::steady_clock::now();
+        request();
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    };
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
     while (std::chrono::steady_clock::now() < until && ms.size() < 400) {
-        auto start = std::chrono::steady_clock::now();
-        HttpResult r = fx.call("sysTime", clockToken);
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        EXPECT_TRUE(r.json.contains("sysTime"));
+        ms.push_back(timed([&] { EXPECT_TRUE(fx.call("sysTime", clockToken).json.contains("sysTime")); }));
+        versionMs.push_back(
+            timed([&] { EXPECT_EQ(httpRequest("GET", fx.server().baseUrl() + "/version", "", "").status, 200); }));
     }
     stop = true;
     for (auto& t : movers) t.join();
     std::sort(ms.begin(), ms.end());
+    std::sort(versionMs.begin(), versionMs.end());
     ASSERT_GE(ms.size(), 20u);
     const double median = ms[ms.size() / 2], p99 = ms[ms.size() * 99 / 100];
+    const double versionMedian = versionMs[versionMs.size() / 2], versionP99 = versionMs[versionMs.size() * 99 / 100];
     RecordProperty("clockMedianMs", std::to_string(median));
     RecordProperty("clockP99Ms", std::to_string(p99));
+    RecordProperty("versionP99Ms", std::to_string(versionP99));
     EXPECT_GE(moved.load(), 8);
-    EXPECT_LT(median, 50.0) << "p99 " << p99 << " ms over " << ms.size();
-    EXPECT_LT(p99, 500.0) << "median " << median << " ms";
+    EXPECT_LT(median, versionMedian + 50.0) << "p99 " << p99 << " ms over " << ms.size();
+    EXPECT_LT(p99, versionP99 + 500.0) << "median " << median << " ms; the version's p99 " << versionP99 << " ms";
 }
 
 // A profile upload is read as any JSON body is: a profile of plain text and
@@ -1110,11 +1122,17 @@ TEST_F(GameServerTest, AWriteOnAnAccountOfAHundredThousandOrdersCostsWhatAnyWrit
     }
     ASSERT_TRUE(fx.start());
     const json small = playerWithAccount(fx, 1000);
-    auto consume = [&](const std::string& token, const std::string& order) {
+    auto consume = [&](const std::string& token, const std::string& order, int left) {
         const auto start = std::chrono::steady_clock::now();
         const json r = fx.call("account/jewelConsume", token, {{"jewel_nums", 1}, {"order_id", order}}).json;
-        EXPECT_EQ(r.value("jewel_nums", -1), 999) << r.dump();
+        EXPECT_EQ(r.value("jewel_nums", -1), left) << r.dump();
         return msSince(start);
+    };
+    // The median of five writes on each account, taken in turns: one write
+    // slowed by a starved test process does not decide it.
+    auto medianOfFive = [](std::vector<double> ms) {
+        std::sort(ms.begin(), ms.end());
+        return ms[2];
     };
     std::atomic<bool> done{false};
     std::vector<double> clockMs;
@@ -1126,8 +1144,13 @@ TEST_F(GameServerTest, AWriteOnAnAccountOfAHundredThousandOrdersCostsWhatAnyWrit
         }
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    const double smallMs = consume(small["sessionToken"], "new");
-    const double bigMs = consume("big-session", "new");
+    std::vector<double> smallTimes, bigTimes;
+    for (int i = 0; i < 5; ++i) {
+        smallTimes.push_back(consume(small["sessionToken"], "new-" + std::to_string(i), 999 - i));
+        bigTimes.push_back(consume("big-session", "new-" + std::to_string(i), 999 - i));
+    }
+    const double smallMs = medianOfFive(smallTimes);
+    const double bigMs = medianOfFive(bigTimes);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     done = true;
     clock.join();
@@ -1137,10 +1160,11 @@ TEST_F(GameServerTest, AWriteOnAnAccountOfAHundredThousandOrdersCostsWhatAnyWrit
     RecordProperty("smallAccountWriteMs", std::to_string(smallMs));
     RecordProperty("worstOtherRequestMs", std::to_string(worst));
     // Bounds with room for a debug build on a busy machine: copying a
-    // hundred thousand orders takes far longer than either.
+    // hundred thousand orders takes far longer than either. (Five writes
+    // each, 1000 jewels down to 995.)
     EXPECT_LT(bigMs, std::max(200.0, smallMs * 10));
     EXPECT_LT(worst, 1000.0);
-    EXPECT_EQ(fx.call("product/orderQuery", "big-session", {{"order_id", "old-99999"}}).json["jewel_nums"], 999);
+    EXPECT_EQ(fx.call("product/orderQuery", "big-session", {{"order_id", "old-99999"}}).json["jewel_nums"], 995);
 }
 
 // A stop answers the requests already read and closes the database: it

@@ -524,6 +524,18 @@ TEST(ZombiehuntServerProgramTest, ListensAtOnceAndEndsAtOnceWhateverTheStateSize
         ASSERT_EQ(::stat(state.c_str(), &st), 0);
         const double megabytes = static_cast<double>(st.st_size) / 1e6;
         SCOPED_TRACE(std::to_string(megabytes) + " MB");
+        // The same program on an empty state, just before: what starting a
+        // process costs on this machine now (seconds on a loaded one), which
+        // the bound below adds to what the state may cost.
+        double baselineMs = 0;
+        {
+            const auto spawnedEmpty = std::chrono::steady_clock::now();
+            Program empty({"--port", "0", "--state", dir + "empty.db", "--quiet"});
+            ASSERT_NE(empty.firstLine().find("http://"), std::string::npos);
+            baselineMs =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - spawnedEmpty).count();
+            EXPECT_EQ(empty.stop(SIGTERM), 0);
+        }
         const auto spawned = std::chrono::steady_clock::now();
         Program server({"--port", "0", "--state", state, "--quiet"});
         const std::string line = server.firstLine();
@@ -553,7 +565,7 @@ TEST(ZombiehuntServerProgramTest, ListensAtOnceAndEndsAtOnceWhateverTheStateSize
         std::printf("state %.1f MB: listening after %.0f ms, serving after %.0f ms (%d answered \"starting\"), "
                     "SIGTERM to exit %.0f ms\n",
                     megabytes, listenMs, servingMs, starting, exitMs);
-        EXPECT_LT(listenMs, 1000.0);
+        EXPECT_LT(listenMs, baselineMs + 1000.0) << "an empty state listened after " << baselineMs << " ms";
         if (&c == &cases.back()) {
             EXPECT_GT(starting, 0) << "read before it listened (serving after " << servingMs << " ms)";
             // Freeing this state would take longer than the stop itself

@@ -18,8 +18,10 @@
 #include <atomic>
 #include <chrono>
 #include <climits>
+#include <cstdlib>
 #include <condition_variable>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -306,6 +308,123 @@ TEST_P(StoreTest, ScoresRiseOnlyAndRanksCountTheNamesAbove) {
     EXPECT_EQ(leaderboardSize(), 3);
 }
 
+// A rank adds up the buckets of scores above and counts inside its own
+// bucket; it must give what counting every name would, ties and the edges of
+// buckets included (every score below 512 is a bucket, then 1/256 of each
+// power of two; negative scores mirror them), after names came, rose, were
+// set lower, and after the buckets were rebuilt from the rows by the
+// migration that brought them.
+TEST_P(StoreTest, RanksAgreeWithCountingEveryNameAbove) {
+    const std::vector<long long> edges = {0,       1,       255,       256,           511,       512,          513,
+                                          767,     768,     1023,      1024,          1025,      2047,         2048,
+                                          4095,    4096,    131071,    131072,        1000000,   1048575,      1048576,
+                                          1049599, 1049600, LLONG_MAX, LLONG_MAX - 1, -1,        -2,           -512,
+                                          -513,    -1024,   -1025,     -1048577,      LLONG_MIN, LLONG_MIN + 1};
+    std::srand(84);
+    auto draw = [&]() -> long long {
+        switch (std::rand() % 4) {
+        case 0:
+            return edges[static_cast<size_t>(std::rand()) % edges.size()];
+        case 1:
+            return std::rand() % 600;
+        case 2:
+            return std::rand() % 5000000;
+        default:
+            return -(std::rand() % 3000);
+        }
+    };
+    std::map<std::string, long long> model;
+    auto check = [&](const std::string& when) {
+        SCOPED_TRACE(when);
+        std::vector<long long> probes = edges;
+        for (long long e : edges) {
+            if (e != LLONG_MAX) probes.push_back(e + 1);
+            if (e != LLONG_MIN) probes.push_back(e - 1);
+        }
+        int i = 0;
+        for (const auto& [player, score] : model)
+            if (++i % 40 == 0) probes.push_back(score);
+        for (long long probe : probes) {
+            long long expected = 0;
+            for (const auto& [player, score] : model) expected += score > probe ? 1 : 0;
+            EXPECT_EQ(readValue<long long>([&](Reader& r, long long& n) { return r.scoresAbove(probe, n); }), expected)
+                << "above " << probe;
+        }
+        EXPECT_EQ(leaderboardSize(), static_cast<long long>(model.size()));
+    };
+    // Names come in batches of a few hundred per write.
+    for (int batch = 0; batch < 10; ++batch) {
+        ASSERT_TRUE(write([&](Transaction& tx) {
+            for (int i = 0; i < 300; ++i) {
+                const std::string player = "P" + std::to_string(batch * 300 + i);
+                const long long score = draw();
+                bool raised = false;
+                Status s = tx.raiseScore(player, score, raised);
+                if (!s) return s;
+                model[player] = score;
+            }
+            return Status::success();
+        }));
+    }
+    check("new names");
+    // Rises (some are not higher and change nothing) and imports set lower.
+    ASSERT_TRUE(write([&](Transaction& tx) {
+        for (int i = 0; i < 600; ++i) {
+            const std::string player = "P" + std::to_string(std::rand() % 3000);
+            const long long score = draw();
+            bool raised = false;
+            Status s = tx.raiseScore(player, score, raised);
+            if (!s) return s;
+            if (raised != (score > model[player])) return Status::failure("raised wrongly: " + player);
+            model[player] = std::max(model[player], score);
+        }
+        for (int i = 0; i < 300; ++i) {
+            const std::string player = "P" + std::to_string(std::rand() % 3000);
+            const long long score = draw();
+            Status s = tx.putScore({player, score});
+            if (!s) return s;
+            model[player] = score;
+        }
+        return Status::success();
+    }));
+    check("changed scores");
+    // A rank read inside the write that moved a name sees the move.
+    {
+        long long inside = -1;
+        ASSERT_TRUE(write([&](Transaction& tx) {
+            bool raised = false;
+            Status s = tx.putScore({"P7", 1048575});
+            if (s) s = tx.raiseScore("P8", 1049600, raised);
+            if (s) s = tx.scoresAbove(1048575, inside);
+            return s;
+        }));
+        model["P7"] = 1048575;
+        model["P8"] = std::max(model["P8"], 1049600LL);
+        long long expected = 0;
+        for (const auto& [player, score] : model) expected += score > 1048575 ? 1 : 0;
+        EXPECT_EQ(inside, expected);
+    }
+    // A database from before the buckets gets them from its rows.
+    store->close();
+    home->sql("DROP TABLE score_buckets");
+    home->sql("DELETE FROM schema_version WHERE version = 2");
+    std::string error;
+    store = home->open(error);
+    ASSERT_TRUE(store) << error;
+    check("buckets rebuilt from the rows");
+    ASSERT_TRUE(write([&](Transaction& tx) {
+        for (int i = 0; i < 300; ++i) {
+            const std::string player = "P" + std::to_string(std::rand() % 3000);
+            const long long score = draw();
+            Status s = tx.putScore({player, score});
+            if (!s) return s;
+            model[player] = score;
+        }
+        return Status::success();
+    }));
+    check("changed after the rebuild");
+}
+
 // Writes of many callers at once share commits; one whose work fails is
 // undone alone (its rows and its counters), and every other one is kept.
 TEST_P(StoreTest, AFailedWriteIsUndoneAloneAmongConcurrentOnes) {
@@ -545,8 +664,13 @@ TEST(SqliteStoreTest, ASmallWriteWaitsBehindAtMostOneBulkyWrite) {
     });
     for (auto& t : threads) t.join();
     ASSERT_EQ(finished.size(), 4u);
-    EXPECT_EQ(finished[0].first, "bulky1");
-    EXPECT_EQ(finished[1].first, "small") << "the small write waited behind more than one bulky write";
+    // The first bulky write and the small one commit one after the other and
+    // their threads may note it in either order; the other two come later.
+    std::vector<std::string> firstTwo = {finished[0].first, finished[1].first};
+    std::sort(firstTwo.begin(), firstTwo.end());
+    EXPECT_EQ(firstTwo, std::vector<std::string>({"bulky1", "small"}))
+        << "the small write waited behind more than one bulky write";
+    if (finished[0].first == "small") std::swap(finished[0], finished[1]);
     // The next bulky write ends a whole second of its work later: not in the
     // small write's commit.
     EXPECT_GT(finished[2].second - finished[1].second, std::chrono::milliseconds(500));

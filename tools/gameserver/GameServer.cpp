@@ -4,16 +4,12 @@
 #include "tools/gameserver/Leaderboard.h"
 #include "tools/gameserver/RequestChecks.h"
 #include "tools/gameserver/Rules.h"
-#include "tools/gameserver/StateImport.h"
-#include "tools/gameserver/store/PostgresStore.h"
-#include "tools/gameserver/store/SqliteStore.h"
+#include "tools/gameserver/ServerStartup.h"
 #include "tools/localhttp/EventServer.h"
 #include "tools/localhttp/LocalHttpServer.h"
 
 #include <nlohmann/json.hpp>
-#include <openssl/evp.h>
 
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,7 +23,6 @@
 
 namespace gameserver {
 
-const char* const kDefaultLeaderboardSalt = "q8Vt2LmZr6XwN4kJc7HpB3sYf9GdE5aU";
 const char* const kAdLimitsPath = "/quillmoor/ad_limits_ios.txt";
 
 using localhttp::HttpReply;
@@ -88,15 +83,6 @@ long long microsecondsNow() {
 }
 
 } // namespace
-
-std::string leaderboardDigest(const std::string& player, const std::string& score, const std::string& nonce,
-                              const std::string& salt) {
-    std::string input = player + "&" + score + "&" + nonce + "&" + salt;
-    unsigned char md[EVP_MAX_MD_SIZE];
-    unsigned int len = 0;
-    EVP_Digest(input.data(), input.size(), md, &len, EVP_sha256(), nullptr);
-    return hexText(md, len);
-}
 
 struct GameServer::Impl {
     ServerOptions options;
@@ -923,27 +909,6 @@ GameServer::~GameServer() {
     stop();
 }
 
-std::unique_ptr<store::Store> openStore(const ServerOptions& options, std::string& temporary,
-                                        const std::function<void(const std::string&)>& say, std::string& error) {
-    if (!options.database.empty()) return store::openPostgresStore(options.database, error);
-    std::string path = options.stateFile;
-    if (path.empty()) {
-        const char* dir = std::getenv("TMPDIR");
-        std::string pattern = std::string(dir && *dir ? dir : "/tmp") + "/zombiehunt-server.XXXXXX";
-        const int fd = ::mkstemp(pattern.data());
-        if (fd < 0) {
-            error = "cannot make a temporary database";
-            return nullptr;
-        }
-        ::close(fd);
-        temporary = path = pattern;
-    }
-    std::string line;
-    if (!importOlderStateOnce(path, line, error)) return nullptr;
-    if (!line.empty()) say(line);
-    return store::openSqliteStore(path, error);
-}
-
 bool GameServer::start(std::string* error) {
     std::string why;
     Impl& d = *_impl;
@@ -961,18 +926,8 @@ bool GameServer::start(std::string* error) {
         (!readFile(d.options.tlsCertFile, cert) || !readFile(d.options.tlsKeyFile, key)))
         return failed("cannot read the TLS certificate or key");
     d.ready = false;
-    localhttp::ServiceLimits limits;
+    localhttp::ServiceLimits limits = serviceLimitsFor(d.options);
     limits.request.maxBody = kMaxBody;
-    limits.maxConnections = d.options.maxConnections;
-    limits.workers = d.options.workers;
-    limits.bulkWorkers = d.options.bulkWorkers;
-    limits.readTimeout = d.options.readTimeout;
-    limits.idleTimeout = d.options.idleTimeout;
-    limits.writeTimeout = d.options.readTimeout;
-    limits.drainTime = d.options.drainTime;
-    limits.memoryBudget = d.options.memoryBudget;
-    limits.maxPerPeer = d.options.maxPerPeer;
-    limits.busyIdleTimeout = d.options.busyIdleTimeout;
     d.http = std::make_unique<localhttp::EventServer>([&d](const RecordedRequest& req) { return d.handle(req); },
                                                       limits, d.options.log);
     if (!cert.empty() && !d.http->enableTls(cert, key)) {

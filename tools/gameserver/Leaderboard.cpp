@@ -3,6 +3,8 @@
 #include "tools/gameserver/GameServer.h"
 #include "tools/gameserver/RequestChecks.h"
 
+#include <openssl/evp.h>
+
 #include <algorithm>
 #include <map>
 #include <optional>
@@ -10,6 +12,17 @@
 namespace gameserver {
 
 using localhttp::HttpReply;
+
+const char* const kDefaultLeaderboardSalt = "q8Vt2LmZr6XwN4kJc7HpB3sYf9GdE5aU";
+
+std::string leaderboardDigest(const std::string& player, const std::string& score, const std::string& nonce,
+                              const std::string& salt) {
+    std::string input = player + "&" + score + "&" + nonce + "&" + salt;
+    unsigned char md[EVP_MAX_MD_SIZE];
+    unsigned int len = 0;
+    EVP_Digest(input.data(), input.size(), md, &len, EVP_sha256(), nullptr);
+    return hexText(md, len);
+}
 
 HttpReply leaderboardRequest(store::Store& db, const Rules::Limits& limits, const std::string& salt,
                              const std::string& body, int& code, const std::function<void(const std::string&)>& log) {

@@ -237,12 +237,15 @@ public:
     // it is undone.
     void beginWork() {
         _work.clear();
+        _bucketWork.clear();
         _workWritten = 0;
         _failed = false;
     }
     void keepWork() {
         for (const auto& [name, delta] : _work) _batch[name] += delta;
         _work.clear();
+        for (const auto& [bucket, delta] : _bucketWork) _bucketBatch[bucket] += delta;
+        _bucketWork.clear();
         _batchWritten += _workWritten;
         _workWritten = 0;
     }
@@ -250,6 +253,7 @@ public:
     // statements again.
     void dropWork() {
         _work.clear();
+        _bucketWork.clear();
         _workWritten = 0;
         _failed = false;
     }
@@ -258,6 +262,8 @@ public:
 
     bool changesTotals() const {
         for (const auto& [name, delta] : _batch)
+            if (delta != 0) return true;
+        for (const auto& [bucket, delta] : _bucketBatch)
             if (delta != 0) return true;
         return false;
     }
@@ -271,6 +277,14 @@ public:
             if (!s) return s;
         }
         _batch.clear();
+        // The buckets of scores likewise, lowest first in every process.
+        for (const auto& [bucket, delta] : _bucketBatch) {
+            if (delta == 0) continue;
+            Result r;
+            Status s = run(schema::kAddToBucket, {std::to_string(bucket), std::to_string(delta)}, r);
+            if (!s) return s;
+        }
+        _bucketBatch.clear();
         return Status::success();
     }
 
@@ -352,7 +366,16 @@ public:
         return s;
     }
     Status scoresAbove(long long score, long long& out) override {
-        return single(schema::kCountScoresAbove, {std::to_string(score)}, out);
+        const long long bucket = schema::scoreBucket(score);
+        Status s = single(
+            schema::kCountScoresAbove,
+            {std::to_string(bucket), std::to_string(score), std::to_string(schema::lastScoreOfBucket(score))}, out);
+        // A write sees the buckets its batch changed but has not written yet.
+        if (s && _writing) {
+            for (auto it = _bucketBatch.upper_bound(bucket); it != _bucketBatch.end(); ++it) out += it->second;
+            for (auto it = _bucketWork.upper_bound(bucket); it != _bucketWork.end(); ++it) out += it->second;
+        }
+        return s;
     }
     Status leaderboardSize(long long& out) override { return total(schema::kTotalLeaderboard, out); }
 
@@ -493,10 +516,14 @@ public:
         if (n > 0) {
             raised = true;
             _work[schema::kTotalLeaderboard] += 1;
+            _bucketWork[schema::scoreBucket(score)] += 1;
             return s;
         }
+        std::optional<long long> before;
+        if (!(s = lockedScore(player, before)) || !before || *before >= score) return s;
         s = run(schema::kRaiseScore, {player, std::to_string(score)}, r, &n);
         raised = s && n > 0;
+        if (raised) moveBetweenBuckets(*before, score);
         return s;
     }
     Status putScore(const ScoreRow& row) override {
@@ -507,9 +534,14 @@ public:
         if (!s) return s;
         if (n > 0) {
             _work[schema::kTotalLeaderboard] += 1;
+            _bucketWork[schema::scoreBucket(row.score)] += 1;
             return s;
         }
-        return run(schema::kSetScore, {row.player, std::to_string(row.score)}, r);
+        std::optional<long long> before;
+        if (!(s = lockedScore(row.player, before)) || !before) return s;
+        s = run(schema::kSetScore, {row.player, std::to_string(row.score)}, r);
+        if (s) moveBetweenBuckets(*before, row.score);
+        return s;
     }
 
 private:
@@ -530,6 +562,20 @@ private:
             _failure = s.reason();
         }
         return s;
+    }
+
+    // A stored score, its row locked until the batch ends.
+    Status lockedScore(const std::string& player, std::optional<long long>& out) {
+        out.reset();
+        Result r;
+        Status s = run(forUpdate(schema::kSelectScore), {player}, r);
+        if (s && PQntuples(r.get()) > 0) out = number(r.get(), 0, 0);
+        return s;
+    }
+    void moveBetweenBuckets(long long from, long long to) {
+        if (schema::scoreBucket(from) == schema::scoreBucket(to)) return;
+        _bucketWork[schema::scoreBucket(from)] -= 1;
+        _bucketWork[schema::scoreBucket(to)] += 1;
     }
 
     Status single(const std::string& sql, const Params& params, long long& out) {
@@ -586,11 +632,13 @@ private:
 
     Connection& _conn;
     bool _writing;
-    std::map<std::string, long long> _work;  // counters changed by the write under way
-    std::map<std::string, long long> _batch; // ... by the batch's writes kept so far
-    long long _measured = -1;                // the tables' size when the batch first asked
-    long long _workWritten = 0;              // row bytes sent by the write under way
-    long long _batchWritten = 0;             // ... by the batch's writes kept so far
+    std::map<std::string, long long> _work;      // counters changed by the write under way
+    std::map<std::string, long long> _batch;     // ... by the batch's writes kept so far
+    std::map<long long, long long> _bucketWork;  // names moved between buckets of scores by the write under way
+    std::map<long long, long long> _bucketBatch; // ... by the batch's writes kept so far
+    long long _measured = -1;                    // the tables' size when the batch first asked
+    long long _workWritten = 0;                  // row bytes sent by the write under way
+    long long _batchWritten = 0;                 // ... by the batch's writes kept so far
     bool _failed = false;
     std::string _failure;
 };

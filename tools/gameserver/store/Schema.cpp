@@ -1,6 +1,67 @@
 #include "tools/gameserver/store/Schema.h"
 
+#include <string>
+
 namespace gameserver::store::schema {
+
+namespace {
+
+// Buckets of scores: every score below 512 is a bucket of its own; above,
+// a bucket spans 1/256 of its power of two (the top eight bits after the
+// leading one), so a million names fall into a few thousand buckets at
+// most and a bucket holds a small share of them. A negative score s goes
+// to the mirror of -1 - s, which keeps the buckets in the scores' order.
+long long bucketOfNonNegative(long long score) {
+    if (score < 512) return score;
+    int shift = 0;
+    while ((score >> shift) >= 512) ++shift;
+    return shift * 256LL + (score >> shift);
+}
+
+// The last score of a bucket that starts at or below `score`.
+long long lastOfNonNegativeBucket(long long score) {
+    if (score < 512) return score;
+    int shift = 0;
+    while ((score >> shift) >= 512) ++shift;
+    const long long first = (score >> shift) << shift;
+    return first + ((1LL << shift) - 1);
+}
+
+// The same bucket in SQL, for the rows a database held before the buckets.
+std::string nonNegativeBucketSql(const std::string& score) {
+    std::string out = "CASE";
+    for (int shift = 54; shift >= 1; --shift) {
+        out += " WHEN " + score + " >= " + std::to_string(256LL << shift) + " THEN " + std::to_string(shift * 256LL) +
+               " + (" + score + " >> " + std::to_string(shift) + ")";
+    }
+    return out + " ELSE " + score + " END";
+}
+
+std::string bucketSql(const char* score) {
+    const std::string s = score;
+    return "CASE WHEN " + s + " < 0 THEN -1 - (" + nonNegativeBucketSql("(-1 - " + s + ")") + ") ELSE (" +
+           nonNegativeBucketSql(s) + ") END";
+}
+
+} // namespace
+
+long long scoreBucket(long long score) {
+    return score < 0 ? -1 - bucketOfNonNegative(-1 - score) : bucketOfNonNegative(score);
+}
+
+long long lastScoreOfBucket(long long score) {
+    if (score >= 0) return lastOfNonNegativeBucket(score);
+    // The mirror's bucket runs from its first score f up; here that is
+    // -1 - f, the highest score of the negative bucket.
+    long long mirror = -1 - score;
+    if (mirror < 512) return score;
+    int shift = 0;
+    while ((mirror >> shift) >= 512) ++shift;
+    return -1 - ((mirror >> shift) << shift);
+}
+
+static const std::string kFillScoreBuckets = "INSERT INTO score_buckets (bucket, n) SELECT b, count(*) FROM (SELECT " +
+                                             bucketSql("score") + " AS b FROM leaderboard) AS scored GROUP BY b";
 
 const std::vector<Migration>& migrations() {
     static const std::vector<Migration> all = {
@@ -23,6 +84,13 @@ const std::vector<Migration>& migrations() {
              "CREATE INDEX leaderboard_score ON leaderboard (score)",
              "CREATE TABLE totals (name TEXT PRIMARY KEY, value BIGINT NOT NULL)",
              "INSERT INTO totals (name, value) VALUES ('users', 0), ('profile_bytes', 0), ('leaderboard', 0)",
+         }},
+        // The names in each bucket of scores, so that a rank adds up the
+        // buckets above and counts by the index only inside its own.
+        {2,
+         {
+             "CREATE TABLE score_buckets (bucket BIGINT PRIMARY KEY, n BIGINT NOT NULL)",
+             kFillScoreBuckets.c_str(),
          }},
     };
     return all;
@@ -83,7 +151,11 @@ const char* const kDeleteProfile = "DELETE FROM profiles WHERE user_id = $1";
 const char* const kSelectEachProfile = "SELECT user_id, literal FROM profiles ORDER BY user_id";
 
 const char* const kSelectScore = "SELECT score FROM leaderboard WHERE player = $1";
-const char* const kCountScoresAbove = "SELECT count(*) FROM leaderboard WHERE score > $1";
+// One statement, so that PostgreSQL reads both parts at one moment.
+const char* const kCountScoresAbove = "SELECT (SELECT coalesce(sum(n), 0) FROM score_buckets WHERE bucket > $1) + "
+                                      "(SELECT count(*) FROM leaderboard WHERE score > $2 AND score <= $3)";
+const char* const kAddToBucket = "INSERT INTO score_buckets (bucket, n) VALUES ($1, $2) "
+                                 "ON CONFLICT (bucket) DO UPDATE SET n = score_buckets.n + excluded.n";
 const char* const kInsertScore =
     "INSERT INTO leaderboard (player, score) VALUES ($1, $2) ON CONFLICT (player) DO NOTHING";
 const char* const kRaiseScore = "UPDATE leaderboard SET score = $2 WHERE player = $1 AND score < $2";

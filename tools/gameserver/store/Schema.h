@@ -77,12 +77,20 @@ extern const char* const kUpsertProfile;      // $1 user id, $2 literal, $3 byte
 extern const char* const kDeleteProfile;      // $1 user id
 extern const char* const kSelectEachProfile;  // user_id, literal
 
-// The leaderboard: player, score, with an index on the score.
-extern const char* const kSelectScore;      // $1 player -> score
-extern const char* const kCountScoresAbove; // $1 score -> count
-extern const char* const kInsertScore;      // $1 player, $2 score; changes no row when the player is there
-extern const char* const kRaiseScore;       // $1 player, $2 score; changes the row only when higher
-extern const char* const kSetScore;         // $1 player, $2 score; by player
+// The leaderboard: player, score, with an index on the score, and beside
+// it the number of names in each bucket of scores (score_buckets: bucket,
+// n), changed in the same transaction as the scores. A bucket holds the
+// scores between two bounds; a higher score is never in a lower bucket.
+long long scoreBucket(long long score);
+long long lastScoreOfBucket(long long score); // the highest score in the bucket of this one
+extern const char* const kSelectScore;        // $1 player -> score
+// $1 the score's bucket, $2 the score, $3 the last score of its bucket ->
+// the names with a higher score
+extern const char* const kCountScoresAbove;
+extern const char* const kAddToBucket; // $1 bucket, $2 names added (may be negative)
+extern const char* const kInsertScore; // $1 player, $2 score; changes no row when the player is there
+extern const char* const kRaiseScore;  // $1 player, $2 score; changes the row only when higher
+extern const char* const kSetScore;    // $1 player, $2 score; by player
 extern const char* const kSelectEachScore;
 
 } // namespace gameserver::store::schema

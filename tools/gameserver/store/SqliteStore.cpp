@@ -271,7 +271,7 @@ public:
     Status scoresAbove(long long score, long long& out) override {
         out = 0;
         Query q(_c, sql::kCountScoresAbove);
-        q.bind(1, score);
+        q.bind(1, sql::scoreBucket(score)).bind(2, score).bind(3, sql::lastScoreOfBucket(score));
         if (q.next()) out = q.integer(0);
         return q.status("scores above");
     }
@@ -389,31 +389,18 @@ public:
 
     Status raiseScore(const std::string& player, long long score, bool& raised) override {
         raised = false;
-        {
-            Query q(_c, sql::kInsertScore);
-            q.bind(1, player).bind(2, score);
-            if (!q.run()) return q.status("insert score");
-            if (q.changes() == 1) {
-                raised = true;
-                return addTotal(sql::kTotalLeaderboard, 1);
-            }
-        }
-        Query q(_c, sql::kRaiseScore);
-        q.bind(1, player).bind(2, score);
-        raised = q.run() && q.changes() == 1;
-        return q.status("raise score");
+        std::optional<long long> before;
+        Status s = this->score(player, before);
+        if (!s || (before && *before >= score)) return s;
+        if (!(s = storeScore(player, score, before))) return s;
+        raised = true;
+        return s;
     }
     Status putScore(const ScoreRow& row) override {
-        {
-            Query q(_c, sql::kInsertScore);
-            q.bind(1, row.player).bind(2, row.score);
-            if (!q.run()) return q.status("insert score");
-            if (q.changes() == 1) return addTotal(sql::kTotalLeaderboard, 1);
-        }
-        Query q(_c, sql::kSetScore);
-        q.bind(1, row.player).bind(2, row.score);
-        q.run();
-        return q.status("set score");
+        std::optional<long long> before;
+        Status s = this->score(row.player, before);
+        if (!s) return s;
+        return storeScore(row.player, row.score, before);
     }
 
 private:
@@ -439,6 +426,27 @@ private:
         q.bind(1, key).bind(2, amount);
         q.run();
         return q.status("total");
+    }
+    // Writes a score over the one stored before (none: a new name), and
+    // moves the name between the buckets.
+    Status storeScore(const std::string& player, long long score, const std::optional<long long>& before) {
+        {
+            Query q(_c, before ? sql::kSetScore : sql::kInsertScore);
+            q.bind(1, player).bind(2, score);
+            if (!q.run()) return q.status("store score");
+        }
+        Status s = before ? Status::success() : addTotal(sql::kTotalLeaderboard, 1);
+        if (s && before && sql::scoreBucket(*before) != sql::scoreBucket(score))
+            s = addToBucket(sql::scoreBucket(*before), -1);
+        if (s && (!before || sql::scoreBucket(*before) != sql::scoreBucket(score)))
+            s = addToBucket(sql::scoreBucket(score), 1);
+        return s;
+    }
+    Status addToBucket(long long bucket, long long amount) {
+        Query q(_c, sql::kAddToBucket);
+        q.bind(1, bucket).bind(2, amount);
+        q.run();
+        return q.status("score bucket");
     }
     Status storedProfileBytes(const std::string& userId, long long& out) {
         out = 0;
