@@ -12,7 +12,7 @@ const std::vector<RecipeEntry>& recipeTable() {
     static const std::vector<RecipeEntry> table = {
         {"anchor", paintAnchor},                     // Props.cpp
         {"awareness", paintAwareness},               // Interface.cpp
-        {"backpack", paintBackpack},                 // Items.cpp
+        {"backpack", paintBackpack},                 // Wearables.cpp
         {"badge", paintButton},                      // Interface.cpp
         {"bait", paintBait},                         // Items.cpp
         {"balloon", paintBalloon},                   // Items.cpp
@@ -75,7 +75,7 @@ const std::vector<RecipeEntry>& recipeTable() {
         {"hair", paintHair},                         // Characters.cpp
         {"hand", paintHand},                         // Interface.cpp
         {"harpoon", paintHarpoon},                   // Items.cpp
-        {"hat", paintHat},                           // Items.cpp
+        {"hat", paintHat},                           // Wearables.cpp
         {"hatch", paintHatch},                       // SnowAndCity.cpp
         {"hazyrange", paintHazyrange},               // Ranges.cpp
         {"head", paintHead, finishHead},             // Characters.cpp
@@ -83,7 +83,7 @@ const std::vector<RecipeEntry>& recipeTable() {
         {"hidingwindow", paintHidingwindow},         // Buildings.cpp
         {"hills", paintHills},                       // Scenery.cpp
         {"hole", paintHole},                         // Scenery.cpp
-        {"hood", paintHood},                         // Items.cpp
+        {"hood", paintHood},                         // Wearables.cpp
         {"icecream", paintIcecream},                 // Items.cpp
         {"island", paintIsland},                     // Scenery.cpp
         {"islandripples", paintIslandripples},       // Scenery.cpp
