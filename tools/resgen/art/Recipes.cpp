@@ -32,6 +32,7 @@ const std::vector<RecipeEntry>& recipeTable() {
         {"carried", paintCarried},             // Props.cpp
         {"castle", paintCastle},               // Props.cpp
         {"catchsize", paintThing},             // Items.cpp
+        {"checkbox", paintCheckbox},           // Interface.cpp
         {"clam", paintClam},                   // Props.cpp
         {"closemark", paintThing},             // Items.cpp
         {"clothes", paintClothes},             // Characters.cpp
