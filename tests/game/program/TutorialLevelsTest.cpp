@@ -339,5 +339,44 @@ TEST_F(TutorialLevels, TheLessonStripsBoxIsAnEmptyBoxUntilItsLessonIsDone) {
     EXPECT_EQ(whiteIn(0.35f, 0.35f, 0.65f, 0.65f), 0) << "the box is not empty";
 }
 
+// The opening talk of level 197 is framed by the two black bars, and the
+// guide rises from behind the bottom one: the bar stays black across its
+// whole width while he talks, his feet under it rather than standing on it.
+TEST_F(TutorialLevels, TheGuideRisesFromBehindTheBottomBarWhileHeTalks) {
+    launchWithSession();
+    waitForMenu();
+    tapMenuButton(MainMenu::kPlayButton);
+    ASSERT_TRUE(runUntil([this] { return gameScene() != nullptr; }, 60)) << "the play button did not open a level";
+    GameScene* scene = gameScene();
+    ASSERT_EQ(GameState::getInstance()->currentLevel, 197);
+    std::shared_ptr<TutorialLayer> layer = scene->getControls()->getTutorialLayer();
+    ASSERT_TRUE(runGameUntil([&] { return layer->isConversationRunning(); }, 15)) << "no opening conversation";
+    // The bars slid in, the guide walked in and his bubble is up.
+    runSeconds(2.5);
+    ASSERT_TRUE(layer->areBlackBarsShown());
+    gx::Sprite* bar = layer->getBlackBarBottom().get();
+    ASSERT_NE(bar, nullptr);
+
+    int width = 0, height = 0;
+    const std::vector<unsigned char> frame = readFrame(&width, &height);
+    ASSERT_FALSE(frame.empty());
+    const std::string path = buildPictureFolder("lesson-bars") + "guide-talking.png";
+    EXPECT_TRUE(writeScreenshotPNG(path, width, height, frame)) << path;
+    const Size size = bar->getContentSize();
+    const Rect area = viewRect(screenBox(bar, Rect(0, 0, size.width, size.height)));
+    ASSERT_GT(area.size.height, 20);
+    int lit = 0, all = 0;
+    // A pixel's row inside the bar, away from its top edge's blend.
+    for (int y = static_cast<int>(area.getMinY()) + 2; y < static_cast<int>(area.getMaxY()) && y < height; ++y)
+        for (int x = std::max(0, static_cast<int>(area.getMinX())); x < static_cast<int>(area.getMaxX()) && x < width;
+             ++x) {
+            const unsigned char* c = &frame[(static_cast<size_t>(y) * width + x) * 4];
+            ++all;
+            if (std::max({c[0], c[1], c[2]}) > 40) ++lit;
+        }
+    ASSERT_GT(all, 0);
+    EXPECT_EQ(lit, 0) << "of " << all << " pixels of the bottom bar";
+}
+
 } // namespace
 } // namespace gx::test
