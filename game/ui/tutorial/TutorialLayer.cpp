@@ -48,6 +48,11 @@ gx::Node* addSpriteTo(gx::Node* parent, const char* frame, const gx::Vec2& posit
     return sprite.get();
 }
 
+// The layer's container: the dim and the portraits at 0, the cinematic bars
+// over them and the pointers over everything.
+constexpr int kBarsZ = 2;
+constexpr int kPointersZ = 3;
+
 } // namespace
 
 // --- speech bubble -------------------------------------------------------------
@@ -167,11 +172,14 @@ bool TutorialLayer::init() {
     if (!_blackBarTop || !_blackBarBottom || !_dim) return false;
     // The bars and the dim are black whatever the picture's own colour.
     for (auto* sprite : {_blackBarTop.get(), _blackBarBottom.get(), _dim.get()}) sprite->setColor(gx::Color3B::BLACK);
+    // The bars frame the talk like a film's: drawn over the portraits, so a
+    // speaker rises from behind the bottom one instead of standing on it;
+    // the pointers that show a button stay over them.
     for (auto* bar : {_blackBarTop.get(), _blackBarBottom.get()}) {
         bar->setScaleX(w / 5);
         bar->setScaleY(_blackBarHeight / 5);
         bar->setVisible(false);
-        _container->addChild(bar);
+        _container->addChild(bar, kBarsZ);
     }
     _dim->setScaleX(w / 5);
     _dim->setScaleY(h / 5);
@@ -864,7 +872,7 @@ void TutorialLayer::showUiArrow(const gx::Vec2& position, int direction, float d
         }
         _uiArrowHolder->setTag(kArrowTag);
         _uiArrowHolder->addChild(_uiArrow.get());
-        _container->addChild(_uiArrowHolder.get());
+        _container->addChild(_uiArrowHolder.get(), kPointersZ);
     }
     if (restartBobbing) {
         _uiArrow->stopActionByTag(kArrowBobTag);
@@ -925,7 +933,7 @@ void TutorialLayer::showUiFinger(const gx::Vec2& position) {
             return;
         }
         _uiFingerHolder->setTag(kTapHintTag);
-        _container->addChild(_uiFingerHolder.get());
+        _container->addChild(_uiFingerHolder.get(), kPointersZ);
         _uiFingerHolder->addChild(ring.get());
         ring->runAction(gx::RepeatForever::create(
             gx::Sequence::create(gx::EaseSineOut::create(gx::ScaleTo::create(0.3f, 1.0f)),
@@ -988,7 +996,7 @@ void TutorialLayer::showDragFinger(const gx::Vec2& from, const gx::Vec2& to) {
         _dragFinger.reset();
         return;
     }
-    _container->addChild(_dragFingerHolder.get());
+    _container->addChild(_dragFingerHolder.get(), kPointersZ);
     _dragFingerHolder->addChild(ring.get());
     ring->runAction(gx::RepeatForever::create(
         gx::Sequence::create(gx::ScaleTo::create(0, 1.0f), gx::EaseSineInOut::create(gx::ScaleTo::create(0.3f, 0.6f)),

@@ -13,6 +13,7 @@
 #include "engine/scene/events/EventListenerCustom.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/GLView.h"
+#include "engine/platform/Screenshot.h"
 #include "game/world/actors/Player.h"
 #include "game/data/save/GameData.h"
 #include "game/data/save/GameState.h"
@@ -358,6 +359,94 @@ TEST_F(TutorialLevels, TheFirstLevelLeadsToTheSecondAndTheSecondToItsEndScreen) 
     ASSERT_TRUE(runGameUntil([scene] { return scene->getEndingPopup() != nullptr; }, 10)) << "no end screen";
     EXPECT_EQ(gameScene(), scene);
     EXPECT_EQ(logCount("missing resource:"), 0);
+}
+
+// The lesson strip's box waits for its tick as an empty box: on the screen
+// its square's white sides show left and right of its middle and over and
+// under it, while the middle itself stays the button's colour (a plain disc
+// has no white at all, a ticked box has its tick across the middle).
+TEST_F(TutorialLevels, TheLessonStripsBoxIsAnEmptyBoxUntilItsLessonIsDone) {
+    launchWithSession();
+    waitForMenu();
+    tapMenuButton(MainMenu::kPlayButton);
+    ASSERT_TRUE(runUntil([this] { return gameScene() != nullptr; }, 60)) << "the play button did not open a level";
+    GameScene* scene = gameScene();
+    ASSERT_EQ(GameState::getInstance()->currentLevel, 197);
+    std::shared_ptr<TutorialLayer> layer = scene->getControls()->getTutorialLayer();
+    ASSERT_TRUE(runGameUntil([&] { return layer->isConversationRunning(); }, 15)) << "no opening conversation";
+    ASSERT_TRUE(tapThroughConversation(layer.get()));
+    ASSERT_TRUE(runGameUntil([&] { return layer->isTaskListShown(); }, 5)) << "no task list";
+    runSeconds(1);
+    gx::Sprite* box = layer->getTaskCheckBox().get();
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(whyNotSeen(box), "");
+
+    int width = 0, height = 0;
+    const std::vector<unsigned char> frame = readFrame(&width, &height);
+    ASSERT_FALSE(frame.empty());
+    const std::string path = buildPictureFolder("lesson-strip") + "unchecked-box.png";
+    EXPECT_TRUE(writeScreenshotPNG(path, width, height, frame)) << path;
+    const Size size = box->getContentSize();
+    const Rect area = viewRect(screenBox(box, Rect(0, 0, size.width, size.height)));
+    ASSERT_GT(area.size.width, 8);
+    // The white pixels within a part of the box, its parts given as shares
+    // of its width and height from its top-left corner.
+    const auto whiteIn = [&](float left, float top, float right, float bottom) {
+        int n = 0;
+        for (int y = static_cast<int>(area.getMinY() + top * area.size.height);
+             y < static_cast<int>(area.getMinY() + bottom * area.size.height); ++y)
+            for (int x = static_cast<int>(area.getMinX() + left * area.size.width);
+                 x < static_cast<int>(area.getMinX() + right * area.size.width); ++x) {
+                if (x < 0 || y < 0 || x >= width || y >= height) continue;
+                const unsigned char* c = &frame[(static_cast<size_t>(y) * width + x) * 4];
+                if (std::min({c[0], c[1], c[2]}) > 215) ++n;
+            }
+        return n;
+    };
+    EXPECT_GT(whiteIn(0.1f, 0.4f, 0.3f, 0.6f), 0) << "no left side";
+    EXPECT_GT(whiteIn(0.7f, 0.4f, 0.9f, 0.6f), 0) << "no right side";
+    EXPECT_GT(whiteIn(0.4f, 0.1f, 0.6f, 0.3f), 0) << "no top side";
+    EXPECT_GT(whiteIn(0.4f, 0.7f, 0.6f, 0.9f), 0) << "no bottom side";
+    EXPECT_EQ(whiteIn(0.35f, 0.35f, 0.65f, 0.65f), 0) << "the box is not empty";
+}
+
+// The opening talk of level 197 is framed by the two black bars, and the
+// guide rises from behind the bottom one: the bar stays black across its
+// whole width while he talks, his feet under it rather than standing on it.
+TEST_F(TutorialLevels, TheGuideRisesFromBehindTheBottomBarWhileHeTalks) {
+    launchWithSession();
+    waitForMenu();
+    tapMenuButton(MainMenu::kPlayButton);
+    ASSERT_TRUE(runUntil([this] { return gameScene() != nullptr; }, 60)) << "the play button did not open a level";
+    GameScene* scene = gameScene();
+    ASSERT_EQ(GameState::getInstance()->currentLevel, 197);
+    std::shared_ptr<TutorialLayer> layer = scene->getControls()->getTutorialLayer();
+    ASSERT_TRUE(runGameUntil([&] { return layer->isConversationRunning(); }, 15)) << "no opening conversation";
+    // The bars slid in, the guide walked in and his bubble is up.
+    runSeconds(2.5);
+    ASSERT_TRUE(layer->areBlackBarsShown());
+    gx::Sprite* bar = layer->getBlackBarBottom().get();
+    ASSERT_NE(bar, nullptr);
+
+    int width = 0, height = 0;
+    const std::vector<unsigned char> frame = readFrame(&width, &height);
+    ASSERT_FALSE(frame.empty());
+    const std::string path = buildPictureFolder("lesson-bars") + "guide-talking.png";
+    EXPECT_TRUE(writeScreenshotPNG(path, width, height, frame)) << path;
+    const Size size = bar->getContentSize();
+    const Rect area = viewRect(screenBox(bar, Rect(0, 0, size.width, size.height)));
+    ASSERT_GT(area.size.height, 20);
+    int lit = 0, all = 0;
+    // A pixel's row inside the bar, away from its top edge's blend.
+    for (int y = static_cast<int>(area.getMinY()) + 2; y < static_cast<int>(area.getMaxY()) && y < height; ++y)
+        for (int x = std::max(0, static_cast<int>(area.getMinX())); x < static_cast<int>(area.getMaxX()) && x < width;
+             ++x) {
+            const unsigned char* c = &frame[(static_cast<size_t>(y) * width + x) * 4];
+            ++all;
+            if (std::max({c[0], c[1], c[2]}) > 40) ++lit;
+        }
+    ASSERT_GT(all, 0);
+    EXPECT_EQ(lit, 0) << "of " << all << " pixels of the bottom bar";
 }
 
 } // namespace

@@ -801,6 +801,7 @@ void paintParasol(const Job& j);
 void paintPipe(const Job& j);
 void paintPipejoint(const Job& j);
 void paintPlainbutton(const Job& j);
+void paintCheckbox(const Job& j);
 void paintPlantpart(const Job& j);
 void paintPointer(const Job& j);
 void paintPool(const Job& j);

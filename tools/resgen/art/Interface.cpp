@@ -994,6 +994,25 @@ void paintPlainbutton(const Job& j) {
     drawButtonBase(j.p, base, j.s.kind == "icon");
 }
 
+// A box still to be ticked: the button's face with an empty square on it,
+// white with a dark edge, its middle left in the button's colour, so it
+// reads as a box waiting for the tick its checked twin carries.
+void paintCheckbox(const Job& j) {
+    const Pen& p = j.p;
+    cairo_t* cr = p.cr;
+    paintPlainbutton(j);
+    const double s = std::min(p.w, p.h), side = s * 0.6, lw = std::max(1.5, s * 0.08);
+    cairo_new_path(cr);
+    cairo_rectangle(cr, (p.w - side) / 2, (p.h - side) / 2, side, side);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    setCol(cr, hex(0x2a2a30));
+    cairo_set_line_width(cr, lw + std::max(1.0, s * 0.06));
+    cairo_stroke_preserve(cr);
+    setCol(cr, kWhiteC);
+    cairo_set_line_width(cr, lw);
+    cairo_stroke(cr);
+}
+
 namespace {
 
 // The slot machine's cabinet, in points of the machine (its middle at 0, 0):

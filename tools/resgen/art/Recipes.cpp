@@ -34,6 +34,7 @@ const std::vector<RecipeEntry>& recipeTable() {
         {"carried", paintCarried},                   // Props.cpp
         {"castle", paintCastle},                     // Props.cpp
         {"catchsize", paintCatchsize},               // Items.cpp
+        {"checkbox", paintCheckbox},                 // Interface.cpp
         {"clam", paintClam},                         // Props.cpp
         {"closemark", paintCloseMark},               // Items.cpp
         {"clothes", paintClothes},                   // Characters.cpp
