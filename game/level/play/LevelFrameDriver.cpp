@@ -99,14 +99,9 @@ void LevelFrameDriver::frame(float dt) {
     // One-time action areas that fired this frame leave the level.
     if (const auto after = currentLevel()) after->purgeHandledActionAreas();
 
-    // Each zombie's sight test, where it now stands (the scared neighbours
-    // and the baits are the level tick's).
-    if (zombieSenses) {
-        const std::vector<std::shared_ptr<Actor>> list = actors;
-        for (const auto& actor : list)
-            if (auto* zombie = dynamic_cast<Zombie*>(actor.get()))
-                if (!zombie->_dead && !zombie->_readyForRemoval) zombie->senseTarget();
-    }
+    // No sight test here: each zombie looks for the player in its own tick,
+    // where the awareness meter rises by distance (a zombie far off takes
+    // longer to notice); scared neighbours and baits are the level tick's.
     GameState::getInstance()->advanceFrameCounter();
     ++_frames;
 }

@@ -5,7 +5,7 @@
 // world step (1/60 s times the frame factor, 12 and 6 iterations times the
 // factor), the drawing of the explosions asked for since the last step, the
 // movement pass (the run cycle of every character), the body pass, the purge
-// of the one-time action areas that fired and each zombie's sight test. The body pass walks every body of the world and
+// of the one-time action areas that fired. The body pass walks every body of the world and
 // applies the rules of the node it carries: level objects, scenery, the cage ship, traps, loose items, nets and
 // breakable hiding places (LevelFrameDriverObjects.cpp), projectiles (LevelFrameDriverProjectiles.cpp) and the
 // characters' bodies (LevelFrameDriverActors.cpp, the catch in LevelFrameDriverCatching.cpp). The frame ends by
@@ -63,10 +63,6 @@ public:
     // The level: its hooks hear splashes, fired traps, catches and actors
     // leaving play; its lists give the cage ship and the hiding places.
     std::weak_ptr<Level> level;
-    // Each zombie's sight test after the body pass (off: the zombies notice
-    // only what their own tick sees). Scared neighbours and baits are the
-    // level tick's.
-    bool zombieSenses = true;
     // Called at the start of each frame, before the players' input steps (a
     // scripted scene's own input).
     std::function<void()> controlStep;

@@ -66,7 +66,6 @@ protected:
         ASSERT_NE(recording, nullptr);
         driver = std::make_unique<LevelFrameDriver>(world.get());
         driver->level = recording;
-        driver->zombieSenses = false;
     }
     void TearDown() override {
         driver.reset();

@@ -64,7 +64,6 @@ TEST_F(ZombieBaitAndLevelTest, TheLevelPointsZombiesAtBaitsAndRaisesTheAlarm) {
 TEST_F(ZombieBaitAndLevelTest, EatingBitesTheBaitAndTheFifthBaitEarnsTheAchievementOnce) {
     auto z = makeZombie(20, 0);
     ASSERT_NE(z, nullptr);
-    driver->zombieSenses = false;
     for (int n = 1; n <= 6; ++n) {
         auto b = bait(z->getPositionX() + 20);
         z->setTargetBait(b);
@@ -88,7 +87,6 @@ TEST_F(ZombieBaitAndLevelTest, ATranquilizerBaitGivesOneDoseAndIsUsedUp) {
     auto b = bait(20, 16);
     auto z = eater(0, b);
     ASSERT_TRUE(z && b);
-    driver->zombieSenses = false;
     for (int i = 0; i < 5; ++i) frame();
     EXPECT_EQ(z->_dartCount, 1);
     EXPECT_TRUE(b->isFinished());
@@ -101,7 +99,6 @@ TEST_F(ZombieBaitAndLevelTest, AThiefCarriesTheBaitAndDropsItWhenDown) {
     auto z = makeZombie(record, 90);
     ASSERT_TRUE(z && b);
     ASSERT_TRUE(z->_stealsBait);
-    driver->zombieSenses = false;
     z->setTargetBait(b);
     z->_moveMode = 1;
     z->_moveTarget = z->getPosition();
@@ -130,7 +127,6 @@ TEST_F(ZombieBaitAndLevelTest, AThiefLeavesABaitItCannotCarry) {
         record->grade = 3;
         auto z = makeZombie(record, 90);
         ASSERT_TRUE(z && b);
-        driver->zombieSenses = false;
         if (usedUp)
             b->markUsedUp();
         else
@@ -171,7 +167,6 @@ TEST_F(ZombieBaitAndLevelTest, ARiderOwnsItsMountSharesItsBaitAndSitsOnIt) {
     keep.push_back(wolf);
     auto z = makeZombie(20, 0);
     ASSERT_NE(z, nullptr);
-    driver->zombieSenses = false;
     z->linkHazard(wolf);
     EXPECT_TRUE(wolf->hasOwner());
     EXPECT_TRUE(wolf->_owner.expired()) << "the mount chases nobody";

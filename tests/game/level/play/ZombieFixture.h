@@ -92,7 +92,7 @@ protected:
     }
 
     // One game frame as the level runs it: the level's frame (frame
-    // counter, world step, movement, placement, senses), then every
+    // counter, world step, movement, placement), then every
     // zombie's update.
     void frame() {
         driver->frame();

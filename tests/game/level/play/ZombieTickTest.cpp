@@ -64,8 +64,6 @@ TEST_F(ZombieTickTest, SeeingTheTargetFillsTheMeterAndScaresOnTheSixthFrame) {
 }
 
 TEST_F(ZombieTickTest, SightAloneFillsTheMeterByKindAndDistance) {
-    // The zombies' own sight only: the level's sight test stays off.
-    driver->zombieSenses = false;
     const struct {
         int kind;
         float distance;
@@ -95,8 +93,51 @@ TEST_F(ZombieTickTest, SightAloneFillsTheMeterByKindAndDistance) {
     }
 }
 
+// The level's frame runs no sight test of its own: a zombie that sees the
+// player fills its meter by distance, so one far off takes many frames to
+// notice, and one beyond 600 points never does.
+TEST_F(ZombieTickTest, NoticingTakesLongerTheFartherTheTargetStands) {
+    const struct {
+        float multiplier;
+        float distance; // points
+        int scaredOn;   // frame; 0: not within 120 frames
+    } cases[] = {
+        // 0.25 on the first frame, then 0.15 per frame up close.
+        {1.0f, 100, 7},
+        // 0.15 x (1 - 150/450) x 0.65 = 0.065 per frame.
+        {1.0f, 300, 13},
+        // 0.15 x (1 - 350/450) x 0.65 = 0.0217 per frame.
+        {1.0f, 500, 36},
+        // The factor's floor: 0.15 x 0.15 x 0.65 = 0.0146 per frame.
+        {1.0f, 590, 53},
+        // Out of the eye's reach.
+        {1.0f, 650, 0},
+        // At 30 frames a second each frame counts twice: 0.5, then 0.3.
+        {2.0f, 100, 3},
+    };
+    for (const auto& c : cases) {
+        events.clear();
+        FPSManager::getInstance()->setFrameMultiplier(c.multiplier);
+        auto z = watcher(20, c.distance);
+        int frames = 0;
+        while (z->_awareness != 2 && frames < 120) {
+            frame();
+            ++frames;
+        }
+        if (c.scaredOn == 0) {
+            EXPECT_EQ(z->_awareness, 0) << c.distance;
+            EXPECT_EQ(z->_awarenessLevel, 0.0f) << c.distance;
+            EXPECT_EQ(count("GOT_SCARED"), 0) << c.distance;
+        } else {
+            EXPECT_EQ(frames, c.scaredOn) << c.distance << " at " << c.multiplier;
+            EXPECT_EQ(count("GOT_SCARED"), 1) << c.distance;
+        }
+        zombies.clear();
+    }
+    FPSManager::getInstance()->setFrameMultiplier(1.0f);
+}
+
 TEST_F(ZombieTickTest, TheMeterFallsOutOfSightAndRisesByDistanceAndLevel) {
-    driver->zombieSenses = false;
     auto z = watcher(20, 2000);
     z->_awarenessLevel = 0.5f;
     frame();
