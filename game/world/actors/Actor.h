@@ -149,6 +149,7 @@ public:
     virtual void restoreAttachedSprites();
     virtual std::vector<gx::Vec2> probePoints();
     virtual void riseFromSpawnPoint(const std::shared_ptr<SpawnPoint>& point);
+    // not called in play: see Zombie::senseTarget
     virtual void senseTarget();
     virtual void performMeleeAttack(int strength);
     virtual void meleeAttackInterrupted();

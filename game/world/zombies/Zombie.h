@@ -101,7 +101,9 @@ public:
     void becomeScared();
     void becomeWarLike();
     void becomeNormal();
-    // The sight test the level runs for every zombie.
+    // not called in play: the sight test that latches `_seesTarget`; no scene
+    // runs it each frame (that made every zombie notice at once at any range),
+    // so the awareness tick's graded rise by distance decides instead
     void senseTarget() override;
     bool canSeeTarget();
     bool isInLineOfSight(const gx::Vec2& point);
