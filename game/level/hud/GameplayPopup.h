@@ -57,8 +57,8 @@ public:
     gx::Node* getTitleNode() const { return _titleNode.get(); }
     gx::Node* getSubtitleNode() const { return _subtitleNode.get(); }
     gx::Node* getFooterNode() const { return _footerNode.get(); }
-    // not called in play: the screen shows it in its own lines; this says
-    // which ending was built for those who check them
+    // The screen shows which ending it is in its own lines; this says it
+    // not called in play: for those who check which ending was built
     bool endedByKnockOut() const { return _endedByKnockOut; }
     // Button ids.
     static constexpr int kExitButton = 0;
