@@ -64,6 +64,49 @@ void onStoreThreads(std::vector<Store*> stores, int perStore, F each) {
     for (auto& t : threads) t.join();
 }
 
+// Waits up to five seconds for the flag; its value then.
+bool waitFor(const std::atomic<bool>& flag) {
+    for (int i = 0; i < 500 && !flag; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return flag.load();
+}
+
+// Every writing connection of a store busy in a write that waits to be let
+// go, taken one at a time, so that the writes that come next queue up and go
+// together in one batch.
+class WritingConnectionsHeld {
+public:
+    static constexpr int kWritingConnections = 4;
+
+    ~WritingConnectionsHeld() {
+        letGo();
+        join();
+    }
+
+    void hold(Store& store) {
+        for (int i = 0; i < kWritingConnections; ++i) {
+            _threads.emplace_back([this, &store] {
+                EXPECT_TRUE(store.write([this](Transaction&) {
+                    ++_busy;
+                    for (int n = 0; n < 1000 && !_free; ++n) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                    return Status::success();
+                }));
+            });
+            for (int n = 0; n < 500 && _busy <= i; ++n) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            ASSERT_EQ(_busy, i + 1);
+        }
+    }
+    void letGo() { _free = true; }
+    void join() {
+        for (auto& t : _threads) t.join();
+        _threads.clear();
+    }
+
+private:
+    std::atomic<int> _busy{0};
+    std::atomic<bool> _free{false};
+    std::vector<std::thread> _threads;
+};
+
 TEST_F(PostgresStoreTest, SchemaIsMadeOnceKeptAndANewerOneIsRefused) {
     {
         auto store = open();
@@ -236,29 +279,12 @@ TEST_F(PostgresStoreTest, AWriteWaitingOnAnotherProcessesLockDoesNotHoldUpTheWri
             return s;
         });
     });
-    auto waitFor = [](const std::atomic<bool>& flag) {
-        for (int i = 0; i < 500 && !flag; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        return flag.load();
-    };
     ASSERT_TRUE(waitFor(bHolds));
 
-    // Every writing connection of this process busy, one at a time, so that
-    // the next two writes queue up and go together in one batch.
-    constexpr int kWritingConnections = 4;
-    std::atomic<int> busy{0};
-    std::atomic<bool> freeThem{false};
-    std::vector<std::thread> blockers;
-    for (int i = 0; i < kWritingConnections; ++i) {
-        blockers.emplace_back([&] {
-            EXPECT_TRUE(a->write([&](Transaction&) {
-                ++busy;
-                for (int n = 0; n < 1000 && !freeThem; ++n) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                return Status::success();
-            }));
-        });
-        for (int n = 0; n < 500 && busy <= i; ++n) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        ASSERT_EQ(busy, i + 1);
-    }
+    // Every writing connection of this process busy, so that the next two
+    // writes go together in one batch.
+    WritingConnectionsHeld blockers;
+    ASSERT_NO_FATAL_FAILURE(blockers.hold(*a));
     // First a write of its own rows, then one that needs z.
     std::atomic<bool> firstDone{false}, secondDone{false};
     Status first, second;
@@ -278,7 +304,7 @@ TEST_F(PostgresStoreTest, AWriteWaitingOnAnotherProcessesLockDoesNotHoldUpTheWri
         secondDone = true;
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    freeThem = true;
+    blockers.letGo();
 
     // The first write commits while z is still held; the second waits for it.
     EXPECT_TRUE(waitFor(firstDone));
@@ -288,7 +314,7 @@ TEST_F(PostgresStoreTest, AWriteWaitingOnAnotherProcessesLockDoesNotHoldUpTheWri
     holder.join();
     secondWriter.join();
     firstWriter.join();
-    for (auto& t : blockers) t.join();
+    blockers.join();
     EXPECT_TRUE(bDone);
     EXPECT_TRUE(second) << second.reason();
     EXPECT_EQ(_db.query("SELECT string_agg(id || '=' || record, ',' ORDER BY id) FROM users"), "own={},z=1");
@@ -297,27 +323,10 @@ TEST_F(PostgresStoreTest, AWriteWaitingOnAnotherProcessesLockDoesNotHoldUpTheWri
 TEST_F(PostgresStoreTest, ABulkyWriteCommitsApartFromTheSmallWritesQueuedBehindIt) {
     auto store = open();
     ASSERT_TRUE(store);
-    auto waitFor = [](const std::atomic<bool>& flag) {
-        for (int i = 0; i < 500 && !flag; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        return flag.load();
-    };
-    // Every writing connection busy, one at a time, so that the next writes
-    // queue up together.
-    constexpr int kWritingConnections = 4;
-    std::atomic<int> busy{0};
-    std::atomic<bool> freeThem{false};
-    std::vector<std::thread> blockers;
-    for (int i = 0; i < kWritingConnections; ++i) {
-        blockers.emplace_back([&] {
-            EXPECT_TRUE(store->write([&](Transaction&) {
-                ++busy;
-                for (int n = 0; n < 1000 && !freeThem; ++n) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                return Status::success();
-            }));
-        });
-        for (int n = 0; n < 500 && busy <= i; ++n) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        ASSERT_EQ(busy, i + 1);
-    }
+    // Every writing connection busy, so that the next writes queue up
+    // together.
+    WritingConnectionsHeld blockers;
+    ASSERT_NO_FATAL_FAILURE(blockers.hold(*store));
     // A bulky write that takes its time, then a small one behind it.
     std::atomic<bool> bulkyRuns{false}, bulkyMayEnd{false}, bulkyDone{false}, smallDone{false};
     Status bulky, small;
@@ -335,7 +344,7 @@ TEST_F(PostgresStoreTest, ABulkyWriteCommitsApartFromTheSmallWritesQueuedBehindI
         smallDone = true;
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    freeThem = true;
+    blockers.letGo();
 
     ASSERT_TRUE(waitFor(bulkyRuns));
     EXPECT_TRUE(waitFor(smallDone));
@@ -344,7 +353,7 @@ TEST_F(PostgresStoreTest, ABulkyWriteCommitsApartFromTheSmallWritesQueuedBehindI
     bulkyMayEnd = true;
     bulkyWriter.join();
     smallWriter.join();
-    for (auto& t : blockers) t.join();
+    blockers.join();
     EXPECT_TRUE(bulky) << bulky.reason();
     long long bytes = 0;
     ASSERT_TRUE(store->read([&](Reader& r) { return r.profileBytes(bytes); }));
