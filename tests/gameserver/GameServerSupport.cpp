@@ -5,13 +5,21 @@
 #include "tools/gameserver/store/SqliteStore.h"
 
 #include <curl/curl.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
 #include <sstream>
 #include <thread>
 #include <vector>
+
+extern char** environ;
 
 namespace gx::test {
 
@@ -126,6 +134,97 @@ json stateOnDisk(const std::string& statePath) {
     return state;
 }
 
+json newSessionBody(const std::string& accessToken) {
+    return {{"accessToken", accessToken},
+            {"facebookToken", nullptr},
+            {"userData",
+             {{"deviceId", "device-1"},
+              {"deviceName", "linux"},
+              {"deviceOS", "linux"},
+              {"deviceModel", "pc"},
+              {"versionString", "4.4.0"},
+              {"parseInstallationId", nullptr},
+              {"clientPlatform", 2},
+              {"gameId", "0001"}}},
+            {"sessionToken", ""}};
+}
+
+json newAccountBody(long long jewels, bool monthlyCard) {
+    json body = {{"jewel_nums", jewels},
+                 {"perfect_nums", 0},
+                 {"cum_consume", 0},
+                 {"cum_charge", 0},
+                 {"designation_ids", json::array()},
+                 {"event_ids", json::array()}};
+    if (monthlyCard)
+        body["monthly_card"] = {{"status", "00"}, {"buy_dt", ""}, {"buy_ts", "000000000"}, {"last_accept_dt", ""}};
+    return body;
+}
+
+std::string leaderboardForm(const std::string& player, const std::string& score, const std::string& nonce) {
+    return "player=" + player + "&score=" + score + "&nonce=" + nonce +
+           "&hash=" + gameserver::leaderboardDigest(player, score, nonce, gameserver::kDefaultLeaderboardSalt);
+}
+
+ServerProgram::ServerProgram(std::vector<std::string> args, bool showErrors) {
+    args.insert(args.begin(), ZOMBIEHUNT_SERVER);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int fds[2];
+    if (::pipe(fds) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    if (!showErrors) posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    if (posix_spawn(&_pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) _pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[1]);
+    _out = fds[0];
+}
+
+ServerProgram::~ServerProgram() {
+    if (_pid > 0) {
+        ::kill(_pid, SIGKILL);
+        ::waitpid(_pid, nullptr, 0);
+    }
+    if (_out >= 0) ::close(_out);
+}
+
+std::string ServerProgram::firstLine(int seconds) {
+    std::string line;
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < until) {
+        pollfd p{_out, POLLIN, 0};
+        if (::poll(&p, 1, 100) <= 0) continue;
+        char c;
+        if (::read(_out, &c, 1) != 1 || c == '\n') break;
+        line += c;
+    }
+    return line;
+}
+
+int ServerProgram::stop(int sig) {
+    // No process of ours: a pid of -1 would signal every process we may.
+    if (_pid <= 0) return -1;
+    ::kill(_pid, sig);
+    return waitExit();
+}
+
+int ServerProgram::waitExit() {
+    if (_pid <= 0) return -1;
+    int status = 0;
+    for (int i = 0; i < 100; ++i) {
+        if (::waitpid(_pid, &status, WNOHANG) == _pid) {
+            _pid = -1;
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        ::usleep(50000);
+    }
+    return -1;
+}
+
 std::string testRulesText() {
     return kRules;
 }
@@ -170,30 +269,12 @@ HttpResult ServerFixture::postForm(const std::string& path, const std::string& f
 }
 
 json ServerFixture::newSession(const std::string& accessToken) {
-    json body = {{"accessToken", accessToken},
-                 {"facebookToken", nullptr},
-                 {"userData",
-                  {{"deviceId", "device-1"},
-                   {"deviceName", "linux"},
-                   {"deviceOS", "linux"},
-                   {"deviceModel", "pc"},
-                   {"versionString", "4.4.0"},
-                   {"parseInstallationId", nullptr},
-                   {"clientPlatform", 2},
-                   {"gameId", "0001"}}},
-                 {"sessionToken", ""}};
-    return post("newSession", body).json;
+    return post("newSession", newSessionBody(accessToken)).json;
 }
 
 std::string ServerFixture::newPlayer(long long jewels, json extra) {
     std::string token = newSession().value("sessionToken", "");
-    json body = {{"jewel_nums", jewels},
-                 {"perfect_nums", 0},
-                 {"cum_consume", 0},
-                 {"cum_charge", 0},
-                 {"designation_ids", json::array()},
-                 {"event_ids", json::array()},
-                 {"monthly_card", {{"status", "00"}, {"buy_dt", ""}, {"buy_ts", "000000000"}, {"last_accept_dt", ""}}}};
+    json body = newAccountBody(jewels, true);
     for (auto it = extra.begin(); it != extra.end(); ++it) body[it.key()] = it.value();
     call("account/new", token, body);
     return token;

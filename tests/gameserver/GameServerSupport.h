@@ -8,6 +8,9 @@
 
 #include <memory>
 #include <string>
+#include <vector>
+
+#include <sys/types.h>
 
 namespace gx::test {
 
@@ -26,9 +29,45 @@ HttpResult httpRequest(const std::string& method, const std::string& url, const 
 // database cannot be read.
 nlohmann::json stateOnDisk(const std::string& statePath);
 
+// The body of a "newSession" request from the game on a Linux machine; an
+// empty access token asks for a new account.
+nlohmann::json newSessionBody(const std::string& accessToken = std::string());
+
+// What a new player's game sends to "account/new": these jewels, nothing
+// spent or charged, no designations or events; with `monthlyCard`, also the
+// record of a monthly card never bought.
+nlohmann::json newAccountBody(long long jewels, bool monthlyCard = false);
+
+// A "/leaderboard" form: the score with its nonce, signed with the default
+// salt as the game signs it.
+std::string leaderboardForm(const std::string& player, const std::string& score, const std::string& nonce);
+
 // The rules the tests start the server with (a chain of two events, a
 // monthly card product, a gift, a notice, ...), as a rules file's text.
 std::string testRulesText();
+
+// The zombiehunt-server program started with these arguments, its standard
+// output on a pipe (its standard error in the test's output with
+// `showErrors`, otherwise dropped); killed with SIGKILL if it is still
+// running when this goes.
+class ServerProgram {
+public:
+    explicit ServerProgram(std::vector<std::string> args, bool showErrors = false);
+    ~ServerProgram();
+    ServerProgram(const ServerProgram&) = delete;
+    ServerProgram& operator=(const ServerProgram&) = delete;
+
+    // The first line of its output, waiting at most `seconds`.
+    std::string firstLine(int seconds = 10);
+    // Sends the signal and returns the exit status (-1 when it does not end
+    // within five seconds, or never started).
+    int stop(int sig);
+    int waitExit();
+
+private:
+    pid_t _pid = -1;
+    int _out = -1;
+};
 
 class ServerFixture {
 public:

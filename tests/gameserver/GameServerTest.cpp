@@ -316,13 +316,7 @@ TEST_F(GameServerTest, EachErrorCodeComesAsAnErrorObjectWithATextForItsPath) {
     const std::string rich = fx.newPlayer(100);
     const std::string noAccount = fx.newSession()["sessionToken"];
     json ownerSession = fx.newSession();
-    fx.call("account/new", ownerSession["sessionToken"],
-            {{"jewel_nums", 0},
-             {"perfect_nums", 0},
-             {"cum_consume", 0},
-             {"cum_charge", 0},
-             {"designation_ids", json::array()},
-             {"event_ids", json::array()}});
+    fx.call("account/new", ownerSession["sessionToken"], newAccountBody(0));
     ASSERT_EQ(fx.call("bind", ownerSession["sessionToken"],
                       {{"userId", ownerSession["user"]},
                        {"bindId", "owner@example.com"},
@@ -447,13 +441,7 @@ TEST_F(GameServerTest, EachErrorCodeComesAsAnErrorObjectWithATextForItsPath) {
 TEST_F(GameServerTest, SessionsAreCheckedOnEveryRequestButNewSession) {
     json first = fx.newSession();
     const std::string token = first["sessionToken"];
-    fx.call("account/new", token,
-            {{"jewel_nums", 33},
-             {"perfect_nums", 0},
-             {"cum_consume", 0},
-             {"cum_charge", 0},
-             {"designation_ids", json::array()},
-             {"event_ids", json::array()}});
+    fx.call("account/new", token, newAccountBody(33));
 
     struct Case {
         const char* what;
@@ -586,27 +574,14 @@ TEST_F(GameServerTest, AnOrderIsChargedOnce) {
 
 TEST_F(GameServerTest, AnAccountRecordIsNeverOverwrittenByANewAccountRequest) {
     const std::string token = fx.newPlayer(10);
-    json again = fx.call("account/new", token,
-                         {{"jewel_nums", 99999},
-                          {"perfect_nums", 0},
-                          {"cum_consume", 0},
-                          {"cum_charge", 0},
-                          {"designation_ids", json::array()},
-                          {"event_ids", json::array()}})
-                     .json;
+    json again = fx.call("account/new", token, newAccountBody(99999)).json;
     EXPECT_EQ(again["jewel_nums"], 10);
     EXPECT_EQ(jewelsOf(token), 10);
 }
 
 TEST_F(GameServerTest, BindKeepsTheDigestAsSentAndMovesADeviceOnlyWithIt) {
     json owner = fx.newSession();
-    fx.call("account/new", owner["sessionToken"],
-            {{"jewel_nums", 77},
-             {"perfect_nums", 0},
-             {"cum_consume", 0},
-             {"cum_charge", 0},
-             {"designation_ids", json::array()},
-             {"event_ids", json::array()}});
+    fx.call("account/new", owner["sessionToken"], newAccountBody(77));
     ASSERT_EQ(
         fx.call("bind", owner["sessionToken"],
                 {{"userId", owner["user"]}, {"bindId", "hunter@example.com"}, {"udid", "a"}, {"bindPassword", kDigest}})
@@ -671,9 +646,7 @@ TEST_F(GameServerTest, TheStateSurvivesARestartAndIsReplacedWhole) {
     fx.call("product/buy", token, {{"product_id", "product0001"}, {"order_id", "kept"}});
     fx.call("event/finish", token, {{"eventId", "event0101"}});
     const std::string nonce = "1700000000.000000";
-    fx.postForm("/leaderboard",
-                "player=AppleA&score=50&nonce=" + nonce + "&hash=" +
-                    gameserver::leaderboardDigest("AppleA", "50", nonce, gameserver::kDefaultLeaderboardSalt));
+    fx.postForm("/leaderboard", leaderboardForm("AppleA", "50", nonce));
     json before = fx.call("account/info", token).json;
 
     struct stat st {};
@@ -694,9 +667,7 @@ TEST_F(GameServerTest, TheStateSurvivesARestartAndIsReplacedWhole) {
             .json["userId"],
         owner["user"]);
     EXPECT_EQ(fx.newSession(owner["accessToken"])["user"], owner["user"]);
-    HttpResult rank = fx.postForm(
-        "/leaderboard", "player=AppleB&score=10&nonce=" + nonce + "&hash=" +
-                            gameserver::leaderboardDigest("AppleB", "10", nonce, gameserver::kDefaultLeaderboardSalt));
+    HttpResult rank = fx.postForm("/leaderboard", leaderboardForm("AppleB", "10", nonce));
     EXPECT_EQ(rank.json, json({{"rank", 2}, {"total", 2}}));
 }
 
@@ -819,9 +790,7 @@ TEST_F(GameServerTest, AStateWithMembersOfTheWrongTypeStopsTheStart) {
              {"designation_ids", json::array()},
              {"event_ids", {"event0001"}}});
     fx.call("product/buy", owner["sessionToken"], {{"product_id", "product0031"}, {"order_id", "o"}});
-    fx.postForm("/leaderboard",
-                "player=AppleA&score=1&nonce=1.000000&hash=" +
-                    gameserver::leaderboardDigest("AppleA", "1", "1.000000", gameserver::kDefaultLeaderboardSalt));
+    fx.postForm("/leaderboard", leaderboardForm("AppleA", "1", "1.000000"));
     const json good = stateOnDisk(fx.statePath());
     removeDatabase(fx);
     const std::string user = owner["user"];
@@ -959,9 +928,7 @@ TEST_F(GameServerTest, TheLeaderboardTakesOnlyDigestsMadeWithTheSalt) {
 // that are no UTF-8 text are refused rather than merged into one.
 TEST_F(GameServerTest, LeaderboardNamesStayDistinctAcrossARestart) {
     auto submit = [&](const std::string& player, const std::string& score) {
-        return fx.postForm("/leaderboard", "player=" + player + "&score=" + score + "&nonce=1.0&hash=" +
-                                               gameserver::leaderboardDigest(player, score, "1.0",
-                                                                             gameserver::kDefaultLeaderboardSalt));
+        return fx.postForm("/leaderboard", leaderboardForm(player, score, "1.0"));
     };
     EXPECT_EQ(submit("Zo\xc3\xab", "40").status, 200);
     EXPECT_EQ(submit("Zoe", "30").status, 200);
@@ -1011,9 +978,7 @@ TEST_F(GameServerTest, TheStateGrowsOnlyAsFarAsTheRulesLimits) {
         << "a profile replaced counts once";
 
     auto submit = [&](const std::string& player) {
-        return fx.postForm("/leaderboard",
-                           "player=" + player + "&score=5&nonce=1.0&hash=" +
-                               gameserver::leaderboardDigest(player, "5", "1.0", gameserver::kDefaultLeaderboardSalt));
+        return fx.postForm("/leaderboard", leaderboardForm(player, "5", "1.0"));
     };
     EXPECT_EQ(submit("one").status, 200);
     EXPECT_EQ(submit("two").status, 200);
@@ -1062,19 +1027,8 @@ bool fileExists(const std::string& path) {
 // A new user with an account: {user, sessionToken, accessToken}.
 json playerWithAccount(ServerFixture& fx, long long jewels) {
     json session = fx.newSession();
-    fx.call("account/new", session.value("sessionToken", ""),
-            {{"jewel_nums", jewels},
-             {"perfect_nums", 0},
-             {"cum_consume", 0},
-             {"cum_charge", 0},
-             {"designation_ids", json::array()},
-             {"event_ids", json::array()}});
+    fx.call("account/new", session.value("sessionToken", ""), newAccountBody(jewels));
     return session;
-}
-
-std::string scoreForm(const std::string& player, const std::string& score) {
-    return "player=" + player + "&score=" + score + "&nonce=1.0&hash=" +
-           gameserver::leaderboardDigest(player, score, "1.0", gameserver::kDefaultLeaderboardSalt);
 }
 
 // An older server's user record, as its state file held it.
@@ -1255,7 +1209,8 @@ TEST_F(GameServerTest, AnOlderServersStateLogAndProfileFilesAreImportedOnce) {
     EXPECT_TRUE(fx.call("profile/download", "filed-session", {{"device_udid", "a"}}).json["profile"] ==
                 std::string(100000, 'F'));
     EXPECT_EQ(fx.newSession("filed-access")["user"], "filed");
-    EXPECT_EQ(fx.postForm("/leaderboard", scoreForm("AppleA", "1")).json, json({{"rank", 2}, {"total", 2}}));
+    EXPECT_EQ(fx.postForm("/leaderboard", leaderboardForm("AppleA", "1", "1.0")).json,
+              json({{"rank", 2}, {"total", 2}}));
     {
         std::lock_guard<std::mutex> lock(linesMutex);
         const auto said = std::count_if(lines.begin(), lines.end(), [](const std::string& l) {
@@ -1374,9 +1329,10 @@ TEST_F(GameServerTest, TheWholeStateStaysWithinItsByteLimit) {
     }
     ASSERT_FALSE(refusedOrder.empty()) << "orders never filled the state";
     EXPECT_EQ(fx.call("product/orderQuery", token, {{"order_id", refusedOrder}}).json["error"]["code"], "53");
-    for (int i = 0; i < 400 && fx.postForm("/leaderboard", scoreForm("fill" + std::to_string(i), "3")).status == 200;
+    for (int i = 0;
+         i < 400 && fx.postForm("/leaderboard", leaderboardForm("fill" + std::to_string(i), "3", "1.0")).status == 200;
          ++i) {}
-    HttpResult name = fx.postForm("/leaderboard", scoreForm("newcomer", "3"));
+    HttpResult name = fx.postForm("/leaderboard", leaderboardForm("newcomer", "3", "1.0"));
     EXPECT_EQ(name.status, 403);
     EXPECT_EQ(name.json, full);
     EXPECT_EQ(fx.newSession(), full);
@@ -1389,7 +1345,7 @@ TEST_F(GameServerTest, TheWholeStateStaysWithinItsByteLimit) {
 
     EXPECT_TRUE(upload(fits - 60000).contains("lastUlTs")) << "a smaller profile is taken";
     EXPECT_TRUE(consume(refusedOrder).contains("jewel_nums"));
-    EXPECT_EQ(fx.postForm("/leaderboard", scoreForm("newcomer", "3")).status, 200);
+    EXPECT_EQ(fx.postForm("/leaderboard", leaderboardForm("newcomer", "3", "1.0")).status, 200);
 
     // A restart counts the state alike.
     ASSERT_TRUE(fx.start());
@@ -1502,9 +1458,7 @@ TEST_F(GameServerTest, OrdersAreKeptOnceAcrossARestart) {
 TEST_F(GameServerTest, ARankAmongAHundredThousandNamesCostsAboutWhatItDoesAmongAHundred) {
     auto submit = [&](const std::string& player, long long score) {
         const std::string s = std::to_string(score);
-        return fx.postForm("/leaderboard",
-                           "player=" + player + "&score=" + s + "&nonce=1.0&hash=" +
-                               gameserver::leaderboardDigest(player, s, "1.0", gameserver::kDefaultLeaderboardSalt));
+        return fx.postForm("/leaderboard", leaderboardForm(player, s, "1.0"));
     };
     // Milliseconds of a submission among `names` names scored 0, 1, ...
     // names - 1, submitted by the best name (a rank of 1).

@@ -227,9 +227,7 @@ TEST_F(GameServerHostilePeerTest, EachHostileRequestIsAnsweredOrRefusedAndTheSer
          "POST /leaderboard HTTP/1.1\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
              [] {
                  const std::string player = "Apple\xff\xfe";
-                 std::string form =
-                     "player=" + player + "&score=5&nonce=1.0&hash=" +
-                     gameserver::leaderboardDigest(player, "5", "1.0", gameserver::kDefaultLeaderboardSalt);
+                 std::string form = leaderboardForm(player, "5", "1.0");
                  return std::to_string(form.size()) + "\r\n\r\n" + form;
              }(),
          How::Whole, "HTTP/1.1 400", kError41, "not UTF-8"},

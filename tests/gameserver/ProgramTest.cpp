@@ -6,13 +6,10 @@
 #include <nlohmann/json.hpp>
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <sys/stat.h>
@@ -28,76 +25,10 @@
 #include <set>
 #include <vector>
 
-extern char** environ;
-
 namespace gx::test {
 namespace {
 
 using json = nlohmann::json;
-
-// The program started with its arguments, its standard output on a pipe.
-class Program {
-public:
-    explicit Program(std::vector<std::string> args) {
-        args.insert(args.begin(), ZOMBIEHUNT_SERVER);
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        int fds[2];
-        if (::pipe(fds) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        if (posix_spawn(&_pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) _pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(fds[1]);
-        _out = fds[0];
-    }
-    ~Program() {
-        if (_pid > 0) {
-            ::kill(_pid, SIGKILL);
-            ::waitpid(_pid, nullptr, 0);
-        }
-        if (_out >= 0) ::close(_out);
-    }
-
-    // The first line of output, waiting at most a few seconds.
-    std::string firstLine() {
-        std::string line;
-        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (std::chrono::steady_clock::now() < until) {
-            pollfd p{_out, POLLIN, 0};
-            if (::poll(&p, 1, 100) <= 0) continue;
-            char c;
-            if (::read(_out, &c, 1) != 1 || c == '\n') break;
-            line += c;
-        }
-        return line;
-    }
-
-    // Sends the signal and returns the exit status (-1 when it does not end).
-    int stop(int sig) {
-        ::kill(_pid, sig);
-        return waitExit();
-    }
-    int waitExit() {
-        int status = 0;
-        for (int i = 0; i < 100; ++i) {
-            if (::waitpid(_pid, &status, WNOHANG) == _pid) {
-                _pid = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            ::usleep(50000);
-        }
-        return -1;
-    }
-
-private:
-    pid_t _pid = -1;
-    int _out = -1;
-};
 
 // Waits while the server answers "starting" (it reads its state).
 void waitServing(const std::string& url) {
@@ -110,8 +41,8 @@ TEST(ZombiehuntServerProgramTest, ServesWithItsOptionsAndKeepsTheStateAfterSigte
     std::ofstream(dir + "rules.json") << testRulesText();
     std::string url;
     {
-        Program server({"--port", "0", "--state", dir + "state.db", "--rules", dir + "rules.json", "--clock-offset",
-                        "86400", "--quiet"});
+        ServerProgram server({"--port", "0", "--state", dir + "state.db", "--rules", dir + "rules.json",
+                              "--clock-offset", "86400", "--quiet"});
         std::string line = server.firstLine();
         ASSERT_EQ(line.rfind("zombiehunt-server listening on http://127.0.0.1:", 0), 0u) << line;
         url = line.substr(line.find("http://"));
@@ -150,11 +81,8 @@ public:
                 const std::string player = "writer" + std::to_string(i);
                 for (long long score = _acked[i] + 1; !_stop; ++score) {
                     const std::string s = std::to_string(score), nonce = "n" + s;
-                    HttpResult r = httpRequest(
-                        "POST", url + "/leaderboard",
-                        "player=" + player + "&score=" + s + "&nonce=" + nonce + "&hash=" +
-                            gameserver::leaderboardDigest(player, s, nonce, gameserver::kDefaultLeaderboardSalt),
-                        "application/x-www-form-urlencoded");
+                    HttpResult r = httpRequest("POST", url + "/leaderboard", leaderboardForm(player, s, nonce),
+                                               "application/x-www-form-urlencoded");
                     if (r.status == 200 && r.json.contains("rank")) {
                         _acked[i] = score;
                         ++_total;
@@ -192,7 +120,7 @@ private:
 
 // The server's address once it serves: it listens before it reads its
 // state, and answers "starting" until then.
-std::string listeningUrl(Program& server) {
+std::string listeningUrl(ServerProgram& server) {
     std::string line = server.firstLine();
     size_t at = line.find("http://");
     if (at == std::string::npos) return std::string();
@@ -209,7 +137,7 @@ TEST(ZombiehuntServerProgramTest, AKillLosesNoAcknowledgedWrite) {
     Writers writers(6);
     for (int round = 0; round < 8; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        Program server({"--port", "0", "--state", state, "--quiet"});
+        ServerProgram server({"--port", "0", "--state", state, "--quiet"});
         std::string url = listeningUrl(server);
         ASSERT_FALSE(url.empty());
         // What the last run acknowledged is on disk, for the restart to read.
@@ -219,7 +147,7 @@ TEST(ZombiehuntServerProgramTest, AKillLosesNoAcknowledgedWrite) {
         EXPECT_EQ(server.stop(SIGKILL), 128 + SIGKILL);
         writers.join();
     }
-    Program server({"--port", "0", "--state", state, "--quiet"});
+    ServerProgram server({"--port", "0", "--state", state, "--quiet"});
     ASSERT_FALSE(listeningUrl(server).empty());
     EXPECT_EQ(writers.missingIn(state), std::vector<std::string>());
     EXPECT_GT(writers.total(), 50);
@@ -246,14 +174,9 @@ public:
         for (size_t k = 0; k < _next.size(); ++k) {
             HttpResult s = httpRequest("POST", url + "/newSession", "{}", "application/json");
             std::string token = s.json.value("sessionToken", "");
-            json account = {{"sessionToken", token},
-                            {"gameId", "0001"},
-                            {"jewel_nums", 1000000},
-                            {"perfect_nums", 0},
-                            {"cum_consume", 0},
-                            {"cum_charge", 0},
-                            {"designation_ids", json::array()},
-                            {"event_ids", json::array()}};
+            json account = newAccountBody(1000000);
+            account["sessionToken"] = token;
+            account["gameId"] = "0001";
             HttpResult a = httpRequest("POST", url + "/account/new", account.dump(), "application/json");
             if (token.empty() || a.status != 200 || !a.json.contains("jewel_nums")) return false;
             _users.push_back(s.json.value("user", ""));
@@ -318,11 +241,8 @@ private:
         while (!_stop) {
             const long long score = _next[k].load() + 1;
             const std::string s = std::to_string(score), nonce = "n" + s;
-            HttpResult r =
-                httpRequest("POST", url + "/leaderboard",
-                            "player=" + player + "&score=" + s + "&nonce=" + nonce + "&hash=" +
-                                gameserver::leaderboardDigest(player, s, nonce, gameserver::kDefaultLeaderboardSalt),
-                            "application/x-www-form-urlencoded");
+            HttpResult r = httpRequest("POST", url + "/leaderboard", leaderboardForm(player, s, nonce),
+                                       "application/x-www-form-urlencoded");
             if (r.status == 0) return;
             if (r.status != 200 || !r.json.contains("rank")) continue;
             std::lock_guard<std::mutex> lock(_mutex);
@@ -391,7 +311,7 @@ TEST(ZombiehuntServerProgramTest, AKillLosesNoWriteAcknowledgedToAnyOfSeveralSen
     DuplicateSenders senders(4, 6); // two senders of scores, three of orders, one of saved games
     for (int round = 0; round < 10; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        Program server({"--port", "0", "--state", state, "--quiet"});
+        ServerProgram server({"--port", "0", "--state", state, "--quiet"});
         std::string url = listeningUrl(server);
         ASSERT_FALSE(url.empty());
         if (round == 0) {
@@ -403,7 +323,7 @@ TEST(ZombiehuntServerProgramTest, AKillLosesNoWriteAcknowledgedToAnyOfSeveralSen
         EXPECT_EQ(server.stop(SIGKILL), 128 + SIGKILL);
         senders.join();
     }
-    Program server({"--port", "0", "--state", state, "--quiet"});
+    ServerProgram server({"--port", "0", "--state", state, "--quiet"});
     ASSERT_FALSE(listeningUrl(server).empty());
     EXPECT_EQ(senders.missingIn(state), std::vector<std::string>());
     EXPECT_GT(senders.total(), 50);
@@ -419,7 +339,7 @@ TEST(ZombiehuntServerProgramTest, SigtermUnderLoadEndsWithinASecondAndKeepsWhatI
     const std::string dir = makeTempDir("gameserver_term");
     const std::string state = dir + "state.db";
     Writers writers(32);
-    Program server({"--port", "0", "--state", state, "--quiet"});
+    ServerProgram server({"--port", "0", "--state", state, "--quiet"});
     std::string url = listeningUrl(server);
     ASSERT_FALSE(url.empty());
     writers.start(url);
@@ -460,10 +380,9 @@ TEST(ZombiehuntServerProgramTest, SigtermEndsAtOnceWithALargeStateAndTheNextStar
                                     .dump();
     }
     const std::string player = "late", score = "77", nonce = "n77";
-    const std::string form = "player=" + player + "&score=" + score + "&nonce=" + nonce + "&hash=" +
-                             gameserver::leaderboardDigest(player, score, nonce, gameserver::kDefaultLeaderboardSalt);
+    const std::string form = leaderboardForm(player, score, nonce);
     {
-        Program server({"--port", "0", "--state", state, "--quiet"});
+        ServerProgram server({"--port", "0", "--state", state, "--quiet"});
         std::string url = listeningUrl(server);
         ASSERT_FALSE(url.empty());
         ASSERT_EQ(httpRequest("POST", url + "/leaderboard", form, "application/x-www-form-urlencoded").status, 200);
@@ -472,7 +391,7 @@ TEST(ZombiehuntServerProgramTest, SigtermEndsAtOnceWithALargeStateAndTheNextStar
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2000));
     }
     const auto spawned = std::chrono::steady_clock::now();
-    Program server({"--port", "0", "--state", state, "--quiet"});
+    ServerProgram server({"--port", "0", "--state", state, "--quiet"});
     std::string url = listeningUrl(server);
     ASSERT_FALSE(url.empty());
     HttpResult again = httpRequest("POST", url + "/leaderboard", form, "application/x-www-form-urlencoded");
@@ -530,14 +449,14 @@ TEST(ZombiehuntServerProgramTest, ListensAtOnceAndEndsAtOnceWhateverTheStateSize
         double baselineMs = 0;
         {
             const auto spawnedEmpty = std::chrono::steady_clock::now();
-            Program empty({"--port", "0", "--state", dir + "empty.db", "--quiet"});
+            ServerProgram empty({"--port", "0", "--state", dir + "empty.db", "--quiet"});
             ASSERT_NE(empty.firstLine().find("http://"), std::string::npos);
             baselineMs =
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - spawnedEmpty).count();
             EXPECT_EQ(empty.stop(SIGTERM), 0);
         }
         const auto spawned = std::chrono::steady_clock::now();
-        Program server({"--port", "0", "--state", state, "--quiet"});
+        ServerProgram server({"--port", "0", "--state", state, "--quiet"});
         const std::string line = server.firstLine();
         const double listenMs =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - spawned).count();
@@ -612,7 +531,7 @@ std::string rawExchange(const std::string& url, const std::string& request) {
 TEST(ZombiehuntServerProgramTest, RequestsWhileStartingAreToldToComeBack) {
     const std::string dir = makeTempDir("gameserver_starting");
     writeOrderState(dir + "state.json", 60, 5000);
-    Program server({"--port", "0", "--state", dir + "state.json", "--quiet"});
+    ServerProgram server({"--port", "0", "--state", dir + "state.json", "--quiet"});
     const std::string line = server.firstLine();
     const size_t at = line.find("http://");
     ASSERT_NE(at, std::string::npos) << line;
@@ -631,7 +550,7 @@ TEST(ZombiehuntServerProgramTest, AnExportImportedElsewhereServesTheSamePlayers)
     const std::string dir = makeTempDir("gameserver_export");
     std::string token, user;
     {
-        Program server({"--port", "0", "--state", dir + "one.db", "--quiet"});
+        ServerProgram server({"--port", "0", "--state", dir + "one.db", "--quiet"});
         const std::string url = listeningUrl(server);
         ASSERT_FALSE(url.empty());
         HttpResult session = httpRequest("POST", url + "/newSession", "{\"accessToken\": \"\"}", "application/json");
@@ -644,16 +563,16 @@ TEST(ZombiehuntServerProgramTest, AnExportImportedElsewhereServesTheSamePlayers)
         ASSERT_TRUE(upload.json.contains("lastUlTs")) << upload.body;
         EXPECT_EQ(server.stop(SIGTERM), 0);
     }
-    Program exporter({"--state", dir + "one.db", "--export", dir + "state.json"});
+    ServerProgram exporter({"--state", dir + "one.db", "--export", dir + "state.json"});
     EXPECT_EQ(exporter.waitExit(), 0);
     std::ifstream in(dir + "state.json");
     const json exported = json::parse(in, nullptr, false);
     ASSERT_TRUE(exported.is_object());
     EXPECT_EQ(exported["users"][user]["profile"], "bW92ZWQ=");
     EXPECT_EQ(exported["sessions"][token], user);
-    Program importer({"--state", dir + "two.db", "--import", dir + "state.json"});
+    ServerProgram importer({"--state", dir + "two.db", "--import", dir + "state.json"});
     EXPECT_EQ(importer.waitExit(), 0);
-    Program server({"--port", "0", "--state", dir + "two.db", "--quiet"});
+    ServerProgram server({"--port", "0", "--state", dir + "two.db", "--quiet"});
     const std::string url = listeningUrl(server);
     ASSERT_FALSE(url.empty());
     HttpResult download = httpRequest("POST", url + "/profile/download",
@@ -684,10 +603,10 @@ TEST(ZombiehuntServerProgramTest, RefusesBadOptionsAndUnreadableFiles) {
         {{"--tls-cert", dir + "broken.json"}, 1},
     };
     for (const auto& c : cases) {
-        Program program(c.args);
+        ServerProgram program(c.args);
         EXPECT_EQ(program.waitExit(), c.status) << c.args[0];
     }
-    Program rules({"--print-rules"});
+    ServerProgram rules({"--print-rules"});
     EXPECT_EQ(rules.firstLine(), "{");
     EXPECT_EQ(rules.waitExit(), 0);
     removeTree(dir);

@@ -10,12 +10,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
@@ -23,8 +18,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace gx::test {
 namespace {
@@ -35,46 +28,17 @@ using json = nlohmann::json;
 // (SIGKILL if it does not end) when it goes.
 class DatabaseServerProcess {
 public:
-    DatabaseServerProcess(const std::string& conninfo, const std::string& rulesPath) {
-        std::vector<std::string> args = {ZOMBIEHUNT_SERVER, "--port",  "0",       "--database",
-                                         conninfo,          "--rules", rulesPath, "--quiet"};
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        int fds[2];
-        if (::pipe(fds) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        if (posix_spawn(&_pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) _pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(fds[1]);
-        _out = fds[0];
+    DatabaseServerProcess(const std::string& conninfo, const std::string& rulesPath)
+        : _program({"--port", "0", "--database", conninfo, "--rules", rulesPath, "--quiet"}, true) {
         // "... listening on http://127.0.0.1:<port>"
-        std::string line = firstLine();
+        std::string line = _program.firstLine(20);
         auto at = line.find("http://");
         if (at == std::string::npos) return;
         _url = line.substr(at);
         for (int i = 0; i < 600 && httpRequest("GET", _url + "/version", "", "").status != 200; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    ~DatabaseServerProcess() {
-        if (_pid > 0) {
-            ::kill(_pid, SIGTERM);
-            int status = 0;
-            bool ended = false;
-            for (int i = 0; i < 100 && !ended; ++i) {
-                ended = ::waitpid(_pid, &status, WNOHANG) == _pid;
-                if (!ended) ::usleep(50000);
-            }
-            if (!ended) {
-                ::kill(_pid, SIGKILL);
-                ::waitpid(_pid, nullptr, 0);
-            }
-        }
-        if (_out >= 0) ::close(_out);
-    }
+    ~DatabaseServerProcess() { _program.stop(SIGTERM); }
 
     // "" when the program did not start serving.
     const std::string& url() const { return _url; }
@@ -86,59 +50,25 @@ public:
     }
 
     json newSession(const std::string& accessToken = std::string()) const {
-        json body = {{"accessToken", accessToken},
-                     {"facebookToken", nullptr},
-                     {"userData",
-                      {{"deviceId", "device-1"},
-                       {"deviceName", "linux"},
-                       {"deviceOS", "linux"},
-                       {"deviceModel", "pc"},
-                       {"versionString", "4.4.0"},
-                       {"parseInstallationId", nullptr},
-                       {"clientPlatform", 2},
-                       {"gameId", "0001"}}},
-                     {"sessionToken", ""}};
-        return httpRequest("POST", _url + "/newSession", body.dump(), "application/json; charset=utf-8").json;
+        return httpRequest("POST", _url + "/newSession", newSessionBody(accessToken).dump(),
+                           "application/json; charset=utf-8")
+            .json;
     }
 
     // A new session whose account holds these jewels: its session token.
     std::string newPlayer(long long jewels) const {
         std::string token = newSession().value("sessionToken", "");
-        call("account/new", token,
-             {{"jewel_nums", jewels},
-              {"perfect_nums", 0},
-              {"cum_consume", 0},
-              {"cum_charge", 0},
-              {"designation_ids", json::array()},
-              {"event_ids", json::array()},
-              {"monthly_card", {{"status", "00"}, {"buy_dt", ""}, {"buy_ts", "000000000"}, {"last_accept_dt", ""}}}});
+        call("account/new", token, newAccountBody(jewels, true));
         return token;
     }
 
     HttpResult score(const std::string& player, const std::string& value) const {
-        const std::string nonce = "1700000000.000000";
-        return httpRequest("POST", _url + "/leaderboard",
-                           "player=" + player + "&score=" + value + "&nonce=" + nonce + "&hash=" +
-                               gameserver::leaderboardDigest(player, value, nonce, gameserver::kDefaultLeaderboardSalt),
+        return httpRequest("POST", _url + "/leaderboard", leaderboardForm(player, value, "1700000000.000000"),
                            "application/x-www-form-urlencoded");
     }
 
 private:
-    std::string firstLine() {
-        std::string line;
-        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (std::chrono::steady_clock::now() < until) {
-            pollfd p{_out, POLLIN, 0};
-            if (::poll(&p, 1, 100) <= 0) continue;
-            char c;
-            if (::read(_out, &c, 1) != 1 || c == '\n') break;
-            line += c;
-        }
-        return line;
-    }
-
-    pid_t _pid = -1;
-    int _out = -1;
+    ServerProgram _program;
     std::string _url;
 };
 
@@ -177,13 +107,7 @@ TEST_F(TwoServersOnOneDatabaseTest, ASessionMadeOnOneIsValidOnTheOther) {
     json first = a.newSession();
     const std::string token = first.value("sessionToken", "");
     ASSERT_NE(token, "");
-    a.call("account/new", token,
-           {{"jewel_nums", 33},
-            {"perfect_nums", 0},
-            {"cum_consume", 0},
-            {"cum_charge", 0},
-            {"designation_ids", json::array()},
-            {"event_ids", json::array()}});
+    a.call("account/new", token, newAccountBody(33));
     EXPECT_EQ(jewelsOn(b, token), 33);
 
     // The access token starts a second session of the same account on the
