@@ -24,6 +24,7 @@
 #include "game/world/objects/SpawnPoint.h"
 #include "game/world/zombies/Zombie.h"
 
+#include "HeldKeys.h"
 #include "WorldMapPlayer.h"
 
 #include <cmath>
@@ -57,23 +58,6 @@ class FirstDroidHunts : public WorldMapPlayer {
 protected:
     GameScene* gameScene() const { return dynamic_cast<GameScene*>(runningScene()); }
 
-    void hold(int key, bool down) {
-        bool& held = _held[key];
-        if (held == down) return;
-        held = down;
-        if (down)
-            keyDown(key);
-        else
-            keyUp(key);
-    }
-    void releaseKeys() {
-        for (auto& entry : _held)
-            if (entry.second) {
-                keyUp(entry.first);
-                entry.second = false;
-            }
-    }
-
     // A zombie standing in the level (out of its hole, not yet harpooned).
     static std::shared_ptr<Zombie> zombieOut(const Level& level, const Vec2& me) {
         std::shared_ptr<Zombie> best;
@@ -93,7 +77,7 @@ protected:
         const auto& controls = scene->getControls();
         ++_frame;
         if (!player || !level || !controls || !controls->controlsShown) {
-            releaseKeys();
+            _keys.releaseAll();
             _charging = false;
             return;
         }
@@ -152,12 +136,12 @@ protected:
             bait = _frame - _lastBait < 2;
             move = 0;
         }
-        hold(SDLK_LEFT, move < 0 && !jump);
-        hold(SDLK_RIGHT, move > 0 && !jump);
-        hold(SDLK_UP, jump || (_held[SDLK_UP] && _frame - _jumpFrame < 20));
+        _keys.hold(SDLK_LEFT, move < 0 && !jump);
+        _keys.hold(SDLK_RIGHT, move > 0 && !jump);
+        _keys.hold(SDLK_UP, jump || (_keys.isHeld(SDLK_UP) && _frame - _jumpFrame < 20));
         if (jump) _jumpFrame = _frame;
-        hold(SDLK_f, fire);
-        hold(SDLK_b, bait);
+        _keys.hold(SDLK_f, fire);
+        _keys.hold(SDLK_b, bait);
     }
 
     // One try of the level just started: played until its end screen or the
@@ -175,7 +159,7 @@ protected:
             huntFrame(scene);
             runFrames(1);
         }
-        releaseKeys();
+        _keys.releaseAll();
         return static_cast<int>(GameState::getInstance()->caughtZombies.size());
     }
 
@@ -198,7 +182,7 @@ protected:
         return runUntil([this] { return map() != nullptr; }, 60);
     }
 
-    std::map<int, bool> _held;
+    HeldKeys _keys{[this](int key, bool down) { down ? keyDown(key) : keyUp(key); }};
     std::map<std::string, int> _did;
     std::vector<float> _trail;
     int _trailMove = 0;

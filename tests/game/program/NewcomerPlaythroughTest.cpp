@@ -47,6 +47,7 @@
 #include "game/scenes/popups/ZombieListCards.h"
 #include "game/world/zombies/Zombie.h"
 #include "game/world/objects/CageShip.h"
+#include "HeldKeys.h"
 #include "ProgramTestSupport.h"
 
 #include <chrono>
@@ -101,24 +102,6 @@ protected:
         }));
     }
 
-    // Keys held by the level player.
-    void hold(int key, bool down) {
-        bool& held = _held[key];
-        if (held == down) return;
-        held = down;
-        if (down)
-            keyDown(key);
-        else
-            keyUp(key);
-    }
-    void releaseKeys() {
-        for (auto& entry : _held)
-            if (entry.second) {
-                keyUp(entry.first);
-                entry.second = false;
-            }
-    }
-
     // One frame of a player in a level, by keys only: walk to the nearest
     // free zombie and fire fully charged shots at it; with none out, throw a
     // bait near a hole and step back.
@@ -131,7 +114,7 @@ protected:
         const auto& controls = scene->getControls();
         ++_levelFrame;
         if (!player || !level || !controls || !controls->controlsShown) {
-            releaseKeys();
+            _keys.releaseAll();
             _firing = false;
             return;
         }
@@ -231,12 +214,12 @@ protected:
         }
         _trailMove = move;
         if (bait) _lastBait = _levelFrame;
-        hold(SDLK_LEFT, move < 0 && !pressAgain);
-        hold(SDLK_RIGHT, move > 0 && !pressAgain);
-        hold(SDLK_UP, jump || (_held[SDLK_UP] && _levelFrame - _jumpFrame < 40));
+        _keys.hold(SDLK_LEFT, move < 0 && !pressAgain);
+        _keys.hold(SDLK_RIGHT, move > 0 && !pressAgain);
+        _keys.hold(SDLK_UP, jump || (_keys.isHeld(SDLK_UP) && _levelFrame - _jumpFrame < 40));
         if (jump) _jumpFrame = _levelFrame;
-        hold(SDLK_f, fire);
-        hold(SDLK_b, bait);
+        _keys.hold(SDLK_f, fire);
+        _keys.hold(SDLK_b, bait);
     }
 
     // What a newcomer does in one moment: taps a conversation on, taps where
@@ -244,7 +227,7 @@ protected:
     void actOnce() {
         if (TutorialLayer* layer = activeTutorial()) {
             if (layer->isConversationRunning()) {
-                releaseKeys();
+                _keys.releaseAll();
                 if (layer->isWaitingForTap()) {
                     tap(Vec2(568, 320));
                     step(0.3);
@@ -270,7 +253,7 @@ protected:
             // The end screen: the button the game makes pulse, else the kiosk.
             // Once the button has come onto the screen.
             if (const auto& popup = scene->getEndingPopup(); popup && popup->areButtonsShown()) {
-                releaseKeys();
+                _keys.releaseAll();
                 const int id = popup->pulsesMapButton() ? GameplayPopup::kMapButton : GameplayPopup::kKioskButton;
                 const auto button = popup->findButton(id);
                 if (button && button->getGraphics() &&
@@ -284,7 +267,7 @@ protected:
             step(1.0 / 60);
             return;
         }
-        releaseKeys();
+        _keys.releaseAll();
         if (KioskScene* scene = kiosk()) {
             // The level-up popup: its close button.
             if (auto* shop = dynamic_cast<ShopScreen*>(scene->getOpenPopup())) {
@@ -509,9 +492,8 @@ protected:
                                 std::to_string(int(bait->getPositionY()));
                 if (const auto& controls = scene->getControls())
                     text += std::string(controls->isBaitSlotExhausted() ? " bait slot empty" : "") + " keys" +
-                            (_held.count(SDLK_LEFT) && _held.at(SDLK_LEFT) ? " left" : "") +
-                            (_held.count(SDLK_RIGHT) && _held.at(SDLK_RIGHT) ? " right" : "") +
-                            (_held.count(SDLK_UP) && _held.at(SDLK_UP) ? " up" : "");
+                            (_keys.isHeld(SDLK_LEFT) ? " left" : "") + (_keys.isHeld(SDLK_RIGHT) ? " right" : "") +
+                            (_keys.isHeld(SDLK_UP) ? " up" : "");
                 if (const auto& player = scene->getPlayer())
                     text += player->_facingRight ? " facing right" : " facing left";
                 text += " open holes " + std::to_string(holes) + " progress " + std::to_string(level->_progressCount) +
@@ -589,7 +571,7 @@ protected:
     int _blockedTimes = 0;
     int _backOffMove = 0;
     int _backOffUntil = 0;
-    std::map<int, bool> _held;
+    HeldKeys _keys{[this](int key, bool down) { down ? keyDown(key) : keyUp(key); }};
     std::chrono::steady_clock::time_point _start = std::chrono::steady_clock::now();
 };
 
