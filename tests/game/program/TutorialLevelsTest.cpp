@@ -82,6 +82,40 @@ protected:
         runFrames(1);
     }
 
+    // From the menu, its play button into a level that must be `level`: the
+    // level's tutorial layer (and its scene, when asked for) once the opening
+    // conversation has started.
+    void playIntoOpeningConversation(int level, std::shared_ptr<TutorialLayer>* layer, GameScene** scene = nullptr) {
+        waitForMenu();
+        tapMenuButton(MainMenu::kPlayButton);
+        ASSERT_TRUE(runUntil([this] { return gameScene() != nullptr; }, 60)) << "the play button did not open a level";
+        if (scene) *scene = gameScene();
+        ASSERT_EQ(GameState::getInstance()->currentLevel, level);
+        *layer = gameScene()->getControls()->getTutorialLayer();
+        ASSERT_TRUE(runGameUntil([layer] { return (*layer)->isConversationRunning(); }, 15))
+            << "no opening conversation";
+    }
+    // The conversation tapped through, then the level's task list up.
+    void tapThroughToTaskList(TutorialLayer* layer) {
+        ASSERT_TRUE(tapThroughConversation(layer));
+        ASSERT_TRUE(runGameUntil([layer] { return layer->isTaskListShown(); }, 5)) << "no task list";
+    }
+    // Whether the task list has ticked the task.
+    static bool taskDone(const TutorialLayer& layer, int task) {
+        const std::vector<int>& ids = layer.getCompletedTaskIds();
+        return std::find(ids.begin(), ids.end(), task) != ids.end();
+    }
+    // Walks right on the HUD's button until the hunter stands at `x` or
+    // beyond (at most `steps` steps), with a jump where a step stops gaining
+    // (an obstacle on the way).
+    void walkRightTo(GameScene* scene, float x, int steps) {
+        for (int i = 0; i < steps && scene->getPlayer()->getPositionX() < x; ++i) {
+            const float before = scene->getPlayer()->getPositionX();
+            hold(scene, Controls::kAreaMoveRight, 10);
+            if (scene->getPlayer()->getPositionX() - before < 4) walkJumping(scene, Controls::kAreaMoveRight);
+        }
+    }
+
     // The nearest zombie still in play, or null.
     static std::shared_ptr<Zombie> nearestZombie(GameScene* scene) {
         std::shared_ptr<Zombie> best;
@@ -201,19 +235,11 @@ INSTANTIATE_TEST_SUITE_P(FirstLevels, TutorialLevelsByFlag,
 TEST_F(TutorialLevels, TheBaitLessonPointsAtTheBaitButtonAndTakesBWhereverTheHunterStands) {
     launchWithSession();
     GameData::getInstance()->addDoneFlag("jjdibdsf0");
-    waitForMenu();
-    tapMenuButton(MainMenu::kPlayButton);
-    ASSERT_TRUE(runUntil([this] { return gameScene() != nullptr; }, 60)) << "the play button did not open a level";
-    GameScene* scene = gameScene();
-    ASSERT_EQ(GameState::getInstance()->currentLevel, 198);
-    const std::shared_ptr<TutorialLayer> layer = scene->getControls()->getTutorialLayer();
-    ASSERT_TRUE(runGameUntil([&] { return layer->isConversationRunning(); }, 15)) << "no opening conversation";
-    ASSERT_TRUE(tapThroughConversation(layer.get()));
-    ASSERT_TRUE(runGameUntil([&] { return layer->isTaskListShown(); }, 5)) << "no task list";
-    const auto done = [&layer](int task) {
-        const std::vector<int>& ids = layer->getCompletedTaskIds();
-        return std::find(ids.begin(), ids.end(), task) != ids.end();
-    };
+    GameScene* scene = nullptr;
+    std::shared_ptr<TutorialLayer> layer;
+    ASSERT_NO_FATAL_FAILURE(playIntoOpeningConversation(198, &layer, &scene));
+    ASSERT_NO_FATAL_FAILURE(tapThroughToTaskList(layer.get()));
+    const auto done = [&layer](int task) { return taskDone(*layer, task); };
     // Right, over the obstacle, to the spot past it (x -200 to -100), and
     // back short of the strip where a bait flies (from -80 on).
     for (int i = 0; i < 80 && !done(5); ++i) {
@@ -269,23 +295,14 @@ TEST_F(TutorialLevels, TheBaitLessonPointsAtTheBaitButtonAndTakesBWhereverTheHun
 // screen.
 TEST_F(TutorialLevels, TheFirstLevelLeadsToTheSecondAndTheSecondToItsEndScreen) {
     launchWithSession();
-    waitForMenu();
-    tapMenuButton(MainMenu::kPlayButton);
-    ASSERT_TRUE(runUntil([this] { return gameScene() != nullptr; }, 60)) << "the play button did not open a level";
-    GameScene* scene = gameScene();
-    ASSERT_EQ(GameState::getInstance()->currentLevel, 197);
-    std::shared_ptr<TutorialLayer> layer = scene->getControls()->getTutorialLayer();
-    ASSERT_TRUE(runGameUntil([&] { return layer->isConversationRunning(); }, 15)) << "no opening conversation";
-    ASSERT_TRUE(tapThroughConversation(layer.get()));
-    ASSERT_TRUE(runGameUntil([&] { return layer->isTaskListShown(); }, 5)) << "no task list";
+    GameScene* scene = nullptr;
+    std::shared_ptr<TutorialLayer> layer;
+    ASSERT_NO_FATAL_FAILURE(playIntoOpeningConversation(197, &layer, &scene));
+    ASSERT_NO_FATAL_FAILURE(tapThroughToTaskList(layer.get()));
 
     // The first lesson: walk right past the line the arrow shows.
     // An obstacle stands on the way: the walk jumps when it stops gaining.
-    for (int i = 0; i < 60 && scene->getPlayer()->getPositionX() < -600; ++i) {
-        const float before = scene->getPlayer()->getPositionX();
-        hold(scene, Controls::kAreaMoveRight, 10);
-        if (scene->getPlayer()->getPositionX() - before < 4) walkJumping(scene, Controls::kAreaMoveRight);
-    }
+    walkRightTo(scene, -600, 60);
     ASSERT_GT(scene->getPlayer()->getPositionX(), -610) << "the walk never reached the line";
     // The swamp's steps, the first ones included, tell no maintainer of a
     // fault.
@@ -315,22 +332,14 @@ TEST_F(TutorialLevels, TheFirstLevelLeadsToTheSecondAndTheSecondToItsEndScreen) 
     layer = scene->getControls()->getTutorialLayer();
     ASSERT_TRUE(runGameUntil([&] { return layer->isConversationRunning(); }, 15)) << "no opening conversation";
     EXPECT_EQ(layer->getConversationId(), 4);
-    ASSERT_TRUE(tapThroughConversation(layer.get()));
-    ASSERT_TRUE(runGameUntil([&] { return layer->isTaskListShown(); }, 5)) << "no task list";
+    ASSERT_NO_FATAL_FAILURE(tapThroughToTaskList(layer.get()));
     level = scene->getLevel().get();
     ASSERT_GT(level->_progressTotal, 0);
     // Its list ticks each line on the action the line names: walked right
     // over the obstacle to the throwing place, then the bait picked and
     // thrown by the hole; nothing of waiting or catching before that.
-    const auto done = [&layer](int task) {
-        const std::vector<int>& ids = layer->getCompletedTaskIds();
-        return std::find(ids.begin(), ids.end(), task) != ids.end();
-    };
-    for (int i = 0; i < 80 && scene->getPlayer()->getPositionX() < 0; ++i) {
-        const float before = scene->getPlayer()->getPositionX();
-        hold(scene, Controls::kAreaMoveRight, 10);
-        if (scene->getPlayer()->getPositionX() - before < 4) walkJumping(scene, Controls::kAreaMoveRight);
-    }
+    const auto done = [&layer](int task) { return taskDone(*layer, task); };
+    walkRightTo(scene, 0, 80);
     ASSERT_GE(scene->getPlayer()->getPositionX(), 0) << "the walk never reached the throwing place";
     runSeconds(0.5);
     EXPECT_TRUE(done(4)) << "walk right";
@@ -367,15 +376,9 @@ TEST_F(TutorialLevels, TheFirstLevelLeadsToTheSecondAndTheSecondToItsEndScreen) 
 // has no white at all, a ticked box has its tick across the middle).
 TEST_F(TutorialLevels, TheLessonStripsBoxIsAnEmptyBoxUntilItsLessonIsDone) {
     launchWithSession();
-    waitForMenu();
-    tapMenuButton(MainMenu::kPlayButton);
-    ASSERT_TRUE(runUntil([this] { return gameScene() != nullptr; }, 60)) << "the play button did not open a level";
-    GameScene* scene = gameScene();
-    ASSERT_EQ(GameState::getInstance()->currentLevel, 197);
-    std::shared_ptr<TutorialLayer> layer = scene->getControls()->getTutorialLayer();
-    ASSERT_TRUE(runGameUntil([&] { return layer->isConversationRunning(); }, 15)) << "no opening conversation";
-    ASSERT_TRUE(tapThroughConversation(layer.get()));
-    ASSERT_TRUE(runGameUntil([&] { return layer->isTaskListShown(); }, 5)) << "no task list";
+    std::shared_ptr<TutorialLayer> layer;
+    ASSERT_NO_FATAL_FAILURE(playIntoOpeningConversation(197, &layer));
+    ASSERT_NO_FATAL_FAILURE(tapThroughToTaskList(layer.get()));
     runSeconds(1);
     gx::Sprite* box = layer->getTaskCheckBox().get();
     ASSERT_NE(box, nullptr);
@@ -415,13 +418,8 @@ TEST_F(TutorialLevels, TheLessonStripsBoxIsAnEmptyBoxUntilItsLessonIsDone) {
 // whole width while he talks, his feet under it rather than standing on it.
 TEST_F(TutorialLevels, TheGuideRisesFromBehindTheBottomBarWhileHeTalks) {
     launchWithSession();
-    waitForMenu();
-    tapMenuButton(MainMenu::kPlayButton);
-    ASSERT_TRUE(runUntil([this] { return gameScene() != nullptr; }, 60)) << "the play button did not open a level";
-    GameScene* scene = gameScene();
-    ASSERT_EQ(GameState::getInstance()->currentLevel, 197);
-    std::shared_ptr<TutorialLayer> layer = scene->getControls()->getTutorialLayer();
-    ASSERT_TRUE(runGameUntil([&] { return layer->isConversationRunning(); }, 15)) << "no opening conversation";
+    std::shared_ptr<TutorialLayer> layer;
+    ASSERT_NO_FATAL_FAILURE(playIntoOpeningConversation(197, &layer));
     // The bars slid in, the guide walked in and his bubble is up.
     runSeconds(2.5);
     ASSERT_TRUE(layer->areBlackBarsShown());
