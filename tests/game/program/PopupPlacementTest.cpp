@@ -50,29 +50,35 @@ protected:
         EXPECT_LE(box.getMaxY(), origin.y + visible.height + 1) << "top edge at " << box.getMaxY();
         EXPECT_NEAR(box.getMidX(), origin.x + visible.width / 2, 2) << "off the middle";
     }
+
+    // A level-3 player with the first lessons done: the menu's play to the
+    // map, its conversation tapped through, and the droid of the first search
+    // (it finds zombies) tapped once it has landed. The map, where the
+    // droid's level popup has had a second to open.
+    void openLevelPopupOnMap(WorldMap** map) {
+        launchWithSession();
+        GameData::getInstance()->setPlayerLevel(3);
+        ASSERT_TRUE(markLessonsDone(5));
+        WorldMap::resetLastArea();
+        waitForMenu();
+        tapMenuButton(MainMenu::kPlayButton);
+        ASSERT_TRUE(runUntil([this] { return dynamic_cast<WorldMap*>(runningScene()) != nullptr; }, 60));
+        WorldMap* shown = *map = dynamic_cast<WorldMap*>(runningScene());
+        ASSERT_NE(shown->getTutorialLayer(), nullptr);
+        ASSERT_TRUE(runGameUntil([shown] { return shown->getTutorialLayer()->isConversationRunning(); }, 5));
+        ASSERT_TRUE(tapThroughConversation(shown->getTutorialLayer()));
+        ASSERT_EQ(shown->getDroids().size(), 1u);
+        const auto droid = shown->getDroids().front();
+        ASSERT_TRUE(runGameUntil([&droid] { return droid->isLanded(); }, 20)) << "the droid never landed";
+        runSeconds(1);
+        tapNode(droid->getBody());
+        runSeconds(1);
+    }
 };
 
 TEST_F(PopupPlacement, TheWorldMapsLevelPopupSettlesOnTheScreen) {
-    launchWithSession();
-    const auto data = GameData::getInstance();
-    data->setPlayerLevel(3);
-    ASSERT_TRUE(markLessonsDone(5));
-    WorldMap::resetLastArea();
-    waitForMenu();
-    tapMenuButton(MainMenu::kPlayButton);
-    ASSERT_TRUE(runUntil([this] { return dynamic_cast<WorldMap*>(runningScene()) != nullptr; }, 60));
-    WorldMap* map = dynamic_cast<WorldMap*>(runningScene());
-    ASSERT_NE(map->getTutorialLayer(), nullptr);
-    ASSERT_TRUE(runGameUntil([map] { return map->getTutorialLayer()->isConversationRunning(); }, 5));
-    ASSERT_TRUE(tapThroughConversation(map->getTutorialLayer()));
-
-    // The first search finds zombies; the landed droid opens the level popup.
-    ASSERT_EQ(map->getDroids().size(), 1u);
-    const auto droid = map->getDroids().front();
-    ASSERT_TRUE(runGameUntil([&droid] { return droid->isLanded(); }, 20)) << "the droid never landed";
-    runSeconds(1);
-    tapNode(droid->getBody());
-    runSeconds(1);
+    WorldMap* map = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openLevelPopupOnMap(&map));
     expectOnScreen(map->getDroidPopup(), "the droid's level popup");
 }
 
@@ -99,23 +105,8 @@ protected:
 
 TEST_P(EquipmentSelectionFit, ItsButtonsAndTheJetpackLieOnTheScreen) {
     setLaunchSize(GetParam().width, GetParam().height);
-    launchWithSession();
-    GameData::getInstance()->setPlayerLevel(3);
-    ASSERT_TRUE(markLessonsDone(5));
-    WorldMap::resetLastArea();
-    waitForMenu();
-    tapMenuButton(MainMenu::kPlayButton);
-    ASSERT_TRUE(runUntil([this] { return dynamic_cast<WorldMap*>(runningScene()) != nullptr; }, 60));
-    WorldMap* map = dynamic_cast<WorldMap*>(runningScene());
-    ASSERT_NE(map->getTutorialLayer(), nullptr);
-    ASSERT_TRUE(runGameUntil([map] { return map->getTutorialLayer()->isConversationRunning(); }, 5));
-    ASSERT_TRUE(tapThroughConversation(map->getTutorialLayer()));
-    ASSERT_EQ(map->getDroids().size(), 1u);
-    const auto droid = map->getDroids().front();
-    ASSERT_TRUE(runGameUntil([&droid] { return droid->isLanded(); }, 20)) << "the droid never landed";
-    runSeconds(1);
-    tapNode(droid->getBody());
-    runSeconds(1);
+    WorldMap* map = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openLevelPopupOnMap(&map));
     PopupDroid* popup = map->getDroidPopup();
     ASSERT_NE(popup, nullptr);
     ASSERT_TRUE(popup->isEquipmentView());
