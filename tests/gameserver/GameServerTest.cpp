@@ -90,6 +90,26 @@ void removeDatabase(ServerFixture& fx) {
     for (const char* suffix : {"", "-wal", "-shm"}) std::remove((fx.statePath() + suffix).c_str());
 }
 
+// The server started again on a new database whose state may take `room`
+// bytes beyond what an empty database takes; `limit`, when asked for, the
+// state's byte limit that gives it.
+void restartWithStateRoom(ServerFixture& fx, long long room, long long* limit = nullptr) {
+    long long empty = 0;
+    {
+        std::string error;
+        auto db = gameserver::store::openSqliteStore(fx.dir() + "empty.db", error);
+        ASSERT_TRUE(db) << error;
+        ASSERT_TRUE(db->read([&](gameserver::store::Reader& r) { return r.stateBytes(empty); }));
+        db->close();
+    }
+    if (limit) *limit = empty + room;
+    json rules = json::parse(testRulesText());
+    rules["limits"] = {{"stateBytes", empty + room}};
+    std::ofstream(fx.rulesPath(), std::ios::trunc) << rules.dump();
+    removeDatabase(fx);
+    ASSERT_TRUE(fx.start());
+}
+
 const std::string kDigest = "0123456789ABCDEF0123456789ABCDEF";
 const std::string kOtherDigest = "FEDCBA9876543210FEDCBA9876543210";
 
@@ -1266,20 +1286,7 @@ TEST_F(GameServerTest, ProfilesOfEverySizeComeBackAfterARestart) {
 // the state alike.
 TEST_F(GameServerTest, TheWholeStateStaysWithinItsByteLimit) {
     // The limit: the size of a new database and 200 KB.
-    long long empty = 0;
-    {
-        std::string error;
-        auto db = gameserver::store::openSqliteStore(fx.dir() + "empty.db", error);
-        ASSERT_TRUE(db) << error;
-        ASSERT_TRUE(db->read([&](gameserver::store::Reader& r) { return r.stateBytes(empty); }));
-        db->close();
-    }
-    const long long limit = empty + 200000;
-    json rules = json::parse(testRulesText());
-    rules["limits"] = {{"stateBytes", limit}};
-    std::ofstream(fx.rulesPath(), std::ios::trunc) << rules.dump();
-    removeDatabase(fx);
-    ASSERT_TRUE(fx.start());
+    ASSERT_NO_FATAL_FAILURE(restartWithStateRoom(fx, 200000));
     const json owner = playerWithAccount(fx, 1000);
     std::string token = owner["sessionToken"];
     const json full = json({{"error", {{"code", "63"}}}});
@@ -1357,20 +1364,8 @@ TEST_F(GameServerTest, TheWholeStateStaysWithinItsByteLimit) {
 // stays within the limit, and a known user with a session still comes back
 // once it is full.
 TEST_F(GameServerTest, TheDatabaseStaysWithinItsByteLimitWhateverFillsIt) {
-    long long empty = 0;
-    {
-        std::string error;
-        auto db = gameserver::store::openSqliteStore(fx.dir() + "empty.db", error);
-        ASSERT_TRUE(db) << error;
-        ASSERT_TRUE(db->read([&](gameserver::store::Reader& r) { return r.stateBytes(empty); }));
-        db->close();
-    }
-    const long long limit = empty + 150000;
-    json rules = json::parse(testRulesText());
-    rules["limits"] = {{"stateBytes", limit}};
-    std::ofstream(fx.rulesPath(), std::ios::trunc) << rules.dump();
-    removeDatabase(fx);
-    ASSERT_TRUE(fx.start());
+    long long limit = 0;
+    ASSERT_NO_FATAL_FAILURE(restartWithStateRoom(fx, 150000, &limit));
     const json full = json({{"error", {{"code", "63"}}}});
     std::vector<json> known;
     int loginsRefused = 0, bindsRefused = 0, bindsTaken = 0;
