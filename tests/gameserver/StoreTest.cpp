@@ -352,6 +352,17 @@ TEST_P(StoreTest, RanksAgreeWithCountingEveryNameAbove) {
         }
         EXPECT_EQ(leaderboardSize(), static_cast<long long>(model.size()));
     };
+    // Imports: 300 drawn scores set on drawn names, higher or lower.
+    auto importScores = [&](Transaction& tx) {
+        for (int i = 0; i < 300; ++i) {
+            const std::string player = "P" + std::to_string(std::rand() % 3000);
+            const long long score = draw();
+            Status s = tx.putScore({player, score});
+            if (!s) return s;
+            model[player] = score;
+        }
+        return Status::success();
+    };
     // Names come in batches of a few hundred per write.
     for (int batch = 0; batch < 10; ++batch) {
         ASSERT_TRUE(write([&](Transaction& tx) {
@@ -378,14 +389,7 @@ TEST_P(StoreTest, RanksAgreeWithCountingEveryNameAbove) {
             if (raised != (score > model[player])) return Status::failure("raised wrongly: " + player);
             model[player] = std::max(model[player], score);
         }
-        for (int i = 0; i < 300; ++i) {
-            const std::string player = "P" + std::to_string(std::rand() % 3000);
-            const long long score = draw();
-            Status s = tx.putScore({player, score});
-            if (!s) return s;
-            model[player] = score;
-        }
-        return Status::success();
+        return importScores(tx);
     }));
     check("changed scores");
     // A rank read inside the write that moved a name sees the move.
@@ -412,16 +416,7 @@ TEST_P(StoreTest, RanksAgreeWithCountingEveryNameAbove) {
     store = home->open(error);
     ASSERT_TRUE(store) << error;
     check("buckets rebuilt from the rows");
-    ASSERT_TRUE(write([&](Transaction& tx) {
-        for (int i = 0; i < 300; ++i) {
-            const std::string player = "P" + std::to_string(std::rand() % 3000);
-            const long long score = draw();
-            Status s = tx.putScore({player, score});
-            if (!s) return s;
-            model[player] = score;
-        }
-        return Status::success();
-    }));
+    ASSERT_TRUE(write(importScores));
     check("changed after the rebuild");
 }
 
