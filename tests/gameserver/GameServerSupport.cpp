@@ -4,11 +4,14 @@
 #include "tools/gameserver/StateImport.h"
 #include "tools/gameserver/store/SqliteStore.h"
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -97,16 +100,35 @@ HttpResult httpRequest(const std::string& method, const std::string& url, const 
     return result;
 }
 
-namespace {
-
-std::string fileText(const std::string& path) {
+std::string readText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
 }
 
-} // namespace
+int connectTo(uint16_t port, const char* from) {
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    if (from) {
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        ::inet_pton(AF_INET, from, &local.sin_addr);
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof(local)) != 0) {
+            ::close(fd);
+            return -1;
+        }
+    }
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(port);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
 
 json stateOnDisk(const std::string& statePath) {
     // Another connection to the database beside a server that may be
@@ -117,7 +139,7 @@ json stateOnDisk(const std::string& statePath) {
     const std::string exported = statePath + ".seen.json";
     const bool ok = gameserver::exportState(*db, exported, error);
     db->close();
-    json state = ok ? json::parse(fileText(exported), nullptr, false) : json();
+    json state = ok ? json::parse(readText(exported), nullptr, false) : json();
     std::remove(exported.c_str());
     if (!state.is_object()) return json();
     // The orders in their accounts, as the routes see them.

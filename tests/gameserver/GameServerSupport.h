@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,13 @@ struct HttpResult {
 // One transfer with libcurl; an empty method means GET.
 HttpResult httpRequest(const std::string& method, const std::string& url, const std::string& body,
                        const std::string& contentType, const std::string& caFile = std::string());
+
+// A file's whole content ("" when it cannot be read).
+std::string readText(const std::string& path);
+
+// A TCP connection to the port on 127.0.0.1, from a loopback address of its
+// own (127.0.0.1 unless given); -1 when it fails.
+int connectTo(uint16_t port, const char* from = nullptr);
 
 // The state the database holds (committed), as the JSON document an export
 // writes, with each account's orders in it ("orders"). Null when the

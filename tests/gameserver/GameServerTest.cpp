@@ -56,13 +56,6 @@ bool hasKind(const json& v, Kind k) {
     return false;
 }
 
-std::string readText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 gameserver::ServerOptions optionsFor(const std::string& state, const std::string& rules,
                                      const std::string& salt = gameserver::kDefaultLeaderboardSalt) {
     gameserver::ServerOptions options;
