@@ -557,24 +557,22 @@ int portionOf(const Words& w) {
 
 namespace {
 
+// The upper half of a circle, closed along its flat side: a dome of cream, a
+// lid, the top of a bun or a dumpling.
+void domePath(cairo_t* cr, double cx, double cy, double r) {
+    cairo_new_path(cr);
+    cairo_arc(cr, cx, cy, r, M_PI, 2 * M_PI);
+    cairo_close_path(cr);
+}
+
 // A glass of a drink, its fill colour, with a straw and a slice or foam.
 void dishGlass(const Pen& p, const Col& drink, bool straw, bool foam, bool slice) {
     cairo_t* cr = p.cr;
     const double W = p.w, H = p.h, l = p.line();
     if (straw) strokeLine(p, W * 0.56, H * 0.3, W * 0.72, H * 0.04, std::max(2.0, W * 0.06), hex(0xe84a4a));
-    cairo_new_path(cr);
-    cairo_move_to(cr, W * 0.24, H * 0.18);
-    cairo_line_to(cr, W * 0.76, H * 0.18);
-    cairo_line_to(cr, W * 0.68, H * 0.94);
-    cairo_line_to(cr, W * 0.32, H * 0.94);
-    cairo_close_path(cr);
+    polyPath(p, {{0.24, 0.18}, {0.76, 0.18}, {0.68, 0.94}, {0.32, 0.94}});
     inked(p, alpha(hex(0xe8f4f8), 0.9));
-    cairo_new_path(cr);
-    cairo_move_to(cr, W * 0.27, H * 0.32);
-    cairo_line_to(cr, W * 0.73, H * 0.32);
-    cairo_line_to(cr, W * 0.665, H * 0.9);
-    cairo_line_to(cr, W * 0.335, H * 0.9);
-    cairo_close_path(cr);
+    polyPath(p, {{0.27, 0.32}, {0.73, 0.32}, {0.665, 0.9}, {0.335, 0.9}});
     setCol(cr, drink);
     cairo_fill(cr);
     if (foam) {
@@ -640,11 +638,7 @@ void dishSkewer(const Pen& p, const Col& a, const Col& b, bool round) {
 void dishFish(const Pen& p, const Col& skin) {
     cairo_t* cr = p.cr;
     const double W = p.w, H = p.h;
-    cairo_new_path(cr);
-    cairo_move_to(cr, W * 0.04, H * 0.3);
-    cairo_line_to(cr, W * 0.24, H * 0.5);
-    cairo_line_to(cr, W * 0.04, H * 0.7);
-    cairo_close_path(cr);
+    polyPath(p, {{0.04, 0.3}, {0.24, 0.5}, {0.04, 0.7}});
     inked(p, dark(skin, 0.85));
     oval(cr, W * 0.56, H * 0.5, W * 0.38, H * 0.2);
     inked(p, skin);
@@ -682,11 +676,7 @@ bool drawDish(const Pen& p, const std::string& dish, int portion) {
         // a carton with a green drip and a skull's eyes on its face
         rrect(cr, W * 0.24, H * 0.3, W * 0.52, H * 0.64, W * 0.04);
         inked(p, hex(0x6ac84a));
-        cairo_new_path(cr);
-        cairo_move_to(cr, W * 0.24, H * 0.3);
-        cairo_line_to(cr, W * 0.5, H * 0.1);
-        cairo_line_to(cr, W * 0.76, H * 0.3);
-        cairo_close_path(cr);
+        polyPath(p, {{0.24, 0.3}, {0.5, 0.1}, {0.76, 0.3}});
         inked(p, hex(0xf4f4f0));
         oval(cr, W * 0.5, H * 0.62, W * 0.16, W * 0.15);
         inked(p, hex(0xf4f4f0));
@@ -700,16 +690,9 @@ bool drawDish(const Pen& p, const std::string& dish, int portion) {
         strokeLine(p, W * 0.5, H * 0.6, W * 0.5, H * 0.9, std::max(2.0, W * 0.06), hex(0xd8e8f0));
         oval(cr, W * 0.5, H * 0.92, W * 0.2, H * 0.05);
         inked(p, hex(0xe8f4f8));
-        cairo_new_path(cr);
-        cairo_move_to(cr, W * 0.2, H * 0.36);
-        cairo_line_to(cr, W * 0.8, H * 0.36);
-        cairo_line_to(cr, W * 0.56, H * 0.66);
-        cairo_line_to(cr, W * 0.44, H * 0.66);
-        cairo_close_path(cr);
+        polyPath(p, {{0.2, 0.36}, {0.8, 0.36}, {0.56, 0.66}, {0.44, 0.66}});
         inked(p, hex(0xf08ab8));
-        cairo_new_path(cr);
-        cairo_arc(cr, W * 0.5, H * 0.36, W * 0.28, M_PI, 2 * M_PI);
-        cairo_close_path(cr);
+        domePath(cr, W * 0.5, H * 0.36, W * 0.28);
         inked(p, hex(0xfff8f0));
         oval(cr, W * 0.5, H * 0.06 + W * 0.02, W * 0.07, W * 0.07);
         inked(p, hex(0xd8202c));
@@ -728,16 +711,9 @@ bool drawDish(const Pen& p, const std::string& dish, int portion) {
     } else if (dish == "smoothie") {
         // a cup under a domed lid, a fat straw through it
         strokeLine(p, W * 0.5, H * 0.3, W * 0.62, H * 0.02, std::max(2.0, W * 0.09), hex(0x3ab0e8));
-        cairo_new_path(cr);
-        cairo_move_to(cr, W * 0.26, H * 0.36);
-        cairo_line_to(cr, W * 0.74, H * 0.36);
-        cairo_line_to(cr, W * 0.66, H * 0.94);
-        cairo_line_to(cr, W * 0.34, H * 0.94);
-        cairo_close_path(cr);
+        polyPath(p, {{0.26, 0.36}, {0.74, 0.36}, {0.66, 0.94}, {0.34, 0.94}});
         inked(p, hex(0x8a4ae8));
-        cairo_new_path(cr);
-        cairo_arc(cr, W * 0.5, H * 0.36, W * 0.26, M_PI, 2 * M_PI);
-        cairo_close_path(cr);
+        domePath(cr, W * 0.5, H * 0.36, W * 0.26);
         inked(p, alpha(hex(0xe8f4f8), 0.9));
         rrect(cr, W * 0.22, H * 0.34, W * 0.56, H * 0.06, H * 0.03);
         inked(p, hex(0xf4f4f0));
@@ -836,9 +812,7 @@ bool drawDish(const Pen& p, const std::string& dish, int portion) {
             const Col ball = dish == "dumplings" ? white : hex(0x8a4a2a);
             for (int i = 0; i < 3; ++i) {
                 if (dish == "dumplings") {
-                    cairo_new_path(cr);
-                    cairo_arc(cr, W * (0.3 + 0.2 * i), H * 0.5, W * 0.12, M_PI, 2 * M_PI);
-                    cairo_close_path(cr);
+                    domePath(cr, W * (0.3 + 0.2 * i), H * 0.5, W * 0.12);
                     inked(p, ball);
                     strokeLine(p, W * (0.3 + 0.2 * i), H * 0.38, W * (0.3 + 0.2 * i), H * 0.46, std::max(1.0, l * 0.5),
                                hex(0xb8b0a0));
@@ -849,9 +823,7 @@ bool drawDish(const Pen& p, const std::string& dish, int portion) {
             }
         }
     } else if (dish == "burger") {
-        cairo_new_path(cr);
-        cairo_arc(cr, W * 0.5, H * 0.48, W * 0.4, M_PI, 2 * M_PI);
-        cairo_close_path(cr);
+        domePath(cr, W * 0.5, H * 0.48, W * 0.4);
         inked(p, bun);
         rrect(cr, W * 0.08, H * 0.48, W * 0.84, H * 0.08, H * 0.04);
         inked(p, hex(0x5ac83a));
@@ -865,11 +837,7 @@ bool drawDish(const Pen& p, const std::string& dish, int portion) {
             cairo_fill(cr);
         }
     } else if (dish == "sandwich") {
-        cairo_new_path(cr);
-        cairo_move_to(cr, W * 0.08, H * 0.86);
-        cairo_line_to(cr, W * 0.92, H * 0.86);
-        cairo_line_to(cr, W * 0.5, H * 0.12);
-        cairo_close_path(cr);
+        polyPath(p, {{0.08, 0.86}, {0.92, 0.86}, {0.5, 0.12}});
         inked(p, hex(0xf4e4c0));
         strokeLine(p, W * 0.2, H * 0.68, W * 0.8, H * 0.68, std::max(2.0, H * 0.06), hex(0x5ac83a));
         strokeLine(p, W * 0.28, H * 0.56, W * 0.72, H * 0.56, std::max(2.0, H * 0.05), hex(0xf0a0a0));
@@ -892,11 +860,7 @@ bool drawDish(const Pen& p, const std::string& dish, int portion) {
             strokeLine(p, W * 0.4, H * (0.16 + 0.13 * i), W * 0.6, H * (0.1 + 0.13 * i), std::max(1.0, l * 0.6),
                        hex(0x5a2010));
     } else if (dish == "icecream") {
-        cairo_new_path(cr);
-        cairo_move_to(cr, W * 0.3, H * 0.5);
-        cairo_line_to(cr, W * 0.7, H * 0.5);
-        cairo_line_to(cr, W * 0.5, H * 0.96);
-        cairo_close_path(cr);
+        polyPath(p, {{0.3, 0.5}, {0.7, 0.5}, {0.5, 0.96}});
         inked(p, hex(0xe0a860));
         strokeLine(p, W * 0.38, H * 0.56, W * 0.58, H * 0.8, std::max(1.0, l * 0.5), hex(0xa86a2a));
         oval(cr, W * 0.5, H * 0.4, W * 0.22, W * 0.2);
@@ -927,21 +891,14 @@ bool drawDish(const Pen& p, const std::string& dish, int portion) {
                 inked(p, hex(0xfff4d0));
             }
         }
-        cairo_new_path(cr);
-        cairo_move_to(cr, W * 0.18, H * 0.4);
-        cairo_line_to(cr, W * 0.82, H * 0.4);
-        cairo_line_to(cr, W * 0.72, H * 0.96);
-        cairo_line_to(cr, W * 0.28, H * 0.96);
-        cairo_close_path(cr);
+        polyPath(p, {{0.18, 0.4}, {0.82, 0.4}, {0.72, 0.96}, {0.28, 0.96}});
         inked(p, fries ? hex(0xd8282c) : white);
         if (!fries)
             for (int i = 0; i < 3; ++i) {
-                cairo_new_path(cr);
-                cairo_move_to(cr, W * (0.26 + 0.18 * i), H * 0.42);
-                cairo_line_to(cr, W * (0.34 + 0.18 * i), H * 0.42);
-                cairo_line_to(cr, W * (0.36 + 0.14 * i), H * 0.94);
-                cairo_line_to(cr, W * (0.3 + 0.14 * i), H * 0.94);
-                cairo_close_path(cr);
+                polyPath(p, {{0.26 + 0.18 * i, 0.42},
+                             {0.34 + 0.18 * i, 0.42},
+                             {0.36 + 0.14 * i, 0.94},
+                             {0.3 + 0.14 * i, 0.94}});
                 setCol(cr, hex(0xd8282c));
                 cairo_fill(cr);
             }
@@ -954,12 +911,7 @@ bool drawDish(const Pen& p, const std::string& dish, int portion) {
                        brown);
         }
     } else if (dish == "cake") {
-        cairo_new_path(cr);
-        cairo_move_to(cr, W * 0.08, H * 0.44);
-        cairo_line_to(cr, W * 0.92, H * 0.3);
-        cairo_line_to(cr, W * 0.92, H * 0.86);
-        cairo_line_to(cr, W * 0.08, H * 0.9);
-        cairo_close_path(cr);
+        polyPath(p, {{0.08, 0.44}, {0.92, 0.3}, {0.92, 0.86}, {0.08, 0.9}});
         inked(p, hex(0xf4d8a8));
         strokeLine(p, W * 0.1, H * 0.64, W * 0.9, H * 0.58, std::max(2.0, H * 0.06), hex(0xe8507a));
         strokeLine(p, W * 0.1, H * 0.42, W * 0.9, H * 0.28, std::max(2.0, H * 0.08), hex(0xfff0f4));
@@ -987,12 +939,7 @@ bool drawDish(const Pen& p, const std::string& dish, int portion) {
         // a striped bucket with golden legs over its rim
         dishDrumstick(p, W * 0.34, H * 0.3, W * 0.16, hex(0xc88a3a));
         dishDrumstick(p, W * 0.58, H * 0.24, W * 0.15, hex(0xc88a3a));
-        cairo_new_path(cr);
-        cairo_move_to(cr, W * 0.14, H * 0.42);
-        cairo_line_to(cr, W * 0.86, H * 0.42);
-        cairo_line_to(cr, W * 0.76, H * 0.96);
-        cairo_line_to(cr, W * 0.24, H * 0.96);
-        cairo_close_path(cr);
+        polyPath(p, {{0.14, 0.42}, {0.86, 0.42}, {0.76, 0.96}, {0.24, 0.96}});
         inked(p, white);
         for (int i = 0; i < 3; ++i) {
             cairo_rectangle(cr, W * (0.26 + 0.18 * i), H * 0.44, W * 0.08, H * 0.5);
@@ -1000,11 +947,7 @@ bool drawDish(const Pen& p, const std::string& dish, int portion) {
             cairo_fill(cr);
         }
     } else if (dish == "cheese") {
-        cairo_new_path(cr);
-        cairo_move_to(cr, W * 0.06, H * 0.76);
-        cairo_line_to(cr, W * 0.94, H * 0.76);
-        cairo_line_to(cr, W * 0.94, H * 0.34);
-        cairo_close_path(cr);
+        polyPath(p, {{0.06, 0.76}, {0.94, 0.76}, {0.94, 0.34}});
         inked(p, hex(0xf8d040));
         for (const auto& [x, y, r] : {std::array<double, 3>{0.6, 0.64, 0.06}, {0.82, 0.5, 0.05}, {0.78, 0.68, 0.04}}) {
             oval(cr, W * x, H * y, W * r, W * r);
@@ -1041,11 +984,7 @@ bool drawDish(const Pen& p, const std::string& dish, int portion) {
             inked(p, hex(0xfff8f0));
         }
     } else if (dish == "pizza") {
-        cairo_new_path(cr);
-        cairo_move_to(cr, W * 0.08, H * 0.2);
-        cairo_line_to(cr, W * 0.92, H * 0.2);
-        cairo_line_to(cr, W * 0.5, H * 0.94);
-        cairo_close_path(cr);
+        polyPath(p, {{0.08, 0.2}, {0.92, 0.2}, {0.5, 0.94}});
         inked(p, hex(0xf8c040));
         rrect(cr, W * 0.06, H * 0.12, W * 0.88, H * 0.12, H * 0.06);
         inked(p, hex(0xd89040));
@@ -1089,11 +1028,7 @@ bool drawDish(const Pen& p, const std::string& dish, int portion) {
         strokeLine(p, W * 0.5, H * 0.5, W * 0.5, H * 0.98, std::max(1.5, W * 0.04), hex(0xc8a070));
         const Col c = dish == "tentacles" ? hex(0xa83a6a) : hex(0xe8c8a8);
         if (dish == "squid") {
-            cairo_new_path(cr);
-            cairo_move_to(cr, W * 0.5, H * 0.04);
-            cairo_line_to(cr, W * 0.72, H * 0.4);
-            cairo_line_to(cr, W * 0.28, H * 0.4);
-            cairo_close_path(cr);
+            polyPath(p, {{0.5, 0.04}, {0.72, 0.4}, {0.28, 0.4}});
             inked(p, c);
         }
         for (int i = 0; i < 4; ++i) {
