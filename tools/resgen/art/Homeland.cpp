@@ -1104,8 +1104,8 @@ void drawPipeJoint(const Pen& p, const Words& w) {
 // a column of glass bulbs on one glass tube ("body", each bulb with the tube
 // running through its frame from top to foot, so stacked they make one
 // column, the bubbling one lit from inside: "body glow"), the burner stand
-// it rises from (no word; "brass" and "brass twin" for the upgrades, with
-// their flames), its "shadow", flasks on wall brackets beside it ("flask"),
+// it rises from (no word; "brass" for the first upgrade, "twin" for the
+// second with its two flames), its "shadow", flasks on wall brackets beside it ("flask"),
 // the steel pipes that lead off to its right ("pipe" an elbow to the right,
 // "pipe straight" down from the frame's top, "pipe floor" down to the
 // floor) and the slim rods that rise from its lid ("rod"): a rod up through
