@@ -1,7 +1,8 @@
 // The plain words a frame's "detail" gives its recipe: the parts of the
 // laboratory's still and of the arsenal's arms, the hunter's expressions,
-// the kiosk's T-piece of pipe, the resource badges' pictograms and the buy
-// buttons' colour. Each word must choose its own picture: a recipe that
+// the kiosk's T-piece of pipe, the resource badges' pictograms, the buy
+// buttons' colour, a flat sky's colour, the swamp's ground pieces and the
+// tall ribbon. Each word must choose its own picture: a recipe that
 // stops reading a word, or reads another spelling of it, draws the frame as
 // its plain sibling, and the manifests that name the word lose the part.
 
@@ -28,11 +29,11 @@ protected:
     std::vector<unsigned char> draw(const std::string& subject, const std::string& kind, int w, int h,
                                     const std::string& detail) {
         const std::string group = "detail_words_" + std::to_string(groups++);
-        const std::string manifest = ws.write(
-            group + ".json", R"({"group": ")" + group + R"(", "frames": [{"name": "part.png", "kind": ")" + kind +
-                                 R"(", "subject": ")" + subject + R"(", )" +
-                                 (detail.empty() ? std::string() : R"("detail": ")" + detail + R"(", )") +
-                                 R"("size": [)" + std::to_string(w) + ", " + std::to_string(h) + "]}]}");
+        const std::string manifest =
+            ws.write(group + ".json", R"({"group": ")" + group + R"(", "frames": [{"name": "part.png", "kind": ")" +
+                                          kind + R"(", "subject": ")" + subject + R"(", )" +
+                                          (detail.empty() ? std::string() : R"("detail": ")" + detail + R"(", )") +
+                                          R"("size": [)" + std::to_string(w) + ", " + std::to_string(h) + "]}]}");
         const RunResult r = runResgen({"group", manifest, ws.path("out"), "--sets", "hd"});
         EXPECT_EQ(r.exitCode, 0) << r.output;
         const SheetFrame f = sheetFrameIn(ws.path("out"), group, "part.png");
@@ -87,6 +88,13 @@ TEST_F(DetailWords, EachWordDrawsAPictureOfItsOwn) {
          80,
          {"", "activity", "factory", "laboratory", "water", "smelting", "boss", "share", "shop"}},
         {"pictogram", "icon", 80, 80, {"", "weapons"}},
+        // a flat sky colour: its gradient's bottom or top colour
+        {"sky", "background", 10, 10, {"sky color", "sky color top"}},
+        // the swamp's ground: a tile with stones, its deep solid fill, a
+        // tile the game stretches (no stones to stretch)
+        {"ground", "ground", 100, 40, {"", "solid", "stretched"}},
+        // a ribbon filling its frame, or 40 points high in a taller one
+        {"title", "plain", 200, 72, {"", "tall"}},
         // the buy buttons are green, a plain button blue
         {"button", "button", 240, 76, {"", "purchase"}},
         {"button", "button", 240, 76, {"", "topup"}},
@@ -100,7 +108,7 @@ TEST_F(DetailWords, EachWordDrawsAPictureOfItsOwn) {
         for (size_t i = 0; i < pictures.size(); ++i)
             for (size_t j = i + 1; j < pictures.size(); ++j)
                 EXPECT_TRUE(pictures[i] != pictures[j]) << family.subject << ": \"" << family.details[i] << "\" and \""
-                                                    << family.details[j] << "\" draw one picture";
+                                                        << family.details[j] << "\" draw one picture";
     }
 }
 

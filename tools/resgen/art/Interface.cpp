@@ -1269,7 +1269,7 @@ void paintTitle(const Job& j) {
     // centre, and the banner's body lies behind it.
     Pen banner = p;
     cairo_save(cr);
-    if (Words(s.detail).equals("missions_ribbon_no_text")) {
+    if (Words(s.detail).is("tall")) {
         banner.h = p.h * 40.0 / 72.0;
         cairo_translate(cr, 0, p.h * 3.5 / 72.0);
     }
