@@ -82,6 +82,8 @@ Face faceOf(const Words& w) {
     if (w.any({"dead", "knocked"})) return Face::Out;
     if (w.any({"asleep", "sleep"})) return Face::Asleep;
     if (w.any({"happy", "laugh"})) return Face::Laugh;
+    if (w.is("chewing")) return Face::Eat;
+    if (w.is("dazed")) return Face::Dazed;
     // The letter codes of the head frames: a1 normal, a2 war-like, b1
     // laughing, c chewing, d1 scared, d2 hurt, e dazed, f stunned, g out.
     for (auto it = w.tokens.rbegin(); it != w.tokens.rend(); ++it) {

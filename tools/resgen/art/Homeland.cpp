@@ -184,10 +184,11 @@ void drawRoom(const Pen& p, const Words& words, uint32_t seed) {
     cairo_restore(cr);
 }
 
-// A part of a plant's machinery, by what its name says it is.
+// A part of a plant's machinery, as its detail names it.
 // The arsenal's robot arms and its press column, piece by piece: yellow
 // beams turning on dark bolted pivots, the struts under them, the spray
-// nozzle at an arm's tip with its soft glow, the cables, nuts and clamps.
+// "nozzle" at an arm's tip with its soft "glow" and its "mouth" seen end
+// on, the "cable"s, "nut"s and "clamp"s, the ram's side "guide"s.
 // Small pieces stay what they are rather than two joints that read as a
 // cloud of grey puffs.
 void drawArsenalArmPart(const Pen& p, const Words& w) {
@@ -224,7 +225,7 @@ void drawArsenalArmPart(const Pen& p, const Words& w) {
         softEllipse(p, {{0, Col{1.0, 0.95, 0.7, 0.75}}, {0.45, Col{1.0, 0.75, 0.3, 0.35}}, {1, Col{1.0, 0.6, 0.2, 0}}});
         return;
     }
-    if (w.has("ruand")) {
+    if (w.is("mouth")) {
         // the nozzle's mouth seen end on: a steel ring round a dark hole
         const double r = m / 2 - l;
         oval(cr, p.w / 2, p.h / 2, r, r);
@@ -234,7 +235,7 @@ void drawArsenalArmPart(const Pen& p, const Words& w) {
         cairo_fill(cr);
         return;
     }
-    if (w.has("zt")) {
+    if (w.is("nozzle")) {
         // the spray nozzle: a steel cone widening to the right from its collar
         const double cy = p.h / 2;
         cairo_new_path(cr);
@@ -249,7 +250,7 @@ void drawArsenalArmPart(const Pen& p, const Words& w) {
         inked(p, iron);
         return;
     }
-    if (w.any({"link1", "link2"})) {
+    if (w.is("nut")) {
         // a nut on the strut's linkage: a hexagon round its bolt
         const double r = m / 2 - l;
         cairo_new_path(cr);
@@ -264,7 +265,7 @@ void drawArsenalArmPart(const Pen& p, const Words& w) {
         cairo_fill(cr);
         return;
     }
-    if (w.has("dx")) {
+    if (w.is("cable")) {
         // a cable: a black hose in a loose curve between two steel ferrules
         const double t = std::max(1.5, m * 0.18);
         cairo_new_path(cr);
@@ -283,12 +284,7 @@ void drawArsenalArmPart(const Pen& p, const Words& w) {
         }
         return;
     }
-    if (w.has("arrow") && w.is("top") && w.is("z")) {
-        // a nut holding the ram in its guide
-        drawArsenalArmPart(p, Words("link1"));
-        return;
-    }
-    if (w.has("arrow") && w.any({"z2", "z4"})) {
+    if (w.has("arrow") && w.is("guide")) {
         // the ram's side guides: an iron rail with bolts along it
         rrect(cr, l, l, p.w - 2 * l, p.h - 2 * l, m * 0.25);
         inked(p, iron);
@@ -323,7 +319,7 @@ void drawArsenalArmPart(const Pen& p, const Words& w) {
         cairo_fill(cr);
         return;
     }
-    if (w.has("bb") || w.is("z") || w.is("lm") || w.has("c1")) {
+    if (w.is("clamp")) {
         // a clamp bolted round the beam: an iron band with a yellow stripe
         rrect(cr, l, l, p.w - 2 * l, p.h - 2 * l, m * 0.2);
         inked(p, iron);
@@ -1105,15 +1101,15 @@ void drawPipeJoint(const Pen& p, const Words& w) {
 }
 
 // The laboratory's still, in the frames the game stacks at each station:
-// a column of glass bulbs on one glass tube (the "pot_body" frames, each
-// bulb with the tube running through its frame from top to foot, so stacked
-// they make one column, the bubbling one lit from inside), the burner stand
-// it rises from ("pot", the upgrades "pot up1" and "up2" with their flames),
-// its shadow, flasks on wall brackets beside it ("body_i", "pot_p"), the
-// steel pipes that lead off to its right ("potRpipe": a pipe down from the
-// frame's top, an elbow to the right, a pipe down to the floor) and the
-// slim rods that rise from its lid ("cap_rod"): a rod up through the frame,
-// or a header rod along its top ("rod_z", "rod_top1").
+// a column of glass bulbs on one glass tube ("body", each bulb with the tube
+// running through its frame from top to foot, so stacked they make one
+// column, the bubbling one lit from inside: "body glow"), the burner stand
+// it rises from (no word; "brass" for the first upgrade, "twin" for the
+// second with its two flames), its "shadow", flasks on wall brackets beside it ("flask"),
+// the steel pipes that lead off to its right ("pipe" an elbow to the right,
+// "pipe straight" down from the frame's top, "pipe floor" down to the
+// floor) and the slim rods that rise from its lid ("rod"): a rod up through
+// the frame, or a header rod along its top ("rod header").
 void drawLabPart(const Pen& p, const Words& w, uint32_t seed) {
     cairo_t* cr = p.cr;
     const double l = p.line(), u = p.u, W = p.w, H = p.h, cx = W / 2;
@@ -1128,13 +1124,13 @@ void drawLabPart(const Pen& p, const Words& w, uint32_t seed) {
     };
     const double tube = std::max(3.0, 7 * u);
     cairo_new_path(cr);
-    if (w.is("sd")) {
+    if (w.is("shadow")) {
         softEllipse(p, {{0, Col{0, 0, 0, 0.45}}, {1, Col{0, 0, 0, 0}}});
         return;
     }
     if (w.has("rod")) {
         const double r = std::max(2.0, 5 * u);
-        if (w.is("z") || w.is("top1")) {
+        if (w.is("header")) {
             // the header along the top, its ends capped
             cairo_rectangle(cr, 0, H * 0.3 - r / 2, W, r);
             steelH(H * 0.3 - r / 2, H * 0.3 + r / 2);
@@ -1152,9 +1148,9 @@ void drawLabPart(const Pen& p, const Words& w, uint32_t seed) {
         fillStroke(p, hex(0xb8bec6), kInk, std::max(1.0, l * 0.5));
         return;
     }
-    if (w.has("potrpipe")) {
+    if (w.has("pipe")) {
         const double t = std::max(3.0, 8 * u);
-        if (w.is("m")) {
+        if (w.is("floor")) {
             // down to the floor, where a flange holds it
             cairo_rectangle(cr, cx - t / 2, 0, t, H * 0.85);
             steelV(cx - t / 2, cx + t / 2);
@@ -1163,7 +1159,7 @@ void drawLabPart(const Pen& p, const Words& w, uint32_t seed) {
             fillStroke(p, hex(0x9aa4ae), kInk, std::max(1.0, l * 0.6));
             return;
         }
-        if (w.is("o")) {
+        if (w.is("straight")) {
             cairo_rectangle(cr, cx - t / 2, 0, t, H);
             steelV(cx - t / 2, cx + t / 2);
             cairo_fill(cr);
@@ -1183,7 +1179,7 @@ void drawLabPart(const Pen& p, const Words& w, uint32_t seed) {
         cairo_stroke(cr);
         return;
     }
-    if (w.has("body") && !w.is("i")) {
+    if (w.has("body")) {
         // a bulb of the column on its tube, the tube running on through the
         // frame's top and foot to the next
         cairo_rectangle(cr, cx - tube / 2, 0, tube, H);
@@ -1205,14 +1201,14 @@ void drawLabPart(const Pen& p, const Words& w, uint32_t seed) {
         vgrad(cr, H * 0.48, H * 0.86, light(juice, 0.2), dark(juice, 0.8));
         cairo_fill(cr);
         cairo_restore(cr);
-        if (w.is("h"))
+        if (w.is("glow"))
             softOval(cr, cx, H / 2, rx * 1.2, ry * 1.2, {{0, alpha(light(juice, 0.5), 0.6)}, {1, alpha(juice, 0)}});
         oval(cr, cx - rx * 0.45, H / 2 - ry * 0.35, rx * 0.16, ry * 0.22);
         setCol(cr, alpha(kWhiteC, 0.75));
         cairo_fill(cr);
         return;
     }
-    if (w.is("i") || w.is("p")) {
+    if (w.is("flask")) {
         // a flask on a bracket fixed to the wall behind
         rrect(cr, W * 0.18, H * 0.8, W * 0.64, H * 0.12, u);
         inked(p, hex(0x7a828c));
@@ -1245,7 +1241,7 @@ void drawLabPart(const Pen& p, const Words& w, uint32_t seed) {
     // the burner stand the column rises from: the glass tube's foot in a
     // steel collar, the stand's legs, and under it the burner's flame (two
     // and a brass stand for the upgrades)
-    const int tier = w.has("up2") ? 3 : w.has("up1") ? 2 : 1;
+    const int tier = w.has("twin") ? 3 : w.has("brass") ? 2 : 1;
     const Col stand = tier == 1 ? hex(0x6a727c) : hex(0xc89a3a);
     cairo_rectangle(cr, cx - tube / 2, 0, tube, H * 0.3);
     setCol(cr, glass);

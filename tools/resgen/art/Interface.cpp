@@ -95,19 +95,19 @@ Picto pictoFor(const Words& w) {
     if (w.any({"check", "mark", "tick", "ok"})) return Picto::Check;
     if (w.any({"info"})) return Picto::Info;
     if (w.any({"question", "questionmark", "hint"})) return Picto::Question;
-    if (w.any({"pointer", "event", "activity", "activityicon", "alert"})) return Picto::Exclaim;
+    if (w.any({"pointer", "event", "activity", "alert"})) return Picto::Exclaim;
     if (w.any({"play", "catch", "start", "collect"})) return Picto::Play;
-    if (w.any({"shop", "market", "maket", "buy", "kiosk"})) return Picto::Cart;
+    if (w.any({"shop", "market", "buy", "kiosk"})) return Picto::Cart;
     if (w.any({"video", "camera"})) return Picto::Video;
-    if (w.any({"share", "facebook", "twitter", "gamecenter", "game"})) return Picto::Share;
+    if (w.any({"share", "facebook", "twitter", "game"})) return Picto::Share;
     if (w.any({"cards", "zombie"})) return Picto::Cards;
     if (w.any({"trophy", "leaderboards", "achievements", "fest", "boss"})) return Picto::Trophy;
     if (w.any({"finger", "tap"})) return Picto::Finger;
     if (w.any({"swap", "change", "changing"})) return Picto::Swap;
     if (w.any({"power"})) return Picto::Power;
-    if (w.any({"lab", "laboratory", "reslaboratoryicon"})) return Picto::Flask;
-    if (w.any({"water", "reswatericon"})) return Picto::Drop;
-    if (w.any({"smelt", "weapons", "resweapons", "ressmeltingicon"})) return Picto::Hammer;
+    if (w.any({"lab", "laboratory"})) return Picto::Flask;
+    if (w.any({"water"})) return Picto::Drop;
+    if (w.any({"smelt", "weapons"})) return Picto::Hammer;
     return Picto::None;
 }
 
@@ -405,7 +405,7 @@ void drawButtonBase(const Pen& p, const Col& base, bool round) {
 
 Col uiColour(const Words& w) {
     if (w.any({"close", "cross", "no"})) return hex(0xd84a3a);
-    if (w.any({"buy", "shop", "market", "maket", "topup", "zjustbuy", "zjusttopup", "collect"})) return hex(0x4ab04a);
+    if (w.any({"buy", "shop", "market", "topup", "purchase", "collect"})) return hex(0x4ab04a);
     if (w.any({"shoot", "harpoon", "net", "tranquilizer", "freezer", "tesla"})) return hex(0xe08a2a);
     if (w.any({"move", "jump"})) return hex(0x5a7ab8);
     if (w.any({"disabled", "grey", "locked"})) return hex(0x8a8a8a);
@@ -1269,7 +1269,7 @@ void paintTitle(const Job& j) {
     // centre, and the banner's body lies behind it.
     Pen banner = p;
     cairo_save(cr);
-    if (Words(s.detail).equals("missions_ribbon_no_text")) {
+    if (Words(s.detail).is("tall")) {
         banner.h = p.h * 40.0 / 72.0;
         cairo_translate(cr, 0, p.h * 3.5 / 72.0);
     }

@@ -401,7 +401,7 @@ void drawCustomerCar(const Pen& p, const Words& w) {
 // is stretched along its height and turned: the back is the tube's inside,
 // the front its glass (clear in the middle, so the products show), both
 // shaded across the width only. A turn joins the bottom to the right
-// (30 points wide, as the straight pieces); a T joins the left, the right
+// (30 points wide, as the straight pieces); a "tee" joins the left, the right
 // and the bottom.
 void drawKioskPipe(const Pen& p, const Words& w) {
     cairo_t* cr = p.cr;
@@ -438,7 +438,7 @@ void drawKioskPipe(const Pen& p, const Words& w) {
         rrect(cr, x, y, cw, ch, std::min(cw, ch) * 0.3);
         fillStroke(p, hex(0x8a96a0), hex(0x2a3038), std::max(1.0, rim * 0.5));
     };
-    if (w.is("t")) {
+    if (w.is("tee")) {
         across(0, p.w, a, b, false, false);
         across(a, b, p.h / 2, p.h, true, false);
         collar(a - rim, a - rim, b - a + 2 * rim, b - a + 2 * rim);

@@ -931,8 +931,8 @@ void paintSky(const Job& j) {
     else if (flat)
         // the colour above a sky's gradient is its top colour, the one
         // below its bottom colour, so the three join without a line (the
-        // beach's one flat sky colour lies above its gradient)
-        setCol(cr, w.any({"upper", "top"}) || w.equals("beach_sky_color") ? t.skyTop : t.skyBottom);
+        // beach's one flat sky colour lies above its gradient: "top")
+        setCol(cr, w.any({"upper", "top"}) ? t.skyTop : t.skyBottom);
     else
         vgrad(cr, 0, p.h, t.skyTop, t.skyBottom);
     cairo_fill(cr);
@@ -974,11 +974,11 @@ void paintGround(const Job& j) {
         drawSwampBlock(p, theme, seed, w.sub("swamp_ground_2x3"));
     else if (const double rise = groundBlockRise(w); rise > 0)
         drawGroundBlock(p, theme, w, seed, rise);
-    else if (theme == "swamp" && w.sub("swamp_ground_solid"))
+    else if (theme == "swamp" && w.is("solid"))
         drawSwampSolid(p);
     else
         drawGroundTile(p, theme, seed, !w.any({"color", "colour", "fill", "under", "middle", "bottom"}), 1.0,
-                       theme == "swamp" && w.equals("swamp_ground_1"));
+                       theme == "swamp" && w.is("stretched"));
 }
 
 void paintSeabed(const Job& j) {

@@ -1,0 +1,116 @@
+// The plain words a frame's "detail" gives its recipe: the parts of the
+// laboratory's still and of the arsenal's arms, the hunter's expressions,
+// the kiosk's T-piece of pipe, the resource badges' pictograms, the buy
+// buttons' colour, a flat sky's colour, the swamp's ground pieces and the
+// tall ribbon. Each word must choose its own picture: a recipe that
+// stops reading a word, or reads another spelling of it, draws the frame as
+// its plain sibling, and the manifests that name the word lose the part.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ResgenTestSupport.h"
+
+namespace gx::test {
+namespace {
+
+using namespace resgen;
+
+class DetailWords : public ::testing::Test {
+protected:
+    Workspace ws;
+    int groups = 0;
+
+    // The pixels of one frame drawn from a subject and a detail. Every
+    // frame is named alike (its name seeds its small variations), each in a
+    // group of its own; empty when the frame is missing.
+    std::vector<unsigned char> draw(const std::string& subject, const std::string& kind, int w, int h,
+                                    const std::string& detail) {
+        const std::string group = "detail_words_" + std::to_string(groups++);
+        const std::string manifest =
+            ws.write(group + ".json", R"({"group": ")" + group + R"(", "frames": [{"name": "part.png", "kind": ")" +
+                                          kind + R"(", "subject": ")" + subject + R"(", )" +
+                                          (detail.empty() ? std::string() : R"("detail": ")" + detail + R"(", )") +
+                                          R"("size": [)" + std::to_string(w) + ", " + std::to_string(h) + "]}]}");
+        const RunResult r = runResgen({"group", manifest, ws.path("out"), "--sets", "hd"});
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        const SheetFrame f = sheetFrameIn(ws.path("out"), group, "part.png");
+        std::vector<unsigned char> px;
+        if (!f.ok) return px;
+        for (int y = 0; y < f.h; ++y)
+            for (int x = 0; x < f.w; ++x) px.insert(px.end(), f.at(x, y), f.at(x, y) + 4);
+        return px;
+    }
+};
+
+TEST_F(DetailWords, EachWordDrawsAPictureOfItsOwn) {
+    // In each family every detail draws a picture no other detail of the
+    // family draws; "" is the subject with no detail.
+    const struct Family {
+        const char* subject;
+        const char* kind;
+        int w, h;
+        std::vector<std::string> details;
+    } families[] = {
+        // the laboratory's still: the burner stand and its two upgrades, its
+        // shadow, the rods from its lid, the pipes to its right, the bulbs of
+        // its column (the bubbling one lit) and the flasks beside it
+        {"labpart",
+         "plain",
+         60,
+         40,
+         {"", "brass", "twin", "shadow", "rod", "rod header", "pipe", "pipe straight", "pipe floor", "body",
+          "body glow", "flask"}},
+        // the arsenal's arms and its press: the beam, the nozzle, the nozzle's
+        // mouth end on, a nut, a cable, a clamp; the ram's rod and its guides;
+        // the fan
+        {"plantpart",
+         "plain",
+         60,
+         30,
+         {"arm", "arm nozzle", "arm mouth", "arm nut", "arm cable", "arm clamp", "arrow", "arrow guide", "fan"}},
+        // the hunter's faces (knocked out he has the crossed eyes he has
+        // when hurt)
+        {"head",
+         "head",
+         76,
+         44,
+         {"player", "player laugh", "player chewing", "player scared", "player hurt", "player dazed"}},
+        {"head", "head", 76, 44, {"player", "player knocked"}},
+        // the kiosk's pipes: an elbow, a T-piece
+        {"pipe", "plain", 60, 60, {"turn", "tee turn"}},
+        // the resource badges and buttons by what they open
+        {"badge",
+         "icon",
+         80,
+         80,
+         {"", "activity", "factory", "laboratory", "water", "smelting", "boss", "share", "shop"}},
+        {"pictogram", "icon", 80, 80, {"", "weapons"}},
+        // a flat sky colour: its gradient's bottom or top colour
+        {"sky", "background", 10, 10, {"sky color", "sky color top"}},
+        // the swamp's ground: a tile with stones, its deep solid fill, a
+        // tile the game stretches (no stones to stretch)
+        {"ground", "ground", 100, 40, {"", "solid", "stretched"}},
+        // a ribbon filling its frame, or 40 points high in a taller one
+        {"title", "plain", 200, 72, {"", "tall"}},
+        // the buy buttons are green, a plain button blue
+        {"button", "button", 240, 76, {"", "purchase"}},
+        {"button", "button", 240, 76, {"", "topup"}},
+    };
+    for (const Family& family : families) {
+        std::vector<std::vector<unsigned char>> pictures;
+        for (const std::string& detail : family.details) {
+            pictures.push_back(draw(family.subject, family.kind, family.w, family.h, detail));
+            ASSERT_FALSE(pictures.back().empty()) << family.subject << " \"" << detail << "\"";
+        }
+        for (size_t i = 0; i < pictures.size(); ++i)
+            for (size_t j = i + 1; j < pictures.size(); ++j)
+                EXPECT_TRUE(pictures[i] != pictures[j]) << family.subject << ": \"" << family.details[i] << "\" and \""
+                                                        << family.details[j] << "\" draw one picture";
+    }
+}
+
+} // namespace
+} // namespace gx::test
