@@ -68,10 +68,19 @@ bool AppController::didFinishLaunching() {
 int AppController::run() {
     if (!didFinishLaunching()) return 1;
     const int result = _application.run();
+    endRun();
+    return result;
+}
+
+void AppController::endRun() {
+    // A key still held when the loop ends is let go with its touch: the
+    // keyboard's state is the process's, and the next run must find every
+    // key up (a held key ignores its next press).
+    gx::GLView* view = _viewController ? _viewController->getView() : nullptr;
+    KeyboardControls::getInstance()->releaseAll(view);
     // The sound device closes before the program's exit: the music may still
     // play, and the audio library's own clean-up at exit must find it closed.
     gx::experimental::AudioEngine::end();
-    return result;
 }
 
 int AppController::screenshotResult() const {

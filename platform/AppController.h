@@ -34,6 +34,9 @@ public:
     // didFinishLaunching, then the engine application's run (launch and frame
     // loop); the program's exit status.
     int run();
+    // What a run does after its frame loop, while the view still exists:
+    // every held key is let go and the sound device closes.
+    void endRun();
 
     // not called in play: an iOS-only callback; no Linux counterpart
     static int supportedInterfaceOrientationsForWindow() { return 24; }

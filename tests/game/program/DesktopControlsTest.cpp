@@ -144,6 +144,37 @@ TEST_F(DesktopControls, HeldWalkKeysWalkAndJumpKeysJump) {
     EXPECT_EQ(gameScene(), scene);
 }
 
+// The program ends while a walk key is still held (the window closed under
+// the finger on it). Started again in the same process, the game finds the
+// key up: pressing it walks the hunter, where a key still counted as held
+// would ignore the press.
+TEST_F(DesktopControls, AKeyHeldAsTheProgramEndsIsUpAtTheNextStart) {
+    const auto openLevel = [this](bool first) {
+        setLaunchLevel(2);
+        EXPECT_TRUE(first ? launch() : restartProgram());
+        EXPECT_TRUE(runUntil([this] { return gameScene() && gameScene()->getLevel(); }, 60)) << "no level opened";
+        CatchLevel* level = gameScene() ? gameScene()->getLevel().get() : nullptr;
+        EXPECT_TRUE(level && runGameUntil([level] { return !level->_waitingToReleasePlayer; }, 30))
+            << "the hunter stays aboard";
+        runSeconds(1);
+        return gameScene();
+    };
+    GameScene* scene = openLevel(true);
+    ASSERT_NE(scene, nullptr);
+    keyDown(SDLK_RIGHT);
+    runSeconds(0.5);
+    scene = openLevel(false);
+    ASSERT_NE(scene, nullptr);
+    const std::shared_ptr<Player> player = scene->getPlayer();
+    ASSERT_NE(player, nullptr);
+    const float before = player->getPositionX();
+    keyDown(SDLK_RIGHT);
+    runSeconds(1.0);
+    EXPECT_GT(player->getPositionX() - before, 60) << "the key pressed in the new run walks the hunter";
+    keyUp(SDLK_RIGHT);
+    runFrames(2);
+}
+
 // A key tapped faster than a frame (down and up before the next frame runs)
 // still presses its control for a frame: the jump key jumps, the walk key
 // takes a step, the fire key shoots.

@@ -867,7 +867,10 @@ void ProgramTest::endRun() {
         runFrames(2);
     }
     // What AppController::run does after the loop.
-    gx::experimental::AudioEngine::end();
+    if (_controller)
+        _controller->endRun();
+    else
+        gx::experimental::AudioEngine::end();
     letGoOfTheRun();
 }
 
