@@ -37,6 +37,7 @@
 #include "game/ui/widgets/UpgradeRows.h"
 #include "game/catalogues/worldmap/DroidInfo.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -775,6 +776,9 @@ void ShopScreen::buildMachineList() {
          formatTime(current->runSeconds), ratio(current->runSeconds, top->runSeconds),
          ratio(next->runSeconds, top->runSeconds), ratio(previous->runSeconds, top->runSeconds)},
     };
+    // The widest an icon of the stat rows is drawn: 16 points of air to the
+    // texts and bars at x -190.
+    constexpr float kStatIconSide = 32;
     std::vector<std::shared_ptr<gx::Node>> statNodes;
     std::shared_ptr<gx::Sprite> batchIcon;
     const bool atTop = level >= current->maxLevel;
@@ -785,6 +789,12 @@ void ShopScreen::buildMachineList() {
             statNodes.push_back(title);
         }
         if (auto icon = QMUtils::createSpriteWithScale(row.icon, gx::Vec2(-222, row.y), row.iconScale)) {
+            // The icons share one column left of the rows' texts and bars:
+            // one drawn larger than the column keeps its row's scale no more
+            // than fits it, so that it never reaches over its bar or value.
+            const gx::Size size = icon->getContentSize();
+            const float side = std::max(size.width, size.height);
+            if (side * row.iconScale > kStatIconSide) icon->setScale(kStatIconSide / side);
             (row.y == 50 ? _tabDecorationNode.get() : _contentNode.get())->addChild(icon.get(), 1);
             if (row.y == -20)
                 batchIcon = icon;

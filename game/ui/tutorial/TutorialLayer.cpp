@@ -103,13 +103,44 @@ bool TutorialBubble::initWithSide(int side) {
     addSpriteTo(frame, "tutorial_bubble_top_edge.png", c + gx::Vec2(0, 95), gx::Vec2(0.5f, 0), stretchX, 1);
     addSpriteTo(frame, "tutorial_bubble_bottom_edge.png", c + gx::Vec2(0, -95), gx::Vec2(0.5f, 1), stretchX, 1);
     addSpriteTo(frame, "tutorial_bubble_fill.png", c, gx::Vec2(0.5f, 0.5f), stretchX, 6.3333335f);
-    if (_side == 0)
-        _spike =
-            addSpriteTo(frame, "tutorial_bubble_spike_left.png", c + gx::Vec2(-164, -104), gx::Vec2(0.5f, 1), 1, 1);
-    else
-        _spike =
-            addSpriteTo(frame, "tutorial_bubble_spike_right.png", c + gx::Vec2(164, -104), gx::Vec2(0.5f, 1), 1, 1);
+    hangSpikeUnderBody();
     return true;
+}
+
+void TutorialBubble::hangSpikeUnderBody() {
+    if (_spike) _spike->removeFromParent();
+    const gx::Vec2 c = bodyCentre();
+    if (_side == 0)
+        _spike = addSpriteTo(_frameNode.get(), "tutorial_bubble_spike_left.png", c + gx::Vec2(-164, -104),
+                             gx::Vec2(0.5f, 1), 1, 1);
+    else
+        _spike = addSpriteTo(_frameNode.get(), "tutorial_bubble_spike_right.png", c + gx::Vec2(164, -104),
+                             gx::Vec2(0.5f, 1), 1, 1);
+}
+
+void TutorialBubble::pointSpikeAt(const gx::Vec2& head) {
+    hangSpikeUnderBody();
+    if (!_spike) return;
+    const gx::Rect body = frameBox(false);
+    const float beside = head.x < body.getMinX()   ? body.getMinX() - head.x
+                         : head.x > body.getMaxX() ? head.x - body.getMaxX()
+                                                   : 0;
+    const float below = std::max(0.0f, body.getMinY() - head.y);
+    if (beside <= below) return;
+    // The spike's top joins the body three points inside its outer edge, as
+    // it does under the body; it stays clear of the rounded corners.
+    constexpr float kJoin = 3;
+    constexpr float kCornerClear = 34;
+    const bool left = head.x < body.getMinX();
+    const float y = std::clamp(head.y, body.getMinY() + kCornerClear, body.getMaxY() - kCornerClear);
+    // Turned a quarter towards the head, each spike picture leans to one
+    // side: the one that leans towards the head's height is taken.
+    const bool headBelow = head.y < y;
+    const char* frame = left == headBelow ? "tutorial_bubble_spike_right.png" : "tutorial_bubble_spike_left.png";
+    _spike->removeFromParent();
+    _spike = addSpriteTo(_frameNode.get(), frame, gx::Vec2(left ? body.getMinX() + kJoin : body.getMaxX() - kJoin, y),
+                         gx::Vec2(0.5f, 1), 1, 1);
+    if (_spike) _spike->setRotation(left ? 90.0f : -90.0f);
 }
 
 void TutorialBubble::setText(const std::string& text) {
@@ -629,8 +660,10 @@ void TutorialLayer::presentStep(float startDelay, int machineId) {
         const float y = (speaker == 3 ? 0.3f : 0.5f) * h;
         auto bubble = TutorialBubble::create(_bubbleOnLeft ? 0 : 1);
         if (bubble) {
-            bubble->setPosition(
-                bubbleSpotClearOfTarget(*bubble, _bubbleOnLeft ? gx::Vec2(350, y) : gx::Vec2(w - 350, y)));
+            const gx::Vec2 spot =
+                bubbleSpotClearOfTarget(*bubble, _bubbleOnLeft ? gx::Vec2(350, y) : gx::Vec2(w - 350, y));
+            bubble->setPosition(spot);
+            pointSpikeAtSpeaker(*bubble, spot);
             bubble->setScale(0);
             bubble->setText(_bubbleText);
             addChild(bubble.get());
@@ -650,6 +683,32 @@ void TutorialLayer::presentStep(float startDelay, int machineId) {
         }
     }
     QMUtils::dispatchCustomEvent("TUTORIAL_STEP_CHANGED", this);
+}
+
+void TutorialLayer::pointSpikeAtSpeaker(TutorialBubble& bubble, const gx::Vec2& spot) const {
+    const auto& portrait = _bubbleOnLeft ? _leftPortrait : _rightPortrait;
+    if (!portrait) return;
+    // The speaker where the portrait comes to rest; the pictures draw the
+    // head in the top third of the figure, its middle a sixth of the
+    // figure's height under its top.
+    float height = 0;
+    for (gx::Node* body : portrait->getChildren())
+        for (gx::Node* picture : body->getChildren()) height = std::max(height, picture->getContentSize().height);
+    if (height <= 0) return;
+    const gx::Vec2 head(_bubbleOnLeft ? 150 : _screenSize.width - 150, height * 5 / 6);
+    bubble.pointSpikeAt(head - spot);
+    // A spike turned into the scene's keep-clear box would hide what the
+    // bubble was moved to show: it hangs under the body then.
+    if (_bubbleKeepClear) {
+        const gx::Rect world = _bubbleKeepClear();
+        const gx::Vec2 low = convertToNodeSpace(world.origin);
+        const gx::Vec2 high = convertToNodeSpace(gx::Vec2(world.getMaxX(), world.getMaxY()));
+        const gx::Rect target(std::min(low.x, high.x), std::min(low.y, high.y), std::fabs(high.x - low.x),
+                              std::fabs(high.y - low.y));
+        const gx::Rect frame = bubble.frameBox(true);
+        const gx::Rect placed(spot.x + frame.getMinX(), spot.y + frame.getMinY(), frame.size.width, frame.size.height);
+        if (world.size.width > 0 && world.size.height > 0 && placed.intersectsRect(target)) bubble.hangSpikeUnderBody();
+    }
 }
 
 gx::Vec2 TutorialLayer::bubbleSpotClearOfTarget(const TutorialBubble& bubble, const gx::Vec2& spot) const {

@@ -58,6 +58,15 @@ public:
     // The drawn frame at full size, with its spike or without, relative to
     // the bubble's position.
     gx::Rect frameBox(bool withSpike) const;
+    // Turns the spike towards a speaker's head (a point relative to the
+    // bubble's position): it hangs under the body while the head lies more
+    // below the body than beside it, and otherwise leaves the side that
+    // faces the head at the head's height, so that it never points at
+    // whatever happens to stand under the bubble.
+    void pointSpikeAt(const gx::Vec2& head);
+    // The spike back under the body, where the bubble is made with it.
+    void hangSpikeUnderBody();
+    const gx::Node* getSpike() const { return _spike; }
 
     bool _spikeOnLeft = true;
 
@@ -236,6 +245,8 @@ private:
     // Where a bubble whose spike would point at `spot` goes so that it
     // leaves the scene's keep-clear box in view.
     gx::Vec2 bubbleSpotClearOfTarget(const TutorialBubble& bubble, const gx::Vec2& spot) const;
+    // Turns a placed bubble's spike towards its speaker's head.
+    void pointSpikeAtSpeaker(TutorialBubble& bubble, const gx::Vec2& spot) const;
     void endConversation(unsigned serial);
     gx::Vec2 touchLocation(gx::Touch* touch) const;
 

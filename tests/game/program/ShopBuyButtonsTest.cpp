@@ -5,6 +5,8 @@
 // price charged. The pages are kept as pictures ("shop-pages/").
 
 #include "KioskPlayer.h"
+#include "CatchButtonLooks.h"
+#include "WindowSizes.h"
 
 #include "engine/platform/Screenshot.h"
 #include "engine/text/Label.h"
@@ -21,6 +23,7 @@
 #include "game/data/scenes/SceneChanger.h"
 #include "game/scenes/worldmap/WorldMap.h"
 #include "game/ui/widgets/BuyButton.h"
+#include "game/ui/widgets/UpgradeRows.h"
 
 #include <functional>
 #include <string>
@@ -265,6 +268,49 @@ TEST_F(ShopBuyButtons, FromTheMapNothingLiesOverTheShopsCloseButton) {
     runSeconds(0.8);
     EXPECT_EQ(map->getShopPopup() ? map->getShopPopup()->getParent() : nullptr, nullptr) << "the close button closes";
 }
+
+// The squeezer page's three stat rows (single value, batch size, production
+// time) as a player reads them at either window size: each row's icon stands
+// in the column left of its row, apart from the row's value, title and bar,
+// none of it drawn over them.
+class ShopSqueezerRows : public ShopBuyButtons, public ::testing::WithParamInterface<WindowSize> {};
+
+TEST_P(ShopSqueezerRows, EachRowsIconStandsApartFromItsTextsAndBar) {
+    setLaunchSize(GetParam().width, GetParam().height);
+    KioskScene* kiosk = enterKiosk();
+    ASSERT_NE(kiosk, nullptr);
+    ShopScreen* shop = openShop(kiosk);
+    ASSERT_NE(shop, nullptr);
+    ASSERT_TRUE(openPage(shop, ShopScreen::kSqueezersMenuId, 67));
+    picture("machine-1-rows-" + std::to_string(GetParam().width) + "x" + std::to_string(GetParam().height));
+    // The rows' icons stand at x -222, on the page or on its decoration.
+    std::vector<Node*> icons;
+    for (Node* holder : {shop->getContentNode(), shop->getDecorationNode()})
+        for (Node* child : holder->getChildren())
+            if (dynamic_cast<Sprite*>(child) && std::fabs(child->getPositionX() + 222) < 0.5f && isShown(child))
+                icons.push_back(child);
+    ASSERT_EQ(icons.size(), 3u) << "an icon for each row";
+    int neighbours = 0;
+    for (Node* icon : icons) {
+        const Rect iconInk = inkBox(icon);
+        ASSERT_GT(iconInk.size.width, 0) << "an icon at y " << icon->getPositionY() << " is not seen";
+        // The row's texts and bar: those on the page within the row's height.
+        for (Node* child : shop->getContentNode()->getChildren()) {
+            const bool rowPart = dynamic_cast<TextContainer*>(child) || dynamic_cast<StatsProgressBar*>(child);
+            if (!rowPart || !isShown(child) || std::fabs(child->getPositionY() - icon->getPositionY()) > 35) continue;
+            const Rect ink = inkBox(child);
+            if (ink.size.width <= 0) continue;
+            ++neighbours;
+            EXPECT_LE(iconInk.getMaxX() + 2, ink.getMinX())
+                << "the icon at y " << icon->getPositionY() << " " << describeBox(iconInk)
+                << " reaches over its row's part at y " << child->getPositionY() << " " << describeBox(ink);
+        }
+    }
+    // Three values, three bars, and the titles that stand near enough.
+    EXPECT_GE(neighbours, 6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ShopSqueezerRows, ::testing::ValuesIn(kSizes), sizeName);
 
 } // namespace
 } // namespace gx::test

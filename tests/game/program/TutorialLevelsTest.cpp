@@ -32,6 +32,8 @@
 #include <string>
 
 #include "ProgramTestSupport.h"
+#include "CatchButtonLooks.h"
+#include "WindowSizes.h"
 
 namespace gx::test {
 namespace {
@@ -446,6 +448,81 @@ TEST_F(TutorialLevels, TheGuideRisesFromBehindTheBottomBarWhileHeTalks) {
     ASSERT_GT(all, 0);
     EXPECT_EQ(lit, 0) << "of " << all << " pixels of the bottom bar";
 }
+
+// The guide's bubble in level 197's opening talk: at either window size each
+// bubble's spike leaves its body towards the guide's head, not towards the
+// hunter who stands in the swamp under the bubble.
+class TutorialGuideBubble : public TutorialLevels, public ::testing::WithParamInterface<WindowSize> {
+protected:
+    static Vec2 centre(const Rect& r) { return Vec2(r.getMidX(), r.getMidY()); }
+    // The angle in degrees between two directions.
+    static float angleBetween(const Vec2& a, const Vec2& b) {
+        const float la = a.length(), lb = b.length();
+        if (la <= 0 || lb <= 0) return 180;
+        return std::acos(std::clamp(a.dot(b) / (la * lb), -1.0f, 1.0f)) * 180 / static_cast<float>(M_PI);
+    }
+};
+
+TEST_P(TutorialGuideBubble, EachSpikePointsAtTheGuidesHead) {
+    setLaunchSize(GetParam().width, GetParam().height);
+    launchWithSession();
+    waitForMenu();
+    tapMenuButton(MainMenu::kPlayButton);
+    ASSERT_TRUE(runUntil([this] { return gameScene() != nullptr; }, 60)) << "the play button did not open a level";
+    GameScene* scene = gameScene();
+    ASSERT_EQ(GameState::getInstance()->currentLevel, 197);
+    std::shared_ptr<TutorialLayer> layer = scene->getControls()->getTutorialLayer();
+    ASSERT_TRUE(runGameUntil([&] { return layer->isConversationRunning(); }, 15)) << "no opening conversation";
+    int steps = 0;
+    while (layer->isConversationRunning() && steps < 10) {
+        ASSERT_TRUE(runGameUntil([&] { return layer->isWaitingForTap(); }, 5)) << "step " << steps;
+        // The guide has walked in and stands still but for his sway.
+        runSeconds(0.5);
+        SCOPED_TRACE("step " + std::to_string(steps));
+        ASSERT_TRUE(layer->isBubbleOnLeft()) << "the guide speaks from the left";
+        TutorialBubble* bubble = layer->getLeftBubble().get();
+        ASSERT_NE(bubble, nullptr);
+        ASSERT_NE(layer->getLeftPortrait(), nullptr);
+        // The guide's face is the picture laid over his figure, his head alone.
+        Node* face = nullptr;
+        for (Node* body : layer->getLeftPortrait()->getChildren())
+            if (body->getChildren().size() > 1) face = body->getChildren().back();
+        ASSERT_NE(face, nullptr);
+        const Rect head = inkBox(face);
+        const Rect spike = inkBox(const_cast<Node*>(bubble->getSpike()));
+        const Rect hunter = inkBox(scene->getPlayer().get());
+        ASSERT_GT(head.size.width, 0) << "the guide's head is not seen";
+        ASSERT_GT(spike.size.width, 0) << "the spike is not seen";
+        ASSERT_GT(hunter.size.width, 0) << "the hunter is not seen";
+        if (steps == 0) {
+            int width = 0, height = 0;
+            const std::vector<unsigned char> frame = readFrame(&width, &height);
+            const std::string path = buildPictureFolder("lesson-bars") + "guide-bubble-" +
+                                     std::to_string(GetParam().width) + "x" + std::to_string(GetParam().height) +
+                                     ".png";
+            EXPECT_TRUE(writeScreenshotPNG(path, width, height, frame)) << path;
+        }
+        // The way the spike points: from the nearest point of the body (the
+        // frame's pixels, y down) out through the spike's middle.
+        const Rect body = viewRect(screenBox(bubble, bubble->frameBox(false)));
+        const Vec2 tip = centre(spike);
+        const Vec2 root(std::clamp(tip.x, body.getMinX(), body.getMaxX()),
+                        std::clamp(tip.y, body.getMinY(), body.getMaxY()));
+        const Vec2 way = tip - root;
+        const float toHead = angleBetween(way, centre(head) - tip);
+        const float toHunter = angleBetween(way, centre(hunter) - tip);
+        EXPECT_LT(toHead, 45.0f) << "the spike at " << describeBox(spike) << " leaves the body at " << describeBox(body)
+                                 << " away from the head at " << describeBox(head);
+        EXPECT_LT(toHead, toHunter) << "the spike points nearer the hunter at " << describeBox(hunter)
+                                    << " than the head at " << describeBox(head);
+        tap(Vec2(284, 160));
+        runFrames(2);
+        ++steps;
+    }
+    EXPECT_EQ(steps, 2) << "the opening talk has two bubbles";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, TutorialGuideBubble, ::testing::ValuesIn(kSizes), sizeName);
 
 } // namespace
 } // namespace gx::test
