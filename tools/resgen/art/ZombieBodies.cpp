@@ -44,8 +44,8 @@ void drawZombieOutfit(const Pen& p, const ZombieLook& L, uint32_t seed) {
             cairo_new_path(cr);
             cairo_move_to(cr, W / 2 + side * W * 0.5, 0);
             cairo_line_to(cr, W / 2 + side * W * 0.28, 0);
-            cairo_curve_to(cr, W / 2 + side * W * 0.3, H * 0.2, W / 2 + side * W * 0.4, H * 0.3,
-                           W / 2 + side * W * 0.5, H * 0.35);
+            cairo_curve_to(cr, W / 2 + side * W * 0.3, H * 0.2, W / 2 + side * W * 0.4, H * 0.3, W / 2 + side * W * 0.5,
+                           H * 0.35);
             cairo_close_path(cr);
             setCol(cr, skin);
             cairo_fill(cr);
@@ -94,8 +94,7 @@ void drawZombieOutfit(const Pen& p, const ZombieLook& L, uint32_t seed) {
         return;
     case Outfit::Overalls:
         for (int side : {-1, 1})
-            strokeLine(p, W / 2 + side * W * 0.28, 0, W / 2 + side * W * 0.22, H * 0.45, std::max(1.5, W * 0.08),
-                       trim);
+            strokeLine(p, W / 2 + side * W * 0.28, 0, W / 2 + side * W * 0.22, H * 0.45, std::max(1.5, W * 0.08), trim);
         rrect(cr, W * 0.22, H * 0.42, W * 0.56, H * 0.5, W * 0.05);
         inked(p, trim);
         rrect(cr, W * 0.3, H * 0.52, W * 0.4, H * 0.16, W * 0.03);
@@ -208,7 +207,8 @@ void drawZombieOutfit(const Pen& p, const ZombieLook& L, uint32_t seed) {
     case Outfit::Fur:
         // a fur collar (a parka) or fur all over (a beast)
         for (int i = 0; i < (L.outfit == Outfit::Fur ? 14 : 8); ++i) {
-            const double x = W * (0.1 + 0.8 * rnd(seed, i)), y = L.outfit == Outfit::Fur ? H * (0.1 + 0.7 * rnd(seed, i + 40)) : H * 0.05;
+            const double x = W * (0.1 + 0.8 * rnd(seed, i)),
+                         y = L.outfit == Outfit::Fur ? H * (0.1 + 0.7 * rnd(seed, i + 40)) : H * 0.05;
             cairo_new_path(cr);
             cairo_move_to(cr, x - W * 0.06, y);
             cairo_line_to(cr, x, y + H * 0.08);
@@ -279,13 +279,15 @@ void drawZombieOutfit(const Pen& p, const ZombieLook& L, uint32_t seed) {
             setCol(cr, hex(0xe8ecf0));
             cairo_fill(cr);
         }
-        for (int side : {-1, 1}) strokeLine(p, W / 2 + side * W * 0.25, 0, W / 2 + side * W * 0.25, H * 0.4, std::max(1.5, W * 0.06), trim);
+        for (int side : {-1, 1})
+            strokeLine(p, W / 2 + side * W * 0.25, 0, W / 2 + side * W * 0.25, H * 0.4, std::max(1.5, W * 0.06), trim);
         return;
     case Outfit::Vines:
         for (int i = 0; i < 2; ++i) {
             cairo_new_path(cr);
             cairo_move_to(cr, W * (0.1 + 0.6 * i), 0);
-            cairo_curve_to(cr, W * (0.5 + 0.2 * i), H * 0.3, W * (0.1 + 0.2 * i), H * 0.5, W * (0.6 - 0.3 * i), H * 0.85);
+            cairo_curve_to(cr, W * (0.5 + 0.2 * i), H * 0.3, W * (0.1 + 0.2 * i), H * 0.5, W * (0.6 - 0.3 * i),
+                           H * 0.85);
             setCol(cr, trim);
             cairo_set_line_width(cr, std::max(1.5, W * 0.05));
             cairo_stroke(cr);
@@ -622,8 +624,8 @@ void drawZombieCarried(const Pen& p, const ZombieLook& L, double hx, double hy, 
         cairo_close_path(cr);
         inked(p, hex(0xe090e0));
         for (int i = -1; i <= 1; ++i)
-            strokeLine(p, hx + i * bw * 0.12, hy - bw * 0.1, hx + i * bw * 0.15, hy + bw * 0.25, std::max(1.0, lw * 0.6),
-                       hex(0xc060c0));
+            strokeLine(p, hx + i * bw * 0.12, hy - bw * 0.1, hx + i * bw * 0.15, hy + bw * 0.25,
+                       std::max(1.0, lw * 0.6), hex(0xc060c0));
         return;
     case Carried::Snowball:
         oval(cr, hx, hy - bw * 0.15, bw * 0.16, bw * 0.16);
@@ -633,7 +635,9 @@ void drawZombieCarried(const Pen& p, const ZombieLook& L, double hx, double hy, 
     case Carried::Boombox:
     case Carried::Shield:
         rrect(cr, hx - bw * 0.3, hy - bw * 0.05, bw * 0.6, bw * (L.carried == Carried::Shield ? 0.8 : 0.4), bw * 0.06);
-        inked(p, L.carried == Carried::Briefcase ? hex(0x5a3a1a) : L.carried == Carried::Shield ? hex(0x8a9098) : hex(0x303038));
+        inked(p, L.carried == Carried::Briefcase ? hex(0x5a3a1a)
+                 : L.carried == Carried::Shield  ? hex(0x8a9098)
+                                                 : hex(0x303038));
         if (L.carried == Carried::Boombox)
             for (int side : {-1, 1}) {
                 oval(cr, hx + side * bw * 0.15, hy + bw * 0.15, bw * 0.1, bw * 0.1);

@@ -883,7 +883,9 @@ void drawZombieHead(const Pen& p, const ArtRecipe& s, Face f) {
     if (wearsHat && L.headwear == Headwear::Hood) drawHeadwear(p, b, L.headwear, L);
     zombieSkullPath(cr, b, L.skull, seed);
     inked(p, skin);
-    if (L.hair != HairStyle::Long && !(k.inPlay && L.ownHair)) drawHairStyle(p, b, L.hair, hex(L.hairColour), seed);
+    // long hair falls behind the head from a cap of it over the crown
+    if (!(k.inPlay && L.ownHair))
+        drawHairStyle(p, b, L.hair == HairStyle::Long ? HairStyle::Slick : L.hair, hex(L.hairColour), seed);
     if (k.boss) {
         // a boss's brow is heavy
         strokeLine(p, b.cx - b.rx * 0.7, b.cy - b.ry * 0.32, b.cx + b.rx * 0.7, b.cy - b.ry * 0.32,
