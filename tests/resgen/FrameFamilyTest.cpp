@@ -1,12 +1,13 @@
 // Every frame of the game's sheets, read from the resource tree the build
 // made: each one the game draws shows something, and the kinds of one family
-// (the accessories the shop sells, the kiosk's products) differ in their drawing, not only in
-// their colours.
+// (the accessories the shop sells, the kiosk's products, the zombie kinds and
+// the bosses) differ in their drawing, not only in their colours.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -62,6 +63,56 @@ std::vector<bool> linesOf(const Sheet& s, const std::array<int, 4>& f) {
 double lineDifference(const Sheet& s, const std::array<int, 4>& a, const std::array<int, 4>& b) {
     if (a[2] != b[2] || a[3] != b[3]) return 1.0;
     const auto la = linesOf(s, a), lb = linesOf(s, b);
+    int either = 0, one = 0;
+    for (size_t i = 0; i < la.size(); ++i) {
+        either += la[i] || lb[i];
+        one += la[i] != lb[i];
+    }
+    return either ? static_cast<double>(one) / either : 0.0;
+}
+
+// A frame's lightness (over black, by its alpha) on a grid of n x n cells,
+// each the mean of the pixels it covers (a frame narrower than the grid
+// repeats its pixels): frames of different sizes compare on it, so a kind's
+// head drawn larger or smaller is still that head.
+std::vector<double> gridOf(const Sheet& s, const std::array<int, 4>& f, int n) {
+    std::vector<double> out(static_cast<size_t>(n) * n, 0.0);
+    const auto span = [n](int cell, int size) {
+        const int from = cell * size / n;
+        return std::make_pair(from, std::max(from + 1, (cell + 1) * size / n));
+    };
+    for (int cy = 0; cy < n; ++cy)
+        for (int cx = 0; cx < n; ++cx) {
+            const auto [x0, x1] = span(cx, f[2]);
+            const auto [y0, y1] = span(cy, f[3]);
+            double sum = 0;
+            for (int y = y0; y < y1; ++y)
+                for (int x = x0; x < x1; ++x) {
+                    const unsigned char* c = s.at(f, x, y);
+                    sum += (0.3 * c[0] + 0.59 * c[1] + 0.11 * c[2]) * c[3] / 255.0;
+                }
+            out[static_cast<size_t>(cy) * n + cx] = sum / ((x1 - x0) * (y1 - y0));
+        }
+    return out;
+}
+
+// The share of lines on the grid (steps of lightness to the next cell right
+// or down) that only one of two frames has: 0 one drawing, whatever its
+// colours or its size; 1 nothing in common.
+double gridLineDifference(const Sheet& sa, const std::array<int, 4>& a, const Sheet& sb, const std::array<int, 4>& b) {
+    constexpr int n = 40;
+    const auto lines = [&](const std::vector<double>& g) {
+        std::vector<bool> out(g.size(), false);
+        for (int y = 0; y + 1 < n; ++y)
+            for (int x = 0; x + 1 < n; ++x) {
+                const double here = g[static_cast<size_t>(y) * n + x];
+                out[static_cast<size_t>(y) * n + x] = std::abs(g[static_cast<size_t>(y) * n + x + 1] - here) +
+                                                          std::abs(g[static_cast<size_t>(y + 1) * n + x] - here) >
+                                                      40;
+            }
+        return out;
+    };
+    const auto la = lines(gridOf(sa, a, n)), lb = lines(gridOf(sb, b, n));
     int either = 0, one = 0;
     for (size_t i = 0; i < la.size(); ++i) {
         either += la[i] || lb[i];
@@ -142,6 +193,67 @@ TEST_F(FrameFamily, EachKioskProductIsItsOwnDish) {
                 SCOPED_TRACE(std::string(f.pattern) + " for machines " + std::to_string(i + 1) + " and " +
                              std::to_string(j + 1));
                 EXPECT_GT(lineDifference(s, frames[i], frames[j]), 0.3);
+            }
+    }
+}
+
+// The zombie kinds and the bosses: each is told apart by its drawing (its
+// skull, hair, headwear, face, clothes and what it carries), not by its
+// colours alone. Each family is compared within itself: the heads as a level
+// puts them together, the bodies, the heads on the collection's icons and the
+// figures on the collection's cards.
+TEST_F(FrameFamily, EachZombieKindAndBossIsItsOwnDrawing) {
+    const std::vector<std::string> themes = {"swamp", "beach", "snow", "city", "lagoon"};
+    const auto theme = [&](int n) { return themes[static_cast<size_t>((n - 1) / 5)]; };
+    const auto named = [](const char* pattern, int n) {
+        char name[64];
+        std::snprintf(name, sizeof name, pattern, n);
+        return std::string(name);
+    };
+    const struct {
+        const char* family;
+        int count;
+        std::function<std::pair<std::string, std::string>(int)> frame; // group and frame of kind n
+    } families[] = {
+        {"zombie heads in a level", 25,
+         [&](int n) { return std::make_pair("zombie_assets_" + theme(n), named("zombie_%d_head_a1.png", n)); }},
+        {"boss heads in a level", 20,
+         [&](int n) { return std::make_pair("boss_zombie_assets_" + theme(n), named("boss_%d_head_a1.png", n)); }},
+        {"zombie bodies", 25,
+         [&](int n) {
+             return std::make_pair("zombie_assets_" + theme(n), named(n <= 3    ? "zombie_%d_2_torso.png"
+                                                                      : n == 25 ? "zombie_%d_suit_torso.png"
+                                                                                : "zombie_%d_torso.png",
+                                                                      n));
+         }},
+        {"boss bodies", 20,
+         [&](int n) {
+             return std::make_pair("boss_zombie_assets_" + theme(n),
+                                   named(n <= 3 ? "boss_%d_2_torso.png" : "boss_%d_torso.png", n));
+         }},
+        {"zombie heads on icons", 25,
+         [&](int n) { return std::make_pair(std::string("popup_assets"), named("zombie_head_%d.png", n)); }},
+        {"zombie cards", 25,
+         [&](int n) { return std::make_pair(std::string("popup_assets_2"), named("zombie_graphics_%d.png", n)); }},
+        {"boss cards", 20,
+         [&](int n) { return std::make_pair(std::string("popup_assets_2"), named("zombie_graphics_boss_%d.png", n)); }},
+    };
+    for (const auto& f : families) {
+        std::vector<std::pair<const Sheet*, std::array<int, 4>>> frames;
+        for (int n = 1; n <= f.count; ++n) {
+            const auto [group, name] = f.frame(n);
+            const Sheet& s = sheet(group);
+            ASSERT_TRUE(s.ok) << group;
+            const auto it = s.frames.find(name);
+            ASSERT_NE(it, s.frames.end()) << group << ": " << name;
+            frames.emplace_back(&s, it->second);
+        }
+        for (size_t i = 0; i < frames.size(); ++i)
+            for (size_t j = i + 1; j < frames.size(); ++j) {
+                SCOPED_TRACE(std::string(f.family) + ": kinds " + std::to_string(i + 1) + " and " +
+                             std::to_string(j + 1));
+                EXPECT_GT(gridLineDifference(*frames[i].first, frames[i].second, *frames[j].first, frames[j].second),
+                          0.3);
             }
     }
 }

@@ -183,6 +183,165 @@ void inFigureHeadBox(const Pen& p, F&& f) {
 void drawFigure(const Pen& p, const ArtRecipe& s);
 void drawFaceOverlay(const Pen& p, const ArtRecipe& s);
 
+// The zombie kinds' looks (Zombies.cpp). A kind is named by a frame's detail:
+// "zombie 7 ...", "boss 12 ...", "zombie p3 ...", "boss 20 split ...".
+enum class Skull { Round, Tall, Wide, Square, Pear, Egg };
+enum class HairStyle { Bald, Tufts, Mohawk, Long, Spiky, Slick, Shaggy, Kelp };
+enum class Headwear {
+    None,
+    Nightcap,
+    TopHat,
+    StrawHat,
+    Sou,
+    Cap,
+    HardHat,
+    OfficerCap,
+    Beanie,
+    Ushanka,
+    Beret,
+    Goggles,
+    Snorkel,
+    Crown,
+    Horns,
+    Bandana,
+    Earmuffs,
+    Headphones,
+    Stalks,
+    Coral,
+    Fins,
+    Icicles,
+    Sprouts,
+    Hood,
+    PaperHat,
+    Bucket,
+    Feathers,
+    Pharaoh
+};
+enum class FaceMark {
+    None,
+    Beard,
+    Goatee,
+    Moustache,
+    RedNose,
+    Zinc,
+    Carrot,
+    Eyepatch,
+    Tusks,
+    Fangs,
+    Underbite,
+    Glasses,
+    Sunglasses,
+    Monocle,
+    Freckles,
+    Warts,
+    Barnacles,
+    Warpaint,
+    GasMask,
+    Maw,
+    Lipstick,
+    Scar,
+    Stitches,
+    Mandibles,
+    Tongue,
+    Bags,
+    Frost,
+    Piercing,
+    Cyclops
+};
+enum class Outfit {
+    Rags,
+    Brute,
+    Tank,
+    Belly,
+    Overalls,
+    Pyjamas,
+    Sailor,
+    Hawaiian,
+    Wetsuit,
+    Tracksuit,
+    SkiJacket,
+    Shell,
+    Armour,
+    SnowBody,
+    Sweater,
+    Parka,
+    Fur,
+    Suit,
+    Uniform,
+    Trench,
+    Courier,
+    Hoodie,
+    HiVis,
+    Vines,
+    Bikini,
+    Scales,
+    Apron,
+    DivingSuit,
+    Robe,
+    Toga,
+    Bones,
+    Sack,
+    Lifeguard,
+    Bare
+};
+enum class Carried {
+    None,
+    Claws,
+    Propeller,
+    Club,
+    Log,
+    Cane,
+    Kite,
+    Board,
+    Skis,
+    Umbrella,
+    Wings,
+    Backpack,
+    Jetpack,
+    Bag,
+    Glider,
+    Tail,
+    Bubble,
+    Jellyfish,
+    Snowball,
+    Briefcase,
+    Boombox,
+    Shield,
+    Banjo,
+    Pizza,
+    Tentacles,
+    Plunger,
+    Trident,
+    Spear,
+    Bait
+};
+struct ZombieLook {
+    uint32_t skin, cloth, trim, hairColour;
+    Skull skull;
+    HairStyle hair;
+    Headwear headwear;
+    FaceMark mark;
+    Outfit outfit;
+    Carried carried;
+    bool ownHeadwear = false; // in play the headwear is a frame of its own over the head
+    bool ownHair = false;     // in play the hair is a frame of its own over the head
+    bool bareArms = false;
+    bool shorts = false;
+};
+struct ZombieKind {
+    std::string key; // "zombie_7", "boss_12", "zombie_p3", "boss_20_split"
+    bool boss = false, super = false;
+    bool faceCode = false; // the detail names one of a head's faces (a1 ... f2)
+    bool inPlay = false;   // a head the game assembles with its hat and hair frames
+};
+ZombieKind zombieKindOf(const Words& w);
+const ZombieLook& zombieLookOf(const ZombieKind& k);
+void drawZombieHead(const Pen& p, const ArtRecipe& s, Face f);
+void drawZombieTorso(const Pen& p, const ArtRecipe& s);
+void drawZombieHat(const Pen& p, const Words& w);
+void drawZombieCarried(const Pen& p, const ZombieLook& look, double hx, double hy, double bodyTop, double bodyH,
+                       double bw);
+
 // The share of a customer's frame, from its top, that the car's side leaves
 // in view: the customer stands at the car's middle and its door runs across
 // his frame 8 points over his middle. He sits, so his picture ends a little

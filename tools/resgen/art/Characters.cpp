@@ -57,21 +57,15 @@ Character characterOf(const ArtRecipe& s) {
         c.accent = hex(0xffffff);
         return c;
     }
-    // Zombies: green-grey skin, torn clothes in a colour of their kind.
-    static const uint32_t skins[] = {0x8fbf6a, 0x9fc48a, 0x7fae7a, 0xa7b86a, 0x86b59a, 0x98a86e};
-    static const uint32_t shirts[] = {0x6b5a9e, 0xb0523e, 0x3f7f9e, 0xc49a3a, 0x7a8a3a,
-                                      0x9e4f7a, 0x4f6b8a, 0xa86a3a, 0x5a9e8a, 0x8a3a3a};
+    // Zombies: the skin and clothes of their kind's look.
+    const ZombieLook& look = zombieLookOf(zombieKindOf(w));
     c.boss = w.has("boss");
-    c.skin = hex(skins[h % 6]);
-    c.shirt = hex(shirts[(h >> 4) % 10]);
-    if (c.boss) c.shirt = mix(hex(0x7a2a5a), c.shirt, 0.4);
-    c.trousers = mix(hex(0x4a4036), c.shirt, 0.25);
+    c.skin = hex(look.skin);
+    c.shirt = look.bareArms ? c.skin : hex(look.cloth);
+    c.trousers = look.shorts ? c.skin : mix(hex(0x4a4036), hex(look.cloth), 0.25);
     c.shoes = hex(0x3a3028);
-    c.hair = hex(((h >> 9) & 1) ? 0x2e2a24 : 0x6a4a2a);
-    c.accent = hex(0xd8d0c0);
-    if (w.has("plutonium") || w.has("5szombie")) c.skin = hex(0x7ee07a);
-    if (w.has("lagoon") || s.group.find("lagoon") != std::string::npos) c.skin = mix(c.skin, hex(0x6fb7b0), 0.3);
-    if (w.has("snow") || s.group.find("snow") != std::string::npos) c.skin = mix(c.skin, hex(0xa8c8d8), 0.3);
+    c.hair = hex(look.hairColour);
+    c.accent = hex(look.trim);
     return c;
 }
 
@@ -276,83 +270,7 @@ void drawHead(const Pen& p, const ArtRecipe& s) {
         mouth(p, cx, cy + ry * 0.5, r * 0.85, f, false);
         return;
     }
-    // A zombie head: lumpy green skull, messy hair, stitches, mismatched eyes.
-    const uint32_t h = hashName(characterKey(w));
-    const auto skullPath = [&] {
-        cairo_new_path(cr);
-        for (int i = 0; i <= 16; ++i) {
-            double a = i * 2 * M_PI / 16;
-            double k = 1 - 0.06 * rnd(h, i % 16);
-            double px = cx + std::cos(a) * rx * k, py = cy + std::sin(a) * ry * k;
-            if (i == 0)
-                cairo_move_to(cr, px, py);
-            else
-                cairo_line_to(cr, px, py);
-        }
-        cairo_close_path(cr);
-    };
-    const int tufts = 3 + static_cast<int>(h % 3);
-    const auto tuftsPath = [&] {
-        for (int i = 0; i < tufts; ++i) {
-            double x = cx - rx * 0.6 + rx * 1.2 * i / std::max(1, tufts - 1);
-            cairo_move_to(cr, x - rx * 0.15, cy - ry * 0.8);
-            cairo_line_to(cr, x + rx * 0.05 * (rnd(h, i + 20) - 0.5) * 4, cy - ry * 1.0);
-            cairo_line_to(cr, x + rx * 0.15, cy - ry * 0.8);
-        }
-    };
-    if (w.is("empty")) {
-        // A slot still to fill (the end screen's row of heads): the head's
-        // dark hollow, its hair and its eyes' sockets, rimmed faintly in
-        // the skin's green, no face, so that it reads as the place of a
-        // head still to come and the filled slots beside it show how far
-        // the row has come.
-        skullPath();
-        setCol(cr, alpha(hex(0x101814), 0.55));
-        cairo_fill_preserve(cr);
-        setCol(cr, alpha(c.skin, 0.6));
-        cairo_set_line_width(cr, lw);
-        cairo_stroke(cr);
-        cairo_new_path(cr);
-        tuftsPath();
-        setCol(cr, alpha(c.skin, 0.6));
-        cairo_fill(cr);
-        for (int side : {-1, 1}) {
-            oval(cr, cx + side * rx * 0.33, cy - ry * 0.08, rx * 0.2, ry * 0.22);
-            setCol(cr, alpha(c.skin, 0.3));
-            cairo_fill(cr);
-        }
-        return;
-    }
-    skullPath();
-    cairo_save(cr);
-    inked(p, c.skin);
-    cairo_restore(cr);
-    // hair tufts
-    cairo_new_path(cr);
-    tuftsPath();
-    setCol(cr, c.hair);
-    cairo_fill(cr);
-    // stitches
-    double sx = cx - rx * 0.55, sy = cy - ry * 0.45;
-    strokeLine(p, sx, sy, sx + rx * 0.35, sy + ry * 0.1, std::max(1.0, lw * 0.6), dark(c.skin, 0.4));
-    for (int i = 0; i < 3; ++i) {
-        double t = (i + 0.5) / 3;
-        double x = sx + rx * 0.35 * t, y = sy + ry * 0.1 * t;
-        strokeLine(p, x, y - ry * 0.06, x, y + ry * 0.06, std::max(1.0, lw * 0.4), dark(c.skin, 0.4));
-    }
-    if (c.boss) {
-        // bosses wear a crown of horns
-        for (int side : {-1, 1}) {
-            cairo_new_path(cr);
-            cairo_move_to(cr, cx + side * rx * 0.5, cy - ry * 0.75);
-            cairo_line_to(cr, cx + side * rx * 0.8, cy - ry * 1.0);
-            cairo_line_to(cr, cx + side * rx * 0.7, cy - ry * 0.6);
-            cairo_close_path(cr);
-            inked(p, hex(0xe8e0c8));
-        }
-    }
-    eyes(p, cx, cy - ry * 0.05, r, f, true);
-    mouth(p, cx, cy + ry * 0.45, r, f, true);
+    drawZombieHead(p, s, f);
 }
 
 LimbPart limbPartOf(const Words& w) {
@@ -429,7 +347,18 @@ void drawLimb(const Pen& p, const ArtRecipe& s) {
         const double sleeveEnd = hand ? std::max(W * 0.45, W - lw - handR * 1.6) : W - lw;
         const double sleeveR = part == LimbPart::Hand && H > W * 0.7 ? r * 0.6 : r;
         if (sleeveEnd > lw + sleeveR) capsule(lw, sleeveEnd, std::min(sleeveR, H * 0.36), c.shirt);
-        if (hand) {
+        if (hand && !c.player && !c.person && zombieLookOf(zombieKindOf(w)).carried == Carried::Claws) {
+            // a crab's pincer: two jaws open round a notch
+            for (int side : {-1, 1}) {
+                cairo_new_path(cr);
+                cairo_move_to(cr, W - lw - handR * 2, cy);
+                cairo_curve_to(cr, W - lw - handR * 2, cy + side * handR * 1.1, W - lw, cy + side * handR, W - lw,
+                               cy + side * handR * 0.1);
+                cairo_line_to(cr, W - lw - handR * 0.8, cy + side * handR * 0.3);
+                cairo_close_path(cr);
+                inked(p, hex(zombieLookOf(zombieKindOf(w)).trim));
+            }
+        } else if (hand) {
             oval(cr, W - lw - handR, cy, handR, handR);
             inked(p, c.player ? hex(0x5a3b22) : c.skin); // the hunter wears gloves
             if (!c.player) {
@@ -446,6 +375,10 @@ void drawLimb(const Pen& p, const ArtRecipe& s) {
 
 void drawTorso(const Pen& p, const ArtRecipe& s) {
     const Character c = characterOf(s);
+    if (!c.player && !c.person) {
+        drawZombieTorso(p, s);
+        return;
+    }
     cairo_t* cr = p.cr;
     const double lw = p.line();
     const double W = p.w, H = p.h;
@@ -493,18 +426,6 @@ void drawTorso(const Pen& p, const ArtRecipe& s) {
             setCol(cr, dark(c.shirt, 0.5));
             cairo_fill(cr);
         }
-        if (c.person) {
-            cairo_restore(cr);
-            return;
-        }
-        cairo_new_path(cr);
-        cairo_move_to(cr, W * 0.2, H * 0.5);
-        cairo_line_to(cr, W * 0.3, H * 0.58);
-        cairo_line_to(cr, W * 0.22, H * 0.64);
-        cairo_line_to(cr, W * 0.32, H * 0.7);
-        setCol(cr, c.skin);
-        cairo_set_line_width(cr, std::max(1.0, W * 0.04));
-        cairo_stroke(cr);
     }
     cairo_restore(cr);
 }
@@ -527,8 +448,18 @@ void drawFigure(const Pen& p, const ArtRecipe& s) {
     const double bodyTop = headR * 1.8 + lw, bodyH = H * 0.36, legTop = bodyTop + bodyH;
     const double bw = std::min(W * 0.5, headR * 2.2);
     const double cx = W / 2;
-    // legs
+    const ZombieKind kind = zombieKindOf(w);
+    const ZombieLook& look = zombieLookOf(kind);
+    // what the zombie carries: on its back behind it, in its hand in front
+    const bool carriedBehind =
+        zombie && (look.carried == Carried::Wings || look.carried == Carried::Backpack ||
+                   look.carried == Carried::Jetpack || look.carried == Carried::Bag ||
+                   look.carried == Carried::Glider || look.carried == Carried::Board || look.carried == Carried::Skis);
+    const double handX = std::min(cx + bw * 0.35 + W * 0.3, W - bw * 0.14), handY = bodyTop + bodyH * 0.4;
+    if (carriedBehind) drawZombieCarried(p, look, handX, handY, bodyTop, bodyH, bw);
+    // legs (a fish's tail takes their place)
     for (int side : {-1, 1}) {
+        if (zombie && look.carried == Carried::Tail) break;
         rrect(cr, cx + side * bw * 0.25 - bw * 0.15, legTop - lw, bw * 0.3, H - legTop - headR * 0.3, bw * 0.1);
         inked(p, c.trousers);
         rrect(cr, cx + side * bw * 0.25 - bw * 0.2 + side * bw * 0.05, H - headR * 0.45 - lw, bw * 0.42, headR * 0.45,
@@ -554,9 +485,11 @@ void drawFigure(const Pen& p, const ArtRecipe& s) {
             oval(cr, std::min(hx, W - bw * 0.14), hy, bw * 0.13, bw * 0.13);
             inked(p, c.skin);
         }
+    if (zombie && !carriedBehind) drawZombieCarried(p, look, handX, handY, bodyTop, bodyH, bw);
     inFigureHeadBox(p, [&](const Pen& q) {
         ArtRecipe hd = s;
-        hd.detail = characterKey(w) + "_head_" + (w.has("white") ? "e1" : "a1");
+        // the kind's head as a picture of its own, with its hat and hair
+        hd.detail = kind.key + "_portrait_" + (w.has("white") ? "e1" : "a1");
         hd.name = hd.detail + ".png";
         if (!zombie) {
             hd.name = s.name;

@@ -268,6 +268,10 @@ void drawHat(const Pen& p, const Words& w, uint32_t seed) {
     const bool metal = w.any({"armor", "helmet", "knight", "scifi", "exterminator"});
     static const uint32_t cols[] = {0x3a3a4a, 0x8a4a2a, 0xc83a3a, 0x3a6ac8, 0x4a8a3a, 0xe0a02a};
     const Col c = metal ? hex(0xa8b0b8) : hex(cols[seed % 6]);
+    if (!metal && w.any({"zombie", "boss"}) && !w.has("wings")) {
+        drawZombieHat(p, w);
+        return;
+    }
     if (w.any({"wings"})) {
         for (int side : {-1, 1}) {
             cairo_new_path(cr);
