@@ -439,7 +439,7 @@ TEST_F(GeneratedTreeTest, TitlePicturesShowTheirWords) {
         EXPECT_EQ(textOf[t.frame], t.words);
         const SheetFrame f = sheetFrame(t.group, t.frame);
         ASSERT_TRUE(f.ok);
-        const PngInfo& png = f.png;
+        const PngInfo& png = *f.png;
         const int fx = f.x, fy = f.y, fw = f.w, fh = f.h;
         // The word area: the middle three fifths across, the middle half down;
         // a short word on a long ribbon still spans a sixth of it.

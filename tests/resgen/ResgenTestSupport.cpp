@@ -218,36 +218,108 @@ SheetFrame sheetFrame(const std::string& group, const std::string& name) {
     return sheetFrameIn(builtResourceRoot(), group, name);
 }
 
+namespace {
+
+// A sheet as read from its two files: the decoded picture and the rectangle
+// of each frame by name.
+struct LoadedSheet {
+    std::shared_ptr<const PngInfo> png;
+    std::map<std::string, std::array<int, 4>> frames;
+};
+
+// What a file was when it was read: a sheet read again after its files
+// changed (a test's own generator run writing over its tree) is decoded again.
+struct FileStamp {
+    bool exists = false;
+    std::filesystem::file_time_type time{};
+    std::uintmax_t size = 0;
+    bool operator==(const FileStamp& o) const { return exists == o.exists && time == o.time && size == o.size; }
+};
+
+FileStamp stampOf(const std::string& path) {
+    std::error_code ec;
+    FileStamp s;
+    s.time = std::filesystem::last_write_time(path, ec);
+    if (ec) return {};
+    s.size = std::filesystem::file_size(path, ec);
+    s.exists = !ec;
+    return s;
+}
+
+// The art tests read a few frames at a time from the same large sheets;
+// decoding a whole sheet for each frame was most of their time. The sheets
+// read last stay decoded, up to a bound on their memory.
+constexpr size_t kDecodedSheetBytes = 160u << 20;
+
+LoadedSheet loadSheet(const std::string& base) {
+    struct Entry {
+        FileStamp plist, png;
+        LoadedSheet sheet;
+    };
+    static std::vector<std::pair<std::string, Entry>> recent; // the last read first
+    const FileStamp plist = stampOf(base + ".plist"), png = stampOf(base + ".png");
+    for (size_t i = 0; i < recent.size(); ++i) {
+        if (recent[i].first != base) continue;
+        if (recent[i].second.plist == plist && recent[i].second.png == png) {
+            std::rotate(recent.begin(), recent.begin() + static_cast<std::ptrdiff_t>(i),
+                        recent.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+            return recent.front().second.sheet;
+        }
+        recent.erase(recent.begin() + static_cast<std::ptrdiff_t>(i));
+        break;
+    }
+    Entry e{plist, png, {}};
+    ValueMap frames = FileUtils::getInstance()->getValueMapFromFile(base + ".plist")["frames"].asValueMap();
+    for (auto& [name, value] : frames) {
+        std::array<int, 4> r{-1, -1, -1, -1};
+        std::sscanf(value.asValueMap()["frame"].asString().c_str(), "{{%d,%d},{%d,%d}}", &r[0], &r[1], &r[2], &r[3]);
+        e.sheet.frames[name] = r;
+    }
+    e.sheet.png = std::make_shared<const PngInfo>(readPng(base + ".png"));
+    recent.insert(recent.begin(), {base, e});
+    size_t bytes = 0;
+    for (size_t i = 0; i < recent.size(); ++i) {
+        bytes += recent[i].second.sheet.png->rgba.size();
+        if (i > 0 && bytes > kDecodedSheetBytes) {
+            recent.resize(i);
+            break;
+        }
+    }
+    return e.sheet;
+}
+
+// The folder of a group's sheet: most sheets are batch nodes; the homeland's
+// plants, the world map and the title screen have their own folders.
+std::string sheetBase(const std::string& root, const std::string& group) {
+    std::string base = root + "/resources-hd/batchnodes/" + group;
+    for (const char* folder : {"homeland", "worldmap", "titlescreen"})
+        if (!FileUtils::getInstance()->isFileExist(base + ".plist"))
+            base = root + "/resources-hd/" + folder + "/" + group;
+    return base;
+}
+
+} // namespace
+
 SheetFrame sheetFrameIn(const std::string& root, const std::string& group, const std::string& name) {
     SheetFrame f;
-    // Most sheets are batch nodes; the homeland's plants and the world map
-    // have their own folders.
-    std::string sheet = root + "/resources-hd/batchnodes/" + group;
-    for (const char* folder : {"homeland", "worldmap"})
-        if (!FileUtils::getInstance()->isFileExist(sheet + ".plist"))
-            sheet = root + "/resources-hd/" + folder + "/" + group;
-    ValueMap frames = FileUtils::getInstance()->getValueMapFromFile(sheet + ".plist")["frames"].asValueMap();
-    if (!frames.count(name)) return f;
-    std::sscanf(frames[name].asValueMap()["frame"].asString().c_str(), "{{%d,%d},{%d,%d}}", &f.x, &f.y, &f.w, &f.h);
-    f.png = readPng(sheet + ".png");
-    f.ok = f.png.ok && f.w > 0;
+    const LoadedSheet sheet = loadSheet(sheetBase(root, group));
+    const auto it = sheet.frames.find(name);
+    if (it == sheet.frames.end()) return f;
+    f.x = it->second[0];
+    f.y = it->second[1];
+    f.w = it->second[2];
+    f.h = it->second[3];
+    f.png = sheet.png;
+    f.ok = f.png->ok && f.w > 0;
     return f;
 }
 
 Sheet sheetIn(const std::string& root, const std::string& group) {
     Sheet sheet;
-    std::string base = root + "/resources-hd/batchnodes/" + group;
-    for (const char* folder : {"homeland", "worldmap", "titlescreen"})
-        if (!FileUtils::getInstance()->isFileExist(base + ".plist"))
-            base = root + "/resources-hd/" + folder + "/" + group;
-    ValueMap frames = FileUtils::getInstance()->getValueMapFromFile(base + ".plist")["frames"].asValueMap();
-    for (auto& [name, value] : frames) {
-        std::array<int, 4> r{-1, -1, -1, -1};
-        std::sscanf(value.asValueMap()["frame"].asString().c_str(), "{{%d,%d},{%d,%d}}", &r[0], &r[1], &r[2], &r[3]);
-        sheet.frames[name] = r;
-    }
-    sheet.png = readPng(base + ".png");
-    sheet.ok = sheet.png.ok && !sheet.frames.empty();
+    const LoadedSheet loaded = loadSheet(sheetBase(root, group));
+    sheet.frames = loaded.frames;
+    sheet.png = loaded.png;
+    sheet.ok = sheet.png->ok && !sheet.frames.empty();
     return sheet;
 }
 

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,12 +38,14 @@ std::string builtResourceRoot();
 
 // One frame of an hd sheet of that tree: the sheet's pixels and the frame's
 // rectangle in it; `ok` is false when the sheet or the frame is missing.
+// A sheet is decoded once and shared by the frames read from it while it
+// stays among the last few read (and its files do not change).
 struct SheetFrame {
     bool ok = false;
-    PngInfo png;
+    std::shared_ptr<const PngInfo> png = std::make_shared<const PngInfo>();
     int x = -1, y = -1, w = -1, h = -1;
     const unsigned char* at(int fx, int fy) const {
-        return &png.rgba[(static_cast<size_t>(y + fy) * png.width + x + fx) * 4];
+        return &png->rgba[(static_cast<size_t>(y + fy) * png->width + x + fx) * 4];
     }
 };
 SheetFrame sheetFrame(const std::string& group, const std::string& name);
@@ -56,10 +59,10 @@ std::string artRecipeIn(const std::string& root, const std::string& group, const
 // the sheet is missing.
 struct Sheet {
     bool ok = false;
-    PngInfo png;
+    std::shared_ptr<const PngInfo> png = std::make_shared<const PngInfo>();
     std::map<std::string, std::array<int, 4>> frames;
     const unsigned char* at(const std::array<int, 4>& frame, int fx, int fy) const {
-        return &png.rgba[(static_cast<size_t>(frame[1] + fy) * png.width + frame[0] + fx) * 4];
+        return &png->rgba[(static_cast<size_t>(frame[1] + fy) * png->width + frame[0] + fx) * 4];
     }
 };
 Sheet sheetIn(const std::string& root, const std::string& group);
