@@ -340,9 +340,10 @@ TEST_F(GeneratedTreeTest, EachSubjectIsDrawnByItsRecipe) {
         // The kiosk machine's capacity box is a nine-part box the game
         // stretches, not nine small machines.
         {"machine_capacity_slice_[1-9]\\.png", "piece", "panel"},
-        // The snow lays its cliff's foot piece at the level's bottom, deep in
-        // the frozen rock: stones there, not a snowy bush.
-        {"snow_cliff_bushes\\.png", "plain", "rock"},
+        // Below a cliff the beach and the snow stand a row of bushes at the
+        // level's bottom, in front of everything: bushes (snowy in the
+        // snow), not a rock.
+        {"(beach|snow)_cliff_bushes\\.png", "plain", "bush"},
         {"(city|lagoon|beach|snow)_.*house(?!.*window_([12]_)?off).*", "plain", "building"},
         // A lagoon house's unlit window lies over a window its house already
         // has: clear, so no second, smaller window sits on the wall; the lit

@@ -1189,6 +1189,98 @@ TEST_F(LevelArt, TheLagoonsBottomFishRisesHeadUpFromADarkHole) {
             for (int y = 0; y < rim->h; ++y) EXPECT_LT(rim->at(x, y)[3], 16) << "soft at its side " << x << ", " << y;
 }
 
+// The lagoon's shark swims as a body picture (150 x 50 points) with a head
+// picture (60 x 50) laid over its middle, both anchored alike, so the head
+// covers body points 45 to 105. Drawn as a round body with a round head
+// they read as circles. The body is a shark seen from the side: a forked
+// tail (at 10 points from its left end its column is solid in the upper and
+// the lower lobe and clear between them), a fin rising from its back higher
+// than anything else (the frame's topmost pixel lies 45 to 65 points from
+// the left), and a snout that narrows at its right end (at 113 points a
+// column less than half as tall as at 80). Its tail sways: the pictures of
+// a stroke differ there but never where the head lies. The shut head is
+// the very body it covers; the open jaws drop below it onto a dark red
+// mouth, and the head that has bitten shut bares white teeth in a slit.
+TEST_F(LevelArt, TheLagoonsSharkIsASharkWhoseHeadPictureOpensItsJaws) {
+    const SheetFrame body = sheetFrame("game_assets", "lagoon_shark_00.png");
+    ASSERT_TRUE(body.ok);
+    const double u = body.w / 150.0;
+    EXPECT_NEAR(body.h / u, 50, 1);
+    auto solid = [&](const SheetFrame& f, double x, double y) {
+        return f.at(static_cast<int>(x * u), static_cast<int>(y * u))[3] > 200;
+    };
+    auto height = [&](const SheetFrame& f, double x) {
+        int n = 0;
+        for (int y = 0; y < f.h; ++y) n += f.at(static_cast<int>(x * u), y)[3] > 200;
+        return n;
+    };
+    EXPECT_TRUE(solid(body, 10, 10)) << "the upper lobe";
+    EXPECT_TRUE(solid(body, 10, 41)) << "the lower lobe";
+    EXPECT_FALSE(solid(body, 10, 27)) << "the fork between them";
+    int topX = -1;
+    for (int y = 0; y < body.h && topX < 0; ++y)
+        for (int x = 0; x < body.w && topX < 0; ++x)
+            if (body.at(x, y)[3] > 200) topX = x;
+    EXPECT_GE(topX / u, 45) << "the fin on its back";
+    EXPECT_LE(topX / u, 65);
+    EXPECT_LT(height(body, 113) * 2, height(body, 80)) << "a pointed snout";
+
+    const SheetFrame sway = sheetFrame("game_assets", "lagoon_shark_10.png");
+    ASSERT_TRUE(sway.ok);
+    int tailDiffers = 0, headDiffers = 0;
+    for (int y = 0; y < body.h; ++y)
+        for (int x = 0; x < body.w; ++x) {
+            const bool differs =
+                colourDistance(body.at(x, y), sway.at(x, y)) > 8 || std::abs(body.at(x, y)[3] - sway.at(x, y)[3]) > 8;
+            if (x < 30 * u)
+                tailDiffers += differs;
+            else if (x >= 45 * u)
+                headDiffers += differs;
+        }
+    EXPECT_GT(tailDiffers, 20) << "the tail sways";
+    EXPECT_EQ(headDiffers, 0) << "the head's part stays still";
+
+    const SheetFrame shut = sheetFrame("game_assets", "lagoon_shark_head_normal.png");
+    ASSERT_TRUE(shut.ok);
+    const int headLeft = static_cast<int>(std::lround(45 * u));
+    int mismatched = 0;
+    for (int y = 0; y < shut.h; ++y)
+        for (int x = 0; x < shut.w; ++x) {
+            const unsigned char* h = shut.at(x, y);
+            const unsigned char* b = body.at(headLeft + x, y);
+            mismatched += std::abs(h[3] - b[3]) > 8 || (h[3] > 200 && colourDistance(h, b) > 8);
+        }
+    EXPECT_EQ(mismatched, 0) << "the shut head is the body it covers";
+
+    // under the mouth, in front of the fin under the body (head points 42
+    // on, body points 87 on)
+    auto lowest = [&](const SheetFrame& f) {
+        int low = -1;
+        for (int y = 0; y < f.h; ++y)
+            for (int x = static_cast<int>(42 * u); x < f.w; ++x)
+                if (f.at(x, y)[3] > 200) low = y;
+        return low;
+    };
+    auto count = [](const SheetFrame& f, bool (*is)(const unsigned char*)) {
+        int n = 0;
+        for (int y = 0; y < f.h; ++y)
+            for (int x = 0; x < f.w; ++x) n += f.at(x, y)[3] > 200 && is(f.at(x, y));
+        return n;
+    };
+    const auto mouthRed = [](const unsigned char* c) { return c[0] > c[1] + 50 && c[0] > c[2] + 40 && c[0] < 170; };
+    // teeth whiter than the pale belly
+    const auto toothWhite = [](const unsigned char* c) { return std::min({c[0], c[1], c[2]}) > 240; };
+    EXPECT_EQ(count(shut, mouthRed), 0) << "a shut mouth";
+    const int shutTeeth = count(shut, toothWhite);
+    const SheetFrame open = sheetFrame("game_assets", "lagoon_shark_head_open_2.png");
+    const SheetFrame bitten = sheetFrame("game_assets", "lagoon_shark_head_closed_1.png");
+    ASSERT_TRUE(open.ok);
+    ASSERT_TRUE(bitten.ok);
+    EXPECT_GE(lowest(open) - lowest(shut), 4 * u) << "the jaw drops";
+    EXPECT_GT(count(open, mouthRed), 20 * u * u) << "into a red mouth";
+    EXPECT_GT(count(bitten, toothWhite), shutTeeth + 6 * u * u) << "bared teeth";
+}
+
 // The man frozen in the snow's ice block is small on the screen (the frame
 // is 114 x 60 points, shown at half that); drawn in lines he reads as a
 // stick figure. In the block's middle (from a tenth to nine tenths across,
@@ -1503,10 +1595,9 @@ TEST_F(LevelArt, TheSnowsBushesCarrySnowOnTheirTops) {
         const char* group;
         const char* frame;
     } bushes[] = {
-        {"bg_assets_snow", "snow_front_item_1.png"},
-        {"bg_assets_snow", "snow_front_item_3.png"},
-        {"level_assets_snow", "snow_border_bush_1.png"},
-        {"level_assets_snow", "snow_border_bush_2.png"},
+        {"bg_assets_snow", "snow_front_item_1.png"},     {"bg_assets_snow", "snow_front_item_3.png"},
+        {"level_assets_snow", "snow_border_bush_1.png"}, {"level_assets_snow", "snow_border_bush_2.png"},
+        {"level_assets_snow", "snow_cliff_bushes.png"},
     };
     for (const auto& b : bushes) {
         SCOPED_TRACE(b.frame);

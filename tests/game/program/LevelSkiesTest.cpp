@@ -7,7 +7,7 @@
 // carried a flat sky of its own cut off the sky's gradient and the rows
 // behind it, or a flat colour that did not continue its gradient. The water
 // is the one straight edge that belongs there: the beach's sea horizon and
-// the lagoon's water line, seen from under it.
+// the lagoon's surface, seen from under it.
 
 #include <gtest/gtest.h>
 
@@ -24,8 +24,10 @@
 #include "game/level/play/GameScene.h"
 #include "game/level/themes/Catch_beach.h"
 #include "game/level/themes/Catch_lagoon.h"
+#include "game/world/objects/WaterArea.h"
 #include "ProgramTestSupport.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <initializer_list>
 #include <sstream>
@@ -79,10 +81,21 @@ protected:
     }
 
     // Where the water is an edge of its own, on the screen: the beach's sea
-    // horizon and the lagoon's water line; none in the other worlds.
+    // horizon and the lagoon's water, from its line up to the top of the
+    // light crest riding over it (seen from under the water, a calm surface
+    // is as straight as the line); none in the other worlds.
     std::vector<int> waterRows(CatchLevel* level) const {
-        if (auto* lagoon = dynamic_cast<Catch_lagoon*>(level))
-            return {screenRow(lagoon, Vec2(0, lagoon->_waterLevelY))};
+        if (auto* lagoon = dynamic_cast<Catch_lagoon*>(level)) {
+            float lift = 0;
+            for (const auto& water : lagoon->_waterAreas)
+                for (int i = 0; water && i < water->getColumnCount(); ++i)
+                    lift = std::max(lift, water->surfaceLiftAt(i) + WaterArea::kCrestAbove);
+            const int line = screenRow(lagoon, Vec2(0, lagoon->_waterLevelY));
+            const int crest = screenRow(lagoon, Vec2(0, lagoon->_waterLevelY + lift));
+            std::vector<int> rows;
+            for (int y = std::min(line, crest); y <= std::max(line, crest); ++y) rows.push_back(y);
+            return rows;
+        }
         auto* beach = dynamic_cast<Catch_beach*>(level);
         if (!beach || !beach->_horizonRoot) return {};
         Node* sea = beach->_horizonRoot->getChildByName("sea gradient");

@@ -901,6 +901,7 @@ void paintCoral(const Job& j);
 void paintCrate(const Job& j);
 void paintCrateheap(const Job& j);
 void paintCreature(const Job& j);
+void paintShark(const Job& j);
 void paintCustomer(const Job& j);
 void paintDartboard(const Job& j);
 void paintDeckchair(const Job& j);

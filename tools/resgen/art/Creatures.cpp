@@ -740,6 +740,228 @@ void paintSkeleton(const Job& j) {
     drawFishSkeleton(j.p);
 }
 
+// The lagoon's shark, seen from the side and facing right. The game lays
+// its head picture (60 points wide) over the middle of its body picture
+// (150 wide), both anchored alike: the head picture is the same shark cut
+// at body x 45 to 105, so every pixel it shares with the body matches, and
+// only its mouth changes. The mouth therefore sits inside that cut, under
+// a snout that runs on to x 119 in the body picture. `open` is how far the
+// lower jaw has dropped (0 to 1); `teeth` shows them along a shut mouth.
+namespace {
+
+constexpr double kSharkHeadLeft = 45; // body points where the head picture starts
+
+struct SharkLook {
+    double open = 0;
+    bool teeth = false;
+    double tail = 1; // how much of the tail fin faces the viewer (it sways)
+    double tailLift = 0;
+};
+
+void drawShark(const Pen& p, double offsetX, const SharkLook& look) {
+    cairo_t* cr = p.cr;
+    const double k = p.h / 50; // pixels per body point
+    cairo_save(cr);
+    cairo_scale(cr, k, k);
+    cairo_translate(cr, -offsetX, 0);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    const double ink = std::max(1.0, p.line() / k * 0.8);
+    const Col back = hex(0x5f7f9c), belly = hex(0xe9eef2), edge = hex(0x2a3a4a);
+    const Col gape = hex(0x7a1a26), tooth = hex(0xfbfbf4);
+    auto outline = [&](const Col& fill) {
+        setCol(cr, fill);
+        cairo_fill_preserve(cr);
+        setCol(cr, edge);
+        cairo_set_line_width(cr, ink);
+        cairo_stroke(cr);
+    };
+
+    // The tail fin, behind the body: two lobes from the narrow stem, the
+    // upper one longer; seen edge-on as it sways, it narrows.
+    const double reach = 20 * look.tail, lift = look.tailLift;
+    cairo_new_path(cr);
+    cairo_move_to(cr, 27, 24);
+    cairo_curve_to(cr, 22, 20 + lift, 26 - reach * 0.8, 11 + lift, 26 - reach, 5 + lift);
+    cairo_curve_to(cr, 24 - reach * 0.55, 15 + lift, 24 - reach * 0.4, 22 + lift, 25 - reach * 0.35, 27 + lift);
+    cairo_curve_to(cr, 24 - reach * 0.55, 33 + lift, 25 - reach * 0.8, 40 + lift, 26 - reach * 0.75, 45 + lift);
+    cairo_curve_to(cr, 22, 38 + lift, 23, 33, 27, 30);
+    cairo_close_path(cr);
+    outline(back);
+
+    // The dorsal fin, swept back, and the small fins near the tail.
+    cairo_new_path(cr);
+    cairo_move_to(cr, 60, 16);
+    cairo_curve_to(cr, 60, 9, 57, 4, 54, 1);
+    cairo_curve_to(cr, 66, 4, 76, 10, 82, 15);
+    cairo_close_path(cr);
+    outline(back);
+    cairo_new_path(cr);
+    cairo_move_to(cr, 36, 23);
+    cairo_line_to(cr, 33, 17);
+    cairo_line_to(cr, 42, 22);
+    cairo_close_path(cr);
+    outline(back);
+    cairo_new_path(cr);
+    cairo_move_to(cr, 38, 33);
+    cairo_line_to(cr, 35, 38);
+    cairo_line_to(cr, 44, 34);
+    cairo_close_path(cr);
+    outline(belly);
+
+    // The body: the back from the tail's stem over the hump to the pointed
+    // snout, then under the snout along the mouth to its corner (the hinge)
+    // and the throat, and the belly back to the stem. The lower jaw is a
+    // part of its own.
+    const double hx = 84, hy = 31; // the jaw's hinge
+    auto bodyPath = [&] {
+        cairo_new_path(cr);
+        cairo_move_to(cr, 26, 24.5);
+        cairo_curve_to(cr, 45, 18, 62, 13, 84, 14);
+        cairo_curve_to(cr, 102, 15, 114, 20, 119.5, 27);
+        cairo_curve_to(cr, 116, 30, 112, 31, 107, 31.5);
+        cairo_curve_to(cr, 99, 32, 90, 31.5, hx, hy);
+        cairo_curve_to(cr, 82, 34, 80, 36, 77, 37);
+        cairo_curve_to(cr, 60, 38, 40, 34, 26, 29.5);
+        cairo_close_path(cr);
+    };
+    bodyPath();
+    setCol(cr, back);
+    cairo_fill(cr);
+    // a pale belly under the counter-shaded back
+    cairo_save(cr);
+    bodyPath();
+    cairo_clip(cr);
+    cairo_new_path(cr);
+    cairo_move_to(cr, 20, 28);
+    cairo_curve_to(cr, 50, 30, 80, 29, 121, 26);
+    cairo_line_to(cr, 121, 50);
+    cairo_line_to(cr, 20, 50);
+    cairo_close_path(cr);
+    setCol(cr, belly);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    bodyPath();
+    setCol(cr, edge);
+    cairo_set_line_width(cr, ink);
+    cairo_stroke(cr);
+
+    // Gill slits and the eye.
+    for (int i = 0; i < 3; ++i) {
+        const double x = 70 + 3.5 * i;
+        cairo_new_path(cr);
+        cairo_move_to(cr, x, 21);
+        cairo_curve_to(cr, x - 2, 25, x - 2, 29, x, 32);
+        setCol(cr, dark(back, 0.6));
+        cairo_set_line_width(cr, ink * 0.8);
+        cairo_stroke(cr);
+    }
+    oval(cr, 103, 22, 2.2, 2.2);
+    setCol(cr, hex(0x101418));
+    cairo_fill(cr);
+    oval(cr, 103.6, 21.3, 0.7, 0.7);
+    setCol(cr, kWhiteC);
+    cairo_fill(cr);
+
+    // The lower jaw, turned down about the hinge; the mouth's inside and
+    // its teeth show between the jaws.
+    const double angle = look.open * 0.5;
+    const double c = std::cos(angle), s = std::sin(angle);
+    auto jaw = [&](double x, double y) {
+        const double dx = x - hx, dy = y - hy;
+        return std::pair<double, double>(hx + dx * c - dy * s, hy + dx * s + dy * c);
+    };
+    if (look.open > 0) {
+        const auto [fx, fy] = jaw(106, 32);
+        cairo_new_path(cr);
+        cairo_move_to(cr, hx - 1, hy);
+        cairo_line_to(cr, 108, 31.5);
+        cairo_line_to(cr, fx + 1, fy);
+        cairo_close_path(cr);
+        setCol(cr, gape);
+        cairo_fill(cr);
+    }
+    auto jawPath = [&] {
+        cairo_new_path(cr);
+        auto to = [&](double x, double y, bool move) {
+            const auto [a, b] = jaw(x, y);
+            move ? cairo_move_to(cr, a, b) : cairo_line_to(cr, a, b);
+        };
+        to(hx, hy, true);
+        for (double x = 88; x <= 106; x += 3) to(x, hy + (x - hx) / 22 * 1.0, false);
+        to(106.5, 33.5, false);
+        to(104, 35.5, false);
+        for (double x = 100; x >= 80; x -= 4) to(x, 35.5 + (100 - x) / 20 * 1.5, false);
+        to(77, 37, false);
+        cairo_close_path(cr);
+    };
+    jawPath();
+    outline(belly);
+
+    if (look.open > 0 || look.teeth) {
+        // upper teeth hanging from the mouth's edge, lower ones on the jaw,
+        // white on the dark mouth
+        const auto toothAt = [&](double x, double y, double down, bool onJaw) {
+            const auto place = [&](double px, double py) {
+                return onJaw ? jaw(px, py) : std::pair<double, double>(px, py);
+            };
+            const auto [ax, ay] = place(x - 1.8, y);
+            const auto [bx, by] = place(x, y + down);
+            const auto [cx2, cy2] = place(x + 1.8, y);
+            cairo_new_path(cr);
+            cairo_move_to(cr, ax, ay);
+            cairo_line_to(cr, bx, by);
+            cairo_line_to(cr, cx2, cy2);
+            cairo_close_path(cr);
+            setCol(cr, tooth);
+            cairo_fill(cr);
+        };
+        for (int i = 0; i < 5; ++i) {
+            const double x = 89 + 4 * i;
+            toothAt(x, hy + (x - hx) / 22 * 0.8 - 0.4, 3.4, false);
+        }
+        for (int i = 0; i < 4; ++i) {
+            const double x = 91 + 4 * i;
+            toothAt(x, hy + (x - hx) / 22 + 0.6, -3.2, true);
+        }
+    }
+
+    // The pectoral fin on the near side, over the body.
+    cairo_new_path(cr);
+    cairo_move_to(cr, 74, 31);
+    cairo_curve_to(cr, 70, 38, 66, 44, 62, 48);
+    cairo_curve_to(cr, 72, 45, 80, 40, 86, 34);
+    cairo_close_path(cr);
+    outline(dark(back, 0.9));
+    cairo_restore(cr);
+}
+
+} // namespace
+
+// Its body, swimming: the tail fin sways over the twenty pictures of a
+// stroke. Its head: "normal" with the mouth shut, "closed" 1 shut on bared
+// teeth and 2 half open (a bite snapping shut), "open" 1 and 2 opening wide.
+void paintShark(const Job& j) {
+    const Pen& p = j.p;
+    const Words& w = j.w;
+    SharkLook look;
+    if (w.has("head")) {
+        const int n = std::max(1, j.s.number);
+        if (w.has("open")) look.open = n >= 2 ? 1.0 : 0.7;
+        if (w.has("closed")) {
+            // shut on its teeth: a dark slit between the jaws shows them
+            look.open = n >= 2 ? 0.35 : 0.12;
+            look.teeth = true;
+        }
+        drawShark(p, kSharkHeadLeft, look);
+        return;
+    }
+    const double phase = 2 * M_PI * std::max(0, j.s.number) / 20;
+    look.tail = 0.55 + 0.45 * std::cos(phase);
+    look.tailLift = 1.5 * std::sin(phase);
+    drawShark(p, 0, look);
+}
+
 void paintCreature(const Job& j) {
     const Pen& p = j.p;
     const ArtRecipe& s = j.s;

@@ -138,6 +138,7 @@ const std::vector<RecipeEntry>& recipeTable() {
         {"sealmark", paintSealmark},                 // Items.cpp
         {"shadow", paintShadow},                     // Interface.cpp
         {"shield", paintShield},                     // Items.cpp
+        {"shark", paintShark},                       // Creatures.cpp
         {"ship", paintShip},                         // Machines.cpp
         {"shore", paintShore},                       // Land.cpp
         {"sidewall", paintRoof},                     // Buildings.cpp
