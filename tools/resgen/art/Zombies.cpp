@@ -38,7 +38,7 @@ const std::map<std::string, ZombieLook>& zombieLookTable() {
         {"zombie_6",      {0x9fc48a, 0x7a9ad0, 0xe8e8f0, 0x6a4a2a, S::Round,  H::Bald,   T::Nightcap,   F::Bags,       O::Pyjamas,    C::Club}},
         {"zombie_7",      {0xa8c070, 0xe05a3a, 0xf8e040, 0xd8b048, S::Tall,   H::Tufts,  T::None,       F::Sunglasses, O::Hawaiian,   C::Club,      false, true,  true,  true}},
         {"zombie_8",      {0xe08a70, 0xf0f0e8, 0x3a8ad0, 0x8a5a2a, S::Square, H::Spiky,  T::None,       F::Zinc,       O::Lifeguard,  C::Kite,      false, true,  true,  true}},
-        {"zombie_9",      {0x98a86e, 0x2a4a6a, 0x40c0e0, 0xe8c860, S::Egg,    H::Long,   T::None,       F::None,       O::Bare,       C::Board,     false, false, false, true}},
+        {"zombie_9",      {0x98a86e, 0x2a4a6a, 0x40c0e0, 0xe8c860, S::Tall,   H::Long,   T::None,       F::None,       O::Bare,       C::Board,     false, false, false, true}},
         {"zombie_10",     {0xd07050, 0xc04830, 0xf0a060, 0x2e2a24, S::Wide,   H::Bald,   T::Stalks,     F::Mandibles,  O::Shell,      C::Claws}},
         // the snow
         {"zombie_11",     {0xe4eef4, 0x202020, 0xd03030, 0x202020, S::Round,  H::Bald,   T::TopHat,     F::Carrot,     O::SnowBody,   C::Club,      true}},
