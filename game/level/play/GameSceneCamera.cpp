@@ -23,15 +23,11 @@ namespace {
 
 // The idle ship hovers some 400 points over the player with its cage
 // hanging under its hull, more than the screen shows above a player framed
-// at 55 % of its height: the view leans up to keep the hull in the picture,
-// as far as the player's feet stay this share of the view's height over its
-// bottom, above the on-screen controls. A fixed share of the height was
-// too little in a 4:3 window, where the player already stands lower.
-constexpr float kPlayerFloorShare = 0.3f;
-// How near the player may come to a side of the view when it leans
-// sideways toward the hull, as a share of its width.
-constexpr float kPlayerSideShare = 0.25f;
-// Room kept between the hull and the screen's edges.
+// at 55 % of its height: the view leans up, by at most this share of its
+// height, to keep the hull in the picture. The player stays above the
+// on-screen controls.
+constexpr float kShipLeanShare = 0.25f;
+// Room kept between the hull's top and the screen's top edge.
 constexpr float kShipLeanMargin = 12.0f;
 
 // The hull's box in the coordinates of `space` (the game layer, whose
@@ -138,28 +134,11 @@ gx::Vec2 GameScene::computeCameraTarget(bool, bool) {
     const gx::Vec2 look(s * (dx + P.x - r.x * W / s), s * ((_cameraFocus.y - P.y) * 0.7f + P.y - r.y * H / s));
     const float b = _cameraFocusBlend;
     gx::Vec2 result = follow * (1.0f - b) + look * b;
-    // The camera helper eases its offset toward the look-ahead and places
-    // the view that much beside the point returned here.
-    const float viewLeft = (result.x - lookAhead.x) / s;
     gx::Rect hull;
-    if (_level && s > 0 && idleShipBox(*_level, _gameLayer.get(), viewLeft, W / s, &hull)) {
+    if (_level && s > 0 && idleShipBox(*_level, _gameLayer.get(), result.x / s, W / s, &hull)) {
         const float viewTop = result.y / s + H / s;
-        const float feet = P.y + _player->_bodyBounds.getMinY();
-        const float room = std::max(0.0f, feet - result.y / s - kPlayerFloorShare * H / s);
-        const float rise = std::clamp(hull.getMaxY() + kShipLeanMargin - viewTop, 0.0f, room);
+        const float rise = std::clamp(hull.getMaxY() + kShipLeanMargin - viewTop, 0.0f, kShipLeanShare * H / s);
         result.y += rise * s;
-        // Beside the player, the hull may reach past a side of a narrow
-        // (4:3) view: the view leans toward it too, as far as the player
-        // stays this share of the width from either side.
-        const float left = viewLeft;
-        const float right = left + W / s;
-        const float side = kPlayerSideShare * W / s;
-        float shift = 0;
-        if (hull.getMinX() - kShipLeanMargin < left)
-            shift = -std::min(left - (hull.getMinX() - kShipLeanMargin), std::max(0.0f, right - side - P.x));
-        else if (hull.getMaxX() + kShipLeanMargin > right)
-            shift = std::min(hull.getMaxX() + kShipLeanMargin - right, std::max(0.0f, P.x - left - side));
-        result.x += shift * s;
     }
     return result;
 }

@@ -83,24 +83,12 @@ protected:
 // The idle ship hovers some 400 points over the player with its cage under
 // its hull: framed at 55 % of the screen's height the player left the hull
 // above the top edge (in the snow only the motor's flame showed). Every
-// theme: nine tenths of the hull's picture are on the screen. In a 4:3
-// window the player already stands lower, just over the controls, and the
-// ship beside him reached past the view's side as well: there at least four
-// fifths of the hull show.
+// theme: nine tenths of the hull's picture are on the screen.
 TEST_F(LevelPiecesFit, TheCageShipIsInThePictureAtALevelsStart) {
-    const struct {
-        int level;
-        int width, height;
-        float share;
-    } cases[] = {
-        {2, 1136, 640, 0.9f},   {29, 1136, 640, 0.9f}, {66, 1136, 640, 0.9f}, {93, 1136, 640, 0.9f},
-        {125, 1136, 640, 0.9f}, {66, 800, 600, 0.8f},  {93, 800, 600, 0.8f},  {125, 800, 600, 0.8f},
-    };
     bool first = true;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.level) + " at " + std::to_string(c.width) + "x" + std::to_string(c.height));
-        setLaunchSize(c.width, c.height);
-        CatchLevel* level = openLevel(c.level, first, 5);
+    for (const int number : {2, 29, 66, 93, 125}) {
+        SCOPED_TRACE(number);
+        CatchLevel* level = openLevel(number, first, 5);
         first = false;
         ASSERT_NE(level, nullptr) << "the level never opened";
         ASSERT_NE(level->_cageShip, nullptr);
@@ -112,9 +100,9 @@ TEST_F(LevelPiecesFit, TheCageShipIsInThePictureAtALevelsStart) {
             std::max(0.0f, std::min(hull.getMaxX(), view.getMaxX()) - std::max(hull.getMinX(), view.getMinX()));
         const float h =
             std::max(0.0f, std::min(hull.getMaxY(), view.getMaxY()) - std::max(hull.getMinY(), view.getMinY()));
-        EXPECT_GE(w * h / (hull.size.width * hull.size.height), c.share)
-            << "the hull spans x " << hull.getMinX() << " to " << hull.getMaxX() << " and y " << hull.getMinY()
-            << " to " << hull.getMaxY() << " on a screen " << view.size.width << "x" << view.size.height;
+        EXPECT_GE(w * h / (hull.size.width * hull.size.height), 0.9f)
+            << "the hull spans y " << hull.getMinY() << " to " << hull.getMaxY() << " on a screen " << view.size.height
+            << " high";
     }
 }
 
