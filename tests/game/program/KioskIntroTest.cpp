@@ -21,17 +21,28 @@
 namespace gx::test {
 namespace {
 
-class KioskIntro : public PlayerTest {};
+class KioskIntro : public PlayerTest {
+protected:
+    // A new player's first start, up to the kiosk its intro plays in (null,
+    // with a failure, when the kiosk never came).
+    KioskScene* launchIntoTheKiosk() {
+        launchWithSession(false);
+        if (HasFatalFailure()) return nullptr;
+        KioskScene* kiosk = nullptr;
+        if (!runUntil(
+                [this, &kiosk] {
+                    kiosk = dynamic_cast<KioskScene*>(runningScene());
+                    return kiosk != nullptr;
+                },
+                60))
+            ADD_FAILURE() << "the kiosk never came";
+        return kiosk;
+    }
+};
 
 TEST_F(KioskIntro, ANewPlayerSeesTheIntroThenPlaysTheFirstLevel) {
-    launchWithSession(false);
-    KioskScene* kiosk = nullptr;
-    ASSERT_TRUE(runUntil(
-        [this, &kiosk] {
-            kiosk = dynamic_cast<KioskScene*>(runningScene());
-            return kiosk != nullptr;
-        },
-        60));
+    KioskScene* kiosk = launchIntoTheKiosk();
+    ASSERT_NE(kiosk, nullptr);
     ASSERT_TRUE(kiosk->isIntroPlaying());
     EXPECT_FALSE(kiosk->areButtonsEnabled());
     EXPECT_FLOAT_EQ(kiosk->buttonWithId(KioskScene::kAddCurrencyButtonId)->getGraphics()->getPositionX(), 10000);
@@ -84,14 +95,8 @@ TEST_F(KioskIntro, ANewPlayerSeesTheIntroThenPlaysTheFirstLevel) {
 // The intro's title reads on its own dark plate over the pale sky it starts
 // on, and is gone before the glide down carries it up to the top bar.
 TEST_F(KioskIntro, TheTitleReadsOnItsPlateAndIsGoneBeforeTheTopBar) {
-    launchWithSession(false);
-    KioskScene* kiosk = nullptr;
-    ASSERT_TRUE(runUntil(
-        [this, &kiosk] {
-            kiosk = dynamic_cast<KioskScene*>(runningScene());
-            return kiosk != nullptr;
-        },
-        60));
+    KioskScene* kiosk = launchIntoTheKiosk();
+    ASSERT_NE(kiosk, nullptr);
     ASSERT_TRUE(kiosk->isIntroPlaying());
     TextContainer* title = kiosk->getIntroTitle();
     ASSERT_TRUE(title && title->getLabel());

@@ -163,16 +163,8 @@ TEST_P(OfflineBindTip, RisesClearOfTheFormsFields) {
     ASSERT_TRUE(restartProgram());
     waitForMenu();
     runSeconds(1);
-    MainMenu* menu = mainMenu();
-    ASSERT_NE(menu, nullptr);
-    tapMenuButton(MainMenu::kSettingsButton);
-    runSeconds(0.3);
-    ASSERT_TRUE(menu->isSettingsOpen());
-    tapMenuButton(MainMenu::kAccountButton);
-    ASSERT_TRUE(runUntil([menu] { return menu->getProfilePopup() && menu->getProfilePopup()->hasAnimatedIn(); }));
-    auto* account = dynamic_cast<ProfilePopupBind*>(menu->getProfilePopup());
+    ProfilePopupBind* account = openBindFormFromSettings();
     ASSERT_NE(account, nullptr);
-    ASSERT_EQ(account->getView(), ProfilePopupBind::View::BindForm);
     runSeconds(0.5);
     const std::vector<ui::EditBox*> fields = editBoxesTopToBottom();
     ASSERT_EQ(fields.size(), 3u);

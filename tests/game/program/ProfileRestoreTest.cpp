@@ -247,16 +247,8 @@ TEST_F(RestoringOnANewDevice, TheSwitchAsksBeforeTheSaveIsTakenAndKeepsThePanelC
     waitForMenu();
 
     // The account button of the settings: the bind form, filled and sent.
-    MainMenu* menu = mainMenu();
-    ASSERT_NE(menu, nullptr);
-    tapMenuButton(MainMenu::kSettingsButton);
-    runSeconds(0.3);
-    ASSERT_TRUE(menu->isSettingsOpen());
-    tapMenuButton(MainMenu::kAccountButton);
-    ASSERT_TRUE(runUntil([menu] { return menu->getProfilePopup() && menu->getProfilePopup()->hasAnimatedIn(); }));
-    auto* account = dynamic_cast<ProfilePopupBind*>(menu->getProfilePopup());
+    ProfilePopupBind* account = openBindFormFromSettings();
     ASSERT_NE(account, nullptr);
-    ASSERT_EQ(account->getView(), ProfilePopupBind::View::BindForm);
     const std::vector<ui::EditBox*> fields = editBoxesTopToBottom();
     ASSERT_EQ(fields.size(), 3u);
     const char* typed[3] = {"keeper@example.com", "secret77", "secret77"};

@@ -5,6 +5,7 @@
 // player whose account was bound in an earlier run.
 
 #include "game/scenes/shell/MainMenu.h"
+#include "game/ui/popups/ProfilePopupBind.h"
 #include "game/scenes/shell/SettingsPopup.h"
 #include "game/data/save/GameData.h"
 #include "game/services/online/NetDataMgr.h"
@@ -107,6 +108,33 @@ protected:
         runSeconds(0.5);
         EXPECT_TRUE(menu->isSettingsOpen());
         return menu->isSettingsOpen() ? menu->getSettingsPopup() : nullptr;
+    }
+
+    // On the menu, the settings wheel and then its account button: the bind
+    // form, once it has come in (null, with a failure, when it did not).
+    ProfilePopupBind* openBindFormFromSettings() {
+        MainMenu* menu = mainMenu();
+        if (!menu) {
+            ADD_FAILURE() << "no menu";
+            return nullptr;
+        }
+        tapMenuButton(MainMenu::kSettingsButton);
+        runSeconds(0.3);
+        if (!menu->isSettingsOpen()) {
+            ADD_FAILURE() << "the settings did not open";
+            return nullptr;
+        }
+        tapMenuButton(MainMenu::kAccountButton);
+        if (!runUntil([menu] { return menu->getProfilePopup() && menu->getProfilePopup()->hasAnimatedIn(); })) {
+            ADD_FAILURE() << "the account popup did not come in";
+            return nullptr;
+        }
+        auto* account = dynamic_cast<ProfilePopupBind*>(menu->getProfilePopup());
+        if (!account || account->getView() != ProfilePopupBind::View::BindForm) {
+            ADD_FAILURE() << "the account popup is not the bind form";
+            return nullptr;
+        }
+        return account;
     }
 
     // An account bound to an e-mail address, as the account popup binds it.
