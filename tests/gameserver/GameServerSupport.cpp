@@ -236,14 +236,18 @@ int ServerProgram::stop(int sig) {
 
 int ServerProgram::waitExit() {
     if (_pid <= 0) return -1;
+    // Looked at every millisecond for up to five seconds: the tests time
+    // the exit, and a coarser look adds its own step (and a loaded machine's
+    // oversleep of it) to every figure.
     int status = 0;
-    for (int i = 0; i < 100; ++i) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    do {
         if (::waitpid(_pid, &status, WNOHANG) == _pid) {
             _pid = -1;
             return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
         }
-        ::usleep(50000);
-    }
+        ::usleep(1000);
+    } while (std::chrono::steady_clock::now() < until);
     return -1;
 }
 

@@ -446,14 +446,19 @@ TEST(ZombiehuntServerProgramTest, ListensAtOnceAndEndsAtOnceWhateverTheStateSize
         // The same program on an empty state, just before: what starting a
         // process costs on this machine now (seconds on a loaded one), which
         // the bound below adds to what the state may cost.
-        double baselineMs = 0;
+        // So is its stop (its threads joined, its database closed): the
+        // exit below may take that long plus what the state's size adds.
+        double baselineMs = 0, baselineExitMs = 0;
         {
             const auto spawnedEmpty = std::chrono::steady_clock::now();
             ServerProgram empty({"--port", "0", "--state", dir + "empty.db", "--quiet"});
             ASSERT_NE(empty.firstLine().find("http://"), std::string::npos);
             baselineMs =
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - spawnedEmpty).count();
+            const auto termEmpty = std::chrono::steady_clock::now();
             EXPECT_EQ(empty.stop(SIGTERM), 0);
+            baselineExitMs =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - termEmpty).count();
         }
         const auto spawned = std::chrono::steady_clock::now();
         ServerProgram server({"--port", "0", "--state", state, "--quiet"});
@@ -482,14 +487,16 @@ TEST(ZombiehuntServerProgramTest, ListensAtOnceAndEndsAtOnceWhateverTheStateSize
         const double exitMs =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - term).count();
         std::printf("state %.1f MB: listening after %.0f ms, serving after %.0f ms (%d answered \"starting\"), "
-                    "SIGTERM to exit %.0f ms\n",
-                    megabytes, listenMs, servingMs, starting, exitMs);
+                    "SIGTERM to exit %.0f ms (an empty state's %.0f ms)\n",
+                    megabytes, listenMs, servingMs, starting, exitMs, baselineExitMs);
         EXPECT_LT(listenMs, baselineMs + 1000.0) << "an empty state listened after " << baselineMs << " ms";
         if (&c == &cases.back()) {
             EXPECT_GT(starting, 0) << "read before it listened (serving after " << servingMs << " ms)";
             // Freeing this state would take longer than the stop itself
-            // (0.8 s at this size in the build the tests use).
-            EXPECT_LT(exitMs, 500.0);
+            // (0.8 s at this size in the build the tests use): the size may
+            // add less than half a second to an empty state's stop.
+            EXPECT_LT(exitMs, baselineExitMs + 500.0)
+                << "an empty state ended " << baselineExitMs << " ms after SIGTERM";
         }
         EXPECT_EQ(stateOnDisk(state)["users"]["acct0"]["account"]["orders"].count("late"), 1u);
         removeTree(dir);
