@@ -112,6 +112,18 @@ protected:
         runSeconds(1.5); // the buttons slid in, the dims are at their depth
         return level;
     }
+
+    // What one end screen shows, each looked at in turn on the same hunt
+    // (a failed check ends only its own part). With one zombie caught, the
+    // end screen up with its buttons in:
+    void expectTheLevelRecedesIntoTheDark(GameScene* level);
+    void expectTheKioskCountIsABadgeWithItsDigitsInsideItsDisc(GameScene* level);
+    void expectTheBarFillsTowardTheJewelsDiamond(GameScene* level);
+    // With three caught, from the moment the row stands (before the flight
+    // to the kiosk button) on:
+    void expectEachCaughtZombieStandsOnItsShadowUnderItsFeet(GameScene* level);
+    void expectTheKioskBadgeComesUpWithTheFirstZombieToLandAndCountsThemAll(GameScene* level);
+    void expectTheBarsSlotsLieSideBySideInItsTroughBeforeThePlutonium(GameScene* level);
 };
 
 // The screen with the end screen over the level, against the same frame drawn
@@ -122,9 +134,7 @@ protected:
 // with the popup's backdrop (60 % black) and the dim (215 of 255) the level
 // keeps 0.4 x 40 / 255, about 6 % of its light, and no more than a tenth in
 // any part of the screen.
-TEST_F(EndScreenLook, TheLevelBehindTheResultsRecedesIntoTheDark) {
-    GameScene* level = playToTheEndScreen();
-    ASSERT_NE(level, nullptr) << "the end screen never came up with its buttons";
+void EndScreenLook::expectTheLevelRecedesIntoTheDark(GameScene* level) {
     Node* popup = level->getEndingPopup().get();
     Node* dim = level->getDimLayer();
 
@@ -150,9 +160,7 @@ TEST_F(EndScreenLook, TheLevelBehindTheResultsRecedesIntoTheDark) {
 
 // The count on the kiosk button is a badge at the button's corner: the badge
 // lies wholly on the screen, and the digits stay inside its disc.
-TEST_F(EndScreenLook, TheKioskButtonsCountIsABadgeWithItsDigitsInsideItsDisc) {
-    GameScene* level = playToTheEndScreen();
-    ASSERT_NE(level, nullptr) << "the end screen never came up with its buttons";
+void EndScreenLook::expectTheKioskCountIsABadgeWithItsDigitsInsideItsDisc(GameScene* level) {
     GameplayPopup* popup = level->getEndingPopup().get();
     Node* badge = popup->getKioskBadge();
     ASSERT_NE(badge, nullptr);
@@ -192,9 +200,7 @@ TEST_F(EndScreenLook, TheKioskButtonsCountIsABadgeWithItsDigitsInsideItsDisc) {
 // row it shows no badge at all (a red "0" over three caught zombies reads as
 // a wrong count); as each lands on the button the badge comes up and counts
 // it, and it ends at three.
-TEST_F(EndScreenLook, TheKioskBadgeComesUpWithTheFirstCaughtZombieToLandAndCountsThemAll) {
-    GameScene* level = playToTheStandingRow(3);
-    ASSERT_NE(level, nullptr);
+void EndScreenLook::expectTheKioskBadgeComesUpWithTheFirstZombieToLandAndCountsThemAll(GameScene* level) {
     GameplayPopup* popup = level->getEndingPopup().get();
     Node* badge = popup->getKioskBadge();
     ASSERT_NE(badge, nullptr);
@@ -288,9 +294,7 @@ TEST_F(EndScreenLook, TheKioskBadgeEndsAtTheKiosksZombiesAfterAPauseStoredACatch
 // The bar under the caught zombies fills toward a jewel, drawn as the jewels
 // are on the counters and prices: the blue diamond, not a barrel with a
 // radiation sign.
-TEST_F(EndScreenLook, TheBarFillsTowardTheJewelsDiamond) {
-    GameScene* level = playToTheEndScreen();
-    ASSERT_NE(level, nullptr) << "the end screen never came up with its buttons";
+void EndScreenLook::expectTheBarFillsTowardTheJewelsDiamond(GameScene* level) {
     PlutoniumProgressBar* bar = level->getEndingPopup()->getPlutoniumBar();
     ASSERT_NE(bar, nullptr);
     Node* jewel = bar->getPlutoniumIcon();
@@ -305,9 +309,7 @@ TEST_F(EndScreenLook, TheBarFillsTowardTheJewelsDiamond) {
 // Each caught zombie stands on its shadow: a dark patch centred under it,
 // reaching below the soles at the foot of its picture, not a little picture
 // hung between its legs.
-TEST_F(EndScreenLook, EachCaughtZombieStandsOnItsShadowUnderItsFeet) {
-    GameScene* level = playToTheStandingRow(3);
-    ASSERT_NE(level, nullptr);
+void EndScreenLook::expectEachCaughtZombieStandsOnItsShadowUnderItsFeet(GameScene* level) {
     GameplayPopup* popup = level->getEndingPopup().get();
     const auto& zombies = popup->getZombieSprites();
     const auto& shadows = popup->getZombieShadows();
@@ -335,9 +337,7 @@ TEST_F(EndScreenLook, EachCaughtZombieStandsOnItsShadowUnderItsFeet) {
 // its slots lie side by side inside its trough, each clear of the next, and
 // the plutonium they fill toward stands after the last slot, inside the
 // trough's right end.
-TEST_F(EndScreenLook, TheBarsSlotsLieSideBySideInItsTroughBeforeThePlutonium) {
-    GameScene* level = playToTheStandingRow(3);
-    ASSERT_NE(level, nullptr);
+void EndScreenLook::expectTheBarsSlotsLieSideBySideInItsTroughBeforeThePlutonium(GameScene* level) {
     PlutoniumProgressBar* bar = level->getEndingPopup()->getPlutoniumBar();
     ASSERT_NE(bar, nullptr);
     // Three zombies filled the first plutonium; the bar then shows the
@@ -374,6 +374,47 @@ TEST_F(EndScreenLook, TheBarsSlotsLieSideBySideInItsTroughBeforeThePlutonium) {
     const Rect plutonium = box(bar->getPlutoniumIcon());
     EXPECT_TRUE(inside(plutonium)) << "the plutonium out of the trough";
     EXPECT_LE(slots.back().getMaxX(), plutonium.getMinX()) << "the last slot runs into the plutonium";
+}
+
+// One hunt of one zombie to its end screen, looked at as a player sees it
+// once the buttons are in: the level behind recedes, the kiosk button wears
+// its count as a badge, and the bar fills toward the jewel.
+TEST_F(EndScreenLook, AfterOneCatchTheLevelRecedesTheKioskCountIsABadgeAndTheBarFillsTowardTheDiamond) {
+    GameScene* level = playToTheEndScreen();
+    ASSERT_NE(level, nullptr) << "the end screen never came up with its buttons";
+    {
+        SCOPED_TRACE("the level behind the results recedes into the dark");
+        expectTheLevelRecedesIntoTheDark(level);
+    }
+    {
+        SCOPED_TRACE("the kiosk button's count is a badge with its digits inside its disc");
+        expectTheKioskCountIsABadgeWithItsDigitsInsideItsDisc(level);
+    }
+    {
+        SCOPED_TRACE("the bar fills toward the jewels' diamond");
+        expectTheBarFillsTowardTheJewelsDiamond(level);
+    }
+}
+
+// One hunt of three zombies, from the moment their row stands under the
+// title: each stands on its shadow; the kiosk badge comes up with the first
+// to land and counts them all; the bar then shows the next plutonium's
+// slots side by side in its trough.
+TEST_F(EndScreenLook, AfterThreeCatchesTheZombiesStandOnShadowsFlyToTheBadgeAndTheBarsSlotsLieInItsTrough) {
+    GameScene* level = playToTheStandingRow(3);
+    ASSERT_NE(level, nullptr);
+    {
+        SCOPED_TRACE("each caught zombie stands on its shadow under its feet");
+        expectEachCaughtZombieStandsOnItsShadowUnderItsFeet(level);
+    }
+    {
+        SCOPED_TRACE("the kiosk badge comes up with the first caught zombie to land and counts them all");
+        expectTheKioskBadgeComesUpWithTheFirstZombieToLandAndCountsThemAll(level);
+    }
+    {
+        SCOPED_TRACE("the bar's slots lie side by side in its trough before the plutonium");
+        expectTheBarsSlotsLieSideBySideInItsTroughBeforeThePlutonium(level);
+    }
 }
 
 // Corners of a node's own rectangle on the screen, in design points, in turn

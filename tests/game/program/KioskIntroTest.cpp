@@ -40,7 +40,9 @@ protected:
     }
 };
 
-TEST_F(KioskIntro, ANewPlayerSeesTheIntroThenPlaysTheFirstLevel) {
+// One new player's first start, watched through: the intro, its title, the
+// conversation after it and the first level it leads to.
+TEST_F(KioskIntro, ANewPlayerSeesTheIntroUnderItsTitleThenPlaysTheFirstLevel) {
     KioskScene* kiosk = launchIntoTheKiosk();
     ASSERT_NE(kiosk, nullptr);
     ASSERT_TRUE(kiosk->isIntroPlaying());
@@ -50,17 +52,53 @@ TEST_F(KioskIntro, ANewPlayerSeesTheIntroThenPlaysTheFirstLevel) {
     const int cash = data->getCash();
 
     // The shop button is away during the intro: a finger where it stands
-    // opens nothing.
+    // opens nothing (the finger comes down in the glide below).
     const Vec2 shopAt = buttonPoint(kiosk->getShopButton());
     EXPECT_NE(whyUntouchable(kiosk->getShopButton()->getGraphics().get(), shopAt), "") << "the shop button shows";
-    tap(shopAt);
-    runSeconds(0.5);
-    EXPECT_EQ(kiosk->getOpenPopup(), nullptr);
 
     TutorialLayer* layer = kiosk->getTutorialLayer();
     ASSERT_NE(layer, nullptr);
-    // Nine seconds of game time after the scene began.
-    runSeconds(9);
+
+    // The intro's title reads on its own dark plate over the pale sky it
+    // starts on, and is gone before the glide down carries it up to the top
+    // bar.
+    TextContainer* title = kiosk->getIntroTitle();
+    ASSERT_TRUE(title && title->getLabel());
+    ASSERT_EQ(title->getText(), "僵尸猎人：路边果汁摊");
+    runSeconds(0.5);
+    ASSERT_TRUE(isShown(title));
+    int width = 0, height = 0;
+    const std::vector<unsigned char> with = readFrame(&width, &height);
+    EXPECT_TRUE(writeScreenshotPNG(buildPictureFolder("kiosk_intro") + "title.png", width, height, with));
+    const Rect letters = inkBox(title->getLabel());
+    ASSERT_GT(letters.size.width, 0) << "the title is not seen";
+    const InkContrast contrast = inkContrast(with, frameWithout(view(), {title->getLabel()}), width, letters);
+    ASSERT_GT(contrast.ink, 50);
+    EXPECT_GE(contrast.ratio, 4.5) << "letters " << contrast.letters << " on " << contrast.behind;
+
+    // Frame by frame through the glide: while any of the title shows, it
+    // lies clear of the top bar. The finger on the shop button's place comes
+    // down at its start and is lifted a frame later.
+    const auto top = layer->getBlackBarTop();
+    ASSERT_NE(top, nullptr);
+    touchDown(shopAt);
+    for (int frame = 0; frame < 6 * 60; ++frame) {
+        runFrames(1);
+        if (frame == 0) touchUp(shopAt);
+        if (frame == 31) EXPECT_EQ(kiosk->getOpenPopup(), nullptr) << "the finger on the shop's place opened it";
+        if (!isShown(title) || title->getDisplayedOpacity() == 0) continue;
+        const Rect box = drawnBox(title->getLabel());
+        const Rect bar = drawnBox(top.get());
+        ASSERT_FALSE(box.getMaxY() > bar.getMinY() && isShown(top.get()))
+            << "frame " << frame << ": the title (top at " << box.getMaxY() << ") under the top bar (from "
+            << bar.getMinY() << ")";
+    }
+    EXPECT_FALSE(isShown(title) && title->getDisplayedOpacity() > 0) << "the title stays through the glide";
+    EXPECT_EQ(kiosk->getOpenPopup(), nullptr);
+
+    // Nine and a half seconds of game time after the scene began (the half
+    // second and the glide's six above).
+    runSeconds(3);
     ASSERT_TRUE(runUntil([&] { return layer->isConversationRunning(); }, 30)) << "no conversation after the intro";
     EXPECT_EQ(layer->getConversationId(), 1);
     EXPECT_EQ(data->getCash(), cash) << "the intro's sales pay nothing";
@@ -79,7 +117,6 @@ TEST_F(KioskIntro, ANewPlayerSeesTheIntroThenPlaysTheFirstLevel) {
     EXPECT_EQ(layer->getBubbleText().find("按钮"), std::string::npos)
         << "the last line asks for a button that is not there: " << layer->getBubbleText();
     {
-        int width = 0, height = 0;
         runFrames(1);
         const std::vector<unsigned char> rgba = readFrame(&width, &height);
         EXPECT_TRUE(writeScreenshotPNG(buildPictureFolder("kiosk_intro") + "last_line.png", width, height, rgba));
@@ -90,44 +127,6 @@ TEST_F(KioskIntro, ANewPlayerSeesTheIntroThenPlaysTheFirstLevel) {
     EXPECT_EQ(GameState::getInstance()->currentLevel, 197);
     EXPECT_TRUE(data->hasDoneFlag("jjdibdsf2"));
     EXPECT_EQ(logCount("missing resource:"), 0);
-}
-
-// The intro's title reads on its own dark plate over the pale sky it starts
-// on, and is gone before the glide down carries it up to the top bar.
-TEST_F(KioskIntro, TheTitleReadsOnItsPlateAndIsGoneBeforeTheTopBar) {
-    KioskScene* kiosk = launchIntoTheKiosk();
-    ASSERT_NE(kiosk, nullptr);
-    ASSERT_TRUE(kiosk->isIntroPlaying());
-    TextContainer* title = kiosk->getIntroTitle();
-    ASSERT_TRUE(title && title->getLabel());
-    ASSERT_EQ(title->getText(), "僵尸猎人：路边果汁摊");
-    TutorialLayer* layer = kiosk->getTutorialLayer();
-    ASSERT_NE(layer, nullptr);
-    runSeconds(0.5);
-    ASSERT_TRUE(isShown(title));
-    int width = 0, height = 0;
-    const std::vector<unsigned char> with = readFrame(&width, &height);
-    EXPECT_TRUE(writeScreenshotPNG(buildPictureFolder("kiosk_intro") + "title.png", width, height, with));
-    const Rect letters = inkBox(title->getLabel());
-    ASSERT_GT(letters.size.width, 0) << "the title is not seen";
-    const InkContrast contrast = inkContrast(with, frameWithout(view(), {title->getLabel()}), width, letters);
-    ASSERT_GT(contrast.ink, 50);
-    EXPECT_GE(contrast.ratio, 4.5) << "letters " << contrast.letters << " on " << contrast.behind;
-
-    // Frame by frame through the glide: while any of the title shows, it
-    // lies clear of the top bar.
-    const auto top = layer->getBlackBarTop();
-    ASSERT_NE(top, nullptr);
-    for (int frame = 0; frame < 6 * 60; ++frame) {
-        runFrames(1);
-        if (!isShown(title) || title->getDisplayedOpacity() == 0) continue;
-        const Rect box = drawnBox(title->getLabel());
-        const Rect bar = drawnBox(top.get());
-        ASSERT_FALSE(box.getMaxY() > bar.getMinY() && isShown(top.get()))
-            << "frame " << frame << ": the title (top at " << box.getMaxY() << ") under the top bar (from "
-            << bar.getMinY() << ")";
-    }
-    EXPECT_FALSE(isShown(title) && title->getDisplayedOpacity() > 0) << "the title stays through the glide";
 }
 
 } // namespace
