@@ -108,8 +108,11 @@ protected:
     void checkTopRows(const std::string& moment) {
         GameScene* level = scene();
         ASSERT_NE(level, nullptr);
-        int width = 0, height = 0;
-        ASSERT_FALSE(readFrame(&width, &height).empty());
+        // (The frame's size is the view's: the frame looked at is the one
+        // drawn below, not the one on the screen.)
+        const Size frameSize = view()->getFrameSize();
+        const int width = static_cast<int>(frameSize.width), height = static_cast<int>(frameSize.height);
+        ASSERT_GT(width * height, 0);
         std::vector<Node*> hud;
         if (level->getControls()) hud.push_back(level->getControls().get());
         // Drawn over a magenta clear: wherever it shows, no picture of the
