@@ -1,8 +1,9 @@
 // The plain words a frame's "detail" gives its recipe: the parts of the
 // laboratory's still and of the arsenal's arms, the hunter's expressions,
 // the kiosk's T-piece of pipe, the resource badges' pictograms, the buy
-// buttons' colour, a flat sky's colour, the swamp's ground pieces and the
-// tall ribbon. Each word must choose its own picture: a recipe that
+// buttons' colour, a flat sky's colour, the swamp's ground pieces, the
+// tall ribbon, what stands on a city roof and the parts of a stilt house.
+// Each word must choose its own picture: a recipe that
 // stops reading a word, or reads another spelling of it, draws the frame as
 // its plain sibling, and the manifests that name the word lose the part.
 
@@ -98,6 +99,12 @@ TEST_F(DetailWords, EachWordDrawsAPictureOfItsOwn) {
         // the buy buttons are green, a plain button blue
         {"button", "button", 240, 76, {"", "purchase"}},
         {"button", "button", 240, 76, {"", "topup"}},
+        // what stands on a city roof behind its rim: nothing, a skylight, a
+        // vent, an aerial, an air-conditioning box
+        {"roof", "ground", 240, 100, {"", "skylight", "vent", "antenna", "aircon", "skylight vent aircon"}},
+        // a lagoon house on stilts: the cabin, the rail before its door, the
+        // posts behind and in front
+        {"stilthouse", "plain", 380, 230, {"", "porch", "stilts back", "stilts front"}},
     };
     for (const Family& family : families) {
         std::vector<std::vector<unsigned char>> pictures;

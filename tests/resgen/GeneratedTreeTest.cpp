@@ -344,7 +344,11 @@ TEST_F(GeneratedTreeTest, EachSubjectIsDrawnByItsRecipe) {
         // level's bottom, in front of everything: bushes (snowy in the
         // snow), not a rock.
         {"(beach|snow)_cliff_bushes\\.png", "plain", "bush"},
-        {"(city|lagoon|beach|snow)_.*house(?!.*window_([12]_)?off).*", "plain", "building"},
+        {"(city|lagoon|beach|snow)_(?!game_house).*house(?!.*window_([12]_)?off).*", "plain", "building"},
+        {"(city|beach|snow)_game_house.*", "plain", "building"},
+        // The lagoon's houses stand on stilts over the water: the cabin on
+        // its deck, the rail before its door and the posts under it.
+        {"lagoon_game_house_.*", "plain", "stilthouse"},
         // A lagoon house's unlit window lies over a window its house already
         // has: clear, so no second, smaller window sits on the wall; the lit
         // one glows over it at night.
@@ -558,16 +562,20 @@ TEST_F(GeneratedTreeTest, TreesAndBackgroundPiecesStayInsideTheirFrames) {
 }
 
 // The city's roof pieces are the rim of a roof seen from the side: a flat
-// tile shows the sky above its roof line (its middle) and the rim below it,
-// and its two sides are alike, so tiles laid side by side join without a
-// line; a ramp shows the sky above its slope; the facade is an even light
-// fill for the building's tint; a corner's tiles join top to bottom.
+// tile shows the roof's top a little from above behind its roof line (its
+// middle), the sky over that and the rim below the line, and its two sides
+// are alike, so tiles laid side by side join without a line; a ramp shows the sky above its slope; the facade is an
+// even light fill for the building's tint; a corner's tiles join top to bottom.
 TEST_F(GeneratedTreeTest, CityRoofPiecesAreRoofRimsThatJoin) {
     for (const char* name : {"city_ground_2x0_brick.png", "city_ground_3x0_metal.png", "city_ground_1x0_garden.png"}) {
         SCOPED_TRACE(name);
         const SheetFrame tile = sheetFrame("level_assets_city", name);
         ASSERT_TRUE(tile.ok);
         EXPECT_EQ(tile.at(tile.w / 2, 2)[3], 0) << "sky above the roof line";
+        // (the roof's top: 18 points of it, clear of what stands on it at
+        // the tile's side)
+        for (int up : {4, 10, 16})
+            EXPECT_EQ(tile.at(3, tile.h / 2 - up)[3], 255) << "the roof's top " << up << " over the roof line";
         EXPECT_EQ(tile.at(tile.w / 2, tile.h / 2 + tile.h / 5)[3], 255) << "the rim under the roof line";
         int unlike = 0;
         for (int y = 0; y < tile.h; ++y)
@@ -603,6 +611,52 @@ TEST_F(GeneratedTreeTest, CityRoofPiecesAreRoofRimsThatJoin) {
     for (int x = 0; x < wall.w; ++x)
         for (int c = 0; c < 4; ++c) unlike += std::abs(wall.at(x, 0)[c] - wall.at(x, wall.h - 1)[c]) > 40;
     EXPECT_LE(unlike, 2) << "the corner's top and bottom rows differ";
+}
+
+// A house stands whole in its picture, its ridge under the top edge (a
+// wide, low beach house's full pitch ran past it and was cut off flat), and
+// a lagoon house ends at the deck it stands on, 16 points under its
+// picture's middle: its stilts are pictures of their own, hung under the
+// deck, where the house's walls reached down into the water.
+TEST_F(GeneratedTreeTest, HousesStandWholeAndStiltHousesEndAtTheirDeck) {
+    const struct {
+        const char* group;
+        const char* frame;
+        bool onStilts;
+    } houses[] = {
+        {"level_assets_beach", "beach_game_house_1.png", false},
+        {"level_assets_beach", "beach_game_house_3.png", false},
+        {"level_assets_beach", "beach_game_house_5.png", false},
+        {"level_assets_lagoon", "lagoon_game_house_1.png", true},
+        {"level_assets_lagoon", "lagoon_game_house_2.png", true},
+        {"level_assets_lagoon", "lagoon_game_house_3.png", true},
+    };
+    for (const auto& h : houses) {
+        SCOPED_TRACE(h.frame);
+        const SheetFrame house = sheetFrame(h.group, h.frame);
+        ASSERT_TRUE(house.ok);
+        int top = 0;
+        for (int x = 0; x < house.w; ++x) top += house.at(x, 0)[3] != 0;
+        EXPECT_EQ(top, 0) << "the roof runs past the picture's top";
+        if (!h.onStilts) continue;
+        // the deck: 12 points from 16 under the middle
+        const int deck = house.h / 2 + 16;
+        EXPECT_EQ(house.at(house.w / 2, deck + 6)[3], 255) << "no deck under the door";
+        int below = 0;
+        for (int y = deck + 16; y < house.h; ++y)
+            for (int x = 0; x < house.w; ++x) below += house.at(x, y)[3] != 0;
+        EXPECT_EQ(below, 0) << "the house reaches down under its deck";
+    }
+    // The stilts run from under the deck to their picture's foot.
+    for (const char* frame : {"lagoon_game_house_pillars_200_front.png", "lagoon_game_house_pillars_300_back.png"}) {
+        SCOPED_TRACE(frame);
+        const SheetFrame posts = sheetFrame("level_assets_lagoon", frame);
+        ASSERT_TRUE(posts.ok);
+        int feet = 0;
+        for (int x = 0; x < posts.w; ++x) feet += posts.at(x, posts.h - 1)[3] == 255;
+        EXPECT_GE(feet, 3 * 8) << "three posts or more reach the foot";
+        EXPECT_LT(feet, posts.w / 3) << "posts, not a wall";
+    }
 }
 
 // A sky is a gradient between two flat colours stretched above and below

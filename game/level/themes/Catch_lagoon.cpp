@@ -24,6 +24,7 @@
 #include <algorithm>
 
 const gx::Color3B Catch_lagoon::kUnderwaterTint(205, 220, 255);
+const gx::Color3B Catch_lagoon::kWaterVeilColour(24, 104, 140);
 
 std::shared_ptr<DockInfo> DockInfo::create(const gx::Vec2& a, const gx::Vec2& b) {
     auto dock = qm_managed_allocator<DockInfo>::make();

@@ -103,6 +103,17 @@ public:
 
     // The colour of whatever lies below the water line.
     static const gx::Color3B kUnderwaterTint;
+    // The veil of water over what lies below the line: its colour, its
+    // opacity at depth, how far under the line it begins (below the
+    // surface's troughs) and over what depth it thickens, how far it
+    // reaches past the level's bounds and the foreground depth it lies at
+    // (over the houses' fronts and stilts).
+    static const gx::Color3B kWaterVeilColour;
+    static constexpr uint8_t kWaterVeilOpacity = 128;
+    static constexpr float kWaterVeilClear = 30;
+    static constexpr float kWaterVeilFade = 220;
+    static constexpr float kWaterVeilMargin = 2000;
+    static constexpr int kWaterVeilZ = 5;
     // The action area whose zombies lose their area flag.
     static constexpr int kClearZombieFlagArea = 7666;
     // Ground block ids: the shore and the dock pieces.
@@ -171,6 +182,13 @@ public:
 
     // ---- ground, elements and docks ----
     void addFlatGround(const gx::Vec2& position, float width);
+    // The veil of water over the level below the line, from left over width.
+    void addWaterVeil(float left, float width, float water);
+    // The height of the walkable profile laid so far at x (between a
+    // piece's ends along its straight line); NaN where none lies.
+    float groundHeightUnder(float x) const;
+    // How far a house's stilts reach into the ground under it.
+    static constexpr float kStiltFooting = 16;
     void addGameElementWithId(int id, gx::Vec2& position, bool mirrored);
     void addDock(float x, float y, float width);
     bool isOverDock(float x) const;

@@ -7,6 +7,7 @@
 
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInterval.h"
+#include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
 #include "game/core/shell/Device.h"
 #include "game/core/shell/GameUtils.h"
@@ -142,6 +143,7 @@ void Catch_lagoon::createLevelBackground() {
 
     _gameLayerFiller = theme::holderSprite("lagoon_game_empty.png");
     if (auto front = FrontGraphicsHolder::getInstance()) front->addLevelForegroundChild(_gameLayerFiller, 2);
+    addWaterVeil(left, width, water);
 
     _underwaterRow = theme::holderSprite(kLagoonBackgroundEmpty);
     theme::nameLayer(_underwaterRow, "underwater");
@@ -167,6 +169,34 @@ void Catch_lagoon::createLevelBackground() {
                                        2 * _ambienceHalfRange, _ambienceHalfRange);
     _underwaterAmbience = addSoundEmitter(gx::Vec2(0, -_ambienceHalfRange), "amb_lagoon_underwater.aifc", false, 1.0f,
                                           2 * _ambienceHalfRange, _ambienceHalfRange);
+}
+
+void Catch_lagoon::addWaterVeil(float left, float width, float water) {
+    // The water seen from inside, over everything under the line (actors,
+    // ground and the pieces standing on it): clear just under the moving
+    // surface, bluer with depth and then even. Without it the sea floor's
+    // pieces and whoever walks there stood bright and dry in front of the
+    // water's picture, a lawn before a painted sea.
+    auto front = FrontGraphicsHolder::getInstance();
+    if (!front) return;
+    const float span = width + 2 * kWaterVeilMargin;
+    const float fadeTop = water - kWaterVeilClear;
+    const float fadeBottom = fadeTop - kWaterVeilFade;
+    const float deepest = _levelMin.y - kWaterVeilMargin;
+    const gx::Color4B clear(kWaterVeilColour.r, kWaterVeilColour.g, kWaterVeilColour.b, 0);
+    const gx::Color4B deep(kWaterVeilColour.r, kWaterVeilColour.g, kWaterVeilColour.b, kWaterVeilOpacity);
+    if (auto* fade = gx::LayerGradient::create(clear, deep, gx::Vec2(0, -1))) {
+        fade->setContentSize(gx::Size(span, kWaterVeilFade));
+        fade->setPosition(gx::Vec2(left - kWaterVeilMargin, fadeBottom));
+        fade->setName("water veil");
+        front->addLevelForegroundChild(fade, kWaterVeilZ);
+    }
+    if (fadeBottom > deepest)
+        if (auto* body = gx::LayerColor::create(deep, span, fadeBottom - deepest)) {
+            body->setPosition(gx::Vec2(left - kWaterVeilMargin, deepest));
+            body->setName("water veil");
+            front->addLevelForegroundChild(body, kWaterVeilZ);
+        }
 }
 
 void Catch_lagoon::updateBackgroundParallax(const gx::Vec2& f, const gx::Vec2& p) {

@@ -18,6 +18,7 @@
 #include "game/world/objects/LevelActionArea.h"
 #include "game/level/themes/ThemeParts.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -193,6 +194,16 @@ void Catch_lagoon::addGameElementWithId(int id, gx::Vec2& position, bool mirrore
             if (back) back->setScaleX(-1);
             if (pillarsFront) pillarsFront->setScaleX(-1);
         }
+        // The posts reach down to the ground under the house and a little
+        // into it, however deep or shallow it lies there: a post pictured
+        // at its full length over a raised sea floor stood on nothing
+        // visible, its foot drawn over the ground in front of it.
+        const float ground = groundHeightUnder(position.x);
+        if (!std::isnan(ground))
+            for (const auto& posts : {back, pillarsFront})
+                if (posts && posts->getContentSize().height > 0)
+                    posts->setScaleY(std::clamp((pillarsAt.y - ground + kStiltFooting) / posts->getContentSize().height,
+                                                0.1f, 2.0f));
         theme::addTo(_levelObjectsNode, back);
         if (front && pillarsFront) front->addLevelForegroundChild(pillarsFront, 3);
     } else if (id == kDockPlank) {
@@ -223,6 +234,16 @@ void Catch_lagoon::addGameElementWithId(int id, gx::Vec2& position, bool mirrore
     holder->setRotation(groundKindAtX(centre));
     if (flip) holder->setScaleX(-1);
     if (position.y < _waterLevelY) holder->setColor(kUnderwaterTint);
+}
+
+float Catch_lagoon::groundHeightUnder(float x) const {
+    for (const GroundPiece& piece : _groundPieces)
+        if (piece.start.x <= x && x <= piece.end.x) {
+            const float span = piece.end.x - piece.start.x;
+            const float t = span > 0 ? (x - piece.start.x) / span : 0;
+            return piece.start.y + (piece.end.y - piece.start.y) * t;
+        }
+    return std::nanf("");
 }
 
 void Catch_lagoon::addDock(float x, float y, float width) {

@@ -2,20 +2,25 @@
 // level opened straight (as --level opens it), a few seconds after its
 // start: the cage ship hovers in the picture, not above the screen's top
 // edge; in the city no lamp post's head peeps over a roof and no corner of
-// the screen shows the city ending in mist; the lagoon's water has a moving
-// surface, not a ruler-straight top edge.
+// the screen shows the city ending in mist, and the roof the player walks
+// on shows its top behind its rim; the lagoon's water has a moving surface,
+// not a ruler-straight top edge, its houses stand on stilts down to the
+// ground, and what lies under its water line is seen through the water.
 
 #include <gtest/gtest.h>
 
 #include "engine/platform/linux/GLViewImpl.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "game/level/play/CatchLevel.h"
 #include "game/level/play/GameScene.h"
 #include "game/level/themes/Catch_city.h"
 #include "game/level/themes/Catch_lagoon.h"
+#include "game/world/actors/Player.h"
 #include "game/world/objects/CageShip.h"
+#include "game/world/stage/FrontGraphicsHolder.h"
 #include "ProgramTestSupport.h"
 
 #include <algorithm>
@@ -77,6 +82,13 @@ protected:
         const Vec2 ui = director->convertToUI(level->convertToWorldSpace(point));
         const GLView* glView = director->getOpenGLView();
         return static_cast<int>(ui.y * glView->getScaleY() + glView->getViewPortRect().origin.y);
+    }
+
+    // The pixel column (from the left) of a level point on the screen.
+    int screenColumn(const Node* level, const Vec2& point) const {
+        const Vec2 ui = director->convertToUI(level->convertToWorldSpace(point));
+        const GLView* glView = director->getOpenGLView();
+        return static_cast<int>(ui.x * glView->getScaleX() + glView->getViewPortRect().origin.x);
     }
 };
 
@@ -195,6 +207,103 @@ TEST_F(LevelPiecesFit, TheLagoonsWaterHasAMovingSurface) {
     const auto [low, high] = std::minmax_element(tops.begin(), tops.end());
     EXPECT_GE(*high - *low, 3) << "the water's top is one straight row at " << *low;
     EXPECT_LT(*low, line) << "the surface stands over the water line";
+}
+
+// The roof the player walks on at the start of level 126 is a roof, not the
+// top edge of a dark block: just over its line, along its length, its top
+// shows, grey gravel going back to a far parapet, where the sky and the
+// skyline showed straight over the rim.
+TEST_F(LevelPiecesFit, TheCityRoofUnderThePlayerShowsItsTop) {
+    auto* city = dynamic_cast<Catch_city*>(openLevel(126, true, 5));
+    ASSERT_NE(city, nullptr) << "level 126 did not open as the city";
+    const auto player = city->getPlayer();
+    ASSERT_NE(player, nullptr);
+    const float x0 = player->getPositionX();
+    const float roof = city->groundPointAtX(Vec2(x0, 0)).y;
+    int width = 0, height = 0;
+    const std::vector<unsigned char> rgba = readFrame(&width, &height);
+    ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+    // Gravel: a grey, neither dark as the night nor bright as a lit window.
+    auto isGravel = [&](int x, int y) {
+        const unsigned char* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+        const int lo = std::min({p[0], p[1], p[2]}), hi = std::max({p[0], p[1], p[2]});
+        const int mean = (p[0] + p[1] + p[2]) / 3;
+        return hi - lo < 30 && mean > 70 && mean < 190;
+    };
+    int all = 0, gravel = 0;
+    for (float x = x0 - 300; x <= x0 + 300; x += 8) {
+        // the same roof, away from its ends and the player himself
+        if (std::fabs(x - x0) < 60 || city->groundPointAtX(Vec2(x - 40, 0)).y != roof ||
+            city->groundPointAtX(Vec2(x + 40, 0)).y != roof)
+            continue;
+        const int col = screenColumn(city, Vec2(x, roof + 8));
+        const int row = screenRow(city, Vec2(x, roof + 8));
+        if (col < 0 || col >= width || row < 0 || row >= height) continue;
+        ++all;
+        gravel += isGravel(col, row) ? 1 : 0;
+    }
+    ASSERT_GE(all, 20) << "too little of the roof in view";
+    EXPECT_GE(gravel * 10, all * 6) << gravel << " of " << all << " points just over the roof line show its top";
+}
+
+// The lagoon's houses stand on stilts over the water. In level 75 both
+// stand where the sea floor lies at 400 (the layout's flat ground under
+// them): their posts reach down to it and a little into it, not stopping
+// short over it or running on past it in front of the ground.
+TEST_F(LevelPiecesFit, TheLagoonsHousesStandOnStiltsDownToTheGround) {
+    auto* lagoon = dynamic_cast<Catch_lagoon*>(openLevel(75, true, 1));
+    ASSERT_NE(lagoon, nullptr) << "level 75 did not open as the lagoon";
+    int posts = 0;
+    for (const char* frame : {"lagoon_game_house_pillars_200_back.png", "lagoon_game_house_pillars_300_back.png"})
+        for (const Sprite* stilts : spritesShowing(lagoon->_levelObjectsNode.get(), frame)) {
+            ++posts;
+            const Rect r = onScreen(stilts);
+            const float foot = lagoon->convertToNodeSpace(Vec2(r.getMidX(), r.getMinY())).y;
+            const float top = lagoon->convertToNodeSpace(Vec2(r.getMidX(), r.getMaxY())).y;
+            EXPECT_LE(foot, 400.0f) << frame << ": the posts stop over the sea floor";
+            EXPECT_GE(foot, 400.0f - 24) << frame << ": the posts run on past the sea floor";
+            EXPECT_GT(top, 600.0f) << frame << ": the posts do not reach up to the house's floor";
+        }
+    EXPECT_EQ(posts, 2) << "one house at each of the layout's two house marks";
+}
+
+// Under the lagoon's water line the player, the sea floor and what stands
+// on it are seen through the water: a veil of the water's blue lies over
+// them, clear just under the surface's troughs and at the surface itself,
+// where level 88's player stood bright and dry on a lawn before the
+// water's picture.
+TEST_F(LevelPiecesFit, WhatLiesUnderTheLagoonsWaterLineIsSeenThroughTheWater) {
+    auto* lagoon = dynamic_cast<Catch_lagoon*>(openLevel(88, true, 3));
+    ASSERT_NE(lagoon, nullptr) << "level 88 did not open as the lagoon";
+    const auto player = lagoon->getPlayer();
+    ASSERT_NE(player, nullptr);
+    const Vec2 at = player->getPosition() + Vec2(0, 20);
+    ASSERT_LT(at.y, lagoon->_waterLevelY - 100) << "the player starts under the water";
+    const auto front = FrontGraphicsHolder::getInstance();
+    ASSERT_NE(front, nullptr);
+    ASSERT_NE(front->getLevelForegroundLayer(), nullptr);
+    bool seenThrough = false;
+    int veils = 0;
+    for (const Node* child : front->getLevelForegroundLayer()->getChildren()) {
+        const auto* veil = dynamic_cast<const LayerColor*>(child);
+        if (!veil || child->getName() != "water veil" || !child->isVisible()) continue;
+        ++veils;
+        const Rect r = onScreen(veil);
+        const Vec2 bottom = lagoon->convertToNodeSpace(Vec2(r.getMidX(), r.getMinY()));
+        const Vec2 top = lagoon->convertToNodeSpace(Vec2(r.getMidX(), r.getMaxY()));
+        EXPECT_LE(top.y, lagoon->_waterLevelY - 20) << "a veil over the water's surface";
+        if (at.y < bottom.y || at.y > top.y) continue;
+        // Its opacity at the player's depth: a gradient's from its top's
+        // to its foot's.
+        float opacity = veil->getOpacity();
+        if (const auto* gradient = dynamic_cast<const LayerGradient*>(veil)) {
+            const float t = (top.y - at.y) / std::max(1.0f, top.y - bottom.y);
+            opacity = gradient->getStartOpacity() + (gradient->getEndOpacity() - gradient->getStartOpacity()) * t;
+        }
+        seenThrough = seenThrough || opacity >= 64;
+    }
+    EXPECT_GT(veils, 0) << "no veil of water in front of the level";
+    EXPECT_TRUE(seenThrough) << "nothing of the water lies over the player at y " << at.y;
 }
 
 } // namespace

@@ -970,6 +970,7 @@ void paintReticle(const Job& j);
 void paintRing(const Job& j);
 void paintRock(const Job& j);
 void paintRoof(const Job& j);
+void paintStilthouse(const Job& j);
 void paintRoofvent(const Job& j);
 void paintRoom(const Job& j);
 void paintRope(const Job& j);

@@ -139,13 +139,115 @@ void roofRim(const Pen& p, Surface s, double x0, double y0, double x1, double y1
     cairo_restore(cr);
 }
 
+// A flat roof's top behind its rim (y: the roof line, pixels): 18 points of
+// gravel, tar paper or planting going back to the far parapet, and what
+// stands on a roof as its detail names it ("skylight", "vent", "aircon",
+// "antenna"), each whole inside the tile and clear of its sides so tiles
+// join. Nothing reaches the tile's top 12 points.
+void roofDeck(const Pen& p, Surface s, const Words& w, double y) {
+    cairo_t* cr = p.cr;
+    const double u = p.u, back = y - 18 * u;
+    const Col deck = s == Surface::Metal ? hex(0x6e7884) : s == Surface::Garden ? dark(kLawn, 0.8) : hex(0x8c8680);
+    cairo_rectangle(cr, 0, back, p.w, y - back + 2 * u);
+    vgrad(cr, back, y, dark(deck, 0.75), deck);
+    cairo_fill(cr);
+    // the deck's grain: gravel specks, tar-paper seams or leaves, every 20
+    // points across so tiles join
+    for (double x = 0; x < p.w; x += 20 * u)
+        for (int k = 0; k < 4; ++k) {
+            const double fx = x + (2.5 + 5 * k) * u, fy = back + (4 + 3.5 * ((k * 7) % 4)) * u;
+            if (s == Surface::Metal) {
+                strokeLine(p, x + 10 * u, back + u, x + 10 * u, y - u, std::max(1.0, 0.8 * u), dark(deck, 0.7));
+                break;
+            }
+            oval(cr, fx, fy, 1.3 * u, 1 * u);
+            setCol(cr, s == Surface::Garden ? light(kLawn, 0.3) : (k % 2 ? light(deck, 0.35) : dark(deck, 0.6)));
+            cairo_fill(cr);
+        }
+    // the far parapet, low along the back of the roof
+    cairo_rectangle(cr, 0, back - 4 * u, p.w, 4 * u);
+    setCol(cr, dark(kCoping, 0.8));
+    cairo_fill(cr);
+    cairo_rectangle(cr, 0, back, p.w, 1.2 * u);
+    setCol(cr, dark(kCoping, 0.5));
+    cairo_fill(cr);
+    const double cx = p.w / 2, foot = y - 7 * u;
+    const double l = std::max(1.0, 1.2 * u);
+    if (w.has("skylight")) {
+        // a glazed frame sloping back, lit from the flat under it
+        const double sw = std::min(p.w - 24 * u, 56 * u);
+        polyPath(p, {{(cx - sw / 2) / p.w, foot / p.h},
+                     {(cx + sw / 2) / p.w, foot / p.h},
+                     {(cx + sw / 2 - 6 * u) / p.w, (foot - 14 * u) / p.h},
+                     {(cx - sw / 2 + 6 * u) / p.w, (foot - 14 * u) / p.h}});
+        fillStroke(p, hex(0xf2d27a), hex(0x3a3a44), l);
+        for (double f : {-0.25, 0.0, 0.25})
+            strokeLine(p, cx + sw * f, foot, cx + sw * f * 0.8, foot - 14 * u, l, hex(0x3a3a44));
+    }
+    if (w.has("vent")) {
+        // a vent pipe with its cowl, off the middle
+        const double vx = cx + (w.has("skylight") ? p.w * 0.32 : -p.w * 0.18);
+        cairo_rectangle(cr, vx - 3.5 * u, foot - 22 * u, 7 * u, 22 * u);
+        fillStroke(p, kSteel, dark(kSteel, 0.45), l);
+        polyPath(p, {{(vx - 9 * u) / p.w, (foot - 22 * u) / p.h},
+                     {(vx + 9 * u) / p.w, (foot - 22 * u) / p.h},
+                     {(vx + 5 * u) / p.w, (foot - 30 * u) / p.h},
+                     {(vx - 5 * u) / p.w, (foot - 30 * u) / p.h}});
+        fillStroke(p, light(kSteel, 0.2), dark(kSteel, 0.45), l);
+    }
+    if (w.has("aircon")) {
+        // an air-conditioning box with its round fan grille
+        const double ax = cx + p.w * 0.2, aw = 34 * u, ah = 22 * u;
+        rrect(cr, ax - aw / 2, foot - ah, aw, ah, 2 * u);
+        fillStroke(p, hex(0xc8ccd0), hex(0x4a4e56), l);
+        oval(cr, ax - aw * 0.18, foot - ah / 2, 8 * u, 8 * u);
+        fillStroke(p, hex(0x5a5e66), hex(0x3a3e46), l);
+        for (int k = 0; k < 3; ++k)
+            strokeLine(p, ax + aw * 0.15, foot - ah * (0.3 + 0.2 * k), ax + aw * 0.4, foot - ah * (0.3 + 0.2 * k), l,
+                       hex(0x7a7e86));
+    }
+    if (w.has("antenna")) {
+        // a television aerial on a thin mast
+        const double mx = cx - p.w * 0.3;
+        strokeLine(p, mx, foot, mx, y - 36 * u, l * 1.3, hex(0x3a3e46));
+        for (int k = 0; k < 3; ++k) {
+            const double ay = y - (34 - 7 * k) * u, half = (12 - 3 * k) * u;
+            strokeLine(p, mx - half, ay, mx + half, ay, l, hex(0x3a3e46));
+        }
+    }
+}
+
+// The cornice under a roof's rim (its top at y, pixels): a band of stone
+// with a row of dentils, and the shade it casts on the wall under it.
+void roofCornice(const Pen& p, double y) {
+    cairo_t* cr = p.cr;
+    const double u = p.u;
+    cairo_rectangle(cr, 0, y, p.w, 6 * u);
+    setCol(cr, dark(kCoping, 0.85));
+    cairo_fill(cr);
+    for (double x = 0; x < p.w; x += 10 * u) {
+        cairo_rectangle(cr, x + 2 * u, y + 6 * u, 6 * u, 6 * u);
+        setCol(cr, dark(kCoping, 0.7));
+        cairo_fill(cr);
+    }
+    cairo_rectangle(cr, 0, y + 12 * u, p.w, 1.5 * u);
+    setCol(cr, dark(kCoping, 0.5));
+    cairo_fill(cr);
+    cairo_rectangle(cr, 0, y + 13.5 * u, p.w, 14 * u);
+    vgrad(cr, y + 13.5 * u, y + 27.5 * u, alpha(kInk, 0.45), alpha(kInk, 0));
+    cairo_fill(cr);
+}
+
 void drawCityRoof(const Pen& p, const std::string& recipe, const Words& w) {
     cairo_t* cr = p.cr;
     const double u = p.u;
     const Surface s = surfaceOf(w);
     if (recipe == "roof") {
-        // a flat tile: the roof line is the middle
+        // a flat tile: the roof line is the middle, the roof's top seen a
+        // little from above behind it and its cornice under the rim
+        roofDeck(p, s, w, p.h / 2);
         roofRim(p, s, 0, p.h / 2, p.w, p.h / 2);
+        roofCornice(p, p.h / 2 + 20 * u);
     } else if (recipe == "ramp" || recipe == "rampfill") {
         const double low = p.h - 80 * u, high = low - rampRiseOf(w) * u;
         if (recipe == "ramp") {
@@ -747,6 +849,115 @@ void drawLampPost(const Pen& p) {
     cairo_stroke(cr);
 }
 
+// A lagoon house on stilts, in three kinds of frame. The house ("house", its
+// frame centred 16 points over the deck it stands on) is a plank cabin on
+// that deck: walls and a tin roof in the frame's upper half, nothing under
+// the deck, so the stilts the game hangs under it hold it over the water
+// instead of a second house reaching down. Its "porch" (120 x 80, centred
+// on the house's at the same height) is the rail the game lays over the
+// actors in front of the door. The "stilts" (the frame's top 12 points over
+// the deck) are the posts down to the sea floor: those "back" thin and dark
+// with cross braces, those "front" thick and light, under the deck only.
+void drawStiltHouse(const Pen& p, const Words& w, uint32_t seed) {
+    cairo_t* cr = p.cr;
+    const double u = p.u, l = std::max(1.0, 1.5 * u);
+    const Col wood = hex(0x9a6a44), plank = hex(0xc89a64), shade = dark(wood, 0.55);
+    if (w.has("stilts")) {
+        const bool front = w.has("front");
+        const double top = (front ? 24 : 12) * u;
+        const double post = (front ? 16 : 10) * u;
+        const std::vector<double> xs =
+            front ? std::vector<double>{0.06, 0.5, 0.94} : std::vector<double>{0.04, 0.27, 0.5, 0.73, 0.96};
+        const Col c = front ? wood : dark(wood, 0.6);
+        if (!front)
+            for (size_t i = 0; i + 1 < xs.size(); ++i)
+                for (double y = top; y + 60 * u < p.h; y += 70 * u) {
+                    strokeLine(p, p.w * xs[i], y + 8 * u, p.w * xs[i + 1], y + 62 * u, 3 * u, dark(wood, 0.45));
+                    strokeLine(p, p.w * xs[i + 1], y + 8 * u, p.w * xs[i], y + 62 * u, 3 * u, dark(wood, 0.45));
+                }
+        for (double fx : xs) {
+            const double x = std::clamp(p.w * fx - post / 2, 0.0, p.w - post);
+            cairo_rectangle(cr, x, top, post, p.h - top);
+            fillStroke(p, c, dark(c, 0.5), l);
+            cairo_rectangle(cr, x + post * 0.6, top, post * 0.4, p.h - top);
+            setCol(cr, alpha(kInk, 0.2));
+            cairo_fill(cr);
+            // the rings where the sea has eaten at the post
+            for (double y = top + 40 * u; y < p.h; y += 56 * u)
+                strokeLine(p, x, y, x + post, y + 3 * u, std::max(1.0, u), dark(c, 0.55));
+        }
+        return;
+    }
+    const double floorY = p.h / 2 + 16 * u;
+    if (w.has("porch")) {
+        // the deck's edge under the floor and a low rail over it
+        cairo_rectangle(cr, 0, floorY, p.w, 12 * u);
+        fillStroke(p, plank, shade, l);
+        for (double x = 10 * u; x < p.w; x += 20 * u)
+            strokeLine(p, x, floorY + 2 * u, x, floorY + 10 * u, std::max(1.0, u), shade);
+        const double railTop = floorY - 28 * u;
+        for (double x = 4 * u; x < p.w; x += 14 * u) {
+            cairo_rectangle(cr, x, railTop, 4 * u, floorY - railTop);
+            fillStroke(p, plank, shade, std::max(1.0, u));
+        }
+        cairo_rectangle(cr, 0, railTop - 3 * u, p.w, 6 * u);
+        fillStroke(p, wood, shade, l);
+        // a flower box on the rail
+        rrect(cr, p.w * 0.62, railTop - 14 * u, p.w * 0.3, 11 * u, 2 * u);
+        fillStroke(p, dark(wood, 0.8), shade, l);
+        for (int i = 0; i < 4; ++i) {
+            oval(cr, p.w * (0.66 + 0.075 * i), railTop - 16 * u, 5 * u, 5 * u);
+            fillStroke(p, i % 2 ? hex(0xf06a8a) : hex(0xf8d040), dark(hex(0xf06a8a), 0.5), std::max(1.0, u));
+        }
+        return;
+    }
+    // the deck, as wide as the floor the player walks on
+    cairo_rectangle(cr, 20 * u, floorY, p.w - 40 * u, 12 * u);
+    fillStroke(p, plank, shade, l);
+    for (double x = 30 * u; x < p.w - 20 * u; x += 20 * u)
+        strokeLine(p, x, floorY + 2 * u, x, floorY + 10 * u, std::max(1.0, u), shade);
+    // the cabin: pastel planks, as the lagoon's painted houses are
+    static const uint32_t paints[] = {0x7fc8c0, 0xf0c8a0, 0xa8c4e8, 0xe8e0a8};
+    const Col paint = hex(paints[seed % 4]);
+    const double wallL = 50 * u, wallR = p.w - 50 * u;
+    const double eaves = 36 * u + (floorY - 36 * u) * 0.42;
+    cairo_rectangle(cr, wallL, eaves, wallR - wallL, floorY - eaves);
+    fillStroke(p, paint, dark(paint, 0.45), l);
+    for (double y = eaves + 14 * u; y < floorY; y += 14 * u)
+        strokeLine(p, wallL + l, y, wallR - l, y, std::max(1.0, 0.8 * u), dark(paint, 0.75));
+    // a door in the middle and a shuttered window either side
+    const double doorW = 44 * u, doorH = std::min(86 * u, (floorY - eaves) * 0.8);
+    rrect(cr, p.w / 2 - doorW / 2, floorY - doorH, doorW, doorH, 4 * u);
+    fillStroke(p, dark(wood, 0.8), kInk, l);
+    oval(cr, p.w / 2 + doorW * 0.3, floorY - doorH * 0.45, 2.5 * u, 2.5 * u);
+    setCol(cr, hex(0xf8d040));
+    cairo_fill(cr);
+    for (double side : {-1.0, 1.0}) {
+        const double cx = p.w / 2 + side * (wallR - wallL) * 0.3, cy = eaves + (floorY - eaves) * 0.42;
+        const double ww = 40 * u, wh = std::min(48 * u, (floorY - eaves) * 0.4);
+        cairo_rectangle(cr, cx - ww / 2, cy - wh / 2, ww, wh);
+        fillStroke(p, hex(0xffe08a), kInk, l);
+        strokeLine(p, cx, cy - wh / 2, cx, cy + wh / 2, l, dark(wood, 0.6));
+        strokeLine(p, cx - ww / 2, cy, cx + ww / 2, cy, l, dark(wood, 0.6));
+        for (double s : {-1.0, 1.0}) {
+            cairo_rectangle(cr, cx + s * ww / 2 + (s < 0 ? -14 * u : 0), cy - wh / 2, 14 * u, wh);
+            fillStroke(p, dark(paint, 0.7), kInk, std::max(1.0, u));
+        }
+    }
+    // the tin roof, its ridge at the frame's top
+    cairo_move_to(cr, wallL - 26 * u, eaves + 6 * u);
+    cairo_line_to(cr, p.w / 2, 6 * u);
+    cairo_line_to(cr, wallR + 26 * u, eaves + 6 * u);
+    cairo_close_path(cr);
+    fillStroke(p, hex(0xd0683c), dark(hex(0xd0683c), 0.45), l);
+    for (double f = 0.12; f < 0.95; f += 0.1) {
+        const double x = wallL - 26 * u + (wallR - wallL + 52 * u) * f;
+        const double rise = std::fabs(x - p.w / 2) / (wallR - wallL + 52 * u) * 2;
+        strokeLine(p, x, eaves + 4 * u, p.w / 2 + (x - p.w / 2) * 0.2, 6 * u + (eaves - 6 * u) * rise * 0.8,
+                   std::max(1.0, u), dark(hex(0xd0683c), 0.7));
+    }
+}
+
 const BeachHouseFront* beachHouseFrontNamed(const Words& w) {
     for (const BeachHouseFront& front : kBeachHouseFronts)
         if (w.equals(front.name)) return &front;
@@ -774,6 +985,10 @@ void paintBuilding(const Job& j) {
     } else {
         drawBuilding(p, theme, w, seed);
     }
+}
+
+void paintStilthouse(const Job& j) {
+    drawStiltHouse(j.p, j.w, j.seed);
 }
 
 void paintRoof(const Job& j) {

@@ -148,9 +148,12 @@ void buildingShape(const Pen& p, const Theme& t, double x, double base, double b
     cairo_rectangle(cr, x, base - bh, bw, bh);
     inked(p, wall);
     if (house) {
+        // The roof keeps inside the picture: on a wide, low frame its full
+        // pitch ran past the top edge and its ridge was cut off flat.
+        const double rise = std::min(bw * 0.45, base - bh - p.line());
         cairo_new_path(cr);
         cairo_move_to(cr, x - bw * 0.08, base - bh);
-        cairo_line_to(cr, x + bw / 2, base - bh - bw * 0.45);
+        cairo_line_to(cr, x + bw / 2, base - bh - rise);
         cairo_line_to(cr, x + bw * 1.08, base - bh);
         cairo_close_path(cr);
         inked(p, t.roof);

@@ -32,9 +32,11 @@ const Theme& themeNamed(const std::string& t) {
         {"lagoon",
          {hex(0x2a9fd0), hex(0xa7e6f0), hex(0x3f9d8c), hex(0x2f7f5f), hex(0x49b14a), hex(0x9a7a4f), hex(0x7a5634),
           hex(0x3fae4a), hex(0x1fa9b8), hex(0xd8c39a), hex(0xb85a3a), hex(0x8a8478)}},
+        // The beach's houses wear sea-green tiles: red roofs read as one with
+        // the cage ship's orange-red hull whenever it hovers in front of one.
         {"beach",
          {hex(0x3aa6e8), hex(0xcdeefa), hex(0x7fb8c8), hex(0x6fae6a), hex(0xf0d88a), hex(0xd9b56a), hex(0x8a6238),
-          hex(0x5fb84a), hex(0x2f8fd6), hex(0xf2e2c0), hex(0xd2553c), hex(0xa59a86)}},
+          hex(0x5fb84a), hex(0x2f8fd6), hex(0xf2e2c0), hex(0x2f8a86), hex(0xa59a86)}},
         {"snow",
          {hex(0x7aa2cf), hex(0xe6f0fa), hex(0xa9bdd6), hex(0x8aa3c2), hex(0xf6f9fc), hex(0x5a4c46), hex(0x5a4636),
           hex(0x2f6a4e), hex(0x7fb4d8), hex(0xb88a66), hex(0x7a3b36), hex(0x9aa3ad)}},

@@ -157,6 +157,7 @@ const std::vector<RecipeEntry>& recipeTable() {
         {"splash", paintSplash},                     // Effects.cpp
         {"splinter", paintSplinter},                 // Props.cpp
         {"star", paintStar},                         // Items.cpp
+        {"stilthouse", paintStilthouse},             // Buildings.cpp
         {"stonehead", paintStonehead},               // Props.cpp
         {"stopwatch", paintStopwatch},               // Items.cpp
         {"submarine", paintSubmarine},               // Props.cpp

@@ -355,6 +355,110 @@ void drawCardboardBox(const Pen& p, bool broken) {
 // whose flames the game hangs under their nozzles at the given points
 // (fractions of the frame). The "front" frame holds the pods alone, laid
 // over the actors on the board's rail.
+// The picture on a billboard (p: the board's inside, its own colour laid):
+// 0 a glass of orange juice with a straw and a slice of orange on its rim,
+// 1 a burger, 2 an ice-cream cone; the product stands left of the middle
+// with rays of light behind it, a gold burst with a coin on the right.
+void drawAdvert(const Pen& p, int kind, const Col& accent) {
+    cairo_t* cr = p.cr;
+    const double l = p.line();
+    const double cx = p.w * 0.36, cy = p.h * 0.52, r = p.h * 0.42;
+    // rays behind the product
+    for (int i = 0; i < 12; ++i) {
+        const double a0 = i * M_PI / 6, a1 = a0 + M_PI / 14;
+        cairo_move_to(cr, cx, cy);
+        cairo_line_to(cr, cx + std::cos(a0) * r * 1.6, cy + std::sin(a0) * r * 1.6);
+        cairo_line_to(cr, cx + std::cos(a1) * r * 1.6, cy + std::sin(a1) * r * 1.6);
+        cairo_close_path(cr);
+    }
+    setCol(cr, alpha(accent, 0.35));
+    cairo_fill(cr);
+    const Col ink = hex(0x2a1e1a);
+    if (kind == 0) {
+        // the glass, tapering to its foot, full of juice
+        const double gw = r * 0.9, gh = r * 1.5, top = cy - gh / 2;
+        strokeLine(p, cx + gw * 0.15, top + gh * 0.3, cx + gw * 0.45, top - gh * 0.22, l * 1.5, hex(0xf04a6a));
+        polyPath(p, {{(cx - gw / 2) / p.w, top / p.h},
+                     {(cx + gw / 2) / p.w, top / p.h},
+                     {(cx + gw * 0.38) / p.w, (top + gh) / p.h},
+                     {(cx - gw * 0.38) / p.w, (top + gh) / p.h}});
+        fillStroke(p, hex(0xf8a020), ink, l);
+        cairo_rectangle(cr, cx - gw * 0.42, top + gh * 0.12, gw * 0.1, gh * 0.7);
+        setCol(cr, alpha(kWhiteC, 0.5));
+        cairo_fill(cr);
+        // the orange slice on the rim
+        cairo_new_path(cr);
+        cairo_arc(cr, cx - gw / 2, top, r * 0.3, M_PI, 2 * M_PI);
+        cairo_close_path(cr);
+        fillStroke(p, hex(0xffb030), ink, l);
+        for (int k = 1; k < 4; ++k)
+            strokeLine(p, cx - gw / 2, top, cx - gw / 2 - std::cos(k * M_PI / 4) * r * 0.26,
+                       top - std::sin(k * M_PI / 4) * r * 0.26, std::max(1.0, l * 0.5), hex(0xfff0c0));
+        // a whole orange beside the glass
+        oval(cr, cx + gw * 0.95, cy + gh * 0.25, r * 0.32, r * 0.32);
+        fillStroke(p, hex(0xf88a1a), ink, l);
+        oval(cr, cx + gw * 0.95, cy + gh * 0.25 - r * 0.32, r * 0.08, r * 0.05);
+        setCol(cr, hex(0x4aa34a));
+        cairo_fill(cr);
+    } else if (kind == 1) {
+        // bun, cheese, patty, lettuce and bun
+        const double bw = r * 1.5;
+        cairo_new_path(cr);
+        cairo_arc(cr, cx, cy - r * 0.05, bw / 2, M_PI, 2 * M_PI);
+        cairo_close_path(cr);
+        fillStroke(p, hex(0xe0a050), ink, l);
+        for (int k = 0; k < 5; ++k) {
+            oval(cr, cx - bw * 0.3 + k * bw * 0.15, cy - r * 0.35 + (k % 2) * r * 0.1, r * 0.04, r * 0.025);
+            setCol(cr, hex(0xfff4d0));
+            cairo_fill(cr);
+        }
+        rrect(cr, cx - bw * 0.52, cy - r * 0.05, bw * 1.04, r * 0.14, r * 0.07);
+        fillStroke(p, hex(0x6ab83a), ink, l);
+        rrect(cr, cx - bw * 0.5, cy + r * 0.08, bw, r * 0.22, r * 0.1);
+        fillStroke(p, hex(0x6a3a22), ink, l);
+        polyPath(p, {{(cx - bw * 0.5) / p.w, (cy + r * 0.05) / p.h},
+                     {(cx + bw * 0.5) / p.w, (cy + r * 0.05) / p.h},
+                     {(cx + bw * 0.35) / p.w, (cy + r * 0.2) / p.h}});
+        fillStroke(p, hex(0xf8d040), ink, l);
+        rrect(cr, cx - bw * 0.48, cy + r * 0.3, bw * 0.96, r * 0.25, r * 0.12);
+        fillStroke(p, hex(0xe0a050), ink, l);
+    } else {
+        // a cone with two scoops and a cherry
+        const double cw = r * 0.7;
+        polyPath(p, {{(cx - cw / 2) / p.w, (cy - r * 0.05) / p.h},
+                     {(cx + cw / 2) / p.w, (cy - r * 0.05) / p.h},
+                     {cx / p.w, (cy + r * 0.95) / p.h}});
+        fillStroke(p, hex(0xd8a050), ink, l);
+        for (double f : {-0.25, 0.1})
+            strokeLine(p, cx + cw * f, cy, cx + cw * (f + 0.3), cy + r * 0.45, std::max(1.0, l * 0.6),
+                       dark(hex(0xd8a050), 0.6));
+        oval(cr, cx, cy - r * 0.15, cw * 0.55, r * 0.3);
+        fillStroke(p, hex(0xf8b8d0), ink, l);
+        oval(cr, cx, cy - r * 0.5, cw * 0.45, r * 0.28);
+        fillStroke(p, hex(0x8a5a3a), ink, l);
+        oval(cr, cx, cy - r * 0.82, r * 0.1, r * 0.1);
+        fillStroke(p, hex(0xe02a3a), ink, l);
+    }
+    // the price burst with a coin in it
+    const double bx = p.w * 0.76, by = p.h * 0.5, br = std::min(p.h * 0.34, p.w * 0.16);
+    cairo_new_path(cr);
+    for (int i = 0; i < 24; ++i) {
+        const double a = i * M_PI / 12, rr = i % 2 ? br * 0.78 : br;
+        if (i == 0)
+            cairo_move_to(cr, bx + std::cos(a) * rr, by + std::sin(a) * rr);
+        else
+            cairo_line_to(cr, bx + std::cos(a) * rr, by + std::sin(a) * rr);
+    }
+    cairo_close_path(cr);
+    fillStroke(p, hex(0xfff4d0), ink, l);
+    oval(cr, bx, by, br * 0.5, br * 0.5);
+    fillStroke(p, hex(0xf8c030), dark(hex(0xf8c030), 0.5), l);
+    oval(cr, bx, by, br * 0.32, br * 0.32);
+    cairo_set_line_width(cr, std::max(1.0, l * 0.6));
+    setCol(cr, dark(hex(0xf8c030), 0.6));
+    cairo_stroke(cr);
+}
+
 void drawBillboard(const Pen& p, int ad, bool front) {
     cairo_t* cr = p.cr;
     const double lw = p.line();
@@ -370,19 +474,19 @@ void drawBillboard(const Pen& p, int ad, bool front) {
         strokeLine(p, p.w * 0.1, p.h * (nozzle + 0.2), p.w * 0.9, p.h * (nozzle + 0.2), lw * 2.5, hex(0x5a5e66));
         rrect(cr, lw, lw, p.w - 2 * lw, p.h * boardBottom - lw, lw * 2);
         inked(p, hex(0xf4f0e6));
-        static const uint32_t ads[][2] = {{0xe84a4a, 0xf8d040}, {0x3a7ae0, 0xf4f0e6}, {0x4aa34a, 0xf08a24}};
+        static const uint32_t ads[][2] = {{0x3a9ae0, 0xf8e070}, {0xe84a4a, 0xf8d040}, {0x4ab890, 0xf4f0e6}};
         const auto& c = ads[(ad - 1) % 3];
         rrect(cr, lw * 4, lw * 4, p.w - 8 * lw, p.h * boardBottom - 7 * lw, lw);
         setCol(cr, hex(c[0]));
         cairo_fill(cr);
-        // the advert: a big round product and bold stripes of lettering
-        const double bh = p.h * boardBottom;
-        oval(cr, p.w * 0.25, bh * 0.5, bh * 0.3, bh * 0.3);
-        inked(p, hex(c[1]));
-        for (int i = 0; i < 3; ++i)
-            rrect(cr, p.w * 0.45, bh * (0.25 + 0.2 * i), p.w * (0.42 - 0.1 * i), bh * 0.1, bh * 0.05);
-        setCol(cr, hex(c[1]));
-        cairo_fill(cr);
+        // the advert: the product big on its own colour, a splash of light
+        // behind it and a gold price burst, so it reads at a glance as a
+        // poster for what the kiosks sell
+        cairo_save(cr);
+        rrect(cr, lw * 4, lw * 4, p.w - 8 * lw, p.h * boardBottom - 7 * lw, lw);
+        cairo_clip(cr);
+        drawAdvert(Pen{cr, p.w, p.h * boardBottom, p.u}, (ad - 1) % 3, hex(c[1]));
+        cairo_restore(cr);
     }
     // the rocket pods
     for (double x : pods) {
