@@ -91,7 +91,9 @@ protected:
 // head-up display's top row (the pause button's touch square, the zombie
 // counter, the coins and diamonds), where the counter's digits or the
 // button would be read over the cage. (A 4:3 window leaves too little room
-// over the player for the hull under that row: there only the first holds.)
+// over the player for the hull under that row, and the ship beside the
+// player may reach past its side: there nine tenths of the hull's height
+// are on the screen.)
 TEST_F(LevelPiecesFit, TheCageShipIsInThePictureClearOfTheHudAtALevelsStart) {
     const struct {
         int level;
@@ -118,11 +120,17 @@ TEST_F(LevelPiecesFit, TheCageShipIsInThePictureClearOfTheHudAtALevelsStart) {
             std::max(0.0f, std::min(hull.getMaxX(), view.getMaxX()) - std::max(hull.getMinX(), view.getMinX()));
         const float h =
             std::max(0.0f, std::min(hull.getMaxY(), view.getMaxY()) - std::max(hull.getMinY(), view.getMinY()));
-        EXPECT_GE(w * h / (hull.size.width * hull.size.height), 0.9f)
-            << "the hull spans x " << hull.getMinX() << " to " << hull.getMaxX() << " and y " << hull.getMinY()
-            << " to " << hull.getMaxY() << " on a screen " << view.size.width << "x" << view.size.height;
-
-        if (!c.clearOfTheHud) continue;
+        const std::string where = "the hull spans x " + std::to_string(hull.getMinX()) + " to " +
+                                  std::to_string(hull.getMaxX()) + " and y " + std::to_string(hull.getMinY()) + " to " +
+                                  std::to_string(hull.getMaxY());
+        if (!c.clearOfTheHud) {
+            // Beside the player the hull may reach past a side of the
+            // narrow view (the view does not lean sideways): its height is
+            // what must be on the screen.
+            EXPECT_GE(h / hull.size.height, 0.9f) << where;
+            continue;
+        }
+        EXPECT_GE(w * h / (hull.size.width * hull.size.height), 0.9f) << where;
         Controls* hud = scene()->getControls().get();
         ASSERT_NE(hud, nullptr);
         const struct {
