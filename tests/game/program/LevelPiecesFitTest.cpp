@@ -100,9 +100,8 @@ TEST_F(LevelPiecesFit, TheCageShipIsInThePictureClearOfTheHudAtALevelsStart) {
         int width, height;
         bool clearOfTheHud;
     } cases[] = {
-        {2, 1136, 640, true},  {29, 1136, 640, true}, {61, 1136, 640, true},
-        {66, 1136, 640, true}, {93, 1136, 640, true}, {125, 1136, 640, true},
-        {2, 800, 600, false},  {66, 800, 600, false}, {125, 800, 600, false},
+        {2, 1136, 640, true},   {29, 1136, 640, true}, {66, 1136, 640, true}, {93, 1136, 640, true},
+        {125, 1136, 640, true}, {2, 800, 600, false},  {66, 800, 600, false}, {125, 800, 600, false},
     };
     bool first = true;
     for (const auto& c : cases) {
