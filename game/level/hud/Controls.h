@@ -89,6 +89,11 @@ public:
     gx::Vec2 getInventorySlotPosition(int index) const { return _inventorySlotPositions[index]; }
     gx::Vec2 getShootButtonPosition() const { return _shootButtonPosition; }
     gx::Node* getRankPanel() const { return _rankPanel.get(); }
+    // The screen boxes (Controls' points) of what the HUD shows along the
+    // screen's top: the pause button, the zombie counter and the challenge
+    // bar, the coins and diamonds, and a lesson's task strip. The level's
+    // camera keeps the idle cage ship out from under them.
+    std::vector<gx::Rect> topRowBoxes() const;
     gx::Node* getControlsBar() const { return _controlsBar.get(); }
     gx::Node* getHudLayer() const { return _hudLayer.get(); }
     // The rank panel's y when shown, open and hidden (H + the offsets).

@@ -24,6 +24,8 @@
 #include "game/level/hud/HudZombieIcon.h"
 #include "game/ui/widgets/RankProgressBar.h"
 #include "game/ui/widgets/CurrencyIndicator.h"
+#include "game/ui/widgets/ShownBox.h"
+#include "game/ui/tutorial/TutorialLayer.h"
 #include "game/catalogues/levels/LevelInfo.h"
 #include "game/world/stage/CoinCollectIndicator.h"
 #include "game/catalogues/equipment/PickableItemsInfo.h"
@@ -754,4 +756,24 @@ bool Controls::shouldKeepRankPanelForEnding() const {
     const auto data = GameData::getInstance();
     return data && data->getPlayerLevel() >= GameData::leaderboardMinLevel() &&
            GameDataNew::getInstance()->getPerfectCount() == 0 && !data->hasDoneFlag("xmpmeuzv15");
+}
+
+std::vector<gx::Rect> Controls::topRowBoxes() const {
+    std::vector<gx::Rect> boxes;
+    auto add = [&](const gx::Node* node) {
+        if (!shownOnScreen(node)) return;
+        const gx::Rect box = shownPicturesBox(node, this, 1.0f);
+        if (box.size.width > 0 && box.size.height > 0) boxes.push_back(box);
+    };
+    // A finger on the pause button's whole touch square pauses, not only
+    // on its picture.
+    if (shownOnScreen(_pauseButton.get())) {
+        const gx::Rect& area = _touchAreas[kAreaPause];
+        if (area.size.width > 0 && area.size.height > 0) boxes.push_back(area);
+    }
+    add(_objectivesBar.get());
+    add(_challengeProgressBar.get());
+    add(_currencyIndicator.get());
+    if (_tutorialLayer && _tutorialLayer->getTaskListBackground()) add(_tutorialLayer->getTaskListBackground().get());
+    return boxes;
 }

@@ -262,6 +262,9 @@ private:
     std::vector<std::shared_ptr<Player>> _players;
     float _cameraFocusBlend = 0;
     gx::Vec2 _cameraFocus;
+    // How far the view leans up (level points) to show the idle cage ship
+    // clear of the HUD's top row; kept while it still does.
+    float _shipRise = 0;
     std::shared_ptr<gx::LayerColor> _dimLayer;
     std::shared_ptr<DebugScreen> _debugScreen;
     std::vector<std::shared_ptr<gx::EventListenerCustom>> _listeners;

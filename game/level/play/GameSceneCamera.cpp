@@ -8,6 +8,7 @@
 #include "engine/scene/Director.h"
 #include "game/world/actors/Player.h"
 #include "game/level/hud/CameraHelper.h"
+#include "game/level/hud/Controls.h"
 #include "game/core/shell/FPSManager.h"
 #include "game/level/play/CatchLevel.h"
 #include "game/catalogues/levels/LevelInfo.h"
@@ -18,17 +19,28 @@
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
 // The idle ship hovers some 400 points over the player with its cage
 // hanging under its hull, more than the screen shows above a player framed
-// at 55 % of its height: the view leans up, by at most this share of its
-// height, to keep the hull in the picture. The player stays above the
-// on-screen controls.
-constexpr float kShipLeanShare = 0.25f;
-// Room kept between the hull's top and the screen's top edge.
-constexpr float kShipLeanMargin = 12.0f;
+// at 55 % of its height, and the HUD's top row (the pause button, the zombie
+// counter, the coins, a lesson's task strip) sits where the hull would show.
+// The view leans up as little as it takes to show the whole hull clear of
+// that row, as far as the player's feet stay this share of the view's height
+// over its bottom, above the on-screen controls.
+constexpr float kPlayerFloorShare = 0.3f;
+// The view leans up by at most this share of its height.
+constexpr float kLeanUpShare = 0.5f;
+// Room kept between the hull and the screen's edges and the HUD.
+constexpr float kShipLeanMargin = 8.0f;
+// Candidate leans are tried this far apart, in screen points.
+constexpr float kLeanStep = 4.0f;
+// The view only leans up, never sideways: a sideways lean changed which
+// zombies a hunt caught (the same scripted hunt of twelve zombies ended
+// with ten), though no play code found reads the view's place; until that is
+// understood the view keeps its place across the level.
 
 // The hull's box in the coordinates of `space` (the game layer, whose
 // coordinates are the level's); none while the ship is away at work, hidden,
@@ -44,6 +56,71 @@ bool idleShipBox(const CatchLevel& level, const gx::Node* space, float viewLeft,
         parent->convertToWorldSpace(local.origin + gx::Vec2(local.size.width, local.size.height)));
     *box = gx::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y));
     return box->getMaxX() > viewLeft && box->getMinX() < viewLeft + viewWidth;
+}
+
+struct LeanScene {
+    gx::Rect hull;             // level points
+    gx::Vec2 viewOrigin;       // the view's lower left without a lean, level points
+    gx::Size view;             // the view's size, level points
+    float scale = 1;           // screen points per level point
+    float feet = 0;            // the player's lowest point, level y
+    std::vector<gx::Rect> hud; // screen points, widened by the margin
+};
+
+struct LeanFit {
+    bool allowed = false; // the player's feet stay over the controls
+    bool clear = false;   // the whole hull shown, clear of the HUD
+    float shown = 0;      // share of the hull on the screen and clear of the HUD
+};
+
+float overlapArea(const gx::Rect& a, const gx::Rect& b) {
+    const float w = std::min(a.getMaxX(), b.getMaxX()) - std::max(a.getMinX(), b.getMinX());
+    const float h = std::min(a.getMaxY(), b.getMaxY()) - std::max(a.getMinY(), b.getMinY());
+    return w > 0 && h > 0 ? w * h : 0.0f;
+}
+
+LeanFit fitOf(const LeanScene& sc, float rise) {
+    LeanFit fit;
+    const gx::Vec2 origin = sc.viewOrigin + gx::Vec2(0, rise);
+    const float s = sc.scale;
+    const float W = sc.view.width * s;
+    const float H = sc.view.height * s;
+    if ((sc.feet - origin.y) * s < kPlayerFloorShare * H) return fit;
+    fit.allowed = true;
+    const gx::Rect hull((sc.hull.getMinX() - origin.x) * s, (sc.hull.getMinY() - origin.y) * s, sc.hull.size.width * s,
+                        sc.hull.size.height * s);
+    const float area = hull.size.width * hull.size.height;
+    if (area <= 0) return fit;
+    const gx::Rect inner(kShipLeanMargin, kShipLeanMargin, W - 2 * kShipLeanMargin, H - 2 * kShipLeanMargin);
+    float covered = 0;
+    for (const gx::Rect& box : sc.hud) covered += overlapArea(hull, box);
+    const float onScreen = overlapArea(hull, inner);
+    fit.shown = (onScreen - covered) / area;
+    fit.clear = covered <= 0 && onScreen >= area * 0.999f;
+    return fit;
+}
+
+// The rise (level points) that shows the idle hull whole and clear of the
+// HUD with the least move of the view, keeping the last one while it still
+// does; failing that, the allowed rise that shows the most of it.
+float chooseShipRise(const LeanScene& sc, float last) {
+    const LeanFit kept = fitOf(sc, last);
+    if (kept.allowed && kept.clear) return last;
+    const float step = kLeanStep / sc.scale;
+    const int steps = static_cast<int>(kLeanUpShare * sc.view.height / step);
+    float most = 0;
+    float mostShown = fitOf(sc, 0).shown;
+    for (int j = 0; j <= steps; ++j) {
+        const float rise = j * step;
+        const LeanFit fit = fitOf(sc, rise);
+        if (!fit.allowed) break; // higher leans lower the player further
+        if (fit.clear) return rise;
+        if (fit.shown > mostShown + 0.01f) {
+            most = rise;
+            mostShown = fit.shown;
+        }
+    }
+    return most;
 }
 
 } // namespace
@@ -135,10 +212,26 @@ gx::Vec2 GameScene::computeCameraTarget(bool, bool) {
     const float b = _cameraFocusBlend;
     gx::Vec2 result = follow * (1.0f - b) + look * b;
     gx::Rect hull;
-    if (_level && s > 0 && idleShipBox(*_level, _gameLayer.get(), result.x / s, W / s, &hull)) {
-        const float viewTop = result.y / s + H / s;
-        const float rise = std::clamp(hull.getMaxY() + kShipLeanMargin - viewTop, 0.0f, kShipLeanShare * H / s);
-        result.y += rise * s;
+    // The camera helper eases its offset toward the look-ahead and places
+    // the view that much beside the point returned here.
+    const gx::Vec2 viewOrigin((result.x - lookAhead.x) / s, (result.y - lookAhead.y) / s);
+    if (_level && s > 0 && idleShipBox(*_level, _gameLayer.get(), viewOrigin.x, W / s, &hull)) {
+        LeanScene sc;
+        sc.hull = hull;
+        sc.viewOrigin = viewOrigin;
+        sc.view = gx::Size(W / s, H / s);
+        sc.scale = s;
+        sc.feet = P.y + _player->_bodyBounds.getMinY();
+        if (_controls)
+            for (gx::Rect box : _controls->topRowBoxes()) {
+                box.origin -= gx::Vec2(kShipLeanMargin, kShipLeanMargin);
+                box.size = gx::Size(box.size.width + 2 * kShipLeanMargin, box.size.height + 2 * kShipLeanMargin);
+                sc.hud.push_back(box);
+            }
+        _shipRise = chooseShipRise(sc, _shipRise);
+    } else {
+        _shipRise = 0;
     }
+    result.y += _shipRise * s;
     return result;
 }

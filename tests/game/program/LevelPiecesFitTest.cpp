@@ -14,6 +14,9 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "game/level/hud/Controls.h"
+#include "game/level/hud/GameplayProgressBar.h"
+#include "game/ui/widgets/CurrencyIndicator.h"
 #include "game/level/play/CatchLevel.h"
 #include "game/level/play/GameScene.h"
 #include "game/level/themes/Catch_city.h"
@@ -95,12 +98,28 @@ protected:
 // The idle ship hovers some 400 points over the player with its cage under
 // its hull: framed at 55 % of the screen's height the player left the hull
 // above the top edge (in the snow only the motor's flame showed). Every
-// theme: nine tenths of the hull's picture are on the screen.
-TEST_F(LevelPiecesFit, TheCageShipIsInThePictureAtALevelsStart) {
+// theme: nine tenths of the hull's
+// picture are on the screen. In a wide window none of it lies under the
+// head-up display's top row (the pause button's touch square, the zombie
+// counter, the coins and diamonds), where the counter's digits or the
+// button would be read over the cage. (A 4:3 window leaves too little room
+// over the player for the hull under that row, and the ship beside the
+// player may reach past its side: there nine tenths of the hull's height
+// are on the screen.)
+TEST_F(LevelPiecesFit, TheCageShipIsInThePictureClearOfTheHudAtALevelsStart) {
+    const struct {
+        int level;
+        int width, height;
+        bool clearOfTheHud;
+    } cases[] = {
+        {2, 1136, 640, true},   {29, 1136, 640, true}, {66, 1136, 640, true}, {93, 1136, 640, true},
+        {125, 1136, 640, true}, {2, 800, 600, false},  {66, 800, 600, false}, {125, 800, 600, false},
+    };
     bool first = true;
-    for (const int number : {2, 29, 66, 93, 125}) {
-        SCOPED_TRACE(number);
-        CatchLevel* level = openLevel(number, first, 5);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.level) + " at " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        setLaunchSize(c.width, c.height);
+        CatchLevel* level = openLevel(c.level, first, 5);
         first = false;
         ASSERT_NE(level, nullptr) << "the level never opened";
         ASSERT_NE(level->_cageShip, nullptr);
@@ -112,9 +131,35 @@ TEST_F(LevelPiecesFit, TheCageShipIsInThePictureAtALevelsStart) {
             std::max(0.0f, std::min(hull.getMaxX(), view.getMaxX()) - std::max(hull.getMinX(), view.getMinX()));
         const float h =
             std::max(0.0f, std::min(hull.getMaxY(), view.getMaxY()) - std::max(hull.getMinY(), view.getMinY()));
-        EXPECT_GE(w * h / (hull.size.width * hull.size.height), 0.9f)
-            << "the hull spans y " << hull.getMinY() << " to " << hull.getMaxY() << " on a screen " << view.size.height
-            << " high";
+        const std::string where = "the hull spans x " + std::to_string(hull.getMinX()) + " to " +
+                                  std::to_string(hull.getMaxX()) + " and y " + std::to_string(hull.getMinY()) + " to " +
+                                  std::to_string(hull.getMaxY());
+        if (!c.clearOfTheHud) {
+            // Beside the player the hull may reach past a side of the
+            // narrow view (the view does not lean sideways): its height is
+            // what must be on the screen.
+            EXPECT_GE(h / hull.size.height, 0.9f) << where;
+            continue;
+        }
+        EXPECT_GE(w * h / (hull.size.width * hull.size.height), 0.9f) << where;
+        Controls* hud = scene()->getControls().get();
+        ASSERT_NE(hud, nullptr);
+        const struct {
+            const char* name;
+            Rect box;
+        } pieces[] = {
+            {"the pause button", hud->getTouchArea(Controls::kAreaPause)},
+            {"the zombie counter", drawnBox(hud->getObjectivesBar())},
+            {"the coins and diamonds", drawnBox(hud->getCurrencyIndicator())},
+        };
+        for (const auto& piece : pieces) {
+            const Rect box = piece.box;
+            if (box.size.width <= 0 || box.size.height <= 0) continue;
+            EXPECT_FALSE(hull.intersectsRect(box))
+                << piece.name << " at x " << box.getMinX() << " to " << box.getMaxX() << ", y " << box.getMinY()
+                << " to " << box.getMaxY() << " over the hull at x " << hull.getMinX() << " to " << hull.getMaxX()
+                << ", y " << hull.getMinY() << " to " << hull.getMaxY();
+        }
     }
 }
 
