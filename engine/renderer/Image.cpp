@@ -113,7 +113,10 @@ Image::~Image() {
 }
 
 void Image::releaseData() {
-    if (_unpack) {
+    if (_sharedPixels) {
+        _sharedPixels.reset();
+        _data = nullptr;
+    } else if (_unpack) {
         for (int i = 0; i < _numberOfMipmaps && i < MIPMAP_MAX; ++i) {
             free(_mipmaps[i].address);
             _mipmaps[i] = MipmapInfo();
@@ -125,6 +128,16 @@ void Image::releaseData() {
     }
     _dataLen = 0;
     _unpack = false;
+}
+
+unsigned char* Image::getMutableData() {
+    if (!_sharedPixels || !_data) return _data;
+    auto* own = static_cast<unsigned char*>(malloc(size_t(_dataLen)));
+    if (!own) return nullptr;
+    memcpy(own, _data, size_t(_dataLen));
+    _sharedPixels.reset();
+    _data = own;
+    return _data;
 }
 
 bool Image::fail(const std::string& why) {
@@ -218,9 +231,10 @@ bool Image::initWithImageData(const unsigned char* data, ssize_t dataLen) {
     if (cacheable) {
         if (const auto copy = findDecodedCopy(bytes, len)) {
             free(unpacked);
-            _data = static_cast<unsigned char*>(malloc(copy->pixels.size()));
-            if (!_data) return fail("out of memory");
-            memcpy(_data, copy->pixels.data(), copy->pixels.size());
+            // The kept pixels themselves, not a copy: a texture upload only
+            // reads them, and a sheet's pixels are tens of megabytes.
+            _data = const_cast<unsigned char*>(copy->pixels.data());
+            _sharedPixels = copy;
             _dataLen = ssize_t(copy->pixels.size());
             _width = copy->width;
             _height = copy->height;

@@ -4,6 +4,7 @@
 #include "engine/renderer/Texture2D.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <sys/types.h>
 
@@ -48,7 +49,11 @@ public:
     [[nodiscard]] bool initWithRawData(const unsigned char* data, ssize_t dataLen, int width, int height,
                                        int bitsPerComponent, bool preMulti = false);
 
-    unsigned char* getData() const { return _data; }
+    // The decoded bytes, read-only: they may be shared with the decoded-image
+    // cache. getMutableData gives bytes of the image's own to change in place
+    // (copied first when shared); null when there are none or the copy fails.
+    const unsigned char* getData() const { return _data; }
+    unsigned char* getMutableData();
     ssize_t getDataLen() const { return _dataLen; }
     Format getFileType() const { return _fileType; }
     Texture2D::PixelFormat getRenderFormat() const { return _renderFormat; }
@@ -122,6 +127,9 @@ protected:
 
     unsigned char* _data = nullptr;
     ssize_t _dataLen = 0;
+    // Set when _data points into pixels the decoded-image cache keeps: they
+    // are never written nor freed through this image.
+    std::shared_ptr<const void> _sharedPixels;
     int _width = 0;
     int _height = 0;
     bool _unpack = false;

@@ -600,17 +600,77 @@ std::unordered_map<unsigned, const Texture2D*>& texturesWithKnownOpacity() {
     return textures;
 }
 
+// One texel's bytes as a number, for comparing texels with one instruction.
+template <int Bytes>
+inline uint32_t texelValue(const unsigned char* texel) {
+    uint32_t value = 0;
+    std::memcpy(&value, texel, Bytes);
+    return value;
+}
+
+// The texel maps of a texture's pixels (rows of w texels of Bytes bytes,
+// alpha in byte AlphaAt or none when it is negative), in one pass over the
+// texels: the opaque blocks, the visible blocks, and where each texel differs
+// from the one before it in its row and in its column. A texture is scanned
+// once per upload and the game uploads dozens of large sheets at start-up, so
+// each texel costs a few register operations, with no call per texel.
+template <int Bytes, int AlphaAt>
+void scanTexels(const unsigned char* data, size_t w, size_t h, size_t words, uint64_t* blocks, size_t visibleWords,
+                uint64_t* visible, size_t changeWords, uint64_t* across, uint64_t* down) {
+    const size_t rowBytes = w * Bytes;
+    std::vector<uint8_t> opaque(AlphaAt >= 0 ? (w + kOpacityBlock - 1) / kOpacityBlock : 0);
+    for (size_t y = 0; y < h; ++y) {
+        const unsigned char* row = data + y * rowBytes;
+        const unsigned char* above = y > 0 ? row - rowBytes : nullptr;
+        if (AlphaAt >= 0 && y % kOpacityBlock == 0) std::fill(opaque.begin(), opaque.end(), 1);
+        uint64_t* seen = AlphaAt >= 0 ? &visible[y / kVisibleBlock * visibleWords] : nullptr;
+        uint64_t* acrossRow = &across[y * changeWords];
+        uint64_t* downRow = &down[y * changeWords];
+        uint32_t previous = texelValue<Bytes>(row);
+        for (size_t x0 = 0; x0 < w; x0 += 64) {
+            const size_t x1 = std::min(w, x0 + 64);
+            uint64_t acrossBits = 0, downBits = 0, seenBits = 0;
+            for (size_t x = x0; x < x1; ++x) {
+                const unsigned char* texel = row + x * Bytes;
+                const uint32_t value = texelValue<Bytes>(texel);
+                acrossBits |= uint64_t(value != previous) << (x - x0);
+                previous = value;
+                if (above) downBits |= uint64_t(value != texelValue<Bytes>(above + x * Bytes)) << (x - x0);
+                if constexpr (AlphaAt >= 0) {
+                    if (texel[AlphaAt] != 255) opaque[x / kOpacityBlock] = 0;
+                    // A visible block is 2 texels wide: 32 of them to a word
+                    // of texels.
+                    seenBits |= uint64_t(value != 0) << ((x - x0) / kVisibleBlock);
+                }
+            }
+            // The first texel of a row has nothing before it.
+            if (x0 == 0) acrossBits &= ~uint64_t(1);
+            acrossRow[x0 / 64] = acrossBits;
+            downRow[x0 / 64] = downBits;
+            if (AlphaAt >= 0 && seenBits) {
+                const size_t first = x0 / kVisibleBlock;
+                seen[first / 64] |= seenBits << (first % 64);
+            }
+        }
+        if (AlphaAt >= 0 && (y % kOpacityBlock == kOpacityBlock - 1 || y == h - 1)) {
+            uint64_t* blockRow = &blocks[y / kOpacityBlock * words];
+            for (size_t bx = 0; bx < opaque.size(); ++bx)
+                if (opaque[bx]) blockRow[bx / 64] |= uint64_t(1) << (bx % 64);
+        }
+    }
+}
+
 } // namespace
 
 void Texture2D::recordOpacity(const unsigned char* data, ssize_t dataLen) {
     forgetOpacity();
     if (!data || !_name || _hasMipmaps || _pixelsWide <= 0 || _pixelsHigh <= 0) return;
     // The alpha byte of each texel, or none for formats without alpha.
-    int bytes = 0, alphaAt = -1;
+    int bytes = 0;
     switch (_pixelFormat) {
     case PixelFormat::RGBA8888:
     case PixelFormat::BGRA8888:
-        bytes = 4, alphaAt = 3;
+        bytes = 4;
         break;
     case PixelFormat::RGB888:
         bytes = 3;
@@ -621,54 +681,31 @@ void Texture2D::recordOpacity(const unsigned char* data, ssize_t dataLen) {
     default:
         return; // alpha packed with the colour, or no colour at all: not worth reading
     }
+    const bool hasAlpha = bytes == 4;
     const size_t w = static_cast<size_t>(_pixelsWide), h = static_cast<size_t>(_pixelsHigh);
     if (dataLen < 0 || static_cast<size_t>(dataLen) < w * h * static_cast<size_t>(bytes)) return;
     const size_t blocksWide = (w + kOpacityBlock - 1) / kOpacityBlock;
     const size_t blocksHigh = (h + kOpacityBlock - 1) / kOpacityBlock;
     const size_t words = (blocksWide + 63) / 64;
-    std::vector<uint64_t> blocks(words * blocksHigh, alphaAt < 0 ? ~uint64_t(0) : 0);
     // Without alpha no texel is clear.
+    std::vector<uint64_t> blocks(words * blocksHigh, hasAlpha ? 0 : ~uint64_t(0));
     const size_t visibleWide = (w + kVisibleBlock - 1) / kVisibleBlock;
     const size_t visibleHigh = (h + kVisibleBlock - 1) / kVisibleBlock;
     const size_t visibleWords = (visibleWide + 63) / 64;
-    std::vector<uint64_t> visible(visibleWords * visibleHigh, alphaAt < 0 ? ~uint64_t(0) : 0);
-    if (alphaAt >= 0) {
-        std::vector<uint8_t> opaque(blocksWide);
-        for (size_t by = 0; by < blocksHigh; ++by) {
-            std::fill(opaque.begin(), opaque.end(), 1);
-            for (size_t y = by * kOpacityBlock; y < std::min(h, (by + 1) * kOpacityBlock); ++y) {
-                const unsigned char* row = data + y * w * static_cast<size_t>(bytes);
-                uint64_t* seen = &visible[y / kVisibleBlock * visibleWords];
-                for (size_t x = 0; x < w; ++x) {
-                    const unsigned char* texel = row + x * static_cast<size_t>(bytes);
-                    if (texel[alphaAt] != 255) opaque[x / kOpacityBlock] = 0;
-                    if (texel[0] | texel[1] | texel[2] | texel[3])
-                        seen[x / kVisibleBlock / 64] |= uint64_t(1) << (x / kVisibleBlock % 64);
-                }
-            }
-            for (size_t bx = 0; bx < blocksWide; ++bx)
-                if (opaque[bx]) blocks[by * words + bx / 64] |= uint64_t(1) << (bx % 64);
-        }
-    }
+    std::vector<uint64_t> visible(visibleWords * visibleHigh, hasAlpha ? 0 : ~uint64_t(0));
     // Where each texel differs from its neighbour before it in its row and
     // in its column.
     const size_t changeWords = (w + 63) / 64;
     std::vector<uint64_t> across(changeWords * h, 0), down(changeWords * h, 0);
-    const size_t rowBytes = w * static_cast<size_t>(bytes);
-    for (size_t y = 0; y < h; ++y) {
-        const unsigned char* row = data + y * rowBytes;
-        uint64_t* acrossRow = &across[y * changeWords];
-        for (size_t x = 1; x < w; ++x)
-            if (std::memcmp(row + x * static_cast<size_t>(bytes), row + (x - 1) * static_cast<size_t>(bytes),
-                            static_cast<size_t>(bytes)) != 0)
-                acrossRow[x / 64] |= uint64_t(1) << (x % 64);
-        if (y == 0) continue;
-        uint64_t* downRow = &down[y * changeWords];
-        for (size_t x = 0; x < w; ++x)
-            if (std::memcmp(row + x * static_cast<size_t>(bytes), row - rowBytes + x * static_cast<size_t>(bytes),
-                            static_cast<size_t>(bytes)) != 0)
-                downRow[x / 64] |= uint64_t(1) << (x % 64);
-    }
+    if (bytes == 4)
+        scanTexels<4, 3>(data, w, h, words, blocks.data(), visibleWords, visible.data(), changeWords, across.data(),
+                         down.data());
+    else if (bytes == 3)
+        scanTexels<3, -1>(data, w, h, words, blocks.data(), visibleWords, visible.data(), changeWords, across.data(),
+                          down.data());
+    else
+        scanTexels<2, -1>(data, w, h, words, blocks.data(), visibleWords, visible.data(), changeWords, across.data(),
+                          down.data());
     _changesAcross.swap(across);
     _changesDown.swap(down);
     _changeWordsPerRow = static_cast<int>(changeWords);

@@ -450,7 +450,7 @@ TEST(ImageCompressedContainers, AreRecognisedAndRefusedUntilTheirDecodersExist) 
 
 // --- the decoded-file cache of the test programs ---------------------------------------
 
-TEST(ImageDecodedFileCache, ACopyMatchesAFreshDecodeAndChangedBytesOrTheBudgetDecodeAfresh) {
+TEST(ImageDecodedFileCache, ACopySharesTheKeptPixelsMatchingAFreshDecodeAndChangedBytesOrTheBudgetDecodeAfresh) {
     const Bytes gradient = rgbaGradient(16, 16);
     const Bytes png = encodePng(16, 16, gradient);
     // (The shared fixture turns the cache on: this decode must be a real one.)
@@ -461,6 +461,17 @@ TEST(ImageDecodedFileCache, ACopyMatchesAFreshDecodeAndChangedBytesOrTheBudgetDe
     gx::setDecodedImageCacheEnabled(true);
     DecodedPicture first(png);
     DecodedPicture copy(png);
+    DecodedPicture secondCopy(png);
+    // A copy written to through getMutableData gets bytes of its own first:
+    // the kept pixels, and the copies sharing them, stay as decoded.
+    DecodedPicture written(png);
+    const unsigned char* keptBytes = written.image.getData();
+    unsigned char* own = written.image.getMutableData();
+    ASSERT_NE(own, nullptr);
+    EXPECT_NE(own, keptBytes);
+    EXPECT_EQ(written.pixels(), fresh.pixels());
+    own[0] ^= 0xFF;
+    DecodedPicture afterTheWrite(png);
     // One byte of the pixels differs: the same size, another picture.
     Bytes other = gradient;
     other[0] ^= 0xFF;
@@ -472,7 +483,8 @@ TEST(ImageDecodedFileCache, ACopyMatchesAFreshDecodeAndChangedBytesOrTheBudgetDe
     Image::setMaxDecodedSize(saved);
     gx::setDecodedImageCacheEnabled(false);
 
-    for (const DecodedPicture* d : {&first, &copy}) {
+    // (The cache has let go of what it kept: the copies still hold it.)
+    for (const DecodedPicture* d : {&first, &copy, &secondCopy, &afterTheWrite}) {
         ASSERT_TRUE(d->ok) << d->image.getLastError();
         EXPECT_EQ(d->pixels(), fresh.pixels());
         EXPECT_EQ(d->image.getWidth(), 16);
@@ -481,8 +493,13 @@ TEST(ImageDecodedFileCache, ACopyMatchesAFreshDecodeAndChangedBytesOrTheBudgetDe
         EXPECT_EQ(d->image.getRenderFormat(), fresh.image.getRenderFormat());
         EXPECT_EQ(d->image.hasPremultipliedAlpha(), fresh.image.hasPremultipliedAlpha());
     }
-    // Its own buffer, not the kept one.
+    // The first decode keeps its own buffer; the later ones share the kept
+    // pixels instead of copying them.
     EXPECT_NE(copy.image.getData(), first.image.getData());
+    EXPECT_EQ(secondCopy.image.getData(), copy.image.getData());
+    EXPECT_EQ(afterTheWrite.image.getData(), copy.image.getData());
+    EXPECT_EQ(written.pixels()[0], fresh.pixels()[0] ^ 0xFF);
+    EXPECT_EQ(written.image.getMutableData(), own);
     ASSERT_TRUE(changed.ok);
     EXPECT_NE(changed.pixels(), fresh.pixels());
     EXPECT_EQ(changed.pixels(), changedFresh.pixels());

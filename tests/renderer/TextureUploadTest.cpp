@@ -415,4 +415,104 @@ TEST_F(TextureUpload, ContentSizeIsInPoints) {
     director->setContentScaleFactor(saved);
 }
 
+// What an upload from an image records of its texels, read through the
+// questions the renderer asks: where sampling reads only opaque texels, where
+// it may read texels that are not clear, and where each line has one colour.
+// The textures are wider than 128 texels so the maps' words end inside them.
+TEST_F(TextureUpload, AnImagesUploadRecordsItsOpaqueVisibleAndUniformTexels) {
+    Texture2D::setDefaultAlphaPixelFormat(PF::AUTO);
+
+    // RGBA, 136 x 8: clear, but for one translucent texel at (2, 0) and an
+    // opaque red box over x 128..135, y 4..7.
+    const int w = 136, h = 8;
+    Bytes rgba(size_t(w) * h * 4, 0);
+    auto put = [&](int x, int y, RGBA c) {
+        const size_t at = (size_t(y) * w + x) * 4;
+        for (int i = 0; i < 4; ++i) rgba[at + i] = c[i];
+    };
+    put(2, 0, {10, 10, 10, 128});
+    for (int y = 4; y < 8; ++y)
+        for (int x = 128; x < 136; ++x) put(x, y, {255, 0, 0, 255});
+    gx::Image image;
+    ASSERT_TRUE(image.initWithRawData(rgba.data(), ssize_t(rgba.size()), w, h, 8, false));
+    Texture2D texture;
+    ASSERT_TRUE(texture.initWithImage(&image));
+    ASSERT_EQ(texture.getPixelFormat(), PF::RGBA8888);
+
+    float out[4] = {};
+    // The red box's 4-texel blocks, one texel in from the blocks' inner
+    // edges; at the clamped texture edges up to the edge itself.
+    ASSERT_TRUE(texture.opaqueSamplingRect(0, 0, 136, 8, out));
+    EXPECT_EQ(std::vector<float>(out, out + 4), (std::vector<float>{129, 5, 136, 8}));
+    EXPECT_FALSE(texture.opaqueSamplingRect(0, 0, 128, 8, out));
+
+    // From the translucent texel's 2-texel block (one texel wider) to the
+    // box's; a rectangle whose samples read only clear texels comes back
+    // empty; a texel reaches the samples one texel round its block.
+    ASSERT_TRUE(texture.visibleSamplingRect(0, 0, 136, 8, out));
+    EXPECT_EQ(std::vector<float>(out, out + 4), (std::vector<float>{1, 0, 136, 8}));
+    ASSERT_TRUE(texture.visibleSamplingRect(10, 1, 120, 7, out));
+    EXPECT_GT(out[0], out[2]);
+    EXPECT_GT(out[1], out[3]);
+    ASSERT_TRUE(texture.visibleSamplingRect(0, 2, 20, 8, out));
+    EXPECT_EQ(std::vector<float>(out, out + 4), (std::vector<float>{1, 2, 5, 3}));
+
+    const struct {
+        int axis, x0, y0, x1, y1;
+        bool uniform;
+    } rgbaCases[] = {
+        {0, 0, 1, 135, 3, true},                                // clear rows
+        {0, 0, 0, 135, 0, false},                               // the translucent texel
+        {0, 2, 0, 135, 0, false},                               // the texel after it differs
+        {0, 3, 0, 135, 0, true},                                // the first texel is compared with nothing
+        {0, 100, 4, 135, 7, false},                             // clear to red at x 128
+        {0, 128, 4, 135, 7, true},  {1, 128, 3, 135, 7, false}, // clear to red at y 4
+        {1, 128, 4, 135, 7, true},  {1, 0, 0, 127, 7, false},   // below the translucent texel
+        {1, 3, 0, 127, 7, true},
+    };
+    for (const auto& c : rgbaCases)
+        EXPECT_EQ(texture.isUniformAlong(c.axis, c.x0, c.y0, c.x1, c.y1), c.uniform)
+            << "RGBA axis " << c.axis << " box " << c.x0 << "," << c.y0 << " to " << c.x1 << "," << c.y1;
+
+    // RGB, 70 x 2: one colour, but (11, 0) differs in its first byte only
+    // and (65, 1) in its last byte only. Without alpha every texel is opaque.
+    gx::test::PngOptions rgbOptions;
+    rgbOptions.colorType = PNG_COLOR_TYPE_RGB;
+    Bytes rgb;
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 70; ++x) {
+            const bool first = x == 11 && y == 0, last = x == 65 && y == 1;
+            rgb.insert(rgb.end(), {uint8_t(first ? 9 : 1), 2, uint8_t(last ? 4 : 3)});
+        }
+    const Bytes png = gx::test::encodePng(70, 2, rgb, rgbOptions);
+    gx::Image rgbImage;
+    ASSERT_TRUE(rgbImage.initWithImageData(png.data(), ssize_t(png.size())));
+    Texture2D rgbTexture;
+    ASSERT_TRUE(rgbTexture.initWithImage(&rgbImage));
+    ASSERT_EQ(rgbTexture.getPixelFormat(), PF::RGB888);
+    ASSERT_TRUE(rgbTexture.opaqueSamplingRect(0, 0, 70, 2, out));
+    EXPECT_EQ(std::vector<float>(out, out + 4), (std::vector<float>{0, 0, 70, 2}));
+    // As RGB565 the last byte's change is lost, the first byte's is kept
+    // (its red is in the high bits).
+    Texture2D packed;
+    ASSERT_TRUE(packed.initWithImage(&rgbImage, PF::RGB565));
+    ASSERT_EQ(packed.getPixelFormat(), PF::RGB565);
+
+    const struct {
+        Texture2D* texture;
+        int axis, x0, y0, x1, y1;
+        bool uniform;
+    } rgbCases[] = {
+        {&rgbTexture, 0, 0, 0, 10, 0, true}, // the next texel's bytes are not this one's
+        {&rgbTexture, 0, 0, 0, 11, 0, false}, {&rgbTexture, 0, 0, 1, 64, 1, true},
+        {&rgbTexture, 0, 0, 1, 65, 1, false}, // the last byte counts
+        {&rgbTexture, 1, 64, 0, 64, 1, true}, {&rgbTexture, 1, 65, 0, 65, 1, false},
+        {&packed, 0, 0, 0, 11, 0, false},     {&packed, 0, 0, 1, 69, 1, true},
+    };
+    for (const auto& c : rgbCases)
+        EXPECT_EQ(c.texture->isUniformAlong(c.axis, c.x0, c.y0, c.x1, c.y1), c.uniform)
+            << (c.texture == &packed ? "RGB565" : "RGB") << " axis " << c.axis << " box " << c.x0 << "," << c.y0
+            << " to " << c.x1 << "," << c.y1;
+}
+
 } // namespace

@@ -515,7 +515,7 @@ gx::Sprite* PopupBossChallenge::createGreyCopy(const std::shared_ptr<gx::Sprite>
     gx::Image* image = target->newImage(true);
     target->release();
     if (!image) return nullptr;
-    unsigned char* data = image->getData();
+    unsigned char* data = image->getMutableData();
     const long pixels = static_cast<long>(image->getWidth()) * image->getHeight();
     for (long p = 0; p < pixels && (p + 1) * 4 <= image->getDataLen(); ++p) {
         unsigned char* px = data + p * 4;
