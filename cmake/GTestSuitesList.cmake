@@ -1,6 +1,22 @@
 # Run by CTest when it reads the test folder (see GTestSuites.cmake): lists a
 # test program's cases and writes the CTest entries for them.
 
+# Appends one CTest entry to `out` and counts it in `count` (both the
+# caller's): its command line after the name, its cost, any further
+# properties, and the fixtures every entry of the program requires.
+function(gx_gtest_write_entry name run cost properties)
+  string(APPEND out "add_test([==[${name}]==]${run})\n")
+  # A run that selects nothing runs no case and would pass: it fails.
+  string(APPEND out "set_tests_properties([==[${name}]==] PROPERTIES COST ${cost} LABELS ${target}${properties}"
+                    " FAIL_REGULAR_EXPRESSION [==[\\[  PASSED  \\] 0 tests]==])\n")
+  if(fixtures)
+    string(APPEND out "set_tests_properties([==[${name}]==] PROPERTIES FIXTURES_REQUIRED [==[${fixtures}]==])\n")
+  endif()
+  math(EXPR count "${count} + 1")
+  set(out "${out}" PARENT_SCOPE)
+  set(count ${count} PARENT_SCOPE)
+endfunction()
+
 function(gx_gtest_list_suites target exe emulator mode cost tests_file fixtures)
   # TOGETHER mode: ARGV7 the most cases a process runs, ARGV8 the python
   # program, ARGV9 the script, ARGV10 the seconds a case may take.
@@ -70,15 +86,8 @@ function(gx_gtest_list_suites target exe emulator mode cost tests_file fixtures)
         # Each case has the time a case alone has; the script stops one that
         # takes longer.
         math(EXPR run_timeout "${case_timeout} * ${run_n} + 60")
-        string(APPEND out "add_test([==[${name}]==] [==[${python}]==] [==[${together_script}]==]"
-                          " --case-timeout ${case_timeout} --${command} --${listed})\n")
-        string(APPEND out "set_tests_properties([==[${name}]==] PROPERTIES COST ${each_cost} LABELS ${target}"
-                          " TIMEOUT ${run_timeout}"
-                          " FAIL_REGULAR_EXPRESSION [==[\\[  PASSED  \\] 0 tests]==])\n")
-        if(fixtures)
-          string(APPEND out "set_tests_properties([==[${name}]==] PROPERTIES FIXTURES_REQUIRED [==[${fixtures}]==])\n")
-        endif()
-        math(EXPR count "${count} + 1")
+        set(run " [==[${python}]==] [==[${together_script}]==] --case-timeout ${case_timeout}")
+        gx_gtest_write_entry("${name}" "${run} --${command} --${listed}" ${each_cost} " TIMEOUT ${run_timeout}")
       endforeach()
       continue()
     endif()
@@ -99,15 +108,7 @@ function(gx_gtest_list_suites target exe emulator mode cost tests_file fixtures)
         set(filter "${entry}.*")
       endif()
       # Two programs may have suites of one name: the entry names the program.
-      set(name "${target}:${entry}")
-      string(APPEND out "add_test([==[${name}]==]${command} [==[--gtest_filter=${filter}]==])\n")
-      # A filter that selects nothing runs no case and would pass: it fails.
-      string(APPEND out "set_tests_properties([==[${name}]==] PROPERTIES COST ${each_cost} LABELS ${target}"
-                        " FAIL_REGULAR_EXPRESSION [==[\\[  PASSED  \\] 0 tests]==])\n")
-      if(fixtures)
-        string(APPEND out "set_tests_properties([==[${name}]==] PROPERTIES FIXTURES_REQUIRED [==[${fixtures}]==])\n")
-      endif()
-      math(EXPR count "${count} + 1")
+      gx_gtest_write_entry("${target}:${entry}" "${command} [==[--gtest_filter=${filter}]==]" ${each_cost} "")
     endforeach()
   endforeach()
   if(count EQUAL 0)

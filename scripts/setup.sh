@@ -6,6 +6,8 @@ set -euo pipefail
 PACKAGES=(
   # build and test tools
   cmake ninja-build pkg-config ccache g++ libgtest-dev libgmock-dev python3 clang-format
+  # the linker (CMakeLists.txt falls back to the default one without it)
+  lld
   # makes the tests' file syncs no-ops (tests/CMakeLists.txt)
   libeatmydata1
   # the art's contact sheets (scripts/contact-sheets.py)
