@@ -21,6 +21,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace gx::test {
@@ -28,9 +29,16 @@ namespace {
 
 enum class HomePopup { WorkerList, Shop };
 
-class HomeLandPopupBackdrop : public HomeLandPlayer, public ::testing::WithParamInterface<HomePopup> {
+struct BackdropWindow {
+    int width, height;
+};
+
+class HomeLandPopupBackdrop : public HomeLandPlayer,
+                              public ::testing::WithParamInterface<std::tuple<HomePopup, BackdropWindow>> {
 protected:
     static std::string name(HomePopup popup) { return popup == HomePopup::WorkerList ? "worker_list" : "shop"; }
+    HomePopup shownPopup() const { return std::get<0>(GetParam()); }
+    BackdropWindow window() const { return std::get<1>(GetParam()); }
 
     // The light `node`'s pixels keep with the popup open, as a share of
     // their light without the popup and its dim; pixels the popup draws on
@@ -59,6 +67,7 @@ protected:
 // at most half its light, and so does the page bar's handle beside the
 // panel.
 TEST_P(HomeLandPopupBackdrop, TheHomelandRecedesIntoTheDarkBehindThePopup) {
+    setLaunchSize(window().width, window().height);
     launchAsHomeLandPlayer();
     HomeLand* home = enterFromMenu();
     ASSERT_NE(home, nullptr);
@@ -67,7 +76,7 @@ TEST_P(HomeLandPopupBackdrop, TheHomelandRecedesIntoTheDarkBehindThePopup) {
     const auto speedUp = home->getButtonWithId(7);
     ASSERT_TRUE(speedUp && speedUp->getGraphics());
     ASSERT_EQ(whyNotSeen(speedUp->getGraphics().get()), "") << "the speed-up button shows before the popup";
-    if (GetParam() == HomePopup::WorkerList) {
+    if (shownPopup() == HomePopup::WorkerList) {
         // A finger on the room, clear of its buttons.
         tap(stripPoint());
     } else {
@@ -100,8 +109,10 @@ TEST_P(HomeLandPopupBackdrop, TheHomelandRecedesIntoTheDarkBehindThePopup) {
     runFrames(1);
     const std::vector<unsigned char> with = readFrame(&width, &height);
     ASSERT_FALSE(with.empty());
-    EXPECT_TRUE(writeScreenshotPNG(
-        buildPictureFolder("screens") + "homeland_popup_backdrop_" + name(GetParam()) + ".png", width, height, with));
+    EXPECT_TRUE(writeScreenshotPNG(buildPictureFolder("screens") + "homeland_popup_backdrop_" + name(shownPopup()) +
+                                       "_" + std::to_string(window().width) + "x" + std::to_string(window().height) +
+                                       ".png",
+                                   width, height, with));
     std::vector<Node*> withoutPopup = front;
     withoutPopup.push_back(dim);
     const std::vector<unsigned char> lit = frameWithout(view(), withoutPopup);
@@ -123,10 +134,14 @@ TEST_P(HomeLandPopupBackdrop, TheHomelandRecedesIntoTheDarkBehindThePopup) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Popups, HomeLandPopupBackdrop, ::testing::Values(HomePopup::WorkerList, HomePopup::Shop),
-                         [](const ::testing::TestParamInfo<HomePopup>& info) {
-                             return info.param == HomePopup::WorkerList ? std::string("WorkerList")
-                                                                        : std::string("Shop");
+INSTANTIATE_TEST_SUITE_P(Popups, HomeLandPopupBackdrop,
+                         ::testing::Combine(::testing::Values(HomePopup::WorkerList, HomePopup::Shop),
+                                            ::testing::Values(BackdropWindow{1136, 640}, BackdropWindow{800, 600})),
+                         [](const ::testing::TestParamInfo<std::tuple<HomePopup, BackdropWindow>>& info) {
+                             const BackdropWindow window = std::get<1>(info.param);
+                             return std::string(std::get<0>(info.param) == HomePopup::WorkerList ? "WorkerList"
+                                                                                                 : "Shop") +
+                                    "_" + std::to_string(window.width) + "x" + std::to_string(window.height);
                          });
 
 class PlantUpgradePopup : public HomeLandPlayer {};

@@ -374,8 +374,9 @@ TEST_F(TutorialLevels, TheFirstLevelLeadsToTheSecondAndTheSecondToItsEndScreen) 
 
 // The lesson strip's box waits for its tick as an empty box: on the screen
 // its square's white sides show left and right of its middle and over and
-// under it, while the middle itself stays the button's colour (a plain disc
-// has no white at all, a ticked box has its tick across the middle).
+// under it, while the middle itself stays dark (a plain disc has no white
+// at all, a ticked box has its tick across the middle). It is a box on its
+// own, not a box printed on a blue button: no button blue shows round it.
 TEST_F(TutorialLevels, TheLessonStripsBoxIsAnEmptyBoxUntilItsLessonIsDone) {
     launchWithSession();
     std::shared_ptr<TutorialLayer> layer;
@@ -413,6 +414,16 @@ TEST_F(TutorialLevels, TheLessonStripsBoxIsAnEmptyBoxUntilItsLessonIsDone) {
     EXPECT_GT(whiteIn(0.4f, 0.1f, 0.6f, 0.3f), 0) << "no top side";
     EXPECT_GT(whiteIn(0.4f, 0.7f, 0.6f, 0.9f), 0) << "no bottom side";
     EXPECT_EQ(whiteIn(0.35f, 0.35f, 0.65f, 0.65f), 0) << "the box is not empty";
+    int blue = 0, all = 0;
+    for (int y = static_cast<int>(area.getMinY()); y < static_cast<int>(area.getMaxY()); ++y)
+        for (int x = static_cast<int>(area.getMinX()); x < static_cast<int>(area.getMaxX()); ++x) {
+            if (x < 0 || y < 0 || x >= width || y >= height) continue;
+            ++all;
+            const unsigned char* c = &frame[(static_cast<size_t>(y) * width + x) * 4];
+            if (c[2] > 120 && c[2] > c[0] + 50 && c[2] > c[1] + 15) ++blue;
+        }
+    ASSERT_GT(all, 0);
+    EXPECT_LT(blue, all / 50) << blue << " of the box's " << all << " pixels are a button's blue";
 }
 
 // The opening talk of level 197 is framed by the two black bars, and the

@@ -962,6 +962,7 @@ void paintPipe(const Job& j);
 void paintPipejoint(const Job& j);
 void paintPlainbutton(const Job& j);
 void paintCheckbox(const Job& j);
+void paintTaskbox(const Job& j);
 void paintPlantpart(const Job& j);
 void paintPointer(const Job& j);
 void paintPool(const Job& j);

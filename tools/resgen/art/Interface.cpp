@@ -1013,6 +1013,50 @@ void paintCheckbox(const Job& j) {
     cairo_stroke(cr);
 }
 
+// The box of a to-do line, drawn as a box on its own rather than on a
+// button's face: a rounded square with a white rim and a dark edge round
+// it, its inside a dark see-through fill, so it reads as a box to tick on a
+// pale sky as on a dark strip. "checked" adds the tick: a green stroke with
+// a dark edge, from the box's left across its foot to past its top right
+// corner, as a pen ticks a list.
+void paintTaskbox(const Job& j) {
+    const Pen& p = j.p;
+    cairo_t* cr = p.cr;
+    const double s = std::min(p.w, p.h), side = s * 0.66, lw = std::max(1.5, s * 0.085);
+    const double x = (p.w - side) / 2, y = (p.h - side) / 2 + s * 0.04, r = side * 0.16;
+    auto box = [&] {
+        cairo_new_path(cr);
+        cairo_arc(cr, x + side - r, y + r, r, -M_PI / 2, 0);
+        cairo_arc(cr, x + side - r, y + side - r, r, 0, M_PI / 2);
+        cairo_arc(cr, x + r, y + side - r, r, M_PI / 2, M_PI);
+        cairo_arc(cr, x + r, y + r, r, M_PI, M_PI * 1.5);
+        cairo_close_path(cr);
+    };
+    box();
+    cairo_set_source_rgba(cr, 0.08, 0.11, 0.16, 0.72);
+    cairo_fill(cr);
+    box();
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    setCol(cr, hex(0x2a2a30));
+    cairo_set_line_width(cr, lw + std::max(1.0, s * 0.06));
+    cairo_stroke_preserve(cr);
+    setCol(cr, kWhiteC);
+    cairo_set_line_width(cr, lw);
+    cairo_stroke(cr);
+    if (!j.w.has("checked")) return;
+    cairo_new_path(cr);
+    cairo_move_to(cr, x + side * 0.18, y + side * 0.5);
+    cairo_line_to(cr, x + side * 0.44, y + side * 0.8);
+    cairo_line_to(cr, x + side * 1.08, y - side * 0.06);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    setCol(cr, hex(0x1e3a1e));
+    cairo_set_line_width(cr, lw * 1.6 + std::max(1.0, s * 0.06));
+    cairo_stroke_preserve(cr);
+    setCol(cr, hex(0x5ad04a));
+    cairo_set_line_width(cr, lw * 1.6);
+    cairo_stroke(cr);
+}
+
 namespace {
 
 // The slot machine's cabinet, in points of the machine (its middle at 0, 0):

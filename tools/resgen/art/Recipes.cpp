@@ -164,6 +164,7 @@ const std::vector<RecipeEntry>& recipeTable() {
         {"summoning", paintSummoning},               // Items.cpp
         {"swampcabin", paintSwampcabin},             // Props.cpp
         {"table", paintTable},                       // Items.cpp
+        {"taskbox", paintTaskbox},                   // Interface.cpp
         {"tipcard", paintTipcard},                   // Interface.cpp
         {"title", paintTitle},                       // Interface.cpp
         {"torso", paintTorso},                       // Characters.cpp
