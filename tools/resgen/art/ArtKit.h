@@ -426,7 +426,7 @@ void drawFootTufts(const Pen& p, Col leaf, uint32_t seed, const FootTufts& f);
 void drawBush(const Pen& p, const Theme& t, const std::string& theme, uint32_t seed, bool standing);
 void drawBeachFrontPlant(const Pen& p, const Theme& t, uint32_t seed);
 void drawMapFrontFoliage(const Pen& p, const Theme& t, const std::string& theme, uint32_t seed, bool right);
-void drawHole(const Pen& p, const Theme& t);
+void drawHole(const Pen& p, const Theme& t, const Words& w, uint32_t seed);
 void drawCrate(const Pen& p, const Words& w);
 void drawBoard(const Pen& p, const Words& w);
 void drawPipe(const Pen& p);
