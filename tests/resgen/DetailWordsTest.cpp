@@ -72,14 +72,15 @@ TEST_F(DetailWords, EachWordDrawsAPictureOfItsOwn) {
          60,
          30,
          {"arm", "arm nozzle", "arm mouth", "arm nut", "arm cable", "arm clamp", "arrow", "arrow guide", "fan"}},
-        // the hunter's faces (knocked out he has the crossed eyes he has
-        // when hurt)
+        // the hunter's faces: hurt he winces, knocked out his eyes are
+        // crossed out and his mouth hangs open
         {"head",
          "head",
          76,
          44,
-         {"player", "player laugh", "player chewing", "player scared", "player hurt", "player dazed"}},
-        {"head", "head", 76, 44, {"player", "player knocked"}},
+         {"player", "player laugh", "player chewing", "player scared", "player hurt", "player dazed",
+          "player knocked"}},
+        {"head", "head", 76, 44, {"player robot hurt", "player robot knocked"}},
         // the kiosk's pipes: an elbow, a T-piece
         {"pipe", "plain", 60, 60, {"turn", "tee turn"}},
         // the resource badges and buttons by what they open
@@ -117,6 +118,18 @@ TEST_F(DetailWords, EachWordDrawsAPictureOfItsOwn) {
                 EXPECT_TRUE(pictures[i] != pictures[j]) << family.subject << ": \"" << family.details[i] << "\" and \""
                                                         << family.details[j] << "\" draw one picture";
     }
+}
+
+// A pictogram's word is a whole word, not the start of a longer one: the
+// black market's button shows the shop's cart as "shop" does, not the tick
+// "mark" draws.
+TEST_F(DetailWords, APictogramsWordIsAWholeWord) {
+    const auto picto = [&](const std::string& detail) { return draw("pictogram", "plain", 80, 80, detail); };
+    const auto market = picto("market"), shop = picto("shop"), mark = picto("mark"), check = picto("check");
+    ASSERT_FALSE(market.empty() || shop.empty() || mark.empty() || check.empty());
+    EXPECT_TRUE(market == shop) << "a market is drawn as a shop";
+    EXPECT_TRUE(market != mark) << "a market is not a tick";
+    EXPECT_TRUE(mark == check) << "a mark on its own is still a tick";
 }
 
 } // namespace

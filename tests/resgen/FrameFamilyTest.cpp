@@ -258,5 +258,37 @@ TEST_F(FrameFamily, EachZombieKindAndBossIsItsOwnDrawing) {
     }
 }
 
+// The shop's cards of weapons and jetpacks, and of the plutonium packs: each
+// item is its own drawing (a barbed harpoon is not the plain one, the city's
+// rocket not the twin-tank jetpack, a weapon's ammunition not another's), so
+// no two cards of a family are one picture in other colours.
+TEST_F(FrameFamily, EachShopCardIsItsOwnDrawing) {
+    const struct {
+        const char* group;
+        std::vector<std::string> frames;
+    } families[] = {
+        {"general_hud_assets",
+         {"equipment_icon_harpoon1.png", "equipment_icon_harpoon2.png", "equipment_icon_harpoon3.png",
+          "equipment_icon_freezegun.png", "equipment_icon_tesla.png", "equipment_icon_net_gun.png",
+          "equipment_icon_tranquilizer.png", "equipment_icon_jetpack.png", "equipment_icon_jetpack_city.png",
+          "equipment_icon_freezer_gun_ammo.png", "equipment_icon_tesla_ammo.png", "equipment_icon_net_gun_ammo.png",
+          "equipment_icon_tranquilizer_ammo.png"}},
+        {"popup_assets_3",
+         {"currency_shop_plutonium_1.png", "currency_shop_plutonium_2.png", "currency_shop_plutonium_3.png",
+          "currency_shop_plutonium_4.png", "currency_shop_plutonium_5.png"}},
+    };
+    for (const auto& f : families) {
+        const Sheet& s = sheet(f.group);
+        ASSERT_TRUE(s.ok) << f.group;
+        for (size_t i = 0; i < f.frames.size(); ++i)
+            for (size_t j = i + 1; j < f.frames.size(); ++j) {
+                SCOPED_TRACE(f.frames[i] + " and " + f.frames[j]);
+                const auto a = s.frames.find(f.frames[i]), b = s.frames.find(f.frames[j]);
+                ASSERT_TRUE(a != s.frames.end() && b != s.frames.end());
+                EXPECT_GT(lineDifference(s, a->second, b->second), 0.3);
+            }
+    }
+}
+
 } // namespace
 } // namespace gx::test

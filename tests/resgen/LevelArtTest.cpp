@@ -1687,5 +1687,63 @@ TEST_F(LevelArt, AHousesFrontIsTheBandOfTheSameHouseItCovers) {
     }
 }
 
+// The pits zombies climb out of are holes dug in the ground, not dishes on
+// it: the level lays the ground line about a quarter down the frame, so over
+// the pit's middle nothing stands above that line and the opening under it is
+// dark, while the dug-out earth lies heaped above the line at both lips.
+TEST_F(LevelArt, ASpawnPitIsAHoleDugInTheGroundWithItsEarthHeapedAtTheLips) {
+    const struct {
+        const char* group;
+        const char* frame;
+    } pits[] = {
+        {"level_assets_swamp", "swamp_game_swamp_1.png"},
+        {"level_assets_snow", "snow_game_swamp_2.png"},
+        {"level_assets_beach", "beach_game_swamp_3.png"},
+        {"level_assets_lagoon", "lagoon_game_swamp_4.png"},
+    };
+    for (const auto& pit : pits) {
+        SCOPED_TRACE(pit.frame);
+        const SheetFrame f = sheetFrame(pit.group, pit.frame);
+        ASSERT_TRUE(f.ok);
+        const int ground = f.h / 4;
+        auto opaqueAbove = [&](int x0, int x1) {
+            int n = 0;
+            for (int x = x0; x < x1; ++x)
+                for (int y = 0; y < ground - 1; ++y) n += f.at(x, y)[3] > 128;
+            return n;
+        };
+        EXPECT_EQ(opaqueAbove(f.w * 2 / 5, f.w * 3 / 5), 0) << "nothing over the open middle";
+        EXPECT_GT(opaqueAbove(0, f.w / 6), 0) << "earth heaped on the left lip";
+        EXPECT_GT(opaqueAbove(f.w - f.w / 6, f.w), 0) << "earth heaped on the right lip";
+        const unsigned char* opening = f.at(f.w / 2, ground + f.h / 8);
+        EXPECT_GT(opening[3], 200) << "the pit is open right under the ground line";
+        EXPECT_LT(opening[0] + opening[1] + opening[2], 150) << "and dark inside";
+    }
+    // The mouth a zombie comes up through: dark in its middle, ringed by
+    // lumps of earth, so its top edge is lumpy and not one smooth rim.
+    for (const char* mouth : {"swamp_spawn_border_swamp.png", "swamp_spawn_border_beach.png"}) {
+        SCOPED_TRACE(mouth);
+        const SheetFrame f = sheetFrame("game_assets", mouth);
+        ASSERT_TRUE(f.ok);
+        const unsigned char* middle = f.at(f.w / 2, f.h * 11 / 20);
+        EXPECT_GT(middle[3], 200);
+        EXPECT_LT(middle[0] + middle[1] + middle[2], 90) << "a dark opening";
+        std::vector<int> tops;
+        for (int x = f.w / 4; x < f.w * 3 / 4; ++x) {
+            int y = 0;
+            while (y < f.h && f.at(x, y)[3] < 128) ++y;
+            tops.push_back(y);
+        }
+        int turns = 0, lastStep = 0; // changes of the edge's direction, flat runs skipped
+        for (size_t i = 1; i < tops.size(); ++i) {
+            const int step = tops[i] - tops[i - 1];
+            if (step == 0) continue;
+            turns += lastStep != 0 && (step > 0) != (lastStep > 0);
+            lastStep = step;
+        }
+        EXPECT_GE(turns, 3) << "a rim of lumps, not one smooth oval";
+    }
+}
+
 } // namespace
 } // namespace gx::test

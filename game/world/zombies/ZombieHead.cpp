@@ -277,7 +277,10 @@ bool ZombieHead::buildHead(const std::shared_ptr<ZombieInfoForGameplay>& info, b
     }
     headSprite->setAnchorPoint(kAnchorFamilies[row.family]);
 
-    // Extras and the helmet.
+    // Extras and the helmet. Each hat's height is fitted to its kind's head
+    // picture as the game draws it (the hd sheets at one pixel a point): the
+    // brim rests on the brow, above the eyes and below the crown, so no hat
+    // hides the eyes nor floats over the head.
     const Helmet helmet = helmetFor(kind, armor);
     auto extra = [this](const char* frame, int z, float x, float y) {
         auto sprite = makeSprite(frame);
@@ -291,7 +294,7 @@ bool ZombieHead::buildHead(const std::shared_ptr<ZombieInfoForGameplay>& info, b
     };
     switch (dummy ? kFallbackKind : kind) {
     case 8:
-        hatSprite = extra("zombie_dummy_hat.png", -10, -4, 26);
+        hatSprite = extra("zombie_dummy_hat.png", -10, -4, 56);
         break;
     case 17:
     case 18:
@@ -306,23 +309,23 @@ bool ZombieHead::buildHead(const std::shared_ptr<ZombieInfoForGameplay>& info, b
         hideHairUnderHat = true;
         break;
     case 27:
-        if (!helmet.worn) extra("zombie_11_hat.png", 1, -1, 22);
+        if (!helmet.worn) extra("zombie_11_hat.png", 1, -1, 60);
         break;
     case 29:
         hideHairUnderHat = true;
         break;
     case 32:
-        if (!helmet.worn) extra("zombie_16_hat.png", 1, 0, 26);
+        if (!helmet.worn) extra("zombie_16_hat.png", 1, 0, 61);
         break;
     case 33:
-        if (!helmet.worn) extra("zombie_17_hat.png", 1, 0, 25);
+        if (!helmet.worn) extra("zombie_17_hat.png", 1, 0, 77);
         break;
     case 34:
         extra("zombie_18_head_bg.png", 0, 0, 0);
-        if (!helmet.worn) extra("zombie_18_hat.png", 1, 0, 32);
+        if (!helmet.worn) extra("zombie_18_hat.png", 1, 0, 91);
         break;
     case 36:
-        hatSprite = extra("zombie_20_hat_0.png", 1, 1, 36);
+        hatSprite = extra("zombie_20_hat_0.png", 1, 1, 52);
         break;
     case 44:
         if (!helmet.worn) extra("boss_3_headgear.png", -10, 0, 64);
@@ -344,17 +347,17 @@ bool ZombieHead::buildHead(const std::shared_ptr<ZombieInfoForGameplay>& info, b
         hair("boss_10_headgear.png", 7, 45);
         break;
     case 52:
-        extra("boss_11_hat.png", 1, -10, 42);
+        extra("boss_11_hat.png", 1, -10, 68);
         break;
     case 57:
-        extra("boss_16_hat.png", 1, 0, 52);
+        extra("boss_16_hat.png", 1, 0, 63);
         break;
     case 59:
         extra("boss_18_head_bg.png", 0, 0, 0);
-        if (!helmet.worn) extra("boss_18_hat.png", 1, 0, 64);
+        if (!helmet.worn) extra("boss_18_hat.png", 1, 0, 94);
         break;
     case 61:
-        hatSprite = extra("boss_20_hat_0.png", 1, 2, 72);
+        hatSprite = extra("boss_20_hat_0.png", 1, 2, 60);
         break;
     case 66: {
         auto straw = extra("zombie_p1_straw.png", -1, 22, 10);
@@ -362,11 +365,11 @@ bool ZombieHead::buildHead(const std::shared_ptr<ZombieInfoForGameplay>& info, b
         break;
     }
     case 71:
-        extra("boss_11_split_1_hat.png", 1, -4, 28);
+        extra("boss_11_split_1_hat.png", 1, -4, 54);
         break;
     case 72:
         extra("boss_20_split_head_bg.png", 0, 0, 0);
-        if (!helmet.worn) extra("boss_20_split_hat.png", 1, 0, 32);
+        if (!helmet.worn) extra("boss_20_split_hat.png", 1, 0, 88);
         break;
     default:
         break;

@@ -13,6 +13,7 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/platform/Screenshot.h"
+#include "engine/scene/SpriteFrameCache.h"
 #include "game/data/save/GameState.h"
 #include "game/data/scenes/SceneChanger.h"
 #include "game/core/shell/SoundPlayer.h"
@@ -206,6 +207,47 @@ TEST_F(CatchingInPlay, AHarpoonedOffHelmetLetsTheHairSpringUp) {
     runSeconds(1);
     EXPECT_TRUE(hair->isVisible()) << "no hair where the helmet was";
     EXPECT_NEAR(hair->getScaleY(), 1.0f, 0.05f) << "the hair did not spring up to its height";
+}
+
+// A zombie wearing its own hat in a hunt's level, as the map hands the level
+// its zombies: the snow's top hat (kind 27) in a snow level. The hat as it
+// is drawn rests on the top of its head: its box's bottom
+// lies in the upper half of the head's box, clear of the eyes and mouth
+// below, and its top reaches over the head's top, so it neither sits over
+// the face nor floats above the head.
+TEST_F(CatchingInPlay, AZombiesOwnHatSitsOnTopOfItsHead) {
+    ASSERT_TRUE(launch());
+    GameData::getInstance()->addDoneFlag("jjdibdsf2");
+    ASSERT_TRUE(runUntil([this] { return serverCalls("/account/new") > 0; }));
+    const struct {
+        int kind, level;
+        const char* hat;
+    } cases[] = {{27, 93, "zombie_11_hat.png"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("kind " + std::to_string(c.kind));
+        GameScene* level = enterLevelWithZombies({ZombieInfoForGameplay::createWithTraits(c.kind, 0, 0, 0)}, c.level);
+        ASSERT_NE(level, nullptr);
+        // The zombie comes out of its hole as the scripted player goes hunting.
+        GameSceneBot bot(level);
+        bot.attach();
+        ASSERT_TRUE(runGameUntil([level] { return level->getLevel() && firstZombie(level); }, 60));
+        bot.detach();
+        const std::shared_ptr<Zombie> zombie = firstZombie(level);
+        ASSERT_TRUE(zombie->_head && zombie->_head->headSprite);
+        ZombieHead& head = *zombie->_head;
+        const Sprite* hat = nullptr;
+        SpriteFrame* hatFrame = SpriteFrameCache::getInstance()->getSpriteFrameByName(c.hat);
+        ASSERT_NE(hatFrame, nullptr) << "the level did not load the hat's picture";
+        for (Node* child : head.getChildren())
+            if (auto* sprite = dynamic_cast<Sprite*>(child); sprite && sprite->getSpriteFrame() == hatFrame)
+                hat = sprite;
+        ASSERT_NE(hat, nullptr) << "the zombie wears no hat";
+        // Both boxes in the head's own space (they share it as parent).
+        const Rect headBox = head.headSprite->getBoundingBox(), hatBox = hat->getBoundingBox();
+        EXPECT_GT(hatBox.getMinY(), headBox.getMidY()) << "the hat hangs over the face";
+        EXPECT_GE(hatBox.getMaxY(), headBox.getMaxY()) << "the hat sits inside the head";
+        EXPECT_LT(hatBox.getMinY(), headBox.getMaxY()) << "the hat floats over the head";
+    }
 }
 
 // A coin the zombie dropped comes to rest away from the hunter: he walks to

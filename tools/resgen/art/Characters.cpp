@@ -113,6 +113,21 @@ void eyes(const Pen& p, double cx, double cy, double r, Face f, bool zombie) {
         double rr = er * (zombie && side > 0 ? 1.25 : 1.0);
         switch (f) {
         case Face::Hurt:
+            if (!zombie) {
+                // The hunter winces: each eye squeezed shut into a chevron
+                // pointing at the nose, not crossed out as when he is out.
+                cairo_new_path(cr);
+                cairo_move_to(cr, x + side * rr, cy - rr * 0.9);
+                cairo_line_to(cr, x - side * rr * 0.6, cy);
+                cairo_line_to(cr, x + side * rr, cy + rr * 0.9);
+                setCol(cr, kInk);
+                cairo_set_line_width(cr, lw * 1.2);
+                cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+                cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+                cairo_stroke(cr);
+                break;
+            }
+            [[fallthrough]];
         case Face::Out:
             strokeLine(p, x - rr, cy - rr, x + rr, cy + rr, lw, kInk);
             strokeLine(p, x - rr, cy + rr, x + rr, cy - rr, lw, kInk);
@@ -194,7 +209,26 @@ void mouth(const Pen& p, double cx, double cy, double r, Face f, bool zombie) {
         break;
     }
     case Face::Hurt:
+        if (!zombie) {
+            // gritted teeth in a wide grimace
+            cairo_rectangle(cr, cx - r * 0.32, cy - r * 0.1, r * 0.64, r * 0.2);
+            fillStroke(p, kWhiteC, kInk, lw * 0.8);
+            strokeLine(p, cx - r * 0.32, cy, cx + r * 0.32, cy, lw * 0.5, kInk);
+            for (int i = -1; i <= 1; ++i)
+                strokeLine(p, cx + i * r * 0.13, cy - r * 0.1, cx + i * r * 0.13, cy + r * 0.1, lw * 0.5, kInk);
+            break;
+        }
+        [[fallthrough]];
     case Face::Out:
+        if (!zombie && f == Face::Out) {
+            // knocked out: the mouth hangs open, the tongue lolling
+            oval(cr, cx, cy, r * 0.2, r * 0.14);
+            fillStroke(p, hex(0x5a1a1a), kInk, lw * 0.8);
+            oval(cr, cx + r * 0.06, cy + r * 0.13, r * 0.1, r * 0.09);
+            fillStroke(p, hex(0xe86a7a), kInk, lw * 0.6);
+            break;
+        }
+        [[fallthrough]];
     case Face::Dazed:
     case Face::Stunned:
         cairo_new_path(cr);

@@ -92,7 +92,8 @@ Picto pictoFor(const Words& w) {
     if (w.any({"settings", "options", "edit"})) return Picto::Settings;
     if (w.has("music")) return Picto::Music;
     if (w.any({"sound", "notification", "toggle"})) return Picto::Sound;
-    if (w.any({"check", "mark", "tick", "ok"})) return Picto::Check;
+    // "mark" only as a word of its own: a "market" is a shop, not a tick.
+    if (w.any({"check", "tick", "ok"}) || w.is("mark")) return Picto::Check;
     if (w.any({"info"})) return Picto::Info;
     if (w.any({"question", "questionmark", "hint"})) return Picto::Question;
     if (w.any({"pointer", "event", "activity", "alert"})) return Picto::Exclaim;

@@ -1,6 +1,7 @@
-// Things a player handles, buys or wins: coins, jewels, weapons, traps, bait,
+// Things a player handles, buys or wins: coins, jewels, traps, bait,
 // bottles, gifts, badges, machines and the small
-// icons of the activities, each on its badge where it is a button.
+// icons of the activities, each on its badge where it is a button (the
+// weapons and the jetpack are in Weapons.cpp).
 
 #include "tools/resgen/art/ArtKit.h"
 
@@ -87,47 +88,6 @@ void drawPlutonium(const Pen& p) {
     oval(cr, cx, cy, r * 0.18, r * 0.18);
     setCol(cr, hex(0x1a1a10));
     cairo_fill(cr);
-}
-
-void drawHarpoon(const Pen& p) {
-    const double l = p.line();
-    const double w = p.w, h = p.h;
-    // diagonal shaft with an arrowhead at the top right
-    strokeLine(p, w * 0.15, h * 0.85, w * 0.72, h * 0.28, std::max(2.0, std::min(w, h) * 0.08), hex(0x8a6a4a));
-    cairo_new_path(p.cr);
-    cairo_move_to(p.cr, w - l, l);
-    cairo_line_to(p.cr, w * 0.6, h * 0.22);
-    cairo_line_to(p.cr, w * 0.7, h * 0.3);
-    cairo_line_to(p.cr, w * 0.78, h * 0.4);
-    cairo_close_path(p.cr);
-    inked(p, hex(0xc8d0d8));
-    // rope coil
-    cairo_new_path(p.cr);
-    cairo_move_to(p.cr, w * 0.15, h * 0.85);
-    cairo_curve_to(p.cr, w * 0.05, h * 0.95, w * 0.0, h * 0.7, w * 0.1, h * 0.6);
-    setCol(p.cr, hex(0xd8c08a));
-    cairo_set_line_width(p.cr, std::max(1.0, l));
-    cairo_stroke(p.cr);
-}
-
-void drawNet(const Pen& p, bool thrown) {
-    cairo_t* cr = p.cr;
-    const double cx = p.w / 2, cy = p.h / 2, r = std::min(p.w, p.h) / 2 - p.line();
-    cairo_save(cr);
-    oval(cr, cx, cy, r, r);
-    cairo_clip(cr);
-    const int n = 7;
-    for (int i = 0; i <= n; ++i) {
-        double t = -r + 2 * r * i / n;
-        strokeLine(p, cx + t - r, cy - r, cx + t + r, cy + r, std::max(1.0, p.u * 1.5), hex(0xe8e0c0));
-        strokeLine(p, cx + t + r, cy - r, cx + t - r, cy + r, std::max(1.0, p.u * 1.5), hex(0xe8e0c0));
-    }
-    cairo_restore(cr);
-    cairo_new_path(cr);
-    oval(cr, cx, cy, r, r);
-    setCol(cr, thrown ? hex(0xc8b080) : hex(0x8a6a3a));
-    cairo_set_line_width(cr, p.line() * 1.5);
-    cairo_stroke(cr);
 }
 
 void drawBait(const Pen& p, const Words& w) {
@@ -260,71 +220,6 @@ void drawBaitedTrap(const Pen& p) {
             cairo_set_line_width(cr, std::max(1.0, l * 0.6));
             cairo_stroke(cr);
         }
-}
-
-void drawDart(const Pen& p) {
-    const double w = p.w, h = p.h;
-    strokeLine(p, w * 0.2, h * 0.8, w * 0.75, h * 0.25, std::max(2.0, std::min(w, h) * 0.12), hex(0xd8dce0));
-    strokeLine(p, w * 0.75, h * 0.25, w * 0.92, h * 0.08, std::max(1.0, std::min(w, h) * 0.03), hex(0x707880));
-    cairo_new_path(p.cr);
-    cairo_move_to(p.cr, w * 0.12, h * 0.88);
-    cairo_line_to(p.cr, w * 0.1, h * 0.62);
-    cairo_line_to(p.cr, w * 0.38, h * 0.9);
-    cairo_close_path(p.cr);
-    inked(p, hex(0xe84a6a));
-    strokeLine(p, w * 0.35, h * 0.65, w * 0.58, h * 0.42, std::max(1.0, std::min(w, h) * 0.07), hex(0x6ac84a));
-}
-
-void drawGun(const Pen& p, const Words& w) {
-    cairo_t* cr = p.cr;
-    Col body = w.any({"freez", "freezer", "freezegun"}) ? hex(0x7ac8f0)
-               : w.has("tesla")                         ? hex(0xb08af0)
-               : w.has("net")                           ? hex(0x8ac85a)
-               : w.has("tranquilizer")                  ? hex(0xe0a040)
-                                                        : hex(0x8a949e);
-    if (w.has("crosshair")) {
-        const double r = std::min(p.w, p.h) / 2 - p.line();
-        cairo_new_path(cr);
-        oval(cr, p.w / 2, p.h / 2, r * 0.7, r * 0.7);
-        setCol(cr, hex(0xe83a3a));
-        cairo_set_line_width(cr, p.line() * 1.5);
-        cairo_stroke(cr);
-        strokeLine(p, p.w / 2, p.h / 2 - r, p.w / 2, p.h / 2 + r, p.line(), hex(0xe83a3a));
-        strokeLine(p, p.w / 2 - r, p.h / 2, p.w / 2 + r, p.h / 2, p.line(), hex(0xe83a3a));
-        return;
-    }
-    if (w.has("ammo")) {
-        for (int i = 0; i < 3; ++i) {
-            rrect(cr, p.w * (0.18 + i * 0.23), p.h * 0.2, p.w * 0.18, p.h * 0.65, p.w * 0.09);
-            inked(p, body);
-        }
-        return;
-    }
-    rrect(cr, p.w * 0.1, p.h * 0.3, p.w * 0.75, p.h * 0.25, p.h * 0.08);
-    inked(p, body);
-    rrect(cr, p.w * 0.7, p.h * 0.35, p.w * 0.25, p.h * 0.15, p.h * 0.04);
-    inked(p, dark(body, 0.7));
-    cairo_new_path(cr);
-    cairo_move_to(cr, p.w * 0.25, p.h * 0.5);
-    cairo_line_to(cr, p.w * 0.4, p.h * 0.5);
-    cairo_line_to(cr, p.w * 0.33, p.h * 0.85);
-    cairo_line_to(cr, p.w * 0.2, p.h * 0.85);
-    cairo_close_path(cr);
-    inked(p, hex(0x5a4030));
-}
-
-void drawJetpack(const Pen& p) {
-    cairo_t* cr = p.cr;
-    for (int side : {-1, 1}) {
-        rrect(cr, p.w / 2 + side * p.w * 0.2 - p.w * 0.18, p.h * 0.1, p.w * 0.36, p.h * 0.7, p.w * 0.15);
-        inked(p, hex(0x9aa4b0));
-        cairo_new_path(cr);
-        cairo_move_to(cr, p.w / 2 + side * p.w * 0.2 - p.w * 0.12, p.h * 0.8);
-        cairo_line_to(cr, p.w / 2 + side * p.w * 0.2 + p.w * 0.12, p.h * 0.8);
-        cairo_line_to(cr, p.w / 2 + side * p.w * 0.2, p.h - p.line());
-        cairo_close_path(cr);
-        inked(p, hex(0xf08a2a));
-    }
 }
 
 void drawBalloon(const Pen& p, uint32_t seed) {
@@ -1024,11 +919,11 @@ void drawUpgradeIcon(const Pen& p, const Words& w) {
     // the thing, a little up and left to leave the mark its corner
     inBox(p, 0, 0, F * 0.86, F * 0.86, [&](const Pen& q) {
         if (w.has("harpoon"))
-            drawHarpoon(q);
+            drawHarpoon(q, w);
         else if (w.has("jetpack"))
-            drawJetpack(q);
+            drawJetpack(q, w);
         else if (w.has("tranquilizer"))
-            drawDart(q);
+            drawDart(q, w);
         else
             drawGun(q, w);
     });
@@ -1233,7 +1128,29 @@ void paintCoin(const Job& j) {
 
 void paintJewel(const Job& j) {
     const Words& w = j.w;
-    drawThing(j.p, j.s, j.w, [&](const Pen& q) { drawJewel(q, w.has("premium") ? hex(0x5ad0f0) : hex(0xe85ab0)); });
+    const Col base = w.has("premium") ? hex(0x5ad0f0) : hex(0xe85ab0);
+    if (w.is("pack")) {
+        // a pack of the shop: the bigger the pack, the more gems in its heap
+        // (its number, 1 to 5: one gem, two, three, a heap of six, of ten)
+        static const int rowsOf[6][4] = {{1, 0, 0, 0}, {1, 0, 0, 0}, {2, 0, 0, 0},
+                                         {1, 2, 0, 0}, {1, 2, 3, 0}, {1, 2, 3, 4}};
+        const int n = std::clamp(numberIn(w), 1, 5);
+        const int* rows = rowsOf[n];
+        int count = 0;
+        while (count < 4 && rows[count]) ++count;
+        drawThing(j.p, j.s, j.w, [&](const Pen& q) {
+            const int widest = rows[count - 1];
+            const double g = std::min(q.w / (widest + 0.2), q.h / (count * 0.75 + 0.35));
+            for (int r = 0; r < count; ++r)
+                for (int i = 0; i < rows[r]; ++i) {
+                    const double x = q.w / 2 + (i - (rows[r] - 1) / 2.0) * g - g / 2;
+                    const double y = q.h - g - (count - 1 - r) * g * 0.75;
+                    inBox(q, x, y, g, g, [&](const Pen& c) { drawJewel(c, base); });
+                }
+        });
+        return;
+    }
+    drawThing(j.p, j.s, j.w, [&](const Pen& q) { drawJewel(q, base); });
 }
 
 void paintPlutonium(const Job& j) {
@@ -1241,12 +1158,12 @@ void paintPlutonium(const Job& j) {
 }
 
 void paintHarpoon(const Job& j) {
-    drawThing(j.p, j.s, j.w, [&](const Pen& q) { drawHarpoon(q); });
+    drawThing(j.p, j.s, j.w, [&](const Pen& q) { drawHarpoon(q, j.w); });
 }
 
 void paintNet(const Job& j) {
     const ArtRecipe& s = j.s;
-    drawThing(j.p, j.s, j.w, [&](const Pen& q) { drawNet(q, s.kind == "effect"); });
+    drawThing(j.p, j.s, j.w, [&](const Pen& q) { drawNet(q, s.kind == "effect", j.w); });
 }
 
 void paintBait(const Job& j) {
@@ -1265,7 +1182,7 @@ void paintTrap(const Job& j) {
 }
 
 void paintDart(const Job& j) {
-    drawThing(j.p, j.s, j.w, [&](const Pen& q) { drawDart(q); });
+    drawThing(j.p, j.s, j.w, [&](const Pen& q) { drawDart(q, j.w); });
 }
 
 void paintGun(const Job& j) {
@@ -1278,7 +1195,7 @@ void paintGun(const Job& j) {
 }
 
 void paintJetpack(const Job& j) {
-    drawThing(j.p, j.s, j.w, [&](const Pen& q) { drawJetpack(q); });
+    drawThing(j.p, j.s, j.w, [&](const Pen& q) { drawJetpack(q, j.w); });
 }
 
 void paintBalloon(const Job& j) {

@@ -361,8 +361,34 @@ void drawMapFrontFoliage(const Pen& p, const Theme& t, const std::string& theme,
     cairo_restore(cr);
 }
 
-void drawHole(const Pen& p, const Theme& t) {
+void drawHole(const Pen& p, const Theme& t, const Words& w, uint32_t seed) {
     cairo_t* cr = p.cr;
+    if (w.is("dug")) {
+        // The mouth of a hole freshly dug in the ground, seen a little from
+        // above: a dark opening whose far wall catches some light, ringed by
+        // lumps of the thrown-up earth (no smooth rim: that reads as a dish).
+        const double cx = p.w / 2, cy = p.h * 0.55, rx = p.w * 0.42, ry = p.h * 0.3;
+        const Col soil = t.soil;
+        const int clods = 16;
+        for (int pass = 0; pass < 2; ++pass) { // the far lumps behind, the near ones in front
+            for (int i = 0; i < clods; ++i) {
+                const double a = 2 * M_PI * (i + 0.3 * rnd(seed, i)) / clods;
+                const bool near = std::sin(a) > 0;
+                if (near != (pass == 1)) continue;
+                const double r = p.h * (0.16 + 0.08 * rnd(seed, i + 20));
+                const double x = cx + std::cos(a) * (rx + r * 0.2), y = cy + std::sin(a) * (ry + r * 0.15);
+                oval(cr, x, y, r * 1.5, r);
+                fillStroke(p, near ? light(soil, 0.08) : dark(soil, 0.85), dark(soil, 0.45),
+                           std::max(1.0, p.line() * 0.5));
+            }
+            if (pass == 0) {
+                oval(cr, cx, cy, rx, ry);
+                vgrad(cr, cy - ry, cy, dark(soil, 0.45), hex(0x050403));
+                cairo_fill(cr);
+            }
+        }
+        return;
+    }
     oval(cr, p.w / 2, p.h / 2, p.w / 2 - p.line(), p.h / 2 - p.line());
     fillStroke(p, dark(t.soil, 0.8), dark(t.soil, 0.5), p.line() * 2);
     oval(cr, p.w / 2, p.h * 0.55, p.w * 0.4, p.h * 0.35);
@@ -1314,7 +1340,7 @@ void paintBush(const Job& j) {
 void paintHole(const Job& j) {
     const Pen& p = j.p;
     const Theme& t = j.t;
-    drawHole(p, t);
+    drawHole(p, t, j.w, j.seed);
 }
 
 void paintCrate(const Job& j) {

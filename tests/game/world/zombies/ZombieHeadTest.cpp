@@ -14,6 +14,7 @@
 #include "support/DirectorTest.h"
 #include "support/ResourceReportCapture.h"
 
+#include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -375,19 +376,22 @@ TEST_F(ZombieHeadTest, ExtrasHairHatsAndPeekingPieces) {
     EXPECT_TRUE(shows(kept->hairSprite, "zombie_7_hair.png"));
     EXPECT_EQ(head(12)->hairSprite, nullptr);
 
-    // Own hats and backgrounds.
+    // Own hats and backgrounds. Where a hat sits on its head is drawn and
+    // measured in HatsRestOnTheHeadAboveTheEyes; here a hat only has to stand
+    // above the head's anchor (the neck), in front of the head or, for the
+    // dummy's, behind it.
     const struct {
         int kind;
         const char* frame;
         int z;
-        float x, y;
+        float x, y; // y < 0: a hat, somewhere above the neck
         bool isHat;
     } extras[] = {
-        {8, "zombie_dummy_hat.png", -10, -4, 26, true},    {5, "zombie_dummy_hat.png", -10, -4, 26, true},
-        {36, "zombie_20_hat_0.png", 1, 1, 36, true},       {61, "boss_20_hat_0.png", 1, 2, 72, true},
+        {8, "zombie_dummy_hat.png", -10, -4, -1, true},    {5, "zombie_dummy_hat.png", -10, -4, -1, true},
+        {36, "zombie_20_hat_0.png", 1, 1, -1, true},       {61, "boss_20_hat_0.png", 1, 2, -1, true},
         {19, "zombie_3_headgear.png", -10, 0, 36, false},  {34, "zombie_18_head_bg.png", 0, 0, 0, false},
-        {52, "boss_11_hat.png", 1, -10, 42, false},        {66, "zombie_p1_straw.png", -1, 22, 10, false},
-        {71, "boss_11_split_1_hat.png", 1, -4, 28, false},
+        {52, "boss_11_hat.png", 1, -10, -1, false},        {66, "zombie_p1_straw.png", -1, 22, 10, false},
+        {71, "boss_11_split_1_hat.png", 1, -4, -1, false},
     };
     for (const auto& e : extras) {
         SCOPED_TRACE(e.frame);
@@ -395,7 +399,11 @@ TEST_F(ZombieHeadTest, ExtrasHairHatsAndPeekingPieces) {
         auto sprite = childShowing(*h, e.frame);
         ASSERT_NE(sprite, nullptr);
         EXPECT_EQ(sprite->getLocalZOrder(), e.z);
-        EXPECT_EQ(sprite->getPosition(), gx::Vec2(e.x, e.y));
+        EXPECT_EQ(sprite->getPositionX(), e.x);
+        if (e.y < 0)
+            EXPECT_GT(sprite->getPositionY(), sprite->getContentSize().height / 2) << "the whole hat above the neck";
+        else
+            EXPECT_EQ(sprite->getPositionY(), e.y);
         EXPECT_EQ(sprite == h->hatSprite, e.isHat);
     }
     EXPECT_FLOAT_EQ(childShowing(*head(66), "zombie_p1_straw.png")->getRotation(), -20);
@@ -603,6 +611,77 @@ TEST_F(ZombieHeadTest, EveryRowDrawsEveryFace) {
             advance(7.0f); // any face is over
         }
         h->removeFromParent();
+    }
+}
+
+// A block of the screen read back at once: rows from the bottom (GL's order).
+struct ScreenBlock {
+    int x0, y0, w, h;
+    std::vector<unsigned char> rgba;
+    ScreenBlock(int x, int y, int width, int height) : x0(x), y0(y), w(width), h(height), rgba(width * height * 4) {
+        glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    }
+    const unsigned char* at(int x, int y) const { return &rgba[((y - y0) * w + (x - x0)) * 4]; }
+    bool drawn(int x, int y) const {
+        const unsigned char* c = at(x, y);
+        return c[0] + c[1] + c[2] > 0; // the clear colour is black
+    }
+};
+
+// Each hat rests on its head as the head's picture has it: its lowest drawn
+// pixel over the head's middle lies above the top of the eyes (where the
+// normal and the dazed faces start to differ) and below the top of the head,
+// so a hat neither hides the eyes nor floats over the head.
+TEST_F(ZombieHeadTest, HatsRestOnTheHeadAboveTheEyes) {
+    const struct {
+        int kind;
+        const char* hat;
+    } hats[] = {
+        {27, "zombie_11_hat.png"},       {32, "zombie_16_hat.png"},     {33, "zombie_17_hat.png"},
+        {34, "zombie_18_hat.png"},       {36, "zombie_20_hat_0.png"},   {52, "boss_11_hat.png"},
+        {57, "boss_16_hat.png"},         {59, "boss_18_hat.png"},       {61, "boss_20_hat_0.png"},
+        {71, "boss_11_split_1_hat.png"}, {72, "boss_20_split_hat.png"},
+    };
+    // Drawn as the game draws them: at both window sizes it plays in (up to
+    // 921 pixels high) the game shows the hd sheets at one pixel a point.
+    ASSERT_FLOAT_EQ(director->getContentScaleFactor(), 1.0f);
+    const int x0 = 120, y0 = 20, w = 240, h = 260;
+    for (const auto& c : hats) {
+        SCOPED_TRACE(c.hat);
+        auto zombie = head(c.kind);
+        zombie->setPosition(gx::Vec2(240, 100));
+        const std::shared_ptr<gx::Sprite> hatSprite = childShowing(*zombie, c.hat);
+        ASSERT_NE(hatSprite, nullptr);
+        gx::Node* hatNode = hatSprite.get();
+        auto only = [&](gx::Node* shown) {
+            for (gx::Node* child : zombie->getChildren()) child->setVisible(child == shown);
+            frame(0);
+            return ScreenBlock(x0, y0, w, h);
+        };
+        const ScreenBlock normal = only(zombie->headSprite.get());
+        const ScreenBlock dazed = only(zombie->dazedHeadSprite.get());
+        const ScreenBlock hatAlone = only(hatNode);
+        // the head's middle third, in screen columns
+        const gx::Rect box = zombie->headSprite->getBoundingBox();
+        const float worldLeft = zombie->convertToWorldSpace(gx::Vec2(box.getMinX(), 0)).x;
+        const int left = static_cast<int>(worldLeft + box.size.width / 3);
+        const int right = static_cast<int>(worldLeft + box.size.width * 2 / 3);
+        int headTop = -1, eyesTop = -1, hatBottom = -1;
+        for (int y = y0; y < y0 + h; ++y)
+            for (int x = left; x < right; ++x) {
+                if (normal.drawn(x, y)) headTop = y;
+                const unsigned char *a = normal.at(x, y), *b = dazed.at(x, y);
+                if (std::max({std::abs(a[0] - b[0]), std::abs(a[1] - b[1]), std::abs(a[2] - b[2])}) > 40) eyesTop = y;
+            }
+        for (int y = y0 + h - 1; y >= y0; --y)
+            for (int x = left; x < right; ++x)
+                if (hatAlone.drawn(x, y)) hatBottom = y;
+        ASSERT_GE(headTop, 0);
+        ASSERT_GE(eyesTop, 0) << "the dazed face differs from the normal one around the eyes";
+        ASSERT_GE(hatBottom, 0);
+        EXPECT_GE(hatBottom, eyesTop) << "the hat hides the eyes";
+        EXPECT_LE(hatBottom, headTop) << "the hat floats over the head";
+        zombie->removeFromParent();
     }
 }
 
