@@ -1053,7 +1053,7 @@ void KioskScene::createMachineWithId(int machineId) {
     if (coins) {
         // Layout 1 (the shipped one) puts the coins over the machine.
         const bool over = DebugVariables::getInstance()->kioskLayoutMode == 1;
-        coins->setPosition(at + gx::Vec2(0, over ? ZombieMachine::kCoinsPlateY : -110.0f));
+        coins->setPosition(at + gx::Vec2(0, over ? 288.0f : -110.0f));
         coins->setAnchorPoint(gx::Vec2(1, 0.4f));
     }
     if (icon) {

@@ -125,10 +125,6 @@ public:
     void kioskIntroAnimationPlayHorns();
     void topUpCashForJetpack();
     void finishZombieUsageTutorial();
-    // The content offset that stands the machine's whole figure in the
-    // middle of the screen, between a lesson's bars; its floor's offset when
-    // the machine is missing.
-    float offsetFramingMachine(int machineId);
     void startLevelTutorial(int playerLevel);
     // Lesson keys that a visit ends: the boss-droid lesson's once the player
     // has a boss droid or is past level 10.

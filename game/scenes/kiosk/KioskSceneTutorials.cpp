@@ -383,25 +383,6 @@ void KioskScene::showMachineUpgradeIntro() {
                                                  gx::CallFunc::create([this] { startConversation(12); }), nullptr));
 }
 
-float KioskScene::offsetFramingMachine(int machineId) {
-    const int floor = std::clamp(floorForMachine(machineId), 0, static_cast<int>(_pageOffsets.size()) - 1);
-    const float pageOffset = _pageOffsets[floor];
-    ZombieMachine* machine = machineWithId(machineId);
-    const float scale = _rootNode ? _rootNode->getScale() : 1.0f;
-    if (!machine || !machine->getBody() || !_contentNode || scale <= 0) return pageOffset;
-    // The floor's own offset suits a wide, low screen; on a taller one the
-    // lesson's bars grow and would cut the machine. The room left between
-    // the bars is centred on the screen, so the machine is centred on it.
-    // Its labels and bars drift with the scroll; measured as they stand
-    // once the floor is reached.
-    const float scroll = pageIndexForOffset(_contentNode->getPositionY());
-    machine->setScrollPosition(static_cast<float>(floor));
-    const gx::Rect box = shownPicturesBox(machine->getBody(), _contentNode.get(), 1);
-    machine->setScrollPosition(scroll);
-    if (box.size.height <= 0) return pageOffset;
-    return std::round(getScreenSize().height / (2 * scale) - box.getMidY());
-}
-
 void KioskScene::startIntroMachineProduction() {
     ZombieMachine* machine = machineWithId(1);
     if (!machine) return;
@@ -447,7 +428,7 @@ void KioskScene::tutorialLayerAnimatedOut() {
     }
     if (_zombieUsageTutorial) {
         if (_zombieUsageScrollPending) {
-            const float target = offsetFramingMachine(1);
+            const float target = _pageOffsets.size() > 1 ? _pageOffsets[1] : _pageOffsets.front();
             _currentPage = _pageOffsets.size() > 1 ? 1 : 0;
             _contentNode->runAction(gx::Sequence::create(
                 gx::DelayTime::create(1), gx::EaseSineInOut::create(gx::MoveTo::create(2, gx::Vec2(0, target))),

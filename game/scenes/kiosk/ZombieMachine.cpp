@@ -213,7 +213,7 @@ void ZombieMachine::buildNodes() {
         _productsBackground->setOpacityRatio(0.6f);
         _body->addChild(_productsBackground.get(), -1);
     }
-    _coinsBackgroundY = DebugVariables::getInstance()->kioskLayoutMode == 1 ? kCoinsPlateY : -110.0f;
+    _coinsBackgroundY = DebugVariables::getInstance()->kioskLayoutMode == 1 ? 288.0f : -110.0f;
     _coinsBackground = NumberBackground::create(6, 1, 90);
     if (_coinsBackground && _body) {
         _coinsBackground->setPosition(0, _coinsBackgroundY);
@@ -595,16 +595,10 @@ void ZombieMachine::layoutLabelBackgrounds() {
     if (_productsBackground && _productsLabel)
         _productsBackground->setWidth(40 + _productsLabel->getTextWidth() * _productsLabel->getScale() + 16);
     if (_coinsBackground && _coinsLabel) {
-        const float digits = _coinsLabel->getTextWidth() * _coinsLabel->getScale();
-        const float width = digits + 66;
+        const float width = _coinsLabel->getTextWidth() * _coinsLabel->getScale() + 66;
         _coinsBackground->setWidth(width);
-        const float middle = DebugVariables::getInstance()->kioskLayoutMode == 1 ? kCoinsPlateLeft + width / 2 : 0.0f;
-        _coinsBackground->setPositionX(middle);
-        // The count ends 52 points short of the plate's right end, clear of
-        // the coin centred 23 points from it. The label draws its text
-        // centred on its position, so the position is the digits' middle.
-        _coinsLabel->setPositionX(_coinsLabelPosition.x + middle + width / 2 - 52 - digits / 2);
-        if (_coinIcon) _coinIcon->setPositionX(_coinsLabelPosition.x + middle + width / 2 - 23);
+        _coinsLabel->setPositionX(_coinsLabelPosition.x + width / 2 - 52);
+        if (_coinIcon) _coinIcon->setPositionX(_coinsLabelPosition.x + width / 2 - 23);
     }
 }
 

@@ -34,11 +34,6 @@ public:
     static constexpr int kReadyFrames = 9;
     static constexpr float kStartLockFrames = 30;
     static constexpr float kColumnFullScale = 10.2f;
-    // In the shipped layout the plate of coins the products will earn sits
-    // on the products' plate, its left end clear of the product on the
-    // stand: the two counts read as one stack at the machine's top.
-    static constexpr float kCoinsPlateY = 236;
-    static constexpr float kCoinsPlateLeft = 28;
 
     // The four label nodes belong to the kiosk, which places them; any may be
     // null. Null when the machine's sprite cannot be made.

@@ -377,15 +377,7 @@ TEST_F(KioskCustomers, TheFeedingLessonEndsAtTheStandWithTheFirstProduct) {
     };
     tapThrough();
     const auto& offsets = kiosk->getPageOffsets();
-    // The world glides down to the first floor and the talk goes on once it
-    // rests there, framing machine 1 (within a third of a floor of the
-    // floor's own stop).
-    ASSERT_TRUE(runGameUntil(
-        [&] {
-            return layer->isConversationRunning() &&
-                   std::fabs(kiosk->getContentNode()->getPositionY() - offsets[1]) < (offsets[2] - offsets[1]) / 3;
-        },
-        5))
+    ASSERT_TRUE(runGameUntil([&] { return kiosk->getContentNode()->getPositionY() == offsets[1]; }, 5))
         << "the world goes down to the machine";
     tapThrough();
     runSeconds(0.6);

@@ -3,7 +3,6 @@
 // buttons and the counters stand. While a bar is on the screen none of those
 // is seen cut by it; once the bars have gone they are all back.
 
-#include "CatchButtonLooks.h"
 #include "KioskPlayer.h"
 
 #include "engine/platform/Screenshot.h"
@@ -12,7 +11,6 @@
 #include "game/ui/widgets/CurrencyIndicator.h"
 #include "game/ui/tutorial/TutorialLayer.h"
 #include "game/ui/widgets/ButtonData.h"
-#include "game/ui/widgets/NumberBackground.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -171,97 +169,6 @@ TEST_F(KioskLessonBars, ABoughtMachinesConversationCutsNoHeadsUpPiece) {
     EXPECT_TRUE(isShown(kiosk->getShopButton()->getGraphics().get())) << "the HUD is back";
     EXPECT_TRUE(isShown(kiosk->getCurrencyIndicator())) << "the counters are back";
 }
-
-struct LessonWindow {
-    int width, height;
-};
-
-class KioskFirstMachineLesson : public KioskLessonBars, public ::testing::WithParamInterface<LessonWindow> {};
-
-// The lesson that teaches feeding the first machine: after its first talk
-// the world glides down to the machine floor and the guide goes on under
-// the bars. What the talk is about stands between the bars: the first
-// machine whole, from its top to its foot, and the plate of coins its
-// products will earn, at the machine with room for every digit.
-TEST_P(KioskFirstMachineLesson, TheFirstMachineStandsWholeBetweenTheBars) {
-    setLaunchSize(GetParam().width, GetParam().height);
-    launchWithSession();
-    ASSERT_FALSE(HasFatalFailure());
-    GameData::getInstance()->setPlayerLevel(1);
-    ASSERT_TRUE(markLessonsDone(2));
-    waitForMenu();
-    ASSERT_FALSE(HasFatalFailure());
-    tapMenuButton(MainMenu::kPlayButton);
-    KioskScene* kiosk = waitForKiosk();
-    ASSERT_NE(kiosk, nullptr);
-    ASSERT_EQ(kiosk->getLesson(), KioskScene::Lesson::ZombieUsage);
-    TutorialLayer* layer = kiosk->getTutorialLayer();
-    ASSERT_NE(layer, nullptr);
-    ASSERT_TRUE(runGameUntil([&] { return layer->isConversationRunning(); }, 3));
-    ASSERT_EQ(layer->getConversationId(), 6);
-    ASSERT_TRUE(tapThroughConversation(layer));
-    ASSERT_TRUE(runGameUntil([&] { return layer->isConversationRunning(); }, 6)) << "the talk at the machines";
-    ASSERT_EQ(layer->getConversationId(), 7);
-    ASSERT_TRUE(runUntil([&] { return layer->isWaitingForTap(); }, 10));
-    ASSERT_TRUE(layer->areBlackBarsShown());
-    picture("first-machine-lesson-" + std::to_string(GetParam().width) + "x" + std::to_string(GetParam().height));
-
-    const Size screen = Director::getInstance()->getVisibleSize();
-    const Rect top = drawnBox(layer->getBlackBarTop().get());
-    const Rect bottom = drawnBox(layer->getBlackBarBottom().get());
-    const float floorY = std::max(0.0f, bottom.getMaxY()), ceilingY = std::min(screen.height, top.getMinY());
-    ASSERT_GT(ceilingY - floorY, 100) << "room between the bars";
-    ZombieMachine* machine = kiosk->machineWithId(1);
-    ASSERT_NE(machine, nullptr);
-    // The machine with everything it carries: its counts' plates, its bars.
-    const Rect figure = drawnBox(machine->getBody());
-    ASSERT_GT(figure.size.height, 200);
-    EXPECT_GE(figure.getMinY(), floorY - 0.5f) << "the machine " << describeBox(figure) << " runs under the bottom bar";
-    EXPECT_LE(figure.getMaxY(), ceilingY + 0.5f) << "the machine " << describeBox(figure) << " runs under the top bar";
-
-    // The talk ends, the bars leave and the arrow shows the machine. The
-    // coins plate: its count and its coin on it, apart; the plate on the
-    // products' plate, over it and overlapping it sideways, not floating
-    // above the machine.
-    ASSERT_TRUE(tapThroughConversation(layer));
-    runSeconds(1);
-    picture("first-machine-lesson-arrow-" + std::to_string(GetParam().width) + "x" + std::to_string(GetParam().height));
-    TextContainer* coins = machine->getCoinsLabel();
-    Sprite* coin = machine->getCoinIcon();
-    Node* plate = machine->getCoinsBackground();
-    Node* productsPlate = machine->getProductsBackground();
-    ASSERT_TRUE(coins && coin && plate && productsPlate);
-    ASSERT_TRUE(isShown(coins) && isShown(coin) && isShown(plate) && isShown(productsPlate));
-    EXPECT_EQ(coins->getText(), "50");
-    const Rect digits = inkBox(coins), pill = drawnBox(plate), products = drawnBox(productsPlate);
-    const Rect icon = drawnBox(coin);
-    ASSERT_GT(digits.size.width, 0);
-    // inkBox counts rows down from the top; the other boxes are in points
-    // with y up, on a screen as many points high as it has pixels here.
-    const Rect pillRows = viewRect(pill), iconRows = viewRect(icon);
-    EXPECT_GE(digits.getMinX(), pillRows.getMinX())
-        << "digits " << describeBox(digits) << " pill " << describeBox(pillRows);
-    EXPECT_LE(digits.getMaxY(), pillRows.getMaxY() + 1)
-        << "digits " << describeBox(digits) << " pill " << describeBox(pillRows);
-    EXPECT_GE(digits.getMinY(), pillRows.getMinY() - 1)
-        << "digits " << describeBox(digits) << " pill " << describeBox(pillRows);
-    EXPECT_LE(digits.getMaxX() + 3, iconRows.getMinX())
-        << "the last digit " << describeBox(digits) << " touches the coin " << describeBox(iconRows);
-    EXPECT_LE(icon.getMaxX(), pill.getMaxX() + 1) << "the coin " << describeBox(icon) << " off its plate";
-    EXPECT_GE(pill.getMinY(), products.getMaxY() - 0.5f) << "the plates overlap";
-    EXPECT_LE(pill.getMinY(), products.getMaxY() + 10)
-        << "the coins plate " << describeBox(pill) << " floats above the products' plate " << describeBox(products);
-    EXPECT_GT(std::min(pill.getMaxX(), products.getMaxX()) - std::max(pill.getMinX(), products.getMinX()),
-              pill.size.width / 2)
-        << "the coins plate " << describeBox(pill) << " beside the products' plate " << describeBox(products);
-    EXPECT_LE(pill.getMaxY(), ceilingY) << "the coins plate where the top bar was";
-}
-
-INSTANTIATE_TEST_SUITE_P(Windows, KioskFirstMachineLesson,
-                         ::testing::Values(LessonWindow{1136, 640}, LessonWindow{800, 600}),
-                         [](const ::testing::TestParamInfo<LessonWindow>& info) {
-                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
-                         });
 
 } // namespace
 } // namespace gx::test

@@ -465,15 +465,10 @@ TEST_F(ZombieMachineTest, CountPlatesStandUnderTheirCountsAndFollowTheScroll) {
     struct Layout {
         int mode;
         float coinsY;
-        // Where the coins plate's left end stands from the machine's middle;
-        // a plate without one is centred on the machine.
-        bool fromLeftEnd;
     };
-    // The kiosk puts the coin count on the products' plate in the shipped
-    // layout (its left end 28 points right of the machine's middle, clear of
-    // the product on the stand), under the machine otherwise, and the coin
-    // always under it.
-    for (const Layout& layout : {Layout{1, 236, true}, Layout{0, -110, false}}) {
+    // The kiosk puts the coin count over the machine in the shipped layout,
+    // under it otherwise, and the coin always under it.
+    for (const Layout& layout : {Layout{1, 288}, Layout{0, -110}}) {
         SCOPED_TRACE(layout.mode);
         debug->kioskLayoutMode = layout.mode;
         makeMachine(1, Vec2(240, layout.coinsY), Vec2(240, -110));
@@ -491,16 +486,13 @@ TEST_F(ZombieMachineTest, CountPlatesStandUnderTheirCountsAndFollowTheScroll) {
 
         NumberBackground* coins = machine->getCoinsBackground();
         ASSERT_NE(coins, nullptr);
+        EXPECT_EQ(coins->getPosition(), Vec2(0, layout.coinsY));
         const float coinsWidth = coinsLabel->getTextWidth() * coinsLabel->getScale();
         EXPECT_GT(coinsWidth, 1);
         const float plate = coinsWidth + 66;
-        const float middle = layout.fromLeftEnd ? 28 + plate / 2 : 0;
-        EXPECT_EQ(coins->getPosition(), Vec2(middle, layout.coinsY));
         EXPECT_NEAR(coins->getTotalWidth().first, plate, 1.0f);
-        // The label draws its digits centred on its place: they end 52
-        // points short of the plate's right end, the coin 23 points from it.
-        EXPECT_FLOAT_EQ(coinsLabel->getPositionX() + coinsWidth / 2, 240 + middle + plate / 2 - 52);
-        EXPECT_FLOAT_EQ(coinIcon->getPositionX(), 240 + middle + plate / 2 - 23);
+        EXPECT_FLOAT_EQ(coinsLabel->getPositionX(), 240 + plate / 2 - 52);
+        EXPECT_FLOAT_EQ(coinIcon->getPositionX(), 240 + plate / 2 - 23);
         EXPECT_FLOAT_EQ(coinIcon->getPositionY(), layout.coinsY) << "the coin stands beside its count";
 
         // A run shortens the count; the plate and the coin follow.
@@ -509,8 +501,7 @@ TEST_F(ZombieMachineTest, CountPlatesStandUnderTheirCountsAndFollowTheScroll) {
         ASSERT_EQ(coinsLabel->getText(), "45");
         const float shorter = coinsLabel->getTextWidth() * coinsLabel->getScale() + 66;
         EXPECT_NEAR(coins->getTotalWidth().first, shorter, 1.0f);
-        const float shorterMiddle = layout.fromLeftEnd ? 28 + shorter / 2 : 0;
-        EXPECT_FLOAT_EQ(coinIcon->getPositionX(), 240 + shorterMiddle + shorter / 2 - 23);
+        EXPECT_FLOAT_EQ(coinIcon->getPositionX(), 240 + shorter / 2 - 23);
 
         // Half a slot of scroll lifts the plate with its count and coin.
         machine->setSlotIndex(2);
