@@ -1,5 +1,8 @@
 // A level's opening talk framed as a film's, looked at as a new player sees
-// it: the guide stands whole between the black bars.
+// it: the guide stands whole between the black bars, and when he says "see
+// that zombie? walk up to it first" the zombie is on the screen, between
+// the bars and clear of his speech bubble. After the talk the view is back
+// on the hunter.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +12,8 @@
 #include "game/level/play/CatchLevel.h"
 #include "game/level/play/GameScene.h"
 #include "game/ui/tutorial/TutorialLayer.h"
+#include "game/world/actors/Player.h"
+#include "game/world/zombies/Zombie.h"
 #include "ProgramTestSupport.h"
 
 #include <memory>
@@ -65,6 +70,43 @@ struct TalkCase {
 // The first lesson's level (197, and the numbers that take its definition
 // such as 33) in a wide and a 4:3 window.
 const TalkCase kTalks[] = {{33, 1136, 640}, {197, 1136, 640}, {197, 800, 600}};
+
+TEST_F(LevelTalkFraming, TheZombieTheGuideSpeaksOfIsInViewBetweenTheBarsAndTheViewReturnsToTheHunter) {
+    bool first = true;
+    for (const TalkCase& c : kTalks) {
+        SCOPED_TRACE("level " + std::to_string(c.level) + " at " + std::to_string(c.width) + "x" +
+                     std::to_string(c.height));
+        TutorialLayer* layer = openIntoTalk(c.level, c.width, c.height, first);
+        first = false;
+        ASSERT_NE(layer, nullptr) << "no opening talk";
+        EXPECT_EQ(layer->getConversationStep(), 0);
+        ASSERT_TRUE(layer->areBlackBarsShown());
+        const Rect frame = betweenBars(*layer);
+
+        std::shared_ptr<Zombie> zombie;
+        for (const auto& z : scene()->getLevel()->_zombies)
+            if (z && !z->_dead) zombie = z;
+        ASSERT_NE(zombie, nullptr) << "the level holds no zombie";
+        const Rect body = drawnBox(zombie.get());
+        ASSERT_GT(body.size.width * body.size.height, 0);
+        EXPECT_TRUE(frame.containsPoint(Vec2(body.getMinX(), body.getMinY())) &&
+                    frame.containsPoint(Vec2(body.getMaxX(), body.getMaxY())))
+            << "the zombie spans " << spans(body) << ", the screen between the bars " << spans(frame);
+        const Rect bubble = drawnBox(layer->getLeftBubble().get());
+        EXPECT_FALSE(bubble.intersectsRect(body))
+            << "the bubble at " << spans(bubble) << " covers the zombie at " << spans(body);
+
+        // Tapped through, the hunter is back in the picture, ready to walk.
+        ASSERT_TRUE(tapThroughConversation(layer));
+        runSeconds(3.0);
+        const Rect hunter = drawnBox(scene()->getPlayer().get());
+        const Size win = Director::getInstance()->getWinSize();
+        EXPECT_TRUE(Rect(0, 0, win.width, win.height).intersectsRect(hunter))
+            << "the hunter spans " << spans(hunter) << " after the talk";
+        EXPECT_GE(hunter.getMinX(), 0.0f);
+        EXPECT_LE(hunter.getMaxX(), win.width);
+    }
+}
 
 // The bottom bar is drawn over the portraits: standing on the screen's
 // bottom edge the guide had his legs cut off at the knees. He stands on the
