@@ -265,6 +265,10 @@ private:
     // How far the view leans up (level points) to show the idle cage ship
     // clear of the HUD's top row; kept while it still does.
     float _shipRise = 0;
+    // The zombie the level's opening talk speaks of, while that talk runs:
+    // the view turns to show it (the hunter need not stay in the picture,
+    // he waits for the talk); null otherwise.
+    std::shared_ptr<Zombie> openingTalkZombie() const;
     std::shared_ptr<gx::LayerColor> _dimLayer;
     std::shared_ptr<DebugScreen> _debugScreen;
     std::vector<std::shared_ptr<gx::EventListenerCustom>> _listeners;

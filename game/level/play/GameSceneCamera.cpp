@@ -9,6 +9,7 @@
 #include "game/world/actors/Player.h"
 #include "game/level/hud/CameraHelper.h"
 #include "game/level/hud/Controls.h"
+#include "game/ui/tutorial/TutorialLayer.h"
 #include "game/core/shell/FPSManager.h"
 #include "game/level/play/CatchLevel.h"
 #include "game/catalogues/levels/LevelInfo.h"
@@ -41,6 +42,16 @@ constexpr float kLeanStep = 4.0f;
 // zombies a hunt caught (the same scripted hunt of twelve zombies ended
 // with ten), though no play code found reads the view's place; until that is
 // understood the view keeps its place across the level.
+
+// While a level's opening talk speaks of the zombie ahead ("see that
+// zombie? walk up to it first"), the view turns to show it, even one far
+// beyond the look-ahead's reach (the first lesson's zombie waits some 1,600
+// points from where the ship lets the player go); the view eases back to
+// the player when the talk ends. The zombie's middle stands at least this
+// share of the view's width inside its edge.
+constexpr float kTalkZombieInset = 0.2f;
+// ... and its head at most this share of the view's height over its bottom.
+constexpr float kTalkZombieTopShare = 0.4f;
 
 // The hull's box in the coordinates of `space` (the game layer, whose
 // coordinates are the level's); none while the ship is away at work, hidden,
@@ -124,6 +135,24 @@ float chooseShipRise(const LeanScene& sc, float last) {
 }
 
 } // namespace
+
+std::shared_ptr<Zombie> GameScene::openingTalkZombie() const {
+    if (!_level || !_controls || !_player) return nullptr;
+    const std::shared_ptr<LevelInfo> info = _level->_levelInfo;
+    const auto layer = _controls->getTutorialLayer();
+    if (!info || info->startConversationId == 0 || !layer || !layer->isConversationRunning() ||
+        layer->getConversationId() != info->startConversationId)
+        return nullptr;
+    // The nearest zombie still free, the one the talk speaks of.
+    const float x = _player->getPositionX();
+    std::shared_ptr<Zombie> nearest;
+    for (const auto& zombie : _level->_zombies) {
+        if (!zombie || zombie->_dead || zombie->_harpooned || zombie->_immobilized) continue;
+        if (!nearest || std::fabs(zombie->getPositionX() - x) < std::fabs(nearest->getPositionX() - x))
+            nearest = zombie;
+    }
+    return nearest;
+}
 
 gx::Vec2 GameScene::computeCameraTarget(bool, bool) {
     const gx::Size win = gx::Director::getInstance()->getWinSize();
@@ -211,6 +240,21 @@ gx::Vec2 GameScene::computeCameraTarget(bool, bool) {
     const gx::Vec2 look(s * (dx + P.x - r.x * W / s), s * ((_cameraFocus.y - P.y) * 0.7f + P.y - r.y * H / s));
     const float b = _cameraFocusBlend;
     gx::Vec2 result = follow * (1.0f - b) + look * b;
+    if (const auto zombie = openingTalkZombie(); zombie && s > 0) {
+        // Level points: the zombie's middle kept inside the view by the
+        // inset, the view moved no further than that.
+        const float left = (result.x - lookAhead.x) / s;
+        const float width = W / s;
+        const float z = zombie->getPositionX();
+        const float lowest = left + kTalkZombieInset * width;
+        const float highest = left + (1 - kTalkZombieInset) * width;
+        if (z > highest) result.x += (z - highest) * s;
+        if (z < lowest) result.x += (z - lowest) * s;
+        // The guide's bubble hangs from the screen's middle: the view
+        // rises, if need be, until the zombie's head is under it.
+        const float top = (zombie->getPositionY() + zombie->_bodyBounds.getMaxY()) * s - (result.y - lookAhead.y);
+        if (top > kTalkZombieTopShare * H) result.y += top - kTalkZombieTopShare * H;
+    }
     gx::Rect hull;
     // The camera helper eases its offset toward the look-ahead and places
     // the view that much beside the point returned here.

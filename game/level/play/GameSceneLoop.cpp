@@ -88,7 +88,7 @@ void GameScene::cameraAndFraming() {
     _cameraHelper->setLookPoint(gx::Vec2(-t.x, -t.y));
     // The walls stand beyond the level's bounds: the player who walks up to
     // them is still kept on the screen.
-    if (_player && _level && _level->_followPlayer) {
+    if (_player && _level && _level->_followPlayer && !openingTalkZombie()) {
         gx::Rect box = _player->_bodyBounds;
         box.origin += _player->getPosition();
         _cameraHelper->setKeepInView(box);

@@ -558,7 +558,7 @@ std::shared_ptr<gx::Sprite> TutorialLayer::buildPortrait(int code, bool right) {
     const float w = _screenSize.width;
     holder->setPosition(right ? gx::Vec2(w + 500, -100) : gx::Vec2(-500, -100));
     holder->runAction(
-        gx::EaseSineInOut::create(gx::MoveTo::create(1.0f, right ? gx::Vec2(w - 150, 0) : gx::Vec2(150, 0))));
+        gx::EaseSineInOut::create(gx::MoveTo::create(1.0f, gx::Vec2(right ? w - 150 : 150, speakerFloor()))));
     if (code != 4) {
         const float u = randomUnit();
         const float t = right ? 3.5f + 2 * u : 4 + u;
@@ -695,7 +695,7 @@ void TutorialLayer::pointSpikeAtSpeaker(TutorialBubble& bubble, const gx::Vec2& 
     for (gx::Node* body : portrait->getChildren())
         for (gx::Node* picture : body->getChildren()) height = std::max(height, picture->getContentSize().height);
     if (height <= 0) return;
-    const gx::Vec2 head(_bubbleOnLeft ? 150 : _screenSize.width - 150, height * 5 / 6);
+    const gx::Vec2 head(_bubbleOnLeft ? 150 : _screenSize.width - 150, speakerFloor() + height * 5 / 6);
     bubble.pointSpikeAt(head - spot);
     // A spike turned into the scene's keep-clear box would hide what the
     // bubble was moved to show: it hangs under the body then.
@@ -732,7 +732,7 @@ gx::Vec2 TutorialLayer::bubbleSpotClearOfTarget(const TutorialBubble& bubble, co
         for (gx::Node* body : portrait->getChildren())
             for (gx::Node* picture : body->getChildren()) {
                 const gx::Size size = picture->getContentSize();
-                const gx::Rect box(restX - size.width / 2, 0, size.width, size.height);
+                const gx::Rect box(restX - size.width / 2, speakerFloor(), size.width, size.height);
                 speaker = speaker.size.width > 0 ? speaker.unionWithRect(box) : box;
             }
     }
@@ -1130,10 +1130,26 @@ void TutorialLayer::showBlackBars(bool instantly) {
         // At once, not a frame later.
         _blackBarTop->setPosition(gx::Vec2(0, h));
         _blackBarBottom->setPosition(gx::Vec2(0, 0));
+        raiseSpeakersOntoBar(0);
         return;
     }
     _blackBarTop->runAction(gx::EaseSineOut::create(gx::MoveTo::create(slide, gx::Vec2(0, h))));
     _blackBarBottom->runAction(gx::EaseSineOut::create(gx::MoveTo::create(slide, gx::Vec2(0, 0))));
+    raiseSpeakersOntoBar(slide);
+}
+
+void TutorialLayer::raiseSpeakersOntoBar(float duration) {
+    // A speaker already on the screen steps up with the bar.
+    const float w = _screenSize.width;
+    for (const auto* side : {&_leftPortrait, &_rightPortrait}) {
+        if (!*side) continue;
+        const gx::Vec2 rest(side == &_rightPortrait ? w - 150 : 150, speakerFloor());
+        (*side)->stopAllActions();
+        if (duration <= 0)
+            (*side)->setPosition(rest);
+        else
+            (*side)->runAction(gx::EaseSineInOut::create(gx::MoveTo::create(duration, rest)));
+    }
 }
 
 void TutorialLayer::hideBlackBars() {

@@ -145,6 +145,10 @@ public:
     void hideDim();
     void showBlackBars(bool instantly);
     void hideBlackBars();
+    // Where a speaker's feet stand: on the bottom bar's top edge while the
+    // bars frame the talk (the bar is drawn over the portraits and would cut
+    // the legs), else on the screen's bottom edge.
+    float speakerFloor() const { return _blackBarsShown ? _blackBarHeight : 0.0f; }
     // Twelve stars fly out of the point and remove themselves within 1.2 s.
     void addParticleExplosionToContainer(const std::shared_ptr<gx::Node>& container, const gx::Vec2& point);
     // The clockwise rotation of an arrow direction (1 to 8; others 135).
@@ -284,6 +288,8 @@ private:
     bool _dimShown = false;
     bool _dimHidden = true;
     float _dimOpacity = 0;
+    // Moves the portraits on the screen to stand on the bottom bar.
+    void raiseSpeakersOntoBar(float duration);
     std::shared_ptr<gx::Sprite> _blackBarTop;
     std::shared_ptr<gx::Sprite> _blackBarBottom;
     float _blackBarHeight = 100;

@@ -504,7 +504,9 @@ TEST_P(TutorialGuideBubble, EachSpikePointsAtTheGuidesHead) {
         const Rect hunter = inkBox(scene->getPlayer().get());
         ASSERT_GT(head.size.width, 0) << "the guide's head is not seen";
         ASSERT_GT(spike.size.width, 0) << "the spike is not seen";
-        ASSERT_GT(hunter.size.width, 0) << "the hunter is not seen";
+        // While the guide speaks of the zombie the view shows it, and the
+        // hunter far from it may be out of the picture: no spike can point
+        // at him then.
         if (steps == 0) {
             int width = 0, height = 0;
             const std::vector<unsigned char> frame = readFrame(&width, &height);
@@ -524,8 +526,9 @@ TEST_P(TutorialGuideBubble, EachSpikePointsAtTheGuidesHead) {
         const float toHunter = angleBetween(way, centre(hunter) - tip);
         EXPECT_LT(toHead, 45.0f) << "the spike at " << describeBox(spike) << " leaves the body at " << describeBox(body)
                                  << " away from the head at " << describeBox(head);
-        EXPECT_LT(toHead, toHunter) << "the spike points nearer the hunter at " << describeBox(hunter)
-                                    << " than the head at " << describeBox(head);
+        if (hunter.size.width > 0)
+            EXPECT_LT(toHead, toHunter) << "the spike points nearer the hunter at " << describeBox(hunter)
+                                        << " than the head at " << describeBox(head);
         tap(Vec2(284, 160));
         runFrames(2);
         ++steps;
