@@ -50,8 +50,11 @@ constexpr float kLeanStep = 4.0f;
 // the player when the talk ends. The zombie's middle stands at least this
 // share of the view's width inside its edge.
 constexpr float kTalkZombieInset = 0.2f;
-// ... and its head at most this share of the view's height over its bottom.
-constexpr float kTalkZombieTopShare = 0.4f;
+// ... and the top of its body at most this share of the view's height over
+// its bottom: the bubble hangs from the middle, and what a zombie wears or
+// raises above its body (a hat, an arm) reaches up to a tenth of the height
+// more.
+constexpr float kTalkZombieTopShare = 0.38f;
 
 // The hull's box in the coordinates of `space` (the game layer, whose
 // coordinates are the level's); none while the ship is away at work, hidden,
