@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "SceneTestSupport.h"
+#include "support/DirectorTest.h"
 #include "engine/scene/Director.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/renderer/Texture2D.h"
@@ -167,6 +168,7 @@ TEST_F(ParticlePixelsTest, FountainWithAFixedSeedMatchesTheGoldenImage) {
     for (int i = 0; i < 90; ++i) frame(1 / 30.f); // three seconds
     ASSERT_GT(s->getParticleIndex(), 40);
 
+    freshPicture();
     std::vector<unsigned char> rows(480 * 320 * 4);
     glReadPixels(0, 0, 480, 320, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
     test::RGBAImage image = test::fromBottomUpRows(480, 320, rows.data());

@@ -1,4 +1,5 @@
 #include "SpriteTestSupport.h"
+#include "support/DirectorTest.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -128,6 +129,7 @@ std::string writeColorSheet(const std::string& folder) {
 }
 
 gx::test::RGBAImage readScreen(int width, int height) {
+    freshPicture();
     std::vector<unsigned char> rows(static_cast<size_t>(width) * height * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());

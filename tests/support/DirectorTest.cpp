@@ -64,6 +64,23 @@ void purgeEngineCaches(gx::Director* director) {
 
 // GX_TEST_SHARED_VIEW_LEAKS=0 turns the shared-view count off (by hand, while
 // hunting another fault); every test program runs with it on.
+// Frames drawn: one in GX_TEST_DRAW_EVERY (1 draws them all), else one in
+// what the program registered (every frame in the engine's own programs,
+// whose tests are about the drawing).
+int& programDrawEvery() {
+    static int every = 1;
+    return every;
+}
+
+int defaultDrawEvery() {
+    if (const char* value = std::getenv("GX_TEST_DRAW_EVERY")) return std::max(1, std::atoi(value));
+    return programDrawEvery();
+}
+
+// The director whose last frame went undrawn (nothing when the screen shows
+// the last frame).
+gx::Director* stalePicture = nullptr;
+
 bool sharedViewLeakCheckOn() {
     const char* value = std::getenv("GX_TEST_SHARED_VIEW_LEAKS");
     return !value || std::string(value) != "0";
@@ -84,6 +101,10 @@ std::vector<std::pair<int, void (*)()>>& testStateResets() {
 
 void addProcessWideService(void (*make)()) {
     processWideServices().push_back(make);
+}
+
+void setProgramDrawEvery(int every) {
+    programDrawEvery() = std::max(1, every);
 }
 
 void addTestStateReset(void (*reset)(), int order) {
@@ -111,7 +132,7 @@ GLTestContext* glContext() {
     return context;
 }
 
-DirectorTest::DirectorTest(FixtureMode mode) : _mode(mode) {
+DirectorTest::DirectorTest(FixtureMode mode) : _mode(mode), _drawEvery(defaultDrawEvery()) {
     // Made before the members of a derived fixture, so a context of theirs is
     // the current one.
     if (_mode == FixtureMode::FreshDirector) _ownContext = new GLTestContext(64, 64);
@@ -163,6 +184,7 @@ void DirectorTest::SetUp() {
 
 void DirectorTest::TearDown() {
     gx::Camera::setVisitingCamera(nullptr);
+    stalePicture = nullptr;
     clearPool();
     if (_mode == FixtureMode::FreshDirector) {
         // Objects still waiting in the pool went while the director lived;
@@ -221,8 +243,25 @@ void DirectorTest::checkSharedViewLeaks() {
 
 void DirectorTest::frame(float dt) {
     clock->advanceSeconds(dt);
+    const bool skip = ++_framesRun % _drawEvery != 0;
+    director->setDrawSkipped(skip);
     director->drawScene();
+    director->setDrawSkipped(false);
+    stalePicture = skip ? director : nullptr;
     clearPool();
+}
+
+void DirectorTest::setDrawEvery(int every) {
+    _drawEvery = std::max(1, every);
+}
+
+void freshPicture() {
+    gx::Director* director = stalePicture;
+    stalePicture = nullptr;
+    if (director && gx::Director::hasInstance() && gx::Director::getInstance() == director) {
+        director->redrawScene();
+        clearPool();
+    }
 }
 
 void DirectorTest::loop(double seconds) {
@@ -254,6 +293,7 @@ void purgeDirector() {
 }
 
 std::array<int, 4> screenRGBA(int x, int y) {
+    freshPicture();
     unsigned char p[4] = {0, 0, 0, 0};
     glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
     return {p[0], p[1], p[2], p[3]};

@@ -54,9 +54,15 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Moves the clock by `dt` and draws one frame (scheduler tick, scene
-    // switch, render), then empties the pool.
+    // Moves the clock by `dt` and runs one frame (scheduler tick, scene
+    // switch, visit), then empties the pool. The picture, which on software
+    // GL costs most of a frame, is drawn on one frame in drawEvery() and
+    // again whenever the test reads the screen (freshPicture).
     void frame(float dt);
+    // How often frame() draws its picture: 1 draws every frame, for a test
+    // about what the drawing itself does frame by frame (a picture built up
+    // over frames, the renderer's counts).
+    void setDrawEvery(int every);
     // One turn of the director's main loop, as the platform runs it (a purge
     // asked for happens here; nothing is drawn while the animation is stopped).
     void loop(double seconds = 1.0 / 60);
@@ -79,6 +85,8 @@ private:
 
     FixtureMode _mode;
     GLTestContext* _ownContext = nullptr;
+    int _drawEvery = 1;
+    long _framesRun = 0;
     std::size_t _liveAtStart = 0;
     bool _sceneAtStart = false;
 };
@@ -98,6 +106,14 @@ struct ProcessWideService {
     explicit ProcessWideService(void (*make)()) { addProcessWideService(make); }
 };
 
+// How often frame() draws its picture in this test program's fixtures, set
+// while static objects are built (see ProgramDrawEvery); 1 unless set.
+void setProgramDrawEvery(int every);
+
+struct ProgramDrawEvery {
+    explicit ProgramDrawEvery(int every) { setProgramDrawEvery(every); }
+};
+
 // State a program's singletons keep for one test only (records loaded from
 // the test's own save folder, with the listeners and timers they keep): the
 // shared-view fixture runs each `reset` at the end of every test, once its
@@ -115,6 +131,11 @@ struct TestStateReset {
 // Ends the director and lets go of everything it owns (the pool drained
 // around it); the next Director::getInstance makes a new one.
 void purgeDirector();
+
+// Draws the running scene again when the last frame() skipped its picture, so
+// the screen shows the state the game is in. Every read of the screen calls
+// it first (screenRGBA, GLTestContext::readPixels and the tests' own reads).
+void freshPicture();
 
 // One pixel of the screen (the current context's frame buffer), x from the
 // left and y from the bottom (GL's rows), channels 0..255.

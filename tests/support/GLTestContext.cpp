@@ -1,5 +1,7 @@
 #include "support/GLTestContext.h"
 
+#include "support/DirectorTest.h"
+
 #include "engine/platform/linux/EGLHeadlessSurface.h"
 #include "engine/renderer/GLProgramCache.h"
 #include "engine/renderer/GLProgramStateCache.h"
@@ -39,6 +41,7 @@ bool GLTestContext::makeCurrent() {
 }
 
 std::vector<unsigned char> GLTestContext::readPixels() {
+    freshPicture();
     std::vector<unsigned char> rgba;
     if (!ok() || !_surface->readPixels(rgba)) rgba.clear();
     return rgba;

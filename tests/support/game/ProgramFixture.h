@@ -251,8 +251,10 @@ private:
     int _launchWidth = 0, _launchHeight = 0;
     int _launchLevel = 0;
     // Frames run so far, and whether the last one was drawn. One frame in
-    // _drawEvery is drawn (6; GX_TEST_DRAW_EVERY=1 draws them all).
-    int _drawEvery = 6;
+    // _drawEvery is drawn (30, half a second of play; GX_TEST_DRAW_EVERY=1
+    // draws them all). Most of a program test's time went to pictures nobody
+    // looked at: one in 6 drawn cost about twice the rest of the run.
+    int _drawEvery = 30;
     long _framesRun = 0;
     bool _lastFrameDrawn = false;
     std::string _serverFolder;

@@ -65,6 +65,7 @@ protected:
     // The screen as GL rows (bottom row first), RGB only.
     std::vector<unsigned char> render() {
         frame(0);
+        freshPicture();
         std::vector<unsigned char> rgba(static_cast<size_t>(kWinWidth) * static_cast<size_t>(kWinHeight) * 4);
         glReadPixels(0, 0, int(kWinWidth), int(kWinHeight), GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
         return rgba;

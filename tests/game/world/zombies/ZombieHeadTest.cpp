@@ -619,6 +619,7 @@ struct ScreenBlock {
     int x0, y0, w, h;
     std::vector<unsigned char> rgba;
     ScreenBlock(int x, int y, int width, int height) : x0(x), y0(y), w(width), h(height), rgba(width * height * 4) {
+        freshPicture();
         glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     }
     const unsigned char* at(int x, int y) const { return &rgba[((y - y0) * w + (x - x0)) * 4]; }

@@ -3,6 +3,7 @@
 // and a few figures match their stored pictures.
 
 #include "game/world/zombies/ZombieFigureFixture.h"
+#include "support/DirectorTest.h"
 
 #include "game/core/shell/SpritePlaceholder.h"
 #include "game/world/zombies/IKSystem.h"
@@ -22,6 +23,7 @@ class ZombieRenderTest : public ZombieFigureFixture {
 protected:
     RGBAImage screen() {
         frame(1 / 60.f);
+        freshPicture();
         std::vector<unsigned char> rows(static_cast<size_t>(kWinWidth) * static_cast<size_t>(kWinHeight) * 4);
         glReadPixels(0, 0, int(kWinWidth), int(kWinHeight), GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
         return fromBottomUpRows(int(kWinWidth), int(kWinHeight), rows.data());

@@ -6,6 +6,10 @@
 // Each game test process keeps its files (device id, save records, the
 // store's legacy file) in folders of its own, set before anything reads them.
 //
+// The game's scenes tick for hundreds of frames in a test and are looked at on
+// a few: their picture is drawn on one frame in 8 (and whenever a test reads
+// the screen).
+//
 // The layers above add the test state they keep (data/, services/, world/)
 // and the registrations the program's start-up makes (scenes/): a test
 // program links the fixture pieces of the layers it links.
@@ -24,6 +28,7 @@ void makeSoundLayer() {
 
 const bool ownFolders = !processHome().empty();
 const ProcessWideService soundLayer(&makeSoundLayer);
+const ProgramDrawEvery gameScenes(8);
 
 } // namespace
 } // namespace gx::test
