@@ -614,22 +614,26 @@ TEST_F(PropArt, TheCitysPottedPlantsAreAPotUnderACrownOfLeaves) {
         ASSERT_TRUE(pot.ok);
         ASSERT_TRUE(crown.ok);
         const double u = pot.w / 44.0;
-        int potPixels = 0, potGreen = 0;
+        int potPixels = 0, potSolid = 0, potGreen = 0;
         for (int y = pot.h - static_cast<int>(20 * u); y < pot.h - static_cast<int>(2 * u); ++y)
             for (int x = pot.w / 2 - static_cast<int>(10 * u); x <= pot.w / 2 + static_cast<int>(10 * u); ++x) {
                 const unsigned char* c = pot.at(x, y);
-                EXPECT_GT(c[3], 200) << "the pot at " << x / u << ", " << y / u;
                 ++potPixels;
+                potSolid += c[3] > 200;
                 potGreen += leafGreen(c);
             }
+        EXPECT_EQ(potSolid, potPixels) << "a solid pot in the lowest 20 points";
         EXPECT_LT(potGreen * 10, potPixels) << "the pot is a pot, not leaves";
+        int besideStems = 0;
         for (int y = 0; y < pot.h - static_cast<int>(26 * u); ++y)
             for (int x : {0, static_cast<int>(3 * u), pot.w - 1 - static_cast<int>(3 * u), pot.w - 1})
-                EXPECT_LT(pot.at(x, y)[3], 16) << "clear beside the stems at " << x / u << ", " << y / u;
+                besideStems += pot.at(x, y)[3] >= 16;
+        EXPECT_EQ(besideStems, 0) << "something beside the stems over the pot";
         const double cu = crown.w / plant.crownWidth;
+        int overPot = 0;
         for (int y = crown.h - static_cast<int>(plant.crownClearBelow * cu); y < crown.h; ++y)
-            for (int x = 0; x < crown.w; ++x)
-                EXPECT_LT(crown.at(x, y)[3], 16) << "the crown hides the pot at " << x / cu << ", " << y / cu;
+            for (int x = 0; x < crown.w; ++x) overPot += crown.at(x, y)[3] >= 16;
+        EXPECT_EQ(overPot, 0) << "the crown hides the pot";
         EXPECT_GT(opaqueShareOf(crown, leafGreen), 0.5) << "green leaves";
         EXPECT_GT(raggedness(crown), 4.3) << "one round blob";
     }
@@ -679,6 +683,52 @@ TEST_F(PropArt, TheLagoonsSeaFloorIsSandWithWeedAndStones) {
             EXPECT_GT(stone, static_cast<int>(60 * u * u)) << "stones at the line";
         }
         EXPECT_EQ(under, 0) << "something sunk deep under the ground's line";
+    }
+}
+
+// The lagoon's breakable weed stands upright on the sea floor and sways from
+// a pivot 19 points (31 for the taller one) over its picture's foot, over a
+// foot that does not bend, anchored the same number of points up its own
+// picture. The frond is green blades along a stalk reaching from the pivot
+// to its top; the foot is roots gripping a stone round the pivot, solid,
+// and clear above it. A soft pale glow there read as a ball on a stalk.
+TEST_F(PropArt, TheLagoonsBreakableWeedIsAFrondOnItsHoldfast) {
+    const struct {
+        const char* frond;
+        const char* holdfast;
+        double frondHeight, holdfastHeight, frondPivot, holdfastPivot;
+    } weeds[] = {
+        {"lagoon_decoration_branch_1.png", "lagoon_decoration_branch_1_bg.png", 68, 40, 19, 10},
+        {"lagoon_decoration_branch_2.png", "lagoon_decoration_branch_2_bg.png", 70, 70, 31, 31},
+    };
+    for (const auto& weed : weeds) {
+        SCOPED_TRACE(weed.frond);
+        const SheetFrame frond = sheetFrame("level_assets_lagoon", weed.frond);
+        const SheetFrame foot = sheetFrame("level_assets_lagoon", weed.holdfast);
+        ASSERT_TRUE(frond.ok);
+        ASSERT_TRUE(foot.ok);
+        const double u = frond.h / weed.frondHeight, fu = foot.h / weed.holdfastHeight;
+        EXPECT_GT(opaqueShareOf(frond, leafGreen), 0.3) << "green blades";
+        const int pivot = frond.h - static_cast<int>(weed.frondPivot * u);
+        int rowsWithBlade = 0, rows = 0;
+        for (int y = static_cast<int>(4 * u); y < pivot - static_cast<int>(4 * u); ++y, ++rows) {
+            bool blade = false;
+            for (int x = 0; x < frond.w && !blade; ++x) blade = frond.at(x, y)[3] > 200 && leafGreen(frond.at(x, y));
+            rowsWithBlade += blade;
+        }
+        EXPECT_GT(rowsWithBlade * 10, rows * 9) << "blades from the pivot up to the top";
+        const int footPivot = foot.h - static_cast<int>(weed.holdfastPivot * fu);
+        int soft = 0, solid = 0, above = 0;
+        for (int y = 0; y < foot.h; ++y)
+            for (int x = 0; x < foot.w; ++x) {
+                const int a = foot.at(x, y)[3];
+                solid += a > 200;
+                soft += a > 30 && a <= 200;
+                if (y < footPivot - static_cast<int>(6 * fu)) above += a > 30;
+            }
+        EXPECT_GT(solid, static_cast<int>(40 * fu * fu)) << "a solid foot round the pivot";
+        EXPECT_LT(soft * 3, solid) << "a see-through glow";
+        EXPECT_EQ(above, 0) << "the foot reaches up the frond";
     }
 }
 

@@ -766,6 +766,9 @@ void drawSeabed(const Pen& p, uint32_t seed);
 // A clump of weed (with "stones", stones too) the lagoon's level stands on
 // its sea floor, its middle on the ground's line.
 void drawSeabedClump(const Pen& p, uint32_t seed, bool stones);
+// The lagoon's breakable weed: its swaying frond or its holdfast ("frond N",
+// "holdfast N": the pivot N points over the picture's foot).
+void drawSeaweedPiece(const Pen& p, const Words& w, uint32_t seed);
 // A city roof's potted plant: its pot with the stems ("pot", "pot 2"), and
 // the crown of leaves or fronds laid over it (SnowAndCity.cpp).
 void drawPlantPot(const Pen& p, const Words& w);

@@ -986,6 +986,74 @@ void drawSeabedClump(const Pen& p, uint32_t seed, bool stones) {
     }
 }
 
+// A breakable weed of the lagoon's sea floor, in its two pictures: the
+// frond ("frond"), which the game stands upright and lets sway from a pivot
+// the given number of points over its picture's foot, and its holdfast
+// ("holdfast", the same number of points up its own picture), the foot that
+// does not bend: roots gripping a stone round the pivot, clear above it. The
+// frond is a stalk with long blades growing up from it by turns to each side.
+void drawSeaweedPiece(const Pen& p, const Words& w, uint32_t seed) {
+    cairo_t* cr = p.cr;
+    const double u = p.u, cx = p.w / 2, lw = std::max(1.0, 1.0 * u);
+    const double pivot = p.h - firstNumberIn(w) * u;
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    if (w.has("holdfast")) {
+        const double r = std::min(p.w * 0.4, 7 * u);
+        oval(cr, cx, pivot + r * 0.4, r * 1.2, r * 0.8);
+        setCol(cr, hex(0x8a8478));
+        cairo_fill_preserve(cr);
+        setCol(cr, kInk);
+        cairo_set_line_width(cr, lw);
+        cairo_stroke(cr);
+        for (int i = 0; i < 5; ++i) {
+            const double t = (i - 2) / 2.0, ex = cx + t * r * 1.3, ey = pivot + r * (0.5 + 0.4 * (1 - std::abs(t)));
+            cairo_new_path(cr);
+            cairo_move_to(cr, cx + t * 1.5 * u, pivot - 2 * u);
+            cairo_curve_to(cr, cx + t * 3 * u, pivot, ex - t * 2 * u, ey - 3 * u, ex, ey);
+            setCol(cr, kInk);
+            cairo_set_line_width(cr, 2.6 * u);
+            cairo_stroke_preserve(cr);
+            setCol(cr, hex(0x8a7a3a));
+            cairo_set_line_width(cr, 1.4 * u);
+            cairo_stroke(cr);
+        }
+        return;
+    }
+    // the stalk, from the foot to near the top, bending a little
+    const double top = 2 * u;
+    const auto stalkX = [&](double y) { return cx + std::sin((p.h - y) / p.h * 2.2) * p.w * 0.08; };
+    const int blades = std::max(3, static_cast<int>((pivot - top) / (9 * u)));
+    for (int i = 0; i < blades; ++i) {
+        const double y = pivot - (pivot - top) * (i + 0.3) / blades, side = i % 2 ? 1 : -1;
+        const double len = std::min((pivot - top) * 0.45, y - top + 2 * u), x = stalkX(y);
+        const double reach = std::min(p.w / 2 - 1.5 * u, 4.5 * u + 0.2 * len) * side;
+        cairo_new_path(cr);
+        cairo_move_to(cr, x, y);
+        cairo_curve_to(cr, x + reach * 1.0, y - len * 0.2, x + reach * 0.6, y - len * 0.7, x + reach * 0.9, y - len);
+        cairo_curve_to(cr, x + reach * 0.2, y - len * 0.6, x + reach * 0.2, y - len * 0.2, x, y + 2 * u);
+        cairo_close_path(cr);
+        const Col blade = rnd(seed, i) < 0.5 ? hex(0x4f9a3c) : hex(0x6aae48);
+        setCol(cr, blade);
+        cairo_fill_preserve(cr);
+        setCol(cr, dark(blade, 0.45));
+        cairo_set_line_width(cr, lw);
+        cairo_stroke(cr);
+    }
+    cairo_new_path(cr);
+    cairo_move_to(cr, stalkX(p.h), p.h);
+    for (int i = 1; i <= 20; ++i) {
+        const double y = p.h - (p.h - top) * i / 20.0;
+        cairo_line_to(cr, stalkX(y), y);
+    }
+    setCol(cr, kInk);
+    cairo_set_line_width(cr, 3.4 * u);
+    cairo_stroke_preserve(cr);
+    setCol(cr, hex(0x7a8a3a));
+    cairo_set_line_width(cr, 2 * u);
+    cairo_stroke(cr);
+}
+
 // ---------------------------------------------------------------------------
 // The subjects of this family, as the recipe table calls them.
 

@@ -1328,7 +1328,9 @@ void paintBush(const Job& j) {
     const std::string& theme = j.theme;
     const Theme& t = j.t;
     const uint32_t seed = j.seed;
-    if (w.has("seaweed")) {
+    if (w.has("seaweed") && w.any({"frond", "holdfast"})) {
+        drawSeaweedPiece(p, w, seed);
+    } else if (w.has("seaweed")) {
         drawSeabedClump(p, seed, w.has("stones"));
     } else if (w.is("pot")) {
         drawPlantPot(p, w);
