@@ -534,10 +534,12 @@ TEST_F(LevelArt, TheSwampsSoilJoinsWithoutALineAndItsStretchedFillsHaveNoStreaks
 // The swamp's far bank: the five things the level sets in its middle
 // distance (a clump of reeds, a snag, a boulder, shrubs) each stand down to
 // the ground at their frame's foot as a solid, drawn thing, each different,
-// and dark: the fog
-// band over them is at its thickest 38 % of a pale green, so what stands in
-// it keeps most of its own colour and reads as a thing in the mist, not as a
-// see-through ghost.
+// and dark. The fog band the level lays over them (twice its size, its foot
+// 25 points under theirs) lies above their heads, in the top quarter of its
+// frame: from there down to its foot, where their bodies stand, it is a
+// faint haze, so they keep their own colour and read as things in clear air
+// under the mist, not as see-through ghosts. A band thickest in its middle
+// veiled their bodies by more than a third of a pale green.
 TEST_F(LevelArt, TheSwampsFarBankIsSolidThingsInAThinFog) {
     std::vector<std::vector<bool>> shapes;
     for (int k = 1; k <= 5; ++k) {
@@ -574,10 +576,17 @@ TEST_F(LevelArt, TheSwampsFarBankIsSolidThingsInAThinFog) {
     }
     const SheetFrame fog = sheetFrame("bg_assets_swamp", "swamp_fog_1.png");
     ASSERT_TRUE(fog.ok);
-    int thickest = 0;
-    for (int y = 0; y < fog.h; ++y) thickest = std::max(thickest, static_cast<int>(fog.at(fog.w / 2, y)[3]));
-    EXPECT_GT(thickest, 60) << "the fog band is there";
-    EXPECT_LE(thickest, 100) << "the fog over the far bank is thicker than 38 %";
+    int thickestOverHeads = 0, thickestOverBodies = 0;
+    for (int y = 0; y < fog.h; ++y) {
+        const int a = fog.at(fog.w / 2, y)[3];
+        if (y < fog.h / 4)
+            thickestOverHeads = std::max(thickestOverHeads, a);
+        else if (y >= fog.h * 3 / 10)
+            thickestOverBodies = std::max(thickestOverBodies, a);
+    }
+    EXPECT_GT(thickestOverHeads, 60) << "the fog band is there, above the far bank";
+    EXPECT_LE(thickestOverHeads, 100) << "the fog is thicker than 38 %";
+    EXPECT_LE(thickestOverBodies, 16) << "more than a faint haze (6 %) over the far bank's things";
 }
 
 // The level hangs the far bank's things over the flat marsh, their feet 25

@@ -568,5 +568,209 @@ TEST_F(PropArt, TheArsenalsArmsAreYellowBeamsNotGreyPuffs) {
     EXPECT_LT(std::max({hole[0], hole[1], hole[2]}), 50) << "a dark hole";
 }
 
+// How ragged a shape's outline is: the pixels on its edge (opaque, beside a
+// clear one or the frame's side) over the root of its area. A disc scores
+// about 3.5 (2 pi r over the root of pi r squared); leaves with tips score
+// more (the bushes these crowns were drawn as scored 3.5 and 3.7).
+double raggedness(const SheetFrame& f) {
+    long area = 0, edge = 0;
+    const auto solid = [&](int x, int y) { return x >= 0 && y >= 0 && x < f.w && y < f.h && f.at(x, y)[3] >= 128; };
+    for (int y = 0; y < f.h; ++y)
+        for (int x = 0; x < f.w; ++x) {
+            if (!solid(x, y)) continue;
+            ++area;
+            edge += !solid(x + 1, y) || !solid(x - 1, y) || !solid(x, y + 1) || !solid(x, y - 1);
+        }
+    return area == 0 ? 0.0 : edge / std::sqrt(double(area));
+}
+
+bool leafGreen(const unsigned char* c) {
+    return c[1] > c[0] + 20 && c[1] > c[2] + 10;
+}
+
+// A city roof's potted plant is two pictures: the pot (44 x 64 points), its
+// foot on the roof, and the plant's crown laid in front of it with its
+// middle 13 points under the pot picture's middle (anchored 35 % up from
+// its foot). The pot fills the pot picture's lowest 22 points and is no
+// plant's green, with the stems rising from it and nothing beside them
+// higher up; the crown leaves clear the rows that lie over the pot (its
+// lowest 36 points, 40 for the taller fronds), so the pot shows under it;
+// and the crown is leaves, a ragged outline of tips, not one round blob (the
+// two drawn as bushes read as a green ball on a stalk).
+TEST_F(PropArt, TheCitysPottedPlantsAreAPotUnderACrownOfLeaves) {
+    const struct {
+        const char* pot;
+        const char* crown;
+        double crownWidth;
+        int crownClearBelow;
+    } plants[] = {
+        {"city_game_plant_1_base.png", "city_game_plant_1_bush.png", 80, 36},
+        {"city_game_plant_2_base.png", "city_game_plant_2_bush.png", 70, 40},
+    };
+    for (const auto& plant : plants) {
+        SCOPED_TRACE(plant.pot);
+        const SheetFrame pot = sheetFrame("level_assets_city", plant.pot);
+        const SheetFrame crown = sheetFrame("level_assets_city", plant.crown);
+        ASSERT_TRUE(pot.ok);
+        ASSERT_TRUE(crown.ok);
+        const double u = pot.w / 44.0;
+        int potPixels = 0, potSolid = 0, potGreen = 0;
+        for (int y = pot.h - static_cast<int>(20 * u); y < pot.h - static_cast<int>(2 * u); ++y)
+            for (int x = pot.w / 2 - static_cast<int>(10 * u); x <= pot.w / 2 + static_cast<int>(10 * u); ++x) {
+                const unsigned char* c = pot.at(x, y);
+                ++potPixels;
+                potSolid += c[3] > 200;
+                potGreen += leafGreen(c);
+            }
+        EXPECT_EQ(potSolid, potPixels) << "a solid pot in the lowest 20 points";
+        EXPECT_LT(potGreen * 10, potPixels) << "the pot is a pot, not leaves";
+        int besideStems = 0;
+        for (int y = 0; y < pot.h - static_cast<int>(26 * u); ++y)
+            for (int x : {0, static_cast<int>(3 * u), pot.w - 1 - static_cast<int>(3 * u), pot.w - 1})
+                besideStems += pot.at(x, y)[3] >= 16;
+        EXPECT_EQ(besideStems, 0) << "something beside the stems over the pot";
+        const double cu = crown.w / plant.crownWidth;
+        int overPot = 0;
+        for (int y = crown.h - static_cast<int>(plant.crownClearBelow * cu); y < crown.h; ++y)
+            for (int x = 0; x < crown.w; ++x) overPot += crown.at(x, y)[3] >= 16;
+        EXPECT_EQ(overPot, 0) << "the crown hides the pot";
+        EXPECT_GT(opaqueShareOf(crown, leafGreen), 0.5) << "green leaves";
+        EXPECT_GT(raggedness(crown), 4.3) << "one round blob";
+    }
+}
+
+// The lagoon's sea floor lies under the water's veil, a layer of deep teal
+// over everything under the water line. Its soil is sand (a light, warm
+// colour: the brown earth it was turned a flat grey under the veil), and the
+// clumps the level stands along it, their middle on the ground's line, are
+// weed rising from it, some with stones half sunk at the line: above the
+// line fronds of weed, under it little more than the stones (not a bush
+// sunk to its middle in the ground).
+TEST_F(PropArt, TheLagoonsSeaFloorIsSandWithWeedAndStones) {
+    const SheetFrame soil = sheetFrame("level_assets_lagoon", "lagoon_ground_color.png");
+    ASSERT_TRUE(soil.ok);
+    const unsigned char* c = soil.at(soil.w / 2, soil.h / 2);
+    EXPECT_GT((c[0] + c[1] + c[2]) / 3, 140) << "a light sand";
+    EXPECT_GT(c[0], c[2] + 50) << "a warm sand";
+    const struct {
+        const char* frame;
+        bool stones;
+    } clumps[] = {
+        {"lagoon_decoration_1.png", true},
+        {"lagoon_decoration_2.png", true},
+        {"lagoon_decoration_3.png", false},
+    };
+    const auto stoneGrey = [](const unsigned char* px) {
+        const int lo = std::min({px[0], px[1], px[2]}), hi = std::max({px[0], px[1], px[2]});
+        return hi - lo < 40 && hi > 90 && hi < 200;
+    };
+    for (const auto& clump : clumps) {
+        SCOPED_TRACE(clump.frame);
+        const SheetFrame f = sheetFrame("level_assets_lagoon", clump.frame);
+        ASSERT_TRUE(f.ok);
+        const double u = f.h / (clump.stones ? 50.0 : 40.0);
+        int weed = 0, stone = 0, under = 0;
+        for (int y = 0; y < f.h; ++y)
+            for (int x = 0; x < f.w; ++x) {
+                const unsigned char* px = f.at(x, y);
+                if (px[3] <= 200) continue;
+                if (y < f.h / 2 - static_cast<int>(4 * u)) weed += leafGreen(px);
+                if (std::abs(y - f.h / 2) < static_cast<int>(8 * u)) stone += stoneGrey(px);
+                if (y > f.h / 2 + static_cast<int>(8 * u)) ++under;
+            }
+        EXPECT_GT(weed, f.w * f.h / 20) << "weed over the line";
+        if (clump.stones) {
+            EXPECT_GT(stone, static_cast<int>(60 * u * u)) << "stones at the line";
+        }
+        EXPECT_EQ(under, 0) << "something sunk deep under the ground's line";
+    }
+}
+
+// The lagoon's breakable weed stands upright on the sea floor and sways from
+// a pivot 19 points (31 for the taller one) over its picture's foot, over a
+// foot that does not bend, anchored the same number of points up its own
+// picture. The frond is green blades along a stalk reaching from the pivot
+// to its top; the foot is roots gripping a stone round the pivot, solid,
+// and clear above it. A soft pale glow there read as a ball on a stalk.
+TEST_F(PropArt, TheLagoonsBreakableWeedIsAFrondOnItsHoldfast) {
+    const struct {
+        const char* frond;
+        const char* holdfast;
+        double frondHeight, holdfastHeight, frondPivot, holdfastPivot;
+    } weeds[] = {
+        {"lagoon_decoration_branch_1.png", "lagoon_decoration_branch_1_bg.png", 68, 40, 19, 10},
+        {"lagoon_decoration_branch_2.png", "lagoon_decoration_branch_2_bg.png", 70, 70, 31, 31},
+    };
+    for (const auto& weed : weeds) {
+        SCOPED_TRACE(weed.frond);
+        const SheetFrame frond = sheetFrame("level_assets_lagoon", weed.frond);
+        const SheetFrame foot = sheetFrame("level_assets_lagoon", weed.holdfast);
+        ASSERT_TRUE(frond.ok);
+        ASSERT_TRUE(foot.ok);
+        const double u = frond.h / weed.frondHeight, fu = foot.h / weed.holdfastHeight;
+        EXPECT_GT(opaqueShareOf(frond, leafGreen), 0.3) << "green blades";
+        const int pivot = frond.h - static_cast<int>(weed.frondPivot * u);
+        int rowsWithBlade = 0, rows = 0;
+        for (int y = static_cast<int>(4 * u); y < pivot - static_cast<int>(4 * u); ++y, ++rows) {
+            bool blade = false;
+            for (int x = 0; x < frond.w && !blade; ++x) blade = frond.at(x, y)[3] > 200 && leafGreen(frond.at(x, y));
+            rowsWithBlade += blade;
+        }
+        EXPECT_GT(rowsWithBlade * 10, rows * 9) << "blades from the pivot up to the top";
+        const int footPivot = foot.h - static_cast<int>(weed.holdfastPivot * fu);
+        int soft = 0, solid = 0, above = 0;
+        for (int y = 0; y < foot.h; ++y)
+            for (int x = 0; x < foot.w; ++x) {
+                const int a = foot.at(x, y)[3];
+                solid += a > 200;
+                soft += a > 30 && a <= 200;
+                if (y < footPivot - static_cast<int>(6 * fu)) above += a > 30;
+            }
+        EXPECT_GT(solid, static_cast<int>(40 * fu * fu)) << "a solid foot round the pivot";
+        EXPECT_LT(soft * 3, solid) << "a see-through glow";
+        EXPECT_EQ(above, 0) << "the foot reaches up the frond";
+    }
+}
+
+// The monster in the sea floor's hole rests with only its head out: the
+// crown with its eyes over the shut lip. Drawn as a dome with two eyes it
+// read as a crab or a frog. The crown carries a fish's spiny fin standing up
+// along its back, orange against the green (the topmost thing in its middle
+// third), and the mouth's front, shut or open, a catfish's barbels hanging
+// from the lip's corners over the body's sides.
+TEST_F(PropArt, TheLagoonsBottomFishShowsAFishsFinAndBarbelsOverItsHole) {
+    for (int k = 5; k >= 1; --k) {
+        SCOPED_TRACE(k);
+        const SheetFrame crown = sheetFrame("level_assets_lagoon", "bottom_fish_mouth_" + std::to_string(k) + ".png");
+        const SheetFrame mouth =
+            sheetFrame("level_assets_lagoon", "bottom_fish_mouth_front_" + std::to_string(k) + ".png");
+        ASSERT_TRUE(crown.ok);
+        ASSERT_TRUE(mouth.ok);
+        const double u = crown.w / 100.0;
+        // over the middle of the dome, between the eyes: the fin's orange
+        int orange = 0, green = 0;
+        for (int y = 0; y < static_cast<int>(10 * u); ++y)
+            for (int x = crown.w / 2 - static_cast<int>(8 * u); x <= crown.w / 2 + static_cast<int>(8 * u); ++x) {
+                const unsigned char* c = crown.at(x, y);
+                if (c[3] <= 200) continue;
+                orange += c[0] > c[1] + 30 && c[0] > c[2] + 60;
+                green += c[1] > c[0] + 20;
+            }
+        EXPECT_GT(orange, static_cast<int>(30 * u * u)) << "an orange fin on top";
+        EXPECT_GT(orange, green) << "the green dome on top, not a fin";
+        // under the lip's corners, outside the body's top (88 points wide)
+        const int lip = static_cast<int>(32 * u);
+        for (int side : {-1, 1}) {
+            int barbel = 0;
+            for (int y = lip + static_cast<int>(12 * u); y < mouth.h; ++y)
+                for (int dx = static_cast<int>(40 * u); dx < static_cast<int>(50 * u); ++dx) {
+                    const int x = mouth.w / 2 + side * dx;
+                    if (x >= 0 && x < mouth.w) barbel += mouth.at(x, y)[3] > 200;
+                }
+            EXPECT_GT(barbel, static_cast<int>(12 * u * u)) << "a barbel at side " << side;
+        }
+    }
+}
+
 } // namespace
 } // namespace gx::test

@@ -763,6 +763,16 @@ void drawKioskPipe(const Pen& p, const Words& w);
 // The lagoon's water over its floor, from the top of its backdrop down.
 const Col kSeabedTop = hex(0x3fa9cf), kSeabedDeep = hex(0x1d6a93);
 void drawSeabed(const Pen& p, uint32_t seed);
+// A clump of weed (with "stones", stones too) the lagoon's level stands on
+// its sea floor, its middle on the ground's line.
+void drawSeabedClump(const Pen& p, uint32_t seed, bool stones);
+// The lagoon's breakable weed: its swaying frond or its holdfast ("frond N",
+// "holdfast N": the pivot N points over the picture's foot).
+void drawSeaweedPiece(const Pen& p, const Words& w, uint32_t seed);
+// A city roof's potted plant: its pot with the stems ("pot", "pot 2"), and
+// the crown of leaves or fronds laid over it (SnowAndCity.cpp).
+void drawPlantPot(const Pen& p, const Words& w);
+void drawPlantCrown(const Pen& p, uint32_t seed, bool fronds);
 
 // The beach's houses are drawn as buildings. A house's "front" frame is laid
 // over the actors with its middle on the house's middle (both at the same

@@ -449,8 +449,30 @@ void drawBottomFish(const Pen& p, const Words& w) {
         return;
     }
     if (w.has("mouth") && !w.has("front")) {
-        // the crown: a broad dome with bulging eyes over the upper lip
-        const double lip = (kLipLine - lift(k)) * u, top = std::max(2 * u, 6 * u - lift(k) * 0.5 * u);
+        // the crown: a broad dome with bulging eyes over the upper lip, and
+        // a fish's spiny fin standing up along its back (without it the
+        // dome with two eyes over the sand read as a crab's or a frog's)
+        const double lip = (kLipLine - lift(k)) * u, top = std::max(11 * u, 14 * u - lift(k) * 0.5 * u);
+        cairo_new_path(cr);
+        cairo_move_to(cr, cx - 18 * u, top + 6 * u);
+        for (int i = -2; i <= 2; ++i) {
+            const double sx = cx + i * 6.5 * u, tip = std::max(0.8 * u, top - (12 - 2 * std::abs(i)) * u);
+            cairo_line_to(cr, sx - 2 * u + i * 1.0 * u, tip);
+            cairo_line_to(cr, sx + 3 * u, top - (5 - 1.5 * std::abs(i)) * u);
+        }
+        cairo_line_to(cr, cx + 18 * u, top + 6 * u);
+        cairo_close_path(cr);
+        vgrad(cr, 0, top + 4 * u, light(kFin, 0.2), kFin);
+        cairo_fill_preserve(cr);
+        setCol(cr, kInk);
+        cairo_set_line_width(cr, l * 0.8);
+        cairo_stroke(cr);
+        for (int i = -2; i <= 2; ++i) {
+            const double sx = cx + i * 6.5 * u, tip = std::max(0.8 * u, top - (12 - 2 * std::abs(i)) * u);
+            strokeLine(p, sx - 1.5 * u + i * 1.0 * u, tip + 1.5 * u, sx - 0.5 * u + i * 0.4 * u, top + 4 * u,
+                       std::max(1.0, 0.8 * u), dark(kFin, 0.6));
+        }
+        cairo_new_path(cr);
         cairo_move_to(cr, cx - 46 * u, lip + 4 * u);
         cairo_curve_to(cr, cx - 50 * u, lip - 14 * u, cx - 32 * u, top, cx, top);
         cairo_curve_to(cr, cx + 32 * u, top, cx + 50 * u, lip - 14 * u, cx + 46 * u, lip + 4 * u);
@@ -461,12 +483,26 @@ void drawBottomFish(const Pen& p, const Words& w) {
         setCol(cr, kInk);
         cairo_set_line_width(cr, l);
         cairo_stroke(cr);
-        // spots on the crown
-        for (int i = 0; i < 6; ++i) {
-            const double x = cx + (rnd(0x5c01, i) - 0.5) * 50 * u, y = top + (3 + 8 * rnd(0x5c02, i)) * u;
-            oval(cr, x, y, (1.5 + rnd(0x5c03, i)) * u, 1.2 * u);
-            setCol(cr, alpha(dark(kBack, 0.7), 0.8));
-            cairo_fill(cr);
+        // scales on the crown: rows of small arcs, and a gill's curve at
+        // each side over the lip's corner
+        for (int row = 0; row < 2; ++row)
+            for (int i = -2; i <= 2; ++i) {
+                const double x = cx + (i * 9 + (row ? 4.5 : 0)) * u, y = top + (4 + 5 * row) * u;
+                if (row && i == 2) continue;
+                cairo_new_path(cr);
+                cairo_arc_negative(cr, x, y, 3 * u, M_PI * 0.95, M_PI * 0.05);
+                setCol(cr, alpha(dark(kBack, 0.7), 0.85));
+                cairo_set_line_width(cr, std::max(1.0, 0.9 * u));
+                cairo_stroke(cr);
+            }
+        for (int side : {-1, 1}) {
+            cairo_new_path(cr);
+            cairo_move_to(cr, cx + side * 36 * u, lip - 14 * u);
+            cairo_curve_to(cr, cx + side * 41 * u, lip - 9 * u, cx + side * 42 * u, lip - 3 * u, cx + side * 39 * u,
+                           lip + 1 * u);
+            setCol(cr, dark(kBack, 0.7));
+            cairo_set_line_width(cr, std::max(1.0, 1.2 * u));
+            cairo_stroke(cr);
         }
         // the upper lip, a lighter band
         cairo_move_to(cr, cx - 44 * u, lip + 2.5 * u);
@@ -508,7 +544,27 @@ void drawBottomFish(const Pen& p, const Words& w) {
         // the mouth's front: shut, two fangs over the lip; open, the dark
         // mouth between the lifted upper lip and the dropped lower jaw
         const double up = (kLipLine - lift(k)) * u, down = (kLipLine + 1 + drop(k)) * u;
+        // a catfish's barbels, two at each corner of the mouth, hanging
+        // down over the body's sides: whiskers only a fish has there
+        const auto barbels = [&] {
+            for (int side : {-1, 1})
+                for (int b = 0; b < 2; ++b) {
+                    const double x0 = cx + side * (39 - 3 * b) * u, y0 = up + (3 + 2 * b) * u;
+                    const double len = (b ? 16 : 24) * u;
+                    cairo_new_path(cr);
+                    cairo_move_to(cr, x0, y0);
+                    cairo_curve_to(cr, x0 + side * 8 * u, y0 + len * 0.2, x0 + side * 10 * u, y0 + len * 0.6,
+                                   x0 + side * (5 - 2 * b) * u, std::min(H - 1.5 * u, y0 + len));
+                    setCol(cr, kInk);
+                    cairo_set_line_width(cr, 3.4 * u);
+                    cairo_stroke_preserve(cr);
+                    setCol(cr, light(kBack, 0.1));
+                    cairo_set_line_width(cr, 1.8 * u);
+                    cairo_stroke(cr);
+                }
+        };
         if (k >= 5) {
+            barbels();
             cairo_move_to(cr, cx - 40 * u, up + 2 * u);
             cairo_curve_to(cr, cx - 16 * u, up + 4 * u, cx + 16 * u, up + 4 * u, cx + 40 * u, up + 2 * u);
             setCol(cr, kInk);
@@ -579,6 +635,7 @@ void drawBottomFish(const Pen& p, const Words& w) {
         setCol(cr, light(kSkin, 0.3));
         cairo_set_line_width(cr, 2.5 * u);
         cairo_stroke(cr);
+        barbels();
         return;
     }
     // the body, head up: the lower jaw at its top, the throat swelling with

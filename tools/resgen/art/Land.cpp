@@ -933,6 +933,127 @@ void drawSeabed(const Pen& p, uint32_t seed) {
     }
 }
 
+// A clump on the lagoon's sea floor, which the level stands with its middle
+// on the ground's line: weed fronds rising from a low heap of sand, and with
+// "stones" a few stones half sunk in it. Under the line only the stones' and
+// the heap's lower halves show, over the soil.
+void drawSeabedClump(const Pen& p, uint32_t seed, bool stones) {
+    cairo_t* cr = p.cr;
+    const double u = p.u, line = p.h / 2, lw = std::max(1.0, 1.2 * u);
+    const Col sand = light(themeNamed("lagoon").soil, 0.25);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    const int fronds = std::max(3, static_cast<int>(p.w / (9 * u)));
+    for (int i = 0; i < fronds; ++i) {
+        const double x = p.w * (0.12 + 0.76 * (i + 0.5 * rnd(seed + 3, i)) / fronds);
+        const double tall = (line - 2 * u) * (0.6 + 0.4 * rnd(seed + 4, i));
+        const double sway = (rnd(seed + 5, i) - 0.5) * 8 * u;
+        cairo_new_path(cr);
+        cairo_move_to(cr, x - 2 * u, line + 1 * u);
+        cairo_curve_to(cr, x + 4 * u + sway * 0.3, line - tall * 0.35, x - 4 * u + sway * 0.6, line - tall * 0.7,
+                       x + sway, line - tall);
+        cairo_curve_to(cr, x - 2 * u + sway * 0.6, line - tall * 0.7, x + 6 * u + sway * 0.3, line - tall * 0.35,
+                       x + 2 * u, line + 1 * u);
+        cairo_close_path(cr);
+        const Col weed = i % 2 ? hex(0x3f8a3c) : hex(0x5fa844);
+        setCol(cr, weed);
+        cairo_fill_preserve(cr);
+        setCol(cr, dark(weed, 0.45));
+        cairo_set_line_width(cr, lw);
+        cairo_stroke(cr);
+    }
+    // the heap of sand the fronds stand in
+    oval(cr, p.w / 2, line + 1 * u, p.w * 0.42, 3.5 * u);
+    setCol(cr, sand);
+    cairo_fill_preserve(cr);
+    setCol(cr, dark(sand, 0.7));
+    cairo_set_line_width(cr, lw * 0.8);
+    cairo_stroke(cr);
+    if (!stones) return;
+    for (int i = 0; i < 3; ++i) {
+        const double r = (4 + 3 * rnd(seed + 6, i)) * u;
+        const double x = p.w * (0.22 + 0.28 * i) + (rnd(seed + 7, i) - 0.5) * 4 * u;
+        oval(cr, x, line + r * 0.25, r * 1.3, r);
+        const Col stone = i == 1 ? hex(0x7c776c) : hex(0x948b7a);
+        setCol(cr, stone);
+        cairo_fill_preserve(cr);
+        setCol(cr, kInk);
+        cairo_set_line_width(cr, lw);
+        cairo_stroke(cr);
+        oval(cr, x - r * 0.35, line - r * 0.3, r * 0.45, r * 0.28);
+        setCol(cr, light(stone, 0.45));
+        cairo_fill(cr);
+    }
+}
+
+// A breakable weed of the lagoon's sea floor, in its two pictures: the
+// frond ("frond"), which the game stands upright and lets sway from a pivot
+// the given number of points over its picture's foot, and its holdfast
+// ("holdfast", the same number of points up its own picture), the foot that
+// does not bend: roots gripping a stone round the pivot, clear above it. The
+// frond is a stalk with long blades growing up from it by turns to each side.
+void drawSeaweedPiece(const Pen& p, const Words& w, uint32_t seed) {
+    cairo_t* cr = p.cr;
+    const double u = p.u, cx = p.w / 2, lw = std::max(1.0, 1.0 * u);
+    const double pivot = p.h - firstNumberIn(w) * u;
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    if (w.has("holdfast")) {
+        const double r = std::min(p.w * 0.4, 7 * u);
+        oval(cr, cx, pivot + r * 0.4, r * 1.2, r * 0.8);
+        setCol(cr, hex(0x8a8478));
+        cairo_fill_preserve(cr);
+        setCol(cr, kInk);
+        cairo_set_line_width(cr, lw);
+        cairo_stroke(cr);
+        for (int i = 0; i < 5; ++i) {
+            const double t = (i - 2) / 2.0, ex = cx + t * r * 1.3, ey = pivot + r * (0.5 + 0.4 * (1 - std::abs(t)));
+            cairo_new_path(cr);
+            cairo_move_to(cr, cx + t * 1.5 * u, pivot - 2 * u);
+            cairo_curve_to(cr, cx + t * 3 * u, pivot, ex - t * 2 * u, ey - 3 * u, ex, ey);
+            setCol(cr, kInk);
+            cairo_set_line_width(cr, 2.6 * u);
+            cairo_stroke_preserve(cr);
+            setCol(cr, hex(0x8a7a3a));
+            cairo_set_line_width(cr, 1.4 * u);
+            cairo_stroke(cr);
+        }
+        return;
+    }
+    // the stalk, from the foot to near the top, bending a little
+    const double top = 2 * u;
+    const auto stalkX = [&](double y) { return cx + std::sin((p.h - y) / p.h * 2.2) * p.w * 0.08; };
+    const int blades = std::max(3, static_cast<int>((pivot - top) / (9 * u)));
+    for (int i = 0; i < blades; ++i) {
+        const double y = pivot - (pivot - top) * (i + 0.3) / blades, side = i % 2 ? 1 : -1;
+        const double len = std::min((pivot - top) * 0.45, y - top + 2 * u), x = stalkX(y);
+        const double reach = std::min(p.w / 2 - 1.5 * u, 4.5 * u + 0.2 * len) * side;
+        cairo_new_path(cr);
+        cairo_move_to(cr, x, y);
+        cairo_curve_to(cr, x + reach * 1.0, y - len * 0.2, x + reach * 0.6, y - len * 0.7, x + reach * 0.9, y - len);
+        cairo_curve_to(cr, x + reach * 0.2, y - len * 0.6, x + reach * 0.2, y - len * 0.2, x, y + 2 * u);
+        cairo_close_path(cr);
+        const Col blade = rnd(seed, i) < 0.5 ? hex(0x4f9a3c) : hex(0x6aae48);
+        setCol(cr, blade);
+        cairo_fill_preserve(cr);
+        setCol(cr, dark(blade, 0.45));
+        cairo_set_line_width(cr, lw);
+        cairo_stroke(cr);
+    }
+    cairo_new_path(cr);
+    cairo_move_to(cr, stalkX(p.h), p.h);
+    for (int i = 1; i <= 20; ++i) {
+        const double y = p.h - (p.h - top) * i / 20.0;
+        cairo_line_to(cr, stalkX(y), y);
+    }
+    setCol(cr, kInk);
+    cairo_set_line_width(cr, 3.4 * u);
+    cairo_stroke_preserve(cr);
+    setCol(cr, hex(0x7a8a3a));
+    cairo_set_line_width(cr, 2 * u);
+    cairo_stroke(cr);
+}
+
 // ---------------------------------------------------------------------------
 // The subjects of this family, as the recipe table calls them.
 
@@ -1072,12 +1193,20 @@ void paintFogband(const Job& j) {
     const std::string& theme = j.theme;
     cairo_t* cr = j.p.cr;
     const Col fog = theme == "city" ? hex(0x8a90b8) : theme == "swamp" ? hex(0xe8f4d0) : hex(0xf0f8ff);
-    // The swamp's band lies over the far bank's reeds, snags and shrubs:
-    // thin enough there that they stand in it as things, not ghosts.
-    const double thickest = theme == "swamp" ? 0.38 : 0.55;
+    // The swamp's band is laid over the far bank's reeds, snags and shrubs,
+    // whose heads reach some three quarters of the way up it: its fog lies
+    // in its top quarter, above their heads, and below that only a faint
+    // haze, so that they stand in clear air as things and not as ghosts
+    // (a band thickest in its middle veiled them by a third and more).
+    const bool swamp = theme == "swamp";
+    const double thickest = swamp ? 0.38 : 0.55;
     cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, p.h);
-    for (int i = 0; i <= 10; ++i) {
-        const double y = i / 10.0, a = std::pow(std::sin(y * M_PI), 2) * thickest;
+    const int stops = swamp ? 40 : 10;
+    for (int i = 0; i <= stops; ++i) {
+        const double y = double(i) / stops;
+        const double a = swamp ? (y < 0.25 ? std::pow(std::sin(y / 0.25 * M_PI), 2) * thickest : 0) +
+                                     0.05 * std::pow(std::sin(y * M_PI), 2)
+                               : std::pow(std::sin(y * M_PI), 2) * thickest;
         cairo_pattern_add_color_stop_rgba(g, y, fog.r, fog.g, fog.b, a);
     }
     cairo_rectangle(cr, 0, 0, p.w, p.h);

@@ -29,8 +29,11 @@ const Theme& themeNamed(const std::string& t) {
         {"city",
          {hex(0x4a78b8), hex(0xc8dcef), hex(0x7d8ea6), hex(0x5e6f86), hex(0x8d949c), hex(0x4e4a48), hex(0x5a4330),
           hex(0x4f9a45), hex(0x5a8fb8), hex(0xb0624a), hex(0x6b3a33), hex(0x7f8288)}},
+        // The lagoon's soil is sand: most of it lies under the water's veil,
+        // where an earth brown turned a flat grey and a sand reads as a sea
+        // floor.
         {"lagoon",
-         {hex(0x2a9fd0), hex(0xa7e6f0), hex(0x3f9d8c), hex(0x2f7f5f), hex(0x49b14a), hex(0x9a7a4f), hex(0x7a5634),
+         {hex(0x2a9fd0), hex(0xa7e6f0), hex(0x3f9d8c), hex(0x2f7f5f), hex(0x49b14a), hex(0xcfae74), hex(0x7a5634),
           hex(0x3fae4a), hex(0x1fa9b8), hex(0xd8c39a), hex(0xb85a3a), hex(0x8a8478)}},
         // The beach's houses wear sea-green tiles: red roofs read as one with
         // the cage ship's orange-red hull whenever it hovers in front of one.

@@ -1328,7 +1328,15 @@ void paintBush(const Job& j) {
     const std::string& theme = j.theme;
     const Theme& t = j.t;
     const uint32_t seed = j.seed;
-    if (w.sub("world_map") && w.sub("front_item")) {
+    if (w.has("seaweed") && w.any({"frond", "holdfast"})) {
+        drawSeaweedPiece(p, w, seed);
+    } else if (w.has("seaweed")) {
+        drawSeabedClump(p, seed, w.has("stones"));
+    } else if (w.is("pot")) {
+        drawPlantPot(p, w);
+    } else if (w.any({"leaves", "fronds"})) {
+        drawPlantCrown(p, seed, w.has("fronds"));
+    } else if (w.sub("world_map") && w.sub("front_item")) {
         drawMapFrontFoliage(p, t, theme, seed, numberIn(w) == 2);
     } else if (theme == "beach" && w.sub("beach_front_item") && !w.has("map")) {
         drawBeachFrontPlant(p, t, seed);

@@ -799,6 +799,125 @@ void drawSnowProp(const Pen& p, const Words& w) {
     cap(W * 0.05, W * 0.95, H * 0.34, H * 0.2);
 }
 
+// The city's potted plants on the roofs. The game stands the pot's frame
+// ("pot", 44 x 64 points) with its foot on the roof and lays the plant's
+// crown (80 x 80, or 70 x 90 with "fronds") in front of it, its middle 13
+// points under the pot frame's middle: the pot fills the pot frame's lowest
+// 22 points with the plant's stems rising from its soil, and the crown
+// leaves its lowest 36 points (40 for the fronds) clear, so the pot shows
+// whole under the leaves. A crown of leaves, each drawn with its midrib, or
+// long fronds arching out, not one round blob on a stalk.
+void drawPlantPot(const Pen& p, const Words& w) {
+    cairo_t* cr = p.cr;
+    const double u = p.u, cx = p.w / 2, lw = std::max(1.0, 1.3 * u);
+    const double top = p.h - 22 * u, foot = p.h - 1 * u;
+    // the stems, from the soil up past the crown's foot
+    const int stems = w.has("fronds") || numberIn(w) == 2 ? 1 : 3;
+    for (int i = 0; i < stems; ++i) {
+        const double side = stems == 1 ? 0 : (i - 1);
+        cairo_new_path(cr);
+        cairo_move_to(cr, cx + side * 2 * u, top + 2 * u);
+        cairo_curve_to(cr, cx + side * 3 * u, top - 10 * u, cx + side * 7 * u, top - 22 * u, cx + side * 9 * u, 2 * u);
+        setCol(cr, kInk);
+        cairo_set_line_width(cr, (stems == 1 ? 5.5 : 4.2) * u);
+        cairo_stroke_preserve(cr);
+        setCol(cr, stems == 1 ? hex(0x6f8a3a) : hex(0x7a5634));
+        cairo_set_line_width(cr, (stems == 1 ? 3.5 : 2.4) * u);
+        cairo_stroke(cr);
+    }
+    // the pot: a tapering body under a rim, terracotta or glazed blue
+    const Col clay = numberIn(w) == 2 ? hex(0x3f78a8) : hex(0xc0653a);
+    cairo_new_path(cr);
+    cairo_move_to(cr, cx - 16 * u, top + 5 * u);
+    cairo_line_to(cr, cx + 16 * u, top + 5 * u);
+    cairo_line_to(cr, cx + 12 * u, foot);
+    cairo_line_to(cr, cx - 12 * u, foot);
+    cairo_close_path(cr);
+    shadeAndInk(cr, cx - 16 * u, 0, cx + 16 * u, 0,
+                {{0, dark(clay, 0.75).r, dark(clay, 0.75).g, dark(clay, 0.75).b},
+                 {0.4, light(clay, 0.15).r, light(clay, 0.15).g, light(clay, 0.15).b},
+                 {1, dark(clay, 0.7).r, dark(clay, 0.7).g, dark(clay, 0.7).b}},
+                lw);
+    rrect(cr, cx - 19 * u, top, 38 * u, 6 * u, 1.5 * u);
+    setCol(cr, light(clay, 0.2));
+    cairo_fill_preserve(cr);
+    setCol(cr, kInk);
+    cairo_set_line_width(cr, lw);
+    cairo_stroke(cr);
+    // the soil inside the rim, where the stems come out of it
+    oval(cr, cx, top + 0.8 * u, 15 * u, 1.8 * u);
+    setCol(cr, hex(0x3a2a1e));
+    cairo_fill(cr);
+}
+
+void drawPlantCrown(const Pen& p, uint32_t seed, bool fronds) {
+    cairo_t* cr = p.cr;
+    const double u = p.u, cx = p.w / 2, lw = std::max(1.0, 1.0 * u);
+    const Col leaf = hex(0x4f9a45);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    // one leaf from (x, y) at angle a (radians, 0 = up), length len and
+    // half width wid: pointed at both ends, with its midrib
+    const auto drawLeaf = [&](double x, double y, double a, double len, double wid, double bend, const Col& c) {
+        const double dx = std::sin(a), dy = -std::cos(a), nx = -dy, ny = dx;
+        const double tx = x + dx * len + nx * bend, ty = y + dy * len + ny * bend;
+        cairo_new_path(cr);
+        cairo_move_to(cr, x, y);
+        cairo_curve_to(cr, x + dx * len * 0.3 + nx * wid * 1.3, y + dy * len * 0.3 + ny * wid * 1.3,
+                       x + dx * len * 0.75 + nx * (wid + bend * 0.6), y + dy * len * 0.75 + ny * (wid + bend * 0.6), tx,
+                       ty);
+        cairo_curve_to(cr, x + dx * len * 0.75 - nx * (wid - bend * 0.6), y + dy * len * 0.75 - ny * (wid - bend * 0.6),
+                       x + dx * len * 0.3 - nx * wid * 1.3, y + dy * len * 0.3 - ny * wid * 1.3, x, y);
+        cairo_close_path(cr);
+        setCol(cr, c);
+        cairo_fill_preserve(cr);
+        setCol(cr, dark(c, 0.45));
+        cairo_set_line_width(cr, lw);
+        cairo_stroke(cr);
+        cairo_move_to(cr, x, y);
+        cairo_curve_to(cr, x + dx * len * 0.4 + nx * bend * 0.2, y + dy * len * 0.4 + ny * bend * 0.2,
+                       x + dx * len * 0.7 + nx * bend * 0.6, y + dy * len * 0.7 + ny * bend * 0.6, tx, ty);
+        setCol(cr, light(c, 0.35));
+        cairo_set_line_width(cr, std::max(1.0, 0.7 * u));
+        cairo_stroke(cr);
+    };
+    if (fronds) {
+        // long fronds fanning up and out of one heart, like a yucca's
+        const double hx = cx, hy = 46 * u;
+        const int n = 11;
+        for (int pass = 0; pass < 2; ++pass)
+            for (int i = 0; i < n; ++i) {
+                if ((i % 2) != pass) continue;
+                const double t = (i - (n - 1) / 2.0) / ((n - 1) / 2.0);
+                const double a = t * 1.25, len = (44 - 10 * std::abs(t) + 4 * rnd(seed, i)) * u;
+                const double bend = t * 7 * u;
+                drawLeaf(hx + t * 2 * u, hy, a, std::min(len, hy / std::max(0.35, std::cos(a)) - 2 * u), 3.4 * u, bend,
+                         pass ? light(leaf, 0.1) : dark(leaf, 0.8));
+            }
+        return;
+    }
+    // a shrub of many leaves over a dome: each springs from a point of the
+    // dome and points away from the stems' top under it, the far ones
+    // darker, drawn first, the near ones lighter over them
+    const double hx = cx, hy = 22 * u, rx = 22 * u, ry = 11 * u, rootY = hy + 18 * u;
+    const int n = 44;
+    for (int i = 0; i < n; ++i) {
+        // spread over the dome as seeds in a sunflower, the outer ones first
+        const double t = double(i) / n;
+        const double a0 = (n - i) * 2.39996 + 0.3 * rnd(seed + 2, i), r0 = std::sqrt((n - i - 0.5) / n);
+        const double x = hx + std::cos(a0) * rx * r0, y = hy + std::sin(a0) * ry * r0 - 4 * u * t;
+        const double a = std::atan2(x - hx, rootY - y) + (rnd(seed + 4, i) - 0.5) * 0.6;
+        const double down = std::max(0.0, -std::cos(a)), up = std::max(0.0, std::cos(a));
+        double len = (11 + 4 * rnd(seed + 9, i)) * u * (1 - 0.35 * down);
+        // inside the frame: over the pot's rows, under its top
+        len = std::min({len, (40 * u - y) / std::max(0.2, down), (y - 2 * u) / std::max(0.2, up)});
+        drawLeaf(x, y, a, len, 4.2 * u, (rnd(seed + 11, i) - 0.5) * 5 * u,
+                 t < 0.35  ? dark(leaf, 0.75)
+                 : t < 0.7 ? leaf
+                           : light(leaf, 0.18));
+    }
+}
+
 void paintSnowprop(const Job& j) {
     drawSnowProp(j.p, j.w);
 }
