@@ -948,6 +948,8 @@ void paintNightsky(const Job& j);
 void paintNumber(const Job& j);
 void paintBubblespike(const Job& j);
 void paintBoxarrow(const Job& j);
+void paintBanner(const Job& j);
+bool finishBanner(Canvas& c, const ArtRecipe& s, int scale);
 bool finishGlow(Canvas& c, const ArtRecipe& s, int scale);
 bool finishRays(Canvas& c, const ArtRecipe& s, int scale);
 bool finishPanel(Canvas& c, const ArtRecipe& s, int scale);
