@@ -1,8 +1,8 @@
 // The zombie kinds and the bosses: what each one looks like, and their
 // heads. A frame's "detail" names the kind it belongs to ("zombie 7 head
-// a1", "zombie graphics boss 12", "machine zombie 9"); the kind's look (its
-// skin, the shape of its skull, its hair, what it wears on its head and on
-// its body, a mark on its face, what it carries) comes from the table below,
+// a1", "boss 12", "zombie 9 grey"); the kind's look (its skin, the shape of
+// its skull, its hair, what it wears on its head and on its body, a mark on
+// its face, what it carries) comes from the table below,
 // so that a player tells the Snowman from the Skier at a glance, in a level
 // and on its card. Their bodies are drawn in ZombieBodies.cpp.
 
