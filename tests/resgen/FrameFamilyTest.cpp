@@ -1,7 +1,8 @@
 // Every frame of the game's sheets, read from the resource tree the build
 // made: each one the game draws shows something, and the kinds of one family
 // (the accessories the shop sells, the kiosk's products, the zombie kinds and
-// the bosses) differ in their drawing, not only in their colours.
+// the bosses) differ in their drawing, not only in their colours; a kind's
+// card shows the hat it wears in play.
 
 #include <gtest/gtest.h>
 
@@ -255,6 +256,61 @@ TEST_F(FrameFamily, EachZombieKindAndBossIsItsOwnDrawing) {
                 EXPECT_GT(gridLineDifference(*frames[i].first, frames[i].second, *frames[j].first, frames[j].second),
                           0.3);
             }
+    }
+}
+
+// A kind whose hat is a frame of its own in play shows that hat on its card
+// too: the colour the hat is mostly made of covers a patch of the card's top
+// fifth, where the head is (boss 18 wears a red cap over his hood, boss 20 a
+// red propeller cap, as their frames in a level show them).
+TEST_F(FrameFamily, EachCardShowsTheHatItsKindWearsInPlay) {
+    const struct {
+        const char* hatGroup;
+        const char* hat;
+        const char* card;
+    } kinds[] = {
+        {"zombie_assets_snow", "zombie_11_hat.png", "zombie_graphics_11.png"},
+        {"zombie_assets_city", "zombie_16_hat.png", "zombie_graphics_16.png"},
+        {"zombie_assets_city", "zombie_17_hat.png", "zombie_graphics_17.png"},
+        {"zombie_assets_city", "zombie_18_hat.png", "zombie_graphics_18.png"},
+        {"zombie_assets_city", "zombie_20_hat_0.png", "zombie_graphics_20.png"},
+        {"boss_zombie_assets_snow", "boss_11_hat.png", "zombie_graphics_boss_11.png"},
+        {"boss_zombie_assets_city", "boss_16_hat.png", "zombie_graphics_boss_16.png"},
+        {"boss_zombie_assets_city", "boss_18_hat.png", "zombie_graphics_boss_18.png"},
+        {"boss_zombie_assets_city", "boss_20_hat_0.png", "zombie_graphics_boss_20.png"},
+    };
+    const Sheet& cards = sheet("popup_assets_2");
+    ASSERT_TRUE(cards.ok);
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(std::string(k.hat) + " on " + k.card);
+        const Sheet& hats = sheet(k.hatGroup);
+        ASSERT_TRUE(hats.ok);
+        const auto hat = hats.frames.find(k.hat);
+        const auto card = cards.frames.find(k.card);
+        ASSERT_NE(hat, hats.frames.end());
+        ASSERT_NE(card, cards.frames.end());
+        // the hat's commonest opaque colour, to a step of 16
+        std::map<int, int> counts;
+        for (int y = 0; y < hat->second[3]; ++y)
+            for (int x = 0; x < hat->second[2]; ++x) {
+                const unsigned char* c = hats.at(hat->second, x, y);
+                if (c[3] > 250) ++counts[(c[0] / 16) << 8 | (c[1] / 16) << 4 | c[2] / 16];
+            }
+        ASSERT_FALSE(counts.empty()) << "the hat is clear";
+        const int colour = std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+                               return a.second < b.second;
+                           })->first;
+        const int want[3] = {(colour >> 8) * 16 + 8, ((colour >> 4) & 15) * 16 + 8, (colour & 15) * 16 + 8};
+        int onHead = 0;
+        for (int y = 0; y < card->second[3] / 5; ++y)
+            for (int x = 0; x < card->second[2]; ++x) {
+                const unsigned char* c = cards.at(card->second, x, y);
+                if (c[3] > 250 && std::abs(c[0] - want[0]) <= 24 && std::abs(c[1] - want[1]) <= 24 &&
+                    std::abs(c[2] - want[2]) <= 24)
+                    ++onHead;
+            }
+        EXPECT_GE(onHead, 40) << "the card's head shows little of the hat's colour (" << want[0] << "," << want[1]
+                              << "," << want[2] << ")";
     }
 }
 

@@ -1,14 +1,17 @@
 // Frames whose picture must say what their name says, read from the resource
 // tree the build made: sets of frames that name different things are drawn
 // differently, a box or a button the game writes on stays bare, and the slot
-// machine's cabinet and the power plant's pipe joints have the shape their
-// place in the game needs.
+// machine's cabinet, the power plant's pipe joints and the end screen's
+// two-piece title have the shape their place in the game needs.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdlib>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "ResgenTestSupport.h"
@@ -130,6 +133,53 @@ TEST_F(NamedArt, ThePowerPlantsPipeJointsReachTheirPipes) {
             EXPECT_GT(f.at(f.w / 2, 0)[3], 200) << "the arm up";
         else
             EXPECT_LT(f.at(f.w / 2, 0)[3], 10) << "nothing up";
+    }
+}
+
+// The end screen's title is one banner in two pictures: the game puts the
+// second 68 points right of and 98 points below the first, both turned 10
+// degrees anticlockwise, and writes nothing between them. Laid out so, the
+// first with the second over it, straight down the banner from under the
+// first line to above the second, there is body all the way (no gap between
+// two strips) and its colour runs on without a step where one picture
+// gives way to the other (no seam).
+TEST_F(NamedArt, TheEndScreensTitlePiecesJoinIntoOneBanner) {
+    const SheetFrame upper = sheetFrame("general_hud_assets", "gameplay_ending_title_1.png");
+    const SheetFrame lower = sheetFrame("general_hud_assets", "gameplay_ending_title_2.png");
+    ASSERT_TRUE(upper.ok && lower.ok);
+    // The lower piece's middle in the upper one's frame (x right, y down).
+    const double turn = 10 * M_PI / 180, right = 68, up = -98;
+    const double lowerX = right * std::cos(turn) + up * std::sin(turn);
+    const double lowerY = -(-right * std::sin(turn) + up * std::cos(turn));
+    // The colour the two show at a point of the upper one's frame (measured
+    // from its middle), the lower one laid over the upper.
+    const auto seen = [&](double x, double y) {
+        std::array<double, 4> out{0, 0, 0, 0};
+        for (const auto& [f, dx, dy] : {std::make_tuple(&upper, 0.0, 0.0), std::make_tuple(&lower, lowerX, lowerY)}) {
+            const int px = static_cast<int>(std::floor(x - dx + f->w / 2.0));
+            const int py = static_cast<int>(std::floor(y - dy + f->h / 2.0));
+            if (px < 0 || py < 0 || px >= f->w || py >= f->h) continue;
+            const unsigned char* c = f->at(px, py);
+            const double a = c[3] / 255.0;
+            for (int k = 0; k < 3; ++k) out[k] = c[k] * a + out[k] * (1 - a);
+            out[3] = a + out[3] * (1 - a);
+        }
+        return out;
+    };
+    // Each line is written about its own piece's middle; between them, down
+    // from 30 points under the first to 30 above the second, across the
+    // span both pieces cover.
+    for (double x = -100; x <= 140; x += 20) {
+        SCOPED_TRACE("across at " + std::to_string(x));
+        std::array<double, 4> last = seen(x, 30);
+        for (double y = 30.5; y <= lowerY - 30; y += 0.5) {
+            const auto here = seen(x, y);
+            ASSERT_GT(here[3], 0.98) << "a gap in the banner at " << y << " down";
+            double step = 0;
+            for (int k = 0; k < 3; ++k) step = std::max(step, std::abs(here[k] - last[k]));
+            ASSERT_LT(step, 12) << "a seam across the banner at " << y << " down";
+            last = here;
+        }
     }
 }
 

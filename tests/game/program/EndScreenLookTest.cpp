@@ -507,7 +507,8 @@ TEST_P(EndScreenRow, TheCaughtZombiesStandClearOfEachOtherUnderTheTitle) {
         EXPECT_LE(levels[i - 1].getMaxX(), levels[i].getMinX()) << "two levels run into each other";
     }
 
-    // The ribbons: the two sprites of the title, tilted.
+    // The title: one banner in two tilted sprites, its two lines each about
+    // its own sprite's middle.
     std::vector<std::vector<Vec2>> ribbons;
     auto* frames = SpriteFrameCache::getInstance();
     std::function<void(Node*)> find = [&](Node* node) {
@@ -524,8 +525,20 @@ TEST_P(EndScreenRow, TheCaughtZombiesStandClearOfEachOtherUnderTheTitle) {
         }
     };
     find(popup);
-    ASSERT_EQ(ribbons.size(), 2u) << "the title's two ribbons";
-    EXPECT_FALSE(outlinesOverlap(ribbons[0], ribbons[1])) << "the ribbons lie across each other";
+    ASSERT_EQ(ribbons.size(), 2u) << "the title's two pieces";
+    EXPECT_TRUE(outlinesOverlap(ribbons[0], ribbons[1])) << "the title's pieces do not meet";
+    // Between the two lines the screen shows the banner's red all the way
+    // from one sprite's middle to the other's, not the level through a gap
+    // between two strips.
+    const auto middle = [](const std::vector<Vec2>& corners) {
+        return (corners[0] + corners[1] + corners[2] + corners[3]) * 0.25f;
+    };
+    const Vec2 from = middle(ribbons[0]), to = middle(ribbons[1]);
+    for (float t = 0.3f; t <= 0.71f; t += 0.05f) {
+        const auto seen = pixelAt(from + (to - from) * t);
+        EXPECT_GT(seen[0], seen[1] + 60) << "no banner " << t << " of the way between the title's lines: " << seen[0]
+                                         << "," << seen[1] << "," << seen[2];
+    }
     for (const auto& ribbon : ribbons)
         for (const Rect& box : levels) EXPECT_FALSE(outlinesOverlap(ribbon, outline(box))) << "a ribbon over a level";
 }

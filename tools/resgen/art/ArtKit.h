@@ -777,20 +777,23 @@ void drawPlantCrown(const Pen& p, uint32_t seed, bool fronds);
 // The beach's houses are drawn as buildings. A house's "front" frame is laid
 // over the actors with its middle on the house's middle (both at the same
 // scale, mirrored together), so it is drawn as the band of the same house it
-// covers: where the front sits on its house, in points from the house's top
-// left, and the house's size in points.
+// covers: the house's number (the front's detail "front N"), the house's
+// frame (whose small variations the front repeats), the house's size in
+// points and where the front sits on it, in points from its top left.
 struct BeachHouseFront {
-    const char* name;
+    int number;
+    const char* house;
     double houseW, houseH;
     double x, y;
 };
 
 const BeachHouseFront kBeachHouseFronts[] = {
-    {"beach_game_house_1_front", 460, 220, 92, 82.5}, {"beach_game_house_2_front", 420, 416, 84, 156},
-    {"beach_game_house_3_front", 368, 304, 74, 114},  {"beach_game_house_4_front", 268, 376, 54, 141},
-    {"beach_game_house_5_front", 252, 234, 50.5, 88},
+    {1, "beach_game_house_1.png", 460, 220, 92, 82.5}, {2, "beach_game_house_2.png", 420, 416, 84, 156},
+    {3, "beach_game_house_3.png", 368, 304, 74, 114},  {4, "beach_game_house_4.png", 268, 376, 54, 141},
+    {5, "beach_game_house_5.png", 252, 234, 50.5, 88},
 };
-const BeachHouseFront* beachHouseFrontNamed(const Words& w);
+// The front a detail names ("front 4"), or none.
+const BeachHouseFront* beachHouseFrontOf(const Words& w);
 
 // The lagoon's water under its line: the colour of the water band the level
 // lays along the line (72, 170, 186), so the band shows no edge of its own.
@@ -958,6 +961,8 @@ void paintNightsky(const Job& j);
 void paintNumber(const Job& j);
 void paintBubblespike(const Job& j);
 void paintBoxarrow(const Job& j);
+void paintBanner(const Job& j);
+bool finishBanner(Canvas& c, const ArtRecipe& s, int scale);
 bool finishGlow(Canvas& c, const ArtRecipe& s, int scale);
 bool finishRays(Canvas& c, const ArtRecipe& s, int scale);
 bool finishPanel(Canvas& c, const ArtRecipe& s, int scale);

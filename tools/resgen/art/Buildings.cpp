@@ -958,9 +958,10 @@ void drawStiltHouse(const Pen& p, const Words& w, uint32_t seed) {
     }
 }
 
-const BeachHouseFront* beachHouseFrontNamed(const Words& w) {
+const BeachHouseFront* beachHouseFrontOf(const Words& w) {
+    if (w.tokens.size() != 2 || w.tokens[0] != "front") return nullptr;
     for (const BeachHouseFront& front : kBeachHouseFronts)
-        if (w.equals(front.name)) return &front;
+        if (w.tokens[1] == std::to_string(front.number)) return &front;
     return nullptr;
 }
 
@@ -973,14 +974,12 @@ void paintBuilding(const Job& j) {
     const std::string& theme = j.theme;
     const uint32_t seed = j.seed;
     cairo_t* cr = j.p.cr;
-    if (const BeachHouseFront* front = beachHouseFrontNamed(w)) {
+    if (const BeachHouseFront* front = beachHouseFrontOf(w)) {
         // the band of the house the front covers, drawn as the house is
-        std::string house = front->name;
-        house.erase(house.find("_front"), 6);
+        // (a house of the beach names no detail)
         cairo_save(cr);
         cairo_translate(cr, -front->x * p.u, -front->y * p.u);
-        drawBuilding(Pen{cr, front->houseW * p.u, front->houseH * p.u, p.u}, theme, Words(house),
-                     hashName(house + ".png"));
+        drawBuilding(Pen{cr, front->houseW * p.u, front->houseH * p.u, p.u}, theme, Words(""), hashName(front->house));
         cairo_restore(cr);
     } else {
         drawBuilding(p, theme, w, seed);

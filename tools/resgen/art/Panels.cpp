@@ -234,4 +234,96 @@ bool finishStrip(Canvas& c, const ArtRecipe& s, int scale) {
     return false;
 }
 
+// ---------------------------------------------------------------------------
+// The end screen's title: one red banner carrying two lines, cut into the two
+// pictures the game shows, the upper one over the lower one. The game puts
+// the lower piece 68 points right of and 98 below the upper one and turns
+// both 10 degrees anticlockwise, so in the pieces' own frame the lower one's
+// middle lies 49.95 points right of and 108.32 points below the upper one's.
+// Each piece draws the whole banner from there and keeps what falls on it;
+// the upper one reaches down past the lower one's top edge, so the two
+// overlap in a band of the body drawn alike in both and the banner shows no
+// seam where they meet.
+
+namespace {
+
+constexpr double kLowerRight = 49.95, kLowerDown = 108.32;
+// The banner in points, from the upper piece's middle (y down): its body,
+// and the two lines' middles.
+constexpr double kBodyLeft = -122, kBodyRight = 172, kBodyTop = -36, kBodyBottom = 141;
+constexpr double kUpperLineY = 0, kLowerLineY = kLowerDown;
+constexpr double kLineX = (kBodyLeft + kBodyRight) / 2;
+
+// Where the banner's origin lies on a piece, in points from its top left.
+void bannerOrigin(const Words& w, double wPt, double hPt, double& ox, double& oy) {
+    const bool lower = w.is("lower");
+    ox = wPt / 2 - (lower ? kLowerRight : 0);
+    oy = hPt / 2 - (lower ? kLowerDown : 0);
+}
+
+// A forked tail behind the body: from inside its edge out to a notched end.
+void bannerTail(cairo_t* cr, double inner, double outer, double top, double bottom, double line) {
+    const double notch = (outer - inner) * 0.35;
+    cairo_new_path(cr);
+    cairo_move_to(cr, inner, top);
+    cairo_line_to(cr, outer, top);
+    cairo_line_to(cr, outer - notch, (top + bottom) / 2);
+    cairo_line_to(cr, outer, bottom);
+    cairo_line_to(cr, inner, bottom);
+    cairo_close_path(cr);
+    setCol(cr, dark(hex(0xc83a3a), 0.75));
+    cairo_fill_preserve(cr);
+    setCol(cr, hex(0x5a1a1a));
+    cairo_set_line_width(cr, line);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr);
+}
+
+} // namespace
+
+void paintBanner(const Job& j) {
+    cairo_t* cr = j.p.cr;
+    const double u = j.p.u;
+    double ox = 0, oy = 0;
+    bannerOrigin(j.w, j.p.w / u, j.p.h / u, ox, oy);
+    cairo_save(cr);
+    cairo_scale(cr, u, u);
+    cairo_translate(cr, ox, oy);
+    const double line = 3;
+    // the tails: out to the left of the upper line, to the right of the
+    // lower one, each where only its own piece reaches
+    bannerTail(cr, kBodyLeft + 12, -178, kBodyTop + 16, kBodyTop + 58, line);
+    bannerTail(cr, kBodyRight - 12, kLowerRight + 178, kBodyBottom - 58, kBodyBottom - 16, line);
+    // the body, shaded over its whole height, so both pieces give each row
+    // one colour
+    rrect(cr, kBodyLeft, kBodyTop, kBodyRight - kBodyLeft, kBodyBottom - kBodyTop, 12);
+    cairo_path_t* body = cairo_copy_path(cr);
+    vgradStops(cr, kBodyTop, kBodyBottom, {{0.0, hex(0xe85a4a)}, {0.5, hex(0xc83a3a)}, {1.0, hex(0xa82a2a)}});
+    cairo_fill(cr);
+    // a gold line round the inside of its rim
+    rrect(cr, kBodyLeft + 7, kBodyTop + 7, kBodyRight - kBodyLeft - 14, kBodyBottom - kBodyTop - 14, 7);
+    setCol(cr, alpha(hex(0xf0c060), 0.8));
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+    cairo_append_path(cr, body);
+    setCol(cr, hex(0x5a1a1a));
+    cairo_set_line_width(cr, line);
+    cairo_stroke(cr);
+    cairo_path_destroy(body);
+    cairo_restore(cr);
+}
+
+bool finishBanner(Canvas& c, const ArtRecipe& s, int scale) {
+    const Words w(s.detail);
+    const double u = scale;
+    double ox = 0, oy = 0;
+    bannerOrigin(w, c.width() / u, c.height() / u, ox, oy);
+    const double y = w.is("lower") ? kLowerLineY : kUpperLineY;
+    if (!s.caption.empty())
+        c.text(s.caption, static_cast<float>((ox + kLineX) * u), static_cast<float>((oy + y) * u),
+               static_cast<float>(46 * u), static_cast<float>((kBodyRight - kBodyLeft - 30) * u), rgb(255, 255, 255),
+               rgb(20, 20, 24));
+    return true;
+}
+
 } // namespace resgen::art

@@ -15,6 +15,7 @@ const std::vector<RecipeEntry>& recipeTable() {
         {"backpack", paintBackpack},                 // Wearables.cpp
         {"badge", paintButton},                      // Interface.cpp
         {"bait", paintBait},                         // Items.cpp
+        {"banner", paintBanner, finishBanner},       // Panels.cpp
         {"balloon", paintBalloon},                   // Items.cpp
         {"bar", paintBar},                           // Interface.cpp
         {"billboard", paintBillboard},               // SnowAndCity.cpp

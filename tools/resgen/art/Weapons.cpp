@@ -20,11 +20,7 @@ void drawHarpoon(const Pen& p, const Words& w_) {
         for (int i = -1; i <= 1; ++i) {
             const double x = w / 2 + i * w * 0.3;
             strokeLine(p, x, h * 0.42, x, h * 0.14, std::max(1.5, lw * 0.6), hex(0xc8d0d8));
-            cairo_new_path(p.cr);
-            cairo_move_to(p.cr, x, l);
-            cairo_line_to(p.cr, x + w * 0.07, h * 0.16);
-            cairo_line_to(p.cr, x - w * 0.07, h * 0.16);
-            cairo_close_path(p.cr);
+            polyPath(p, {{x / p.w, l / p.h}, {(x + w * 0.07) / p.w, 0.16}, {(x - w * 0.07) / p.w, 0.16}});
             inked(p, hex(0xc8d0d8));
         }
         cairo_new_path(p.cr);
@@ -37,12 +33,7 @@ void drawHarpoon(const Pen& p, const Words& w_) {
     // diagonal shaft with an arrowhead at the top right
     strokeLine(p, w * 0.15, h * 0.85, w * 0.72, h * 0.28, std::max(2.0, std::min(w, h) * 0.08), hex(0x8a6a4a));
     {
-        cairo_new_path(p.cr);
-        cairo_move_to(p.cr, w - l, l);
-        cairo_line_to(p.cr, w * 0.6, h * 0.22);
-        cairo_line_to(p.cr, w * 0.7, h * 0.3);
-        cairo_line_to(p.cr, w * 0.78, h * 0.4);
-        cairo_close_path(p.cr);
+        polyPath(p, {{(w - l) / p.w, l / p.h}, {0.6, 0.22}, {0.7, 0.3}, {0.78, 0.4}});
         inked(p, hex(0xc8d0d8));
     }
     if (w_.is("barbed")) {
@@ -52,20 +43,13 @@ void drawHarpoon(const Pen& p, const Words& w_) {
             const double t = 0.2 + k * 0.14; // along the shaft from its head
             const double bx = w * (0.72 - t * 0.57), by = h * (0.28 + t * 0.57);
             for (int side : {-1, 1}) {
-                cairo_new_path(p.cr);
-                cairo_move_to(p.cr, bx, by);
-                cairo_line_to(p.cr, bx + side * w * 0.13 - w * 0.06, by + side * h * 0.13 + h * 0.06);
-                cairo_line_to(p.cr, bx - w * 0.06, by + h * 0.06);
-                cairo_close_path(p.cr);
+                polyPath(p, {{bx / p.w, by / p.h},
+                             {(bx + side * w * 0.13 - w * 0.06) / p.w, (by + side * h * 0.13 + h * 0.06) / p.h},
+                             {(bx - w * 0.06) / p.w, (by + h * 0.06) / p.h}});
                 inked(p, hex(0xe0a040));
             }
         }
-        cairo_new_path(p.cr);
-        cairo_move_to(p.cr, w - l, l);
-        cairo_line_to(p.cr, w * 0.52, h * 0.2);
-        cairo_line_to(p.cr, w * 0.7, h * 0.3);
-        cairo_line_to(p.cr, w * 0.8, h * 0.48);
-        cairo_close_path(p.cr);
+        polyPath(p, {{(w - l) / p.w, l / p.h}, {0.52, 0.2}, {0.7, 0.3}, {0.8, 0.48}});
         inked(p, hex(0xe0a040));
     }
     // rope coil
@@ -127,11 +111,7 @@ void drawDart(const Pen& p, const Words& words) {
     }
     strokeLine(p, w * 0.2, h * 0.8, w * 0.75, h * 0.25, std::max(2.0, std::min(w, h) * 0.12), hex(0xd8dce0));
     strokeLine(p, w * 0.75, h * 0.25, w * 0.92, h * 0.08, std::max(1.0, std::min(w, h) * 0.03), hex(0x707880));
-    cairo_new_path(p.cr);
-    cairo_move_to(p.cr, w * 0.12, h * 0.88);
-    cairo_line_to(p.cr, w * 0.1, h * 0.62);
-    cairo_line_to(p.cr, w * 0.38, h * 0.9);
-    cairo_close_path(p.cr);
+    polyPath(p, {{0.12, 0.88}, {0.1, 0.62}, {0.38, 0.9}});
     inked(p, hex(0xe84a6a));
     strokeLine(p, w * 0.35, h * 0.65, w * 0.58, h * 0.42, std::max(1.0, std::min(w, h) * 0.07), hex(0x6ac84a));
 }
@@ -178,12 +158,7 @@ void drawGun(const Pen& p, const Words& w) {
     inked(p, body);
     rrect(cr, p.w * 0.7, p.h * 0.35, p.w * 0.25, p.h * 0.15, p.h * 0.04);
     inked(p, dark(body, 0.7));
-    cairo_new_path(cr);
-    cairo_move_to(cr, p.w * 0.25, p.h * 0.5);
-    cairo_line_to(cr, p.w * 0.4, p.h * 0.5);
-    cairo_line_to(cr, p.w * 0.33, p.h * 0.85);
-    cairo_line_to(cr, p.w * 0.2, p.h * 0.85);
-    cairo_close_path(cr);
+    polyPath(p, {{0.25, 0.5}, {0.4, 0.5}, {0.33, 0.85}, {0.2, 0.85}});
     inked(p, hex(0x5a4030));
     if (w.is("coil")) {
         // the tesla gun: copper coils round its barrel and a ball at its mouth
@@ -196,12 +171,7 @@ void drawGun(const Pen& p, const Words& w) {
         inked(p, hex(0xf0e060));
     } else if (w.is("frost")) {
         // the freezer: a flared nozzle and a frost tank on top
-        cairo_new_path(cr);
-        cairo_move_to(cr, p.w * 0.82, p.h * 0.38);
-        cairo_line_to(cr, p.w - p.line(), p.h * 0.24);
-        cairo_line_to(cr, p.w - p.line(), p.h * 0.62);
-        cairo_line_to(cr, p.w * 0.82, p.h * 0.48);
-        cairo_close_path(cr);
+        polyPath(p, {{0.82, 0.38}, {(p.w - p.line()) / p.w, 0.24}, {(p.w - p.line()) / p.w, 0.62}, {0.82, 0.48}});
         inked(p, hex(0xe8f4fa));
         oval(cr, p.w * 0.42, p.h * 0.2, p.w * 0.16, p.h * 0.1);
         inked(p, hex(0xbfe6f8));
@@ -224,31 +194,25 @@ void drawJetpack(const Pen& p, const Words& w) {
         cairo_close_path(cr);
         inked(p, hex(0xd8dce0));
         for (int side : {-1, 1}) {
-            cairo_new_path(cr);
-            cairo_move_to(cr, cx + side * bw * 0.5, foot - p.h * 0.2);
-            cairo_line_to(cr, cx + side * bw * 1.05, foot + p.h * 0.04);
-            cairo_line_to(cr, cx + side * bw * 0.5, foot);
-            cairo_close_path(cr);
+            polyPath(p, {{(cx + side * bw * 0.5) / p.w, (foot - p.h * 0.2) / p.h},
+                         {(cx + side * bw * 1.05) / p.w, (foot + p.h * 0.04) / p.h},
+                         {(cx + side * bw * 0.5) / p.w, foot / p.h}});
             inked(p, hex(0xd84a3a));
         }
         oval(cr, cx, top + p.h * 0.12, bw * 0.22, bw * 0.22);
         inked(p, hex(0x5ab0e8));
-        cairo_new_path(cr);
-        cairo_move_to(cr, cx - bw * 0.3, foot);
-        cairo_line_to(cr, cx + bw * 0.3, foot);
-        cairo_line_to(cr, cx, p.h - p.line());
-        cairo_close_path(cr);
+        polyPath(p, {{(cx - bw * 0.3) / p.w, foot / p.h},
+                     {(cx + bw * 0.3) / p.w, foot / p.h},
+                     {cx / p.w, (p.h - p.line()) / p.h}});
         inked(p, hex(0xf08a2a));
         return;
     }
     for (int side : {-1, 1}) {
         rrect(cr, p.w / 2 + side * p.w * 0.2 - p.w * 0.18, p.h * 0.1, p.w * 0.36, p.h * 0.7, p.w * 0.15);
         inked(p, hex(0x9aa4b0));
-        cairo_new_path(cr);
-        cairo_move_to(cr, p.w / 2 + side * p.w * 0.2 - p.w * 0.12, p.h * 0.8);
-        cairo_line_to(cr, p.w / 2 + side * p.w * 0.2 + p.w * 0.12, p.h * 0.8);
-        cairo_line_to(cr, p.w / 2 + side * p.w * 0.2, p.h - p.line());
-        cairo_close_path(cr);
+        polyPath(p, {{(p.w / 2 + side * p.w * 0.2 - p.w * 0.12) / p.w, 0.8},
+                     {(p.w / 2 + side * p.w * 0.2 + p.w * 0.12) / p.w, 0.8},
+                     {(p.w / 2 + side * p.w * 0.2) / p.w, (p.h - p.line()) / p.h}});
         inked(p, hex(0xf08a2a));
     }
 }

@@ -1,8 +1,8 @@
 // The zombie kinds and the bosses: what each one looks like, and their
 // heads. A frame's "detail" names the kind it belongs to ("zombie 7 head
-// a1", "zombie graphics boss 12", "machine zombie 9"); the kind's look (its
-// skin, the shape of its skull, its hair, what it wears on its head and on
-// its body, a mark on its face, what it carries) comes from the table below,
+// a1", "boss 12", "zombie 9 grey"); the kind's look (its skin, the shape of
+// its skull, its hair, what it wears on its head and on its body, a mark on
+// its face, what it carries) comes from the table below,
 // so that a player tells the Snowman from the Skier at a glance, in a level
 // and on its card. Their bodies are drawn in ZombieBodies.cpp.
 
@@ -837,6 +837,8 @@ void drawFaceMark(const Pen& p, const ZombieHeadBox& b, FaceMark m, const Zombie
 
 } // namespace
 
+void drawPropellerCap(const Pen& p, int turn);
+
 void drawZombieHead(const Pen& p, const ArtRecipe& s, Face f) {
     const Words w(s.detail);
     const ZombieKind k = zombieKindOf(w);
@@ -844,12 +846,23 @@ void drawZombieHead(const Pen& p, const ArtRecipe& s, Face f) {
     cairo_t* cr = p.cr;
     const double lw = p.line();
     const uint32_t seed = hashName(k.key);
-    const bool wearsHat = L.headwear != Headwear::None && !(k.inPlay && L.ownHeadwear);
+    // A picture of the head alone (a card, an icon) shows what the kind
+    // wears in play where its hat there is a frame of its own: a kind that
+    // carries a propeller wears the propeller cap instead of its headwear, a
+    // hooded one a cap over its hood, and one with no headwear a knitted cap.
+    const bool alone = !k.inPlay && L.ownHeadwear;
+    const bool propeller = alone && L.carried == Carried::Propeller;
+    const Headwear capOver = !alone || propeller            ? Headwear::None
+                             : L.headwear == Headwear::Hood ? Headwear::Cap
+                             : L.headwear == Headwear::None ? Headwear::Beanie
+                                                            : Headwear::None;
+    const bool wearsHat = L.headwear != Headwear::None && !(k.inPlay && L.ownHeadwear) && !propeller;
     // Room over the skull for what it wears on top; a hood, goggles or a
     // mask sit on the head itself.
-    const bool tallHat = wearsHat && L.headwear != Headwear::Hood && L.headwear != Headwear::Goggles &&
-                         L.headwear != Headwear::Snorkel && L.headwear != Headwear::Bandana &&
-                         L.headwear != Headwear::Earmuffs && L.headwear != Headwear::Headphones;
+    const bool tallHat = (wearsHat && L.headwear != Headwear::Hood && L.headwear != Headwear::Goggles &&
+                          L.headwear != Headwear::Snorkel && L.headwear != Headwear::Bandana &&
+                          L.headwear != Headwear::Earmuffs && L.headwear != Headwear::Headphones) ||
+                         propeller || capOver == Headwear::Beanie;
     const double room = tallHat ? 0.16 : 0.0;
     // Fins, muffs and phones stand out at the sides: leave them room.
     const bool sideRoom = wearsHat && (L.headwear == Headwear::Fins || L.headwear == Headwear::Pharaoh ||
@@ -898,12 +911,44 @@ void drawZombieHead(const Pen& p, const ArtRecipe& s, Face f) {
     if (L.mark != FaceMark::Maw && L.mark != FaceMark::GasMask) mouth(p, b.cx, mouthY, r, f, true);
     if (L.mark != FaceMark::Beard && L.mark != FaceMark::Goatee) drawFaceMark(p, b, L.mark, L, eyeY, mouthY);
     if (wearsHat && L.headwear != Headwear::Hood) drawHeadwear(p, b, L.headwear, L);
+    if (capOver != Headwear::None) drawHeadwear(p, b, capOver, L);
+    if (propeller) {
+        // the cap as its frame in play lays it: the head's top a third of
+        // the way down a frame a little wider than the head
+        const double w = b.rx / 0.42, h = b.ry / 1.05;
+        inBox(p, b.cx - w / 2, b.cy - b.ry - 0.36 * h, w, h, [&](const Pen& q) { drawPropellerCap(q, 0); });
+    }
 }
 
 // ---------------------------------------------------------------------------
 // What a kind wears as frames of its own over or behind its head in play:
 // its hat (as its card shows it), the propeller cap's turns, a headdress, a
 // mane, a scarf.
+
+// A cap with a propeller on a stalk, over a head whose top lies a third of
+// the way down the frame; `turn` eighths of a turn of the blades.
+void drawPropellerCap(const Pen& p, int turn) {
+    cairo_t* cr = p.cr;
+    const double W = p.w, H = p.h, lw = p.line();
+    cairo_new_path(cr);
+    cairo_move_to(cr, W * 0.15, H * 0.9);
+    cairo_curve_to(cr, W * 0.15, H * 0.35, W * 0.85, H * 0.35, W * 0.85, H * 0.9);
+    cairo_close_path(cr);
+    inked(p, hex(0xd03030));
+    cairo_move_to(cr, W * 0.5, H * 0.45);
+    cairo_curve_to(cr, W * 0.4, H * 0.55, W * 0.35, H * 0.8, W * 0.33, H * 0.9);
+    setCol(cr, hex(0xf0d040));
+    cairo_set_line_width(cr, std::max(1.0, lw));
+    cairo_stroke(cr);
+    strokeLine(p, W * 0.5, H * 0.45, W * 0.5, H * 0.25, std::max(1.0, lw), kInk);
+    const double spread = std::cos(turn * M_PI / 4);
+    for (int side : {-1, 1}) {
+        oval(cr, W * 0.5 + side * W * 0.22 * spread, H * 0.2, W * 0.22 * std::max(0.15, std::abs(spread)), H * 0.07);
+        inked(p, side < 0 ? hex(0x3a6ad0) : hex(0x40b040));
+    }
+    oval(cr, W * 0.5, H * 0.2, W * 0.04, W * 0.04);
+    inked(p, hex(0xf0d040));
+}
 
 void drawZombieHat(const Pen& p, const Words& w) {
     const ZombieKind k = zombieKindOf(w);
@@ -913,28 +958,11 @@ void drawZombieHat(const Pen& p, const Words& w) {
     const Col trim = hex(L.trim), hair = hex(L.hairColour);
     cairo_new_path(cr);
     if (w.is("propeller")) {
-        // a cap with a propeller on a stalk; the frame's number turns it
+        // the frame's number turns the propeller
         int turn = 0;
         for (const auto& t : w.tokens)
             if (isNumberToken(t)) turn = std::stoi(t);
-        cairo_move_to(cr, W * 0.15, H * 0.9);
-        cairo_curve_to(cr, W * 0.15, H * 0.35, W * 0.85, H * 0.35, W * 0.85, H * 0.9);
-        cairo_close_path(cr);
-        inked(p, hex(0xd03030));
-        cairo_move_to(cr, W * 0.5, H * 0.45);
-        cairo_curve_to(cr, W * 0.4, H * 0.55, W * 0.35, H * 0.8, W * 0.33, H * 0.9);
-        setCol(cr, hex(0xf0d040));
-        cairo_set_line_width(cr, std::max(1.0, lw));
-        cairo_stroke(cr);
-        strokeLine(p, W * 0.5, H * 0.45, W * 0.5, H * 0.25, std::max(1.0, lw), kInk);
-        const double spread = std::cos(turn * M_PI / 4);
-        for (int side : {-1, 1}) {
-            oval(cr, W * 0.5 + side * W * 0.22 * spread, H * 0.2, W * 0.22 * std::max(0.15, std::abs(spread)),
-                 H * 0.07);
-            inked(p, side < 0 ? hex(0x3a6ad0) : hex(0x40b040));
-        }
-        oval(cr, W * 0.5, H * 0.2, W * 0.04, W * 0.04);
-        inked(p, hex(0xf0d040));
+        drawPropellerCap(p, turn);
         return;
     }
     if (w.is("scarf")) {
