@@ -31,6 +31,8 @@ namespace {
 // The view leans up as little as it takes to show the whole hull clear of
 // that row, as far as the player's feet stay this share of the view's height
 // over its bottom, above the on-screen controls.
+// While a talk's cinematic bars show, the top bar covers like that row and
+// the controls are away: the feet need only stay over the bottom bar.
 constexpr float kPlayerFloorShare = 0.3f;
 // The view leans up by at most this share of its height.
 constexpr float kLeanUpShare = 0.5f;
@@ -38,10 +40,10 @@ constexpr float kLeanUpShare = 0.5f;
 constexpr float kShipLeanMargin = 8.0f;
 // Candidate leans are tried this far apart, in screen points.
 constexpr float kLeanStep = 4.0f;
-// The view only leans up, never sideways: a sideways lean changed which
-// zombies a hunt caught (the same scripted hunt of twelve zombies ended
-// with ten), though no play code found reads the view's place; until that is
-// understood the view keeps its place across the level.
+// The view only leans up, never sideways. A sideways lean once changed
+// which zombies a scripted hunt caught: play took points such as a gun's
+// muzzle through screen space, which rounds differently at each place of
+// the view; those points now go from node to node within the level.
 
 // While a level's opening talk speaks of the zombie ahead ("see that
 // zombie? walk up to it first"), the view turns to show it, even one far
@@ -78,6 +80,7 @@ struct LeanScene {
     gx::Size view;             // the view's size, level points
     float scale = 1;           // screen points per level point
     float feet = 0;            // the player's lowest point, level y
+    float floor = 0;           // the lowest the feet may stand over the view's bottom, screen points
     std::vector<gx::Rect> hud; // screen points, widened by the margin
 };
 
@@ -99,7 +102,7 @@ LeanFit fitOf(const LeanScene& sc, float rise) {
     const float s = sc.scale;
     const float W = sc.view.width * s;
     const float H = sc.view.height * s;
-    if ((sc.feet - origin.y) * s < kPlayerFloorShare * H) return fit;
+    if ((sc.feet - origin.y) * s < sc.floor) return fit;
     fit.allowed = true;
     const gx::Rect hull((sc.hull.getMinX() - origin.x) * s, (sc.hull.getMinY() - origin.y) * s, sc.hull.size.width * s,
                         sc.hull.size.height * s);
@@ -269,12 +272,23 @@ gx::Vec2 GameScene::computeCameraTarget(bool, bool) {
         sc.view = gx::Size(W / s, H / s);
         sc.scale = s;
         sc.feet = P.y + _player->_bodyBounds.getMinY();
-        if (_controls)
-            for (gx::Rect box : _controls->topRowBoxes()) {
+        sc.floor = kPlayerFloorShare * H;
+        if (_controls) {
+            std::vector<gx::Rect> covering = _controls->topRowBoxes();
+            // A talk's top bar covers the screen's top as the HUD's row
+            // does; the controls are away, so the feet need only clear the
+            // bottom bar.
+            if (const auto layer = _controls->getTutorialLayer(); layer && layer->areBlackBarsShown()) {
+                const float bar = layer->getBlackBarHeight();
+                covering.emplace_back(0.0f, H - bar, W, bar);
+                sc.floor = std::min(sc.floor, bar + kShipLeanMargin);
+            }
+            for (gx::Rect box : covering) {
                 box.origin -= gx::Vec2(kShipLeanMargin, kShipLeanMargin);
                 box.size = gx::Size(box.size.width + 2 * kShipLeanMargin, box.size.height + 2 * kShipLeanMargin);
                 sc.hud.push_back(box);
             }
+        }
         _shipRise = chooseShipRise(sc, _shipRise);
     } else {
         _shipRise = 0;

@@ -13,6 +13,7 @@
 #include "game/level/play/GameScene.h"
 #include "game/ui/tutorial/TutorialLayer.h"
 #include "game/world/actors/Player.h"
+#include "game/world/objects/CageShip.h"
 #include "game/world/zombies/Zombie.h"
 #include "ProgramTestSupport.h"
 
@@ -130,6 +131,38 @@ TEST_F(LevelTalkFraming, TheGuideStandsWholeBetweenTheBars) {
         EXPECT_LE(guide.getMaxY(), topBar.getMinY() + 1)
             << "the guide spans " << spans(guide) << ", the top bar " << spans(topBar);
         EXPECT_GE(guide.getMinX(), 0.0f);
+    }
+}
+
+// The bait lesson (198) opens with a talk while the cage ship that brought
+// the hunter hangs idle over him: the ship's hull sat under the top bar,
+// only its cage's foot showing. The view leans so that the hull is in the
+// picture between the bars, clear of the top one.
+TEST_F(LevelTalkFraming, TheIdleCageShipHangsBetweenTheBarsDuringTheTalk) {
+    const TalkCase cases[] = {{198, 1136, 640}, {198, 800, 600}};
+    bool first = true;
+    for (const TalkCase& c : cases) {
+        SCOPED_TRACE("level " + std::to_string(c.level) + " at " + std::to_string(c.width) + "x" +
+                     std::to_string(c.height));
+        TutorialLayer* layer = openIntoTalk(c.level, c.width, c.height, first);
+        first = false;
+        ASSERT_NE(layer, nullptr) << "no opening talk";
+        ASSERT_TRUE(layer->areBlackBarsShown());
+        const auto& ship = scene()->getLevel()->_cageShip;
+        ASSERT_NE(ship, nullptr);
+        ASSERT_TRUE(ship->isIdle()) << "the ship left before the talk";
+        ASSERT_NE(ship->_base, nullptr);
+        const Rect hull = drawnBox(ship->_base.get());
+        ASSERT_GT(hull.size.width * hull.size.height, 0);
+        const Rect topBar = drawnBox(layer->getBlackBarTop().get());
+        const Rect bottomBar = drawnBox(layer->getBlackBarBottom().get());
+        EXPECT_LE(hull.getMaxY(), topBar.getMinY())
+            << "the hull spans " << spans(hull) << ", the top bar " << spans(topBar);
+        EXPECT_GE(hull.getMinY(), bottomBar.getMaxY())
+            << "the hull spans " << spans(hull) << ", the bottom bar " << spans(bottomBar);
+        // The hunter it let go stays in the picture above the bottom bar.
+        const Rect hunter = drawnBox(scene()->getPlayer().get());
+        EXPECT_GE(hunter.getMinY(), bottomBar.getMaxY()) << "the hunter spans " << spans(hunter);
     }
 }
 
