@@ -1043,7 +1043,9 @@ void KioskScene::createMachineWithId(int machineId) {
     const gx::Vec2 at = _kioskLayer->getPosition() + slot;
     auto countdown = TextContainer::create("", 0, false, 1, 1, 0.4f, 160);
     auto products = TextContainer::createWithScale("", 0, false, 0.4f);
-    auto coins = TextContainer::createWithScale("0", 0, false, 0.4f);
+    // The coin count ends at its place (right-aligned): the machine puts
+    // that place a set distance left of the coin, whatever the count's width.
+    auto coins = TextContainer::create("0", 0, false, 2, 1, 0.4f, 0);
     auto icon = QMUtils::createSpriteFromFrame("cash_amount_icon_currency.png");
     if (countdown) countdown->setPosition(at + gx::Vec2(0, -60));
     if (products) {

@@ -125,6 +125,11 @@ public:
     void kioskIntroAnimationPlayHorns();
     void topUpCashForJetpack();
     void finishZombieUsageTutorial();
+    // The content offset nearest `offset` at which the machine, with the
+    // plates and counts it carries, stands whole between a lesson's bars;
+    // `offset` itself when it already does or when the room between the
+    // bars is too low for the machine anywhere.
+    float offsetShowingMachineBetweenBars(int machineId, float offset);
     void startLevelTutorial(int playerLevel);
     // Lesson keys that a visit ends: the boss-droid lesson's once the player
     // has a boss droid or is past level 10.

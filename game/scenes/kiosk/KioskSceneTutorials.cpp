@@ -39,6 +39,7 @@
 #include "game/ui/widgets/ButtonGraphics.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -383,6 +384,43 @@ void KioskScene::showMachineUpgradeIntro() {
                                                  gx::CallFunc::create([this] { startConversation(12); }), nullptr));
 }
 
+float KioskScene::offsetShowingMachineBetweenBars(int machineId, float offset) {
+    ZombieMachine* machine = machineWithId(machineId);
+    const float scale = _rootNode ? _rootNode->getScale() : 1.0f;
+    if (!machine || !machine->getBody() || !_contentNode || !_tutorialLayer || scale <= 0) return offset;
+    // The room the bars leave, in the content's points (the root stands at
+    // the screen's foot), a point short at each end against rounding.
+    const float bar = _tutorialLayer->getBlackBarHeight();
+    const float low = bar / scale + 1, high = (getScreenSize().height - bar) / scale - 1;
+    std::vector<const gx::Node*> parts{machine->getBody()};
+    for (const gx::Node* label :
+         {static_cast<const gx::Node*>(machine->getCoinsLabel()), static_cast<const gx::Node*>(machine->getCoinIcon()),
+          static_cast<const gx::Node*>(machine->getProductsLabel())})
+        if (label && label->isVisible()) parts.push_back(label);
+    // The plates and counts drift a little with the scroll, so the machine
+    // is measured where each pass would put the world; three passes settle.
+    const float scroll = pageIndexForOffset(_contentNode->getPositionY());
+    float target = offset;
+    for (int pass = 0; pass < 3; ++pass) {
+        machine->setScrollPosition(pageIndexForOffset(target));
+        gx::Rect figure;
+        bool any = false;
+        for (const gx::Node* part : parts) {
+            const gx::Rect box = shownPicturesBox(part, _contentNode.get(), 1);
+            if (box.size.width <= 0 || box.size.height <= 0) continue;
+            figure = any ? figure.unionWithRect(box) : box;
+            any = true;
+        }
+        if (!any || figure.size.height > high - low) {
+            target = offset;
+            break;
+        }
+        target = std::clamp(offset, low - figure.getMinY(), high - figure.getMaxY());
+    }
+    machine->setScrollPosition(scroll);
+    return target == offset ? offset : std::round(target);
+}
+
 void KioskScene::startIntroMachineProduction() {
     ZombieMachine* machine = machineWithId(1);
     if (!machine) return;
@@ -428,7 +466,11 @@ void KioskScene::tutorialLayerAnimatedOut() {
     }
     if (_zombieUsageTutorial) {
         if (_zombieUsageScrollPending) {
-            const float target = _pageOffsets.size() > 1 ? _pageOffsets[1] : _pageOffsets.front();
+            // The talk that follows is about machine 1: on a screen lower
+            // than the floor's page was laid out for, the bars would cut
+            // it there, so the glide stops just short of that page.
+            const float page = _pageOffsets.size() > 1 ? _pageOffsets[1] : _pageOffsets.front();
+            const float target = offsetShowingMachineBetweenBars(1, page);
             _currentPage = _pageOffsets.size() > 1 ? 1 : 0;
             _contentNode->runAction(gx::Sequence::create(
                 gx::DelayTime::create(1), gx::EaseSineInOut::create(gx::MoveTo::create(2, gx::Vec2(0, target))),

@@ -3,6 +3,7 @@
 // buttons and the counters stand. While a bar is on the screen none of those
 // is seen cut by it; once the bars have gone they are all back.
 
+#include "CatchButtonLooks.h"
 #include "KioskPlayer.h"
 
 #include "engine/platform/Screenshot.h"
@@ -11,6 +12,7 @@
 #include "game/ui/widgets/CurrencyIndicator.h"
 #include "game/ui/tutorial/TutorialLayer.h"
 #include "game/ui/widgets/ButtonData.h"
+#include "game/ui/widgets/NumberBackground.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -169,6 +171,94 @@ TEST_F(KioskLessonBars, ABoughtMachinesConversationCutsNoHeadsUpPiece) {
     EXPECT_TRUE(isShown(kiosk->getShopButton()->getGraphics().get())) << "the HUD is back";
     EXPECT_TRUE(isShown(kiosk->getCurrencyIndicator())) << "the counters are back";
 }
+
+struct LessonWindow {
+    int width, height;
+};
+
+class KioskFirstMachineLesson : public KioskLessonBars, public ::testing::WithParamInterface<LessonWindow> {};
+
+// The lesson that teaches feeding the first machine, for a player back from
+// the first level: after its first talk the world glides down to the
+// machines and the guide goes on between the bars. The machine the talk is
+// about stands whole between them, from its foot to the plate of coins its
+// run will earn; once the talk is over that count reads on its plate, its
+// digits beside the coin, not under it.
+TEST_P(KioskFirstMachineLesson, TheFirstMachineStandsWholeAndItsCoinCountReadsBesideItsCoin) {
+    const std::string size = std::to_string(GetParam().width) + "x" + std::to_string(GetParam().height);
+    setLaunchSize(GetParam().width, GetParam().height);
+    launchWithSession();
+    ASSERT_FALSE(HasFatalFailure());
+    GameData::getInstance()->setPlayerLevel(1);
+    ASSERT_TRUE(markLessonsDone(2));
+    waitForMenu();
+    ASSERT_FALSE(HasFatalFailure());
+    tapMenuButton(MainMenu::kPlayButton);
+    KioskScene* kiosk = waitForKiosk();
+    ASSERT_NE(kiosk, nullptr);
+    ASSERT_EQ(kiosk->getLesson(), KioskScene::Lesson::ZombieUsage);
+    TutorialLayer* layer = kiosk->getTutorialLayer();
+    ASSERT_NE(layer, nullptr);
+    ASSERT_TRUE(runGameUntil([&] { return layer->isConversationRunning(); }, 3)) << "the lesson's first talk";
+    ASSERT_TRUE(tapThroughConversation(layer));
+    ASSERT_TRUE(runGameUntil([&] { return layer->isConversationRunning(); }, 6)) << "the talk at the machines";
+    ASSERT_TRUE(runGameUntil([&] { return layer->isWaitingForTap(); }, 10));
+    ASSERT_TRUE(layer->areBlackBarsShown());
+    picture("first-machine-lesson-" + size);
+
+    const Size screen = Director::getInstance()->getVisibleSize();
+    const Rect top = drawnBox(layer->getBlackBarTop().get());
+    const Rect bottom = drawnBox(layer->getBlackBarBottom().get());
+    const float floorY = std::max(0.0f, bottom.getMaxY()), ceilingY = std::min(screen.height, top.getMinY());
+    ASSERT_GT(ceilingY - floorY, 100) << "room between the bars";
+    ZombieMachine* machine = kiosk->machineWithId(1);
+    ASSERT_NE(machine, nullptr);
+    TextContainer* coins = machine->getCoinsLabel();
+    Sprite* coin = machine->getCoinIcon();
+    NumberBackground* plate = machine->getCoinsBackground();
+    ASSERT_TRUE(coins && coin && plate && machine->getProductsLabel());
+    ASSERT_TRUE(isShown(machine->getBody()) && isShown(coins) && isShown(coin) && isShown(plate));
+
+    // The machine with what it carries (its plates, its bars) and the
+    // counts the kiosk hangs on it.
+    Rect figure = drawnBox(machine->getBody());
+    for (const Node* part : {static_cast<const Node*>(coins), static_cast<const Node*>(coin),
+                             static_cast<const Node*>(machine->getProductsLabel())})
+        figure = figure.unionWithRect(drawnBox(part));
+    ASSERT_GT(figure.size.height, 200);
+    EXPECT_GE(figure.getMinY(), floorY - 0.5f) << "the machine " << describeBox(figure) << " runs under the bottom bar";
+    EXPECT_LE(figure.getMaxY(), ceilingY + 0.5f) << "the machine " << describeBox(figure) << " runs under the top bar";
+
+    // The talk tapped through (on a low screen its bubble stands over the
+    // machine's top), the bars leave and the arrow shows the machine, still
+    // whole on the screen.
+    ASSERT_TRUE(tapThroughConversation(layer));
+    runSeconds(1);
+    EXPECT_TRUE(layer->areBlackBarsHidden());
+    picture("first-machine-lesson-arrow-" + size);
+    const Rect shown = drawnBox(machine->getBody());
+    EXPECT_GE(shown.getMinY(), -0.5f) << describeBox(shown);
+    EXPECT_LE(shown.getMaxY(), screen.height + 0.5f) << describeBox(shown);
+    // The coin count as drawn (rows counted down from the frame's top): on
+    // its plate, its digits beside the coin.
+    const Rect digits = inkBox(coins), coinInk = inkBox(coin), plateRows = viewRect(drawnBox(plate));
+    ASSERT_GT(digits.size.width, 0) << "the count is drawn";
+    ASSERT_GT(coinInk.size.width, 0) << "the coin is drawn";
+    EXPECT_LE(digits.getMaxX() + 2, coinInk.getMinX())
+        << "the last digit " << describeBox(digits) << " runs into the coin " << describeBox(coinInk);
+    EXPECT_GE(digits.getMinX(), plateRows.getMinX()) << describeBox(digits) << " off " << describeBox(plateRows);
+    EXPECT_GE(digits.getMinY(), plateRows.getMinY() - 1) << describeBox(digits) << " off " << describeBox(plateRows);
+    EXPECT_LE(digits.getMaxY(), plateRows.getMaxY() + 1) << describeBox(digits) << " off " << describeBox(plateRows);
+    EXPECT_LE(coinInk.getMaxX(), plateRows.getMaxX() + 1)
+        << "the coin " << describeBox(coinInk) << " off its plate " << describeBox(plateRows);
+}
+
+// The program's default window, and a 4:3 one whose bars leave less room.
+INSTANTIATE_TEST_SUITE_P(Windows, KioskFirstMachineLesson,
+                         ::testing::Values(LessonWindow{1136, 640}, LessonWindow{800, 600}),
+                         [](const ::testing::TestParamInfo<LessonWindow>& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
 
 } // namespace
 } // namespace gx::test

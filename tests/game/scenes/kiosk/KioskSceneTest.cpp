@@ -939,6 +939,13 @@ TEST_F(KioskSceneTest, LabelsAndBuildButtonsFollowTheLayoutAndTheInterfaceSwitch
                                                                   std::fabs(text->getPositionY() - expected.y) <= 50.5f)
                 coins = text;
         EXPECT_NE(coins, nullptr) << "no coins label at " << expected.x << ", " << expected.y;
+        // Its digits end at its place, whatever their number: the place the
+        // machine keeps left of the coin.
+        if (coins && coins->getLabel()) {
+            const Rect digits = coins->getLabel()->getBoundingBox();
+            EXPECT_GT(digits.size.width, 1);
+            EXPECT_NEAR(digits.getMaxX(), 0, 0.5f) << "digits from " << digits.getMinX() << " to " << digits.getMaxX();
+        }
         MachineBuildButton* button = scene->buildButtonForMachine(2);
         ButtonData* data = scene->buildButtonDataForMachine(2);
         ASSERT_NE(button, nullptr);
