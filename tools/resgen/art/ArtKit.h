@@ -732,6 +732,8 @@ enum class Picto {
 Picto pictoFor(const Words& w);
 void drawPicto(const Pen& p, Picto k);
 void drawButtonBase(const Pen& p, const Col& base, bool round);
+// A level's on-screen control: a coloured ring round a see-through glass.
+void drawControlBase(const Pen& p, const Col& base, bool pressed);
 Col uiColour(const Words& w);
 void drawBar(const Pen& p, const Words& w);
 

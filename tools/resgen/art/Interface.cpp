@@ -404,6 +404,56 @@ void drawButtonBase(const Pen& p, const Col& base, bool round) {
     cairo_path_destroy(path);
 }
 
+// A level's on-screen control (the move, jump and shoot buttons and the item
+// slots): a ring of the control's colour round a glass that is mostly clear,
+// so a zombie in its hole or a lit window under the thumb's button is still
+// seen. The ring keeps a dark edge on both sides, so it reads over a bright
+// sky as over the night; a thin gloss along the inside of its top says
+// "glass". Pressed, the glass fills with a light wash of the colour and the
+// ring brightens, so the press shows although the level stays visible.
+void drawControlBase(const Pen& p, const Col& base, bool pressed) {
+    cairo_t* cr = p.cr;
+    const double cx = p.w / 2, cy = p.h / 2;
+    const double edge = std::max(1.0, p.line() * 0.6);
+    const double r = std::min(p.w, p.h) / 2 - edge / 2;
+    const double ring = std::max(2.0, r * 0.13);
+    const double inner = r - ring;
+    // the glass: clear in its middle, a faint shade of the colour towards
+    // the ring
+    {
+        const Col wash = pressed ? light(base, 0.35) : dark(base, 0.7);
+        cairo_pattern_t* g = cairo_pattern_create_radial(cx, cy, 0, cx, cy, inner);
+        const double in = pressed ? 0.42 : 0.1, out = pressed ? 0.55 : 0.28;
+        cairo_pattern_add_color_stop_rgba(g, 0, wash.r, wash.g, wash.b, in);
+        cairo_pattern_add_color_stop_rgba(g, 0.75, wash.r, wash.g, wash.b, (in + out) / 2);
+        cairo_pattern_add_color_stop_rgba(g, 1, wash.r, wash.g, wash.b, out);
+        oval(cr, cx, cy, inner, inner);
+        cairo_set_source(cr, g);
+        cairo_fill(cr);
+        cairo_pattern_destroy(g);
+    }
+    // the ring, lit from above, between two dark edges
+    cairo_new_path(cr);
+    oval(cr, cx, cy, r - ring / 2, r - ring / 2);
+    const Col lit = pressed ? light(base, 0.55) : light(base, 0.2), shade = pressed ? base : dark(base, 0.7);
+    vgrad(cr, cy - r, cy + r, lit, shade);
+    cairo_set_line_width(cr, ring);
+    cairo_stroke(cr);
+    for (const double at : {r, inner}) {
+        oval(cr, cx, cy, at, at);
+        setCol(cr, alpha(dark(base, 0.3), 0.9));
+        cairo_set_line_width(cr, edge);
+        cairo_stroke(cr);
+    }
+    // the gloss: a thin arc along the inside of the ring's top
+    cairo_new_path(cr);
+    cairo_arc(cr, cx, cy, inner - edge * 1.5, M_PI * 1.2, M_PI * 1.8);
+    setCol(cr, alpha(kWhiteC, pressed ? 0.6 : 0.45));
+    cairo_set_line_width(cr, std::max(1.0, ring * 0.35));
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_stroke(cr);
+}
+
 Col uiColour(const Words& w) {
     if (w.any({"close", "cross", "no"})) return hex(0xd84a3a);
     if (w.any({"buy", "shop", "market", "topup", "purchase", "collect"})) return hex(0x4ab04a);
@@ -977,7 +1027,10 @@ void paintButton(const Job& j) {
     const Picto k = pictoFor(w);
     // A round button's glass: the opaque disc under its part-clear tint.
     const Col base = s.tint ? kWhiteC : w.has("glass") ? hex(kButtonGlass) : uiColour(w);
-    if (recipe == "button" || s.kind == "icon") drawButtonBase(p, base, round);
+    if (w.is("control"))
+        drawControlBase(p, base, w.is("pressed"));
+    else if (recipe == "button" || s.kind == "icon")
+        drawButtonBase(p, base, round);
     if (k != Picto::None)
         centred(p, 0.72, [&](const Pen& q) { drawPicto(q, k); });
     else if (recipe == "badge")

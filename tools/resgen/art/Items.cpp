@@ -1102,7 +1102,15 @@ void drawThing(const Pen& p, const ArtRecipe& s, const Words& w, const std::func
     // Icons of things sit on a round badge when they are buttons or slots.
     const bool badge = s.kind == "icon" && w.any({"button", "mission", "challenge", "upgrade", "skill", "tab", "refill",
                                                   "levelup", "activity", "inventory", "shoot", "equipment"});
-    if (badge) {
+    if (badge && w.is("control") && w.has("inventory")) {
+        // an item on a level's slot: the thing alone, the slot's own ring
+        // round it, so the level shows round the thing
+        centred(p, 0.8, content);
+    } else if (badge && w.is("control")) {
+        // a level's on-screen control lets the level show through its disc
+        drawControlBase(p, s.tint ? kWhiteC : uiColour(w), w.is("pressed"));
+        centred(p, 0.68, content);
+    } else if (badge) {
         drawButtonBase(p, s.tint ? kWhiteC : uiColour(w), true);
         centred(p, 0.68, content);
     } else if (s.kind == "icon") {
