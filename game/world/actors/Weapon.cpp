@@ -344,7 +344,8 @@ void Weapon::hideLaserDot() {
 }
 
 gx::Vec2 Weapon::toNode(gx::Node* node, const gx::Vec2& local) const {
-    return node ? QMUtils::convertBetween(this, local, node) : convertToWorldSpace(local);
+    const gx::Vec2 world = convertToWorldSpace(local);
+    return node ? node->convertToNodeSpace(world) : world;
 }
 
 bool Weapon::isCurrentKindUnavailable() const {
