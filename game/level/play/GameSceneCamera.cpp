@@ -40,10 +40,10 @@ constexpr float kLeanUpShare = 0.5f;
 constexpr float kShipLeanMargin = 8.0f;
 // Candidate leans are tried this far apart, in screen points.
 constexpr float kLeanStep = 4.0f;
-// The view only leans up, never sideways. A sideways lean once changed
-// which zombies a scripted hunt caught: play took points such as a gun's
+// The view only leans up, never sideways. A sideways lean changes which
+// zombies a scripted hunt catches: play still takes points such as a gun's
 // muzzle through screen space, which rounds differently at each place of
-// the view; those points now go from node to node within the level.
+// the view, so play would depend on where the view stands.
 
 // While a level's opening talk speaks of the zombie ahead ("see that
 // zombie? walk up to it first"), the view turns to show it, even one far
