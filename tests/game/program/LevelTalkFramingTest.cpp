@@ -23,6 +23,11 @@
 namespace gx::test {
 namespace {
 
+struct TalkCase {
+    int level;
+    int width, height;
+};
+
 class LevelTalkFraming : public ProgramTest {
 protected:
     GameScene* scene() const { return dynamic_cast<GameScene*>(runningScene()); }
@@ -57,32 +62,36 @@ protected:
         return Rect(0, bar, win.width, win.height - 2 * bar);
     }
 
+    // Opens each case's level into its opening talk, the bars up, and runs
+    // `check` there with the talk's layer (the first case starts the program).
+    template <class Check>
+    void inEachTalk(const std::vector<TalkCase>& cases, Check check) {
+        bool first = true;
+        for (const TalkCase& c : cases) {
+            SCOPED_TRACE("level " + std::to_string(c.level) + " at " + std::to_string(c.width) + "x" +
+                         std::to_string(c.height));
+            TutorialLayer* layer = openIntoTalk(c.level, c.width, c.height, first);
+            first = false;
+            ASSERT_NE(layer, nullptr) << "no opening talk";
+            ASSERT_TRUE(layer->areBlackBarsShown());
+            check(*layer);
+        }
+    }
+
     static std::string spans(const Rect& box) {
         return "x " + std::to_string(box.getMinX()) + " to " + std::to_string(box.getMaxX()) + ", y " +
                std::to_string(box.getMinY()) + " to " + std::to_string(box.getMaxY());
     }
 };
 
-struct TalkCase {
-    int level;
-    int width, height;
-};
-
 // The first lesson's level (197, and the numbers that take its definition
 // such as 33) in a wide and a 4:3 window.
-const TalkCase kTalks[] = {{33, 1136, 640}, {197, 1136, 640}, {197, 800, 600}};
+const std::vector<TalkCase> kTalks = {{33, 1136, 640}, {197, 1136, 640}, {197, 800, 600}};
 
 TEST_F(LevelTalkFraming, TheZombieTheGuideSpeaksOfIsInViewBetweenTheBarsAndTheViewReturnsToTheHunter) {
-    bool first = true;
-    for (const TalkCase& c : kTalks) {
-        SCOPED_TRACE("level " + std::to_string(c.level) + " at " + std::to_string(c.width) + "x" +
-                     std::to_string(c.height));
-        TutorialLayer* layer = openIntoTalk(c.level, c.width, c.height, first);
-        first = false;
-        ASSERT_NE(layer, nullptr) << "no opening talk";
-        EXPECT_EQ(layer->getConversationStep(), 0);
-        ASSERT_TRUE(layer->areBlackBarsShown());
-        const Rect frame = betweenBars(*layer);
+    inEachTalk(kTalks, [&](TutorialLayer& layer) {
+        EXPECT_EQ(layer.getConversationStep(), 0);
+        const Rect frame = betweenBars(layer);
 
         std::shared_ptr<Zombie> zombie;
         for (const auto& z : scene()->getLevel()->_zombies)
@@ -93,12 +102,12 @@ TEST_F(LevelTalkFraming, TheZombieTheGuideSpeaksOfIsInViewBetweenTheBarsAndTheVi
         EXPECT_TRUE(frame.containsPoint(Vec2(body.getMinX(), body.getMinY())) &&
                     frame.containsPoint(Vec2(body.getMaxX(), body.getMaxY())))
             << "the zombie spans " << spans(body) << ", the screen between the bars " << spans(frame);
-        const Rect bubble = drawnBox(layer->getLeftBubble().get());
+        const Rect bubble = drawnBox(layer.getLeftBubble().get());
         EXPECT_FALSE(bubble.intersectsRect(body))
             << "the bubble at " << spans(bubble) << " covers the zombie at " << spans(body);
 
         // Tapped through, the hunter is back in the picture, ready to walk.
-        ASSERT_TRUE(tapThroughConversation(layer));
+        ASSERT_TRUE(tapThroughConversation(&layer));
         runSeconds(3.0);
         const Rect hunter = drawnBox(scene()->getPlayer().get());
         const Size win = Director::getInstance()->getWinSize();
@@ -106,32 +115,25 @@ TEST_F(LevelTalkFraming, TheZombieTheGuideSpeaksOfIsInViewBetweenTheBarsAndTheVi
             << "the hunter spans " << spans(hunter) << " after the talk";
         EXPECT_GE(hunter.getMinX(), 0.0f);
         EXPECT_LE(hunter.getMaxX(), win.width);
-    }
+    });
 }
 
 // The bottom bar is drawn over the portraits: standing on the screen's
 // bottom edge the guide had his legs cut off at the knees. He stands on the
 // bar, his whole figure between the bars.
 TEST_F(LevelTalkFraming, TheGuideStandsWholeBetweenTheBars) {
-    bool first = true;
-    for (const TalkCase& c : kTalks) {
-        SCOPED_TRACE("level " + std::to_string(c.level) + " at " + std::to_string(c.width) + "x" +
-                     std::to_string(c.height));
-        TutorialLayer* layer = openIntoTalk(c.level, c.width, c.height, first);
-        first = false;
-        ASSERT_NE(layer, nullptr) << "no opening talk";
-        ASSERT_TRUE(layer->areBlackBarsShown());
-        ASSERT_NE(layer->getLeftPortrait(), nullptr);
-        const Rect guide = drawnBox(layer->getLeftPortrait().get());
+    inEachTalk(kTalks, [&](TutorialLayer& layer) {
+        ASSERT_NE(layer.getLeftPortrait(), nullptr);
+        const Rect guide = drawnBox(layer.getLeftPortrait().get());
         ASSERT_GT(guide.size.height, 100.0f);
-        const Rect bottomBar = drawnBox(layer->getBlackBarBottom().get());
-        const Rect topBar = drawnBox(layer->getBlackBarTop().get());
+        const Rect bottomBar = drawnBox(layer.getBlackBarBottom().get());
+        const Rect topBar = drawnBox(layer.getBlackBarTop().get());
         EXPECT_GE(guide.getMinY(), bottomBar.getMaxY() - 1)
             << "the guide spans " << spans(guide) << ", the bottom bar " << spans(bottomBar);
         EXPECT_LE(guide.getMaxY(), topBar.getMinY() + 1)
             << "the guide spans " << spans(guide) << ", the top bar " << spans(topBar);
         EXPECT_GE(guide.getMinX(), 0.0f);
-    }
+    });
 }
 
 // The bait lesson (198) opens with a talk while the cage ship that brought
@@ -139,23 +141,15 @@ TEST_F(LevelTalkFraming, TheGuideStandsWholeBetweenTheBars) {
 // only its cage's foot showing. The view leans so that the hull is in the
 // picture between the bars, clear of the top one.
 TEST_F(LevelTalkFraming, TheIdleCageShipHangsBetweenTheBarsDuringTheTalk) {
-    const TalkCase cases[] = {{198, 1136, 640}, {198, 800, 600}};
-    bool first = true;
-    for (const TalkCase& c : cases) {
-        SCOPED_TRACE("level " + std::to_string(c.level) + " at " + std::to_string(c.width) + "x" +
-                     std::to_string(c.height));
-        TutorialLayer* layer = openIntoTalk(c.level, c.width, c.height, first);
-        first = false;
-        ASSERT_NE(layer, nullptr) << "no opening talk";
-        ASSERT_TRUE(layer->areBlackBarsShown());
+    inEachTalk({{198, 1136, 640}, {198, 800, 600}}, [&](TutorialLayer& layer) {
         const auto& ship = scene()->getLevel()->_cageShip;
         ASSERT_NE(ship, nullptr);
         ASSERT_TRUE(ship->isIdle()) << "the ship left before the talk";
         ASSERT_NE(ship->_base, nullptr);
         const Rect hull = drawnBox(ship->_base.get());
         ASSERT_GT(hull.size.width * hull.size.height, 0);
-        const Rect topBar = drawnBox(layer->getBlackBarTop().get());
-        const Rect bottomBar = drawnBox(layer->getBlackBarBottom().get());
+        const Rect topBar = drawnBox(layer.getBlackBarTop().get());
+        const Rect bottomBar = drawnBox(layer.getBlackBarBottom().get());
         EXPECT_LE(hull.getMaxY(), topBar.getMinY())
             << "the hull spans " << spans(hull) << ", the top bar " << spans(topBar);
         EXPECT_GE(hull.getMinY(), bottomBar.getMaxY())
@@ -163,7 +157,7 @@ TEST_F(LevelTalkFraming, TheIdleCageShipHangsBetweenTheBarsDuringTheTalk) {
         // The hunter it let go stays in the picture above the bottom bar.
         const Rect hunter = drawnBox(scene()->getPlayer().get());
         EXPECT_GE(hunter.getMinY(), bottomBar.getMaxY()) << "the hunter spans " << spans(hunter);
-    }
+    });
 }
 
 } // namespace
