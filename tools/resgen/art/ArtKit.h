@@ -132,6 +132,9 @@ void softOval(cairo_t* cr, double cx, double cy, double rx, double ry,
               std::initializer_list<std::pair<double, Col>> stops);
 void softEllipse(const Pen& p, std::initializer_list<std::pair<double, Col>> stops);
 void strokeLine(const Pen& p, double x0, double y0, double x1, double y1, double width, const Col& c);
+// Strokes the current path twice and clears it: a dark edge `edgeWidth` wide
+// in `edge`, then the line itself `width` wide in `c` over it.
+void strokeEdged(cairo_t* cr, const Col& edge, double edgeWidth, const Col& c, double width);
 double rnd(uint32_t seed, int i);
 
 // Runs a drawing in a box of the pen's picture: (x, y, w, h) in pixels.

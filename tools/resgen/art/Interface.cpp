@@ -121,12 +121,7 @@ void drawPicto(const Pen& p, Picto k) {
     auto outlineStroke = [&](double width) {
         cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
         cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-        setCol(cr, edge);
-        cairo_set_line_width(cr, width + std::max(1.0, s * 0.06));
-        cairo_stroke_preserve(cr);
-        setCol(cr, fill);
-        cairo_set_line_width(cr, width);
-        cairo_stroke(cr);
+        strokeEdged(cr, edge, width + std::max(1.0, s * 0.06), fill, width);
     };
     auto shape = [&]() { fillStroke(p, fill, edge, std::max(1.0, s * 0.05)); };
     auto arrow = [&](double angle) {
@@ -1059,12 +1054,7 @@ void paintCheckbox(const Job& j) {
     cairo_new_path(cr);
     cairo_rectangle(cr, (p.w - side) / 2, (p.h - side) / 2, side, side);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    setCol(cr, hex(0x2a2a30));
-    cairo_set_line_width(cr, lw + std::max(1.0, s * 0.06));
-    cairo_stroke_preserve(cr);
-    setCol(cr, kWhiteC);
-    cairo_set_line_width(cr, lw);
-    cairo_stroke(cr);
+    strokeEdged(cr, hex(0x2a2a30), lw + std::max(1.0, s * 0.06), kWhiteC, lw);
 }
 
 // The box of a to-do line, drawn as a box on its own rather than on a
@@ -1091,24 +1081,14 @@ void paintTaskbox(const Job& j) {
     cairo_fill(cr);
     box();
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    setCol(cr, hex(0x2a2a30));
-    cairo_set_line_width(cr, lw + std::max(1.0, s * 0.06));
-    cairo_stroke_preserve(cr);
-    setCol(cr, kWhiteC);
-    cairo_set_line_width(cr, lw);
-    cairo_stroke(cr);
+    strokeEdged(cr, hex(0x2a2a30), lw + std::max(1.0, s * 0.06), kWhiteC, lw);
     if (!j.w.has("checked")) return;
     cairo_new_path(cr);
     cairo_move_to(cr, x + side * 0.18, y + side * 0.5);
     cairo_line_to(cr, x + side * 0.44, y + side * 0.8);
     cairo_line_to(cr, x + side * 1.08, y - side * 0.06);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    setCol(cr, hex(0x1e3a1e));
-    cairo_set_line_width(cr, lw * 1.6 + std::max(1.0, s * 0.06));
-    cairo_stroke_preserve(cr);
-    setCol(cr, hex(0x5ad04a));
-    cairo_set_line_width(cr, lw * 1.6);
-    cairo_stroke(cr);
+    strokeEdged(cr, hex(0x1e3a1e), lw * 1.6 + std::max(1.0, s * 0.06), hex(0x5ad04a), lw * 1.6);
 }
 
 namespace {
@@ -1342,12 +1322,7 @@ void paintSlotmachine(const Job& j) {
         cairo_move_to(cr, cx + s * 0.3, cy - s * 0.3);
         cairo_line_to(cr, cx - s * 0.3, cy + s * 0.3);
         cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-        setCol(cr, hex(0x5a0a08));
-        cairo_set_line_width(cr, s * 0.22);
-        cairo_stroke_preserve(cr);
-        setCol(cr, hex(0xe83a2a));
-        cairo_set_line_width(cr, s * 0.14);
-        cairo_stroke(cr);
+        strokeEdged(cr, hex(0x5a0a08), s * 0.22, hex(0xe83a2a), s * 0.14);
     }
 }
 

@@ -1011,12 +1011,7 @@ void drawSeaweedPiece(const Pen& p, const Words& w, uint32_t seed) {
             cairo_new_path(cr);
             cairo_move_to(cr, cx + t * 1.5 * u, pivot - 2 * u);
             cairo_curve_to(cr, cx + t * 3 * u, pivot, ex - t * 2 * u, ey - 3 * u, ex, ey);
-            setCol(cr, kInk);
-            cairo_set_line_width(cr, 2.6 * u);
-            cairo_stroke_preserve(cr);
-            setCol(cr, hex(0x8a7a3a));
-            cairo_set_line_width(cr, 1.4 * u);
-            cairo_stroke(cr);
+            strokeEdged(cr, kInk, 2.6 * u, hex(0x8a7a3a), 1.4 * u);
         }
         return;
     }
@@ -1046,12 +1041,7 @@ void drawSeaweedPiece(const Pen& p, const Words& w, uint32_t seed) {
         const double y = p.h - (p.h - top) * i / 20.0;
         cairo_line_to(cr, stalkX(y), y);
     }
-    setCol(cr, kInk);
-    cairo_set_line_width(cr, 3.4 * u);
-    cairo_stroke_preserve(cr);
-    setCol(cr, hex(0x7a8a3a));
-    cairo_set_line_width(cr, 2 * u);
-    cairo_stroke(cr);
+    strokeEdged(cr, kInk, 3.4 * u, hex(0x7a8a3a), 2 * u);
 }
 
 // ---------------------------------------------------------------------------

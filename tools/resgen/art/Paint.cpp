@@ -241,6 +241,15 @@ void strokeLine(const Pen& p, double x0, double y0, double x1, double y1, double
     cairo_stroke(p.cr);
 }
 
+void strokeEdged(cairo_t* cr, const Col& edge, double edgeWidth, const Col& c, double width) {
+    setCol(cr, edge);
+    cairo_set_line_width(cr, edgeWidth);
+    cairo_stroke_preserve(cr);
+    setCol(cr, c);
+    cairo_set_line_width(cr, width);
+    cairo_stroke(cr);
+}
+
 // A deterministic value in [0, 1) from a seed and an index.
 double rnd(uint32_t seed, int i) {
     uint32_t h = seed ^ (static_cast<uint32_t>(i) * 0x9E3779B1u);
