@@ -358,12 +358,8 @@ TEST_F(KioskCustomers, TheFeedingLessonEndsAtTheStandWithTheFirstProduct) {
     data->setPlayerLevel(1);
     for (const char* flag : {"jjdibdsf0", "jjdibdsf1", "jjdibdsf2"}) data->addDoneFlag(flag);
     ASSERT_TRUE(data->saveDoneFlags());
-    waitForMenu();
-    ASSERT_FALSE(HasFatalFailure());
-    tapMenuButton(MainMenu::kPlayButton);
-    KioskScene* kiosk = waitForKiosk();
+    KioskScene* kiosk = playIntoKioskLesson(KioskScene::Lesson::ZombieUsage);
     ASSERT_NE(kiosk, nullptr);
-    ASSERT_EQ(kiosk->getLesson(), KioskScene::Lesson::ZombieUsage);
     TutorialLayer* layer = kiosk->getTutorialLayer();
     ASSERT_NE(layer, nullptr);
     auto tapThrough = [&] {

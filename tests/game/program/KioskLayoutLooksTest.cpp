@@ -342,12 +342,8 @@ TEST_P(KioskLessonBubbles, ALessonsBubbleLeavesTheMissionBoardInView) {
     ASSERT_FALSE(HasFatalFailure());
     GameData::getInstance()->setPlayerLevel(lesson.playerLevel);
     ASSERT_TRUE(markLessonsDone(lesson.lastLessonDone));
-    waitForMenu();
-    ASSERT_FALSE(HasFatalFailure());
-    tapMenuButton(MainMenu::kPlayButton);
-    KioskScene* kiosk = waitForKiosk();
+    KioskScene* kiosk = playIntoKioskLesson(lesson.lesson);
     ASSERT_NE(kiosk, nullptr);
-    ASSERT_EQ(kiosk->getLesson(), lesson.lesson);
     TutorialLayer* layer = kiosk->getTutorialLayer();
     ASSERT_NE(layer, nullptr);
     ASSERT_TRUE(runUntil([&] { return layer->isConversationRunning(); }, 5));

@@ -191,12 +191,8 @@ TEST_P(KioskFirstMachineLesson, TheFirstMachineStandsWholeAndItsCoinCountReadsBe
     ASSERT_FALSE(HasFatalFailure());
     GameData::getInstance()->setPlayerLevel(1);
     ASSERT_TRUE(markLessonsDone(2));
-    waitForMenu();
-    ASSERT_FALSE(HasFatalFailure());
-    tapMenuButton(MainMenu::kPlayButton);
-    KioskScene* kiosk = waitForKiosk();
+    KioskScene* kiosk = playIntoKioskLesson(KioskScene::Lesson::ZombieUsage);
     ASSERT_NE(kiosk, nullptr);
-    ASSERT_EQ(kiosk->getLesson(), KioskScene::Lesson::ZombieUsage);
     TutorialLayer* layer = kiosk->getTutorialLayer();
     ASSERT_NE(layer, nullptr);
     ASSERT_TRUE(runGameUntil([&] { return layer->isConversationRunning(); }, 3)) << "the lesson's first talk";

@@ -46,6 +46,18 @@ protected:
         return waitForKiosk(keepEntryOffer);
     }
 
+    // From the menu, plays into the kiosk, which must open on `lesson`: the
+    // kiosk, or null (with the failure recorded) when it does not.
+    KioskScene* playIntoKioskLesson(KioskScene::Lesson lesson) {
+        waitForMenu();
+        if (HasFatalFailure()) return nullptr;
+        tapMenuButton(MainMenu::kPlayButton);
+        KioskScene* kiosk = waitForKiosk();
+        if (!kiosk) return nullptr;
+        EXPECT_EQ(kiosk->getLesson(), lesson);
+        return kiosk->getLesson() == lesson ? kiosk : nullptr;
+    }
+
     // The kiosk at `playerLevel` with nothing in the zombie collection but
     // `count` zombies of `kind`: the machines' lists show only those.
     KioskScene* enterKioskWithOnlyZombies(int playerLevel, int kind, int count) {
