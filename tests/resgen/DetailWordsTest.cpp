@@ -2,7 +2,9 @@
 // laboratory's still and of the arsenal's arms, the hunter's expressions,
 // the kiosk's T-piece of pipe, the resource badges' pictograms, the buy
 // buttons' colour, a flat sky's colour, the swamp's ground pieces, the
-// tall ribbon, what stands on a city roof and the parts of a stilt house.
+// tall ribbon, what stands on a city roof, the parts of a stilt house, the
+// things on the swamp's far bank, its cabins and the world map's corner
+// plants.
 // Each word must choose its own picture: a recipe that
 // stops reading a word, or reads another spelling of it, draws the frame as
 // its plain sibling, and the manifests that name the word lose the part.
@@ -106,6 +108,25 @@ TEST_F(DetailWords, EachWordDrawsAPictureOfItsOwn) {
         // a lagoon house on stilts: the cabin, the rail before its door, the
         // posts behind and in front
         {"stilthouse", "plain", 380, 230, {"", "porch", "stilts back", "stilts front"}},
+        // the swamp's far bank: reeds, a snag, a boulder, a shrub, a shrub
+        // by reeds
+        {"hills",
+         "plain",
+         120,
+         90,
+         {"reeds with cattails", "dead snag", "mossy boulder", "dark shrub", "shrub by reeds"}},
+        // the swamp's cabins: on stilts or on a skirting, one or two windows
+        // each side of the door, and the band of a cabin laid over the actors
+        {"swampcabin",
+         "plain",
+         240,
+         300,
+         {"stilt hut one window each side", "tall hut on plank skirting one window each side",
+          "wide stilt hut two windows each side", "high stilt hut two windows each side",
+          "tall hut on plank skirting front skirting", "wide stilt hut front band"}},
+        // the plants in the world map's lower corners: the left one and the
+        // right one, its mirror
+        {"bush", "plain", 90, 120, {"snow map corner firs in a drift", "snow map corner firs in a drift right"}},
     };
     for (const Family& family : families) {
         std::vector<std::vector<unsigned char>> pictures;

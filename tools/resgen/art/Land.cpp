@@ -499,9 +499,17 @@ void drawSwampSolid(const Pen& p) {
 }
 
 // The rise of a shaped ground block of the beach, the snow or the lagoon in
-// points ("beach_ground_3x2_1": three units of 100 wide, two up), 0 for a
-// flat strip or any other frame.
+// points ("beach_ground_3x2_1": three units of 100 wide, two up; the
+// lagoon's sea floor "sand bank rise 2 ...": two units up), 0 for a flat
+// strip or any other frame.
 double groundBlockRise(const Words& w) {
+    if (w.is("sand") && w.is("bank")) {
+        // the units up: the word after "rise"
+        const auto rise = std::find(w.tokens.begin(), w.tokens.end(), "rise");
+        if (rise == w.tokens.end() || rise + 1 == w.tokens.end()) return 0;
+        const std::string& units = *(rise + 1);
+        return units.size() == 1 && std::isdigit(static_cast<unsigned char>(units[0])) ? 100.0 * (units[0] - '0') : 0;
+    }
     if (!(w.has("beach") || w.has("snow") || w.has("lagoon")) || !w.has("ground")) return 0;
     for (const auto& t : w.tokens)
         if (t.size() == 3 && t[1] == 'x' && std::isdigit(static_cast<unsigned char>(t[0])) &&
@@ -637,15 +645,15 @@ void drawSwampBlock(const Pen& p, const std::string& theme, uint32_t seed, bool 
 // highest point and its surface rises from the lower left, `rise` points up,
 // to the right (the game mirrors it for a block that falls). The beach's and
 // the snow's blocks rise in a straight ramp and run level for their last
-// fifth; the lagoon's in a soft S (its smallest blocks and the landing as a
-// ramp). Under the surface lies the area's soil, which fades out over the
-// bottom of the frame into the soil fill the game lays below the block, and
-// above it the sky shows.
+// fifth; the lagoon's in a soft S ("s curve"; its smallest blocks and the
+// landing as a ramp). Under the surface lies the area's soil, which fades
+// out over the bottom of the frame into the soil fill the game lays below
+// the block, and above it the sky shows.
 void drawGroundBlock(const Pen& p, const std::string& theme, const Words& w, uint32_t seed, double rise) {
     const Theme& t = themeNamed(theme);
     cairo_t* cr = p.cr;
     const double R = std::min(rise * p.u, p.h);
-    const bool soft = theme == "lagoon" && !w.has("landing") && !w.sub("1x1_1") && !w.sub("2x1_1");
+    const bool soft = theme == "lagoon" && w.sub("s_curve");
     const double flat = std::min(50.0 * p.u, 0.2 * p.w);
     auto surfaceY = [&](double x) {
         if (soft) {

@@ -524,6 +524,24 @@ void drawTrailerHome(const Pen& p, bool antenna) {
         strokeLine(p, p.w * x, top + (floor - top) * 0.46, p.w * x, top + (floor - top) * 0.53, lw, hex(0xa0522d, 0.6));
 }
 
+// The swamp's cabins and their fronts by the words of their details: the
+// table's frame each one draws (a frame with no detail is the first cabin).
+struct SwampCabinWords {
+    const char* words;
+    const char* frame;
+};
+const SwampCabinWords kSwampCabinWords[] = {
+    {"stilt_hut_one_window_each_side", "swamp_game_house_1"},
+    {"tall_hut_on_plank_skirting_one_window_each_side", "swamp_game_house"},
+    {"wide_stilt_hut_two_windows_each_side", "swamp_game_house_2"},
+    {"high_stilt_hut_two_windows_each_side", "swamp_game_house_3"},
+    {"stilt_hut_one_window_each_side_front_band", "swamp_game_house_1_front"},
+    {"tall_hut_on_plank_skirting_front_skirting", "swamp_game_house_front"},
+    {"wide_stilt_hut_front_band", "swamp_game_house_2_front_1"},
+    {"wide_stilt_hut_front_band_inner", "swamp_game_house_2_front_2"},
+    {"high_stilt_hut_front_band", "swamp_game_house_3_front"},
+};
+
 // A swamp house or its front, as its detail names it.
 void drawSwampHouse(const Pen& p, const Words& w) {
     if (w.sub("trailer_house")) {
@@ -534,8 +552,11 @@ void drawSwampHouse(const Pen& p, const Words& w) {
         drawHillHouse(p);
         return;
     }
+    std::string frame;
+    for (const SwampCabinWords& c : kSwampCabinWords)
+        if (w.equals(c.words)) frame = c.frame;
     for (const SwampCabinFront& front : kSwampCabinFronts) {
-        if (!w.equals(front.name)) continue;
+        if (frame != front.name) continue;
         for (const SwampCabin& cabin : kSwampCabins) {
             if (std::string(cabin.name) != front.house) continue;
             cairo_save(p.cr);
@@ -546,7 +567,7 @@ void drawSwampHouse(const Pen& p, const Words& w) {
         }
     }
     for (const SwampCabin& cabin : kSwampCabins)
-        if (w.equals(cabin.name)) {
+        if (frame == cabin.name) {
             drawCabin(p, cabin);
             return;
         }

@@ -707,12 +707,20 @@ void drawSwampDetail(const Pen& p, const Theme& t, const Words& w) {
     cairo_pattern_destroy(fade);
 }
 
+// The far bank's things by the words of their detail; each one's number
+// seeds its small variations. 0: none of them.
+static int swampFarThingOf(const Words& w) {
+    static const char* const things[] = {"reeds_with_cattails", "dead_snag", "mossy_boulder", "dark_shrub",
+                                         "shrub_by_reeds"};
+    for (int i = 0; i < 5; ++i)
+        if (w.equals(things[i])) return i + 1;
+    return 0;
+}
+
 // The thing itself, standing on its pen's bottom.
 void drawSwampDetailThing(const Pen& p, const Theme& t, const Words& w) {
     cairo_t* cr = p.cr;
-    int kind = 1;
-    for (const auto& token : w.tokens)
-        if (!token.empty() && std::isdigit(static_cast<unsigned char>(token[0]))) kind = std::stoi(token);
+    const int kind = std::max(1, swampFarThingOf(w));
     const uint32_t seed = 7919u * static_cast<uint32_t>(kind);
     const Col haze = t.skyBottom;
     const Col leaf = mix(dark(t.leaf, 0.62), haze, 0.05), reed = mix(hex(0x4f6a2a), haze, 0.05);
@@ -1093,11 +1101,11 @@ double lagoonForestSunk(const Words& w) {
 void drawTree(const Pen& p, const std::string& theme, const Words& w, uint32_t seed) {
     const Theme& t = themeNamed(theme);
     cairo_t* cr = p.cr;
-    if (theme == "swamp" && w.sub("swamp_bg_tree")) {
+    if (theme == "swamp" && w.sub("weeping_willow")) {
         drawFarTree(p, t, seed);
         return;
     }
-    if (w.sub("kiosk_trees")) {
+    if (w.sub("palm_row_on_hill")) {
         // a row of palms on a green hill in front of the far mountains: the
         // hill is opaque down from its top, the sky between the crowns is
         // left clear so the mountains behind show through
@@ -1304,11 +1312,11 @@ void paintHills(const Job& j) {
     const Theme& t = j.t;
     const uint32_t seed = j.seed;
     // an island or a background hump stands alone in its frame
-    if (theme == "swamp" && w.sub("swamp_bg_detail_object"))
+    if (theme == "swamp" && swampFarThingOf(w) > 0)
         drawSwampDetail(p, t, w);
     else if (theme != "city" && w.any({"island", "object"}))
         landSilhouette(p, t, theme, seed);
-    else if (theme == "swamp" && w.sub("swamp_bg_hills"))
+    else if (theme == "swamp" && w.sub("hills_over_marsh"))
         drawSwampHills(p, seed);
     else
         drawHills(p, theme, seed, false);
@@ -1336,8 +1344,8 @@ void paintBush(const Job& j) {
         drawPlantPot(p, w);
     } else if (w.any({"leaves", "fronds"})) {
         drawPlantCrown(p, seed, w.has("fronds"));
-    } else if (w.sub("world_map") && w.sub("front_item")) {
-        drawMapFrontFoliage(p, t, theme, seed, numberIn(w) == 2);
+    } else if (w.sub("map_corner")) {
+        drawMapFrontFoliage(p, t, theme, seed, w.is("right"));
     } else if (theme == "beach" && w.sub("beach_front_item") && !w.has("map")) {
         drawBeachFrontPlant(p, t, seed);
     } else {
