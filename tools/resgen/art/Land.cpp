@@ -457,8 +457,24 @@ void drawGroundTile(const Pen& p, const std::string& theme, uint32_t seed, bool 
         cairo_fill(cr);
     }
     if (!edge) return;
-    // the surface: a band with a wavy lower edge and tufts on top
     const double band = std::max(3.0 * p.u, p.h * 0.22);
+    if (stretched) {
+        // The swamp floor's front strip, stretched over the level from 15
+        // points over the walking line to 25 under it, in front of the
+        // ground pattern whose grass band runs on under it: it is that
+        // grass over its whole height, the light crest at its top, so the
+        // floor shows one band of grass (its teeth and stalks are the
+        // pattern's, below the strip), not a line of grass over a strip of
+        // earth above a second band.
+        cairo_rectangle(cr, 0, 0, p.w, p.h);
+        setCol(cr, t.surface);
+        cairo_fill(cr);
+        cairo_rectangle(cr, 0, 0, p.w, band * 0.3);
+        setCol(cr, light(t.surface, 0.3));
+        cairo_fill(cr);
+        return;
+    }
+    // the surface: a band with a wavy lower edge and tufts on top
     cairo_new_path(cr);
     cairo_move_to(cr, 0, 0);
     cairo_line_to(cr, p.w, 0);
