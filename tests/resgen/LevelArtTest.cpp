@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -82,7 +83,10 @@ TEST_F(LevelArt, TheOutOfSightMarkersArrowIsAnArrow) {
 // game mirrors it for a falling block): the sky shows above its low end,
 // its top right is ground, and its soil is the even colour of the soil fill
 // the game lays under it and of the flat strips beside it, fading out at
-// its foot into that fill.
+// its foot into that fill. The lagoon lays its sea floor's sand over the
+// fill: there the block's soil is that sand, ripples and pebbles on the
+// soil's colour, so that on average (within 6, the block's stones within 8)
+// block, sand and fill are one colour while the sand is no even area.
 TEST_F(LevelArt, ShapedGroundBlocksFollowTheirSlopeAndJoinTheSoil) {
     const struct {
         const char* group;
@@ -90,17 +94,34 @@ TEST_F(LevelArt, ShapedGroundBlocksFollowTheirSlopeAndJoinTheSoil) {
         const char* fillGroup;
         const char* fill;
         const char* strip;
+        const char* sand; // laid over the fill, or none
     } blocks[] = {
         {"level_assets_beach", "beach_ground_4x1_1.png", "bg_assets_beach", "beach_ground_color.png",
-         "beach_ground_1x0_1.png"},
+         "beach_ground_1x0_1.png", nullptr},
         {"level_assets_snow", "snow_ground_2x1_1.png", "bg_assets_snow", "snow_ground_color.png",
-         "snow_ground_1x0_1.png"},
+         "snow_ground_1x0_1.png", nullptr},
         {"level_assets_snow", "snow_ground_3x2_1.png", "bg_assets_snow", "snow_ground_color.png",
-         "snow_ground_1x0_1.png"},
+         "snow_ground_1x0_1.png", nullptr},
         {"level_assets_lagoon", "lagoon_ground_3x2_1.png", "level_assets_lagoon", "lagoon_ground_color.png",
-         "lagoon_ground_1x0_1.png"},
+         "lagoon_ground_1x0_1.png", "lagoon_seabed_sand.png"},
         {"level_assets_lagoon", "lagoon_ground_2x1_landing.png", "level_assets_lagoon", "lagoon_ground_color.png",
-         "lagoon_ground_1x0_1.png"},
+         "lagoon_ground_1x0_1.png", "lagoon_seabed_sand.png"},
+    };
+    // The mean colour of the opaque pixels of a frame's box.
+    const auto meanOf = [](const SheetFrame& f, int x0, int y0, int x1, int y1) {
+        double sum[3] = {0, 0, 0};
+        long n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const unsigned char* px = f.at(x, y);
+                if (px[3] != 255) continue;
+                for (int c = 0; c < 3; ++c) sum[c] += px[c];
+                ++n;
+            }
+        std::array<unsigned char, 4> mean{0, 0, 0, 0};
+        for (int c = 0; c < 3 && n > 0; ++c) mean[c] = static_cast<unsigned char>(std::lround(sum[c] / n));
+        mean[3] = n > 0 ? 255 : 0;
+        return mean;
     };
     for (const auto& b : blocks) {
         SCOPED_TRACE(b.frame);
@@ -116,15 +137,33 @@ TEST_F(LevelArt, ShapedGroundBlocksFollowTheirSlopeAndJoinTheSoil) {
         EXPECT_LT(f.at(f.w / 2, f.h - 1)[3], 40) << "the foot fades into the fill";
         const unsigned char* under = fill.at(fill.w / 2, fill.h / 2);
         EXPECT_LE(colourDistance(fill.at(1, 1), fill.at(fill.w - 2, fill.h - 2)), 3) << "the fill is even";
-        // Down the block's right side, clear of the surface band and of its
-        // fading foot, and along the strip's bottom row, the soil is the
-        // fill's colour but for a few pebbles.
         int alike = 0, seen = 0;
-        for (int y = f.h / 3; y < f.h * 2 / 3; ++y, ++seen) {
-            const unsigned char* soil = f.at(f.w - 6, y);
-            alike += soil[3] == 255 && colourDistance(soil, under) <= 3;
+        if (b.sand) {
+            const SheetFrame sand = sheetFrame(b.group, b.sand);
+            ASSERT_TRUE(sand.ok);
+            // its mean is the fill's colour; a tenth of it or more differs
+            // from that colour by 12 or more: ripples, patches, pebbles
+            const auto sandMean = meanOf(sand, 0, 0, sand.w, sand.h);
+            EXPECT_LE(colourDistance(sandMean.data(), under), 6) << "the sand keeps the soil's colour";
+            for (int y = 0; y < sand.h; ++y)
+                for (int x = 0; x < sand.w; ++x, ++seen) alike += colourDistance(sand.at(x, y), under) >= 12;
+            EXPECT_GE(alike * 10, seen) << "the sand is an even area: " << alike << " of " << seen << " differ";
+            // the block's soil, clear of its surface band and its foot, is
+            // that sand on average
+            const auto soilMean = meanOf(f, f.w / 2, f.h / 3, f.w - 4, f.h * 2 / 3);
+            ASSERT_EQ(soilMean[3], 255);
+            EXPECT_LE(colourDistance(soilMean.data(), sandMean.data()), 8) << "the block's soil is the sand";
+        } else {
+            // Down the block's right side, clear of the surface band and of
+            // its fading foot, the soil is the fill's colour but for a few
+            // pebbles.
+            for (int y = f.h / 3; y < f.h * 2 / 3; ++y, ++seen) {
+                const unsigned char* soil = f.at(f.w - 6, y);
+                alike += soil[3] == 255 && colourDistance(soil, under) <= 3;
+            }
+            EXPECT_GE(alike * 10, seen * 7) << "the block's soil is the fill's: " << alike << " of " << seen;
         }
-        EXPECT_GE(alike * 10, seen * 7) << "the block's soil is the fill's: " << alike << " of " << seen;
+        // Along the strip's bottom row the soil is the fill's colour.
         alike = seen = 0;
         for (int x = 0; x < strip.w; ++x, ++seen) alike += colourDistance(strip.at(x, strip.h - 2), under) <= 3;
         EXPECT_GE(alike * 10, seen * 7) << "the strip's soil is the fill's: " << alike << " of " << seen;

@@ -89,6 +89,9 @@ public:
     gx::Color3B getBuildingColorAtX(float x) const;
     bool isBuildingEdge(float x) const;
     void addGroundFill(const gx::Vec2& position, float width);
+    // The brick courses over a building's front wall (level points, its top
+    // the roof the courses start under), tinted with the building's colour.
+    void addWallCourses(const gx::Rect& area, const gx::Color3B& colour);
     static gx::Color3B randomBuildingColor();
     // A roof edge inside a building closes a roof over a lower one: its
     // corner carries on down to that roof (once the layout is laid).

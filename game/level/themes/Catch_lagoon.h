@@ -151,6 +151,8 @@ public:
     // the ground when it lies below it, by its x adjustment and then 5 up, a
     // splash to where it lands.
     void placeGroundBlock(int id, gx::Vec2& position, bool mirrored);
+    // The sea floor's sand texture over a ground piece's fill (level points).
+    void addSeabedSand(const gx::Rect& area);
     void placeObstacle(int sizeClass, gx::Vec2& position, float extraWidth);
     std::vector<std::shared_ptr<SpawnPoint>> placeZombieSpawnPit(gx::Vec2& position, int pitId, int flags);
     // A body crossed the water line (kind 0 an actor, 1 a bait, 2 another

@@ -109,6 +109,7 @@ void Catch_city::addNeighbourBuildings() {
             theme::nameLayer(facade, "neighbour facade");
         }
         theme::addTo(_backgroundNode, facade);
+        addWallCourses(gx::Rect(from, -depth, width, roof + depth), colour);
         // Its side wall along the alley and a brick parapet on its roof.
         const float wallX = alleyOnRight ? to : from;
         for (int i = 0; i * 108.0f < roof + depth; ++i) {

@@ -132,8 +132,18 @@ void Catch_city::addGroundFill(const gx::Vec2& position, float width) {
         theme::drawOpaque(fill);
     }
     theme::addTo(_backgroundNode, fill);
+    addWallCourses(gx::Rect(position.x, -depth, w, position.y + depth), colour);
     if (position.y != 0) addAreaForShipToAvoid(position, gx::Vec2(position.x + w, position.y), false);
     _groundSegments.push_back(GroundInfo::create(position, gx::Vec2(position.x + w, position.y)));
+}
+
+void Catch_city::addWallCourses(const gx::Rect& area, const gx::Color3B& colour) {
+    // Over the wall's fill of one colour, which stays where the frame is
+    // missing. The rows start at the roof, as a side wall's do.
+    auto courses = theme::tiledFill("city_building_wall_courses.png", "city_bg_empty.png", area,
+                                    gx::Vec2(area.getMinX(), area.getMaxY()), colour, true);
+    theme::nameLayer(courses, "wall courses");
+    theme::addTo(_backgroundNode, courses);
 }
 
 void Catch_city::addGroundBlockWithId(int id, const gx::Vec2& position, bool mirrored) {
@@ -207,6 +217,7 @@ void Catch_city::addGroundBlockWithId(int id, const gx::Vec2& position, bool mir
         theme::drawOpaque(fill);
     }
     theme::addTo(_backgroundNode, fill);
+    addWallCourses(gx::Rect(x, -320, 80.0f * static_cast<float>(ramp->units), y + 320), colour);
     auto placeRampSprite = [&](const std::string& frame, const std::shared_ptr<gx::Node>& parent, bool tint) {
         auto sprite = theme::frameSprite(frame);
         if (!sprite) return;

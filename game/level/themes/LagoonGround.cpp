@@ -22,6 +22,9 @@
 namespace {
 
 constexpr const char* kLagoonGroundEmpty = "lagoon_bg_empty.png";
+// The sea floor's sand, laid under every ground piece on one grid from the
+// level's origin, so that the floor of pieces side by side is one texture.
+constexpr const char* kSeabedSand = "lagoon_seabed_sand.png";
 constexpr float kLagoonGroundPi = 3.14159265f;
 
 struct BlockForm {
@@ -166,7 +169,16 @@ void Catch_lagoon::addFlatGround(const gx::Vec2& position, float width) {
     theme::drawOpaque(fill);
     theme::nameLayer(fill, "ground fill");
     theme::addTo(_backgroundNode, fill);
+    addSeabedSand(gx::Rect(position.x, _groundSpriteLift - 300, width, position.y + 300));
     _groundPieces.push_back({-1, position, gx::Vec2(position.x + width, position.y)});
+}
+
+void Catch_lagoon::addSeabedSand(const gx::Rect& area) {
+    // Over the piece's fill of one colour, which stays where the sand's
+    // frame is missing.
+    auto sand = theme::tiledFill(kSeabedSand, kLagoonGroundEmpty, area, gx::Vec2(0, 0), gx::Color3B::WHITE, true);
+    theme::nameLayer(sand, "seabed sand");
+    theme::addTo(_backgroundNode, sand);
 }
 
 void Catch_lagoon::addGroundBlockWithId(int id, const gx::Vec2& position, bool mirrored) {
@@ -213,6 +225,7 @@ void Catch_lagoon::placeGroundBlock(int id, gx::Vec2& position, bool mirrored) {
     theme::drawOpaque(fill);
     theme::nameLayer(fill, "ground fill");
     theme::addTo(_backgroundNode, fill);
+    addSeabedSand(gx::Rect(x, -320, w, y + 320));
     auto image =
         theme::frameSprite(form->image, gx::Vec2(position.x, y + _groundSpriteLift), gx::Vec2(0, form->anchorY));
     theme::addTo(_groundNode, image);

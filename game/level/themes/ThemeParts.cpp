@@ -15,6 +15,7 @@
 
 #include <box2d/box2d.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -147,6 +148,46 @@ std::shared_ptr<gx::Sprite> opaqueCoreSprite(const std::string& frame, const std
     piece(left, right, bottom, top, true);
     piece(right, w, bottom, top, false);
     piece(0, w, top, h, false);
+    return holder;
+}
+
+std::shared_ptr<gx::Sprite> tiledFill(const std::string& frame, const std::string& emptyFrame, const gx::Rect& area,
+                                      const gx::Vec2& gridOrigin, const gx::Color3B& colour, bool opaque) {
+    gx::SpriteFrame* sheetFrame = gx::SpriteFrameCache::getInstance()->getSpriteFrameByName(frame);
+    if (!sheetFrame) {
+        gx::logAt(gx::LogLevel::Warning, "level scenery: frame %s is missing, its texture is left out", frame.c_str());
+        return nullptr;
+    }
+    const gx::Rect rect = sheetFrame->getRect();
+    const float w = rect.size.width, h = rect.size.height;
+    const bool whole = sheetFrame->getTexture() && !sheetFrame->isRotated() &&
+                       sheetFrame->getOffset().equals(gx::Vec2(0, 0)) &&
+                       rect.size.equals(sheetFrame->getOriginalSize());
+    if (!whole || !(w > 0 && h > 0) || !(area.size.width > 0 && area.size.height > 0)) return nullptr;
+    auto holder = holderSprite(emptyFrame);
+    const float x0 = area.getMinX(), x1 = area.getMaxX(), y0 = area.getMinY(), y1 = area.getMaxY();
+    const int firstColumn = static_cast<int>(std::floor((x0 - gridOrigin.x) / w));
+    const int firstRow = static_cast<int>(std::floor((y0 - gridOrigin.y) / h));
+    for (int column = firstColumn; gridOrigin.x + static_cast<float>(column) * w < x1; ++column) {
+        const float left = gridOrigin.x + static_cast<float>(column) * w;
+        const float from = std::max(x0, left), to = std::min(x1, left + w);
+        for (int row = firstRow; gridOrigin.y + static_cast<float>(row) * h < y1; ++row) {
+            const float bottom = gridOrigin.y + static_cast<float>(row) * h;
+            const float low = std::max(y0, bottom), high = std::min(y1, bottom + h);
+            if (to <= from || high <= low) continue;
+            // The copy's part in the sheet: its rows run from the top.
+            const gx::Rect part(rect.origin.x + (from - left), rect.origin.y + (bottom + h - high), to - from,
+                                high - low);
+            auto sprite =
+                qm_node_allocator<gx::Sprite>::hold(gx::Sprite::createWithTexture(sheetFrame->getTexture(), part));
+            if (!sprite) continue;
+            sprite->setAnchorPoint(gx::Vec2(0, 0));
+            sprite->setPosition(gx::Vec2(from, low));
+            sprite->setColor(colour);
+            if (opaque) sprite->setBlendFunc(gx::BlendFunc::DISABLE);
+            addTo(holder, sprite);
+        }
+    }
     return holder;
 }
 

@@ -88,6 +88,17 @@ std::shared_ptr<gx::Sprite> opaqueCoreSprite(const std::string& frame, const std
                                              const gx::Vec2& position, const gx::Vec2& anchor, float scale,
                                              const gx::Rect& opaque);
 
+// A texture laid edge to edge over `area` (level points) instead of one
+// picture stretched over it: copies of the frame on a grid of its size whose
+// corner is `gridOrigin`, the copies along the area's edges cut to it, so
+// areas that share a grid continue one texture without a seam. A holder (the
+// theme's empty frame) at (0, 0) with the copies as its children, tinted with
+// `colour` and drawn without blending when `opaque`. Null when the frame is
+// missing, turned or trimmed in its sheet (it cannot be cut), or the area is
+// empty.
+std::shared_ptr<gx::Sprite> tiledFill(const std::string& frame, const std::string& emptyFrame, const gx::Rect& area,
+                                      const gx::Vec2& gridOrigin, const gx::Color3B& colour, bool opaque);
+
 // Names a layer of the scenery (null is ignored), so that tests and the
 // rendering benchmark find it by name.
 void nameLayer(const std::shared_ptr<gx::Node>& node, const std::string& name);

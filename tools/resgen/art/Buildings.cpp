@@ -248,20 +248,9 @@ void drawCityRoof(const Pen& p, const std::string& recipe, const Words& w) {
         roofDeck(p, s, w, p.h / 2);
         roofRim(p, s, 0, p.h / 2, p.w, p.h / 2);
         roofCornice(p, p.h / 2 + 20 * u);
-    } else if (recipe == "ramp" || recipe == "rampfill") {
+    } else if (recipe == "ramp") {
         const double low = p.h - 80 * u, high = low - rampRiseOf(w) * u;
-        if (recipe == "ramp") {
-            roofRim(p, s, 0, low, p.w, high);
-        } else {
-            // the building under the slope, white for the building's tint
-            cairo_move_to(cr, 0, low + 2 * u);
-            cairo_line_to(cr, p.w, high + 2 * u);
-            cairo_line_to(cr, p.w, p.h);
-            cairo_line_to(cr, 0, p.h);
-            cairo_close_path(cr);
-            setCol(cr, kWhiteC);
-            cairo_fill(cr);
-        }
+        roofRim(p, s, 0, low, p.w, high);
     } else if (recipe == "roofedge") {
         // the roof ends at the left of the frame's right side with a cornice
         // that juts out and down (as its ground shape does)
@@ -990,10 +979,76 @@ void paintStilthouse(const Job& j) {
     drawStiltHouse(j.p, j.w, j.seed);
 }
 
+// Courses of bricks over the pen's picture (within the current clip): rows
+// of 9 points whose joints lie at `top` and every 9 points up and down from
+// it, bricks 18 long (as many as fit the picture's width, so that it
+// repeats), every other row shifted by half a brick. Joints dark, each brick
+// its own shade of light grey with a lit top edge: tinted with a building's
+// colour they read as brickwork of that colour. A brick's shade is chosen by
+// its row among twelve and its place in the row, so a picture twelve rows
+// tall repeats both ways without a seam.
+void brickCourses(const Pen& p, uint32_t seed, double top) {
+    cairo_t* cr = p.cr;
+    const double u = p.u, rowH = 9 * u, brickW = p.w / std::max(1.0, std::round(p.w / (18 * u)));
+    const int perRow = static_cast<int>(std::lround(p.w / brickW));
+    cairo_rectangle(cr, 0, 0, p.w, p.h);
+    setCol(cr, hex(0x7a7a7a));
+    cairo_fill(cr);
+    const int first = static_cast<int>(std::floor(-top / rowH)), last = static_cast<int>(std::ceil((p.h - top) / rowH));
+    for (int r = first; r < last; ++r) {
+        const int row = ((r % 12) + 12) % 12;
+        const double y = top + r * rowH, off = (row & 1) ? brickW / 2 : 0;
+        for (int i = -1; i < perRow; ++i) {
+            const double x0 = std::max(0.0, off + i * brickW + 0.8 * u);
+            const double x1 = std::min(p.w, off + (i + 1) * brickW - 0.8 * u);
+            if (x1 <= x0) continue;
+            // the same shade for a brick's two halves across the sides
+            const double shade = rnd(seed, row * 64 + ((i % perRow) + perRow) % perRow);
+            const Col face = mix(hex(0xc4c4c4), hex(0xf8f8f8), shade);
+            cairo_rectangle(cr, x0, y + 0.8 * u, x1 - x0, rowH - 1.6 * u);
+            setCol(cr, face);
+            cairo_fill(cr);
+            cairo_rectangle(cr, x0, y + 0.8 * u, x1 - x0, std::max(1.0, 0.8 * u));
+            setCol(cr, light(face, 0.35));
+            cairo_fill(cr);
+        }
+    }
+}
+
+// A building's front wall as the level lays it edge to edge over the
+// wall's whole face, its rows from the roof down, and tints it with the
+// building's colour: courses of bricks, so a wide wall reads as brickwork
+// and not as one flat colour. Twelve rows: the rows of a side wall's tile,
+// which the level starts at the same roof line.
+void drawWallCourses(const Pen& p, uint32_t seed) {
+    brickCourses(p, seed, 0);
+}
+
 void paintRoof(const Job& j) {
     const Pen& p = j.p;
     const std::string& recipe = j.recipe;
     const Words& w = j.w;
+    if (recipe == "facade" && w.sub("brick_courses")) {
+        drawWallCourses(p, j.seed);
+        return;
+    }
+    if (recipe == "rampfill") {
+        // the building's front under the slope, tinted with its colour: the
+        // brick courses of the wall below it, whose rows start at the
+        // slope's foot (80 points over the frame's bottom)
+        cairo_t* cr = p.cr;
+        const double low = p.h - 80 * p.u, high = low - rampRiseOf(w) * p.u;
+        cairo_save(cr);
+        cairo_move_to(cr, 0, low + 2 * p.u);
+        cairo_line_to(cr, p.w, high + 2 * p.u);
+        cairo_line_to(cr, p.w, p.h);
+        cairo_line_to(cr, 0, p.h);
+        cairo_close_path(cr);
+        cairo_clip(cr);
+        brickCourses(p, j.seed, low);
+        cairo_restore(cr);
+        return;
+    }
     drawCityRoof(p, recipe, w);
 }
 

@@ -514,6 +514,11 @@ void drawSwampSolid(const Pen& p) {
     cairo_fill(cr);
 }
 
+// The lagoon's sea-floor sand: a tile of this many points each way (the
+// level's frame of it is one tile).
+constexpr double kSeabedSandTile = 256;
+void drawSeabedSand(const Pen& p, uint32_t seed);
+
 // The rise of a shaped ground block of the beach, the snow or the lagoon in
 // points ("beach_ground_3x2_1": three units of 100 wide, two up; the
 // lagoon's sea floor "sand bank rise 2 ...": two units up), 0 for a flat
@@ -698,6 +703,20 @@ void drawGroundBlock(const Pen& p, const std::string& theme, const Words& w, uin
     cairo_clip_preserve(cr);
     setCol(cr, t.soil);
     cairo_fill(cr);
+    if (theme == "lagoon") {
+        // the sea floor's sand, as the level lays it under the pieces, in
+        // tiles of its size from the frame's corner
+        const double tile = kSeabedSandTile * p.u;
+        for (double ty = 0; ty < p.h; ty += tile)
+            for (double tx = 0; tx < p.w; tx += tile) {
+                cairo_save(cr);
+                cairo_rectangle(cr, tx, ty, tile, tile);
+                cairo_clip(cr);
+                cairo_translate(cr, tx, ty);
+                drawSeabedSand(Pen{cr, tile, tile, p.u}, seed);
+                cairo_restore(cr);
+            }
+    }
     // Stones lie under the surface, fewer and fainter with depth, and none
     // deeper than 60 points: the block's soil ends in the plain fill below
     // it without a row where the stones stop.
@@ -1133,10 +1152,96 @@ void paintSky(const Job& j) {
             cloudShape(p, p.w * (0.2 + 0.3 * i), p.h * (0.15 + 0.2 * rnd(seed, i)), p.w * 0.08, alpha(kWhiteC, 0.85));
 }
 
+// The lagoon's sea floor as the level lays it edge to edge under its ground
+// pieces, one tile after the other on a grid: sand of the soil's own colour
+// (the pieces' soil runs into it without a line) with the ripple marks the
+// currents leave, soft patches of darker and lighter sand and a scatter of
+// pebbles and shell bits. Everything that crosses a side of the tile goes on
+// at the opposite side, so the tiles join without a seam.
+void drawSeabedSand(const Pen& p, uint32_t seed) {
+    const Theme& t = themeNamed("lagoon");
+    cairo_t* cr = p.cr;
+    const double u = p.u, W = p.w, H = p.h;
+    cairo_rectangle(cr, 0, 0, W, H);
+    setCol(cr, t.soil);
+    cairo_fill(cr);
+    // draws f at its place and again a tile to each side, above and below
+    const auto wrapped = [&](const std::function<void()>& f) {
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy) {
+                cairo_save(cr);
+                cairo_translate(cr, dx * W, dy * H);
+                f();
+                cairo_restore(cr);
+            }
+    };
+    // patches, as much darker as lighter, so the floor keeps the soil's colour
+    for (int i = 0; i < 10; ++i) {
+        const double x = W * rnd(seed, i), y = H * rnd(seed, i + 20), r = W * (0.08 + 0.08 * rnd(seed, i + 40));
+        const Col c = i % 2 ? dark(t.soil, 0.9) : light(t.soil, 0.12);
+        wrapped([&] { softOval(cr, x, y, r * 1.6, r, {{0, alpha(c, 0.75)}, {1, alpha(c, 0)}}); });
+    }
+    // ripple marks: short crests across the current, each a light ridge with
+    // its shadow under it
+    for (int i = 0; i < 34; ++i) {
+        const double x = W * rnd(seed, 100 + i), y = H * rnd(seed, 140 + i);
+        const double len = W * (0.14 + 0.12 * rnd(seed, 180 + i)), bow = 3 * u * (0.6 + 0.8 * rnd(seed, 220 + i));
+        const auto crest = [&](double lift) {
+            cairo_new_path(cr);
+            cairo_move_to(cr, x - len / 2, y + lift);
+            cairo_curve_to(cr, x - len / 4, y - bow + lift, x + len / 4, y - bow + lift, x + len / 2, y + lift);
+        };
+        wrapped([&] {
+            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+            crest(2.2 * u);
+            setCol(cr, alpha(dark(t.soil, 0.72), 0.85));
+            cairo_set_line_width(cr, 2.2 * u);
+            cairo_stroke(cr);
+            crest(0);
+            setCol(cr, alpha(light(t.soil, 0.4), 0.9));
+            cairo_set_line_width(cr, 2.2 * u);
+            cairo_stroke(cr);
+        });
+    }
+    // pebbles, with a shadow and a glint, and pale bits of shell
+    for (int i = 0; i < 16; ++i) {
+        const double x = W * rnd(seed, 300 + i), y = H * rnd(seed, 340 + i), r = u * (2 + 3.5 * rnd(seed, 380 + i));
+        const Col stone = mix(t.rock, t.soil, 0.35 * rnd(seed, 420 + i));
+        wrapped([&] {
+            oval(cr, x + 0.6 * r, y + 0.5 * r, r * 1.3, r * 0.8);
+            setCol(cr, alpha(dark(t.soil, 0.7), 0.5));
+            cairo_fill(cr);
+            oval(cr, x, y, r * 1.3, r * 0.9);
+            setCol(cr, stone);
+            cairo_fill(cr);
+            oval(cr, x - 0.4 * r, y - 0.35 * r, r * 0.4, r * 0.25);
+            setCol(cr, alpha(kWhiteC, 0.45));
+            cairo_fill(cr);
+        });
+    }
+    for (int i = 0; i < 8; ++i) {
+        const double x = W * rnd(seed, 500 + i), y = H * rnd(seed, 520 + i), r = u * (2 + 2 * rnd(seed, 540 + i));
+        wrapped([&] {
+            cairo_new_path(cr);
+            cairo_arc(cr, x, y, r, M_PI, 2 * M_PI);
+            cairo_close_path(cr);
+            setCol(cr, hex(0xf4ead6));
+            cairo_fill_preserve(cr);
+            setCol(cr, dark(t.soil, 0.7));
+            cairo_set_line_width(cr, std::max(1.0, 0.6 * u));
+            cairo_stroke(cr);
+        });
+    }
+}
+
 void paintSoil(const Job& j) {
     const Pen& p = j.p;
     const std::string& theme = j.theme;
     const uint32_t seed = j.seed;
+    if (theme == "lagoon" && j.w.sub("ripples")) {
+        drawSeabedSand(p, seed);
+        return;
+    }
     drawGroundTile(p, theme, seed, false);
 }
 

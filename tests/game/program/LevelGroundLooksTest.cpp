@@ -1,0 +1,264 @@
+// The ground of a level reads as the place it is, looked at as a player sees
+// a level opened straight (as --level opens it) a few seconds after its
+// start, drawn without the HUD: the swamp's floor has one band of grass along
+// its top, not two parallel strips with earth between them; the lagoon's sea
+// floor under its ground pieces is sand with a texture (ripples, pebbles),
+// not one even area; the city's building fronts show their brickwork, not
+// large flat areas of their colour.
+
+#include <gtest/gtest.h>
+
+#include "ScreenContrast.h"
+
+#include "engine/platform/Screenshot.h"
+#include "engine/platform/linux/GLViewImpl.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "game/level/hud/Controls.h"
+#include "game/level/play/CatchLevel.h"
+#include "game/level/play/GameScene.h"
+#include "game/level/themes/Catch_city.h"
+#include "game/level/themes/Catch_lagoon.h"
+#include "game/level/themes/Catch_swamp.h"
+#include "ProgramTestSupport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace gx::test {
+namespace {
+
+class LevelGroundLooks : public ProgramTest {
+protected:
+    GameScene* scene() const { return dynamic_cast<GameScene*>(runningScene()); }
+
+    // Opens the level straight in a window of the size and lets five seconds
+    // of play pass; null when it never opened. One seed for every launch:
+    // the colours a city's buildings draw are the same at each run.
+    CatchLevel* openLevel(int number, int width, int height, bool first) {
+        const ScopedLaunchSeed seed("20261218");
+        setLaunchSize(width, height);
+        setLaunchLevel(number);
+        if (!(first ? launch() : restartProgram())) return nullptr;
+        if (!runUntil([this] { return scene() != nullptr && scene()->getLevel() != nullptr; }, 60)) return nullptr;
+        runSeconds(5);
+        return scene() ? scene()->getLevel().get() : nullptr;
+    }
+
+    // The frame as drawn now without the HUD (RGBA, top row first).
+    std::vector<unsigned char> levelPicture(int* width, int* height) {
+        const Size frameSize = view()->getFrameSize();
+        *width = static_cast<int>(frameSize.width);
+        *height = static_cast<int>(frameSize.height);
+        std::vector<Node*> hud;
+        if (scene()->getControls()) hud.push_back(scene()->getControls().get());
+        return frameWithout(view(), hud);
+    }
+
+    // Saves the picture for a look when the test has failed and
+    // GX_GALLERY_DIR names a folder.
+    void keepForALook(const std::string& name, const std::vector<unsigned char>& rgba, int width, int height) {
+        if (const char* dir = std::getenv("GX_GALLERY_DIR"); dir && HasFailure())
+            EXPECT_TRUE(writeScreenshotPNG(std::string(dir) + "/ground_" + name + ".png", width, height, rgba));
+    }
+
+    // A point of a node on the screen, in pixels from the top left.
+    Vec2 pixelOf(const Node* node, const Vec2& point) const {
+        const Vec2 ui = director->convertToUI(node->convertToWorldSpace(point));
+        const GLView* glView = director->getOpenGLView();
+        return Vec2(ui.x * glView->getScaleX() + glView->getViewPortRect().origin.x,
+                    ui.y * glView->getScaleY() + glView->getViewPortRect().origin.y);
+    }
+
+    // The node's x under a pixel column of the screen.
+    float levelXOfColumn(const Node* node, int column) const {
+        const GLView* glView = director->getOpenGLView();
+        const float ui = (static_cast<float>(column) - glView->getViewPortRect().origin.x) / glView->getScaleX();
+        return node->convertToNodeSpace(director->convertToGL(Vec2(ui, 0))).x;
+    }
+
+    // The sprites under `node` (at any depth) that show the frame.
+    static std::vector<const Sprite*> spritesShowing(const Node* node, const std::string& frame) {
+        std::vector<const Sprite*> found;
+        SpriteFrame* wanted = SpriteFrameCache::getInstance()->getSpriteFrameByName(frame);
+        if (!node || !wanted) return found;
+        std::vector<const Node*> open{node};
+        while (!open.empty()) {
+            const Node* n = open.back();
+            open.pop_back();
+            for (const Node* child : n->getChildren()) {
+                if (auto* sprite = dynamic_cast<const Sprite*>(child); sprite && sprite->isFrameDisplayed(wanted))
+                    found.push_back(sprite);
+                open.push_back(child);
+            }
+        }
+        return found;
+    }
+
+    // How much the picture varies over the parts of the screen a fill of one
+    // colour is stretched over, from `skip` points under its top edge (where
+    // the pieces over it draw their own surface) down: the median, over
+    // every square of 40 pixels wholly inside such a part, of the standard
+    // deviation of the square's brightness (0 to 255). A square where
+    // something stands in front of the ground varies more, hence the median.
+    // -1 when no square lies in sight.
+    double groundVariation(const std::vector<const Sprite*>& fills, const std::vector<unsigned char>& rgba, int width,
+                           int height, float skip) const {
+        constexpr int kSquare = 40;
+        std::vector<double> deviations;
+        for (const Sprite* fill : fills) {
+            if (!fill->isVisible()) continue;
+            const Size size = fill->getContentSize();
+            const Vec2 a = pixelOf(fill, Vec2(0, 0)), b = pixelOf(fill, Vec2(size.width, size.height));
+            const float skipPixels = skip * std::fabs(pixelOf(fill, Vec2(0, 0)).y - pixelOf(fill, Vec2(0, 1)).y) /
+                                     std::max(1e-3f, std::fabs(fill->getScaleY()));
+            const int left = std::max(0, static_cast<int>(std::ceil(std::min(a.x, b.x))));
+            const int right = std::min(width, static_cast<int>(std::floor(std::max(a.x, b.x))));
+            const int top = std::max(0, static_cast<int>(std::ceil(std::min(a.y, b.y) + skipPixels)));
+            const int bottom = std::min(height, static_cast<int>(std::floor(std::max(a.y, b.y))));
+            for (int y = top; y + kSquare <= bottom; y += kSquare)
+                for (int x = left; x + kSquare <= right; x += kSquare) {
+                    double sum = 0, squares = 0;
+                    for (int j = y; j < y + kSquare; ++j)
+                        for (int i = x; i < x + kSquare; ++i) {
+                            const unsigned char* p = &rgba[(static_cast<size_t>(j) * width + i) * 4];
+                            const double v = 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
+                            sum += v;
+                            squares += v * v;
+                        }
+                    const double n = kSquare * kSquare, mean = sum / n;
+                    deviations.push_back(std::sqrt(std::max(0.0, squares / n - mean * mean)));
+                }
+        }
+        if (deviations.empty()) return -1;
+        std::nth_element(deviations.begin(), deviations.begin() + deviations.size() / 2, deviations.end());
+        return deviations[deviations.size() / 2];
+    }
+};
+
+// Along each column of the screen over the swamp's flat floor, the rows from
+// just under the grass's top edge (12 points over the walking line) to 70
+// points under it hold one run of grass-green pixels: the floor's grass band
+// with its tufts. Its front strip drew a thin grass line of its own over a
+// strip of earth, above the band of the ground's pattern, so that nearly
+// every column crossed two bands. (Runs closer than 3 pixels count as one: a
+// stalk's dark line does not split the band; a run shorter than 3 is not a
+// band. Columns within 60 points of a raised block are left out.)
+TEST_F(LevelGroundLooks, TheSwampsFloorShowsOneBandOfGrassAlongItsTop) {
+    const struct { int level, width, height; } cases[] = {{2, 1136, 640}, {33, 1136, 640}, {2, 800, 600}};
+    bool first = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.level) + " at " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        auto* swamp = dynamic_cast<Catch_swamp*>(openLevel(c.level, c.width, c.height, first));
+        first = false;
+        ASSERT_NE(swamp, nullptr) << "the level did not open as the swamp";
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = levelPicture(&width, &height);
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+        const auto grass = [&](int x, int y) {
+            const unsigned char* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+            return p[1] > p[0] + 25 && p[1] > p[2] + 25;
+        };
+        // the raised blocks' stretches of the level, 60 points wider
+        std::vector<std::pair<float, float>> raised;
+        for (const char* frame : {"swamp_ground_2x0_1.png", "swamp_ground_2x3_1.png"})
+            for (const Sprite* block : spritesShowing(swamp->_backLayer.get(), frame)) {
+                const float a = swamp->convertToNodeSpace(block->convertToWorldSpace(Vec2(0, 0))).x;
+                const float b =
+                    swamp->convertToNodeSpace(block->convertToWorldSpace(Vec2(block->getContentSize().width, 0))).x;
+                raised.emplace_back(std::min(a, b) - 60, std::max(a, b) + 60);
+            }
+        int columns = 0, withGrass = 0, twoBands = 0;
+        for (int x = 1; x < width; x += 3) {
+            const float levelX = levelXOfColumn(swamp, x);
+            if (std::any_of(raised.begin(), raised.end(), [levelX](const std::pair<float, float>& r) {
+                    return r.first <= levelX && levelX <= r.second;
+                }))
+                continue;
+            const int top = static_cast<int>(std::lround(pixelOf(swamp, Vec2(levelX, 12)).y));
+            const int bottom = static_cast<int>(std::lround(pixelOf(swamp, Vec2(levelX, -70)).y));
+            if (top < 0 || bottom >= height || bottom <= top) continue;
+            ++columns;
+            // runs of grass as [first, last] rows, those closer than 3 joined
+            std::vector<std::pair<int, int>> runs;
+            for (int y = top; y <= bottom; ++y) {
+                if (!grass(x, y)) continue;
+                if (!runs.empty() && y - runs.back().second <= 3)
+                    runs.back().second = y;
+                else
+                    runs.emplace_back(y, y);
+            }
+            const auto bands = std::count_if(runs.begin(), runs.end(),
+                                             [](const std::pair<int, int>& r) { return r.second - r.first >= 2; });
+            withGrass += bands > 0 ? 1 : 0;
+            twoBands += bands > 1 ? 1 : 0;
+        }
+        ASSERT_GE(columns * 3, width / 4) << "too little flat floor in sight";
+        EXPECT_GE(withGrass * 10, columns * 9) << withGrass << " of " << columns << " columns cross the grass";
+        EXPECT_LE(twoBands * 10, columns) << twoBands << " of " << columns << " columns cross two bands of grass";
+        keepForALook("swamp_" + std::to_string(c.level), rgba, width, height);
+    }
+}
+
+// The lagoon's sea floor: under its ground pieces (from 50 points under the
+// top of each piece's fill, below the pieces' own surface and soil) the
+// picture varies as sand does, with ripple marks, patches and pebbles: the
+// middle square's brightness deviates by 3.5 or more (of 255). One sand
+// colour stretched over the whole floor did not vary at all under the
+// water's veil (levels 75 and 88 looked empty; 66, with more on its floor,
+// came to 2.5).
+TEST_F(LevelGroundLooks, TheLagoonsSeaFloorIsSandWithATexture) {
+    const struct {
+        int level, width, height;
+    } cases[] = {{66, 1136, 640}, {75, 1136, 640}, {88, 1136, 640}, {75, 800, 600}};
+    bool first = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.level) + " at " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        auto* lagoon = dynamic_cast<Catch_lagoon*>(openLevel(c.level, c.width, c.height, first));
+        first = false;
+        ASSERT_NE(lagoon, nullptr) << "the level did not open as the lagoon";
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = levelPicture(&width, &height);
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+        const std::vector<const Sprite*> fills =
+            spritesShowing(lagoon->_backgroundNode.get(), "lagoon_ground_color.png");
+        ASSERT_FALSE(fills.empty());
+        const double variation = groundVariation(fills, rgba, width, height, 50);
+        ASSERT_GE(variation, 0) << "no sea floor in sight";
+        EXPECT_GE(variation, 3.5);
+        keepForALook("lagoon_" + std::to_string(c.level), rgba, width, height);
+    }
+}
+
+// The city's building fronts: under their roofs (from 100 points down, past
+// the roof's edge and the windows' first row) a wall shows brick courses:
+// the middle square's brightness deviates by 1.2 or more (of 255; the
+// buildings' colours are dark, so the joints between the bricks are only a
+// little darker), where the building's colour stretched over it with a few
+// bricks and windows on it left most of the wall one flat colour (0).
+TEST_F(LevelGroundLooks, TheCitysBuildingFrontsShowTheirBrickwork) {
+    const struct { int level, width, height; } cases[] = {{125, 1136, 640}, {126, 1136, 640}, {126, 800, 600}};
+    bool first = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.level) + " at " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        auto* city = dynamic_cast<Catch_city*>(openLevel(c.level, c.width, c.height, first));
+        first = false;
+        ASSERT_NE(city, nullptr) << "the level did not open as the city";
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = levelPicture(&width, &height);
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+        const std::vector<const Sprite*> fronts = spritesShowing(city->_backgroundNode.get(), "city_ground_color.png");
+        ASSERT_FALSE(fronts.empty());
+        const double variation = groundVariation(fronts, rgba, width, height, 100);
+        ASSERT_GE(variation, 0) << "no building front in sight";
+        EXPECT_GE(variation, 1.2);
+        keepForALook("city_" + std::to_string(c.level), rgba, width, height);
+    }
+}
+
+} // namespace
+} // namespace gx::test
