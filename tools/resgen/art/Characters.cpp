@@ -5,10 +5,33 @@
 
 namespace resgen::art {
 
-// The people of the kiosk and the conversations (not zombies, not the hunter).
+// The people of the kiosk and the conversations (not zombies, not the hunter):
+// a "person" (in a shirt of a colour the detail names, with "dark" or "fair"
+// hair) or one of the kiosk's customers.
 bool isPerson(const Words& w) {
-    return w.any({"customer", "salesman", "olek", "tam", "merrit", "mainmenu", "character", "person"});
+    return w.any({"customer", "person"});
 }
+
+namespace {
+
+// A person's shirt in the colour its detail names; a customer names none and
+// takes one by his number.
+Col shirtOf(const Words& w, uint32_t key) {
+    static const std::pair<const char*, uint32_t> named[] = {
+        {"blue", 0x3d7fd1}, {"red", 0xd14b3d}, {"green", 0x5aa34a}, {"yellow", 0xe0b02a}, {"purple", 0x8c5ad1}};
+    for (const auto& [word, colour] : named)
+        if (w.is(word)) return hex(colour);
+    return hex(named[key % 5].second);
+}
+
+Col hairOf(const Words& w, uint32_t key) {
+    constexpr uint32_t dark = 0x3a2a1e, fair = 0xc08a3a;
+    if (w.is("dark")) return hex(dark);
+    if (w.is("fair")) return hex(fair);
+    return hex(key & 1 ? dark : fair);
+}
+
+} // namespace
 
 std::string characterKey(const Words& w) {
     static const char* parts[] = {"head", "torso",    "arm",     "leg",  "foot",  "shoulder", "fist", "hand",
@@ -35,7 +58,7 @@ Character characterOf(const ArtRecipe& s) {
     Character c;
     const std::string key = characterKey(w);
     const uint32_t h = hashName(key);
-    if (w.has("player") || w.has("accessories")) {
+    if (w.has("player") || w.is("hunter")) {
         c.player = true;
         c.robot = w.has("robot");
         c.skin = hex(0xf1c27d);
@@ -48,12 +71,11 @@ Character characterOf(const ArtRecipe& s) {
     }
     if (isPerson(w)) {
         c.person = true;
-        static const uint32_t shirts[] = {0x3d7fd1, 0xd14b3d, 0x5aa34a, 0xe0b02a, 0x8c5ad1};
         c.skin = hex(0xf0c08a);
-        c.shirt = hex(shirts[h % 5]);
+        c.shirt = shirtOf(w, h);
         c.trousers = hex(0x40485a);
         c.shoes = hex(0x3a2a1e);
-        c.hair = hex(h & 1 ? 0x3a2a1e : 0xc08a3a);
+        c.hair = hairOf(w, h);
         c.accent = hex(0xffffff);
         return c;
     }
@@ -533,28 +555,13 @@ void drawFigure(const Pen& p, const ArtRecipe& s) {
     });
 }
 
-// A face laid over a whole figure ("tutorial_character_1_face_2.png" over
-// "tutorial_character_1.png"): the code puts both at one place with one
-// anchor, so the face is a frame of the figure's size, clear but for the
-// figure's head drawn where the figure has it, with the expression its number
-// names (1 the figure's own, 2 laughing).
+// A face laid over a whole figure (the first tutorial character's faces over
+// that character): the code puts both at one place with one anchor, so the
+// face is a frame of the figure's size, clear but for the figure's head drawn
+// where the figure has it, with the person's hair and the expression the
+// detail names ("laughing"; none: the figure's own).
 void drawFaceOverlay(const Pen& p, const ArtRecipe& s) {
-    const Words w(s.detail);
-    std::string figure;
-    std::string expression = "a1";
-    for (std::size_t i = 0; i < w.tokens.size(); ++i) {
-        if (w.tokens[i] == "face") {
-            if (i + 1 < w.tokens.size() && w.tokens[i + 1] == "2") expression = "b1";
-            break;
-        }
-        figure += (figure.empty() ? "" : "_") + w.tokens[i];
-    }
-    inFigureHeadBox(p, [&](const Pen& q) {
-        ArtRecipe hd = s;
-        hd.detail = figure + "_head_" + expression;
-        hd.name = hd.detail + ".png";
-        drawHead(q, hd);
-    });
+    inFigureHeadBox(p, [&](const Pen& q) { drawHead(q, s); });
 }
 
 // A customer sitting in his hover car at the kiosk: head and shoulders over
@@ -630,7 +637,7 @@ void drawWorn(const Pen& p, const ArtRecipe& s) {
     inBox(p, (p.w - fw) / 2, (p.h - fh) / 2, fw, fh, [&](const Pen& f) {
         ArtRecipe tam = s;
         tam.name = "accessories_tam.png";
-        tam.detail = "accessories tam";
+        tam.detail = "hunter";
         tam.kind = "picture";
         const Character c = characterOf(tam);
         const double lw = f.line();
