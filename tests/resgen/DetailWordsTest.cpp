@@ -2,7 +2,9 @@
 // laboratory's still and of the arsenal's arms, the hunter's expressions,
 // the kiosk's T-piece of pipe, the resource badges' pictograms, the buy
 // buttons' colour, a flat sky's colour, the swamp's ground pieces, the
-// tall ribbon, what stands on a city roof and the parts of a stilt house.
+// tall ribbon, what stands on a city roof, the parts of a stilt house, a
+// person's shirt and hair, a bar's golds, the slot machine's halves and a
+// hover car's sides.
 // Each word must choose its own picture: a recipe that
 // stops reading a word, or reads another spelling of it, draws the frame as
 // its plain sibling, and the manifests that name the word lose the part.
@@ -106,6 +108,34 @@ TEST_F(DetailWords, EachWordDrawsAPictureOfItsOwn) {
         // a lagoon house on stilts: the cabin, the rail before its door, the
         // posts behind and in front
         {"stilthouse", "plain", 380, 230, {"", "porch", "stilts back", "stilts front"}},
+        // a person by the colour of his shirt and his hair, and the hunter
+        // in his own jacket and helmet
+        {"figure",
+         "picture",
+         60,
+         90,
+         {"person blue shirt dark hair", "person red shirt dark hair", "person green shirt dark hair",
+          "person yellow shirt dark hair", "person purple shirt dark hair", "person blue shirt fair hair", "hunter"}},
+        // a face laid over a figure: its hair, and laughing
+        {"face",
+         "head",
+         60,
+         90,
+         {"face of a person with dark hair", "face of a person with fair hair",
+          "laughing face of a person with dark hair"}},
+        // a bar's fill: green, gold when complete, a deep gold when a
+        // mission is done
+        {"bar", "plain", 13, 24, {"border", "gold border", "deep gold border"}},
+        // the slot machine's two mirrored halves: the cabinet, the sign
+        {"slotmachine", "plain", 100, 80, {"cabinet left half", "sign left half"}},
+        // a customer's hover car: its far and near sides, each with its
+        // paint, two models, and the motor pod under its belly
+        {"ship",
+         "plain",
+         150,
+         70,
+         {"hover car 1 far side", "hover car 1 far side paint", "hover car 1 near side", "hover car 1 near side paint",
+          "hover car 2 far side", "hover car motor pod"}},
     };
     for (const Family& family : families) {
         std::vector<std::vector<unsigned char>> pictures;
