@@ -183,7 +183,7 @@ void inFigureHeadBox(const Pen& p, F&& f) {
     const double headR = figureHeadRadius(p);
     inBox(p, p.w / 2 - headR * 1.1, p.line(), headR * 2.2, headR * 2.0, f);
 }
-void drawFigure(const Pen& p, const ArtRecipe& s);
+void drawFigure(const Pen& p, const ArtRecipe& s, double handIn = 0);
 void drawFaceOverlay(const Pen& p, const ArtRecipe& s);
 
 // The zombie kinds' looks (Zombies.cpp). A kind is named by a frame's detail:

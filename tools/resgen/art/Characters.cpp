@@ -492,8 +492,10 @@ double figureHeadRadius(const Pen& p) {
     return std::min(p.w * 0.26, p.h * 0.17);
 }
 
-// A whole figure standing in the frame: legs, body, arms, head.
-void drawFigure(const Pen& p, const ArtRecipe& s) {
+// A whole figure standing in the frame: legs, body, arms, head. A zombie
+// reaches forward (to the right), its far hand short of the frame's side by
+// `handIn` pixels more than its own width.
+void drawFigure(const Pen& p, const ArtRecipe& s, double handIn) {
     const Words w(s.detail);
     Character c = characterOf(s);
     const bool zombie = !c.player && !c.person;
@@ -511,7 +513,9 @@ void drawFigure(const Pen& p, const ArtRecipe& s) {
         zombie && (look.carried == Carried::Wings || look.carried == Carried::Backpack ||
                    look.carried == Carried::Jetpack || look.carried == Carried::Bag ||
                    look.carried == Carried::Glider || look.carried == Carried::Board || look.carried == Carried::Skis);
-    const double handX = std::min(cx + bw * 0.35 + W * 0.3, W - bw * 0.14), handY = bodyTop + bodyH * 0.4;
+    // how far each arm reaches forward from its shoulder
+    const double reach = std::min(W * 0.3, W - bw * 0.14 - cx - bw * 0.35) - handIn;
+    const double handX = cx + bw * 0.35 + reach, handY = bodyTop + bodyH * 0.4;
     if (carriedBehind) drawZombieCarried(p, look, handX, handY, bodyTop, bodyH, bw);
     // legs (a fish's tail takes their place)
     for (int side : {-1, 1}) {
@@ -525,7 +529,7 @@ void drawFigure(const Pen& p, const ArtRecipe& s) {
     // arms reaching forward for zombies, at the sides for people
     for (int side : {-1, 1}) {
         if (zombie)
-            strokeLine(p, cx + side * bw * 0.35, bodyTop + bodyH * 0.2, cx + side * bw * 0.35 + W * 0.3,
+            strokeLine(p, cx + side * bw * 0.35, bodyTop + bodyH * 0.2, cx + side * bw * 0.35 + reach,
                        bodyTop + bodyH * (side < 0 ? 0.25 : 0.4), std::max(2.0, bw * 0.22), dark(c.shirt, 0.85));
         else
             strokeLine(p, cx + side * bw * 0.55, bodyTop + bodyH * 0.15, cx + side * bw * 0.62, bodyTop + bodyH * 0.9,
@@ -537,8 +541,8 @@ void drawFigure(const Pen& p, const ArtRecipe& s) {
     });
     if (zombie)
         for (int side : {-1, 1}) {
-            double hx = cx + side * bw * 0.35 + W * 0.3, hy = bodyTop + bodyH * (side < 0 ? 0.25 : 0.4);
-            oval(cr, std::min(hx, W - bw * 0.14), hy, bw * 0.13, bw * 0.13);
+            const double hx = cx + side * bw * 0.35 + reach, hy = bodyTop + bodyH * (side < 0 ? 0.25 : 0.4);
+            oval(cr, hx, hy, bw * 0.13, bw * 0.13);
             inked(p, c.skin);
         }
     if (zombie && !carriedBehind) drawZombieCarried(p, look, handX, handY, bodyTop, bodyH, bw);
@@ -822,10 +826,57 @@ void paintTorso(const Job& j) {
     drawTorso(p, s);
 }
 
+// A whole figure inside its frame. What a zombie holds out (its hands
+// reaching forward, a club, an umbrella, a bubble) or carries at its side (a
+// board, wings) may reach past the frame's sides, and a small figure's shoes
+// past its foot, where the frame would cut them along a straight edge. The
+// figure is drawn aside to see how far it reaches: what its hands hold out
+// past the side, they draw back (not into its chest); what still reaches out,
+// the figure is drawn smaller for, about the middle of its feet (and lifted,
+// when its feet reach the foot), so that all of it stays a pixel inside.
 void paintFigure(const Job& j) {
     const Pen& p = j.p;
     const ArtRecipe& s = j.s;
-    drawFigure(p, s);
+    struct Ink {
+        double x0 = 0, y0 = 0, w = 0, h = 0;
+    };
+    const auto inkOf = [&](double handIn) {
+        cairo_surface_t* aside = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
+        cairo_t* ac = cairo_create(aside);
+        cairo_set_antialias(ac, cairo_get_antialias(p.cr));
+        drawFigure(Pen{ac, p.w, p.h, p.u}, s, handIn);
+        cairo_destroy(ac);
+        Ink ink;
+        cairo_recording_surface_ink_extents(aside, &ink.x0, &ink.y0, &ink.w, &ink.h);
+        cairo_surface_destroy(aside);
+        return ink;
+    };
+    constexpr double margin = 1; // pixels kept clear at each side
+    Ink ink = inkOf(0);
+    double handIn = 0;
+    if (ink.x0 + ink.w > p.w - margin) {
+        handIn = std::min(ink.x0 + ink.w - (p.w - margin), p.w * 0.08);
+        ink = inkOf(handIn);
+    }
+
+    const double cx = p.w / 2, foot = ink.y0 + ink.h;
+    const double lift = std::max(0.0, foot - (p.h - margin));
+    double scale = 1;
+    if (ink.w > 0 && ink.h > 0) {
+        if (ink.x0 < margin) scale = std::min(scale, (cx - margin) / (cx - ink.x0));
+        if (ink.x0 + ink.w > p.w - margin) scale = std::min(scale, (p.w - margin - cx) / (ink.x0 + ink.w - cx));
+        if (ink.y0 - lift < margin) scale = std::min(scale, (foot - lift - margin) / (foot - ink.y0));
+    }
+    if (scale >= 1 && lift <= 0) {
+        drawFigure(p, s, handIn);
+        return;
+    }
+    cairo_save(p.cr);
+    cairo_translate(p.cr, cx, foot - lift);
+    cairo_scale(p.cr, scale, scale);
+    cairo_translate(p.cr, -cx, -foot);
+    drawFigure(p, s, handIn);
+    cairo_restore(p.cr);
 }
 
 void paintCustomer(const Job& j) {
