@@ -774,6 +774,34 @@ TEST_F(GeneratedTreeTest, TheSnowMountainsFootFadesIntoTheHazeUnderThem) {
     EXPECT_GE(differentHigher, 6) << "the mountains keep their own colour above the foot";
 }
 
+// The kiosk's keeper is one man whether he waits or cheers: the hair over
+// his head is the same colour in both frames (only his face changes).
+TEST_F(GeneratedTreeTest, TheKioskKeeperKeepsHisHairWhenHeCheers) {
+    // The commonest colour, to a step of 16, of the few rows under the top of
+    // his head, across the middle third of the frame.
+    const auto hairOf = [](const SheetFrame& f) {
+        int top = -1;
+        for (int y = 0; y < f.h && top < 0; ++y)
+            if (f.at(f.w / 2, y)[3] == 255) top = y;
+        std::map<int, int> counts;
+        for (int y = std::max(0, top) + 2; y < std::min(f.h, top + 7); ++y)
+            for (int x = f.w / 3; x < 2 * f.w / 3; ++x) {
+                const unsigned char* c = f.at(x, y);
+                if (c[3] == 255) ++counts[(c[0] / 16) << 8 | (c[1] / 16) << 4 | c[2] / 16];
+            }
+        if (top < 0 || counts.empty()) return -1;
+        return std::max_element(counts.begin(), counts.end(),
+                                [](const auto& a, const auto& b) { return a.second < b.second; })
+            ->first;
+    };
+    const SheetFrame waiting = sheetFrame("kiosk_assets", "merrit_kiosk_normal.png");
+    const SheetFrame cheering = sheetFrame("kiosk_assets", "merrit_kiosk_happy.png");
+    ASSERT_TRUE(waiting.ok && cheering.ok);
+    const int hair = hairOf(waiting);
+    ASSERT_NE(hair, -1) << "no head at the top of the waiting keeper";
+    EXPECT_EQ(hairOf(cheering), hair) << "his hair changes colour when he cheers";
+}
+
 // The cage ship is put together from its parts: only its base carries the
 // hull, so its door, driver, motor and winch never show a small ship.
 TEST_F(GeneratedTreeTest, ShipPartsDoNotShowTheWholeShip) {
