@@ -291,14 +291,14 @@ void GameplayPopup::buildResultsScreen() {
     };
     constexpr float kUpperRise = 52, kLowerDrop = 46, kUpperBannerOverMiddle = 85, kClearOfLevels = 6;
     const float lowerReach = reach("gameplay_ending_title_2.png", 66);
-    const float floor = levelsTop + kClearOfLevels;
-    const float ceiling = H / 2;
+    const float lowest = levelsTop + kClearOfLevels; // the lower ribbon's box ends over this
+    const float screenTop = H / 2;
     float k = phone ? 0.75f : 1.0f;
     float y0 = 0.28f * H + (phone ? 20 : 0) + 24 * k;
-    if (y0 - k * (kLowerDrop + lowerReach) < floor) {
+    if (y0 - k * (kLowerDrop + lowerReach) < lowest) {
         const float below = kLowerDrop + lowerReach, above = kUpperRise + kUpperBannerOverMiddle;
-        k = std::min(k, (ceiling - floor) / (below + above));
-        y0 = floor + k * below;
+        k = std::min(k, (screenTop - lowest) / (below + above));
+        y0 = lowest + k * below;
     }
     const struct {
         const char* frame;

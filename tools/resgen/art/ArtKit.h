@@ -653,10 +653,11 @@ void drawShip(const Pen& p);
 // ("paint": white, for the car's colour), the others the outline, chrome and
 // lamps laid over it. The three models differ in shape: 1 carries a motor
 // under its belly, 2 is a short round bubble car, 3 a long low roadster; 2
-// and 3 blow their flame from a nozzle under the middle.
+// and 3 blow their flame from a nozzle under the middle. `back` draws the
+// far side, `paint` the paint.
 constexpr double kCarFrontHeight = 60; // points
 constexpr double kCarDoorLine = 0.37;  // of the near side's height, from its top
-void drawCustomerCar(const Pen& p, int model, bool farSide, bool paint);
+void drawCustomerCar(const Pen& p, int model, bool back, bool paint);
 void drawShipPart(const Pen& p, const Words& w);
 void drawCreature(const Pen& p, const Words& w, int phase);
 
