@@ -3,8 +3,9 @@
 // the kiosk's T-piece of pipe, the resource badges' pictograms, the buy
 // buttons' colour, a flat sky's colour, the swamp's ground pieces, the
 // tall ribbon, what stands on a city roof, the parts of a stilt house, the
-// things on the swamp's far bank, its cabins and the world map's corner
-// plants.
+// things on the swamp's far bank, its cabins, the world map's corner plants,
+// a person's shirt and hair, a bar's golds, the slot machine's halves and a
+// hover car's sides.
 // Each word must choose its own picture: a recipe that
 // stops reading a word, or reads another spelling of it, draws the frame as
 // its plain sibling, and the manifests that name the word lose the part.
@@ -127,6 +128,34 @@ TEST_F(DetailWords, EachWordDrawsAPictureOfItsOwn) {
         // the plants in the world map's lower corners: the left one and the
         // right one, its mirror
         {"bush", "plain", 90, 120, {"snow map corner firs in a drift", "snow map corner firs in a drift right"}},
+        // a person by the colour of his shirt and his hair, and the hunter
+        // in his own jacket and helmet
+        {"figure",
+         "picture",
+         60,
+         90,
+         {"person blue shirt dark hair", "person red shirt dark hair", "person green shirt dark hair",
+          "person yellow shirt dark hair", "person purple shirt dark hair", "person blue shirt fair hair", "hunter"}},
+        // a face laid over a figure: its hair, and laughing
+        {"face",
+         "head",
+         60,
+         90,
+         {"face of a person with dark hair", "face of a person with fair hair",
+          "laughing face of a person with dark hair"}},
+        // a bar's fill: green, gold when complete, a deep gold when a
+        // mission is done
+        {"bar", "plain", 13, 24, {"border", "gold border", "deep gold border"}},
+        // the slot machine's two mirrored halves: the cabinet, the sign
+        {"slotmachine", "plain", 100, 80, {"cabinet left half", "sign left half"}},
+        // a customer's hover car: its far and near sides, each with its
+        // paint, two models, and the motor pod under its belly
+        {"ship",
+         "plain",
+         150,
+         70,
+         {"hover car 1 far side", "hover car 1 far side paint", "hover car 1 near side", "hover car 1 near side paint",
+          "hover car 2 far side", "hover car motor pod"}},
     };
     for (const Family& family : families) {
         std::vector<std::vector<unsigned char>> pictures;

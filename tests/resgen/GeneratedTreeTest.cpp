@@ -561,6 +561,69 @@ TEST_F(GeneratedTreeTest, TreesAndBackgroundPiecesStayInsideTheirFrames) {
     }
 }
 
+// A whole figure stands inside its frame: a zombie's hands reaching forward,
+// what it holds out (a club, an umbrella, a bubble, a case) and what it
+// carries at its sides (a surfboard, wings) keep off the frame's four sides,
+// where the end screen's row, the collection's cards and the talks would show
+// them cut along a straight edge. The table holds a figure of each kind of
+// reach; every other figure frame of the game is held to the same.
+TEST_F(GeneratedTreeTest, FiguresStandWholeInsideTheirFrames) {
+    const struct {
+        const char* group;
+        const char* frame;
+    } figures[] = {
+        {"game_assets", "zombie_end_screen_4.png"},         // hands out, nothing held
+        {"game_assets", "zombie_end_screen_1_1.png"},       // a club
+        {"game_assets", "zombie_end_screen_1_1_white.png"}, // the same, caught white
+        {"general_hud_assets", "zombie_end_screen_1_2_white.png"},
+        {"game_assets", "zombie_end_screen_9.png"},  // a surfboard at its side
+        {"game_assets", "zombie_end_screen_16.png"}, // an umbrella
+        {"game_assets", "zombie_end_screen_17.png"}, // wings both sides
+        {"game_assets", "zombie_end_screen_22.png"}, // a bubble
+        {"game_assets", "zombie_special_end_screen_1.png"},
+        {"popup_assets_2", "zombie_graphics_boss_15.png"}, // a case
+        {"popup_assets_2", "zombie_graphics_5star_1.png"},
+        {"general_hud_assets", "tutorial_character_1.png"}, // a person, arms down
+        {"game_assets", "ship_driver_tam.png"},             // a small one, its shoes at its foot
+    };
+    // The opaque rows and columns along each of the frame's sides, and whether
+    // anything stands down its middle.
+    const auto cutSides = [](const SheetFrame& f, std::string* where) {
+        int cut = 0;
+        for (int x = 0; x < f.w; ++x)
+            for (int y : {0, f.h - 1})
+                if (f.at(x, y)[3] != 0) ++cut, *where = y == 0 ? "top" : "foot";
+        for (int y = 0; y < f.h; ++y)
+            for (int x : {0, f.w - 1})
+                if (f.at(x, y)[3] != 0) ++cut, *where = x == 0 ? "left" : "right";
+        return cut;
+    };
+    const auto standing = [](const SheetFrame& f) {
+        int drawn = 0;
+        for (int y = 0; y < f.h; ++y) drawn += f.at(f.w / 2, y)[3] == 255;
+        return drawn;
+    };
+    for (const auto& t : figures) {
+        SCOPED_TRACE(t.frame);
+        const SheetFrame f = sheetFrame(t.group, t.frame);
+        ASSERT_TRUE(f.ok);
+        std::string where;
+        EXPECT_EQ(cutSides(f, &where), 0) << "pixels drawn up to its " << where << " side";
+        EXPECT_GT(standing(f) * 3, f.h) << "no figure down a third of its height";
+    }
+    int others = 0;
+    for (const GameFrame& g : gameFrames()) {
+        if (g.subject != "figure") continue;
+        SCOPED_TRACE(g.group + " " + g.name);
+        const SheetFrame f = sheetFrame(g.group, g.name);
+        ASSERT_TRUE(f.ok);
+        std::string where;
+        EXPECT_EQ(cutSides(f, &where), 0) << "pixels drawn up to its " << where << " side";
+        ++others;
+    }
+    EXPECT_GT(others, static_cast<int>(std::size(figures))) << "the game's figure frames were not found";
+}
+
 // The city's roof pieces are the rim of a roof seen from the side: a flat
 // tile shows the roof's top a little from above behind its roof line (its
 // middle), the sky over that and the rim below the line, and its two sides
@@ -709,6 +772,34 @@ TEST_F(GeneratedTreeTest, TheSnowMountainsFootFadesIntoTheHazeUnderThem) {
         differentHigher += d > 8;
     }
     EXPECT_GE(differentHigher, 6) << "the mountains keep their own colour above the foot";
+}
+
+// The kiosk's keeper is one man whether he waits or cheers: the hair over
+// his head is the same colour in both frames (only his face changes).
+TEST_F(GeneratedTreeTest, TheKioskKeeperKeepsHisHairWhenHeCheers) {
+    // The commonest colour, to a step of 16, of the few rows under the top of
+    // his head, across the middle third of the frame.
+    const auto hairOf = [](const SheetFrame& f) {
+        int top = -1;
+        for (int y = 0; y < f.h && top < 0; ++y)
+            if (f.at(f.w / 2, y)[3] == 255) top = y;
+        std::map<int, int> counts;
+        for (int y = std::max(0, top) + 2; y < std::min(f.h, top + 7); ++y)
+            for (int x = f.w / 3; x < 2 * f.w / 3; ++x) {
+                const unsigned char* c = f.at(x, y);
+                if (c[3] == 255) ++counts[(c[0] / 16) << 8 | (c[1] / 16) << 4 | c[2] / 16];
+            }
+        if (top < 0 || counts.empty()) return -1;
+        return std::max_element(counts.begin(), counts.end(),
+                                [](const auto& a, const auto& b) { return a.second < b.second; })
+            ->first;
+    };
+    const SheetFrame waiting = sheetFrame("kiosk_assets", "merrit_kiosk_normal.png");
+    const SheetFrame cheering = sheetFrame("kiosk_assets", "merrit_kiosk_happy.png");
+    ASSERT_TRUE(waiting.ok && cheering.ok);
+    const int hair = hairOf(waiting);
+    ASSERT_NE(hair, -1) << "no head at the top of the waiting keeper";
+    EXPECT_EQ(hairOf(cheering), hair) << "his hair changes colour when he cheers";
 }
 
 // The cage ship is put together from its parts: only its base carries the

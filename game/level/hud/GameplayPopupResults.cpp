@@ -7,6 +7,7 @@
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Log.h"
+#include "engine/math/AffineTransform.h"
 #include "engine/scene/events/EventListenerCustom.h"
 #include "engine/scene/Sprite.h"
 #include "engine/text/Label.h"
@@ -256,21 +257,60 @@ void GameplayPopup::buildResultsScreen() {
         }
     }
 
-    // Titles.
-    const float k = phone ? 0.75f : 1.0f;
-    // Raised clear of the levels written over the caught zombies' heads.
-    const float y0 = 0.28f * H + (phone ? 20 : 0) + 24 * k;
+    // The highest the levels written over the caught zombies' heads reach, in
+    // the content's space, once the zombies have popped up to their full
+    // size (each stands on its anchor, a tenth of the way up its picture).
+    float levelsTop = _zombieRow->getPositionY();
+    for (TextContainer* level : levels) {
+        const gx::Label* letters = level->getLabel();
+        if (!letters) continue;
+        const gx::Size box = letters->getContentSize();
+        const gx::Rect inHolder = gx::RectApplyTransform(
+            gx::RectApplyTransform(gx::Rect(0, 0, box.width, box.height), letters->getNodeToParentTransform()),
+            level->getNodeToParentTransform());
+        const gx::Node* holder = level->getParent();
+        const float top = inHolder.getMaxY() - holder->getAnchorPoint().y * holder->getContentSize().height;
+        levelsTop = std::max(levelsTop, _zombieRow->getPositionY() + _zombieRow->getScaleY() * top);
+    }
+
+    // Titles: two ribbons, tilted, the lower one's box wholly above the
+    // levels. Where their usual size and height leave too little room for
+    // that (a 4:3 window, where they stand lower and larger over the row),
+    // they rise over the levels, and shrink as far as the upper ribbon's
+    // banner needs to stay under the screen's top.
+    constexpr float kTilt = 10.0f;
+    const float tilt = kTilt * static_cast<float>(M_PI) / 180;
+    // How far a ribbon's box reaches under (or over) its middle, tilted, at
+    // scale 1; the upper ribbon's banner is drawn in the middle of its frame,
+    // reaching some 85 points over its middle.
+    const auto reach = [tilt](const char* frame, float fallback) {
+        auto sprite = QMUtils::createSpriteFromFrame(frame);
+        if (!sprite) return fallback;
+        const gx::Size size = sprite->getContentSize();
+        return size.height / 2 * std::cos(tilt) + size.width / 2 * std::sin(tilt);
+    };
+    constexpr float kUpperRise = 52, kLowerDrop = 46, kUpperBannerOverMiddle = 85, kClearOfLevels = 6;
+    const float lowerReach = reach("gameplay_ending_title_2.png", 66);
+    const float lowest = levelsTop + kClearOfLevels; // the lower ribbon's box ends over this
+    const float screenTop = H / 2;
+    float k = phone ? 0.75f : 1.0f;
+    float y0 = 0.28f * H + (phone ? 20 : 0) + 24 * k;
+    if (y0 - k * (kLowerDrop + lowerReach) < lowest) {
+        const float below = kLowerDrop + lowerReach, above = kUpperRise + kUpperBannerOverMiddle;
+        k = std::min(k, (screenTop - lowest) / (below + above));
+        y0 = lowest + k * below;
+    }
     const struct {
         const char* frame;
         gx::Vec2 at;
         float delay;
-    } titles[] = {{"gameplay_ending_title_1.png", gx::Vec2(-30 * k, y0 + 52 * k), 0.2f},
-                  {"gameplay_ending_title_2.png", gx::Vec2(38 * k, y0 - 46 * k), 0.3f}};
+    } titles[] = {{"gameplay_ending_title_1.png", gx::Vec2(-30 * k, y0 + kUpperRise * k), 0.2f},
+                  {"gameplay_ending_title_2.png", gx::Vec2(38 * k, y0 - kLowerDrop * k), 0.3f}};
     for (const auto& title : titles) {
         auto node = QMUtils::createSpriteFromFrame(title.frame);
         if (!node) continue;
         node->setPosition(title.at.x - W, title.at.y);
-        node->setRotation(-10);
+        node->setRotation(-kTilt);
         node->setScaleX(0.7f);
         _contentNode->addChild(node.get());
         auto* entrance = titleEntrance(title.delay, W, k);

@@ -452,16 +452,20 @@ std::vector<Vec2> outline(const Rect& box) {
 // boxes do not overlap, nor do the levels written over their heads, and the
 // two tilted ribbons of the title ("抓到的" / "僵尸") stay apart from each
 // other and above the levels. The row lies on the screen. A few zombies, six
-// and twelve (all the holes of the swamp's level 8 hold).
+// and twelve (all the holes of the swamp's level 8 hold), in the wide window
+// and in the 4:3 one, where the screen is narrower and taller and the title
+// stands differently over the row.
 struct RowCase {
     int caught;
     int level;
+    int width = 1136, height = 640;
 };
 
 class EndScreenRow : public EndScreenLook, public ::testing::WithParamInterface<RowCase> {};
 
 TEST_P(EndScreenRow, TheCaughtZombiesStandClearOfEachOtherUnderTheTitle) {
     const int caught = GetParam().caught;
+    setLaunchSize(GetParam().width, GetParam().height);
     GameScene* level = playToTheResults(caught, GetParam().level);
     ASSERT_NE(level, nullptr) << "the results never came up";
     GameplayPopup* popup = level->getEndingPopup().get();
@@ -475,9 +479,10 @@ TEST_P(EndScreenRow, TheCaughtZombiesStandClearOfEachOtherUnderTheTitle) {
     int width = 0, height = 0;
     const std::vector<unsigned char> frame = readFrame(&width, &height);
     ASSERT_FALSE(frame.empty());
-    EXPECT_TRUE(
-        writeScreenshotPNG(buildPictureFolder("screens") + "end_screen_zombie_row_" + std::to_string(caught) + ".png",
-                           width, height, frame));
+    EXPECT_TRUE(writeScreenshotPNG(buildPictureFolder("screens") + "end_screen_zombie_row_" + std::to_string(caught) +
+                                       "_" + std::to_string(GetParam().width) + "x" +
+                                       std::to_string(GetParam().height) + ".png",
+                                   width, height, frame));
 
     const Rect visible = director->getOpenGLView()->getVisibleRect();
     std::vector<Rect> pictures, levels;
@@ -543,7 +548,13 @@ TEST_P(EndScreenRow, TheCaughtZombiesStandClearOfEachOtherUnderTheTitle) {
         for (const Rect& box : levels) EXPECT_FALSE(outlinesOverlap(ribbon, outline(box))) << "a ribbon over a level";
 }
 
-INSTANTIATE_TEST_SUITE_P(Catches, EndScreenRow, ::testing::Values(RowCase{3, 2}, RowCase{6, 5}, RowCase{12, 8}));
+INSTANTIATE_TEST_SUITE_P(Catches, EndScreenRow,
+                         ::testing::Values(RowCase{3, 2}, RowCase{6, 5}, RowCase{12, 8}, RowCase{3, 2, 800, 600},
+                                           RowCase{12, 8, 800, 600}),
+                         [](const ::testing::TestParamInfo<RowCase>& info) {
+                             return std::to_string(info.param.caught) + "Caught" + std::to_string(info.param.width) +
+                                    "x" + std::to_string(info.param.height);
+                         });
 
 } // namespace
 } // namespace gx::test

@@ -183,7 +183,7 @@ void inFigureHeadBox(const Pen& p, F&& f) {
     const double headR = figureHeadRadius(p);
     inBox(p, p.w / 2 - headR * 1.1, p.line(), headR * 2.2, headR * 2.0, f);
 }
-void drawFigure(const Pen& p, const ArtRecipe& s);
+void drawFigure(const Pen& p, const ArtRecipe& s, double handIn = 0);
 void drawFaceOverlay(const Pen& p, const ArtRecipe& s);
 
 // The zombie kinds' looks (Zombies.cpp). A kind is named by a frame's detail:
@@ -647,16 +647,17 @@ void drawShip(const Pen& p);
 // skirt runs under its belly, where its motor or nozzle blows the flame that
 // keeps it up. (No fin and no raked windscreen: those made it read as a
 // small plane.) It comes in two layers round the customer: the seat's back
-// and the far side behind him ("back", 70 points high), the near side in
-// front of him ("front", 60 points high); both are centred on the customer,
-// whose middle is the door's line. The tinted frames are the paint (white,
-// for the car's colour), the others the outline, chrome and lamps laid over
-// it. The three models differ in shape: 1 carries a motor under its belly, 2
-// is a short round bubble car, 3 a long low roadster; 2 and 3 blow their
-// flame from a nozzle under the middle.
+// and the far side behind him ("far side", 70 points high), the near side in
+// front of him ("near side", 60 points high); both are centred on the
+// customer, whose middle is the door's line. The tinted frames are the paint
+// ("paint": white, for the car's colour), the others the outline, chrome and
+// lamps laid over it. The three models differ in shape: 1 carries a motor
+// under its belly, 2 is a short round bubble car, 3 a long low roadster; 2
+// and 3 blow their flame from a nozzle under the middle. `back` draws the
+// far side, `paint` the paint.
 constexpr double kCarFrontHeight = 60; // points
 constexpr double kCarDoorLine = 0.37;  // of the near side's height, from its top
-void drawCustomerCar(const Pen& p, const Words& w);
+void drawCustomerCar(const Pen& p, int model, bool back, bool paint);
 void drawShipPart(const Pen& p, const Words& w);
 void drawCreature(const Pen& p, const Words& w, int phase);
 

@@ -5,10 +5,33 @@
 
 namespace resgen::art {
 
-// The people of the kiosk and the conversations (not zombies, not the hunter).
+// The people of the kiosk and the conversations (not zombies, not the hunter):
+// a "person" (in a shirt of a colour the detail names, with "dark" or "fair"
+// hair) or one of the kiosk's customers.
 bool isPerson(const Words& w) {
-    return w.any({"customer", "salesman", "olek", "tam", "merrit", "mainmenu", "character", "person"});
+    return w.any({"customer", "person"});
 }
+
+namespace {
+
+// A person's shirt in the colour its detail names; a customer names none and
+// takes one by his number.
+Col shirtOf(const Words& w, uint32_t key) {
+    static const std::pair<const char*, uint32_t> named[] = {
+        {"blue", 0x3d7fd1}, {"red", 0xd14b3d}, {"green", 0x5aa34a}, {"yellow", 0xe0b02a}, {"purple", 0x8c5ad1}};
+    for (const auto& [word, colour] : named)
+        if (w.is(word)) return hex(colour);
+    return hex(named[key % 5].second);
+}
+
+Col hairOf(const Words& w, uint32_t key) {
+    constexpr uint32_t dark = 0x3a2a1e, fair = 0xc08a3a;
+    if (w.is("dark")) return hex(dark);
+    if (w.is("fair")) return hex(fair);
+    return hex(key & 1 ? dark : fair);
+}
+
+} // namespace
 
 std::string characterKey(const Words& w) {
     static const char* parts[] = {"head", "torso",    "arm",     "leg",  "foot",  "shoulder", "fist", "hand",
@@ -35,7 +58,7 @@ Character characterOf(const ArtRecipe& s) {
     Character c;
     const std::string key = characterKey(w);
     const uint32_t h = hashName(key);
-    if (w.has("player") || w.has("accessories")) {
+    if (w.has("player") || w.is("hunter")) {
         c.player = true;
         c.robot = w.has("robot");
         c.skin = hex(0xf1c27d);
@@ -48,12 +71,11 @@ Character characterOf(const ArtRecipe& s) {
     }
     if (isPerson(w)) {
         c.person = true;
-        static const uint32_t shirts[] = {0x3d7fd1, 0xd14b3d, 0x5aa34a, 0xe0b02a, 0x8c5ad1};
         c.skin = hex(0xf0c08a);
-        c.shirt = hex(shirts[h % 5]);
+        c.shirt = shirtOf(w, h);
         c.trousers = hex(0x40485a);
         c.shoes = hex(0x3a2a1e);
-        c.hair = hex(h & 1 ? 0x3a2a1e : 0xc08a3a);
+        c.hair = hairOf(w, h);
         c.accent = hex(0xffffff);
         return c;
     }
@@ -470,8 +492,10 @@ double figureHeadRadius(const Pen& p) {
     return std::min(p.w * 0.26, p.h * 0.17);
 }
 
-// A whole figure standing in the frame: legs, body, arms, head.
-void drawFigure(const Pen& p, const ArtRecipe& s) {
+// A whole figure standing in the frame: legs, body, arms, head. A zombie
+// reaches forward (to the right), its far hand short of the frame's side by
+// `handIn` pixels more than its own width.
+void drawFigure(const Pen& p, const ArtRecipe& s, double handIn) {
     const Words w(s.detail);
     Character c = characterOf(s);
     const bool zombie = !c.player && !c.person;
@@ -489,7 +513,9 @@ void drawFigure(const Pen& p, const ArtRecipe& s) {
         zombie && (look.carried == Carried::Wings || look.carried == Carried::Backpack ||
                    look.carried == Carried::Jetpack || look.carried == Carried::Bag ||
                    look.carried == Carried::Glider || look.carried == Carried::Board || look.carried == Carried::Skis);
-    const double handX = std::min(cx + bw * 0.35 + W * 0.3, W - bw * 0.14), handY = bodyTop + bodyH * 0.4;
+    // how far each arm reaches forward from its shoulder
+    const double reach = std::min(W * 0.3, W - bw * 0.14 - cx - bw * 0.35) - handIn;
+    const double handX = cx + bw * 0.35 + reach, handY = bodyTop + bodyH * 0.4;
     if (carriedBehind) drawZombieCarried(p, look, handX, handY, bodyTop, bodyH, bw);
     // legs (a fish's tail takes their place)
     for (int side : {-1, 1}) {
@@ -503,7 +529,7 @@ void drawFigure(const Pen& p, const ArtRecipe& s) {
     // arms reaching forward for zombies, at the sides for people
     for (int side : {-1, 1}) {
         if (zombie)
-            strokeLine(p, cx + side * bw * 0.35, bodyTop + bodyH * 0.2, cx + side * bw * 0.35 + W * 0.3,
+            strokeLine(p, cx + side * bw * 0.35, bodyTop + bodyH * 0.2, cx + side * bw * 0.35 + reach,
                        bodyTop + bodyH * (side < 0 ? 0.25 : 0.4), std::max(2.0, bw * 0.22), dark(c.shirt, 0.85));
         else
             strokeLine(p, cx + side * bw * 0.55, bodyTop + bodyH * 0.15, cx + side * bw * 0.62, bodyTop + bodyH * 0.9,
@@ -515,8 +541,8 @@ void drawFigure(const Pen& p, const ArtRecipe& s) {
     });
     if (zombie)
         for (int side : {-1, 1}) {
-            double hx = cx + side * bw * 0.35 + W * 0.3, hy = bodyTop + bodyH * (side < 0 ? 0.25 : 0.4);
-            oval(cr, std::min(hx, W - bw * 0.14), hy, bw * 0.13, bw * 0.13);
+            const double hx = cx + side * bw * 0.35 + reach, hy = bodyTop + bodyH * (side < 0 ? 0.25 : 0.4);
+            oval(cr, hx, hy, bw * 0.13, bw * 0.13);
             inked(p, c.skin);
         }
     if (zombie && !carriedBehind) drawZombieCarried(p, look, handX, handY, bodyTop, bodyH, bw);
@@ -533,28 +559,13 @@ void drawFigure(const Pen& p, const ArtRecipe& s) {
     });
 }
 
-// A face laid over a whole figure ("tutorial_character_1_face_2.png" over
-// "tutorial_character_1.png"): the code puts both at one place with one
-// anchor, so the face is a frame of the figure's size, clear but for the
-// figure's head drawn where the figure has it, with the expression its number
-// names (1 the figure's own, 2 laughing).
+// A face laid over a whole figure (the first tutorial character's faces over
+// that character): the code puts both at one place with one anchor, so the
+// face is a frame of the figure's size, clear but for the figure's head drawn
+// where the figure has it, with the person's hair and the expression the
+// detail names ("laughing"; none: the figure's own).
 void drawFaceOverlay(const Pen& p, const ArtRecipe& s) {
-    const Words w(s.detail);
-    std::string figure;
-    std::string expression = "a1";
-    for (std::size_t i = 0; i < w.tokens.size(); ++i) {
-        if (w.tokens[i] == "face") {
-            if (i + 1 < w.tokens.size() && w.tokens[i + 1] == "2") expression = "b1";
-            break;
-        }
-        figure += (figure.empty() ? "" : "_") + w.tokens[i];
-    }
-    inFigureHeadBox(p, [&](const Pen& q) {
-        ArtRecipe hd = s;
-        hd.detail = figure + "_head_" + expression;
-        hd.name = hd.detail + ".png";
-        drawHead(q, hd);
-    });
+    inFigureHeadBox(p, [&](const Pen& q) { drawHead(q, s); });
 }
 
 // A customer sitting in his hover car at the kiosk: head and shoulders over
@@ -630,7 +641,7 @@ void drawWorn(const Pen& p, const ArtRecipe& s) {
     inBox(p, (p.w - fw) / 2, (p.h - fh) / 2, fw, fh, [&](const Pen& f) {
         ArtRecipe tam = s;
         tam.name = "accessories_tam.png";
-        tam.detail = "accessories tam";
+        tam.detail = "hunter";
         tam.kind = "picture";
         const Character c = characterOf(tam);
         const double lw = f.line();
@@ -815,10 +826,57 @@ void paintTorso(const Job& j) {
     drawTorso(p, s);
 }
 
+// A whole figure inside its frame. What a zombie holds out (its hands
+// reaching forward, a club, an umbrella, a bubble) or carries at its side (a
+// board, wings) may reach past the frame's sides, and a small figure's shoes
+// past its foot, where the frame would cut them along a straight edge. The
+// figure is drawn aside to see how far it reaches: what its hands hold out
+// past the side, they draw back (not into its chest); what still reaches out,
+// the figure is drawn smaller for, about the middle of its feet (and lifted,
+// when its feet reach the foot), so that all of it stays a pixel inside.
 void paintFigure(const Job& j) {
     const Pen& p = j.p;
     const ArtRecipe& s = j.s;
-    drawFigure(p, s);
+    struct Ink {
+        double x0 = 0, y0 = 0, w = 0, h = 0;
+    };
+    const auto inkOf = [&](double handIn) {
+        cairo_surface_t* aside = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
+        cairo_t* ac = cairo_create(aside);
+        cairo_set_antialias(ac, cairo_get_antialias(p.cr));
+        drawFigure(Pen{ac, p.w, p.h, p.u}, s, handIn);
+        cairo_destroy(ac);
+        Ink ink;
+        cairo_recording_surface_ink_extents(aside, &ink.x0, &ink.y0, &ink.w, &ink.h);
+        cairo_surface_destroy(aside);
+        return ink;
+    };
+    constexpr double margin = 1; // pixels kept clear at each side
+    Ink ink = inkOf(0);
+    double handIn = 0;
+    if (ink.x0 + ink.w > p.w - margin) {
+        handIn = std::min(ink.x0 + ink.w - (p.w - margin), p.w * 0.08);
+        ink = inkOf(handIn);
+    }
+
+    const double cx = p.w / 2, foot = ink.y0 + ink.h;
+    const double lift = std::max(0.0, foot - (p.h - margin));
+    double scale = 1;
+    if (ink.w > 0 && ink.h > 0) {
+        if (ink.x0 < margin) scale = std::min(scale, (cx - margin) / (cx - ink.x0));
+        if (ink.x0 + ink.w > p.w - margin) scale = std::min(scale, (p.w - margin - cx) / (ink.x0 + ink.w - cx));
+        if (ink.y0 - lift < margin) scale = std::min(scale, (foot - lift - margin) / (foot - ink.y0));
+    }
+    if (scale >= 1 && lift <= 0) {
+        drawFigure(p, s, handIn);
+        return;
+    }
+    cairo_save(p.cr);
+    cairo_translate(p.cr, cx, foot - lift);
+    cairo_scale(p.cr, scale, scale);
+    cairo_translate(p.cr, -cx, -foot);
+    drawFigure(p, s, handIn);
+    cairo_restore(p.cr);
 }
 
 void paintCustomer(const Job& j) {

@@ -95,7 +95,7 @@ Picto pictoFor(const Words& w) {
     // "mark" only as a word of its own: a "market" is a shop, not a tick.
     if (w.any({"check", "tick", "ok"}) || w.is("mark")) return Picto::Check;
     if (w.any({"info"})) return Picto::Info;
-    if (w.any({"question", "questionmark", "hint"})) return Picto::Question;
+    if (w.any({"question", "hint"})) return Picto::Question;
     if (w.any({"pointer", "event", "activity", "alert"})) return Picto::Exclaim;
     if (w.any({"play", "catch", "start", "collect"})) return Picto::Play;
     if (w.any({"shop", "market", "buy", "kiosk"})) return Picto::Cart;
@@ -502,7 +502,7 @@ void drawBar(const Pen& p, const Words& w) {
         return;
     }
     Col top = hex(0x9af06a), bottom = hex(0x3a9a2a);
-    if (w.sub("mission_progress_complete")) {
+    if (w.is("deep") && w.is("gold")) {
         // a done mission's bar: a deep gold, so the count's white letters
         // on it stand out
         top = hex(0xc47c26);
@@ -1266,9 +1266,9 @@ void paintSlotmachine(const Job& j) {
         cairo_stroke(cr);
         return r;
     };
-    if (w.equals("slot_bg")) {
+    if (w.is("cabinet")) {
         drawSlotCabinetHalf(p);
-    } else if (w.equals("slot_sign_bg")) {
+    } else if (w.is("sign")) {
         drawSlotSignHalf(p);
     } else if (w.has("first")) {
         drawLuckySeven(p);

@@ -273,11 +273,10 @@ void drawJuicer(const Pen& p) {
     fillStroke(p, hex(0x4aa83a), dark(hex(0x4aa83a), 0.5), thin);
 }
 
-void drawCustomerCar(const Pen& p, const Words& w) {
+void drawCustomerCar(const Pen& p, int model, bool back, bool paint) {
     cairo_t* cr = p.cr;
     const double l = p.line(), W = p.w, H = p.h;
-    const bool paint = w.has("tint"), back = w.has("back");
-    const int model = std::clamp(firstNumberIn(w), 1, 3);
+    model = std::clamp(model, 1, 3);
     const Col chrome = hex(0xd8dde2);
     if (back) {
         // The door's line lies as high over this frame's middle as over the

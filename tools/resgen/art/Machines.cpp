@@ -180,9 +180,10 @@ void drawShipPart(const Pen& p, const Words& w) {
     cairo_t* cr = p.cr;
     const double l = p.line(), W = p.w, H = p.h;
     const Col bars = hex(0x5a6470), red = hex(0xc84a3a), hull = hex(0xe86a3a);
-    if (w.has("vehicle") && (w.has("back") || w.has("front")) && !w.has("motor")) {
-        drawCustomerCar(p, w);
-    } else if (w.has("cage") || (w.has("vehicle") && w.has("back"))) {
+    if (w.is("car") && (w.is("far") || w.is("near"))) {
+        // a customer's hover car: its model's number, the side, its paint
+        drawCustomerCar(p, firstNumberIn(w), w.is("far"), w.is("paint"));
+    } else if (w.has("cage")) {
         // the cage from behind: dark inside, bars, roof and floor rails
         rrect(cr, l, H * 0.12, W - 2 * l, H * 0.8, H * 0.08);
         setCol(cr, alpha(hex(0x2a3040), 0.55));
@@ -195,7 +196,7 @@ void drawShipPart(const Pen& p, const Words& w) {
         inked(p, red);
         rrect(cr, l, H * 0.86, W - 2 * l, H * 0.12 - l, H * 0.04);
         inked(p, dark(red, 0.8));
-    } else if (w.has("vehicle") && w.has("motor")) {
+    } else if (w.is("car") && w.has("motor")) {
         // A hover car's motor, hung under its belly: a steel pod with an
         // intake band and a nozzle at its foot, out of which the flame
         // behind it blows downwards.

@@ -561,13 +561,17 @@ void drawZombieCarried(const Pen& p, const ZombieLook& L, double hx, double hy, 
                            H * 0.9, std::max(2.0, bw * 0.08), trim);
         }
         return;
-    case Carried::Umbrella:
-        strokeLine(p, hx, hy, hx, hy - H * 0.22, std::max(1.0, lw), kInk);
+    case Carried::Umbrella: {
+        // held up, its canopy leaning back over the zombie as far as the
+        // card's side needs, so that it stays whole on the card
+        const double r = bw * 0.6, top = hy - H * 0.22, ux = std::min(hx, W - r - lw * 1.5);
+        strokeLine(p, hx, hy, ux, top, std::max(1.0, lw), kInk);
         cairo_new_path(cr);
-        cairo_arc(cr, hx, hy - H * 0.22, bw * 0.6, M_PI, 2 * M_PI);
+        cairo_arc(cr, ux, top, r, M_PI, 2 * M_PI);
         cairo_close_path(cr);
         inked(p, hex(0x3a3a5a));
         return;
+    }
     case Carried::Wings:
         for (int side : {-1, 1}) {
             cairo_new_path(cr);
