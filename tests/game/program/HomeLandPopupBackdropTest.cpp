@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -209,8 +210,11 @@ protected:
             auto* settings = dynamic_cast<SettingsPopup*>(
                 findNode([](Node* node) { return dynamic_cast<SettingsPopup*>(node) != nullptr; }));
             if (!settings) break;
+            // The panel goes away under the finger: its button is held past it.
+            std::shared_ptr<ButtonData> cloud;
             for (const auto& button : settings->getButtonList())
-                if (button->buttonId == SettingsPopup::kCloudId) tapButton(button.get());
+                if (button->buttonId == SettingsPopup::kCloudId) cloud = button;
+            if (!cloud || !tapButton(cloud.get())) break;
             ProfilePopupBind* account = nullptr;
             runUntil(
                 [&] {
