@@ -333,6 +333,16 @@ TEST_P(KioskMachineTalkBubbles, EachBubbleOfTheTalkAtTheMachinesLeavesMachineOne
         } else {
             EXPECT_TRUE(apart(said, figure))
                 << "the bubble " << describeBox(said) << " covers machine 1 " << describeBox(figure);
+            // The pictures draw the guide's head in the top third of his
+            // figure.
+            const auto& guide = layer->getRightPortrait();
+            ASSERT_TRUE(guide && isShown(guide.get()));
+            const Rect figureOfGuide = drawnBox(guide.get());
+            const Rect head(figureOfGuide.getMinX(), figureOfGuide.getMinY() + figureOfGuide.size.height * 2 / 3,
+                            figureOfGuide.size.width, figureOfGuide.size.height / 3);
+            const Rect body = screenBox(bubble, bubble->frameBox(false));
+            EXPECT_TRUE(apart(body, head))
+                << "the bubble's body " << describeBox(body) << " covers the guide's head " << describeBox(head);
         }
         tap(Vec2(284, 160));
         runFrames(2);
