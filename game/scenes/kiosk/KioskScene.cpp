@@ -316,7 +316,7 @@ bool KioskScene::init() {
     if (_tutorialLayer) {
         addChild(_tutorialLayer.get(), 2500);
         _tutorialLayer->setVisible(false);
-        _tutorialLayer->setBubbleKeepClear([this] { return lessonBubbleKeepClearBox(); });
+        _tutorialLayer->setBubbleKeepClear([this] { return lessonBubbleKeepClear(); });
     }
     DebugVariables::getInstance()->startRecording();
     return true;

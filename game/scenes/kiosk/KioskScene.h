@@ -38,6 +38,7 @@ class PopupController;
 class ProductInTube;
 class ProductOnCounter;
 class ZombieMachine;
+struct BubbleKeepClear;
 class TextContainer;
 
 class KioskScene : public gx::Scene, public gx::ActionTweenDelegate {
@@ -287,10 +288,11 @@ public:
 
     // Heads-up states around tutorials and popups.
     void hideHudForTutorial();
-    // The box on the screen (world space) that a lesson's speech bubble
-    // leaves in view: the mission board the lessons talk about, whichever of
-    // the two shows; empty when neither is on the screen.
-    gx::Rect lessonBubbleKeepClearBox() const;
+    // What a lesson's speech bubble leaves in view (world space): machine 1
+    // while the guide talks about feeding it, else the mission board the
+    // lessons talk about, whichever of the two shows; empty when nothing is
+    // on the screen.
+    BubbleKeepClear lessonBubbleKeepClear() const;
     void restoreHud();
     void applyHudLevelGates();
     void showButtonGraphics(int id);

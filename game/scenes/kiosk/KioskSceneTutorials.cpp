@@ -698,14 +698,35 @@ void KioskScene::endChallengeTutorial() {
     if (auto* bar = buttonWithId(kChallengeButtonId)) bar->stopPulsing();
 }
 
-gx::Rect KioskScene::lessonBubbleKeepClearBox() const {
+BubbleKeepClear KioskScene::lessonBubbleKeepClear() const {
     const gx::Size screen = getScreenSize();
-    for (const auto& board : {_missionBoard, _hudMissionBoard}) {
-        if (!shownOnScreen(board.get())) continue;
-        const gx::Rect box = shownPicturesBox(board.get(), nullptr, 2);
+    auto onScreen = [&screen](const gx::Rect& box) {
         const float minX = std::max(box.getMinX(), 0.0f), maxX = std::min(box.getMaxX(), screen.width);
         const float minY = std::max(box.getMinY(), 0.0f), maxY = std::min(box.getMaxY(), screen.height);
-        if (maxX > minX && maxY > minY) return gx::Rect(minX, minY, maxX - minX, maxY - minY);
+        return maxX > minX && maxY > minY ? gx::Rect(minX, minY, maxX - minX, maxY - minY) : gx::Rect();
+    };
+    if (_zombieUsageTutorial && _zombieUsageFeedPending) {
+        // The talk at the machines is about machine 1. On the wider windows
+        // the bubble beside the guide reaches over the machine's side and
+        // the machine still reads as itself; where it would reach over the
+        // machine's middle (a low 4:3 window, whose bars leave the machine
+        // the whole height between them) it makes way for all of it.
+        if (ZombieMachine* machine = machineWithId(1); machine && shownOnScreen(machine->getBody())) {
+            gx::Rect figure = shownPicturesBox(machine->getBody(), nullptr, 2);
+            for (const gx::Node* count : {static_cast<const gx::Node*>(machine->getCoinsLabel()),
+                                          static_cast<const gx::Node*>(machine->getProductsLabel())})
+                if (count && shownOnScreen(count)) {
+                    const gx::Rect box = shownPicturesBox(count, nullptr, 2);
+                    if (box.size.width > 0) figure = figure.size.width > 0 ? figure.unionWithRect(box) : box;
+                }
+            const gx::Rect box = onScreen(figure);
+            if (box.size.width > 0) return {box, gx::Rect(box.getMidX() - 1, box.getMinY(), 2, box.size.height)};
+        }
     }
-    return gx::Rect();
+    for (const auto& board : {_missionBoard, _hudMissionBoard}) {
+        if (!shownOnScreen(board.get())) continue;
+        const gx::Rect box = onScreen(shownPicturesBox(board.get(), nullptr, 2));
+        if (box.size.width > 0) return {box, gx::Rect()};
+    }
+    return {};
 }

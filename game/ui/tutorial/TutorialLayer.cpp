@@ -126,11 +126,26 @@ void TutorialBubble::pointSpikeAt(const gx::Vec2& head) {
                          : head.x > body.getMaxX() ? head.x - body.getMaxX()
                                                    : 0;
     const float below = std::max(0.0f, body.getMinY() - head.y);
-    if (beside <= below) return;
+    const float above = std::max(0.0f, head.y - body.getMaxY());
     // The spike's top joins the body three points inside its outer edge, as
     // it does under the body; it stays clear of the rounded corners.
     constexpr float kJoin = 3;
     constexpr float kCornerClear = 34;
+    if (above > beside && above > below) {
+        // A bubble under its speaker's head (moved off what the lesson
+        // shows): the spike, turned half a turn, rises from the top towards
+        // the head. Each picture leans to one side; turned over, the one
+        // that hangs leaning away from the head rises leaning towards it.
+        const float x = std::clamp(head.x, body.getMinX() + kCornerClear, body.getMaxX() - kCornerClear);
+        const bool headRight = head.x > x;
+        _spike->removeFromParent();
+        _spike = addSpriteTo(_frameNode.get(),
+                             headRight ? "tutorial_bubble_spike_left.png" : "tutorial_bubble_spike_right.png",
+                             gx::Vec2(x, body.getMaxY() - kJoin), gx::Vec2(0.5f, 1), 1, 1);
+        if (_spike) _spike->setRotation(180.0f);
+        return;
+    }
+    if (beside <= below) return;
     const bool left = head.x < body.getMinX();
     const float y = std::clamp(head.y, body.getMinY() + kCornerClear, body.getMaxY() - kCornerClear);
     // Turned a quarter towards the head, each spike picture leans to one
@@ -700,27 +715,37 @@ void TutorialLayer::pointSpikeAtSpeaker(TutorialBubble& bubble, const gx::Vec2& 
     // A spike turned into the scene's keep-clear box would hide what the
     // bubble was moved to show: it hangs under the body then.
     if (_bubbleKeepClear) {
-        const gx::Rect world = _bubbleKeepClear();
+        const gx::Rect world = _bubbleKeepClear().box;
         const gx::Vec2 low = convertToNodeSpace(world.origin);
         const gx::Vec2 high = convertToNodeSpace(gx::Vec2(world.getMaxX(), world.getMaxY()));
         const gx::Rect target(std::min(low.x, high.x), std::min(low.y, high.y), std::fabs(high.x - low.x),
                               std::fabs(high.y - low.y));
-        const gx::Rect frame = bubble.frameBox(true);
-        const gx::Rect placed(spot.x + frame.getMinX(), spot.y + frame.getMinY(), frame.size.width, frame.size.height);
-        if (world.size.width > 0 && world.size.height > 0 && placed.intersectsRect(target)) bubble.hangSpikeUnderBody();
+        const gx::Node* spike = bubble.getSpike();
+        if (world.size.width > 0 && world.size.height > 0 && spike) {
+            const gx::Rect own = spike->getBoundingBox();
+            const gx::Rect placed(spot.x + own.getMinX(), spot.y + own.getMinY(), own.size.width, own.size.height);
+            if (placed.intersectsRect(target)) bubble.hangSpikeUnderBody();
+        }
     }
 }
 
 gx::Vec2 TutorialLayer::bubbleSpotClearOfTarget(const TutorialBubble& bubble, const gx::Vec2& spot) const {
     if (!_bubbleKeepClear) return spot;
-    const gx::Rect world = _bubbleKeepClear();
+    const BubbleKeepClear keep = _bubbleKeepClear();
+    const gx::Rect world = keep.box;
     if (world.size.width <= 0 || world.size.height <= 0) return spot;
-    const gx::Vec2 low = convertToNodeSpace(world.origin);
-    const gx::Vec2 high = convertToNodeSpace(gx::Vec2(world.getMaxX(), world.getMaxY()));
-    // A little air round the target, so that the bubble's rim does not touch it.
+    // A world box in the overlay's space, with a little air round it so that
+    // the bubble's rim does not touch it.
     constexpr float kAir = 8;
-    const gx::Rect target(std::min(low.x, high.x) - kAir, std::min(low.y, high.y) - kAir,
-                          std::fabs(high.x - low.x) + 2 * kAir, std::fabs(high.y - low.y) + 2 * kAir);
+    auto local = [this](const gx::Rect& box) {
+        const gx::Vec2 low = convertToNodeSpace(box.origin);
+        const gx::Vec2 high = convertToNodeSpace(gx::Vec2(box.getMaxX(), box.getMaxY()));
+        return gx::Rect(std::min(low.x, high.x) - kAir, std::min(low.y, high.y) - kAir,
+                        std::fabs(high.x - low.x) + 2 * kAir, std::fabs(high.y - low.y) + 2 * kAir);
+    };
+    const gx::Rect target = local(world);
+    const bool hasCore = keep.core.size.width > 0 && keep.core.size.height > 0;
+    const gx::Rect core = hasCore ? local(keep.core) : target;
     const gx::Rect frame = bubble.frameBox(true);
     const gx::Rect body = bubble.frameBox(false);
     // The speaker's portrait where it comes to rest: each picture stands on
@@ -743,17 +768,23 @@ gx::Vec2 TutorialLayer::bubbleSpotClearOfTarget(const TutorialBubble& bubble, co
         return a.getMaxX() <= b.getMinX() || b.getMaxX() <= a.getMinX() || a.getMaxY() <= b.getMinY() ||
                b.getMaxY() <= a.getMinY();
     };
-    if (apart(boxAt(spot, frame), target)) return spot;
+    if (apart(boxAt(spot, frame), core)) return spot;
     const gx::Rect screen(0, 0, _screenSize.width, _screenSize.height);
     auto onScreen = [&](const gx::Rect& box) {
         return box.getMinX() >= screen.getMinX() && box.getMaxX() <= screen.getMaxX() &&
                box.getMinY() >= screen.getMinY() && box.getMaxY() <= screen.getMaxY();
     };
+    // The pictures draw the head in the top third of the figure: a bubble
+    // over the speaker's body still lets him be seen talking.
+    const gx::Rect head = speaker.size.width > 0
+                              ? gx::Rect(speaker.getMinX(), speaker.getMinY() + speaker.size.height * 2 / 3,
+                                         speaker.size.width, speaker.size.height / 3)
+                              : gx::Rect();
     // The nearest place, on a grid of a few points, that shows the target and
     // keeps the bubble on the screen; its body off the speaker too when
-    // there is one.
+    // there is one, or else off his head.
     constexpr float kStep = 4;
-    for (bool clearOfSpeaker : {true, false}) {
+    for (const gx::Rect& avoid : {speaker, head, gx::Rect()}) {
         bool found = false;
         gx::Vec2 best = spot;
         float bestDistance = 0;
@@ -764,8 +795,8 @@ gx::Vec2 TutorialLayer::bubbleSpotClearOfTarget(const TutorialBubble& bubble, co
                 const gx::Vec2 at(spot.x + dx, spot.y + dy);
                 const gx::Rect box = boxAt(at, frame);
                 if (!onScreen(box) || !apart(box, target)) continue;
-                // The spike may reach down towards the speaker's face.
-                if (clearOfSpeaker && speaker.size.width > 0 && !apart(boxAt(at, body), speaker)) continue;
+                // The spike may reach towards the speaker's face.
+                if (avoid.size.width > 0 && !apart(boxAt(at, body), avoid)) continue;
                 found = true;
                 best = at;
                 bestDistance = distance;

@@ -60,7 +60,8 @@ public:
     gx::Rect frameBox(bool withSpike) const;
     // Turns the spike towards a speaker's head (a point relative to the
     // bubble's position): it hangs under the body while the head lies more
-    // below the body than beside it, and otherwise leaves the side that
+    // below the body than beside it or above it, rises from the body's top
+    // when the head lies most above it, and otherwise leaves the side that
     // faces the head at the head's height, so that it never points at
     // whatever happens to stand under the bubble.
     void pointSpikeAt(const gx::Vec2& head);
@@ -80,6 +81,16 @@ private:
 // The tutorial task lists: 1 harpoon, 2 baits, 3 net gun and dummy zombies,
 // 4 drive-thru zombie usage.
 enum TaskListId { kTaskListHarpoon = 1, kTaskListBaits = 2, kTaskListNetGun = 3, kTaskListZombieUsage = 4 };
+
+// What a scene's lessons talk about and the player must still see, in world
+// space. A step's bubble that would cover `core` (the whole `box` when
+// `core` is empty) is moved off all of `box` the least it can, inside the
+// screen and off the speaker's portrait, or at least off his head; an empty
+// `box` keeps nothing clear.
+struct BubbleKeepClear {
+    gx::Rect box;
+    gx::Rect core;
+};
 
 class TutorialLayer : public QMBase<gx::Node>, public std::enable_shared_from_this<TutorialLayer> {
 public:
@@ -186,10 +197,9 @@ public:
     int getLeftCharacter() const { return _leftCharacter; }
     int getRightCharacter() const { return _rightCharacter; }
     bool isBubbleOnLeft() const { return _bubbleOnLeft; }
-    // What the scene's lessons talk about and the player must still see (a
-    // box in world space; empty for nothing): a step's bubble is moved off it
-    // the least it can, inside the screen and off the speaker's portrait.
-    void setBubbleKeepClear(std::function<gx::Rect()> keepClear) { _bubbleKeepClear = std::move(keepClear); }
+    // What the scene's lessons talk about and the player must still see
+    // (see BubbleKeepClear).
+    void setBubbleKeepClear(std::function<BubbleKeepClear()> keepClear) { _bubbleKeepClear = std::move(keepClear); }
     const std::string& getBubbleText() const { return _bubbleText; }
     bool isPictureStep() const { return _pictureStep; }
     float getDimOpacity() const { return _dimOpacity; }
@@ -282,7 +292,7 @@ private:
     std::shared_ptr<gx::Sprite> _rightPortrait;
     std::shared_ptr<TutorialBubble> _leftBubble;
     std::shared_ptr<TutorialBubble> _rightBubble;
-    std::function<gx::Rect()> _bubbleKeepClear;
+    std::function<BubbleKeepClear()> _bubbleKeepClear;
     std::shared_ptr<gx::Node> _machinePicture;
     std::shared_ptr<gx::Sprite> _dim;
     bool _dimShown = false;

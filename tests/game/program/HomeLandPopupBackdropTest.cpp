@@ -14,12 +14,17 @@
 #include "game/core/shell/TextContainer.h"
 #include "game/scenes/homeland/PlantLevelUp.h"
 #include "game/scenes/kiosk/KioskScrollBar.h"
+#include "game/scenes/shell/SettingsPopup.h"
+#include "game/scenes/shop/ShopScreen.h"
+#include "game/services/online/GameDataNew.h"
+#include "game/ui/popups/ProfilePopupBind.h"
 #include "game/ui/widgets/ButtonGraphics.h"
 #include "game/ui/widgets/PopupController.h"
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -143,6 +148,194 @@ INSTANTIATE_TEST_SUITE_P(Popups, HomeLandPopupBackdrop,
                                                                                                  : "Shop") +
                                     "_" + std::to_string(window.width) + "x" + std::to_string(window.height);
                          });
+
+// The page bar's handle, the knob on the room's right wall, behind the
+// homeland's smaller popups: the plant upgrade popup of the bottom bar, the
+// offer of more plutonium a speed-up without enough of it opens, the offer
+// of more coins an upgrade without enough of them opens over the upgrade
+// popup, and the account popup the shop's settings lead to. Each darkens the
+// scene by a fifth of black, or, opened over another popup, leaves the dim
+// of the one under it; the knob is darkened with the wall round it, never
+// left brighter as if it belonged to the popup.
+enum class KnobPopup { LevelUp, NotEnoughForSpeedUp, NotEnoughForUpgrade, Account };
+
+struct KnobCase {
+    const char* name;
+    KnobPopup popup;
+    // The dim's opacity (0 to 1) that stands behind the popup; below 0 when
+    // it is the dim of the popup under it.
+    float dim;
+};
+
+class HomeLandKnobBehindPopups : public HomeLandPlayer,
+                                 public ::testing::WithParamInterface<std::tuple<KnobCase, BackdropWindow>> {
+protected:
+    // Tapped by a finger on a popup's button of that id; whether it was.
+    bool tapPopupButton(PopupController* popup, int id) {
+        const auto button = popup ? popup->getButtonDataWithId(id) : nullptr;
+        if (!button) {
+            ADD_FAILURE() << "no button " << id;
+            return false;
+        }
+        return tapButton(button.get());
+    }
+
+    // The case's popup opened on the smelting works as a player opens it;
+    // null (with a failure) where a step fails.
+    PopupController* open(HomeLand* home, KnobPopup popup) {
+        switch (popup) {
+        case KnobPopup::LevelUp:
+        case KnobPopup::NotEnoughForUpgrade: {
+            const auto upgrade = home->getButtonWithId(6);
+            if (!upgrade || !tapButton(upgrade.get())) break;
+            runSeconds(1.5);
+            if (popup == KnobPopup::LevelUp) return home->getLevelUpPopup();
+            if (!tapPopupButton(home->getLevelUpPopup(), PopupHomeLvUp::kUpgradeButtonId)) break;
+            runSeconds(1.5);
+            return home->getNotEnoughPopup();
+        }
+        case KnobPopup::NotEnoughForSpeedUp: {
+            const auto speedUp = home->getButtonWithId(7);
+            if (!speedUp || !tapButton(speedUp.get())) break;
+            runSeconds(1.5);
+            return home->getNotEnoughPopup();
+        }
+        case KnobPopup::Account: {
+            // The cart's shop, its settings wheel, then the panel's cloud.
+            const auto cart = home->getButtonWithId(5);
+            if (!cart || !tapButton(cart.get())) break;
+            runSeconds(1.5);
+            if (!tapPopupButton(home->getShopPopup(), ShopScreen::kSettingsButtonId)) break;
+            runSeconds(0.5);
+            auto* settings = dynamic_cast<SettingsPopup*>(
+                findNode([](Node* node) { return dynamic_cast<SettingsPopup*>(node) != nullptr; }));
+            if (!settings) break;
+            // The panel goes away under the finger: its button is held past it.
+            std::shared_ptr<ButtonData> cloud;
+            for (const auto& button : settings->getButtonList())
+                if (button->buttonId == SettingsPopup::kCloudId) cloud = button;
+            if (!cloud || !tapButton(cloud.get())) break;
+            ProfilePopupBind* account = nullptr;
+            runUntil(
+                [&] {
+                    account = dynamic_cast<ProfilePopupBind*>(
+                        findNode([](Node* node) { return dynamic_cast<ProfilePopupBind*>(node) != nullptr; }));
+                    return account && account->hasAnimatedIn();
+                },
+                20);
+            runSeconds(1.0);
+            return account;
+        }
+        }
+        ADD_FAILURE() << "a step on the way to the popup failed";
+        return nullptr;
+    }
+
+    // The light kept with the popup open, as a share of the light without
+    // the popup and the dim, over the pixels of `area` (frame pixels, y
+    // down) outside `hole`, where the popup draws nothing; -1 when no lit
+    // pixel is left to measure.
+    static double lightKept(const Rect& area, const Rect& hole, const std::vector<unsigned char>& with,
+                            const std::vector<unsigned char>& lit, const std::vector<unsigned char>& popupAlone,
+                            int width, int height) {
+        double before = 0, after = 0;
+        for (int y = std::max(0, static_cast<int>(area.getMinY())); y < std::min(height, int(area.getMaxY())); ++y)
+            for (int x = std::max(0, static_cast<int>(area.getMinX())); x < std::min(width, int(area.getMaxX())); ++x) {
+                if (hole.size.width > 0 && hole.containsPoint(Vec2(x + 0.5f, y + 0.5f))) continue;
+                const size_t at = (static_cast<size_t>(y) * width + x) * 4;
+                if (popupAlone[at] + popupAlone[at + 1] + popupAlone[at + 2] > 6) continue;
+                before += lit[at] + lit[at + 1] + lit[at + 2];
+                after += with[at] + with[at + 1] + with[at + 2];
+            }
+        return before > 300 ? after / before : -1;
+    }
+};
+
+TEST_P(HomeLandKnobBehindPopups, TheKnobIsDarkenedWithTheWallRoundIt) {
+    const KnobCase& shown = std::get<0>(GetParam());
+    const BackdropWindow window = std::get<1>(GetParam());
+    setLaunchSize(window.width, window.height);
+    launchAsHomeLandPlayer();
+    if (shown.popup == KnobPopup::NotEnoughForSpeedUp) {
+        // A cycle running and no plutonium to finish it at once.
+        fillTheSmeltingWorks();
+        GameDataNew::getInstance()->setJewelCount(0);
+    }
+    if (shown.popup == KnobPopup::NotEnoughForUpgrade) GameData::getInstance()->setCash(0);
+    HomeLand* home = enterFromMenu();
+    ASSERT_NE(home, nullptr);
+    ASSERT_TRUE(flickTo(home, kSmelting));
+    runSeconds(1.0);
+    PopupController* popup = open(home, shown.popup);
+    ASSERT_NE(popup, nullptr) << "the popup did not open";
+    ASSERT_TRUE(isShown(popup));
+    Node* dim = nullptr;
+    for (Node* child : home->getChildren())
+        if (dynamic_cast<LayerColor*>(child)) dim = child;
+    ASSERT_NE(dim, nullptr);
+    ASSERT_TRUE(isShown(dim)) << "a popup is open: its dim is up";
+    if (shown.dim >= 0) EXPECT_EQ(dim->getOpacity(), static_cast<int>(shown.dim * 255)) << "the popup's dim";
+    KioskScrollBar* bar = home->getPageBar();
+    ASSERT_NE(bar, nullptr);
+    Node* knob = bar->getHandle();
+    ASSERT_NE(knob, nullptr);
+    ASSERT_TRUE(isShown(knob)) << "the knob stays on the wall behind the popup";
+
+    // The homeland: what the scene draws under the dim, and the knob with
+    // what holds it wherever that is drawn; over it the popups and the
+    // counters they slide in.
+    Node* knobHolder = knob;
+    while (knobHolder->getParent() && knobHolder->getParent() != home) knobHolder = knobHolder->getParent();
+    std::vector<Node*> behind, front;
+    for (Node* child : home->getChildren()) {
+        if (child == dim || !child->isVisible() || dynamic_cast<Camera*>(child)) continue;
+        (child == knobHolder || child->getLocalZOrder() < dim->getLocalZOrder() ? behind : front).push_back(child);
+    }
+    int width = 0, height = 0;
+    runFrames(1);
+    const std::vector<unsigned char> with = readFrame(&width, &height);
+    ASSERT_FALSE(with.empty());
+    EXPECT_TRUE(writeScreenshotPNG(buildPictureFolder("screens") + "homeland_knob_" + shown.name + "_" +
+                                       std::to_string(window.width) + "x" + std::to_string(window.height) + ".png",
+                                   width, height, with));
+    std::vector<Node*> withoutPopup = front;
+    withoutPopup.push_back(dim);
+    const std::vector<unsigned char> lit = frameWithout(view(), withoutPopup);
+    std::vector<Node*> withoutHome = behind;
+    withoutHome.push_back(dim);
+    const std::vector<unsigned char> popupAlone = frameWithout(view(), withoutHome);
+    ASSERT_EQ(lit.size(), with.size());
+    ASSERT_EQ(popupAlone.size(), with.size());
+
+    // The knob's own pixels, and the wall in a frame of 24 pixels round it
+    // (the bar's groove that the knob runs in left out).
+    const Rect knobBox = viewRect(drawnBox(knob));
+    const Rect barBox = viewRect(drawnBox(bar)).unionWithRect(knobBox);
+    const Rect round(knobBox.getMinX() - 24, knobBox.getMinY() - 24, knobBox.size.width + 48, knobBox.size.height + 48);
+    const double knobKeeps = lightKept(knobBox, Rect(), with, lit, popupAlone, width, height);
+    const double wallKeeps = lightKept(round, barBox, with, lit, popupAlone, width, height);
+    ASSERT_GT(knobKeeps, 0) << "the knob " << describeBox(knobBox) << " shows beside the popup";
+    ASSERT_GT(wallKeeps, 0) << "the wall round the knob " << describeBox(round) << ", off the bar "
+                            << describeBox(barBox) << ", shows beside the popup";
+    // The screen is darkened as the dim says: a dim of 0.2 leaves 80 %.
+    EXPECT_NEAR(wallKeeps, 1.0 - dim->getOpacity() / 255.0, 0.03) << "the wall round the knob";
+    EXPECT_LT(wallKeeps, 0.9) << "the wall is darkened at all";
+    EXPECT_NEAR(knobKeeps, wallKeeps, 0.03)
+        << "the knob keeps " << knobKeeps * 100 << " % of its light, the wall " << wallKeeps * 100 << " %";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Popups, HomeLandKnobBehindPopups,
+    ::testing::Combine(::testing::Values(KnobCase{"LevelUp", KnobPopup::LevelUp, 0.2f},
+                                         KnobCase{"NotEnoughForSpeedUp", KnobPopup::NotEnoughForSpeedUp, 0.2f},
+                                         KnobCase{"NotEnoughForUpgrade", KnobPopup::NotEnoughForUpgrade, 0.2f},
+                                         KnobCase{"Account", KnobPopup::Account, -1}),
+                       ::testing::Values(BackdropWindow{1136, 640}, BackdropWindow{800, 600})),
+    [](const ::testing::TestParamInfo<std::tuple<KnobCase, BackdropWindow>>& info) {
+        const BackdropWindow window = std::get<1>(info.param);
+        return std::string(std::get<0>(info.param).name) + "_" + std::to_string(window.width) + "x" +
+               std::to_string(window.height);
+    });
 
 class PlantUpgradePopup : public HomeLandPlayer {};
 

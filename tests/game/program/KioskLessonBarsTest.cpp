@@ -256,5 +256,106 @@ INSTANTIATE_TEST_SUITE_P(Windows, KioskFirstMachineLesson,
                              return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
                          });
 
+// The talk at the machines, step by step, for the window it runs in: each
+// bubble of the guide stands on the screen and leaves machine 1, the
+// machine it is about, in view. On the default window and the 4:3 one of
+// 1024 x 768 the bubble keeps its place beside the guide, 350 points in from
+// the right edge at half the screen's height, its rim at most over the
+// machine's right side, never over its middle. On a low 4:3 window
+// (800 x 600) that place would hide the machine's top across its width: the
+// bubble makes way for the whole machine, its body off the guide's head.
+struct MachineTalkWindow {
+    int width, height;
+    bool keepsItsPlace;
+};
+
+class KioskMachineTalkBubbles : public KioskLessonBars, public ::testing::WithParamInterface<MachineTalkWindow> {
+protected:
+    // Machine 1 as the talk shows it: its body, the plate with the coins its
+    // run earns and the product count the kiosk hangs on it.
+    Rect machineFigure(ZombieMachine* machine) {
+        Rect figure = drawnBox(machine->getBody());
+        for (const Node* part :
+             {static_cast<const Node*>(machine->getCoinsLabel()), static_cast<const Node*>(machine->getCoinIcon()),
+              static_cast<const Node*>(machine->getCoinsBackground()),
+              static_cast<const Node*>(machine->getProductsLabel())})
+            if (part && isShown(part)) figure = figure.unionWithRect(drawnBox(part));
+        return figure;
+    }
+};
+
+TEST_P(KioskMachineTalkBubbles, EachBubbleOfTheTalkAtTheMachinesLeavesMachineOneInView) {
+    const MachineTalkWindow window = GetParam();
+    const std::string size = std::to_string(window.width) + "x" + std::to_string(window.height);
+    setLaunchSize(window.width, window.height);
+    launchWithSession();
+    ASSERT_FALSE(HasFatalFailure());
+    GameData::getInstance()->setPlayerLevel(1);
+    ASSERT_TRUE(markLessonsDone(2));
+    KioskScene* kiosk = playIntoKioskLesson(KioskScene::Lesson::ZombieUsage);
+    ASSERT_NE(kiosk, nullptr);
+    TutorialLayer* layer = kiosk->getTutorialLayer();
+    ASSERT_NE(layer, nullptr);
+    ASSERT_TRUE(runGameUntil([&] { return layer->isConversationRunning(); }, 3)) << "the lesson's first talk";
+    ASSERT_TRUE(tapThroughConversation(layer));
+    ASSERT_TRUE(runGameUntil([&] { return layer->isConversationRunning(); }, 6)) << "the talk at the machines";
+    ASSERT_EQ(layer->getConversationId(), 7);
+    ZombieMachine* machine = kiosk->machineWithId(1);
+    ASSERT_NE(machine, nullptr);
+
+    const Size visible = Director::getInstance()->getVisibleSize();
+    const Rect screen(0, 0, visible.width, visible.height);
+    auto apart = [](const Rect& a, const Rect& b) {
+        return a.getMaxX() <= b.getMinX() || b.getMaxX() <= a.getMinX() || a.getMaxY() <= b.getMinY() ||
+               b.getMaxY() <= a.getMinY();
+    };
+    int steps = 0;
+    while (layer->isConversationRunning() && steps < 10) {
+        ASSERT_TRUE(runGameUntil([&] { return layer->isWaitingForTap() || !layer->isConversationRunning(); }, 10));
+        if (!layer->isConversationRunning()) break;
+        ++steps;
+        SCOPED_TRACE("step " + std::to_string(steps));
+        ASSERT_FALSE(layer->isBubbleOnLeft()) << "the guide speaks from the right";
+        TutorialBubble* bubble = layer->getRightBubble().get();
+        ASSERT_TRUE(bubble && isShown(bubble));
+        if (steps == 1) picture("machine-talk-" + size);
+        const Rect said = drawnBox(bubble);
+        const Rect figure = machineFigure(machine);
+        ASSERT_GT(figure.size.height, 200) << "machine 1 shows";
+        EXPECT_TRUE(screen.containsPoint(said.origin) && screen.containsPoint(Vec2(said.getMaxX(), said.getMaxY())))
+            << "the bubble " << describeBox(said) << " runs off the screen";
+        if (window.keepsItsPlace) {
+            EXPECT_NEAR(bubble->getPositionX(), visible.width - 350, 0.5f);
+            EXPECT_NEAR(bubble->getPositionY(), visible.height * 0.5f, 0.5f);
+            EXPECT_GT(said.getMinX(), figure.getMidX())
+                << "the bubble " << describeBox(said) << " reaches over the middle of machine 1 "
+                << describeBox(figure);
+        } else {
+            EXPECT_TRUE(apart(said, figure))
+                << "the bubble " << describeBox(said) << " covers machine 1 " << describeBox(figure);
+            // The pictures draw the guide's head in the top third of his
+            // figure.
+            const auto& guide = layer->getRightPortrait();
+            ASSERT_TRUE(guide && isShown(guide.get()));
+            const Rect figureOfGuide = drawnBox(guide.get());
+            const Rect head(figureOfGuide.getMinX(), figureOfGuide.getMinY() + figureOfGuide.size.height * 2 / 3,
+                            figureOfGuide.size.width, figureOfGuide.size.height / 3);
+            const Rect body = screenBox(bubble, bubble->frameBox(false));
+            EXPECT_TRUE(apart(body, head))
+                << "the bubble's body " << describeBox(body) << " covers the guide's head " << describeBox(head);
+        }
+        tap(Vec2(284, 160));
+        runFrames(2);
+    }
+    EXPECT_EQ(steps, 3) << "the talk at the machines has three steps";
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, KioskMachineTalkBubbles,
+                         ::testing::Values(MachineTalkWindow{1136, 640, true}, MachineTalkWindow{1024, 768, true},
+                                           MachineTalkWindow{800, 600, false}),
+                         [](const ::testing::TestParamInfo<MachineTalkWindow>& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
+
 } // namespace
 } // namespace gx::test
