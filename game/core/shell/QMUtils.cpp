@@ -57,6 +57,34 @@ void walkDepthFirst(gx::Node* node, const F& apply) {
 
 namespace QMUtils {
 
+namespace {
+// The transform from `node`'s space to `ancestor`'s (the identity when they
+// are the same node).
+gx::Mat4 toAncestor(const gx::Node* node, const gx::Node* ancestor) {
+    gx::Mat4 t = gx::Mat4::IDENTITY;
+    for (const gx::Node* n = node; n && n != ancestor; n = n->getParent()) t = n->getNodeToParentTransform() * t;
+    return t;
+}
+
+bool isAncestorOf(const gx::Node* ancestor, const gx::Node* node) {
+    for (const gx::Node* n = node; n; n = n->getParent())
+        if (n == ancestor) return true;
+    return false;
+}
+} // namespace
+
+gx::Vec2 convertBetween(const gx::Node* from, const gx::Vec2& point, const gx::Node* to) {
+    if (!from || !to) return point;
+    const gx::Node* common = to;
+    while (common && !isAncestorOf(common, from)) common = common->getParent();
+    // Not in one tree: only the screen joins them.
+    if (!common) return to->convertToNodeSpace(from->convertToWorldSpace(point));
+    gx::Vec3 p(point.x, point.y, 0);
+    toAncestor(from, common).transformPoint(&p);
+    if (to != common) toAncestor(to, common).getInversed().transformPoint(&p);
+    return gx::Vec2(p.x, p.y);
+}
+
 std::shared_ptr<gx::Sprite> createSprite(const std::string& name, const gx::Vec2& position, const gx::Vec2& anchor,
                                          bool fromFile, float scale) {
     // A missing frame or file shows as the placeholder (and is reported by

@@ -25,6 +25,13 @@ class Sprite;
 
 namespace QMUtils {
 
+// A point of `from`'s space in `to`'s space, through their nearest common
+// ancestor and never through the screen: the level's play (where a gun's
+// muzzle, a hand or a bait is in the level) must come out the same wherever
+// the camera stands, and a trip through screen space rounds differently at
+// each place of the view. Either node null: the point unchanged.
+gx::Vec2 convertBetween(const gx::Node* from, const gx::Vec2& point, const gx::Node* to);
+
 // A sprite from an image file (fromFile) or from a frame of the sprite-frame
 // cache, placed, anchored and scaled; a missing file or frame gives the
 // placeholder sprite (SpritePlaceholder.h). Null only without a director.

@@ -262,9 +262,9 @@ private:
     std::vector<std::shared_ptr<Player>> _players;
     float _cameraFocusBlend = 0;
     gx::Vec2 _cameraFocus;
-    // How far the view leans up (level points) to show the idle cage ship
-    // clear of the HUD's top row; kept while it still does.
-    float _shipRise = 0;
+    // How far the view leans (level points: x aside, y up) to show the idle
+    // cage ship clear of the HUD's top row; kept while it still does.
+    gx::Vec2 _shipLean;
     // The zombie the level's opening talk speaks of, while that talk runs:
     // the view turns to show it (the hunter need not stay in the picture,
     // he waits for the talk); null otherwise.

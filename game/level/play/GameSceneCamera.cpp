@@ -35,15 +35,26 @@ namespace {
 // the controls are away: the feet need only stay over the bottom bar.
 constexpr float kPlayerFloorShare = 0.3f;
 // The view leans up by at most this share of its height.
-constexpr float kLeanUpShare = 0.5f;
+constexpr float kLeanUpShare = 0.6f;
+// Where leaning up alone cannot bring the hull clear (a 4:3 screen has too
+// little room over the player, and no gap in the row as wide as the hull),
+// the view leans aside too, as little as it takes: the hull then passes
+// under the row's shallower pieces (the counter rather than the pause
+// button's square). The player's middle stays at least this share of the
+// view's width inside either edge, well in the picture...
+constexpr float kPlayerSideShare = 0.2f;
+// ... and his feet this share of its height over its bottom: on a 4:3
+// screen the hull clears the counter only with the feet at the top of the
+// see-through controls, his whole body still in the picture.
+constexpr float kPlayerFloorShareAside = 0.22f;
+// The idle ship hovers: it climbs or sinks slower than this (points a frame),
+// swaying up and down by this much (points at its scale 1).
+constexpr float kShipHoverSpeed = 1.0f;
+constexpr float kShipSway = 5.0f;
 // Room kept between the hull and the screen's edges and the HUD.
 constexpr float kShipLeanMargin = 8.0f;
 // Candidate leans are tried this far apart, in screen points.
 constexpr float kLeanStep = 4.0f;
-// The view only leans up, never sideways. A sideways lean changes which
-// zombies a scripted hunt catches: play still takes points such as a gun's
-// muzzle through screen space, which rounds differently at each place of
-// the view, so play would depend on where the view stands.
 
 // While a level's opening talk speaks of the zombie ahead ("see that
 // zombie? walk up to it first"), the view turns to show it, even one far
@@ -71,6 +82,11 @@ bool idleShipBox(const CatchLevel& level, const gx::Node* space, float viewLeft,
     const gx::Vec2 b = space->convertToNodeSpace(
         parent->convertToWorldSpace(local.origin + gx::Vec2(local.size.width, local.size.height)));
     *box = gx::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y));
+    // The whole of its sway up and down: a lean that shows the hull clear
+    // at one end of it holds through it, and the view stays put.
+    const float sway = kShipSway * ship->getScale();
+    box->origin.y -= sway;
+    box->size.height += 2 * sway;
     return box->getMaxX() > viewLeft && box->getMinX() < viewLeft + viewWidth;
 }
 
@@ -81,11 +97,16 @@ struct LeanScene {
     float scale = 1;           // screen points per level point
     float feet = 0;            // the player's lowest point, level y
     float floor = 0;           // the lowest the feet may stand over the view's bottom, screen points
+    float floorAside = 0;      // the same while the view leans aside
+    float playerX = 0;         // the player's middle, level x
+    bool aside = false;        // the view may lean sideways
+    float leftmost = 0;        // the lowest the view's left may stand, level x
+    float rightmost = 0;       // the highest the view's left may stand, level x
     std::vector<gx::Rect> hud; // screen points, widened by the margin
 };
 
 struct LeanFit {
-    bool allowed = false; // the player's feet stay over the controls
+    bool allowed = false; // the player's feet stay over the controls, the player well inside the sides
     bool clear = false;   // the whole hull shown, clear of the HUD
     float shown = 0;      // share of the hull on the screen and clear of the HUD
 };
@@ -96,13 +117,21 @@ float overlapArea(const gx::Rect& a, const gx::Rect& b) {
     return w > 0 && h > 0 ? w * h : 0.0f;
 }
 
-LeanFit fitOf(const LeanScene& sc, float rise) {
+// The fit of the view leant by `lean` (level points: x aside, y up).
+LeanFit fitOf(const LeanScene& sc, const gx::Vec2& lean) {
     LeanFit fit;
-    const gx::Vec2 origin = sc.viewOrigin + gx::Vec2(0, rise);
+    const gx::Vec2 origin = sc.viewOrigin + lean;
     const float s = sc.scale;
     const float W = sc.view.width * s;
     const float H = sc.view.height * s;
-    if ((sc.feet - origin.y) * s < sc.floor) return fit;
+    if ((sc.feet - origin.y) * s < (lean.x != 0 ? sc.floorAside : sc.floor)) return fit;
+    if (lean.x != 0) {
+        const float x = (sc.playerX - origin.x) * s;
+        if (x < kPlayerSideShare * W || x > (1 - kPlayerSideShare) * W) return fit;
+        // The camera keeps the view inside the level: a lean it would cut
+        // short shows the hull elsewhere than planned.
+        if (origin.x < sc.leftmost || origin.x > sc.rightmost) return fit;
+    }
     fit.allowed = true;
     const gx::Rect hull((sc.hull.getMinX() - origin.x) * s, (sc.hull.getMinY() - origin.y) * s, sc.hull.size.width * s,
                         sc.hull.size.height * s);
@@ -117,27 +146,61 @@ LeanFit fitOf(const LeanScene& sc, float rise) {
     return fit;
 }
 
-// The rise (level points) that shows the idle hull whole and clear of the
-// HUD with the least move of the view, keeping the last one while it still
-// does; failing that, the allowed rise that shows the most of it.
-float chooseShipRise(const LeanScene& sc, float last) {
+// The least rise (level points) that shows the hull whole and clear of the
+// HUD with the view leant `aside`; negative when none does.
+float leastClearRise(const LeanScene& sc, float aside) {
+    const float step = kLeanStep / sc.scale;
+    const int steps = static_cast<int>(kLeanUpShare * sc.view.height / step);
+    for (int j = 0; j <= steps; ++j) {
+        const LeanFit fit = fitOf(sc, gx::Vec2(aside, j * step));
+        if (!fit.allowed) break; // higher leans lower the player further
+        if (fit.clear) return j * step;
+    }
+    return -1;
+}
+
+// The lean (level points: x aside, y up) that shows the idle hull whole and
+// clear of the HUD with the least move of the view, keeping the last one
+// while it still does: up alone if that clears it, else the least lean
+// aside with the least rise there. Failing both, the rise that shows the
+// most of it.
+gx::Vec2 chooseShipLean(const LeanScene& sc, const gx::Vec2& last) {
     const LeanFit kept = fitOf(sc, last);
-    if (kept.allowed && kept.clear) return last;
+    if (kept.allowed && kept.clear && (sc.aside || last.x == 0)) return last;
+    // As the hull bobs the view keeps its side and only rises or sinks:
+    // swinging back and forth between a lean aside and none, it would never
+    // settle.
+    if (sc.aside && last.x != 0)
+        if (const float rise = leastClearRise(sc, last.x); rise >= 0) return gx::Vec2(last.x, rise);
+    const float up = leastClearRise(sc, 0);
+    if (up >= 0) return gx::Vec2(0, up);
+    if (sc.aside) {
+        const float step = kLeanStep / sc.scale;
+        const int steps = static_cast<int>(0.5f * sc.view.width / step);
+        for (int i = 1; i <= steps; ++i)
+            for (const float aside : {i * step, -i * step}) {
+                const float rise = leastClearRise(sc, aside);
+                if (rise >= 0) return gx::Vec2(aside, rise);
+            }
+    }
+    // Nothing clears it: the view keeps its side while the player may stay
+    // there (as the ship drifts the hull may clear again there) and rises as
+    // far as shows the most of the hull.
+    float aside = sc.aside ? last.x : 0.0f;
+    if (aside != 0 && !fitOf(sc, gx::Vec2(aside, 0)).allowed) aside = 0;
     const float step = kLeanStep / sc.scale;
     const int steps = static_cast<int>(kLeanUpShare * sc.view.height / step);
     float most = 0;
-    float mostShown = fitOf(sc, 0).shown;
+    float mostShown = fitOf(sc, gx::Vec2(aside, 0)).shown;
     for (int j = 0; j <= steps; ++j) {
-        const float rise = j * step;
-        const LeanFit fit = fitOf(sc, rise);
-        if (!fit.allowed) break; // higher leans lower the player further
-        if (fit.clear) return rise;
+        const LeanFit fit = fitOf(sc, gx::Vec2(aside, j * step));
+        if (!fit.allowed) break;
         if (fit.shown > mostShown + 0.01f) {
-            most = rise;
+            most = j * step;
             mostShown = fit.shown;
         }
     }
-    return most;
+    return gx::Vec2(aside, most);
 }
 
 } // namespace
@@ -246,7 +309,8 @@ gx::Vec2 GameScene::computeCameraTarget(bool, bool) {
     const gx::Vec2 look(s * (dx + P.x - r.x * W / s), s * ((_cameraFocus.y - P.y) * 0.7f + P.y - r.y * H / s));
     const float b = _cameraFocusBlend;
     gx::Vec2 result = follow * (1.0f - b) + look * b;
-    if (const auto zombie = openingTalkZombie(); zombie && s > 0) {
+    const std::shared_ptr<Zombie> talkZombie = openingTalkZombie();
+    if (const auto& zombie = talkZombie; zombie && s > 0) {
         // Level points: the zombie's middle kept inside the view by the
         // inset, the view moved no further than that.
         const float left = (result.x - lookAhead.x) / s;
@@ -273,6 +337,15 @@ gx::Vec2 GameScene::computeCameraTarget(bool, bool) {
         sc.scale = s;
         sc.feet = P.y + _player->_bodyBounds.getMinY();
         sc.floor = kPlayerFloorShare * H;
+        sc.floorAside = kPlayerFloorShareAside * H;
+        sc.playerX = P.x;
+        // While the opening talk turns the view to its zombie, the view
+        // keeps that zombie framed and leans up only; so it does while the
+        // ship climbs or sinks to where it hovers (it would lean aside for
+        // a moment only).
+        sc.aside = !talkZombie && std::fabs(_level->_cageShip->_velocityY) < kShipHoverSpeed;
+        sc.leftmost = _level->getLevelMin().x;
+        sc.rightmost = _level->getLevelMax().x - W / s;
         if (_controls) {
             std::vector<gx::Rect> covering = _controls->topRowBoxes();
             // A talk's top bar covers the screen's top as the HUD's row
@@ -289,10 +362,10 @@ gx::Vec2 GameScene::computeCameraTarget(bool, bool) {
                 sc.hud.push_back(box);
             }
         }
-        _shipRise = chooseShipRise(sc, _shipRise);
+        _shipLean = chooseShipLean(sc, _shipLean);
     } else {
-        _shipRise = 0;
+        _shipLean = gx::Vec2::ZERO;
     }
-    result.y += _shipRise * s;
+    result += _shipLean * s;
     return result;
 }

@@ -358,8 +358,8 @@ b2Body* Humanoid::createLimbBody(const std::shared_ptr<gx::Sprite>& sprite, floa
         return nullptr;
     }
     gx::Node* parent = sprite->getParent();
-    const gx::Vec2 world = parent ? parent->convertToWorldSpace(sprite->getPosition()) : sprite->getPosition();
-    const gx::Vec2 level = convertToLevelSpace(world);
+    const gx::Vec2 level =
+        parent ? QMUtils::convertBetween(parent, sprite->getPosition(), getParent()) : sprite->getPosition();
     b2BodyDef def;
     def.type = b2_dynamicBody;
     def.position.Set(level.x / 32, level.y / 32);

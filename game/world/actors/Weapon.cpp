@@ -344,8 +344,7 @@ void Weapon::hideLaserDot() {
 }
 
 gx::Vec2 Weapon::toNode(gx::Node* node, const gx::Vec2& local) const {
-    const gx::Vec2 world = convertToWorldSpace(local);
-    return node ? node->convertToNodeSpace(world) : world;
+    return node ? QMUtils::convertBetween(this, local, node) : convertToWorldSpace(local);
 }
 
 bool Weapon::isCurrentKindUnavailable() const {

@@ -99,7 +99,7 @@ void ZombieBalloon::updateRope(const gx::Vec2& target) {
     gx::Node* parent = getParent();
     if (!parent || !_rope || !_image) return;
     const Family& f = family();
-    const gx::Vec2 c = parent->convertToNodeSpace(_image->convertToWorldSpace(_rope->getPosition()));
+    const gx::Vec2 c = QMUtils::convertBetween(_image.get(), _rope->getPosition(), parent);
     _rope->setRotation(std::atan2(target.y - c.y, target.x - c.x) * -57.29578f);
     const float d = target.distance(c);
     _rope->setScaleX(d / f.ropeWidth);

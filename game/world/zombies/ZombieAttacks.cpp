@@ -125,7 +125,7 @@ void Zombie::throwWeaponToPlayer() {
 
 gx::Vec2 Zombie::torsoThrowPoint() const {
     if (!_torsoSprite) return getPosition();
-    return convertToLevelSpace(_torsoSprite->convertToWorldSpace(gx::Vec2(-20, 0)));
+    return QMUtils::convertBetween(_torsoSprite.get(), gx::Vec2(-20, 0), getParent());
 }
 
 void Zombie::postThrow(const std::shared_ptr<gx::Sprite>& image, const gx::Vec2& start, int kind) {
@@ -201,7 +201,7 @@ void Zombie::releaseThrow() {
             if (_airBubble) _airBubble->setVisible(false);
             postThrow(nullptr, torsoThrowPoint(), kind);
         } else {
-            const gx::Vec2 start = convertToLevelSpace(_weapon->convertToWorldSpace(gx::Vec2(0, 0)));
+            const gx::Vec2 start = QMUtils::convertBetween(_weapon.get(), gx::Vec2(0, 0), getParent());
             std::shared_ptr<gx::Sprite> image;
             if (auto* frame = _weapon->getSpriteFrame())
                 image = qm_node_allocator<gx::Sprite>::hold(gx::Sprite::createWithSpriteFrame(frame));

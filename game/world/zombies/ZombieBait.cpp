@@ -2,6 +2,7 @@
 // carrying it over the head, dropping it.
 
 #include "game/core/shell/FPSManager.h"
+#include "game/core/shell/QMUtils.h"
 #include "game/catalogues/levels/LevelInfo.h"
 #include "game/world/objects/LevelObjects.h"
 #include "game/services/online/GameCenterHelper.h"
@@ -47,8 +48,7 @@ void Zombie::carryStolenBait() {
     b2Body* bait = _eatenBait->_body;
     // A bait whose body is gone is no longer carried.
     if (!bait || !_frontLayer || !getParent()) return;
-    const gx::Vec2 world = _frontLayer->convertToWorldSpace(gx::Vec2(0, _bodyHeight + 20));
-    const gx::Vec2 p = getParent()->convertToNodeSpace(world);
+    const gx::Vec2 p = QMUtils::convertBetween(_frontLayer.get(), gx::Vec2(0, _bodyHeight + 20), getParent());
     if (bait->GetWorld()->IsLocked()) return;
     bait->SetTransform(b2Vec2(p.x / 32.0f, p.y / 32.0f), bait->GetAngle());
     if (bait->GetType() != b2_staticBody && _mainBody) {

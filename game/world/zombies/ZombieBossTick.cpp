@@ -191,7 +191,7 @@ void Zombie::holdCarriedBaitInHand() {
     if (!_eatenBait || !_eatenBait->_body || !getParent()) return;
     std::shared_ptr<gx::Sprite> hand = _forearmSprite1;
     if (!hand) return;
-    const gx::Vec2 at = getParent()->convertToNodeSpace(hand->convertToWorldSpace(gx::Vec2(15, 20)));
+    const gx::Vec2 at = QMUtils::convertBetween(hand.get(), gx::Vec2(15, 20), getParent());
     b2Body* body = _eatenBait->_body;
     if (!body->GetWorld()->IsLocked()) body->SetTransform(b2Vec2(at.x / 32, at.y / 32), body->GetAngle());
     body->SetLinearVelocity(b2Vec2(0, 0));

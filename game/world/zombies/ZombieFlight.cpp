@@ -11,6 +11,7 @@
 #include "engine/scene/Animation.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "game/core/shell/GameUtils.h"
+#include "game/core/shell/QMUtils.h"
 #include "game/core/shell/SoundPlayer.h"
 #include "game/core/shell/FPSManager.h"
 #include "game/world/stage/FrontGraphicsHolder.h"
@@ -560,8 +561,7 @@ void Zombie::updateBalloon() {
         _balloon->setPosition(next);
     }
     if (_forearmSprite2 && getParent()) {
-        const gx::Vec2 hand =
-            getParent()->convertToNodeSpace(_forearmSprite2->convertToWorldSpace(gx::Vec2(20 * big, 0)));
+        const gx::Vec2 hand = QMUtils::convertBetween(_forearmSprite2.get(), gx::Vec2(20 * big, 0), getParent());
         _balloon->updateRope(hand - gx::Vec2(0, 4 * big));
     }
     if (_balloon->_shotDown) dropGearWhenDown();

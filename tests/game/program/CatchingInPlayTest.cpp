@@ -252,6 +252,9 @@ TEST_F(CatchingInPlay, AZombiesOwnHatSitsOnTopOfItsHead) {
 
 // A coin the zombie dropped comes to rest away from the hunter: he walks to
 // it with the arrow keys and takes it up (the coin counter shows over him).
+// Where the coins of a catch fall depends on how the hunt went; the player
+// makes sure one lies away from him: seeing coins fly up, he leaves the
+// hunt and walks off the other way until one lies still out of his reach.
 TEST_F(CatchingInPlay, ACoinAtRestAwayFromTheHunterIsTakenByWalkingToIt) {
     ASSERT_TRUE(launch());
     GameData::getInstance()->addDoneFlag("jjdibdsf2");
@@ -263,15 +266,20 @@ TEST_F(CatchingInPlay, ACoinAtRestAwayFromTheHunterIsTakenByWalkingToIt) {
     ASSERT_NE(level, nullptr);
     GameSceneBot bot(level);
     bot.attach();
-    // The scripted player hunts until a dropped coin lies still, farther
-    // from him than a hunter reaches.
+    const auto coins = [&] {
+        std::vector<std::shared_ptr<PickableCoin>> found;
+        if (!level->getLevel()) return found;
+        for (const auto& item : level->getLevel()->_pickableItems)
+            if (auto coin = std::dynamic_pointer_cast<PickableCoin>(item); coin && coin->_body) found.push_back(coin);
+        return found;
+    };
+    // A dropped coin lying still, farther from the hunter than he reaches.
     std::shared_ptr<PickableCoin> coin;
     const auto restingAway = [&]() -> std::shared_ptr<PickableCoin> {
         const auto player = level->getPlayer();
-        if (!player || !level->getLevel()) return nullptr;
-        for (const auto& item : level->getLevel()->_pickableItems) {
-            auto found = std::dynamic_pointer_cast<PickableCoin>(item);
-            if (!found || !found->_body || found->_lifetime < 30) continue;
+        if (!player) return nullptr;
+        for (const auto& found : coins()) {
+            if (found->_lifetime < 30) continue;
             // Still, as a person sees it (under half a metre a second).
             if (found->_body->GetLinearVelocity().Length() > 0.5f) continue;
             // Beyond the reach of the hunter's pick-up (150 points).
@@ -279,11 +287,36 @@ TEST_F(CatchingInPlay, ACoinAtRestAwayFromTheHunterIsTakenByWalkingToIt) {
         }
         return nullptr;
     };
+    // The scripted player hunts; when coins fly up he walks off away from
+    // them for up to four seconds, and hunts on when none came to rest out
+    // of his reach (the next catch's coins may).
+    int away = 0, walked = 0, walks = 0;
     for (int frames = 0; frames < kMaxFrames && scene() == level && !coin; ++frames) {
         runFrames(1);
         coin = restingAway();
+        const auto player = level->getPlayer();
+        if (coin || !player) break;
+        if (away == 0) {
+            // Coins just dropped (their first frames).
+            std::shared_ptr<PickableCoin> fresh;
+            for (const auto& found : coins())
+                if (found->_lifetime < 10) fresh = found;
+            if (!fresh) continue;
+            bot.detach();
+            away = fresh->getPositionX() > player->getPositionX() ? SDLK_LEFT : SDLK_RIGHT;
+            keyDown(away);
+            walked = 0;
+            ++walks;
+        } else if (++walked > 60 * 4) {
+            keyUp(away);
+            away = 0;
+            // The coins left are taken as the hunt goes on.
+            bot.attach();
+        }
     }
+    if (away != 0) keyUp(away);
     if (scene() == level) bot.detach();
+    EXPECT_GT(walks, 0) << "no coin ever flew up";
     ASSERT_NE(coin, nullptr) << "no coin came to rest away from the hunter";
     const auto player = level->getPlayer();
     ASSERT_NE(player, nullptr);

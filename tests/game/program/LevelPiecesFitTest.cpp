@@ -98,22 +98,21 @@ protected:
 // The idle ship hovers some 400 points over the player with its cage under
 // its hull: framed at 55 % of the screen's height the player left the hull
 // above the top edge (in the snow only the motor's flame showed). Every
-// theme: nine tenths of the hull's
-// picture are on the screen. In a wide window none of it lies under the
-// head-up display's top row (the pause button's touch square, the zombie
-// counter, the coins and diamonds), where the counter's digits or the
-// button would be read over the cage. (A 4:3 window leaves too little room
-// over the player for the hull under that row, and the ship beside the
-// player may reach past its side: there nine tenths of the hull's height
-// are on the screen.)
+// theme, in a wide window and in a 4:3 one: nine tenths of the hull's
+// picture are on the screen, and none of it lies under the head-up
+// display's top row (the pause button's touch square, the zombie counter,
+// the coins and diamonds), where the counter's digits or the button would
+// be read over the cage. A 4:3 window leaves too little room over the
+// player to bring the hull under that row by looking up alone: the view
+// looks aside too. The hunter stays well in the picture: his whole body on
+// the screen, a tenth of its width or more from either side.
 TEST_F(LevelPiecesFit, TheCageShipIsInThePictureClearOfTheHudAtALevelsStart) {
     const struct {
         int level;
         int width, height;
-        bool clearOfTheHud;
     } cases[] = {
-        {2, 1136, 640, true},   {29, 1136, 640, true}, {66, 1136, 640, true}, {93, 1136, 640, true},
-        {125, 1136, 640, true}, {2, 800, 600, false},  {66, 800, 600, false}, {125, 800, 600, false},
+        {2, 1136, 640}, {29, 1136, 640}, {66, 1136, 640}, {93, 1136, 640}, {125, 1136, 640},
+        {2, 800, 600},  {29, 800, 600},  {66, 800, 600},  {125, 800, 600},
     };
     bool first = true;
     for (const auto& c : cases) {
@@ -131,17 +130,9 @@ TEST_F(LevelPiecesFit, TheCageShipIsInThePictureClearOfTheHudAtALevelsStart) {
             std::max(0.0f, std::min(hull.getMaxX(), view.getMaxX()) - std::max(hull.getMinX(), view.getMinX()));
         const float h =
             std::max(0.0f, std::min(hull.getMaxY(), view.getMaxY()) - std::max(hull.getMinY(), view.getMinY()));
-        const std::string where = "the hull spans x " + std::to_string(hull.getMinX()) + " to " +
-                                  std::to_string(hull.getMaxX()) + " and y " + std::to_string(hull.getMinY()) + " to " +
-                                  std::to_string(hull.getMaxY());
-        if (!c.clearOfTheHud) {
-            // Beside the player the hull may reach past a side of the
-            // narrow view (the view does not lean sideways): its height is
-            // what must be on the screen.
-            EXPECT_GE(h / hull.size.height, 0.9f) << where;
-            continue;
-        }
-        EXPECT_GE(w * h / (hull.size.width * hull.size.height), 0.9f) << where;
+        EXPECT_GE(w * h / (hull.size.width * hull.size.height), 0.9f)
+            << "the hull spans x " << hull.getMinX() << " to " << hull.getMaxX() << " and y " << hull.getMinY()
+            << " to " << hull.getMaxY();
         Controls* hud = scene()->getControls().get();
         ASSERT_NE(hud, nullptr);
         const struct {
@@ -160,6 +151,15 @@ TEST_F(LevelPiecesFit, TheCageShipIsInThePictureClearOfTheHudAtALevelsStart) {
                 << " to " << box.getMaxY() << " over the hull at x " << hull.getMinX() << " to " << hull.getMaxX()
                 << ", y " << hull.getMinY() << " to " << hull.getMaxY();
         }
+        const auto player = scene()->getPlayer();
+        ASSERT_TRUE(player && player->getParent());
+        Rect body = player->_bodyBounds;
+        body.origin += player->getPosition();
+        const Rect hunter = screenBox(player->getParent(), body);
+        EXPECT_GE(hunter.getMinX(), 0.1f * view.size.width) << "the hunter at the screen's left side";
+        EXPECT_LE(hunter.getMaxX(), 0.9f * view.size.width) << "the hunter at the screen's right side";
+        EXPECT_GE(hunter.getMinY(), 0.0f) << "the hunter's feet under the screen";
+        EXPECT_LE(hunter.getMaxY(), view.size.height) << "the hunter's head over the screen";
     }
 }
 

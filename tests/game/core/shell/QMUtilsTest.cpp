@@ -237,5 +237,67 @@ TEST_F(CreationTest, LoaderIconFollowsTheRunningScene) {
     icon->removeFromParent();
 }
 
+// A point on a hunter's arm, in the level that holds him, comes out the
+// same to the last bit wherever the view over the level stands: the level's
+// play takes muzzles, hands and baits from such points, and a trip through
+// the screen rounds differently at each place of the view (a scripted hunt
+// caught other zombies with the view shifted sideways).
+TEST_F(CreationTest, APointCarriedBetweenNodesOfATreeIsTheSameWhereverTheViewStands) {
+    auto view = qm_node_allocator<Node>::create();
+    auto level = qm_node_allocator<Node>::create();
+    auto hunter = qm_node_allocator<Node>::create();
+    auto arm = qm_node_allocator<Node>::create();
+    view->addChild(level.get());
+    level->addChild(hunter.get());
+    hunter->addChild(arm.get());
+    // Facing left: the hunter's picture is mirrored.
+    hunter->setPosition(Vec2(1000.5f, 200.25f));
+    hunter->setScaleX(-1);
+    arm->setPosition(Vec2(10, 20));
+
+    // By hand: (15, 20) on the arm is (25, 40) on the hunter, mirrored to
+    // (975.5, 240.25) in the level.
+    EXPECT_EQ(QMUtils::convertBetween(arm.get(), Vec2(15, 20), level.get()), Vec2(975.5f, 240.25f));
+    // And back, from the level to the arm.
+    const Vec2 back = QMUtils::convertBetween(level.get(), Vec2(975.5f, 240.25f), arm.get());
+    EXPECT_NEAR(back.x, 15, 1e-4);
+    EXPECT_NEAR(back.y, 20, 1e-4);
+
+    // A turned arm, the view at a few places and scales of a level's span.
+    arm->setRotation(37.3f);
+    hunter->setRotation(-4.1f);
+    view->setPosition(Vec2(0, 0));
+    const Vec2 home = QMUtils::convertBetween(arm.get(), Vec2(15.3f, 20.7f), level.get());
+    const struct {
+        Vec2 at;
+        float scale;
+    } views[] = {{Vec2(-600, -37.5f), 1},
+                 {Vec2(-3011.3f, -1220.7f), 1},
+                 {Vec2(777.77f, 333.3f), 1},
+                 {Vec2(-1500.1f, -640.9f), 0.85f}};
+    for (const auto& v : views) {
+        SCOPED_TRACE(std::to_string(v.at.x) + ", " + std::to_string(v.at.y) + " at " + std::to_string(v.scale));
+        view->setPosition(v.at);
+        view->setScale(v.scale);
+        const Vec2 there = QMUtils::convertBetween(arm.get(), Vec2(15.3f, 20.7f), level.get());
+        EXPECT_EQ(there.x, home.x);
+        EXPECT_EQ(there.y, home.y);
+    }
+
+    // Nodes of two trees meet only on the screen; a missing node leaves the
+    // point as it is.
+    auto apart = qm_node_allocator<Node>::create();
+    apart->setPosition(Vec2(100, 50));
+    view->setPosition(Vec2(0, 0));
+    view->setScale(1);
+    hunter->setRotation(0);
+    arm->setRotation(0);
+    EXPECT_EQ(QMUtils::convertBetween(arm.get(), Vec2(15, 20), apart.get()), Vec2(875.5f, 190.25f));
+    EXPECT_EQ(QMUtils::convertBetween(nullptr, Vec2(3, 4), level.get()), Vec2(3, 4));
+    EXPECT_EQ(QMUtils::convertBetween(arm.get(), Vec2(3, 4), nullptr), Vec2(3, 4));
+    view->removeAllChildren();
+    hunter->removeAllChildren();
+}
+
 } // namespace
 } // namespace gx::test
