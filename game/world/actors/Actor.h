@@ -211,6 +211,9 @@ public:
     gx::Vec2 toLocalPoint(gx::Vec2 p) const;
     // not called in play: the companion of toLocalPoint, kept for developers
     gx::Vec2 toLevelPoint(gx::Vec2 p) const;
+    // It goes through world (screen) space, which rounds differently wherever
+    // the view stands; play converts node to node (QMUtils::convertBetween) so
+    // a hunt plays out the same under any view. Not called in play: kept for developers.
     gx::Vec2 convertToLevelSpace(gx::Vec2 p) const;
     bool isEnemyOf(const std::shared_ptr<Actor>& other) const;
     int targetKindForFixture(b2Fixture* fixture);
