@@ -981,6 +981,23 @@ void ShopScreen::animatedOut() {
     PopupController::animatedOut();
 }
 
+void ShopScreen::minimizePopup() {
+    PopupController::minimizePopup();
+    if (!_tutorialLayer || !_tutorialLayer->isUiArrowShown()) return;
+    const auto& holder = _tutorialLayer->getUiArrowHolder();
+    if (!holder || !holder->isVisible()) return;
+    holder->setVisible(false);
+    _arrowSetAside = holder;
+}
+
+void ShopScreen::maximizedPopup() {
+    PopupController::maximizedPopup();
+    auto holder = _arrowSetAside.lock();
+    _arrowSetAside.reset();
+    // An arrow the overlay has removed or rebuilt meanwhile is not the shop's.
+    if (holder && _tutorialLayer && holder == _tutorialLayer->getUiArrowHolder()) holder->setVisible(true);
+}
+
 // ---- tutorial arrows -----------------------------------------------------------------
 
 void ShopScreen::pointArrowAtButton(int buttonId, int direction, float distance) {

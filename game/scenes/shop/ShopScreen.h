@@ -85,6 +85,10 @@ public:
     void animatedIn() override;
     void animateOut() override;
     void animatedOut() override;
+    // A popup opened over the shop covers it: its arrow, drawn by the scene's
+    // overlay above every popup, waits hidden until the shop is back.
+    void minimizePopup() override;
+    void maximizedPopup() override;
 
     // Operations other scenes call on a live shop.
     void changeView(int view);
@@ -252,6 +256,9 @@ private:
     bool _waitingForStore = false;
     std::shared_ptr<ScrollController> _tabStripScroll, _listScroll;
     std::shared_ptr<TutorialLayer> _tutorialLayer;
+    // The arrow hidden while the shop is minimised; shown again on its
+    // return unless the overlay has let it go meanwhile.
+    std::weak_ptr<gx::Sprite> _arrowSetAside;
     int _preselectedEquipment = -3;
     std::shared_ptr<PopupController> _notEnoughResourcesPopup;
     bool _feedSlotsTappable = true;

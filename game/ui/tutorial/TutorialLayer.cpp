@@ -53,6 +53,22 @@ gx::Node* addSpriteTo(gx::Node* parent, const char* frame, const gx::Vec2& posit
 constexpr int kBarsZ = 2;
 constexpr int kPointersZ = 3;
 
+gx::Rect boxAt(const gx::Vec2& at, const gx::Rect& local) {
+    return gx::Rect(at.x + local.getMinX(), at.y + local.getMinY(), local.size.width, local.size.height);
+}
+
+bool apart(const gx::Rect& a, const gx::Rect& b) {
+    return a.getMaxX() <= b.getMinX() || b.getMaxX() <= a.getMinX() || a.getMaxY() <= b.getMinY() ||
+           b.getMaxY() <= a.getMinY();
+}
+
+// The pictures draw a speaker's head in the top third of the figure.
+gx::Rect headOf(const gx::Rect& figure) {
+    if (figure.size.width <= 0) return gx::Rect();
+    return gx::Rect(figure.getMinX(), figure.getMinY() + figure.size.height * 2 / 3, figure.size.width,
+                    figure.size.height / 3);
+}
+
 } // namespace
 
 // --- speech bubble -------------------------------------------------------------
@@ -675,8 +691,9 @@ void TutorialLayer::presentStep(float startDelay, int machineId) {
         const float y = (speaker == 3 ? 0.3f : 0.5f) * h;
         auto bubble = TutorialBubble::create(_bubbleOnLeft ? 0 : 1);
         if (bubble) {
-            const gx::Vec2 spot =
-                bubbleSpotClearOfTarget(*bubble, _bubbleOnLeft ? gx::Vec2(350, y) : gx::Vec2(w - 350, y));
+            const gx::Vec2 beside = _bubbleOnLeft ? gx::Vec2(350, y) : gx::Vec2(w - 350, y);
+            gx::Vec2 spot = bubbleSpotClearOfTarget(*bubble, beside);
+            if (spot == beside) spot = bubbleSpotOffHeads(*bubble, spot);
             bubble->setPosition(spot);
             pointSpikeAtSpeaker(*bubble, spot);
             bubble->setScale(0);
@@ -748,38 +765,15 @@ gx::Vec2 TutorialLayer::bubbleSpotClearOfTarget(const TutorialBubble& bubble, co
     const gx::Rect core = hasCore ? local(keep.core) : target;
     const gx::Rect frame = bubble.frameBox(true);
     const gx::Rect body = bubble.frameBox(false);
-    // The speaker's portrait where it comes to rest: each picture stands on
-    // its foot's middle at the holder's place.
-    gx::Rect speaker;
-    const auto& portrait = _bubbleOnLeft ? _leftPortrait : _rightPortrait;
-    if (portrait) {
-        const float restX = _bubbleOnLeft ? 150 : _screenSize.width - 150;
-        for (gx::Node* body : portrait->getChildren())
-            for (gx::Node* picture : body->getChildren()) {
-                const gx::Size size = picture->getContentSize();
-                const gx::Rect box(restX - size.width / 2, speakerFloor(), size.width, size.height);
-                speaker = speaker.size.width > 0 ? speaker.unionWithRect(box) : box;
-            }
-    }
-    auto boxAt = [](const gx::Vec2& at, const gx::Rect& local) {
-        return gx::Rect(at.x + local.getMinX(), at.y + local.getMinY(), local.size.width, local.size.height);
-    };
-    auto apart = [](const gx::Rect& a, const gx::Rect& b) {
-        return a.getMaxX() <= b.getMinX() || b.getMaxX() <= a.getMinX() || a.getMaxY() <= b.getMinY() ||
-               b.getMaxY() <= a.getMinY();
-    };
+    const gx::Rect speaker = restingFigure(!_bubbleOnLeft);
     if (apart(boxAt(spot, frame), core)) return spot;
     const gx::Rect screen(0, 0, _screenSize.width, _screenSize.height);
     auto onScreen = [&](const gx::Rect& box) {
         return box.getMinX() >= screen.getMinX() && box.getMaxX() <= screen.getMaxX() &&
                box.getMinY() >= screen.getMinY() && box.getMaxY() <= screen.getMaxY();
     };
-    // The pictures draw the head in the top third of the figure: a bubble
-    // over the speaker's body still lets him be seen talking.
-    const gx::Rect head = speaker.size.width > 0
-                              ? gx::Rect(speaker.getMinX(), speaker.getMinY() + speaker.size.height * 2 / 3,
-                                         speaker.size.width, speaker.size.height / 3)
-                              : gx::Rect();
+    // A bubble over the speaker's body still lets him be seen talking.
+    const gx::Rect head = headOf(speaker);
     // The nearest place, on a grid of a few points, that shows the target and
     // keeps the bubble on the screen; its body off the speaker too when
     // there is one, or else off his head.
@@ -804,6 +798,70 @@ gx::Vec2 TutorialLayer::bubbleSpotClearOfTarget(const TutorialBubble& bubble, co
         if (found) return best;
     }
     return spot;
+}
+
+gx::Rect TutorialLayer::restingFigure(bool right) const {
+    // Each picture stands on its foot's middle at the holder's place.
+    gx::Rect figure;
+    const auto& portrait = right ? _rightPortrait : _leftPortrait;
+    if (!portrait) return figure;
+    const float restX = right ? _screenSize.width - 150 : 150;
+    for (gx::Node* body : portrait->getChildren())
+        for (gx::Node* picture : body->getChildren()) {
+            const gx::Size size = picture->getContentSize();
+            const gx::Rect box(restX - size.width / 2, speakerFloor(), size.width, size.height);
+            figure = figure.size.width > 0 ? figure.unionWithRect(box) : box;
+        }
+    return figure;
+}
+
+gx::Vec2 TutorialLayer::bubbleSpotOffHeads(const TutorialBubble& bubble, const gx::Vec2& spot) const {
+    // A lone speaker's bubble stands beside him.
+    if (!_leftPortrait || !_rightPortrait) return spot;
+    // A few points of air round each head take in the figures' sway.
+    constexpr float kAir = 6;
+    auto headWithAir = [](const gx::Rect& figure) {
+        const gx::Rect head = headOf(figure);
+        return gx::Rect(head.getMinX() - kAir, head.getMinY() - kAir, head.size.width + 2 * kAir,
+                        head.size.height + 2 * kAir);
+    };
+    const gx::Rect speakerHead = headWithAir(restingFigure(!_bubbleOnLeft));
+    const gx::Rect listenerHead = headWithAir(restingFigure(_bubbleOnLeft));
+    const gx::Rect body = bubble.frameBox(false);
+    const gx::Rect frame = bubble.frameBox(true);
+    // Beside its speaker the bubble's spike side may reach the edge of his
+    // figure's top third, his face turned to it; it never hides the other
+    // speaker's face.
+    if (apart(boxAt(spot, body), listenerHead)) return spot;
+    auto offHeads = [&](const gx::Vec2& at) {
+        const gx::Rect placed = boxAt(at, body);
+        return apart(placed, speakerHead) && apart(placed, listenerHead);
+    };
+    // Where the screen is too narrow for the bubble beside the listener's
+    // head (a 4:3 window brings the two speakers closer than the bubble is
+    // wide), the nearest place, on a grid of a few points, off both heads
+    // and between the bars that frame the talk: under the heads, over the
+    // two bodies, with the spike rising to the speaker.
+    const float top = _screenSize.height - (_blackBarsShown ? _blackBarHeight : 0.0f);
+    const gx::Rect room(0, speakerFloor(), _screenSize.width, top - speakerFloor());
+    constexpr float kStep = 4;
+    bool found = false;
+    gx::Vec2 best = spot;
+    float bestDistance = 0;
+    for (float dy = -room.size.height; dy <= room.size.height; dy += kStep)
+        for (float dx = -room.size.width; dx <= room.size.width; dx += kStep) {
+            const float distance = dx * dx + dy * dy;
+            if (found && distance >= bestDistance) continue;
+            const gx::Vec2 at(spot.x + dx, spot.y + dy);
+            const gx::Rect box = boxAt(at, frame);
+            if (box.getMinX() < room.getMinX() || box.getMaxX() > room.getMaxX() || box.getMinY() < room.getMinY() ||
+                box.getMaxY() > room.getMaxY() || !offHeads(at))
+                continue;
+            found = true;
+            best = at;
+            bestDistance = distance;
+        }
+    return best;
 }
 
 void TutorialLayer::hideCharacterBubbleLeft(float duration) {

@@ -259,6 +259,13 @@ private:
     // Where a bubble whose spike would point at `spot` goes so that it
     // leaves the scene's keep-clear box in view.
     gx::Vec2 bubbleSpotClearOfTarget(const TutorialBubble& bubble, const gx::Vec2& spot) const;
+    // Where the bubble of a talk between two goes when its body at `spot`
+    // would cover the listener's head: the nearest place off both heads,
+    // between the bars; `spot` where the listener's head shows.
+    gx::Vec2 bubbleSpotOffHeads(const TutorialBubble& bubble, const gx::Vec2& spot) const;
+    // A side's portrait where it comes to rest, in the overlay's space; empty
+    // without one.
+    gx::Rect restingFigure(bool right) const;
     // Turns a placed bubble's spike towards its speaker's head.
     void pointSpikeAtSpeaker(TutorialBubble& bubble, const gx::Vec2& spot) const;
     void endConversation(unsigned serial);

@@ -4,6 +4,7 @@
 // player is sent to the first level, with the intro marked as seen.
 
 #include "ProgramTestSupport.h"
+#include "CatchButtonLooks.h"
 #include "ScreenContrast.h"
 
 #include "engine/platform/Screenshot.h"
@@ -128,6 +129,88 @@ TEST_F(KioskIntro, ANewPlayerSeesTheIntroUnderItsTitleThenPlaysTheFirstLevel) {
     EXPECT_TRUE(data->hasDoneFlag("jjdibdsf2"));
     EXPECT_EQ(logCount("missing resource:"), 0);
 }
+
+// The first conversation after the intro, at the game's own window size and
+// on a low 4:3 window that brings the two speakers closer together than a
+// bubble is wide. No bubble hides the other speaker's head (the pictures
+// draw the head in the top third of a figure), and each stays between the
+// bars that frame the talk. Where there is room beside the listener's head
+// the bubble stands beside its speaker at the usual place, its spike side
+// at the edge of his figure; where there is not, it leaves both heads in
+// view.
+struct IntroTalkWindow {
+    int width, height;
+    bool besideTheSpeaker;
+};
+
+class KioskIntroTalk : public KioskIntro, public ::testing::WithParamInterface<IntroTalkWindow> {};
+
+TEST_P(KioskIntroTalk, NoBubbleHidesTheOtherSpeakersHead) {
+    const IntroTalkWindow window = GetParam();
+    setLaunchSize(window.width, window.height);
+    KioskScene* kiosk = launchIntoTheKiosk();
+    ASSERT_NE(kiosk, nullptr);
+    TutorialLayer* layer = kiosk->getTutorialLayer();
+    ASSERT_NE(layer, nullptr);
+    ASSERT_TRUE(runUntil([&] { return layer->isConversationRunning(); }, 40)) << "no conversation after the intro";
+    ASSERT_EQ(layer->getConversationId(), 1);
+
+    auto apart = [](const Rect& a, const Rect& b) {
+        return a.getMaxX() <= b.getMinX() || b.getMaxX() <= a.getMinX() || a.getMaxY() <= b.getMinY() ||
+               b.getMaxY() <= a.getMinY();
+    };
+    const Size visible = Director::getInstance()->getVisibleSize();
+    int steps = 0;
+    while (layer->isConversationRunning() && steps < 20) {
+        ASSERT_TRUE(runUntil([&] { return layer->isWaitingForTap() || !layer->isConversationRunning(); }, 10));
+        if (!layer->isConversationRunning()) break;
+        SCOPED_TRACE("step " + std::to_string(steps));
+        const bool left = layer->isBubbleOnLeft();
+        TutorialBubble* bubble = (left ? layer->getLeftBubble() : layer->getRightBubble()).get();
+        ASSERT_TRUE(bubble && isShown(bubble));
+        {
+            int width = 0, height = 0;
+            const std::vector<unsigned char> rgba = readFrame(&width, &height);
+            EXPECT_TRUE(writeScreenshotPNG(buildPictureFolder("kiosk_intro") + "talk_" + std::to_string(window.width) +
+                                               "x" + std::to_string(window.height) + "_" + std::to_string(steps) +
+                                               ".png",
+                                           width, height, rgba));
+        }
+        const Rect body = screenBox(bubble, bubble->frameBox(false));
+        for (const auto* portrait : {&layer->getLeftPortrait(), &layer->getRightPortrait()}) {
+            ASSERT_TRUE(*portrait && isShown(portrait->get())) << "both speakers stand on the screen";
+            const bool speaking = portrait == (left ? &layer->getLeftPortrait() : &layer->getRightPortrait());
+            if (speaking && window.besideTheSpeaker) continue;
+            const Rect figure = drawnBox(portrait->get());
+            const Rect head(figure.getMinX(), figure.getMinY() + figure.size.height * 2 / 3, figure.size.width,
+                            figure.size.height / 3);
+            EXPECT_TRUE(apart(body, head)) << "the bubble's body " << describeBox(body) << " covers the "
+                                           << (portrait == &layer->getLeftPortrait() ? "left" : "right")
+                                           << " speaker's head " << describeBox(head);
+        }
+        const Rect said = drawnBox(bubble);
+        for (const auto* bar : {&layer->getBlackBarTop(), &layer->getBlackBarBottom()})
+            if (*bar && isShown(bar->get()))
+                EXPECT_TRUE(apart(said, drawnBox(bar->get())))
+                    << "the bubble " << describeBox(said) << " reaches onto a bar "
+                    << describeBox(drawnBox(bar->get()));
+        if (window.besideTheSpeaker) {
+            const int speaker = left ? layer->getLeftCharacter() : layer->getRightCharacter();
+            EXPECT_NEAR(bubble->getPositionX(), left ? 350 : visible.width - 350, 0.5f);
+            EXPECT_NEAR(bubble->getPositionY(), visible.height * (speaker == 3 ? 0.3f : 0.5f), 0.5f);
+        }
+        ++steps;
+        tap(Vec2(284, 160));
+        runFrames(2);
+    }
+    EXPECT_GE(steps, 2) << "the talk has a line from each speaker";
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, KioskIntroTalk,
+                         ::testing::Values(IntroTalkWindow{1136, 640, true}, IntroTalkWindow{800, 600, false}),
+                         [](const ::testing::TestParamInfo<IntroTalkWindow>& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
 
 } // namespace
 } // namespace gx::test
