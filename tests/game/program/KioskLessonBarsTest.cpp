@@ -24,6 +24,40 @@ namespace {
 
 class KioskLessonBars : public KioskPlayer {
 protected:
+    // A newcomer at player level 1, the first two lessons done, launched in
+    // a window of the size, plays into the lesson with the zombies and taps
+    // through its first talk, until the talk at the machines opens; null
+    // (with the failure said) when it does not.
+    KioskScene* intoTheTalkAtTheMachines(int width, int height) {
+        setLaunchSize(width, height);
+        launchWithSession();
+        if (HasFatalFailure()) return nullptr;
+        GameData::getInstance()->setPlayerLevel(1);
+        if (!markLessonsDone(2)) {
+            ADD_FAILURE() << "the first two lessons marked done";
+            return nullptr;
+        }
+        KioskScene* kiosk = playIntoKioskLesson(KioskScene::Lesson::ZombieUsage);
+        TutorialLayer* layer = kiosk ? kiosk->getTutorialLayer() : nullptr;
+        if (!layer) {
+            ADD_FAILURE() << "the kiosk's lesson";
+            return nullptr;
+        }
+        if (!runGameUntil([&] { return layer->isConversationRunning(); }, 3)) {
+            ADD_FAILURE() << "the lesson's first talk";
+            return nullptr;
+        }
+        if (!tapThroughConversation(layer)) {
+            ADD_FAILURE() << "tapping through the lesson's first talk";
+            return nullptr;
+        }
+        if (!runGameUntil([&] { return layer->isConversationRunning(); }, 6)) {
+            ADD_FAILURE() << "the talk at the machines";
+            return nullptr;
+        }
+        return kiosk;
+    }
+
     static float overlapY(const Rect& a, const Rect& b) {
         return std::min(a.getMaxY(), b.getMaxY()) - std::max(a.getMinY(), b.getMinY());
     }
@@ -186,18 +220,9 @@ class KioskFirstMachineLesson : public KioskLessonBars, public ::testing::WithPa
 // digits beside the coin, not under it.
 TEST_P(KioskFirstMachineLesson, TheFirstMachineStandsWholeAndItsCoinCountReadsBesideItsCoin) {
     const std::string size = std::to_string(GetParam().width) + "x" + std::to_string(GetParam().height);
-    setLaunchSize(GetParam().width, GetParam().height);
-    launchWithSession();
-    ASSERT_FALSE(HasFatalFailure());
-    GameData::getInstance()->setPlayerLevel(1);
-    ASSERT_TRUE(markLessonsDone(2));
-    KioskScene* kiosk = playIntoKioskLesson(KioskScene::Lesson::ZombieUsage);
+    KioskScene* kiosk = intoTheTalkAtTheMachines(GetParam().width, GetParam().height);
     ASSERT_NE(kiosk, nullptr);
     TutorialLayer* layer = kiosk->getTutorialLayer();
-    ASSERT_NE(layer, nullptr);
-    ASSERT_TRUE(runGameUntil([&] { return layer->isConversationRunning(); }, 3)) << "the lesson's first talk";
-    ASSERT_TRUE(tapThroughConversation(layer));
-    ASSERT_TRUE(runGameUntil([&] { return layer->isConversationRunning(); }, 6)) << "the talk at the machines";
     ASSERT_TRUE(runGameUntil([&] { return layer->isWaitingForTap(); }, 10));
     ASSERT_TRUE(layer->areBlackBarsShown());
     picture("first-machine-lesson-" + size);
@@ -287,18 +312,9 @@ protected:
 TEST_P(KioskMachineTalkBubbles, EachBubbleOfTheTalkAtTheMachinesLeavesMachineOneInView) {
     const MachineTalkWindow window = GetParam();
     const std::string size = std::to_string(window.width) + "x" + std::to_string(window.height);
-    setLaunchSize(window.width, window.height);
-    launchWithSession();
-    ASSERT_FALSE(HasFatalFailure());
-    GameData::getInstance()->setPlayerLevel(1);
-    ASSERT_TRUE(markLessonsDone(2));
-    KioskScene* kiosk = playIntoKioskLesson(KioskScene::Lesson::ZombieUsage);
+    KioskScene* kiosk = intoTheTalkAtTheMachines(window.width, window.height);
     ASSERT_NE(kiosk, nullptr);
     TutorialLayer* layer = kiosk->getTutorialLayer();
-    ASSERT_NE(layer, nullptr);
-    ASSERT_TRUE(runGameUntil([&] { return layer->isConversationRunning(); }, 3)) << "the lesson's first talk";
-    ASSERT_TRUE(tapThroughConversation(layer));
-    ASSERT_TRUE(runGameUntil([&] { return layer->isConversationRunning(); }, 6)) << "the talk at the machines";
     ASSERT_EQ(layer->getConversationId(), 7);
     ZombieMachine* machine = kiosk->machineWithId(1);
     ASSERT_NE(machine, nullptr);

@@ -81,24 +81,6 @@ protected:
         return node->convertToNodeSpace(director->convertToGL(Vec2(ui, 0))).x;
     }
 
-    // The sprites under `node` (at any depth) that show the frame.
-    static std::vector<const Sprite*> spritesShowing(const Node* node, const std::string& frame) {
-        std::vector<const Sprite*> found;
-        SpriteFrame* wanted = SpriteFrameCache::getInstance()->getSpriteFrameByName(frame);
-        if (!node || !wanted) return found;
-        std::vector<const Node*> open{node};
-        while (!open.empty()) {
-            const Node* n = open.back();
-            open.pop_back();
-            for (const Node* child : n->getChildren()) {
-                if (auto* sprite = dynamic_cast<const Sprite*>(child); sprite && sprite->isFrameDisplayed(wanted))
-                    found.push_back(sprite);
-                open.push_back(child);
-            }
-        }
-        return found;
-    }
-
     // How much the picture varies over the parts of the screen a fill of one
     // colour is stretched over, from `skip` points under its top edge (where
     // the pieces over it draw their own surface) down: the median, over

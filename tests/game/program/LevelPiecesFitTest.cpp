@@ -62,24 +62,6 @@ protected:
         return Rect(0, 0, win.width, win.height);
     }
 
-    // The sprites under `node` (at any depth) that show the frame.
-    static std::vector<const Sprite*> spritesShowing(const Node* node, const std::string& frame) {
-        std::vector<const Sprite*> found;
-        SpriteFrame* wanted = SpriteFrameCache::getInstance()->getSpriteFrameByName(frame);
-        if (!node || !wanted) return found;
-        std::vector<const Node*> open{node};
-        while (!open.empty()) {
-            const Node* n = open.back();
-            open.pop_back();
-            for (const Node* child : n->getChildren()) {
-                if (auto* sprite = dynamic_cast<const Sprite*>(child); sprite && sprite->isFrameDisplayed(wanted))
-                    found.push_back(sprite);
-                open.push_back(child);
-            }
-        }
-        return found;
-    }
-
     // The pixel row (from the top) of a level point on the screen.
     int screenRow(const Node* level, const Vec2& point) const {
         const Vec2 ui = director->convertToUI(level->convertToWorldSpace(point));

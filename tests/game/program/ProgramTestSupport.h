@@ -4,6 +4,8 @@
 // its first exchange with the server, the menu ready for a finger, and a
 // player whose account was bound in an earlier run.
 
+#include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrameCache.h"
 #include "game/scenes/shell/MainMenu.h"
 #include "game/ui/popups/ProfilePopupBind.h"
 #include "game/scenes/shell/SettingsPopup.h"
@@ -19,6 +21,7 @@
 #include <functional>
 #include <optional>
 #include <typeinfo>
+#include <vector>
 #include <string>
 #include <sys/stat.h>
 
@@ -33,6 +36,24 @@ inline std::string buildPictureFolder(const std::string& name) {
     folder = folder.substr(0, folder.rfind('/') + 1) + name + "/";
     mkdir(folder.c_str(), 0755);
     return folder;
+}
+
+// The sprites under `node` (at any depth) that show the frame.
+inline std::vector<const Sprite*> spritesShowing(const Node* node, const std::string& frame) {
+    std::vector<const Sprite*> found;
+    SpriteFrame* wanted = SpriteFrameCache::getInstance()->getSpriteFrameByName(frame);
+    if (!node || !wanted) return found;
+    std::vector<const Node*> open{node};
+    while (!open.empty()) {
+        const Node* n = open.back();
+        open.pop_back();
+        for (const Node* child : n->getChildren()) {
+            if (auto* sprite = dynamic_cast<const Sprite*>(child); sprite && sprite->isFrameDisplayed(wanted))
+                found.push_back(sprite);
+            open.push_back(child);
+        }
+    }
+    return found;
 }
 
 // Launches the game with the given random seed (as a developer replays a
