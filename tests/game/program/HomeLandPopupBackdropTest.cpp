@@ -32,6 +32,24 @@
 namespace gx::test {
 namespace {
 
+// The share of its light the screen keeps with the popup and the dim, over
+// the pixels of `area` (frame pixels, y down) outside `hole`, where the popup
+// draws nothing; -1 when no more than `least` light is left to measure.
+double lightKeptIn(const Rect& area, const Rect& hole, const std::vector<unsigned char>& with,
+                   const std::vector<unsigned char>& lit, const std::vector<unsigned char>& popupAlone, int width,
+                   int height, double least) {
+    double before = 0, after = 0;
+    for (int y = std::max(0, static_cast<int>(area.getMinY())); y < std::min(height, int(area.getMaxY())); ++y)
+        for (int x = std::max(0, static_cast<int>(area.getMinX())); x < std::min(width, int(area.getMaxX())); ++x) {
+            if (hole.size.width > 0 && hole.containsPoint(Vec2(x + 0.5f, y + 0.5f))) continue;
+            const size_t at = (static_cast<size_t>(y) * width + x) * 4;
+            if (popupAlone[at] + popupAlone[at + 1] + popupAlone[at + 2] > 6) continue;
+            before += lit[at] + lit[at + 1] + lit[at + 2];
+            after += with[at] + with[at + 1] + with[at + 2];
+        }
+    return before > least ? after / before : -1;
+}
+
 enum class HomePopup { WorkerList, Shop };
 
 struct BackdropWindow {
@@ -50,18 +68,7 @@ protected:
     // are left out. -1 when none of its pixels shows beside the popup.
     double lightKept(Node* node, const std::vector<unsigned char>& with, const std::vector<unsigned char>& lit,
                      const std::vector<unsigned char>& popupAlone, int width, int height) {
-        const Rect box = viewRect(drawnBox(node));
-        double before = 0, after = 0;
-        for (int y = std::max(0, static_cast<int>(box.getMinY()));
-             y < std::min(height, static_cast<int>(box.getMaxY())); ++y)
-            for (int x = std::max(0, static_cast<int>(box.getMinX()));
-                 x < std::min(width, static_cast<int>(box.getMaxX())); ++x) {
-                const size_t at = (static_cast<size_t>(y) * width + x) * 4;
-                if (popupAlone[at] + popupAlone[at + 1] + popupAlone[at + 2] > 6) continue;
-                before += lit[at] + lit[at + 1] + lit[at + 2];
-                after += with[at] + with[at + 1] + with[at + 2];
-            }
-        return before > 0 ? after / before : -1;
+        return lightKeptIn(viewRect(drawnBox(node)), Rect(), with, lit, popupAlone, width, height, 0);
     }
 };
 
@@ -230,25 +237,6 @@ protected:
         ADD_FAILURE() << "a step on the way to the popup failed";
         return nullptr;
     }
-
-    // The light kept with the popup open, as a share of the light without
-    // the popup and the dim, over the pixels of `area` (frame pixels, y
-    // down) outside `hole`, where the popup draws nothing; -1 when no lit
-    // pixel is left to measure.
-    static double lightKept(const Rect& area, const Rect& hole, const std::vector<unsigned char>& with,
-                            const std::vector<unsigned char>& lit, const std::vector<unsigned char>& popupAlone,
-                            int width, int height) {
-        double before = 0, after = 0;
-        for (int y = std::max(0, static_cast<int>(area.getMinY())); y < std::min(height, int(area.getMaxY())); ++y)
-            for (int x = std::max(0, static_cast<int>(area.getMinX())); x < std::min(width, int(area.getMaxX())); ++x) {
-                if (hole.size.width > 0 && hole.containsPoint(Vec2(x + 0.5f, y + 0.5f))) continue;
-                const size_t at = (static_cast<size_t>(y) * width + x) * 4;
-                if (popupAlone[at] + popupAlone[at + 1] + popupAlone[at + 2] > 6) continue;
-                before += lit[at] + lit[at + 1] + lit[at + 2];
-                after += with[at] + with[at + 1] + with[at + 2];
-            }
-        return before > 300 ? after / before : -1;
-    }
 };
 
 TEST_P(HomeLandKnobBehindPopups, TheKnobIsDarkenedWithTheWallRoundIt) {
@@ -312,8 +300,9 @@ TEST_P(HomeLandKnobBehindPopups, TheKnobIsDarkenedWithTheWallRoundIt) {
     const Rect knobBox = viewRect(drawnBox(knob));
     const Rect barBox = viewRect(drawnBox(bar)).unionWithRect(knobBox);
     const Rect round(knobBox.getMinX() - 24, knobBox.getMinY() - 24, knobBox.size.width + 48, knobBox.size.height + 48);
-    const double knobKeeps = lightKept(knobBox, Rect(), with, lit, popupAlone, width, height);
-    const double wallKeeps = lightKept(round, barBox, with, lit, popupAlone, width, height);
+    // Under 300 units of light there are too few lit pixels to measure.
+    const double knobKeeps = lightKeptIn(knobBox, Rect(), with, lit, popupAlone, width, height, 300);
+    const double wallKeeps = lightKeptIn(round, barBox, with, lit, popupAlone, width, height, 300);
     ASSERT_GT(knobKeeps, 0) << "the knob " << describeBox(knobBox) << " shows beside the popup";
     ASSERT_GT(wallKeeps, 0) << "the wall round the knob " << describeBox(round) << ", off the bar "
                             << describeBox(barBox) << ", shows beside the popup";
