@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -67,6 +68,26 @@ gx::Rect headOf(const gx::Rect& figure) {
     if (figure.size.width <= 0) return gx::Rect();
     return gx::Rect(figure.getMinX(), figure.getMinY() + figure.size.height * 2 / 3, figure.size.width,
                     figure.size.height / 3);
+}
+
+// The nearest point to `spot`, on a grid of a few points reaching as far as
+// `reach` each way, that `fits`; false when none does.
+bool nearestFitting(const gx::Vec2& spot, const gx::Size& reach, const std::function<bool(const gx::Vec2&)>& fits,
+                    gx::Vec2* nearest) {
+    constexpr float kStep = 4;
+    bool found = false;
+    float bestDistance = 0;
+    for (float dy = -reach.height; dy <= reach.height; dy += kStep)
+        for (float dx = -reach.width; dx <= reach.width; dx += kStep) {
+            const float distance = dx * dx + dy * dy;
+            if (found && distance >= bestDistance) continue;
+            const gx::Vec2 at(spot.x + dx, spot.y + dy);
+            if (!fits(at)) continue;
+            found = true;
+            *nearest = at;
+            bestDistance = distance;
+        }
+    return found;
 }
 
 } // namespace
@@ -777,24 +798,17 @@ gx::Vec2 TutorialLayer::bubbleSpotClearOfTarget(const TutorialBubble& bubble, co
     // The nearest place, on a grid of a few points, that shows the target and
     // keeps the bubble on the screen; its body off the speaker too when
     // there is one, or else off his head.
-    constexpr float kStep = 4;
     for (const gx::Rect& avoid : {speaker, head, gx::Rect()}) {
-        bool found = false;
-        gx::Vec2 best = spot;
-        float bestDistance = 0;
-        for (float dy = -screen.size.height; dy <= screen.size.height; dy += kStep)
-            for (float dx = -screen.size.width; dx <= screen.size.width; dx += kStep) {
-                const float distance = dx * dx + dy * dy;
-                if (found && distance >= bestDistance) continue;
-                const gx::Vec2 at(spot.x + dx, spot.y + dy);
+        gx::Vec2 best;
+        const bool found = nearestFitting(
+            spot, screen.size,
+            [&](const gx::Vec2& at) {
                 const gx::Rect box = boxAt(at, frame);
-                if (!onScreen(box) || !apart(box, target)) continue;
+                if (!onScreen(box) || !apart(box, target)) return false;
                 // The spike may reach towards the speaker's face.
-                if (avoid.size.width > 0 && !apart(boxAt(at, body), avoid)) continue;
-                found = true;
-                best = at;
-                bestDistance = distance;
-            }
+                return avoid.size.width <= 0 || apart(boxAt(at, body), avoid);
+            },
+            &best);
         if (found) return best;
     }
     return spot;
@@ -844,23 +858,15 @@ gx::Vec2 TutorialLayer::bubbleSpotOffHeads(const TutorialBubble& bubble, const g
     // two bodies, with the spike rising to the speaker.
     const float top = _screenSize.height - (_blackBarsShown ? _blackBarHeight : 0.0f);
     const gx::Rect room(0, speakerFloor(), _screenSize.width, top - speakerFloor());
-    constexpr float kStep = 4;
-    bool found = false;
     gx::Vec2 best = spot;
-    float bestDistance = 0;
-    for (float dy = -room.size.height; dy <= room.size.height; dy += kStep)
-        for (float dx = -room.size.width; dx <= room.size.width; dx += kStep) {
-            const float distance = dx * dx + dy * dy;
-            if (found && distance >= bestDistance) continue;
-            const gx::Vec2 at(spot.x + dx, spot.y + dy);
+    nearestFitting(
+        spot, room.size,
+        [&](const gx::Vec2& at) {
             const gx::Rect box = boxAt(at, frame);
-            if (box.getMinX() < room.getMinX() || box.getMaxX() > room.getMaxX() || box.getMinY() < room.getMinY() ||
-                box.getMaxY() > room.getMaxY() || !offHeads(at))
-                continue;
-            found = true;
-            best = at;
-            bestDistance = distance;
-        }
+            return box.getMinX() >= room.getMinX() && box.getMaxX() <= room.getMaxX() &&
+                   box.getMinY() >= room.getMinY() && box.getMaxY() <= room.getMaxY() && offHeads(at);
+        },
+        &best);
     return best;
 }
 
