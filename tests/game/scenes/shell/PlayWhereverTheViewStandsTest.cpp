@@ -13,6 +13,7 @@
 #include "game/level/play/CatchLevel.h"
 #include "game/level/play/GameSceneBot.h"
 #include "game/scenes/shell/GameSceneFixture.h"
+#include "game/world/actors/ActorWorldFixture.h"
 #include "game/world/actors/Player.h"
 #include "game/world/zombies/Zombie.h"
 #include "game/catalogues/zombies/ZombieInfoForGameplay.h"
@@ -56,19 +57,7 @@ protected:
 
     static std::vector<uint32_t> bodiesOf(b2World* world) {
         std::vector<uint32_t> bits;
-        const auto put = [&](float v) {
-            uint32_t u;
-            std::memcpy(&u, &v, sizeof u);
-            bits.push_back(u);
-        };
-        for (b2Body* b = world->GetBodyList(); b; b = b->GetNext()) {
-            put(b->GetPosition().x);
-            put(b->GetPosition().y);
-            put(b->GetAngle());
-            put(b->GetLinearVelocity().x);
-            put(b->GetLinearVelocity().y);
-            put(b->GetAngularVelocity());
-        }
+        hashBodies(world, bits);
         return bits;
     }
 
