@@ -56,7 +56,36 @@ struct BackdropWindow {
     int width, height;
 };
 
-class HomeLandPopupBackdrop : public HomeLandPlayer,
+// A homeland player's fixture that reads the screen round an open popup.
+class HomeLandBehindPopup : public HomeLandPlayer {
+protected:
+    // The screen with the popup up (`with`, saved as `picture` for a person
+    // to look at), without the popup and its dim (`lit`), and with only the
+    // popup (`popupAlone`): `behind` the scene's children under the dim,
+    // `front` those over it. `with` is empty when no frame could be read.
+    struct Frames {
+        std::vector<unsigned char> with, lit, popupAlone;
+        int width = 0, height = 0;
+    };
+    Frames framesAround(Node* dim, const std::vector<Node*>& behind, const std::vector<Node*>& front,
+                        const std::string& picture) {
+        Frames frames;
+        runFrames(1);
+        frames.with = readFrame(&frames.width, &frames.height);
+        if (frames.with.empty()) return frames;
+        EXPECT_TRUE(writeScreenshotPNG(buildPictureFolder("screens") + picture + ".png", frames.width, frames.height,
+                                       frames.with));
+        std::vector<Node*> withoutPopup = front;
+        withoutPopup.push_back(dim);
+        frames.lit = frameWithout(view(), withoutPopup);
+        std::vector<Node*> withoutHome = behind;
+        withoutHome.push_back(dim);
+        frames.popupAlone = frameWithout(view(), withoutHome);
+        return frames;
+    }
+};
+
+class HomeLandPopupBackdrop : public HomeLandBehindPopup,
                               public ::testing::WithParamInterface<std::tuple<HomePopup, BackdropWindow>> {
 protected:
     static std::string name(HomePopup popup) { return popup == HomePopup::WorkerList ? "worker_list" : "shop"; }
@@ -117,20 +146,12 @@ TEST_P(HomeLandPopupBackdrop, TheHomelandRecedesIntoTheDarkBehindThePopup) {
         if (child == dim || !child->isVisible() || dynamic_cast<Camera*>(child)) continue;
         (child->getLocalZOrder() < dim->getLocalZOrder() ? behind : front).push_back(child);
     }
-    int width = 0, height = 0;
-    runFrames(1);
-    const std::vector<unsigned char> with = readFrame(&width, &height);
+    const Frames frames = framesAround(dim, behind, front,
+                                       "homeland_popup_backdrop_" + name(shownPopup()) + "_" +
+                                           std::to_string(window().width) + "x" + std::to_string(window().height));
+    const std::vector<unsigned char>&with = frames.with, &lit = frames.lit, &popupAlone = frames.popupAlone;
+    const int width = frames.width, height = frames.height;
     ASSERT_FALSE(with.empty());
-    EXPECT_TRUE(writeScreenshotPNG(buildPictureFolder("screens") + "homeland_popup_backdrop_" + name(shownPopup()) +
-                                       "_" + std::to_string(window().width) + "x" + std::to_string(window().height) +
-                                       ".png",
-                                   width, height, with));
-    std::vector<Node*> withoutPopup = front;
-    withoutPopup.push_back(dim);
-    const std::vector<unsigned char> lit = frameWithout(view(), withoutPopup);
-    std::vector<Node*> withoutHome = behind;
-    withoutHome.push_back(dim);
-    const std::vector<unsigned char> popupAlone = frameWithout(view(), withoutHome);
     ASSERT_EQ(lit.size(), with.size());
     ASSERT_EQ(popupAlone.size(), with.size());
 
@@ -174,7 +195,7 @@ struct KnobCase {
     float dim;
 };
 
-class HomeLandKnobBehindPopups : public HomeLandPlayer,
+class HomeLandKnobBehindPopups : public HomeLandBehindPopup,
                                  public ::testing::WithParamInterface<std::tuple<KnobCase, BackdropWindow>> {
 protected:
     // Tapped by a finger on a popup's button of that id; whether it was.
@@ -279,19 +300,12 @@ TEST_P(HomeLandKnobBehindPopups, TheKnobIsDarkenedWithTheWallRoundIt) {
         if (child == dim || !child->isVisible() || dynamic_cast<Camera*>(child)) continue;
         (child == knobHolder || child->getLocalZOrder() < dim->getLocalZOrder() ? behind : front).push_back(child);
     }
-    int width = 0, height = 0;
-    runFrames(1);
-    const std::vector<unsigned char> with = readFrame(&width, &height);
+    const Frames frames = framesAround(dim, behind, front,
+                                       "homeland_knob_" + std::string(shown.name) + "_" + std::to_string(window.width) +
+                                           "x" + std::to_string(window.height));
+    const std::vector<unsigned char>&with = frames.with, &lit = frames.lit, &popupAlone = frames.popupAlone;
+    const int width = frames.width, height = frames.height;
     ASSERT_FALSE(with.empty());
-    EXPECT_TRUE(writeScreenshotPNG(buildPictureFolder("screens") + "homeland_knob_" + shown.name + "_" +
-                                       std::to_string(window.width) + "x" + std::to_string(window.height) + ".png",
-                                   width, height, with));
-    std::vector<Node*> withoutPopup = front;
-    withoutPopup.push_back(dim);
-    const std::vector<unsigned char> lit = frameWithout(view(), withoutPopup);
-    std::vector<Node*> withoutHome = behind;
-    withoutHome.push_back(dim);
-    const std::vector<unsigned char> popupAlone = frameWithout(view(), withoutHome);
     ASSERT_EQ(lit.size(), with.size());
     ASSERT_EQ(popupAlone.size(), with.size());
 
