@@ -36,7 +36,7 @@ bench() { # bench NAME ARGS...
   echo "gallery: $OUT/$name.png"
 }
 
-shot kiosk_first_launch 700
+shot kiosk_first_launch 900
 shot swamp_2 300 --level 2
 shot city_125 300 --level 125
 shot lagoon_66 300 --level 66
