@@ -554,7 +554,7 @@ void drawOutlined(const Pen& p, double rim, double inside, const std::function<v
 // enough for a thumb to find the shape at a glance, the inside faint, a
 // little fuller while the control is pressed.
 void drawControlIcon(const Pen& p, bool pressed, const std::function<void(const Pen&)>& content) {
-    drawOutlined(p, std::max(1.5 * p.u, std::min(p.w, p.h) * 0.055), pressed ? 0.45 : 0.22, content);
+    drawOutlined(p, std::max(1.5 * p.u, std::min(p.w, p.h) * 0.055), pressed ? 0.4 : 0.15, content);
 }
 
 Col uiColour(const Words& w) {
