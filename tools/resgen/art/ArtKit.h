@@ -736,8 +736,13 @@ enum class Picto {
 Picto pictoFor(const Words& w);
 void drawPicto(const Pen& p, Picto k);
 void drawButtonBase(const Pen& p, const Col& base, bool round);
-// A level's on-screen control: a coloured ring round a see-through glass.
+// A level's on-screen control: a thin coloured ring round a clear glass.
 void drawControlBase(const Pen& p, const Col& base, bool pressed);
+// A drawing kept only at its rim (`rim` pixels deep), its inside at the
+// share `inside` of its opacity.
+void drawOutlined(const Pen& p, double rim, double inside, const std::function<void(const Pen&)>& content);
+// What a control carries, outlined so the level shows through it.
+void drawControlIcon(const Pen& p, bool pressed, const std::function<void(const Pen&)>& content);
 Col uiColour(const Words& w);
 void drawBar(const Pen& p, const Words& w);
 

@@ -400,27 +400,29 @@ void drawButtonBase(const Pen& p, const Col& base, bool round) {
 }
 
 // A level's on-screen control (the move, jump and shoot buttons and the item
-// slots): a ring of the control's colour round a glass that is mostly clear,
-// so a zombie in its hole or a lit window under the thumb's button is still
-// seen. The ring keeps a dark edge on both sides, so it reads over a bright
+// slots) is light glass over the level: a thin ring of the control's colour
+// round a glass that is all but clear, so a pit, a zombie in its hole or a
+// bait on the ground under the thumb's button is still seen. The ring keeps
+// a dark edge outside and a fainter one inside, so it reads over a bright
 // sky as over the night; a thin gloss along the inside of its top says
 // "glass". Pressed, the glass fills with a light wash of the colour and the
-// ring brightens, so the press shows although the level stays visible.
+// ring brightens and thickens, so the press shows although the level stays
+// visible.
 void drawControlBase(const Pen& p, const Col& base, bool pressed) {
     cairo_t* cr = p.cr;
     const double cx = p.w / 2, cy = p.h / 2;
-    const double edge = std::max(1.0, p.line() * 0.6);
+    const double edge = std::max(1.0, p.line() * 0.45);
     const double r = std::min(p.w, p.h) / 2 - edge / 2;
-    const double ring = std::max(2.0, r * 0.13);
+    const double ring = std::max(2.0, r * (pressed ? 0.09 : 0.07));
     const double inner = r - ring;
-    // the glass: clear in its middle, a faint shade of the colour towards
-    // the ring
+    // the glass: clear in its middle, the lightest shade of the colour
+    // towards the ring
     {
         const Col wash = pressed ? light(base, 0.35) : dark(base, 0.7);
         cairo_pattern_t* g = cairo_pattern_create_radial(cx, cy, 0, cx, cy, inner);
-        const double in = pressed ? 0.42 : 0.1, out = pressed ? 0.55 : 0.28;
+        const double in = pressed ? 0.3 : 0.0, out = pressed ? 0.42 : 0.12;
         cairo_pattern_add_color_stop_rgba(g, 0, wash.r, wash.g, wash.b, in);
-        cairo_pattern_add_color_stop_rgba(g, 0.75, wash.r, wash.g, wash.b, (in + out) / 2);
+        cairo_pattern_add_color_stop_rgba(g, 0.7, wash.r, wash.g, wash.b, in + (out - in) * 0.3);
         cairo_pattern_add_color_stop_rgba(g, 1, wash.r, wash.g, wash.b, out);
         oval(cr, cx, cy, inner, inner);
         cairo_set_source(cr, g);
@@ -430,23 +432,129 @@ void drawControlBase(const Pen& p, const Col& base, bool pressed) {
     // the ring, lit from above, between two dark edges
     cairo_new_path(cr);
     oval(cr, cx, cy, r - ring / 2, r - ring / 2);
-    const Col lit = pressed ? light(base, 0.55) : light(base, 0.2), shade = pressed ? base : dark(base, 0.7);
+    const Col lit = pressed ? light(base, 0.6) : light(base, 0.25), shade = pressed ? light(base, 0.1) : dark(base, 0.8);
     vgrad(cr, cy - r, cy + r, lit, shade);
     cairo_set_line_width(cr, ring);
     cairo_stroke(cr);
-    for (const double at : {r, inner}) {
-        oval(cr, cx, cy, at, at);
-        setCol(cr, alpha(dark(base, 0.3), 0.9));
+    const struct {
+        double at, opacity;
+    } edges[] = {{r, 0.85}, {inner, 0.45}};
+    for (const auto& e : edges) {
+        oval(cr, cx, cy, e.at, e.at);
+        setCol(cr, alpha(dark(base, 0.3), e.opacity));
         cairo_set_line_width(cr, edge);
         cairo_stroke(cr);
     }
     // the gloss: a thin arc along the inside of the ring's top
     cairo_new_path(cr);
-    cairo_arc(cr, cx, cy, inner - edge * 1.5, M_PI * 1.2, M_PI * 1.8);
-    setCol(cr, alpha(kWhiteC, pressed ? 0.6 : 0.45));
-    cairo_set_line_width(cr, std::max(1.0, ring * 0.35));
+    cairo_arc(cr, cx, cy, inner - edge * 1.5, M_PI * 1.25, M_PI * 1.75);
+    setCol(cr, alpha(kWhiteC, pressed ? 0.55 : 0.35));
+    cairo_set_line_width(cr, std::max(1.0, ring * 0.4));
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_stroke(cr);
+}
+
+// What a control carries (its arrow, the weapon it shoots, the bait in its
+// slot) drawn as an outline: the drawing's own rim, `rim` pixels deep from
+// its edge inwards, stays as drawn, so the dark edge and a band of the
+// colour inside it trace the shape, and so do the lines drawn inside it
+// (a brain's folds, a gun's parts); the plain inside keeps only `inside` of
+// its opacity, so the level under the middle of an arrow or a brain shows
+// through it too. The rim is found on the drawing's coverage, whatever the
+// shape, by taking at each pixel the least coverage within `rim` of it; a
+// line inside, where a pixel's colour stands apart from its neighbours'.
+void drawOutlined(const Pen& p, double rim, double inside, const std::function<void(const Pen&)>& content) {
+    cairo_t* cr = p.cr;
+    cairo_surface_t* target = cairo_get_group_target(cr);
+    if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE) {
+        // no pixels to look at: the whole drawing at the inside's opacity
+        cairo_push_group(cr);
+        content(p);
+        cairo_pop_group_to_source(cr);
+        cairo_paint_with_alpha(cr, inside);
+        return;
+    }
+    const int width = cairo_image_surface_get_width(target), height = cairo_image_surface_get_height(target);
+    double ox = 0, oy = 0;
+    cairo_surface_get_device_offset(target, &ox, &oy);
+    cairo_surface_t* layer = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* lc = cairo_create(layer);
+    cairo_set_antialias(lc, cairo_get_antialias(cr));
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    cairo_set_matrix(lc, &m);
+    content(Pen{lc, p.w, p.h, p.u});
+    cairo_destroy(lc);
+    cairo_surface_flush(layer);
+
+    uint8_t* data = cairo_image_surface_get_data(layer);
+    const int stride = cairo_image_surface_get_stride(layer);
+    auto pixel = [&](int x, int y) -> uint32_t {
+        if (x < 0 || y < 0 || x >= width || y >= height) return 0;
+        uint32_t v;
+        std::memcpy(&v, data + static_cast<size_t>(y) * stride + x * 4, 4);
+        return v;
+    };
+    auto coverage = [&](int x, int y) -> int { return static_cast<int>(pixel(x, y) >> 24); };
+    // how far a pixel's colour (unpremultiplied, 0..765) lies from its
+    // covered neighbours' two pixels away
+    auto apart = [&](int x, int y) -> int {
+        auto colour = [&](uint32_t v, int c) {
+            const unsigned a = v >> 24;
+            return a == 0 ? 0 : static_cast<int>(((v >> (16 - 8 * c)) & 255) * 255 / a);
+        };
+        const uint32_t v = pixel(x, y);
+        int most = 0;
+        for (const auto& [dx, dy] : {std::pair{2, 0}, std::pair{-2, 0}, std::pair{0, 2}, std::pair{0, -2}}) {
+            const uint32_t n = pixel(x + dx, y + dy);
+            if ((n >> 24) < 128) continue;
+            int d = 0;
+            for (int c = 0; c < 3; ++c) d += std::abs(colour(v, c) - colour(n, c));
+            most = std::max(most, d);
+        }
+        return most;
+    };
+    const int k = std::max(1, static_cast<int>(std::lround(rim)));
+    std::vector<std::pair<int, int>> disc;
+    for (int dy = -k; dy <= k; ++dy)
+        for (int dx = -k; dx <= k; ++dx)
+            if (dx * dx + dy * dy <= k * k) disc.emplace_back(dx, dy);
+    std::vector<double> keep(static_cast<size_t>(width) * height, 1.0);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int a = coverage(x, y);
+            if (a == 0) continue;
+            int least = a;
+            for (const auto& [dx, dy] : disc) {
+                least = std::min(least, coverage(x + dx, y + dy));
+                if (least == 0) break;
+            }
+            // the share of this pixel's coverage that is inside, not rim,
+            // and less of it the more the pixel belongs to a line
+            const double line = std::clamp((apart(x, y) - 90) / 120.0, 0.0, 1.0);
+            const double core = static_cast<double>(least) / a * (1 - line);
+            keep[static_cast<size_t>(y) * width + x] = 1 - core * (1 - inside);
+        }
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            uint8_t* px = data + static_cast<size_t>(y) * stride + x * 4;
+            const double f = keep[static_cast<size_t>(y) * width + x];
+            for (int c = 0; c < 4; ++c) px[c] = static_cast<uint8_t>(std::lround(px[c] * f));
+        }
+    cairo_surface_mark_dirty(layer);
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_set_source_surface(cr, layer, -ox, -oy);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    cairo_surface_destroy(layer);
+}
+
+// A control's pictogram or thing as drawOutlined draws it: a rim deep
+// enough for a thumb to find the shape at a glance, the inside faint, a
+// little fuller while the control is pressed.
+void drawControlIcon(const Pen& p, bool pressed, const std::function<void(const Pen&)>& content) {
+    drawOutlined(p, std::max(1.5 * p.u, std::min(p.w, p.h) * 0.055), pressed ? 0.4 : 0.15, content);
 }
 
 Col uiColour(const Words& w) {
@@ -1022,9 +1130,16 @@ void paintButton(const Job& j) {
     const Picto k = pictoFor(w);
     // A round button's glass: the opaque disc under its part-clear tint.
     const Col base = s.tint ? kWhiteC : w.has("glass") ? hex(kButtonGlass) : uiColour(w);
-    if (w.is("control"))
+    if (w.is("control")) {
+        // a level's control: glass, its pictogram an outline on it
         drawControlBase(p, base, w.is("pressed"));
-    else if (recipe == "button" || s.kind == "icon")
+        if (k != Picto::None)
+            centred(p, 0.72, [&](const Pen& q) {
+                drawControlIcon(q, w.is("pressed"), [&](const Pen& r) { drawPicto(r, k); });
+            });
+        return;
+    }
+    if (recipe == "button" || s.kind == "icon")
         drawButtonBase(p, base, round);
     if (k != Picto::None)
         centred(p, 0.72, [&](const Pen& q) { drawPicto(q, k); });

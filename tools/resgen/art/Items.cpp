@@ -1103,13 +1103,14 @@ void drawThing(const Pen& p, const ArtRecipe& s, const Words& w, const std::func
     const bool badge = s.kind == "icon" && w.any({"button", "mission", "challenge", "upgrade", "skill", "tab", "refill",
                                                   "levelup", "activity", "inventory", "shoot", "equipment"});
     if (badge && w.is("control") && w.has("inventory")) {
-        // an item on a level's slot: the thing alone, the slot's own ring
-        // round it, so the level shows round the thing
-        centred(p, 0.8, content);
+        // an item on a level's slot: the thing alone and outlined, the
+        // slot's own ring round it, so the level shows round and through it
+        centred(p, 0.8, [&](const Pen& q) { drawControlIcon(q, false, content); });
     } else if (badge && w.is("control")) {
         // a level's on-screen control lets the level show through its disc
+        // and through the outlined thing it shoots
         drawControlBase(p, s.tint ? kWhiteC : uiColour(w), w.is("pressed"));
-        centred(p, 0.68, content);
+        centred(p, 0.68, [&](const Pen& q) { drawControlIcon(q, w.is("pressed"), content); });
     } else if (badge) {
         drawButtonBase(p, s.tint ? kWhiteC : uiColour(w), true);
         centred(p, 0.68, content);
