@@ -4,7 +4,7 @@
 // buttons' colour, a flat sky's colour, the swamp's ground pieces, the
 // tall ribbon, what stands on a city roof, the parts of a stilt house, the
 // things on the swamp's far bank, its cabins, the world map's corner plants,
-// a person's shirt and hair, a bar's golds, the slot machine's halves and a
+// a person's or a customer's shirt and hair, a bar's golds, the slot machine's halves and a
 // hover car's sides.
 // Each word must choose its own picture: a recipe that
 // stops reading a word, or reads another spelling of it, draws the frame as
@@ -136,6 +136,12 @@ TEST_F(DetailWords, EachWordDrawsAPictureOfItsOwn) {
          90,
          {"person blue shirt dark hair", "person red shirt dark hair", "person green shirt dark hair",
           "person yellow shirt dark hair", "person purple shirt dark hair", "person blue shirt fair hair", "hunter"}},
+        // a customer at the kiosk by the same words, and the dog
+        {"customer",
+         "torso",
+         60,
+         100,
+         {"customer red shirt dark hair", "customer blue shirt dark hair", "customer red shirt fair hair", "dog"}},
         // a face laid over a figure: its hair, and laughing
         {"face",
          "head",

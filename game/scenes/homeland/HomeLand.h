@@ -285,6 +285,9 @@ private:
     std::shared_ptr<ZombieListDialog> _workerDialog;
     std::shared_ptr<PopupNotEnoughResources> _notEnoughPopup;
     std::shared_ptr<ProfilePopupBind> _accountPopup;
+    // The lesson's arrow hidden while the account popup covers what it
+    // points at.
+    std::weak_ptr<gx::Sprite> _arrowUnderAccountPopup;
     std::shared_ptr<UIHintBubble> _hintBubble;
     std::shared_ptr<gx::Node> _dimLayer;
     int _selectedProduct = 0;

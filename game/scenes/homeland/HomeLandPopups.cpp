@@ -119,6 +119,7 @@ void HomeLand::onPopupAnimatedOut(PopupController* popup) {
             if (open) open->maximizePopup();
     } else if (_accountPopup.get() == popup) {
         _accountPopup.reset();
+        if (_tutorialLayer) _tutorialLayer->bringUiArrowBack(_arrowUnderAccountPopup);
         if (_shopPopup) _shopPopup->maximizePopup();
     }
     auto& store = QMNSUD::getInstance();
@@ -200,6 +201,9 @@ void HomeLand::openAccountPopup() {
     auto popup = ProfilePopupBind::createForScene();
     if (!popup) return;
     _accountPopup = popup;
+    // Opened by the server's check as well as by a tap: a lesson's arrow
+    // points at the homeland behind the popup, not at the popup, and waits.
+    if (_tutorialLayer) _arrowUnderAccountPopup = _tutorialLayer->setUiArrowAside();
     openPopupWithPopupController(popup, gx::Vec2::ZERO, true);
 }
 

@@ -296,6 +296,40 @@ void PopupMachine::hideBoostOptions() {
 void PopupMachine::update(float dt) {
     PopupController::update(dt);
     if (GameState::getInstance()->isFrameInterval(10)) refreshBoostView();
+    waitUnderNewerPopups();
+}
+
+// Another popup of the opener drawn over this one: visible, and above it in
+// z order or, at the same z, added after it.
+bool PopupMachine::isCoveredByNewerPopup() const {
+    const gx::Node* parent = getParent();
+    if (!parent) return false;
+    for (gx::Node* other : parent->getChildren()) {
+        if (other == this || !other->isVisible() || !dynamic_cast<PopupController*>(other)) continue;
+        if (other->getLocalZOrder() > getLocalZOrder() ||
+            (other->getLocalZOrder() == getLocalZOrder() && other->getOrderOfArrival() > getOrderOfArrival()))
+            return true;
+    }
+    return false;
+}
+
+// A popup opened over this one (the account popup the server's hourly check
+// opens by itself, an offer) may come at any moment, even while this one is
+// still growing in: the lesson's arrow points at this popup's boost, not at
+// the popup on top, so it waits hidden until that has gone; and this popup,
+// which never swallows a touch, takes none meant for the one on top (its
+// close button would close both).
+void PopupMachine::waitUnderNewerPopups() {
+    if (isCoveredByNewerPopup()) {
+        disableTouches();
+        _touchesHeldUnderPopup = true;
+        if (_tutorialLayer && _hintArrowShown && _arrowUnderPopup.expired())
+            _arrowUnderPopup = _tutorialLayer->setUiArrowAside();
+        return;
+    }
+    if (_touchesHeldUnderPopup && !isClosing()) enableTouches();
+    _touchesHeldUnderPopup = false;
+    if (_tutorialLayer) _tutorialLayer->bringUiArrowBack(_arrowUnderPopup);
 }
 
 std::shared_ptr<ProductOrderData> PopupMachine::createOrderForButton(int buttonId) {

@@ -75,6 +75,8 @@ private:
     void boosted(int* idHolder);
     void showBoostPrice(int price);
     void useFreeBoost();
+    bool isCoveredByNewerPopup() const;
+    void waitUnderNewerPopups();
 
     int _machineId = 0;
     std::shared_ptr<BuyButton> _boostButton;
@@ -94,4 +96,8 @@ private:
     std::shared_ptr<TutorialLayer> _tutorialLayer;
     bool _hintArrowShown = false;
     bool _boostHint = false;
+    // Set while a newer popup lies over this one: the lesson's arrow it hid
+    // and whether it stopped this popup's touches.
+    std::weak_ptr<gx::Sprite> _arrowUnderPopup;
+    bool _touchesHeldUnderPopup = false;
 };

@@ -1072,6 +1072,18 @@ void TutorialLayer::hideUiArrow() {
     hideIfIdle();
 }
 
+std::weak_ptr<gx::Sprite> TutorialLayer::setUiArrowAside() {
+    if (!_uiArrowShown || !_uiArrowHolder || !_uiArrowHolder->isVisible()) return {};
+    _uiArrowHolder->setVisible(false);
+    return _uiArrowHolder;
+}
+
+void TutorialLayer::bringUiArrowBack(std::weak_ptr<gx::Sprite>& aside) {
+    auto holder = aside.lock();
+    aside.reset();
+    if (holder && _uiArrowShown && holder == _uiArrowHolder) holder->setVisible(true);
+}
+
 void TutorialLayer::showUiFinger(const gx::Vec2& position) {
     setVisible(true);
     if (_uiFingerHolder) {

@@ -146,6 +146,13 @@ public:
     void setUiArrowPosition(const gx::Vec2& position);
     void setUiArrowDirection(int direction);
     void hideUiArrow();
+    // A popup opened over what the arrow points at: the arrow, when it is
+    // shown and drawn, is hidden, and the returned handle names it (empty when
+    // there was none to hide). `bringUiArrowBack` shows that arrow again once
+    // the popup has gone, unless it has been hidden or replaced meanwhile
+    // (another step's arrow is not this one to bring back).
+    std::weak_ptr<gx::Sprite> setUiArrowAside();
+    void bringUiArrowBack(std::weak_ptr<gx::Sprite>& aside);
     void showUiFinger(const gx::Vec2& position);
     void setUiFingerPosition(const gx::Vec2& position);
     void hideUiFinger();

@@ -1,6 +1,7 @@
 // The homeland's share of the scripted tutorial as a player meets it: the
 // plant tutorial at player level 4, the arsenal tutorial at level 6 after
-// the net gun's, and the level-up popup a level-up elsewhere asked for.
+// the net gun's, and the level-up popup a level-up elsewhere asked for. A
+// lesson's arrow waits under the account popup the server's check opens.
 
 #include "HomeLandPlayer.h"
 
@@ -8,6 +9,7 @@
 #include "game/core/shell/QMNSUD.h"
 #include "game/scenes/homeland/PlantLevelUp.h"
 #include "game/scenes/popups/ZombieListDialog.h"
+#include "game/ui/popups/ProfilePopupBind.h"
 #include "game/ui/tutorial/TutorialLayer.h"
 #include "game/ui/widgets/ButtonGraphics.h"
 #include "game/ui/widgets/PopupController.h"
@@ -84,6 +86,57 @@ TEST_F(HomeLandTutorial, ThePlantTutorialLeadsATapToTheWorkerChoice) {
     EXPECT_EQ(dialog->getMode(), 3);
     EXPECT_EQ(dialog->getPlantIndex(), 0);
     EXPECT_FALSE(stored("_touchPointForMovingBg"));
+}
+
+// A bound account's hourly check for a newer save opens the account popup by
+// itself while the plant lesson's arrow points at the strip: the arrow is not
+// drawn over the popup, and once the player closes the popup it points where
+// it pointed before.
+TEST_F(HomeLandTutorial, TheLessonsArrowWaitsUnderTheAccountPopupTheServerOpens) {
+    launchAsHomeLandPlayer(4);
+    bindAccount();
+    store("_homeLandZombieTutorial", false);
+    HomeLand* home = enterFromMenu();
+    ASSERT_NE(home, nullptr);
+    TutorialLayer* layer = home->getTutorialLayer();
+    ASSERT_NE(layer, nullptr);
+    ASSERT_TRUE(tapThroughConversation(layer));
+    ASSERT_TRUE(arrowShown(layer)) << "the lesson points at the strip";
+    const Vec2 pointedAt = layer->getUiArrowHolder()->getPosition();
+
+    // An hour of play, in frames of a second each.
+    const int checks = serverCalls("/profile/lastTS");
+    for (int second = 0; second < 62 * 60 && GameData::getInstance()->getMiscData()->playMinutes < 62; ++second)
+        runFrames(1, 1.0);
+    ASSERT_TRUE(runUntil([&] { return serverCalls("/profile/lastTS") > checks; })) << "no hourly check";
+    ProfilePopupBind* account = nullptr;
+    ASSERT_TRUE(runUntil([&] {
+        account = dynamic_cast<ProfilePopupBind*>(
+            findNode([](Node* node) { return dynamic_cast<ProfilePopupBind*>(node) != nullptr; }));
+        return account && account->hasAnimatedIn();
+    })) << "the account popup did not open";
+    runSeconds(1);
+    int width = 0, height = 0;
+    const std::vector<unsigned char> frame = readFrame(&width, &height);
+    EXPECT_TRUE(
+        writeScreenshotPNG(buildPictureFolder("screens") + "homeland_lesson_under_account.png", width, height, frame));
+    Node* arrow = layer->getUiArrow().get();
+    EXPECT_FALSE(layer->isUiArrowShown() && arrow && isShown(arrow) && isDrawnOver(arrow, account))
+        << "the lesson's arrow is drawn over the account popup";
+
+    const auto close = account->getButtonDataWithId(PopupController::kCloseButtonId);
+    ASSERT_TRUE(close && tapButton(close.get()));
+    ASSERT_TRUE(runGameUntil(
+        [this] {
+            return findNode([](Node* node) { return dynamic_cast<ProfilePopupBind*>(node) != nullptr; }) == nullptr;
+        },
+        3))
+        << "the close button leaves the account popup open";
+    runSeconds(0.5);
+    ASSERT_TRUE(arrowShown(layer)) << "the lesson's arrow is gone";
+    EXPECT_EQ(whyNotSeen(layer->getUiArrow().get()), "") << "the arrow is not back";
+    EXPECT_NEAR(layer->getUiArrowHolder()->getPositionX(), pointedAt.x, 0.5f);
+    EXPECT_NEAR(layer->getUiArrowHolder()->getPositionY(), pointedAt.y, 0.5f);
 }
 
 // The speaker of the plant lesson, as a person sees them beside the bubble:

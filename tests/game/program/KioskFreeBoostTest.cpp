@@ -3,6 +3,8 @@
 // free. The button reads "free" with no price and no currency picture; a tap
 // finishes the run without asking the server for a jewel, and the kiosk
 // remembers that the free boost is used (the next boost has its price).
+// The lesson's arrow belongs to the popup: it waits while another popup
+// covers it.
 
 #include "KioskPlayer.h"
 
@@ -16,6 +18,7 @@
 #include "game/scenes/kiosk/ZombieMachine.h"
 #include "game/scenes/shop/PopupMachine.h"
 #include "game/services/online/GameDataNew.h"
+#include "game/ui/popups/ProfilePopupBind.h"
 #include "game/ui/tutorial/TutorialLayer.h"
 #include "game/ui/widgets/ButtonData.h"
 #include "game/ui/widgets/BuyButton.h"
@@ -149,6 +152,74 @@ TEST_F(KioskFreeBoost, AfterTheFreeBoostTheNextOneHasItsPrice) {
             EXPECT_GE(boost->price, 1);
         }
     }
+}
+
+// A bound account's hourly check for a newer save answers just as the player
+// opens the lesson's boost popup: the account popup opens over the boost
+// popup while it is still growing. The lesson's arrow, shown once the boost
+// popup is open, is not drawn over the account popup; the account popup's
+// close button closes only that popup, and the boost popup is on top again
+// with the arrow pointing at its boost button.
+TEST_F(KioskFreeBoost, TheLessonsArrowWaitsUnderAPopupOpenedOverTheBoost) {
+    KioskScene* kiosk = enterKioskAtLevel(3, [this] {
+        bindAccount();
+        auto data = GameData::getInstance();
+        data->setZombieCollection({});
+        data->addZombiesToCollection(101, 3);
+    });
+    ASSERT_NE(kiosk, nullptr);
+    ZombieMachine* machine = kiosk->machineWithId(1);
+    ASSERT_NE(machine, nullptr);
+    TutorialLayer* lesson = kiosk->getTutorialLayer();
+    ASSERT_NE(lesson, nullptr);
+
+    // An hour of play; the check goes out and its answer waits.
+    server.holdReplies("/profile/lastTS");
+    // Frames of a second each: the kiosk's own timers care for no finer step.
+    for (int second = 0;
+         second < 62 * 60 && server.heldReplies() == 0 && GameData::getInstance()->getMiscData()->playMinutes < 62;
+         ++second)
+        runFrames(1, 1.0);
+    ASSERT_TRUE(runUntil([this] { return server.heldReplies() > 0; })) << "no hourly check: " << serverText();
+
+    showFloorOne();
+    ZombieListDialog* dialog = openZombieList(kiosk, machine);
+    ASSERT_TRUE(dialog && pickListedZombies(dialog, 3));
+    confirmFeeding(dialog);
+    ASSERT_TRUE(machine->isProducing());
+    runSeconds(4);
+    tapNode(machine->getBody());
+    server.releaseReplies();
+    ProfilePopupBind* account = nullptr;
+    ASSERT_TRUE(runUntil([&] {
+        account = dynamic_cast<ProfilePopupBind*>(kiosk->getOpenPopup());
+        return account && account->hasAnimatedIn();
+    })) << "the account popup did not open";
+    auto* popup =
+        dynamic_cast<PopupMachine*>(findNode([](Node* node) { return dynamic_cast<PopupMachine*>(node) != nullptr; }));
+    ASSERT_NE(popup, nullptr) << "the boost popup under the account popup";
+    ASSERT_TRUE(popup->isBoostFree());
+    runSeconds(1);
+    int width = 0, height = 0;
+    const std::vector<unsigned char> frame = readFrame(&width, &height);
+    EXPECT_TRUE(
+        writeScreenshotPNG(buildPictureFolder("screens") + "kiosk_boost_under_account.png", width, height, frame));
+    EXPECT_TRUE(popup->isHintArrowShown()) << "the lesson points at the boost";
+    Node* arrow = lesson->getUiArrow().get();
+    EXPECT_FALSE(lesson->isUiArrowShown() && arrow && isShown(arrow) && isDrawnOver(arrow, account))
+        << "the lesson's arrow is drawn over the account popup";
+
+    ASSERT_TRUE(closeTopPopup(kiosk, PopupController::kCloseButtonId));
+    runSeconds(1);
+    ASSERT_EQ(kiosk->getOpenPopup(), popup) << "the boost popup is on top again";
+    ASSERT_TRUE(lesson->isUiArrowShown());
+    ASSERT_NE(lesson->getUiArrow(), nullptr);
+    EXPECT_EQ(whyNotSeen(lesson->getUiArrow().get()), "") << "the arrow is back";
+    EXPECT_LE(lesson->getUiArrowHolder()
+                  ->convertToWorldSpaceAR(Vec2::ZERO)
+                  .distance(popup->getBoostButton()->convertToWorldSpaceAR(Vec2::ZERO)),
+              1)
+        << "the arrow points at the boost";
 }
 
 } // namespace

@@ -6,16 +6,17 @@
 namespace resgen::art {
 
 // The people of the kiosk and the conversations (not zombies, not the hunter):
-// a "person" (in a shirt of a colour the detail names, with "dark" or "fair"
-// hair) or one of the kiosk's customers.
+// a "person" or one of the kiosk's customers, each in a shirt of a colour the
+// detail names, with "dark" or "fair" hair.
 bool isPerson(const Words& w) {
     return w.any({"customer", "person"});
 }
 
 namespace {
 
-// A person's shirt in the colour its detail names; a customer names none and
-// takes one by his number.
+// A person's shirt in the colour its detail names (a customer's as well:
+// "customer green shirt dark hair"); a detail that names none takes one by
+// its name.
 Col shirtOf(const Words& w, uint32_t key) {
     static const std::pair<const char*, uint32_t> named[] = {
         {"blue", 0x3d7fd1}, {"red", 0xd14b3d}, {"green", 0x5aa34a}, {"yellow", 0xe0b02a}, {"purple", 0x8c5ad1}};
