@@ -850,5 +850,44 @@ TEST_F(PropArt, TheBaitOverAHoleIsTheHiddenZombiesThought) {
     EXPECT_GE(runs.back().bottom, f.h - 3) << "the trail stops short of the hole";
 }
 
+// The world map's corner plants stand at the bottom edge of the screen,
+// over the map's sea. Reeds or blades growing out of the water read as
+// plants in the sea: each stands on a spit of the island's sand. In every
+// corner frame the sand runs out past the leaves on the side they lean
+// toward, the screen's middle (it shows in the frame's quarter on that
+// side: the right one's for the left plant, the left one's for its mirror),
+// and shows in a quarter of its columns or more, and under the sand's top in each such column the frame is covered
+// down to its bottom edge (the plant's foot on the sand, no sea under it).
+TEST_F(PropArt, TheMapsCornerPlantsStandOnASpitOfSand) {
+    auto sand = [](const unsigned char* c) {
+        return c[3] > 200 && c[0] > 200 && c[1] > 175 && c[2] > 110 && c[2] < 195 && c[0] > c[2] + 40;
+    };
+    for (const char* area : {"swamp", "beach", "snow", "lagoon"})
+        for (int side = 1; side <= 2; ++side) {
+            const std::string name = std::string("world_map_") + area + "_front_item_" + std::to_string(side) + ".png";
+            SCOPED_TRACE(name);
+            const SheetFrame f = sheetFrame("world_map_assets", name);
+            ASSERT_TRUE(f.ok);
+            int columns = 0, sandy = 0, left = f.w, right = -1;
+            for (int x = f.w / 20; x < f.w - f.w / 20; ++x) {
+                ++columns;
+                int top = -1;
+                for (int y = 0; y < f.h && top < 0; ++y)
+                    if (sand(f.at(x, y))) top = y;
+                if (top < 0) continue;
+                ++sandy;
+                left = std::min(left, x);
+                right = std::max(right, x);
+                for (int y = top; y < f.h; ++y)
+                    ASSERT_GT(f.at(x, y)[3], 200) << "sea under the sand at " << x << "," << y;
+            }
+            EXPECT_GE(sandy * 4, columns) << "sand in " << sandy << " of " << columns << " columns";
+            if (side == 1)
+                EXPECT_GE(right, f.w - f.w / 4) << "no sand out past the leaves on the right";
+            else
+                EXPECT_LT(left, f.w / 4) << "no sand out past the leaves on the left";
+        }
+}
+
 } // namespace
 } // namespace gx::test
