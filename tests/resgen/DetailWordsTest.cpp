@@ -4,6 +4,7 @@
 // buttons' colour, a flat sky's colour, the swamp's ground pieces, the
 // tall ribbon, what stands on a city roof, the parts of a stilt house, the
 // things on the swamp's far bank, its cabins, the world map's corner plants,
+// the bait as a zombie's thought,
 // a person's or a customer's shirt and hair, a bar's golds, the slot machine's halves and a
 // hover car's sides.
 // Each word must choose its own picture: a recipe that
@@ -128,6 +129,8 @@ TEST_F(DetailWords, EachWordDrawsAPictureOfItsOwn) {
         // the plants in the world map's lower corners: the left one and the
         // right one, its mirror
         {"bush", "plain", 90, 120, {"snow map corner firs in a drift", "snow map corner firs in a drift right"}},
+        // the bait: a brain, or the brain a hidden zombie thinks of
+        {"bait", "icon", 40, 40, {"", "thought"}},
         // a person by the colour of his shirt and his hair, and the hunter
         // in his own jacket and helmet
         {"figure",

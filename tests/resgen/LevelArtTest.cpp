@@ -440,35 +440,50 @@ TEST_F(LevelArt, TheShoresFoamLiesOnTheWaterAndNotOnTheShore) {
     EXPECT_GT(foam, 10) << "no foam where the water laps";
 }
 
-// Where a city roof ends, its cap carries the building's corner down the
-// frame's foot (the 80 points under the roof line, the height of a roof's
-// step): a pier next to the roof's end from under the cornice to the
-// bottom, so the end of a roof reads as a building's corner and not as a
-// block cut straight down. Beyond the pier the sky shows.
-TEST_F(LevelArt, ARoofsEndIsABuildingsCorner) {
+// Where a city roof ends, the level sets the building's own side wall under
+// the cap, from the roof line down to the ground or the lower roof beside
+// it, its side face 9.6 points (a quarter of its 40) out past the roof's
+// end. The cap is the cornice and what carries it, nothing more: a pier of
+// its own ended at the frame's foot and hung under the roof as a stub of
+// brick. Under a wide cornice's rim (20 points deep) the wall steps out in
+// brick to carry it, row by row never further out than the row above, its
+// lowest course flush with the wall's face; under that, and under a narrow
+// cornice, the frame is clear to its foot, where the wall shows.
+TEST_F(LevelArt, ARoofsEndIsACorniceCarriedByItsWall) {
     for (const char* width : {"narrow", "wide"})
         for (const char* surface : {"brick", "metal", "garden"}) {
             const std::string name = std::string("city_ground_edge_") + width + "_" + surface + ".png";
             SCOPED_TRACE(name);
             const SheetFrame f = sheetFrame("level_assets_city", name);
             ASSERT_TRUE(f.ok);
-            const int roof = f.h - 80;
-            for (int y = roof + 52; y < f.h; ++y) EXPECT_EQ(f.at(f.w - 2, y)[3], 255) << "the corner at row " << y;
-            // Under the cornice's rim (20 points deep) the wall steps out in
-            // brick to carry it: row by row down to the pier the jut never
-            // reaches further out than the row above, and it is brick, not
-            // a stray grey wedge.
-            int left = 0;
-            for (int y = roof + 21; y < roof + 52; ++y) {
+            const double u = f.h / 200.0; // pixels per point
+            const int roof = f.h - static_cast<int>(std::lround(80 * u));
+            const int rim = roof + static_cast<int>(std::lround(20 * u));
+            auto leftmost = [&](int y) {
                 int x = 0;
                 while (x < f.w && f.at(x, y)[3] < 128) ++x;
-                EXPECT_GE(x, left) << "the jut overhangs at row " << y;
-                left = x;
-                const unsigned char* c = f.at(std::min(f.w - 2, x + 2), y);
-                EXPECT_GT(c[0], c[2] + 30) << "brick at row " << y;
+                return x;
+            };
+            int below = rim + 1;
+            if (std::string(width) == "wide") {
+                const int corbel = static_cast<int>(std::lround(24 * u));
+                int left = 0;
+                for (int y = rim + 1; y < rim + corbel - 1; ++y) {
+                    const int x = leftmost(y);
+                    EXPECT_GE(x, left) << "the jut overhangs at row " << y;
+                    left = x;
+                    ASSERT_LT(x, f.w) << "nothing carries the cornice at row " << y;
+                    const unsigned char* c = f.at(std::min(f.w - 2, x + 2), y);
+                    EXPECT_GT(c[0], c[2] + 30) << "brick at row " << y;
+                }
+                EXPECT_NEAR(f.w - leftmost(rim + corbel - 2), 9.6 * u, 1.5 * u)
+                    << "the lowest course ends at the wall's face";
+                below = rim + corbel + static_cast<int>(std::ceil(2 * u));
             }
-            EXPECT_EQ(f.at(1, f.h - 2)[3], 0) << "sky beyond the corner";
-            EXPECT_EQ(f.at(f.w - 2, roof - 40)[3], 0) << "sky over the roof";
+            for (int y = below; y < f.h; ++y)
+                for (int x = 0; x < f.w; ++x)
+                    ASSERT_LT(f.at(x, y)[3], 20) << "drawn under the cornice at " << x << "," << y;
+            EXPECT_EQ(f.at(f.w - 2, roof - static_cast<int>(40 * u))[3], 0) << "sky over the roof";
         }
 }
 

@@ -772,5 +772,122 @@ TEST_F(PropArt, TheLagoonsBottomFishShowsAFishsFinAndBarbelsOverItsHole) {
     }
 }
 
+// Over a hole whose hidden zombie waits for bait the game floats the bait
+// indicator some 50 points over the rim. A brain alone there read as a
+// brain hanging in the air; it is the zombie's wish: the brain sits in a
+// light thought bubble, bubble all round it, and under the bubble a trail
+// of smaller and smaller bubbles runs down to the frame's bottom edge, to
+// the hole under it.
+TEST_F(PropArt, TheBaitOverAHoleIsTheHiddenZombiesThought) {
+    const SheetFrame f = sheetFrame("game_assets", "zombie_swamp_bait_indicator_2.png");
+    ASSERT_TRUE(f.ok);
+    // the brain's pink
+    auto pink = [](const unsigned char* c) {
+        return c[3] > 200 && c[0] > 200 && c[0] > c[1] + 30 && c[1] > 110 && c[2] > 120 && c[2] < 215;
+    };
+    int x0 = f.w, y0 = f.h, x1 = -1, y1 = -1;
+    for (int y = 0; y < f.h; ++y)
+        for (int x = 0; x < f.w; ++x)
+            if (pink(f.at(x, y))) {
+                x0 = std::min(x0, x);
+                y0 = std::min(y0, y);
+                x1 = std::max(x1, x);
+                y1 = std::max(y1, y);
+            }
+    ASSERT_GE(x1 - x0, f.w / 4) << "no brain in the picture";
+    // A ring a few pixels out from the brain's box: the bubble, opaque and
+    // light, all round.
+    const int d = std::max(3, f.w / 16);
+    ASSERT_TRUE(x0 - d >= 0 && y0 - d >= 0 && x1 + d < f.w && y1 + d < f.h) << "the brain fills the frame";
+    int ring = 0, bubble = 0;
+    auto look = [&](int x, int y) {
+        const unsigned char* c = f.at(x, y);
+        ++ring;
+        if (c[3] > 200 && c[0] > 220 && c[1] > 220 && c[2] > 220) ++bubble;
+        EXPECT_GT(c[3], 200) << "clear beside the brain at " << x << "," << y;
+    };
+    for (int x = x0 - d; x <= x1 + d; ++x) {
+        look(x, y0 - d);
+        look(x, y1 + d);
+    }
+    for (int y = y0 - d + 1; y < y1 + d; ++y) {
+        look(x0 - d, y);
+        look(x1 + d, y);
+    }
+    EXPECT_GE(bubble * 10, ring * 8) << bubble << " of " << ring << " pixels round the brain are the bubble";
+    // Runs of rows with something drawn, parted by clear rows: the bubble
+    // first, then the trail, each run lower and narrower than the one
+    // before, the last reaching the bottom edge.
+    struct Run {
+        int top, bottom, width;
+    };
+    std::vector<Run> runs;
+    bool inRun = false;
+    for (int y = 0; y < f.h; ++y) {
+        int left = f.w, right = -1;
+        for (int x = 0; x < f.w; ++x)
+            if (f.at(x, y)[3] > 128) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        if (right < 0) {
+            inRun = false;
+            continue;
+        }
+        if (!inRun) runs.push_back({y, y, 0});
+        inRun = true;
+        runs.back().bottom = y;
+        runs.back().width = std::max(runs.back().width, right - left + 1);
+    }
+    ASSERT_GE(runs.size(), 3u) << "no trail of bubbles under the brain's bubble";
+    EXPECT_LE(runs[0].top, y0) << "the bubble holds the brain";
+    EXPECT_GE(runs[0].bottom, y1);
+    for (size_t i = 1; i < runs.size(); ++i) {
+        SCOPED_TRACE("trail bubble " + std::to_string(i));
+        EXPECT_LT(runs[i].width, runs[i - 1].width) << "each bubble of the trail smaller than the one above";
+        EXPECT_LT(runs[i].width * 3, runs[0].width) << "a trail bubble, not a second cloud";
+    }
+    EXPECT_GE(runs.back().bottom, f.h - 3) << "the trail stops short of the hole";
+}
+
+// The world map's corner plants stand at the bottom edge of the screen,
+// over the map's sea. Reeds or blades growing out of the water read as
+// plants in the sea: each stands on a spit of the island's sand. In every
+// corner frame the sand runs out past the leaves on the side they lean
+// toward, the screen's middle (it shows in the frame's quarter on that
+// side: the right one's for the left plant, the left one's for its mirror),
+// and shows in a quarter of its columns or more, and under the sand's top in each such column the frame is covered
+// down to its bottom edge (the plant's foot on the sand, no sea under it).
+TEST_F(PropArt, TheMapsCornerPlantsStandOnASpitOfSand) {
+    auto sand = [](const unsigned char* c) {
+        return c[3] > 200 && c[0] > 200 && c[1] > 175 && c[2] > 110 && c[2] < 195 && c[0] > c[2] + 40;
+    };
+    for (const char* area : {"swamp", "beach", "snow", "lagoon"})
+        for (int side = 1; side <= 2; ++side) {
+            const std::string name = std::string("world_map_") + area + "_front_item_" + std::to_string(side) + ".png";
+            SCOPED_TRACE(name);
+            const SheetFrame f = sheetFrame("world_map_assets", name);
+            ASSERT_TRUE(f.ok);
+            int columns = 0, sandy = 0, left = f.w, right = -1;
+            for (int x = f.w / 20; x < f.w - f.w / 20; ++x) {
+                ++columns;
+                int top = -1;
+                for (int y = 0; y < f.h && top < 0; ++y)
+                    if (sand(f.at(x, y))) top = y;
+                if (top < 0) continue;
+                ++sandy;
+                left = std::min(left, x);
+                right = std::max(right, x);
+                for (int y = top; y < f.h; ++y)
+                    ASSERT_GT(f.at(x, y)[3], 200) << "sea under the sand at " << x << "," << y;
+            }
+            EXPECT_GE(sandy * 4, columns) << "sand in " << sandy << " of " << columns << " columns";
+            if (side == 1)
+                EXPECT_GE(right, f.w - f.w / 4) << "no sand out past the leaves on the right";
+            else
+                EXPECT_LT(left, f.w / 4) << "no sand out past the leaves on the left";
+        }
+}
+
 } // namespace
 } // namespace gx::test

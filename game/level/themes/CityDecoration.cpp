@@ -63,6 +63,9 @@ std::shared_ptr<gx::Node> hidingWindow(float width, const gx::Vec2& centre) {
 // 40 points wide and reaches 30.4 of them in under its roof: a window
 // closer to it is drawn through the brick.
 constexpr float kWallInside = 31;
+// The side wall's face (its first 24 %) stands out past the corner it is
+// set at.
+constexpr float kSideWallFace = 40 * 0.24f;
 // The drawn roof counts as flat within this (the roof's bodies and lines
 // meet to within rounding).
 constexpr float kRoofTolerance = 1;
@@ -121,9 +124,17 @@ void Catch_city::addNeighbourBuildings() {
             theme::drawOpaque(wall);
             theme::addTo(_backgroundNode, wall);
         }
-        for (float x = from; x < to; x += 80) {
+        // The parapet runs over the roof and the side wall's face and ends
+        // there, its last tile squeezed to fit: whole tiles ran on past the
+        // wall over the alley, a roof ending in the air.
+        const float parapetFrom = alleyOnRight ? from : from - kSideWallFace;
+        const float parapetTo = alleyOnRight ? to + kSideWallFace : to;
+        for (float x = parapetFrom; x < parapetTo; x += 80) {
             auto tile = theme::frameSprite("city_ground_1x0_brick.png", gx::Vec2(x, roof), gx::Vec2(0, 0.5f));
-            if (tile) tile->setColor(gx::Color3B(150, 140, 150));
+            if (tile) {
+                tile->setColor(gx::Color3B(150, 140, 150));
+                tile->setScaleX(std::min(80.0f, parapetTo - x) / 80);
+            }
             theme::addTo(_backgroundNode, tile);
         }
         // A row of windows under the parapet, lit and dark by turns.

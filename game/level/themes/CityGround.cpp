@@ -238,16 +238,16 @@ void Catch_city::addGroundBlockWithId(int id, const gx::Vec2& position, bool mir
 }
 
 void Catch_city::addRoofStepWalls() {
-    // The cap's picture covers 80 points under its roof; under a higher step
-    // the building's corner (its side wall, as at a building's side) runs
-    // from the roof down to the lower roof beside it, in whole rows of
-    // bricks squeezed to fit, and no further.
+    // The cap's picture is the cornice alone; under every step the
+    // building's corner (its side wall, as at a building's side) runs from
+    // the roof down to the lower roof beside it, in whole rows of bricks
+    // squeezed to fit, and no further.
     constexpr float kTile = 108.0f;
     for (const auto& step : _roofSteps) {
         const float x = step.position.x, y = step.position.y;
         const float lower = groundPointAtX(gx::Vec2(step.mirrored ? x + 1 : x - 1, y)).y;
         const float drop = y - lower;
-        if (drop <= 80.0f) continue;
+        if (drop <= 0.0f) continue;
         const int tiles = static_cast<int>(std::ceil(drop / kTile));
         const float height = drop / static_cast<float>(tiles);
         for (int i = 0; i < tiles; ++i) {

@@ -273,6 +273,70 @@ TEST_F(LevelPiecesFit, TheCityRoofUnderThePlayerShowsItsTop) {
     EXPECT_GE(gravel * 10, all * 6) << gravel << " of " << all << " points just over the roof line show its top";
 }
 
+// Where a roof of level 126 ends in view, the building's corner runs on
+// down under its cornice as one wall: from 50 to 76 points under the roof
+// line, just inside the side wall's face, the screen shows the wall's own
+// colour as it is 110 to 150 points down, not a stub of brick hanging under
+// the roof's edge. (The wall is tinted with its building's colour, which
+// may itself be reddish: the match with the wall lower down is the test.)
+TEST_F(LevelPiecesFit, ARoofsEndInViewStandsOnItsWall) {
+    auto* city = dynamic_cast<Catch_city*>(openLevel(126, true, 5));
+    ASSERT_NE(city, nullptr) << "level 126 did not open as the city";
+    int width = 0, height = 0;
+    const std::vector<unsigned char> rgba = readFrame(&width, &height);
+    ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+    // The mean colour of the strip inside the wall's face between two
+    // depths under the roof line; not whole when part of it is off the
+    // screen.
+    struct Strip {
+        double r = 0, g = 0, b = 0;
+        int n = 0;
+        bool whole = true;
+    };
+    auto strip = [&](float x, float side, float roof, float fromDepth, float toDepth) {
+        Strip s;
+        for (float dx : {2.0f, 4.0f, 6.0f, 8.0f})
+            for (float depth = fromDepth; depth <= toDepth; depth += 2) {
+                const Vec2 at(x + side * dx, roof - depth);
+                const int col = screenColumn(city, at), row = screenRow(city, at);
+                if (col < 0 || col >= width || row < 0 || row >= height) {
+                    s.whole = false;
+                    continue;
+                }
+                const unsigned char* p = &rgba[(static_cast<size_t>(row) * width + col) * 4];
+                s.r += p[0];
+                s.g += p[1];
+                s.b += p[2];
+                ++s.n;
+            }
+        if (s.n > 0) {
+            s.r /= s.n;
+            s.g /= s.n;
+            s.b /= s.n;
+        }
+        return s;
+    };
+    int checked = 0;
+    for (const char* size : {"narrow", "wide"})
+        for (const char* surface : {"brick", "metal", "garden"})
+            for (const Sprite* cap : spritesShowing(city->_groundNode.get(),
+                                                    std::string("city_ground_edge_") + size + "_" + surface + ".png")) {
+                // the cap's right side is the roof's end; a mirrored cap's
+                // roof lies left of it and its wall's face to its right
+                const float x = cap->getPositionX(), roof = cap->getPositionY() - 80;
+                const float side = cap->getScaleX() < 0 ? 1.0f : -1.0f;
+                if (city->groundPointAtX(Vec2(x + side, 0)).y > roof - 160) continue;
+                const Strip under = strip(x, side, roof, 50, 76), wall = strip(x, side, roof, 110, 150);
+                if (!under.whole || !wall.whole) continue;
+                ++checked;
+                SCOPED_TRACE("the roof's end at " + std::to_string(x) + ", " + std::to_string(roof));
+                EXPECT_NEAR(under.r, wall.r, 16);
+                EXPECT_NEAR(under.g, wall.g, 16);
+                EXPECT_NEAR(under.b, wall.b, 16);
+            }
+    EXPECT_GE(checked, 1) << "no roof's end in view, the player at " << city->getPlayer()->getPositionX();
+}
+
 // The lagoon's houses stand on stilts over the water. In level 75 both
 // stand where the sea floor lies at 400 (the layout's flat ground under
 // them): their posts reach down to it and a little into it, not stopping

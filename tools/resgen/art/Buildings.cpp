@@ -258,30 +258,26 @@ void drawCityRoof(const Pen& p, const std::string& recipe, const Words& w) {
         const bool wide = w.has("wide");
         const double out = wide ? 26 * u : 4 * u;
         const Col body = s == Surface::Metal ? kSteel : s == Surface::Garden ? kEarth : kCoping;
-        // Under the cornice the building's corner runs down the frame's
-        // foot (80 points, the height of a roof's step): a brick pier with
-        // its shaded side, so the end of a roof reads as a building's corner
-        // and not as a block cut straight down.
-        const double pier = (wide ? 12 : 7) * u;
-        cairo_rectangle(cr, x - pier, y + 20 * u, pier, p.h - (y + 20 * u));
-        fillStroke(p, dark(kBrick, 0.7), dark(kBrick, 0.4), std::max(1.0, 1.2 * u));
-        cairo_rectangle(cr, x - pier * 0.45, y + 20 * u, pier * 0.45, p.h - (y + 20 * u));
-        setCol(cr, alpha(kInk, 0.25));
-        cairo_fill(cr);
-        for (double by = y + 28 * u; by < p.h; by += 8 * u)
-            strokeLine(p, x - pier, by, x, by, std::max(1.0, 0.8 * u), dark(kBrick, 0.45));
-        // Under the cornice's rim the wall steps out to carry it: brick
-        // courses corbelled out one over another, each shorter than the
-        // one above, down to the pier, so the jut is part of the wall.
-        const int courses = wide ? 4 : 1;
+        // Under the cornice the level draws the building's own side wall,
+        // in its colour, from the roof line down to the ground or the lower
+        // roof beside it; its side face lies 9.6 points (a quarter of its
+        // 40) out from the roof's end. A corner pier of this frame's own
+        // ended at the frame's foot and hung there under the roof as a stub
+        // of brick. The cap keeps to the cornice: under a wide one's rim the
+        // wall steps out to carry it, brick courses corbelled out one over
+        // another, each shorter than the one above, the lowest flush with
+        // the wall's face, so the jut is part of the wall and nothing hangs
+        // below it.
+        const double face = 40 * 0.24 * u;
+        const int courses = wide ? 4 : 0;
         const double courseH = 6 * u;
         for (int k = 0; k < courses; ++k) {
-            const double reach = out - (out - pier) * (k + 1) / (courses + 1);
+            const double reach = out - (out - face) * k / (courses - 1);
             const double top = y + 20 * u + k * courseH;
-            cairo_rectangle(cr, x - std::max(reach, pier), top, std::max(reach, pier), courseH);
+            cairo_rectangle(cr, x - reach, top, reach, courseH);
             fillStroke(p, dark(kBrick, 0.8 - 0.05 * k), dark(kBrick, 0.45), std::max(1.0, 1.2 * u));
             // the joints between its bricks
-            for (double bx = x - std::max(reach, pier) + ((k & 1) ? 4 : 8) * u; bx < x - u; bx += 8 * u)
+            for (double bx = x - reach + ((k & 1) ? 4 : 8) * u; bx < x - u; bx += 8 * u)
                 strokeLine(p, bx, top + u, bx, top + courseH - u, std::max(1.0, 0.8 * u), dark(kBrick, 0.45));
         }
         roofRim(p, s, x - out, y, x, y);

@@ -113,6 +113,53 @@ void drawBait(const Pen& p, const Words& w) {
         }
 }
 
+// The bait a hidden zombie waits for, over its hole: the brain in the
+// zombie's thought bubble, whose trail of shrinking bubbles runs down to
+// the frame's bottom edge and so points at the hole below. A brain alone
+// in the air read as a thing floating there, not as a wish.
+void drawBaitThought(const Pen& p, const Words& w) {
+    cairo_t* cr = p.cr;
+    // laid out on an 80-unit square, scaled to the frame
+    const double kx = p.w / 80, ky = p.h / 80, k = std::min(kx, ky);
+    const Col bubble = hex(0xfbfbfd), ink = hex(0x3c4250);
+    const double edge = std::max(1.0, p.line());
+    auto outlined = [&] {
+        // stroke first, then fill: the outline shows round the whole shape
+        // only, not between its overlapping puffs
+        setCol(cr, ink);
+        cairo_set_line_width(cr, edge);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_stroke_preserve(cr);
+        setCol(cr, bubble);
+        cairo_fill(cr);
+    };
+    // the cloud: an oval ringed by puffs, none straight under it where the
+    // trail leaves
+    const double cx = 40 * kx, cy = 27 * ky, rx = 30 * kx, ry = 18 * ky, puff = 9 * k;
+    cairo_new_path(cr);
+    cairo_new_sub_path(cr);
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_scale(cr, rx, ry);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+    cairo_restore(cr);
+    for (double deg : {-90.0, -40.0, -140.0, 0.0, 180.0, 55.0, 125.0}) {
+        const double a = deg * M_PI / 180;
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, cx + std::cos(a) * rx * 0.85, cy + std::sin(a) * ry * 0.85, puff, 0, 2 * M_PI);
+    }
+    outlined();
+    // the trail, down and to the left, each bubble smaller
+    const struct { double x, y, r; } trail[] = {{32, 60, 4.5}, {25, 74.5, 2.8}};
+    for (const auto& b : trail) {
+        cairo_new_path(cr);
+        cairo_arc(cr, b.x * kx, b.y * ky, b.r * k, 0, 2 * M_PI);
+        outlined();
+    }
+    // the brain in the middle of the cloud
+    inBox(p, cx - 23 * kx, cy - 16 * ky, 46 * kx, 32 * ky, [&](const Pen& q) { drawBait(q, w); });
+}
+
 void drawTrap(const Pen& p, int phase) {
     cairo_t* cr = p.cr;
     const double cx = p.w / 2, base = p.h * 0.85, r = std::min(p.w * 0.45, p.h * 0.7);
@@ -1177,6 +1224,10 @@ void paintNet(const Job& j) {
 
 void paintBait(const Job& j) {
     const Words& w = j.w;
+    if (w.has("thought")) {
+        drawThing(j.p, j.s, j.w, [&](const Pen& q) { drawBaitThought(q, w); });
+        return;
+    }
     drawThing(j.p, j.s, j.w, [&](const Pen& q) { drawBait(q, w); });
 }
 

@@ -216,11 +216,12 @@ void drawBeachFrontPlant(const Pen& p, const Theme& t, uint32_t seed) {
 // The plants the world map stands at its bottom corners, in front of the
 // sea: foliage nearer than the map, coming in from under the screen's bottom
 // edge (the map sets each one's foot below the screen) and leaning in toward
-// the middle. Its foot is a thick clump cut by the frame's bottom edge and
-// sides along the whole width, so the screen's edge cuts it as it cuts a
-// shore in front of the viewer; a round crown on grass tufts read as a bush
-// standing on the open sea. `right`: the plant of the right corner, which
-// leans left.
+// the middle. Its foot is a thick clump on a spit of sand cut by the
+// frame's bottom edge and sides along the whole width, so the screen's edge
+// cuts it as it cuts a shore in front of the viewer; a round crown on grass
+// tufts read as a bush standing on the open sea, and a clump on nothing as
+// reeds growing out of the water. `right`: the plant of the right corner,
+// which leans left.
 void drawMapFrontFoliage(const Pen& p, const Theme& t, const std::string& theme, uint32_t seed, bool right) {
     cairo_t* cr = p.cr;
     cairo_save(cr);
@@ -260,6 +261,35 @@ void drawMapFrontFoliage(const Pen& p, const Theme& t, const std::string& theme,
         cairo_curve_to(cr, p.w * 0.93, p.h * top, p.w * 0.97, p.h * 0.95, p.w * 0.97, p.h + m);
         cairo_close_path(cr);
     };
+    // The bank the plant grows on: a spit of the island's sand seen from
+    // above, its coast ringed by the same pale shallows and wet edge as the
+    // island's, so the plants stand on a shore at the screen's bottom edge
+    // and not in the open sea. It runs under the clump and out past it,
+    // rounding down to the frame's bottom at both ends: the map may stand
+    // the plant anywhere along the bottom edge, and a straight cut at the
+    // frame's side would show.
+    const auto bank = [&] {
+        const double top = p.h * 0.42;
+        cairo_new_path(cr);
+        cairo_move_to(cr, p.w * 0.1, p.h + m);
+        cairo_curve_to(cr, p.w * 0.1, p.h * 0.6, p.w * 0.12, top, p.w * 0.22, top);
+        cairo_curve_to(cr, p.w * 0.4, top - p.h * 0.04, p.w * 0.6, top + p.h * 0.02, p.w * 0.76, top + p.h * 0.05);
+        cairo_curve_to(cr, p.w * 0.86, top + p.h * 0.08, p.w * 0.88, p.h * 0.8, p.w * 0.88, p.h + m);
+        cairo_close_path(cr);
+    };
+    const Col sand = hex(0xf0dca0);
+    for (int i = 3; i >= 1; --i) {
+        bank();
+        setCol(cr, alpha(hex(0x7fd8e0), 0.2 + 0.1 * (3 - i)));
+        cairo_set_line_width(cr, p.u * 2.0 * i);
+        cairo_stroke(cr);
+    }
+    bank();
+    setCol(cr, sand);
+    cairo_fill_preserve(cr);
+    setCol(cr, alpha(hex(0xc8b078), 0.7));
+    cairo_set_line_width(cr, p.u * 1.5);
+    cairo_stroke(cr);
     // a long pointed leaf from a foot below the frame, `lean` radians from
     // upright toward the middle, with its midrib
     const auto leafAt = [&](double fx, double lean, double reach, double half, const Col& c) {

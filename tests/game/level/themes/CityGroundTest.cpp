@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace gx::test {
 namespace {
 
@@ -50,9 +52,18 @@ TEST_F(CityGroundTest, LevelOneTwentyFivesPiecesHaveTheirPolygonsAndWalls) {
         EXPECT_FLOAT_EQ(walls[i]->getScaleX(), -1.0f);
         EXPECT_EQ(walls[i]->getBlendFunc(), BlendFunc::DISABLE);
     }
-    // A narrow edge inside a building (x -2800 is no building's end) has no wall.
-    for (Sprite* wall : spritesOf(city->_backgroundNode.get(), "city_building_wall_brick_white.png"))
-        EXPECT_NE(wall->getPositionX(), -2800.0f);
+    // A narrow edge inside a building (x -2800 is no building's end) has no
+    // building's end wall: its corner runs from its roof (80) down to the
+    // lower roof beside it (0) and no further.
+    int corner = 0;
+    float lowest = 1e9f;
+    for (Sprite* wall : spritesOf(city->_backgroundNode.get(), "city_building_wall_brick_white.png")) {
+        if (wall->getPositionX() != -2800.0f) continue;
+        ++corner;
+        lowest = std::min(lowest, wall->getPositionY() - wall->getContentSize().height * wall->getScaleY());
+    }
+    EXPECT_GE(corner, 1);
+    EXPECT_NEAR(lowest, 0.0f, 0.01f);
     // Raised fills and ramps keep the ship clear; fills at 0 do not.
     const auto& lines = city->_cageShip->_heightProfile;
     EXPECT_TRUE(hasLine(lines, Vec2(-1280, 320), Vec2(-720, 320)));
@@ -86,6 +97,77 @@ TEST_F(CityGroundTest, ARoofStepTallerThanItsCapHasItsCornerDownToTheLowerRoof) 
     EXPECT_FLOAT_EQ(top, 240.0f);
     EXPECT_NEAR(bottom, 80.0f, 0.01f) << "down to the lower roof and not over its facade";
     EXPECT_NEAR(covered, 160.0f, 0.01f) << "the tiles follow one another";
+}
+
+// Every roof end in level 126, a building's end or a step down inside one,
+// stands on the building's side wall: its tiles run from the roof line,
+// one under the other, down to the ground or the lower roof beside it (the
+// cap draws only the cornice; a step of 80 points or less had no wall and
+// its corner hung as a stub under the cap). The lower buildings the level
+// sets across the alleys end at their side walls too: their parapet runs
+// over the roof to the wall's face, 9.6 points past the corner, and stops
+// there, where whole tiles ran on over the alley into the air.
+TEST_F(CityGroundTest, EveryRoofEndStandsOnItsWallAndTheNeighboursParapetsStopAtTheirWalls) {
+    auto city = buildCity(126);
+    ASSERT_NE(city, nullptr);
+    Node* background = city->_backgroundNode.get();
+    const std::vector<Sprite*> walls = spritesOf(background, "city_building_wall_brick_white.png");
+    int ends = 0;
+    for (const char* width : {"narrow", "wide"})
+        for (const char* surface : {"brick", "metal", "garden"})
+            for (Sprite* cap : spritesOf(city->_groundNode.get(),
+                                         std::string("city_ground_edge_") + width + "_" + surface + ".png")) {
+                const float x = cap->getPositionX(), roof = cap->getPositionY() - 80;
+                const bool mirrored = cap->getScaleX() < 0;
+                const float lower = city->groundPointAtX(Vec2(mirrored ? x + 1 : x - 1, roof)).y;
+                if (lower >= roof) continue;
+                ++ends;
+                SCOPED_TRACE("the roof's end at " + std::to_string(x) + ", " + std::to_string(roof));
+                std::vector<Sprite*> under;
+                for (Sprite* wall : walls)
+                    if (wall->getPositionX() == x) under.push_back(wall);
+                ASSERT_FALSE(under.empty()) << "no wall under the roof's end";
+                std::sort(under.begin(), under.end(),
+                          [](Sprite* a, Sprite* b) { return a->getPositionY() > b->getPositionY(); });
+                EXPECT_FLOAT_EQ(under.front()->getPositionY(), roof) << "the wall starts at the roof line";
+                float bottom = roof;
+                for (Sprite* wall : under) {
+                    EXPECT_NEAR(wall->getPositionY(), bottom, 0.01f) << "a gap in the wall";
+                    bottom = wall->getPositionY() - wall->getContentSize().height * wall->getScaleY();
+                }
+                EXPECT_LE(bottom, lower + 0.01f) << "the wall stops over the ground beside it";
+            }
+    EXPECT_GE(ends, 4);
+
+    const float face = 40 * 0.24f;
+    const std::vector<Sprite*> parapet = spritesOf(background, "city_ground_1x0_brick.png");
+    int neighbours = 0;
+    for (Sprite* facade : spritesOf(background, "city_ground_color.png")) {
+        if (facade->getName() != "neighbour facade") continue;
+        ++neighbours;
+        const float from = facade->getPositionX();
+        const float to = from + facade->getContentSize().width * facade->getScaleX();
+        const float roof = facade->getPositionY();
+        SCOPED_TRACE("the neighbour from " + std::to_string(from) + " to " + std::to_string(to));
+        bool wallLeft = false, wallRight = false;
+        for (Sprite* wall : walls) {
+            if (wall->getPositionY() != roof) continue;
+            wallLeft = wallLeft || wall->getPositionX() == from;
+            wallRight = wallRight || wall->getPositionX() == to;
+        }
+        ASSERT_NE(wallLeft, wallRight) << "one side wall, along its alley";
+        float left = 1e9f, right = -1e9f;
+        for (Sprite* tile : parapet) {
+            const float start = tile->getPositionX();
+            if (tile->getPositionY() != roof || start < from - 80 || start > to + 80) continue;
+            left = std::min(left, start);
+            right = std::max(right, start + tile->getContentSize().width * tile->getScaleX());
+        }
+        ASSERT_LT(left, right) << "no parapet";
+        EXPECT_NEAR(left, wallLeft ? from - face : from, 0.01f);
+        EXPECT_NEAR(right, wallRight ? to + face : to, 0.01f);
+    }
+    EXPECT_GE(neighbours, 2);
 }
 
 TEST_F(CityGroundTest, TheGroundQueriesFollowLevelOneTwentyFivesRoofs) {

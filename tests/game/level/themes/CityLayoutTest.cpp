@@ -1100,11 +1100,22 @@ TEST_F(CityLayoutTest, LevelOneSixtyFoursLateBuildingsLeaveTheirRoofsBrickAndWit
     // Registered before its roof: the far left building has its walls.
     EXPECT_EQ(wallsAt(-3890), 10);
     EXPECT_EQ(wallsAt(-3250), 10);
-    // Registered after the roofs on them: no walls under their edges, and
-    // their roofs are tiled in brick although their surface kinds now answer
-    // metal or brick.
-    EXPECT_EQ(wallsAt(-195), 0);
-    EXPECT_EQ(wallsAt(445), 0);
+    // Registered after the roofs on them: no building's end walls (ten tiles
+    // down from the roof) under their edges, only a roof step's corner down
+    // to the ground beside it, and their roofs are tiled in brick although
+    // their surface kinds now answer metal or brick.
+    for (const float x : {-195.0f, 445.0f}) {
+        SCOPED_TRACE(x);
+        EXPECT_LT(wallsAt(x), 10);
+        float lowest = 1e9f;
+        bool mirrored = false;
+        for (Sprite* wall : spritesOf(city->_backgroundNode.get(), "city_building_wall_brick_white.png"))
+            if (wall->getPositionX() == x) {
+                lowest = std::min(lowest, wall->getPositionY() - wall->getContentSize().height * wall->getScaleY());
+                mirrored = wall->getScaleX() < 0;
+            }
+        if (lowest < 1e9f) EXPECT_NEAR(lowest, city->groundPointAtX(Vec2(mirrored ? x + 1 : x - 1, 0)).y, 0.01f);
+    }
     for (const char* kind : {"metal", "garden"})
         for (int k = 1; k <= 4; ++k)
             for (Sprite* tile :
