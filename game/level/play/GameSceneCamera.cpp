@@ -55,6 +55,17 @@ constexpr float kShipSway = 5.0f;
 constexpr float kShipLeanMargin = 8.0f;
 // Candidate leans are tried this far apart, in screen points.
 constexpr float kLeanStep = 4.0f;
+// Where no lean shows the hull whole and clear, the view leans only when
+// that shows at least this share of it clear of the HUD: two fifths show
+// the cage and the cabin, a ship one knows (as in the snow on a 4:3 screen,
+// the pause button over the hull's corner). Less is a strip of keel or an
+// engine's lone flame beside the HUD's row, read as a piece of the HUD, for
+// which the player's framing is not given up: the view keeps it.
+constexpr float kShipPartShare = 0.4f;
+// A view that leans already keeps leaning down to this share: the hull's
+// share moves as the ship sways and drifts, and the view would jump between
+// the two framings each time it crossed one line.
+constexpr float kShipPartKeepShare = 0.3f;
 
 // While a level's opening talk speaks of the zombie ahead ("see that
 // zombie? walk up to it first"), the view turns to show it, even one far
@@ -117,6 +128,30 @@ float overlapArea(const gx::Rect& a, const gx::Rect& b) {
     return w > 0 && h > 0 ? w * h : 0.0f;
 }
 
+// The area of `area` that one or more of `boxes` cover. The HUD's boxes
+// overlap one another (a button's touch square round its picture) and reach
+// past the screen's edges: each point counts once, and only inside `area`.
+float coveredArea(const gx::Rect& area, const std::vector<gx::Rect>& boxes) {
+    std::vector<float> xs{area.getMinX(), area.getMaxX()};
+    std::vector<float> ys{area.getMinY(), area.getMaxY()};
+    for (const gx::Rect& box : boxes) {
+        xs.push_back(std::clamp(box.getMinX(), area.getMinX(), area.getMaxX()));
+        xs.push_back(std::clamp(box.getMaxX(), area.getMinX(), area.getMaxX()));
+        ys.push_back(std::clamp(box.getMinY(), area.getMinY(), area.getMaxY()));
+        ys.push_back(std::clamp(box.getMaxY(), area.getMinY(), area.getMaxY()));
+    }
+    std::sort(xs.begin(), xs.end());
+    std::sort(ys.begin(), ys.end());
+    float covered = 0;
+    for (size_t i = 0; i + 1 < xs.size(); ++i)
+        for (size_t j = 0; j + 1 < ys.size(); ++j) {
+            const gx::Vec2 mid(0.5f * (xs[i] + xs[i + 1]), 0.5f * (ys[j] + ys[j + 1]));
+            if (std::any_of(boxes.begin(), boxes.end(), [&](const gx::Rect& box) { return box.containsPoint(mid); }))
+                covered += (xs[i + 1] - xs[i]) * (ys[j + 1] - ys[j]);
+        }
+    return covered;
+}
+
 // The fit of the view leant by `lean` (level points: x aside, y up).
 LeanFit fitOf(const LeanScene& sc, const gx::Vec2& lean) {
     LeanFit fit;
@@ -138,9 +173,13 @@ LeanFit fitOf(const LeanScene& sc, const gx::Vec2& lean) {
     const float area = hull.size.width * hull.size.height;
     if (area <= 0) return fit;
     const gx::Rect inner(kShipLeanMargin, kShipLeanMargin, W - 2 * kShipLeanMargin, H - 2 * kShipLeanMargin);
-    float covered = 0;
-    for (const gx::Rect& box : sc.hud) covered += overlapArea(hull, box);
     const float onScreen = overlapArea(hull, inner);
+    const float w = std::min(hull.getMaxX(), inner.getMaxX()) - std::max(hull.getMinX(), inner.getMinX());
+    const float h = std::min(hull.getMaxY(), inner.getMaxY()) - std::max(hull.getMinY(), inner.getMinY());
+    const float covered = onScreen > 0 ? coveredArea(gx::Rect(std::max(hull.getMinX(), inner.getMinX()),
+                                                              std::max(hull.getMinY(), inner.getMinY()), w, h),
+                                                     sc.hud)
+                                       : 0.0f;
     fit.shown = (onScreen - covered) / area;
     fit.clear = covered <= 0 && onScreen >= area * 0.999f;
     return fit;
@@ -163,7 +202,7 @@ float leastClearRise(const LeanScene& sc, float aside) {
 // clear of the HUD with the least move of the view, keeping the last one
 // while it still does: up alone if that clears it, else the least lean
 // aside with the least rise there. Failing both, the rise that shows the
-// most of it.
+// most of it, if that is a good part of the hull; else none.
 gx::Vec2 chooseShipLean(const LeanScene& sc, const gx::Vec2& last) {
     const LeanFit kept = fitOf(sc, last);
     if (kept.allowed && kept.clear && (sc.aside || last.x == 0)) return last;
@@ -200,6 +239,8 @@ gx::Vec2 chooseShipLean(const LeanScene& sc, const gx::Vec2& last) {
             mostShown = fit.shown;
         }
     }
+    const bool leaning = last.x != 0 || last.y != 0;
+    if (mostShown < (leaning ? kShipPartKeepShare : kShipPartShare)) return gx::Vec2::ZERO;
     return gx::Vec2(aside, most);
 }
 

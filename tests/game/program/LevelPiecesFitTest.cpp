@@ -62,6 +62,16 @@ protected:
         return Rect(0, 0, win.width, win.height);
     }
 
+    // The share of a screen box that lies on the screen.
+    static float shareOnScreen(const Rect& box) {
+        const Rect view = screen();
+        const float w =
+            std::max(0.0f, std::min(box.getMaxX(), view.getMaxX()) - std::max(box.getMinX(), view.getMinX()));
+        const float h =
+            std::max(0.0f, std::min(box.getMaxY(), view.getMaxY()) - std::max(box.getMinY(), view.getMinY()));
+        return w * h / (box.size.width * box.size.height);
+    }
+
     // The pixel row (from the top) of a level point on the screen.
     int screenRow(const Node* level, const Vec2& point) const {
         const Vec2 ui = director->convertToUI(level->convertToWorldSpace(point));
@@ -108,13 +118,8 @@ TEST_F(LevelPiecesFit, TheCageShipIsInThePictureClearOfTheHudAtALevelsStart) {
         const Rect hull = onScreen(level->_cageShip->_base.get());
         ASSERT_GT(hull.size.width * hull.size.height, 0);
         const Rect view = screen();
-        const float w =
-            std::max(0.0f, std::min(hull.getMaxX(), view.getMaxX()) - std::max(hull.getMinX(), view.getMinX()));
-        const float h =
-            std::max(0.0f, std::min(hull.getMaxY(), view.getMaxY()) - std::max(hull.getMinY(), view.getMinY()));
-        EXPECT_GE(w * h / (hull.size.width * hull.size.height), 0.9f)
-            << "the hull spans x " << hull.getMinX() << " to " << hull.getMaxX() << " and y " << hull.getMinY()
-            << " to " << hull.getMaxY();
+        EXPECT_GE(shareOnScreen(hull), 0.9f) << "the hull spans x " << hull.getMinX() << " to " << hull.getMaxX()
+                                             << " and y " << hull.getMinY() << " to " << hull.getMaxY();
         Controls* hud = scene()->getControls().get();
         ASSERT_NE(hud, nullptr);
         const struct {
@@ -142,6 +147,60 @@ TEST_F(LevelPiecesFit, TheCageShipIsInThePictureClearOfTheHudAtALevelsStart) {
         EXPECT_LE(hunter.getMaxX(), 0.9f * view.size.width) << "the hunter at the screen's right side";
         EXPECT_GE(hunter.getMinY(), 0.0f) << "the hunter's feet under the screen";
         EXPECT_LE(hunter.getMaxY(), view.size.height) << "the hunter's head over the screen";
+    }
+}
+
+// Where the ship hovers too high over the player for any lean to show its
+// hull clear of the HUD's top row (the city's roofs of level 126, the
+// lagoon's shore of levels 75 and 86), the view does not climb to show a
+// strip of it: it keeps the player framed as the look-ahead places him, the
+// point his body height under his position at the screen ratio's share of
+// the height (moved toward the look-ahead point by seven tenths of the way
+// as far as the look-ahead has taken over), and of the ship's hull with all
+// it carries (motor, flame, door) either nothing shows or a good part, three
+// tenths or more: never an engine's lone flame beside the counter. Looked
+// at over six seconds once the ship has climbed to its height, as it sways.
+// Where the player starts, and so how high the ship hovers over him, is
+// drawn at random: the launches keep one seed, with which the ship over
+// level 86 hovers just too high (the view climbed 170 points, and showed a
+// strip of the hull's bottom beside the counter).
+TEST_F(LevelPiecesFit, WhereTheHullCannotShowClearTheViewKeepsThePlayersFraming) {
+    const ScopedLaunchSeed seed("2");
+    bool first = true;
+    for (const int number : {126, 75, 86}) {
+        SCOPED_TRACE(number);
+        setLaunchSize(1136, 640);
+        CatchLevel* level = openLevel(number, first, 8);
+        first = false;
+        ASSERT_NE(level, nullptr) << "the level never opened";
+        ASSERT_NE(level->_cageShip, nullptr);
+        ASSERT_NE(level->_cageShip->_base, nullptr);
+        for (int look = 0; look < 4; ++look) {
+            if (look > 0) runSeconds(2);
+            SCOPED_TRACE("look " + std::to_string(look));
+            const auto player = scene()->getPlayer();
+            ASSERT_TRUE(player && player->getParent());
+            const Vec2 p = player->getPosition();
+            const float blend = scene()->getCameraFocusBlend();
+            const Vec2 focus = scene()->getCameraFocus();
+            const float framedY = (1 - blend) * (p.y - player->_bodyHeight) + blend * (p.y + 0.7f * (focus.y - p.y));
+            // The view's bottom and height in the player's space, as the
+            // camera keeps it inside the level's bounds.
+            const Node* space = player->getParent();
+            const float bottom = space->convertToNodeSpace(Vec2(0, 0)).y;
+            const float tall = space->convertToNodeSpace(Vec2(0, screen().size.height)).y - bottom;
+            const float framed =
+                std::min(std::max(framedY - scene()->getPlayerScreenRatio().y * tall, level->getLevelMin().y),
+                         level->getLevelMax().y - tall);
+            EXPECT_NEAR(bottom, framed, 0.02f * tall) << "the view leans up by " << bottom - framed << " points";
+
+            const Rect hull = drawnBox(level->_cageShip->_base.get());
+            ASSERT_GT(hull.size.width * hull.size.height, 0);
+            const float shown = shareOnScreen(hull);
+            EXPECT_TRUE(shown == 0 || shown >= 0.3f)
+                << shown << " of the ship on the screen, its box at x " << hull.getMinX() << " to " << hull.getMaxX()
+                << ", y " << hull.getMinY() << " to " << hull.getMaxY();
+        }
     }
 }
 
