@@ -62,8 +62,9 @@ protected:
     // Saves the picture for a look when the test has failed and
     // GX_GALLERY_DIR names a folder.
     void keepForALook(const std::string& name, const std::vector<unsigned char>& rgba, int width, int height) {
-        if (const char* dir = std::getenv("GX_GALLERY_DIR"); dir && HasFailure())
+        if (const char* dir = std::getenv("GX_GALLERY_DIR"); dir && HasFailure()) {
             EXPECT_TRUE(writeScreenshotPNG(std::string(dir) + "/ground_" + name + ".png", width, height, rgba));
+        }
     }
 
     // A point of a node on the screen, in pixels from the top left.
