@@ -432,13 +432,12 @@ void drawControlBase(const Pen& p, const Col& base, bool pressed) {
     // the ring, lit from above, between two dark edges
     cairo_new_path(cr);
     oval(cr, cx, cy, r - ring / 2, r - ring / 2);
-    const Col lit = pressed ? light(base, 0.6) : light(base, 0.25), shade = pressed ? light(base, 0.1) : dark(base, 0.8);
+    const Col lit = pressed ? light(base, 0.6) : light(base, 0.25),
+              shade = pressed ? light(base, 0.1) : dark(base, 0.8);
     vgrad(cr, cy - r, cy + r, lit, shade);
     cairo_set_line_width(cr, ring);
     cairo_stroke(cr);
-    const struct {
-        double at, opacity;
-    } edges[] = {{r, 0.85}, {inner, 0.45}};
+    const struct { double at, opacity; } edges[] = {{r, 0.85}, {inner, 0.45}};
     for (const auto& e : edges) {
         oval(cr, cx, cy, e.at, e.at);
         setCol(cr, alpha(dark(base, 0.3), e.opacity));
@@ -1134,13 +1133,11 @@ void paintButton(const Job& j) {
         // a level's control: glass, its pictogram an outline on it
         drawControlBase(p, base, w.is("pressed"));
         if (k != Picto::None)
-            centred(p, 0.72, [&](const Pen& q) {
-                drawControlIcon(q, w.is("pressed"), [&](const Pen& r) { drawPicto(r, k); });
-            });
+            centred(p, 0.72,
+                    [&](const Pen& q) { drawControlIcon(q, w.is("pressed"), [&](const Pen& r) { drawPicto(r, k); }); });
         return;
     }
-    if (recipe == "button" || s.kind == "icon")
-        drawButtonBase(p, base, round);
+    if (recipe == "button" || s.kind == "icon") drawButtonBase(p, base, round);
     if (k != Picto::None)
         centred(p, 0.72, [&](const Pen& q) { drawPicto(q, k); });
     else if (recipe == "badge")
