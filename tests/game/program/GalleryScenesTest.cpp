@@ -68,7 +68,9 @@ TEST_F(GalleryScenes, TheMenuTheShopAndTheZombieCollection) {
     ASSERT_NE(kiosk, nullptr) << "play leads to the kiosk";
 
     tapButton(kiosk->getShopButton());
-    runSeconds(0.8);
+    // The lesson's arrow bobs away from its tile and back, half a second
+    // each way: the picture is taken as it comes back to the tile.
+    runSeconds(1.28);
     auto* shop = dynamic_cast<ShopScreen*>(kiosk->getOpenPopup());
     ASSERT_NE(shop, nullptr) << "the shop button opens the shop";
     EXPECT_TRUE(picture("shop")) << "the shop drew one colour";
