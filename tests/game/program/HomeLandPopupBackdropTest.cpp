@@ -283,7 +283,9 @@ TEST_P(HomeLandKnobBehindPopups, TheKnobIsDarkenedWithTheWallRoundIt) {
         if (dynamic_cast<LayerColor*>(child)) dim = child;
     ASSERT_NE(dim, nullptr);
     ASSERT_TRUE(isShown(dim)) << "a popup is open: its dim is up";
-    if (shown.dim >= 0) EXPECT_EQ(dim->getOpacity(), static_cast<int>(shown.dim * 255)) << "the popup's dim";
+    if (shown.dim >= 0) {
+        EXPECT_EQ(dim->getOpacity(), static_cast<int>(shown.dim * 255)) << "the popup's dim";
+    }
     KioskScrollBar* bar = home->getPageBar();
     ASSERT_NE(bar, nullptr);
     Node* knob = bar->getHandle();

@@ -86,7 +86,9 @@ TEST_F(KioskIntro, ANewPlayerSeesTheIntroUnderItsTitleThenPlaysTheFirstLevel) {
     for (int frame = 0; frame < 6 * 60; ++frame) {
         runFrames(1);
         if (frame == 0) touchUp(shopAt);
-        if (frame == 31) EXPECT_EQ(kiosk->getOpenPopup(), nullptr) << "the finger on the shop's place opened it";
+        if (frame == 31) {
+            EXPECT_EQ(kiosk->getOpenPopup(), nullptr) << "the finger on the shop's place opened it";
+        }
         if (!isShown(title) || title->getDisplayedOpacity() == 0) continue;
         const Rect box = drawnBox(title->getLabel());
         const Rect bar = drawnBox(top.get());
@@ -189,11 +191,13 @@ TEST_P(KioskIntroTalk, NoBubbleHidesTheOtherSpeakersHead) {
                                            << " speaker's head " << describeBox(head);
         }
         const Rect said = drawnBox(bubble);
-        for (const auto* bar : {&layer->getBlackBarTop(), &layer->getBlackBarBottom()})
-            if (*bar && isShown(bar->get()))
+        for (const auto* bar : {&layer->getBlackBarTop(), &layer->getBlackBarBottom()}) {
+            if (*bar && isShown(bar->get())) {
                 EXPECT_TRUE(apart(said, drawnBox(bar->get())))
                     << "the bubble " << describeBox(said) << " reaches onto a bar "
                     << describeBox(drawnBox(bar->get()));
+            }
+        }
         if (window.besideTheSpeaker) {
             const int speaker = left ? layer->getLeftCharacter() : layer->getRightCharacter();
             EXPECT_NEAR(bubble->getPositionX(), left ? 350 : visible.width - 350, 0.5f);

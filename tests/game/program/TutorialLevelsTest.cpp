@@ -526,9 +526,10 @@ TEST_P(TutorialGuideBubble, EachSpikePointsAtTheGuidesHead) {
         const float toHunter = angleBetween(way, centre(hunter) - tip);
         EXPECT_LT(toHead, 45.0f) << "the spike at " << describeBox(spike) << " leaves the body at " << describeBox(body)
                                  << " away from the head at " << describeBox(head);
-        if (hunter.size.width > 0)
+        if (hunter.size.width > 0) {
             EXPECT_LT(toHead, toHunter) << "the spike points nearer the hunter at " << describeBox(hunter)
                                         << " than the head at " << describeBox(head);
+        }
         tap(Vec2(284, 160));
         runFrames(2);
         ++steps;
