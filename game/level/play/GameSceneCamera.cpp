@@ -122,10 +122,13 @@ struct LeanFit {
     float shown = 0;      // share of the hull on the screen and clear of the HUD
 };
 
-float overlapArea(const gx::Rect& a, const gx::Rect& b) {
-    const float w = std::min(a.getMaxX(), b.getMaxX()) - std::max(a.getMinX(), b.getMinX());
-    const float h = std::min(a.getMaxY(), b.getMaxY()) - std::max(a.getMinY(), b.getMinY());
-    return w > 0 && h > 0 ? w * h : 0.0f;
+// The rectangle two rectangles share; of no area when they are apart.
+gx::Rect overlapOf(const gx::Rect& a, const gx::Rect& b) {
+    const float x = std::max(a.getMinX(), b.getMinX());
+    const float y = std::max(a.getMinY(), b.getMinY());
+    const float w = std::min(a.getMaxX(), b.getMaxX()) - x;
+    const float h = std::min(a.getMaxY(), b.getMaxY()) - y;
+    return gx::Rect(x, y, std::max(w, 0.0f), std::max(h, 0.0f));
 }
 
 // The area of `area` that one or more of `boxes` cover. The HUD's boxes
@@ -173,13 +176,9 @@ LeanFit fitOf(const LeanScene& sc, const gx::Vec2& lean) {
     const float area = hull.size.width * hull.size.height;
     if (area <= 0) return fit;
     const gx::Rect inner(kShipLeanMargin, kShipLeanMargin, W - 2 * kShipLeanMargin, H - 2 * kShipLeanMargin);
-    const float onScreen = overlapArea(hull, inner);
-    const float w = std::min(hull.getMaxX(), inner.getMaxX()) - std::max(hull.getMinX(), inner.getMinX());
-    const float h = std::min(hull.getMaxY(), inner.getMaxY()) - std::max(hull.getMinY(), inner.getMinY());
-    const float covered = onScreen > 0 ? coveredArea(gx::Rect(std::max(hull.getMinX(), inner.getMinX()),
-                                                              std::max(hull.getMinY(), inner.getMinY()), w, h),
-                                                     sc.hud)
-                                       : 0.0f;
+    const gx::Rect inView = overlapOf(hull, inner);
+    const float onScreen = inView.size.width * inView.size.height;
+    const float covered = onScreen > 0 ? coveredArea(inView, sc.hud) : 0.0f;
     fit.shown = (onScreen - covered) / area;
     fit.clear = covered <= 0 && onScreen >= area * 0.999f;
     return fit;
