@@ -372,7 +372,10 @@ void treeShape(const Pen& p, const Theme& t, const std::string& theme, double x,
 void buildingShape(const Pen& p, const Theme& t, double x, double base, double bw, double bh, uint32_t seed,
                    bool house);
 void drawScene(const Pen& p, const std::string& theme, uint32_t seed, bool night);
-void drawWorldMap(const Pen& p, const std::string& theme, uint32_t seed);
+void drawWorldMap(const Pen& p, const std::string& theme, const Words& detail, uint32_t seed);
+// The landmarks of the area the detail names on a world map's island, and
+// the dotted route between them.
+void drawMapPlaces(const Pen& p, const std::string& theme, const Words& detail, uint32_t seed);
 double surfaceBandOf(const Pen& p, const std::string& theme);
 void strokeSurfaceBand(const Pen& p, const std::string& theme, const std::function<void(double)>& path);
 

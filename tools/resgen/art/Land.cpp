@@ -256,7 +256,7 @@ void drawScene(const Pen& p, const std::string& theme, uint32_t seed, bool night
     }
 }
 
-void drawWorldMap(const Pen& p, const std::string& theme, uint32_t seed) {
+void drawWorldMap(const Pen& p, const std::string& theme, const Words& detail, uint32_t seed) {
     const Theme& t = themeNamed(theme);
     cairo_rectangle(p.cr, 0, 0, p.w, p.h);
     vgrad(p.cr, 0, p.h, hex(0x3f8fc8), hex(0x2a6aa0));
@@ -344,19 +344,8 @@ void drawWorldMap(const Pen& p, const std::string& theme, uint32_t seed) {
         setCol(cr, alpha(dark(land, 0.8), 0.35));
         cairo_fill(cr);
     }
-    for (int i = 0; i < 12; ++i)
-        treeShape(p, t, theme, p.w * (0.25 + 0.5 * rnd(seed, i + 30)), p.h * (0.3 + 0.45 * rnd(seed, i + 60)),
-                  p.h * 0.08, seed + i);
-    // a dotted path between places
-    cairo_new_path(cr);
-    cairo_move_to(cr, p.w * 0.25, p.h * 0.65);
-    cairo_curve_to(cr, p.w * 0.4, p.h * 0.3, p.w * 0.6, p.h * 0.8, p.w * 0.75, p.h * 0.4);
-    double dash = p.u * 8;
-    cairo_set_dash(cr, &dash, 1, 0);
-    setCol(cr, hex(0x8a5a2a));
-    cairo_set_line_width(cr, p.u * 4);
-    cairo_stroke(cr);
-    cairo_set_dash(cr, nullptr, 0, 0);
+    // the area's places and the route between them
+    drawMapPlaces(p, theme, detail, seed);
 }
 
 // The surface band along a ground piece's top in the beach, the snow and
@@ -1257,7 +1246,7 @@ void paintWorldmap(const Job& j) {
     const Pen& p = j.p;
     const std::string& theme = j.theme;
     const uint32_t seed = j.seed;
-    drawWorldMap(p, theme, seed);
+    drawWorldMap(p, theme, j.w, seed);
 }
 
 void paintGround(const Job& j) {
@@ -1304,7 +1293,7 @@ void paintWorld(const Job& j) {
     const Pen& p = j.p;
     const std::string& theme = j.theme;
     const uint32_t seed = j.seed;
-    drawWorldMap(p, theme, seed);
+    drawWorldMap(p, theme, j.w, seed);
 }
 
 void paintFogband(const Job& j) {
