@@ -354,7 +354,7 @@ void rooftop(const Pen& p, double x, double y, double wd, double dp, double wall
     outlined(p, hex(0xb8aa98), 1.0);
     for (double wx = x + wd * 0.15; wx < x + wd * 0.85; wx += wd * 0.25) {
         cairo_rectangle(cr, wx, y + dp + wall * 0.3, wd * 0.1, wall * 0.4);
-        setCol(cr, hex(0x4a5a70));
+        setCol(cr, hex(0x3e4652));
         cairo_fill(cr);
     }
     cairo_rectangle(cr, x, y, wd, dp);
@@ -394,13 +394,9 @@ void route(const Pen& p, const std::vector<Spot>& stops) {
         cairo_curve_to(cr, b.x + (c.x - a.x) / 6, b.y + (c.y - a.y) / 6, c.x - (d.x - b.x) / 6, c.y - (d.y - b.y) / 6,
                        c.x, c.y);
     }
-    // a light edge under the dots so they read on grass, sand and snow alike
     const double dash[] = {p.u * 8, p.u * 6};
     cairo_set_dash(cr, dash, 2, 0);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    setCol(cr, alpha(hex(0xfff4d8), 0.55));
-    cairo_set_line_width(cr, p.u * 6.5);
-    cairo_stroke_preserve(cr);
     setCol(cr, hex(0x8a5a2a));
     cairo_set_line_width(cr, p.u * 4);
     cairo_stroke(cr);
@@ -437,7 +433,8 @@ void swampPlaces(const Pen& p, const Theme& t, uint32_t seed) {
     pool(p, pools.x + p.w * 0.045, pools.y + p.h * 0.025, p.w * 0.03, p.h * 0.022, water, seed + 3);
     pool(p, pools.x + p.w * 0.01, pools.y - p.h * 0.05, p.w * 0.022, p.h * 0.016, water, seed + 4);
     pool(p, shack.x, shack.y + p.h * 0.02, p.w * 0.055, p.h * 0.04, water, seed + 5);
-    route(p, {wood, {pools.x + p.w * 0.045, pools.y + p.h * 0.06}, {shack.x + p.w * 0.08, shack.y + p.h * 0.07}, snags});
+    route(p,
+          {wood, {pools.x + p.w * 0.045, pools.y + p.h * 0.06}, {shack.x + p.w * 0.08, shack.y + p.h * 0.07}, snags});
     // a clump of drooping trees with reeds at its feet
     for (int i = 0; i < 3; ++i) reeds(p, wood.x - p.w * 0.05 + i * p.w * 0.05, wood.y + p.h * 0.05, seed + 60 + i);
     grove(p, t, "swamp", wood.x, wood.y, 4, p.h * 0.06, seed + 1);
@@ -457,7 +454,8 @@ void swampPlaces(const Pen& p, const Theme& t, uint32_t seed) {
 void beachPlaces(const Pen& p, const Theme& t, uint32_t seed) {
     const auto at = [&](double fx, double fy) { return Spot{p.w * fx, p.h * fy}; };
     const Spot huts = at(0.28, 0.29), palms = at(0.48, 0.6), shade = at(0.68, 0.3), landing = at(0.84, 0.52);
-    route(p, {{huts.x + p.w * 0.005, huts.y + p.h * 0.035}, palms, {shade.x - p.w * 0.01, shade.y + p.h * 0.01}, landing});
+    route(p,
+          {{huts.x + p.w * 0.005, huts.y + p.h * 0.035}, palms, {shade.x - p.w * 0.01, shade.y + p.h * 0.01}, landing});
     // a village of round thatched huts
     const Col thatch = hex(0xc89a52);
     roundHut(p, huts.x - p.w * 0.04, huts.y - p.h * 0.02, p.w * 0.022, thatch);
@@ -468,8 +466,8 @@ void beachPlaces(const Pen& p, const Theme& t, uint32_t seed) {
     // beach umbrellas with towels
     const Col panels[] = {hex(0x2f9ad0), hex(0xf2b632), hex(0x3cb89a), hex(0xf2b632)};
     for (int i = 0; i < 4; ++i)
-        umbrella(p, shade.x + p.w * (-0.05 + 0.034 * i), shade.y + p.h * (i % 2 ? 0.03 : -0.02), p.w * 0.014,
-                 panels[i], rnd(seed, 90 + i));
+        umbrella(p, shade.x + p.w * (-0.05 + 0.034 * i), shade.y + p.h * (i % 2 ? 0.03 : -0.02), p.w * 0.014, panels[i],
+                 rnd(seed, 90 + i));
     // a boat drawn up at the right-hand shore, tied to a jetty
     jetty(p, landing.x, landing.y, landing.x + p.w * 0.075, landing.y + p.h * 0.01, 7 * p.u);
     boat(p, landing.x + p.w * 0.07, landing.y + p.h * 0.045, p.w * 0.05, 0.15);
@@ -489,8 +487,8 @@ void lagoonPlaces(const Pen& p, const Theme& t, uint32_t seed) {
     cairo_fill(cr);
     for (int i = 0; i < 4; ++i) {
         cairo_new_path(cr);
-        cairo_arc(cr, lagoon.x + rx * (-0.6 + 0.4 * i), lagoon.y + ry * (0.3 * (i % 2) - 0.35), p.h * 0.008,
-                  M_PI * 1.1, M_PI * 1.9);
+        cairo_arc(cr, lagoon.x + rx * (-0.6 + 0.4 * i), lagoon.y + ry * (0.3 * (i % 2) - 0.35), p.h * 0.008, M_PI * 1.1,
+                  M_PI * 1.9);
         setCol(cr, alpha(kWhiteC, 0.6));
         cairo_set_line_width(cr, 1.2 * p.u);
         cairo_stroke(cr);
@@ -505,9 +503,9 @@ void lagoonPlaces(const Pen& p, const Theme& t, uint32_t seed) {
     stiltHouse(p, lagoon.x + rx * 0.6, lagoon.y + ry * 0.05, p.w * 0.03, roofs[2]);
     jetty(p, dock.x, dock.y, dock.x, lagoon.y + ry * 0.05, 7 * p.u);
     boat(p, dock.x + p.w * 0.022, lagoon.y + ry * 0.4, p.w * 0.03, -1.3);
-    // a hamlet of huts on the land and a palm grove
-    roundHut(p, hamlet.x - p.w * 0.02, hamlet.y, p.w * 0.02, hex(0xc8a05a));
-    roundHut(p, hamlet.x + p.w * 0.03, hamlet.y - p.h * 0.03, p.w * 0.017, hex(0xc8a05a));
+    // a hamlet of houses on posts on the land, and a palm grove
+    stiltHouse(p, hamlet.x - p.w * 0.02, hamlet.y, p.w * 0.03, roofs[1]);
+    stiltHouse(p, hamlet.x + p.w * 0.03, hamlet.y - p.h * 0.035, p.w * 0.026, roofs[0]);
     grove(p, t, "lagoon", hamlet.x - p.w * 0.075, hamlet.y - p.h * 0.02, 2, p.h * 0.055, seed + 2);
     grove(p, t, "lagoon", palms.x, palms.y, 5, p.h * 0.065, seed + 1);
 }
@@ -543,15 +541,14 @@ void cityPlaces(const Pen& p, const Theme& t, uint32_t seed) {
     // and down to the park
     route(p, {{houses.x, houses.y + p.h * 0.02}, at(0.3, 0.4), at(0.34, 0.36), at(0.64, 0.36), at(0.68, 0.4), park});
     // blocks of rooftops between them, in a few roof colours
-    const Col roofs[] = {hex(0x8a8f98), hex(0x9a6a52), hex(0x6f7a8a), hex(0xa89a80)};
+    const Col roofs[] = {hex(0x8a8f98), hex(0x9a6a52), hex(0x7a7570), hex(0xa89a80)};
     auto block = [&](double x0, double x1, double y0, double y1, int k) {
         const int n = std::max(1, static_cast<int>((x1 - x0) / (p.w * 0.045)));
         const double wd = (x1 - x0) / n;
         for (int i = 0; i < n; ++i) {
             const double wall = p.h * (0.012 + 0.02 * rnd(seed, k * 10 + i));
             const double top = y0 + (y1 - y0) * (0.25 + 0.2 * rnd(seed, k * 10 + i + 50));
-            rooftop(p, x0 + i * wd + 1.5 * p.u, top, wd - 3 * p.u, y1 - top - wall, wall,
-                    roofs[(k + i) % 4]);
+            rooftop(p, x0 + i * wd + 1.5 * p.u, top, wd - 3 * p.u, y1 - top - wall, wall, roofs[(k + i) % 4]);
         }
     };
     block(p.w * 0.24, p.w * 0.38, p.h * 0.2, p.h * 0.33, 0);
@@ -560,8 +557,8 @@ void cityPlaces(const Pen& p, const Theme& t, uint32_t seed) {
     // a park with trees and a bandstand path, and a row of small houses
     grove(p, t, "city", park.x, park.y, 4, p.h * 0.05, seed + 1);
     for (int i = 0; i < 3; ++i)
-        rooftop(p, houses.x - p.w * 0.06 + i * p.w * 0.042, houses.y - p.h * 0.02 + (i % 2) * p.h * 0.015,
-                p.w * 0.034, p.h * 0.026, p.h * 0.014, roofs[(i + 1) % 4]);
+        rooftop(p, houses.x - p.w * 0.06 + i * p.w * 0.042, houses.y - p.h * 0.02 + (i % 2) * p.h * 0.015, p.w * 0.034,
+                p.h * 0.026, p.h * 0.014, roofs[(i + 1) % 4]);
 }
 
 } // namespace

@@ -1,0 +1,260 @@
+// The world map's backgrounds, read from the resource tree the build made:
+// each area's island reads as that place seen from above, with landmarks of
+// its own kind that no other area's island has (not only the same picture in
+// another tint), and its dotted route runs from one landmark to another, its
+// ends vanishing under something drawn rather than stopping on open ground.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/renderer/Image.h"
+
+#include "ResgenTestSupport.h"
+
+namespace gx::test {
+namespace {
+
+using namespace resgen;
+
+struct Picture {
+    bool ok = false;
+    int w = 0, h = 0;
+    std::vector<unsigned char> rgb; // 3 bytes a pixel, top row first
+    const unsigned char* at(int x, int y) const { return &rgb[(static_cast<size_t>(y) * w + x) * 3]; }
+};
+
+Picture readBackground(const std::string& area) {
+    Picture pic;
+    auto* image = new Image();
+    if (image->initWithImageFile(builtResourceRoot() + "/resources-hd/worldmap/world_map_" + area + ".jpg") &&
+        image->getRenderFormat() == Texture2D::PixelFormat::RGB888) {
+        pic.w = image->getWidth();
+        pic.h = image->getHeight();
+        pic.rgb.assign(image->getData(), image->getData() + image->getDataLen());
+        pic.ok = pic.rgb.size() == static_cast<size_t>(pic.w) * pic.h * 3;
+    }
+    image->release();
+    return pic;
+}
+
+// The sea and its shallows are blue; sand, grass, snow and streets not.
+bool isSea(const unsigned char* p) {
+    return p[2] - p[0] > 60 && p[2] >= p[1];
+}
+
+// The route's dots: a trail brown.
+bool isTrail(const unsigned char* p) {
+    return std::abs(p[0] - 138) < 35 && std::abs(p[1] - 90) < 35 && std::abs(p[2] - 42) < 35 && p[0] - p[2] > 60;
+}
+
+// What a reader looks for on each area's island, each told by its colour.
+struct Landmark {
+    const char* area;
+    const char* what;
+    std::function<bool(const Picture&, int, int)> is;
+};
+
+// Blue water with land all round it: along its row and its column there is
+// land on both sides before the picture's edge (the sea round the island
+// reaches an edge on one side).
+bool isInlandWater(const Picture& pic, int x, int y) {
+    if (!isSea(pic.at(x, y))) return false;
+    const auto landToward = [&](int dx, int dy) {
+        for (int cx = x + dx, cy = y + dy; cx >= 0 && cy >= 0 && cx < pic.w && cy < pic.h; cx += dx, cy += dy)
+            if (!isSea(pic.at(cx, cy))) return true;
+        return false;
+    };
+    return landToward(1, 0) && landToward(-1, 0) && landToward(0, 1) && landToward(0, -1);
+}
+
+const std::vector<Landmark>& landmarks() {
+    static const std::vector<Landmark> table = {
+        {"swamp", "dark still pools",
+         [](const Picture& pic, int x, int y) {
+             const unsigned char* p = pic.at(x, y);
+             return std::max({p[0], p[1], p[2]}) < 80 && p[1] >= p[0] && p[2] + 4 >= p[0] && p[1] - p[2] < 20;
+         }},
+        {"beach", "straw thatch and canvas shades",
+         [](const Picture& pic, int x, int y) {
+             const unsigned char* p = pic.at(x, y);
+             return p[0] >= 170 && p[0] - p[1] >= 35 && p[1] - p[2] >= 40;
+         }},
+        {"lagoon", "a lagoon inside the island", isInlandWater},
+        {"snow", "the grey-blue rock of a peak",
+         [](const Picture& pic, int x, int y) {
+             const unsigned char* p = pic.at(x, y);
+             const int top = std::max({p[0], p[1], p[2]});
+             return p[2] - p[0] >= 20 && p[2] - p[0] <= 60 && p[1] >= p[0] && p[2] >= p[1] && top >= 100 && top <= 190;
+         }},
+        {"city", "asphalt streets",
+         [](const Picture& pic, int x, int y) {
+             const unsigned char* p = pic.at(x, y);
+             const int top = std::max({p[0], p[1], p[2]}), low = std::min({p[0], p[1], p[2]});
+             return top - low < 16 && top >= 70 && top <= 120;
+         }},
+    };
+    return table;
+}
+
+// The share of the island's middle (a fifth in from each side) that holds
+// the landmark.
+double shareOf(const Picture& pic, const Landmark& mark) {
+    int found = 0, all = 0;
+    for (int y = pic.h / 5; y < pic.h * 4 / 5; ++y)
+        for (int x = pic.w / 5; x < pic.w * 4 / 5; ++x) {
+            ++all;
+            found += mark.is(pic, x, y);
+        }
+    return static_cast<double>(found) / all;
+}
+
+class WorldMapArt : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_FALSE(builtResourceRoot().empty()) << "GX_RESOURCES is not set"; }
+};
+
+// Each area's island holds a landmark of its own kind over at least a
+// hundredth of its middle, and each other area's island hardly any of it
+// (a tint of the same picture would carry its landmarks over).
+TEST_F(WorldMapArt, EachAreasIslandHasLandmarksOfItsOwnKind) {
+    std::vector<Picture> pics;
+    for (const Landmark& mark : landmarks()) {
+        pics.push_back(readBackground(mark.area));
+        ASSERT_TRUE(pics.back().ok) << mark.area;
+    }
+    for (size_t i = 0; i < landmarks().size(); ++i) {
+        const Landmark& mark = landmarks()[i];
+        const double own = shareOf(pics[i], mark);
+        EXPECT_GE(own, 0.01) << "the " << mark.area << " shows too little of " << mark.what;
+        for (size_t j = 0; j < pics.size(); ++j) {
+            if (j == i) continue;
+            const double other = shareOf(pics[j], mark);
+            EXPECT_LT(other * 5, own) << "the " << landmarks()[j].area << " shows " << mark.what << " too ("
+                                      << other << " of its middle, against " << own << " on the "
+                                      << mark.area << ")";
+        }
+    }
+}
+
+// The route is one trail of dots across a good part of the island, and
+// wherever it ends (a dot with its trail on one side only) something is
+// drawn there: a landmark, unlike the open ground a little way round it.
+TEST_F(WorldMapArt, TheRouteRunsFromLandmarkToLandmark) {
+    for (const char* area : {"swamp", "beach", "lagoon", "snow", "city"}) {
+        SCOPED_TRACE(area);
+        const Picture pic = readBackground(area);
+        ASSERT_TRUE(pic.ok);
+        const int w = pic.w, h = pic.h;
+        std::vector<char> trail(static_cast<size_t>(w) * h, 0);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) trail[static_cast<size_t>(y) * w + x] = isTrail(pic.at(x, y));
+        // the dots joined across their gaps into trails; the route is the longest
+        const int gap = 10;
+        std::vector<int> label(trail.size(), -1);
+        std::vector<std::vector<int>> trails;
+        for (size_t start = 0; start < trail.size(); ++start) {
+            if (!trail[start] || label[start] >= 0) continue;
+            const int id = static_cast<int>(trails.size());
+            trails.emplace_back();
+            std::vector<int> todo{static_cast<int>(start)};
+            label[start] = id;
+            while (!todo.empty()) {
+                const int q = todo.back();
+                todo.pop_back();
+                trails[id].push_back(q);
+                const int qx = q % w, qy = q / w;
+                for (int dy = -gap; dy <= gap; ++dy)
+                    for (int dx = -gap; dx <= gap; ++dx) {
+                        const int nx = qx + dx, ny = qy + dy;
+                        if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+                        const int n = ny * w + nx;
+                        if (!trail[n] || label[n] >= 0) continue;
+                        label[n] = id;
+                        todo.push_back(n);
+                    }
+            }
+        }
+        // The route's trails: those running a tenth of the picture across
+        // or more (a landmark laid over the route parts it). Together they
+        // run across a quarter of it at least.
+        const auto spanOf = [w](const std::vector<int>& t) {
+            int lo = w, hi = 0;
+            for (int q : t) lo = std::min(lo, q % w), hi = std::max(hi, q % w);
+            return std::make_pair(lo, hi);
+        };
+        std::vector<int> route;
+        int left = w, right = 0;
+        for (const auto& t : trails) {
+            const auto [lo, hi] = spanOf(t);
+            if (hi - lo < w / 10) continue;
+            route.insert(route.end(), t.begin(), t.end());
+            left = std::min(left, lo), right = std::max(right, hi);
+        }
+        ASSERT_GE(right - left, w / 4) << "the route runs only " << right - left << " pixels across";
+
+        // A dot is an end where the trail within a reach lies to one side of
+        // it: the mean offset of the trail's pixels round it is long.
+        const int reach = 24;
+        std::vector<std::pair<int, int>> ends;
+        for (int q : route) {
+            const int qx = q % w, qy = q / w;
+            double sx = 0, sy = 0;
+            int n = 0;
+            for (int dy = -reach; dy <= reach; ++dy)
+                for (int dx = -reach; dx <= reach; ++dx) {
+                    const int nx = qx + dx, ny = qy + dy;
+                    if (dx * dx + dy * dy > reach * reach || nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+                    if (label[static_cast<size_t>(ny) * w + nx] != label[q]) continue;
+                    sx += dx, sy += dy, ++n;
+                }
+            if (std::hypot(sx / n, sy / n) > 0.42 * reach) ends.emplace_back(qx, qy);
+        }
+        EXPECT_GE(ends.size(), 2u) << "the route has no ends";
+        int looked = 0;
+        std::vector<std::pair<int, int>> seen;
+        for (const auto& [ex, ey] : ends) {
+            if (std::any_of(seen.begin(), seen.end(),
+                            [&](const auto& s) { return std::hypot(s.first - ex, s.second - ey) < 30; }))
+                continue;
+            seen.emplace_back(ex, ey);
+            ++looked;
+            // the open ground a little way round the end: its middle colour
+            std::vector<int> ring[3];
+            for (int dy = -48; dy <= 48; ++dy)
+                for (int dx = -48; dx <= 48; ++dx) {
+                    const double d = std::hypot(dx, dy);
+                    const int nx = ex + dx, ny = ey + dy;
+                    if (d < 36 || d > 48 || nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+                    if (isTrail(pic.at(nx, ny))) continue;
+                    for (int c = 0; c < 3; ++c) ring[c].push_back(pic.at(nx, ny)[c]);
+                }
+            ASSERT_FALSE(ring[0].empty());
+            int ground[3];
+            for (int c = 0; c < 3; ++c) {
+                std::nth_element(ring[c].begin(), ring[c].begin() + ring[c].size() / 2, ring[c].end());
+                ground[c] = ring[c][ring[c].size() / 2];
+            }
+            // and what is drawn by the end, unlike that ground
+            int drawn = 0;
+            for (int dy = -14; dy <= 14; ++dy)
+                for (int dx = -14; dx <= 14; ++dx) {
+                    const int nx = ex + dx, ny = ey + dy;
+                    if (dx * dx + dy * dy > 14 * 14 || nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+                    const unsigned char* p = pic.at(nx, ny);
+                    if (isTrail(p)) continue;
+                    drawn += std::abs(p[0] - ground[0]) + std::abs(p[1] - ground[1]) + std::abs(p[2] - ground[2]) > 75;
+                }
+            EXPECT_GE(drawn, 12) << "the route ends at " << ex << ", " << ey << " on open ground";
+        }
+        EXPECT_GE(looked, 2);
+    }
+}
+
+} // namespace
+} // namespace gx::test
