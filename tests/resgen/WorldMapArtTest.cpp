@@ -135,9 +135,8 @@ TEST_F(WorldMapArt, EachAreasIslandHasLandmarksOfItsOwnKind) {
         for (size_t j = 0; j < pics.size(); ++j) {
             if (j == i) continue;
             const double other = shareOf(pics[j], mark);
-            EXPECT_LT(other * 5, own) << "the " << landmarks()[j].area << " shows " << mark.what << " too ("
-                                      << other << " of its middle, against " << own << " on the "
-                                      << mark.area << ")";
+            EXPECT_LT(other * 5, own) << "the " << landmarks()[j].area << " shows " << mark.what << " too (" << other
+                                      << " of its middle, against " << own << " on the " << mark.area << ")";
         }
     }
 }
