@@ -982,8 +982,9 @@ void drawHouse(const Pen& p, const std::string& theme, uint32_t seed) {
         return;
     }
     cairo_t* cr = p.cr;
-    const double foot = p.h * (1 - kSnowHouseFoot);
-    drawBuilding(Pen{cr, p.w, foot + p.line(), p.u}, theme, Words(""), seed);
+    // the outlines' ink stays over the ground too
+    const double foot = p.h * (1 - kSnowHouseFoot) - p.line();
+    drawBuilding(Pen{cr, p.w, foot, p.u}, theme, Words(""), seed);
     // the drift: a bank of snow along the wall's foot, its top in humps
     const double x0 = p.w * 0.06, x1 = p.w * 0.94, tall = std::max(6.0 * p.u, p.h * 0.03);
     cairo_new_path(cr);
