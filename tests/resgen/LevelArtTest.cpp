@@ -1707,10 +1707,20 @@ TEST_F(LevelArt, AHousesFrontIsTheBandOfTheSameHouseItCovers) {
         {"beach_game_house_3.png", "beach_game_house_3_front.png", 0, 152, 0, 152, false},
         {"beach_game_house_4.png", "beach_game_house_4_front.png", 134, 188, 134, 188, false},
         {"beach_game_house_5.png", "beach_game_house_5_front.png", 126, 117, 126, 117, false},
+        // and so does the snow: a front of its own roof, windows and door
+        // read as a small copy of the house pasted over its top floor
+        {"snow_game_house_1.png", "snow_game_house_1_front.png", 75, 221, 75, 221, false},
+        {"snow_game_house_2.png", "snow_game_house_2_front.png", 0, 254, 0, 254, false},
+        {"snow_game_house_2.png", "snow_game_house_2_front_2.png", 0, 254, 0, 254, false},
+        {"snow_game_house_3.png", "snow_game_house_3_front.png", 25, 251, 25, 251, false},
+        {"snow_game_house_4.png", "snow_game_house_4_front.png", 0, 239, 0, 239, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.front);
-        const char* sheet = std::string(c.house).rfind("beach", 0) == 0 ? "level_assets_beach" : "level_assets_swamp";
+        const std::string name = c.house;
+        const char* sheet = name.rfind("beach", 0) == 0  ? "level_assets_beach"
+                            : name.rfind("snow", 0) == 0 ? "level_assets_snow"
+                                                         : "level_assets_swamp";
         const SheetFrame house = sheetFrame(sheet, c.house);
         const SheetFrame front = sheetFrame(sheet, c.front);
         ASSERT_TRUE(house.ok && front.ok);
@@ -1747,6 +1757,49 @@ TEST_F(LevelArt, AHousesFrontIsTheBandOfTheSameHouseItCovers) {
             ASSERT_GT(both, 0);
             EXPECT_LT(difference / both, 6.0) << "the front is not the house under it";
         }
+    }
+}
+
+// Pieces the game stands on a line stand on it in their pictures: the
+// lowest drawn row of the picture, placed as the game places it, lies on
+// that line or a little over it, never under it. A snow house is drawn
+// 10/9 of its picture's size with the picture's middle half the picture's
+// height over the ground (its base sank some 25 points into the dark
+// ground under the snow), and a city chimney's picture has its middle 34
+// points (37 for the fourth) over the roof line (its body hung down through
+// the cornice into the wall). The chimney stands on the roof's top, at its
+// slope piece's foot 14 points up; the house on the ground, its drift of
+// snow over the foot.
+TEST_F(LevelArt, PiecesStandOnTheLineTheGameSetsThemOn) {
+    const struct {
+        const char* group;
+        const char* frame;
+        float scale;
+        float middle;      // the picture's middle over the line, in points
+        float least, most; // the lowest drawn row over the line, in points
+    } cases[] = {
+        {"level_assets_snow", "snow_game_house_1.png", 10.0f / 9, 221, 0, 12},
+        {"level_assets_snow", "snow_game_house_2.png", 10.0f / 9, 254, 0, 12},
+        {"level_assets_snow", "snow_game_house_3.png", 10.0f / 9, 251, 0, 12},
+        {"level_assets_snow", "snow_game_house_4.png", 10.0f / 9, 239, 0, 12},
+        {"level_assets_city", "city_game_chimney_1_base.png", 1, 34, 4, 20},
+        {"level_assets_city", "city_game_chimney_2_base.png", 1, 34, 4, 20},
+        {"level_assets_city", "city_game_chimney_3_base.png", 1, 34, 4, 20},
+        {"level_assets_city", "city_game_chimney_4_base.png", 1, 37, 4, 23},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.frame);
+        const SheetFrame f = sheetFrame(c.group, c.frame);
+        ASSERT_TRUE(f.ok);
+        int lowest = -1;
+        for (int y = f.h - 1; y >= 0 && lowest < 0; --y)
+            for (int x = 0; x < f.w && lowest < 0; ++x)
+                if (f.at(x, y)[3] >= 128) lowest = y;
+        ASSERT_GE(lowest, 0) << "nothing drawn";
+        // one pixel a point in this sheet; rows counted down from the top
+        const float foot = c.middle - c.scale * (static_cast<float>(lowest + 1) - f.h / 2.0f);
+        EXPECT_GE(foot, c.least) << "the picture reaches under its line";
+        EXPECT_LE(foot, c.most) << "the picture floats over its line";
     }
 }
 

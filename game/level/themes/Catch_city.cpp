@@ -61,6 +61,7 @@ bool Catch_city::init() {
     _groundSegments.clear();
     _buildings.clear();
     _roofSteps.clear();
+    _roofCaps.clear();
     _hidingWindows.clear();
     return true;
 }
@@ -69,6 +70,7 @@ void Catch_city::addLevelObjectsAndShipToLevel() {
     CatchLevel::addLevelObjectsAndShipToLevel();
     if (_cageShip) _cageShip->createAreasToAvoid(false);
     addRoofStepWalls();
+    matchRoofEdgesToRamps();
     decorateBuildings();
     addNeighbourBuildings();
 }

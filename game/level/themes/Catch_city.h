@@ -96,6 +96,10 @@ public:
     // A roof edge inside a building closes a roof over a lower one: its
     // corner carries on down to that roof (once the layout is laid).
     void addRoofStepWalls();
+    // A garden roof's ramp is drawn in brick (no ramp is planted), so a
+    // roof edge standing against a ramp shows the brick cornice the ramp
+    // runs into, not a strip of lawn (once the layout is laid).
+    void matchRoofEdgesToRamps();
 
     // ---- areas the layouts lay ----
     // An escape point of the zombies (exact: they aim at its x).
@@ -159,6 +163,16 @@ public:
         gx::Color3B colour;
     };
     std::vector<RoofStep> _roofSteps;
+    // The roof edges' caps as laid: where, the roof's side (mirrored: the
+    // roof is left of x), narrow or wide, their surface kind and sprite.
+    struct RoofCap {
+        gx::Vec2 position;
+        bool mirrored = false;
+        bool wide = false;
+        int kind = 0;
+        std::shared_ptr<gx::Sprite> sprite;
+    };
+    std::vector<RoofCap> _roofCaps;
     // The hiding windows made so far: the icons' height, the leftmost and
     // rightmost icon x they frame, and the window.
     struct HidingWindow {

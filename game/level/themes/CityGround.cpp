@@ -185,6 +185,7 @@ void Catch_city::addGroundBlockWithId(int id, const gx::Vec2& position, bool mir
             cap->setAnchorPoint(gx::Vec2(1, height > 0 ? 160 / height : 1));
             cap->setPosition(gx::Vec2(x, y + 80));
             if (mirrored) cap->setScaleX(-1);
+            _roofCaps.push_back({position, mirrored, id == 2, kind, cap});
         }
         theme::addTo(_groundNode, cap, 1);
         return;
@@ -260,5 +261,15 @@ void Catch_city::addRoofStepWalls() {
             theme::drawOpaque(wall);
             theme::addTo(_backgroundNode, wall, 1);
         }
+    }
+}
+
+void Catch_city::matchRoofEdgesToRamps() {
+    for (const auto& cap : _roofCaps) {
+        if (cap.kind != kGarden || !cap.sprite) continue;
+        // The roof the cap closes, just inside it, as the cap's kind is read.
+        const gx::Vec2 beside(cap.position.x + (cap.mirrored ? -20.0f : 20.0f), cap.position.y);
+        if (groundKindAtX(beside) == 0) continue;
+        cap.sprite->setSpriteFrame(std::string("city_ground_edge_") + (cap.wide ? "wide" : "narrow") + "_brick.png");
     }
 }

@@ -788,26 +788,34 @@ void drawSeaweedPiece(const Pen& p, const Words& w, uint32_t seed);
 void drawPlantPot(const Pen& p, const Words& w);
 void drawPlantCrown(const Pen& p, uint32_t seed, bool fronds);
 
-// The beach's houses are drawn as buildings. A house's "front" frame is laid
-// over the actors with its middle on the house's middle (both at the same
-// scale, mirrored together), so it is drawn as the band of the same house it
-// covers: the house's number (the front's detail "front N"), the house's
-// frame (whose small variations the front repeats), the house's size in
-// points and where the front sits on it, in points from its top left.
-struct BeachHouseFront {
+// The beach's and the snow's houses are drawn as buildings. A house's
+// "front" frame is laid over the actors with its middle on the house's
+// middle (both at the same scale, mirrored together), so it is drawn as the
+// band of the same house it covers: the house's theme and number (the
+// front's detail "front N"), the house's frame (whose small variations the
+// front repeats), the house's size in points and where the front sits on
+// it, in points from its top left.
+struct HouseFront {
+    const char* theme;
     int number;
     const char* house;
     double houseW, houseH;
     double x, y;
 };
 
-const BeachHouseFront kBeachHouseFronts[] = {
-    {1, "beach_game_house_1.png", 460, 220, 92, 82.5}, {2, "beach_game_house_2.png", 420, 416, 84, 156},
-    {3, "beach_game_house_3.png", 368, 304, 74, 114},  {4, "beach_game_house_4.png", 268, 376, 54, 141},
-    {5, "beach_game_house_5.png", 252, 234, 50.5, 88},
+const HouseFront kHouseFronts[] = {
+    {"beach", 1, "beach_game_house_1.png", 460, 220, 92, 82.5},
+    {"beach", 2, "beach_game_house_2.png", 420, 416, 84, 156},
+    {"beach", 3, "beach_game_house_3.png", 368, 304, 74, 114},
+    {"beach", 4, "beach_game_house_4.png", 268, 376, 54, 141},
+    {"beach", 5, "beach_game_house_5.png", 252, 234, 50.5, 88},
+    {"snow", 1, "snow_game_house_1.png", 320, 442, 64, 166},
+    {"snow", 2, "snow_game_house_2.png", 540, 508, 108, 190.5},
+    {"snow", 3, "snow_game_house_3.png", 480, 502, 96, 188.5},
+    {"snow", 4, "snow_game_house_4.png", 590, 478, 118, 179.5},
 };
-// The front a detail names ("front 4"), or none.
-const BeachHouseFront* beachHouseFrontOf(const Words& w);
+// The front a detail names ("front 4") in a theme, or none.
+const HouseFront* houseFrontOf(const std::string& theme, const Words& w);
 
 // The lagoon's water under its line: the colour of the water band the level
 // lays along the line (72, 170, 186), so the band shows no edge of its own.

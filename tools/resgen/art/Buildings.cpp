@@ -5,6 +5,13 @@
 
 namespace resgen::art {
 
+// A city chimney's foot in its picture, from the top: the game stands the
+// picture's middle 34 points over the roof line (the line lies at 0.73 of
+// the 150-point picture's height) and its slope piece, 40 points tall, on
+// the same middle, so the foot stands 14 points up on the roof's top, where
+// the slope piece's foot is.
+constexpr double kChimneyFoot = 95.0 / 150.0;
+
 void drawBuilding(const Pen& p, const std::string& theme, const Words& w, uint32_t seed) {
     const Theme& t = themeNamed(theme);
     cairo_t* cr = p.cr;
@@ -23,8 +30,17 @@ void drawBuilding(const Pen& p, const std::string& theme, const Words& w, uint32
             }
         return;
     }
+    if (w.has("chimney") && w.has("foot")) {
+        // the lead collar round a chimney's foot, at the foot of its frame
+        cairo_rectangle(cr, p.w * 0.06, p.h * 0.6, p.w * 0.88, p.h * 0.4 - p.line());
+        inked(p, hex(0x59606a));
+        return;
+    }
     if (w.has("chimney")) {
-        cairo_rectangle(cr, p.w * 0.15, p.h * 0.1, p.w * 0.7, p.h * 0.9);
+        // the body ends on the roof's top instead of hanging down over the
+        // cornice into the wall
+        const double foot = p.h * kChimneyFoot;
+        cairo_rectangle(cr, p.w * 0.15, p.h * 0.1, p.w * 0.7, foot - p.h * 0.1);
         inked(p, t.wall);
         cairo_rectangle(cr, p.w * 0.08, p.h * 0.05, p.w * 0.84, p.h * 0.1);
         inked(p, dark(t.wall, 0.8));
@@ -943,11 +959,45 @@ void drawStiltHouse(const Pen& p, const Words& w, uint32_t seed) {
     }
 }
 
-const BeachHouseFront* beachHouseFrontOf(const Words& w) {
+const HouseFront* houseFrontOf(const std::string& theme, const Words& w) {
     if (w.tokens.size() != 2 || w.tokens[0] != "front") return nullptr;
-    for (const BeachHouseFront& front : kBeachHouseFronts)
-        if (w.tokens[1] == std::to_string(front.number)) return &front;
+    for (const HouseFront& front : kHouseFronts)
+        if (theme == front.theme && w.tokens[1] == std::to_string(front.number)) return &front;
     return nullptr;
+}
+
+// The share of a snow house's picture under its foot. The game stands the
+// house 10/9 of its picture's size with the picture's middle half the
+// picture's height over the ground, so the picture's foot lies a
+// twentieth of its height (at that scale an eighteenth) under the ground:
+// the house stands on the ground when its walls end that much higher.
+constexpr double kSnowHouseFoot = 0.05;
+
+// A house as its frame is drawn (a house names no detail). A snow house's
+// walls end over the picture's foot, on the ground, where a drift of snow
+// lies against them.
+void drawHouse(const Pen& p, const std::string& theme, uint32_t seed) {
+    if (theme != "snow") {
+        drawBuilding(p, theme, Words(""), seed);
+        return;
+    }
+    cairo_t* cr = p.cr;
+    // the outlines' ink stays over the ground too
+    const double foot = p.h * (1 - kSnowHouseFoot) - p.line();
+    drawBuilding(Pen{cr, p.w, foot, p.u}, theme, Words(""), seed);
+    // the drift: a bank of snow along the wall's foot, its top in humps
+    const double x0 = p.w * 0.06, x1 = p.w * 0.94, tall = std::max(6.0 * p.u, p.h * 0.03);
+    cairo_new_path(cr);
+    cairo_move_to(cr, x0, foot);
+    const int humps = std::max(3, static_cast<int>((x1 - x0) / (40 * p.u)));
+    for (int i = 0; i < humps; ++i) {
+        const double a = x0 + (x1 - x0) * i / humps, b = x0 + (x1 - x0) * (i + 1) / humps;
+        const double top = foot - tall * (0.7 + 0.3 * rnd(seed, 900 + i));
+        cairo_curve_to(cr, a + (b - a) * 0.2, top, a + (b - a) * 0.8, top, b, foot - tall * 0.45);
+    }
+    cairo_line_to(cr, x1, foot);
+    cairo_close_path(cr);
+    fillStroke(p, hex(0xf4f8fc), hex(0xa8b8cc), std::max(1.0, p.line() * 0.6));
 }
 
 // ---------------------------------------------------------------------------
@@ -959,13 +1009,14 @@ void paintBuilding(const Job& j) {
     const std::string& theme = j.theme;
     const uint32_t seed = j.seed;
     cairo_t* cr = j.p.cr;
-    if (const BeachHouseFront* front = beachHouseFrontOf(w)) {
+    if (const HouseFront* front = houseFrontOf(theme, w)) {
         // the band of the house the front covers, drawn as the house is
-        // (a house of the beach names no detail)
         cairo_save(cr);
         cairo_translate(cr, -front->x * p.u, -front->y * p.u);
-        drawBuilding(Pen{cr, front->houseW * p.u, front->houseH * p.u, p.u}, theme, Words(""), hashName(front->house));
+        drawHouse(Pen{cr, front->houseW * p.u, front->houseH * p.u, p.u}, theme, hashName(front->house));
         cairo_restore(cr);
+    } else if (theme == "snow" && w.is("house")) {
+        drawHouse(p, theme, seed);
     } else {
         drawBuilding(p, theme, w, seed);
     }

@@ -322,5 +322,31 @@ TEST_F(CityGroundTest, FillsTileTheirWidthAndRampsRiseOrFall) {
     EXPECT_EQ(log.count("no ground block"), 3u);
 }
 
+// A roof edge closes the roof beside it with that roof's own cornice. A
+// garden's ramp is drawn in brick (no ramp is planted), so an edge against
+// one shows brick: level 130's roof at x -3120 is a garden whose first piece
+// is a ramp, and its edge showed a tuft of lawn and soil stuck on the
+// ramp's brick corner. Every garden edge closes a flat roof.
+TEST_F(CityGroundTest, ARoofEdgeShowsTheSurfaceOfTheRoofItCloses) {
+    for (const int number : {125, 130, 145}) {
+        SCOPED_TRACE(number);
+        auto city = buildCity(number);
+        ASSERT_NE(city, nullptr);
+        for (const char* size : {"narrow", "wide"})
+            for (Sprite* cap :
+                 spritesOf(city->_groundNode.get(), std::string("city_ground_edge_") + size + "_garden.png")) {
+                const float side = cap->getScaleX() < 0 ? -20.0f : 20.0f;
+                const Vec2 beside(cap->getPositionX() + side, cap->getPositionY() - 80);
+                EXPECT_EQ(city->groundKindAtX(beside), 0.0f)
+                    << "a lawn edge against a ramp at x " << cap->getPositionX();
+            }
+        if (number != 130) continue;
+        int brick = 0;
+        for (Sprite* cap : spritesOf(city->_groundNode.get(), "city_ground_edge_wide_brick.png"))
+            brick += cap->getPositionX() == -3120.0f && cap->getPositionY() == 80.0f ? 1 : 0;
+        EXPECT_EQ(brick, 1) << "the ramp's edge at x -3120 is not its brick";
+    }
+}
+
 } // namespace
 } // namespace gx::test
