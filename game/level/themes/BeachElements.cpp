@@ -49,7 +49,10 @@ const theme::ElementCatalogue& Catch_beach::elementCatalogue() const {
         e[25].shipLines = {{50, 330, 290}, {150, 380, 300}};
         e[26] = theme::slicedElement("beach_game_icecream_truck.png", V(150, 70), {{4, 3}, {4, 3}, {4, 1}});
         e[26].breakable = {7, V(207, 109), 93, 8};
-        e[29] = theme::slicedElement("beach_game_boat_2.png", V(0, 96), {{6, 3}, {4, 3}});
+        // The bow's deck, the cabin's sloping and flat roofs a storey above it,
+        // the stern's deck: a convex polygon cannot step down from a roof to a
+        // deck, nor dip into the gutter between the roofs.
+        e[29] = theme::slicedElement("beach_game_boat_2.png", V(0, 96), {{6, 3}, {5, 3}, {4, 3}, {4, 3}});
         e[29].fronts = {"beach_game_boat_2_front_1.png", "beach_game_boat_2_front_2.png",
                         "beach_game_boat_2_front_3.png"};
         e[29].shipLines = {{210, 210, 190}, {300, 300, 200}};

@@ -121,6 +121,9 @@ public:
     // The action area id that clears a zombie's restricted-area flag.
     static constexpr int kClearZombieFlagArea = 7666;
 
+    // The theme's large game elements by id.
+    virtual const theme::ElementCatalogue& elementCatalogue() const = 0;
+
     // ---- hooks ----
     void customActionAreaHit(const std::shared_ptr<LevelActionArea>& area,
                              const std::shared_ptr<Actor>& actor) override;
@@ -166,7 +169,6 @@ protected:
 
     // ---- what each theme supplies ----
     virtual const theme::SlopeGroundLook& groundLook() const = 0;
-    virtual const theme::ElementCatalogue& elementCatalogue() const = 0;
     virtual const theme::LayoutTable& layoutTable() const = 0;
     virtual const theme::BorderLook& borderLook() const = 0;
     // The area's name in its frame names ("beach", "snow").

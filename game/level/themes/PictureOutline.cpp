@@ -206,9 +206,8 @@ Slice fitSlice(const Profile& p, size_t a, size_t b, int topCorners, float botto
         while (hull.size() < static_cast<size_t>(topCorners)) {
             std::vector<size_t> edges;
             for (size_t i = 1; i < hull.size(); ++i) edges.push_back(i);
-            std::sort(edges.begin(), edges.end(), [&hull](size_t i, size_t j) {
-                return hull[i].x - hull[i - 1].x > hull[j].x - hull[j - 1].x;
-            });
+            std::sort(edges.begin(), edges.end(),
+                      [&hull](size_t i, size_t j) { return hull[i].x - hull[i - 1].x > hull[j].x - hull[j - 1].x; });
             bool placed = false;
             for (size_t i : edges) {
                 auto tried = hull;
@@ -276,10 +275,16 @@ std::vector<Slice> laySlices(const Profile& p, const std::vector<int>& counts, f
     if (slices == 0 || n < 2 * slices) return laid;
 
     // Slice ends on every few drawn columns (about 64 places), the last one
-    // at the far side.
+    // at the far side,
     const size_t step = std::max<size_t>(1, n / 64);
     std::vector<size_t> ends;
     for (size_t j = 0; j < n; j += step) ends.push_back(j);
+    // And on every step of the drawn top higher than a foot is wide, such
+    // as a cabin's wall over a deck: a convex polygon cannot turn down it.
+    for (size_t j = 1; j < n; ++j)
+        if (std::fabs(p.top[j].y - p.top[j - 1].y) > 2 * kFootHalf) ends.push_back(j);
+    std::sort(ends.begin(), ends.end());
+    ends.erase(std::unique(ends.begin(), ends.end()), ends.end());
     ends.push_back(n);
     const size_t m = ends.size();
 
@@ -327,10 +332,38 @@ std::vector<Slice> laySlices(const Profile& p, const std::vector<int>& counts, f
     return laid;
 }
 
+// The outline without the corners a polygon would not keep: one that
+// stands less than kStraight from the line through its neighbours (or
+// inside it) is a straight or inward turn, which the physics' hull drops
+// by itself, and the polygon then holds fewer corners than were laid.
+// Dropping it here keeps what is handed over and what is held the same;
+// the top it leaves differs from the laid one by less than kStraight.
+std::vector<gx::Vec2> keptCorners(std::vector<gx::Vec2> points) {
+    constexpr float kStraight = 0.25f;
+    for (bool dropped = true; dropped && points.size() > 3;) {
+        dropped = false;
+        const size_t n = points.size();
+        for (size_t i = 0; i < n; ++i) {
+            const gx::Vec2& l = points[(i + n - 1) % n];
+            const gx::Vec2& q = points[i];
+            const gx::Vec2& r = points[(i + 1) % n];
+            const float chord = std::hypot(r.x - l.x, r.y - l.y);
+            // Counter-clockwise: a corner turning outwards lies right of
+            // the chord from the corner before it to the one after.
+            const float out = chord > 0 ? ((q.x - l.x) * (r.y - l.y) - (q.y - l.y) * (r.x - l.x)) / chord : 0;
+            if (out >= kStraight) continue;
+            points.erase(points.begin() + static_cast<std::ptrdiff_t>(i));
+            dropped = true;
+            break;
+        }
+    }
+    return points;
+}
+
 } // namespace
 
-std::vector<std::vector<gx::Vec2>> outlinesUnderTop(const PictureTops& tops, float scale, const std::vector<int>& counts,
-                                                    float bottom) {
+std::vector<std::vector<gx::Vec2>> outlinesUnderTop(const PictureTops& tops, float scale,
+                                                    const std::vector<int>& counts, float bottom) {
     std::vector<std::vector<gx::Vec2>> outlines;
     const Profile p = profileOf(tops, scale);
     // A slice whose corners cannot follow the drawn top within a foot's
@@ -360,7 +393,7 @@ std::vector<std::vector<gx::Vec2>> outlinesUnderTop(const PictureTops& tops, flo
         if (!peak) points.emplace_back(c.back().x, bottom);
         for (size_t k = c.size(); k-- > 0;) points.emplace_back(c[k].x, c[k].y);
         if (!peak) points.emplace_back(c.front().x, bottom);
-        outlines.push_back(std::move(points));
+        outlines.push_back(keptCorners(std::move(points)));
     }
     return outlines;
 }

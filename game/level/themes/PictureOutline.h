@@ -34,8 +34,9 @@ const PictureTops& pictureTops(const std::string& group, const std::string& fram
 // two corners at y = `bottom` and the rest on its top (a count of 3 gives a
 // peak). The slices' widths are chosen for the smallest height differences
 // to the drawn top; a polygon whose corners cannot follow it gets more, up
-// to eight. Empty when the tops are.
-std::vector<std::vector<gx::Vec2>> outlinesUnderTop(const PictureTops& tops, float scale, const std::vector<int>& counts,
-                                                    float bottom);
+// to eight, and loses any that would turn straight or inwards (the physics
+// would drop it). Empty when the tops are.
+std::vector<std::vector<gx::Vec2>> outlinesUnderTop(const PictureTops& tops, float scale,
+                                                    const std::vector<int>& counts, float bottom);
 
 } // namespace theme

@@ -26,62 +26,67 @@ namespace {
 // How far (in points, either way and along the ground) the solid top may
 // stand from the drawn one: a foot's width.
 constexpr float kTolerance = 7;
+// Half a foot's width, in points.
+constexpr float kFootHalf = 4;
 
 struct ElementCase {
     int theme; // 1 beach, 2 snow
     int id;
     const char* frame;
-    // The fewest corners of each polygon, left to right.
-    std::vector<int> corners;
-    // Whether its drawn top is followed. Not yet for those whose top bends
-    // more often than their slices' corners (at most eight each) can: round
-    // rocks, the anchor's flukes, the boat's cabin and mast, the machines.
+    // How many polygons, side by side, the element is made of.
+    size_t polygons;
+    // Whether its drawn top is followed. Not yet for the small round or
+    // knobbly ones whose outline bends more often than their few polygons
+    // of at most eight corners can (rocks, the anchor's flukes, the frozen
+    // fish, the snow globe's ball, the ski lift's chair, the snow mobile and
+    // the snowing machine): they stand 8 to 41 points off their picture in
+    // places, but nothing the hunter walks along is among them.
     bool followed;
 };
 
 const ElementCase kCases[] = {
-    {1, 3, "beach_game_clamp.png", {4, 5}, true},
-    {1, 4, "beach_game_tree_stump_2.png", {4}, true},
-    {1, 5, "beach_game_tree_stump_3.png", {4}, true},
-    {1, 6, "beach_game_tree_stump_4.png", {4}, true},
-    {1, 8, "beach_game_rock_5.png", {6}, true},
-    {1, 9, "beach_game_wilson.png", {4, 6}, true},
-    {1, 12, "beach_game_duck.png", {6, 6, 4}, false},
-    {1, 13, "beach_game_jet_engine.png", {7}, true},
-    {1, 14, "beach_game_tortoise_shell.png", {8}, true},
-    {1, 15, "beach_game_rock_7.png", {7}, false},
-    {1, 16, "beach_game_rock_8.png", {8}, false},
-    {1, 17, "beach_game_statue_1.png", {5, 4, 3}, false},
-    {1, 18, "beach_game_statue_2.png", {4, 5}, true},
-    {1, 19, "beach_game_anchor.png", {5, 7}, false},
-    {1, 22, "beach_game_umbrella_1.png", {5, 4}, true},
-    {1, 23, "beach_game_boat_1.png", {5, 4, 3, 4}, true},
-    {1, 24, "beach_game_house_4.png", {4, 5, 4}, true},
-    {1, 25, "beach_game_house_5.png", {7}, true},
-    {1, 26, "beach_game_icecream_truck.png", {4, 4, 4}, true},
-    {1, 29, "beach_game_boat_2.png", {6, 4}, false},
-    {1, 30, "beach_game_house_1.png", {6}, true},
-    {1, 31, "beach_game_house_2.png", {4, 8}, true},
-    {1, 32, "beach_game_house_3.png", {4}, true},
-    {1, 34, "beach_game_dock.png", {5}, true},
-    {2, 3, "snow_game_tree_stump_1.png", {6}, true},
-    {2, 4, "snow_game_tree_stump_2.png", {6}, true},
-    {2, 5, "snow_game_rock_1.png", {6}, true},
-    {2, 6, "snow_frozen_man.png", {4, 6}, false},
-    {2, 9, "snow_game_rock_2.png", {6}, false},
-    {2, 10, "snow_table_1.png", {6}, true},
-    {2, 11, "snow_table_2.png", {6}, true},
-    {2, 12, "snow_snowingmachine.png", {4, 7}, false},
-    {2, 13, "snow_frozen_fish.png", {4, 4}, false},
-    {2, 14, "snow_snowglobe.png", {8, 4}, false},
-    {2, 15, "snow_barrel.png", {8, 4}, true},
-    {2, 16, "snow_skilift.png", {8, 4}, false},
-    {2, 17, "snow_snow_mobile.png", {5, 5}, false},
-    {2, 20, "snow_wagon.png", {5, 5, 3}, true},
-    {2, 24, "snow_game_house_1.png", {8}, true},
-    {2, 25, "snow_game_house_2.png", {6, 7, 8}, false},
-    {2, 26, "snow_game_house_3.png", {8}, true},
-    {2, 27, "snow_game_house_4.png", {7, 7}, true},
+    {1, 3, "beach_game_clamp.png", 2, true},
+    {1, 4, "beach_game_tree_stump_2.png", 1, true},
+    {1, 5, "beach_game_tree_stump_3.png", 1, true},
+    {1, 6, "beach_game_tree_stump_4.png", 1, true},
+    {1, 8, "beach_game_rock_5.png", 1, true},
+    {1, 9, "beach_game_wilson.png", 2, true},
+    {1, 12, "beach_game_duck.png", 3, true},
+    {1, 13, "beach_game_jet_engine.png", 1, true},
+    {1, 14, "beach_game_tortoise_shell.png", 1, true},
+    {1, 15, "beach_game_rock_7.png", 1, false},
+    {1, 16, "beach_game_rock_8.png", 1, false},
+    {1, 17, "beach_game_statue_1.png", 3, true},
+    {1, 18, "beach_game_statue_2.png", 2, true},
+    {1, 19, "beach_game_anchor.png", 2, false},
+    {1, 22, "beach_game_umbrella_1.png", 2, true},
+    {1, 23, "beach_game_boat_1.png", 4, true},
+    {1, 24, "beach_game_house_4.png", 3, true},
+    {1, 25, "beach_game_house_5.png", 1, true},
+    {1, 26, "beach_game_icecream_truck.png", 3, true},
+    {1, 29, "beach_game_boat_2.png", 4, true},
+    {1, 30, "beach_game_house_1.png", 1, true},
+    {1, 31, "beach_game_house_2.png", 2, true},
+    {1, 32, "beach_game_house_3.png", 1, true},
+    {1, 34, "beach_game_dock.png", 1, true},
+    {2, 3, "snow_game_tree_stump_1.png", 1, true},
+    {2, 4, "snow_game_tree_stump_2.png", 1, true},
+    {2, 5, "snow_game_rock_1.png", 1, true},
+    {2, 6, "snow_frozen_man.png", 2, true},
+    {2, 9, "snow_game_rock_2.png", 1, false},
+    {2, 10, "snow_table_1.png", 1, true},
+    {2, 11, "snow_table_2.png", 1, true},
+    {2, 12, "snow_snowingmachine.png", 2, false},
+    {2, 13, "snow_frozen_fish.png", 2, false},
+    {2, 14, "snow_snowglobe.png", 2, false},
+    {2, 15, "snow_barrel.png", 2, true},
+    {2, 16, "snow_skilift.png", 2, false},
+    {2, 17, "snow_snow_mobile.png", 2, false},
+    {2, 20, "snow_wagon.png", 3, true},
+    {2, 24, "snow_game_house_1.png", 1, true},
+    {2, 25, "snow_game_house_2.png", 3, true},
+    {2, 26, "snow_game_house_3.png", 1, true},
+    {2, 27, "snow_game_house_4.png", 2, true},
 };
 
 // The highest point of a convex polygon over x, or -inf when x is outside it.
@@ -124,23 +129,28 @@ TEST_F(ElementOutlinesTest, EverySlicedElementIsSolidUpToItsDrawnTopAndNoHigher)
                 const size_t before = groundPolygons().size();
                 level->addGameElementWithId(c.id, Vec2(300, 40), mirrored);
                 const auto all = groundPolygons();
-                ASSERT_EQ(all.size(), before + c.corners.size());
+                ASSERT_EQ(all.size(), before + c.polygons);
                 // The body keeps its newest fixtures first.
                 std::vector<std::vector<Vec2>> outline(all.begin(),
                                                        all.begin() + static_cast<std::ptrdiff_t>(all.size() - before));
                 std::sort(outline.begin(), outline.end(), [](const auto& a, const auto& b) {
                     return std::min_element(a.begin(), a.end(), [](const Vec2& p, const Vec2& q) { return p.x < q.x; })
-                               ->x < std::min_element(b.begin(), b.end(), [](const Vec2& p, const Vec2& q) {
-                                         return p.x < q.x;
-                                     })->x;
+                               ->x < std::min_element(
+                                         b.begin(), b.end(), [](const Vec2& p, const Vec2& q) { return p.x < q.x; })
+                                         ->x;
                 });
-                std::vector<int> corners;
-                for (const auto& polygon : outline) corners.push_back(static_cast<int>(polygon.size()));
-                if (mirrored) std::reverse(corners.begin(), corners.end());
-                // As many corners as the element asks for, more where its
-                // drawn top needs them.
-                ASSERT_EQ(corners.size(), c.corners.size());
-                for (size_t i = 0; i < corners.size(); ++i) EXPECT_GE(corners[i], c.corners[i]) << "polygon " << i;
+                // One polygon per slice the element asks for, and every
+                // corner laid is held: the physics drops a straight or
+                // inward corner, and the top it holds is then not the one
+                // laid.
+                ASSERT_EQ(outline.size(), c.polygons);
+                std::vector<size_t> held;
+                for (const auto& polygon : outline) held.push_back(polygon.size());
+                if (mirrored) std::reverse(held.begin(), held.end());
+                std::vector<size_t> laid;
+                for (const auto& polygon : theme::elementPolygons(level->elementCatalogue().at(c.id), group))
+                    laid.push_back(polygon.points.size());
+                EXPECT_EQ(held, laid);
 
                 // The picture as the level shows it.
                 auto* sprite = spritesOf(level->_levelObjectsNode.get(), c.frame).back();
@@ -173,12 +183,20 @@ TEST_F(ElementOutlinesTest, EverySlicedElementIsSolidUpToItsDrawnTopAndNoHigher)
 
                 // Under every drawn column the solid top stands near the
                 // drawn one, a few points along the ground or up or down.
+                // Where the drawing rises in a spike or pole narrower than
+                // a foot, nothing stands on its tip: the solid top may stay
+                // as low as the lowest drawn top under a foot there.
                 float worstUnder = 0;
                 float worstUnderX = 0;
                 for (const Vec2& top : drawn) {
+                    float ground = top.y;
+                    for (const Vec2& near : drawn)
+                        if (std::fabs(near.x - top.x) <= kFootHalf) ground = std::min(ground, near.y);
                     float nearest = std::numeric_limits<float>::infinity();
-                    for (float dx = -kTolerance; dx <= kTolerance; dx += 1)
-                        nearest = std::min(nearest, std::fabs(solidTop(top.x + dx) - top.y));
+                    for (float dx = -kTolerance; dx <= kTolerance; dx += 1) {
+                        const float solid = solidTop(top.x + dx);
+                        nearest = std::min(nearest, std::max({0.0f, ground - solid, solid - top.y}));
+                    }
                     if (nearest > worstUnder) {
                         worstUnder = nearest;
                         worstUnderX = top.x - at.x;
@@ -187,24 +205,27 @@ TEST_F(ElementOutlinesTest, EverySlicedElementIsSolidUpToItsDrawnTopAndNoHigher)
                 EXPECT_LE(worstUnder, kTolerance) << "the solid top is " << worstUnder << " points from the drawn top "
                                                   << worstUnderX << " points from the picture's middle";
 
-                // And no solid top stands where nothing is drawn near it.
+                // And no solid top stands above what is drawn near it: a
+                // solid side may rise inside a drawn wall, but not into the
+                // air over a roof or beside the picture.
                 float worstOver = 0;
                 float worstOverX = 0;
                 const float left = at.x - std::fabs(sx) * static_cast<float>(w) / 2;
                 for (float x = left; x <= left + std::fabs(sx) * static_cast<float>(w); x += 1) {
                     const float top = solidTop(x);
                     if (!std::isfinite(top)) continue;
-                    float nearest = std::numeric_limits<float>::infinity();
+                    float highest = -std::numeric_limits<float>::infinity();
                     for (const Vec2& d : drawn)
-                        if (std::fabs(d.x - x) <= kTolerance) nearest = std::min(nearest, std::fabs(d.y - top));
-                    if (nearest > worstOver) {
-                        worstOver = nearest;
+                        if (std::fabs(d.x - x) <= kTolerance) highest = std::max(highest, d.y);
+                    const float over = std::max(0.0f, top - highest);
+                    if (over > worstOver) {
+                        worstOver = over;
                         worstOverX = x - at.x;
                     }
                 }
-                EXPECT_LE(worstOver, kTolerance) << "a solid top stands " << worstOver
-                                                 << " points from anything drawn, " << worstOverX
-                                                 << " points from the picture's middle";
+                EXPECT_LE(worstOver, kTolerance)
+                    << "a solid top stands " << worstOver << " points over anything drawn near it, " << worstOverX
+                    << " points from the picture's middle";
             }
         }
         dropLevel();
