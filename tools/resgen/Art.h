@@ -31,6 +31,9 @@ struct ArtRecipe {
     // The manifest's "detail"; a range's %d and a nine-part box's part
     // number are filled in per frame.
     std::string detail;
+    // The drawn top of each point column is written for the game, which
+    // builds the frame's solid outline on it (see frameTopsJson).
+    bool tops = false;
 };
 
 // What drawing a recipe did: the recipe used and the text written on the

@@ -107,7 +107,7 @@ GroupManifest loadGroupManifest(const std::string& path) {
         if (!e.is_object()) throw Error(where + ": must be an object");
         checkKeys(e,
                   {"name", "range", "kind", "size", "caption", "text", "tint", "ninepart", "cell", "numbered", "hollow",
-                   "subject", "detail", "comment"},
+                   "subject", "detail", "tops", "comment"},
                   where);
         if (e.contains("name") && e["name"].is_string()) where += " (" + e["name"].get<std::string>() + ")";
         if (e.contains("ninepart") && e["ninepart"].is_string())
@@ -133,6 +133,8 @@ GroupManifest loadGroupManifest(const std::string& path) {
             recipe.gameText = true;
         }
         recipe.hollow = e.value("hollow", false);
+        if (e.contains("tops") && !e["tops"].is_boolean()) throw Error(where + ": \"tops\" must be true or false");
+        recipe.tops = e.value("tops", false);
         recipe.group = m.group;
         // Every frame names the recipe that draws it; nothing is guessed
         // from its name.
@@ -339,6 +341,44 @@ void writeArtRecord(const std::string& outRoot, const std::string& unit, const s
     writeFile(joinPath(outRoot, ".index/art/" + unit + ".txt"), text);
 }
 
+namespace {
+
+// The row of each point column's topmost drawn pixel, in points from the
+// picture's top; -1 where the column is empty.
+std::vector<int> drawnTops(const Canvas& art, int scale) {
+    // A pixel at least half opaque is drawn: the soft rim of an outline
+    // carries nothing a foot could stand on.
+    const auto& px = art.pixels();
+    const int columns = art.width() / scale;
+    std::vector<int> tops(static_cast<size_t>(columns), -1);
+    for (int c = 0; c < columns; ++c) {
+        int top = -1;
+        for (int y = 0; y < art.height() && top < 0; ++y)
+            for (int x = c * scale; x < (c + 1) * scale && top < 0; ++x)
+                if (px[(static_cast<size_t>(y) * art.width() + x) * 4 + 3] >= 128) top = y;
+        tops[static_cast<size_t>(c)] = top < 0 ? -1 : top / scale;
+    }
+    return tops;
+}
+
+// The frames' drawn tops by name with their size in points:
+// {"frame.png": {"size": [w, h], "tops": [row, ...]}}.
+std::string frameTopsJson(const std::vector<std::pair<std::string, std::vector<int>>>& frames,
+                          const std::vector<ArtRecipe>& recipes) {
+    nlohmann::json doc = nlohmann::json::object();
+    for (const auto& [name, tops] : frames) {
+        const auto recipe =
+            std::find_if(recipes.begin(), recipes.end(), [&](const ArtRecipe& r) { return r.name == name; });
+        nlohmann::json entry;
+        entry["size"] = {recipe->width, recipe->height};
+        entry["tops"] = tops;
+        doc[name] = entry;
+    }
+    return doc.dump(1) + "\n";
+}
+
+} // namespace
+
 int cmdGroup(const std::vector<std::string>& argv) {
     Args a = parseArgs(argv);
     if (a.positional.size() != 2) throw Error("usage: group MANIFEST OUT --sets hd,ipadhd [--art DIR]");
@@ -362,15 +402,21 @@ int cmdGroup(const std::vector<std::string>& argv) {
         packFrames(m.frames, set.scale, places, tw, th);
         Canvas sheet(tw, th);
         std::vector<ArtNote> notes(m.frames.size());
+        std::vector<std::pair<std::string, std::vector<int>>> tops;
         for (size_t i = 0; i < m.frames.size(); ++i) {
             try {
-                sheet.blit(drawArt(m.frames[i], set.scale, &notes[i]), places[i].x, places[i].y);
+                const Canvas art = drawArt(m.frames[i], set.scale, &notes[i]);
+                if (m.frames[i].tops && &set == &sets.front())
+                    tops.emplace_back(m.frames[i].name, drawnTops(art, set.scale));
+                sheet.blit(art, places[i].x, places[i].y);
                 ringWithEdges(sheet, places[i], kRing);
             } catch (const Error& e) {
                 throw Error(a.positional[0] + ": frame " + m.frames[i].name + ": " + e.what());
             }
         }
         if (&set == &sets.front()) writeArtRecord(a.positional[1], m.group, m.frames, notes);
+        if (!tops.empty())
+            writeFile(joinPath(a.positional[1], "values/" + m.group + "_tops.json"), frameTopsJson(tops, m.frames));
         std::string dir = joinPath(joinPath(a.positional[1], set.folder), m.folder);
         writeFile(joinPath(dir, m.group + ".png"), encodePng(sheet.pixels(), tw, th));
         writeFile(joinPath(dir, m.group + ".plist"), sheetPlist(m.group + ".png", m.frames, places, tw, th));

@@ -49,17 +49,20 @@ const theme::ElementCatalogue& Catch_beach::elementCatalogue() const {
         e[25].shipLines = {{50, 330, 290}, {150, 380, 300}};
         e[26] = theme::slicedElement("beach_game_icecream_truck.png", V(150, 70), {{4, 3}, {4, 3}, {4, 1}});
         e[26].breakable = {7, V(207, 109), 93, 8};
-        e[29] = theme::slicedElement("beach_game_boat_2.png", V(0, 96), {{6, 3}, {4, 3}}, 210);
+        // The bow's deck, the cabin's sloping and flat roofs a storey above it,
+        // the stern's deck: a convex polygon cannot step down from a roof to a
+        // deck, nor dip into the gutter between the roofs.
+        e[29] = theme::slicedElement("beach_game_boat_2.png", V(0, 96), {{6, 3}, {5, 3}, {4, 3}, {4, 3}});
         e[29].fronts = {"beach_game_boat_2_front_1.png", "beach_game_boat_2_front_2.png",
                         "beach_game_boat_2_front_3.png"};
         e[29].shipLines = {{210, 210, 190}, {300, 300, 200}};
-        e[30] = theme::slicedElement("beach_game_house_1.png", V(0, 110), {{6, 1}}, 230);
+        e[30] = theme::slicedElement("beach_game_house_1.png", V(0, 110), {{6, 1}});
         e[30].fronts = {"beach_game_house_1_front.png"};
         e[30].shipLines = {{230, 230, 290}, {330, 330, 300}};
-        e[31] = theme::slicedElement("beach_game_house_2.png", V(0, 208), {{4, 2}, {8, 1}}, 210);
+        e[31] = theme::slicedElement("beach_game_house_2.png", V(0, 208), {{4, 2}, {8, 1}});
         e[31].fronts = {"beach_game_house_2_front.png"};
         e[31].shipLines = {{210, 210, 290}, {310, 310, 300}};
-        e[32] = theme::slicedElement("beach_game_house_3.png", V(0, 152), {{4, 2}}, 184);
+        e[32] = theme::slicedElement("beach_game_house_3.png", V(0, 152), {{4, 2}});
         e[32].fronts = {"beach_game_house_3_front.png"};
         e[32].shipLines = {{184, 184, 290}, {284, 284, 300}};
         e[34] = theme::slicedElement("beach_game_dock.png", V(150, 50), {{5, 2}});

@@ -11,33 +11,43 @@
 #include "game/catalogues/levels/LevelInfo.h"
 #include "game/world/level/LevelItemBush.h"
 #include "game/world/objects/LevelActionArea.h"
+#include "game/level/themes/PictureOutline.h"
 #include "game/level/themes/ThemeParts.h"
 #include "game/world/zombies/Zombie.h"
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <utility>
 
 namespace theme {
 
 SlopeElement slicedElement(const char* frame, const gx::Vec2& centre,
-                           std::initializer_list<std::pair<int, int>> countsAndMaterials, float halfWidth) {
+                           std::initializer_list<std::pair<int, int>> countsAndMaterials) {
     SlopeElement element;
     element.frame = frame;
     element.centre = centre;
-    const gx::Vec2 half(halfWidth > 0 ? halfWidth : centre.x, centre.y);
-    const float n = static_cast<float>(countsAndMaterials.size());
-    const float left0 = -half.x * 0.9f;
-    const float width = 2 * half.x * 0.9f;
-    const float top = -half.y + std::min(1.7f * half.y, 150.0f);
-    int i = 0;
-    for (const auto& [count, material] : countsAndMaterials) {
-        const float left = left0 + width * static_cast<float>(i) / n;
-        const float right = left0 + width * static_cast<float>(i + 1) / n;
-        element.polygons.push_back({material, archOutline(count, left, right, -half.y - 10, top)});
-        ++i;
-    }
+    for (const auto& [count, material] : countsAndMaterials) element.slices.push_back({count, material});
     return element;
+}
+
+std::vector<SlopeElement::Polygon> elementPolygons(const SlopeElement& element, const std::string& group) {
+    if (element.slices.empty()) return element.polygons;
+    // Laid once per frame: the catalogue and the generated tops stay as they are.
+    static std::map<std::string, std::vector<SlopeElement::Polygon>> laid;
+    const std::string key = group + "/" + element.frame;
+    const auto known = laid.find(key);
+    if (known != laid.end()) return known->second;
+    const PictureTops& tops = pictureTops(group, element.frame);
+    if (tops.empty()) return {};
+    std::vector<int> counts;
+    for (const auto& slice : element.slices) counts.push_back(slice.count);
+    // The ground stands centre.y under the picture's centre; the polygons
+    // reach 10 points into it so that nothing slips under their feet.
+    const auto outlines = outlinesUnderTop(tops, element.scale, counts, -element.centre.y - 10);
+    std::vector<SlopeElement::Polygon> polygons;
+    for (size_t i = 0; i < outlines.size(); ++i) polygons.push_back({element.slices[i].material, outlines[i]});
+    return laid.emplace(key, std::move(polygons)).first->second;
 }
 
 SlopeElement drawnElement(const char* frame, const gx::Vec2& centre, std::vector<SlopeElement::Polygon> polygons) {
@@ -159,7 +169,7 @@ void BeachSnowLevel::addGameElementWithId(int id, const gx::Vec2& position, bool
             *this, gx::Vec2(x + (mirrored ? breakable.mirroredX : breakable.at.x), y + breakable.at.y), breakable.type,
             mirrored, breakable.distance);
 
-    for (const auto& polygon : element.polygons)
+    for (const auto& polygon : theme::elementPolygons(element, std::string("level_assets_") + areaName()))
         theme::addPointsShape(*this, polygon.points, polygon.material, position, element.centre, mirrored, true);
 
     bool block = element.firstLineBlocks;

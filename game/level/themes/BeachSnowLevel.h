@@ -14,6 +14,7 @@
 
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace gx {
@@ -53,6 +54,13 @@ struct SlopeElement {
     const char* frame = nullptr;
     gx::Vec2 centre;
     std::vector<Polygon> polygons;
+    // Polygons laid under the picture's drawn top when the level builds the
+    // element, instead of given ones: their corner counts and materials.
+    struct Slice {
+        int count;
+        int material;
+    };
+    std::vector<Slice> slices;
     std::vector<const char*> fronts;
     std::vector<ShipLine> shipLines;
     Breakable breakable;
@@ -63,12 +71,16 @@ struct SlopeElement {
 
 using ElementCatalogue = std::map<int, SlopeElement>;
 
-// An element whose polygons are side by side convex outlines across the
-// picture (half width `halfWidth`, or centre.x when 0), each of the given
-// corner count and material, from 10 points below the ground to at most 150
-// points above the picture's foot.
+// An element whose polygons are side by side convex outlines, left to right
+// one of each given corner count and material, from 10 points below the
+// ground up to the picture's drawn top (see PictureOutline.h).
 SlopeElement slicedElement(const char* frame, const gx::Vec2& centre,
-                           std::initializer_list<std::pair<int, int>> countsAndMaterials, float halfWidth = 0);
+                           std::initializer_list<std::pair<int, int>> countsAndMaterials);
+
+// The element's polygons in points about its picture's centre: the given
+// ones, or its slices laid under the drawn top the sheet group's tops file
+// gives (none when the file lacks the frame).
+std::vector<SlopeElement::Polygon> elementPolygons(const SlopeElement& element, const std::string& group);
 
 // An element with drawn outlines.
 SlopeElement drawnElement(const char* frame, const gx::Vec2& centre, std::vector<SlopeElement::Polygon> polygons);
@@ -108,6 +120,9 @@ class BeachSnowLevel : public CatchLevel {
 public:
     // The action area id that clears a zombie's restricted-area flag.
     static constexpr int kClearZombieFlagArea = 7666;
+
+    // The theme's large game elements by id.
+    virtual const theme::ElementCatalogue& elementCatalogue() const = 0;
 
     // ---- hooks ----
     void customActionAreaHit(const std::shared_ptr<LevelActionArea>& area,
@@ -154,7 +169,6 @@ protected:
 
     // ---- what each theme supplies ----
     virtual const theme::SlopeGroundLook& groundLook() const = 0;
-    virtual const theme::ElementCatalogue& elementCatalogue() const = 0;
     virtual const theme::LayoutTable& layoutTable() const = 0;
     virtual const theme::BorderLook& borderLook() const = 0;
     // The area's name in its frame names ("beach", "snow").

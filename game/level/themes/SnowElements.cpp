@@ -58,13 +58,13 @@ const theme::ElementCatalogue& Catch_snow::elementCatalogue() const {
         // The ship keeps clear of the mammoth's back without being blocked.
         e[21].shipLines = {{20, 340, 200}};
         e[21].firstLineBlocks = false;
-        e[24] = theme::slicedElement("snow_game_house_1.png", V(75, 221), {{8, 2}}, 180);
+        e[24] = theme::slicedElement("snow_game_house_1.png", V(75, 221), {{8, 2}});
         makeHouse(e[24], {"snow_game_house_1_front.png"}, {{180, 290}, {300, 300}});
-        e[25] = theme::slicedElement("snow_game_house_2.png", V(0, 254), {{6, 1}, {7, 1}, {8, 1}}, 300);
+        e[25] = theme::slicedElement("snow_game_house_2.png", V(0, 254), {{6, 1}, {7, 1}, {8, 1}});
         makeHouse(e[25], {"snow_game_house_2_front.png", "snow_game_house_2_front_2.png"}, {{300, 290}, {360, 300}});
-        e[26] = theme::slicedElement("snow_game_house_3.png", V(25, 251), {{8, 2}}, 270);
+        e[26] = theme::slicedElement("snow_game_house_3.png", V(25, 251), {{8, 2}});
         makeHouse(e[26], {"snow_game_house_3_front.png"}, {{270, 440}, {300, 450}});
-        e[27] = theme::slicedElement("snow_game_house_4.png", V(0, 239), {{7, 2}, {7, 1}}, 330);
+        e[27] = theme::slicedElement("snow_game_house_4.png", V(0, 239), {{7, 2}, {7, 1}});
         makeHouse(e[27], {"snow_game_house_4_front.png"}, {{330, 290}, {380, 300}});
         return e;
     }();

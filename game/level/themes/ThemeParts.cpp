@@ -230,19 +230,6 @@ b2Fixture* addPointsShape(Level& level, std::initializer_list<gx::Vec2> points, 
     return addPointsShape(level, std::vector<gx::Vec2>(points), material, position, offset, mirrored, element, angle);
 }
 
-std::vector<gx::Vec2> archOutline(int n, float left, float right, float bottom, float top) {
-    std::vector<gx::Vec2> points;
-    points.emplace_back(right, bottom);
-    const int roof = n - 2;
-    for (int i = 0; i < roof; ++i) {
-        const float t = roof == 1 ? 0.5f : static_cast<float>(i) / static_cast<float>(roof - 1);
-        const float lift = 1.0f - 0.25f * (2.0f * t - 1.0f) * (2.0f * t - 1.0f);
-        points.emplace_back(right - (right - left) * t, bottom + (top - bottom) * lift);
-    }
-    points.emplace_back(left, bottom);
-    return points;
-}
-
 std::shared_ptr<gx::Node> createSceneryItem(Level& level, const gx::Vec2& position, int type, bool mirrored,
                                             float distance) {
     // The item pins its bar to the level's ground body; it logs why when it is not made.

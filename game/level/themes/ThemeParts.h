@@ -117,11 +117,6 @@ b2Fixture* addPointsShape(Level& level, std::initializer_list<gx::Vec2> points, 
 b2Fixture* addPointsShape(Level& level, const std::vector<gx::Vec2>& points, int material, const gx::Vec2& position,
                           const gx::Vec2& offset, bool mirrored, bool element, float angle = 0.0f);
 
-// A convex outline of n corners (3 to 8) over [left, right] x [bottom, top]:
-// the two bottom corners, then a roof of n - 2 corners, highest in the
-// middle and a quarter lower at the ends.
-std::vector<gx::Vec2> archOutline(int n, float left, float right, float bottom, float top);
-
 // A breakable branch, part or prop of the level (its scenery type) at the
 // position, mirrored, moved along its resting angle by the distance; null for
 // an unknown type. The caller adds it to a node of the level.

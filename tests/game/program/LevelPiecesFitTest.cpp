@@ -19,9 +19,11 @@
 #include "game/ui/widgets/CurrencyIndicator.h"
 #include "game/level/play/CatchLevel.h"
 #include "game/level/play/GameScene.h"
+#include "game/level/themes/BeachSnowLevel.h"
 #include "game/level/themes/Catch_city.h"
 #include "game/level/themes/Catch_lagoon.h"
 #include "game/world/actors/Player.h"
+#include "game/world/level/PhysicsUtils.h"
 #include "game/world/objects/CageShip.h"
 #include "game/world/stage/FrontGraphicsHolder.h"
 #include "ProgramTestSupport.h"
@@ -454,6 +456,83 @@ TEST_F(LevelPiecesFit, WhatLiesUnderTheLagoonsWaterLineIsSeenThroughTheWater) {
     }
     EXPECT_GT(veils, 0) << "no veil of water in front of the level";
     EXPECT_TRUE(seenThrough) << "nothing of the water lies over the player at y " << at.y;
+}
+
+// The hunter the cage ship lets go over the beach lands on what is drawn
+// there. An element's solid outline once stood as an arch 150 points over
+// its foot whatever its picture showed: over the first beach house it stood
+// 40 to 50 points above the drawn roof, and in level 61 the hunter came to
+// rest on that ledge in the air. A few launches of level 61 (the ship's
+// drop and the level's pieces vary with the seed): once he has stood still
+// for a second after the ship let him go, the screen a few points under his
+// feet shows the level's drawn ground or element, and not the sky or the
+// far background behind them: the pixels there change when the level's
+// pieces are hidden (at least half of them: where the sand lies over the
+// far shore the two may look alike).
+TEST_F(LevelPiecesFit, TheHunterTheShipLetsGoOnTheBeachStandsOnWhatIsDrawn) {
+    const struct {
+        int level;
+        const char* seed;
+    } cases[] = {{61, "1"}, {61, "2"}, {61, "5"}, {61, "7"}};
+    bool first = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE("level " + std::to_string(c.level) + ", seed " + c.seed);
+        const ScopedLaunchSeed seed(c.seed);
+        auto* level = dynamic_cast<BeachSnowLevel*>(openLevel(c.level, first, 1));
+        first = false;
+        ASSERT_NE(level, nullptr) << "the level did not open as the beach";
+        const auto player = level->getPlayer();
+        ASSERT_NE(player, nullptr);
+        ASSERT_NE(player->_mainBody, nullptr);
+        // Let go, then still for a second.
+        float stillFor = 0;
+        const bool settled = runGameUntil(
+            [&] {
+                const bool still = !level->_waitingToReleasePlayer && !player->_inJump &&
+                                   player->_mainBody->GetLinearVelocity().Length() < 0.05f;
+                stillFor = still ? stillFor + 1.0f / 60 : 0;
+                return stillFor >= 1;
+            },
+            20);
+        ASSERT_TRUE(settled) << "the hunter never came to rest after the ship let him go";
+        const b2Vec2 body = player->_mainBody->GetPosition();
+        const Vec2 feet(body.x * kPointsPerMeter, body.y * kPointsPerMeter + player->_feetY);
+
+        // The screen with the hunter left out, then with the level's own
+        // pieces (its ground, its back layer, its elements) hidden too:
+        // where they are drawn the two differ.
+        player->setVisible(false);
+        runFrames(1, 0);
+        int width = 0, height = 0;
+        const std::vector<unsigned char> shown = readFrame(&width, &height);
+        const std::vector<std::shared_ptr<Node>> pieces = {level->_levelObjectsNode, level->_groundLayer,
+                                                           level->_backLayer};
+        for (const auto& piece : pieces)
+            if (piece) piece->setVisible(false);
+        runFrames(1, 0);
+        const std::vector<unsigned char> behind = readFrame(&width, &height);
+        for (const auto& piece : pieces)
+            if (piece) piece->setVisible(true);
+        player->setVisible(true);
+        ASSERT_EQ(shown.size(), static_cast<size_t>(width) * height * 4);
+        ASSERT_EQ(behind.size(), shown.size());
+
+        int all = 0, drawn = 0;
+        for (float dx = -6; dx <= 6; dx += 3)
+            for (float down = 4; down <= 10; down += 3) {
+                const int col = screenColumn(level, feet + Vec2(dx, -down));
+                const int row = screenRow(level, feet + Vec2(dx, -down));
+                if (col < 0 || col >= width || row < 0 || row >= height) continue;
+                ++all;
+                const size_t at = (static_cast<size_t>(row) * width + col) * 4;
+                int difference = 0;
+                for (int k = 0; k < 3; ++k) difference += std::abs(shown[at + k] - behind[at + k]);
+                drawn += difference > 24 ? 1 : 0;
+            }
+        ASSERT_GE(all, 10) << "the hunter's feet are off the screen";
+        EXPECT_GE(drawn * 2, all) << drawn << " of " << all << " points under the feet at (" << feet.x << ", " << feet.y
+                                  << ") show something the level draws";
+    }
 }
 
 } // namespace
