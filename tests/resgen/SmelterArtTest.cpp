@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "ResgenTestSupport.h"
@@ -120,6 +121,26 @@ TEST_F(SmelterArt, TheWarningIsBoltedOntoTheFireBoard) {
         ASSERT_NE(foot, 0) << "the plate reaches across";
         EXPECT_GT(board.alphaAt(x, foot - 1), 200);
     }
+}
+
+TEST_F(SmelterArt, TheBeltStandsOnLegsBehindTheWorkers) {
+    // The workers' feet are at y -175; the belt's underside at -129.
+    const PlacedFrame stand = place({"smelting_belt_shadow.png", -2, -138, 700, 30});
+    ASSERT_TRUE(stand.f.ok);
+    int legs = 0;
+    bool inLeg = false;
+    double lowestFoot = 0;
+    for (double x = stand.left(); x < stand.left() + 700; x += 0.5) {
+        // A leg: solid from under the belt down past the frame's middle.
+        double y = -129.5;
+        while (y > stand.bottom() && stand.alphaAt(x, y) > 200) y -= 0.5;
+        const bool leg = y < -140;
+        if (leg) lowestFoot = std::min(lowestFoot, y);
+        legs += leg && !inLeg;
+        inLeg = leg;
+    }
+    EXPECT_GE(legs, 6) << "legs along the whole belt";
+    EXPECT_GT(lowestFoot, -160) << "standing on the floor behind the workers' feet";
 }
 
 } // namespace

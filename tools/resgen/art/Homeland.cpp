@@ -939,7 +939,20 @@ void drawPlantPart(const Pen& p, const Words& w, int number, uint32_t seed) {
         return;
     }
     if (w.has("belt") && w.has("shadow")) {
+        // the belt's stand and its shadow on the floor behind the workers:
+        // the frame's top is hidden behind the belt, so the legs show from
+        // the belt's underside down to feet higher up the floor than the
+        // workers' own, which puts the belt behind them at chest height
         softEllipse(p, {{0, Col{0, 0, 0, 0.45}}, {1, Col{0, 0, 0, 0}}});
+        const double foot = p.h * 0.72;
+        const int legs = 8;
+        for (int i = 0; i < legs; ++i) {
+            const double x = p.w * (0.06 + 0.88 * i / (legs - 1));
+            cairo_rectangle(cr, x - 2.5 * p.u, 0, 5 * p.u, foot);
+            fillStroke(p, iron, kInk, std::max(1.0, l * 0.5));
+            cairo_rectangle(cr, x - 5 * p.u, foot - 2 * p.u, 10 * p.u, 3 * p.u);
+            fillStroke(p, dark(iron, 0.8), kInk, std::max(1.0, l * 0.5));
+        }
         return;
     }
     if (w.has("belt") && w.has("entry")) {
