@@ -688,6 +688,128 @@ void drawPowerPlantPart(const Pen& p, const Words& w, int number) {
         for (double fy : {0.14, 0.86}) rivet(wd * fx, h * fy, std::max(1.0, wd * 0.04));
 }
 
+// A ladle of molten metal as the crane carries it: a bail from an eye at the
+// top centre, where the crane's hooks take it, down to pins on the sides of a
+// tapered iron bucket; the metal glows in its mouth and a lip on its left is
+// where it pours. Nothing under it: the bucket's foot is iron.
+void drawSmeltingLadle(const Pen& p) {
+    cairo_t* cr = p.cr;
+    const double l = p.line();
+    const Col steel = hex(0x7c8690), iron = hex(0x4a4e56);
+    const double cx = p.w / 2, eyeY = p.h * 0.16, rimY = p.h * 0.36, rimRx = p.w * 0.33, rimRy = p.h * 0.06;
+    const double footY = p.h - l, footRx = p.w * 0.24, pinY = p.h * 0.46;
+    // the bail behind the bucket's mouth: two arms from the eye to the pins
+    for (double side : {-1.0, 1.0}) {
+        cairo_new_path(cr);
+        cairo_move_to(cr, cx + side * p.w * 0.03, eyeY + p.h * 0.04);
+        cairo_line_to(cr, cx + side * (rimRx + p.w * 0.05), pinY);
+        strokeEdged(cr, kInk, std::max(2.0, p.w * 0.045), steel, std::max(1.0, p.w * 0.028));
+    }
+    cairo_new_path(cr);
+    cairo_arc(cr, cx, eyeY, p.w * 0.045, 0, 2 * M_PI);
+    strokeEdged(cr, kInk, std::max(2.0, p.w * 0.04), steel, std::max(1.0, p.w * 0.022));
+    // the bucket
+    cairo_new_path(cr);
+    cairo_move_to(cr, cx - rimRx, rimY);
+    cairo_line_to(cr, cx + rimRx, rimY);
+    cairo_curve_to(cr, cx + rimRx, footY * 0.8, cx + footRx, footY, cx, footY);
+    cairo_curve_to(cr, cx - footRx, footY, cx - rimRx, footY * 0.8, cx - rimRx, rimY);
+    cairo_close_path(cr);
+    shadeAndInk(cr, cx - rimRx, 0, cx + rimRx, 0, {{0, 0.22, 0.23, 0.26}, {0.35, 0.5, 0.52, 0.56}, {1, 0.2, 0.2, 0.23}},
+                l);
+    for (double share : {0.45, 0.72}) {
+        const double y = rimY + (footY - rimY) * share;
+        cairo_rectangle(cr, cx - rimRx * (1 - share * 0.3), y, 2 * rimRx * (1 - share * 0.3),
+                        std::max(1.0, p.h * 0.035));
+        setCol(cr, alpha(hex(0xb07a3a), 0.85));
+        cairo_fill(cr);
+    }
+    // the pins the bail turns on
+    for (double side : {-1.0, 1.0}) {
+        oval(cr, cx + side * (rimRx + p.w * 0.03), pinY, p.w * 0.035, p.w * 0.035);
+        fillStroke(p, steel, kInk, l * 0.7);
+    }
+    // the pouring lip, then the mouth with its metal
+    cairo_new_path(cr);
+    cairo_move_to(cr, cx - rimRx + p.w * 0.02, rimY - rimRy);
+    cairo_line_to(cr, cx - rimRx - p.w * 0.08, rimY - rimRy * 1.6);
+    cairo_line_to(cr, cx - rimRx - p.w * 0.04, rimY + rimRy);
+    cairo_close_path(cr);
+    fillStroke(p, iron, kInk, l * 0.8);
+    oval(cr, cx, rimY, rimRx, rimRy);
+    fillStroke(p, iron, kInk, l);
+    oval(cr, cx, rimY, rimRx * 0.84, rimRy * 0.62);
+    radial(cr, cx - rimRx * 0.2, rimY - rimRy * 0.2, rimRx * 0.84, hex(0xfff0a0), hex(0xe0501a));
+    cairo_fill(cr);
+}
+
+// The fire notice on the wall between the pots: a steel board bolted to the
+// wall, its shadow under it, a hazard band along its top (where the warning
+// triangle is bolted on from the works' seventh level) and the fire
+// pictogram, a white flame on red, on its lower part.
+void drawFireSignBoard(const Pen& p) {
+    cairo_t* cr = p.cr;
+    const double l = p.line();
+    const double x = l, y = l, w = p.w - 2 * l - p.w * 0.04, h = p.h - 2 * l - p.h * 0.05;
+    rrect(cr, x + p.w * 0.04, y + p.h * 0.05, w, h, l * 2);
+    setCol(cr, Col{0, 0, 0, 0.3});
+    cairo_fill(cr);
+    rrect(cr, x, y, w, h, l * 2);
+    shadeAndInk(cr, 0, y, 0, y + h, {{0, 0.62, 0.66, 0.7}, {1, 0.42, 0.45, 0.5}}, l);
+    // the hazard band
+    cairo_save(cr);
+    cairo_rectangle(cr, x + l, y + l, w - 2 * l, h * 0.22);
+    cairo_clip(cr);
+    setCol(cr, hex(0xf0c020));
+    cairo_paint(cr);
+    for (double s = -h; s < w + h; s += h * 0.3) {
+        cairo_move_to(cr, x + s, y + l + h * 0.22);
+        cairo_line_to(cr, x + s + h * 0.15, y + l + h * 0.22);
+        cairo_line_to(cr, x + s + h * 0.15 + h * 0.22, y + l);
+        cairo_line_to(cr, x + s + h * 0.22, y + l);
+        cairo_close_path(cr);
+    }
+    setCol(cr, kInk);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    // the pictogram
+    const double s = h * 0.6, px = x + (w - s) / 2, py = y + h * 0.3;
+    rrect(cr, px, py, s, s, l);
+    fillStroke(p, hex(0xd83020), hex(0xffffff), l);
+    inBox(p, px + s * 0.18, py + s * 0.1, s * 0.64, s * 0.8, [&](const Pen& q) { drawFlame(q); });
+    // the bolts at its corners
+    for (double bx : {x + l * 2.2, x + w - l * 2.2})
+        for (double by : {y + h * 0.34, y + h - l * 2.2}) {
+            oval(cr, bx, by, l * 1.1, l * 1.1);
+            fillStroke(p, hex(0xc8ccd2), kInk, l * 0.5);
+        }
+}
+
+// The warning triangle on its own plate, bolted to the board below it: the
+// plate's foot sits on the board's hazard band.
+void drawWarningPlate(const Pen& p) {
+    cairo_t* cr = p.cr;
+    const double l = p.line();
+    rrect(cr, l, l, p.w - 2 * l, p.h - 2 * l, l * 2);
+    inked(p, hex(0x3a3c42));
+    const double s = std::min(p.w, p.h) * 0.75;
+    const double cx = p.w / 2, top = (p.h - s * 0.87) / 2;
+    cairo_move_to(cr, cx, top);
+    cairo_line_to(cr, cx + s / 2, top + s * 0.87);
+    cairo_line_to(cr, cx - s / 2, top + s * 0.87);
+    cairo_close_path(cr);
+    inked(p, hex(0xf8d030));
+    strokeLine(p, cx, top + s * 0.3, cx, top + s * 0.6, std::max(1.5, s * 0.1), kInk);
+    oval(cr, cx, top + s * 0.74, s * 0.05, s * 0.05);
+    setCol(cr, kInk);
+    cairo_fill(cr);
+    for (double bx : {l * 3, p.w - l * 3})
+        for (double by : {l * 3, p.h - l * 3}) {
+            oval(cr, bx, by, l * 1.1, l * 1.1);
+            fillStroke(p, hex(0xc8ccd2), kInk, l * 0.5);
+        }
+}
+
 void drawPlantPart(const Pen& p, const Words& w, int number, uint32_t seed) {
     cairo_t* cr = p.cr;
     const double l = p.line();
@@ -709,6 +831,37 @@ void drawPlantPart(const Pen& p, const Words& w, int number, uint32_t seed) {
         cairo_restore(cr);
     };
     const bool magma = w.has("magma");
+    if (magma && w.has("glow")) {
+        // the heat over a pot's mouth: warm light brightest where it leaves
+        // the molten surface at the frame's foot, fading upward and to the
+        // sides, without an edge, so it reads as light rising out of the pot
+        // rather than as a disc of metal above it
+        cairo_save(cr);
+        cairo_translate(cr, p.w / 2, p.h);
+        cairo_scale(cr, p.w / 2, p.h);
+        cairo_rectangle(cr, -1, -1, 2, 1);
+        cairo_pattern_t* g = cairo_pattern_create_radial(0, 0, 0, 0, 0, 1);
+        cairo_pattern_add_color_stop_rgba(g, 0, 1.0, 0.85, 0.4, 0.7);
+        cairo_pattern_add_color_stop_rgba(g, 0.45, 1.0, 0.55, 0.12, 0.3);
+        cairo_pattern_add_color_stop_rgba(g, 1, 0.95, 0.35, 0.05, 0);
+        cairo_set_source(cr, g);
+        cairo_pattern_destroy(g);
+        cairo_fill(cr);
+        cairo_restore(cr);
+        return;
+    }
+    if (w.has("ladle")) {
+        drawSmeltingLadle(p);
+        return;
+    }
+    if (w.has("fire") && w.has("sign")) {
+        drawFireSignBoard(p);
+        return;
+    }
+    if (w.has("warning") && w.has("plate")) {
+        drawWarningPlate(p);
+        return;
+    }
     if (magma && w.has("bubble")) {
         // a drop of molten metal
         const double r = std::min(p.w, p.h) / 2 - l;
@@ -761,7 +914,10 @@ void drawPlantPart(const Pen& p, const Words& w, int number, uint32_t seed) {
     if (w.has("pot")) {
         // a smelting pot: an iron crucible on its stand, molten metal at its
         // rim, one band more for each size
-        const double top = p.h * 0.12, rimH = p.h * 0.1, bottom = p.h - l * 1.5;
+        // The rim is the frame's top: the glow over the mouth and its sparks
+        // stand at the frame's top edge, so the molten surface there is the
+        // pot's own and the glow rises out of it.
+        const double top = l / 2, rimH = p.h * 0.1, bottom = p.h - l * 1.5;
         cairo_new_path(cr);
         cairo_move_to(cr, p.w * 0.1, top + rimH / 2);
         cairo_line_to(cr, p.w * 0.9, top + rimH / 2);
@@ -783,7 +939,20 @@ void drawPlantPart(const Pen& p, const Words& w, int number, uint32_t seed) {
         return;
     }
     if (w.has("belt") && w.has("shadow")) {
+        // the belt's stand and its shadow on the floor behind the workers:
+        // the frame's top is hidden behind the belt, so the legs show from
+        // the belt's underside down to feet higher up the floor than the
+        // workers' own, which puts the belt behind them at chest height
         softEllipse(p, {{0, Col{0, 0, 0, 0.45}}, {1, Col{0, 0, 0, 0}}});
+        const double foot = p.h * 0.72;
+        const int legs = 8;
+        for (int i = 0; i < legs; ++i) {
+            const double x = p.w * (0.06 + 0.88 * i / (legs - 1));
+            cairo_rectangle(cr, x - 2.5 * p.u, 0, 5 * p.u, foot);
+            fillStroke(p, iron, kInk, std::max(1.0, l * 0.5));
+            cairo_rectangle(cr, x - 5 * p.u, foot - 2 * p.u, 10 * p.u, 3 * p.u);
+            fillStroke(p, dark(iron, 0.8), kInk, std::max(1.0, l * 0.5));
+        }
         return;
     }
     if (w.has("belt") && w.has("entry")) {

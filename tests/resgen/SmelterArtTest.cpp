@@ -1,0 +1,147 @@
+// The smelting works' pictures as the room puts them together: the heat over
+// each pot rises out of its mouth instead of hovering over the rim, the load
+// on the crane's hooks is a ladle of metal with nothing dripping under it,
+// and the warning triangle is bolted onto a board rather than floating over a
+// fire.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "ResgenTestSupport.h"
+
+namespace gx::test {
+namespace {
+
+using namespace resgen;
+
+class SmelterArt : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_FALSE(builtResourceRoot().empty()) << "GX_RESOURCES is not set"; }
+};
+
+// A frame placed in the room: its centre and its size in points. Points of
+// the room run up; the frame's rows run down.
+struct Placed {
+    const char* frame;
+    double x, y, w, h;
+};
+
+struct PlacedFrame {
+    SheetFrame f;
+    Placed at;
+    double scale() const { return f.w / at.w; }
+    double top() const { return at.y + at.h / 2; }
+    double bottom() const { return at.y - at.h / 2; }
+    double left() const { return at.x - at.w / 2; }
+    // The frame's alpha at a point of the room, 0 outside the frame.
+    int alphaAt(double x, double y) const {
+        const int px = static_cast<int>((x - left()) * scale()), py = static_cast<int>((top() - y) * scale());
+        if (px < 0 || py < 0 || px >= f.w || py >= f.h) return 0;
+        return f.at(px, py)[3];
+    }
+};
+
+PlacedFrame place(const Placed& at) {
+    return {sheetFrame("homeland_powerplant", at.frame), at};
+}
+
+bool molten(const unsigned char* c) {
+    return c[3] > 200 && c[0] > 200 && c[1] > 70 && c[2] < 100;
+}
+
+TEST_F(SmelterArt, TheHeatOverEachPotRisesFromItsRim) {
+    const struct {
+        Placed pot, glow;
+    } pots[] = {
+        {{"smelting_pot_1.png", -187, 7, 150, 170}, {"smelting_pot_magma_1.png", -187, 93, 110, 20}},
+        {{"smelting_pot_2.png", 2, 4, 160, 180}, {"smelting_pot_magma_1.png", 2, 90, 110, 20}},
+        {{"smelting_pot_3.png", 191, 7, 170, 190}, {"smelting_pot_magma_1.png", 193, 93, 110, 20}},
+    };
+    for (const auto& p : pots) {
+        SCOPED_TRACE(p.pot.frame);
+        const PlacedFrame pot = place(p.pot), glow = place(p.glow);
+        ASSERT_TRUE(pot.f.ok && glow.f.ok);
+        // The rim is the pot's top: its middle column is solid within a few
+        // points of the frame's top edge.
+        int firstSolid = -1;
+        for (int y = 0; y < pot.f.h && firstSolid < 0; ++y)
+            if (pot.f.at(pot.f.w / 2, y)[3] > 200) firstSolid = y;
+        EXPECT_GE(firstSolid, 0);
+        EXPECT_LT(firstSolid / pot.scale(), 5.0) << "the rim sits at the pot's top";
+        // Over the rim the heat is light, never a solid disc of metal.
+        int solidAbove = 0, strongAbove = 0;
+        for (double y = pot.top() + 0.5; y < glow.top(); y += 0.5)
+            for (double x = glow.left(); x < glow.left() + p.glow.w; x += 0.5) {
+                const int a = glow.alphaAt(x, y);
+                solidAbove += a > 200;
+                strongAbove += a > 150;
+            }
+        EXPECT_EQ(solidAbove, 0) << "nothing solid hovers over the rim";
+        EXPECT_EQ(strongAbove, 0) << "the heat fades as it rises";
+    }
+}
+
+TEST_F(SmelterArt, TheCranesLoadIsALadleOfMetalWithNothingUnderIt) {
+    const PlacedFrame ladle = place({"smelting_ceiling.png", -359, 80, 150, 120});
+    ASSERT_TRUE(ladle.f.ok);
+    int metalHigh = 0, metalLow = 0;
+    for (int y = 0; y < ladle.f.h; ++y)
+        for (int x = 0; x < ladle.f.w; ++x)
+            if (molten(ladle.f.at(x, y))) (y < ladle.f.h * 0.5 ? metalHigh : metalLow)++;
+    EXPECT_GT(metalHigh, 0) << "metal glows in the ladle's mouth";
+    EXPECT_EQ(metalLow, 0) << "no puddle under it: its lower half is iron";
+    // The hooks hang down to about 20 points under the frame's top, a little
+    // either side of its middle: the ladle's eye is there for them to take.
+    const double hookX[] = {-366, -350};
+    for (double x : hookX) {
+        bool caught = false;
+        for (double y = ladle.top() - 12; y > ladle.top() - 28 && !caught; y -= 0.5)
+            for (double dx = -6; dx <= 6 && !caught; dx += 0.5) caught = ladle.alphaAt(x + dx, y) > 200;
+        EXPECT_TRUE(caught) << "something for the hook at x " << x << " to hold";
+    }
+}
+
+TEST_F(SmelterArt, TheWarningIsBoltedOntoTheFireBoard) {
+    const PlacedFrame board = place({"smelting_care_fire.png", 102, 27, 80, 60});
+    const PlacedFrame warning = place({"smelting_warning.png", 97, 64, 60, 50});
+    ASSERT_TRUE(board.f.ok && warning.f.ok);
+    int solid = 0;
+    for (int y = 0; y < board.f.h; ++y)
+        for (int x = 0; x < board.f.w; ++x) solid += board.f.at(x, y)[3] > 200;
+    EXPECT_GT(solid, board.f.w * board.f.h * 0.75) << "a board, not a flame in a bowl";
+    // Across the warning plate's middle, just under its lowest solid point
+    // the board is solid: the plate rests on it.
+    for (double x = 97 - 18; x <= 97 + 18; x += 3) {
+        SCOPED_TRACE(x);
+        double foot = 0;
+        for (double y = warning.bottom(); y < warning.top() && foot == 0; y += 0.5)
+            if (warning.alphaAt(x, y) > 200) foot = y;
+        ASSERT_NE(foot, 0) << "the plate reaches across";
+        EXPECT_GT(board.alphaAt(x, foot - 1), 200);
+    }
+}
+
+TEST_F(SmelterArt, TheBeltStandsOnLegsBehindTheWorkers) {
+    // The workers' feet are at y -175; the belt's underside at -129.
+    const PlacedFrame stand = place({"smelting_belt_shadow.png", -2, -138, 700, 30});
+    ASSERT_TRUE(stand.f.ok);
+    int legs = 0;
+    bool inLeg = false;
+    double lowestFoot = 0;
+    for (double x = stand.left(); x < stand.left() + 700; x += 0.5) {
+        // A leg: solid from under the belt down past the frame's middle.
+        double y = -129.5;
+        while (y > stand.bottom() && stand.alphaAt(x, y) > 200) y -= 0.5;
+        const bool leg = y < -140;
+        if (leg) lowestFoot = std::min(lowestFoot, y);
+        legs += leg && !inLeg;
+        inLeg = leg;
+    }
+    EXPECT_GE(legs, 6) << "legs along the whole belt";
+    EXPECT_GT(lowestFoot, -160) << "standing on the floor behind the workers' feet";
+}
+
+} // namespace
+} // namespace gx::test
