@@ -138,11 +138,12 @@ TEST_F(NamedArt, ThePowerPlantsPipeJointsReachTheirPipes) {
 
 // The end screen's title is one banner in two pictures: the game puts the
 // second 68 points right of and 98 points below the first, both turned 10
-// degrees anticlockwise, and writes nothing between them. Laid out so, the
-// first with the second over it, straight down the banner from under the
-// first line to above the second, there is body all the way (no gap between
-// two strips) and its colour runs on without a step where one picture
-// gives way to the other (no seam).
+// degrees anticlockwise. Laid out so, the first with the second over it, the
+// tails hanging from under the banner's body run on down into the second
+// picture: straight down each tail's middle, from under the body to above
+// its notch, there is ribbon all the way (no gap between two strips) and its
+// colour runs on without a step where one picture gives way to the other (no
+// seam).
 TEST_F(NamedArt, TheEndScreensTitlePiecesJoinIntoOneBanner) {
     const SheetFrame upper = sheetFrame("general_hud_assets", "gameplay_ending_title_1.png");
     const SheetFrame lower = sheetFrame("general_hud_assets", "gameplay_ending_title_2.png");
@@ -166,21 +167,51 @@ TEST_F(NamedArt, TheEndScreensTitlePiecesJoinIntoOneBanner) {
         }
         return out;
     };
-    // Each line is written about its own piece's middle; between them, down
-    // from 30 points under the first to 30 above the second, across the
-    // span both pieces cover.
-    for (double x = -100; x <= 140; x += 20) {
-        SCOPED_TRACE("across at " + std::to_string(x));
-        std::array<double, 4> last = seen(x, 30);
-        for (double y = 30.5; y <= lowerY - 30; y += 0.5) {
+    // The pieces overlap from some 73 to 80 points under the upper one's
+    // middle; each tail is followed down its middle from 50 points under
+    // that middle (below the body) to 105 (above the notch cut into its
+    // end), through that band, on a line from (x0, 50) to (x1, 120).
+    const struct { double x0, x1; } tails[] = {{26, 32}, {70, 81}};
+    for (const auto& t : tails) {
+        SCOPED_TRACE("the tail at " + std::to_string(t.x0));
+        std::array<double, 4> last = seen(t.x0, 50);
+        for (double y = 50.5; y <= 105; y += 0.5) {
+            const double x = t.x0 + (t.x1 - t.x0) * (y - 50) / 70;
             const auto here = seen(x, y);
-            ASSERT_GT(here[3], 0.98) << "a gap in the banner at " << y << " down";
+            ASSERT_GT(here[3], 0.98) << "a gap in the tail at " << y << " down";
             double step = 0;
             for (int k = 0; k < 3; ++k) step = std::max(step, std::abs(here[k] - last[k]));
-            ASSERT_LT(step, 12) << "a seam across the banner at " << y << " down";
+            ASSERT_LT(step, 12) << "a seam across the tail at " << y << " down";
             last = here;
         }
     }
+}
+
+// The end screen's title reads as one title: all its letters (white) stand
+// on the upper picture, in one line no taller than a letter and a half of
+// its 44-point writing, and the lower picture, far under it, carries none (a
+// second line there read as a title broken in two with a gap between).
+TEST_F(NamedArt, TheEndScreensTitleIsOneLineOnItsUpperPiece) {
+    const auto letterRows = [](const SheetFrame& f, int& top, int& bottom) {
+        int count = 0;
+        top = f.h, bottom = -1;
+        for (int y = 0; y < f.h; ++y)
+            for (int x = 0; x < f.w; ++x) {
+                const unsigned char* c = f.at(x, y);
+                if (c[3] < 200 || c[0] < 225 || c[1] < 225 || c[2] < 225) continue;
+                ++count;
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        return count;
+    };
+    const SheetFrame upper = sheetFrame("general_hud_assets", "gameplay_ending_title_1.png");
+    const SheetFrame lower = sheetFrame("general_hud_assets", "gameplay_ending_title_2.png");
+    ASSERT_TRUE(upper.ok && lower.ok);
+    int top = 0, bottom = 0;
+    ASSERT_GT(letterRows(upper, top, bottom), 200) << "the upper piece carries no title";
+    EXPECT_LE(bottom - top + 1, 66) << "the title's letters run from row " << top << " to " << bottom;
+    EXPECT_EQ(letterRows(lower, top, bottom), 0) << "letters on the lower piece, rows " << top << " to " << bottom;
 }
 
 } // namespace

@@ -41,6 +41,12 @@ namespace {
 
 constexpr int kHudMoveTag = 502;
 constexpr int kHudSlideTag = 503;
+// The area strip: the step between two heads, how much further down than
+// the heads its plate reaches, and where a locked head's level stands under
+// the head's middle.
+constexpr float kHeadStep = 72;
+constexpr float kPlateFoot = 10;
+constexpr float kLevelLabelY = -35;
 
 // The map that hears of ready homeland products, if any.
 WorldMap* s_productsListenerOwner = nullptr;
@@ -288,9 +294,14 @@ std::shared_ptr<gx::Sprite> WorldMap::createAreaPanel(int area) {
     // The strip's plate, under the heads, as wide as they need. Solid: the
     // sea and the island behind the strip would show through a dark fill
     // alone.
+    // The heads stand kHeadStep apart: at 64 points, a locked kind's
+    // readable level ("lvl 81") was as wide as the step and ran into its
+    // neighbour's. The plate reaches kPlateFoot further down than the heads
+    // alone need, so that the levels under the locked heads sit inside it.
     const float heads = static_cast<float>(unlocked.size() + locked.size());
-    if (auto box = ButtonGraphics::createSolidPlate(heads * 64 + 54, 90, gx::Color3B(0, 0, 0), 0.3f)) {
-        box->setPosition(gx::Vec2(17, -43));
+    if (auto box =
+            ButtonGraphics::createSolidPlate(heads * kHeadStep + 54, 90 + kPlateFoot, gx::Color3B(0, 0, 0), 0.3f)) {
+        box->setPosition(gx::Vec2(17, -43 - kPlateFoot / 2));
         panel->addChild(box.get());
     }
     std::vector<std::pair<std::shared_ptr<gx::Sprite>, std::shared_ptr<gx::Sprite>>> pictures;
@@ -316,7 +327,7 @@ std::shared_ptr<gx::Sprite> WorldMap::createAreaPanel(int area) {
             }
             if (auto label = bmLabel(chinese ? formatString("lvl %d", zombieUnlockLevel(record->zombieId)) : "")) {
                 // Under the face's chin, inside the strip's box.
-                label->setPosition(gx::Vec2(0, -32));
+                label->setPosition(gx::Vec2(0, kLevelLabelY));
                 // Large enough to read: our font is 32 points, so a fifth of
                 // it drew letters 6 pixels tall; at a half they stand some
                 // 12 pixels tall (with their outline) in the strip's 0.8,
@@ -330,13 +341,13 @@ std::shared_ptr<gx::Sprite> WorldMap::createAreaPanel(int area) {
     }
     const int n = static_cast<int>(pictures.size());
     for (int i = 0; i < n; ++i) {
-        const gx::Vec2 at(i * 64.0f - (n - 1) * 32.0f + 17, -43);
+        const gx::Vec2 at(i * kHeadStep - (n - 1) * kHeadStep / 2 + 17, -43);
         if (pictures[i].first) pictures[i].first->setPosition(at);
         if (pictures[i].second) pictures[i].second->setPosition(at);
     }
     auto button = ButtonGraphics::create(86);
     if (!button) return panel;
-    button->setPosition(gx::Vec2(-(n * 64.0f + 20) / 2 - 4, -43));
+    button->setPosition(gx::Vec2(-(n * kHeadStep + 20) / 2 - 4, -43));
     panel->addChild(button.get());
     auto glow = QMUtils::createSpriteFromFrame("big_icon_glow.png");
     if (glow) {

@@ -450,8 +450,8 @@ std::vector<Vec2> outline(const Rect& box) {
 // The caught zombies stand in a row, each clear of its neighbours, once they
 // have all popped up (before they fly to the kiosk button): their pictures'
 // boxes do not overlap, nor do the levels written over their heads, and the
-// two tilted ribbons of the title ("抓到的" / "僵尸") stay apart from each
-// other and above the levels. The row lies on the screen. A few zombies, six
+// two tilted pieces of the title (the banner with "抓到的僵尸", the tails
+// hanging from it) meet and stay above the levels. The row lies on the screen. A few zombies, six
 // and twelve (all the holes of the swamp's level 8 hold), in the wide window
 // and in the 4:3 one, where the screen is narrower and taller and the title
 // stands differently over the row.
@@ -512,8 +512,8 @@ TEST_P(EndScreenRow, TheCaughtZombiesStandClearOfEachOtherUnderTheTitle) {
         EXPECT_LE(levels[i - 1].getMaxX(), levels[i].getMinX()) << "two levels run into each other";
     }
 
-    // The title: one banner in two tilted sprites, its two lines each about
-    // its own sprite's middle.
+    // The title: one banner in two tilted sprites, the title written on the
+    // upper one, the tails hanging from it on the lower one.
     std::vector<std::vector<Vec2>> ribbons;
     auto* frames = SpriteFrameCache::getInstance();
     std::function<void(Node*)> find = [&](Node* node) {
@@ -532,8 +532,8 @@ TEST_P(EndScreenRow, TheCaughtZombiesStandClearOfEachOtherUnderTheTitle) {
     find(popup);
     ASSERT_EQ(ribbons.size(), 2u) << "the title's two pieces";
     EXPECT_TRUE(outlinesOverlap(ribbons[0], ribbons[1])) << "the title's pieces do not meet";
-    // Between the two lines the screen shows the banner's red all the way
-    // from one sprite's middle to the other's, not the level through a gap
+    // Between the two sprites' middles the screen shows the banner's red
+    // (its body, then its tails) all the way, not the level through a gap
     // between two strips.
     const auto middle = [](const std::vector<Vec2>& corners) {
         return (corners[0] + corners[1] + corners[2] + corners[3]) * 0.25f;
@@ -541,7 +541,7 @@ TEST_P(EndScreenRow, TheCaughtZombiesStandClearOfEachOtherUnderTheTitle) {
     const Vec2 from = middle(ribbons[0]), to = middle(ribbons[1]);
     for (float t = 0.3f; t <= 0.71f; t += 0.05f) {
         const auto seen = pixelAt(from + (to - from) * t);
-        EXPECT_GT(seen[0], seen[1] + 60) << "no banner " << t << " of the way between the title's lines: " << seen[0]
+        EXPECT_GT(seen[0], seen[1] + 60) << "no banner " << t << " of the way between the title's pieces: " << seen[0]
                                          << "," << seen[1] << "," << seen[2];
     }
     for (const auto& ribbon : ribbons)

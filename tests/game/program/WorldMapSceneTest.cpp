@@ -424,6 +424,52 @@ TEST_F(WorldMapScene, TheLockedZombiesUnlockLevelsAreReadable) {
     EXPECT_GE(inks.size(), 3u) << "the lagoon's strip shows three locked kinds at level 70";
 }
 
+// The levels under the strip's locked heads stand inside the strip's dark
+// plate, its rim clear round each (they once hung over the plate's bottom
+// edge onto the sea), and far enough apart (a fifth of a label between two)
+// that each reads as its own head's level: a few pixels apart, "lvl 73",
+// "lvl 77" and "lvl 81" read as one jammed line. The lagoon's strip at level 70 on a 1136 x 640 screen.
+TEST_F(WorldMapScene, TheLockedZombiesUnlockLevelsStandApartInsideTheStrip) {
+    setLaunchSize(1136, 640);
+    launchAtLevel(70);
+    WorldMap* map = playToMap();
+    ASSERT_NE(map, nullptr);
+    runSeconds(1);
+    std::vector<Label*> labels;
+    findNode([this, &labels](Node* node) {
+        auto* label = dynamic_cast<Label*>(node);
+        if (label && label->getString().rfind("lvl ", 0) == 0 && isShown(label)) labels.push_back(label);
+        return false;
+    });
+    ASSERT_EQ(labels.size(), 3u) << "the lagoon's kinds of levels 73, 77 and 81 are locked at level 70";
+    Node* strip = labels.front()->getParent()->getParent();
+    ASSERT_NE(strip, nullptr);
+    ScalableBgSprite* plate = nullptr;
+    for (Node* child : strip->getChildren())
+        if (auto* p = dynamic_cast<ScalableBgSprite*>(child); p && isShown(p)) plate = p;
+    ASSERT_NE(plate, nullptr) << "the strip has no plate";
+    const Rect back = inkBox(plate);
+    ASSERT_GT(back.size.height, 20) << "the plate draws nothing";
+    // Rows grow downwards on the read screen.
+    constexpr float kRim = 3, kApart = 10;
+    std::vector<Rect> inks;
+    for (Label* label : labels) inks.push_back(inkBox(label));
+    std::sort(inks.begin(), inks.end(), [](const Rect& a, const Rect& b) { return a.getMinX() < b.getMinX(); });
+    for (size_t i = 0; i < inks.size(); ++i) {
+        const Rect& ink = inks[i];
+        SCOPED_TRACE(testing::Message() << "level " << i + 1 << " drawn at " << rectText(ink));
+        ASSERT_GT(ink.size.width, 8) << "the level draws nothing";
+        EXPECT_LE(ink.getMaxY(), back.getMaxY() - kRim) << "below the plate drawn at " << rectText(back);
+        EXPECT_GE(ink.getMinY(), back.getMinY() + kRim) << "above the plate drawn at " << rectText(back);
+        EXPECT_GE(ink.getMinX(), back.getMinX() + kRim);
+        EXPECT_LE(ink.getMaxX(), back.getMaxX() - kRim);
+        if (i > 0) {
+            EXPECT_GE(ink.getMinX() - inks[i - 1].getMaxX(), kApart)
+                << "it runs up to the level before it, drawn at " << rectText(inks[i - 1]);
+        }
+    }
+}
+
 // Every head in the map's strip of an area's zombies shows whether the
 // player catches its kind yet: a kind open at the player's level is drawn in
 // its colours with nothing under it; a locked kind in greys, with the level

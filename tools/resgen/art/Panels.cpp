@@ -235,24 +235,33 @@ bool finishStrip(Canvas& c, const ArtRecipe& s, int scale) {
 }
 
 // ---------------------------------------------------------------------------
-// The end screen's title: one red banner carrying two lines, cut into the two
-// pictures the game shows, the upper one over the lower one. The game puts
-// the lower piece 68 points right of and 98 below the upper one and turns
-// both 10 degrees anticlockwise, so in the pieces' own frame the lower one's
-// middle lies 49.95 points right of and 108.32 points below the upper one's.
-// Each piece draws the whole banner from there and keeps what falls on it;
-// the upper one reaches down past the lower one's top edge, so the two
-// overlap in a band of the body drawn alike in both and the banner shows no
-// seam where they meet.
+// The end screen's title: one red banner with the whole title on one line,
+// and two ribbon tails hanging from under it, cut into the two pictures the
+// game shows, the upper one under the lower one. The game puts the lower
+// piece 68 points right of and 98 below the upper one and turns both 10
+// degrees anticlockwise, so in the pieces' own frame the lower one's middle
+// lies 49.95 points right of and 108.32 points below the upper one's. The
+// upper piece carries the banner and the title; the lower one the tails'
+// ends, without a word (a second line there, far under the first, read as a
+// title broken in two). Each piece draws the whole banner from there and
+// keeps what falls on it; the tails cross the band where the two pieces
+// overlap drawn alike in both, so they show no seam where the pieces meet.
 
 namespace {
 
 constexpr double kLowerRight = 49.95, kLowerDown = 108.32;
 // The banner in points, from the upper piece's middle (y down): its body,
-// and the two lines' middles.
-constexpr double kBodyLeft = -122, kBodyRight = 172, kBodyTop = -36, kBodyBottom = 141;
-constexpr double kUpperLineY = 0, kLowerLineY = kLowerDown;
+// the title's middle, and the two tails hanging from under the body's
+// bottom to their notched ends.
+constexpr double kBodyLeft = -122, kBodyRight = 172, kBodyTop = -36, kBodyBottom = 42;
+constexpr double kLineY = 3;
 constexpr double kLineX = (kBodyLeft + kBodyRight) / 2;
+constexpr double kTailTop = kBodyBottom - 12;
+constexpr double kTailWidth = 38;
+struct HangingTail {
+    double topLeft, bottomLeft, bottom;
+};
+constexpr HangingTail kHangingTails[] = {{6, 14, 138}, {48, 64, 130}};
 
 // Where the banner's origin lies on a piece, in points from its top left.
 void bannerOrigin(const Words& w, double wPt, double hPt, double& ox, double& oy) {
@@ -279,6 +288,24 @@ void bannerTail(cairo_t* cr, double inner, double outer, double top, double bott
     cairo_stroke(cr);
 }
 
+// A tail hanging from under the body, a little splayed, its end cut in a V.
+void hangingTail(cairo_t* cr, const HangingTail& t, double line) {
+    const double notch = kTailWidth * 0.45;
+    cairo_new_path(cr);
+    cairo_move_to(cr, t.topLeft, kTailTop);
+    cairo_line_to(cr, t.topLeft + kTailWidth, kTailTop);
+    cairo_line_to(cr, t.bottomLeft + kTailWidth, t.bottom);
+    cairo_line_to(cr, t.bottomLeft + kTailWidth / 2, t.bottom - notch);
+    cairo_line_to(cr, t.bottomLeft, t.bottom);
+    cairo_close_path(cr);
+    setCol(cr, dark(hex(0xc83a3a), 0.8));
+    cairo_fill_preserve(cr);
+    setCol(cr, hex(0x5a1a1a));
+    cairo_set_line_width(cr, line);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr);
+}
+
 } // namespace
 
 void paintBanner(const Job& j) {
@@ -290,12 +317,11 @@ void paintBanner(const Job& j) {
     cairo_scale(cr, u, u);
     cairo_translate(cr, ox, oy);
     const double line = 3;
-    // the tails: out to the left of the upper line, to the right of the
-    // lower one, each where only its own piece reaches
+    // behind the body: a forked tail out to the left, and the two tails
+    // hanging from under it
     bannerTail(cr, kBodyLeft + 12, -178, kBodyTop + 16, kBodyTop + 58, line);
-    bannerTail(cr, kBodyRight - 12, kLowerRight + 178, kBodyBottom - 58, kBodyBottom - 16, line);
-    // the body, shaded over its whole height, so both pieces give each row
-    // one colour
+    for (const HangingTail& t : kHangingTails) hangingTail(cr, t, line);
+    // the body, shaded over its whole height
     rrect(cr, kBodyLeft, kBodyTop, kBodyRight - kBodyLeft, kBodyBottom - kBodyTop, 12);
     cairo_path_t* body = cairo_copy_path(cr);
     vgradStops(cr, kBodyTop, kBodyBottom, {{0.0, hex(0xe85a4a)}, {0.5, hex(0xc83a3a)}, {1.0, hex(0xa82a2a)}});
@@ -318,10 +344,10 @@ bool finishBanner(Canvas& c, const ArtRecipe& s, int scale) {
     const double u = scale;
     double ox = 0, oy = 0;
     bannerOrigin(w, c.width() / u, c.height() / u, ox, oy);
-    const double y = w.is("lower") ? kLowerLineY : kUpperLineY;
-    if (!s.caption.empty())
-        c.text(s.caption, static_cast<float>((ox + kLineX) * u), static_cast<float>((oy + y) * u),
-               static_cast<float>(46 * u), static_cast<float>((kBodyRight - kBodyLeft - 30) * u), rgb(255, 255, 255),
+    // Only the upper piece is written on: the title is one line on the body.
+    if (!s.caption.empty() && !w.is("lower"))
+        c.text(s.caption, static_cast<float>((ox + kLineX) * u), static_cast<float>((oy + kLineY) * u),
+               static_cast<float>(44 * u), static_cast<float>((kBodyRight - kBodyLeft - 30) * u), rgb(255, 255, 255),
                rgb(20, 20, 24));
     return true;
 }
