@@ -889,5 +889,26 @@ TEST_F(PropArt, TheMapsCornerPlantsStandOnASpitOfSand) {
         }
 }
 
+// The city's night sky holds stars far off behind the skyline: each a small
+// bright point with thin rays, not a big star that reads as a thing hung in
+// front of the towers, the counters or the cage ship.
+TEST_F(PropArt, TheCitysStarsAreSmallFarPointsOfLight) {
+    for (const char* name : {"city_star_1.png", "city_star_2.png"}) {
+        SCOPED_TRACE(name);
+        const SheetFrame f = sheetFrame("bg_assets_city", name);
+        ASSERT_TRUE(f.ok);
+        int strong = 0;
+        for (int y = 0; y < f.h; ++y)
+            for (int x = 0; x < f.w; ++x)
+                if (f.at(x, y)[3] > 128) ++strong;
+        EXPECT_LT(strong, f.w * f.h / 12) << strong << " of " << f.w * f.h << " pixels strongly drawn";
+        const unsigned char* middle = f.at(f.w / 2, f.h / 2);
+        EXPECT_GT(middle[3], 200) << "a bright point in the middle";
+        EXPECT_GT(std::min({middle[0], middle[1], middle[2]}), 200) << "a pale light, not a coloured badge";
+        // Between two rays, a third of the way out, the sky shows.
+        EXPECT_LT(f.at(f.w / 2 + f.w / 6, f.h / 2 + f.h / 6)[3], 100) << "rays, not a filled star";
+    }
+}
+
 } // namespace
 } // namespace gx::test

@@ -151,10 +151,40 @@ void paintGlowball(const Job& j) {
     drawGlowBall(p, s.tint ? kWhiteC : hex(0xfff0a0));
 }
 
+// A star far off in the night sky: a small bright point with four thin rays
+// and a faint halo, most of its frame clear. The big five-pointed spark read
+// as a thing hung in front of the skyline, the counters and the cage ship.
+void drawTwinkle(const Pen& p, const Col& c) {
+    cairo_t* cr = p.cr;
+    const double cx = p.w / 2, cy = p.h / 2, r = std::min(p.w, p.h) / 2;
+    oval(cr, cx, cy, r * 0.45, r * 0.45);
+    radial(cr, cx, cy, r * 0.45, alpha(c, 0.35), alpha(c, 0));
+    cairo_fill(cr);
+    cairo_new_path(cr);
+    const double ray = r * 0.8, waist = r * 0.07;
+    for (int i = 0; i < 4; ++i) {
+        const double a = i * M_PI / 2;
+        const double ca = std::cos(a), sa = std::sin(a);
+        cairo_move_to(cr, cx + ca * ray, cy + sa * ray);
+        cairo_line_to(cr, cx - sa * waist, cy + ca * waist);
+        cairo_line_to(cr, cx + sa * waist, cy - ca * waist);
+        cairo_close_path(cr);
+    }
+    setCol(cr, alpha(light(c, 0.7), 0.85));
+    cairo_fill(cr);
+    oval(cr, cx, cy, r * 0.16, r * 0.16);
+    setCol(cr, light(c, 0.85));
+    cairo_fill(cr);
+}
+
 void paintSpark(const Job& j) {
     const Pen& p = j.p;
     const ArtRecipe& s = j.s;
-    drawSpark(p, s.tint ? kWhiteC : hex(0xffe070));
+    const Col c = s.tint ? kWhiteC : hex(0xffe070);
+    if (j.w.has("twinkle"))
+        drawTwinkle(p, c);
+    else
+        drawSpark(p, c);
 }
 
 void paintSmoke(const Job& j) {
