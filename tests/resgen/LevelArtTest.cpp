@@ -1805,8 +1805,9 @@ TEST_F(LevelArt, PiecesStandOnTheLineTheGameSetsThemOn) {
 
 // The pits zombies climb out of are holes dug in the ground, not dishes on
 // it: the level lays the ground line about a quarter down the frame, so over
-// the pit's middle nothing stands above that line and the opening under it is
-// dark, while the dug-out earth lies heaped above the line at both lips.
+// the pit's middle nothing stands above that line, the pit is open under it
+// and dark deep inside (over the mud two thirds down), while the dug-out
+// earth lies heaped above the line at both lips.
 TEST_F(LevelArt, ASpawnPitIsAHoleDugInTheGroundWithItsEarthHeapedAtTheLips) {
     const struct {
         const char* group;
@@ -1831,9 +1832,10 @@ TEST_F(LevelArt, ASpawnPitIsAHoleDugInTheGroundWithItsEarthHeapedAtTheLips) {
         EXPECT_EQ(opaqueAbove(f.w * 2 / 5, f.w * 3 / 5), 0) << "nothing over the open middle";
         EXPECT_GT(opaqueAbove(0, f.w / 6), 0) << "earth heaped on the left lip";
         EXPECT_GT(opaqueAbove(f.w - f.w / 6, f.w), 0) << "earth heaped on the right lip";
-        const unsigned char* opening = f.at(f.w / 2, ground + f.h / 8);
-        EXPECT_GT(opening[3], 200) << "the pit is open right under the ground line";
-        EXPECT_LT(opening[0] + opening[1] + opening[2], 150) << "and dark inside";
+        EXPECT_GT(f.at(f.w / 2, ground + f.h / 8)[3], 200) << "the pit is open right under the ground line";
+        const unsigned char* inside = f.at(f.w / 2, f.h * 5 / 8);
+        EXPECT_GT(inside[3], 200);
+        EXPECT_LT(inside[0] + inside[1] + inside[2], 150) << "and dark inside";
     }
     // The mouth a zombie comes up through: dark in its middle, ringed by
     // lumps of earth, so its top edge is lumpy and not one smooth rim.
@@ -1861,5 +1863,71 @@ TEST_F(LevelArt, ASpawnPitIsAHoleDugInTheGroundWithItsEarthHeapedAtTheLips) {
     }
 }
 
+// A pit's mouth, seen from the side, is an opening in its theme's ground and
+// not a ruled dark band pasted over it: just under the ground line the far
+// lip and the lit top of the far wall show across the mouth, the dark inside
+// begins under them along a wandering edge, and the heaps at the lips are
+// capped with the surface's own stuff (grass, sand, snow, the seabed's weed)
+// where they join the band.
+TEST_F(LevelArt, ASpawnPitsMouthShowsItsFarLipAndWallsAndItsHeapsJoinTheSurface) {
+    const struct {
+        const char* group;
+        const char* frame;
+        bool (*surfaceColour)(const unsigned char*);
+    } pits[] = {
+        {"level_assets_swamp", "swamp_game_swamp_2.png",
+         [](const unsigned char* c) { return c[1] > c[0] + 25 && c[1] > c[2] + 25; }},
+        {"level_assets_beach", "beach_game_swamp_4.png",
+         [](const unsigned char* c) { return c[0] > 200 && c[1] > 170 && c[2] > 90 && c[2] < c[0] - 50; }},
+        {"level_assets_snow", "snow_game_swamp_1.png",
+         [](const unsigned char* c) { return c[0] > 200 && c[1] > 200 && c[2] > 200; }},
+        {"level_assets_lagoon", "lagoon_game_swamp_3.png",
+         [](const unsigned char* c) { return c[1] > c[0] + 25 && c[1] > c[2] + 25; }},
+    };
+    auto dark = [](const unsigned char* c) { return c[3] > 200 && c[0] + c[1] + c[2] < 150; };
+    for (const auto& pit : pits) {
+        SCOPED_TRACE(pit.frame);
+        const SheetFrame f = sheetFrame(pit.group, pit.frame);
+        ASSERT_TRUE(f.ok);
+        const int ground = static_cast<int>(std::ceil(f.h * 0.27)) + 1;
+        const int x0 = f.w / 5, x1 = f.w - f.w / 5;
+        int darkAtGround = 0;
+        for (int x = x0; x < x1; ++x) darkAtGround += dark(f.at(x, ground));
+        EXPECT_LT(darkAtGround * 4, x1 - x0) << "the row under the ground line is a dark band across the mouth";
+        // where the dark begins in each column of the mouth's middle
+        std::vector<int> tops;
+        for (int x = x0; x < x1; ++x) {
+            int y = ground;
+            while (y < f.h && !dark(f.at(x, y))) ++y;
+            ASSERT_LT(y, f.h) << "no dark inside at x " << x;
+            tops.push_back(y);
+        }
+        const auto [low, high] = std::minmax_element(tops.begin(), tops.end());
+        EXPECT_GE(*high - *low, std::max(3, f.h / 15)) << "the dark's top is a straight line";
+        int turns = 0, lastStep = 0;
+        for (size_t i = 1; i < tops.size(); ++i) {
+            const int step = tops[i] - tops[i - 1];
+            if (step == 0) continue;
+            turns += lastStep != 0 && (step > 0) != (lastStep > 0);
+            lastStep = step;
+        }
+        EXPECT_GE(turns, 2) << "the dark's top is one smooth bow, not a wandering lip";
+        // each heap's top: the first opaque pixels from above in its middle
+        for (int side : {0, 1}) {
+            SCOPED_TRACE(side ? "right heap" : "left heap");
+            const int hx0 = side ? f.w - f.w / 10 - f.w / 40 : f.w / 10 - f.w / 40;
+            int capped = 0, columns = 0;
+            for (int x = hx0; x < hx0 + f.w / 20; ++x) {
+                int y = 0;
+                while (y < ground && f.at(x, y)[3] < 200) ++y;
+                if (y >= ground) continue;
+                ++columns;
+                capped += pit.surfaceColour(f.at(x, std::min(ground, y + std::max(1, f.h / 30))));
+            }
+            ASSERT_GT(columns, 0) << "no heap";
+            EXPECT_GT(capped * 2, columns) << "the heap is bare earth on the surface band";
+        }
+    }
+}
 } // namespace
 } // namespace gx::test

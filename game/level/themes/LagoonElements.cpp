@@ -343,7 +343,10 @@ std::vector<std::shared_ptr<SpawnPoint>> Catch_lagoon::placeZombieSpawnPit(gx::V
     position.y += 5;
     float width = 50;
     if (pitId >= 5700 && pitId <= 5703) {
-        width = 50.0f * static_cast<float>(pitId - 5699);
+        // The picture spans the pit's holes with the heaps at its lips, so
+        // every burrow opens into its floor.
+        constexpr float kPitPictureWidths[] = {120, 200, 300, 400};
+        width = kPitPictureWidths[pitId - 5700];
         auto pool = theme::frameSprite(theme::frameName("lagoon_game_swamp_%d.png", pitId - 5699), position,
                                        gx::Vec2(0, 0.75f));
         if (pool && position.y < _waterLevelY) pool->setColor(kUnderwaterTint);

@@ -1,5 +1,5 @@
 // The levels' land: skies, whole scenes, world maps, the ground tiles and
-// blocks of each theme, cliffs, water, pools and the seabed.
+// blocks of each theme, cliffs, water and the seabed.
 
 #include "tools/resgen/art/ArtKit.h"
 
@@ -829,93 +829,6 @@ void drawWater(const Pen& p, const std::string& theme, bool opaque) {
     cairo_stroke(cr);
 }
 
-// A pit dug into the ground that the dead climb out of. The level lays the
-// ground line about a quarter down the frame: above it the dug-out earth lies
-// heaped at both lips, below it the pit's rough earthen walls go down into
-// the dark to a skin of wet mud (icy slush in the snow, brackish water by the
-// sea). Nothing outlines its top, so it reads as an opening in the ground and
-// not as a dish standing on it.
-void drawPool(const Pen& p, const std::string& theme, uint32_t seed) {
-    const Theme& t = themeNamed(theme);
-    cairo_t* cr = p.cr;
-    const double W = p.w, H = p.h, lw = p.line();
-    const double gy = H * 0.27, bottom = H - lw, heap = std::min(W * 0.16, H * 0.9);
-    const double left = heap * 0.55, right = W - heap * 0.55, depth = bottom - gy;
-    const Col soil = t.soil, cut = light(t.soil, 0.1), deep = mix(dark(t.soil, 0.25), hex(0x060404), 0.5);
-    const Col mud = theme == "snow" ? hex(0x4a6a78) : theme == "swamp" ? hex(0x4a5a2a) : mix(t.water, t.soil, 0.45);
-    // The pit's outline: steep rough walls and a rounded floor, the roughness
-    // fixed by the frame's seed so each pit has its own walls.
-    auto pit = [&](double inset) {
-        cairo_new_path(cr);
-        const int n = 28;
-        for (int i = 0; i <= n; ++i) {
-            const double u = static_cast<double>(i) / n;
-            const double wall = std::pow(std::sin(M_PI * u), 0.45);
-            const double jag = (i == 0 || i == n) ? 0 : (rnd(seed, i) - 0.5) * H * 0.05;
-            const double x = left + inset + (right - left - 2 * inset) * u;
-            const double y = gy + std::max(0.0, (depth - inset) * wall + jag);
-            if (i == 0)
-                cairo_move_to(cr, x, gy);
-            else
-                cairo_line_to(cr, x, y);
-        }
-        cairo_close_path(cr);
-    };
-    // the cut earth of the walls, then the dark hollow inside them
-    pit(0);
-    vgrad(cr, gy, bottom, cut, dark(soil, 0.6));
-    cairo_fill(cr);
-    const double wallThick = std::max(lw * 1.5, std::min(W * 0.03, H * 0.08));
-    pit(wallThick);
-    vgrad(cr, gy, bottom, dark(soil, 0.35), deep);
-    cairo_fill(cr);
-    // the mud the dead come up through, clipped to the hollow
-    const double mudY = gy + depth * 0.5;
-    cairo_save(cr);
-    pit(wallThick);
-    cairo_clip(cr);
-    cairo_rectangle(cr, 0, mudY, W, H - mudY);
-    vgrad(cr, mudY, bottom, mud, dark(mud, 0.45));
-    cairo_fill(cr);
-    strokeLine(p, 0, mudY, W, mudY, std::max(1.0, lw * 0.7), light(mud, 0.35));
-    for (int i = 0; i < 3; ++i) {
-        const double r = std::max(1.0, H * (0.03 + 0.025 * rnd(seed, i + 5)));
-        oval(cr, left + (right - left) * (0.3 + 0.4 * rnd(seed, i + 9)),
-             mudY + depth * (0.12 + 0.2 * rnd(seed, i + 13)), r, r);
-        fillStroke(p, alpha(light(mud, 0.35), 0.9), dark(mud, 0.5), std::max(1.0, p.u * 0.8));
-    }
-    cairo_restore(cr);
-    // the dug-out earth heaped at both lips: round lumps piled on each other,
-    // lit from above, with loose clods rolled off them
-    const double tall = std::min(gy * 0.85, heap * 0.4);
-    for (int side : {-1, 1}) {
-        const double cx = side < 0 ? left : right;
-        const struct { double dx, rx, ry; } lumps[] = {{-0.32, 0.3, 0.55}, {0.3, 0.32, 0.6}, {0.0, 0.36, 1.0}};
-        for (int i = 0; i < 3; ++i) {
-            const auto& l = lumps[i];
-            const double ry = tall * l.ry * (0.85 + 0.25 * rnd(seed, 31 + i + side));
-            cairo_new_path(cr);
-            cairo_save(cr);
-            cairo_translate(cr, cx + side * heap * l.dx, gy + lw);
-            cairo_scale(cr, heap * l.rx, ry + lw);
-            cairo_arc(cr, 0, 0, 1, M_PI, 2 * M_PI);
-            cairo_restore(cr);
-            cairo_close_path(cr);
-            vgrad(cr, gy - tall, gy + lw, light(soil, 0.25), dark(soil, 0.75));
-            cairo_fill_preserve(cr);
-            setCol(cr, dark(soil, 0.45));
-            cairo_set_line_width(cr, std::max(1.0, lw * 0.6));
-            cairo_stroke(cr);
-        }
-        for (int i = 0; i < 2; ++i) {
-            const double r = std::max(1.0, tall * (0.18 + 0.08 * rnd(seed, 41 + i + side)));
-            const double x = cx + side * heap * (0.3 + 0.12 * i);
-            oval(cr, x, gy - r * 0.5, r * 1.3, r);
-            fillStroke(p, light(soil, 0.15), dark(soil, 0.45), std::max(1.0, lw * 0.5));
-        }
-    }
-}
-
 void drawSeabed(const Pen& p, uint32_t seed) {
     cairo_t* cr = p.cr;
     cairo_rectangle(cr, 0, 0, p.w, p.h);
@@ -1356,13 +1269,6 @@ void paintShore(const Job& j) {
         cairo_fill(cr);
     }
     cairo_restore(cr);
-}
-
-void paintPool(const Job& j) {
-    const Pen& p = j.p;
-    const std::string& theme = j.theme;
-    const uint32_t seed = j.seed;
-    drawPool(p, theme, seed);
 }
 
 void paintNightsky(const Job& j) {

@@ -121,7 +121,7 @@ const std::vector<RecipeEntry>& recipeTable() {
         {"plate", paintPlate},                       // Items.cpp
         {"plutonium", paintPlutonium},               // Items.cpp
         {"pointer", paintPointer},                   // Interface.cpp
-        {"pool", paintPool},                         // Land.cpp
+        {"pool", paintPool},                         // Pits.cpp
         {"powericon", paintPowerIcon},               // Items.cpp
         {"powerpart", paintPowerpart},               // Homeland.cpp
         {"ramp", paintRoof},                         // Buildings.cpp

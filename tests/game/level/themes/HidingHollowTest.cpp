@@ -18,6 +18,31 @@ namespace {
 
 class HidingHollowTest : public ThemeLevelFixture {};
 
+struct Case {
+    int level;
+    int theme;
+    const char* hollow;
+    const char* pitPrefix;
+};
+
+// Levels with one-hole pits and pits of two to four holes, in each theme
+// whose pits have hollows.
+const std::vector<Case>& pitLevels() {
+    static const std::vector<Case> cases = {
+        {2, 0, "swamp_game_hiding_hollow.png", "swamp_game_swamp_"},
+        {10, 0, "swamp_game_hiding_hollow.png", "swamp_game_swamp_"},
+        {29, 1, "beach_game_hiding_hollow.png", "beach_game_swamp_"},
+        {40, 1, "beach_game_hiding_hollow.png", "beach_game_swamp_"},
+        {66, 4, "lagoon_game_hiding_hollow.png", "lagoon_game_swamp_"},
+        {75, 4, "lagoon_game_hiding_hollow.png", "lagoon_game_swamp_"},
+        {88, 4, "lagoon_game_hiding_hollow.png", "lagoon_game_swamp_"},
+        {93, 2, "snow_game_hiding_hollow.png", "snow_game_swamp_"},
+        {100, 2, "snow_game_hiding_hollow.png", "snow_game_swamp_"},
+        {118, 2, "snow_game_hiding_hollow.png", "snow_game_swamp_"},
+    };
+    return cases;
+}
+
 // A zombie hiding in a pit shows as its head swinging 60 points under its
 // hole. Each hole of each pit in a level of these themes has its theme's
 // hollow round that head: the hollow's frame is 72 x 92 points and its
@@ -26,25 +51,9 @@ class HidingHollowTest : public ThemeLevelFixture {};
 // middle as it swings, so that middle lies within 7 points of the
 // chamber's. The burrow's top stays under the hole (no dark shows over the
 // ground), and the hollow lies under the pit's picture, which hides that
-// top. Levels with one-hole pits and pits of two to four holes.
+// top.
 TEST_F(HidingHollowTest, EachHidingZombiesHeadShowsInsideTheHollowUnderItsHole) {
-    struct Case {
-        int level;
-        int theme;
-        const char* hollow;
-        const char* pitPrefix;
-    };
-    const std::vector<Case> cases = {
-        {2, 0, "swamp_game_hiding_hollow.png", "swamp_game_swamp_"},
-        {10, 0, "swamp_game_hiding_hollow.png", "swamp_game_swamp_"},
-        {29, 1, "beach_game_hiding_hollow.png", "beach_game_swamp_"},
-        {40, 1, "beach_game_hiding_hollow.png", "beach_game_swamp_"},
-        {66, 4, "lagoon_game_hiding_hollow.png", "lagoon_game_swamp_"},
-        {75, 4, "lagoon_game_hiding_hollow.png", "lagoon_game_swamp_"},
-        {93, 2, "snow_game_hiding_hollow.png", "snow_game_swamp_"},
-        {100, 2, "snow_game_hiding_hollow.png", "snow_game_swamp_"},
-    };
-    for (const Case& c : cases) {
+    for (const Case& c : pitLevels()) {
         SCOPED_TRACE(c.level);
         std::srand(static_cast<unsigned>(c.level));
         auto level = buildCatalogueLevel(c.level);
@@ -84,6 +93,41 @@ TEST_F(HidingHollowTest, EachHidingZombiesHeadShowsInsideTheHollowUnderItsHole) 
             hole->activate();
             hole->update(0);
             EXPECT_TRUE(round->isVisible()) << "the hollow of a hiding head is hidden";
+        }
+        dropLevel();
+    }
+}
+
+// A burrow is dug down from its pit: the 24 points wide top of its tunnel
+// opens into the pit's floor, so the pit's picture spans it with room for the
+// pit's walls and the heaps at its lips (15 points in from either side),
+// reaches down below the tunnel's top and lies over it. A burrow beside its
+// pit rises to plain ground.
+TEST_F(HidingHollowTest, EachBurrowOpensIntoThePitsFloor) {
+    for (const Case& c : pitLevels()) {
+        SCOPED_TRACE(c.level);
+        std::srand(static_cast<unsigned>(c.level));
+        auto level = buildCatalogueLevel(c.level);
+        ASSERT_NE(level, nullptr);
+        Node* objects = level->_levelObjectsNode.get();
+        std::vector<Sprite*> pits;
+        for (int n = 1; n <= 4; ++n)
+            for (Sprite* pit : spritesOf(objects, std::string(c.pitPrefix) + std::to_string(n) + ".png"))
+                pits.push_back(pit);
+        ASSERT_FALSE(pits.empty()) << "no pit picture";
+        for (const auto& hole : level->_spawnPoints) {
+            ASSERT_NE(hole->hollow, nullptr);
+            const Rect burrow = hole->hollow->getBoundingBox();
+            const float x = hole->spawnPosition.x, top = burrow.getMaxY();
+            const Sprite* opening = nullptr;
+            for (Sprite* pit : pits) {
+                const Rect box = pit->getBoundingBox();
+                if (x - 12 >= box.getMinX() + 15 && x + 12 <= box.getMaxX() - 15 && box.getMinY() < top &&
+                    box.getMaxY() > top)
+                    opening = pit;
+            }
+            ASSERT_NE(opening, nullptr) << "the burrow at x " << x << " rises beside its pit";
+            EXPECT_GT(opening->getLocalZOrder(), hole->hollow->getLocalZOrder()) << "the burrow drawn over the pit";
         }
         dropLevel();
     }

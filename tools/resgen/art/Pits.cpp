@@ -1,0 +1,238 @@
+// The pits the dead climb out of, dug into each theme's ground.
+
+#include "tools/resgen/art/ArtKit.h"
+
+namespace resgen::art {
+
+namespace {
+
+// What a theme's ground is made of where a pit is dug into it: the surface
+// band's stuff (grass, sand, snow, the seabed's weed), the earth under it that
+// the walls are cut in, and the wet skin at the pit's floor.
+struct PitGround {
+    Col surface, earth, deep, mud;
+};
+
+PitGround pitGroundOf(const std::string& theme) {
+    const Theme& t = themeNamed(theme);
+    PitGround g;
+    g.surface = t.surface;
+    g.earth = theme == "snow" ? hex(0x6a5a52) : theme == "lagoon" ? mix(t.soil, hex(0x7a8a80), 0.45) : t.soil;
+    g.deep = mix(dark(g.earth, 0.25), hex(0x060404), 0.5);
+    g.mud = theme == "snow" ? hex(0x4a6a78) : theme == "swamp" ? hex(0x4a5a2a) : mix(t.water, t.soil, 0.45);
+    return g;
+}
+
+} // namespace
+
+// A pit dug into the ground, seen from the side, that the dead climb out of.
+// The level lays the ground line about a quarter down the frame. Across the
+// mouth the far lip shows: the surface band runs on at the back in a wandering
+// edge, and under it the far wall's earth is lit where the light reaches and
+// shades into the dark inside, so the opening's top is never a ruled line. The
+// side walls slope in to a floor of wet mud (icy slush in the snow, brackish
+// water by the sea), deep enough in the middle for the burrows under the holes
+// to open into it. The dug-out earth lies heaped at both lips, capped with the
+// surface's own stuff where it joins the band.
+void drawPool(const Pen& p, const std::string& theme, uint32_t seed) {
+    const PitGround g = pitGroundOf(theme);
+    cairo_t* cr = p.cr;
+    const double W = p.w, H = p.h, lw = p.line();
+    const double gy = H * 0.27, bottom = H - lw, heap = std::min(W * 0.16, H * 0.9);
+    const double left = heap * 0.55, right = W - heap * 0.55, depth = bottom - gy;
+    // The pit's outline: steep rough walls and a rounded floor, the roughness
+    // fixed by the frame's seed so each pit has its own walls.
+    auto pit = [&](double inset) {
+        cairo_new_path(cr);
+        const int n = 28;
+        for (int i = 0; i <= n; ++i) {
+            const double u = static_cast<double>(i) / n;
+            const double wall = std::pow(std::sin(M_PI * u), 0.45);
+            const double jag = (i == 0 || i == n) ? 0 : (rnd(seed, i) - 0.5) * H * 0.05;
+            const double x = left + inset + (right - left - 2 * inset) * u;
+            const double y = gy + std::max(0.0, (depth - inset) * wall + jag);
+            if (i == 0)
+                cairo_move_to(cr, x, gy);
+            else
+                cairo_line_to(cr, x, y);
+        }
+        cairo_close_path(cr);
+    };
+    // The far lip's edge across the mouth at x: the band's underside, which
+    // wanders with the frame's seed.
+    const double band = std::min(depth * 0.2, surfaceBandOf(p, theme) * 0.55);
+    auto lipAt = [&](double x) {
+        const double s = (x - left) / (right - left);
+        return gy + band * 0.55 +
+               band * 0.35 * std::sin(2 * M_PI * (2.3 * s + rnd(seed, 51))) +
+               band * 0.2 * std::sin(2 * M_PI * (5.1 * s + rnd(seed, 52)));
+    };
+    // The dark's top under the far lip: the wall below the lip is lit for a
+    // while, deeper where the lip hangs low, then the shadow takes it.
+    auto shadowAt = [&](double x) {
+        const double s = (x - left) / (right - left);
+        return lipAt(x) + depth * (0.18 + 0.07 * std::sin(2 * M_PI * (1.7 * s + rnd(seed, 53))));
+    };
+    const double wallThick = std::max(lw * 1.5, std::min(W * 0.03, H * 0.08));
+    cairo_save(cr);
+    pit(0);
+    cairo_clip(cr);
+    // the cut earth of the walls and the far wall, lit at the top
+    cairo_rectangle(cr, 0, 0, W, H);
+    vgradStops(cr, gy, bottom,
+               {{0, light(g.earth, 0.2)}, {0.4, g.earth}, {0.75, dark(g.earth, 0.6)}, {1, dark(g.earth, 0.4)}});
+    cairo_fill(cr);
+    // layers in the cut earth and stones showing in it
+    for (int i = 0; i < 3; ++i) {
+        const double y0 = gy + depth * (0.3 + 0.2 * i);
+        cairo_new_path(cr);
+        for (int k = 0; k <= 24; ++k) {
+            const double x = W * k / 24.0;
+            const double y = y0 + depth * 0.04 * std::sin(2 * M_PI * (x / W * 3 + rnd(seed, 60 + i)));
+            k == 0 ? cairo_move_to(cr, x, y) : cairo_line_to(cr, x, y);
+        }
+        setCol(cr, alpha(dark(g.earth, 0.7), 0.5));
+        cairo_set_line_width(cr, std::max(1.0, lw * 0.6));
+        cairo_stroke(cr);
+    }
+    for (int i = 0; i < 8; ++i) {
+        const double r = std::max(1.0, H * (0.015 + 0.015 * rnd(seed, 70 + i)));
+        oval(cr, left + (right - left) * rnd(seed, 80 + i), gy + depth * (0.2 + 0.6 * rnd(seed, 90 + i)), r * 1.4, r);
+        setCol(cr, alpha(dark(g.earth, 0.65), 0.8));
+        cairo_fill(cr);
+    }
+    // the dark inside: under the far wall's lit top, inside the side walls,
+    // its top edge softened by a few part-clear steps
+    auto hollow = [&](double lift) {
+        cairo_new_path(cr);
+        const double x0 = left + wallThick * 1.6, x1 = right - wallThick * 1.6;
+        const int n = 40;
+        for (int i = 0; i <= n; ++i) {
+            const double x = x0 + (x1 - x0) * i / n;
+            const double y = shadowAt(x) - lift;
+            i == 0 ? cairo_move_to(cr, x, y) : cairo_line_to(cr, x, y);
+        }
+        cairo_line_to(cr, x1, H);
+        cairo_line_to(cr, x0, H);
+        cairo_close_path(cr);
+    };
+    const double soft = depth * 0.08;
+    for (int k = 3; k >= 1; --k) {
+        hollow(soft * k / 3);
+        setCol(cr, alpha(mix(g.deep, g.earth, 0.35), 0.3));
+        cairo_fill(cr);
+    }
+    pit(wallThick);
+    cairo_clip(cr);
+    hollow(0);
+    vgrad(cr, gy + band, bottom, mix(g.deep, g.earth, 0.15), g.deep);
+    cairo_fill(cr);
+    // the mud the dead come up through
+    const double mudY = gy + depth * 0.66;
+    cairo_rectangle(cr, 0, mudY, W, H - mudY);
+    vgrad(cr, mudY, bottom, g.mud, dark(g.mud, 0.45));
+    cairo_fill(cr);
+    strokeLine(p, 0, mudY, W, mudY, std::max(1.0, lw * 0.7), light(g.mud, 0.35));
+    for (int i = 0; i < 3; ++i) {
+        const double r = std::max(1.0, H * (0.03 + 0.025 * rnd(seed, i + 5)));
+        oval(cr, left + (right - left) * (0.3 + 0.4 * rnd(seed, i + 9)),
+             mudY + depth * (0.1 + 0.15 * rnd(seed, i + 13)), r, r);
+        fillStroke(p, alpha(light(g.mud, 0.35), 0.9), dark(g.mud, 0.5), std::max(1.0, p.u * 0.8));
+    }
+    cairo_restore(cr);
+    // the far lip: the surface band running on behind the mouth, its
+    // underside wandering and shaded where it overhangs the wall
+    cairo_save(cr);
+    pit(0);
+    cairo_clip(cr);
+    cairo_new_path(cr);
+    const int n = 48;
+    cairo_move_to(cr, 0, gy);
+    for (int i = 0; i <= n; ++i) {
+        const double x = left + (right - left) * i / n;
+        cairo_line_to(cr, x, lipAt(x));
+    }
+    cairo_line_to(cr, W, gy);
+    cairo_close_path(cr);
+    vgrad(cr, gy, gy + band * 1.3, light(g.surface, 0.15), dark(g.surface, 0.8));
+    cairo_fill(cr);
+    cairo_new_path(cr);
+    for (int i = 0; i <= n; ++i) {
+        const double x = left + (right - left) * i / n;
+        i == 0 ? cairo_move_to(cr, x, lipAt(x)) : cairo_line_to(cr, x, lipAt(x));
+    }
+    setCol(cr, alpha(dark(g.earth, 0.55), 0.7));
+    cairo_set_line_width(cr, std::max(1.0, lw * 0.8));
+    cairo_stroke(cr);
+    cairo_restore(cr);
+    // the dug-out earth heaped at both lips: round lumps piled on each other,
+    // lit from above, the surface's stuff lying over their tops and along
+    // their feet where they sink into the band, loose clods rolled off them
+    const double tall = std::min(gy * 0.85, heap * 0.4);
+    for (int side : {-1, 1}) {
+        const double cx = side < 0 ? left : right;
+        const struct {
+            double dx, rx, ry;
+        } lumps[] = {{-0.32, 0.3, 0.55}, {0.3, 0.32, 0.6}, {0.0, 0.36, 1.0}};
+        for (int i = 0; i < 3; ++i) {
+            const auto& l = lumps[i];
+            const double ry = tall * l.ry * (0.85 + 0.25 * rnd(seed, 31 + i + side));
+            auto lump = [&] {
+                cairo_new_path(cr);
+                cairo_save(cr);
+                cairo_translate(cr, cx + side * heap * l.dx, gy + lw);
+                cairo_scale(cr, heap * l.rx, ry + lw);
+                cairo_arc(cr, 0, 0, 1, M_PI, 2 * M_PI);
+                cairo_restore(cr);
+                cairo_close_path(cr);
+            };
+            lump();
+            vgrad(cr, gy - tall, gy + lw, light(g.earth, 0.25), dark(g.earth, 0.75));
+            cairo_fill_preserve(cr);
+            setCol(cr, dark(g.earth, 0.45));
+            cairo_set_line_width(cr, std::max(1.0, lw * 0.6));
+            cairo_stroke(cr);
+            // the cap: the heap's top is still the surface's stuff, thrown up
+            // with the earth, and thins down its flanks
+            cairo_save(cr);
+            lump();
+            cairo_clip(cr);
+            cairo_new_path(cr);
+            const double x0 = cx + side * heap * l.dx - heap * l.rx, x1 = x0 + 2 * heap * l.rx;
+            const double top = gy + lw - ry - lw;
+            cairo_move_to(cr, x0, top);
+            for (int k = 0; k <= 12; ++k) {
+                const double x = x0 + (x1 - x0) * k / 12.0;
+                const double s = std::abs(2.0 * k / 12 - 1);
+                cairo_line_to(cr, x, top + ry * (0.45 + 0.25 * s * s) + ry * 0.1 * ((k & 1) ? 1 : -1));
+            }
+            cairo_line_to(cr, x1, top);
+            cairo_close_path(cr);
+            setCol(cr, alpha(g.surface, 0.9));
+            cairo_fill(cr);
+            cairo_restore(cr);
+        }
+        // the heap's foot lying on the band, from the frame's side to the lip
+        const double footTop = gy - tall * 0.18;
+        cairo_new_path(cr);
+        const double outer = side < 0 ? 0 : W, inner = cx - side * heap * 0.05;
+        cairo_move_to(cr, outer, gy + lw);
+        cairo_curve_to(cr, outer + (inner - outer) * 0.3, gy, outer + (inner - outer) * 0.6, footTop, inner, footTop);
+        cairo_line_to(cr, inner, gy + lw);
+        cairo_close_path(cr);
+        vgrad(cr, footTop, gy + lw, light(g.surface, 0.1), g.surface);
+        cairo_fill(cr);
+        for (int i = 0; i < 2; ++i) {
+            const double r = std::max(1.0, tall * (0.18 + 0.08 * rnd(seed, 41 + i + side)));
+            const double x = cx + side * heap * (0.3 + 0.12 * i);
+            oval(cr, x, gy - r * 0.5, r * 1.3, r);
+            fillStroke(p, light(g.earth, 0.15), dark(g.earth, 0.45), std::max(1.0, lw * 0.5));
+        }
+    }
+}
+
+void paintPool(const Job& j) {
+    drawPool(j.p, j.theme, j.seed);
+}
+
+} // namespace resgen::art
