@@ -436,6 +436,9 @@ int cmdIndex(const std::vector<std::string>& argv) {
         GroupManifest m = loadGroupManifest(a.positional[i]);
         if (!groups.insert(m.group).second) throw Error("group " + m.group + " is declared twice");
         entries.emplace_back("group", m.group);
+        // The drawn tops of the frames that ask for them go beside the sheet.
+        if (std::any_of(m.frames.begin(), m.frames.end(), [](const ArtRecipe& f) { return f.tops; }))
+            entries.emplace_back("file", m.group + "_tops.json");
         for (const auto& f : m.frames) {
             auto [it, fresh] = owner.emplace(f.name, m.group);
             if (!fresh)

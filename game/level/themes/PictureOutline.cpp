@@ -7,6 +7,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
+#include "game/core/shell/QMUtils.h"
 
 #include <nlohmann/json.hpp>
 
@@ -27,7 +28,7 @@ const Frames* groupTops(const std::string& group) {
     static std::map<std::string, Frames> read;
     const auto known = read.find(group);
     if (known != read.end()) return &known->second;
-    const std::string file = group + "_tops.json";
+    const std::string file = formatString("%s_tops.json", group.c_str());
     const std::string text = gx::FileUtils::getInstance()->getStringFromFile(file);
     const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
     if (text.empty() || doc.is_discarded() || !doc.is_object()) {
