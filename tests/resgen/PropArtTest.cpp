@@ -910,5 +910,26 @@ TEST_F(PropArt, TheCitysStarsAreSmallFarPointsOfLight) {
     }
 }
 
+// The beach stands its front plants in front of everything from under the
+// screen's bottom edge: what shows over the edge is a low fringe of leaf
+// tips round the controls, not a wall of leaves over the ground the hunter
+// looks at, so the frame's top quarter is clear.
+TEST_F(PropArt, TheBeachsFrontPlantsAreALowFanOfLeaves) {
+    for (const char* name : {"beach_front_item_1.png", "beach_front_item_2.png"}) {
+        SCOPED_TRACE(name);
+        const SheetFrame f = sheetFrame("bg_assets_beach", name);
+        ASSERT_TRUE(f.ok);
+        int highest = f.h;
+        for (int y = 0; y < f.h && highest == f.h; ++y)
+            for (int x = 0; x < f.w; ++x)
+                if (f.at(x, y)[3] > 60) {
+                    highest = y;
+                    break;
+                }
+        EXPECT_GE(highest, f.h / 4) << "leaves reach row " << highest << " of " << f.h;
+        EXPECT_LT(highest, f.h / 2) << "still a plant of pointed leaves standing up, not a tuft";
+    }
+}
+
 } // namespace
 } // namespace gx::test

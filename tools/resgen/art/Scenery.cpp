@@ -155,7 +155,7 @@ void drawBush(const Pen& p, const Theme& t, const std::string& theme, uint32_t s
 }
 
 // A tropical plant the beach stands in front of everything, rising from
-// under the screen's bottom edge: a fan of long pointed leaves, each with its
+// under the screen's bottom edge: a low fan of pointed leaves, each with its
 // midrib, from a clump at its foot. Only its upper part is usually seen, so
 // its outline is the leaves' tips, which read as a plant where a round crown
 // read as a green blob.
@@ -179,8 +179,11 @@ void drawBeachFrontPlant(const Pen& p, const Theme& t, uint32_t seed) {
         const double side = (i - (n - 1) / 2.0) / ((n - 1) / 2.0); // -1 .. 1
         const double bx = p.w * (0.5 + 0.16 * side);
         const double by = foot - p.h * 0.04;
-        // outer leaves lean far and stay lower, the middle ones stand up
-        const double reach = p.h * (0.95 - 0.4 * side * side) * (0.88 + 0.12 * rnd(seed, i));
+        // outer leaves lean far and stay lower, the middle ones stand up;
+        // none reaches much over two thirds of the frame, so what shows over
+        // the screen's bottom edge is a fringe of leaf tips round the
+        // controls, not a wall of leaves over the ground a hunter looks at
+        const double reach = p.h * (0.7 - 0.28 * side * side) * (0.88 + 0.12 * rnd(seed, i));
         const double lean = side * (0.42 + 0.1 * rnd(seed, i + 20));
         const double tx = std::clamp(bx + std::sin(lean) * reach, m, p.w - m);
         const double ty = std::max(m, by - std::cos(lean) * reach);
