@@ -16,6 +16,7 @@
 #include "engine/platform/Screenshot.h"
 #include "engine/scene/ActionManager.h"
 #include "engine/scene/Sprite.h"
+#include "engine/text/Label.h"
 #include "game/core/shell/TextContainer.h"
 #include "game/level/hud/LevelUpMissionItem.h"
 #include "game/level/hud/LevelUpMissions.h"
@@ -534,6 +535,122 @@ TEST_P(KioskLayoutLooks, TheMissionBoardsTitleStandsOnItsRibbon) {
         << "title " << describe(letters) << " rises over the ribbon " << describe(banner);
     EXPECT_LE(letters.getMaxY(), banner.getMaxY() - 2)
         << "title " << describe(letters) << " hangs under the ribbon " << describe(banner);
+}
+
+// The board's three mission cards stand 72 points apart, each with its
+// title over its icon and bar: every card is drawn whole, meeting the next
+// without reaching over its border, and holds its own title and icon, the
+// title's letters clear of the card's top edge. Each card is measured with
+// the other rows hidden, so a card's edge that another covers still counts.
+TEST_P(KioskLayoutLooks, TheMissionCardsMeetEdgeToEdgeAndHoldTheirTitles) {
+    KioskScene* kiosk = enterAtLevel40();
+    ASSERT_NE(kiosk, nullptr);
+    LevelUpMissions* board = kiosk->getMissionBoard();
+    ASSERT_NE(board, nullptr);
+    const auto& rows = board->getRows();
+    ASSERT_EQ(rows.size(), 3u) << "level 40 asks three missions";
+    int width = 0, height = 0;
+    readFrame(&width, &height);
+    ASSERT_GT(width, 0);
+    const float pixelsPerPoint = width / Director::getInstance()->getVisibleSize().width;
+    struct Card {
+        Rect card, title, icon;
+    };
+    std::vector<Card> cards;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        for (size_t j = 0; j < rows.size(); ++j) rows[j]->setVisible(j == i);
+        director->redrawScene();
+        cards.push_back(
+            {inkBox(rows[i]->getBackground()), inkBox(rows[i]->getTitleText()), inkBox(rows[i]->getIcon())});
+    }
+    for (const auto& row : rows) row->setVisible(true);
+    director->redrawScene();
+
+    for (size_t i = 0; i < cards.size(); ++i) {
+        SCOPED_TRACE("card " + std::to_string(i + 1));
+        const Card& c = cards[i];
+        ASSERT_GT(c.card.size.height, 0);
+        ASSERT_GT(c.title.size.height, 0) << "each card is titled";
+        ASSERT_GT(c.icon.size.height, 0);
+        // y grows downward
+        // the board may stand scaled down: a point of the card is its
+        // drawn height over the 72 points the rows stand apart, at most
+        const float cardPoint = std::min(c.card.size.height / 72, pixelsPerPoint);
+        EXPECT_GT(c.title.getMinY(), c.card.getMinY() + cardPoint)
+            << "title " << describe(c.title) << " squeezed into the top of " << describe(c.card);
+        EXPECT_TRUE(
+            inside(c.icon, Rect(c.card.origin.x, c.card.origin.y - 1, c.card.size.width, c.card.size.height + 2)))
+            << "icon " << describe(c.icon) << " out of " << describe(c.card);
+        if (i + 1 == cards.size()) continue;
+        const Rect& next = cards[i + 1].card;
+        EXPECT_LE(c.card.getMaxY(), next.getMinY() + 1)
+            << describe(c.card) << " reaches over the next card's border " << describe(next);
+        EXPECT_LE(next.getMinY() - c.card.getMaxY(), 3 * pixelsPerPoint)
+            << "a gap between " << describe(c.card) << " and " << describe(next);
+    }
+}
+
+// The level star ("等级" 40) reads whole beside the "任务" ribbon: the
+// player's level lies on the star's gold (the frame under the digits,
+// drawn without them, changes wherever the star is hidden too), and the
+// ribbon begins where the star ends instead of running under its middle.
+TEST_P(KioskLayoutLooks, TheLevelNumberSitsOnItsWholeStarBesideTheRibbon) {
+    KioskScene* kiosk = enterAtLevel40();
+    ASSERT_NE(kiosk, nullptr);
+    LevelUpMissions* board = kiosk->getMissionBoard();
+    ASSERT_NE(board, nullptr);
+    Sprite* star = board->getLevelBadge();
+    Label* number = board->getLevelLabel();
+    Sprite* header = board->getHeader();
+    ASSERT_NE(star, nullptr);
+    ASSERT_NE(number, nullptr);
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(number->getString(), "40");
+    const Rect digits = inkBox(number);
+    ASSERT_GT(digits.size.width, 0);
+
+    number->setVisible(false);
+    director->redrawScene();
+    int width = 0, height = 0;
+    std::vector<unsigned char> withStar;
+    ASSERT_TRUE(view()->readPixels(withStar));
+    width = static_cast<int>(view()->getFrameSize().width);
+    height = static_cast<int>(view()->getFrameSize().height);
+    star->setVisible(false);
+    director->redrawScene();
+    std::vector<unsigned char> withoutStar;
+    ASSERT_TRUE(view()->readPixels(withoutStar));
+    header->setVisible(false);
+    star->setVisible(true);
+    director->redrawScene();
+    const Rect starAlone = inkBox(star);
+    star->setVisible(false);
+    header->setVisible(true);
+    director->redrawScene();
+    const Rect ribbonAlone = inkBox(header);
+    star->setVisible(true);
+    number->setVisible(true);
+    director->redrawScene();
+
+    int onStar = 0, all = 0;
+    for (int y = static_cast<int>(digits.getMinY()); y < static_cast<int>(digits.getMaxY()); ++y)
+        for (int x = static_cast<int>(digits.getMinX()); x < static_cast<int>(digits.getMaxX()); ++x) {
+            if (x < 0 || y < 0 || x >= width || y >= height) continue;
+            const size_t at = (static_cast<size_t>(y) * width + x) * 4;
+            bool changed = false;
+            for (int k = 0; k < 3; ++k) changed |= std::abs(withStar[at + k] - withoutStar[at + k]) > 8;
+            onStar += changed;
+            ++all;
+        }
+    ASSERT_GT(all, 0);
+    EXPECT_GE(onStar, all * 97 / 100) << "of the digits' box " << describe(digits) << " only " << onStar << " of "
+                                      << all << " pixels lie on the star " << describe(starAlone);
+
+    ASSERT_GT(starAlone.size.width, 0);
+    ASSERT_GT(ribbonAlone.size.width, 0);
+    const float pixelsPerPoint = width / Director::getInstance()->getVisibleSize().width;
+    EXPECT_GE(ribbonAlone.getMinX(), starAlone.getMaxX() - 4 * pixelsPerPoint)
+        << "the ribbon " << describe(ribbonAlone) << " runs under the star " << describe(starAlone);
 }
 
 // Before the leaderboard level (no rank button above it) the mission board

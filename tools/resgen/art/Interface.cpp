@@ -1449,14 +1449,18 @@ void paintTitle(const Job& j) {
     const ArtRecipe& s = j.s;
     cairo_t* cr = j.p.cr;
     // a ribbon banner. The kiosk's missions ribbon is a taller frame
-    // centred on its header, with the banner 40 points high in its
+    // centred on its header, with the banner 44 points high in its
     // upper part: the header's title stands 16 points over the frame's
     // centre, and the banner's body lies behind it.
     Pen banner = p;
     cairo_save(cr);
     if (Words(s.detail).is("tall")) {
-        banner.h = p.h * 40.0 / 72.0;
-        cairo_translate(cr, 0, p.h * 3.5 / 72.0);
+        // The level star stands on the header's left end: the banner keeps
+        // to the frame's right two thirds, centred on the title (8 points
+        // right of the frame's centre), so the star shows whole beside it.
+        banner.h = p.h * 44.0 / 72.0;
+        banner.w = p.w * 132.0 / 200.0;
+        cairo_translate(cr, p.w * 42.0 / 200.0, p.h * 1.5 / 72.0);
     }
     drawTitleRibbon(banner);
     cairo_restore(cr);

@@ -396,6 +396,24 @@ void drawStar(const Pen& p, const Words& w) {
             : w.any({"metal", "silver"}) ? hex(0xc0c8d0)
             : w.is("empty")              ? hex(0x5c6272)
                                          : hex(0xf8c830);
+    if (w.is("level")) {
+        // the player's level star: broad arms round a wide middle, so that the
+        // two digits the game writes on it lie on the gold, with a lighter
+        // middle that carries them
+        const double cx = p.w / 2, cy = p.h / 2;
+        cairo_new_path(p.cr);
+        for (int i = 0; i < 10; ++i) {
+            const double a = -M_PI / 2 + i * M_PI / 5, rr = (i & 1) ? r * 0.68 : r;
+            cairo_line_to(p.cr, cx + std::cos(a) * rr, cy + std::sin(a) * rr);
+        }
+        cairo_close_path(p.cr);
+        cairo_set_line_join(p.cr, CAIRO_LINE_JOIN_ROUND);
+        inked(p, c);
+        oval(p.cr, cx, cy, r * 0.56, r * 0.56);
+        setCol(p.cr, light(c, 0.25));
+        cairo_fill(p.cr);
+        return;
+    }
     if (w.any({"badge", "rank", "medal"})) {
         oval(p.cr, p.w / 2, p.h / 2, r, r);
         inked(p, c);

@@ -198,8 +198,12 @@ bool finishPanel(Canvas& c, const ArtRecipe& s, int scale) {
                 if (n.sub("bottom")) c.roundRect(0, h - t, w, t, 0, edge);
             }
         } else {
-            c.roundRect(0, 0, w, h, std::min(w, h) * 0.12f, edge);
-            if (!s.hollow) c.roundRect(line, line, w - 2 * line, h - 2 * line, std::min(w, h) * 0.12f, base);
+            // A raised card leaves the frame's bottom 12 points clear: the
+            // frame stays centred on its row while the card reaches higher,
+            // over the title its row writes near the top.
+            const float card = n.is("raised") ? h - 12.f * scale : h;
+            c.roundRect(0, 0, w, card, std::min(w, card) * 0.12f, edge);
+            if (!s.hollow) c.roundRect(line, line, w - 2 * line, card - 2 * line, std::min(w, card) * 0.12f, base);
         }
     }
 
