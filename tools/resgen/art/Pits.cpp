@@ -63,8 +63,7 @@ void drawPool(const Pen& p, const std::string& theme, uint32_t seed) {
     const double band = std::min(depth * 0.2, surfaceBandOf(p, theme) * 0.55);
     auto lipAt = [&](double x) {
         const double s = (x - left) / (right - left);
-        return gy + band * 0.55 +
-               band * 0.35 * std::sin(2 * M_PI * (2.3 * s + rnd(seed, 51))) +
+        return gy + band * 0.55 + band * 0.35 * std::sin(2 * M_PI * (2.3 * s + rnd(seed, 51))) +
                band * 0.2 * std::sin(2 * M_PI * (5.1 * s + rnd(seed, 52)));
     };
     // The dark's top under the far lip: the wall below the lip is lit for a
@@ -171,9 +170,7 @@ void drawPool(const Pen& p, const std::string& theme, uint32_t seed) {
     const double tall = std::min(gy * 0.85, heap * 0.4);
     for (int side : {-1, 1}) {
         const double cx = side < 0 ? left : right;
-        const struct {
-            double dx, rx, ry;
-        } lumps[] = {{-0.32, 0.3, 0.55}, {0.3, 0.32, 0.6}, {0.0, 0.36, 1.0}};
+        const struct { double dx, rx, ry; } lumps[] = {{-0.32, 0.3, 0.55}, {0.3, 0.32, 0.6}, {0.0, 0.36, 1.0}};
         for (int i = 0; i < 3; ++i) {
             const auto& l = lumps[i];
             const double ry = tall * l.ry * (0.85 + 0.25 * rnd(seed, 31 + i + side));
