@@ -1929,5 +1929,117 @@ TEST_F(LevelArt, ASpawnPitsMouthShowsItsFarLipAndWallsAndItsHeapsJoinTheSurface)
         }
     }
 }
+// The roof hatch read as a ramp with a hazard stripe, a trap or a skylight.
+// It is a hatch: no yellow warning stripes on it; its lid stands thrown
+// open on its hinge left of the shaft, a plate whose face fills most of the
+// room there above the rim (15 points down the back frame), seen edge on
+// it was a sliver; and the two rails of an access ladder rise out of the
+// shaft over the rim.
+TEST_F(LevelArt, TheCitysRoofHatchShowsItsOpenLidAndLadder) {
+    const SheetFrame back = sheetFrame("level_assets_city", "city_game_swamp_hatch_1.png");
+    ASSERT_TRUE(back.ok);
+    const double u = back.w / 120.0;
+    int yellow = 0;
+    for (int y = 0; y < back.h; ++y)
+        for (int x = 0; x < back.w; ++x) {
+            const unsigned char* c = back.at(x, y);
+            yellow += c[3] > 200 && c[0] > 200 && c[1] > 150 && c[2] < 100;
+        }
+    EXPECT_EQ(yellow, 0) << "no hazard stripes";
+    const int cx = back.w / 2;
+    int lid = 0, room = 0;
+    for (int y = static_cast<int>(3 * u); y < static_cast<int>(12 * u); ++y)
+        for (int x = cx - static_cast<int>(48 * u); x < cx - static_cast<int>(16 * u); ++x) {
+            ++room;
+            lid += back.at(x, y)[3] > 200;
+        }
+    EXPECT_GT(lid, room / 2) << "the open lid's face";
+    const int y = static_cast<int>(11 * u);
+    int rails = 0;
+    bool on = false;
+    for (int x = cx - static_cast<int>(14 * u); x < cx + static_cast<int>(8 * u); ++x) {
+        const bool drawn = back.at(x, y)[3] > 200;
+        rails += drawn && !on;
+        on = drawn;
+    }
+    EXPECT_EQ(rails, 2) << "a ladder's two rails over the rim";
+}
+
+// A roof's skylight was a flat yellow frame with slats, read as a bench or
+// a trap. It is glass: over the middle of a roof tile whose detail names it
+// (the deck behind the rim, 7 to 21 points above the roof line), a good
+// part is the night sky's blue on its panes, little of it yellow.
+TEST_F(LevelArt, ARoofSkylightIsGlazed) {
+    for (const char* tile : {"city_ground_2x0_brick.png", "city_ground_4x0_brick.png", "city_ground_2x0_metal.png",
+                             "city_ground_4x0_garden.png"}) {
+        SCOPED_TRACE(tile);
+        const SheetFrame f = sheetFrame("level_assets_city", tile);
+        ASSERT_TRUE(f.ok);
+        const double u = f.h / 100.0;
+        const int cx = f.w / 2, foot = f.h / 2 - static_cast<int>(7 * u);
+        int drawn = 0, blue = 0, yellow = 0;
+        for (int y = foot - static_cast<int>(14 * u); y < foot - static_cast<int>(4 * u); ++y)
+            for (int x = cx - static_cast<int>(20 * u); x < cx + static_cast<int>(20 * u); ++x) {
+                const unsigned char* c = f.at(x, y);
+                if (c[3] <= 200) continue;
+                ++drawn;
+                blue += c[2] > c[0] + 40;
+                yellow += c[0] > 200 && c[2] < 140;
+            }
+        ASSERT_GT(drawn, 0);
+        EXPECT_GT(blue, drawn / 4) << "blue glass";
+        EXPECT_LT(yellow, drawn / 4) << "not a yellow frame";
+    }
+}
+
+// The lagoon's fish skeleton stands in the far sand, and where a level's
+// ground is high only its top shows: drawn as a round dome with an eye hole
+// that top read as a grey half-dome. Its top is the skull in profile, its
+// jaws reaching to one side (the top sixth of the frame is drawn far more
+// on the right of its middle than on the left), with a big dark eye socket
+// in its top eighth.
+TEST_F(LevelArt, TheLagoonSkeletonsTopIsASkullInProfile) {
+    const SheetFrame f = sheetFrame("bg_assets_lagoon", "lagoon_skeleton.png");
+    ASSERT_TRUE(f.ok);
+    const double u = f.w / 160.0;
+    int left = 0, right = 0, socket = 0;
+    for (int y = 0; y < f.h / 6; ++y)
+        for (int x = 0; x < f.w; ++x) {
+            const unsigned char* c = f.at(x, y);
+            if (c[3] <= 200) continue;
+            (x < f.w / 2 ? left : right) += 1;
+            socket += y < f.h / 8 && c[0] + c[1] + c[2] < 150;
+        }
+    EXPECT_GT(right, left * 3 / 2) << "jaws to one side, not a dome";
+    EXPECT_GT(socket, 100 * u * u) << "a big eye socket";
+}
+
+// The beach's border bushes stand in front of everything at a level's ends,
+// over a boat or a house there: drawn as round lobes they read as a green
+// blob. They are shrubs of pointed leaves: over the crown (the upper three
+// fifths of the frame) the outline is ragged with leaf tips. (How ragged is
+// the edge's pixels over the root of the area: a disc scores about 3.5.)
+TEST_F(LevelArt, TheBeachsBorderBushesAreShrubsOfLeaves) {
+    for (const char* bush : {"beach_border_bush_1.png", "beach_border_bush_2.png"}) {
+        SCOPED_TRACE(bush);
+        const SheetFrame f = sheetFrame("level_assets_beach", bush);
+        ASSERT_TRUE(f.ok);
+        const int crown = f.h * 3 / 5;
+        const auto solid = [&](int x, int y) {
+            return x >= 0 && y >= 0 && x < f.w && y < crown && f.at(x, y)[3] >= 128;
+        };
+        long area = 0, edge = 0;
+        for (int y = 0; y < crown; ++y)
+            for (int x = 0; x < f.w; ++x) {
+                if (!solid(x, y)) continue;
+                ++area;
+                edge += !solid(x + 1, y) || !solid(x - 1, y) || !solid(x, y - 1);
+            }
+        ASSERT_GT(area, 0);
+        EXPECT_GT(edge / std::sqrt(double(area)), 5.0) << "leaf tips round the crown";
+        EXPECT_GT(area, long(f.w) * crown / 3) << "a full shrub";
+    }
+}
+
 } // namespace
 } // namespace gx::test

@@ -931,5 +931,71 @@ TEST_F(PropArt, TheBeachsFrontPlantsAreALowFanOfLeaves) {
     }
 }
 
+// The snow's barrel element is as big as a house (220 x 160 points): drawn
+// as one barrel lying on its side it read as a giant barrel with no reason
+// to be there. It is a heap of barrels lying on their sides, three, two and
+// one: narrowing from its foot to its peak, with the iron hoops of several
+// barrels along its lowest row, and wooden.
+TEST_F(PropArt, TheSnowsBarrelElementIsAStackOfBarrels) {
+    const SheetFrame f = sheetFrame("level_assets_snow", "snow_barrel.png");
+    ASSERT_TRUE(f.ok);
+    const double u = f.w / 220.0;
+    ASSERT_NEAR(f.h / u, 160, 1);
+    // the share of the width a row's drawn part spans
+    auto span = [&](double share) {
+        const int y = static_cast<int>(f.h * share);
+        int left = f.w, right = -1;
+        for (int x = 0; x < f.w; ++x)
+            if (f.at(x, y)[3] > 200) {
+                left = std::min(left, x);
+                right = x;
+            }
+        return right < left ? 0.0 : double(right - left + 1) / f.w;
+    };
+    EXPECT_LT(span(0.2), 0.45) << "one barrel at the peak";
+    EXPECT_GT(span(0.5), 0.5) << "two in the middle row";
+    EXPECT_LT(span(0.5), 0.8);
+    EXPECT_GT(span(0.85), 0.9) << "three along the foot";
+    // Along the middle of the lowest row the hoops cross it as dark grey
+    // bands: two or three to a barrel, a dozen or more for three barrels.
+    const int y = static_cast<int>(f.h * 0.8);
+    int hoops = 0;
+    bool inHoop = false;
+    for (int x = 0; x < f.w; ++x) {
+        const unsigned char* c = f.at(x, y);
+        const bool iron = c[3] > 200 && saturation(c) < 30 && std::max({c[0], c[1], c[2]}) < 150;
+        hoops += iron && !inHoop;
+        inHoop = iron;
+    }
+    EXPECT_GE(hoops, 12) << "the hoops of several barrels";
+    EXPECT_GT(opaqueShareOf(f, [](const unsigned char* c) { return c[0] > c[2] + 60 && c[1] > c[2] + 20; }), 0.4)
+        << "wooden barrels";
+}
+
+// The frozen man is an obstacle: a chunk of lake ice with a man deep in it.
+// Drawn as a neat clear box with a flat top he read as a man in a glass
+// case (a pickup, a hostage). The chunk's top is broken, its highest point
+// varying by some points across it, and snow lies along it: down each
+// column over most of its left part the first thing drawn is white snow.
+TEST_F(PropArt, TheFrozenManLiesInARoughChunkOfIce) {
+    const SheetFrame f = sheetFrame("level_assets_snow", "snow_frozen_man.png");
+    ASSERT_TRUE(f.ok);
+    const double u = f.w / 114.0;
+    int highest = f.h, lowest = 0, snowy = 0, columns = 0;
+    for (int x = static_cast<int>(f.w * 0.1); x < static_cast<int>(f.w * 0.9); ++x) {
+        int top = 0;
+        while (top < f.h - 1 && f.at(x, top)[3] <= 200) ++top;
+        highest = std::min(highest, top);
+        lowest = std::max(lowest, top);
+        if (x < f.w * 0.6) {
+            ++columns;
+            const unsigned char* c = f.at(x, std::min(f.h - 1, top + 1));
+            snowy += std::min({c[0], c[1], c[2]}) > 225;
+        }
+    }
+    EXPECT_GE(lowest - highest, 3 * u) << "a broken top, not a flat lid";
+    EXPECT_GT(snowy, columns * 8 / 10) << "snow lying on it";
+}
+
 } // namespace
 } // namespace gx::test

@@ -190,15 +190,49 @@ void roofDeck(const Pen& p, Surface s, const Words& w, double y) {
     const double cx = p.w / 2, foot = y - 7 * u;
     const double l = std::max(1.0, 1.2 * u);
     if (w.has("skylight")) {
-        // a glazed frame sloping back, lit from the flat under it
-        const double sw = std::min(p.w - 24 * u, 56 * u);
-        polyPath(p, {{(cx - sw / 2) / p.w, foot / p.h},
-                     {(cx + sw / 2) / p.w, foot / p.h},
-                     {(cx + sw / 2 - 6 * u) / p.w, (foot - 14 * u) / p.h},
-                     {(cx - sw / 2 + 6 * u) / p.w, (foot - 14 * u) / p.h}});
-        fillStroke(p, hex(0xf2d27a), hex(0x3a3a44), l);
-        for (double f : {-0.25, 0.0, 0.25})
-            strokeLine(p, cx + sw * f, foot, cx + sw * f * 0.8, foot - 14 * u, l, hex(0x3a3a44));
+        // a glazed roof light: a low curb carrying a ridge of glass panes
+        // in their bars, the night sky's blue on the glass with its shine
+        // and the room's warm light under it (a flat yellow frame with
+        // slats read as a bench or a trap)
+        const double sw = std::min(p.w - 24 * u, 56 * u), curbH = 4 * u, glassH = 12 * u;
+        const double x0 = cx - sw / 2, x1 = cx + sw / 2, base = foot - curbH, ridge = base - glassH;
+        cairo_rectangle(cr, x0, base, sw, curbH);
+        fillStroke(p, hex(0x9a9690), hex(0x3a3a44), l);
+        const auto glass = [&]() {
+            cairo_new_path(cr);
+            cairo_move_to(cr, x0 + 2 * u, base);
+            cairo_line_to(cr, x0 + 12 * u, ridge);
+            cairo_line_to(cr, x1 - 12 * u, ridge);
+            cairo_line_to(cr, x1 - 2 * u, base);
+            cairo_close_path(cr);
+        };
+        glass();
+        vgradStops(cr, ridge, base, {{0, hex(0x5f86b4)}, {0.55, hex(0x3e5f8e)}, {1, hex(0xe8c468)}});
+        cairo_fill(cr);
+        cairo_save(cr);
+        glass();
+        cairo_clip(cr);
+        // the shine: two pale streaks slanting across the panes
+        for (double k : {0.22, 0.62}) {
+            const double sx = x0 + sw * k;
+            polyPath(p, {{sx / p.w, base / p.h},
+                         {(sx + 5 * u) / p.w, base / p.h},
+                         {(sx + 13 * u) / p.w, ridge / p.h},
+                         {(sx + 8 * u) / p.w, ridge / p.h}});
+            setCol(cr, alpha(kWhiteC, 0.45));
+            cairo_fill(cr);
+        }
+        cairo_restore(cr);
+        // the glazing bars: the ridge, a bar across the slope and the
+        // bars between the panes
+        for (double f : {-0.3, -0.1, 0.1, 0.3})
+            strokeLine(p, cx + sw * f * 1.1, base, cx + sw * f * 0.7, ridge, l, hex(0x3a3a44));
+        strokeLine(p, x0 + 7 * u, base - glassH / 2, x1 - 7 * u, base - glassH / 2, l * 0.8, hex(0x3a3a44));
+        glass();
+        setCol(cr, hex(0x3a3a44));
+        cairo_set_line_width(cr, l);
+        cairo_stroke(cr);
+        strokeLine(p, x0 + 12 * u, ridge, x1 - 12 * u, ridge, l * 1.6, hex(0x5a5a64));
     }
     if (w.has("vent")) {
         // a vent pipe with its cowl, off the middle

@@ -744,8 +744,12 @@ void drawBottomFish(const Pen& p, const Words& w) {
 
 // The skeleton of a big fish standing head up on the lagoon's floor, its
 // tail in the sand a fifth of the frame up where the game holds it (and
-// sways it in the current): a skull with its empty eye, the spine, the ribs
-// curving off it and the tail's fan of bones. Bone white; the game greys it.
+// sways it in the current): the skull in profile, its jaws gaping up with
+// their pointed teeth and a big empty eye socket in its top, the spine, the
+// ribs curving off it and the tail's fan of bones. Where a level's ground
+// hides all but the skull's top, the jaws and the socket still show a
+// skull (a rounded head with a hole read as a grey dome). Bone white; the
+// game greys it.
 void drawFishSkeleton(const Pen& p) {
     cairo_t* cr = p.cr;
     const double l = p.line(), w = p.w, h = p.h, cx = w / 2;
@@ -778,19 +782,50 @@ void drawFishSkeleton(const Pen& p) {
         }
     }
     boneLine(cx, h * 0.2, cx, h * 0.76, spine);
-    // the skull: a pointed head with its jaw open, the eye a dark hole
+    // the skull in profile, facing right with its jaws gaping upward: the
+    // cranium over the spine, the upper jaw reaching up and right, the lower
+    // jaw hanging open under it, teeth along both
+    const Col socket = hex(0x2a2824);
     cairo_new_path(cr);
-    cairo_move_to(cr, cx - w * 0.17, h * 0.25);
-    cairo_curve_to(cr, cx - w * 0.2, h * 0.12, cx - w * 0.08, h * 0.03, cx, l);
-    cairo_curve_to(cr, cx + w * 0.08, h * 0.03, cx + w * 0.2, h * 0.12, cx + w * 0.17, h * 0.25);
+    cairo_move_to(cr, cx - w * 0.2, h * 0.22);
+    cairo_curve_to(cr, cx - w * 0.26, h * 0.1, cx - w * 0.1, h * 0.02, cx + w * 0.04, h * 0.03);
+    cairo_line_to(cr, cx + w * 0.34, l * 1.5);
+    cairo_line_to(cr, cx + w * 0.08, h * 0.1);
+    cairo_curve_to(cr, cx + w * 0.04, h * 0.14, cx + w * 0.06, h * 0.2, cx + w * 0.12, h * 0.24);
+    cairo_curve_to(cr, cx + w * 0.02, h * 0.28, cx - w * 0.12, h * 0.28, cx - w * 0.2, h * 0.22);
     cairo_close_path(cr);
     fillStroke(p, bone, ink, l);
-    oval(cr, cx - w * 0.06, h * 0.13, w * 0.045, w * 0.045);
-    setCol(cr, hex(0x2a2824));
-    cairo_fill(cr);
-    for (int i = 0; i < 4; ++i)
-        boneLine(cx - w * 0.12 + i * w * 0.08, h * 0.25, cx - w * 0.12 + i * w * 0.08, h * 0.28,
-                 std::max(1.0, l * 0.6));
+    // the lower jaw, dropped open toward the right
+    cairo_new_path(cr);
+    cairo_move_to(cr, cx + w * 0.02, h * 0.2);
+    cairo_line_to(cr, cx + w * 0.4, h * 0.1);
+    cairo_line_to(cr, cx + w * 0.38, h * 0.135);
+    cairo_line_to(cr, cx + w * 0.08, h * 0.25);
+    cairo_close_path(cr);
+    fillStroke(p, bone, ink, l);
+    // the teeth: the upper row hanging from the upper jaw, the lower row
+    // standing up from the lower one
+    for (int i = 0; i < 5; ++i) {
+        const double t = 0.2 + 0.16 * i;
+        const double ux = cx + w * (0.06 + 0.28 * t), uy = h * (0.095 - 0.085 * t) + l;
+        polyPath(p, {{(ux - w * 0.018) / w, uy / h},
+                     {(ux + w * 0.018) / w, (uy - h * 0.012) / h},
+                     {(ux + w * 0.008) / w, (uy + h * 0.03) / h}});
+        fillStroke(p, bone, ink, std::max(1.0, l * 0.6));
+        const double lx = cx + w * (0.06 + 0.3 * t), ly = h * (0.205 - 0.095 * t);
+        polyPath(p, {{(lx - w * 0.018) / w, ly / h},
+                     {(lx + w * 0.018) / w, (ly - h * 0.01) / h},
+                     {(lx - w * 0.004) / w, (ly - h * 0.035) / h}});
+        fillStroke(p, bone, ink, std::max(1.0, l * 0.6));
+    }
+    // the big empty eye socket high in the cranium, and the gill cover's arc
+    oval(cr, cx - w * 0.07, h * 0.095, w * 0.065, w * 0.065);
+    fillStroke(p, socket, ink, l);
+    cairo_new_path(cr);
+    cairo_arc(cr, cx - w * 0.06, h * 0.13, w * 0.14, M_PI * 0.55, M_PI * 1.05);
+    setCol(cr, ink);
+    cairo_set_line_width(cr, std::max(1.0, l * 0.8));
+    cairo_stroke(cr);
 }
 
 void paintSkeleton(const Job& j) {

@@ -99,6 +99,55 @@ void drawBush(const Pen& p, const Theme& t, const std::string& theme, uint32_t s
             oval(cr, p.w * (0.2 + 0.15 * i), p.h * (0.6 - lift - 0.15 * std::sin(i * M_PI / 4)), p.w * 0.2 - p.line(),
                  p.h * 0.32);
     };
+    // The beach's bushes are tropical shrubs: pointed leaves fan out all
+    // round the crown's top and sides, so its outline is a ragged edge of
+    // leaf tips (its round lobes alone read as a green blob in front of the
+    // things it stands by), and leaves are marked on its face.
+    const bool leafy = theme == "beach" && standing;
+    const auto leafAt = [&](double x, double y, double angle, double len, double half, const Col& c) {
+        cairo_save(cr);
+        cairo_translate(cr, x, y);
+        cairo_rotate(cr, angle);
+        cairo_new_path(cr);
+        cairo_move_to(cr, 0, 0);
+        cairo_curve_to(cr, len * 0.35, -half, len * 0.7, -half * 0.8, len, 0);
+        cairo_curve_to(cr, len * 0.7, half * 0.8, len * 0.35, half, 0, 0);
+        cairo_close_path(cr);
+        cairo_restore(cr);
+        fillStroke(p, c, dark(leaf, 0.45), std::max(1.0, p.line() * 0.6));
+        strokeLine(p, x, y, x + std::cos(angle) * len * 0.8, y + std::sin(angle) * len * 0.8,
+                   std::max(1.0, p.line() * 0.4), dark(c, 0.7));
+    };
+    if (leafy) {
+        const int leaves = 17;
+        for (int i = 0; i < leaves; ++i) {
+            const double a = M_PI * (1.0 + 1.0 * i / (leaves - 1)) + 0.08 * (rnd(seed, 80 + i) - 0.5);
+            const double bx = p.w / 2 + std::cos(a) * p.w * 0.26, by = p.h * 0.66 + std::sin(a) * p.h * 0.34;
+            // as long as the frame lets its tip stay inside
+            double len = p.h * (0.34 + 0.08 * rnd(seed, 100 + i));
+            const double room = std::min({std::sin(a) < -0.05 ? (by - p.h * 0.03) / -std::sin(a) : 1e9,
+                                          std::cos(a) < -0.05 ? (bx - p.w * 0.02) / -std::cos(a) : 1e9,
+                                          std::cos(a) > 0.05 ? (p.w * 0.98 - bx) / std::cos(a) : 1e9});
+            len = std::min(len, room);
+            leafAt(bx, by, a, len, p.h * 0.075, i % 2 ? dark(leaf, 0.82) : light(leaf, 0.06));
+        }
+        // the crown's body, smaller than a plain bush's, under the leaves
+        cairo_save(cr);
+        cairo_translate(cr, p.w / 2, p.h * 0.95);
+        cairo_scale(cr, 0.72, 0.72);
+        cairo_translate(cr, -p.w / 2, -p.h * 0.95);
+        crown();
+        cairo_restore(cr);
+        blobInked(p, leaf);
+        // leaves on its face, pointing up and out from its foot
+        for (int i = 0; i < 5; ++i) {
+            const double x = p.w * (0.3 + 0.4 * i / 4), y = p.h * (0.72 + 0.05 * rnd(seed, 120 + i));
+            const double a = -M_PI / 2 + (x - p.w / 2) / p.w * 2.2;
+            leafAt(x, y, a, p.h * 0.3, p.h * 0.065, i % 2 ? light(leaf, 0.15) : dark(leaf, 0.9));
+        }
+        drawFootTufts(p, leaf, seed, {0.1, 0.8, 0.74, 0.1, 0.75, 0.9});
+        return;
+    }
     crown();
     blobInked(p, leaf);
     if (theme == "snow") {
@@ -429,10 +478,127 @@ void drawHole(const Pen& p, const Theme& t, const Words& w, uint32_t seed) {
     cairo_fill(cr);
 }
 
+// A barrel lying on its side, seen side on, in the box (x, y, bw, bh),
+// pixels: staves bulging at its belly, its head a narrow oval at the right
+// end, iron hoops near each end and round its belly, the bung hole on top
+// of its middle, and the snow that settled on its upper curve.
+void drawLyingBarrel(const Pen& p, double x, double y, double bw, double bh) {
+    cairo_t* cr = p.cr;
+    const double lw = std::max(1.0, p.u * 1.2);
+    const Col wood = hex(0xb07a44), iron = hex(0x3e424a);
+    const double end = bh * 0.2, bulge = bh * 0.1;
+    auto body = [&]() {
+        cairo_new_path(cr);
+        cairo_move_to(cr, x + end * 0.5, y + bulge);
+        cairo_curve_to(cr, x + bw * 0.3, y - bulge * 0.3, x + bw * 0.7, y - bulge * 0.3, x + bw - end * 0.5, y + bulge);
+        cairo_curve_to(cr, x + bw + end * 0.1, y + bh * 0.35, x + bw + end * 0.1, y + bh * 0.65, x + bw - end * 0.5,
+                       y + bh - bulge);
+        cairo_curve_to(cr, x + bw * 0.7, y + bh + bulge * 0.3, x + bw * 0.3, y + bh + bulge * 0.3, x + end * 0.5,
+                       y + bh - bulge);
+        cairo_curve_to(cr, x - end * 0.1, y + bh * 0.65, x - end * 0.1, y + bh * 0.35, x + end * 0.5, y + bulge);
+        cairo_close_path(cr);
+    };
+    body();
+    vgradStops(cr, y, y + bh, {{0, hex(0xc98f52)}, {0.35, hex(0xd9a466)}, {1, hex(0x7a4e26)}});
+    cairo_fill(cr);
+    cairo_save(cr);
+    body();
+    cairo_clip(cr);
+    // the staves' joints, curving with the belly
+    for (int i = 1; i < 5; ++i) {
+        const double f = i / 5.0, yy = y + bh * f, sag = (f - 0.5) * bulge * 1.6;
+        cairo_new_path(cr);
+        cairo_move_to(cr, x, yy);
+        cairo_curve_to(cr, x + bw * 0.3, yy + sag, x + bw * 0.7, yy + sag, x + bw, yy);
+        setCol(cr, dark(wood, 0.5));
+        cairo_set_line_width(cr, std::max(1.0, p.u * 0.7));
+        cairo_stroke(cr);
+    }
+    // the hoops: a pair near each end and one round the belly each side
+    for (double f : {0.1, 0.17, 0.37, 0.63, 0.83, 0.9}) {
+        // each bows out toward its nearer end, round the swelling staves
+        const double hx = x + bw * f, curve = (f < 0.5 ? 1 : -1) * (0.5 - std::abs(f - 0.5)) * bulge * 0.6;
+        const double hw = (f == 0.37 || f == 0.63) ? bw * 0.035 : bw * 0.028;
+        cairo_new_path(cr);
+        cairo_move_to(cr, hx - hw, y - bulge);
+        cairo_curve_to(cr, hx - hw - curve, y + bh * 0.35, hx - hw - curve, y + bh * 0.65, hx - hw, y + bh + bulge);
+        cairo_line_to(cr, hx + hw, y + bh + bulge);
+        cairo_curve_to(cr, hx + hw - curve, y + bh * 0.65, hx + hw - curve, y + bh * 0.35, hx + hw, y - bulge);
+        cairo_close_path(cr);
+        vgrad(cr, y, y + bh, hex(0x8a909a), iron);
+        cairo_fill(cr);
+    }
+    // the bung hole on the top of its belly
+    oval(cr, x + bw * 0.5, y + bh * 0.16, bw * 0.03, bh * 0.045);
+    setCol(cr, hex(0x2a1a0e));
+    cairo_fill(cr);
+    cairo_restore(cr);
+    // its head at the right end: the end boards inside the chime
+    oval(cr, x + bw - end * 0.45, y + bh / 2, end * 0.42, bh * 0.4);
+    fillStroke(p, dark(wood, 0.7), dark(wood, 0.4), std::max(1.0, p.u * 0.8));
+    body();
+    setCol(cr, kInk);
+    cairo_set_line_width(cr, lw);
+    cairo_stroke(cr);
+    // snow lying along its upper curve, thickest over the middle
+    cairo_new_path(cr);
+    cairo_move_to(cr, x + bw * 0.12, y + bulge * 0.3);
+    cairo_curve_to(cr, x + bw * 0.3, y - bulge * 1.6, x + bw * 0.7, y - bulge * 1.6, x + bw * 0.88, y + bulge * 0.3);
+    cairo_curve_to(cr, x + bw * 0.7, y + bulge * 0.4, x + bw * 0.3, y + bulge * 0.4, x + bw * 0.12, y + bulge * 0.3);
+    cairo_close_path(cr);
+    fillStroke(p, hex(0xf6f9fc), hex(0xb9cde0), std::max(1.0, p.u * 0.8));
+}
+
+// Barrels stacked on their sides in a pyramid, three, two and one, on a
+// drift of snow: a frame a lone barrel would fill as a giant.
+void drawBarrelStack(const Pen& p) {
+    cairo_t* cr = p.cr;
+    const double u = p.u, W = p.w, H = p.h;
+    const double bw = (W - 4 * u) / 3, bh = bw * 0.64, foot = H - 5 * u, nest = bh * 0.9;
+    for (int row = 0; row < 3; ++row)
+        for (int i = 0; i < 3 - row; ++i)
+            drawLyingBarrel(p, 2 * u + bw * (i + row * 0.5), foot - bh - row * nest, bw * 0.98, bh);
+    // snow banked in the steps between its rows on both slopes, so the
+    // heap's top runs straight from each row's end up to the next
+    for (int side : {-1, 1})
+        for (int row = 0; row < 2; ++row) {
+            const auto at = [&](double x, double y) {
+                const double px = 2 * u + x;
+                return std::array<double, 2>{side < 0 ? px : W - px, y};
+            };
+            const double lowTop = foot - bh - row * nest, highTop = lowTop - nest;
+            const auto a = at(bw * (row * 0.5 + 0.1), lowTop + 1 * u);
+            const auto b = at(bw * (row * 0.5 + 0.57), highTop + bh * 0.12);
+            const auto c = at(bw * (row * 0.5 + 0.57), lowTop + 4 * u);
+            cairo_new_path(cr);
+            cairo_move_to(cr, a[0], a[1]);
+            cairo_line_to(cr, b[0], b[1]);
+            cairo_line_to(cr, c[0], c[1]);
+            cairo_curve_to(cr, c[0] + side * bw * 0.2, lowTop + 4 * u, a[0] - side * bw * 0.2, lowTop + 4 * u, a[0],
+                           a[1]);
+            cairo_close_path(cr);
+            setCol(cr, hex(0xf6f9fc));
+            cairo_fill(cr);
+            strokeLine(p, a[0], a[1], b[0], b[1], std::max(1.0, u * 0.8), hex(0xb9cde0));
+        }
+    // the drift they stand in, from side to side
+    cairo_new_path(cr);
+    cairo_move_to(cr, 0, H);
+    cairo_curve_to(cr, W * 0.03, H - 10 * u, W * 0.15, H - 9 * u, W * 0.3, H - 6 * u);
+    cairo_curve_to(cr, W * 0.5, H - 3 * u, W * 0.7, H - 8 * u, W * 0.85, H - 7 * u);
+    cairo_curve_to(cr, W * 0.95, H - 7 * u, W, H - 4 * u, W, H);
+    cairo_close_path(cr);
+    fillStroke(p, hex(0xf6f9fc), hex(0xb9cde0), std::max(1.0, u * 0.8));
+}
+
 void drawCrate(const Pen& p, const Words& w) {
     cairo_t* cr = p.cr;
     const double lw = p.line();
     const Col wood = hex(0xb07a44);
+    if (w.has("barrel") && p.w > 120 * p.u) {
+        drawBarrelStack(p);
+        return;
+    }
     if (w.has("barrel")) {
         // A barrel on its side when its frame is wide, else standing: bulging
         // staves, darker at the ends, bound by two iron hoops.

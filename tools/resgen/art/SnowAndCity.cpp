@@ -57,20 +57,31 @@ void drawSnowman(const Pen& p, bool broken) {
 // is on the screen, the man reads as a person by his solid shapes, not lines:
 // a knit cap with a bobble, a startled face, a scarf, a red parka with
 // sleeves and mittens (one arm flung up in fright), trousers bent at a knee
-// and boots, all under a film of ice with its shine and cracks.
+// and boots. The block is a rough chunk hewn from a frozen lake, not a neat
+// glass case (a case with a man lying in it read as a pickup or a hostage):
+// a ragged top of broken facets with snow lying on it, a thick frosted rim
+// all round so he lies deep inside, his colours dulled by the ice over him,
+// and its cracks and shine.
 void drawFrozenMan(const Pen& p) {
     cairo_t* cr = p.cr;
     const double lw = p.line(), W = p.w, H = p.h, u = p.u;
     const double top = H * 0.12, foot = H - lw * 0.5;
     const Col ice = hex(0xa9dcf2), iceEdge = hex(0x4f97c4);
+    // the chunk's corners, left to right over its top (shares of the frame)
+    static constexpr std::array<std::array<double, 2>, 11> kChunk = {{{0.03, 1.0},
+                                                                      {0.012, 0.46},
+                                                                      {0.05, 0.2},
+                                                                      {0.17, 0.09},
+                                                                      {0.33, 0.15},
+                                                                      {0.5, 0.06},
+                                                                      {0.66, 0.13},
+                                                                      {0.83, 0.07},
+                                                                      {0.96, 0.19},
+                                                                      {0.988, 0.46},
+                                                                      {0.97, 1.0}}};
     auto block = [&]() {
         cairo_new_path(cr);
-        cairo_move_to(cr, W * 0.03, foot);
-        cairo_line_to(cr, W * 0.02, top + H * 0.1);
-        cairo_line_to(cr, W * 0.1, top);
-        cairo_line_to(cr, W * 0.93, top + H * 0.02);
-        cairo_line_to(cr, W * 0.98, top + H * 0.14);
-        cairo_line_to(cr, W * 0.97, foot);
+        for (const auto& [x, y] : kChunk) cairo_line_to(cr, W * x, y >= 1 ? foot : H * y);
         cairo_close_path(cr);
     };
     block();
@@ -160,9 +171,43 @@ void drawFrozenMan(const Pen& p) {
     oval(cr, hx + hr * 0.8, my, hr * 0.13, hr * 0.2);
     setCol(cr, dark(skin, 0.35));
     cairo_fill(cr);
-    // the ice over him: a cold film, lighter toward the top, bubbles and cracks
+    // the ice over him: a cold film that dulls him, lighter toward the top,
+    // and the frost thick round the chunk's rim, so he lies deep inside it
     block();
-    vgrad(cr, top, foot, alpha(light(ice, 0.5), 0.3), alpha(ice, 0.15));
+    vgrad(cr, top, foot, alpha(light(ice, 0.5), 0.42), alpha(ice, 0.3));
+    cairo_fill(cr);
+    block();
+    setCol(cr, alpha(hex(0xe4f4fc), 0.55));
+    cairo_set_line_width(cr, 9 * u);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
+    cairo_stroke(cr);
+    block();
+    setCol(cr, alpha(kWhiteC, 0.5));
+    cairo_set_line_width(cr, 4 * u);
+    cairo_stroke(cr);
+    // the broken facets of its top: lit planes falling away from the ridges
+    for (size_t i = 2; i + 3 < kChunk.size(); i += 2) {
+        const auto& a = kChunk[i];
+        const auto& b = kChunk[i + 1];
+        const auto& c = kChunk[i + 2];
+        cairo_new_path(cr);
+        cairo_move_to(cr, W * a[0], H * a[1]);
+        cairo_line_to(cr, W * b[0], H * b[1]);
+        cairo_line_to(cr, W * c[0], H * c[1]);
+        cairo_line_to(cr, W * (b[0] + 0.02), H * (b[1] + 0.2));
+        cairo_close_path(cr);
+        setCol(cr, alpha(kWhiteC, i % 4 == 2 ? 0.55 : 0.3));
+        cairo_fill(cr);
+    }
+    // the right side in the cold shade
+    cairo_new_path(cr);
+    cairo_move_to(cr, W * 0.96, H * 0.19);
+    cairo_line_to(cr, W * 0.988, H * 0.46);
+    cairo_line_to(cr, W * 0.97, foot);
+    cairo_line_to(cr, W * 0.9, foot);
+    cairo_line_to(cr, W * 0.91, H * 0.3);
+    cairo_close_path(cr);
+    setCol(cr, alpha(iceEdge, 0.35));
     cairo_fill(cr);
     // his wide eyes stare through it
     for (double e : {-0.42, 0.42}) {
@@ -175,28 +220,45 @@ void drawFrozenMan(const Pen& p) {
         setCol(cr, alpha(kWhiteC, 0.7));
         cairo_fill(cr);
     }
-    cairo_move_to(cr, W * 0.62, top + H * 0.03);
-    cairo_line_to(cr, W * 0.6, top + H * 0.14);
-    cairo_line_to(cr, W * 0.64, top + H * 0.22);
-    cairo_move_to(cr, W * 0.6, top + H * 0.14);
-    cairo_line_to(cr, W * 0.55, top + H * 0.19);
-    setCol(cr, alpha(kWhiteC, 0.75));
-    cairo_set_line_width(cr, std::max(1.0, 0.8 * u));
+    // cracks running in from its broken top
+    cairo_move_to(cr, W * 0.66, H * 0.13);
+    cairo_line_to(cr, W * 0.62, top + H * 0.16);
+    cairo_line_to(cr, W * 0.66, top + H * 0.3);
+    cairo_line_to(cr, W * 0.63, top + H * 0.42);
+    cairo_move_to(cr, W * 0.62, top + H * 0.16);
+    cairo_line_to(cr, W * 0.55, top + H * 0.22);
+    cairo_move_to(cr, W * 0.17, H * 0.09);
+    cairo_line_to(cr, W * 0.2, top + H * 0.18);
+    cairo_line_to(cr, W * 0.16, top + H * 0.3);
+    setCol(cr, alpha(kWhiteC, 0.85));
+    cairo_set_line_width(cr, std::max(1.0, 0.9 * u));
     cairo_stroke(cr);
     cairo_restore(cr);
     block();
     setCol(cr, iceEdge);
     cairo_set_line_width(cr, lw * 1.3);
     cairo_stroke(cr);
-    // the block's upper face and its shine
-    cairo_move_to(cr, W * 0.1, top + lw);
-    cairo_line_to(cr, W * 0.92, top + H * 0.02 + lw);
-    setCol(cr, alpha(kWhiteC, 0.6));
-    cairo_set_line_width(cr, lw);
-    cairo_stroke(cr);
-    strokeLine(p, W * 0.1, top + H * 0.14, W * 0.26, top + H * 0.1, lw * 1.3, alpha(kWhiteC, 0.9));
-    strokeLine(p, W * 0.7, top + H * 0.12, W * 0.82, top + H * 0.1, lw * 1.3, alpha(kWhiteC, 0.9));
-    strokeLine(p, W * 0.93, top + H * 0.25, W * 0.93, H * 0.7, lw, alpha(kWhiteC, 0.6));
+    // the shine on its left face
+    strokeLine(p, W * 0.05, H * 0.3, W * 0.06, H * 0.7, lw * 1.3, alpha(kWhiteC, 0.9));
+    strokeLine(p, W * 0.09, H * 0.2, W * 0.2, H * 0.14, lw * 1.3, alpha(kWhiteC, 0.9));
+    // snow lying along its broken top from the left end over most of it,
+    // its lower edge hanging in soft lumps; the ice shows at the right end
+    cairo_new_path(cr);
+    for (size_t k = 2; k <= 7; ++k) {
+        const double x = W * kChunk[k][0] + (k == 2 ? 1.5 * u : 0);
+        cairo_line_to(cr, x, std::max(2.5 * u, H * kChunk[k][1] - 2.5 * u));
+    }
+    const auto under = [&](size_t k) {
+        return std::array<double, 2>{W * kChunk[k][0] + (k == 2 ? 1.5 * u : 0), H * kChunk[k][1] + 4 * u};
+    };
+    cairo_line_to(cr, under(7)[0], under(7)[1]);
+    for (size_t k = 7; k > 2; --k) {
+        const auto [x1, y1] = under(k);
+        const auto [x0, y0] = under(k - 1);
+        cairo_curve_to(cr, x1 - (x1 - x0) * 0.3, y1 + 3 * u, x0 + (x1 - x0) * 0.3, y0 + 3 * u, x0, y0);
+    }
+    cairo_close_path(cr);
+    fillStroke(p, hex(0xf6f9fc), hex(0xb9cde0), std::max(1.0, 0.8 * u));
     // snow drifted against its foot, from side to side
     cairo_new_path(cr);
     cairo_move_to(cr, 0, H);
@@ -221,7 +283,9 @@ void drawFrozenMan(const Pen& p) {
 // front 120 x 30 points) on a body whose rim stands 11 points above the
 // roof at 33 points either side of the middle, sloping down outside to the
 // roof and inside to the shaft. The back frame is the steel curb round a
-// dark open shaft, its lid thrown open behind it; the front frame is the
+// dark open shaft, its lid thrown open on its hinge at the left and the top
+// of an access ladder rising out of the shaft (a striped rim and a lid seen
+// edge on read as a ramp or a trap); the front frame is the
 // curb's near lip (in front of what climbs out), lower than the far rim so
 // the shaft shows between them. Under the roof line each sinks into the
 // roof's rim as a shadow, not as a slab's straight edge.
@@ -231,7 +295,7 @@ void drawRoofHatch(const Pen& p, bool front) {
     const double cx = W / 2;
     // the roof line and the rim's top in this frame (y down, in pixels)
     const double roof = (front ? 21 : 26) * u, rim = (front ? 10 : 15) * u;
-    const Col steel = hex(0x8f9aa6), edge = hex(0x2a3038), stripe = hex(0xf0c030);
+    const Col steel = hex(0x8f9aa6), edge = hex(0x2a3038);
     // the curb's outer slopes, each from the roof up to the rim
     const auto curb = [&](double x0, double x1, double y1) {
         cairo_new_path(cr);
@@ -247,14 +311,33 @@ void drawRoofHatch(const Pen& p, bool front) {
         cairo_close_path(cr);
     };
     if (!front) {
-        // the lid, thrown open and leaning back against its hinge at the left
+        // the lid, thrown open on its hinge along the rim's left half and
+        // leaning back, its underside to us: a steel plate in its frame with
+        // a grip, clear of the shaft's middle
+        const auto lidPath = [&]() {
+            cairo_new_path(cr);
+            cairo_move_to(cr, cx - 34 * u, rim - 1 * u);
+            cairo_line_to(cr, cx - 52 * u, 2 * u);
+            cairo_line_to(cr, cx - 30 * u, 2 * u);
+            cairo_line_to(cr, cx - 12 * u, rim - 1 * u);
+            cairo_close_path(cr);
+        };
+        lidPath();
+        vgrad(cr, 2 * u, rim, light(steel, 0.3), dark(steel, 0.85));
+        cairo_fill_preserve(cr);
+        setCol(cr, edge);
+        cairo_set_line_width(cr, lw);
+        cairo_stroke(cr);
         cairo_new_path(cr);
-        cairo_move_to(cr, cx - 33 * u, rim);
-        cairo_line_to(cr, cx - 50 * u, 2 * u);
-        cairo_line_to(cr, cx - 44 * u, 1 * u);
-        cairo_line_to(cr, cx - 27 * u, rim);
+        cairo_move_to(cr, cx - 31 * u, rim - 3 * u);
+        cairo_line_to(cr, cx - 45 * u, 5 * u);
+        cairo_line_to(cr, cx - 32 * u, 5 * u);
+        cairo_line_to(cr, cx - 18 * u, rim - 3 * u);
         cairo_close_path(cr);
-        fillStroke(p, dark(steel, 0.8), edge, lw);
+        setCol(cr, dark(steel, 0.6));
+        cairo_set_line_width(cr, std::max(1.0, 0.8 * u));
+        cairo_stroke(cr);
+        strokeLine(p, cx - 44 * u, 3.5 * u, cx - 36 * u, 3.5 * u, 1.6 * u, edge); // the grip
         // the shaft's dark mouth between the far rim and the roof
         cairo_new_path(cr);
         cairo_move_to(cr, cx - 33 * u, rim + 2 * u);
@@ -273,25 +356,30 @@ void drawRoofHatch(const Pen& p, bool front) {
             cairo_fill(cr);
             cairo_pattern_destroy(mouth);
         }
-        // the far rim: a steel band with its hazard stripes
+        // the top of the access ladder rising out of the shaft: two rails
+        // bent over into grab handles and their rungs above the rim
+        for (double rx : {cx - 9 * u, cx + 3 * u}) {
+            cairo_new_path(cr);
+            cairo_move_to(cr, rx, roof);
+            cairo_line_to(cr, rx, 6 * u);
+            cairo_curve_to(cr, rx, 3 * u, rx + 3 * u, 3 * u, rx + 3 * u, 6 * u);
+            strokeEdged(cr, edge, 3.4 * u, hex(0xc4ccd4), 1.8 * u);
+        }
+        for (double ry : {rim - 6 * u, rim - 1 * u}) {
+            cairo_new_path(cr);
+            cairo_move_to(cr, cx - 9 * u, ry);
+            cairo_line_to(cr, cx + 3 * u, ry);
+            strokeEdged(cr, edge, 3 * u, hex(0xc4ccd4), 1.4 * u);
+        }
+        // the far rim: a plain steel band over the shaft's mouth
         cairo_new_path(cr);
         curb(33 * u, 33 * u, rim);
         rrect(cr, cx - 34 * u, rim - 2 * u, 68 * u, 4 * u, u);
-        fillStroke(p, steel, edge, lw);
-        cairo_save(cr);
-        rrect(cr, cx - 34 * u, rim - 2 * u, 68 * u, 4 * u, u);
-        cairo_clip(cr);
-        for (double x = cx - 40 * u; x < cx + 40 * u; x += 8 * u) {
-            cairo_new_path(cr);
-            cairo_move_to(cr, x, rim + 2 * u);
-            cairo_line_to(cr, x + 4 * u, rim - 2 * u);
-            cairo_line_to(cr, x + 8 * u, rim - 2 * u);
-            cairo_line_to(cr, x + 4 * u, rim + 2 * u);
-            cairo_close_path(cr);
-            setCol(cr, stripe);
-            cairo_fill(cr);
-        }
-        cairo_restore(cr);
+        vgrad(cr, rim - 2 * u, rim + 2 * u, light(steel, 0.35), steel);
+        cairo_fill_preserve(cr);
+        setCol(cr, edge);
+        cairo_set_line_width(cr, lw);
+        cairo_stroke(cr);
     } else {
         // the near lip, lower than the far rim, and the curb's slopes
         curb(30 * u, 33 * u, rim);
