@@ -70,10 +70,14 @@ TEST_F(LevelStartHunter, TheShipWaitsClearOfTheGroundAndTheHunterStandsOutsideIt
         int level;
         const char* where;
     } cases[] = {
-        {100, "snow, a bank under the ship"}, {140, "city, a roof's edge under the ship"},
-        {61, "beach, its plateau"},           {93, "snow"},
-        {2, "swamp"},                         {44, "beach, ground at 200 on the left"},
-        {66, "lagoon"},                       {125, "city"},
+        {100, "snow, a bank under the ship"},
+        {140, "city, a roof's edge under the ship"},
+        {61, "beach, its plateau"},
+        {93, "snow"},
+        {2, "swamp"},
+        {44, "beach, ground at 200 on the left"},
+        {66, "lagoon"},
+        {125, "city"},
     };
     bool first = true;
     for (const auto& c : cases) {
@@ -90,10 +94,11 @@ TEST_F(LevelStartHunter, TheShipWaitsClearOfTheGroundAndTheHunterStandsOutsideIt
         const Rect hull = inLevel(level, drawnBox(level->_cageShip->_base.get()));
         ASSERT_GT(hull.size.width * hull.size.height, 0);
         float highest = -1e9f;
-        for (float x = hull.getMinX(); x <= hull.getMaxX(); x += 10) highest = std::max(highest, groundTop(level, x, hull.getMaxY()));
-        EXPECT_GT(hull.getMinY(), highest + 10) << "the hull's bottom at " << hull.getMinY() << " over ground at "
-                                                << highest << " (x " << hull.getMinX() << " to " << hull.getMaxX()
-                                                << ")";
+        for (float x = hull.getMinX(); x <= hull.getMaxX(); x += 10)
+            highest = std::max(highest, groundTop(level, x, hull.getMaxY()));
+        EXPECT_GT(hull.getMinY(), highest + 10)
+            << "the hull's bottom at " << hull.getMinY() << " over ground at " << highest << " (x " << hull.getMinX()
+            << " to " << hull.getMaxX() << ")";
 
         Rect body = player->_bodyBounds;
         body.origin += player->getPosition();
