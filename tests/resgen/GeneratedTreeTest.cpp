@@ -827,6 +827,43 @@ TEST_F(GeneratedTreeTest, ShipPartsDoNotShowTheWholeShip) {
     }
 }
 
+// The pilot's pod at the base's bottom-left corner (where the game sets the
+// driver behind it) hangs from the hull: from the pod's middle, over solid
+// pixels only, the hull's colour is reached, for each hull look. It sat a
+// gap below the hull's curve, a box floating beside the stern.
+TEST_F(GeneratedTreeTest, ThePilotsPodHangsFromTheHull) {
+    for (const char* frame : {"ship_base.png", "ship_base_2.png", "ship_base_3.png"}) {
+        SCOPED_TRACE(frame);
+        const SheetFrame f = sheetFrame("game_assets", frame);
+        ASSERT_TRUE(f.ok);
+        // The hull's paint, between two of its portholes.
+        const unsigned char* hull = f.at(f.w * 4 / 10, f.h * 80 / 100);
+        ASSERT_EQ(hull[3], 255) << "no hull in the middle of the bottom";
+        auto isHull = [&](const unsigned char* px) {
+            return px[3] == 255 && std::abs(px[0] - hull[0]) < 8 && std::abs(px[1] - hull[1]) < 8 &&
+                   std::abs(px[2] - hull[2]) < 8;
+        };
+        // The pod: the frame's bottom-left corner, 40 by 20 pixels (the
+        // driver's width, under his head).
+        const int startX = f.w * 7 / 100, startY = f.h * 95 / 100;
+        ASSERT_EQ(f.at(startX, startY)[3], 255) << "no pod at the bottom-left corner";
+        std::vector<char> seen(static_cast<size_t>(f.w) * f.h, 0);
+        std::vector<std::pair<int, int>> open{{startX, startY}};
+        bool reached = false;
+        while (!open.empty() && !reached) {
+            const auto [x, y] = open.back();
+            open.pop_back();
+            if (x < 0 || y < 0 || x >= f.w || y >= f.h || seen[static_cast<size_t>(y) * f.w + x]) continue;
+            seen[static_cast<size_t>(y) * f.w + x] = 1;
+            const unsigned char* px = f.at(x, y);
+            if (px[3] < 250) continue;
+            reached = isHull(px) && x > f.w / 10;
+            for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) open.push_back({x + dx, y + dy});
+        }
+        EXPECT_TRUE(reached) << "the pod is not joined to the hull";
+    }
+}
+
 // A mud pool sunk into the ground and the foam where water meets a shore
 // are shapes, not boxes: their frames' corners stay clear, and a pool's
 // murky water is opaque below the ground's surface (a quarter down).

@@ -61,6 +61,16 @@ constexpr float kBalloonPushSpeed = 3.0f;
 // to either side of it (points).
 constexpr float kPlayerStartFeet = 20.0f;
 constexpr float kPlayerStartHalfWidth = 11.0f;
+// The hull's picture reaches this far left and right of the ship's point
+// and this far below it (its anchor in the frame), when it has no picture.
+constexpr float kHullLeft = 85.0f;
+constexpr float kHullRight = 215.0f;
+constexpr float kHullBelow = 235.0f;
+// Clear air the waiting ship keeps between its hull's bottom and the
+// highest ground under it: the hunter it lets go stands under it in full.
+constexpr float kHullGroundClearance = 150.0f;
+// Ground is looked for under the hull every this many points.
+constexpr float kGroundLookStep = 10.0f;
 
 } // namespace
 
@@ -169,19 +179,7 @@ void CatchLevel::addLevelObjectsAndShipToLevel() {
     const auto debug = DebugVariables::getInstance();
     const bool intro = _levelInfo->isTutorialLevel && !debug->specialLevelOverride;
     const gx::Vec2 start = shipStartPosition();
-    const float x = start.x;
     const float y = start.y;
-
-    // The exit band: a strip 350 points under the ship that the dropped
-    // player falls through; without the intro a second band, starting 200
-    // points right of the ship, catches a player who walks off instead.
-    // Either sends the ship to the background, the first one hit only.
-    const bool exitBand = debug->shipPlacementMode || _levelInfo->isTutorialLevel;
-    if (exitBand) {
-        addActionAreaWithRect(kExitBandId, gx::Rect(-10000, y - 350, 20000, 100), false, false, true);
-        if (!_levelInfo->isTutorialLevel)
-            addActionAreaWithRect(kExitBandId, gx::Rect(x + 200, -1000, 20000, 10000), false, false, true);
-    }
 
     auto holder = getMiddleGraphicsHolder();
     std::shared_ptr<gx::Node> layer = holder ? holder->innerLayer : nullptr;
@@ -245,6 +243,21 @@ void CatchLevel::addLevelObjectsAndShipToLevel() {
     addBottomFishHoles();
     addDecorations();
     addRandomGameElements();
+    // The ground is all built now: the waiting ship goes up clear of it, and
+    // the bands the dropped player passes lie under where it hovers.
+    if (!intro) liftWaitingShipClearOfGround();
+    const gx::Vec2 waiting = _cageShip && !intro ? _cageShip->getPosition() : start;
+
+    // The exit band: a strip 350 points under the ship that the dropped
+    // player falls through; without the intro a second band, starting 200
+    // points right of the ship, catches a player who walks off instead.
+    // Either sends the ship to the background, the first one hit only.
+    const bool exitBand = debug->shipPlacementMode || _levelInfo->isTutorialLevel;
+    if (exitBand) {
+        addActionAreaWithRect(kExitBandId, gx::Rect(-10000, waiting.y - 350, 20000, 100), false, false, true);
+        if (!_levelInfo->isTutorialLevel)
+            addActionAreaWithRect(kExitBandId, gx::Rect(waiting.x + 200, -1000, 20000, 10000), false, false, true);
+    }
     GameData::getInstance()->setLevelZombieTotal(_remainingCount);
     // One catch level more towards the next machine-part drop.
     GameData::getInstance()->preparePartDrop(_remainingCount);
@@ -278,6 +291,58 @@ gx::Vec2 CatchLevel::startOnTopOfGround(const gx::Vec2& start, float lookFromY) 
     }
     if (top < start.y - kPlayerStartFeet) return start;
     return gx::Vec2(start.x, top + kPlayerStartFeet + 1);
+}
+
+// The ship's start height is a height over the level's zero line, and
+// where the ground under it rises (a snow bank, a roof, a dune's plateau)
+// its hull rested on that ground with the player it let go standing in its
+// cage. The waiting ship goes up until its hull's bottom clears the highest
+// ground under its whole width by the clearance; higher it stays where the
+// level puts it.
+void CatchLevel::liftWaitingShipClearOfGround() {
+    if (!_cageShip || !_world) return;
+    const gx::Vec2 at = _cageShip->getPosition();
+    float left = kHullLeft, right = kHullRight, below = kHullBelow;
+    if (const auto& base = _cageShip->_base) {
+        const gx::Size size = base->getContentSize();
+        const gx::Vec2 anchor = base->getAnchorPoint();
+        left = anchor.x * size.width;
+        right = size.width - left;
+        below = anchor.y * size.height;
+    }
+    float top = -1e30f;
+    for (float x = at.x - left; x <= at.x + right + 0.5f; x += kGroundLookStep) {
+        RayCastCallbackForGroundOnly ray;
+        const b2Vec2 from = pixelsToMeters(gx::Vec2(x, heightClearOfGround(x, at.y)));
+        const b2Vec2 to = pixelsToMeters(gx::Vec2(x, _levelMin.y - 1000));
+        _world->RayCast(&ray, from, to);
+        if (ray.fixture) top = std::max(top, metersToPixels(ray.point.x, ray.point.y).y);
+    }
+    const float lowest = top + kHullGroundClearance + below;
+    if (at.y >= lowest) return;
+    placeShip(gx::Vec2(at.x, lowest));
+    _cageShip->_baseY = lowest;
+    _cageShip->_target.y = std::max(_cageShip->_target.y, lowest);
+    _cageShip->_lastFixedPosition = _cageShip->getPosition();
+}
+
+// The player is made at the drop point under the ship, which lies inside
+// the cage's lip: his body reaches up through it, and the lip held him in
+// the cage behind the hull's bars. At the first tick he is set just under
+// the lip, so he falls out of the ship onto the ground at once.
+void CatchLevel::dropPlayerOutOfCage() {
+    auto player = getPlayer();
+    if (!player || !_cageShip || _waitingToReleasePlayer) return;
+    const gx::Rect solid = _cageShip->solidBounds();
+    if (solid.size.width <= 0) return;
+    const gx::Vec2 ship = _cageShip->getPosition();
+    const gx::Vec2 at = player->getPosition();
+    const gx::Rect& body = player->_bodyBounds;
+    const bool under =
+        at.x + body.getMaxX() > ship.x + solid.getMinX() && at.x + body.getMinX() < ship.x + solid.getMaxX();
+    if (!under || at.y + body.getMinY() >= ship.y + solid.getMaxY()) return;
+    const float y = ship.y + solid.getMinY() - body.getMaxY() - 1;
+    if (at.y > y) player->setPositionWithBodies(gx::Vec2(at.x, y));
 }
 
 // The player is made just below the waiting ship, across its cage's lip,
@@ -371,6 +436,7 @@ void CatchLevel::moveShipTowardsPlayer() {
 
 void CatchLevel::levelTick(float dt) {
     Level::levelTick(dt);
+    if (!_firstTickDone) dropPlayerOutOfCage();
     _firstTickDone = true;
     if (_waitingToReleasePlayer) {
         auto player = getPlayer();

@@ -250,6 +250,10 @@ private:
     // the player go after its intro.
     void startBossFightWhenPlayerIsFree();
     void freePlayerHeldByShip(float frameUnits);
+    // Raises the waiting ship until its hull clears the ground under it.
+    void liftWaitingShipClearOfGround();
+    // Sets a player made inside the cage's lip just under it.
+    void dropPlayerOutOfCage();
     // Moves the ship with its body and hook (outside a world step).
     void placeShip(const gx::Vec2& position);
     // The tick's work for one zombie: a balloon-carried one floats (or is

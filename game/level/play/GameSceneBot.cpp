@@ -12,6 +12,8 @@
 #include "game/world/objects/SpawnPoint.h"
 #include "game/world/zombies/Zombie.h"
 
+#include <box2d/box2d.h>
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -55,6 +57,7 @@ void GameSceneBot::step() {
     if (_replaying) {
         if (size_t(_frame) < _replay.size()) input = _replay[size_t(_frame)];
     } else {
+        _comeDown = false;
         input = decide();
         turnBackWhenStuck(input);
         jumpWhenBlocked(input);
@@ -171,6 +174,14 @@ void GameSceneBot::shootAt(Input& input, const gx::Vec2& me, const gx::Vec2& at,
     // In the air (a jetpack flight carries far) the walk keeps steering
     // toward the target, so the landing is not beyond it.
     if (!player->_groundedRecently && std::fabs(to.x) > walkBeyond / 2) input.move = to.x > 0 ? 1 : -1;
+    // A flight that carries the player away from the target is steered
+    // back however near the target still is, and the jetpack is let go once
+    // the player is over the target within the walking distance: he comes
+    // down by it instead of flying on past it while the fuel lasts (hundreds
+    // of points, often into a street between the roofs).
+    const float drift = player->_mainBody ? player->_mainBody->GetLinearVelocity().x : 0.0f;
+    if (!player->_groundedRecently && drift * to.x < 0) input.move = to.x > 0 ? 1 : -1;
+    if (std::fabs(to.x) <= walkBeyond && to.y < 0) _comeDown = true;
     // Facing the target: the harpoon flies at the weapon's own angle the way
     // the player faces.
     const bool facing = (to.x > 0) == player->_facingRight;
@@ -245,7 +256,7 @@ void GameSceneBot::jumpWhenBlocked(Input& input) {
     // With a jetpack a walk that leaves the ground (off a roof's edge, up a
     // jump) keeps the button held while there is fuel: the flight carries
     // the player over gaps and up walls a jump cannot clear.
-    if (player->_hasJetpack && !player->_groundedRecently && player->jetpack._hasJetpackFuel) {
+    if (player->_hasJetpack && !player->_groundedRecently && player->jetpack._hasJetpackFuel && !_comeDown) {
         input.jump = true;
         return;
     }

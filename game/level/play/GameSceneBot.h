@@ -119,7 +119,8 @@ private:
     void shootAt(Input& input, const gx::Vec2& me, const gx::Vec2& at, float walkBeyond);
     // The unbroken hiding place with zombies in it nearest to x, if any.
     std::shared_ptr<BreakableSpawnObject> nearestHidingPlace(float x) const;
-    // Holds the jump button while a walk of `input` is blocked.
+    // Holds the jump button while a walk of `input` is blocked, and keeps a
+    // jetpack flight going (unless the target lies just below).
     void jumpWhenBlocked(Input& input);
     // Walks the other way a while when a walk makes no headway at all.
     void turnBackWhenStuck(Input& input);
@@ -142,6 +143,9 @@ private:
     std::vector<float> _walkTrail;
     int _trailMove = 0;
     int _jumpStart = -1000;
+    // This frame's target lies below within the walking distance: a
+    // jetpack flight ends here.
+    bool _comeDown = false;
     // The walk being watched for headway: its direction, and where and when
     // it last gained ground; the walk back while it lasts.
     int _progressMove = 0;

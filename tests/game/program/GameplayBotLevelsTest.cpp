@@ -23,8 +23,12 @@
 #include "game/world/objects/BreakableSpawnObject.h"
 #include "game/scenes/worldmap/WorldMap.h"
 #include "game/catalogues/zombies/ZombieInfoForGameplay.h"
+#include "game/world/actors/Player.h"
+#include "game/world/zombies/Zombie.h"
 #include "support/game/ProgramFixture.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <ostream>
@@ -91,8 +95,32 @@ TEST_P(GameplayBotLevels, TheBotCatchesTheZombieAndTheLevelEndsWithItsPopup) {
     // The bot plays with fingers on the on-screen controls: the HUD's own
     // input fields, which no touch writes, stay as they are.
     int fieldsWritten = 0;
+    // The chase: once the hunter has come up to a free zombie, no flight
+    // (a jump, a jetpack's climb) carries him far away from it. The most
+    // one time in the air took him away from the zombie nearest him, and
+    // the frame it ended.
+    bool cameUp = false;
+    float flight = 0, flownAway = 0, lastX = 0;
+    int flownAwayFrame = -1;
     for (; frames < kMaxFrames && scene() == level; ++frames) {
         runFrames(1);
+        if (const auto& player = level->getPlayer()) {
+            const float x = player->getPositionX();
+            const std::shared_ptr<Zombie> zombie =
+                GameSceneBot::nearestFreeZombie(*level->getLevel(), player->getPosition());
+            if (zombie && std::fabs(zombie->getPositionX() - x) < 250) cameUp = true;
+            if (player->_groundedRecently) {
+                flight = 0;
+            } else if (zombie && cameUp) {
+                const float away = (x - lastX) * (x > zombie->getPositionX() ? 1.0f : -1.0f);
+                flight += std::max(away, 0.0f);
+                if (flight > flownAway) {
+                    flownAway = flight;
+                    flownAwayFrame = frames;
+                }
+            }
+            lastX = x;
+        }
         if (const std::shared_ptr<Controls>& controls = level->getControls())
             fieldsWritten += controls->leftButtonDown || controls->rightButtonDown || controls->jumpButtonDown ||
                                      controls->fireButtonDown || controls->aimAngle != -1.0f
@@ -110,6 +138,8 @@ TEST_P(GameplayBotLevels, TheBotCatchesTheZombieAndTheLevelEndsWithItsPopup) {
     EXPECT_GE(state->caughtZombies.size(), 1u) << "nothing caught in " << frames << " frames";
     EXPECT_TRUE(endingType == GameplayPopupTypes::kLevelEnd || endingType == GameplayPopupTypes::kLevelEndWithRankUp)
         << "no ending popup after " << frames << " frames";
+    EXPECT_LT(flownAway, 300) << "a flight took the hunter " << flownAway
+                              << " points away from the zombie he chased (frame " << flownAwayFrame << ")";
     EXPECT_EQ(fieldsWritten, 0) << "frames with the HUD's input fields written instead of its controls touched";
     EXPECT_EQ(logCount("missing resource:"), 0);
     if (row.hidesInAPlace) {

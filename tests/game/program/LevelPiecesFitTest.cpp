@@ -153,7 +153,7 @@ TEST_F(LevelPiecesFit, TheCageShipIsInThePictureClearOfTheHudAtALevelsStart) {
 }
 
 // Where the ship hovers too high over the player for any lean to show its
-// hull clear of the HUD's top row (the city's roofs of level 126, the
+// hull clear of the HUD's top row (the city's roofs of level 147, the
 // lagoon's shore of levels 75 and 86), the view does not climb to show a
 // strip of it: it keeps the player framed as the look-ahead places him, the
 // point his body height under his position at the screen ratio's share of
@@ -169,7 +169,7 @@ TEST_F(LevelPiecesFit, TheCageShipIsInThePictureClearOfTheHudAtALevelsStart) {
 TEST_F(LevelPiecesFit, WhereTheHullCannotShowClearTheViewKeepsThePlayersFraming) {
     const ScopedLaunchSeed seed("2");
     bool first = true;
-    for (const int number : {126, 75, 86}) {
+    for (const int number : {147, 75, 86}) {
         SCOPED_TRACE(number);
         setLaunchSize(1136, 640);
         CatchLevel* level = openLevel(number, first, 8);

@@ -152,6 +152,19 @@ void drawShip(const Pen& p) {
     }
     rrect(cr, w * 0.08, top - h * 0.06, w * 0.84, h * 0.1, h * 0.04);
     inked(p, hex(0xc84a3a));
+    // the pod's hanger: a steel yoke from the pod's top up under the hull,
+    // whose upper end the hull covers, so the pod hangs from the ship
+    // instead of floating beside its stern
+    cairo_new_path(cr);
+    cairo_move_to(cr, w * 0.03, h * 0.92);
+    cairo_line_to(cr, w * 0.14, h * 0.92);
+    cairo_line_to(cr, w * 0.22, h * 0.76);
+    cairo_line_to(cr, w * 0.09, h * 0.74);
+    cairo_close_path(cr);
+    inked(p, hex(0x5a6068));
+    for (int i = 0; i < 2; ++i)
+        strokeLine(p, w * (0.05 + 0.07 * i), h * 0.91, w * (0.11 + 0.08 * i), h * 0.78, std::max(1.0, l * 0.8),
+                   hex(0x8a949e));
     // hull
     cairo_new_path(cr);
     cairo_move_to(cr, w * 0.02 + l, bottom);
@@ -163,8 +176,9 @@ void drawShip(const Pen& p) {
         oval(cr, w * (0.3 + 0.2 * i), bottom + (h - bottom) * 0.35, (h - bottom) * 0.15, (h - bottom) * 0.15);
         fillStroke(p, hex(0xaee0ff), kInk, std::max(1.0, l * 0.6));
     }
-    // the helm's pod at the stern, low at the left: the driver the game sets
-    // behind the base's bottom-left corner looks out over its rim
+    // the helm's pod at the stern, low at the left, on its hanger: the
+    // driver the game sets behind the base's bottom-left corner looks out
+    // over its rim
     rrect(cr, l, h * 0.9, w * 0.15, h * 0.1 - l, h * 0.03);
     inked(p, dark(hex(0xe86a3a), 0.85));
     // propeller

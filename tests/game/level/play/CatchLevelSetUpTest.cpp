@@ -291,7 +291,9 @@ TEST_F(CatchLevelSetUpTest, APlayerDroppedIntoRaisedGroundStartsOnTopOfIt) {
         SCOPED_TRACE(row.name);
         stage(0);
         // The ship at (400, 350): the drop point is (500, 150), its feet at
-        // 130, 20 below it (190 lower for the lower ship).
+        // 130, 20 below it (190 lower for the lower ship). A ship whose hull
+        // comes that near the ground waits higher, and the player is made
+        // under it there.
         info->shipEntryHeight = row.shipHeight;
         ASSERT_NE(build(), nullptr);
         auto* swamp = dynamic_cast<Catch_swamp*>(catchLevel.get());
@@ -306,7 +308,10 @@ TEST_F(CatchLevelSetUpTest, APlayerDroppedIntoRaisedGroundStartsOnTopOfIt) {
         const Vec2 start = catchLevel->getPlayerStartPosition();
         EXPECT_EQ(start.x, 500);
         if (!row.raised) {
-            EXPECT_EQ(start, Vec2(500, row.shipHeight - 200));
+            ASSERT_NE(catchLevel->_cageShip, nullptr);
+            const Vec2 ship = catchLevel->_cageShip->getPosition();
+            EXPECT_GE(ship.y, row.shipHeight) << "the ship waits under its entry height";
+            EXPECT_EQ(start, Vec2(ship.x + 100, ship.y - 200));
         } else {
             // Its feet on the top, not above it.
             EXPECT_NEAR(start.y - 20, top, 2.0f);
