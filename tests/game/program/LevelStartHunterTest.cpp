@@ -107,7 +107,11 @@ TEST_F(LevelStartHunter, TheShipWaitsClearOfTheGroundAndTheHunterStandsOutsideIt
             << "the hunter at x " << hunter.getMinX() << " to " << hunter.getMaxX() << ", y " << hunter.getMinY()
             << " to " << hunter.getMaxY() << " in the hull at x " << hull.getMinX() << " to " << hull.getMaxX()
             << ", y " << hull.getMinY() << " to " << hull.getMaxY();
-        const float under = groundTop(level, player->getPositionX(), hunter.getMaxY());
+        // He may stand on a piece's end with his middle past it: the ground
+        // he stands on is the highest under any part of his width.
+        float under = -1e9f;
+        for (float x = hunter.getMinX(); x <= hunter.getMaxX(); x += 4)
+            under = std::max(under, groundTop(level, x, hunter.getMaxY()));
         EXPECT_NEAR(hunter.getMinY(), under, 12) << "the hunter's feet are not on the ground";
     }
 }
