@@ -276,6 +276,70 @@ TEST_F(LevelArt, AStripsSurfaceLiesAtTheGroundLineInItsMiddle) {
     }
 }
 
+// The lagoon's sea-floor blocks rise in a soft S whatever their size, the
+// shore's landing too: each surface leaves the ground level at its low end
+// and meets it level at its high end, so a block joins the strip or the
+// block beside it without a kink in the grass edge (the straight ramps met
+// the level S of the block before them at an angle). The top of the
+// surface, the first opaque row, lies within 2 pixels over the first and
+// over the last 4 % of the width.
+TEST_F(LevelArt, TheLagoonsBlocksMeetTheGroundBesideThemLevel) {
+    for (const char* frame : {"lagoon_ground_1x1_1.png", "lagoon_ground_2x1_1.png", "lagoon_ground_2x1_landing.png",
+                              "lagoon_ground_3x1_3.png", "lagoon_ground_2x2_1.png"}) {
+        SCOPED_TRACE(frame);
+        const SheetFrame f = sheetFrame("level_assets_lagoon", frame);
+        ASSERT_TRUE(f.ok);
+        const auto surface = [&f](int x) {
+            int y = 0;
+            while (y < f.h && f.at(x, y)[3] < 128) ++y;
+            return y;
+        };
+        const int reach = std::max(2, f.w * 4 / 100);
+        EXPECT_LE(std::abs(surface(1) - surface(reach)), 2) << "the low end rises at once";
+        EXPECT_LE(std::abs(surface(f.w - 2) - surface(f.w - 1 - reach)), 2) << "the high end still climbs";
+        EXPECT_GT(surface(1) - surface(f.w - 2), f.h / 3) << "no rise";
+    }
+}
+
+// A lagoon house's stilts that lie over the actors are a thin post at each
+// corner of its deck and nothing between: the middle nine tenths of the
+// picture are clear, where thick posts stood in front of a hunter walking
+// under the house. The posts and braces that carry it are in its back
+// picture, behind the actors: three thick posts or more reach its foot.
+TEST_F(LevelArt, AStiltHousesFrontPostsLeaveTheWayUnderItClear) {
+    for (const char* size : {"200", "300"}) {
+        SCOPED_TRACE(size);
+        const SheetFrame front =
+            sheetFrame("level_assets_lagoon", std::string("lagoon_game_house_pillars_") + size + "_front.png");
+        const SheetFrame back =
+            sheetFrame("level_assets_lagoon", std::string("lagoon_game_house_pillars_") + size + "_back.png");
+        ASSERT_TRUE(front.ok);
+        ASSERT_TRUE(back.ok);
+        int covered = 0, corners = 0;
+        for (int y = 0; y < front.h; ++y)
+            for (int x = 0; x < front.w; ++x) {
+                if (front.at(x, y)[3] == 0) continue;
+                if (x > front.w / 20 && x < front.w - front.w / 20)
+                    ++covered;
+                else
+                    ++corners;
+            }
+        EXPECT_EQ(covered, 0) << "posts in front of the way under the house";
+        EXPECT_GT(corners, 0) << "no corner posts";
+        // thick posts: runs of 12 opaque pixels or more along the foot
+        int thick = 0, run = 0;
+        for (int x = 0; x <= back.w; ++x) {
+            if (x < back.w && back.at(x, back.h - 1)[3] == 255) {
+                ++run;
+                continue;
+            }
+            thick += run >= 12;
+            run = 0;
+        }
+        EXPECT_GE(thick, 3) << "the deck's posts are not behind the actors";
+    }
+}
+
 // The snow's ground is a snowy hill, not one more shade of its sky: a white
 // cap on its strips, and under it a body far darker than any of the sky's
 // and the mountains' colours, so that ground and sky part at a glance. The

@@ -153,6 +153,11 @@ public:
     void placeGroundBlock(int id, gx::Vec2& position, bool mirrored);
     // The sea floor's sand texture over a ground piece's fill (level points).
     void addSeabedSand(const gx::Rect& area);
+    // The same sand over a block's picture, on the level's grid, cut to the
+    // block's body under its surface band: from its lower left corner over
+    // its size, down to its frame's foot, `below` under its line.
+    static constexpr float kBlockSandUnderSurface = 16;
+    void addBlockSand(const gx::Vec2& corner, const gx::Size& size, float below, bool mirrored);
     void placeObstacle(int sizeClass, gx::Vec2& position, float extraWidth);
     std::vector<std::shared_ptr<SpawnPoint>> placeZombieSpawnPit(gx::Vec2& position, int pitId, int flags);
     // A body crossed the water line (kind 0 an actor, 1 a bait, 2 another
