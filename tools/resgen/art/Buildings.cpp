@@ -841,36 +841,51 @@ void drawLampPost(const Pen& p) {
 // instead of a second house reaching down. Its "porch" (120 x 80, centred
 // on the house's at the same height) is the rail the game lays over the
 // actors in front of the door. The "stilts" (the frame's top 12 points over
-// the deck) are the posts down to the sea floor: those "back" thin and dark
-// with cross braces, those "front" thick and light, under the deck only.
+// the deck) are the posts down to the sea floor. The game lays those "back"
+// behind the actors: the rows of thin dark posts with their cross braces and
+// the three thick light ones that carry the deck. Those "front" lie over the
+// actors, so they are only a thin post at each corner of the deck, outside
+// the stretch an actor walks under the house: a hunter under it was seen
+// through a fence of posts.
 void drawStiltHouse(const Pen& p, const Words& w, uint32_t seed) {
     cairo_t* cr = p.cr;
     const double u = p.u, l = std::max(1.0, 1.5 * u);
     const Col wood = hex(0x9a6a44), plank = hex(0xc89a64), shade = dark(wood, 0.55);
     if (w.has("stilts")) {
         const bool front = w.has("front");
-        const double top = (front ? 24 : 12) * u;
-        const double post = (front ? 16 : 10) * u;
-        const std::vector<double> xs =
-            front ? std::vector<double>{0.06, 0.5, 0.94} : std::vector<double>{0.04, 0.27, 0.5, 0.73, 0.96};
-        const Col c = front ? wood : dark(wood, 0.6);
-        if (!front)
+        struct Posts {
+            double top, post;
+            std::vector<double> xs;
+            Col c;
+        };
+        std::vector<Posts> rows;
+        if (front) {
+            rows.push_back({24 * u, 6 * u, {0.015, 0.985}, wood});
+        } else {
+            rows.push_back({12 * u, 10 * u, {0.04, 0.27, 0.5, 0.73, 0.96}, dark(wood, 0.6)});
+            rows.push_back({24 * u, 16 * u, {0.06, 0.5, 0.94}, wood});
+            const std::vector<double>& xs = rows.front().xs;
+            const double top = rows.front().top;
             for (size_t i = 0; i + 1 < xs.size(); ++i)
                 for (double y = top; y + 60 * u < p.h; y += 70 * u) {
                     strokeLine(p, p.w * xs[i], y + 8 * u, p.w * xs[i + 1], y + 62 * u, 3 * u, dark(wood, 0.45));
                     strokeLine(p, p.w * xs[i + 1], y + 8 * u, p.w * xs[i], y + 62 * u, 3 * u, dark(wood, 0.45));
                 }
-        for (double fx : xs) {
-            const double x = std::clamp(p.w * fx - post / 2, 0.0, p.w - post);
-            cairo_rectangle(cr, x, top, post, p.h - top);
-            fillStroke(p, c, dark(c, 0.5), l);
-            cairo_rectangle(cr, x + post * 0.6, top, post * 0.4, p.h - top);
-            setCol(cr, alpha(kInk, 0.2));
-            cairo_fill(cr);
-            // the rings where the sea has eaten at the post
-            for (double y = top + 40 * u; y < p.h; y += 56 * u)
-                strokeLine(p, x, y, x + post, y + 3 * u, std::max(1.0, u), dark(c, 0.55));
         }
+        for (const Posts& row : rows)
+            for (double fx : row.xs) {
+                const double top = row.top, post = row.post;
+                const Col c = row.c;
+                const double x = std::clamp(p.w * fx - post / 2, 0.0, p.w - post);
+                cairo_rectangle(cr, x, top, post, p.h - top);
+                fillStroke(p, c, dark(c, 0.5), l);
+                cairo_rectangle(cr, x + post * 0.6, top, post * 0.4, p.h - top);
+                setCol(cr, alpha(kInk, 0.2));
+                cairo_fill(cr);
+                // the rings where the sea has eaten at the post
+                for (double y = top + 40 * u; y < p.h; y += 56 * u)
+                    strokeLine(p, x, y, x + post, y + 3 * u, std::max(1.0, u), dark(c, 0.55));
+            }
         return;
     }
     const double floorY = p.h / 2 + 16 * u;
