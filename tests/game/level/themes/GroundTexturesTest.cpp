@@ -103,7 +103,9 @@ TEST_F(GroundTexturesTest, EachFillIsCoveredExactlyByItsTextureOnItsGrid) {
                 EXPECT_LT(offGrid(tileTop - grid.y, tile.size.height), 0.01f)
                     << "a copy off the grid at y " << box.getMaxY();
                 EXPECT_EQ(copy->getBlendFunc(), BlendFunc::DISABLE);
-                if (c.tinted) EXPECT_EQ(copy->getColor(), fill->getColor());
+                if (c.tinted) {
+                    EXPECT_EQ(copy->getColor(), fill->getColor());
+                }
             }
             EXPECT_NEAR(sum, static_cast<double>(area.size.width) * area.size.height,
                         1e-4 * area.size.width * area.size.height)

@@ -26,6 +26,9 @@
 
 #include <gtest/gtest.h>
 
+#include <GLES2/gl2.h>
+#include <GLES2/gl2ext.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -41,14 +44,16 @@ constexpr int kHeight = 640;
 class LagoonBeachSnowPixelsTest : public LagoonFixture {
 protected:
     // Draws the node (with its children) into a w x h picture over a clear
-    // of the given alpha; alpha kept as drawn.
+    // of the given alpha; alpha kept as drawn. The picture has a stencil
+    // buffer as the screen has: what a level cuts to a shape through a
+    // clipping node would show whole without one.
     RGBAImage draw(const std::function<void()>& visit, int w, int h, float clearAlpha) {
         RGBAImage picture;
-        RenderTexture* target = RenderTexture::create(w, h);
+        RenderTexture* target = RenderTexture::create(w, h, Texture2D::PixelFormat::RGBA8888, GL_DEPTH24_STENCIL8_OES);
         EXPECT_NE(target, nullptr);
         if (!target) return picture;
         target->retain();
-        target->beginWithClear(0, 0, 0, clearAlpha);
+        target->beginWithClear(0, 0, 0, clearAlpha, 1, 0);
         visit();
         target->end();
         director->getRenderer()->render();
