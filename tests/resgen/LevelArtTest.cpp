@@ -479,7 +479,10 @@ TEST_F(LevelArt, TheBeachsFrontPlantsShowLeafTipsAtTheirTop) {
 // height 5 points over the foot): a frame pixel (x, y) lies over the
 // landing's pixel (x + 67, y - 35). The swell and its foam lie on the water:
 // never over the landing's ground, never more than 4 points over the water
-// line, and some white foam is there.
+// line, and some white foam is there. They lap up to the shore: along the
+// water line no more than 4 points of open water lie between the swell and
+// the landing's grass (once the landing rose in a soft S, its grass met the
+// water 20 points further in than the foam reached).
 TEST_F(LevelArt, TheShoresFoamLiesOnTheWaterAndNotOnTheShore) {
     const SheetFrame f = sheetFrame("level_assets_lagoon", "lagoon_water_border.png");
     const SheetFrame land = sheetFrame("level_assets_lagoon", "lagoon_ground_2x1_landing.png");
@@ -502,6 +505,15 @@ TEST_F(LevelArt, TheShoresFoamLiesOnTheWaterAndNotOnTheShore) {
     EXPECT_EQ(onGround, 0) << "swell or foam over the shore's ground";
     EXPECT_EQ(overWater, 0) << "swell or foam standing over the water line";
     EXPECT_GT(foam, 10) << "no foam where the water laps";
+    const int line = f.h - 1;
+    int swellEnds = -1, groundStarts = f.w;
+    for (int x = 0; x < f.w; ++x)
+        if (f.at(x, line)[3] > 10) swellEnds = x;
+    for (int x = f.w - 1; x >= 0; --x)
+        if (land.at(x + 67, line - 35)[3] > 10) groundStarts = x;
+    ASSERT_LT(groundStarts, f.w) << "the landing's grass does not meet the water line in the frame";
+    EXPECT_LE(groundStarts - swellEnds - 1, 4)
+        << "open water from " << swellEnds + 1 << " to the grass at " << groundStarts;
 }
 
 // Where a city roof ends, the level sets the building's own side wall under

@@ -236,12 +236,16 @@ void Catch_lagoon::placeGroundBlock(int id, gx::Vec2& position, bool mirrored) {
             record->point = gx::Vec2(x + 100, y);
             record->integer = mirrored ? 1 : 0;
             // Where the water shows from over this shore: the landing's
-            // picture (stood below at y + the sprite lift, its top 100 points
-            // higher) rises 100 points over its first 160, and its grass
-            // reaches 5 points further out than that line; the water
-            // begins where that grass meets the water line.
-            const float lift = _waterLevelY - (y + _groundSpriteLift);
-            const float in = std::clamp(lift * 1.6f, 0.0f, 160.0f) - 5;
+            // picture (stood below at y + the sprite lift, its top its
+            // height higher) rises in a soft S, a share t * t * (3 - 2 t) of
+            // its height at the share t of its width, and its grass reaches
+            // 5 points further out than that line; the water begins where
+            // that grass meets the water line (the S turned round: steeper
+            // in its middle than a straight ramp, it meets the line further
+            // in than the ramp did, and the light line stopped short of the
+            // grass over open water).
+            const float rise = std::clamp((_waterLevelY - (y + _groundSpriteLift)) / h, 0.0f, 1.0f);
+            const float in = w * (0.5f - std::sin(std::asin(1 - 2 * rise) / 3)) - 5;
             record->points[0] = gx::Vec2(mirrored ? x + w - in : x + in, 0);
             _landingBlocks.push_back(record);
         }
