@@ -516,6 +516,88 @@ TEST_F(LevelArt, TheShoresFoamLiesOnTheWaterAndNotOnTheShore) {
         << "open water from " << swellEnds + 1 << " to the grass at " << groundStarts;
 }
 
+// The beach's ice-cream van (300 x 140, standing on its frame's foot, the
+// cone the level stands on it a picture of its own whose tip the level puts
+// at (207, 109) over the foot) reads as an ice-cream van, where an old car
+// with a cone hanging over it and a bumper line through it stood:
+// - its wheels stand on the sand: dark tyres in the frame's foot row under
+//   both wheels;
+// - its bumpers are at its ends: no row holds a run of their grey longer
+//   than half the van (the bumper line ran from end to end through the
+//   body), and nothing thin sticks out past the body: 2 and 3 points in
+//   from either end what is drawn stands 10 points tall or more;
+// - a serving hatch in its side: a dark opening 60 points wide and 8 high
+//   or more between the roof and the sill;
+// - the cone stands on a mount: from 4 points over the cone's tip down to
+//   the van's body the column under it is drawn all the way, and 5 to 10
+//   points under the tip that is a post no wider than 12 points with the
+//   sky on both sides, not the roof.
+TEST_F(LevelArt, TheBeachsIceCreamVanStandsOnItsWheelsWithAHatchAndTheConeOnAMount) {
+    const SheetFrame van = sheetFrame("level_assets_beach", "beach_game_icecream_truck.png");
+    ASSERT_TRUE(van.ok);
+    ASSERT_EQ(van.w, 300);
+    ASSERT_EQ(van.h, 140);
+    const auto drawn = [&van](int x, int y) { return van.at(x, y)[3] > 128; };
+    const auto dark = [&van](int x, int y) {
+        const unsigned char* c = van.at(x, y);
+        return c[3] > 200 && c[0] + c[1] + c[2] < 3 * 90;
+    };
+    for (const int wheel : {68, 232}) {
+        int tyre = 0;
+        for (int x = wheel - 8; x <= wheel + 8; ++x) tyre += dark(x, van.h - 1) ? 1 : 0;
+        EXPECT_GE(tyre, 8) << "no tyre on the ground under the wheel at " << wheel;
+    }
+    int left = van.w, right = -1;
+    for (int x = 0; x < van.w; ++x)
+        for (int y = 0; y < van.h; ++y)
+            if (drawn(x, y)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    ASSERT_LT(left, right);
+    for (int x : {left + 2, left + 3, right - 3, right - 2}) {
+        int tall = 0;
+        for (int y = 0; y < van.h; ++y) tall += drawn(x, y) ? 1 : 0;
+        EXPECT_GE(tall, 10) << "something thin sticks out at x " << x;
+    }
+    const auto grey = [&van](int x, int y) {
+        const unsigned char* c = van.at(x, y);
+        const int lo = std::min({c[0], c[1], c[2]}), hi = std::max({c[0], c[1], c[2]});
+        return c[3] > 200 && hi - lo < 24 && lo > 150;
+    };
+    for (int y = 0; y < van.h; ++y) {
+        int run = 0, longest = 0;
+        for (int x = 0; x < van.w; ++x) {
+            run = grey(x, y) ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+        EXPECT_LE(longest, van.w / 2) << "a grey line through the body in row " << y;
+    }
+    // the widest run of dark pixels in a row, and how many rows hold one
+    // 60 wide or more
+    int hatchRows = 0;
+    for (int y = 30; y < 105; ++y) {
+        int run = 0, widest = 0;
+        for (int x = 0; x < van.w; ++x) {
+            run = dark(x, y) ? run + 1 : 0;
+            widest = std::max(widest, run);
+        }
+        hatchRows += widest >= 60 ? 1 : 0;
+    }
+    EXPECT_GE(hatchRows, 8) << "no serving hatch in the van's side";
+    const int tip = van.h - 109;
+    int body = tip;
+    while (body < van.h && !(drawn(180, body) && drawn(234, body))) ++body;
+    ASSERT_LT(body, van.h) << "no body under the cone";
+    for (int y = tip - 4; y < body; ++y) EXPECT_TRUE(drawn(207, y)) << "nothing holds the cone at row " << y;
+    for (int y = tip + 5; y <= tip + 10; ++y) {
+        int from = 207, to = 207;
+        while (from > 0 && drawn(from - 1, y)) --from;
+        while (to + 1 < van.w && drawn(to + 1, y)) ++to;
+        EXPECT_LE(to - from + 1, 12) << "no post under the cone in row " << y;
+    }
+}
+
 // Where a city roof ends, the level sets the building's own side wall under
 // the cap, from the roof line down to the ground or the lower roof beside
 // it, its side face 9.6 points (a quarter of its 40) out past the roof's
