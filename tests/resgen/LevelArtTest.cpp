@@ -516,6 +516,38 @@ TEST_F(LevelArt, TheShoresFoamLiesOnTheWaterAndNotOnTheShore) {
         << "open water from " << swellEnds + 1 << " to the grass at " << groundStarts;
 }
 
+// The lagoon's docks are walked on their deck's boards, 17 points over the
+// deck picture's foot (200 x 64), where the level's dock has its top: from
+// the foot up, between the railing's posts, the picture is drawn all the way
+// to the boards' top 16 to 19 points up and no further, so the boards are
+// the top of the deck and not a wall of planks in front of which a bin
+// seemed to hang. What the level stands on a deck (a bin, a
+// deckchair, a parasol) stands on its frame's foot, which the level puts on
+// the boards: drawn in the foot row (the bin ended 3 points over it).
+TEST_F(LevelArt, ADocksDeckIsWalkedOnItsBoardsAndWhatStandsOnItReachesItsFoot) {
+    const SheetFrame deck = sheetFrame("level_assets_lagoon", "lagoon_dock_piece.png");
+    ASSERT_TRUE(deck.ok);
+    ASSERT_EQ(deck.h, 64);
+    for (const int x : {50, 150}) {
+        SCOPED_TRACE(x);
+        int y = deck.h - 1;
+        while (y >= 0 && deck.at(x, y)[3] > 128) --y;
+        const int boards = deck.h - 1 - y;
+        EXPECT_GE(boards, 16) << "the deck's top under the walked line";
+        EXPECT_LE(boards, 19) << "the deck's top over the walked line";
+        EXPECT_GE(y, 0) << "a wall of planks up to the frame's top";
+    }
+    for (const char* frame :
+         {"lagoon_obstacle_trashcan.png", "lagoon_obstacle_chair.png", "lagoon_obstacle_umbrella.png"}) {
+        SCOPED_TRACE(frame);
+        const SheetFrame f = sheetFrame("level_assets_lagoon", frame);
+        ASSERT_TRUE(f.ok);
+        int foot = 0;
+        for (int x = 0; x < f.w; ++x) foot += f.at(x, f.h - 1)[3] > 128 ? 1 : 0;
+        EXPECT_GT(foot, 0) << "it stands over its frame's foot";
+    }
+}
+
 // The beach's ice-cream van (300 x 140, standing on its frame's foot, the
 // cone the level stands on it a picture of its own whose tip the level puts
 // at (207, 109) over the foot) reads as an ice-cream van, where an old car

@@ -41,21 +41,67 @@ void drawDeckChair(const Pen& p) {
     strokeLine(p, p.w * 0.08, p.h * 0.6, p.w * 0.6, p.h * 0.6, lw * 2, wood);
 }
 
-// A dented metal bin with its lid tipped on it, a bag of rubbish showing.
+// A metal litter bin with its lid tipped on it, full: rubbish shows over
+// its rim (a bag, a crumpled paper, a bottle's neck and a fish's bones
+// hanging out), so it reads as a bin at a glance and not as a can of
+// something. It stands on the frame's foot, where the game stands it on
+// the ground or a dock's deck.
 void drawBin(const Pen& p) {
     cairo_t* cr = p.cr;
     const double lw = p.line();
     const Col steel = hex(0x8e9aa4);
-    polyPath(p, {{0.22, 0.3}, {0.78, 0.3}, {0.72, 0.97}, {0.28, 0.97}});
+    const double foot = 1 - lw / 2 / p.h;
+    polyPath(p, {{0.22, 0.3}, {0.78, 0.3}, {0.72, foot}, {0.28, foot}});
     shadeAndInk(cr, 0.2 * p.w, 0, 0.8 * p.w, 0, {{0, 0.42, 0.47, 0.52}, {0.4, 0.75, 0.8, 0.84}, {1, 0.38, 0.42, 0.47}},
                 lw);
     for (int i = 1; i < 5; ++i) { // the ribs
         const double x = 0.22 + 0.56 * i / 5, xb = 0.28 + 0.44 * i / 5;
-        strokeLine(p, x * p.w, p.h * 0.36, xb * p.w, p.h * 0.92, std::max(1.0, lw * 0.7), dark(steel, 0.6));
+        strokeLine(p, x * p.w, p.h * 0.36, xb * p.w, p.h * (foot - 0.05), std::max(1.0, lw * 0.7), dark(steel, 0.6));
     }
-    // the rubbish bag over the rim and the tipped lid
+    // the handles on its sides
+    for (const double side : {-1.0, 1.0}) {
+        cairo_new_path(cr);
+        cairo_arc(cr, p.w * (0.5 + side * 0.27), p.h * 0.45, p.w * 0.04, side > 0 ? -M_PI / 2 : M_PI / 2,
+                  side > 0 ? M_PI / 2 : 1.5 * M_PI);
+        setCol(cr, dark(steel, 0.55));
+        cairo_set_line_width(cr, std::max(1.0, lw * 0.9));
+        cairo_stroke(cr);
+    }
+    // the rubbish over the rim: the bag, a bottle's neck, a crumpled paper
     oval(cr, p.w * 0.42, p.h * 0.3, p.w * 0.18, p.h * 0.12);
     inked(p, hex(0x3a3d42));
+    cairo_save(cr);
+    cairo_translate(cr, p.w * 0.33, p.h * 0.22);
+    cairo_rotate(cr, -0.5);
+    rrect(cr, -p.w * 0.03, -p.h * 0.1, p.w * 0.06, p.h * 0.16, p.w * 0.02);
+    inked(p, hex(0x4caa5a));
+    cairo_restore(cr);
+    cairo_new_path(cr);
+    const double px = p.w * 0.47, py = p.h * 0.22, pr = p.w * 0.075;
+    for (int i = 0; i < 9; ++i) {
+        const double a = 2 * M_PI * i / 9, r = pr * (i % 2 ? 0.75 : 1.0);
+        if (i == 0)
+            cairo_move_to(cr, px + r * std::cos(a), py + r * std::sin(a) * 0.8);
+        else
+            cairo_line_to(cr, px + r * std::cos(a), py + r * std::sin(a) * 0.8);
+    }
+    cairo_close_path(cr);
+    inked(p, hex(0xf2eee2));
+    // a fish's bones hanging over the rim on the left
+    const double spineX = p.w * 0.23, spineTop = p.h * 0.3, spineBottom = p.h * 0.5;
+    strokeLine(p, spineX, spineTop, spineX - p.w * 0.02, spineBottom, std::max(1.0, lw * 0.8), hex(0xe8e2d0));
+    for (int i = 1; i <= 3; ++i) {
+        const double y = spineTop + (spineBottom - spineTop) * i / 4.0, x = spineX - p.w * 0.005 * i;
+        strokeLine(p, x - p.w * 0.035, y - p.h * 0.02, x + p.w * 0.035, y - p.h * 0.02, std::max(1.0, lw * 0.6),
+                   hex(0xe8e2d0));
+    }
+    cairo_new_path(cr);
+    cairo_move_to(cr, spineX - p.w * 0.02, spineBottom);
+    cairo_line_to(cr, spineX - p.w * 0.055, spineBottom + p.h * 0.06);
+    cairo_line_to(cr, spineX + p.w * 0.015, spineBottom + p.h * 0.06);
+    cairo_close_path(cr);
+    fillStroke(p, hex(0xe8e2d0), dark(hex(0xe8e2d0), 0.5), std::max(1.0, lw * 0.5));
+    // the tipped lid
     cairo_save(cr);
     cairo_translate(cr, p.w * 0.62, p.h * 0.2);
     cairo_rotate(cr, 0.35);
