@@ -711,7 +711,7 @@ TEST_F(GeneratedTreeTest, HousesStandWholeAndStiltHousesEndAtTheirDeck) {
         EXPECT_EQ(below, 0) << "the house reaches down under its deck";
     }
     // The stilts run from under the deck to their picture's foot.
-    for (const char* frame : {"lagoon_game_house_pillars_200_front.png", "lagoon_game_house_pillars_300_back.png"}) {
+    for (const char* frame : {"lagoon_game_house_pillars_200_back.png", "lagoon_game_house_pillars_300_back.png"}) {
         SCOPED_TRACE(frame);
         const SheetFrame posts = sheetFrame("level_assets_lagoon", frame);
         ASSERT_TRUE(posts.ok);

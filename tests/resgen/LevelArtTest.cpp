@@ -276,6 +276,70 @@ TEST_F(LevelArt, AStripsSurfaceLiesAtTheGroundLineInItsMiddle) {
     }
 }
 
+// The lagoon's sea-floor blocks rise in a soft S whatever their size, the
+// shore's landing too: each surface leaves the ground level at its low end
+// and meets it level at its high end, so a block joins the strip or the
+// block beside it without a kink in the grass edge (the straight ramps met
+// the level S of the block before them at an angle). The top of the
+// surface, the first opaque row, lies within 2 pixels over the first and
+// over the last 4 % of the width.
+TEST_F(LevelArt, TheLagoonsBlocksMeetTheGroundBesideThemLevel) {
+    for (const char* frame : {"lagoon_ground_1x1_1.png", "lagoon_ground_2x1_1.png", "lagoon_ground_2x1_landing.png",
+                              "lagoon_ground_3x1_3.png", "lagoon_ground_2x2_1.png"}) {
+        SCOPED_TRACE(frame);
+        const SheetFrame f = sheetFrame("level_assets_lagoon", frame);
+        ASSERT_TRUE(f.ok);
+        const auto surface = [&f](int x) {
+            int y = 0;
+            while (y < f.h && f.at(x, y)[3] < 128) ++y;
+            return y;
+        };
+        const int reach = std::max(2, f.w * 4 / 100);
+        EXPECT_LE(std::abs(surface(1) - surface(reach)), 2) << "the low end rises at once";
+        EXPECT_LE(std::abs(surface(f.w - 2) - surface(f.w - 1 - reach)), 2) << "the high end still climbs";
+        EXPECT_GT(surface(1) - surface(f.w - 2), f.h / 3) << "no rise";
+    }
+}
+
+// A lagoon house's stilts that lie over the actors are a thin post at each
+// corner of its deck and nothing between: the middle nine tenths of the
+// picture are clear, where thick posts stood in front of a hunter walking
+// under the house. The posts and braces that carry it are in its back
+// picture, behind the actors: three thick posts or more reach its foot.
+TEST_F(LevelArt, AStiltHousesFrontPostsLeaveTheWayUnderItClear) {
+    for (const char* size : {"200", "300"}) {
+        SCOPED_TRACE(size);
+        const SheetFrame front =
+            sheetFrame("level_assets_lagoon", std::string("lagoon_game_house_pillars_") + size + "_front.png");
+        const SheetFrame back =
+            sheetFrame("level_assets_lagoon", std::string("lagoon_game_house_pillars_") + size + "_back.png");
+        ASSERT_TRUE(front.ok);
+        ASSERT_TRUE(back.ok);
+        int covered = 0, corners = 0;
+        for (int y = 0; y < front.h; ++y)
+            for (int x = 0; x < front.w; ++x) {
+                if (front.at(x, y)[3] == 0) continue;
+                if (x > front.w / 20 && x < front.w - front.w / 20)
+                    ++covered;
+                else
+                    ++corners;
+            }
+        EXPECT_EQ(covered, 0) << "posts in front of the way under the house";
+        EXPECT_GT(corners, 0) << "no corner posts";
+        // thick posts: runs of 12 opaque pixels or more along the foot
+        int thick = 0, run = 0;
+        for (int x = 0; x <= back.w; ++x) {
+            if (x < back.w && back.at(x, back.h - 1)[3] == 255) {
+                ++run;
+                continue;
+            }
+            thick += run >= 12;
+            run = 0;
+        }
+        EXPECT_GE(thick, 3) << "the deck's posts are not behind the actors";
+    }
+}
+
 // The snow's ground is a snowy hill, not one more shade of its sky: a white
 // cap on its strips, and under it a body far darker than any of the sky's
 // and the mountains' colours, so that ground and sky part at a glance. The
@@ -415,7 +479,10 @@ TEST_F(LevelArt, TheBeachsFrontPlantsShowLeafTipsAtTheirTop) {
 // height 5 points over the foot): a frame pixel (x, y) lies over the
 // landing's pixel (x + 67, y - 35). The swell and its foam lie on the water:
 // never over the landing's ground, never more than 4 points over the water
-// line, and some white foam is there.
+// line, and some white foam is there. They lap up to the shore: along the
+// water line no more than 4 points of open water lie between the swell and
+// the landing's grass (once the landing rose in a soft S, its grass met the
+// water 20 points further in than the foam reached).
 TEST_F(LevelArt, TheShoresFoamLiesOnTheWaterAndNotOnTheShore) {
     const SheetFrame f = sheetFrame("level_assets_lagoon", "lagoon_water_border.png");
     const SheetFrame land = sheetFrame("level_assets_lagoon", "lagoon_ground_2x1_landing.png");
@@ -438,6 +505,129 @@ TEST_F(LevelArt, TheShoresFoamLiesOnTheWaterAndNotOnTheShore) {
     EXPECT_EQ(onGround, 0) << "swell or foam over the shore's ground";
     EXPECT_EQ(overWater, 0) << "swell or foam standing over the water line";
     EXPECT_GT(foam, 10) << "no foam where the water laps";
+    const int line = f.h - 1;
+    int swellEnds = -1, groundStarts = f.w;
+    for (int x = 0; x < f.w; ++x)
+        if (f.at(x, line)[3] > 10) swellEnds = x;
+    for (int x = f.w - 1; x >= 0; --x)
+        if (land.at(x + 67, line - 35)[3] > 10) groundStarts = x;
+    ASSERT_LT(groundStarts, f.w) << "the landing's grass does not meet the water line in the frame";
+    EXPECT_LE(groundStarts - swellEnds - 1, 4)
+        << "open water from " << swellEnds + 1 << " to the grass at " << groundStarts;
+}
+
+// The lagoon's docks are walked on their deck's boards, 17 points over the
+// deck picture's foot (200 x 64), where the level's dock has its top: from
+// the foot up, between the railing's posts, the picture is drawn all the way
+// to the boards' top 16 to 19 points up and no further, so the boards are
+// the top of the deck and not a wall of planks in front of which a bin
+// seemed to hang. What the level stands on a deck (a bin, a
+// deckchair, a parasol) stands on its frame's foot, which the level puts on
+// the boards: drawn in the foot row (the bin ended 3 points over it).
+TEST_F(LevelArt, ADocksDeckIsWalkedOnItsBoardsAndWhatStandsOnItReachesItsFoot) {
+    const SheetFrame deck = sheetFrame("level_assets_lagoon", "lagoon_dock_piece.png");
+    ASSERT_TRUE(deck.ok);
+    ASSERT_EQ(deck.h, 64);
+    for (const int x : {50, 150}) {
+        SCOPED_TRACE(x);
+        int y = deck.h - 1;
+        while (y >= 0 && deck.at(x, y)[3] > 128) --y;
+        const int boards = deck.h - 1 - y;
+        EXPECT_GE(boards, 16) << "the deck's top under the walked line";
+        EXPECT_LE(boards, 19) << "the deck's top over the walked line";
+        EXPECT_GE(y, 0) << "a wall of planks up to the frame's top";
+    }
+    for (const char* frame :
+         {"lagoon_obstacle_trashcan.png", "lagoon_obstacle_chair.png", "lagoon_obstacle_umbrella.png"}) {
+        SCOPED_TRACE(frame);
+        const SheetFrame f = sheetFrame("level_assets_lagoon", frame);
+        ASSERT_TRUE(f.ok);
+        int foot = 0;
+        for (int x = 0; x < f.w; ++x) foot += f.at(x, f.h - 1)[3] > 128 ? 1 : 0;
+        EXPECT_GT(foot, 0) << "it stands over its frame's foot";
+    }
+}
+
+// The beach's ice-cream van (300 x 140, standing on its frame's foot, the
+// cone the level stands on it a picture of its own whose tip the level puts
+// at (207, 109) over the foot) reads as an ice-cream van, where an old car
+// with a cone hanging over it and a bumper line through it stood:
+// - its wheels stand on the sand: dark tyres in the frame's foot row under
+//   both wheels;
+// - its bumpers are at its ends: no row holds a run of their grey longer
+//   than half the van (the bumper line ran from end to end through the
+//   body), and nothing thin sticks out past the body: 2 and 3 points in
+//   from either end what is drawn stands 10 points tall or more;
+// - a serving hatch in its side: a dark opening 60 points wide and 8 high
+//   or more between the roof and the sill;
+// - the cone stands on a mount: from 4 points over the cone's tip down to
+//   the van's body the column under it is drawn all the way, and 5 to 10
+//   points under the tip that is a post no wider than 12 points with the
+//   sky on both sides, not the roof.
+TEST_F(LevelArt, TheBeachsIceCreamVanStandsOnItsWheelsWithAHatchAndTheConeOnAMount) {
+    const SheetFrame van = sheetFrame("level_assets_beach", "beach_game_icecream_truck.png");
+    ASSERT_TRUE(van.ok);
+    ASSERT_EQ(van.w, 300);
+    ASSERT_EQ(van.h, 140);
+    const auto drawn = [&van](int x, int y) { return van.at(x, y)[3] > 128; };
+    const auto dark = [&van](int x, int y) {
+        const unsigned char* c = van.at(x, y);
+        return c[3] > 200 && c[0] + c[1] + c[2] < 3 * 90;
+    };
+    for (const int wheel : {68, 232}) {
+        int tyre = 0;
+        for (int x = wheel - 8; x <= wheel + 8; ++x) tyre += dark(x, van.h - 1) ? 1 : 0;
+        EXPECT_GE(tyre, 8) << "no tyre on the ground under the wheel at " << wheel;
+    }
+    int left = van.w, right = -1;
+    for (int x = 0; x < van.w; ++x)
+        for (int y = 0; y < van.h; ++y)
+            if (drawn(x, y)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    ASSERT_LT(left, right);
+    for (int x : {left + 2, left + 3, right - 3, right - 2}) {
+        int tall = 0;
+        for (int y = 0; y < van.h; ++y) tall += drawn(x, y) ? 1 : 0;
+        EXPECT_GE(tall, 10) << "something thin sticks out at x " << x;
+    }
+    const auto grey = [&van](int x, int y) {
+        const unsigned char* c = van.at(x, y);
+        const int lo = std::min({c[0], c[1], c[2]}), hi = std::max({c[0], c[1], c[2]});
+        return c[3] > 200 && hi - lo < 24 && lo > 150;
+    };
+    for (int y = 0; y < van.h; ++y) {
+        int run = 0, longest = 0;
+        for (int x = 0; x < van.w; ++x) {
+            run = grey(x, y) ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+        EXPECT_LE(longest, van.w / 2) << "a grey line through the body in row " << y;
+    }
+    // the widest run of dark pixels in a row, and how many rows hold one
+    // 60 wide or more
+    int hatchRows = 0;
+    for (int y = 30; y < 105; ++y) {
+        int run = 0, widest = 0;
+        for (int x = 0; x < van.w; ++x) {
+            run = dark(x, y) ? run + 1 : 0;
+            widest = std::max(widest, run);
+        }
+        hatchRows += widest >= 60 ? 1 : 0;
+    }
+    EXPECT_GE(hatchRows, 8) << "no serving hatch in the van's side";
+    const int tip = van.h - 109;
+    int body = tip;
+    while (body < van.h && !(drawn(180, body) && drawn(234, body))) ++body;
+    ASSERT_LT(body, van.h) << "no body under the cone";
+    for (int y = tip - 4; y < body; ++y) EXPECT_TRUE(drawn(207, y)) << "nothing holds the cone at row " << y;
+    for (int y = tip + 5; y <= tip + 10; ++y) {
+        int from = 207, to = 207;
+        while (from > 0 && drawn(from - 1, y)) --from;
+        while (to + 1 < van.w && drawn(to + 1, y)) ++to;
+        EXPECT_LE(to - from + 1, 12) << "no post under the cone in row " << y;
+    }
 }
 
 // Where a city roof ends, the level sets the building's own side wall under

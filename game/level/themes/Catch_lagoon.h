@@ -153,6 +153,11 @@ public:
     void placeGroundBlock(int id, gx::Vec2& position, bool mirrored);
     // The sea floor's sand texture over a ground piece's fill (level points).
     void addSeabedSand(const gx::Rect& area);
+    // The same sand over a block's picture, on the level's grid, cut to the
+    // block's body under its surface band: from its lower left corner over
+    // its size, down to its frame's foot, `below` under its line.
+    static constexpr float kBlockSandUnderSurface = 16;
+    void addBlockSand(const gx::Vec2& corner, const gx::Size& size, float below, bool mirrored);
     void placeObstacle(int sizeClass, gx::Vec2& position, float extraWidth);
     std::vector<std::shared_ptr<SpawnPoint>> placeZombieSpawnPit(gx::Vec2& position, int pitId, int flags);
     // A body crossed the water line (kind 0 an actor, 1 a bait, 2 another
@@ -186,8 +191,8 @@ public:
     void addFlatGround(const gx::Vec2& position, float width);
     // The veil of water over the level below the line, from left over width.
     void addWaterVeil(float left, float width, float water);
-    // The height of the walkable profile laid so far at x (between a
-    // piece's ends along its straight line); NaN where none lies.
+    // The height of the walkable profile laid so far at x (a strip's
+    // height, a block's soft S between its ends); NaN where none lies.
     float groundHeightUnder(float x) const;
     // How far a house's stilts reach into the ground under it.
     static constexpr float kStiltFooting = 16;
@@ -195,6 +200,9 @@ public:
     void addDock(float x, float y, float width);
     bool isOverDock(float x) const;
     void buildDocks();
+    // A post of a dock from `top` (a deck's or a stair's foot) at x down
+    // into the ground under it; none where the ground reaches up to it.
+    void addDockPost(float x, float top);
     void addGeyser(const gx::Vec2& point);
     // A decoration picture no wider than the area (null when none fits), not
     // yet added.
@@ -227,6 +235,11 @@ public:
     // The layers every theme level has.
     std::shared_ptr<gx::Node> _backgroundNode;
     std::shared_ptr<gx::Node> _groundNode;
+    // The docks' decks, stairs and posts: in the background, behind the
+    // ground's fills and pictures, so that the posts' feet and the stairs'
+    // lower steps are hidden in the ground they reach into (drawn over the
+    // ground, the stairs stood on the sand in front of it).
+    std::shared_ptr<gx::Node> _dockNode;
     std::shared_ptr<gx::Sprite> _skyRoot;
     std::shared_ptr<gx::Sprite> _moonHolder;
     std::shared_ptr<gx::Sprite> _waterSurfaceGradient;

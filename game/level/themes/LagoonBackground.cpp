@@ -163,6 +163,10 @@ void Catch_lagoon::createLevelBackground() {
         }
     });
 
+    _dockNode = qm_node_allocator<gx::Node>::hold(gx::Node::create());
+    theme::nameLayer(_dockNode, "docks");
+    addTo(_backgroundNode, _dockNode);
+
     // The emitters stand one half-range above and below the line; the tick
     // clamps the listener into the same range, so depth does not matter.
     _surfaceAmbience = addSoundEmitter(gx::Vec2(0, _ambienceHalfRange), "amb_lagoon_surface.aifc", false, 0.4f,

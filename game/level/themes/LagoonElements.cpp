@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -228,7 +229,10 @@ void Catch_lagoon::addGameElementWithId(int id, gx::Vec2& position, bool mirrore
     holder->setCascadeColorEnabled(true);
     theme::addTo(holder, theme::frameSprite(image, gx::Vec2(0, 0), gx::Vec2(0.5f, 0.5f)));
     const bool dockPiece = id == kDockPlank || id == kDockStairsNear || id == kDockStairsFar;
-    theme::addTo(_levelObjectsNode, holder, dockPiece ? -1 : 0);
+    if (dockPiece && _dockNode)
+        theme::addTo(_dockNode, holder, -1);
+    else
+        theme::addTo(_levelObjectsNode, holder, dockPiece ? -1 : 0);
     const gx::Vec2 centre = position + offset;
     holder->setPosition(groundPointAtX(centre));
     holder->setRotation(groundKindAtX(centre));
@@ -241,7 +245,9 @@ float Catch_lagoon::groundHeightUnder(float x) const {
         if (piece.start.x <= x && x <= piece.end.x) {
             const float span = piece.end.x - piece.start.x;
             const float t = span > 0 ? (x - piece.start.x) / span : 0;
-            return piece.start.y + (piece.end.y - piece.start.y) * t;
+            // a block rises in a soft S, a strip is level
+            const float k = piece.id >= 0 ? t * t * (3 - 2 * t) : t;
+            return piece.start.y + (piece.end.y - piece.start.y) * k;
         }
     return std::nanf("");
 }
@@ -275,9 +281,55 @@ void Catch_lagoon::buildDocks() {
         const int rightEnd = nearArea(dock->end.x) ? kDockStairsNear : kDockStairsFar;
         gx::Vec2 start = dock->start;
         gx::Vec2 end = dock->end;
-        addGameElementWithId(leftEnd, start, false);
-        addGameElementWithId(rightEnd, end, true);
+        // Where two docks meet, the walkway runs on from one deck to the
+        // next: the stairs there, each reaching down under the other deck,
+        // are laid as every dock's ends are, but not drawn.
+        auto joined = [this, &dock](float x) {
+            return std::any_of(_docks.begin(), _docks.end(), [&](const std::shared_ptr<DockInfo>& other) {
+                return other && other != dock && other->start.y == dock->start.y &&
+                       (std::fabs(other->end.x - x) < 1 || std::fabs(other->start.x - x) < 1);
+            });
+        };
+        auto addEnd = [this, &joined](int id, gx::Vec2& at, bool mirrored) {
+            const bool hidden = joined(at.x) && _dockNode;
+            std::vector<gx::Node*> before;
+            if (hidden)
+                for (gx::Node* child : _dockNode->getChildren()) before.push_back(child);
+            addGameElementWithId(id, at, mirrored);
+            if (hidden)
+                for (gx::Node* child : _dockNode->getChildren())
+                    if (std::find(before.begin(), before.end(), child) == before.end()) child->setVisible(false);
+        };
+        addEnd(leftEnd, start, false);
+        addEnd(rightEnd, end, true);
+        // A dock laid at the dry land's height runs on over a shore's slope
+        // or a dip: there its decks and stairs stand on posts down to the
+        // ground, two under each deck and one under each stair's outer
+        // foot, instead of hanging in the air.
+        for (int i = 0; i < planks; ++i)
+            for (const float along : {50.0f, 150.0f})
+                addDockPost(dock->start.x + 200.0f * static_cast<float>(i) + along, dock->start.y);
+        for (const auto& [id, x, side] :
+             {std::tuple<int, float, float>{leftEnd, dock->start.x, -1}, {rightEnd, dock->end.x, 1}}) {
+            if (joined(x)) continue;
+            // the near stairs' foot lies 60 out, 36 under the deck; the far
+            // ones' 31 out, 25 under it
+            const bool near = id == kDockStairsNear;
+            addDockPost(x + side * (near ? 60.0f : 31.0f), dock->start.y - (near ? 36.0f : 25.0f));
+        }
     }
+}
+
+void Catch_lagoon::addDockPost(float x, float top) {
+    const float ground = groundHeightUnder(x);
+    if (std::isnan(ground) || ground >= top - 1) return;
+    // a little into the deck or stair above, and into the ground below
+    constexpr float kIntoDeck = 2;
+    auto post = theme::frameSprite("lagoon_dock_post.png", gx::Vec2(x, top + kIntoDeck), gx::Vec2(0.5f, 1));
+    if (!post || !(post->getContentSize().height > 0)) return;
+    post->setScaleY((top + kIntoDeck - ground + kStiltFooting) / post->getContentSize().height);
+    theme::nameLayer(post, "dock post");
+    theme::addTo(_dockNode ? _dockNode : _levelObjectsNode, post, -2);
 }
 
 void Catch_lagoon::addGeyser(const gx::Vec2& point) {

@@ -7,6 +7,8 @@
 
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInterval.h"
+#include "engine/scene/ClippingNode.h"
+#include "engine/scene/DrawNode.h"
 #include "engine/scene/Sprite.h"
 #include "game/core/shell/GameUtils.h"
 #include "game/ui/widgets/DataNode.h"
@@ -181,6 +183,40 @@ void Catch_lagoon::addSeabedSand(const gx::Rect& area) {
     theme::addTo(_backgroundNode, sand);
 }
 
+void Catch_lagoon::addBlockSand(const gx::Vec2& corner, const gx::Size& size, float below, bool mirrored) {
+    // A block's picture carries sand of its own, tiled from its frame's
+    // corner (and mirrored with a falling block): beside the strips and
+    // blocks around it, whose sand lies on the level's grid, it showed a
+    // vertical seam at each join. Over the picture, under its surface band,
+    // the level lays its own sand on its own grid, cut to the block's body.
+    const float lift = _groundSpriteLift;
+    const float bottom = corner.y + lift - below;
+    auto sand = theme::tiledFill(kSeabedSand, kLagoonGroundEmpty,
+                                 gx::Rect(corner.x, bottom, size.width, corner.y + size.height + lift - bottom),
+                                 gx::Vec2(0, 0), gx::Color3B::WHITE, true);
+    auto* outline = gx::DrawNode::create();
+    auto* clip = outline ? gx::ClippingNode::create(outline) : nullptr;
+    if (!sand || !clip) return;
+    std::vector<gx::Vec2> body;
+    constexpr int kSteps = 32;
+    for (int i = 0; i <= kSteps; ++i) {
+        const float t = static_cast<float>(i) / kSteps;
+        const float k = mirrored ? 1 - t : t;
+        body.emplace_back(corner.x + size.width * t,
+                          corner.y + lift + size.height * k * k * (3 - 2 * k) - kBlockSandUnderSurface);
+    }
+    body.emplace_back(corner.x + size.width, bottom);
+    body.emplace_back(corner.x, bottom);
+    // Convex pieces: one quad per step, so the fill follows the S exactly.
+    for (int i = 0; i < kSteps; ++i) {
+        const gx::Vec2 quad[] = {body[i], body[i + 1], gx::Vec2(body[i + 1].x, bottom), gx::Vec2(body[i].x, bottom)};
+        outline->drawSolidPoly(quad, 4, gx::Color4F(1, 1, 1, 1));
+    }
+    clip->setName("block sand");
+    clip->addChild(sand.get());
+    _groundNode->addChild(clip);
+}
+
 void Catch_lagoon::addGroundBlockWithId(int id, const gx::Vec2& position, bool mirrored) {
     CatchLevel::addGroundBlockWithId(id, position, mirrored);
     gx::Vec2 at = position;
@@ -200,12 +236,16 @@ void Catch_lagoon::placeGroundBlock(int id, gx::Vec2& position, bool mirrored) {
             record->point = gx::Vec2(x + 100, y);
             record->integer = mirrored ? 1 : 0;
             // Where the water shows from over this shore: the landing's
-            // picture (stood below at y + the sprite lift, its top 100 points
-            // higher) rises 100 points over its first 160, and its grass
-            // reaches 5 points further out than that line; the water
-            // begins where that grass meets the water line.
-            const float lift = _waterLevelY - (y + _groundSpriteLift);
-            const float in = std::clamp(lift * 1.6f, 0.0f, 160.0f) - 5;
+            // picture (stood below at y + the sprite lift, its top its
+            // height higher) rises in a soft S, a share t * t * (3 - 2 t) of
+            // its height at the share t of its width, and its grass reaches
+            // 5 points further out than that line; the water begins where
+            // that grass meets the water line (the S turned round: steeper
+            // in its middle than a straight ramp, it meets the line further
+            // in than the ramp did, and the light line stopped short of the
+            // grass over open water).
+            const float rise = std::clamp((_waterLevelY - (y + _groundSpriteLift)) / h, 0.0f, 1.0f);
+            const float in = w * (0.5f - std::sin(std::asin(1 - 2 * rise) / 3)) - 5;
             record->points[0] = gx::Vec2(mirrored ? x + w - in : x + in, 0);
             _landingBlocks.push_back(record);
         }
@@ -229,6 +269,7 @@ void Catch_lagoon::placeGroundBlock(int id, gx::Vec2& position, bool mirrored) {
     auto image =
         theme::frameSprite(form->image, gx::Vec2(position.x, y + _groundSpriteLift), gx::Vec2(0, form->anchorY));
     theme::addTo(_groundNode, image);
+    if (image) addBlockSand(gx::Vec2(x, y), gx::Size(w, h), image->getContentSize().height * form->anchorY, mirrored);
     if (mirrored) {
         if (image) image->setScaleX(-1);
         if (fill) fill->setScaleX(-fill->getScaleX());

@@ -73,7 +73,17 @@ void Catch_lagoon::addWaterAreas() {
         return;
     }
     auto xOf = [this](size_t i) { return _landingBlocks[i] ? _landingBlocks[i]->point.x : 0.0f; };
-    auto waterOf = [this](size_t i) { return _landingBlocks[i] ? _landingBlocks[i]->points[0].x : 0.0f; };
+    // An area ends at its shore's middle, and the shore's grass may meet the
+    // water a little short of it, on the land's side: the light line starts
+    // then a point inside the area, whole and coming down to the water line
+    // there, not at the area's own end, where it would fade in over the
+    // open water as it does at a level's border.
+    auto waterOf = [&](size_t i) {
+        if (!_landingBlocks[i]) return 0.0f;
+        const bool waterOnRight = _landingBlocks[i]->integer == 1;
+        const float water = _landingBlocks[i]->points[0].x;
+        return waterOnRight ? std::max(water, xOf(i) + 1) : std::min(water, xOf(i) - 1);
+    };
     auto endAfter = [&](size_t i) { return i + 1 < count ? xOf(i + 1) : right + 50; };
     auto crestEndAfter = [&](size_t i) { return i + 1 < count ? waterOf(i + 1) : right + 50; };
     size_t i = 0;

@@ -4,8 +4,9 @@
 // edge; in the city no lamp post's head peeps over a roof and no corner of
 // the screen shows the city ending in mist, and the roof the player walks
 // on shows its top behind its rim; the lagoon's water has a moving surface,
-// not a ruler-straight top edge, its houses stand on stilts down to the
-// ground, and what lies under its water line is seen through the water.
+// not a ruler-straight top edge, its houses stand on stilts and its docks
+// on posts down to the ground, and what lies under its water line is seen
+// through the water.
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,7 @@
 #include "game/world/actors/Player.h"
 #include "game/world/level/PhysicsUtils.h"
 #include "game/world/objects/CageShip.h"
+#include "game/world/objects/LevelActionArea.h"
 #include "game/world/stage/FrontGraphicsHolder.h"
 #include "ProgramTestSupport.h"
 
@@ -417,6 +419,87 @@ TEST_F(LevelPiecesFit, TheLagoonsHousesStandOnStiltsDownToTheGround) {
             EXPECT_GT(top, 600.0f) << frame << ": the posts do not reach up to the house's floor";
         }
     EXPECT_EQ(posts, 2) << "one house at each of the layout's two house marks";
+}
+
+// A lagoon dock is laid at the dry land's height and runs on over a shore's
+// slope: in level 80 (the launch's seed keeps its first dock) the right
+// stairs of the dock over the dip hung in the air with the sky under them.
+// Under each deck, 50 points in from its ends, and under the right stairs'
+// outer foot (60 points out, 36 under the deck, for the stairs by the
+// shore's landing line), the screen shows either the ground reaching up to
+// it or a post of wood from it down to the ground or into the water, never
+// the sky; in the water the post shows under the water's line, where the
+// stairs stood on nothing.
+TEST_F(LevelPiecesFit, TheLagoonsDocksStandOnTheGroundUnderThem) {
+    const ScopedLaunchSeed seed("1");
+    auto* lagoon = dynamic_cast<Catch_lagoon*>(openLevel(80, true, 3));
+    ASSERT_NE(lagoon, nullptr) << "level 80 did not open as the lagoon";
+    ASSERT_FALSE(lagoon->_docks.empty()) << "the seed kept no dock";
+    int width = 0, height = 0;
+    const std::vector<unsigned char> rgba = readFrame(&width, &height);
+    ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+    auto pixel = [&](const Vec2& at) -> const unsigned char* {
+        const int col = screenColumn(lagoon, at), row = screenRow(lagoon, at);
+        if (col < 0 || col >= width || row < 0 || row >= height) return nullptr;
+        return &rgba[(static_cast<size_t>(row) * width + col) * 4];
+    };
+    auto wood = [](const unsigned char* p) { return p[0] < 170 && p[0] > p[2] + 30 && p[0] > p[1] + 15; };
+    auto ground = [](const unsigned char* p) {
+        const bool grass = p[1] > p[0] + 40 && p[1] > p[2] + 20;
+        const bool sand = p[0] >= 170 && p[0] > p[2] + 50;
+        return grass || sand;
+    };
+    // the water's surface, which stands a few points over its line
+    const float water = lagoon->_waterLevelY;
+    auto inWater = [&](const unsigned char* p, float y) {
+        return y <= water + 10 && std::abs(p[0] - 72) + std::abs(p[1] - 170) + std::abs(p[2] - 186) < 40;
+    };
+    // Into the water: 6 points under its line the column shows something
+    // other than the water 25 points further out.
+    auto standsInWater = [&](float x, float out) {
+        const unsigned char* at = pixel(Vec2(x, water - 6));
+        const unsigned char* beside = pixel(Vec2(x + out, water - 6));
+        if (!at || !beside) return;
+        const int apart = std::abs(at[0] - beside[0]) + std::abs(at[1] - beside[1]) + std::abs(at[2] - beside[2]);
+        EXPECT_GT(apart, 30) << "it stands in the water on nothing";
+    };
+    int posts = 0, looked = 0;
+    auto standsOn = [&](float x, float foot) {
+        SCOPED_TRACE("under x " + std::to_string(static_cast<int>(x)) + " from " + std::to_string(foot));
+        float y = foot - 2;
+        const unsigned char* p = pixel(Vec2(x, y));
+        if (!p) return;
+        ++looked;
+        if (ground(p)) return;
+        if (inWater(p, y)) {
+            ++posts;
+            standsInWater(x, 25);
+            return;
+        }
+        EXPECT_TRUE(wood(p)) << "nothing under it: (" << int(p[0]) << ", " << int(p[1]) << ", " << int(p[2]) << ")";
+        if (!wood(p)) return;
+        ++posts;
+        while ((p = pixel(Vec2(x, y - 1))) && wood(p)) --y;
+        // where the wood ends, the ground or the water within 4 points
+        bool reaches = false;
+        for (float below = 1; below <= 4 && !reaches; ++below)
+            if (const unsigned char* q = pixel(Vec2(x, y - below))) reaches = ground(q) || inWater(q, y - below);
+        EXPECT_TRUE(reaches || y <= water) << "the post ends at " << y << " over the ground";
+        if (y <= water + 10 && !reaches) standsInWater(x, 25);
+    };
+    for (const auto& dock : lagoon->_docks) {
+        const float top = dock->start.y;
+        for (float x = dock->start.x; x + 150 <= dock->end.x; x += 200) {
+            standsOn(x + 50, top);
+            standsOn(x + 150, top);
+        }
+        bool near = false;
+        for (const auto& area : lagoon->_actionAreas)
+            near = near || (area && std::fabs(area->rect.origin.x - dock->end.x) < 210);
+        standsOn(dock->end.x + (near ? 60.0f : 31.0f), top - (near ? 36.0f : 25.0f));
+    }
+    EXPECT_GT(looked, 2) << "too little of the docks in view";
+    EXPECT_GT(posts, 0) << "no dock in view runs over lower ground";
 }
 
 // Under the lagoon's water line the player, the sea floor and what stands

@@ -1009,6 +1009,7 @@ void paintRing(const Job& j);
 void paintRock(const Job& j);
 void paintRoof(const Job& j);
 void paintStilthouse(const Job& j);
+void paintJetty(const Job& j);
 void paintRoofvent(const Job& j);
 void paintRoom(const Job& j);
 void paintRope(const Job& j);

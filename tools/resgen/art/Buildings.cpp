@@ -891,36 +891,51 @@ void drawLampPost(const Pen& p) {
 // instead of a second house reaching down. Its "porch" (120 x 80, centred
 // on the house's at the same height) is the rail the game lays over the
 // actors in front of the door. The "stilts" (the frame's top 12 points over
-// the deck) are the posts down to the sea floor: those "back" thin and dark
-// with cross braces, those "front" thick and light, under the deck only.
+// the deck) are the posts down to the sea floor. The game lays those "back"
+// behind the actors: the rows of thin dark posts with their cross braces and
+// the three thick light ones that carry the deck. Those "front" lie over the
+// actors, so they are only a thin post at each corner of the deck, outside
+// the stretch an actor walks under the house: a hunter under it was seen
+// through a fence of posts.
 void drawStiltHouse(const Pen& p, const Words& w, uint32_t seed) {
     cairo_t* cr = p.cr;
     const double u = p.u, l = std::max(1.0, 1.5 * u);
     const Col wood = hex(0x9a6a44), plank = hex(0xc89a64), shade = dark(wood, 0.55);
     if (w.has("stilts")) {
         const bool front = w.has("front");
-        const double top = (front ? 24 : 12) * u;
-        const double post = (front ? 16 : 10) * u;
-        const std::vector<double> xs =
-            front ? std::vector<double>{0.06, 0.5, 0.94} : std::vector<double>{0.04, 0.27, 0.5, 0.73, 0.96};
-        const Col c = front ? wood : dark(wood, 0.6);
-        if (!front)
+        struct Posts {
+            double top, post;
+            std::vector<double> xs;
+            Col c;
+        };
+        std::vector<Posts> rows;
+        if (front) {
+            rows.push_back({24 * u, 6 * u, {0.015, 0.985}, wood});
+        } else {
+            rows.push_back({12 * u, 10 * u, {0.04, 0.27, 0.5, 0.73, 0.96}, dark(wood, 0.6)});
+            rows.push_back({24 * u, 16 * u, {0.06, 0.5, 0.94}, wood});
+            const std::vector<double>& xs = rows.front().xs;
+            const double top = rows.front().top;
             for (size_t i = 0; i + 1 < xs.size(); ++i)
                 for (double y = top; y + 60 * u < p.h; y += 70 * u) {
                     strokeLine(p, p.w * xs[i], y + 8 * u, p.w * xs[i + 1], y + 62 * u, 3 * u, dark(wood, 0.45));
                     strokeLine(p, p.w * xs[i + 1], y + 8 * u, p.w * xs[i], y + 62 * u, 3 * u, dark(wood, 0.45));
                 }
-        for (double fx : xs) {
-            const double x = std::clamp(p.w * fx - post / 2, 0.0, p.w - post);
-            cairo_rectangle(cr, x, top, post, p.h - top);
-            fillStroke(p, c, dark(c, 0.5), l);
-            cairo_rectangle(cr, x + post * 0.6, top, post * 0.4, p.h - top);
-            setCol(cr, alpha(kInk, 0.2));
-            cairo_fill(cr);
-            // the rings where the sea has eaten at the post
-            for (double y = top + 40 * u; y < p.h; y += 56 * u)
-                strokeLine(p, x, y, x + post, y + 3 * u, std::max(1.0, u), dark(c, 0.55));
         }
+        for (const Posts& row : rows)
+            for (double fx : row.xs) {
+                const double top = row.top, post = row.post;
+                const Col c = row.c;
+                const double x = std::clamp(p.w * fx - post / 2, 0.0, p.w - post);
+                cairo_rectangle(cr, x, top, post, p.h - top);
+                fillStroke(p, c, dark(c, 0.5), l);
+                cairo_rectangle(cr, x + post * 0.6, top, post * 0.4, p.h - top);
+                setCol(cr, alpha(kInk, 0.2));
+                cairo_fill(cr);
+                // the rings where the sea has eaten at the post
+                for (double y = top + 40 * u; y < p.h; y += 56 * u)
+                    strokeLine(p, x, y, x + post, y + 3 * u, std::max(1.0, u), dark(c, 0.55));
+            }
         return;
     }
     const double floorY = p.h / 2 + 16 * u;
@@ -1058,6 +1073,103 @@ void paintBuilding(const Job& j) {
 
 void paintStilthouse(const Job& j) {
     drawStiltHouse(j.p, j.w, j.seed);
+}
+
+// The lagoon's jetty, seen from its side. The game lays its pieces at a
+// dock's height, behind the ground, so that whatever reaches into the
+// ground is hidden in it:
+// - "deck" (200 x 64): the walkway, whose boards' top the players and the
+//   zombies walk on 17 points over the frame's foot, the ends of the
+//   boards over the beam that carries them, and over it a low railing
+//   along the jetty's far side;
+// - "steps long" (76 x 64) and "steps short" (40 x 60): the stairs down
+//   from a deck's end at the frame's right, treads along the line the game
+//   walks them (from 11 and 20 points under the top at the right side down
+//   to the foot at the left) on a stringer, a post at the outer foot;
+// - "pile" (14 x 100): one post of the jetty, which the game stands from a
+//   deck's or a stair's foot down into the ground under it, stretched to
+//   its length.
+void drawJetty(const Pen& p, const Words& w, uint32_t seed) {
+    cairo_t* cr = p.cr;
+    const double u = p.u, l = std::max(1.0, 1.2 * u);
+    const Col board = hex(0xb98452), beam = hex(0x7a5232), rail = hex(0x9a6a44), grain = dark(board, 0.7);
+    if (w.has("pile")) {
+        cairo_rectangle(cr, l, 0, p.w - 2 * l, p.h);
+        fillStroke(p, beam, dark(beam, 0.5), l);
+        cairo_rectangle(cr, p.w * 0.6, 0, p.w * 0.25, p.h);
+        setCol(cr, alpha(kInk, 0.2));
+        cairo_fill(cr);
+        for (double y = 12 * u; y < p.h; y += 30 * u)
+            strokeLine(p, l, y, p.w - l, y + 2 * u, std::max(1.0, u), dark(beam, 0.55));
+        return;
+    }
+    // A tread or board end: a plank with its lit top.
+    auto plank = [&](double x, double y, double pw, double ph) {
+        rrect(cr, x, y, pw, ph, std::min(pw, ph) * 0.2);
+        fillStroke(p, board, dark(board, 0.5), l);
+        strokeLine(p, x + l, y + l, x + pw - l, y + l, std::max(1.0, u), light(board, 0.3));
+    };
+    if (w.has("steps")) {
+        const bool longer = w.has("long");
+        // the walked line, as shares of the frame: from the foot at the
+        // left up to the deck's height at the right
+        const double topY = (longer ? 11.0 / 64 : 20.0 / 60) * p.h;
+        const int steps = longer ? 4 : 3;
+        const double left = (longer ? 4.0 / 76 : 2.0 / 40) * p.w, right = p.w;
+        const double footY = p.h - 12 * u;
+        // the stairs' side under the treads, down to a straight underside
+        // from the foot to under the top tread, and the post at its foot
+        auto treadY = [&](int i) { return footY + (topY - footY) * (i + 1.0) / steps; };
+        auto treadX = [&](int i) { return left + (right - left) * i / steps; };
+        cairo_new_path(cr);
+        cairo_move_to(cr, left, p.h - l);
+        for (int i = 0; i < steps; ++i) {
+            cairo_line_to(cr, treadX(i), treadY(i) + 4 * u);
+            cairo_line_to(cr, treadX(i + 1), treadY(i) + 4 * u);
+        }
+        cairo_line_to(cr, right, topY + 14 * u);
+        cairo_line_to(cr, left + 12 * u, p.h - l);
+        cairo_close_path(cr);
+        fillStroke(p, beam, dark(beam, 0.5), l);
+        cairo_rectangle(cr, left, footY, 8 * u, p.h - footY - l);
+        fillStroke(p, beam, dark(beam, 0.5), l);
+        for (int i = 0; i < steps; ++i)
+            plank(treadX(i), treadY(i), treadX(i + 1) - treadX(i) + (i + 1 < steps ? 2 * u : 0), 5 * u);
+        return;
+    }
+    // the deck: its boards' top 17 points over the foot, the board ends in
+    // a row under it, the beam under them; a railing along the far side
+    const double top = p.h - 18 * u, ends = top + 5 * u, beamTop = ends + 6 * u;
+    for (double fx : {0.02, 0.5, 0.98}) {
+        const double x = std::clamp(p.w * fx - 3 * u, 0.0, p.w - 6 * u);
+        cairo_rectangle(cr, x, 8 * u, 6 * u, top - 8 * u);
+        fillStroke(p, rail, dark(rail, 0.5), l);
+    }
+    for (double y : {8.0 * u, 22.0 * u}) {
+        rrect(cr, l, y, p.w - 2 * l, 4 * u, 2 * u);
+        fillStroke(p, rail, dark(rail, 0.5), l);
+    }
+    cairo_rectangle(cr, l, beamTop, p.w - 2 * l, p.h - beamTop - l / 2);
+    fillStroke(p, beam, dark(beam, 0.5), l);
+    for (double x = 10 * u; x < p.w; x += 40 * u) {
+        oval(cr, x, (beamTop + p.h) / 2, 1.6 * u, 1.6 * u);
+        setCol(cr, dark(beam, 0.4));
+        cairo_fill(cr);
+    }
+    const double boardW = 10 * u;
+    const int boards = static_cast<int>(p.w / boardW);
+    for (int i = 0; i < boards; ++i) {
+        const double x = p.w * i / boards;
+        rrect(cr, x + 0.5 * u, ends, p.w / boards - u, beamTop - ends, u);
+        fillStroke(p, i % 3 == static_cast<int>(seed % 3) ? dark(board, 0.9) : board, dark(board, 0.5), l);
+    }
+    plank(0, top, p.w, 5 * u);
+    for (double x = 25 * u; x < p.w; x += 50 * u)
+        strokeLine(p, x, top + 2 * u, x + 12 * u, top + 2 * u, std::max(1.0, u * 0.8), grain);
+}
+
+void paintJetty(const Job& j) {
+    drawJetty(j.p, j.w, j.seed);
 }
 
 // Courses of bricks over the pen's picture (within the current clip): rows

@@ -1242,13 +1242,14 @@ void paintShore(const Job& j) {
     const uint32_t seed = j.seed;
     cairo_t* cr = j.p.cr;
     // where the water laps on a shore: the game stands the frame on the
-    // water line, its middle 3 points short of the middle of the
-    // landing's 200-point ramp (which rises 100 points over its first
-    // 160), so the ramp's grass meets the water 17 points in from the
-    // frame's left and the dry slope climbs across the rest of it. The
-    // lapping water and its foam lie along the foot on the water's side
-    // of that point only; above and beside them nothing.
-    const double shoreX = 17.0 * p.u, foot = p.h, reach = shoreX - 2.0 * p.u;
+    // water line, 55 points over the landing's low end, its middle 3 points
+    // short of the middle of the landing's 200 points. The landing rises
+    // its 100 points in a soft S, so its grass meets the water 2 points
+    // past its middle, 35 points in from the frame's left, and the dry
+    // slope climbs across the rest of it. The lapping water and its foam
+    // lie along the foot on the water's side of that point only, up to the
+    // grass; above and beside them nothing.
+    const double shoreX = 35.0 * p.u, foot = p.h, reach = shoreX - 2.0 * p.u;
     cairo_save(cr);
     // (a point short of the frame's side, which stays clear)
     cairo_rectangle(cr, p.u, foot - 4.0 * p.u, reach - p.u, 4.0 * p.u);
@@ -1262,10 +1263,13 @@ void paintShore(const Job& j) {
     cairo_set_source(cr, g);
     cairo_fill(cr);
     cairo_pattern_destroy(g);
-    for (int i = 0; i < 5; ++i) {
-        const double fx = reach * (0.35 + 0.13 * i), r = (1.8 + 0.8 * rnd(seed, i)) * p.u;
+    // a row of foam, about one fleck every 4 points, whitest at the shore
+    const int flecks = std::max(5, static_cast<int>(reach / (4.0 * p.u)));
+    for (int i = 0; i < flecks; ++i) {
+        const double k = static_cast<double>(i) / (flecks - 1);
+        const double fx = reach * (0.3 + 0.62 * k), r = (1.8 + 0.8 * rnd(seed, i)) * p.u;
         oval(cr, fx, foot - 1.2 * p.u, r, r * 0.4);
-        setCol(cr, alpha(kWhiteC, 0.55 + 0.07 * i));
+        setCol(cr, alpha(kWhiteC, 0.6 + 0.3 * k));
         cairo_fill(cr);
     }
     cairo_restore(cr);

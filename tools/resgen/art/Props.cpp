@@ -41,21 +41,67 @@ void drawDeckChair(const Pen& p) {
     strokeLine(p, p.w * 0.08, p.h * 0.6, p.w * 0.6, p.h * 0.6, lw * 2, wood);
 }
 
-// A dented metal bin with its lid tipped on it, a bag of rubbish showing.
+// A metal litter bin with its lid tipped on it, full: rubbish shows over
+// its rim (a bag, a crumpled paper, a bottle's neck and a fish's bones
+// hanging out), so it reads as a bin at a glance and not as a can of
+// something. It stands on the frame's foot, where the game stands it on
+// the ground or a dock's deck.
 void drawBin(const Pen& p) {
     cairo_t* cr = p.cr;
     const double lw = p.line();
     const Col steel = hex(0x8e9aa4);
-    polyPath(p, {{0.22, 0.3}, {0.78, 0.3}, {0.72, 0.97}, {0.28, 0.97}});
+    const double foot = 1 - lw / 2 / p.h;
+    polyPath(p, {{0.22, 0.3}, {0.78, 0.3}, {0.72, foot}, {0.28, foot}});
     shadeAndInk(cr, 0.2 * p.w, 0, 0.8 * p.w, 0, {{0, 0.42, 0.47, 0.52}, {0.4, 0.75, 0.8, 0.84}, {1, 0.38, 0.42, 0.47}},
                 lw);
     for (int i = 1; i < 5; ++i) { // the ribs
         const double x = 0.22 + 0.56 * i / 5, xb = 0.28 + 0.44 * i / 5;
-        strokeLine(p, x * p.w, p.h * 0.36, xb * p.w, p.h * 0.92, std::max(1.0, lw * 0.7), dark(steel, 0.6));
+        strokeLine(p, x * p.w, p.h * 0.36, xb * p.w, p.h * (foot - 0.05), std::max(1.0, lw * 0.7), dark(steel, 0.6));
     }
-    // the rubbish bag over the rim and the tipped lid
+    // the handles on its sides
+    for (const double side : {-1.0, 1.0}) {
+        cairo_new_path(cr);
+        cairo_arc(cr, p.w * (0.5 + side * 0.27), p.h * 0.45, p.w * 0.04, side > 0 ? -M_PI / 2 : M_PI / 2,
+                  side > 0 ? M_PI / 2 : 1.5 * M_PI);
+        setCol(cr, dark(steel, 0.55));
+        cairo_set_line_width(cr, std::max(1.0, lw * 0.9));
+        cairo_stroke(cr);
+    }
+    // the rubbish over the rim: the bag, a bottle's neck, a crumpled paper
     oval(cr, p.w * 0.42, p.h * 0.3, p.w * 0.18, p.h * 0.12);
     inked(p, hex(0x3a3d42));
+    cairo_save(cr);
+    cairo_translate(cr, p.w * 0.33, p.h * 0.22);
+    cairo_rotate(cr, -0.5);
+    rrect(cr, -p.w * 0.03, -p.h * 0.1, p.w * 0.06, p.h * 0.16, p.w * 0.02);
+    inked(p, hex(0x4caa5a));
+    cairo_restore(cr);
+    cairo_new_path(cr);
+    const double px = p.w * 0.47, py = p.h * 0.22, pr = p.w * 0.075;
+    for (int i = 0; i < 9; ++i) {
+        const double a = 2 * M_PI * i / 9, r = pr * (i % 2 ? 0.75 : 1.0);
+        if (i == 0)
+            cairo_move_to(cr, px + r * std::cos(a), py + r * std::sin(a) * 0.8);
+        else
+            cairo_line_to(cr, px + r * std::cos(a), py + r * std::sin(a) * 0.8);
+    }
+    cairo_close_path(cr);
+    inked(p, hex(0xf2eee2));
+    // a fish's bones hanging over the rim on the left
+    const double spineX = p.w * 0.23, spineTop = p.h * 0.3, spineBottom = p.h * 0.5;
+    strokeLine(p, spineX, spineTop, spineX - p.w * 0.02, spineBottom, std::max(1.0, lw * 0.8), hex(0xe8e2d0));
+    for (int i = 1; i <= 3; ++i) {
+        const double y = spineTop + (spineBottom - spineTop) * i / 4.0, x = spineX - p.w * 0.005 * i;
+        strokeLine(p, x - p.w * 0.035, y - p.h * 0.02, x + p.w * 0.035, y - p.h * 0.02, std::max(1.0, lw * 0.6),
+                   hex(0xe8e2d0));
+    }
+    cairo_new_path(cr);
+    cairo_move_to(cr, spineX - p.w * 0.02, spineBottom);
+    cairo_line_to(cr, spineX - p.w * 0.055, spineBottom + p.h * 0.06);
+    cairo_line_to(cr, spineX + p.w * 0.015, spineBottom + p.h * 0.06);
+    cairo_close_path(cr);
+    fillStroke(p, hex(0xe8e2d0), dark(hex(0xe8e2d0), 0.5), std::max(1.0, lw * 0.5));
+    // the tipped lid
     cairo_save(cr);
     cairo_translate(cr, p.w * 0.62, p.h * 0.2);
     cairo_rotate(cr, 0.35);
@@ -142,6 +188,168 @@ void drawCar(const Pen& p, uint32_t seed) {
     oval(cr, p.w * 0.93, p.h * 0.6, p.w * 0.025, p.h * 0.05);
     inked(p, hex(0xfff2b0));
     strokeLine(p, p.w * 0.02, p.h * 0.72, p.w * 0.98, p.h * 0.72, lw * 1.5, hex(0xc8ccd0));
+}
+
+// An ice-cream van seen from its side, its cab on the left: a cream box
+// body with a pink band, the serving hatch open under a striped awning with
+// the tubs behind its counter, and on the box's roof, at 69 % of the width
+// and a fifth of the height down, the cup of a short mount the level's cone
+// stands in (the cone is a picture of its own, which a zombie can knock off).
+// The bumpers wrap the body's two ends only; the wheels stand on the frame's
+// foot, where the sand is.
+void drawIceCreamVan(const Pen& p) {
+    cairo_t* cr = p.cr;
+    // drawn on a 300 x 140 grid, the ground at 140
+    const double sx = p.w / 300, sy = p.h / 140;
+    auto X = [sx](double x) { return x * sx; };
+    auto Y = [sy](double y) { return y * sy; };
+    const double lw = p.line();
+    const Col cream = hex(0xfff1dc), pink = hex(0xf27aa6), mint = hex(0x8fdcc4), chrome = hex(0xc9ced4);
+    const double wheelR = 20, wheelY = 140 - wheelR;
+    const double wheels[] = {68, 232};
+    // the body, with an arch over each wheel
+    auto body = [&]() {
+        cairo_new_path(cr);
+        cairo_move_to(cr, X(10), Y(122));
+        cairo_curve_to(cr, X(6), Y(108), X(7), Y(92), X(14), Y(86));
+        cairo_line_to(cr, X(32), Y(80));
+        cairo_line_to(cr, X(48), Y(60));
+        cairo_line_to(cr, X(94), Y(58));
+        cairo_line_to(cr, X(96), Y(52));
+        cairo_curve_to(cr, X(97), Y(47), X(100), Y(46), X(106), Y(46));
+        cairo_line_to(cr, X(284), Y(46));
+        cairo_curve_to(cr, X(290), Y(46), X(292), Y(49), X(292), Y(54));
+        cairo_line_to(cr, X(292), Y(122));
+        for (int i = 1; i >= 0; --i) {
+            const double c = wheels[i];
+            cairo_line_to(cr, X(c + 25), Y(122));
+            cairo_save(cr);
+            cairo_translate(cr, X(c), Y(wheelY + 2));
+            cairo_scale(cr, X(25), Y(25));
+            cairo_arc_negative(cr, 0, 0, 1, 0, M_PI);
+            cairo_restore(cr);
+            cairo_line_to(cr, X(c - 25), Y(122));
+        }
+        cairo_line_to(cr, X(10), Y(122));
+        cairo_close_path(cr);
+    };
+    // wheels first: the arches overlap their tops
+    for (double c : wheels) {
+        oval(cr, X(c), Y(wheelY), X(wheelR), Y(wheelR));
+        fillStroke(p, hex(0x2a2a30), kInk, lw);
+        oval(cr, X(c), Y(wheelY), X(wheelR * 0.5), Y(wheelR * 0.5));
+        inked(p, chrome);
+        oval(cr, X(c), Y(wheelY), X(wheelR * 0.18), Y(wheelR * 0.18));
+        setCol(cr, dark(chrome, 0.6));
+        cairo_fill(cr);
+    }
+    body();
+    setCol(cr, cream);
+    cairo_fill_preserve(cr);
+    cairo_save(cr);
+    cairo_clip(cr);
+    // the pink band along the sill and the mint trim under the roof
+    cairo_rectangle(cr, 0, Y(100), p.w, Y(12));
+    setCol(cr, pink);
+    cairo_fill(cr);
+    cairo_rectangle(cr, X(96), Y(46), X(200), Y(6));
+    setCol(cr, mint);
+    cairo_fill(cr);
+    // a little shade toward the foot
+    cairo_rectangle(cr, 0, Y(112), p.w, Y(12));
+    setCol(cr, alpha(kInk, 0.12));
+    cairo_fill(cr);
+    cairo_restore(cr);
+    body();
+    setCol(cr, dark(cream, 0.45));
+    cairo_set_line_width(cr, lw);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr);
+    // the cab: windscreen and door window, the door, a mirror, the lamp
+    cairo_new_path(cr);
+    cairo_move_to(cr, X(36), Y(79));
+    cairo_line_to(cr, X(50), Y(63));
+    cairo_line_to(cr, X(88), Y(62));
+    cairo_line_to(cr, X(88), Y(79));
+    cairo_close_path(cr);
+    fillStroke(p, hex(0x9fd6e8), kInk, lw);
+    strokeLine(p, X(66), Y(63), X(66), Y(79), lw, kInk);
+    strokeLine(p, X(50), Y(82), X(50), Y(118), std::max(1.0, lw * 0.6), dark(cream, 0.5));
+    strokeLine(p, X(90), Y(60), X(90), Y(118), std::max(1.0, lw * 0.6), dark(cream, 0.5));
+    rrect(cr, X(76), Y(88), X(10), Y(3), Y(1.5));
+    setCol(cr, dark(chrome, 0.7));
+    cairo_fill(cr);
+    strokeLine(p, X(31), Y(74), X(42), Y(74), std::max(1.0, lw * 0.8), dark(chrome, 0.6));
+    rrect(cr, X(27), Y(68), X(5), Y(10), X(2));
+    inked(p, chrome);
+    oval(cr, X(13), Y(93), X(4), Y(5));
+    inked(p, hex(0xfff2b0));
+    // the serving hatch: its dark inside with the tubs on the counter
+    rrect(cr, X(114), Y(62), X(140), Y(32), X(3));
+    vgradStops(cr, Y(62), Y(94), {{0, hex(0x3a2e3a)}, {1, hex(0x5a4652)}});
+    cairo_fill_preserve(cr);
+    setCol(cr, kInk);
+    cairo_set_line_width(cr, lw);
+    cairo_stroke(cr);
+    const uint32_t tubs[] = {0xf6a6c0, 0x8a5a3a, 0xb8f0d8, 0xfff0a0, 0xf6a6c0, 0xe8e0d0};
+    for (int i = 0; i < 6; ++i) {
+        const double tx = 126 + 23 * i;
+        rrect(cr, X(tx - 9), Y(82), X(18), Y(10), X(2));
+        inked(p, chrome);
+        oval(cr, X(tx), Y(82), X(8), Y(4));
+        inked(p, hex(tubs[i]));
+    }
+    rrect(cr, X(110), Y(92), X(148), Y(6), Y(2));
+    inked(p, hex(0xd8dde2));
+    // the awning the hatch's flap makes, striped and scalloped
+    cairo_new_path(cr);
+    cairo_move_to(cr, X(112), Y(52));
+    cairo_line_to(cr, X(256), Y(52));
+    cairo_line_to(cr, X(262), Y(62));
+    const int scallops = 10;
+    for (int i = scallops; i > 0; --i) {
+        const double x0 = 262 - 156.0 * (scallops - i) / scallops, x1 = 262 - 156.0 * (scallops - i + 1) / scallops;
+        cairo_curve_to(cr, X(x0), Y(68), X(x1), Y(68), X(x1), Y(62));
+    }
+    cairo_close_path(cr);
+    cairo_save(cr);
+    cairo_clip_preserve(cr);
+    setCol(cr, kWhiteC);
+    cairo_fill(cr);
+    for (int i = 0; i < scallops; i += 2) {
+        const double x0 = 106 + 156.0 * i / scallops;
+        cairo_rectangle(cr, X(x0), Y(50), X(156.0 / scallops), Y(20));
+        setCol(cr, pink);
+        cairo_fill(cr);
+    }
+    cairo_restore(cr);
+    setCol(cr, dark(pink, 0.5));
+    cairo_set_line_width(cr, lw);
+    cairo_stroke(cr);
+    // a cone on the box's side behind the hatch
+    cairo_new_path(cr);
+    cairo_move_to(cr, X(268), Y(80));
+    cairo_line_to(cr, X(282), Y(80));
+    cairo_line_to(cr, X(275), Y(98));
+    cairo_close_path(cr);
+    inked(p, hex(0xe0a458));
+    oval(cr, X(275), Y(76), X(8), Y(6));
+    inked(p, pink);
+    // the bumpers, one round each end of the body
+    rrect(cr, X(4), Y(107), X(22), Y(13), Y(5));
+    inked(p, chrome);
+    rrect(cr, X(276), Y(107), X(20), Y(13), Y(5));
+    inked(p, chrome);
+    // the mount on the roof: a short post and the cup the cone stands in
+    rrect(cr, X(204), Y(31), X(6), Y(16), X(1.5));
+    inked(p, chrome);
+    cairo_new_path(cr);
+    cairo_move_to(cr, X(197), Y(24));
+    cairo_line_to(cr, X(217), Y(24));
+    cairo_line_to(cr, X(212), Y(32));
+    cairo_line_to(cr, X(202), Y(32));
+    cairo_close_path(cr);
+    inked(p, chrome);
 }
 
 // A branching coral on the sea floor, its own colour and form for each
@@ -1131,7 +1339,10 @@ void paintParasol(const Job& j) {
 void paintCar(const Job& j) {
     const Pen& p = j.p;
     const uint32_t seed = j.seed;
-    drawCar(p, seed);
+    if (j.w.is("van"))
+        drawIceCreamVan(p);
+    else
+        drawCar(p, seed);
 }
 
 void paintCoral(const Job& j) {

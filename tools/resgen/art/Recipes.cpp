@@ -91,6 +91,7 @@ const std::vector<RecipeEntry>& recipeTable() {
         {"islandripples", paintIslandripples},       // Scenery.cpp
         {"jetengine", paintJetengine},               // Props.cpp
         {"jetpack", paintJetpack},                   // Items.cpp
+        {"jetty", paintJetty},                       // Buildings.cpp
         {"jewel", paintJewel},                       // Items.cpp
         {"jigsaw", paintJigsaw},                     // Items.cpp
         {"juicer", paintJuicer},                     // Items.cpp

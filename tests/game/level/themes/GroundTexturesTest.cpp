@@ -9,6 +9,7 @@
 
 #include "game/level/themes/ThemeLevelFixture.h"
 
+#include "engine/scene/ClippingNode.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "game/level/play/CatchLevel.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -101,13 +103,67 @@ TEST_F(GroundTexturesTest, EachFillIsCoveredExactlyByItsTextureOnItsGrid) {
                 EXPECT_LT(offGrid(tileTop - grid.y, tile.size.height), 0.01f)
                     << "a copy off the grid at y " << box.getMaxY();
                 EXPECT_EQ(copy->getBlendFunc(), BlendFunc::DISABLE);
-                if (c.tinted) EXPECT_EQ(copy->getColor(), fill->getColor());
+                if (c.tinted) {
+                    EXPECT_EQ(copy->getColor(), fill->getColor());
+                }
             }
             EXPECT_NEAR(sum, static_cast<double>(area.size.width) * area.size.height,
                         1e-4 * area.size.width * area.size.height)
                 << "the copies leave a gap or overlap over the fill at " << area.origin.x << ", " << area.origin.y;
         }
         EXPECT_GT(covered, 0);
+    }
+}
+
+// A lagoon block's picture is laid over the sea floor where strips and other
+// blocks meet it: the sand seen through its body must be the level's, on the
+// level's grid, or the floor shows a vertical seam at every join (levels 66,
+// 75 and 80 showed one where each block began and ended). Over each block's
+// picture lies the level's sand, cut to the block's body: opaque copies of
+// the tile, on the grid from the level's origin, across the block's whole
+// width.
+TEST_F(GroundTexturesTest, TheLagoonsBlocksShowTheSeaFloorsSandOnTheLevelsGrid) {
+    for (const int number : {66, 75, 80}) {
+        SCOPED_TRACE(number);
+        auto level = buildCatalogueLevel(number);
+        auto* lagoon = dynamic_cast<Catch_lagoon*>(level.get());
+        ASSERT_NE(lagoon, nullptr);
+        SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName("lagoon_seabed_sand.png");
+        ASSERT_NE(frame, nullptr);
+        const Rect tile = frame->getRect();
+        int blocks = 0;
+        for (const auto& piece : lagoon->_groundPieces) blocks += piece.id >= 0 ? 1 : 0;
+        ASSERT_GT(blocks, 0);
+        int cut = 0;
+        for (Node* child : lagoon->_groundNode->getChildren()) {
+            auto* clip = dynamic_cast<ClippingNode*>(child);
+            if (!clip || child->getName() != "block sand") continue;
+            ++cut;
+            EXPECT_NE(clip->getStencil(), nullptr) << "the sand is not cut to the block";
+            ASSERT_EQ(clip->getChildrenCount(), 1u);
+            float left = 1e9f, right = -1e9f;
+            for (Node* node : clip->getChildren().at(0)->getChildren()) {
+                auto* copy = dynamic_cast<Sprite*>(node);
+                ASSERT_NE(copy, nullptr);
+                ASSERT_TRUE(copy->getTexture() == frame->getTexture());
+                const Rect box = boxOf(copy);
+                left = std::min(left, box.getMinX());
+                right = std::max(right, box.getMaxX());
+                const Rect part = copy->getTextureRect();
+                const float tileLeft = box.getMinX() - (part.getMinX() - tile.getMinX());
+                const float tileTop = box.getMaxY() + (part.getMinY() - tile.getMinY());
+                EXPECT_LT(offGrid(tileLeft, tile.size.width), 0.01f) << "a copy off the grid at x " << box.getMinX();
+                EXPECT_LT(offGrid(tileTop, tile.size.height), 0.01f) << "a copy off the grid at y " << box.getMaxY();
+                EXPECT_EQ(copy->getBlendFunc(), BlendFunc::DISABLE);
+            }
+            // as wide as one of the blocks laid
+            const bool matches = std::any_of(
+                lagoon->_groundPieces.begin(), lagoon->_groundPieces.end(), [&](const Catch_lagoon::GroundPiece& p) {
+                    return p.id >= 0 && std::fabs(p.start.x - left) < 0.01f && std::fabs(p.end.x - right) < 0.01f;
+                });
+            EXPECT_TRUE(matches) << "sand from x " << left << " to " << right << " over no block";
+        }
+        EXPECT_EQ(cut, blocks) << "blocks whose picture shows its own sand";
     }
 }
 

@@ -22,15 +22,21 @@
 #include "engine/scene/GLView.h"
 #include "game/core/shell/Device.h"
 #include "game/core/shell/SpritePlaceholder.h"
+#include "game/ui/widgets/DataNode.h"
 #include "support/ImageCompare.h"
 
 #include <gtest/gtest.h>
+
+#include <GLES2/gl2.h>
+#include <GLES2/gl2ext.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <set>
 #include <string>
+
+#include <sys/stat.h>
 
 namespace gx::test {
 namespace {
@@ -41,14 +47,16 @@ constexpr int kHeight = 640;
 class LagoonBeachSnowPixelsTest : public LagoonFixture {
 protected:
     // Draws the node (with its children) into a w x h picture over a clear
-    // of the given alpha; alpha kept as drawn.
+    // of the given alpha; alpha kept as drawn. The picture has a stencil
+    // buffer as the screen has: what a level cuts to a shape through a
+    // clipping node would show whole without one.
     RGBAImage draw(const std::function<void()>& visit, int w, int h, float clearAlpha) {
         RGBAImage picture;
-        RenderTexture* target = RenderTexture::create(w, h);
+        RenderTexture* target = RenderTexture::create(w, h, Texture2D::PixelFormat::RGBA8888, GL_DEPTH24_STENCIL8_OES);
         EXPECT_NE(target, nullptr);
         if (!target) return picture;
         target->retain();
-        target->beginWithClear(0, 0, 0, clearAlpha);
+        target->beginWithClear(0, 0, 0, clearAlpha, 1, 0);
         visit();
         target->end();
         director->getRenderer()->render();
@@ -206,6 +214,69 @@ TEST_F(LagoonBeachSnowPixelsTest, EachLevelMatchesItsApprovedPictureWithoutMagen
             EXPECT_EQ(seeThroughPixels(frame), 0)
                 << "a frame of " << size.width << " x " << size.height << " is drawn unblended but not opaque";
             frame->release();
+        }
+        camera.reset();
+        dropLevel();
+    }
+}
+
+// The lagoon's water begins at a shore where the shore's grass meets the
+// water line: there the light line along the water's surface starts. Each
+// shore of the levels with shores drawn as the player sees it, the water
+// line across the middle of the picture: along the row just over the line,
+// the grass of the shore's slope ends (toward the water) within 5 points of
+// the end of the light line of the water beside it (which starts a point
+// inside the water area, at most a few points from the grass). The light
+// line had stopped some 20 points short of the grass, over open water, once
+// the shore's slope rose in a soft S.
+TEST_F(LagoonBeachSnowPixelsTest, TheWaterStartsWhereAShoresGrassMeetsTheWaterLine) {
+    constexpr float kReach = 5;
+    const char* cacheHome = std::getenv("XDG_CACHE_HOME");
+    const std::string outDir = std::string(cacheHome ? cacheHome : "/tmp") + "/golden-failures";
+    auto isGrass = [](const unsigned char* p) { return p[1] > p[0] + 25 && p[1] > p[2] + 25; };
+    for (const int number : {66, 68, 69, 72, 75, 80, 85, 163}) {
+        SCOPED_TRACE(number);
+        std::srand(static_cast<unsigned>(number));
+        *DebugVariables::getInstance() = DebugVariables();
+        auto level = buildCatalogueLevel(number);
+        auto* lagoon = dynamic_cast<Catch_lagoon*>(level.get());
+        ASSERT_NE(lagoon, nullptr);
+        giveCamera(*lagoon);
+        ASSERT_FALSE(lagoon->_landingBlocks.empty());
+        for (const auto& shore : lagoon->_landingBlocks) {
+            ASSERT_NE(shore, nullptr);
+            const float middle = shore->point.x;
+            // A mirrored shore has its land on the left, the water on the
+            // right: the light line's left end lies at it.
+            const bool landOnLeft = shore->integer == 1;
+            SCOPED_TRACE("the shore at " + std::to_string(static_cast<int>(middle)));
+            const RGBAImage picture =
+                frameLevel(*level, Vec2(middle, lagoon->_waterLevelY), Vec2(kWidth / 2, kHeight / 2));
+            ASSERT_FALSE(picture.empty());
+            const int row = kHeight / 2 - 1;
+            // From 60 points inside the land toward the water: the last
+            // grass pixel in the next 120.
+            const int step = landOnLeft ? 1 : -1;
+            int edge = -1;
+            for (int i = 0; i <= 120; ++i) {
+                const int x = kWidth / 2 - step * 60 + step * i;
+                if (isGrass(picture.at(x, row))) edge = x;
+            }
+            ASSERT_GE(edge, 0) << "no grass along the water line";
+            const float grassEnds = middle + (edge + (landOnLeft ? 1 : 0) - kWidth / 2);
+            float nearest = 1e9f;
+            for (const auto& area : lagoon->_waterAreas) {
+                const float end = landOnLeft ? area->getCrestLeft() : area->getCrestRight();
+                if (std::fabs(end - grassEnds) < std::fabs(nearest - grassEnds)) nearest = end;
+            }
+            EXPECT_NEAR(nearest, grassEnds, kReach)
+                << "the light line ends at " << nearest << ", the grass at " << grassEnds;
+            if (std::fabs(nearest - grassEnds) > kReach) {
+                ::mkdir(outDir.c_str(), 0755);
+                writePng(outDir + "/shore_" + std::to_string(number) + "_" + std::to_string(static_cast<int>(middle)) +
+                             ".png",
+                         picture);
+            }
         }
         camera.reset();
         dropLevel();

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -23,11 +25,23 @@ protected:
         const Color3B c = node->getColor();
         return c.r == 205 && c.g == 220 && c.b == 255;
     }
-    // Holders in the level objects node that show the frame.
+    // Holders in the docks' layer that show the frame.
     static std::vector<Node*> holdersOf(const Catch_lagoon& lagoon, const std::string& frame) {
         std::vector<Node*> found;
-        for (Node* child : lagoon._levelObjectsNode->getChildren())
+        for (Node* child : lagoon._dockNode->getChildren())
             if (!spritesOf(child, frame).empty()) found.push_back(child);
+        return found;
+    }
+    // The docks' posts, each as (x, top, foot).
+    static std::vector<Vec3> postsOf(const Catch_lagoon& lagoon) {
+        std::vector<Vec3> found;
+        for (Sprite* post : spritesOf(lagoon._dockNode.get(), "lagoon_dock_post.png")) {
+            if (!post->isVisible()) continue;
+            const float top = post->getPositionY() +
+                              post->getContentSize().height * post->getScaleY() * (1 - post->getAnchorPoint().y);
+            const float foot = top - post->getContentSize().height * post->getScaleY();
+            found.emplace_back(post->getPositionX(), top, foot);
+        }
         return found;
     }
 };
@@ -60,6 +74,7 @@ TEST_F(LagoonBordersDocksPitsTest, DocksLayPlanksByTheirSpanAndStairsByTheAreasN
         lagoon->_docks.clear();
         lagoon->_actionAreas.clear();
         lagoon->_levelObjectsNode->removeAllChildren();
+        lagoon->_dockNode->removeAllChildren();
         const Vec2 start(-200, 600);
         if (c.areaOffset != 0)
             lagoon->addActionAreaWithRect(9, Rect(start.x + c.areaOffset, 0, 20, 20), true, false, false);
@@ -73,9 +88,9 @@ TEST_F(LagoonBordersDocksPitsTest, DocksLayPlanksByTheirSpanAndStairsByTheAreasN
             EXPECT_EQ(planks[i]->getLocalZOrder(), -1);
         }
         // The left stairs unmirrored at the start, the right ones mirrored
-        // at the end, both behind the other elements.
+        // at the end, both behind the decks.
         std::vector<Node*> stairs;
-        for (Node* child : lagoon->_levelObjectsNode->getChildren())
+        for (Node* child : lagoon->_dockNode->getChildren())
             if (!spritesOf(child, "lagoon_dock_stairs_1.png").empty() ||
                 !spritesOf(child, "lagoon_dock_stairs_2.png").empty())
                 stairs.push_back(child);
@@ -87,6 +102,91 @@ TEST_F(LagoonBordersDocksPitsTest, DocksLayPlanksByTheirSpanAndStairsByTheAreasN
         EXPECT_LT(stairs[0]->getPositionX(), start.x);
         EXPECT_GT(stairs[1]->getPositionX(), start.x + c.width);
         EXPECT_EQ(stairs[0]->getLocalZOrder(), -1);
+        dropLevel();
+    }
+}
+
+// A dock is laid at the dry land's height and may run on over a shore's
+// slope or a dip: there it stands on posts down into the ground, where its
+// right stairs hung in the air over level 80's dip. Dry land at 600 to
+// x -300, a shore falling in a soft S to the sea floor at 500 by x -100,
+// and a dock from -500 to -100: two posts under each deck, 50 in from its
+// ends, and one under each stair's outer foot, each from the deck's foot
+// (600) or the stair's (36 under the deck, 60 out, for the stairs near the
+// shore's landing line) down to 8 to 30 points into the ground; none where
+// the ground reaches up to the deck. The decks, stairs and posts lie in the
+// background behind the ground's fills, so what reaches into the ground is
+// hidden in it. Where two docks meet the walkway runs on: neither dock's
+// stairs there are drawn, nor posts put under them.
+TEST_F(LagoonBordersDocksPitsTest, ADockOverLowerGroundStandsOnPostsDownIntoIt) {
+    struct Post {
+        float x, top, ground;
+    };
+    // the shore's S: a quarter of the way down 15.6 % of its 100, three
+    // quarters 84.4 %
+    const std::vector<Post> expected = {{-250, 600, 584.4f}, {-150, 600, 515.6f}, {-40, 564, 500}};
+    for (const bool split : {false, true}) {
+        SCOPED_TRACE(split ? "two docks meeting at -300" : "one dock");
+        auto lagoon = stagedLagoon(-3000, 3000);
+        ASSERT_NE(lagoon, nullptr);
+        ASSERT_NE(lagoon->_dockNode, nullptr);
+        lagoon->_docks.clear();
+        lagoon->_actionAreas.clear();
+        lagoon->_groundPieces.clear();
+        lagoon->_dockNode->removeAllChildren();
+        lagoon->addFlatGround(Vec2(-1000, 600), 700);
+        lagoon->addGroundBlockWithId(Catch_lagoon::kShoreBlock, Vec2(-300, 500), true);
+        lagoon->addFlatGround(Vec2(-100, 500), 600);
+        if (split) {
+            lagoon->_docks.push_back(DockInfo::create(Vec2(-500, 600), Vec2(-300, 600)));
+            lagoon->_docks.push_back(DockInfo::create(Vec2(-300, 600), Vec2(-100, 600)));
+        } else {
+            lagoon->_docks.push_back(DockInfo::create(Vec2(-500, 600), Vec2(-100, 600)));
+        }
+        lagoon->buildDocks();
+
+        const std::vector<Vec3> posts = postsOf(*lagoon);
+        EXPECT_EQ(posts.size(), expected.size());
+        for (const Post& e : expected) {
+            SCOPED_TRACE(e.x);
+            const auto found =
+                std::find_if(posts.begin(), posts.end(), [&](const Vec3& p) { return std::fabs(p.x - e.x) < 0.01f; });
+            ASSERT_NE(found, posts.end()) << "no post";
+            EXPECT_GE(found->y, e.top) << "the post stops under what it carries";
+            EXPECT_LE(found->y, e.top + 4) << "the post reaches up past what it carries";
+            EXPECT_LE(found->z, e.ground - 8) << "the post stops over the ground";
+            EXPECT_GE(found->z, e.ground - 30) << "the post runs on deep under the ground";
+        }
+        // the stairs drawn: the outer ones only
+        int shown = 0;
+        for (Node* child : lagoon->_dockNode->getChildren()) {
+            if (spritesOf(child, "lagoon_dock_stairs_1.png").empty() &&
+                spritesOf(child, "lagoon_dock_stairs_2.png").empty())
+                continue;
+            const float x = child->getPositionX();
+            if (child->isVisible()) {
+                ++shown;
+                EXPECT_TRUE(x < -500 || x > -100) << "stairs drawn under the walkway at " << x;
+            }
+        }
+        EXPECT_EQ(shown, 2);
+
+        // behind the ground: the docks' layer in the background before its
+        // fills, and the background before the ground's pictures
+        Node* background = lagoon->_backgroundNode.get();
+        ASSERT_EQ(lagoon->_dockNode->getParent(), background);
+        const auto& layers = background->getChildren();
+        const auto docks = std::find(layers.begin(), layers.end(), lagoon->_dockNode.get());
+        int fills = 0;
+        for (auto it = layers.begin(); it != layers.end(); ++it)
+            if ((*it)->getName() == "ground fill") {
+                ++fills;
+                EXPECT_LT(docks, it) << "a ground fill behind the docks";
+            }
+        EXPECT_GT(fills, 0);
+        const auto& level = lagoon->getChildren();
+        EXPECT_LT(std::find(level.begin(), level.end(), background),
+                  std::find(level.begin(), level.end(), lagoon->_groundNode.get()));
         dropLevel();
     }
 }

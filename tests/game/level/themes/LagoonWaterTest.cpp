@@ -100,11 +100,11 @@ TEST_F(LagoonWaterTest, SurfacesAreLaidOutOnceTheCameraIsKnown) {
 }
 
 // The light line along the water line starts where the water does: at a
-// shore, where the grass of the shore's slope meets the water line, 17
-// points from the shore's middle on the water's side (the shore's water
-// border marks that point too), and it starts whole there rather than
-// fading in over the slope. At the level's border the line keeps the
-// area's own end.
+// shore, where the grass of the shore's slope meets the water line. The
+// slope rises in a soft S and meets the line 2 points past the shore's
+// middle, on the land's side, where the water area ends: the line starts a
+// point inside the area, and whole there rather than fading in over the
+// open water. At the level's border the line keeps the area's own end.
 TEST_F(LagoonWaterTest, TheLightLineStartsWhereTheSlopeMeetsTheWater) {
     auto lagoon = buildLagoon(66);
     ASSERT_NE(lagoon, nullptr);
@@ -115,9 +115,9 @@ TEST_F(LagoonWaterTest, TheLightLineStartsWhereTheSlopeMeetsTheWater) {
     // from the island's mirrored shore at 1250 to beyond the right border.
     const WaterArea& first = *lagoon->_waterAreas[0];
     const WaterArea& second = *lagoon->_waterAreas[1];
-    EXPECT_NEAR(first.getCrestLeft(), -2350 + 17, 1.5f) << "where the left shore's grass meets the water";
-    EXPECT_NEAR(first.getCrestRight(), 50 - 17, 1.5f) << "where the right shore's grass meets the water";
-    EXPECT_NEAR(second.getCrestLeft(), 1250 + 17, 1.5f) << "where the island's grass meets the water";
+    EXPECT_NEAR(first.getCrestLeft(), -2350 + 1, 0.01f) << "where the left shore's grass meets the water";
+    EXPECT_NEAR(first.getCrestRight(), 50 - 1, 0.01f) << "where the right shore's grass meets the water";
+    EXPECT_NEAR(second.getCrestLeft(), 1250 + 1, 0.01f) << "where the island's grass meets the water";
     EXPECT_FLOAT_EQ(second.getCrestRight(), lagoon->_levelMax.x + 50) << "the border end stays";
     // Whole at a shore end: the crest's strip nearest that end is as light
     // as its middle.
