@@ -168,6 +168,10 @@ TEST_F(GameplayScene, PauseButtonThenLeaveFromThePausePopupGoesToTheMap) {
 // its top evenly, with no line across it where the shine ends, and its lower
 // half is no emptier than its upper half is light.
 TEST_F(GameplayScene, ThePausePopupsLeaveButtonReadsAsOneButton) {
+    // The button is see-through: what the level shows behind it (a ledge,
+    // a pit's lip) lightens its rows unevenly too. One launch seed keeps that
+    // the same from run to run, so the check reads the button's own look.
+    const ScopedLaunchSeed seed("7");
     GameScene* scene = huntFromTheMap(10);
     ASSERT_NE(scene, nullptr);
     runSeconds(2);

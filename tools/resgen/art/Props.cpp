@@ -340,14 +340,16 @@ void drawIceCreamVan(const Pen& p) {
     inked(p, chrome);
     rrect(cr, X(276), Y(107), X(20), Y(13), Y(5));
     inked(p, chrome);
-    // the mount on the roof: a short post and the cup the cone stands in
-    rrect(cr, X(204), Y(31), X(6), Y(16), X(1.5));
+    // the mount on the roof: a thin post and the small cup the cone's tip
+    // stands in, narrower than a foot, so that the van's solid top follows
+    // its roof and not the mount
+    rrect(cr, X(205.5), Y(31), X(3), Y(16), X(1));
     inked(p, chrome);
     cairo_new_path(cr);
-    cairo_move_to(cr, X(197), Y(24));
-    cairo_line_to(cr, X(217), Y(24));
-    cairo_line_to(cr, X(212), Y(32));
-    cairo_line_to(cr, X(202), Y(32));
+    cairo_move_to(cr, X(204), Y(25));
+    cairo_line_to(cr, X(210), Y(25));
+    cairo_line_to(cr, X(208.5), Y(32));
+    cairo_line_to(cr, X(205.5), Y(32));
     cairo_close_path(cr);
     inked(p, chrome);
 }
