@@ -997,5 +997,33 @@ TEST_F(PropArt, TheFrozenManLiesInARoughChunkOfIce) {
     EXPECT_GT(snowy, columns * 8 / 10) << "snow lying on it";
 }
 
+// The title screen's light sits behind the sign and is blown up to twice its
+// size over the scenery: it must be a faint, warm haze above the sign's middle
+// that is gone a little below it, where the trees under the sign stand, not a
+// bright ball that washes them out.
+TEST_F(PropArt, TheTitleLightRisesBehindTheSignAndClearsTheTreesBelowIt) {
+    const SheetFrame glow = sheetFrame("mainmenu_assets", "logo_glow.png");
+    ASSERT_TRUE(glow.ok);
+    ASSERT_EQ(glow.w, 256);
+    ASSERT_EQ(glow.h, 256);
+    int most = 0;
+    for (int y = 0; y < glow.h; ++y)
+        for (int x = 0; x < glow.w; ++x) most = std::max<int>(most, glow.at(x, y)[3]);
+    EXPECT_GT(most, 60) << "the light shows";
+    EXPECT_LE(most, 140) << "the sky and the sign's edge show through it";
+    // lit above the sign's middle, and warm there
+    const unsigned char* above = glow.at(glow.w / 2, glow.h * 3 / 8);
+    EXPECT_GT(above[3], 60);
+    EXPECT_GT(int(above[0]) - int(above[2]), 60) << "a warm light, not a white one";
+    // from an eighth of the frame below the middle down, nothing lies over the trees
+    int below = 0;
+    for (int y = glow.h * 5 / 8; y < glow.h; ++y)
+        for (int x = 0; x < glow.w; ++x) below = std::max<int>(below, glow.at(x, y)[3]);
+    EXPECT_LT(below, 4) << "the trees under the sign are left as they are";
+    // softly: no hard edge across the middle
+    for (int y = glow.h / 4; y < glow.h * 5 / 8; y += 4)
+        EXPECT_LT(std::abs(int(glow.at(glow.w / 2, y)[3]) - int(glow.at(glow.w / 2, y + 4)[3])), 20) << y;
+}
+
 } // namespace
 } // namespace gx::test

@@ -145,9 +145,46 @@ void paintSnore(const Job& j) {
     drawSnoreMark(j.p);
 }
 
+// The light behind a title sign: a faint, warm haze that rises above the
+// sign and is gone just below its middle. The frame is blown up over the
+// scenery, so a full ball of light laid its bright lower half over the trees
+// under the sign and left them washed out beside their crisp neighbours.
+void drawSignGlow(const Pen& p) {
+    cairo_t* cr = p.cr;
+    const double cx = p.w / 2, cy = p.h / 2;
+    const Col warm = hex(0xffc86a);
+    cairo_push_group(cr);
+    cairo_save(cr);
+    // wider than high, centred a little above the sign's middle
+    cairo_translate(cr, cx, cy - p.h * 0.12);
+    cairo_scale(cr, 1.0, 0.78);
+    const double r = p.w / 2;
+    cairo_pattern_t* light = cairo_pattern_create_radial(0, 0, 0, 0, 0, r);
+    cairo_pattern_add_color_stop_rgba(light, 0.0, warm.r, warm.g, warm.b, 0.5);
+    cairo_pattern_add_color_stop_rgba(light, 0.45, warm.r, warm.g, warm.b, 0.28);
+    cairo_pattern_add_color_stop_rgba(light, 0.8, warm.r, warm.g, warm.b, 0.08);
+    cairo_pattern_add_color_stop_rgba(light, 1.0, warm.r, warm.g, warm.b, 0.0);
+    cairo_arc(cr, 0, 0, r, 0, 2 * M_PI);
+    cairo_set_source(cr, light);
+    cairo_fill(cr);
+    cairo_pattern_destroy(light);
+    cairo_restore(cr);
+    cairo_pop_group_to_source(cr);
+    // fades out from a little above the middle, clear from just below it
+    cairo_pattern_t* fade = cairo_pattern_create_linear(0, cy - p.h * 0.06, 0, cy + p.h * 0.07);
+    cairo_pattern_add_color_stop_rgba(fade, 0, 0, 0, 0, 1);
+    cairo_pattern_add_color_stop_rgba(fade, 1, 0, 0, 0, 0);
+    cairo_mask(cr, fade);
+    cairo_pattern_destroy(fade);
+}
+
 void paintGlowball(const Job& j) {
     const Pen& p = j.p;
     const ArtRecipe& s = j.s;
+    if (j.w.has("sign")) {
+        drawSignGlow(p);
+        return;
+    }
     drawGlowBall(p, s.tint ? kWhiteC : hex(0xfff0a0));
 }
 
