@@ -93,6 +93,22 @@ protected:
         auto button = map->findButton(id);
         return button && button->graphics && button->graphics->isVisible();
     }
+
+    // The labels under the strip's locked heads ("lvl N", the level that
+    // unlocks the kind), on the map of a level-70 player at 1136 x 640.
+    std::vector<Label*> lockedLevelLabels() {
+        setLaunchSize(1136, 640);
+        launchAtLevel(70);
+        if (!playToMap()) return {};
+        runSeconds(1);
+        std::vector<Label*> labels;
+        findNode([&labels](Node* node) {
+            auto* label = dynamic_cast<Label*>(node);
+            if (label && label->getString().rfind("lvl ", 0) == 0) labels.push_back(label);
+            return false;
+        });
+        return labels;
+    }
 };
 
 TEST_F(WorldMapScene, FirstVisitFromTheMenuToALevelAndBack) {
@@ -382,17 +398,7 @@ TEST_F(WorldMapScene, TheCountersStandClearOfThePlusButtonsAfterTheShopCloses) {
 // at least 11 pixels tall, inside the screen, and the labels of neighbouring
 // kinds do not run into each other.
 TEST_F(WorldMapScene, TheLockedZombiesUnlockLevelsAreReadable) {
-    setLaunchSize(1136, 640);
-    launchAtLevel(70);
-    WorldMap* map = playToMap();
-    ASSERT_NE(map, nullptr);
-    runSeconds(1);
-    std::vector<Label*> labels;
-    findNode([&labels](Node* node) {
-        auto* label = dynamic_cast<Label*>(node);
-        if (label && label->getString().rfind("lvl ", 0) == 0) labels.push_back(label);
-        return false;
-    });
+    const std::vector<Label*> labels = lockedLevelLabels();
     ASSERT_FALSE(labels.empty()) << "no locked kind on the map";
     const Size screen = director->getWinSize();
     std::vector<Rect> inks;
@@ -430,17 +436,9 @@ TEST_F(WorldMapScene, TheLockedZombiesUnlockLevelsAreReadable) {
 // that each reads as its own head's level: a few pixels apart, "lvl 73",
 // "lvl 77" and "lvl 81" read as one jammed line. The lagoon's strip at level 70 on a 1136 x 640 screen.
 TEST_F(WorldMapScene, TheLockedZombiesUnlockLevelsStandApartInsideTheStrip) {
-    setLaunchSize(1136, 640);
-    launchAtLevel(70);
-    WorldMap* map = playToMap();
-    ASSERT_NE(map, nullptr);
-    runSeconds(1);
-    std::vector<Label*> labels;
-    findNode([this, &labels](Node* node) {
-        auto* label = dynamic_cast<Label*>(node);
-        if (label && label->getString().rfind("lvl ", 0) == 0 && isShown(label)) labels.push_back(label);
-        return false;
-    });
+    std::vector<Label*> labels = lockedLevelLabels();
+    labels.erase(std::remove_if(labels.begin(), labels.end(), [this](Label* label) { return !isShown(label); }),
+                 labels.end());
     ASSERT_EQ(labels.size(), 3u) << "the lagoon's kinds of levels 73, 77 and 81 are locked at level 70";
     Node* strip = labels.front()->getParent()->getParent();
     ASSERT_NE(strip, nullptr);
