@@ -315,6 +315,38 @@ TEST_F(PropArt, TheLagoonsBoatsAndHidingPlacesAreBoatsAndCrates) {
     }
 }
 
+// The ship that may sail past the beach is a sailing ship on the sea, not a
+// copy of the hunter's cage airship: pale sails above a wooden hull, whose
+// belly reaches just under the water line the game anchors it by (26 % up
+// from the frame's foot), and its wake is foam along that same line.
+TEST_F(PropArt, TheCastawayShipSailsOnTheSeaWithItsWakeAtTheWaterLine) {
+    const SheetFrame ship = sheetFrame("bg_assets_beach", "castaway_ship.png");
+    ASSERT_TRUE(ship.ok);
+    auto cloth = [](const unsigned char* c) { return c[0] > 200 && c[1] > 190 && c[2] > 160 && c[2] < c[0]; };
+    auto wood = [](const unsigned char* c) { return c[0] > c[2] + 40 && c[0] < 170; };
+    auto steelOrGlass = [](const unsigned char* c) { return c[2] > c[0] + 20; };
+    EXPECT_GT(opaqueShareOf(ship, cloth), 0.25) << "sails";
+    EXPECT_GT(opaqueShareOf(ship, wood), 0.2) << "a wooden hull";
+    EXPECT_LT(opaqueShareOf(ship, steelOrGlass), 0.05) << "no cage bars, portholes of glass or propeller";
+    const int waterLine = static_cast<int>(ship.h * (1 - 0.2642857));
+    int lowest = 0;
+    for (int y = 0; y < ship.h; ++y)
+        for (int x = 0; x < ship.w; ++x)
+            if (ship.at(x, y)[3] > 200) lowest = y;
+    EXPECT_GT(lowest, waterLine) << "the hull goes into the water";
+    EXPECT_LT(lowest, waterLine + ship.h / 8) << "and floats: the hull's belly is just under the line";
+
+    const SheetFrame wake = sheetFrame("bg_assets_beach", "castaway_ship_water.png");
+    ASSERT_TRUE(wake.ok);
+    const int line = static_cast<int>(wake.h * (1 - 0.2642857));
+    int nearLine = 0, far = 0;
+    for (int y = 0; y < wake.h; ++y)
+        for (int x = 0; x < wake.w; ++x)
+            if (wake.at(x, y)[3] > 60) (std::abs(y - line) <= wake.h / 8 ? nearLine : far) += 1;
+    EXPECT_GT(nearLine, wake.w) << "foam along the water line";
+    EXPECT_EQ(far, 0) << "no splash rising above the sea";
+}
+
 // The art index the generator writes beside the sheets: the recipe each
 // frame of a group was drawn by.
 std::string recipeOf(const std::string& group, const std::string& frame) {

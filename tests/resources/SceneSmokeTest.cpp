@@ -112,6 +112,13 @@ void PrintTo(const SceneCase& c, std::ostream* os) {
 const SceneCase kScenes[] = {
     {"Start", {}},
     {"LoaderAndMenu", {"--frames", "300"}},
+    // A first hunt in each area straight from a fresh install: the hunt holds
+    // the area's first zombies, each drawn with the head of its own kind.
+    {"SwampHunt", {"--frames", "60", "--level", "2"}},
+    {"BeachHunt", {"--frames", "60", "--level", "40"}},
+    {"LagoonHunt", {"--frames", "60", "--level", "66"}},
+    {"SnowHunt", {"--frames", "60", "--level", "93"}},
+    {"CityHunt", {"--frames", "60", "--level", "125"}},
 };
 
 // A data folder of its own for each run of the program.

@@ -19,6 +19,7 @@
 #include "game/scenes/worldmap/WorldMap.h"
 #include "game/catalogues/zombies/ZombieIds.h"
 #include "game/catalogues/zombies/ZombieInfoForGameplay.h"
+#include "game/catalogues/zombies/ZombieInfoForProducts.h"
 #include "game/core/shell/QMUtils.h"
 #include "game/data/save/GameData.h"
 #include "game/data/save/GameDataRecords.h"
@@ -168,19 +169,23 @@ void AppDelegate::initGLContextAttrs() {
 
 namespace {
 
-// `count` zombies of the kinds an area unlocks first, taken in turn.
+// `count` zombies of the kinds an area unlocks first, taken in turn. The
+// area's list holds the collection's ids; a level's zombie is made from the
+// gameplay kind that stands for each, or it would get no figure of its own.
 std::vector<std::shared_ptr<ZombieInfoForGameplay>> firstZombiesOfArea(int area, int count) {
-    std::vector<int> kinds = GameData::zombieKindsForTheme(area);
+    GameData::ProductInfoList kinds = GameData::getInstance()->getProductInfosForTheme(area);
     std::vector<std::shared_ptr<ZombieInfoForGameplay>> zombies;
+    kinds.erase(std::remove(kinds.begin(), kinds.end(), nullptr), kinds.end());
     if (kinds.empty()) return zombies;
+    auto unlockLevel = [](const std::shared_ptr<ZombieInfoForProducts>& k) { return zombieUnlockLevel(k->zombieId); };
     std::stable_sort(kinds.begin(), kinds.end(),
-                     [](int a, int b) { return zombieUnlockLevel(a) < zombieUnlockLevel(b); });
-    const int first = zombieUnlockLevel(kinds.front());
-    kinds.erase(std::remove_if(kinds.begin(), kinds.end(), [first](int k) { return zombieUnlockLevel(k) != first; }),
+                     [&](const auto& a, const auto& b) { return unlockLevel(a) < unlockLevel(b); });
+    const int first = unlockLevel(kinds.front());
+    kinds.erase(std::remove_if(kinds.begin(), kinds.end(), [&](const auto& k) { return unlockLevel(k) != first; }),
                 kinds.end());
     for (int i = 0; i < count; ++i)
-        if (auto zombie =
-                ZombieInfoForGameplay::createWithTraits(kinds[static_cast<size_t>(i) % kinds.size()], 0, 0, 0))
+        if (auto zombie = ZombieInfoForGameplay::createWithTraits(
+                kinds[static_cast<size_t>(i) % kinds.size()]->gameplayKind, 0, 0, 0))
             zombies.push_back(zombie);
     return zombies;
 }

@@ -1013,6 +1013,7 @@ void paintJetty(const Job& j);
 void paintRoofvent(const Job& j);
 void paintRoom(const Job& j);
 void paintRope(const Job& j);
+void paintSailship(const Job& j);
 void paintScene(const Job& j);
 void paintSeabed(const Job& j);
 void paintShadow(const Job& j);

@@ -135,6 +135,7 @@ const std::vector<RecipeEntry>& recipeTable() {
         {"roofvent", paintRoofvent},                 // SnowAndCity.cpp
         {"room", paintRoom},                         // Homeland.cpp
         {"rope", paintRope},                         // Scenery.cpp
+        {"sailship", paintSailship},                 // Sailship.cpp
         {"scene", paintScene},                       // Land.cpp
         {"seabed", paintSeabed},                     // Land.cpp
         {"sealmark", paintSealmark},                 // Items.cpp
