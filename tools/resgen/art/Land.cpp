@@ -805,6 +805,17 @@ void drawCliff(const Pen& p, const std::string& theme, uint32_t seed, bool slice
     setCol(cr, dark(t.soil, 0.8));
     cairo_set_line_width(cr, 8 * u);
     cairo_stroke(cr);
+    if (theme == "snow") {
+        // the frost under the snow and the rimed layer of the strip beside
+        // it run on into the face, so the two meet
+        cairo_save(cr);
+        cairo_translate(cr, 0, top);
+        strokeSurfaceBand(p, theme, [&](double lift) {
+            cairo_move_to(cr, -p.w, lift);
+            cairo_line_to(cr, 2 * p.w, lift);
+        });
+        cairo_restore(cr);
+    }
     cairo_restore(cr);
     // the surface band rounding over the top of the face
     const double band = 9 * u;
