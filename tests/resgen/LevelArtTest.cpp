@@ -1654,6 +1654,34 @@ TEST_F(LevelArt, TheIcesGlintsCrossTheFrozenMan) {
     }
 }
 
+// The crane behind a hanging container is fourteen pieces (60 x 102 points)
+// stacked end to end: a lattice mast, not a bare pole. Across its middle
+// rows the two chords stand solid near each side and the sky shows through
+// between them over most of the width; the top and bottom rows are alike,
+// so the stacked pieces join.
+TEST_F(LevelArt, TheCityCraneIsALatticeMast) {
+    const SheetFrame f = sheetFrame("bg_assets_city", "city_crane_piece.png");
+    ASSERT_TRUE(f.ok);
+    const double u = f.w / 60.0;
+    ASSERT_NEAR(f.h / u, 102, 1);
+    for (int y : {f.h * 2 / 5, f.h / 2, f.h * 3 / 5}) {
+        SCOPED_TRACE(y);
+        int clear = 0, solidLeft = 0, solidRight = 0;
+        for (int x = 0; x < f.w; ++x) {
+            const int a = f.at(x, y)[3];
+            if (x < f.w / 3) solidLeft += a > 200;
+            if (x >= f.w * 2 / 3) solidRight += a > 200;
+            if (x > f.w / 4 && x < f.w * 3 / 4) clear += a < 20;
+        }
+        EXPECT_GE(solidLeft, static_cast<int>(4 * u)) << "a chord on the left";
+        EXPECT_GE(solidRight, static_cast<int>(4 * u)) << "a chord on the right";
+        EXPECT_GT(clear, f.w / 4) << "the sky through the lattice";
+    }
+    int unlike = 0;
+    for (int x = 0; x < f.w; ++x) unlike += std::abs(f.at(x, 0)[3] - f.at(x, f.h - 1)[3]) > 60;
+    EXPECT_LE(unlike, f.w / 10) << "stacked pieces join";
+}
+
 // The city's strings of lanterns hang end to end, each frame (637 x 120
 // points) from its left corner at (L + 732.55 i, 0), and a lamp post (30 x 200
 // points, held 19 points across its foot) at every joint, its foot 59.8 under

@@ -974,6 +974,7 @@ void paintKiosk(const Job& j);
 void paintLabpart(const Job& j);
 void paintLagoonboat(const Job& j);
 void paintLamppost(const Job& j);
+void paintCranemast(const Job& j);
 void paintLanterns(const Job& j);
 void paintLimb(const Job& j);
 void paintLump(const Job& j);

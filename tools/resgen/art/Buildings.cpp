@@ -1363,6 +1363,37 @@ void paintLanterns(const Job& j) {
     drawLanternString(p, seed);
 }
 
+// A piece of the city's crane mast, stacked end to end into a tower in the
+// haze behind the roofs: two chords and a zigzag of braces between them,
+// the sky showing through the lattice, so the tower reads as a crane and
+// not as a bare pole. The braces meet the chords a quarter and three
+// quarters down and run on over the ends, so stacked pieces join.
+void paintCranemast(const Job& j) {
+    const Pen& p = j.p;
+    cairo_t* cr = p.cr;
+    const double u = p.u, h = p.h;
+    const double left = p.w * 0.18, right = p.w * 0.82;
+    const Col steel = hex(0x8a7440), edge = hex(0x3c3224);
+    const double chord = 6 * u, brace = 3 * u;
+    auto bar = [&](double x0, double y0, double x1, double y1, double width) {
+        cairo_new_path(cr);
+        cairo_move_to(cr, x0, y0);
+        cairo_line_to(cr, x1, y1);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+        setCol(cr, edge);
+        cairo_set_line_width(cr, width + 2 * u);
+        cairo_stroke_preserve(cr);
+        setCol(cr, steel);
+        cairo_set_line_width(cr, width);
+        cairo_stroke(cr);
+    };
+    for (double y : {0.25 * h, 0.75 * h}) bar(left, y, right, y, brace);
+    bar(right, -0.25 * h, left, 0.25 * h, brace);
+    bar(left, 0.25 * h, right, 0.75 * h, brace);
+    bar(right, 0.75 * h, left, 1.25 * h, brace);
+    for (double x : {left, right}) bar(x, -u, x, h + u, chord);
+}
+
 void paintLamppost(const Job& j) {
     const Pen& p = j.p;
     drawLampPost(p);
