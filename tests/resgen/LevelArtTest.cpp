@@ -375,6 +375,82 @@ TEST_F(LevelArt, TheSnowsGroundPartsFromItsSky) {
     }
 }
 
+// Under the snow the ground is frozen earth, not a bare dark plain (it
+// read as asphalt): a crust of hoarfrost lies on the soil right under the
+// snow, on strips and on blocks alike so that they join, and fades out again
+// deeper down. The row 22 points under the surface is rimed (far lighter and
+// bluer than the soil), the row 36 points under it is soil again.
+TEST_F(LevelArt, TheSnowsSoilIsRimedWithFrostUnderItsSnow) {
+    const SheetFrame soil = sheetFrame("bg_assets_snow", "snow_ground_color.png");
+    ASSERT_TRUE(soil.ok);
+    const unsigned char* earth = soil.at(soil.w / 2, soil.h / 2);
+    const struct {
+        const char* frame;
+        bool strip; // hangs from its middle; a block's surface is its first solid row
+    } pieces[] = {
+        {"snow_ground_1x0_1.png", true},
+        {"snow_ground_3x2_1.png", false},
+        {"snow_ground_4x1_1.png", false},
+    };
+    for (const auto& piece : pieces) {
+        SCOPED_TRACE(piece.frame);
+        const SheetFrame f = sheetFrame("level_assets_snow", piece.frame);
+        ASSERT_TRUE(f.ok);
+        const double u = f.w / (piece.strip ? 100.0 : piece.frame[12] == '3' ? 300.0 : 400.0);
+        for (int x : {f.w / 8, f.w / 2, f.w * 7 / 8}) {
+            int surface = f.h / 2;
+            if (!piece.strip) {
+                surface = 0;
+                while (surface < f.h && f.at(x, surface)[3] < 128) ++surface;
+            }
+            const int rimed = surface + static_cast<int>(22 * u), deeper = surface + static_cast<int>(36 * u);
+            if (rimed >= f.h) {
+                ADD_FAILURE() << "no room for the frozen soil under the snow at " << x;
+                continue;
+            }
+            const unsigned char* c = f.at(x, rimed);
+            EXPECT_GT(c[0] + c[1] + c[2], earth[0] + earth[1] + earth[2] + 150) << "frost at " << x;
+            EXPECT_GT(c[2], earth[2] + 60) << "a cold rime at " << x;
+            if (deeper < f.h) {
+                EXPECT_LE(colourDistance(f.at(x, deeper), earth), 30) << "soil again at " << x;
+            }
+        }
+    }
+}
+
+// The frozen rock tile the game lays from 70 points under the ground's line
+// shows the frozen soil's layers where it begins, not a wide band of plain
+// soil: from a tenth of its height it is solid, and between an eighth and
+// two fifths down a pale rimed layer and a dark gravelly one cross its
+// middle column, and flat lenses of ice (light and blue) lie in them.
+TEST_F(LevelArt, TheFrozenRockBeginsWithLayersOfFrozenSoil) {
+    const SheetFrame f = sheetFrame("bg_assets_snow", "snow_ground_deep_rock.png");
+    const SheetFrame soil = sheetFrame("bg_assets_snow", "snow_ground_color.png");
+    ASSERT_TRUE(f.ok);
+    ASSERT_TRUE(soil.ok);
+    const unsigned char* earth = soil.at(soil.w / 2, soil.h / 2);
+    const int sum = earth[0] + earth[1] + earth[2];
+    const int from = f.h / 8, to = f.h * 2 / 5;
+    int ice = 0;
+    for (int y = from; y < to; ++y)
+        for (int x = 0; x < f.w; ++x) {
+            const unsigned char* c = f.at(x, y);
+            ice += std::min({c[0], c[1], c[2]}) > 180 && c[2] > c[0] + 10;
+        }
+    EXPECT_GT(ice, f.w * f.h / 200) << "lenses of ice in the frozen soil";
+    bool pale = false, darkLayer = false;
+    int seeThrough = 0;
+    for (int y = from; y < to; ++y) {
+        const unsigned char* c = f.at(f.w / 2, y);
+        seeThrough += c[3] < 255;
+        pale |= c[0] + c[1] + c[2] > sum + 120;
+        darkLayer |= c[0] + c[1] + c[2] + 45 < sum;
+    }
+    EXPECT_EQ(seeThrough, 0) << "rows not yet solid";
+    EXPECT_TRUE(pale) << "a rimed layer";
+    EXPECT_TRUE(darkLayer) << "a dark layer";
+}
+
 // The stones in a raised block's soil lie under its surface and thin out
 // with depth, so that the block's body ends in the plain fill below without
 // a row where the stones stop: far fewer stone pixels lie deeper than 60
@@ -1558,6 +1634,54 @@ TEST_F(LevelArt, TheFrozenManIsASolidPersonInHisBlockOfIce) {
     EXPECT_GT(warm, all / 10) << "a warm coat";
 }
 
+// The man lies inside clear ice, he is not made of it: glints of the ice
+// slant across the whole block and over him, so that in one row through
+// his parka and his legs the coat and the trousers show lighter where a
+// glint crosses them than beside it.
+TEST_F(LevelArt, TheIcesGlintsCrossTheFrozenMan) {
+    const SheetFrame f = sheetFrame("level_assets_snow", "snow_frozen_man.png");
+    ASSERT_TRUE(f.ok);
+    const int y = static_cast<int>(f.h * 0.64);
+    const struct {
+        const char* what;
+        double glint, beside; // shares of the width
+    } parts[] = {{"the parka", 0.34, 0.5}, {"the legs", 0.77, 0.68}};
+    for (const auto& part : parts) {
+        SCOPED_TRACE(part.what);
+        const unsigned char* lit = f.at(static_cast<int>(f.w * part.glint), y);
+        const unsigned char* plain = f.at(static_cast<int>(f.w * part.beside), y);
+        EXPECT_GT(lit[0] + lit[1] + lit[2], plain[0] + plain[1] + plain[2] + 60) << "a glint over him";
+    }
+}
+
+// The crane behind a hanging container is fourteen pieces (60 x 102 points)
+// stacked end to end: a lattice mast, not a bare pole. Across its middle
+// rows the two chords stand solid near each side and the sky shows through
+// between them over most of the width; the top and bottom rows are alike,
+// so the stacked pieces join.
+TEST_F(LevelArt, TheCityCraneIsALatticeMast) {
+    const SheetFrame f = sheetFrame("bg_assets_city", "city_crane_piece.png");
+    ASSERT_TRUE(f.ok);
+    const double u = f.w / 60.0;
+    ASSERT_NEAR(f.h / u, 102, 1);
+    for (int y : {f.h * 2 / 5, f.h / 2, f.h * 3 / 5}) {
+        SCOPED_TRACE(y);
+        int clear = 0, solidLeft = 0, solidRight = 0;
+        for (int x = 0; x < f.w; ++x) {
+            const int a = f.at(x, y)[3];
+            if (x < f.w / 3) solidLeft += a > 200;
+            if (x >= f.w * 2 / 3) solidRight += a > 200;
+            if (x > f.w / 4 && x < f.w * 3 / 4) clear += a < 20;
+        }
+        EXPECT_GE(solidLeft, static_cast<int>(4 * u)) << "a chord on the left";
+        EXPECT_GE(solidRight, static_cast<int>(4 * u)) << "a chord on the right";
+        EXPECT_GT(clear, f.w / 4) << "the sky through the lattice";
+    }
+    int unlike = 0;
+    for (int x = 0; x < f.w; ++x) unlike += std::abs(f.at(x, 0)[3] - f.at(x, f.h - 1)[3]) > 60;
+    EXPECT_LE(unlike, f.w / 10) << "stacked pieces join";
+}
+
 // The city's strings of lanterns hang end to end, each frame (637 x 120
 // points) from its left corner at (L + 732.55 i, 0), and a lamp post (30 x 200
 // points, held 19 points across its foot) at every joint, its foot 59.8 under
@@ -1602,7 +1726,8 @@ TEST_F(LevelArt, TheCityLanternStringsEndOnTheirLampPosts) {
 }
 
 // The frozen rock the game lays under the snow's soil, tiles side by side
-// over its deep colour: the tile's top row is all but clear and its fade is the
+// over its deep colour: the tile's top row is all but clear and its quick
+// fade (done a tenth down, where the frozen soil's layers begin) is the
 // soil's own colour (the soil fills under it show no line), its foot is the
 // deep colour (the stretched deep fill under it shows no line), its two
 // sides are alike row by row (tiles side by side join), and deep down it is
@@ -1617,9 +1742,9 @@ TEST_F(LevelArt, TheSnowsFrozenRockFadesInFromTheSoilAndJoinsOnEverySide) {
     EXPECT_EQ(tile.w, tile.h) << "a square tile";
     const unsigned char* earth = soil.at(soil.w / 2, soil.h / 2);
     for (int x = 0; x < tile.w; x += 7) EXPECT_LT(tile.at(x, 0)[3], 10) << "clear along its top, at " << x;
-    const unsigned char* fading = tile.at(tile.w / 2, tile.h / 4);
+    const unsigned char* fading = tile.at(tile.w / 2, tile.h / 20);
     EXPECT_GT(fading[3], 100);
-    EXPECT_LT(fading[3], 255) << "half faded in a quarter down";
+    EXPECT_LT(fading[3], 255) << "half faded in a twentieth down";
     EXPECT_LE(colourDistance(fading, earth), 6) << "the fade is the soil's colour";
     const unsigned char* plain = deep.at(deep.w / 2, deep.h / 2);
     for (int x = 0; x < tile.w; x += 7)

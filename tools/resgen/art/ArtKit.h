@@ -520,8 +520,9 @@ void drawHidingHollow(const Pen& p, const std::string& theme);
 // The frozen rock under the snow's soil. The deep colour ("_color") is one
 // even slate the game stretches under the rock's row. The rock tile, which
 // the game lays side by side from 70 points under each ground piece's line, fades
-// in from clear over its top third in the soil's own colour (so it meets
-// the soil fills without a line), turns with depth into blue-grey rock
+// in from clear over its top tenth in the soil's own colour (so it meets
+// the soil fills without a line), shows the frozen soil's layers and lenses
+// of ice under that, turns with depth into blue-grey rock
 // banded by strata with frost along them, holds stones that thin out with
 // depth, and ends in its foot in the deep colour. Everything in it wraps
 // round its sides, so tiles side by side join.
@@ -973,6 +974,7 @@ void paintKiosk(const Job& j);
 void paintLabpart(const Job& j);
 void paintLagoonboat(const Job& j);
 void paintLamppost(const Job& j);
+void paintCranemast(const Job& j);
 void paintLanterns(const Job& j);
 void paintLimb(const Job& j);
 void paintLump(const Job& j);

@@ -641,6 +641,57 @@ void drawHidingHollow(const Pen& p, const std::string& theme) {
         }
     }
 }
+// The frozen soil between `top` and `bottom` of a rock tile: layers of
+// earth, a pale one rimed with frost and a dark gravelly one, and lenses
+// of ice lying flat in them, the way frozen ground looks where it is cut.
+// Each wave and lens wraps round the tile's sides.
+void frozenSoilLayers(const Pen& p, double top, double bottom) {
+    cairo_t* cr = p.cr;
+    const double u = p.u;
+    const Theme& t = themeNamed("snow");
+    const Col frost = hex(0xdcebf6);
+    const struct {
+        double at, thick, amp;
+        int waves;
+        Col colour;
+    } layers[] = {{0.08, 7, 2, 2, mix(t.soil, frost, 0.42)},
+                  {0.34, 9, 3, 1, dark(t.soil, 0.72)},
+                  {0.6, 6, 2, 3, mix(t.soil, hex(0x9a8a76), 0.55)},
+                  {0.8, 5, 2, 2, mix(t.soil, frost, 0.3)}};
+    for (const auto& l : layers) {
+        const double y0 = top + (bottom - top) * l.at;
+        auto wave = [&](int i, double dy) { return y0 + dy + l.amp * u * std::sin(2 * M_PI * l.waves * i / 40.0); };
+        cairo_new_path(cr);
+        for (int i = 0; i <= 40; ++i) cairo_line_to(cr, p.w * i / 40, wave(i, 0));
+        for (int i = 40; i >= 0; --i) cairo_line_to(cr, p.w * i / 40, wave(i, l.thick * u));
+        cairo_close_path(cr);
+        setCol(cr, l.colour);
+        cairo_fill(cr);
+    }
+    // grains of gravel in the dark layer
+    const uint32_t seed = 0x1ce5;
+    for (int i = 0; i < 14; ++i) {
+        const double cx0 = p.w * rnd(seed, i);
+        const double cy = top + (bottom - top) * (0.36 + 0.06 * rnd(seed, i + 30));
+        const double r = (1.2 + 1.3 * rnd(seed, i + 60)) * u;
+        for (double cx : {cx0 - p.w, cx0, cx0 + p.w}) {
+            oval(cr, cx, cy, r * 1.3, r);
+            setCol(cr, hex(0x8a8680));
+            cairo_fill(cr);
+        }
+    }
+    // flat lenses of ice, white-blue with a light upper edge, one in each
+    // fifth of the width and clear of the sides
+    for (int i = 0; i < 5; ++i) {
+        const double rx = (9 + 8 * rnd(seed, i + 150)) * u, ry = (1.8 + 1.2 * rnd(seed, i + 180)) * u;
+        const double cx = p.w * (i + 0.5) / 5 + (rnd(seed, i + 90) - 0.5) * (p.w / 5 - 2 * rx - 2 * u);
+        const double cy = top + (bottom - top) * (0.18 + 0.6 * rnd(seed, i + 120));
+        oval(cr, cx, cy, rx, ry);
+        fillStroke(p, hex(0xcfe6f4), hex(0x7f9fb8), std::max(1.0, 0.7 * u));
+        strokeLine(p, cx - rx * 0.6, cy - ry * 0.35, cx + rx * 0.5, cy - ry * 0.35, std::max(1.0, 0.8 * u), kWhiteC);
+    }
+}
+
 void drawFrozenRock(const Pen& p, const Words& w) {
     cairo_t* cr = p.cr;
     const double u = p.u;
@@ -652,7 +703,9 @@ void drawFrozenRock(const Pen& p, const Words& w) {
         return;
     }
     const Col rock = hex(0x5a606e);
-    const double fade = p.h * 0.35, foot = p.h * 0.95;
+    // The tile's top fades in quickly, so the frozen soil's layers begin
+    // close under the snow instead of a wide bare band of soil.
+    const double fade = p.h * 0.1, soilEnd = p.h * 0.42, foot = p.h * 0.95;
     // the soil fading in
     cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, fade);
     cairo_pattern_add_color_stop_rgba(g, 0, t.soil.r, t.soil.g, t.soil.b, 0);
@@ -663,13 +716,16 @@ void drawFrozenRock(const Pen& p, const Words& w) {
     cairo_pattern_destroy(g);
     // the soil turning into rock, the rock darkening to the deep colour
     cairo_pattern_t* d = cairo_pattern_create_linear(0, fade, 0, foot);
+    const double rockAt = (soilEnd - fade) / (foot - fade);
     cairo_pattern_add_color_stop_rgb(d, 0, t.soil.r, t.soil.g, t.soil.b);
-    cairo_pattern_add_color_stop_rgb(d, 0.35, rock.r, rock.g, rock.b);
+    cairo_pattern_add_color_stop_rgb(d, rockAt, t.soil.r, t.soil.g, t.soil.b);
+    cairo_pattern_add_color_stop_rgb(d, rockAt + 0.18, rock.r, rock.g, rock.b);
     cairo_pattern_add_color_stop_rgb(d, 1, kFrozenRockDeep.r, kFrozenRockDeep.g, kFrozenRockDeep.b);
     cairo_rectangle(cr, 0, fade, p.w, p.h - fade);
     cairo_set_source(cr, d);
     cairo_fill(cr);
     cairo_pattern_destroy(d);
+    frozenSoilLayers(p, fade, soilEnd);
     // strata: wavy bands, each wave a whole number of times across the tile
     const struct {
         double y, thick, amp;
@@ -1305,6 +1361,37 @@ void paintLanterns(const Job& j) {
     const Pen& p = j.p;
     const uint32_t seed = j.seed;
     drawLanternString(p, seed);
+}
+
+// A piece of the city's crane mast, stacked end to end into a tower in the
+// haze behind the roofs: two chords and a zigzag of braces between them,
+// the sky showing through the lattice, so the tower reads as a crane and
+// not as a bare pole. The braces meet the chords a quarter and three
+// quarters down and run on over the ends, so stacked pieces join.
+void paintCranemast(const Job& j) {
+    const Pen& p = j.p;
+    cairo_t* cr = p.cr;
+    const double u = p.u, h = p.h;
+    const double left = p.w * 0.18, right = p.w * 0.82;
+    const Col steel = hex(0x8a7440), edge = hex(0x3c3224);
+    const double chord = 6 * u, brace = 3 * u;
+    auto bar = [&](double x0, double y0, double x1, double y1, double width) {
+        cairo_new_path(cr);
+        cairo_move_to(cr, x0, y0);
+        cairo_line_to(cr, x1, y1);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+        setCol(cr, edge);
+        cairo_set_line_width(cr, width + 2 * u);
+        cairo_stroke_preserve(cr);
+        setCol(cr, steel);
+        cairo_set_line_width(cr, width);
+        cairo_stroke(cr);
+    };
+    for (double y : {0.25 * h, 0.75 * h}) bar(left, y, right, y, brace);
+    bar(right, -0.25 * h, left, 0.25 * h, brace);
+    bar(left, 0.25 * h, right, 0.75 * h, brace);
+    bar(right, 0.75 * h, left, 1.25 * h, brace);
+    for (double x : {left, right}) bar(x, -u, x, h + u, chord);
 }
 
 void paintLamppost(const Job& j) {

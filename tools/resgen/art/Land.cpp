@@ -364,6 +364,19 @@ void strokeSurfaceBand(const Pen& p, const std::string& theme, const std::functi
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     // snow lies on rock with a blue shade under it; sand and grass on soil
     const Col under = theme == "snow" ? hex(0x8ea6c4) : dark(t.surface, 0.8);
+    if (theme == "snow") {
+        // hoarfrost on the frozen soil under the snow, thinning with depth,
+        // and a pale rimed layer of the soil deeper down along the surface
+        for (const auto& [at, width, strength] :
+             {std::array<double, 3>{1.35, 0.55, 0.6}, std::array<double, 3>{1.8, 0.45, 0.35},
+              std::array<double, 3>{3.0, 0.3, 0.3}}) {
+            cairo_new_path(cr);
+            path(band * at);
+            setCol(cr, alpha(hex(0xdcebf6), strength));
+            cairo_set_line_width(cr, band * width);
+            cairo_stroke(cr);
+        }
+    }
     cairo_new_path(cr);
     path(band * 0.5);
     setCol(cr, under);
@@ -792,6 +805,17 @@ void drawCliff(const Pen& p, const std::string& theme, uint32_t seed, bool slice
     setCol(cr, dark(t.soil, 0.8));
     cairo_set_line_width(cr, 8 * u);
     cairo_stroke(cr);
+    if (theme == "snow") {
+        // the frost under the snow and the rimed layer of the strip beside
+        // it run on into the face, so the two meet
+        cairo_save(cr);
+        cairo_translate(cr, 0, top);
+        strokeSurfaceBand(p, theme, [&](double lift) {
+            cairo_move_to(cr, -p.w, lift);
+            cairo_line_to(cr, 2 * p.w, lift);
+        });
+        cairo_restore(cr);
+    }
     cairo_restore(cr);
     // the surface band rounding over the top of the face
     const double band = 9 * u;

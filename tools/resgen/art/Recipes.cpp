@@ -42,6 +42,7 @@ const std::vector<RecipeEntry>& recipeTable() {
         {"cloud", paintCloud},                       // Scenery.cpp
         {"coin", paintCoin},                         // Items.cpp
         {"coral", paintCoral},                       // Props.cpp
+        {"cranemast", paintCranemast},               // Buildings.cpp
         {"crate", paintCrate},                       // Scenery.cpp
         {"crateheap", paintCrateheap},               // Props.cpp
         {"creature", paintCreature},                 // Creatures.cpp

@@ -233,6 +233,19 @@ void drawFrozenMan(const Pen& p) {
     setCol(cr, alpha(kWhiteC, 0.85));
     cairo_set_line_width(cr, std::max(1.0, 0.9 * u));
     cairo_stroke(cr);
+    // the glassy glints slanting across the whole block, over him too: what
+    // tells at a glance that he is inside clear ice, not a man made of it
+    for (const auto& [x0, width] :
+         {std::array<double, 2>{0.3, 0.07}, std::array<double, 2>{0.42, 0.025}, std::array<double, 2>{0.74, 0.05}}) {
+        cairo_new_path(cr);
+        cairo_move_to(cr, W * (x0 + 0.08), 0);
+        cairo_line_to(cr, W * (x0 + 0.08 + width), 0);
+        cairo_line_to(cr, W * (x0 + width - 0.04), H);
+        cairo_line_to(cr, W * (x0 - 0.04), H);
+        cairo_close_path(cr);
+        setCol(cr, alpha(kWhiteC, 0.4));
+        cairo_fill(cr);
+    }
     cairo_restore(cr);
     block();
     setCol(cr, iceEdge);
