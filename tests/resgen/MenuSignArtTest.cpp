@@ -1,8 +1,8 @@
 // The generated pictures of small signs a newcomer reads without being told,
 // read from the resource tree the build made: the life over the hunter's
 // head is a row of hearts, the player's rank is a shield (never a star like
-// the level star beside it), and the end screen's reward is the player's
-// gem with an arrow leading into it from the row of zombie slots.
+// the level star beside it), and the end screen's arrow leads from the row
+// of zombie slots into the player's gem.
 
 #include <gtest/gtest.h>
 
@@ -103,41 +103,24 @@ TEST_F(MenuSignArt, TheRanksNumberLeavesItsShieldToShow) {
     }
 }
 
-// The end screen's reward: a light arrow on the left pointing right into the
-// player's blue gem, which stands in the frame's middle where the row's end
-// has always shown it.
-TEST_F(MenuSignArt, TheEndScreensRewardIsAnArrowIntoTheGem) {
-    const SheetFrame f = frame("general_hud_assets", "gameplay_end_plutonium.png");
+// The end screen's arrow from the zombie slots to the gem: light, pointing
+// right, its head tall where it leaves the shaft and narrowing to its tip.
+TEST_F(MenuSignArt, TheEndScreensArrowPointsRightIntoTheGem) {
+    const SheetFrame f = frame("general_hud_assets", "gameplay_end_reward_arrow.png");
     ASSERT_TRUE(f.ok);
-    const auto gem = [](const unsigned char* c) { return c[3] > 160 && c[2] > 170 && c[2] > c[0] + 60; };
-    const auto light = [](const unsigned char* c) { return c[3] > 160 && c[0] > 220 && c[1] > 220 && c[2] > 220; };
-    int gemCount = 0, lightLeft = 0, gemLeft = 0;
-    double gemX = 0;
-    for (int y = 0; y < f.h; ++y)
-        for (int x = 0; x < f.w; ++x) {
-            const unsigned char* c = f.at(x, y);
-            if (gem(c)) {
-                ++gemCount;
-                gemX += x;
-                gemLeft += x < f.w / 5 ? 1 : 0;
-            }
-            lightLeft += x < f.w / 5 && light(c) ? 1 : 0;
-        }
-    ASSERT_GT(gemCount, f.h * f.h / 6) << "a blue gem";
-    EXPECT_NEAR(gemX / gemCount / f.w, 0.5, 0.05) << "the gem in the middle";
-    EXPECT_EQ(gemLeft, 0) << "the left fifth holds the arrow, not the gem";
-    EXPECT_GT(lightLeft, f.h * f.h / 40) << "a light arrow on the left";
-    // The arrow points right, into the gem: its head is tall where it leaves
-    // the shaft and narrows to its tip by the gem.
-    const auto lightRows = [&](int x) {
+    const auto lightRows = [&](int share) {
+        const int x = f.w * share / 100;
         int n = 0;
-        for (int y = 0; y < f.h; ++y) n += light(f.at(x, y)) ? 1 : 0;
+        for (int y = 0; y < f.h; ++y) {
+            const unsigned char* c = f.at(x, y);
+            n += c[3] > 160 && c[0] > 220 && c[1] > 220 && c[2] > 220 ? 1 : 0;
+        }
         return n;
     };
-    const int shaft = lightRows(f.w * 6 / 100), headBase = lightRows(f.w * 13 / 100),
-              nearTip = lightRows(f.w * 20 / 100);
-    EXPECT_GT(headBase, shaft + f.h / 6) << "the head is taller than the shaft";
-    EXPECT_GT(headBase, nearTip + f.h / 4) << "the head narrows towards the gem";
+    const int shaft = lightRows(20), headBase = lightRows(50), nearTip = lightRows(88);
+    EXPECT_GT(shaft, f.h / 6) << "a shaft";
+    EXPECT_GT(headBase, shaft + f.h / 4) << "the head is taller than the shaft";
+    EXPECT_GT(headBase, nearTip + f.h / 3) << "the head narrows to its tip on the right";
 }
 
 } // namespace

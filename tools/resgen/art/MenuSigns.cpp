@@ -1,8 +1,8 @@
 // Small signs a newcomer must read at a glance without being told: the
 // hearts of the life that floats over the hunter and the zombies, the
 // player's rank worn as a shield (so that it never looks like the level
-// star beside it), and the end screen's reward, an arrow leading from the
-// row of zombie slots into the gem those zombies turn into.
+// star beside it), and the end screen's arrow, leading from the row of
+// zombie slots into the gem those zombies turn into.
 
 #include "tools/resgen/art/ArtKit.h"
 
@@ -109,28 +109,26 @@ void drawRankFace(const Pen& p) {
     cairo_stroke(cr);
 }
 
-// What the end screen's row of slots earns: a white arrow from the slots on
-// its left into the player's gem, the gem in the middle square of the frame
-// where the row has always shown it.
+// What the end screen's row of slots earns: a white arrow that stands
+// between the last zombie slot and the player's gem and points into the gem,
+// so that the row reads as zombies turning into a gem.
 void paintReward(const Job& j) {
     const Pen& p = j.p;
     cairo_t* cr = p.cr;
-    const double side = std::min(p.w, p.h);
-    const double gemX = (p.w - side) / 2;
-    inBox(p, gemX, 0, side, side, [&](const Pen& q) { drawJewel(q, hex(0x5ad0f0)); });
-    const double cy = p.h / 2, tip = gemX - p.w * 0.01, back = std::max(1.0, p.w * 0.02);
-    const double half = p.h * 0.34, head = half * 0.7;
+    const double l = std::max(1.0, p.line() * 0.7);
+    const double back = l, tip = p.w - l, cy = p.h / 2;
+    const double half = p.h / 2 - l, head = (tip - back) * 0.55, shaft = half * 0.4;
     cairo_new_path(cr);
-    cairo_move_to(cr, back, cy - half * 0.35);
-    cairo_line_to(cr, tip - head, cy - half * 0.35);
+    cairo_move_to(cr, back, cy - shaft);
+    cairo_line_to(cr, tip - head, cy - shaft);
     cairo_line_to(cr, tip - head, cy - half);
     cairo_line_to(cr, tip, cy);
     cairo_line_to(cr, tip - head, cy + half);
-    cairo_line_to(cr, tip - head, cy + half * 0.35);
-    cairo_line_to(cr, back, cy + half * 0.35);
+    cairo_line_to(cr, tip - head, cy + shaft);
+    cairo_line_to(cr, back, cy + shaft);
     cairo_close_path(cr);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    fillStroke(p, hex(0xf4f4f4), kInk, std::max(1.0, p.line() * 0.7));
+    fillStroke(p, hex(0xf4f4f4), kInk, l);
 }
 
 } // namespace resgen::art
