@@ -35,8 +35,8 @@ void shieldPath(cairo_t* cr, double x, double y, double w, double h) {
     cairo_line_to(cr, x + w - cut, y);
     cairo_line_to(cr, x + w, y + cut);
     cairo_line_to(cr, x + w, y + h * 0.55);
-    cairo_curve_to(cr, x + w, y + h * 0.78, x + w * 0.7, y + h * 0.9, x + w / 2, y + h);
-    cairo_curve_to(cr, x + w * 0.3, y + h * 0.9, x, y + h * 0.78, x, y + h * 0.55);
+    cairo_curve_to(cr, x + w, y + h * 0.74, x + w * 0.64, y + h * 0.86, x + w / 2, y + h);
+    cairo_curve_to(cr, x + w * 0.36, y + h * 0.86, x, y + h * 0.74, x, y + h * 0.55);
     cairo_line_to(cr, x, y + cut);
     cairo_close_path(cr);
 }
@@ -75,7 +75,7 @@ void paintInsignia(const Job& j) {
     cairo_t* cr = p.cr;
     const Col c = insigniaColour(j.w);
     const double l = p.line();
-    const double x = p.w * 0.1, y = p.h * 0.05, w = p.w * 0.8, h = p.h * 0.9;
+    const double x = p.w * 0.04, y = p.h * 0.05, w = p.w * 0.92, h = p.h * 0.9;
     shieldPath(cr, x, y, w, h);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     inked(p, c);
@@ -102,7 +102,7 @@ void paintInsignia(const Job& j) {
 // layer is shown alone.
 void drawRankFace(const Pen& p) {
     cairo_t* cr = p.cr;
-    shieldPath(cr, p.w * 0.1, p.h * 0.05, p.w * 0.8, p.h * 0.9);
+    shieldPath(cr, p.w * 0.04, p.h * 0.05, p.w * 0.92, p.h * 0.9);
     setCol(cr, alpha(kInk, 0.8));
     cairo_set_line_width(cr, std::max(1.0, p.line() * 0.6));
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
