@@ -968,16 +968,11 @@ TEST_F(GeneratedTreeTest, BarsShowTheirSharePointersAndDotsAreDrawnAsWhatTheyAre
     std::map<std::string, std::string> recipeOf;
     for (const auto& d : drawn) recipeOf[d.name] = d.recipe;
     const std::pair<const char*, const char*> subjects[] = {
-        {"tutorial_black_bars.png", "backdrop"},
-        {"tutorial_ui_arrow.png", "pointer"},
-        {"tutorial_ui_finger.png", "hand"},
-        {"tutorial_ui_finger_ring.png", "ring"},
-        {"health_bar_dot.png", "heart"},
-        {"levelup_icon_free_catching.png", "droid"},
-        {"currency_shop_coins_1.png", "coin"},
-        {"activity_icon_resource.png", "gift"},
-        {"mission_progress_bg_slice.png", "bar"},
-        {"shop_item_shadow.png", "shadow"},
+        {"tutorial_black_bars.png", "backdrop"},  {"tutorial_ui_arrow.png", "pointer"},
+        {"tutorial_ui_finger.png", "hand"},       {"tutorial_ui_finger_ring.png", "ring"},
+        {"health_bar_dot.png", "heart"},          {"levelup_icon_free_catching.png", "droid"},
+        {"currency_shop_coins_1.png", "coin"},    {"activity_icon_resource.png", "gift"},
+        {"mission_progress_bg_slice.png", "bar"}, {"shop_item_shadow.png", "shadow"},
         {"button_droid_progress_bg.png", "bar"},
     };
     for (const auto& [name, recipe] : subjects) EXPECT_EQ(recipeOf[name], recipe) << name;
