@@ -961,23 +961,18 @@ TEST_F(GeneratedTreeTest, TheTipsCardIsLightWhereTheTipIsWritten) {
 // full at 0), a fill's middle piece is fill in every column, and a whole fill
 // is fill from end to end. The pointers and the dots are what they are: the
 // tutorial's arrow, tapping hand and ring, its even black bars, a hit point's
-// light dot; the level-up's droids and the activities' coins and resources
+// light heart; the level-up's droids and the activities' coins and resources
 // are pictures of those things.
 TEST_F(GeneratedTreeTest, BarsShowTheirSharePointersAndDotsAreDrawnAsWhatTheyAre) {
     const auto drawn = artRecord();
     std::map<std::string, std::string> recipeOf;
     for (const auto& d : drawn) recipeOf[d.name] = d.recipe;
     const std::pair<const char*, const char*> subjects[] = {
-        {"tutorial_black_bars.png", "backdrop"},
-        {"tutorial_ui_arrow.png", "pointer"},
-        {"tutorial_ui_finger.png", "hand"},
-        {"tutorial_ui_finger_ring.png", "ring"},
-        {"health_bar_dot.png", "dot"},
-        {"levelup_icon_free_catching.png", "droid"},
-        {"currency_shop_coins_1.png", "coin"},
-        {"activity_icon_resource.png", "gift"},
-        {"mission_progress_bg_slice.png", "bar"},
-        {"shop_item_shadow.png", "shadow"},
+        {"tutorial_black_bars.png", "backdrop"},  {"tutorial_ui_arrow.png", "pointer"},
+        {"tutorial_ui_finger.png", "hand"},       {"tutorial_ui_finger_ring.png", "ring"},
+        {"health_bar_dot.png", "heart"},          {"levelup_icon_free_catching.png", "droid"},
+        {"currency_shop_coins_1.png", "coin"},    {"activity_icon_resource.png", "gift"},
+        {"mission_progress_bg_slice.png", "bar"}, {"shop_item_shadow.png", "shadow"},
         {"button_droid_progress_bg.png", "bar"},
     };
     for (const auto& [name, recipe] : subjects) EXPECT_EQ(recipeOf[name], recipe) << name;
@@ -1016,7 +1011,7 @@ TEST_F(GeneratedTreeTest, BarsShowTheirSharePointersAndDotsAreDrawnAsWhatTheyAre
     ASSERT_TRUE(full.ok);
     for (int x = full.w / 10; x < full.w - full.w / 10; ++x) ASSERT_TRUE(green(full.at(x, full.h / 2))) << x;
 
-    // The hit point's dot: a light, opaque middle the game tints, clear
+    // The hit point's heart: a light, opaque middle the game tints, clear
     // corners, and 16 points across.
     const SheetFrame dot = sheetFrame("hud_assets", "health_bar_dot.png");
     ASSERT_TRUE(dot.ok);

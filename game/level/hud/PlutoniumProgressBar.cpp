@@ -12,6 +12,8 @@ namespace {
 // The jewel the bar fills toward: the currency's diamond, in the bar's
 // 40-point place at the trough's right end (the frame is 60 points).
 constexpr float kIconSide = 40;
+constexpr const char* kRewardArrow = "gameplay_end_reward_arrow.png";
+constexpr int kRewardArrowTag = 1;
 
 std::shared_ptr<gx::Sprite> premiumIcon() {
     auto holder = qm_node_allocator<gx::Sprite>::create();
@@ -22,9 +24,21 @@ std::shared_ptr<gx::Sprite> premiumIcon() {
     diamond->setPosition(kIconSide / 2, kIconSide / 2);
     diamond->setScale(kIconSide / CurrencyPictures::kPremiumIconWidth);
     holder->addChild(diamond.get());
+    // An arrow in the gap before the jewel, pointing into it: the slots on
+    // its left are what the jewel is earned with. It is the icon's child, so
+    // it grows in and is hidden with the jewel.
+    if (auto arrow = QMUtils::createSpriteFromFrame(kRewardArrow)) {
+        arrow->setPosition(-arrow->getContentSize().width / 2 - 1, kIconSide / 2);
+        arrow->setTag(kRewardArrowTag);
+        holder->addChild(arrow.get());
+    }
     return holder;
 }
 } // namespace
+
+gx::Node* PlutoniumProgressBar::getRewardArrow() const {
+    return _plutoniumIcon ? _plutoniumIcon->getChildByTag(kRewardArrowTag) : nullptr;
+}
 
 std::shared_ptr<PlutoniumProgressBar> PlutoniumProgressBar::create(int progress, int required, int nextRequired) {
     auto bar = qm_node_allocator<PlutoniumProgressBar>::create();

@@ -36,6 +36,8 @@ public:
     // test-only: read by tests to count the bar's slots
     int visibleFilledSlots() const;
     gx::Sprite* getPlutoniumIcon() const { return _plutoniumIcon.get(); }
+    // test-only: the arrow before the jewel (a child of its icon), or null
+    gx::Node* getRewardArrow() const;
     // test-only: read by tests to measure the trough the slots lie in
     gx::Sprite* getTroughEnd(bool right) const { return right ? _rightBorder.get() : _leftBorder.get(); }
     gx::Sprite* getEmptySlot(int i) const { return _emptySlots[i].get(); }

@@ -1036,15 +1036,16 @@ void ZombieListDialog::showArrow(const gx::Vec2& position, int direction, float 
     if (_tutorialLayer) _tutorialLayer->showUiArrow(position, direction, distance);
 }
 
-// The pointer comes in from the right across the card's middle, between
-// its "Lv" header (down to 62 - 21.5 in the card) and its stats panel (up to
-// -56 + 31), with its tip just right of the zombie's face. That band holds
-// no text, on this card or on the card to its right that the pointer
-// crosses as it bobs; but the full arrow and its bob reach past the next
-// column's face, so the pointer is drawn as long as the room between the two
-// faces. Aimed from below at a point of the card, as the lesson's first
-// layout had it, the pointer lay on the card's own stats or on the header
-// and stats of the card under it.
+// The pointer lies across the card's middle, between its "Lv" header (down
+// to 62 - 21.5 in the card) and its stats panel (up to -56 + 31), pointing
+// left at the zombie's face with its tip just right of it. At rest the whole
+// arrow lies on the card it teaches, between that face and the card's right
+// edge, so that it reads as pointing at this card: an arrow as long as the
+// room between two faces reached over the gap into the next card and read as
+// pointing between the two. As it bobs away from the face its tip stays on
+// the card and its far end short of the next card's face. Aimed from below at
+// a point of the card, as the lesson's first layout had it, the pointer lay
+// on the card's own stats or on the header and stats of the card under it.
 void ZombieListDialog::pointAtCard(int index) {
     if (!hasAnimatedIn()) {
         _pendingCardArrow = index;
@@ -1066,9 +1067,18 @@ void ZombieListDialog::pointAtCard(int index) {
     const gx::Vec2 place = cardPlace(index);
     const gx::Vec2 tip(place.x + faceMiddle + faceHalfWidth + kClear, place.y + 8);
     const gx::Vec2 shortOfNext(place.x + kColumnStep + faceMiddle - faceHalfWidth - kClear, tip.y);
+    // A little inside the card's rim, so the arrow's end does not sit on it.
+    constexpr float kRim = 4;
+    const gx::Vec2 cardEnd(place.x + ZombieListScrollButton::kWidth / 2 - kRim, tip.y);
     const gx::Vec2 tipOnScreen = _gridContent->convertToWorldSpace(tip);
     const float room = _gridContent->convertToWorldSpace(shortOfNext).distance(tipOnScreen);
     _tutorialLayer->showUiArrowWithin(tipOnScreen, 1, room);
+    const auto& holder = _tutorialLayer->getUiArrowHolder();
+    const auto& arrow = _tutorialLayer->getUiArrow();
+    if (!holder || !arrow) return;
+    const float length = arrow->getContentSize().width * std::fabs(arrow->getScaleX());
+    const float onCard = _gridContent->convertToWorldSpace(cardEnd).distance(tipOnScreen);
+    if (length > 0 && onCard > 0 && length * holder->getScaleX() > onCard) holder->setScale(onCard / length);
 }
 
 gx::Vec2 ZombieListDialog::confirmButtonWorldPosition() const {

@@ -336,7 +336,7 @@ void EndScreenLook::expectEachCaughtZombieStandsOnItsShadowUnderItsFeet(GameScen
 // The bar under the row counts the caught zombies toward the next plutonium:
 // its slots lie side by side inside its trough, each clear of the next, and
 // the plutonium they fill toward stands after the last slot, inside the
-// trough's right end.
+// trough's right end, with an arrow pointing into it from the slots.
 void EndScreenLook::expectTheBarsSlotsLieSideBySideInItsTroughBeforeThePlutonium(GameScene* level) {
     PlutoniumProgressBar* bar = level->getEndingPopup()->getPlutoniumBar();
     ASSERT_NE(bar, nullptr);
@@ -374,6 +374,17 @@ void EndScreenLook::expectTheBarsSlotsLieSideBySideInItsTroughBeforeThePlutonium
     const Rect plutonium = box(bar->getPlutoniumIcon());
     EXPECT_TRUE(inside(plutonium)) << "the plutonium out of the trough";
     EXPECT_LE(slots.back().getMaxX(), plutonium.getMinX()) << "the last slot runs into the plutonium";
+
+    // Between the last slot and the jewel an arrow points into the jewel:
+    // the slots are what the jewel is earned with.
+    auto* arrow = dynamic_cast<Sprite*>(bar->getRewardArrow());
+    ASSERT_NE(arrow, nullptr) << "no arrow leads from the slots to the jewel";
+    EXPECT_EQ(whyNotSeen(arrow), "");
+    const Rect pointer = box(arrow);
+    EXPECT_TRUE(inside(pointer)) << "the arrow out of the trough";
+    EXPECT_LE(slots.back().getMaxX(), pointer.getMinX()) << "the arrow lies on the last slot";
+    EXPECT_LE(pointer.getMaxX(), plutonium.getMinX()) << "the arrow lies on the jewel";
+    EXPECT_NEAR(pointer.getMidY(), plutonium.getMidY(), 1) << "the arrow is not level with the jewel";
 }
 
 // One hunt of one zombie to its end screen, looked at as a player sees it

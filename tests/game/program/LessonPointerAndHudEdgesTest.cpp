@@ -122,6 +122,28 @@ void expectPointerClear(TutorialLayer* layer, const Rect& target,
     }
 }
 
+// The pointer reads as pointing at `target` only when it lies on it: at rest
+// the whole arrow lies on the target (none of it over a gap or a neighbour),
+// and as it bobs away its tip never leaves the target.
+void expectPointerOnTarget(TutorialLayer* layer, const Rect& target) {
+    ASSERT_NE(layer->getUiArrowHolder(), nullptr);
+    Sprite* holder = layer->getUiArrowHolder().get();
+    Sprite* arrow = layer->getUiArrow().get();
+    ASSERT_NE(arrow, nullptr);
+    const float length = arrow->getContentSize().width * arrow->getScaleX();
+    const float width = arrow->getContentSize().height * arrow->getScaleY();
+    const float nearest = layer->getUiArrowDistance();
+    const AffineTransform toWorld = holder->getNodeToWorldAffineTransform();
+    const Rect body = RectApplyAffineTransform(Rect(-nearest - length, -width / 2, length, width), toWorld);
+    EXPECT_TRUE(holds(target, body)) << "the arrow at rest at " << rectText(body) << " reaches off the card at "
+                                     << rectText(target);
+    for (float away : {nearest, nearest + TutorialLayer::kArrowBob / 2, nearest + TutorialLayer::kArrowBob}) {
+        const Vec2 tip = PointApplyAffineTransform(Vec2(-away, 0), toWorld);
+        EXPECT_TRUE(target.containsPoint(tip)) << "the tip at (" << int(tip.x) << ", " << int(tip.y) << "), " << away
+                                               << " away, is off the card at " << rectText(target);
+    }
+}
+
 void EdgesTest::expectMenuPointerClear(ShopScreen* shop, TutorialLayer* layer, int tileId) {
     const auto target = shop->getButtonDataWithId(tileId);
     ASSERT_NE(target, nullptr);
@@ -142,10 +164,11 @@ void EdgesTest::expectMenuPointerClear(ShopScreen* shop, TutorialLayer* layer, i
 class LessonPointer : public EdgesTest {};
 
 // The guided first feeding (five zombies of the machine's kind in the list):
-// at each of the three card steps the pointer's tip rests on the card to
-// take, and at both ends of its bob the arrow's box lies on the screen, on no
-// shown text of the list (the cards' "Lv" lines and stats, the level tabs,
-// the captions) and on no card's zombie face.
+// at each of the three card steps the pointer lies on the card to take (at
+// rest all of it, and its tip as it bobs), and at both ends of its bob the
+// arrow's box lies on the screen, on no shown text of the list (the cards'
+// "Lv" lines and stats, the level tabs, the captions) and on no card's
+// zombie face.
 TEST_P(LessonPointer, TheFirstFeedingsPointerLiesOnNoTextAndNoFaceOfTheList) {
     setLaunchSize(GetParam().width, GetParam().height);
     KioskScene* kiosk = enterKioskWithOnlyZombies(5, 101, 5);
@@ -186,6 +209,7 @@ TEST_P(LessonPointer, TheFirstFeedingsPointerLiesOnNoTextAndNoFaceOfTheList) {
         });
         ASSERT_EQ(faces, 5u) << "every card shows its zombie";
         expectPointerClear(layer, cardBox, keepClear);
+        expectPointerOnTarget(layer, cardBox);
         tapNode(card);
         runFrames(2);
     }

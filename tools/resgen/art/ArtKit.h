@@ -983,6 +983,11 @@ void paintMushrooms(const Job& j);
 void paintNeonsign(const Job& j);
 void paintNightsky(const Job& j);
 void paintNumber(const Job& j);
+// MenuSigns.cpp
+void paintHeart(const Job& j);
+void paintInsignia(const Job& j);
+void paintReward(const Job& j);
+void drawRankFace(const Pen& p);
 void paintBubblespike(const Job& j);
 void paintBoxarrow(const Job& j);
 void paintBanner(const Job& j);

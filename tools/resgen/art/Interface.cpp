@@ -1441,6 +1441,10 @@ void paintSlotmachine(const Job& j) {
 void paintNumber(const Job& j) {
     const Pen& p = j.p;
     const Words& w = j.w;
+    if (w.is("rank")) {
+        drawRankFace(p);
+        return;
+    }
     drawStar(p, Words(w.sub("wood") ? "wood" : w.sub("metal") ? "metal" : "badge"));
 }
 

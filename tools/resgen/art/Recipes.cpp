@@ -82,12 +82,14 @@ const std::vector<RecipeEntry>& recipeTable() {
         {"hatch", paintHatch},                       // SnowAndCity.cpp
         {"hazyrange", paintHazyrange},               // Ranges.cpp
         {"head", paintHead, finishHead},             // Characters.cpp
+        {"heart", paintHeart},                       // MenuSigns.cpp
         {"hidinghollow", paintHidinghollow},         // Buildings.cpp
         {"hidingwindow", paintHidingwindow},         // Buildings.cpp
         {"hills", paintHills},                       // Scenery.cpp
         {"hole", paintHole},                         // Scenery.cpp
         {"hood", paintHood},                         // Wearables.cpp
         {"icecream", paintIcecream},                 // Items.cpp
+        {"insignia", paintInsignia},                 // MenuSigns.cpp
         {"island", paintIsland},                     // Scenery.cpp
         {"islandripples", paintIslandripples},       // Scenery.cpp
         {"jetengine", paintJetengine},               // Props.cpp
@@ -129,6 +131,7 @@ const std::vector<RecipeEntry>& recipeTable() {
         {"ramp", paintRoof},                         // Buildings.cpp
         {"rampfill", paintRoof},                     // Buildings.cpp
         {"reticle", paintReticle},                   // Interface.cpp
+        {"reward", paintReward},                     // MenuSigns.cpp
         {"ring", paintRing},                         // Interface.cpp
         {"rock", paintRock},                         // Scenery.cpp
         {"roof", paintRoof},                         // Buildings.cpp
