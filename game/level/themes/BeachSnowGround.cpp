@@ -289,12 +289,21 @@ void addSlopeBlock(const SlopeGroundTarget& target, const SlopeGroundLook& look,
     }
     nameLayer(fill, "ground fill");
     addTo(target.backLayer, fill);
+    if (fill) addFillTexture(target.backLayer, look, fill->getBoundingBox());
     addRockUnder(target, look, x, w, y + look.lift);
 
     if (mirrored)
         level.addAreaForShipToAvoid(gx::Vec2(x, y + h), gx::Vec2(x + w, y), false);
     else
         level.addAreaForShipToAvoid(position, gx::Vec2(x + w, y + h), false);
+}
+
+void addFillTexture(gx::Node* layer, const SlopeGroundLook& look, const gx::Rect& area) {
+    if (look.textureFrame.empty() || !layer) return;
+    // Over the fill, which stays as it is where the texture's frame is missing.
+    auto texture = tiledFill(look.textureFrame, look.emptyFrame, area, gx::Vec2(0, 0), gx::Color3B::WHITE, true);
+    nameLayer(texture, "ground texture");
+    addTo(layer, texture);
 }
 
 void addSlopeFill(const SlopeGroundTarget& target, const SlopeGroundLook& look, const gx::Vec2& position, float width) {
@@ -320,6 +329,7 @@ void addSlopeFill(const SlopeGroundTarget& target, const SlopeGroundLook& look, 
     }
     nameLayer(fill, "ground fill");
     addTo(target.backLayer, fill);
+    if (fill) addFillTexture(target.backLayer, look, fill->getBoundingBox());
     addRockUnder(target, look, x, width, y + look.lift);
 
     if (y != 0) level.addAreaForShipToAvoid(position, gx::Vec2(x + width, y), false);
