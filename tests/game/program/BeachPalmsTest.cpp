@@ -65,8 +65,8 @@ TEST_F(BeachPalms, APalmBehindTheHoveringShipShowsItsCrownUnderTheHull) {
                 const auto trunks = spritesShowing(palm, "beach_palm_bottom.png");
                 ASSERT_EQ(trunks.size(), 1u);
                 const Sprite* trunk = trunks.front();
-                const Vec2 top = trunk->convertToWorldSpace(
-                    Vec2(trunk->getContentSize().width / 2, trunk->getContentSize().height));
+                const Vec2 top =
+                    trunk->convertToWorldSpace(Vec2(trunk->getContentSize().width / 2, trunk->getContentSize().height));
                 if (top.x < hull.getMinX() || top.x > hull.getMaxX()) continue;
                 ++behind;
                 const Sprite* crown = nullptr;
