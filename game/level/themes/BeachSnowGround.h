@@ -95,8 +95,8 @@ struct SlopeGroundTarget {
 void addSlopeBlock(const SlopeGroundTarget& target, const SlopeGroundLook& look, int id, const gx::Vec2& position,
                    bool mirrored);
 void addSlopeFill(const SlopeGroundTarget& target, const SlopeGroundLook& look, const gx::Vec2& position, float width);
-// The look's texture (if any) laid over a fill's area of the layer.
-void addFillTexture(gx::Node* layer, const SlopeGroundLook& look, const gx::Rect& area);
+// The look's texture (if any) laid over a stretched fill, on the level's grid.
+void addFillTexture(gx::Sprite* fill, const SlopeGroundLook& look);
 // Facing true: the cliff at the right end of raised ground (the drop lies to
 // the right of x); false its mirror image at the left end.
 void addSlopeCliff(const SlopeGroundTarget& target, const SlopeGroundLook& look, const gx::Vec2& position, bool facing);
