@@ -170,6 +170,39 @@ TEST_F(LevelArt, ShapedGroundBlocksFollowTheirSlopeAndJoinTheSoil) {
     }
 }
 
+// The beach's sand, laid edge to edge over its fills of one colour: on
+// average it is the soil's colour (within 6), so the strips and blocks run
+// into it without a line, while a tenth of it or more differs from that
+// colour by 12 or more (ripples, damp patches, footprints, shells,
+// driftwood), and its opposite sides match, so the tiles join without a
+// seam: each pixel of the left column is within 40 of the one of the right
+// column in its row on average, as of the top row and the bottom one.
+TEST_F(LevelArt, TheBeachsSandIsTexturedOnTheSoilsColourAndTiles) {
+    const SheetFrame sand = sheetFrame("level_assets_beach", "beach_sand.png");
+    ASSERT_TRUE(sand.ok) << "no sand texture";
+    const SheetFrame fill = sheetFrame("bg_assets_beach", "beach_ground_color.png");
+    ASSERT_TRUE(fill.ok);
+    const unsigned char* soil = fill.at(fill.w / 2, fill.h / 2);
+    double sum[3] = {0, 0, 0};
+    int differing = 0;
+    for (int y = 0; y < sand.h; ++y)
+        for (int x = 0; x < sand.w; ++x) {
+            const unsigned char* px = sand.at(x, y);
+            ASSERT_EQ(px[3], 255) << "the sand is opaque";
+            for (int c = 0; c < 3; ++c) sum[c] += px[c];
+            differing += colourDistance(px, soil) >= 12;
+        }
+    unsigned char mean[4] = {0, 0, 0, 255};
+    for (int c = 0; c < 3; ++c) mean[c] = static_cast<unsigned char>(std::lround(sum[c] / (sand.w * sand.h)));
+    EXPECT_LE(colourDistance(mean, soil), 6) << "the sand keeps the soil's colour";
+    EXPECT_GE(differing * 10, sand.w * sand.h) << "the sand is an even area: " << differing << " differ";
+    double across = 0, down = 0;
+    for (int y = 0; y < sand.h; ++y) across += colourDistance(sand.at(0, y), sand.at(sand.w - 1, y));
+    for (int x = 0; x < sand.w; ++x) down += colourDistance(sand.at(x, 0), sand.at(x, sand.h - 1));
+    EXPECT_LE(across / sand.h, 40) << "a seam between tiles side by side";
+    EXPECT_LE(down / sand.w, 40) << "a seam between tiles one over the other";
+}
+
 // Where the beach's or the snow's high ground ends, its face falls from
 // the surface in a curve that recedes downward into a narrow wall, which
 // the cliff's slice carries on below: ground on its inner side, sky beyond

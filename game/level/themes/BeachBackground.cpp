@@ -13,7 +13,9 @@
 #include "game/world/stage/FrontGraphicsHolder.h"
 #include "game/catalogues/levels/LevelInfo.h"
 #include "game/level/themes/ThemeParts.h"
+#include "game/world/objects/CageShip.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -30,6 +32,13 @@ constexpr float kCloudDrift = 0.15f;
 // it sails in.
 constexpr float kShipSpeed = 30.0f;
 constexpr float kShipChance = 0.15f;
+// A palm's crown stands this high over its holder, and the holders lie up
+// to this far under the palm root.
+constexpr float kPalmCrownFoot = 200.0f;
+constexpr float kPalmLowest = -200.0f;
+// How far a crown's foot stays under the hull, besides half the crown's
+// height: the view still drifts a little once the level has begun.
+constexpr float kPalmHullClearance = 20.0f;
 
 // Leans the node d degrees one way and the other, t seconds each, forever.
 void sway(gx::Node* node, float d, float t) {
@@ -163,8 +172,9 @@ void Catch_beach::createLevelBackground() {
         x = palm->getPositionX();
         const bool mirrored = randomUnit() < 0.5f;
         if (mirrored) palm->setScaleX(-1);
-        addTo(palm, frameSprite(theme::frameName("beach_palm_top_%d.png", kind), gx::Vec2(0, 200), gx::Vec2(0.5f, 0)));
-        auto trunk = frameSprite("beach_palm_bottom.png", gx::Vec2(0, 200), gx::Vec2(0.375f, 1));
+        addTo(palm, frameSprite(theme::frameName("beach_palm_top_%d.png", kind), gx::Vec2(0, kPalmCrownFoot),
+                                gx::Vec2(0.5f, 0)));
+        auto trunk = frameSprite("beach_palm_bottom.png", gx::Vec2(0, kPalmCrownFoot), gx::Vec2(0.375f, 1));
         if (trunk) trunk->setScaleY(3);
         addTo(palm, trunk);
         sway(palm.get(), mirrored ? -2.0f : 2.0f, 3);
@@ -219,10 +229,42 @@ void Catch_beach::createCastawayShip() {
     bob(water.get(), gx::Vec2(1.1f, 1.05f), gx::Vec2(0.98f, 1));
 }
 
+void Catch_beach::lowerPalmsBehindTheShip() {
+    if (_palmsClearOfShip || !_palmRoot || !_cageShip || !_cageShip->_base) return;
+    _palmsClearOfShip = true;
+    const gx::Sprite* base = _cageShip->_base.get();
+    const gx::Size size = base->getContentSize();
+    const gx::Vec2 a = _palmRoot->convertToNodeSpace(base->convertToWorldSpace(gx::Vec2(0, 0)));
+    const gx::Vec2 b = _palmRoot->convertToNodeSpace(base->convertToWorldSpace(gx::Vec2(size.width, size.height)));
+    const float left = std::min(a.x, b.x), right = std::max(a.x, b.x);
+    float bottom = std::min(a.y, b.y);
+    // A ship that comes in higher sinks to its hover height.
+    if (const gx::Node* shipLayer = base->getParent()) {
+        const float sink = std::max(0.0f, _cageShip->getPositionY() - _cageShip->_minimumHeight);
+        const gx::Vec2 from = _palmRoot->convertToNodeSpace(shipLayer->convertToWorldSpace(base->getPosition()));
+        const gx::Vec2 to =
+            _palmRoot->convertToNodeSpace(shipLayer->convertToWorldSpace(base->getPosition() - gx::Vec2(0, sink)));
+        bottom -= std::max(0.0f, from.y - to.y);
+    }
+    for (gx::Node* holder : _palmRoot->getChildren()) {
+        const gx::Vec2 at = holder->getPosition();
+        if (at.x < left || at.x > right) continue;
+        float crownHeight = 0;
+        // the crown stands on its foot, the trunk hangs from it
+        for (const gx::Node* part : holder->getChildren())
+            if (part->getAnchorPoint().y == 0)
+                crownHeight = std::max(crownHeight, part->getContentSize().height * std::fabs(part->getScaleY()));
+        const float highestFoot = bottom - crownHeight / 2 - kPalmHullClearance;
+        if (at.y + kPalmCrownFoot > highestFoot)
+            holder->setPositionY(std::max(kPalmLowest, highestFoot - kPalmCrownFoot));
+    }
+}
+
 void Catch_beach::updateBackgroundParallax(const gx::Vec2& f, const gx::Vec2& p) {
     CatchLevel::updateBackgroundParallax(f, p);
     if (_horizonRoot) _horizonRoot->setPosition(gx::Vec2(300 * f.x, 50 * f.y + 300));
     placePalmsAndFront(f, _levelInfo ? _levelInfo->bottomBound : _levelMin.y);
+    lowerPalmsBehindTheShip();
     if (_cloudsRoot) _cloudsRoot->setPosition(gx::Vec2(_cloudOffset, _cloudsRoot->getPositionY()));
     if (!DebugVariables::getInstance()->staticScenery) _cloudOffset -= kCloudDrift;
     if (_cloudOffset < -kCloudWidth) _cloudOffset += kCloudWidth;

@@ -289,12 +289,29 @@ void addSlopeBlock(const SlopeGroundTarget& target, const SlopeGroundLook& look,
     }
     nameLayer(fill, "ground fill");
     addTo(target.backLayer, fill);
+    addFillTexture(fill.get(), look);
     addRockUnder(target, look, x, w, y + look.lift);
 
     if (mirrored)
         level.addAreaForShipToAvoid(gx::Vec2(x, y + h), gx::Vec2(x + w, y), false);
     else
         level.addAreaForShipToAvoid(position, gx::Vec2(x + w, y + h), false);
+}
+
+void addFillTexture(gx::Sprite* fill, const SlopeGroundLook& look) {
+    if (look.textureFrame.empty() || !fill) return;
+    const float sx = fill->getScaleX(), sy = fill->getScaleY();
+    if (sx == 0 || sy == 0) return;
+    // Laid on the level's grid over the fill, as a child of it so that the
+    // layer keeps its pieces; the holder undoes the fill's stretch. The fill
+    // stays as it is where the texture's frame is missing.
+    const gx::Rect area = fill->getBoundingBox();
+    auto texture = tiledFill(look.textureFrame, look.emptyFrame, area, gx::Vec2(0, 0), gx::Color3B::WHITE, true);
+    if (!texture) return;
+    texture->setScale(1 / sx, 1 / sy);
+    texture->setPosition(gx::Vec2(-area.getMinX() / sx, -area.getMinY() / sy));
+    nameLayer(texture, "ground texture");
+    addTo(fill, texture);
 }
 
 void addSlopeFill(const SlopeGroundTarget& target, const SlopeGroundLook& look, const gx::Vec2& position, float width) {
@@ -320,6 +337,7 @@ void addSlopeFill(const SlopeGroundTarget& target, const SlopeGroundLook& look, 
     }
     nameLayer(fill, "ground fill");
     addTo(target.backLayer, fill);
+    addFillTexture(fill.get(), look);
     addRockUnder(target, look, x, width, y + look.lift);
 
     if (y != 0) level.addAreaForShipToAvoid(position, gx::Vec2(x + width, y), false);

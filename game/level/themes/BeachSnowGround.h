@@ -44,6 +44,10 @@ struct SlopeGroundLook {
     std::string cliffFrame;
     std::string sliceFrame;
     std::string cliffBushFrame;
+    // A texture laid edge to edge over the fills of one colour, on the
+    // level's grid, so that wide flat ground shows what it is made of (none
+    // when empty).
+    std::string textureFrame;
     // The top pictures (and the strips' fills, the cliffs' faces) stand this
     // many points above (below) the position.
     float lift = 0;
@@ -91,6 +95,8 @@ struct SlopeGroundTarget {
 void addSlopeBlock(const SlopeGroundTarget& target, const SlopeGroundLook& look, int id, const gx::Vec2& position,
                    bool mirrored);
 void addSlopeFill(const SlopeGroundTarget& target, const SlopeGroundLook& look, const gx::Vec2& position, float width);
+// The look's texture (if any) laid over a stretched fill, on the level's grid.
+void addFillTexture(gx::Sprite* fill, const SlopeGroundLook& look);
 // Facing true: the cliff at the right end of raised ground (the drop lies to
 // the right of x); false its mirror image at the left end.
 void addSlopeCliff(const SlopeGroundTarget& target, const SlopeGroundLook& look, const gx::Vec2& position, bool facing);

@@ -126,6 +126,7 @@ void BeachSnowLevel::addGroundBaseStrip(const char* colourFrame, int balls) {
     theme::drawOpaque(strip);
     theme::nameLayer(strip, "ground base strip");
     theme::addTo(_backLayer, strip);
+    theme::addFillTexture(strip.get(), groundLook());
     for (int i = 0; i < balls; ++i) {
         auto ball = createGroundDetailBall();
         const float r1 = randomUnit();

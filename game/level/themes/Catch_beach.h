@@ -32,6 +32,12 @@ public:
     std::shared_ptr<gx::Sprite> createGroundDetailBall() override;
     // Brings the castaway ship in (what the scheduled callback does).
     void createCastawayShip();
+    // Lowers each palm standing behind the cage ship's hull at its hover
+    // point until the lower half of its crown shows under the hull, so that
+    // the trunk never seems to hold the ship up. Done once, when the ship and
+    // the view are first in place; a palm keeps its x and stays inside the
+    // heights the palms are drawn from.
+    void lowerPalmsBehindTheShip();
 
     // ---- element pools (filled by init) ----
     std::vector<int> _sizeOnePool;
@@ -46,6 +52,7 @@ public:
     std::shared_ptr<gx::Sprite> _horizonRoot;
     std::shared_ptr<gx::Sprite> _castawayShip;
     std::shared_ptr<gx::Node> _debugBackgroundNode;
+    bool _palmsClearOfShip = false;
 
 protected:
     Catch_beach() = default;

@@ -3,7 +3,8 @@
 // start, drawn without the HUD: the swamp's floor has one band of grass along
 // its top, not two parallel strips with earth between them; the lagoon's sea
 // floor under its ground pieces is sand with a texture (ripples, pebbles),
-// not one even area; the city's building fronts show their brickwork, not
+// not one even area; the beach's flat ground is sand with ripples, damp
+// patches and shells, not one even tan; the city's building fronts show their brickwork, not
 // large flat areas of their colour.
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include "game/level/hud/Controls.h"
 #include "game/level/play/CatchLevel.h"
 #include "game/level/play/GameScene.h"
+#include "game/level/themes/Catch_beach.h"
 #include "game/level/themes/Catch_city.h"
 #include "game/level/themes/Catch_lagoon.h"
 #include "game/level/themes/Catch_swamp.h"
@@ -214,6 +216,35 @@ TEST_F(LevelGroundLooks, TheLagoonsSeaFloorIsSandWithATexture) {
         ASSERT_GE(variation, 0) << "no sea floor in sight";
         EXPECT_GE(variation, 3.5);
         keepForALook("lagoon_" + std::to_string(c.level), rgba, width, height);
+    }
+}
+
+// The beach's flat ground: under its surface (from 50 points under the top
+// of each fill of the sand's colour, the strips' own surface band above) the
+// picture varies as sand does, with wind ripples, damp patches, footprints
+// and shells: the middle square's brightness deviates by 3 or more (of 255).
+// One tan stretched over the whole width, with a few pale dots, left wide
+// flat plains under the hunter that said nothing of a beach (levels 40, 45,
+// 55 and 61).
+TEST_F(LevelGroundLooks, TheBeachsFlatGroundIsSandWithATexture) {
+    const struct {
+        int level, width, height;
+    } cases[] = {{40, 1136, 640}, {45, 1136, 640}, {55, 1136, 640}, {61, 1136, 640}, {40, 800, 600}};
+    bool first = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.level) + " at " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        auto* beach = dynamic_cast<Catch_beach*>(openLevel(c.level, c.width, c.height, first));
+        first = false;
+        ASSERT_NE(beach, nullptr) << "the level did not open as the beach";
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = levelPicture(&width, &height);
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+        const std::vector<const Sprite*> fills = spritesShowing(beach->_backLayer.get(), "beach_ground_color.png");
+        ASSERT_FALSE(fills.empty());
+        const double variation = groundVariation(fills, rgba, width, height, 50);
+        ASSERT_GE(variation, 0) << "no flat sand in sight";
+        EXPECT_GE(variation, 3.0);
+        keepForALook("beach_" + std::to_string(c.level), rgba, width, height);
     }
 }
 

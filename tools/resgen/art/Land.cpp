@@ -3,6 +3,8 @@
 
 #include "tools/resgen/art/ArtKit.h"
 
+#include <tuple>
+
 namespace resgen::art {
 
 // ---------------------------------------------------------------------------
@@ -520,6 +522,7 @@ void drawSwampSolid(const Pen& p) {
 // level's frame of it is one tile).
 constexpr double kSeabedSandTile = 256;
 void drawSeabedSand(const Pen& p, uint32_t seed);
+void drawBeachSand(const Pen& p, uint32_t seed);
 
 // The rise of a shaped ground block of the beach, the snow or the lagoon in
 // points ("beach_ground_3x2_1": three units of 100 wide, two up; the
@@ -1160,12 +1163,130 @@ void drawSeabedSand(const Pen& p, uint32_t seed) {
     }
 }
 
+// The beach's sand as the level lays it edge to edge under its flat ground,
+// one tile after the other on a grid: dry sand of the soil's own colour (the
+// strips' and blocks' soil runs into it without a line) with the faint
+// ripples the wind combs into it, darker patches of damp sand the tide left,
+// a few footprints, fan shells and bits of bleached driftwood. Everything
+// that crosses a side of the tile goes on at the opposite side, so the tiles
+// join without a seam.
+void drawBeachSand(const Pen& p, uint32_t seed) {
+    const Theme& t = themeNamed("beach");
+    cairo_t* cr = p.cr;
+    const double u = p.u, W = p.w, H = p.h;
+    cairo_rectangle(cr, 0, 0, W, H);
+    setCol(cr, t.soil);
+    cairo_fill(cr);
+    const auto wrapped = [&](const std::function<void()>& f) {
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy) {
+                cairo_save(cr);
+                cairo_translate(cr, dx * W, dy * H);
+                f();
+                cairo_restore(cr);
+            }
+    };
+    // damp patches, darker and a little cooler, and sun-bleached ones as
+    // much lighter, so the sand keeps the soil's colour on average
+    for (int i = 0; i < 8; ++i) {
+        const double x = W * rnd(seed, i), y = H * rnd(seed, i + 20), r = W * (0.1 + 0.08 * rnd(seed, i + 40));
+        const Col c = i % 2 ? mix(dark(t.soil, 0.86), t.rock, 0.1) : light(t.soil, 0.14);
+        wrapped([&] { softOval(cr, x, y, r * 1.8, r * 0.8, {{0, alpha(c, 0.8)}, {1, alpha(c, 0)}}); });
+    }
+    // wind ripples: long low waves, a shadowed trough under a lit crest
+    for (int i = 0; i < 22; ++i) {
+        const double x = W * rnd(seed, 100 + i), y = H * rnd(seed, 140 + i);
+        const double len = W * (0.22 + 0.16 * rnd(seed, 180 + i)), bow = 2.5 * u * (0.6 + 0.8 * rnd(seed, 220 + i));
+        const auto crest = [&](double lift) {
+            cairo_new_path(cr);
+            cairo_move_to(cr, x - len / 2, y + lift);
+            cairo_curve_to(cr, x - len / 6, y - bow + lift, x + len / 6, y + bow + lift, x + len / 2, y + lift);
+        };
+        wrapped([&] {
+            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+            crest(1.8 * u);
+            setCol(cr, alpha(dark(t.soil, 0.8), 0.7));
+            cairo_set_line_width(cr, 1.8 * u);
+            cairo_stroke(cr);
+            crest(0);
+            setCol(cr, alpha(light(t.soil, 0.35), 0.75));
+            cairo_set_line_width(cr, 1.6 * u);
+            cairo_stroke(cr);
+        });
+    }
+    // a trail of footprints: heel and sole pressed in, left and right
+    for (int i = 0; i < 4; ++i) {
+        const double x = W * (0.1 + 0.2 * i) + W * 0.04 * rnd(seed, 600 + i);
+        const double y = H * (0.62 + 0.05 * (i % 2 ? 1 : -1)) + H * 0.03 * rnd(seed, 610 + i);
+        wrapped([&] {
+            for (const auto& [dx, rx, ry] : {std::tuple{0.0, 3.2, 2.2}, std::tuple{6.5, 4.2, 2.8}}) {
+                oval(cr, x + dx * u, y, rx * u, ry * u);
+                setCol(cr, alpha(dark(t.soil, 0.74), 0.8));
+                cairo_fill(cr);
+                oval(cr, x + dx * u + 0.8 * u, y + 0.7 * u, rx * u * 0.7, ry * u * 0.5);
+                setCol(cr, alpha(light(t.soil, 0.2), 0.7));
+                cairo_fill(cr);
+            }
+        });
+    }
+    // bits of driftwood, pale grey wood with a dark grain
+    for (int i = 0; i < 2; ++i) {
+        const double x = W * rnd(seed, 700 + i), y = H * (0.2 + 0.5 * rnd(seed, 710 + i));
+        const double len = W * (0.12 + 0.06 * rnd(seed, 720 + i)), tilt = 0.3 * (rnd(seed, 730 + i) - 0.5);
+        wrapped([&] {
+            cairo_save(cr);
+            cairo_translate(cr, x, y);
+            cairo_rotate(cr, tilt);
+            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+            strokeLine(p, -len / 2 + u, 2 * u, len / 2 + u, 2.4 * u, 4.5 * u, alpha(dark(t.soil, 0.7), 0.5));
+            strokeLine(p, -len / 2, 0, len / 2, 0.4 * u, 4.5 * u, hex(0xb8aa94));
+            strokeLine(p, -len / 2 + 2 * u, -0.6 * u, len / 2 - 3 * u, -0.3 * u, std::max(1.0, 0.7 * u), hex(0x7d6f5c));
+            strokeLine(p, len * 0.1, 0, len * 0.25, -4 * u, 2 * u, hex(0xb8aa94));
+            cairo_restore(cr);
+        });
+    }
+    // fan shells, white and pink with their ribs, and pebbles
+    for (int i = 0; i < 9; ++i) {
+        const double x = W * rnd(seed, 500 + i), y = H * rnd(seed, 520 + i), r = u * (2.5 + 2.5 * rnd(seed, 540 + i));
+        const Col shell = i % 3 == 0 ? hex(0xf2c4b8) : hex(0xf6eee0);
+        wrapped([&] {
+            cairo_new_path(cr);
+            cairo_move_to(cr, x, y + r * 0.4);
+            cairo_arc(cr, x, y + r * 0.4, r, M_PI * 1.1, M_PI * 1.9);
+            cairo_close_path(cr);
+            setCol(cr, shell);
+            cairo_fill_preserve(cr);
+            setCol(cr, dark(t.soil, 0.6));
+            cairo_set_line_width(cr, std::max(1.0, 0.6 * u));
+            cairo_stroke(cr);
+            for (int k = 1; k < 4; ++k) {
+                const double a = M_PI * (1.1 + 0.8 * k / 4);
+                strokeLine(p, x, y + r * 0.4, x + std::cos(a) * r * 0.9, y + r * 0.4 + std::sin(a) * r * 0.9,
+                           std::max(1.0, 0.4 * u), dark(shell, 0.75));
+            }
+        });
+    }
+    for (int i = 0; i < 10; ++i) {
+        const double x = W * rnd(seed, 300 + i), y = H * rnd(seed, 340 + i), r = u * (1.5 + 2 * rnd(seed, 380 + i));
+        const Col stone = mix(t.rock, t.soil, 0.3 + 0.4 * rnd(seed, 420 + i));
+        wrapped([&] {
+            oval(cr, x, y, r * 1.3, r * 0.9);
+            setCol(cr, stone);
+            cairo_fill(cr);
+        });
+    }
+}
+
 void paintSoil(const Job& j) {
     const Pen& p = j.p;
     const std::string& theme = j.theme;
     const uint32_t seed = j.seed;
     if (theme == "lagoon" && j.w.sub("ripples")) {
         drawSeabedSand(p, seed);
+        return;
+    }
+    if (theme == "beach" && j.w.sub("ripples")) {
+        drawBeachSand(p, seed);
         return;
     }
     drawGroundTile(p, theme, seed, false);
