@@ -17,6 +17,7 @@
 #include "game/data/save/GameDataRecords.h"
 #include "game/core/shell/QMNSUD.h"
 #include "game/ui/widgets/CurrencyIndicator.h"
+#include "game/ui/widgets/NumberBackground.h"
 #include "game/scenes/kiosk/KioskScrollBar.h"
 #include "game/core/shell/SoundPlayer.h"
 #include "game/catalogues/worldmap/DroidInfo.h"
@@ -692,6 +693,14 @@ void HomeLand::layoutInterface() {
             CurrencyIndicator::create(first, first, gx::Vec2(2 * m, p.y + s.height / 2 - 23), true, 2 * m);
         if (_resourceIndicator) _uiLayer->addChild(_resourceIndicator.get());
     }
+    // The counters' plates hang over the strip, whose ceilings carry rows of
+    // bolts: at the plates' usual faint shade those bolts show through as
+    // dots beside the numbers, so here the plates are nearly solid.
+    for (CurrencyIndicator* indicator : {_cashIndicator.get(), _resourceIndicator.get()})
+        if (indicator)
+            for (int counter = 0; counter < 6; ++counter)
+                if (NumberBackground* plate = indicator->getBackground(counter))
+                    plate->setOpacityRatio(kCounterPlateOpacity);
 }
 
 std::shared_ptr<ButtonGraphics> HomeLand::createButton(int id, int graphicsType) {

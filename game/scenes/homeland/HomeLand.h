@@ -63,6 +63,8 @@ public:
     static constexpr int kUiHideTag = 983;
     // The page bar's own button.
     static constexpr int kPageBarButtonId = 8;
+    // How solid the counters' plates are over the moving strip.
+    static constexpr float kCounterPlateOpacity = 0.9f;
     // Space between the production panel's countdown caption and its time.
     static constexpr float kPanelCaptionGap = 10;
     // The production panel: one row of 550 x 100 points; where the bottom

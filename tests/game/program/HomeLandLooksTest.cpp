@@ -1,8 +1,8 @@
 // What a player in the homeland reads over its rooms: the plant's level
 // ("Lv.9" beside the plant's ribbon) stands out from the light grey walls,
-// and the page dots at the right edge lie on their own track. And how the
-// rooms sit in the earth: the earth runs up to each room's lining with no
-// straight cut through it, and the room below peeks in as a room.
+// the counters' plates hide the ceiling behind them, and the page dots at the right edge lie on their own track. And
+// how the rooms sit in the earth: the earth runs up to each room's lining with no straight cut through it, and the room
+// below peeks in as a room.
 
 #include "CatchButtonLooks.h"
 #include "HomeLandPlayer.h"
@@ -13,6 +13,8 @@
 #include "game/core/shell/TextContainer.h"
 #include "game/scenes/homeland/PlantView.h"
 #include "game/scenes/kiosk/KioskScrollBar.h"
+#include "game/ui/widgets/CurrencyIndicator.h"
+#include "game/ui/widgets/NumberBackground.h"
 #include "game/ui/tutorial/TutorialLayer.h"
 #include "game/ui/widgets/ScalableBgSprite.h"
 
@@ -95,6 +97,49 @@ TEST_F(HomeLandLooks, ThePageDotsLieOnTheirOwnTrack) {
     HomeLand* home = enterFromMenu();
     ASSERT_NE(home, nullptr);
     expectDotsOnTheTrack(home->getPageBar());
+}
+
+// The counters' plates over the top of the room: what shows inside a plate
+// is the plate, its number and icon, not the bolts and joints of the ceiling
+// slab passing behind it, which read as stray dots beside the numbers.
+TEST_F(HomeLandLooks, TheCountersPlatesHideTheCeilingBehindThem) {
+    launchAsHomeLandPlayer();
+    HomeLand* home = enterFromMenu();
+    ASSERT_NE(home, nullptr);
+    int width = 0, height = 0;
+    const std::vector<unsigned char> with = readFrame(&width, &height);
+    const std::vector<unsigned char> bare = frameWithout(view(), {home->getBackgroundNode()});
+    ASSERT_EQ(with.size(), bare.size());
+    ASSERT_FALSE(with.empty());
+    const struct {
+        CurrencyIndicator* indicator;
+        std::vector<int> counters;
+    } rows[] = {{home->getResourceIndicator(),
+                 {CurrencyIndicator::Power, CurrencyIndicator::Smelting, CurrencyIndicator::Laboratory,
+                  CurrencyIndicator::Water}},
+                {home->getCashIndicator(), {CurrencyIndicator::Cash, CurrencyIndicator::Premium}}};
+    for (const auto& row : rows) {
+        ASSERT_NE(row.indicator, nullptr);
+        for (int counter : row.counters) {
+            SCOPED_TRACE(counter);
+            NumberBackground* plate = row.indicator->getBackground(counter);
+            ASSERT_NE(plate, nullptr);
+            const Rect box = inkBox(plate);
+            ASSERT_GT(box.size.width, 20);
+            // The strip's share of each pixel inside the plate's rim: how
+            // much the frame changes when the strip is not drawn.
+            double least = 1, most = 0;
+            for (int y = static_cast<int>(box.getMinY() + box.size.height * 0.25);
+                 y < box.getMaxY() - box.size.height * 0.25; ++y)
+                for (int x = static_cast<int>(box.getMinX() + 6); x < box.getMaxX() - 6; ++x) {
+                    const size_t i = (static_cast<size_t>(y) * width + x) * 4;
+                    const double share = luminance(&with[i]) - luminance(&bare[i]);
+                    least = std::min(least, share);
+                    most = std::max(most, share);
+                }
+            EXPECT_LT(most - least, 0.03) << "the ceiling behind the plate shows through it in spots";
+        }
+    }
 }
 
 // The droid button shows the search as the kiosk's catch button does: the
