@@ -1008,6 +1008,21 @@ void HomeLand::layoutScrollBar() {
     _pageBar->setPageCount(kPlantCount, screen.height - (_margin + 40 + 1.6f * h1));
     _pageBarPosition = gx::Vec2(screen.width - 33, std::round(screen.height / 2 + _pageBar->scrollRange() / 2) + d);
     _pageBar->setPosition(_pageBarPosition);
+    // Each page is a plant: its dot carries the plant's product, so the bar
+    // reads as the column of plants with the handle on the one shown, first
+    // plant on top as the strip runs.
+    static const char* const kPlantMarks[kPlantCount] = {"resPowerIcon.png", "resSmeltingIcon.png",
+                                                         "reslaboratoryIcon.png", "resWaterIcon.png", "resweapons.png"};
+    const auto& dots = _pageBar->getDots();
+    for (int plant = 0; plant < kPlantCount && plant < static_cast<int>(dots.size()); ++plant) {
+        gx::Sprite* dot = dots[plant].get();
+        std::shared_ptr<gx::Sprite> mark = QMUtils::createSpriteFromFrame(kPlantMarks[plant]);
+        if (!mark || mark->getContentSize().width <= 0) continue;
+        const gx::Size size = dot->getContentSize();
+        mark->setPosition(size.width / 2, size.height / 2);
+        mark->setScale(kPageMarkSize / mark->getContentSize().width / std::max(0.01f, dot->getScale()));
+        dot->addChild(mark.get(), 1, kPageMarkTag);
+    }
 }
 
 void HomeLand::updatePageBar() {

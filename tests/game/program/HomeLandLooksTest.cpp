@@ -9,6 +9,8 @@
 #include "PageBarLooks.h"
 #include "ScreenContrast.h"
 
+#include "engine/scene/SpriteFrame.h"
+#include "engine/scene/SpriteFrameCache.h"
 #include "engine/text/Label.h"
 #include "game/core/shell/TextContainer.h"
 #include "game/scenes/homeland/PlantView.h"
@@ -139,6 +141,43 @@ TEST_F(HomeLandLooks, TheCountersPlatesHideTheCeilingBehindThem) {
                 }
             EXPECT_LT(most - least, 0.03) << "the ceiling behind the plate shows through it in spots";
         }
+    }
+}
+
+// The page bar at the right edge is the column of plants: each of its five
+// dots shows the product of the plant it scrolls to, power on top, then
+// smelting, laboratory, water and the arsenal, where a player sees it.
+TEST_F(HomeLandLooks, EachPageDotShowsThePlantItLeadsTo) {
+    launchAsHomeLandPlayer();
+    HomeLand* home = enterFromMenu();
+    ASSERT_NE(home, nullptr);
+    KioskScrollBar* bar = home->getPageBar();
+    ASSERT_NE(bar, nullptr);
+    const auto& dots = bar->getDots();
+    ASSERT_EQ(dots.size(), 5u);
+    const char* const products[] = {"resPowerIcon.png", "resSmeltingIcon.png", "reslaboratoryIcon.png",
+                                    "resWaterIcon.png", "resweapons.png"};
+    float above = 0;
+    for (size_t page = 0; page < dots.size(); ++page) {
+        SCOPED_TRACE(products[page]);
+        SpriteFrame* product = SpriteFrameCache::getInstance()->getSpriteFrameByName(products[page]);
+        ASSERT_NE(product, nullptr);
+        Sprite* mark = nullptr;
+        for (Node* child : dots[page]->getChildren())
+            if (auto* sprite = dynamic_cast<Sprite*>(child);
+                sprite && sprite->getSpriteFrame() && sprite->getSpriteFrame()->getRect().equals(product->getRect()))
+                mark = sprite;
+        ASSERT_NE(mark, nullptr) << "the dot does not show its plant";
+        EXPECT_EQ(whyNotSeen(mark), "");
+        const Rect box = inkBox(mark),
+                   dot = screenBox(dots[page].get(), Rect(Vec2::ZERO, dots[page]->getContentSize()));
+        EXPECT_GE(box.size.width, 12) << "too small to tell";
+        EXPECT_LE(box.size.width, 40) << "larger than the track";
+        // Down the bar in the strip's order (frame rows run down).
+        if (page > 0) EXPECT_GT(box.getMidY(), above) << "out of the strip's order";
+        above = box.getMidY();
+        EXPECT_NEAR(box.getMidX(), viewRect(dot).getMidX(), 4) << "off its dot";
+        EXPECT_NEAR(box.getMidY(), viewRect(dot).getMidY(), 4) << "off its dot";
     }
 }
 
