@@ -948,6 +948,17 @@ void HomeLand::createDroidProgress(gx::Node* holder) {
     _droidProgressHolder->setPosition(droid_search_button::kBarPosition);
     holder->addChild(_droidProgressHolder.get(), 10);
     if (_droidButton) droid_search_button::makeRoomForTheBar(*_droidButton);
+    // While the search runs the button tells of the probe droid out
+    // searching, not of a catch: the droid takes the net's place, its body
+    // (a little over a third of its picture's width) about as wide as the net.
+    if (_droidButton && _droidButton->icon) {
+        gx::Sprite* icon = _droidButton->icon.get();
+        const float netWidth = icon->getContentSize().width * icon->getScaleX();
+        if (gx::SpriteFrame* droid = gx::SpriteFrameCache::getInstance()->getSpriteFrameByName(kDroidIcon)) {
+            icon->setSpriteFrame(droid);
+            if (icon->getContentSize().width > 0) icon->setScale(1.5f * netWidth / icon->getContentSize().width);
+        }
+    }
     if (auto back = QMUtils::createSpriteFromFrame("button_droid_progress_bg.png")) {
         back->setScale(0.75f);
         _droidProgressHolder->addChild(back.get());

@@ -197,6 +197,31 @@ TEST_F(HomeLandLooks, TheDroidSearchBarStandsBetweenTheButtonsIconAndItsCaption)
                                          home->getDroidTimeLabel());
 }
 
+// While the search runs the droid button tells of the probe droid out
+// searching: its picture is the droid (not the catch button's net), whole
+// inside the button and clear of the search bar.
+TEST_F(HomeLandLooks, TheSearchingDroidButtonShowsTheDroid) {
+    launchAsHomeLandPlayer();
+    HomeLand* home = enterFromMenu();
+    ASSERT_NE(home, nullptr);
+    auto button = home->getButtonWithId(1);
+    ASSERT_NE(button, nullptr);
+    auto* graphics = dynamic_cast<ButtonGraphics*>(button->getGraphics().get());
+    ASSERT_NE(graphics, nullptr);
+    ASSERT_NE(graphics->icon, nullptr);
+    ASSERT_EQ(whyNotSeen(home->getDroidProgressHolder()), "") << "the search is not running";
+    SpriteFrame* droid = SpriteFrameCache::getInstance()->getSpriteFrameByName("droid_with_zombies_icon.png");
+    ASSERT_NE(droid, nullptr);
+    ASSERT_NE(graphics->icon->getSpriteFrame(), nullptr);
+    EXPECT_TRUE(graphics->icon->getSpriteFrame()->getRect().equals(droid->getRect())) << "the button shows a net";
+    ASSERT_EQ(whyNotSeen(graphics->icon.get()), "");
+    ASSERT_NE(graphics->face, nullptr);
+    const Rect icon = inkBox(graphics->icon.get()), face = inkBox(graphics->face.get());
+    EXPECT_GE(icon.size.width, face.size.width * 0.25) << "too small to tell";
+    EXPECT_TRUE(face.containsPoint(icon.origin) && face.containsPoint(Vec2(icon.getMaxX(), icon.getMaxY())))
+        << "the droid sticks out of the button";
+}
+
 // Beside a room the earth tiles reach its frame, and the frame's side is the
 // room's dark lining, drawn down its whole height: the join is the edge of
 // the lining, not a column where a stone or a band of the earth is cut off
