@@ -1,6 +1,7 @@
 // The smelting works' pictures as the room puts them together: the heat over
 // each pot rises out of its mouth instead of hovering over the rim, the load
 // on the crane's hooks is a ladle of metal with nothing dripping under it,
+// the hooks' chains hang from a rail out of the wall,
 // and the warning triangle is bolted onto a board rather than floating over a
 // fire.
 
@@ -100,6 +101,39 @@ TEST_F(SmelterArt, TheCranesLoadIsALadleOfMetalWithNothingUnderIt) {
         for (double y = ladle.top() - 12; y > ladle.top() - 28 && !caught; y -= 0.5)
             for (double dx = -6; dx <= 6 && !caught; dx += 0.5) caught = ladle.alphaAt(x + dx, y) > 200;
         EXPECT_TRUE(caught) << "something for the hook at x " << x << " to hold";
+    }
+}
+
+// The ladle's two chains hang from trolleys on a rail that runs out from the
+// room's side wall (its lining ends about 500 points left of the middle),
+// under the plant's ribbon (whose lower edge is about 171 points up): from
+// the wall to each chain, and from the rail down each chain to its hook,
+// the pictures are solid.
+TEST_F(SmelterArt, TheLadlesChainsHangFromARailOutOfTheWall) {
+    const PlacedFrame rail = place({"smelting_crane_rail.png", -412, 165, 176, 12});
+    const PlacedFrame hooks[] = {place({"smelting_ceiling_hook_back.png", -350, 145, 40, 60}),
+                                 place({"smelting_ceiling_hook_front.png", -366, 144, 40, 60})};
+    ASSERT_TRUE(rail.f.ok) << "no rail for the chains";
+    EXPECT_LE(rail.top(), 171) << "the rail hides behind the ribbon";
+    EXPECT_LE(rail.left(), -498) << "the rail does not reach the wall";
+    auto solid = [&](double x, double y) {
+        if (rail.alphaAt(x, y) > 200) return true;
+        for (const PlacedFrame& hook : hooks)
+            if (hook.alphaAt(x, y) > 200) return true;
+        return false;
+    };
+    for (const PlacedFrame& hook : hooks) {
+        SCOPED_TRACE(hook.at.frame);
+        ASSERT_TRUE(hook.f.ok);
+        const double x = hook.at.x;
+        for (double along = rail.left() + 1; along <= x; along += 0.5)
+            ASSERT_TRUE(solid(along, rail.at.y)) << "the rail breaks off at x " << along;
+        // Down the chain from the rail to the top of the hook's bend.
+        for (double y = rail.at.y; y > hook.top() - hook.at.h * 0.55; y -= 0.5) {
+            bool held = false;
+            for (double dx = -3; dx <= 3 && !held; dx += 0.5) held = solid(x + dx, y);
+            ASSERT_TRUE(held) << "the chain is cut at y " << y;
+        }
     }
 }
 

@@ -17,6 +17,7 @@
 #include "game/data/save/GameDataRecords.h"
 #include "game/core/shell/QMNSUD.h"
 #include "game/ui/widgets/CurrencyIndicator.h"
+#include "game/ui/widgets/NumberBackground.h"
 #include "game/scenes/kiosk/KioskScrollBar.h"
 #include "game/core/shell/SoundPlayer.h"
 #include "game/catalogues/worldmap/DroidInfo.h"
@@ -692,6 +693,14 @@ void HomeLand::layoutInterface() {
             CurrencyIndicator::create(first, first, gx::Vec2(2 * m, p.y + s.height / 2 - 23), true, 2 * m);
         if (_resourceIndicator) _uiLayer->addChild(_resourceIndicator.get());
     }
+    // The counters' plates hang over the strip, whose ceilings carry rows of
+    // bolts: at the plates' usual faint shade those bolts show through as
+    // dots beside the numbers, so here the plates are nearly solid.
+    for (CurrencyIndicator* indicator : {_cashIndicator.get(), _resourceIndicator.get()})
+        if (indicator)
+            for (int counter = 0; counter < 6; ++counter)
+                if (NumberBackground* plate = indicator->getBackground(counter))
+                    plate->setOpacityRatio(kCounterPlateOpacity);
 }
 
 std::shared_ptr<ButtonGraphics> HomeLand::createButton(int id, int graphicsType) {
@@ -939,6 +948,17 @@ void HomeLand::createDroidProgress(gx::Node* holder) {
     _droidProgressHolder->setPosition(droid_search_button::kBarPosition);
     holder->addChild(_droidProgressHolder.get(), 10);
     if (_droidButton) droid_search_button::makeRoomForTheBar(*_droidButton);
+    // While the search runs the button tells of the probe droid out
+    // searching, not of a catch: the droid takes the net's place, its body
+    // (a little over a third of its picture's width) about as wide as the net.
+    if (_droidButton && _droidButton->icon) {
+        gx::Sprite* icon = _droidButton->icon.get();
+        const float netWidth = icon->getContentSize().width * icon->getScaleX();
+        if (gx::SpriteFrame* droid = gx::SpriteFrameCache::getInstance()->getSpriteFrameByName(kDroidIcon)) {
+            icon->setSpriteFrame(droid);
+            if (icon->getContentSize().width > 0) icon->setScale(1.5f * netWidth / icon->getContentSize().width);
+        }
+    }
     if (auto back = QMUtils::createSpriteFromFrame("button_droid_progress_bg.png")) {
         back->setScale(0.75f);
         _droidProgressHolder->addChild(back.get());
@@ -999,6 +1019,21 @@ void HomeLand::layoutScrollBar() {
     _pageBar->setPageCount(kPlantCount, screen.height - (_margin + 40 + 1.6f * h1));
     _pageBarPosition = gx::Vec2(screen.width - 33, std::round(screen.height / 2 + _pageBar->scrollRange() / 2) + d);
     _pageBar->setPosition(_pageBarPosition);
+    // Each page is a plant: its dot carries the plant's product, so the bar
+    // reads as the column of plants with the handle on the one shown, first
+    // plant on top as the strip runs.
+    static const char* const kPlantMarks[kPlantCount] = {"resPowerIcon.png", "resSmeltingIcon.png",
+                                                         "reslaboratoryIcon.png", "resWaterIcon.png", "resweapons.png"};
+    const auto& dots = _pageBar->getDots();
+    for (int plant = 0; plant < kPlantCount && plant < static_cast<int>(dots.size()); ++plant) {
+        gx::Sprite* dot = dots[plant].get();
+        std::shared_ptr<gx::Sprite> mark = QMUtils::createSpriteFromFrame(kPlantMarks[plant]);
+        if (!mark || mark->getContentSize().width <= 0) continue;
+        const gx::Size size = dot->getContentSize();
+        mark->setPosition(size.width / 2, size.height / 2);
+        mark->setScale(kPageMarkSize / mark->getContentSize().width / std::max(0.01f, dot->getScale()));
+        dot->addChild(mark.get(), 1, kPageMarkTag);
+    }
 }
 
 void HomeLand::updatePageBar() {

@@ -63,6 +63,13 @@ public:
     static constexpr int kUiHideTag = 983;
     // The page bar's own button.
     static constexpr int kPageBarButtonId = 8;
+    // The droid button's picture while its search runs.
+    static constexpr const char* kDroidIcon = "droid_with_zombies_icon.png";
+    // The plant's mark on each page dot: its size in points and its tag.
+    static constexpr float kPageMarkSize = 24;
+    static constexpr int kPageMarkTag = 7701;
+    // How solid the counters' plates are over the moving strip.
+    static constexpr float kCounterPlateOpacity = 0.9f;
     // Space between the production panel's countdown caption and its time.
     static constexpr float kPanelCaptionGap = 10;
     // The production panel: one row of 550 x 100 points; where the bottom

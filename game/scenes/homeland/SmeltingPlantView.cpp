@@ -98,6 +98,9 @@ std::vector<MachineryPart> smeltingTable() {
         part("Image_g_4_1", "smelting_pot_magma_3.png", {194, -105}, 4, 3),
         part("Image_40", "smelting_shelf.png", {-304, 62}, 0, 3),
         part("Image_g_01", "smelting_pot_2.png", {-187, 5}, 0, 4, 7),
+        // The rail the ladle's trolleys ride, run out from the side wall
+        // under the plant's ribbon: the chains hang from it.
+        part("CraneRail", "smelting_crane_rail.png", {-412, 165}, 0, 4),
         part("Image_41", "smelting_ceiling_hook_back.png", {-350, 145}, 0, 4),
         part("Image_42", "smelting_ceiling.png", {-359, 80}, 0, 4),
         part("Image_43", "smelting_ceiling_hook_front.png", {-366, 144}, 0, 4),

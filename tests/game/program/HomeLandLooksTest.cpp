@@ -1,18 +1,22 @@
 // What a player in the homeland reads over its rooms: the plant's level
 // ("Lv.9" beside the plant's ribbon) stands out from the light grey walls,
-// and the page dots at the right edge lie on their own track. And how the
-// rooms sit in the earth: the earth runs up to each room's lining with no
-// straight cut through it, and the room below peeks in as a room.
+// the counters' plates hide the ceiling behind them, and the page dots at the right edge lie on their own track. And
+// how the rooms sit in the earth: the earth runs up to each room's lining with no straight cut through it, and the room
+// below peeks in as a room.
 
 #include "CatchButtonLooks.h"
 #include "HomeLandPlayer.h"
 #include "PageBarLooks.h"
 #include "ScreenContrast.h"
 
+#include "engine/scene/SpriteFrame.h"
+#include "engine/scene/SpriteFrameCache.h"
 #include "engine/text/Label.h"
 #include "game/core/shell/TextContainer.h"
 #include "game/scenes/homeland/PlantView.h"
 #include "game/scenes/kiosk/KioskScrollBar.h"
+#include "game/ui/widgets/CurrencyIndicator.h"
+#include "game/ui/widgets/NumberBackground.h"
 #include "game/ui/tutorial/TutorialLayer.h"
 #include "game/ui/widgets/ScalableBgSprite.h"
 
@@ -97,6 +101,86 @@ TEST_F(HomeLandLooks, ThePageDotsLieOnTheirOwnTrack) {
     expectDotsOnTheTrack(home->getPageBar());
 }
 
+// The counters' plates over the top of the room: what shows inside a plate
+// is the plate, its number and icon, not the bolts and joints of the ceiling
+// slab passing behind it, which read as stray dots beside the numbers.
+TEST_F(HomeLandLooks, TheCountersPlatesHideTheCeilingBehindThem) {
+    launchAsHomeLandPlayer();
+    HomeLand* home = enterFromMenu();
+    ASSERT_NE(home, nullptr);
+    int width = 0, height = 0;
+    const std::vector<unsigned char> with = readFrame(&width, &height);
+    const std::vector<unsigned char> bare = frameWithout(view(), {home->getBackgroundNode()});
+    ASSERT_EQ(with.size(), bare.size());
+    ASSERT_FALSE(with.empty());
+    const struct {
+        CurrencyIndicator* indicator;
+        std::vector<int> counters;
+    } rows[] = {{home->getResourceIndicator(),
+                 {CurrencyIndicator::Power, CurrencyIndicator::Smelting, CurrencyIndicator::Laboratory,
+                  CurrencyIndicator::Water}},
+                {home->getCashIndicator(), {CurrencyIndicator::Cash, CurrencyIndicator::Premium}}};
+    for (const auto& row : rows) {
+        ASSERT_NE(row.indicator, nullptr);
+        for (int counter : row.counters) {
+            SCOPED_TRACE(counter);
+            NumberBackground* plate = row.indicator->getBackground(counter);
+            ASSERT_NE(plate, nullptr);
+            const Rect box = inkBox(plate);
+            ASSERT_GT(box.size.width, 20);
+            // The strip's share of each pixel inside the plate's rim: how
+            // much the frame changes when the strip is not drawn.
+            double least = 1, most = 0;
+            for (int y = static_cast<int>(box.getMinY() + box.size.height * 0.25);
+                 y < box.getMaxY() - box.size.height * 0.25; ++y)
+                for (int x = static_cast<int>(box.getMinX() + 6); x < box.getMaxX() - 6; ++x) {
+                    const size_t i = (static_cast<size_t>(y) * width + x) * 4;
+                    const double share = luminance(&with[i]) - luminance(&bare[i]);
+                    least = std::min(least, share);
+                    most = std::max(most, share);
+                }
+            EXPECT_LT(most - least, 0.03) << "the ceiling behind the plate shows through it in spots";
+        }
+    }
+}
+
+// The page bar at the right edge is the column of plants: each of its five
+// dots shows the product of the plant it scrolls to, power on top, then
+// smelting, laboratory, water and the arsenal, where a player sees it.
+TEST_F(HomeLandLooks, EachPageDotShowsThePlantItLeadsTo) {
+    launchAsHomeLandPlayer();
+    HomeLand* home = enterFromMenu();
+    ASSERT_NE(home, nullptr);
+    KioskScrollBar* bar = home->getPageBar();
+    ASSERT_NE(bar, nullptr);
+    const auto& dots = bar->getDots();
+    ASSERT_EQ(dots.size(), 5u);
+    const char* const products[] = {"resPowerIcon.png", "resSmeltingIcon.png", "reslaboratoryIcon.png",
+                                    "resWaterIcon.png", "resweapons.png"};
+    float above = 0;
+    for (size_t page = 0; page < dots.size(); ++page) {
+        SCOPED_TRACE(products[page]);
+        SpriteFrame* product = SpriteFrameCache::getInstance()->getSpriteFrameByName(products[page]);
+        ASSERT_NE(product, nullptr);
+        Sprite* mark = nullptr;
+        for (Node* child : dots[page]->getChildren())
+            if (auto* sprite = dynamic_cast<Sprite*>(child);
+                sprite && sprite->getSpriteFrame() && sprite->getSpriteFrame()->getRect().equals(product->getRect()))
+                mark = sprite;
+        ASSERT_NE(mark, nullptr) << "the dot does not show its plant";
+        EXPECT_EQ(whyNotSeen(mark), "");
+        const Rect box = inkBox(mark),
+                   dot = screenBox(dots[page].get(), Rect(Vec2::ZERO, dots[page]->getContentSize()));
+        EXPECT_GE(box.size.width, 12) << "too small to tell";
+        EXPECT_LE(box.size.width, 40) << "larger than the track";
+        // Down the bar in the strip's order (frame rows run down).
+        if (page > 0) EXPECT_GT(box.getMidY(), above) << "out of the strip's order";
+        above = box.getMidY();
+        EXPECT_NEAR(box.getMidX(), viewRect(dot).getMidX(), 4) << "off its dot";
+        EXPECT_NEAR(box.getMidY(), viewRect(dot).getMidY(), 4) << "off its dot";
+    }
+}
+
 // The droid button shows the search as the kiosk's catch button does: the
 // bar between the icon and the caption, not across the icon.
 TEST_F(HomeLandLooks, TheDroidSearchBarStandsBetweenTheButtonsIconAndItsCaption) {
@@ -111,6 +195,31 @@ TEST_F(HomeLandLooks, TheDroidSearchBarStandsBetweenTheButtonsIconAndItsCaption)
     expectSearchBarBetweenIconAndCaption([this](Node* node) { return inkBox(node); },
                                          dynamic_cast<ButtonGraphics*>(button->getGraphics().get()), holder,
                                          home->getDroidTimeLabel());
+}
+
+// While the search runs the droid button tells of the probe droid out
+// searching: its picture is the droid (not the catch button's net), whole
+// inside the button and clear of the search bar.
+TEST_F(HomeLandLooks, TheSearchingDroidButtonShowsTheDroid) {
+    launchAsHomeLandPlayer();
+    HomeLand* home = enterFromMenu();
+    ASSERT_NE(home, nullptr);
+    auto button = home->getButtonWithId(1);
+    ASSERT_NE(button, nullptr);
+    auto* graphics = dynamic_cast<ButtonGraphics*>(button->getGraphics().get());
+    ASSERT_NE(graphics, nullptr);
+    ASSERT_NE(graphics->icon, nullptr);
+    ASSERT_EQ(whyNotSeen(home->getDroidProgressHolder()), "") << "the search is not running";
+    SpriteFrame* droid = SpriteFrameCache::getInstance()->getSpriteFrameByName("droid_with_zombies_icon.png");
+    ASSERT_NE(droid, nullptr);
+    ASSERT_NE(graphics->icon->getSpriteFrame(), nullptr);
+    EXPECT_TRUE(graphics->icon->getSpriteFrame()->getRect().equals(droid->getRect())) << "the button shows a net";
+    ASSERT_EQ(whyNotSeen(graphics->icon.get()), "");
+    ASSERT_NE(graphics->face, nullptr);
+    const Rect icon = inkBox(graphics->icon.get()), face = inkBox(graphics->face.get());
+    EXPECT_GE(icon.size.width, face.size.width * 0.25) << "too small to tell";
+    EXPECT_TRUE(face.containsPoint(icon.origin) && face.containsPoint(Vec2(icon.getMaxX(), icon.getMaxY())))
+        << "the droid sticks out of the button";
 }
 
 // Beside a room the earth tiles reach its frame, and the frame's side is the

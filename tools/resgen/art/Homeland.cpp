@@ -1019,11 +1019,45 @@ void drawPlantPart(const Pen& p, const Words& w, int number, uint32_t seed) {
         }
         return;
     }
+    if (w.has("crane") && w.has("rail")) {
+        // the crane's rail: an iron I-beam run out from the room's side wall,
+        // its end plate bolted into the lining; the trolleys ride its flange
+        const double plate = std::min(p.w * 0.08, p.h * 1.2);
+        const double top = l, bottom = p.h - l, flange = (bottom - top) * 0.24;
+        cairo_rectangle(cr, plate, top + flange, p.w - plate - l, bottom - top - 2 * flange);
+        inked(p, dark(steel, 0.7));
+        for (double y : {top, bottom - flange}) {
+            cairo_rectangle(cr, plate, y, p.w - plate - l, flange);
+            inked(p, steel);
+        }
+        for (double x = plate + p.h * 1.2; x < p.w - p.h; x += p.h * 2.4) {
+            oval(cr, x, p.h / 2, p.h * 0.12, p.h * 0.12);
+            setCol(cr, dark(steel, 0.45));
+            cairo_fill(cr);
+        }
+        rrect(cr, l, top, plate, bottom - top, l);
+        inked(p, iron);
+        for (double y : {top + (bottom - top) * 0.28, bottom - (bottom - top) * 0.28}) {
+            oval(cr, plate / 2 + l / 2, y, std::max(1.0, plate * 0.2), std::max(1.0, plate * 0.2));
+            fillStroke(p, hex(0xc8ccd2), kInk, l * 0.5);
+        }
+        return;
+    }
     if (w.has("hook")) {
-        // a chain hanging from the ceiling with a hook at its end
-        const int links = 4;
+        // a trolley on the crane's rail (its wheels on the rail's top
+        // flange, its side plate in front), the chain hanging from the
+        // plate and the hook at the chain's end
+        for (double x : {0.32, 0.68}) {
+            oval(cr, p.w * x, p.h * 0.09, p.w * 0.12, p.w * 0.12);
+            fillStroke(p, dark(steel, 0.8), kInk, l * 0.7);
+        }
+        rrect(cr, p.w * 0.14, p.h * 0.1, p.w * 0.72, p.h * 0.26, l);
+        inked(p, hex(0xd0a020));
+        oval(cr, p.w / 2, p.h * 0.33, p.w * 0.07, p.w * 0.07);
+        fillStroke(p, steel, kInk, l * 0.6);
+        const int links = 3;
         for (int i = 0; i < links; ++i) {
-            oval(cr, p.w / 2, p.h * (0.08 + 0.14 * i), p.w * 0.12, p.h * 0.07);
+            oval(cr, p.w / 2, p.h * (0.4 + 0.07 * i), p.w * 0.1, p.h * 0.045);
             setCol(cr, iron);
             cairo_set_line_width(cr, std::max(1.0, p.w * 0.06));
             cairo_stroke(cr);
@@ -1033,7 +1067,7 @@ void drawPlantPart(const Pen& p, const Words& w, int number, uint32_t seed) {
         setCol(cr, steel);
         cairo_set_line_width(cr, std::max(1.5, p.w * 0.09));
         cairo_stroke(cr);
-        strokeLine(p, p.w / 2, p.h * 0.58, p.w * 0.64, p.h * 0.78, std::max(1.5, p.w * 0.09), steel);
+        strokeLine(p, p.w / 2, p.h * 0.54, p.w * 0.64, p.h * 0.78, std::max(1.5, p.w * 0.09), steel);
         return;
     }
     if (w.has("ceiling")) {
