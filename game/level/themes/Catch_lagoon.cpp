@@ -78,6 +78,8 @@ bool Catch_lagoon::init() {
 
 void Catch_lagoon::addLevelObjectsAndShipToLevel() {
     CatchLevel::addLevelObjectsAndShipToLevel();
+    // Last of the level's building, so its draws leave the layout's alone.
+    addSeabedDepth();
     // Behind the level the ship takes the lagoon's colour as a haze, the
     // colour halfway to white: the lagoon's deep blue itself, laid over the
     // ship against its bright water and sky, drew it as a dark shape.

@@ -158,6 +158,14 @@ public:
     // its size, down to its frame's foot, `below` under its line.
     static constexpr float kBlockSandUnderSurface = 16;
     void addBlockSand(const gx::Vec2& corner, const gx::Size& size, float below, bool mirrored);
+    // The sea floor seen through the water, once every ground piece is laid:
+    // over each piece's sand a shade that follows the piece's surface, light
+    // just under its band and darker and bluer further down, and on the
+    // pieces under the water line a scatter of weed and stones, smaller and
+    // bluer the deeper they lie.
+    void addSeabedDepth();
+    // The shade's colour (premultiplied) `depth` points under a surface.
+    static gx::Color4F seabedShadeAt(float depth);
     void placeObstacle(int sizeClass, gx::Vec2& position, float extraWidth);
     std::vector<std::shared_ptr<SpawnPoint>> placeZombieSpawnPit(gx::Vec2& position, int pitId, int flags);
     // A body crossed the water line (kind 0 an actor, 1 a bait, 2 another

@@ -217,6 +217,81 @@ TEST_F(LevelGroundLooks, TheLagoonsSeaFloorIsSandWithATexture) {
     }
 }
 
+// The lagoon's sea floor reads as a floor seen through water, not as one
+// flat plain: under each flat stretch of ground, the band from 30 to 70
+// points under its top is lighter than the band from 230 to 270 points
+// under it (by 12 or more of 255 in brightness), and the deeper band is
+// bluer (its blue exceeds its red by 8 or more than in the upper band). On a
+// level under the water, weed and stones lie on the floor in sight, and a
+// deeper one is drawn no larger than one nearer the surface. The sand laid
+// as one texture from the top down drew both bands alike.
+TEST_F(LevelGroundLooks, TheLagoonsSeaFloorDarkensAndTurnsBlueWithDepth) {
+    const struct {
+        int level, width, height;
+        bool underwater;
+    } cases[] = {{70, 1136, 640, true}, {88, 1136, 640, true}, {88, 800, 600, true}, {75, 800, 600, false}};
+    bool first = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.level) + " at " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        auto* lagoon = dynamic_cast<Catch_lagoon*>(openLevel(c.level, c.width, c.height, first));
+        first = false;
+        ASSERT_NE(lagoon, nullptr) << "the level did not open as the lagoon";
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = levelPicture(&width, &height);
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+        // mean brightness and blue over red of the rows `from` to `to` points
+        // under a flat stretch's top, over its columns in sight
+        struct Band {
+            double brightness = 0, blueOverRed = 0, count = 0;
+        };
+        const auto band = [&](const Sprite* fill, float from, float to) {
+            Band b;
+            const Size size = fill->getContentSize();
+            const Vec2 a = pixelOf(fill, Vec2(0, size.height)), e = pixelOf(fill, Vec2(size.width, size.height));
+            const float perPoint = std::fabs(pixelOf(fill, Vec2(0, 0)).y - pixelOf(fill, Vec2(0, 1)).y) /
+                                   std::max(1e-3f, std::fabs(fill->getScaleY()));
+            const int left = std::max(0, static_cast<int>(std::ceil(std::min(a.x, e.x)))) + 4;
+            const int right = std::min(width, static_cast<int>(std::floor(std::max(a.x, e.x)))) - 4;
+            const int top = static_cast<int>(a.y + from * perPoint), bottom = static_cast<int>(a.y + to * perPoint);
+            if (top < 0 || bottom > height) return b;
+            for (int y = top; y < bottom; ++y)
+                for (int x = left; x < right; ++x) {
+                    const unsigned char* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+                    b.brightness += 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
+                    b.blueOverRed += p[2] - p[0];
+                    b.count += 1;
+                }
+            if (b.count > 0) b.brightness /= b.count, b.blueOverRed /= b.count;
+            return b;
+        };
+        int stretches = 0;
+        for (const Sprite* fill : spritesShowing(lagoon->_backgroundNode.get(), "lagoon_ground_color.png")) {
+            if (!fill->isVisible() || fill->getContentSize().width * std::fabs(fill->getScaleX()) < 400) continue;
+            const Band upper = band(fill, 30, 70), lower = band(fill, 230, 270);
+            if (upper.count < 2000 || lower.count < 2000) continue;
+            ++stretches;
+            EXPECT_GE(upper.brightness - lower.brightness, 12) << "a stretch's floor as bright deep as near its top";
+            EXPECT_GE(lower.blueOverRed - upper.blueOverRed, 8) << "a stretch's floor no bluer deep than near its top";
+        }
+        EXPECT_GE(stretches, 1) << "no flat stretch of floor in sight";
+        if (c.underwater) {
+            std::vector<const Sprite*> scatter;
+            for (const char* frame : {"lagoon_decoration_1.png", "lagoon_decoration_2.png", "lagoon_decoration_3.png"})
+                for (const Sprite* s : spritesShowing(lagoon->_groundNode.get(), frame)) {
+                    const Vec2 at = pixelOf(s, Vec2(s->getContentSize().width / 2, 0));
+                    if (s->isVisible() && at.x >= 0 && at.x < width && at.y >= 0 && at.y < height) scatter.push_back(s);
+                }
+            EXPECT_GE(scatter.size(), 2u) << "the sea floor in sight holds no weed or stones";
+            for (const Sprite* deeper : scatter)
+                for (const Sprite* nearer : scatter)
+                    if (deeper->getPositionY() < nearer->getPositionY() - 60)
+                        EXPECT_LE(std::fabs(deeper->getScaleY()), std::fabs(nearer->getScaleY()) + 0.05f)
+                            << "a stone or weed deep down drawn larger than one near the surface";
+        }
+        keepForALook("lagoon_depth_" + std::to_string(c.level), rgba, width, height);
+    }
+}
+
 // The city's building fronts: under their roofs (from 100 points down, past
 // the roof's edge and the windows' first row) a wall shows brick courses:
 // the middle square's brightness deviates by 1.2 or more (of 255; the
