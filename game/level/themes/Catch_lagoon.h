@@ -191,7 +191,8 @@ public:
     void addWaterArea(float x, float width);
     // The same with its light line from crestLeft to crestRight (where its
     // shores' slopes go under the water).
-    void addWaterArea(float x, float width, float crestLeft, float crestRight);
+    void addWaterArea(float x, float width, float crestLeft, float crestRight, float slopeLeft = 0,
+                      float slopeRight = 0);
     void waterCircleAnimation(const std::shared_ptr<gx::Sprite>& sprite, const gx::Vec2& velocity, float scale,
                               float low, float high);
 
@@ -228,6 +229,9 @@ public:
     std::vector<gx::Vec2> _waterSpans;
     // Left and right x of each water area's light line, in the same order.
     std::vector<gx::Vec2> _crestSpans;
+    // Per water area, how steeply the shore's grass rises out of the water
+    // at its left and right ends (0 where no shore ends it).
+    std::vector<gx::Vec2> _shoreSlopes;
     std::vector<std::shared_ptr<DataNode>> _landingBlocks;
     std::vector<std::shared_ptr<DataNode>> _geysers;
     std::shared_ptr<gx::Sprite> _middleHorizonRow;

@@ -21,6 +21,7 @@
 #include "game/level/themes/Catch_city.h"
 #include "game/level/themes/Catch_lagoon.h"
 #include "game/level/themes/Catch_swamp.h"
+#include "game/world/objects/WaterArea.h"
 #include "ProgramTestSupport.h"
 
 #include <algorithm>
@@ -289,6 +290,71 @@ TEST_F(LevelGroundLooks, TheLagoonsSeaFloorDarkensAndTurnsBlueWithDepth) {
                             << "a stone or weed deep down drawn larger than one near the surface";
         }
         keepForALook("lagoon_depth_" + std::to_string(c.level), rgba, width, height);
+    }
+}
+
+// Where the lagoon's water lies against a shore (level 80's pool between two
+// grass slopes), the water's top, which stands a few points over the water
+// line, meets the grass: along the row 4 points over the line, none of the
+// 12 pixels after the grass's last pixel shows what lies behind the water
+// (each channel within 20 of the sky and far sea 20 points over the line,
+// 40 points further in); a post standing there may hide the water.
+// The surface came down to the line over 16 points from its end, so a wedge
+// of sky stood between the grass and the water, which read as a rectangle
+// set into the dip.
+TEST_F(LevelGroundLooks, TheLagoonsWaterMeetsTheShoresGrass) {
+    const struct { int level, width, height; } cases[] = {{80, 1136, 640}, {80, 800, 600}};
+    bool first = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.level) + " at " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        auto* lagoon = dynamic_cast<Catch_lagoon*>(openLevel(c.level, c.width, c.height, first));
+        first = false;
+        ASSERT_NE(lagoon, nullptr) << "the level did not open as the lagoon";
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = levelPicture(&width, &height);
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+        const auto at = [&](int x, int y) { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; };
+        const auto isGrass = [](const unsigned char* p) { return p[1] > p[0] + 25 && p[1] > p[2] + 25; };
+        int shores = 0;
+        for (const auto& area : lagoon->_waterAreas) {
+            ASSERT_NE(area, nullptr);
+            const float line = lagoon->_waterLevelY;
+            // a shore's end: one the light line starts at inside the area
+            for (const bool leftEnd : {true, false}) {
+                const float end = leftEnd ? area->getCrestLeft() : area->getCrestRight();
+                const float own = leftEnd ? area->getColumns().front().x : area->getColumns().back().x;
+                if (std::fabs(end - own) < 0.5f) continue;
+                const Vec2 p = pixelOf(area.get(), Vec2(end, line + 4));
+                const float perPoint =
+                    pixelOf(area.get(), Vec2(end + 1, line)).x - pixelOf(area.get(), Vec2(end, line)).x;
+                const int row = static_cast<int>(std::lround(p.y)), inward = leftEnd ? 1 : -1;
+                if (row < 0 || row >= height || p.x < 80 || p.x > width - 80) continue;
+                SCOPED_TRACE(std::string("the shore at the ") + (leftEnd ? "left" : "right") + " end at " +
+                             std::to_string(static_cast<int>(end)));
+                // the grass's last pixel, from 30 points on the land's side
+                int grass = -1;
+                for (int i = -static_cast<int>(30 * perPoint); i <= static_cast<int>(10 * perPoint); ++i) {
+                    const int x = static_cast<int>(p.x) + inward * i;
+                    if (x >= 0 && x < width && isGrass(at(x, row))) grass = x;
+                }
+                ASSERT_GE(grass, 0) << "no grass 4 points over the water line at the shore";
+                ++shores;
+                // what shows behind the water: 20 points over the line
+                const int skyRow = static_cast<int>(std::lround(pixelOf(area.get(), Vec2(end, line + 20)).y));
+                ASSERT_GE(skyRow, 0);
+                const unsigned char* behind = at(grass + inward * static_cast<int>(40 * perPoint), skyRow);
+                int sky = 0;
+                for (int i = 1; i <= 12; ++i) {
+                    const unsigned char* q = at(grass + inward * i, row);
+                    bool near = true;
+                    for (int k = 0; k < 3; ++k) near = near && std::abs(int(q[k]) - int(behind[k])) <= 20;
+                    sky += near ? 1 : 0;
+                }
+                EXPECT_EQ(sky, 0) << sky << " of the 12 pixels after the grass show the sky, not the water";
+            }
+        }
+        EXPECT_GE(shores, 1) << "no shore of the water in sight";
+        keepForALook("lagoon_shore_" + std::to_string(c.level) + "_" + std::to_string(c.width), rgba, width, height);
     }
 }
 
