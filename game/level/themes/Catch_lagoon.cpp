@@ -59,6 +59,7 @@ Catch_lagoon::~Catch_lagoon() {
     _waterAreas.clear();
     _waterSpans.clear();
     _crestSpans.clear();
+    _shoreSlopes.clear();
 }
 
 bool Catch_lagoon::init() {
@@ -68,6 +69,7 @@ bool Catch_lagoon::init() {
     _waterAreas.clear();
     _waterSpans.clear();
     _crestSpans.clear();
+    _shoreSlopes.clear();
     _landingBlocks.clear();
     _geysers.clear();
     _docks.clear();
@@ -78,6 +80,8 @@ bool Catch_lagoon::init() {
 
 void Catch_lagoon::addLevelObjectsAndShipToLevel() {
     CatchLevel::addLevelObjectsAndShipToLevel();
+    // Last of the level's building, so its draws leave the layout's alone.
+    addSeabedDepth();
     // Behind the level the ship takes the lagoon's colour as a haze, the
     // colour halfway to white: the lagoon's deep blue itself, laid over the
     // ship against its bright water and sky, drew it as a dark shape.
@@ -126,6 +130,7 @@ void Catch_lagoon::setCameraHelper(const std::shared_ptr<CameraHelper>& helper) 
         if (_waterAreas[i]) {
             _waterAreas[i]->setUp(gx::Vec2(_waterSpans[i].x, _waterLevelY - 20), gx::Size(_waterSpans[i].y, 20), 10,
                                   100, visible.size.width, 4);
+            if (i < _shoreSlopes.size()) _waterAreas[i]->setShoreSlopes(_shoreSlopes[i].x, _shoreSlopes[i].y);
             if (i < _crestSpans.size()) _waterAreas[i]->setCrestSpan(_crestSpans[i].x, _crestSpans[i].y);
         }
 }

@@ -158,6 +158,14 @@ public:
     // its size, down to its frame's foot, `below` under its line.
     static constexpr float kBlockSandUnderSurface = 16;
     void addBlockSand(const gx::Vec2& corner, const gx::Size& size, float below, bool mirrored);
+    // The sea floor seen through the water, once every ground piece is laid:
+    // over each piece's sand a shade that follows the piece's surface, light
+    // just under its band and darker and bluer further down, and on the
+    // pieces under the water line a scatter of weed and stones, smaller and
+    // bluer the deeper they lie.
+    void addSeabedDepth();
+    // The shade's colour (premultiplied) `depth` points under a surface.
+    static gx::Color4F seabedShadeAt(float depth);
     void placeObstacle(int sizeClass, gx::Vec2& position, float extraWidth);
     std::vector<std::shared_ptr<SpawnPoint>> placeZombieSpawnPit(gx::Vec2& position, int pitId, int flags);
     // A body crossed the water line (kind 0 an actor, 1 a bait, 2 another
@@ -183,7 +191,8 @@ public:
     void addWaterArea(float x, float width);
     // The same with its light line from crestLeft to crestRight (where its
     // shores' slopes go under the water).
-    void addWaterArea(float x, float width, float crestLeft, float crestRight);
+    void addWaterArea(float x, float width, float crestLeft, float crestRight, float slopeLeft = 0,
+                      float slopeRight = 0);
     void waterCircleAnimation(const std::shared_ptr<gx::Sprite>& sprite, const gx::Vec2& velocity, float scale,
                               float low, float high);
 
@@ -220,6 +229,9 @@ public:
     std::vector<gx::Vec2> _waterSpans;
     // Left and right x of each water area's light line, in the same order.
     std::vector<gx::Vec2> _crestSpans;
+    // Per water area, how steeply the shore's grass rises out of the water
+    // at its left and right ends (0 where no shore ends it).
+    std::vector<gx::Vec2> _shoreSlopes;
     std::vector<std::shared_ptr<DataNode>> _landingBlocks;
     std::vector<std::shared_ptr<DataNode>> _geysers;
     std::shared_ptr<gx::Sprite> _middleHorizonRow;

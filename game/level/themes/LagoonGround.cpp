@@ -370,3 +370,79 @@ void Catch_lagoon::addRandomGameElements() {
         theme::addTo(_levelObjectsNode, theme::createSceneryItem(*this, at, type, mirrored, 0));
     }
 }
+
+gx::Color4F Catch_lagoon::seabedShadeAt(float depth) {
+    // Light sand just under the surface band, fading out by 90 points; from
+    // 50 points down the water's blue-grey gathers until 350 points, and
+    // stays so below.
+    const float light = 0.34f * std::clamp(1 - (depth - kBlockSandUnderSurface) / 74, 0.0f, 1.0f);
+    const float k = std::clamp((depth - 50) / 300, 0.0f, 1.0f);
+    const float deep = 0.54f * k * (2 - k);
+    return gx::Color4F(light * 1.0f + deep * 0.1f, light * 0.9f + deep * 0.33f, light * 0.66f + deep * 0.68f,
+                       light + deep);
+}
+
+void Catch_lagoon::addSeabedDepth() {
+    const float lift = _groundSpriteLift;
+    constexpr float kBand = 10;
+    constexpr float kDeepest = 350;
+    const auto smooth = [](float t) { return t * t * (3 - 2 * t); };
+    for (const GroundPiece& piece : _groundPieces) {
+        const float width = piece.end.x - piece.start.x;
+        if (!(width > 0)) continue;
+        // the surface line the piece's picture draws (a block's soft S) and
+        // the foot of the sand laid under it
+        const int steps = piece.id < 0 ? 1 : 32;
+        const float bottom = piece.id < 0 ? lift - 300 : -320;
+        std::vector<gx::Vec2> surface;
+        for (int i = 0; i <= steps; ++i) {
+            const float t = static_cast<float>(i) / static_cast<float>(steps);
+            surface.emplace_back(piece.start.x + width * t,
+                                 piece.start.y + lift + (piece.end.y - piece.start.y) * smooth(t));
+        }
+        auto* shade = gx::DrawNode::create();
+        if (!shade) continue;
+        shade->setName("seabed depth");
+        for (float d0 = kBlockSandUnderSurface; d0 < kDeepest + kBand; d0 += kBand) {
+            // the last band reaches down to the sand's foot
+            const bool last = d0 >= kDeepest;
+            const gx::Color4F colour = seabedShadeAt(last ? kDeepest : d0 + kBand / 2);
+            if (!(colour.a > 0.002f)) continue;
+            for (int i = 0; i < steps; ++i) {
+                const gx::Vec2 a = surface[static_cast<size_t>(i)], b = surface[static_cast<size_t>(i + 1)];
+                const float topA = std::max(bottom, a.y - d0), topB = std::max(bottom, b.y - d0);
+                const float lowA = last ? bottom : std::max(bottom, a.y - d0 - kBand);
+                const float lowB = last ? bottom : std::max(bottom, b.y - d0 - kBand);
+                if (topA <= lowA && topB <= lowB) continue;
+                const gx::Vec2 quad[] = {gx::Vec2(a.x, topA), gx::Vec2(b.x, topB), gx::Vec2(b.x, lowB),
+                                         gx::Vec2(a.x, lowA)};
+                shade->drawSolidPoly(quad, 4, colour);
+            }
+        }
+        _groundNode->addChild(shade);
+        // (a piece reaching up out of the water, a shore, is land)
+        if (std::max(piece.start.y, piece.end.y) + lift > _waterLevelY - 20) continue;
+        // weed and stones on the floor under the water, one for about every
+        // 110 points, smaller and bluer the deeper under the surface they lie
+        const int items = static_cast<int>(width / 110) + (randomUnit() < 0.5f ? 1 : 0);
+        for (int n = 0; n < items; ++n) {
+            const float t = randomUnit();
+            const float surfaceY = piece.start.y + lift + (piece.end.y - piece.start.y) * smooth(t);
+            const float r = randomUnit();
+            const float depth = 45 + 230 * r * r;
+            const int kind = 1 + static_cast<int>(randomUnit() * 2.999f);
+            const bool mirrored = randomUnit() < 0.5f;
+            if (surfaceY - depth < bottom + 20) continue;
+            auto item = theme::frameSprite(theme::frameName("lagoon_decoration_%d.png", kind),
+                                           gx::Vec2(piece.start.x + width * t, surfaceY - depth), gx::Vec2(0.5f, 0.3f),
+                                           0.95f - 0.0016f * depth);
+            if (!item) continue;
+            const float blue = std::clamp((depth - 30) / 300, 0.0f, 1.0f);
+            item->setColor(gx::Color3B(static_cast<uint8_t>(205 - 110 * blue), static_cast<uint8_t>(220 - 85 * blue),
+                                       static_cast<uint8_t>(255 - 60 * blue)));
+            if (mirrored) item->setScaleX(-item->getScaleX());
+            theme::nameLayer(item, "seabed scatter");
+            theme::addTo(_groundNode, item);
+        }
+    }
+}

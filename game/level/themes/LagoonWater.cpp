@@ -20,6 +20,14 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
+// The shore block's size, as the ground lays it.
+constexpr float kShoreWidth = 200;
+constexpr float kShoreHeight = 100;
+
+} // namespace
+
 Catch_lagoon::Splash Catch_lagoon::splashFor(int kind, float vy) {
     const float h = vy > 0 ? 2.25f : 1.5f;
     const char* deep = vy < -15 ? "water_splash_04.aifc" : "water_splash_02.aifc";
@@ -44,7 +52,8 @@ void Catch_lagoon::addWaterArea(float x, float width) {
     addWaterArea(x, width, x, x + width);
 }
 
-void Catch_lagoon::addWaterArea(float x, float width, float crestLeft, float crestRight) {
+void Catch_lagoon::addWaterArea(float x, float width, float crestLeft, float crestRight, float slopeLeft,
+                                float slopeRight) {
     // Shores paired the wrong way round would make a span of no width: no
     // surface can stand there.
     if (!(width > 0)) {
@@ -60,6 +69,8 @@ void Catch_lagoon::addWaterArea(float x, float width, float crestLeft, float cre
     // one light line per span, whoever cleared the spans before
     _crestSpans.resize(_waterSpans.size() - 1);
     _crestSpans.emplace_back(crestLeft, crestRight);
+    _shoreSlopes.resize(_waterSpans.size() - 1);
+    _shoreSlopes.emplace_back(slopeLeft, slopeRight);
 }
 
 void Catch_lagoon::addWaterAreas() {
@@ -84,16 +95,27 @@ void Catch_lagoon::addWaterAreas() {
         const float water = _landingBlocks[i]->points[0].x;
         return waterOnRight ? std::max(water, xOf(i) + 1) : std::min(water, xOf(i) - 1);
     };
+    // How steeply the shore's grass rises where it meets the water line:
+    // the landing's soft S, a share t * t * (3 - 2 t) of its height at the
+    // share t of its width, has there the slope 6 t (1 - t) height / width.
+    auto slopeOf = [&](size_t i) {
+        if (!_landingBlocks[i]) return 0.0f;
+        const float rise =
+            std::clamp((_waterLevelY - (_landingBlocks[i]->point.y + _groundSpriteLift)) / kShoreHeight, 0.0f, 1.0f);
+        const float t = 0.5f - std::sin(std::asin(1 - 2 * rise) / 3);
+        return 6 * t * (1 - t) * kShoreHeight / kShoreWidth;
+    };
+    auto slopeAfter = [&](size_t i) { return i + 1 < count ? slopeOf(i + 1) : 0.0f; };
     auto endAfter = [&](size_t i) { return i + 1 < count ? xOf(i + 1) : right + 50; };
     auto crestEndAfter = [&](size_t i) { return i + 1 < count ? waterOf(i + 1) : right + 50; };
     size_t i = 0;
     while (i < count) {
         const bool mirrored = _landingBlocks[i] && _landingBlocks[i]->integer == 1;
         if (i > 0 || mirrored) {
-            addWaterArea(xOf(i), endAfter(i) - xOf(i), waterOf(i), crestEndAfter(i));
+            addWaterArea(xOf(i), endAfter(i) - xOf(i), waterOf(i), crestEndAfter(i), slopeOf(i), slopeAfter(i));
             i += 2;
         } else {
-            addWaterArea(left - 50, xOf(0) - (left - 50), left - 50, waterOf(0));
+            addWaterArea(left - 50, xOf(0) - (left - 50), left - 50, waterOf(0), 0, slopeOf(0));
             i += 1;
         }
     }

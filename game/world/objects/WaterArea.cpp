@@ -115,6 +115,12 @@ void WaterArea::setCrestSpan(float left, float right) {
     drawCrest();
 }
 
+void WaterArea::setShoreSlopes(float left, float right) {
+    _shoreSlopeLeft = waterFinite(left) ? std::max(0.0f, left) : 0.0f;
+    _shoreSlopeRight = waterFinite(right) ? std::max(0.0f, right) : 0.0f;
+    drawCrest();
+}
+
 float WaterArea::surfaceLiftAt(int column) const {
     if (column < 0 || column >= _columnCount) return kSurfaceRise;
     // The moving edge's offset from its rest line: springs and waves.
@@ -148,10 +154,15 @@ void WaterArea::drawCrest() {
     };
     // At a shore the surface comes down to the water line, where the
     // shore's slope goes under it, instead of standing there as a step.
+    // A shore whose slope is known instead meets the surface whole: its
+    // land rises from the line at the span's end, and the surface's end
+    // runs up along it (below).
+    const bool slopeLeft = !fadeLeft && _shoreSlopeLeft > 0;
+    const bool slopeRight = !fadeRight && _shoreSlopeRight > 0;
     auto shoreAt = [&](float x) {
         float t = 1;
-        if (!fadeLeft) t = std::min(t, (x - left) / kShoreTaper);
-        if (!fadeRight) t = std::min(t, (right - x) / kShoreTaper);
+        if (!fadeLeft && !slopeLeft) t = std::min(t, (x - left) / kShoreTaper);
+        if (!fadeRight && !slopeRight) t = std::min(t, (right - x) / kShoreTaper);
         return std::clamp(t, 0.0f, 1.0f);
     };
     const bool shown = _endShown > _firstShown;
@@ -186,6 +197,35 @@ void WaterArea::drawCrest() {
                                    gx::Vec2(x1, line + lb + kCrestAbove), gx::Vec2(x0, line + la + kCrestAbove)};
         _crest->drawSolidPoly(crest, 4, light);
     }
+    // Beyond a sloped shore's end, up the slope: the swell and the crest
+    // over the land's line only, at the lift of the span's end, so the
+    // water's top meets the grass where the grass reaches it. The land's
+    // line is taken a few points further out than the span's end, as the
+    // grass's edge lies a little outside the slope's own line: the water
+    // laps over that edge rather than leave a sliver of sky beside it.
+    constexpr float kLap = 4;
+    const auto shoreEnd = [&](float end, float slope, float outward) {
+        const int nearest =
+            std::clamp(static_cast<int>(std::lround((end - _position.x) / _spacing)), from, std::max(from, to - 1));
+        const float lift = surfaceLiftAt(nearest);
+        const float reach = kLap + (lift + kCrestAbove) / slope;
+        constexpr int kPieces = 6;
+        for (int i = 0; i < kPieces; ++i) {
+            const float d0 = reach * i / kPieces, d1 = reach * (i + 1) / kPieces;
+            const float x0 = end + outward * d0, x1 = end + outward * d1;
+            const float g0 = line + slope * std::max(0.0f, d0 - kLap), g1 = line + slope * std::max(0.0f, d1 - kLap);
+            const float swellTop = line + lift - kCrestBelow, crestTop = line + lift + kCrestAbove;
+            const gx::Vec2 body[4] = {gx::Vec2(x0, std::min(g0, swellTop)), gx::Vec2(x1, std::min(g1, swellTop)),
+                                      gx::Vec2(x1, swellTop), gx::Vec2(x0, swellTop)};
+            if (g0 < swellTop) _crest->drawSolidPoly(body, 4, swell);
+            const gx::Vec2 crest[4] = {gx::Vec2(x0, std::clamp(g0, swellTop, crestTop)),
+                                       gx::Vec2(x1, std::clamp(g1, swellTop, crestTop)), gx::Vec2(x1, crestTop),
+                                       gx::Vec2(x0, crestTop)};
+            _crest->drawSolidPoly(crest, 4, kCrestColour);
+        }
+    };
+    if (slopeLeft) shoreEnd(left, _shoreSlopeLeft, -1);
+    if (slopeRight) shoreEnd(right, _shoreSlopeRight, 1);
 }
 
 float WaterArea::endFadeAt(float x) const {

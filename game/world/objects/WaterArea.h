@@ -53,6 +53,12 @@ public:
     // span is kept within the strip; an end left at the strip's own end
     // fades there as the strip does. Redraws the line; nothing before setUp.
     void setCrestSpan(float left, float right);
+    // How steeply the land rises beyond a shore end of the crest's span
+    // (points up per point out; 0: no shore there). At such an end the
+    // surface stands whole up to the shore and its end follows the slope
+    // up to where the land meets it, so no sky shows between the water's
+    // top and the grass. Redraws the line; nothing before setUp.
+    void setShoreSlopes(float left, float right);
     float getCrestLeft() const { return _crestLeft; }
     float getCrestRight() const { return _crestRight; }
     // Advances the waves by `dt` seconds; with the camera (`reference`)
@@ -115,6 +121,8 @@ private:
     gx::Size _size;
     float _crestLeft = 0;
     float _crestRight = 0;
+    float _shoreSlopeLeft = 0;
+    float _shoreSlopeRight = 0;
     std::vector<Column> _columns;
     int _columnCount = 0;
     float _spacing = 0;

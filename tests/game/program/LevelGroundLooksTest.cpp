@@ -23,6 +23,7 @@
 #include "game/level/themes/Catch_city.h"
 #include "game/level/themes/Catch_lagoon.h"
 #include "game/level/themes/Catch_swamp.h"
+#include "game/world/objects/WaterArea.h"
 #include "ProgramTestSupport.h"
 
 #include <algorithm>
@@ -245,6 +246,146 @@ TEST_F(LevelGroundLooks, TheBeachsFlatGroundIsSandWithATexture) {
         ASSERT_GE(variation, 0) << "no flat sand in sight";
         EXPECT_GE(variation, 3.0);
         keepForALook("beach_" + std::to_string(c.level), rgba, width, height);
+    }
+}
+
+// The lagoon's sea floor reads as a floor seen through water, not as one
+// flat plain: under each flat stretch of ground, the band from 30 to 70
+// points under its top is lighter than the band from 230 to 270 points
+// under it (by 12 or more of 255 in brightness), and the deeper band is
+// bluer (its blue exceeds its red by 8 or more than in the upper band). On a
+// level under the water, weed and stones lie on the floor in sight, and a
+// deeper one is drawn no larger than one nearer the surface. The sand laid
+// as one texture from the top down drew both bands alike.
+TEST_F(LevelGroundLooks, TheLagoonsSeaFloorDarkensAndTurnsBlueWithDepth) {
+    const struct {
+        int level, width, height;
+        bool underwater;
+    } cases[] = {{70, 1136, 640, true}, {88, 1136, 640, true}, {88, 800, 600, true}, {75, 800, 600, false}};
+    bool first = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.level) + " at " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        auto* lagoon = dynamic_cast<Catch_lagoon*>(openLevel(c.level, c.width, c.height, first));
+        first = false;
+        ASSERT_NE(lagoon, nullptr) << "the level did not open as the lagoon";
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = levelPicture(&width, &height);
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+        // mean brightness and blue over red of the rows `from` to `to` points
+        // under a flat stretch's top, over its columns in sight
+        struct Band {
+            double brightness = 0, blueOverRed = 0, count = 0;
+        };
+        const auto band = [&](const Sprite* fill, float from, float to) {
+            Band b;
+            const Size size = fill->getContentSize();
+            const Vec2 a = pixelOf(fill, Vec2(0, size.height)), e = pixelOf(fill, Vec2(size.width, size.height));
+            const float perPoint = std::fabs(pixelOf(fill, Vec2(0, 0)).y - pixelOf(fill, Vec2(0, 1)).y) /
+                                   std::max(1e-3f, std::fabs(fill->getScaleY()));
+            const int left = std::max(0, static_cast<int>(std::ceil(std::min(a.x, e.x)))) + 4;
+            const int right = std::min(width, static_cast<int>(std::floor(std::max(a.x, e.x)))) - 4;
+            const int top = static_cast<int>(a.y + from * perPoint), bottom = static_cast<int>(a.y + to * perPoint);
+            if (top < 0 || bottom > height) return b;
+            for (int y = top; y < bottom; ++y)
+                for (int x = left; x < right; ++x) {
+                    const unsigned char* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+                    b.brightness += 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
+                    b.blueOverRed += p[2] - p[0];
+                    b.count += 1;
+                }
+            if (b.count > 0) b.brightness /= b.count, b.blueOverRed /= b.count;
+            return b;
+        };
+        int stretches = 0;
+        for (const Sprite* fill : spritesShowing(lagoon->_backgroundNode.get(), "lagoon_ground_color.png")) {
+            if (!fill->isVisible() || fill->getContentSize().width * std::fabs(fill->getScaleX()) < 400) continue;
+            const Band upper = band(fill, 30, 70), lower = band(fill, 230, 270);
+            if (upper.count < 2000 || lower.count < 2000) continue;
+            ++stretches;
+            EXPECT_GE(upper.brightness - lower.brightness, 12) << "a stretch's floor as bright deep as near its top";
+            EXPECT_GE(lower.blueOverRed - upper.blueOverRed, 8) << "a stretch's floor no bluer deep than near its top";
+        }
+        EXPECT_GE(stretches, 1) << "no flat stretch of floor in sight";
+        if (c.underwater) {
+            std::vector<const Sprite*> scatter;
+            for (const char* frame : {"lagoon_decoration_1.png", "lagoon_decoration_2.png", "lagoon_decoration_3.png"})
+                for (const Sprite* s : spritesShowing(lagoon->_groundNode.get(), frame)) {
+                    const Vec2 at = pixelOf(s, Vec2(s->getContentSize().width / 2, 0));
+                    if (s->isVisible() && at.x >= 0 && at.x < width && at.y >= 0 && at.y < height) scatter.push_back(s);
+                }
+            EXPECT_GE(scatter.size(), 2u) << "the sea floor in sight holds no weed or stones";
+            for (const Sprite* deeper : scatter)
+                for (const Sprite* nearer : scatter)
+                    if (deeper->getPositionY() < nearer->getPositionY() - 60)
+                        EXPECT_LE(std::fabs(deeper->getScaleY()), std::fabs(nearer->getScaleY()) + 0.05f)
+                            << "a stone or weed deep down drawn larger than one near the surface";
+        }
+        keepForALook("lagoon_depth_" + std::to_string(c.level), rgba, width, height);
+    }
+}
+
+// Where the lagoon's water lies against a shore (level 80's pool between two
+// grass slopes), the water's top, which stands a few points over the water
+// line, meets the grass: along the row 4 points over the line, none of the
+// 12 pixels after the grass's last pixel shows what lies behind the water
+// (each channel within 20 of the sky and far sea 20 points over the line,
+// 40 points further in); a post standing there may hide the water.
+// The surface came down to the line over 16 points from its end, so a wedge
+// of sky stood between the grass and the water, which read as a rectangle
+// set into the dip.
+TEST_F(LevelGroundLooks, TheLagoonsWaterMeetsTheShoresGrass) {
+    const struct { int level, width, height; } cases[] = {{80, 1136, 640}, {80, 800, 600}};
+    bool first = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.level) + " at " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        auto* lagoon = dynamic_cast<Catch_lagoon*>(openLevel(c.level, c.width, c.height, first));
+        first = false;
+        ASSERT_NE(lagoon, nullptr) << "the level did not open as the lagoon";
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = levelPicture(&width, &height);
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+        const auto at = [&](int x, int y) { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; };
+        const auto isGrass = [](const unsigned char* p) { return p[1] > p[0] + 25 && p[1] > p[2] + 25; };
+        int shores = 0;
+        for (const auto& area : lagoon->_waterAreas) {
+            ASSERT_NE(area, nullptr);
+            const float line = lagoon->_waterLevelY;
+            // a shore's end: one the light line starts at inside the area
+            for (const bool leftEnd : {true, false}) {
+                const float end = leftEnd ? area->getCrestLeft() : area->getCrestRight();
+                const float own = leftEnd ? area->getColumns().front().x : area->getColumns().back().x;
+                if (std::fabs(end - own) < 0.5f) continue;
+                const Vec2 p = pixelOf(area.get(), Vec2(end, line + 4));
+                const float perPoint =
+                    pixelOf(area.get(), Vec2(end + 1, line)).x - pixelOf(area.get(), Vec2(end, line)).x;
+                const int row = static_cast<int>(std::lround(p.y)), inward = leftEnd ? 1 : -1;
+                if (row < 0 || row >= height || p.x < 80 || p.x > width - 80) continue;
+                SCOPED_TRACE(std::string("the shore at the ") + (leftEnd ? "left" : "right") + " end at " +
+                             std::to_string(static_cast<int>(end)));
+                // the grass's last pixel, from 30 points on the land's side
+                int grass = -1;
+                for (int i = -static_cast<int>(30 * perPoint); i <= static_cast<int>(10 * perPoint); ++i) {
+                    const int x = static_cast<int>(p.x) + inward * i;
+                    if (x >= 0 && x < width && isGrass(at(x, row))) grass = x;
+                }
+                ASSERT_GE(grass, 0) << "no grass 4 points over the water line at the shore";
+                ++shores;
+                // what shows behind the water: 20 points over the line
+                const int skyRow = static_cast<int>(std::lround(pixelOf(area.get(), Vec2(end, line + 20)).y));
+                ASSERT_GE(skyRow, 0);
+                const unsigned char* behind = at(grass + inward * static_cast<int>(40 * perPoint), skyRow);
+                int sky = 0;
+                for (int i = 1; i <= 12; ++i) {
+                    const unsigned char* q = at(grass + inward * i, row);
+                    bool near = true;
+                    for (int k = 0; k < 3; ++k) near = near && std::abs(int(q[k]) - int(behind[k])) <= 20;
+                    sky += near ? 1 : 0;
+                }
+                EXPECT_EQ(sky, 0) << sky << " of the 12 pixels after the grass show the sky, not the water";
+            }
+        }
+        EXPECT_GE(shores, 1) << "no shore of the water in sight";
+        keepForALook("lagoon_shore_" + std::to_string(c.level) + "_" + std::to_string(c.width), rgba, width, height);
     }
 }
 

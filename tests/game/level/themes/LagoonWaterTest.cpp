@@ -105,6 +105,10 @@ TEST_F(LagoonWaterTest, SurfacesAreLaidOutOnceTheCameraIsKnown) {
 // middle, on the land's side, where the water area ends: the line starts a
 // point inside the area, and whole there rather than fading in over the
 // open water. At the level's border the line keeps the area's own end.
+// From a shore's end the water's top, standing 8 points over the line, runs
+// on up the slope until it meets the grass there: its drawing reaches 8 to
+// 20 points onto the land's side of the span's end (the slope rises about 3
+// points in 4 there), whole at its outermost point.
 TEST_F(LagoonWaterTest, TheLightLineStartsWhereTheSlopeMeetsTheWater) {
     auto lagoon = buildLagoon(66);
     ASSERT_NE(lagoon, nullptr);
@@ -131,7 +135,8 @@ TEST_F(LagoonWaterTest, TheLightLineStartsWhereTheSlopeMeetsTheWater) {
             leftmostX = v[i].position.x;
             leftmostAlpha = v[i].color.a;
         }
-    EXPECT_NEAR(leftmostX, second.getCrestLeft(), 0.01f);
+    EXPECT_GE(second.getCrestLeft() - leftmostX, 8) << "the water's top stops short of the slope's grass";
+    EXPECT_LE(second.getCrestLeft() - leftmostX, 20) << "the water's top runs on over the land";
     EXPECT_GT(leftmostAlpha, 230) << "whole where the water starts";
 }
 
