@@ -2134,7 +2134,6 @@ TEST_F(LevelArt, ASpawnPitIsCutIntoItsThemesGroundOutsideItsWalls) {
     const auto snowy = [](const unsigned char* c) {
         return (c[0] > 200 && c[1] > 200 && c[2] > 200) || (c[0] >= c[1] && c[1] >= c[2] && c[0] + c[1] + c[2] > 150);
     };
-    const auto weedy = [](const unsigned char* c) { return c[1] > c[2] && c[0] + c[1] + c[2] > 150; };
     const struct {
         const char* group;
         const char* frame;
@@ -2146,7 +2145,6 @@ TEST_F(LevelArt, ASpawnPitIsCutIntoItsThemesGroundOutsideItsWalls) {
         {"level_assets_snow", "snow_game_swamp_3.png", snowy, 0.27f},
         {"level_assets_swamp", "swamp_game_swamp_4.png", earthy, 1.0f / 3},
         {"level_assets_swamp", "swamp_game_swamp_2.png", earthy, 1.0f / 3},
-        {"level_assets_lagoon", "lagoon_game_swamp_2.png", weedy, 0.27f},
     };
     for (const auto& pit : pits) {
         SCOPED_TRACE(pit.frame);

@@ -101,7 +101,10 @@ void drawPool(const Pen& p, const std::string& theme, uint32_t seed) {
     };
     // drawn as one layer so that its foot can fade out as a whole
     cairo_push_group(cr);
-    for (int k = 0; k < 3; ++k) {
+    // (The lagoon lays its pit under the water's tint, where any ground of
+    // the picture's own would show as a grey dish round the pit: there the
+    // seabed behind shows through instead.)
+    for (int k = 0; k < 3 && theme != "lagoon"; ++k) {
         // the band's own stuff at the top, the soil under it, as the level
         // lays its ground round the pit
         cairo_save(cr);
