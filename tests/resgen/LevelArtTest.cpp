@@ -2277,6 +2277,55 @@ TEST_F(LevelArt, ASpawnPitsMouthShowsItsFarLipAndWallsAndItsHeapsJoinTheSurface)
         }
     }
 }
+// A pit hung on posts over the sand read as a tray on legs: nothing but its
+// own dish showed under the ground line, with air (or the scenery behind)
+// between its walls and the frame's sides. It is cut into the ground: from
+// the ground line down (a quarter down the frame, a third in the swamp,
+// which hangs its pits from 20 points over the line), outside each wall (the outer twentieth of the frame)
+// the theme's ground fills the frame, in the ground's own light colours and
+// not the hole's dark; in the swamp that ground is trodden earth, the tall
+// grass parted round the mouth, not more grass.
+TEST_F(LevelArt, ASpawnPitIsCutIntoItsThemesGroundOutsideItsWalls) {
+    const auto sandy = [](const unsigned char* c) { return c[0] > 150 && c[1] > 120 && c[0] > c[2] + 30; };
+    const auto earthy = [](const unsigned char* c) { return c[0] >= c[1] && c[0] > c[2] && c[0] + c[1] + c[2] > 90; };
+    // the snow's band over its frozen earth
+    const auto snowy = [](const unsigned char* c) {
+        return (c[0] > 200 && c[1] > 200 && c[2] > 200) || (c[0] >= c[1] && c[1] >= c[2] && c[0] + c[1] + c[2] > 150);
+    };
+    const struct {
+        const char* group;
+        const char* frame;
+        bool (*ground)(const unsigned char*);
+        float line; // the ground line, down the frame
+    } pits[] = {
+        {"level_assets_beach", "beach_game_swamp_1.png", sandy, 0.27f},
+        {"level_assets_beach", "beach_game_swamp_4.png", sandy, 0.27f},
+        {"level_assets_snow", "snow_game_swamp_3.png", snowy, 0.27f},
+        {"level_assets_swamp", "swamp_game_swamp_4.png", earthy, 1.0f / 3},
+        {"level_assets_swamp", "swamp_game_swamp_2.png", earthy, 1.0f / 3},
+    };
+    for (const auto& pit : pits) {
+        SCOPED_TRACE(pit.frame);
+        const SheetFrame f = sheetFrame(pit.group, pit.frame);
+        ASSERT_TRUE(f.ok);
+        const int ground = static_cast<int>(std::ceil(f.h * pit.line));
+        for (int side : {0, 1}) {
+            SCOPED_TRACE(side ? "right of the pit" : "left of the pit");
+            int columns = 0, filled = 0;
+            for (int dx = f.w / 50; dx < f.w / 20; ++dx) {
+                const int x = side ? f.w - 1 - dx : dx;
+                ++columns;
+                bool ok = true;
+                for (int y = ground + 1; y <= ground + f.h / 10 && ok; ++y)
+                    ok = f.at(x, y)[3] > 200 && pit.ground(f.at(x, y));
+                filled += ok;
+            }
+            ASSERT_GT(columns, 0);
+            EXPECT_GT(filled * 4, columns * 3) << "no ground beside the wall under the line";
+        }
+    }
+}
+
 // The roof hatch read as a ramp with a hazard stripe, a trap or a skylight.
 // It is a hatch: no yellow warning stripes on it; its lid stands thrown
 // open on its hinge left of the shaft, a plate whose face fills most of the

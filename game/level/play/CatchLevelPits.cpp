@@ -9,6 +9,7 @@
 #include "game/ui/widgets/DataNode.h"
 #include "game/world/stage/FrontGraphicsHolder.h"
 #include "game/catalogues/levels/LevelInfo.h"
+#include "game/world/level/LevelFixtureData.h"
 #include "game/world/level/PhysicsUtils.h"
 #include "game/world/objects/SpawnPoint.h"
 
@@ -99,10 +100,13 @@ public:
         if (fixture->IsSensor() || !dynamic_cast<Level*>(node)) return -1;
         hit = true;
         point = at;
+        const LevelFixtureData* data = LevelFixtureData::ofFixture(fixture);
+        material = data ? data->_type : LevelFixtureData::kGround;
         return fraction;
     }
     bool hit = false;
     b2Vec2 point{0, 0};
+    int material = LevelFixtureData::kGround;
 };
 
 // A hiding place's width (points) for the ground under it.
@@ -118,15 +122,28 @@ constexpr float kLevelTolerance = 10.0f;
 constexpr float kLowestGroundTop = -400.0f;
 
 // Where a ray from the top of the level straight down first meets the
-// level's ground at x; it ends above a bottomless level's catch floor.
-bool groundTopAtX(b2World* world, float x, float top, float& y) {
+// level's ground at x, and what that top is made of; it ends above a
+// bottomless level's catch floor.
+bool groundTopAtX(b2World* world, float x, float top, float& y, int* material = nullptr) {
     if (!world || !std::isfinite(x) || !std::isfinite(top) || top <= kLowestGroundTop) return false;
     FirstLevelHit ray;
     world->RayCast(&ray, b2Vec2(x / kPointsPerMeter, top / kPointsPerMeter),
                    b2Vec2(x / kPointsPerMeter, kLowestGroundTop / kPointsPerMeter));
     if (!ray.hit) return false;
     y = ray.point.y * kPointsPerMeter;
+    if (material) *material = ray.material;
     return true;
+}
+
+// A pit is dug into the theme's own ground (earth, sand, snow, the seabed):
+// a wooden dock, a rock or a metal wreck lying flat over the stretch is no
+// place for one, or the pit would stand on its deck like a tray on legs
+// with its burrows hanging in the air under it. A hiding place may stand on
+// anything, and the city's hatches open in roofs whatever they are made of.
+bool standsAtX(b2World* world, float x, float top, float& y, bool dug) {
+    int material = LevelFixtureData::kGround;
+    if (!groundTopAtX(world, x, top, y, &material)) return false;
+    return !dug || material == LevelFixtureData::kGround;
 }
 
 } // namespace
@@ -141,6 +158,7 @@ void CatchLevel::standSpawnPositionsOnGround() {
         const PitShape shape = pitShape(position->id, city);
         const float from = shape.holeOffsets.empty() ? 0.0f : shape.mask.origin.x;
         const float to = shape.holeOffsets.empty() ? kHidingPlaceWidth : shape.mask.origin.x + shape.mask.size.width;
+        const bool dug = !city && !shape.holeOffsets.empty();
         // Level ground over the whole stretch: nothing standing on part of
         // it (a rock over a hole would hold its zombie in the ground). The
         // nearest such x, searched outward inside the bounds.
@@ -151,11 +169,12 @@ void CatchLevel::standSpawnPositionsOnGround() {
             const float x = x0 + shift;
             if (step > 0 && (x + from < _levelMin.x || x + to > _levelMax.x)) continue;
             float y = 0;
-            if (!groundTopAtX(_world, x + from, _levelMax.y, y)) continue;
+            if (!standsAtX(_world, x + from, _levelMax.y, y, dug)) continue;
             bool level = true;
             for (float sample = from + kOpenGroundStep / 2; sample <= to && level; sample += kOpenGroundStep / 2) {
                 float other = 0;
-                level = groundTopAtX(_world, x + sample, _levelMax.y, other) && std::fabs(other - y) <= kLevelTolerance;
+                level =
+                    standsAtX(_world, x + sample, _levelMax.y, other, dug) && std::fabs(other - y) <= kLevelTolerance;
             }
             if (!level) continue;
             // The holes can lie anywhere within their jitter.

@@ -26,7 +26,8 @@ PitGround pitGroundOf(const std::string& theme) {
 } // namespace
 
 // A pit dug into the ground, seen from the side, that the dead climb out of.
-// The level lays the ground line about a quarter down the frame. Across the
+// The level lays the ground line about a quarter down the frame (a third in
+// the swamp). Across the
 // mouth the far lip shows: the surface band runs on at the back in a wandering
 // edge, and under it the far wall's earth is lit where the light reaches and
 // shades into the dark inside, so the opening's top is never a ruled line. The
@@ -38,7 +39,9 @@ void drawPool(const Pen& p, const std::string& theme, uint32_t seed) {
     const PitGround g = pitGroundOf(theme);
     cairo_t* cr = p.cr;
     const double W = p.w, H = p.h, lw = p.line();
-    const double gy = H * 0.27, bottom = H - lw, heap = std::min(W * 0.16, H * 0.9);
+    // the swamp hangs its pits from 20 points over the ground line (a third
+    // of the frame), the other themes a quarter down
+    const double gy = H * (theme == "swamp" ? 1.0 / 3 : 0.27), bottom = H - lw, heap = std::min(W * 0.16, H * 0.9);
     const double left = heap * 0.55, right = W - heap * 0.55, depth = bottom - gy;
     // The pit's outline: steep rough walls and a rounded floor, the roughness
     // fixed by the frame's seed so each pit has its own walls.
@@ -73,6 +76,69 @@ void drawPool(const Pen& p, const std::string& theme, uint32_t seed) {
         return lipAt(x) + depth * (0.18 + 0.07 * std::sin(2 * M_PI * (1.7 * s + rnd(seed, 53))));
     };
     const double wallThick = std::max(lw * 1.5, std::min(W * 0.03, H * 0.08));
+    // The ground the pit is cut into: round the walls and under the floor
+    // the theme's ground shows as a broad bowl from lip to lip, so the pit
+    // is a hole in the ground and never a dish hung on it. Its edge fades
+    // over a few steps into the ground the level lays behind it. In the
+    // swamp it is trodden mud, the grass parted round the mouth, so the pit
+    // reads as dug even across the tall-grass band.
+    const bool swamp = theme == "swamp";
+    const Theme& t = themeNamed(theme);
+    const Col round = swamp ? mix(dark(t.soil, 0.9), g.surface, 0.1) : t.soil;
+    const Col top = swamp ? round : g.surface;
+    const double topBand = std::min((H - gy) * 0.4, surfaceBandOf(p, theme));
+    auto bowl = [&](double in) {
+        cairo_new_path(cr);
+        const int n = 48;
+        const double x0 = in * W * 0.005, x1 = W - x0;
+        for (int i = 0; i <= n; ++i) {
+            const double u = static_cast<double>(i) / n;
+            const double x = x0 + (x1 - x0) * u;
+            const double y = gy + (H - gy) * std::pow(std::sin(M_PI * u), 0.2);
+            i == 0 ? cairo_move_to(cr, x, gy) : cairo_line_to(cr, x, y);
+        }
+        cairo_close_path(cr);
+    };
+    // drawn as one layer so that its foot can fade out as a whole
+    cairo_push_group(cr);
+    // (The lagoon lays its pit under the water's tint, where any ground of
+    // the picture's own would show as a grey dish round the pit: there the
+    // seabed behind shows through instead.)
+    for (int k = 0; k < 3 && theme != "lagoon"; ++k) {
+        // the band's own stuff at the top, the soil under it, as the level
+        // lays its ground round the pit
+        cairo_save(cr);
+        bowl(k);
+        cairo_clip(cr);
+        vgradStops(cr, gy, gy + topBand + lw, {{0, top}, {0.8, top}, {1, round}});
+        cairo_paint_with_alpha(cr, k == 2 ? 1.0 : 0.35 + 0.3 * k);
+        cairo_restore(cr);
+    }
+    cairo_set_operator(cr, CAIRO_OPERATOR_DEST_IN);
+    cairo_pattern_t* foot = cairo_pattern_create_linear(0, gy + (H - gy) * 0.55, 0, H - 1);
+    cairo_pattern_add_color_stop_rgba(foot, 0, 0, 0, 0, 1);
+    cairo_pattern_add_color_stop_rgba(foot, 1, 0, 0, 0, 0);
+    cairo_set_source(cr, foot);
+    cairo_paint(cr);
+    cairo_pattern_destroy(foot);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    cairo_pop_group_to_source(cr);
+    cairo_paint(cr);
+    if (swamp) {
+        // the parted grass: blades bent away from the mouth along its lips
+        for (int side : {-1, 1})
+            for (int i = 0; i < 5; ++i) {
+                const double x = side < 0 ? W * (0.02 + 0.045 * i) : W * (0.98 - 0.045 * i);
+                const double len = H * (0.12 + 0.08 * rnd(seed, 110 + i + 7 * side));
+                cairo_move_to(cr, x, gy);
+                cairo_curve_to(cr, x, gy - len * 0.2, x - side * len * 0.4, gy - len * 0.5, x - side * len,
+                               gy - len * 0.6);
+                setCol(cr, i & 1 ? g.surface : dark(g.surface, 0.8));
+                cairo_set_line_width(cr, std::max(1.0, lw * 0.9));
+                cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+                cairo_stroke(cr);
+            }
+    }
     cairo_save(cr);
     pit(0);
     cairo_clip(cr);
@@ -174,18 +240,21 @@ void drawPool(const Pen& p, const std::string& theme, uint32_t seed) {
         for (int i = 0; i < 3; ++i) {
             const auto& l = lumps[i];
             const double ry = tall * l.ry * (0.85 + 0.25 * rnd(seed, 31 + i + side));
-            auto lump = [&] {
+            auto lump = [&](bool closed = true) {
                 cairo_new_path(cr);
                 cairo_save(cr);
                 cairo_translate(cr, cx + side * heap * l.dx, gy + lw);
                 cairo_scale(cr, heap * l.rx, ry + lw);
                 cairo_arc(cr, 0, 0, 1, M_PI, 2 * M_PI);
                 cairo_restore(cr);
-                cairo_close_path(cr);
+                if (closed) cairo_close_path(cr);
             };
             lump();
             vgrad(cr, gy - tall, gy + lw, light(g.earth, 0.25), dark(g.earth, 0.75));
-            cairo_fill_preserve(cr);
+            cairo_fill(cr);
+            // outlined over its top only: its foot runs into the ground
+            // with no line under it
+            lump(false);
             setCol(cr, dark(g.earth, 0.45));
             cairo_set_line_width(cr, std::max(1.0, lw * 0.6));
             cairo_stroke(cr);
@@ -217,12 +286,14 @@ void drawPool(const Pen& p, const std::string& theme, uint32_t seed) {
         cairo_curve_to(cr, outer + (inner - outer) * 0.3, gy, outer + (inner - outer) * 0.6, footTop, inner, footTop);
         cairo_line_to(cr, inner, gy + lw);
         cairo_close_path(cr);
-        vgrad(cr, footTop, gy + lw, light(g.surface, 0.1), g.surface);
+        // (in the swamp the trodden mud, the grass kept back from the lips)
+        const Col footCol = swamp ? round : g.surface;
+        vgrad(cr, footTop, gy + lw, light(footCol, 0.1), footCol);
         cairo_fill(cr);
         for (int i = 0; i < 2; ++i) {
             const double r = std::max(1.0, tall * (0.18 + 0.08 * rnd(seed, 41 + i + side)));
             const double x = cx + side * heap * (0.3 + 0.12 * i);
-            oval(cr, x, gy - r * 0.5, r * 1.3, r);
+            oval(cr, x, gy - r, r * 1.3, r);
             fillStroke(p, light(g.earth, 0.15), dark(g.earth, 0.45), std::max(1.0, lw * 0.5));
         }
     }

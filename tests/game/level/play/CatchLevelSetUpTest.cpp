@@ -118,7 +118,8 @@ TEST_F(CatchLevelSetUpTest, ASwampLevelStandsOnItsOwnFloorAndRaisesNothingUnderH
 
 // Positions a level's definition lists without a point of their own stand
 // on the built ground: on the nearest stretch of level ground wide enough for
-// the pit or hiding place, never with an element over part of it; a position
+// the pit or hiding place, never with an element over part of it; a pit is
+// dug into the ground itself, never laid on a flat wooden deck; a position
 // with its own point keeps it.
 TEST_F(CatchLevelSetUpTest, PositionsListedWithoutAPointStandOnOpenLevelGround) {
     stage(0);
@@ -128,8 +129,14 @@ TEST_F(CatchLevelSetUpTest, PositionsListedWithoutAPointStandOnOpenLevelGround) 
     ASSERT_NE(theme::addPointsShape(*catchLevel, {Vec2(50, -50), Vec2(50, 50), Vec2(-50, 50), Vec2(-50, -50)}, 3,
                                     Vec2(1050, 0), Vec2(0, 50), false, true),
               nullptr);
+    // A wooden deck on posts, 400 wide and flat 60 over the floor at x
+    // 1600..2000 (material 2, wood): level, but no ground a pit is dug in.
+    ASSERT_NE(theme::addPointsShape(*catchLevel, {Vec2(200, -30), Vec2(200, 30), Vec2(-200, 30), Vec2(-200, -30)}, 2,
+                                    Vec2(1800, 0), Vec2(0, 30), false, true),
+              nullptr);
     ASSERT_FLOAT_EQ(groundTopAt(600), 0);
     ASSERT_NEAR(groundTopAt(1050), 100, 0.01f);
+    ASSERT_NEAR(groundTopAt(1800), 60, 0.01f);
     const struct {
         int id;
         Vec2 listed;
@@ -139,6 +146,8 @@ TEST_F(CatchLevelSetUpTest, PositionsListedWithoutAPointStandOnOpenLevelGround) 
         {5700, Vec2(400, 55), true, Vec2(400, 0)},     // open ground: only the y changes
         {5701, Vec2(900, 0), true, Vec2(800, 0)},      // its 150 of mask would reach under the rock
         {5706, Vec2(1020, 0), true, Vec2(1120, 0)},    // a hiding place on the rock steps past it
+        {5701, Vec2(1700, 0), true, Vec2(1400, 0)},    // not dug into the deck: the floor beside it
+        {5706, Vec2(1700, 0), true, Vec2(1700, 60)},   // a hiding place may stand on the deck
         {5702, Vec2(2500, 50), false, Vec2(2500, 50)}, // a point of its own is kept
     };
     info->spawnPositions.clear();
