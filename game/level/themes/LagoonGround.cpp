@@ -377,8 +377,10 @@ gx::Color4F Catch_lagoon::seabedShadeAt(float depth) {
     // stays so below.
     const float light = 0.34f * std::clamp(1 - (depth - kBlockSandUnderSurface) / 74, 0.0f, 1.0f);
     const float k = std::clamp((depth - 50) / 300, 0.0f, 1.0f);
-    const float deep = 0.54f * k * (2 - k);
-    return gx::Color4F(light * 1.0f + deep * 0.1f, light * 0.9f + deep * 0.33f, light * 0.66f + deep * 0.68f,
+    // A dark blue laid thinly keeps more of the sand's grain than a pale
+    // one laid thickly for the same darkening.
+    const float deep = 0.46f * k * (2 - k);
+    return gx::Color4F(light * 1.0f + deep * 0.05f, light * 0.9f + deep * 0.2f, light * 0.66f + deep * 0.5f,
                        light + deep);
 }
 
