@@ -1081,6 +1081,21 @@ void paintSky(const Job& j) {
             cloudShape(p, p.w * (0.2 + 0.3 * i), p.h * (0.15 + 0.2 * rnd(seed, i)), p.w * 0.08, alpha(kWhiteC, 0.85));
 }
 
+// Draws f at its place and again a W x H tile to each side, above and below:
+// what crosses a side of a tile goes on at the opposite side, so tiles laid
+// on a grid join without a seam.
+namespace {
+void drawWrapped(cairo_t* cr, double W, double H, const std::function<void()>& f) {
+    for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy) {
+            cairo_save(cr);
+            cairo_translate(cr, dx * W, dy * H);
+            f();
+            cairo_restore(cr);
+        }
+}
+} // namespace
+
 // The lagoon's sea floor as the level lays it edge to edge under its ground
 // pieces, one tile after the other on a grid: sand of the soil's own colour
 // (the pieces' soil runs into it without a line) with the ripple marks the
@@ -1094,16 +1109,7 @@ void drawSeabedSand(const Pen& p, uint32_t seed) {
     cairo_rectangle(cr, 0, 0, W, H);
     setCol(cr, t.soil);
     cairo_fill(cr);
-    // draws f at its place and again a tile to each side, above and below
-    const auto wrapped = [&](const std::function<void()>& f) {
-        for (int dx = -1; dx <= 1; ++dx)
-            for (int dy = -1; dy <= 1; ++dy) {
-                cairo_save(cr);
-                cairo_translate(cr, dx * W, dy * H);
-                f();
-                cairo_restore(cr);
-            }
-    };
+    const auto wrapped = [&](const std::function<void()>& f) { drawWrapped(cr, W, H, f); };
     // patches, as much darker as lighter, so the floor keeps the soil's colour
     for (int i = 0; i < 10; ++i) {
         const double x = W * rnd(seed, i), y = H * rnd(seed, i + 20), r = W * (0.08 + 0.08 * rnd(seed, i + 40));
@@ -1177,15 +1183,7 @@ void drawBeachSand(const Pen& p, uint32_t seed) {
     cairo_rectangle(cr, 0, 0, W, H);
     setCol(cr, t.soil);
     cairo_fill(cr);
-    const auto wrapped = [&](const std::function<void()>& f) {
-        for (int dx = -1; dx <= 1; ++dx)
-            for (int dy = -1; dy <= 1; ++dy) {
-                cairo_save(cr);
-                cairo_translate(cr, dx * W, dy * H);
-                f();
-                cairo_restore(cr);
-            }
-    };
+    const auto wrapped = [&](const std::function<void()>& f) { drawWrapped(cr, W, H, f); };
     // damp patches, darker and a little cooler, and sun-bleached ones as
     // much lighter, so the sand keeps the soil's colour on average
     for (int i = 0; i < 8; ++i) {
