@@ -124,6 +124,34 @@ protected:
         std::nth_element(deviations.begin(), deviations.begin() + deviations.size() / 2, deviations.end());
         return deviations[deviations.size() / 2];
     }
+
+    struct Shot {
+        int level, width, height;
+    };
+
+    // Opens each shot's level as a `Level`, and expects the fills of
+    // `fillFrame` that `layerOf` holds to vary by `least` or more from 50
+    // points under their top: sand with a grain, not one colour.
+    template <class Level, class LayerOf>
+    void expectSandWithAGrain(const std::vector<Shot>& shots, LayerOf layerOf, const char* fillFrame, double least,
+                              const std::string& look) {
+        bool first = true;
+        for (const Shot& c : shots) {
+            SCOPED_TRACE(std::to_string(c.level) + " at " + std::to_string(c.width) + "x" + std::to_string(c.height));
+            auto* level = dynamic_cast<Level*>(openLevel(c.level, c.width, c.height, first));
+            first = false;
+            ASSERT_NE(level, nullptr) << "the level did not open in its area";
+            int width = 0, height = 0;
+            const std::vector<unsigned char> rgba = levelPicture(&width, &height);
+            ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+            const std::vector<const Sprite*> fills = spritesShowing(layerOf(level), fillFrame);
+            ASSERT_FALSE(fills.empty());
+            const double variation = groundVariation(fills, rgba, width, height, 50);
+            ASSERT_GE(variation, 0) << "no sand in sight";
+            EXPECT_GE(variation, least);
+            keepForALook(look + "_" + std::to_string(c.level), rgba, width, height);
+        }
+    }
 };
 
 // Along each column of the screen over the swamp's flat floor, the rows from
@@ -198,26 +226,9 @@ TEST_F(LevelGroundLooks, TheSwampsFloorShowsOneBandOfGrassAlongItsTop) {
 // water's veil (levels 75 and 88 looked empty; 66, with more on its floor,
 // came to 2.5).
 TEST_F(LevelGroundLooks, TheLagoonsSeaFloorIsSandWithATexture) {
-    const struct {
-        int level, width, height;
-    } cases[] = {{66, 1136, 640}, {75, 1136, 640}, {88, 1136, 640}, {75, 800, 600}};
-    bool first = true;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.level) + " at " + std::to_string(c.width) + "x" + std::to_string(c.height));
-        auto* lagoon = dynamic_cast<Catch_lagoon*>(openLevel(c.level, c.width, c.height, first));
-        first = false;
-        ASSERT_NE(lagoon, nullptr) << "the level did not open as the lagoon";
-        int width = 0, height = 0;
-        const std::vector<unsigned char> rgba = levelPicture(&width, &height);
-        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
-        const std::vector<const Sprite*> fills =
-            spritesShowing(lagoon->_backgroundNode.get(), "lagoon_ground_color.png");
-        ASSERT_FALSE(fills.empty());
-        const double variation = groundVariation(fills, rgba, width, height, 50);
-        ASSERT_GE(variation, 0) << "no sea floor in sight";
-        EXPECT_GE(variation, 3.5);
-        keepForALook("lagoon_" + std::to_string(c.level), rgba, width, height);
-    }
+    expectSandWithAGrain<Catch_lagoon>(
+        {{66, 1136, 640}, {75, 1136, 640}, {88, 1136, 640}, {75, 800, 600}},
+        [](Catch_lagoon* l) { return l->_backgroundNode.get(); }, "lagoon_ground_color.png", 3.5, "lagoon");
 }
 
 // The beach's flat ground: under its surface (from 50 points under the top
@@ -228,25 +239,9 @@ TEST_F(LevelGroundLooks, TheLagoonsSeaFloorIsSandWithATexture) {
 // flat plains under the hunter that said nothing of a beach (levels 40, 45,
 // 55 and 61).
 TEST_F(LevelGroundLooks, TheBeachsFlatGroundIsSandWithATexture) {
-    const struct {
-        int level, width, height;
-    } cases[] = {{40, 1136, 640}, {45, 1136, 640}, {55, 1136, 640}, {61, 1136, 640}, {40, 800, 600}};
-    bool first = true;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.level) + " at " + std::to_string(c.width) + "x" + std::to_string(c.height));
-        auto* beach = dynamic_cast<Catch_beach*>(openLevel(c.level, c.width, c.height, first));
-        first = false;
-        ASSERT_NE(beach, nullptr) << "the level did not open as the beach";
-        int width = 0, height = 0;
-        const std::vector<unsigned char> rgba = levelPicture(&width, &height);
-        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
-        const std::vector<const Sprite*> fills = spritesShowing(beach->_backLayer.get(), "beach_ground_color.png");
-        ASSERT_FALSE(fills.empty());
-        const double variation = groundVariation(fills, rgba, width, height, 50);
-        ASSERT_GE(variation, 0) << "no flat sand in sight";
-        EXPECT_GE(variation, 3.0);
-        keepForALook("beach_" + std::to_string(c.level), rgba, width, height);
-    }
+    expectSandWithAGrain<Catch_beach>(
+        {{40, 1136, 640}, {45, 1136, 640}, {55, 1136, 640}, {61, 1136, 640}, {40, 800, 600}},
+        [](Catch_beach* b) { return b->_backLayer.get(); }, "beach_ground_color.png", 3.0, "beach");
 }
 
 // The lagoon's sea floor reads as a floor seen through water, not as one
