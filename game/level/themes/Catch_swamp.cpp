@@ -119,6 +119,18 @@ void Catch_swamp::createLevelBackground() {
     if (solid) solid->setScaleX(1024.0f * (hills + 2) / 100);
     theme::drawOpaque(solid);
     addTo(_hillsLayer, solid);
+    // The layer rides 110 points up, and a 4:3 window's view goes down to the
+    // bottom bound, 300 points under the ground line, where the strip's 400
+    // points end short: its mirror image, hung under it, carries it on
+    // below, the two meeting in the same colour.
+    if (solid) {
+        auto below = frameSprite("swamp_ground_solid.png", gx::Vec2(0, 0), gx::Vec2(0, 0));
+        if (below) {
+            below->setScaleY(-1);
+            theme::drawOpaque(below);
+            solid->addChild(below.get());
+        }
+    }
 
     // Ground pattern.
     _groundPatternLayer = theme::holderSprite(kEmpty);

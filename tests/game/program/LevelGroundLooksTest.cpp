@@ -218,6 +218,32 @@ TEST_F(LevelGroundLooks, TheSwampsFloorShowsOneBandOfGrassAlongItsTop) {
     }
 }
 
+// A 4:3 window frames the hunter lower and shows more of what lies under the
+// ground: the swamp's earth still fills the picture to its foot. Its solid
+// strip ended 290 points under the ground line, and the view's bottom bound
+// lies at 300: ten rows of the black behind the level showed along the
+// bottom at 1024x768.
+TEST_F(LevelGroundLooks, TheSwampsEarthReachesTheFootOfATallWindow) {
+    const Shot shots[] = {{2, 1024, 768}, {10, 1024, 768}, {2, 800, 600}};
+    bool first = true;
+    for (const Shot& c : shots) {
+        SCOPED_TRACE(std::to_string(c.level) + " at " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        ASSERT_NE(dynamic_cast<Catch_swamp*>(openLevel(c.level, c.width, c.height, first)), nullptr);
+        first = false;
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = levelPicture(&width, &height);
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+        int black = 0;
+        for (int y = height - 4; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const unsigned char* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+                black += p[0] < 8 && p[1] < 8 && p[2] < 8;
+            }
+        EXPECT_EQ(black, 0) << black << " black pixels in the picture's bottom four rows";
+        keepForALook("swamp_foot_" + std::to_string(c.level), rgba, width, height);
+    }
+}
+
 // The lagoon's sea floor: under its ground pieces (from 50 points under the
 // top of each piece's fill, below the pieces' own surface and soil) the
 // picture varies as sand does, with ripple marks, patches and pebbles: the
