@@ -2,8 +2,9 @@
 // each pot rises out of its mouth instead of hovering over the rim, the load
 // on the crane's hooks is a ladle of metal with nothing dripping under it,
 // the hooks' chains hang from a rail out of the wall,
-// and the warning triangle is bolted onto a board rather than floating over a
-// fire.
+// the warning triangle is bolted onto a board rather than floating over a
+// fire, and the belt is a casting line hung overhead whose moulds take the
+// pours.
 
 #include <gtest/gtest.h>
 
