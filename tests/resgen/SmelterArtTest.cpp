@@ -2,8 +2,9 @@
 // each pot rises out of its mouth instead of hovering over the rim, the load
 // on the crane's hooks is a ladle of metal with nothing dripping under it,
 // the hooks' chains hang from a rail out of the wall,
-// and the warning triangle is bolted onto a board rather than floating over a
-// fire.
+// the warning triangle is bolted onto a board rather than floating over a
+// fire, and the belt is a casting line hung overhead whose moulds take the
+// pours.
 
 #include <gtest/gtest.h>
 
@@ -157,24 +158,75 @@ TEST_F(SmelterArt, TheWarningIsBoltedOntoTheFireBoard) {
     }
 }
 
-TEST_F(SmelterArt, TheBeltStandsOnLegsBehindTheWorkers) {
-    // The workers' feet are at y -175; the belt's underside at -129.
-    const PlacedFrame stand = place({"smelting_belt_shadow.png", -2, -138, 700, 30});
-    ASSERT_TRUE(stand.f.ok);
-    int legs = 0;
-    bool inLeg = false;
-    double lowestFoot = 0;
-    for (double x = stand.left(); x < stand.left() + 700; x += 0.5) {
-        // A leg: solid from under the belt down past the frame's middle.
-        double y = -129.5;
-        while (y > stand.bottom() && stand.alphaAt(x, y) > 200) y -= 0.5;
-        const bool leg = y < -140;
-        if (leg) lowestFoot = std::min(lowestFoot, y);
-        legs += leg && !inLeg;
-        inLeg = leg;
+// The casting line runs overhead, just over the workers' heads (their feet
+// at y -175, the line's bar 30 points tall round y -114): it hangs from
+// above, so nothing of its frames stands solid under the rail's foot (about
+// 122 points down) where the workers walk, and narrow hangers run up from
+// the rail to the bar's top edge, with clear wall between them.
+TEST_F(SmelterArt, TheBeltIsAnOverheadLineHungFromAbove) {
+    const Placed parts[] = {
+        {"smelting_belt.png", -3, -114, 680, 30},       {"smelting_belt_shadow.png", -2, -138, 700, 30},
+        {"smelting_belt_track.png", -3, -127, 680, 16}, {"smelting_belt_entry.png", -342, -103, 60, 50},
+        {"smelting_belt_entry.png", 335, -104, 60, 50},
+    };
+    for (const Placed& at : parts) {
+        SCOPED_TRACE(at.frame);
+        const PlacedFrame part = place(at);
+        ASSERT_TRUE(part.f.ok);
+        for (double y = -123.5; y > part.bottom(); y -= 0.5)
+            for (double x = part.left(); x < part.left() + at.w; x += 0.5)
+                ASSERT_LE(part.alphaAt(x, y), 200) << "something stands under the line at " << x << ", " << y;
     }
-    EXPECT_GE(legs, 6) << "legs along the whole belt";
-    EXPECT_GT(lowestFoot, -160) << "standing on the floor behind the workers' feet";
+    const PlacedFrame line = place(parts[0]);
+    int hangers = 0;
+    double runStart = 0;
+    bool inRun = false;
+    for (double x = line.left(); x <= line.left() + 680; x += 0.5) {
+        const bool solid = x < line.left() + 680 && line.alphaAt(x, line.top() - 0.5) > 200;
+        if (solid && !inRun) runStart = x;
+        if (!solid && inRun && x - runStart < 10) {
+            // A hanger: this narrow piece holds on down to the rail.
+            const double mid = (runStart + x) / 2;
+            bool reaches = true;
+            for (double y = line.top() - 0.5; y > -112; y -= 0.5) reaches = reaches && line.alphaAt(mid, y) > 200;
+            hangers += reaches;
+        }
+        inRun = solid;
+    }
+    EXPECT_GE(hangers, 5) << "hangers along the whole line, up to its top";
+    // The end wheels hang from struts that run up to their frames' top.
+    for (const Placed& at : {parts[3], parts[4]}) {
+        const PlacedFrame end = place(at);
+        for (double y = end.top() - 0.5; y > -112; y -= 0.5)
+            ASSERT_GT(end.alphaAt(at.x, y), 200) << at.x << ": the end's strut is cut at y " << y;
+    }
+}
+
+// Each pot pours into a mould on the line: where the stream comes down, the
+// line (drawn over the stream) is a mould from just under the bar's top to
+// below the stream's foot, with hot metal in its mouth and iron either side
+// of the stream, and the mould stands apart from its neighbours.
+TEST_F(SmelterArt, EachPourFallsIntoAMouldOnTheLine) {
+    const PlacedFrame line = place({"smelting_belt.png", -3, -114, 680, 30});
+    ASSERT_TRUE(line.f.ok);
+    const struct {
+        double x, foot; // the stream's middle and its lowest point
+    } pours[] = {{-186, -122}, {3, -120}, {193, -117}};
+    for (const auto& pour : pours) {
+        SCOPED_TRACE(pour.x);
+        bool hot = false;
+        for (double y = line.top() - 0.5; y > line.top() - 5 && !hot; y -= 0.5) {
+            const int px = static_cast<int>((pour.x - line.left()) * line.scale()),
+                      py = static_cast<int>((line.top() - y) * line.scale());
+            hot = molten(line.f.at(px, py));
+        }
+        EXPECT_TRUE(hot) << "no metal in the mould's mouth";
+        for (double y = line.top() - 2; y > pour.foot; y -= 0.5)
+            for (double dx : {-8.0, 0.0, 8.0})
+                ASSERT_GT(line.alphaAt(pour.x + dx, y), 200) << "the mould is open at " << dx << ", " << y;
+        // Clear wall at the mould's sides, over the rail.
+        for (double dx : {-20.0, 20.0}) EXPECT_LT(line.alphaAt(pour.x + dx, line.top() - 3), 100) << dx;
+    }
 }
 
 } // namespace

@@ -84,7 +84,10 @@ std::vector<MachineryPart> smeltingTable() {
         scaled(part("Image_9", "smelting_belt_entry.png", {-342, -103}, 1, 1), -1, 1),
         part("Image_9_0", "smelting_belt_entry.png", {335, -104}, 1, 1),
         part("Image_12", "smelting_belt_shadow.png", {-2, -138}, 0, 1),
-        part("Image_13", "smelting_belt.png", {-3, -114}, 2, 1),
+        // The overhead casting line is drawn over the pours and their
+        // splashes: each pour runs down into the mould under it and is lost
+        // in it, instead of showing on past the mould's iron.
+        part("Image_13", "smelting_belt.png", {-3, -114}, 5, 1),
         scaled(part("Image_14", "smelting_belt_magma.png", {-3, -112}, 3, 1), 13, 1),
         part("Image_g_0_0", "smelting_pot_1.png", {3, 5}, 0, 2, 5),
         part("Image_g_1_0", "smelting_pot_railing_2.png", {2, -87}, 1, 2),

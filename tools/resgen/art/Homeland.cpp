@@ -869,19 +869,31 @@ void drawPlantPart(const Pen& p, const Words& w, int number, uint32_t seed) {
         return;
     }
     if (magma && w.has("belt")) {
-        // molten metal spread along the belt, stretched sideways: even across
-        cairo_rectangle(cr, 0, p.h * 0.15, p.w, p.h * 0.7);
-        cairo_pattern_t* g = cairo_pattern_create_linear(0, p.h * 0.15, 0, p.h * 0.85);
-        cairo_pattern_add_color_stop_rgba(g, 0, 1.0, 0.6, 0.1, 0.2);
-        cairo_pattern_add_color_stop_rgb(g, 0.4, 1.0, 0.85, 0.35);
-        cairo_pattern_add_color_stop_rgba(g, 1, 0.85, 0.3, 0.05, 0.6);
+        // the heat off the hot moulds along the line, stretched sideways:
+        // even across, faint, so the moulds and the rail show through it
+        cairo_rectangle(cr, 0, 0, p.w, p.h);
+        cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, p.h);
+        cairo_pattern_add_color_stop_rgba(g, 0, 1.0, 0.6, 0.1, 0);
+        cairo_pattern_add_color_stop_rgba(g, 0.5, 1.0, 0.7, 0.25, 0.3);
+        cairo_pattern_add_color_stop_rgba(g, 1, 1.0, 0.6, 0.1, 0);
         cairo_set_source(cr, g);
         cairo_pattern_destroy(g);
         cairo_fill(cr);
         return;
     }
+    if (magma && w.has("splash")) {
+        // where a pour meets the metal in its mould: a crest of hot metal in
+        // the mould's mouth at the frame's top, a few drops thrown up over
+        // it, nothing lower, where the mould's own iron stands
+        molten(p.w / 2, p.h * 0.22, p.w * 0.36, p.h * 0.14);
+        for (int i = 0; i < 3; ++i) {
+            const double r = p.h * 0.05;
+            molten(p.w * (0.3 + 0.2 * i), p.h * (0.08 - 0.02 * (i == 1)) + r, r, r);
+        }
+        return;
+    }
     if (magma && number == 2) {
-        // the stream pouring from the pot's tap onto the belt. It hangs from
+        // the stream pouring from the pot's tap into a mould on the line. It hangs from
         // the pot's mouth, stretched downward and drawn over the pot, so the
         // part of the frame in front of the pot's body stays empty: the tap
         // (an iron spout at the pot's underside) then the stream below it.
@@ -896,7 +908,7 @@ void drawPlantPart(const Pen& p, const Words& w, int number, uint32_t seed) {
         return;
     }
     if (magma) {
-        // the glowing surface in the pot's mouth, or the splash on the belt
+        // the glowing surface in the pot's mouth, or a drop
         molten(p.w / 2, p.h / 2, p.w / 2 - l, p.h / 2 - l);
         return;
     }
@@ -938,49 +950,8 @@ void drawPlantPart(const Pen& p, const Words& w, int number, uint32_t seed) {
         molten(p.w / 2, top + rimH / 2, p.w * 0.36, rimH * 0.32);
         return;
     }
-    if (w.has("belt") && w.has("shadow")) {
-        // the belt's stand and its shadow on the floor behind the workers:
-        // the frame's top is hidden behind the belt, so the legs show from
-        // the belt's underside down to feet higher up the floor than the
-        // workers' own, which puts the belt behind them at chest height
-        softEllipse(p, {{0, Col{0, 0, 0, 0.45}}, {1, Col{0, 0, 0, 0}}});
-        const double foot = p.h * 0.72;
-        const int legs = 8;
-        for (int i = 0; i < legs; ++i) {
-            const double x = p.w * (0.06 + 0.88 * i / (legs - 1));
-            cairo_rectangle(cr, x - 2.5 * p.u, 0, 5 * p.u, foot);
-            fillStroke(p, iron, kInk, std::max(1.0, l * 0.5));
-            cairo_rectangle(cr, x - 5 * p.u, foot - 2 * p.u, 10 * p.u, 3 * p.u);
-            fillStroke(p, dark(iron, 0.8), kInk, std::max(1.0, l * 0.5));
-        }
-        return;
-    }
-    if (w.has("belt") && w.has("entry")) {
-        // the belt's end: a housing round its drum
-        rrect(cr, l, p.h * 0.15, p.w - 2 * l, p.h * 0.8, p.h * 0.2);
-        inked(p, hex(0xd8a028));
-        for (int i = 0; i < 3; ++i)
-            strokeLine(p, p.w * (0.15 + 0.3 * i), p.h * 0.9, p.w * (0.35 + 0.3 * i), p.h * 0.2,
-                       std::max(1.5, p.w * 0.06), kInk);
-        oval(cr, p.w / 2, p.h * 0.55, p.h * 0.22, p.h * 0.22);
-        inked(p, steel);
-        return;
-    }
     if (w.has("belt")) {
-        // a conveyor belt: a dark band over rollers, or its track
-        const bool track = w.has("track");
-        rrect(cr, l / 2, l / 2, p.w - l, p.h - l, track ? l : (p.h - l) / 2);
-        inked(p, track ? hex(0x3a3c40) : hex(0x2c2e33));
-        const int n = std::max(2, static_cast<int>(p.w / (track ? 10 * p.u : 34 * p.u)));
-        for (int i = 0; i < n; ++i) {
-            const double x = p.w * (i + 0.5) / n;
-            if (track) {
-                strokeLine(p, x, p.h * 0.25, x, p.h * 0.75, std::max(1.0, p.u * 1.5), hex(0x5a5c62));
-            } else {
-                oval(cr, x, p.h / 2, p.h * 0.28, p.h * 0.28);
-                fillStroke(p, steel, kInk, std::max(1.0, l * 0.6));
-            }
-        }
+        drawOverheadLinePart(p, w);
         return;
     }
     if (w.has("fire")) {

@@ -326,3 +326,126 @@ void paintDroid(const Job& j) {
 }
 
 } // namespace resgen::art
+
+namespace resgen::art {
+
+namespace {
+
+// The smelting works' casting line runs overhead, just over the workers'
+// heads: moulds riding a hung rail. Its frames are laid at fixed heights
+// (the bar's frame is 30 points tall, its middle 114 points under the room's
+// middle), so the drawing keeps to these shares of the bar's frame: the
+// moulds from its top to the rail, the rail under them, nothing lower.
+constexpr double kMouldTop = 1.0 / 30, kRailTop = 11.5 / 30, kRailFoot = 23.25 / 30;
+// Across the bar's 680 points: one mould under each pot's pour (the first
+// at 157 points from the left end, then every 190) and one more midway
+// between, so the pours fall into moulds wherever the line stands.
+constexpr double kMouldFirst = 157.0 / 680, kMouldStep = 47.5 / 680, kMouldWide = 34.0 / 680;
+
+const Col kLineIron = hex(0x4a4e56), kLineSteel = hex(0x7c8690);
+
+void lineMetal(cairo_t* cr, double cx, double cy, double rx, double ry) {
+    if (rx <= 0 || ry <= 0) return;
+    oval(cr, cx, cy, rx, ry);
+    vgradStops(cr, cy - ry, cy + ry, {{0, hex(0xffc040)}, {0.5, hex(0xff9a22)}, {1, hex(0xe0601a)}});
+    cairo_fill(cr);
+}
+
+// The rail: an iron beam with the chain that pulls the moulds running along
+// its web, rounded at the ends where it turns round the end wheels.
+void drawLineRail(const Pen& p) {
+    cairo_t* cr = p.cr;
+    const double l = p.line(), top = p.h * kRailTop, foot = p.h * kRailFoot, h = foot - top;
+    rrect(cr, l / 2, top, p.w - l, h, h / 2);
+    inked(p, kLineIron);
+    cairo_rectangle(cr, h / 2, top + h * 0.32, p.w - h, h * 0.36);
+    setCol(cr, hex(0x2c2e33));
+    cairo_fill(cr);
+    const int links = std::max(2, static_cast<int>(p.w / (p.w / 680 * 12)));
+    for (int i = 0; i < links; ++i) {
+        const double x = h / 2 + (p.w - h) * (i + 0.5) / links;
+        oval(cr, x, top + h / 2, h * 0.14, h * 0.14);
+        setCol(cr, kLineSteel);
+        cairo_fill(cr);
+    }
+}
+
+// A casting mould riding the rail: an open iron trough, wider at its mouth,
+// full of glowing metal once a pour has filled it.
+void drawLineMould(const Pen& p, double cx, bool full) {
+    cairo_t* cr = p.cr;
+    const double l = p.line(), w = p.w * kMouldWide, top = p.h * kMouldTop, foot = p.h * kRailTop + l;
+    cairo_new_path(cr);
+    cairo_move_to(cr, cx - w / 2, top);
+    cairo_line_to(cr, cx + w / 2, top);
+    cairo_line_to(cr, cx + w * 0.38, foot);
+    cairo_line_to(cr, cx - w * 0.38, foot);
+    cairo_close_path(cr);
+    shadeAndInk(cr, cx - w / 2, 0, cx + w / 2, 0, {{0, 0.24, 0.25, 0.28}, {0.4, 0.46, 0.48, 0.52}, {1, 0.2, 0.2, 0.23}},
+                l);
+    const double mouthH = (foot - top) * 0.3;
+    if (full) {
+        lineMetal(cr, cx, top + mouthH / 2, w * 0.42, mouthH / 2);
+    } else {
+        oval(cr, cx, top + mouthH / 2, w * 0.42, mouthH / 2);
+        setCol(cr, hex(0x1c1d20));
+        cairo_fill(cr);
+    }
+}
+
+// A hanger: a rod from the frame's top (it goes on up to the ceiling out of
+// the frame) down to a clamp on the rail, between two moulds.
+void drawLineHanger(const Pen& p, double x) {
+    cairo_t* cr = p.cr;
+    const double l = p.line(), u = p.w / 680, rail = p.h * kRailTop;
+    cairo_rectangle(cr, x - 1.6 * u, 0, 3.2 * u, rail + l);
+    fillStroke(p, kLineSteel, kInk, std::max(1.0, l * 0.5));
+    cairo_rectangle(cr, x - 4 * u, rail - p.h * 0.07, 8 * u, p.h * 0.1);
+    fillStroke(p, kLineIron, kInk, std::max(1.0, l * 0.5));
+}
+
+} // namespace
+
+void drawOverheadLinePart(const Pen& p, const Words& w) {
+    cairo_t* cr = p.cr;
+    if (w.has("shadow")) {
+        // the line's faint shadow on the wall under it: light, with no edge,
+        // and no stand: the line hangs, nothing of it goes down to the floor
+        softEllipse(p, {{0, Col{0, 0, 0, 0.2}}, {1, Col{0, 0, 0, 0}}});
+        return;
+    }
+    if (w.has("entry")) {
+        // an end of the line: the wheel the rail's chain turns round, at the
+        // rail's height, on a strut hung from above
+        const double cx = p.w / 2, hub = p.h * 0.745, r = p.h * 0.12;
+        cairo_rectangle(cr, cx - p.w * 0.06, 0, p.w * 0.12, hub);
+        inked(p, kLineIron);
+        rrect(cr, cx - p.w * 0.16, p.h * 0.12, p.w * 0.32, p.h * 0.3, p.w * 0.04);
+        inked(p, hex(0xd8a028));
+        for (int i = 0; i < 2; ++i)
+            strokeLine(p, cx - p.w * 0.1 + p.w * 0.12 * i, p.h * 0.4, cx - p.w * 0.02 + p.w * 0.12 * i, p.h * 0.14,
+                       std::max(1.5, p.w * 0.04), kInk);
+        oval(cr, cx, hub, r, r);
+        inked(p, kLineSteel);
+        oval(cr, cx, hub, r * 0.35, r * 0.35);
+        inked(p, kLineIron);
+        return;
+    }
+    if (w.has("track")) {
+        // the chain's lower strand, which runs back inside the rail's foot
+        const double h = p.h * 0.15;
+        cairo_rectangle(cr, 0, 0, p.w, h);
+        setCol(cr, hex(0x2c2e33));
+        cairo_fill(cr);
+        return;
+    }
+    // the line: hangers, the rail they hold, and the moulds riding on it;
+    // the moulds from the first pour on carry metal
+    for (double x = kMouldFirst + kMouldStep / 2 - 2 * kMouldStep; x < 1; x += 2 * kMouldStep)
+        drawLineHanger(p, p.w * x);
+    drawLineRail(p);
+    for (int k = -2; kMouldFirst + k * kMouldStep + kMouldWide / 2 < 1; ++k)
+        drawLineMould(p, p.w * (kMouldFirst + k * kMouldStep), k >= 0);
+}
+
+} // namespace resgen::art

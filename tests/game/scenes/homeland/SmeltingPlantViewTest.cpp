@@ -300,6 +300,44 @@ TEST_F(SmeltingPlantViewTest, TheStreamsPourBelowThePotsNotAcrossTheirFronts) {
     }
 }
 
+// Each stream runs down into the mould under it on the overhead line and is
+// lost there: nothing of the streams shows below the line's top edge, where
+// the workers' heads are, at the first level that has all three pots and at
+// the top level.
+TEST_F(SmeltingPlantViewTest, TheStreamsEndInTheLinesMoulds) {
+    const char* const streams[] = {"Image_g_3", "Image_g_3_0", "Image_g_3_1"};
+    const int w = static_cast<int>(kWinWidth), h = static_cast<int>(kWinHeight);
+    for (int level : {3, 9}) {
+        SCOPED_TRACE(level);
+        Node* root = build(1, level);
+        ASSERT_NE(root, nullptr);
+        root->setScale(0.5f);
+        root->setPosition(w / 2.0f, h / 2.0f + 10);
+        for (Node* child : root->getChildren())
+            if (dynamic_cast<ParticleSystem*>(child)) child->setVisible(false);
+        frame(0);
+        const std::vector<unsigned char> with = glContext()->readPixels();
+        for (const char* name : streams) root->getChildByName(name)->setVisible(false);
+        frame(0);
+        const std::vector<unsigned char> without = glContext()->readPixels();
+        Node* line = root->getChildByName("Image_13");
+        ASSERT_NE(line, nullptr);
+        const int lineTop =
+            static_cast<int>(std::floor(line->convertToWorldSpace(Vec2(0, line->getContentSize().height)).y)) - 1;
+        int below = 0, above = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const std::size_t i = (static_cast<std::size_t>(h - 1 - y) * w + x) * 4;
+                const bool changed =
+                    with[i] != without[i] || with[i + 1] != without[i + 1] || with[i + 2] != without[i + 2];
+                (y < lineTop ? below : above) += changed;
+            }
+        EXPECT_GT(above, 0) << "the streams are not seen at all";
+        EXPECT_EQ(below, 0) << "a stream shows on past the line's moulds";
+        Homeland_SmelterPlant::getInstance()->releasePlantView();
+    }
+}
+
 // A drop falls into the pot's mouth, goes down through the pot behind its
 // front, and comes out on the belt under the pot, over everything again.
 TEST_F(SmeltingPlantViewTest, ADropGoesThroughItsPotBehindThePotsFront) {
