@@ -96,6 +96,9 @@ public:
     // Where the camera stands (camera units; the CameraHelper goes to its
     // negation). Only follow = true, lookBack = false is used.
     gx::Vec2 computeCameraTarget(bool follow, bool lookBack);
+    // Lets the view's top rise over the level's to `viewTop` while it leans
+    // up for the idle ship, else eases that reach back down.
+    void reachOverTheTopFor(float viewTop, bool leaning, float k);
 
     // ---- pausing, debug settings, leaving ----
     void pauseEverything();
@@ -265,6 +268,9 @@ private:
     // How far the view leans (level points: x aside, y up) to show the idle
     // cage ship clear of the HUD's top row; kept while it still does.
     gx::Vec2 _shipLean;
+    // The highest the view's top may stand (level y): the level's top, or
+    // over it while the view leans up to show an idle ship hovering there.
+    float _viewTopReach = 0;
     // The zombie the level's opening talk speaks of, while that talk runs:
     // the view turns to show it (the hunter need not stay in the picture,
     // he waits for the talk); null otherwise.

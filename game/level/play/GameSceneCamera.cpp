@@ -66,6 +66,9 @@ constexpr float kShipPartShare = 0.4f;
 // share moves as the ship sways and drifts, and the view would jump between
 // the two framings each time it crossed one line.
 constexpr float kShipPartKeepShare = 0.3f;
+// The share of its rise over the level's top the view's reach gives up each
+// frame once the hull no longer needs it: the camera's own easing pace.
+constexpr float kReachSinkRate = 0.05f;
 
 // While a level's opening talk speaks of the zombie ahead ("see that
 // zombie? walk up to it first"), the view turns to show it, even one far
@@ -263,6 +266,24 @@ std::shared_ptr<Zombie> GameScene::openingTalkZombie() const {
     return nearest;
 }
 
+// The ship hovers a fixed height over the highest ground under it, and a
+// tall thing there (a flying billboard in the city, with the hunter on it)
+// puts its hull over the level's top, where the view stops: of the ship
+// only a strip of keel showed at the screen's top edge. While the view
+// leans up to show the idle hull, it may rise over the level's top as far
+// as that lean takes it; once it no longer needs to, the reach sinks back
+// at the pace the camera eases, so the view glides down instead of
+// jumping to the level's top.
+void GameScene::reachOverTheTopFor(float viewTop, bool leaning, float k) {
+    if (!_level || !_cameraHelper) return;
+    const gx::Vec2 low = _level->getLevelMin();
+    const gx::Vec2 high = _level->getLevelMax();
+    const float wanted = leaning ? std::max(high.y, viewTop) : high.y;
+    const float sunk = _viewTopReach - (_viewTopReach - high.y) * std::min(1.0f, kReachSinkRate * k);
+    _viewTopReach = std::max({wanted, sunk, high.y});
+    _cameraHelper->setLimits(gx::Vec2(-high.x, -_viewTopReach), gx::Vec2(-low.x, -low.y));
+}
+
 gx::Vec2 GameScene::computeCameraTarget(bool, bool) {
     const gx::Size win = gx::Director::getInstance()->getWinSize();
     const float W = win.width;
@@ -407,5 +428,6 @@ gx::Vec2 GameScene::computeCameraTarget(bool, bool) {
         _shipLean = gx::Vec2::ZERO;
     }
     result += _shipLean * s;
+    reachOverTheTopFor(viewOrigin.y + _shipLean.y + H / s, _shipLean.y > 0, k);
     return result;
 }

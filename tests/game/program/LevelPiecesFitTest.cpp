@@ -89,34 +89,12 @@ protected:
         const GLView* glView = director->getOpenGLView();
         return static_cast<int>(ui.x * glView->getScaleX() + glView->getViewPortRect().origin.x);
     }
-};
-
-// The idle ship hovers some 400 points over the player with its cage under
-// its hull: framed at 55 % of the screen's height the player left the hull
-// above the top edge (in the snow only the motor's flame showed). Every
-// theme, in a wide window and in a 4:3 one: nine tenths of the hull's
-// picture are on the screen, and none of it lies under the head-up
-// display's top row (the pause button's touch square, the zombie counter,
-// the coins and diamonds), where the counter's digits or the button would
-// be read over the cage. A 4:3 window leaves too little room over the
-// player to bring the hull under that row by looking up alone: the view
-// looks aside too. The hunter stays well in the picture: his whole body on
-// the screen, a tenth of its width or more from either side.
-TEST_F(LevelPiecesFit, TheCageShipIsInThePictureClearOfTheHudAtALevelsStart) {
-    const struct {
-        int level;
-        int width, height;
-    } cases[] = {
-        {2, 1136, 640}, {29, 1136, 640}, {66, 1136, 640}, {93, 1136, 640}, {125, 1136, 640},
-        {2, 800, 600},  {29, 800, 600},  {66, 800, 600},  {125, 800, 600},
-    };
-    bool first = true;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.level) + " at " + std::to_string(c.width) + "x" + std::to_string(c.height));
-        setLaunchSize(c.width, c.height);
-        CatchLevel* level = openLevel(c.level, first, 5);
-        first = false;
-        ASSERT_NE(level, nullptr) << "the level never opened";
+    // The idle ship's hull has nine tenths of its picture on the screen and
+    // none of it under the HUD's top row (the pause button's touch square,
+    // the zombie counter, the coins and diamonds), and the hunter is well in
+    // the picture: his whole body on the screen, a tenth of its width or
+    // more from either side.
+    void expectShipShownClearOfTheHud(CatchLevel* level) {
         ASSERT_NE(level->_cageShip, nullptr);
         ASSERT_NE(level->_cageShip->_base, nullptr);
         const Rect hull = onScreen(level->_cageShip->_base.get());
@@ -151,6 +129,61 @@ TEST_F(LevelPiecesFit, TheCageShipIsInThePictureClearOfTheHudAtALevelsStart) {
         EXPECT_LE(hunter.getMaxX(), 0.9f * view.size.width) << "the hunter at the screen's right side";
         EXPECT_GE(hunter.getMinY(), 0.0f) << "the hunter's feet under the screen";
         EXPECT_LE(hunter.getMaxY(), view.size.height) << "the hunter's head over the screen";
+    }
+};
+
+// The idle ship hovers some 400 points over the player with its cage under
+// its hull: framed at 55 % of the screen's height the player left the hull
+// above the top edge (in the snow only the motor's flame showed). Every
+// theme, in a wide window and in a 4:3 one: nine tenths of the hull's
+// picture are on the screen, and none of it lies under the head-up
+// display's top row (the pause button's touch square, the zombie counter,
+// the coins and diamonds), where the counter's digits or the button would
+// be read over the cage. A 4:3 window leaves too little room over the
+// player to bring the hull under that row by looking up alone: the view
+// looks aside too. The hunter stays well in the picture: his whole body on
+// the screen, a tenth of its width or more from either side.
+TEST_F(LevelPiecesFit, TheCageShipIsInThePictureClearOfTheHudAtALevelsStart) {
+    const struct {
+        int level;
+        int width, height;
+    } cases[] = {
+        {2, 1136, 640}, {29, 1136, 640}, {66, 1136, 640}, {93, 1136, 640}, {125, 1136, 640},
+        {2, 800, 600},  {29, 800, 600},  {66, 800, 600},  {125, 800, 600},
+    };
+    bool first = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.level) + " at " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        setLaunchSize(c.width, c.height);
+        CatchLevel* level = openLevel(c.level, first, 5);
+        first = false;
+        ASSERT_NE(level, nullptr) << "the level never opened";
+        expectShipShownClearOfTheHud(level);
+    }
+}
+
+// The ship hovers its fixed height over the highest thing under it, and in
+// the city that can be a flying billboard the hunter lands on: the hull
+// then hovers over the level's top, where the view stopped, and of the ship
+// only a strip of keel showed at the screen's top edge, read as a piece of
+// the HUD. The view rises over the level's top as far as it takes to show
+// the hull whole under the HUD's row, in a wide window and a 4:3 one. The
+// launches keep the seed with which level 129 puts the billboard under the
+// ship.
+TEST_F(LevelPiecesFit, AShipHoveringOverTheLevelsTopIsShownWhole) {
+    const ScopedLaunchSeed seed("2");
+    const struct { int width, height; } sizes[] = {{1136, 640}, {1024, 768}};
+    bool first = true;
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        setLaunchSize(size.width, size.height);
+        CatchLevel* level = openLevel(129, first, 7);
+        first = false;
+        ASSERT_NE(level, nullptr) << "the level never opened";
+        ASSERT_NE(level->_cageShip, nullptr);
+        // The case this guards: the hull's top over the level's.
+        ASSERT_GT(level->_cageShip->getPositionY(), level->getLevelMax().y);
+        expectShipShownClearOfTheHud(level);
     }
 }
 
