@@ -56,7 +56,8 @@ TEST_F(BeachPalms, APalmBehindTheHoveringShipShowsItsCrownUnderTheHull) {
             setLaunchLevel(c.level);
             ASSERT_TRUE(restartProgram());
             ASSERT_TRUE(runUntil([this] { return scene() && scene()->getLevel(); }, 60)) << "the level never opened";
-            runSeconds(400.0 / 60);
+            // the ship waits at its hover point from the level's first frames
+            runSeconds(1);
             auto* beach = dynamic_cast<Catch_beach*>(scene()->getLevel().get());
             ASSERT_NE(beach, nullptr) << "the level did not open as the beach";
             ASSERT_TRUE(beach->_cageShip && beach->_cageShip->_base && beach->_palmRoot);
