@@ -41,9 +41,7 @@ protected:
 // eight seeds in each window; with about half of them a trunk ran up
 // behind the hull to its top, the crown hidden behind it.
 TEST_F(LagoonPalms, NoPalmRisesBehindTheHoveringShipWithItsCrownHidden) {
-    const struct {
-        int width, height;
-    } windows[] = {{1136, 640}, {800, 600}};
+    const struct { int width, height; } windows[] = {{1136, 640}, {800, 600}};
     const char* seeds[] = {"1", "2", "3", "4", "5", "6", "7", "8"};
     setLaunchLevel(80);
     ASSERT_TRUE(launch());
@@ -71,8 +69,8 @@ TEST_F(LagoonPalms, NoPalmRisesBehindTheHoveringShipWithItsCrownHidden) {
                     if (top.x < hull.getMinX() || top.x > hull.getMaxX()) continue;
                     const float crownMiddle = palm->convertToWorldSpace(Vec2(100, 350)).y;
                     EXPECT_LE(crownMiddle, hull.getMinY())
-                        << "a trunk at x " << top.x << " rises behind the hull, its crown's middle at y "
-                        << crownMiddle << ", the hull from y " << hull.getMinY();
+                        << "a trunk at x " << top.x << " rises behind the hull, its crown's middle at y " << crownMiddle
+                        << ", the hull from y " << hull.getMinY();
                 }
         }
     EXPECT_GE(inSight, 16) << "too few palms in sight to show anything";
