@@ -36,9 +36,6 @@ constexpr float kShipChance = 0.15f;
 // to this far under the palm root.
 constexpr float kPalmCrownFoot = 200.0f;
 constexpr float kPalmLowest = -200.0f;
-// How far a crown's foot stays under the hull, besides half the crown's
-// height: the view still drifts a little once the level has begun.
-constexpr float kPalmHullClearance = 20.0f;
 
 // Leans the node d degrees one way and the other, t seconds each, forever.
 void sway(gx::Node* node, float d, float t) {
@@ -232,29 +229,16 @@ void Catch_beach::createCastawayShip() {
 void Catch_beach::lowerPalmsBehindTheShip() {
     if (_palmsClearOfShip || !_palmRoot || !_cageShip || !_cageShip->_base) return;
     _palmsClearOfShip = true;
-    const gx::Sprite* base = _cageShip->_base.get();
-    const gx::Size size = base->getContentSize();
-    const gx::Vec2 a = _palmRoot->convertToNodeSpace(base->convertToWorldSpace(gx::Vec2(0, 0)));
-    const gx::Vec2 b = _palmRoot->convertToNodeSpace(base->convertToWorldSpace(gx::Vec2(size.width, size.height)));
-    const float left = std::min(a.x, b.x), right = std::max(a.x, b.x);
-    float bottom = std::min(a.y, b.y);
-    // A ship that comes in higher sinks to its hover height.
-    if (const gx::Node* shipLayer = base->getParent()) {
-        const float sink = std::max(0.0f, _cageShip->getPositionY() - _cageShip->_minimumHeight);
-        const gx::Vec2 from = _palmRoot->convertToNodeSpace(shipLayer->convertToWorldSpace(base->getPosition()));
-        const gx::Vec2 to =
-            _palmRoot->convertToNodeSpace(shipLayer->convertToWorldSpace(base->getPosition() - gx::Vec2(0, sink)));
-        bottom -= std::max(0.0f, from.y - to.y);
-    }
+    const gx::Rect hull = theme::hullAtHover(*_cageShip, *_palmRoot);
     for (gx::Node* holder : _palmRoot->getChildren()) {
         const gx::Vec2 at = holder->getPosition();
-        if (at.x < left || at.x > right) continue;
+        if (at.x < hull.getMinX() || at.x > hull.getMaxX()) continue;
         float crownHeight = 0;
         // the crown stands on its foot, the trunk hangs from it
         for (const gx::Node* part : holder->getChildren())
             if (part->getAnchorPoint().y == 0)
                 crownHeight = std::max(crownHeight, part->getContentSize().height * std::fabs(part->getScaleY()));
-        const float highestFoot = bottom - crownHeight / 2 - kPalmHullClearance;
+        const float highestFoot = hull.getMinY() - crownHeight / 2 - theme::kCrownUnderHull;
         if (at.y + kPalmCrownFoot > highestFoot)
             holder->setPositionY(std::max(kPalmLowest, highestFoot - kPalmCrownFoot));
     }

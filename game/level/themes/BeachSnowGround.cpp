@@ -21,6 +21,9 @@ constexpr float kBelow = 39.0f;
 constexpr float kStripDepth = 800.0f;
 // The cliff face's picture hangs from this share of its height.
 constexpr float kCliffAnchorY = 0.8569364f;
+// A block's surface band (sand with its crest and under-edge) reaches this
+// far under its surface line; the texture laid over its body starts there.
+constexpr float kTextureUnderSurface = 16.0f;
 
 bool hasDeepFloor(const CatchLevel& level) {
     return level._levelInfo && level._levelInfo->lowFloor;
@@ -221,6 +224,29 @@ void addRockUnder(const SlopeGroundTarget& target, const SlopeGroundLook& look, 
     joinRock(target, look, *target.rockRuns);
 }
 
+// The look's texture over a block's picture, cut to the block's body under
+// its surface band: the picture draws soil of its own, plainer than the
+// texture laid on the level's grid over the fills beside and under it, and
+// showed an edge wherever its body met them. The body's surface is the one
+// the picture draws: a straight ramp from the low corner (at `line`) to
+// `flat` short of the high side, level from there.
+void addBlockTexture(const SlopeGroundTarget& target, const SlopeGroundLook& look, const SlopeBlock& block,
+                     const gx::Vec2& corner, float pictureHeight, bool mirrored) {
+    if (look.textureFrame.empty() || !target.groundLayer) return;
+    const float w = block.width, h = block.height;
+    const float flat = std::min(50.0f, 0.2f * w);
+    const float top = corner.y + h - kTextureUnderSurface;
+    const float low = corner.y - kTextureUnderSurface;
+    std::vector<gx::Vec2> surface;
+    if (mirrored)
+        surface = {gx::Vec2(corner.x, top), gx::Vec2(corner.x + flat, top), gx::Vec2(corner.x + w, low)};
+    else
+        surface = {gx::Vec2(corner.x, low), gx::Vec2(corner.x + w - flat, top), gx::Vec2(corner.x + w, top)};
+    const float bottom = corner.y - pictureHeight * block.anchorY;
+    if (gx::Node* texture = textureUnderSurface(look.textureFrame, look.emptyFrame, surface, bottom, "block texture"))
+        target.groundLayer->addChild(texture);
+}
+
 } // namespace
 
 SlopeGroundLook slopeGroundLook(const std::string& area, float ballSpacing, float deepBallSpacing) {
@@ -281,6 +307,7 @@ void addSlopeBlock(const SlopeGroundTarget& target, const SlopeGroundLook& look,
     auto top = frameSprite(block.frame, gx::Vec2(x, y + look.lift), gx::Vec2(mirrored ? 1.0f : 0.0f, block.anchorY));
     if (top && mirrored) top->setScaleX(-1);
     addTo(target.groundLayer, top);
+    if (top) addBlockTexture(target, look, block, gx::Vec2(x, y + look.lift), top->getContentSize().height, mirrored);
 
     auto fill = frameSprite(look.colourFrame, position, gx::Vec2(0, 1));
     if (fill) {

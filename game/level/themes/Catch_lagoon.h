@@ -233,6 +233,22 @@ public:
     // at its left and right ends (0 where no shore ends it).
     std::vector<gx::Vec2> _shoreSlopes;
     std::vector<std::shared_ptr<DataNode>> _landingBlocks;
+    // A palm on dry land and the stretch of its strip its holder may stand
+    // on (never within 200 of a level border, nor 80 of the strip's ends).
+    struct Palm {
+        gx::Node* holder = nullptr;
+        float from = 0;
+        float to = 0;
+    };
+    std::vector<Palm> _palms;
+    bool _palmsClearOfShip = false;
+    // Moves each palm whose trunk rises behind the cage ship's hull at its
+    // hover point along its strip until its trunk stands clear of the hull,
+    // unless the lower half of its crown already shows under the hull, so
+    // that no trunk seems to hold the ship up; a palm with no room on its
+    // strip is left out. Done once, when the ship and the view are first in
+    // place.
+    void movePalmsFromUnderTheShip();
     std::vector<std::shared_ptr<DataNode>> _geysers;
     std::shared_ptr<gx::Sprite> _middleHorizonRow;
     std::shared_ptr<gx::Sprite> _farHorizonRow;

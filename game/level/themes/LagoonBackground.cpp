@@ -14,9 +14,11 @@
 #include "game/core/shell/DebugVariables.h"
 #include "game/world/stage/FrontGraphicsHolder.h"
 #include "game/catalogues/levels/LevelInfo.h"
+#include "game/world/objects/CageShip.h"
 #include "game/world/objects/SoundEmitter.h"
 #include "game/level/themes/ThemeParts.h"
 
+#include <array>
 #include <cmath>
 
 namespace {
@@ -203,8 +205,52 @@ void Catch_lagoon::addWaterVeil(float left, float width, float water) {
         }
 }
 
+void Catch_lagoon::movePalmsFromUnderTheShip() {
+    if (_palmsClearOfShip || !_backgroundNode || !_cageShip || !_cageShip->_base) return;
+    _palmsClearOfShip = true;
+    const gx::Rect hull = theme::hullAtHover(*_cageShip, *_backgroundNode);
+    // The palm's picture (200 x 400 points at scale 1, standing on its
+    // foot's middle): its trunk meets the crown 24 right of the middle, and
+    // the crown's middle stands 350 over the foot. A trunk sways a few
+    // points either way, so a palm stands this far clear of the hull.
+    constexpr float kTrunkTopX = 24, kCrownMiddle = 350, kSwayRoom = 12;
+    // Two palms stand at least this far apart.
+    constexpr float kPalmRoom = 120;
+    for (Palm& palm : _palms) {
+        gx::Node* holder = palm.holder;
+        if (!holder || !holder->isVisible()) continue;
+        const float scale = std::fabs(holder->getScaleY());
+        const float trunk = (holder->getScaleX() < 0 ? -kTrunkTopX : kTrunkTopX) * scale;
+        const float top = holder->getPositionX() + trunk;
+        if (top < hull.getMinX() - kSwayRoom || top > hull.getMaxX() + kSwayRoom) continue;
+        if (holder->getPositionY() + kCrownMiddle * scale <= hull.getMinY() - theme::kCrownUnderHull) continue;
+        const float toLeft = hull.getMinX() - kSwayRoom - 1 - trunk;
+        const float toRight = hull.getMaxX() + kSwayRoom + 1 - trunk;
+        const bool leftFirst = top - hull.getMinX() < hull.getMaxX() - top;
+        auto fits = [&](float x) {
+            if (x < palm.from || x > palm.to) return false;
+            for (const Palm& other : _palms)
+                if (other.holder && other.holder != holder && other.holder->isVisible() &&
+                    std::fabs(other.holder->getPositionX() - x) < kPalmRoom &&
+                    std::fabs(other.holder->getPositionY() - holder->getPositionY()) < 1)
+                    return false;
+            return true;
+        };
+        bool moved = false;
+        const std::array<float, 2> tries =
+            leftFirst ? std::array<float, 2>{toLeft, toRight} : std::array<float, 2>{toRight, toLeft};
+        for (const float x : tries)
+            if (!moved && fits(x)) {
+                holder->setPositionX(x);
+                moved = true;
+            }
+        if (!moved) holder->setVisible(false);
+    }
+}
+
 void Catch_lagoon::updateBackgroundParallax(const gx::Vec2& f, const gx::Vec2& p) {
     CatchLevel::updateBackgroundParallax(f, p);
+    movePalmsFromUnderTheShip();
     gx::Node* parent = getParent();
     const float parentX = parent ? parent->getPositionX() : 0.0f;
     const float parentScale = parent && parent->getScaleX() != 0 ? parent->getScaleX() : 1.0f;

@@ -323,11 +323,25 @@ void Catch_lagoon::buildDocks() {
 void Catch_lagoon::addDockPost(float x, float top) {
     const float ground = groundHeightUnder(x);
     if (std::isnan(ground) || ground >= top - 1) return;
-    // a little into the deck or stair above, and into the ground below
+    // A little into the deck or stair above; below, the post stands on the
+    // ground as its picture draws it (its surface the sprite lift over the
+    // line), its foot reaching the surface under the lower of its two sides
+    // on a slope and just into the crest there, so no gap shows under it.
+    // The posts stand in front of the ground: reaching further down, a post
+    // on dry land read as driven into the soil.
     constexpr float kIntoDeck = 2;
+    constexpr float kIntoCrest = 2;
     auto post = theme::frameSprite("lagoon_dock_post.png", gx::Vec2(x, top + kIntoDeck), gx::Vec2(0.5f, 1));
     if (!post || !(post->getContentSize().height > 0)) return;
-    post->setScaleY((top + kIntoDeck - ground + kStiltFooting) / post->getContentSize().height);
+    const float half = post->getContentSize().width / 2;
+    float low = ground;
+    for (const float side : {x - half, x + half}) {
+        const float under = groundHeightUnder(side);
+        if (!std::isnan(under)) low = std::min(low, under);
+    }
+    const float foot = low + _groundSpriteLift - kIntoCrest;
+    if (foot >= top) return;
+    post->setScaleY((top + kIntoDeck - foot) / post->getContentSize().height);
     theme::nameLayer(post, "dock post");
     theme::addTo(_dockNode ? _dockNode : _levelObjectsNode, post, -2);
 }

@@ -7,7 +7,6 @@
 
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInterval.h"
-#include "engine/scene/ClippingNode.h"
 #include "engine/scene/DrawNode.h"
 #include "engine/scene/Sprite.h"
 #include "game/core/shell/GameUtils.h"
@@ -131,6 +130,7 @@ void Catch_lagoon::addFlatGround(const gx::Vec2& position, float width) {
         float x = position.x + 80 + 250 * randomUnit();
         if (x < left + 200) x = left + 200 + 50 * randomUnit();
         const float end = std::min(right - 200, position.x + width - 80);
+        const float from = std::max(left + 200, position.x + 80);
         int previous = 0;
         if (x < end) {
             do {
@@ -149,6 +149,7 @@ void Catch_lagoon::addFlatGround(const gx::Vec2& position, float width) {
                                          gx::EaseSineInOut::create(gx::SkewTo::create(3, -d, 0)), nullptr)));
                 theme::nameLayer(holder, "palm");
                 theme::addTo(_backgroundNode, holder);
+                _palms.push_back({holder.get(), from, end});
                 x += 280 + 100 * randomUnit();
             } while (x <= end);
         }
@@ -191,12 +192,6 @@ void Catch_lagoon::addBlockSand(const gx::Vec2& corner, const gx::Size& size, fl
     // the level lays its own sand on its own grid, cut to the block's body.
     const float lift = _groundSpriteLift;
     const float bottom = corner.y + lift - below;
-    auto sand = theme::tiledFill(kSeabedSand, kLagoonGroundEmpty,
-                                 gx::Rect(corner.x, bottom, size.width, corner.y + size.height + lift - bottom),
-                                 gx::Vec2(0, 0), gx::Color3B::WHITE, true);
-    auto* outline = gx::DrawNode::create();
-    auto* clip = outline ? gx::ClippingNode::create(outline) : nullptr;
-    if (!sand || !clip) return;
     std::vector<gx::Vec2> body;
     constexpr int kSteps = 32;
     for (int i = 0; i <= kSteps; ++i) {
@@ -205,16 +200,8 @@ void Catch_lagoon::addBlockSand(const gx::Vec2& corner, const gx::Size& size, fl
         body.emplace_back(corner.x + size.width * t,
                           corner.y + lift + size.height * k * k * (3 - 2 * k) - kBlockSandUnderSurface);
     }
-    body.emplace_back(corner.x + size.width, bottom);
-    body.emplace_back(corner.x, bottom);
-    // Convex pieces: one quad per step, so the fill follows the S exactly.
-    for (int i = 0; i < kSteps; ++i) {
-        const gx::Vec2 quad[] = {body[i], body[i + 1], gx::Vec2(body[i + 1].x, bottom), gx::Vec2(body[i].x, bottom)};
-        outline->drawSolidPoly(quad, 4, gx::Color4F(1, 1, 1, 1));
-    }
-    clip->setName("block sand");
-    clip->addChild(sand.get());
-    _groundNode->addChild(clip);
+    if (gx::Node* sand = theme::textureUnderSurface(kSeabedSand, kLagoonGroundEmpty, body, bottom, "block sand"))
+        _groundNode->addChild(sand);
 }
 
 void Catch_lagoon::addGroundBlockWithId(int id, const gx::Vec2& position, bool mirrored) {

@@ -1,6 +1,8 @@
 #include "game/level/themes/ThemeParts.h"
 
 #include "engine/base/Log.h"
+#include "engine/scene/ClippingNode.h"
+#include "engine/scene/DrawNode.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
@@ -10,6 +12,7 @@
 #include "game/world/stage/FrontGraphicsHolder.h"
 #include "game/level/play/CatchLevel.h"
 #include "game/world/level/PhysicsUtils.h"
+#include "game/world/objects/CageShip.h"
 #include "game/world/objects/SceneryItem.h"
 #include "game/world/objects/SpawnPoint.h"
 
@@ -189,6 +192,50 @@ std::shared_ptr<gx::Sprite> tiledFill(const std::string& frame, const std::strin
         }
     }
     return holder;
+}
+
+gx::Node* textureUnderSurface(const std::string& frame, const std::string& emptyFrame,
+                              const std::vector<gx::Vec2>& surface, float bottom, const std::string& name) {
+    if (surface.size() < 2) return nullptr;
+    float top = bottom;
+    for (const gx::Vec2& point : surface) top = std::max(top, point.y);
+    const float left = surface.front().x, right = surface.back().x;
+    if (!(right > left && top > bottom)) return nullptr;
+    auto texture = tiledFill(frame, emptyFrame, gx::Rect(left, bottom, right - left, top - bottom), gx::Vec2(0, 0),
+                             gx::Color3B::WHITE, true);
+    auto* outline = gx::DrawNode::create();
+    auto* clip = outline ? gx::ClippingNode::create(outline) : nullptr;
+    if (!texture || !clip) return nullptr;
+    // Convex pieces: one quad per segment.
+    for (size_t i = 0; i + 1 < surface.size(); ++i) {
+        const gx::Vec2& a = surface[i];
+        const gx::Vec2& b = surface[i + 1];
+        const gx::Vec2 quad[] = {a, b, gx::Vec2(b.x, bottom), gx::Vec2(a.x, bottom)};
+        outline->drawSolidPoly(quad, 4, gx::Color4F(1, 1, 1, 1));
+    }
+    clip->setName(name);
+    clip->addChild(texture.get());
+    return clip;
+}
+
+gx::Rect hullAtHover(const CageShip& ship, const gx::Node& space) {
+    const gx::Sprite* base = ship._base.get();
+    if (!base) return gx::Rect();
+    const gx::Size size = base->getContentSize();
+    const gx::Vec2 a = space.convertToNodeSpace(base->convertToWorldSpace(gx::Vec2(0, 0)));
+    const gx::Vec2 b = space.convertToNodeSpace(base->convertToWorldSpace(gx::Vec2(size.width, size.height)));
+    const float left = std::min(a.x, b.x), right = std::max(a.x, b.x);
+    float bottom = std::min(a.y, b.y);
+    const float top = std::max(a.y, b.y);
+    if (const gx::Node* shipLayer = base->getParent()) {
+        const float sink = std::max(0.0f, ship.getPositionY() - ship._minimumHeight);
+        const gx::Vec2 from = space.convertToNodeSpace(shipLayer->convertToWorldSpace(base->getPosition()));
+        const gx::Vec2 to =
+            space.convertToNodeSpace(shipLayer->convertToWorldSpace(base->getPosition() - gx::Vec2(0, sink)));
+        const float drop = std::max(0.0f, from.y - to.y);
+        return gx::Rect(left, bottom - drop, right - left, top - bottom);
+    }
+    return gx::Rect(left, bottom, right - left, top - bottom);
 }
 
 void nameLayer(const std::shared_ptr<gx::Node>& node, const std::string& name) {

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+class CageShip;
 class CatchLevel;
 class Level;
 class b2Fixture;
@@ -98,6 +99,26 @@ std::shared_ptr<gx::Sprite> opaqueCoreSprite(const std::string& frame, const std
 // empty.
 std::shared_ptr<gx::Sprite> tiledFill(const std::string& frame, const std::string& emptyFrame, const gx::Rect& area,
                                       const gx::Vec2& gridOrigin, const gx::Color3B& colour, bool opaque);
+
+// A tiledFill of `frame` on the level's grid (corner at (0, 0)) cut to the
+// body of a ground piece: the area between the polyline `surface` (level
+// points, left to right) and the row `bottom`, one quad under each of its
+// segments, so the cut follows a slope or a curve exactly. A clipping node
+// named `name` holding the fill, for the caller to add over the piece's
+// picture; null when the frame is missing or the body is empty. Pieces laid
+// side by side with the same frame show one texture without a seam.
+gx::Node* textureUnderSurface(const std::string& frame, const std::string& emptyFrame,
+                              const std::vector<gx::Vec2>& surface, float bottom, const std::string& name);
+
+// The cage ship's hull as it will hang at its hover point, in `space`'s
+// coordinates: a ship that comes in higher sinks to its hover height, so
+// the rectangle is lowered by what is left of its descent. Empty when the
+// ship has no hull yet.
+gx::Rect hullAtHover(const CageShip& ship, const gx::Node& space);
+// How far a palm's crown keeps under that hull besides half its height, so
+// that its trunk never seems to hold the ship up: the view still drifts a
+// little once the level has begun.
+constexpr float kCrownUnderHull = 20.0f;
 
 // Names a layer of the scenery (null is ignored), so that tests and the
 // rendering benchmark find it by name.

@@ -3,7 +3,7 @@
 // start, drawn without the HUD: the swamp's floor has one band of grass along
 // its top, not two parallel strips with earth between them; the lagoon's sea
 // floor under its ground pieces is sand with a texture (ripples, pebbles),
-// not one even area; the beach's flat ground is sand with ripples, damp
+// not one even area; the beach's flat ground and its raised blocks are one sand with ripples, damp
 // patches and shells, not one even tan; the city's building fronts show their brickwork, not
 // large flat areas of their colour.
 
@@ -40,10 +40,11 @@ protected:
     GameScene* scene() const { return dynamic_cast<GameScene*>(runningScene()); }
 
     // Opens the level straight in a window of the size and lets five seconds
-    // of play pass; null when it never opened. One seed for every launch:
-    // the colours a city's buildings draw are the same at each run.
-    CatchLevel* openLevel(int number, int width, int height, bool first) {
-        const ScopedLaunchSeed seed("20261218");
+    // of play pass; null when it never opened. One seed for every launch
+    // unless told otherwise: the colours a city's buildings draw are the
+    // same at each run.
+    CatchLevel* openLevel(int number, int width, int height, bool first, const char* seedText = "20261218") {
+        const ScopedLaunchSeed seed(seedText);
         setLaunchSize(width, height);
         setLaunchLevel(number);
         if (!(first ? launch() : restartProgram())) return nullptr;
@@ -270,6 +271,80 @@ TEST_F(LevelGroundLooks, TheBeachsFlatGroundIsSandWithATexture) {
         [](Catch_beach* b) { return b->_backLayer.get(); }, "beach_ground_color.png", 3.0, "beach");
 }
 
+// The beach's raised sand blocks are the same sand as the flat ground they
+// rise from: inside a block's body, from 40 points under its surface (below
+// its sand band and most stones just under it) down to 28 points over its
+// picture's foot (where it fades into the fill under it), the picture
+// varies as the flat sand does (the middle 24-pixel square's brightness
+// deviates by 3 or more of 255; a block one unit high leaves room for few
+// larger squares). The blocks drew a plain soil of their own,
+// which ended in an edge beside the textured sand around them (plain: 1 to
+// 2; clear at the left of level 61 and at the slopes of 29 and 45).
+TEST_F(LevelGroundLooks, TheBeachsRaisedBlocksAreTheSameSandAsTheFlatGround) {
+    const Shot shots[] = {{29, 1136, 640}, {45, 1136, 640}, {61, 1136, 640}, {61, 800, 600}, {29, 800, 600}};
+    const char* blockFrames[] = {"beach_ground_1x1_1.png", "beach_ground_2x1_1.png", "beach_ground_2x1_2.png",
+                                 "beach_ground_2x2_1.png", "beach_ground_3x1_4.png", "beach_ground_3x1_5.png",
+                                 "beach_ground_3x2_1.png", "beach_ground_3x2_2.png", "beach_ground_4x1_1.png",
+                                 "beach_ground_4x1_2.png", "beach_ground_4x2_1.png", "beach_ground_4x2_2.png",
+                                 "beach_ground_4x2_3.png"};
+    constexpr int kSquare = 24;
+    bool first = true;
+    for (const Shot& c : shots) {
+        SCOPED_TRACE(std::to_string(c.level) + " at " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        auto* beach = dynamic_cast<Catch_beach*>(openLevel(c.level, c.width, c.height, first));
+        first = false;
+        ASSERT_NE(beach, nullptr) << "the level did not open as the beach";
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = levelPicture(&width, &height);
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+        const auto at = [&](int x, int y) { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; };
+        std::vector<double> deviations;
+        for (const char* frame : blockFrames)
+            for (const Sprite* block : spritesShowing(beach->_groundLayer.get(), frame)) {
+                if (!block->isVisible()) continue;
+                const Size size = block->getContentSize();
+                const Vec2 a = pixelOf(block, Vec2(0, size.height)), b = pixelOf(block, Vec2(size.width, 0));
+                const float perPoint = std::fabs(pixelOf(block, Vec2(0, 1)).y - pixelOf(block, Vec2(0, 0)).y);
+                const int left = std::max(0, static_cast<int>(std::ceil(std::min(a.x, b.x)))) + 2;
+                const int right = std::min(width, static_cast<int>(std::floor(std::max(a.x, b.x)))) - 2;
+                const int top = std::max(0, static_cast<int>(std::ceil(std::min(a.y, b.y))));
+                const int foot = std::min(height, static_cast<int>(std::max(a.y, b.y) - 28 * perPoint));
+                if (right - left < kSquare || foot - top < kSquare) continue;
+                // the ground's top in each column: the first row under the
+                // picture's top that is not the sky or the sea behind it
+                std::vector<int> surface(static_cast<size_t>(right - left), foot);
+                for (int x = left; x < right; ++x)
+                    for (int y = top; y < foot; ++y)
+                        if (at(x, y)[2] <= at(x, y)[0]) {
+                            surface[static_cast<size_t>(x - left)] = y;
+                            break;
+                        }
+                for (int x = left; x + kSquare <= right; x += kSquare) {
+                    const int under =
+                        *std::max_element(surface.begin() + (x - left), surface.begin() + (x - left + kSquare)) +
+                        static_cast<int>(std::ceil(40 * perPoint));
+                    for (int y = under; y + kSquare <= foot; y += kSquare) {
+                        double sum = 0, squares = 0;
+                        for (int j = y; j < y + kSquare; ++j)
+                            for (int i = x; i < x + kSquare; ++i) {
+                                const unsigned char* p = at(i, j);
+                                const double v = 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
+                                sum += v;
+                                squares += v * v;
+                            }
+                        const double n = kSquare * kSquare, mean = sum / n;
+                        deviations.push_back(std::sqrt(std::max(0.0, squares / n - mean * mean)));
+                    }
+                }
+            }
+        ASSERT_GE(deviations.size(), 2u) << "too little of a raised block's body in sight";
+        std::nth_element(deviations.begin(), deviations.begin() + deviations.size() / 2, deviations.end());
+        EXPECT_GE(deviations[deviations.size() / 2], 3.0)
+            << "the raised blocks' bodies are plainer than the sand beside them (" << deviations.size() << " squares)";
+        keepForALook("beach_blocks_" + std::to_string(c.level) + "_" + std::to_string(c.width), rgba, width, height);
+    }
+}
+
 // The lagoon's sea floor reads as a floor seen through water, not as one
 // flat plain: under each flat stretch of ground, the band from 30 to 70
 // points under its top is lighter than the band from 230 to 270 points
@@ -408,6 +483,68 @@ TEST_F(LevelGroundLooks, TheLagoonsWaterMeetsTheShoresGrass) {
         EXPECT_GE(shores, 1) << "no shore of the water in sight";
         keepForALook("lagoon_shore_" + std::to_string(c.level) + "_" + std::to_string(c.width), rgba, width, height);
     }
+}
+
+// A dock's posts on dry land stand on the ground: a post's foot lies
+// within 4 points of the grass's top edge 12 points to each side of it (the
+// lower of the two, on a slope). Posts whose foot lies under the water line
+// stand in the water and are left out. Docks are kept at random, so level
+// 80 is opened with a few seeds. The posts reached 16 points under the
+// line the ground's physics follow, which its picture draws 5 points
+// higher: in front of the ground, the post under level 80's first deck ran
+// through the slope's grass into the soil.
+TEST_F(LevelGroundLooks, TheLagoonsDockPostsStandOnTheGround) {
+    const struct {
+        int width, height;
+        const char* seed;
+    } cases[] = {{1136, 640, "1"}, {1136, 640, "2"}, {800, 600, "3"}, {800, 600, "4"}};
+    bool first = true;
+    int posts = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + ", seed " + c.seed);
+        auto* lagoon = dynamic_cast<Catch_lagoon*>(openLevel(80, c.width, c.height, first, c.seed));
+        first = false;
+        ASSERT_NE(lagoon, nullptr) << "the level did not open as the lagoon";
+        ASSERT_NE(lagoon->_dockNode, nullptr);
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = levelPicture(&width, &height);
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+        const auto isGrass = [&](int x, int y) {
+            const unsigned char* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+            return p[1] > p[0] + 25 && p[1] > p[2] + 25;
+        };
+        for (const Sprite* post : spritesShowing(lagoon->_dockNode.get(), "lagoon_dock_post.png")) {
+            if (!post->isVisible()) continue;
+            const Vec2 foot =
+                lagoon->convertToNodeSpace(post->convertToWorldSpace(Vec2(post->getContentSize().width / 2, 0)));
+            if (foot.y < lagoon->_waterLevelY) continue;
+            const Vec2 footPixel = pixelOf(lagoon, foot);
+            const float perPoint = std::fabs(pixelOf(lagoon, foot + Vec2(0, 1)).y - footPixel.y);
+            if (footPixel.x < 20 || footPixel.x > width - 20 || footPixel.y < 0 || footPixel.y >= height) continue;
+            SCOPED_TRACE("the post at x " + std::to_string(static_cast<int>(foot.x)));
+            // the grass's top edge beside the post: the first grass row going
+            // down from 40 points over the foot
+            int grassTop = -1;
+            for (const float side : {-12.0f, 12.0f}) {
+                const int x = static_cast<int>(std::lround(pixelOf(lagoon, foot + Vec2(side, 0)).x));
+                const int from = std::max(0, static_cast<int>(pixelOf(lagoon, foot + Vec2(side, 40)).y));
+                const int to = std::min(height - 1, static_cast<int>(pixelOf(lagoon, foot + Vec2(side, -60)).y));
+                for (int y = from; y <= to; ++y)
+                    if (isGrass(x, y)) {
+                        grassTop = std::max(grassTop, y);
+                        break;
+                    }
+            }
+            ASSERT_GE(grassTop, 0) << "no grass beside a post's foot on dry land";
+            ++posts;
+            EXPECT_LE(footPixel.y, grassTop + 4 * perPoint)
+                << "a post's foot lies " << (footPixel.y - grassTop) / perPoint << " points under the grass's top";
+            EXPECT_GE(footPixel.y, grassTop - 4 * perPoint)
+                << "a post's foot stands " << (grassTop - footPixel.y) / perPoint << " points over the grass";
+        }
+        keepForALook("lagoon_dock_" + std::to_string(c.width) + "_" + c.seed, rgba, width, height);
+    }
+    EXPECT_GE(posts, 2) << "too few posts on dry land in sight";
 }
 
 // The city's building fronts: under their roofs (from 100 points down, past

@@ -113,10 +113,9 @@ TEST_F(LagoonBordersDocksPitsTest, DocksLayPlanksByTheirSpanAndStairsByTheAreasN
 // and a dock from -500 to -100: two posts under each deck, 50 in from its
 // ends, and one under each stair's outer foot, each from the deck's foot
 // (600) or the stair's (36 under the deck, 60 out, for the stairs near the
-// shore's landing line) down to 8 to 30 points into the ground; none where
-// the ground reaches up to the deck. The decks, stairs and posts lie in the
-// background behind the ground's fills, so what reaches into the ground is
-// hidden in it. Where two docks meet the walkway runs on: neither dock's
+// shore's landing line) down to the ground's surface as its picture draws
+// it, 5 over the line, and no more than a few points into its crest; none
+// where the ground reaches up to the deck. Where two docks meet the walkway runs on: neither dock's
 // stairs there are drawn, nor posts put under them.
 TEST_F(LagoonBordersDocksPitsTest, ADockOverLowerGroundStandsOnPostsDownIntoIt) {
     struct Post {
@@ -154,8 +153,10 @@ TEST_F(LagoonBordersDocksPitsTest, ADockOverLowerGroundStandsOnPostsDownIntoIt) 
             ASSERT_NE(found, posts.end()) << "no post";
             EXPECT_GE(found->y, e.top) << "the post stops under what it carries";
             EXPECT_LE(found->y, e.top + 4) << "the post reaches up past what it carries";
-            EXPECT_LE(found->z, e.ground - 8) << "the post stops over the ground";
-            EXPECT_GE(found->z, e.ground - 30) << "the post runs on deep under the ground";
+            // the ground's picture draws its surface 5 over the line: the
+            // post's foot meets it, at most a few points into its crest
+            EXPECT_LE(found->z, e.ground + 4) << "the post stops over the ground";
+            EXPECT_GE(found->z, e.ground - 5) << "the post runs on through the grass into the soil";
         }
         // the stairs drawn: the outer ones only
         int shown = 0;
