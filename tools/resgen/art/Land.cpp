@@ -1094,6 +1094,21 @@ void drawWrapped(cairo_t* cr, double W, double H, const std::function<void()>& f
             cairo_restore(cr);
         }
 }
+
+// A ripple's ridge in sand: its shadow, the crest path drawn `drop` lower,
+// then the lit crest over it, both with round caps.
+void strokeRidge(cairo_t* cr, const std::function<void(double)>& crest, double drop, const Col& shadow,
+                 double shadowWidth, const Col& lit, double litWidth) {
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    crest(drop);
+    setCol(cr, shadow);
+    cairo_set_line_width(cr, shadowWidth);
+    cairo_stroke(cr);
+    crest(0);
+    setCol(cr, lit);
+    cairo_set_line_width(cr, litWidth);
+    cairo_stroke(cr);
+}
 } // namespace
 
 // The lagoon's sea floor as the level lays it edge to edge under its ground
@@ -1127,15 +1142,8 @@ void drawSeabedSand(const Pen& p, uint32_t seed) {
             cairo_curve_to(cr, x - len / 4, y - bow + lift, x + len / 4, y - bow + lift, x + len / 2, y + lift);
         };
         wrapped([&] {
-            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-            crest(2.2 * u);
-            setCol(cr, alpha(dark(t.soil, 0.72), 0.85));
-            cairo_set_line_width(cr, 2.2 * u);
-            cairo_stroke(cr);
-            crest(0);
-            setCol(cr, alpha(light(t.soil, 0.4), 0.9));
-            cairo_set_line_width(cr, 2.2 * u);
-            cairo_stroke(cr);
+            strokeRidge(cr, crest, 2.2 * u, alpha(dark(t.soil, 0.72), 0.85), 2.2 * u, alpha(light(t.soil, 0.4), 0.9),
+                        2.2 * u);
         });
     }
     // pebbles, with a shadow and a glint, and pale bits of shell
@@ -1201,15 +1209,8 @@ void drawBeachSand(const Pen& p, uint32_t seed) {
             cairo_curve_to(cr, x - len / 6, y - bow + lift, x + len / 6, y + bow + lift, x + len / 2, y + lift);
         };
         wrapped([&] {
-            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-            crest(1.8 * u);
-            setCol(cr, alpha(dark(t.soil, 0.8), 0.7));
-            cairo_set_line_width(cr, 1.8 * u);
-            cairo_stroke(cr);
-            crest(0);
-            setCol(cr, alpha(light(t.soil, 0.35), 0.75));
-            cairo_set_line_width(cr, 1.6 * u);
-            cairo_stroke(cr);
+            strokeRidge(cr, crest, 1.8 * u, alpha(dark(t.soil, 0.8), 0.7), 1.8 * u, alpha(light(t.soil, 0.35), 0.75),
+                        1.6 * u);
         });
     }
     // a trail of footprints: heel and sole pressed in, left and right
