@@ -137,7 +137,15 @@ gx::Rect overlapOf(const gx::Rect& a, const gx::Rect& b) {
 // The area of `area` that one or more of `boxes` cover. The HUD's boxes
 // overlap one another (a button's touch square round its picture) and reach
 // past the screen's edges: each point counts once, and only inside `area`.
-float coveredArea(const gx::Rect& area, const std::vector<gx::Rect>& boxes) {
+float coveredArea(const gx::Rect& area, const std::vector<gx::Rect>& allBoxes) {
+    // Only boxes reaching into the area can cover any of it; the camera asks
+    // this for many leans a frame, and mostly no box reaches the hull.
+    std::vector<gx::Rect> boxes;
+    for (const gx::Rect& box : allBoxes)
+        if (box.getMaxX() > area.getMinX() && box.getMinX() < area.getMaxX() && box.getMaxY() > area.getMinY() &&
+            box.getMinY() < area.getMaxY())
+            boxes.push_back(box);
+    if (boxes.empty()) return 0;
     std::vector<float> xs{area.getMinX(), area.getMaxX()};
     std::vector<float> ys{area.getMinY(), area.getMaxY()};
     for (const gx::Rect& box : boxes) {

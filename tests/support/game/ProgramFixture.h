@@ -251,10 +251,11 @@ private:
     int _launchWidth = 0, _launchHeight = 0;
     int _launchLevel = 0;
     // Frames run so far, and whether the last one was drawn. One frame in
-    // _drawEvery is drawn (30, half a second of play; GX_TEST_DRAW_EVERY=1
-    // draws them all). Most of a program test's time went to pictures nobody
-    // looked at: one in 6 drawn cost about twice the rest of the run.
-    int _drawEvery = 30;
+    // _drawEvery is drawn (120, two seconds of play; GX_TEST_DRAW_EVERY=1
+    // draws them all), and a picture asked for is drawn when it is read.
+    // Most of a program test's time went to pictures nobody looked at: one
+    // in 30 drawn still cost about two thirds of the rest of the run.
+    int _drawEvery = 120;
     long _framesRun = 0;
     bool _lastFrameDrawn = false;
     std::string _serverFolder;
