@@ -1,5 +1,5 @@
 // The beach's and the lagoon's palms and the cage ship as a player sees them
-// a few seconds after a level's start (as --level opens it): a palm standing
+// a second after a level's start (as --level opens it): a palm standing
 // behind the ship's hull shows its crown under the hull, so that its trunk
 // does not read as a pole holding the ship up.
 
@@ -106,7 +106,7 @@ TEST_F(PalmsBehindTheShip, InTheLagoonNoPalmRisesBehindTheHoveringShipWithItsCro
             setLaunchLevel(80);
             ASSERT_TRUE(restartProgram());
             ASSERT_TRUE(runUntil([this] { return scene() && scene()->getLevel(); }, 60)) << "the level never opened";
-            runSeconds(400.0 / 60);
+            runSeconds(1);
             auto* lagoon = dynamic_cast<Catch_lagoon*>(scene()->getLevel().get());
             ASSERT_NE(lagoon, nullptr) << "the level did not open as the lagoon";
             ASSERT_TRUE(lagoon->_cageShip && lagoon->_cageShip->_base && lagoon->_backgroundNode);
