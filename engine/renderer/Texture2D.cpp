@@ -13,6 +13,10 @@
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -608,6 +612,40 @@ inline uint32_t texelValue(const unsigned char* texel) {
     return value;
 }
 
+#if defined(__SSE2__)
+// The lanes (a bit each, the first lowest) in which two groups of four
+// 32-bit texels differ.
+inline unsigned differingLanes(__m128i a, __m128i b) {
+    return ~static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(a, b)))) & 0xFu;
+}
+
+// Of 64 texel flags, one flag per pair of texels (set when either is): the
+// visible blocks of a word of texels, the first lowest.
+inline uint64_t pairsSeen(uint64_t texels) {
+    static_assert(kVisibleBlock == 2, "a visible block is two texels wide");
+    uint64_t x = (texels | (texels >> 1)) & 0x5555555555555555ull;
+    x = (x | (x >> 1)) & 0x3333333333333333ull;
+    x = (x | (x >> 2)) & 0x0F0F0F0F0F0F0F0Full;
+    x = (x | (x >> 4)) & 0x00FF00FF00FF00FFull;
+    x = (x | (x >> 8)) & 0x0000FFFF0000FFFFull;
+    x = (x | (x >> 16)) & 0x00000000FFFFFFFFull;
+    return x;
+}
+#endif
+
+// Of 64 texel flags, one flag per block of four texels (set when any of its
+// texels' is), the first lowest.
+inline uint64_t blocksTouched(uint64_t texels) {
+    static_assert(kOpacityBlock == 4, "an opacity block is four texels wide");
+    uint64_t x = texels | (texels >> 1);
+    x = (x | (x >> 2)) & 0x1111111111111111ull;
+    x = (x | (x >> 3)) & 0x0303030303030303ull;
+    x = (x | (x >> 6)) & 0x000F000F000F000Full;
+    x = (x | (x >> 12)) & 0x000000FF000000FFull;
+    x = (x | (x >> 24)) & 0xFFFFull;
+    return x;
+}
+
 // The texel maps of a texture's pixels (rows of w texels of Bytes bytes,
 // alpha in byte AlphaAt or none when it is negative), in one pass over the
 // texels: the opaque blocks, the visible blocks, and where each texel differs
@@ -618,26 +656,54 @@ template <int Bytes, int AlphaAt>
 void scanTexels(const unsigned char* data, size_t w, size_t h, size_t words, uint64_t* blocks, size_t visibleWords,
                 uint64_t* visible, size_t changeWords, uint64_t* across, uint64_t* down) {
     const size_t rowBytes = w * Bytes;
-    std::vector<uint8_t> opaque(AlphaAt >= 0 ? (w + kOpacityBlock - 1) / kOpacityBlock : 0);
+    // The texels of the block row so far that are not opaque, a bit each.
+    std::vector<uint64_t> seeThroughRow(AlphaAt >= 0 ? changeWords : 0);
     for (size_t y = 0; y < h; ++y) {
         const unsigned char* row = data + y * rowBytes;
         const unsigned char* above = y > 0 ? row - rowBytes : nullptr;
-        if (AlphaAt >= 0 && y % kOpacityBlock == 0) std::fill(opaque.begin(), opaque.end(), 1);
+        if (AlphaAt >= 0 && y % kOpacityBlock == 0) std::fill(seeThroughRow.begin(), seeThroughRow.end(), 0);
         uint64_t* seen = AlphaAt >= 0 ? &visible[y / kVisibleBlock * visibleWords] : nullptr;
         uint64_t* acrossRow = &across[y * changeWords];
         uint64_t* downRow = &down[y * changeWords];
         uint32_t previous = texelValue<Bytes>(row);
         for (size_t x0 = 0; x0 < w; x0 += 64) {
             const size_t x1 = std::min(w, x0 + 64);
-            uint64_t acrossBits = 0, downBits = 0, seenBits = 0;
-            for (size_t x = x0; x < x1; ++x) {
+            uint64_t acrossBits = 0, downBits = 0, seenBits = 0, seeThrough = 0;
+            size_t x = x0;
+#if defined(__SSE2__)
+            if constexpr (Bytes == 4 && AlphaAt >= 0) {
+                // Four texels at a time: the scan ran over every texel of
+                // every sheet, a good part of a level's loading.
+                uint64_t shown = 0;
+                const __m128i zero = _mm_setzero_si128();
+                const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFFu << (8 * AlphaAt)));
+                for (; x + 4 <= x1; x += 4) {
+                    const unsigned char* at = row + x * 4;
+                    const __m128i texels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+                    // The first texel of a row is masked off below.
+                    const __m128i before =
+                        x > 0 ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(at - 4)) : _mm_slli_si128(texels, 4);
+                    const unsigned shift = static_cast<unsigned>(x - x0);
+                    acrossBits |= uint64_t(differingLanes(texels, before)) << shift;
+                    if (above)
+                        downBits |= uint64_t(differingLanes(
+                                        texels, _mm_loadu_si128(reinterpret_cast<const __m128i*>(above + x * 4))))
+                                    << shift;
+                    shown |= uint64_t(differingLanes(texels, zero)) << shift;
+                    seeThrough |= uint64_t(differingLanes(_mm_and_si128(texels, alpha), alpha)) << shift;
+                }
+                if (x > 0) previous = texelValue<Bytes>(row + (x - 1) * Bytes);
+                seenBits = pairsSeen(shown);
+            }
+#endif
+            for (; x < x1; ++x) {
                 const unsigned char* texel = row + x * Bytes;
                 const uint32_t value = texelValue<Bytes>(texel);
                 acrossBits |= uint64_t(value != previous) << (x - x0);
                 previous = value;
                 if (above) downBits |= uint64_t(value != texelValue<Bytes>(above + x * Bytes)) << (x - x0);
                 if constexpr (AlphaAt >= 0) {
-                    if (texel[AlphaAt] != 255) opaque[x / kOpacityBlock] = 0;
+                    seeThrough |= uint64_t(texel[AlphaAt] != 255) << (x - x0);
                     // A visible block is 2 texels wide: 32 of them to a word
                     // of texels.
                     seenBits |= uint64_t(value != 0) << ((x - x0) / kVisibleBlock);
@@ -647,15 +713,24 @@ void scanTexels(const unsigned char* data, size_t w, size_t h, size_t words, uin
             if (x0 == 0) acrossBits &= ~uint64_t(1);
             acrossRow[x0 / 64] = acrossBits;
             downRow[x0 / 64] = downBits;
+            if (AlphaAt >= 0) seeThroughRow[x0 / 64] |= seeThrough;
             if (AlphaAt >= 0 && seenBits) {
                 const size_t first = x0 / kVisibleBlock;
                 seen[first / 64] |= seenBits << (first % 64);
             }
         }
         if (AlphaAt >= 0 && (y % kOpacityBlock == kOpacityBlock - 1 || y == h - 1)) {
+            // A word of texels holds 16 blocks; a block past the row's end
+            // is none.
             uint64_t* blockRow = &blocks[y / kOpacityBlock * words];
-            for (size_t bx = 0; bx < opaque.size(); ++bx)
-                if (opaque[bx]) blockRow[bx / 64] |= uint64_t(1) << (bx % 64);
+            for (size_t word = 0; word < changeWords; ++word) {
+                const size_t texels = std::min<size_t>(64, w - word * 64);
+                const size_t count = (texels + kOpacityBlock - 1) / kOpacityBlock;
+                const uint64_t inRow = count == 16 ? 0xFFFFu : (uint64_t(1) << count) - 1;
+                const uint64_t opaque = ~blocksTouched(seeThroughRow[word]) & inRow;
+                const size_t first = word * 64 / kOpacityBlock;
+                blockRow[first / 64] |= opaque << (first % 64);
+            }
         }
     }
 }

@@ -515,4 +515,63 @@ TEST_F(TextureUpload, AnImagesUploadRecordsItsOpaqueVisibleAndUniformTexels) {
             << " to " << c.x1 << "," << c.y1;
 }
 
+// The same maps of a texture whose rows end between two groups of four
+// texels and inside a word: every run of one colour along a row or a column
+// is found where it is, and an opaque box reaching the right edge is opaque
+// up to that edge. The colours come from a palette of five (two clear, one
+// translucent), so runs and changes both occur often.
+TEST_F(TextureUpload, TheMapsHoldForRowsEndingBetweenGroupsOfTexels) {
+    Texture2D::setDefaultAlphaPixelFormat(PF::AUTO);
+    const int w = 133, h = 8;
+    const RGBA palette[] = {{0, 0, 0, 0}, {40, 0, 0, 0}, {10, 20, 30, 128}, {200, 10, 10, 255}, {200, 10, 11, 255}};
+    Bytes rgba(size_t(w) * h * 4);
+    std::srand(11);
+    std::vector<int> colour(size_t(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            // a run of the texel before it half the time
+            const int c = x > 0 && std::rand() % 2 ? colour[size_t(y) * w + x - 1] : std::rand() % 5;
+            const bool box = x >= 124 && y >= 4;
+            colour[size_t(y) * w + x] = box ? 3 : c;
+        }
+    for (size_t i = 0; i < colour.size(); ++i)
+        for (int k = 0; k < 4; ++k) rgba[i * 4 + k] = palette[colour[i]][k];
+    gx::Image image;
+    ASSERT_TRUE(image.initWithRawData(rgba.data(), ssize_t(rgba.size()), w, h, 8, false));
+    Texture2D texture;
+    ASSERT_TRUE(texture.initWithImage(&image));
+    ASSERT_EQ(texture.getPixelFormat(), PF::RGBA8888);
+
+    auto uniform = [&](int axis, int x0, int y0, int x1, int y1) {
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) {
+                const int px = axis == 0 ? x - 1 : x, py = axis == 1 ? y - 1 : y;
+                if ((axis == 0 && x == x0) || (axis == 1 && y == y0)) continue;
+                if (colour[size_t(y) * w + x] != colour[size_t(py) * w + px]) return false;
+            }
+        return true;
+    };
+    int checked = 0, uniformSeen = 0;
+    for (int axis = 0; axis < 2; ++axis)
+        for (int y0 = 0; y0 < h; ++y0)
+            for (int x0 = 0; x0 < w; x0 += 3)
+                for (const int length : {1, 2, 3, 5, 8, 70}) {
+                    const int x1 = axis == 0 ? std::min(w - 1, x0 + length) : x0;
+                    const int y1 = axis == 1 ? std::min(h - 1, y0 + length) : y0;
+                    const bool expected = uniform(axis, x0, y0, x1, y1);
+                    uniformSeen += expected;
+                    ++checked;
+                    EXPECT_EQ(texture.isUniformAlong(axis, x0, y0, x1, y1), expected)
+                        << "axis " << axis << " from " << x0 << "," << y0 << " to " << x1 << "," << y1;
+                }
+    EXPECT_GT(uniformSeen, checked / 10) << "too few runs to show anything";
+    EXPECT_LT(uniformSeen, checked - checked / 10) << "too few changes to show anything";
+
+    // The box's blocks (x 124..132, y 4..7), one texel in from the blocks'
+    // inner edge, up to the clamped right and top edges.
+    float out[4] = {};
+    ASSERT_TRUE(texture.opaqueSamplingRect(120, 0, 133, 8, out));
+    EXPECT_EQ(std::vector<float>(out, out + 4), (std::vector<float>{125, 5, 133, 8}));
+}
+
 } // namespace
