@@ -320,7 +320,9 @@ std::string encodePng(const std::vector<uint8_t>& rgba, int w, int h) {
         throw Error("PNG encoding failed");
     }
     png_set_write_fn(png, &out, pngWrite, pngFlush);
-    png_set_compression_level(png, 6);
+    // Level 3 packs the sheets about a tenth larger than level 6 in four
+    // fifths of the generator's time; the build generates them all each time.
+    png_set_compression_level(png, 3);
     png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8, PNG_COLOR_TYPE_RGBA,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
