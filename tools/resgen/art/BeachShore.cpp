@@ -66,7 +66,8 @@ void drawSurf(const Pen& p, uint32_t seed) {
         const double x = W * (i + rnd(seed, 10 + i)) / 6, y = line - (2 + 3 * rnd(seed, 20 + i)) * u;
         const double len = (4 + 6 * rnd(seed, 30 + i)) * u;
         for (double dx : {-W, 0.0, W})
-            strokeLine(p, x + dx - len / 2, y, x + dx + len / 2, y, std::max(1.0, 0.9 * u), alpha(light(wet, 0.35), 0.7));
+            strokeLine(p, x + dx - len / 2, y, x + dx + len / 2, y, std::max(1.0, 0.9 * u),
+                       alpha(light(wet, 0.35), 0.7));
     }
     // the thin sheet of the last wash, pale and clear over the wet sand
     band(line - 10 * u, 1.0, 3, phase + 0.6, line - 7.5 * u, alpha(light(shallow, 0.45), 0.85));
