@@ -963,6 +963,54 @@ TEST_F(PropArt, TheBeachsFrontPlantsAreALowFanOfLeaves) {
     }
 }
 
+// The beach's dock stands on the dry sand, so it is a boardwalk one climbs
+// from the sand: its drawn top (the first half-opaque row of each column)
+// lies at the sand, in the picture's lowest fifth, at its left end, and
+// rises from there in five or more treads (runs of one top row 3 points wide
+// or more, each higher than the last, never falling back) to the deck,
+// which runs level in the picture's top fifth over its right half; a red and
+// white life ring hangs on it. A flat deck from end to end, on posts, read
+// as a pier standing far from the water.
+TEST_F(PropArt, TheBeachsDockIsABoardwalkWithStepsDownToTheSand) {
+    const SheetFrame f = sheetFrame("level_assets_beach", "beach_game_dock.png");
+    ASSERT_TRUE(f.ok);
+    const double u = f.w / 300.0;
+    std::vector<int> top(static_cast<size_t>(f.w), f.h);
+    for (int x = 0; x < f.w; ++x)
+        for (int y = 0; y < f.h; ++y)
+            if (f.at(x, y)[3] >= 128) {
+                top[static_cast<size_t>(x)] = y;
+                break;
+            }
+    const int foot = static_cast<int>(3 * u);
+    EXPECT_GE(top[static_cast<size_t>(foot)], f.h * 4 / 5) << "the left end stands on the sand";
+    for (int x = f.w / 2; x < f.w - foot; ++x) EXPECT_LE(top[static_cast<size_t>(x)], f.h / 5) << "deck at " << x;
+    int treads = 0, run = 0, level = top[static_cast<size_t>(foot)];
+    bool fellBack = false;
+    for (int x = foot; x < f.w / 2; ++x) {
+        const int y = top[static_cast<size_t>(x)];
+        if (y > level + 1) fellBack = true;
+        if (std::abs(y - level) <= 1) {
+            if (++run == static_cast<int>(3 * u)) ++treads;
+        } else {
+            level = y;
+            run = 1;
+        }
+    }
+    EXPECT_FALSE(fellBack) << "the steps never drop back toward the sand";
+    EXPECT_GE(treads, 5) << "steps up from the sand";
+    int red = 0, white = 0;
+    for (int y = 0; y < f.h; ++y)
+        for (int x = 0; x < f.w; ++x) {
+            const unsigned char* c = f.at(x, y);
+            if (c[3] < 255) continue;
+            red += c[0] > 180 && c[1] < 110 && c[2] < 110;
+            white += std::min({c[0], c[1], c[2]}) > 225;
+        }
+    EXPECT_GE(red, static_cast<int>(40 * u * u)) << "the life ring's red";
+    EXPECT_GE(white, static_cast<int>(40 * u * u)) << "the life ring's white";
+}
+
 // The snow's barrel element is as big as a house (220 x 160 points): drawn
 // as one barrel lying on its side it read as a giant barrel with no reason
 // to be there. It is a heap of barrels lying on their sides, three, two and

@@ -1,6 +1,8 @@
 #include "game/level/themes/BeachSnowGround.h"
 
 #include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrame.h"
+#include "engine/scene/SpriteFrameCache.h"
 #include "game/core/shell/GameUtils.h"
 #include "game/world/stage/FrontGraphicsHolder.h"
 #include "game/level/play/CatchLevel.h"
@@ -341,6 +343,31 @@ void addFillTexture(gx::Sprite* fill, const SlopeGroundLook& look) {
     addTo(fill, texture);
 }
 
+namespace {
+
+// The shore along a strip: copies of the shore's frame side by side on the
+// level's grid over the strip's width, their foot under the line, behind the
+// strip and the actors. Like the texture, a child of the strip's fill (which
+// hangs from the line), so that the layer keeps its pieces.
+void addShore(gx::Sprite* fill, const SlopeGroundLook& look, float x, float width, float line) {
+    if (look.shoreFrame.empty() || !fill || width <= 0) return;
+    const float sx = fill->getScaleX(), sy = fill->getScaleY();
+    if (sx == 0 || sy == 0) return;
+    gx::SpriteFrame* frame = gx::SpriteFrameCache::getInstance()->getSpriteFrameByName(look.shoreFrame);
+    if (!frame) return;
+    const float foot = line - look.shoreSunk;
+    const gx::Rect area(x, foot, width, frame->getOriginalSize().height);
+    auto shore = tiledFill(look.shoreFrame, look.emptyFrame, area, gx::Vec2(0, foot), gx::Color3B::WHITE, false);
+    if (!shore) return;
+    const gx::Rect box = fill->getBoundingBox();
+    shore->setScale(1 / sx, 1 / sy);
+    shore->setPosition(gx::Vec2(-box.getMinX() / sx, -box.getMinY() / sy));
+    nameLayer(shore, "shore");
+    addTo(fill, shore);
+}
+
+} // namespace
+
 void addSlopeFill(const SlopeGroundTarget& target, const SlopeGroundLook& look, const gx::Vec2& position, float width) {
     CatchLevel& level = *target.level;
     const float x = position.x;
@@ -365,6 +392,7 @@ void addSlopeFill(const SlopeGroundTarget& target, const SlopeGroundLook& look, 
     nameLayer(fill, "ground fill");
     addTo(target.backLayer, fill);
     addFillTexture(fill.get(), look);
+    addShore(fill.get(), look, x, width, y + look.lift);
     addRockUnder(target, look, x, width, y + look.lift);
 
     if (y != 0) level.addAreaForShipToAvoid(position, gx::Vec2(x + width, y), false);

@@ -48,6 +48,11 @@ struct SlopeGroundLook {
     // level's grid, so that wide flat ground shows what it is made of (none
     // when empty).
     std::string textureFrame;
+    // The shore laid edge to edge along each strip's top, over the line
+    // where the ground meets the sea behind it, its foot `shoreSunk` points
+    // under the line where the strip's surface hides it (none when empty).
+    std::string shoreFrame;
+    float shoreSunk = 0;
     // The top pictures (and the strips' fills, the cliffs' faces) stand this
     // many points above (below) the position.
     float lift = 0;

@@ -345,6 +345,64 @@ TEST_F(LevelGroundLooks, TheBeachsRaisedBlocksAreTheSameSandAsTheFlatGround) {
     }
 }
 
+// The beach's flat sand ends in a shore, not in a cut against the sea behind
+// it: along the top of each flat strip in sight, a column of the screen shows
+// wet sand 3 points over the sand's top (tan: red over blue by 30 or more)
+// and a line of white foam somewhere from 6 to 16 points over it (a pixel
+// whose every channel is 225 or more and within 30 of the others). Of the
+// columns where the sea shows 26 points over the sand's top (blue over red by
+// 40 or more: no hunter, palm or house stands in front there), four in five
+// or more do so (a pit's rim stones, a zombie or a low prop may hide the
+// rest). The sand's crest met the sea's blue straight
+// above it (levels 40, 45 and 55 read as sand cut off in front of deep
+// water).
+TEST_F(LevelGroundLooks, TheBeachsSandMeetsTheSeaInWetSandAndSurf) {
+    const Shot shots[] = {{40, 1136, 640}, {45, 1136, 640}, {55, 1136, 640}, {45, 1024, 768}};
+    bool first = true;
+    for (const Shot& c : shots) {
+        SCOPED_TRACE(std::to_string(c.level) + " at " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        auto* beach = dynamic_cast<Catch_beach*>(openLevel(c.level, c.width, c.height, first));
+        first = false;
+        ASSERT_NE(beach, nullptr) << "the level did not open as the beach";
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = levelPicture(&width, &height);
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+        const auto at = [&](int x, int y) { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; };
+        const auto wetSand = [](const unsigned char* px) { return px[0] >= px[2] + 30; };
+        const auto foam = [](const unsigned char* px) {
+            const int lo = std::min({px[0], px[1], px[2]}), hi = std::max({px[0], px[1], px[2]});
+            return lo >= 225 && hi - lo <= 30;
+        };
+        int columns = 0, shore = 0;
+        for (const Sprite* strip : spritesShowing(beach->_groundLayer.get(), "beach_ground_1x0_1.png")) {
+            if (!strip->isVisible()) continue;
+            const Size size = strip->getContentSize();
+            const float line = size.height / 2;
+            const Vec2 a = pixelOf(strip, Vec2(0, line)), b = pixelOf(strip, Vec2(size.width, line));
+            // a few pixels in from the strip's ends, where a block begins
+            const int left = std::max(0, static_cast<int>(std::ceil(std::min(a.x, b.x))) + 4);
+            const int right = std::min(width, static_cast<int>(std::floor(std::max(a.x, b.x))) - 4);
+            const float perPoint = std::fabs(pixelOf(strip, Vec2(0, 1)).y - pixelOf(strip, Vec2(0, 0)).y);
+            const int top = static_cast<int>(std::lround(a.y));
+            const int wetRow = top - static_cast<int>(std::lround(3 * perPoint));
+            const int foamLow = top - static_cast<int>(std::lround(6 * perPoint));
+            const int foamHigh = top - static_cast<int>(std::lround(16 * perPoint));
+            const int seaRow = top - static_cast<int>(std::lround(26 * perPoint));
+            if (seaRow < 0 || top >= height) continue;
+            for (int x = left; x < right; x += 2) {
+                if (at(x, seaRow)[2] < at(x, seaRow)[0] + 40) continue;
+                ++columns;
+                bool foamed = false;
+                for (int y = foamHigh; y <= foamLow && !foamed; ++y) foamed = foam(at(x, y));
+                shore += foamed && wetSand(at(x, wetRow));
+            }
+        }
+        ASSERT_GE(columns * 2, width / 4) << "too little open flat sand in sight";
+        EXPECT_GE(shore * 5, columns * 4) << shore << " of " << columns << " columns show wet sand and surf";
+        keepForALook("beach_shore_" + std::to_string(c.level) + "_" + std::to_string(c.width), rgba, width, height);
+    }
+}
+
 // The lagoon's sea floor reads as a floor seen through water, not as one
 // flat plain: under each flat stretch of ground, the band from 30 to 70
 // points under its top is lighter than the band from 230 to 270 points

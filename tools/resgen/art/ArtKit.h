@@ -1041,6 +1041,7 @@ void paintSplash(const Job& j);
 void paintSplinter(const Job& j);
 void paintStonehead(const Job& j);
 void paintSubmarine(const Job& j);
+void paintSurf(const Job& j);
 void paintSwampcabin(const Job& j);
 void paintTipcard(const Job& j);
 void paintTitle(const Job& j);

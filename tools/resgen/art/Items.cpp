@@ -692,24 +692,6 @@ void drawSpinner(const Pen& p) {
     }
 }
 
-// A wooden pier's end: a plank deck on posts standing down into the water.
-void drawDock(const Pen& p) {
-    cairo_t* cr = p.cr;
-    const double l = p.line();
-    const Col wood = hex(0xa8743e);
-    for (double x : {0.1, 0.5, 0.9}) {
-        rrect(cr, p.w * x - p.w * 0.025, p.h * 0.3, p.w * 0.05, p.h * 0.7 - l, l);
-        inked(p, dark(wood, 0.6));
-    }
-    const int planks = 6;
-    for (int i = 0; i < planks; ++i) {
-        const double x = l + (p.w - 2 * l) * i / planks;
-        rrect(cr, x, p.h * 0.12, (p.w - 2 * l) / planks, p.h * 0.24, l);
-        inked(p, i % 2 ? wood : light(wood, 0.1));
-    }
-    strokeLine(p, l, p.h * 0.4, p.w - l, p.h * 0.4, std::max(1.0, p.h * 0.05), dark(wood, 0.5));
-}
-
 // A table: a wooden top on two legs, a cap of snow on it in the snow.
 void drawTable(const Pen& p, bool snow) {
     cairo_t* cr = p.cr;

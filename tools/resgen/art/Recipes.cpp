@@ -169,6 +169,7 @@ const std::vector<RecipeEntry>& recipeTable() {
         {"stopwatch", paintStopwatch},               // Items.cpp
         {"submarine", paintSubmarine},               // Props.cpp
         {"summoning", paintSummoning},               // Items.cpp
+        {"surf", paintSurf},                         // BeachShore.cpp
         {"swampcabin", paintSwampcabin},             // Props.cpp
         {"table", paintTable},                       // Items.cpp
         {"taskbox", paintTaskbox},                   // Interface.cpp

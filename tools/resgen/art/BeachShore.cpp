@@ -1,0 +1,195 @@
+// Where the beach's sand meets its sea: the surf the level lays along the far
+// edge of its flat sand, and the boardwalk that stands on the sand.
+
+#include "tools/resgen/art/ArtKit.h"
+
+namespace resgen::art {
+
+namespace {
+
+constexpr double kTwoPi = 2 * M_PI;
+
+// The surf tile's walking line, in points over its foot: the tile is laid
+// with its foot this far under the sand's top, where the strip's crest hides
+// it, so that the wet sand runs on under the dry sand without a gap.
+constexpr double kSurfSunk = 4;
+
+} // namespace
+
+// The surf along the far edge of the beach's sand, laid edge to edge over the
+// line where the sand meets the sea behind it: from the line up, a band of
+// dark glossy wet sand with the thin sheet of the last wash on it, a line of
+// white foam with bubbles, then the shallow water's turquoise with small
+// waves breaking into the foam, fading into the sea above. Everything that
+// runs across the tile is periodic in its width, so copies side by side join
+// without a seam.
+void drawSurf(const Pen& p, uint32_t seed) {
+    const Theme& t = themeNamed("beach");
+    cairo_t* cr = p.cr;
+    const double u = p.u, W = p.w, H = p.h;
+    const double line = H - kSurfSunk * u;
+    // A wavy edge at `base` (pixels), `amp` points high, `waves` whole
+    // periods over the tile's width.
+    const auto edgeAt = [&](double x, double base, double amp, int waves, double phase) {
+        return base + amp * u * std::sin(kTwoPi * waves * x / W + phase);
+    };
+    const auto band = [&](double top, double topAmp, int topWaves, double topPhase, double bottom, const Col& c) {
+        cairo_new_path(cr);
+        const int steps = 64;
+        for (int i = 0; i <= steps; ++i) {
+            const double x = W * i / steps;
+            const double y = edgeAt(x, top, topAmp, topWaves, topPhase);
+            if (i == 0)
+                cairo_move_to(cr, x, y);
+            else
+                cairo_line_to(cr, x, y);
+        }
+        cairo_line_to(cr, W, bottom);
+        cairo_line_to(cr, 0, bottom);
+        cairo_close_path(cr);
+        setCol(cr, c);
+        cairo_fill(cr);
+    };
+    const double phase = kTwoPi * rnd(seed, 1);
+    // the shallow water over the sand, turquoise, fading into the sea
+    cairo_new_path(cr);
+    cairo_rectangle(cr, 0, 0, W, line);
+    const Col shallow = mix(t.water, hex(0x7fe0d8), 0.55);
+    vgradStops(cr, 2 * u, line - 10 * u, {{0, alpha(shallow, 0)}, {0.45, alpha(shallow, 0.75)}, {1, shallow}});
+    cairo_fill(cr);
+    // the wet sand the wash has just left, darker than the dry sand and a
+    // little cool, its upper edge where the last wash reached
+    const Col wet = mix(dark(t.soil, 0.78), t.water, 0.08);
+    band(line - 8 * u, 0.8, 3, phase, H, wet);
+    // the sheen of water left standing on the wet sand
+    for (int i = 0; i < 6; ++i) {
+        const double x = W * (i + rnd(seed, 10 + i)) / 6, y = line - (2 + 3 * rnd(seed, 20 + i)) * u;
+        const double len = (4 + 6 * rnd(seed, 30 + i)) * u;
+        for (double dx : {-W, 0.0, W})
+            strokeLine(p, x + dx - len / 2, y, x + dx + len / 2, y, std::max(1.0, 0.9 * u),
+                       alpha(light(wet, 0.35), 0.7));
+    }
+    // the thin sheet of the last wash, pale and clear over the wet sand
+    band(line - 10 * u, 1.0, 3, phase + 0.6, line - 7.5 * u, alpha(light(shallow, 0.45), 0.85));
+    // the foam line, its lower edge lacy where it sinks into the sheet
+    band(line - 14 * u, 1.3, 4, phase + 1.7, line - 9.5 * u, hex(0xf6fbfb));
+    for (int i = 0; i < 14; ++i) {
+        const double x = W * (i + rnd(seed, 40 + i)) / 14, y = line - (9.5 + 1.5 * rnd(seed, 60 + i)) * u;
+        const double r = (0.8 + 1.2 * rnd(seed, 80 + i)) * u;
+        for (double dx : {-W, 0.0, W}) {
+            oval(cr, x + dx, y, r * 1.4, r);
+            setCol(cr, alpha(kWhiteC, 0.9));
+            cairo_fill(cr);
+        }
+    }
+    // small waves breaking into the foam: a curl of white over a shadowed
+    // face of green-blue water, three to a tile
+    for (int i = 0; i < 3; ++i) {
+        const double cx = W * (i + 0.3 + 0.4 * rnd(seed, 100 + i)) / 3, wide = (16 + 8 * rnd(seed, 110 + i)) * u;
+        const double foot = line - 13 * u, crest = foot - (4.5 + 2 * rnd(seed, 120 + i)) * u;
+        for (double dx : {-W, 0.0, W}) {
+            const double x = cx + dx;
+            cairo_new_path(cr);
+            cairo_move_to(cr, x - wide / 2, foot);
+            cairo_curve_to(cr, x - wide / 4, foot, x - wide / 8, crest, x + wide / 8, crest);
+            cairo_curve_to(cr, x + wide / 4, crest, x + wide / 3, crest + 1.5 * u, x + wide / 2, foot);
+            cairo_close_path(cr);
+            setCol(cr, mix(shallow, t.water, 0.45));
+            cairo_fill(cr);
+            cairo_new_path(cr);
+            cairo_move_to(cr, x - wide / 6, crest + 1.2 * u);
+            cairo_curve_to(cr, x, crest - 0.6 * u, x + wide / 4, crest - 0.2 * u, x + wide / 2.6, foot - 0.5 * u);
+            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+            setCol(cr, hex(0xfafdfd));
+            cairo_set_line_width(cr, 1.8 * u);
+            cairo_stroke(cr);
+        }
+    }
+}
+
+// A boardwalk deck on the sand: planks on a beam on three posts sunk in the
+// sand, braced crosswise, with a flight of steps down to the sand at its left
+// (the game mirrors it for the other side) and a red and white life ring
+// hung on its first post. The steps' treads and the deck are its drawn top,
+// which the game stands its solid shape on.
+void drawDock(const Pen& p) {
+    cairo_t* cr = p.cr;
+    const double l = p.line();
+    const double u = p.u;
+    const Col wood = hex(0xa8743e);
+    const Col sand = themeNamed("beach").surface;
+    const double deckTop = 12 * u, deckBottom = 24 * u, ground = p.h;
+    // the steps: this many treads from the sand up to the deck
+    const int steps = 8;
+    const double stepsFoot = 2 * u, stepsTop = 92 * u;
+    const double rise = (ground - deckTop) / (steps + 1), tread = (stepsTop - stepsFoot) / steps;
+    // posts, braced crosswise between them
+    const double posts[] = {stepsTop + 6 * u, p.w * 0.6, p.w - 16 * u};
+    for (size_t i = 0; i + 1 < std::size(posts); ++i) {
+        strokeLine(p, posts[i], deckBottom + 4 * u, posts[i + 1], ground - 10 * u, std::max(1.5, 3.5 * u),
+                   dark(wood, 0.55));
+        strokeLine(p, posts[i + 1], deckBottom + 4 * u, posts[i], ground - 10 * u, std::max(1.5, 3.5 * u),
+                   dark(wood, 0.65));
+    }
+    for (double x : posts) {
+        rrect(cr, x - 5 * u, deckBottom - l, 10 * u, ground - deckBottom, l);
+        inked(p, dark(wood, 0.7));
+    }
+    // the stringer the treads rest on, under their front ends
+    cairo_new_path(cr);
+    cairo_move_to(cr, stepsFoot, ground - 2 * u);
+    cairo_line_to(cr, stepsTop + 4 * u, deckBottom - 2 * u);
+    cairo_line_to(cr, stepsTop + 4 * u, deckBottom + 12 * u);
+    cairo_line_to(cr, stepsFoot + 16 * u, ground - 2 * u);
+    cairo_close_path(cr);
+    inked(p, dark(wood, 0.75));
+    for (int i = 0; i < steps; ++i) {
+        const double x = stepsFoot + tread * i, top = ground - rise * (i + 1);
+        rrect(cr, x, top, tread + 2 * u, 5 * u, l * 0.6);
+        inked(p, i % 2 ? wood : light(wood, 0.1));
+    }
+    // the deck's planks and the beam under them
+    rrect(cr, stepsTop, deckTop + 7 * u, p.w - stepsTop - l, deckBottom - deckTop - 6 * u, l);
+    inked(p, dark(wood, 0.8));
+    const int planks = 5;
+    for (int i = 0; i < planks; ++i) {
+        const double w = (p.w - stepsTop - l) / planks, x = stepsTop + w * i;
+        rrect(cr, x, deckTop, w, 8 * u, l * 0.6);
+        inked(p, i % 2 ? wood : light(wood, 0.1));
+    }
+    // sand heaped round the posts' and the steps' feet
+    for (double x : {posts[0], posts[1], posts[2], stepsFoot + 10 * u}) {
+        cairo_new_path(cr);
+        cairo_move_to(cr, x - 11 * u, ground);
+        cairo_curve_to(cr, x - 6 * u, ground - 7 * u, x + 6 * u, ground - 7 * u, x + 11 * u, ground);
+        cairo_close_path(cr);
+        setCol(cr, sand);
+        cairo_fill_preserve(cr);
+        setCol(cr, dark(sand, 0.8));
+        cairo_set_line_width(cr, std::max(1.0, 0.8 * u));
+        cairo_stroke(cr);
+    }
+    // the life ring on the first post, red and white in quarters
+    const double rx = posts[0], ry = deckBottom + 22 * u, ro = 11 * u, ri = 5.5 * u;
+    for (int q = 0; q < 4; ++q) {
+        cairo_new_path(cr);
+        cairo_arc(cr, rx, ry, ro, q * M_PI / 2, (q + 1) * M_PI / 2);
+        cairo_arc_negative(cr, rx, ry, ri, (q + 1) * M_PI / 2, q * M_PI / 2);
+        cairo_close_path(cr);
+        setCol(cr, q % 2 ? hex(0xf4f4f0) : hex(0xd8483a));
+        cairo_fill(cr);
+    }
+    cairo_new_path(cr);
+    cairo_arc(cr, rx, ry, ro, 0, kTwoPi);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, rx, ry, ri, 0, kTwoPi);
+    setCol(cr, dark(wood, 0.4));
+    cairo_set_line_width(cr, std::max(1.0, 0.9 * u));
+    cairo_stroke(cr);
+}
+
+void paintSurf(const Job& j) {
+    drawSurf(j.p, j.seed);
+}
+
+} // namespace resgen::art
