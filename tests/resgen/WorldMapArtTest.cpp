@@ -2,7 +2,8 @@
 // each area's island reads as that place seen from above, with landmarks of
 // its own kind that no other area's island has (not only the same picture in
 // another tint), and its dotted route runs from one landmark to another, its
-// ends vanishing under something drawn rather than stopping on open ground.
+// ends vanishing under something drawn rather than stopping on open ground,
+// each marked by a flag.
 
 #include <gtest/gtest.h>
 
@@ -141,6 +142,92 @@ TEST_F(WorldMapArt, EachAreasIslandHasLandmarksOfItsOwnKind) {
     }
 }
 
+// The route's trail on a background: its dots joined across their gaps
+// into trails (`label` numbers each trail pixel's trail), the pixels of the
+// route's trails, and how far across the picture they run.
+struct RouteTrail {
+    std::vector<int> label;
+    std::vector<int> route; // pixel indices, y * width + x
+    int left = 0, right = 0;
+};
+
+RouteTrail findRoute(const Picture& pic) {
+    RouteTrail found;
+    const int w = pic.w, h = pic.h;
+    std::vector<char> trail(static_cast<size_t>(w) * h, 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) trail[static_cast<size_t>(y) * w + x] = isTrail(pic.at(x, y));
+    // the dots joined across their gaps into trails; the route is the longest
+    const int gap = 10;
+    std::vector<int>& label = found.label;
+    label.assign(trail.size(), -1);
+    std::vector<std::vector<int>> trails;
+    for (size_t start = 0; start < trail.size(); ++start) {
+        if (!trail[start] || label[start] >= 0) continue;
+        const int id = static_cast<int>(trails.size());
+        trails.emplace_back();
+        std::vector<int> todo{static_cast<int>(start)};
+        label[start] = id;
+        while (!todo.empty()) {
+            const int q = todo.back();
+            todo.pop_back();
+            trails[id].push_back(q);
+            const int qx = q % w, qy = q / w;
+            for (int dy = -gap; dy <= gap; ++dy)
+                for (int dx = -gap; dx <= gap; ++dx) {
+                    const int nx = qx + dx, ny = qy + dy;
+                    if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+                    const int n = ny * w + nx;
+                    if (!trail[n] || label[n] >= 0) continue;
+                    label[n] = id;
+                    todo.push_back(n);
+                }
+        }
+    }
+    // The route's trails: those running a tenth of the picture across
+    // or more (a landmark laid over the route parts it). Together they
+    // run across a quarter of it at least.
+    const auto spanOf = [w](const std::vector<int>& t) {
+        int lo = w, hi = 0;
+        for (int q : t) lo = std::min(lo, q % w), hi = std::max(hi, q % w);
+        return std::make_pair(lo, hi);
+    };
+    std::vector<int>& route = found.route;
+    int& left = found.left;
+    int& right = found.right;
+    left = w, right = 0;
+    for (const auto& t : trails) {
+        const auto [lo, hi] = spanOf(t);
+        if (hi - lo < w / 10) continue;
+        route.insert(route.end(), t.begin(), t.end());
+        left = std::min(left, lo), right = std::max(right, hi);
+    }
+    return found;
+}
+
+// A dot is an end where the trail within a reach lies to one side of it:
+// the mean offset of the trail's pixels round it is long.
+std::vector<std::pair<int, int>> routeEnds(const Picture& pic, const RouteTrail& found) {
+    const int w = pic.w, h = pic.h;
+    const std::vector<int>& label = found.label;
+    const int reach = 24;
+    std::vector<std::pair<int, int>> ends;
+    for (int q : found.route) {
+        const int qx = q % w, qy = q / w;
+        double sx = 0, sy = 0;
+        int n = 0;
+        for (int dy = -reach; dy <= reach; ++dy)
+            for (int dx = -reach; dx <= reach; ++dx) {
+                const int nx = qx + dx, ny = qy + dy;
+                if (dx * dx + dy * dy > reach * reach || nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+                if (label[static_cast<size_t>(ny) * w + nx] != label[q]) continue;
+                sx += dx, sy += dy, ++n;
+            }
+        if (std::hypot(sx / n, sy / n) > 0.42 * reach) ends.emplace_back(qx, qy);
+    }
+    return ends;
+}
+
 // The route is one trail of dots across a good part of the island, and
 // wherever it ends (a dot with its trail on one side only) something is
 // drawn there: a landmark, unlike the open ground a little way round it.
@@ -150,70 +237,11 @@ TEST_F(WorldMapArt, TheRouteRunsFromLandmarkToLandmark) {
         const Picture pic = readBackground(area);
         ASSERT_TRUE(pic.ok);
         const int w = pic.w, h = pic.h;
-        std::vector<char> trail(static_cast<size_t>(w) * h, 0);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) trail[static_cast<size_t>(y) * w + x] = isTrail(pic.at(x, y));
-        // the dots joined across their gaps into trails; the route is the longest
-        const int gap = 10;
-        std::vector<int> label(trail.size(), -1);
-        std::vector<std::vector<int>> trails;
-        for (size_t start = 0; start < trail.size(); ++start) {
-            if (!trail[start] || label[start] >= 0) continue;
-            const int id = static_cast<int>(trails.size());
-            trails.emplace_back();
-            std::vector<int> todo{static_cast<int>(start)};
-            label[start] = id;
-            while (!todo.empty()) {
-                const int q = todo.back();
-                todo.pop_back();
-                trails[id].push_back(q);
-                const int qx = q % w, qy = q / w;
-                for (int dy = -gap; dy <= gap; ++dy)
-                    for (int dx = -gap; dx <= gap; ++dx) {
-                        const int nx = qx + dx, ny = qy + dy;
-                        if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
-                        const int n = ny * w + nx;
-                        if (!trail[n] || label[n] >= 0) continue;
-                        label[n] = id;
-                        todo.push_back(n);
-                    }
-            }
-        }
-        // The route's trails: those running a tenth of the picture across
-        // or more (a landmark laid over the route parts it). Together they
-        // run across a quarter of it at least.
-        const auto spanOf = [w](const std::vector<int>& t) {
-            int lo = w, hi = 0;
-            for (int q : t) lo = std::min(lo, q % w), hi = std::max(hi, q % w);
-            return std::make_pair(lo, hi);
-        };
-        std::vector<int> route;
-        int left = w, right = 0;
-        for (const auto& t : trails) {
-            const auto [lo, hi] = spanOf(t);
-            if (hi - lo < w / 10) continue;
-            route.insert(route.end(), t.begin(), t.end());
-            left = std::min(left, lo), right = std::max(right, hi);
-        }
+        const RouteTrail found = findRoute(pic);
+        const int left = found.left, right = found.right;
         ASSERT_GE(right - left, w / 4) << "the route runs only " << right - left << " pixels across";
 
-        // A dot is an end where the trail within a reach lies to one side of
-        // it: the mean offset of the trail's pixels round it is long.
-        const int reach = 24;
-        std::vector<std::pair<int, int>> ends;
-        for (int q : route) {
-            const int qx = q % w, qy = q / w;
-            double sx = 0, sy = 0;
-            int n = 0;
-            for (int dy = -reach; dy <= reach; ++dy)
-                for (int dx = -reach; dx <= reach; ++dx) {
-                    const int nx = qx + dx, ny = qy + dy;
-                    if (dx * dx + dy * dy > reach * reach || nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
-                    if (label[static_cast<size_t>(ny) * w + nx] != label[q]) continue;
-                    sx += dx, sy += dy, ++n;
-                }
-            if (std::hypot(sx / n, sy / n) > 0.42 * reach) ends.emplace_back(qx, qy);
-        }
+        const std::vector<std::pair<int, int>> ends = routeEnds(pic, found);
         EXPECT_GE(ends.size(), 2u) << "the route has no ends";
         int looked = 0;
         std::vector<std::pair<int, int>> seen;
@@ -252,6 +280,61 @@ TEST_F(WorldMapArt, TheRouteRunsFromLandmarkToLandmark) {
             EXPECT_GE(drawn, 12) << "the route ends at " << ex << ", " << ey << " on open ground";
         }
         EXPECT_GE(looked, 2);
+    }
+}
+
+// A trail's end flag: the bright yellow of its pennant, which no landmark
+// near an end of a route has.
+bool isPennant(const unsigned char* p) {
+    return p[0] >= 220 && p[1] >= 170 && p[2] <= 90 && p[0] - p[2] >= 150;
+}
+
+// Each area's route leads from one place to another, and both are marked:
+// a flag (a yellow pennant) stands at each of the trail's two ends, the two
+// flags far apart across the island, each by a dot where the trail stops. A
+// trail that fades out on the grass, under a roof or among trees reads as
+// running off to nowhere.
+TEST_F(WorldMapArt, EachEndOfTheRouteStopsAtAFlag) {
+    for (const char* area : {"swamp", "beach", "lagoon", "snow", "city"}) {
+        SCOPED_TRACE(area);
+        const Picture pic = readBackground(area);
+        ASSERT_TRUE(pic.ok);
+        const int w = pic.w, h = pic.h;
+        // the pennants: yellow pixels joined into patches of a dozen or more
+        std::vector<int> patch(static_cast<size_t>(w) * h, -1);
+        std::vector<std::pair<double, double>> flags;
+        for (int start = 0; start < w * h; ++start) {
+            if (patch[start] >= 0 || !isPennant(pic.at(start % w, start / w))) continue;
+            std::vector<int> todo{start};
+            patch[start] = static_cast<int>(flags.size());
+            double sx = 0, sy = 0;
+            int n = 0;
+            while (!todo.empty()) {
+                const int q = todo.back();
+                todo.pop_back();
+                sx += q % w, sy += q / w, ++n;
+                for (const int d : {-1, 1, -w, w}) {
+                    const int m = q + d;
+                    if (m < 0 || m >= w * h || std::abs(m % w - q % w) > 1 || patch[m] >= 0) continue;
+                    if (!isPennant(pic.at(m % w, m / w))) continue;
+                    patch[m] = patch[start];
+                    todo.push_back(m);
+                }
+            }
+            flags.emplace_back(n >= 12 ? sx / n : -1, sy / n);
+        }
+        flags.erase(std::remove_if(flags.begin(), flags.end(), [](const auto& f) { return f.first < 0; }), flags.end());
+        ASSERT_GE(flags.size(), 2u) << "the route's ends have no flags";
+        const auto [west, east] = std::minmax_element(flags.begin(), flags.end());
+        EXPECT_GE(east->first - west->first, w / 4) << "the flags stand together, not at the route's two ends";
+        const std::vector<std::pair<int, int>> ends = routeEnds(pic, findRoute(pic));
+        for (const auto& flag : {*west, *east}) {
+            const bool atAnEnd = std::any_of(ends.begin(), ends.end(), [&](const auto& e) {
+                return std::hypot(e.first - flag.first, e.second - flag.second) < 48;
+            });
+            EXPECT_TRUE(atAnEnd) << "the flag at " << flag.first << ", " << flag.second
+                                 << " is not where the trail stops";
+        }
     }
 }
 

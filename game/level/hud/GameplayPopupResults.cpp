@@ -361,7 +361,8 @@ void GameplayPopup::addOneZombieToProgressbar() {
         scheduleOnce([this](float) { tweenZombiesToButton(); }, 0.6f, "tweenZombiesToButton");
         return;
     }
-    const bool filled = _plutoniumBar && _plutoniumBar->addOneZombie();
+    const bool last = _nextZombieIndex + 1 == static_cast<int>(_zombieSprites.size());
+    const bool filled = _plutoniumBar && _plutoniumBar->addOneZombie(!last);
     const size_t i = static_cast<size_t>(_nextZombieIndex);
     _zombieShadows[i]->runAction(gx::EaseBackOut::create(gx::ScaleTo::create(0.2f, 1)));
     _zombieSprites[i]->runAction(gx::Sequence::create(

@@ -128,7 +128,7 @@ void PlutoniumProgressBar::layout(bool fromReset) {
     }
 }
 
-bool PlutoniumProgressBar::addOneZombie() {
+bool PlutoniumProgressBar::addOneZombie(bool moreToCome) {
     // A zombie counted before the delayed reset ran: reset now.
     if (_filled == 0 && _hasCompleted) layout();
     _layoutPending = true;
@@ -140,11 +140,27 @@ bool PlutoniumProgressBar::addOneZombie() {
     }
     _filled += 1;
     if (_filled < _required) return false;
+    QMUtils::dispatchCustomEvent("START_PLUTONIUM_TWEEN", this);
+    if (_plutoniumIcon) _plutoniumIcon->setVisible(false);
+    if (!moreToCome) {
+        // The last count filled the bar: it stays full, and once the earned
+        // jewel has flown off its place is filled again, as the reward read
+        // at a glance.
+        auto* settle =
+            gx::Sequence::create(gx::DelayTime::create(1.0f), gx::CallFunc::create([this] {
+                                     if (!_plutoniumIcon) return;
+                                     _plutoniumIcon->setVisible(true);
+                                     _plutoniumIcon->setScale(0);
+                                     _plutoniumIcon->runAction(gx::EaseBackOut::create(gx::ScaleTo::create(0.15f, 1)));
+                                 }),
+                                 nullptr);
+        settle->setTag(kResetTag);
+        runAction(settle);
+        return true;
+    }
     _filled = 0;
     _required = _nextRequirement;
     _hasCompleted = true;
-    QMUtils::dispatchCustomEvent("START_PLUTONIUM_TWEEN", this);
-    if (_plutoniumIcon) _plutoniumIcon->setVisible(false);
     auto* reset =
         gx::Sequence::create(gx::DelayTime::create(1.0f), gx::CallFunc::create([this] { layout(true); }), nullptr);
     reset->setTag(kResetTag);

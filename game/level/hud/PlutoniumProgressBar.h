@@ -3,7 +3,9 @@
 // The bar of the level-end results that turns caught zombies into
 // plutonium: one slot lights per counted zombie; when the slots are full it
 // announces a plutonium ("START_PLUTONIUM_TWEEN", the bar as user data) and a
-// second later shows the slots the next plutonium needs.
+// second later shows the slots the next plutonium needs, unless no zombie is
+// left to count: then the full slots stay lit and the jewel comes back, so the
+// screen at rest shows what the hunt earned.
 
 #include "engine/scene/Sprite.h"
 #include "game/core/shell/Allocators.h"
@@ -23,8 +25,10 @@ public:
     bool init() override;
     ~PlutoniumProgressBar() override;
 
-    // Lights one slot; true when that completed a plutonium.
-    bool addOneZombie();
+    // Lights one slot; true when that completed a plutonium. `moreToCome`
+    // false says it is the last zombie counted: a plutonium it completes
+    // keeps its slots lit instead of making way for the next one's.
+    bool addOneZombie(bool moreToCome = true);
 
     int getFilled() const { return _filled; }
     int getRequired() const { return _required; }

@@ -705,6 +705,18 @@ BubbleKeepClear KioskScene::lessonBubbleKeepClear() const {
         const float minY = std::max(box.getMinY(), 0.0f), maxY = std::min(box.getMaxY(), screen.height);
         return maxX > minX && maxY > minY ? gx::Rect(minX, minY, maxX - minX, maxY - minY) : gx::Rect();
     };
+    if (_introPlaying && _kioskGraphics && shownOnScreen(_kioskGraphics.get())) {
+        // The first talk introduces the stand itself: a newcomer sees all of
+        // it, the counter, the keeper and the roof, beside the bubble.
+        // The box gives up its top few points: the bubble is placed with its
+        // spike hanging under it and then turned to the speaker, so the
+        // spike's room over the roof is left empty anyway, and so the
+        // bubble fits between the roof and the top bar.
+        constexpr float kSpikeRoom = 10;
+        gx::Rect box = onScreen(shownPicturesBox(_kioskGraphics.get(), nullptr, 2));
+        box.size.height -= std::min(kSpikeRoom, box.size.height);
+        if (box.size.width > 0 && box.size.height > 0) return {box, gx::Rect()};
+    }
     if (_zombieUsageTutorial && _zombieUsageFeedPending) {
         // The talk at the machines is about machine 1. On the wider windows
         // the bubble beside the guide reaches over the machine's side and

@@ -789,28 +789,34 @@ gx::Vec2 TutorialLayer::bubbleSpotClearOfTarget(const TutorialBubble& bubble, co
     const gx::Rect speaker = restingFigure(!_bubbleOnLeft);
     if (apart(boxAt(spot, frame), core)) return spot;
     const gx::Rect screen(0, 0, _screenSize.width, _screenSize.height);
-    auto onScreen = [&](const gx::Rect& box) {
-        return box.getMinX() >= screen.getMinX() && box.getMaxX() <= screen.getMaxX() &&
-               box.getMinY() >= screen.getMinY() && box.getMaxY() <= screen.getMaxY();
+    // Between the bars that frame the talk while they are shown, so that the
+    // bubble does not reach over them; anywhere on the screen only where it
+    // fits nowhere else.
+    const float bar = _blackBarsShown ? _blackBarHeight : 0.0f;
+    const gx::Rect framed(0, bar, _screenSize.width, _screenSize.height - 2 * bar);
+    auto inside = [](const gx::Rect& box, const gx::Rect& room) {
+        return box.getMinX() >= room.getMinX() && box.getMaxX() <= room.getMaxX() && box.getMinY() >= room.getMinY() &&
+               box.getMaxY() <= room.getMaxY();
     };
     // A bubble over the speaker's body still lets him be seen talking.
     const gx::Rect head = headOf(speaker);
     // The nearest place, on a grid of a few points, that shows the target and
     // keeps the bubble on the screen; its body off the speaker too when
     // there is one, or else off his head.
-    for (const gx::Rect& avoid : {speaker, head, gx::Rect()}) {
-        gx::Vec2 best;
-        const bool found = nearestFitting(
-            spot, screen.size,
-            [&](const gx::Vec2& at) {
-                const gx::Rect box = boxAt(at, frame);
-                if (!onScreen(box) || !apart(box, target)) return false;
-                // The spike may reach towards the speaker's face.
-                return avoid.size.width <= 0 || apart(boxAt(at, body), avoid);
-            },
-            &best);
-        if (found) return best;
-    }
+    for (const gx::Rect& avoid : {speaker, head, gx::Rect()})
+        for (const gx::Rect& room : {framed, screen}) {
+            gx::Vec2 best;
+            const bool found = nearestFitting(
+                spot, screen.size,
+                [&](const gx::Vec2& at) {
+                    const gx::Rect box = boxAt(at, frame);
+                    if (!inside(box, room) || !apart(box, target)) return false;
+                    // The spike may reach towards the speaker's face.
+                    return avoid.size.width <= 0 || apart(boxAt(at, body), avoid);
+                },
+                &best);
+            if (found) return best;
+        }
     return spot;
 }
 

@@ -124,6 +124,8 @@ protected:
     void expectEachCaughtZombieStandsOnItsShadowUnderItsFeet(GameScene* level);
     void expectTheKioskBadgeComesUpWithTheFirstZombieToLandAndCountsThemAll(GameScene* level);
     void expectTheBarsSlotsLieSideBySideInItsTroughBeforeThePlutonium(GameScene* level);
+    // Either, once everything has come to rest:
+    void expectTheBarAtRestShowsTheCatchLit(GameScene* level, int lit, int slots);
 };
 
 // The screen with the end screen over the level, against the same frame drawn
@@ -340,8 +342,8 @@ void EndScreenLook::expectEachCaughtZombieStandsOnItsShadowUnderItsFeet(GameScen
 void EndScreenLook::expectTheBarsSlotsLieSideBySideInItsTroughBeforeThePlutonium(GameScene* level) {
     PlutoniumProgressBar* bar = level->getEndingPopup()->getPlutoniumBar();
     ASSERT_NE(bar, nullptr);
-    // Three zombies filled the first plutonium; the bar then shows the
-    // slots of the next, with its plutonium back.
+    // Three zombies filled the first plutonium; the jewel flies off and
+    // then the bar shows its slots again, with its plutonium back.
     ASSERT_TRUE(runGameUntil(
         [bar] { return bar->getPlutoniumIcon()->isVisible() && bar->getPlutoniumIcon()->getScale() == 1; }, 3));
     keepPicture("end_screen_bar");
@@ -387,6 +389,31 @@ void EndScreenLook::expectTheBarsSlotsLieSideBySideInItsTroughBeforeThePlutonium
     EXPECT_NEAR(pointer.getMidY(), plutonium.getMidY(), 1) << "the arrow is not level with the jewel";
 }
 
+// The screen at rest, when the counting and every flight are over, is the
+// hunt's result: the bar's slots still show the zombies it counted, lit
+// ones in front of the dark, and its jewel is in place. A bar the last
+// zombie filled stays full (emptied for the next jewel, it read as a hunt
+// that earned nothing).
+void EndScreenLook::expectTheBarAtRestShowsTheCatchLit(GameScene* level, int lit, int slots) {
+    GameplayPopup* popup = level->getEndingPopup().get();
+    PlutoniumProgressBar* bar = popup->getPlutoniumBar();
+    ASSERT_NE(bar, nullptr);
+    runSeconds(3);
+    keepPicture("end_screen_at_rest_" + std::to_string(lit));
+    EXPECT_EQ(bar->visibleEmptySlots(), slots) << "slots in the bar at rest";
+    EXPECT_EQ(bar->visibleFilledSlots(), lit) << "lit slots in the bar at rest";
+    for (int i = 0; i < lit; ++i) {
+        SCOPED_TRACE(i);
+        Sprite* slot = bar->getFilledSlot(i);
+        EXPECT_EQ(whyNotSeen(slot), "") << "a lit slot is not seen";
+        EXPECT_EQ(slot->getOpacity(), 255) << "a lit slot is still fading in";
+        EXPECT_EQ(slot->getPosition(), bar->getEmptySlot(i)->getPosition()) << "a lit slot off its place";
+    }
+    Node* jewel = bar->getPlutoniumIcon();
+    EXPECT_EQ(whyNotSeen(jewel), "") << "the bar at rest has no jewel";
+    EXPECT_FLOAT_EQ(jewel->getScale(), 1);
+}
+
 // One hunt of one zombie to its end screen, looked at as a player sees it
 // once the buttons are in: the level behind recedes, the kiosk button wears
 // its count as a badge, and the bar fills toward the jewel.
@@ -405,12 +432,17 @@ TEST_F(EndScreenLook, AfterOneCatchTheLevelRecedesTheKioskCountIsABadgeAndTheBar
         SCOPED_TRACE("the bar fills toward the jewels' diamond");
         expectTheBarFillsTowardTheJewelsDiamond(level);
     }
+    {
+        // A first jewel takes three zombies: one of its three slots is lit.
+        SCOPED_TRACE("the bar at rest shows the one zombie counted");
+        expectTheBarAtRestShowsTheCatchLit(level, 1, 3);
+    }
 }
 
 // One hunt of three zombies, from the moment their row stands under the
 // title: each stands on its shadow; the kiosk badge comes up with the first
-// to land and counts them all; the bar then shows the next plutonium's
-// slots side by side in its trough.
+// to land and counts them all; the bar's slots lie side by side in its
+// trough, and at rest it stays full.
 TEST_F(EndScreenLook, AfterThreeCatchesTheZombiesStandOnShadowsFlyToTheBadgeAndTheBarsSlotsLieInItsTrough) {
     GameScene* level = playToTheStandingRow(3);
     ASSERT_NE(level, nullptr);
@@ -425,6 +457,11 @@ TEST_F(EndScreenLook, AfterThreeCatchesTheZombiesStandOnShadowsFlyToTheBadgeAndT
     {
         SCOPED_TRACE("the bar's slots lie side by side in its trough before the plutonium");
         expectTheBarsSlotsLieSideBySideInItsTroughBeforeThePlutonium(level);
+    }
+    {
+        // The three filled the first jewel's three slots.
+        SCOPED_TRACE("the bar at rest stays full with the jewel the three earned");
+        expectTheBarAtRestShowsTheCatchLit(level, 3, 3);
     }
 }
 

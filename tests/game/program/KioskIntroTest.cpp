@@ -10,12 +10,15 @@
 #include "engine/platform/Screenshot.h"
 #include "engine/text/Label.h"
 #include "game/data/save/GameState.h"
+#include "game/scenes/kiosk/KioskGraphics.h"
 #include "game/scenes/kiosk/KioskScene.h"
 #include "game/core/shell/TextContainer.h"
 #include "game/level/play/GameScene.h"
 #include "game/ui/tutorial/TutorialLayer.h"
 #include "game/ui/widgets/ButtonData.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -139,10 +142,14 @@ TEST_F(KioskIntro, ANewPlayerSeesTheIntroUnderItsTitleThenPlaysTheFirstLevel) {
 // bars that frame the talk. Where there is room beside the listener's head
 // the bubble stands beside its speaker at the usual place, its spike side
 // at the edge of his figure; where there is not, it leaves both heads in
-// view.
+// view. The talk is about the stand, and the usual place, low beside the
+// speaker, covers the stand's roof on both windows: the bubble moves off the
+// stand (checked below), beside its speaker on the wide window, so neither
+// window keeps the usual place.
 struct IntroTalkWindow {
     int width, height;
-    bool besideTheSpeaker;
+    bool besideTheSpeaker; // its spike side may reach the edge of his figure
+    bool atTheUsualPlace;
 };
 
 class KioskIntroTalk : public KioskIntro, public ::testing::WithParamInterface<IntroTalkWindow> {};
@@ -198,7 +205,7 @@ TEST_P(KioskIntroTalk, NoBubbleHidesTheOtherSpeakersHead) {
                     << describeBox(drawnBox(bar->get()));
             }
         }
-        if (window.besideTheSpeaker) {
+        if (window.atTheUsualPlace) {
             const int speaker = left ? layer->getLeftCharacter() : layer->getRightCharacter();
             EXPECT_NEAR(bubble->getPositionX(), left ? 350 : visible.width - 350, 0.5f);
             EXPECT_NEAR(bubble->getPositionY(), visible.height * (speaker == 3 ? 0.3f : 0.5f), 0.5f);
@@ -211,8 +218,71 @@ TEST_P(KioskIntroTalk, NoBubbleHidesTheOtherSpeakersHead) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, KioskIntroTalk,
-                         ::testing::Values(IntroTalkWindow{1136, 640, true}, IntroTalkWindow{800, 600, false}),
+                         ::testing::Values(IntroTalkWindow{1136, 640, true, false},
+                                           IntroTalkWindow{800, 600, false, false}),
                          [](const ::testing::TestParamInfo<IntroTalkWindow>& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
+
+// The screens the first talk is checked on: a phone's wide one and a
+// tablet's 4:3, whose bars are taller.
+struct IntroScreen {
+    int width, height;
+};
+
+class KioskIntroOnScreens : public KioskIntro, public ::testing::WithParamInterface<IntroScreen> {};
+
+// The intro's first talk introduces the stand: while its first bubble waits
+// for the tap, all of the stand, its sign, its roof, the keeper and the
+// counter, is seen as it is without the lesson. The bars, the bubble and the
+// two speakers change hardly a pixel of it (a bubble over the stand's top
+// hid its sign and roof).
+TEST_P(KioskIntroOnScreens, TheFirstTalkLeavesTheWholeStandInSight) {
+    const IntroScreen screen = GetParam();
+    setLaunchSize(screen.width, screen.height);
+    KioskScene* kiosk = launchIntoTheKiosk();
+    ASSERT_NE(kiosk, nullptr);
+    TutorialLayer* layer = kiosk->getTutorialLayer();
+    ASSERT_NE(layer, nullptr);
+    ASSERT_TRUE(runUntil([&] { return layer->isConversationRunning() && layer->isWaitingForTap(); }, 30))
+        << "the first talk's bubble never waited for a tap";
+    EXPECT_EQ(layer->getConversationId(), 1);
+    ASSERT_TRUE(layer->areBlackBarsShown());
+    runFrames(1);
+    int width = 0, height = 0;
+    const std::vector<unsigned char> rgba = readFrame(&width, &height);
+    EXPECT_TRUE(writeScreenshotPNG(buildPictureFolder("kiosk_intro") + "first_talk_" + std::to_string(screen.width) +
+                                       "x" + std::to_string(screen.height) + ".png",
+                                   width, height, rgba));
+
+    const Rect stand = drawnBox(kiosk->getKioskGraphics());
+    ASSERT_GT(stand.size.width, 100) << "the stand is not on the screen";
+    ASSERT_GT(stand.size.height, 100) << "the stand is not on the screen";
+    const std::vector<unsigned char> bare = frameWithout(view(), {layer});
+    ASSERT_EQ(bare.size(), rgba.size());
+    // The stand's box in the picture's pixels (its rows run from the top).
+    const Size design = Director::getInstance()->getWinSize();
+    const float sx = width / design.width, sy = height / design.height;
+    const int x0 = std::max(0, static_cast<int>(stand.getMinX() * sx)),
+              x1 = std::min(width, static_cast<int>(stand.getMaxX() * sx));
+    const int y0 = std::max(0, static_cast<int>((design.height - stand.getMaxY()) * sy)),
+              y1 = std::min(height, static_cast<int>((design.height - stand.getMinY()) * sy));
+    long pixels = 0, covered = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const size_t at = (static_cast<size_t>(y) * width + x) * 4;
+            bool differs = false;
+            for (int c = 0; c < 3; ++c) differs = differs || std::abs(rgba[at + c] - bare[at + c]) > 8;
+            ++pixels;
+            covered += differs;
+        }
+    ASSERT_GT(pixels, 0);
+    EXPECT_LE(covered * 100, pixels) << covered << " of the stand's " << pixels << " pixels are covered by the lesson";
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, KioskIntroOnScreens,
+                         ::testing::Values(IntroScreen{1136, 640}, IntroScreen{1024, 768}),
+                         [](const ::testing::TestParamInfo<IntroScreen>& info) {
                              return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
                          });
 

@@ -404,6 +404,23 @@ void route(const Pen& p, const std::vector<Spot>& stops) {
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
 }
 
+// A trail's end: a wooden stake with a yellow pennant, standing where the
+// dots stop, so that the trail reads as leading to a place. It is drawn over
+// the landmarks, never hidden by the trees it stands among.
+void trailFlag(const Pen& p, const Spot& at) {
+    cairo_t* cr = p.cr;
+    const double tall = 30 * p.u, wide = 3 * p.u;
+    shadow(p, at.x, at.y, 6 * p.u, 2.5 * p.u);
+    cairo_rectangle(cr, at.x - wide / 2, at.y - tall, wide, tall);
+    fillStroke(p, hex(0x6a4424), hex(0x3a2414), 1 * p.u);
+    cairo_new_path(cr);
+    cairo_move_to(cr, at.x + wide / 2, at.y - tall);
+    cairo_line_to(cr, at.x + wide / 2 + 18 * p.u, at.y - tall + 6 * p.u);
+    cairo_line_to(cr, at.x + wide / 2, at.y - tall + 12 * p.u);
+    cairo_close_path(cr);
+    fillStroke(p, hex(0xffd21e), hex(0x8a5a10), 1.2 * p.u);
+}
+
 // A grove: trees of the area's kind in a loose clump round (x, y), drawn
 // from the back so the nearer ones overlap the farther.
 void grove(const Pen& p, const Theme& t, const std::string& theme, double x, double y, int count, double hgt,
@@ -424,7 +441,7 @@ void grove(const Pen& p, const Theme& t, const std::string& theme, double x, dou
 
 // Each area's places, the route visiting them in order. Fractions of the picture (`fx`, `fy`) keep the
 // layout alike at every scale; the water lies above the markers' box.
-void swampPlaces(const Pen& p, const Theme& t, uint32_t seed) {
+std::vector<Spot> swampPlaces(const Pen& p, const Theme& t, uint32_t seed) {
     const auto at = [&](double fx, double fy) { return Spot{p.w * fx, p.h * fy}; };
     const Col water = hex(0x2c3a30);
     const Spot wood = at(0.28, 0.6), pools = at(0.3, 0.26), shack = at(0.62, 0.25), snags = at(0.72, 0.58);
@@ -433,8 +450,9 @@ void swampPlaces(const Pen& p, const Theme& t, uint32_t seed) {
     pool(p, pools.x + p.w * 0.045, pools.y + p.h * 0.025, p.w * 0.03, p.h * 0.022, water, seed + 3);
     pool(p, pools.x + p.w * 0.01, pools.y - p.h * 0.05, p.w * 0.022, p.h * 0.016, water, seed + 4);
     pool(p, shack.x, shack.y + p.h * 0.02, p.w * 0.055, p.h * 0.04, water, seed + 5);
-    route(p,
-          {wood, {pools.x + p.w * 0.045, pools.y + p.h * 0.06}, {shack.x + p.w * 0.08, shack.y + p.h * 0.07}, snags});
+    const std::vector<Spot> stops = {
+        wood, {pools.x + p.w * 0.045, pools.y + p.h * 0.06}, {shack.x + p.w * 0.08, shack.y + p.h * 0.07}, snags};
+    route(p, stops);
     // a clump of drooping trees with reeds at its feet
     for (int i = 0; i < 3; ++i) reeds(p, wood.x - p.w * 0.05 + i * p.w * 0.05, wood.y + p.h * 0.05, seed + 60 + i);
     grove(p, t, "swamp", wood.x, wood.y, 4, p.h * 0.06, seed + 1);
@@ -449,13 +467,15 @@ void swampPlaces(const Pen& p, const Theme& t, uint32_t seed) {
     deadTree(p, snags.x + p.w * 0.025, snags.y - p.h * 0.035, p.h * 0.06, seed + 7);
     deadTree(p, snags.x, snags.y + p.h * 0.03, p.h * 0.065, seed + 8);
     reeds(p, snags.x + p.w * 0.05, snags.y + p.h * 0.035, seed + 81);
+    return stops;
 }
 
-void beachPlaces(const Pen& p, const Theme& t, uint32_t seed) {
+std::vector<Spot> beachPlaces(const Pen& p, const Theme& t, uint32_t seed) {
     const auto at = [&](double fx, double fy) { return Spot{p.w * fx, p.h * fy}; };
     const Spot huts = at(0.28, 0.29), palms = at(0.48, 0.6), shade = at(0.68, 0.3), landing = at(0.84, 0.52);
-    route(p,
-          {{huts.x + p.w * 0.005, huts.y + p.h * 0.035}, palms, {shade.x - p.w * 0.01, shade.y + p.h * 0.01}, landing});
+    const std::vector<Spot> stops = {
+        {huts.x + p.w * 0.005, huts.y + p.h * 0.035}, palms, {shade.x - p.w * 0.01, shade.y + p.h * 0.01}, landing};
+    route(p, stops);
     // a village of round thatched huts
     const Col thatch = hex(0xc89a52);
     roundHut(p, huts.x - p.w * 0.04, huts.y - p.h * 0.02, p.w * 0.022, thatch);
@@ -471,9 +491,10 @@ void beachPlaces(const Pen& p, const Theme& t, uint32_t seed) {
     // a boat drawn up at the right-hand shore, tied to a jetty
     jetty(p, landing.x, landing.y, landing.x + p.w * 0.075, landing.y + p.h * 0.01, 7 * p.u);
     boat(p, landing.x + p.w * 0.07, landing.y + p.h * 0.045, p.w * 0.05, 0.15);
+    return stops;
 }
 
-void lagoonPlaces(const Pen& p, const Theme& t, uint32_t seed) {
+std::vector<Spot> lagoonPlaces(const Pen& p, const Theme& t, uint32_t seed) {
     const auto at = [&](double fx, double fy) { return Spot{p.w * fx, p.h * fy}; };
     cairo_t* cr = p.cr;
     // the blue lagoon inside the island, ringed with sand
@@ -494,7 +515,11 @@ void lagoonPlaces(const Pen& p, const Theme& t, uint32_t seed) {
         cairo_stroke(cr);
     }
     const Spot dock = {lagoon.x + rx * 0.05, lagoon.y + ry + 8 * p.u}, hamlet = at(0.28, 0.62), palms = at(0.72, 0.6);
-    route(p, {{hamlet.x + p.w * 0.01, hamlet.y + p.h * 0.02}, dock, palms});
+    // The trail starts at the door of the hamlet's nearer house, by its
+    // posts, not on the grass between the houses.
+    const double house = p.w * 0.03;
+    const std::vector<Spot> stops = {{hamlet.x - p.w * 0.02 + house * 0.75, hamlet.y + house * 0.45}, dock, palms};
+    route(p, stops);
     // stilt houses standing in the lagoon, a dock running out from its
     // south bank
     const Col roofs[] = {hex(0xb85a3a), hex(0x8a6a3a), hex(0xa0703a)};
@@ -504,16 +529,21 @@ void lagoonPlaces(const Pen& p, const Theme& t, uint32_t seed) {
     jetty(p, dock.x, dock.y, dock.x, lagoon.y + ry * 0.05, 7 * p.u);
     boat(p, dock.x + p.w * 0.022, lagoon.y + ry * 0.4, p.w * 0.03, -1.3);
     // a hamlet of houses on posts on the land, and a palm grove
-    stiltHouse(p, hamlet.x - p.w * 0.02, hamlet.y, p.w * 0.03, roofs[1]);
+    stiltHouse(p, hamlet.x - p.w * 0.02, hamlet.y, house, roofs[1]);
     stiltHouse(p, hamlet.x + p.w * 0.03, hamlet.y - p.h * 0.035, p.w * 0.026, roofs[0]);
     grove(p, t, "lagoon", hamlet.x - p.w * 0.075, hamlet.y - p.h * 0.02, 2, p.h * 0.055, seed + 2);
     grove(p, t, "lagoon", palms.x, palms.y, 5, p.h * 0.065, seed + 1);
+    return stops;
 }
 
-void snowPlaces(const Pen& p, const Theme& t, uint32_t seed) {
+std::vector<Spot> snowPlaces(const Pen& p, const Theme& t, uint32_t seed) {
     const auto at = [&](double fx, double fy) { return Spot{p.w * fx, p.h * fy}; };
     const Spot foot = at(0.5, 0.34), firs = at(0.27, 0.58), camp = at(0.72, 0.58);
-    route(p, {firs, {foot.x - p.w * 0.02, foot.y}, {camp.x + p.w * 0.01, camp.y}});
+    // The trail leaves from the wood's edge and comes to the igloos' door,
+    // where its flags stand in the open.
+    const std::vector<Spot> stops = {
+        {firs.x + p.w * 0.045, firs.y - p.h * 0.035}, {foot.x - p.w * 0.02, foot.y}, {camp.x - p.w * 0.035, camp.y}};
+    route(p, stops);
     // the snowy peak with a lower one beside it
     peak(p, foot.x + p.w * 0.09, foot.y - p.h * 0.02, p.w * 0.13, p.h * 0.1, seed + 3);
     peak(p, foot.x, foot.y, p.w * 0.18, p.h * 0.15, seed + 2);
@@ -522,9 +552,10 @@ void snowPlaces(const Pen& p, const Theme& t, uint32_t seed) {
     // igloos
     igloo(p, camp.x, camp.y, p.w * 0.026);
     igloo(p, camp.x + p.w * 0.05, camp.y - p.h * 0.04, p.w * 0.02);
+    return stops;
 }
 
-void cityPlaces(const Pen& p, const Theme& t, uint32_t seed) {
+std::vector<Spot> cityPlaces(const Pen& p, const Theme& t, uint32_t seed) {
     const auto at = [&](double fx, double fy) { return Spot{p.w * fx, p.h * fy}; };
     const double road = 9 * p.u;
     // the streets: an avenue across the north with cross streets between
@@ -539,7 +570,9 @@ void cityPlaces(const Pen& p, const Theme& t, uint32_t seed) {
     fillStroke(p, hex(0x5fa04a), hex(0x3f6a34), 1.5 * p.u);
     // the route keeps to the streets: up from the houses, along the avenue
     // and down to the park
-    route(p, {{houses.x, houses.y + p.h * 0.02}, at(0.3, 0.4), at(0.34, 0.36), at(0.64, 0.36), at(0.68, 0.4), park});
+    const std::vector<Spot> stops = {
+        {houses.x, houses.y + p.h * 0.02}, at(0.3, 0.4), at(0.34, 0.36), at(0.64, 0.36), at(0.68, 0.4), park};
+    route(p, stops);
     // blocks of rooftops between them, in a few roof colours
     const Col roofs[] = {hex(0x8a8f98), hex(0x9a6a52), hex(0x7a7570), hex(0xa89a80)};
     auto block = [&](double x0, double x1, double y0, double y1, int k) {
@@ -559,6 +592,7 @@ void cityPlaces(const Pen& p, const Theme& t, uint32_t seed) {
     for (int i = 0; i < 3; ++i)
         rooftop(p, houses.x - p.w * 0.06 + i * p.w * 0.042, houses.y - p.h * 0.02 + (i % 2) * p.h * 0.015, p.w * 0.034,
                 p.h * 0.026, p.h * 0.014, roofs[(i + 1) % 4]);
+    return stops;
 }
 
 } // namespace
@@ -574,17 +608,17 @@ void drawMapPlaces(const Pen& p, const std::string& theme, const Words& detail, 
     }
     // Each area lays what lies flat on the land (water, streets, a lawn)
     // first, then the route, then what stands on it: each end of the trail
-    // runs in under a landmark.
-    if (theme == "beach")
-        beachPlaces(p, t, seed);
-    else if (theme == "lagoon")
-        lagoonPlaces(p, t, seed);
-    else if (theme == "snow")
-        snowPlaces(p, t, seed);
-    else if (theme == "city")
-        cityPlaces(p, t, seed);
-    else
-        swampPlaces(p, t, seed);
+    // runs in at a landmark.
+    const std::vector<Spot> stops = theme == "beach"    ? beachPlaces(p, t, seed)
+                                    : theme == "lagoon" ? lagoonPlaces(p, t, seed)
+                                    : theme == "snow"   ? snowPlaces(p, t, seed)
+                                    : theme == "city"   ? cityPlaces(p, t, seed)
+                                                        : swampPlaces(p, t, seed);
+    // Both ends of the trail are marked, over everything, as its places.
+    if (stops.size() >= 2) {
+        trailFlag(p, stops.front());
+        trailFlag(p, stops.back());
+    }
 }
 
 } // namespace resgen::art
