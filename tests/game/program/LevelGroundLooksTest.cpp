@@ -416,6 +416,73 @@ TEST_F(LevelGroundLooks, TheSnowsRockRunsOnAcrossASlopeBlocksEdge) {
     EXPECT_GE(edges, 5) << "too few block edges in sight";
 }
 
+// The snow's ground edge runs on into the lips of a pit dug into it: the
+// band of snow with the blue shade and hoarfrost under it ends at the same
+// depth over a pit's lips (the outer 7% of its picture on each side, outside
+// its hole) as over the ground just beside the pit, within 2 pixels. The
+// pit drew its band as white snow fading into the earth, shallower than the
+// ground's, so its edge showed a notch at each lip. The band's foot in a
+// column is the first row from 8 points under the ground's line down that
+// is the earth's brown (red over blue by 8 or more).
+TEST_F(LevelGroundLooks, TheSnowsGroundEdgeRunsOnIntoAPitsLips) {
+    const Shot shots[] = {{118, 1136, 640}, {118, 1024, 768}, {93, 1136, 640}};
+    const char* pitFrames[] = {"snow_game_swamp_1.png", "snow_game_swamp_2.png", "snow_game_swamp_3.png",
+                               "snow_game_swamp_4.png"};
+    int lips = 0;
+    bool first = true;
+    for (const Shot& c : shots) {
+        SCOPED_TRACE(std::to_string(c.level) + " at " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        auto* snow = dynamic_cast<Catch_snow*>(openLevel(c.level, c.width, c.height, first));
+        first = false;
+        ASSERT_NE(snow, nullptr) << "the level did not open as the snow";
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = levelPicture(&width, &height);
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+        const auto brown = [&](int x, int y) {
+            const unsigned char* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+            return p[0] >= p[2] + 8;
+        };
+        for (const char* frame : pitFrames)
+            for (const Sprite* pit : spritesShowing(snow, frame)) {
+                if (!pit->isVisible()) continue;
+                const Node* space = pit->getParent();
+                const Rect box = pit->getBoundingBox();
+                const float line = pit->getPositionY();
+                // the band's foot in the column over the level's x; -1 where
+                // it is off the screen or no earth shows under it
+                const auto footAt = [&](float x) {
+                    const Vec2 from = pixelOf(space, Vec2(x, line - 8));
+                    const int column = static_cast<int>(std::lround(from.x));
+                    const int to = static_cast<int>(std::lround(pixelOf(space, Vec2(x, line - 60)).y));
+                    if (column < 0 || column >= width) return -1;
+                    for (int y = std::max(0, static_cast<int>(std::lround(from.y))); y <= std::min(to, height - 1); ++y)
+                        if (brown(column, y)) return y;
+                    return -1;
+                };
+                for (float side : {-1.0f, 1.0f}) {
+                    const float edge = side < 0 ? box.getMinX() : box.getMaxX();
+                    std::vector<int> beside;
+                    for (float d = 4; d <= 20; d += 2)
+                        if (const int foot = footAt(edge + side * d); foot >= 0) beside.push_back(foot);
+                    if (beside.size() < 5) continue;
+                    std::nth_element(beside.begin(), beside.begin() + beside.size() / 2, beside.end());
+                    const int reference = beside[beside.size() / 2];
+                    const float lip = box.size.width * 0.07f;
+                    for (float d = 1; d < lip; d += 1) {
+                        const int foot = footAt(edge - side * d);
+                        if (foot < 0) continue;
+                        ++lips;
+                        EXPECT_NEAR(foot, reference, 2)
+                            << frame << " at x " << box.getMinX() << ": the ground's band ends at another depth " << d
+                            << " points inside its " << (side < 0 ? "left" : "right") << " edge";
+                    }
+                }
+            }
+        keepForALook("snow_pit_lips_" + std::to_string(c.level) + "_" + std::to_string(c.width), rgba, width, height);
+    }
+    EXPECT_GE(lips, 20) << "too few pit lips in sight";
+}
+
 // The lagoon's sea floor reads as a floor seen through water, not as one
 // flat plain: under each flat stretch of ground, the band from 30 to 70
 // points under its top is lighter than the band from 230 to 270 points
