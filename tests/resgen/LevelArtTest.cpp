@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "ResgenTestSupport.h"
@@ -1298,6 +1299,31 @@ TEST_F(LevelArt, AFrozenManRestsInSnowOnTheGround) {
             dark += c[3] > 200 && c[0] + c[1] + c[2] < 150;
         }
     EXPECT_GE(dark, 4) << "the eyes of a face in the ice";
+}
+
+// The frozen man lies well inside his block of ice: over the outer eighth of
+// the frame at each end, from its top to its foot, nothing of him shows, only
+// ice (blue over red by 10 or more), frost and snow (each of red, green and
+// blue over 200), even where the ice dulls his colours. His boots reached the block's right end, so
+// that where the hunter stands in front of that end the man's legs ran on
+// into the hunter.
+TEST_F(LevelArt, AFrozenMansBlockShowsClearIceAtBothEnds) {
+    const SheetFrame f = sheetFrame("level_assets_snow", "snow_frozen_man.png");
+    ASSERT_TRUE(f.ok);
+    const int end = f.w / 8;
+    for (const auto& [from, to, side] : {std::make_tuple(0, end, "left"), std::make_tuple(f.w - end, f.w, "right")}) {
+        int him = 0, ice = 0;
+        for (int y = 0; y < f.h; ++y)
+            for (int x = from; x < to; ++x) {
+                const unsigned char* c = f.at(x, y);
+                if (c[3] < 200) continue;
+                ++ice;
+                // ice is bluer than red, frost and snow nearly white
+                him += !(c[2] >= c[0] + 10 || std::min({c[0], c[1], c[2]}) > 200);
+            }
+        EXPECT_GT(ice, 0) << "no ice at the " << side << " end";
+        EXPECT_EQ(him, 0) << "the man shows at the " << side << " end";
+    }
 }
 
 // The snow's tree stumps read as stumps and not as barrels: the trunk flares

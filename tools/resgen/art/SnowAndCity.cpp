@@ -181,6 +181,17 @@ void drawFrozenMan(const Pen& p) {
         oval(cr, x, y, rx, ry);
         fillStroke(p, c, outline, edge);
     };
+    // He lies well inside the chunk, drawn smaller about its middle, so that
+    // clear ice runs on past his head and his boots: the chunk's ends read as
+    // ice, and the block as a block lying on the ground, even where someone
+    // stands right in front of one end.
+    auto inside = [&]() {
+        cairo_translate(cr, W * 0.52, my);
+        cairo_scale(cr, 0.85, 0.85);
+        cairo_translate(cr, -W * 0.5, -my);
+    };
+    cairo_save(cr);
+    inside();
     // the legs: one straight, one bent up at the knee; boots toes up
     limb({{W * 0.58, my + 4 * u}, {W * 0.83, my + 6 * u}}, 7 * u, trousers);
     limb({{W * 0.58, my - 3 * u}, {W * 0.71, my - 10 * u}, {W * 0.83, my - 5 * u}}, 7 * u, trousers);
@@ -235,6 +246,7 @@ void drawFrozenMan(const Pen& p) {
     oval(cr, hx + hr * 0.8, my, hr * 0.13, hr * 0.2);
     setCol(cr, dark(skin, 0.35));
     cairo_fill(cr);
+    cairo_restore(cr);
     // the ice over him: a cold film that dulls him, lighter toward the top,
     // and the frost thick round the chunk's rim, so he lies deep inside it
     block();
@@ -273,9 +285,9 @@ void drawFrozenMan(const Pen& p) {
     cairo_close_path(cr);
     setCol(cr, alpha(iceEdge, 0.35));
     cairo_fill(cr);
-    // his wide eyes stare through it
+    // his wide eyes stare through it (where he lies, at their full size)
     for (double e : {-0.42, 0.42}) {
-        oval(cr, hx + hr * 0.42, my + e * hr, hr * 0.14, hr * 0.14);
+        oval(cr, W * 0.52 + 0.85 * (hx + hr * 0.42 - W * 0.5), my + 0.85 * e * hr, hr * 0.14, hr * 0.14);
         setCol(cr, kInk);
         cairo_fill(cr);
     }
