@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "ResgenTestSupport.h"
@@ -1298,6 +1299,83 @@ TEST_F(LevelArt, AFrozenManRestsInSnowOnTheGround) {
             dark += c[3] > 200 && c[0] + c[1] + c[2] < 150;
         }
     EXPECT_GE(dark, 4) << "the eyes of a face in the ice";
+}
+
+// The frozen man lies well inside his block of ice: over the outer eighth of
+// the frame at each end, from its top to its foot, nothing of him shows, only
+// ice (blue over red by 10 or more), frost and snow (each of red, green and
+// blue over 200), even where the ice dulls his colours. His boots reached the block's right end, so
+// that where the hunter stands in front of that end the man's legs ran on
+// into the hunter.
+TEST_F(LevelArt, AFrozenMansBlockShowsClearIceAtBothEnds) {
+    const SheetFrame f = sheetFrame("level_assets_snow", "snow_frozen_man.png");
+    ASSERT_TRUE(f.ok);
+    const int end = f.w / 8;
+    for (const auto& [from, to, side] : {std::make_tuple(0, end, "left"), std::make_tuple(f.w - end, f.w, "right")}) {
+        int him = 0, ice = 0;
+        for (int y = 0; y < f.h; ++y)
+            for (int x = from; x < to; ++x) {
+                const unsigned char* c = f.at(x, y);
+                if (c[3] < 200) continue;
+                ++ice;
+                // ice is bluer than red, frost and snow nearly white
+                him += !(c[2] >= c[0] + 10 || std::min({c[0], c[1], c[2]}) > 200);
+            }
+        EXPECT_GT(ice, 0) << "no ice at the " << side << " end";
+        EXPECT_EQ(him, 0) << "the man shows at the " << side << " end";
+    }
+}
+
+// The snow's tree stumps read as stumps and not as barrels: the trunk flares
+// into roots at its foot (its drawn width a fifth of the way up from the
+// foot is at least 1.25 times its width half-way up), and its sawn top shows
+// growth rings (some row of the top half crosses 4 or more darker rings
+// between the pale wood at its ends: runs 40 or more darker than the row's
+// palest wood).
+TEST_F(LevelArt, TheSnowsTreeStumpsFlareIntoRootsAndShowRingsOnTheirTop) {
+    for (const char* frame : {"snow_game_tree_stump_1.png", "snow_game_tree_stump_2.png"}) {
+        SCOPED_TRACE(frame);
+        const SheetFrame f = sheetFrame("level_assets_snow", frame);
+        ASSERT_TRUE(f.ok);
+        const auto widthAt = [&](int y) {
+            int left = f.w, right = -1;
+            for (int x = 0; x < f.w; ++x)
+                if (f.at(x, y)[3] > 200) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            return right < left ? 0 : right - left + 1;
+        };
+        const int middle = widthAt(f.h / 2), foot = widthAt(f.h * 4 / 5);
+        EXPECT_GE(foot * 4, middle * 5) << "no roots: " << foot << " wide at the foot, " << middle << " half-way up";
+        const auto brightness = [&](int x, int y) {
+            const unsigned char* c = f.at(x, y);
+            return (c[0] + c[1] + c[2]) / 3;
+        };
+        const auto paleWood = [&](int x, int y) {
+            const unsigned char* c = f.at(x, y);
+            return c[3] > 200 && brightness(x, y) > 150 && c[0] > c[2] + 30;
+        };
+        int mostRings = 0;
+        for (int y = 0; y < f.h / 2; ++y) {
+            int left = -1, right = -1, palest = 0;
+            for (int x = 0; x < f.w; ++x)
+                if (paleWood(x, y)) {
+                    if (left < 0) left = x;
+                    right = x;
+                    palest = std::max(palest, brightness(x, y));
+                }
+            int rings = 0;
+            bool inRing = false;
+            for (int x = left; left >= 0 && x <= right; ++x) {
+                const bool darker = brightness(x, y) < palest - 40;
+                if (darker && !inRing) ++rings;
+                inRing = darker;
+            }
+            mostRings = std::max(mostRings, rings);
+        }
+        EXPECT_GE(mostRings, 4) << "no growth rings on the top";
+    }
 }
 
 // The city's roof hatch, where zombies climb out: the level centres both

@@ -1,5 +1,7 @@
 #include "game/level/themes/BeachSnowGround.h"
 
+#include "engine/scene/ClippingNode.h"
+#include "engine/scene/DrawNode.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
@@ -147,6 +149,26 @@ float rockTopAt(const std::vector<const RockRun*>& chain, float x) {
     return top;
 }
 
+// The run's rock drawn again over its block's picture: copies of its deep
+// colour, lifts and tiles as they lie now, in the same order.
+void redrawOverBlock(const SlopeGroundLook& look, const RockRun& run) {
+    if (!run.overBlock) return;
+    run.overBlock->removeAllChildren();
+    auto copy = [&](const gx::Sprite* from, const std::string& frame, bool opaque) {
+        auto sprite = frameSprite(frame, from->getPosition(), from->getAnchorPoint());
+        if (!sprite) return;
+        sprite->setScaleX(from->getScaleX());
+        sprite->setScaleY(from->getScaleY());
+        sprite->setSkewY(from->getSkewY());
+        if (opaque) drawOpaque(sprite);
+        nameLayer(sprite, "rock");
+        addTo(run.overBlock, sprite);
+    };
+    for (const gx::Sprite* deep : run.deep) copy(deep, look.rockDeepFrame, true);
+    for (const gx::Sprite* lift : run.lifts) copy(lift, look.rockDeepFrame, true);
+    for (const gx::Sprite* tile : run.tiles) copy(tile, look.rockFrame, false);
+}
+
 // Lays the runs' tiles along the rock's top: each tile leans from the top
 // at its left edge to the top at its right (sheared upright, its columns
 // kept whole, so its strata and stones bend with it), so touching tiles
@@ -189,18 +211,22 @@ void joinRock(const SlopeGroundTarget& target, const SlopeGroundLook& look, std:
                 addTo(target.backLayer, deep, kRockDeepZ);
                 run.lifts.push_back(deep.get());
             }
+            redrawOverBlock(look, run);
         }
         first = end;
     }
 }
 
-void addRockUnder(const SlopeGroundTarget& target, const SlopeGroundLook& look, float x, float width, float line) {
+// `overBlock`: the node over a block's picture the rock is drawn again in
+// (null under a strip).
+void addRockUnder(const SlopeGroundTarget& target, const SlopeGroundLook& look, float x, float width, float line,
+                  gx::Node* overBlock = nullptr) {
     if (look.rockFrame.empty() || width <= 0) return;
     const float foot = hasDeepFloor(*target.level) ? kDeepRockFoot : kRockFoot;
     const float top = line - kRockDepth;
     const int tiles = std::max(1, static_cast<int>(std::ceil(width / kRockTile - 0.01f)));
     const float scale = width / (kRockTile * static_cast<float>(tiles));
-    RockRun run{x, x + width, top, {}, {}};
+    RockRun run{x, x + width, top, {}, {}, {}, overBlock};
     for (int i = 0; i < tiles; ++i) {
         auto tile =
             frameSprite(look.rockFrame, gx::Vec2(x + kRockTile * scale * static_cast<float>(i), top), gx::Vec2(0, 1));
@@ -219,9 +245,13 @@ void addRockUnder(const SlopeGroundTarget& target, const SlopeGroundLook& look, 
             drawOpaque(deep);
             nameLayer(deep, "rock");
             addTo(target.backLayer, deep, kRockDeepZ);
+            run.deep.push_back(deep.get());
         }
     }
-    if (!target.rockRuns) return;
+    if (!target.rockRuns) {
+        redrawOverBlock(look, run);
+        return;
+    }
     target.rockRuns->push_back(std::move(run));
     joinRock(target, look, *target.rockRuns);
 }
@@ -247,6 +277,38 @@ void addBlockTexture(const SlopeGroundTarget& target, const SlopeGroundLook& loo
     const float bottom = corner.y - pictureHeight * block.anchorY;
     if (gx::Node* texture = textureUnderSurface(look.textureFrame, look.emptyFrame, surface, bottom, "block texture"))
         target.groundLayer->addChild(texture);
+}
+
+// The node over a block's picture that the rock under the block is drawn
+// again in, cut to the block's body under its surface band down to the
+// picture's foot: the picture's soil is opaque, and where the rock under a
+// strip beside the block climbs into the block's span it ended in a straight
+// cut at the picture's edge. Null when the look has no rock.
+gx::Node* rockOverBlock(const SlopeGroundTarget& target, const SlopeGroundLook& look, const SlopeBlock& block,
+                        const gx::Vec2& corner, float pictureHeight, bool mirrored) {
+    if (look.rockFrame.empty() || !target.groundLayer) return nullptr;
+    const float w = block.width, h = block.height;
+    const float flat = std::min(50.0f, 0.2f * w);
+    const float top = corner.y + h - kTextureUnderSurface;
+    const float low = corner.y - kTextureUnderSurface;
+    const float bottom = corner.y - pictureHeight * block.anchorY;
+    std::vector<gx::Vec2> surface;
+    if (mirrored)
+        surface = {gx::Vec2(corner.x, top), gx::Vec2(corner.x + flat, top), gx::Vec2(corner.x + w, low)};
+    else
+        surface = {gx::Vec2(corner.x, low), gx::Vec2(corner.x + w - flat, top), gx::Vec2(corner.x + w, top)};
+    auto* outline = gx::DrawNode::create();
+    auto* clip = outline ? gx::ClippingNode::create(outline) : nullptr;
+    if (!clip) return nullptr;
+    for (size_t i = 0; i + 1 < surface.size(); ++i) {
+        const gx::Vec2& a = surface[i];
+        const gx::Vec2& b = surface[i + 1];
+        const gx::Vec2 quad[] = {a, b, gx::Vec2(b.x, bottom), gx::Vec2(a.x, bottom)};
+        outline->drawSolidPoly(quad, 4, gx::Color4F(1, 1, 1, 1));
+    }
+    clip->setName("rock over block");
+    target.groundLayer->addChild(clip);
+    return clip;
 }
 
 } // namespace
@@ -309,7 +371,12 @@ void addSlopeBlock(const SlopeGroundTarget& target, const SlopeGroundLook& look,
     auto top = frameSprite(block.frame, gx::Vec2(x, y + look.lift), gx::Vec2(mirrored ? 1.0f : 0.0f, block.anchorY));
     if (top && mirrored) top->setScaleX(-1);
     addTo(target.groundLayer, top);
-    if (top) addBlockTexture(target, look, block, gx::Vec2(x, y + look.lift), top->getContentSize().height, mirrored);
+    gx::Node* overBlock = nullptr;
+    if (top) {
+        addBlockTexture(target, look, block, gx::Vec2(x, y + look.lift), top->getContentSize().height, mirrored);
+        overBlock =
+            rockOverBlock(target, look, block, gx::Vec2(x, y + look.lift), top->getContentSize().height, mirrored);
+    }
 
     auto fill = frameSprite(look.colourFrame, position, gx::Vec2(0, 1));
     if (fill) {
@@ -319,7 +386,7 @@ void addSlopeBlock(const SlopeGroundTarget& target, const SlopeGroundLook& look,
     nameLayer(fill, "ground fill");
     addTo(target.backLayer, fill);
     addFillTexture(fill.get(), look);
-    addRockUnder(target, look, x, w, y + look.lift);
+    addRockUnder(target, look, x, w, y + look.lift, overBlock);
 
     if (mirrored)
         level.addAreaForShipToAvoid(gx::Vec2(x, y + h), gx::Vec2(x + w, y), false);

@@ -73,14 +73,19 @@ struct SlopeGroundLook {
 SlopeGroundLook slopeGroundLook(const std::string& area, float ballSpacing, float deepBallSpacing);
 
 // The rock laid under one ground piece: its span, its tiles' top where no
-// higher neighbour lifts them, the tiles and the deep colour laid under
-// lifted tiles (all held by the back layer).
+// higher neighbour lifts them, the tiles, the deep colour under them and
+// the deep colour laid under lifted tiles (all held by the back layer). A
+// block's picture draws soil of its own down to its foot, in front of the
+// back layer, so its run also keeps a node over the picture, cut to the
+// block's body under its surface band, where the same rock is drawn again.
 struct RockRun {
     float left = 0;
     float right = 0;
     float top = 0;
     std::vector<gx::Sprite*> tiles;
     std::vector<gx::Sprite*> lifts;
+    std::vector<gx::Sprite*> deep;
+    gx::Node* overBlock = nullptr;
 };
 
 // Where the pieces go: the level (its ground body, ship lines, cliff areas),

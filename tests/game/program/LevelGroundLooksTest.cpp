@@ -22,6 +22,7 @@
 #include "game/level/themes/Catch_beach.h"
 #include "game/level/themes/Catch_city.h"
 #include "game/level/themes/Catch_lagoon.h"
+#include "game/level/themes/Catch_snow.h"
 #include "game/level/themes/Catch_swamp.h"
 #include "game/world/objects/WaterArea.h"
 #include "ProgramTestSupport.h"
@@ -401,6 +402,143 @@ TEST_F(LevelGroundLooks, TheBeachsSandMeetsTheSeaInWetSandAndSurf) {
         EXPECT_GE(shore * 5, columns * 4) << shore << " of " << columns << " columns show wet sand and surf";
         keepForALook("beach_shore_" + std::to_string(c.level) + "_" + std::to_string(c.width), rgba, width, height);
     }
+}
+
+// The snow's soil turns into frozen rock 70 points under the ground's line,
+// and where a slope block's high side meets the ground beside it the rock
+// runs on across the edge as one mass: a column of the screen 3 pixels to
+// either side of the edge shows the same colours from 75 to 130 points under
+// the high line, row by row (at most one row in five differs by more than 40
+// in red, green and blue together from the other column's rows within two of
+// it, as the strata bend where the slope begins). The block's picture drew its own soil
+// down to its foot in front of the rock, so the rock under the ground beside
+// it stopped in a straight cut at the edge. Edges with the sky beyond them
+// (a cliff) are left out.
+TEST_F(LevelGroundLooks, TheSnowsRockRunsOnAcrossASlopeBlocksEdge) {
+    const Shot shots[] = {{93, 1136, 640}, {93, 1024, 768}, {104, 1136, 640}, {106, 1136, 640}, {107, 1136, 640}};
+    const char* blockFrames[] = {"snow_ground_1x1_1.png", "snow_ground_2x1_1.png", "snow_ground_2x1_2.png",
+                                 "snow_ground_2x2_1.png", "snow_ground_3x1_3.png", "snow_ground_3x1_4.png",
+                                 "snow_ground_3x1_5.png", "snow_ground_3x2_1.png", "snow_ground_3x2_2.png",
+                                 "snow_ground_4x1_1.png", "snow_ground_4x1_2.png", "snow_ground_4x2_1.png",
+                                 "snow_ground_4x2_2.png", "snow_ground_4x2_3.png", "snow_ground_4x2_4.png"};
+    int edges = 0;
+    bool first = true;
+    for (const Shot& c : shots) {
+        SCOPED_TRACE(std::to_string(c.level) + " at " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        auto* snow = dynamic_cast<Catch_snow*>(openLevel(c.level, c.width, c.height, first));
+        first = false;
+        ASSERT_NE(snow, nullptr) << "the level did not open as the snow";
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = levelPicture(&width, &height);
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+        const auto at = [&](int x, int y) { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; };
+        const Node* layer = snow->_groundLayer.get();
+        for (const char* frame : blockFrames)
+            for (const Sprite* block : spritesShowing(layer, frame)) {
+                if (!block->isVisible()) continue;
+                const Rect box = block->getBoundingBox();
+                // a block falling to the right is the mirror image of one rising
+                const float edge = block->getScaleX() < 0 ? box.getMinX() : box.getMaxX();
+                const float line = box.getMaxY();
+                const float outside = block->getScaleX() < 0 ? -1.0f : 1.0f;
+                const int beyond = static_cast<int>(std::lround(pixelOf(layer, Vec2(edge, line)).x + 3 * outside));
+                const int within = static_cast<int>(std::lround(pixelOf(layer, Vec2(edge, line)).x - 3 * outside));
+                if (std::min(beyond, within) < 0 || std::max(beyond, within) >= width) continue;
+                const int skyRow = static_cast<int>(std::lround(pixelOf(layer, Vec2(edge, line - 30)).y));
+                if (skyRow < 0 || skyRow >= height) continue;
+                if (const unsigned char* p = at(beyond, skyRow); p[2] > p[0] + 20) continue;
+                const int from = static_cast<int>(std::lround(pixelOf(layer, Vec2(edge, line - 75)).y));
+                const int to = static_cast<int>(std::lround(pixelOf(layer, Vec2(edge, line - 130)).y));
+                int rows = 0, differing = 0;
+                const auto apart = [&](int y, int other) {
+                    const unsigned char* a = at(beyond, y);
+                    const unsigned char* b = at(within, other);
+                    return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
+                };
+                for (int y = std::max(2, from); y <= std::min(to, height - 3); ++y) {
+                    // the strata bend where the ground's slope changes: a
+                    // row may meet its match two rows higher or lower
+                    int closest = apart(y, y);
+                    for (int shift = -2; shift <= 2; ++shift) closest = std::min(closest, apart(y, y + shift));
+                    ++rows;
+                    if (closest > 40) ++differing;
+                }
+                if (rows < 20) continue;
+                ++edges;
+                EXPECT_LE(differing * 5, rows) << frame << " at x " << edge << ": " << differing << " of " << rows
+                                               << " rows differ across the edge";
+            }
+        keepForALook("snow_block_edges_" + std::to_string(c.level) + "_" + std::to_string(c.width), rgba, width,
+                     height);
+    }
+    EXPECT_GE(edges, 5) << "too few block edges in sight";
+}
+
+// The snow's ground edge runs on into the lips of a pit dug into it: the
+// band of snow with the blue shade and hoarfrost under it ends at the same
+// depth over a pit's lips (the outer 7% of its picture on each side, outside
+// its hole) as over the ground just beside the pit, within 2 pixels. The
+// pit drew its band as white snow fading into the earth, shallower than the
+// ground's, so its edge showed a notch at each lip. The band's foot in a
+// column is the first row from 8 points under the ground's line down that
+// is the earth's brown (red over blue by 8 or more).
+TEST_F(LevelGroundLooks, TheSnowsGroundEdgeRunsOnIntoAPitsLips) {
+    const Shot shots[] = {{118, 1136, 640}, {118, 1024, 768}, {93, 1136, 640}};
+    const char* pitFrames[] = {"snow_game_swamp_1.png", "snow_game_swamp_2.png", "snow_game_swamp_3.png",
+                               "snow_game_swamp_4.png"};
+    int lips = 0;
+    bool first = true;
+    for (const Shot& c : shots) {
+        SCOPED_TRACE(std::to_string(c.level) + " at " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        auto* snow = dynamic_cast<Catch_snow*>(openLevel(c.level, c.width, c.height, first));
+        first = false;
+        ASSERT_NE(snow, nullptr) << "the level did not open as the snow";
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = levelPicture(&width, &height);
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+        const auto brown = [&](int x, int y) {
+            const unsigned char* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+            return p[0] >= p[2] + 8;
+        };
+        for (const char* frame : pitFrames)
+            for (const Sprite* pit : spritesShowing(snow, frame)) {
+                if (!pit->isVisible()) continue;
+                const Node* space = pit->getParent();
+                const Rect box = pit->getBoundingBox();
+                const float line = pit->getPositionY();
+                // the band's foot in the column over the level's x; -1 where
+                // it is off the screen or no earth shows under it
+                const auto footAt = [&](float x) {
+                    const Vec2 from = pixelOf(space, Vec2(x, line - 8));
+                    const int column = static_cast<int>(std::lround(from.x));
+                    const int to = static_cast<int>(std::lround(pixelOf(space, Vec2(x, line - 60)).y));
+                    if (column < 0 || column >= width) return -1;
+                    for (int y = std::max(0, static_cast<int>(std::lround(from.y))); y <= std::min(to, height - 1); ++y)
+                        if (brown(column, y)) return y;
+                    return -1;
+                };
+                for (float side : {-1.0f, 1.0f}) {
+                    const float edge = side < 0 ? box.getMinX() : box.getMaxX();
+                    std::vector<int> beside;
+                    for (float d = 4; d <= 20; d += 2)
+                        if (const int foot = footAt(edge + side * d); foot >= 0) beside.push_back(foot);
+                    if (beside.size() < 5) continue;
+                    std::nth_element(beside.begin(), beside.begin() + beside.size() / 2, beside.end());
+                    const int reference = beside[beside.size() / 2];
+                    const float lip = box.size.width * 0.07f;
+                    for (float d = 1; d < lip; d += 1) {
+                        const int foot = footAt(edge - side * d);
+                        if (foot < 0) continue;
+                        ++lips;
+                        EXPECT_NEAR(foot, reference, 2)
+                            << frame << " at x " << box.getMinX() << ": the ground's band ends at another depth " << d
+                            << " points inside its " << (side < 0 ? "left" : "right") << " edge";
+                    }
+                }
+            }
+        keepForALook("snow_pit_lips_" + std::to_string(c.level) + "_" + std::to_string(c.width), rgba, width, height);
+    }
+    EXPECT_GE(lips, 20) << "too few pit lips in sight";
 }
 
 // The lagoon's sea floor reads as a floor seen through water, not as one

@@ -618,6 +618,7 @@ void drawCrateHeap(const Pen& p, bool broken, bool underwater);
 void drawSplinter(const Pen& p, int number, const Col& wood);
 void drawSnowman(const Pen& p, bool broken);
 void drawFrozenMan(const Pen& p);
+void drawSnowStump(const Pen& p, uint32_t seed);
 void drawRoofHatch(const Pen& p, bool front);
 void drawCardboardBox(const Pen& p, bool broken);
 void drawBillboard(const Pen& p, int ad, bool front);

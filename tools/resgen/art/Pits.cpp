@@ -110,7 +110,21 @@ void drawPool(const Pen& p, const std::string& theme, uint32_t seed) {
         cairo_save(cr);
         bowl(k);
         cairo_clip(cr);
-        vgradStops(cr, gy, gy + topBand + lw, {{0, top}, {0.8, top}, {1, round}});
+        if (theme == "snow") {
+            // the snow's band as its strips draw it (the blue shade under
+            // the snow and the hoarfrost in the soil below), so that the
+            // ground's edge runs on into the lips without a step
+            cairo_push_group(cr);
+            setCol(cr, round);
+            cairo_paint(cr);
+            strokeSurfaceBand(p, theme, [&](double lift) {
+                cairo_move_to(cr, -W, gy + lift);
+                cairo_line_to(cr, 2 * W, gy + lift);
+            });
+            cairo_pop_group_to_source(cr);
+        } else {
+            vgradStops(cr, gy, gy + topBand + lw, {{0, top}, {0.8, top}, {1, round}});
+        }
         cairo_paint_with_alpha(cr, k == 2 ? 1.0 : 0.35 + 0.3 * k);
         cairo_restore(cr);
     }

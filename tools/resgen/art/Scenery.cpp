@@ -1026,6 +1026,12 @@ void drawTree(const Pen& p, const std::string& theme, const Words& w, uint32_t s
         palmTrunk(p, t);
         return;
     }
+    // (the snow's stumps on the ground are wider than tall; the branch
+    // frame of its stump scenery is not one)
+    if (theme == "snow" && w.has("stump") && p.w > p.h) {
+        drawSnowStump(p, seed);
+        return;
+    }
     if (w.any({"stump", "log", "root"})) {
         rrect(p.cr, p.w * 0.2, p.h * 0.3, p.w * 0.6, p.h * 0.7 - p.line(), p.w * 0.05);
         inked(p, t.trunk);

@@ -6,6 +6,70 @@
 
 namespace resgen::art {
 
+// A felled tree's stump in the snow, standing on the frame's foot: a short
+// trunk of furrowed bark that flares into roots gripping the ground, its
+// sawn top a disc of pale wood with growth rings round the heart, a cap of
+// snow lying over the back of the disc and a drift against its foot. The
+// roots and the rings are what tell it from a barrel or a drum.
+void drawSnowStump(const Pen& p, uint32_t seed) {
+    cairo_t* cr = p.cr;
+    const double W = p.w, H = p.h, lw = p.line();
+    const Col bark = hex(0x6a4a30), barkInk = hex(0x3a2818), wood = hex(0xe0c490), ring = hex(0xa87c4c);
+    const Col snow = hex(0xf4f8fc), snowInk = hex(0x8aa0b8);
+    const double cx = W / 2, topY = H * 0.3, rx = W * 0.27, ry = H * 0.085, foot = H - lw;
+    // the trunk, wider at its foot, where three roots run out over the ground
+    cairo_new_path(cr);
+    cairo_move_to(cr, cx - rx, topY);
+    cairo_curve_to(cr, cx - rx * 1.02, H * 0.6, cx - rx * 1.2, H * 0.78, W * 0.03, foot);
+    cairo_line_to(cr, W * 0.2, foot);
+    cairo_curve_to(cr, W * 0.26, H * 0.9, W * 0.34, H * 0.88, W * 0.4, foot);
+    cairo_line_to(cr, W * 0.6, foot);
+    cairo_curve_to(cr, W * 0.66, H * 0.88, W * 0.72, H * 0.9, W * 0.78, foot);
+    cairo_line_to(cr, W * 0.97, foot);
+    cairo_curve_to(cr, cx + rx * 1.2, H * 0.78, cx + rx * 1.02, H * 0.6, cx + rx, topY);
+    cairo_close_path(cr);
+    fillStroke(p, bark, barkInk, lw);
+    // the bark's furrows, running down and out with the roots
+    for (int i = 0; i < 6; ++i) {
+        const double k = (i + 0.5) / 6 - 0.5;
+        const double x0 = cx + 2 * k * rx * 0.85, x1 = cx + 2 * k * rx * (1.25 + 0.15 * rnd(seed, i));
+        cairo_new_path(cr);
+        cairo_move_to(cr, x0, topY + ry * (1.2 - 0.3 * std::abs(k)));
+        cairo_curve_to(cr, x0 + W * 0.02 * (rnd(seed, i + 10) - 0.5), H * 0.55, x1, H * 0.7, x1, H * 0.86);
+        setCol(cr, dark(bark, 0.55));
+        cairo_set_line_width(cr, std::max(1.0, lw * 0.8));
+        cairo_stroke(cr);
+    }
+    // the sawn top: pale wood, its rings round the heart, a dark edge of bark
+    oval(cr, cx, topY, rx, ry);
+    fillStroke(p, wood, barkInk, lw);
+    for (int i = 1; i <= 4; ++i) {
+        const double k = i / 5.0;
+        oval(cr, cx + rx * 0.04 * (rnd(seed, 20 + i) - 0.5), topY, rx * k, ry * k);
+        setCol(cr, ring);
+        cairo_set_line_width(cr, std::max(1.0, lw * 0.6));
+        cairo_stroke(cr);
+    }
+    oval(cr, cx, topY, std::max(1.0, rx * 0.06), std::max(1.0, ry * 0.1));
+    setCol(cr, ring);
+    cairo_fill(cr);
+    // snow over the back of the disc, heaped a little over its far edge
+    cairo_new_path(cr);
+    cairo_move_to(cr, cx - rx * 0.95, topY - ry * 0.3);
+    cairo_curve_to(cr, cx - rx * 0.7, topY - ry * 2.2, cx + rx * 0.1, topY - ry * 2.0, cx + rx * 0.3, topY - ry * 1.3);
+    cairo_curve_to(cr, cx + rx * 0.5, topY - ry * 1.5, cx + rx * 0.6, topY - ry * 1.1, cx + rx * 0.55, topY - ry * 0.8);
+    cairo_curve_to(cr, cx + rx * 0.2, topY - ry * 0.6, cx - rx * 0.4, topY - ry * 0.2, cx - rx * 0.95, topY - ry * 0.3);
+    cairo_close_path(cr);
+    fillStroke(p, snow, snowInk, std::max(1.0, lw * 0.7));
+    // the drift against the foot, from side to side
+    cairo_new_path(cr);
+    cairo_move_to(cr, 0, foot);
+    cairo_curve_to(cr, W * 0.15, H * 0.86, W * 0.3, H * 0.93, W * 0.45, H * 0.9);
+    cairo_curve_to(cr, W * 0.6, H * 0.87, W * 0.8, H * 0.93, W, foot);
+    cairo_close_path(cr);
+    fillStroke(p, snow, snowInk, std::max(1.0, lw * 0.7));
+}
+
 // A snowman of three snowballs with a carrot nose, coal eyes and buttons, a
 // hat and stick arms; broken, its balls lie in lumps on the ground.
 void drawSnowman(const Pen& p, bool broken) {
@@ -117,6 +181,17 @@ void drawFrozenMan(const Pen& p) {
         oval(cr, x, y, rx, ry);
         fillStroke(p, c, outline, edge);
     };
+    // He lies well inside the chunk, drawn smaller about its middle, so that
+    // clear ice runs on past his head and his boots: the chunk's ends read as
+    // ice, and the block as a block lying on the ground, even where someone
+    // stands right in front of one end.
+    auto inside = [&]() {
+        cairo_translate(cr, W * 0.52, my);
+        cairo_scale(cr, 0.85, 0.85);
+        cairo_translate(cr, -W * 0.5, -my);
+    };
+    cairo_save(cr);
+    inside();
     // the legs: one straight, one bent up at the knee; boots toes up
     limb({{W * 0.58, my + 4 * u}, {W * 0.83, my + 6 * u}}, 7 * u, trousers);
     limb({{W * 0.58, my - 3 * u}, {W * 0.71, my - 10 * u}, {W * 0.83, my - 5 * u}}, 7 * u, trousers);
@@ -171,6 +246,7 @@ void drawFrozenMan(const Pen& p) {
     oval(cr, hx + hr * 0.8, my, hr * 0.13, hr * 0.2);
     setCol(cr, dark(skin, 0.35));
     cairo_fill(cr);
+    cairo_restore(cr);
     // the ice over him: a cold film that dulls him, lighter toward the top,
     // and the frost thick round the chunk's rim, so he lies deep inside it
     block();
@@ -209,9 +285,9 @@ void drawFrozenMan(const Pen& p) {
     cairo_close_path(cr);
     setCol(cr, alpha(iceEdge, 0.35));
     cairo_fill(cr);
-    // his wide eyes stare through it
+    // his wide eyes stare through it (where he lies, at their full size)
     for (double e : {-0.42, 0.42}) {
-        oval(cr, hx + hr * 0.42, my + e * hr, hr * 0.14, hr * 0.14);
+        oval(cr, W * 0.52 + 0.85 * (hx + hr * 0.42 - W * 0.5), my + 0.85 * e * hr, hr * 0.14, hr * 0.14);
         setCol(cr, kInk);
         cairo_fill(cr);
     }
