@@ -393,8 +393,8 @@ void drawLineMould(const Pen& p, double cx, bool full) {
     }
 }
 
-// A hanger: a rod from the frame's top (it goes on up to the ceiling out of
-// the frame) down to a clamp on the rail, between two moulds.
+// A hanger: a rod from the frame's top (where the stand's deck above holds
+// it) down to a clamp on the rail, between two moulds.
 void drawLineHanger(const Pen& p, double x) {
     cairo_t* cr = p.cr;
     const double l = p.line(), u = p.w / 680, rail = p.h * kRailTop;
@@ -416,10 +416,21 @@ void drawOverheadLinePart(const Pen& p, const Words& w) {
     }
     if (w.has("entry")) {
         // an end of the line: the wheel the rail's chain turns round, at the
-        // rail's height, on a strut hung from above
-        const double cx = p.w / 2, hub = p.h * 0.745, r = p.h * 0.12;
+        // rail's height, on a strut hung from a bracket bolted to the wall
+        // (the plate at the frame's top, wider than the strut, its bolts
+        // showing, a shadow on the wall under it)
+        const double cx = p.w / 2, hub = p.h * 0.745, r = p.h * 0.12, l = p.line();
+        rrect(cr, cx - p.w * 0.3, p.h * 0.02, p.w * 0.6, p.h * 0.16, l);
+        setCol(cr, Col{0, 0, 0, 0.25});
+        cairo_fill(cr);
         cairo_rectangle(cr, cx - p.w * 0.06, 0, p.w * 0.12, hub);
         inked(p, kLineIron);
+        rrect(cr, cx - p.w * 0.3, 0, p.w * 0.6, p.h * 0.14, l);
+        inked(p, kLineSteel);
+        for (double bx : {-0.21, 0.21}) {
+            oval(cr, cx + p.w * bx, p.h * 0.07, p.h * 0.035, p.h * 0.035);
+            fillStroke(p, hex(0xc8ccd2), kInk, l * 0.5);
+        }
         rrect(cr, cx - p.w * 0.16, p.h * 0.12, p.w * 0.32, p.h * 0.3, p.w * 0.04);
         inked(p, hex(0xd8a028));
         for (int i = 0; i < 2; ++i)
@@ -440,12 +451,56 @@ void drawOverheadLinePart(const Pen& p, const Words& w) {
         return;
     }
     // the line: hangers, the rail they hold, and the moulds riding on it;
-    // the moulds from the first pour on carry metal
-    for (double x = kMouldFirst + kMouldStep / 2 - 2 * kMouldStep; x < 1; x += 2 * kMouldStep)
-        drawLineHanger(p, p.w * x);
+    // the moulds from the first pour on carry metal. The hangers flank each
+    // pour, under the deck of the pot's stand, which the line's top meets:
+    // the line hangs from the three stands.
+    for (int pour = 0; pour < 3; ++pour)
+        for (double side : {-0.5, 0.5}) drawLineHanger(p, p.w * (kMouldFirst + (4 * pour + side) * kMouldStep));
     drawLineRail(p);
     for (int k = -2; kMouldFirst + k * kMouldStep + kMouldWide / 2 < 1; ++k)
         drawLineMould(p, p.w * (kMouldFirst + k * kMouldStep), k >= 0);
+}
+
+// The pots' stands. Each pot stands on a deck, a steel girder across the
+// stand's top ("deck", the frame's width, its lowest row solid where the
+// casting line's hangers hold on), on two legs that run from the deck down
+// to the floor ("legs": the frame's full height, on foot plates at its
+// bottom, braced between them under the line).
+void drawSmeltingStandPart(const Pen& p, const Words& w) {
+    cairo_t* cr = p.cr;
+    const double l = p.line();
+    if (w.has("deck")) {
+        const double top = p.h * 0.1;
+        cairo_rectangle(cr, l / 2, top, p.w - l, p.h - top + l);
+        shadeAndInk(cr, 0, top, 0, p.h, {{0, 0.56, 0.6, 0.64}, {0.5, 0.42, 0.45, 0.5}, {1, 0.26, 0.27, 0.3}}, l);
+        // the yellow edge of the deck's top, and its web's bolts
+        cairo_rectangle(cr, l, top + l / 2, p.w - 2 * l, p.h * 0.16);
+        setCol(cr, hex(0xe0b020));
+        cairo_fill(cr);
+        strokeLine(p, l, p.h * 0.66, p.w - l, p.h * 0.66, std::max(1.0, l * 0.6), dark(kLineIron, 0.7));
+        for (double x = p.w * 0.1; x < p.w * 0.95; x += p.w * 0.1) {
+            oval(cr, x, p.h * 0.48, p.h * 0.05, p.h * 0.05);
+            setCol(cr, dark(kLineSteel, 0.5));
+            cairo_fill(cr);
+        }
+        return;
+    }
+    // the legs, at the deck's ends, from the frame's top to its foot
+    const double legW = p.w * 0.08, feet = p.h * 0.06;
+    // a tie under the line and a cross of braces below it, drawn first so
+    // that each leg covers their ends
+    const double tie = p.h * 0.6, foot = p.h - feet;
+    cairo_rectangle(cr, p.w * 0.1, tie - p.h * 0.025, p.w * 0.8, p.h * 0.05);
+    inked(p, kLineIron);
+    strokeLine(p, p.w * 0.12, tie, p.w * 0.88, foot - l, std::max(1.5, p.w * 0.018), kLineIron);
+    strokeLine(p, p.w * 0.88, tie, p.w * 0.12, foot - l, std::max(1.5, p.w * 0.018), kLineIron);
+    for (double cx : {p.w * 0.1, p.w * 0.9}) {
+        cairo_rectangle(cr, cx - legW / 2, 0, legW, p.h);
+        shadeAndInk(cr, cx - legW / 2, 0, cx + legW / 2, 0,
+                    {{0, 0.24, 0.25, 0.28}, {0.45, 0.5, 0.52, 0.56}, {1, 0.22, 0.22, 0.25}}, l);
+        rrect(cr, cx - legW, foot, legW * 2, feet + l, l);
+        inked(p, kLineIron);
+    }
 }
 
 } // namespace resgen::art
