@@ -771,6 +771,7 @@ void drawPowerPlantPart(const Pen& p, const Words& w, int number);
 void drawPlantPart(const Pen& p, const Words& w, int number, uint32_t seed);
 void drawOverheadLinePart(const Pen& p, const Words& w);
 void drawSmeltingStandPart(const Pen& p, const Words& w);
+void drawLabWallFitting(const Pen& p, const Words& w);
 void drawKioskPipe(const Pen& p, const Words& w);
 
 // The lagoon's underwater backdrop, a tile the game repeats sideways: open

@@ -916,6 +916,10 @@ void drawPlantPart(const Pen& p, const Words& w, int number, uint32_t seed) {
         drawSmeltingStandPart(p, w);
         return;
     }
+    if (w.any({"board", "rack"})) {
+        drawLabWallFitting(p, w);
+        return;
+    }
     if (w.has("pot")) {
         // a smelting pot: an iron crucible on two legs that reach the
         // frame's foot (where the deck of its stand takes them), molten

@@ -503,4 +503,82 @@ void drawSmeltingStandPart(const Pen& p, const Words& w) {
     }
 }
 
+// The laboratory's fittings on its back wall, which nothing under them
+// carries. The "board": an instrument board held off the wall by four
+// brackets, two over its top edge and two under its foot, each a steel arm
+// from the board's edge to a plate bolted into the wall at the frame's
+// edge; the wall shows between them. Its face: rows of gauges and lamps
+// and a large green "ready" lamp. The "rack": test tubes standing in a wire
+// rack that hangs from a hook on a plate bolted to the wall at the frame's
+// top.
+void drawLabWallFitting(const Pen& p, const Words& w) {
+    cairo_t* cr = p.cr;
+    const double l = p.line();
+    auto wallPlate = [&](double cx, double cy, double pw, double ph) {
+        rrect(cr, cx - pw / 2, cy - ph / 2, pw, ph, l);
+        inked(p, dark(kLineSteel, 0.8));
+        for (double bx : {-0.3, 0.3}) {
+            oval(cr, cx + pw * bx, cy, ph * 0.18, ph * 0.18);
+            fillStroke(p, hex(0xc8ccd2), kInk, l * 0.5);
+        }
+    };
+    if (w.has("board")) {
+        const double m = p.h * 0.1, r = std::min(p.w, p.h) * 0.08;
+        // the shadow the board casts on the wall, a little lower
+        rrect(cr, l, m + p.h * 0.03, p.w - 2 * l, p.h - 2 * m, r);
+        setCol(cr, Col{0, 0, 0, 0.22});
+        cairo_fill(cr);
+        for (double fx : {0.18, 0.82})
+            for (const bool up : {true, false}) {
+                const double cx = p.w * fx, edge = up ? m : p.h - m, plateY = up ? m * 0.45 : p.h - m * 0.45;
+                cairo_rectangle(cr, cx - p.w * 0.012, std::min(edge, plateY), p.w * 0.024, std::fabs(edge - plateY));
+                inked(p, kLineIron);
+                wallPlate(cx, plateY, p.w * 0.07, m * 0.9);
+            }
+        rrect(cr, l, m, p.w - 2 * l, p.h - 2 * m, r);
+        shadeAndInk(cr, 0, m, 0, p.h - m, {{0, 0.62, 0.66, 0.7}, {1, 0.4, 0.43, 0.47}}, l);
+        rrect(cr, p.w * 0.03, m + p.h * 0.06, p.w * 0.94, p.h - 2 * m - p.h * 0.12, r * 0.6);
+        setCol(cr, alpha(hex(0x2c3036), 0.35));
+        cairo_set_line_width(cr, std::max(1.0, l));
+        cairo_stroke(cr);
+        // a row of small gauges along the top, and lamps under them
+        for (int i = 0; i < 6; ++i) {
+            const double cx = p.w * (0.62 + 0.06 * i), cy = m + p.h * 0.17, gr = p.h * 0.045;
+            oval(cr, cx, cy, gr, gr);
+            fillStroke(p, hex(0xf4f0e4), kInk, l * 0.6);
+            strokeLine(p, cx, cy, cx + gr * 0.6, cy - gr * 0.5, std::max(1.0, l * 0.5), hex(0xd03020));
+            oval(cr, cx, cy + p.h * 0.11, gr * 0.5, gr * 0.5);
+            setCol(cr, i % 3 == 0 ? hex(0xf0c040) : hex(0x60e060));
+            cairo_fill(cr);
+        }
+        oval(cr, p.w * 0.5, m + p.h * 0.3, p.h * 0.08, p.h * 0.08);
+        fillStroke(p, hex(0x60e060), kInk, std::max(1.0, l * 0.6));
+        return;
+    }
+    // the rack
+    const double plateH = p.h * 0.08, hookFoot = p.h * 0.22;
+    wallPlate(p.w / 2, plateH / 2 + l / 2, p.w * 0.7, plateH);
+    cairo_rectangle(cr, p.w * 0.46, plateH / 2, p.w * 0.08, hookFoot - plateH / 2);
+    inked(p, kLineIron);
+    // the hanging bail and the rack's two shelves of wire
+    strokeLine(p, p.w / 2, hookFoot, p.w * 0.12, p.h * 0.36, std::max(1.0, l * 0.7), kLineSteel);
+    strokeLine(p, p.w / 2, hookFoot, p.w * 0.88, p.h * 0.36, std::max(1.0, l * 0.7), kLineSteel);
+    const Col glass = Col{0.85, 0.93, 1.0, 0.85};
+    const Col fills[] = {hex(0xe04890), hex(0x3a9ae0), hex(0x58c848)};
+    for (int i = 0; i < 3; ++i) {
+        const double cx = p.w * (0.25 + 0.25 * i), tw = p.w * 0.16;
+        rrect(cr, cx - tw / 2, p.h * 0.3, tw, p.h * 0.6, tw / 2);
+        fillStroke(p, glass, kInk, l * 0.6);
+        rrect(cr, cx - tw / 2 + l, p.h * 0.6, tw - 2 * l, p.h * 0.3 - l, tw / 2);
+        setCol(cr, fills[i]);
+        cairo_fill(cr);
+    }
+    for (double y : {0.36, 0.78}) {
+        cairo_rectangle(cr, p.w * 0.06, p.h * y, p.w * 0.88, p.h * 0.045);
+        inked(p, kLineSteel);
+    }
+    for (double x : {0.08, 0.92})
+        strokeLine(p, p.w * x, p.h * 0.36, p.w * x, p.h * 0.82, std::max(1.0, l * 0.7), kLineSteel);
+}
+
 } // namespace resgen::art
