@@ -916,6 +916,10 @@ void drawPlantPart(const Pen& p, const Words& w, int number, uint32_t seed) {
         drawSmeltingStandPart(p, w);
         return;
     }
+    if (w.has("plinth")) {
+        drawMachinePlinth(p);
+        return;
+    }
     if (w.any({"board", "rack"})) {
         drawLabWallFitting(p, w);
         return;

@@ -581,4 +581,33 @@ void drawLabWallFitting(const Pen& p, const Words& w) {
         strokeLine(p, p.w * x, p.h * 0.36, p.w * x, p.h * 0.82, std::max(1.0, l * 0.7), kLineSteel);
 }
 
+// A plinth a machine stands on, from under its foot (the frame's top, which
+// the machine covers) to the floor (the frame's bottom): a steel cap plate,
+// a tapered body with a vent and bolts, and a foot plate on the floor, each
+// as wide as the frame.
+void drawMachinePlinth(const Pen& p) {
+    cairo_t* cr = p.cr;
+    const double l = p.line(), cap = p.h * 0.2, foot = p.h * 0.16;
+    cairo_new_path(cr);
+    cairo_move_to(cr, p.w * 0.12, cap);
+    cairo_line_to(cr, p.w * 0.88, cap);
+    cairo_line_to(cr, p.w * 0.94, p.h - foot);
+    cairo_line_to(cr, p.w * 0.06, p.h - foot);
+    cairo_close_path(cr);
+    shadeAndInk(cr, 0, 0, p.w, 0, {{0, 0.3, 0.32, 0.36}, {0.4, 0.52, 0.55, 0.6}, {1, 0.28, 0.3, 0.33}}, l);
+    const double ventH = (p.h - foot - cap) * 0.3;
+    rrect(cr, p.w * 0.3, cap + (p.h - foot - cap - ventH) / 2, p.w * 0.4, ventH, ventH * 0.3);
+    setCol(cr, hex(0x24262a));
+    cairo_fill(cr);
+    rrect(cr, l / 2, 0, p.w - l, cap, l);
+    inked(p, kLineSteel);
+    rrect(cr, l / 2, p.h - foot, p.w - l, foot + l, l);
+    inked(p, kLineIron);
+    for (double x : {0.1, 0.9}) {
+        oval(cr, p.w * x, p.h - foot / 2, foot * 0.22, foot * 0.22);
+        setCol(cr, hex(0xc8ccd2));
+        cairo_fill(cr);
+    }
+}
+
 } // namespace resgen::art
