@@ -1,11 +1,12 @@
-// The laboratory's fittings on its back wall, which nothing under them
-// carries, as a player must read them: held on the wall, not floating in
-// front of it. The instrument board is held by brackets at its top and
-// foot, with the wall showing between them, each bracket's arm running into
+// The fittings on the laboratory's and the arsenal's back walls, which
+// nothing under them carries, as a player must read them: held on the wall,
+// not floating in front of it. Each instrument board is held by brackets at
+// its top and foot, with the wall showing between them, each bracket's arm running into
 // the board; the test-tube rack hangs from a hook on a plate at its top.
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -36,8 +37,11 @@ std::vector<std::pair<int, int>> runs(const SheetFrame& f, int y) {
     return found;
 }
 
-TEST_F(LabWallArt, TheBoardHangsOnBracketsBoltedToTheWall) {
-    const SheetFrame board = sheetFrame("home_land_misc_assets", "Laboratoryblac.png");
+// The laboratory's instrument board and the arsenal's control wall.
+class WallBoardArt : public LabWallArt, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(WallBoardArt, TheBoardHangsOnBracketsBoltedToTheWall) {
+    const SheetFrame board = sheetFrame("home_land_misc_assets", GetParam());
     ASSERT_TRUE(board.ok);
     for (const int edge : {0, board.h - 1}) {
         SCOPED_TRACE(edge == 0 ? "the top edge" : "the foot");
@@ -54,6 +58,11 @@ TEST_F(LabWallArt, TheBoardHangsOnBracketsBoltedToTheWall) {
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Boards, WallBoardArt, ::testing::Values("Laboratoryblac.png", "Weapons_wall.png"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param).substr(0, std::string(info.param).find('.'));
+                         });
 
 TEST_F(LabWallArt, TheTubeRackHangsFromAHookOnTheWall) {
     const SheetFrame rack = sheetFrame("home_land_misc_assets", "Laboratory_testtube.png");

@@ -503,8 +503,9 @@ void drawSmeltingStandPart(const Pen& p, const Words& w) {
     }
 }
 
-// The laboratory's fittings on its back wall, which nothing under them
-// carries. The "board": an instrument board held off the wall by four
+// The fittings on a plant's back wall, which nothing under them carries
+// (the laboratory's, the arsenal's). The "board": an instrument board held
+// off the wall by four
 // brackets, two over its top edge and two under its foot, each a steel arm
 // from the board's edge to a plate bolted into the wall at the frame's
 // edge; the wall shows between them. Its face: rows of gauges and lamps
