@@ -3,8 +3,9 @@
 // on the crane's hooks is a ladle of metal with nothing dripping under it,
 // the hooks' chains hang from a rail out of the wall,
 // the warning triangle is bolted onto a board rather than floating over a
-// fire, and the belt is a casting line hung overhead whose moulds take the
-// pours.
+// fire, the belt is a casting line hung overhead whose moulds take the
+// pours, and every pot stands on legs on a stand that reaches the floor,
+// whose decks the line hangs from.
 
 #include <gtest/gtest.h>
 
@@ -227,6 +228,116 @@ TEST_F(SmelterArt, EachPourFallsIntoAMouldOnTheLine) {
         // Clear wall at the mould's sides, over the rail.
         for (double dx : {-20.0, 20.0}) EXPECT_LT(line.alphaAt(pour.x + dx, line.top() - 3), 100) << dx;
     }
+}
+
+// The room's floor: its top edge 170 points under the room's middle.
+constexpr double kFloor = -170;
+
+// Each pot stands on two legs, one either side of its tap, on the deck of
+// its stand; the stand's legs, under the deck's ends about 60 points either
+// side of its middle, run down to the floor. Every pot size at its places,
+// and a stand still waiting for its pot under the plain deck.
+TEST_F(SmelterArt, EachPotStandsOnLegsOnAStandDownToTheFloor) {
+    const struct {
+        Placed pot, deck, stand;
+    } stands[] = {
+        {{"smelting_pot_1.png", -187, 7, 150, 170},
+         {"smelting_pot_railing_2.png", -187, -89, 150, 30},
+         {"smelting_pot_stand.png", -187, -122, 150, 104}},
+        {{"smelting_pot_1.png", 3, 5, 150, 170},
+         {"smelting_pot_railing_2.png", 2, -87, 150, 30},
+         {"smelting_pot_stand.png", 2, -122, 150, 104}},
+        {{"smelting_pot_2.png", 191, 7, 160, 180},
+         {"smelting_pot_railing_2.png", 190, -89, 150, 30},
+         {"smelting_pot_stand.png", 190, -122, 150, 104}},
+        {{"smelting_pot_3.png", -187, 5, 170, 190},
+         {"smelting_pot_railing_2.png", -187, -89, 150, 30},
+         {"smelting_pot_stand.png", -187, -122, 150, 104}},
+        {{"smelting_pot_3.png", 2, 4, 170, 190},
+         {"smelting_pot_railing_2.png", 2, -87, 150, 30},
+         {"smelting_pot_stand.png", 2, -122, 150, 104}},
+        {{nullptr, 0, 0, 0, 0},
+         {"smelting_pot_railing_1.png", 191, -83, 150, 30},
+         {"smelting_pot_stand.png", 190, -122, 150, 104}},
+    };
+    for (const auto& s : stands) {
+        SCOPED_TRACE(std::string(s.pot.frame ? s.pot.frame : "no pot") + " at x " + std::to_string(s.deck.x));
+        const PlacedFrame deck = place(s.deck), stand = place(s.stand);
+        ASSERT_TRUE(deck.f.ok);
+        if (s.pot.frame) {
+            const PlacedFrame pot = place(s.pot);
+            ASSERT_TRUE(pot.f.ok);
+            // A foot in each half of the pot's lowest row, and from it a leg
+            // up into the pot's body, solid all the way.
+            for (const bool left : {true, false}) {
+                SCOPED_TRACE(left ? "left foot" : "right foot");
+                const int row = pot.f.h - 1, from = left ? 0 : pot.f.w / 2, to = left ? pot.f.w / 2 : pot.f.w;
+                int first = -1, last = -1;
+                for (int x = from; x < to; ++x)
+                    if (pot.f.at(x, row)[3] > 200) {
+                        if (first < 0) first = x;
+                        last = x;
+                    }
+                ASSERT_GE(first, 0) << "the pot's foot does not reach its frame's bottom";
+                const int leg = (first + last) / 2;
+                int up = row;
+                while (up > 0 && pot.f.at(leg, up)[3] > 200) --up;
+                EXPECT_LT(up, pot.f.h * 0.6) << "the leg is cut off from the body at row " << up;
+                // The foot rests on the deck.
+                const double x = pot.left() + (leg + 0.5) / pot.scale();
+                EXPECT_GT(deck.alphaAt(x, pot.bottom() + 0.5), 200) << "the foot at x " << x << " stands on nothing";
+            }
+        }
+        // From the deck's top down to the floor at each of the stand's legs.
+        ASSERT_TRUE(stand.f.ok) << "no stand under the deck";
+        auto held = [&](double x, double y) { return deck.alphaAt(x, y) > 200 || stand.alphaAt(x, y) > 200; };
+        for (const double dx : {-60.0, 60.0}) {
+            const double x = s.deck.x + dx;
+            double top = deck.top();
+            while (top > deck.bottom() && deck.alphaAt(x, top) <= 200) top -= 0.5;
+            ASSERT_GT(top, deck.bottom()) << "no deck over the leg at x " << x;
+            for (double y = top; y >= kFloor; y -= 0.5)
+                ASSERT_TRUE(held(x, y)) << "the leg at x " << x << " breaks off at y " << y;
+        }
+    }
+}
+
+// The casting line hangs from the stands: each of its hangers meets a deck
+// just over the line's top, and each end wheel's strut is hung from a
+// bracket at its top, a plate bolted to the wall at least twice as wide as
+// the strut under it.
+TEST_F(SmelterArt, TheLineHangsFromTheStandsAndTheWall) {
+    const PlacedFrame line = place({"smelting_belt.png", -3, -114, 680, 30});
+    const PlacedFrame decks[] = {place({"smelting_pot_railing_2.png", -187, -89, 150, 30}),
+                                 place({"smelting_pot_railing_2.png", 2, -87, 150, 30}),
+                                 place({"smelting_pot_railing_2.png", 190, -89, 150, 30})};
+    ASSERT_TRUE(line.f.ok);
+    int hangers = 0;
+    double runStart = 0;
+    bool inRun = false;
+    for (double x = line.left(); x <= line.left() + 680; x += 0.5) {
+        const bool solid = x < line.left() + 680 && line.alphaAt(x, line.top() - 0.5) > 200;
+        if (solid && !inRun) runStart = x;
+        if (!solid && inRun && x - runStart < 10) {
+            const double mid = (runStart + x) / 2;
+            ++hangers;
+            bool held = false;
+            for (const PlacedFrame& deck : decks) held = held || deck.alphaAt(mid, line.top() + 0.5) > 200;
+            EXPECT_TRUE(held) << "the hanger at x " << mid << " hangs from nothing";
+        }
+        inRun = solid;
+    }
+    EXPECT_GE(hangers, 3);
+    const PlacedFrame end = place({"smelting_belt_entry.png", 335, -104, 60, 50});
+    ASSERT_TRUE(end.f.ok);
+    auto width = [&](double y) {
+        int solid = 0;
+        for (double x = end.left(); x < end.left() + 60; x += 0.5) solid += end.alphaAt(x, y) > 200;
+        return solid * 0.5;
+    };
+    const double strut = width(end.top() - 25), plate = width(end.top() - 1);
+    EXPECT_GT(strut, 0);
+    EXPECT_GE(plate, 2 * strut) << "the strut ends at its top without a bracket";
 }
 
 } // namespace

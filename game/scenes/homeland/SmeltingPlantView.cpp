@@ -73,6 +73,12 @@ MachineryPart scaled(MachineryPart p, float sx, float sy, gx::Vec2 anchor = {-1,
 
 std::vector<MachineryPart> smeltingTable() {
     return {
+        // The pots' stands: legs from under each pot's deck down to the
+        // floor, behind the casting line, which hangs from the decks. The
+        // second and third stand wait for their pots from the first level.
+        part("PotStand_0", "smelting_pot_stand.png", {-187, -122}, 0, 1),
+        part("PotStand_1", "smelting_pot_stand.png", {2, -122}, 0, 1),
+        part("PotStand_2", "smelting_pot_stand.png", {190, -122}, 0, 1),
         part("Image_15", "smelting_care_fire.png", {102, 27}, 0, 1),
         part("Image_g_0", "smelting_pot_1.png", {-187, 7}, 0, 1, 4),
         part("Image_g_1", "smelting_pot_railing_2.png", {-187, -89}, 1, 1),

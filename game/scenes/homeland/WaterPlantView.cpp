@@ -97,6 +97,9 @@ void addPot(std::vector<MachineryPart>& t, int n) {
     };
     const Place& p = kPlaces[n];
     t.push_back(row(name(0), "waterplant_pot_shadow.png", p.shadow, 3, from));
+    // The column's frames end well over the floor: it stands on a plinth
+    // from under its foot down to the floor, behind its lowest ring.
+    t.push_back(row("PotPlinth" + std::string(kSuffix[n]), "waterplant_pot_plinth.png", {p.bottom.x, -139}, 3, from));
     t.push_back(with(row(name(1), "waterplant_pot_body_fluid_mix_1.png", p.mix, 5, n + 4), MachineryPart::MixingFluid));
     t.push_back(with(row(name(2), "waterplant_pot_body_highlight.png", p.highlight, 6, from), MachineryPart::Sprite,
                      {-1, -1}, 180));
@@ -137,6 +140,9 @@ std::vector<MachineryPart> waterTable() {
     t.push_back(pipe("Image_29_0", "waterplant_pipe_2_right_1.png", {253, 150}, 2, 4.75f, 91.2961f));
     MachineryPart purifier = row("Image_29_0_1", "waterplant_purifier.png", {253, -45}, 6);
     t.push_back(purifier);
+    // The purifier and the tank stand on plinths that reach the floor, which
+    // their frames do not.
+    t.push_back(row("PurifierPlinth", "waterplant_purifier_plinth.png", {253, -158}, 5));
     t.push_back(pipe("Image_14_0", "waterplant_pipe_2_highlight.png", {-400, 154}, 4, 8.5f, 0));
     t.push_back(pipe("Image_14_0_3", "waterplant_pipe_2_highlight.png", {-230, 154}, 4, 8.5f, 0));
     t.push_back(pipe("Image_14_0_2_3", "waterplant_pipe_2_highlight.png", {-60, 154}, 4, 8.5f, 0));
@@ -152,6 +158,7 @@ std::vector<MachineryPart> waterTable() {
     for (int n = 0; n < 3; ++n) addPot(t, n);
     t.push_back(row("Image_c", "waterplant_tank_shadow.png", {63, -104}, 0, 7));
     t.push_back(row("Image_c_1", "waterplant_tank.png", {28, -78}, 6, 7));
+    t.push_back(row("TankPlinth", "waterplant_tank_plinth.png", {28, -152}, 5, 7));
     t.push_back(row("Image_c_1_2", "waterplant_tank_highlight.png", {34, -55}, 6, 7));
     t.push_back(row("Image_59_0", "waterplant_purifier_connection_2.png", {70, 8}, 0, 4));
     t.push_back(row("Image_51_0", "waterplant_purifier_gage.png", {282, -8}, 0, 6));

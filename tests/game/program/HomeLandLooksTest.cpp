@@ -14,6 +14,7 @@
 #include "engine/text/Label.h"
 #include "game/core/shell/TextContainer.h"
 #include "game/scenes/homeland/PlantView.h"
+#include "game/scenes/homeland/SmeltingPlantView.h"
 #include "game/scenes/kiosk/KioskScrollBar.h"
 #include "game/ui/widgets/CurrencyIndicator.h"
 #include "game/ui/widgets/NumberBackground.h"
@@ -308,6 +309,55 @@ TEST_F(HomeLandLooks, TheRoomThatPeeksInBelowShowsItsLiningAndCeiling) {
         inMark = mark;
     }
     EXPECT_GE(marks, 6) << "the ceiling that peeks in is a bare face";
+}
+
+// The smelting works' pots stand on something a player sees reach the
+// floor: under each pot of the full works, the deck it stands on, and under
+// the deck a stand whose legs run down to the floor's edge (170 of the
+// room's 576 points under its middle), as wide as most of the pot.
+TEST_F(HomeLandLooks, TheSmeltersPotsStandOnStandsThatReachTheFloor) {
+    HomeLand* home = enterTheSmeltingWorks();
+    ASSERT_NE(home, nullptr);
+    Node* room = Homeland_SmelterPlant::getInstance()->getRoot();
+    ASSERT_NE(room, nullptr);
+    auto shown = [room](const char* frameName) {
+        std::vector<Node*> found;
+        SpriteFrame* wanted = SpriteFrameCache::getInstance()->getSpriteFrameByName(frameName);
+        if (!wanted) return found;
+        for (Node* child : room->getChildren())
+            if (auto* sprite = dynamic_cast<Sprite*>(child);
+                sprite && sprite->isVisible() && sprite->getSpriteFrame() &&
+                sprite->getSpriteFrame()->getRect().equals(wanted->getRect()))
+                found.push_back(sprite);
+        return found;
+    };
+    const std::vector<Node*> pots = shown("smelting_pot_3.png"), decks = shown("smelting_pot_railing_2.png"),
+                             stands = shown("smelting_pot_stand.png");
+    ASSERT_EQ(pots.size(), 3u);
+    const Rect hall = hallPixels(home, kSmelting);
+    ASSERT_GT(hall.size.height, 0);
+    const double floorRow = hall.getMinY() + hall.size.height * (288.0 + 170.0) / 576.0;
+    // What of `under` lies under the pot's middle, by its ink.
+    auto under = [this](const std::vector<Node*>& nodes, const Rect& pot) {
+        for (Node* node : nodes) {
+            const Rect box = inkBox(node);
+            if (box.size.width > 0 && box.getMinX() < pot.getMidX() && box.getMaxX() > pot.getMidX()) return box;
+        }
+        return Rect();
+    };
+    for (Node* potNode : pots) {
+        const Rect pot = inkBox(potNode);
+        SCOPED_TRACE("the pot at x " + std::to_string(pot.getMidX()));
+        ASSERT_GT(pot.size.width, 0);
+        const Rect deck = under(decks, pot), stand = under(stands, pot);
+        ASSERT_GT(deck.size.width, 0) << "no deck under the pot";
+        EXPECT_GE(pot.getMaxY() + 1, deck.getMinY()) << "the pot floats over its deck";
+        EXPECT_LT(pot.getMaxY(), deck.getMaxY());
+        ASSERT_GT(stand.size.width, 0) << "no stand under the deck";
+        EXPECT_LE(stand.getMinY(), deck.getMaxY()) << "the stand does not reach up to the deck";
+        EXPECT_GE(stand.getMaxY(), floorRow - 1) << "the stand ends above the floor at row " << floorRow;
+        EXPECT_GE(stand.size.width, pot.size.width * 0.6) << "the stand is narrower than the pot it carries";
+    }
 }
 
 } // namespace

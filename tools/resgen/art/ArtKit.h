@@ -771,6 +771,9 @@ void drawArsenalArmPart(const Pen& p, const Words& w);
 void drawPowerPlantPart(const Pen& p, const Words& w, int number);
 void drawPlantPart(const Pen& p, const Words& w, int number, uint32_t seed);
 void drawOverheadLinePart(const Pen& p, const Words& w);
+void drawSmeltingStandPart(const Pen& p, const Words& w);
+void drawLabWallFitting(const Pen& p, const Words& w);
+void drawMachinePlinth(const Pen& p);
 void drawKioskPipe(const Pen& p, const Words& w);
 
 // The lagoon's underwater backdrop, a tile the game repeats sideways: open

@@ -912,24 +912,39 @@ void drawPlantPart(const Pen& p, const Words& w, int number, uint32_t seed) {
         molten(p.w / 2, p.h / 2, p.w / 2 - l, p.h / 2 - l);
         return;
     }
-    if (w.has("railing")) {
-        // a guard rail: two rails on posts
-        const int posts = 4;
-        for (int i = 0; i < posts; ++i) {
-            const double x = l + (p.w - 2 * l) * i / (posts - 1);
-            strokeLine(p, x, p.h * 0.2, x, p.h - l, std::max(1.5, p.w * 0.03), dark(steel, 0.7));
-        }
-        strokeLine(p, l, p.h * 0.2, p.w - l, p.h * 0.2, std::max(1.5, p.h * 0.16), hex(0xe0b020));
-        strokeLine(p, l, p.h * 0.62, p.w - l, p.h * 0.62, std::max(1.0, p.h * 0.1), steel);
+    if (w.has("stand")) {
+        drawSmeltingStandPart(p, w);
+        return;
+    }
+    if (w.has("plinth")) {
+        drawMachinePlinth(p);
+        return;
+    }
+    if (w.any({"board", "rack"})) {
+        drawLabWallFitting(p, w);
         return;
     }
     if (w.has("pot")) {
-        // a smelting pot: an iron crucible on its stand, molten metal at its
-        // rim, one band more for each size
+        // a smelting pot: an iron crucible on two legs that reach the
+        // frame's foot (where the deck of its stand takes them), molten
+        // metal at its rim, one band more for each size; the tap under its
+        // middle stays clear between the legs
         // The rim is the frame's top: the glow over the mouth and its sparks
         // stand at the frame's top edge, so the molten surface there is the
         // pot's own and the glow rises out of it.
-        const double top = l / 2, rimH = p.h * 0.1, bottom = p.h - l * 1.5;
+        const double top = l / 2, rimH = p.h * 0.1, bottom = p.h * 0.86;
+        for (double side : {-1.0, 1.0}) {
+            const double cx = p.w * (0.5 + side * 0.27), legW = p.w * 0.07;
+            cairo_new_path(cr);
+            cairo_move_to(cr, cx - legW / 2, p.h * 0.55);
+            cairo_line_to(cr, cx + legW / 2, p.h * 0.55);
+            cairo_line_to(cr, cx + legW / 2 + side * p.w * 0.04, p.h);
+            cairo_line_to(cr, cx - legW / 2 + side * p.w * 0.04, p.h);
+            cairo_close_path(cr);
+            inked(p, iron);
+            rrect(cr, cx + side * p.w * 0.04 - legW, p.h - p.h * 0.035, legW * 2, p.h * 0.035 + l, l / 2);
+            inked(p, dark(iron, 0.8));
+        }
         cairo_new_path(cr);
         cairo_move_to(cr, p.w * 0.1, top + rimH / 2);
         cairo_line_to(cr, p.w * 0.9, top + rimH / 2);

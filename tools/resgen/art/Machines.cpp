@@ -393,8 +393,8 @@ void drawLineMould(const Pen& p, double cx, bool full) {
     }
 }
 
-// A hanger: a rod from the frame's top (it goes on up to the ceiling out of
-// the frame) down to a clamp on the rail, between two moulds.
+// A hanger: a rod from the frame's top (where the stand's deck above holds
+// it) down to a clamp on the rail, between two moulds.
 void drawLineHanger(const Pen& p, double x) {
     cairo_t* cr = p.cr;
     const double l = p.line(), u = p.w / 680, rail = p.h * kRailTop;
@@ -416,10 +416,21 @@ void drawOverheadLinePart(const Pen& p, const Words& w) {
     }
     if (w.has("entry")) {
         // an end of the line: the wheel the rail's chain turns round, at the
-        // rail's height, on a strut hung from above
-        const double cx = p.w / 2, hub = p.h * 0.745, r = p.h * 0.12;
+        // rail's height, on a strut hung from a bracket bolted to the wall
+        // (the plate at the frame's top, wider than the strut, its bolts
+        // showing, a shadow on the wall under it)
+        const double cx = p.w / 2, hub = p.h * 0.745, r = p.h * 0.12, l = p.line();
+        rrect(cr, cx - p.w * 0.3, p.h * 0.02, p.w * 0.6, p.h * 0.16, l);
+        setCol(cr, Col{0, 0, 0, 0.25});
+        cairo_fill(cr);
         cairo_rectangle(cr, cx - p.w * 0.06, 0, p.w * 0.12, hub);
         inked(p, kLineIron);
+        rrect(cr, cx - p.w * 0.3, 0, p.w * 0.6, p.h * 0.14, l);
+        inked(p, kLineSteel);
+        for (double bx : {-0.21, 0.21}) {
+            oval(cr, cx + p.w * bx, p.h * 0.07, p.h * 0.035, p.h * 0.035);
+            fillStroke(p, hex(0xc8ccd2), kInk, l * 0.5);
+        }
         rrect(cr, cx - p.w * 0.16, p.h * 0.12, p.w * 0.32, p.h * 0.3, p.w * 0.04);
         inked(p, hex(0xd8a028));
         for (int i = 0; i < 2; ++i)
@@ -440,12 +451,164 @@ void drawOverheadLinePart(const Pen& p, const Words& w) {
         return;
     }
     // the line: hangers, the rail they hold, and the moulds riding on it;
-    // the moulds from the first pour on carry metal
-    for (double x = kMouldFirst + kMouldStep / 2 - 2 * kMouldStep; x < 1; x += 2 * kMouldStep)
-        drawLineHanger(p, p.w * x);
+    // the moulds from the first pour on carry metal. The hangers flank each
+    // pour, under the deck of the pot's stand, which the line's top meets:
+    // the line hangs from the three stands.
+    for (int pour = 0; pour < 3; ++pour)
+        for (double side : {-0.5, 0.5}) drawLineHanger(p, p.w * (kMouldFirst + (4 * pour + side) * kMouldStep));
     drawLineRail(p);
     for (int k = -2; kMouldFirst + k * kMouldStep + kMouldWide / 2 < 1; ++k)
         drawLineMould(p, p.w * (kMouldFirst + k * kMouldStep), k >= 0);
+}
+
+// The pots' stands. Each pot stands on a deck, a steel girder across the
+// stand's top ("deck", the frame's width, its lowest row solid where the
+// casting line's hangers hold on), on two legs that run from the deck down
+// to the floor ("legs": the frame's full height, on foot plates at its
+// bottom, braced between them under the line).
+void drawSmeltingStandPart(const Pen& p, const Words& w) {
+    cairo_t* cr = p.cr;
+    const double l = p.line();
+    if (w.has("deck")) {
+        const double top = p.h * 0.1;
+        cairo_rectangle(cr, l / 2, top, p.w - l, p.h - top + l);
+        shadeAndInk(cr, 0, top, 0, p.h, {{0, 0.56, 0.6, 0.64}, {0.5, 0.42, 0.45, 0.5}, {1, 0.26, 0.27, 0.3}}, l);
+        // the yellow edge of the deck's top, and its web's bolts
+        cairo_rectangle(cr, l, top + l / 2, p.w - 2 * l, p.h * 0.16);
+        setCol(cr, hex(0xe0b020));
+        cairo_fill(cr);
+        strokeLine(p, l, p.h * 0.66, p.w - l, p.h * 0.66, std::max(1.0, l * 0.6), dark(kLineIron, 0.7));
+        for (double x = p.w * 0.1; x < p.w * 0.95; x += p.w * 0.1) {
+            oval(cr, x, p.h * 0.48, p.h * 0.05, p.h * 0.05);
+            setCol(cr, dark(kLineSteel, 0.5));
+            cairo_fill(cr);
+        }
+        return;
+    }
+    // the legs, at the deck's ends, from the frame's top to its foot
+    const double legW = p.w * 0.08, feet = p.h * 0.06;
+    // a tie under the line and a cross of braces below it, drawn first so
+    // that each leg covers their ends
+    const double tie = p.h * 0.6, foot = p.h - feet;
+    cairo_rectangle(cr, p.w * 0.1, tie - p.h * 0.025, p.w * 0.8, p.h * 0.05);
+    inked(p, kLineIron);
+    strokeLine(p, p.w * 0.12, tie, p.w * 0.88, foot - l, std::max(1.5, p.w * 0.018), kLineIron);
+    strokeLine(p, p.w * 0.88, tie, p.w * 0.12, foot - l, std::max(1.5, p.w * 0.018), kLineIron);
+    for (double cx : {p.w * 0.1, p.w * 0.9}) {
+        cairo_rectangle(cr, cx - legW / 2, 0, legW, p.h);
+        shadeAndInk(cr, cx - legW / 2, 0, cx + legW / 2, 0,
+                    {{0, 0.24, 0.25, 0.28}, {0.45, 0.5, 0.52, 0.56}, {1, 0.22, 0.22, 0.25}}, l);
+        rrect(cr, cx - legW, foot, legW * 2, feet + l, l);
+        inked(p, kLineIron);
+    }
+}
+
+// The fittings on a plant's back wall, which nothing under them carries
+// (the laboratory's, the arsenal's). The "board": an instrument board held
+// off the wall by four
+// brackets, two over its top edge and two under its foot, each a steel arm
+// from the board's edge to a plate bolted into the wall at the frame's
+// edge; the wall shows between them. Its face: rows of gauges and lamps
+// and a large green "ready" lamp. The "rack": test tubes standing in a wire
+// rack that hangs from a hook on a plate bolted to the wall at the frame's
+// top.
+void drawLabWallFitting(const Pen& p, const Words& w) {
+    cairo_t* cr = p.cr;
+    const double l = p.line();
+    auto wallPlate = [&](double cx, double cy, double pw, double ph) {
+        rrect(cr, cx - pw / 2, cy - ph / 2, pw, ph, l);
+        inked(p, dark(kLineSteel, 0.8));
+        for (double bx : {-0.3, 0.3}) {
+            oval(cr, cx + pw * bx, cy, ph * 0.18, ph * 0.18);
+            fillStroke(p, hex(0xc8ccd2), kInk, l * 0.5);
+        }
+    };
+    if (w.has("board")) {
+        const double m = p.h * 0.1, r = std::min(p.w, p.h) * 0.08;
+        // the shadow the board casts on the wall, a little lower
+        rrect(cr, l, m + p.h * 0.03, p.w - 2 * l, p.h - 2 * m, r);
+        setCol(cr, Col{0, 0, 0, 0.22});
+        cairo_fill(cr);
+        for (double fx : {0.18, 0.82})
+            for (const bool up : {true, false}) {
+                const double cx = p.w * fx, edge = up ? m : p.h - m, plateY = up ? m * 0.45 : p.h - m * 0.45;
+                cairo_rectangle(cr, cx - p.w * 0.012, std::min(edge, plateY), p.w * 0.024, std::fabs(edge - plateY));
+                inked(p, kLineIron);
+                wallPlate(cx, plateY, p.w * 0.07, m * 0.9);
+            }
+        rrect(cr, l, m, p.w - 2 * l, p.h - 2 * m, r);
+        shadeAndInk(cr, 0, m, 0, p.h - m, {{0, 0.62, 0.66, 0.7}, {1, 0.4, 0.43, 0.47}}, l);
+        rrect(cr, p.w * 0.03, m + p.h * 0.06, p.w * 0.94, p.h - 2 * m - p.h * 0.12, r * 0.6);
+        setCol(cr, alpha(hex(0x2c3036), 0.35));
+        cairo_set_line_width(cr, std::max(1.0, l));
+        cairo_stroke(cr);
+        // a row of small gauges along the top, and lamps under them
+        for (int i = 0; i < 6; ++i) {
+            const double cx = p.w * (0.62 + 0.06 * i), cy = m + p.h * 0.17, gr = p.h * 0.045;
+            oval(cr, cx, cy, gr, gr);
+            fillStroke(p, hex(0xf4f0e4), kInk, l * 0.6);
+            strokeLine(p, cx, cy, cx + gr * 0.6, cy - gr * 0.5, std::max(1.0, l * 0.5), hex(0xd03020));
+            oval(cr, cx, cy + p.h * 0.11, gr * 0.5, gr * 0.5);
+            setCol(cr, i % 3 == 0 ? hex(0xf0c040) : hex(0x60e060));
+            cairo_fill(cr);
+        }
+        oval(cr, p.w * 0.5, m + p.h * 0.3, p.h * 0.08, p.h * 0.08);
+        fillStroke(p, hex(0x60e060), kInk, std::max(1.0, l * 0.6));
+        return;
+    }
+    // the rack
+    const double plateH = p.h * 0.08, hookFoot = p.h * 0.22;
+    wallPlate(p.w / 2, plateH / 2 + l / 2, p.w * 0.7, plateH);
+    cairo_rectangle(cr, p.w * 0.46, plateH / 2, p.w * 0.08, hookFoot - plateH / 2);
+    inked(p, kLineIron);
+    // the hanging bail and the rack's two shelves of wire
+    strokeLine(p, p.w / 2, hookFoot, p.w * 0.12, p.h * 0.36, std::max(1.0, l * 0.7), kLineSteel);
+    strokeLine(p, p.w / 2, hookFoot, p.w * 0.88, p.h * 0.36, std::max(1.0, l * 0.7), kLineSteel);
+    const Col glass = Col{0.85, 0.93, 1.0, 0.85};
+    const Col fills[] = {hex(0xe04890), hex(0x3a9ae0), hex(0x58c848)};
+    for (int i = 0; i < 3; ++i) {
+        const double cx = p.w * (0.25 + 0.25 * i), tw = p.w * 0.16;
+        rrect(cr, cx - tw / 2, p.h * 0.3, tw, p.h * 0.6, tw / 2);
+        fillStroke(p, glass, kInk, l * 0.6);
+        rrect(cr, cx - tw / 2 + l, p.h * 0.6, tw - 2 * l, p.h * 0.3 - l, tw / 2);
+        setCol(cr, fills[i]);
+        cairo_fill(cr);
+    }
+    for (double y : {0.36, 0.78}) {
+        cairo_rectangle(cr, p.w * 0.06, p.h * y, p.w * 0.88, p.h * 0.045);
+        inked(p, kLineSteel);
+    }
+    for (double x : {0.08, 0.92})
+        strokeLine(p, p.w * x, p.h * 0.36, p.w * x, p.h * 0.82, std::max(1.0, l * 0.7), kLineSteel);
+}
+
+// A plinth a machine stands on, from under its foot (the frame's top, which
+// the machine covers) to the floor (the frame's bottom): a steel cap plate,
+// a tapered body with a vent and bolts, and a foot plate on the floor, each
+// as wide as the frame.
+void drawMachinePlinth(const Pen& p) {
+    cairo_t* cr = p.cr;
+    const double l = p.line(), cap = p.h * 0.2, foot = p.h * 0.16;
+    cairo_new_path(cr);
+    cairo_move_to(cr, p.w * 0.12, cap);
+    cairo_line_to(cr, p.w * 0.88, cap);
+    cairo_line_to(cr, p.w * 0.94, p.h - foot);
+    cairo_line_to(cr, p.w * 0.06, p.h - foot);
+    cairo_close_path(cr);
+    shadeAndInk(cr, 0, 0, p.w, 0, {{0, 0.3, 0.32, 0.36}, {0.4, 0.52, 0.55, 0.6}, {1, 0.28, 0.3, 0.33}}, l);
+    const double ventH = (p.h - foot - cap) * 0.3;
+    rrect(cr, p.w * 0.3, cap + (p.h - foot - cap - ventH) / 2, p.w * 0.4, ventH, ventH * 0.3);
+    setCol(cr, hex(0x24262a));
+    cairo_fill(cr);
+    rrect(cr, l / 2, 0, p.w - l, cap, l);
+    inked(p, kLineSteel);
+    rrect(cr, l / 2, p.h - foot, p.w - l, foot + l, l);
+    inked(p, kLineIron);
+    for (double x : {0.1, 0.9}) {
+        oval(cr, p.w * x, p.h - foot / 2, foot * 0.22, foot * 0.22);
+        setCol(cr, hex(0xc8ccd2));
+        cairo_fill(cr);
+    }
 }
 
 } // namespace resgen::art
