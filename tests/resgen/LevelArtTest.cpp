@@ -2503,5 +2503,39 @@ TEST_F(LevelArt, TheSwampsBranchesTaperFromTheirFootAndFork) {
     }
 }
 
+// The swamp's pits hang from 20 points over the walking line (a third down
+// their frame) in front of the floor's tall-grass band, with trodden mud
+// round the hole. The mud must end behind the grass, not fade out in the
+// band's plain green: along the frame's sides (its outer twentieth each
+// way), from 12 points under the line to the frame's foot, under a quarter
+// of the drawn pixels are mud-brown (red at least its green); the rest is
+// the grass standing in front of it.
+TEST_F(LevelArt, TheSwampPitsTroddenMudEndsBehindTheGrass) {
+    const struct {
+        const char* frame;
+        double width;
+    } cases[] = {{"swamp_game_swamp_1.png", 300},
+                 {"swamp_game_swamp_2.png", 400},
+                 {"swamp_game_swamp_3.png", 200},
+                 {"swamp_game_swamp_4.png", 120}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.frame);
+        const SheetFrame f = sheetFrame("level_assets_swamp", c.frame);
+        ASSERT_TRUE(f.ok);
+        const double u = f.w / c.width;
+        int drawn = 0, mud = 0;
+        for (int y = static_cast<int>(f.h / 3.0 + 12 * u); y < f.h - 2; ++y)
+            for (int x = 0; x < f.w; ++x) {
+                if (x >= f.w / 20 && x < f.w - f.w / 20) continue;
+                const unsigned char* p = f.at(x, y);
+                if (p[3] <= 100) continue;
+                ++drawn;
+                mud += p[0] >= p[1];
+            }
+        ASSERT_GT(drawn, 0) << "nothing drawn along the sides";
+        EXPECT_LT(mud * 4, drawn) << mud << " of " << drawn << " pixels along the sides are mud";
+    }
+}
+
 } // namespace
 } // namespace gx::test
