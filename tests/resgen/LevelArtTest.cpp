@@ -2516,5 +2516,104 @@ TEST_F(LevelArt, TheBeachsBorderBushesAreShrubsOfLeaves) {
     }
 }
 
+// The swamp's breakable branches stand in the ground or stick out of a
+// stump, a hut or a heap of rocks, pinned at their foot: a stick with round
+// green blobs along it read as nothing a player knows. Each is a branch:
+// its bark-brown stem tapers, thicker across near its foot (a tenth of the
+// way along) than twice its width near its tip (nine tenths along), twigs
+// fork off it (somewhere between a third and four fifths of the way along,
+// a cross-section meets two brown runs apart), and green leaves grow at its
+// ends. The branch in a stump's side grows up from its frame's foot; the
+// others along the frame from its left edge.
+TEST_F(LevelArt, TheSwampsBranchesTaperFromTheirFootAndFork) {
+    const struct {
+        const char* frame;
+        bool upward;
+    } cases[] = {{"swamp_game_ground_branch_1.png", false},
+                 {"swamp_game_ground_branch_2.png", false},
+                 {"swamp_game_trunk_and_rocks_branch.png", false},
+                 {"swamp_game_hill_2_branch.png", false},
+                 {"swamp_game_tree_stump_4_branch.png", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.frame);
+        const SheetFrame f = sheetFrame("level_assets_swamp", c.frame);
+        ASSERT_TRUE(f.ok);
+        const int length = c.upward ? f.h : f.w, across = c.upward ? f.w : f.h;
+        // the pixel `along` from the foot and `side` across
+        const auto at = [&](int along, int side) { return c.upward ? f.at(side, f.h - 1 - along) : f.at(along, side); };
+        const auto brown = [](const unsigned char* p) { return p[3] > 200 && p[0] > p[1] && p[0] > p[2] + 10; };
+        // the brown runs across at `along` (a gap of one pixel joins), and
+        // their widths
+        const auto runs = [&](int along) {
+            std::vector<int> widths;
+            int run = 0, gap = 0;
+            for (int side = 0; side < across; ++side) {
+                if (brown(at(along, side))) {
+                    if (run > 0 && gap > 1) {
+                        widths.push_back(run);
+                        run = 0;
+                    }
+                    ++run;
+                    gap = 0;
+                } else {
+                    ++gap;
+                }
+            }
+            if (run > 0) widths.push_back(run);
+            return widths;
+        };
+        const auto widest = [&](int along) {
+            const std::vector<int> w = runs(along);
+            return w.empty() ? 0 : *std::max_element(w.begin(), w.end());
+        };
+        const int foot = widest(length / 10), tip = widest(length * 9 / 10);
+        EXPECT_GT(foot, 2 * tip) << "a stem " << foot << " pixels thick at its foot and " << tip << " near its tip";
+        bool forks = false;
+        for (int along = length / 3; along < length * 4 / 5 && !forks; ++along) forks = runs(along).size() >= 2;
+        EXPECT_TRUE(forks) << "no twig forks off the stem";
+        int leaves = 0;
+        for (int y = 0; y < f.h; ++y)
+            for (int x = 0; x < f.w; ++x) {
+                const unsigned char* p = f.at(x, y);
+                leaves += p[3] > 200 && p[1] > p[0] + 25 && p[1] > p[2] + 25;
+            }
+        EXPECT_GT(leaves, f.w * f.h / 50) << "no leaves";
+    }
+}
+
+// The swamp's pits hang from 20 points over the walking line (a third down
+// their frame) in front of the floor's tall-grass band, with trodden mud
+// round the hole. The mud must end behind the grass, not fade out in the
+// band's plain green: along the frame's sides (its outer twentieth each
+// way), from 12 points under the line to the frame's foot, under a quarter
+// of the drawn pixels are mud-brown (red at least its green); the rest is
+// the grass standing in front of it.
+TEST_F(LevelArt, TheSwampPitsTroddenMudEndsBehindTheGrass) {
+    const struct {
+        const char* frame;
+        double width;
+    } cases[] = {{"swamp_game_swamp_1.png", 300},
+                 {"swamp_game_swamp_2.png", 400},
+                 {"swamp_game_swamp_3.png", 200},
+                 {"swamp_game_swamp_4.png", 120}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.frame);
+        const SheetFrame f = sheetFrame("level_assets_swamp", c.frame);
+        ASSERT_TRUE(f.ok);
+        const double u = f.w / c.width;
+        int drawn = 0, mud = 0;
+        for (int y = static_cast<int>(f.h / 3.0 + 12 * u); y < f.h - 2; ++y)
+            for (int x = 0; x < f.w; ++x) {
+                if (x >= f.w / 20 && x < f.w - f.w / 20) continue;
+                const unsigned char* p = f.at(x, y);
+                if (p[3] <= 100) continue;
+                ++drawn;
+                mud += p[0] >= p[1];
+            }
+        ASSERT_GT(drawn, 0) << "nothing drawn along the sides";
+        EXPECT_LT(mud * 4, drawn) << mud << " of " << drawn << " pixels along the sides are mud";
+    }
+}
+
 } // namespace
 } // namespace gx::test

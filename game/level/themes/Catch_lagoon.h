@@ -157,7 +157,13 @@ public:
     // block's body under its surface band: from its lower left corner over
     // its size, down to its frame's foot, `below` under its line.
     static constexpr float kBlockSandUnderSurface = 16;
+    // How far a block's grass band (its dark under-edge too) reaches under its top edge.
+    static constexpr float kGrassBandDepth = 18;
     void addBlockSand(const gx::Vec2& corner, const gx::Size& size, float below, bool mirrored);
+    // Lays the sea floor's sand over the part of a piece's grass band that
+    // lies under the water line; `surface` is the band's top edge from left
+    // to right, `depth` how far the band reaches under it.
+    void coverGrassUnderWater(const std::vector<gx::Vec2>& surface, float depth);
     // The sea floor seen through the water, once every ground piece is laid:
     // over each piece's sand a shade that follows the piece's surface, light
     // just under its band and darker and bluer further down, and on the

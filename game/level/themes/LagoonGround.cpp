@@ -163,6 +163,10 @@ void Catch_lagoon::addFlatGround(const gx::Vec2& position, float width) {
     auto strip = theme::frameSprite(image, gx::Vec2(position.x, position.y + _groundSpriteLift), gx::Vec2(0, 0.5f));
     if (strip) strip->setScaleX(width / 100);
     theme::addTo(_groundNode, strip);
+    // the strip's grass band: its top a point over the strip's middle, its
+    // foot the strip's own
+    const float surface = position.y + _groundSpriteLift + 1;
+    coverGrassUnderWater({gx::Vec2(position.x, surface), gx::Vec2(position.x + width, surface)}, 21);
     auto fill = theme::frameSprite("lagoon_ground_color.png", gx::Vec2(position.x, position.y + _groundSpriteLift),
                                    gx::Vec2(0, 1));
     if (fill) {
@@ -202,6 +206,49 @@ void Catch_lagoon::addBlockSand(const gx::Vec2& corner, const gx::Size& size, fl
     }
     if (gx::Node* sand = theme::textureUnderSurface(kSeabedSand, kLagoonGroundEmpty, body, bottom, "block sand"))
         _groundNode->addChild(sand);
+    for (gx::Vec2& point : body) point.y += kBlockSandUnderSurface;
+    coverGrassUnderWater(body, kGrassBandDepth);
+}
+
+void Catch_lagoon::coverGrassUnderWater(const std::vector<gx::Vec2>& surface, float depth) {
+    // The pieces' pictures carry a band of grass along their top, which is
+    // right on dry land; under the water it read as a lawn on the sea floor.
+    // Under the line the level lays the sea floor's sand (on its own grid,
+    // as the sand under the band lies) over the band, cut at the line, with
+    // a pale rim where the sand meets the water. The band runs deeper on a
+    // slope, measured straight down; short runs keep each cut close to the
+    // band.
+    const float line = _waterLevelY;
+    constexpr size_t kRun = 4;
+    auto* rim = gx::DrawNode::create();
+    for (size_t from = 0; from + 1 < surface.size(); from += kRun) {
+        const size_t to = std::min(surface.size() - 1, from + kRun);
+        std::vector<gx::Vec2> top;
+        float bottom = std::numeric_limits<float>::max();
+        for (size_t i = from; i <= to; ++i) {
+            const gx::Vec2& a = surface[i > 0 ? i - 1 : i];
+            const gx::Vec2& b = surface[i + 1 < surface.size() ? i + 1 : i];
+            const float slope = b.x > a.x ? (b.y - a.y) / (b.x - a.x) : 0.0f;
+            const float steep = std::sqrt(1 + slope * slope);
+            bottom = std::min(bottom, surface[i].y - depth * steep);
+            top.emplace_back(surface[i].x, std::min(surface[i].y + 4 * steep, line));
+        }
+        if (bottom >= line) continue;
+        if (gx::Node* sand =
+                theme::textureUnderSurface(kSeabedSand, kLagoonGroundEmpty, top, bottom, "sand under water"))
+            _groundNode->addChild(sand);
+        if (!rim) continue;
+        for (size_t i = from; i < to; ++i) {
+            const gx::Vec2& a = surface[i];
+            const gx::Vec2& b = surface[i + 1];
+            if (a.y + 1 < line && b.y + 1 < line)
+                rim->drawSegment(a + gx::Vec2(0, 1), b + gx::Vec2(0, 1), 1.2f, gx::Color4F(0.93f, 0.87f, 0.7f, 0.9f));
+        }
+    }
+    if (rim) {
+        rim->setName("sand rim under water");
+        _groundNode->addChild(rim);
+    }
 }
 
 void Catch_lagoon::addGroundBlockWithId(int id, const gx::Vec2& position, bool mirrored) {

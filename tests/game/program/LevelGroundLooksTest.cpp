@@ -681,6 +681,71 @@ TEST_F(LevelGroundLooks, TheLagoonsWaterMeetsTheShoresGrass) {
     }
 }
 
+// The lagoon's water reads as water on both sides of its line. Over the
+// line, from 12 to 60 points up (over the crest), lies the far water toward
+// the town's shore: at most a twentieth of the columns may be a whitish
+// haze there (four in five of its pixels with each channel 140 or more,
+// within 90 of each other, no redder than blue); a pale band there read as
+// a strip of land between the water and the town. Under the line the ground
+// pieces' grass band is sand: no row of the screen from 6 points under the
+// line down holds a run of 40 or more grass-green pixels (a cap or a
+// zombie's head is narrower) outside the level's border plants, 200 points
+// from its ends; the band ran on under the water along the sea floor and
+// down the shores' slopes.
+TEST_F(LevelGroundLooks, TheLagoonsWaterIsNoPaleBandAndHidesNoGrass) {
+    const struct {
+        int level, width, height;
+        bool lineInSight;
+    } cases[] = {{66, 1136, 640, true}, {75, 1024, 768, true}, {80, 1136, 640, true}, {70, 1136, 640, false}};
+    bool first = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.level) + " at " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        auto* lagoon = dynamic_cast<Catch_lagoon*>(openLevel(c.level, c.width, c.height, first));
+        first = false;
+        ASSERT_NE(lagoon, nullptr) << "the level did not open as the lagoon";
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = levelPicture(&width, &height);
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+        const auto at = [&](int x, int y) { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; };
+        const auto rowOf = [&](float overLine) {
+            return static_cast<int>(std::lround(pixelOf(lagoon, Vec2(0, lagoon->_waterLevelY + overLine)).y));
+        };
+        const int from = std::max(0, rowOf(60)), to = std::min(height - 1, rowOf(12));
+        int columns = 0, hazy = 0;
+        for (int x = 0; x < width && to > from; x += 3) {
+            int rows = 0, pale = 0;
+            for (int y = from; y <= to; ++y) {
+                const unsigned char* p = at(x, y);
+                const int low = std::min({p[0], p[1], p[2]}), high = std::max({p[0], p[1], p[2]});
+                ++rows;
+                pale += low >= 140 && high - low < 90 && p[2] >= p[0];
+            }
+            ++columns;
+            hazy += pale * 5 >= rows * 4;
+        }
+        if (c.lineInSight) {
+            ASSERT_GT(columns, 0) << "the water line is out of sight";
+            EXPECT_LE(hazy * 20, columns) << hazy << " of " << columns << " columns over the line are a pale haze";
+        }
+        int grassRows = 0, widest = 0;
+        for (int y = std::max(0, rowOf(-6)); y < height; ++y) {
+            int run = 0, longest = 0;
+            for (int x = 0; x < width; ++x) {
+                const unsigned char* p = at(x, y);
+                const float levelX = levelXOfColumn(lagoon, x);
+                const bool inside = levelX > lagoon->_levelMin.x + 200 && levelX < lagoon->_levelMax.x - 200;
+                run = inside && p[1] > p[0] + 25 && p[1] > p[2] + 25 ? run + 1 : 0;
+                longest = std::max(longest, run);
+            }
+            grassRows += longest >= 40;
+            widest = std::max(widest, longest);
+        }
+        EXPECT_EQ(grassRows, 0) << grassRows << " rows under the water line show grass, one run " << widest
+                                << " pixels wide";
+        keepForALook("lagoon_water_" + std::to_string(c.level), rgba, width, height);
+    }
+}
+
 // A dock's posts on dry land stand on the ground: a post's foot lies
 // within 4 points of the grass's top edge 12 points to each side of it (the
 // lower of the two, on a slope). Posts whose foot lies under the water line

@@ -826,6 +826,10 @@ const HouseFront* houseFrontOf(const std::string& theme, const Words& w);
 // The lagoon's water under its line: the colour of the water band the level
 // lays along the line (72, 170, 186), so the band shows no edge of its own.
 const Col kLagoonWaterBody = hex(0x48aaba);
+// The lagoon's water over its line, toward the town's shore, and its sheen
+// at the line: a clear turquoise, lighter than the body under the line but
+// never a whitish haze, which read as a pale strip of land, not as water.
+const Col kLagoonFarWater = hex(0x5ec4d4), kLagoonSurfaceSheen = hex(0x72d6e6);
 void drawTitleRibbon(const Pen& p);
 void drawStopwatch(const Pen& p);
 void drawShield(const Pen& p);

@@ -175,7 +175,7 @@ void drawLagoonTownShore(const Pen& p, bool lowerRow, uint32_t seed) {
         cairo_stroke(cr);
         return;
     }
-    const Col shallow = mix(light(t.water, 0.5), hex(0xa8eadc), 0.6), deep = light(t.water, 0.5);
+    const Col shallow = mix(kLagoonFarWater, hex(0xa8eadc), 0.45), deep = kLagoonFarWater;
     cairo_rectangle(cr, 0, yb(30), p.w, 30 * u);
     setCol(cr, kLagoonSand);
     cairo_fill(cr);

@@ -139,6 +139,36 @@ void drawPool(const Pen& p, const std::string& theme, uint32_t seed) {
     cairo_pop_group_to_source(cr);
     cairo_paint(cr);
     if (swamp) {
+        // The trodden mud ends behind the tall grass: blades of the band's
+        // green stand up from the frame's foot in front of the mud's lower
+        // part and along its sides, where it fades out, reaching near the
+        // lips at the frame's sides and stopping short of the hole (whose
+        // walls are drawn over their tips). Its edge showed as a brown
+        // smear ending in the band's plain green.
+        auto holeFoot = [&](double x) {
+            const double u = (x - left) / (right - left);
+            return u <= 0 || u >= 1 ? gy : gy + depth * std::pow(std::sin(M_PI * u), 0.45);
+        };
+        const double step = 1.2 * p.u;
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        for (int i = 0; i * step <= W + step; ++i) {
+            // (the frame's corners stay clear: a shape, not a box)
+            const double x = std::clamp(i * step + (rnd(seed, 300 + i) - 0.5) * step * 0.6, 2.5 * p.u, W - 2.5 * p.u);
+            const double nearSide = std::clamp(std::min(x, W - x) / (W * 0.06), 0.0, 1.0);
+            double tip = gy + (H - gy) * (0.1 + 0.38 * nearSide + 0.06 * rnd(seed, 500 + i));
+            tip = std::max(tip, holeFoot(x) + 2 * lw);
+            if (tip > H - 3 * p.u) continue;
+            const double lean = (rnd(seed, 700 + i) - 0.5) * 3 * p.u, half = 1.3 * p.u;
+            cairo_new_path(cr);
+            cairo_move_to(cr, x - half, H + p.u);
+            cairo_curve_to(cr, x - half * 0.6, (H + tip) / 2, x + lean * 0.6, tip + (H - tip) * 0.2, x + lean, tip);
+            cairo_curve_to(cr, x + lean * 0.5, tip + (H - tip) * 0.25, x + half * 0.7, (H + tip) / 2, x + half,
+                           H + p.u);
+            cairo_close_path(cr);
+            const int shade = i % 3;
+            setCol(cr, shade == 0 ? g.surface : shade == 1 ? dark(g.surface, 0.8) : light(g.surface, 0.08));
+            cairo_fill(cr);
+        }
         // the parted grass: blades bent away from the mouth along its lips
         for (int side : {-1, 1})
             for (int i = 0; i < 5; ++i) {

@@ -1003,8 +1003,122 @@ double lagoonForestSunk(const Words& w) {
     return 0;
 }
 
+namespace {
+
+// A branch broken off a swamp tree, which the level stands in the ground or
+// sets into a stump, a hut or a heap of rocks, where it bends when someone
+// brushes past: a bark-brown stem that tapers from its broken foot to its
+// tip, two thinner twigs forking off it and a few pointed leaves at their
+// ends. Drawn along the frame from its foot: at the left edge, low ("low")
+// or high in the frame, or growing up from the middle of its foot
+// ("upward"), where the game pins it.
+void drawSwampBranch(const Pen& p, const Theme& t, const Words& w, uint32_t seed) {
+    cairo_t* cr = p.cr;
+    const bool upward = w.has("upward");
+    // the frame's length along the branch and its room to each side
+    const double length = upward ? p.h * 0.92 : p.w * 0.97;
+    const double footAcross = upward ? p.w / 2 : p.h * (w.has("high") ? 0.38 : 0.77);
+    const double across = upward ? p.w : p.h;
+    cairo_save(cr);
+    if (upward) {
+        cairo_translate(cr, p.w / 2, p.h * (1 - 1.0 / 15));
+        cairo_rotate(cr, -M_PI / 2);
+    } else {
+        cairo_translate(cr, 0, footAcross);
+    }
+    // side room: negative is over the stem (toward the frame's top, or its
+    // left when upward), positive under it
+    const double roomUp = footAcross, roomDown = across - footAcross;
+    const double bend = (roomDown > roomUp ? 1 : -1) * std::min(roomUp, roomDown) * 0.25;
+    const double thick = std::min(across * 0.2, length * 0.1);
+    const Col bark = t.trunk, ink = dark(t.trunk, 0.45), leaf = light(t.leaf, 0.1);
+    const double ink_w = std::max(0.8 * p.u, p.line() * 0.5);
+    auto stemAt = [&](double s) { return std::pair<double, double>(length * s, bend * s * s); };
+    // a tapering limb from (x0, y0) to (x1, y1), `w0` thick at its foot
+    auto limb = [&](double x0, double y0, double x1, double y1, double w0, double w1, double sag) {
+        const double dx = x1 - x0, dy = y1 - y0, n = std::max(1e-6, std::hypot(dx, dy));
+        const double nx = -dy / n, ny = dx / n;
+        const double mx = (x0 + x1) / 2 + nx * sag, my = (y0 + y1) / 2 + ny * sag;
+        cairo_new_path(cr);
+        cairo_move_to(cr, x0 + nx * w0 / 2, y0 + ny * w0 / 2);
+        cairo_curve_to(cr, mx + nx * (w0 + w1) / 4, my + ny * (w0 + w1) / 4, mx + nx * (w0 + w1) / 4,
+                       my + ny * (w0 + w1) / 4, x1 + nx * w1 / 2, y1 + ny * w1 / 2);
+        cairo_line_to(cr, x1 - nx * w1 / 2, y1 - ny * w1 / 2);
+        cairo_curve_to(cr, mx - nx * (w0 + w1) / 4, my - ny * (w0 + w1) / 4, mx - nx * (w0 + w1) / 4,
+                       my - ny * (w0 + w1) / 4, x0 - nx * w0 / 2, y0 - ny * w0 / 2);
+        cairo_close_path(cr);
+        setCol(cr, bark);
+        cairo_fill_preserve(cr);
+        setCol(cr, ink);
+        cairo_set_line_width(cr, ink_w);
+        cairo_stroke(cr);
+    };
+    // a pointed leaf from its stalk's end along `angle`, with its midrib
+    auto leafAt = [&](double x, double y, double angle, double size) {
+        const double c = std::cos(angle), sn = std::sin(angle);
+        auto to = [&](double a, double b) { return std::pair<double, double>(x + a * c - b * sn, y + a * sn + b * c); };
+        const auto [tx, ty] = to(size, 0);
+        const auto [ax, ay] = to(size * 0.35, -size * 0.3);
+        const auto [bx, by] = to(size * 0.35, size * 0.3);
+        cairo_new_path(cr);
+        cairo_move_to(cr, x, y);
+        cairo_curve_to(cr, ax, ay, ax + (tx - x) * 0.3, ay + (ty - y) * 0.3, tx, ty);
+        cairo_curve_to(cr, bx + (tx - x) * 0.3, by + (ty - y) * 0.3, bx, by, x, y);
+        cairo_close_path(cr);
+        setCol(cr, leaf);
+        cairo_fill_preserve(cr);
+        setCol(cr, dark(t.leaf, 0.55));
+        cairo_set_line_width(cr, ink_w * 0.8);
+        cairo_stroke(cr);
+        strokeLine(p, x, y, x + (tx - x) * 0.8, y + (ty - y) * 0.8, ink_w * 0.6, dark(t.leaf, 0.6));
+    };
+    const double leafSize = std::min(length * 0.2, std::min(roomUp, roomDown) * 1.1 + across * 0.15);
+    // the twigs: one forking toward the roomier side, a shorter one the other way
+    const double side = roomDown > roomUp ? 1 : -1;
+    struct Twig {
+        double at, reach, lean;
+    };
+    const Twig twigs[] = {{0.42 + 0.06 * rnd(seed, 1), 0.32, side * 0.75},
+                          {0.66 + 0.05 * rnd(seed, 2), 0.2, -side * 0.6}};
+    for (const Twig& g : twigs) {
+        const auto [x0, y0] = stemAt(g.at);
+        const double room = (g.lean > 0 ? roomDown - y0 : roomUp + y0) - leafSize * 0.9 - ink_w;
+        const double reach = std::min(length * g.reach, room / std::max(0.3, std::fabs(std::sin(g.lean))));
+        const double x1 = x0 + reach * std::cos(g.lean), y1 = y0 + reach * std::sin(g.lean);
+        const double w0 = thick * (1 - 0.7 * g.at) * 0.5;
+        limb(x0, y0, x1, y1, w0, w0 * 0.4, reach * 0.06 * (g.lean > 0 ? -1 : 1));
+        leafAt(x1, y1, g.lean + 0.35, leafSize * 0.8);
+        leafAt(x1, y1, g.lean - 0.45, leafSize * 0.7);
+    }
+    // the stem over the twigs' feet, broken off square at its foot
+    const auto [tipX, tipY] = stemAt(1);
+    const double tipLeaf = leafSize * 0.9;
+    limb(0, 0, tipX - tipLeaf * 0.6, tipY, thick, thick * 0.22, bend * 0.1);
+    // bark: a light streak along its top and a few dark ridges
+    strokeLine(p, length * 0.05, -thick * 0.18, length * 0.45, bend * 0.2 - thick * 0.12,
+               std::max(0.6 * p.u, thick * 0.12), light(bark, 0.25));
+    for (int i = 0; i < 3; ++i) {
+        const double s0 = 0.12 + 0.2 * i + 0.04 * rnd(seed, 5 + i);
+        const auto [x, y] = stemAt(s0);
+        const double half = thick * (1 - 0.78 * s0) * 0.3;
+        strokeLine(p, x, y - half, x + thick * 0.5, y + half * 0.6, ink_w * 0.7, dark(bark, 0.7));
+    }
+    // the broken foot: a pale splintered end
+    oval(cr, 0, 0, thick * 0.16, thick * 0.42);
+    setCol(cr, light(bark, 0.45));
+    cairo_fill(cr);
+    leafAt(tipX - tipLeaf * 0.6, tipY, -side * 0.15, tipLeaf);
+    cairo_restore(cr);
+}
+
+} // namespace
+
 void drawTree(const Pen& p, const std::string& theme, const Words& w, uint32_t seed) {
     const Theme& t = themeNamed(theme);
+    if (theme == "swamp" && w.has("branch") && !w.any({"stump", "log"})) {
+        drawSwampBranch(p, t, w, seed);
+        return;
+    }
     cairo_t* cr = p.cr;
     if (theme == "swamp" && w.sub("weeping_willow")) {
         drawFarTree(p, t, seed);
