@@ -50,9 +50,13 @@ constexpr float kShootFrom = 420;
 // just thrown is given this long to land.
 constexpr int kBaitLuresFor = 900;
 constexpr int kBaitLands = 120;
-// The longest one try may take; a hunt is tried at most this often.
+// The longest one try may take; a hunt is tried at most this often. A try
+// is now and then lost to the quicker zombies of levels 4 to 6 or to the
+// level's clock (about one in five), and the levels come from the launch's
+// seed: with three tries one run in a few dozen failed on three such tries
+// in a row, with four one in a few hundred.
 constexpr double kTrySeconds = 150;
-constexpr int kMostTries = 3;
+constexpr int kMostTries = 4;
 
 class FirstDroidHunts : public WorldMapPlayer {
 protected:
