@@ -2186,6 +2186,49 @@ TEST_F(LevelArt, AHousesFrontIsTheBandOfTheSameHouseItCovers) {
     }
 }
 
+// A snow house stands right behind the ground the hunter walks, so its door
+// must read as one he goes through: the hunter stands some 64 points tall on
+// the screen and the house is drawn 10/9 of its picture's size, so he is
+// about 58 pixels of the picture; a door he passes is a head's clearance
+// taller, at least 64 pixels of dark leaf from its lintel to its sill, over
+// the width of his body (at least 24 columns), and it stands on the ground:
+// its sill no higher than two steps (14 pixels) over the house's foot.
+TEST_F(LevelArt, ASnowHousesDoorIsTallerThanTheHunterAndStandsOnTheGround) {
+    const int kLeastOpening = 64, kLeastWidth = 24, kMostOverFoot = 14;
+    for (const char* name :
+         {"snow_game_house_1.png", "snow_game_house_2.png", "snow_game_house_3.png", "snow_game_house_4.png"}) {
+        SCOPED_TRACE(name);
+        const SheetFrame f = sheetFrame("level_assets_snow", name);
+        ASSERT_TRUE(f.ok);
+        int foot = -1;
+        for (int y = f.h - 1; y >= 0 && foot < 0; --y)
+            for (int x = f.w / 4; x < f.w * 3 / 4 && foot < 0; ++x)
+                if (f.at(x, y)[3] >= 128) foot = y;
+        ASSERT_GE(foot, 0) << "nothing drawn";
+        // a door leaf is dark wood: darker in every channel than the wall,
+        // the windows, the frame and the snow
+        auto leaf = [&](int x, int y) {
+            const unsigned char* c = f.at(x, y);
+            return c[3] >= 250 && std::max({c[0], c[1], c[2]}) < 110;
+        };
+        int wide = 0, lowestSill = f.h;
+        for (int x = f.w / 4; x < f.w * 3 / 4; ++x) {
+            // the tallest dark run in this column and where it ends
+            int run = 0, best = 0, bestEnd = -1;
+            for (int y = 0; y < f.h; ++y) {
+                run = leaf(x, y) ? run + 1 : 0;
+                if (run > best) best = run, bestEnd = y;
+            }
+            if (best >= kLeastOpening) {
+                ++wide;
+                lowestSill = std::min(lowestSill, foot - bestEnd);
+            }
+        }
+        EXPECT_GE(wide, kLeastWidth) << "no door as tall as the hunter with room to spare";
+        EXPECT_LE(lowestSill, kMostOverFoot) << "the door does not come down to the ground";
+    }
+}
+
 // Pieces the game stands on a line stand on it in their pictures: the
 // lowest drawn row of the picture, placed as the game places it, lies on
 // that line or a little over it, never under it. A snow house is drawn

@@ -1078,6 +1078,112 @@ const HouseFront* houseFrontOf(const std::string& theme, const Words& w) {
 // the house stands on the ground when its walls end that much higher.
 constexpr double kSnowHouseFoot = 0.05;
 
+// The hunter stands some 64 points tall on the screen, and a snow house is
+// drawn 10/9 of its picture's size: in the picture he is this many points.
+constexpr double kHunterInSnowHouse = 64.0 * 9 / 10;
+
+// A snow house's way in, drawn over the grid of windows the shared building
+// shape lays (whose numbers it repeats to find its cells): that grid's door
+// is one window cell, 0.85 of a storey, and on the tall houses it came to
+// half the hunter's height. The entrance stands where that door was: two
+// leaves a head taller than the hunter in a painted frame with a fanlight,
+// reaching up into the storey above, under a porch roof on two posts, over
+// two steps swept clear of the drift. The windows its frame and porch cover
+// are painted over with the wall, so no half window shows beside it.
+void drawSnowEntrance(const Pen& p, const Pen& walls, uint32_t seed) {
+    cairo_t* cr = p.cr;
+    const Theme& t = themeNamed("snow");
+    const double u = p.u, l = p.line();
+    // the grid as the building shape lays it on the walls' pen
+    const double x = walls.w * 0.1, base = walls.h - walls.line(), bw = walls.w * 0.8;
+    const double bh = std::max(walls.h * 0.3, walls.h - walls.line() * 2 - walls.w * 0.45);
+    const int cols = std::max(1, static_cast<int>(bw / std::max(6.0 * u, bh / 6)));
+    const int rows = std::max(1, static_cast<int>(bh / (bw / cols * 1.3)));
+    const double cw = bw / cols, ch = bh / rows;
+    const Col wall = mix(t.wall, hex(static_cast<uint32_t>(0x808080 + (seed & 0x3f3f3f))), 0.25);
+
+    const double cx = x + (cols / 2 + 0.5) * cw;
+    const double stepH = 5 * u, sill = base - 2 * stepH;
+    const double openH = kHunterInSnowHouse * 1.3 * u, openW = openH * 0.62;
+    const double trim = 6 * u, fanH = std::max(14 * u, 2 * ch - 2 * stepH - openH - 2 * trim - 16 * u);
+    const double frameW = openW + 2 * trim, frameTop = sill - openH - fanH - 2 * trim;
+    const double porchW = frameW + 12 * u, porchH = 16 * u, porchTop = frameTop - porchH;
+
+    // paint over every window (and the small door) the entrance reaches
+    const double reachL = cx - porchW / 2, reachR = cx + porchW / 2;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) {
+            const double wx = x + c * cw + cw * 0.2, wr = x + (c + 1) * cw - cw * 0.2;
+            const double wy = base - bh + r * ch + ch * 0.2 - l, wb = r == rows - 1 ? base : wy + ch * 0.5 + 2 * l;
+            if (wr < reachL || wx > reachR || wb < porchTop - 2 * u) continue;
+            cairo_rectangle(cr, wx - l, wy - l, wr - wx + 2 * l, wb - wy + l);
+            setCol(cr, wall);
+            cairo_fill(cr);
+        }
+
+    // the frame, the fanlight and the two leaves
+    const Col paint = hex(0xeef0ec), paintInk = hex(0x6a7078);
+    const Col leaf = hex(0x4a2c20), leafInk = dark(leaf, 0.6);
+    cairo_rectangle(cr, cx - frameW / 2, frameTop, frameW, sill - frameTop);
+    fillStroke(p, paint, paintInk, l * 0.8);
+    const double fanTop = frameTop + trim, fanBottom = fanTop + fanH;
+    cairo_rectangle(cr, cx - openW / 2, fanTop, openW, fanH);
+    fillStroke(p, rnd(seed, 77) > 0.5 ? hex(0xffe08a) : hex(0x6a90b8), paintInk, l * 0.6);
+    for (int i = 1; i < 4; ++i)
+        strokeLine(p, cx - openW / 2 + openW * i / 4, fanTop, cx - openW / 2 + openW * i / 4, fanBottom,
+                   std::max(1.0, u * 1.5), paint);
+    const double leafTop = fanBottom + trim;
+    cairo_rectangle(cr, cx - openW / 2, leafTop, openW, sill - leafTop);
+    fillStroke(p, leaf, leafInk, l * 0.6);
+    strokeLine(p, cx, leafTop, cx, sill, std::max(1.0, u * 1.5), leafInk);
+    for (double side : {-1.0, 1.0}) {
+        // a sunk panel high and low on each leaf, and a knob by the meeting edge
+        const double px = side < 0 ? cx - openW / 2 + openW * 0.08 : cx + openW * 0.08;
+        const double pw = openW * 0.34, ph = (sill - leafTop) * 0.36;
+        for (double py : {leafTop + (sill - leafTop) * 0.08, leafTop + (sill - leafTop) * 0.54}) {
+            cairo_rectangle(cr, px, py, pw, ph);
+            fillStroke(p, dark(leaf, 0.85), leafInk, std::max(1.0, u));
+        }
+        oval(cr, cx + side * openW * 0.07, leafTop + (sill - leafTop) * 0.5, 2 * u, 2 * u);
+        setCol(cr, hex(0xf8d040));
+        cairo_fill(cr);
+    }
+
+    // the porch: posts down to the top step and a little pitched roof under snow
+    for (double side : {-1.0, 1.0}) {
+        const double px = cx + side * (porchW / 2 - 4 * u);
+        cairo_rectangle(cr, px - 2.5 * u, porchTop + porchH * 0.6, 5 * u, sill - porchTop - porchH * 0.6);
+        fillStroke(p, paint, paintInk, std::max(1.0, u));
+    }
+    cairo_new_path(cr);
+    cairo_move_to(cr, cx - porchW / 2, frameTop + 2 * u);
+    cairo_line_to(cr, cx, porchTop);
+    cairo_line_to(cr, cx + porchW / 2, frameTop + 2 * u);
+    cairo_close_path(cr);
+    fillStroke(p, t.roof, dark(t.roof, 0.5), l * 0.8);
+    cairo_new_path(cr);
+    cairo_move_to(cr, cx - porchW / 2 - u, frameTop - u);
+    cairo_line_to(cr, cx, porchTop - 4 * u);
+    cairo_line_to(cr, cx + porchW / 2 + u, frameTop - u);
+    cairo_line_to(cr, cx + porchW * 0.3, frameTop - 3 * u);
+    cairo_line_to(cr, cx, porchTop + 1 * u);
+    cairo_line_to(cr, cx - porchW * 0.3, frameTop - 3 * u);
+    cairo_close_path(cr);
+    fillStroke(p, hex(0xf4f8fc), hex(0xa8b8cc), std::max(1.0, l * 0.5));
+
+    // the steps, over the drift: swept stone with snow left on their edges
+    for (int i = 0; i < 2; ++i) {
+        const double sw = porchW + (1 - i) * 10 * u, sy = base - (i + 1) * stepH;
+        cairo_rectangle(cr, cx - sw / 2, sy, sw, stepH + (i == 0 ? p.line() : 0));
+        fillStroke(p, hex(0xa8aab0), hex(0x5a6068), std::max(1.0, u));
+        for (double side : {-1.0, 1.0}) {
+            oval(cr, cx + side * (sw / 2 - 5 * u), sy, 6 * u, 2 * u);
+            setCol(cr, hex(0xf4f8fc));
+            cairo_fill(cr);
+        }
+    }
+}
+
 // A house as its frame is drawn (a house names no detail). A snow house's
 // walls end over the picture's foot, on the ground, where a drift of snow
 // lies against them.
@@ -1103,6 +1209,7 @@ void drawHouse(const Pen& p, const std::string& theme, uint32_t seed) {
     cairo_line_to(cr, x1, foot);
     cairo_close_path(cr);
     fillStroke(p, hex(0xf4f8fc), hex(0xa8b8cc), std::max(1.0, p.line() * 0.6));
+    drawSnowEntrance(p, Pen{cr, p.w, foot, p.u}, seed);
 }
 
 // ---------------------------------------------------------------------------
