@@ -369,6 +369,15 @@ void cloudShape(const Pen& p, double cx, double cy, double r, const Col& col);
 void hillRange(const Pen& p, double top, double amp, const Col& col, uint32_t seed, bool pointed);
 void treeShape(const Pen& p, const Theme& t, const std::string& theme, double x, double base, double hgt, uint32_t seed,
                double maxWidth = 0);
+// The grid of windows a building shape of `bw` by `bh` lays over its wall
+// (the door in the bottom row's middle cell), and the wall's colour for its
+// seed.
+struct BuildingGrid {
+    int cols = 1, rows = 1;
+    double cw = 0, ch = 0;
+};
+BuildingGrid buildingGrid(const Pen& p, double bw, double bh);
+Col buildingWall(const Theme& t, uint32_t seed);
 void buildingShape(const Pen& p, const Theme& t, double x, double base, double bw, double bh, uint32_t seed,
                    bool house);
 void drawScene(const Pen& p, const std::string& theme, uint32_t seed, bool night);

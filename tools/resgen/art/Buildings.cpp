@@ -1083,7 +1083,7 @@ constexpr double kSnowHouseFoot = 0.05;
 constexpr double kHunterInSnowHouse = 64.0 * 9 / 10;
 
 // A snow house's way in, drawn over the grid of windows the shared building
-// shape lays (whose numbers it repeats to find its cells): that grid's door
+// shape lays (`buildingGrid` gives its cells): that grid's door
 // is one window cell, 0.85 of a storey, and on the tall houses it came to
 // half the hunter's height. The entrance stands where that door was: two
 // leaves a head taller than the hunter in a painted frame with a fanlight,
@@ -1097,10 +1097,10 @@ void drawSnowEntrance(const Pen& p, const Pen& walls, uint32_t seed) {
     // the grid as the building shape lays it on the walls' pen
     const double x = walls.w * 0.1, base = walls.h - walls.line(), bw = walls.w * 0.8;
     const double bh = std::max(walls.h * 0.3, walls.h - walls.line() * 2 - walls.w * 0.45);
-    const int cols = std::max(1, static_cast<int>(bw / std::max(6.0 * u, bh / 6)));
-    const int rows = std::max(1, static_cast<int>(bh / (bw / cols * 1.3)));
-    const double cw = bw / cols, ch = bh / rows;
-    const Col wall = mix(t.wall, hex(static_cast<uint32_t>(0x808080 + (seed & 0x3f3f3f))), 0.25);
+    const BuildingGrid g = buildingGrid(walls, bw, bh);
+    const int cols = g.cols, rows = g.rows;
+    const double cw = g.cw, ch = g.ch;
+    const Col wall = buildingWall(t, seed);
 
     const double cx = x + (cols / 2 + 0.5) * cw;
     const double stepH = 5 * u, sill = base - 2 * stepH;

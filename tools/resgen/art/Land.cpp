@@ -143,10 +143,23 @@ void treeShape(const Pen& p, const Theme& t, const std::string& theme, double x,
     (void)seed;
 }
 
+BuildingGrid buildingGrid(const Pen& p, double bw, double bh) {
+    BuildingGrid g;
+    g.cols = std::max(1, static_cast<int>(bw / std::max(6.0 * p.u, bh / 6)));
+    g.rows = std::max(1, static_cast<int>(bh / (bw / g.cols * 1.3)));
+    g.cw = bw / g.cols;
+    g.ch = bh / g.rows;
+    return g;
+}
+
+Col buildingWall(const Theme& t, uint32_t seed) {
+    return mix(t.wall, hex(static_cast<uint32_t>(0x808080 + (seed & 0x3f3f3f))), 0.25);
+}
+
 void buildingShape(const Pen& p, const Theme& t, double x, double base, double bw, double bh, uint32_t seed,
                    bool house) {
     cairo_t* cr = p.cr;
-    Col wall = mix(t.wall, hex(static_cast<uint32_t>(0x808080 + (seed & 0x3f3f3f))), 0.25);
+    Col wall = buildingWall(t, seed);
     cairo_rectangle(cr, x, base - bh, bw, bh);
     inked(p, wall);
     if (house) {
@@ -160,9 +173,9 @@ void buildingShape(const Pen& p, const Theme& t, double x, double base, double b
         cairo_close_path(cr);
         inked(p, t.roof);
     }
-    const int cols = std::max(1, static_cast<int>(bw / std::max(6.0 * p.u, bh / 6)));
-    const int rows = std::max(1, static_cast<int>(bh / (bw / cols * 1.3)));
-    const double cw = bw / cols, ch = bh / rows;
+    const BuildingGrid g = buildingGrid(p, bw, bh);
+    const int cols = g.cols, rows = g.rows;
+    const double cw = g.cw, ch = g.ch;
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < cols; ++c) {
             if (house && r == rows - 1 && c == cols / 2) {
