@@ -460,12 +460,15 @@ void drawBottomFish(const Pen& p, const Words& w) {
         // body's top to the frame's sides
         for (int side : {-1, 1}) {
             const double bx = cx + side * 40 * u, by = lip - 4 * u;
+            // its edge a row of ray tips with the webbing scalloped between
             cairo_new_path(cr);
             cairo_move_to(cr, bx, by - 6 * u);
-            cairo_curve_to(cr, bx + side * 5 * u, by - 10 * u, cx + side * 49.5 * u, by - 8 * u, cx + side * 49.5 * u,
-                           by - 2 * u);
-            cairo_curve_to(cr, cx + side * 49.5 * u, by + 6 * u, cx + side * 48 * u, by + 13 * u, bx + side * 3 * u,
-                           by + 14 * u);
+            for (int r = 0; r < 4; ++r) {
+                const double ty = by + (-7 + 6 * r) * u;
+                cairo_line_to(cr, cx + side * 49.5 * u, ty);
+                cairo_line_to(cr, cx + side * 46 * u, ty + (r < 3 ? 3.5 : 4) * u);
+            }
+            cairo_line_to(cr, bx + side * 2 * u, by + 14 * u);
             cairo_close_path(cr);
             vgrad(cr, by - 10 * u, by + 14 * u, light(kFin, 0.15), dark(kFin, 0.85));
             cairo_fill_preserve(cr);
@@ -473,7 +476,7 @@ void drawBottomFish(const Pen& p, const Words& w) {
             cairo_set_line_width(cr, l * 0.8);
             cairo_stroke(cr);
             for (int r = 0; r < 4; ++r)
-                strokeLine(p, bx + side * 1 * u, by + (2 * r - 2) * u, cx + side * 48 * u, by + (-6 + 5.5 * r) * u,
+                strokeLine(p, bx + side * 1 * u, by + (2 * r - 2) * u, cx + side * 48.5 * u, by + (-7 + 6 * r) * u,
                            std::max(1.0, 0.7 * u), dark(kFin, 0.6));
         }
         cairo_new_path(cr);
