@@ -2510,12 +2510,12 @@ TEST_F(LevelArt, ARoofSkylightIsGlazed) {
     }
 }
 
-// The lagoon's fish skeleton stands in the far sand, and where a level's
-// ground is high only its top shows: drawn as a round dome with an eye hole
-// that top read as a grey half-dome. Its top is the skull in profile, its
-// jaws reaching to one side (the top sixth of the frame is drawn far more
-// on the right of its middle than on the left), with a big dark eye socket
-// in its top eighth.
+// The lagoon's skeleton stands in the far sand, and where a level's ground
+// is high only its top shows: drawn as a round dome with an eye hole that
+// top read as a grey half-dome. Its top is the skull turned to one side with
+// its jaw reaching that way and a hand raised beside it (the top sixth of
+// the frame is drawn far more on the right of its middle than on the left),
+// with big dark eye sockets in its top eighth.
 TEST_F(LevelArt, TheLagoonSkeletonsTopIsASkullInProfile) {
     const SheetFrame f = sheetFrame("bg_assets_lagoon", "lagoon_skeleton.png");
     ASSERT_TRUE(f.ok);
@@ -2530,6 +2530,67 @@ TEST_F(LevelArt, TheLagoonSkeletonsTopIsASkullInProfile) {
         }
     EXPECT_GT(right, left * 3 / 2) << "jaws to one side, not a dome";
     EXPECT_GT(socket, 100 * u * u) << "a big eye socket";
+}
+
+// The lagoon's skeleton stands upright on the far sea floor, swaying in the
+// current where the game holds it (a fifth of the frame up, 176 points under
+// its top). Drawn as a fish standing on its tail it read as something no sea
+// floor has; it is a drowned person's skeleton standing there. Bone is its
+// light pixels. Its feet stand at the hold (the lowest bone within 5 points
+// of it); down its legs, from under the pelvis (112 points) to over the
+// ankles (164), every row crosses exactly two bones a hand apart; a person's
+// legs take over a third of the height from the top to the feet; and down a
+// flank of the chest, 14 points beside the spine, the ribs are four or more
+// bones stacked with gaps between them.
+TEST_F(LevelArt, TheLagoonSkeletonIsAPersonsSkeletonStandingOnTheFloor) {
+    const SheetFrame f = sheetFrame("bg_assets_lagoon", "lagoon_skeleton.png");
+    ASSERT_TRUE(f.ok);
+    const double u = f.w / 160.0;
+    const auto bone = [&](int x, int y) {
+        const unsigned char* c = f.at(x, y);
+        return c[3] > 200 && c[0] + c[1] + c[2] > 540;
+    };
+    int topBone = -1, lowBone = -1;
+    for (int y = 0; y < f.h; ++y)
+        for (int x = 0; x < f.w; ++x)
+            if (bone(x, y)) {
+                if (topBone < 0) topBone = y;
+                lowBone = y;
+            }
+    ASSERT_GE(topBone, 0) << "no bone";
+    EXPECT_NEAR(lowBone / u, 176, 5) << "the feet at the hold";
+    // the bones a row crosses, as runs of bone, in points
+    const auto runs = [&](int y) {
+        std::vector<std::pair<double, double>> found;
+        int start = -1;
+        for (int x = 0; x <= f.w; ++x) {
+            const bool on = x < f.w && bone(x, y);
+            if (on && start < 0) start = x;
+            if (!on && start >= 0) {
+                found.emplace_back(start / u, x / u);
+                start = -1;
+            }
+        }
+        return found;
+    };
+    for (double y = 112; y <= 164; y += 2) {
+        SCOPED_TRACE(y);
+        const auto r = runs(static_cast<int>(y * u));
+        ASSERT_EQ(r.size(), 2u) << "two legs";
+        EXPECT_GT(r[1].first - r[0].second, 8) << "a hand apart";
+    }
+    // the legs: the rows of the lower half that cross two bones
+    int legRows = 0;
+    for (int y = f.h / 2; y <= lowBone; ++y) legRows += runs(y).size() == 2;
+    EXPECT_GT(double(legRows) / (lowBone - topBone), 1.0 / 3) << "legs a third of the height or more";
+    int ribs = 0;
+    bool inRib = false;
+    for (int y = static_cast<int>(46 * u); y < static_cast<int>(92 * u); ++y) {
+        const bool on = f.at(static_cast<int>(66 * u), y)[3] > 128;
+        ribs += on && !inRib;
+        inRib = on;
+    }
+    EXPECT_GE(ribs, 4) << "ribs stacked down the chest's flank";
 }
 
 // The beach's border bushes stand in front of everything at a level's ends,

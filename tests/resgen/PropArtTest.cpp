@@ -804,6 +804,58 @@ TEST_F(PropArt, TheLagoonsBottomFishShowsAFishsFinAndBarbelsOverItsHole) {
     }
 }
 
+// The monster's head peeking from its hole must read as a fish's; drawn with
+// its eyes on top of a flat dome it read as a half-buried frog. Its eyes
+// sit on the sides of its head (the yellow of each eye lies more than 28
+// points out from the middle), a gill slit opens red at the head's edge
+// behind each eye, a side fin spreads out past the body's top (88 points
+// wide) at each side, and shut, its wide mouth bares a row of fangs across
+// the face (a row just under the lip line meets six teeth or more).
+TEST_F(PropArt, TheLagoonsBottomFishPeeksOutWithAFishsHead) {
+    for (int k = 5; k >= 1; --k) {
+        SCOPED_TRACE(k);
+        const SheetFrame crown = sheetFrame("level_assets_lagoon", "bottom_fish_mouth_" + std::to_string(k) + ".png");
+        ASSERT_TRUE(crown.ok);
+        const double u = crown.w / 100.0;
+        for (int side : {-1, 1}) {
+            SCOPED_TRACE(side);
+            long yellow = 0, out = 0;
+            int red = 0, fin = 0;
+            for (int y = 0; y < crown.h; ++y)
+                for (int dx = 0; dx < crown.w / 2; ++dx) {
+                    const unsigned char* c = crown.at(crown.w / 2 + side * dx - (side < 0 ? 1 : 0), y);
+                    if (c[3] <= 200) continue;
+                    if (c[0] > 200 && c[1] > 150 && c[2] < 120) {
+                        ++yellow;
+                        out += dx;
+                    }
+                    if (dx > 36 * u && c[0] > 150 && c[1] < 80 && c[2] < 90) ++red;
+                    if (dx > 45 * u && c[0] > c[1] + 30 && c[0] > c[2] + 60) ++fin;
+                }
+            ASSERT_GT(yellow, 0) << "no eye";
+            EXPECT_GT(out / double(yellow), 28 * u) << "the eye on the head's side";
+            EXPECT_GT(red, static_cast<int>(6 * u * u)) << "a red gill slit at the head's edge";
+            EXPECT_GT(fin, static_cast<int>(12 * u * u)) << "a side fin past the body";
+        }
+    }
+    const SheetFrame shut = sheetFrame("level_assets_lagoon", "bottom_fish_mouth_front_5.png");
+    ASSERT_TRUE(shut.ok);
+    const double u = shut.w / 100.0;
+    int most = 0;
+    for (double y = 33; y <= 36; y += 0.5) {
+        int teeth = 0;
+        bool inTooth = false;
+        for (int x = static_cast<int>(10 * u); x < static_cast<int>(90 * u); ++x) {
+            const unsigned char* c = shut.at(x, static_cast<int>(y * u));
+            const bool tooth = c[3] > 200 && c[0] > 200 && c[1] > 200 && c[2] > 190;
+            teeth += tooth && !inTooth;
+            inTooth = tooth;
+        }
+        most = std::max(most, teeth);
+    }
+    EXPECT_GE(most, 6) << "a row of fangs across the shut mouth";
+}
+
 // Over a hole whose hidden zombie waits for bait the game floats the bait
 // indicator some 50 points over the rim. A brain alone there read as a
 // brain hanging in the air; it is the zombie's wish: the brain sits in a

@@ -449,10 +449,36 @@ void drawBottomFish(const Pen& p, const Words& w) {
         return;
     }
     if (w.has("mouth") && !w.has("front")) {
-        // the crown: a broad dome with bulging eyes over the upper lip, and
-        // a fish's spiny fin standing up along its back (without it the
-        // dome with two eyes over the sand read as a crab's or a frog's)
+        // the crown: a fish's head seen from the front over the upper lip.
+        // Its eyes sit on the sides of the head, bulging out of its outline;
+        // behind each a gill slit opens red at the head's edge, a side fin
+        // spreads under it, and a spiny fin stands up along the back (a dome
+        // with two eyes on top over the sand read as a frog's or a crab's)
         const double lip = (kLipLine - lift(k)) * u, top = std::max(11 * u, 14 * u - lift(k) * 0.5 * u);
+        const double eyeY = top + 9 * u;
+        // the side fins, behind the head: rayed fans reaching out past the
+        // body's top to the frame's sides
+        for (int side : {-1, 1}) {
+            const double bx = cx + side * 40 * u, by = lip - 4 * u;
+            // its edge a row of ray tips with the webbing scalloped between
+            cairo_new_path(cr);
+            cairo_move_to(cr, bx, by - 6 * u);
+            for (int r = 0; r < 4; ++r) {
+                const double ty = by + (-7 + 6 * r) * u;
+                cairo_line_to(cr, cx + side * 49.5 * u, ty);
+                cairo_line_to(cr, cx + side * 46 * u, ty + (r < 3 ? 3.5 : 4) * u);
+            }
+            cairo_line_to(cr, bx + side * 2 * u, by + 14 * u);
+            cairo_close_path(cr);
+            vgrad(cr, by - 10 * u, by + 14 * u, light(kFin, 0.15), dark(kFin, 0.85));
+            cairo_fill_preserve(cr);
+            setCol(cr, kInk);
+            cairo_set_line_width(cr, l * 0.8);
+            cairo_stroke(cr);
+            for (int r = 0; r < 4; ++r)
+                strokeLine(p, bx + side * 1 * u, by + (2 * r - 2) * u, cx + side * 48.5 * u, by + (-7 + 6 * r) * u,
+                           std::max(1.0, 0.7 * u), dark(kFin, 0.6));
+        }
         cairo_new_path(cr);
         cairo_move_to(cr, cx - 18 * u, top + 6 * u);
         for (int i = -2; i <= 2; ++i) {
@@ -472,71 +498,90 @@ void drawBottomFish(const Pen& p, const Words& w) {
             strokeLine(p, sx - 1.5 * u + i * 1.0 * u, tip + 1.5 * u, sx - 0.5 * u + i * 0.4 * u, top + 4 * u,
                        std::max(1.0, 0.8 * u), dark(kFin, 0.6));
         }
-        cairo_new_path(cr);
-        cairo_move_to(cr, cx - 46 * u, lip + 4 * u);
-        cairo_curve_to(cr, cx - 50 * u, lip - 14 * u, cx - 32 * u, top, cx, top);
-        cairo_curve_to(cr, cx + 32 * u, top, cx + 50 * u, lip - 14 * u, cx + 46 * u, lip + 4 * u);
-        cairo_curve_to(cr, cx + 20 * u, lip - 1 * u, cx - 20 * u, lip - 1 * u, cx - 46 * u, lip + 4 * u);
-        cairo_close_path(cr);
+        // the head: broad and high-cheeked, its sides standing up where the
+        // eyes sit
+        auto headPath = [&] {
+            cairo_new_path(cr);
+            cairo_move_to(cr, cx - 44 * u, lip + 4 * u);
+            cairo_curve_to(cr, cx - 46 * u, lip - 8 * u, cx - 44 * u, top + 3 * u, cx - 28 * u, top + 1 * u);
+            cairo_curve_to(cr, cx - 14 * u, top - 1 * u, cx + 14 * u, top - 1 * u, cx + 28 * u, top + 1 * u);
+            cairo_curve_to(cr, cx + 44 * u, top + 3 * u, cx + 46 * u, lip - 8 * u, cx + 44 * u, lip + 4 * u);
+            cairo_curve_to(cr, cx + 20 * u, lip - 1 * u, cx - 20 * u, lip - 1 * u, cx - 44 * u, lip + 4 * u);
+            cairo_close_path(cr);
+        };
+        headPath();
         vgrad(cr, top, lip, kBack, kSkin);
-        cairo_fill_preserve(cr);
+        cairo_fill(cr);
+        // scales over the head: rows of lit arcs, each row set half a scale
+        // over
+        cairo_save(cr);
+        headPath();
+        cairo_clip(cr);
+        for (int row = 0; row < 4; ++row)
+            for (int i = -4; i <= 4; ++i) {
+                const double x = cx + (i * 7 + (row % 2 ? 3.5 : 0)) * u, y = top + (3 + 4.5 * row) * u;
+                cairo_new_path(cr);
+                cairo_arc(cr, x, y, 3.4 * u, 0.1 * M_PI, 0.9 * M_PI);
+                setCol(cr, alpha(dark(kBack, 0.6), 0.9));
+                cairo_set_line_width(cr, std::max(1.0, 0.9 * u));
+                cairo_stroke(cr);
+                cairo_new_path(cr);
+                cairo_arc(cr, x, y - 0.9 * u, 2.4 * u, 0.25 * M_PI, 0.75 * M_PI);
+                setCol(cr, alpha(light(kSkin, 0.35), 0.7));
+                cairo_set_line_width(cr, std::max(1.0, 0.6 * u));
+                cairo_stroke(cr);
+            }
+        cairo_restore(cr);
+        headPath();
         setCol(cr, kInk);
         cairo_set_line_width(cr, l);
         cairo_stroke(cr);
-        // scales on the crown: rows of small arcs, and a gill's curve at
-        // each side over the lip's corner
-        for (int row = 0; row < 2; ++row)
-            for (int i = -2; i <= 2; ++i) {
-                const double x = cx + (i * 9 + (row ? 4.5 : 0)) * u, y = top + (4 + 5 * row) * u;
-                if (row && i == 2) continue;
-                cairo_new_path(cr);
-                cairo_arc_negative(cr, x, y, 3 * u, M_PI * 0.95, M_PI * 0.05);
-                setCol(cr, alpha(dark(kBack, 0.7), 0.85));
-                cairo_set_line_width(cr, std::max(1.0, 0.9 * u));
-                cairo_stroke(cr);
-            }
-        for (int side : {-1, 1}) {
-            cairo_new_path(cr);
-            cairo_move_to(cr, cx + side * 36 * u, lip - 14 * u);
-            cairo_curve_to(cr, cx + side * 41 * u, lip - 9 * u, cx + side * 42 * u, lip - 3 * u, cx + side * 39 * u,
-                           lip + 1 * u);
-            setCol(cr, dark(kBack, 0.7));
-            cairo_set_line_width(cr, std::max(1.0, 1.2 * u));
-            cairo_stroke(cr);
-        }
         // the upper lip, a lighter band
-        cairo_move_to(cr, cx - 44 * u, lip + 2.5 * u);
-        cairo_curve_to(cr, cx - 20 * u, lip - 2 * u, cx + 20 * u, lip - 2 * u, cx + 44 * u, lip + 2.5 * u);
+        cairo_move_to(cr, cx - 42 * u, lip + 2.5 * u);
+        cairo_curve_to(cr, cx - 20 * u, lip - 2 * u, cx + 20 * u, lip - 2 * u, cx + 42 * u, lip + 2.5 * u);
         setCol(cr, light(kSkin, 0.25));
         cairo_set_line_width(cr, 3 * u);
         cairo_stroke(cr);
-        // the eyes, in bumps of the crown, looking down at the player's side
         for (int side : {-1, 1}) {
-            const double ex = cx + side * 21 * u, ey = lip - 13 * u;
-            oval(cr, ex, ey, 10 * u, 9 * u);
+            // the eye on the head's side, bulging out of the outline and
+            // looking out sideways
+            const double ex = cx + side * 34 * u;
+            oval(cr, ex, eyeY, 8.5 * u, 8.5 * u);
             setCol(cr, kSkin);
             cairo_fill_preserve(cr);
             setCol(cr, kInk);
             cairo_set_line_width(cr, l);
             cairo_stroke(cr);
-            oval(cr, ex, ey + 0.5 * u, 7 * u, 6.5 * u);
-            radial(cr, ex - 2 * u, ey - 1 * u, 8 * u, hex(0xfff6a8), hex(0xe0b030));
+            oval(cr, ex + side * 1 * u, eyeY + 0.5 * u, 6.5 * u, 6.5 * u);
+            radial(cr, ex - 2 * u, eyeY - 1 * u, 8 * u, hex(0xfff6a8), hex(0xe0b030));
             cairo_fill_preserve(cr);
             setCol(cr, kInk);
             cairo_set_line_width(cr, std::max(1.0, u));
             cairo_stroke(cr);
-            oval(cr, ex + side * 0.5 * u, ey + 1.5 * u, 1.8 * u, 4.5 * u);
+            oval(cr, ex + side * 3 * u, eyeY + 1 * u, 2.2 * u, 3.6 * u);
             setCol(cr, kInk);
             cairo_fill(cr);
-            oval(cr, ex - 2.5 * u, ey - 2 * u, 1.4 * u, 1.1 * u);
+            oval(cr, ex - 1.5 * u, eyeY - 2.5 * u, 1.4 * u, 1.1 * u);
             setCol(cr, alpha(kWhiteC, 0.9));
             cairo_fill(cr);
-            // a heavy brow over each eye
-            cairo_move_to(cr, ex - 9 * u, ey - 6 * u + side * side * 0);
-            cairo_curve_to(cr, ex - 4 * u, ey - 10 * u, ex + 4 * u, ey - 10 * u, ex + 9 * u, ey - 7 * u + side * 2 * u);
+            // a heavy brow over it
+            cairo_move_to(cr, ex - side * 8 * u, eyeY - 6 * u);
+            cairo_curve_to(cr, ex - side * 3 * u, eyeY - 10 * u, ex + side * 4 * u, eyeY - 10 * u, ex + side * 9 * u,
+                           eyeY - 5 * u);
             setCol(cr, kBack);
-            cairo_set_line_width(cr, 2.5 * u);
+            cairo_set_line_width(cr, 2.2 * u);
             cairo_stroke(cr);
+            // the gill slit behind the eye, at the head's edge over the side
+            // fin's root: a curved cut, the red gill showing in it
+            const double gx = cx + side * 44 * u;
+            cairo_new_path(cr);
+            cairo_move_to(cr, gx - side * 2 * u, eyeY - 4 * u);
+            cairo_curve_to(cr, gx + side * 5.5 * u, eyeY, gx + side * 5.5 * u, lip - 2 * u, gx - side * 1 * u,
+                           lip + 5 * u);
+            cairo_curve_to(cr, gx + side * 0.5 * u, lip - 3 * u, gx + side * 0.5 * u, eyeY + 2 * u, gx - side * 2 * u,
+                           eyeY - 4 * u);
+            cairo_close_path(cr);
+            fillStroke(p, hex(0xd8303a), kInk, std::max(1.0, 0.9 * u));
         }
         return;
     }
@@ -570,11 +615,22 @@ void drawBottomFish(const Pen& p, const Words& w) {
             setCol(cr, kInk);
             cairo_set_line_width(cr, l);
             cairo_stroke(cr);
-            for (int side : {-1, 1}) {
-                const double x = cx + side * 15 * u, y = up + 3.2 * u;
-                cairo_move_to(cr, x - 2.5 * u, y);
-                cairo_line_to(cr, x, y - 6 * u);
-                cairo_line_to(cr, x + 2.5 * u, y);
+            // shut on its teeth: a wide mouth across the whole face, fangs
+            // of the upper jaw over the lower lip and of the lower jaw over
+            // the upper one, interlocking like a trap's
+            for (int i = -4; i <= 4; ++i) {
+                const double x = cx + i * 8.2 * u, t = std::abs(i) / 5.0, y = up + (3.5 - 1.4 * t * t) * u;
+                const double len = (std::abs(i) == 2 ? 6.5 : 5) * u;
+                cairo_new_path(cr);
+                if (i % 2) {
+                    cairo_move_to(cr, x - 2.4 * u, y + 1 * u);
+                    cairo_line_to(cr, x, y - len);
+                    cairo_line_to(cr, x + 2.4 * u, y + 1 * u);
+                } else {
+                    cairo_move_to(cr, x - 2.4 * u, y - 1 * u);
+                    cairo_line_to(cr, x, y + len);
+                    cairo_line_to(cr, x + 2.4 * u, y - 1 * u);
+                }
                 cairo_close_path(cr);
                 fillStroke(p, kTooth, kInk, std::max(1.0, 0.8 * u));
             }
@@ -742,94 +798,163 @@ void drawBottomFish(const Pen& p, const Words& w) {
 // ---------------------------------------------------------------------------
 // The subjects of this family, as the recipe table calls them.
 
-// The skeleton of a big fish standing head up on the lagoon's floor, its
-// tail in the sand a fifth of the frame up where the game holds it (and
-// sways it in the current): the skull in profile, its jaws gaping up with
-// their pointed teeth and a big empty eye socket in its top, the spine, the
-// ribs curving off it and the tail's fan of bones. Where a level's ground
-// hides all but the skull's top, the jaws and the socket still show a
-// skull (a rounded head with a hole read as a grey dome). Bone white; the
-// game greys it.
-void drawFishSkeleton(const Pen& p) {
+// A drowned sailor's skeleton standing on the lagoon's floor, held upright
+// by the iron ball chained to its ankle while the current sways it (the game
+// holds it a fifth of the frame up, 176 points under its top: there its feet
+// and the ball stand). A person's build in bone: a big skull turned to the
+// right with its jaw dropped open and two dark eye sockets, the neck, the
+// collar bones, the spine through a cage of ribs, the pelvis, two legs of
+// thigh and shin bones with knobbed knees, one arm floating up beside the
+// head, the other hanging. Where a level's ground hides all but its top, the
+// skull with its sockets and the raised hand still read as a skeleton (a
+// fish's skeleton standing on its tail read as something no sea floor has).
+// Bone white; the game greys it.
+void drawDrownedSkeleton(const Pen& p) {
     cairo_t* cr = p.cr;
-    const double l = p.line(), w = p.w, h = p.h, cx = w / 2;
-    const Col bone = hex(0xf2ecdc), ink = hex(0x6a6456);
+    const double u = p.u, cx = 80 * u, edge = std::max(1.0, 1.1 * u);
+    const Col bone = hex(0xf2ecdc), ink = hex(0x6a6456), socket = hex(0x2a2824);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    // a bone from (x0, y0) to (x1, y1) in points, knobbed at both ends
     auto boneLine = [&](double x0, double y0, double x1, double y1, double width) {
-        strokeLine(p, x0, y0, x1, y1, width + std::max(1.0, l * 0.8), ink);
-        strokeLine(p, x0, y0, x1, y1, width, bone);
+        strokeLine(p, x0 * u, y0 * u, x1 * u, y1 * u, width * u + 2 * edge, ink);
+        for (const auto& [x, y] : {std::pair{x0, y0}, std::pair{x1, y1}}) {
+            oval(cr, x * u, y * u, width * 0.85 * u + edge, width * 0.85 * u + edge);
+            setCol(cr, ink);
+            cairo_fill(cr);
+        }
+        strokeLine(p, x0 * u, y0 * u, x1 * u, y1 * u, width * u, bone);
+        for (const auto& [x, y] : {std::pair{x0, y0}, std::pair{x1, y1}}) {
+            oval(cr, x * u, y * u, width * 0.85 * u, width * 0.85 * u);
+            setCol(cr, bone);
+            cairo_fill(cr);
+        }
     };
-    const double spine = std::max(2.0, w * 0.05);
-    // the tail's fan of bones, spread under the spine's foot
-    for (int i = -3; i <= 3; ++i) boneLine(cx, h * 0.74, cx + i * w * 0.09, h * 0.95, spine * 0.4);
-    // the ribs, longest in the middle of the body
-    for (int i = 0; i < 7; ++i) {
-        const double y = h * (0.3 + 0.06 * i), reach = w * (0.36 - 0.035 * std::abs(i - 2.5));
+    // the hanging arm (the far one), behind the ribs
+    boneLine(61, 50, 51, 76, 3.2);
+    boneLine(51, 76, 47, 99, 2.6);
+    for (int f = -1; f <= 1; ++f) boneLine(47, 100, 46 + f * 2.5, 107, 1.1);
+    // the legs: thigh bones from the hip, shins down to the feet
+    for (const auto& [hip, knee, ankle] : {std::array{72.0, 69.0, 70.0}, std::array{88.0, 92.0, 92.0}}) {
+        // thigh, knobbed knee and shin as one outline: all the ink first,
+        // then all the bone over it
+        for (const bool inkPass : {true, false}) {
+            const double grow = inkPass ? edge : 0;
+            const Col c = inkPass ? ink : bone;
+            strokeLine(p, hip * u, 104 * u, knee * u, 138 * u, 4.2 * u + 2 * grow, c);
+            strokeLine(p, knee * u, 140 * u, ankle * u, 171 * u, 3.6 * u + 2 * grow, c);
+            oval(cr, knee * u, 139 * u, 4.6 * u + grow, 3.6 * u + grow);
+            setCol(cr, c);
+            cairo_fill(cr);
+        }
+        boneLine(ankle, 172, ankle + 7, 175, 2.2);
+    }
+    // the iron ball on the sand beside the feet, and its chain to the ankle
+    for (int i = 0; i < 4; ++i) {
+        const double t = (i + 0.5) / 4;
+        oval(cr, (95 + 11 * t) * u, (170 + 1.5 * std::sin(t * M_PI)) * u, 2.4 * u, (i % 2 ? 1.2 : 2) * u);
+        cairo_set_source_rgb(cr, 0.25, 0.25, 0.28);
+        cairo_set_line_width(cr, 1.4 * u);
+        cairo_stroke(cr);
+    }
+    oval(cr, 114 * u, 167 * u, 9.5 * u, 9.5 * u);
+    radial(cr, 111 * u, 163 * u, 11 * u, hex(0x6a6a72), hex(0x2a2a30));
+    cairo_fill_preserve(cr);
+    setCol(cr, kInk);
+    cairo_set_line_width(cr, edge);
+    cairo_stroke(cr);
+    // the pelvis: a broad bowl of bone with two dark holes
+    cairo_new_path(cr);
+    cairo_move_to(cr, cx - 18 * u, 93 * u);
+    cairo_curve_to(cr, cx - 10 * u, 89 * u, cx + 10 * u, 89 * u, cx + 18 * u, 93 * u);
+    cairo_curve_to(cr, cx + 17 * u, 101 * u, cx + 10 * u, 107 * u, cx, 107 * u);
+    cairo_curve_to(cr, cx - 10 * u, 107 * u, cx - 17 * u, 101 * u, cx - 18 * u, 93 * u);
+    cairo_close_path(cr);
+    fillStroke(p, bone, ink, edge);
+    for (int side : {-1, 1}) {
+        oval(cr, cx + side * 8 * u, 100 * u, 3.5 * u, 3 * u);
+        fillStroke(p, socket, ink, edge * 0.6);
+    }
+    // the spine, from the neck down into the pelvis, a string of vertebrae
+    boneLine(80, 40, 80, 94, 3.4);
+    for (int i = 0; i < 10; ++i) {
+        oval(cr, cx, (44 + 5.2 * i) * u, 3.2 * u, 1.6 * u);
+        fillStroke(p, bone, ink, edge * 0.7);
+    }
+    // the ribs: six pairs curving out from the spine and down, longest in
+    // the middle of the chest
+    for (int i = 0; i < 6; ++i) {
+        const double y = (52 + 5.6 * i) * u, reach = (17 + 5 * std::sin((i + 1) * M_PI / 7)) * u;
         for (int side : {-1, 1}) {
             cairo_new_path(cr);
             cairo_move_to(cr, cx, y);
-            cairo_curve_to(cr, cx + side * reach * 0.6, y - h * 0.03, cx + side * reach, y + h * 0.02,
-                           cx + side * reach * 0.9, y + h * 0.08);
-            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+            cairo_curve_to(cr, cx + side * reach * 0.7, y - 4 * u, cx + side * reach, y, cx + side * reach * 0.8,
+                           y + 6 * u);
             cairo_path_t* rib = cairo_copy_path(cr);
             setCol(cr, ink);
-            cairo_set_line_width(cr, spine * 0.45 + std::max(1.0, l * 0.8));
+            cairo_set_line_width(cr, 2.2 * u + 2 * edge);
             cairo_stroke(cr);
             cairo_append_path(cr, rib);
             cairo_path_destroy(rib);
             setCol(cr, bone);
-            cairo_set_line_width(cr, spine * 0.45);
+            cairo_set_line_width(cr, 2.2 * u);
             cairo_stroke(cr);
         }
     }
-    boneLine(cx, h * 0.2, cx, h * 0.76, spine);
-    // the skull in profile, facing right with its jaws gaping upward: the
-    // cranium over the spine, the upper jaw reaching up and right, the lower
-    // jaw hanging open under it, teeth along both
-    const Col socket = hex(0x2a2824);
+    // the breast bone down the chest's middle, and the collar bones
+    boneLine(80, 50, 80, 74, 3);
+    boneLine(61, 48, 99, 48, 2.6);
+    // the raised arm (the near one), floating up beside the head, its
+    // fingers spread
+    boneLine(99, 49, 114, 30, 3.2);
+    boneLine(114, 30, 120, 11, 2.6);
+    for (int f = -2; f <= 2; ++f) boneLine(120, 10, 120 + f * 2.8, 3 + std::abs(f) * 1.2, 1.1);
+    // the skull, turned to the right: the round cranium, the face with its
+    // cheek bone and upper teeth, and the jaw hanging open under it
     cairo_new_path(cr);
-    cairo_move_to(cr, cx - w * 0.2, h * 0.22);
-    cairo_curve_to(cr, cx - w * 0.26, h * 0.1, cx - w * 0.1, h * 0.02, cx + w * 0.04, h * 0.03);
-    cairo_line_to(cr, cx + w * 0.34, l * 1.5);
-    cairo_line_to(cr, cx + w * 0.08, h * 0.1);
-    cairo_curve_to(cr, cx + w * 0.04, h * 0.14, cx + w * 0.06, h * 0.2, cx + w * 0.12, h * 0.24);
-    cairo_curve_to(cr, cx + w * 0.02, h * 0.28, cx - w * 0.12, h * 0.28, cx - w * 0.2, h * 0.22);
+    cairo_move_to(cr, 70 * u, 26 * u);
+    cairo_curve_to(cr, 64 * u, 12 * u, 74 * u, 3 * u, 88 * u, 3 * u);
+    cairo_curve_to(cr, 100 * u, 3 * u, 106 * u, 12 * u, 104 * u, 22 * u);
+    cairo_line_to(cr, 103 * u, 30 * u);
+    cairo_line_to(cr, 84 * u, 31 * u);
+    cairo_curve_to(cr, 78 * u, 34 * u, 72 * u, 32 * u, 70 * u, 26 * u);
     cairo_close_path(cr);
-    fillStroke(p, bone, ink, l);
-    // the lower jaw, dropped open toward the right
-    cairo_new_path(cr);
-    cairo_move_to(cr, cx + w * 0.02, h * 0.2);
-    cairo_line_to(cr, cx + w * 0.4, h * 0.1);
-    cairo_line_to(cr, cx + w * 0.38, h * 0.135);
-    cairo_line_to(cr, cx + w * 0.08, h * 0.25);
-    cairo_close_path(cr);
-    fillStroke(p, bone, ink, l);
-    // the teeth: the upper row hanging from the upper jaw, the lower row
-    // standing up from the lower one
+    fillStroke(p, bone, ink, edge);
     for (int i = 0; i < 5; ++i) {
-        const double t = 0.2 + 0.16 * i;
-        const double ux = cx + w * (0.06 + 0.28 * t), uy = h * (0.095 - 0.085 * t) + l;
-        polyPath(p, {{(ux - w * 0.018) / w, uy / h},
-                     {(ux + w * 0.018) / w, (uy - h * 0.012) / h},
-                     {(ux + w * 0.008) / w, (uy + h * 0.03) / h}});
-        fillStroke(p, bone, ink, std::max(1.0, l * 0.6));
-        const double lx = cx + w * (0.06 + 0.3 * t), ly = h * (0.205 - 0.095 * t);
-        polyPath(p, {{(lx - w * 0.018) / w, ly / h},
-                     {(lx + w * 0.018) / w, (ly - h * 0.01) / h},
-                     {(lx - w * 0.004) / w, (ly - h * 0.035) / h}});
-        fillStroke(p, bone, ink, std::max(1.0, l * 0.6));
+        cairo_rectangle(cr, (85 + 3.6 * i) * u, 29.5 * u, 3 * u, 3.5 * u);
+        fillStroke(p, bone, ink, edge * 0.6);
     }
-    // the big empty eye socket high in the cranium, and the gill cover's arc
-    oval(cr, cx - w * 0.07, h * 0.095, w * 0.065, w * 0.065);
-    fillStroke(p, socket, ink, l);
+    // the jaw, dropped from its hinge under the ear to a chin low at the
+    // right, its teeth standing up
     cairo_new_path(cr);
-    cairo_arc(cr, cx - w * 0.06, h * 0.13, w * 0.14, M_PI * 0.55, M_PI * 1.05);
-    setCol(cr, ink);
-    cairo_set_line_width(cr, std::max(1.0, l * 0.8));
+    cairo_move_to(cr, 76 * u, 30 * u);
+    cairo_line_to(cr, 80 * u, 40 * u);
+    cairo_line_to(cr, 104 * u, 42 * u);
+    cairo_line_to(cr, 104 * u, 38 * u);
+    cairo_line_to(cr, 84 * u, 35 * u);
+    cairo_close_path(cr);
+    fillStroke(p, bone, ink, edge);
+    for (int i = 0; i < 4; ++i) {
+        cairo_rectangle(cr, (88 + 3.6 * i) * u, (34.2 + 0.25 * i) * u, 3 * u, 3 * u);
+        fillStroke(p, bone, ink, edge * 0.6);
+    }
+    // the eye sockets, the near one bigger, the nose's hole between them
+    oval(cr, 94 * u, 15 * u, 6.5 * u, 7 * u);
+    fillStroke(p, socket, ink, edge);
+    oval(cr, 80 * u, 15 * u, 5 * u, 6.5 * u);
+    fillStroke(p, socket, ink, edge);
+    polyPath(p, {{99.0 / 160, 22.0 / 220}, {102.0 / 160, 27.0 / 220}, {97.0 / 160, 27.0 / 220}});
+    fillStroke(p, socket, ink, edge * 0.6);
+    // the temple's line behind the sockets, where the cranium rounds off
+    cairo_new_path(cr);
+    cairo_arc(cr, 86 * u, 16 * u, 13 * u, M_PI * 0.6, M_PI * 1.0);
+    setCol(cr, alpha(ink, 0.6));
+    cairo_set_line_width(cr, edge);
     cairo_stroke(cr);
 }
 
 void paintSkeleton(const Job& j) {
-    drawFishSkeleton(j.p);
+    drawDrownedSkeleton(j.p);
 }
 
 // The lagoon's shark, seen from the side and facing right. The game lays
