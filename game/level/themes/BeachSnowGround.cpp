@@ -417,7 +417,7 @@ namespace {
 // curves away, rather than stopping in a cut against a slope or a block.
 constexpr float kShoreRunOut = 48.0f;
 // The run-out is laid in slices this wide, each squashed onto the foot.
-constexpr float kShoreSlice = 2.0f;
+constexpr float kShoreSlice = 1.0f;
 // Strips whose ends or lines lie this close meet.
 constexpr float kShoreJoint = 0.5f;
 
