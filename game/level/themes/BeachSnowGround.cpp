@@ -412,25 +412,106 @@ void addFillTexture(gx::Sprite* fill, const SlopeGroundLook& look) {
 
 namespace {
 
+// Where a strip ends without a strip at its line going on, its shore runs
+// out over this many points: the surf sinks into the sand as a real beach
+// curves away, rather than stopping in a cut against a slope or a block.
+constexpr float kShoreRunOut = 48.0f;
+// The run-out is laid in slices this wide, each squashed onto the foot.
+constexpr float kShoreSlice = 1.0f;
+// Strips whose ends or lines lie this close meet.
+constexpr float kShoreJoint = 0.5f;
+
+// How much of the shore's height stands at `d` (0 at the strip's end, 1 a
+// run-out in): it leaves the end steeply and flattens as it reaches full
+// height, so the foam line curls down into the sand.
+float shoreHeightAt(float d) {
+    const float t = std::clamp(d, 0.0f, 1.0f);
+    return std::sin(t * 1.5707964f);
+}
+
 // The shore along a strip: copies of the shore's frame side by side on the
 // level's grid over the strip's width, their foot under the line, behind the
 // strip and the actors. Like the texture, a child of the strip's fill (which
-// hangs from the line), so that the layer keeps its pieces.
-void addShore(gx::Sprite* fill, const SlopeGroundLook& look, float x, float width, float line) {
-    if (look.shoreFrame.empty() || !fill || width <= 0) return;
+// hangs from the line), so that the layer keeps its pieces. At an end that
+// no strip at the same line goes on from, the copies are cut in slices over
+// the last run-out, each squashed onto the foot by shoreHeightAt.
+gx::Node* addShore(const SlopeGroundLook& look, const ShoreRun& run) {
+    gx::Sprite* fill = run.fill;
+    const float width = run.right - run.left;
+    if (look.shoreFrame.empty() || !fill || width <= 0) return nullptr;
     const float sx = fill->getScaleX(), sy = fill->getScaleY();
-    if (sx == 0 || sy == 0) return;
+    if (sx == 0 || sy == 0) return nullptr;
     gx::SpriteFrame* frame = gx::SpriteFrameCache::getInstance()->getSpriteFrameByName(look.shoreFrame);
-    if (!frame) return;
-    const float foot = line - look.shoreSunk;
-    const gx::Rect area(x, foot, width, frame->getOriginalSize().height);
-    auto shore = tiledFill(look.shoreFrame, look.emptyFrame, area, gx::Vec2(0, foot), gx::Color3B::WHITE, false);
-    if (!shore) return;
+    if (!frame) return nullptr;
+    const float foot = run.line - look.shoreSunk;
+    const float height = frame->getOriginalSize().height;
+    const gx::Vec2 grid(0, foot);
+    // A short strip open at both ends runs out over half its width from each.
+    const float runOut = std::min(kShoreRunOut, width / 2);
+    const float from = run.joinedLeft ? run.left : run.left + runOut;
+    const float to = run.joinedRight ? run.right : run.right - runOut;
+    auto shore = holderSprite(look.emptyFrame);
+    if (!shore) return nullptr;
+    if (to > from) {
+        auto middle = tiledFill(look.shoreFrame, look.emptyFrame, gx::Rect(from, foot, to - from, height), grid,
+                                gx::Color3B::WHITE, false);
+        if (middle) addTo(shore, middle);
+    }
+    // One end's slices, from the end inwards; `step` +1 at the left end.
+    const auto runOutAt = [&](float end, float step) {
+        for (float d = 0; d < runOut - 1e-3f; d += kShoreSlice) {
+            const float w = std::min(kShoreSlice, runOut - d);
+            const float left = step > 0 ? end + d : end - d - w;
+            const float share = shoreHeightAt((d + w / 2) / runOut);
+            auto slice = tiledFill(look.shoreFrame, look.emptyFrame, gx::Rect(left, foot, w, height), grid,
+                                   gx::Color3B::WHITE, false);
+            if (!slice) continue;
+            // Squashed onto the foot: a point at y lies at foot + share * (y - foot).
+            slice->setScaleY(share);
+            slice->setPositionY(foot * (1 - share));
+            addTo(shore, slice);
+        }
+    };
+    if (!run.joinedLeft) runOutAt(run.left, 1);
+    if (!run.joinedRight) runOutAt(run.right, -1);
     const gx::Rect box = fill->getBoundingBox();
     shore->setScale(1 / sx, 1 / sy);
     shore->setPosition(gx::Vec2(-box.getMinX() / sx, -box.getMinY() / sy));
     nameLayer(shore, "shore");
     addTo(fill, shore);
+    return shore.get();
+}
+
+// Settles where each shore runs on and where it runs out: an end runs on
+// where another strip at the same line reaches it (edge to edge or
+// overlapping), so the two strips show one unbroken surf. A shore whose ends
+// changed is laid again.
+void joinShores(const SlopeGroundLook& look, std::vector<ShoreRun>& runs) {
+    for (ShoreRun& run : runs) {
+        bool left = false, right = false;
+        for (const ShoreRun& other : runs) {
+            if (&other == &run || std::fabs(other.line - run.line) > kShoreJoint) continue;
+            left = left || (other.left < run.left - kShoreJoint && other.right >= run.left - kShoreJoint);
+            right = right || (other.right > run.right + kShoreJoint && other.left <= run.right + kShoreJoint);
+        }
+        if (run.shore && left == run.joinedLeft && right == run.joinedRight) continue;
+        run.joinedLeft = left;
+        run.joinedRight = right;
+        if (run.shore) run.shore->removeFromParent();
+        run.shore = addShore(look, run);
+    }
+}
+
+void addShoreAlong(const SlopeGroundTarget& target, const SlopeGroundLook& look, gx::Sprite* fill, float x, float width,
+                   float line) {
+    if (look.shoreFrame.empty() || !fill || width <= 0) return;
+    const ShoreRun run{x, x + width, line, fill, nullptr, false, false};
+    if (!target.shoreRuns) {
+        addShore(look, run);
+        return;
+    }
+    target.shoreRuns->push_back(run);
+    joinShores(look, *target.shoreRuns);
 }
 
 } // namespace
@@ -459,7 +540,7 @@ void addSlopeFill(const SlopeGroundTarget& target, const SlopeGroundLook& look, 
     nameLayer(fill, "ground fill");
     addTo(target.backLayer, fill);
     addFillTexture(fill.get(), look);
-    addShore(fill.get(), look, x, width, y + look.lift);
+    addShoreAlong(target, look, fill.get(), x, width, y + look.lift);
     addRockUnder(target, look, x, width, y + look.lift);
 
     if (y != 0) level.addAreaForShipToAvoid(position, gx::Vec2(x + width, y), false);

@@ -88,6 +88,20 @@ struct RockRun {
     gx::Node* overBlock = nullptr;
 };
 
+// The shore laid along one strip: its span and line, the strip's fill it
+// hangs from and the shore's node there (null when none is laid), and
+// whether a strip at the same line goes on past each end (where the shore
+// runs on unbroken; elsewhere it runs out before the end).
+struct ShoreRun {
+    float left = 0;
+    float right = 0;
+    float line = 0;
+    gx::Sprite* fill = nullptr;
+    gx::Node* shore = nullptr;
+    bool joinedLeft = false;
+    bool joinedRight = false;
+};
+
 // Where the pieces go: the level (its ground body, ship lines, cliff areas),
 // the ground layer for the pictures, the back layer for the colour fills,
 // and the area's detail ball maker (the ball is already in the ground
@@ -100,6 +114,9 @@ struct SlopeGroundTarget {
     // The rock laid so far, joined with each new piece's (none kept when
     // null).
     std::vector<RockRun>* rockRuns = nullptr;
+    // The shores laid so far, whose ends are settled again with each new
+    // strip (each shore runs out at both ends when null).
+    std::vector<ShoreRun>* shoreRuns = nullptr;
 };
 
 void addSlopeBlock(const SlopeGroundTarget& target, const SlopeGroundLook& look, int id, const gx::Vec2& position,

@@ -90,6 +90,7 @@ theme::SlopeGroundTarget BeachSnowLevel::groundTarget() {
     target.backLayer = _backLayer.get();
     target.makeBall = [this] { return createGroundDetailBall(); };
     target.rockRuns = &_rockRuns;
+    target.shoreRuns = &_shoreRuns;
     return target;
 }
 

@@ -208,4 +208,7 @@ private:
     // The rock laid under the ground pieces so far, kept to join each new
     // piece's rock to its neighbours'.
     std::vector<theme::RockRun> _rockRuns;
+    // The shores laid along the strips so far, kept to settle where each
+    // one runs on into its neighbour's and where it runs out.
+    std::vector<theme::ShoreRun> _shoreRuns;
 };

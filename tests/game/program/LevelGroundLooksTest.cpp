@@ -404,6 +404,122 @@ TEST_F(LevelGroundLooks, TheBeachsSandMeetsTheSeaInWetSandAndSurf) {
     }
 }
 
+// Where a strip of the beach's sand ends without another strip at its line
+// going on (against a slope going down, a rising block or a cliff), its surf
+// runs out instead of stopping at full height in one column: counting a
+// column's foam pixels (as above) from the sand's top up to 20 points over
+// it, the columns 1 to 5 points in from the end show at most a quarter of the
+// count the strip's surf shows 60 to 140 points in, and those 16 to 24 points
+// in show a fifth to nine tenths of it (the foam sinks over the run-out and
+// is not cut off a little further in). Only columns where the sea shows 26
+// points over the sand's top are counted. Two strips laid edge to edge at one
+// height (here over the sea in sight of level 45) keep their surf across the
+// joint: the columns 1 to 5 points to either side show half the count or
+// more. The surf stopped in a cut at each strip's end (level 45's slope at
+// the left, its rising block at the right).
+TEST_F(LevelGroundLooks, TheBeachsSurfRunsOutWhereItsSandEnds) {
+    const Shot shots[] = {{45, 1136, 640}, {31, 1136, 640}, {45, 1024, 768}};
+    bool first = true;
+    int openEnds = 0;
+    for (const Shot& c : shots) {
+        SCOPED_TRACE(std::to_string(c.level) + " at " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        auto* beach = dynamic_cast<Catch_beach*>(openLevel(c.level, c.width, c.height, first));
+        first = false;
+        ASSERT_NE(beach, nullptr) << "the level did not open as the beach";
+        Node* ground = beach->_groundLayer.get();
+        const bool joint = c.level == 45 && c.width == 1136;
+        // The joined pair: 300 points each side of the screen's middle, 200
+        // points over the ground's line, in front of the sea.
+        float jointX = 0;
+        if (joint) {
+            jointX = std::round(levelXOfColumn(ground, c.width / 2));
+            beach->addGroundFill(Vec2(jointX - 300, 200), 300);
+            beach->addGroundFill(Vec2(jointX, 200), 300);
+            runSeconds(0.1);
+        }
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = levelPicture(&width, &height);
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+        const auto at = [&](int x, int y) { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; };
+        const auto foam = [](const unsigned char* px) {
+            const int lo = std::min({px[0], px[1], px[2]}), hi = std::max({px[0], px[1], px[2]});
+            return lo >= 225 && hi - lo <= 30;
+        };
+        const float perPoint = std::fabs(pixelOf(ground, Vec2(1, 0)).x - pixelOf(ground, Vec2(0, 0)).x);
+        // The mean foam count of the columns `from` to `to` points from the
+        // end at column `end` inwards (`step` +1 from a left end), over the
+        // line at row `top`; -1 when the sea shows over none of them.
+        const auto foamCount = [&](float end, int step, int top, float from, float to) {
+            const int seaRow = top - static_cast<int>(std::lround(26 * perPoint));
+            const int high = top - static_cast<int>(std::lround(20 * perPoint));
+            if (seaRow < 0 || top >= height) return -1.0;
+            int columns = 0, pixels = 0;
+            for (float d = from; d <= to; d += 1 / perPoint) {
+                const int x = static_cast<int>(std::lround(end + static_cast<float>(step) * d * perPoint));
+                if (x < 0 || x >= width || at(x, seaRow)[2] < at(x, seaRow)[0] + 40) continue;
+                ++columns;
+                for (int y = high; y <= top; ++y) pixels += foam(at(x, y));
+            }
+            return columns ? static_cast<double>(pixels) / columns : -1.0;
+        };
+        struct End {
+            float x;
+            int step;
+            int top;
+            bool joined;
+        };
+        std::vector<End> ends;
+        const std::vector<const Sprite*> strips = spritesShowing(ground, "beach_ground_1x0_1.png");
+        for (const Sprite* strip : strips) {
+            if (!strip->isVisible()) continue;
+            const float line = strip->getContentSize().height / 2;
+            const Vec2 a = pixelOf(strip, Vec2(0, line)), b = pixelOf(strip, Vec2(strip->getContentSize().width, line));
+            if (std::fabs(b.x - a.x) < 150 * perPoint) continue;
+            const int top = static_cast<int>(std::lround(a.y));
+            for (const auto& [x, step] :
+                 {std::pair<float, int>(std::min(a.x, b.x), 1), std::pair<float, int>(std::max(a.x, b.x), -1)}) {
+                bool joined = false;
+                for (const Sprite* other : strips) {
+                    if (other == strip) continue;
+                    const Vec2 p = pixelOf(other, Vec2(0, line)),
+                               q = pixelOf(other, Vec2(other->getContentSize().width, line));
+                    joined = joined || (std::fabs(p.y - a.y) < 1 && std::min(p.x, q.x) < x + 1 &&
+                                        std::max(p.x, q.x) > x - 1 && (step > 0 ? p.x < x - 1 : q.x > x + 1));
+                }
+                ends.push_back({x, step, top, joined});
+            }
+        }
+        bool jointSeen = false;
+        for (const End& e : ends) {
+            if (e.joined) {
+                // Seen from both strips; the left one's right end checks it.
+                if (e.step > 0) continue;
+                const double left = foamCount(e.x, -1, e.top, 1, 5), right = foamCount(e.x, 1, e.top, 1, 5);
+                const double full = foamCount(e.x, -1, e.top, 60, 140);
+                if (left < 0 || right < 0 || full <= 0) continue;
+                jointSeen = true;
+                SCOPED_TRACE("the joint at column " + std::to_string(e.x));
+                EXPECT_GE(left * 2, full) << "the surf dips before the joint";
+                EXPECT_GE(right * 2, full) << "the surf dips after the joint";
+                continue;
+            }
+            const double full = foamCount(e.x, e.step, e.top, 60, 140);
+            const double end = foamCount(e.x, e.step, e.top, 1, 5);
+            const double middle = foamCount(e.x, e.step, e.top, 16, 24);
+            if (full < 2 || end < 0 || middle < 0) continue;
+            ++openEnds;
+            SCOPED_TRACE(std::string("the strip's ") + (e.step > 0 ? "left" : "right") + " end at column " +
+                         std::to_string(e.x) + ", full foam " + std::to_string(full));
+            EXPECT_LE(end * 4, full) << "the surf stops at full height at the strip's end (" << end << ")";
+            EXPECT_GE(middle * 5, full) << "the surf is cut off before its run-out (" << middle << ")";
+            EXPECT_LE(middle * 10, full * 9) << "the surf keeps its full height into the run-out (" << middle << ")";
+        }
+        if (joint) EXPECT_TRUE(jointSeen) << "the two strips laid at column " << width / 2 << " show no joint";
+        keepForALook("beach_surf_ends_" + std::to_string(c.level) + "_" + std::to_string(c.width), rgba, width, height);
+    }
+    EXPECT_GE(openEnds, 4) << "too few strip ends in sight";
+}
+
 // The snow's soil turns into frozen rock 70 points under the ground's line,
 // and where a slope block's high side meets the ground beside it the rock
 // runs on across the edge as one mass: a column of the screen 3 pixels to
