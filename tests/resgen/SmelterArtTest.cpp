@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "ResgenTestSupport.h"
 
@@ -48,6 +49,22 @@ struct PlacedFrame {
 
 PlacedFrame place(const Placed& at) {
     return {sheetFrame("homeland_powerplant", at.frame), at};
+}
+
+// The middles of the hangers along the casting line's top: the narrow solid
+// pieces (under 10 points wide) in the row just over its frame, across its
+// 680 points.
+std::vector<double> hangersOf(const PlacedFrame& line) {
+    std::vector<double> mids;
+    double runStart = 0;
+    bool inRun = false;
+    for (double x = line.left(); x <= line.left() + 680; x += 0.5) {
+        const bool solid = x < line.left() + 680 && line.alphaAt(x, line.top() - 0.5) > 200;
+        if (solid && !inRun) runStart = x;
+        if (!solid && inRun && x - runStart < 10) mids.push_back((runStart + x) / 2);
+        inRun = solid;
+    }
+    return mids;
 }
 
 bool molten(const unsigned char* c) {
@@ -180,19 +197,11 @@ TEST_F(SmelterArt, TheBeltIsAnOverheadLineHungFromAbove) {
     }
     const PlacedFrame line = place(parts[0]);
     int hangers = 0;
-    double runStart = 0;
-    bool inRun = false;
-    for (double x = line.left(); x <= line.left() + 680; x += 0.5) {
-        const bool solid = x < line.left() + 680 && line.alphaAt(x, line.top() - 0.5) > 200;
-        if (solid && !inRun) runStart = x;
-        if (!solid && inRun && x - runStart < 10) {
-            // A hanger: this narrow piece holds on down to the rail.
-            const double mid = (runStart + x) / 2;
-            bool reaches = true;
-            for (double y = line.top() - 0.5; y > -112; y -= 0.5) reaches = reaches && line.alphaAt(mid, y) > 200;
-            hangers += reaches;
-        }
-        inRun = solid;
+    for (const double mid : hangersOf(line)) {
+        // A hanger holds on down to the rail.
+        bool reaches = true;
+        for (double y = line.top() - 0.5; y > -112; y -= 0.5) reaches = reaches && line.alphaAt(mid, y) > 200;
+        hangers += reaches;
     }
     EXPECT_GE(hangers, 5) << "hangers along the whole line, up to its top";
     // The end wheels hang from struts that run up to their frames' top.
@@ -312,22 +321,13 @@ TEST_F(SmelterArt, TheLineHangsFromTheStandsAndTheWall) {
                                  place({"smelting_pot_railing_2.png", 2, -87, 150, 30}),
                                  place({"smelting_pot_railing_2.png", 190, -89, 150, 30})};
     ASSERT_TRUE(line.f.ok);
-    int hangers = 0;
-    double runStart = 0;
-    bool inRun = false;
-    for (double x = line.left(); x <= line.left() + 680; x += 0.5) {
-        const bool solid = x < line.left() + 680 && line.alphaAt(x, line.top() - 0.5) > 200;
-        if (solid && !inRun) runStart = x;
-        if (!solid && inRun && x - runStart < 10) {
-            const double mid = (runStart + x) / 2;
-            ++hangers;
-            bool held = false;
-            for (const PlacedFrame& deck : decks) held = held || deck.alphaAt(mid, line.top() + 0.5) > 200;
-            EXPECT_TRUE(held) << "the hanger at x " << mid << " hangs from nothing";
-        }
-        inRun = solid;
+    const std::vector<double> hangers = hangersOf(line);
+    for (const double mid : hangers) {
+        bool held = false;
+        for (const PlacedFrame& deck : decks) held = held || deck.alphaAt(mid, line.top() + 0.5) > 200;
+        EXPECT_TRUE(held) << "the hanger at x " << mid << " hangs from nothing";
     }
-    EXPECT_GE(hangers, 3);
+    EXPECT_GE(hangers.size(), 3u);
     const PlacedFrame end = place({"smelting_belt_entry.png", 335, -104, 60, 50});
     ASSERT_TRUE(end.f.ok);
     auto width = [&](double y) {
