@@ -220,11 +220,13 @@ TEST_F(UndergroundArtTest, APlantsFittingsAreMachineryAndItsMoltenMetalGlows) {
     EXPECT_EQ(recipes("home_land_misc_assets")["powerplant_socket.png"], "powerpart");
     auto drawn = recipes("homeland_powerplant");
     for (const char* name :
-         {"smelting_pot_1.png", "smelting_pot_railing_1.png", "smelting_pot_magma_1.png", "smelting_pot_magma_2.png",
-          "smelting_magma_bubble_1.png", "smelting_belt.png", "smelting_belt_magma.png", "smelting_shelf.png",
-          "smelting_ceiling.png", "smelting_warning.png", "smelting_care_fire.png", "Laboratorycap_pipe_u.png",
-          "waterplant_tank.png", "Weapons_arm_limb_front.png"})
+         {"smelting_pot_1.png", "smelting_pot_magma_1.png", "smelting_pot_magma_2.png", "smelting_magma_bubble_1.png",
+          "smelting_belt.png", "smelting_belt_magma.png", "smelting_shelf.png", "smelting_ceiling.png",
+          "smelting_warning.png", "smelting_care_fire.png", "Laboratorycap_pipe_u.png", "waterplant_tank.png",
+          "Weapons_arm_limb_front.png"})
         EXPECT_EQ(drawn[name], "plantpart") << name;
+    // The deck a pot stands on is drawn by the pots' stands.
+    EXPECT_EQ(drawn["smelting_pot_railing_1.png"], "potstand");
     for (const char* name : {"powerplant_base.png", "powerplant_smallpot_body_battery_0.png"})
         EXPECT_EQ(drawn[name], "powerpart") << name;
     EXPECT_EQ(drawn["powerplant_base_shadow.png"], "shadow");

@@ -780,9 +780,6 @@ void drawArsenalArmPart(const Pen& p, const Words& w);
 void drawPowerPlantPart(const Pen& p, const Words& w, int number);
 void drawPlantPart(const Pen& p, const Words& w, int number, uint32_t seed);
 void drawOverheadLinePart(const Pen& p, const Words& w);
-void drawSmeltingStandPart(const Pen& p, const Words& w);
-void drawLabWallFitting(const Pen& p, const Words& w);
-void drawMachinePlinth(const Pen& p);
 void drawKioskPipe(const Pen& p, const Words& w);
 
 // The lagoon's underwater backdrop, a tile the game repeats sideways: open
@@ -1026,6 +1023,11 @@ void paintPlainbutton(const Job& j);
 void paintCheckbox(const Job& j);
 void paintTaskbox(const Job& j);
 void paintPlantpart(const Job& j);
+void paintMoltensplash(const Job& j);
+void paintCranerail(const Job& j);
+void paintPotstand(const Job& j);
+void paintPlinth(const Job& j);
+void paintWallfitting(const Job& j);
 void paintPointer(const Job& j);
 void paintPool(const Job& j);
 void paintPowerpart(const Job& j);

@@ -810,26 +810,35 @@ void drawWarningPlate(const Pen& p) {
         }
 }
 
+namespace {
+
+// Molten metal in an ellipse: white-hot in its middle, cooling to orange at
+// its rim.
+void moltenMetal(cairo_t* cr, double cx, double cy, double rx, double ry) {
+    if (rx <= 0 || ry <= 0) return;
+    const Col glowIn = hex(0xfff0a0), glowOut = hex(0xe0501a);
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_scale(cr, rx, ry);
+    cairo_new_path(cr);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+    cairo_pattern_t* g = cairo_pattern_create_radial(-0.2, -0.25, 0, 0, 0, 1);
+    cairo_pattern_add_color_stop_rgb(g, 0, glowIn.r, glowIn.g, glowIn.b);
+    cairo_pattern_add_color_stop_rgb(g, 0.5, 1.0, 0.65, 0.15);
+    cairo_pattern_add_color_stop_rgb(g, 1, glowOut.r, glowOut.g, glowOut.b);
+    cairo_set_source(cr, g);
+    cairo_pattern_destroy(g);
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
+
+} // namespace
+
 void drawPlantPart(const Pen& p, const Words& w, int number, uint32_t seed) {
     cairo_t* cr = p.cr;
     const double l = p.line();
-    const Col steel = hex(0x7c8690), iron = hex(0x4a4e56), glowIn = hex(0xfff0a0), glowOut = hex(0xe0501a);
-    auto molten = [&](double cx, double cy, double rx, double ry) {
-        if (rx <= 0 || ry <= 0) return;
-        cairo_save(cr);
-        cairo_translate(cr, cx, cy);
-        cairo_scale(cr, rx, ry);
-        cairo_new_path(cr);
-        cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-        cairo_pattern_t* g = cairo_pattern_create_radial(-0.2, -0.25, 0, 0, 0, 1);
-        cairo_pattern_add_color_stop_rgb(g, 0, glowIn.r, glowIn.g, glowIn.b);
-        cairo_pattern_add_color_stop_rgb(g, 0.5, 1.0, 0.65, 0.15);
-        cairo_pattern_add_color_stop_rgb(g, 1, glowOut.r, glowOut.g, glowOut.b);
-        cairo_set_source(cr, g);
-        cairo_pattern_destroy(g);
-        cairo_fill(cr);
-        cairo_restore(cr);
-    };
+    const Col steel = hex(0x7c8690), iron = hex(0x4a4e56);
+    auto molten = [&](double cx, double cy, double rx, double ry) { moltenMetal(cr, cx, cy, rx, ry); };
     const bool magma = w.has("magma");
     if (magma && w.has("glow")) {
         // the heat over a pot's mouth: warm light brightest where it leaves
@@ -881,17 +890,6 @@ void drawPlantPart(const Pen& p, const Words& w, int number, uint32_t seed) {
         cairo_fill(cr);
         return;
     }
-    if (magma && w.has("splash")) {
-        // where a pour meets the metal in its mould: a crest of hot metal in
-        // the mould's mouth at the frame's top, a few drops thrown up over
-        // it, nothing lower, where the mould's own iron stands
-        molten(p.w / 2, p.h * 0.22, p.w * 0.36, p.h * 0.14);
-        for (int i = 0; i < 3; ++i) {
-            const double r = p.h * 0.05;
-            molten(p.w * (0.3 + 0.2 * i), p.h * (0.08 - 0.02 * (i == 1)) + r, r, r);
-        }
-        return;
-    }
     if (magma && number == 2) {
         // the stream pouring from the pot's tap into a mould on the line. It hangs from
         // the pot's mouth, stretched downward and drawn over the pot, so the
@@ -910,18 +908,6 @@ void drawPlantPart(const Pen& p, const Words& w, int number, uint32_t seed) {
     if (magma) {
         // the glowing surface in the pot's mouth, or a drop
         molten(p.w / 2, p.h / 2, p.w / 2 - l, p.h / 2 - l);
-        return;
-    }
-    if (w.has("stand")) {
-        drawSmeltingStandPart(p, w);
-        return;
-    }
-    if (w.has("plinth")) {
-        drawMachinePlinth(p);
-        return;
-    }
-    if (w.any({"board", "rack"})) {
-        drawLabWallFitting(p, w);
         return;
     }
     if (w.has("pot")) {
@@ -1002,30 +988,6 @@ void drawPlantPart(const Pen& p, const Words& w, int number, uint32_t seed) {
             cairo_line_to(cr, x + p.w * 0.04, y - p.h * 0.2);
             cairo_close_path(cr);
             inked(p, hex(0xf0c040));
-        }
-        return;
-    }
-    if (w.has("crane") && w.has("rail")) {
-        // the crane's rail: an iron I-beam run out from the room's side wall,
-        // its end plate bolted into the lining; the trolleys ride its flange
-        const double plate = std::min(p.w * 0.08, p.h * 1.2);
-        const double top = l, bottom = p.h - l, flange = (bottom - top) * 0.24;
-        cairo_rectangle(cr, plate, top + flange, p.w - plate - l, bottom - top - 2 * flange);
-        inked(p, dark(steel, 0.7));
-        for (double y : {top, bottom - flange}) {
-            cairo_rectangle(cr, plate, y, p.w - plate - l, flange);
-            inked(p, steel);
-        }
-        for (double x = plate + p.h * 1.2; x < p.w - p.h; x += p.h * 2.4) {
-            oval(cr, x, p.h / 2, p.h * 0.12, p.h * 0.12);
-            setCol(cr, dark(steel, 0.45));
-            cairo_fill(cr);
-        }
-        rrect(cr, l, top, plate, bottom - top, l);
-        inked(p, iron);
-        for (double y : {top + (bottom - top) * 0.28, bottom - (bottom - top) * 0.28}) {
-            oval(cr, plate / 2 + l / 2, y, std::max(1.0, plate * 0.2), std::max(1.0, plate * 0.2));
-            fillStroke(p, hex(0xc8ccd2), kInk, l * 0.5);
         }
         return;
     }
@@ -1476,6 +1438,20 @@ void paintRoom(const Job& j) {
     const Words& w = j.w;
     const uint32_t seed = j.seed;
     drawRoom(p, w, seed);
+}
+
+// Where a pour meets the metal in its mould (the casting line's splash).
+void paintMoltensplash(const Job& j) {
+    const Pen& p = j.p;
+    cairo_t* cr = p.cr;
+    // where a pour meets the metal in its mould: a crest of hot metal in
+    // the mould's mouth at the frame's top, a few drops thrown up over
+    // it, nothing lower, where the mould's own iron stands
+    moltenMetal(cr, p.w / 2, p.h * 0.22, p.w * 0.36, p.h * 0.14);
+    for (int i = 0; i < 3; ++i) {
+        const double r = p.h * 0.05;
+        moltenMetal(cr, p.w * (0.3 + 0.2 * i), p.h * (0.08 - 0.02 * (i == 1)) + r, r, r);
+    }
 }
 
 void paintPlantpart(const Job& j) {

@@ -611,4 +611,43 @@ void drawMachinePlinth(const Pen& p) {
     }
 }
 
+// The crane's rail: an iron I-beam run out from the room's side wall, its end
+// plate bolted into the lining; the trolleys ride its flange.
+void paintCranerail(const Job& j) {
+    const Pen& p = j.p;
+    cairo_t* cr = p.cr;
+    const double l = p.line();
+    const double plate = std::min(p.w * 0.08, p.h * 1.2);
+    const double top = l, bottom = p.h - l, flange = (bottom - top) * 0.24;
+    cairo_rectangle(cr, plate, top + flange, p.w - plate - l, bottom - top - 2 * flange);
+    inked(p, dark(kLineSteel, 0.7));
+    for (double y : {top, bottom - flange}) {
+        cairo_rectangle(cr, plate, y, p.w - plate - l, flange);
+        inked(p, kLineSteel);
+    }
+    for (double x = plate + p.h * 1.2; x < p.w - p.h; x += p.h * 2.4) {
+        oval(cr, x, p.h / 2, p.h * 0.12, p.h * 0.12);
+        setCol(cr, dark(kLineSteel, 0.45));
+        cairo_fill(cr);
+    }
+    rrect(cr, l, top, plate, bottom - top, l);
+    inked(p, kLineIron);
+    for (double y : {top + (bottom - top) * 0.28, bottom - (bottom - top) * 0.28}) {
+        oval(cr, plate / 2 + l / 2, y, std::max(1.0, plate * 0.2), std::max(1.0, plate * 0.2));
+        fillStroke(p, hex(0xc8ccd2), kInk, l * 0.5);
+    }
+}
+
+void paintPotstand(const Job& j) {
+    drawSmeltingStandPart(j.p, j.w);
+}
+
+void paintPlinth(const Job& j) {
+    drawMachinePlinth(j.p);
+}
+
+void paintWallfitting(const Job& j) {
+    drawLabWallFitting(j.p, j.w);
+}
+
 } // namespace resgen::art

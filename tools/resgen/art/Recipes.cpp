@@ -43,6 +43,7 @@ const std::vector<RecipeEntry>& recipeTable() {
         {"coin", paintCoin},                         // Items.cpp
         {"coral", paintCoral},                       // Props.cpp
         {"cranemast", paintCranemast},               // Buildings.cpp
+        {"cranerail", paintCranerail},               // Machines.cpp
         {"crate", paintCrate},                       // Scenery.cpp
         {"crateheap", paintCrateheap},               // Props.cpp
         {"creature", paintCreature},                 // Creatures.cpp
@@ -108,6 +109,7 @@ const std::vector<RecipeEntry>& recipeTable() {
         {"lock", paintLock},                         // Items.cpp
         {"lump", paintLump},                         // Props.cpp
         {"machine", paintMachine},                   // Items.cpp
+        {"moltensplash", paintMoltensplash},         // Homeland.cpp
         {"moon", paintMoon},                         // Land.cpp
         {"multicatch", paintMulticatch},             // Items.cpp
         {"mushrooms", paintMushrooms},               // Scenery.cpp
@@ -123,9 +125,11 @@ const std::vector<RecipeEntry>& recipeTable() {
         {"plainbutton", paintPlainbutton},           // Interface.cpp
         {"plantpart", paintPlantpart},               // Homeland.cpp
         {"plate", paintPlate},                       // Items.cpp
+        {"plinth", paintPlinth},                     // Machines.cpp
         {"plutonium", paintPlutonium},               // Items.cpp
         {"pointer", paintPointer},                   // Interface.cpp
         {"pool", paintPool},                         // Pits.cpp
+        {"potstand", paintPotstand},                 // Machines.cpp
         {"powericon", paintPowerIcon},               // Items.cpp
         {"powerpart", paintPowerpart},               // Homeland.cpp
         {"ramp", paintRoof},                         // Buildings.cpp
@@ -183,6 +187,7 @@ const std::vector<RecipeEntry>& recipeTable() {
         {"upgrade", paintUpgrade},                   // Items.cpp
         {"vent", paintVent},                         // Props.cpp
         {"volleyball", paintVolleyball},             // Props.cpp
+        {"wallfitting", paintWallfitting},           // Machines.cpp
         {"water", paintWater},                       // Land.cpp
         {"watertower", paintWatertower},             // Buildings.cpp
         {"windmill", paintWindmill},                 // SnowAndCity.cpp
