@@ -25,7 +25,22 @@
 namespace gx::test {
 namespace {
 
-using SmeltingPlantViewTest = PlantViewTest;
+class SmeltingPlantViewTest : public PlantViewTest {
+protected:
+    // The works at a level at half size in the middle of the screen with
+    // only the machinery shown (the sparks at the mouths move from frame to
+    // frame), drawn once.
+    Node* stillWorks(int level) {
+        Node* root = build(1, level);
+        if (!root) return nullptr;
+        root->setScale(0.5f);
+        root->setPosition(kWinWidth / 2.0f, kWinHeight / 2.0f + 10);
+        for (Node* child : root->getChildren())
+            if (dynamic_cast<ParticleSystem*>(child)) child->setVisible(false);
+        frame(0);
+        return root;
+    }
+};
 
 // Every named machinery part under the root with whether it shows.
 std::map<std::string, bool> machinery(Node* root) {
@@ -256,14 +271,8 @@ TEST_F(SmeltingPlantViewTest, TheStreamsPourBelowThePotsNotAcrossTheirFronts) {
     const int w = static_cast<int>(kWinWidth), h = static_cast<int>(kWinHeight);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.level);
-        Node* root = build(1, c.level);
+        Node* root = stillWorks(c.level);
         ASSERT_NE(root, nullptr);
-        root->setScale(0.5f);
-        root->setPosition(w / 2.0f, h / 2.0f + 10);
-        // Only the machinery: the sparks at the mouths move from frame to frame.
-        for (Node* child : root->getChildren())
-            if (dynamic_cast<ParticleSystem*>(child)) child->setVisible(false);
-        frame(0);
         const std::vector<unsigned char> with = glContext()->readPixels();
         for (const char* name : streams) {
             Node* stream = root->getChildByName(name);
@@ -309,13 +318,8 @@ TEST_F(SmeltingPlantViewTest, TheStreamsEndInTheLinesMoulds) {
     const int w = static_cast<int>(kWinWidth), h = static_cast<int>(kWinHeight);
     for (int level : {3, 9}) {
         SCOPED_TRACE(level);
-        Node* root = build(1, level);
+        Node* root = stillWorks(level);
         ASSERT_NE(root, nullptr);
-        root->setScale(0.5f);
-        root->setPosition(w / 2.0f, h / 2.0f + 10);
-        for (Node* child : root->getChildren())
-            if (dynamic_cast<ParticleSystem*>(child)) child->setVisible(false);
-        frame(0);
         const std::vector<unsigned char> with = glContext()->readPixels();
         for (const char* name : streams) root->getChildByName(name)->setVisible(false);
         frame(0);
