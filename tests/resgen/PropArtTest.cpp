@@ -1157,5 +1157,65 @@ TEST_F(PropArt, TheTitleLightRisesBehindTheSignAndClearsTheTreesBelowIt) {
         EXPECT_LT(std::abs(int(glow.at(glow.w / 2, y)[3]) - int(glow.at(glow.w / 2, y + 4)[3])), 20) << y;
 }
 
+// The swamp's tree stumps were a brown drum with an oval lid: a player saw a
+// barrel or a chimney. A dead tree's stump is broken off in a jagged crown
+// of splinters and flares out into roots where it meets the ground: across
+// the middle of the trunk its top edge rises and falls in three teeth or
+// more, by a tenth of the frame's height or more, and just over its foot the
+// stump spreads to at least half again the trunk's width at mid-height.
+TEST_F(PropArt, TheSwampsStumpsAreBrokenOffAndFlareIntoRoots) {
+    for (const char* frame :
+         {"swamp_game_tree_stump_2.png", "swamp_game_tree_stump_3.png", "swamp_game_tree_stump_4.png",
+          "swamp_game_tree_stump_5.png", "swamp_game_tree_stump_6.png", "swamp_game_tree_stump_huge_1.png"}) {
+        SCOPED_TRACE(frame);
+        const SheetFrame f = sheetFrame("level_assets_swamp", frame);
+        ASSERT_TRUE(f.ok);
+        const auto opaque = [&f](int x, int y) { return f.at(x, y)[3] > 128; };
+        // the trunk's left side at mid-height (its right may carry a branch)
+        const int mid = f.h * 6 / 10;
+        int left = 0;
+        while (left < f.w / 2 && !opaque(left, mid)) ++left;
+        const int half = f.w / 2 - left;
+        ASSERT_GT(half, f.w / 10) << "no trunk at mid-height";
+        // the spread just over the foot
+        const int low = f.h - 4;
+        int footLeft = 0, footRight = f.w - 1;
+        while (footLeft < f.w && !opaque(footLeft, low)) ++footLeft;
+        while (footRight > 0 && !opaque(footRight, low)) --footRight;
+        EXPECT_GE(footRight - footLeft, 3 * half)
+            << "the roots flare out: " << footRight - footLeft << " against a trunk " << 2 * half << " wide";
+        // the top edge across the trunk's middle, and its teeth
+        std::vector<int> top;
+        for (int x = f.w / 2 - half * 85 / 100; x <= f.w / 2 + half * 85 / 100; ++x) {
+            int y = 0;
+            while (y < f.h && !opaque(x, y)) ++y;
+            top.push_back(y);
+        }
+        const auto [lowest, highest] = std::minmax_element(top.begin(), top.end());
+        EXPECT_GE(*highest - *lowest, f.h / 10) << "a broken top is uneven";
+        // a tooth: the edge climbs by a twentieth of the height, then falls as far
+        const int step = std::max(2, f.h / 20);
+        int teeth = 0, from = top.front();
+        bool climbing = true;
+        for (const int y : top) {
+            if (climbing && y <= from - step) {
+                from = y;
+            } else if (climbing && y >= from + step) {
+                ++teeth;
+                climbing = false;
+                from = y;
+            } else if (!climbing && y >= from + step) {
+                from = y;
+            } else if (!climbing && y <= from - step) {
+                climbing = true;
+                from = y;
+            } else if (climbing ? y < from : y > from) {
+                from = y;
+            }
+        }
+        EXPECT_GE(teeth, 3) << "splinters along the broken top";
+    }
+}
+
 } // namespace
 } // namespace gx::test

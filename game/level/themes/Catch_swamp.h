@@ -67,6 +67,9 @@ public:
     // none fits), not yet added.
     std::shared_ptr<gx::Sprite> createGroundDecoration(const gx::Vec2& position, float width);
     void addGroundDecorationSprite(const gx::Vec2& position, const std::string& frame, bool mirrored);
+    // The earth bank that ends each run of flat raised blocks where no block
+    // goes on: laid once the layout is done, in front of the blocks.
+    void addBankEnds();
     // A branch of the scenery type in the level graphics node.
     void addBranch(const gx::Vec2& position, int type, bool mirrored, float distance, bool added = true);
 
@@ -85,6 +88,12 @@ public:
     float _fogScroll = 0;
     // The sky switch as it was when the background was built.
     bool _gradientSky = false;
+    // Every raised block laid: its position and whether it is flat.
+    struct RaisedBlock {
+        gx::Vec2 position;
+        bool flat;
+    };
+    std::vector<RaisedBlock> _raisedBlocks;
 
     // ---- tutorial state ----
     std::shared_ptr<gx::Sprite> _arrow1;

@@ -14,6 +14,8 @@
 #include "game/world/objects/LevelActionArea.h"
 #include "game/level/themes/ThemeParts.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,10 @@ constexpr float kBlockAnchorY = 0.85666667f;
 // is placed.
 constexpr float kFlatBlockPictureWidth = 240.0f;
 constexpr float kFlatBlockMargin = 20.0f;
+// Every block's body is this wide, and its grass rises this far over the
+// walking line.
+constexpr float kBlockWidth = 200.0f;
+constexpr float kGrassRise = 15.0f;
 
 struct Decoration {
     const char* frame;
@@ -93,6 +99,7 @@ void Catch_swamp::addGroundBlockWithId(int id, const gx::Vec2& position, bool mi
         else
             addAreaForShipToAvoid(gx::Vec2(x, y), gx::Vec2(x + 200, y + 125), false);
     }
+    _raisedBlocks.push_back({position, id == 1});
     const float shift = id == 2 ? 50.0f : 0.0f;
     // The flat block's anchor sits at its body's start, inside the side room.
     const float side = id == 1 ? kFlatBlockMargin / kFlatBlockPictureWidth : 0.0f;
@@ -128,8 +135,31 @@ std::shared_ptr<gx::Sprite> Catch_swamp::createGroundDecoration(const gx::Vec2& 
     return sprite;
 }
 
+void Catch_swamp::addBankEnds() {
+    const auto blockAt = [this](const gx::Vec2& at) {
+        return std::any_of(_raisedBlocks.begin(), _raisedBlocks.end(), [&at](const RaisedBlock& b) {
+            return std::fabs(b.position.x - at.x) < 1 && std::fabs(b.position.y - at.y) < 1;
+        });
+    };
+    for (const RaisedBlock& block : _raisedBlocks) {
+        if (!block.flat) continue;
+        const gx::Vec2& at = block.position;
+        for (const bool right : {false, true}) {
+            if (blockAt(gx::Vec2(at.x + (right ? kBlockWidth : -kBlockWidth), at.y))) continue;
+            // The bank's picture starts at the block's end and reaches out
+            // over the floor; its top is the block's grass.
+            auto bank = theme::frameSprite(
+                "swamp_ground_bank_end.png",
+                gx::Vec2(right ? at.x + kBlockWidth : at.x, at.y + kGroundHeight + kGrassRise), gx::Vec2(0, 1));
+            if (bank && !right) bank->setScaleX(-1);
+            theme::addTo(_backLayer, bank);
+        }
+    }
+}
+
 void Catch_swamp::addDecorations() {
     CatchLevel::addDecorations();
+    addBankEnds();
     for (const auto& area : _decorationAreas) {
         if (!area) continue;
         theme::addTo(_backLayer, createGroundDecoration(gx::Vec2(area->_position.x, area->_position.y), area->_width));

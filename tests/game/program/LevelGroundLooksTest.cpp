@@ -246,6 +246,75 @@ TEST_F(LevelGroundLooks, TheSwampsEarthReachesTheFootOfATallWindow) {
     }
 }
 
+// Where a run of the swamp's raised flat blocks ends with no block beside
+// it, its earth ends as a bank would: no more than its top 40 points drop
+// sheer, and under that the earth reaches out from the block's end at least
+// one point for every two further down (a heap of fallen earth sloping to
+// the floor), down to 105 points under the grass's walking line, just over
+// the floor's grass. The block's side was one sheer earth wall under its
+// grass like a table's edge. The earth is read along each row from outside
+// the end inward: the first brown pixel is the bank's outline.
+TEST_F(LevelGroundLooks, TheSwampsRaisedGroundEndsInABankNotASheerWall) {
+    const Shot shots[] = {{10, 1136, 640}, {10, 1024, 768}};
+    bool first = true;
+    for (const Shot& c : shots) {
+        SCOPED_TRACE(std::to_string(c.level) + " at " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        auto* swamp = dynamic_cast<Catch_swamp*>(openLevel(c.level, c.width, c.height, first));
+        first = false;
+        ASSERT_NE(swamp, nullptr) << "the level did not open as the swamp";
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = levelPicture(&width, &height);
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+        const auto earth = [&](int x, int y) {
+            const unsigned char* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+            return p[0] > p[2] + 20 && p[0] > p[1] + 8;
+        };
+        // every raised block's stretch of the level, and the flat ones' bodies
+        struct Stretch {
+            float from, to;
+            bool flat;
+        };
+        std::vector<Stretch> blocks;
+        for (const char* frame : {"swamp_ground_2x0_1.png", "swamp_ground_2x3_1.png"})
+            for (const Sprite* block : spritesShowing(swamp->_backLayer.get(), frame)) {
+                const float a = swamp->convertToNodeSpace(block->convertToWorldSpace(Vec2(0, 0))).x;
+                const float b =
+                    swamp->convertToNodeSpace(block->convertToWorldSpace(Vec2(block->getContentSize().width, 0))).x;
+                blocks.push_back({std::min(a, b), std::max(a, b), std::string(frame) == "swamp_ground_2x0_1.png"});
+            }
+        int ends = 0;
+        for (size_t i = 0; i < blocks.size(); ++i) {
+            if (!blocks[i].flat) continue;
+            // a flat block's picture has 20 points of room at each side of its body
+            for (const int out : {-1, 1}) {
+                const float end = out > 0 ? blocks[i].to - 20 : blocks[i].from + 20;
+                const bool closed = std::any_of(blocks.begin(), blocks.end(), [&](const Stretch& other) {
+                    return &other != &blocks[i] && other.from < end + 10 * out && end + 10 * out < other.to;
+                });
+                if (closed) continue;
+                const Vec2 near = pixelOf(swamp, Vec2(end - 15 * out, 125)),
+                           far = pixelOf(swamp, Vec2(end + 110 * out, 20));
+                if (std::min(near.x, far.x) < 0 || std::max(near.x, far.x) >= width || near.y < 0 || far.y >= height)
+                    continue;
+                ++ends;
+                SCOPED_TRACE("the end at x " + std::to_string(end));
+                for (int depth = 40; depth <= 105; depth += 5) {
+                    const int row = static_cast<int>(std::lround(pixelOf(swamp, Vec2(end, 125 - depth)).y));
+                    const int from = static_cast<int>(std::lround(pixelOf(swamp, Vec2(end + 110 * out, 0)).x));
+                    const int to = static_cast<int>(std::lround(pixelOf(swamp, Vec2(end - 15 * out, 0)).x));
+                    int column = from;
+                    while (column != to && !earth(column, row)) column -= out;
+                    const float reach = (levelXOfColumn(swamp, column) - end) * out;
+                    EXPECT_GE(reach, (depth - 40) / 2.0f)
+                        << depth << " points under the top the earth reaches " << reach << " points out";
+                }
+            }
+        }
+        EXPECT_GE(ends, 1) << "no open end of raised ground in sight";
+        keepForALook("swamp_bank_" + std::to_string(c.level), rgba, width, height);
+    }
+}
+
 // The lagoon's sea floor: under its ground pieces (from 50 points under the
 // top of each piece's fill, below the pieces' own surface and soil) the
 // picture varies as sand does, with ripple marks, patches and pebbles: the

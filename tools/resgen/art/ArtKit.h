@@ -413,7 +413,7 @@ double groundBlockRise(const Words& w);
 // line, as the floor's does, and under the floor's grass band the soil fades
 // out into the floor's own. The flat block's frame has 20 points of room at
 // each side of its 200-point body: there its side ends in a rough earth face
-// under a grass lip, a little beyond the body, and where the next block
+// under a rounded grass shoulder, a little beyond the body, and where the next block
 // stands the two overlap. So that it joins whichever of the two is drawn
 // last, the side is only an outline (no shading), everything along a row is
 // the same colour, the band's teeth and stalks repeat every 50 and 20 points
@@ -423,6 +423,11 @@ double groundBlockRise(const Words& w);
 // height; toward its foot it fades into the floor's grass.
 constexpr double kSwampBlockMargin = 20;
 void drawSwampBlock(const Pen& p, const std::string& theme, uint32_t seed, bool slope);
+// The earth bank at the open end of a run of the swamp's flat blocks, drawn
+// out from the block's end at its grass's top (the game mirrors it for a
+// left end); and a dead tree's stump standing on its frame's foot.
+void drawSwampBankEnd(const Pen& p, uint32_t seed);
+void drawSwampStump(const Pen& p, const Theme& t, uint32_t seed);
 void drawGroundBlock(const Pen& p, const std::string& theme, const Words& w, uint32_t seed, double rise);
 void drawCliff(const Pen& p, const std::string& theme, uint32_t seed, bool slice);
 void drawWater(const Pen& p, const std::string& theme, bool opaque);

@@ -583,12 +583,10 @@ void drawSwampBlock(const Pen& p, const std::string& theme, uint32_t seed, bool 
     };
     // a side's rough face: its distance out from the body's end at a row
     auto face = [&](int side, double row) {
-        if (row < top + 22) return 14.0;                           // the grass lip
-        if (row < top + 30) return 14 - 10 * (row - top - 22) / 8; // tucked under it
         const double j = rnd(seed + side, static_cast<int>(row / 11));
         const double jn = rnd(seed + side, static_cast<int>(row / 11) + 1);
         const double f = std::fmod(row, 11.0) / 11;
-        double out = 2 + 12 * (j + (jn - j) * f);
+        double out = 10 + 3 * (j + (jn - j) * f);
         if (row > floorTop) out = std::min(16.0, out + (row - floorTop) * 0.25); // its foot spreads
         return out;
     };
@@ -604,12 +602,13 @@ void drawSwampBlock(const Pen& p, const std::string& theme, uint32_t seed, bool 
         cairo_line_to(cr, W, surface(W));
         cairo_line_to(cr, W, fadeTo);
     } else {
-        const double left = ox - 14, right = ox + 200 + 14;
-        cairo_move_to(cr, left, top + 5);
-        cairo_arc(cr, left + 5, top + 5, 5, M_PI, 1.5 * M_PI);
-        cairo_arc(cr, right - 5, top + 5, 5, 1.5 * M_PI, 2 * M_PI);
-        for (double row = top + 6; row <= fadeTo; row += 2) cairo_line_to(cr, ox + 200 + face(1, row), row);
-        for (double row = fadeTo; row >= top + 6; row -= 2) cairo_line_to(cr, ox - face(0, row), row);
+        // The shoulders are rounded under the bank the game lays over an
+        // open end; where the next block stands, its body covers them.
+        cairo_move_to(cr, ox - 12, top + 14);
+        cairo_arc(cr, ox + 2, top + 14, 14, M_PI, 1.5 * M_PI);
+        cairo_arc(cr, ox + 198, top + 14, 14, 1.5 * M_PI, 2 * M_PI);
+        for (double row = top + 14; row <= fadeTo; row += 2) cairo_line_to(cr, ox + 200 + face(1, row), row);
+        for (double row = fadeTo; row >= top + 14; row -= 2) cairo_line_to(cr, ox - face(0, row), row);
     }
     cairo_close_path(cr);
     outline = cairo_copy_path(cr);
@@ -1326,6 +1325,8 @@ void paintGround(const Job& j) {
     const uint32_t seed = j.seed;
     if ((theme == "beach" || theme == "snow") && w.has("cliff") && !w.has("bushes"))
         drawCliff(p, theme, seed, w.has("slice"));
+    else if (theme == "swamp" && w.sub("bank_end"))
+        drawSwampBankEnd(p, seed);
     else if (theme == "swamp" && (w.sub("swamp_ground_2x0") || w.sub("swamp_ground_2x3")))
         drawSwampBlock(p, theme, seed, w.sub("swamp_ground_2x3"));
     else if (const double rise = groundBlockRise(w); rise > 0)

@@ -1146,6 +1146,10 @@ void drawTree(const Pen& p, const std::string& theme, const Words& w, uint32_t s
         drawSnowStump(p, seed);
         return;
     }
+    if (theme == "swamp" && w.has("stump")) {
+        drawSwampStump(p, t, seed);
+        return;
+    }
     if (w.any({"stump", "log", "root"})) {
         rrect(p.cr, p.w * 0.2, p.h * 0.3, p.w * 0.6, p.h * 0.7 - p.line(), p.w * 0.05);
         inked(p, t.trunk);
