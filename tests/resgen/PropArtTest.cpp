@@ -1217,5 +1217,51 @@ TEST_F(PropArt, TheSwampsStumpsAreBrokenOffAndFlareIntoRoots) {
     }
 }
 
+// The swamp's ground tussocks (the game lays their frame's middle on the
+// walking line) were a flat green lens reaching to the frame's foot, read as
+// a trench of green water: they are plants rooted at the line, so nothing
+// is drawn in the frame's lowest three tenths, and across the top half a row
+// crosses five separate blades or reeds or more, not one lump.
+TEST_F(PropArt, TheSwampsTussocksArePlantsRootedAtTheGroundLine) {
+    for (const char* frame : {"swamp_ground_decorations_5.png", "swamp_ground_decorations_6.png"}) {
+        SCOPED_TRACE(frame);
+        const SheetFrame f = sheetFrame("level_assets_swamp", frame);
+        ASSERT_TRUE(f.ok);
+        int under = 0;
+        for (int y = f.h * 7 / 10; y < f.h; ++y)
+            for (int x = 0; x < f.w; ++x) under += f.at(x, y)[3] > 40;
+        EXPECT_EQ(under, 0) << "pixels under the roots";
+        int most = 0;
+        for (int y = 0; y < f.h / 2; ++y) {
+            int runs = 0;
+            for (int x = 0; x < f.w; ++x) runs += f.at(x, y)[3] > 128 && (x == 0 || f.at(x - 1, y)[3] <= 128);
+            most = std::max(most, runs);
+        }
+        EXPECT_GE(most, 5) << "separate plants across a row";
+    }
+}
+
+// The swamp's fallen log was an upright drum and its trunk on rocks a small
+// round tree: the log lies along the frame's foot, across nearly all of it
+// a quarter of its height over the foot, and the trunk lies over a heap of
+// grey rocks that fills much of the frame's foot.
+TEST_F(PropArt, TheSwampsFallenTrunksLieAlongTheGround) {
+    const struct {
+        const char* frame;
+        double across, stone;
+    } trunks[] = {{"swamp_game_log_1.png", 0.85, 0.0}, {"swamp_game_trunk_and_rocks.png", 0.6, 0.15}};
+    for (const auto& c : trunks) {
+        SCOPED_TRACE(c.frame);
+        const SheetFrame f = sheetFrame("level_assets_swamp", c.frame);
+        ASSERT_TRUE(f.ok);
+        const int y = f.h * 3 / 4;
+        int left = 0, right = f.w - 1;
+        while (left < f.w && f.at(left, y)[3] <= 128) ++left;
+        while (right > 0 && f.at(right, y)[3] <= 128) --right;
+        EXPECT_GE(right - left, c.across * f.w) << "lying along the ground";
+        if (c.stone > 0) EXPECT_GE(opaqueShareOf(f, stoneGrey), c.stone) << "the rocks under the trunk";
+    }
+}
+
 } // namespace
 } // namespace gx::test

@@ -428,6 +428,13 @@ void drawSwampBlock(const Pen& p, const std::string& theme, uint32_t seed, bool 
 // left end); and a dead tree's stump standing on its frame's foot.
 void drawSwampBankEnd(const Pen& p, uint32_t seed);
 void drawSwampStump(const Pen& p, const Theme& t, uint32_t seed);
+// The swamp's fallen log along its frame's foot, a fallen trunk lying across
+// a heap of rocks, and a low tussock of grass and reeds.
+void drawSwampLog(const Pen& p, const Theme& t, uint32_t seed);
+void drawSwampTrunkOnRocks(const Pen& p, const Theme& t, uint32_t seed);
+void drawSwampTussock(const Pen& p, const Theme& t, uint32_t seed);
+// A grassy mound on the swamp's floor that fills its frame.
+void drawSwampMound(const Pen& p, const Theme& t, uint32_t seed);
 void drawGroundBlock(const Pen& p, const std::string& theme, const Words& w, uint32_t seed, double rise);
 void drawCliff(const Pen& p, const std::string& theme, uint32_t seed, bool slice);
 void drawWater(const Pen& p, const std::string& theme, bool opaque);

@@ -851,20 +851,51 @@ void drawSwampDetailThing(const Pen& p, const Theme& t, const Words& w) {
     };
     switch (kind) {
     case 2: {
-        // a dead snag: a broken trunk with a bare branch, moss on its side
-        const double x = p.w * 0.5, half = p.w * 0.09, top = m + p.h * 0.1;
-        cairo_new_path(cr);
-        cairo_move_to(cr, x - half * 1.6, bottom);
-        cairo_curve_to(cr, x - half, bottom - p.h * 0.1, x - half, top + p.h * 0.2, x - half * 0.8, top + p.h * 0.08);
-        cairo_line_to(cr, x - half * 0.2, top + p.h * 0.14);
-        cairo_line_to(cr, x + half * 0.3, top);
-        cairo_line_to(cr, x + half * 0.9, top + p.h * 0.12);
-        cairo_curve_to(cr, x + half, top + p.h * 0.3, x + half, bottom - p.h * 0.1, x + half * 1.6, bottom);
-        cairo_close_path(cr);
+        // a dead snag: a trunk broken off in splinters over pale torn wood,
+        // its bark grooved, roots flaring into the ground, a bare forked
+        // branch and moss on its side
+        const double x = p.w * 0.5, half = p.w * 0.1, top = m + p.h * 0.08;
+        const double tips[][2] = {{-0.8, 0.16}, {-0.45, 0.02}, {-0.15, 0.13}, {0.25, 0.0}, {0.55, 0.1}, {0.9, 0.2}};
+        auto trunk = [&] {
+            cairo_new_path(cr);
+            cairo_move_to(cr, x - half * 2.4, bottom);
+            cairo_curve_to(cr, x - half * 1.2, bottom - p.h * 0.06, x - half, bottom - p.h * 0.2, x - half,
+                           bottom - p.h * 0.35);
+            cairo_line_to(cr, x - half * 0.85, top + p.h * 0.16);
+            for (const auto& tip : tips) cairo_line_to(cr, x + half * tip[0], top + p.h * tip[1]);
+            cairo_line_to(cr, x + half, bottom - p.h * 0.35);
+            cairo_curve_to(cr, x + half, bottom - p.h * 0.2, x + half * 1.2, bottom - p.h * 0.06, x + half * 2.4,
+                           bottom);
+            cairo_close_path(cr);
+        };
+        // the branch behind the trunk, forking toward its end
+        const double bx = x + half * 0.7, by = top + p.h * 0.4, ex = x + p.w * 0.32, ey = top + p.h * 0.12;
+        strokeLine(p, bx, by, ex, ey, std::max(2.0, p.w * 0.035), dark(bark, 0.6));
+        strokeLine(p, bx, by, ex, ey, std::max(1.2, p.w * 0.022), bark);
+        strokeLine(p, bx + (ex - bx) * 0.6, by + (ey - by) * 0.6, ex + p.w * 0.02, by + (ey - by) * 0.6 - p.h * 0.2,
+                   std::max(1.0, p.w * 0.015), bark);
+        trunk();
         inked(p, bark);
-        strokeLine(p, x + half * 0.6, top + p.h * 0.36, x + p.w * 0.3, top + p.h * 0.18, std::max(2.0, p.w * 0.035),
-                   bark);
-        oval(cr, x - half * 0.5, bottom - p.h * 0.25, half * 0.45, p.h * 0.16);
+        cairo_save(cr);
+        trunk();
+        cairo_clip(cr);
+        // the torn wood under the splinters, lit from the left, and the grooves
+        cairo_new_path(cr);
+        for (const auto& tip : tips) cairo_line_to(cr, x + half * tip[0], top + p.h * tip[1]);
+        for (int i = 5; i >= 0; --i) cairo_line_to(cr, x + half * tips[i][0], top + p.h * (tips[i][1] + 0.07));
+        cairo_close_path(cr);
+        setCol(cr, mix(hex(0xb89a70), haze, 0.1));
+        cairo_fill(cr);
+        cairo_rectangle(cr, x - half * 2.4, top, half * 1.5, p.h);
+        setCol(cr, alpha(light(bark, 0.35), 0.6));
+        cairo_fill(cr);
+        for (int i = 0; i < 4; ++i) {
+            const double gx = x + half * (-0.6 + 0.4 * i);
+            strokeLine(p, gx, top + p.h * 0.22, gx + half * (-0.6 + 0.4 * i) * 0.6, bottom, std::max(1.0, p.w * 0.01),
+                       dark(bark, 0.6));
+        }
+        cairo_restore(cr);
+        oval(cr, x - half * 0.5, bottom - p.h * 0.22, half * 0.45, p.h * 0.14);
         setCol(cr, leaf);
         cairo_fill(cr);
         reeds(p.w * 0.12, p.w * 0.34, p.h * 0.3, 3);
@@ -1150,6 +1181,14 @@ void drawTree(const Pen& p, const std::string& theme, const Words& w, uint32_t s
         drawSwampStump(p, t, seed);
         return;
     }
+    if (theme == "swamp" && w.is("log")) {
+        drawSwampLog(p, t, seed);
+        return;
+    }
+    if (theme == "swamp" && w.has("rocks") && w.has("trunk")) {
+        drawSwampTrunkOnRocks(p, t, seed);
+        return;
+    }
     if (w.any({"stump", "log", "root"})) {
         rrect(p.cr, p.w * 0.2, p.h * 0.3, p.w * 0.6, p.h * 0.7 - p.line(), p.w * 0.05);
         inked(p, t.trunk);
@@ -1347,6 +1386,8 @@ void paintHills(const Job& j) {
         landSilhouette(p, t, theme, seed);
     else if (theme == "swamp" && w.sub("hills_over_marsh"))
         drawSwampHills(p, seed);
+    else if (theme == "swamp" && w.has("mound"))
+        drawSwampMound(p, t, seed);
     else
         drawHills(p, theme, seed, false);
 }
@@ -1375,6 +1416,8 @@ void paintBush(const Job& j) {
         drawPlantCrown(p, seed, w.has("fronds"));
     } else if (w.sub("map_corner")) {
         drawMapFrontFoliage(p, t, theme, seed, w.is("right"));
+    } else if (theme == "swamp" && w.has("tussock")) {
+        drawSwampTussock(p, t, seed);
     } else if (theme == "beach" && w.sub("beach_front_item") && !w.has("map")) {
         drawBeachFrontPlant(p, t, seed);
     } else {

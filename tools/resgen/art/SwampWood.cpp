@@ -1,5 +1,6 @@
-// The swamp's earth banks where a run of raised ground ends, and its dead
-// trees' stumps.
+// The swamp's earth banks where a run of raised ground ends, its dead
+// trees' stumps and fallen trunks, and the tussocks of marsh plants on its
+// ground.
 
 #include "tools/resgen/art/ArtKit.h"
 
@@ -255,6 +256,262 @@ void drawSwampStump(const Pen& p, const Theme& t, uint32_t seed) {
         setCol(cr, dark(moss, 0.6));
         cairo_set_line_width(cr, std::max(1.0, lw * 0.5));
         cairo_stroke(cr);
+    }
+}
+
+// A fallen trunk lying along the frame's foot: its sawn end at the left a
+// disc of pale wood with growth rings, its other end broken off in
+// splinters, its bark grooved along its length and lit from above, a
+// broken branch's stub on its back and moss along its foot.
+void drawSwampLog(const Pen& p, const Theme& t, uint32_t seed) {
+    cairo_t* cr = p.cr;
+    const double W = p.w, H = p.h, lw = p.line();
+    const Col bark = mix(t.trunk, hex(0x6a5038), 0.5), ink = dark(t.trunk, 0.45);
+    const Col wood = hex(0xc9a77a), ring = hex(0x9c7850), moss = mix(t.leaf, t.surface, 0.5);
+    const double foot = H - lw, d = H * 0.6, endX = W * 0.1, tipX = W - lw * 2;
+    const double topY = foot - d, tipTop = foot - d * 0.85;
+    // a stub of a branch on its back, behind the trunk
+    cairo_new_path(cr);
+    cairo_move_to(cr, W * 0.56, topY + d * 0.2);
+    cairo_line_to(cr, W * 0.62, topY - d * 0.35);
+    cairo_line_to(cr, W * 0.66, topY - d * 0.3);
+    cairo_line_to(cr, W * 0.64, topY + d * 0.2);
+    cairo_close_path(cr);
+    fillStroke(p, bark, ink, lw * 0.8);
+    oval(cr, W * 0.64, topY - d * 0.33, W * 0.022, d * 0.05);
+    setCol(cr, wood);
+    cairo_fill(cr);
+    // the trunk, its broken end in splinters
+    cairo_new_path(cr);
+    cairo_move_to(cr, endX, topY);
+    cairo_curve_to(cr, W * 0.4, topY - d * 0.02, W * 0.7, tipTop - d * 0.02, tipX - W * 0.06, tipTop);
+    const int jags = 5;
+    for (int i = 0; i <= jags; ++i) {
+        const double y = tipTop + (foot - tipTop) * i / jags;
+        cairo_line_to(cr, (i & 1) ? tipX : tipX - W * (0.03 + 0.04 * rnd(seed, i)), y);
+    }
+    cairo_line_to(cr, endX, foot);
+    cairo_close_path(cr);
+    cairo_pattern_t* shade = cairo_pattern_create_linear(0, topY, 0, foot);
+    cairo_pattern_add_color_stop_rgb(shade, 0, light(bark, 0.25).r, light(bark, 0.25).g, light(bark, 0.25).b);
+    cairo_pattern_add_color_stop_rgb(shade, 0.45, bark.r, bark.g, bark.b);
+    cairo_pattern_add_color_stop_rgb(shade, 1, dark(bark, 0.65).r, dark(bark, 0.65).g, dark(bark, 0.65).b);
+    cairo_set_source(cr, shade);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(shade);
+    setCol(cr, ink);
+    cairo_set_line_width(cr, lw);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr);
+    // the grooves along the bark
+    for (int i = 0; i < 5; ++i) {
+        const double k = (i + 0.6) / 5.5;
+        const double y0 = topY + d * k, y1 = tipTop + (foot - tipTop) * k;
+        cairo_new_path(cr);
+        cairo_move_to(cr, endX + W * 0.02, y0);
+        cairo_curve_to(cr, W * 0.35, y0 + d * 0.04 * (rnd(seed, 10 + i) - 0.5), W * 0.65,
+                       y1 + d * 0.05 * (rnd(seed, 15 + i) - 0.5), tipX - W * 0.08, y1);
+        setCol(cr, dark(bark, 0.5));
+        cairo_set_line_width(cr, std::max(1.0, lw * 0.7));
+        cairo_stroke(cr);
+    }
+    // pale torn wood in the broken end
+    for (int i = 0; i < 3; ++i) {
+        const double y = tipTop + (foot - tipTop) * (0.2 + 0.3 * i);
+        strokeLine(p, tipX - W * 0.05, y, tipX - W * 0.01, y + d * 0.05, std::max(1.0, lw * 0.8), wood);
+    }
+    // the sawn end: a disc of wood with its rings
+    const double cy = (topY + foot) / 2, ry = d / 2, rx = W * 0.07;
+    oval(cr, endX, cy, rx, ry);
+    fillStroke(p, wood, ink, lw);
+    for (int r = 1; r <= 3; ++r) {
+        oval(cr, endX + rx * 0.05 * r, cy, rx * (1 - 0.24 * r), ry * (1 - 0.24 * r));
+        setCol(cr, ring);
+        cairo_set_line_width(cr, std::max(1.0, lw * 0.5));
+        cairo_stroke(cr);
+    }
+    // moss along its foot
+    for (int i = 0; i < 4; ++i) {
+        const double x = W * (0.25 + 0.17 * i + 0.05 * rnd(seed, 30 + i));
+        oval(cr, x, foot - d * 0.06, W * (0.05 + 0.02 * rnd(seed, 35 + i)), d * 0.08);
+        setCol(cr, moss);
+        cairo_fill_preserve(cr);
+        setCol(cr, dark(moss, 0.6));
+        cairo_set_line_width(cr, std::max(1.0, lw * 0.5));
+        cairo_stroke(cr);
+    }
+}
+
+// A fallen trunk lying across a heap of rocks: the rocks at the middle of
+// the frame's foot, the trunk rising from the ground at the left over them
+// to its broken end at the right.
+void drawSwampTrunkOnRocks(const Pen& p, const Theme& t, uint32_t seed) {
+    cairo_t* cr = p.cr;
+    const double W = p.w, H = p.h, lw = p.line();
+    const Col bark = mix(t.trunk, hex(0x6a5038), 0.5), ink = dark(t.trunk, 0.45), wood = hex(0xc9a77a);
+    const double foot = H - lw;
+    // the rocks under the trunk, the largest in the middle
+    const struct {
+        double x, w, h;
+    } rocks[] = {{0.26, 0.26, 0.5}, {0.66, 0.3, 0.62}, {0.46, 0.34, 0.8}, {0.84, 0.2, 0.4}};
+    for (int i = 0; i < 4; ++i) {
+        const double rw = W * rocks[i].w, rh = H * rocks[i].h;
+        inBox(p, W * rocks[i].x - rw / 2, foot - rh, rw, rh, [&](const Pen& q) { drawRock(q, t, seed + i); });
+    }
+    // the trunk: from the ground at the left up over the rocks
+    const double x0 = W * 0.05, y0 = foot - H * 0.2, x1 = W * 0.93, y1 = H * 0.32, half = H * 0.19;
+    const double dx = x1 - x0, dy = y1 - y0, n = std::hypot(dx, dy), nx = -dy / n * half, ny = dx / n * half;
+    cairo_new_path(cr);
+    cairo_move_to(cr, x0 + nx, y0 + ny);
+    cairo_line_to(cr, x0 - nx, y0 - ny);
+    cairo_line_to(cr, x1 - nx * 0.85, y1 - ny * 0.85);
+    for (int i = 1; i < 5; ++i) {
+        const double k = 0.85 - 1.7 * i / 5;
+        const double back = (i & 1) ? W * 0.04 : 0;
+        cairo_line_to(cr, x1 + nx * k - back, y1 + ny * k);
+    }
+    cairo_line_to(cr, x1 + nx * 0.85, y1 + ny * 0.85);
+    cairo_close_path(cr);
+    fillStroke(p, bark, ink, lw);
+    // its lit back and grooves
+    strokeLine(p, x0 + dx * 0.08 - nx * 0.55, y0 + dy * 0.08 - ny * 0.55, x0 + dx * 0.85 - nx * 0.55,
+               y0 + dy * 0.85 - ny * 0.55, std::max(1.0, half * 0.25), light(bark, 0.25));
+    for (int i = 0; i < 3; ++i) {
+        const double k = -0.3 + 0.35 * i;
+        strokeLine(p, x0 + dx * 0.1 + nx * k, y0 + dy * 0.1 + ny * k, x0 + dx * 0.88 + nx * k, y0 + dy * 0.88 + ny * k,
+                   std::max(1.0, lw * 0.6), dark(bark, 0.5));
+    }
+    // the sawn foot end: pale wood
+    oval(cr, x0, y0, half * 0.35, half);
+    fillStroke(p, wood, ink, lw * 0.8);
+    (void)seed;
+}
+
+// A tussock of marsh plants rooted a little under the frame's middle (the
+// game lays the frame's middle on the walking line): a fan of grass blades,
+// a few reeds with their brown cattail heads, and the frame clear below.
+void drawSwampTussock(const Pen& p, const Theme& t, uint32_t seed) {
+    cairo_t* cr = p.cr;
+    const double W = p.w, H = p.h;
+    const double base = H * 0.6;
+    const Col grass = t.surface, deep = dark(t.leaf, 0.85), reed = mix(t.leaf, hex(0x8a8a40), 0.4);
+    auto blade = [&](double x, double lean, double tip, double width, const Col& c) {
+        cairo_new_path(cr);
+        cairo_move_to(cr, x - width, base);
+        cairo_curve_to(cr, x - width * 0.5, base - (base - tip) * 0.5, x + lean * 0.6, tip + (base - tip) * 0.2,
+                       x + lean, tip);
+        cairo_curve_to(cr, x + lean * 0.5, tip + (base - tip) * 0.3, x + width * 0.6, base - (base - tip) * 0.4,
+                       x + width, base);
+        cairo_close_path(cr);
+        setCol(cr, c);
+        cairo_fill_preserve(cr);
+        setCol(cr, dark(c, 0.6));
+        cairo_set_line_width(cr, std::max(0.6, p.u * 0.5));
+        cairo_stroke(cr);
+    };
+    // the reeds, behind the grass
+    const int reeds = std::max(2, static_cast<int>(W / (40 * p.u)));
+    for (int i = 0; i < reeds; ++i) {
+        const double x = W * (0.15 + 0.7 * (i + 0.5 * rnd(seed, i)) / reeds);
+        const double top = H * (0.02 + 0.08 * rnd(seed, 10 + i)), lean = W * 0.02 * (rnd(seed, 20 + i) - 0.5);
+        strokeLine(p, x, base, x + lean, top, std::max(1.0, p.u * 1.2), reed);
+        rrect(cr, x + lean - 2.2 * p.u, top + H * 0.04, 4.4 * p.u, H * 0.16, 2.2 * p.u);
+        fillStroke(p, hex(0x6a4426), hex(0x3a2414), std::max(0.6, p.u * 0.6));
+    }
+    // the grass fanning out over the tussock, darker at its back
+    for (int layer = 0; layer < 2; ++layer) {
+        const int n = static_cast<int>(W / (7 * p.u));
+        for (int i = 0; i < n; ++i) {
+            const double k = (i + 0.5) / n;
+            const double x = W * (0.06 + 0.88 * k);
+            const double hump = std::sin(k * M_PI);
+            const double tip =
+                base - (base - H * 0.08) * (0.35 + 0.65 * hump) * (0.7 + 0.3 * rnd(seed, 40 + i + layer * 50));
+            const double lean = (k - 0.5) * W * 0.12 + W * 0.02 * (rnd(seed, 30 + i) - 0.5);
+            blade(x, lean, layer == 0 ? tip - H * 0.04 : tip, 2.4 * p.u,
+                  layer == 0 ? deep : (i & 1 ? grass : light(grass, 0.1)));
+        }
+    }
+}
+
+// A grassy mound on the swamp floor filling its frame, which a hunter walks
+// over: its top an arch from the frame's ends (a fifth under the frame's top)
+// to its middle, its ends rounding down steeply to the foot, grass over it
+// all, darker and tufted toward the foot, with bare earth and stones showing
+// where its ends have worn.
+void drawSwampMound(const Pen& p, const Theme& t, uint32_t seed) {
+    cairo_t* cr = p.cr;
+    const double W = p.w, H = p.h, lw = p.line();
+    const double foot = H, end = std::min(W * 0.06, H * 0.6);
+    auto topAt = [&](double x) {
+        const double k = 2 * x / W - 1;
+        return H * (0.08 + 0.14 * k * k);
+    };
+    auto shape = [&] {
+        cairo_new_path(cr);
+        cairo_move_to(cr, 0, foot);
+        cairo_curve_to(cr, end * 0.2, foot - (foot - topAt(end)) * 0.7, end * 0.4, topAt(end), end, topAt(end));
+        for (double x = end; x <= W - end; x += W / 48) cairo_line_to(cr, x, topAt(x));
+        cairo_line_to(cr, W - end, topAt(W - end));
+        cairo_curve_to(cr, W - end * 0.4, topAt(W - end), W - end * 0.2, foot - (foot - topAt(end)) * 0.7, W, foot);
+        cairo_close_path(cr);
+    };
+    // earth under a cap of grass, as the raised ground is
+    shape();
+    vgrad(cr, 0, H, t.soil, dark(t.soil, 0.8));
+    cairo_fill_preserve(cr);
+    setCol(cr, dark(t.soil, 0.55));
+    cairo_set_line_width(cr, lw);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr);
+    cairo_save(cr);
+    shape();
+    cairo_clip(cr);
+    for (int i = 0; i < 7; ++i) {
+        const double r = H * (0.05 + 0.04 * rnd(seed, 50 + i));
+        oval(cr, W * (0.08 + 0.84 * rnd(seed, 40 + i)), H * (0.6 + 0.3 * rnd(seed, 60 + i)), r * 1.5, r);
+        setCol(cr, i % 3 ? dark(t.soil, 0.7) : hex(0x7d766a));
+        cairo_fill(cr);
+    }
+    const double cap = std::max(H * 0.3, 10.0 * p.u);
+    cairo_new_path(cr);
+    cairo_move_to(cr, 0, 0);
+    for (double x = 0; x <= W; x += W / 96) {
+        const double k = std::fabs(std::fmod(x / (25 * p.u), 1.0) - 0.5) * 2;
+        cairo_line_to(cr, x, topAt(std::clamp(x, end, W - end)) + cap * (0.75 + 0.35 * k));
+    }
+    cairo_line_to(cr, W, 0);
+    cairo_close_path(cr);
+    setCol(cr, t.surface);
+    cairo_fill(cr);
+    // the light along its crest
+    cairo_new_path(cr);
+    for (double x = end; x <= W - end; x += W / 48) cairo_line_to(cr, x, topAt(x) + cap * 0.15);
+    setCol(cr, light(t.surface, 0.3));
+    cairo_set_line_width(cr, cap * 0.3);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+    // tufts along its top and its foot
+    auto tuft = [&](double x, double y, double tall, const Col& c) {
+        for (int b = -1; b <= 1; ++b) {
+            cairo_new_path(cr);
+            cairo_move_to(cr, x + b * tall * 0.25 - tall * 0.08, y);
+            cairo_line_to(cr, x + b * tall * 0.45, y - tall * (b == 0 ? 1 : 0.75));
+            cairo_line_to(cr, x + b * tall * 0.25 + tall * 0.08, y);
+            cairo_close_path(cr);
+            setCol(cr, c);
+            cairo_fill(cr);
+        }
+    };
+    const double tall = std::min(H * 0.3, 12 * p.u);
+    for (int i = 0; i < 9; ++i) {
+        const double x = W * (0.08 + 0.84 * (i + 0.5 * rnd(seed, i)) / 9);
+        tuft(x, topAt(x) + tall * 0.5, tall * (0.7 + 0.3 * rnd(seed, 10 + i)),
+             i & 1 ? t.surface : dark(t.surface, 0.85));
+    }
+    for (int i = 0; i < 12; ++i) {
+        const double x = W * (0.05 + 0.9 * (i + 0.5 * rnd(seed, 20 + i)) / 12);
+        tuft(x, foot, tall * (0.8 + 0.4 * rnd(seed, 30 + i)), dark(t.surface, 0.9));
     }
 }
 
