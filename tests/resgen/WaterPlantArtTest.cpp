@@ -157,7 +157,10 @@ TEST_F(WaterPlantArt, EveryPipeRunsIntoWhatItFeeds) {
             bool solid = false;
             for (const Spread& s : r.parts) solid = solid || s.solidAt(x, y);
             for (const Spread& s : mains) solid = solid || s.solidAt(x, y);
-            ASSERT_TRUE(solid) << "the wall shows through at (" << x << ", " << y << ")";
+            if (!solid) {
+                ADD_FAILURE() << "the wall shows through at (" << x << ", " << y << ")";
+                break;
+            }
         }
     }
 }
