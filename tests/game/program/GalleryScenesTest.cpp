@@ -7,9 +7,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene/Director.h"
+#include "engine/scene/Sprite.h"
 #include "game/scenes/shop/ShopScreen.h"
 #include "engine/platform/Screenshot.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <sys/stat.h>
@@ -85,6 +88,67 @@ TEST_F(GalleryScenes, TheMenuTheShopAndTheZombieCollection) {
     EXPECT_GE(list->getShownList().size(), 5u) << "the collection shows the player's zombies";
     EXPECT_TRUE(picture("zombie_collection")) << "the collection drew one colour";
     EXPECT_EQ(logCount("missing resource:"), 0);
+}
+
+// The two men on the menu stand behind the title banner and hold it: over
+// the banner's top edge beside each man, on both sides of him, his fists show
+// above the edge and his fingers over the banner's front, in skin (not the
+// banner's red nor the night sky), so he reads as gripping it rather than
+// ending at the banner's edge.
+TEST_F(GalleryScenes, TheMenuMenHoldTheTitleBannerByItsTopEdge) {
+    launchWithSession();
+    ASSERT_FALSE(HasFatalFailure());
+    GameData::getInstance()->setPlayerLevel(12);
+    ASSERT_TRUE(markLessonsDone(8));
+    waitForMenu();
+    ASSERT_FALSE(HasFatalFailure());
+    MainMenu* menu = mainMenu();
+    ASSERT_NE(menu, nullptr);
+    Sprite* logo = menu->getLogoContainer();
+    ASSERT_NE(logo, nullptr);
+    // the banner: the logo's one picture 520 points wide (the men and the
+    // glow behind it are narrower)
+    const Node* title = nullptr;
+    for (Node* child : logo->getChildren())
+        if (child != menu->getTamSprite() && child != menu->getOlekSprite() &&
+            std::fabs(child->getContentSize().width - 520) < 1)
+            title = child;
+    ASSERT_NE(title, nullptr) << "no title banner on the menu";
+    int width = 0, height = 0;
+    runFrames(1);
+    const std::vector<unsigned char> rgba = readFrame(&width, &height);
+    ASSERT_FALSE(rgba.empty());
+    const Size size = title->getContentSize();
+    // Skin pixels in a box of the banner's own points (x from its left end,
+    // y down from its top edge; negative y above the edge).
+    const auto skinIn = [&](float x0, float x1, float y0, float y1) {
+        const Rect box = viewRect(screenBox(title, Rect(x0, size.height - y1, x1 - x0, y1 - y0)));
+        int skin = 0;
+        for (int y = std::max(0, static_cast<int>(box.getMinY())); y < std::min<int>(height, box.getMaxY()); ++y)
+            for (int x = std::max(0, static_cast<int>(box.getMinX())); x < std::min<int>(width, box.getMaxX()); ++x) {
+                const unsigned char* px = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+                const int r = px[0], g = px[1], b = px[2];
+                skin += r > 190 && g >= 140 && g <= 215 && b >= 90 && b <= 175 && r - g >= 30 && r - g <= 70 &&
+                        g - b >= 30 && g - b <= 80;
+            }
+        return skin;
+    };
+    const struct {
+        const char* who;
+        const Sprite* man;
+    } men[] = {{"Tam", menu->getTamSprite()}, {"Olek", menu->getOlekSprite()}};
+    for (const auto& m : men) {
+        ASSERT_NE(m.man, nullptr) << m.who;
+        // the man's middle along the banner (both stand in the logo's space,
+        // the banner centred on its origin)
+        const float middle = m.man->getPosition().x - title->getPosition().x + size.width / 2;
+        for (int side : {-1, 1}) {
+            SCOPED_TRACE(std::string(m.who) + (side < 0 ? ", his right hand" : ", his left hand"));
+            const float near = middle + side * 8, far = middle + side * 40;
+            EXPECT_GE(skinIn(std::min(near, far), std::max(near, far), -5, -1), 8) << "no fist above the edge";
+            EXPECT_GE(skinIn(std::min(near, far), std::max(near, far), 2, 6), 8) << "no fingers over the front";
+        }
+    }
 }
 
 } // namespace

@@ -178,7 +178,9 @@ TEST_F(HomeLandTutorial, TheLessonsSpeakerShowsOneHead) {
     const std::string path = buildPictureFolder("homeland_lesson") + "speaker.png";
     EXPECT_TRUE(writeScreenshotPNG(path, width, height, rgba)) << path;
     // The rows of the figure that show a face: the skin the pictures give a
-    // person, (240, 192, 138).
+    // person, (240, 192, 138), a sixth of the figure's width or more of it in
+    // one stretch, over the eyes and the mouth (a face is about half as wide
+    // as the figure; its hands, skin too, are narrow and far apart).
     const int top = std::max(0, static_cast<int>(box.getMinY()));
     const int bottom = std::min(height - 1, static_cast<int>(box.getMaxY()));
     const int left = std::max(0, static_cast<int>(box.getMinX()));
@@ -186,12 +188,19 @@ TEST_F(HomeLandTutorial, TheLessonsSpeakerShowsOneHead) {
     ASSERT_GT(bottom - top, 100) << "the figure stands on the screen";
     std::vector<std::pair<int, int>> heads; // runs of rows with skin
     for (int y = top; y <= bottom; ++y) {
-        int skin = 0;
+        const int across = right - left;
+        int stretch = 0, widest = 0, gap = 0;
         for (int x = left; x <= right; ++x) {
             const unsigned char* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
-            if (std::abs(p[0] - 240) <= 14 && std::abs(p[1] - 192) <= 14 && std::abs(p[2] - 138) <= 14) ++skin;
+            if (std::abs(p[0] - 240) <= 14 && std::abs(p[1] - 192) <= 14 && std::abs(p[2] - 138) <= 14) {
+                ++stretch;
+                gap = 0;
+            } else if (stretch > 0 && ++gap > across / 8) {
+                stretch = gap = 0;
+            }
+            widest = std::max(widest, stretch);
         }
-        if (skin < 3) continue;
+        if (widest < across / 6) continue;
         if (!heads.empty() && y - heads.back().second <= 6)
             heads.back().second = y;
         else

@@ -345,6 +345,21 @@ void drawZombieHat(const Pen& p, const Words& w);
 void drawZombieCarried(const Pen& p, const ZombieLook& look, double hx, double hy, double bodyTop, double bodyH,
                        double bw);
 
+// The title screen's banner (520 x 190 points) stands centred on the logo,
+// its top edge 95 points over the logo's middle, with two men behind it who
+// hold that edge: the fair-haired one's middle 200 points from the banner's
+// left end, the dark-haired one's 338. Their frames (210 points tall) stand
+// on points 39 points over their feet, the fair one's 25 over the logo's
+// middle and the dark one's 56, so the edge crosses the fair one's frame 101
+// points under its top (at his chest) and the dark one's 132 (at his waist).
+// Each grips the edge with both hands, this far either side of his middle;
+// the banner draws the fingers curled over its front.
+constexpr uint32_t kPersonSkin = 0xf0c08a; // the people's skin, their hands on the banner too
+constexpr double kBannerHolderX[2] = {200, 338};
+constexpr double kBannerGripAtChest = 101.0 / 210, kBannerGripAtWaist = 132.0 / 210;
+constexpr double kBannerGripHalfSpan = 22;
+constexpr double kBannerFingersDown = 9; // how far the fingers reach down the banner's front
+
 // The share of a customer's frame, from its top, that the car's side leaves
 // in view: the customer stands at the car's middle and its door runs across
 // his frame 8 points over his middle. He sits, so his picture ends a little

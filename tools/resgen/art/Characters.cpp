@@ -32,6 +32,308 @@ Col hairOf(const Words& w, uint32_t key) {
     return hex(key & 1 ? dark : fair);
 }
 
+// Sets a left-to-right shade over [x0, x1]: lit from the left, so the left
+// side of a shirt, a sleeve or a trouser leg is the light tone and its right
+// side the shadow tone.
+void sideShade(cairo_t* cr, double x0, double x1, const Col& base) {
+    cairo_pattern_t* g = cairo_pattern_create_linear(x0, 0, x1, 0);
+    const Col lit = light(base, 0.22), shade = dark(base, 0.72);
+    cairo_pattern_add_color_stop_rgb(g, 0, lit.r, lit.g, lit.b);
+    cairo_pattern_add_color_stop_rgb(g, 0.3, base.r, base.g, base.b);
+    cairo_pattern_add_color_stop_rgb(g, 0.62, base.r, base.g, base.b);
+    cairo_pattern_add_color_stop_rgb(g, 0.7, shade.r, shade.g, shade.b);
+    cairo_pattern_add_color_stop_rgb(g, 1, shade.r, shade.g, shade.b);
+    cairo_set_source(cr, g);
+    cairo_pattern_destroy(g);
+}
+
+// A person's head: ears, a face shaded on its far side, hair with a swept
+// fringe over the forehead and a highlight, the eyes and mouth of the face.
+void drawPersonHead(const Pen& p, const Character& c, Face f) {
+    cairo_t* cr = p.cr;
+    const double lw = p.line();
+    const double cx = p.w / 2, cy = p.h / 2;
+    const double rx = p.w / 2 - lw, ry = p.h / 2 - lw;
+    const double r = std::min(rx, ry);
+    for (int side : {-1, 1}) {
+        oval(cr, cx + side * rx * 0.93, cy + ry * 0.1, rx * 0.14, ry * 0.2);
+        inked(p, side < 0 ? c.skin : dark(c.skin, 0.9));
+    }
+    oval(cr, cx, cy, rx * 0.94, ry);
+    inked(p, c.skin);
+    cairo_save(cr);
+    oval(cr, cx, cy, rx * 0.94, ry);
+    cairo_clip(cr);
+    // the shadow side of the face and the jaw
+    oval(cr, cx + rx * 0.95, cy + ry * 0.2, rx * 0.42, ry * 1.0);
+    setCol(cr, alpha(dark(c.skin, 0.85), 0.45));
+    cairo_fill(cr);
+    cairo_restore(cr);
+    // hair: over the crown from temple to temple, the fringe swept to one side
+    cairo_new_path(cr);
+    cairo_move_to(cr, cx - rx * 0.98, cy + ry * 0.05);
+    cairo_curve_to(cr, cx - rx * 1.08, cy - ry * 0.75, cx - rx * 0.55, cy - ry * 1.12, cx, cy - ry * 1.06);
+    cairo_curve_to(cr, cx + rx * 0.6, cy - ry * 1.1, cx + rx * 1.06, cy - ry * 0.7, cx + rx * 0.98, cy + ry * 0.02);
+    cairo_curve_to(cr, cx + rx * 0.9, cy - ry * 0.25, cx + rx * 0.82, cy - ry * 0.42, cx + rx * 0.62, cy - ry * 0.5);
+    cairo_curve_to(cr, cx + rx * 0.3, cy - ry * 0.42, cx - rx * 0.05, cy - ry * 0.38, cx - rx * 0.25, cy - ry * 0.6);
+    cairo_curve_to(cr, cx - rx * 0.35, cy - ry * 0.42, cx - rx * 0.6, cy - ry * 0.38, cx - rx * 0.78, cy - ry * 0.3);
+    cairo_curve_to(cr, cx - rx * 0.84, cy - ry * 0.18, cx - rx * 0.9, cy - ry * 0.05, cx - rx * 0.98, cy + ry * 0.05);
+    cairo_close_path(cr);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    inked(p, c.hair);
+    // the lit strands of the fringe
+    for (int i = 0; i < 3; ++i) {
+        const double x = cx - rx * (0.5 - 0.3 * i);
+        cairo_new_path(cr);
+        cairo_move_to(cr, x, cy - ry * 0.95);
+        cairo_curve_to(cr, x + rx * 0.12, cy - ry * 0.8, x + rx * 0.2, cy - ry * 0.65, x + rx * 0.22, cy - ry * 0.55);
+        setCol(cr, light(c.hair, 0.3));
+        cairo_set_line_width(cr, std::max(1.0, lw * 0.8));
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_stroke(cr);
+    }
+    eyes(p, cx, cy + ry * 0.05, r * 0.85, f, false);
+    mouth(p, cx, cy + ry * 0.5, r * 0.85, f, false);
+}
+
+// A person's body from the shoulders to the hips: a shirt shaded from its lit
+// left side to its shadowed right, a collar of two points round an open neck,
+// the button placket and a breast pocket, and the trousers' top under a belt
+// with its buckle.
+void drawPersonTorso(const Pen& p, const Character& c) {
+    cairo_t* cr = p.cr;
+    const double lw = p.line();
+    const double W = p.w, H = p.h;
+    const auto shirt = [&] {
+        cairo_new_path(cr);
+        cairo_move_to(cr, W * 0.2, lw);
+        cairo_line_to(cr, W * 0.8, lw);
+        cairo_curve_to(cr, W - lw, lw, W - lw, H * 0.18, W - lw, H * 0.3);
+        cairo_line_to(cr, W * 0.9, H * 0.86);
+        cairo_line_to(cr, W * 0.1, H * 0.86);
+        cairo_line_to(cr, lw, H * 0.3);
+        cairo_curve_to(cr, lw, H * 0.18, lw, lw, W * 0.2, lw);
+        cairo_close_path(cr);
+    };
+    // the trousers' top, under the shirt's hem
+    rrect(cr, W * 0.11, H * 0.78, W * 0.78, H * 0.22 - lw, W * 0.04);
+    sideShade(cr, W * 0.11, W * 0.89, c.trousers);
+    cairo_fill_preserve(cr);
+    setCol(cr, kInk);
+    cairo_set_line_width(cr, lw);
+    cairo_stroke(cr);
+    shirt();
+    sideShade(cr, lw, W - lw, c.shirt);
+    cairo_fill(cr);
+    cairo_save(cr);
+    shirt();
+    cairo_clip(cr);
+    // the fold of shade under the chest and the placket with its buttons
+    cairo_new_path(cr);
+    cairo_move_to(cr, W * 0.18, H * 0.58);
+    cairo_curve_to(cr, W * 0.4, H * 0.64, W * 0.6, H * 0.64, W * 0.82, H * 0.58);
+    setCol(cr, alpha(dark(c.shirt, 0.72), 0.8));
+    cairo_set_line_width(cr, std::max(1.0, lw * 0.7));
+    cairo_stroke(cr);
+    strokeLine(p, W * 0.5, H * 0.16, W * 0.5, H * 0.86, std::max(1.0, lw * 0.6), dark(c.shirt, 0.65));
+    for (int i = 0; i < 3; ++i) {
+        oval(cr, W * 0.54, H * (0.3 + i * 0.16), std::max(1.0, W * 0.03), std::max(1.0, W * 0.03));
+        setCol(cr, light(c.shirt, 0.55));
+        cairo_fill(cr);
+    }
+    rrect(cr, W * 0.2, H * 0.26, W * 0.2, H * 0.16, W * 0.03);
+    setCol(cr, dark(c.shirt, 0.7));
+    cairo_set_line_width(cr, std::max(1.0, lw * 0.6));
+    cairo_stroke(cr);
+    // the open neck
+    cairo_new_path(cr);
+    cairo_move_to(cr, W * 0.37, lw);
+    cairo_line_to(cr, W * 0.5, H * 0.17);
+    cairo_line_to(cr, W * 0.63, lw);
+    cairo_close_path(cr);
+    setCol(cr, dark(c.skin, 0.9));
+    cairo_fill(cr);
+    cairo_restore(cr);
+    shirt();
+    setCol(cr, kInk);
+    cairo_set_line_width(cr, lw);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr);
+    // the collar's two points, lighter than the shirt, lying over it
+    for (int side : {-1, 1}) {
+        cairo_new_path(cr);
+        cairo_move_to(cr, W * (0.5 + side * 0.14), lw);
+        cairo_line_to(cr, W * 0.5, H * 0.17);
+        cairo_line_to(cr, W * (0.5 + side * 0.2), H * 0.2);
+        cairo_line_to(cr, W * (0.5 + side * 0.27), lw * 1.5);
+        cairo_close_path(cr);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        fillStroke(p, side < 0 ? light(c.shirt, 0.4) : light(c.shirt, 0.2), kInk, std::max(1.0, lw * 0.8));
+    }
+    // the belt and its buckle
+    cairo_rectangle(cr, W * 0.1, H * 0.8, W * 0.8, H * 0.07);
+    fillStroke(p, hex(0x3a2a1e), kInk, std::max(1.0, lw * 0.7));
+    rrect(cr, W * 0.42, H * 0.785, W * 0.16, H * 0.1, W * 0.02);
+    fillStroke(p, hex(0xe0b848), kInk, std::max(1.0, lw * 0.7));
+    rrect(cr, W * 0.46, H * 0.81, W * 0.08, H * 0.045, W * 0.01);
+    setCol(cr, hex(0x3a2a1e));
+    cairo_fill(cr);
+}
+
+// A sleeve from the shoulder through the bent elbow to the cuff: inked, in
+// the shirt's colour, its lit edge toward the left; then the cuff.
+void personArm(const Pen& p, const Character& c, double sx, double sy, double ex, double ey, double hx, double hy,
+               double width) {
+    cairo_t* cr = p.cr;
+    const double lw = p.line();
+    const auto path = [&] {
+        cairo_new_path(cr);
+        cairo_move_to(cr, sx, sy);
+        cairo_line_to(cr, ex, ey);
+        cairo_line_to(cr, hx, hy);
+    };
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    path();
+    strokeEdged(cr, kInk, width + 2 * lw, dark(c.shirt, 0.72), width);
+    // the lit side of the sleeve, drawn a little toward the light
+    cairo_save(cr);
+    cairo_translate(cr, -width * 0.16, -width * 0.06);
+    path();
+    setCol(cr, c.shirt);
+    cairo_set_line_width(cr, width * 0.62);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+    cairo_save(cr);
+    cairo_translate(cr, -width * 0.24, -width * 0.1);
+    path();
+    setCol(cr, light(c.shirt, 0.22));
+    cairo_set_line_width(cr, width * 0.22);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+    // the crease inside the elbow
+    const double dx = hx - ex, dy = hy - ey, len = std::max(1e-6, std::hypot(dx, dy));
+    strokeLine(p, ex + dx / len * width * 0.1, ey + dy / len * width * 0.1, ex + dx / len * width * 0.5,
+               ey + dy / len * width * 0.5, std::max(1.0, lw * 0.6), dark(c.shirt, 0.55));
+    // the cuff across the sleeve's end
+    const double nx = -dy / len, ny = dx / len, cuffX = hx - dx / len * width * 0.3,
+                 cuffY = hy - dy / len * width * 0.3;
+    strokeLine(p, cuffX + nx * width * 0.5, cuffY + ny * width * 0.5, cuffX - nx * width * 0.5,
+               cuffY - ny * width * 0.5, std::max(1.0, lw * 0.7), kInk);
+}
+
+// An open hand hanging from the cuff at (x, y), the thumb toward the body.
+void personHand(const Pen& p, const Character& c, double x, double y, double r, int thumbSide) {
+    cairo_t* cr = p.cr;
+    const double lw = p.line();
+    oval(cr, x + thumbSide * r * 0.7, y - r * 0.1, r * 0.42, r * 0.3);
+    inked(p, c.skin);
+    rrect(cr, x - r * 0.8, y - r * 0.6, r * 1.6, r * 1.9, r * 0.7);
+    inked(p, c.skin);
+    rrect(cr, x - r * 0.8, y - r * 0.6, r * 1.6, r * 1.9, r * 0.7);
+    cairo_save(cr);
+    cairo_clip(cr);
+    cairo_rectangle(cr, x + r * 0.25, y - r, r, r * 3);
+    setCol(cr, alpha(dark(c.skin, 0.82), 0.8));
+    cairo_fill(cr);
+    cairo_restore(cr);
+    for (int i = -1; i <= 1; i += 2)
+        strokeLine(p, x + i * r * 0.28, y + r * 0.7, x + i * r * 0.28, y + r * 1.15, std::max(1.0, lw * 0.5),
+                   dark(c.skin, 0.6));
+}
+
+// A fist closed over an edge that runs across the frame at `edge`: the
+// knuckles and the back of the hand above it; the fingers curl on over the
+// edge's far side, which the thing held draws.
+void personFist(const Pen& p, const Character& c, double x, double edge, double r) {
+    cairo_t* cr = p.cr;
+    const double lw = p.line();
+    rrect(cr, x - r, edge - r * 1.5, r * 2, r * 1.5 + lw, r * 0.6);
+    inked(p, c.skin);
+    for (int i = 1; i < 4; ++i)
+        strokeLine(p, x - r + r * 0.5 * i, edge - r * 0.5, x - r + r * 0.5 * i, edge, std::max(1.0, lw * 0.5),
+                   dark(c.skin, 0.65));
+}
+
+// A person standing in the frame: trouser legs shaded from their lit side,
+// shoes with soles, the body, arms bent at the elbows with their hands, the
+// head. One arm hangs easy and the other rests its hand on the hip; a person
+// "holding" the title banner reaches both hands to its top edge instead.
+void drawPersonFigure(const Pen& p, const ArtRecipe& s, const Character& c) {
+    const Words w(s.detail);
+    cairo_t* cr = p.cr;
+    const double W = p.w, H = p.h;
+    const double lw = p.line();
+    const double headR = figureHeadRadius(p);
+    const double bodyTop = headR * 1.8 + lw, bodyH = H * 0.36, legTop = bodyTop + bodyH;
+    const double bw = std::min(W * 0.5, headR * 2.2);
+    const double cx = W / 2;
+    const double ankle = H - headR * 0.4 - lw;
+    // legs: each from the hip down to the ankle, a little narrower there
+    for (int side : {-1, 1}) {
+        const double inner = cx + side * bw * 0.03, outer = cx + side * bw * 0.43;
+        const double innerLow = cx + side * bw * 0.08, outerLow = cx + side * bw * 0.38;
+        cairo_new_path(cr);
+        cairo_move_to(cr, inner, legTop - lw * 2);
+        cairo_line_to(cr, outer, legTop - lw * 2);
+        cairo_line_to(cr, outerLow, ankle);
+        cairo_line_to(cr, innerLow, ankle);
+        cairo_close_path(cr);
+        sideShade(cr, std::min(inner, outer), std::max(inner, outer), c.trousers);
+        cairo_fill_preserve(cr);
+        setCol(cr, kInk);
+        cairo_set_line_width(cr, lw);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_stroke(cr);
+        // the crease down the leg's front
+        strokeLine(p, (inner + outer) / 2, legTop + bodyH * 0.1, (innerLow + outerLow) / 2, ankle - lw,
+                   std::max(1.0, lw * 0.5), dark(c.trousers, 0.7));
+    }
+    // shoes, the toes turned a little out: the upper with its shine, the sole
+    for (int side : {-1, 1}) {
+        const double x0 = cx + side * bw * 0.05, x1 = cx + side * bw * 0.5;
+        const double left = std::min(x0, x1), right = std::max(x0, x1);
+        const double top = ankle - headR * 0.12, sole = H - lw - headR * 0.12;
+        rrect(cr, left, top, right - left, sole - top + lw, headR * 0.18);
+        inked(p, c.shoes);
+        oval(cr, (left + right) / 2 + side * bw * 0.06, top + (sole - top) * 0.35, bw * 0.07, (sole - top) * 0.16);
+        setCol(cr, alpha(light(c.shoes, 0.5), 0.8));
+        cairo_fill(cr);
+        rrect(cr, left - side * bw * 0.01 - bw * 0.01, sole, right - left + bw * 0.04, headR * 0.12, headR * 0.05);
+        fillStroke(p, hex(0x1a1410), kInk, std::max(1.0, lw * 0.6));
+        strokeLine(p, left + lw, sole, right - lw, sole, std::max(1.0, lw * 0.5), hex(0x8a6a4a));
+    }
+    inBox(p, cx - bw / 2, bodyTop, bw, bodyH, [&](const Pen& q) { drawPersonTorso(q, c); });
+    const double sleeve = std::max(2.0, bw * 0.22), handR = std::max(1.5, bw * 0.11);
+    const double shoulderY = bodyTop + bodyH * 0.14;
+    const bool chest = w.is("chest"), holding = w.has("holding") && (chest || w.is("waist"));
+    for (int side : {-1, 1}) {
+        const double sx = cx + side * bw * 0.4;
+        if (holding) {
+            // both hands on the banner's top edge, in front of the body
+            const double edge = H * (chest ? kBannerGripAtChest : kBannerGripAtWaist);
+            const double hx = cx + side * kBannerGripHalfSpan * p.u, hy = edge - handR * 1.6;
+            const double ex = cx + side * bw * 0.62, ey = (shoulderY + edge) / 2 + bodyH * 0.05;
+            personArm(p, c, sx, shoulderY, ex, ey, hx, hy, sleeve);
+            personFist(p, c, hx, edge, handR * 1.05);
+        } else if (side < 0) {
+            // the arm hanging easy, a little bent
+            const double ex = cx - bw * 0.64, ey = bodyTop + bodyH * 0.52;
+            const double hx = cx - bw * 0.6, hy = bodyTop + bodyH * 0.86;
+            personArm(p, c, sx, shoulderY, ex, ey, hx, hy, sleeve);
+            personHand(p, c, hx, hy + handR * 0.5, handR, 1);
+        } else {
+            // the hand on the hip, the elbow out
+            const double ex = cx + bw * 0.8, ey = bodyTop + bodyH * 0.5;
+            const double hx = cx + bw * 0.46, hy = bodyTop + bodyH * 0.82;
+            personArm(p, c, sx, shoulderY, ex, ey, hx, hy, sleeve);
+            oval(cr, hx, hy, handR * 1.05, handR * 0.9);
+            inked(p, c.skin);
+        }
+    }
+    inFigureHeadBox(p, [&](const Pen& q) { drawHead(q, s); });
+}
+
 } // namespace
 
 std::string characterKey(const Words& w) {
@@ -72,7 +374,7 @@ Character characterOf(const ArtRecipe& s) {
     }
     if (isPerson(w)) {
         c.person = true;
-        c.skin = hex(0xf0c08a);
+        c.skin = hex(kPersonSkin);
         c.shirt = shirtOf(w, h);
         c.trousers = hex(0x40485a);
         c.shoes = hex(0x3a2a1e);
@@ -313,18 +615,7 @@ void drawHead(const Pen& p, const ArtRecipe& s) {
         return;
     }
     if (c.person) {
-        // A person: round face under a cap of hair, a smile.
-        oval(cr, cx, cy, rx, ry);
-        inked(p, c.skin);
-        cairo_save(cr);
-        oval(cr, cx, cy, rx, ry);
-        cairo_clip(cr);
-        oval(cr, cx, cy - ry * 0.85, rx * 1.05, ry * 0.6);
-        setCol(cr, c.hair);
-        cairo_fill(cr);
-        cairo_restore(cr);
-        eyes(p, cx, cy + ry * 0.05, r * 0.85, f, false);
-        mouth(p, cx, cy + ry * 0.5, r * 0.85, f, false);
+        drawPersonHead(p, c, f);
         return;
     }
     drawZombieHead(p, s, f);
@@ -436,6 +727,10 @@ void drawTorso(const Pen& p, const ArtRecipe& s) {
         drawZombieTorso(p, s);
         return;
     }
+    if (c.person) {
+        drawPersonTorso(p, c);
+        return;
+    }
     cairo_t* cr = p.cr;
     const double lw = p.line();
     const double W = p.w, H = p.h;
@@ -499,6 +794,10 @@ double figureHeadRadius(const Pen& p) {
 void drawFigure(const Pen& p, const ArtRecipe& s, double handIn) {
     const Words w(s.detail);
     Character c = characterOf(s);
+    if (c.person) {
+        drawPersonFigure(p, s, c);
+        return;
+    }
     const bool zombie = !c.player && !c.person;
     cairo_t* cr = p.cr;
     const double W = p.w, H = p.h;

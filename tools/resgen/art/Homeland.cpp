@@ -1115,6 +1115,24 @@ void drawPlantPart(const Pen& p, const Words& w, int number, uint32_t seed) {
         cairo_fill(cr);
         return;
     }
+    if (w.has("pipe") && w.has("glass")) {
+        // a length of the line with a sight glass on the clear water in it:
+        // steel across the whole frame, so lengths laid end to end are one
+        // pipe, the window leaving a steel band at each end
+        cairo_rectangle(cr, 0, 0, p.w, p.h);
+        setShade(cr, 0, 0, 0, p.h, {{0, 0.22, 0.25, 0.28}, {0.35, 0.72, 0.76, 0.8}, {1, 0.26, 0.28, 0.32}});
+        cairo_fill(cr);
+        rrect(cr, p.w * 0.14, p.h * 0.24, p.w * 0.72, p.h * 0.52, p.h * 0.12);
+        vgrad(cr, p.h * 0.24, p.h * 0.76, hex(0x9ae0fa), hex(0x2a7ac8));
+        cairo_fill_preserve(cr);
+        setCol(cr, hex(0x2e3236));
+        cairo_set_line_width(cr, std::max(1.0, l * 0.6));
+        cairo_stroke(cr);
+        cairo_rectangle(cr, p.w * 0.2, p.h * 0.3, p.w * 0.6, p.h * 0.08);
+        setCol(cr, alpha(kWhiteC, 0.6));
+        cairo_fill(cr);
+        return;
+    }
     if (w.has("pipe") && !w.any({"connection", "wall"})) {
         // a length of pipe along the frame's long side
         const bool along = p.w >= p.h;
@@ -1152,8 +1170,9 @@ void drawPlantPart(const Pen& p, const Words& w, int number, uint32_t seed) {
 // plant's fittings sit unturned where its pipes meet, so each is a flanged
 // coupling that reads from every side: a collar with bolts round the pipe's
 // end (double and triple), the flange plate that holds the riser to the wall
-// with its pipe going up, and the feeds of the purifier and of the pots: a
-// short pipe between two flanges, lying or upright as its frame.
+// with its pipe going up, the purifier's feed (a short pipe between two
+// flanges, lying as its frame) and the pots' feeds, each from a clamp on the
+// main down onto its column's lid.
 void drawPipeJoint(const Pen& p, const Words& w) {
     cairo_t* cr = p.cr;
     const double l = std::max(1.0, p.u), cx = p.w / 2, cy = p.h / 2;
@@ -1211,6 +1230,38 @@ void drawPipeJoint(const Pen& p, const Words& w) {
                 setCol(cr, hex(0x2e3236));
                 cairo_fill(cr);
             }
+        return;
+    }
+    if (w.has("feed")) {
+        // a column's feed: a clamp round the main at the frame's top (the
+        // main, 20 points thick, runs 4 to 24 points under it), the drop
+        // out of it, and a flange at the foot bolted down on the column's
+        // lid, so the water plainly runs from the main into the column
+        const double u = p.u, t = p.w * 0.5;
+        cairo_rectangle(cr, cx - t / 2, 20 * u, t, p.h - 24 * u);
+        steel(cx - t / 2, 0, cx + t / 2, 0);
+        cairo_fill(cr);
+        rrect(cr, l, 1 * u, p.w - 2 * l, 26 * u, 3 * u);
+        shadeAndInk(cr, 0, 0, p.w, 0, {{0, 0.38, 0.41, 0.45}, {0.4, 0.84, 0.86, 0.9}, {1, 0.33, 0.35, 0.39}}, l * 0.8);
+        strokeLine(p, l * 2, 14 * u, p.w - l * 2, 14 * u, l * 0.8, alpha(kInk, 0.45));
+        for (double fx : {0.2, 0.8})
+            for (double fy : {6.0, 22.0}) {
+                oval(cr, p.w * fx, fy * u, l * 1.3, l * 1.3);
+                setCol(cr, hex(0x2e3236));
+                cairo_fill(cr);
+            }
+        // a coupling halfway down
+        rrect(cr, cx - t * 0.7, p.h * 0.55 - 3 * u, t * 1.4, 6 * u, l);
+        shadeAndInk(cr, cx - t * 0.7, 0, cx + t * 0.7, 0,
+                    {{0, 0.35, 0.37, 0.4}, {0.4, 0.85, 0.87, 0.9}, {1, 0.35, 0.37, 0.4}}, l * 0.7);
+        // the foot's flange over the lid's top
+        rrect(cr, l, p.h - 10 * u, p.w - 2 * l, 10 * u - l * 0.5, l);
+        shadeAndInk(cr, 0, 0, p.w, 0, {{0, 0.35, 0.37, 0.4}, {0.4, 0.85, 0.87, 0.9}, {1, 0.35, 0.37, 0.4}}, l * 0.8);
+        for (double fx : {0.2, 0.8}) {
+            oval(cr, p.w * fx, p.h - 5 * u, l * 1.3, l * 1.3);
+            setCol(cr, hex(0x2e3236));
+            cairo_fill(cr);
+        }
         return;
     }
     if (p.h > p.w * 1.8) {

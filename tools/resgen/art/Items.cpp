@@ -1297,6 +1297,22 @@ void paintBottle(const Job& j) {
         return;
     }
     drawThing(j.p, j.s, j.w, [&](const Pen& q) { drawBottle(q, bottleJuice(w, s.number, seed), w.has("tube")); });
+    if (w.has("fed")) {
+        // A column fed from a pipe above (5 points left of its middle): the
+        // inlet rises from its lid to the frame's top, where the feed's
+        // flange lands. Until the column gets its top piece nothing else
+        // stands between the lid and the feed; the top piece covers it.
+        const Pen& p = j.p;
+        cairo_t* cr = p.cr;
+        const double u = p.u, x = p.w / 2 - 5 * u, t = 15 * u, lid = p.h * 0.1;
+        cairo_rectangle(cr, x - t / 2, 0, t, lid + p.line());
+        setShade(cr, x - t / 2, 0, x + t / 2, 0,
+                 {{0, 0.22, 0.25, 0.28}, {0.35, 0.72, 0.76, 0.8}, {1, 0.26, 0.28, 0.32}});
+        cairo_fill(cr);
+        rrect(cr, x - t * 0.8, lid - 3 * u, t * 1.6, 4 * u, u);
+        setCol(cr, hex(0x6a727a));
+        cairo_fill(cr);
+    }
 }
 
 void paintGift(const Job& j) {
