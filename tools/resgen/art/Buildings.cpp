@@ -339,10 +339,10 @@ void drawCityRoof(const Pen& p, const std::string& recipe, const Words& w) {
         // and not as a strip cut off.
         const double l = std::max(1.0, 1.2 * u);
         cairo_rectangle(cr, x - out, y + 6 * u, 3 * u, 14 * u);
-        setCol(cr, alpha(dark(body, 0.5), 0.8));
+        setCol(cr, alpha(kInk, 0.4));
         cairo_fill(cr);
         const Col stone = s == Surface::Metal ? light(kSteel, 0.25) : light(kCoping, 0.2);
-        rrect(cr, x - out - u, y - 3.5 * u, std::min(out + u, 12 * u), 10 * u, 1.2 * u);
+        rrect(cr, x - out - u, y - 3.5 * u, 9 * u, 10 * u, 1.2 * u);
         fillStroke(p, stone, dark(body, 0.45), l);
         strokeLine(p, x - out + 0.5 * u, y - 2 * u, x - out + 0.5 * u, y + 5 * u, l, light(stone, 0.5));
         cairo_move_to(cr, x - out, y + 6 * u);
@@ -352,8 +352,8 @@ void drawCityRoof(const Pen& p, const std::string& recipe, const Words& w) {
         cairo_stroke(cr);
         if (s == Surface::Metal && wide) {
             // a railing post at the roof's end
-            strokeLine(p, x - out + 4 * u, y - 2 * u, x - out + 4 * u, y - 30 * u, 3 * u, dark(kSteel, 0.6));
-            strokeLine(p, x - out + 4 * u, y - 28 * u, x, y - 28 * u, 2.5 * u, dark(kSteel, 0.6));
+            strokeLine(p, x - out + 11 * u, y - 2 * u, x - out + 11 * u, y - 30 * u, 3 * u, dark(kSteel, 0.6));
+            strokeLine(p, x - out + 11 * u, y - 28 * u, x, y - 28 * u, 2.5 * u, dark(kSteel, 0.6));
         }
     } else if (recipe == "facade" && w.has("brick")) {
         // two bricks showing through the plaster, lighter than the wall

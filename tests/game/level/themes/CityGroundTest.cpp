@@ -273,6 +273,54 @@ TEST_F(CityGroundTest, UnderAWideCornicesRimTheWallStepsOutFlushWithIt) {
     }
 }
 
+// The lower buildings across the alleys end their parapets as a roof's edge
+// does, in a cap on the wall's face whose outer side is the face's, 9.6
+// points past the corner. Level 125 sets one at each end, running off the
+// level, and one in each of its three gaps between buildings (-2240 to
+// -1520, -240 to 480, 1440 to 2000), 60 points of alley in from each side:
+// those have an alley on both sides, and their left end is a corner too,
+// set in so that the wall's face, the parapet and the cap end with the
+// facade, where the facade and parapet stopped in a bare cut over the alley.
+TEST_F(CityGroundTest, TheLowerBuildingsAcrossTheAlleysEndInCappedCorners) {
+    auto city = buildCity(125);
+    ASSERT_NE(city, nullptr);
+    Node* background = city->_backgroundNode.get();
+    // A cap stands at the roof's end x, its picture left of x (mirrored:
+    // right of it); its end reaches the 9.6 points of the wall's face.
+    std::vector<Sprite*> caps;
+    for (Sprite* cap : spritesOf(background, "city_ground_edge_narrow_brick.png"))
+        if (cap->getName() == "neighbour parapet end") caps.push_back(cap);
+    auto capAt = [&caps](float x, bool mirrored) {
+        return std::any_of(caps.begin(), caps.end(), [&](Sprite* cap) {
+            return std::fabs(cap->getPositionX() - x) < 0.01f && (cap->getScaleX() < 0) == mirrored;
+        });
+    };
+    const std::vector<Sprite*> walls = spritesOf(background, "city_building_wall_brick_white.png");
+    std::vector<std::pair<float, float>> gaps;
+    for (Sprite* facade : spritesOf(background, "city_ground_color.png")) {
+        if (facade->getName() != "neighbour facade") continue;
+        const float from = facade->getPositionX();
+        const float to = from + facade->getContentSize().width * facade->getScaleX();
+        SCOPED_TRACE("the neighbour from " + std::to_string(from) + " to " + std::to_string(to));
+        const bool runsOffLeft = from<-3120, runsOffRight = to> 3120;
+        if (!runsOffRight) EXPECT_TRUE(capAt(to, true)) << "no cap at its right end";
+        if (runsOffRight) EXPECT_TRUE(capAt(from, false)) << "no cap at its left end";
+        if (runsOffLeft || runsOffRight) continue;
+        gaps.emplace_back(from, to);
+        EXPECT_TRUE(capAt(from + 9.6f, false)) << "no cap ending with the facade at its left end";
+        bool corner = false;
+        for (Sprite* wall : walls) {
+            const Rect box = wall->getBoundingBox();
+            corner = corner || (std::fabs(box.getMinX() - from) < 0.5f &&
+                                std::fabs(box.getMaxY() - facade->getPositionY()) < 0.5f && wall->getScaleX() > 0);
+        }
+        EXPECT_TRUE(corner) << "no corner whose face ends with the facade";
+    }
+    std::sort(gaps.begin(), gaps.end());
+    const std::vector<std::pair<float, float>> expected = {{-2180, -1580}, {-180, 420}, {1500, 1940}};
+    EXPECT_EQ(gaps, expected);
+}
+
 TEST_F(CityGroundTest, TheGroundQueriesFollowLevelOneTwentyFivesRoofs) {
     auto city = buildCity(125);
     ASSERT_NE(city, nullptr);
