@@ -787,6 +787,47 @@ TEST_F(LevelArt, ARoofsEndIsACorniceCarriedByItsWall) {
         }
 }
 
+// A roof's end is a finished corner, not the rim cut off: over the rim's
+// end lies the end stone of its coping (the metal's folded end), light and
+// whole, standing a little proud of the rim's top (which is 2 points over
+// the roof line), and under it the rim's end face is in shade, darker than
+// the rim a little further in. The narrow cap ends 9.6 points out from the
+// roof's end, flush with the side wall's face; the wide one at its rim, 26
+// points out.
+TEST_F(LevelArt, ARoofsEndIsCappedWithAnEndStoneOverTheRimsShadedEnd) {
+    for (const char* width : {"narrow", "wide"})
+        for (const char* surface : {"brick", "metal", "garden"}) {
+            const std::string name = std::string("city_ground_edge_") + width + "_" + surface + ".png";
+            SCOPED_TRACE(name);
+            const SheetFrame f = sheetFrame("level_assets_city", name);
+            ASSERT_TRUE(f.ok);
+            const double u = f.h / 200.0; // pixels per point
+            const double out = std::string(width) == "wide" ? 26 : 9.6;
+            const int roof = f.h - static_cast<int>(std::lround(80 * u));
+            const int end = f.w - static_cast<int>(std::lround(out * u));
+            auto brightness = [&](int x, int y) {
+                const unsigned char* c = f.at(x, y);
+                return (c[0] + c[1] + c[2]) / 3;
+            };
+            // the end stone, 2.8 points over the roof line, over the end's
+            // first 7 points
+            const int over = roof - static_cast<int>(std::lround(2.8 * u));
+            for (int x = end + static_cast<int>(std::ceil(u)); x < end + static_cast<int>(7 * u); ++x) {
+                EXPECT_GT(f.at(x, over)[3], 200) << "no stone over the rim's end at " << x;
+                EXPECT_GT(brightness(x, over), 120) << "a dark stone at " << x;
+            }
+            // nothing stands out past it
+            for (int x = 0; x < end - static_cast<int>(std::ceil(1.5 * u)); ++x)
+                EXPECT_LT(f.at(x, roof + static_cast<int>(10 * u))[3], 20) << "drawn past the roof's end at " << x;
+            // the end face in shade against the rim 6 points further in,
+            // 16 points under the roof line (the rim's stone or brick course)
+            const int face = roof + static_cast<int>(std::lround(16 * u));
+            EXPECT_LT(brightness(end + static_cast<int>(std::lround(1.5 * u)), face) + 15,
+                      brightness(end + static_cast<int>(std::lround(7.5 * u)), face))
+                << "the rim's end is not in shade";
+        }
+}
+
 // The swamp's far trees hang so high behind the far hills that often only a
 // band under their crowns shows below the screen's top, a band that moves
 // with the camera. What shows there must read as a tree's leaves: each is a

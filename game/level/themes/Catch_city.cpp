@@ -71,6 +71,7 @@ void Catch_city::addLevelObjectsAndShipToLevel() {
     if (_cageShip) _cageShip->createAreasToAvoid(false);
     addRoofStepWalls();
     matchRoofEdgesToRamps();
+    finishRoofEnds();
     decorateBuildings();
     addNeighbourBuildings();
 }

@@ -100,6 +100,18 @@ public:
     // roof edge standing against a ramp shows the brick cornice the ramp
     // runs into, not a strip of lawn (once the layout is laid).
     void matchRoofEdgesToRamps();
+    // A roof the layout ends with no edge piece (a flat stretch or a ramp's
+    // top above the roof beside it or above a gap) is closed as an edge
+    // closes one: a narrow cap and the building's side wall down to the
+    // lower roof, or as deep as a building's end when nothing lies beside.
+    // Under a wide cap's cornice the wall steps out to its rim's end, so the
+    // cornice stands on brick and not over the air (once the layout is laid;
+    // draws no random numbers).
+    void finishRoofEnds();
+    // The side wall's tiles at a roof's end x, from `top` down to `bottom`
+    // in whole tiles squeezed to fit, their side face beyond x on the roof's
+    // open side (mirrored: the roof lies left of x), tinted.
+    void addSideWall(float x, float top, float bottom, bool mirrored, const gx::Color3B& colour);
 
     // ---- areas the layouts lay ----
     // An escape point of the zombies (exact: they aim at its x).

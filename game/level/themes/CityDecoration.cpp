@@ -99,7 +99,8 @@ void Catch_city::addNeighbourBuildings() {
     // The roof height at an end of a covered stretch, just inside it.
     auto roofAt = [this](float x) { return groundPointAtX(gx::Vec2(x, 0)).y; };
     const float depth = _levelInfo && _levelInfo->lowFloor ? 600.0f : 400.0f;
-    auto building = [&](float from, float to, float nextRoof, const gx::Color3B& colour, bool alleyOnRight) {
+    auto building = [&](float from, float to, float nextRoof, const gx::Color3B& colour, bool alleyOnRight,
+                        bool alleyOnLeftToo) {
         const float roof = nextRoof - kNeighbourRoofDrop;
         const float width = to - from;
         if (!(width > 0)) return;
@@ -124,6 +125,19 @@ void Catch_city::addNeighbourBuildings() {
             theme::drawOpaque(wall);
             theme::addTo(_backgroundNode, wall);
         }
+        // Across the other alley of a building between two roofs the corner
+        // is set in by the wall's face, so that face, parapet and cap end
+        // with the facade.
+        if (alleyOnLeftToo)
+            for (int i = 0; i * 108.0f < roof + depth; ++i) {
+                auto wall = theme::frameSprite("city_building_wall_brick_white.png",
+                                               gx::Vec2(from + kSideWallFace, roof - 108.0f * static_cast<float>(i)),
+                                               gx::Vec2(0.24f, 1));
+                if (!wall) continue;
+                wall->setColor(colour);
+                theme::drawOpaque(wall);
+                theme::addTo(_backgroundNode, wall);
+            }
         // The parapet runs over the roof and the side wall's face and ends
         // there, its last tile squeezed to fit: whole tiles ran on past the
         // wall over the alley, a roof ending in the air.
@@ -137,6 +151,22 @@ void Catch_city::addNeighbourBuildings() {
             }
             theme::addTo(_backgroundNode, tile);
         }
+        // The parapet ends on the wall's face in a cap, as a roof's edge
+        // does, and not in the cut of its squeezed tile.
+        auto parapetEnd = [&](float x, bool mirrored) {
+            auto cap = theme::frameSprite("city_ground_edge_narrow_brick.png");
+            if (cap) {
+                const float height = cap->getContentSize().height;
+                cap->setAnchorPoint(gx::Vec2(1, height > 0 ? 160 / height : 1));
+                cap->setPosition(gx::Vec2(x, roof + 80));
+                if (mirrored) cap->setScaleX(-1);
+                cap->setColor(gx::Color3B(150, 140, 150));
+                theme::nameLayer(cap, "neighbour parapet end");
+            }
+            theme::addTo(_backgroundNode, cap);
+        };
+        parapetEnd(wallX, alleyOnRight);
+        if (alleyOnLeftToo) parapetEnd(from + kSideWallFace, false);
         // A row of windows under the parapet, lit and dark by turns.
         int n = 0;
         for (float x = alleyOnRight ? to - 140 : from + 140; x > from + 60 && x < to - 60;
@@ -151,15 +181,15 @@ void Catch_city::addNeighbourBuildings() {
     // each end, and one set back in each gap between the roofs that is
     // wider than two alleys and a building.
     building(_levelMin.x - reach, merged.front().first - kNeighbourAlley, roofAt(merged.front().first + 1),
-             gx::Color3B(44, 30, 52), true);
+             gx::Color3B(44, 30, 52), true, false);
     for (size_t i = 0; i + 1 < merged.size(); ++i) {
         const float from = merged[i].second + kNeighbourAlley;
         const float to = merged[i + 1].first - kNeighbourAlley;
         const float next = std::min(roofAt(merged[i].second - 1), roofAt(merged[i + 1].first + 1));
-        if (to - from >= kNeighbourLeast) building(from, to, next, gx::Color3B(36, 34, 56), true);
+        if (to - from >= kNeighbourLeast) building(from, to, next, gx::Color3B(36, 34, 56), true, true);
     }
     building(merged.back().second + kNeighbourAlley, _levelMax.x + reach, roofAt(merged.back().second - 1),
-             gx::Color3B(30, 36, 54), false);
+             gx::Color3B(30, 36, 54), false, false);
 }
 
 void Catch_city::decorateBuildings() {

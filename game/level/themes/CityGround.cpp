@@ -238,29 +238,33 @@ void Catch_city::addGroundBlockWithId(int id, const gx::Vec2& position, bool mir
     _groundSegments.push_back(GroundInfo::create(start, end));
 }
 
+void Catch_city::addSideWall(float x, float top, float bottom, bool mirrored, const gx::Color3B& colour) {
+    constexpr float kTile = 108.0f;
+    const float drop = top - bottom;
+    if (!(drop > 0.0f)) return;
+    const int tiles = static_cast<int>(std::ceil(drop / kTile));
+    const float height = drop / static_cast<float>(tiles);
+    for (int i = 0; i < tiles; ++i) {
+        auto wall = theme::frameSprite("city_building_wall_brick_white.png",
+                                       gx::Vec2(x, top - height * static_cast<float>(i)), gx::Vec2(0.24f, 1));
+        if (!wall) continue;
+        wall->setColor(colour);
+        wall->setScaleY(height / kTile);
+        if (mirrored) wall->setScaleX(-1);
+        theme::drawOpaque(wall);
+        theme::addTo(_backgroundNode, wall, 1);
+    }
+}
+
 void Catch_city::addRoofStepWalls() {
     // The cap's picture is the cornice alone; under every step the
     // building's corner (its side wall, as at a building's side) runs from
     // the roof down to the lower roof beside it, in whole rows of bricks
     // squeezed to fit, and no further.
-    constexpr float kTile = 108.0f;
     for (const auto& step : _roofSteps) {
         const float x = step.position.x, y = step.position.y;
         const float lower = groundPointAtX(gx::Vec2(step.mirrored ? x + 1 : x - 1, y)).y;
-        const float drop = y - lower;
-        if (drop <= 0.0f) continue;
-        const int tiles = static_cast<int>(std::ceil(drop / kTile));
-        const float height = drop / static_cast<float>(tiles);
-        for (int i = 0; i < tiles; ++i) {
-            auto wall = theme::frameSprite("city_building_wall_brick_white.png",
-                                           gx::Vec2(x, y - height * static_cast<float>(i)), gx::Vec2(0.24f, 1));
-            if (!wall) continue;
-            wall->setColor(step.colour);
-            wall->setScaleY(height / kTile);
-            if (step.mirrored) wall->setScaleX(-1);
-            theme::drawOpaque(wall);
-            theme::addTo(_backgroundNode, wall, 1);
-        }
+        addSideWall(x, y, lower, step.mirrored, step.colour);
     }
 }
 
@@ -271,5 +275,79 @@ void Catch_city::matchRoofEdgesToRamps() {
         const gx::Vec2 beside(cap.position.x + (cap.mirrored ? -20.0f : 20.0f), cap.position.y);
         if (groundKindAtX(beside) == 0) continue;
         cap.sprite->setSpriteFrame(std::string("city_ground_edge_") + (cap.wide ? "wide" : "narrow") + "_brick.png");
+    }
+}
+
+void Catch_city::finishRoofEnds() {
+    // A building's end wall reaches this far under its roof (ten tiles).
+    constexpr float kBuildingEndDepth = 1080;
+    // A roof this little over the one beside it meets it as one roof.
+    constexpr float kLeastDrop = 4;
+    // The side wall's face stands this far past the roof's end, and a wide
+    // cornice's rim this far.
+    constexpr float kWallFace = 40 * 0.24f;
+    constexpr float kWideRim = 26;
+    // Under the rim's brick band the pier starts, hidden by the cornice.
+    constexpr float kRimDepth = 20;
+    auto groundAt = [this](float x) {
+        return std::any_of(_groundSegments.begin(), _groundSegments.end(),
+                           [x](const auto& s) { return s && s->start.x <= x && x < s->end.x; });
+    };
+    // Where the wall beside an end goes down to: the lower roof beside it,
+    // or a building's depth over a gap.
+    auto footBeside = [&](float x, float y, bool mirrored) {
+        const float beside = mirrored ? x + 1 : x - 1;
+        return groundAt(beside) ? groundPointAtX(gx::Vec2(beside, y)).y : y - kBuildingEndDepth;
+    };
+    for (const auto& cap : _roofCaps) {
+        if (!cap.wide) continue;
+        const float x = cap.position.x, y = cap.position.y;
+        const float out = cap.mirrored ? 1.0f : -1.0f;
+        const float foot = footBeside(x, y, cap.mirrored);
+        if (foot > y - kLeastDrop) continue;
+        addSideWall(x + out * (kWideRim - kWallFace), y - kRimDepth, foot, cap.mirrored,
+                    getBuildingColorAtX(x - out * 20));
+    }
+    struct End {
+        float x, y;
+        bool mirrored;
+    };
+    std::vector<End> finished;
+    for (const auto& segment : _groundSegments) {
+        if (!segment) continue;
+        const float slope = std::fabs(std::tan(segment->angle / 57.29578f));
+        for (const End end :
+             {End{segment->start.x, segment->start.y, false}, End{segment->end.x, segment->end.y, true}}) {
+            // The ramp falls from this end into its roof.
+            const bool top = end.y > std::min(segment->start.y, segment->end.y);
+            const float foot = footBeside(end.x, end.y, end.mirrored);
+            if (foot > end.y - kLeastDrop) continue;
+            auto same = [&end](const gx::Vec2& at, bool mirrored) {
+                return mirrored == end.mirrored && std::fabs(at.x - end.x) < 0.5f && std::fabs(at.y - end.y) < 0.5f;
+            };
+            if (std::any_of(_roofCaps.begin(), _roofCaps.end(),
+                            [&same](const RoofCap& cap) { return same(cap.position, cap.mirrored); }) ||
+                std::any_of(finished.begin(), finished.end(),
+                            [&same](const End& e) { return same(gx::Vec2(e.x, e.y), e.mirrored); }))
+                continue;
+            finished.push_back(end);
+            const float inside = end.x + (end.mirrored ? -20.0f : 20.0f);
+            int kind = getSurfaceKindAtX(inside);
+            // A ramp is drawn in metal or brick, never planted.
+            if (slope > 0 && kind != kMetal) kind = kBrick;
+            auto cap = theme::frameSprite(std::string("city_ground_edge_narrow_") + surfaceWord(kind) + ".png");
+            if (cap) {
+                const float height = cap->getContentSize().height;
+                cap->setAnchorPoint(gx::Vec2(1, height > 0 ? 160 / height : 1));
+                cap->setPosition(gx::Vec2(end.x, end.y + 80));
+                if (end.mirrored) cap->setScaleX(-1);
+                theme::addTo(_groundNode, cap, 1);
+            }
+            // On a ramp's top the wall starts where the slope crosses its
+            // inner side (within the rim's depth), so no brick stands over
+            // the slope.
+            const float wallTop = top ? end.y - std::min(kRimDepth, slope * (40 - kWallFace)) : end.y;
+            addSideWall(end.x, wallTop, foot, end.mirrored, getBuildingColorAtX(inside));
+        }
     }
 }

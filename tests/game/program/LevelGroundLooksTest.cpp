@@ -1021,3 +1021,55 @@ TEST_F(LevelGroundLooks, TheCitysBuildingFrontsShowTheirBrickwork) {
 
 } // namespace
 } // namespace gx::test
+
+namespace gx::test {
+namespace {
+
+// A roof's end as the player meets it is a building's corner: past the
+// roof's end the building's side wall shows its face, the building's colour
+// a shade darker (five sixths as bright), from under the cornice down to
+// the screen's bottom. Level 170's first roof has no edge piece and stopped
+// in a bare cut of tiles and facade with the night sky beside it; level
+// 140's first roof ends in a wide cornice that jutted 26 points out over the
+// sky past the wall, where the wall now steps out to the rim. Columns 2 to
+// 7.5 points in from the face's outer side (9.6 points past the roof's end,
+// or the wide cornice's rim); rows from 30 points under the roof line (under
+// the cornice) to 200 under it or the screen's bottom.
+TEST_F(LevelGroundLooks, ACityRoofsEndShowsItsSideWallsFaceDownToTheScreensBottom) {
+    const struct {
+        int level;
+        float x, roof, reach;
+    } ends[] = {{170, -2640, 240, 9.6f}, {140, -3040, 320, 26}};
+    bool first = true;
+    for (const auto& end : ends) {
+        SCOPED_TRACE("level " + std::to_string(end.level) + ", the roof's end at " + std::to_string(end.x));
+        auto* city = dynamic_cast<Catch_city*>(openLevel(end.level, 1136, 640, first));
+        first = false;
+        ASSERT_NE(city, nullptr) << "the level did not open as the city";
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = levelPicture(&width, &height);
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+        const Color3B tint = city->getBuildingColorAtX(end.x + 20);
+        const float shade = 5.0f / 6.0f;
+        const float perPoint = std::fabs(pixelOf(city, Vec2(0, 0)).x - pixelOf(city, Vec2(1, 0)).x);
+        int points = 0, face = 0;
+        for (float out = end.reach - 7.5f; out <= end.reach - 2; out += 1)
+            for (float depth = 30; depth <= 200; depth += 2) {
+                const Vec2 at = pixelOf(city, Vec2(end.x - out, end.roof - depth));
+                const int col = static_cast<int>(at.x), row = static_cast<int>(at.y);
+                if (col < 0 || col >= width || row < 0 || row >= height) continue;
+                ++points;
+                const unsigned char* p = &rgba[(static_cast<size_t>(row) * width + col) * 4];
+                face += std::abs(p[0] - tint.r * shade) <= 6 && std::abs(p[1] - tint.g * shade) <= 6 &&
+                        std::abs(p[2] - tint.b * shade) <= 6;
+            }
+        ASSERT_GE(points, 200) << "the roof's end is not in view (" << perPoint << " pixels a point)";
+        EXPECT_GE(face * 10, points * 9) << face << " of " << points
+                                         << " points past the roof's end show the wall's face";
+        int w = 0, h = 0;
+        keepForALook("city_end_" + std::to_string(end.level), levelPicture(&w, &h), w, h);
+    }
+}
+
+} // namespace
+} // namespace gx::test

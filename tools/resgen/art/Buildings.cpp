@@ -306,7 +306,10 @@ void drawCityRoof(const Pen& p, const std::string& recipe, const Words& w) {
         // that juts out and down (as its ground shape does)
         const double y = p.h - 80 * u, x = p.w;
         const bool wide = w.has("wide");
-        const double out = wide ? 26 * u : 4 * u;
+        // A narrow cap ends flush with the side wall's face under it, a
+        // wide one at its rim, where the level steps the wall out to it.
+        const double face = 40 * 0.24 * u;
+        const double out = wide ? 26 * u : face;
         const Col body = s == Surface::Metal ? kSteel : s == Surface::Garden ? kEarth : kCoping;
         // Under the cornice the level draws the building's own side wall,
         // in its colour, from the roof line down to the ground or the lower
@@ -318,7 +321,6 @@ void drawCityRoof(const Pen& p, const std::string& recipe, const Words& w) {
         // another, each shorter than the one above, the lowest flush with
         // the wall's face, so the jut is part of the wall and nothing hangs
         // below it.
-        const double face = 40 * 0.24 * u;
         const int courses = wide ? 4 : 0;
         const double courseH = 6 * u;
         for (int k = 0; k < courses; ++k) {
@@ -331,15 +333,27 @@ void drawCityRoof(const Pen& p, const std::string& recipe, const Words& w) {
                 strokeLine(p, bx, top + u, bx, top + courseH - u, std::max(1.0, 0.8 * u), dark(kBrick, 0.45));
         }
         roofRim(p, s, x - out, y, x, y);
-        cairo_move_to(cr, x - out, y - 2 * u);
+        // The corner: the rim's end face in shade, and over it the end
+        // stone of the coping (or the metal's folded end), a little proud
+        // of the rim's top and its end, so the roof reads as finished there
+        // and not as a strip cut off.
+        const double l = std::max(1.0, 1.2 * u);
+        cairo_rectangle(cr, x - out, y + 6 * u, 3 * u, 14 * u);
+        setCol(cr, alpha(kInk, 0.4));
+        cairo_fill(cr);
+        const Col stone = s == Surface::Metal ? light(kSteel, 0.25) : light(kCoping, 0.2);
+        rrect(cr, x - out - u, y - 3.5 * u, 9 * u, 10 * u, 1.2 * u);
+        fillStroke(p, stone, dark(body, 0.45), l);
+        strokeLine(p, x - out + 0.5 * u, y - 2 * u, x - out + 0.5 * u, y + 5 * u, l, light(stone, 0.5));
+        cairo_move_to(cr, x - out, y + 6 * u);
         cairo_line_to(cr, x - out, y + 20 * u);
         setCol(cr, dark(body, 0.45));
         cairo_set_line_width(cr, std::max(1.0, 1.5 * u));
         cairo_stroke(cr);
         if (s == Surface::Metal && wide) {
             // a railing post at the roof's end
-            strokeLine(p, x - out + 4 * u, y - 2 * u, x - out + 4 * u, y - 30 * u, 3 * u, dark(kSteel, 0.6));
-            strokeLine(p, x - out + 4 * u, y - 28 * u, x, y - 28 * u, 2.5 * u, dark(kSteel, 0.6));
+            strokeLine(p, x - out + 11 * u, y - 2 * u, x - out + 11 * u, y - 30 * u, 3 * u, dark(kSteel, 0.6));
+            strokeLine(p, x - out + 11 * u, y - 28 * u, x, y - 28 * u, 2.5 * u, dark(kSteel, 0.6));
         }
     } else if (recipe == "facade" && w.has("brick")) {
         // two bricks showing through the plaster, lighter than the wall

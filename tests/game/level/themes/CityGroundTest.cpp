@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace gx::test {
 namespace {
@@ -168,6 +169,156 @@ TEST_F(CityGroundTest, EveryRoofEndStandsOnItsWallAndTheNeighboursParapetsStopAt
         EXPECT_NEAR(right, wallRight ? to + face : to, 0.01f);
     }
     EXPECT_GE(neighbours, 2);
+}
+
+// The wall tiles at x (their position) from the highest down, and where
+// they end: top and bottom of the run with no gap (NAN when none).
+struct WallRun {
+    float top = NAN, bottom = NAN;
+    bool mirrored = false;
+};
+
+WallRun wallRunAt(const std::vector<Sprite*>& walls, float x) {
+    std::vector<Sprite*> under;
+    for (Sprite* wall : walls)
+        if (std::fabs(wall->getPositionX() - x) < 0.01f) under.push_back(wall);
+    WallRun run;
+    if (under.empty()) return run;
+    std::sort(under.begin(), under.end(), [](Sprite* a, Sprite* b) { return a->getPositionY() > b->getPositionY(); });
+    run.top = run.bottom = under.front()->getPositionY();
+    run.mirrored = under.front()->getScaleX() < 0;
+    for (Sprite* wall : under) {
+        if (wall->getPositionY() < run.bottom - 0.01f) break;
+        run.bottom = wall->getPositionY() - wall->getContentSize().height * wall->getScaleY();
+    }
+    return run;
+}
+
+// Level 170 lays its roofs with no edge pieces at all: each flat stretch
+// and ramp foot that ends over a gap is a building's end all the same, and
+// closes with a narrow cap on the roof line and the side wall under it,
+// its face on the open side, from the roof down as deep as a building's
+// end (1080 points); where they stopped in a bare cut of the tiles and the
+// facade, the sky showed beside them. Ends where the roof goes on at the
+// same height (a ramp's foot on a flat stretch) stay open.
+TEST_F(CityGroundTest, RoofsThatEndWithoutAnEdgePieceAreCappedAndStandOnTheirWalls) {
+    auto city = buildCity(170);
+    ASSERT_NE(city, nullptr);
+    const struct {
+        float x, roof;
+        bool roofOnLeft;
+    } ends[] = {
+        {-2640, 240, false}, {-1760, 320, true}, {-1520, 0, false}, {-960, 0, true},   {-720, 320, false},
+        {320, 240, true},    {560, 160, false},  {1600, 0, false},  {2160, 160, true},
+    };
+    for (const auto& end : ends) {
+        SCOPED_TRACE("the roof's end at " + std::to_string(end.x) + ", " + std::to_string(end.roof));
+        int caps = 0;
+        for (const char* surface : {"brick", "metal"})
+            for (Sprite* cap :
+                 spritesOf(city->_groundNode.get(), std::string("city_ground_edge_narrow_") + surface + ".png"))
+                if (cap->getPositionX() == end.x && cap->getPositionY() == end.roof + 80) {
+                    ++caps;
+                    EXPECT_EQ(cap->getScaleX() < 0, end.roofOnLeft) << "the cap faces the roof's open side";
+                }
+        EXPECT_EQ(caps, 1) << "one cap on the roof's end";
+        const WallRun run =
+            wallRunAt(spritesOf(city->_backgroundNode.get(), "city_building_wall_brick_white.png"), end.x);
+        ASSERT_FALSE(std::isnan(run.top)) << "no wall under the roof's end";
+        EXPECT_EQ(run.mirrored, end.roofOnLeft) << "the wall's face on the open side";
+        EXPECT_NEAR(run.top, end.roof, 0.01f) << "the wall starts at the roof line";
+        EXPECT_LE(run.bottom, end.roof - 1080 + 0.01f) << "the wall stops short of a building's depth";
+    }
+    // The ramp at -2160 rises from the stretch at 240 and the one at 1600's
+    // top meets the stretch at 160: no cap there.
+    for (const float x : {-2160.0f, 1840.0f})
+        for (const char* surface : {"brick", "metal", "garden"})
+            for (Sprite* cap :
+                 spritesOf(city->_groundNode.get(), std::string("city_ground_edge_narrow_") + surface + ".png"))
+                EXPECT_NE(cap->getPositionX(), x) << "a cap where the roof goes on";
+}
+
+// A wide cap's cornice reaches 26 points past the roof's end, beyond the
+// side wall's face (9.6 points out): the wall steps out under it, a second
+// run of wall whose face ends flush with the rim, from under the rim's 20
+// points of brick down as far as the building's own wall, so no roof hangs
+// past its wall as a stub over the sky (four of level 125's building
+// ends, two of them on a ramp's foot).
+TEST_F(CityGroundTest, UnderAWideCornicesRimTheWallStepsOutFlushWithIt) {
+    auto city = buildCity(125);
+    ASSERT_NE(city, nullptr);
+    const struct {
+        float x, roof;
+        bool roofOnLeft;
+    } caps[] = {{-3120, 0, false}, {480, 80, false}, {1440, 240, true}, {-240, 240, true}};
+    for (const auto& cap : caps) {
+        SCOPED_TRACE("the wide cap at " + std::to_string(cap.x) + ", " + std::to_string(cap.roof));
+        const float rim = cap.roofOnLeft ? cap.x + 26 : cap.x - 26;
+        bool found = false;
+        float top = -1e9f, bottom = 1e9f;
+        for (Sprite* wall : spritesOf(city->_backgroundNode.get(), "city_building_wall_brick_white.png")) {
+            const Rect box = wall->getBoundingBox();
+            const float outer = cap.roofOnLeft ? box.getMaxX() : box.getMinX();
+            if (std::fabs(outer - rim) > 0.5f) continue;
+            found = true;
+            top = std::max(top, box.getMaxY());
+            bottom = std::min(bottom, box.getMinY());
+        }
+        ASSERT_TRUE(found) << "no wall flush with the cornice's rim";
+        EXPECT_NEAR(top, cap.roof - 20, 0.5f) << "the pier starts under the rim";
+        const WallRun own =
+            wallRunAt(spritesOf(city->_backgroundNode.get(), "city_building_wall_brick_white.png"), cap.x);
+        ASSERT_FALSE(std::isnan(own.bottom));
+        EXPECT_NEAR(bottom, own.bottom, 0.5f) << "the pier stops where the building's wall does";
+    }
+}
+
+// The lower buildings across the alleys end their parapets as a roof's edge
+// does, in a cap on the wall's face whose outer side is the face's, 9.6
+// points past the corner. Level 125 sets one at each end, running off the
+// level, and one in each of its three gaps between buildings (-2240 to
+// -1520, -240 to 480, 1440 to 2000), 60 points of alley in from each side:
+// those have an alley on both sides, and their left end is a corner too,
+// set in so that the wall's face, the parapet and the cap end with the
+// facade, where the facade and parapet stopped in a bare cut over the alley.
+TEST_F(CityGroundTest, TheLowerBuildingsAcrossTheAlleysEndInCappedCorners) {
+    auto city = buildCity(125);
+    ASSERT_NE(city, nullptr);
+    Node* background = city->_backgroundNode.get();
+    // A cap stands at the roof's end x, its picture left of x (mirrored:
+    // right of it); its end reaches the 9.6 points of the wall's face.
+    std::vector<Sprite*> caps;
+    for (Sprite* cap : spritesOf(background, "city_ground_edge_narrow_brick.png"))
+        if (cap->getName() == "neighbour parapet end") caps.push_back(cap);
+    auto capAt = [&caps](float x, bool mirrored) {
+        return std::any_of(caps.begin(), caps.end(), [&](Sprite* cap) {
+            return std::fabs(cap->getPositionX() - x) < 0.01f && (cap->getScaleX() < 0) == mirrored;
+        });
+    };
+    const std::vector<Sprite*> walls = spritesOf(background, "city_building_wall_brick_white.png");
+    std::vector<std::pair<float, float>> gaps;
+    for (Sprite* facade : spritesOf(background, "city_ground_color.png")) {
+        if (facade->getName() != "neighbour facade") continue;
+        const float from = facade->getPositionX();
+        const float to = from + facade->getContentSize().width * facade->getScaleX();
+        SCOPED_TRACE("the neighbour from " + std::to_string(from) + " to " + std::to_string(to));
+        const bool runsOffLeft = from<-3120, runsOffRight = to> 3120;
+        if (!runsOffRight) EXPECT_TRUE(capAt(to, true)) << "no cap at its right end";
+        if (runsOffRight) EXPECT_TRUE(capAt(from, false)) << "no cap at its left end";
+        if (runsOffLeft || runsOffRight) continue;
+        gaps.emplace_back(from, to);
+        EXPECT_TRUE(capAt(from + 9.6f, false)) << "no cap ending with the facade at its left end";
+        bool corner = false;
+        for (Sprite* wall : walls) {
+            const Rect box = wall->getBoundingBox();
+            corner = corner || (std::fabs(box.getMinX() - from) < 0.5f &&
+                                std::fabs(box.getMaxY() - facade->getPositionY()) < 0.5f && wall->getScaleX() > 0);
+        }
+        EXPECT_TRUE(corner) << "no corner whose face ends with the facade";
+    }
+    std::sort(gaps.begin(), gaps.end());
+    const std::vector<std::pair<float, float>> expected = {{-2180, -1580}, {-180, 420}, {1500, 1940}};
+    EXPECT_EQ(gaps, expected);
 }
 
 TEST_F(CityGroundTest, TheGroundQueriesFollowLevelOneTwentyFivesRoofs) {
