@@ -167,8 +167,10 @@ public:
     // How far a block's grass band (its dark under-edge too) reaches under its top edge.
     static constexpr float kGrassBandDepth = 18;
     // How deep under a shore's bank surface its sand shows wet under the
-    // water, and the shade laid over it there.
+    // water, and the shade laid over it where the bank goes under.
     static constexpr float kWetBankDepth = 12;
+    // Over this depth under the line the wet sand's shade fades out.
+    static constexpr float kWetBankFade = 40;
     static const gx::Color4F kWetBankShade;
     // Darkens a shore block's bank under the water line into wet sand.
     void addWetBank(const gx::Vec2& corner, const gx::Size& size, bool mirrored);

@@ -237,7 +237,11 @@ void Catch_lagoon::addWetBank(const gx::Vec2& corner, const gx::Size& size, bool
         // where the bank comes out of the water the band thins to nothing
         const float lowA = std::min(a.y + 4 * steep - deep, topA), lowB = std::min(b.y + 4 * steep - deep, topB);
         const gx::Vec2 band[4] = {gx::Vec2(a.x, lowA), gx::Vec2(b.x, lowB), gx::Vec2(b.x, topB), gx::Vec2(a.x, topA)};
-        wet->drawSolidPoly(band, 4, kWetBankShade);
+        // wettest where the bank goes under, and fading with depth, so
+        // that it has faded out where the bank meets the next piece
+        gx::Color4F shade = kWetBankShade;
+        shade.a *= std::clamp(1 - (line - 0.5f * (a.y + b.y)) / kWetBankFade, 0.0f, 1.0f);
+        if (shade.a > 0) wet->drawSolidPoly(band, 4, shade);
     }
     wet->setName("wet bank");
     _groundNode->addChild(wet);
