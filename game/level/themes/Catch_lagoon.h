@@ -114,6 +114,13 @@ public:
     static constexpr float kWaterVeilFade = 220;
     static constexpr float kWaterVeilMargin = 2000;
     static constexpr int kWaterVeilZ = 5;
+    // The shade of the near water laid over the far water's foot: its
+    // colour (the near water's), its opacity at the line, how high over the
+    // line it reaches and how far past the level's bounds.
+    static const gx::Color3B kFarWaterFootColour;
+    static constexpr float kFarWaterFootOpacity = 1.0f;
+    static constexpr float kFarWaterFootHeight = 80;
+    static constexpr float kFarWaterFootMargin = 2000;
     // The action area whose zombies lose their area flag.
     static constexpr int kClearZombieFlagArea = 7666;
     // Ground block ids: the shore and the dock pieces.
@@ -159,6 +166,14 @@ public:
     static constexpr float kBlockSandUnderSurface = 16;
     // How far a block's grass band (its dark under-edge too) reaches under its top edge.
     static constexpr float kGrassBandDepth = 18;
+    // How deep under a shore's bank surface its sand shows wet under the
+    // water, and the shade laid over it where the bank goes under.
+    static constexpr float kWetBankDepth = 12;
+    // Over this depth under the line the wet sand's shade fades out.
+    static constexpr float kWetBankFade = 40;
+    static const gx::Color4F kWetBankShade;
+    // Darkens a shore block's bank under the water line into wet sand.
+    void addWetBank(const gx::Vec2& corner, const gx::Size& size, bool mirrored);
     void addBlockSand(const gx::Vec2& corner, const gx::Size& size, float below, bool mirrored);
     // Lays the sea floor's sand over the part of a piece's grass band that
     // lies under the water line; `surface` is the band's top edge from left
@@ -206,6 +221,8 @@ public:
     void addFlatGround(const gx::Vec2& position, float width);
     // The veil of water over the level below the line, from left over width.
     void addWaterVeil(float left, float width, float water);
+    // The far water's foot over the line, shaded into the near water.
+    void addFarWaterFoot(float left, float width, float water);
     // The height of the walkable profile laid so far at x (a strip's
     // height, a block's soft S between its ends); NaN where none lies.
     float groundHeightUnder(float x) const;
@@ -255,6 +272,14 @@ public:
     // strip is left out. Done once, when the ship and the view are first in
     // place.
     void movePalmsFromUnderTheShip();
+    // The skeletons on the far sea floor (the underwater row holds them).
+    std::vector<gx::Sprite*> _skeletons;
+    // How much of its opacity a skeleton loses or regains per update while
+    // a bottom fish's hole is in front of it or no longer is.
+    static constexpr int kSkeletonFadeStep = 15;
+    // Fades out each skeleton whose picture meets a bottom fish's hole on
+    // the screen, and fades the others back in.
+    void keepSkeletonsClearOfFish();
     std::vector<std::shared_ptr<DataNode>> _geysers;
     std::shared_ptr<gx::Sprite> _middleHorizonRow;
     std::shared_ptr<gx::Sprite> _farHorizonRow;

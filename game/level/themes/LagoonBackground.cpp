@@ -7,6 +7,7 @@
 
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInterval.h"
+#include "engine/scene/DrawNode.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
 #include "game/core/shell/Device.h"
@@ -14,10 +15,12 @@
 #include "game/core/shell/DebugVariables.h"
 #include "game/world/stage/FrontGraphicsHolder.h"
 #include "game/catalogues/levels/LevelInfo.h"
+#include "game/world/objects/BottomFish.h"
 #include "game/world/objects/CageShip.h"
 #include "game/world/objects/SoundEmitter.h"
 #include "game/level/themes/ThemeParts.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -142,6 +145,7 @@ void Catch_lagoon::createLevelBackground() {
         addTo(_mistRow, frameSprite("lagoon_mist.png", gx::Vec2(left + i * kMistTile, 0), gx::Vec2(0, 0), 2));
     });
     _mistScroll = 0;
+    addFarWaterFoot(left, width, water);
 
     _gameLayerFiller = theme::holderSprite("lagoon_game_empty.png");
     if (auto front = FrontGraphicsHolder::getInstance()) front->addLevelForegroundChild(_gameLayerFiller, 2);
@@ -162,6 +166,7 @@ void Catch_lagoon::createLevelBackground() {
             if (skeleton) skeleton->setColor(gx::Color3B(200, 200, 200));
             swayForever(skeleton, 2, 3);
             addTo(_underwaterRow, skeleton);
+            if (skeleton) _skeletons.push_back(skeleton.get());
         }
     });
 
@@ -175,6 +180,31 @@ void Catch_lagoon::createLevelBackground() {
                                        2 * _ambienceHalfRange, _ambienceHalfRange);
     _underwaterAmbience = addSoundEmitter(gx::Vec2(0, -_ambienceHalfRange), "amb_lagoon_underwater.aifc", false, 1.0f,
                                           2 * _ambienceHalfRange, _ambienceHalfRange);
+}
+
+void Catch_lagoon::addFarWaterFoot(float left, float width, float water) {
+    // The far water just over the line deepens into the near water's own
+    // colour, so that the two read as one sea with its lit surface line
+    // between them. Without it the light far water met the deeper near
+    // water in a hard row, which stood up like a wall in front of the sea.
+    // The shade thins quickly with height (a cube of the share left), so
+    // the far water is its own light turquoise again well under the houses.
+    auto* foot = gx::DrawNode::create();
+    if (!foot) return;
+    const gx::Color4F near(kFarWaterFootColour);
+    const float from = left - kFarWaterFootMargin, to = left + width + kFarWaterFootMargin;
+    constexpr int kStrips = 30;
+    for (int i = 0; i < kStrips; ++i) {
+        const float h0 = kFarWaterFootHeight * i / kStrips, h1 = kFarWaterFootHeight * (i + 1) / kStrips;
+        const float k = 1 - (h0 + h1) / (2 * kFarWaterFootHeight);
+        gx::Color4F shade = near;
+        shade.a = kFarWaterFootOpacity * k * k * k;
+        const gx::Vec2 strip[4] = {gx::Vec2(from, water + h0), gx::Vec2(to, water + h0), gx::Vec2(to, water + h1),
+                                   gx::Vec2(from, water + h1)};
+        foot->drawSolidPoly(strip, 4, shade);
+    }
+    foot->setName("far water foot");
+    _backgroundNode->addChild(foot);
 }
 
 void Catch_lagoon::addWaterVeil(float left, float width, float water) {
@@ -248,6 +278,49 @@ void Catch_lagoon::movePalmsFromUnderTheShip() {
     }
 }
 
+namespace {
+
+// Where a node's picture lies on the level's parent, as a box.
+gx::Rect boxInWorld(const gx::Node* node) {
+    const gx::Size size = node->getContentSize();
+    const gx::Vec2 a = node->convertToWorldSpace(gx::Vec2(0, 0));
+    const gx::Vec2 b = node->convertToWorldSpace(gx::Vec2(size.width, size.height));
+    const gx::Vec2 c = node->convertToWorldSpace(gx::Vec2(0, size.height));
+    const gx::Vec2 d = node->convertToWorldSpace(gx::Vec2(size.width, 0));
+    const float left = std::min({a.x, b.x, c.x, d.x}), right = std::max({a.x, b.x, c.x, d.x});
+    const float bottom = std::min({a.y, b.y, c.y, d.y}), top = std::max({a.y, b.y, c.y, d.y});
+    return gx::Rect(left, bottom, right - left, top - bottom);
+}
+
+} // namespace
+
+void Catch_lagoon::keepSkeletonsClearOfFish() {
+    // A skeleton lies far behind the sea floor and moves across the screen
+    // more slowly than the floor does, so a bottom fish's hole passes in
+    // front of it now and then: standing right over the hole, the skeleton
+    // looked as if it grew out of the fish. While a hole is in front of it
+    // the skeleton fades away into the water, and comes back once the
+    // hole has passed.
+    std::vector<gx::Rect> holes;
+    for (const auto& fish : _bottomFishes) {
+        if (!fish) continue;
+        for (const gx::Node* part : {static_cast<const gx::Node*>(fish->getBackgroundSprite()),
+                                     static_cast<const gx::Node*>(fish->getFrontSprite()),
+                                     static_cast<const gx::Node*>(fish->getBodySprite())})
+            if (part) holes.push_back(boxInWorld(part));
+    }
+    for (gx::Sprite* skeleton : _skeletons) {
+        if (!skeleton) continue;
+        const gx::Rect box = boxInWorld(skeleton);
+        bool overHole = false;
+        for (const gx::Rect& hole : holes) overHole = overHole || box.intersectsRect(hole);
+        const int opacity = skeleton->getOpacity();
+        const int next =
+            overHole ? std::max(0, opacity - kSkeletonFadeStep) : std::min(255, opacity + kSkeletonFadeStep);
+        if (next != opacity) skeleton->setOpacity(static_cast<uint8_t>(next));
+    }
+}
+
 void Catch_lagoon::updateBackgroundParallax(const gx::Vec2& f, const gx::Vec2& p) {
     CatchLevel::updateBackgroundParallax(f, p);
     movePalmsFromUnderTheShip();
@@ -260,6 +333,7 @@ void Catch_lagoon::updateBackgroundParallax(const gx::Vec2& f, const gx::Vec2& p
     if (_farHorizonRow) _farHorizonRow->setPosition(gx::Vec2(450 * f.x, 40 * f.y + 760));
     if (_moonHolder) _moonHolder->setPosition(gx::Vec2(viewLeft - 40 * f.x, 35 * f.y + 1000));
     if (_underwaterRow) _underwaterRow->setPosition(gx::Vec2(280 * f.x, 70 * f.y - 100));
+    keepSkeletonsClearOfFish();
     if (_gameLayerFiller) _gameLayerFiller->setPosition(gx::Vec2(-200 * f.x, _levelMin.y - 70 * f.y));
     if (_houseReflections) _houseReflections->setPosition(gx::Vec2(420 * f.x, 60 * f.y + 680));
     if (_mistRow) _mistRow->setPosition(gx::Vec2(_mistScroll + 300 * f.x, 60 * f.y + 614));

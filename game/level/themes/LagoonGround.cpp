@@ -210,6 +210,43 @@ void Catch_lagoon::addBlockSand(const gx::Vec2& corner, const gx::Size& size, fl
     coverGrassUnderWater(body, kGrassBandDepth);
 }
 
+void Catch_lagoon::addWetBank(const gx::Vec2& corner, const gx::Size& size, bool mirrored) {
+    // A shore's bank goes on down under the water, and there its sand is
+    // wet and seen through the water: darker and cooler than the dry sand
+    // the bank's cut shows, along the bank's surface from the water line
+    // down. Left dry, the banks of a pool stood bright in front of the
+    // water, and the water read as a strip of sea seen through a hole.
+    const float line = _waterLevelY;
+    auto* wet = gx::DrawNode::create();
+    if (!wet) return;
+    constexpr int kSteps = 32;
+    const auto surfaceAt = [&](int i) {
+        const float t = static_cast<float>(i) / kSteps;
+        const float k = mirrored ? 1 - t : t;
+        return gx::Vec2(corner.x + size.width * t, corner.y + _groundSpriteLift + size.height * k * k * (3 - 2 * k));
+    };
+    for (int i = 0; i < kSteps; ++i) {
+        const gx::Vec2 a = surfaceAt(i), b = surfaceAt(i + 1);
+        if (a.y >= line && b.y >= line) continue;
+        const float slope = b.x > a.x ? (b.y - a.y) / (b.x - a.x) : 0.0f;
+        // from the top of the sand the bank shows under the water, which
+        // stands 4 points over its line (measured across the slope)
+        const float steep = std::sqrt(1 + slope * slope);
+        const float deep = kWetBankDepth * steep;
+        const float topA = std::min(a.y + 4 * steep, line), topB = std::min(b.y + 4 * steep, line);
+        // where the bank comes out of the water the band thins to nothing
+        const float lowA = std::min(a.y + 4 * steep - deep, topA), lowB = std::min(b.y + 4 * steep - deep, topB);
+        const gx::Vec2 band[4] = {gx::Vec2(a.x, lowA), gx::Vec2(b.x, lowB), gx::Vec2(b.x, topB), gx::Vec2(a.x, topA)};
+        // wettest where the bank goes under, and fading with depth, so
+        // that it has faded out where the bank meets the next piece
+        gx::Color4F shade = kWetBankShade;
+        shade.a *= std::clamp(1 - (line - 0.5f * (a.y + b.y)) / kWetBankFade, 0.0f, 1.0f);
+        if (shade.a > 0) wet->drawSolidPoly(band, 4, shade);
+    }
+    wet->setName("wet bank");
+    _groundNode->addChild(wet);
+}
+
 void Catch_lagoon::coverGrassUnderWater(const std::vector<gx::Vec2>& surface, float depth) {
     // The pieces' pictures carry a band of grass along their top, which is
     // right on dry land; under the water it read as a lawn on the sea floor.
@@ -304,6 +341,7 @@ void Catch_lagoon::placeGroundBlock(int id, gx::Vec2& position, bool mirrored) {
         theme::frameSprite(form->image, gx::Vec2(position.x, y + _groundSpriteLift), gx::Vec2(0, form->anchorY));
     theme::addTo(_groundNode, image);
     if (image) addBlockSand(gx::Vec2(x, y), gx::Size(w, h), image->getContentSize().height * form->anchorY, mirrored);
+    if (id == kShoreBlock) addWetBank(gx::Vec2(x, y), gx::Size(w, h), mirrored);
     if (mirrored) {
         if (image) image->setScaleX(-1);
         if (fill) fill->setScaleX(-fill->getScaleX());

@@ -24,6 +24,7 @@
 #include "game/level/themes/Catch_lagoon.h"
 #include "game/level/themes/Catch_snow.h"
 #include "game/level/themes/Catch_swamp.h"
+#include "game/world/objects/BottomFish.h"
 #include "game/world/objects/WaterArea.h"
 #include "ProgramTestSupport.h"
 
@@ -928,6 +929,123 @@ TEST_F(LevelGroundLooks, TheLagoonsWaterIsNoPaleBandAndHidesNoGrass) {
         EXPECT_EQ(grassRows, 0) << grassRows << " rows under the water line show grass, one run " << widest
                                 << " pixels wide";
         keepForALook("lagoon_water_" + std::to_string(c.level), rgba, width, height);
+    }
+}
+
+// The far water over the lagoon's line and the near water under it read as
+// one sea with a lit, moving surface line between them: over the open water,
+// the far water 12 points over the line is within 26 (in each channel) of
+// the near water 12 points under it in four columns of five, and a light
+// line (25 or more brighter than both) crosses the column within 14 points
+// over the line. The light far water met the deeper near water in a hard
+// row, 40 apart, and the near water stood up like a wall before the sea;
+// in level 80's pool it read as a strip of sea seen through a hole.
+TEST_F(LevelGroundLooks, TheLagoonsFarAndNearWaterMeetAsOneSea) {
+    const struct { int level, width, height; } cases[] = {{66, 1136, 640}, {75, 1024, 768}, {80, 1136, 640}};
+    bool first = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.level) + " at " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        auto* lagoon = dynamic_cast<Catch_lagoon*>(openLevel(c.level, c.width, c.height, first));
+        first = false;
+        ASSERT_NE(lagoon, nullptr) << "the level did not open as the lagoon";
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = levelPicture(&width, &height);
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+        const auto at = [&](int x, int y) { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; };
+        const auto rowOf = [&](float overLine) {
+            return static_cast<int>(std::lround(pixelOf(lagoon, Vec2(0, lagoon->_waterLevelY + overLine)).y));
+        };
+        const auto brightness = [](const unsigned char* p) { return 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2]; };
+        const int farRow = rowOf(12), nearRow = rowOf(-12), litFrom = rowOf(14), litTo = rowOf(-2);
+        ASSERT_GE(farRow, 0);
+        ASSERT_LT(nearRow, height);
+        int columns = 0, apart = 0, lit = 0;
+        for (int x = 0; x < width; x += 3) {
+            const unsigned char* far = at(x, farRow);
+            const unsigned char* near = at(x, nearRow);
+            // open water on both sides: the near water's teal under the
+            // line, a clear blue-green over it (no palm, hull or house)
+            const bool nearWater = std::abs(near[0] - 72) + std::abs(near[1] - 170) + std::abs(near[2] - 186) < 40;
+            const bool farWater = far[2] > far[0] + 50 && far[1] > far[0] + 50;
+            if (!nearWater || !farWater) continue;
+            ++columns;
+            int most = 0;
+            for (int k = 0; k < 3; ++k) most = std::max(most, std::abs(int(far[k]) - int(near[k])));
+            apart += most > 26;
+            const double least = std::max(brightness(far), brightness(near)) + 25;
+            bool line = false;
+            for (int y = std::max(0, litFrom); y <= std::min(height - 1, litTo) && !line; ++y)
+                line = brightness(at(x, y)) >= least;
+            lit += line;
+        }
+        ASSERT_GE(columns, 40) << "too little open water on both sides of the line";
+        EXPECT_LE(apart * 5, columns) << apart << " of " << columns
+                                      << " columns show the far and the near water in two shades";
+        EXPECT_GE(lit * 5, columns * 4) << "a light surface line crosses only " << lit << " of " << columns
+                                        << " columns";
+        keepForALook("lagoon_one_sea_" + std::to_string(c.level), rgba, width, height);
+    }
+}
+
+// A skeleton on the lagoon's far sea floor never shows standing over a
+// bottom fish's hole. The skeletons lie far behind the floor and drift
+// across the screen more slowly than it, so one comes to stand behind a
+// hole now and then: level 70's skeleton is set behind the first fish's
+// hole, and a second later it is faded out (not drawn, or wholly clear);
+// set well clear of every hole it is drawn again a second after. It stood
+// right over the fish, which looked as if the skeleton grew out of it.
+TEST_F(LevelGroundLooks, ASkeletonDoesNotStandOverABottomFish) {
+    auto* lagoon = dynamic_cast<Catch_lagoon*>(openLevel(70, 1136, 640, true, "7"));
+    ASSERT_NE(lagoon, nullptr) << "the level did not open as the lagoon";
+    ASSERT_NE(lagoon->_backgroundNode, nullptr);
+    ASSERT_FALSE(lagoon->_bottomFishes.empty()) << "the level holds no bottom fish";
+    const std::vector<const Sprite*> skeletons = spritesShowing(lagoon->_backgroundNode.get(), "lagoon_skeleton.png");
+    ASSERT_FALSE(skeletons.empty()) << "the level holds no skeleton";
+    auto* skeleton = const_cast<Sprite*>(skeletons.front());
+    const BottomFish* fish = lagoon->_bottomFishes.front().get();
+    ASSERT_NE(fish, nullptr);
+    ASSERT_NE(fish->getBackgroundSprite(), nullptr);
+    // a node's picture on the screen, in pixels
+    const auto screenBox = [&](const Node* node) {
+        const Size size = node->getContentSize();
+        float left = 1e9f, right = -1e9f, top = 1e9f, bottom = -1e9f;
+        for (const Vec2& corner :
+             {Vec2(0, 0), Vec2(size.width, 0), Vec2(0, size.height), Vec2(size.width, size.height)}) {
+            const Vec2 p = pixelOf(node, corner);
+            left = std::min(left, p.x), right = std::max(right, p.x);
+            top = std::min(top, p.y), bottom = std::max(bottom, p.y);
+        }
+        return Rect(left, top, right - left, bottom - top);
+    };
+    const auto overAHole = [&] {
+        const Rect box = screenBox(skeleton);
+        for (const auto& f : lagoon->_bottomFishes)
+            for (const Node* part :
+                 {static_cast<const Node*>(f->getBackgroundSprite()), static_cast<const Node*>(f->getFrontSprite())})
+                if (part && box.intersectsRect(screenBox(part))) return true;
+        return false;
+    };
+    const auto shown = [&] { return skeleton->isVisible() && skeleton->getDisplayedOpacity() > 0; };
+    // the skeleton's middle put on the hole's middle, and then 600 points
+    // to its side
+    const Node* hole = fish->getBackgroundSprite();
+    const Size holeSize = hole->getContentSize();
+    const Vec2 middle = hole->convertToWorldSpace(Vec2(holeSize.width / 2, holeSize.height / 2));
+    ASSERT_NE(skeleton->getParent(), nullptr);
+    for (const float aside : {0.0f, 600.0f}) {
+        SCOPED_TRACE(aside == 0 ? "behind the hole" : "clear of the holes");
+        const Vec2 at = skeleton->getParent()->convertToNodeSpace(middle + Vec2(aside, 0));
+        skeleton->setPositionX(at.x);
+        runSeconds(1);
+        if (aside == 0) {
+            ASSERT_TRUE(overAHole()) << "the skeleton did not stay behind the hole";
+            EXPECT_FALSE(shown()) << "a skeleton over a bottom fish's hole, its opacity "
+                                  << int(skeleton->getDisplayedOpacity());
+        } else {
+            ASSERT_FALSE(overAHole()) << "the skeleton still meets a hole";
+            EXPECT_TRUE(shown()) << "a skeleton clear of every hole is not drawn";
+            EXPECT_GE(int(skeleton->getDisplayedOpacity()), 200) << "a skeleton clear of every hole stays faded";
+        }
     }
 }
 
