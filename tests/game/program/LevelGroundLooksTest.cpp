@@ -950,5 +950,130 @@ TEST_F(LevelGroundLooks, TheCitysBuildingFrontsShowTheirBrickwork) {
     }
 }
 
+// A zombie hiding under a pit came down from it: in the column over each
+// burrow in sight, from 20 points under its hole (inside the pit, under the
+// glow of a hiding zombie's awareness) down to 34 points under it (the top
+// of the burrow's chamber), every row is dark earth (the median brightness of
+// the five pixels round the column 70 or less of 255). The pit's floor and
+// the ground under it lay as a lit strip between the trench and the
+// burrows, which hung in the earth on their own. (One launch seed shows
+// burrows in sight in each level.)
+TEST_F(LevelGroundLooks, EachBurrowUnderAPitIsJoinedToItByDarkEarth) {
+    const struct {
+        int level;
+        const char* hollow;
+    } shots[] = {{118, "snow_game_hiding_hollow.png"},
+                 {45, "beach_game_hiding_hollow.png"},
+                 {70, "lagoon_game_hiding_hollow.png"}};
+    int burrows = 0;
+    bool first = true;
+    for (const auto& c : shots) {
+        SCOPED_TRACE(c.level);
+        CatchLevel* level = openLevel(c.level, 1136, 640, first, "7");
+        first = false;
+        ASSERT_NE(level, nullptr) << "the level did not open";
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = levelPicture(&width, &height);
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+        const auto brightness = [&](int x, int y) {
+            const unsigned char* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+            return 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
+        };
+        for (const Sprite* hollow : spritesShowing(level, c.hollow)) {
+            if (!hollow->isVisible()) continue;
+            const Node* space = hollow->getParent();
+            const Rect box = hollow->getBoundingBox();
+            // the burrow's top lies 4 points under its hole
+            const float x = box.getMidX(), hole = box.getMaxY() + 4;
+            const Vec2 top = pixelOf(space, Vec2(x, hole - 20)), foot = pixelOf(space, Vec2(x, hole - 34));
+            const int column = static_cast<int>(std::lround(top.x));
+            if (column < 2 || column >= width - 2 || top.y < 0 || foot.y >= height) continue;
+            ++burrows;
+            for (int y = static_cast<int>(std::lround(top.y)); y <= static_cast<int>(std::lround(foot.y)); ++y) {
+                double row[5];
+                for (int i = 0; i < 5; ++i) row[i] = brightness(column - 2 + i, y);
+                std::nth_element(row, row + 2, row + 5);
+                EXPECT_LE(row[2], 70) << "lit ground between the pit and the burrow at x " << x << ", "
+                                      << y - static_cast<int>(std::lround(top.y)) << " pixels under the pit's inside";
+            }
+        }
+        keepForALook("burrow_shafts_" + std::to_string(c.level), rgba, width, height);
+    }
+    EXPECT_GE(burrows, 4) << "too few burrows in sight";
+}
+
+// The swamp's pit is a hole cut into the grass bank, not a dark bar lying on
+// it. Over the middle half of each pit's picture in sight (the ground line
+// 20 points under its top): right under the far lip (4 to 7 points under the
+// ground line) the cut earth shows, brown (red over green) in 7 of 10
+// columns or more; deeper in (16 to 24 points under) it is dark, half as
+// bright as the grass band beside the pit at the same depth or less, and
+// darker than the lip by 25 or more of 255, so the hole shows its depth.
+// The pit laid the grass on across the top of its mouth, a band of green
+// over a slit of dark.
+TEST_F(LevelGroundLooks, TheSwampsPitIsAHoleCutIntoItsGrassBank) {
+    const int levels[] = {18, 24};
+    int pits = 0;
+    bool first = true;
+    for (const int number : levels) {
+        SCOPED_TRACE(number);
+        auto* swamp = dynamic_cast<Catch_swamp*>(openLevel(number, 1136, 640, first));
+        first = false;
+        ASSERT_NE(swamp, nullptr) << "the level did not open as the swamp";
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = levelPicture(&width, &height);
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+        const auto pixel = [&](int x, int y) { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; };
+        const auto brightness = [&](const unsigned char* p) { return 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2]; };
+        for (int n = 1; n <= 4; ++n)
+            for (const Sprite* pit : spritesShowing(swamp, "swamp_game_swamp_" + std::to_string(n) + ".png")) {
+                if (!pit->isVisible()) continue;
+                const Node* space = pit->getParent();
+                const Rect box = pit->getBoundingBox();
+                const float line = box.getMaxY() - 20;
+                // the mean brightness of the rows `from` to `to` points under
+                // the ground line over the columns of level x `x0` to `x1` in
+                // sight, and the share of those pixels that are brown; -1
+                // when none is in sight
+                const auto band = [&](float x0, float x1, float from, float to, double* brown) {
+                    const int c0 = std::max(0, static_cast<int>(std::lround(pixelOf(space, Vec2(x0, line)).x)));
+                    const int c1 = std::min(width - 1, static_cast<int>(std::lround(pixelOf(space, Vec2(x1, line)).x)));
+                    const int r0 = std::max(0, static_cast<int>(std::lround(pixelOf(space, Vec2(x0, line - from)).y)));
+                    const int r1 =
+                        std::min(height - 1, static_cast<int>(std::lround(pixelOf(space, Vec2(x0, line - to)).y)));
+                    double sum = 0, browns = 0, count = 0;
+                    for (int y = r0; y <= r1; ++y)
+                        for (int x = c0; x <= c1; ++x) {
+                            const unsigned char* p = pixel(x, y);
+                            sum += brightness(p);
+                            browns += p[0] > p[1] ? 1 : 0;
+                            ++count;
+                        }
+                    if (brown) *brown = count > 0 ? browns / count : 0;
+                    return count > 0 ? sum / count : -1.0;
+                };
+                const float w = box.size.width;
+                const float x0 = box.getMinX() + w * 0.25f, x1 = box.getMaxX() - w * 0.25f;
+                // (a pit mostly off the screen is left out)
+                const float c0 = std::max(0.0f, pixelOf(space, Vec2(x0, line)).x);
+                const float c1 = std::min(static_cast<float>(width), pixelOf(space, Vec2(x1, line)).x);
+                if (c1 - c0 < 40) continue;
+                double lipBrown = 0;
+                const double lip = band(x0, x1, 4, 7, &lipBrown);
+                const double inside = band(x0, x1, 16, 24, nullptr);
+                const double grassLeft = band(box.getMinX() - 40, box.getMinX() - 10, 16, 24, nullptr);
+                const double grassRight = band(box.getMaxX() + 10, box.getMaxX() + 40, 16, 24, nullptr);
+                const double grass = std::max(grassLeft, grassRight);
+                if (lip < 0 || inside < 0 || grass < 0) continue;
+                ++pits;
+                EXPECT_GE(lipBrown, 0.7) << "grass across the mouth of the pit at x " << box.getMinX();
+                EXPECT_LE(inside, 0.5 * grass) << "the pit at x " << box.getMinX() << " is no darker than the grass";
+                EXPECT_LE(inside, lip - 25) << "the pit at x " << box.getMinX() << " shows no depth";
+            }
+        keepForALook("swamp_pit_" + std::to_string(number), rgba, width, height);
+    }
+    EXPECT_GE(pits, 2) << "too few pits in sight";
+}
+
 } // namespace
 } // namespace gx::test
