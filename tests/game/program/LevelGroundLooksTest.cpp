@@ -1075,5 +1075,68 @@ TEST_F(LevelGroundLooks, TheSwampsPitIsAHoleCutIntoItsGrassBank) {
     EXPECT_GE(pits, 2) << "too few pits in sight";
 }
 
+// Round a snow pit's rims the ground shows as it is: in each row from 8 to
+// 24 points under the ground's line, the lip of the pit's picture (4 to 12
+// points in from its side, outside its hole) is as bright as the ground
+// just beside the picture (2 to 8 points out), within 6 of 255 (the medians
+// of the row's pixels on each side). The pit drew a band of snow and
+// hoarfrost of its own there, a pixel off the ground's, so a lighter band
+// lay behind its rims.
+TEST_F(LevelGroundLooks, TheSnowPitsRimsShowTheGroundsOwnColours) {
+    const int levels[] = {118, 93};
+    const char* pitFrames[] = {"snow_game_swamp_1.png", "snow_game_swamp_2.png", "snow_game_swamp_3.png",
+                               "snow_game_swamp_4.png"};
+    int rims = 0;
+    bool first = true;
+    for (const int number : levels) {
+        SCOPED_TRACE(number);
+        auto* snow = dynamic_cast<Catch_snow*>(openLevel(number, 1136, 640, first, "7"));
+        first = false;
+        ASSERT_NE(snow, nullptr) << "the level did not open as the snow";
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = levelPicture(&width, &height);
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+        for (const char* frame : pitFrames)
+            for (const Sprite* pit : spritesShowing(snow, frame)) {
+                if (!pit->isVisible()) continue;
+                const Node* space = pit->getParent();
+                const Rect box = pit->getBoundingBox();
+                const float line = pit->getPositionY();
+                // the median brightness of the row `depth` points under the
+                // line over the level's x from `x0` to `x1`; -1 off the screen
+                const auto rowAt = [&](float x0, float x1, float depth) {
+                    const Vec2 a = pixelOf(space, Vec2(std::min(x0, x1), line - depth));
+                    const Vec2 b = pixelOf(space, Vec2(std::max(x0, x1), line - depth));
+                    const int y = static_cast<int>(std::lround(a.y));
+                    std::vector<double> values;
+                    for (int x = static_cast<int>(std::lround(a.x)); x <= static_cast<int>(std::lround(b.x)); ++x) {
+                        if (x < 0 || x >= width || y < 0 || y >= height) continue;
+                        const unsigned char* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+                        values.push_back(0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2]);
+                    }
+                    if (values.size() < 3) return -1.0;
+                    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+                    return values[values.size() / 2];
+                };
+                for (float side : {-1.0f, 1.0f}) {
+                    const float edge = side < 0 ? box.getMinX() : box.getMaxX();
+                    bool inSight = false;
+                    for (float depth = 8; depth <= 24; depth += 1) {
+                        const double lip = rowAt(edge - side * 4, edge - side * 12, depth);
+                        const double beside = rowAt(edge + side * 2, edge + side * 8, depth);
+                        if (lip < 0 || beside < 0) continue;
+                        inSight = true;
+                        EXPECT_NEAR(lip, beside, 6)
+                            << frame << " at x " << box.getMinX() << ": its " << (side < 0 ? "left" : "right")
+                            << " rim, " << depth << " points under the line, is another colour than the ground";
+                    }
+                    rims += inSight ? 1 : 0;
+                }
+            }
+        keepForALook("snow_pit_rims_" + std::to_string(number), rgba, width, height);
+    }
+    EXPECT_GE(rims, 3) << "too few pit rims in sight";
+}
+
 } // namespace
 } // namespace gx::test

@@ -265,6 +265,19 @@ void drawPool(const Pen& p, const std::string& theme, uint32_t seed) {
         cairo_restore(cr);
     }
     cairo_set_operator(cr, CAIRO_OPERATOR_DEST_IN);
+    if (theme == "snow") {
+        // In the snow only the band's top, the snow itself, is the
+        // picture's own: under it the ground the level lays shows through,
+        // its pale shade of hoarfrost and its soil row for row (the
+        // picture's copy of them, a pixel off, lay as a lighter band behind
+        // the rims).
+        cairo_pattern_t* snowOnly = cairo_pattern_create_linear(0, gy + 7 * p.u, 0, gy + 8.5 * p.u);
+        cairo_pattern_add_color_stop_rgba(snowOnly, 0, 0, 0, 0, 1);
+        cairo_pattern_add_color_stop_rgba(snowOnly, 1, 0, 0, 0, 0);
+        cairo_set_source(cr, snowOnly);
+        cairo_paint(cr);
+        cairo_pattern_destroy(snowOnly);
+    }
     cairo_pattern_t* foot = cairo_pattern_create_linear(0, gy + (H - gy) * 0.55, 0, H - 1);
     cairo_pattern_add_color_stop_rgba(foot, 0, 0, 0, 0, 1);
     cairo_pattern_add_color_stop_rgba(foot, 1, 0, 0, 0, 0);
