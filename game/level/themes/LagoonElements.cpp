@@ -16,6 +16,7 @@
 #include "game/world/level/LevelItemBush.h"
 #include "game/world/objects/BottomFish.h"
 #include "game/world/objects/LevelActionArea.h"
+#include "game/world/objects/SpawnPoint.h"
 #include "game/level/themes/ThemeParts.h"
 
 #include <algorithm>
@@ -421,6 +422,9 @@ std::vector<std::shared_ptr<SpawnPoint>> Catch_lagoon::placeZombieSpawnPit(gx::V
     for (const auto& hollow :
          theme::addHidingHollows(_levelObjectsNode.get(), points, "lagoon_game_hiding_hollow.png", -3))
         if (hollow->getPositionY() < _waterLevelY) hollow->setColor(kUnderwaterTint);
+    for (const auto& point : points)
+        if (auto* shaft = point ? dynamic_cast<gx::Sprite*>(point->shaft.get()) : nullptr)
+            if (shaft->getPositionY() < _waterLevelY) shaft->setColor(kUnderwaterTint);
     if (DebugVariables::getInstance()->debugDrawEnabled)
         if (auto front = FrontGraphicsHolder::getInstance())
             front->addDebugSpriteWithText(gx::Vec2(position.x, position.y - 100), gx::Size(width, 120),

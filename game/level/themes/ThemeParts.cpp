@@ -285,6 +285,10 @@ std::shared_ptr<gx::Node> createSceneryItem(Level& level, const gx::Vec2& positi
 
 // The hollow's chamber middle stands 36 of its 92 points over its foot.
 constexpr float kHollowHeadRise = 36.0f / 92.0f;
+// The shaft's foot lies 44 points under its hole, 10 points into the
+// chamber (whose top is 34 points under the hole); its top 4 points under
+// the hole, as the hollow's burrow.
+constexpr float kShaftFootDepth = 44.0f;
 
 std::vector<std::shared_ptr<gx::Sprite>> addHidingHollows(gx::Node* layer,
                                                           const std::vector<std::shared_ptr<SpawnPoint>>& holes,
@@ -298,8 +302,22 @@ std::vector<std::shared_ptr<gx::Sprite>> addHidingHollows(gx::Node* layer,
         if (!hollow) continue;
         addTo(layer, hollow, z);
         hole->hollow = hollow;
-        hole->showHollowWithIcon();
         hollows.push_back(hollow);
+    }
+    // The shafts after the hollows (and after the pit's picture, which the
+    // caller laid first), so each is drawn over the pit's floor.
+    std::string shaftFrame = frame;
+    if (const size_t at = shaftFrame.rfind("hollow"); at != std::string::npos) shaftFrame.replace(at, 6, "shaft");
+    for (const auto& hole : holes) {
+        if (!hole || !hole->hollow) continue;
+        if (shaftFrame != frame) {
+            const gx::Vec2 foot = hole->spawnPosition - gx::Vec2(0, kShaftFootDepth);
+            if (auto shaft = frameSprite(shaftFrame, foot, gx::Vec2(0.5f, 0))) {
+                addTo(layer, shaft, z + 1);
+                hole->shaft = shaft;
+            }
+        }
+        hole->showHollowWithIcon();
     }
     return hollows;
 }

@@ -150,7 +150,12 @@ std::shared_ptr<gx::Node> createSceneryItem(Level& level, const gx::Vec2& positi
 // from the pit's basin down into a chamber whose middle is where the head
 // swings, so the head waits in its hole. Added to `layer` at `z` (under the
 // pit's picture, which hides the burrow's top); no random draw is made.
-// Returns the hollows, one per hole, in the holes' order.
+// Over the pit's picture (at `z` + 1, laid after it) each hole gets the
+// theme's shaft (the frame named with "shaft" for "hollow", 28 x 40 points):
+// a column of dark earth from inside the pit's floor down into the
+// hollow's chamber, so the pit's floor and ground are no lit strip between
+// the trench and the burrow. Returns the hollows, one per hole, in the
+// holes' order.
 std::vector<std::shared_ptr<gx::Sprite>> addHidingHollows(gx::Node* layer,
                                                           const std::vector<std::shared_ptr<SpawnPoint>>& holes,
                                                           const std::string& frame, int z);

@@ -316,7 +316,9 @@ void SpawnPoint::update(float) {
 }
 
 void SpawnPoint::showHollowWithIcon() {
-    if (hollow) hollow->setVisible(icon && icon->getScaleX() > 0.01f && icon->getOpacity() > 0);
+    const bool shown = icon && icon->getScaleX() > 0.01f && icon->getOpacity() > 0;
+    if (hollow) hollow->setVisible(shown);
+    if (shaft) shaft->setVisible(shown);
 }
 
 void SpawnPoint::updateHead(float k) {

@@ -109,6 +109,10 @@ public:
     // draws one: shown only while the head is, an empty one reads as a
     // black hole in the earth.
     std::shared_ptr<gx::Node> hollow;
+    // The shaft of dark earth from the pit's floor down into the hollow,
+    // laid over the pit's picture so the burrow is joined to its trench:
+    // shown and hidden with the hollow.
+    std::shared_ptr<gx::Node> shaft;
 
 protected:
     SpawnPoint(const gx::Vec2& position, int holeKind, bool inWater)

@@ -1137,6 +1137,194 @@ TEST_F(LevelGroundLooks, TheCitysBuildingFrontsShowTheirBrickwork) {
     }
 }
 
+// A zombie hiding under a pit came down from it: in the column over each
+// burrow in sight, from 20 points under its hole (inside the pit, under the
+// glow of a hiding zombie's awareness) down to 34 points under it (the top
+// of the burrow's chamber), every row is dark earth (the median brightness of
+// the five pixels round the column 70 or less of 255). The pit's floor and
+// the ground under it lay as a lit strip between the trench and the
+// burrows, which hung in the earth on their own. (One launch seed shows
+// burrows in sight in each level.)
+TEST_F(LevelGroundLooks, EachBurrowUnderAPitIsJoinedToItByDarkEarth) {
+    const struct {
+        int level;
+        const char* hollow;
+    } shots[] = {{118, "snow_game_hiding_hollow.png"},
+                 {45, "beach_game_hiding_hollow.png"},
+                 {70, "lagoon_game_hiding_hollow.png"}};
+    int burrows = 0;
+    bool first = true;
+    for (const auto& c : shots) {
+        SCOPED_TRACE(c.level);
+        CatchLevel* level = openLevel(c.level, 1136, 640, first, "7");
+        first = false;
+        ASSERT_NE(level, nullptr) << "the level did not open";
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = levelPicture(&width, &height);
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+        const auto brightness = [&](int x, int y) {
+            const unsigned char* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+            return 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
+        };
+        for (const Sprite* hollow : spritesShowing(level, c.hollow)) {
+            if (!hollow->isVisible()) continue;
+            const Node* space = hollow->getParent();
+            const Rect box = hollow->getBoundingBox();
+            // the burrow's top lies 4 points under its hole
+            const float x = box.getMidX(), hole = box.getMaxY() + 4;
+            const Vec2 top = pixelOf(space, Vec2(x, hole - 20)), foot = pixelOf(space, Vec2(x, hole - 34));
+            const int column = static_cast<int>(std::lround(top.x));
+            if (column < 2 || column >= width - 2 || top.y < 0 || foot.y >= height) continue;
+            ++burrows;
+            for (int y = static_cast<int>(std::lround(top.y)); y <= static_cast<int>(std::lround(foot.y)); ++y) {
+                double row[5];
+                for (int i = 0; i < 5; ++i) row[i] = brightness(column - 2 + i, y);
+                std::nth_element(row, row + 2, row + 5);
+                EXPECT_LE(row[2], 70) << "lit ground between the pit and the burrow at x " << x << ", "
+                                      << y - static_cast<int>(std::lround(top.y)) << " pixels under the pit's inside";
+            }
+        }
+        keepForALook("burrow_shafts_" + std::to_string(c.level), rgba, width, height);
+    }
+    EXPECT_GE(burrows, 4) << "too few burrows in sight";
+}
+
+// The swamp's pit is a hole cut into the grass bank, not a dark bar lying on
+// it. Over the middle half of each pit's picture in sight (the ground line
+// 20 points under its top): right under the far lip (4 to 7 points under the
+// ground line) the cut earth shows, brown (red over green) in 7 of 10
+// columns or more; deeper in (16 to 24 points under) it is dark, half as
+// bright as the grass band beside the pit at the same depth or less, and
+// darker than the lip by 25 or more of 255, so the hole shows its depth.
+// The pit laid the grass on across the top of its mouth, a band of green
+// over a slit of dark.
+TEST_F(LevelGroundLooks, TheSwampsPitIsAHoleCutIntoItsGrassBank) {
+    const int levels[] = {18, 24};
+    int pits = 0;
+    bool first = true;
+    for (const int number : levels) {
+        SCOPED_TRACE(number);
+        auto* swamp = dynamic_cast<Catch_swamp*>(openLevel(number, 1136, 640, first));
+        first = false;
+        ASSERT_NE(swamp, nullptr) << "the level did not open as the swamp";
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = levelPicture(&width, &height);
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+        const auto pixel = [&](int x, int y) { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; };
+        const auto brightness = [&](const unsigned char* p) { return 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2]; };
+        for (int n = 1; n <= 4; ++n)
+            for (const Sprite* pit : spritesShowing(swamp, "swamp_game_swamp_" + std::to_string(n) + ".png")) {
+                if (!pit->isVisible()) continue;
+                const Node* space = pit->getParent();
+                const Rect box = pit->getBoundingBox();
+                const float line = box.getMaxY() - 20;
+                // the mean brightness of the rows `from` to `to` points under
+                // the ground line over the columns of level x `x0` to `x1` in
+                // sight, and the share of those pixels that are brown; -1
+                // when none is in sight
+                const auto band = [&](float x0, float x1, float from, float to, double* brown) {
+                    const int c0 = std::max(0, static_cast<int>(std::lround(pixelOf(space, Vec2(x0, line)).x)));
+                    const int c1 = std::min(width - 1, static_cast<int>(std::lround(pixelOf(space, Vec2(x1, line)).x)));
+                    const int r0 = std::max(0, static_cast<int>(std::lround(pixelOf(space, Vec2(x0, line - from)).y)));
+                    const int r1 =
+                        std::min(height - 1, static_cast<int>(std::lround(pixelOf(space, Vec2(x0, line - to)).y)));
+                    double sum = 0, browns = 0, count = 0;
+                    for (int y = r0; y <= r1; ++y)
+                        for (int x = c0; x <= c1; ++x) {
+                            const unsigned char* p = pixel(x, y);
+                            sum += brightness(p);
+                            browns += p[0] > p[1] ? 1 : 0;
+                            ++count;
+                        }
+                    if (brown) *brown = count > 0 ? browns / count : 0;
+                    return count > 0 ? sum / count : -1.0;
+                };
+                const float w = box.size.width;
+                const float x0 = box.getMinX() + w * 0.25f, x1 = box.getMaxX() - w * 0.25f;
+                // (a pit mostly off the screen is left out)
+                const float c0 = std::max(0.0f, pixelOf(space, Vec2(x0, line)).x);
+                const float c1 = std::min(static_cast<float>(width), pixelOf(space, Vec2(x1, line)).x);
+                if (c1 - c0 < 40) continue;
+                double lipBrown = 0;
+                const double lip = band(x0, x1, 4, 7, &lipBrown);
+                const double inside = band(x0, x1, 16, 24, nullptr);
+                const double grassLeft = band(box.getMinX() - 40, box.getMinX() - 10, 16, 24, nullptr);
+                const double grassRight = band(box.getMaxX() + 10, box.getMaxX() + 40, 16, 24, nullptr);
+                const double grass = std::max(grassLeft, grassRight);
+                if (lip < 0 || inside < 0 || grass < 0) continue;
+                ++pits;
+                EXPECT_GE(lipBrown, 0.7) << "grass across the mouth of the pit at x " << box.getMinX();
+                EXPECT_LE(inside, 0.5 * grass) << "the pit at x " << box.getMinX() << " is no darker than the grass";
+                EXPECT_LE(inside, lip - 25) << "the pit at x " << box.getMinX() << " shows no depth";
+            }
+        keepForALook("swamp_pit_" + std::to_string(number), rgba, width, height);
+    }
+    EXPECT_GE(pits, 2) << "too few pits in sight";
+}
+
+// Round a snow pit's rims the ground shows as it is: in each row from 8 to
+// 24 points under the ground's line, the lip of the pit's picture (4 to 12
+// points in from its side, outside its hole) is as bright as the ground
+// just beside the picture (2 to 8 points out), within 6 of 255 (the medians
+// of the row's pixels on each side). The pit drew a band of snow and
+// hoarfrost of its own there, a pixel off the ground's, so a lighter band
+// lay behind its rims.
+TEST_F(LevelGroundLooks, TheSnowPitsRimsShowTheGroundsOwnColours) {
+    const int levels[] = {118, 93};
+    const char* pitFrames[] = {"snow_game_swamp_1.png", "snow_game_swamp_2.png", "snow_game_swamp_3.png",
+                               "snow_game_swamp_4.png"};
+    int rims = 0;
+    bool first = true;
+    for (const int number : levels) {
+        SCOPED_TRACE(number);
+        auto* snow = dynamic_cast<Catch_snow*>(openLevel(number, 1136, 640, first, "7"));
+        first = false;
+        ASSERT_NE(snow, nullptr) << "the level did not open as the snow";
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = levelPicture(&width, &height);
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+        for (const char* frame : pitFrames)
+            for (const Sprite* pit : spritesShowing(snow, frame)) {
+                if (!pit->isVisible()) continue;
+                const Node* space = pit->getParent();
+                const Rect box = pit->getBoundingBox();
+                const float line = pit->getPositionY();
+                // the median brightness of the row `depth` points under the
+                // line over the level's x from `x0` to `x1`; -1 off the screen
+                const auto rowAt = [&](float x0, float x1, float depth) {
+                    const Vec2 a = pixelOf(space, Vec2(std::min(x0, x1), line - depth));
+                    const Vec2 b = pixelOf(space, Vec2(std::max(x0, x1), line - depth));
+                    const int y = static_cast<int>(std::lround(a.y));
+                    std::vector<double> values;
+                    for (int x = static_cast<int>(std::lround(a.x)); x <= static_cast<int>(std::lround(b.x)); ++x) {
+                        if (x < 0 || x >= width || y < 0 || y >= height) continue;
+                        const unsigned char* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+                        values.push_back(0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2]);
+                    }
+                    if (values.size() < 3) return -1.0;
+                    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+                    return values[values.size() / 2];
+                };
+                for (float side : {-1.0f, 1.0f}) {
+                    const float edge = side < 0 ? box.getMinX() : box.getMaxX();
+                    bool inSight = false;
+                    for (float depth = 8; depth <= 24; depth += 1) {
+                        const double lip = rowAt(edge - side * 4, edge - side * 12, depth);
+                        const double beside = rowAt(edge + side * 2, edge + side * 8, depth);
+                        if (lip < 0 || beside < 0) continue;
+                        inSight = true;
+                        EXPECT_NEAR(lip, beside, 6)
+                            << frame << " at x " << box.getMinX() << ": its " << (side < 0 ? "left" : "right")
+                            << " rim, " << depth << " points under the line, is another colour than the ground";
+                    }
+                    rims += inSight ? 1 : 0;
+                }
+            }
+        keepForALook("snow_pit_rims_" + std::to_string(number), rgba, width, height);
+    }
+    EXPECT_GE(rims, 3) << "too few pit rims in sight";
+}
+
 } // namespace
 } // namespace gx::test
 

@@ -1004,6 +1004,7 @@ void paintHand(const Job& j);
 void paintHatch(const Job& j);
 void paintHead(const Job& j);
 void paintHidinghollow(const Job& j);
+void paintHidingshaft(const Job& j);
 void paintHidingwindow(const Job& j);
 void paintHills(const Job& j);
 void paintHole(const Job& j);

@@ -23,6 +23,142 @@ PitGround pitGroundOf(const std::string& theme) {
     return g;
 }
 
+// The swamp's pit seen from the side in its grass bank: an opening cut into
+// the band from lip to lip. Across its top the far lip is the grass's edge
+// with the cut earth under it, lit where it faces the light, roots hanging
+// from it; the far wall shades down into the dark, darkest where the near
+// bank hides the floor. At the ends the walls' earth shows slanting in. The
+// near lip is turned earth with the bank's grass standing in front of it,
+// so the hole is an opening in the bank and never a bar lying on it.
+void drawSwampMouth(const Pen& p, const PitGround& g, uint32_t seed, double gy, double left, double right) {
+    cairo_t* cr = p.cr;
+    const double W = p.w, H = p.h, u = p.u, lw = p.line();
+    const double depth = H - lw - gy, mouth = depth * 0.8;
+    // the far lip's edge and the near lip's edge at x
+    auto farAt = [&](double x) {
+        const double s = (x - left) / (right - left);
+        return gy + depth * (0.035 + 0.03 * std::sin(2 * M_PI * (2.1 * s + rnd(seed, 151))) +
+                             0.015 * std::sin(2 * M_PI * (6.7 * s + rnd(seed, 153))));
+    };
+    auto nearAt = [&](double x) {
+        const double s = std::clamp((x - left) / (right - left), 0.0, 1.0);
+        return gy + mouth * std::pow(std::sin(M_PI * s), 0.3) +
+               depth * 0.04 * std::sin(2 * M_PI * (3.3 * s + rnd(seed, 152)));
+    };
+    auto opening = [&] {
+        cairo_new_path(cr);
+        const int n = 48;
+        for (int i = 0; i <= n; ++i) {
+            const double x = left + (right - left) * i / n;
+            i == 0 ? cairo_move_to(cr, x, farAt(x)) : cairo_line_to(cr, x, farAt(x));
+        }
+        for (int i = n; i >= 0; --i) {
+            const double x = left + (right - left) * i / n;
+            cairo_line_to(cr, x, std::max(farAt(x), nearAt(x)));
+        }
+        cairo_close_path(cr);
+    };
+    cairo_save(cr);
+    opening();
+    cairo_clip(cr);
+    // the far wall: lit earth under the lip, shading into the dark
+    cairo_rectangle(cr, 0, 0, W, H);
+    vgradStops(cr, gy, gy + mouth,
+               {{0, light(g.earth, 0.3)}, {0.16, g.earth}, {0.42, dark(g.earth, 0.4)}, {0.7, g.deep}, {1, g.deep}});
+    cairo_fill(cr);
+    // a layer in the cut earth and stones showing in it
+    for (int i = 0; i < 2; ++i) {
+        const double y0 = gy + mouth * (0.16 + 0.12 * i);
+        cairo_new_path(cr);
+        for (int k = 0; k <= 24; ++k) {
+            const double x = W * k / 24.0;
+            const double y = y0 + mouth * 0.04 * std::sin(2 * M_PI * (x / W * 3 + rnd(seed, 160 + i)));
+            k == 0 ? cairo_move_to(cr, x, y) : cairo_line_to(cr, x, y);
+        }
+        setCol(cr, alpha(dark(g.earth, 0.7), 0.5));
+        cairo_set_line_width(cr, std::max(1.0, lw * 0.5));
+        cairo_stroke(cr);
+    }
+    for (int i = 0; i < 6; ++i) {
+        const double r = std::max(1.0, H * (0.012 + 0.012 * rnd(seed, 170 + i)));
+        oval(cr, left + (right - left) * rnd(seed, 180 + i), gy + mouth * (0.1 + 0.25 * rnd(seed, 190 + i)), r * 1.4,
+             r);
+        setCol(cr, alpha(dark(g.earth, 0.65), 0.8));
+        cairo_fill(cr);
+    }
+    // the end walls slanting in: their earth lit, fading into the dark
+    for (int side : {-1, 1}) {
+        const double x0 = side < 0 ? left : right, reach = (right - left) * 0.07;
+        cairo_pattern_t* wall = cairo_pattern_create_linear(x0, 0, x0 - side * reach, 0);
+        const Col lit = light(g.earth, 0.15);
+        cairo_pattern_add_color_stop_rgba(wall, 0, lit.r, lit.g, lit.b, 0.95);
+        cairo_pattern_add_color_stop_rgba(wall, 1, lit.r, lit.g, lit.b, 0);
+        cairo_rectangle(cr, std::min(x0, x0 - side * reach), 0, reach, H);
+        cairo_set_source(cr, wall);
+        cairo_fill(cr);
+        cairo_pattern_destroy(wall);
+    }
+    // roots of the grass and the reeds hanging from the far lip down the
+    // cut earth, ending in the dark
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    for (int i = 0; i < 18; ++i) {
+        const double x = left + (right - left) * (0.05 + 0.9 * (i + 0.6 * rnd(seed, 400 + i)) / 18);
+        const double y0 = farAt(x), len = mouth * (0.18 + 0.32 * rnd(seed, 420 + i));
+        const double sway = (rnd(seed, 440 + i) - 0.5) * 4 * u;
+        cairo_new_path(cr);
+        cairo_move_to(cr, x, y0);
+        cairo_curve_to(cr, x + sway, y0 + len * 0.4, x - sway, y0 + len * 0.7, x + sway * 0.5, y0 + len);
+        setCol(cr, i % 3 == 0 ? light(g.earth, 0.35) : dark(g.earth, 0.65));
+        cairo_set_line_width(cr, std::max(1.0, (i % 3 == 0 ? 0.8 : 0.6) * u));
+        cairo_stroke(cr);
+    }
+    cairo_restore(cr);
+    // the far lip's edge: the grass's own green, a few blades hanging over
+    // the dark
+    for (int i = 0; i < 16; ++i) {
+        const double x = left + (right - left) * (0.04 + 0.92 * (i + rnd(seed, 460 + i)) / 16);
+        const double y = farAt(x) - 0.5 * u, len = depth * (0.05 + 0.06 * rnd(seed, 480 + i));
+        const double lean = (rnd(seed, 500 + i) - 0.5) * 3 * u;
+        cairo_new_path(cr);
+        cairo_move_to(cr, x - 0.9 * u, y);
+        cairo_line_to(cr, x + lean, y + len);
+        cairo_line_to(cr, x + 0.9 * u, y);
+        cairo_close_path(cr);
+        setCol(cr, i % 2 ? g.surface : dark(g.surface, 0.8));
+        cairo_fill(cr);
+    }
+    // the near lip: a roll of turned earth along the opening's foot, lit on
+    // top, with the bank's grass standing up in front of it
+    cairo_new_path(cr);
+    const int n = 48;
+    for (int i = 0; i <= n; ++i) {
+        const double x = left + (right - left) * i / n;
+        const double y = std::max(farAt(x), nearAt(x)) - depth * 0.05;
+        i == 0 ? cairo_move_to(cr, x, y) : cairo_line_to(cr, x, y);
+    }
+    for (int i = n; i >= 0; --i) {
+        const double x = left + (right - left) * i / n;
+        cairo_line_to(cr, x, std::max(farAt(x), nearAt(x)) + depth * 0.1);
+    }
+    cairo_close_path(cr);
+    vgrad(cr, gy + mouth - depth * 0.05, gy + mouth + depth * 0.1, light(g.earth, 0.2), dark(g.earth, 0.8));
+    cairo_fill(cr);
+    for (int i = 0; i < 60; ++i) {
+        const double x = left + (right - left) * (i + rnd(seed, 520 + i)) / 60;
+        const double foot = std::max(farAt(x), nearAt(x)) + depth * 0.14;
+        const double tip = foot - depth * (0.1 + 0.12 * rnd(seed, 600 + i));
+        const double lean = (rnd(seed, 680 + i) - 0.5) * 3 * u, half = 1.1 * u;
+        cairo_new_path(cr);
+        cairo_move_to(cr, x - half, foot);
+        cairo_curve_to(cr, x - half * 0.5, (foot + tip) / 2, x + lean * 0.6, tip + (foot - tip) * 0.2, x + lean, tip);
+        cairo_curve_to(cr, x + lean * 0.5, tip + (foot - tip) * 0.3, x + half * 0.6, (foot + tip) / 2, x + half, foot);
+        cairo_close_path(cr);
+        const int shade = i % 3;
+        setCol(cr, shade == 0 ? g.surface : shade == 1 ? dark(g.surface, 0.8) : light(g.surface, 0.08));
+        cairo_fill(cr);
+    }
+}
+
 } // namespace
 
 // A pit dug into the ground, seen from the side, that the dead climb out of.
@@ -129,6 +265,19 @@ void drawPool(const Pen& p, const std::string& theme, uint32_t seed) {
         cairo_restore(cr);
     }
     cairo_set_operator(cr, CAIRO_OPERATOR_DEST_IN);
+    if (theme == "snow") {
+        // In the snow only the band's top, the snow itself, is the
+        // picture's own: under it the ground the level lays shows through,
+        // its pale shade of hoarfrost and its soil row for row (the
+        // picture's copy of them, a pixel off, lay as a lighter band behind
+        // the rims).
+        cairo_pattern_t* snowOnly = cairo_pattern_create_linear(0, gy + 7 * p.u, 0, gy + 8.5 * p.u);
+        cairo_pattern_add_color_stop_rgba(snowOnly, 0, 0, 0, 0, 1);
+        cairo_pattern_add_color_stop_rgba(snowOnly, 1, 0, 0, 0, 0);
+        cairo_set_source(cr, snowOnly);
+        cairo_paint(cr);
+        cairo_pattern_destroy(snowOnly);
+    }
     cairo_pattern_t* foot = cairo_pattern_create_linear(0, gy + (H - gy) * 0.55, 0, H - 1);
     cairo_pattern_add_color_stop_rgba(foot, 0, 0, 0, 0, 1);
     cairo_pattern_add_color_stop_rgba(foot, 1, 0, 0, 0, 0);
@@ -183,97 +332,102 @@ void drawPool(const Pen& p, const std::string& theme, uint32_t seed) {
                 cairo_stroke(cr);
             }
     }
-    cairo_save(cr);
-    pit(0);
-    cairo_clip(cr);
-    // the cut earth of the walls and the far wall, lit at the top
-    cairo_rectangle(cr, 0, 0, W, H);
-    vgradStops(cr, gy, bottom,
-               {{0, light(g.earth, 0.2)}, {0.4, g.earth}, {0.75, dark(g.earth, 0.6)}, {1, dark(g.earth, 0.4)}});
-    cairo_fill(cr);
-    // layers in the cut earth and stones showing in it
-    for (int i = 0; i < 3; ++i) {
-        const double y0 = gy + depth * (0.3 + 0.2 * i);
-        cairo_new_path(cr);
-        for (int k = 0; k <= 24; ++k) {
-            const double x = W * k / 24.0;
-            const double y = y0 + depth * 0.04 * std::sin(2 * M_PI * (x / W * 3 + rnd(seed, 60 + i)));
-            k == 0 ? cairo_move_to(cr, x, y) : cairo_line_to(cr, x, y);
-        }
-        setCol(cr, alpha(dark(g.earth, 0.7), 0.5));
-        cairo_set_line_width(cr, std::max(1.0, lw * 0.6));
-        cairo_stroke(cr);
-    }
-    for (int i = 0; i < 8; ++i) {
-        const double r = std::max(1.0, H * (0.015 + 0.015 * rnd(seed, 70 + i)));
-        oval(cr, left + (right - left) * rnd(seed, 80 + i), gy + depth * (0.2 + 0.6 * rnd(seed, 90 + i)), r * 1.4, r);
-        setCol(cr, alpha(dark(g.earth, 0.65), 0.8));
+    if (swamp) {
+        drawSwampMouth(p, g, seed, gy, left, right);
+    } else {
+        cairo_save(cr);
+        pit(0);
+        cairo_clip(cr);
+        // the cut earth of the walls and the far wall, lit at the top
+        cairo_rectangle(cr, 0, 0, W, H);
+        vgradStops(cr, gy, bottom,
+                   {{0, light(g.earth, 0.2)}, {0.4, g.earth}, {0.75, dark(g.earth, 0.6)}, {1, dark(g.earth, 0.4)}});
         cairo_fill(cr);
-    }
-    // the dark inside: under the far wall's lit top, inside the side walls,
-    // its top edge softened by a few part-clear steps
-    auto hollow = [&](double lift) {
+        // layers in the cut earth and stones showing in it
+        for (int i = 0; i < 3; ++i) {
+            const double y0 = gy + depth * (0.3 + 0.2 * i);
+            cairo_new_path(cr);
+            for (int k = 0; k <= 24; ++k) {
+                const double x = W * k / 24.0;
+                const double y = y0 + depth * 0.04 * std::sin(2 * M_PI * (x / W * 3 + rnd(seed, 60 + i)));
+                k == 0 ? cairo_move_to(cr, x, y) : cairo_line_to(cr, x, y);
+            }
+            setCol(cr, alpha(dark(g.earth, 0.7), 0.5));
+            cairo_set_line_width(cr, std::max(1.0, lw * 0.6));
+            cairo_stroke(cr);
+        }
+        for (int i = 0; i < 8; ++i) {
+            const double r = std::max(1.0, H * (0.015 + 0.015 * rnd(seed, 70 + i)));
+            oval(cr, left + (right - left) * rnd(seed, 80 + i), gy + depth * (0.2 + 0.6 * rnd(seed, 90 + i)), r * 1.4,
+                 r);
+            setCol(cr, alpha(dark(g.earth, 0.65), 0.8));
+            cairo_fill(cr);
+        }
+        // the dark inside: under the far wall's lit top, inside the side walls,
+        // its top edge softened by a few part-clear steps
+        auto hollow = [&](double lift) {
+            cairo_new_path(cr);
+            const double x0 = left + wallThick * 1.6, x1 = right - wallThick * 1.6;
+            const int n = 40;
+            for (int i = 0; i <= n; ++i) {
+                const double x = x0 + (x1 - x0) * i / n;
+                const double y = shadowAt(x) - lift;
+                i == 0 ? cairo_move_to(cr, x, y) : cairo_line_to(cr, x, y);
+            }
+            cairo_line_to(cr, x1, H);
+            cairo_line_to(cr, x0, H);
+            cairo_close_path(cr);
+        };
+        const double soft = depth * 0.08;
+        for (int k = 3; k >= 1; --k) {
+            hollow(soft * k / 3);
+            setCol(cr, alpha(mix(g.deep, g.earth, 0.35), 0.3));
+            cairo_fill(cr);
+        }
+        pit(wallThick);
+        cairo_clip(cr);
+        hollow(0);
+        vgrad(cr, gy + band, bottom, mix(g.deep, g.earth, 0.15), g.deep);
+        cairo_fill(cr);
+        // the mud the dead come up through
+        const double mudY = gy + depth * 0.66;
+        cairo_rectangle(cr, 0, mudY, W, H - mudY);
+        vgrad(cr, mudY, bottom, g.mud, dark(g.mud, 0.45));
+        cairo_fill(cr);
+        strokeLine(p, 0, mudY, W, mudY, std::max(1.0, lw * 0.7), light(g.mud, 0.35));
+        for (int i = 0; i < 3; ++i) {
+            const double r = std::max(1.0, H * (0.03 + 0.025 * rnd(seed, i + 5)));
+            oval(cr, left + (right - left) * (0.3 + 0.4 * rnd(seed, i + 9)),
+                 mudY + depth * (0.1 + 0.15 * rnd(seed, i + 13)), r, r);
+            fillStroke(p, alpha(light(g.mud, 0.35), 0.9), dark(g.mud, 0.5), std::max(1.0, p.u * 0.8));
+        }
+        cairo_restore(cr);
+        // the far lip: the surface band running on behind the mouth, its
+        // underside wandering and shaded where it overhangs the wall
+        cairo_save(cr);
+        pit(0);
+        cairo_clip(cr);
         cairo_new_path(cr);
-        const double x0 = left + wallThick * 1.6, x1 = right - wallThick * 1.6;
-        const int n = 40;
+        const int n = 48;
+        cairo_move_to(cr, 0, gy);
         for (int i = 0; i <= n; ++i) {
-            const double x = x0 + (x1 - x0) * i / n;
-            const double y = shadowAt(x) - lift;
-            i == 0 ? cairo_move_to(cr, x, y) : cairo_line_to(cr, x, y);
+            const double x = left + (right - left) * i / n;
+            cairo_line_to(cr, x, lipAt(x));
         }
-        cairo_line_to(cr, x1, H);
-        cairo_line_to(cr, x0, H);
+        cairo_line_to(cr, W, gy);
         cairo_close_path(cr);
-    };
-    const double soft = depth * 0.08;
-    for (int k = 3; k >= 1; --k) {
-        hollow(soft * k / 3);
-        setCol(cr, alpha(mix(g.deep, g.earth, 0.35), 0.3));
+        vgrad(cr, gy, gy + band * 1.3, light(g.surface, 0.15), dark(g.surface, 0.8));
         cairo_fill(cr);
+        cairo_new_path(cr);
+        for (int i = 0; i <= n; ++i) {
+            const double x = left + (right - left) * i / n;
+            i == 0 ? cairo_move_to(cr, x, lipAt(x)) : cairo_line_to(cr, x, lipAt(x));
+        }
+        setCol(cr, alpha(dark(g.earth, 0.55), 0.7));
+        cairo_set_line_width(cr, std::max(1.0, lw * 0.8));
+        cairo_stroke(cr);
+        cairo_restore(cr);
     }
-    pit(wallThick);
-    cairo_clip(cr);
-    hollow(0);
-    vgrad(cr, gy + band, bottom, mix(g.deep, g.earth, 0.15), g.deep);
-    cairo_fill(cr);
-    // the mud the dead come up through
-    const double mudY = gy + depth * 0.66;
-    cairo_rectangle(cr, 0, mudY, W, H - mudY);
-    vgrad(cr, mudY, bottom, g.mud, dark(g.mud, 0.45));
-    cairo_fill(cr);
-    strokeLine(p, 0, mudY, W, mudY, std::max(1.0, lw * 0.7), light(g.mud, 0.35));
-    for (int i = 0; i < 3; ++i) {
-        const double r = std::max(1.0, H * (0.03 + 0.025 * rnd(seed, i + 5)));
-        oval(cr, left + (right - left) * (0.3 + 0.4 * rnd(seed, i + 9)),
-             mudY + depth * (0.1 + 0.15 * rnd(seed, i + 13)), r, r);
-        fillStroke(p, alpha(light(g.mud, 0.35), 0.9), dark(g.mud, 0.5), std::max(1.0, p.u * 0.8));
-    }
-    cairo_restore(cr);
-    // the far lip: the surface band running on behind the mouth, its
-    // underside wandering and shaded where it overhangs the wall
-    cairo_save(cr);
-    pit(0);
-    cairo_clip(cr);
-    cairo_new_path(cr);
-    const int n = 48;
-    cairo_move_to(cr, 0, gy);
-    for (int i = 0; i <= n; ++i) {
-        const double x = left + (right - left) * i / n;
-        cairo_line_to(cr, x, lipAt(x));
-    }
-    cairo_line_to(cr, W, gy);
-    cairo_close_path(cr);
-    vgrad(cr, gy, gy + band * 1.3, light(g.surface, 0.15), dark(g.surface, 0.8));
-    cairo_fill(cr);
-    cairo_new_path(cr);
-    for (int i = 0; i <= n; ++i) {
-        const double x = left + (right - left) * i / n;
-        i == 0 ? cairo_move_to(cr, x, lipAt(x)) : cairo_line_to(cr, x, lipAt(x));
-    }
-    setCol(cr, alpha(dark(g.earth, 0.55), 0.7));
-    cairo_set_line_width(cr, std::max(1.0, lw * 0.8));
-    cairo_stroke(cr);
-    cairo_restore(cr);
     // the dug-out earth heaped at both lips: round lumps piled on each other,
     // lit from above, the surface's stuff lying over their tops and along
     // their feet where they sink into the band, loose clods rolled off them
@@ -345,6 +499,83 @@ void drawPool(const Pen& p, const std::string& theme, uint32_t seed) {
 
 void paintPool(const Job& j) {
     drawPool(j.p, j.theme, j.seed);
+}
+
+// The shaft a hiding zombie dug from the pit's floor down into its hollow,
+// laid over the pit's picture: a column of dark earth with wandering walls of
+// the dug earth (the hollow's own colours), melting at its top into the
+// dark inside the pit and at its foot into the hollow's chamber, so the
+// trench, the shaft and the burrow read as one hole going down.
+void paintHidingshaft(const Job& j) {
+    const Pen& p = j.p;
+    cairo_t* cr = p.cr;
+    const double W = p.w, H = p.h, u = p.u;
+    const bool snow = j.theme == "snow";
+    const Theme& t = themeNamed(j.theme);
+    // as the hollow's: the dug earth a shade darker than the ground, the
+    // dark inside
+    const Col earth = snow                 ? hex(0x4a3e38)
+                      : j.theme == "swamp" ? hex(0x4a3828)
+                      : j.theme == "beach" ? dark(t.soil, 0.72)
+                                           : dark(t.soil, 0.68);
+    const Col deep = snow ? hex(0x17120f) : j.theme == "swamp" ? hex(0x161208) : hex(0x1c140e);
+    // the walls' edge at height y (0 at the top) on each side, wandering
+    auto edge = [&](double y, int side, double grow) {
+        const double s = y / H;
+        return W / 2 + side * (10 * u + grow + 1.2 * u * std::sin(2 * M_PI * (1.3 * s + (side > 0 ? 0.4 : 0.1))));
+    };
+    auto outline = [&](double grow) {
+        cairo_new_path(cr);
+        const int n = 16;
+        for (int i = 0; i <= n; ++i) {
+            const double y = H * i / n;
+            i == 0 ? cairo_move_to(cr, edge(y, -1, grow), y) : cairo_line_to(cr, edge(y, -1, grow), y);
+        }
+        for (int i = n; i >= 0; --i) {
+            const double y = H * i / n;
+            cairo_line_to(cr, edge(y, 1, grow), y);
+        }
+        cairo_close_path(cr);
+    };
+    cairo_push_group(cr);
+    // the dug earth round the shaft, then its dark inside, darkest down the
+    // middle where the light from the pit does not reach
+    outline(3 * u);
+    setCol(cr, earth);
+    cairo_fill(cr);
+    outline(0);
+    vgrad(cr, 0, H, mix(deep, earth, 0.3), deep);
+    cairo_fill(cr);
+    cairo_pattern_t* core = cairo_pattern_create_linear(W / 2 - 10 * u, 0, W / 2 + 10 * u, 0);
+    cairo_pattern_add_color_stop_rgba(core, 0, deep.r, deep.g, deep.b, 0);
+    cairo_pattern_add_color_stop_rgba(core, 0.5, deep.r, deep.g, deep.b, 0.7);
+    cairo_pattern_add_color_stop_rgba(core, 1, deep.r, deep.g, deep.b, 0);
+    outline(-2 * u);
+    cairo_set_source(cr, core);
+    cairo_fill(cr);
+    cairo_pattern_destroy(core);
+    // a few crumbs of earth fallen down its walls
+    for (int i = 0; i < 4; ++i) {
+        const int side = i % 2 ? 1 : -1;
+        const double y = H * (0.3 + 0.15 * i);
+        oval(cr, edge(y, side, -1.5 * u), y, 1.2 * u, 0.9 * u);
+        setCol(cr, alpha(light(earth, 0.15), 0.8));
+        cairo_fill(cr);
+    }
+    // no edge at the ends: the top melts into the pit's dark over its first
+    // 8 points, the foot into the chamber over its last 4
+    cairo_set_operator(cr, CAIRO_OPERATOR_DEST_IN);
+    cairo_pattern_t* ends = cairo_pattern_create_linear(0, 0, 0, H);
+    cairo_pattern_add_color_stop_rgba(ends, 0, 0, 0, 0, 0);
+    cairo_pattern_add_color_stop_rgba(ends, 8 * u / H, 0, 0, 0, 1);
+    cairo_pattern_add_color_stop_rgba(ends, 1 - 4 * u / H, 0, 0, 0, 1);
+    cairo_pattern_add_color_stop_rgba(ends, 1, 0, 0, 0, 0);
+    cairo_set_source(cr, ends);
+    cairo_paint(cr);
+    cairo_pattern_destroy(ends);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    cairo_pop_group_to_source(cr);
+    cairo_paint(cr);
 }
 
 } // namespace resgen::art

@@ -85,6 +85,7 @@ const std::vector<RecipeEntry>& recipeTable() {
         {"head", paintHead, finishHead},             // Characters.cpp
         {"heart", paintHeart},                       // MenuSigns.cpp
         {"hidinghollow", paintHidinghollow},         // Buildings.cpp
+        {"hidingshaft", paintHidingshaft},           // Pits.cpp
         {"hidingwindow", paintHidingwindow},         // Buildings.cpp
         {"hills", paintHills},                       // Scenery.cpp
         {"hole", paintHole},                         // Scenery.cpp
