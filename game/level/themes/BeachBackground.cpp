@@ -152,6 +152,12 @@ void Catch_beach::createLevelBackground() {
         sway(item.get(), mirrored ? -2.0f : 2.0f, 3);
     }
 
+    // The surf along the sand's far edge, laid with the ground: in front of
+    // the sea and behind the palms, whose trunks rise from the dry sand.
+    _shoreRoot = theme::holderSprite(kBgEmpty);
+    theme::nameLayer(_shoreRoot, "shores");
+    addTo(_backLayer, _shoreRoot);
+
     // Palms.
     _palmRoot = theme::holderSprite(kBgEmpty);
     theme::nameLayer(_palmRoot, "palms");

@@ -412,72 +412,101 @@ void addFillTexture(gx::Sprite* fill, const SlopeGroundLook& look) {
 
 namespace {
 
-// Where a strip ends without a strip at its line going on, its shore runs
-// out over this many points: the surf sinks into the sand as a real beach
-// curves away, rather than stopping in a cut against a slope or a block.
-constexpr float kShoreRunOut = 48.0f;
-// The run-out is laid in slices this wide, each squashed onto the foot.
-constexpr float kShoreSlice = 1.0f;
 // Strips whose ends or lines lie this close meet.
 constexpr float kShoreJoint = 0.5f;
 
-// How much of the shore's height stands at `d` (0 at the strip's end, 1 a
-// run-out in): it leaves the end steeply and flattens as it reaches full
-// height, so the foam line curls down into the sand.
-float shoreHeightAt(float d) {
-    const float t = std::clamp(d, 0.0f, 1.0f);
-    return std::sin(t * 1.5707964f);
+// The shore's frame with its run-outs: a tile laid edge to edge, and the end
+// pieces where its surf sinks into the sand (their width is the run-out's).
+struct ShoreFrames {
+    gx::SpriteFrame* tile = nullptr;
+    std::string leftEnd;
+    std::string rightEnd;
+};
+
+ShoreFrames shoreFrames(const std::string& tile) {
+    ShoreFrames frames;
+    frames.tile = gx::SpriteFrameCache::getInstance()->getSpriteFrameByName(tile);
+    const std::string stem = tile.substr(0, tile.rfind('.'));
+    frames.leftEnd = stem + "_left_end.png";
+    frames.rightEnd = stem + "_right_end.png";
+    return frames;
 }
 
-// The shore along a strip: copies of the shore's frame side by side on the
-// level's grid over the strip's width, their foot under the line, behind the
-// strip and the actors. Like the texture, a child of the strip's fill (which
-// hangs from the line), so that the layer keeps its pieces. At an end that
-// no strip at the same line goes on from, the copies are cut in slices over
-// the last run-out, each squashed onto the foot by shoreHeightAt.
+// Where the middle's picture stands between its ends, in the tile's own
+// points: at an end that runs on into a neighbour at the level's grid (as
+// the neighbour's does, so the two join without a seam), at one that runs
+// out a whole tile (where the end piece carries the tile's picture on), and
+// evenly stretched in between. Gives the tile points at `from` and `to`.
+std::pair<float, float> middleInTilePoints(const ShoreRun& run, float from, float to, float tile) {
+    const auto wholeTiles = [tile](float x) { return std::round(x / tile) * tile; };
+    if (run.joinedLeft && run.joinedRight) return {from, to};
+    if (run.joinedLeft) {
+        float end = wholeTiles(to);
+        if (end <= from) end += tile;
+        return {from, end};
+    }
+    if (run.joinedRight) {
+        float start = wholeTiles(from);
+        if (start >= to) start -= tile;
+        return {start, to};
+    }
+    return {0.0f, std::max(1.0f, std::round((to - from) / tile)) * tile};
+}
+
+// The shore along a strip: copies of the shore's tile side by side over the
+// strip's width, their foot under the line, behind the strip and the actors.
+// At an end that no strip at the same line goes on from, one end piece runs
+// the surf out into the sand. Laid in the shore layer where the level has
+// one; otherwise, like the texture, a child of the strip's fill (which hangs
+// from the line), so that the layer keeps its pieces.
 gx::Node* addShore(const SlopeGroundLook& look, const ShoreRun& run) {
     gx::Sprite* fill = run.fill;
     const float width = run.right - run.left;
     if (look.shoreFrame.empty() || !fill || width <= 0) return nullptr;
     const float sx = fill->getScaleX(), sy = fill->getScaleY();
     if (sx == 0 || sy == 0) return nullptr;
-    gx::SpriteFrame* frame = gx::SpriteFrameCache::getInstance()->getSpriteFrameByName(look.shoreFrame);
-    if (!frame) return nullptr;
+    const ShoreFrames frames = shoreFrames(look.shoreFrame);
+    if (!frames.tile) return nullptr;
     const float foot = run.line - look.shoreSunk;
-    const float height = frame->getOriginalSize().height;
-    const gx::Vec2 grid(0, foot);
+    const gx::Size tileSize = frames.tile->getOriginalSize();
+    const auto* leftEnd = gx::SpriteFrameCache::getInstance()->getSpriteFrameByName(frames.leftEnd);
+    const auto* rightEnd = gx::SpriteFrameCache::getInstance()->getSpriteFrameByName(frames.rightEnd);
     // A short strip open at both ends runs out over half its width from each.
-    const float runOut = std::min(kShoreRunOut, width / 2);
-    const float from = run.joinedLeft ? run.left : run.left + runOut;
-    const float to = run.joinedRight ? run.right : run.right - runOut;
+    const float leftRunOut = run.joinedLeft || !leftEnd ? 0 : std::min(leftEnd->getOriginalSize().width, width / 2);
+    const float rightRunOut = run.joinedRight || !rightEnd ? 0 : std::min(rightEnd->getOriginalSize().width, width / 2);
+    const float from = run.left + leftRunOut;
+    const float to = run.right - rightRunOut;
     auto shore = holderSprite(look.emptyFrame);
     if (!shore) return nullptr;
     if (to > from) {
-        auto middle = tiledFill(look.shoreFrame, look.emptyFrame, gx::Rect(from, foot, to - from, height), grid,
-                                gx::Color3B::WHITE, false);
-        if (middle) addTo(shore, middle);
-    }
-    // One end's slices, from the end inwards; `step` +1 at the left end.
-    const auto runOutAt = [&](float end, float step) {
-        for (float d = 0; d < runOut - 1e-3f; d += kShoreSlice) {
-            const float w = std::min(kShoreSlice, runOut - d);
-            const float left = step > 0 ? end + d : end - d - w;
-            const float share = shoreHeightAt((d + w / 2) / runOut);
-            auto slice = tiledFill(look.shoreFrame, look.emptyFrame, gx::Rect(left, foot, w, height), grid,
-                                   gx::Color3B::WHITE, false);
-            if (!slice) continue;
-            // Squashed onto the foot: a point at y lies at foot + share * (y - foot).
-            slice->setScaleY(share);
-            slice->setPositionY(foot * (1 - share));
-            addTo(shore, slice);
+        const auto [start, end] = middleInTilePoints(run, from, to, tileSize.width);
+        auto middle = tiledFill(look.shoreFrame, look.emptyFrame, gx::Rect(start, foot, end - start, tileSize.height),
+                                gx::Vec2(0, foot), gx::Color3B::WHITE, false);
+        if (middle) {
+            const float stretch = (to - from) / (end - start);
+            middle->setScaleX(stretch);
+            middle->setPositionX(from - start * stretch);
+            addTo(shore, middle);
         }
+    }
+    // One end piece, squeezed onto a short strip's half.
+    const auto addEnd = [&](const std::string& frame, float x, float runOut) {
+        if (runOut <= 0) return;
+        auto end = frameSprite(frame, gx::Vec2(x, foot), gx::Vec2(0, 0));
+        if (!end) return;
+        end->setScaleX(runOut / end->getContentSize().width);
+        addTo(shore, end);
     };
-    if (!run.joinedLeft) runOutAt(run.left, 1);
-    if (!run.joinedRight) runOutAt(run.right, -1);
+    addEnd(frames.leftEnd, run.left, leftRunOut);
+    addEnd(frames.rightEnd, to, rightRunOut);
+    nameLayer(shore, "shore");
+    if (run.layer) {
+        addTo(run.layer, shore);
+        return shore.get();
+    }
     const gx::Rect box = fill->getBoundingBox();
     shore->setScale(1 / sx, 1 / sy);
     shore->setPosition(gx::Vec2(-box.getMinX() / sx, -box.getMinY() / sy));
-    nameLayer(shore, "shore");
     addTo(fill, shore);
     return shore.get();
 }
@@ -505,7 +534,7 @@ void joinShores(const SlopeGroundLook& look, std::vector<ShoreRun>& runs) {
 void addShoreAlong(const SlopeGroundTarget& target, const SlopeGroundLook& look, gx::Sprite* fill, float x, float width,
                    float line) {
     if (look.shoreFrame.empty() || !fill || width <= 0) return;
-    const ShoreRun run{x, x + width, line, fill, nullptr, false, false};
+    const ShoreRun run{x, x + width, line, fill, target.shoreLayer, nullptr, false, false};
     if (!target.shoreRuns) {
         addShore(look, run);
         return;

@@ -89,7 +89,8 @@ struct RockRun {
 };
 
 // The shore laid along one strip: its span and line, the strip's fill it
-// hangs from and the shore's node there (null when none is laid), and
+// hangs from, the layer it is laid in instead (null: a child of the fill),
+// the shore's node (null when none is laid), and
 // whether a strip at the same line goes on past each end (where the shore
 // runs on unbroken; elsewhere it runs out before the end).
 struct ShoreRun {
@@ -97,6 +98,7 @@ struct ShoreRun {
     float right = 0;
     float line = 0;
     gx::Sprite* fill = nullptr;
+    gx::Node* layer = nullptr;
     gx::Node* shore = nullptr;
     bool joinedLeft = false;
     bool joinedRight = false;
@@ -117,6 +119,11 @@ struct SlopeGroundTarget {
     // The shores laid so far, whose ends are settled again with each new
     // strip (each shore runs out at both ends when null).
     std::vector<ShoreRun>* shoreRuns = nullptr;
+    // The layer the shores are laid in, at the level's points, drawn in
+    // front of the sea and behind whatever stands at the sand's far edge
+    // (palms, the wall of a house), so that they stand on the beach and not
+    // in the surf; each shore is a child of its strip's fill when null.
+    gx::Node* shoreLayer = nullptr;
 };
 
 void addSlopeBlock(const SlopeGroundTarget& target, const SlopeGroundLook& look, int id, const gx::Vec2& position,

@@ -91,6 +91,7 @@ theme::SlopeGroundTarget BeachSnowLevel::groundTarget() {
     target.makeBall = [this] { return createGroundDetailBall(); };
     target.rockRuns = &_rockRuns;
     target.shoreRuns = &_shoreRuns;
+    target.shoreLayer = _shoreRoot.get();
     return target;
 }
 

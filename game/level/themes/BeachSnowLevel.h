@@ -159,6 +159,9 @@ public:
     std::shared_ptr<gx::Node> _groundLayer;
     std::shared_ptr<gx::Sprite> _cloudsRoot;
     std::shared_ptr<gx::Sprite> _palmRoot;
+    // The shores along the strips, in the back layer in front of the sea and
+    // behind the palms (none when the area lays no shore).
+    std::shared_ptr<gx::Sprite> _shoreRoot;
     // In the front graphics holder's level foreground.
     std::shared_ptr<gx::Sprite> _frontRoot;
     // Horizontal drift of the clouds.

@@ -37,6 +37,13 @@
 namespace gx::test {
 namespace {
 
+// The beach's dry sand: bright tan (red 200 or more, green 170 or more, blue
+// 190 or less and 40 or more under the red); not the darker wet sand the wash
+// leaves, the white foam or the sea's blue.
+bool drySand(const unsigned char* px) {
+    return px[0] >= 200 && px[1] >= 170 && px[2] <= 190 && px[0] >= px[2] + 40;
+}
+
 class LevelGroundLooks : public ProgramTest {
 protected:
     GameScene* scene() const { return dynamic_cast<GameScene*>(runningScene()); }
@@ -131,6 +138,99 @@ protected:
     struct Shot {
         int level, width, height;
     };
+
+    // What stands on the beach's flat sand stands on dry beach, with the surf
+    // further back behind it: beside the foot of each palm's trunk, house
+    // and border forest that reaches down to a strip's top line, in the
+    // columns 3 to 14 points to either side of it (over the strip, not over
+    // a pit or a raised block), the pixels 3 to 10 points over the line that show the ground or the sea
+    // (not a hunter, a zombie or a neighbour's leaves in front) are dry sand,
+    // nine in ten or more of them; not the surf: the dark wet sand the wash
+    // leaves (red 120 to 199, green at least four fifths of the red, blue at
+    // most three quarters of it), the white foam (every channel 225 or more,
+    // within 30 of the others) or the sea's blue (blue over red by 40 or
+    // more, green 130 or more). Gives back how many feet were looked at (one
+    // with 20 or more pixels of the ground beside it). The surf's wet sand lay
+    // right on the line and its foam 10 points over it, so every palm and
+    // house wall rose out of the wash (levels 29, 45, 55 and 61).
+    int expectPropsStandOnDrySand(Catch_beach* beach, const std::vector<unsigned char>& rgba, int width, int height) {
+        const auto surf = [](const unsigned char* px) {
+            const int lo = std::min({px[0], px[1], px[2]}), hi = std::max({px[0], px[1], px[2]});
+            const bool foam = lo >= 225 && hi - lo <= 30, water = px[2] >= px[0] + 40 && px[1] >= 130;
+            const bool wet = px[0] >= 120 && px[0] < 200 && px[1] * 5 >= px[0] * 4 && px[2] * 4 <= px[0] * 3;
+            return foam || water || wet;
+        };
+        std::vector<std::pair<const Sprite*, std::string>> props;
+        for (const Sprite* palm : spritesShowing(beach->_palmRoot.get(), "beach_palm_bottom.png"))
+            props.emplace_back(palm, "a palm");
+        for (const char* frame : {"beach_game_house_1.png", "beach_game_house_2.png", "beach_game_house_3.png",
+                                  "beach_game_house_4.png", "beach_game_house_5.png", "beach_border_forest.png"})
+            for (const Sprite* prop : spritesShowing(beach->_levelObjectsNode.get(), frame))
+                props.emplace_back(prop, frame);
+        const std::vector<const Sprite*> strips = spritesShowing(beach->_groundLayer.get(), "beach_ground_1x0_1.png");
+        // the columns of the pits, whose rims of sand heaped in front are
+        // shaded in the wet sand's tones, and of the raised blocks, whose
+        // sand rises over the strip's line
+        std::vector<std::pair<float, float>> covered;
+        const auto cover = [&](const Node* layer, const std::string& frame) {
+            for (const Sprite* piece : spritesShowing(layer, frame)) {
+                const Vec2 a = pixelOf(piece, Vec2(0, 0)), b = pixelOf(piece, Vec2(piece->getContentSize().width, 0));
+                covered.emplace_back(std::min(a.x, b.x), std::max(a.x, b.x));
+            }
+        };
+        for (const char* frame : {"beach_game_swamp_1.png", "beach_game_swamp_2.png", "beach_game_swamp_3.png",
+                                  "beach_game_swamp_4.png", "beach_game_hiding_hollow.png"})
+            cover(beach->_levelObjectsNode.get(), frame);
+        for (const char* size : {"1x1_1", "2x1_1", "2x1_2", "2x2_1", "3x1_4", "3x1_5", "3x2_1", "3x2_2", "4x1_1",
+                                 "4x1_2", "4x2_1", "4x2_2", "4x2_3"})
+            cover(beach->_groundLayer.get(), std::string("beach_ground_") + size + ".png");
+        const auto isCovered = [&covered](int x) {
+            return std::any_of(covered.begin(), covered.end(), [x](const std::pair<float, float>& piece) {
+                return piece.first <= static_cast<float>(x) && static_cast<float>(x) <= piece.second;
+            });
+        };
+        int feet = 0;
+        for (const auto& [prop, what] : props) {
+            if (!prop->isVisible()) continue;
+            const Size size = prop->getContentSize();
+            const Vec2 a = pixelOf(prop, Vec2(0, 0)), b = pixelOf(prop, Vec2(size.width, size.height));
+            const float left = std::min(a.x, b.x), right = std::max(a.x, b.x);
+            const float top = std::min(a.y, b.y), bottom = std::max(a.y, b.y);
+            for (const Sprite* strip : strips) {
+                if (!strip->isVisible()) continue;
+                const float line = strip->getContentSize().height / 2;
+                const Vec2 p = pixelOf(strip, Vec2(0, line)),
+                           q = pixelOf(strip, Vec2(strip->getContentSize().width, line));
+                const float perPoint = std::fabs(pixelOf(strip, Vec2(0, 1)).y - pixelOf(strip, Vec2(0, 0)).y);
+                const float from = std::min(p.x, q.x), to = std::max(p.x, q.x), row = p.y;
+                // the prop reaches down to the line inside the strip's span
+                if (to < left || from > right || bottom < row - 3 * perPoint || top > row - 20 * perPoint) continue;
+                const int low = static_cast<int>(std::lround(row - 3 * perPoint));
+                const int high = static_cast<int>(std::lround(row - 10 * perPoint));
+                if (high < 0 || low >= height) continue;
+                int pixels = 0, sandy = 0;
+                for (const float side : {-1.0f, 1.0f}) {
+                    const float edge = side < 0 ? left : right;
+                    for (float d = 3; d <= 14; d += 1 / perPoint) {
+                        const int x = static_cast<int>(std::lround(edge + side * d * perPoint));
+                        if (x < 0 || x >= width || x < from || x > to || isCovered(x)) continue;
+                        for (int y = high; y <= low; ++y) {
+                            const unsigned char* px = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+                            const bool dry = drySand(px);
+                            pixels += dry || surf(px);
+                            sandy += dry;
+                        }
+                    }
+                }
+                if (pixels < 20) continue;
+                ++feet;
+                EXPECT_GE(sandy * 10, pixels * 9)
+                    << "the foot of " << what << " at column " << std::lround(left) << " to " << std::lround(right)
+                    << " stands in the surf: " << sandy << " of " << pixels << " pixels beside it are dry sand";
+            }
+        }
+        return feet;
+    }
 
     // Opens each shot's level as a `Level`, and expects the fills of
     // `fillFrame` that `layerOf` holds to vary by `least` or more from 50
@@ -360,6 +460,7 @@ TEST_F(LevelGroundLooks, TheBeachsRaisedBlocksAreTheSameSandAsTheFlatGround) {
                                  "beach_ground_4x2_3.png"};
     constexpr int kSquare = 24;
     bool first = true;
+    int feet = 0;
     for (const Shot& c : shots) {
         SCOPED_TRACE(std::to_string(c.level) + " at " + std::to_string(c.width) + "x" + std::to_string(c.height));
         auto* beach = dynamic_cast<Catch_beach*>(openLevel(c.level, c.width, c.height, first));
@@ -412,24 +513,31 @@ TEST_F(LevelGroundLooks, TheBeachsRaisedBlocksAreTheSameSandAsTheFlatGround) {
         std::nth_element(deviations.begin(), deviations.begin() + deviations.size() / 2, deviations.end());
         EXPECT_GE(deviations[deviations.size() / 2], 3.0)
             << "the raised blocks' bodies are plainer than the sand beside them (" << deviations.size() << " squares)";
+        // the palms and houses among the raised blocks stand on dry sand too
+        feet += expectPropsStandOnDrySand(beach, rgba, width, height);
         keepForALook("beach_blocks_" + std::to_string(c.level) + "_" + std::to_string(c.width), rgba, width, height);
     }
+    EXPECT_GE(feet, 4) << "too few palms and houses standing on the flat sand in sight";
 }
 
 // The beach's flat sand ends in a shore, not in a cut against the sea behind
-// it: along the top of each flat strip in sight, a column of the screen shows
-// wet sand 3 points over the sand's top (tan: red over blue by 30 or more)
-// and a line of white foam somewhere from 6 to 16 points over it (a pixel
-// whose every channel is 225 or more and within 30 of the others). Of the
-// columns where the sea shows 26 points over the sand's top (blue over red by
-// 40 or more: no hunter, palm or house stands in front there), four in five
-// or more do so (a pit's rim stones, a zombie or a low prop may hide the
-// rest). The sand's crest met the sea's blue straight
-// above it (levels 40, 45 and 55 read as sand cut off in front of deep
-// water).
+// it, and runs back as dry beach before the wash: along the top of each flat
+// strip in sight (48 points in from its ends, where the surf may run out), a
+// column of the screen shows dry sand 8 points over the sand's top, wet sand 17 points over it (tan, red over blue by
+// 30 or more, but darker than the dry sand: red under 200) and a line of white foam somewhere from 20 to 30 points over
+// it (a pixel whose every channel is 225 or more and within 30 of the others). Of the columns where the sea shows 40
+// points over the sand's top (blue over red by 40 or more: no hunter, palm or
+// house stands in front there), four in five or more do so (a pit's rim
+// stones, a zombie or a low prop may hide the rest). The sand's crest met the
+// sea's blue straight above it (levels 40, 45 and 55 read as sand cut off in
+// front of deep water); then the wet sand lay on the line itself and the foam
+// 10 points over it, where whatever stands on the sand stood in the wash.
+// What stands on the sand stands on the dry beach (see
+// expectPropsStandOnDrySand).
 TEST_F(LevelGroundLooks, TheBeachsSandMeetsTheSeaInWetSandAndSurf) {
     const Shot shots[] = {{40, 1136, 640}, {45, 1136, 640}, {55, 1136, 640}, {45, 1024, 768}};
     bool first = true;
+    int feet = 0;
     for (const Shot& c : shots) {
         SCOPED_TRACE(std::to_string(c.level) + " at " + std::to_string(c.width) + "x" + std::to_string(c.height));
         auto* beach = dynamic_cast<Catch_beach*>(openLevel(c.level, c.width, c.height, first));
@@ -439,7 +547,7 @@ TEST_F(LevelGroundLooks, TheBeachsSandMeetsTheSeaInWetSandAndSurf) {
         const std::vector<unsigned char> rgba = levelPicture(&width, &height);
         ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
         const auto at = [&](int x, int y) { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; };
-        const auto wetSand = [](const unsigned char* px) { return px[0] >= px[2] + 30; };
+        const auto wetSand = [](const unsigned char* px) { return px[0] >= px[2] + 30 && px[0] < 200; };
         const auto foam = [](const unsigned char* px) {
             const int lo = std::min({px[0], px[1], px[2]}), hi = std::max({px[0], px[1], px[2]});
             return lo >= 225 && hi - lo <= 30;
@@ -450,38 +558,43 @@ TEST_F(LevelGroundLooks, TheBeachsSandMeetsTheSeaInWetSandAndSurf) {
             const Size size = strip->getContentSize();
             const float line = size.height / 2;
             const Vec2 a = pixelOf(strip, Vec2(0, line)), b = pixelOf(strip, Vec2(size.width, line));
-            // a few pixels in from the strip's ends, where a block begins
-            const int left = std::max(0, static_cast<int>(std::ceil(std::min(a.x, b.x))) + 4);
-            const int right = std::min(width, static_cast<int>(std::floor(std::max(a.x, b.x))) - 4);
+            // 48 points in from the strip's ends, where the surf may run out
+            // (see TheBeachsSurfRunsOutWhereItsSandEnds)
             const float perPoint = std::fabs(pixelOf(strip, Vec2(0, 1)).y - pixelOf(strip, Vec2(0, 0)).y);
+            const int runOut = static_cast<int>(std::lround(48 * perPoint));
+            const int left = std::max(0, static_cast<int>(std::ceil(std::min(a.x, b.x))) + runOut);
+            const int right = std::min(width, static_cast<int>(std::floor(std::max(a.x, b.x))) - runOut);
             const int top = static_cast<int>(std::lround(a.y));
-            const int wetRow = top - static_cast<int>(std::lround(3 * perPoint));
-            const int foamLow = top - static_cast<int>(std::lround(6 * perPoint));
-            const int foamHigh = top - static_cast<int>(std::lround(16 * perPoint));
-            const int seaRow = top - static_cast<int>(std::lround(26 * perPoint));
+            const int dryRow = top - static_cast<int>(std::lround(8 * perPoint));
+            const int wetRow = top - static_cast<int>(std::lround(17 * perPoint));
+            const int foamLow = top - static_cast<int>(std::lround(20 * perPoint));
+            const int foamHigh = top - static_cast<int>(std::lround(30 * perPoint));
+            const int seaRow = top - static_cast<int>(std::lround(40 * perPoint));
             if (seaRow < 0 || top >= height) continue;
             for (int x = left; x < right; x += 2) {
                 if (at(x, seaRow)[2] < at(x, seaRow)[0] + 40) continue;
                 ++columns;
                 bool foamed = false;
                 for (int y = foamHigh; y <= foamLow && !foamed; ++y) foamed = foam(at(x, y));
-                shore += foamed && wetSand(at(x, wetRow));
+                shore += foamed && wetSand(at(x, wetRow)) && drySand(at(x, dryRow));
             }
         }
         ASSERT_GE(columns * 2, width / 4) << "too little open flat sand in sight";
-        EXPECT_GE(shore * 5, columns * 4) << shore << " of " << columns << " columns show wet sand and surf";
+        EXPECT_GE(shore * 5, columns * 4) << shore << " of " << columns << " columns show dry sand, wet sand and surf";
+        feet += expectPropsStandOnDrySand(beach, rgba, width, height);
         keepForALook("beach_shore_" + std::to_string(c.level) + "_" + std::to_string(c.width), rgba, width, height);
     }
+    EXPECT_GE(feet, 4) << "too few palms and houses standing on the flat sand in sight";
 }
 
 // Where a strip of the beach's sand ends without another strip at its line
 // going on (against a slope going down, a rising block or a cliff), its surf
 // runs out instead of stopping at full height in one column: counting a
-// column's foam pixels (as above) from the sand's top up to 20 points over
+// column's foam pixels (as above) from the sand's top up to 34 points over
 // it, the columns 1 to 5 points in from the end show at most a quarter of the
 // count the strip's surf shows 60 to 140 points in, and those 16 to 24 points
 // in show a fifth to nine tenths of it (the foam sinks over the run-out and
-// is not cut off a little further in). Only columns where the sea shows 26
+// is not cut off a little further in). Only columns where the sea shows 40
 // points over the sand's top are counted. Two strips laid edge to edge at one
 // height (here over the sea in sight of level 45) keep their surf across the
 // joint: the columns 1 to 5 points to either side show half the count or
@@ -520,8 +633,8 @@ TEST_F(LevelGroundLooks, TheBeachsSurfRunsOutWhereItsSandEnds) {
         // end at column `end` inwards (`step` +1 from a left end), over the
         // line at row `top`; -1 when the sea shows over none of them.
         const auto foamCount = [&](float end, int step, int top, float from, float to) {
-            const int seaRow = top - static_cast<int>(std::lround(26 * perPoint));
-            const int high = top - static_cast<int>(std::lround(20 * perPoint));
+            const int seaRow = top - static_cast<int>(std::lround(40 * perPoint));
+            const int high = top - static_cast<int>(std::lround(34 * perPoint));
             if (seaRow < 0 || top >= height) return -1.0;
             int columns = 0, pixels = 0;
             for (float d = from; d <= to; d += 1 / perPoint) {

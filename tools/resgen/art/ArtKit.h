@@ -1089,6 +1089,7 @@ void paintSplinter(const Job& j);
 void paintStonehead(const Job& j);
 void paintSubmarine(const Job& j);
 void paintSurf(const Job& j);
+void paintSurfend(const Job& j);
 void paintSwampcabin(const Job& j);
 void paintTipcard(const Job& j);
 void paintTitle(const Job& j);

@@ -11,14 +11,25 @@ constexpr double kTwoPi = 2 * M_PI;
 
 // The surf tile's walking line, in points over its foot: the tile is laid
 // with its foot this far under the sand's top, where the strip's crest hides
-// it, so that the wet sand runs on under the dry sand without a gap.
+// it, so that the sand runs on under the strip without a gap.
 constexpr double kSurfSunk = 4;
+// The dry sand between the walking line and the wet sand, in points: what
+// stands on the sand's top line (palms, houses, the hunter) stands on dry
+// beach, with the wash and the foam further back behind it.
+constexpr double kDryBeach = 14;
+// The surf tile's width in points, and the name whose seed draws it: an end
+// piece carries on the tile's own picture.
+constexpr double kSurfTile = 128;
+constexpr const char* kSurfTileName = "beach_shore_surf.png";
+// The dry sand's top rounds down to the walking line over this many points
+// at the end of a run-out, so the beach ends in a curve and not a cut.
+constexpr double kDryRounding = 8;
 
 } // namespace
 
 // The surf along the far edge of the beach's sand, laid edge to edge over the
 // line where the sand meets the sea behind it: from the line up, a band of
-// dark glossy wet sand with the thin sheet of the last wash on it, a line of
+// dry sand running back from the line, then dark glossy wet sand with the thin sheet of the last wash on it, a line of
 // white foam with bubbles, then the shallow water's turquoise with small
 // waves breaking into the foam, fading into the sea above. Everything that
 // runs across the tile is periodic in its width, so copies side by side join
@@ -27,7 +38,9 @@ void drawSurf(const Pen& p, uint32_t seed) {
     const Theme& t = themeNamed("beach");
     cairo_t* cr = p.cr;
     const double u = p.u, W = p.w, H = p.h;
-    const double line = H - kSurfSunk * u;
+    const double ground = H - kSurfSunk * u;
+    // where the wet sand meets the dry: the surf's own line
+    const double line = ground - kDryBeach * u;
     // A wavy edge at `base` (pixels), `amp` points high, `waves` whole
     // periods over the tile's width.
     const auto edgeAt = [&](double x, double base, double amp, int waves, double phase) {
@@ -61,6 +74,23 @@ void drawSurf(const Pen& p, uint32_t seed) {
     // little cool, its upper edge where the last wash reached
     const Col wet = mix(dark(t.soil, 0.78), t.water, 0.08);
     band(line - 8 * u, 0.8, 3, phase, H, wet);
+    // the dry sand in front of it, the sand's top colour at the walking line
+    // and a little duller where it meets the wet sand, its upper edge soft
+    // and uneven where the last high wash dried
+    const Col dry = t.surface, far = mix(t.surface, t.soil, 0.45);
+    cairo_new_path(cr);
+    cairo_rectangle(cr, 0, line - 2 * u, W, H - line + 2 * u);
+    vgradStops(cr, line - 2 * u, line + 1.5 * u, {{0, alpha(far, 0)}, {1, far}});
+    cairo_fill(cr);
+    band(line + 1 * u, 0.6, 2, phase + 2.4, H, far);
+    cairo_new_path(cr);
+    cairo_rectangle(cr, 0, line + 1 * u, W, H - line - 1 * u);
+    vgradStops(cr, line + 1.5 * u, ground - 2 * u, {{0, alpha(dry, 0.2)}, {1, dry}});
+    cairo_fill(cr);
+    cairo_new_path(cr);
+    cairo_rectangle(cr, 0, ground - 2 * u, W, H - ground + 2 * u);
+    setCol(cr, dry);
+    cairo_fill(cr);
     // the sheen of water left standing on the wet sand
     for (int i = 0; i < 6; ++i) {
         const double x = W * (i + rnd(seed, 10 + i)) / 6, y = line - (2 + 3 * rnd(seed, 20 + i)) * u;
@@ -188,8 +218,62 @@ void drawDock(const Pen& p) {
     cairo_stroke(cr);
 }
 
+// Where a strip of sand ends without another going on, the surf runs out
+// over the end piece's width: the surf tile's own picture (a right end
+// carries on from the tile's left edge, a left end leads into it), the surf
+// above the dry sand sinking onto it column by column, steeply at the end and
+// flattening as it reaches full height (a quarter sine), so that the foam
+// line curls down into the beach; the dry sand keeps its height until it
+// rounds down to the walking line at the very end.
+void drawSurfEnd(const Pen& p, bool rightEnd) {
+    cairo_t* cr = p.cr;
+    const double u = p.u, W = p.w, H = p.h;
+    const int tileW = static_cast<int>(std::lround(kSurfTile * u)), tileH = static_cast<int>(std::ceil(H));
+    cairo_surface_t* tile = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, tileW, tileH);
+    cairo_t* tc = cairo_create(tile);
+    cairo_set_antialias(tc, cairo_get_antialias(cr));
+    drawSurf(Pen{tc, static_cast<double>(tileW), H, u}, hashName(kSurfTileName));
+    cairo_destroy(tc);
+    cairo_surface_flush(tile);
+    const double ground = H - kSurfSunk * u;
+    // the rows from the soft top of the dry sand down keep together
+    const double split = ground - kDryBeach * u - 2 * u;
+    const int columns = static_cast<int>(std::lround(W));
+    for (int c = 0; c < columns; ++c) {
+        const double centre = c + 0.5;
+        const double d = (rightEnd ? W - centre : centre) / W;
+        const double share = std::sin(std::clamp(d, 0.0, 1.0) * M_PI / 2);
+        const double rounding =
+            std::sin(std::clamp((rightEnd ? W - centre : centre) / (kDryRounding * u), 0.0, 1.0) * M_PI / 2);
+        const double top = ground - (ground - split) * rounding;
+        // the tile's column shown here
+        const int from = ((rightEnd ? c : c + tileW - columns) % tileW + tileW) % tileW;
+        const auto paintPart = [&](double srcTop, double srcBottom, double dstTop, double dstBottom) {
+            if (dstBottom - dstTop < 1e-3) return;
+            const double scale = (dstBottom - dstTop) / (srcBottom - srcTop);
+            cairo_save(cr);
+            cairo_rectangle(cr, c, dstTop, 1, dstBottom - dstTop);
+            cairo_clip(cr);
+            cairo_translate(cr, 0, dstTop - srcTop * scale);
+            cairo_scale(cr, 1, scale);
+            cairo_set_source_surface(cr, tile, c - from, 0);
+            cairo_paint(cr);
+            cairo_restore(cr);
+        };
+        // the surf over the dry sand, squashed onto it
+        paintPart(0, split, top - share * split, top);
+        // the dry sand (and what lies sunk under the walking line)
+        paintPart(split, H, top, H);
+    }
+    cairo_surface_destroy(tile);
+}
+
 void paintSurf(const Job& j) {
     drawSurf(j.p, j.seed);
+}
+
+void paintSurfend(const Job& j) {
+    drawSurfEnd(j.p, j.w.has("right"));
 }
 
 } // namespace resgen::art

@@ -175,6 +175,7 @@ const std::vector<RecipeEntry>& recipeTable() {
         {"submarine", paintSubmarine},               // Props.cpp
         {"summoning", paintSummoning},               // Items.cpp
         {"surf", paintSurf},                         // BeachShore.cpp
+        {"surfend", paintSurfend},                   // BeachShore.cpp
         {"swampcabin", paintSwampcabin},             // Props.cpp
         {"table", paintTable},                       // Items.cpp
         {"taskbox", paintTaskbox},                   // Interface.cpp

@@ -82,11 +82,14 @@ TEST_F(BeachBackgroundTest, CloudRowCoversTheWidthPlusOneAndTheHorizonKeepsItsOr
         EXPECT_NE(cloud->getBlendFunc(), BlendFunc::DISABLE);
     // The islands follow, every one after the sea.
     for (size_t i = 5; i < horizon.size(); ++i) EXPECT_EQ(horizon.at(i)->getChildrenCount(), 2u);
-    // The back layer: horizon, palms, then the ground's base strip.
+    // The back layer: horizon, the shores along the sand (in front of the
+    // sea, behind the palms that stand on the beach), palms, then the
+    // ground's base strip.
     const auto& back = beach->_backLayer->getChildren();
-    ASSERT_GE(back.size(), 3u);
+    ASSERT_GE(back.size(), 4u);
     EXPECT_EQ(back.at(0), beach->_horizonRoot.get());
-    EXPECT_EQ(back.at(1), beach->_palmRoot.get());
+    EXPECT_EQ(back.at(1), beach->_shoreRoot.get());
+    EXPECT_EQ(back.at(2), beach->_palmRoot.get());
     auto bases = spritesOf(beach->_backLayer.get(), "beach_ground_color.png");
     ASSERT_FALSE(bases.empty());
     EXPECT_EQ(bases.front()->getPosition(), Vec2(-2001, -45));
@@ -140,13 +143,13 @@ TEST_F(BeachBackgroundTest, DeepFloorHasNoBaseStripNorBalls) {
         EXPECT_LE(ball->getPositionX(), 1000.0f);
         EXPECT_EQ(ball->getLocalZOrder(), 10);
     }
-    // Horizon, palms, base strip, the fill's colour.
-    EXPECT_EQ(shallow->_backLayer->getChildrenCount(), 4u);
+    // Horizon, shores, palms, base strip, the fill's colour.
+    EXPECT_EQ(shallow->_backLayer->getChildrenCount(), 5u);
     dropLevel();
     auto deep = buildBeach(-1000, 1000, true);
     ASSERT_NE(deep, nullptr);
     EXPECT_EQ(spritesOf(deep->_groundLayer.get(), "ground_detail_ball.png").size(), 25u);
-    EXPECT_EQ(deep->_backLayer->getChildrenCount(), 3u);
+    EXPECT_EQ(deep->_backLayer->getChildrenCount(), 4u);
 }
 
 TEST_F(BeachBackgroundTest, ParallaxPlacesEveryLayerAndTheCloudsDriftAndWrap) {

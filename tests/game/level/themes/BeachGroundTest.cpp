@@ -15,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <set>
 
 namespace gx::test {
@@ -201,6 +203,83 @@ TEST_F(BeachGroundTest, FillsAreSolidAboveTheFloorAndDottedBelowTheirSurface) {
             EXPECT_LE(dots[i]->getPositionX(), -530.0f + c.width);
         }
     }
+}
+
+// Where a strip of sand ends without another strip at its line going on, its
+// surf runs out in one piece drawn with the run-out in it, not in a row of
+// thin squashed slices: of the pictures the shores are drawn with, at most
+// two lie (wholly or partly) within 48 points of each open end, and the
+// shore reaches the end. Two strips laid edge to edge at one height run on
+// as one shore: within 48 points of their joint no picture is a run-out
+// piece, and the pair has run-out pieces only at its two outer ends (the
+// surf's look at its ends and joints is checked on the screen where a level
+// is played). Each run-out was 48 slices of one point, a sprite or two
+// each, about a hundred sprites per strip.
+TEST_F(BeachGroundTest, AShoreRunsOutInOnePieceAtAnOpenEndAndRunsOnAcrossAJoint) {
+    const char* endFrames[] = {"beach_shore_surf_left_end.png", "beach_shore_surf_right_end.png"};
+    // The pictures of the shores laid so far: each one's span along the level
+    // and whether it is a run-out piece.
+    struct Piece {
+        float left, right;
+        bool runOut;
+    };
+    const auto shorePieces = [&] {
+        std::vector<Piece> pieces;
+        SpriteFrame* empty = SpriteFrameCache::getInstance()->getSpriteFrameByName("beach_bg_empty.png");
+        std::function<void(Node*, bool)> visit = [&](Node* node, bool inShore) {
+            for (Node* child : node->getChildren()) {
+                const bool shore = inShore || child->getName() == "shore";
+                auto* sprite = dynamic_cast<Sprite*>(child);
+                if (inShore && sprite && !(empty && sprite->isFrameDisplayed(empty))) {
+                    const Size size = sprite->getContentSize();
+                    const float a = beach->convertToNodeSpace(sprite->convertToWorldSpace(Vec2(0, 0))).x;
+                    const float b = beach->convertToNodeSpace(sprite->convertToWorldSpace(Vec2(size.width, 0))).x;
+                    bool runOut = false;
+                    for (const char* frame : endFrames)
+                        runOut = runOut ||
+                                 sprite->isFrameDisplayed(SpriteFrameCache::getInstance()->getSpriteFrameByName(frame));
+                    if (size.width > 0 && size.height > 0) pieces.push_back({std::min(a, b), std::max(a, b), runOut});
+                }
+                visit(child, shore);
+            }
+        };
+        visit(beach.get(), false);
+        return pieces;
+    };
+    const auto within = [](const std::vector<Piece>& pieces, float from, float to) {
+        std::vector<Piece> found;
+        for (const Piece& p : pieces)
+            if (p.right > from + 0.01f && p.left < to - 0.01f) found.push_back(p);
+        return found;
+    };
+
+    // One strip on its own, open at both ends.
+    beach->addGroundFill(Vec2(-500, 100), 450);
+    std::vector<Piece> pieces = shorePieces();
+    ASSERT_FALSE(pieces.empty()) << "no shore laid along the strip";
+    for (const auto& [end, step] : {std::pair<float, float>(-500, 1), std::pair<float, float>(-50, -1)}) {
+        SCOPED_TRACE(testing::Message() << "the strip's end at " << end);
+        const std::vector<Piece> near = within(pieces, std::min(end, end + 48 * step), std::max(end, end + 48 * step));
+        EXPECT_GE(near.size(), 1u);
+        EXPECT_LE(near.size(), 2u) << "the run-out is drawn in " << near.size() << " pictures";
+        const bool reaches = std::any_of(near.begin(), near.end(), [end](const Piece& p) {
+            return std::fabs(p.left - end) < 0.5f || std::fabs(p.right - end) < 0.5f;
+        });
+        EXPECT_TRUE(reaches) << "the shore stops short of the strip's end";
+    }
+
+    // Two strips edge to edge at one height, joined at 600.
+    beach->addGroundFill(Vec2(300, 200), 300);
+    beach->addGroundFill(Vec2(600, 200), 300);
+    pieces = within(shorePieces(), 250, 950);
+    for (const Piece& p : within(pieces, 552, 648)) EXPECT_FALSE(p.runOut) << "a run-out at the joint";
+    int runOuts = 0;
+    for (const Piece& p : pieces) {
+        if (!p.runOut) continue;
+        ++runOuts;
+        EXPECT_TRUE(p.left < 348.5f || p.right > 851.5f) << "a run-out at " << p.left << " to " << p.right;
+    }
+    EXPECT_EQ(runOuts, 2) << "the pair's outer ends each run out in one piece";
 }
 
 TEST_F(BeachGroundTest, CliffsFaceBothWaysWithTheirPolygonsAreaAndBushes) {
