@@ -72,6 +72,11 @@ protected:
         return frameWithout(view(), hud);
     }
 
+    // The pixel at column x, row y of an RGBA picture `width` pixels wide.
+    static const unsigned char* pixelIn(const std::vector<unsigned char>& rgba, int width, int x, int y) {
+        return &rgba[(static_cast<size_t>(y) * width + x) * 4];
+    }
+
     // Saves the picture for a look when the test has failed and
     // GX_GALLERY_DIR names a folder.
     void keepForALook(const std::string& name, const std::vector<unsigned char>& rgba, int width, int height) {
@@ -121,7 +126,7 @@ protected:
                     double sum = 0, squares = 0;
                     for (int j = y; j < y + kSquare; ++j)
                         for (int i = x; i < x + kSquare; ++i) {
-                            const unsigned char* p = &rgba[(static_cast<size_t>(j) * width + i) * 4];
+                            const unsigned char* p = pixelIn(rgba, width, i, j);
                             const double v = 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
                             sum += v;
                             squares += v * v;
@@ -215,7 +220,7 @@ protected:
                         const int x = static_cast<int>(std::lround(edge + side * d * perPoint));
                         if (x < 0 || x >= width || x < from || x > to || isCovered(x)) continue;
                         for (int y = high; y <= low; ++y) {
-                            const unsigned char* px = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+                            const unsigned char* px = pixelIn(rgba, width, x, y);
                             const bool dry = drySand(px);
                             pixels += dry || surf(px);
                             sandy += dry;
@@ -277,7 +282,7 @@ TEST_F(LevelGroundLooks, TheSwampsFloorShowsOneBandOfGrassAlongItsTop) {
         const std::vector<unsigned char> rgba = levelPicture(&width, &height);
         ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
         const auto grass = [&](int x, int y) {
-            const unsigned char* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+            const unsigned char* p = pixelIn(rgba, width, x, y);
             return p[1] > p[0] + 25 && p[1] > p[2] + 25;
         };
         // the raised blocks' stretches of the level, 60 points wider
@@ -339,7 +344,7 @@ TEST_F(LevelGroundLooks, TheSwampsEarthReachesTheFootOfATallWindow) {
         int black = 0;
         for (int y = height - 4; y < height; ++y)
             for (int x = 0; x < width; ++x) {
-                const unsigned char* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+                const unsigned char* p = pixelIn(rgba, width, x, y);
                 black += p[0] < 8 && p[1] < 8 && p[2] < 8;
             }
         EXPECT_EQ(black, 0) << black << " black pixels in the picture's bottom four rows";
@@ -367,7 +372,7 @@ TEST_F(LevelGroundLooks, TheSwampsRaisedGroundEndsInABankNotASheerWall) {
         const std::vector<unsigned char> rgba = levelPicture(&width, &height);
         ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
         const auto earth = [&](int x, int y) {
-            const unsigned char* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+            const unsigned char* p = pixelIn(rgba, width, x, y);
             return p[0] > p[2] + 20 && p[0] > p[1] + 8;
         };
         // every raised block's stretch of the level, and the flat ones' bodies
@@ -469,7 +474,7 @@ TEST_F(LevelGroundLooks, TheBeachsRaisedBlocksAreTheSameSandAsTheFlatGround) {
         int width = 0, height = 0;
         const std::vector<unsigned char> rgba = levelPicture(&width, &height);
         ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
-        const auto at = [&](int x, int y) { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; };
+        const auto at = [&](int x, int y) { return pixelIn(rgba, width, x, y); };
         std::vector<double> deviations;
         for (const char* frame : blockFrames)
             for (const Sprite* block : spritesShowing(beach->_groundLayer.get(), frame)) {
@@ -546,7 +551,7 @@ TEST_F(LevelGroundLooks, TheBeachsSandMeetsTheSeaInWetSandAndSurf) {
         int width = 0, height = 0;
         const std::vector<unsigned char> rgba = levelPicture(&width, &height);
         ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
-        const auto at = [&](int x, int y) { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; };
+        const auto at = [&](int x, int y) { return pixelIn(rgba, width, x, y); };
         const auto wetSand = [](const unsigned char* px) { return px[0] >= px[2] + 30 && px[0] < 200; };
         const auto foam = [](const unsigned char* px) {
             const int lo = std::min({px[0], px[1], px[2]}), hi = std::max({px[0], px[1], px[2]});
@@ -623,7 +628,7 @@ TEST_F(LevelGroundLooks, TheBeachsSurfRunsOutWhereItsSandEnds) {
         int width = 0, height = 0;
         const std::vector<unsigned char> rgba = levelPicture(&width, &height);
         ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
-        const auto at = [&](int x, int y) { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; };
+        const auto at = [&](int x, int y) { return pixelIn(rgba, width, x, y); };
         const auto foam = [](const unsigned char* px) {
             const int lo = std::min({px[0], px[1], px[2]}), hi = std::max({px[0], px[1], px[2]});
             return lo >= 225 && hi - lo <= 30;
@@ -730,7 +735,7 @@ TEST_F(LevelGroundLooks, TheSnowsRockRunsOnAcrossASlopeBlocksEdge) {
         int width = 0, height = 0;
         const std::vector<unsigned char> rgba = levelPicture(&width, &height);
         ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
-        const auto at = [&](int x, int y) { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; };
+        const auto at = [&](int x, int y) { return pixelIn(rgba, width, x, y); };
         const Node* layer = snow->_groundLayer.get();
         for (const char* frame : blockFrames)
             for (const Sprite* block : spritesShowing(layer, frame)) {
@@ -796,7 +801,7 @@ TEST_F(LevelGroundLooks, TheSnowsGroundEdgeRunsOnIntoAPitsLips) {
         const std::vector<unsigned char> rgba = levelPicture(&width, &height);
         ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
         const auto brown = [&](int x, int y) {
-            const unsigned char* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+            const unsigned char* p = pixelIn(rgba, width, x, y);
             return p[0] >= p[2] + 8;
         };
         for (const char* frame : pitFrames)
@@ -879,7 +884,7 @@ TEST_F(LevelGroundLooks, TheLagoonsSeaFloorDarkensAndTurnsBlueWithDepth) {
             if (top < 0 || bottom > height) return b;
             for (int y = top; y < bottom; ++y)
                 for (int x = left; x < right; ++x) {
-                    const unsigned char* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+                    const unsigned char* p = pixelIn(rgba, width, x, y);
                     b.brightness += 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
                     b.blueOverRed += p[2] - p[0];
                     b.count += 1;
@@ -935,7 +940,7 @@ TEST_F(LevelGroundLooks, TheLagoonsWaterMeetsTheShoresGrass) {
         int width = 0, height = 0;
         const std::vector<unsigned char> rgba = levelPicture(&width, &height);
         ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
-        const auto at = [&](int x, int y) { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; };
+        const auto at = [&](int x, int y) { return pixelIn(rgba, width, x, y); };
         const auto isGrass = [](const unsigned char* p) { return p[1] > p[0] + 25 && p[1] > p[2] + 25; };
         int shores = 0;
         for (const auto& area : lagoon->_waterAreas) {
@@ -1005,7 +1010,7 @@ TEST_F(LevelGroundLooks, TheLagoonsWaterIsNoPaleBandAndHidesNoGrass) {
         int width = 0, height = 0;
         const std::vector<unsigned char> rgba = levelPicture(&width, &height);
         ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
-        const auto at = [&](int x, int y) { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; };
+        const auto at = [&](int x, int y) { return pixelIn(rgba, width, x, y); };
         const auto rowOf = [&](float overLine) {
             return static_cast<int>(std::lround(pixelOf(lagoon, Vec2(0, lagoon->_waterLevelY + overLine)).y));
         };
@@ -1064,7 +1069,7 @@ TEST_F(LevelGroundLooks, TheLagoonsFarAndNearWaterMeetAsOneSea) {
         int width = 0, height = 0;
         const std::vector<unsigned char> rgba = levelPicture(&width, &height);
         ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
-        const auto at = [&](int x, int y) { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; };
+        const auto at = [&](int x, int y) { return pixelIn(rgba, width, x, y); };
         const auto rowOf = [&](float overLine) {
             return static_cast<int>(std::lround(pixelOf(lagoon, Vec2(0, lagoon->_waterLevelY + overLine)).y));
         };
@@ -1187,7 +1192,7 @@ TEST_F(LevelGroundLooks, TheLagoonsDockPostsStandOnTheGround) {
         const std::vector<unsigned char> rgba = levelPicture(&width, &height);
         ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
         const auto isGrass = [&](int x, int y) {
-            const unsigned char* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+            const unsigned char* p = pixelIn(rgba, width, x, y);
             return p[1] > p[0] + 25 && p[1] > p[2] + 25;
         };
         for (const Sprite* post : spritesShowing(lagoon->_dockNode.get(), "lagoon_dock_post.png")) {
@@ -1276,7 +1281,7 @@ TEST_F(LevelGroundLooks, EachBurrowUnderAPitIsJoinedToItByDarkEarth) {
         const std::vector<unsigned char> rgba = levelPicture(&width, &height);
         ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
         const auto brightness = [&](int x, int y) {
-            const unsigned char* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+            const unsigned char* p = pixelIn(rgba, width, x, y);
             return 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
         };
         for (const Sprite* hollow : spritesShowing(level, c.hollow)) {
@@ -1323,7 +1328,7 @@ TEST_F(LevelGroundLooks, TheSwampsPitIsAHoleCutIntoItsGrassBank) {
         int width = 0, height = 0;
         const std::vector<unsigned char> rgba = levelPicture(&width, &height);
         ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
-        const auto pixel = [&](int x, int y) { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; };
+        const auto pixel = [&](int x, int y) { return pixelIn(rgba, width, x, y); };
         const auto brightness = [&](const unsigned char* p) { return 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2]; };
         for (int n = 1; n <= 4; ++n)
             for (const Sprite* pit : spritesShowing(swamp, "swamp_game_swamp_" + std::to_string(n) + ".png")) {
@@ -1411,7 +1416,7 @@ TEST_F(LevelGroundLooks, TheSnowPitsRimsShowTheGroundsOwnColours) {
                     std::vector<double> values;
                     for (int x = static_cast<int>(std::lround(a.x)); x <= static_cast<int>(std::lround(b.x)); ++x) {
                         if (x < 0 || x >= width || y < 0 || y >= height) continue;
-                        const unsigned char* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+                        const unsigned char* p = pixelIn(rgba, width, x, y);
                         values.push_back(0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2]);
                     }
                     if (values.size() < 3) return -1.0;
@@ -1478,7 +1483,7 @@ TEST_F(LevelGroundLooks, ACityRoofsEndShowsItsSideWallsFaceDownToTheScreensBotto
                 const int col = static_cast<int>(at.x), row = static_cast<int>(at.y);
                 if (col < 0 || col >= width || row < 0 || row >= height) continue;
                 ++points;
-                const unsigned char* p = &rgba[(static_cast<size_t>(row) * width + col) * 4];
+                const unsigned char* p = pixelIn(rgba, width, col, row);
                 face += std::abs(p[0] - tint.r * shade) <= 6 && std::abs(p[1] - tint.g * shade) <= 6 &&
                         std::abs(p[2] - tint.b * shade) <= 6;
             }
