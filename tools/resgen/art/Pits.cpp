@@ -23,6 +23,44 @@ PitGround pitGroundOf(const std::string& theme) {
     return g;
 }
 
+// Wavy seams of darker earth across a pit's cut wall, `count` of them from
+// `from` of the wall's `span` below `top`, `step` apart.
+struct Seams {
+    double top, span, from, step;
+    int count;
+    double width;
+    int key;
+};
+// Stones showing in the cut earth between `left` and `right`, sized by the
+// frame's height, from `from` of the wall's span and `spread` of it deep.
+struct Stones {
+    double left, right, size, from, spread;
+    int count, key;
+};
+void earthSeams(const Pen& p, const PitGround& g, uint32_t seed, const Seams& s, const Stones& st) {
+    cairo_t* cr = p.cr;
+    const double W = p.w, H = p.h, lw = p.line();
+    for (int i = 0; i < s.count; ++i) {
+        const double y0 = s.top + s.span * (s.from + s.step * i);
+        cairo_new_path(cr);
+        for (int k = 0; k <= 24; ++k) {
+            const double x = W * k / 24.0;
+            const double y = y0 + s.span * 0.04 * std::sin(2 * M_PI * (x / W * 3 + rnd(seed, s.key + i)));
+            k == 0 ? cairo_move_to(cr, x, y) : cairo_line_to(cr, x, y);
+        }
+        setCol(cr, alpha(dark(g.earth, 0.7), 0.5));
+        cairo_set_line_width(cr, std::max(1.0, lw * s.width));
+        cairo_stroke(cr);
+    }
+    for (int i = 0; i < st.count; ++i) {
+        const double r = std::max(1.0, H * (st.size + st.size * rnd(seed, st.key + i)));
+        oval(cr, st.left + (st.right - st.left) * rnd(seed, st.key + 10 + i),
+             s.top + s.span * (st.from + st.spread * rnd(seed, st.key + 20 + i)), r * 1.4, r);
+        setCol(cr, alpha(dark(g.earth, 0.65), 0.8));
+        cairo_fill(cr);
+    }
+}
+
 // The swamp's pit seen from the side in its grass bank: an opening cut into
 // the band from lip to lip. Across its top the far lip is the grass's edge
 // with the cut earth under it, lit where it faces the light, roots hanging
@@ -67,25 +105,7 @@ void drawSwampMouth(const Pen& p, const PitGround& g, uint32_t seed, double gy, 
                {{0, light(g.earth, 0.3)}, {0.16, g.earth}, {0.42, dark(g.earth, 0.4)}, {0.7, g.deep}, {1, g.deep}});
     cairo_fill(cr);
     // a layer in the cut earth and stones showing in it
-    for (int i = 0; i < 2; ++i) {
-        const double y0 = gy + mouth * (0.16 + 0.12 * i);
-        cairo_new_path(cr);
-        for (int k = 0; k <= 24; ++k) {
-            const double x = W * k / 24.0;
-            const double y = y0 + mouth * 0.04 * std::sin(2 * M_PI * (x / W * 3 + rnd(seed, 160 + i)));
-            k == 0 ? cairo_move_to(cr, x, y) : cairo_line_to(cr, x, y);
-        }
-        setCol(cr, alpha(dark(g.earth, 0.7), 0.5));
-        cairo_set_line_width(cr, std::max(1.0, lw * 0.5));
-        cairo_stroke(cr);
-    }
-    for (int i = 0; i < 6; ++i) {
-        const double r = std::max(1.0, H * (0.012 + 0.012 * rnd(seed, 170 + i)));
-        oval(cr, left + (right - left) * rnd(seed, 180 + i), gy + mouth * (0.1 + 0.25 * rnd(seed, 190 + i)), r * 1.4,
-             r);
-        setCol(cr, alpha(dark(g.earth, 0.65), 0.8));
-        cairo_fill(cr);
-    }
+    earthSeams(p, g, seed, {gy, mouth, 0.16, 0.12, 2, 0.5, 160}, {left, right, 0.012, 0.1, 0.25, 6, 170});
     // the end walls slanting in: their earth lit, fading into the dark
     for (int side : {-1, 1}) {
         const double x0 = side < 0 ? left : right, reach = (right - left) * 0.07;
@@ -344,25 +364,7 @@ void drawPool(const Pen& p, const std::string& theme, uint32_t seed) {
                    {{0, light(g.earth, 0.2)}, {0.4, g.earth}, {0.75, dark(g.earth, 0.6)}, {1, dark(g.earth, 0.4)}});
         cairo_fill(cr);
         // layers in the cut earth and stones showing in it
-        for (int i = 0; i < 3; ++i) {
-            const double y0 = gy + depth * (0.3 + 0.2 * i);
-            cairo_new_path(cr);
-            for (int k = 0; k <= 24; ++k) {
-                const double x = W * k / 24.0;
-                const double y = y0 + depth * 0.04 * std::sin(2 * M_PI * (x / W * 3 + rnd(seed, 60 + i)));
-                k == 0 ? cairo_move_to(cr, x, y) : cairo_line_to(cr, x, y);
-            }
-            setCol(cr, alpha(dark(g.earth, 0.7), 0.5));
-            cairo_set_line_width(cr, std::max(1.0, lw * 0.6));
-            cairo_stroke(cr);
-        }
-        for (int i = 0; i < 8; ++i) {
-            const double r = std::max(1.0, H * (0.015 + 0.015 * rnd(seed, 70 + i)));
-            oval(cr, left + (right - left) * rnd(seed, 80 + i), gy + depth * (0.2 + 0.6 * rnd(seed, 90 + i)), r * 1.4,
-                 r);
-            setCol(cr, alpha(dark(g.earth, 0.65), 0.8));
-            cairo_fill(cr);
-        }
+        earthSeams(p, g, seed, {gy, depth, 0.3, 0.2, 3, 0.6, 60}, {left, right, 0.015, 0.2, 0.6, 8, 70});
         // the dark inside: under the far wall's lit top, inside the side walls,
         // its top edge softened by a few part-clear steps
         auto hollow = [&](double lift) {
