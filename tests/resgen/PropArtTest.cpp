@@ -1259,7 +1259,9 @@ TEST_F(PropArt, TheSwampsFallenTrunksLieAlongTheGround) {
         while (left < f.w && f.at(left, y)[3] <= 128) ++left;
         while (right > 0 && f.at(right, y)[3] <= 128) --right;
         EXPECT_GE(right - left, c.across * f.w) << "lying along the ground";
-        if (c.stone > 0) EXPECT_GE(opaqueShareOf(f, stoneGrey), c.stone) << "the rocks under the trunk";
+        if (c.stone > 0) {
+            EXPECT_GE(opaqueShareOf(f, stoneGrey), c.stone) << "the rocks under the trunk";
+        }
     }
 }
 

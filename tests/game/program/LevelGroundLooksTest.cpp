@@ -702,7 +702,9 @@ TEST_F(LevelGroundLooks, TheBeachsSurfRunsOutWhereItsSandEnds) {
             EXPECT_GE(middle * 5, full) << "the surf is cut off before its run-out (" << middle << ")";
             EXPECT_LE(middle * 10, full * 9) << "the surf keeps its full height into the run-out (" << middle << ")";
         }
-        if (joint) EXPECT_TRUE(jointSeen) << "the two strips laid at column " << width / 2 << " show no joint";
+        if (joint) {
+            EXPECT_TRUE(jointSeen) << "the two strips laid at column " << width / 2 << " show no joint";
+        }
         keepForALook("beach_surf_ends_" + std::to_string(c.level) + "_" + std::to_string(c.width), rgba, width, height);
     }
     EXPECT_GE(openEnds, 4) << "too few strip ends in sight";
@@ -912,9 +914,10 @@ TEST_F(LevelGroundLooks, TheLagoonsSeaFloorDarkensAndTurnsBlueWithDepth) {
             EXPECT_GE(scatter.size(), 2u) << "the sea floor in sight holds no weed or stones";
             for (const Sprite* deeper : scatter)
                 for (const Sprite* nearer : scatter)
-                    if (deeper->getPositionY() < nearer->getPositionY() - 60)
+                    if (deeper->getPositionY() < nearer->getPositionY() - 60) {
                         EXPECT_LE(std::fabs(deeper->getScaleY()), std::fabs(nearer->getScaleY()) + 0.05f)
                             << "a stone or weed deep down drawn larger than one near the surface";
+                    }
         }
         keepForALook("lagoon_depth_" + std::to_string(c.level), rgba, width, height);
     }

@@ -303,8 +303,11 @@ TEST_F(CityGroundTest, TheLowerBuildingsAcrossTheAlleysEndInCappedCorners) {
         const float to = from + facade->getContentSize().width * facade->getScaleX();
         SCOPED_TRACE("the neighbour from " + std::to_string(from) + " to " + std::to_string(to));
         const bool runsOffLeft = from<-3120, runsOffRight = to> 3120;
-        if (!runsOffRight) EXPECT_TRUE(capAt(to, true)) << "no cap at its right end";
-        if (runsOffRight) EXPECT_TRUE(capAt(from, false)) << "no cap at its left end";
+        if (!runsOffRight) {
+            EXPECT_TRUE(capAt(to, true)) << "no cap at its right end";
+        } else {
+            EXPECT_TRUE(capAt(from, false)) << "no cap at its left end";
+        }
         if (runsOffLeft || runsOffRight) continue;
         gaps.emplace_back(from, to);
         EXPECT_TRUE(capAt(from + 9.6f, false)) << "no cap ending with the facade at its left end";

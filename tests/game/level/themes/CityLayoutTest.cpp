@@ -1114,7 +1114,9 @@ TEST_F(CityLayoutTest, LevelOneSixtyFoursLateBuildingsLeaveTheirRoofsBrickAndWit
                 lowest = std::min(lowest, wall->getPositionY() - wall->getContentSize().height * wall->getScaleY());
                 mirrored = wall->getScaleX() < 0;
             }
-        if (lowest < 1e9f) EXPECT_NEAR(lowest, city->groundPointAtX(Vec2(mirrored ? x + 1 : x - 1, 0)).y, 0.01f);
+        if (lowest < 1e9f) {
+            EXPECT_NEAR(lowest, city->groundPointAtX(Vec2(mirrored ? x + 1 : x - 1, 0)).y, 0.01f);
+        }
     }
     for (const char* kind : {"metal", "garden"})
         for (int k = 1; k <= 4; ++k)
