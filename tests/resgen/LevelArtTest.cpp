@@ -743,12 +743,14 @@ TEST_F(LevelArt, TheBeachsIceCreamVanStandsOnItsWheelsWithAHatchAndTheConeOnAMou
 // Where a city roof ends, the level sets the building's own side wall under
 // the cap, from the roof line down to the ground or the lower roof beside
 // it, its side face 9.6 points (a quarter of its 40) out past the roof's
-// end. The cap is the cornice and what carries it, nothing more: a pier of
-// its own ended at the frame's foot and hung under the roof as a stub of
-// brick. Under a wide cornice's rim (20 points deep) the wall steps out in
-// brick to carry it, row by row never further out than the row above, its
-// lowest course flush with the wall's face; under that, and under a narrow
-// cornice, the frame is clear to its foot, where the wall shows.
+// end, and under a wide cornice stepped out to the rim (26 points out). The
+// cap is the cornice, nothing more: its rim (20 points deep) stands as one
+// straight end from its top course to its foot, as far out as the cap
+// reaches and never further, so the wall under it meets it flush; under the
+// rim the frame is clear to its foot, where the wall shows. A pier of its
+// own ended at the frame's foot and hung under the roof as a stub of brick;
+// brick courses corbelled out over the stepped-out wall read as loose
+// bricks hanging under the roof.
 TEST_F(LevelArt, ARoofsEndIsACorniceCarriedByItsWall) {
     for (const char* width : {"narrow", "wide"})
         for (const char* surface : {"brick", "metal", "garden"}) {
@@ -757,6 +759,7 @@ TEST_F(LevelArt, ARoofsEndIsACorniceCarriedByItsWall) {
             const SheetFrame f = sheetFrame("level_assets_city", name);
             ASSERT_TRUE(f.ok);
             const double u = f.h / 200.0; // pixels per point
+            const double reach = std::string(width) == "wide" ? 26 : 9.6;
             const int roof = f.h - static_cast<int>(std::lround(80 * u));
             const int rim = roof + static_cast<int>(std::lround(20 * u));
             auto leftmost = [&](int y) {
@@ -764,23 +767,10 @@ TEST_F(LevelArt, ARoofsEndIsACorniceCarriedByItsWall) {
                 while (x < f.w && f.at(x, y)[3] < 128) ++x;
                 return x;
             };
-            int below = rim + 1;
-            if (std::string(width) == "wide") {
-                const int corbel = static_cast<int>(std::lround(24 * u));
-                int left = 0;
-                for (int y = rim + 1; y < rim + corbel - 1; ++y) {
-                    const int x = leftmost(y);
-                    EXPECT_GE(x, left) << "the jut overhangs at row " << y;
-                    left = x;
-                    ASSERT_LT(x, f.w) << "nothing carries the cornice at row " << y;
-                    const unsigned char* c = f.at(std::min(f.w - 2, x + 2), y);
-                    EXPECT_GT(c[0], c[2] + 30) << "brick at row " << y;
-                }
-                EXPECT_NEAR(f.w - leftmost(rim + corbel - 2), 9.6 * u, 1.5 * u)
-                    << "the lowest course ends at the wall's face";
-                below = rim + corbel + static_cast<int>(std::ceil(2 * u));
-            }
-            for (int y = below; y < f.h; ++y)
+            // the rim's end, under the end stone (7 points down) to its foot
+            for (int y = roof + static_cast<int>(std::lround(7 * u)); y < rim - 1; ++y)
+                EXPECT_NEAR(f.w - leftmost(y), reach * u, 1.5 * u) << "the rim's end is not straight at row " << y;
+            for (int y = rim + static_cast<int>(std::ceil(u)); y < f.h; ++y)
                 for (int x = 0; x < f.w; ++x)
                     ASSERT_LT(f.at(x, y)[3], 20) << "drawn under the cornice at " << x << "," << y;
             EXPECT_EQ(f.at(f.w - 2, roof - static_cast<int>(40 * u))[3], 0) << "sky over the roof";

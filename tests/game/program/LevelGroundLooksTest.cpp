@@ -1500,3 +1500,48 @@ TEST_F(LevelGroundLooks, ACityRoofsEndShowsItsSideWallsFaceDownToTheScreensBotto
 
 } // namespace
 } // namespace gx::test
+
+namespace gx::test {
+namespace {
+
+// Under a wide cornice the stepped-out wall meets the rim flush: from just
+// under the rim (20 points under the roof line) down through the next 24
+// points, across the 26 points the rim reaches past the roof's end, every
+// pixel is the building's brickwork, its colour at one shade or another
+// (face, brick or joint). Courses of other bricks corbelled out over the
+// stepped-out wall, shorter row by row, read as a row of loose teeth hanging
+// under level 140's first roof.
+TEST_F(LevelGroundLooks, AWideCornicesUndersideIsTheWallsOwnBrickwork) {
+    const float endX = -3040, roof = 320, reach = 26;
+    auto* city = dynamic_cast<Catch_city*>(openLevel(140, 1136, 640, true));
+    ASSERT_NE(city, nullptr) << "the level did not open as the city";
+    int width = 0, height = 0;
+    const std::vector<unsigned char> rgba = levelPicture(&width, &height);
+    ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+    const Color3B tint = city->getBuildingColorAtX(endX + 20);
+    const float tintSum = static_cast<float>(tint.r + tint.g + tint.b);
+    int points = 0, wall = 0;
+    std::string strays;
+    for (float out = 1; out <= reach - 1; out += 1)
+        for (float depth = 21; depth <= 44; depth += 1) {
+            const Vec2 at = pixelOf(city, Vec2(endX - out, roof - depth));
+            const int col = static_cast<int>(at.x), row = static_cast<int>(at.y);
+            if (col < 0 || col >= width || row < 0 || row >= height) continue;
+            ++points;
+            const unsigned char* p = pixelIn(rgba, width, col, row);
+            const float k = static_cast<float>(p[0] + p[1] + p[2]) / tintSum;
+            const bool same = std::fabs(p[0] - tint.r * k) <= 10 && std::fabs(p[1] - tint.g * k) <= 10 &&
+                              std::fabs(p[2] - tint.b * k) <= 10;
+            wall += same;
+            if (!same && strays.size() < 200)
+                strays +=
+                    " (" + std::to_string(static_cast<int>(out)) + "," + std::to_string(static_cast<int>(depth)) + ")";
+        }
+    ASSERT_GE(points, 400) << "the cornice is not in view";
+    EXPECT_GE(wall * 100, points * 98) << wall << " of " << points
+                                       << " points under the cornice are the wall's brick; others (out, depth):"
+                                       << strays;
+}
+
+} // namespace
+} // namespace gx::test

@@ -314,24 +314,12 @@ void drawCityRoof(const Pen& p, const std::string& recipe, const Words& w) {
         // Under the cornice the level draws the building's own side wall,
         // in its colour, from the roof line down to the ground or the lower
         // roof beside it; its side face lies 9.6 points (a quarter of its
-        // 40) out from the roof's end. A corner pier of this frame's own
-        // ended at the frame's foot and hung there under the roof as a stub
-        // of brick. The cap keeps to the cornice: under a wide one's rim the
-        // wall steps out to carry it, brick courses corbelled out one over
-        // another, each shorter than the one above, the lowest flush with
-        // the wall's face, so the jut is part of the wall and nothing hangs
-        // below it.
-        const int courses = wide ? 4 : 0;
-        const double courseH = 6 * u;
-        for (int k = 0; k < courses; ++k) {
-            const double reach = out - (out - face) * k / (courses - 1);
-            const double top = y + 20 * u + k * courseH;
-            cairo_rectangle(cr, x - reach, top, reach, courseH);
-            fillStroke(p, dark(kBrick, 0.8 - 0.05 * k), dark(kBrick, 0.45), std::max(1.0, 1.2 * u));
-            // the joints between its bricks
-            for (double bx = x - reach + ((k & 1) ? 4 : 8) * u; bx < x - u; bx += 8 * u)
-                strokeLine(p, bx, top + u, bx, top + courseH - u, std::max(1.0, 0.8 * u), dark(kBrick, 0.45));
-        }
+        // 40) out from the roof's end, and under a wide cornice the level
+        // steps that wall out to the rim. So the cap keeps to the cornice
+        // and draws nothing under it: courses of brick corbelled out over
+        // the stepped-out wall, in a colour of their own, read as a row of
+        // loose bricks hanging under the roof, and a corner pier ending at
+        // the frame's foot hung there as a stub.
         roofRim(p, s, x - out, y, x, y);
         // The corner: the rim's end face in shade, and over it the end
         // stone of the coping (or the metal's folded end), a little proud
