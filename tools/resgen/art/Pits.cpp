@@ -103,7 +103,7 @@ void drawSwampMouth(const Pen& p, const PitGround& g, uint32_t seed, double gy, 
     cairo_save(cr);
     opening();
     cairo_clip(cr);
-    // the far wall: lit earth under the lip for a quarter of the mouth,
+    // the far wall: lit earth under the lip for a fifth of the mouth,
     // then the shadow taking it quickly, so the hollow under it is deep and
     // dark (a slow fade left only a slit of dark over the grass)
     cairo_rectangle(cr, 0, 0, W, H);
