@@ -2478,6 +2478,80 @@ TEST_F(LevelArt, ASpawnPitIsCutIntoItsThemesGroundOutsideItsWalls) {
     }
 }
 
+// A hole in the snow seen from the side: its far lip is a thin edge of snow
+// with the hole's dark right under it, and its near lip is snow heaped along
+// the front, low in the middle and climbing to the ends as the near side of
+// a round hole does. A deep band of snow and lit wall under the ground line
+// lay across the mouth like a lid the hunter stood on. In each snow pit's
+// frame (60 points tall, the ground line 27 in a hundred down it), over the
+// middle three fifths of its width: 7 to 9 points under the line the dark
+// shows in nine columns of ten or more; under it, down the middle, the dark
+// runs 12 points or more before the near lip's snow (white) begins; and that
+// snow's top lies 4 points or more higher a fifth in from the frame's sides
+// than at its middle, so the near lip is never a flat bar across the pit.
+TEST_F(LevelArt, ASnowPitShowsItsDarkUnderAThinFarLipAndAHeapedNearLip) {
+    const auto dark = [](const unsigned char* c) { return c[3] > 200 && c[0] + c[1] + c[2] < 150; };
+    const auto snowWhite = [](const unsigned char* c) { return c[3] > 200 && c[0] > 200 && c[1] > 200 && c[2] > 200; };
+    for (const char* frame :
+         {"snow_game_swamp_1.png", "snow_game_swamp_2.png", "snow_game_swamp_3.png", "snow_game_swamp_4.png"}) {
+        SCOPED_TRACE(frame);
+        const SheetFrame f = sheetFrame("level_assets_snow", frame);
+        ASSERT_TRUE(f.ok);
+        const double u = f.h / 60.0;
+        const int ground = static_cast<int>(std::ceil(f.h * 0.27));
+        const int x0 = f.w / 5, x1 = f.w - f.w / 5;
+        for (int depth = 7; depth <= 9; ++depth) {
+            const int y = ground + static_cast<int>(std::lround(depth * u));
+            int darks = 0;
+            for (int x = x0; x < x1; ++x) darks += dark(f.at(x, y));
+            EXPECT_GE(darks * 10, (x1 - x0) * 9) << "a lid of snow or lit wall " << depth << " points under the line";
+        }
+        // the near lip's top in a column: the first white under the dark
+        const auto nearLipAt = [&](int x) {
+            int y = ground + static_cast<int>(std::lround(9 * u));
+            while (y < f.h && !snowWhite(f.at(x, y))) ++y;
+            return y;
+        };
+        const int middle = nearLipAt(f.w / 2);
+        ASSERT_LT(middle, f.h) << "no snow heaped at the near lip";
+        int darkRun = 0;
+        for (int y = ground + static_cast<int>(std::lround(9 * u)); y < middle; ++y) darkRun += dark(f.at(f.w / 2, y));
+        EXPECT_GE(darkRun, 12 * u) << "no depth of dark between the lips";
+        for (int x : {x0, x1 - 1})
+            EXPECT_LE(nearLipAt(x), middle - 4 * u) << "the near lip lies flat across the pit at x " << x;
+    }
+}
+
+// The swamp's pit cut into its grass bank read as a long black slit: a
+// lit roll of its near lip closed the dark just over the level's tall grass
+// (which stands in front of the frame's foot from 27 points under the ground
+// line, the line a third down the frame). The hollow runs on down behind
+// the grass: across the middle three fifths of the frame, 28 points under
+// the line is dark in nine columns of ten or more, and in three columns of
+// four or more 16 points or more from the line down to there are dark.
+TEST_F(LevelArt, TheSwampPitsHollowRunsDownBehindTheGrass) {
+    const auto dark = [](const unsigned char* c) { return c[3] > 200 && c[0] + c[1] + c[2] < 150; };
+    for (const char* frame :
+         {"swamp_game_swamp_1.png", "swamp_game_swamp_2.png", "swamp_game_swamp_3.png", "swamp_game_swamp_4.png"}) {
+        SCOPED_TRACE(frame);
+        const SheetFrame f = sheetFrame("level_assets_swamp", frame);
+        ASSERT_TRUE(f.ok);
+        const double u = f.h / 60.0;
+        const int ground = static_cast<int>(std::ceil(f.h / 3.0));
+        const int low = std::min(f.h - 1, ground + static_cast<int>(std::lround(28 * u)));
+        const int x0 = f.w / 5, x1 = f.w - f.w / 5;
+        int open = 0, tall = 0;
+        for (int x = x0; x < x1; ++x) {
+            open += dark(f.at(x, low));
+            int darks = 0;
+            for (int y = ground; y <= low; ++y) darks += dark(f.at(x, y));
+            tall += darks >= 16 * u;
+        }
+        EXPECT_GE(open * 10, (x1 - x0) * 9) << "the near lip closes the hollow over the grass";
+        EXPECT_GE(tall * 4, (x1 - x0) * 3) << "the dark hollow is a slit in " << (x1 - x0) - tall << " columns";
+    }
+}
+
 // The roof hatch read as a ramp with a hazard stripe, a trap or a skylight.
 // It is a hatch: no yellow warning stripes on it; its lid stands thrown
 // open on its hinge left of the shaft, a plate whose face fills most of the

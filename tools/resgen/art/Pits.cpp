@@ -71,7 +71,10 @@ void earthSeams(const Pen& p, const PitGround& g, uint32_t seed, const Seams& s,
 void drawSwampMouth(const Pen& p, const PitGround& g, uint32_t seed, double gy, double left, double right) {
     cairo_t* cr = p.cr;
     const double W = p.w, H = p.h, u = p.u, lw = p.line();
-    const double depth = H - lw - gy, mouth = depth * 0.8;
+    // the near lip lies low, behind the level's grass at the frame's foot,
+    // so the hollow runs down behind the grass and no lit roll closes it
+    // over the grass into a slit
+    const double depth = H - lw - gy, mouth = depth * 1.05;
     // the far lip's edge and the near lip's edge at x
     auto farAt = [&](double x) {
         const double s = (x - left) / (right - left);
@@ -81,7 +84,8 @@ void drawSwampMouth(const Pen& p, const PitGround& g, uint32_t seed, double gy, 
     auto nearAt = [&](double x) {
         const double s = std::clamp((x - left) / (right - left), 0.0, 1.0);
         return gy + mouth * std::pow(std::sin(M_PI * s), 0.3) +
-               depth * 0.04 * std::sin(2 * M_PI * (3.3 * s + rnd(seed, 152)));
+               depth * (0.04 * std::sin(2 * M_PI * (3.3 * s + rnd(seed, 152))) +
+                        0.025 * std::sin(2 * M_PI * (8.7 * s + rnd(seed, 154))));
     };
     auto opening = [&] {
         cairo_new_path(cr);
@@ -99,10 +103,16 @@ void drawSwampMouth(const Pen& p, const PitGround& g, uint32_t seed, double gy, 
     cairo_save(cr);
     opening();
     cairo_clip(cr);
-    // the far wall: lit earth under the lip, shading into the dark
+    // the far wall: lit earth under the lip for a fifth of the mouth,
+    // then the shadow taking it quickly, so the hollow under it is deep and
+    // dark (a slow fade left only a slit of dark over the grass)
     cairo_rectangle(cr, 0, 0, W, H);
     vgradStops(cr, gy, gy + mouth,
-               {{0, light(g.earth, 0.3)}, {0.16, g.earth}, {0.42, dark(g.earth, 0.4)}, {0.7, g.deep}, {1, g.deep}});
+               {{0, light(g.earth, 0.3)},
+                {0.2, light(g.earth, 0.05)},
+                {0.3, dark(g.earth, 0.55)},
+                {0.4, g.deep},
+                {1, g.deep}});
     cairo_fill(cr);
     // a layer in the cut earth and stones showing in it
     earthSeams(p, g, seed, {gy, mouth, 0.16, 0.12, 2, 0.5, 160}, {left, right, 0.012, 0.1, 0.25, 6, 170});
@@ -219,17 +229,23 @@ void drawPool(const Pen& p, const std::string& theme, uint32_t seed) {
     };
     // The far lip's edge across the mouth at x: the band's underside, which
     // wanders with the frame's seed.
-    const double band = std::min(depth * 0.2, surfaceBandOf(p, theme) * 0.55);
+    // In the snow the far lip is a thin edge of snow, 2 to 7 points deep,
+    // with the hole's dark right under it: a deeper band of snow and lit
+    // wall there lay over the mouth like a lid.
+    const bool snow = theme == "snow";
+    const double band = snow ? 4.2 * p.u : std::min(depth * 0.2, surfaceBandOf(p, theme) * 0.55);
     auto lipAt = [&](double x) {
         const double s = (x - left) / (right - left);
-        return gy + band * 0.55 + band * 0.35 * std::sin(2 * M_PI * (2.3 * s + rnd(seed, 51))) +
+        return gy + band * (snow ? 1.0 : 0.55) + band * 0.35 * std::sin(2 * M_PI * (2.3 * s + rnd(seed, 51))) +
                band * 0.2 * std::sin(2 * M_PI * (5.1 * s + rnd(seed, 52)));
     };
     // The dark's top under the far lip: the wall below the lip is lit for a
-    // while, deeper where the lip hangs low, then the shadow takes it.
+    // while, deeper where the lip hangs low, then the shadow takes it (at
+    // once under the snow's overhang).
     auto shadowAt = [&](double x) {
         const double s = (x - left) / (right - left);
-        return lipAt(x) + depth * (0.18 + 0.07 * std::sin(2 * M_PI * (1.7 * s + rnd(seed, 53))));
+        const double lit = snow ? 0.035 : 0.18, wander = snow ? 0.025 : 0.07;
+        return lipAt(x) + depth * (lit + wander * std::sin(2 * M_PI * (1.7 * s + rnd(seed, 53))));
     };
     const double wallThick = std::max(lw * 1.5, std::min(W * 0.03, H * 0.08));
     // The ground the pit is cut into: round the walls and under the floor
@@ -404,6 +420,55 @@ void drawPool(const Pen& p, const std::string& theme, uint32_t seed) {
             fillStroke(p, alpha(light(g.mud, 0.35), 0.9), dark(g.mud, 0.5), std::max(1.0, p.u * 0.8));
         }
         cairo_restore(cr);
+        if (snow) {
+            // The near lip: snow heaped along the hole's front in lumps, low
+            // in the middle and climbing to the heaps at the ends as the
+            // near side of a round hole does, so the dark shows between it
+            // and the far lip and it is never a bar across the mouth.
+            cairo_save(cr);
+            pit(0);
+            cairo_clip(cr);
+            auto rimAt = [&](double x) {
+                const double s = std::clamp((x - left) / (right - left), 0.0, 1.0);
+                return gy + depth * (0.76 * std::pow(std::sin(M_PI * s), 0.6) +
+                                     0.03 * std::sin(2 * M_PI * (3.1 * s + rnd(seed, 54))));
+            };
+            const Col rimTop = light(g.surface, 0.15), rimFoot = hex(0x9fb4cc);
+            cairo_new_path(cr);
+            const int n = 40;
+            for (int i = 0; i <= n; ++i) {
+                const double x = left + (right - left) * i / n;
+                i == 0 ? cairo_move_to(cr, x, rimAt(x)) : cairo_line_to(cr, x, rimAt(x));
+            }
+            cairo_line_to(cr, right, H);
+            cairo_line_to(cr, left, H);
+            cairo_close_path(cr);
+            const int lumps = std::max(4, static_cast<int>((right - left) / (7 * p.u)));
+            for (int i = 0; i < lumps; ++i) {
+                const double x = left + (right - left) * (i + 0.3 + 0.4 * rnd(seed, 800 + i)) / lumps;
+                const double rx = (right - left) / lumps * (0.55 + 0.25 * rnd(seed, 840 + i));
+                const double ry = p.u * (1.6 + 1.6 * rnd(seed, 880 + i));
+                cairo_new_sub_path(cr);
+                cairo_save(cr);
+                cairo_translate(cr, x, rimAt(x) + ry * 0.4);
+                cairo_scale(cr, rx, ry);
+                cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+                cairo_restore(cr);
+            }
+            cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+            vgrad(cr, gy + depth * 0.5, H, rimTop, rimFoot);
+            cairo_fill(cr);
+            // its shadowed face under the lumps' tops
+            for (int i = 0; i <= n; ++i) {
+                const double x = left + (right - left) * i / n;
+                const double y = rimAt(x) + depth * 0.09;
+                i == 0 ? cairo_move_to(cr, x, y) : cairo_line_to(cr, x, y);
+            }
+            setCol(cr, alpha(rimFoot, 0.6));
+            cairo_set_line_width(cr, std::max(1.0, lw * 0.8));
+            cairo_stroke(cr);
+            cairo_restore(cr);
+        }
         // the far lip: the surface band running on behind the mouth, its
         // underside wandering and shaded where it overhangs the wall
         cairo_save(cr);
@@ -418,8 +483,23 @@ void drawPool(const Pen& p, const std::string& theme, uint32_t seed) {
         }
         cairo_line_to(cr, W, gy);
         cairo_close_path(cr);
-        vgrad(cr, gy, gy + band * 1.3, light(g.surface, 0.15), dark(g.surface, 0.8));
+        vgrad(cr, gy, gy + band * 1.3, light(g.surface, 0.15), snow ? hex(0xc4d4e6) : dark(g.surface, 0.8));
         cairo_fill(cr);
+        if (snow) {
+            // icicles hanging from the snow's edge over the dark
+            const int count = std::max(5, static_cast<int>((right - left) / (9 * p.u)));
+            for (int i = 0; i < count; ++i) {
+                const double x = left + (right - left) * (0.08 + 0.84 * (i + rnd(seed, 900 + i)) / count);
+                const double y = lipAt(x) - 0.5 * p.u, len = p.u * (1.5 + 3 * rnd(seed, 940 + i));
+                cairo_new_path(cr);
+                cairo_move_to(cr, x - 0.8 * p.u, y);
+                cairo_line_to(cr, x, y + len);
+                cairo_line_to(cr, x + 0.8 * p.u, y);
+                cairo_close_path(cr);
+                setCol(cr, hex(0xdbe8f4));
+                cairo_fill(cr);
+            }
+        }
         cairo_new_path(cr);
         for (int i = 0; i <= n; ++i) {
             const double x = left + (right - left) * i / n;
