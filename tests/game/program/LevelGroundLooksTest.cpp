@@ -1170,7 +1170,7 @@ TEST_F(LevelGroundLooks, ASkeletonDoesNotStandOverABottomFish) {
 // Seen from the lagoon's floor, the open water over it reads as deep water
 // and not as one flat blue wall: in level 70, where the floor's line crosses
 // the screen and the surface lies out of sight above, the water 20 to 50
-// pixels under the screen's top is at least 25 brighter (in the mean over
+// pixels under the screen's top is at least 32 brighter (in the mean over
 // the columns) than the water 10 to 40 pixels over the floor's line, and
 // rows of the open water are not one colour across: in three of four rows
 // between, the brightness of the columns spreads over 10 or more (light
@@ -1204,7 +1204,7 @@ TEST_F(LevelGroundLooks, TheLagoonsOpenWaterOverTheFloorHasDepth) {
         return sum / n;
     };
     const double top = meanOfRows(20, 50), low = meanOfRows(floor - 40, floor - 10);
-    EXPECT_GE(top - low, 25) << "the water under the top is " << top << " bright, over the floor " << low;
+    EXPECT_GE(top - low, 32) << "the water under the top is " << top << " bright, over the floor " << low;
     int rows = 0, varied = 0;
     for (int y = 60; y < floor - 20; y += 5) {
         std::vector<double> row;
