@@ -121,6 +121,27 @@ public:
     static constexpr float kFarWaterFootOpacity = 1.0f;
     static constexpr float kFarWaterFootHeight = 80;
     static constexpr float kFarWaterFootMargin = 2000;
+    // The open water under the line: how far past the level's bounds it
+    // reaches; its glow's colour, opacity at the line and the depth it
+    // thins out over; the light shafts' spacing, their reach down from the
+    // line, their lean (across per point down) and their opacity at the
+    // line; the drifting specks' spacing; and the far floor's shapes'
+    // spacing and the height in the underwater row they stand on (its
+    // picture's own floor).
+    static constexpr float kDeepWaterMargin = 2000;
+    static const gx::Color3B kDeepWaterGlowColour;
+    static constexpr float kDeepWaterGlowOpacity = 0.55f;
+    static constexpr float kDeepWaterGlowDepth = 700;
+    // The glow is clear down to this depth and full from the next one.
+    static constexpr float kDeepWaterGlowClear = 30;
+    static constexpr float kDeepWaterGlowFull = 140;
+    static constexpr float kDeepWaterShaftSpacing = 260;
+    static constexpr float kDeepWaterShaftReach = 900;
+    static constexpr float kDeepWaterShaftLean = 0.35f;
+    static constexpr float kDeepWaterShaftOpacity = 0.32f;
+    static constexpr float kDeepWaterSpeckSpacing = 40;
+    static constexpr float kFarFloorSpacing = 230;
+    static constexpr float kFarFloorBase = 230;
     // The action area whose zombies lose their area flag.
     static constexpr int kClearZombieFlagArea = 7666;
     // Ground block ids: the shore and the dock pieces.
@@ -223,6 +244,13 @@ public:
     void addWaterVeil(float left, float width, float water);
     // The far water's foot over the line, shaded into the near water.
     void addFarWaterFoot(float left, float width, float water);
+    // The open water under the line seen from the sea floor: its glow
+    // towards the surface, the light shafts slanting down from it and the
+    // specks drifting in it, from left over width; in the underwater row,
+    // the far floor's rocks and weed standing as dark shapes.
+    void addDeepWater(float left, float width, float water);
+    // The deep water's layer, moved across with the underwater row.
+    gx::Node* _deepWater = nullptr;
     // The height of the walkable profile laid so far at x (a strip's
     // height, a block's soft S between its ends); NaN where none lies.
     float groundHeightUnder(float x) const;

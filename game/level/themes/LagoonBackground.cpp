@@ -170,6 +170,8 @@ void Catch_lagoon::createLevelBackground() {
         }
     });
 
+    addDeepWater(left, width, water);
+
     _dockNode = qm_node_allocator<gx::Node>::hold(gx::Node::create());
     theme::nameLayer(_dockNode, "docks");
     addTo(_backgroundNode, _dockNode);
@@ -205,6 +207,117 @@ void Catch_lagoon::addFarWaterFoot(float left, float width, float water) {
     }
     foot->setName("far water foot");
     _backgroundNode->addChild(foot);
+}
+
+namespace {
+
+// A spread of n points over 0..1 that looks scattered but is the same at
+// every run: the fractions of i times the golden ratio. Only the picture's
+// pattern, so it takes no draw from the game's generator (which would move
+// every later random choice of the level).
+float scattered(int i, float shift = 0) {
+    const float v = static_cast<float>(i) * 0.6180339887f + shift;
+    return v - std::floor(v);
+}
+
+} // namespace
+
+void Catch_lagoon::addDeepWater(float left, float width, float water) {
+    // Seen from the floor, the open water was one flat blue over the sand,
+    // which read as an empty wall rather than as a sea. Water lights up
+    // towards its surface, the sun comes down through it in slanting
+    // shafts, specks drift in it, and the far floor stands in it as dark
+    // shapes; all of it lies behind the near floor and under the line.
+    auto* deep = gx::DrawNode::create();
+    if (!deep) return;
+    const float from = left - kDeepWaterMargin, to = left + width + kDeepWaterMargin;
+    const float bottom = _levelMin.y - kDeepWaterMargin;
+    // the glow: a pale sea-green thickening towards the surface (squared,
+    // so the deep stays deep and the last few hundred points brighten).
+    // Right under the line the water's own picture is already at its
+    // lightest, so the glow thins out again there and the near water
+    // meets the far water in one shade.
+    const gx::Color3B glow = kDeepWaterGlowColour;
+    constexpr int kStrips = 48;
+    for (int i = 0; i < kStrips; ++i) {
+        const float d0 = kDeepWaterGlowDepth * i / kStrips, d1 = kDeepWaterGlowDepth * (i + 1) / kStrips;
+        const float d = (d0 + d1) / 2;
+        float k = 0;
+        if (d > kDeepWaterGlowFull)
+            k = (kDeepWaterGlowDepth - d) / (kDeepWaterGlowDepth - kDeepWaterGlowFull), k *= k;
+        else if (d > kDeepWaterGlowClear)
+            k = (d - kDeepWaterGlowClear) / (kDeepWaterGlowFull - kDeepWaterGlowClear);
+        if (k <= 0) continue;
+        const gx::Vec2 strip[4] = {gx::Vec2(from, water - d1), gx::Vec2(to, water - d1), gx::Vec2(to, water - d0),
+                                   gx::Vec2(from, water - d0)};
+        deep->drawSolidPoly(strip, 4,
+                            gx::Color4F(glow.r / 255.0f, glow.g / 255.0f, glow.b / 255.0f, kDeepWaterGlowOpacity * k));
+    }
+    // the shafts: slanting bands from the surface down, fading with depth,
+    // drawn as stacked pieces each a little clearer than the one above
+    for (int i = 0; static_cast<float>(i) * kDeepWaterShaftSpacing < to - from; ++i) {
+        const float x = from + (static_cast<float>(i) + 0.6f * scattered(i)) * kDeepWaterShaftSpacing;
+        const float wide = 40 + 70 * scattered(i, 0.3f),
+                    reach = kDeepWaterShaftReach * (0.6f + 0.4f * scattered(i, 0.7f));
+        constexpr int kPieces = 12;
+        for (int k = 0; k < kPieces; ++k) {
+            const float t0 = static_cast<float>(k) / kPieces, t1 = static_cast<float>(k + 1) / kPieces;
+            const float y0 = water - kDeepWaterGlowClear - reach * t0, y1 = water - kDeepWaterGlowClear - reach * t1;
+            // it leans to the right as it goes down and widens a little
+            const float lean = kDeepWaterShaftLean;
+            const gx::Vec2 piece[4] = {
+                gx::Vec2(x + lean * t0 * reach, y0), gx::Vec2(x + lean * t0 * reach + wide * (1 + 0.5f * t0), y0),
+                gx::Vec2(x + lean * t1 * reach + wide * (1 + 0.5f * t1), y1), gx::Vec2(x + lean * t1 * reach, y1)};
+            const float fade = std::sqrt(1 - (t0 + t1) / 2);
+            deep->drawSolidPoly(piece, 4, gx::Color4F(0.85f, 0.97f, 1.0f, kDeepWaterShaftOpacity * fade));
+        }
+    }
+    // the specks: small pale dots, thinning with depth
+    for (int i = 0; static_cast<float>(i) * kDeepWaterSpeckSpacing < (to - from); ++i) {
+        const float x = from + (static_cast<float>(i) + scattered(i, 0.5f)) * kDeepWaterSpeckSpacing;
+        const float y = std::max(bottom, water - 20 - scattered(i, 0.2f) * kDeepWaterGlowDepth);
+        const float r = 1.2f + 1.6f * scattered(i, 0.9f);
+        deep->drawDot(gx::Vec2(x, y), r, gx::Color4F(0.9f, 1.0f, 1.0f, 0.55f));
+    }
+    deep->setName("deep water");
+    _backgroundNode->addChild(deep);
+    _deepWater = deep;
+    // the far floor: rocks and weed as dark blue shapes rising from the
+    // underwater row's floor, so that they stand behind the near floor's
+    // line wherever the camera is
+    if (!_underwaterRow) return;
+    auto* far = gx::DrawNode::create();
+    if (!far) return;
+    const gx::Color4F rock(0.10f, 0.33f, 0.45f, 0.85f), weed(0.12f, 0.40f, 0.42f, 0.8f);
+    for (int i = 0; static_cast<float>(i) * kFarFloorSpacing < width + kFarFloorSpacing; ++i) {
+        const float x = left + (static_cast<float>(i) + 0.7f * scattered(i, 0.1f)) * kFarFloorSpacing;
+        const float base = kFarFloorBase;
+        if (i % 3 != 2) {
+            // a rock: a low mound of a few lobes
+            const float wide = 70 + 90 * scattered(i, 0.4f), high = 60 + 80 * scattered(i, 0.8f);
+            constexpr int kSides = 14;
+            std::array<gx::Vec2, kSides + 2> mound;
+            for (int s = 0; s <= kSides; ++s) {
+                const float a = 3.14159265f * s / kSides;
+                const float bump = 1 + 0.12f * std::sin(a * 5 + static_cast<float>(i));
+                mound[s] = gx::Vec2(x + std::cos(a) * wide * bump, base + std::sin(a) * high * bump);
+            }
+            mound[kSides + 1] = gx::Vec2(x - wide, base - 40);
+            far->drawSolidPoly(mound.data(), kSides + 2, rock);
+        } else {
+            // weed: a few tall thin fronds leaning with the current
+            for (int f = 0; f < 4; ++f) {
+                const float fx = x + (f - 1.5f) * 14, tall = 120 + 90 * scattered(i * 4 + f, 0.6f);
+                const float sway = 18 * (scattered(i * 4 + f, 0.2f) - 0.5f);
+                const gx::Vec2 frond[4] = {gx::Vec2(fx - 5, base), gx::Vec2(fx + 5, base),
+                                           gx::Vec2(fx + sway + 1.5f, base + tall),
+                                           gx::Vec2(fx + sway - 1.5f, base + tall)};
+                far->drawSolidPoly(frond, 4, weed);
+            }
+        }
+    }
+    far->setName("far floor");
+    _underwaterRow->addChild(far);
 }
 
 void Catch_lagoon::addWaterVeil(float left, float width, float water) {
@@ -333,6 +446,7 @@ void Catch_lagoon::updateBackgroundParallax(const gx::Vec2& f, const gx::Vec2& p
     if (_farHorizonRow) _farHorizonRow->setPosition(gx::Vec2(450 * f.x, 40 * f.y + 760));
     if (_moonHolder) _moonHolder->setPosition(gx::Vec2(viewLeft - 40 * f.x, 35 * f.y + 1000));
     if (_underwaterRow) _underwaterRow->setPosition(gx::Vec2(280 * f.x, 70 * f.y - 100));
+    if (_deepWater) _deepWater->setPositionX(280 * f.x);
     keepSkeletonsClearOfFish();
     if (_gameLayerFiller) _gameLayerFiller->setPosition(gx::Vec2(-200 * f.x, _levelMin.y - 70 * f.y));
     if (_houseReflections) _houseReflections->setPosition(gx::Vec2(420 * f.x, 60 * f.y + 680));

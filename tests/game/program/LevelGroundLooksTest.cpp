@@ -1170,6 +1170,59 @@ TEST_F(LevelGroundLooks, ASkeletonDoesNotStandOverABottomFish) {
     }
 }
 
+// Seen from the lagoon's floor, the open water over it reads as deep water
+// and not as one flat blue wall: in level 70, where the floor's line crosses
+// the screen and the surface lies out of sight above, the water 20 to 50
+// pixels under the screen's top is at least 32 brighter (in the mean over
+// the columns) than the water 10 to 40 pixels over the floor's line, and
+// rows of the open water are not one colour across: in three of four rows
+// between, the brightness of the columns spreads over 10 or more (light
+// shafts, specks, the far floor's shapes). The open water was one blue
+// that barely changed from the floor to the screen's top, and every row
+// was a single colour.
+TEST_F(LevelGroundLooks, TheLagoonsOpenWaterOverTheFloorHasDepth) {
+    auto* lagoon = dynamic_cast<Catch_lagoon*>(openLevel(70, 1136, 640, true, "7"));
+    ASSERT_NE(lagoon, nullptr) << "the level did not open as the lagoon";
+    int width = 0, height = 0;
+    const std::vector<unsigned char> rgba = levelPicture(&width, &height);
+    ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+    const auto brightness = [&](int x, int y) {
+        const unsigned char* p = pixelIn(rgba, width, x, y);
+        return 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
+    };
+    // the floor's line: in a column clear of the diver and the aim, the
+    // first row from the top whose pixel is the sand's (its red within 20
+    // of its blue; the water's is 100 or more under it), not white
+    int floor = -1;
+    for (int y = 0; y < height && floor < 0; ++y) {
+        const unsigned char* p = pixelIn(rgba, width, width / 4, y);
+        if (p[0] >= p[2] - 20 && p[0] > 80 && p[0] < 200) floor = y;
+    }
+    ASSERT_GT(floor, 120) << "the floor's line lies too high to leave open water over it";
+    const auto meanOfRows = [&](int from, int to) {
+        double sum = 0;
+        int n = 0;
+        for (int y = from; y <= to; ++y)
+            for (int x = 0; x < width; x += 4) sum += brightness(x, y), ++n;
+        return sum / n;
+    };
+    const double top = meanOfRows(20, 50), low = meanOfRows(floor - 40, floor - 10);
+    EXPECT_GE(top - low, 32) << "the water under the top is " << top << " bright, over the floor " << low;
+    int rows = 0, varied = 0;
+    for (int y = 60; y < floor - 20; y += 5) {
+        std::vector<double> row;
+        // the middle of the screen, clear of the HUD's corners
+        for (int x = 120; x < width - 120; x += 2) row.push_back(brightness(x, y));
+        std::sort(row.begin(), row.end());
+        const double spread = row[row.size() * 19 / 20] - row[row.size() / 20];
+        ++rows;
+        varied += spread >= 10;
+    }
+    ASSERT_GT(rows, 5);
+    EXPECT_GE(varied * 4, rows * 3) << "only " << varied << " of " << rows << " rows of the open water vary across";
+    keepForALook("lagoon_deep_70", rgba, width, height);
+}
+
 // A dock's posts on dry land stand on the ground: a post's foot lies
 // within 4 points of the grass's top edge 12 points to each side of it (the
 // lower of the two, on a slope). Posts whose foot lies under the water line
