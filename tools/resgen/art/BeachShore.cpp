@@ -189,6 +189,11 @@ void surfboard(const Pen& p, double x, double y, double length, double width, do
     cairo_restore(cr);
 }
 
+// The pale stripes of the towel and the beach ball lying on the sand: a warm
+// cream and not the surf's white, since they lie in front of the foam where
+// the surf runs out at the end of a strip of sand.
+constexpr uint32_t kCanvasCream = 0xf7ebc6;
+
 // A tall drink painted at (x, y), its glass `size` high: a cone of orange
 // juice on a thin stem with a foot, a slice of lemon on the rim and a red
 // straw. A picture rather than a word, since the game shows the deck
@@ -219,7 +224,7 @@ void drinkSign(const Pen& p, double x, double y, double size) {
 // A striped beach ball lying at (x, y), its foot on the sand.
 void beachBall(const Pen& p, double x, double y, double r) {
     cairo_t* cr = p.cr;
-    const uint32_t colours[] = {0xd8483a, 0xf4f4f0, 0x2f7fd0, 0xf4f4f0, 0xf6c52c, 0xf4f4f0};
+    const uint32_t colours[] = {0xd8483a, kCanvasCream, 0x2f7fd0, kCanvasCream, 0xf6c52c, kCanvasCream};
     for (int i = 0; i < 6; ++i) {
         cairo_new_path(cr);
         cairo_move_to(cr, x, y - r);
@@ -319,7 +324,7 @@ void drawDock(const Pen& p) {
     drinkSign(p, signX + 12 * u, signTop + 5 * u, 12 * u);
     // the surfboard leaning on the middle post from its left
     surfboard(p, posts[1] - 28 * u, ground - 3 * u, 68 * u, 15 * u, 0.3);
-    // a rolled beach towel in blue and white stripes and a beach ball on the
+    // a rolled beach towel in blue and cream stripes and a beach ball on the
     // sand under the sign
     const double towelX = signX - 24 * u, towelY = ground - 10 * u, towelW = 30 * u, towelH = 9 * u;
     rrect(cr, towelX, towelY, towelW, towelH, towelH / 2);
@@ -329,12 +334,12 @@ void drawDock(const Pen& p) {
     cairo_clip(cr);
     for (int i = 0; i < 4; ++i) {
         cairo_rectangle(cr, towelX + (3 + 7 * i) * u, towelY, 3.2 * u, towelH);
-        setCol(cr, hex(0xf4f4f0));
+        setCol(cr, hex(kCanvasCream));
         cairo_fill(cr);
     }
     cairo_restore(cr);
     oval(cr, towelX + towelW, towelY + towelH / 2, towelH * 0.32, towelH / 2);
-    inked(p, hex(0xf4f4f0));
+    inked(p, hex(kCanvasCream));
     oval(cr, towelX + towelW, towelY + towelH / 2, towelH * 0.14, towelH / 4);
     setCol(cr, hex(0x2f7fd0));
     cairo_fill(cr);
