@@ -204,6 +204,64 @@ TEST_F(LevelArt, TheBeachsSandIsTexturedOnTheSoilsColourAndTiles) {
     EXPECT_LE(down / sand.w, 40) << "a seam between tiles one over the other";
 }
 
+// The wet sand under the surf's foam carries the sheen of standing water.
+// Drawn as short bars of one brightness and much the same length it read as
+// the dashes painted down a road. Each sliver of sheen fades out along its
+// length, so less than half of it is near its brightest, and they differ in
+// length: the longest is at least three times the shortest.
+TEST_F(LevelArt, TheWetSandsSheenFadesAlongSliversOfManyLengths) {
+    const SheetFrame f = sheetFrame("level_assets_beach", "beach_shore_surf.png");
+    ASSERT_TRUE(f.ok);
+    const double u = f.w / 128.0;
+    // the wet sand's lower edge: 14 points of dry beach over the walking
+    // line, which lies 4 points over the tile's foot
+    const double wetFoot = f.h - 18 * u;
+    // per column, how much lighter than the sand of its row the wet sand's
+    // lightest row there is
+    std::vector<double> lighter(static_cast<size_t>(f.w), 0);
+    for (int y = static_cast<int>(wetFoot - 6.5 * u); y < static_cast<int>(wetFoot - 1 * u); ++y) {
+        std::vector<double> lum(static_cast<size_t>(f.w));
+        for (int x = 0; x < f.w; ++x) {
+            const unsigned char* c = f.at(x, y);
+            lum[static_cast<size_t>(x)] = (c[0] + c[1] + c[2]) / 3.0;
+        }
+        std::vector<double> sorted = lum;
+        std::nth_element(sorted.begin(), sorted.begin() + f.w / 2, sorted.end());
+        const double sand = sorted[static_cast<size_t>(f.w / 2)];
+        for (int x = 0; x < f.w; ++x)
+            lighter[static_cast<size_t>(x)] =
+                std::max(lighter[static_cast<size_t>(x)], lum[static_cast<size_t>(x)] - sand);
+    }
+    // the slivers: runs of columns clearly lighter than the sand, leaving out
+    // those cut by the tile's edges
+    int shortest = f.w, longest = 0, slivers = 0, judged = 0;
+    for (int x = 0; x < f.w;) {
+        if (lighter[static_cast<size_t>(x)] <= 8) {
+            ++x;
+            continue;
+        }
+        const int from = x;
+        double peak = 0;
+        while (x < f.w && lighter[static_cast<size_t>(x)] > 8) peak = std::max(peak, lighter[static_cast<size_t>(x++)]);
+        if (from == 0 || x == f.w) continue;
+        const int length = x - from;
+        int bright = 0;
+        for (int i = from; i < x; ++i) bright += lighter[static_cast<size_t>(i)] >= 0.8 * peak;
+        // (a sliver of a few pixels is too short to show how it fades)
+        if (length >= 5) {
+            SCOPED_TRACE("the sliver from column " + std::to_string(from));
+            EXPECT_LT(bright * 2, length) << "a bar of one brightness, not a fading gloss";
+            ++judged;
+        }
+        shortest = std::min(shortest, length);
+        longest = std::max(longest, length);
+        ++slivers;
+    }
+    ASSERT_GE(slivers, 3) << "the wet sand shows its sheen";
+    EXPECT_GE(judged, 2) << "slivers long enough to be seen fading";
+    EXPECT_GE(longest, 3 * shortest) << "slivers of many lengths";
+}
+
 // Where the beach's or the snow's high ground ends, its face falls from
 // the surface in a curve that recedes downward into a narrow wall, which
 // the cliff's slice carries on below: ground on its inner side, sky beyond

@@ -1063,6 +1063,83 @@ TEST_F(PropArt, TheBeachsDockIsABoardwalkWithStepsDownToTheSand) {
     EXPECT_GE(white, static_cast<int>(40 * u * u)) << "the life ring's white";
 }
 
+// Standing on dry sand with nothing of a beach on it, the boardwalk read as
+// a pier with the water gone; it is a beach bar's deck. Under the deck's
+// front, between its two far posts, hangs the bar's sign: a light board at
+// least 40 points wide and 10 high with bright paint on it, lying wholly
+// under the deck's top (the planks run on over it). A surfboard leans on the
+// posts: a long yellow shape, more than 50 points tall and half as tall
+// again as it is wide, standing on the sand and reaching no higher than the
+// deck's underside, its nose narrowing to a rounded point.
+TEST_F(PropArt, TheBeachsDockIsABeachBarsDeckWithItsSignAndASurfboard) {
+    const SheetFrame f = sheetFrame("level_assets_beach", "beach_game_dock.png");
+    ASSERT_TRUE(f.ok);
+    const double u = f.w / 300.0;
+    const int underDeck = static_cast<int>(24 * u);
+    // the sign: the light pixels under the deck's right half, down to the
+    // posts' middle
+    int left = f.w, right = -1, top = f.h, bottom = -1;
+    const auto pale = [](const unsigned char* c) { return c[3] == 255 && std::min({c[0], c[1], c[2]}) > 205; };
+    for (int y = underDeck; y < static_cast<int>(60 * u); ++y)
+        for (int x = f.w / 2; x < f.w; ++x)
+            if (pale(f.at(x, y))) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    ASSERT_GE(right, 0) << "no light board under the deck";
+    EXPECT_GE(right - left + 1, static_cast<int>(40 * u)) << "the board's width";
+    EXPECT_GE(bottom - top + 1, static_cast<int>(10 * u)) << "the board's height";
+    int board = 0, painted = 0;
+    for (int y = top; y <= bottom; ++y)
+        for (int x = left; x <= right; ++x) {
+            const unsigned char* c = f.at(x, y);
+            board += pale(c);
+            painted += c[3] == 255 && c[0] > 200 && c[2] < 100;
+        }
+    EXPECT_GT(board, (right - left + 1) * (bottom - top + 1) / 2) << "one board, not scattered light bits";
+    EXPECT_GE(painted, static_cast<int>(20 * u * u)) << "what the bar sells painted on it";
+    const auto firstDrawn = [&](int x) {
+        int y = 0;
+        while (y < f.h && f.at(x, y)[3] < 128) ++y;
+        return y;
+    };
+    const int deckTop = firstDrawn(static_cast<int>(f.w * 0.6));
+    EXPECT_LT(deckTop, underDeck) << "the deck over the middle post";
+    for (int x = left; x <= right; ++x)
+        EXPECT_LE(std::abs(firstDrawn(x) - deckTop), 2) << "the deck runs on over the sign at " << x;
+    // the surfboard, leaning between the steps and the sign
+    const auto yellow = [](const unsigned char* c) { return c[3] == 255 && c[0] > 220 && c[1] > 150 && c[2] < 100; };
+    // (left of the sign: the sign's paint and the things on the sand under
+    // it are bright too)
+    const int signLeft = left;
+    left = f.w, right = -1, top = f.h, bottom = -1;
+    int board2 = 0;
+    for (int y = 0; y < f.h; ++y)
+        for (int x = 0; x < signLeft; ++x)
+            if (yellow(f.at(x, y))) {
+                ++board2;
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    ASSERT_GE(right, 0) << "no surfboard";
+    const int tall = bottom - top + 1, wide = right - left + 1;
+    EXPECT_GE(tall, static_cast<int>(50 * u)) << "a long board";
+    EXPECT_GE(tall * 2, wide * 3) << "standing up on its tail";
+    EXPECT_GE(board2, static_cast<int>(300 * u * u)) << "a board, not a yellow line";
+    EXPECT_GE(top, underDeck) << "leaning under the deck, not over it";
+    EXPECT_GE(bottom, f.h - static_cast<int>(10 * u)) << "standing on the sand";
+    const auto span = [&](int y) {
+        int n = 0;
+        for (int x = left; x <= right; ++x) n += yellow(f.at(x, y));
+        return n;
+    };
+    EXPECT_LT(span(top + tall / 20), span(top + tall / 2) / 2) << "its nose narrows";
+}
+
 // The snow's barrel element is as big as a house (220 x 160 points): drawn
 // as one barrel lying on its side it read as a giant barrel with no reason
 // to be there. It is a heap of barrels lying on their sides, three, two and

@@ -91,13 +91,34 @@ void drawSurf(const Pen& p, uint32_t seed) {
     cairo_rectangle(cr, 0, ground - 2 * u, W, H - ground + 2 * u);
     setCol(cr, dry);
     cairo_fill(cr);
-    // the sheen of water left standing on the wet sand
-    for (int i = 0; i < 6; ++i) {
-        const double x = W * (i + rnd(seed, 10 + i)) / 6, y = line - (2 + 3 * rnd(seed, 20 + i)) * u;
-        const double len = (4 + 6 * rnd(seed, 30 + i)) * u;
-        for (double dx : {-W, 0.0, W})
-            strokeLine(p, x + dx - len / 2, y, x + dx + len / 2, y, std::max(1.0, 0.9 * u),
-                       alpha(light(wet, 0.35), 0.7));
+    // the sheen of water left standing on the wet sand: thin slivers of
+    // reflected sky of very different lengths, pointed at both ends and
+    // brightest near their middle, fading out along their length, so that
+    // they read as wet gloss and not as painted dashes
+    const double sheenLengths[] = {5, 16, 8, 22, 11, 6, 14};
+    const int sheens = static_cast<int>(std::size(sheenLengths));
+    for (int i = 0; i < sheens; ++i) {
+        const double len = sheenLengths[i] * (0.85 + 0.3 * rnd(seed, 30 + i)) * u;
+        const double x = W * (i + rnd(seed, 10 + i)) / sheens - len / 2, y = line - (2 + 3 * rnd(seed, 20 + i)) * u;
+        const double thick = (0.5 + 0.5 * rnd(seed, 50 + i)) * u, peak = 0.3 + 0.4 * rnd(seed, 70 + i);
+        for (double dx : {-W, 0.0, W}) {
+            const double x0 = x + dx, x1 = x0 + len;
+            cairo_new_path(cr);
+            cairo_move_to(cr, x0, y);
+            cairo_curve_to(cr, x0 + len * 0.3, y - thick, x0 + len * 0.6, y - thick, x1, y + 0.3 * u);
+            cairo_curve_to(cr, x0 + len * 0.6, y + thick * 0.8, x0 + len * 0.3, y + thick * 0.8, x0, y);
+            cairo_close_path(cr);
+            cairo_pattern_t* fade = cairo_pattern_create_linear(x0, 0, x1, 0);
+            const Col sheen = light(wet, 0.45);
+            cairo_pattern_add_color_stop_rgba(fade, 0, sheen.r, sheen.g, sheen.b, 0);
+            cairo_pattern_add_color_stop_rgba(fade, peak - 0.22, sheen.r, sheen.g, sheen.b, 0.22);
+            cairo_pattern_add_color_stop_rgba(fade, peak, sheen.r, sheen.g, sheen.b, 0.75);
+            cairo_pattern_add_color_stop_rgba(fade, peak + 0.22, sheen.r, sheen.g, sheen.b, 0.22);
+            cairo_pattern_add_color_stop_rgba(fade, 1, sheen.r, sheen.g, sheen.b, 0);
+            cairo_set_source(cr, fade);
+            cairo_fill(cr);
+            cairo_pattern_destroy(fade);
+        }
     }
     // the thin sheet of the last wash, pale and clear over the wet sand
     band(line - 10 * u, 1.0, 3, phase + 0.6, line - 7.5 * u, alpha(light(shallow, 0.45), 0.85));
@@ -137,17 +158,118 @@ void drawSurf(const Pen& p, uint32_t seed) {
     }
 }
 
-// A boardwalk deck on the sand: planks on a beam on three posts sunk in the
-// sand, braced crosswise, with a flight of steps down to the sand at its left
-// (the game mirrors it for the other side) and a red and white life ring
-// hung on its first post. The steps' treads and the deck are its drawn top,
-// which the game stands its solid shape on.
+namespace {
+
+// A surfboard standing on its tail at (x, y) and leaning `lean` radians to
+// the right: a long rounded board, pointed at its nose, yellow with a red
+// stripe down its middle.
+void surfboard(const Pen& p, double x, double y, double length, double width, double lean) {
+    cairo_t* cr = p.cr;
+    const double u = p.u, half = width / 2;
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    cairo_rotate(cr, lean);
+    cairo_new_path(cr);
+    cairo_move_to(cr, 0, -length);
+    cairo_curve_to(cr, half * 0.9, -length * 0.9, half, -length * 0.55, half, -length * 0.3);
+    cairo_curve_to(cr, half, -length * 0.08, half * 0.7, 0, 0, 0);
+    cairo_curve_to(cr, -half * 0.7, 0, -half, -length * 0.08, -half, -length * 0.3);
+    cairo_curve_to(cr, -half, -length * 0.55, -half * 0.9, -length * 0.9, 0, -length);
+    cairo_close_path(cr);
+    inked(p, hex(0xf6b82c));
+    cairo_new_path(cr);
+    cairo_move_to(cr, 0, -length * 0.9);
+    cairo_line_to(cr, 0, -length * 0.06);
+    setCol(cr, hex(0xd8483a));
+    cairo_set_line_width(cr, 2.4 * u);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_stroke(cr);
+    // the shine along its curved face
+    strokeLine(p, -half * 0.55, -length * 0.78, -half * 0.55, -length * 0.4, 1.2 * u, alpha(kWhiteC, 0.6));
+    cairo_restore(cr);
+}
+
+// The pale stripes of the towel and the beach ball lying on the sand: a warm
+// cream and not the surf's white, since they lie in front of the foam where
+// the surf runs out at the end of a strip of sand.
+constexpr uint32_t kCanvasCream = 0xf7ebc6;
+
+// A tall drink painted at (x, y), its glass `size` high: a cone of orange
+// juice on a thin stem with a foot, a slice of lemon on the rim and a red
+// straw. A picture rather than a word, since the game shows the deck
+// mirrored as often as not.
+void drinkSign(const Pen& p, double x, double y, double size) {
+    cairo_t* cr = p.cr;
+    const double half = size * 0.42, bowl = size * 0.5;
+    strokeLine(p, x + half * 0.2, y + bowl * 0.3, x + half * 0.9, y - size * 0.12, size * 0.09, hex(0xd8342a));
+    cairo_new_path(cr);
+    cairo_move_to(cr, x - half, y);
+    cairo_line_to(cr, x + half, y);
+    cairo_line_to(cr, x, y + bowl);
+    cairo_close_path(cr);
+    setCol(cr, hex(0xf5901e));
+    cairo_fill_preserve(cr);
+    setCol(cr, hex(0xb8501a));
+    cairo_set_line_width(cr, size * 0.07);
+    cairo_stroke(cr);
+    strokeLine(p, x, y + bowl, x, y + size * 0.88, size * 0.08, hex(0xb8501a));
+    strokeLine(p, x - half * 0.5, y + size * 0.9, x + half * 0.5, y + size * 0.9, size * 0.1, hex(0xb8501a));
+    cairo_new_path(cr);
+    cairo_arc(cr, x - half * 0.85, y, size * 0.16, M_PI, 2 * M_PI);
+    cairo_close_path(cr);
+    setCol(cr, hex(0xf6d22a));
+    cairo_fill(cr);
+}
+
+// A striped beach ball lying at (x, y), its foot on the sand.
+void beachBall(const Pen& p, double x, double y, double r) {
+    cairo_t* cr = p.cr;
+    const uint32_t colours[] = {0xd8483a, kCanvasCream, 0x2f7fd0, kCanvasCream, 0xf6c52c, kCanvasCream};
+    for (int i = 0; i < 6; ++i) {
+        cairo_new_path(cr);
+        cairo_move_to(cr, x, y - r);
+        cairo_arc(cr, x, y - r, r, (i - 0.5) * M_PI / 3, (i + 0.5) * M_PI / 3);
+        cairo_close_path(cr);
+        setCol(cr, hex(colours[i]));
+        cairo_fill(cr);
+    }
+    oval(cr, x, y - r, r, r);
+    setCol(cr, hex(0x5a4030));
+    cairo_set_line_width(cr, std::max(1.0, 0.9 * p.u));
+    cairo_stroke(cr);
+}
+
+// A mound of sand heaped round the foot of something sunk in it at x.
+void sandHeap(const Pen& p, double x, double ground, double half, double high) {
+    cairo_t* cr = p.cr;
+    const Col sand = themeNamed("beach").surface;
+    cairo_new_path(cr);
+    cairo_move_to(cr, x - half, ground);
+    cairo_curve_to(cr, x - half * 0.55, ground - high, x + half * 0.55, ground - high, x + half, ground);
+    cairo_close_path(cr);
+    setCol(cr, sand);
+    cairo_fill_preserve(cr);
+    setCol(cr, dark(sand, 0.8));
+    cairo_set_line_width(cr, std::max(1.0, 0.8 * p.u));
+    cairo_stroke(cr);
+}
+
+} // namespace
+
+// A beach bar's deck on the sand: planks on a beam on three posts sunk in
+// heaped sand, braced crosswise, with a flight of steps down to the sand at
+// its left (the game mirrors it for the other side). Its beach things hang
+// and lean under the deck, never over it: the deck's and the treads' drawn
+// top is the solid shape the game stands on, so nothing may reach above it.
+// A board painted with drinks hangs from the beam between the two far
+// posts, a surfboard leans on the middle post, a rolled striped towel and a
+// beach ball lie on the sand under the sign, and a red and white life ring
+// hangs on the first post.
 void drawDock(const Pen& p) {
     cairo_t* cr = p.cr;
     const double l = p.line();
     const double u = p.u;
     const Col wood = hex(0xa8743e);
-    const Col sand = themeNamed("beach").surface;
     const double deckTop = 12 * u, deckBottom = 24 * u, ground = p.h;
     // the steps: this many treads from the sand up to the deck
     const int steps = 8;
@@ -187,18 +309,46 @@ void drawDock(const Pen& p) {
         rrect(cr, x, deckTop, w, 8 * u, l * 0.6);
         inked(p, i % 2 ? wood : light(wood, 0.1));
     }
-    // sand heaped round the posts' and the steps' feet
-    for (double x : {posts[0], posts[1], posts[2], stepsFoot + 10 * u}) {
-        cairo_new_path(cr);
-        cairo_move_to(cr, x - 11 * u, ground);
-        cairo_curve_to(cr, x - 6 * u, ground - 7 * u, x + 6 * u, ground - 7 * u, x + 11 * u, ground);
-        cairo_close_path(cr);
-        setCol(cr, sand);
-        cairo_fill_preserve(cr);
-        setCol(cr, dark(sand, 0.8));
-        cairo_set_line_width(cr, std::max(1.0, 0.8 * u));
-        cairo_stroke(cr);
+    // the bar's sign, a cream board in a wooden frame hung on two ropes from
+    // the beam, two tall drinks painted on it
+    const double signX = (posts[1] + posts[2]) / 2, signW = 60 * u, signTop = deckBottom + 7 * u, signH = 21 * u;
+    for (double side : {-1.0, 1.0})
+        strokeLine(p, signX + side * signW * 0.36, deckBottom, signX + side * signW * 0.36, signTop + 2 * u,
+                   std::max(1.0, 1.4 * u), hex(0x6a5030));
+    rrect(cr, signX - signW / 2, signTop, signW, signH, 2 * u);
+    inked(p, dark(wood, 0.9));
+    rrect(cr, signX - signW / 2 + 3 * u, signTop + 3 * u, signW - 6 * u, signH - 6 * u, 1.2 * u);
+    setCol(cr, hex(0xfaf3dc));
+    cairo_fill(cr);
+    drinkSign(p, signX - 12 * u, signTop + 5 * u, 12 * u);
+    drinkSign(p, signX + 12 * u, signTop + 5 * u, 12 * u);
+    // the surfboard leaning on the middle post from its left
+    surfboard(p, posts[1] - 28 * u, ground - 3 * u, 68 * u, 15 * u, 0.3);
+    // a rolled beach towel in blue and cream stripes and a beach ball on the
+    // sand under the sign
+    const double towelX = signX - 24 * u, towelY = ground - 10 * u, towelW = 30 * u, towelH = 9 * u;
+    rrect(cr, towelX, towelY, towelW, towelH, towelH / 2);
+    inked(p, hex(0x2f7fd0));
+    cairo_save(cr);
+    rrect(cr, towelX, towelY, towelW, towelH, towelH / 2);
+    cairo_clip(cr);
+    for (int i = 0; i < 4; ++i) {
+        cairo_rectangle(cr, towelX + (3 + 7 * i) * u, towelY, 3.2 * u, towelH);
+        setCol(cr, hex(kCanvasCream));
+        cairo_fill(cr);
     }
+    cairo_restore(cr);
+    oval(cr, towelX + towelW, towelY + towelH / 2, towelH * 0.32, towelH / 2);
+    inked(p, hex(kCanvasCream));
+    oval(cr, towelX + towelW, towelY + towelH / 2, towelH * 0.14, towelH / 4);
+    setCol(cr, hex(0x2f7fd0));
+    cairo_fill(cr);
+    beachBall(p, signX + 20 * u, ground - 1 * u, 7 * u);
+    // sand heaped high round the posts' feet, and round the steps' foot; the
+    // last heap stays clear of the frame's right edge, where nothing was
+    // ever drawn for the game to stand on
+    for (double x : posts) sandHeap(p, x, ground, std::min(20 * u, p.w - x - 2 * u), 13 * u);
+    sandHeap(p, stepsFoot + 10 * u, ground, 11 * u, 7 * u);
     // the life ring on the first post, red and white in quarters
     const double rx = posts[0], ry = deckBottom + 22 * u, ro = 11 * u, ri = 5.5 * u;
     for (int q = 0; q < 4; ++q) {
