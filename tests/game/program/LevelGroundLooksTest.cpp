@@ -77,6 +77,9 @@ protected:
         return &rgba[(static_cast<size_t>(y) * width + x) * 4];
     }
 
+    // How bright a pixel looks (its luma, 0 to 255).
+    static double brightnessOf(const unsigned char* p) { return 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2]; }
+
     // Saves the picture for a look when the test has failed and
     // GX_GALLERY_DIR names a folder.
     void keepForALook(const std::string& name, const std::vector<unsigned char>& rgba, int width, int height) {
@@ -127,7 +130,7 @@ protected:
                     for (int j = y; j < y + kSquare; ++j)
                         for (int i = x; i < x + kSquare; ++i) {
                             const unsigned char* p = pixelIn(rgba, width, i, j);
-                            const double v = 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
+                            const double v = brightnessOf(p);
                             sum += v;
                             squares += v * v;
                         }
@@ -505,7 +508,7 @@ TEST_F(LevelGroundLooks, TheBeachsRaisedBlocksAreTheSameSandAsTheFlatGround) {
                         for (int j = y; j < y + kSquare; ++j)
                             for (int i = x; i < x + kSquare; ++i) {
                                 const unsigned char* p = at(i, j);
-                                const double v = 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
+                                const double v = brightnessOf(p);
                                 sum += v;
                                 squares += v * v;
                             }
@@ -887,7 +890,7 @@ TEST_F(LevelGroundLooks, TheLagoonsSeaFloorDarkensAndTurnsBlueWithDepth) {
             for (int y = top; y < bottom; ++y)
                 for (int x = left; x < right; ++x) {
                     const unsigned char* p = pixelIn(rgba, width, x, y);
-                    b.brightness += 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
+                    b.brightness += brightnessOf(p);
                     b.blueOverRed += p[2] - p[0];
                     b.count += 1;
                 }
@@ -1076,7 +1079,7 @@ TEST_F(LevelGroundLooks, TheLagoonsFarAndNearWaterMeetAsOneSea) {
         const auto rowOf = [&](float overLine) {
             return static_cast<int>(std::lround(pixelOf(lagoon, Vec2(0, lagoon->_waterLevelY + overLine)).y));
         };
-        const auto brightness = [](const unsigned char* p) { return 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2]; };
+        const auto brightness = brightnessOf;
         const int farRow = rowOf(12), nearRow = rowOf(-12), litFrom = rowOf(14), litTo = rowOf(-2);
         ASSERT_GE(farRow, 0);
         ASSERT_LT(nearRow, height);
@@ -1186,10 +1189,7 @@ TEST_F(LevelGroundLooks, TheLagoonsOpenWaterOverTheFloorHasDepth) {
     int width = 0, height = 0;
     const std::vector<unsigned char> rgba = levelPicture(&width, &height);
     ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
-    const auto brightness = [&](int x, int y) {
-        const unsigned char* p = pixelIn(rgba, width, x, y);
-        return 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
-    };
+    const auto brightness = [&](int x, int y) { return brightnessOf(pixelIn(rgba, width, x, y)); };
     // the floor's line: in a column clear of the diver and the aim, the
     // first row from the top whose pixel is the sand's (its red within 20
     // of its blue; the water's is 100 or more under it), not white
@@ -1336,10 +1336,7 @@ TEST_F(LevelGroundLooks, EachBurrowUnderAPitIsJoinedToItByDarkEarth) {
         int width = 0, height = 0;
         const std::vector<unsigned char> rgba = levelPicture(&width, &height);
         ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
-        const auto brightness = [&](int x, int y) {
-            const unsigned char* p = pixelIn(rgba, width, x, y);
-            return 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
-        };
+        const auto brightness = [&](int x, int y) { return brightnessOf(pixelIn(rgba, width, x, y)); };
         for (const Sprite* hollow : spritesShowing(level, c.hollow)) {
             if (!hollow->isVisible()) continue;
             const Node* space = hollow->getParent();
@@ -1385,7 +1382,7 @@ TEST_F(LevelGroundLooks, TheSwampsPitIsAHoleCutIntoItsGrassBank) {
         const std::vector<unsigned char> rgba = levelPicture(&width, &height);
         ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
         const auto pixel = [&](int x, int y) { return pixelIn(rgba, width, x, y); };
-        const auto brightness = [&](const unsigned char* p) { return 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2]; };
+        const auto brightness = brightnessOf;
         for (int n = 1; n <= 4; ++n)
             for (const Sprite* pit : spritesShowing(swamp, "swamp_game_swamp_" + std::to_string(n) + ".png")) {
                 if (!pit->isVisible()) continue;
@@ -1473,7 +1470,7 @@ TEST_F(LevelGroundLooks, TheSnowPitsRimsShowTheGroundsOwnColours) {
                     for (int x = static_cast<int>(std::lround(a.x)); x <= static_cast<int>(std::lround(b.x)); ++x) {
                         if (x < 0 || x >= width || y < 0 || y >= height) continue;
                         const unsigned char* p = pixelIn(rgba, width, x, y);
-                        values.push_back(0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2]);
+                        values.push_back(brightnessOf(p));
                     }
                     if (values.size() < 3) return -1.0;
                     std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
