@@ -104,9 +104,10 @@ struct BorderLook {
     // The bushes' feet stand this far above the forest's corner.
     float bushRaise = 0;
     // When set, once the ground is built each bush is lowered or raised to
-    // the ground under its middle, its foot this far into it: the border
-    // stands at the bound's height, and a bush inside it over a slope or a
-    // drop hung in the air or hung its foot down over the ground's face.
+    // the lowest ground under the drift at its foot, its foot this far into
+    // it: the border stands at the bound's height, and a bush inside it over
+    // a slope or a drop hung in the air or hung its foot down over the
+    // ground's face.
     bool bushesOnGround = false;
     float bushSink = 0;
     // Each bush's area: this wide around the bush, this high, its bottom
