@@ -14,6 +14,10 @@
 #include "game/level/themes/PictureOutline.h"
 #include "game/level/themes/ThemeParts.h"
 #include "game/world/zombies/Zombie.h"
+#include "game/world/level/PhysicsUtils.h"
+#include "game/world/level/RayCastCallbackForGroundOnly.h"
+
+#include <box2d/box2d.h>
 
 #include <algorithm>
 #include <map>
@@ -269,6 +273,7 @@ void BeachSnowLevel::addLevelBorders(const gx::Vec2& groundPoint, bool leftSide)
         const gx::Vec2 at(forestAt.x + inside * s, forestAt.y + look.bushRaise);
         auto bush = theme::frameSprite(frame, at, gx::Vec2(0.5f, 0));
         if (!bush) continue;
+        _borderBushes.push_back(bush);
         if (holder) holder->addLevelForegroundChild(bush, 1);
         auto item = LevelItemBush::create(bush, nullptr);
         if (item)
@@ -280,6 +285,29 @@ void BeachSnowLevel::addLevelBorders(const gx::Vec2& groundPoint, bool leftSide)
     auto front = theme::frameSprite(look.forestFrontFrame, forestAt, gx::Vec2(0, 0));
     if (front && !leftSide) front->setScaleX(-1);
     if (front && holder) holder->addLevelForegroundChild(front, 1);
+}
+
+void BeachSnowLevel::standBorderBushesOnGround() {
+    const theme::BorderLook& look = borderLook();
+    if (!look.bushesOnGround || !_world) return;
+    for (const auto& bush : _borderBushes) {
+        const gx::Vec2 at = bush->getPosition();
+        // The drift at its foot spans the middle seven tenths of the
+        // picture; over a slope it goes down to the lowest ground under
+        // that span, so no part of it floats and the high side sits into
+        // the slope.
+        const float half = 0.35f * bush->getContentSize().width;
+        float lowest = 1e30f;
+        for (float dx = -half; dx <= half; dx += half / 4) {
+            RayCastCallbackForGroundOnly ray;
+            // from well over the bound's height: a ray that starts inside a
+            // piece finds no face of it to enter
+            const b2Vec2 from = pixelsToMeters(gx::Vec2(at.x + dx, at.y + 400));
+            _world->RayCast(&ray, from, pixelsToMeters(gx::Vec2(at.x + dx, _levelMin.y - 500)));
+            if (ray.fixture) lowest = std::min(lowest, metersToPixels(ray.point.x, ray.point.y).y);
+        }
+        if (lowest < 1e29f) bush->setPositionY(lowest - look.bushSink);
+    }
 }
 
 std::vector<std::shared_ptr<SpawnPoint>> BeachSnowLevel::addZombieSpawnPit(const gx::Vec2& position, int pitId,

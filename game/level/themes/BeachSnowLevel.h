@@ -103,6 +103,13 @@ struct BorderLook {
     std::vector<Bush> bushes;
     // The bushes' feet stand this far above the forest's corner.
     float bushRaise = 0;
+    // When set, once the ground is built each bush is lowered or raised to
+    // the lowest ground under the drift at its foot, its foot this far into
+    // it: the border stands at the bound's height, and a bush inside it over
+    // a slope or a drop hung in the air or hung its foot down over the
+    // ground's face.
+    bool bushesOnGround = false;
+    float bushSink = 0;
     // Each bush's area: this wide around the bush, this high, its bottom
     // this far above the ground point.
     float areaWidth = 0;
@@ -139,6 +146,9 @@ public:
     // The height of the ground the layout lays at the bound x of
     // `groundPoint`: the last ground fill spanning it, else the point's own.
     float borderGroundHeight(const gx::Vec2& groundPoint) const;
+    // Stands the border bushes on the ground built under them, when the
+    // look says so; called once the ground is all built.
+    void standBorderBushesOnGround();
     void addGroundBlockWithId(int id, const gx::Vec2& position, bool mirrored) override;
     // Through the hook the position is the caller's copy; called with a
     // variable, the largest class moves it 250 points right.
@@ -166,6 +176,8 @@ public:
     std::shared_ptr<gx::Sprite> _frontRoot;
     // Horizontal drift of the clouds.
     float _cloudOffset = 0;
+    // The border bushes, in the order they were added.
+    std::vector<std::shared_ptr<gx::Sprite>> _borderBushes;
 
 protected:
     BeachSnowLevel() = default;

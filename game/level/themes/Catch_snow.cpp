@@ -41,6 +41,8 @@ const theme::BorderLook& Catch_snow::borderLook() const {
         look.forestScale = 1.0f / 0.86f;
         look.bushes = {{"snow_border_bush_2.png", 110}, {"snow_border_bush_1.png", 250}};
         look.bushRaise = 14;
+        look.bushesOnGround = true;
+        look.bushSink = 4;
         look.areaWidth = 100;
         look.areaHeight = 100;
         look.areaBottom = 0;
@@ -51,6 +53,7 @@ const theme::BorderLook& Catch_snow::borderLook() const {
 
 void Catch_snow::addRandomGameElements() {
     CatchLevel::addRandomGameElements();
+    standBorderBushesOnGround();
     for (const auto& area : _breakableDecorationAreas) {
         if (!area) continue;
         const int type = randomUnit() < 0.5f ? 11 : 12;

@@ -26,7 +26,11 @@
 #include "game/level/themes/Catch_swamp.h"
 #include "game/world/objects/BottomFish.h"
 #include "game/world/objects/WaterArea.h"
+#include "game/world/level/PhysicsUtils.h"
+#include "game/world/level/RayCastCallbackForGroundOnly.h"
 #include "ProgramTestSupport.h"
+
+#include <box2d/box2d.h>
 
 #include <algorithm>
 #include <cmath>
@@ -1545,6 +1549,116 @@ TEST_F(LevelGroundLooks, ACityRoofsEndShowsItsSideWallsFaceDownToTheScreensBotto
                                          << " points past the roof's end show the wall's face";
         int w = 0, h = 0;
         keepForALook("city_end_" + std::to_string(end.level), levelPicture(&w, &h), w, h);
+    }
+}
+
+// The things in the swamp's middle distance (reeds, a snag, a boulder, a
+// shrub) stand on a footing of their own, not on the pale haze that lies over
+// the flat marsh behind them: in the rows 5 to 15 points over each picture's
+// bottom edge (its foot and what it stands on), across the middle three
+// fifths of its width, eight columns in ten or more are mostly dark earth or
+// water (brightness under 110 of 255, green at most 15 over red), where the
+// haze is a paler green (about 117, 158, 99) and a plant is green too. Each
+// thing faded out at its foot into the haze over a greenish smudge, so it hung
+// in the mist with nothing under it (levels 2, 18 and 24). Things behind the
+// level's border forest and bushes are left out: nearer scenery hides them.
+TEST_F(LevelGroundLooks, TheSwampsFarThingsStandOnABankNotOnTheHaze) {
+    const Shot shots[] = {{2, 1136, 640}, {24, 1136, 640}};
+    bool first = true;
+    int things = 0;
+    for (const Shot& c : shots) {
+        SCOPED_TRACE(std::to_string(c.level) + " at " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        auto* swamp = dynamic_cast<Catch_swamp*>(openLevel(c.level, c.width, c.height, first));
+        first = false;
+        ASSERT_NE(swamp, nullptr) << "the level did not open as the swamp";
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = levelPicture(&width, &height);
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+        const auto bank = [&](int x, int y) {
+            const unsigned char* p = pixelIn(rgba, width, x, y);
+            return 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2] < 110 && p[1] <= p[0] + 15;
+        };
+        // the columns of the level's border forest and bushes, nearer
+        // scenery that hides whatever stands behind it
+        std::vector<std::pair<float, float>> hidden;
+        for (const char* border : {"swamp_border_forest.png", "swamp_border_bush_1.png", "swamp_border_bush_2.png"})
+            for (const Sprite* piece : spritesShowing(runningScene(), border)) {
+                const Vec2 a = pixelOf(piece, Vec2(0, 0)), b = pixelOf(piece, Vec2(piece->getContentSize().width, 0));
+                hidden.emplace_back(std::min(a.x, b.x), std::max(a.x, b.x));
+            }
+        for (int k = 1; k <= 5; ++k) {
+            const std::string frame = "swamp_bg_detail_object_" + std::to_string(k) + ".png";
+            for (const Sprite* thing : spritesShowing(swamp->_detailLayer.get(), frame)) {
+                if (!thing->isVisible()) continue;
+                const Size size = thing->getContentSize();
+                const Vec2 a = pixelOf(thing, Vec2(size.width * 0.2f, 15)),
+                           b = pixelOf(thing, Vec2(size.width * 0.8f, 5));
+                const int left = static_cast<int>(std::lround(std::min(a.x, b.x)));
+                const int right = static_cast<int>(std::lround(std::max(a.x, b.x)));
+                const int top = static_cast<int>(std::lround(std::min(a.y, b.y)));
+                const int bottom = static_cast<int>(std::lround(std::max(a.y, b.y)));
+                if (left < 0 || right >= width || top < 0 || bottom >= height || bottom <= top) continue;
+                if (std::any_of(hidden.begin(), hidden.end(),
+                                [&](const std::pair<float, float>& h) { return h.first <= right && left <= h.second; }))
+                    continue;
+                ++things;
+                int columns = 0, footed = 0;
+                for (int x = left; x <= right; ++x) {
+                    int rows = 0, darkRows = 0;
+                    for (int y = top; y <= bottom; ++y) {
+                        ++rows;
+                        darkRows += bank(x, y);
+                    }
+                    ++columns;
+                    footed += darkRows * 2 >= rows;
+                }
+                EXPECT_GE(footed * 10, columns * 8)
+                    << frame << " at column " << left << " to " << right << ": only " << footed << " of " << columns
+                    << " columns under its foot are earth or water";
+            }
+        }
+        keepForALook("swamp_far_things_" + std::to_string(c.level), rgba, width, height);
+    }
+    EXPECT_GE(things, 3) << "too few of the swamp's far things in sight";
+}
+
+// Each snow border bush stands on the ground under it: its picture's bottom
+// edge (where the drift at its foot ends, across the middle seven tenths of
+// its width) lies from 2 points over to 8 points under the lowest top of the
+// ground under that span, as a body falling there meets it; over a slope no
+// part of the drift floats. The bushes stood 28 points under the bound's
+// height wherever they were: over a slope falling away from the bound the
+// bush hung in the air (level 110), and on a flat top over a drop its drift
+// hung down over the ground's face (level 93).
+TEST_F(LevelGroundLooks, TheSnowsBorderBushesStandOnTheGroundUnderThem) {
+    const Shot shots[] = {{93, 1136, 640}, {110, 1136, 640}};
+    bool first = true;
+    for (const Shot& c : shots) {
+        SCOPED_TRACE(std::to_string(c.level) + " at " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        auto* snow = dynamic_cast<Catch_snow*>(openLevel(c.level, c.width, c.height, first));
+        first = false;
+        ASSERT_NE(snow, nullptr) << "the level did not open as the snow";
+        int bushes = 0;
+        for (const char* frame : {"snow_border_bush_1.png", "snow_border_bush_2.png"})
+            for (const Sprite* bush : spritesShowing(runningScene(), frame)) {
+                const Vec2 foot =
+                    snow->convertToNodeSpace(bush->convertToWorldSpace(Vec2(bush->getContentSize().width / 2, 0)));
+                const float span = 0.35f * bush->getContentSize().width;
+                float ground = 1e30f;
+                for (float dx = -span; dx <= span; dx += 5) {
+                    RayCastCallbackForGroundOnly ray;
+                    snow->getWorld()->RayCast(&ray, pixelsToMeters(Vec2(foot.x + dx, foot.y + 300)),
+                                              pixelsToMeters(Vec2(foot.x + dx, snow->getLevelMin().y - 500)));
+                    if (ray.fixture) ground = std::min(ground, metersToPixels(ray.point.x, ray.point.y).y);
+                }
+                ASSERT_LT(ground, 1e29f) << "no ground under the bush at x " << foot.x;
+                ++bushes;
+                EXPECT_LE(foot.y, ground + 2)
+                    << frame << " at x " << foot.x << " stands " << foot.y - ground << " points over the ground";
+                EXPECT_GE(foot.y, ground - 8)
+                    << frame << " at x " << foot.x << " hangs " << ground - foot.y << " points down into the ground";
+            }
+        EXPECT_EQ(bushes, 4) << "two bushes at each end of the level";
     }
 }
 

@@ -770,32 +770,76 @@ void palmTrunk(const Pen& p, const Theme& t) {
     }
 }
 
+static int swampFarThingOf(const Words& w);
+
 // A thing in the swamp's middle distance (the level sets these along the
 // far bank, where the fog lies over their feet): a clump of reeds with
 // cattails, a dead snag, a mossy boulder, a dark shrub, or reeds by a shrub,
 // one by each number of the frame. Solid and outlined like the nearer
 // scenery, and dark enough to stay things in the fog that lies over them.
-// The level hangs them over the flat marsh, so each stands on a tussock of
-// its own with a wet shine beside it, and its foot sinks into it: nothing
-// ends in a straight cut along the frame's bottom, and the tussock fades
-// out to every side.
+// The level hangs them over the pale flat marsh, so each stands on a low
+// bank of its own: dark mud under a fringe of turf, the thing's foot hidden
+// behind the bank's top edge, and under the bank's waterline its dark
+// reflection with a shine across it. A thing that faded out at its foot read
+// as hung in the haze; one standing on nothing dark did too.
 void drawSwampDetail(const Pen& p, const Theme& t, const Words& w) {
     cairo_t* cr = p.cr;
-    const double foot = p.h * 0.88;
-    const Col ground = mix(swampMarshNear(), t.hill, 0.45);
-    softOval(cr, p.w / 2, foot, p.w * 0.48, p.h * 0.08,
-             {{0, alpha(ground, 1)}, {0.7, alpha(ground, 0.95)}, {1, alpha(ground, 0)}});
-    const Col shine = light(mix(t.water, t.skyBottom, 0.5), 0.5);
-    strokeLine(p, p.w * 0.14, foot + p.h * 0.025, p.w * 0.3, foot + p.h * 0.025, std::max(1.0, p.h * 0.018),
-               alpha(shine, 0.8));
-    strokeLine(p, p.w * 0.68, foot + p.h * 0.035, p.w * 0.8, foot + p.h * 0.035, std::max(1.0, p.h * 0.014),
-               alpha(shine, 0.6));
+    const double foot = p.h * 0.81, water = p.h * 0.87, crest = p.h * 0.71;
+    const double cx = p.w / 2, rx = p.w * 0.47;
+    const uint32_t seed = 104729u * static_cast<uint32_t>(std::max(1, swampFarThingOf(w)));
+    const Col haze = t.skyBottom;
+    const Col mud = mix(hex(0x463c2a), haze, 0.06), turf = mix(dark(t.leaf, 0.5), haze, 0.05);
+    const Col pool = mix(dark(t.water, 0.45), haze, 0.1);
+    // the reflection first: the bank's dark mirror image in the water under
+    // it, dark for its first stretch and fading out before the frame's foot
+    auto top = [&](int i, int n) {
+        const double x = cx - rx + 2 * rx * i / n, s = (x - cx) / rx;
+        const double rise = std::pow(std::max(0.0, 1 - s * s), 0.4);
+        return std::pair<double, double>(x, water - (water - crest) * rise + p.h * 0.012 * (rnd(seed, i) - 0.5));
+    };
+    const int n = 28;
     cairo_push_group(cr);
-    drawSwampDetailThing(Pen{cr, p.w, foot + p.h * 0.03, p.u}, t, w);
+    cairo_new_path(cr);
+    cairo_move_to(cr, cx - rx, water);
+    for (int i = 1; i < n; ++i) cairo_line_to(cr, top(i, n).first, 2 * water - top(i, n).second);
+    cairo_line_to(cr, cx + rx, water);
+    cairo_close_path(cr);
+    setCol(cr, alpha(mix(mud, pool, 0.5), 0.9));
+    cairo_fill(cr);
     cairo_pop_group_to_source(cr);
-    cairo_pattern_t* fade = fadeMask(0, foot - p.h * 0.1, 0, foot + p.h * 0.03, 1, 0);
+    cairo_pattern_t* fade = fadeMask(0, p.h * 0.93, 0, p.h * 0.975, 1, 0);
     cairo_mask(cr, fade);
     cairo_pattern_destroy(fade);
+    const Col shine = light(mix(t.water, haze, 0.5), 0.55);
+    strokeLine(p, p.w * 0.18, water + p.h * 0.035, p.w * 0.42, water + p.h * 0.035, std::max(1.0, p.h * 0.016),
+               alpha(shine, 0.85));
+    strokeLine(p, p.w * 0.56, water + p.h * 0.05, p.w * 0.76, water + p.h * 0.05, std::max(1.0, p.h * 0.013),
+               alpha(shine, 0.7));
+    drawSwampDetailThing(Pen{cr, p.w, foot + p.h * 0.01, p.u}, t, w);
+    // the bank, flat-topped and sloping into the water at both ends
+    cairo_new_path(cr);
+    cairo_move_to(cr, cx - rx, water);
+    for (int i = 1; i < n; ++i) cairo_line_to(cr, top(i, n).first, top(i, n).second);
+    cairo_line_to(cr, cx + rx, water);
+    cairo_curve_to(cr, cx + rx * 0.6, water + p.h * 0.025, cx - rx * 0.6, water + p.h * 0.025, cx - rx, water);
+    cairo_close_path(cr);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    inked(p, mud);
+    // the turf along its top, in short blades over the thing's foot
+    for (int i = 1; i < n; ++i) {
+        const auto [x, y] = top(i, n);
+        const double tip = y - p.h * (0.035 + 0.04 * rnd(seed, 40 + i)), half = p.w * 0.016;
+        cairo_new_path(cr);
+        cairo_move_to(cr, x - half, y + p.h * 0.02);
+        cairo_line_to(cr, x + p.w * 0.012 * (rnd(seed, 70 + i) - 0.5), tip);
+        cairo_line_to(cr, x + half, y + p.h * 0.02);
+        cairo_close_path(cr);
+        setCol(cr, i & 1 ? turf : dark(turf, 0.8));
+        cairo_fill(cr);
+    }
+    // the wet mud's sheen at the waterline
+    strokeLine(p, cx - rx * 0.7, water - p.h * 0.008, cx + rx * 0.5, water - p.h * 0.008, std::max(1.0, p.h * 0.01),
+               alpha(light(mud, 0.3), 0.7));
 }
 
 // The far bank's things by the words of their detail; each one's number

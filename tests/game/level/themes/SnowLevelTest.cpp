@@ -186,7 +186,9 @@ TEST_F(SnowLevelTest, GroundCliffsElementsBordersAndPits) {
     EXPECT_EQ(snow->_cageShip->_heightProfile.back()->_end, Vec2(1314, 300));
 
     // Borders: forests 90 outside the bounds at 1/0.86, bushes 20 and 160
-    // inside, areas from the ground line.
+    // inside, standing 4 points into the flat ground at 0 under them (not
+    // 28 under the bound's height, where a slope or a drop left them hanging),
+    // areas from the ground line.
     auto forests = spritesOf(snow->_levelObjectsNode.get(), "snow_border_forest.png");
     ASSERT_EQ(forests.size(), 2u);
     EXPECT_EQ(forests[0]->getPosition(), Vec2(-2090, -42));
@@ -195,10 +197,14 @@ TEST_F(SnowLevelTest, GroundCliffsElementsBordersAndPits) {
     auto second = spritesOf(foreground, "snow_border_bush_2.png");
     auto first = spritesOf(foreground, "snow_border_bush_1.png");
     ASSERT_EQ(second.size(), 2u);
-    EXPECT_EQ(second[0]->getPosition(), Vec2(-1980, -28));
-    EXPECT_EQ(first[0]->getPosition(), Vec2(-1840, -28));
-    EXPECT_EQ(second[1]->getPosition(), Vec2(1980, -28));
-    EXPECT_EQ(first[1]->getPosition(), Vec2(1840, -28));
+    EXPECT_FLOAT_EQ(second[0]->getPositionX(), -1980);
+    EXPECT_NEAR(second[0]->getPositionY(), -4, 0.01f);
+    EXPECT_FLOAT_EQ(first[0]->getPositionX(), -1840);
+    EXPECT_NEAR(first[0]->getPositionY(), -4, 0.01f);
+    EXPECT_FLOAT_EQ(second[1]->getPositionX(), 1980);
+    EXPECT_NEAR(second[1]->getPositionY(), -4, 0.01f);
+    EXPECT_FLOAT_EQ(first[1]->getPositionX(), 1840);
+    EXPECT_NEAR(first[1]->getPositionY(), -4, 0.01f);
     EXPECT_FLOAT_EQ(first[1]->getScaleX(), -1.0f);
     auto fronts = spritesOf(foreground, "snow_border_forest_front.png");
     ASSERT_EQ(fronts.size(), 2u);
