@@ -1467,6 +1467,78 @@ TEST_F(LevelArt, TheSnowsTreeStumpsFlareIntoRootsAndShowRingsOnTheirTop) {
     }
 }
 
+// The beach's palm trunk hangs three times its height from a crown, and the
+// sand in front of a low palm leaves only its top 10 to 15 points in sight:
+// that piece must read as a trunk and not as a small brown box. Across its
+// width it is round (a row half-way down is lighter a third of the way in
+// than four fifths of the way in, by 20 or more in brightness), it widens
+// towards the ground (its opaque width at the foot is at least a fifth more
+// than at the top), and down its middle every 6 points of the frame (18 on
+// the screen once stretched) hold a leaf scar: a row 20 or more darker than
+// the lightest row of the stretch. It was one flat brown between two dark
+// edges, as wide at the foot as at the top, with a ring every 20 points, so
+// a short piece was a plain brown rectangle.
+TEST_F(LevelArt, TheBeachsPalmTrunkIsARoundScarredTrunkWideningToTheGround) {
+    const SheetFrame f = sheetFrame("bg_assets_beach", "beach_palm_bottom.png");
+    ASSERT_TRUE(f.ok);
+    const auto brightness = [&](int x, int y) {
+        const unsigned char* c = f.at(x, y);
+        return (c[0] + c[1] + c[2]) / 3;
+    };
+    const auto widthAt = [&](int y) {
+        int left = f.w, right = -1;
+        for (int x = 0; x < f.w; ++x)
+            if (f.at(x, y)[3] > 200) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        return right < left ? 0 : right - left + 1;
+    };
+    const int top = widthAt(0), foot = widthAt(f.h - 1);
+    ASSERT_GT(top, 0) << "the trunk does not reach the frame's top";
+    EXPECT_GE(foot * 5, top * 6) << "the trunk is " << top << " wide at the top and " << foot << " at the foot";
+    // half-way down, between two scars where the bark shows its shading
+    int row = f.h / 2, best = -1;
+    for (int y = f.h / 2 - f.h / 20; y <= f.h / 2 + f.h / 20; ++y) {
+        const int b = brightness(f.w / 2, y);
+        if (b > best) {
+            best = b;
+            row = y;
+        }
+    }
+    const int lit = brightness(f.w / 3, row), shaded = brightness(f.w * 4 / 5, row);
+    EXPECT_GE(lit - shaded, 20) << "the trunk is flat: " << lit << " a third in, " << shaded << " four fifths in";
+    const double perPoint = f.h / 80.0;
+    const int window = static_cast<int>(std::lround(6 * perPoint));
+    for (int from = 0; from + window <= f.h; from += std::max(1, window / 2)) {
+        int lightest = 0, darkest = 255;
+        for (int y = from; y < from + window; ++y) {
+            lightest = std::max(lightest, brightness(f.w / 2, y));
+            darkest = std::min(darkest, brightness(f.w / 2, y));
+        }
+        EXPECT_GE(lightest - darkest, 20) << "no leaf scar in rows " << from << " to " << from + window - 1;
+    }
+    // The crown hangs the trunk from its frame's foot, where the trunk's top
+    // must already be drawn running up into the crown's hub: its bottom
+    // rows are opaque bark (red over blue) from 3 points left to 10 right
+    // of the middle (the trunk hangs by three eighths of its 30-point width,
+    // so its middle lies 3.75 points right of the crown's). The hub sat a
+    // few points over the foot, and the sea showed between it and the
+    // trunk's top, which stood apart like a box under the crown.
+    for (int kind = 1; kind <= 3; ++kind) {
+        SCOPED_TRACE("crown " + std::to_string(kind));
+        const SheetFrame crown = sheetFrame("bg_assets_beach", "beach_palm_top_" + std::to_string(kind) + ".png");
+        ASSERT_TRUE(crown.ok);
+        const double u = crown.w / 260.0;
+        for (int y = crown.h - 3; y < crown.h; ++y)
+            for (const double dx : {-3.0, 0.0, 3.75, 7.0, 10.0}) {
+                const unsigned char* c = crown.at(static_cast<int>(std::lround(crown.w / 2.0 + dx * u)), y);
+                EXPECT_TRUE(c[3] > 200 && c[0] > c[2] + 20)
+                    << "no bark at the foot " << dx << " points from the middle, row " << y;
+            }
+    }
+}
+
 // The city's roof hatch, where zombies climb out: the level centres both
 // frames 6 points above the roof line, so the roof line is 26 points below
 // the back frame's top and 21 below the front's, and the hatch's rim stands

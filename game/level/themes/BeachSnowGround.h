@@ -48,9 +48,11 @@ struct SlopeGroundLook {
     // level's grid, so that wide flat ground shows what it is made of (none
     // when empty).
     std::string textureFrame;
-    // The shore laid edge to edge along each strip's top, over the line
-    // where the ground meets the sea behind it, its foot `shoreSunk` points
-    // under the line where the strip's surface hides it (none when empty).
+    // The shore laid edge to edge along the top of each strip at the
+    // level's lowest line, over the line where the ground meets the sea
+    // behind it, its foot `shoreSunk` points under the line where the
+    // strip's surface hides it (none when empty). Strips raised over the
+    // lowest show their dry crest against the sea: the sea has one height.
     std::string shoreFrame;
     float shoreSunk = 0;
     // The top pictures (and the strips' fills, the cliffs' faces) stand this
@@ -90,7 +92,8 @@ struct RockRun {
 
 // The shore laid along one strip: its span and line, the strip's fill it
 // hangs from, the layer it is laid in instead (null: a child of the fill),
-// the shore's node (null when none is laid), and
+// the shore's node (null when none is laid: also where the strip stands
+// over the level's lowest strips, with no surf along it), and
 // whether a strip at the same line goes on past each end (where the shore
 // runs on unbroken; elsewhere it runs out before the end).
 struct ShoreRun {

@@ -48,6 +48,22 @@ bool drySand(const unsigned char* px) {
     return px[0] >= 200 && px[1] >= 170 && px[2] <= 190 && px[0] >= px[2] + 40;
 }
 
+// The line (in level points over the ground's line) of a beach level's main
+// sand, the one its flat strips cover most of the level's width at: the sea
+// meets the sand there, and strips raised over it (or lying under it) show
+// no surf.
+float mainSandLine(int level) {
+    switch (level) {
+    case 45:
+        return 100;
+    case 55:
+    case 61:
+        return 200;
+    default:
+        return 0;
+    }
+}
+
 class LevelGroundLooks : public ProgramTest {
 protected:
     GameScene* scene() const { return dynamic_cast<GameScene*>(runningScene()); }
@@ -165,7 +181,8 @@ protected:
     // with 20 or more pixels of the ground beside it). The surf's wet sand lay
     // right on the line and its foam 10 points over it, so every palm and
     // house wall rose out of the wash (levels 29, 45, 55 and 61).
-    int expectPropsStandOnDrySand(Catch_beach* beach, const std::vector<unsigned char>& rgba, int width, int height) {
+    int expectPropsStandOnDrySand(Catch_beach* beach, const std::vector<unsigned char>& rgba, int width, int height,
+                                  float seaLine) {
         const auto surf = [](const unsigned char* px) {
             const int lo = std::min({px[0], px[1], px[2]}), hi = std::max({px[0], px[1], px[2]});
             const bool foam = lo >= 225 && hi - lo <= 30, water = px[2] >= px[0] + 40 && px[1] >= 130;
@@ -209,7 +226,8 @@ protected:
             const float left = std::min(a.x, b.x), right = std::max(a.x, b.x);
             const float top = std::min(a.y, b.y), bottom = std::max(a.y, b.y);
             for (const Sprite* strip : strips) {
-                if (!strip->isVisible()) continue;
+                // a dune raised over the main sand has no wash along it
+                if (!strip->isVisible() || std::fabs(strip->getPositionY() - seaLine) > 1) continue;
                 const float line = strip->getContentSize().height / 2;
                 const Vec2 p = pixelOf(strip, Vec2(0, line)),
                            q = pixelOf(strip, Vec2(strip->getContentSize().width, line));
@@ -526,7 +544,7 @@ TEST_F(LevelGroundLooks, TheBeachsRaisedBlocksAreTheSameSandAsTheFlatGround) {
         EXPECT_GE(deviations[deviations.size() / 2], 3.0)
             << "the raised blocks' bodies are plainer than the sand beside them (" << deviations.size() << " squares)";
         // the palms and houses among the raised blocks stand on dry sand too
-        feet += expectPropsStandOnDrySand(beach, rgba, width, height);
+        feet += expectPropsStandOnDrySand(beach, rgba, width, height, mainSandLine(c.level));
         keepForALook("beach_blocks_" + std::to_string(c.level) + "_" + std::to_string(c.width), rgba, width, height);
     }
     EXPECT_GE(feet, 4) << "too few palms and houses standing on the flat sand in sight";
@@ -545,9 +563,11 @@ TEST_F(LevelGroundLooks, TheBeachsRaisedBlocksAreTheSameSandAsTheFlatGround) {
 // front of deep water); then the wet sand lay on the line itself and the foam
 // 10 points over it, where whatever stands on the sand stood in the wash.
 // What stands on the sand stands on the dry beach (see
-// expectPropsStandOnDrySand).
+// expectPropsStandOnDrySand). Only the strips at the main sand's line meet
+// the sea (see mainSandLine); level 45's main sand lies mostly out of sight
+// at its start, so level 29 stands in for it here.
 TEST_F(LevelGroundLooks, TheBeachsSandMeetsTheSeaInWetSandAndSurf) {
-    const Shot shots[] = {{40, 1136, 640}, {45, 1136, 640}, {55, 1136, 640}, {45, 1024, 768}};
+    const Shot shots[] = {{40, 1136, 640}, {29, 1136, 640}, {55, 1136, 640}, {29, 1024, 768}};
     bool first = true;
     int feet = 0;
     for (const Shot& c : shots) {
@@ -566,7 +586,8 @@ TEST_F(LevelGroundLooks, TheBeachsSandMeetsTheSeaInWetSandAndSurf) {
         };
         int columns = 0, shore = 0;
         for (const Sprite* strip : spritesShowing(beach->_groundLayer.get(), "beach_ground_1x0_1.png")) {
-            if (!strip->isVisible()) continue;
+            // the sea meets the main sand; a dune over it shows its dry crest
+            if (!strip->isVisible() || std::fabs(strip->getPositionY() - mainSandLine(c.level)) > 1) continue;
             const Size size = strip->getContentSize();
             const float line = size.height / 2;
             const Vec2 a = pixelOf(strip, Vec2(0, line)), b = pixelOf(strip, Vec2(size.width, line));
@@ -593,7 +614,7 @@ TEST_F(LevelGroundLooks, TheBeachsSandMeetsTheSeaInWetSandAndSurf) {
         }
         ASSERT_GE(columns * 2, width / 4) << "too little open flat sand in sight";
         EXPECT_GE(shore * 5, columns * 4) << shore << " of " << columns << " columns show dry sand, wet sand and surf";
-        feet += expectPropsStandOnDrySand(beach, rgba, width, height);
+        feet += expectPropsStandOnDrySand(beach, rgba, width, height, mainSandLine(c.level));
         keepForALook("beach_shore_" + std::to_string(c.level) + "_" + std::to_string(c.width), rgba, width, height);
     }
     EXPECT_GE(feet, 4) << "too few palms and houses standing on the flat sand in sight";
@@ -613,7 +634,7 @@ TEST_F(LevelGroundLooks, TheBeachsSandMeetsTheSeaInWetSandAndSurf) {
 // more. The surf stopped in a cut at each strip's end (level 45's slope at
 // the left, its rising block at the right).
 TEST_F(LevelGroundLooks, TheBeachsSurfRunsOutWhereItsSandEnds) {
-    const Shot shots[] = {{45, 1136, 640}, {31, 1136, 640}, {45, 1024, 768}};
+    const Shot shots[] = {{45, 1136, 640}, {31, 1136, 640}, {45, 1024, 768}, {50, 1136, 640}};
     bool first = true;
     int openEnds = 0;
     for (const Shot& c : shots) {
@@ -623,13 +644,14 @@ TEST_F(LevelGroundLooks, TheBeachsSurfRunsOutWhereItsSandEnds) {
         ASSERT_NE(beach, nullptr) << "the level did not open as the beach";
         Node* ground = beach->_groundLayer.get();
         const bool joint = c.level == 45 && c.width == 1136;
-        // The joined pair: 300 points each side of the screen's middle, 200
-        // points over the ground's line, in front of the sea.
+        // The joined pair: 300 points each side of the screen's middle, at
+        // the main sand's line (where the sea meets the sand), in front of
+        // the sea.
         float jointX = 0;
         if (joint) {
             jointX = std::round(levelXOfColumn(ground, c.width / 2));
-            beach->addGroundFill(Vec2(jointX - 300, 200), 300);
-            beach->addGroundFill(Vec2(jointX, 200), 300);
+            beach->addGroundFill(Vec2(jointX - 300, mainSandLine(c.level)), 300);
+            beach->addGroundFill(Vec2(jointX, mainSandLine(c.level)), 300);
             runSeconds(0.1);
         }
         int width = 0, height = 0;
@@ -715,6 +737,55 @@ TEST_F(LevelGroundLooks, TheBeachsSurfRunsOutWhereItsSandEnds) {
         keepForALook("beach_surf_ends_" + std::to_string(c.level) + "_" + std::to_string(c.width), rgba, width, height);
     }
     EXPECT_GE(openEnds, 4) << "too few strip ends in sight";
+}
+
+// The sea behind the beach is one water at one height: every piece of surf
+// in sight (each tile and run-out end of every shore laid along the sand)
+// has its foot on one row of the screen, within 2 pixels, however the sand
+// in front rises and falls; a dune raised over the lowest sand shows its dry
+// crest against the sea instead. Each strip drew surf along its own top, so
+// the shoreline stepped up by the height of each raised dune (level 45's
+// left dune about 100 pixels over its flat sand to the right, level 61's
+// long raised flat over its low strip at the left).
+TEST_F(LevelGroundLooks, TheBeachsSurfLiesAtOneHeightAcrossTheLevel) {
+    const Shot shots[] = {{45, 1024, 768}, {61, 1136, 640}, {45, 1136, 640}};
+    bool first = true;
+    size_t pieces = 0;
+    for (const Shot& c : shots) {
+        SCOPED_TRACE(std::to_string(c.level) + " at " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        auto* beach = dynamic_cast<Catch_beach*>(openLevel(c.level, c.width, c.height, first));
+        first = false;
+        ASSERT_NE(beach, nullptr) << "the level did not open as the beach";
+        ASSERT_NE(beach->_shoreRoot, nullptr);
+        const float screenWidth = view()->getFrameSize().width;
+        std::vector<std::pair<float, float>> feet; // (row, column of its middle)
+        for (const Node* shore : beach->_shoreRoot->getChildren()) {
+            if (shore->getName() != "shore" || !shore->isVisible()) continue;
+            // the drawn pieces: the tiles of its middle and its end pieces
+            std::vector<const Node*> open{shore};
+            while (!open.empty()) {
+                const Node* node = open.back();
+                open.pop_back();
+                if (!node->isVisible()) continue;
+                if (!node->getChildren().empty()) {
+                    for (const Node* child : node->getChildren()) open.push_back(child);
+                    continue;
+                }
+                const Rect box = node->getBoundingBox();
+                const Vec2 a = pixelOf(node->getParent(), Vec2(box.getMinX(), box.getMinY())),
+                           b = pixelOf(node->getParent(), Vec2(box.getMaxX(), box.getMinY()));
+                if (std::max(a.x, b.x) < 0 || std::min(a.x, b.x) > screenWidth) continue;
+                feet.emplace_back(a.y, (a.x + b.x) / 2);
+            }
+        }
+        pieces += feet.size();
+        if (feet.empty()) continue;
+        const auto [low, high] = std::minmax_element(feet.begin(), feet.end());
+        EXPECT_LE(high->first - low->first, 2.0f)
+            << "the surf's foot lies at row " << low->first << " at column " << low->second << " but at row "
+            << high->first << " at column " << high->second;
+    }
+    EXPECT_GE(pieces, 4u) << "too little surf in sight";
 }
 
 // The snow's soil turns into frozen rock 70 points under the ground's line,

@@ -480,7 +480,7 @@ void drawCloud(const Pen& p);
 constexpr double kTowerFadeFrom = 0.7, kTowerFadeTo = 0.93;
 void drawSwampHills(const Pen& p, uint32_t seed);
 void drawHills(const Pen& p, const std::string& theme, uint32_t seed, bool opaque);
-void palmCrown(const Pen& p, const Theme& t, uint32_t seed);
+void palmCrown(const Pen& p, const Theme& t, uint32_t seed, bool neck = false);
 void palmTrunk(const Pen& p, const Theme& t);
 
 void drawSwampDetailThing(const Pen& p, const Theme& t, const Words& w);

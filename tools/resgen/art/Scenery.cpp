@@ -730,13 +730,46 @@ void drawCloud(const Pen& p) {
     cloudShape(p, p.w / 2, p.h * 0.6, std::min(p.w * 0.2, p.h * 0.4), alpha(kWhiteC, 0.92));
 }
 
+// The shading across a round trunk from x0 to x1: a soft dark rim, lit on
+// its left, shaded towards its right.
+static cairo_pattern_t* roundBark(const Theme& t, double x0, double x1) {
+    cairo_pattern_t* round = cairo_pattern_create_linear(x0, 0, x1, 0);
+    const Col lit = light(t.trunk, 0.3), shade = dark(t.trunk, 0.55), rim = dark(t.trunk, 0.4);
+    cairo_pattern_add_color_stop_rgb(round, 0, rim.r, rim.g, rim.b);
+    cairo_pattern_add_color_stop_rgb(round, 0.12, t.trunk.r, t.trunk.g, t.trunk.b);
+    cairo_pattern_add_color_stop_rgb(round, 0.32, lit.r, lit.g, lit.b);
+    cairo_pattern_add_color_stop_rgb(round, 0.75, t.trunk.r, t.trunk.g, t.trunk.b);
+    cairo_pattern_add_color_stop_rgb(round, 0.92, shade.r, shade.g, shade.b);
+    cairo_pattern_add_color_stop_rgb(round, 1, rim.r, rim.g, rim.b);
+    return round;
+}
+
 // A palm's crown in a frame of its own, its hub at the middle of the
 // frame's bottom where the trunk's top meets it: fronds arch up and out and
-// droop back, all inside the frame.
-void palmCrown(const Pen& p, const Theme& t, uint32_t seed) {
+// droop back, all inside the frame. With `neck` the trunk's top runs on from
+// the frame's foot up into the hub, behind the fronds: the hub sits a little
+// over the foot, and the trunk hung from the foot (a little right of the
+// middle, as it hangs by three eighths of its 30-point width, 18 wide at its
+// top) would otherwise stand apart from the crown with the sea between.
+void palmCrown(const Pen& p, const Theme& t, uint32_t seed, bool neck) {
     cairo_t* cr = p.cr;
     const double m = 3 * p.line(), hx = p.w / 2, hy = p.h - m;
     const double reach = std::min(p.w / 2 - m, (p.h - 2 * m) * 1.1);
+    if (neck) {
+        const double footX = hx + 3.75 * p.u, footHalf = 9 * p.u, hubHalf = 7 * p.u, top = hy - p.u * 2;
+        cairo_new_path(cr);
+        cairo_move_to(cr, hx - hubHalf, top);
+        cairo_line_to(cr, hx + hubHalf, top);
+        cairo_line_to(cr, footX + footHalf, p.h);
+        cairo_line_to(cr, footX - footHalf, p.h);
+        cairo_close_path(cr);
+        cairo_pattern_t* round = roundBark(t, footX - footHalf, footX + footHalf);
+        cairo_set_source(cr, round);
+        cairo_pattern_destroy(round);
+        cairo_fill(cr);
+        for (double y = p.h - 2 * p.u; y > top; y -= 12 * p.u)
+            strokeLine(p, footX - footHalf, y, footX + footHalf, y + p.u, std::max(1.0, p.u * 0.9), dark(t.trunk, 0.5));
+    }
     for (int i = 0; i < 7; ++i) {
         const double a = -M_PI + (i + 0.5) * M_PI / 7 + (rnd(seed, i) - 0.5) * 0.2;
         const double l = reach * (0.75 + 0.25 * rnd(seed, i + 10));
@@ -768,6 +801,49 @@ void palmTrunk(const Pen& p, const Theme& t) {
         const double y = p.h * (i + 0.5) / 4;
         strokeLine(p, m + p.u, y, p.w - m - p.u, y + p.h * 0.04, std::max(1.0, p.u), dark(t.trunk, 0.65));
     }
+}
+
+// The beach's palm trunk, stretched three times its height down from the
+// crown, of which the sand in front often leaves only a short piece in
+// sight under a low crown: even that piece must read as a trunk and not as
+// a box. So it is round (lit on its left, shaded towards its right, a soft
+// dark rim), it widens a little towards the ground, and its bark is a stack
+// of leaf scars close enough that a few show in any piece: each scar a ring
+// that bows down over the round trunk, a light band over its dark edge.
+void beachPalmTrunk(const Pen& p, const Theme& t) {
+    cairo_t* cr = p.cr;
+    const double topHalf = p.w * 0.3, footHalf = p.w * 0.42, cx = p.w / 2;
+    const auto half = [&](double y) { return topHalf + (footHalf - topHalf) * y / p.h; };
+    cairo_new_path(cr);
+    cairo_move_to(cr, cx - topHalf, 0);
+    cairo_line_to(cr, cx + topHalf, 0);
+    cairo_line_to(cr, cx + footHalf, p.h);
+    cairo_line_to(cr, cx - footHalf, p.h);
+    cairo_close_path(cr);
+    cairo_pattern_t* round = roundBark(t, cx - footHalf, cx + footHalf);
+    cairo_set_source(cr, round);
+    cairo_pattern_destroy(round);
+    cairo_fill_preserve(cr);
+    cairo_save(cr);
+    cairo_clip(cr);
+    // the scars, every 4 points of the frame (12 once stretched); the bow
+    // is drawn flat because the stretch deepens it
+    const double step = 4 * p.u, bow = std::max(0.6 * p.u, p.w * 0.03), gap = 1.3 * p.u;
+    for (double y = p.u; y < p.h; y += step) {
+        const double hw = half(y) + p.u;
+        cairo_new_path(cr);
+        cairo_move_to(cr, cx - hw, y);
+        cairo_curve_to(cr, cx - hw * 0.5, y + bow, cx + hw * 0.5, y + bow, cx + hw, y);
+        cairo_set_line_width(cr, std::max(1.0, p.u * 0.9));
+        setCol(cr, dark(t.trunk, 0.5));
+        cairo_stroke(cr);
+        cairo_move_to(cr, cx - hw, y + gap);
+        cairo_curve_to(cr, cx - hw * 0.5, y + bow + gap, cx + hw * 0.5, y + bow + gap, cx + hw, y + gap);
+        cairo_set_line_width(cr, std::max(0.8, p.u * 0.6));
+        setCol(cr, alpha(light(t.trunk, 0.45), 0.7));
+        cairo_stroke(cr);
+    }
+    cairo_restore(cr);
 }
 
 static int swampFarThingOf(const Words& w);
@@ -1208,11 +1284,14 @@ void drawTree(const Pen& p, const std::string& theme, const Words& w, uint32_t s
         return;
     }
     if (w.has("palm") && w.has("top")) {
-        palmCrown(p, t, seed);
+        palmCrown(p, t, seed, theme == "beach");
         return;
     }
     if (w.has("palm") && w.has("bottom")) {
-        palmTrunk(p, t);
+        if (theme == "beach")
+            beachPalmTrunk(p, t);
+        else
+            palmTrunk(p, t);
         return;
     }
     // (the snow's stumps on the ground are wider than tall; the branch

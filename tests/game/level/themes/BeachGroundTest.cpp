@@ -253,6 +253,10 @@ TEST_F(BeachGroundTest, AShoreRunsOutInOnePieceAtAnOpenEndAndRunsOnAcrossAJoint)
         return found;
     };
 
+    // Only the level's main sand (the line its strips cover most width at)
+    // meets the sea in a surf: a long strip far off at 100 makes that line
+    // the main one.
+    beach->addGroundFill(Vec2(3000, 100), 20000);
     // One strip on its own, open at both ends.
     beach->addGroundFill(Vec2(-500, 100), 450);
     std::vector<Piece> pieces = shorePieces();
@@ -268,9 +272,9 @@ TEST_F(BeachGroundTest, AShoreRunsOutInOnePieceAtAnOpenEndAndRunsOnAcrossAJoint)
         EXPECT_TRUE(reaches) << "the shore stops short of the strip's end";
     }
 
-    // Two strips edge to edge at one height, joined at 600.
-    beach->addGroundFill(Vec2(300, 200), 300);
-    beach->addGroundFill(Vec2(600, 200), 300);
+    // Two strips edge to edge at the main sand's height, joined at 600.
+    beach->addGroundFill(Vec2(300, 100), 300);
+    beach->addGroundFill(Vec2(600, 100), 300);
     pieces = within(shorePieces(), 250, 950);
     for (const Piece& p : within(pieces, 552, 648)) EXPECT_FALSE(p.runOut) << "a run-out at the joint";
     int runOuts = 0;
