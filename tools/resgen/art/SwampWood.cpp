@@ -1,6 +1,6 @@
 // The swamp's earth banks where a run of raised ground ends, its dead
 // trees' stumps and fallen trunks, and the tussocks of marsh plants on its
-// ground.
+// ground, and the things in its middle distance on banks of their own.
 
 #include "tools/resgen/art/ArtKit.h"
 
@@ -512,6 +512,215 @@ void drawSwampMound(const Pen& p, const Theme& t, uint32_t seed) {
     for (int i = 0; i < 12; ++i) {
         const double x = W * (0.05 + 0.9 * (i + 0.5 * rnd(seed, 20 + i)) / 12);
         tuft(x, foot, tall * (0.8 + 0.4 * rnd(seed, 30 + i)), dark(t.surface, 0.9));
+    }
+}
+
+static int swampFarThingOf(const Words& w);
+
+// A thing in the swamp's middle distance (the level sets these along the
+// far bank, where the fog lies over their feet): a clump of reeds with
+// cattails, a dead snag, a mossy boulder, a dark shrub, or reeds by a shrub,
+// one by each number of the frame. Solid and outlined like the nearer
+// scenery, and dark enough to stay things in the fog that lies over them.
+// The level hangs them over the pale flat marsh, so each stands on a low
+// bank of its own: dark mud under a fringe of turf, the thing's foot hidden
+// behind the bank's top edge, and under the bank's waterline its dark
+// reflection with a shine across it. A thing that faded out at its foot read
+// as hung in the haze; one standing on nothing dark did too.
+void drawSwampDetail(const Pen& p, const Theme& t, const Words& w) {
+    cairo_t* cr = p.cr;
+    const double foot = p.h * 0.81, water = p.h * 0.87, crest = p.h * 0.71;
+    const double cx = p.w / 2, rx = p.w * 0.47;
+    const uint32_t seed = 104729u * static_cast<uint32_t>(std::max(1, swampFarThingOf(w)));
+    const Col haze = t.skyBottom;
+    const Col mud = mix(hex(0x463c2a), haze, 0.06), turf = mix(dark(t.leaf, 0.5), haze, 0.05);
+    const Col pool = mix(dark(t.water, 0.45), haze, 0.1);
+    // the reflection first: the bank's dark mirror image in the water under
+    // it, dark for its first stretch and fading out before the frame's foot
+    auto top = [&](int i, int n) {
+        const double x = cx - rx + 2 * rx * i / n, s = (x - cx) / rx;
+        const double rise = std::pow(std::max(0.0, 1 - s * s), 0.4);
+        return std::pair<double, double>(x, water - (water - crest) * rise + p.h * 0.012 * (rnd(seed, i) - 0.5));
+    };
+    const int n = 28;
+    cairo_push_group(cr);
+    cairo_new_path(cr);
+    cairo_move_to(cr, cx - rx, water);
+    for (int i = 1; i < n; ++i) cairo_line_to(cr, top(i, n).first, 2 * water - top(i, n).second);
+    cairo_line_to(cr, cx + rx, water);
+    cairo_close_path(cr);
+    setCol(cr, alpha(mix(mud, pool, 0.5), 0.9));
+    cairo_fill(cr);
+    cairo_pop_group_to_source(cr);
+    cairo_pattern_t* fade = fadeMask(0, p.h * 0.93, 0, p.h * 0.975, 1, 0);
+    cairo_mask(cr, fade);
+    cairo_pattern_destroy(fade);
+    const Col shine = light(mix(t.water, haze, 0.5), 0.55);
+    strokeLine(p, p.w * 0.18, water + p.h * 0.035, p.w * 0.42, water + p.h * 0.035, std::max(1.0, p.h * 0.016),
+               alpha(shine, 0.85));
+    strokeLine(p, p.w * 0.56, water + p.h * 0.05, p.w * 0.76, water + p.h * 0.05, std::max(1.0, p.h * 0.013),
+               alpha(shine, 0.7));
+    drawSwampDetailThing(Pen{cr, p.w, foot + p.h * 0.01, p.u}, t, w);
+    // the bank, flat-topped and sloping into the water at both ends
+    cairo_new_path(cr);
+    cairo_move_to(cr, cx - rx, water);
+    for (int i = 1; i < n; ++i) cairo_line_to(cr, top(i, n).first, top(i, n).second);
+    cairo_line_to(cr, cx + rx, water);
+    cairo_curve_to(cr, cx + rx * 0.6, water + p.h * 0.025, cx - rx * 0.6, water + p.h * 0.025, cx - rx, water);
+    cairo_close_path(cr);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    inked(p, mud);
+    // the turf along its top, in short blades over the thing's foot
+    for (int i = 1; i < n; ++i) {
+        const auto [x, y] = top(i, n);
+        const double tip = y - p.h * (0.035 + 0.04 * rnd(seed, 40 + i)), half = p.w * 0.016;
+        cairo_new_path(cr);
+        cairo_move_to(cr, x - half, y + p.h * 0.02);
+        cairo_line_to(cr, x + p.w * 0.012 * (rnd(seed, 70 + i) - 0.5), tip);
+        cairo_line_to(cr, x + half, y + p.h * 0.02);
+        cairo_close_path(cr);
+        setCol(cr, i & 1 ? turf : dark(turf, 0.8));
+        cairo_fill(cr);
+    }
+    // the wet mud's sheen at the waterline
+    strokeLine(p, cx - rx * 0.7, water - p.h * 0.008, cx + rx * 0.5, water - p.h * 0.008, std::max(1.0, p.h * 0.01),
+               alpha(light(mud, 0.3), 0.7));
+}
+
+// The far bank's things by the words of their detail; each one's number
+// seeds its small variations. 0: none of them.
+static int swampFarThingOf(const Words& w) {
+    static const char* const things[] = {"reeds_with_cattails", "dead_snag", "mossy_boulder", "dark_shrub",
+                                         "shrub_by_reeds"};
+    for (int i = 0; i < 5; ++i)
+        if (w.equals(things[i])) return i + 1;
+    return 0;
+}
+
+// The thing itself, standing on its pen's bottom.
+void drawSwampDetailThing(const Pen& p, const Theme& t, const Words& w) {
+    cairo_t* cr = p.cr;
+    const int kind = std::max(1, swampFarThingOf(w));
+    const uint32_t seed = 7919u * static_cast<uint32_t>(kind);
+    const Col haze = t.skyBottom;
+    const Col leaf = mix(dark(t.leaf, 0.62), haze, 0.05), reed = mix(hex(0x4f6a2a), haze, 0.05);
+    const Col stone = mix(dark(t.rock, 0.7), haze, 0.05), bark = mix(hex(0x4a3a2c), haze, 0.05);
+    const double m = 2 * p.line(), bottom = p.h - std::max(1.0, p.u);
+    auto reeds = [&](double x0, double x1, double height, int n) {
+        for (int i = 0; i < n; ++i) {
+            const double x = x0 + (x1 - x0) * (i + 0.5) / n, lean = p.w * 0.05 * (rnd(seed, 20 + i) - 0.5);
+            const double tip = bottom - height * (0.6 + 0.4 * rnd(seed, 30 + i)), half = p.w * 0.018;
+            cairo_new_path(cr);
+            cairo_move_to(cr, x - half, bottom);
+            cairo_curve_to(cr, x - half, bottom - height * 0.4, x + lean, tip + height * 0.2, x + lean, tip);
+            cairo_curve_to(cr, x + lean, tip + height * 0.2, x + half, bottom - height * 0.4, x + half, bottom);
+            cairo_close_path(cr);
+            inked(p, i & 1 ? reed : dark(reed, 0.85));
+            if (i % 3 == 1) {
+                // a cattail's brown head under the stem's tip
+                rrect(cr, x + lean * 0.9 - p.w * 0.02, tip + height * 0.08, p.w * 0.04, height * 0.16, p.w * 0.02);
+                inked(p, bark);
+            }
+        }
+    };
+    auto shrub = [&](double x0, double x1, double height) {
+        cairo_new_path(cr);
+        const int n = 4;
+        const double r = (x1 - x0) / (n + 1);
+        for (int i = 0; i < n; ++i)
+            oval(cr, x0 + r * (i + 1), bottom - height * (0.45 + 0.12 * std::sin(M_PI * (i + 0.5) / n)), r * 1.05,
+                 height * 0.45);
+        cairo_rectangle(cr, x0 + r * 0.5, bottom - height * 0.45, x1 - x0 - r, height * 0.45);
+        blobInked(p, leaf);
+        for (int i = 0; i < 3; ++i) {
+            oval(cr, x0 + r * (1.2 + i), bottom - height * (0.62 + 0.1 * rnd(seed, 40 + i)), r * 0.25, height * 0.07);
+            setCol(cr, light(leaf, 0.25));
+            cairo_fill(cr);
+        }
+    };
+    switch (kind) {
+    case 2: {
+        // a dead snag: a trunk broken off in splinters over pale torn wood,
+        // its bark grooved, roots flaring into the ground, a bare forked
+        // branch and moss on its side
+        const double x = p.w * 0.5, half = p.w * 0.1, top = m + p.h * 0.08;
+        const double tips[][2] = {{-0.8, 0.16}, {-0.45, 0.02}, {-0.15, 0.13}, {0.25, 0.0}, {0.55, 0.1}, {0.9, 0.2}};
+        auto trunk = [&] {
+            cairo_new_path(cr);
+            cairo_move_to(cr, x - half * 2.4, bottom);
+            cairo_curve_to(cr, x - half * 1.2, bottom - p.h * 0.06, x - half, bottom - p.h * 0.2, x - half,
+                           bottom - p.h * 0.35);
+            cairo_line_to(cr, x - half * 0.85, top + p.h * 0.16);
+            for (const auto& tip : tips) cairo_line_to(cr, x + half * tip[0], top + p.h * tip[1]);
+            cairo_line_to(cr, x + half, bottom - p.h * 0.35);
+            cairo_curve_to(cr, x + half, bottom - p.h * 0.2, x + half * 1.2, bottom - p.h * 0.06, x + half * 2.4,
+                           bottom);
+            cairo_close_path(cr);
+        };
+        // the branch behind the trunk, forking toward its end
+        const double bx = x + half * 0.7, by = top + p.h * 0.4, ex = x + p.w * 0.32, ey = top + p.h * 0.12;
+        strokeLine(p, bx, by, ex, ey, std::max(2.0, p.w * 0.035), dark(bark, 0.6));
+        strokeLine(p, bx, by, ex, ey, std::max(1.2, p.w * 0.022), bark);
+        strokeLine(p, bx + (ex - bx) * 0.6, by + (ey - by) * 0.6, ex + p.w * 0.02, by + (ey - by) * 0.6 - p.h * 0.2,
+                   std::max(1.0, p.w * 0.015), bark);
+        trunk();
+        inked(p, bark);
+        cairo_save(cr);
+        trunk();
+        cairo_clip(cr);
+        // the torn wood under the splinters, lit from the left, and the grooves
+        cairo_new_path(cr);
+        for (const auto& tip : tips) cairo_line_to(cr, x + half * tip[0], top + p.h * tip[1]);
+        for (int i = 5; i >= 0; --i) cairo_line_to(cr, x + half * tips[i][0], top + p.h * (tips[i][1] + 0.07));
+        cairo_close_path(cr);
+        setCol(cr, mix(hex(0xb89a70), haze, 0.1));
+        cairo_fill(cr);
+        cairo_rectangle(cr, x - half * 2.4, top, half * 1.5, p.h);
+        setCol(cr, alpha(light(bark, 0.35), 0.6));
+        cairo_fill(cr);
+        for (int i = 0; i < 4; ++i) {
+            const double gx = x + half * (-0.6 + 0.4 * i);
+            strokeLine(p, gx, top + p.h * 0.22, gx + half * (-0.6 + 0.4 * i) * 0.6, bottom, std::max(1.0, p.w * 0.01),
+                       dark(bark, 0.6));
+        }
+        cairo_restore(cr);
+        oval(cr, x - half * 0.5, bottom - p.h * 0.22, half * 0.45, p.h * 0.14);
+        setCol(cr, leaf);
+        cairo_fill(cr);
+        reeds(p.w * 0.12, p.w * 0.34, p.h * 0.3, 3);
+        break;
+    }
+    case 3: {
+        // a mossy boulder with reeds at its side
+        cairo_new_path(cr);
+        const int n = 9;
+        for (int i = 0; i < n; ++i) {
+            const double a = M_PI + i * M_PI / (n - 1), k = 0.85 + 0.15 * rnd(seed, i);
+            const double x = p.w * 0.42 + std::cos(a) * p.w * 0.3 * k, y = bottom + std::sin(a) * p.h * 0.55 * k;
+            if (i == 0)
+                cairo_move_to(cr, x, bottom);
+            else
+                cairo_line_to(cr, x, y);
+        }
+        cairo_close_path(cr);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        inked(p, stone);
+        oval(cr, p.w * 0.4, bottom - p.h * 0.45, p.w * 0.2, p.h * 0.1);
+        setCol(cr, leaf);
+        cairo_fill(cr);
+        reeds(p.w * 0.66, p.w * 0.9, p.h * 0.6, 4);
+        break;
+    }
+    case 4:
+        shrub(m + p.w * 0.06, p.w - m - p.w * 0.06, p.h * 0.7);
+        break;
+    case 5:
+        shrub(m + p.w * 0.04, p.w * 0.62, p.h * 0.55);
+        reeds(p.w * 0.56, p.w - m - p.w * 0.06, p.h * 0.85, 5);
+        break;
+    default:
+        reeds(m + p.w * 0.12, p.w - m - p.w * 0.12, p.h * 0.9, 8);
+        break;
     }
 }
 
