@@ -744,6 +744,22 @@ static cairo_pattern_t* roundBark(const Theme& t, double x0, double x1) {
     return round;
 }
 
+// The path of a trunk tapering from its top (middle `topX`, half as wide as
+// `topHalf`, at `topY`) to its foot (`footX`, `footHalf`, `footY`), with the
+// round bark's shading across the foot's width as the source to fill it.
+static void taperedTrunk(cairo_t* cr, const Theme& t, double topX, double topHalf, double topY, double footX,
+                         double footHalf, double footY) {
+    cairo_new_path(cr);
+    cairo_move_to(cr, topX - topHalf, topY);
+    cairo_line_to(cr, topX + topHalf, topY);
+    cairo_line_to(cr, footX + footHalf, footY);
+    cairo_line_to(cr, footX - footHalf, footY);
+    cairo_close_path(cr);
+    cairo_pattern_t* round = roundBark(t, footX - footHalf, footX + footHalf);
+    cairo_set_source(cr, round);
+    cairo_pattern_destroy(round);
+}
+
 // A palm's crown in a frame of its own, its hub at the middle of the
 // frame's bottom where the trunk's top meets it: fronds arch up and out and
 // droop back, all inside the frame. With `neck` the trunk's top runs on from
@@ -757,15 +773,7 @@ void palmCrown(const Pen& p, const Theme& t, uint32_t seed, bool neck) {
     const double reach = std::min(p.w / 2 - m, (p.h - 2 * m) * 1.1);
     if (neck) {
         const double footX = hx + 3.75 * p.u, footHalf = 9 * p.u, hubHalf = 7 * p.u, top = hy - p.u * 2;
-        cairo_new_path(cr);
-        cairo_move_to(cr, hx - hubHalf, top);
-        cairo_line_to(cr, hx + hubHalf, top);
-        cairo_line_to(cr, footX + footHalf, p.h);
-        cairo_line_to(cr, footX - footHalf, p.h);
-        cairo_close_path(cr);
-        cairo_pattern_t* round = roundBark(t, footX - footHalf, footX + footHalf);
-        cairo_set_source(cr, round);
-        cairo_pattern_destroy(round);
+        taperedTrunk(cr, t, hx, hubHalf, top, footX, footHalf, p.h);
         cairo_fill(cr);
         for (double y = p.h - 2 * p.u; y > top; y -= 12 * p.u)
             strokeLine(p, footX - footHalf, y, footX + footHalf, y + p.u, std::max(1.0, p.u * 0.9), dark(t.trunk, 0.5));
@@ -814,15 +822,7 @@ void beachPalmTrunk(const Pen& p, const Theme& t) {
     cairo_t* cr = p.cr;
     const double topHalf = p.w * 0.3, footHalf = p.w * 0.42, cx = p.w / 2;
     const auto half = [&](double y) { return topHalf + (footHalf - topHalf) * y / p.h; };
-    cairo_new_path(cr);
-    cairo_move_to(cr, cx - topHalf, 0);
-    cairo_line_to(cr, cx + topHalf, 0);
-    cairo_line_to(cr, cx + footHalf, p.h);
-    cairo_line_to(cr, cx - footHalf, p.h);
-    cairo_close_path(cr);
-    cairo_pattern_t* round = roundBark(t, cx - footHalf, cx + footHalf);
-    cairo_set_source(cr, round);
-    cairo_pattern_destroy(round);
+    taperedTrunk(cr, t, cx, topHalf, 0, cx, footHalf, p.h);
     cairo_fill_preserve(cr);
     cairo_save(cr);
     cairo_clip(cr);

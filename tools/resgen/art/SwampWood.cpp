@@ -6,6 +6,17 @@
 
 namespace resgen::art {
 
+// A tuft of moss at a dead tree's foot: an inked oval of the moss's green.
+void mossTuft(const Pen& p, double x, double y, double rx, double ry, const Col& moss) {
+    cairo_t* cr = p.cr;
+    oval(cr, x, y, rx, ry);
+    setCol(cr, moss);
+    cairo_fill_preserve(cr);
+    setCol(cr, dark(moss, 0.6));
+    cairo_set_line_width(cr, std::max(1.0, p.line() * 0.5));
+    cairo_stroke(cr);
+}
+
 // The bank is drawn in points from the block's end (x 0) at the grass's top
 // (y 0); the floor's grass starts 125 points lower. Its grass shoulder
 // rounds over the block's own corner, which it covers, and droops over a
@@ -250,12 +261,7 @@ void drawSwampStump(const Pen& p, const Theme& t, uint32_t seed) {
     // moss at the foot, between the roots
     for (int i = 0; i < 4; ++i) {
         const double x = cx + rx * (-1.1 + 0.75 * i + 0.2 * rnd(seed, 70 + i));
-        oval(cr, x, foot - H * 0.03, rx * (0.25 + 0.1 * rnd(seed, 75 + i)), H * 0.05);
-        setCol(cr, moss);
-        cairo_fill_preserve(cr);
-        setCol(cr, dark(moss, 0.6));
-        cairo_set_line_width(cr, std::max(1.0, lw * 0.5));
-        cairo_stroke(cr);
+        mossTuft(p, x, foot - H * 0.03, rx * (0.25 + 0.1 * rnd(seed, 75 + i)), H * 0.05, moss);
     }
 }
 
@@ -333,12 +339,7 @@ void drawSwampLog(const Pen& p, const Theme& t, uint32_t seed) {
     // moss along its foot
     for (int i = 0; i < 4; ++i) {
         const double x = W * (0.25 + 0.17 * i + 0.05 * rnd(seed, 30 + i));
-        oval(cr, x, foot - d * 0.06, W * (0.05 + 0.02 * rnd(seed, 35 + i)), d * 0.08);
-        setCol(cr, moss);
-        cairo_fill_preserve(cr);
-        setCol(cr, dark(moss, 0.6));
-        cairo_set_line_width(cr, std::max(1.0, lw * 0.5));
-        cairo_stroke(cr);
+        mossTuft(p, x, foot - d * 0.06, W * (0.05 + 0.02 * rnd(seed, 35 + i)), d * 0.08, moss);
     }
 }
 
