@@ -28,6 +28,12 @@ constexpr float kCliffAnchorY = 0.8569364f;
 // A block's surface band (sand with its crest and under-edge) reaches this
 // far under its surface line; the texture laid over its body starts there.
 constexpr float kTextureUnderSurface = 16.0f;
+// A strip's picture covers the rock under it down to 50 points under its
+// line (its frame of 100 hangs from its middle); the rock drawn again over a
+// block shows from as deep under the block's surface, so that the frost
+// bands under the snow run on from a block into the strip beside it, not
+// into rock that climbs toward a higher neighbour over the block alone.
+constexpr float kRockUnderSurface = 50.0f;
 
 bool hasDeepFloor(const CatchLevel& level) {
     return level._levelInfo && level._levelInfo->lowFloor;
@@ -280,8 +286,8 @@ void addBlockTexture(const SlopeGroundTarget& target, const SlopeGroundLook& loo
 }
 
 // The node over a block's picture that the rock under the block is drawn
-// again in, cut to the block's body under its surface band down to the
-// picture's foot: the picture's soil is opaque, and where the rock under a
+// again in, cut to the block's body from `kRockUnderSurface` under its
+// surface down to the picture's foot: the picture's soil is opaque, and where the rock under a
 // strip beside the block climbs into the block's span it ended in a straight
 // cut at the picture's edge. Null when the look has no rock.
 gx::Node* rockOverBlock(const SlopeGroundTarget& target, const SlopeGroundLook& look, const SlopeBlock& block,
@@ -289,8 +295,8 @@ gx::Node* rockOverBlock(const SlopeGroundTarget& target, const SlopeGroundLook& 
     if (look.rockFrame.empty() || !target.groundLayer) return nullptr;
     const float w = block.width, h = block.height;
     const float flat = std::min(50.0f, 0.2f * w);
-    const float top = corner.y + h - kTextureUnderSurface;
-    const float low = corner.y - kTextureUnderSurface;
+    const float top = corner.y + h - kRockUnderSurface;
+    const float low = corner.y - kRockUnderSurface;
     const float bottom = corner.y - pictureHeight * block.anchorY;
     std::vector<gx::Vec2> surface;
     if (mirrored)

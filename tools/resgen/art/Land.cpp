@@ -693,14 +693,26 @@ void drawGroundBlock(const Pen& p, const std::string& theme, const Words& w, uin
     const double R = std::min(rise * p.u, p.h);
     const bool soft = theme == "lagoon" && w.sub("s_curve");
     const double flat = std::min(50.0 * p.u, 0.2 * p.w);
+    // The snow's ramp bends level over its first points at the foot: there
+    // the block meets the flat strip beside it, and its snow cap and the
+    // frost bands under it run on into the strip's at the same rows and in
+    // the same direction instead of meeting them in a corner. The bend keeps
+    // within 3.5 points of the straight ramp the ground's shape follows.
+    const double climb = R / (p.w - flat);
+    const double bend = theme == "snow" && climb > 0 ? std::min(40.0 * p.u, 3.5 * p.u * 27 / (4 * climb)) : 0;
     auto surfaceY = [&](double x) {
         if (soft) {
             const double k = std::clamp(x / p.w, 0.0, 1.0);
             return R - R * k * k * (3 - 2 * k);
         }
+        if (x < bend) {
+            // level at the edge, the ramp's climb where it joins the ramp
+            const double k = std::max(0.0, x / bend);
+            return R - climb * bend * k * k * (2 - k);
+        }
         return x >= p.w - flat ? 0.0 : R - R * x / (p.w - flat);
     };
-    const int steps = std::max(8, static_cast<int>(p.w / (4 * p.u)));
+    const int steps = std::max(8, static_cast<int>(p.w / ((bend > 0 ? 2 : 4) * p.u)));
     auto surfacePath = [&](double lift) {
         for (int i = 0; i <= steps; ++i) {
             const double x = p.w * i / steps;
@@ -738,12 +750,17 @@ void drawGroundBlock(const Pen& p, const std::string& theme, const Words& w, uin
     // deeper than 60 points: the block's soil ends in the plain fill below
     // it without a row where the stones stop.
     const double band = surfaceBandOf(p, theme);
+    // The snow's foot keeps its whole height over its last points beside the
+    // strip (see the fade below): no stone there reaches the frame's bottom,
+    // where it would end in a straight cut over the fill.
+    const double footKept = theme == "snow" ? 48 * p.u : 0;
     const int stones = static_cast<int>(p.w / (9 * p.u));
     for (int i = 0; i < stones; ++i) {
         const double x = rnd(seed, i + 10) * p.w;
         const double k = rnd(seed, i + 20);
         const double depth = band + 60 * p.u * k * k;
         const double r = std::min(p.w, p.h) * (0.02 + 0.02 * rnd(seed, i)) * (1 - 0.4 * k);
+        if (x < footKept + r * 1.4 && surfaceY(x) + depth + r > p.h - 2 * p.u) continue;
         oval(cr, x, surfaceY(x) + depth, r * 1.4, r);
         setCol(cr, alpha(dark(t.soil, 0.72), 0.8 * (1 - k)));
         cairo_fill(cr);
@@ -768,7 +785,21 @@ void drawGroundBlock(const Pen& p, const std::string& theme, const Words& w, uin
         cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OUT);
         cairo_set_source(cr, g);
         cairo_rectangle(cr, 0, p.h - fade, p.w, fade);
-        cairo_fill(cr);
+        if (footKept > 0) {
+            // The snow's frost bands reach nearly to the frame's bottom at the
+            // foot, as the strip's do to its own: there the fade gives way,
+            // so the bands meet the strip's at full strength, not faded out.
+            cairo_save(cr);
+            cairo_clip(cr);
+            cairo_pattern_t* keep = cairo_pattern_create_linear(0, 0, footKept, 0);
+            cairo_pattern_add_color_stop_rgba(keep, 0, 0, 0, 0, 0);
+            cairo_pattern_add_color_stop_rgba(keep, 1, 0, 0, 0, 1);
+            cairo_mask(cr, keep);
+            cairo_pattern_destroy(keep);
+            cairo_restore(cr);
+        } else {
+            cairo_fill(cr);
+        }
         cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
         cairo_pattern_destroy(g);
     }
