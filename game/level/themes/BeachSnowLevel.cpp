@@ -4,6 +4,8 @@
 
 #include "game/level/themes/BeachSnowLevel.h"
 
+#include "engine/scene/ClippingNode.h"
+#include "engine/scene/DrawNode.h"
 #include "engine/scene/Sprite.h"
 #include "game/core/shell/GameUtils.h"
 #include "game/core/shell/DebugVariables.h"
@@ -20,6 +22,7 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <string>
 #include <utility>
@@ -281,10 +284,76 @@ void BeachSnowLevel::addLevelBorders(const gx::Vec2& groundPoint, bool leftSide)
                 gx::Rect(at.x - look.areaWidth / 2, point.y + look.areaBottom, look.areaWidth, look.areaHeight), item);
         if (!leftSide) bush->setScaleX(-1);
     }
-    if (!look.forestFrontFrame) return;
-    auto front = theme::frameSprite(look.forestFrontFrame, forestAt, gx::Vec2(0, 0));
-    if (front && !leftSide) front->setScaleX(-1);
-    if (front && holder) holder->addLevelForegroundChild(front, 1);
+    std::shared_ptr<gx::Sprite> front;
+    if (look.forestFrontFrame) {
+        front = theme::frameSprite(look.forestFrontFrame, forestAt, gx::Vec2(0, 0));
+        if (front && !leftSide) front->setScaleX(-1);
+        if (front && holder) holder->addLevelForegroundChild(front, 1);
+    }
+    if (forest) _borderForests.push_back({forest, front, leftSide});
+}
+
+void BeachSnowLevel::standBorderForestsOnGround() {
+    const theme::BorderLook& look = borderLook();
+    if (!look.forestOnGround || !_world) return;
+    for (const BorderForest& border : _borderForests) {
+        const gx::Vec2 at = border.forest->getPosition();
+        const float line = at.y + look.below;
+        // the drift's span, inwards from the forest's corner
+        const float width = border.forest->getContentSize().width * look.forestScale;
+        const float s = border.leftSide ? 1.0f : -1.0f;
+        const float margin = width * (1 - look.forestDriftSpan) / 2;
+        // the ground's line at a distance inwards from the corner; -1e30
+        // where none lies within reach
+        const auto groundAt = [&](float d) {
+            RayCastCallbackForGroundOnly ray;
+            // from well over the bound's height: a ray that starts inside a
+            // piece finds no face of it to enter
+            const float x = at.x + s * d;
+            _world->RayCast(&ray, pixelsToMeters(gx::Vec2(x, line + 400)),
+                            pixelsToMeters(gx::Vec2(x, line - look.forestReach)));
+            return ray.fixture ? metersToPixels(ray.point.x, ray.point.y).y : -1e30f;
+        };
+        float lowest = 1e30f;
+        for (float d = margin; d <= width - margin; d += 10)
+            if (const float ground = groundAt(d); ground > -1e29f) lowest = std::min(lowest, ground);
+        if (lowest > 1e29f || std::fabs(lowest - line) < 0.5f) continue;
+        const float shift = lowest - line;
+        border.forest->setPositionY(at.y + shift);
+        if (border.front) border.front->setPositionY(border.front->getPositionY() + shift);
+        // Where the ground under the forest rises over that line (a slope
+        // or a bank beside the lowest ground), the trees stand behind it:
+        // they are cut off a little into the ground's snow cap, instead of
+        // their trunks and drift lying over the ground's face.
+        std::vector<gx::Vec2> surface;
+        bool rises = false;
+        for (float d = -10; d <= width + 10; d += 10) {
+            const float ground = groundAt(d);
+            rises = rises || ground > lowest + 6;
+            surface.emplace_back(at.x + s * d, ground > -1e29f ? ground + groundLook().lift - 8 : -1e5f);
+        }
+        if (!rises) continue;
+        const float top =
+            border.forest->getPositionY() + border.forest->getContentSize().height * look.forestScale + 100;
+        for (const std::shared_ptr<gx::Sprite>& picture : {border.forest, border.front}) {
+            if (!picture || !picture->getParent()) continue;
+            auto* outline = gx::DrawNode::create();
+            auto* clip = outline ? gx::ClippingNode::create(outline) : nullptr;
+            if (!clip) continue;
+            for (size_t i = 0; i + 1 < surface.size(); ++i) {
+                const gx::Vec2& a = surface[i];
+                const gx::Vec2& b = surface[i + 1];
+                const gx::Vec2 quad[] = {a, gx::Vec2(a.x, top), gx::Vec2(b.x, top), b};
+                outline->drawSolidPoly(quad, 4, gx::Color4F(1, 1, 1, 1));
+            }
+            clip->setName("border forest over the ground");
+            gx::Node* parent = picture->getParent();
+            const int z = picture->getLocalZOrder();
+            picture->removeFromParentAndCleanup(false);
+            parent->addChild(clip, z);
+            clip->addChild(picture.get());
+        }
+    }
 }
 
 void BeachSnowLevel::standBorderBushesOnGround() {

@@ -110,6 +110,17 @@ struct BorderLook {
     // ground's face.
     bool bushesOnGround = false;
     float bushSink = 0;
+    // When set, once the ground is built the forest and its front row are
+    // lowered or raised together to the lowest ground under the forest's
+    // drift (the middle `forestDriftSpan` of its width), standing `below`
+    // into it: the bound's height is not the ground's where a slope or a
+    // drop lies under the forest, and the drift along the trees' feet stood
+    // out over the lower ground as a white shelf in the air. Ground more
+    // than `forestReach` under the bound's height (a pit's or a cliff's
+    // floor) is not followed.
+    bool forestOnGround = false;
+    float forestDriftSpan = 0.8f;
+    float forestReach = 250;
     // Each bush's area: this wide around the bush, this high, its bottom
     // this far above the ground point.
     float areaWidth = 0;
@@ -149,6 +160,9 @@ public:
     // Stands the border bushes on the ground built under them, when the
     // look says so; called once the ground is all built.
     void standBorderBushesOnGround();
+    // Stands each border forest with its front row on the ground under its
+    // drift, when the look says so; called once the ground is all built.
+    void standBorderForestsOnGround();
     void addGroundBlockWithId(int id, const gx::Vec2& position, bool mirrored) override;
     // Through the hook the position is the caller's copy; called with a
     // variable, the largest class moves it 250 points right.
@@ -178,6 +192,14 @@ public:
     float _cloudOffset = 0;
     // The border bushes, in the order they were added.
     std::vector<std::shared_ptr<gx::Sprite>> _borderBushes;
+    // Each border forest with its front row (null when it has none), left
+    // border first.
+    struct BorderForest {
+        std::shared_ptr<gx::Sprite> forest;
+        std::shared_ptr<gx::Sprite> front;
+        bool leftSide = true;
+    };
+    std::vector<BorderForest> _borderForests;
 
 protected:
     BeachSnowLevel() = default;

@@ -43,6 +43,7 @@ const theme::BorderLook& Catch_snow::borderLook() const {
         look.bushRaise = 14;
         look.bushesOnGround = true;
         look.bushSink = 4;
+        look.forestOnGround = true;
         look.areaWidth = 100;
         look.areaHeight = 100;
         look.areaBottom = 0;
@@ -54,6 +55,7 @@ const theme::BorderLook& Catch_snow::borderLook() const {
 void Catch_snow::addRandomGameElements() {
     CatchLevel::addRandomGameElements();
     standBorderBushesOnGround();
+    standBorderForestsOnGround();
     for (const auto& area : _breakableDecorationAreas) {
         if (!area) continue;
         const int type = randomUnit() < 0.5f ? 11 : 12;
