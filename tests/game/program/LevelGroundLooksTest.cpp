@@ -1733,6 +1733,129 @@ TEST_F(LevelGroundLooks, TheSnowsBorderBushesStandOnTheGroundUnderThem) {
     }
 }
 
+// Where a snow slope's foot meets the flat strip beside it, the ground's
+// bands run on across the join: 4 points to either side of it, the snow
+// cap's lower edge lies at the same row (within 2 pixels), and every row of
+// the strip's deep frost line (the light line 40 to 48 points under the
+// ground's line, 25 or more brighter than the soil between the bands) has a
+// row as light within 2 pixels on the slope's side. The slope's picture
+// faded out over its bottom, so at its foot that line and the rime above it
+// dimmed into the soil and stopped at the strip's edge.
+// And the left border forest's drift lies on the ground: in every column of
+// its drift's span in sight, the lowest white row within 14 points of the
+// forest's ground line is no higher than 8 points over the ground's line
+// there (the ground's snow cap reaches 5 over it). The forest stood at the
+// bound's height, where a slope or a drop lay under it, and its drift stuck
+// out over the lower ground as a thin white shelf with the sky under it.
+TEST_F(LevelGroundLooks, TheSnowsSlopesRunIntoTheFlatAndItsBorderForestStandsOnTheGround) {
+    const Shot shots[] = {{105, 1024, 768}, {93, 1136, 640}, {110, 1136, 640}};
+    const char* blockFrames[] = {"snow_ground_1x1_1.png", "snow_ground_2x1_1.png", "snow_ground_2x1_2.png",
+                                 "snow_ground_2x2_1.png", "snow_ground_3x1_3.png", "snow_ground_3x1_4.png",
+                                 "snow_ground_3x1_5.png", "snow_ground_3x2_1.png", "snow_ground_3x2_2.png",
+                                 "snow_ground_4x1_1.png", "snow_ground_4x1_2.png", "snow_ground_4x2_1.png",
+                                 "snow_ground_4x2_2.png", "snow_ground_4x2_3.png", "snow_ground_4x2_4.png"};
+    int joins = 0, forestColumns = 0;
+    bool first = true;
+    for (const Shot& c : shots) {
+        SCOPED_TRACE(std::to_string(c.level) + " at " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        auto* snow = dynamic_cast<Catch_snow*>(openLevel(c.level, c.width, c.height, first));
+        first = false;
+        ASSERT_NE(snow, nullptr) << "the level did not open as the snow";
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = levelPicture(&width, &height);
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+        const auto at = [&](int x, int y) { return pixelIn(rgba, width, x, y); };
+        const auto white = [&](int x, int y) {
+            const unsigned char* p = at(x, y);
+            return p[0] >= 225 && p[1] >= 225 && p[2] >= 225;
+        };
+        const Node* layer = snow->_groundLayer.get();
+        const float perPoint = std::fabs(pixelOf(layer, Vec2(0, 1)).y - pixelOf(layer, Vec2(0, 0)).y);
+        const auto rowOf = [&](float x, float y) {
+            return static_cast<int>(std::lround(pixelOf(layer, Vec2(x, y)).y));
+        };
+        const auto columnOf = [&](float x) { return static_cast<int>(std::lround(pixelOf(layer, Vec2(x, 0)).x)); };
+        const std::vector<const Sprite*> strips = spritesShowing(layer, "snow_ground_1x0_1.png");
+        for (const char* frame : blockFrames)
+            for (const Sprite* block : spritesShowing(layer, frame)) {
+                if (!block->isVisible()) continue;
+                const Rect box = block->getBoundingBox();
+                // a block rising to the right has its foot at its left
+                const float inward = block->getScaleX() < 0 ? -1.0f : 1.0f;
+                const float foot = inward > 0 ? box.getMinX() : box.getMaxX();
+                const float line = block->getPositionY();
+                const bool meetsStrip = std::any_of(strips.begin(), strips.end(), [&](const Sprite* strip) {
+                    const Rect s = strip->getBoundingBox();
+                    return strip->isVisible() && std::fabs(strip->getPositionY() - line) < 1 &&
+                           s.getMinX() <= foot - inward * 20 && foot - inward * 20 <= s.getMaxX();
+                });
+                if (!meetsStrip) continue;
+                const int slopeColumn = columnOf(foot + inward * 4), flatColumn = columnOf(foot - inward * 4);
+                const int top = rowOf(foot, line + 5), bottom = rowOf(foot, line - 55);
+                if (std::min(slopeColumn, flatColumn) < 0 || std::max(slopeColumn, flatColumn) >= width || top < 0 ||
+                    bottom + 2 >= height)
+                    continue;
+                // the cap's lower edge: the last white row of the first white run under the line's top
+                const auto capFoot = [&](int x) {
+                    int y = top;
+                    while (y < bottom && !white(x, y)) ++y;
+                    while (y < bottom && white(x, y)) ++y;
+                    return y;
+                };
+                // the snow shows in both columns (no hunter or zombie in front of it)
+                const int capRow = rowOf(foot, line - 2);
+                if (!white(flatColumn, capRow) || !white(slopeColumn, capRow)) continue;
+                const int flatCap = capFoot(flatColumn), slopeCap = capFoot(slopeColumn);
+                ++joins;
+                EXPECT_NEAR(slopeCap, flatCap, 2) << frame << " at x " << foot << ": the snow cap steps at the join";
+                const double soil = brightnessOf(at(flatColumn, rowOf(foot, line - 36)));
+                int lightRows = 0;
+                for (int y = rowOf(foot, line - 40); y <= rowOf(foot, line - 48); ++y) {
+                    if (brightnessOf(at(flatColumn, y)) < soil + 25) continue;
+                    ++lightRows;
+                    bool matched = false;
+                    for (int dy = -2; dy <= 2; ++dy)
+                        matched = matched || brightnessOf(at(slopeColumn, y + dy)) >= soil + 25;
+                    EXPECT_TRUE(matched) << frame << " at x " << foot << ": the frost line at row " << y
+                                         << " stops at the join (the slope's side is "
+                                         << brightnessOf(at(slopeColumn, y)) << ", the soil " << soil << ")";
+                }
+                EXPECT_GE(lightRows, 2) << frame << " at x " << foot << ": no frost line under the flat";
+            }
+
+        // the left border forest's drift over the ground
+        for (const Sprite* forest : spritesShowing(snow->_levelObjectsNode.get(), "snow_border_forest.png")) {
+            if (forest->getScaleX() < 0) continue;
+            const Node* space = forest->getParent();
+            const float line = forest->getPositionY() + 42;
+            const float span = forest->getContentSize().width * forest->getScaleX();
+            for (float x = forest->getPositionX() + 0.1f * span; x <= forest->getPositionX() + 0.9f * span; x += 3) {
+                const Vec2 high = pixelOf(space, Vec2(x, line + 14)), low = pixelOf(space, Vec2(x, line - 14));
+                const int column = static_cast<int>(std::lround(high.x));
+                if (column < 0 || column >= width) continue;
+                int lowestWhite = -1;
+                for (int y = std::max(0, static_cast<int>(std::lround(high.y)));
+                     y <= std::min(height - 1, static_cast<int>(std::lround(low.y))); ++y)
+                    if (white(column, y)) lowestWhite = y;
+                if (lowestWhite < 0) continue;
+                RayCastCallbackForGroundOnly ray;
+                snow->getWorld()->RayCast(&ray, pixelsToMeters(Vec2(x, line + 400)),
+                                          pixelsToMeters(Vec2(x, snow->getLevelMin().y - 500)));
+                ASSERT_NE(ray.fixture, nullptr) << "no ground under the forest at x " << x;
+                const float ground = metersToPixels(ray.point.x, ray.point.y).y;
+                // the white row's height over the ground's line, in points
+                const float over = (pixelOf(space, Vec2(x, ground)).y - static_cast<float>(lowestWhite)) / perPoint;
+                ++forestColumns;
+                EXPECT_LE(over, 8) << "the forest's drift at x " << x << " lies " << over
+                                   << " points over the ground, over the sky";
+            }
+        }
+        keepForALook("snow_joins_" + std::to_string(c.level) + "_" + std::to_string(c.width), rgba, width, height);
+    }
+    EXPECT_GE(joins, 3) << "too few slope feet beside a strip in sight";
+    EXPECT_GE(forestColumns, 10) << "too little of the left border forest in sight";
+}
+
 } // namespace
 } // namespace gx::test
 
