@@ -317,10 +317,11 @@ void BeachSnowLevel::standBorderForestsOnGround() {
         float lowest = 1e30f;
         for (float d = margin; d <= width - margin; d += 10)
             if (const float ground = groundAt(d); ground > -1e29f) lowest = std::min(lowest, ground);
-        if (lowest > 1e29f || std::fabs(lowest - line) < 0.5f) continue;
-        const float shift = lowest - line;
-        border.forest->setPositionY(at.y + shift);
-        if (border.front) border.front->setPositionY(border.front->getPositionY() + shift);
+        if (lowest > 1e29f) continue;
+        if (const float shift = lowest - line; std::fabs(shift) >= 0.5f) {
+            border.forest->setPositionY(at.y + shift);
+            if (border.front) border.front->setPositionY(border.front->getPositionY() + shift);
+        }
         // Where the ground under the forest rises over that line (a slope
         // or a bank beside the lowest ground), the trees stand behind it:
         // they are cut off a little into the ground's snow cap, instead of
