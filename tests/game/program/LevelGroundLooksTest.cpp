@@ -16,6 +16,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "engine/ui/Scale9Sprite.h"
 #include "game/level/hud/Controls.h"
 #include "game/level/play/CatchLevel.h"
 #include "game/level/play/GameScene.h"
@@ -1776,6 +1777,60 @@ TEST_F(LevelGroundLooks, AWideCornicesUndersideIsTheWallsOwnBrickwork) {
     EXPECT_GE(wall * 100, points * 98) << wall << " of " << points
                                        << " points under the cornice are the wall's brick; others (out, depth):"
                                        << strays;
+}
+
+// A roof hatch lies along the roof it opens in, and the lit window of the
+// zombie hiding under it stands in the wall a storey below, under the roof:
+// the roof line under the hatch's ends and middle (50 points to either side
+// of its centre, along its turn) runs within 3 points of the hatch's foot
+// (6 under its centre), and over the whole width of each hiding window the
+// roof stands 20 points or more above the window's top. Levels that
+// register no buildings (170, 171) left every hatch where its search began:
+// one lay across a ramp's crest, half of it tilted into the air, and its
+// window poked up through the slope into the sky.
+TEST_F(LevelGroundLooks, ACityHatchLiesOnItsRoofWithItsWindowUnderIt) {
+    bool first = true;
+    for (const int number : {170, 171}) {
+        SCOPED_TRACE("level " + std::to_string(number));
+        auto* city = dynamic_cast<Catch_city*>(openLevel(number, 1136, 640, first));
+        first = false;
+        ASSERT_NE(city, nullptr) << "the level did not open as the city";
+        const std::vector<const Sprite*> hatches =
+            spritesShowing(city->_levelObjectsNode.get(), "city_game_swamp_hatch_1.png");
+        ASSERT_FALSE(hatches.empty()) << "the level shows no hatch";
+        for (const Sprite* hatch : hatches) {
+            const Vec2 centre = hatch->getPosition();
+            const float turn = -hatch->getRotation() * static_cast<float>(M_PI) / 180.0f;
+            for (const float along : {-50.0f, 0.0f, 50.0f}) {
+                const float x = centre.x + along * std::cos(turn);
+                const float foot = centre.y - 6 + along * std::sin(turn);
+                EXPECT_NEAR(city->groundPointAtX(Vec2(x, foot)).y, foot, 3.0f)
+                    << "the hatch at (" << centre.x << ", " << centre.y << ") turned " << hatch->getRotation()
+                    << " is off its roof " << along << " points along it";
+            }
+        }
+        int windows = 0;
+        SpriteFrame* hiding = SpriteFrameCache::getInstance()->getSpriteFrameByName("city_building_window_hiding.png");
+        ASSERT_NE(hiding, nullptr);
+        for (const Node* child : city->_backgroundNode->getChildren()) {
+            // the frame, or the frame widened in slices
+            const auto* sprite = dynamic_cast<const Sprite*>(child);
+            const bool window =
+                (sprite && sprite->isFrameDisplayed(hiding)) || dynamic_cast<const ui::Scale9Sprite*>(child);
+            if (!window || !child->isVisible()) continue;
+            ++windows;
+            const Rect box = child->getBoundingBox();
+            for (float x = box.getMinX(); x <= box.getMaxX(); x += 4) {
+                const float roof = city->groundPointAtX(Vec2(x, box.getMaxY())).y;
+                if (roof - box.getMaxY() < 20) {
+                    ADD_FAILURE() << "the hiding window " << box.getMinX() << " to " << box.getMaxX() << " (top "
+                                  << box.getMaxY() << ") has the roof at " << roof << " over x " << x;
+                    break;
+                }
+            }
+        }
+        EXPECT_GE(windows, 1) << "the level shows no hiding window";
+    }
 }
 
 } // namespace
