@@ -345,8 +345,12 @@ void Catch_city::addHidingWindows(const std::vector<std::shared_ptr<SpawnPoint>>
 // storey below them, whole inside the facade. So the holes' stretch, widened
 // by half a hiding window to either side and by the wall beyond that, lies
 // inside one building and under one flat stretch of roof at the height found
-// (no ramp, step or edge over the window). Hiding places stand as the
-// search finds them.
+// (no ramp, step or edge over the window). A level that registers no
+// buildings (its roofs are all one colour) has a building wherever a roof
+// is laid: there the stretch lies on roof pieces without a gap between
+// them, or every hatch of such a level was left where its search began,
+// on a ramp's crest with half of it in the air and its window poking up
+// through the slope. Hiding places stand as the search finds them.
 bool Catch_city::holdsSpawnPosition(int positionId, float left, float right, float y) {
     if (positionId < SpawnPositionInfo::kOnePit || positionId > SpawnPositionInfo::kCityHatch) return true;
     const float from = left - kHidingWindowWidth / 2 - kWallInside;
@@ -354,11 +358,18 @@ bool Catch_city::holdsSpawnPosition(int positionId, float left, float right, flo
     bool inside = false;
     for (const auto& building : _buildings)
         inside = inside || (building && building->x <= from && to <= building->x + building->width);
-    if (!inside) return false;
+    if (!inside && !_buildings.empty()) return false;
+    auto onRoof = [this](float x) {
+        return std::any_of(_groundSegments.begin(), _groundSegments.end(),
+                           [x](const auto& s) { return s && s->start.x <= x && x < s->end.x; });
+    };
     // Samples every 8 points, the last just inside the stretch's end (a
     // roof line's end belongs to the next one).
     constexpr float kStep = 8;
+    auto holds = [&](float x) {
+        return (inside || onRoof(x)) && std::fabs(groundPointAtX(gx::Vec2(x, y)).y - y) <= kRoofTolerance;
+    };
     for (float x = from; x < to; x += kStep)
-        if (std::fabs(groundPointAtX(gx::Vec2(x, y)).y - y) > kRoofTolerance) return false;
-    return std::fabs(groundPointAtX(gx::Vec2(to - 0.5f, y)).y - y) <= kRoofTolerance;
+        if (!holds(x)) return false;
+    return holds(to - 0.5f);
 }

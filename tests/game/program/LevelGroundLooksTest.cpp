@@ -16,6 +16,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "engine/ui/Scale9Sprite.h"
 #include "game/level/hud/Controls.h"
 #include "game/level/play/CatchLevel.h"
 #include "game/level/play/GameScene.h"
@@ -1899,6 +1900,135 @@ TEST_F(LevelGroundLooks, AWideCornicesUndersideIsTheWallsOwnBrickwork) {
     EXPECT_GE(wall * 100, points * 98) << wall << " of " << points
                                        << " points under the cornice are the wall's brick; others (out, depth):"
                                        << strays;
+}
+
+// A roof hatch lies along the roof it opens in, and the lit window of the
+// zombie hiding under it stands in the wall a storey below, under the roof:
+// the roof line under the hatch's ends and middle (50 points to either side
+// of its centre, along its turn) runs within 3 points of the hatch's foot
+// (6 under its centre), and over the whole width of each hiding window the
+// roof stands 20 points or more above the window's top. Levels that
+// register no buildings (170, 171) left every hatch where its search began:
+// one lay across a ramp's crest, half of it tilted into the air, and its
+// window poked up through the slope into the sky.
+TEST_F(LevelGroundLooks, ACityHatchLiesOnItsRoofWithItsWindowUnderIt) {
+    bool first = true;
+    for (const int number : {170, 171}) {
+        SCOPED_TRACE("level " + std::to_string(number));
+        auto* city = dynamic_cast<Catch_city*>(openLevel(number, 1136, 640, first));
+        first = false;
+        ASSERT_NE(city, nullptr) << "the level did not open as the city";
+        const std::vector<const Sprite*> hatches =
+            spritesShowing(city->_levelObjectsNode.get(), "city_game_swamp_hatch_1.png");
+        ASSERT_FALSE(hatches.empty()) << "the level shows no hatch";
+        for (const Sprite* hatch : hatches) {
+            const Vec2 centre = hatch->getPosition();
+            const float turn = -hatch->getRotation() * static_cast<float>(M_PI) / 180.0f;
+            for (const float along : {-50.0f, 0.0f, 50.0f}) {
+                const float x = centre.x + along * std::cos(turn);
+                const float foot = centre.y - 6 + along * std::sin(turn);
+                EXPECT_NEAR(city->groundPointAtX(Vec2(x, foot)).y, foot, 3.0f)
+                    << "the hatch at (" << centre.x << ", " << centre.y << ") turned " << hatch->getRotation()
+                    << " is off its roof " << along << " points along it";
+            }
+        }
+        int windows = 0;
+        SpriteFrame* hiding = SpriteFrameCache::getInstance()->getSpriteFrameByName("city_building_window_hiding.png");
+        ASSERT_NE(hiding, nullptr);
+        for (const Node* child : city->_backgroundNode->getChildren()) {
+            // the frame, or the frame widened in slices
+            const auto* sprite = dynamic_cast<const Sprite*>(child);
+            const bool window =
+                (sprite && sprite->isFrameDisplayed(hiding)) || dynamic_cast<const ui::Scale9Sprite*>(child);
+            if (!window || !child->isVisible()) continue;
+            ++windows;
+            const Rect box = child->getBoundingBox();
+            for (float x = box.getMinX(); x <= box.getMaxX(); x += 4) {
+                const float roof = city->groundPointAtX(Vec2(x, box.getMaxY())).y;
+                if (roof - box.getMaxY() < 20) {
+                    ADD_FAILURE() << "the hiding window " << box.getMinX() << " to " << box.getMaxX() << " (top "
+                                  << box.getMaxY() << ") has the roof at " << roof << " over x " << x;
+                    break;
+                }
+            }
+        }
+        EXPECT_GE(windows, 1) << "the level shows no hiding window";
+    }
+}
+
+// The far skyline seen over a roof high on the screen reads as the tops of
+// tall buildings beyond it, not as a few short blocks ending just above the
+// roof's edge: along level 140's long flat roof (at 320), in each column
+// where the roof's edge shows against the night (the first dark blue pixel
+// up from the walking line, within 30 points: nothing stands on it there),
+// the run of pixels straight over the edge that are not the bare night sky
+// (28, 33, 66) is the skyline there. Six columns in ten or more show 20
+// pixels or more of it, and every tower (8 or more columns side by side
+// that show any; a narrower piece is an antenna or a sliver between things
+// on the roof) rises 24 pixels or more at its highest. Only three stubs, 28 to 37
+// pixels tall, showed over that roof, the rest of the city hidden under it
+// (on both screen shapes).
+TEST_F(LevelGroundLooks, TheCitysFarSkylineShowsTallTowerTopsOverAHighRoof) {
+    const float roof = 320;
+    const Shot shots[] = {{140, 1136, 640}, {140, 1024, 768}};
+    bool first = true;
+    for (const Shot& c : shots) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        auto* city = dynamic_cast<Catch_city*>(openLevel(c.level, c.width, c.height, first));
+        first = false;
+        ASSERT_NE(city, nullptr) << "the level did not open as the city";
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = levelPicture(&width, &height);
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+        const auto night = [](const unsigned char* p) {
+            return brightnessOf(p) < 70 && p[2] >= p[0] + 20 && p[2] >= p[1] + 12;
+        };
+        const auto sky = [](const unsigned char* p) {
+            return std::abs(p[0] - 28) <= 3 && std::abs(p[1] - 33) <= 3 && std::abs(p[2] - 66) <= 3;
+        };
+        const float perPoint = std::fabs(pixelOf(city, Vec2(0, 0)).y - pixelOf(city, Vec2(0, 1)).y);
+        int columns = 0, tall = 0, towerTop = 0, towerFrom = -1;
+        std::string stubs;
+        const auto endTower = [&](int column) {
+            if (towerFrom >= 0 && column - towerFrom >= 8 && towerTop < 24)
+                stubs += " " + std::to_string(towerFrom) + "-" + std::to_string(column) + " (" +
+                         std::to_string(towerTop) + ")";
+            towerFrom = -1;
+            towerTop = 0;
+        };
+        for (int col = 0; col < width; ++col) {
+            const float x = levelXOfColumn(city, col);
+            if (std::fabs(city->groundPointAtX(Vec2(x, roof)).y - roof) > 0.5f) {
+                endTower(col);
+                continue;
+            }
+            // up from the walking line to the first pixel of the night: the
+            // roof's edge, unless something stands on the roof there
+            const int line = static_cast<int>(pixelOf(city, Vec2(x, roof)).y);
+            int edge = std::min(line, height - 1);
+            while (edge > 0 && !night(pixelIn(rgba, width, col, edge))) --edge;
+            if (line - edge > 30 * perPoint || edge <= 0) {
+                endTower(col);
+                continue;
+            }
+            int run = 0;
+            while (edge - run > 0 && !sky(pixelIn(rgba, width, col, edge - run))) ++run;
+            ++columns;
+            tall += run >= 20;
+            if (run == 0) {
+                endTower(col);
+                continue;
+            }
+            if (towerFrom < 0) towerFrom = col;
+            towerTop = std::max(towerTop, run);
+        }
+        endTower(width);
+        ASSERT_GE(columns, 300) << "too little of the roof's edge in view";
+        EXPECT_GE(tall * 10, columns * 6)
+            << tall << " of " << columns << " columns over the roof show 20 pixels or more of the skyline";
+        EXPECT_TRUE(stubs.empty()) << "towers ending just over the roof (columns, pixels shown):" << stubs;
+        keepForALook("city_skyline_140_" + std::to_string(c.width), rgba, width, height);
+    }
 }
 
 } // namespace

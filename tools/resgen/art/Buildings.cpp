@@ -1,5 +1,6 @@
 // Buildings: houses, the city's roofs and facades, neon signs, hiding
-// places, the snow's frozen rock, the skyline, lanterns and lamp posts.
+// places, the snow's frozen rock, lanterns and lamp posts (the skyline is
+// in CitySkyline.cpp).
 
 #include "tools/resgen/art/ArtKit.h"
 
@@ -787,48 +788,6 @@ void drawFrozenRock(const Pen& p, const Words& w) {
     cairo_rectangle(cr, 0, foot, p.w, p.h - foot);
     setCol(cr, kFrozenRockDeep);
     cairo_fill(cr);
-}
-
-// The distant night city along the horizon, a strip the game repeats
-// side by side: towers whose outline stays inside each tile, and a haze
-// at their feet that runs from edge to edge.
-void drawSkyline(const Pen& p, uint32_t seed) {
-    cairo_t* cr = p.cr;
-    const double u = p.u;
-    const Col far = hex(0x2c3150), near = hex(0x222640);
-    cairo_push_group(cr);
-    for (int layer = 0; layer < 2; ++layer) {
-        double x = (layer ? 14 : 4) * u;
-        int i = 0;
-        while (x < p.w - 30 * u) {
-            const double bw = std::min((24 + 30 * rnd(seed + layer, i)) * u, p.w - 4 * u - x);
-            const double bh = p.h * (layer ? 0.25 + 0.35 * rnd(seed + layer, i + 50) : 0.45 + 0.45 * rnd(seed, i + 90));
-            cairo_rectangle(cr, x, p.h - bh, bw, bh);
-            setCol(cr, layer ? near : far);
-            cairo_fill(cr);
-            for (double wy = p.h - bh + 8 * u; wy < p.h - 6 * u; wy += 12 * u)
-                for (double wx = x + 5 * u; wx < x + bw - 6 * u; wx += 9 * u)
-                    if (rnd(seed + 7, static_cast<int>(wx * 3 + wy)) > 0.72) {
-                        cairo_rectangle(cr, wx, wy, 3 * u, 4 * u);
-                        setCol(cr, alpha(hex(0xffd98a), layer ? 0.9 : 0.6));
-                        cairo_fill(cr);
-                    }
-            x += bw + (layer ? 10 : 4) * u + 20 * u * rnd(seed + layer, i + 20);
-            ++i;
-        }
-    }
-    cairo_rectangle(cr, 0, p.h * 0.6, p.w, p.h * 0.4);
-    vgrad(cr, p.h * 0.6, p.h, alpha(hex(0x3a3f66), 0), hex(0x3a3f66));
-    cairo_fill(cr);
-    // The strip's foot fades out into the night sky under it: the level
-    // shows the sky below the strip, and a haze band ending there drew a
-    // straight line across the whole level.
-    cairo_pattern_t* city = cairo_pop_group(cr);
-    cairo_pattern_t* fade = fadeMask(0, p.h * 0.72, 0, p.h, 1, 0);
-    cairo_set_source(cr, city);
-    cairo_mask(cr, fade);
-    cairo_pattern_destroy(fade);
-    cairo_pattern_destroy(city);
 }
 
 void drawLanternString(const Pen& p, uint32_t seed) {
