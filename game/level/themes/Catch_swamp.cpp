@@ -1,7 +1,7 @@
-// The swamp's background: ten layers in the back layer (sky, trees, hills
-// with the solid ground strip, the marsh's open water, ground pattern, front
-// ground strip, grass, detail objects, fog and the first tutorial's arrow)
-// and their parallax.
+// The swamp's background: nine layers in the back layer (sky, trees, hills
+// with the solid ground strip and the marsh's open water, ground pattern,
+// front ground strip, grass, detail objects, fog and the first tutorial's
+// arrow) and their parallax.
 
 #include "game/level/themes/Catch_swamp.h"
 
@@ -20,13 +20,13 @@ constexpr const char* kEmpty = "swamp_bg_empty.png";
 // The fog tile's width on screen and the drift per frame.
 constexpr float kFogTile = 512.0f;
 constexpr float kFogDrift = 0.5f;
-// The open water's tile on screen and the height of its foot in its layer,
-// which rides with the detail objects: the water line lies over the highest
-// of their banks' water lines and the foot far down behind the floor's front
-// strip.
+// The open water's tile on screen and its water line in the hills' layer:
+// under the marsh's mist, and over the highest of the detail objects' banks
+// however far the two layers slide against each other. The tile hangs from
+// it 96 points down, its foot far behind the floor's front strip.
 constexpr const char* kMarshWater = "swamp_bg_marsh_water.png";
 constexpr float kMarshWaterTile = 512.0f;
-constexpr float kMarshWaterFoot = -50.0f;
+constexpr float kMarshWaterLine = -30.0f;
 
 } // namespace
 
@@ -139,17 +139,12 @@ void Catch_swamp::createLevelBackground() {
             solid->addChild(below.get());
         }
     }
-
     // The marsh's open water between the far shore's mist and the floor, for
     // the detail objects to stand in: over the bare strip they hung in the
-    // mist like platforms. It slides with them, so each bank keeps its place
-    // in the water, and reaches past both ends of the level as the hills do.
-    _marshWaterLayer = theme::holderSprite(kEmpty);
-    addTo(_backLayer, _marshWaterLayer);
-    const int waters = static_cast<int>(std::ceil((W + 1024) / kMarshWaterTile));
-    for (int i = -2; i <= waters; ++i)
-        addTo(_marshWaterLayer,
-              frameSprite(kMarshWater, gx::Vec2(L + kMarshWaterTile * i, kMarshWaterFoot), gx::Vec2(0, 0), 2));
+    // mist like platforms. It runs under all the hills.
+    for (int i = -2; i < 2 * (hills + 1); ++i)
+        addTo(_hillsLayer,
+              frameSprite(kMarshWater, gx::Vec2(L - j + kMarshWaterTile * i, kMarshWaterLine), gx::Vec2(0, 1), 2));
 
     // Ground pattern.
     _groundPatternLayer = theme::holderSprite(kEmpty);
@@ -224,7 +219,6 @@ void Catch_swamp::updateBackgroundParallax(const gx::Vec2& f, const gx::Vec2& p)
     if (_palmRoot) _palmRoot->setPosition(gx::Vec2(130 * f.x, 20 * f.y + 50));
     if (_hillsLayer) _hillsLayer->setPosition(gx::Vec2(100 * f.x, 8 * f.y + 110));
     if (_detailLayer) _detailLayer->setPosition(gx::Vec2(70 * f.x, f.y + 35));
-    if (_marshWaterLayer) _marshWaterLayer->setPosition(gx::Vec2(70 * f.x, f.y + 35));
     if (_arrowLayer) _arrowLayer->setPosition(gx::Vec2(50 * f.x, f.y + 25));
     if (_fogLayer) _fogLayer->setPosition(gx::Vec2(_fogScroll + 70 * f.x, 10 * f.y + 10));
     if (!DebugVariables::getInstance()->staticScenery) {

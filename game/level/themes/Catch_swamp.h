@@ -78,8 +78,6 @@ public:
     std::shared_ptr<gx::Sprite> _skyRoot;
     std::shared_ptr<gx::Sprite> _palmRoot;
     std::shared_ptr<gx::Sprite> _hillsLayer;
-    // The marsh's open water the detail objects stand in.
-    std::shared_ptr<gx::Sprite> _marshWaterLayer;
     std::shared_ptr<gx::Sprite> _groundPatternLayer;
     std::shared_ptr<gx::Sprite> _groundLayer;
     std::shared_ptr<gx::Sprite> _grassLayer;
