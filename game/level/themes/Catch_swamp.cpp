@@ -1,6 +1,7 @@
 // The swamp's background: nine layers in the back layer (sky, trees, hills
-// with the solid ground strip, ground pattern, front ground strip, grass,
-// detail objects, fog and the first tutorial's arrow) and their parallax.
+// with the solid ground strip and the marsh's open water, ground pattern,
+// front ground strip, grass, detail objects, fog and the first tutorial's
+// arrow) and their parallax.
 
 #include "game/level/themes/Catch_swamp.h"
 
@@ -19,6 +20,13 @@ constexpr const char* kEmpty = "swamp_bg_empty.png";
 // The fog tile's width on screen and the drift per frame.
 constexpr float kFogTile = 512.0f;
 constexpr float kFogDrift = 0.5f;
+// The open water's tile on screen and its water line in the hills' layer:
+// under the marsh's mist, and over the highest of the detail objects' banks
+// however far the two layers slide against each other. The tile hangs from
+// it 96 points down, its foot far behind the floor's front strip.
+constexpr const char* kMarshWater = "swamp_bg_marsh_water.png";
+constexpr float kMarshWaterTile = 512.0f;
+constexpr float kMarshWaterLine = -30.0f;
 
 } // namespace
 
@@ -131,6 +139,12 @@ void Catch_swamp::createLevelBackground() {
             solid->addChild(below.get());
         }
     }
+    // The marsh's open water between the far shore's mist and the floor, for
+    // the detail objects to stand in: over the bare strip they hung in the
+    // mist like platforms. It runs under all the hills.
+    for (int i = -2; i < 2 * (hills + 1); ++i)
+        addTo(_hillsLayer,
+              frameSprite(kMarshWater, gx::Vec2(L - j + kMarshWaterTile * i, kMarshWaterLine), gx::Vec2(0, 1), 2));
 
     // Ground pattern.
     _groundPatternLayer = theme::holderSprite(kEmpty);

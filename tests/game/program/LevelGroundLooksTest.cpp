@@ -1694,6 +1694,95 @@ TEST_F(LevelGroundLooks, TheSwampsFarThingsStandOnABankNotOnTheHaze) {
     EXPECT_GE(things, 3) << "too few of the swamp's far things in sight";
 }
 
+// The swamp's far things stand in the marsh's open water seen from its near
+// shore, not on tussocks hung over the pale mist: just under each thing's
+// foot (the rows 3 to 8 points under its picture's bottom edge, across the
+// middle three fifths of its width) seven pixels in ten or more are water,
+// darker than the mist (brightness under 135; the mist is about 117, 158, 99,
+// brightness 143) and blue-green, with more blue than red by 12 or more,
+// which neither the mist nor the banks' brown mud nor their green turf has.
+// Along the row 5 points under each foot that water runs across the screen:
+// two columns in three or more of those in sight (not behind the border
+// forest and bushes; the hunter and the floor's bushes stand in front of the
+// rest) are water. And each bank's dark reflection lies in the water under
+// it: in two columns in three or more the rows 5 to 8 points over the
+// picture's foot are darker on average than the open water under it. The
+// band was one pale flat colour under the banks (levels 2, 18 and 24).
+TEST_F(LevelGroundLooks, TheSwampsFarThingsStandInTheMarshsOpenWater) {
+    const Shot shots[] = {{2, 1136, 640}, {18, 1024, 768}};
+    bool first = true;
+    int things = 0;
+    for (const Shot& c : shots) {
+        SCOPED_TRACE(std::to_string(c.level) + " at " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        auto* swamp = dynamic_cast<Catch_swamp*>(openLevel(c.level, c.width, c.height, first));
+        first = false;
+        ASSERT_NE(swamp, nullptr) << "the level did not open as the swamp";
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = levelPicture(&width, &height);
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+        const auto water = [&](int x, int y) {
+            const unsigned char* p = pixelIn(rgba, width, x, y);
+            return brightnessOf(p) < 135 && p[2] >= p[0] + 12;
+        };
+        std::vector<std::pair<float, float>> hidden;
+        for (const char* border : {"swamp_border_forest.png", "swamp_border_bush_1.png", "swamp_border_bush_2.png"})
+            for (const Sprite* piece : spritesShowing(runningScene(), border)) {
+                const Vec2 a = pixelOf(piece, Vec2(0, 0)), b = pixelOf(piece, Vec2(piece->getContentSize().width, 0));
+                hidden.emplace_back(std::min(a.x, b.x), std::max(a.x, b.x));
+            }
+        const auto behindBorder = [&](float left, float right) {
+            return std::any_of(hidden.begin(), hidden.end(),
+                               [&](const std::pair<float, float>& h) { return h.first <= right && left <= h.second; });
+        };
+        for (int k = 1; k <= 5; ++k) {
+            const std::string frame = "swamp_bg_detail_object_" + std::to_string(k) + ".png";
+            for (const Sprite* thing : spritesShowing(swamp->_detailLayer.get(), frame)) {
+                if (!thing->isVisible()) continue;
+                const float w = thing->getContentSize().width;
+                const Vec2 a = pixelOf(thing, Vec2(w * 0.2f, -3)), b = pixelOf(thing, Vec2(w * 0.8f, -8));
+                const int left = static_cast<int>(std::lround(std::min(a.x, b.x)));
+                const int right = static_cast<int>(std::lround(std::max(a.x, b.x)));
+                const int top = static_cast<int>(std::lround(std::min(a.y, b.y)));
+                const int bottom = static_cast<int>(std::lround(std::max(a.y, b.y)));
+                if (left < 0 || right >= width || top < 0 || bottom >= height || bottom <= top) continue;
+                if (behindBorder(left, right)) continue;
+                ++things;
+                const int high = std::max(0, static_cast<int>(std::lround(pixelOf(thing, Vec2(w * 0.5f, 8)).y)));
+                const int low = static_cast<int>(std::lround(pixelOf(thing, Vec2(w * 0.5f, 5)).y));
+                ASSERT_LE(high, low);
+                int pixels = 0, wet = 0, columns = 0, reflected = 0;
+                for (int x = left; x <= right; ++x) {
+                    double under = 0, over = 0;
+                    for (int y = top; y <= bottom; ++y) {
+                        ++pixels;
+                        wet += water(x, y);
+                        under += brightnessOf(pixelIn(rgba, width, x, y));
+                    }
+                    for (int y = high; y <= low; ++y) over += brightnessOf(pixelIn(rgba, width, x, y));
+                    ++columns;
+                    reflected += over / (low - high + 1) < under / (bottom - top + 1);
+                }
+                EXPECT_GE(wet * 10, pixels * 7) << frame << " at column " << left << " to " << right << ": only " << wet
+                                                << " of " << pixels << " pixels under its foot are water";
+                EXPECT_GE(reflected * 3, columns * 2)
+                    << frame << " at column " << left << " to " << right << ": in only " << reflected << " of "
+                    << columns << " columns is its bank's reflection darker than the water under it";
+                const int row = static_cast<int>(std::lround(pixelOf(thing, Vec2(w * 0.5f, -5)).y));
+                int inSight = 0, across = 0;
+                for (int x = 0; x < width; ++x) {
+                    if (behindBorder(x, x)) continue;
+                    ++inSight;
+                    across += water(x, row);
+                }
+                EXPECT_GE(across * 3, inSight * 2) << "along row " << row << " under " << frame << " only " << across
+                                                   << " of " << inSight << " columns are water";
+            }
+        }
+        keepForALook("swamp_open_water_" + std::to_string(c.level), rgba, width, height);
+    }
+    EXPECT_GE(things, 3) << "too few of the swamp's far things in sight";
+}
+
 // Each snow border bush stands on the ground under it: its picture's bottom
 // edge (where the drift at its foot ends, across the middle seven tenths of
 // its width) lies from 2 points over to 8 points under the lowest top of the

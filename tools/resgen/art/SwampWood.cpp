@@ -1,6 +1,6 @@
 // The swamp's earth banks where a run of raised ground ends, its dead
 // trees' stumps and fallen trunks, and the tussocks of marsh plants on its
-// ground, and the things in its middle distance on banks of their own.
+// ground, and the things in its middle distance in the marsh's open water.
 
 #include "tools/resgen/art/ArtKit.h"
 
@@ -517,64 +517,115 @@ void drawSwampMound(const Pen& p, const Theme& t, uint32_t seed) {
 }
 
 static int swampFarThingOf(const Words& w);
+// The number of the marsh's open water among the far things' words.
+constexpr int kSwampMarshWater = 6;
+
+// The marsh's open water seen from its near shore: the level lays these side
+// by side along the band between the far shore's mist and the floor's grass,
+// under the far things' banks, so that each bank stands in water. Its top row
+// is the far water line, a pale shine where the water meets the mist; under
+// it the water darkens toward the shore, blue-green under the grey-green sky,
+// with light ripple lines that lengthen and part wider toward the viewer,
+// each over the dark trough of its wave. No ripple is cut by the frame's
+// sides: one running off an edge goes on from the other, so frames laid side
+// by side meet without a seam. A pale flat band there read as mist with the
+// banks hung over it like platforms.
+static void drawSwampMarshWater(const Pen& p, const Theme& t) {
+    cairo_t* cr = p.cr;
+    const Col haze = t.skyBottom;
+    const Col deep = mix(dark(t.water, 0.6), t.skyTop, 0.5);
+    const Col far = mix(deep, haze, 0.28), near = dark(deep, 0.82);
+    cairo_rectangle(cr, 0, 0, p.w, p.h);
+    vgradStops(cr, 0, p.h, {{0, far}, {0.3, deep}, {1, near}});
+    cairo_fill(cr);
+    // the far water line, and the sky's glow on the water just under it
+    cairo_rectangle(cr, 0, 0, p.w, std::max(1.0, p.u * 0.8));
+    setCol(cr, alpha(light(haze, 0.2), 0.9));
+    cairo_fill(cr);
+    const uint32_t seed = 7741;
+    // the ripples catch the blue of the sky higher up, not the mist's green
+    const Col shine = light(mix(deep, t.skyTop, 0.3), 0.45), trough = dark(deep, 0.7);
+    auto ripple = [&](double x, double y, double len, double width, const Col& c) {
+        for (double shift : {-p.w, 0.0, p.w}) strokeLine(p, x + shift, y, x + len + shift, y, width, c);
+    };
+    const int rows = 9;
+    for (int r = 0; r < rows; ++r) {
+        // nearer rows lie further apart and their ripples are longer
+        const double depth = std::pow((r + 0.6) / rows, 1.5);
+        const double y = p.h * (0.04 + 0.9 * depth), len = p.w * (0.04 + 0.1 * depth);
+        const double width = std::max(1.0, p.u * (0.6 + 0.9 * depth));
+        const int n = 3 + static_cast<int>(3 * rnd(seed, r));
+        for (int k = 0; k < n; ++k) {
+            const double x = p.w * (k + 0.8 * rnd(seed, 20 + 10 * r + k)) / n;
+            const double yy = y + p.h * 0.02 * (rnd(seed, 200 + 10 * r + k) - 0.5);
+            ripple(x, yy + width, len * 0.9, width, alpha(trough, 0.5));
+            ripple(x, yy, len * (0.6 + 0.4 * rnd(seed, 400 + 10 * r + k)), width, alpha(shine, 0.75 - 0.3 * depth));
+        }
+    }
+}
 
 // A thing in the swamp's middle distance (the level sets these along the
-// far bank, where the fog lies over their feet): a clump of reeds with
-// cattails, a dead snag, a mossy boulder, a dark shrub, or reeds by a shrub,
-// one by each number of the frame. Solid and outlined like the nearer
+// marsh's open water, where the fog lies over their feet): a clump of reeds
+// with cattails, a dead snag, a mossy boulder, a dark shrub, or reeds by a
+// shrub, one by each number of the frame. Solid and outlined like the nearer
 // scenery, and dark enough to stay things in the fog that lies over them.
-// The level hangs them over the pale flat marsh, so each stands on a low
-// bank of its own: dark mud under a fringe of turf, the thing's foot hidden
-// behind the bank's top edge, and under the bank's waterline its dark
-// reflection with a shine across it. A thing that faded out at its foot read
-// as hung in the haze; one standing on nothing dark did too.
+// Each rises from a low tussock of its own just out of the water: dark mud
+// under a fringe of turf, flat along its top, the thing's foot hidden behind
+// the turf, its edge meeting the water in a line of ripple and under that
+// its dark reflection with a shine across it. A thing that faded out at its
+// foot read as hung in the haze; one on a raised mound read as standing on a
+// platform.
 void drawSwampDetail(const Pen& p, const Theme& t, const Words& w) {
+    if (swampFarThingOf(w) == kSwampMarshWater) {
+        drawSwampMarshWater(p, t);
+        return;
+    }
     cairo_t* cr = p.cr;
-    const double foot = p.h * 0.81, water = p.h * 0.87, crest = p.h * 0.71;
+    const double foot = p.h * 0.83, water = p.h * 0.87, crest = p.h * 0.795;
     const double cx = p.w / 2, rx = p.w * 0.47;
     const uint32_t seed = 104729u * static_cast<uint32_t>(std::max(1, swampFarThingOf(w)));
     const Col haze = t.skyBottom;
     const Col mud = mix(hex(0x463c2a), haze, 0.06), turf = mix(dark(t.leaf, 0.5), haze, 0.05);
     const Col pool = mix(dark(t.water, 0.45), haze, 0.1);
-    // the reflection first: the bank's dark mirror image in the water under
-    // it, dark for its first stretch and fading out before the frame's foot
+    // the tussock's outline along its top: steep where it comes out of the
+    // water, then nearly flat
     auto top = [&](int i, int n) {
         const double x = cx - rx + 2 * rx * i / n, s = (x - cx) / rx;
-        const double rise = std::pow(std::max(0.0, 1 - s * s), 0.4);
-        return std::pair<double, double>(x, water - (water - crest) * rise + p.h * 0.012 * (rnd(seed, i) - 0.5));
+        const double rise = std::pow(std::max(0.0, 1 - s * s), 0.3);
+        return std::pair<double, double>(x, water - (water - crest) * rise + p.h * 0.008 * (rnd(seed, i) - 0.5));
     };
+    // the reflection first: the tussock's dark mirror image in the water
+    // under it, drawn out deeper than the tussock stands, dark for its first
+    // stretch and fading out before the frame's foot
     const int n = 28;
     cairo_push_group(cr);
     cairo_new_path(cr);
     cairo_move_to(cr, cx - rx, water);
-    for (int i = 1; i < n; ++i) cairo_line_to(cr, top(i, n).first, 2 * water - top(i, n).second);
+    for (int i = 1; i < n; ++i) cairo_line_to(cr, top(i, n).first, water + 1.6 * (water - top(i, n).second));
     cairo_line_to(cr, cx + rx, water);
     cairo_close_path(cr);
-    setCol(cr, alpha(mix(mud, pool, 0.5), 0.9));
+    setCol(cr, alpha(dark(mix(mud, pool, 0.5), 0.72), 0.95));
     cairo_fill(cr);
     cairo_pop_group_to_source(cr);
-    cairo_pattern_t* fade = fadeMask(0, p.h * 0.93, 0, p.h * 0.975, 1, 0);
+    cairo_pattern_t* fade = fadeMask(0, p.h * 0.95, 0, p.h * 0.98, 1, 0);
     cairo_mask(cr, fade);
     cairo_pattern_destroy(fade);
-    const Col shine = light(mix(t.water, haze, 0.5), 0.55);
-    strokeLine(p, p.w * 0.18, water + p.h * 0.035, p.w * 0.42, water + p.h * 0.035, std::max(1.0, p.h * 0.016),
-               alpha(shine, 0.85));
-    strokeLine(p, p.w * 0.56, water + p.h * 0.05, p.w * 0.76, water + p.h * 0.05, std::max(1.0, p.h * 0.013),
-               alpha(shine, 0.7));
+    const Col shine = light(mix(t.water, t.skyTop, 0.5), 0.5);
+    strokeLine(p, p.w * 0.22, water + p.h * 0.06, p.w * 0.4, water + p.h * 0.06, std::max(1.0, p.h * 0.009),
+               alpha(shine, 0.6));
     drawSwampDetailThing(Pen{cr, p.w, foot + p.h * 0.01, p.u}, t, w);
-    // the bank, flat-topped and sloping into the water at both ends
+    // the tussock, its foot on the water line
     cairo_new_path(cr);
     cairo_move_to(cr, cx - rx, water);
     for (int i = 1; i < n; ++i) cairo_line_to(cr, top(i, n).first, top(i, n).second);
     cairo_line_to(cr, cx + rx, water);
-    cairo_curve_to(cr, cx + rx * 0.6, water + p.h * 0.025, cx - rx * 0.6, water + p.h * 0.025, cx - rx, water);
     cairo_close_path(cr);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     inked(p, mud);
     // the turf along its top, in short blades over the thing's foot
     for (int i = 1; i < n; ++i) {
         const auto [x, y] = top(i, n);
-        const double tip = y - p.h * (0.035 + 0.04 * rnd(seed, 40 + i)), half = p.w * 0.016;
+        const double tip = y - p.h * (0.03 + 0.035 * rnd(seed, 40 + i)), half = p.w * 0.016;
         cairo_new_path(cr);
         cairo_move_to(cr, x - half, y + p.h * 0.02);
         cairo_line_to(cr, x + p.w * 0.012 * (rnd(seed, 70 + i) - 0.5), tip);
@@ -583,17 +634,20 @@ void drawSwampDetail(const Pen& p, const Theme& t, const Words& w) {
         setCol(cr, i & 1 ? turf : dark(turf, 0.8));
         cairo_fill(cr);
     }
-    // the wet mud's sheen at the waterline
-    strokeLine(p, cx - rx * 0.7, water - p.h * 0.008, cx + rx * 0.5, water - p.h * 0.008, std::max(1.0, p.h * 0.01),
-               alpha(light(mud, 0.3), 0.7));
+    // the wet mud's sheen just over the water, and the ripple where the
+    // tussock's edge meets the water, running on a little past its ends
+    strokeLine(p, cx - rx * 0.7, water - p.h * 0.012, cx + rx * 0.5, water - p.h * 0.012, std::max(1.0, p.h * 0.008),
+               alpha(light(mud, 0.3), 0.6));
+    strokeLine(p, cx - rx * 1.04, water + p.h * 0.006, cx + rx * 1.04, water + p.h * 0.006, std::max(1.0, p.h * 0.011),
+               alpha(shine, 0.8));
 }
 
-// The far bank's things by the words of their detail; each one's number
-// seeds its small variations. 0: none of them.
+// The far things by the words of their detail, the marsh's open water
+// last; each thing's number seeds its small variations. 0: none of them.
 static int swampFarThingOf(const Words& w) {
-    static const char* const things[] = {"reeds_with_cattails", "dead_snag", "mossy_boulder", "dark_shrub",
-                                         "shrub_by_reeds"};
-    for (int i = 0; i < 5; ++i)
+    static const char* const things[] = {"reeds_with_cattails", "dead_snag",      "mossy_boulder",
+                                         "dark_shrub",          "shrub_by_reeds", "open_marsh_water"};
+    for (int i = 0; i < 6; ++i)
         if (w.equals(things[i])) return i + 1;
     return 0;
 }
