@@ -1075,6 +1075,8 @@ void paintSeabed(const Job& j);
 void paintShadow(const Job& j);
 void paintGrip(const Job& j);    // GripsAndFootings.cpp
 void paintFooting(const Job& j); // GripsAndFootings.cpp
+// The smelting works' wall shelf of ingots on its two iron brackets.
+void drawIngotShelf(const Pen& p, const Col& iron);
 void paintShore(const Job& j);
 void paintSkeleton(const Job& j);
 void paintSky(const Job& j);

@@ -1,8 +1,9 @@
 // What holds the screens' figures to what they touch: the fingers of the
 // title screen's men curled over the banner's front edge, drawn in frames of
 // their own so that they come and go with the men (painted on the banner
-// they showed before the men popped up behind it), and the patch of ground
-// an end screen's caught zombie stands on, lit against the darkened level.
+// they showed before the men popped up behind it), the patch of ground an
+// end screen's caught zombie stands on, lit against the darkened level, and
+// the brackets the smelting works' ingot shelf hangs on.
 
 #include "tools/resgen/art/ArtKit.h"
 
@@ -83,6 +84,44 @@ void paintFooting(const Job& j) {
         for (int k = -1; k <= 1; ++k)
             strokeLine(p, x + k * p.w * 0.012, y, x + k * p.w * 0.02, y - p.h * 0.28, std::max(1.0, 0.8 * p.u),
                        dark(grass, 0.8));
+    }
+}
+
+void drawIngotShelf(const Pen& p, const Col& iron) {
+    cairo_t* cr = p.cr;
+    const double l = p.line();
+    // a wall shelf with ingots on it: a plank with its lit top, held to
+    // the wall at both ends by an iron angle bracket (its upright flat
+    // on the wall and bolted, a brace from its foot up under the plank)
+    const double y = p.h * 0.55, t = p.h * 0.12;
+    for (int side : {-1, 1}) {
+        const double outer = side < 0 ? p.w * 0.08 : p.w * 0.92, inner = outer - side * p.w * 0.2;
+        const double foot = p.h - l;
+        cairo_new_path(cr);
+        cairo_move_to(cr, outer, y + t);
+        cairo_line_to(cr, inner, y + t);
+        cairo_line_to(cr, inner, y + t + p.h * 0.04);
+        cairo_line_to(cr, outer + side * -p.w * 0.05, foot);
+        cairo_line_to(cr, outer, foot);
+        cairo_close_path(cr);
+        inked(p, iron);
+        oval(cr, outer - side * p.w * 0.025, foot - p.h * 0.08, p.w * 0.012, p.w * 0.012);
+        setCol(cr, light(iron, 0.5));
+        cairo_fill(cr);
+    }
+    rrect(cr, l, y, p.w - 2 * l, t, l);
+    inked(p, hex(0x8a5a30));
+    strokeLine(p, 2 * l, y + t * 0.3, p.w - 2 * l, y + t * 0.3, std::max(1.0, t * 0.25), hex(0xb07a48));
+    for (int i = 0; i < 3; ++i) {
+        const double x = p.w * (0.18 + 0.24 * i);
+        cairo_move_to(cr, x, y);
+        cairo_line_to(cr, x + p.w * 0.2, y);
+        cairo_line_to(cr, x + p.w * 0.16, y - p.h * 0.2);
+        cairo_line_to(cr, x + p.w * 0.04, y - p.h * 0.2);
+        cairo_close_path(cr);
+        inked(p, hex(0xf0c040));
+        strokeLine(p, x + p.w * 0.06, y - p.h * 0.16, x + p.w * 0.14, y - p.h * 0.16, std::max(1.0, l * 0.6),
+                   hex(0xfff0a0));
     }
 }
 
