@@ -978,8 +978,11 @@ int measureHomeLand(Director* director, const Options& opt) {
     const std::shared_ptr<GameData> data = GameData::getInstance();
     data->setPlayerLevel(70);
     for (int i = 0; i <= 5; ++i) data->addDoneFlag("jjdibdsf" + std::to_string(i));
-    // Ten workers at each plant, every plant at its top level and at work.
-    data->addZombiesOfKind(101, 1, 10 * HomeLand::kPlantCount);
+    // Ten workers at each plant, every plant at its top level and at work: a
+    // crew of several kinds, the common zombie, the small and the big ones,
+    // one with wings and one with a tail.
+    for (int plant = 0; plant < HomeLand::kPlantCount; ++plant)
+        for (int kind : {101, 121, 141, 160, 180, 200, 420, 240, 1000, 101}) data->addZombiesOfKind(kind, 1, 1);
     const GameData::ZombieList zombies = data->getZombieCollection();
     for (int plant = 0; plant < HomeLand::kPlantCount; ++plant) {
         data->getHomeData()->factories[plant]->level = 9;

@@ -353,34 +353,42 @@ TEST_F(ArtTest, TheEndScreensTubeIsABarsTroughAndItsSlotsAreHeads) {
     EXPECT_LT(sum(hollow), 120);
 }
 
-// The shadow each caught zombie stands on at the end screen is a soft dark
-// patch, clear at its rim, with nothing of a head in it (no green skin, no
-// white eyes): the word "zombie" in its name once drew a head squeezed into
-// the shadow's flat frame, which showed between every zombie's legs.
-TEST_F(ArtTest, TheEndScreensZombieShadowIsASoftDarkPatch) {
+// The ground each caught zombie stands on at the end screen is a clod of
+// grassy earth, lit so it shows against the darkened level: green grass on
+// its top, brown earth at its front, clear at its corners, with nothing of a
+// head in it (no white eyes): the word "zombie" in its name once drew a head
+// squeezed into the flat frame, which showed between every zombie's legs.
+TEST_F(ArtTest, TheEndScreensZombieFootingIsAClodOfGroundNotAHead) {
     const std::string manifest = ws.writeManifest("hud_assets.json", R"({
   "group": "hud_assets",
   "frames": [
-    {"name": "gameplay_end_zombie_shadow.png", "kind": "icon", "size": [60, 16]}
+    {"name": "gameplay_end_zombie_shadow.png", "kind": "icon", "size": [100, 26]}
   ]
 })");
     RunResult r = runResgen({"group", manifest, ws.path("out"), "--sets", "hd"});
     ASSERT_EQ(r.exitCode, 0) << r.output;
     auto drawn = readRecord(ws.path("out/.index/art/hud_assets.txt"));
-    EXPECT_EQ(drawn["gameplay_end_zombie_shadow.png"].recipe, "shadow");
-    RGBAImage shadow = frame(ws.path("out"), "hud_assets", "gameplay_end_zombie_shadow.png");
-    ASSERT_FALSE(shadow.empty());
-    for (int y = 0; y < shadow.height; ++y)
-        for (int x = 0; x < shadow.width; ++x) {
-            const unsigned char* p = shadow.at(x, y);
-            if (p[3] == 0) continue;
-            ASSERT_LE(std::max({p[0], p[1], p[2]}), 40) << "a light or coloured pixel at " << x << "," << y;
+    EXPECT_EQ(drawn["gameplay_end_zombie_shadow.png"].recipe, "footing");
+    RGBAImage ground = frame(ws.path("out"), "hud_assets", "gameplay_end_zombie_shadow.png");
+    ASSERT_FALSE(ground.empty());
+    for (int y = 0; y < ground.height; ++y)
+        for (int x = 0; x < ground.width; ++x) {
+            const unsigned char* p = ground.at(x, y);
+            if (p[3] < 128) continue;
+            ASSERT_LT(std::min({p[0], p[1], p[2]}), 200) << "a white (eye) pixel at " << x << "," << y;
         }
-    for (int x : {0, shadow.width - 1})
-        for (int y : {0, shadow.height - 1}) EXPECT_EQ(shadow.at(x, y)[3], 0) << "a corner drawn";
-    const int middle = shadow.at(shadow.width / 2, shadow.height / 2)[3];
-    EXPECT_GT(middle, 80) << "the patch's middle shows";
-    EXPECT_GT(middle, shadow.at(shadow.width / 8, shadow.height / 2)[3]) << "the patch fades toward its rim";
+    for (int x : {0, ground.width - 1})
+        for (int y : {0, ground.height - 1}) EXPECT_EQ(ground.at(x, y)[3], 0) << "a corner drawn";
+    // Grass toward the back of its top (a quarter in from its left), earth
+    // at its front under the middle.
+    const unsigned char* grass = ground.at(ground.width / 4, ground.height * 3 / 10);
+    EXPECT_EQ(grass[3], 255);
+    EXPECT_GT(grass[1], grass[0] + 20) << "no grass on the top";
+    EXPECT_GT(grass[1], 100) << "the top is not lit";
+    const unsigned char* earth = ground.at(ground.width / 2, ground.height * 17 / 20);
+    EXPECT_EQ(earth[3], 255);
+    EXPECT_GT(earth[0], earth[2] + 30) << "no brown earth at the front";
+    EXPECT_GT(earth[0], 90) << "the earth is not lit";
 }
 
 // The map droid is put together from its parts (engine, body, the radar

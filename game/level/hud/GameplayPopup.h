@@ -73,6 +73,8 @@ public:
     // The results' caught zombies: the room between two pictures, and what
     // the row keeps clear at each side of the panel.
     static constexpr float kZombieRowGap = 12;
+    // How far the ground a caught zombie stands on reaches over its soles.
+    static constexpr float kFootingTop = 15;
     static constexpr float kZombieRowMargin = 16;
 
     // Pause and boss time-out (the scene passes no level record).

@@ -231,12 +231,13 @@ void GameplayPopup::buildResultsScreen() {
     for (size_t j = 0; j < slots.size(); ++j) {
         const float x = std::round(step * slots[j] - step * (caught - 1) / 2);
         _zombieIcons[j]->setPosition(x, 0);
-        // The shadow lies on the ground the zombie stands on: under its soles
-        // at the foot of its picture (centred on the row's line it fell
-        // between the legs, well above the feet), reaching a little up
-        // behind the shoes.
+        // The clod of ground the zombie stands on lies under its soles at the
+        // foot of its picture (centred on the row's line it fell between the
+        // legs, well above the feet): its top reaches 15 points up behind
+        // the shoes, its earth shows under them.
         const float foot = -_zombieSprites[j]->getAnchorPoint().y * _zombieSprites[j]->getContentSize().height;
-        _zombieShadows[j]->setPosition(x, std::round(foot + _zombieShadows[j]->getContentSize().height / 4));
+        _zombieShadows[j]->setPosition(x,
+                                       std::round(foot + kFootingTop - _zombieShadows[j]->getContentSize().height / 2));
         _zombieSprites[j]->setPosition(x, 0);
     }
     const float rowWidth = step * (caught - 1) + widest;

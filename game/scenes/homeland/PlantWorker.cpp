@@ -338,10 +338,17 @@ void PlantZombie::startAnimationLoops() {
         runAction(gx::RepeatForever::create(gx::Sequence::create(
             gx::DelayTime::create(cycle), gx::CallFunc::create([this] { onIdleCycleDone(); }), nullptr)));
     } else {
-        runAction(gx::RepeatForever::create(
-            gx::Sequence::create(gx::MoveBy::create(cycle, gx::Vec2(kStepLength * _direction, 0)),
-                                 gx::CallFunc::create([this] { onWalkStepDone(); }), nullptr)));
+        walkOneStep();
     }
+}
+
+void PlantZombie::walkOneStep() {
+    // One step at a time, the next started only once this one's end has
+    // looked ahead: a repeating step would carry the frame's time left over
+    // into a new step after the look, and so walk a little into a
+    // neighbour's room even when the worker had just stopped for him.
+    runAction(gx::Sequence::create(gx::MoveBy::create(cycleDuration(_animation), gx::Vec2(kStepLength * _direction, 0)),
+                                   gx::CallFunc::create([this] { onWalkStepDone(); }), nullptr));
 }
 
 void PlantZombie::onIdleCycleDone() {
@@ -354,7 +361,7 @@ void PlantZombie::onWalkStepDone() {
     const float chance = outward ? 2.0f : 0.2f;
     if (randomUnit() >= chance) {
         // The walk goes on with its next step, if the way is free.
-        clearTheWayAhead();
+        if (clearTheWayAhead()) walkOneStep();
         return;
     }
     const float s = randomUnit();
@@ -404,7 +411,27 @@ void PlantWorkerRow::update(gx::Node* root, const std::vector<std::shared_ptr<St
     std::vector<float> xs(row.size(), firstPosition().x);
     for (size_t i = 1; i < row.size(); ++i)
         xs[i] = xs[i - 1] + row[i - 1]->getRightReach() + row[i]->getLeftReach() + kWorkerGap;
-    const float shift = row.empty() ? 0.0f : std::min(0.0f, -(xs.front() + xs.back()) / 2);
+    float shift = row.empty() ? 0.0f : std::min(0.0f, -(xs.front() + xs.back()) / 2);
+    // A shorter row spreads over the room instead of bunching at its left
+    // end: the room it leaves goes to the gaps between neighbours and to its
+    // two ends in random shares (an end's share half a gap's), so that the
+    // crew stands about the floor, never closer than the gap.
+    const float spare = row.empty() ? 0.0f : 2 * kRowHalfWidth - (xs.back() - xs.front());
+    if (row.size() > 1 && spare > 0) {
+        std::vector<float> shares(row.size() + 1);
+        float total = 0;
+        for (size_t i = 0; i < shares.size(); ++i) {
+            const bool end = i == 0 || i + 1 == shares.size();
+            shares[i] = (end ? 0.5f : 1.0f) * (0.4f + randomUnit());
+            total += shares[i];
+        }
+        float widened = 0;
+        for (size_t i = 1; i < row.size(); ++i) {
+            widened += spare * shares[i] / total;
+            xs[i] += widened;
+        }
+        shift = spare * shares.front() / total;
+    }
     // Everyone stands at the new place before anyone's walk looks ahead.
     for (size_t i = 0; i < row.size(); ++i) {
         row[i]->setPosition(gx::Vec2(xs[i] + shift, firstPosition().y));

@@ -111,6 +111,8 @@ private:
     static void indexKeyframes();
     void startAnimationLoops();
     void onWalkStepDone();
+    // Runs one 40-point step of the walk, looking ahead at its end.
+    void walkOneStep();
     void onIdleCycleDone();
     // The reaches of the dressed figure over the poses of all animations;
     // the parts are left in the pose they were built in.
@@ -149,10 +151,14 @@ public:
     static constexpr float kWorkerGap = 4.0f;
 
     // The row starts at (-300, -175) and runs to the right; each worker
-    // stands the gap and the two figures' reaches towards each other (as
-    // they face) from the worker before it, so that no two figures touch. A
-    // row that would end beyond 300 is centred on the room's middle.
+    // stands at least the gap and the two figures' reaches towards each
+    // other (as they face) from the worker before it, so that no two figures
+    // touch. A row that would end beyond 300 is centred on the room's
+    // middle; a shorter one spreads out between -300 and 300, the room it
+    // leaves shared at random (the game's generator) among its gaps and its
+    // two ends.
     static gx::Vec2 firstPosition() { return gx::Vec2(-300.0f, -175.0f); }
+    static constexpr float kRowHalfWidth = 300.0f;
 
     // Makes the shown workers match `zombies`, in order: a zombie already
     // shown keeps its node (and its animation) and moves to its place; a new

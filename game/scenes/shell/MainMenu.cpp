@@ -49,6 +49,8 @@ bool s_titleShown = false;
 bool s_playPressed = false;
 
 constexpr float kTitleWait = 3.0f;
+// Seconds each man takes to pop up behind the banner.
+constexpr float kPopInTime = 0.28f;
 constexpr int kSplashZOrder = 5000;
 const char* const kVersion = "4.4.0";
 
@@ -241,6 +243,14 @@ void MainMenu::buildElements(const gx::Size& screen) {
     if (_tamSprite) _logoContainer->addChild(_tamSprite.get());
     if (auto title = QMUtils::createSprite("game_logo_title.png", gx::Vec2(0, 0), gx::Vec2(0.5f, 0.5f), false, 1))
         _logoContainer->addChild(title.get());
+    // Each man's fingers curl over the banner's front, so they lie over the
+    // banner while he stands behind it: a frame the size of his, on his
+    // point, that shows and sways with him.
+    _olekGrip =
+        QMUtils::createSprite("mainmenu_olek_grip.png", gx::Vec2(78, 56), gx::Vec2(0.5f, 0.18571429f), false, 1);
+    if (_olekGrip) _logoContainer->addChild(_olekGrip.get());
+    _tamGrip = QMUtils::createSprite("mainmenu_tam_grip.png", gx::Vec2(-60, 25), gx::Vec2(0.5f, 0.18571429f), false, 1);
+    if (_tamGrip) _logoContainer->addChild(_tamGrip.get());
 
     _olekSkewNegative = true;
     _skewTAM();
@@ -345,14 +355,19 @@ void MainMenu::_showMainMenu() {
 void MainMenu::_showLogoAnimation() {
     scheduleOnce([](float) { SoundPlayer::getInstance()->playEffect("catch_zombies_start.aifc", 1.0f); }, 0.1f,
                  "delayed_logo_sound");
-    auto popIn = [](gx::Sprite* character, float delay) {
+    auto popIn = [](gx::Sprite* character, gx::Sprite* grip, float delay) {
         if (!character) return;
         character->setScaleY(0);
-        character->runAction(gx::Sequence::create(gx::DelayTime::create(delay),
-                                                  gx::EaseBackOut::create(gx::ScaleTo::create(0.28f, 1, 1)), nullptr));
+        character->runAction(gx::Sequence::create(
+            gx::DelayTime::create(delay), gx::EaseBackOut::create(gx::ScaleTo::create(kPopInTime, 1, 1)), nullptr));
+        // His fists rise from behind the banner and overshoot its edge; his
+        // fingers take hold of it as they come down onto it, at the pop's end.
+        if (!grip) return;
+        grip->setVisible(false);
+        grip->runAction(gx::Sequence::create(gx::DelayTime::create(delay + kPopInTime), gx::Show::create(), nullptr));
     };
-    popIn(_tamSprite.get(), 0.82f);
-    popIn(_olekSprite.get(), 0.96f);
+    popIn(_tamSprite.get(), _tamGrip.get(), 0.82f);
+    popIn(_olekSprite.get(), _olekGrip.get(), 0.96f);
     if (_logoContainer) {
         const float s = _logoContainer->getScale();
         _logoContainer->setScale(0);
@@ -388,11 +403,20 @@ void MainMenu::sway(gx::Sprite* character, bool& negativeFlag, float duration, f
     negativeFlag = !negativeFlag;
     character->stopActionByTag(kSwayTag);
     const bool isTam = character == _tamSprite.get();
-    gx::Action* action = gx::Sequence::create(
-        gx::EaseSineInOut::create(gx::SkewTo::create(duration, negative ? -magnitude : magnitude, 0)),
-        gx::CallFunc::create([this, isTam]() { isTam ? _skewTAM() : _skewOlek(); }), nullptr);
+    const float skew = negative ? -magnitude : magnitude;
+    gx::Action* action =
+        gx::Sequence::create(gx::EaseSineInOut::create(gx::SkewTo::create(duration, skew, 0)),
+                             gx::CallFunc::create([this, isTam]() { isTam ? _skewTAM() : _skewOlek(); }), nullptr);
     action->setTag(kSwayTag);
     character->runAction(action);
+    // His fingers sway with his fists, on the same point and in the same
+    // time, so the hands stay one.
+    if (gx::Sprite* grip = isTam ? _tamGrip.get() : _olekGrip.get()) {
+        grip->stopActionByTag(kSwayTag);
+        gx::Action* same = gx::EaseSineInOut::create(gx::SkewTo::create(duration, skew, 0));
+        same->setTag(kSwayTag);
+        grip->runAction(same);
+    }
 }
 
 void MainMenu::_skewTAM() {

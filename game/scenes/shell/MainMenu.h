@@ -71,6 +71,9 @@ public:
     gx::Sprite* getLogoContainer() const { return _logoContainer.get(); }
     gx::Sprite* getTamSprite() const { return _tamSprite.get(); }
     gx::Sprite* getOlekSprite() const { return _olekSprite.get(); }
+    // The men's fingers over the banner's front edge.
+    gx::Sprite* getTamGrip() const { return _tamGrip.get(); }
+    gx::Sprite* getOlekGrip() const { return _olekGrip.get(); }
     gx::LayerColor* getDimLayer() const { return _dimLayer; }
     SettingsPopup* getSettingsPopup() const { return _settingsPopup.get(); }
     float getSplashHeight() const { return _splashHeight; }
@@ -123,6 +126,8 @@ private:
     std::shared_ptr<gx::Sprite> _logoGlow;
     std::shared_ptr<gx::Sprite> _olekSprite;
     std::shared_ptr<gx::Sprite> _tamSprite;
+    std::shared_ptr<gx::Sprite> _olekGrip;
+    std::shared_ptr<gx::Sprite> _tamGrip;
     std::shared_ptr<gx::Node> _buttonsLayer;
     bool _menuActive = false;
     // A session stood when the menu was built: its notices are due.

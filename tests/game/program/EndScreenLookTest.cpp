@@ -465,6 +465,43 @@ TEST_F(EndScreenLook, AfterThreeCatchesTheZombiesStandOnShadowsFlyToTheBadgeAndT
     }
 }
 
+// The caught zombie stands on ground of its own, lit like the zombie against
+// the darkened level (a dark shadow there is lost in the dark and the zombie
+// stands on nothing): at its soles, on both sides of its feet, the screen
+// and under them the screen shows something far brighter than the level
+// around it.
+TEST_F(EndScreenLook, TheCaughtZombieStandsOnLitGroundUnderItsFeet) {
+    GameScene* level = playToTheStandingRow(1);
+    ASSERT_NE(level, nullptr);
+    GameplayPopup* popup = level->getEndingPopup().get();
+    ASSERT_EQ(popup->getZombieSprites().size(), 1u);
+    const auto& zombie = popup->getZombieSprites().front();
+    const Size size = zombie->getContentSize();
+    const Rect picture = screenBox(zombie.get(), Rect(0, 0, size.width, size.height));
+    const auto light = [this](const Vec2& at) {
+        const auto seen = pixelAt(at);
+        return (seen[0] + seen[1] + seen[2]) / 3;
+    };
+    // The level itself, well beside the zombie at the height of its feet.
+    const int dark = light(Vec2(picture.getMinX() - 1.2f * picture.size.width, picture.getMinY()));
+    ASSERT_GE(dark, 0) << "off the screen";
+    const struct {
+        const char* where;
+        float across, up; // shares of the picture's width from its middle; points over its foot
+    } spots[] = {
+        {"left of the feet, at the soles", -0.3f, 3},
+        {"right of the feet, at the soles", 0.3f, 3},
+        {"under the left foot", -0.1f, -6},
+        {"under the right foot", 0.1f, -6},
+    };
+    for (const auto& spot : spots) {
+        SCOPED_TRACE(spot.where);
+        const int ground =
+            light(Vec2(picture.getMidX() + spot.across * picture.size.width, picture.getMinY() + spot.up));
+        EXPECT_GE(ground, dark + 40) << "ground " << ground << " against the level's " << dark;
+    }
+}
+
 // Corners of a node's own rectangle on the screen, in design points, in turn
 // around it (a rotated node's box is not upright).
 std::vector<Vec2> screenCorners(const Node* node, const Rect& local) {

@@ -151,5 +151,83 @@ TEST_F(GalleryScenes, TheMenuMenHoldTheTitleBannerByItsTopEdge) {
     }
 }
 
+// As the menu comes in, the banner grows in first and each man pops up
+// behind it later: while a man is still low behind it (his fists under its
+// top edge) none of his fingers lie on the banner's front beside him, so no
+// hands float on the banner without a man; once both men stand, their
+// fingers are there.
+TEST_F(GalleryScenes, TheMenuMensFingersComeOntoTheBannerWithTheMen) {
+    launchWithSession();
+    ASSERT_FALSE(HasFatalFailure());
+    GameData::getInstance()->setPlayerLevel(12);
+    ASSERT_TRUE(markLessonsDone(8));
+    ASSERT_TRUE(runUntil(
+        [this] {
+            MainMenu* shown = mainMenu();
+            return shown && shown->isMainMenuShown();
+        },
+        60))
+        << "the menu never came in";
+    MainMenu* menu = mainMenu();
+    Sprite* logo = menu->getLogoContainer();
+    ASSERT_NE(logo, nullptr);
+    const Node* title = nullptr;
+    for (Node* child : logo->getChildren())
+        if (std::fabs(child->getContentSize().width - 520) < 1) title = child;
+    ASSERT_NE(title, nullptr) << "no title banner on the menu";
+    const Size size = title->getContentSize();
+    // Skin on the banner's front just under its top edge, beside a man's
+    // middle on both sides (x from the banner's left end, y down from its
+    // edge), in the frame just read.
+    const auto fingersBeside = [&](const std::vector<unsigned char>& rgba, int width, int height, float middle) {
+        int skin = 0;
+        for (int side : {-1, 1}) {
+            const float near = middle + side * 8, far = middle + side * 40;
+            const Rect box =
+                viewRect(screenBox(title, Rect(std::min(near, far), size.height - 6, std::fabs(far - near), 4)));
+            for (int y = std::max(0, static_cast<int>(box.getMinY())); y < std::min<int>(height, box.getMaxY()); ++y)
+                for (int x = std::max(0, static_cast<int>(box.getMinX())); x < std::min<int>(width, box.getMaxX());
+                     ++x) {
+                    const unsigned char* px = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+                    const int r = px[0], g = px[1], b = px[2];
+                    skin += r > 190 && g >= 140 && g <= 215 && b >= 90 && b <= 175 && r - g >= 30 && r - g <= 70 &&
+                            g - b >= 30 && g - b <= 80;
+                }
+        }
+        return skin;
+    };
+    const struct {
+        const char* who;
+        const Sprite* man;
+    } men[] = {{"Tam", menu->getTamSprite()}, {"Olek", menu->getOlekSprite()}};
+    int lookedAtBeforeAMan = 0;
+    // Two seconds from the reveal, every fourth frame.
+    for (int frame = 0; frame < 120; frame += 4) {
+        runFrames(4);
+        if (logo->getScale() < 0.5f) continue; // the banner still small
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = readFrame(&width, &height);
+        ASSERT_FALSE(rgba.empty());
+        for (const auto& m : men) {
+            ASSERT_NE(m.man, nullptr) << m.who;
+            if (m.man->getScaleY() >= 0.5f) continue;
+            SCOPED_TRACE(std::string(m.who) + " still low behind the banner, frame " + std::to_string(frame));
+            ++lookedAtBeforeAMan;
+            const float middle = m.man->getPosition().x - title->getPosition().x + size.width / 2;
+            EXPECT_LT(fingersBeside(rgba, width, height, middle), 4) << "his fingers lie on the banner without him";
+        }
+    }
+    EXPECT_GE(lookedAtBeforeAMan, 4) << "the banner was never seen before the men rose";
+    int width = 0, height = 0;
+    const std::vector<unsigned char> rgba = readFrame(&width, &height);
+    ASSERT_FALSE(rgba.empty());
+    for (const auto& m : men) {
+        SCOPED_TRACE(m.who);
+        EXPECT_FLOAT_EQ(m.man->getScaleY(), 1) << "still popping up";
+        const float middle = m.man->getPosition().x - title->getPosition().x + size.width / 2;
+        EXPECT_GE(fingersBeside(rgba, width, height, middle), 16) << "a man stands without his fingers on the banner";
+    }
+}
+
 } // namespace
 } // namespace gx::test

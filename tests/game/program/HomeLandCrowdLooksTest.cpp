@@ -101,6 +101,50 @@ TEST_F(HomeLandCrowd, TenWorkersStandClearOfEachOtherAlongTheBelt) {
     }
 }
 
+// A small crew does not bunch up at one end of the belt: four workers stand
+// spread along it, from near one end piece to near the other, each clear of
+// the others, with room between neighbours.
+TEST_F(HomeLandCrowd, AFewWorkersSpreadAlongTheBelt) {
+    launchAsHomeLandPlayer();
+    ASSERT_FALSE(HasFatalFailure());
+    const auto data = GameData::getInstance();
+    GameData::ZombieList four;
+    for (int kind : {101, 141, 200, 180}) {
+        auto zombie = plantWorker(10, 4, 900 + static_cast<int>(four.size()));
+        zombie->type = kind;
+        four.push_back(zombie);
+    }
+    data->setZombieCollection(four);
+    data->getHomeData()->factories[kSmelting]->level = 9;
+    data->assignFactoryWorkers(kSmelting, four, -1);
+    ASSERT_TRUE(data->saveHomeData());
+    ASSERT_TRUE(data->saveZombieCollection());
+    HomeLand* home = enterFromMenu();
+    ASSERT_NE(home, nullptr);
+    ASSERT_TRUE(flickTo(home, kSmelting));
+    PlantView* view = PlantView::forType(kSmelting);
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->getWorkers().size(), 4u);
+    std::vector<PlantZombie*> workers;
+    for (const auto& [id, worker] : view->getWorkers()) workers.push_back(worker.get());
+    std::sort(workers.begin(), workers.end(),
+              [](const PlantZombie* a, const PlantZombie* b) { return a->getPositionX() < b->getPositionX(); });
+    Node* belt = view->getRoot()->getChildByName("Image_13");
+    ASSERT_NE(belt, nullptr) << "the smelting works has no belt";
+    const Rect beltPixels = viewRect(screenBox(belt, Rect(Vec2::ZERO, belt->getContentSize())));
+    const std::vector<Rect> ink = workerInk(workers);
+    for (size_t i = 0; i < ink.size(); ++i) ASSERT_GT(ink[i].size.width, 0) << "worker " << i << " is not seen";
+    const float span = ink.back().getMaxX() - ink.front().getMinX();
+    EXPECT_GE(span, 0.6f * beltPixels.size.width)
+        << "the crew stands in " << span << " pixels of the belt's " << beltPixels.size.width << ": from "
+        << describe(ink.front()) << " to " << describe(ink.back());
+    for (size_t i = 1; i < ink.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_GE(ink[i].getMinX() - ink[i - 1].getMaxX(), 8)
+            << describe(ink[i - 1]) << " and " << describe(ink[i]) << " stand shoulder to shoulder";
+    }
+}
+
 struct WindowCase {
     int width, height;
 };

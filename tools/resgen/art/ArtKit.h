@@ -353,7 +353,8 @@ void drawZombieCarried(const Pen& p, const ZombieLook& look, double hx, double h
 // middle and the dark one's 56, so the edge crosses the fair one's frame 101
 // points under its top (at his chest) and the dark one's 132 (at his waist).
 // Each grips the edge with both hands, this far either side of his middle;
-// the banner draws the fingers curled over its front.
+// his fingers curled over its front are a frame of their own ("grip"), laid
+// over his, so they show only while he does.
 constexpr uint32_t kPersonSkin = 0xf0c08a; // the people's skin, their hands on the banner too
 constexpr double kBannerHolderX[2] = {200, 338};
 constexpr double kBannerGripAtChest = 101.0 / 210, kBannerGripAtWaist = 132.0 / 210;
@@ -1072,6 +1073,10 @@ void paintSailship(const Job& j);
 void paintScene(const Job& j);
 void paintSeabed(const Job& j);
 void paintShadow(const Job& j);
+void paintGrip(const Job& j);    // GripsAndFootings.cpp
+void paintFooting(const Job& j); // GripsAndFootings.cpp
+// The smelting works' wall shelf of ingots on its two iron brackets.
+void drawIngotShelf(const Pen& p, const Col& iron);
 void paintShore(const Job& j);
 void paintSkeleton(const Job& j);
 void paintSky(const Job& j);

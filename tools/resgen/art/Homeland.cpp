@@ -969,26 +969,7 @@ void drawPlantPart(const Pen& p, const Words& w, int number, uint32_t seed) {
         return;
     }
     if (w.has("shelf")) {
-        // a wall shelf on brackets with ingots on it
-        const double y = p.h * 0.55;
-        rrect(cr, l, y, p.w - 2 * l, p.h * 0.12, l);
-        inked(p, hex(0x8a5a30));
-        for (double x : {0.2, 0.8}) {
-            cairo_move_to(cr, p.w * x - p.w * 0.04, y + p.h * 0.12);
-            cairo_line_to(cr, p.w * x + p.w * 0.04, y + p.h * 0.12);
-            cairo_line_to(cr, p.w * x, p.h - l);
-            cairo_close_path(cr);
-            inked(p, iron);
-        }
-        for (int i = 0; i < 3; ++i) {
-            const double x = p.w * (0.18 + 0.24 * i);
-            cairo_move_to(cr, x, y);
-            cairo_line_to(cr, x + p.w * 0.2, y);
-            cairo_line_to(cr, x + p.w * 0.16, y - p.h * 0.2);
-            cairo_line_to(cr, x + p.w * 0.04, y - p.h * 0.2);
-            cairo_close_path(cr);
-            inked(p, hex(0xf0c040));
-        }
+        drawIngotShelf(p, iron);
         return;
     }
     if (w.has("hook")) {

@@ -1468,31 +1468,6 @@ void paintTitle(const Job& j) {
     }
     drawTitleRibbon(banner);
     cairo_restore(cr);
-    if (Words(s.detail).has("held")) {
-        // The two men standing behind the banner grip its top edge: their
-        // fists show over the edge from their own frames, and here their
-        // fingers curl down over its front.
-        const double u = p.u, l = p.line(), down = kBannerFingersDown * u, half = 6.5 * u;
-        const Col skin = hex(kPersonSkin);
-        for (double man : kBannerHolderX)
-            for (int side : {-1, 1}) {
-                const double x = (man + side * kBannerGripHalfSpan) * u;
-                // four fingers side by side, the outer two a little shorter
-                cairo_new_path(cr);
-                cairo_move_to(cr, x - half, 0);
-                cairo_line_to(cr, x + half, 0);
-                cairo_line_to(cr, x + half, down * 0.7);
-                cairo_curve_to(cr, x + half, down * 0.95, x + half * 0.5, down * 0.95, x + half * 0.5, down * 0.85);
-                cairo_curve_to(cr, x + half * 0.5, down * 1.1, x - half * 0.5, down * 1.1, x - half * 0.5, down * 0.85);
-                cairo_curve_to(cr, x - half * 0.5, down * 0.95, x - half, down * 0.95, x - half, down * 0.7);
-                cairo_close_path(cr);
-                cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-                fillStroke(p, skin, kInk, std::max(1.0, l * 0.45));
-                for (int i = -1; i <= 1; ++i)
-                    strokeLine(p, x + i * half * 0.5, down * 0.25, x + i * half * 0.5, down * (i == 0 ? 0.95 : 0.8),
-                               std::max(1.0, l * 0.35), dark(skin, 0.6));
-            }
-    }
 }
 
 void paintTipcard(const Job& j) {

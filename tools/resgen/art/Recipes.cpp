@@ -68,8 +68,10 @@ const std::vector<RecipeEntry>& recipeTable() {
         {"fogband", paintFogband},                   // Land.cpp
         {"frozenman", paintFrozenman},               // SnowAndCity.cpp
         {"frozenrock", paintFrozenrock},             // Buildings.cpp
+        {"footing", paintFooting},                   // GripsAndFootings.cpp
         {"gear", paintGear},                         // Items.cpp
         {"gift", paintGift},                         // Items.cpp
+        {"grip", paintGrip},                         // GripsAndFootings.cpp
         {"globe", paintGlobe},                       // Interface.cpp
         {"glowball", paintGlowball},                 // Effects.cpp
         {"gradient", paintGradient},                 // Land.cpp

@@ -80,27 +80,31 @@ TEST_F(PlantFrameTest, WorkersStandInARowAndKeepTheirNodesWhenTheListChanges) {
     view->updateWorkerZombies(seven);
     ASSERT_EQ(view->getWorkers().size(), 7u);
     // New workers face right and those of one kind reach alike: they stand
-    // evenly, from -300, each the one before's front, its own back and the
-    // gap further.
+    // in list order from the left between -300 and 300, each at least the
+    // one before's front, its own back and the gap further.
     const PlantZombie& first = *view->getWorkers().at(500);
     const float pitch = first.getFrontReach() + first.getBackReach() + PlantWorkerRow::kWorkerGap;
     for (int i = 0; i < 7; ++i) {
         SCOPED_TRACE(i);
         const auto& node = view->getWorkers().at(500 + i);
-        EXPECT_NEAR(node->getPositionX(), -300.0f + pitch * i, 0.001f);
+        EXPECT_GE(node->getPositionX(), -300.0f);
+        EXPECT_LE(node->getPositionX(), 300.0f);
+        if (i > 0) EXPECT_GE(node->getPositionX() - view->getWorkers().at(499 + i)->getPositionX() + 0.001f, pitch);
         EXPECT_EQ(node->getPositionY(), -175);
         EXPECT_EQ(node->getTag(), 500 + i);
         EXPECT_EQ(node->getLocalZOrder(), PlantView::kWorkerZ);
         EXPECT_EQ(node->getParent(), view->getRoot());
     }
-    // The second worker leaves: the others keep their nodes and close up.
+    // The second worker leaves: the others keep their nodes and stand in
+    // order again, the first then the third.
     const auto third = view->getWorkers().at(502);
     GameData::ZombieList six = seven;
     six.erase(six.begin() + 1);
     view->updateWorkerZombies(six);
     EXPECT_EQ(view->getWorkers().count(501), 0u);
     EXPECT_EQ(view->getWorkers().at(502), third);
-    EXPECT_NEAR(third->getPositionX(), -300 + pitch, 0.001f);
+    EXPECT_LT(view->getWorkers().at(500)->getPositionX() + pitch - 0.001f, third->getPositionX());
+    EXPECT_LT(third->getPositionX() + pitch - 0.001f, view->getWorkers().at(503)->getPositionX());
     EXPECT_EQ(third->getPositionY(), -175);
     int inRoot = 0;
     for (Node* child : view->getRoot()->getChildren())

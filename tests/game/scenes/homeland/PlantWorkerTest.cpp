@@ -278,6 +278,8 @@ TEST_F(PlantWorkerTest, AStepEndingAtTheBandSwitchesOnlyWithChanceOneFifth) {
         if (!switches) {
             EXPECT_EQ(worker->getAnimation(), kPlantZombieWalk);
             EXPECT_EQ(worker->getDirection(), 1);
+            // The next step sets off with the next frame.
+            run(1.0f / 60);
             EXPECT_GT(worker->getPositionX(), 180);
             ++kept;
         } else {
@@ -369,25 +371,31 @@ TEST_F(PlantWorkerTest, TheRowKeepsListedWorkersAndRemovesTheOthers) {
     row.update(room.get(), four);
     ASSERT_EQ(row.size(), 4u);
     ASSERT_EQ(room->getChildrenCount(), 4);
-    // From -300 to the right, each the gap and the two reaches towards each
-    // other after the one before it (all new, facing right: the one
-    // before's front and its own back; the boss, with no body, reaches
-    // nowhere).
-    float x = -300;
+    // In list order from the left, between -300 and 300, each at least the
+    // gap and the two reaches towards each other after the one before it
+    // (all new, facing right: the one before's front and its own back; the
+    // boss, with no body, reaches nowhere); a crew this small spreads over
+    // the room instead of bunching at its left end.
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
         PlantZombie* worker = row.workerFor(four[i]->number);
         ASSERT_NE(worker, nullptr);
-        if (i > 0)
-            x += row.workerFor(four[i - 1]->number)->getFrontReach() + worker->getBackReach() +
-                 PlantWorkerRow::kWorkerGap;
+        const float x = worker->getPositionX();
+        EXPECT_GE(x, -300);
+        EXPECT_LE(x, 300);
+        if (i > 0) {
+            const PlantZombie* before = row.workerFor(four[i - 1]->number);
+            EXPECT_GE(x - before->getPositionX() + 0.001f,
+                      before->getFrontReach() + worker->getBackReach() + PlantWorkerRow::kWorkerGap);
+        }
         EXPECT_EQ(worker->getParent(), room.get());
-        EXPECT_FLOAT_EQ(worker->getPositionX(), x);
         EXPECT_FLOAT_EQ(worker->getPositionY(), -175);
         EXPECT_EQ(worker->getLocalZOrder(), 99999);
         EXPECT_EQ(worker->getTag(), four[i]->number);
         EXPECT_EQ(worker->getZombieKind(), four[i]->type);
     }
+    EXPECT_GE(row.workerFor(14)->getPositionX() - row.workerFor(11)->getPositionX(), 300)
+        << "four workers bunch in one end of the room";
     Node* second = row.workerFor(12);
     Node* fourth = row.workerFor(14);
     // The second and the fourth stay (the same nodes), moved to the front
@@ -397,10 +405,14 @@ TEST_F(PlantWorkerTest, TheRowKeepsListedWorkersAndRemovesTheOthers) {
     EXPECT_EQ(room->getChildrenCount(), 2);
     EXPECT_EQ(row.workerFor(12), second);
     EXPECT_EQ(row.workerFor(14), fourth);
-    EXPECT_EQ(second->getPosition(), Vec2(-300, -175));
-    EXPECT_EQ(fourth->getPosition(), Vec2(-300 + row.workerFor(12)->getRightReach() +
-                                              row.workerFor(14)->getLeftReach() + PlantWorkerRow::kWorkerGap,
-                                          -175));
+    EXPECT_GE(second->getPositionX(), -300);
+    EXPECT_LE(fourth->getPositionX(), 300);
+    EXPECT_EQ(second->getPositionY(), -175);
+    EXPECT_EQ(fourth->getPositionY(), -175);
+    // Two spread apart, with room to walk between them.
+    EXPECT_GE(fourth->getPositionX() - second->getPositionX(), row.workerFor(12)->getRightReach() +
+                                                                   row.workerFor(14)->getLeftReach() +
+                                                                   PlantWorkerRow::kWorkerGap + 100);
     EXPECT_EQ(row.workerFor(14)->getFrontReach() + row.workerFor(14)->getBackReach(), 0) << "a boss has no body here";
     EXPECT_GT(row.workerFor(12)->getFrontReach(), 20);
     EXPECT_EQ(row.workerFor(11), nullptr);
@@ -434,13 +446,14 @@ TEST_F(PlantWorkerTest, WorkersWalkOnlyWhereNoOtherWorkerStandsOrWalks) {
         row.update(room.get(), five);
         std::vector<PlantZombie*> workers;
         for (const auto& zombie : five) workers.push_back(row.workerFor(zombie->number));
-        // The row: from -300, each the gap and the two reaches towards each
-        // other after the one before it.
-        EXPECT_EQ(workers[0]->getPosition(), Vec2(-300, -175));
+        // The row: in list order from the left within -300 to 300, each at
+        // least the gap and the two reaches towards each other after the one
+        // before it.
+        EXPECT_GE(workers.front()->getPositionX(), -300);
+        EXPECT_LE(workers.back()->getPositionX(), 300);
         for (size_t i = 1; i < workers.size(); ++i)
-            EXPECT_NEAR(workers[i]->getPositionX() - workers[i - 1]->getPositionX(),
-                        workers[i - 1]->getRightReach() + workers[i]->getLeftReach() + PlantWorkerRow::kWorkerGap,
-                        0.001f);
+            EXPECT_GE(workers[i]->getPositionX() - workers[i - 1]->getPositionX() + 0.001f,
+                      workers[i - 1]->getRightReach() + workers[i]->getLeftReach() + PlantWorkerRow::kWorkerGap);
         std::vector<float> start;
         for (PlantZombie* w : workers) start.push_back(w->getPositionX());
         float moved = 0;
