@@ -511,33 +511,31 @@ gx::Node* addShore(const SlopeGroundLook& look, const ShoreRun& run) {
     return shore.get();
 }
 
-// The line the sea meets the sand at: that of the level's main sand, the
-// line its strips cover most of the level's width at (the lower one where
-// two cover as much).
+// The line the sea meets the sand at: the lowest of the strips. The sea
+// behind is one water, seen over every strip's top; were its surf set along
+// higher sand, the lower sand beside it would stand in front of open water
+// under the shoreline with no wash. At the lowest sand's line every strip
+// above it is a dune, its crest against the sea further out.
 float seaLineOf(const std::vector<ShoreRun>& runs) {
-    float best = 0, bestWidth = -1;
+    float lowest = 0;
+    bool any = false;
     for (const ShoreRun& run : runs) {
-        float width = 0;
-        for (const ShoreRun& other : runs)
-            if (std::fabs(other.line - run.line) <= kShoreJoint) width += other.right - other.left;
-        if (width > bestWidth + kShoreJoint || (std::fabs(width - bestWidth) <= kShoreJoint && run.line < best)) {
-            best = run.line;
-            bestWidth = width;
-        }
+        if (any && run.line >= lowest) continue;
+        lowest = run.line;
+        any = true;
     }
-    return best;
+    return lowest;
 }
 
 // Settles which strips show the surf and where each shore runs on and where
 // it runs out. The sea behind is one water at one height, so only the
-// strips at the line of the level's main sand meet it in a wash; a strip
-// raised over them is a dune whose dry crest stands against the sea further
-// out (and one lower a hollow behind the beach), and a surf along its top
-// would set the sea a step higher or lower there. An end runs on where
+// strips at the lowest sand's line meet it in a wash; a strip raised over
+// them is a dune whose dry crest stands against the sea further out, and a
+// surf along its top would set the sea a step higher there. An end runs on where
 // another strip at the same line reaches it (edge to edge or overlapping),
 // so the two strips show one unbroken surf. A shore whose ends changed is
 // laid again; one whose strip no longer lies at the sea's line is taken
-// away (a new strip may change the main sand).
+// away (a new, lower strip moves the sea line down).
 void joinShores(const SlopeGroundLook& look, std::vector<ShoreRun>& runs) {
     const float seaLine = seaLineOf(runs);
     for (ShoreRun& run : runs) {
