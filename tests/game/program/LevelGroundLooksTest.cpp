@@ -790,8 +790,10 @@ TEST_F(LevelGroundLooks, TheBeachsSurfLiesAtOneHeightAcrossTheLevel) {
 // points over it with wet sand under the foam (tan, red over blue by 30 or
 // more, red under 200, 17 points over the top); along each dune's crest no
 // more than one column in ten shows such foam, the sea standing further out
-// behind it. The surf lay along the dune, the widest sand, and the low beach
-// met open water with no wash at all.
+// behind it, and four in five or more show the sand of the dune's back 4
+// points over its top (red over blue by 40 or more), not the sea cut
+// straight above the strip. The surf lay along the dune, the widest sand,
+// and the low beach met open water with no wash at all.
 TEST_F(LevelGroundLooks, TheBeachsSeaMeetsItsLowestSandNotTheDune) {
     const Shot shots[] = {{45, 1024, 768}, {45, 1136, 640}};
     constexpr float kBeach = 0, kDune = 100;
@@ -812,7 +814,7 @@ TEST_F(LevelGroundLooks, TheBeachsSeaMeetsItsLowestSandNotTheDune) {
         const auto wetSand = [](const unsigned char* px) { return px[0] >= px[2] + 30 && px[0] < 200; };
         // per sand line: columns with the sea in sight over the sand, and
         // of them those with foam (and, for the shore, wet sand under it)
-        int beachColumns = 0, shore = 0, duneColumns = 0, duneFoam = 0;
+        int beachColumns = 0, shore = 0, duneColumns = 0, duneFoam = 0, duneBack = 0;
         for (const Sprite* strip : spritesShowing(beach->_groundLayer.get(), "beach_ground_1x0_1.png")) {
             if (!strip->isVisible()) continue;
             const float y = strip->getPositionY();
@@ -839,6 +841,7 @@ TEST_F(LevelGroundLooks, TheBeachsSeaMeetsItsLowestSandNotTheDune) {
                 } else {
                     ++duneColumns;
                     duneFoam += foamed;
+                    duneBack += at(x, rowOver(4))[0] >= at(x, rowOver(4))[2] + 40;
                 }
             }
         }
@@ -849,6 +852,8 @@ TEST_F(LevelGroundLooks, TheBeachsSeaMeetsItsLowestSandNotTheDune) {
             << shore << " of " << beachColumns << " columns over the low beach show its surf";
         EXPECT_LE(duneFoam * 10, duneColumns)
             << duneFoam << " of " << duneColumns << " columns over the dune show surf";
+        EXPECT_GE(duneBack * 5, duneColumns * 4)
+            << duneBack << " of " << duneColumns << " columns over the dune show its sand rising behind its top";
         keepForALook("beach_lowest_shore_" + std::to_string(c.width), rgba, width, height);
     }
 }
