@@ -468,10 +468,11 @@ std::pair<float, float> middleInTilePoints(const ShoreRun& run, float from, floa
 gx::Node* addShore(const SlopeGroundLook& look, const ShoreRun& run) {
     gx::Sprite* fill = run.fill;
     const float width = run.right - run.left;
-    if (look.shoreFrame.empty() || !fill || width <= 0) return nullptr;
+    const std::string& frame = run.dune ? look.duneFrame : look.shoreFrame;
+    if (frame.empty() || !fill || width <= 0) return nullptr;
     const float sx = fill->getScaleX(), sy = fill->getScaleY();
     if (sx == 0 || sy == 0) return nullptr;
-    const ShoreFrames frames = shoreFrames(look.shoreFrame);
+    const ShoreFrames frames = shoreFrames(frame);
     if (!frames.tile) return nullptr;
     const float foot = run.line - look.shoreSunk;
     const gx::Size tileSize = frames.tile->getOriginalSize();
@@ -486,7 +487,7 @@ gx::Node* addShore(const SlopeGroundLook& look, const ShoreRun& run) {
     if (!shore) return nullptr;
     if (to > from) {
         const auto [start, end] = middleInTilePoints(run, from, to, tileSize.width);
-        auto middle = tiledFill(look.shoreFrame, look.emptyFrame, gx::Rect(start, foot, end - start, tileSize.height),
+        auto middle = tiledFill(frame, look.emptyFrame, gx::Rect(start, foot, end - start, tileSize.height),
                                 gx::Vec2(0, foot), gx::Color3B::WHITE, false);
         if (middle) {
             const float stretch = (to - from) / (end - start);
@@ -505,7 +506,7 @@ gx::Node* addShore(const SlopeGroundLook& look, const ShoreRun& run) {
     };
     addEnd(frames.leftEnd, run.left, leftRunOut);
     addEnd(frames.rightEnd, to, rightRunOut);
-    nameLayer(shore, "shore");
+    nameLayer(shore, run.dune ? "dune back" : "shore");
     if (run.layer) {
         addTo(run.layer, shore);
         return shore.get();
@@ -517,40 +518,40 @@ gx::Node* addShore(const SlopeGroundLook& look, const ShoreRun& run) {
     return shore.get();
 }
 
-// The line the sea meets the sand at: that of the level's main sand, the
-// line its strips cover most of the level's width at (the lower one where
-// two cover as much).
+// The line the sea meets the sand at: the lowest of the strips. The sea
+// behind is one water, seen over every strip's top; were its surf set along
+// higher sand, the lower sand beside it would stand in front of open water
+// under the shoreline with no wash. At the lowest sand's line every strip
+// above it is a dune, its crest against the sea further out.
 float seaLineOf(const std::vector<ShoreRun>& runs) {
-    float best = 0, bestWidth = -1;
+    float lowest = 0;
+    bool any = false;
     for (const ShoreRun& run : runs) {
-        float width = 0;
-        for (const ShoreRun& other : runs)
-            if (std::fabs(other.line - run.line) <= kShoreJoint) width += other.right - other.left;
-        if (width > bestWidth + kShoreJoint || (std::fabs(width - bestWidth) <= kShoreJoint && run.line < best)) {
-            best = run.line;
-            bestWidth = width;
-        }
+        if (any && run.line >= lowest) continue;
+        lowest = run.line;
+        any = true;
     }
-    return best;
+    return lowest;
 }
 
 // Settles which strips show the surf and where each shore runs on and where
 // it runs out. The sea behind is one water at one height, so only the
-// strips at the line of the level's main sand meet it in a wash; a strip
-// raised over them is a dune whose dry crest stands against the sea further
-// out (and one lower a hollow behind the beach), and a surf along its top
-// would set the sea a step higher or lower there. An end runs on where
-// another strip at the same line reaches it (edge to edge or overlapping),
-// so the two strips show one unbroken surf. A shore whose ends changed is
-// laid again; one whose strip no longer lies at the sea's line is taken
-// away (a new strip may change the main sand).
+// strips at the lowest sand's line meet it in a wash; a strip raised over
+// them is a dune whose dry crest stands against the sea further out (a surf
+// along its top would set the sea a step higher there), and it shows the
+// back of a dune in its place. An end runs on where another strip at the
+// same line reaches it (edge to edge or overlapping), so the two strips
+// show one unbroken surf or dune. A shore whose ends changed is laid again;
+// one whose strip changed between the sea's line and a dune's (a new, lower
+// strip moves the sea line down) is laid again as the other.
 void joinShores(const SlopeGroundLook& look, std::vector<ShoreRun>& runs) {
     const float seaLine = seaLineOf(runs);
     for (ShoreRun& run : runs) {
-        if (std::fabs(run.line - seaLine) > kShoreJoint) {
+        const bool dune = run.line > seaLine + kShoreJoint;
+        if (dune != run.dune) {
             if (run.shore) run.shore->removeFromParent();
             run.shore = nullptr;
-            continue;
+            run.dune = dune;
         }
         bool left = false, right = false;
         for (const ShoreRun& other : runs) {
@@ -569,7 +570,7 @@ void joinShores(const SlopeGroundLook& look, std::vector<ShoreRun>& runs) {
 void addShoreAlong(const SlopeGroundTarget& target, const SlopeGroundLook& look, gx::Sprite* fill, float x, float width,
                    float line) {
     if (look.shoreFrame.empty() || !fill || width <= 0) return;
-    const ShoreRun run{x, x + width, line, fill, target.shoreLayer, nullptr, false, false};
+    const ShoreRun run{x, x + width, line, fill, target.shoreLayer, nullptr, false, false, false};
     if (!target.shoreRuns) {
         addShore(look, run);
         return;

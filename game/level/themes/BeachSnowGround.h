@@ -55,6 +55,10 @@ struct SlopeGroundLook {
     // lowest show their dry crest against the sea: the sea has one height.
     std::string shoreFrame;
     float shoreSunk = 0;
+    // Laid the same way along the strips raised over the lowest, sunk as
+    // deep: the back of a dune, so that their crest reads as a dune's with
+    // the sea further out behind it (none when empty).
+    std::string duneFrame;
     // The top pictures (and the strips' fills, the cliffs' faces) stand this
     // many points above (below) the position.
     float lift = 0;
@@ -92,10 +96,10 @@ struct RockRun {
 
 // The shore laid along one strip: its span and line, the strip's fill it
 // hangs from, the layer it is laid in instead (null: a child of the fill),
-// the shore's node (null when none is laid: also where the strip stands
-// over the level's lowest strips, with no surf along it), and
-// whether a strip at the same line goes on past each end (where the shore
-// runs on unbroken; elsewhere it runs out before the end).
+// the shore's node (null when none is laid), whether it is a dune's back
+// (where the strip stands over the level's lowest strips, with no surf
+// along it), and whether a strip at the same line goes on past each end
+// (where the shore runs on unbroken; elsewhere it runs out before the end).
 struct ShoreRun {
     float left = 0;
     float right = 0;
@@ -103,6 +107,7 @@ struct ShoreRun {
     gx::Sprite* fill = nullptr;
     gx::Node* layer = nullptr;
     gx::Node* shore = nullptr;
+    bool dune = false;
     bool joinedLeft = false;
     bool joinedRight = false;
 };

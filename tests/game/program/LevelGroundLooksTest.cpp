@@ -49,20 +49,13 @@ bool drySand(const unsigned char* px) {
     return px[0] >= 200 && px[1] >= 170 && px[2] <= 190 && px[0] >= px[2] + 40;
 }
 
-// The line (in level points over the ground's line) of a beach level's main
-// sand, the one its flat strips cover most of the level's width at: the sea
-// meets the sand there, and strips raised over it (or lying under it) show
-// no surf.
-float mainSandLine(int level) {
-    switch (level) {
-    case 45:
-        return 100;
-    case 55:
-    case 61:
-        return 200;
-    default:
-        return 0;
-    }
+// The line (in level points over the ground's line) of a beach level's
+// lowest sand: the sea meets the sand there, and strips raised over it are
+// dunes with no surf. Every beach level looked at here has sand at the
+// ground's line itself (45 opens on a dune over it, 55 and 61 on sand 200
+// points over it).
+float mainSandLine(int) {
+    return 0;
 }
 
 class LevelGroundLooks : public ProgramTest {
@@ -227,7 +220,7 @@ protected:
             const float left = std::min(a.x, b.x), right = std::max(a.x, b.x);
             const float top = std::min(a.y, b.y), bottom = std::max(a.y, b.y);
             for (const Sprite* strip : strips) {
-                // a dune raised over the main sand has no wash along it
+                // a dune raised over the lowest sand has no wash along it
                 if (!strip->isVisible() || std::fabs(strip->getPositionY() - seaLine) > 1) continue;
                 const float line = strip->getContentSize().height / 2;
                 const Vec2 p = pixelOf(strip, Vec2(0, line)),
@@ -564,11 +557,11 @@ TEST_F(LevelGroundLooks, TheBeachsRaisedBlocksAreTheSameSandAsTheFlatGround) {
 // front of deep water); then the wet sand lay on the line itself and the foam
 // 10 points over it, where whatever stands on the sand stood in the wash.
 // What stands on the sand stands on the dry beach (see
-// expectPropsStandOnDrySand). Only the strips at the main sand's line meet
-// the sea (see mainSandLine); level 45's main sand lies mostly out of sight
-// at its start, so level 29 stands in for it here.
+// expectPropsStandOnDrySand). Only the strips at the lowest sand's line meet
+// the sea (see mainSandLine); level 55 opens on a dune over it, so level 50
+// stands in for it here.
 TEST_F(LevelGroundLooks, TheBeachsSandMeetsTheSeaInWetSandAndSurf) {
-    const Shot shots[] = {{40, 1136, 640}, {29, 1136, 640}, {55, 1136, 640}, {29, 1024, 768}};
+    const Shot shots[] = {{40, 1136, 640}, {29, 1136, 640}, {50, 1136, 640}, {29, 1024, 768}};
     bool first = true;
     int feet = 0;
     for (const Shot& c : shots) {
@@ -587,7 +580,7 @@ TEST_F(LevelGroundLooks, TheBeachsSandMeetsTheSeaInWetSandAndSurf) {
         };
         int columns = 0, shore = 0;
         for (const Sprite* strip : spritesShowing(beach->_groundLayer.get(), "beach_ground_1x0_1.png")) {
-            // the sea meets the main sand; a dune over it shows its dry crest
+            // the sea meets the lowest sand; a dune over it shows its dry crest
             if (!strip->isVisible() || std::fabs(strip->getPositionY() - mainSandLine(c.level)) > 1) continue;
             const Size size = strip->getContentSize();
             const float line = size.height / 2;
@@ -646,7 +639,7 @@ TEST_F(LevelGroundLooks, TheBeachsSurfRunsOutWhereItsSandEnds) {
         Node* ground = beach->_groundLayer.get();
         const bool joint = c.level == 45 && c.width == 1136;
         // The joined pair: 300 points each side of the screen's middle, at
-        // the main sand's line (where the sea meets the sand), in front of
+        // the lowest sand's line (where the sea meets the sand), in front of
         // the sea.
         float jointX = 0;
         if (joint) {
@@ -787,6 +780,158 @@ TEST_F(LevelGroundLooks, TheBeachsSurfLiesAtOneHeightAcrossTheLevel) {
             << high->first << " at column " << high->second;
     }
     EXPECT_GE(pieces, 4u) << "too little surf in sight";
+}
+
+// The sea behind the beach meets its lowest sand, the beach at the water's
+// edge, and the dunes stand over it: level 45 opens on a dune (its sand 100
+// points over the ground's line) that slopes down to a low beach (at the
+// line itself) and rises again to the right. Along the low beach (48 points
+// in from its ends), of the columns where the sea shows 40 points over the
+// sand's top, four in five or more show a line of white foam 20 to 30
+// points over it with wet sand under the foam (tan, red over blue by 30 or
+// more, red under 200, 17 points over the top); along each dune's crest no
+// more than one column in ten shows such foam, the sea standing further out
+// behind it, and four in five or more show the sand of the dune's back 4
+// points over its top (red over blue by 40 or more), not the sea cut
+// straight above the strip. The surf lay along the dune, the widest sand,
+// and the low beach met open water with no wash at all.
+TEST_F(LevelGroundLooks, TheBeachsSeaMeetsItsLowestSandNotTheDune) {
+    const Shot shots[] = {{45, 1024, 768}, {45, 1136, 640}};
+    constexpr float kBeach = 0, kDune = 100;
+    bool first = true;
+    for (const Shot& c : shots) {
+        SCOPED_TRACE(std::to_string(c.level) + " at " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        auto* beach = dynamic_cast<Catch_beach*>(openLevel(c.level, c.width, c.height, first));
+        first = false;
+        ASSERT_NE(beach, nullptr) << "the level did not open as the beach";
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = levelPicture(&width, &height);
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+        const auto at = [&](int x, int y) { return pixelIn(rgba, width, x, y); };
+        const auto foam = [](const unsigned char* px) {
+            const int lo = std::min({px[0], px[1], px[2]}), hi = std::max({px[0], px[1], px[2]});
+            return lo >= 225 && hi - lo <= 30;
+        };
+        const auto wetSand = [](const unsigned char* px) { return px[0] >= px[2] + 30 && px[0] < 200; };
+        // per sand line: columns with the sea in sight over the sand, and
+        // of them those with foam (and, for the shore, wet sand under it)
+        int beachColumns = 0, shore = 0, duneColumns = 0, duneFoam = 0, duneBack = 0;
+        for (const Sprite* strip : spritesShowing(beach->_groundLayer.get(), "beach_ground_1x0_1.png")) {
+            if (!strip->isVisible()) continue;
+            const float y = strip->getPositionY();
+            const bool low = std::fabs(y - kBeach) <= 1, dune = std::fabs(y - kDune) <= 1;
+            if (!low && !dune) continue;
+            const Size size = strip->getContentSize();
+            const float line = size.height / 2;
+            const Vec2 a = pixelOf(strip, Vec2(0, line)), b = pixelOf(strip, Vec2(size.width, line));
+            const float perPoint = std::fabs(pixelOf(strip, Vec2(0, 1)).y - pixelOf(strip, Vec2(0, 0)).y);
+            const auto rowOver = [&](float points) {
+                return static_cast<int>(std::lround(a.y)) - static_cast<int>(std::lround(points * perPoint));
+            };
+            const int runOut = static_cast<int>(std::lround(48 * perPoint));
+            const int left = std::max(0, static_cast<int>(std::ceil(std::min(a.x, b.x))) + runOut);
+            const int right = std::min(width, static_cast<int>(std::floor(std::max(a.x, b.x))) - runOut);
+            if (rowOver(40) < 0 || rowOver(0) >= height) continue;
+            for (int x = left; x < right; x += 2) {
+                if (at(x, rowOver(40))[2] < at(x, rowOver(40))[0] + 40) continue;
+                bool foamed = false;
+                for (int row = rowOver(30); row <= rowOver(20) && !foamed; ++row) foamed = foam(at(x, row));
+                if (low) {
+                    ++beachColumns;
+                    shore += foamed && wetSand(at(x, rowOver(17)));
+                } else {
+                    ++duneColumns;
+                    duneFoam += foamed;
+                    duneBack += at(x, rowOver(4))[0] >= at(x, rowOver(4))[2] + 40;
+                }
+            }
+        }
+        // (every second column is looked at: a tenth of the screen or more)
+        ASSERT_GE(beachColumns * 20, width) << "too little of the low beach in sight";
+        ASSERT_GE(duneColumns * 20, width) << "too little of the dune in sight";
+        EXPECT_GE(shore * 5, beachColumns * 4)
+            << shore << " of " << beachColumns << " columns over the low beach show its surf";
+        EXPECT_LE(duneFoam * 10, duneColumns)
+            << duneFoam << " of " << duneColumns << " columns over the dune show surf";
+        EXPECT_GE(duneBack * 5, duneColumns * 4)
+            << duneBack << " of " << duneColumns << " columns over the dune show its sand rising behind its top";
+        keepForALook("beach_lowest_shore_" + std::to_string(c.width), rgba, width, height);
+    }
+}
+
+// The beach's sand seen in its front, under the surface band, lies in beds
+// as a cut through a beach does (paler wind-blown sand, damp grey-brown
+// sand, shell hash, coarse tawny sand), not one tan over half the screen
+// with a grain that is the same at every depth: down the screen from 50
+// points under the top of each fill of the sand's colour, each row's
+// brightness taken over the row's sand (the median over the fill's columns
+// in sight, so a zombie or a prop in front does not count) changes with
+// depth, the rows' brightness deviating by 4 or more (of 255) from their
+// mean, and the rows fall into three or more bands of their own, each a
+// run of 6 points or more lighter (or darker) than the mean by 3 or more.
+// Level 55's sand, a dune 200 points over the beach, filled the lower half
+// of the screen in one tan whose rows all looked alike (deviation about 1).
+TEST_F(LevelGroundLooks, TheBeachsSandFrontLiesInBedsDownItsDepth) {
+    const Shot shots[] = {{55, 1136, 640}, {55, 1024, 768}, {40, 1136, 640}};
+    bool first = true;
+    for (const Shot& c : shots) {
+        SCOPED_TRACE(std::to_string(c.level) + " at " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        auto* beach = dynamic_cast<Catch_beach*>(openLevel(c.level, c.width, c.height, first));
+        first = false;
+        ASSERT_NE(beach, nullptr) << "the level did not open as the beach";
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = levelPicture(&width, &height);
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+        // the widest fill in sight, and its columns and rows from 50 points
+        // under its top down to its foot or the screen's bottom
+        int left = 0, right = 0, top = 0, bottom = 0;
+        float perPoint = 0;
+        for (const Sprite* fill : spritesShowing(beach->_backLayer.get(), "beach_ground_color.png")) {
+            if (!fill->isVisible()) continue;
+            const Size size = fill->getContentSize();
+            const Vec2 a = pixelOf(fill, Vec2(0, 0)), b = pixelOf(fill, Vec2(size.width, size.height));
+            const int l = std::max(0, static_cast<int>(std::ceil(std::min(a.x, b.x))));
+            const int r = std::min(width, static_cast<int>(std::floor(std::max(a.x, b.x))));
+            if (r - l <= right - left) continue;
+            left = l;
+            right = r;
+            perPoint = std::fabs(pixelOf(fill, Vec2(0, 0)).y - pixelOf(fill, Vec2(0, 1)).y) /
+                       std::max(1e-3f, std::fabs(fill->getScaleY()));
+            top = std::max(0, static_cast<int>(std::ceil(std::min(a.y, b.y) + 50 * perPoint)));
+            bottom = std::min(height, static_cast<int>(std::floor(std::max(a.y, b.y))));
+        }
+        ASSERT_GE((right - left) * 3, width) << "too little of the sand's front in sight";
+        ASSERT_GE(static_cast<float>(bottom - top), 120 * perPoint) << "too little depth of sand in sight";
+        std::vector<double> rows;
+        for (int y = top; y < bottom; ++y) {
+            std::vector<double> row;
+            for (int x = left; x < right; x += 2) row.push_back(brightnessOf(pixelIn(rgba, width, x, y)));
+            std::nth_element(row.begin(), row.begin() + row.size() / 2, row.end());
+            rows.push_back(row[row.size() / 2]);
+        }
+        double mean = 0;
+        for (const double v : rows) mean += v;
+        mean /= static_cast<double>(rows.size());
+        double spread = 0;
+        for (const double v : rows) spread += (v - mean) * (v - mean);
+        spread = std::sqrt(spread / static_cast<double>(rows.size()));
+        EXPECT_GE(spread, 4.0) << "the sand's rows look alike down its depth";
+        // the bands: runs of rows on one side of the mean by 3 or more, a
+        // row nearer the mean not ending a run
+        int bands = 0, side = 0, run = 0;
+        const int least = static_cast<int>(std::lround(6 * perPoint));
+        for (const double v : rows) {
+            const int now = v >= mean + 3 ? 1 : v <= mean - 3 ? -1 : 0;
+            if (now == 0) continue;
+            if (now != side) {
+                side = now;
+                run = 0;
+            }
+            if (++run == least) ++bands;
+        }
+        EXPECT_GE(bands, 3) << "the sand's front shows " << bands << " bands (rows deviating by " << spread << ")";
+        keepForALook("beach_sand_beds_" + std::to_string(c.level) + "_" + std::to_string(c.width), rgba, width, height);
+    }
 }
 
 // The snow's soil turns into frozen rock 70 points under the ground's line,

@@ -1095,6 +1095,8 @@ void paintStonehead(const Job& j);
 void paintSubmarine(const Job& j);
 void paintSurf(const Job& j);
 void paintSurfend(const Job& j);
+void paintDune(const Job& j);
+void paintDuneend(const Job& j);
 void paintSwampcabin(const Job& j);
 void paintTipcard(const Job& j);
 void paintTitle(const Job& j);

@@ -418,12 +418,190 @@ void drawSurfEnd(const Pen& p, bool rightEnd) {
     cairo_surface_destroy(tile);
 }
 
+// The layers a cut through beach sand shows, drawn first on the sand's tile.
+// The tile is laid on the level's grid under every flat strip, block and
+// fill, so a layer is a band across the whole tile at one height: it runs on
+// through every piece of the ground as one bed, the way the sea laid it
+// down. From the top: a pale wind-blown bed with fine laminae, a grey-brown
+// bed of damp sand with a darker seam at its foot, a bed of shell hash and
+// grit, and a bed of coarse, tawny sand over a second, thinner damp seam.
+// Each bed's edges wave a whole number of times over the tile's width, so
+// copies side by side join; no bed crosses the tile's top or bottom, so the
+// copies over and under one another join too. Lighter and darker beds
+// balance, so the sand keeps the soil's colour on average and the plain
+// soil of a piece's surface band runs into it without an edge.
+void drawSandBeds(const Pen& p, uint32_t seed) {
+    const Theme& t = themeNamed("beach");
+    cairo_t* cr = p.cr;
+    const double u = p.u, W = p.w, H = p.h;
+    // A bed from `top` to `bottom` (shares of the tile's height), its edges
+    // waving `amp` points over `waves` periods, in one colour fading out
+    // over `soft` points at both edges.
+    const auto bed = [&](double top, double bottom, double amp, int waves, const Col& c, double soft) {
+        const double phase = kTwoPi * rnd(seed, static_cast<int>(top * 1000));
+        const auto edge = [&](double x, double at, double shift) {
+            return at * H + amp * u * std::sin(kTwoPi * waves * x / W + phase + shift);
+        };
+        const int steps = 64;
+        cairo_new_path(cr);
+        for (int i = 0; i <= steps; ++i) {
+            const double x = W * i / steps;
+            if (i == 0)
+                cairo_move_to(cr, x, edge(x, top, 0));
+            else
+                cairo_line_to(cr, x, edge(x, top, 0));
+        }
+        for (int i = steps; i >= 0; --i) {
+            const double x = W * i / steps;
+            cairo_line_to(cr, x, edge(x, bottom, 0.7));
+        }
+        cairo_close_path(cr);
+        const double y0 = top * H - amp * u, y1 = bottom * H + amp * u;
+        const double f = std::clamp(soft * u / std::max(1.0, y1 - y0), 0.0, 0.45);
+        vgradStops(cr, y0, y1, {{0, alpha(c, 0)}, {f, c}, {1 - f, c}, {1, alpha(c, 0)}});
+        cairo_fill(cr);
+    };
+    // A thin lamina across the tile at `at`.
+    const auto lamina = [&](double at, double amp, int waves, double width, const Col& c) {
+        const double phase = kTwoPi * rnd(seed, static_cast<int>(at * 1000) + 7);
+        const int steps = 64;
+        cairo_new_path(cr);
+        for (int i = 0; i <= steps; ++i) {
+            const double x = W * i / steps;
+            const double y = at * H + amp * u * std::sin(kTwoPi * waves * x / W + phase);
+            if (i == 0)
+                cairo_move_to(cr, x, y);
+            else
+                cairo_line_to(cr, x, y);
+        }
+        setCol(cr, c);
+        cairo_set_line_width(cr, width * u);
+        cairo_stroke(cr);
+    };
+    const Col pale = mix(t.soil, t.surface, 0.8), damp = dark(t.soil, 0.82);
+    const Col tawny = mix(t.soil, hex(0xc98a4a), 0.35);
+    // the pale wind-blown bed and its laminae
+    bed(0.04, 0.27, 2.5, 2, alpha(pale, 0.85), 6);
+    for (const auto& [at, c] : {std::pair<double, Col>{0.1, alpha(dark(t.soil, 0.86), 0.6)},
+                                std::pair<double, Col>{0.16, alpha(light(t.soil, 0.35), 0.7)},
+                                std::pair<double, Col>{0.22, alpha(dark(t.soil, 0.86), 0.5)}})
+        lamina(at, 1.5, 3, 1.4, c);
+    // the damp bed and its dark seam
+    bed(0.33, 0.5, 3, 1, alpha(damp, 0.6), 8);
+    lamina(0.5, 2, 1, 2.2, alpha(dark(damp, 0.85), 0.6));
+    // shell hash and grit in a bed of its own, kept off the tile's sides
+    bed(0.56, 0.64, 1.5, 2, alpha(light(t.soil, 0.18), 0.7), 3);
+    for (int i = 0; i < 46; ++i) {
+        const double x = W * (0.02 + 0.96 * rnd(seed, 900 + i));
+        const double y = H * (0.565 + 0.07 * rnd(seed, 960 + i));
+        const double r = u * (0.8 + 1.4 * rnd(seed, 1020 + i));
+        const int kind = i % 4;
+        const Col c = kind == 0   ? hex(0xf6eee0)
+                      : kind == 1 ? hex(0xf0c6b8)
+                      : kind == 2 ? mix(t.rock, t.soil, 0.3)
+                                  : dark(t.soil, 0.62);
+        cairo_save(cr);
+        cairo_translate(cr, x, y);
+        cairo_rotate(cr, kTwoPi * rnd(seed, 1080 + i));
+        oval(cr, 0, 0, r * 1.6, r * 0.8);
+        setCol(cr, alpha(c, 0.9));
+        cairo_fill(cr);
+        cairo_restore(cr);
+    }
+    // the coarse tawny bed over the second damp seam
+    bed(0.7, 0.88, 2.5, 2, alpha(tawny, 0.5), 7);
+    lamina(0.76, 1.2, 4, 1.2, alpha(light(t.soil, 0.3), 0.6));
+    bed(0.89, 0.95, 1.5, 1, alpha(damp, 0.55), 3);
+}
+
+// The back of a dune, laid edge to edge behind the crest of sand raised over
+// the beach, where the sea further out shows behind it and no surf runs: a
+// low ridge of dry, sun-lit sand rising behind the walking line (its foot
+// sunk under it like the surf's), tufts of marram grass on it, green and
+// straw-coloured. A tile (`ends` 0) waves a whole number of times over its
+// width and keeps its grass off its sides, so copies side by side join; an
+// end piece (1 the left, 2 the right) lowers the ridge into the sand from
+// the tile's height at its inner side, with one short tuft.
+void drawDuneBack(const Pen& p, uint32_t seed, int ends) {
+    const Theme& t = themeNamed("beach");
+    cairo_t* cr = p.cr;
+    const double u = p.u, W = p.w, H = p.h;
+    const double ground = H - kSurfSunk * u;
+    constexpr double kRidge = 7;
+    // the ridge's share of its full height at x
+    const auto share = [&](double x) {
+        if (ends == 0) return 1.0;
+        const double d = std::clamp((ends == 1 ? x : W - x) / W, 0.0, 1.0);
+        return std::sin(d * M_PI / 2);
+    };
+    const auto ridgeTop = [&](double x) {
+        const double waves = ends == 0 ? 2.5 * std::sin(kTwoPi * 2 * x / W) + 1.2 * std::sin(kTwoPi * 3 * x / W) : 0;
+        return ground - (kRidge + waves) * u * share(x);
+    };
+    const int steps = 64;
+    cairo_new_path(cr);
+    cairo_move_to(cr, 0, H);
+    for (int i = 0; i <= steps; ++i) {
+        const double x = W * i / steps;
+        cairo_line_to(cr, x, ridgeTop(x));
+    }
+    cairo_line_to(cr, W, H);
+    cairo_close_path(cr);
+    vgrad(cr, ground - (kRidge + 4) * u, ground, light(t.surface, 0.22), t.surface);
+    cairo_fill(cr);
+    // the lit line along the ridge's top
+    cairo_new_path(cr);
+    for (int i = 0; i <= steps; ++i) {
+        const double x = W * i / steps;
+        if (i == 0)
+            cairo_move_to(cr, x, ridgeTop(x) + 0.6 * u);
+        else
+            cairo_line_to(cr, x, ridgeTop(x) + 0.6 * u);
+    }
+    setCol(cr, light(t.surface, 0.38));
+    cairo_set_line_width(cr, 1.4 * u);
+    cairo_stroke(cr);
+    // marram grass: thin blades fanning up out of the ridge from one root
+    const Col blades[] = {hex(0x8e9f4c), hex(0x6f8a42), hex(0xc4b070), hex(0xa7ad5c)};
+    const auto tuft = [&](double x, double tall, int count, int salt) {
+        const double root = ridgeTop(x) + 2 * u;
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        for (int k = 0; k < count; ++k) {
+            const double lean = (k - (count - 1) / 2.0) / count * 1.4 + 0.3 * (rnd(seed, salt + k) - 0.5);
+            const double h = tall * u * (0.65 + 0.35 * rnd(seed, salt + 20 + k));
+            const double tipX = x + lean * h * 0.7, tipY = root - h * std::cos(lean * 0.6);
+            cairo_new_path(cr);
+            cairo_move_to(cr, x + lean * u, root);
+            cairo_curve_to(cr, x + lean * h * 0.15, root - h * 0.5, tipX - lean * h * 0.1, tipY + h * 0.15, tipX, tipY);
+            setCol(cr, blades[(salt + k) % 4]);
+            cairo_set_line_width(cr, (1.1 + 0.5 * rnd(seed, salt + 40 + k)) * u);
+            cairo_stroke(cr);
+        }
+    };
+    if (ends == 0) {
+        for (int i = 0; i < 4; ++i) {
+            const double x = W * (0.12 + 0.22 * i + 0.08 * rnd(seed, 60 + i));
+            tuft(x, 18 + 9 * rnd(seed, 70 + i), 7 + i % 2 * 2, 100 + 50 * i);
+        }
+    } else {
+        tuft(ends == 1 ? W * 0.72 : W * 0.28, 10, 4, 400);
+    }
+}
+
 void paintSurf(const Job& j) {
     drawSurf(j.p, j.seed);
 }
 
 void paintSurfend(const Job& j) {
     drawSurfEnd(j.p, j.w.has("right"));
+}
+
+void paintDune(const Job& j) {
+    drawDuneBack(j.p, j.seed, 0);
+}
+
+void paintDuneend(const Job& j) {
+    drawDuneBack(j.p, j.seed, j.w.has("right") ? 2 : 1);
 }
 
 } // namespace resgen::art

@@ -536,6 +536,7 @@ void drawSwampSolid(const Pen& p) {
 constexpr double kSeabedSandTile = 256;
 void drawSeabedSand(const Pen& p, uint32_t seed);
 void drawBeachSand(const Pen& p, uint32_t seed);
+void drawSandBeds(const Pen& p, uint32_t seed);
 
 // The rise of a shaped ground block of the beach, the snow or the lagoon in
 // points ("beach_ground_3x2_1": three units of 100 wide, two up; the
@@ -1222,7 +1223,8 @@ void drawSeabedSand(const Pen& p, uint32_t seed) {
 
 // The beach's sand as the level lays it edge to edge under its flat ground,
 // one tile after the other on a grid: dry sand of the soil's own colour (the
-// strips' and blocks' soil runs into it without a line) with the faint
+// strips' and blocks' soil runs into it without a line), laid down in beds of
+// paler, damper and coarser sand and shell hash (see drawSandBeds), with the faint
 // ripples the wind combs into it, darker patches of damp sand the tide left,
 // a few footprints, fan shells and bits of bleached driftwood. Everything
 // that crosses a side of the tile goes on at the opposite side, so the tiles
@@ -1234,6 +1236,7 @@ void drawBeachSand(const Pen& p, uint32_t seed) {
     cairo_rectangle(cr, 0, 0, W, H);
     setCol(cr, t.soil);
     cairo_fill(cr);
+    drawSandBeds(p, seed);
     const auto wrapped = [&](const std::function<void()>& f) { drawWrapped(cr, W, H, f); };
     // damp patches, darker and a little cooler, and sun-bleached ones as
     // much lighter, so the sand keeps the soil's colour on average

@@ -178,6 +178,8 @@ const std::vector<RecipeEntry>& recipeTable() {
         {"summoning", paintSummoning},               // Items.cpp
         {"surf", paintSurf},                         // BeachShore.cpp
         {"surfend", paintSurfend},                   // BeachShore.cpp
+        {"dune", paintDune},                         // BeachShore.cpp
+        {"duneend", paintDuneend},                   // BeachShore.cpp
         {"swampcabin", paintSwampcabin},             // Props.cpp
         {"table", paintTable},                       // Items.cpp
         {"taskbox", paintTaskbox},                   // Interface.cpp

@@ -216,7 +216,10 @@ TEST_F(BeachGroundTest, FillsAreSolidAboveTheFloorAndDottedBelowTheirSurface) {
 // is played). Each run-out was 48 slices of one point, a sprite or two
 // each, about a hundred sprites per strip.
 TEST_F(BeachGroundTest, AShoreRunsOutInOnePieceAtAnOpenEndAndRunsOnAcrossAJoint) {
-    const char* endFrames[] = {"beach_shore_surf_left_end.png", "beach_shore_surf_right_end.png"};
+    // (a dune's back along sand raised over the lowest runs out and joins
+    // as the surf does)
+    const char* endFrames[] = {"beach_shore_surf_left_end.png", "beach_shore_surf_right_end.png",
+                               "beach_shore_dune_left_end.png", "beach_shore_dune_right_end.png"};
     // The pictures of the shores laid so far: each one's span along the level
     // and whether it is a run-out piece.
     struct Piece {
@@ -228,7 +231,7 @@ TEST_F(BeachGroundTest, AShoreRunsOutInOnePieceAtAnOpenEndAndRunsOnAcrossAJoint)
         SpriteFrame* empty = SpriteFrameCache::getInstance()->getSpriteFrameByName("beach_bg_empty.png");
         std::function<void(Node*, bool)> visit = [&](Node* node, bool inShore) {
             for (Node* child : node->getChildren()) {
-                const bool shore = inShore || child->getName() == "shore";
+                const bool shore = inShore || child->getName() == "shore" || child->getName() == "dune back";
                 auto* sprite = dynamic_cast<Sprite*>(child);
                 if (inShore && sprite && !(empty && sprite->isFrameDisplayed(empty))) {
                     const Size size = sprite->getContentSize();
@@ -253,10 +256,6 @@ TEST_F(BeachGroundTest, AShoreRunsOutInOnePieceAtAnOpenEndAndRunsOnAcrossAJoint)
         return found;
     };
 
-    // Only the level's main sand (the line its strips cover most width at)
-    // meets the sea in a surf: a long strip far off at 100 makes that line
-    // the main one.
-    beach->addGroundFill(Vec2(3000, 100), 20000);
     // One strip on its own, open at both ends.
     beach->addGroundFill(Vec2(-500, 100), 450);
     std::vector<Piece> pieces = shorePieces();
@@ -272,7 +271,7 @@ TEST_F(BeachGroundTest, AShoreRunsOutInOnePieceAtAnOpenEndAndRunsOnAcrossAJoint)
         EXPECT_TRUE(reaches) << "the shore stops short of the strip's end";
     }
 
-    // Two strips edge to edge at the main sand's height, joined at 600.
+    // Two strips edge to edge at that height, joined at 600.
     beach->addGroundFill(Vec2(300, 100), 300);
     beach->addGroundFill(Vec2(600, 100), 300);
     pieces = within(shorePieces(), 250, 950);
@@ -284,6 +283,51 @@ TEST_F(BeachGroundTest, AShoreRunsOutInOnePieceAtAnOpenEndAndRunsOnAcrossAJoint)
         EXPECT_TRUE(p.left < 348.5f || p.right > 851.5f) << "a run-out at " << p.left << " to " << p.right;
     }
     EXPECT_EQ(runOuts, 2) << "the pair's outer ends each run out in one piece";
+}
+
+// The sea meets the lowest sand, so what a strip shows along its top
+// depends on the strips laid after it: on the staged level's floor strip
+// (at 0, from -3000 to 3000) a strip raised to 100 stands as a dune, the
+// back of a dune along its top, and the floor is the beach with the surf
+// along it; once a strip is laid lower than the floor, the surf runs along
+// that one and the floor stands over it as a dune too. (The widest sand had
+// the surf, whatever lay lower, and raised sand showed nothing along its
+// top.)
+TEST_F(BeachGroundTest, TheSurfRunsAlongTheLowestStripAndADunesBackAlongEachHigherOne) {
+    // what the shore layer lays from `from` to `to` (a shore's pictures
+    // reach the ends of its strip): "shore", "dune back", or "" when nothing
+    SpriteFrame* empty = SpriteFrameCache::getInstance()->getSpriteFrameByName("beach_bg_empty.png");
+    const auto along = [&](float from, float to) {
+        std::string found;
+        for (Node* node : beach->_shoreRoot->getChildren()) {
+            float left = 1e9f, right = -1e9f;
+            std::function<void(Node*)> visit = [&](Node* parent) {
+                for (Node* child : parent->getChildren()) {
+                    auto* sprite = dynamic_cast<Sprite*>(child);
+                    if (sprite && !(empty && sprite->isFrameDisplayed(empty))) {
+                        const float width = sprite->getContentSize().width;
+                        const float a = beach->convertToNodeSpace(sprite->convertToWorldSpace(Vec2(0, 0))).x;
+                        const float b = beach->convertToNodeSpace(sprite->convertToWorldSpace(Vec2(width, 0))).x;
+                        left = std::min({left, a, b});
+                        right = std::max({right, a, b});
+                    }
+                    visit(child);
+                }
+            };
+            visit(node);
+            if (std::fabs(left - from) < 1 && std::fabs(right - to) < 1)
+                found += (found.empty() ? "" : "+") + node->getName();
+        }
+        return found;
+    };
+    ASSERT_NE(beach->_shoreRoot, nullptr);
+    beach->addGroundFill(Vec2(-1500, 100), 800);
+    EXPECT_EQ(along(-1500, -700), "dune back") << "a strip over the floor is a dune";
+    EXPECT_EQ(along(-3000, 3000), "shore") << "the floor meets the sea";
+    beach->addGroundFill(Vec2(-300, -40), 800);
+    EXPECT_EQ(along(-300, 500), "shore") << "the lowest strip meets the sea";
+    EXPECT_EQ(along(-1500, -700), "dune back");
+    EXPECT_EQ(along(-3000, 3000), "dune back") << "the floor over the lower strip is a dune";
 }
 
 TEST_F(BeachGroundTest, CliffsFaceBothWaysWithTheirPolygonsAreaAndBushes) {
