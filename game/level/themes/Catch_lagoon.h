@@ -17,6 +17,7 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 class CameraHelper;
@@ -219,6 +220,12 @@ public:
     static constexpr float kDuneEndTaper = 40;
     static float duneHeightAt(float x);
     void addSeabedDunes(float left, float width, float surface);
+    // The flat strips under the water that carry dunes (left, width, top)
+    // and the spans of the pits dug into the floor, with room on each side
+    // where no dune rises.
+    std::vector<std::tuple<float, float, float>> _duneStrips;
+    std::vector<std::pair<float, float>> _pitSpans;
+    static constexpr float kPitDuneRoom = 20;
     // The shade's colour (premultiplied) `depth` points under a surface.
     static gx::Color4F seabedShadeAt(float depth);
     void placeObstacle(int sizeClass, gx::Vec2& position, float extraWidth);

@@ -419,6 +419,7 @@ std::vector<std::shared_ptr<SpawnPoint>> Catch_lagoon::placeZombieSpawnPit(gx::V
         if (pool && position.y < _waterLevelY) pool->setColor(kUnderwaterTint);
         theme::addTo(_levelObjectsNode, pool, -2);
     }
+    _pitSpans.emplace_back(position.x - kPitDuneRoom, position.x + width + kPitDuneRoom);
     for (const auto& hollow :
          theme::addHidingHollows(_levelObjectsNode.get(), points, "lagoon_game_hiding_hollow.png", -3))
         if (hollow->getPositionY() < _waterLevelY) hollow->setColor(kUnderwaterTint);

@@ -167,7 +167,8 @@ void Catch_lagoon::addFlatGround(const gx::Vec2& position, float width) {
     // foot the strip's own
     const float surface = position.y + _groundSpriteLift + 1;
     coverGrassUnderWater({gx::Vec2(position.x, surface), gx::Vec2(position.x + width, surface)}, 21);
-    if (surface < _waterLevelY - kDuneClearOfLine) addSeabedDunes(position.x, width, surface);
+    // (the dunes are heaped once the pits are dug, last of the level's building)
+    if (surface < _waterLevelY - kDuneClearOfLine) _duneStrips.emplace_back(position.x, width, surface);
     auto fill = theme::frameSprite("lagoon_ground_color.png", gx::Vec2(position.x, position.y + _groundSpriteLift),
                                    gx::Vec2(0, 1));
     if (fill) {
@@ -196,14 +197,16 @@ void Catch_lagoon::addSeabedDunes(float left, float width, float surface) {
     // screen, a ruler's edge rather than a sea floor. Sand heaped in dunes
     // rises and falls over the walking line (never under it, so no one
     // stands over water), tapering to the line at the strip's ends, where
-    // it meets a block's own edge.
+    // it meets a block's own edge, and beside a pit, whose mouth opens in
+    // the floor's own line.
     if (!(width > 2 * kDuneEndTaper)) return;
     const int steps = std::max(2, static_cast<int>(width / 8));
     std::vector<gx::Vec2> top;
     for (int i = 0; i <= steps; ++i) {
         const float x = left + width * static_cast<float>(i) / static_cast<float>(steps);
-        const float end = std::min(x - left, left + width - x) / kDuneEndTaper;
-        const float t = std::clamp(end, 0.0f, 1.0f);
+        float end = std::min(x - left, left + width - x);
+        for (const auto& [from, to] : _pitSpans) end = std::min(end, x < from ? from - x : x > to ? x - to : 0.0f);
+        const float t = std::clamp(end / kDuneEndTaper, 0.0f, 1.0f);
         top.emplace_back(x, surface + duneHeightAt(x) * t * t * (3 - 2 * t));
     }
     if (gx::Node* sand =
@@ -497,6 +500,7 @@ gx::Color4F Catch_lagoon::seabedShadeAt(float depth) {
 }
 
 void Catch_lagoon::addSeabedDepth() {
+    for (const auto& [left, width, surface] : _duneStrips) addSeabedDunes(left, width, surface);
     const float lift = _groundSpriteLift;
     constexpr float kBand = 10;
     constexpr float kDeepest = 350;

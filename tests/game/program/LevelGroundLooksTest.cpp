@@ -1846,8 +1846,9 @@ TEST_F(LevelGroundLooks, TheLagoonsNearWaterReadsApartFromTheFarSea) {
 
 // The lagoon's sea floor has a shape along its top and a zombie hiding
 // under a pit could have come down its burrow. Over each flat stretch of
-// floor under the water in sight (its columns 60 points in from its ends),
-// the floor's top (the first row from 100 pixels under the screen's top
+// floor under the water in sight (its columns 60 points in from its ends
+// and 60 points clear of a pit, which opens in the floor's line), the
+// floor's top (the first row from 100 pixels under the screen's top
 // that starts four rows of no water: blue less than 60 over red) rises and
 // falls: of the columns whose top lies within 30 pixels of the stretch's
 // median (no diver or crab far over it), at most two in five lie within 2
@@ -1860,14 +1861,14 @@ TEST_F(LevelGroundLooks, TheLagoonsNearWaterReadsApartFromTheFarSea) {
 // the shaft was a slot narrower than the head.
 TEST_F(LevelGroundLooks, TheLagoonsFloorRisesAndFallsAndItsBurrowsFitTheirHeads) {
     const struct {
-        int level;
+        int level, width, height;
         bool burrows;
-    } shots[] = {{70, true}, {88, false}};
+    } shots[] = {{70, 1136, 640, true}, {70, 1024, 768, false}};
     bool first = true;
     int stretches = 0, burrows = 0;
     for (const auto& c : shots) {
-        SCOPED_TRACE(c.level);
-        auto* lagoon = dynamic_cast<Catch_lagoon*>(openLevel(c.level, 1136, 640, first, "7"));
+        SCOPED_TRACE(std::to_string(c.level) + " at " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        auto* lagoon = dynamic_cast<Catch_lagoon*>(openLevel(c.level, c.width, c.height, first, "7"));
         first = false;
         ASSERT_NE(lagoon, nullptr) << "the level did not open as the lagoon";
         int width = 0, height = 0;
@@ -1877,6 +1878,16 @@ TEST_F(LevelGroundLooks, TheLagoonsFloorRisesAndFallsAndItsBurrowsFitTheirHeads)
             const unsigned char* p = pixelIn(rgba, width, x, y);
             return p[2] < p[0] + 60;
         };
+        // a pit opens in the floor's own line: its columns and 60 points to
+        // each side are left out
+        std::vector<std::pair<float, float>> pits;
+        for (const char* frame : {"lagoon_game_swamp_1.png", "lagoon_game_swamp_2.png", "lagoon_game_swamp_3.png",
+                                  "lagoon_game_swamp_4.png"})
+            for (const Sprite* pit : spritesShowing(lagoon->_levelObjectsNode.get(), frame)) {
+                const Vec2 a = pixelOf(pit, Vec2(0, 0)), b = pixelOf(pit, Vec2(pit->getContentSize().width, 0));
+                const float room = 60 * std::fabs(pixelOf(pit, Vec2(1, 0)).x - a.x);
+                pits.emplace_back(std::min(a.x, b.x) - room, std::max(a.x, b.x) + room);
+            }
         for (const Sprite* strip : spritesShowing(lagoon->_groundNode.get(), "lagoon_ground_1x0_1.png")) {
             if (!strip->isVisible()) continue;
             const Size size = strip->getContentSize();
@@ -1887,12 +1898,16 @@ TEST_F(LevelGroundLooks, TheLagoonsFloorRisesAndFallsAndItsBurrowsFitTheirHeads)
             const int right = std::min(width - 100, static_cast<int>(std::max(a.x, b.x) - 60 * perPoint));
             if (right - left < 200) continue;
             std::vector<int> tops;
-            for (int x = left; x < right; x += 3)
+            for (int x = left; x < right; x += 3) {
+                if (std::any_of(pits.begin(), pits.end(),
+                                [x](const std::pair<float, float>& pit) { return x >= pit.first && x <= pit.second; }))
+                    continue;
                 for (int y = 100; y + 4 < height; ++y)
                     if (ground(x, y) && ground(x, y + 1) && ground(x, y + 2) && ground(x, y + 3)) {
                         tops.push_back(y);
                         break;
                     }
+            }
             if (tops.size() < 40) continue;
             std::sort(tops.begin(), tops.end());
             const int median = tops[tops.size() / 2];
@@ -1943,7 +1958,7 @@ TEST_F(LevelGroundLooks, TheLagoonsFloorRisesAndFallsAndItsBurrowsFitTheirHeads)
                     << "the burrow at column " << column << " is narrower than the head in it";
             }
         }
-        keepForALook("lagoon_floor_" + std::to_string(c.level), rgba, width, height);
+        keepForALook("lagoon_floor_" + std::to_string(c.level) + "_" + std::to_string(c.width), rgba, width, height);
     }
     EXPECT_GE(stretches, 2) << "too few flat stretches of floor in sight";
     EXPECT_GE(burrows, 1) << "no burrow with its head in sight";
