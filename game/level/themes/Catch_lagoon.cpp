@@ -75,6 +75,8 @@ bool Catch_lagoon::init() {
     _crestSpans.clear();
     _shoreSlopes.clear();
     _landingBlocks.clear();
+    _duneStrips.clear();
+    _pitSpans.clear();
     _geysers.clear();
     _docks.clear();
     _waterLevelY = _levelInfo->waterLevel;

@@ -17,6 +17,7 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 class CameraHelper;
@@ -206,6 +207,25 @@ public:
     // pieces under the water line a scatter of weed and stones, smaller and
     // bluer the deeper they lie.
     void addSeabedDepth();
+    // The share of a pit's shaft picture its dark inside spans, and how much
+    // wider than the hiding head that inside is drawn.
+    static constexpr float kShaftInsideShare = 20.0f / 28.0f;
+    static constexpr float kShaftRoomBesideHead = 2;
+    // The dunes heaped on a flat strip's top under the water: how far
+    // under the line a strip's top must lie to carry them, their highest
+    // rise over the walking line, the run over which they taper to the
+    // line at a strip's ends, and their height over the line at a level x.
+    static constexpr float kDuneClearOfLine = 60;
+    static constexpr float kDuneHighest = 22;
+    static constexpr float kDuneEndTaper = 40;
+    static float duneHeightAt(float x);
+    void addSeabedDunes(float left, float width, float surface);
+    // The flat strips under the water that carry dunes (left, width, top)
+    // and the spans of the pits dug into the floor, with room on each side
+    // where no dune rises.
+    std::vector<std::tuple<float, float, float>> _duneStrips;
+    std::vector<std::pair<float, float>> _pitSpans;
+    static constexpr float kPitDuneRoom = 20;
     // The shade's colour (premultiplied) `depth` points under a surface.
     static gx::Color4F seabedShadeAt(float depth);
     void placeObstacle(int sizeClass, gx::Vec2& position, float extraWidth);

@@ -189,8 +189,9 @@ void Catch_lagoon::addFarWaterFoot(float left, float width, float water) {
     // colour, so that the two read as one sea with its lit surface line
     // between them. Without it the light far water met the deeper near
     // water in a hard row, which stood up like a wall in front of the sea.
-    // The shade thins quickly with height (a cube of the share left), so
-    // the far water is its own light turquoise again well under the houses.
+    // The shade thins with height (a square of the share left), so the far
+    // water is its own light azure again well under the houses: the line
+    // joins, and the far sea reads apart from the near water over it.
     auto* foot = gx::DrawNode::create();
     if (!foot) return;
     const gx::Color4F near(kFarWaterFootColour);
@@ -200,7 +201,7 @@ void Catch_lagoon::addFarWaterFoot(float left, float width, float water) {
         const float h0 = kFarWaterFootHeight * i / kStrips, h1 = kFarWaterFootHeight * (i + 1) / kStrips;
         const float k = 1 - (h0 + h1) / (2 * kFarWaterFootHeight);
         gx::Color4F shade = near;
-        shade.a = kFarWaterFootOpacity * k * k * k;
+        shade.a = kFarWaterFootOpacity * k * k;
         const gx::Vec2 strip[4] = {gx::Vec2(from, water + h0), gx::Vec2(to, water + h0), gx::Vec2(to, water + h1),
                                    gx::Vec2(from, water + h1)};
         foot->drawSolidPoly(strip, 4, shade);

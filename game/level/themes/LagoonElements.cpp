@@ -419,12 +419,21 @@ std::vector<std::shared_ptr<SpawnPoint>> Catch_lagoon::placeZombieSpawnPit(gx::V
         if (pool && position.y < _waterLevelY) pool->setColor(kUnderwaterTint);
         theme::addTo(_levelObjectsNode, pool, -2);
     }
+    _pitSpans.emplace_back(position.x - kPitDuneRoom, position.x + width + kPitDuneRoom);
     for (const auto& hollow :
          theme::addHidingHollows(_levelObjectsNode.get(), points, "lagoon_game_hiding_hollow.png", -3))
         if (hollow->getPositionY() < _waterLevelY) hollow->setColor(kUnderwaterTint);
     for (const auto& point : points)
-        if (auto* shaft = point ? dynamic_cast<gx::Sprite*>(point->shaft.get()) : nullptr)
+        if (auto* shaft = point ? dynamic_cast<gx::Sprite*>(point->shaft.get()) : nullptr) {
             if (shaft->getPositionY() < _waterLevelY) shaft->setColor(kUnderwaterTint);
+            // The shaft's dark inside was narrower than the head hiding
+            // under it, which could never have come up that way: it is
+            // widened so that its inside is a little wider than the head.
+            const float inside = shaft->getContentSize().width * kShaftInsideShare;
+            const float head = point->icon ? point->icon->getContentSize().width : 0;
+            if (inside > 0 && head + kShaftRoomBesideHead > inside)
+                shaft->setScaleX((head + kShaftRoomBesideHead) / inside);
+        }
     if (DebugVariables::getInstance()->debugDrawEnabled)
         if (auto front = FrontGraphicsHolder::getInstance())
             front->addDebugSpriteWithText(gx::Vec2(position.x, position.y - 100), gx::Size(width, 120),

@@ -167,6 +167,8 @@ void Catch_lagoon::addFlatGround(const gx::Vec2& position, float width) {
     // foot the strip's own
     const float surface = position.y + _groundSpriteLift + 1;
     coverGrassUnderWater({gx::Vec2(position.x, surface), gx::Vec2(position.x + width, surface)}, 21);
+    // (the dunes are heaped once the pits are dug, last of the level's building)
+    if (surface < _waterLevelY - kDuneClearOfLine) _duneStrips.emplace_back(position.x, width, surface);
     auto fill = theme::frameSprite("lagoon_ground_color.png", gx::Vec2(position.x, position.y + _groundSpriteLift),
                                    gx::Vec2(0, 1));
     if (fill) {
@@ -178,6 +180,47 @@ void Catch_lagoon::addFlatGround(const gx::Vec2& position, float width) {
     theme::addTo(_backgroundNode, fill);
     addSeabedSand(gx::Rect(position.x, _groundSpriteLift - 300, width, position.y + 300));
     _groundPieces.push_back({-1, position, gx::Vec2(position.x + width, position.y)});
+}
+
+float Catch_lagoon::duneHeightAt(float x) {
+    // Long low dunes with shorter ripples riding on them, all of the
+    // level's x alone: two strips side by side at one height draw one
+    // line, and the level's random draws stay as they were.
+    constexpr float kTwoPi = 2 * kLagoonGroundPi;
+    const float h = 10 + 7 * std::sin(kTwoPi * x / 310) + 4 * std::sin(kTwoPi * x / 131 + 1.3f) +
+                    2 * std::sin(kTwoPi * x / 57 + 0.4f);
+    return std::clamp(h, 0.0f, kDuneHighest);
+}
+
+void Catch_lagoon::addSeabedDunes(float left, float width, float surface) {
+    // A flat strip's top under the water drew one straight line across the
+    // screen, a ruler's edge rather than a sea floor. Sand heaped in dunes
+    // rises and falls over the walking line (never under it, so no one
+    // stands over water), tapering to the line at the strip's ends, where
+    // it meets a block's own edge, and beside a pit, whose mouth opens in
+    // the floor's own line.
+    if (!(width > 2 * kDuneEndTaper)) return;
+    const int steps = std::max(2, static_cast<int>(width / 8));
+    std::vector<gx::Vec2> top;
+    for (int i = 0; i <= steps; ++i) {
+        const float x = left + width * static_cast<float>(i) / static_cast<float>(steps);
+        float end = std::min(x - left, left + width - x);
+        for (const auto& [from, to] : _pitSpans) end = std::min(end, x < from ? from - x : x > to ? x - to : 0.0f);
+        const float t = std::clamp(end / kDuneEndTaper, 0.0f, 1.0f);
+        top.emplace_back(x, surface + duneHeightAt(x) * t * t * (3 - 2 * t));
+    }
+    if (gx::Node* sand =
+            theme::textureUnderSurface(kSeabedSand, kLagoonGroundEmpty, top, surface - kGrassBandDepth, "seabed dunes"))
+        _groundNode->addChild(sand);
+    // the dunes' crests catch the light from the surface, as the floor's
+    // own rim does
+    auto* edge = gx::DrawNode::create();
+    if (!edge) return;
+    for (size_t i = 0; i + 1 < top.size(); ++i)
+        edge->drawSegment(top[i] + gx::Vec2(0, 1), top[i + 1] + gx::Vec2(0, 1), 1.2f,
+                          gx::Color4F(0.93f, 0.87f, 0.7f, 0.9f));
+    edge->setName("seabed dune crests");
+    _groundNode->addChild(edge);
 }
 
 void Catch_lagoon::addSeabedSand(const gx::Rect& area) {
@@ -451,12 +494,13 @@ gx::Color4F Catch_lagoon::seabedShadeAt(float depth) {
     const float k = std::clamp((depth - 50) / 300, 0.0f, 1.0f);
     // A dark blue laid thinly keeps more of the sand's grain than a pale
     // one laid thickly for the same darkening.
-    const float deep = 0.46f * k * (2 - k);
+    const float deep = 0.51f * k * (2 - k);
     return gx::Color4F(light * 1.0f + deep * 0.05f, light * 0.9f + deep * 0.2f, light * 0.66f + deep * 0.5f,
                        light + deep);
 }
 
 void Catch_lagoon::addSeabedDepth() {
+    for (const auto& [left, width, surface] : _duneStrips) addSeabedDunes(left, width, surface);
     const float lift = _groundSpriteLift;
     constexpr float kBand = 10;
     constexpr float kDeepest = 350;

@@ -36,6 +36,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -2263,6 +2264,191 @@ TEST_F(LevelGroundLooks, TheCitysFarSkylineShowsTallTowerTopsOverAHighRoof) {
         EXPECT_TRUE(stubs.empty()) << "towers ending just over the roof (columns, pixels shown):" << stubs;
         keepForALook("city_skyline_140_" + std::to_string(c.width), rgba, width, height);
     }
+}
+
+// The lagoon's near water reads apart from the far sea over its line: over
+// the columns of open water in sight, the mean of the far sea's pixels 40
+// to 90 points over the line (a clear blue-green or blue: blue over red by
+// 40 or more, green over red by 20 or more, so no palm, house or umbrella)
+// is a bluer hue than the mean of the near water 8 to 24 points under it
+// (blue over red by 40 or more: no sand or bank), by 12 degrees or more,
+// and 12 or more brighter. Level 80's pool between its grass slopes read
+// as a strip of the far sea seen through a hole in the ground, and level
+// 75's band over the water was the water's own turquoise, so air and water
+// looked one.
+TEST_F(LevelGroundLooks, TheLagoonsNearWaterReadsApartFromTheFarSea) {
+    const struct { int level, width, height; } cases[] = {{80, 1136, 640}, {75, 1024, 768}, {80, 800, 600}};
+    // the hue of a colour in degrees (0 red, 120 green, 240 blue)
+    const auto hueOf = [](double r, double g, double b) {
+        const double high = std::max({r, g, b}), low = std::min({r, g, b});
+        if (high - low < 1e-6) return 0.0;
+        double h = high == r   ? (g - b) / (high - low)
+                   : high == g ? 2 + (b - r) / (high - low)
+                               : 4 + (r - g) / (high - low);
+        h *= 60;
+        return h < 0 ? h + 360 : h;
+    };
+    bool first = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.level) + " at " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        auto* lagoon = dynamic_cast<Catch_lagoon*>(openLevel(c.level, c.width, c.height, first));
+        first = false;
+        ASSERT_NE(lagoon, nullptr) << "the level did not open as the lagoon";
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = levelPicture(&width, &height);
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+        const auto rowOf = [&](float overLine) {
+            return static_cast<int>(std::lround(pixelOf(lagoon, Vec2(0, lagoon->_waterLevelY + overLine)).y));
+        };
+        struct Mean {
+            double r = 0, g = 0, b = 0, n = 0;
+            void add(const unsigned char* p) { r += p[0], g += p[1], b += p[2], n += 1; }
+            double brightness() const { return (0.299 * r + 0.587 * g + 0.114 * b) / n; }
+        };
+        Mean far, near;
+        const int farFrom = std::max(0, rowOf(90)), farTo = rowOf(40);
+        const int nearFrom = rowOf(-8), nearTo = std::min(height - 1, rowOf(-24));
+        ASSERT_LT(farFrom, farTo) << "the far sea is out of sight";
+        ASSERT_LT(nearFrom, nearTo) << "the near water is out of sight";
+        for (int x = 0; x < width; x += 2) {
+            for (int y = farFrom; y <= farTo; ++y) {
+                const unsigned char* p = pixelIn(rgba, width, x, y);
+                if (p[2] >= p[0] + 40 && p[1] >= p[0] + 20) far.add(p);
+            }
+            for (int y = nearFrom; y <= nearTo; ++y) {
+                const unsigned char* p = pixelIn(rgba, width, x, y);
+                if (p[2] >= p[0] + 40) near.add(p);
+            }
+        }
+        ASSERT_GE(far.n, 2000) << "too little of the far sea in sight";
+        ASSERT_GE(near.n, 400) << "too little of the near water in sight";
+        const double farHue = hueOf(far.r / far.n, far.g / far.n, far.b / far.n);
+        const double nearHue = hueOf(near.r / near.n, near.g / near.n, near.b / near.n);
+        EXPECT_GE(farHue - nearHue, 12) << "the far sea's hue " << farHue << ", the near water's " << nearHue;
+        EXPECT_GE(far.brightness() - near.brightness(), 12)
+            << "the far sea " << far.brightness() << " bright, the near water " << near.brightness();
+        keepForALook("lagoon_near_far_" + std::to_string(c.level) + "_" + std::to_string(c.width), rgba, width, height);
+    }
+}
+
+// The lagoon's sea floor has a shape along its top and a zombie hiding
+// under a pit could have come down its burrow. Over each flat stretch of
+// floor under the water in sight (its columns 60 points in from its ends
+// and 60 points clear of a pit, which opens in the floor's line), the
+// floor's top (the first row from 100 pixels under the screen's top
+// that starts four rows of no water: blue less than 60 over red) rises and
+// falls: of the columns whose top lies within 30 pixels of the stretch's
+// median (no diver or crab far over it), at most two in five lie within 2
+// pixels of the commonest row, and their rows spread over 8 pixels or more
+// between the tenth and the ninetieth. The top was one straight row across
+// the screen, a ruler's edge. And at each burrow in sight, 27 points under
+// its pit's hole (its shaft, between the pit's floor and its chamber), the
+// run of dark pixels (brightness 80 or less of 255) through the shaft's
+// middle is at least as wide as the head hiding in the chamber under it:
+// the shaft was a slot narrower than the head.
+TEST_F(LevelGroundLooks, TheLagoonsFloorRisesAndFallsAndItsBurrowsFitTheirHeads) {
+    const struct {
+        int level, width, height;
+        bool burrows;
+    } shots[] = {{70, 1136, 640, true}, {70, 1024, 768, false}};
+    bool first = true;
+    int stretches = 0, burrows = 0;
+    for (const auto& c : shots) {
+        SCOPED_TRACE(std::to_string(c.level) + " at " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        auto* lagoon = dynamic_cast<Catch_lagoon*>(openLevel(c.level, c.width, c.height, first, "7"));
+        first = false;
+        ASSERT_NE(lagoon, nullptr) << "the level did not open as the lagoon";
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = levelPicture(&width, &height);
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+        const auto ground = [&](int x, int y) {
+            const unsigned char* p = pixelIn(rgba, width, x, y);
+            return p[2] < p[0] + 60;
+        };
+        // a pit opens in the floor's own line: its columns and 60 points to
+        // each side are left out
+        std::vector<std::pair<float, float>> pits;
+        for (const char* frame : {"lagoon_game_swamp_1.png", "lagoon_game_swamp_2.png", "lagoon_game_swamp_3.png",
+                                  "lagoon_game_swamp_4.png"})
+            for (const Sprite* pit : spritesShowing(lagoon->_levelObjectsNode.get(), frame)) {
+                const Vec2 a = pixelOf(pit, Vec2(0, 0)), b = pixelOf(pit, Vec2(pit->getContentSize().width, 0));
+                const float room = 60 * std::fabs(pixelOf(pit, Vec2(1, 0)).x - a.x);
+                pits.emplace_back(std::min(a.x, b.x) - room, std::max(a.x, b.x) + room);
+            }
+        for (const Sprite* strip : spritesShowing(lagoon->_groundNode.get(), "lagoon_ground_1x0_1.png")) {
+            if (!strip->isVisible()) continue;
+            const Size size = strip->getContentSize();
+            const Vec2 a = pixelOf(strip, Vec2(0, size.height / 2)),
+                       b = pixelOf(strip, Vec2(size.width, size.height / 2));
+            const float perPoint = std::fabs(pixelOf(strip, Vec2(0, 0)).y - pixelOf(strip, Vec2(0, 1)).y);
+            const int left = std::max(100, static_cast<int>(std::min(a.x, b.x) + 60 * perPoint));
+            const int right = std::min(width - 100, static_cast<int>(std::max(a.x, b.x) - 60 * perPoint));
+            if (right - left < 200) continue;
+            std::vector<int> tops;
+            for (int x = left; x < right; x += 3) {
+                if (std::any_of(pits.begin(), pits.end(),
+                                [x](const std::pair<float, float>& pit) { return x >= pit.first && x <= pit.second; }))
+                    continue;
+                for (int y = 100; y + 4 < height; ++y)
+                    if (ground(x, y) && ground(x, y + 1) && ground(x, y + 2) && ground(x, y + 3)) {
+                        tops.push_back(y);
+                        break;
+                    }
+            }
+            if (tops.size() < 40) continue;
+            std::sort(tops.begin(), tops.end());
+            const int median = tops[tops.size() / 2];
+            tops.erase(std::remove_if(tops.begin(), tops.end(), [median](int y) { return std::abs(y - median) > 30; }),
+                       tops.end());
+            ++stretches;
+            std::map<int, int> rows;
+            for (const int y : tops) ++rows[y];
+            int commonest = median, most = 0;
+            for (const auto& [y, n] : rows)
+                if (n > most) commonest = y, most = n;
+            const auto onIt =
+                std::count_if(tops.begin(), tops.end(), [commonest](int y) { return std::abs(y - commonest) <= 2; });
+            const int spread = tops[tops.size() * 9 / 10] - tops[tops.size() / 10];
+            SCOPED_TRACE("the floor's top over columns " + std::to_string(left) + " to " + std::to_string(right));
+            EXPECT_LE(onIt * 5, static_cast<long>(tops.size()) * 2)
+                << onIt << " of " << tops.size() << " columns' tops lie on one row, " << commonest;
+            EXPECT_GE(spread, 8) << "its rows spread over " << spread;
+        }
+        if (c.burrows) {
+            std::vector<Rect> heads;
+            for (const Sprite* icon : spritesShowing(runningScene(), "zombie_swamp_icon.png")) {
+                if (!icon->isVisible() || std::fabs(icon->getScaleX()) < 0.9f || icon->getDisplayedOpacity() < 200)
+                    continue;
+                const Vec2 p = pixelOf(icon, Vec2(0, 0)),
+                           q = pixelOf(icon, Vec2(icon->getContentSize().width, icon->getContentSize().height));
+                heads.emplace_back(std::min(p.x, q.x), std::min(p.y, q.y), std::fabs(q.x - p.x), std::fabs(q.y - p.y));
+            }
+            for (const Sprite* hollow : spritesShowing(lagoon, "lagoon_game_hiding_hollow.png")) {
+                if (!hollow->isVisible()) continue;
+                const Node* space = hollow->getParent();
+                const Rect box = hollow->getBoundingBox();
+                const float hole = box.getMaxY() + 4;
+                const Vec2 at = pixelOf(space, Vec2(box.getMidX(), hole - 27));
+                const Vec2 chamber = pixelOf(space, Vec2(box.getMidX(), box.getMidY()));
+                const int column = static_cast<int>(std::lround(at.x)), row = static_cast<int>(std::lround(at.y));
+                if (column < 60 || column >= width - 60 || row < 0 || row >= height) continue;
+                const Rect* head = nullptr;
+                for (const Rect& h : heads)
+                    if (std::fabs(h.getMidX() - chamber.x) < 20 && std::fabs(h.getMidY() - chamber.y) < 40) head = &h;
+                if (!head) continue;
+                ++burrows;
+                const auto dark = [&](int x) { return brightnessOf(pixelIn(rgba, width, x, row)) <= 80; };
+                int from = column, to = column;
+                while (from > 0 && dark(from - 1)) --from;
+                while (to + 1 < width && dark(to + 1)) ++to;
+                EXPECT_GE(dark(column) ? to - from + 1 : 0, head->size.width)
+                    << "the burrow at column " << column << " is narrower than the head in it";
+            }
+        }
+        keepForALook("lagoon_floor_" + std::to_string(c.level) + "_" + std::to_string(c.width), rgba, width, height);
+    }
+    EXPECT_GE(stretches, 2) << "too few flat stretches of floor in sight";
+    EXPECT_GE(burrows, 1) << "no burrow with its head in sight";
 }
 
 } // namespace

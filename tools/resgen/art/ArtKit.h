@@ -861,9 +861,11 @@ const HouseFront* houseFrontOf(const std::string& theme, const Words& w);
 // lays along the line (72, 170, 186), so the band shows no edge of its own.
 const Col kLagoonWaterBody = hex(0x48aaba);
 // The lagoon's water over its line, toward the town's shore, and its sheen
-// at the line: a clear turquoise, lighter than the body under the line but
-// never a whitish haze, which read as a pale strip of land, not as water.
-const Col kLagoonFarWater = hex(0x5ec4d4), kLagoonSurfaceSheen = hex(0x72d6e6);
+// at the line: the open sea's surface under the sky, an azure lighter and
+// bluer than the green-teal body under the line (a turquoise of the body's
+// own hue read as one water on both sides, the far sea as the near pool),
+// but never a whitish haze, which read as a pale strip of land.
+const Col kLagoonFarWater = hex(0x7cb6ee), kLagoonSurfaceSheen = hex(0x8ec8f4);
 void drawTitleRibbon(const Pen& p);
 void drawStopwatch(const Pen& p);
 void drawShield(const Pen& p);

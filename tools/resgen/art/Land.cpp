@@ -1075,7 +1075,7 @@ void paintGradient(const Job& j) {
         vgrad(cr, 0, p.h, kWhiteC, hex(0x808080));
     else if (theme == "lagoon" && w.sub("water_surface"))
         // the lagoon's water seen from the side: its surface toward the
-        // horizon is a turquoise with a sheen at its near edge, and under
+        // horizon is a sky-lit azure with a sheen at its near edge, and under
         // the water line the water's body is a clearly deeper teal, so the
         // line between them reads as the water's surface (the water band
         // the level lays along the line is that teal)
