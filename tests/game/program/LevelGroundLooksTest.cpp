@@ -1788,7 +1788,7 @@ namespace {
 // from the side, and not a dark dish lying on it. Over the middle half of
 // each pit's picture in sight (the ground line 16 points under its top):
 // right under the line (1 to 8 points down) the ground's top colour (the
-// snow's white, the dry sand's tan) shows in at most one pixel of ten, so no
+// snow's white, the dry sand's tan) shows in at most one pixel of twenty, so no
 // surface line runs on across the opening; the rows 2 to 14 points down are
 // the ground's earth in shade (red over blue, and not black: 30 of 255 or
 // brighter), and the rows 28 to 35 points down over the middle fifth, by
@@ -1846,7 +1846,7 @@ TEST_F(LevelGroundLooks, ASnowOrBeachPitIsANotchCutIntoTheGround) {
                 if (top.size() < 400 || floor.size() < 200) continue;
                 ++pits;
                 const auto surface = std::count_if(top.begin(), top.end(), c.surface);
-                EXPECT_LE(surface * 10, static_cast<long>(top.size()))
+                EXPECT_LE(surface * 20, static_cast<long>(top.size()))
                     << "the ground's top runs across the mouth of the pit at x " << box.getMinX() << ": " << surface
                     << " of " << top.size() << " pixels under the line are its colour";
                 EXPECT_GE(mean(upper, 0), mean(upper, 2) + 4)

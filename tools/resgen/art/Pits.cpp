@@ -224,8 +224,9 @@ void drawNotch(const Pen& p, const std::string& theme, const PitGround& g, uint3
     const int n = 96;
     auto notch = [&] {
         cairo_new_path(cr);
-        cairo_move_to(cr, left, gy - 0.3 * u);
-        cairo_line_to(cr, right, gy - 0.3 * u);
+        // (over the level's band's first rows, lit a shade lighter)
+        cairo_move_to(cr, left, gy - 1.5 * u);
+        cairo_line_to(cr, right, gy - 1.5 * u);
         for (int i = n; i >= 0; --i) {
             const double x = left + (right - left) * i / n;
             cairo_line_to(cr, x, floorAt(x));
@@ -234,7 +235,7 @@ void drawNotch(const Pen& p, const std::string& theme, const PitGround& g, uint3
     };
     // the far wall: the ground's earth (as the ground's front face shows it)
     PitGround wall = g;
-    wall.earth = theme == "lagoon" ? g.earth : t.soil;
+    wall.earth = t.soil;
     cairo_save(cr);
     notch();
     cairo_clip(cr);
@@ -299,17 +300,21 @@ void drawNotch(const Pen& p, const std::string& theme, const PitGround& g, uint3
     // the ground's surface along the near face's top: as thick as the
     // level's band at the lips, where it turns over the edge, thinning down
     // the walls to a skin along the floor
-    const double band = surfaceBandOf(p, theme) * 0.84, skin = (snow ? 1.8 : 1.3) * u;
+    const double band = surfaceBandOf(p, theme) * (theme == "lagoon" ? 0.5 : 0.84), skin = (snow ? 1.8 : 1.3) * u;
     auto thickAt = [&](double x) {
         const double s = std::clamp((x - left) / (right - left), 0.0, 1.0);
         const double fromLip = std::clamp(1 - std::min(s, 1 - s) / 0.14, 0.0, 1.0);
         return skin + (band - skin) * fromLip * fromLip;
     };
-    const Col under = snow ? hex(0x8ea6c4) : dark(g.surface, 0.8);
+    // (the seabed's top is bare sand, lighter than the sand under it: the
+    // weed grows only on the heaps)
+    const bool seabed = theme == "lagoon";
+    const Col top = seabed ? light(t.soil, 0.25) : g.surface;
+    const Col under = snow ? hex(0x8ea6c4) : seabed ? t.soil : dark(g.surface, 0.8);
     const struct { double width, offset, light; } layers[] = {{1.3, 0.55, -1}, {1.0, 0.45, 0}, {0.3, 0.15, 0.35}};
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     for (const auto& layer : layers) {
-        setCol(cr, layer.light < 0 ? under : layer.light > 0 ? light(g.surface, layer.light) : g.surface);
+        setCol(cr, layer.light < 0 ? under : layer.light > 0 ? light(top, layer.light) : top);
         for (int i = 0; i < n; ++i) {
             const double x0 = left + (right - left) * i / n, x1 = left + (right - left) * (i + 1) / n;
             const double th = thickAt((x0 + x1) / 2);
@@ -471,6 +476,13 @@ void drawPool(const Pen& p, const std::string& theme, uint32_t seed) {
     // lit from above, the surface's stuff lying over their tops and along
     // their feet where they sink into the band, loose clods rolled off them
     const double tall = std::min(gy * 0.85, heap * 0.4);
+    // In the snow and on the sand the heaps are the surface's own stuff,
+    // snow or sand shoved up over the lips with only clods of earth in it:
+    // heaps of bare earth there read as rocks lying by a dish.
+    const bool shovedSurface = theme == "snow" || theme == "beach";
+    const Col heapTop = shovedSurface ? light(g.surface, 0.1) : light(g.earth, 0.25);
+    const Col heapFoot = theme == "snow" ? hex(0x9fb4cc) : shovedSurface ? dark(g.surface, 0.78) : dark(g.earth, 0.75);
+    const Col heapLine = theme == "snow" ? hex(0x7f95b0) : shovedSurface ? dark(g.surface, 0.55) : dark(g.earth, 0.45);
     for (int side : {-1, 1}) {
         const double cx = side < 0 ? left : right;
         const struct { double dx, rx, ry; } lumps[] = {{-0.32, 0.3, 0.55}, {0.3, 0.32, 0.6}, {0.0, 0.36, 1.0}};
@@ -487,12 +499,12 @@ void drawPool(const Pen& p, const std::string& theme, uint32_t seed) {
                 if (closed) cairo_close_path(cr);
             };
             lump();
-            vgrad(cr, gy - tall, gy + lw, light(g.earth, 0.25), dark(g.earth, 0.75));
+            vgrad(cr, gy - tall, gy + lw, heapTop, heapFoot);
             cairo_fill(cr);
             // outlined over its top only: its foot runs into the ground
             // with no line under it
             lump(false);
-            setCol(cr, dark(g.earth, 0.45));
+            setCol(cr, heapLine);
             cairo_set_line_width(cr, std::max(1.0, lw * 0.6));
             cairo_stroke(cr);
             // the cap: the heap's top is still the surface's stuff, thrown up
@@ -531,7 +543,8 @@ void drawPool(const Pen& p, const std::string& theme, uint32_t seed) {
         vgrad(cr, footTop, gy + lw, light(footCol, 0.1), footCol);
         cairo_fill(cr);
         for (int i = 0; i < 2; ++i) {
-            const double r = std::max(1.0, tall * (0.18 + 0.08 * rnd(seed, 41 + i + side)));
+            const double r =
+                std::max(1.0, tall * (0.18 + 0.08 * rnd(seed, 41 + i + side)) * (shovedSurface ? 0.6 : 1.0));
             const double x = cx + side * heap * (0.3 + 0.12 * i);
             oval(cr, x, gy - r, r * 1.3, r);
             fillStroke(p, light(g.earth, 0.15), dark(g.earth, 0.45), std::max(1.0, lw * 0.5));
@@ -579,12 +592,36 @@ void paintHidingshaft(const Job& j) {
         }
         cairo_close_path(cr);
     };
+    // No edge at the ends: the foot melts into the chamber over its last 4
+    // points, and the top into the pit's dark, each layer clear down to
+    // `from` of the height and whole from `to`. The pit is cut most of the
+    // way down to the burrow: over its far wall the shaft's earth ran up the
+    // shaded wall as two light stripes, so the earth shows only low down,
+    // while the dark comes in higher, through the skin on the pit's floor
+    // wherever a burrow lies under it.
+    auto melt = [&](double from, double to) {
+        cairo_set_operator(cr, CAIRO_OPERATOR_DEST_IN);
+        cairo_pattern_t* ends = cairo_pattern_create_linear(0, 0, 0, H);
+        cairo_pattern_add_color_stop_rgba(ends, from, 0, 0, 0, 0);
+        cairo_pattern_add_color_stop_rgba(ends, to, 0, 0, 0, 1);
+        cairo_pattern_add_color_stop_rgba(ends, 1 - 4 * u / H, 0, 0, 0, 1);
+        cairo_pattern_add_color_stop_rgba(ends, 1, 0, 0, 0, 0);
+        cairo_set_source(cr, ends);
+        cairo_paint(cr);
+        cairo_pattern_destroy(ends);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        cairo_pop_group_to_source(cr);
+        cairo_paint(cr);
+    };
+    // the dug earth round the shaft
     cairo_push_group(cr);
-    // the dug earth round the shaft, then its dark inside, darkest down the
-    // middle where the light from the pit does not reach
     outline(3 * u);
     setCol(cr, earth);
     cairo_fill(cr);
+    melt(0.65, 0.85);
+    // its dark inside, darkest down the middle where the light from the pit
+    // does not reach
+    cairo_push_group(cr);
     outline(0);
     vgrad(cr, 0, H, mix(deep, earth, 0.3), deep);
     cairo_fill(cr);
@@ -596,7 +633,9 @@ void paintHidingshaft(const Job& j) {
     cairo_set_source(cr, core);
     cairo_fill(cr);
     cairo_pattern_destroy(core);
+    melt(0.3, 0.5);
     // a few crumbs of earth fallen down its walls
+    cairo_push_group(cr);
     for (int i = 0; i < 4; ++i) {
         const int side = i % 2 ? 1 : -1;
         const double y = H * (0.3 + 0.15 * i);
@@ -604,22 +643,7 @@ void paintHidingshaft(const Job& j) {
         setCol(cr, alpha(light(earth, 0.15), 0.8));
         cairo_fill(cr);
     }
-    // no edge at the ends: the foot melts into the chamber over its last 4
-    // points, and the top into the pit's dark over its upper half, since the
-    // pit is cut most of the way down to the burrow and the shaft would
-    // otherwise run up its far wall's lit earth as a crack
-    cairo_set_operator(cr, CAIRO_OPERATOR_DEST_IN);
-    cairo_pattern_t* ends = cairo_pattern_create_linear(0, 0, 0, H);
-    cairo_pattern_add_color_stop_rgba(ends, 0, 0, 0, 0, 0);
-    cairo_pattern_add_color_stop_rgba(ends, 0.55, 0, 0, 0, 1);
-    cairo_pattern_add_color_stop_rgba(ends, 1 - 4 * u / H, 0, 0, 0, 1);
-    cairo_pattern_add_color_stop_rgba(ends, 1, 0, 0, 0, 0);
-    cairo_set_source(cr, ends);
-    cairo_paint(cr);
-    cairo_pattern_destroy(ends);
-    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-    cairo_pop_group_to_source(cr);
-    cairo_paint(cr);
+    melt(0.65, 0.85);
 }
 
 } // namespace resgen::art
