@@ -477,8 +477,8 @@ void drawPool(const Pen& p, const std::string& theme, uint32_t seed) {
     // their feet where they sink into the band, loose clods rolled off them
     const double tall = std::min(gy * 0.85, heap * 0.4);
     // In the snow and on the sand the heaps are the surface's own stuff,
-    // snow or sand shoved up over the lips with only clods of earth in it:
-    // heaps of bare earth there read as rocks lying by a dish.
+    // snow or sand shoved up over the lips: heaps of bare earth there read
+    // as rocks lying by a dish.
     const bool shovedSurface = theme == "snow" || theme == "beach";
     const Col heapTop = shovedSurface ? light(g.surface, 0.1) : light(g.earth, 0.25);
     const Col heapFoot = theme == "snow" ? hex(0x9fb4cc) : shovedSurface ? dark(g.surface, 0.78) : dark(g.earth, 0.75);
@@ -542,9 +542,10 @@ void drawPool(const Pen& p, const std::string& theme, uint32_t seed) {
         const Col footCol = swamp ? round : g.surface;
         vgrad(cr, footTop, gy + lw, light(footCol, 0.1), footCol);
         cairo_fill(cr);
-        for (int i = 0; i < 2; ++i) {
-            const double r =
-                std::max(1.0, tall * (0.18 + 0.08 * rnd(seed, 41 + i + side)) * (shovedSurface ? 0.6 : 1.0));
+        // (none beside the snow's and the sand's heaps: two dark clods side
+        // by side at a white heap's foot read as a pair of eyes)
+        for (int i = 0; i < (shovedSurface ? 0 : 2); ++i) {
+            const double r = std::max(1.0, tall * (0.18 + 0.08 * rnd(seed, 41 + i + side)));
             const double x = cx + side * heap * (0.3 + 0.12 * i);
             oval(cr, x, gy - r, r * 1.3, r);
             fillStroke(p, light(g.earth, 0.15), dark(g.earth, 0.45), std::max(1.0, lw * 0.5));
