@@ -2616,11 +2616,11 @@ TEST_F(LevelArt, ASpawnPitIsCutIntoItsThemesGroundOutsideItsWalls) {
 // tall, the ground line 27 in a hundred down it), over the middle three
 // fifths of its width: 7 to 9 points under the line the earth shows (brown:
 // red over blue by 6 or more, and not black: its channels add up to 105 or
-// more) in nine columns of ten or more;
-// down the middle, the dark runs 12 points or more before the snow on the
-// floor (white) begins; and that snow's top lies 4 points or more higher a
-// fifth in from the frame's sides than at its middle. The pit drew a black
-// band right under a thin lip of snow, which read as a dish on the ground.
+// more) in nine columns of ten or more; down the middle, the dark runs 12
+// points or more before the snow on the floor (white) begins; and that
+// snow's top lies 4 points or more higher a fifth in from the frame's sides
+// than at its middle. The pit drew a black band right under a thin lip of
+// snow, which read as a dish on the ground.
 TEST_F(LevelArt, ASnowPitShowsItsCutEarthUnderTheLipsAndItsSnowDippingToTheFloor) {
     const auto dark = [](const unsigned char* c) { return c[3] > 200 && c[0] + c[1] + c[2] < 150; };
     const auto earth = [](const unsigned char* c) {
