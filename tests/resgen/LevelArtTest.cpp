@@ -2608,19 +2608,24 @@ TEST_F(LevelArt, ASpawnPitIsCutIntoItsThemesGroundOutsideItsWalls) {
     }
 }
 
-// A hole in the snow seen from the side: its far lip is a thin edge of snow
-// with the hole's dark right under it, and its near lip is snow heaped along
-// the front, low in the middle and climbing to the ends as the near side of
-// a round hole does. A deep band of snow and lit wall under the ground line
-// lay across the mouth like a lid the hunter stood on. In each snow pit's
-// frame (60 points tall, the ground line 27 in a hundred down it), over the
-// middle three fifths of its width: 7 to 9 points under the line the dark
-// shows in nine columns of ten or more; under it, down the middle, the dark
-// runs 12 points or more before the near lip's snow (white) begins; and that
+// A hole in the snow seen from the side is a notch cut into the ground: its
+// far wall shows the frozen earth in the shade, not a black lid under a
+// band of snow, and the snow along the ground's top dips down its walls to
+// a skin on its floor, low in the middle and climbing to the lips, with the
+// dark of the hole over the floor. In each snow pit's frame (60 points
+// tall, the ground line 27 in a hundred down it), over the middle three
+// fifths of its width: 7 to 9 points under the line the earth shows (brown:
+// red over blue by 6 or more, and not black: its channels add up to 105 or
+// more) in nine columns of ten or more; down the middle, the dark runs 12
+// points or more before the snow on the floor (white) begins; and that
 // snow's top lies 4 points or more higher a fifth in from the frame's sides
-// than at its middle, so the near lip is never a flat bar across the pit.
-TEST_F(LevelArt, ASnowPitShowsItsDarkUnderAThinFarLipAndAHeapedNearLip) {
+// than at its middle. The pit drew a black band right under a thin lip of
+// snow, which read as a dish on the ground.
+TEST_F(LevelArt, ASnowPitShowsItsCutEarthUnderTheLipsAndItsSnowDippingToTheFloor) {
     const auto dark = [](const unsigned char* c) { return c[3] > 200 && c[0] + c[1] + c[2] < 150; };
+    const auto earth = [](const unsigned char* c) {
+        return c[3] > 200 && c[0] >= c[2] + 6 && c[0] + c[1] + c[2] >= 105;
+    };
     const auto snowWhite = [](const unsigned char* c) { return c[3] > 200 && c[0] > 200 && c[1] > 200 && c[2] > 200; };
     for (const char* frame :
          {"snow_game_swamp_1.png", "snow_game_swamp_2.png", "snow_game_swamp_3.png", "snow_game_swamp_4.png"}) {
@@ -2632,23 +2637,23 @@ TEST_F(LevelArt, ASnowPitShowsItsDarkUnderAThinFarLipAndAHeapedNearLip) {
         const int x0 = f.w / 5, x1 = f.w - f.w / 5;
         for (int depth = 7; depth <= 9; ++depth) {
             const int y = ground + static_cast<int>(std::lround(depth * u));
-            int darks = 0;
-            for (int x = x0; x < x1; ++x) darks += dark(f.at(x, y));
-            EXPECT_GE(darks * 10, (x1 - x0) * 9) << "a lid of snow or lit wall " << depth << " points under the line";
+            int earths = 0;
+            for (int x = x0; x < x1; ++x) earths += earth(f.at(x, y));
+            EXPECT_GE(earths * 10, (x1 - x0) * 9) << "no cut earth " << depth << " points under the line";
         }
-        // the near lip's top in a column: the first white under the dark
-        const auto nearLipAt = [&](int x) {
+        // the floor's snow in a column: the first white under the earth
+        const auto floorSnowAt = [&](int x) {
             int y = ground + static_cast<int>(std::lround(9 * u));
             while (y < f.h && !snowWhite(f.at(x, y))) ++y;
             return y;
         };
-        const int middle = nearLipAt(f.w / 2);
-        ASSERT_LT(middle, f.h) << "no snow heaped at the near lip";
+        const int middle = floorSnowAt(f.w / 2);
+        ASSERT_LT(middle, f.h) << "no snow dipping down to the floor";
         int darkRun = 0;
         for (int y = ground + static_cast<int>(std::lround(9 * u)); y < middle; ++y) darkRun += dark(f.at(f.w / 2, y));
         EXPECT_GE(darkRun, 12 * u) << "no depth of dark between the lips";
         for (int x : {x0, x1 - 1})
-            EXPECT_LE(nearLipAt(x), middle - 4 * u) << "the near lip lies flat across the pit at x " << x;
+            EXPECT_LE(floorSnowAt(x), middle - 4 * u) << "the snow lies flat across the pit at x " << x;
     }
 }
 

@@ -2453,3 +2453,85 @@ TEST_F(LevelGroundLooks, TheLagoonsFloorRisesAndFallsAndItsBurrowsFitTheirHeads)
 
 } // namespace
 } // namespace gx::test
+
+namespace gx::test {
+namespace {
+
+// A pit in the snow or the sand is a notch cut down into the ground, seen
+// from the side, and not a dark dish lying on it. Over the middle half of
+// each pit's picture in sight (the ground line 16 points under its top):
+// right under the line (1 to 8 points down) the ground's top colour (the
+// snow's white, the dry sand's tan) shows in at most one pixel of twenty, so no
+// surface line runs on across the opening; the rows 2 to 14 points down are
+// the ground's earth in shade (red over blue, and not black: 30 of 255 or
+// brighter), and the rows 28 to 35 points down over the middle fifth, by
+// the floor, are darker than them by a third or more. The pit laid a band of snow or sand across its
+// mouth with the black under it, and in the snow a bank of white along its
+// foot.
+TEST_F(LevelGroundLooks, ASnowOrBeachPitIsANotchCutIntoTheGround) {
+    const struct {
+        int level;
+        const char* frames;
+        bool (*surface)(const unsigned char*);
+    } shots[] = {
+        {118, "snow_game_swamp_", [](const unsigned char* p) { return p[0] > 200 && p[1] > 200 && p[2] > 200; }},
+        {45, "beach_game_swamp_", drySand},
+        {55, "beach_game_swamp_", drySand},
+    };
+    int pits = 0;
+    bool first = true;
+    for (const auto& c : shots) {
+        SCOPED_TRACE(c.level);
+        CatchLevel* level = openLevel(c.level, 1136, 640, first, "7");
+        first = false;
+        ASSERT_NE(level, nullptr) << "the level did not open";
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = levelPicture(&width, &height);
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+        for (int n = 1; n <= 4; ++n)
+            for (const Sprite* pit : spritesShowing(level, c.frames + std::to_string(n) + ".png")) {
+                if (!pit->isVisible()) continue;
+                const Node* space = pit->getParent();
+                const Rect box = pit->getBoundingBox();
+                const float line = box.getMaxY() - 16;
+                // the pixels of the rows `from` to `to` points under the
+                // line over the middle `share` of the picture in sight
+                const auto rows = [&](float from, float to, float share = 0.5f) {
+                    const float x0 = box.getMidX() - box.size.width * share / 2,
+                                x1 = box.getMidX() + box.size.width * share / 2;
+                    std::vector<const unsigned char*> pixels;
+                    const int c0 = std::max(0, static_cast<int>(std::lround(pixelOf(space, Vec2(x0, line)).x)));
+                    const int c1 = std::min(width - 1, static_cast<int>(std::lround(pixelOf(space, Vec2(x1, line)).x)));
+                    const int r0 = std::max(0, static_cast<int>(std::lround(pixelOf(space, Vec2(x0, line - from)).y)));
+                    const int r1 =
+                        std::min(height - 1, static_cast<int>(std::lround(pixelOf(space, Vec2(x0, line - to)).y)));
+                    for (int y = r0; y <= r1; ++y)
+                        for (int x = c0; x <= c1; ++x) pixels.push_back(pixelIn(rgba, width, x, y));
+                    return pixels;
+                };
+                const auto mean = [](const std::vector<const unsigned char*>& pixels, int channel) {
+                    double sum = 0;
+                    for (const unsigned char* p : pixels) sum += channel < 0 ? brightnessOf(p) : p[channel];
+                    return sum / static_cast<double>(pixels.size());
+                };
+                const auto top = rows(1, 8), upper = rows(2, 14), floor = rows(28, 35, 0.2f);
+                // (a pit mostly off the screen is left out)
+                if (top.size() < 400 || floor.size() < 200) continue;
+                ++pits;
+                const auto surface = std::count_if(top.begin(), top.end(), c.surface);
+                EXPECT_LE(surface * 20, static_cast<long>(top.size()))
+                    << "the ground's top runs across the mouth of the pit at x " << box.getMinX() << ": " << surface
+                    << " of " << top.size() << " pixels under the line are its colour";
+                EXPECT_GE(mean(upper, 0), mean(upper, 2) + 4)
+                    << "the upper part of the pit at x " << box.getMinX() << " is not the ground's earth";
+                EXPECT_GE(mean(upper, -1), 30) << "the pit at x " << box.getMinX() << " is black from its top";
+                EXPECT_LE(mean(floor, -1), mean(upper, -1) * 2 / 3)
+                    << "the pit at x " << box.getMinX() << " is not darker at its floor than under its lips";
+            }
+        keepForALook("pit_notch_" + std::to_string(c.level), rgba, width, height);
+    }
+    EXPECT_GE(pits, 3) << "too few pits in sight";
+}
+
+} // namespace
+} // namespace gx::test

@@ -189,6 +189,144 @@ void drawSwampMouth(const Pen& p, const PitGround& g, uint32_t seed, double gy, 
     }
 }
 
+// The pit in the snow, the sand and the seabed, seen from the side: a notch
+// cut down into the ground from lip to lip. Its outline is the near face's
+// top, so the ground's surface (snow, sand, weed) runs from each side over
+// the lip and down the walls, thinning to a skin along the floor, and no
+// surface line runs on across the opening. Inside the notch the far wall
+// shows the ground's own earth with its seams and stones, in the shade and
+// darker the deeper it lies (along a wandering edge, as light falls past an
+// uneven lip), so the dark of the hole lies at its bottom over a floor of
+// mud or slush and never sits on top of it as a black dish.
+void drawNotch(const Pen& p, const std::string& theme, const PitGround& g, uint32_t seed, double gy, double left,
+               double right) {
+    cairo_t* cr = p.cr;
+    const double W = p.w, H = p.h, u = p.u, lw = p.line();
+    const bool snow = theme == "snow";
+    const Theme& t = themeNamed(theme);
+    const double bottom = H - lw, depth = (bottom - gy) * 0.93;
+    // the notch's outline at x: steep walls from the lips and a floor that
+    // wanders a little, the same every time for a frame's seed
+    auto floorAt = [&](double x) {
+        const double s = std::clamp((x - left) / (right - left), 0.0, 1.0), round = std::sin(M_PI * s);
+        const double jag = depth * 0.035 * round * std::sin(2 * M_PI * (3.7 * s + rnd(seed, 61)));
+        return std::min(bottom, gy + depth * std::pow(round, 0.5) + jag);
+    };
+    // how far the light reaches down the far wall at x: the lip over it is
+    // uneven, so the shade's edge wanders (less under the snow, whose lip is
+    // a smooth cap)
+    const double sway = snow ? 1.3 * u : 2.2 * u;
+    auto shadeAt = [&](double x) {
+        const double s = (x - left) / (right - left);
+        return sway *
+               (std::sin(2 * M_PI * (1.9 * s + rnd(seed, 62))) + 0.55 * std::sin(2 * M_PI * (4.3 * s + rnd(seed, 63))));
+    };
+    const int n = 96;
+    auto notch = [&] {
+        cairo_new_path(cr);
+        // (over the level's band's first rows, lit a shade lighter)
+        cairo_move_to(cr, left, gy - 1.5 * u);
+        cairo_line_to(cr, right, gy - 1.5 * u);
+        for (int i = n; i >= 0; --i) {
+            const double x = left + (right - left) * i / n;
+            cairo_line_to(cr, x, floorAt(x));
+        }
+        cairo_close_path(cr);
+    };
+    // the far wall: the ground's earth (as the ground's front face shows it)
+    PitGround wall = g;
+    wall.earth = t.soil;
+    cairo_save(cr);
+    notch();
+    cairo_clip(cr);
+    cairo_rectangle(cr, 0, 0, W, H);
+    vgrad(cr, gy, gy + depth, light(wall.earth, 0.06), wall.earth);
+    cairo_fill(cr);
+    earthSeams(p, wall, seed, {gy, depth, 0.14, 0.17, 4, 0.7, 60}, {left, right, 0.014, 0.1, 0.75, 12, 70});
+    if (snow) {
+        // lenses of ice in the frozen earth, as in the ground's face
+        for (int i = 0; i < 6; ++i) {
+            const double r = u * (1.2 + 1.2 * rnd(seed, 90 + i));
+            oval(cr, left + (right - left) * (0.1 + 0.8 * rnd(seed, 96 + i)),
+                 gy + depth * (0.15 + 0.6 * rnd(seed, 102 + i)), r * 2.2, r);
+            setCol(cr, alpha(hex(0xb8cade), 0.75));
+            cairo_fill(cr);
+        }
+    }
+    // the shade, column by column from the wandering edge of the light down:
+    // the earth keeps most of its light over the upper third, the dark
+    // takes it over the middle, and at the floor it is all but gone
+    // (the snow's earth is dark of itself and keeps more of its light down
+    // the wall; the bright sand needs the deeper shade to read as a hole)
+    using Stops = std::vector<std::pair<double, double>>;
+    const Stops snowShade = {{0.0, 0.1}, {6 * u / depth, 0.18}, {0.45, 0.35}, {0.62, 0.62}, {0.8, 0.86}, {1.0, 0.94}};
+    const Stops sandShade = {{0.0, 0.12}, {6 * u / depth, 0.22}, {0.35, 0.4}, {0.45, 0.7},
+                             {0.55, 0.8}, {0.75, 0.9},           {1.0, 0.94}};
+    const double step = std::max(1.0, u * 0.5);
+    for (double x = left; x < right; x += step) {
+        const double top = gy + shadeAt(x + step / 2);
+        cairo_pattern_t* shade = cairo_pattern_create_linear(0, top, 0, top + depth);
+        for (const auto& [at, a] : snow ? snowShade : sandShade)
+            cairo_pattern_add_color_stop_rgba(shade, std::min(1.0, at), 0.02, 0.015, 0.01, a);
+        cairo_rectangle(cr, x, gy - u, step + 0.5, H);
+        cairo_set_source(cr, shade);
+        cairo_fill(cr);
+        cairo_pattern_destroy(shade);
+    }
+    // the floor: a pool of mud (slush in the snow, brackish water by the
+    // sea) in the dark, a dull glint along its top
+    cairo_new_path(cr);
+    const double mudTop = 3 * u;
+    for (int i = 0; i <= n; ++i) {
+        const double x = left + (right - left) * i / n;
+        const double y = std::max(floorAt(x) - mudTop, gy + depth * 0.72);
+        i == 0 ? cairo_move_to(cr, x, y) : cairo_line_to(cr, x, y);
+    }
+    cairo_line_to(cr, right, H);
+    cairo_line_to(cr, left, H);
+    cairo_close_path(cr);
+    setCol(cr, dark(g.mud, 0.4));
+    cairo_fill(cr);
+    cairo_new_path(cr);
+    for (int i = n / 5; i <= n * 4 / 5; ++i) {
+        const double x = left + (right - left) * i / n;
+        const double y = std::max(floorAt(x) - mudTop, gy + depth * 0.72);
+        i == n / 5 ? cairo_move_to(cr, x, y) : cairo_line_to(cr, x, y);
+    }
+    setCol(cr, alpha(light(g.mud, 0.2), 0.45));
+    cairo_set_line_width(cr, std::max(1.0, 0.6 * u));
+    cairo_stroke(cr);
+    cairo_restore(cr);
+    // the ground's surface along the near face's top: as thick as the
+    // level's band at the lips, where it turns over the edge, thinning down
+    // the walls to a skin along the floor
+    const double band = surfaceBandOf(p, theme) * (theme == "lagoon" ? 0.5 : 0.84), skin = (snow ? 1.8 : 1.3) * u;
+    auto thickAt = [&](double x) {
+        const double s = std::clamp((x - left) / (right - left), 0.0, 1.0);
+        const double fromLip = std::clamp(1 - std::min(s, 1 - s) / 0.14, 0.0, 1.0);
+        return skin + (band - skin) * fromLip * fromLip;
+    };
+    // (the seabed's top is bare sand, lighter than the sand under it: the
+    // weed grows only on the heaps)
+    const bool seabed = theme == "lagoon";
+    const Col top = seabed ? light(t.soil, 0.25) : g.surface;
+    const Col under = snow ? hex(0x8ea6c4) : seabed ? t.soil : dark(g.surface, 0.8);
+    const struct { double width, offset, light; } layers[] = {{1.3, 0.55, -1}, {1.0, 0.45, 0}, {0.3, 0.15, 0.35}};
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    for (const auto& layer : layers) {
+        setCol(cr, layer.light < 0 ? under : layer.light > 0 ? light(top, layer.light) : top);
+        for (int i = 0; i < n; ++i) {
+            const double x0 = left + (right - left) * i / n, x1 = left + (right - left) * (i + 1) / n;
+            const double th = thickAt((x0 + x1) / 2);
+            cairo_new_path(cr);
+            cairo_move_to(cr, x0, floorAt(x0) + th * layer.offset);
+            cairo_line_to(cr, x1, floorAt(x1) + th * layer.offset);
+            cairo_set_line_width(cr, std::max(lw * 0.5, th * layer.width));
+            cairo_stroke(cr);
+        }
+    }
+}
+
 } // namespace
 
 // A pit dug into the ground, seen from the side, that the dead climb out of.
@@ -209,45 +347,6 @@ void drawPool(const Pen& p, const std::string& theme, uint32_t seed) {
     // of the frame), the other themes a quarter down
     const double gy = H * (theme == "swamp" ? 1.0 / 3 : 0.27), bottom = H - lw, heap = std::min(W * 0.16, H * 0.9);
     const double left = heap * 0.55, right = W - heap * 0.55, depth = bottom - gy;
-    // The pit's outline: steep rough walls and a rounded floor, the roughness
-    // fixed by the frame's seed so each pit has its own walls.
-    auto pit = [&](double inset) {
-        cairo_new_path(cr);
-        const int n = 28;
-        for (int i = 0; i <= n; ++i) {
-            const double u = static_cast<double>(i) / n;
-            const double wall = std::pow(std::sin(M_PI * u), 0.45);
-            const double jag = (i == 0 || i == n) ? 0 : (rnd(seed, i) - 0.5) * H * 0.05;
-            const double x = left + inset + (right - left - 2 * inset) * u;
-            const double y = gy + std::max(0.0, (depth - inset) * wall + jag);
-            if (i == 0)
-                cairo_move_to(cr, x, gy);
-            else
-                cairo_line_to(cr, x, y);
-        }
-        cairo_close_path(cr);
-    };
-    // The far lip's edge across the mouth at x: the band's underside, which
-    // wanders with the frame's seed.
-    // In the snow the far lip is a thin edge of snow, 2 to 7 points deep,
-    // with the hole's dark right under it: a deeper band of snow and lit
-    // wall there lay over the mouth like a lid.
-    const bool snow = theme == "snow";
-    const double band = snow ? 4.2 * p.u : std::min(depth * 0.2, surfaceBandOf(p, theme) * 0.55);
-    auto lipAt = [&](double x) {
-        const double s = (x - left) / (right - left);
-        return gy + band * (snow ? 1.0 : 0.55) + band * 0.35 * std::sin(2 * M_PI * (2.3 * s + rnd(seed, 51))) +
-               band * 0.2 * std::sin(2 * M_PI * (5.1 * s + rnd(seed, 52)));
-    };
-    // The dark's top under the far lip: the wall below the lip is lit for a
-    // while, deeper where the lip hangs low, then the shadow takes it (at
-    // once under the snow's overhang).
-    auto shadowAt = [&](double x) {
-        const double s = (x - left) / (right - left);
-        const double lit = snow ? 0.035 : 0.18, wander = snow ? 0.025 : 0.07;
-        return lipAt(x) + depth * (lit + wander * std::sin(2 * M_PI * (1.7 * s + rnd(seed, 53))));
-    };
-    const double wallThick = std::max(lw * 1.5, std::min(W * 0.03, H * 0.08));
     // The ground the pit is cut into: round the walls and under the floor
     // the theme's ground shows as a broad bowl from lip to lip, so the pit
     // is a hole in the ground and never a dish hung on it. Its edge fades
@@ -371,149 +470,19 @@ void drawPool(const Pen& p, const std::string& theme, uint32_t seed) {
     if (swamp) {
         drawSwampMouth(p, g, seed, gy, left, right);
     } else {
-        cairo_save(cr);
-        pit(0);
-        cairo_clip(cr);
-        // the cut earth of the walls and the far wall, lit at the top
-        cairo_rectangle(cr, 0, 0, W, H);
-        vgradStops(cr, gy, bottom,
-                   {{0, light(g.earth, 0.2)}, {0.4, g.earth}, {0.75, dark(g.earth, 0.6)}, {1, dark(g.earth, 0.4)}});
-        cairo_fill(cr);
-        // layers in the cut earth and stones showing in it
-        earthSeams(p, g, seed, {gy, depth, 0.3, 0.2, 3, 0.6, 60}, {left, right, 0.015, 0.2, 0.6, 8, 70});
-        // the dark inside: under the far wall's lit top, inside the side walls,
-        // its top edge softened by a few part-clear steps
-        auto hollow = [&](double lift) {
-            cairo_new_path(cr);
-            const double x0 = left + wallThick * 1.6, x1 = right - wallThick * 1.6;
-            const int n = 40;
-            for (int i = 0; i <= n; ++i) {
-                const double x = x0 + (x1 - x0) * i / n;
-                const double y = shadowAt(x) - lift;
-                i == 0 ? cairo_move_to(cr, x, y) : cairo_line_to(cr, x, y);
-            }
-            cairo_line_to(cr, x1, H);
-            cairo_line_to(cr, x0, H);
-            cairo_close_path(cr);
-        };
-        const double soft = depth * 0.08;
-        for (int k = 3; k >= 1; --k) {
-            hollow(soft * k / 3);
-            setCol(cr, alpha(mix(g.deep, g.earth, 0.35), 0.3));
-            cairo_fill(cr);
-        }
-        pit(wallThick);
-        cairo_clip(cr);
-        hollow(0);
-        vgrad(cr, gy + band, bottom, mix(g.deep, g.earth, 0.15), g.deep);
-        cairo_fill(cr);
-        // the mud the dead come up through
-        const double mudY = gy + depth * 0.66;
-        cairo_rectangle(cr, 0, mudY, W, H - mudY);
-        vgrad(cr, mudY, bottom, g.mud, dark(g.mud, 0.45));
-        cairo_fill(cr);
-        strokeLine(p, 0, mudY, W, mudY, std::max(1.0, lw * 0.7), light(g.mud, 0.35));
-        for (int i = 0; i < 3; ++i) {
-            const double r = std::max(1.0, H * (0.03 + 0.025 * rnd(seed, i + 5)));
-            oval(cr, left + (right - left) * (0.3 + 0.4 * rnd(seed, i + 9)),
-                 mudY + depth * (0.1 + 0.15 * rnd(seed, i + 13)), r, r);
-            fillStroke(p, alpha(light(g.mud, 0.35), 0.9), dark(g.mud, 0.5), std::max(1.0, p.u * 0.8));
-        }
-        cairo_restore(cr);
-        if (snow) {
-            // The near lip: snow heaped along the hole's front in lumps, low
-            // in the middle and climbing to the heaps at the ends as the
-            // near side of a round hole does, so the dark shows between it
-            // and the far lip and it is never a bar across the mouth.
-            cairo_save(cr);
-            pit(0);
-            cairo_clip(cr);
-            auto rimAt = [&](double x) {
-                const double s = std::clamp((x - left) / (right - left), 0.0, 1.0);
-                return gy + depth * (0.76 * std::pow(std::sin(M_PI * s), 0.6) +
-                                     0.03 * std::sin(2 * M_PI * (3.1 * s + rnd(seed, 54))));
-            };
-            const Col rimTop = light(g.surface, 0.15), rimFoot = hex(0x9fb4cc);
-            cairo_new_path(cr);
-            const int n = 40;
-            for (int i = 0; i <= n; ++i) {
-                const double x = left + (right - left) * i / n;
-                i == 0 ? cairo_move_to(cr, x, rimAt(x)) : cairo_line_to(cr, x, rimAt(x));
-            }
-            cairo_line_to(cr, right, H);
-            cairo_line_to(cr, left, H);
-            cairo_close_path(cr);
-            const int lumps = std::max(4, static_cast<int>((right - left) / (7 * p.u)));
-            for (int i = 0; i < lumps; ++i) {
-                const double x = left + (right - left) * (i + 0.3 + 0.4 * rnd(seed, 800 + i)) / lumps;
-                const double rx = (right - left) / lumps * (0.55 + 0.25 * rnd(seed, 840 + i));
-                const double ry = p.u * (1.6 + 1.6 * rnd(seed, 880 + i));
-                cairo_new_sub_path(cr);
-                cairo_save(cr);
-                cairo_translate(cr, x, rimAt(x) + ry * 0.4);
-                cairo_scale(cr, rx, ry);
-                cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-                cairo_restore(cr);
-            }
-            cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-            vgrad(cr, gy + depth * 0.5, H, rimTop, rimFoot);
-            cairo_fill(cr);
-            // its shadowed face under the lumps' tops
-            for (int i = 0; i <= n; ++i) {
-                const double x = left + (right - left) * i / n;
-                const double y = rimAt(x) + depth * 0.09;
-                i == 0 ? cairo_move_to(cr, x, y) : cairo_line_to(cr, x, y);
-            }
-            setCol(cr, alpha(rimFoot, 0.6));
-            cairo_set_line_width(cr, std::max(1.0, lw * 0.8));
-            cairo_stroke(cr);
-            cairo_restore(cr);
-        }
-        // the far lip: the surface band running on behind the mouth, its
-        // underside wandering and shaded where it overhangs the wall
-        cairo_save(cr);
-        pit(0);
-        cairo_clip(cr);
-        cairo_new_path(cr);
-        const int n = 48;
-        cairo_move_to(cr, 0, gy);
-        for (int i = 0; i <= n; ++i) {
-            const double x = left + (right - left) * i / n;
-            cairo_line_to(cr, x, lipAt(x));
-        }
-        cairo_line_to(cr, W, gy);
-        cairo_close_path(cr);
-        vgrad(cr, gy, gy + band * 1.3, light(g.surface, 0.15), snow ? hex(0xc4d4e6) : dark(g.surface, 0.8));
-        cairo_fill(cr);
-        if (snow) {
-            // icicles hanging from the snow's edge over the dark
-            const int count = std::max(5, static_cast<int>((right - left) / (9 * p.u)));
-            for (int i = 0; i < count; ++i) {
-                const double x = left + (right - left) * (0.08 + 0.84 * (i + rnd(seed, 900 + i)) / count);
-                const double y = lipAt(x) - 0.5 * p.u, len = p.u * (1.5 + 3 * rnd(seed, 940 + i));
-                cairo_new_path(cr);
-                cairo_move_to(cr, x - 0.8 * p.u, y);
-                cairo_line_to(cr, x, y + len);
-                cairo_line_to(cr, x + 0.8 * p.u, y);
-                cairo_close_path(cr);
-                setCol(cr, hex(0xdbe8f4));
-                cairo_fill(cr);
-            }
-        }
-        cairo_new_path(cr);
-        for (int i = 0; i <= n; ++i) {
-            const double x = left + (right - left) * i / n;
-            i == 0 ? cairo_move_to(cr, x, lipAt(x)) : cairo_line_to(cr, x, lipAt(x));
-        }
-        setCol(cr, alpha(dark(g.earth, 0.55), 0.7));
-        cairo_set_line_width(cr, std::max(1.0, lw * 0.8));
-        cairo_stroke(cr);
-        cairo_restore(cr);
+        drawNotch(p, theme, g, seed, gy, left, right);
     }
     // the dug-out earth heaped at both lips: round lumps piled on each other,
     // lit from above, the surface's stuff lying over their tops and along
     // their feet where they sink into the band, loose clods rolled off them
     const double tall = std::min(gy * 0.85, heap * 0.4);
+    // In the snow and on the sand the heaps are the surface's own stuff,
+    // snow or sand shoved up over the lips: heaps of bare earth there read
+    // as rocks lying by a dish.
+    const bool shovedSurface = theme == "snow" || theme == "beach";
+    const Col heapTop = shovedSurface ? light(g.surface, 0.1) : light(g.earth, 0.25);
+    const Col heapFoot = theme == "snow" ? hex(0x9fb4cc) : shovedSurface ? dark(g.surface, 0.78) : dark(g.earth, 0.75);
+    const Col heapLine = theme == "snow" ? hex(0x7f95b0) : shovedSurface ? dark(g.surface, 0.55) : dark(g.earth, 0.45);
     for (int side : {-1, 1}) {
         const double cx = side < 0 ? left : right;
         const struct { double dx, rx, ry; } lumps[] = {{-0.32, 0.3, 0.55}, {0.3, 0.32, 0.6}, {0.0, 0.36, 1.0}};
@@ -530,12 +499,12 @@ void drawPool(const Pen& p, const std::string& theme, uint32_t seed) {
                 if (closed) cairo_close_path(cr);
             };
             lump();
-            vgrad(cr, gy - tall, gy + lw, light(g.earth, 0.25), dark(g.earth, 0.75));
+            vgrad(cr, gy - tall, gy + lw, heapTop, heapFoot);
             cairo_fill(cr);
             // outlined over its top only: its foot runs into the ground
             // with no line under it
             lump(false);
-            setCol(cr, dark(g.earth, 0.45));
+            setCol(cr, heapLine);
             cairo_set_line_width(cr, std::max(1.0, lw * 0.6));
             cairo_stroke(cr);
             // the cap: the heap's top is still the surface's stuff, thrown up
@@ -546,11 +515,14 @@ void drawPool(const Pen& p, const std::string& theme, uint32_t seed) {
             cairo_new_path(cr);
             const double x0 = cx + side * heap * l.dx - heap * l.rx, x1 = x0 + 2 * heap * l.rx;
             const double top = gy + lw - ry - lw;
+            // (the snow and the sand thrown up lie over most of the heap:
+            // the lips read as the ground's surface turned over the edge)
+            const double cap = swamp ? 0.45 : 0.72;
             cairo_move_to(cr, x0, top);
             for (int k = 0; k <= 12; ++k) {
                 const double x = x0 + (x1 - x0) * k / 12.0;
                 const double s = std::abs(2.0 * k / 12 - 1);
-                cairo_line_to(cr, x, top + ry * (0.45 + 0.25 * s * s) + ry * 0.1 * ((k & 1) ? 1 : -1));
+                cairo_line_to(cr, x, top + ry * (cap + 0.25 * s * s) + ry * 0.1 * ((k & 1) ? 1 : -1));
             }
             cairo_line_to(cr, x1, top);
             cairo_close_path(cr);
@@ -570,7 +542,9 @@ void drawPool(const Pen& p, const std::string& theme, uint32_t seed) {
         const Col footCol = swamp ? round : g.surface;
         vgrad(cr, footTop, gy + lw, light(footCol, 0.1), footCol);
         cairo_fill(cr);
-        for (int i = 0; i < 2; ++i) {
+        // (none beside the snow's and the sand's heaps: two dark clods side
+        // by side at a white heap's foot read as a pair of eyes)
+        for (int i = 0; i < (shovedSurface ? 0 : 2); ++i) {
             const double r = std::max(1.0, tall * (0.18 + 0.08 * rnd(seed, 41 + i + side)));
             const double x = cx + side * heap * (0.3 + 0.12 * i);
             oval(cr, x, gy - r, r * 1.3, r);
@@ -619,12 +593,36 @@ void paintHidingshaft(const Job& j) {
         }
         cairo_close_path(cr);
     };
+    // No edge at the ends: the foot melts into the chamber over its last 4
+    // points, and the top into the pit's dark, each layer clear down to
+    // `from` of the height and whole from `to`. The pit is cut most of the
+    // way down to the burrow: over its far wall the shaft's earth ran up the
+    // shaded wall as two light stripes, so the earth shows only low down,
+    // while the dark comes in higher, through the skin on the pit's floor
+    // wherever a burrow lies under it.
+    auto melt = [&](double from, double to) {
+        cairo_set_operator(cr, CAIRO_OPERATOR_DEST_IN);
+        cairo_pattern_t* ends = cairo_pattern_create_linear(0, 0, 0, H);
+        cairo_pattern_add_color_stop_rgba(ends, from, 0, 0, 0, 0);
+        cairo_pattern_add_color_stop_rgba(ends, to, 0, 0, 0, 1);
+        cairo_pattern_add_color_stop_rgba(ends, 1 - 4 * u / H, 0, 0, 0, 1);
+        cairo_pattern_add_color_stop_rgba(ends, 1, 0, 0, 0, 0);
+        cairo_set_source(cr, ends);
+        cairo_paint(cr);
+        cairo_pattern_destroy(ends);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        cairo_pop_group_to_source(cr);
+        cairo_paint(cr);
+    };
+    // the dug earth round the shaft
     cairo_push_group(cr);
-    // the dug earth round the shaft, then its dark inside, darkest down the
-    // middle where the light from the pit does not reach
     outline(3 * u);
     setCol(cr, earth);
     cairo_fill(cr);
+    melt(0.65, 0.85);
+    // its dark inside, darkest down the middle where the light from the pit
+    // does not reach
+    cairo_push_group(cr);
     outline(0);
     vgrad(cr, 0, H, mix(deep, earth, 0.3), deep);
     cairo_fill(cr);
@@ -636,7 +634,9 @@ void paintHidingshaft(const Job& j) {
     cairo_set_source(cr, core);
     cairo_fill(cr);
     cairo_pattern_destroy(core);
+    melt(0.3, 0.5);
     // a few crumbs of earth fallen down its walls
+    cairo_push_group(cr);
     for (int i = 0; i < 4; ++i) {
         const int side = i % 2 ? 1 : -1;
         const double y = H * (0.3 + 0.15 * i);
@@ -644,20 +644,7 @@ void paintHidingshaft(const Job& j) {
         setCol(cr, alpha(light(earth, 0.15), 0.8));
         cairo_fill(cr);
     }
-    // no edge at the ends: the top melts into the pit's dark over its first
-    // 8 points, the foot into the chamber over its last 4
-    cairo_set_operator(cr, CAIRO_OPERATOR_DEST_IN);
-    cairo_pattern_t* ends = cairo_pattern_create_linear(0, 0, 0, H);
-    cairo_pattern_add_color_stop_rgba(ends, 0, 0, 0, 0, 0);
-    cairo_pattern_add_color_stop_rgba(ends, 8 * u / H, 0, 0, 0, 1);
-    cairo_pattern_add_color_stop_rgba(ends, 1 - 4 * u / H, 0, 0, 0, 1);
-    cairo_pattern_add_color_stop_rgba(ends, 1, 0, 0, 0, 0);
-    cairo_set_source(cr, ends);
-    cairo_paint(cr);
-    cairo_pattern_destroy(ends);
-    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-    cairo_pop_group_to_source(cr);
-    cairo_paint(cr);
+    melt(0.65, 0.85);
 }
 
 } // namespace resgen::art
