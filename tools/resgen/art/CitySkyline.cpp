@@ -10,8 +10,7 @@ namespace {
 // A tower's top as a city shows it against the night: a parapet's lip, a
 // setback storey, an antenna with its warning light or a water tank on
 // legs. Drawn up from the body's top `top`, never above `ceiling`.
-void towerCrown(cairo_t* cr, double u, double x, double top, double bw, double ceiling, const Col& wall,
-                double pick) {
+void towerCrown(cairo_t* cr, double u, double x, double top, double bw, double ceiling, const Col& wall, double pick) {
     const double room = top - ceiling;
     if (pick < 0.3) {
         cairo_rectangle(cr, x - u, top - 2 * u, bw + 2 * u, 2 * u);
