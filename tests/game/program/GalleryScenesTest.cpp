@@ -34,6 +34,20 @@ std::string galleryFolder() {
     return buildPictureFolder("gallery");
 }
 
+// Pixels of the menu men's skin (their hands and faces) inside a box of the
+// screen read back as `rgba`.
+int skinPixelsIn(const std::vector<unsigned char>& rgba, int width, int height, const Rect& box) {
+    int skin = 0;
+    for (int y = std::max(0, static_cast<int>(box.getMinY())); y < std::min<int>(height, box.getMaxY()); ++y)
+        for (int x = std::max(0, static_cast<int>(box.getMinX())); x < std::min<int>(width, box.getMaxX()); ++x) {
+            const unsigned char* px = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+            const int r = px[0], g = px[1], b = px[2];
+            skin += r > 190 && g >= 140 && g <= 215 && b >= 90 && b <= 175 && r - g >= 30 && r - g <= 70 &&
+                    g - b >= 30 && g - b <= 80;
+        }
+    return skin;
+}
+
 class GalleryScenes : public KioskPlayer {
 protected:
     // The screen as drawn now, into the gallery; whether the picture holds
@@ -122,16 +136,8 @@ TEST_F(GalleryScenes, TheMenuMenHoldTheTitleBannerByItsTopEdge) {
     // Skin pixels in a box of the banner's own points (x from its left end,
     // y down from its top edge; negative y above the edge).
     const auto skinIn = [&](float x0, float x1, float y0, float y1) {
-        const Rect box = viewRect(screenBox(title, Rect(x0, size.height - y1, x1 - x0, y1 - y0)));
-        int skin = 0;
-        for (int y = std::max(0, static_cast<int>(box.getMinY())); y < std::min<int>(height, box.getMaxY()); ++y)
-            for (int x = std::max(0, static_cast<int>(box.getMinX())); x < std::min<int>(width, box.getMaxX()); ++x) {
-                const unsigned char* px = &rgba[(static_cast<size_t>(y) * width + x) * 4];
-                const int r = px[0], g = px[1], b = px[2];
-                skin += r > 190 && g >= 140 && g <= 215 && b >= 90 && b <= 175 && r - g >= 30 && r - g <= 70 &&
-                        g - b >= 30 && g - b <= 80;
-            }
-        return skin;
+        return skinPixelsIn(rgba, width, height,
+                            viewRect(screenBox(title, Rect(x0, size.height - y1, x1 - x0, y1 - y0))));
     };
     const struct {
         const char* who;
@@ -183,16 +189,9 @@ TEST_F(GalleryScenes, TheMenuMensFingersComeOntoTheBannerWithTheMen) {
         int skin = 0;
         for (int side : {-1, 1}) {
             const float near = middle + side * 8, far = middle + side * 40;
-            const Rect box =
-                viewRect(screenBox(title, Rect(std::min(near, far), size.height - 6, std::fabs(far - near), 4)));
-            for (int y = std::max(0, static_cast<int>(box.getMinY())); y < std::min<int>(height, box.getMaxY()); ++y)
-                for (int x = std::max(0, static_cast<int>(box.getMinX())); x < std::min<int>(width, box.getMaxX());
-                     ++x) {
-                    const unsigned char* px = &rgba[(static_cast<size_t>(y) * width + x) * 4];
-                    const int r = px[0], g = px[1], b = px[2];
-                    skin += r > 190 && g >= 140 && g <= 215 && b >= 90 && b <= 175 && r - g >= 30 && r - g <= 70 &&
-                            g - b >= 30 && g - b <= 80;
-                }
+            skin += skinPixelsIn(
+                rgba, width, height,
+                viewRect(screenBox(title, Rect(std::min(near, far), size.height - 6, std::fabs(far - near), 4))));
         }
         return skin;
     };

@@ -56,16 +56,22 @@ bool share(const Rect& a, const Rect& b) {
            b.getMinY() < a.getMaxY();
 }
 
+// A plant's workers in the order they stand along its belt, left first.
+std::vector<PlantZombie*> workersLeftToRight(PlantView* view) {
+    std::vector<PlantZombie*> workers;
+    for (const auto& [id, worker] : view->getWorkers()) workers.push_back(worker.get());
+    std::sort(workers.begin(), workers.end(),
+              [](const PlantZombie* a, const PlantZombie* b) { return a->getPositionX() < b->getPositionX(); });
+    return workers;
+}
+
 TEST_F(HomeLandCrowd, TenWorkersStandClearOfEachOtherAlongTheBelt) {
     HomeLand* home = enterTheSmeltingWorks();
     ASSERT_NE(home, nullptr);
     PlantView* view = PlantView::forType(kSmelting);
     ASSERT_NE(view, nullptr);
     ASSERT_EQ(view->getWorkers().size(), 10u);
-    std::vector<PlantZombie*> workers;
-    for (const auto& [id, worker] : view->getWorkers()) workers.push_back(worker.get());
-    std::sort(workers.begin(), workers.end(),
-              [](const PlantZombie* a, const PlantZombie* b) { return a->getPositionX() < b->getPositionX(); });
+    const std::vector<PlantZombie*> workers = workersLeftToRight(view);
     // The belt, from the end piece it comes out of to the one it runs into.
     Node* belt = view->getRoot()->getChildByName("Image_13");
     ASSERT_NE(belt, nullptr) << "the smelting works has no belt";
@@ -125,10 +131,7 @@ TEST_F(HomeLandCrowd, AFewWorkersSpreadAlongTheBelt) {
     PlantView* view = PlantView::forType(kSmelting);
     ASSERT_NE(view, nullptr);
     ASSERT_EQ(view->getWorkers().size(), 4u);
-    std::vector<PlantZombie*> workers;
-    for (const auto& [id, worker] : view->getWorkers()) workers.push_back(worker.get());
-    std::sort(workers.begin(), workers.end(),
-              [](const PlantZombie* a, const PlantZombie* b) { return a->getPositionX() < b->getPositionX(); });
+    const std::vector<PlantZombie*> workers = workersLeftToRight(view);
     Node* belt = view->getRoot()->getChildByName("Image_13");
     ASSERT_NE(belt, nullptr) << "the smelting works has no belt";
     const Rect beltPixels = viewRect(screenBox(belt, Rect(Vec2::ZERO, belt->getContentSize())));

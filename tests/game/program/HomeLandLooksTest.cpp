@@ -175,7 +175,9 @@ TEST_F(HomeLandLooks, EachPageDotShowsThePlantItLeadsTo) {
         EXPECT_GE(box.size.width, 12) << "too small to tell";
         EXPECT_LE(box.size.width, 40) << "larger than the track";
         // Down the bar in the strip's order (frame rows run down).
-        if (page > 0) EXPECT_GT(box.getMidY(), above) << "out of the strip's order";
+        if (page > 0) {
+            EXPECT_GT(box.getMidY(), above) << "out of the strip's order";
+        }
         above = box.getMidY();
         EXPECT_NEAR(box.getMidX(), viewRect(dot).getMidX(), 4) << "off its dot";
         EXPECT_NEAR(box.getMidY(), viewRect(dot).getMidY(), 4) << "off its dot";
