@@ -5,6 +5,7 @@
 
 #include "game/level/themes/Catch_city.h"
 
+#include "engine/scene/DrawNode.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Scale9Sprite.h"
 #include "game/core/shell/GameUtils.h"
@@ -40,6 +41,34 @@ constexpr float kHidingOpeningRise = 2.5f;
 // The frame's sides that a wider window keeps: the frame, the curtain and
 // a little of the room.
 constexpr float kHidingWindowSide = 20;
+
+// The thought bubble over a hiding zombie's hole floats above the roof, a
+// storey over the window the zombie looks out of: a trail of little
+// bubbles, shrinking towards the thinker, runs from the bubble's foot down
+// over the cornice to the window's top, so the bubble reads as that
+// zombie's thought. Drawn in the bubble's own frame (its 40-point square,
+// the hole 50 points under its middle), so it pulses, shrinks and hides
+// with the bubble.
+void addThoughtTrail(const std::shared_ptr<gx::Sprite>& bubble, float windowTop) {
+    if (!bubble) return;
+    auto* trail = gx::DrawNode::create();
+    if (!trail) return;
+    const gx::Size size = bubble->getContentSize();
+    const float holeX = size.width / 2, holeY = size.height / 2 - 50;
+    struct Dot {
+        float dx, y, r;
+    };
+    // from just under the bubble's own trail down to the window's top
+    const float bottom = holeY + windowTop + 3;
+    const Dot dots[] = {{-3, -8, 2.4f}, {-5, -22, 2.1f}, {-6, -37, 1.9f}, {-7, bottom, 1.7f}};
+    for (const Dot& d : dots) {
+        const gx::Vec2 at(holeX + d.dx, d.y);
+        trail->drawSolidCircle(at, d.r + 0.9f, 0, 16, 1, 1, gx::Color4F(0.24f, 0.26f, 0.31f, 0.9f));
+        trail->drawSolidCircle(at, d.r, 0, 16, 1, 1, gx::Color4F(0.98f, 0.98f, 0.99f, 1));
+    }
+    trail->setName("thought trail");
+    bubble->addChild(trail);
+}
 
 // The hiding window `width` points wide at `centre`: the frame as drawn
 // when it is the frame's own width, else the frame in nine slices whose
@@ -331,6 +360,12 @@ void Catch_city::addHidingWindows(const std::vector<std::shared_ptr<SpawnPoint>>
                                  size.width, size.height);
             if (taken.intersectsRect(box)) child->setVisible(false);
         }
+        // the window's top edge, relative to the holes on the roof
+        const float windowTop = centre.y + kHidingWindowHeight / 2 - (icon.y + SpawnPoint::kIconDepth);
+        for (const auto& hole : holes)
+            if (hole && std::fabs(hole->spawnPosition.y - SpawnPoint::kIconDepth - icon.y) < 1.0f &&
+                std::fabs(hole->spawnPosition.x - icon.x) < 1.0f)
+                addThoughtTrail(hole->baitIndicator, windowTop);
         made.node = hidingWindow(width, centre);
         theme::addTo(_backgroundNode, made.node);
         _hidingWindows.push_back(made);

@@ -2191,6 +2191,139 @@ TEST_F(LevelGroundLooks, ACityHatchLiesOnItsRoofWithItsWindowUnderIt) {
     }
 }
 
+// A city slope reads as a pitched roof, not a ramp: along each slope in
+// view (levels 125 and 170 open on one), the band 4 to 8 points under the
+// walking line is roof tiles, three pixels in four or more: clay (red well
+// over green and blue) on a brick building, dark blue-grey slates on a
+// metal one (not its pale steel plate), with the dark joints between tiles recurring along the
+// slope about every 16 points (one tile's run); and under the slope near
+// its high end the gable wall shows a small attic window: a ring of pale
+// stone round dark glass, 25 to 60 points under the slope within 50 points
+// of the high end. The slope drew the flat roofs' grey coping and a brick
+// band straight along it, over bare brick: a ramp.
+TEST_F(LevelGroundLooks, ACitySlopeIsATiledRoofWithAGableWindowUnderIt) {
+    const auto clay = [](const unsigned char* px) {
+        return px[0] >= 120 && px[0] >= px[1] + 50 && px[0] >= px[2] + 60;
+    };
+    const auto slate = [](const unsigned char* px) { return brightnessOf(px) < 125 && px[2] >= px[0] + 20; };
+    const auto stone = [](const unsigned char* px) {
+        return std::min({px[0], px[1], px[2]}) >= 165 &&
+               std::max({px[0], px[1], px[2]}) - std::min({px[0], px[1], px[2]}) <= 45;
+    };
+    const auto glass = [](const unsigned char* px) { return brightnessOf(px) < 70 && px[2] >= px[0] + 10; };
+    bool first = true;
+    for (const int number : {125, 170}) {
+        SCOPED_TRACE("level " + std::to_string(number));
+        auto* city = dynamic_cast<Catch_city*>(openLevel(number, 1136, 640, first));
+        first = false;
+        ASSERT_NE(city, nullptr) << "the level did not open as the city";
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = levelPicture(&width, &height);
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+        const float perPoint = std::fabs(pixelOf(city, Vec2(0, 0)).x - pixelOf(city, Vec2(1, 0)).x);
+        const auto inView = [&](const Vec2& at) { return at.x >= 0 && at.x < width && at.y >= 0 && at.y < height; };
+        const auto at = [&](const Vec2& point) {
+            const Vec2 pixel = pixelOf(city, point);
+            return pixelIn(rgba, width, static_cast<int>(pixel.x), static_cast<int>(pixel.y));
+        };
+        int slopes = 0;
+        for (const auto& segment : city->_groundSegments) {
+            if (!segment || std::fabs(segment->start.y - segment->end.y) < 1) continue;
+            const bool metal = city->getSurfaceKindAtX(segment->start.x + 20) == Catch_city::kMetal;
+            const bool rising = segment->end.y > segment->start.y;
+            const Vec2 high = rising ? segment->end : segment->start;
+            if (!inView(pixelOf(city, segment->start)) || !inView(pixelOf(city, segment->end))) continue;
+            ++slopes;
+            SCOPED_TRACE("the slope from " + std::to_string(segment->start.x) + " to " +
+                         std::to_string(segment->end.x));
+            const auto lineAt = [&](float x) { return segment->getPointAtX(x).y; };
+            int pixels = 0, tiles = 0, joints = 0;
+            bool inJoint = false;
+            const float step = 0.5f / perPoint;
+            for (float x = segment->start.x + 6; x <= segment->end.x - 6; x += step) {
+                for (float depth = 4; depth <= 8; depth += 1) {
+                    ++pixels;
+                    const unsigned char* px = at(Vec2(x, lineAt(x) - depth));
+                    tiles += metal ? slate(px) : clay(px);
+                }
+                const bool dark = brightnessOf(at(Vec2(x, lineAt(x) - 6))) < 75;
+                joints += dark && !inJoint;
+                inJoint = dark;
+            }
+            EXPECT_GE(tiles * 4, pixels * 3) << tiles << " of " << pixels << " points under the slope are tiles";
+            const float run = segment->end.x - segment->start.x - 12;
+            EXPECT_GE(joints, static_cast<int>(run / 16) - 2) << "joints between tiles along " << run << " points";
+            EXPECT_LE(joints, static_cast<int>(run / 16) + 2) << "joints between tiles along " << run << " points";
+            int pale = 0, dim = 0;
+            const float inward = rising ? -1.0f : 1.0f;
+            for (float along = 0; along <= 50; along += step)
+                for (float depth = 25; depth <= 60; depth += step) {
+                    const float x = high.x + inward * along;
+                    const Vec2 pixel = pixelOf(city, Vec2(x, lineAt(x) - depth));
+                    if (!inView(pixel)) continue;
+                    const unsigned char* px =
+                        pixelIn(rgba, width, static_cast<int>(pixel.x), static_cast<int>(pixel.y));
+                    pale += stone(px);
+                    dim += glass(px);
+                }
+            EXPECT_GE(pale, 15) << "no stone ring of an attic window under the slope's high end";
+            EXPECT_GE(dim, 15) << "no dark glass of an attic window under the slope's high end";
+        }
+        EXPECT_GE(slopes, 1) << "no slope in view";
+        keepForALook("city_slope_" + std::to_string(number), rgba, width, height);
+    }
+}
+
+// A hiding zombie's thought bubble floats over its hatch on the roof, a
+// storey above the window the zombie looks out of, so a trail of little
+// white bubbles joins the two: over each hiding window in view (levels 125
+// and 140), in the window's columns, near-white pixels (each channel 230 or
+// more) show both between the window's top and the roof's cornice (from 1
+// to 12 points over the window) and over the roof line under the bubble
+// (from 4 to 24 points over it), 4 or more in each. Nothing drew between
+// them: the bubble read as floating over the roof, not as the zombie's.
+TEST_F(LevelGroundLooks, AHidingZombiesThoughtBubbleIsJoinedToItsWindow) {
+    const auto white = [](const unsigned char* px) { return px[0] >= 230 && px[1] >= 230 && px[2] >= 230; };
+    bool first = true;
+    for (const int number : {125, 140}) {
+        SCOPED_TRACE("level " + std::to_string(number));
+        auto* city = dynamic_cast<Catch_city*>(openLevel(number, 1136, 640, first));
+        first = false;
+        ASSERT_NE(city, nullptr) << "the level did not open as the city";
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = levelPicture(&width, &height);
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+        const float perPoint = std::fabs(pixelOf(city, Vec2(0, 0)).x - pixelOf(city, Vec2(1, 0)).x);
+        const float step = 0.5f / perPoint;
+        int windows = 0;
+        for (const auto& window : city->_hidingWindows) {
+            if (!window.node || !window.node->isVisible()) continue;
+            const Rect box = window.node->getBoundingBox();
+            const float roof = window.y + 60;
+            const Vec2 a = pixelOf(city, Vec2(box.getMinX(), box.getMinY())),
+                       b = pixelOf(city, Vec2(box.getMaxX(), roof + 30));
+            if (a.x < 0 || b.x >= width || b.y < 0 || a.y >= height) continue;
+            ++windows;
+            SCOPED_TRACE("the window from " + std::to_string(box.getMinX()) + " to " + std::to_string(box.getMaxX()));
+            int under = 0, over = 0;
+            for (float x = box.getMinX(); x <= box.getMaxX(); x += step) {
+                for (float y = box.getMaxY() + 1; y <= box.getMaxY() + 12; y += step) {
+                    const Vec2 p = pixelOf(city, Vec2(x, y));
+                    under += white(pixelIn(rgba, width, static_cast<int>(p.x), static_cast<int>(p.y)));
+                }
+                for (float y = roof + 4; y <= roof + 24; y += step) {
+                    const Vec2 p = pixelOf(city, Vec2(x, y));
+                    over += white(pixelIn(rgba, width, static_cast<int>(p.x), static_cast<int>(p.y)));
+                }
+            }
+            EXPECT_GE(under, 4) << "no trail of bubbles over the window's top";
+            EXPECT_GE(over, 4) << "no trail of bubbles over the roof under the thought bubble";
+        }
+        EXPECT_GE(windows, 1) << "no hiding window in view";
+        keepForALook("city_thought_" + std::to_string(number), rgba, width, height);
+    }
+}
+
 // The far skyline seen over a roof high on the screen reads as the tops of
 // tall buildings beyond it, not as a few short blocks ending just above the
 // roof's edge: along level 140's long flat roof (at 320), in each column

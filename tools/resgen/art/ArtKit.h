@@ -550,6 +550,8 @@ const Col kCoping = hex(0xc9c1b2), kBrick = hex(0xa4583c), kSteel = hex(0x8f9aa6
           kEarth = hex(0x6a4a2e);
 void roofRim(const Pen& p, Surface s, double x0, double y0, double x1, double y1);
 void drawCityRoof(const Pen& p, const std::string& recipe, const Words& w);
+// A ramp piece as a pitched roof seen from its gable end (CityRoofs.cpp).
+void drawPitchedRoof(const Pen& p, const Words& w, uint32_t seed);
 void drawNeonSign(const Pen& p, const Words& w);
 void drawHidingWindow(const Pen& p);
 void drawHidingHollow(const Pen& p, const std::string& theme);

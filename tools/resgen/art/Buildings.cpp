@@ -299,9 +299,6 @@ void drawCityRoof(const Pen& p, const std::string& recipe, const Words& w) {
         roofDeck(p, s, w, p.h / 2);
         roofRim(p, s, 0, p.h / 2, p.w, p.h / 2);
         roofCornice(p, p.h / 2 + 20 * u);
-    } else if (recipe == "ramp") {
-        const double low = p.h - 80 * u, high = low - rampRiseOf(w) * u;
-        roofRim(p, s, 0, low, p.w, high);
     } else if (recipe == "roofedge") {
         // the roof ends at the left of the frame's right side with a cornice
         // that juts out and down (as its ground shape does)
@@ -1364,6 +1361,10 @@ void paintRoof(const Job& j) {
         cairo_clip(cr);
         brickCourses(p, j.seed, low);
         cairo_restore(cr);
+        return;
+    }
+    if (recipe == "ramp") {
+        drawPitchedRoof(p, w, j.seed);
         return;
     }
     drawCityRoof(p, recipe, w);
