@@ -92,7 +92,8 @@ void drawPitchedRoof(const Pen& p, const Words& w, uint32_t seed) {
             rrect(cr, x0, top, run - 1.2 * u, depth, 3.5 * u);
             fillStroke(p, face, c.edge, std::max(1.0, 0.9 * u));
             // the tile's lit upper edge
-            strokeLine(p, x0 + 1.5 * u, top + 1.4 * u, x0 + run - 2.7 * u, top + 1.4 * u, std::max(1.0, 0.9 * u), c.lit);
+            strokeLine(p, x0 + 1.5 * u, top + 1.4 * u, x0 + run - 2.7 * u, top + 1.4 * u, std::max(1.0, 0.9 * u),
+                       c.lit);
         }
     }
     // the ridge line along the top, catching the light
