@@ -177,8 +177,8 @@ TEST_F(BottomFishArt, TheJawsGapeAtTheHeadAndTheBodyPieceLeavesTheRestingFishCle
         if (b.size >= 12 * pt2) eyes.push_back(b);
     ASSERT_EQ(eyes.size(), 1u);
     const double eyeAt = eyes.front().x / gaping.w, mouthAt = middle / gaping.w;
-    EXPECT_EQ(eyeAt > 0.5, mouthAt > 0.5) << "the mouth (at " << mouthAt << ") is not at the eye's end (" << eyeAt
-                                          << ")";
+    EXPECT_EQ(eyeAt > 0.5, mouthAt > 0.5)
+        << "the mouth (at " << mouthAt << ") is not at the eye's end (" << eyeAt << ")";
     EXPECT_TRUE(mouthAt > 0.7 || mouthAt < 0.3) << "the mouth gapes at " << mouthAt << " of the width, not at an end";
 
     const SheetFrame body = sheetFrame("level_assets_lagoon", "bottom_fish_2.png");

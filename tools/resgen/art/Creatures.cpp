@@ -521,7 +521,7 @@ void drawBottomFish(const Pen& p, const Words& w) {
         // each spine leans back, the webbing scalloped between their tips
         const int spines = 8;
         const auto spineX = [&](int i) { return 70 - 6 * i; };
-        const auto tipY = [&](int i) { return backY(spineX(i)) - (i < 5 ? 9.5 - 0.5 * i : 7 - 1.2 * (i - 5)); };
+        const auto tipY = [&](int i) { return backY(spineX(i)) - (i < 5 ? 8.5 - 0.5 * i : 6.5 - 1.1 * (i - 5)); };
         cairo_new_path(cr);
         cairo_move_to(cr, X(spineX(0) + 2), Y(backY(spineX(0) + 2) + 2));
         for (int i = 0; i < spines; ++i) {
