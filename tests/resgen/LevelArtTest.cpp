@@ -1726,29 +1726,23 @@ TEST_F(LevelArt, TheHidingHollowsAreDugHolesWithASoftUnevenEdgeOfEarth) {
     }
 }
 
-// The monster in a hole of the lagoon's sea floor rises head up out of its
-// hole; the game stacks its pieces (the body held 47 points over its foot,
-// the crown behind it and the mouth's front in front of it both centred 140
-// points over that, the hole's back centred 10 points over the hole's line
-// and its front lip 10 points under it). The body is a column standing up
-// from the frame's foot to just under its top, the crown's lip reaches down
-// behind the body's top or the open mouth fills that (no gap between head
-// and body), the mouth opens
-// wider frame by frame from 5 (shut, no open mouth) to 1 (gaping), and the
-// hole is a hole: dark in the back piece's middle on the hole's line, its
-// sand fading to clear at the sides of both rim pieces.
-TEST_F(LevelArt, TheLagoonsBottomFishRisesHeadUpFromADarkHole) {
+// The monster in a hole of the lagoon's sea floor lies in its hollow with
+// its back over the hole's line and leaps straight up out of it; the game
+// stacks its pieces (the body held 47 points over its foot, the fins'
+// piece behind it and the fish's piece in front of it both centred 140
+// points over that, so the hole's line lies 48 points under their top; the
+// hole's back centred 10 points over the hole's line and its front lip 10
+// points under it). The pieces keep their sizes; the fish is one solid
+// thing (down its middle, from its back's top to the hole's line, the two
+// head pieces cover every row: no gap in it), its mouth opens wider frame
+// by frame from 5 (shut, no open mouth) to 1 (gaping), and the hole is a
+// hole: dark in the back piece's middle on the hole's line, its sand fading
+// to clear at the sides of both rim pieces.
+TEST_F(LevelArt, TheLagoonsBottomFishLiesInADarkHoleAndOpensItsMouth) {
     const SheetFrame body = sheetFrame("level_assets_lagoon", "bottom_fish_2.png");
     ASSERT_TRUE(body.ok);
     const double u = body.w / 120.0;
     EXPECT_NEAR(body.h / u, 196, 1);
-    for (double y = 16; y < 195; y += 4)
-        EXPECT_GT(body.at(body.w / 2, static_cast<int>(y * u))[3], 250) << "the body stands up through " << y;
-    double bodyTop = 0;
-    while (bodyTop * u < body.h && body.at(body.w / 2, static_cast<int>(bodyTop * u))[3] <= 200) bodyTop += 0.5;
-    // Crown frames: 100 x 60 points, their middle 140 points over the body's
-    // hold, which is 149 points under the body's top: the body's top is 21
-    // points under a crown frame's top.
     int previousOpen = -1;
     for (int k = 5; k >= 1; --k) {
         SCOPED_TRACE(k);
@@ -1757,20 +1751,22 @@ TEST_F(LevelArt, TheLagoonsBottomFishRisesHeadUpFromADarkHole) {
             sheetFrame("level_assets_lagoon", "bottom_fish_mouth_front_" + std::to_string(k) + ".png");
         ASSERT_TRUE(crown.ok);
         ASSERT_TRUE(mouth.ok);
-        // down the middle, from the crown's top to the body's, the crown or
-        // the mouth covers every row: no gap between head and body
+        EXPECT_NEAR(crown.w / u, 100, 1);
+        EXPECT_NEAR(crown.h / u, 60, 1);
+        // down the middle, from the fish's top to the hole's line, one piece
+        // or the other covers every row
         int top = 0;
-        while (top < crown.h && crown.at(crown.w / 2, top)[3] <= 200) ++top;
-        EXPECT_LT(top / u, 12) << "a crown at the frame's top";
-        for (int y = top; y < static_cast<int>((21 + bodyTop) * u) && y < crown.h; ++y)
+        while (top < crown.h && crown.at(crown.w / 2, top)[3] <= 200 && mouth.at(mouth.w / 2, top)[3] <= 200) ++top;
+        EXPECT_LT(top / u, 12) << "the fish's back near the frame's top";
+        for (int y = top; y < static_cast<int>(48 * u) && y < crown.h; ++y)
             EXPECT_TRUE(crown.at(crown.w / 2, y)[3] > 200 || mouth.at(mouth.w / 2, y)[3] > 200)
-                << "a gap " << y / u << " points under the crown frame's top";
-        // the open mouth: dark red-brown pixels in the mouth's front
+                << "a gap " << y / u << " points under the frame's top";
+        // the open mouth: the dark wine red of its inside in the fish's piece
         int open = 0;
         for (int y = 0; y < mouth.h; ++y)
             for (int x = 0; x < mouth.w; ++x) {
                 const unsigned char* c = mouth.at(x, y);
-                open += c[3] > 200 && c[0] > c[1] + 15 && c[0] > c[2] + 10 && c[0] < 140;
+                open += c[3] > 200 && c[0] < 90 && c[0] >= c[1] + 25 && c[2] >= c[1];
             }
         if (k == 5)
             EXPECT_EQ(open, 0) << "shut";

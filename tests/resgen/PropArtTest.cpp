@@ -764,22 +764,18 @@ TEST_F(PropArt, TheLagoonsBreakableWeedIsAFrondOnItsHoldfast) {
     }
 }
 
-// The monster in the sea floor's hole rests with only its head out: the
-// crown with its eyes over the shut lip. Drawn as a dome with two eyes it
-// read as a crab or a frog. The crown carries a fish's spiny fin standing up
-// along its back, orange against the green (the topmost thing in its middle
-// third), and the mouth's front, shut or open, a catfish's barbels hanging
-// from the lip's corners over the body's sides.
-TEST_F(PropArt, TheLagoonsBottomFishShowsAFishsFinAndBarbelsOverItsHole) {
+// The monster in the sea floor's hole rests lying in its hollow, its back
+// over the hole's line. It carries a fish's spiny back fin standing up along
+// its back, orange against the water (the topmost thing in the middle
+// third), its spines apart at their tips (a row 2 points under the fin's
+// top in the middle half crosses four spines or more), shut or open.
+TEST_F(PropArt, TheLagoonsBottomFishShowsASpinyBackFinOverItsHole) {
     for (int k = 5; k >= 1; --k) {
         SCOPED_TRACE(k);
         const SheetFrame crown = sheetFrame("level_assets_lagoon", "bottom_fish_mouth_" + std::to_string(k) + ".png");
-        const SheetFrame mouth =
-            sheetFrame("level_assets_lagoon", "bottom_fish_mouth_front_" + std::to_string(k) + ".png");
         ASSERT_TRUE(crown.ok);
-        ASSERT_TRUE(mouth.ok);
         const double u = crown.w / 100.0;
-        // over the middle of the dome, between the eyes: the fin's orange
+        // over the middle of the back: the fin's orange
         int orange = 0, green = 0;
         for (int y = 0; y < static_cast<int>(10 * u); ++y)
             for (int x = crown.w / 2 - static_cast<int>(8 * u); x <= crown.w / 2 + static_cast<int>(8 * u); ++x) {
@@ -789,71 +785,71 @@ TEST_F(PropArt, TheLagoonsBottomFishShowsAFishsFinAndBarbelsOverItsHole) {
                 green += c[1] > c[0] + 20;
             }
         EXPECT_GT(orange, static_cast<int>(30 * u * u)) << "an orange fin on top";
-        EXPECT_GT(orange, green) << "the green dome on top, not a fin";
-        // under the lip's corners, outside the body's top (88 points wide)
-        const int lip = static_cast<int>(32 * u);
-        for (int side : {-1, 1}) {
-            int barbel = 0;
-            for (int y = lip + static_cast<int>(12 * u); y < mouth.h; ++y)
-                for (int dx = static_cast<int>(40 * u); dx < static_cast<int>(50 * u); ++dx) {
-                    const int x = mouth.w / 2 + side * dx;
-                    if (x >= 0 && x < mouth.w) barbel += mouth.at(x, y)[3] > 200;
-                }
-            EXPECT_GT(barbel, static_cast<int>(12 * u * u)) << "a barbel at side " << side;
+        EXPECT_GT(orange, green) << "a green dome on top, not a fin";
+        int finTop = 0;
+        const auto inMiddle = [&](int y) {
+            for (int x = crown.w / 4; x < crown.w * 3 / 4; ++x)
+                if (crown.at(x, y)[3] > 200) return true;
+            return false;
+        };
+        while (finTop < crown.h && !inMiddle(finTop)) ++finTop;
+        const int row = finTop + static_cast<int>(2 * u);
+        ASSERT_LT(row, crown.h);
+        int spines = 0;
+        bool inSpine = false;
+        for (int x = crown.w / 4; x < crown.w * 3 / 4; ++x) {
+            const bool solid = crown.at(x, row)[3] > 200;
+            spines += solid && !inSpine;
+            inSpine = solid;
         }
+        EXPECT_GE(spines, 4) << "the fin's spines 2 points under its top";
     }
 }
 
-// The monster's head peeking from its hole must read as a fish's; drawn with
-// its eyes on top of a flat dome it read as a half-buried frog. Its eyes
-// sit on the sides of its head (the yellow of each eye lies more than 28
-// points out from the middle), a gill slit opens red at the head's edge
-// behind each eye, a side fin spreads out past the body's top (88 points
-// wide) at each side, and shut, its wide mouth bares a row of fangs across
-// the face (a row just under the lip line meets six teeth or more).
+// The monster's head must read as a fish's. Drawn from the front, an eye at
+// each side of a flat spiny head, it read as a caterpillar; lying on its
+// side its head fills the right end of the fish's piece: the eye high on it
+// (white, with the pupil's black inside), the orange breast fin spread back
+// from behind the gill (between 48 and 66 points from the left, 30 to 46
+// under the top), and, shut, the mouth's line
+// running out to the snout (dark pixels between 90 and 97 points from the
+// left, 28 to 34 under the top).
 TEST_F(PropArt, TheLagoonsBottomFishPeeksOutWithAFishsHead) {
     for (int k = 5; k >= 1; --k) {
         SCOPED_TRACE(k);
-        const SheetFrame crown = sheetFrame("level_assets_lagoon", "bottom_fish_mouth_" + std::to_string(k) + ".png");
-        ASSERT_TRUE(crown.ok);
-        const double u = crown.w / 100.0;
-        for (int side : {-1, 1}) {
-            SCOPED_TRACE(side);
-            long yellow = 0, out = 0;
-            int red = 0, fin = 0;
-            for (int y = 0; y < crown.h; ++y)
-                for (int dx = 0; dx < crown.w / 2; ++dx) {
-                    const unsigned char* c = crown.at(crown.w / 2 + side * dx - (side < 0 ? 1 : 0), y);
-                    if (c[3] <= 200) continue;
-                    if (c[0] > 200 && c[1] > 150 && c[2] < 120) {
-                        ++yellow;
-                        out += dx;
-                    }
-                    if (dx > 36 * u && c[0] > 150 && c[1] < 80 && c[2] < 90) ++red;
-                    if (dx > 45 * u && c[0] > c[1] + 30 && c[0] > c[2] + 60) ++fin;
-                }
-            ASSERT_GT(yellow, 0) << "no eye";
-            EXPECT_GT(out / double(yellow), 28 * u) << "the eye on the head's side";
-            EXPECT_GT(red, static_cast<int>(6 * u * u)) << "a red gill slit at the head's edge";
-            EXPECT_GT(fin, static_cast<int>(12 * u * u)) << "a side fin past the body";
+        const SheetFrame fish =
+            sheetFrame("level_assets_lagoon", "bottom_fish_mouth_front_" + std::to_string(k) + ".png");
+        ASSERT_TRUE(fish.ok);
+        const double u = fish.w / 100.0;
+        const auto px = [&](double x, double y) { return fish.at(static_cast<int>(x * u), static_cast<int>(y * u)); };
+        const auto dark = [](const unsigned char* c) { return c[3] > 200 && c[0] + c[1] + c[2] < 200; };
+        long white = 0, whiteX = 0;
+        int pupil = 0;
+        for (double y = 0; y < 40; y += 0.5)
+            for (double x = 50; x < 100; x += 0.5) {
+                const unsigned char* c = px(x, y);
+                if (c[3] > 200 && c[0] > 235 && c[1] > 235 && c[2] > 235) ++white, whiteX += static_cast<long>(x);
+            }
+        ASSERT_GT(white, 40) << "no eye's white on the head";
+        const double eyeX = double(whiteX) / white;
+        EXPECT_GT(eyeX, 72) << "the eye is not on the head at the fish's end";
+        for (double y = 10; y < 30; y += 0.5)
+            for (double x = eyeX - 5; x < eyeX + 6; x += 0.5) pupil += dark(px(x, y));
+        EXPECT_GT(pupil, 30) << "no pupil in the eye";
+        int fin = 0;
+        for (double y = 30; y < 46; y += 0.5)
+            for (double x = 48; x < 66; x += 0.5) {
+                const unsigned char* c = px(x, y);
+                fin += c[3] > 200 && c[0] > c[1] + 60 && c[0] > 200;
+            }
+        EXPECT_GT(fin, 120) << "no orange breast fin behind the gill";
+        if (k == 5) {
+            int line = 0;
+            for (double y = 28; y < 34; y += 0.5)
+                for (double x = 90; x < 97; x += 0.5) line += dark(px(x, y));
+            EXPECT_GT(line, 6) << "the shut mouth's line does not reach the snout";
         }
     }
-    const SheetFrame shut = sheetFrame("level_assets_lagoon", "bottom_fish_mouth_front_5.png");
-    ASSERT_TRUE(shut.ok);
-    const double u = shut.w / 100.0;
-    int most = 0;
-    for (double y = 33; y <= 36; y += 0.5) {
-        int teeth = 0;
-        bool inTooth = false;
-        for (int x = static_cast<int>(10 * u); x < static_cast<int>(90 * u); ++x) {
-            const unsigned char* c = shut.at(x, static_cast<int>(y * u));
-            const bool tooth = c[3] > 200 && c[0] > 200 && c[1] > 200 && c[2] > 190;
-            teeth += tooth && !inTooth;
-            inTooth = tooth;
-        }
-        most = std::max(most, teeth);
-    }
-    EXPECT_GE(most, 6) << "a row of fangs across the shut mouth";
 }
 
 // Over a hole whose hidden zombie waits for bait the game floats the bait

@@ -2467,7 +2467,8 @@ TEST_F(LevelGroundLooks, TheLagoonsNearWaterReadsApartFromTheFarSea) {
 // The lagoon's sea floor has a shape along its top and a zombie hiding
 // under a pit could have come down its burrow. Over each flat stretch of
 // floor under the water in sight (its columns 60 points in from its ends
-// and 60 points clear of a pit, which opens in the floor's line), the
+// and 60 points clear of a pit, which opens in the floor's line, and clear
+// of a bottom fish's hollow, where the fish lies over that line), the
 // floor's top (the first row from 100 pixels under the screen's top
 // that starts four rows of no water: blue less than 60 over red) rises and
 // falls: of the columns whose top lies within 30 pixels of the stretch's
@@ -2508,6 +2509,14 @@ TEST_F(LevelGroundLooks, TheLagoonsFloorRisesAndFallsAndItsBurrowsFitTheirHeads)
                 const float room = 60 * std::fabs(pixelOf(pit, Vec2(1, 0)).x - a.x);
                 pits.emplace_back(std::min(a.x, b.x) - room, std::max(a.x, b.x) + room);
             }
+        // so does a bottom fish's hollow, with the fish lying in it over the
+        // floor's line: the hole's back piece's width
+        for (const auto& fish : lagoon->_bottomFishes) {
+            const Sprite* hole = fish ? fish->getBackgroundSprite() : nullptr;
+            if (!hole) continue;
+            const Vec2 a = pixelOf(hole, Vec2(0, 0)), b = pixelOf(hole, Vec2(hole->getContentSize().width, 0));
+            pits.emplace_back(std::min(a.x, b.x), std::max(a.x, b.x));
+        }
         for (const Sprite* strip : spritesShowing(lagoon->_groundNode.get(), "lagoon_ground_1x0_1.png")) {
             if (!strip->isVisible()) continue;
             const Size size = strip->getContentSize();

@@ -706,31 +706,38 @@ void drawShipPart(const Pen& p, const Words& w);
 void drawCreature(const Pen& p, const Words& w, int phase);
 
 // The monster fish in a hole of the lagoon's sea floor, in the pieces the
-// game stacks. It rises out of its hole head up, facing the player: the body
-// ("bottom_fish_2" .. "_5", 120 x 196 points, its middle 47 points over its
-// foot where the game holds it; 3 .. 5 swell its throat as it swallows)
-// carries the lower jaw at its top, 12 points under the frame's top, with gill
-// slits, fins, scales and a light belly; the head ("bottom_fish_mouth_%d",
-// 100 x 60 points, drawn behind the body, its middle 9 points under the
-// body's top) is the crown with the eyes and the upper lip, which lifts as
-// the frames count down from 5 (shut) to 1 (gaping); the mouth's front
+// game stacks: a spiny scorpion fish seen from the side, lying on the sand
+// with its head to the right and its belly sunk in its hollow, that leaps
+// straight up at a zombie and drops back in. The game holds the head and
+// the body pieces 122 points under the hole's line and shows only what is
+// over that line, so at rest the top 48 points of the head pieces show.
+// The fins ("bottom_fish_mouth_%d", 100 x 60 points, its middle 18 points
+// over the hole's line, behind the body) are the tail fin at the left end,
+// the spiny back fin and the far fins; the fish itself
 // ("bottom_fish_mouth_front_%d", the same box, in front of the body) is the
-// open mouth, teeth and dropped lower jaw. The hole's back ("bottom_fish_bg",
-// 150 x 60 points, the hole's line 40 points under its top) is the dark hole
-// with the raised sand of its back rim, its front ("bottom_fish_front",
+// mottled body, the head with its one eye, the gill cover, the near breast
+// fin and the jaws at the right end, shut at 5 and gaping wider as the
+// frames count down to 1. The body piece ("bottom_fish_2" .. "_5",
+// 120 x 196 points, 47 over its foot where the game holds it, its top 27
+// over the hole's line) is clear where the fish lies and carries the sand
+// that trails under the leaping fish; 3 .. 5 swell the fish's throat under
+// its jaw as it swallows. The hole's back ("bottom_fish_bg", 150 x 60 points,
+// the hole's line 40 points under its top) is the dug hollow the fish lies
+// in, with the raised sand of its back rim, its front ("bottom_fish_front",
 // 150 x 40, the hole's line 10 points under its top) the front lip of sand
-// that hides the fish's foot; both fade into the sea floor.
+// that hides the fish's belly; both fade into the sea floor.
 namespace bottomfish {
-const Col kSkin = hex(0x3f8f74), kBack = hex(0x2c6a58), kBelly = hex(0xcfe3b0), kFin = hex(0xe0784a);
-const Col kMouth = hex(0x3a1218), kTooth = hex(0xf4f0e0);
+const Col kSkin = hex(0xd4703e), kBack = hex(0x8c4028), kBelly = hex(0xf2d6a6), kFin = hex(0xf09250);
+const Col kMouth = hex(0x3a1218), kTooth = hex(0xe6dcc2);
 const Col kSand = hex(0xb89a68);
-// Mouth frames, in points from their top: where the shut lips meet.
-constexpr double kLipLine = 32;
+// In the head pieces, in points from their top: the hole's line, and how far
+// the upper jaw lifts and the lower jaw drops at frame k (5 shut, 1 gaping).
+constexpr double kHoleLine = 48;
 inline double lift(int k) {
-    return (5 - std::clamp(k, 1, 5)) * 1.6;
+    return (5 - std::clamp(k, 1, 5)) * 2.2;
 }
 inline double drop(int k) {
-    return (5 - std::clamp(k, 1, 5)) * 5.5;
+    return (5 - std::clamp(k, 1, 5)) * 3.6;
 }
 } // namespace bottomfish
 void drawBottomFish(const Pen& p, const Words& w);

@@ -384,10 +384,10 @@ void drawBottomFish(const Pen& p, const Words& w) {
         cairo_push_group(cr);
         if (!front) {
             // the back rim: sand heaped round the hole, and the hole's dark
-            oval(cr, cx, line, 72 * u, 22 * u);
+            oval(cr, cx, line, 74 * u, 22 * u);
             vgrad(cr, line - 22 * u, line, light(sand, 0.1), shade);
             cairo_fill(cr);
-            oval(cr, cx, line + 1 * u, 54 * u, 11 * u);
+            oval(cr, cx, line + 1 * u, 58 * u, 11 * u);
             vgrad(cr, line - 10 * u, line + 12 * u, hex(0x0c1a22), hex(0x1c3038));
             cairo_fill(cr);
             for (int i = 0; i < 7; ++i) {
@@ -418,9 +418,10 @@ void drawBottomFish(const Pen& p, const Words& w) {
                 setCol(cr, i % 3 ? alpha(dark(sand, 0.65), 0.8) : alpha(hex(0xd8d0c0), 0.9));
                 cairo_fill(cr);
             }
-            // a tuft of weed at the lip's side
+            // a tuft of weed at the lip's side, beyond the fish's tail so
+            // that it hides none of the fish's head
             for (int i = 0; i < 3; ++i) {
-                const double x = cx + (44 + 4 * i) * u;
+                const double x = cx - (58 - 4 * i) * u;
                 cairo_move_to(cr, x, 20 * u);
                 cairo_curve_to(cr, x - 3 * u, 14 * u, x + 3 * u, 8 * u, x + (i - 1) * 2 * u, 3 * u);
                 setCol(cr, hex(0x4f8a3a));
@@ -448,351 +449,287 @@ void drawBottomFish(const Pen& p, const Words& w) {
         for (cairo_pattern_t* pt : {piece, across, faded, down}) cairo_pattern_destroy(pt);
         return;
     }
-    if (w.has("mouth") && !w.has("front")) {
-        // the crown: a fish's head seen from the front over the upper lip.
-        // Its eyes sit on the sides of the head, bulging out of its outline;
-        // behind each a gill slit opens red at the head's edge, a side fin
-        // spreads under it, and a spiny fin stands up along the back (a dome
-        // with two eyes on top over the sand read as a frog's or a crab's)
-        const double lip = (kLipLine - lift(k)) * u, top = std::max(11 * u, 14 * u - lift(k) * 0.5 * u);
-        const double eyeY = top + 9 * u;
-        // the side fins, behind the head: rayed fans reaching out past the
-        // body's top to the frame's sides
-        for (int side : {-1, 1}) {
-            const double bx = cx + side * 40 * u, by = lip - 4 * u;
-            // its edge a row of ray tips with the webbing scalloped between
-            cairo_new_path(cr);
-            cairo_move_to(cr, bx, by - 6 * u);
-            for (int r = 0; r < 4; ++r) {
-                const double ty = by + (-7 + 6 * r) * u;
-                cairo_line_to(cr, cx + side * 49.5 * u, ty);
-                cairo_line_to(cr, cx + side * 46 * u, ty + (r < 3 ? 3.5 : 4) * u);
-            }
-            cairo_line_to(cr, bx + side * 2 * u, by + 14 * u);
-            cairo_close_path(cr);
-            vgrad(cr, by - 10 * u, by + 14 * u, light(kFin, 0.15), dark(kFin, 0.85));
-            cairo_fill_preserve(cr);
-            setCol(cr, kInk);
-            cairo_set_line_width(cr, l * 0.8);
-            cairo_stroke(cr);
-            for (int r = 0; r < 4; ++r)
-                strokeLine(p, bx + side * 1 * u, by + (2 * r - 2) * u, cx + side * 48.5 * u, by + (-7 + 6 * r) * u,
-                           std::max(1.0, 0.7 * u), dark(kFin, 0.6));
-        }
+    // The fish lies along the frame, head to the right. Its outline is
+    // sampled from the line of its back and of its belly, in points from the
+    // head pieces' top, and drawn 4 points higher so that its mouth and
+    // breast fin clear the hole's front lip; the body piece is 10 points
+    // wider on each side and its top lies 21 points lower, so it draws with
+    // the same lines shifted.
+    const bool headPiece = w.has("mouth");
+    const double ox = headPiece ? 0 : 10, oy = (headPiece ? 0 : -21) - 4;
+    const auto X = [&](double x) { return (x + ox) * u; };
+    const auto Y = [&](double y) { return (y + oy) * u; };
+    const double up = lift(k), down = drop(k);
+    // the back rises from the narrow root of the tail to the hump behind the
+    // head and falls over the brow to the snout; the belly sags under the
+    // gut and rises to the chin
+    const auto backY = [](double x) {
+        return x <= 62 ? 31 - 18 * std::sin((x - 20) / 42 * M_PI / 2) : 13 + 18 * std::pow((x - 62) / 34, 2);
+    };
+    const auto bellyY = [](double x) {
+        return x <= 62 ? 39 + 17 * std::sin((x - 20) / 42 * M_PI / 2) : 56 - 13 * std::pow((x - 62) / 32, 2);
+    };
+    const double hingeX = 79, hingeY = 38; // where the jaws meet at the back of the mouth
+    const auto bodyPath = [&] {
         cairo_new_path(cr);
-        cairo_move_to(cr, cx - 18 * u, top + 6 * u);
-        for (int i = -2; i <= 2; ++i) {
-            const double sx = cx + i * 6.5 * u, tip = std::max(0.8 * u, top - (12 - 2 * std::abs(i)) * u);
-            cairo_line_to(cr, sx - 2 * u + i * 1.0 * u, tip);
-            cairo_line_to(cr, sx + 3 * u, top - (5 - 1.5 * std::abs(i)) * u);
-        }
-        cairo_line_to(cr, cx + 18 * u, top + 6 * u);
+        cairo_move_to(cr, X(20), Y(backY(20)));
+        for (double x = 21; x <= 95; x += 1) cairo_line_to(cr, X(x), Y(backY(x)));
+        // the upper jaw to its tip, the mouth's corner and the lower jaw
+        cairo_line_to(cr, X(97), Y(32 - up));
+        cairo_line_to(cr, X(hingeX), Y(hingeY - up * 0.3));
+        cairo_line_to(cr, X(hingeX), Y(hingeY + down * 0.2));
+        cairo_line_to(cr, X(95.5), Y(35.5 + down));
+        cairo_curve_to(cr, X(96), Y(41 + down), X(93), Y(44 + down * 0.6), X(94), Y(bellyY(94) + down * 0.3));
+        for (double x = 93; x >= 20; x -= 1) cairo_line_to(cr, X(x), Y(bellyY(x) + (x > 80 ? down * 0.3 : 0)));
         cairo_close_path(cr);
-        vgrad(cr, 0, top + 4 * u, light(kFin, 0.2), kFin);
+    };
+    if (headPiece && !w.has("front")) {
+        // behind the body: the tail fin, a broad fan with a notched edge and
+        // a dark band across its rays; the spiny back fin, tall spines webbed
+        // between; and the far fins under the belly
+        cairo_new_path(cr);
+        // (held a little raised, so that both its lobes clear the sand)
+        cairo_move_to(cr, X(23), Y(31));
+        cairo_curve_to(cr, X(16), Y(24), X(8), Y(15), X(3), Y(11));
+        cairo_curve_to(cr, X(2), Y(19), X(5), Y(25), X(9), Y(29));
+        cairo_curve_to(cr, X(5), Y(34), X(3), Y(40), X(4), Y(47));
+        cairo_curve_to(cr, X(10), Y(45), X(16), Y(42), X(23), Y(39));
+        cairo_close_path(cr);
+        cairo_pattern_t* fan = cairo_pattern_create_linear(X(24), 0, X(3), 0);
+        cairo_pattern_add_color_stop_rgb(fan, 0, kFin.r, kFin.g, kFin.b);
+        cairo_pattern_add_color_stop_rgb(fan, 1, light(kFin, 0.35).r, light(kFin, 0.35).g, light(kFin, 0.35).b);
+        cairo_set_source(cr, fan);
+        cairo_pattern_destroy(fan);
+        cairo_fill_preserve(cr);
+        cairo_save(cr);
+        cairo_clip_preserve(cr);
+        cairo_new_path(cr);
+        cairo_move_to(cr, X(11), Y(12));
+        cairo_curve_to(cr, X(8), Y(24), X(8), Y(36), X(11), Y(48));
+        setCol(cr, alpha(kBack, 0.8));
+        cairo_set_line_width(cr, 2.4 * u);
+        cairo_stroke(cr);
+        for (int r = 0; r < 7; ++r) {
+            const double t = r / 6.0;
+            strokeLine(p, X(22), Y(32 + 6 * t), X(3.5), Y(12 + 34 * t), std::max(1.0, 0.7 * u), dark(kFin, 0.55));
+        }
+        cairo_restore(cr);
+        setCol(cr, kInk);
+        cairo_set_line_width(cr, l * 0.8);
+        cairo_stroke(cr);
+        // the spiny back fin from behind the head to over the tail's root:
+        // each spine leans back, the webbing scalloped between their tips
+        const int spines = 8;
+        const auto spineX = [&](int i) { return 70 - 6 * i; };
+        const auto tipY = [&](int i) { return backY(spineX(i)) - (i < 5 ? 8.5 - 0.5 * i : 6.5 - 1.1 * (i - 5)); };
+        cairo_new_path(cr);
+        cairo_move_to(cr, X(spineX(0) + 2), Y(backY(spineX(0) + 2) + 2));
+        for (int i = 0; i < spines; ++i) {
+            cairo_line_to(cr, X(spineX(i) - 2.5), Y(tipY(i)));
+            if (i + 1 < spines) cairo_line_to(cr, X(spineX(i) - 4), Y((tipY(i) + backY(spineX(i) - 4)) / 2 + 2.5));
+        }
+        cairo_line_to(cr, X(24), Y(backY(24) + 2));
+        cairo_close_path(cr);
+        vgrad(cr, Y(0), Y(22), light(kFin, 0.15), kSkin);
         cairo_fill_preserve(cr);
         setCol(cr, kInk);
         cairo_set_line_width(cr, l * 0.8);
         cairo_stroke(cr);
-        for (int i = -2; i <= 2; ++i) {
-            const double sx = cx + i * 6.5 * u, tip = std::max(0.8 * u, top - (12 - 2 * std::abs(i)) * u);
-            strokeLine(p, sx - 1.5 * u + i * 1.0 * u, tip + 1.5 * u, sx - 0.5 * u + i * 0.4 * u, top + 4 * u,
-                       std::max(1.0, 0.8 * u), dark(kFin, 0.6));
-        }
-        // the head: broad and high-cheeked, its sides standing up where the
-        // eyes sit
-        auto headPath = [&] {
+        for (int i = 0; i < spines; ++i)
+            strokeLine(p, X(spineX(i) + 0.5), Y(backY(spineX(i)) + 2), X(spineX(i) - 2.3), Y(tipY(i) + 0.8),
+                       std::max(1.0, 0.9 * u), dark(kBack, 0.8));
+        // the far belly fin, a dark lobe under the gut
+        cairo_new_path(cr);
+        cairo_move_to(cr, X(52), Y(bellyY(52) - 2));
+        cairo_curve_to(cr, X(46), Y(60), X(40), Y(59.5), X(36), Y(58.5));
+        cairo_curve_to(cr, X(40), Y(55), X(42), Y(bellyY(42)), X(44), Y(bellyY(44) - 2));
+        cairo_close_path(cr);
+        fillStroke(p, dark(kFin, 0.75), kInk, l * 0.7);
+        return;
+    }
+    if (headPiece) {
+        // the fish: mottled red-brown over a pale belly
+        if (up + down > 0) {
+            // the open mouth's dark inside, between the jaws
             cairo_new_path(cr);
-            cairo_move_to(cr, cx - 44 * u, lip + 4 * u);
-            cairo_curve_to(cr, cx - 46 * u, lip - 8 * u, cx - 44 * u, top + 3 * u, cx - 28 * u, top + 1 * u);
-            cairo_curve_to(cr, cx - 14 * u, top - 1 * u, cx + 14 * u, top - 1 * u, cx + 28 * u, top + 1 * u);
-            cairo_curve_to(cr, cx + 44 * u, top + 3 * u, cx + 46 * u, lip - 8 * u, cx + 44 * u, lip + 4 * u);
-            cairo_curve_to(cr, cx + 20 * u, lip - 1 * u, cx - 20 * u, lip - 1 * u, cx - 44 * u, lip + 4 * u);
+            cairo_move_to(cr, X(hingeX - 1), Y(hingeY));
+            cairo_line_to(cr, X(97), Y(32 - up));
+            cairo_line_to(cr, X(95.5), Y(35.5 + down));
             cairo_close_path(cr);
-        };
-        headPath();
-        vgrad(cr, top, lip, kBack, kSkin);
+            setCol(cr, kMouth);
+            cairo_fill(cr);
+        }
+        bodyPath();
+        cairo_pattern_t* shade = cairo_pattern_create_linear(0, Y(10), 0, Y(58));
+        cairo_pattern_add_color_stop_rgb(shade, 0, kBack.r, kBack.g, kBack.b);
+        cairo_pattern_add_color_stop_rgb(shade, 0.45, kSkin.r, kSkin.g, kSkin.b);
+        cairo_pattern_add_color_stop_rgb(shade, 0.72, light(kSkin, 0.2).r, light(kSkin, 0.2).g, light(kSkin, 0.2).b);
+        cairo_pattern_add_color_stop_rgb(shade, 1, kBelly.r, kBelly.g, kBelly.b);
+        cairo_set_source(cr, shade);
+        cairo_pattern_destroy(shade);
         cairo_fill(cr);
-        // scales over the head: rows of lit arcs, each row set half a scale
-        // over
         cairo_save(cr);
-        headPath();
+        bodyPath();
         cairo_clip(cr);
-        for (int row = 0; row < 4; ++row)
-            for (int i = -4; i <= 4; ++i) {
-                const double x = cx + (i * 7 + (row % 2 ? 3.5 : 0)) * u, y = top + (3 + 4.5 * row) * u;
-                cairo_new_path(cr);
-                cairo_arc(cr, x, y, 3.4 * u, 0.1 * M_PI, 0.9 * M_PI);
-                setCol(cr, alpha(dark(kBack, 0.6), 0.9));
-                cairo_set_line_width(cr, std::max(1.0, 0.9 * u));
-                cairo_stroke(cr);
-                cairo_new_path(cr);
-                cairo_arc(cr, x, y - 0.9 * u, 2.4 * u, 0.25 * M_PI, 0.75 * M_PI);
-                setCol(cr, alpha(light(kSkin, 0.35), 0.7));
-                cairo_set_line_width(cr, std::max(1.0, 0.6 * u));
-                cairo_stroke(cr);
-            }
+        // blotches of camouflage over the back and flanks, a few pale flecks
+        for (int i = 0; i < 16; ++i) {
+            const double x = 24 + 60 * rnd(0x5d11, i), y = backY(x) + (3 + 14 * rnd(0x5d12, i));
+            oval(cr, X(x), Y(y), (1.8 + 2.4 * rnd(0x5d13, i)) * u, (1.4 + 1.6 * rnd(0x5d14, i)) * u);
+            setCol(cr, alpha(dark(kBack, 0.75), 0.75));
+            cairo_fill(cr);
+        }
+        for (int i = 0; i < 10; ++i) {
+            const double x = 26 + 56 * rnd(0x5d15, i), y = backY(x) + (5 + 16 * rnd(0x5d16, i));
+            oval(cr, X(x), Y(y), 0.9 * u, 0.9 * u);
+            setCol(cr, alpha(light(kBelly, 0.2), 0.8));
+            cairo_fill(cr);
+        }
+        // the scales' side line from the gill to the tail
+        cairo_new_path(cr);
+        for (double x = 22; x <= 66; x += 2) {
+            const double y = (backY(x) * 0.55 + bellyY(x) * 0.45);
+            x == 22 ? cairo_move_to(cr, X(x), Y(y)) : cairo_line_to(cr, X(x), Y(y));
+        }
+        setCol(cr, alpha(dark(kBack, 0.8), 0.6));
+        cairo_set_line_width(cr, std::max(1.0, 0.8 * u));
+        cairo_stroke(cr);
+        // the gill cover behind the head, a curved edge lit along its rim
+        cairo_new_path(cr);
+        cairo_move_to(cr, X(68), Y(backY(68) + 2));
+        cairo_curve_to(cr, X(62), Y(28), X(62), Y(42), X(70), Y(bellyY(70) - 1));
+        setCol(cr, dark(kBack, 0.85));
+        cairo_set_line_width(cr, 1.6 * u);
+        cairo_stroke(cr);
+        cairo_new_path(cr);
+        cairo_move_to(cr, X(69.5), Y(backY(69.5) + 3));
+        cairo_curve_to(cr, X(64), Y(28), X(64), Y(41), X(71.5), Y(bellyY(71.5) - 2));
+        setCol(cr, alpha(light(kSkin, 0.35), 0.8));
+        cairo_set_line_width(cr, 0.9 * u);
+        cairo_stroke(cr);
+        // the lips, pale along both jaws
+        strokeLine(p, X(hingeX + 1), Y(hingeY - up * 0.3 - 1), X(96.5), Y(32.5 - up), 1.6 * u, light(kBelly, 0.05));
+        strokeLine(p, X(hingeX + 1), Y(hingeY + down * 0.2 + 1), X(95), Y(36 + down), 1.6 * u, light(kBelly, 0.05));
         cairo_restore(cr);
-        headPath();
+        bodyPath();
         setCol(cr, kInk);
         cairo_set_line_width(cr, l);
         cairo_stroke(cr);
-        // the upper lip, a lighter band
-        cairo_move_to(cr, cx - 42 * u, lip + 2.5 * u);
-        cairo_curve_to(cr, cx - 20 * u, lip - 2 * u, cx + 20 * u, lip - 2 * u, cx + 42 * u, lip + 2.5 * u);
-        setCol(cr, light(kSkin, 0.25));
-        cairo_set_line_width(cr, 3 * u);
-        cairo_stroke(cr);
-        for (int side : {-1, 1}) {
-            // the eye on the head's side, bulging out of the outline and
-            // looking out sideways
-            const double ex = cx + side * 34 * u;
-            oval(cr, ex, eyeY, 8.5 * u, 8.5 * u);
-            setCol(cr, kSkin);
-            cairo_fill_preserve(cr);
-            setCol(cr, kInk);
-            cairo_set_line_width(cr, l);
-            cairo_stroke(cr);
-            oval(cr, ex + side * 1 * u, eyeY + 0.5 * u, 6.5 * u, 6.5 * u);
-            radial(cr, ex - 2 * u, eyeY - 1 * u, 8 * u, hex(0xfff6a8), hex(0xe0b030));
-            cairo_fill_preserve(cr);
-            setCol(cr, kInk);
-            cairo_set_line_width(cr, std::max(1.0, u));
-            cairo_stroke(cr);
-            oval(cr, ex + side * 3 * u, eyeY + 1 * u, 2.2 * u, 3.6 * u);
-            setCol(cr, kInk);
-            cairo_fill(cr);
-            oval(cr, ex - 1.5 * u, eyeY - 2.5 * u, 1.4 * u, 1.1 * u);
-            setCol(cr, alpha(kWhiteC, 0.9));
-            cairo_fill(cr);
-            // a heavy brow over it
-            cairo_move_to(cr, ex - side * 8 * u, eyeY - 6 * u);
-            cairo_curve_to(cr, ex - side * 3 * u, eyeY - 10 * u, ex + side * 4 * u, eyeY - 10 * u, ex + side * 9 * u,
-                           eyeY - 5 * u);
-            setCol(cr, kBack);
-            cairo_set_line_width(cr, 2.2 * u);
-            cairo_stroke(cr);
-            // the gill slit behind the eye, at the head's edge over the side
-            // fin's root: a curved cut, the red gill showing in it
-            const double gx = cx + side * 44 * u;
-            cairo_new_path(cr);
-            cairo_move_to(cr, gx - side * 2 * u, eyeY - 4 * u);
-            cairo_curve_to(cr, gx + side * 5.5 * u, eyeY, gx + side * 5.5 * u, lip - 2 * u, gx - side * 1 * u,
-                           lip + 5 * u);
-            cairo_curve_to(cr, gx + side * 0.5 * u, lip - 3 * u, gx + side * 0.5 * u, eyeY + 2 * u, gx - side * 2 * u,
-                           eyeY - 4 * u);
-            cairo_close_path(cr);
-            fillStroke(p, hex(0xd8303a), kInk, std::max(1.0, 0.9 * u));
-        }
-        return;
-    }
-    if (w.has("mouth")) {
-        // the mouth's front: shut, two fangs over the lip; open, the dark
-        // mouth between the lifted upper lip and the dropped lower jaw
-        const double up = (kLipLine - lift(k)) * u, down = (kLipLine + 1 + drop(k)) * u;
-        // a catfish's barbels, two at each corner of the mouth, hanging
-        // down over the body's sides: whiskers only a fish has there
-        const auto barbels = [&] {
-            for (int side : {-1, 1})
-                for (int b = 0; b < 2; ++b) {
-                    const double x0 = cx + side * (39 - 3 * b) * u, y0 = up + (3 + 2 * b) * u;
-                    const double len = (b ? 16 : 24) * u;
-                    cairo_new_path(cr);
-                    cairo_move_to(cr, x0, y0);
-                    cairo_curve_to(cr, x0 + side * 8 * u, y0 + len * 0.2, x0 + side * 10 * u, y0 + len * 0.6,
-                                   x0 + side * (5 - 2 * b) * u, std::min(H - 1.5 * u, y0 + len));
-                    setCol(cr, kInk);
-                    cairo_set_line_width(cr, 3.4 * u);
-                    cairo_stroke_preserve(cr);
-                    setCol(cr, light(kBack, 0.1));
-                    cairo_set_line_width(cr, 1.8 * u);
-                    cairo_stroke(cr);
-                }
-        };
-        if (k >= 5) {
-            barbels();
-            cairo_move_to(cr, cx - 40 * u, up + 2 * u);
-            cairo_curve_to(cr, cx - 16 * u, up + 4 * u, cx + 16 * u, up + 4 * u, cx + 40 * u, up + 2 * u);
-            setCol(cr, kInk);
-            cairo_set_line_width(cr, l);
-            cairo_stroke(cr);
-            // shut on its teeth: a wide mouth across the whole face, fangs
-            // of the upper jaw over the lower lip and of the lower jaw over
-            // the upper one, interlocking like a trap's
-            for (int i = -4; i <= 4; ++i) {
-                const double x = cx + i * 8.2 * u, t = std::abs(i) / 5.0, y = up + (3.5 - 1.4 * t * t) * u;
-                const double len = (std::abs(i) == 2 ? 6.5 : 5) * u;
+        if (up + down > 0) {
+            // teeth along both jaws of the open mouth, pointing in
+            for (int i = 0; i < 4; ++i) {
+                const double t = (i + 0.6) / 4.6;
+                const double ux = hingeX + (97 - hingeX) * t,
+                             uy = hingeY - up * 0.3 + (32 - up - hingeY + up * 0.3) * t;
+                const double dx = hingeX + (95.5 - hingeX) * t,
+                             dy = hingeY + down * 0.2 + (35.5 + down - hingeY - down * 0.2) * t;
                 cairo_new_path(cr);
-                if (i % 2) {
-                    cairo_move_to(cr, x - 2.4 * u, y + 1 * u);
-                    cairo_line_to(cr, x, y - len);
-                    cairo_line_to(cr, x + 2.4 * u, y + 1 * u);
-                } else {
-                    cairo_move_to(cr, x - 2.4 * u, y - 1 * u);
-                    cairo_line_to(cr, x, y + len);
-                    cairo_line_to(cr, x + 2.4 * u, y - 1 * u);
-                }
+                cairo_move_to(cr, X(ux - 1.3), Y(uy));
+                cairo_line_to(cr, X(ux), Y(uy + 2.8));
+                cairo_line_to(cr, X(ux + 1.3), Y(uy));
                 cairo_close_path(cr);
-                fillStroke(p, kTooth, kInk, std::max(1.0, 0.8 * u));
+                fillStroke(p, kTooth, kInk, std::max(1.0, 0.5 * u));
+                cairo_new_path(cr);
+                cairo_move_to(cr, X(dx - 1.3), Y(dy));
+                cairo_line_to(cr, X(dx), Y(dy - 2.8));
+                cairo_line_to(cr, X(dx + 1.3), Y(dy));
+                cairo_close_path(cr);
+                fillStroke(p, kTooth, kInk, std::max(1.0, 0.5 * u));
             }
-            return;
-        }
-        auto mouthPath = [&]() {
+        } else {
+            // shut: the wide mouth's line, turned down at its corner, over a
+            // pale lower lip
             cairo_new_path(cr);
-            cairo_move_to(cr, cx - 40 * u, up + 3 * u);
-            cairo_curve_to(cr, cx - 20 * u, up - 1 * u, cx + 20 * u, up - 1 * u, cx + 40 * u, up + 3 * u);
-            cairo_curve_to(cr, cx + 34 * u, down, cx + 16 * u, down + 2 * u, cx, down + 2 * u);
-            cairo_curve_to(cr, cx - 16 * u, down + 2 * u, cx - 34 * u, down, cx - 40 * u, up + 3 * u);
-            cairo_close_path(cr);
-        };
-        // the lower jaw under the mouth, in the body's skin
-        cairo_new_path(cr);
-        cairo_move_to(cr, cx - 43 * u, up + 3 * u);
-        cairo_curve_to(cr, cx - 38 * u, down + 4 * u, cx - 18 * u, down + 6 * u, cx, down + 6 * u);
-        cairo_curve_to(cr, cx + 18 * u, down + 6 * u, cx + 38 * u, down + 4 * u, cx + 43 * u, up + 3 * u);
-        cairo_line_to(cr, cx + 44 * u, std::min(H - u, down + 10 * u));
-        cairo_line_to(cr, cx - 44 * u, std::min(H - u, down + 10 * u));
-        cairo_close_path(cr);
-        setCol(cr, kSkin);
-        cairo_fill(cr);
-        mouthPath();
-        vgrad(cr, up, down + 2 * u, dark(kMouth, 0.5), kMouth);
-        cairo_fill(cr);
-        // the tongue
-        oval(cr, cx, down - 1 * u, 16 * u, std::max(1.0, std::min(5 * u, (down - up) * 0.25)));
-        setCol(cr, hex(0xc85a6a));
-        cairo_fill(cr);
-        // teeth along both lips
-        cairo_save(cr);
-        mouthPath();
-        cairo_clip(cr);
-        for (int i = -3; i <= 3; ++i) {
-            const double x = cx + i * 10 * u, t = std::abs(i) / 4.0;
-            const double yu = up + (1 + 3 * t * t) * u, yd = down + (2 - 4 * t * t) * u;
-            const double len = (i == -2 || i == 2 ? 7 : 4.5) * u;
-            cairo_move_to(cr, x - 2.6 * u, yu - 2 * u);
-            cairo_line_to(cr, x, yu + len);
-            cairo_line_to(cr, x + 2.6 * u, yu - 2 * u);
-            cairo_close_path(cr);
-            fillStroke(p, kTooth, dark(kTooth, 0.6), std::max(1.0, 0.6 * u));
-            cairo_move_to(cr, x + 5 * u - 2.4 * u, yd + 2 * u);
-            cairo_line_to(cr, x + 5 * u, yd - len * 0.8);
-            cairo_line_to(cr, x + 5 * u + 2.4 * u, yd + 2 * u);
-            cairo_close_path(cr);
-            fillStroke(p, kTooth, dark(kTooth, 0.6), std::max(1.0, 0.6 * u));
+            cairo_move_to(cr, X(hingeX - 3), Y(hingeY + 2.5));
+            cairo_curve_to(cr, X(hingeX), Y(hingeY + 1.5), X(90), Y(35.5), X(96.5), Y(35.5));
+            setCol(cr, light(kBelly, 0.1));
+            cairo_set_line_width(cr, 2.8 * u);
+            cairo_stroke(cr);
+            cairo_new_path(cr);
+            cairo_move_to(cr, X(hingeX - 3), Y(hingeY + 0.5));
+            cairo_curve_to(cr, X(hingeX), Y(hingeY - 0.5), X(90), Y(33.5), X(96.5), Y(33.5));
+            setCol(cr, kInk);
+            cairo_set_line_width(cr, 1.8 * u);
+            cairo_stroke(cr);
         }
-        cairo_restore(cr);
-        mouthPath();
+        // the near breast fin, a rayed fan spread back from behind the gill
+        const double fx = 66, fy = 41;
+        cairo_new_path(cr);
+        cairo_move_to(cr, X(fx), Y(fy - 3));
+        cairo_curve_to(cr, X(60), Y(34), X(53), Y(35), X(48), Y(38));
+        for (int r = 0; r < 4; ++r) {
+            const double t = (r + 1) / 4.0;
+            cairo_line_to(cr, X(48.5 + 2 * t), Y(38 + 11 * t - 2.5));
+            cairo_line_to(cr, X(47.5 + 2.5 * t), Y(38 + 11 * t));
+        }
+        cairo_curve_to(cr, X(56), Y(51), X(62), Y(48), X(fx), Y(fy + 3));
+        cairo_close_path(cr);
+        cairo_pattern_t* fin = cairo_pattern_create_linear(X(fx), 0, X(48), 0);
+        cairo_pattern_add_color_stop_rgb(fin, 0, kFin.r, kFin.g, kFin.b);
+        cairo_pattern_add_color_stop_rgb(fin, 1, light(kFin, 0.35).r, light(kFin, 0.35).g, light(kFin, 0.35).b);
+        cairo_set_source(cr, fin);
+        cairo_pattern_destroy(fin);
+        cairo_fill_preserve(cr);
         setCol(cr, kInk);
-        cairo_set_line_width(cr, l);
+        cairo_set_line_width(cr, l * 0.8);
         cairo_stroke(cr);
-        // the lower lip, lit
-        cairo_move_to(cr, cx - 38 * u, down - 2 * u);
-        cairo_curve_to(cr, cx - 20 * u, down + 4 * u, cx + 20 * u, down + 4 * u, cx + 38 * u, down - 2 * u);
-        setCol(cr, light(kSkin, 0.3));
-        cairo_set_line_width(cr, 2.5 * u);
-        cairo_stroke(cr);
-        barbels();
+        for (int r = 0; r < 5; ++r) {
+            const double t = r / 4.0;
+            strokeLine(p, X(fx - 1), Y(fy - 1 + 2 * t), X(49 + 2 * t), Y(38.5 + 10 * t), std::max(1.0, 0.7 * u),
+                       dark(kFin, 0.55));
+        }
+        // the one eye, high on the head's side under a spiny brow, its pupil
+        // turned forward
+        const double ex = 81, ey = 23;
+        oval(cr, X(ex), Y(ey), 5.4 * u, 5 * u);
+        fillStroke(p, kWhiteC, kInk, l);
+        oval(cr, X(ex + 1.4), Y(ey + 0.3), 2.9 * u, 3.1 * u);
+        setCol(cr, kInk);
+        cairo_fill(cr);
+        cairo_new_path(cr);
+        cairo_move_to(cr, X(ex - 6), Y(ey - 4));
+        cairo_line_to(cr, X(ex - 4.5), Y(ey - 9.5));
+        cairo_line_to(cr, X(ex - 2), Y(ey - 6));
+        cairo_line_to(cr, X(ex + 0.5), Y(ey - 10.5));
+        cairo_line_to(cr, X(ex + 2.5), Y(ey - 6));
+        cairo_curve_to(cr, X(ex + 4), Y(ey - 6), X(ex + 6), Y(ey - 5), X(ex + 6.5), Y(ey - 3));
+        cairo_curve_to(cr, X(ex + 2), Y(ey - 6), X(ex - 3), Y(ey - 6), X(ex - 6), Y(ey - 4));
+        cairo_close_path(cr);
+        fillStroke(p, kBack, kInk, std::max(1.0, 0.7 * u));
         return;
     }
-    // the body, head up: the lower jaw at its top, the throat swelling with
-    // the frames of a swallow
-    const double y0 = 12 * u, swell = (std::clamp(k, 2, 5) - 2) * 3.5 * u;
-    auto bodyPath = [&]() {
-        cairo_new_path(cr);
-        cairo_move_to(cr, cx - 44 * u, y0 + 5 * u);
-        cairo_curve_to(cr, cx - 20 * u, y0 - 1 * u, cx + 20 * u, y0 - 1 * u, cx + 44 * u, y0 + 5 * u);
-        cairo_curve_to(cr, cx + 48 * u + swell, 40 * u, cx + 46 * u + swell, 80 * u, cx + 40 * u, 110 * u);
-        cairo_curve_to(cr, cx + 35 * u, 140 * u, cx + 32 * u, 170 * u, cx + 31 * u, H);
-        cairo_line_to(cr, cx - 31 * u, H);
-        cairo_curve_to(cr, cx - 32 * u, 170 * u, cx - 35 * u, 140 * u, cx - 40 * u, 110 * u);
-        cairo_curve_to(cr, cx - 46 * u - swell, 80 * u, cx - 48 * u - swell, 40 * u, cx - 44 * u, y0 + 5 * u);
-        cairo_close_path(cr);
-    };
-    // the pectoral fins behind the body's sides, spread
-    for (int side : {-1, 1}) {
-        const double bx = cx + side * 40 * u, by = 62 * u;
-        cairo_move_to(cr, bx, by);
-        cairo_curve_to(cr, bx + side * 10 * u, by - 12 * u, bx + side * 18 * u, by - 8 * u, cx + side * 58 * u,
-                       by + 2 * u);
-        cairo_curve_to(cr, bx + side * 16 * u, by + 10 * u, bx + side * 12 * u, by + 22 * u, bx, by + 24 * u);
-        cairo_close_path(cr);
-        vgrad(cr, by - 10 * u, by + 24 * u, light(kFin, 0.15), dark(kFin, 0.8));
+    // the body piece: where the fish lies it stays clear. Under it, the sand
+    // the leap tears from the floor trails in puffs that thin and fade with
+    // depth, with bubbles rising through them; they lie under the hole's line
+    // while the fish rests, so they show only as it rises
+    for (int i = 0; i < 14; ++i) {
+        const double t = i / 13.0, y = 64 + 110 * t + 6 * rnd(0x5d21, i);
+        const double x = 56 + (rnd(0x5d22, i) - 0.5) * (36 - 18 * t);
+        const double r = (11 - 6 * t) * (0.8 + 0.4 * rnd(0x5d23, i));
+        radial(cr, X(x), Y(y), r * u, alpha(light(kSand, 0.1), 0.55 * (1 - 0.8 * t)), alpha(kSand, 0));
+        oval(cr, X(x), Y(y), r * 1.3 * u, r * u);
+        cairo_fill(cr);
+    }
+    for (int i = 0; i < 7; ++i) {
+        const double y = 66 + 90 * rnd(0x5d24, i), x = 46 + 24 * rnd(0x5d25, i), r = 1.2 + 1.4 * rnd(0x5d26, i);
+        oval(cr, X(x), Y(y), r * u, r * u);
+        setCol(cr, alpha(hex(0xdff4f4), 0.7));
+        cairo_set_line_width(cr, std::max(1.0, 0.6 * u));
+        cairo_stroke(cr);
+    }
+    if (k > 2) {
+        // the throat swollen under the jaw with what the fish has gulped
+        const double s = (k - 2) * 2.2;
+        oval(cr, X(80), Y(50 + s * 0.6), (10 + s) * u, (5 + s) * u);
+        vgrad(cr, Y(44), Y(56 + 2 * s), light(kSkin, 0.2), kBelly);
         cairo_fill_preserve(cr);
         setCol(cr, kInk);
         cairo_set_line_width(cr, l);
         cairo_stroke(cr);
-        for (int r = 0; r < 4; ++r) {
-            const double t = r / 3.0;
-            strokeLine(p, bx + side * 2 * u, by + (4 + 14 * t) * u, bx + side * (14 + 6 * (1 - t)) * u,
-                       by + (-4 + 14 * t) * u, std::max(1.0, 0.8 * u), dark(kFin, 0.6));
+        for (int i = 0; i < 3; ++i) {
+            const double y = 51 + s * 0.6 + (i - 1) * (2 + s * 0.4);
+            strokeLine(p, X(74 - s * 0.5), Y(y), X(86 + s * 0.5), Y(y), std::max(1.0, 0.7 * u), dark(kBelly, 0.75));
         }
     }
-    bodyPath();
-    cairo_pattern_t* round = cairo_pattern_create_linear(cx - 48 * u, 0, cx + 48 * u, 0);
-    cairo_pattern_add_color_stop_rgb(round, 0, kBack.r, kBack.g, kBack.b);
-    cairo_pattern_add_color_stop_rgb(round, 0.4, kSkin.r, kSkin.g, kSkin.b);
-    cairo_pattern_add_color_stop_rgb(round, 0.65, light(kSkin, 0.15).r, light(kSkin, 0.15).g, light(kSkin, 0.15).b);
-    cairo_pattern_add_color_stop_rgb(round, 1, kBack.r, kBack.g, kBack.b);
-    cairo_set_source(cr, round);
-    cairo_pattern_destroy(round);
-    cairo_fill(cr);
-    cairo_save(cr);
-    bodyPath();
-    cairo_clip(cr);
-    // the belly: pale, ridged across like a throat's folds
-    oval(cr, cx + 2 * u, 96 * u, 24 * u + swell * 0.8, 80 * u);
-    vgrad(cr, 20 * u, H, kBelly, mix(kBelly, kSkin, 0.35));
-    cairo_fill(cr);
-    for (int i = 0; i < 9; ++i) {
-        const double y = (30 + 14 * i) * u, half = (20 - i * 0.6) * u + swell * 0.6;
-        cairo_move_to(cr, cx + 2 * u - half, y);
-        cairo_curve_to(cr, cx - half * 0.3, y + 3 * u, cx + half * 0.3 + 4 * u, y + 3 * u, cx + 2 * u + half, y);
-        setCol(cr, alpha(dark(kBelly, 0.75), 0.7));
-        cairo_set_line_width(cr, std::max(1.0, 0.9 * u));
-        cairo_stroke(cr);
-    }
-    // scales on the flanks: rows of arcs, each row set half a scale over
-    for (int row = 0; row < 16; ++row) {
-        const double y = (34 + 10 * row) * u;
-        for (int col = 0; col < 4; ++col)
-            for (int side : {-1, 1}) {
-                const double x = cx + side * (30 + 6 * col + (row % 2) * 3) * u;
-                cairo_new_path(cr);
-                cairo_arc(cr, x, y, 4 * u, 0.15 * M_PI, 0.85 * M_PI);
-                setCol(cr, alpha(dark(kSkin, 0.6), 0.6));
-                cairo_set_line_width(cr, std::max(1.0, 0.8 * u));
-                cairo_stroke(cr);
-            }
-    }
-    // dark spots on the back, and the gill slits under the jaw
-    for (int i = 0; i < 8; ++i) {
-        const double side = i % 2 ? 1 : -1;
-        const double x = cx + side * (30 + 10 * rnd(0x5d01, i)) * u, y = (30 + 130 * rnd(0x5d02, i)) * u;
-        oval(cr, x, y, (2 + 1.5 * rnd(0x5d03, i)) * u, (1.6 + rnd(0x5d04, i)) * u);
-        setCol(cr, alpha(dark(kBack, 0.7), 0.6));
-        cairo_fill(cr);
-    }
-    for (int side : {-1, 1})
-        for (int g = 0; g < 3; ++g) {
-            const double x = cx + side * (26 + 4 * g) * u;
-            cairo_move_to(cr, x, (22 + 2 * g) * u);
-            cairo_curve_to(cr, x + side * 4 * u, (28 + 2 * g) * u, x + side * 4 * u, (36 + 2 * g) * u, x,
-                           (42 + 2 * g) * u);
-            setCol(cr, dark(kSkin, 0.55));
-            cairo_set_line_width(cr, std::max(1.0, 1.2 * u));
-            cairo_stroke(cr);
-        }
-    // the lower lip along the top, lit
-    cairo_move_to(cr, cx - 42 * u, y0 + 6 * u);
-    cairo_curve_to(cr, cx - 20 * u, y0 + 1 * u, cx + 20 * u, y0 + 1 * u, cx + 42 * u, y0 + 6 * u);
-    setCol(cr, light(kSkin, 0.3));
-    cairo_set_line_width(cr, 2.5 * u);
-    cairo_stroke(cr);
-    cairo_restore(cr);
-    bodyPath();
-    setCol(cr, kInk);
-    cairo_set_line_width(cr, l);
-    cairo_stroke(cr);
 }
 
 // ---------------------------------------------------------------------------
