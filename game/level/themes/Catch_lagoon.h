@@ -216,7 +216,7 @@ public:
     // rise over the walking line, the run over which they taper to the
     // line at a strip's ends, and their height over the line at a level x.
     static constexpr float kDuneClearOfLine = 60;
-    static constexpr float kDuneHighest = 22;
+    static constexpr float kDuneHighest = 33;
     static constexpr float kDuneEndTaper = 40;
     static float duneHeightAt(float x);
     void addSeabedDunes(float left, float width, float surface);

@@ -187,8 +187,8 @@ float Catch_lagoon::duneHeightAt(float x) {
     // level's x alone: two strips side by side at one height draw one
     // line, and the level's random draws stay as they were.
     constexpr float kTwoPi = 2 * kLagoonGroundPi;
-    const float h = 10 + 7 * std::sin(kTwoPi * x / 310) + 4 * std::sin(kTwoPi * x / 131 + 1.3f) +
-                    2 * std::sin(kTwoPi * x / 57 + 0.4f);
+    const float h = 15 + 10.5f * std::sin(kTwoPi * x / 310) + 6 * std::sin(kTwoPi * x / 131 + 1.3f) +
+                    3 * std::sin(kTwoPi * x / 57 + 0.4f);
     return std::clamp(h, 0.0f, kDuneHighest);
 }
 
