@@ -871,6 +871,9 @@ void drawStopwatch(const Pen& p);
 void drawShield(const Pen& p);
 void drawSpinner(const Pen& p);
 void drawDock(const Pen& p);
+// The railing and the steps' handrail drawn in front of the dock, in a frame
+// `over` points taller than the dock's at each end.
+void drawDockFront(const Pen& p, double over);
 void drawTable(const Pen& p, bool snow);
 void drawGrill(const Pen& p);
 void zombieHeadOfKind(const Pen& p, int n);

@@ -368,6 +368,55 @@ void drawDock(const Pen& p) {
     cairo_stroke(cr);
 }
 
+// The beach bar's near railing, drawn in front of whoever walks the deck: the
+// picture is the deck's own frame with `over` points more above it and as
+// many below (the game centres the two on one point), and on it a railing
+// of posts and two rails along the deck's near edge, from the head of the
+// steps to the deck's far end, and a handrail on its newel posts running
+// down beside the steps, parallel to their nosings, from the railing to the
+// foot of the flight on the sand. The deck's floor then reads as the place
+// people stand, and the steps as the way up to it from the beach.
+void drawDockFront(const Pen& p, double over) {
+    const double l = p.line();
+    const double u = p.u, oy = over * u;
+    const Col wood = hex(0xa8743e), edge = dark(wood, 0.45);
+    // the deck's frame, as drawDock lays it
+    const double deckTop = oy + 12 * u, ground = p.h - oy;
+    const int steps = 8;
+    const double stepsFoot = 2 * u, stepsTop = 92 * u;
+    const double rise = (ground - deckTop) / (steps + 1), tread = (stepsTop - stepsFoot) / steps;
+    // waist high to whoever stands on the deck
+    const double railH = 28 * u, post = 5 * u, bar = 4 * u;
+    auto inkLine = [&](double x0, double y0, double x1, double y1, double width, const Col& c) {
+        strokeLine(p, x0, y0, x1, y1, width + 2 * l, edge);
+        strokeLine(p, x0, y0, x1, y1, width, c);
+    };
+    // the steps' nosings run from the first tread's front to the deck's edge
+    const double footX = stepsFoot + 3 * u, footY = ground - rise;
+    auto nosing = [&](double x) { return footY + (deckTop - footY) * (x - footX) / (stepsTop - footX); };
+    // newel posts at the flight's foot and head, balusters on every other tread
+    for (int i = 0; i <= steps; i += 2) {
+        const double x = i == 0 ? footX : std::min(stepsTop, stepsFoot + tread * i + tread / 2);
+        const double y = i == 0 ? footY : ground - rise * (i + 1);
+        const double width = i == 0 ? post * 1.4 : post * 0.8;
+        inkLine(x, y, x, nosing(x) - railH, width, dark(wood, 0.85));
+    }
+    inkLine(stepsTop, deckTop, stepsTop, deckTop - railH - 2 * u, post * 1.4, dark(wood, 0.85));
+    // the handrail beside the steps and its knob on the foot's newel
+    inkLine(footX, footY - railH, stepsTop, deckTop - railH, bar, light(wood, 0.1));
+    oval(p.cr, footX, footY - railH - 1.5 * u, 2.6 * u, 2.2 * u);
+    inked(p, light(wood, 0.05));
+    // the deck's railing: posts on the deck's edge, a top rail and a mid rail
+    const double right = p.w - 3 * u;
+    const int posts = 5;
+    for (int i = 1; i <= posts; ++i) {
+        const double x = stepsTop + (right - stepsTop) * i / posts;
+        inkLine(x, deckTop + 2 * u, x, deckTop - railH, post, dark(wood, 0.85));
+    }
+    inkLine(stepsTop, deckTop - railH * 0.45, right, deckTop - railH * 0.45, bar * 0.8, wood);
+    inkLine(stepsTop, deckTop - railH, right + post / 2, deckTop - railH, bar, light(wood, 0.1));
+}
+
 // Where a strip of sand ends without another going on, the surf runs out
 // over the end piece's width: the surf tile's own picture (a right end
 // carries on from the tile's left edge, a left end leads into it), the surf
