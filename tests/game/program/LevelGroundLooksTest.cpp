@@ -2542,7 +2542,8 @@ namespace gx::test {
 namespace {
 
 // The beach's things stand where a real beach has them, in the openings of
-// levels with a bar's deck (40) and with palms by the pits (45, 61):
+// levels with a bar's deck (40), with palms by the pits (45, 61) and with a
+// house on a dune (61):
 // - no palm rises from a pit's edge: each palm trunk in sight that reaches
 //   down to a pit's height stands 40 points or more to the side of the
 //   pit's opening (the trunks stood right at the lip of the pits in 45 and
@@ -2551,7 +2552,11 @@ namespace {
 //   9 of 10 columns over the deck's far half, the rows 3 to 35 points over
 //   the deck's floor show the wood of a railing, and over the middle of the
 //   flight the rows 3 to 35 points over the treads' nosings the wood of a
-//   handrail (the deck stood bare, a roof line with steps up to it).
+//   handrail (the deck stood bare, a roof line with steps up to it);
+// - a beach house stands in sand of its own: over the middle half of its
+//   picture, half or more of the pixels 3 to 7 points over its foot are dry
+//   sand heaped against its wall (the wall ran straight down to the beach,
+//   a picture pasted on the sand).
 TEST_F(LevelGroundLooks, TheBeachsPalmsKeepClearOfItsPitsAndItsBarsDeckHasARailing) {
     const struct { int level, width, height; } shots[] = {{40, 1136, 640}, {45, 1024, 768}, {61, 1136, 640}};
     // a railing's wood: brown, redder than green and greener than blue, and
@@ -2559,7 +2564,7 @@ TEST_F(LevelGroundLooks, TheBeachsPalmsKeepClearOfItsPitsAndItsBarsDeckHasARaili
     const auto wood = [](const unsigned char* px) {
         return px[0] >= 60 && px[0] < 200 && px[0] >= px[1] + 30 && px[1] >= px[2] + 20;
     };
-    int trunksByPits = 0, decks = 0;
+    int trunksByPits = 0, decks = 0, houses = 0;
     bool first = true;
     for (const auto& c : shots) {
         SCOPED_TRACE(std::to_string(c.level) + " at " + std::to_string(c.width) + "x" + std::to_string(c.height));
@@ -2624,10 +2629,33 @@ TEST_F(LevelGroundLooks, TheBeachsPalmsKeepClearOfItsPitsAndItsBarsDeckHasARaili
             EXPECT_GE(stairWood * 10, stairColumns * 9)
                 << "no handrail beside the steps: " << stairWood << " of " << stairColumns << " columns show wood";
         }
+        for (int n = 1; n <= 5; ++n)
+            for (const Sprite* house :
+                 spritesShowing(beach->_levelObjectsNode.get(), "beach_game_house_" + std::to_string(n) + ".png")) {
+                // the rows 3 to 7 points over the house's foot, over the
+                // middle half of its picture
+                const Size size = house->getContentSize();
+                int pixels = 0, sandy = 0;
+                for (float x = size.width / 4; x <= size.width * 3 / 4; x += 1 / perPoint)
+                    for (float y = 3; y <= 7; y += 1 / perPoint) {
+                        const Vec2 at = pixelOf(house, Vec2(x, y));
+                        const int column = static_cast<int>(std::lround(at.x)),
+                                  row = static_cast<int>(std::lround(at.y));
+                        if (column < 0 || column >= width || row < 0 || row >= height) continue;
+                        ++pixels;
+                        sandy += drySand(pixelIn(rgba, width, column, row));
+                    }
+                if (pixels < 200) continue;
+                ++houses;
+                EXPECT_GE(sandy * 2, pixels) << "the house at column " << std::lround(pixelOf(house, Vec2(0, 0)).x)
+                                             << " stands flat on the beach: " << sandy << " of " << pixels
+                                             << " pixels at its foot are sand heaped against it";
+            }
         keepForALook("beach_props_" + std::to_string(c.level), rgba, width, height);
     }
     EXPECT_GE(trunksByPits, 1) << "no palm by a pit in sight";
     EXPECT_GE(decks, 1) << "no bar's deck in sight";
+    EXPECT_GE(houses, 1) << "no beach house in sight";
 }
 
 } // namespace

@@ -394,6 +394,8 @@ struct BuildingGrid {
 };
 BuildingGrid buildingGrid(const Pen& p, double bw, double bh);
 Col buildingWall(const Theme& t, uint32_t seed);
+// The plinth, door steps, heaped sand and planters at a beach house's foot.
+void drawBeachHouseFoot(const Pen& p, double x, double base, double bw, double bh, uint32_t seed);
 void buildingShape(const Pen& p, const Theme& t, double x, double base, double bw, double bh, uint32_t seed,
                    bool house);
 void drawScene(const Pen& p, const std::string& theme, uint32_t seed, bool night);
