@@ -2955,5 +2955,37 @@ TEST_F(LevelArt, TheSwampPitsTroddenMudEndsBehindTheGrass) {
     }
 }
 
+// A raised block of beach sand is a dune and not a geometric ramp: the edge
+// of its top rounds over into the level top. Along its drawn top (the first
+// half-opaque row of each column), from 40% of its width to its last 20
+// points, the slope over one 8-point stretch differs from the slope over the
+// next by at most half the side's climb (measured over 30% to 50% of the
+// width); a ramp meeting the level top in a corner changes by all of it at
+// once.
+TEST_F(LevelArt, TheBeachsRaisedBlocksRoundOverIntoTheirTops) {
+    const struct {
+        const char* frame;
+        double points;
+    } blocks[] = {{"beach_ground_3x2_1.png", 300}, {"beach_ground_4x1_1.png", 400}, {"beach_ground_2x1_1.png", 200}};
+    for (const auto& b : blocks) {
+        SCOPED_TRACE(b.frame);
+        const SheetFrame f = sheetFrame("level_assets_beach", b.frame);
+        ASSERT_TRUE(f.ok);
+        const double u = f.w / b.points;
+        const auto top = [&](int x) {
+            int y = 0;
+            while (y < f.h && f.at(x, y)[3] < 128) ++y;
+            return static_cast<double>(y);
+        };
+        const int step = static_cast<int>(std::lround(8 * u));
+        const double climb = (top(f.w * 3 / 10) - top(f.w / 2)) / (f.w / 2 - f.w * 3 / 10);
+        ASSERT_GT(climb, 0.2) << "the side climbs";
+        const auto slope = [&](int x) { return (top(x) - top(x + step)) / step; };
+        for (int x = f.w * 2 / 5; x + 2 * step < f.w - static_cast<int>(20 * u); ++x)
+            EXPECT_LE(std::fabs(slope(x) - slope(x + step)), climb / 2)
+                << "the top's edge is a corner at column " << x + step << " of " << f.w;
+    }
+}
+
 } // namespace
 } // namespace gx::test

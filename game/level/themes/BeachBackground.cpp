@@ -10,6 +10,8 @@
 #include "engine/scene/Sprite.h"
 #include "game/core/shell/GameUtils.h"
 #include "game/core/shell/DebugVariables.h"
+#include "game/core/shell/Device.h"
+#include "game/ui/widgets/DataNode.h"
 #include "game/world/stage/FrontGraphicsHolder.h"
 #include "game/catalogues/levels/LevelInfo.h"
 #include "game/level/themes/ThemeParts.h"
@@ -36,6 +38,16 @@ constexpr float kShipChance = 0.15f;
 // to this far under the palm root.
 constexpr float kPalmCrownFoot = 200.0f;
 constexpr float kPalmLowest = -200.0f;
+// The palm root's travel with the view (see placePalmsAndFront): at rest it
+// stands this far right, and it moves twice as far again for every screen
+// width the view has travelled.
+constexpr float kPalmDrift = 60.0f;
+// The sand a palm's trunk keeps clear of a pit's opening, in points from
+// the trunk's side: the pit's heaped lip and a stretch of flat beach, so no
+// palm seems to grow out of the pit's edge.
+constexpr float kPalmClearOfPit = 60.0f;
+// A trunk's half width at its foot, in points.
+constexpr float kPalmTrunkHalf = 20.0f;
 
 // Leans the node d degrees one way and the other, t seconds each, forever.
 void sway(gx::Node* node, float d, float t) {
@@ -250,10 +262,55 @@ void Catch_beach::lowerPalmsBehindTheShip() {
     }
 }
 
+void Catch_beach::keepPalmsClearOfPits() {
+    if (_palmsClearOfPits || !_palmRoot || _zombieSpawnPits.empty()) return;
+    _palmsClearOfPits = true;
+    const float screen = getScreenSizeInUIUnits().width;
+    if (screen <= 0) return;
+    // Where a palm seems to stand on the beach moves with the view: with a
+    // pit's opening from a to b somewhere in sight (the view's left edge
+    // from a - screen to b), a palm at x stands at x + drift + 2 drift v /
+    // screen for v along that stretch. The whole of that run keeps the
+    // margin from the opening.
+    std::vector<std::pair<float, float>> keepOff;
+    for (const auto& node : _zombieSpawnPits) {
+        const auto* pit = dynamic_cast<const DataNode*>(node.get());
+        if (!pit || pit->rect.size.width <= 0) continue;
+        const float a = pit->rect.getMinX(), b = pit->rect.getMaxX(), m = kPalmClearOfPit + kPalmTrunkHalf;
+        const float low = kPalmDrift + 2 * kPalmDrift * (a - screen) / screen;
+        const float high = kPalmDrift + 2 * kPalmDrift * b / screen;
+        // the palm x's whose run reaches the opening's margin
+        keepOff.emplace_back(a - m - high, b + m - low);
+    }
+    for (gx::Node* palm : _palmRoot->getChildren()) {
+        float x = palm->getPositionX();
+        // step aside to the nearer side of each stretch it stands in; a
+        // stretch that steps into another tries the other way, and a palm
+        // with no room between pits is not shown
+        bool clear = false;
+        for (int tries = 0; tries < 4 && !clear; ++tries) {
+            clear = true;
+            for (const auto& [from, to] : keepOff) {
+                if (x <= from || x >= to) continue;
+                clear = false;
+                x = (x - from < to - x) != (tries % 2 == 1) ? from : to;
+                break;
+            }
+        }
+        if (clear) {
+            palm->setPositionX(x);
+        } else {
+            palm->setVisible(false);
+        }
+    }
+}
+
 void Catch_beach::updateBackgroundParallax(const gx::Vec2& f, const gx::Vec2& p) {
     CatchLevel::updateBackgroundParallax(f, p);
     if (_horizonRoot) _horizonRoot->setPosition(gx::Vec2(300 * f.x, 50 * f.y + 300));
     placePalmsAndFront(f, _levelInfo ? _levelInfo->bottomBound : _levelMin.y);
+    // the pits first: a palm moved aside may come to stand behind the ship
+    keepPalmsClearOfPits();
     lowerPalmsBehindTheShip();
     if (_cloudsRoot) _cloudsRoot->setPosition(gx::Vec2(_cloudOffset, _cloudsRoot->getPositionY()));
     if (!DebugVariables::getInstance()->staticScenery) _cloudOffset -= kCloudDrift;

@@ -66,6 +66,9 @@ const theme::ElementCatalogue& Catch_beach::elementCatalogue() const {
         e[32].fronts = {"beach_game_house_3_front.png"};
         e[32].shipLines = {{184, 184, 290}, {284, 284, 300}};
         e[34] = theme::slicedElement("beach_game_dock.png", V(150, 50), {{5, 2}});
+        // the railing along the deck's near edge and the steps' handrail, in
+        // front of whoever climbs them
+        e[34].fronts = {"beach_game_dock_front.png"};
         return e;
     }();
     return kElements;

@@ -38,6 +38,11 @@ public:
     // the view are first in place; a palm keeps its x and stays inside the
     // heights the palms are drawn from.
     void lowerPalmsBehindTheShip();
+    // Moves each palm that would stand in or at the edge of a spawn pit's
+    // opening, at any view that shows the pit, aside along the beach until
+    // its trunk rises from flat sand a margin from the opening. Done once,
+    // when the pits are laid.
+    void keepPalmsClearOfPits();
 
     // ---- element pools (filled by init) ----
     std::vector<int> _sizeOnePool;
@@ -53,6 +58,7 @@ public:
     std::shared_ptr<gx::Sprite> _castawayShip;
     std::shared_ptr<gx::Node> _debugBackgroundNode;
     bool _palmsClearOfShip = false;
+    bool _palmsClearOfPits = false;
 
 protected:
     Catch_beach() = default;

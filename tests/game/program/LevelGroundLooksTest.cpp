@@ -25,6 +25,7 @@
 #include "game/level/themes/Catch_lagoon.h"
 #include "game/level/themes/Catch_snow.h"
 #include "game/level/themes/Catch_swamp.h"
+#include "game/ui/widgets/DataNode.h"
 #include "game/world/objects/BottomFish.h"
 #include "game/world/objects/WaterArea.h"
 #include "game/world/level/PhysicsUtils.h"
@@ -36,6 +37,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -2673,6 +2675,129 @@ TEST_F(LevelGroundLooks, ASnowOrBeachPitIsANotchCutIntoTheGround) {
         keepForALook("pit_notch_" + std::to_string(c.level), rgba, width, height);
     }
     EXPECT_GE(pits, 3) << "too few pits in sight";
+}
+
+} // namespace
+} // namespace gx::test
+
+namespace gx::test {
+namespace {
+
+// The beach's things stand where a real beach has them, in the openings of
+// levels with a bar's deck (40), with palms by the pits (45, 61) and with a
+// house on a dune (61):
+// - no palm rises from a pit's edge: each palm trunk in sight that reaches
+//   down to a pit's height stands 40 points or more to the side of the
+//   pit's opening (the trunks stood right at the lip of the pits in 45 and
+//   61);
+// - the beach bar's deck is a floor one stands on, reached by its steps: in
+//   9 of 10 columns over the deck's far half, the rows 3 to 35 points over
+//   the deck's floor show the wood of a railing, and over the middle of the
+//   flight the rows 3 to 35 points over the treads' nosings the wood of a
+//   handrail (the deck stood bare, a roof line with steps up to it);
+// - a beach house stands in sand of its own: over the middle half of its
+//   picture, half or more of the pixels 3 to 7 points over its foot are dry
+//   sand heaped against its wall (the wall ran straight down to the beach,
+//   a picture pasted on the sand).
+TEST_F(LevelGroundLooks, TheBeachsPalmsKeepClearOfItsPitsAndItsBarsDeckHasARailing) {
+    const struct { int level, width, height; } shots[] = {{40, 1136, 640}, {45, 1024, 768}, {61, 1136, 640}};
+    // a railing's wood: brown, redder than green and greener than blue, and
+    // darker than the dry sand
+    const auto wood = [](const unsigned char* px) {
+        return px[0] >= 60 && px[0] < 200 && px[0] >= px[1] + 30 && px[1] >= px[2] + 20;
+    };
+    int trunksByPits = 0, decks = 0, houses = 0;
+    bool first = true;
+    for (const auto& c : shots) {
+        SCOPED_TRACE(std::to_string(c.level) + " at " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        auto* beach = dynamic_cast<Catch_beach*>(openLevel(c.level, c.width, c.height, first, "7"));
+        first = false;
+        ASSERT_NE(beach, nullptr) << "the level did not open on the beach";
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = levelPicture(&width, &height);
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+        const float perPoint = std::fabs(pixelOf(beach, Vec2(1, 0)).x - pixelOf(beach, Vec2(0, 0)).x);
+        ASSERT_GT(perPoint, 0);
+        for (const auto& node : beach->_zombieSpawnPits) {
+            const auto* pit = dynamic_cast<const DataNode*>(node.get());
+            if (!pit) continue;
+            const Vec2 a = pixelOf(beach, Vec2(pit->rect.getMinX(), pit->rect.getMinY())),
+                       b = pixelOf(beach, Vec2(pit->rect.getMaxX(), pit->rect.getMinY()));
+            const float pitLeft = std::min(a.x, b.x), pitRight = std::max(a.x, b.x), pitRow = a.y;
+            if (pitRight < 0 || pitLeft > width) continue;
+            for (const Sprite* trunk : spritesShowing(beach->_palmRoot.get(), "beach_palm_bottom.png")) {
+                if (!trunk->isVisible() || !trunk->getParent()->isVisible()) continue;
+                const Size size = trunk->getContentSize();
+                const Vec2 p = pixelOf(trunk, Vec2(0, 0)), q = pixelOf(trunk, Vec2(size.width, size.height));
+                const float left = std::min(p.x, q.x), right = std::max(p.x, q.x);
+                // a trunk in sight that reaches down to the pit's height
+                if (right < 0 || left > width || std::max(p.y, q.y) < pitRow || std::min(p.y, q.y) > pitRow) continue;
+                ++trunksByPits;
+                const float gap = std::max(left - pitRight, pitLeft - right) / perPoint;
+                EXPECT_GE(gap, 40) << "a palm at column " << std::lround(left) << " to " << std::lround(right)
+                                   << " grows from the edge of the pit at column " << std::lround(pitLeft) << " to "
+                                   << std::lround(pitRight);
+            }
+        }
+        for (const Sprite* dock : spritesShowing(beach->_levelObjectsNode.get(), "beach_game_dock.png")) {
+            // the deck's floor 12 points under the frame's top, over its far
+            // half; the steps' nosings from 10 points over the sand at its
+            // near end up to the floor at 92 points in
+            const Size size = dock->getContentSize();
+            const float floor = size.height - 12;
+            const auto nosing = [&](float x) { return 10 + (floor - 10) * (x - 5) / (92 - 5); };
+            const auto woodShare = [&](float from, float to, const std::function<float(float)>& line) {
+                int columns = 0, wooden = 0;
+                for (float x = from; x <= to; x += 1 / perPoint) {
+                    const Vec2 low = pixelOf(dock, Vec2(x, line(x) + 3)), high = pixelOf(dock, Vec2(x, line(x) + 35));
+                    const int column = static_cast<int>(std::lround(low.x));
+                    if (column < 0 || column >= width || high.y < 0 || low.y >= height) continue;
+                    ++columns;
+                    bool any = false;
+                    for (int y = std::max(0, static_cast<int>(high.y));
+                         y <= std::min(height - 1, static_cast<int>(low.y)); ++y)
+                        any = any || wood(pixelIn(rgba, width, column, y));
+                    wooden += any;
+                }
+                return std::make_pair(wooden, columns);
+            };
+            const auto [deckWood, deckColumns] =
+                woodShare(size.width / 2, size.width - 10, [&](float) { return floor; });
+            if (deckColumns < 80) continue;
+            ++decks;
+            EXPECT_GE(deckWood * 10, deckColumns * 9)
+                << "no railing along the deck: " << deckWood << " of " << deckColumns << " columns show wood";
+            const auto [stairWood, stairColumns] = woodShare(25, 75, nosing);
+            EXPECT_GE(stairWood * 10, stairColumns * 9)
+                << "no handrail beside the steps: " << stairWood << " of " << stairColumns << " columns show wood";
+        }
+        for (int n = 1; n <= 5; ++n)
+            for (const Sprite* house :
+                 spritesShowing(beach->_levelObjectsNode.get(), "beach_game_house_" + std::to_string(n) + ".png")) {
+                // the rows 3 to 7 points over the house's foot, over the
+                // middle half of its picture
+                const Size size = house->getContentSize();
+                int pixels = 0, sandy = 0;
+                for (float x = size.width / 4; x <= size.width * 3 / 4; x += 1 / perPoint)
+                    for (float y = 3; y <= 7; y += 1 / perPoint) {
+                        const Vec2 at = pixelOf(house, Vec2(x, y));
+                        const int column = static_cast<int>(std::lround(at.x)),
+                                  row = static_cast<int>(std::lround(at.y));
+                        if (column < 0 || column >= width || row < 0 || row >= height) continue;
+                        ++pixels;
+                        sandy += drySand(pixelIn(rgba, width, column, row));
+                    }
+                if (pixels < 200) continue;
+                ++houses;
+                EXPECT_GE(sandy * 2, pixels) << "the house at column " << std::lround(pixelOf(house, Vec2(0, 0)).x)
+                                             << " stands flat on the beach: " << sandy << " of " << pixels
+                                             << " pixels at its foot are sand heaped against it";
+            }
+        keepForALook("beach_props_" + std::to_string(c.level), rgba, width, height);
+    }
+    EXPECT_GE(trunksByPits, 1) << "no palm by a pit in sight";
+    EXPECT_GE(decks, 1) << "no bar's deck in sight";
+    EXPECT_GE(houses, 1) << "no beach house in sight";
 }
 
 } // namespace

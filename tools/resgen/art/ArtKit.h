@@ -394,6 +394,8 @@ struct BuildingGrid {
 };
 BuildingGrid buildingGrid(const Pen& p, double bw, double bh);
 Col buildingWall(const Theme& t, uint32_t seed);
+// The plinth, door steps, heaped sand and planters at a beach house's foot.
+void drawBeachHouseFoot(const Pen& p, double x, double base, double bw, double bh, uint32_t seed);
 void buildingShape(const Pen& p, const Theme& t, double x, double base, double bw, double bh, uint32_t seed,
                    bool house);
 void drawScene(const Pen& p, const std::string& theme, uint32_t seed, bool night);
@@ -880,6 +882,9 @@ void drawStopwatch(const Pen& p);
 void drawShield(const Pen& p);
 void drawSpinner(const Pen& p);
 void drawDock(const Pen& p);
+// The railing and the steps' handrail drawn in front of the dock, in a frame
+// `over` points taller than the dock's at each end.
+void drawDockFront(const Pen& p, double over);
 void drawTable(const Pen& p, bool snow);
 void drawGrill(const Pen& p);
 void zombieHeadOfKind(const Pen& p, int n);

@@ -368,6 +368,117 @@ void drawDock(const Pen& p) {
     cairo_stroke(cr);
 }
 
+// The beach bar's near railing, drawn in front of whoever walks the deck: the
+// picture is the deck's own frame with `over` points more above it and as
+// many below (the game centres the two on one point), and on it a railing
+// of posts and two rails along the deck's near edge, from the head of the
+// steps to the deck's far end, and a handrail on its newel posts running
+// down beside the steps, parallel to their nosings, from the railing to the
+// foot of the flight on the sand. The deck's floor then reads as the place
+// people stand, and the steps as the way up to it from the beach.
+void drawDockFront(const Pen& p, double over) {
+    const double l = p.line();
+    const double u = p.u, oy = over * u;
+    const Col wood = hex(0xa8743e), edge = dark(wood, 0.45);
+    // the deck's frame, as drawDock lays it
+    const double deckTop = oy + 12 * u, ground = p.h - oy;
+    const int steps = 8;
+    const double stepsFoot = 2 * u, stepsTop = 92 * u;
+    const double rise = (ground - deckTop) / (steps + 1), tread = (stepsTop - stepsFoot) / steps;
+    // waist high to whoever stands on the deck
+    const double railH = 28 * u, post = 5 * u, bar = 4 * u;
+    auto inkLine = [&](double x0, double y0, double x1, double y1, double width, const Col& c) {
+        strokeLine(p, x0, y0, x1, y1, width + 2 * l, edge);
+        strokeLine(p, x0, y0, x1, y1, width, c);
+    };
+    // the steps' nosings run from the first tread's front to the deck's edge
+    const double footX = stepsFoot + 3 * u, footY = ground - rise;
+    auto nosing = [&](double x) { return footY + (deckTop - footY) * (x - footX) / (stepsTop - footX); };
+    // newel posts at the flight's foot and head, balusters on every other tread
+    for (int i = 0; i <= steps; i += 2) {
+        const double x = i == 0 ? footX : std::min(stepsTop, stepsFoot + tread * i + tread / 2);
+        const double y = i == 0 ? footY : ground - rise * (i + 1);
+        const double width = i == 0 ? post * 1.4 : post * 0.8;
+        inkLine(x, y, x, nosing(x) - railH, width, dark(wood, 0.85));
+    }
+    inkLine(stepsTop, deckTop, stepsTop, deckTop - railH - 2 * u, post * 1.4, dark(wood, 0.85));
+    // the handrail beside the steps and its knob on the foot's newel
+    inkLine(footX, footY - railH, stepsTop, deckTop - railH, bar, light(wood, 0.1));
+    oval(p.cr, footX, footY - railH - 1.5 * u, 2.6 * u, 2.2 * u);
+    inked(p, light(wood, 0.05));
+    // the deck's railing: posts on the deck's edge, a top rail and a mid rail
+    const double right = p.w - 3 * u;
+    const int posts = 5;
+    for (int i = 1; i <= posts; ++i) {
+        const double x = stepsTop + (right - stepsTop) * i / posts;
+        inkLine(x, deckTop + 2 * u, x, deckTop - railH, post, dark(wood, 0.85));
+    }
+    inkLine(stepsTop, deckTop - railH * 0.45, right, deckTop - railH * 0.45, bar * 0.8, wood);
+    inkLine(stepsTop, deckTop - railH, right + post / 2, deckTop - railH, bar, light(wood, 0.1));
+}
+
+// The ground a beach house stands on, drawn over the foot of its wall (from
+// x, bw wide, its foot at `base`; bh tall): a plinth of pale stone along the
+// wall's foot, two steps up to the door in the middle of its bottom row,
+// wind-blown sand heaped in humps against the plinth with tufts of dune
+// grass on them, and a shrub in a planter at each end of the wall. Without
+// it the wall met the beach along one straight line, a picture stood on the
+// sand. All of it stays inside the wall's own columns and under its roof,
+// so the picture's drawn top, which the game stands on, keeps its shape.
+void drawBeachHouseFoot(const Pen& p, double x, double base, double bw, double bh, uint32_t seed) {
+    cairo_t* cr = p.cr;
+    const double u = p.u, l = p.line();
+    const Col stone = hex(0xe8dcc4), stoneEdge = hex(0x9a8a70), sand = hex(0xf0d89c), sandEdge = hex(0xc8a466);
+    const Col grass = hex(0x6a9a3a), leaf = hex(0x4f8a3a), pot = hex(0xc0643a);
+    const double plinthH = std::min(12 * u, bh * 0.12), plinthTop = base - plinthH;
+    // the plinth, its slabs' joints
+    cairo_rectangle(cr, x - 2 * u, plinthTop, bw + 4 * u, plinthH);
+    fillStroke(p, stone, stoneEdge, std::max(1.0, l * 0.7));
+    for (double jx = x + 22 * u; jx < x + bw - 4 * u; jx += 30 * u)
+        strokeLine(p, jx, plinthTop + l, jx, base - l, std::max(1.0, 0.8 * u), stoneEdge);
+    // steps up to the door
+    const BuildingGrid g = buildingGrid(p, bw, bh);
+    const double doorX = x + (g.cols / 2) * g.cw + g.cw / 2, doorW = g.cw * 0.6;
+    for (int i = 0; i < 2; ++i) {
+        const double sw = doorW + (2 - i) * 10 * u, sy = base - (i + 1) * plinthH * 0.55;
+        cairo_rectangle(cr, doorX - sw / 2, sy, sw, plinthH * 0.55 + (i == 0 ? 0 : l));
+        fillStroke(p, light(stone, 0.2), stoneEdge, std::max(1.0, l * 0.7));
+    }
+    // planters with a round shrub at the wall's two ends
+    const double potW = std::min(30 * u, bw * 0.12), potH = potW * 0.55;
+    for (double side : {0.0, 1.0}) {
+        const double px = side == 0 ? x + 3 * u : x + bw - 3 * u - potW;
+        const double py = plinthTop - potH;
+        for (int k = 0; k < 3; ++k) {
+            const double r = potW * (0.36 + 0.08 * rnd(seed, 40 + k + 3 * static_cast<int>(side)));
+            oval(cr, px + potW * (0.25 + 0.25 * k), py - r * (k == 1 ? 0.9 : 0.5), r, r);
+            fillStroke(p, k == 1 ? leaf : light(leaf, 0.12), dark(leaf, 0.5), std::max(1.0, l * 0.7));
+        }
+        cairo_rectangle(cr, px, py, potW, potH);
+        fillStroke(p, pot, dark(pot, 0.5), std::max(1.0, l * 0.7));
+    }
+    // the sand heaped against the plinth, in humps, with dune grass
+    const double tall = plinthH * 0.8;
+    const int humps = std::max(3, static_cast<int>(bw / (44 * u)));
+    cairo_new_path(cr);
+    cairo_move_to(cr, x - 2 * u, base);
+    for (int i = 0; i < humps; ++i) {
+        const double a = x - 2 * u + (bw + 4 * u) * i / humps, b = x - 2 * u + (bw + 4 * u) * (i + 1) / humps;
+        const double top = base - tall * (0.6 + 0.4 * rnd(seed, 60 + i));
+        cairo_curve_to(cr, a + (b - a) * 0.25, top, a + (b - a) * 0.75, top, b, base - tall * 0.25);
+    }
+    cairo_line_to(cr, x + bw + 2 * u, base);
+    cairo_close_path(cr);
+    fillStroke(p, sand, sandEdge, std::max(1.0, l * 0.6));
+    for (int i = 0; i < humps; i += 2) {
+        const double gx = x + (bw * (i + 0.5)) / humps, gy = base - tall * 0.5;
+        if (std::fabs(gx - doorX) < doorW) continue;
+        for (int k = -2; k <= 2; ++k)
+            strokeLine(p, gx + k * 1.5 * u, gy, gx + k * 3.5 * u, gy - (9 - std::abs(k) * 2) * u,
+                       std::max(1.0, 1.3 * u), grass);
+    }
+}
+
 // Where a strip of sand ends without another going on, the surf runs out
 // over the end piece's width: the surf tile's own picture (a right end
 // carries on from the tile's left edge, a left end leads into it), the surf

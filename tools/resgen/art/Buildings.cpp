@@ -63,8 +63,10 @@ void drawBuilding(const Pen& p, const std::string& theme, const Words& w, uint32
         w.any({"house", "kiosk", "shop", "factory", "powerplant", "waterplant", "laboratory", "smelting", "office"}) ||
         theme != "city";
     const double roof = house ? p.w * 0.45 : 0;
-    buildingShape(p, t, p.w * 0.1, p.h - p.line(), p.w * 0.8, std::max(p.h * 0.3, p.h - p.line() * 2 - roof), seed,
-                  house);
+    const double base = p.h - p.line(), bh = std::max(p.h * 0.3, p.h - p.line() * 2 - roof);
+    buildingShape(p, t, p.w * 0.1, base, p.w * 0.8, bh, seed, house);
+    // a beach house stands on a plinth in heaped sand, not flat on the beach
+    if (theme == "beach" && house) drawBeachHouseFoot(p, p.w * 0.1, base, p.w * 0.8, bh, seed);
 }
 
 Surface surfaceOf(const Words& w) {

@@ -1343,6 +1343,11 @@ void paintJuicer(const Job& j) {
 }
 
 void paintDock(const Job& j) {
+    // the front frame stands 30 points over the dock's and 30 under it
+    if (j.w.has("front")) {
+        drawDockFront(j.p, 30);
+        return;
+    }
     drawThing(j.p, j.s, j.w, [&](const Pen& q) { drawDock(q); });
 }
 

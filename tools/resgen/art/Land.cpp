@@ -701,6 +701,22 @@ void drawGroundBlock(const Pen& p, const std::string& theme, const Words& w, uin
     // within 3.5 points of the straight ramp the ground's shape follows.
     const double climb = R / (p.w - flat);
     const double bend = theme == "snow" && climb > 0 ? std::min(40.0 * p.u, 3.5 * p.u * 27 / (4 * climb)) : 0;
+    // The beach's block is a dune, not a ramp: its side sags a little at
+    // the foot and swells under the top (a wave of 3 points either side of
+    // the straight ramp the ground's shape follows), and the top's edge
+    // rounds over in a shoulder that keeps within 3.5 points of the corner.
+    const double shoulder = climb > 0 ? std::min(40.0 * p.u, 14.0 * p.u / climb) : 0;
+    auto duneY = [&](double x) {
+        const double top = p.w - flat;
+        if (x >= top + shoulder) return 0.0;
+        const double wave = x < top ? 3.0 * p.u * std::sin(2 * M_PI * x / top) : 0.0;
+        if (x > top - shoulder) {
+            // a quadratic between the ramp and the level top
+            const double k = (x - (top - shoulder)) / (2 * shoulder);
+            return (1 - k) * (1 - k) * climb * shoulder + wave;
+        }
+        return R - R * std::max(0.0, x) / top + wave;
+    };
     auto surfaceY = [&](double x) {
         if (soft) {
             const double k = std::clamp(x / p.w, 0.0, 1.0);
@@ -711,6 +727,7 @@ void drawGroundBlock(const Pen& p, const std::string& theme, const Words& w, uin
             const double k = std::max(0.0, x / bend);
             return R - climb * bend * k * k * (2 - k);
         }
+        if (theme == "beach" && climb > 0) return duneY(x);
         return x >= p.w - flat ? 0.0 : R - R * x / (p.w - flat);
     };
     const int steps = std::max(8, static_cast<int>(p.w / ((bend > 0 ? 2 : 4) * p.u)));
