@@ -1933,15 +1933,19 @@ TEST_F(LevelGroundLooks, TheSwampsFarThingsStandInTheMarshsOpenWater) {
 // A swamp sapling stands up to its height over the ground and leans: one
 // by the hero's start stood in front of him when the level opened, read as
 // a stick poking out of him or across his spear. No sapling's foot lies
-// within 150 points of the hero's start, in the launches (seed 7) where one
-// stood there, 60 to 110 points to his right.
+// within 150 points of the hero's start, in launches whose first draws of a
+// sapling's place fall 4 and 37 points from it (level 24).
 TEST_F(LevelGroundLooks, NoSwampSaplingStandsByTheHerosStart) {
-    const Shot shots[] = {{2, 1024, 768}, {18, 1136, 640}, {24, 1136, 640}};
+    const struct {
+        int level, width, height;
+        const char* seed;
+    } shots[] = {{18, 1136, 640, "4"}, {24, 1024, 768, "2"}, {24, 1136, 640, "4"}};
     bool first = true;
     int saplings = 0;
-    for (const Shot& c : shots) {
-        SCOPED_TRACE(std::to_string(c.level) + " at " + std::to_string(c.width) + "x" + std::to_string(c.height));
-        auto* swamp = dynamic_cast<Catch_swamp*>(openLevel(c.level, c.width, c.height, first, "7"));
+    for (const auto& c : shots) {
+        SCOPED_TRACE(std::to_string(c.level) + " at " + std::to_string(c.width) + "x" + std::to_string(c.height) +
+                     ", seed " + c.seed);
+        auto* swamp = dynamic_cast<Catch_swamp*>(openLevel(c.level, c.width, c.height, first, c.seed));
         first = false;
         ASSERT_NE(swamp, nullptr) << "the level did not open as the swamp";
         ASSERT_NE(scene()->getPlayer(), nullptr);
