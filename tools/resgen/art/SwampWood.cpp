@@ -408,7 +408,7 @@ void drawSwampGrassStrip(const Pen& p, const Theme& t, uint32_t seed) {
         cairo_close_path(cr);
         setCol(cr, c);
         cairo_fill_preserve(cr);
-        setCol(cr, alpha(dark(c, 0.6), 0.8));
+        setCol(cr, alpha(dark(c, 0.6), 0.5));
         cairo_set_line_width(cr, std::max(0.8, p.line() * 0.35));
         cairo_stroke(cr);
     };
@@ -416,18 +416,18 @@ void drawSwampGrassStrip(const Pen& p, const Theme& t, uint32_t seed) {
     for (double x = W * (0.01 + 0.03 * rnd(seed, 1)); x < W * 0.985; ++k) {
         const int blades = 3 + static_cast<int>(4 * rnd(seed, 10 + k));
         const double spread = H * (0.15 + 0.25 * rnd(seed, 20 + k));
-        const double tall = H * (0.45 + 0.5 * rnd(seed, 30 + k));
+        const double tall = H * (0.62 + 0.38 * rnd(seed, 30 + k));
         for (int pass = 0; pass < 2; ++pass)
             for (int b = 0; b < blades; ++b) {
                 const int i = 40 * k + b;
                 const bool back = rnd(seed, 1000 + i) < 0.45;
                 if (back != (pass == 0)) continue;
                 const double bx = std::clamp(x + spread * (rnd(seed, 2000 + i) - 0.5), m * 3, W - m * 3);
-                const double height = tall * (0.45 + 0.55 * rnd(seed, 3000 + i));
+                const double height = tall * (0.5 + 0.5 * rnd(seed, 3000 + i));
                 const double lean = H * 0.45 * (rnd(seed, 4000 + i) - 0.5) + (bx - x) * 0.6;
                 const double half = H * (0.025 + 0.035 * rnd(seed, 5000 + i));
-                const double shade = back ? 0.5 + 0.15 * rnd(seed, 6000 + i) : 0.68 + 0.3 * rnd(seed, 6000 + i);
-                blade(bx, half, height, lean, rnd(seed, 7000 + i) < 0.15 ? light(leaf, 0.12) : dark(leaf, shade));
+                const double shade = back ? 0.64 + 0.14 * rnd(seed, 6000 + i) : 0.8 + 0.2 * rnd(seed, 6000 + i);
+                blade(bx, half, height, lean, rnd(seed, 7000 + i) < 0.25 ? light(leaf, 0.15) : dark(leaf, shade));
             }
         // the next clump near, or past a bare gap (one every few clumps)
         x += rnd(seed, 50 + k) < 0.15 || k % 6 == 4 ? H * (0.5 + 0.5 * rnd(seed, 60 + k))
