@@ -955,7 +955,9 @@ namespace {
 // sets into a stump, a hut or a heap of rocks, where it bends when someone
 // brushes past: a bark-brown stem that tapers from its broken foot to its
 // tip, two thinner twigs forking off it and a few pointed leaves at their
-// ends. Drawn along the frame from its foot: at the left edge, low ("low")
+// ends; or a young sapling ("sapling") the level stands in the ground, a
+// leafy plant where a bare stick by the hero read as poking out of him.
+// Drawn along the frame from its foot: at the left edge, low ("low")
 // or high in the frame, or growing up from the middle of its foot
 // ("upward"), where the game pins it.
 void drawSwampBranch(const Pen& p, const Theme& t, const Words& w, uint32_t seed) {
