@@ -2261,6 +2261,133 @@ TEST_F(LevelArt, TheSnowsBushesCarrySnowOnTheirTops) {
     }
 }
 
+// The snow's border bushes are evergreen shrubs with snow lying on their
+// branches in clumps: across the middle eight tenths of the frame the
+// outline's top rises and falls a dozen times and more (needle tips and
+// lumps of snow; a cap of a few even scallops read as a white cloud stuck to
+// the tree behind it), and dark green needles make up a third or more of
+// the bush above its middle, between the snow and at both its sides.
+TEST_F(LevelArt, TheSnowsBorderBushesAreShrubsWithSnowInClumps) {
+    for (const char* name : {"snow_border_bush_1.png", "snow_border_bush_2.png"}) {
+        SCOPED_TRACE(name);
+        const SheetFrame f = sheetFrame("level_assets_snow", name);
+        ASSERT_TRUE(f.ok);
+        const auto opaque = [&](int x, int y) { return f.at(x, y)[3] > 128; };
+        const auto green = [&](int x, int y) {
+            const unsigned char* px = f.at(x, y);
+            return px[3] > 128 && px[1] > px[0] + 15 && px[1] >= px[2] && px[1] < 200;
+        };
+        // the turns of the outline's top, each a rise or fall of 2 pixels
+        // or more from the last turn
+        int turns = 0, going = 0, extreme = -1;
+        for (int x = f.w / 10; x < f.w * 9 / 10; ++x) {
+            int top = 0;
+            while (top < f.h && !opaque(x, top)) ++top;
+            if (extreme < 0) extreme = top;
+            if (going >= 0 && top > extreme) {
+                going = 1;
+                extreme = top;
+            } else if (going <= 0 && top < extreme) {
+                going = -1;
+                extreme = top;
+            } else if (std::abs(top - extreme) >= 2) {
+                ++turns;
+                going = -going;
+                extreme = top;
+            }
+        }
+        EXPECT_GE(turns, 12) << "the top's outline turns";
+        int body = 0, needles = 0;
+        for (int y = 0; y < f.h / 2; ++y)
+            for (int x = 0; x < f.w; ++x) {
+                body += opaque(x, y);
+                needles += green(x, y);
+            }
+        EXPECT_GE(needles * 3, body) << needles << " green of " << body << " in the upper half";
+        // its sides at two fifths of its height: the outer eighth of the
+        // bush at each end is mostly green needles
+        const int row = f.h * 2 / 5;
+        int left = 0, right = f.w - 1;
+        while (left < f.w && !opaque(left, row)) ++left;
+        while (right > 0 && !opaque(right, row)) --right;
+        ASSERT_LT(left + 16, right);
+        const int side = (right - left) / 8;
+        for (const int from : {left, right - side}) {
+            int solid = 0, leafy = 0;
+            for (int x = from; x <= from + side; ++x) {
+                solid += opaque(x, row);
+                leafy += green(x, row);
+            }
+            EXPECT_GE(leafy * 2, solid) << "the side from x " << from << " in row " << row;
+        }
+    }
+}
+
+// The swamp's strips of grass along the ground are blades in clumps: tips
+// at least six to a hundred points, spaced unevenly (the spacing's spread a
+// third of its mean or more; a row of even triangles read as a pasted band)
+// with a bare gap of 12 points or more somewhere along the strip.
+TEST_F(LevelArt, TheSwampsGrassStripsAreBladesInClumps) {
+    for (const char* name :
+         {"swamp_ground_decorations_1.png", "swamp_ground_decorations_2.png", "swamp_ground_decorations_3.png"}) {
+        SCOPED_TRACE(name);
+        const SheetFrame f = sheetFrame("level_assets_swamp", name);
+        ASSERT_TRUE(f.ok);
+        // pixels to a point: the frames are 60 points high
+        const double scale = f.h / 60.0;
+        const auto opaque = [&](int x, int y) { return f.at(x, y)[3] > 128; };
+        std::vector<int> top(f.w);
+        for (int x = 0; x < f.w; ++x) {
+            top[x] = 0;
+            while (top[x] < f.h && !opaque(x, top[x])) ++top[x];
+        }
+        // tips: the lowest tops (highest in the frame) between rises of 3
+        // pixels or more on either side
+        std::vector<int> tips;
+        int going = 0, extreme = top[0], at = 0;
+        for (int x = 1; x < f.w; ++x) {
+            if (going <= 0 && top[x] < extreme) {
+                going = -1;
+                extreme = top[x];
+                at = x;
+            } else if (going >= 0 && top[x] > extreme) {
+                going = 1;
+                extreme = top[x];
+            } else if (std::abs(top[x] - extreme) >= 3) {
+                if (going < 0) tips.push_back(at);
+                going = -going;
+                extreme = top[x];
+                at = x;
+            }
+        }
+        ASSERT_GE(tips.size(), 3u);
+        const double points = f.w / scale;
+        EXPECT_GE(tips.size() * 100.0, 6 * points) << tips.size() << " tips along " << points << " points";
+        double sum = 0, squares = 0;
+        for (size_t i = 1; i < tips.size(); ++i) {
+            const double d = tips[i] - tips[i - 1];
+            sum += d;
+            squares += d * d;
+        }
+        const double n = static_cast<double>(tips.size() - 1), mean = sum / n;
+        const double spread = std::sqrt(std::max(0.0, squares / n - mean * mean));
+        EXPECT_GE(spread * 3, mean) << "the tips' spacing: mean " << mean << ", spread " << spread;
+        // the widest run of columns with no grass 3 points over the foot,
+        // between grass on both its sides
+        int widest = 0, run = -1;
+        const int row = f.h - static_cast<int>(3 * scale);
+        for (int x = 0; x < f.w; ++x) {
+            if (!opaque(x, row)) {
+                if (run >= 0) ++run;
+                continue;
+            }
+            widest = std::max(widest, run);
+            run = 0;
+        }
+        EXPECT_GE(widest, 12 * scale) << "the widest gap, in pixels";
+    }
+}
+
 // The level places a swamp house at (centre) from its position and each of
 // its fronts, drawn over the actors, at its own offset from the same
 // position, both by their middles. Placed so, the front must be the very

@@ -13,6 +13,7 @@
 #include "game/world/objects/SpawnPoint.h"
 #include "game/level/themes/ThemeParts.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -339,11 +340,27 @@ void Catch_swamp::allowJumpsFromSpawnPointsNear(const gx::Vec2& position) {
 
 void Catch_swamp::addRandomGameElements() {
     CatchLevel::addRandomGameElements();
+    // A sapling stands up to its height over the ground and leans: one drawn
+    // by the hero's start stood in front of him when the level opened, a
+    // stick poking out of him or across his spear. Within this many points
+    // of the start a sapling moves out, to a place on its area to either
+    // side drawn again from the level's generator, or is left out where the
+    // area has no such place.
+    constexpr float kClearOfStart = 160;
+    const float startX = getPlayerStartPosition().x;
     for (const auto& area : _breakableDecorationAreas) {
         if (!area) continue;
         const int type = randomUnit() < 0.5f ? 2 : 3;
         const bool mirrored = randomUnit() < 0.5f;
-        const gx::Vec2 at(area->_position.x + randomUnit() * area->_width, area->_position.y);
-        addBranch(at, type, mirrored, 0);
+        const float left = area->_position.x, right = left + area->_width;
+        float x = left + randomUnit() * area->_width;
+        if (std::fabs(x - startX) < kClearOfStart) {
+            const float roomLeft = std::max(0.0f, startX - kClearOfStart - left);
+            const float roomRight = std::max(0.0f, right - (startX + kClearOfStart));
+            if (roomLeft + roomRight <= 0) continue;
+            const float r = randomUnit() * (roomLeft + roomRight);
+            x = r < roomLeft ? left + r : startX + kClearOfStart + (r - roomLeft);
+        }
+        addBranch(gx::Vec2(x, area->_position.y), type, mirrored, 0);
     }
 }

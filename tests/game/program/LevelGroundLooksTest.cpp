@@ -26,6 +26,7 @@
 #include "game/level/themes/Catch_snow.h"
 #include "game/level/themes/Catch_swamp.h"
 #include "game/ui/widgets/DataNode.h"
+#include "game/world/actors/Player.h"
 #include "game/world/objects/BottomFish.h"
 #include "game/world/objects/WaterArea.h"
 #include "game/world/level/PhysicsUtils.h"
@@ -1929,6 +1930,38 @@ TEST_F(LevelGroundLooks, TheSwampsFarThingsStandInTheMarshsOpenWater) {
         keepForALook("swamp_open_water_" + std::to_string(c.level), rgba, width, height);
     }
     EXPECT_GE(things, 3) << "too few of the swamp's far things in sight";
+}
+
+// A swamp sapling stands up to its height over the ground and leans: one
+// by the hero's start stood in front of him when the level opened, read as
+// a stick poking out of him or across his spear. No sapling's foot lies
+// within 150 points of the hero's start, in launches whose first draws of a
+// sapling's place fall 4 and 37 points from it (level 24).
+TEST_F(LevelGroundLooks, NoSwampSaplingStandsByTheHerosStart) {
+    const struct {
+        int level, width, height;
+        const char* seed;
+    } shots[] = {{18, 1136, 640, "4"}, {24, 1024, 768, "2"}, {24, 1136, 640, "4"}};
+    bool first = true;
+    int saplings = 0;
+    for (const auto& c : shots) {
+        SCOPED_TRACE(std::to_string(c.level) + " at " + std::to_string(c.width) + "x" + std::to_string(c.height) +
+                     ", seed " + c.seed);
+        auto* swamp = dynamic_cast<Catch_swamp*>(openLevel(c.level, c.width, c.height, first, c.seed));
+        first = false;
+        ASSERT_NE(swamp, nullptr) << "the level did not open as the swamp";
+        ASSERT_NE(scene()->getPlayer(), nullptr);
+        const float startX = scene()->getPlayer()->_startPosition.x;
+        for (const char* frame : {"swamp_game_ground_branch_1.png", "swamp_game_ground_branch_2.png"})
+            for (const Sprite* sapling : spritesShowing(swamp->_levelObjectsNode.get(), frame)) {
+                const Vec2 foot =
+                    swamp->convertToNodeSpace(sapling->convertToWorldSpace(sapling->getAnchorPointInPoints()));
+                ++saplings;
+                EXPECT_GE(std::fabs(foot.x - startX), 150.0f)
+                    << frame << " stands at x " << foot.x << ", the hero starts at x " << startX;
+            }
+    }
+    EXPECT_GT(saplings, 0) << "the levels stood no sapling at all";
 }
 
 // Each snow border bush stands on the ground under it: its picture's bottom

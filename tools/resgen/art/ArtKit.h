@@ -451,6 +451,8 @@ void drawSwampStump(const Pen& p, const Theme& t, uint32_t seed);
 void drawSwampLog(const Pen& p, const Theme& t, uint32_t seed);
 void drawSwampTrunkOnRocks(const Pen& p, const Theme& t, uint32_t seed);
 void drawSwampTussock(const Pen& p, const Theme& t, uint32_t seed);
+// A strip of marsh grass blades in clumps along the frame's foot.
+void drawSwampGrassStrip(const Pen& p, const Theme& t, uint32_t seed);
 // A grassy mound on the swamp's floor that fills its frame.
 void drawSwampMound(const Pen& p, const Theme& t, uint32_t seed);
 void drawGroundBlock(const Pen& p, const std::string& theme, const Words& w, uint32_t seed, double rise);
@@ -469,6 +471,8 @@ struct FootTufts {
 };
 void drawFootTufts(const Pen& p, Col leaf, uint32_t seed, const FootTufts& f);
 void drawBush(const Pen& p, const Theme& t, const std::string& theme, uint32_t seed, bool standing);
+// The snow's border bush: an evergreen shrub with snow in clumps on it.
+void drawSnowShrub(const Pen& p, const Theme& t, uint32_t seed);
 void drawBeachFrontPlant(const Pen& p, const Theme& t, uint32_t seed);
 void drawMapFrontFoliage(const Pen& p, const Theme& t, const std::string& theme, uint32_t seed, bool right);
 void drawHole(const Pen& p, const Theme& t, const Words& w, uint32_t seed);

@@ -69,6 +69,10 @@ void drawFootTufts(const Pen& p, Col leaf, uint32_t seed, const FootTufts& f) {
 void drawBush(const Pen& p, const Theme& t, const std::string& theme, uint32_t seed, bool standing) {
     cairo_t* cr = p.cr;
     const Col leaf = theme == "snow" ? mix(t.leaf, kWhiteC, 0.1) : t.leaf;
+    if (p.h < p.w * 0.3 && theme == "swamp") {
+        drawSwampGrassStrip(p, t, seed);
+        return;
+    }
     if (p.h < p.w * 0.3) {
         // a strip of grass
         for (int i = 0; i < 14; ++i) {
@@ -951,12 +955,17 @@ namespace {
 // sets into a stump, a hut or a heap of rocks, where it bends when someone
 // brushes past: a bark-brown stem that tapers from its broken foot to its
 // tip, two thinner twigs forking off it and a few pointed leaves at their
-// ends. Drawn along the frame from its foot: at the left edge, low ("low")
+// ends; or a young sapling ("sapling") the level stands in the ground, a
+// leafy plant where a bare stick by the hero read as poking out of him.
+// Drawn along the frame from its foot: at the left edge, low ("low")
 // or high in the frame, or growing up from the middle of its foot
 // ("upward"), where the game pins it.
 void drawSwampBranch(const Pen& p, const Theme& t, const Words& w, uint32_t seed) {
     cairo_t* cr = p.cr;
     const bool upward = w.has("upward");
+    // a young tree the level stands in the ground: a thinner, greener stem
+    // grown from its foot, more leafy sprigs up it and a tuft at its top
+    const bool sapling = w.has("sapling");
     // the frame's length along the branch and its room to each side
     const double length = upward ? p.h * 0.92 : p.w * 0.97;
     const double footAcross = upward ? p.w / 2 : p.h * (w.has("high") ? 0.38 : 0.77);
@@ -972,8 +981,9 @@ void drawSwampBranch(const Pen& p, const Theme& t, const Words& w, uint32_t seed
     // left when upward), positive under it
     const double roomUp = footAcross, roomDown = across - footAcross;
     const double bend = (roomDown > roomUp ? 1 : -1) * std::min(roomUp, roomDown) * 0.25;
-    const double thick = std::min(across * 0.2, length * 0.1);
-    const Col bark = t.trunk, ink = dark(t.trunk, 0.45), leaf = light(t.leaf, 0.1);
+    const double thick = std::min(across * 0.2, length * 0.1) * (sapling ? 0.6 : 1);
+    const Col bark = sapling ? mix(t.trunk, t.leaf, 0.3) : t.trunk, ink = dark(t.trunk, 0.45);
+    const Col leaf = light(t.leaf, sapling ? 0.2 : 0.1);
     const double ink_w = std::max(0.8 * p.u, p.line() * 0.5);
     auto stemAt = [&](double s) { return std::pair<double, double>(length * s, bend * s * s); };
     // a tapering limb from (x0, y0) to (x1, y1), `w0` thick at its foot
@@ -996,7 +1006,7 @@ void drawSwampBranch(const Pen& p, const Theme& t, const Words& w, uint32_t seed
         cairo_stroke(cr);
     };
     // a pointed leaf from its stalk's end along `angle`, with its midrib
-    auto leafAt = [&](double x, double y, double angle, double size) {
+    auto leafAt = [&](double x, double y, double angle, double size, bool shaded = false) {
         const double c = std::cos(angle), sn = std::sin(angle);
         auto to = [&](double a, double b) { return std::pair<double, double>(x + a * c - b * sn, y + a * sn + b * c); };
         const auto [tx, ty] = to(size, 0);
@@ -1007,7 +1017,7 @@ void drawSwampBranch(const Pen& p, const Theme& t, const Words& w, uint32_t seed
         cairo_curve_to(cr, ax, ay, ax + (tx - x) * 0.3, ay + (ty - y) * 0.3, tx, ty);
         cairo_curve_to(cr, bx + (tx - x) * 0.3, by + (ty - y) * 0.3, bx, by, x, y);
         cairo_close_path(cr);
-        setCol(cr, leaf);
+        setCol(cr, shaded ? dark(leaf, 0.8) : leaf);
         cairo_fill_preserve(cr);
         setCol(cr, dark(t.leaf, 0.55));
         cairo_set_line_width(cr, ink_w * 0.8);
@@ -1020,8 +1030,12 @@ void drawSwampBranch(const Pen& p, const Theme& t, const Words& w, uint32_t seed
     struct Twig {
         double at, reach, lean;
     };
-    const Twig twigs[] = {{0.42 + 0.06 * rnd(seed, 1), 0.32, side * 0.75},
-                          {0.66 + 0.05 * rnd(seed, 2), 0.2, -side * 0.6}};
+    const std::vector<Twig> twigs = sapling ? std::vector<Twig>{{0.34 + 0.05 * rnd(seed, 1), 0.17, side * 0.8},
+                                                                {0.48 + 0.05 * rnd(seed, 2), 0.13, -side * 0.7},
+                                                                {0.62 + 0.05 * rnd(seed, 3), 0.16, side * 0.65},
+                                                                {0.76 + 0.04 * rnd(seed, 4), 0.1, -side * 0.6}}
+                                            : std::vector<Twig>{{0.42 + 0.06 * rnd(seed, 1), 0.32, side * 0.75},
+                                                                {0.66 + 0.05 * rnd(seed, 2), 0.2, -side * 0.6}};
     for (const Twig& g : twigs) {
         const auto [x0, y0] = stemAt(g.at);
         const double room = (g.lean > 0 ? roomDown - y0 : roomUp + y0) - leafSize * 0.9 - ink_w;
@@ -1030,25 +1044,36 @@ void drawSwampBranch(const Pen& p, const Theme& t, const Words& w, uint32_t seed
         const double w0 = thick * (1 - 0.7 * g.at) * 0.5;
         limb(x0, y0, x1, y1, w0, w0 * 0.4, reach * 0.06 * (g.lean > 0 ? -1 : 1));
         leafAt(x1, y1, g.lean + 0.35, leafSize * 0.8);
-        leafAt(x1, y1, g.lean - 0.45, leafSize * 0.7);
+        leafAt(x1, y1, g.lean - 0.45, leafSize * 0.7, sapling);
+        if (sapling) {
+            // a leaf along the sprig and one on the stem at its foot
+            leafAt((x0 + x1) / 2, (y0 + y1) / 2, g.lean + (g.lean > 0 ? -0.9 : 0.9), leafSize * 0.55, true);
+            leafAt(x0, y0, g.lean * 0.5, leafSize * 0.5);
+        }
     }
-    // the stem over the twigs' feet, broken off square at its foot
+    // the stem over the twigs' feet (a branch's broken off square at its foot)
     const auto [tipX, tipY] = stemAt(1);
     const double tipLeaf = leafSize * 0.9;
     limb(0, 0, tipX - tipLeaf * 0.6, tipY, thick, thick * 0.22, bend * 0.1);
-    // bark: a light streak along its top and a few dark ridges
-    strokeLine(p, length * 0.05, -thick * 0.18, length * 0.45, bend * 0.2 - thick * 0.12,
-               std::max(0.6 * p.u, thick * 0.12), light(bark, 0.25));
-    for (int i = 0; i < 3; ++i) {
-        const double s0 = 0.12 + 0.2 * i + 0.04 * rnd(seed, 5 + i);
-        const auto [x, y] = stemAt(s0);
-        const double half = thick * (1 - 0.78 * s0) * 0.3;
-        strokeLine(p, x, y - half, x + thick * 0.5, y + half * 0.6, ink_w * 0.7, dark(bark, 0.7));
+    if (sapling) {
+        // the tuft at its top, leaves fanning from the tip
+        leafAt(tipX - tipLeaf * 0.6, tipY, side * 0.55, tipLeaf * 0.75, true);
+        leafAt(tipX - tipLeaf * 0.6, tipY, -side * 0.6, tipLeaf * 0.7, true);
+    } else {
+        // bark: a light streak along its top and a few dark ridges
+        strokeLine(p, length * 0.05, -thick * 0.18, length * 0.45, bend * 0.2 - thick * 0.12,
+                   std::max(0.6 * p.u, thick * 0.12), light(bark, 0.25));
+        for (int i = 0; i < 3; ++i) {
+            const double s0 = 0.12 + 0.2 * i + 0.04 * rnd(seed, 5 + i);
+            const auto [x, y] = stemAt(s0);
+            const double half = thick * (1 - 0.78 * s0) * 0.3;
+            strokeLine(p, x, y - half, x + thick * 0.5, y + half * 0.6, ink_w * 0.7, dark(bark, 0.7));
+        }
+        // the broken foot: a pale splintered end
+        oval(cr, 0, 0, thick * 0.16, thick * 0.42);
+        setCol(cr, light(bark, 0.45));
+        cairo_fill(cr);
     }
-    // the broken foot: a pale splintered end
-    oval(cr, 0, 0, thick * 0.16, thick * 0.42);
-    setCol(cr, light(bark, 0.45));
-    cairo_fill(cr);
     leafAt(tipX - tipLeaf * 0.6, tipY, -side * 0.15, tipLeaf);
     cairo_restore(cr);
 }
@@ -1057,7 +1082,7 @@ void drawSwampBranch(const Pen& p, const Theme& t, const Words& w, uint32_t seed
 
 void drawTree(const Pen& p, const std::string& theme, const Words& w, uint32_t seed) {
     const Theme& t = themeNamed(theme);
-    if (theme == "swamp" && w.has("branch") && !w.any({"stump", "log"})) {
+    if (theme == "swamp" && w.any({"branch", "sapling"}) && !w.any({"stump", "log"})) {
         drawSwampBranch(p, t, w, seed);
         return;
     }
@@ -1330,6 +1355,8 @@ void paintBush(const Job& j) {
         drawPlantCrown(p, seed, w.has("fronds"));
     } else if (w.sub("map_corner")) {
         drawMapFrontFoliage(p, t, theme, seed, w.is("right"));
+    } else if (theme == "snow" && w.has("evergreen")) {
+        drawSnowShrub(p, t, seed);
     } else if (theme == "swamp" && w.has("tussock")) {
         drawSwampTussock(p, t, seed);
     } else if (theme == "beach" && w.sub("beach_front_item") && !w.has("map")) {

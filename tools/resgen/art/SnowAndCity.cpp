@@ -6,6 +6,138 @@
 
 namespace resgen::art {
 
+// An evergreen shrub under snow, standing on the frame's foot: a low mound
+// of needled branches in tiers, each tier's lower edge a fringe of needle
+// tips hanging over the tier under it, dark green at its sides and between
+// the snow. The snow lies on the branches in clumps of uneven size and
+// height with green between them (one white cap with a scalloped edge read
+// as a cloud stuck to the tree behind it), and the shrub's foot is in a
+// drift, clear of the frame's bottom corners.
+void drawSnowShrub(const Pen& p, const Theme& t, uint32_t seed) {
+    cairo_t* cr = p.cr;
+    const double W = p.w, H = p.h, lw = std::max(1.0, p.line() * 0.8);
+    const Col needle = mix(dark(t.leaf, 0.62), hex(0x1f4a3a), 0.5);
+    const Col snow = hex(0xf6f9fc), shade = hex(0xb9cde0);
+    const double cx = W * (0.5 + 0.03 * (rnd(seed, 1) - 0.5)), foot = H * 0.92;
+    const double rx = W * 0.43, ry = H * 0.82;
+    // the mound's reach at angle a (pi its left, 1.5 pi its top): lumpy and
+    // a little lopsided, as branches of different lengths make it
+    const double ph1 = 2 * M_PI * rnd(seed, 2), ph2 = 2 * M_PI * rnd(seed, 3);
+    auto reach = [&](double a) { return 1 + 0.05 * std::sin(3 * a + ph1) + 0.035 * std::sin(7 * a + ph2); };
+    // its outline: needle tips all round, each a little longer or shorter
+    auto outline = [&] {
+        cairo_new_path(cr);
+        const int n = 38 + static_cast<int>(8 * rnd(seed, 4));
+        cairo_move_to(cr, cx - rx * reach(M_PI), foot);
+        for (int i = 0; i <= n; ++i) {
+            const double a = M_PI + M_PI * i / n;
+            // tips of uneven length, some bent a little to one side
+            double k = reach(a) * (i % 2 ? 0.93 - 0.04 * rnd(seed, 10 + i) : 0.98 + 0.08 * rnd(seed, 10 + i));
+            const double bent = i % 2 ? 0 : (rnd(seed, 60 + i) - 0.5) * M_PI / n;
+            // none at the top, where the heap of snow lies over the tips
+            if (std::fabs(a - 1.5 * M_PI) < 0.2) k = reach(a) * 0.95;
+            cairo_line_to(cr, cx + std::cos(a + bent) * rx * k, foot + std::sin(a + bent) * ry * k);
+        }
+        cairo_close_path(cr);
+    };
+    outline();
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    inked(p, needle);
+    // the tiers of branches, the lowest first: each covers the one under it
+    // down to its fringe of needle tips, which droops toward the sides
+    const double tiers[] = {0.3, 0.47, 0.64, 0.8};
+    auto fringe = [&](double y0, int tier) {
+        const int teeth = 22;
+        for (int i = 0; i <= teeth; ++i) {
+            const double x = W * (i + 0.5 * (rnd(seed, 150 + 30 * tier + i) - 0.5)) / teeth, s = (x - cx) / rx;
+            const double y = y0 + H * 0.1 * s * s;
+            const double tip = H * (0.035 + 0.035 * rnd(seed, 100 + 30 * tier + i));
+            cairo_line_to(cr, x - W * 0.5 / teeth, y);
+            cairo_line_to(cr, x + W * 0.08 / teeth * (rnd(seed, 200 + 30 * tier + i) - 0.5), y + tip);
+        }
+        cairo_line_to(cr, W, y0);
+    };
+    cairo_save(cr);
+    outline();
+    cairo_clip(cr);
+    for (int j = 3; j >= 0; --j) {
+        const Col c = j % 2 ? light(needle, 0.1) : dark(needle, 0.88);
+        cairo_new_path(cr);
+        cairo_move_to(cr, 0, 0);
+        cairo_line_to(cr, 0, H * tiers[j]);
+        fringe(H * tiers[j], j);
+        cairo_line_to(cr, W, 0);
+        cairo_close_path(cr);
+        setCol(cr, c);
+        cairo_fill_preserve(cr);
+        setCol(cr, dark(needle, 0.6));
+        cairo_set_line_width(cr, lw * 0.7);
+        cairo_stroke(cr);
+    }
+    // a few needle sprays catching the light on the tiers' upper sides
+    for (int i = 0; i < 9; ++i) {
+        const int j = i % 3;
+        const double x = cx + rx * (-0.75 + 1.5 * rnd(seed, 300 + i)), y = H * tiers[j + 1] - H * 0.06;
+        strokeLine(p, x, y, x + W * 0.025 * (x < cx ? -1 : 1), y + H * 0.03, lw, light(needle, 0.22));
+    }
+    cairo_restore(cr);
+    // the snow in clumps on the branches: where on its tier each lies (the
+    // share of the tier's half width to the middle's left or right), how
+    // wide it is and how high it heaps; the middle of the lower tiers stays
+    // green
+    const double crownTop = foot - ry * reach(1.5 * M_PI) * 0.92;
+    struct Clump {
+        double y, at, wide, high;
+    };
+    const Clump clumps[] = {
+        {crownTop + H * 0.11, -0.05, 0.3, 0.14},
+        {H * 0.46, -0.38, 0.24, 0.075},
+        {H * 0.46, 0.2, 0.2, 0.085},
+        {H * 0.46, 0.72, 0.12, 0.06},
+        {H * 0.63, -0.42, 0.2, 0.07},
+        {H * 0.63, 0.52, 0.24, 0.08},
+        {H * 0.63, -0.8, 0.1, 0.05},
+        {H * 0.3, 0.55, 0.12, 0.06},
+        {H * 0.3, -0.5, 0.1, 0.05},
+    };
+    int k = 0;
+    for (const Clump& c : clumps) {
+        ++k;
+        const double lift = std::clamp((foot - c.y) / ry, 0.0, 1.0);
+        const double half = rx * std::sqrt(1 - lift * lift);
+        const double x = cx + half * (c.at + 0.06 * (rnd(seed, 400 + k) - 0.5));
+        const double cw = W * c.wide * (0.85 + 0.3 * rnd(seed, 420 + k)) / 2;
+        const double ch = H * c.high * (0.8 + 0.4 * rnd(seed, 440 + k));
+        // the branch under it droops toward the side, and so does the clump
+        const double s = (x - cx) / rx, yb = c.y + H * 0.1 * s * s - H * 0.01;
+        const double tilt = H * 0.05 * s;
+        // a long low heap along the branch, higher toward one end and
+        // thinning out over the needles at both, its underside hanging a
+        // little over them in places
+        const double lx = x - cw, ly = yb - tilt * 0.5, rx2 = x + cw, ry2 = yb + tilt * 0.5;
+        const double peak = x - cw + 2 * cw * (0.3 + 0.4 * rnd(seed, 460 + k));
+        const double up = ch * (0.8 + 0.4 * rnd(seed, 470 + k)), dip = ch * 0.25 * rnd(seed, 480 + k);
+        cairo_new_path(cr);
+        cairo_move_to(cr, lx, ly);
+        cairo_curve_to(cr, lx + cw * 0.15, ly - up * 0.6, peak - cw * 0.4, yb - up, peak, yb - up);
+        cairo_curve_to(cr, peak + cw * 0.2, yb - up, peak + cw * 0.25, yb - up + dip, (peak + rx2) / 2,
+                       (yb + ry2) / 2 - up * 0.7 + dip);
+        cairo_curve_to(cr, rx2 - cw * 0.1, ry2 - up * 0.5, rx2, ry2 - up * 0.2, rx2, ry2);
+        cairo_curve_to(cr, x + cw * 0.5, ry2 + ch * 0.2, x + cw * 0.1 * rnd(seed, 490 + k), yb + ch * 0.05, x,
+                       yb + ch * 0.25 * rnd(seed, 500 + k));
+        cairo_curve_to(cr, x - cw * 0.4, yb + ch * 0.3, lx + cw * 0.2, ly + ch * 0.15, lx, ly);
+        cairo_close_path(cr);
+        fillStroke(p, snow, shade, lw);
+    }
+    // its foot in a drift of snow, clear of the frame's corners
+    cairo_new_path(cr);
+    cairo_move_to(cr, W * 0.06, H);
+    cairo_curve_to(cr, W * 0.12, H * 0.84, W * 0.3, H * 0.8, W * 0.5, H * 0.83);
+    cairo_curve_to(cr, W * 0.7, H * 0.8, W * 0.88, H * 0.84, W * 0.94, H);
+    cairo_close_path(cr);
+    fillStroke(p, snow, shade, lw);
+}
+
 // A felled tree's stump in the snow, standing on the frame's foot: a short
 // trunk of furrowed bark that flares into roots gripping the ground, its
 // sawn top a disc of pale wood with growth rings round the heart, a cap of
@@ -1077,7 +1209,7 @@ void drawPlantCrown(const Pen& p, uint32_t seed, bool fronds) {
     // dome and points away from the stems' top under it, the far ones
     // darker, drawn first, the near ones lighter over them
     const double hx = cx, hy = 22 * u, rx = 22 * u, ry = 11 * u, rootY = hy + 18 * u;
-    const int n = 44;
+    const int n = 38 + static_cast<int>(8 * rnd(seed, 4));
     for (int i = 0; i < n; ++i) {
         // spread over the dome as seeds in a sunflower, the outer ones first
         const double t = double(i) / n;

@@ -388,6 +388,53 @@ void drawSwampTrunkOnRocks(const Pen& p, const Theme& t, uint32_t seed) {
     (void)seed;
 }
 
+// A strip of marsh grass along the ground's edge, its foot on the frame's
+// bottom: clumps of blades at uneven spacing with bare gaps between some,
+// each blade of its own height, width, lean and shade, curving as it rises
+// (a row of even triangles read as a pasted band, not grass). The back
+// blades of a clump are darker and drawn first.
+void drawSwampGrassStrip(const Pen& p, const Theme& t, uint32_t seed) {
+    cairo_t* cr = p.cr;
+    const double W = p.w, H = p.h, m = std::max(1.0, p.u);
+    const Col leaf = t.leaf;
+    auto blade = [&](double x, double half, double height, double lean, const Col& c) {
+        const double tx = std::clamp(x + lean, m + half, W - m - half), ty = std::max(m, H - height);
+        // the blade bows out toward its lean and narrows to a point
+        const double bx = x + lean * 0.25, by = H - height * 0.55;
+        cairo_new_path(cr);
+        cairo_move_to(cr, x - half, H);
+        cairo_curve_to(cr, bx - half * 0.8, by, tx - half * 0.2, ty + height * 0.15, tx, ty);
+        cairo_curve_to(cr, tx + half * 0.2, ty + height * 0.2, bx + half * 0.6, by, x + half, H);
+        cairo_close_path(cr);
+        setCol(cr, c);
+        cairo_fill_preserve(cr);
+        setCol(cr, alpha(dark(c, 0.6), 0.5));
+        cairo_set_line_width(cr, std::max(0.8, p.line() * 0.35));
+        cairo_stroke(cr);
+    };
+    int k = 0;
+    for (double x = W * (0.01 + 0.03 * rnd(seed, 1)); x < W * 0.985; ++k) {
+        const int blades = 3 + static_cast<int>(4 * rnd(seed, 10 + k));
+        const double spread = H * (0.15 + 0.25 * rnd(seed, 20 + k));
+        const double tall = H * (0.62 + 0.38 * rnd(seed, 30 + k));
+        for (int pass = 0; pass < 2; ++pass)
+            for (int b = 0; b < blades; ++b) {
+                const int i = 40 * k + b;
+                const bool back = rnd(seed, 1000 + i) < 0.45;
+                if (back != (pass == 0)) continue;
+                const double bx = std::clamp(x + spread * (rnd(seed, 2000 + i) - 0.5), m * 3, W - m * 3);
+                const double height = tall * (0.5 + 0.5 * rnd(seed, 3000 + i));
+                const double lean = H * 0.45 * (rnd(seed, 4000 + i) - 0.5) + (bx - x) * 0.6;
+                const double half = H * (0.025 + 0.035 * rnd(seed, 5000 + i));
+                const double shade = back ? 0.64 + 0.14 * rnd(seed, 6000 + i) : 0.8 + 0.2 * rnd(seed, 6000 + i);
+                blade(bx, half, height, lean, rnd(seed, 7000 + i) < 0.25 ? light(leaf, 0.15) : dark(leaf, shade));
+            }
+        // the next clump near, or past a bare gap (one every few clumps)
+        x += rnd(seed, 50 + k) < 0.15 || k % 6 == 4 ? H * (0.5 + 0.5 * rnd(seed, 60 + k))
+                                                    : H * (0.15 + 0.3 * rnd(seed, 60 + k));
+    }
+}
+
 // A tussock of marsh plants rooted a little under the frame's middle (the
 // game lays the frame's middle on the walking line): a fan of grass blades,
 // a few reeds with their brown cattail heads, and the frame clear below.
@@ -678,18 +725,49 @@ void drawSwampDetailThing(const Pen& p, const Theme& t, const Words& w) {
             }
         }
     };
+    // a shrub: a dome of leaf clusters of their own sizes (a few even lobes
+    // read as a green blob floating on the water), its few dark stems
+    // showing under the leaves at its foot, where sedge grows in front of it
     auto shrub = [&](double x0, double x1, double height) {
+        const double mid = (x0 + x1) / 2, half = (x1 - x0) / 2, crownFoot = bottom - height * 0.2;
+        for (int i = 0; i < 4; ++i) {
+            const double fx = mid + half * (-0.22 + 0.15 * i), tx = mid + half * (-0.55 + 0.37 * i);
+            strokeLine(p, fx, bottom, tx, crownFoot - height * 0.12, std::max(1.0, p.w * 0.016), dark(bark, 0.8));
+        }
+        // the crown: clusters round a dome, rounding in toward its foot
+        struct Cluster {
+            double x, y, r;
+        };
+        std::vector<Cluster> clusters;
+        const int n = 15;
+        for (int i = 0; i < n; ++i) {
+            const double s = -1 + 2 * (i + 0.5) / n, r = half * (0.14 + 0.09 * rnd(seed, 40 + i));
+            const double rise = height * 0.66 * std::sqrt(std::max(0.0, 1 - s * s * 0.85));
+            clusters.push_back(
+                {mid + s * (half - r) * 0.95, crownFoot - rise * (0.72 + 0.28 * rnd(seed, 50 + i)) + r * 0.5, r});
+        }
         cairo_new_path(cr);
-        const int n = 4;
-        const double r = (x1 - x0) / (n + 1);
-        for (int i = 0; i < n; ++i)
-            oval(cr, x0 + r * (i + 1), bottom - height * (0.45 + 0.12 * std::sin(M_PI * (i + 0.5) / n)), r * 1.05,
-                 height * 0.45);
-        cairo_rectangle(cr, x0 + r * 0.5, bottom - height * 0.45, x1 - x0 - r, height * 0.45);
+        for (const Cluster& c : clusters) oval(cr, c.x, c.y, c.r * 1.05, c.r * 0.9);
+        oval(cr, mid, crownFoot - height * 0.3, half * 0.72, height * 0.3);
         blobInked(p, leaf);
-        for (int i = 0; i < 3; ++i) {
-            oval(cr, x0 + r * (1.2 + i), bottom - height * (0.62 + 0.1 * rnd(seed, 40 + i)), r * 0.25, height * 0.07);
-            setCol(cr, light(leaf, 0.25));
+        // light on the clusters up and to the left, not on every one
+        for (int i = 0; i < n; ++i) {
+            const Cluster& c = clusters[i];
+            if (c.y > crownFoot - height * 0.4 || rnd(seed, 60 + i) < 0.35) continue;
+            oval(cr, c.x - c.r * 0.2, c.y - c.r * 0.3, c.r * 0.5, c.r * 0.32);
+            setCol(cr, light(leaf, 0.18));
+            cairo_fill(cr);
+        }
+        // sedge in front of its foot, blades of their own heights
+        for (int i = 0; i < 11; ++i) {
+            const double x = x0 + (x1 - x0) * (i + 0.5) / 11, tall = height * (0.22 + 0.26 * rnd(seed, 70 + i));
+            const double lean = p.w * 0.04 * (rnd(seed, 80 + i) - 0.5), w0 = p.w * 0.013;
+            cairo_new_path(cr);
+            cairo_move_to(cr, x - w0, bottom);
+            cairo_curve_to(cr, x - w0, bottom - tall * 0.5, x + lean, bottom - tall * 0.8, x + lean, bottom - tall);
+            cairo_curve_to(cr, x + lean, bottom - tall * 0.8, x + w0, bottom - tall * 0.5, x + w0, bottom);
+            cairo_close_path(cr);
+            setCol(cr, i & 1 ? reed : dark(reed, 0.8));
             cairo_fill(cr);
         }
     };
