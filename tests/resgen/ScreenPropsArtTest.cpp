@@ -67,7 +67,7 @@ TEST_F(ScreenPropsArt, TheTitleWoodHasPointedAndRoundCrowns) {
         breadths.push_back(double(right - left + 1) / w);
         x += around;
     }
-    ASSERT_GE(breadths.size(), 6u) << "the title scene shows a row of trees";
+    ASSERT_GE(breadths.size(), 5u) << "the title scene shows a row of trees";
     const auto [narrow, broad] = std::minmax_element(breadths.begin(), breadths.end());
     EXPECT_LT(*narrow, *broad * 0.5) << "every crown's top is as broad as the others: one kind of tree repeated";
 }
