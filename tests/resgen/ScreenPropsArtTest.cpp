@@ -123,6 +123,21 @@ TEST_F(ScreenPropsArt, TheStandsRoofOrnamentIsAFruitSignBoard) {
     }
 }
 
+// The first levels' counter is plain planks: nothing green lies on its
+// lower boards (a single fruit there read as a stray green dot under the
+// counter); fruit comes with the painted stripe of later levels.
+TEST_F(ScreenPropsArt, ThePlainCounterHasNoStrayFruit) {
+    const SheetFrame f = sheetFrame("kiosk_assets", "kiosk_front_1.png");
+    ASSERT_TRUE(f.ok);
+    int green = 0;
+    for (int y = f.h * 82 / 100; y < f.h; ++y)
+        for (int x = 0; x < f.w; ++x) {
+            const unsigned char* px = f.at(x, y);
+            green += solid(px) && px[1] > px[0] + 30 && px[1] > px[2] + 30;
+        }
+    EXPECT_EQ(green, 0) << "green pixels on the plain counter's planks";
+}
+
 // A zombie's forearm ends in its hand. The hand is no taller than the
 // sleeve it comes out of (a ball wider than the arm reads as a mitten stuck
 // on), and between sleeve and palm runs the bare wrist, narrower than both.

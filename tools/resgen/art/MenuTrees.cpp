@@ -13,8 +13,7 @@ enum class MenuTree { Oak, Poplar, Pine, Birch, Bush };
 
 // A crown of overlapping lobes round (cx, cy), rx by ry, the lobes' sizes
 // drawn from the seed so that no two crowns share an outline.
-void lobedCrown(const Pen& p, double cx, double cy, double rx, double ry, int lobes, uint32_t seed,
-                const Col& leaf) {
+void lobedCrown(const Pen& p, double cx, double cy, double rx, double ry, int lobes, uint32_t seed, const Col& leaf) {
     cairo_t* cr = p.cr;
     cairo_new_path(cr);
     oval(cr, cx, cy, rx * 0.72, ry * 0.72);
@@ -129,9 +128,9 @@ void drawMenuTreeRow(const Pen& p, const Theme& t, uint32_t seed, double base) {
         double x, hgt;
     };
     static const Stand row[] = {
-        {MenuTree::Oak, 0.05, 0.27},   {MenuTree::Pine, 0.135, 0.33},   {MenuTree::Bush, 0.19, 0.14},
-        {MenuTree::Poplar, 0.29, 0.38}, {MenuTree::Oak, 0.4, 0.24},     {MenuTree::Birch, 0.5, 0.3},
-        {MenuTree::Pine, 0.585, 0.27},  {MenuTree::Bush, 0.63, 0.12},   {MenuTree::Oak, 0.74, 0.3},
+        {MenuTree::Oak, 0.05, 0.27},     {MenuTree::Pine, 0.135, 0.33}, {MenuTree::Bush, 0.19, 0.14},
+        {MenuTree::Poplar, 0.29, 0.38},  {MenuTree::Oak, 0.4, 0.24},    {MenuTree::Birch, 0.5, 0.3},
+        {MenuTree::Pine, 0.585, 0.27},   {MenuTree::Bush, 0.63, 0.12},  {MenuTree::Oak, 0.74, 0.3},
         {MenuTree::Poplar, 0.845, 0.34}, {MenuTree::Birch, 0.9, 0.26},  {MenuTree::Pine, 0.975, 0.31},
     };
     int i = 0;
