@@ -35,6 +35,7 @@
 #include "game/ui/widgets/ButtonGraphics.h"
 #include "game/ui/widgets/BuyButton.h"
 #include "game/ui/widgets/PopupController.h"
+#include "game/ui/widgets/ScalableBgSprite.h"
 #include "game/ui/widgets/TouchPointInfo.h"
 #include "game/services/store/IAPInfo.h"
 
@@ -481,11 +482,34 @@ void MainMenu::_addButton(int buttonId, int buttonType) {
         position = gx::Vec2(screen.width / 2, _marginX + h / 2 + 54 - (768 - screen.height) * 44 / 128);
     else
         position = gx::Vec2(_marginY + w / 2, _marginY + h / 2);
+    if (buttonId == kPlayButton) addStandShadow(*graphics, w, h);
     std::shared_ptr<ButtonData> data = ButtonData::create();
     if (!data) return;
     data->setup(graphics->touchRect, graphics, graphics->root, buttonId, 0);
     _buttons.push_back(data);
     graphics->setPosition(position);
+}
+
+void MainMenu::addStandShadow(ButtonGraphics& button, float w, float h) {
+    // The start button stands over the trees and the ground: a dark edge
+    // under its box, as if it had depth, and a soft shadow cast down and to
+    // the right lift it off the scene. Both hang in the pulsing holder, so
+    // they grow and shrink with the box.
+    if (!button.root) return;
+    const float boxW = w + 12, boxH = h + 12;
+    const struct {
+        gx::Vec2 offset;
+        float grow, opacity;
+    } layers[] = {{gx::Vec2(7, -12), 8, 0.28f}, {gx::Vec2(5, -9), 2, 0.38f}, {gx::Vec2(0, -6), 0, 0.85f}};
+    int z = -12;
+    for (const auto& layer : layers) {
+        auto shadow = ScalableBgSprite::create("generic_button_bg", boxW + layer.grow, boxH + layer.grow, 24, 0);
+        if (!shadow) continue;
+        shadow->setColor(gx::Color3B(14, 16, 28));
+        shadow->setOpacityRatio(layer.opacity);
+        shadow->setPosition(layer.offset);
+        button.root->addChild(shadow.get(), z++);
+    }
 }
 
 void MainMenu::_addSettingsButton(int buttonId, const std::shared_ptr<ButtonGraphics>& button) {

@@ -95,6 +95,8 @@ protected:
     void _showLogoAnimation();
     void _play();
     void _addButton(int buttonId, int buttonType);
+    // The start button's depth and cast shadow under its box.
+    void addStandShadow(ButtonGraphics& button, float w, float h);
     void _addSettingsButton(int buttonId, const std::shared_ptr<ButtonGraphics>& button);
     void _openSettings();
     void _settingsClosed();

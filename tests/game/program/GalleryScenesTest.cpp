@@ -230,3 +230,57 @@ TEST_F(GalleryScenes, TheMenuMensFingersComeOntoTheBannerWithTheMen) {
 
 } // namespace
 } // namespace gx::test
+
+namespace gx::test {
+namespace {
+
+// The start button stands on the scene and is not a flat plate pasted over
+// it: just under its box the trees and the ground lie in its shadow, darker
+// than the same place with the button taken away.
+TEST_F(GalleryScenes, TheStartButtonCastsAShadowUnderItsBox) {
+    launchWithSession();
+    ASSERT_FALSE(HasFatalFailure());
+    GameData::getInstance()->setPlayerLevel(12);
+    ASSERT_TRUE(markLessonsDone(8));
+    waitForMenu();
+    ASSERT_FALSE(HasFatalFailure());
+    runFrames(120); // the button has risen into place
+    MainMenu* menu = mainMenu();
+    ASSERT_NE(menu, nullptr);
+    const std::shared_ptr<ButtonData> play = menu->getButtonWithId(MainMenu::kPlayButton);
+    ASSERT_NE(play, nullptr);
+    Node* button = play->getGraphics().get();
+    ASSERT_NE(button, nullptr);
+    const Rect touch = play->touchRect;
+    // A band a few points under the box's lower edge (the box reaches 6
+    // points past the touch area), across the middle of the button, in the
+    // button's own points and at its present pulse.
+    const auto bandBrightness = [&] {
+        const float scale = play->animatedNode ? play->animatedNode->getScaleY() : 1.0f;
+        const float edge = (touch.size.height / 2 + 6) * scale;
+        const Rect band =
+            viewRect(screenBox(button, Rect(-touch.size.width * 0.3f, -edge - 6, touch.size.width * 0.6f, 4)));
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = readFrame(&width, &height);
+        double sum = 0;
+        int n = 0;
+        for (int y = std::max(0, static_cast<int>(band.getMinY())); y < std::min<int>(height, band.getMaxY()); ++y)
+            for (int x = std::max(0, static_cast<int>(band.getMinX())); x < std::min<int>(width, band.getMaxX()); ++x) {
+                const unsigned char* px = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+                sum += 0.3 * px[0] + 0.59 * px[1] + 0.11 * px[2];
+                ++n;
+            }
+        return n > 0 ? sum / n : -1;
+    };
+    runFrames(1);
+    const double shaded = bandBrightness();
+    button->setVisible(false);
+    runFrames(1);
+    const double bare = bandBrightness();
+    button->setVisible(true);
+    ASSERT_GE(bare, 0) << "the band under the button is off the screen";
+    EXPECT_LT(shaded, bare * 0.8) << "nothing of the button darkens the scene under it";
+}
+
+} // namespace
+} // namespace gx::test

@@ -399,6 +399,8 @@ void drawBeachHouseFoot(const Pen& p, double x, double base, double bw, double b
 void buildingShape(const Pen& p, const Theme& t, double x, double base, double bw, double bh, uint32_t seed,
                    bool house);
 void drawScene(const Pen& p, const std::string& theme, uint32_t seed, bool night);
+// The title scene's wood: trees of mixed kinds and sizes, standing on `base`.
+void drawMenuTreeRow(const Pen& p, const Theme& t, uint32_t seed, double base);
 void drawWorldMap(const Pen& p, const std::string& theme, const Words& detail, uint32_t seed);
 // The landmarks of the area the detail names on a world map's island, and
 // the dotted route between them.

@@ -631,6 +631,38 @@ LimbPart limbPartOf(const Words& w) {
     return LimbPart::Arm;
 }
 
+namespace {
+
+// A zombie's hand out of its sleeve, which ends at `sleeveEnd`: a bare wrist
+// under a cuff, then a palm with a thumb on top and the fingers' creases at
+// its tip, all no taller than the sleeve, so the hand reads as the end of
+// the arm and not as a ball stuck onto it.
+void drawZombieHand(const Pen& p, const Character& c, double sleeveEnd, double sleeveR) {
+    cairo_t* cr = p.cr;
+    const double lw = p.line(), W = p.w, cy = p.h / 2;
+    const double room = W - lw - sleeveEnd;
+    const double palmRx = std::max(1.5, room * 0.36), palmRy = std::max(1.5, sleeveR * 0.78);
+    const double palmX = W - lw - palmRx;
+    // the wrist, from inside the sleeve to the palm's middle
+    rrect(cr, sleeveEnd - sleeveR * 0.8, cy - sleeveR * 0.5, palmX - sleeveEnd + sleeveR * 0.8, sleeveR, sleeveR * 0.5);
+    inked(p, c.skin);
+    // the cuff over the wrist's root
+    rrect(cr, sleeveEnd - sleeveR * 0.9, cy - sleeveR, sleeveR * 0.9, 2 * sleeveR, sleeveR * 0.4);
+    inked(p, dark(c.shirt, 0.85));
+    // the thumb over the palm's upper side, then the palm
+    oval(cr, palmX - palmRx * 0.25, cy - palmRy * 0.7, palmRx * 0.55, palmRy * 0.4);
+    inked(p, c.skin);
+    oval(cr, palmX, cy + palmRy * 0.05, palmRx, palmRy * 0.9);
+    inked(p, c.skin);
+    for (int i = 0; i < 2; ++i) {
+        const double fy = cy + palmRy * (-0.2 + 0.45 * i);
+        strokeLine(p, palmX + palmRx * 0.35, fy, W - lw - palmRx * 0.05, fy, std::max(1.0, lw * 0.5),
+                   dark(c.skin, 0.5));
+    }
+}
+
+} // namespace
+
 // A limb along +x from its joint at the left: a rounded sleeve or trouser
 // leg whose left end tucks under the part it hangs from, ending in a hand or
 // a shoe at the right.
@@ -692,10 +724,14 @@ void drawLimb(const Pen& p, const ArtRecipe& s) {
     case LimbPart::Arm: {
         const bool hand = part != LimbPart::UpperArm;
         const double handR = hand ? std::min(H / 2 - lw, std::max(r, H * 0.36)) : 0;
-        const double sleeveEnd = hand ? std::max(W * 0.45, W - lw - handR * 1.6) : W - lw;
+        const bool claws = hand && !c.player && !c.person && zombieLookOf(zombieKindOf(w)).carried == Carried::Claws;
+        const bool zombieHand = hand && !c.player && !c.person && !claws;
+        const double sleeveEnd = !hand        ? W - lw
+                                 : zombieHand ? std::max(W * 0.4, W - lw - handR * 2.1)
+                                              : std::max(W * 0.45, W - lw - handR * 1.6);
         const double sleeveR = part == LimbPart::Hand && H > W * 0.7 ? r * 0.6 : r;
         if (sleeveEnd > lw + sleeveR) capsule(lw, sleeveEnd, std::min(sleeveR, H * 0.36), c.shirt);
-        if (hand && !c.player && !c.person && zombieLookOf(zombieKindOf(w)).carried == Carried::Claws) {
+        if (claws) {
             // a crab's pincer: two jaws open round a notch
             for (int side : {-1, 1}) {
                 cairo_new_path(cr);
@@ -706,6 +742,8 @@ void drawLimb(const Pen& p, const ArtRecipe& s) {
                 cairo_close_path(cr);
                 inked(p, hex(zombieLookOf(zombieKindOf(w)).trim));
             }
+        } else if (zombieHand) {
+            drawZombieHand(p, c, sleeveEnd, std::min(sleeveR, H * 0.36));
         } else if (hand) {
             oval(cr, W - lw - handR, cy, handR, handR);
             inked(p, c.player ? hex(0x5a3b22) : c.skin); // the hunter wears gloves

@@ -56,6 +56,71 @@ void drawKioskRegister(const Pen& p, int step) {
     }
 }
 
+namespace {
+
+// A roof sign: a wooden board on a post over the booth, painted with a
+// whole orange on its leafy twig beside a cut half that shows its segments,
+// the fruit the booth presses, so that it reads as the booth's sign and
+// not as a ball on a stick.
+void drawKioskFruitSign(const Pen& p) {
+    cairo_t* cr = p.cr;
+    const double l = p.line(), W = p.w, H = p.h;
+    const Col wood = hex(0xc08a52), orange = hex(0xf0962a), leaf = hex(0x4aa83e);
+    // the post and the two braces that hold the board
+    rrect(cr, W * 0.45, H * 0.6, W * 0.1, H * 0.4 - l, l);
+    inked(p, dark(wood, 0.7));
+    strokeLine(p, W * 0.5, H * 0.82, W * 0.26, H * 0.64, std::max(2.0, W * 0.04), dark(wood, 0.6));
+    strokeLine(p, W * 0.5, H * 0.82, W * 0.74, H * 0.64, std::max(2.0, W * 0.04), dark(wood, 0.6));
+    // the board: a light plank framed in dark wood, nailed at its corners
+    rrect(cr, W * 0.06, H * 0.2, W * 0.88, H * 0.44, W * 0.06);
+    inked(p, dark(wood, 0.75));
+    rrect(cr, W * 0.11, H * 0.25, W * 0.78, H * 0.34, W * 0.04);
+    setCol(cr, hex(0xf6e6c4));
+    cairo_fill(cr);
+    for (double nx : {0.13, 0.87})
+        for (double ny : {0.27, 0.57}) {
+            oval(cr, W * nx, H * ny, W * 0.015, W * 0.015);
+            setCol(cr, dark(wood, 0.4));
+            cairo_fill(cr);
+        }
+    // the whole orange, its twig and two leaves over the board's top
+    const double ox = W * 0.36, oy = H * 0.42, r = W * 0.15;
+    strokeLine(p, ox, oy - r, ox + W * 0.02, H * 0.1, std::max(1.5, W * 0.025), hex(0x6a4a2a));
+    for (int side : {-1, 1}) {
+        cairo_new_path(cr);
+        const double bx = ox + W * 0.01, by = H * 0.16, tipX = bx + side * W * 0.2, tipY = H * 0.08;
+        cairo_move_to(cr, bx, by);
+        cairo_curve_to(cr, bx + side * W * 0.06, by - H * 0.1, tipX - side * W * 0.04, tipY - H * 0.02, tipX, tipY);
+        cairo_curve_to(cr, tipX - side * W * 0.04, tipY + H * 0.08, bx + side * W * 0.06, by + H * 0.04, bx, by);
+        cairo_close_path(cr);
+        inked(p, side < 0 ? leaf : dark(leaf, 0.85));
+    }
+    oval(cr, ox, oy, r, r);
+    radial(cr, ox - r * 0.35, oy - r * 0.35, r * 1.4, light(orange, 0.3), dark(orange, 0.85));
+    cairo_fill_preserve(cr);
+    setCol(cr, dark(orange, 0.45));
+    cairo_set_line_width(cr, l);
+    cairo_stroke(cr);
+    // the cut half beside it: rind, pith and segments round a pale core
+    const double hx = W * 0.68, hy = H * 0.44, hr = W * 0.14;
+    oval(cr, hx, hy, hr, hr);
+    inked(p, orange);
+    oval(cr, hx, hy, hr * 0.82, hr * 0.82);
+    setCol(cr, hex(0xfff0c8));
+    cairo_fill(cr);
+    for (int i = 0; i < 8; ++i) {
+        const double a0 = i * M_PI / 4 + 0.08, a1 = (i + 1) * M_PI / 4 - 0.08;
+        cairo_new_path(cr);
+        cairo_move_to(cr, hx + std::cos((a0 + a1) / 2) * hr * 0.1, hy + std::sin((a0 + a1) / 2) * hr * 0.1);
+        cairo_arc(cr, hx, hy, hr * 0.74, a0, a1);
+        cairo_close_path(cr);
+        setCol(cr, hex(0xffb040));
+        cairo_fill(cr);
+    }
+}
+
+} // namespace
+
 void drawKioskPiece(const Pen& p, const Words& w) {
     cairo_t* cr = p.cr;
     const double l = p.line(), W = p.w, H = p.h;
@@ -76,17 +141,27 @@ void drawKioskPiece(const Pen& p, const Words& w) {
             rrect(cr, bx - W * 0.025, H * 0.44, W * 0.05, H * 0.11, W * 0.015);
             inked(p, i % 3 == 0 ? hex(0xf08a3a) : i % 3 == 1 ? hex(0x6ac84a) : hex(0xe85ab0));
         }
-        // the stone step the booth stands on, which shows under the counter
-        rrect(cr, W * 0.02, H * 0.74, W * 0.96, H * 0.26 - l, l * 2);
+        // The stone step the booth stands on, which shows under the counter.
+        // The stand puts the step's top at the road's far edge and the
+        // frame's foot 20 points under the road's front edge: the step ends
+        // on the road's sand, 6 points short of that front edge, with a
+        // shadow round its foot, so the booth stands on the road rather than
+        // sunk through it into the earth below.
+        const double stepTop = H * 0.74, foot = H * 0.87;
+        oval(cr, W / 2, foot, W * 0.5, H * 0.025);
+        setCol(cr, alpha(hex(0x5a4a2a), 0.35));
+        cairo_fill(cr);
+        rrect(cr, W * 0.02, stepTop, W * 0.96, foot - stepTop, l * 2);
         inked(p, hex(0xb8b0a0));
+        const double course = (stepTop + foot) / 2;
+        strokeLine(p, W * 0.03, course, W * 0.97, course, std::max(1.0, l * 0.6), hex(0x7a7266));
         for (int r = 0; r < 2; ++r)
             for (int i = 0; i < 6; ++i) {
                 const double bx = W * 0.02 + W * 0.96 * (i + (r ? 0.5 : 0)) / 6;
+                const double y0 = r ? course : stepTop + l, y1 = r ? foot - l : course;
                 if (bx > W * 0.03 && bx < W * 0.97)
-                    strokeLine(p, bx, H * (0.74 + 0.13 * r), bx, H * (0.87 + 0.13 * r) - l, std::max(1.0, l * 0.6),
-                               hex(0x7a7266));
+                    strokeLine(p, bx, y0, bx, y1, std::max(1.0, l * 0.6), hex(0x7a7266));
             }
-        strokeLine(p, W * 0.03, H * 0.87, W * 0.97, H * 0.87, std::max(1.0, l * 0.6), hex(0x7a7266));
         const int n = 8;
         const double top = l * 2, bottom = H * 0.3;
         for (int i = 0; i < n; ++i) {
@@ -120,10 +195,22 @@ void drawKioskPiece(const Pen& p, const Words& w) {
             cairo_rectangle(cr, W * 0.04, H * 0.86, W * 0.92, H * 0.04);
             inked(p, level >= 4 ? hex(0x3a9a4a) : stripeA);
         }
-        for (int i = 0; i < std::min(level, 4); ++i) {
-            const double fx = W * (0.2 + 0.2 * i), r = H * 0.045;
-            oval(cr, fx, H * 0.945, r, r);
-            inked(p, i & 1 ? hex(0xf0a030) : hex(0x8ac83a));
+        // The stripe carries painted fruit, each with its leaf, spread
+        // evenly along it; the plain counter of the first levels has none
+        // (one fruit alone under the board read as a stray dot).
+        if (level >= 2) {
+            const int fruits = 2 * std::min(level, 4) - 1;
+            for (int i = 0; i < fruits; ++i) {
+                const double fx = W * (0.14 + 0.72 * i / std::max(1, fruits - 1)), fy = H * 0.88, r = H * 0.05;
+                const Col skin = i & 1 ? hex(0x8ac83a) : hex(0xf0a030);
+                oval(cr, fx + r * 0.7, fy - r * 0.8, r * 0.55, r * 0.28);
+                inked(p, hex(0x3a8a32));
+                oval(cr, fx, fy, r, r);
+                inked(p, skin);
+                oval(cr, fx - r * 0.35, fy - r * 0.35, r * 0.3, r * 0.22);
+                setCol(cr, alpha(light(skin, 0.5), 0.8));
+                cairo_fill(cr);
+            }
         }
     } else if (w.has("register")) {
         drawKioskRegister(p, numberIn(w));
@@ -138,12 +225,7 @@ void drawKioskPiece(const Pen& p, const Words& w) {
             inked(p, r == 1 ? hex(0x6ac84a) : hex(0xf08a3a));
         }
     } else {
-        // a roof ornament: a big orange on a pole
-        strokeLine(p, W / 2, H - l, W / 2, H * 0.55, std::max(2.0, W * 0.06), dark(wood, 0.7));
-        oval(cr, W / 2, H * 0.38, W * 0.3, W * 0.3);
-        inked(p, hex(0xf0962a));
-        oval(cr, W * 0.58, H * 0.1, W * 0.1, W * 0.05);
-        inked(p, hex(0x5ab84a));
+        drawKioskFruitSign(p);
     }
 }
 

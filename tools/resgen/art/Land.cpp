@@ -216,9 +216,7 @@ void drawScene(const Pen& p, const std::string& theme, uint32_t seed, bool night
         }
     } else {
         hillRange(p, 0.62, 0.1, t.hill, seed + 2, false);
-        for (int i = 0; i < 6; ++i)
-            treeShape(p, t, theme, p.w * (0.08 + 0.17 * i + 0.05 * rnd(seed, i)), p.h * 0.8,
-                      p.h * (0.22 + 0.1 * rnd(seed, i + 9)), seed + i);
+        drawMenuTreeRow(p, t, seed, p.h * 0.8);
     }
     // The ground: a gently rolling surface over soil that darkens with
     // depth, with stones in it and tufts along its edge, so the title scene
