@@ -655,7 +655,7 @@ void paintHidinghollow(const Job& j) {
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     // the loose earth round the den, fading out into the ground
-    const double halo[][2] = {{6.2, 0.14}, {5.4, 0.3}};
+    const double halo[][2] = {{7.0, 0.06}, {6.2, 0.14}, {5.4, 0.3}};
     for (const auto& h : halo) {
         cavity();
         setCol(cr, alpha(e.earth, h[1]));
@@ -775,13 +775,14 @@ void paintHidinghollow(const Job& j) {
         cairo_stroke(cr);
     }
     if (e.frost) {
-        // hoarfrost in the frozen earth: white crystals along the rim's top
-        // and specks through it, thinning down the walls
+        // hoarfrost in the frozen earth: clumps of rime along the cut, where
+        // the den's cold air meets it (kept off the rim's outer part, which
+        // is the frozen soil round the pit)
         for (int i = 0; i < 11; ++i) {
             const size_t at = static_cast<size_t>((0.1 + 0.8 * rnd(seed, 800 + i)) * edge.size());
             if (edge[at].y < 22 * u || edge[at].y > 80 * u) continue;
             const Pt n = normalAt(at);
-            const double out = (1.2 + 3.5 * rnd(seed, 820 + i)) * u, r = (0.9 + 0.8 * rnd(seed, 840 + i)) * u;
+            const double out = (0.6 + 1.0 * rnd(seed, 820 + i)) * u, r = (0.7 + 0.4 * rnd(seed, 840 + i)) * u;
             const double x = edge[at].x + n.x * out, y = edge[at].y + n.y * out;
             // a clump of rime: two crystals grown together
             oval(cr, x, y, r * 1.5, r * 0.8);
