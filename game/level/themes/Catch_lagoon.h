@@ -209,7 +209,7 @@ public:
     void addSeabedDepth();
     // The share of a pit's shaft picture its dark inside spans, and how much
     // wider than the hiding head that inside is drawn.
-    static constexpr float kShaftInsideShare = 20.0f / 28.0f;
+    static constexpr float kShaftInsideShare = 26.0f / 28.0f;
     static constexpr float kShaftRoomBesideHead = 2;
     // The dunes heaped on a flat strip's top under the water: how far
     // under the line a strip's top must lie to carry them, their highest

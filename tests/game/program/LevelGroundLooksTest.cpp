@@ -2833,5 +2833,120 @@ TEST_F(LevelGroundLooks, TheBeachsPalmsKeepClearOfItsPitsAndItsBarsDeckHasARaili
     EXPECT_GE(houses, 1) << "no beach house in sight";
 }
 
+// A zombie's den under a pit reads as dug in the ground, not as a round
+// porthole round its head. Walking in along rays from outside each den in
+// sight towards the middle of the head in it, the den's edge is the first
+// dark (3 by 3 median brightness 60 of 255 or less, three steps running):
+// - its floor is level where the head sits: 40 degrees either side of
+//   straight down the edge lies 3 points or more farther out than straight
+//   down (a ring keeps one distance all round, and its floor drops away
+//   under the head);
+// - it is wider than the head: level with the head's middle the edge lies
+//   26 points or more out on each side (the head is 40 points wide);
+// - between the pit's floor and the head's top (31 to 37 points under the
+//   hole) the tunnel is dark for 12 points either side of its middle, so
+//   no lighter collar or ring of earth parts the tunnel from the den;
+// - just outside the edge lies the ground's own earth: damp sand on the
+//   beach (red over green over blue, by 40 or more from red to blue, not as
+//   bright as the dry sand: 185 or less), frozen earth under the snow (not
+//   blue: red over blue), with frost in it (pixels as light as 150 or more,
+//   blue over red).
+TEST_F(LevelGroundLooks, AZombiesDenIsDugInTheGroundNotARingRoundItsHead) {
+    enum class Ground { sand, frozen, seabed };
+    const struct {
+        int level;
+        const char* hollow;
+        Ground ground;
+    } shots[] = {{118, "snow_game_hiding_hollow.png", Ground::frozen},
+                 {40, "beach_game_hiding_hollow.png", Ground::sand},
+                 {70, "lagoon_game_hiding_hollow.png", Ground::seabed}};
+    int dens = 0;
+    bool first = true;
+    for (const auto& c : shots) {
+        SCOPED_TRACE(c.level);
+        CatchLevel* level = openLevel(c.level, 1136, 640, first, "7");
+        first = false;
+        ASSERT_NE(level, nullptr) << "the level did not open";
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = levelPicture(&width, &height);
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+        const auto inside = [&](double x, double y) { return x >= 2 && y >= 2 && x < width - 2 && y < height - 2; };
+        const auto brightness = [&](double fx, double fy) {
+            const int x = static_cast<int>(std::lround(fx)), y = static_cast<int>(std::lround(fy));
+            double b[9];
+            for (int i = 0; i < 9; ++i) b[i] = brightnessOf(pixelIn(rgba, width, x - 1 + i % 3, y - 1 + i / 3));
+            std::nth_element(b, b + 4, b + 9);
+            return b[4];
+        };
+        for (const Sprite* hollow : spritesShowing(level, c.hollow)) {
+            if (!hollow->isVisible()) continue;
+            const Node* space = hollow->getParent();
+            const Rect box = hollow->getBoundingBox();
+            // the head's middle stands 36 points over the den's frame's foot
+            const Vec2 mid = pixelOf(space, Vec2(box.getMidX(), box.getMinY() + 36));
+            const double scale = std::fabs(pixelOf(space, Vec2(box.getMidX() + 10, box.getMinY())).x -
+                                           pixelOf(space, Vec2(box.getMidX(), box.getMinY())).x) /
+                                 10;
+            if (!inside(mid.x - 45 * scale, mid.y - 60 * scale) || !inside(mid.x + 45 * scale, mid.y + 45 * scale))
+                continue;
+            ++dens;
+            SCOPED_TRACE("the den at x " + std::to_string(box.getMidX()));
+            // the edge's distance in points from the head's middle along a
+            // ray (degrees, 90 straight down the screen); -1 when no dark
+            const auto edgeAt = [&](double degrees) {
+                const double a = degrees * M_PI / 180, dx = std::cos(a) * scale, dy = std::sin(a) * scale;
+                int run = 0;
+                for (double r = 36; r >= 16; r -= 0.5) {
+                    run = brightness(mid.x + dx * r, mid.y + dy * r) <= 60 ? run + 1 : 0;
+                    if (run == 3) return r + 1;
+                }
+                return -1.0;
+            };
+            const double down = edgeAt(90), left = edgeAt(130), right = edgeAt(50);
+            const double leftSide = edgeAt(180), rightSide = edgeAt(0);
+            ASSERT_GT(down, 0) << "no dark under the head";
+            EXPECT_GE(left, down + 3) << "the floor drops away left of the head: " << left << " against " << down;
+            EXPECT_GE(right, down + 3) << "the floor drops away right of the head: " << right << " against " << down;
+            EXPECT_GE(leftSide, 26) << "the den ends close left of the head";
+            EXPECT_GE(rightSide, 26) << "the den ends close right of the head";
+            // the tunnel from the pit's floor into the den
+            const float hole = box.getMaxY() + 4;
+            for (float depth = 31; depth <= 37; depth += 1)
+                for (float across = -12; across <= 12; across += 1) {
+                    const Vec2 at = pixelOf(space, Vec2(box.getMidX() + across, hole - depth));
+                    EXPECT_LE(brightness(at.x, at.y), 60) << "lighter earth in the tunnel " << depth
+                                                          << " points under the hole, " << across << " points across";
+                }
+            if (c.ground == Ground::seabed) continue;
+            // the rim just outside the edge
+            int frost = 0, samples = 0;
+            for (double degrees = -20; degrees <= 200; degrees += 5) {
+                const double r = edgeAt(degrees);
+                if (r < 0) continue;
+                const double a = degrees * M_PI / 180;
+                for (double out = 1.5; out <= 5; out += 0.5) {
+                    const int x = static_cast<int>(std::lround(mid.x + std::cos(a) * scale * (r + out)));
+                    const int y = static_cast<int>(std::lround(mid.y + std::sin(a) * scale * (r + out)));
+                    const unsigned char* px = pixelIn(rgba, width, x, y);
+                    if (brightnessOf(px) >= 140 && px[2] > px[0]) ++frost;
+                    if (out != 2.5 || degrees < 40 || degrees > 140 || std::fmod(degrees, 10) != 0) continue;
+                    ++samples;
+                    if (c.ground == Ground::sand)
+                        EXPECT_TRUE(px[0] > px[1] && px[1] > px[2] && px[0] >= px[2] + 40 && brightnessOf(px) <= 185)
+                            << "not damp sand at " << degrees << " degrees: " << int(px[0]) << "," << int(px[1]) << ","
+                            << int(px[2]);
+                    else if (brightnessOf(px) < 150)
+                        EXPECT_GE(px[0], px[2]) << "not earth at " << degrees << " degrees: " << int(px[0]) << ","
+                                                << int(px[1]) << "," << int(px[2]);
+                }
+            }
+            EXPECT_GE(samples, 8) << "the den's edge was lost";
+            if (c.ground == Ground::frozen) EXPECT_GE(frost, 3) << "no frost in the frozen earth round the den";
+        }
+        keepForALook("den_" + std::to_string(c.level), rgba, width, height);
+    }
+    EXPECT_GE(dens, 4) << "too few dens in sight";
+}
+
 } // namespace
 } // namespace gx::test

@@ -562,7 +562,6 @@ void drawCityRoof(const Pen& p, const std::string& recipe, const Words& w);
 void drawPitchedRoof(const Pen& p, const Words& w, uint32_t seed);
 void drawNeonSign(const Pen& p, const Words& w);
 void drawHidingWindow(const Pen& p);
-void drawHidingHollow(const Pen& p, const std::string& theme);
 
 // The frozen rock under the snow's soil. The deep colour ("_color") is one
 // even slate the game stretches under the rock's row. The rock tile, which

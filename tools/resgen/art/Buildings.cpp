@@ -530,119 +530,6 @@ void drawHidingWindow(const Pen& p) {
     fillStroke(p, hex(0xb0a898), dark(hex(0xb0a898), 0.5), std::max(1.0, u));
 }
 
-// The hollow in the earth under a pit's hole in which a hiding zombie
-// waits: a burrow dug down from the pit's basin into a chamber, dark inside
-// so the head the game swings in front of it (40 points square, its middle
-// 36 points over the frame's foot and across its middle) reads as waiting in
-// its hole, not drawn through the earth. It is dug, not cut: its outline
-// wanders, a band of loose, shadowed earth in the ground's own colour lines
-// it, and that band fades softly into the ground round it, so no ring or
-// round window shows. The earth is the theme's own: the frozen soil under
-// the snow (with a little frost in it), wet mud and roots in the swamp, damp
-// sand on the beach, dark loam in the lagoon.
-void drawHidingHollow(const Pen& p, const std::string& theme) {
-    const Theme& t = themeNamed(theme);
-    cairo_t* cr = p.cr;
-    const double u = p.u;
-    const double cx = p.w / 2, cy = p.h - 36 * u; // the head's middle
-    const double tunnel = 12 * u;                 // half the burrow's width at its top
-    const bool snow = theme == "snow";            // frozen soil: no rim of ice, the cold shows in the snow above
-    // the dug earth: a shade darker than the ground it lies in
-    const Col earth = snow               ? hex(0x4a3e38)
-                      : theme == "swamp" ? hex(0x4a3828)
-                      : theme == "beach" ? dark(t.soil, 0.72)
-                                         : dark(t.soil, 0.68);
-    const Col deep = snow ? hex(0x17120f) : theme == "swamp" ? hex(0x161208) : hex(0x1c140e);
-    const Col mouth = mix(deep, earth, 0.45);
-    // The outline's reach at an angle (up is pi / 2), grown by `grow`: a
-    // lumpy round, a little wider than high, whose lumps differ from layer
-    // to layer, so the dug edge is never one circle. The lumps are smaller at
-    // its sides, where the frame is narrow.
-    auto reach = [&](double a, double grow, int layer) {
-        const double wobble = 0.035 * std::sin(3 * a + 0.7 + layer) + 0.025 * std::sin(5 * a + 2.1 + 0.6 * layer) +
-                              0.012 * std::sin(9 * a + 0.3 * layer);
-        const double s = std::sin(a), c = std::cos(a);
-        return (26.3 + 2.0 * c * c) * u * (1 + wobble * (0.15 + 0.85 * s * s)) + grow;
-    };
-    // the burrow (its walls wandering a little) and the chamber as one outline
-    auto outline = [&](double grow, int layer) {
-        cairo_new_path(cr);
-        const double w = tunnel + grow;
-        const double open = std::asin(std::min(1.0, tunnel / (26.3 * u))); // where the burrow meets the chamber
-        const int n = 96;
-        for (int i = 0; i <= n; ++i) {
-            // from the left shoulder round the chamber's floor to the right one
-            const double a = M_PI / 2 + open + (2 * M_PI - 2 * open) * i / n;
-            const double r = reach(a, grow, layer);
-            const double x = cx + std::cos(a) * r, y = cy - std::sin(a) * r;
-            if (i == 0) {
-                cairo_move_to(cr, cx - w - 1.5 * u * std::sin(layer + 1.0), 0);
-                cairo_curve_to(cr, cx - w + 2 * u, y * 0.35, cx - w - 2 * u, y * 0.7, x, y);
-            } else {
-                cairo_line_to(cr, x, y);
-            }
-            if (i == n)
-                cairo_curve_to(cr, cx + w + 2 * u, y * 0.7, cx + w - 2 * u, y * 0.35,
-                               cx + w + 1.5 * u * std::sin(layer + 2.0), 0);
-        }
-        cairo_close_path(cr);
-    };
-    // loose earth fading into the ground round the hole: soft, not a line
-    const double halo[][2] = {{7.6, 0.12}, {6.8, 0.18}, {6.0, 0.26}, {5.1, 0.38}};
-    for (int k = 0; k < 4; ++k) {
-        outline(halo[k][0] * u, k);
-        setCol(cr, alpha(earth, halo[k][1]));
-        cairo_fill(cr);
-    }
-    outline(4.2 * u, 5);
-    setCol(cr, earth);
-    cairo_fill(cr);
-    // the chamber: its walls shade from the earth into the dark over a few
-    // points (its edge is the earth's, not a line), the burrow's top lighter
-    const double chamber = 26.3 * u;
-    outline(-1 * u, 6);
-    vgrad(cr, 0, cy + chamber, mix(mouth, earth, 0.3), mix(deep, earth, 0.5));
-    cairo_fill(cr);
-    for (int k = 0; k < 4; ++k) {
-        outline((-1.6 - 0.6 * k) * u, 6 + k);
-        vgrad(cr, 0, cy + chamber, alpha(mouth, 0.45), alpha(deep, 0.45));
-        cairo_fill(cr);
-    }
-    outline(-3.8 * u, 10);
-    cairo_pattern_t* shade = cairo_pattern_create_radial(cx, cy, chamber * 0.5, cx, cy, chamber * 1.05);
-    cairo_pattern_add_color_stop_rgba(shade, 0, deep.r, deep.g, deep.b, 0);
-    cairo_pattern_add_color_stop_rgba(shade, 1, deep.r, deep.g, deep.b, 0.6);
-    cairo_set_source(cr, shade);
-    cairo_fill(cr);
-    cairo_pattern_destroy(shade);
-    // a few clods in the loose earth, unevenly, and crumbs fallen on the floor
-    for (int i = 0; i < 6; ++i) {
-        const double a = M_PI / 2 + 0.6 + (2 * M_PI - 1.2) * rnd(0x4011, i);
-        const double r = reach(a, 2 * u, 5) + (rnd(0x4012, i) - 0.5) * 3 * u;
-        const double s = (0.9 + 1.1 * rnd(0x4013, i)) * u;
-        oval(cr, cx + std::cos(a) * r, cy - std::sin(a) * r, s * 1.4, s);
-        setCol(cr, alpha(dark(earth, 0.7), 0.8));
-        cairo_fill(cr);
-    }
-    for (int i = 0; i < 4; ++i) {
-        oval(cr, cx + (i - 1.5) * 8 * u + rnd(0x4014, i) * 2 * u, cy + chamber - 2.6 * u, 2.2 * u, 1.1 * u);
-        setCol(cr, alpha(earth, 0.9));
-        cairo_fill(cr);
-    }
-    if (theme == "swamp") {
-        // roots poking into the burrow
-        for (int side = 0; side < 2; ++side) {
-            const double dir = side ? 1 : -1, y = (14 + 16 * side) * u;
-            cairo_move_to(cr, cx + dir * tunnel, y);
-            cairo_curve_to(cr, cx + dir * (tunnel - 4 * u), y + 2 * u, cx + dir * (tunnel - 6 * u), y + 6 * u,
-                           cx + dir * (tunnel - 7 * u), y + 9 * u);
-            setCol(cr, hex(0x6a5034));
-            cairo_set_line_width(cr, 1.5 * u);
-            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-            cairo_stroke(cr);
-        }
-    }
-}
 // The frozen soil between `top` and `bottom` of a rock tile: layers of
 // earth, a pale one rimed with frost and a dark gravelly one, and lenses
 // of ice lying flat in them, the way frozen ground looks where it is cut.
@@ -1408,12 +1295,6 @@ void paintNeonsign(const Job& j) {
 void paintHidingwindow(const Job& j) {
     const Pen& p = j.p;
     drawHidingWindow(p);
-}
-
-void paintHidinghollow(const Job& j) {
-    const Pen& p = j.p;
-    const std::string& theme = j.theme;
-    drawHidingHollow(p, theme);
 }
 
 void paintFrozenrock(const Job& j) {

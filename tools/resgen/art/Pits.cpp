@@ -557,28 +557,260 @@ void paintPool(const Job& j) {
     drawPool(j.p, j.theme, j.seed);
 }
 
-// The shaft a hiding zombie dug from the pit's floor down into its hollow,
-// laid over the pit's picture: a column of dark earth with wandering walls of
-// the dug earth (the hollow's own colours), melting at its top into the
-// dark inside the pit and at its foot into the hollow's chamber, so the
-// trench, the shaft and the burrow read as one hole going down.
+// The earth a zombie's burrow is dug in, as each theme's ground is under its
+// surface: frozen soil under the snow, damp sand on the beach, sand on the
+// sea floor, mud in the swamp; the dark deep inside it, and what shows in
+// its cut walls (the frost in frozen soil, the roots in mud and sand).
+namespace {
+
+struct BurrowEarth {
+    Col earth, deep, root, stone;
+    bool frost;
+};
+
+BurrowEarth burrowEarthOf(const std::string& theme) {
+    const Theme& t = themeNamed(theme);
+    if (theme == "snow") return {hex(0x5e5048), hex(0x120e0c), hex(0x3a2a20), hex(0x8a8680), true};
+    if (theme == "swamp") return {hex(0x4a3828), hex(0x140f08), hex(0x6a5034), hex(0x6f6a5e), false};
+    if (theme == "beach") return {dark(t.soil, 0.72), hex(0x1c140e), hex(0x8a6a44), hex(0xa59a86), false};
+    return {dark(t.soil, 0.7), hex(0x1c140e), hex(0x7a5634), hex(0x8a8478), false};
+}
+
+struct Pt {
+    double x, y;
+};
+
+// A smooth line through `knots` (Catmull-Rom), `per` samples between two.
+std::vector<Pt> smoothThrough(const std::vector<Pt>& knots, int per) {
+    std::vector<Pt> out;
+    const int n = static_cast<int>(knots.size());
+    for (int i = 0; i + 1 < n; ++i) {
+        const Pt& p0 = knots[static_cast<size_t>(std::max(0, i - 1))];
+        const Pt& p1 = knots[static_cast<size_t>(i)];
+        const Pt& p2 = knots[static_cast<size_t>(i + 1)];
+        const Pt& p3 = knots[static_cast<size_t>(std::min(n - 1, i + 2))];
+        for (int k = 0; k < per; ++k) {
+            const double t = static_cast<double>(k) / per, t2 = t * t, t3 = t2 * t;
+            auto at = [&](double a, double b, double c, double d) {
+                return 0.5 * (2 * b + (c - a) * t + (2 * a - 5 * b + 4 * c - d) * t2 + (3 * b - a - 3 * c + d) * t3);
+            };
+            out.push_back({at(p0.x, p1.x, p2.x, p3.x), at(p0.y, p1.y, p2.y, p3.y)});
+        }
+    }
+    out.push_back(knots.back());
+    return out;
+}
+
+void tracePath(cairo_t* cr, const std::vector<Pt>& line, bool close) {
+    cairo_new_path(cr);
+    for (size_t i = 0; i < line.size(); ++i)
+        i == 0 ? cairo_move_to(cr, line[i].x, line[i].y) : cairo_line_to(cr, line[i].x, line[i].y);
+    if (close) cairo_close_path(cr);
+}
+
+} // namespace
+
+// The den a hiding zombie dug under a pit's hole, seen cut open from the
+// side: one tunnel coming down from the pit's floor and widening, with no
+// neck, into a lumpy cavity wider than the head waiting in it (40 points
+// square, its middle 36 points over the frame's foot), its floor a little
+// flat where the head sits. Its walls are scraped and its rim is the ground's
+// own earth, crumbling at its edge into the ground round it, with stones and
+// roots cut through it; inside it the dark deepens towards its back and its
+// floor. The cavity's outline wanders from seed to seed, so no two dens are
+// one stamped ring.
+void paintHidinghollow(const Job& j) {
+    const Pen& p = j.p;
+    cairo_t* cr = p.cr;
+    const double u = p.u, cx = p.w / 2;
+    const BurrowEarth e = burrowEarthOf(j.theme);
+    const uint32_t seed = j.seed ^ 0xb0e2;
+    auto jit = [&](int k, double amp) { return (rnd(seed, k) - 0.5) * 2 * amp * u; };
+    // the cavity's outline in points (x from the middle, y down from the
+    // frame's top, 4 points under the hole): the tunnel's walls, the roof
+    // sloping up into it, the walls bulging where they were dug deepest and
+    // the floor nearly level
+    const double knots[][3] = {
+        {-13, -12, 0},    {-13, 0, 0.3},    {-13.5, 10, 0.4}, {-14.5, 19, 0.6}, {-17, 26, 1.2},     {-21, 32.5, 1.8},
+        {-24.5, 39, 1.6}, {-28.5, 47, 2.2}, {-29.5, 57, 1.2}, {-28.5, 66, 2.0}, {-25.5, 72.5, 1.6}, {-21, 78, 1.0},
+        {-13, 81, 0.5},   {-4, 81.5, 0.4},  {5, 81.5, 0.4},   {14, 81, 0.5},    {22, 77.5, 1.0},    {26, 71, 1.8},
+        {28, 62, 1.0},    {27.5, 52, 1.6},  {26, 44.5, 1.6},  {22.5, 37, 2.0},  {19, 30.5, 1.4},    {16, 24, 1.0},
+        {14, 17, 0.6},    {13.5, 8, 0.4},   {13, 0, 0.3},     {13, -12, 0}};
+    std::vector<Pt> pts;
+    int k = 0;
+    for (const auto& kn : knots) {
+        pts.push_back({cx + kn[0] * u + jit(10 + k, kn[2]), kn[1] * u + jit(40 + k, kn[2] * 0.6)});
+        ++k;
+    }
+    const std::vector<Pt> edge = smoothThrough(pts, 8);
+    auto cavity = [&] { tracePath(cr, edge, true); };
+    // the outward normal at each sample of the edge
+    auto normalAt = [&](size_t i) {
+        const Pt& a = edge[i == 0 ? 0 : i - 1];
+        const Pt& b = edge[std::min(edge.size() - 1, i + 1)];
+        const double dx = b.x - a.x, dy = b.y - a.y, l = std::max(1e-6, std::hypot(dx, dy));
+        // the edge runs down the left, along the floor and up the right
+        return Pt{-dy / l, dx / l};
+    };
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    // the loose earth round the den, fading out into the ground
+    const double halo[][2] = {{7.0, 0.06}, {6.2, 0.14}, {5.4, 0.3}};
+    for (const auto& h : halo) {
+        cavity();
+        setCol(cr, alpha(e.earth, h[1]));
+        cairo_set_line_width(cr, 2 * h[0] * u);
+        cairo_stroke(cr);
+    }
+    // the rim: the earth the den is cut in, its outer edge crumbling in
+    // clods of differing size
+    cavity();
+    setCol(cr, e.earth);
+    cairo_set_line_width(cr, 2 * 4.4 * u);
+    cairo_stroke(cr);
+    for (int i = 0; i < 9; ++i) {
+        const size_t at = static_cast<size_t>((0.15 + 0.7 * rnd(seed, 200 + i)) * edge.size());
+        const Pt n = normalAt(at);
+        const double out = (3.4 + 1.6 * rnd(seed, 220 + i)) * u;
+        const double r = (1.0 + 1.3 * rnd(seed, 240 + i)) * u;
+        oval(cr, edge[at].x + n.x * out, edge[at].y + n.y * out, r * 1.4, r);
+        setCol(cr, alpha(i % 2 ? e.earth : dark(e.earth, 0.9), 0.85));
+        cairo_fill(cr);
+    }
+    // the rim lit along its top, where light from the pit falls on it, and
+    // shaded low down
+    cairo_push_group(cr);
+    cavity();
+    cairo_set_source_rgba(cr, 0, 0, 0, 1);
+    cairo_set_line_width(cr, 2 * 4.4 * u);
+    cairo_stroke(cr);
+    cairo_pattern_t* mask = cairo_pop_group(cr);
+    cairo_pattern_t* lit = cairo_pattern_create_linear(0, 20 * u, 0, 88 * u);
+    // (frozen earth rimed with frost where the cold air of the pit reaches
+    // it)
+    const Col top = e.frost ? mix(e.earth, hex(0xdcebf6), 0.25) : light(e.earth, 0.12), low = dark(e.earth, 0.8);
+    cairo_pattern_add_color_stop_rgba(lit, 0, top.r, top.g, top.b, 0.7);
+    cairo_pattern_add_color_stop_rgba(lit, e.frost ? 0.75 : 0.5, top.r, top.g, top.b, 0);
+    cairo_pattern_add_color_stop_rgba(lit, 0.75, low.r, low.g, low.b, 0);
+    cairo_pattern_add_color_stop_rgba(lit, 1, low.r, low.g, low.b, 0.6);
+    cairo_set_source(cr, lit);
+    cairo_mask(cr, mask);
+    cairo_pattern_destroy(lit);
+    cairo_pattern_destroy(mask);
+    // stones cut through by the digging, sitting in the rim and jutting into
+    // the den; none on the floor, where the head sits
+    for (int i = 0; i < 4; ++i) {
+        const size_t at = static_cast<size_t>((0.22 + 0.17 * i + 0.05 * rnd(seed, 400 + i)) * edge.size());
+        if (at >= edge.size() || std::abs(edge[at].y - 81 * u) < 4 * u) continue;
+        const Pt n = normalAt(at);
+        const double r = (1.4 + 1.0 * rnd(seed, 410 + i)) * u;
+        const double x = edge[at].x + n.x * 1.5 * u, y = edge[at].y + n.y * 1.5 * u;
+        oval(cr, x, y, r * 1.35, r);
+        fillStroke(p, e.stone, dark(e.stone, 0.55), std::max(1.0, 0.5 * u));
+        oval(cr, x - r * 0.35, y - r * 0.35, r * 0.45, r * 0.3);
+        setCol(cr, alpha(light(e.stone, 0.4), 0.8));
+        cairo_fill(cr);
+    }
+    // the dark inside: deepest at the back and down on the floor, the walls
+    // a shade of the earth where the light from the tunnel reaches them
+    cavity();
+    vgrad(cr, 18 * u, 84 * u, mix(e.deep, e.earth, 0.28), e.deep);
+    cairo_fill(cr);
+    cairo_save(cr);
+    cavity();
+    cairo_clip(cr);
+    const Col wall = mix(e.deep, e.earth, 0.5);
+    for (int i = 0; i < 3; ++i) {
+        cavity();
+        cairo_pattern_t* fall = cairo_pattern_create_linear(0, 20 * u, 0, 84 * u);
+        cairo_pattern_add_color_stop_rgba(fall, 0, wall.r, wall.g, wall.b, 0.4);
+        cairo_pattern_add_color_stop_rgba(fall, 0.5, wall.r, wall.g, wall.b, 0);
+        cairo_set_source(cr, fall);
+        cairo_set_line_width(cr, 2 * (1.2 + 1.3 * i) * u);
+        cairo_stroke(cr);
+        cairo_pattern_destroy(fall);
+    }
+    // scrapes down the walls where the earth was clawed out: short dark
+    // grooves with a lit edge beside each
+    for (int i = 0; i < 7; ++i) {
+        const size_t at = static_cast<size_t>((0.14 + 0.72 * (i + rnd(seed, 500 + i)) / 7) * edge.size());
+        if (at + 4 >= edge.size()) continue;
+        const Pt n = normalAt(at);
+        const double in = (1.6 + 1.4 * rnd(seed, 520 + i)) * u;
+        const Pt a{edge[at].x - n.x * in, edge[at].y - n.y * in};
+        const Pt b{edge[at + 4].x - n.x * (in + 0.8 * u), edge[at + 4].y - n.y * (in + 0.8 * u)};
+        strokeLine(p, a.x, a.y, b.x, b.y, std::max(1.0, 0.8 * u), alpha(e.deep, 0.9));
+        strokeLine(p, a.x + n.x * 0.9 * u, a.y + n.y * 0.9 * u, b.x + n.x * 0.9 * u, b.y + n.y * 0.9 * u,
+                   std::max(1.0, 0.5 * u), alpha(light(wall, 0.1), 0.7));
+    }
+    // the floor it sits on: loose earth lying level, a little lighter, with
+    // crumbs fallen from the roof
+    oval(cr, cx, 81 * u, 20 * u, 2.6 * u);
+    setCol(cr, alpha(mix(e.deep, e.earth, 0.45), 0.85));
+    cairo_fill(cr);
+    for (int i = 0; i < 6; ++i) {
+        oval(cr, cx + (i - 2.5) * 6.5 * u + jit(600 + i, 1.2), 79.6 * u + jit(610 + i, 0.4),
+             (0.9 + 0.6 * rnd(seed, 620 + i)) * u, 0.7 * u);
+        setCol(cr, alpha(mix(e.deep, e.earth, 0.7), 0.9));
+        cairo_fill(cr);
+    }
+    cairo_restore(cr);
+    // roots cut through by the digging, hanging from the roof and the upper
+    // walls into the dark (fewer in frozen ground and sand)
+    const int roots = j.theme == "swamp" ? 4 : 2;
+    for (int i = 0; i < roots; ++i) {
+        const bool left = i % 2 == 0;
+        const size_t at = static_cast<size_t>((left ? 0.1 + 0.09 * (i / 2) : 0.84 - 0.09 * (i / 2)) * edge.size() +
+                                              rnd(seed, 700 + i) * 3);
+        if (at >= edge.size()) continue;
+        const Pt n = normalAt(at);
+        const Pt a{edge[at].x + n.x * 3 * u, edge[at].y + n.y * 3 * u};
+        const double len = (6 + 4 * rnd(seed, 710 + i)) * u, dir = left ? 1 : -1;
+        cairo_new_path(cr);
+        cairo_move_to(cr, a.x, a.y);
+        cairo_curve_to(cr, a.x + dir * len * 0.4, a.y + len * 0.1, a.x + dir * len * 0.6, a.y + len * 0.4,
+                       a.x + dir * len * 0.55, a.y + len * 0.8);
+        setCol(cr, e.root);
+        cairo_set_line_width(cr, std::max(1.0, (1.3 - 0.2 * i) * u));
+        cairo_stroke(cr);
+    }
+    if (e.frost) {
+        // hoarfrost in the frozen earth: clumps of rime along the cut, where
+        // the den's cold air meets it (kept off the rim's outer part, which
+        // is the frozen soil round the pit)
+        for (int i = 0; i < 11; ++i) {
+            const size_t at = static_cast<size_t>((0.1 + 0.8 * rnd(seed, 800 + i)) * edge.size());
+            if (edge[at].y < 22 * u || edge[at].y > 80 * u) continue;
+            const Pt n = normalAt(at);
+            const double out = (0.6 + 1.0 * rnd(seed, 820 + i)) * u, r = (0.7 + 0.4 * rnd(seed, 840 + i)) * u;
+            const double x = edge[at].x + n.x * out, y = edge[at].y + n.y * out;
+            // a clump of rime: two crystals grown together
+            oval(cr, x, y, r * 1.5, r * 0.8);
+            setCol(cr, alpha(hex(0xe4f0fa), 0.85));
+            cairo_fill(cr);
+            oval(cr, x + n.y * r * 1.2, y - n.x * r * 1.2, r * 0.8, r * 0.6);
+            setCol(cr, alpha(hex(0xc8dcec), 0.8));
+            cairo_fill(cr);
+        }
+    }
+}
+
+// The tunnel a hiding zombie dug from the pit's floor down into its den,
+// laid over the pit's picture where the floor's skin would cover it: dark
+// earth as wide as the den's own tunnel under it, melting at its top into the
+// dark inside the pit and at its foot into the den's dark, so the pit, the
+// tunnel and the den are one hole going down. (Walls of lighter earth round
+// it showed as a collar between the pit and the den.)
 void paintHidingshaft(const Job& j) {
     const Pen& p = j.p;
     cairo_t* cr = p.cr;
     const double W = p.w, H = p.h, u = p.u;
-    const bool snow = j.theme == "snow";
-    const Theme& t = themeNamed(j.theme);
-    // as the hollow's: the dug earth a shade darker than the ground, the
-    // dark inside
-    const Col earth = snow                 ? hex(0x4a3e38)
-                      : j.theme == "swamp" ? hex(0x4a3828)
-                      : j.theme == "beach" ? dark(t.soil, 0.72)
-                                           : dark(t.soil, 0.68);
-    const Col deep = snow ? hex(0x17120f) : j.theme == "swamp" ? hex(0x161208) : hex(0x1c140e);
+    const BurrowEarth e = burrowEarthOf(j.theme);
+    const Col earth = e.earth, deep = e.deep;
     // the walls' edge at height y (0 at the top) on each side, wandering
     auto edge = [&](double y, int side, double grow) {
         const double s = y / H;
-        return W / 2 + side * (10 * u + grow + 1.2 * u * std::sin(2 * M_PI * (1.3 * s + (side > 0 ? 0.4 : 0.1))));
+        return W / 2 + side * (13 * u + grow + 0.8 * u * std::sin(2 * M_PI * (1.3 * s + (side > 0 ? 0.4 : 0.1))));
     };
     auto outline = [&](double grow) {
         cairo_new_path(cr);
@@ -593,40 +825,15 @@ void paintHidingshaft(const Job& j) {
         }
         cairo_close_path(cr);
     };
-    // No edge at the ends: the foot melts into the chamber over its last 4
-    // points, and the top into the pit's dark, each layer clear down to
-    // `from` of the height and whole from `to`. The pit is cut most of the
-    // way down to the burrow: over its far wall the shaft's earth ran up the
-    // shaded wall as two light stripes, so the earth shows only low down,
-    // while the dark comes in higher, through the skin on the pit's floor
-    // wherever a burrow lies under it.
-    auto melt = [&](double from, double to) {
-        cairo_set_operator(cr, CAIRO_OPERATOR_DEST_IN);
-        cairo_pattern_t* ends = cairo_pattern_create_linear(0, 0, 0, H);
-        cairo_pattern_add_color_stop_rgba(ends, from, 0, 0, 0, 0);
-        cairo_pattern_add_color_stop_rgba(ends, to, 0, 0, 0, 1);
-        cairo_pattern_add_color_stop_rgba(ends, 1 - 4 * u / H, 0, 0, 0, 1);
-        cairo_pattern_add_color_stop_rgba(ends, 1, 0, 0, 0, 0);
-        cairo_set_source(cr, ends);
-        cairo_paint(cr);
-        cairo_pattern_destroy(ends);
-        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-        cairo_pop_group_to_source(cr);
-        cairo_paint(cr);
-    };
-    // the dug earth round the shaft
-    cairo_push_group(cr);
-    outline(3 * u);
-    setCol(cr, earth);
-    cairo_fill(cr);
-    melt(0.65, 0.85);
-    // its dark inside, darkest down the middle where the light from the pit
-    // does not reach
+    // The pit is cut most of the way down to the den: the dark comes in
+    // through the skin on the pit's floor wherever a den lies under it,
+    // clear down to 0.3 of the height and whole from 0.5, and melts into the
+    // den's dark over its last 4 points.
     cairo_push_group(cr);
     outline(0);
     vgrad(cr, 0, H, mix(deep, earth, 0.3), deep);
     cairo_fill(cr);
-    cairo_pattern_t* core = cairo_pattern_create_linear(W / 2 - 10 * u, 0, W / 2 + 10 * u, 0);
+    cairo_pattern_t* core = cairo_pattern_create_linear(W / 2 - 13 * u, 0, W / 2 + 13 * u, 0);
     cairo_pattern_add_color_stop_rgba(core, 0, deep.r, deep.g, deep.b, 0);
     cairo_pattern_add_color_stop_rgba(core, 0.5, deep.r, deep.g, deep.b, 0.7);
     cairo_pattern_add_color_stop_rgba(core, 1, deep.r, deep.g, deep.b, 0);
@@ -634,17 +841,18 @@ void paintHidingshaft(const Job& j) {
     cairo_set_source(cr, core);
     cairo_fill(cr);
     cairo_pattern_destroy(core);
-    melt(0.3, 0.5);
-    // a few crumbs of earth fallen down its walls
-    cairo_push_group(cr);
-    for (int i = 0; i < 4; ++i) {
-        const int side = i % 2 ? 1 : -1;
-        const double y = H * (0.3 + 0.15 * i);
-        oval(cr, edge(y, side, -1.5 * u), y, 1.2 * u, 0.9 * u);
-        setCol(cr, alpha(light(earth, 0.15), 0.8));
-        cairo_fill(cr);
-    }
-    melt(0.65, 0.85);
+    cairo_set_operator(cr, CAIRO_OPERATOR_DEST_IN);
+    cairo_pattern_t* ends = cairo_pattern_create_linear(0, 0, 0, H);
+    cairo_pattern_add_color_stop_rgba(ends, 0.3, 0, 0, 0, 0);
+    cairo_pattern_add_color_stop_rgba(ends, 0.5, 0, 0, 0, 1);
+    cairo_pattern_add_color_stop_rgba(ends, 1 - 4 * u / H, 0, 0, 0, 1);
+    cairo_pattern_add_color_stop_rgba(ends, 1, 0, 0, 0, 0);
+    cairo_set_source(cr, ends);
+    cairo_paint(cr);
+    cairo_pattern_destroy(ends);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    cairo_pop_group_to_source(cr);
+    cairo_paint(cr);
 }
 
 } // namespace resgen::art

@@ -86,7 +86,7 @@ const std::vector<RecipeEntry>& recipeTable() {
         {"hazyrange", paintHazyrange},               // Ranges.cpp
         {"head", paintHead, finishHead},             // Characters.cpp
         {"heart", paintHeart},                       // MenuSigns.cpp
-        {"hidinghollow", paintHidinghollow},         // Buildings.cpp
+        {"hidinghollow", paintHidinghollow},         // Pits.cpp
         {"hidingshaft", paintHidingshaft},           // Pits.cpp
         {"hidingwindow", paintHidingwindow},         // Buildings.cpp
         {"hills", paintHills},                       // Scenery.cpp
