@@ -2931,17 +2931,20 @@ TEST_F(LevelGroundLooks, AZombiesDenIsDugInTheGroundNotARingRoundItsHead) {
                     if (brightnessOf(px) >= 140 && px[2] > px[0]) ++frost;
                     if (out != 2.5 || degrees < 40 || degrees > 140 || std::fmod(degrees, 10) != 0) continue;
                     ++samples;
-                    if (c.ground == Ground::sand)
+                    if (c.ground == Ground::sand) {
                         EXPECT_TRUE(px[0] > px[1] && px[1] > px[2] && px[0] >= px[2] + 40 && brightnessOf(px) <= 185)
                             << "not damp sand at " << degrees << " degrees: " << int(px[0]) << "," << int(px[1]) << ","
                             << int(px[2]);
-                    else if (brightnessOf(px) < 150)
+                    } else if (brightnessOf(px) < 150) {
                         EXPECT_GE(px[0], px[2]) << "not earth at " << degrees << " degrees: " << int(px[0]) << ","
                                                 << int(px[1]) << "," << int(px[2]);
+                    }
                 }
             }
             EXPECT_GE(samples, 8) << "the den's edge was lost";
-            if (c.ground == Ground::frozen) EXPECT_GE(frost, 3) << "no frost in the frozen earth round the den";
+            if (c.ground == Ground::frozen) {
+                EXPECT_GE(frost, 3) << "no frost in the frozen earth round the den";
+            }
         }
         keepForALook("den_" + std::to_string(c.level), rgba, width, height);
     }
