@@ -50,6 +50,14 @@ int skinPixelsIn(const std::vector<unsigned char>& rgba, int width, int height, 
 
 class GalleryScenes : public KioskPlayer {
 protected:
+    // The game as a player at level 12 who has done the first lessons finds
+    // it, so the menu comes in with no lesson over it.
+    void launchAsAPlayerPastTheLessons() {
+        launchWithSession();
+        ASSERT_FALSE(HasFatalFailure());
+        GameData::getInstance()->setPlayerLevel(12);
+        ASSERT_TRUE(markLessonsDone(8));
+    }
     // The screen as drawn now, into the gallery; whether the picture holds
     // more than one colour (a blank frame is a fault, not a picture).
     bool picture(const std::string& name) {
@@ -110,10 +118,8 @@ TEST_F(GalleryScenes, TheMenuTheShopAndTheZombieCollection) {
 // banner's red nor the night sky), so he reads as gripping it rather than
 // ending at the banner's edge.
 TEST_F(GalleryScenes, TheMenuMenHoldTheTitleBannerByItsTopEdge) {
-    launchWithSession();
+    launchAsAPlayerPastTheLessons();
     ASSERT_FALSE(HasFatalFailure());
-    GameData::getInstance()->setPlayerLevel(12);
-    ASSERT_TRUE(markLessonsDone(8));
     waitForMenu();
     ASSERT_FALSE(HasFatalFailure());
     MainMenu* menu = mainMenu();
@@ -163,10 +169,8 @@ TEST_F(GalleryScenes, TheMenuMenHoldTheTitleBannerByItsTopEdge) {
 // hands float on the banner without a man; once both men stand, their
 // fingers are there.
 TEST_F(GalleryScenes, TheMenuMensFingersComeOntoTheBannerWithTheMen) {
-    launchWithSession();
+    launchAsAPlayerPastTheLessons();
     ASSERT_FALSE(HasFatalFailure());
-    GameData::getInstance()->setPlayerLevel(12);
-    ASSERT_TRUE(markLessonsDone(8));
     ASSERT_TRUE(runUntil(
         [this] {
             MainMenu* shown = mainMenu();
@@ -238,10 +242,8 @@ namespace {
 // it: just under its box the trees and the ground lie in its shadow, darker
 // than the same place with the button taken away.
 TEST_F(GalleryScenes, TheStartButtonCastsAShadowUnderItsBox) {
-    launchWithSession();
+    launchAsAPlayerPastTheLessons();
     ASSERT_FALSE(HasFatalFailure());
-    GameData::getInstance()->setPlayerLevel(12);
-    ASSERT_TRUE(markLessonsDone(8));
     waitForMenu();
     ASSERT_FALSE(HasFatalFailure());
     runFrames(120); // the button has risen into place
