@@ -377,8 +377,8 @@ void drawBottomFish(const Pen& p, const Words& w) {
     const int k = std::max(1, firstNumberIn(w));
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    if (!w.has("mouth") && (w.is("bg") || w.is("front"))) {
-        const bool front = w.is("front");
+    if (w.has("hollow")) {
+        const bool front = w.has("lip");
         const double line = (front ? 10 : 40) * u; // the hole's line
         const Col sand = kSand, shade = dark(kSand, 0.7);
         cairo_push_group(cr);
@@ -455,7 +455,7 @@ void drawBottomFish(const Pen& p, const Words& w) {
     // breast fin clear the hole's front lip; the body piece is 10 points
     // wider on each side and its top lies 21 points lower, so it draws with
     // the same lines shifted.
-    const bool headPiece = w.has("mouth");
+    const bool headPiece = w.has("jaws");
     const double ox = headPiece ? 0 : 10, oy = (headPiece ? 0 : -21) - 4;
     const auto X = [&](double x) { return (x + ox) * u; };
     const auto Y = [&](double y) { return (y + oy) * u; };
@@ -483,7 +483,7 @@ void drawBottomFish(const Pen& p, const Words& w) {
         for (double x = 93; x >= 20; x -= 1) cairo_line_to(cr, X(x), Y(bellyY(x) + (x > 80 ? down * 0.3 : 0)));
         cairo_close_path(cr);
     };
-    if (headPiece && !w.has("front")) {
+    if (headPiece && w.has("tail")) {
         // behind the body: the tail fin, a broad fan with a notched edge and
         // a dark band across its rays; the spiny back fin, tall spines webbed
         // between; and the far fins under the belly
