@@ -24,6 +24,18 @@ namespace {
 
 using namespace resgen;
 
+// The width a frame's row spans from its first to its last nearly opaque
+// pixel (0 where the row is clear).
+int opaqueWidthAt(const SheetFrame& f, int y) {
+    int left = f.w, right = -1;
+    for (int x = 0; x < f.w; ++x)
+        if (f.at(x, y)[3] > 200) {
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+    return right < left ? 0 : right - left + 1;
+}
+
 int colourDistance(const unsigned char* a, const unsigned char* b) {
     return std::max({std::abs(a[0] - b[0]), std::abs(a[1] - b[1]), std::abs(a[2] - b[2])});
 }
@@ -1426,15 +1438,7 @@ TEST_F(LevelArt, TheSnowsTreeStumpsFlareIntoRootsAndShowRingsOnTheirTop) {
         SCOPED_TRACE(frame);
         const SheetFrame f = sheetFrame("level_assets_snow", frame);
         ASSERT_TRUE(f.ok);
-        const auto widthAt = [&](int y) {
-            int left = f.w, right = -1;
-            for (int x = 0; x < f.w; ++x)
-                if (f.at(x, y)[3] > 200) {
-                    left = std::min(left, x);
-                    right = std::max(right, x);
-                }
-            return right < left ? 0 : right - left + 1;
-        };
+        const auto widthAt = [&](int y) { return opaqueWidthAt(f, y); };
         const int middle = widthAt(f.h / 2), foot = widthAt(f.h * 4 / 5);
         EXPECT_GE(foot * 4, middle * 5) << "no roots: " << foot << " wide at the foot, " << middle << " half-way up";
         const auto brightness = [&](int x, int y) {
@@ -1485,15 +1489,7 @@ TEST_F(LevelArt, TheBeachsPalmTrunkIsARoundScarredTrunkWideningToTheGround) {
         const unsigned char* c = f.at(x, y);
         return (c[0] + c[1] + c[2]) / 3;
     };
-    const auto widthAt = [&](int y) {
-        int left = f.w, right = -1;
-        for (int x = 0; x < f.w; ++x)
-            if (f.at(x, y)[3] > 200) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-            }
-        return right < left ? 0 : right - left + 1;
-    };
+    const auto widthAt = [&](int y) { return opaqueWidthAt(f, y); };
     const int top = widthAt(0), foot = widthAt(f.h - 1);
     ASSERT_GT(top, 0) << "the trunk does not reach the frame's top";
     EXPECT_GE(foot * 5, top * 6) << "the trunk is " << top << " wide at the top and " << foot << " at the foot";
