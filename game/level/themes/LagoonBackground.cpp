@@ -255,12 +255,16 @@ void Catch_lagoon::addDeepWater(float left, float width, float water) {
                             gx::Color4F(glow.r / 255.0f, glow.g / 255.0f, glow.b / 255.0f, kDeepWaterGlowOpacity * k));
     }
     // the shafts: slanting bands from the surface down, fading with depth,
-    // drawn as stacked pieces each a little clearer than the one above
+    // drawn as stacked pieces each a little clearer than the one above. A
+    // shaft comes in softly at its top: cut off square there, its lit top
+    // stood under the surface like the floor of a box, and in a pool's dip
+    // the water read as a tank.
     for (int i = 0; static_cast<float>(i) * kDeepWaterShaftSpacing < to - from; ++i) {
         const float x = from + (static_cast<float>(i) + 0.6f * scattered(i)) * kDeepWaterShaftSpacing;
         const float wide = 40 + 70 * scattered(i, 0.3f),
                     reach = kDeepWaterShaftReach * (0.6f + 0.4f * scattered(i, 0.7f));
-        constexpr int kPieces = 12;
+        constexpr int kPieces = 36;
+        constexpr float kShaftFadeIn = 0.25f;
         for (int k = 0; k < kPieces; ++k) {
             const float t0 = static_cast<float>(k) / kPieces, t1 = static_cast<float>(k + 1) / kPieces;
             const float y0 = water - kDeepWaterGlowClear - reach * t0, y1 = water - kDeepWaterGlowClear - reach * t1;
@@ -269,7 +273,8 @@ void Catch_lagoon::addDeepWater(float left, float width, float water) {
             const gx::Vec2 piece[4] = {
                 gx::Vec2(x + lean * t0 * reach, y0), gx::Vec2(x + lean * t0 * reach + wide * (1 + 0.5f * t0), y0),
                 gx::Vec2(x + lean * t1 * reach + wide * (1 + 0.5f * t1), y1), gx::Vec2(x + lean * t1 * reach, y1)};
-            const float fade = std::sqrt(1 - (t0 + t1) / 2);
+            const float mid = (t0 + t1) / 2, in = std::min(1.0f, mid / kShaftFadeIn);
+            const float fade = std::sqrt(1 - mid) * in * in * (3 - 2 * in);
             deep->drawSolidPoly(piece, 4, gx::Color4F(0.85f, 0.97f, 1.0f, kDeepWaterShaftOpacity * fade));
         }
     }

@@ -14,6 +14,10 @@ constexpr float kTension = 0.03f;
 constexpr float kDamping = 0.008f;
 // Share of a height difference passed to a neighbour per spreading pass.
 constexpr float kSpread = 0.02f;
+// The wavelets' lengths, in points: each spans several columns, so that it
+// shows as a rounded wave and not as a zigzag.
+constexpr float kRippleLong = 73;
+constexpr float kRippleShort = 41;
 
 const gx::Color4F kCrestColour(215 / 255.0f, 245 / 255.0f, 248 / 255.0f, 0.95f);
 
@@ -50,6 +54,7 @@ std::shared_ptr<WaterArea> WaterArea::create() {
 void WaterArea::setUp(const gx::Vec2& position, const gx::Size& size, float columnWidth, float margin, float viewWidth,
                       float edgeFade) {
     _columns.clear();
+    _ripples.clear();
     _vertices.clear();
     _quad = {};
     if (_crest) _crest->clear();
@@ -81,6 +86,7 @@ void WaterArea::setUp(const gx::Vec2& position, const gx::Size& size, float colu
     const int window = int(std::floor(viewWidth / _spacing)) + 2 * int(std::floor(margin / _spacing));
     _windowColumns = std::max(0, std::min(window, _columnCount));
     _vertices.assign(size_t(2 * _columnCount), gx::Vec2());
+    _ripples.assign(size_t(_columnCount), 0.0f);
     _columns.reserve(size_t(_columnCount));
     for (int i = 0; i < _columnCount; ++i) {
         const float l = float(i) * _spacing;
@@ -125,7 +131,10 @@ float WaterArea::surfaceLiftAt(int column) const {
     if (column < 0 || column >= _columnCount) return kSurfaceRise;
     // The moving edge's offset from its rest line: springs and waves.
     const float offset = _vertices[size_t(_columnCount + column)].y - _columns[size_t(column)].restHeight;
-    return kSurfaceRise + kSwell * offset;
+    const float swell = kSurfaceRise + kSwell * offset;
+    // The wavelets never take the crest down under the water line where
+    // the swell alone kept it over.
+    return std::max(swell + _ripples[size_t(column)], std::min(swell, kCrestBelow + 0.5f));
 }
 
 void WaterArea::drawCrest() {
@@ -239,13 +248,20 @@ void WaterArea::updateWater(const gx::Vec2& reference, float dt) {
     if (waterFinite(dt))
         for (Wave& w : _waves) w.phaseTime += w.phaseSpeed * dt;
     if (_columnCount < 2) return;
-    if (waterFinite(reference.x) && reference.x >= _position.x - _size.width &&
-        reference.x <= _position.x + _size.width) {
+    const bool inReach = waterFinite(reference.x) && reference.x >= _position.x - _size.width &&
+                         reference.x <= _position.x + _size.width;
+    // A strip narrower than the view can be in sight from further away
+    // than its own width: its waves run there too (its springs, with no
+    // splash that near, rest), or a pool seen across the screen lay as
+    // still as a sheet of glass.
+    const bool inView = waterFinite(reference.x) && reference.x - _margin < _position.x + _size.width &&
+                        reference.x + _viewWidth + _margin > _position.x;
+    if (inReach || inView) {
         const float g = std::max(0.0f, (std::max(reference.x - _margin, _position.x) - _position.x) / _spacing);
         _firstShown = std::min(_columnCount, int(std::floor(g)));
         _endShown = std::min(_columnCount, _firstShown + _windowColumns);
-        stepSprings();
     }
+    if (inReach) stepSprings();
     placeSurface();
     redraw();
     drawCrest();
@@ -291,6 +307,12 @@ void WaterArea::placeSurface() {
         float rise = 0;
         for (const Wave& w : _waves) rise += w.amplitude * std::cos(c.x * w.waveNumber - w.phaseFactor * w.phaseTime);
         _vertices[size_t(_columnCount + i)] = gx::Vec2(c.x, c.height + rise * c.edgeFactor);
+        // two short trains of wavelets, a few columns long, running
+        // against each other so that their tops come and go
+        const float t = _waves[0].phaseTime;
+        const float ripple = 0.6f * std::sin(c.x * kTwoPi / kRippleLong - 1.9f * t) +
+                             0.4f * std::sin(c.x * kTwoPi / kRippleShort + 1.3f * t);
+        _ripples[size_t(i)] = kRipple * ripple * c.edgeFactor;
     }
 }
 

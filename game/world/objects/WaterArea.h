@@ -61,9 +61,11 @@ public:
     void setShoreSlopes(float left, float right);
     float getCrestLeft() const { return _crestLeft; }
     float getCrestRight() const { return _crestRight; }
-    // Advances the waves by `dt` seconds; with the camera (`reference`)
-    // within a strip's width of the origin it also steps the springs. Then
-    // the shown columns are redrawn.
+    // Advances the waves by `dt` seconds; with the camera (`reference`, the
+    // view's left end) within a strip's width of the origin it also steps
+    // the springs. The shown window moves with a camera that near or with
+    // a view that takes in any of the strip. Then the shown columns are
+    // redrawn.
     void updateWater(const gx::Vec2& reference, float dt);
     // Gives the column under x (strictly inside the strip) a vertical speed.
     void splash(float x, float strength);
@@ -98,6 +100,10 @@ public:
     // line.
     static constexpr float kSurfaceRise = 8.0f;
     static constexpr float kSwell = 2.0f;
+    // Wavelets ride the long swell once the water moves: a surface whose
+    // only waves are hundreds of points long reads, on one screen, as a
+    // ruler's edge. Their height over and under the swell, in points.
+    static constexpr float kRipple = 2.5f;
     // Over this many points from a shore end of the crest's span the
     // surface comes down to the water line.
     static constexpr float kShoreTaper = 16.0f;
@@ -124,6 +130,8 @@ private:
     float _shoreSlopeLeft = 0;
     float _shoreSlopeRight = 0;
     std::vector<Column> _columns;
+    // The wavelets' lift over each column, as last placed (none at rest).
+    std::vector<float> _ripples;
     int _columnCount = 0;
     float _spacing = 0;
     float _margin = 0;

@@ -1336,6 +1336,82 @@ TEST_F(LevelGroundLooks, TheLagoonsFarAndNearWaterMeetAsOneSea) {
     }
 }
 
+// The lagoon's water surface reads as water and not as a ruler's edge: along
+// the light crest over the line (its top row in each column, the first
+// pixel from 20 points over the line down that is the crest's near-white,
+// each channel 180 or more and blue and green over 225), the crest turns
+// from rising to falling (by 2 or more pixels) at least once in every 80
+// columns of it, wavelets riding the long swell. Over the open sea of 66
+// the crest rose and fell by a few pixels across the whole screen, and the
+// pool in 80's dip, its strip narrower than the view, lay dead flat.
+// Under the line, the water deepens in one piece: no row of open water (a
+// blue-green pixel in it and in the row over it) brightens by 15 or more
+// over the row above along 30 columns or more. The sun's shafts began 30
+// points under the line cut off square, and in 80's dip their lit top
+// stood as the floor of a box of water.
+TEST_F(LevelGroundLooks, TheLagoonsWaterHasAWavySurfaceAndNoLitFloorUnderIt) {
+    const struct { int level, width, height; } cases[] = {{66, 1136, 640}, {80, 1136, 640}, {75, 1024, 768}};
+    bool first = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.level) + " at " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        auto* lagoon = dynamic_cast<Catch_lagoon*>(openLevel(c.level, c.width, c.height, first, "7"));
+        first = false;
+        ASSERT_NE(lagoon, nullptr) << "the level did not open as the lagoon";
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = levelPicture(&width, &height);
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+        const auto at = [&](int x, int y) { return pixelIn(rgba, width, x, y); };
+        const auto rowOf = [&](float overLine) {
+            return static_cast<int>(std::lround(pixelOf(lagoon, Vec2(0, lagoon->_waterLevelY + overLine)).y));
+        };
+        const auto isCrest = [](const unsigned char* p) { return p[0] >= 180 && p[1] > 225 && p[2] > 225; };
+        const int from = std::max(0, rowOf(20)), to = std::min(height - 1, rowOf(-4));
+        ASSERT_LT(from, to) << "the water line is out of sight";
+        // the crest's runs of columns, each a list of top rows
+        std::vector<std::vector<int>> runs(1);
+        for (int x = 0; x < width; ++x) {
+            int top = -1;
+            for (int y = from; y <= to && top < 0; ++y)
+                if (isCrest(at(x, y))) top = y;
+            if (top >= 0)
+                runs.back().push_back(top);
+            else if (!runs.back().empty())
+                runs.emplace_back();
+        }
+        int columns = 0, turns = 0;
+        for (const auto& run : runs) {
+            if (run.size() < 60) continue;
+            columns += static_cast<int>(run.size());
+            // a turn: the row goes back 2 or more from its furthest point
+            // in the way it went
+            int extreme = run.front(), way = 0;
+            for (const int row : run) {
+                if (way >= 0 && row > extreme) extreme = row, way = 1;
+                if (way <= 0 && row < extreme) extreme = row, way = -1;
+                if (way == 1 && row <= extreme - 2) ++turns, extreme = row, way = -1;
+                if (way == -1 && row >= extreme + 2) ++turns, extreme = row, way = 1;
+            }
+        }
+        ASSERT_GE(columns, 150) << "too little of the crest in sight";
+        EXPECT_GE(turns * 80, columns) << "the crest turns " << turns << " times along " << columns << " columns";
+        const auto isWater = [](const unsigned char* p) { return p[2] > p[0] + 60 && p[1] > p[0] + 50; };
+        int litRows = 0, widest = 0;
+        for (int y = std::max(1, rowOf(-3)); y < height; ++y) {
+            int run = 0, longest = 0;
+            for (int x = 0; x < width; ++x) {
+                const unsigned char *p = at(x, y), *q = at(x, y - 1);
+                run = isWater(p) && isWater(q) && brightnessOf(p) >= brightnessOf(q) + 15 ? run + 1 : 0;
+                longest = std::max(longest, run);
+            }
+            litRows += longest >= 30;
+            widest = std::max(widest, longest);
+        }
+        EXPECT_EQ(litRows, 0) << litRows << " rows of the water under the line light up along a straight edge, one "
+                              << widest << " pixels wide";
+        keepForALook("lagoon_surface_" + std::to_string(c.level), rgba, width, height);
+    }
+}
+
 // A skeleton on the lagoon's far sea floor never shows standing over a
 // bottom fish's hole. The skeletons lie far behind the floor and drift
 // across the screen more slowly than it, so one comes to stand behind a
