@@ -36,6 +36,7 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -1409,6 +1410,73 @@ TEST_F(LevelGroundLooks, TheLagoonsWaterHasAWavySurfaceAndNoLitFloorUnderIt) {
         EXPECT_EQ(litRows, 0) << litRows << " rows of the water under the line light up along a straight edge, one "
                               << widest << " pixels wide";
         keepForALook("lagoon_surface_" + std::to_string(c.level), rgba, width, height);
+    }
+}
+
+// A bottom fish lies in a hollow of the sand, not in a dark smear: over the
+// rows of the hollow's back, beside the fish (between the fish's own
+// pictures' sides and the hollow's), no column holds 3 or more pixels that
+// are dark (under half the brightness of the sea floor's sand beside the
+// hollow, the middle of its pixels there). The hollow's near-black inside
+// reached out past the fish on both sides, softened at its ends, and read
+// as a shadow blurred round the fish.
+TEST_F(LevelGroundLooks, ABottomFishLiesInAHollowNotADarkSmear) {
+    const int levels[] = {70, 88};
+    bool first = true;
+    for (const int number : levels) {
+        SCOPED_TRACE("level " + std::to_string(number));
+        auto* lagoon = dynamic_cast<Catch_lagoon*>(openLevel(number, 1136, 640, first, "7"));
+        first = false;
+        ASSERT_NE(lagoon, nullptr) << "the level did not open as the lagoon";
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = levelPicture(&width, &height);
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+        const auto brightness = [&](int x, int y) { return brightnessOf(pixelIn(rgba, width, x, y)); };
+        // a node's picture's left and right, top and bottom on the screen
+        const auto box = [&](const Node* node) {
+            const Size size = node->getContentSize();
+            const Vec2 a = pixelOf(node, Vec2(0, 0)), b = pixelOf(node, Vec2(size.width, size.height));
+            return std::array<int, 4>{static_cast<int>(std::min(a.x, b.x)), static_cast<int>(std::max(a.x, b.x)),
+                                      static_cast<int>(std::min(a.y, b.y)), static_cast<int>(std::max(a.y, b.y))};
+        };
+        int fishes = 0;
+        for (const auto& fish : lagoon->_bottomFishes) {
+            ASSERT_NE(fish, nullptr);
+            const Node* back = fish->getBackgroundSprite();
+            ASSERT_NE(back, nullptr);
+            const auto hollow = box(back);
+            if (hollow[0] < 100 || hollow[1] > width - 100 || hollow[2] < 0 || hollow[3] >= height) continue;
+            SCOPED_TRACE("the fish at " + std::to_string(hollow[0]) + " across");
+            ++fishes;
+            int fishLeft = width, fishRight = 0;
+            for (const Node* part : {static_cast<const Node*>(fish->getMouthSprite()),
+                                     static_cast<const Node*>(fish->getMouthFrontSprite())}) {
+                ASSERT_NE(part, nullptr);
+                const auto b = box(part);
+                fishLeft = std::min(fishLeft, b[0]), fishRight = std::max(fishRight, b[1]);
+            }
+            std::vector<double> sand;
+            for (int y = hollow[2]; y <= hollow[3]; ++y)
+                for (const int side : {-1, 1})
+                    for (int d = 30; d <= 60; d += 2) {
+                        const int x = side < 0 ? hollow[0] - d : hollow[1] + d;
+                        sand.push_back(brightness(x, y));
+                    }
+            std::sort(sand.begin(), sand.end());
+            const double floor = sand[sand.size() / 2];
+            int smeared = 0;
+            for (int x = hollow[0]; x <= hollow[1]; ++x) {
+                if (x >= fishLeft && x <= fishRight) continue;
+                int dark = 0;
+                for (int y = hollow[2]; y <= hollow[3]; ++y) dark += brightness(x, y) < floor / 2;
+                smeared += dark >= 3;
+            }
+            EXPECT_EQ(smeared, 0) << smeared << " columns beside the fish (" << fishLeft << " to " << fishRight
+                                  << ") are dark in its hollow (" << hollow[0] << " to " << hollow[1]
+                                  << "), the sand beside it " << floor << " bright";
+        }
+        EXPECT_GE(fishes, 1) << "no bottom fish in sight";
+        keepForALook("lagoon_fish_" + std::to_string(number), rgba, width, height);
     }
 }
 

@@ -383,13 +383,41 @@ void drawBottomFish(const Pen& p, const Words& w) {
         const Col sand = kSand, shade = dark(kSand, 0.7);
         cairo_push_group(cr);
         if (!front) {
-            // the back rim: sand heaped round the hole, and the hole's dark
+            // the back rim: sand heaped round the hollow, lit on its top
             oval(cr, cx, line, 74 * u, 22 * u);
-            vgrad(cr, line - 22 * u, line, light(sand, 0.1), shade);
+            vgrad(cr, line - 22 * u, line, light(sand, 0.1), dark(sand, 0.88));
             cairo_fill(cr);
-            oval(cr, cx, line + 1 * u, 58 * u, 11 * u);
-            vgrad(cr, line - 10 * u, line + 12 * u, hex(0x0c1a22), hex(0x1c3038));
+            // the hollow: a dish scooped in the sand no wider than the fish
+            // lying in it, dark only in its deep middle, under the fish's
+            // body; toward its ends its far wall is sand in its own shade.
+            // A near-black pit wider than the fish, softened at its ends,
+            // read as a shadow smeared round it.
+            oval(cr, cx, line + 1 * u, 44 * u, 10 * u);
+            cairo_pattern_t* dish = cairo_pattern_create_linear(cx - 44 * u, 0, cx + 44 * u, 0);
+            const Col wall = dark(sand, 0.68), deep = hex(0x1c3038);
+            for (const auto& [at, c] : {std::pair<double, Col>{0, wall}, {0.3, deep}, {0.7, deep}, {1, wall}})
+                cairo_pattern_add_color_stop_rgb(dish, at, c.r, c.g, c.b);
+            cairo_set_source(cr, dish);
             cairo_fill(cr);
+            cairo_pattern_destroy(dish);
+            // where the rim breaks over into the hollow: a crisp lip of
+            // shade along its far edge, and the lit crest of the rim over it
+            cairo_save(cr);
+            cairo_translate(cr, cx, line + 1 * u);
+            cairo_scale(cr, 44 * u, 10 * u);
+            cairo_arc(cr, 0, 0, 1, M_PI * 1.05, M_PI * 1.95);
+            cairo_restore(cr);
+            setCol(cr, dark(sand, 0.62));
+            cairo_set_line_width(cr, 1.4 * u);
+            cairo_stroke(cr);
+            cairo_save(cr);
+            cairo_translate(cr, cx, line - 1 * u);
+            cairo_scale(cr, 50 * u, 12 * u);
+            cairo_arc(cr, 0, 0, 1, M_PI * 1.1, M_PI * 1.9);
+            cairo_restore(cr);
+            setCol(cr, alpha(light(sand, 0.35), 0.8));
+            cairo_set_line_width(cr, 1.2 * u);
+            cairo_stroke(cr);
             for (int i = 0; i < 7; ++i) {
                 const double x = cx + (rnd(0x5b01, i) - 0.5) * 120 * u, y = line - (12 + 8 * rnd(0x5b02, i)) * u;
                 oval(cr, x, y, (1.5 + rnd(0x5b03, i)) * u, 1.1 * u);
