@@ -127,9 +127,10 @@ public:
     // ---- elements and decoration ----
     void addGameElementWithId(int id, const gx::Vec2& position, bool mirrored);
     // The crane behind a hanging container: its lattice mast of pieces 102
-    // points tall standing behind the roofs, its jib on the top piece.
+    // points tall standing behind the roofs, its jib on the top piece, about
+    // this far over the roof at the crane's x (in the background's points).
     void addCrane(float levelX);
-    static constexpr int kCraneMastPieces = 6;
+    static constexpr float kCraneTopOverRoof = 200;
     void decorateBuildings();
     // Past the outermost roofs the street below is out of sight: a lower
     // building across an alley stands at each end, as far as the view can
