@@ -1918,7 +1918,7 @@ TEST_F(LevelArt, TheIcesGlintsCrossTheFrozenMan) {
     }
 }
 
-// The crane behind a hanging container is fourteen pieces (60 x 102 points)
+// The crane behind a hanging container is a mast of pieces (60 x 102 points)
 // stacked end to end: a lattice mast, not a bare pole. Across its middle
 // rows the two chords stand solid near each side and the sky shows through
 // between them over most of the width; the top and bottom rows are alike,

@@ -112,6 +112,13 @@ public:
     // in whole tiles squeezed to fit, their side face beyond x on the roof's
     // open side (mirrored: the roof lies left of x), tinted.
     void addSideWall(float x, float top, float bottom, bool mirrored, const gx::Color3B& colour);
+    // A flat roof's end at (x, y) that a slope at `angle` (degrees) runs up
+    // to: the corner's side face over the slope's top tiles, with the
+    // flashing sealing them to it, beyond x on the roof's open side
+    // (mirrored: the roof lies left of x), tinted.
+    void addWallOverSlope(float x, float y, bool mirrored, float angle, const gx::Color3B& colour);
+    // That wall rises this far over the roof's line, past its deck's top.
+    static constexpr float kWallOverRoof = 24;
 
     // ---- areas the layouts lay ----
     // An escape point of the zombies (exact: they aim at its x).
@@ -119,7 +126,11 @@ public:
 
     // ---- elements and decoration ----
     void addGameElementWithId(int id, const gx::Vec2& position, bool mirrored);
+    // The crane behind a hanging container: its lattice mast of pieces 102
+    // points tall standing behind the roofs, its jib on the top piece, about
+    // this far over the roof at the crane's x (in the background's points).
     void addCrane(float levelX);
+    static constexpr float kCraneTopOverRoof = 200;
     void decorateBuildings();
     // Past the outermost roofs the street below is out of sight: a lower
     // building across an alley stands at each end, as far as the view can

@@ -16,6 +16,7 @@
 #include "game/world/level/LevelItemBush.h"
 #include "game/level/themes/ThemeParts.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -241,9 +242,19 @@ void Catch_city::addCrane(float levelX) {
     const float S = _screenSize.width;
     if (S <= 0 || !_middleLayer) return;
     const float bx = (levelX / S + 0.5f) * 560 - S / 4;
-    for (int i = 0; i < 14; ++i)
+    // The mast stops where the roofs' framing still shows its top, so the
+    // jib on it is in the picture: a mast rising past the screen's top with
+    // nothing on it reads as a stray pole. The camera frames the roofs near
+    // the crane, so its top stands a fixed height over the roof there.
+    const float roof = groundPointAtX(gx::Vec2(levelX, 0)).y;
+    const int pieces = std::clamp(static_cast<int>(std::lround((roof + kCraneTopOverRoof + 251) / 102)), 4, 14);
+    for (int i = 0; i < pieces; ++i)
         theme::addTo(_middleLayer,
                      theme::frameSprite("city_crane_piece.png", gx::Vec2(bx, 102.0f * i - 200), gx::Vec2(0.5f, 0.5f)));
+    // the crane's top on the last piece, the mast's axis three quarters
+    // across it
+    const float mastTop = 102.0f * static_cast<float>(pieces) - 200 - 51;
+    theme::addTo(_middleLayer, theme::frameSprite("city_crane_top.png", gx::Vec2(bx, mastTop), gx::Vec2(0.75f, 0)));
 }
 
 void Catch_city::addObstacleWithSize(int sizeClass, const gx::Vec2& position, float extraWidth) {

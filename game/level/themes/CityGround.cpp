@@ -320,8 +320,13 @@ void Catch_city::finishRoofEnds() {
              {End{segment->start.x, segment->start.y, false}, End{segment->end.x, segment->end.y, true}}) {
             // The ramp falls from this end into its roof.
             const bool top = end.y > std::min(segment->start.y, segment->end.y);
-            const float foot = footBeside(end.x, end.y, end.mirrored);
-            if (foot > end.y - kLeastDrop) continue;
+            float foot = footBeside(end.x, end.y, end.mirrored);
+            // A flat roof whose end meets a slope's top at its own height is
+            // the taller part of the building: its corner rises over the
+            // slope, whose tiles run up against the corner's side face.
+            const float besideAngle = groundKindAtX(gx::Vec2(end.x + (end.mirrored ? 1.0f : -1.0f), end.y));
+            const bool againstSlope = slope == 0 && besideAngle != 0 && foot <= end.y && foot > end.y - kLeastDrop;
+            if (!againstSlope && foot > end.y - kLeastDrop) continue;
             auto same = [&end](const gx::Vec2& at, bool mirrored) {
                 return mirrored == end.mirrored && std::fabs(at.x - end.x) < 0.5f && std::fabs(at.y - end.y) < 0.5f;
             };
@@ -332,6 +337,10 @@ void Catch_city::finishRoofEnds() {
                 continue;
             finished.push_back(end);
             const float inside = end.x + (end.mirrored ? -20.0f : 20.0f);
+            if (againstSlope) {
+                addWallOverSlope(end.x, end.y, end.mirrored, besideAngle, getBuildingColorAtX(inside));
+                continue;
+            }
             int kind = getSurfaceKindAtX(inside);
             // A ramp is drawn in metal or brick, never planted.
             if (slope > 0 && kind != kMetal) kind = kBrick;
@@ -350,4 +359,35 @@ void Catch_city::finishRoofEnds() {
             addSideWall(end.x, wallTop, foot, end.mirrored, getBuildingColorAtX(inside));
         }
     }
+}
+
+void Catch_city::addWallOverSlope(float x, float y, bool mirrored, float angle, const gx::Color3B& colour) {
+    // The face stands in front of the slope's tiles (the side wall behind
+    // them would hide under the tiles) from over the roof's deck, where the
+    // wall's coping caps it, down to where the slope meets the face's outer
+    // side; the flashing lies on the top course there, its end turned up
+    // against the face.
+    constexpr float kFace = 40 * 0.24f;
+    const float out = mirrored ? 1.0f : -1.0f;
+    const float foot = y - kFace * std::fabs(std::tan(angle / 57.29578f));
+    const float top = y + kWallOverRoof;
+    auto face = theme::frameSprite("city_building_wall_face.png", gx::Vec2(x, top), gx::Vec2(0.96f, 1));
+    if (face) {
+        const float height = face->getContentSize().height;
+        face->setScaleY(height > 0 ? (top - foot + 2) / height : 1);
+        if (mirrored) face->setScaleX(-1);
+        face->setColor(colour);
+        theme::drawOpaque(face);
+        theme::nameLayer(face, "wall over a slope");
+    }
+    theme::addTo(_groundNode, face);
+    auto flashing = theme::frameSprite("city_ground_flashing.png", gx::Vec2(x + out * kFace, foot), gx::Vec2(1, 0.5f));
+    if (flashing) {
+        if (mirrored) flashing->setScaleX(-1);
+        flashing->setRotation(angle);
+    }
+    theme::addTo(_groundNode, flashing);
+    auto coping = theme::frameSprite("city_ground_wall_coping.png", gx::Vec2(x, top), gx::Vec2(1, 0.5f));
+    if (coping && mirrored) coping->setScaleX(-1);
+    theme::addTo(_groundNode, coping, 1);
 }

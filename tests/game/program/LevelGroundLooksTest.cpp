@@ -3095,5 +3095,113 @@ TEST_F(LevelGroundLooks, AZombiesDenIsDugInTheGroundNotARingRoundItsHead) {
     EXPECT_GE(dens, 4) << "too few dens in sight";
 }
 
+// Where a slope runs up to a flat roof at its own height, that roof is the
+// taller part of the building and its corner stands over the slope: in the
+// columns 2 to 7 points out from the flat roof's end, over the slope, the
+// rows 4 to 20 points over the roof's line (beside the roof's deck) show
+// the corner's side face in the building's colour a shade darker (five
+// sixths as bright), nine points in ten or more; and where the slope's top
+// course meets the face a steel flashing lies along it (grey, not the
+// tiles' clay): 4 or more such pixels 10 to 16 points out, on the slope's
+// line. The roof's deck and cornice stopped in a bare cut with the night
+// sky over the slope's top, the slope wedged under them (level 170 rising
+// to the right, level 140 falling from its first roof).
+TEST_F(LevelGroundLooks, ACitySlopeRunsUpAgainstTheTallerRoofsCorner) {
+    const struct {
+        int level;
+        float x, roof;
+        bool slopeRight;
+    } joins[] = {{170, -2080, 320, false}, {140, -2320, 320, true}};
+    bool first = true;
+    for (const auto& join : joins) {
+        SCOPED_TRACE("level " + std::to_string(join.level) + ", the roof's end at " + std::to_string(join.x));
+        auto* city = dynamic_cast<Catch_city*>(openLevel(join.level, 1136, 640, first));
+        first = false;
+        ASSERT_NE(city, nullptr) << "the level did not open as the city";
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = levelPicture(&width, &height);
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+        const float out = join.slopeRight ? 1.0f : -1.0f;
+        ASSERT_NEAR(city->groundPointAtX(Vec2(join.x - out * 5, 0)).y, join.roof, 0.5f) << "no flat roof there";
+        ASSERT_LT(city->groundPointAtX(Vec2(join.x + out * 20, 0)).y, join.roof - 5) << "no slope falls from it";
+        const Color3B tint = city->getBuildingColorAtX(join.x - out * 20);
+        const float shade = 5.0f / 6.0f;
+        int points = 0, face = 0;
+        for (float along = 2; along <= 7; along += 0.5f)
+            for (float over = 4; over <= 20; over += 1) {
+                const Vec2 at = pixelOf(city, Vec2(join.x + out * along, join.roof + over));
+                const int col = static_cast<int>(at.x), row = static_cast<int>(at.y);
+                if (col < 0 || col >= width || row < 0 || row >= height) continue;
+                ++points;
+                const unsigned char* p = pixelIn(rgba, width, col, row);
+                face += std::abs(p[0] - tint.r * shade) <= 6 && std::abs(p[1] - tint.g * shade) <= 6 &&
+                        std::abs(p[2] - tint.b * shade) <= 6;
+            }
+        ASSERT_GE(points, 150) << "the join is not in view";
+        EXPECT_GE(face * 10, points * 9) << face << " of " << points << " points over the slope's top show a wall";
+        int steel = 0;
+        for (float along = 10; along <= 16; along += 0.5f) {
+            const float x = join.x + out * along;
+            for (float over = -1; over <= 1; over += 0.5f) {
+                const Vec2 at = pixelOf(city, Vec2(x, city->groundPointAtX(Vec2(x, 0)).y + over));
+                const int col = static_cast<int>(at.x), row = static_cast<int>(at.y);
+                if (col < 0 || col >= width || row < 0 || row >= height) continue;
+                const unsigned char* p = pixelIn(rgba, width, col, row);
+                const int lo = std::min({p[0], p[1], p[2]}), hi = std::max({p[0], p[1], p[2]});
+                steel += hi - lo <= 30 && brightnessOf(p) >= 70 && brightnessOf(p) <= 190;
+            }
+        }
+        EXPECT_GE(steel, 4) << "no flashing where the slope meets the wall";
+        keepForALook("city_join_" + std::to_string(join.level), rgba, width, height);
+    }
+}
+
+// A crane stands in the city behind a hanging container as a crane, not a
+// stray mast: where its lattice mast is in sight, its jib runs out from it
+// in the picture, a band of the crane's ochre steel (red 100 to 175, green
+// three quarters of the red or more, blue two thirds of it or less) across
+// six rows over which, on one side of the mast, three in five or more of
+// the columns 40 to 200 points out from the mast's axis hold that steel.
+// The mast rose 1,400 points past the top of every screen and only its
+// lattice showed (level 140 at launch seed 11, which draws the container).
+TEST_F(LevelGroundLooks, TheCitysCraneShowsItsJibBesideItsMast) {
+    auto* city = dynamic_cast<Catch_city*>(openLevel(140, 1136, 640, true, "11"));
+    ASSERT_NE(city, nullptr) << "the level did not open as the city";
+    int width = 0, height = 0;
+    const std::vector<unsigned char> rgba = levelPicture(&width, &height);
+    ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+    const std::vector<const Sprite*> pieces = spritesShowing(city->_middleLayer.get(), "city_crane_piece.png");
+    ASSERT_FALSE(pieces.empty()) << "no crane in the level";
+    const Sprite* piece = pieces.front();
+    const Size size = piece->getContentSize();
+    const Vec2 axis = pixelOf(piece, Vec2(size.width / 2, size.height / 2));
+    ASSERT_GE(axis.x, 0);
+    ASSERT_LT(axis.x, width) << "the crane's mast is not in sight";
+    const float perPoint = std::fabs(pixelOf(city, Vec2(0, 0)).x - pixelOf(city, Vec2(1, 0)).x);
+    const auto ochre = [](const unsigned char* p) {
+        return p[0] >= 100 && p[0] <= 175 && p[1] * 4 >= p[0] * 3 && p[2] * 3 <= p[0] * 2;
+    };
+    int best = 0, span = 0;
+    for (int row = 0; row + 6 <= height; ++row)
+        for (const float side : {-1.0f, 1.0f}) {
+            int columns = 0, steel = 0;
+            for (float d = 40; d <= 200; d += 1 / perPoint) {
+                const int col = static_cast<int>(std::lround(axis.x + side * d * perPoint));
+                if (col < 0 || col >= width) continue;
+                ++columns;
+                bool any = false;
+                for (int y = row; y < row + 6 && !any; ++y) any = ochre(pixelIn(rgba, width, col, y));
+                steel += any;
+            }
+            if (columns > 0 && steel * 1000 / columns > best) {
+                best = static_cast<int>(steel * 1000 / columns);
+                span = columns;
+            }
+        }
+    EXPECT_GE(span, 100) << "too little room beside the mast in sight";
+    EXPECT_GE(best, 600) << "no jib beside the mast: at most " << best / 10 << "% of the columns beside it are steel";
+    keepForALook("city_crane_140", rgba, width, height);
+}
+
 } // namespace
 } // namespace gx::test

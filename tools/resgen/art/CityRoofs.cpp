@@ -3,7 +3,10 @@
 // two overlapping courses that step down the slope, with a ridge tile at
 // the high end and a gutter under the eaves at the low end; under the tiles
 // the gable wall shows a small round attic window. A straight band of
-// coping along a slope read as a ramp, not as a roof.
+// coping along a slope read as a ramp, not as a roof. Where a slope runs up
+// to a taller part of its building, that part's corner stands over the
+// slope's top: its side face, the coping on it and the flashing that seals
+// the tiles to it.
 
 #include "tools/resgen/art/ArtKit.h"
 
@@ -117,6 +120,49 @@ void drawPitchedRoof(const Pen& p, const Words& w, uint32_t seed) {
     strokeLine(p, 1.5 * u, gy - 1.2 * u, 11 * u, gy - 1.2 * u, std::max(1.0, 0.8 * u), light(kSteel, 0.5));
     cairo_rectangle(cr, 3 * u, gy + 4 * u, 4 * u, 8 * u);
     fillStroke(p, dark(kSteel, 0.85), dark(kSteel, 0.45), std::max(1.0, 0.8 * u));
+}
+
+} // namespace resgen::art
+
+namespace resgen::art {
+
+// Where a slope runs up against the side of a taller part of its building:
+// the side wall's face in shade above the tiles (tinted with the building's
+// colour, the shade of the corner piers, with the corner's dark line on its
+// inner side), and the steel flashing that seals the tiles' top course to
+// the wall, laid along the slope with its upturned end against the face.
+void paintRoofjoin(const Job& j) {
+    const Pen& p = j.p;
+    cairo_t* cr = p.cr;
+    const double u = p.u;
+    if (j.w.has("face")) {
+        const double face = 9.6 * u;
+        cairo_rectangle(cr, p.w - face, 0, face, p.h);
+        setCol(cr, hex(0x8c8c8c));
+        cairo_fill(cr);
+        cairo_rectangle(cr, p.w - u, 0, u, p.h);
+        setCol(cr, hex(0x5c5c5c));
+        cairo_fill(cr);
+        return;
+    }
+    const double l = std::max(1.0, 0.9 * u), mid = p.h / 2;
+    if (j.w.has("coping")) {
+        // the stone on the wall's top, proud of the face by a point on
+        // each side, its middle row the wall's top
+        const Col stone = light(kCoping, 0.2);
+        rrect(cr, 0.5 * u, mid - 3.5 * u, p.w - u, 7 * u, 1.2 * u);
+        fillStroke(p, stone, dark(kCoping, 0.45), std::max(1.0, 1.2 * u));
+        strokeLine(p, 1.5 * u, mid - 2 * u, p.w - 1.5 * u, mid - 2 * u, l, light(stone, 0.5));
+        return;
+    }
+    // the apron: the strip's top edge is the frame's middle row, the
+    // walking line it lies on; its end turns up the wall at the right
+    const Col steel = hex(0x7d8690), edge = hex(0x363c44);
+    cairo_rectangle(cr, 0.5 * u, mid - 1 * u, p.w - 2.5 * u, 3 * u);
+    fillStroke(p, steel, edge, l);
+    strokeLine(p, 1 * u, mid - 0.4 * u, p.w - 3 * u, mid - 0.4 * u, l, light(steel, 0.4));
+    cairo_rectangle(cr, p.w - 3 * u, mid - 4.5 * u, 2.5 * u, 7.5 * u);
+    fillStroke(p, dark(steel, 0.85), edge, l);
 }
 
 } // namespace resgen::art

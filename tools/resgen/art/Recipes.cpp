@@ -43,6 +43,7 @@ const std::vector<RecipeEntry>& recipeTable() {
         {"coin", paintCoin},                         // Items.cpp
         {"coral", paintCoral},                       // Props.cpp
         {"cranemast", paintCranemast},               // Buildings.cpp
+        {"cranetop", paintCranetop},                 // CitySkyline.cpp
         {"cranerail", paintCranerail},               // Machines.cpp
         {"crate", paintCrate},                       // Scenery.cpp
         {"crateheap", paintCrateheap},               // Props.cpp
@@ -143,6 +144,7 @@ const std::vector<RecipeEntry>& recipeTable() {
         {"rock", paintRock},                         // Scenery.cpp
         {"roof", paintRoof},                         // Buildings.cpp
         {"roofedge", paintRoof},                     // Buildings.cpp
+        {"roofjoin", paintRoofjoin},                 // CityRoofs.cpp
         {"roofvent", paintRoofvent},                 // SnowAndCity.cpp
         {"room", paintRoom},                         // Homeland.cpp
         {"rope", paintRope},                         // Scenery.cpp
