@@ -12,6 +12,7 @@
 #include "game/data/save/GameState.h"
 #include "game/scenes/kiosk/KioskGraphics.h"
 #include "game/scenes/kiosk/KioskScene.h"
+#include "game/scenes/kiosk/KioskVehicle.h"
 #include "game/core/shell/TextContainer.h"
 #include "game/level/play/GameScene.h"
 #include "game/ui/tutorial/TutorialLayer.h"
@@ -223,6 +224,33 @@ INSTANTIATE_TEST_SUITE_P(Windows, KioskIntroTalk,
                          [](const ::testing::TestParamInfo<IntroTalkWindow>& info) {
                              return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
                          });
+
+// While the first talk waits for its tap, no customer's vehicle shows from
+// behind a speaker: a car seen with part of it behind a man (its nose beside
+// his hand) reads as a thing he holds. Each queued vehicle a player sees
+// lies clear of both speakers' pictures.
+TEST_F(KioskIntro, NoCustomerShowsFromBehindASpeaker) {
+    KioskScene* kiosk = launchIntoTheKiosk();
+    ASSERT_NE(kiosk, nullptr);
+    TutorialLayer* layer = kiosk->getTutorialLayer();
+    ASSERT_NE(layer, nullptr);
+    ASSERT_TRUE(runUntil([&] { return layer->isConversationRunning() && layer->isWaitingForTap(); }, 30))
+        << "the first talk's bubble never waited for a tap";
+    runSeconds(1);
+    ASSERT_FALSE(kiosk->getVehicles().empty()) << "no customers queue";
+    std::vector<Rect> speakers;
+    for (const auto* portrait : {&layer->getLeftPortrait(), &layer->getRightPortrait()})
+        if (*portrait && whyNotSeen(portrait->get()) == "") speakers.push_back(drawnBox(portrait->get()));
+    ASSERT_FALSE(speakers.empty()) << "no speaker stands in the talk";
+    for (const auto& vehicle : kiosk->getVehicles()) {
+        if (whyNotSeen(vehicle.get()) != "") continue;
+        const Rect car = drawnBox(vehicle.get());
+        for (const Rect& speaker : speakers)
+            EXPECT_FALSE(car.intersectsRect(speaker))
+                << "a car at x " << car.getMinX() << ".." << car.getMaxX() << " shows from behind the speaker at x "
+                << speaker.getMinX() << ".." << speaker.getMaxX();
+    }
+}
 
 // The screens the first talk is checked on: a phone's wide one and a
 // tablet's 4:3, whose bars are taller.
