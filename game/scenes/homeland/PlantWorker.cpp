@@ -424,20 +424,25 @@ void PlantWorkerRow::update(gx::Node* root, const std::vector<std::shared_ptr<St
     layOut();
     const float fullLength = row.empty() ? 0.0f : xs.back() - xs.front();
     const bool crowded = fullLength > 2 * kRowHalfWidth;
+    float shift = row.empty() ? 0.0f : std::min(0.0f, -(xs.front() + xs.back()) / 2);
     if (crowded) {
-        // The gaps keep their size: only the figures shrink.
+        // The gaps keep their size: only the figures shrink, until the
+        // whole crew, its two outer figures' reaches too, spans no more than
+        // the row; it then stands in the room's middle.
         const float gaps = kWorkerGap * static_cast<float>(row.size() - 1);
-        const float scale = std::max(kSmallestCrowdScale, (2 * kRowHalfWidth - gaps) / (fullLength - gaps));
+        const float figures = fullLength - gaps + row.front()->getLeftReach() + row.back()->getRightReach();
+        const float scale = std::clamp((2 * kRowHalfWidth - gaps) / std::max(figures, 1.0f), kSmallestCrowdScale, 1.0f);
         for (PlantZombie* worker : row) worker->setCrowdScale(scale);
         layOut();
+        const float from = xs.front() - row.front()->getLeftReach(), to = xs.back() + row.back()->getRightReach();
+        shift = -(from + to) / 2;
     }
-    float shift = row.empty() ? 0.0f : std::min(0.0f, -(xs.front() + xs.back()) / 2);
     // A shorter row spreads over the room instead of bunching at its left
     // end: the room it leaves goes to the gaps between neighbours and to its
     // two ends in random shares (an end's share half a gap's), so that the
     // crew stands about the floor, never closer than the gap.
     const float spare = row.empty() ? 0.0f : 2 * kRowHalfWidth - (xs.back() - xs.front());
-    if (row.size() > 1 && spare > 0) {
+    if (!crowded && row.size() > 1 && spare > 0) {
         std::vector<float> shares(row.size() + 1);
         float total = 0;
         for (size_t i = 0; i < shares.size(); ++i) {

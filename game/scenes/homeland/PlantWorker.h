@@ -157,10 +157,12 @@ public:
     // The row starts at (-300, -175) and runs to the right; each worker
     // stands at least the gap and the two figures' reaches towards each
     // other (as they face) from the worker before it, so that no two figures
-    // touch. A row that would end beyond 300 is centred on the room's
-    // middle; a shorter one spreads out between -300 and 300, the room it
-    // leaves shared at random (the game's generator) among its gaps and its
-    // two ends.
+    // touch. A row that would end beyond 300 is a crowd (below), its figures
+    // from the first's outer side to the last's between -300 and 300 (or as
+    // near as the smallest size allows), centred on the room's middle; a
+    // shorter one spreads out between -300 and 300, the room it leaves
+    // shared at random (the game's generator) among its gaps and its two
+    // ends.
     static gx::Vec2 firstPosition() { return gx::Vec2(-300.0f, -175.0f); }
     static constexpr float kRowHalfWidth = 300.0f;
 
