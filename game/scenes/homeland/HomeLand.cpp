@@ -963,6 +963,7 @@ void HomeLand::createDroidProgress(gx::Node* holder) {
         back->setScale(0.75f);
         _droidProgressHolder->addChild(back.get());
     }
+    droid_search_button::addLeadOfTheFill(*_droidProgressHolder, 0.75f, 0.75f);
     auto full = QMUtils::createSpriteFromFrame("button_droid_progress_full.png");
     if (!full) return;
     full->setScale(0.75f);

@@ -259,12 +259,18 @@ void PlantZombie::playAnimation(int animation) {
         sprite->stopAllActions();
         sprite->runAction(gx::RotateTo::create(0.1f, keys.front().rotation));
     }
-    setScaleX(static_cast<float>(_direction));
+    setScaleX(_direction * _crowdScale);
     stopAllActions();
     // Turning on the spot, the worker keeps only the point it stands on.
     holdSpan(getPositionX(), getPositionX());
     runAction(gx::Sequence::create(gx::DelayTime::create(0.1f), gx::CallFunc::create([this] { startAnimationLoops(); }),
                                    nullptr));
+}
+
+void PlantZombie::setCrowdScale(float scale) {
+    _crowdScale = scale;
+    setScaleX(_direction * scale);
+    setScaleY(scale);
 }
 
 void PlantZombie::moveTo(const gx::Vec2& place) {
@@ -406,18 +412,37 @@ void PlantWorkerRow::update(gx::Node* root, const std::vector<std::shared_ptr<St
     }
     for (auto& [id, worker] : previous)
         if (worker) worker->removeFromParentAndCleanup(true);
-    // A row longer than from -300 to 300 is centred in the room instead, so
-    // that it ends as far from the room's middle on both sides.
+    // A row longer than from -300 to 300 is drawn smaller until it fits
+    // (or reaches the smallest size); one longer still is centred in the
+    // room, so that it ends as far from the room's middle on both sides.
     std::vector<float> xs(row.size(), firstPosition().x);
-    for (size_t i = 1; i < row.size(); ++i)
-        xs[i] = xs[i - 1] + row[i - 1]->getRightReach() + row[i]->getLeftReach() + kWorkerGap;
+    const auto layOut = [&] {
+        for (size_t i = 1; i < row.size(); ++i)
+            xs[i] = xs[i - 1] + row[i - 1]->getRightReach() + row[i]->getLeftReach() + kWorkerGap;
+    };
+    for (PlantZombie* worker : row) worker->setCrowdScale(1);
+    layOut();
+    const float fullLength = row.empty() ? 0.0f : xs.back() - xs.front();
+    const bool crowded = fullLength > 2 * kRowHalfWidth;
     float shift = row.empty() ? 0.0f : std::min(0.0f, -(xs.front() + xs.back()) / 2);
+    if (crowded) {
+        // The gaps keep their size: only the figures shrink, until the
+        // whole crew, its two outer figures' reaches too, spans no more than
+        // the row; it then stands in the room's middle.
+        const float gaps = kWorkerGap * static_cast<float>(row.size() - 1);
+        const float figures = fullLength - gaps + row.front()->getLeftReach() + row.back()->getRightReach();
+        const float scale = std::clamp((2 * kRowHalfWidth - gaps) / std::max(figures, 1.0f), kSmallestCrowdScale, 1.0f);
+        for (PlantZombie* worker : row) worker->setCrowdScale(scale);
+        layOut();
+        const float from = xs.front() - row.front()->getLeftReach(), to = xs.back() + row.back()->getRightReach();
+        shift = -(from + to) / 2;
+    }
     // A shorter row spreads over the room instead of bunching at its left
     // end: the room it leaves goes to the gaps between neighbours and to its
     // two ends in random shares (an end's share half a gap's), so that the
     // crew stands about the floor, never closer than the gap.
     const float spare = row.empty() ? 0.0f : 2 * kRowHalfWidth - (xs.back() - xs.front());
-    if (row.size() > 1 && spare > 0) {
+    if (!crowded && row.size() > 1 && spare > 0) {
         std::vector<float> shares(row.size() + 1);
         float total = 0;
         for (size_t i = 0; i < shares.size(); ++i) {
@@ -434,7 +459,9 @@ void PlantWorkerRow::update(gx::Node* root, const std::vector<std::shared_ptr<St
     }
     // Everyone stands at the new place before anyone's walk looks ahead.
     for (size_t i = 0; i < row.size(); ++i) {
-        row[i]->setPosition(gx::Vec2(xs[i] + shift, firstPosition().y));
+        const bool back = crowded && i % 2 == 1;
+        row[i]->setPosition(gx::Vec2(xs[i] + shift, firstPosition().y + (back ? kBackStep : 0.0f)));
+        row[i]->setLocalZOrder(back ? kWorkerZ - 1 : kWorkerZ);
         row[i]->holdSpan(xs[i] + shift, xs[i] + shift);
     }
     for (size_t i = 0; i < row.size(); ++i)

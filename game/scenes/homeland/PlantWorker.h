@@ -117,8 +117,11 @@ private:
     // The reaches of the dressed figure over the poses of all animations;
     // the parts are left in the pose they were built in.
     void measureReach();
-    float reachLeft(int facing) const { return facing > 0 ? _back : _front; }
-    float reachRight(int facing) const { return facing > 0 ? _front : _back; }
+    float reachLeft(int facing) const { return (facing > 0 ? _back : _front) * _crowdScale; }
+    float reachRight(int facing) const { return (facing > 0 ? _front : _back) * _crowdScale; }
+    // The size the figure is drawn at (1 but in a crowd too wide for the
+    // room); facing left mirrors it.
+    void setCrowdScale(float scale);
     // Whether the figure, facing `facing`, keeps clear of every other worker
     // of the parent over the stretch its feet cover from `fromX` to `toX`.
     bool isClear(float fromX, float toX, int facing) const;
@@ -135,6 +138,7 @@ private:
     std::array<std::shared_ptr<gx::Sprite>, kPlantZombiePartCount> _parts;
     int _animation = kPlantZombieWalk;
     int _direction = 1;
+    float _crowdScale = 1;
     float _front = 0, _back = 0;
     // The stretch of the parent's x the figure takes up where the worker
     // stands, or over the step under way; no other worker's comes into it.
@@ -153,12 +157,22 @@ public:
     // The row starts at (-300, -175) and runs to the right; each worker
     // stands at least the gap and the two figures' reaches towards each
     // other (as they face) from the worker before it, so that no two figures
-    // touch. A row that would end beyond 300 is centred on the room's
-    // middle; a shorter one spreads out between -300 and 300, the room it
-    // leaves shared at random (the game's generator) among its gaps and its
-    // two ends.
+    // touch. A row that would end beyond 300 is a crowd (below), its figures
+    // from the first's outer side to the last's between -300 and 300 (or as
+    // near as the smallest size allows), centred on the room's middle; a
+    // shorter one spreads out between -300 and 300, the room it leaves
+    // shared at random (the game's generator) among its gaps and its two
+    // ends.
     static gx::Vec2 firstPosition() { return gx::Vec2(-300.0f, -175.0f); }
     static constexpr float kRowHalfWidth = 300.0f;
+
+    // A crew whose row would run wider than the room is drawn smaller, down
+    // to this share of its size, so that it stands within the room, and
+    // every other worker of it stands this far back on the floor, behind
+    // his neighbours (z one lower), so that the crew reads as a group about
+    // the works rather than a file lined up along the belt.
+    static constexpr float kSmallestCrowdScale = 0.7f;
+    static constexpr float kBackStep = 12.0f;
 
     // Makes the shown workers match `zombies`, in order: a zombie already
     // shown keeps its node (and its animation) and moves to its place; a new

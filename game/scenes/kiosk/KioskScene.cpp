@@ -1694,6 +1694,7 @@ void KioskScene::update(float) {
     updateGiftCountdown();
     updateLessonHints();
     keepHudClearOfBlackBars();
+    keepCustomersFromBehindTheCast();
     if (_reloadPending && _transitionFinished) {
         _reloadPending = false;
         SceneChanger::getInstance()->changeSceneWithOptions(SceneIds::Kiosk, true);

@@ -437,6 +437,9 @@ private:
     bool _hudLayerShown = true;
     bool _currencyLayerShown = true;
     void keepHudClearOfBlackBars();
+    // While a lesson's cast stands in front of the road, a customer's
+    // vehicle that a portrait would partly cover waits out of sight.
+    void keepCustomersFromBehindTheCast();
     bool _missionRowArrowActive = false;
     bool _competitionHintActive = false;
     bool _challengeHintActive = false;

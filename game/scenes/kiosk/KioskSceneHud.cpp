@@ -519,6 +519,7 @@ void KioskScene::buildDroidProgress() {
         background->setScale(0.75f);
         holder->addChild(background.get());
     }
+    droid_search_button::addLeadOfTheFill(*holder, 0.75f, 0.75f);
     if (auto full = QMUtils::createSpriteFromFrame("button_droid_progress_full.png")) {
         full->setScale(0.75f);
         auto timer = qm_node_allocator<gx::ProgressTimer>::hold(gx::ProgressTimer::create(full.get()));

@@ -356,9 +356,10 @@ void WorldMap::layoutFrontItems() {
     // The bottom corners belong to the shop, homeland and kiosk buttons: a
     // plant behind them showed only as leaves peeking round their boxes. The
     // plants stand instead in the open stretch of the bottom edge between
-    // the middle's button and the kiosk button, side by side, as large as
-    // their shares of it hold; a stretch too narrow for the pair (a 4:3
-    // screen) holds the first plant alone.
+    // the middle's button and the kiosk button, as large as the stretch
+    // holds; a stretch too narrow for the pair (a 4:3 screen) holds the
+    // first plant alone. A pair overlaps a little, so that their banks of
+    // sand make one shore and no strait of sea runs up between them.
     const gx::Size screen = getScreenSize();
     // The middle holds an area's find-instantly button, or its wider
     // more-droids button when no droid searches there.
@@ -376,22 +377,25 @@ void WorldMap::layoutFrontItems() {
         (_kioskButton ? _kioskButtonHome.x + hudButtonDrawnRect(*_kioskButton).getMinX() : screen.width) - kSwayRoom;
     const float room = std::max(to - from, 0.0f);
     constexpr float kFrameWidth = 90, kLargest = 2, kSmallest = 0.6f;
+    constexpr float kOverlap = 0.2f;
     const int shown = room >= 2 * kFrameWidth * kSmallest ? 2 : 1;
-    const float scale = std::clamp(room / shown / kFrameWidth, kSmallest, kLargest);
+    const float span = shown == 2 ? 2 - kOverlap : 1;
+    const float scale = std::clamp(room / span / kFrameWidth, kSmallest, kLargest);
     const float width = kFrameWidth * scale;
-    // The first plant at the stretch's left end, the second at its right.
-    const float xs[] = {shown == 2 ? from + width / 2 : (from + to) / 2, to - width / 2};
+    // The pair (or the one plant) in the stretch's middle.
+    const float start = (from + to - span * width) / 2;
+    const float xs[] = {start + width / 2, start + width / 2 + (1 - kOverlap) * width};
     const float c = _columnWidth * _frontItemsParallax;
     const int columns[] = {0, 1, 2, 4};
-    // How deep (at full size) the foot goes under the bottom edge: the
-    // straight sides of a bush's foot must not show, or it stands on the
-    // sea; the snow's bushes round off lower than the others (sunk as deep
-    // they would show a thin stem at the edge), the lagoon's higher.
-    const float sink[] = {65, 65, 50, 75};
+    // How deep (at full size) the foot goes under the bottom edge: only the
+    // frame's straight bottom edge is hidden, so that the bank of sand the
+    // plant grows on shows above the screen's edge (sunk deeper, the leaves
+    // rose out of the sea).
+    constexpr float kSink = 24;
     for (size_t i = 0; i < _frontItems.size() && i < 8; ++i) {
         gx::Sprite* plant = _frontItems[i].get();
         plant->setScale(scale);
-        plant->setPosition(gx::Vec2(columns[i / 2] * c + xs[i % 2], -sink[i / 2] * scale / kLargest));
+        plant->setPosition(gx::Vec2(columns[i / 2] * c + xs[i % 2], -kSink * scale / kLargest));
         plant->setVisible(i % 2 < static_cast<size_t>(shown));
     }
 }

@@ -9,6 +9,10 @@
 // shows at its own size.
 
 #include "engine/math/Vec2.h"
+#include "engine/scene/ProgressTimer.h"
+#include "engine/scene/Sprite.h"
+#include "game/core/shell/Allocators.h"
+#include "game/core/shell/QMUtils.h"
 #include "game/ui/widgets/ButtonGraphics.h"
 
 namespace droid_search_button {
@@ -25,6 +29,29 @@ inline void makeRoomForTheBar(ButtonGraphics& button) {
     if (!button.icon) return;
     button.icon->setScale(kSearchingIconScale);
     button.icon->setPosition(kSearchingIconPosition);
+}
+
+// A search just set off has done nothing yet, and its bar stood empty: a
+// dark track that read as a bar with nothing in it rather than a search
+// under way. The fill's rounded start always shows while the search runs,
+// under the bar's own fill, so the bar reads as progress from the moment
+// the droid sets out; the bar's percentage stays the search's own.
+constexpr float kLeadPercent = 7;
+
+// Adds that lead to the bar's holder, from the fill's frame at the scales
+// the bar's fill is drawn at; call it before the bar's own fill is added.
+inline void addLeadOfTheFill(gx::Node& holder, float frameScale, float barScale) {
+    auto full = QMUtils::createSpriteFromFrame("button_droid_progress_full.png");
+    if (!full) return;
+    full->setScale(frameScale);
+    auto lead = qm_node_allocator<gx::ProgressTimer>::hold(gx::ProgressTimer::create(full.get()));
+    if (!lead) return;
+    lead->setType(gx::ProgressTimer::Type::BAR);
+    lead->setMidpoint(gx::Vec2(0, 0.5f));
+    lead->setBarChangeRate(gx::Vec2(1, 0));
+    lead->setPercentage(kLeadPercent);
+    lead->setScale(barScale);
+    holder.addChild(lead.get());
 }
 
 } // namespace droid_search_button

@@ -49,11 +49,13 @@ struct KindLook {
 };
 
 // The shop, the machine's popup and the zombie list fill the middle of the
-// screen and take every touch: the scene behind recedes into the dark (to
-// 40 % of its light, as behind a level's popups), so that what stays in
-// sight beside the panel, such as the kiosk's page bar, reads as the scene's
-// and not as part of the popup. A fifth of black left it at full strength.
-constexpr float kScreenPopupDim = 0.6f;
+// screen and take every touch: the scene behind recedes far into the dark
+// (to a quarter of its light), so that what stays in sight beside the panel,
+// such as the kiosk's page bar, reads as the scene's and not as part of the
+// popup, and the panel as a dialog over a scene at rest. A fifth of black
+// left it at full strength, and at 40 % of its light the kiosk's palms and
+// road still read as a live scene the panel was pasted over.
+constexpr float kScreenPopupDim = 0.75f;
 
 KindLook lookForKind(int kind) {
     KindLook k;

@@ -148,6 +148,42 @@ TEST_F(HomeLandCrowd, AFewWorkersSpreadAlongTheBelt) {
     }
 }
 
+// Ten workers, a crew whose single file ran past the belt's end pieces, fit
+// within the works: every one of them stands between the outer edges of the
+// two end pieces the belt runs between, and they stand about the floor at
+// two depths (their feet not all on one line), as a group at work.
+TEST_F(HomeLandCrowd, TenWorkersFitBetweenTheBeltsEndsAsAGroup) {
+    HomeLand* home = enterTheSmeltingWorks();
+    ASSERT_NE(home, nullptr);
+    PlantView* view = PlantView::forType(kSmelting);
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->getWorkers().size(), 10u);
+    const std::vector<PlantZombie*> workers = workersLeftToRight(view);
+    Rect works;
+    for (const char* end : {"Image_9", "Image_9_0"}) {
+        Node* piece = view->getRoot()->getChildByName(end);
+        ASSERT_NE(piece, nullptr) << end;
+        const Rect box = viewRect(screenBox(piece, Rect(Vec2::ZERO, piece->getContentSize())));
+        works = works.size.width > 0 ? works.unionWithRect(box) : box;
+    }
+    for (int look = 0; look < 4; ++look) {
+        runSeconds(2.1);
+        SCOPED_TRACE("look " + std::to_string(look));
+        const std::vector<Rect> ink = workerInk(workers);
+        std::vector<float> feet;
+        for (size_t i = 0; i < workers.size(); ++i) {
+            ASSERT_GT(ink[i].size.width, 0) << "worker " << i << " is not seen";
+            EXPECT_GE(ink[i].getMinX(), works.getMinX() - 2)
+                << "worker " << i << " at " << describe(ink[i]) << " stands past the left end, " << describe(works);
+            EXPECT_LE(ink[i].getMaxX(), works.getMaxX() + 2)
+                << "worker " << i << " at " << describe(ink[i]) << " stands past the right end, " << describe(works);
+            feet.push_back(workers[i]->getPositionY());
+        }
+        const auto [lowest, highest] = std::minmax_element(feet.begin(), feet.end());
+        EXPECT_GE(*highest - *lowest, 8) << "all ten stand on one line, a file along the belt";
+    }
+}
+
 struct WindowCase {
     int width, height;
 };

@@ -4,8 +4,10 @@
 // button.
 
 #include "KioskPlayer.h"
+#include "ScreenContrast.h"
 
 #include "engine/platform/Screenshot.h"
+#include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Sprite.h"
 #include "game/core/shell/TextContainer.h"
 #include "game/data/save/GameDataRecords.h"
@@ -378,6 +380,47 @@ TEST_P(KioskSecondDroid, BuyingTheSecondDroidEarlyLeadsToTheMap) {
 }
 
 INSTANTIATE_TEST_SUITE_P(LessonSeenOrNot, KioskSecondDroid, ::testing::Bool());
+
+// A search just set off (none of it done yet) does not show as an empty
+// track: under the catch button the bar's fill shows from the bar's left
+// end, a short stretch of it, so the bar reads as a search under way. The
+// fill is what the screen loses when the bar's fills are not drawn.
+TEST_F(KioskHud, TheDroidSearchBarShowsItsFillFromTheStart) {
+    KioskScene* kiosk = enterKioskAtLevel(5, [] {
+        auto data = GameData::getInstance();
+        if (data->getDroidCount(100) == 0) data->addDroid(100, false);
+    });
+    ASSERT_NE(kiosk, nullptr);
+    runFrames(10);
+    ASSERT_LT(kiosk->getDroidProgressPercentage(), 5.0f) << "the search has only just set off";
+    Node* holder = kiosk->getDroidProgressHolder();
+    ASSERT_NE(holder, nullptr);
+    ASSERT_EQ(whyNotSeen(holder), "");
+    std::vector<Node*> fills;
+    for (Node* child : holder->getChildren())
+        if (dynamic_cast<ProgressTimer*>(child)) fills.push_back(child);
+    ASSERT_FALSE(fills.empty()) << "the bar has no fill";
+    const Rect bar = inkBox(holder);
+    ASSERT_GT(bar.size.width, 20) << "the bar is not drawn";
+    int width = 0, height = 0;
+    const std::vector<unsigned char> with = readFrame(&width, &height);
+    const std::vector<unsigned char> without = frameWithout(view(), fills);
+    ASSERT_EQ(with.size(), without.size());
+    int left = width, right = -1;
+    for (int y = std::max(0, static_cast<int>(bar.getMinY())); y < std::min<int>(height, bar.getMaxY()); ++y)
+        for (int x = std::max(0, static_cast<int>(bar.getMinX())); x < std::min<int>(width, bar.getMaxX()); ++x) {
+            const size_t at = (static_cast<size_t>(y) * width + x) * 4;
+            int difference = 0;
+            for (int c = 0; c < 3; ++c) difference += std::abs(with[at + c] - without[at + c]);
+            if (difference <= 30) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+    ASSERT_GE(right, 0) << "the bar stands empty: a track with nothing in it";
+    EXPECT_LE(left - bar.getMinX(), 0.1f * bar.size.width) << "the fill does not start at the bar's left end";
+    EXPECT_GE(right - left + 1, 0.04f * bar.size.width) << "the fill is hardly seen";
+    EXPECT_LE(right - left + 1, 0.2f * bar.size.width) << "the fill shows more than the search has done";
+}
 
 } // namespace
 } // namespace gx::test

@@ -12,6 +12,7 @@
 #include "game/data/save/GameState.h"
 #include "game/scenes/kiosk/KioskGraphics.h"
 #include "game/scenes/kiosk/KioskScene.h"
+#include "game/scenes/kiosk/KioskVehicle.h"
 #include "game/core/shell/TextContainer.h"
 #include "game/level/play/GameScene.h"
 #include "game/ui/tutorial/TutorialLayer.h"
@@ -223,6 +224,54 @@ INSTANTIATE_TEST_SUITE_P(Windows, KioskIntroTalk,
                          [](const ::testing::TestParamInfo<IntroTalkWindow>& info) {
                              return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
                          });
+
+// While the first talk waits for its tap, no customer's vehicle shows from
+// behind a speaker: a car seen with part of it behind a man (its nose beside
+// his hand) reads as a thing he holds. For every queued vehicle whose box
+// meets a speaker's picture, the screen is the same without it: no part of
+// it is seen.
+TEST_F(KioskIntro, NoCustomerShowsFromBehindASpeaker) {
+    KioskScene* kiosk = launchIntoTheKiosk();
+    ASSERT_NE(kiosk, nullptr);
+    TutorialLayer* layer = kiosk->getTutorialLayer();
+    ASSERT_NE(layer, nullptr);
+    ASSERT_TRUE(runUntil([&] { return layer->isConversationRunning() && layer->isWaitingForTap(); }, 30))
+        << "the first talk's bubble never waited for a tap";
+    runSeconds(1);
+    ASSERT_FALSE(kiosk->getVehicles().empty()) << "no customers queue";
+    std::vector<Rect> speakers;
+    for (const auto* portrait : {&layer->getLeftPortrait(), &layer->getRightPortrait()})
+        if (*portrait && whyNotSeen(portrait->get()) == "") speakers.push_back(drawnBox(portrait->get()));
+    ASSERT_FALSE(speakers.empty()) << "no speaker stands in the talk";
+    const std::vector<unsigned char> with = readFrame();
+    int behind = 0;
+    for (const auto& vehicle : kiosk->getVehicles()) {
+        // Where the car stands (found with it shown, as the scene may hide it).
+        const bool shown = vehicle->isVisible();
+        vehicle->setVisible(true);
+        const Rect car = drawnBox(vehicle.get());
+        vehicle->setVisible(shown);
+        bool meets = false;
+        for (const Rect& speaker : speakers) meets = meets || car.intersectsRect(speaker);
+        if (!meets) continue;
+        ++behind;
+        // The screen as drawn against the screen without the car.
+        std::vector<Node*> alone{vehicle.get()};
+        const std::vector<unsigned char> without = frameWithout(view(), alone);
+        vehicle->setVisible(shown);
+        director->redrawScene();
+        ASSERT_EQ(without.size(), with.size());
+        int showing = 0;
+        for (size_t at = 0; at + 3 < with.size(); at += 4) {
+            int difference = 0;
+            for (int c = 0; c < 3; ++c) difference += std::abs(with[at + c] - without[at + c]);
+            showing += difference > 30;
+        }
+        EXPECT_EQ(showing, 0) << "a car at x " << car.getMinX() << ".." << car.getMaxX() << " shows " << showing
+                              << " pixels from behind a speaker";
+    }
+    EXPECT_GE(behind, 1) << "the first customer waits where a speaker stands";
+}
 
 // The screens the first talk is checked on: a phone's wide one and a
 // tablet's 4:3, whose bars are taller.

@@ -242,5 +242,44 @@ TEST_F(ZombieListLevelColumn, ShowsWholeTabsEachWithItsFaceAtBothEnds) {
     savePicture("zombie_list_level_column_end");
 }
 
+class ShopOverTheKiosk : public KioskPopups {};
+
+// The shop is a dialog over a scene at rest: beside its panel the kiosk
+// (its palms, road and customers) falls to a quarter of its light or less
+// in every part of the screen where it shows, compared with the same frame
+// drawn without the shop and its dim, so that it does not read as a live
+// scene with the panel pasted over it.
+TEST_F(ShopOverTheKiosk, TheKioskFallsToAQuarterOfItsLightBesideThePanel) {
+    KioskScene* kiosk = enterKiosk();
+    ASSERT_NE(kiosk, nullptr);
+    tapButton(kiosk->getShopButton());
+    runSeconds(1.3); // opened and the dim faded in
+    auto* shop = dynamic_cast<ShopScreen*>(kiosk->getOpenPopup());
+    ASSERT_NE(shop, nullptr) << "the cart button opens the shop";
+    Node* dim = kiosk->getDimLayer();
+    ASSERT_NE(dim, nullptr);
+    std::vector<Node*> behind, front;
+    for (Node* child : kiosk->getChildren()) {
+        if (child == dim || !child->isVisible() || dynamic_cast<Camera*>(child)) continue;
+        (child->getLocalZOrder() < dim->getLocalZOrder() ? behind : front).push_back(child);
+    }
+    int width = 0, height = 0;
+    const std::vector<unsigned char> with = readFrame(&width, &height);
+    ASSERT_FALSE(with.empty());
+    std::vector<Node*> withoutShop = front;
+    withoutShop.push_back(dim);
+    const std::vector<unsigned char> lit = frameWithout(view(), withoutShop);
+    std::vector<Node*> shopAlone = behind;
+    shopAlone.push_back(dim);
+    const std::vector<unsigned char> alone = frameWithout(view(), shopAlone);
+    ASSERT_EQ(lit.size(), with.size());
+    ASSERT_EQ(alone.size(), with.size());
+    const LightKept kept = lightKeptBehind(with, lit, alone, width, height);
+    EXPECT_GE(expectEachBlockKeepsAtMost(kept, 0.3, "the kiosk beside the shop"), 4)
+        << "the kiosk shows beside the panel";
+    ASSERT_GT(kept.lit, 0);
+    EXPECT_LE(kept.dim, 0.28 * kept.lit) << "the kiosk keeps " << kept.dim / kept.lit * 100 << " % of its light";
+}
+
 } // namespace
 } // namespace gx::test

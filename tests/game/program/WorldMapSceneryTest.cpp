@@ -292,6 +292,55 @@ TEST_P(WorldMapScenery, NoPlantStandsBehindABottomButton) {
     });
 }
 
+// Grass stands on land: along the screen's bottom edge, across the whole
+// foot of every corner plant shown (from its first to its last pixel on the
+// bottom row), what the screen shows is the plant and the sand it grows
+// out of, never the sea showing between its blades, in each area.
+TEST_P(WorldMapScenery, TheCornerPlantsGrowOutOfSandNotOutOfTheSea) {
+    WorldMap* map = openMapPastItsTalk();
+    ASSERT_NE(map, nullptr);
+    // the open sea's blue (not the pale shallows that ring a shore)
+    const auto isSea = [](const unsigned char* c) { return c[2] > c[0] + 80 && c[2] > c[1] + 30; };
+    int plants = 0;
+    walkAreas(map, [&](int area) {
+        for (Node* plant : map->getFrontItemsNode()->getChildren()) {
+            if (!isShown(plant)) continue;
+            const PlantPixels px = pixelsOf(map, plant);
+            if (px.mine.empty()) continue;
+            const int bottom = px.height - 1;
+            int left = -1, right = -1;
+            for (int x = 0; x < px.width; ++x)
+                if (px.at(x, bottom)) {
+                    if (left < 0) left = x;
+                    right = x;
+                }
+            if (left < 0 || right - left < 16) continue;
+            ++plants;
+            // the frame as the player sees it there (the buttons left out,
+            // as they stand clear of the plants)
+            map->getUiNode()->setVisible(false);
+            director->redrawScene();
+            std::vector<unsigned char> rgba;
+            EXPECT_TRUE(view()->readPixels(rgba));
+            map->getUiNode()->setVisible(true);
+            director->redrawScene();
+            ASSERT_EQ(rgba.size(), static_cast<size_t>(px.width) * px.height * 4);
+            const int band = std::max(4, px.height / 40);
+            // (the foot's rounded ends, a few pixels each, are left out)
+            const int margin = std::max(3, (right - left) / 10);
+            int sea = 0, looked = 0;
+            for (int y = bottom - band; y <= bottom; ++y)
+                for (int x = left + margin; x <= right - margin; ++x) {
+                    ++looked;
+                    sea += isSea(&rgba[(static_cast<size_t>(y) * px.width + x) * 4]);
+                }
+            EXPECT_EQ(sea, 0) << "area " << area << ": the plant at x " << left << " to " << right
+                              << " shows the sea in " << sea << " of the " << looked << " pixels along its foot";
+        }
+    });
+    EXPECT_GE(plants, 4) << "corner plants seen";
+}
+
 // The droids search, and the zombies they find stand, at spots drawn
 // anywhere in their area's box: all of that box lies on the area's island,
 // its corners too, never on the sea.

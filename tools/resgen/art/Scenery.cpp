@@ -272,11 +272,11 @@ void drawBeachFrontPlant(const Pen& p, const Theme& t, uint32_t seed) {
 // The plants the world map stands at its bottom corners, in front of the
 // sea: foliage nearer than the map, coming in from under the screen's bottom
 // edge (the map sets each one's foot below the screen) and leaning in toward
-// the middle. Its foot is a thick clump on a spit of sand cut by the
-// frame's bottom edge and sides along the whole width, so the screen's edge
-// cuts it as it cuts a shore in front of the viewer; a round crown on grass
-// tufts read as a bush standing on the open sea, and a clump on nothing as
-// reeds growing out of the water. `right`: the plant of the right corner,
+// the middle. Its foot is a thick clump on a low spit of sand cut by the
+// frame's bottom edge, so the screen's edge cuts it as it cuts a shore in
+// front of the viewer; a round crown on grass tufts read as a bush standing
+// on the open sea, and blades whose foot the screen's edge hid as grass
+// growing out of the water. `right`: the plant of the right corner,
 // which leans left.
 void drawMapFrontFoliage(const Pen& p, const Theme& t, const std::string& theme, uint32_t seed, bool right) {
     cairo_t* cr = p.cr;
@@ -290,56 +290,54 @@ void drawMapFrontFoliage(const Pen& p, const Theme& t, const std::string& theme,
     const bool snow = theme == "snow";
     // nearer than the map, so a shade darker than its land
     const Col leaf = theme == "swamp" ? dark(t.leaf, 0.8) : theme == "lagoon" ? mix(t.leaf, t.water, 0.25) : t.leaf;
-    // The map sets every plant with its outer side on the screen's edge but
-    // the swamp's left one, 70 points in from it.
-    const bool outerOnEdge = !(theme == "swamp" && !right);
-    // the clump's top edge: lobes of leaves (or a drift's soft bumps) across
-    // the frame; its inner end, and its outer end where the frame's side is
-    // not the screen's edge, comes down to the frame's bottom inside the
-    // frame, so that no straight cut shows along the frame's side
+    // The map stands the plants side by side along the open stretch of the
+    // bottom edge, neither side on the screen's edge: the clump's top edge is
+    // lobes of leaves (or a drift's soft bumps) across the frame, and both
+    // its ends come down to the frame's bottom inside the frame, so that no
+    // straight cut shows along a side.
     const auto clump = [&](double top) {
-        const double x0 = p.w * 0.1, x1 = p.w * 0.86;
+        const double x0 = p.w * 0.14, x1 = p.w * 0.84;
         cairo_new_path(cr);
-        if (outerOnEdge) {
-            cairo_move_to(cr, -m, p.h + m);
-            cairo_line_to(cr, -m, p.h * top);
-            cairo_line_to(cr, x0, p.h * top);
-        } else {
-            cairo_move_to(cr, p.w * 0.04, p.h + m);
-            cairo_curve_to(cr, p.w * 0.04, p.h * 0.88, p.w * 0.06, p.h * top, x0, p.h * top);
-        }
+        cairo_move_to(cr, p.w * 0.06, p.h + m);
+        cairo_curve_to(cr, p.w * 0.06, p.h * (top + 0.1), p.w * 0.08, p.h * top, x0, p.h * top);
         const int lobes = 4;
         for (int i = 0; i < lobes; ++i) {
             const double a = x0 + (x1 - x0) * i / lobes, b = x0 + (x1 - x0) * (i + 1) / lobes;
             const double peak = p.h * (top - 0.05 - 0.05 * rnd(seed, 70 + i));
             cairo_curve_to(cr, a, peak, b, peak, b, p.h * top);
         }
-        cairo_curve_to(cr, p.w * 0.93, p.h * top, p.w * 0.97, p.h * 0.95, p.w * 0.97, p.h + m);
+        cairo_curve_to(cr, p.w * 0.92, p.h * top, p.w * 0.94, p.h * (top + 0.1), p.w * 0.94, p.h + m);
         cairo_close_path(cr);
     };
-    // The bank the plant grows on: a spit of the island's sand seen from
+    // The bank the plant grows on: a low spit of the island's sand seen from
     // above, its coast ringed by the same pale shallows and wet edge as the
     // island's, so the plants stand on a shore at the screen's bottom edge
-    // and not in the open sea. It runs under the clump and out past it,
-    // rounding down to the frame's bottom at both ends: the map may stand
-    // the plant anywhere along the bottom edge, and a straight cut at the
-    // frame's side would show.
+    // and not in the open sea. It runs under the whole clump and out past
+    // it, wide at the screen's edge and rounding down to the frame's bottom
+    // a little inside both sides (the map overlaps neighbours' banks, so a pair
+    // stands on one shore), with no straight cut at a side.
     const auto bank = [&] {
-        const double top = p.h * 0.42;
+        const double top = p.h * 0.6;
         cairo_new_path(cr);
-        cairo_move_to(cr, p.w * 0.1, p.h + m);
-        cairo_curve_to(cr, p.w * 0.1, p.h * 0.6, p.w * 0.12, top, p.w * 0.22, top);
-        cairo_curve_to(cr, p.w * 0.4, top - p.h * 0.04, p.w * 0.6, top + p.h * 0.02, p.w * 0.76, top + p.h * 0.05);
-        cairo_curve_to(cr, p.w * 0.86, top + p.h * 0.08, p.w * 0.88, p.h * 0.8, p.w * 0.88, p.h + m);
+        cairo_move_to(cr, p.w * 0.06, p.h + m);
+        cairo_curve_to(cr, p.w * 0.06, p.h * 0.74, p.w * 0.1, top, p.w * 0.26, top);
+        cairo_curve_to(cr, p.w * 0.42, top - p.h * 0.03, p.w * 0.6, top + p.h * 0.01, p.w * 0.76, top + p.h * 0.03);
+        cairo_curve_to(cr, p.w * 0.9, top + p.h * 0.05, p.w * 0.94, p.h * 0.8, p.w * 0.94, p.h + m);
         cairo_close_path(cr);
     };
     const Col sand = hex(0xf0dca0);
+    // The shallows ring only the bank's far coast: at its ends they would
+    // run as a pale line over the neighbour's bank the map overlaps it with.
+    cairo_save(cr);
+    cairo_rectangle(cr, p.w * 0.14, 0, p.w * 0.72, p.h * 0.7);
+    cairo_clip(cr);
     for (int i = 3; i >= 1; --i) {
         bank();
         setCol(cr, alpha(hex(0x7fd8e0), 0.2 + 0.1 * (3 - i)));
         cairo_set_line_width(cr, p.u * 2.0 * i);
         cairo_stroke(cr);
     }
+    cairo_restore(cr);
     bank();
     setCol(cr, sand);
     cairo_fill_preserve(cr);
@@ -405,7 +403,7 @@ void drawMapFrontFoliage(const Pen& p, const Theme& t, const std::string& theme,
                 fillStroke(p, white, shade, std::max(1.0, p.line() * 0.6));
             }
         }
-        clump(0.8);
+        clump(0.72);
         fillStroke(p, white, shade, p.line());
         cairo_restore(cr);
         return;
@@ -418,7 +416,7 @@ void drawMapFrontFoliage(const Pen& p, const Theme& t, const std::string& theme,
         const double k = back == 1 ? 0.5 : static_cast<double>(i) / (back - 1);
         const double lean = -0.35 + 1.15 * k + 0.1 * (rnd(seed, i) - 0.5);
         const double reach = p.h * (1.0 - 0.35 * k) * (0.9 + 0.1 * rnd(seed, i + 10));
-        leafAt(p.w * (0.2 + 0.5 * k), lean, reach, p.w * width * (0.9 + 0.2 * rnd(seed, i + 20)),
+        leafAt(p.w * (0.24 + 0.46 * k), lean, reach, p.w * width * (0.9 + 0.2 * rnd(seed, i + 20)),
                i % 2 ? dark(leaf, 0.85) : dark(leaf, 0.72));
     }
     if (theme == "swamp") {
@@ -435,15 +433,34 @@ void drawMapFrontFoliage(const Pen& p, const Theme& t, const std::string& theme,
             inked(p, hex(0x6a4228));
         }
     }
-    clump(0.78);
+    clump(0.72);
     inked(p, dark(leaf, 0.6));
     const int front = 4;
     for (int i = 0; i < front; ++i) {
         const double k = static_cast<double>(i) / (front - 1);
         const double lean = -0.15 + 1.0 * k + 0.1 * (rnd(seed, i + 30) - 0.5);
         const double reach = p.h * (0.75 - 0.25 * k) * (0.9 + 0.1 * rnd(seed, i + 40));
-        leafAt(p.w * (0.15 + 0.6 * k), lean, reach, p.w * width * 1.1, i % 2 ? leaf : dark(leaf, 0.9));
+        leafAt(p.w * (0.22 + 0.52 * k), lean, reach, p.w * width * 1.1, i % 2 ? leaf : dark(leaf, 0.9));
     }
+    // The bank's near side, in front of the clump's foot: the leaves grow
+    // out of the sand, which shows across the foot above the screen's edge
+    // (with the foot hidden by the edge, the blades stood in the water).
+    const double lip = p.h * 0.74;
+    cairo_new_path(cr);
+    cairo_move_to(cr, p.w * 0.08, p.h + m);
+    cairo_curve_to(cr, p.w * 0.08, lip + p.h * 0.05, p.w * 0.11, lip, p.w * 0.18, lip);
+    for (int i = 0; i < 3; ++i) {
+        const double a = p.w * (0.18 + 0.22 * i), b = p.w * (0.18 + 0.22 * (i + 1));
+        const double dip = lip + p.h * (0.01 + 0.015 * rnd(seed, 90 + i));
+        cairo_curve_to(cr, a + (b - a) * 0.3, dip, a + (b - a) * 0.7, dip, b, lip);
+    }
+    cairo_curve_to(cr, p.w * 0.89, lip, p.w * 0.92, lip + p.h * 0.05, p.w * 0.92, p.h + m);
+    cairo_close_path(cr);
+    setCol(cr, sand);
+    cairo_fill_preserve(cr);
+    setCol(cr, hex(0xc8b078));
+    cairo_set_line_width(cr, p.u * 1.5);
+    cairo_stroke(cr);
     cairo_restore(cr);
 }
 

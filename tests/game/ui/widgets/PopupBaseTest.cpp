@@ -36,7 +36,7 @@ TEST_F(PopupBaseTest, EachKindGetsItsLook) {
     const Color3B grey(54, 54, 54), black(0, 0, 0);
     const Size asked(300, 200);
     const Case cases[] = {
-        {0, true, true, 2, true, asked, 0.6f, grey}, // the shop and the machine: the scene recedes
+        {0, true, true, 2, true, asked, 0.75f, grey}, // the shop and the machine: the scene recedes
         {1, true, true, 2, true, Size(500, 400), 0.2f, grey},
         {2, false, true, 2, true, Size(500, 400), 0.2f, grey},
         {3, false, false, 0, false, Size(2000, 2000), 0.2f, grey},
@@ -46,7 +46,7 @@ TEST_F(PopupBaseTest, EachKindGetsItsLook) {
         {9, false, true, 1, false, asked, 0.2f, black},
         {12, true, true, 2, false, asked, 0.35f, grey},
         {13, false, false, 0, false, asked, 0.5f, grey},
-        {14, true, true, 2, true, asked, 0.6f, grey}, // the zombie list: the same
+        {14, true, true, 2, true, asked, 0.75f, grey}, // the zombie list: the same
         {15, false, false, 0, false, Size(1, 1), 0.2f, black},
         {18, false, false, 2, true, asked, 0.2f, black},
         {19, true, true, 2, true, asked, 0.2f, grey},
