@@ -604,6 +604,7 @@ void drawGun(const Pen& p, const Words& w);
 void drawJetpack(const Pen& p, const Words& w);
 void drawBalloon(const Pen& p, uint32_t seed);
 void drawUmbrella(const Pen& p, uint32_t seed);
+void drawBeachUmbrella(const Pen& p);
 void drawAwarenessMark(const Pen& p, double fill);
 double awarenessFill(const ArtRecipe& s, const Words& w);
 void polyPath(const Pen& p, std::initializer_list<std::pair<double, double>> pts);
