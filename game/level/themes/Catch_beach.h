@@ -30,6 +30,9 @@ public:
     void levelTick(float dt) override;
     void createLevelBackground() override;
     std::shared_ptr<gx::Sprite> createGroundDetailBall() override;
+    // The beach's houses and boats stand at a level's ends, where its ship
+    // comes in: it waits beside them.
+    bool shipWaitsBesideTallPieces() const override { return true; }
     // Brings the castaway ship in (what the scheduled callback does).
     void createCastawayShip();
     // Lowers each palm standing behind the cage ship's hull at its hover
