@@ -46,6 +46,12 @@ public:
     // its trunk rises from flat sand a margin from the opening. Done once,
     // when the pits are laid.
     void keepPalmsClearOfPits();
+    // Moves each palm whose crown reaches into the opening view from past
+    // one of its sides, its trunk out of the picture, out past that side:
+    // a lone frond hanging in from the screen's edge reads as nothing. Done
+    // once, when the view has come to rest after the ship let the hunter go
+    // (the view turns toward the zombies first), given where the view is.
+    void keepPalmsWholeInTheOpeningView(const gx::Vec2& viewPosition);
 
     // ---- element pools (filled by init) ----
     std::vector<int> _sizeOnePool;
@@ -62,6 +68,9 @@ public:
     std::shared_ptr<gx::Node> _debugBackgroundNode;
     bool _palmsClearOfShip = false;
     bool _palmsClearOfPits = false;
+    bool _palmsWholeInView = false;
+    gx::Vec2 _lastViewPosition;
+    int _viewStillFrames = 0;
 
 protected:
     Catch_beach() = default;

@@ -21,6 +21,7 @@
 #include "game/level/play/CatchLevel.h"
 #include "game/level/play/GameScene.h"
 #include "game/level/themes/BeachSnowLevel.h"
+#include "game/level/themes/Catch_beach.h"
 #include "game/level/themes/Catch_city.h"
 #include "game/level/themes/Catch_lagoon.h"
 #include "game/world/actors/Player.h"
@@ -726,6 +727,44 @@ TEST_F(LevelPiecesFit, LevelFiftyFiveOpensWithTheShipInSightAndItsUmbrellaStuckI
             EXPECT_TRUE(hidden.empty()) << "the pole does not show at these points over its foot:" << hidden;
         }
         EXPECT_GT(looked, 0) << "no umbrella in the picture";
+    }
+}
+
+// A beach palm whose trunk stands past the screen's side while its crown
+// reaches in showed as a lone frond hanging in from the edge, read as
+// nothing. Once the view has come to rest after the level's start (the ship
+// has let the hunter go and the view has turned toward the zombies), every
+// palm whose crown shows ten points or more on the screen has its trunk on
+// the screen too. Levels of the beach that open with palms at the screen's
+// sides, with one seed.
+TEST_F(LevelPiecesFit, NoBeachPalmHangsInFromTheScreensSideWithoutItsTrunk) {
+    const ScopedLaunchSeed seed("7");
+    setLaunchSize(1136, 640);
+    bool first = true;
+    for (const int number : {29, 40, 50}) {
+        SCOPED_TRACE(number);
+        auto* beach = dynamic_cast<Catch_beach*>(openLevel(number, first, 7));
+        first = false;
+        ASSERT_NE(beach, nullptr) << "the level did not open as the beach";
+        ASSERT_NE(beach->_palmRoot, nullptr);
+        const Rect view = screen();
+        int shown = 0;
+        for (const Node* palm : beach->_palmRoot->getChildren()) {
+            if (!palm->isVisible()) continue;
+            for (const Node* part : palm->getChildren()) {
+                if (part->getAnchorPoint().y != 0) continue; // the trunk hangs from the crown's foot
+                const Rect crown = drawnBox(part);
+                const float across =
+                    std::min(crown.getMaxX(), view.getMaxX()) - std::max(crown.getMinX(), view.getMinX());
+                if (across < 10 || crown.getMaxY() < 0 || crown.getMinY() > view.getMaxY()) continue;
+                ++shown;
+                const float trunk = palm->convertToWorldSpace(Vec2(0, 0)).x;
+                EXPECT_TRUE(trunk >= 0 && trunk <= view.getMaxX())
+                    << "a crown from x " << crown.getMinX() << " to " << crown.getMaxX()
+                    << " on the screen, its trunk at x " << trunk;
+            }
+        }
+        EXPECT_GT(shown, 0) << "no palm in the picture";
     }
 }
 
