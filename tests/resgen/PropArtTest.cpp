@@ -1043,6 +1043,27 @@ TEST_F(PropArt, TheBeachUmbrellaIsAWholeDomeOnAPoleStuckInASandHeap) {
     EXPECT_GE(heap, 20 * u) << "a heap of sand at the pole's foot";
 }
 
+// The swamp's small bush beside the hunter's path is a shrub rooted in the
+// bank: the game lays the frame's middle on the walking line, so nothing is
+// drawn in the frame's lower quarter, and its leaves hang on brown woody
+// stems that show between them (50 points or more of them). Round green
+// lobes filling the frame down to its foot read as a ball lying on the
+// grass.
+TEST_F(PropArt, TheSwampsSmallBushIsAShrubOnStemsRootedInTheBank) {
+    const SheetFrame f = sheetFrame("level_assets_swamp", "swamp_ground_decorations_4.png");
+    ASSERT_TRUE(f.ok);
+    const double u = f.w / 100.0;
+    int below = 0, wood = 0;
+    for (int y = 0; y < f.h; ++y)
+        for (int x = 0; x < f.w; ++x) {
+            const unsigned char* c = f.at(x, y);
+            if (y >= f.h * 3 / 4) below += c[3] > 60 ? 1 : 0;
+            wood += c[3] > 200 && c[0] > c[1] + 10 && c[0] > c[2] + 20 && c[0] < 150 ? 1 : 0;
+        }
+    EXPECT_EQ(below, 0) << "drawn under the walking line, in the frame's lower quarter";
+    EXPECT_GE(wood, 50 * u * u) << "woody stems between the leaves";
+}
+
 // The beach's dock stands on the dry sand, so it is a boardwalk one climbs
 // from the sand: its drawn top (the first half-opaque row of each column)
 // lies at the sand, in the picture's lowest fifth, at its left end, and

@@ -453,6 +453,7 @@ void drawSwampStump(const Pen& p, const Theme& t, uint32_t seed);
 void drawSwampLog(const Pen& p, const Theme& t, uint32_t seed);
 void drawSwampTrunkOnRocks(const Pen& p, const Theme& t, uint32_t seed);
 void drawSwampTussock(const Pen& p, const Theme& t, uint32_t seed);
+void drawSwampShrub(const Pen& p, const Theme& t, uint32_t seed);
 // A strip of marsh grass blades in clumps along the frame's foot.
 void drawSwampGrassStrip(const Pen& p, const Theme& t, uint32_t seed);
 // A grassy mound on the swamp's floor that fills its frame.
