@@ -308,12 +308,6 @@ gx::Vec2 CatchLevel::startOnTopOfGround(const gx::Vec2& start, float lookFromY) 
     return gx::Vec2(start.x, top + kPlayerStartFeet + 1);
 }
 
-// The ship's start height is a height over the level's zero line, and
-// where the ground under it rises (a snow bank, a roof, a dune's plateau)
-// its hull rested on that ground with the player it let go standing in its
-// cage. The waiting ship goes up until its hull's bottom clears the highest
-// ground under its whole width by the clearance; higher it stays where the
-// level puts it.
 // The waiting ship hovers its height over the highest outline under it, and
 // a tall piece there (a beach house or a boat at the level's left end) lifts
 // it that height over the piece's roof: over the top of the picture, above
@@ -322,7 +316,8 @@ gx::Vec2 CatchLevel::startOnTopOfGround(const gx::Vec2& start, float lookFromY) 
 // first place to the right where it hovers no higher over the ground the
 // hunter lands on than it does over open sand, and where neither the ship
 // nor the hunter it lets go is over a piece the ship may not stop over (a
-// house's roof, which would hold the hunter up under a ship over it).
+// house's roof, which would hold the hunter up under a ship over it); where
+// no place within reach is as low, at the one where it hovers lowest.
 void CatchLevel::moveWaitingShipBesideTallPieces() {
     if (!_cageShip || !_world || !shipWaitsBesideTallPieces() || _levelInfo->shipEntryX != 0) return;
     const gx::Vec2 start = _cageShip->getPosition();
@@ -365,6 +360,12 @@ void CatchLevel::moveWaitingShipBesideTallPieces() {
     _cageShip->_lastFixedPosition = _cageShip->getPosition();
 }
 
+// The ship's start height is a height over the level's zero line, and
+// where the ground under it rises (a snow bank, a roof, a dune's plateau)
+// its hull rested on that ground with the player it let go standing in its
+// cage. The waiting ship goes up until its hull's bottom clears the highest
+// ground under its whole width by the clearance; higher it stays where the
+// level puts it.
 void CatchLevel::liftWaitingShipClearOfGround() {
     if (!_cageShip || !_world) return;
     const gx::Vec2 at = _cageShip->getPosition();
