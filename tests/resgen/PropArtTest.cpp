@@ -1011,6 +1011,59 @@ TEST_F(PropArt, TheBeachsFrontPlantsAreALowFanOfLeaves) {
     }
 }
 
+// The beach umbrella stands on the sand by its pole: its dome is whole
+// under the frame's top edge (no opaque pixel in the top row), a stout
+// dark pole (4 points wide or more of dark ink in each row) runs from the
+// rim down toward the foot, and it is stuck in a heap of sand there (the
+// bottom rows show sand-coloured pixels 20 points wide or more). A dome cut
+// flat by the frame's top and a hairline pole ending in the air read as a
+// red shape hanging over the beach.
+TEST_F(PropArt, TheBeachUmbrellaIsAWholeDomeOnAPoleStuckInASandHeap) {
+    const SheetFrame f = sheetFrame("level_assets_beach", "beach_game_umbrella_1.png");
+    ASSERT_TRUE(f.ok);
+    const double u = f.w / 148.0;
+    int topRow = 0;
+    for (int x = 0; x < f.w; ++x) topRow += f.at(x, 0)[3] > 60 ? 1 : 0;
+    EXPECT_EQ(topRow, 0) << "the dome is cut by the frame's top edge";
+    const auto dark = [](const unsigned char* c) {
+        return c[3] > 200 && 0.299 * c[0] + 0.587 * c[1] + 0.114 * c[2] < 90;
+    };
+    for (int y = static_cast<int>(f.h * 0.62); y < f.h - static_cast<int>(12 * u); ++y) {
+        int run = 0;
+        for (int x = f.w / 2 - static_cast<int>(8 * u); x <= f.w / 2 + static_cast<int>(8 * u); ++x)
+            run += dark(f.at(x, y)) ? 1 : 0;
+        EXPECT_GE(run, 4 * u) << "the pole at row " << y;
+    }
+    int heap = 0;
+    const int row = f.h - 1 - static_cast<int>(2 * u);
+    for (int x = 0; x < f.w; ++x) {
+        const unsigned char* c = f.at(x, row);
+        heap += c[3] > 200 && c[0] > 200 && c[1] > 170 && c[2] < 170 ? 1 : 0;
+    }
+    EXPECT_GE(heap, 20 * u) << "a heap of sand at the pole's foot";
+}
+
+// The swamp's small bush beside the hunter's path is a shrub rooted in the
+// bank: the game lays the frame's middle on the walking line, so nothing is
+// drawn in the frame's lower quarter, and its leaves hang on brown woody
+// stems that show between them (50 points or more of them). Round green
+// lobes filling the frame down to its foot read as a ball lying on the
+// grass.
+TEST_F(PropArt, TheSwampsSmallBushIsAShrubOnStemsRootedInTheBank) {
+    const SheetFrame f = sheetFrame("level_assets_swamp", "swamp_ground_decorations_4.png");
+    ASSERT_TRUE(f.ok);
+    const double u = f.w / 100.0;
+    int below = 0, wood = 0;
+    for (int y = 0; y < f.h; ++y)
+        for (int x = 0; x < f.w; ++x) {
+            const unsigned char* c = f.at(x, y);
+            if (y >= f.h * 3 / 4) below += c[3] > 60 ? 1 : 0;
+            wood += c[3] > 200 && c[0] > c[1] + 10 && c[0] > c[2] + 20 && c[0] < 150 ? 1 : 0;
+        }
+    EXPECT_EQ(below, 0) << "drawn under the walking line, in the frame's lower quarter";
+    EXPECT_GE(wood, 50 * u * u) << "woody stems between the leaves";
+}
+
 // The beach's dock stands on the dry sand, so it is a boardwalk one climbs
 // from the sand: its drawn top (the first half-opaque row of each column)
 // lies at the sand, in the picture's lowest fifth, at its left end, and

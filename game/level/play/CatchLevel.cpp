@@ -71,6 +71,18 @@ constexpr float kHullBelow = 235.0f;
 constexpr float kHullGroundClearance = 150.0f;
 // Ground is looked for under the hull every this many points.
 constexpr float kGroundLookStep = 10.0f;
+// The hunter hangs this far right of the ship's point until it lets him go;
+// he lands straight under there.
+constexpr float kHeldPlayerX = 100.0f;
+// Once the hunter is down, the ship following him hovers this far left of
+// where it let him go.
+constexpr float kFollowingShipLag = 100.0f;
+// A waiting ship moved off a tall piece is tried this many points apart, at
+// most this far right of where it came in; where it then hovers at most this
+// much over its height above the ground under the hunter, it waits there.
+constexpr float kWaitAsideStep = 25.0f;
+constexpr float kWaitAsideReach = 1200.0f;
+constexpr float kWaitAsideSlack = 60.0f;
 
 } // namespace
 
@@ -245,7 +257,10 @@ void CatchLevel::addLevelObjectsAndShipToLevel() {
     addRandomGameElements();
     // The ground is all built now: the waiting ship goes up clear of it, and
     // the bands the dropped player passes lie under where it hovers.
-    if (!intro) liftWaitingShipClearOfGround();
+    if (!intro) {
+        moveWaitingShipBesideTallPieces();
+        liftWaitingShipClearOfGround();
+    }
     const gx::Vec2 waiting = _cageShip && !intro ? _cageShip->getPosition() : start;
 
     // The exit band: a strip 350 points under the ship that the dropped
@@ -291,6 +306,58 @@ gx::Vec2 CatchLevel::startOnTopOfGround(const gx::Vec2& start, float lookFromY) 
     }
     if (top < start.y - kPlayerStartFeet) return start;
     return gx::Vec2(start.x, top + kPlayerStartFeet + 1);
+}
+
+// The waiting ship hovers its height over the highest outline under it, and
+// a tall piece there (a beach house or a boat at the level's left end) lifts
+// it that height over the piece's roof: over the top of the picture, above
+// the hunter it lets go on the sand beside the piece. Unless the level says
+// where its ship comes in, the ship waits beside such a piece instead: at the
+// first place to the right where it hovers no higher over the ground the
+// hunter lands on than it does over open sand, and where neither the ship
+// nor the hunter it lets go is over a piece the ship may not stop over (a
+// house's roof, which would hold the hunter up under a ship over it); where
+// no place within reach is as low, at the one where it hovers lowest.
+void CatchLevel::moveWaitingShipBesideTallPieces() {
+    if (!_cageShip || !_world || !shipWaitsBesideTallPieces() || _levelInfo->shipEntryX != 0) return;
+    const gx::Vec2 start = _cageShip->getPosition();
+    const float hover = _cageShip->_minimumHeight;
+    // How much higher than its hover height over the ground under the
+    // hunter the ship waiting at x hovers, there and where it goes to hover
+    // once he is down (it follows him, hovering a little to his left);
+    // false where it may not stop or the hunter would land on a roof.
+    const auto excessAt = [&](float x, float* excess) {
+        const float under = x + kHeldPlayerX;
+        if (!_cageShip->mayStopOver(x) || !_cageShip->mayStopOver(x - kFollowingShipLag) ||
+            !_cageShip->mayStopOver(under))
+            return false;
+        RayCastCallbackForGroundOnly ray;
+        _world->RayCast(&ray, pixelsToMeters(gx::Vec2(under, heightClearOfGround(under, start.y))),
+                        pixelsToMeters(gx::Vec2(under, _levelMin.y - 1000)));
+        if (!ray.fixture) return false;
+        const float ground = metersToPixels(ray.point.x, ray.point.y).y;
+        float highest = hover;
+        for (const float at : {x - kFollowingShipLag, x}) {
+            float wanted = hover;
+            if (_cageShip->hoverHeightOverProfile(at, &wanted)) highest = std::max(highest, wanted);
+        }
+        *excess = highest - (ground + hover);
+        return true;
+    };
+    float excess = 0;
+    if (excessAt(start.x, &excess) && excess <= kWaitAsideSlack) return;
+    // The first place that hovers low enough; failing that, the lowest.
+    float best = start.x, bestExcess = excessAt(start.x, &excess) ? excess : 1e30f;
+    for (float x = start.x + kWaitAsideStep; x <= start.x + kWaitAsideReach; x += kWaitAsideStep) {
+        if (!excessAt(x, &excess) || excess >= bestExcess - 1) continue;
+        best = x;
+        bestExcess = excess;
+        if (excess <= kWaitAsideSlack) break;
+    }
+    if (best == start.x) return;
+    placeShip(gx::Vec2(best, start.y));
+    _cageShip->_target.x = best;
+    _cageShip->_lastFixedPosition = _cageShip->getPosition();
 }
 
 // The ship's start height is a height over the level's zero line, and
@@ -442,7 +509,7 @@ void CatchLevel::levelTick(float dt) {
         auto player = getPlayer();
         if (player && _cageShip && _cageShip->_isEntering) {
             const gx::Vec2 ship = _cageShip->getPosition();
-            player->setPositionWithBodies(gx::Vec2(ship.x + 100, ship.y - 170));
+            player->setPositionWithBodies(gx::Vec2(ship.x + kHeldPlayerX, ship.y - 170));
         } else {
             _releaseCounter += FPSManager::getInstance()->getFrameMultiplier();
             if (_releaseCounter >= kReleaseDelay) releasePlayerFromShip();

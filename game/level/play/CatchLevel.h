@@ -185,6 +185,9 @@ public:
     virtual gx::Vec2 groundPointAtX(const gx::Vec2& point);
     // 0: flat ground.
     virtual float groundKindAtX(const gx::Vec2& point);
+    // Whether the ship waiting at the level's start moves aside from a tall
+    // piece under it (see moveWaitingShipBesideTallPieces); the base: no.
+    virtual bool shipWaitsBesideTallPieces() const { return false; }
     // The scene's camera, given once after the level is built; the base
     // keeps it (a theme that draws only what the camera shows reads it).
     virtual void setCameraHelper(const std::shared_ptr<CameraHelper>& helper);
@@ -250,6 +253,8 @@ private:
     // the player go after its intro.
     void startBossFightWhenPlayerIsFree();
     void freePlayerHeldByShip(float frameUnits);
+    // Moves the waiting ship right, off a tall piece at the level's start.
+    void moveWaitingShipBesideTallPieces();
     // Raises the waiting ship until its hull clears the ground under it.
     void liftWaitingShipClearOfGround();
     // Sets a player made inside the cage's lip just under it.

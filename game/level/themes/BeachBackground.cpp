@@ -7,6 +7,7 @@
 
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInterval.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
 #include "game/core/shell/GameUtils.h"
 #include "game/core/shell/DebugVariables.h"
@@ -48,6 +49,13 @@ constexpr float kPalmDrift = 60.0f;
 constexpr float kPalmClearOfPit = 60.0f;
 // A trunk's half width at its foot, in points.
 constexpr float kPalmTrunkHalf = 20.0f;
+// A palm moved out of the opening view keeps its crown this far past the
+// screen's side (points).
+constexpr float kPalmOutOfView = 40.0f;
+// The view is at rest once it has moved less than this (points a frame) for
+// this many frames in a row.
+constexpr float kViewAtRest = 0.5f;
+constexpr int kViewAtRestFrames = 20;
 
 // Leans the node d degrees one way and the other, t seconds each, forever.
 void sway(gx::Node* node, float d, float t) {
@@ -305,6 +313,41 @@ void Catch_beach::keepPalmsClearOfPits() {
     }
 }
 
+void Catch_beach::keepPalmsWholeInTheOpeningView(const gx::Vec2& viewPosition) {
+    if (_palmsWholeInView || !_palmRoot) return;
+    const bool still = viewPosition.distance(_lastViewPosition) < kViewAtRest;
+    _lastViewPosition = viewPosition;
+    _viewStillFrames = still ? _viewStillFrames + 1 : 0;
+    if (_waitingToReleasePlayer || _viewStillFrames < kViewAtRestFrames) return;
+    _palmsWholeInView = true;
+    const float screen = gx::Director::getInstance()->getWinSize().width;
+    for (gx::Node* palm : _palmRoot->getChildren()) {
+        if (!palm->isVisible()) continue;
+        // the crown's side edges and the trunk's middle on the screen
+        float left = 1e30f, right = -1e30f;
+        for (const gx::Node* part : palm->getChildren()) {
+            if (part->getAnchorPoint().y != 0) continue;
+            const gx::Rect box = part->getBoundingBox();
+            for (const float x : {box.getMinX(), box.getMaxX()}) {
+                const float at = palm->convertToWorldSpace(gx::Vec2(x, 0)).x;
+                left = std::min(left, at);
+                right = std::max(right, at);
+            }
+        }
+        if (left > right) continue;
+        const gx::Vec2 foot = palm->convertToWorldSpace(gx::Vec2::ZERO);
+        const float perPoint = palm->getParent()->convertToWorldSpace(gx::Vec2(1, 0)).x -
+                               palm->getParent()->convertToWorldSpace(gx::Vec2::ZERO).x;
+        if (perPoint <= 0) continue;
+        float shift = 0;
+        if (foot.x - kPalmTrunkHalf * perPoint > screen && left < screen + kPalmOutOfView * perPoint)
+            shift = screen + kPalmOutOfView * perPoint - left;
+        else if (foot.x + kPalmTrunkHalf * perPoint < 0 && right > -kPalmOutOfView * perPoint)
+            shift = -kPalmOutOfView * perPoint - right;
+        if (shift != 0) palm->setPositionX(palm->getPositionX() + shift / perPoint);
+    }
+}
+
 void Catch_beach::updateBackgroundParallax(const gx::Vec2& f, const gx::Vec2& p) {
     CatchLevel::updateBackgroundParallax(f, p);
     if (_horizonRoot) _horizonRoot->setPosition(gx::Vec2(300 * f.x, 50 * f.y + 300));
@@ -312,6 +355,7 @@ void Catch_beach::updateBackgroundParallax(const gx::Vec2& f, const gx::Vec2& p)
     // the pits first: a palm moved aside may come to stand behind the ship
     keepPalmsClearOfPits();
     lowerPalmsBehindTheShip();
+    keepPalmsWholeInTheOpeningView(p);
     if (_cloudsRoot) _cloudsRoot->setPosition(gx::Vec2(_cloudOffset, _cloudsRoot->getPositionY()));
     if (!DebugVariables::getInstance()->staticScenery) _cloudOffset -= kCloudDrift;
     if (_cloudOffset < -kCloudWidth) _cloudOffset += kCloudWidth;

@@ -30,6 +30,9 @@ public:
     void levelTick(float dt) override;
     void createLevelBackground() override;
     std::shared_ptr<gx::Sprite> createGroundDetailBall() override;
+    // The beach's houses and boats stand at a level's ends, where its ship
+    // comes in: it waits beside them.
+    bool shipWaitsBesideTallPieces() const override { return true; }
     // Brings the castaway ship in (what the scheduled callback does).
     void createCastawayShip();
     // Lowers each palm standing behind the cage ship's hull at its hover
@@ -43,6 +46,12 @@ public:
     // its trunk rises from flat sand a margin from the opening. Done once,
     // when the pits are laid.
     void keepPalmsClearOfPits();
+    // Moves each palm whose crown reaches into the opening view from past
+    // one of its sides, its trunk out of the picture, out past that side:
+    // a lone frond hanging in from the screen's edge reads as nothing. Done
+    // once, when the view has come to rest after the ship let the hunter go
+    // (the view turns toward the zombies first), given where the view is.
+    void keepPalmsWholeInTheOpeningView(const gx::Vec2& viewPosition);
 
     // ---- element pools (filled by init) ----
     std::vector<int> _sizeOnePool;
@@ -59,6 +68,9 @@ public:
     std::shared_ptr<gx::Node> _debugBackgroundNode;
     bool _palmsClearOfShip = false;
     bool _palmsClearOfPits = false;
+    bool _palmsWholeInView = false;
+    gx::Vec2 _lastViewPosition;
+    int _viewStillFrames = 0;
 
 protected:
     Catch_beach() = default;

@@ -342,6 +342,24 @@ std::shared_ptr<AreaForShipToAvoid> CageShip::findNearestArea(bool toTheRight, f
     return best;
 }
 
+bool CageShip::hoverHeightOverProfile(float x, float* height) const {
+    const float from = x - 80;
+    bool over = false;
+    float highest = -1e30f;
+    for (const auto& area : _heightProfile) {
+        if (!area->overlapsSpan(from, 300)) continue;
+        over = true;
+        highest = std::max(highest, area->maxHeightOver(from, 300));
+    }
+    if (over && height) *height = std::max(highest + _minimumHeight, _minimumHeight);
+    return over;
+}
+
+bool CageShip::mayStopOver(float x) const {
+    return std::none_of(_noStopAreas.begin(), _noStopAreas.end(),
+                        [x](const std::shared_ptr<AreaForShipToAvoid>& area) { return area && area->containsX(x); });
+}
+
 std::shared_ptr<AreaForShipToAvoid> CageShip::findAreaAt(float x) const {
     for (const auto& area : _heightProfile)
         if (area->containsX(x)) return area;
@@ -446,19 +464,11 @@ void CageShip::update(float dt) {
         }
     } else {
         // 3. Altitude from the terrain under the look-ahead.
-        const float x = position.x - 80;
-        bool over = false;
-        float highest = -1e30f;
-        for (const auto& area : _heightProfile) {
-            if (!area->overlapsSpan(x, 300)) continue;
-            over = true;
-            const float height = area->maxHeightOver(x, 300);
-            if (height > highest) {
-                highest = height;
-                _target.y = std::max({_target.y, height + _minimumHeight, _minimumHeight});
-            }
-        }
-        if (!over) _target.y = _minimumHeight;
+        float wanted = 0;
+        if (hoverHeightOverProfile(position.x, &wanted))
+            _target.y = std::max(_target.y, wanted);
+        else
+            _target.y = _minimumHeight;
         // 4.-5.
         if (_isChangingLayer || (_inForeground && !_hasCatches) || _isUnloading) {
             _velocityX = _velocityY = 0;

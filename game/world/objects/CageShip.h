@@ -66,6 +66,12 @@ public:
     void createAreasToAvoid(bool drawAreas);
     std::shared_ptr<AreaForShipToAvoid> findNearestArea(bool toTheRight, float x) const;
     std::shared_ptr<AreaForShipToAvoid> findAreaAt(float x) const;
+    // The height the ship at x climbs to over the profile under its
+    // look-ahead (the highest segment there and the hover height over it);
+    // false where no segment lies under it.
+    bool hoverHeightOverProfile(float x, float* height) const;
+    // Whether x lies inside none of the spans the ship may not stop over.
+    bool mayStopOver(float x) const;
     // The free-flight target, held inside the flight range (150 in from the
     // left bound, 100 from the right, at least 200 high) and out of the
     // no-stop ranges (to the nearer end; a tie to the end).

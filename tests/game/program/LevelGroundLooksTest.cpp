@@ -2798,6 +2798,7 @@ TEST_F(LevelGroundLooks, ASnowOrBeachPitIsANotchCutIntoTheGround) {
         {118, "snow_game_swamp_", [](const unsigned char* p) { return p[0] > 200 && p[1] > 200 && p[2] > 200; }},
         {45, "beach_game_swamp_", drySand},
         {55, "beach_game_swamp_", drySand},
+        {40, "beach_game_swamp_", drySand},
     };
     int pits = 0;
     bool first = true;
@@ -2862,7 +2863,7 @@ namespace {
 
 // The beach's things stand where a real beach has them, in the openings of
 // levels with a bar's deck (40), with palms by the pits (45, 61) and with a
-// house on a dune (61):
+// house in sight (49; the ship waits beside the house at 61's start):
 // - no palm rises from a pit's edge: each palm trunk in sight that reaches
 //   down to a pit's height stands 40 points or more to the side of the
 //   pit's opening (the trunks stood right at the lip of the pits in 45 and
@@ -2877,7 +2878,9 @@ namespace {
 //   sand heaped against its wall (the wall ran straight down to the beach,
 //   a picture pasted on the sand).
 TEST_F(LevelGroundLooks, TheBeachsPalmsKeepClearOfItsPitsAndItsBarsDeckHasARailing) {
-    const struct { int level, width, height; } shots[] = {{40, 1136, 640}, {45, 1024, 768}, {61, 1136, 640}};
+    const struct {
+        int level, width, height;
+    } shots[] = {{40, 1136, 640}, {45, 1024, 768}, {61, 1136, 640}, {49, 1136, 640}};
     // a railing's wood: brown, redder than green and greener than blue, and
     // darker than the dry sand
     const auto wood = [](const unsigned char* px) {

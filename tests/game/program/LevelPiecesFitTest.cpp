@@ -21,10 +21,12 @@
 #include "game/level/play/CatchLevel.h"
 #include "game/level/play/GameScene.h"
 #include "game/level/themes/BeachSnowLevel.h"
+#include "game/level/themes/Catch_beach.h"
 #include "game/level/themes/Catch_city.h"
 #include "game/level/themes/Catch_lagoon.h"
 #include "game/world/actors/Player.h"
 #include "game/world/level/PhysicsUtils.h"
+#include "game/world/level/RayCastCallbackForGroundOnly.h"
 #include "game/world/objects/CageShip.h"
 #include "game/world/objects/LevelActionArea.h"
 #include "game/world/stage/FrontGraphicsHolder.h"
@@ -648,6 +650,121 @@ TEST_F(LevelPiecesFit, TheHunterTheShipLetsGoOnTheBeachStandsOnWhatIsDrawn) {
         ASSERT_GE(all, 10) << "the hunter's feet are off the screen";
         EXPECT_GE(drawn * 2, all) << drawn << " of " << all << " points under the feet at (" << feet.x << ", " << feet.y
                                   << ") show something the level draws";
+    }
+}
+
+// Level 55 opens on sand 200 points over the ground's line, with a beach
+// house at its left end under where the ship came to wait: the ship rose to
+// hover its height over the house's roof, over the top of the picture, and
+// the player saw the hunter on the sand with no ship anywhere. The ship is
+// in the picture at the start, clear of the HUD, in a wide window and in a
+// 4:3 one; the launches keep one seed (the house stands there with any).
+// On that sand a beach umbrella stands: its pole is seen from the canopy
+// down to where it is stuck in the sand, and its foot is on the sand's top
+// under it, not in the air over it nor sunk into it.
+TEST_F(LevelPiecesFit, LevelFiftyFiveOpensWithTheShipInSightAndItsUmbrellaStuckInTheSand) {
+    const ScopedLaunchSeed seed("7");
+    const struct { int width, height; } sizes[] = {{1136, 640}, {1024, 768}};
+    bool first = true;
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        setLaunchSize(size.width, size.height);
+        CatchLevel* level = openLevel(55, first, 5);
+        ASSERT_NE(level, nullptr) << "the level never opened";
+        expectShipShownClearOfTheHud(level);
+        if (!first) continue;
+        first = false;
+
+        const auto player = scene()->getPlayer();
+        ASSERT_NE(player, nullptr);
+        player->setVisible(false);
+        runFrames(1, 0);
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = readFrame(&width, &height);
+        player->setVisible(true);
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+
+        int looked = 0;
+        for (const Sprite* umbrella : spritesShowing(level->_levelObjectsNode.get(), "beach_game_umbrella_1.png")) {
+            const Size size = umbrella->getContentSize();
+            const Vec2 foot = level->convertToNodeSpace(umbrella->convertToWorldSpace(Vec2(size.width / 2, 0)));
+            const int column = screenColumn(level, foot);
+            if (column < 6 || column >= width - 6) continue;
+            ++looked;
+            SCOPED_TRACE("the umbrella at x " + std::to_string(foot.x));
+            RayCastCallbackForGroundOnly ray;
+            level->getWorld()->RayCast(&ray, pixelsToMeters(Vec2(foot.x, foot.y + 60)),
+                                       pixelsToMeters(Vec2(foot.x, foot.y - 200)));
+            ASSERT_NE(ray.fixture, nullptr) << "no ground under the umbrella";
+            const float sand = metersToPixels(ray.point.x, ray.point.y).y;
+            EXPECT_NEAR(foot.y, sand, 6.0f) << "the umbrella's foot at y " << foot.y << ", the sand's top at " << sand;
+            // The pole runs from the heap of sand it is stuck in (some
+            // 10 points high) up under the rim's scallops, 28 points over
+            // the foot: at each height on the way the screen across it shows
+            // its dark ink four points wide or more. A pole two pixels
+            // wide was lost against the sand's ridge behind it.
+            const float perPoint =
+                std::fabs(static_cast<float>(screenRow(level, foot + Vec2(0, 100)) - screenRow(level, foot))) / 100;
+            std::string hidden;
+            for (float up = 12; up <= 26; up += 2) {
+                const int row = screenRow(level, foot + Vec2(0, up));
+                if (row < 0 || row >= height) continue;
+                // the widest run of dark grey pixels across the pole's
+                // middle (not the dark green of a palm's leaves behind)
+                const auto isDark = [&](int x) {
+                    const unsigned char* px = &rgba[(static_cast<size_t>(row) * width + x) * 4];
+                    const int spread = std::max({px[0], px[1], px[2]}) - std::min({px[0], px[1], px[2]});
+                    return 0.299 * px[0] + 0.587 * px[1] + 0.114 * px[2] < 90 && spread < 30;
+                };
+                int dark = 0;
+                for (int from = column - 3; from <= column + 3; ++from) {
+                    int run = 0;
+                    while (from + run < width && isDark(from + run)) ++run;
+                    dark = std::max(dark, run);
+                }
+                if (dark < 4 * perPoint) hidden += " " + std::to_string(static_cast<int>(up));
+            }
+            EXPECT_TRUE(hidden.empty()) << "the pole does not show at these points over its foot:" << hidden;
+        }
+        EXPECT_GT(looked, 0) << "no umbrella in the picture";
+    }
+}
+
+// A beach palm whose trunk stands past the screen's side while its crown
+// reaches in showed as a lone frond hanging in from the edge, read as
+// nothing. Once the view has come to rest after the level's start (the ship
+// has let the hunter go and the view has turned toward the zombies), every
+// palm whose crown shows ten points or more on the screen has its trunk on
+// the screen too. Levels of the beach that open with palms at the screen's
+// sides, with one seed.
+TEST_F(LevelPiecesFit, NoBeachPalmHangsInFromTheScreensSideWithoutItsTrunk) {
+    const ScopedLaunchSeed seed("7");
+    setLaunchSize(1136, 640);
+    bool first = true;
+    for (const int number : {29, 40, 50}) {
+        SCOPED_TRACE(number);
+        auto* beach = dynamic_cast<Catch_beach*>(openLevel(number, first, 7));
+        first = false;
+        ASSERT_NE(beach, nullptr) << "the level did not open as the beach";
+        ASSERT_NE(beach->_palmRoot, nullptr);
+        const Rect view = screen();
+        int shown = 0;
+        for (const Node* palm : beach->_palmRoot->getChildren()) {
+            if (!palm->isVisible()) continue;
+            for (const Node* part : palm->getChildren()) {
+                if (part->getAnchorPoint().y != 0) continue; // the trunk hangs from the crown's foot
+                const Rect crown = drawnBox(part);
+                const float across =
+                    std::min(crown.getMaxX(), view.getMaxX()) - std::max(crown.getMinX(), view.getMinX());
+                if (across < 10 || crown.getMaxY() < 0 || crown.getMinY() > view.getMaxY()) continue;
+                ++shown;
+                const float trunk = palm->convertToWorldSpace(Vec2(0, 0)).x;
+                EXPECT_TRUE(trunk >= 0 && trunk <= view.getMaxX())
+                    << "a crown from x " << crown.getMinX() << " to " << crown.getMaxX()
+                    << " on the screen, its trunk at x " << trunk;
+            }
+        }
+        EXPECT_GT(shown, 0) << "no palm in the picture";
     }
 }
 

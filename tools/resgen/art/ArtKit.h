@@ -453,6 +453,7 @@ void drawSwampStump(const Pen& p, const Theme& t, uint32_t seed);
 void drawSwampLog(const Pen& p, const Theme& t, uint32_t seed);
 void drawSwampTrunkOnRocks(const Pen& p, const Theme& t, uint32_t seed);
 void drawSwampTussock(const Pen& p, const Theme& t, uint32_t seed);
+void drawSwampShrub(const Pen& p, const Theme& t, uint32_t seed);
 // A strip of marsh grass blades in clumps along the frame's foot.
 void drawSwampGrassStrip(const Pen& p, const Theme& t, uint32_t seed);
 // A grassy mound on the swamp's floor that fills its frame.
@@ -604,6 +605,7 @@ void drawGun(const Pen& p, const Words& w);
 void drawJetpack(const Pen& p, const Words& w);
 void drawBalloon(const Pen& p, uint32_t seed);
 void drawUmbrella(const Pen& p, uint32_t seed);
+void drawBeachUmbrella(const Pen& p);
 void drawAwarenessMark(const Pen& p, double fill);
 double awarenessFill(const ArtRecipe& s, const Words& w);
 void polyPath(const Pen& p, std::initializer_list<std::pair<double, double>> pts);

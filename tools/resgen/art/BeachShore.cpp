@@ -1,5 +1,6 @@
 // Where the beach's sand meets its sea: the surf the level lays along the far
-// edge of its flat sand, and the boardwalk that stands on the sand.
+// edge of its flat sand, and the boardwalk and the umbrella that stand on
+// the sand.
 
 #include "tools/resgen/art/ArtKit.h"
 
@@ -713,6 +714,78 @@ void paintDune(const Job& j) {
 
 void paintDuneend(const Job& j) {
     drawDuneBack(j.p, j.seed, j.w.has("right") ? 2 : 1);
+}
+
+// A beach umbrella stuck in the sand: a whole dome of red and white gores
+// with a scalloped rim under a knob, well inside the frame's top, on a
+// stout dark pole that runs down into a little heap of sand at the frame's
+// foot. A thin line of a pole ending at the foot is lost against the sand
+// behind it, and the umbrella seems to hang over the beach.
+void drawBeachUmbrella(const Pen& p) {
+    cairo_t* cr = p.cr;
+    const double u = p.w / 148.0;
+    const double cx = p.w / 2, rim = p.h * 0.5, top = 7 * u;
+    const double rx = p.w * 0.46, ry = rim - top;
+    const Col red = hex(0xe23c3c), white = hex(0xf6f1e6), pole = hex(0x3a3640), sand = hex(0xe9cf8f);
+    const int gores = 6;
+    // the pole first: the canopy's rim lies over its top
+    const double half = 2.5 * u, foot = p.h - 1.5 * u;
+    cairo_rectangle(cr, cx - half, rim - 4 * u, 2 * half, foot - (rim - 4 * u));
+    fillStroke(p, pole, kInk, std::max(1.0, 0.8 * u));
+    strokeLine(p, cx - 0.8 * u, rim + 2 * u, cx - 0.8 * u, foot - 6 * u, std::max(1.0, 0.9 * u), light(pole, 0.15));
+    // the dome, then its gores from the knob down to the rim
+    const auto dome = [&] {
+        cairo_new_path(cr);
+        cairo_save(cr);
+        cairo_translate(cr, cx, rim);
+        cairo_scale(cr, rx, ry);
+        cairo_arc(cr, 0, 0, 1, M_PI, 2 * M_PI);
+        cairo_restore(cr);
+        cairo_close_path(cr);
+    };
+    dome();
+    setCol(cr, white);
+    cairo_fill(cr);
+    cairo_save(cr);
+    dome();
+    cairo_clip(cr);
+    for (int i = 0; i < gores; i += 2) {
+        const double a = cx - rx + 2 * rx * i / gores, b = cx - rx + 2 * rx * (i + 1) / gores;
+        cairo_new_path(cr);
+        cairo_move_to(cr, cx, top);
+        cairo_curve_to(cr, (cx + a) / 2, top, a, rim * 0.7, a, rim + 1);
+        cairo_line_to(cr, b, rim + 1);
+        cairo_curve_to(cr, b, rim * 0.7, (cx + b) / 2, top, cx, top);
+        cairo_close_path(cr);
+        setCol(cr, red);
+        cairo_fill(cr);
+    }
+    cairo_restore(cr);
+    // the scalloped rim: one scallop under each gore, in its colour
+    const double scallop = rx / gores;
+    for (int i = 0; i < gores; ++i) {
+        cairo_new_path(cr);
+        cairo_arc_negative(cr, cx - rx + scallop * (2 * i + 1), rim, scallop, M_PI, 0);
+        cairo_close_path(cr);
+        fillStroke(p, i % 2 == 0 ? red : white, dark(red, 0.45), std::max(1.0, 0.9 * u));
+    }
+    cairo_new_path(cr);
+    cairo_save(cr);
+    cairo_translate(cr, cx, rim);
+    cairo_scale(cr, rx, ry);
+    cairo_arc(cr, 0, 0, 1, M_PI, 2 * M_PI);
+    cairo_restore(cr);
+    cairo_set_line_width(cr, std::max(1.0, 1.2 * u));
+    setCol(cr, dark(red, 0.45));
+    cairo_stroke(cr);
+    oval(cr, cx, top - 1.5 * u, 3 * u, 3 * u);
+    fillStroke(p, pole, kInk, std::max(1.0, 0.8 * u));
+    // the heap of sand the pole is pushed into
+    cairo_new_path(cr);
+    cairo_move_to(cr, cx - 16 * u, p.h);
+    cairo_curve_to(cr, cx - 8 * u, p.h - 10 * u, cx + 8 * u, p.h - 10 * u, cx + 16 * u, p.h);
+    cairo_close_path(cr);
+    fillStroke(p, sand, dark(sand, 0.7), std::max(1.0, 0.8 * u));
 }
 
 } // namespace resgen::art

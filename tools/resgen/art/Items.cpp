@@ -1265,6 +1265,10 @@ void paintBalloon(const Job& j) {
 
 void paintUmbrella(const Job& j) {
     const uint32_t seed = j.seed;
+    if (j.w.has("sand") && j.w.has("pole")) {
+        drawBeachUmbrella(j.p);
+        return;
+    }
     drawThing(j.p, j.s, j.w, [&](const Pen& q) { drawUmbrella(q, seed); });
 }
 

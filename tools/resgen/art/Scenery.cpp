@@ -1376,6 +1376,8 @@ void paintBush(const Job& j) {
         drawSnowShrub(p, t, seed);
     } else if (theme == "swamp" && w.has("tussock")) {
         drawSwampTussock(p, t, seed);
+    } else if (theme == "swamp" && w.has("shrub")) {
+        drawSwampShrub(p, t, seed);
     } else if (theme == "beach" && w.sub("beach_front_item") && !w.has("map")) {
         drawBeachFrontPlant(p, t, seed);
     } else {

@@ -482,6 +482,90 @@ void drawSwampTussock(const Pen& p, const Theme& t, uint32_t seed) {
     }
 }
 
+// A swamp shrub rooted a little under the frame's middle (the game lays the
+// frame's middle on the walking line): a few dark woody stems fan out from
+// one root, each carrying pointed leaves along it and a tuft at its tip, so
+// its outline is a ragged edge of leaf tips over the stems between them, and
+// blades of marsh grass hide where it comes out of the bank; the frame is
+// clear below. Round lobes alone filling the frame read as a green ball
+// lying on the grass.
+void drawSwampShrub(const Pen& p, const Theme& t, uint32_t seed) {
+    cairo_t* cr = p.cr;
+    const double W = p.w, H = p.h, u = p.u;
+    const double base = H * 0.62, rootX = W * 0.5;
+    const Col wood = hex(0x4a3422), leaf = t.leaf, deep = dark(t.leaf, 0.7), grass = t.surface;
+    const auto leafAt = [&](double x, double y, double angle, double len, const Col& c) {
+        cairo_save(cr);
+        cairo_translate(cr, x, y);
+        cairo_rotate(cr, angle);
+        cairo_new_path(cr);
+        cairo_move_to(cr, 0, 0);
+        cairo_curve_to(cr, len * 0.3, -len * 0.28, len * 0.7, -len * 0.22, len, 0);
+        cairo_curve_to(cr, len * 0.7, len * 0.22, len * 0.3, len * 0.28, 0, 0);
+        cairo_close_path(cr);
+        cairo_restore(cr);
+        fillStroke(p, c, dark(leaf, 0.45), std::max(0.6, 0.6 * u));
+    };
+    // the stems, from the root out to their tips
+    const int stems = 6;
+    struct Stem {
+        double x, y, bend;
+    };
+    std::vector<Stem> tips;
+    for (int i = 0; i < stems; ++i) {
+        const double k = (i + 0.5) / stems;
+        const double x = W * (0.08 + 0.84 * k) + W * 0.03 * (rnd(seed, i) - 0.5);
+        const double y = H * (0.06 + 0.28 * std::fabs(2 * k - 1)) + H * 0.05 * rnd(seed, 10 + i);
+        tips.push_back({x, y, (k - 0.5) * W * 0.15});
+    }
+    // the leaves behind the stems, darker, then the stems, then the leaves in front
+    for (int layer = 0; layer < 2; ++layer) {
+        for (size_t i = 0; i < tips.size(); ++i) {
+            const Stem& st = tips[i];
+            const int along = 5;
+            for (int j = 1; j <= along; ++j) {
+                const double f = 0.35 + 0.65 * j / along;
+                const double x = rootX + (st.x - rootX) * f + st.bend * std::sin(f * M_PI) * 0.5;
+                const double y = base + (st.y - base) * f;
+                const double out = std::atan2(st.y - base, st.x - rootX);
+                const double side = (j + static_cast<int>(i) + layer) % 2 ? 0.9 : -0.9;
+                const double len = H * (0.13 + 0.06 * rnd(seed, 100 + 10 * static_cast<int>(i) + j)) * (1.1 - 0.3 * f);
+                leafAt(x, y, out + side + 0.2 * (rnd(seed, 200 + 10 * static_cast<int>(i) + j) - 0.5), len,
+                       layer == 0 ? deep : ((i + j) % 2 ? leaf : light(leaf, 0.12)));
+            }
+            if (layer == 1) leafAt(st.x, st.y, std::atan2(st.y - base, st.x - rootX), H * 0.12, light(leaf, 0.08));
+        }
+        if (layer == 0)
+            for (const Stem& st : tips) {
+                cairo_new_path(cr);
+                cairo_move_to(cr, rootX, base);
+                cairo_curve_to(cr, rootX + (st.x - rootX) * 0.3, base - (base - st.y) * 0.4,
+                               (rootX + st.x) / 2 + st.bend, (base + st.y) / 2, st.x, st.y);
+                cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+                cairo_set_line_width(cr, std::max(1.5, 2.6 * u));
+                setCol(cr, dark(wood, 0.6));
+                cairo_stroke_preserve(cr);
+                cairo_set_line_width(cr, std::max(1.0, 1.6 * u));
+                setCol(cr, wood);
+                cairo_stroke(cr);
+            }
+    }
+    // marsh grass round the root, hiding where the stems leave the bank
+    const int blades = 9;
+    for (int i = 0; i < blades; ++i) {
+        const double x = W * (0.3 + 0.4 * (i + rnd(seed, 320 + i)) / blades);
+        const double tip = base - H * (0.1 + 0.16 * rnd(seed, 300 + i));
+        const double lean = (x - rootX) * 1.2 + W * 0.06 * (rnd(seed, 340 + i) - 0.5);
+        cairo_new_path(cr);
+        cairo_move_to(cr, x - 1.6 * u, base + H * 0.04);
+        cairo_curve_to(cr, x - 0.8 * u, base - (base - tip) * 0.5, x + lean * 0.6, tip + 2 * u, x + lean, tip);
+        cairo_curve_to(cr, x + lean * 0.5, tip + 3 * u, x + 0.8 * u, base - (base - tip) * 0.4, x + 1.6 * u,
+                       base + H * 0.04);
+        cairo_close_path(cr);
+        fillStroke(p, i & 1 ? grass : dark(grass, 0.85), dark(grass, 0.55), std::max(0.6, 0.5 * u));
+    }
+}
+
 // A grassy mound on the swamp floor filling its frame, which a hunter walks
 // over: its top an arch from the frame's ends (a fifth under the frame's top)
 // to its middle, its ends rounding down steeply to the foot, grass over it
