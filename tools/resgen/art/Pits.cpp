@@ -2,6 +2,8 @@
 
 #include "tools/resgen/art/ArtKit.h"
 
+#include <functional>
+
 namespace resgen::art {
 
 namespace {
@@ -20,10 +22,12 @@ PitGround pitGroundOf(const std::string& theme) {
     g.earth = theme == "snow" ? hex(0x6a5a52) : theme == "lagoon" ? mix(t.soil, hex(0x7a8a80), 0.45) : t.soil;
     g.deep = mix(dark(g.earth, 0.25), hex(0x060404), 0.5);
     // the mud the dead rise out of: grey slush stirred with the frozen soil
-    // in the snow, wet sand by the sea, peat in the swamp
-    g.mud = theme == "snow"    ? mix(t.soil, hex(0x9aa8b4), 0.22)
-            : theme == "swamp" ? mix(t.soil, hex(0x4a5a2a), 0.3)
-                               : dark(t.soil, 0.66);
+    // in the snow, wet sand by the sea (the sea floor's silt darker), peat in
+    // the swamp
+    g.mud = theme == "snow"     ? mix(t.soil, hex(0x9aa8b4), 0.22)
+            : theme == "swamp"  ? mix(t.soil, hex(0x4a5a2a), 0.3)
+            : theme == "lagoon" ? dark(t.soil, 0.55)
+                                : dark(t.soil, 0.66);
     return g;
 }
 
@@ -66,20 +70,35 @@ void earthSeams(const Pen& p, const PitGround& g, uint32_t seed, const Seams& s,
 }
 
 // The mud filling a pit from `top` (the line the hunter walks on) down, seen
-// cut open: its body darkening as it goes down to the floor at `bottom`
+// cut open: its body darkening as it goes down to the floor (at `bottomAt` x)
 // (`mid` of its colour half way down), and along its top a wet sheen with a
 // shadow under it, gently wavy, and a few rings where it stirs, between
 // `left` and `right`. Drawn inside the pit's outline as clipped.
-void drawMud(const Pen& p, const PitGround& g, uint32_t seed, double top, double bottom, double left, double right,
-             double mid) {
+void drawMud(const Pen& p, const PitGround& g, uint32_t seed, double top, const std::function<double(double)>& bottomAt,
+             double left, double right, double mid) {
     cairo_t* cr = p.cr;
     const double W = p.w, H = p.h, u = p.u;
     const int n = 96;
-    cairo_new_path(cr);
-    cairo_rectangle(cr, 0, top, W, H - top);
-    vgradStops(cr, top, bottom,
-               {{0, light(g.mud, 0.12)}, {0.12, g.mud}, {0.5, dark(g.mud, mid)}, {1, dark(g.mud, mid * 0.6)}});
-    cairo_fill(cr);
+    // (its shade deepens column by column from a wandering line, as the
+    // light falls past the uneven lip)
+    const double step = std::max(1.0, u * 0.5), bottom = bottomAt(W / 2);
+    for (double x = 0; x < W; x += step) {
+        const double floor = std::max(top + 24 * u, bottomAt(x + step / 2)), span = floor - top;
+        const double s = (x - left) / (right - left);
+        const double dip =
+            3.5 * u *
+            (std::sin(2 * M_PI * (1.9 * s + rnd(seed, 62))) + 0.55 * std::sin(2 * M_PI * (4.3 * s + rnd(seed, 63))));
+        const double at = std::clamp(0.42 + dip / span, 0.3, 0.5);
+        cairo_new_path(cr);
+        cairo_rectangle(cr, x, top, step + 0.5, H - top);
+        vgradStops(cr, top, floor,
+                   {{0, light(g.mud, 0.12)},
+                    {0.12, g.mud},
+                    {at * 0.6, dark(g.mud, 0.75)},
+                    {at, dark(g.mud, mid)},
+                    {1, dark(g.mud, mid * 0.7)}});
+        cairo_fill(cr);
+    }
     // stirred: streaks of darker mud and lumps of the lighter drawn down
     // into it
     for (int i = 0; i < 14; ++i) {
@@ -198,7 +217,8 @@ void drawSwampMouth(const Pen& p, const PitGround& g, uint32_t seed, double gy, 
     }
     // the peat the dead rise out of, filling the hollow (over the roots) to the line the
     // hunter walks on, the dark of its depth below
-    drawMud(p, g, seed, gy + 0.8 * u, gy + mouth, left, right, 0.5);
+    drawMud(
+        p, g, seed, gy + 0.8 * u, [&](double) { return gy + depth; }, left, right, 0.3);
     cairo_restore(cr);
     // the far lip's edge: the grass's own green, a few blades hanging over
     // the dark
@@ -334,7 +354,7 @@ void drawNotch(const Pen& p, const std::string& theme, const PitGround& g, uint3
     // top lies on the line the hunter walks across the pit on (so he wades on
     // the mud and never stands over the dark), and only the wall's upper rim
     // shows over it.
-    drawMud(p, g, seed, std::max(walk, gy + 0.8 * u), bottom, left, right, 0.72);
+    drawMud(p, g, seed, std::max(walk, gy + 0.8 * u), floorAt, left, right, 0.4);
     cairo_restore(cr);
     // the ground's surface along the near face's top: as thick as the
     // level's band at the lips, where it turns over the edge, thinning down
@@ -352,11 +372,6 @@ void drawNotch(const Pen& p, const std::string& theme, const PitGround& g, uint3
     const Col under = snow ? hex(0x8ea6c4) : seabed ? t.soil : dark(g.surface, 0.8);
     const struct { double width, offset, light; } layers[] = {{1.3, 0.55, -1}, {1.0, 0.45, 0}, {0.3, 0.15, 0.35}};
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    // (down the walls only to the mud's top: under it the mud meets the
-    // earth)
-    cairo_save(cr);
-    cairo_rectangle(cr, 0, 0, W, std::max(walk, gy + 0.8 * u) + 0.5 * u);
-    cairo_clip(cr);
     for (const auto& layer : layers) {
         setCol(cr, layer.light < 0 ? under : layer.light > 0 ? light(top, layer.light) : top);
         for (int i = 0; i < n; ++i) {
@@ -369,7 +384,6 @@ void drawNotch(const Pen& p, const std::string& theme, const PitGround& g, uint3
             cairo_stroke(cr);
         }
     }
-    cairo_restore(cr);
 }
 
 } // namespace
@@ -687,11 +701,11 @@ void paintHidinghollow(const Job& j) {
     // sloping up into it, the walls bulging where they were dug deepest and
     // the floor nearly level
     const double knots[][3] = {
-        {-13, -12, 0},    {-13, 0, 0.3},    {-13.5, 10, 0.4}, {-14.5, 19, 0.6}, {-17, 26, 1.2},     {-21, 32.5, 1.8},
-        {-24.5, 39, 1.6}, {-29.5, 47, 2.2}, {-30.5, 57, 1.2}, {-29.5, 66, 2.0}, {-25.5, 72.5, 1.6}, {-21, 78, 1.0},
-        {-13, 81, 0.5},   {-4, 81.5, 0.4},  {5, 81.5, 0.4},   {14, 81, 0.5},    {22, 77.5, 1.0},    {27, 71, 1.8},
-        {29.5, 62, 1.0},  {29, 52, 1.6},    {26, 44.5, 1.6},  {22.5, 37, 2.0},  {19, 30.5, 1.4},    {16, 24, 1.0},
-        {14, 17, 0.6},    {13.5, 8, 0.4},   {13, 0, 0.3},     {13, -12, 0}};
+        {-13, -12, 0},    {-13, 0, 0.3},   {-13.5, 10, 0.4}, {-14.5, 19, 0.6}, {-17, 26, 1.2},     {-21, 32.5, 1.8},
+        {-24.5, 39, 1.6}, {-29, 47, 2.2},  {-29.8, 57, 1.2}, {-29, 66, 2.0},   {-25.5, 72.5, 1.6}, {-21, 78, 1.0},
+        {-13, 81, 0.5},   {-4, 81.5, 0.4}, {5, 81.5, 0.4},   {14, 81, 0.5},    {22, 77.5, 1.0},    {26.5, 71, 1.8},
+        {29, 62, 1.0},    {28.5, 52, 1.6}, {26, 44.5, 1.6},  {22.5, 37, 2.0},  {19, 30.5, 1.4},    {16, 24, 1.0},
+        {14, 17, 0.6},    {13.5, 8, 0.4},  {13, 0, 0.3},     {13, -12, 0}};
     std::vector<Pt> pts;
     int k = 0;
     for (const auto& kn : knots) {
@@ -712,10 +726,15 @@ void paintHidinghollow(const Job& j) {
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     // the rim: the earth packed smooth by the digging, one clean band a shade
     // darker than the ground round it (its inner half under the inside)
-    cavity();
-    setCol(cr, dark(e.earth, 0.74));
-    cairo_set_line_width(cr, 2 * 3.2 * u);
-    cairo_stroke(cr);
+    // (fading out over its last points into the ground, so it is no hard
+    // ring)
+    const double fade[][2] = {{5.8, 0.12}, {5.0, 0.3}, {4.2, 0.6}, {3.2, 1.0}};
+    for (const auto& f : fade) {
+        cavity();
+        setCol(cr, alpha(dark(e.earth, 0.74), f[1]));
+        cairo_set_line_width(cr, 2 * f[0] * u);
+        cairo_stroke(cr);
+    }
     // the inside: the ground's earth lit down from the tunnel over the
     // upper part, the dark taking it from the head's middle down to the floor
     cavity();
