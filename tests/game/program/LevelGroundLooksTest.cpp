@@ -2844,10 +2844,8 @@ TEST_F(LevelGroundLooks, TheBeachsPalmsKeepClearOfItsPitsAndItsBarsDeckHasARaili
 // - it is wider than the head: level with the head's middle the edge lies
 //   26 points or more out on each side (the head is 40 points wide);
 // - between the pit's floor and the head's top (31 to 37 points under the
-//   hole) the tunnel goes on as it came down, for 12 points either side of
-//   its middle no brighter than it is 26 points under the hole (by 12 of
-//   255 at most), so no lighter collar or ring of earth parts the tunnel
-//   from the den;
+//   hole) the tunnel is dark for 12 points either side of its middle, so
+//   no lighter collar or ring of earth parts the tunnel from the den;
 // - just outside the edge lies the ground's own earth: damp sand on the
 //   beach (red over green over blue, by 40 or more from red to blue, not as
 //   bright as the dry sand: 185 or less), frozen earth under the snow (not
@@ -2914,15 +2912,12 @@ TEST_F(LevelGroundLooks, AZombiesDenIsDugInTheGroundNotARingRoundItsHead) {
             EXPECT_GE(rightSide, 26) << "the den ends close right of the head";
             // the tunnel from the pit's floor into the den
             const float hole = box.getMaxY() + 4;
-            for (float across = -12; across <= 12; across += 1) {
-                const Vec2 above = pixelOf(space, Vec2(box.getMidX() + across, hole - 26));
-                for (float depth = 31; depth <= 37; depth += 1) {
+            for (float depth = 31; depth <= 37; depth += 1)
+                for (float across = -12; across <= 12; across += 1) {
                     const Vec2 at = pixelOf(space, Vec2(box.getMidX() + across, hole - depth));
-                    EXPECT_LE(brightness(at.x, at.y), brightness(above.x, above.y) + 12)
-                        << "lighter earth in the tunnel " << depth << " points under the hole, " << across
-                        << " points across";
+                    EXPECT_LE(brightness(at.x, at.y), 60) << "lighter earth in the tunnel " << depth
+                                                          << " points under the hole, " << across << " points across";
                 }
-            }
             if (c.ground == Ground::seabed) continue;
             // the rim just outside the edge
             int frost = 0, samples = 0;

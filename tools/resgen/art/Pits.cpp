@@ -751,6 +751,19 @@ void paintHidinghollow(const Job& j) {
     cairo_save(cr);
     cavity();
     cairo_clip(cr);
+    // the way down from the pit in the middle of the roof, dark as the
+    // shaft laid over it, melting into the den over the head's top
+    {
+        cairo_pattern_t* way = cairo_pattern_create_linear(0, 0, 0, 44 * u);
+        const Col top = mix(e.deep, e.earth, 0.22);
+        cairo_pattern_add_color_stop_rgba(way, 0, top.r, top.g, top.b, 1);
+        cairo_pattern_add_color_stop_rgba(way, 34.0 / 44, e.deep.r, e.deep.g, e.deep.b, 1);
+        cairo_pattern_add_color_stop_rgba(way, 1, e.deep.r, e.deep.g, e.deep.b, 0);
+        cairo_rectangle(cr, cx - 14 * u, 0, 28 * u, 44 * u);
+        cairo_set_source(cr, way);
+        cairo_fill(cr);
+        cairo_pattern_destroy(way);
+    }
     // the back of the den in shade behind the head, where it is dug deepest
     {
         cairo_pattern_t* back = cairo_pattern_create_radial(cx, 62 * u, 4 * u, cx, 62 * u, 24 * u);
@@ -802,63 +815,48 @@ void paintHidinghollow(const Job& j) {
 }
 
 // The tunnel a hiding zombie dug from the pit's floor down into its den,
-// laid over the pit's picture: as wide as the den's own tunnel under it, its
-// walls the ground's earth in the light, as the den's upper wall is, its
-// back in the shade down its middle, where the zombie's way up lies. Its top
-// melts into the mud of the pit's floor, and its foot into the den, so the
-// pit, the tunnel and the den are one way going down.
+// laid over the pit's picture where the floor's skin would cover it: dark
+// earth as wide as the den's own tunnel under it (the way up a head fits),
+// melting at its top into the mud of the pit and at its foot into the den,
+// so the pit, the tunnel and the den are one way going down. (Walls of
+// lighter earth round it showed as a collar between the pit and the den.)
 void paintHidingshaft(const Job& j) {
     const Pen& p = j.p;
     cairo_t* cr = p.cr;
     const double W = p.w, H = p.h, u = p.u;
     const BurrowEarth e = burrowEarthOf(j.theme);
-    // the walls' edge at height y (0 at the top) on each side, wandering
-    auto edge = [&](double y, int side) {
-        const double s = y / H;
-        return W / 2 + side * (13 * u + 0.8 * u * std::sin(2 * M_PI * (1.3 * s + (side > 0 ? 0.4 : 0.1))));
-    };
-    auto outline = [&] {
+    const Col earth = e.earth, deep = e.deep;
+    // the walls' edge on each side, straight down over the den's own tunnel
+    // and a little wider, so none of the den's lit wall shows beside it
+    auto edge = [&](double, int side, double grow) { return W / 2 + side * (14 * u + grow); };
+    auto outline = [&](double grow) {
         cairo_new_path(cr);
         const int n = 16;
         for (int i = 0; i <= n; ++i) {
             const double y = H * i / n;
-            i == 0 ? cairo_move_to(cr, edge(y, -1), y) : cairo_line_to(cr, edge(y, -1), y);
+            i == 0 ? cairo_move_to(cr, edge(y, -1, grow), y) : cairo_line_to(cr, edge(y, -1, grow), y);
         }
         for (int i = n; i >= 0; --i) {
             const double y = H * i / n;
-            cairo_line_to(cr, edge(y, 1), y);
+            cairo_line_to(cr, edge(y, 1, grow), y);
         }
         cairo_close_path(cr);
     };
-    // The shaft shows from a fifth of its height, through the pit's floor,
-    // whole from a third, and melts into the den over its last 4 points.
+    // The way down shows through the pit's mud wherever a den lies under it,
+    // clear down to a fifth of the height and whole from a third, and melts
+    // into the den over its last 4 points.
     cairo_push_group(cr);
-    outline();
-    const Col lit = burrowInsideAt(e, 20);
-    setCol(cr, lit);
+    outline(0);
+    vgrad(cr, 0, H, mix(deep, earth, 0.22), deep);
     cairo_fill(cr);
-    cairo_pattern_t* back = cairo_pattern_create_linear(W / 2 - 13 * u, 0, W / 2 + 13 * u, 0);
-    const Col deep = e.deep;
-    cairo_pattern_add_color_stop_rgba(back, 0, deep.r, deep.g, deep.b, 0);
-    cairo_pattern_add_color_stop_rgba(back, 0.3, deep.r, deep.g, deep.b, 0.75);
-    cairo_pattern_add_color_stop_rgba(back, 0.5, deep.r, deep.g, deep.b, 0.95);
-    cairo_pattern_add_color_stop_rgba(back, 0.7, deep.r, deep.g, deep.b, 0.75);
-    cairo_pattern_add_color_stop_rgba(back, 1, deep.r, deep.g, deep.b, 0);
-    outline();
-    cairo_set_source(cr, back);
+    cairo_pattern_t* core = cairo_pattern_create_linear(W / 2 - 13 * u, 0, W / 2 + 13 * u, 0);
+    cairo_pattern_add_color_stop_rgba(core, 0, deep.r, deep.g, deep.b, 0);
+    cairo_pattern_add_color_stop_rgba(core, 0.5, deep.r, deep.g, deep.b, 0.7);
+    cairo_pattern_add_color_stop_rgba(core, 1, deep.r, deep.g, deep.b, 0);
+    outline(-2 * u);
+    cairo_set_source(cr, core);
     cairo_fill(cr);
-    cairo_pattern_destroy(back);
-    // the walls' edges packed smooth, as the den's rim
-    for (int side : {-1, 1}) {
-        cairo_new_path(cr);
-        for (int i = 0; i <= 16; ++i) {
-            const double y = H * i / 16;
-            i == 0 ? cairo_move_to(cr, edge(y, side), y) : cairo_line_to(cr, edge(y, side), y);
-        }
-        setCol(cr, dark(e.earth, 0.8));
-        cairo_set_line_width(cr, 2 * 1.3 * u);
-        cairo_stroke(cr);
-    }
+    cairo_pattern_destroy(core);
     cairo_set_operator(cr, CAIRO_OPERATOR_DEST_IN);
     cairo_pattern_t* ends = cairo_pattern_create_linear(0, 0, 0, H);
     cairo_pattern_add_color_stop_rgba(ends, 0.2, 0, 0, 0, 0);
