@@ -1642,8 +1642,10 @@ TEST_F(LevelArt, TheHidingWindowShowsAWholeHeadInItsLitOpening) {
 // The hollow under a pit's hole outside the city, which the hiding zombie's
 // head (reaching 22 points from its middle as it swings) shows in: 72 x 92
 // points, the head's middle 36 points over the foot and across the middle.
-// Round the head it is opaque and dark, a hole and not earth; at the
-// chamber's sides a rim of the theme's own unlike that dark; the burrow
+// Round the head it is opaque, and from the head's middle down (the back of
+// the chamber behind it and its floor) dark, a hole and not earth (over the
+// head its upper wall is the ground's earth in the light from the tunnel);
+// at the chamber's sides a rim of the theme's own unlike that dark; the burrow
 // reaches the frame's top in its middle, under the pit's basin, and the
 // frame is clear in its corners, so no box shows in the earth.
 TEST_F(LevelArt, TheHidingHollowsHoldAWholeHeadInTheirDarkChamber) {
@@ -1662,10 +1664,10 @@ TEST_F(LevelArt, TheHidingHollowsHoldAWholeHeadInTheirDarkChamber) {
                 const unsigned char* c = f.at(x, y);
                 ++all;
                 clear += c[3] < 250;
-                light += (c[0] * 3 + c[1] * 6 + c[2]) / 10 >= 90;
+                if (y + 0.5 >= cy) light += (c[0] * 3 + c[1] * 6 + c[2]) / 10 >= 90;
             }
         EXPECT_EQ(clear, 0) << "the head's place is opaque";
-        EXPECT_EQ(light, 0) << "dark where the head swings";
+        EXPECT_EQ(light, 0) << "dark behind the head and under it";
         const unsigned char* inside = f.at(static_cast<int>(cx), static_cast<int>(cy));
         for (int side : {-1, 1}) {
             const unsigned char* rim = f.at(static_cast<int>(cx + side * 31 * u), static_cast<int>(cy));

@@ -2996,8 +2996,9 @@ TEST_F(LevelGroundLooks, TheBeachsPalmsKeepClearOfItsPitsAndItsBarsDeckHasARaili
 // - just outside the edge lies the ground's own earth: damp sand on the
 //   beach (red over green over blue, by 40 or more from red to blue, not as
 //   bright as the dry sand: 185 or less), frozen earth under the snow (not
-//   blue: red over blue), with frost in it (pixels as light as 150 or more,
-//   blue over red).
+//   blue: red over blue), its rim one clean edge of packed earth with no
+//   glitter along it (no pixel as light as 140 or more with blue over red:
+//   the rim was strewn with specks of frost that sparkled round the dark).
 TEST_F(LevelGroundLooks, AZombiesDenIsDugInTheGroundNotARingRoundItsHead) {
     enum class Ground { sand, frozen, seabed };
     const struct {
@@ -3089,9 +3090,7 @@ TEST_F(LevelGroundLooks, AZombiesDenIsDugInTheGroundNotARingRoundItsHead) {
                 }
             }
             EXPECT_GE(samples, 8) << "the den's edge was lost";
-            if (c.ground == Ground::frozen) {
-                EXPECT_GE(frost, 3) << "no frost in the frozen earth round the den";
-            }
+            EXPECT_EQ(frost, 0) << "specks of frost glitter along the den's rim";
         }
         keepForALook("den_" + std::to_string(c.level), rgba, width, height);
     }
@@ -3204,6 +3203,147 @@ TEST_F(LevelGroundLooks, TheCitysCraneShowsItsJibBesideItsMast) {
     EXPECT_GE(span, 100) << "too little room beside the mast in sight";
     EXPECT_GE(best, 600) << "no jib beside the mast: at most " << best / 10 << "% of the columns beside it are steel";
     keepForALook("city_crane_140", rgba, width, height);
+}
+
+} // namespace
+} // namespace gx::test
+
+namespace gx::test {
+namespace {
+
+// A pit is filled with the mud the dead rise out of, and the dens under it
+// are hollows dug in the ground's earth, in the snow, on the beach and in the
+// swamp. The walking line over a pit is the line its holes open on (4 points
+// over the top of each den's frame):
+// - across the middle half of each pit in sight (leaving out 20 points
+//   round each hole, where zombies rise and the pit's glow lies) the mud's
+//   top shows on that line: the brightest row 0 to 3 points under it is
+//   brighter by 15 of 255 or more than the rows 3 to 6 points under it (a
+//   wet sheen over the mud, not the lit wall fading into the dark), and the
+//   rows 3 to 12 points under it are half as bright as the ground's earth
+//   beside the pit or more (the mud's body, not the dark of a hole). The
+//   hunter walked across on a line over the open dark;
+// - each den's upper inside, beside the top of the head (19 to 23.5 points
+//   out from its middle, 42 to 50 points under the frame's top), is the
+//   ground's earth in the light: its mean brightness is 0.55 of the ground's
+//   face beside the den (45 to 60 points out, the same rows, clear of the
+//   hollow of a neighbouring den 32 points round its middle) or more, and red
+//   over blue as the earth is. The dens were near black all through.
+TEST_F(LevelGroundLooks, APitIsFilledWithMudAndItsDensAreDugInTheEarth) {
+    const struct {
+        int level;
+        const char* pits;
+        const char* hollow;
+    } shots[] = {{118, "snow_game_swamp_", "snow_game_hiding_hollow.png"},
+                 {45, "beach_game_swamp_", "beach_game_hiding_hollow.png"},
+                 {24, "swamp_game_swamp_", "swamp_game_hiding_hollow.png"}};
+    int pits = 0, dens = 0;
+    bool first = true;
+    for (const auto& c : shots) {
+        SCOPED_TRACE(c.level);
+        CatchLevel* level = openLevel(c.level, 1136, 640, first, "7");
+        first = false;
+        ASSERT_NE(level, nullptr) << "the level did not open";
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = levelPicture(&width, &height);
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+        const std::vector<const Sprite*> hollows = spritesShowing(level, c.hollow);
+        // the mean colour (and brightness, channel -1) over the level's box
+        // from x0 to x1 and y0 down to y1 in `space`; count 0 off the screen
+        struct Mean {
+            double r = 0, g = 0, b = 0, brightness = 0;
+            int count = 0;
+        };
+        const auto meanOver = [&](const Node* space, float x0, float x1, float y0, float y1,
+                                  const std::function<bool(int)>& column = nullptr) {
+            Mean m;
+            const Vec2 a = pixelOf(space, Vec2(std::min(x0, x1), std::max(y0, y1)));
+            const Vec2 b = pixelOf(space, Vec2(std::max(x0, x1), std::min(y0, y1)));
+            for (int y = std::max(0, static_cast<int>(std::lround(a.y)));
+                 y <= std::min(height - 1, static_cast<int>(std::lround(b.y))); ++y)
+                for (int x = std::max(0, static_cast<int>(std::lround(a.x)));
+                     x <= std::min(width - 1, static_cast<int>(std::lround(b.x))); ++x) {
+                    if (column && !column(x)) continue;
+                    const unsigned char* p = pixelIn(rgba, width, x, y);
+                    m.r += p[0];
+                    m.g += p[1];
+                    m.b += p[2];
+                    m.brightness += brightnessOf(p);
+                    ++m.count;
+                }
+            if (m.count > 0) {
+                m.r /= m.count;
+                m.g /= m.count;
+                m.b /= m.count;
+                m.brightness /= m.count;
+            }
+            return m;
+        };
+        for (int n = 1; n <= 4; ++n)
+            for (const Sprite* pit : spritesShowing(level, c.pits + std::to_string(n) + ".png")) {
+                if (!pit->isVisible()) continue;
+                const Node* space = pit->getParent();
+                const Rect box = pit->getBoundingBox();
+                std::vector<float> holes;
+                float line = 0;
+                for (const Sprite* hollow : hollows) {
+                    const Rect den = hollow->getBoundingBox();
+                    if (hollow->getParent() != space || den.getMidX() < box.getMinX() || den.getMidX() > box.getMaxX())
+                        continue;
+                    holes.push_back(den.getMidX());
+                    line = den.getMaxY() + 4;
+                }
+                if (holes.empty()) continue;
+                const auto awayFromHoles = [&](int x) {
+                    const float at = levelXOfColumn(space, x);
+                    return std::none_of(holes.begin(), holes.end(), [at](float h) { return std::fabs(at - h) < 20; });
+                };
+                const float x0 = box.getMidX() - box.size.width / 4, x1 = box.getMidX() + box.size.width / 4;
+                const float perPoint = std::fabs(pixelOf(space, Vec2(0, 0)).y - pixelOf(space, Vec2(0, 1)).y);
+                double sheen = 0;
+                for (float d = 0; d <= 3; d += 1 / perPoint)
+                    sheen = std::max(sheen, meanOver(space, x0, x1, line - d, line - d, awayFromHoles).brightness);
+                const Mean under = meanOver(space, x0, x1, line - 3, line - 6, awayFromHoles);
+                const Mean body = meanOver(space, x0, x1, line - 3, line - 12, awayFromHoles);
+                const Mean earthLeft = meanOver(space, box.getMinX() - 40, box.getMinX() - 10, line - 30, line - 40);
+                const Mean earthRight = meanOver(space, box.getMaxX() + 10, box.getMaxX() + 40, line - 30, line - 40);
+                const Mean& earth = earthLeft.count >= earthRight.count ? earthLeft : earthRight;
+                if (under.count < 60 || earth.count < 100) continue;
+                ++pits;
+                EXPECT_GE(sheen, under.brightness + 15)
+                    << "no mud's top on the walking line of the pit at x " << box.getMinX() << ": " << sheen
+                    << " against " << under.brightness << " under it";
+                EXPECT_GE(body.brightness, earth.brightness / 2)
+                    << "the pit at x " << box.getMinX() << " is dark under its walking line: " << body.brightness
+                    << " against the earth's " << earth.brightness;
+            }
+        for (const Sprite* hollow : hollows) {
+            if (!hollow->isVisible()) continue;
+            const Node* space = hollow->getParent();
+            const Rect den = hollow->getBoundingBox();
+            const float mid = den.getMidX(), top = den.getMaxY();
+            for (float side : {-1.0f, 1.0f}) {
+                // (the face beside it, clear of a neighbouring den)
+                const float f0 = mid + side * 45, f1 = mid + side * 60;
+                const bool clear = std::none_of(hollows.begin(), hollows.end(), [&](const Sprite* other) {
+                    const float o = other->getBoundingBox().getMidX();
+                    return other != hollow && std::max(f0, f1) >= o - 32 && std::min(f0, f1) <= o + 32;
+                });
+                if (!clear) continue;
+                const Mean inside = meanOver(space, mid + side * 19, mid + side * 23.5f, top - 42, top - 50);
+                const Mean face = meanOver(space, f0, f1, top - 42, top - 50);
+                if (inside.count < 20 || face.count < 60) continue;
+                ++dens;
+                EXPECT_GE(inside.brightness, face.brightness * 0.55)
+                    << "the den at x " << mid << " is dark inside: " << inside.brightness << " against the face's "
+                    << face.brightness;
+                EXPECT_GE(inside.r, inside.b) << "the den at x " << mid << " is not earth inside";
+            }
+        }
+        keepForALook("pit_mud_" + std::to_string(c.level), rgba, width, height);
+    }
+    EXPECT_GE(pits, 3) << "too few pits in sight";
+    EXPECT_GE(dens, 4) << "too few dens in sight";
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "tools/resgen/art/ArtKit.h"
 
+#include <functional>
+
 namespace resgen::art {
 
 namespace {
@@ -19,7 +21,13 @@ PitGround pitGroundOf(const std::string& theme) {
     g.surface = t.surface;
     g.earth = theme == "snow" ? hex(0x6a5a52) : theme == "lagoon" ? mix(t.soil, hex(0x7a8a80), 0.45) : t.soil;
     g.deep = mix(dark(g.earth, 0.25), hex(0x060404), 0.5);
-    g.mud = theme == "snow" ? hex(0x4a6a78) : theme == "swamp" ? hex(0x4a5a2a) : mix(t.water, t.soil, 0.45);
+    // the mud the dead rise out of: grey slush stirred with the frozen soil
+    // in the snow, wet sand by the sea (the sea floor's silt darker), peat in
+    // the swamp
+    g.mud = theme == "snow"     ? mix(t.soil, hex(0x9aa8b4), 0.22)
+            : theme == "swamp"  ? mix(t.soil, hex(0x4a5a2a), 0.3)
+            : theme == "lagoon" ? dark(t.soil, 0.55)
+                                : dark(t.soil, 0.66);
     return g;
 }
 
@@ -58,6 +66,71 @@ void earthSeams(const Pen& p, const PitGround& g, uint32_t seed, const Seams& s,
              s.top + s.span * (st.from + st.spread * rnd(seed, st.key + 20 + i)), r * 1.4, r);
         setCol(cr, alpha(dark(g.earth, 0.65), 0.8));
         cairo_fill(cr);
+    }
+}
+
+// The mud filling a pit from `top` (the line the hunter walks on) down, seen
+// cut open: its body darkening as it goes down to the floor (at `bottomAt` x)
+// (`mid` of its colour half way down), and along its top a wet sheen with a
+// shadow under it, gently wavy, and a few rings where it stirs, between
+// `left` and `right`. Drawn inside the pit's outline as clipped.
+void drawMud(const Pen& p, const PitGround& g, uint32_t seed, double top, const std::function<double(double)>& bottomAt,
+             double left, double right, double mid) {
+    cairo_t* cr = p.cr;
+    const double W = p.w, H = p.h, u = p.u;
+    const int n = 96;
+    // (its shade deepens column by column from a wandering line, as the
+    // light falls past the uneven lip)
+    const double step = std::max(1.0, u * 0.5), bottom = bottomAt(W / 2);
+    for (double x = 0; x < W; x += step) {
+        const double floor = std::max(top + 24 * u, bottomAt(x + step / 2)), span = floor - top;
+        const double s = (x - left) / (right - left);
+        const double dip =
+            3.5 * u *
+            (std::sin(2 * M_PI * (1.9 * s + rnd(seed, 62))) + 0.55 * std::sin(2 * M_PI * (4.3 * s + rnd(seed, 63))));
+        const double at = std::clamp(0.42 + dip / span, 0.3, 0.5);
+        cairo_new_path(cr);
+        cairo_rectangle(cr, x, top, step + 0.5, H - top);
+        vgradStops(cr, top, floor,
+                   {{0, light(g.mud, 0.12)},
+                    {0.12, g.mud},
+                    {at * 0.6, dark(g.mud, 0.75)},
+                    {at, dark(g.mud, mid)},
+                    {1, dark(g.mud, mid * 0.7)}});
+        cairo_fill(cr);
+    }
+    // stirred: streaks of darker mud and lumps of the lighter drawn down
+    // into it
+    for (int i = 0; i < 14; ++i) {
+        const double x = left + (right - left) * (0.08 + 0.84 * rnd(seed, 80 + i));
+        const double y = top + (bottom - top) * (0.15 + 0.55 * rnd(seed, 100 + i));
+        const double r = (1.2 + 1.6 * rnd(seed, 120 + i)) * u;
+        oval(cr, x, y, r * 2.2, r * 0.7);
+        setCol(cr, alpha(i % 2 ? dark(g.mud, 0.8) : light(g.mud, 0.1), 0.6));
+        cairo_fill(cr);
+    }
+    auto surfaceAt = [&](double x) { return top + 0.35 * u * std::sin(2 * M_PI * (x / W * 5 + rnd(seed, 64))); };
+    const auto along = [&](double lift) {
+        cairo_new_path(cr);
+        for (int i = 0; i <= n; ++i) {
+            const double x = left + (right - left) * i / n;
+            i == 0 ? cairo_move_to(cr, x, surfaceAt(x) + lift) : cairo_line_to(cr, x, surfaceAt(x) + lift);
+        }
+    };
+    along(1.2 * u);
+    setCol(cr, alpha(dark(g.mud, 0.7), 0.7));
+    cairo_set_line_width(cr, std::max(1.0, 0.9 * u));
+    cairo_stroke(cr);
+    along(0);
+    setCol(cr, light(g.mud, 0.5));
+    cairo_set_line_width(cr, std::max(1.0, 1.3 * u));
+    cairo_stroke(cr);
+    for (int i = 0; i < 4; ++i) {
+        const double x = left + (right - left) * (0.15 + 0.7 * (i + rnd(seed, 66 + i)) / 4);
+        oval(cr, x, surfaceAt(x) + 0.3 * u, (2.2 + 1.5 * rnd(seed, 72 + i)) * u, 0.7 * u);
+        setCol(cr, alpha(light(g.mud, 0.25), 0.8));
+        cairo_set_line_width(cr, std::max(1.0, 0.5 * u));
+        cairo_stroke(cr);
     }
 }
 
@@ -142,6 +215,10 @@ void drawSwampMouth(const Pen& p, const PitGround& g, uint32_t seed, double gy, 
         cairo_set_line_width(cr, std::max(1.0, (i % 3 == 0 ? 0.8 : 0.6) * u));
         cairo_stroke(cr);
     }
+    // the peat the dead rise out of, filling the hollow (over the roots) to the line the
+    // hunter walks on, the dark of its depth below
+    drawMud(
+        p, g, seed, gy + 0.8 * u, [&](double) { return gy + depth; }, left, right, 0.3);
     cairo_restore(cr);
     // the far lip's edge: the grass's own green, a few blades hanging over
     // the dark
@@ -198,8 +275,8 @@ void drawSwampMouth(const Pen& p, const PitGround& g, uint32_t seed, double gy, 
 // darker the deeper it lies (along a wandering edge, as light falls past an
 // uneven lip), so the dark of the hole lies at its bottom over a floor of
 // mud or slush and never sits on top of it as a black dish.
-void drawNotch(const Pen& p, const std::string& theme, const PitGround& g, uint32_t seed, double gy, double left,
-               double right) {
+void drawNotch(const Pen& p, const std::string& theme, const PitGround& g, uint32_t seed, double gy, double walk,
+               double left, double right) {
     cairo_t* cr = p.cr;
     const double W = p.w, H = p.h, u = p.u, lw = p.line();
     const bool snow = theme == "snow";
@@ -273,29 +350,11 @@ void drawNotch(const Pen& p, const std::string& theme, const PitGround& g, uint3
         cairo_fill(cr);
         cairo_pattern_destroy(shade);
     }
-    // the floor: a pool of mud (slush in the snow, brackish water by the
-    // sea) in the dark, a dull glint along its top
-    cairo_new_path(cr);
-    const double mudTop = 3 * u;
-    for (int i = 0; i <= n; ++i) {
-        const double x = left + (right - left) * i / n;
-        const double y = std::max(floorAt(x) - mudTop, gy + depth * 0.72);
-        i == 0 ? cairo_move_to(cr, x, y) : cairo_line_to(cr, x, y);
-    }
-    cairo_line_to(cr, right, H);
-    cairo_line_to(cr, left, H);
-    cairo_close_path(cr);
-    setCol(cr, dark(g.mud, 0.4));
-    cairo_fill(cr);
-    cairo_new_path(cr);
-    for (int i = n / 5; i <= n * 4 / 5; ++i) {
-        const double x = left + (right - left) * i / n;
-        const double y = std::max(floorAt(x) - mudTop, gy + depth * 0.72);
-        i == n / 5 ? cairo_move_to(cr, x, y) : cairo_line_to(cr, x, y);
-    }
-    setCol(cr, alpha(light(g.mud, 0.2), 0.45));
-    cairo_set_line_width(cr, std::max(1.0, 0.6 * u));
-    cairo_stroke(cr);
+    // The mud the dead rise out of fills the notch nearly to its brim: its
+    // top lies on the line the hunter walks across the pit on (so he wades on
+    // the mud and never stands over the dark), and only the wall's upper rim
+    // shows over it.
+    drawMud(p, g, seed, std::max(walk, gy + 0.8 * u), floorAt, left, right, 0.4);
     cairo_restore(cr);
     // the ground's surface along the near face's top: as thick as the
     // level's band at the lips, where it turns over the edge, thinning down
@@ -347,6 +406,10 @@ void drawPool(const Pen& p, const std::string& theme, uint32_t seed) {
     // of the frame), the other themes a quarter down
     const double gy = H * (theme == "swamp" ? 1.0 / 3 : 0.27), bottom = H - lw, heap = std::min(W * 0.16, H * 0.9);
     const double left = heap * 0.55, right = W - heap * 0.55, depth = bottom - gy;
+    // The line the hunter walks across the pit on, where the holes open: the
+    // frame's quarter on the beach; the snow and the seabed lift their
+    // pictures 5 points over it.
+    const double walk = H * 0.25 + (theme == "beach" ? 0 : 5 * p.u);
     // The ground the pit is cut into: round the walls and under the floor
     // the theme's ground shows as a broad bowl from lip to lip, so the pit
     // is a hole in the ground and never a dish hung on it. Its edge fades
@@ -470,7 +533,7 @@ void drawPool(const Pen& p, const std::string& theme, uint32_t seed) {
     if (swamp) {
         drawSwampMouth(p, g, seed, gy, left, right);
     } else {
-        drawNotch(p, theme, g, seed, gy, left, right);
+        drawNotch(p, theme, g, seed, gy, walk, left, right);
     }
     // the dug-out earth heaped at both lips: round lumps piled on each other,
     // lit from above, the surface's stuff lying over their tops and along
@@ -557,23 +620,30 @@ void paintPool(const Job& j) {
     drawPool(j.p, j.theme, j.seed);
 }
 
-// The earth a zombie's burrow is dug in, as each theme's ground is under its
-// surface: frozen soil under the snow, damp sand on the beach, sand on the
-// sea floor, mud in the swamp; the dark deep inside it, and what shows in
-// its cut walls (the frost in frozen soil, the roots in mud and sand).
+// The earth a zombie's burrow is dug in: the ground's own face colour (the
+// frozen soil under the snow, the sand by the sea and on the sea floor, the
+// swamp's mud), the dark deep inside it where no light reaches, and the
+// roots cut through it.
 namespace {
 
 struct BurrowEarth {
-    Col earth, deep, root, stone;
-    bool frost;
+    Col earth, deep, root;
 };
 
 BurrowEarth burrowEarthOf(const std::string& theme) {
     const Theme& t = themeNamed(theme);
-    if (theme == "snow") return {hex(0x5e5048), hex(0x120e0c), hex(0x3a2a20), hex(0x8a8680), true};
-    if (theme == "swamp") return {hex(0x4a3828), hex(0x140f08), hex(0x6a5034), hex(0x6f6a5e), false};
-    if (theme == "beach") return {dark(t.soil, 0.72), hex(0x1c140e), hex(0x8a6a44), hex(0xa59a86), false};
-    return {dark(t.soil, 0.7), hex(0x1c140e), hex(0x7a5634), hex(0x8a8478), false};
+    const Col deep = mix(dark(t.soil, 0.3), hex(0x0a0806), 0.5);
+    return {t.soil, deep, theme == "swamp" ? hex(0x6a5034) : dark(t.soil, 0.6)};
+}
+
+// How the inside of a burrow dug in `e` is shaded at depth `y` (points from
+// the top of a den's frame): the ground's earth in the light falling down
+// the tunnel over the upper part, a shade darker under the roof, and the
+// dark taking it from the level of a hiding head's middle down to the floor.
+Col burrowInsideAt(const BurrowEarth& e, double y) {
+    if (y <= 42) return dark(e.earth, 0.9 - 0.06 * y / 42);
+    if (y >= 57) return e.deep;
+    return mix(dark(e.earth, 0.84), e.deep, (y - 42) / 15);
 }
 
 struct Pt {
@@ -614,11 +684,11 @@ void tracePath(cairo_t* cr, const std::vector<Pt>& line, bool close) {
 // side: one tunnel coming down from the pit's floor and widening, with no
 // neck, into a lumpy cavity wider than the head waiting in it (40 points
 // square, its middle 36 points over the frame's foot), its floor a little
-// flat where the head sits. Its walls are scraped and its rim is the ground's
-// own earth, crumbling at its edge into the ground round it, with stones and
-// roots cut through it; inside it the dark deepens towards its back and its
-// floor. The cavity's outline wanders from seed to seed, so no two dens are
-// one stamped ring.
+// flat where the head sits. Its upper back wall is the ground's own earth in
+// the light coming down the tunnel, scraped where it was clawed out; the
+// dark takes it only behind the head and down to the floor, and its rim is
+// the earth packed smooth, one clean edge. The cavity's outline wanders from
+// seed to seed, so no two dens are one stamped ring.
 void paintHidinghollow(const Job& j) {
     const Pen& p = j.p;
     cairo_t* cr = p.cr;
@@ -631,11 +701,11 @@ void paintHidinghollow(const Job& j) {
     // sloping up into it, the walls bulging where they were dug deepest and
     // the floor nearly level
     const double knots[][3] = {
-        {-13, -12, 0},    {-13, 0, 0.3},    {-13.5, 10, 0.4}, {-14.5, 19, 0.6}, {-17, 26, 1.2},     {-21, 32.5, 1.8},
-        {-24.5, 39, 1.6}, {-28.5, 47, 2.2}, {-29.5, 57, 1.2}, {-28.5, 66, 2.0}, {-25.5, 72.5, 1.6}, {-21, 78, 1.0},
-        {-13, 81, 0.5},   {-4, 81.5, 0.4},  {5, 81.5, 0.4},   {14, 81, 0.5},    {22, 77.5, 1.0},    {26, 71, 1.8},
-        {28, 62, 1.0},    {27.5, 52, 1.6},  {26, 44.5, 1.6},  {22.5, 37, 2.0},  {19, 30.5, 1.4},    {16, 24, 1.0},
-        {14, 17, 0.6},    {13.5, 8, 0.4},   {13, 0, 0.3},     {13, -12, 0}};
+        {-13, -12, 0},    {-13, 0, 0.3},   {-13.5, 10, 0.4}, {-14.5, 19, 0.6}, {-17, 26, 1.2},     {-21, 32.5, 1.8},
+        {-24.5, 39, 1.6}, {-29, 47, 2.2},  {-29.8, 57, 1.2}, {-29, 66, 2.0},   {-25.5, 72.5, 1.6}, {-21, 78, 1.0},
+        {-13, 81, 0.5},   {-4, 81.5, 0.4}, {5, 81.5, 0.4},   {14, 81, 0.5},    {22, 77.5, 1.0},    {26.5, 71, 1.8},
+        {29, 62, 1.0},    {28.5, 52, 1.6}, {26, 44.5, 1.6},  {22.5, 37, 2.0},  {19, 30.5, 1.4},    {16, 24, 1.0},
+        {14, 17, 0.6},    {13.5, 8, 0.4},  {13, 0, 0.3},     {13, -12, 0}};
     std::vector<Pt> pts;
     int k = 0;
     for (const auto& kn : knots) {
@@ -654,117 +724,85 @@ void paintHidinghollow(const Job& j) {
     };
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    // the loose earth round the den, fading out into the ground
-    const double halo[][2] = {{7.0, 0.06}, {6.2, 0.14}, {5.4, 0.3}};
-    for (const auto& h : halo) {
+    // the rim: the earth packed smooth by the digging, one clean band a shade
+    // darker than the ground round it (its inner half under the inside)
+    // (fading out over its last points into the ground, so it is no hard
+    // ring)
+    const double fade[][2] = {{5.8, 0.12}, {5.0, 0.3}, {4.2, 0.6}, {3.2, 1.0}};
+    for (const auto& f : fade) {
         cavity();
-        setCol(cr, alpha(e.earth, h[1]));
-        cairo_set_line_width(cr, 2 * h[0] * u);
+        setCol(cr, alpha(dark(e.earth, 0.74), f[1]));
+        cairo_set_line_width(cr, 2 * f[0] * u);
         cairo_stroke(cr);
     }
-    // the rim: the earth the den is cut in, its outer edge crumbling in
-    // clods of differing size
+    // the inside: the ground's earth lit down from the tunnel over the
+    // upper part, the dark taking it from the head's middle down to the floor
     cavity();
-    setCol(cr, e.earth);
-    cairo_set_line_width(cr, 2 * 4.4 * u);
-    cairo_stroke(cr);
-    for (int i = 0; i < 9; ++i) {
-        const size_t at = static_cast<size_t>((0.15 + 0.7 * rnd(seed, 200 + i)) * edge.size());
-        const Pt n = normalAt(at);
-        const double out = (3.4 + 1.6 * rnd(seed, 220 + i)) * u;
-        const double r = (1.0 + 1.3 * rnd(seed, 240 + i)) * u;
-        oval(cr, edge[at].x + n.x * out, edge[at].y + n.y * out, r * 1.4, r);
-        setCol(cr, alpha(i % 2 ? e.earth : dark(e.earth, 0.9), 0.85));
+    {
+        cairo_pattern_t* inside = cairo_pattern_create_linear(0, 0, 0, 92 * u);
+        for (double y = 0; y <= 92; y += 4) {
+            const Col c = burrowInsideAt(e, y);
+            cairo_pattern_add_color_stop_rgb(inside, y / 92, c.r, c.g, c.b);
+        }
+        cairo_set_source(cr, inside);
         cairo_fill(cr);
+        cairo_pattern_destroy(inside);
     }
-    // the rim lit along its top, where light from the pit falls on it, and
-    // shaded low down
-    cairo_push_group(cr);
-    cavity();
-    cairo_set_source_rgba(cr, 0, 0, 0, 1);
-    cairo_set_line_width(cr, 2 * 4.4 * u);
-    cairo_stroke(cr);
-    cairo_pattern_t* mask = cairo_pop_group(cr);
-    cairo_pattern_t* lit = cairo_pattern_create_linear(0, 20 * u, 0, 88 * u);
-    // (frozen earth rimed with frost where the cold air of the pit reaches
-    // it)
-    const Col top = e.frost ? mix(e.earth, hex(0xdcebf6), 0.25) : light(e.earth, 0.12), low = dark(e.earth, 0.8);
-    cairo_pattern_add_color_stop_rgba(lit, 0, top.r, top.g, top.b, 0.7);
-    cairo_pattern_add_color_stop_rgba(lit, e.frost ? 0.75 : 0.5, top.r, top.g, top.b, 0);
-    cairo_pattern_add_color_stop_rgba(lit, 0.75, low.r, low.g, low.b, 0);
-    cairo_pattern_add_color_stop_rgba(lit, 1, low.r, low.g, low.b, 0.6);
-    cairo_set_source(cr, lit);
-    cairo_mask(cr, mask);
-    cairo_pattern_destroy(lit);
-    cairo_pattern_destroy(mask);
-    // stones cut through by the digging, sitting in the rim and jutting into
-    // the den; none on the floor, where the head sits
-    for (int i = 0; i < 4; ++i) {
-        const size_t at = static_cast<size_t>((0.22 + 0.17 * i + 0.05 * rnd(seed, 400 + i)) * edge.size());
-        if (at >= edge.size() || std::abs(edge[at].y - 81 * u) < 4 * u) continue;
-        const Pt n = normalAt(at);
-        const double r = (1.4 + 1.0 * rnd(seed, 410 + i)) * u;
-        const double x = edge[at].x + n.x * 1.5 * u, y = edge[at].y + n.y * 1.5 * u;
-        oval(cr, x, y, r * 1.35, r);
-        fillStroke(p, e.stone, dark(e.stone, 0.55), std::max(1.0, 0.5 * u));
-        oval(cr, x - r * 0.35, y - r * 0.35, r * 0.45, r * 0.3);
-        setCol(cr, alpha(light(e.stone, 0.4), 0.8));
-        cairo_fill(cr);
-    }
-    // the dark inside: deepest at the back and down on the floor, the walls
-    // a shade of the earth where the light from the tunnel reaches them
-    cavity();
-    vgrad(cr, 18 * u, 84 * u, mix(e.deep, e.earth, 0.28), e.deep);
-    cairo_fill(cr);
     cairo_save(cr);
     cavity();
     cairo_clip(cr);
-    const Col wall = mix(e.deep, e.earth, 0.5);
-    for (int i = 0; i < 3; ++i) {
-        cavity();
-        cairo_pattern_t* fall = cairo_pattern_create_linear(0, 20 * u, 0, 84 * u);
-        cairo_pattern_add_color_stop_rgba(fall, 0, wall.r, wall.g, wall.b, 0.4);
-        cairo_pattern_add_color_stop_rgba(fall, 0.5, wall.r, wall.g, wall.b, 0);
-        cairo_set_source(cr, fall);
-        cairo_set_line_width(cr, 2 * (1.2 + 1.3 * i) * u);
-        cairo_stroke(cr);
-        cairo_pattern_destroy(fall);
+    // the way down from the pit in the middle of the roof, dark as the
+    // shaft laid over it, melting into the den over the head's top
+    {
+        cairo_pattern_t* way = cairo_pattern_create_linear(0, 0, 0, 44 * u);
+        const Col top = mix(e.deep, e.earth, 0.22);
+        cairo_pattern_add_color_stop_rgba(way, 0, top.r, top.g, top.b, 1);
+        cairo_pattern_add_color_stop_rgba(way, 34.0 / 44, e.deep.r, e.deep.g, e.deep.b, 1);
+        cairo_pattern_add_color_stop_rgba(way, 1, e.deep.r, e.deep.g, e.deep.b, 0);
+        cairo_rectangle(cr, cx - 14 * u, 0, 28 * u, 44 * u);
+        cairo_set_source(cr, way);
+        cairo_fill(cr);
+        cairo_pattern_destroy(way);
     }
-    // scrapes down the walls where the earth was clawed out: short dark
-    // grooves with a lit edge beside each
+    // the back of the den in shade behind the head, where it is dug deepest
+    {
+        cairo_pattern_t* back = cairo_pattern_create_radial(cx, 62 * u, 4 * u, cx, 62 * u, 24 * u);
+        cairo_pattern_add_color_stop_rgba(back, 0, e.deep.r, e.deep.g, e.deep.b, 0.6);
+        cairo_pattern_add_color_stop_rgba(back, 1, e.deep.r, e.deep.g, e.deep.b, 0);
+        cairo_rectangle(cr, 0, 0, p.w, p.h);
+        cairo_set_source(cr, back);
+        cairo_fill(cr);
+        cairo_pattern_destroy(back);
+    }
+    // scrapes down the upper walls where the earth was clawed out: short
+    // dark grooves with a lit edge beside each
+    const Col wall = burrowInsideAt(e, 30);
     for (int i = 0; i < 7; ++i) {
-        const size_t at = static_cast<size_t>((0.14 + 0.72 * (i + rnd(seed, 500 + i)) / 7) * edge.size());
-        if (at + 4 >= edge.size()) continue;
+        const size_t at = static_cast<size_t>((0.08 + 0.84 * (i + rnd(seed, 500 + i)) / 7) * edge.size());
+        if (at + 4 >= edge.size() || edge[at].y > 40 * u) continue;
         const Pt n = normalAt(at);
         const double in = (1.6 + 1.4 * rnd(seed, 520 + i)) * u;
         const Pt a{edge[at].x - n.x * in, edge[at].y - n.y * in};
         const Pt b{edge[at + 4].x - n.x * (in + 0.8 * u), edge[at + 4].y - n.y * (in + 0.8 * u)};
-        strokeLine(p, a.x, a.y, b.x, b.y, std::max(1.0, 0.8 * u), alpha(e.deep, 0.9));
+        strokeLine(p, a.x, a.y, b.x, b.y, std::max(1.0, 0.8 * u), alpha(dark(wall, 0.7), 0.8));
         strokeLine(p, a.x + n.x * 0.9 * u, a.y + n.y * 0.9 * u, b.x + n.x * 0.9 * u, b.y + n.y * 0.9 * u,
-                   std::max(1.0, 0.5 * u), alpha(light(wall, 0.1), 0.7));
+                   std::max(1.0, 0.5 * u), alpha(light(wall, 0.12), 0.7));
     }
-    // the floor it sits on: loose earth lying level, a little lighter, with
-    // crumbs fallen from the roof
+    // the floor it sits on: loose earth lying level, a little lighter
     oval(cr, cx, 81 * u, 20 * u, 2.6 * u);
-    setCol(cr, alpha(mix(e.deep, e.earth, 0.45), 0.85));
+    setCol(cr, alpha(mix(e.deep, e.earth, 0.3), 0.85));
     cairo_fill(cr);
-    for (int i = 0; i < 6; ++i) {
-        oval(cr, cx + (i - 2.5) * 6.5 * u + jit(600 + i, 1.2), 79.6 * u + jit(610 + i, 0.4),
-             (0.9 + 0.6 * rnd(seed, 620 + i)) * u, 0.7 * u);
-        setCol(cr, alpha(mix(e.deep, e.earth, 0.7), 0.9));
-        cairo_fill(cr);
-    }
     cairo_restore(cr);
-    // roots cut through by the digging, hanging from the roof and the upper
-    // walls into the dark (fewer in frozen ground and sand)
-    const int roots = j.theme == "swamp" ? 4 : 2;
+    // roots cut through by the digging, hanging from the upper walls (in the
+    // swamp's mud only)
+    const int roots = j.theme == "swamp" ? 4 : 0;
     for (int i = 0; i < roots; ++i) {
         const bool left = i % 2 == 0;
         const size_t at = static_cast<size_t>((left ? 0.1 + 0.09 * (i / 2) : 0.84 - 0.09 * (i / 2)) * edge.size() +
                                               rnd(seed, 700 + i) * 3);
         if (at >= edge.size()) continue;
         const Pt n = normalAt(at);
-        const Pt a{edge[at].x + n.x * 3 * u, edge[at].y + n.y * 3 * u};
+        const Pt a{edge[at].x - n.x * 0.5 * u, edge[at].y - n.y * 0.5 * u};
         const double len = (6 + 4 * rnd(seed, 710 + i)) * u, dir = left ? 1 : -1;
         cairo_new_path(cr);
         cairo_move_to(cr, a.x, a.y);
@@ -774,44 +812,23 @@ void paintHidinghollow(const Job& j) {
         cairo_set_line_width(cr, std::max(1.0, (1.3 - 0.2 * i) * u));
         cairo_stroke(cr);
     }
-    if (e.frost) {
-        // hoarfrost in the frozen earth: clumps of rime along the cut, where
-        // the den's cold air meets it (kept off the rim's outer part, which
-        // is the frozen soil round the pit)
-        for (int i = 0; i < 11; ++i) {
-            const size_t at = static_cast<size_t>((0.1 + 0.8 * rnd(seed, 800 + i)) * edge.size());
-            if (edge[at].y < 22 * u || edge[at].y > 80 * u) continue;
-            const Pt n = normalAt(at);
-            const double out = (0.6 + 1.0 * rnd(seed, 820 + i)) * u, r = (0.7 + 0.4 * rnd(seed, 840 + i)) * u;
-            const double x = edge[at].x + n.x * out, y = edge[at].y + n.y * out;
-            // a clump of rime: two crystals grown together
-            oval(cr, x, y, r * 1.5, r * 0.8);
-            setCol(cr, alpha(hex(0xe4f0fa), 0.85));
-            cairo_fill(cr);
-            oval(cr, x + n.y * r * 1.2, y - n.x * r * 1.2, r * 0.8, r * 0.6);
-            setCol(cr, alpha(hex(0xc8dcec), 0.8));
-            cairo_fill(cr);
-        }
-    }
 }
 
 // The tunnel a hiding zombie dug from the pit's floor down into its den,
 // laid over the pit's picture where the floor's skin would cover it: dark
-// earth as wide as the den's own tunnel under it, melting at its top into the
-// dark inside the pit and at its foot into the den's dark, so the pit, the
-// tunnel and the den are one hole going down. (Walls of lighter earth round
-// it showed as a collar between the pit and the den.)
+// earth as wide as the den's own tunnel under it (the way up a head fits),
+// melting at its top into the mud of the pit and at its foot into the den,
+// so the pit, the tunnel and the den are one way going down. (Walls of
+// lighter earth round it showed as a collar between the pit and the den.)
 void paintHidingshaft(const Job& j) {
     const Pen& p = j.p;
     cairo_t* cr = p.cr;
     const double W = p.w, H = p.h, u = p.u;
     const BurrowEarth e = burrowEarthOf(j.theme);
     const Col earth = e.earth, deep = e.deep;
-    // the walls' edge at height y (0 at the top) on each side, wandering
-    auto edge = [&](double y, int side, double grow) {
-        const double s = y / H;
-        return W / 2 + side * (13 * u + grow + 0.8 * u * std::sin(2 * M_PI * (1.3 * s + (side > 0 ? 0.4 : 0.1))));
-    };
+    // the walls' edge on each side, straight down over the den's own tunnel
+    // and a little wider, so none of the den's lit wall shows beside it
+    auto edge = [&](double, int side, double grow) { return W / 2 + side * (14 * u + grow); };
     auto outline = [&](double grow) {
         cairo_new_path(cr);
         const int n = 16;
@@ -825,13 +842,12 @@ void paintHidingshaft(const Job& j) {
         }
         cairo_close_path(cr);
     };
-    // The pit is cut most of the way down to the den: the dark comes in
-    // through the skin on the pit's floor wherever a den lies under it,
-    // clear down to 0.3 of the height and whole from 0.5, and melts into the
-    // den's dark over its last 4 points.
+    // The way down shows through the pit's mud wherever a den lies under it,
+    // clear down to a fifth of the height and whole from a third, and melts
+    // into the den over its last 4 points.
     cairo_push_group(cr);
     outline(0);
-    vgrad(cr, 0, H, mix(deep, earth, 0.3), deep);
+    vgrad(cr, 0, H, mix(deep, earth, 0.22), deep);
     cairo_fill(cr);
     cairo_pattern_t* core = cairo_pattern_create_linear(W / 2 - 13 * u, 0, W / 2 + 13 * u, 0);
     cairo_pattern_add_color_stop_rgba(core, 0, deep.r, deep.g, deep.b, 0);
@@ -843,8 +859,8 @@ void paintHidingshaft(const Job& j) {
     cairo_pattern_destroy(core);
     cairo_set_operator(cr, CAIRO_OPERATOR_DEST_IN);
     cairo_pattern_t* ends = cairo_pattern_create_linear(0, 0, 0, H);
-    cairo_pattern_add_color_stop_rgba(ends, 0.3, 0, 0, 0, 0);
-    cairo_pattern_add_color_stop_rgba(ends, 0.5, 0, 0, 0, 1);
+    cairo_pattern_add_color_stop_rgba(ends, 0.2, 0, 0, 0, 0);
+    cairo_pattern_add_color_stop_rgba(ends, 0.34, 0, 0, 0, 1);
     cairo_pattern_add_color_stop_rgba(ends, 1 - 4 * u / H, 0, 0, 0, 1);
     cairo_pattern_add_color_stop_rgba(ends, 1, 0, 0, 0, 0);
     cairo_set_source(cr, ends);
