@@ -28,6 +28,20 @@ namespace {
 
 class HomeLandCrowd : public HomeLandPlayer {
 protected:
+    // The smelting works entered from the menu, its crew of ten at work (null,
+    // with a failure, when the works or its crew did not come).
+    PlantView* enterTheWorksOfTenWorkers() {
+        if (enterTheSmeltingWorks() == nullptr) {
+            ADD_FAILURE() << "the smelting works never came";
+            return nullptr;
+        }
+        PlantView* view = PlantView::forType(kSmelting);
+        if (view == nullptr || view->getWorkers().size() != 10u) {
+            ADD_FAILURE() << "the smelting works has no crew of ten";
+            return nullptr;
+        }
+        return view;
+    }
     // Each worker's own ink on the screen (frame pixels), the others hidden
     // so that none covers a part of another.
     std::vector<Rect> workerInk(const std::vector<PlantZombie*>& workers) {
@@ -66,11 +80,8 @@ std::vector<PlantZombie*> workersLeftToRight(PlantView* view) {
 }
 
 TEST_F(HomeLandCrowd, TenWorkersStandClearOfEachOtherAlongTheBelt) {
-    HomeLand* home = enterTheSmeltingWorks();
-    ASSERT_NE(home, nullptr);
-    PlantView* view = PlantView::forType(kSmelting);
+    PlantView* view = enterTheWorksOfTenWorkers();
     ASSERT_NE(view, nullptr);
-    ASSERT_EQ(view->getWorkers().size(), 10u);
     const std::vector<PlantZombie*> workers = workersLeftToRight(view);
     // The belt, from the end piece it comes out of to the one it runs into.
     Node* belt = view->getRoot()->getChildByName("Image_13");
@@ -153,11 +164,8 @@ TEST_F(HomeLandCrowd, AFewWorkersSpreadAlongTheBelt) {
 // two end pieces the belt runs between, and they stand about the floor at
 // two depths (their feet not all on one line), as a group at work.
 TEST_F(HomeLandCrowd, TenWorkersFitBetweenTheBeltsEndsAsAGroup) {
-    HomeLand* home = enterTheSmeltingWorks();
-    ASSERT_NE(home, nullptr);
-    PlantView* view = PlantView::forType(kSmelting);
+    PlantView* view = enterTheWorksOfTenWorkers();
     ASSERT_NE(view, nullptr);
-    ASSERT_EQ(view->getWorkers().size(), 10u);
     const std::vector<PlantZombie*> workers = workersLeftToRight(view);
     Rect works;
     for (const char* end : {"Image_9", "Image_9_0"}) {

@@ -43,6 +43,21 @@ protected:
             ADD_FAILURE() << "the kiosk never came";
         return kiosk;
     }
+
+    // The kiosk's lesson layer once its first talk's bubble waits for a tap
+    // (null, with a failure, when it never did).
+    TutorialLayer* untilTheFirstTalkWaitsForATap(KioskScene* kiosk) {
+        TutorialLayer* layer = kiosk->getTutorialLayer();
+        if (layer == nullptr) {
+            ADD_FAILURE() << "the kiosk has no lesson layer";
+            return nullptr;
+        }
+        if (!runUntil([&] { return layer->isConversationRunning() && layer->isWaitingForTap(); }, 30)) {
+            ADD_FAILURE() << "the first talk's bubble never waited for a tap";
+            return nullptr;
+        }
+        return layer;
+    }
 };
 
 // One new player's first start, watched through: the intro, its title, the
@@ -233,10 +248,8 @@ INSTANTIATE_TEST_SUITE_P(Windows, KioskIntroTalk,
 TEST_F(KioskIntro, NoCustomerShowsFromBehindASpeaker) {
     KioskScene* kiosk = launchIntoTheKiosk();
     ASSERT_NE(kiosk, nullptr);
-    TutorialLayer* layer = kiosk->getTutorialLayer();
+    TutorialLayer* layer = untilTheFirstTalkWaitsForATap(kiosk);
     ASSERT_NE(layer, nullptr);
-    ASSERT_TRUE(runUntil([&] { return layer->isConversationRunning() && layer->isWaitingForTap(); }, 30))
-        << "the first talk's bubble never waited for a tap";
     runSeconds(1);
     ASSERT_FALSE(kiosk->getVehicles().empty()) << "no customers queue";
     std::vector<Rect> speakers;
@@ -291,10 +304,8 @@ TEST_P(KioskIntroOnScreens, TheFirstTalkLeavesTheWholeStandInSight) {
     setLaunchSize(screen.width, screen.height);
     KioskScene* kiosk = launchIntoTheKiosk();
     ASSERT_NE(kiosk, nullptr);
-    TutorialLayer* layer = kiosk->getTutorialLayer();
+    TutorialLayer* layer = untilTheFirstTalkWaitsForATap(kiosk);
     ASSERT_NE(layer, nullptr);
-    ASSERT_TRUE(runUntil([&] { return layer->isConversationRunning() && layer->isWaitingForTap(); }, 30))
-        << "the first talk's bubble never waited for a tap";
     EXPECT_EQ(layer->getConversationId(), 1);
     ASSERT_TRUE(layer->areBlackBarsShown());
     runFrames(1);

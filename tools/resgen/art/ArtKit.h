@@ -117,6 +117,9 @@ void inked(const Pen& p, const Col& fill);
 void blobInked(const Pen& p, const Col& fill);
 void rrect(cairo_t* cr, double x, double y, double w, double h, double r);
 void oval(cairo_t* cr, double cx, double cy, double rx, double ry);
+// Starts a new path along the upper half of an ellipse, from its left end
+// over the top to its right end; the path stays open for the caller to go on.
+void upperHalfOval(cairo_t* cr, double cx, double cy, double rx, double ry);
 void vgrad(cairo_t* cr, double y0, double y1, const Col& top, const Col& bottom);
 // A vertical gradient from y0 to y1 through colours at shares of the way.
 void vgradStops(cairo_t* cr, double y0, double y1, std::initializer_list<std::pair<double, Col>> stops);

@@ -735,12 +735,7 @@ void drawBeachUmbrella(const Pen& p) {
     strokeLine(p, cx - 0.8 * u, rim + 2 * u, cx - 0.8 * u, foot - 6 * u, std::max(1.0, 0.9 * u), light(pole, 0.15));
     // the dome, then its gores from the knob down to the rim
     const auto dome = [&] {
-        cairo_new_path(cr);
-        cairo_save(cr);
-        cairo_translate(cr, cx, rim);
-        cairo_scale(cr, rx, ry);
-        cairo_arc(cr, 0, 0, 1, M_PI, 2 * M_PI);
-        cairo_restore(cr);
+        upperHalfOval(cr, cx, rim, rx, ry);
         cairo_close_path(cr);
     };
     dome();
@@ -769,12 +764,7 @@ void drawBeachUmbrella(const Pen& p) {
         cairo_close_path(cr);
         fillStroke(p, i % 2 == 0 ? red : white, dark(red, 0.45), std::max(1.0, 0.9 * u));
     }
-    cairo_new_path(cr);
-    cairo_save(cr);
-    cairo_translate(cr, cx, rim);
-    cairo_scale(cr, rx, ry);
-    cairo_arc(cr, 0, 0, 1, M_PI, 2 * M_PI);
-    cairo_restore(cr);
+    upperHalfOval(cr, cx, rim, rx, ry);
     cairo_set_line_width(cr, std::max(1.0, 1.2 * u));
     setCol(cr, dark(red, 0.45));
     cairo_stroke(cr);

@@ -1332,12 +1332,7 @@ void paintCranemast(const Job& j) {
         cairo_move_to(cr, x0, y0);
         cairo_line_to(cr, x1, y1);
         cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
-        setCol(cr, edge);
-        cairo_set_line_width(cr, width + 2 * u);
-        cairo_stroke_preserve(cr);
-        setCol(cr, steel);
-        cairo_set_line_width(cr, width);
-        cairo_stroke(cr);
+        strokeEdged(cr, edge, width + 2 * u, steel, width);
     };
     for (double y : {0.25 * h, 0.75 * h}) bar(left, y, right, y, brace);
     bar(right, -0.25 * h, left, 0.25 * h, brace);

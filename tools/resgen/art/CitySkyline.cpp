@@ -113,12 +113,7 @@ void paintCranetop(const Job& j) {
         cairo_move_to(cr, x0, y0);
         cairo_line_to(cr, x1, y1);
         cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-        setCol(cr, edge);
-        cairo_set_line_width(cr, width + 2 * u);
-        cairo_stroke_preserve(cr);
-        setCol(cr, steel);
-        cairo_set_line_width(cr, width);
-        cairo_stroke(cr);
+        strokeEdged(cr, edge, width + 2 * u, steel, width);
     };
     // the arms' chords: the jib's top and bottom, the counter-jib level
     // with its bottom chord

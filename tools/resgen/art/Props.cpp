@@ -118,12 +118,7 @@ void drawParasol(const Pen& p, uint32_t seed) {
     const double lw = p.line();
     const double cx = p.w / 2, rimY = p.h * 0.5, rx = p.w * 0.46, ry = p.h * 0.44;
     strokeLine(p, cx, rimY - ry * 0.5, cx + p.w * 0.02, p.h - lw, lw * 1.8, hex(0xe8e2d4));
-    cairo_new_path(cr);
-    cairo_save(cr);
-    cairo_translate(cr, cx, rimY);
-    cairo_scale(cr, rx, ry);
-    cairo_arc(cr, 0, 0, 1, M_PI, 2 * M_PI);
-    cairo_restore(cr);
+    upperHalfOval(cr, cx, rimY, rx, ry);
     for (int i = 4; i >= 0; --i) {
         const double x0 = cx - rx + 2 * rx * (i + 1) / 5.0, x1 = cx - rx + 2 * rx * i / 5.0;
         cairo_curve_to(cr, x0 - rx * 0.1, rimY + ry * 0.14, x1 + rx * 0.1, rimY + ry * 0.14, x1, rimY);
