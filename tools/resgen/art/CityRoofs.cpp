@@ -135,7 +135,7 @@ void paintRoofjoin(const Job& j) {
     const Pen& p = j.p;
     cairo_t* cr = p.cr;
     const double u = p.u;
-    if (j.w.has("face")) {
+    if (j.w.has("side") && j.w.has("wall")) {
         const double face = 9.6 * u;
         cairo_rectangle(cr, p.w - face, 0, face, p.h);
         setCol(cr, hex(0x8c8c8c));
