@@ -1642,13 +1642,17 @@ TEST_F(LevelArt, TheHidingWindowShowsAWholeHeadInItsLitOpening) {
 // The hollow under a pit's hole outside the city, which the hiding zombie's
 // head (reaching 22 points from its middle as it swings) shows in: 72 x 92
 // points, the head's middle 36 points over the foot and across the middle.
-// Round the head it is opaque, and from the head's middle down (the back of
-// the chamber behind it and its floor) dark, a hole and not earth (over the
-// head its upper wall is the ground's earth in the light from the tunnel);
-// at the chamber's sides a rim of the theme's own unlike that dark; the burrow
-// reaches the frame's top in its middle, under the pit's basin, and the
-// frame is clear in its corners, so no box shows in the earth.
-TEST_F(LevelArt, TheHidingHollowsHoldAWholeHeadInTheirDarkChamber) {
+// Round the head it is opaque. It is a hollow cut open in the earth, so its
+// inside is earth in shade, never black: from the head's middle down (the
+// back of the chamber behind it and its floor) it is darker than the burrow
+// over the head (the mean by a tenth or more), but no pixel there is darker
+// than a third of that burrow's brightness, except in the small shadow under
+// the chin (within 12 points across and 3 up of the floor's middle, 13 points
+// under the head's middle). At the chamber's sides a rim of the theme's own
+// unlike that inside; the burrow reaches the frame's top in its middle,
+// under the pit's basin, and the frame is clear in its corners, so no box
+// shows in the earth.
+TEST_F(LevelArt, TheHidingHollowsHoldAWholeHeadInTheirShadedChamber) {
     for (const char* theme : {"swamp", "beach", "lagoon", "snow"}) {
         SCOPED_TRACE(theme);
         const SheetFrame f =
@@ -1657,17 +1661,32 @@ TEST_F(LevelArt, TheHidingHollowsHoldAWholeHeadInTheirDarkChamber) {
         const double u = f.w / 72.0; // pixels per point
         EXPECT_NEAR(f.h / u, 92, 1) << "72 x 92 points";
         const double cx = f.w / 2.0, cy = f.h - 36 * u;
-        int clear = 0, light = 0, all = 0;
+        const auto luma = [](const unsigned char* c) { return (c[0] * 3 + c[1] * 6 + c[2]) / 10.0; };
+        // the burrow over the head: its middle 6 to 12 points under the top
+        double burrow = 0;
+        int burrowCount = 0;
+        for (int y = static_cast<int>(6 * u); y <= static_cast<int>(12 * u); ++y)
+            for (int x = static_cast<int>(cx - 6 * u); x <= static_cast<int>(cx + 6 * u); ++x, ++burrowCount)
+                burrow += luma(f.at(x, y));
+        burrow /= std::max(1, burrowCount);
+        int clear = 0, black = 0, all = 0, lower = 0;
+        double lowerSum = 0;
         for (int y = static_cast<int>(cy - 22 * u); y <= static_cast<int>(cy + 22 * u); ++y)
             for (int x = static_cast<int>(cx - 22 * u); x <= static_cast<int>(cx + 22 * u); ++x) {
                 if (std::hypot(x + 0.5 - cx, y + 0.5 - cy) > 22 * u) continue;
                 const unsigned char* c = f.at(x, y);
                 ++all;
                 clear += c[3] < 250;
-                if (y + 0.5 >= cy) light += (c[0] * 3 + c[1] * 6 + c[2]) / 10 >= 90;
+                if (y + 0.5 < cy) continue;
+                ++lower;
+                lowerSum += luma(c);
+                const bool chin = std::fabs(x + 0.5 - cx) <= 12 * u && y + 0.5 >= cy + 10 * u;
+                if (!chin && luma(c) < burrow / 3) ++black;
             }
         EXPECT_EQ(clear, 0) << "the head's place is opaque";
-        EXPECT_EQ(light, 0) << "dark behind the head and under it";
+        EXPECT_GT(burrow, 30) << "the burrow over the head is black";
+        EXPECT_LE(lowerSum / std::max(1, lower), burrow * 0.9) << "not darker behind the head and under it";
+        EXPECT_EQ(black, 0) << "near black behind the head and under it";
         const unsigned char* inside = f.at(static_cast<int>(cx), static_cast<int>(cy));
         for (int side : {-1, 1}) {
             const unsigned char* rim = f.at(static_cast<int>(cx + side * 31 * u), static_cast<int>(cy));

@@ -115,6 +115,31 @@ protected:
                     ui.y * glView->getScaleY() + glView->getViewPortRect().origin.y);
     }
 
+    // The brightness of the ground's face beside a den (the median of the
+    // pixels 45 to 60 points out from its middle, over the rows `from` to `to`
+    // points under its frame's top), on the side clear of a neighbouring den
+    // (the brighter side); -1 when neither side is in sight.
+    double faceBesideDen(const std::vector<unsigned char>& rgba, int width, int height, const Sprite* hollow,
+                         float from, float to) const {
+        const Node* space = hollow->getParent();
+        const Rect den = hollow->getBoundingBox();
+        double best = -1;
+        for (const float side : {-1.0f, 1.0f}) {
+            std::vector<double> values;
+            for (float out = 45; out <= 60; out += 1)
+                for (float down = from; down <= to; down += 1) {
+                    const Vec2 at = pixelOf(space, Vec2(den.getMidX() + side * out, den.getMaxY() - down));
+                    const int x = static_cast<int>(std::lround(at.x)), y = static_cast<int>(std::lround(at.y));
+                    if (x < 0 || y < 0 || x >= width || y >= height) continue;
+                    values.push_back(brightnessOf(pixelIn(rgba, width, x, y)));
+                }
+            if (values.size() < 100) continue;
+            std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+            best = std::max(best, values[values.size() / 2]);
+        }
+        return best;
+    }
+
     // The node's x under a pixel column of the screen.
     float levelXOfColumn(const Node* node, int column) const {
         const GLView* glView = director->getOpenGLView();
@@ -1683,11 +1708,12 @@ TEST_F(LevelGroundLooks, TheCitysBuildingFrontsShowTheirBrickwork) {
 // A zombie hiding under a pit came down from it: in the column over each
 // burrow in sight, from 20 points under its hole (inside the pit, under the
 // glow of a hiding zombie's awareness) down to 34 points under it (the top
-// of the burrow's chamber), every row is dark earth (the median brightness of
-// the five pixels round the column 70 or less of 255). The pit's floor and
-// the ground under it lay as a lit strip between the trench and the
-// burrows, which hung in the earth on their own. (One launch seed shows
-// burrows in sight in each level.)
+// of the burrow's chamber), every row is the tunnel's earth in shade (the
+// median brightness of the five pixels round the column 0.8 of the ground's
+// face beside the den, level with the head in it, or less, and 0.3 of it or more: a tunnel cut open, not
+// a black hole). The pit's floor and the ground under it lay as a lit strip
+// between the trench and the burrows, which hung in the earth on their own.
+// (One launch seed shows burrows in sight in each level.)
 TEST_F(LevelGroundLooks, EachBurrowUnderAPitIsJoinedToItByDarkEarth) {
     const struct {
         int level;
@@ -1715,13 +1741,19 @@ TEST_F(LevelGroundLooks, EachBurrowUnderAPitIsJoinedToItByDarkEarth) {
             const Vec2 top = pixelOf(space, Vec2(x, hole - 20)), foot = pixelOf(space, Vec2(x, hole - 34));
             const int column = static_cast<int>(std::lround(top.x));
             if (column < 2 || column >= width - 2 || top.y < 0 || foot.y >= height) continue;
+            const double face = faceBesideDen(rgba, width, height, hollow, 52, 60);
+            if (face < 0) continue;
             ++burrows;
             for (int y = static_cast<int>(std::lround(top.y)); y <= static_cast<int>(std::lround(foot.y)); ++y) {
                 double row[5];
                 for (int i = 0; i < 5; ++i) row[i] = brightness(column - 2 + i, y);
                 std::nth_element(row, row + 2, row + 5);
-                EXPECT_LE(row[2], 70) << "lit ground between the pit and the burrow at x " << x << ", "
-                                      << y - static_cast<int>(std::lround(top.y)) << " pixels under the pit's inside";
+                EXPECT_LE(row[2], face * 0.8) << "lit ground between the pit and the burrow at x " << x << ", "
+                                              << y - static_cast<int>(std::lround(top.y))
+                                              << " pixels under the pit's inside, the face beside " << face;
+                EXPECT_GE(row[2], face * 0.3) << "a black hole between the pit and the burrow at x " << x << ", "
+                                              << y - static_cast<int>(std::lround(top.y))
+                                              << " pixels under the pit's inside, the face beside " << face;
             }
         }
         keepForALook("burrow_shafts_" + std::to_string(c.level), rgba, width, height);
@@ -2656,8 +2688,9 @@ TEST_F(LevelGroundLooks, TheLagoonsNearWaterReadsApartFromTheFarSea) {
 // between the tenth and the ninetieth. The top was one straight row across
 // the screen, a ruler's edge. And at each burrow in sight, 27 points under
 // its pit's hole (its shaft, between the pit's floor and its chamber), the
-// run of dark pixels (brightness 80 or less of 255) through the shaft's
-// middle is at least as wide as the head hiding in the chamber under it:
+// run of shaded pixels (brightness 0.85 of the sea floor's face beside the
+// den or less) through the shaft's middle is at least as wide as the head
+// hiding in the chamber under it:
 // the shaft was a slot narrower than the head.
 TEST_F(LevelGroundLooks, TheLagoonsFloorRisesAndFallsAndItsBurrowsFitTheirHeads) {
     const struct {
@@ -2757,13 +2790,16 @@ TEST_F(LevelGroundLooks, TheLagoonsFloorRisesAndFallsAndItsBurrowsFitTheirHeads)
                 for (const Rect& h : heads)
                     if (std::fabs(h.getMidX() - chamber.x) < 20 && std::fabs(h.getMidY() - chamber.y) < 40) head = &h;
                 if (!head) continue;
+                const double face = faceBesideDen(rgba, width, height, hollow, 52, 60);
+                if (face < 0) continue;
                 ++burrows;
-                const auto dark = [&](int x) { return brightnessOf(pixelIn(rgba, width, x, row)) <= 80; };
+                const auto dark = [&](int x) { return brightnessOf(pixelIn(rgba, width, x, row)) <= face * 0.85; };
                 int from = column, to = column;
                 while (from > 0 && dark(from - 1)) --from;
                 while (to + 1 < width && dark(to + 1)) ++to;
                 EXPECT_GE(dark(column) ? to - from + 1 : 0, head->size.width)
-                    << "the burrow at column " << column << " is narrower than the head in it";
+                    << "the burrow at column " << column << " is narrower than the head in it, the face beside "
+                    << face;
             }
         }
         keepForALook("lagoon_floor_" + std::to_string(c.level) + "_" + std::to_string(c.width), rgba, width, height);
@@ -2786,7 +2822,9 @@ namespace {
 // surface line runs on across the opening; the rows 2 to 14 points down are
 // the ground's earth in shade (red over blue, and not black: 30 of 255 or
 // brighter), and the rows 28 to 35 points down over the middle fifth, by
-// the floor, are darker than them by a third or more. The pit laid a band of snow or sand across its
+// the floor (leaving out the tunnels going down from it to the dens, 16
+// points round each den's middle, which are the ground's earth in shade),
+// are darker than them by a third or more. The pit laid a band of snow or sand across its
 // mouth with the black under it, and in the snow a bank of white along its
 // foot.
 TEST_F(LevelGroundLooks, ASnowOrBeachPitIsANotchCutIntoTheGround) {
@@ -2818,7 +2856,11 @@ TEST_F(LevelGroundLooks, ASnowOrBeachPitIsANotchCutIntoTheGround) {
                 const float line = box.getMaxY() - 16;
                 // the pixels of the rows `from` to `to` points under the
                 // line over the middle `share` of the picture in sight
-                const auto rows = [&](float from, float to, float share = 0.5f) {
+                std::vector<float> tunnels;
+                const std::string theme = std::string(c.frames).substr(0, std::string(c.frames).find('_'));
+                for (const Sprite* hollow : spritesShowing(level, theme + "_game_hiding_hollow.png"))
+                    if (hollow->getParent() == space) tunnels.push_back(hollow->getBoundingBox().getMidX());
+                const auto rows = [&](float from, float to, float share = 0.5f, bool clearOfTunnels = false) {
                     const float x0 = box.getMidX() - box.size.width * share / 2,
                                 x1 = box.getMidX() + box.size.width * share / 2;
                     std::vector<const unsigned char*> pixels;
@@ -2828,7 +2870,13 @@ TEST_F(LevelGroundLooks, ASnowOrBeachPitIsANotchCutIntoTheGround) {
                     const int r1 =
                         std::min(height - 1, static_cast<int>(std::lround(pixelOf(space, Vec2(x0, line - to)).y)));
                     for (int y = r0; y <= r1; ++y)
-                        for (int x = c0; x <= c1; ++x) pixels.push_back(pixelIn(rgba, width, x, y));
+                        for (int x = c0; x <= c1; ++x) {
+                            const float at = levelXOfColumn(space, x);
+                            if (clearOfTunnels && std::any_of(tunnels.begin(), tunnels.end(),
+                                                              [at](float t) { return std::fabs(at - t) < 16; }))
+                                continue;
+                            pixels.push_back(pixelIn(rgba, width, x, y));
+                        }
                     return pixels;
                 };
                 const auto mean = [](const std::vector<const unsigned char*>& pixels, int channel) {
@@ -2836,9 +2884,9 @@ TEST_F(LevelGroundLooks, ASnowOrBeachPitIsANotchCutIntoTheGround) {
                     for (const unsigned char* p : pixels) sum += channel < 0 ? brightnessOf(p) : p[channel];
                     return sum / static_cast<double>(pixels.size());
                 };
-                const auto top = rows(1, 8), upper = rows(2, 14), floor = rows(28, 35, 0.2f);
+                const auto top = rows(1, 8), upper = rows(2, 14), floor = rows(28, 35, 0.2f, true);
                 // (a pit mostly off the screen is left out)
-                if (top.size() < 400 || floor.size() < 200) continue;
+                if (top.size() < 400 || floor.size() < 100) continue;
                 ++pits;
                 const auto surface = std::count_if(top.begin(), top.end(), c.surface);
                 EXPECT_LE(surface * 20, static_cast<long>(top.size()))
@@ -2983,7 +3031,8 @@ TEST_F(LevelGroundLooks, TheBeachsPalmsKeepClearOfItsPitsAndItsBarsDeckHasARaili
 // A zombie's den under a pit reads as dug in the ground, not as a round
 // porthole round its head. Walking in along rays from outside each den in
 // sight towards the middle of the head in it, the den's edge is the first
-// dark (3 by 3 median brightness 60 of 255 or less, three steps running):
+// shade (3 by 3 median brightness 0.75 of the ground's face beside the den
+// or less, three steps running; the den is earth in shade, not black):
 // - its floor is level where the head sits: 40 degrees either side of
 //   straight down the edge lies 3 points or more farther out than straight
 //   down (a ring keeps one distance all round, and its floor drops away
@@ -2991,8 +3040,9 @@ TEST_F(LevelGroundLooks, TheBeachsPalmsKeepClearOfItsPitsAndItsBarsDeckHasARaili
 // - it is wider than the head: level with the head's middle the edge lies
 //   26 points or more out on each side (the head is 40 points wide);
 // - between the pit's floor and the head's top (31 to 37 points under the
-//   hole) the tunnel is dark for 12 points either side of its middle, so
-//   no lighter collar or ring of earth parts the tunnel from the den;
+//   hole) the tunnel is in shade for 12 points either side of its middle
+//   (0.8 of the face or less, and 0.3 of it or more), so no lighter collar
+//   or ring of earth parts the tunnel from the den, and it is no black hole;
 // - just outside the edge lies the ground's own earth: damp sand on the
 //   beach (red over green over blue, by 40 or more from red to blue, not as
 //   bright as the dry sand: 185 or less), frozen earth under the snow (not
@@ -3037,15 +3087,18 @@ TEST_F(LevelGroundLooks, AZombiesDenIsDugInTheGroundNotARingRoundItsHead) {
                                  10;
             if (!inside(mid.x - 45 * scale, mid.y - 60 * scale) || !inside(mid.x + 45 * scale, mid.y + 45 * scale))
                 continue;
+            const double face = faceBesideDen(rgba, width, height, hollow, 52, 60);
+            if (face < 0) continue;
             ++dens;
-            SCOPED_TRACE("the den at x " + std::to_string(box.getMidX()));
+            SCOPED_TRACE("the den at x " + std::to_string(box.getMidX()) + ", the face beside it " +
+                         std::to_string(face));
             // the edge's distance in points from the head's middle along a
             // ray (degrees, 90 straight down the screen); -1 when no dark
             const auto edgeAt = [&](double degrees) {
                 const double a = degrees * M_PI / 180, dx = std::cos(a) * scale, dy = std::sin(a) * scale;
                 int run = 0;
                 for (double r = 36; r >= 16; r -= 0.5) {
-                    run = brightness(mid.x + dx * r, mid.y + dy * r) <= 60 ? run + 1 : 0;
+                    run = brightness(mid.x + dx * r, mid.y + dy * r) <= face * 0.75 ? run + 1 : 0;
                     if (run == 3) return r + 1;
                 }
                 return -1.0;
@@ -3062,8 +3115,12 @@ TEST_F(LevelGroundLooks, AZombiesDenIsDugInTheGroundNotARingRoundItsHead) {
             for (float depth = 31; depth <= 37; depth += 1)
                 for (float across = -12; across <= 12; across += 1) {
                     const Vec2 at = pixelOf(space, Vec2(box.getMidX() + across, hole - depth));
-                    EXPECT_LE(brightness(at.x, at.y), 60) << "lighter earth in the tunnel " << depth
-                                                          << " points under the hole, " << across << " points across";
+                    EXPECT_LE(brightness(at.x, at.y), face * 0.8)
+                        << "lighter earth in the tunnel " << depth << " points under the hole, " << across
+                        << " points across";
+                    EXPECT_GE(brightness(at.x, at.y), face * 0.3)
+                        << "a black hole in the tunnel " << depth << " points under the hole, " << across
+                        << " points across";
                 }
             if (c.ground == Ground::seabed) continue;
             // the rim just outside the edge
@@ -3228,20 +3285,29 @@ namespace {
 //   ground's earth in the light: its mean brightness is 0.55 of the ground's
 //   face beside the den (45 to 60 points out, the same rows, clear of the
 //   hollow of a neighbouring den 32 points round its middle) or more, and red
-//   over blue as the earth is. The dens were near black all through.
+//   over blue as the earth is. The dens were near black all through;
+// - each den in sight is earth in shade, not black, where the head leaves it
+//   in sight: level with the head (52 to 60 points under the frame's top,
+//   22.5 to 25.5 points out from its middle, on both sides) and in its shaft
+//   over the chamber (16 to 26 points under the frame's top, 8 points round
+//   its middle) the median brightness is 0.45 of the ground's face beside it
+//   on the same rows or more, and their darkest tenth 0.3 of it or more. The
+//   den was black from the head's top down and its shaft a black column
+//   (also at 1024 x 768, where level 105 shows its dens larger).
 TEST_F(LevelGroundLooks, APitIsFilledWithMudAndItsDensAreDugInTheEarth) {
     const struct {
-        int level;
+        int level, width, height;
         const char* pits;
         const char* hollow;
-    } shots[] = {{118, "snow_game_swamp_", "snow_game_hiding_hollow.png"},
-                 {45, "beach_game_swamp_", "beach_game_hiding_hollow.png"},
-                 {24, "swamp_game_swamp_", "swamp_game_hiding_hollow.png"}};
-    int pits = 0, dens = 0;
+    } shots[] = {{118, 1136, 640, "snow_game_swamp_", "snow_game_hiding_hollow.png"},
+                 {45, 1136, 640, "beach_game_swamp_", "beach_game_hiding_hollow.png"},
+                 {24, 1136, 640, "swamp_game_swamp_", "swamp_game_hiding_hollow.png"},
+                 {105, 1024, 768, "snow_game_swamp_", "snow_game_hiding_hollow.png"}};
+    int pits = 0, dens = 0, shaded = 0;
     bool first = true;
     for (const auto& c : shots) {
-        SCOPED_TRACE(c.level);
-        CatchLevel* level = openLevel(c.level, 1136, 640, first, "7");
+        SCOPED_TRACE(std::to_string(c.level) + " at " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        CatchLevel* level = openLevel(c.level, c.width, c.height, first, "7");
         first = false;
         ASSERT_NE(level, nullptr) << "the level did not open";
         int width = 0, height = 0;
@@ -3340,10 +3406,48 @@ TEST_F(LevelGroundLooks, APitIsFilledWithMudAndItsDensAreDugInTheEarth) {
                 EXPECT_GE(inside.r, inside.b) << "the den at x " << mid << " is not earth inside";
             }
         }
+        for (const Sprite* hollow : hollows) {
+            if (!hollow->isVisible()) continue;
+            const Node* space = hollow->getParent();
+            const Rect den = hollow->getBoundingBox();
+            const float mid = den.getMidX(), top = den.getMaxY();
+            // the pixels of the den from x0 to x1 points out from its middle
+            // (both sides) and y0 to y1 points under its top
+            const auto pixelsOf = [&](float x0, float x1, float y0, float y1) {
+                std::vector<double> values;
+                for (const float side : {-1.0f, 1.0f}) {
+                    const Vec2 a = pixelOf(space, Vec2(mid + side * x0, top - y0));
+                    const Vec2 b = pixelOf(space, Vec2(mid + side * x1, top - y1));
+                    for (int y = static_cast<int>(std::lround(std::min(a.y, b.y)));
+                         y <= static_cast<int>(std::lround(std::max(a.y, b.y))); ++y)
+                        for (int x = static_cast<int>(std::lround(std::min(a.x, b.x)));
+                             x <= static_cast<int>(std::lround(std::max(a.x, b.x))); ++x)
+                            if (x >= 0 && y >= 0 && x < width && y < height)
+                                values.push_back(brightnessOf(pixelIn(rgba, width, x, y)));
+                }
+                std::sort(values.begin(), values.end());
+                return values;
+            };
+            const std::vector<double> beside = pixelsOf(22.5f, 25.5f, 52, 60), shaft = pixelsOf(0, 8, 16, 26);
+            const double besideFace = faceBesideDen(rgba, width, height, hollow, 52, 60);
+            const double shaftFace = faceBesideDen(rgba, width, height, hollow, 16, 26);
+            if (beside.size() < 40 || shaft.size() < 100 || besideFace < 0 || shaftFace < 0) continue;
+            ++shaded;
+            SCOPED_TRACE("the den at x " + std::to_string(mid));
+            EXPECT_GE(beside[beside.size() / 2], besideFace * 0.45)
+                << "black beside the head: " << beside[beside.size() / 2] << " against the face's " << besideFace;
+            EXPECT_GE(beside[beside.size() / 10], besideFace * 0.3)
+                << "near black beside the head: " << beside[beside.size() / 10] << " against the face's " << besideFace;
+            EXPECT_GE(shaft[shaft.size() / 2], shaftFace * 0.45)
+                << "a black shaft: " << shaft[shaft.size() / 2] << " against the face's " << shaftFace;
+            EXPECT_GE(shaft[shaft.size() / 10], shaftFace * 0.3)
+                << "a near black shaft: " << shaft[shaft.size() / 10] << " against the face's " << shaftFace;
+        }
         keepForALook("pit_mud_" + std::to_string(c.level), rgba, width, height);
     }
     EXPECT_GE(pits, 3) << "too few pits in sight";
     EXPECT_GE(dens, 4) << "too few dens in sight";
+    EXPECT_GE(shaded, 6) << "too few dens in sight beside their heads";
 }
 
 } // namespace

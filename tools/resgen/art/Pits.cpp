@@ -622,8 +622,7 @@ void paintPool(const Job& j) {
 
 // The earth a zombie's burrow is dug in: the ground's own face colour (the
 // frozen soil under the snow, the sand by the sea and on the sea floor, the
-// swamp's mud), the dark deep inside it where no light reaches, and the
-// roots cut through it.
+// swamp's mud), the shadow under a head's chin, and the roots cut through it.
 namespace {
 
 struct BurrowEarth {
@@ -632,18 +631,23 @@ struct BurrowEarth {
 
 BurrowEarth burrowEarthOf(const std::string& theme) {
     const Theme& t = themeNamed(theme);
-    const Col deep = mix(dark(t.soil, 0.3), hex(0x0a0806), 0.5);
-    return {t.soil, deep, theme == "swamp" ? hex(0x6a5034) : dark(t.soil, 0.6)};
+    // (the beach's ground face is drawn in a lighter sand than its soil, the
+    // swamp's a touch lighter than its mud)
+    const Col earth = theme == "beach" ? hex(0xe8cd80) : theme == "swamp" ? light(t.soil, 0.06) : t.soil;
+    return {earth, dark(earth, 0.3), theme == "swamp" ? hex(0x6a5034) : dark(earth, 0.6)};
 }
 
 // How the inside of a burrow dug in `e` is shaded at depth `y` (points from
-// the top of a den's frame): the ground's earth in the light falling down
-// the tunnel over the upper part, a shade darker under the roof, and the
-// dark taking it from the level of a hiding head's middle down to the floor.
+// the top of a den's frame). The burrow is seen cut open from the side, like
+// a tunnel in an ant farm, so its inside is the ground's own earth in shade:
+// about 0.6 as bright under the pit, falling to under half by the
+// floor behind the head. Depth reads from the shadow band under the roof and
+// the lip of the floor, never from black, which read as a blot on the
+// ground instead of a hollow in it.
 Col burrowInsideAt(const BurrowEarth& e, double y) {
-    if (y <= 42) return dark(e.earth, 0.9 - 0.06 * y / 42);
-    if (y >= 57) return e.deep;
-    return mix(dark(e.earth, 0.84), e.deep, (y - 42) / 15);
+    const double top = 0.62, mid = 0.62, floor = 0.47;
+    if (y <= 36) return dark(e.earth, top - (top - mid) * std::max(0.0, y) / 36);
+    return dark(e.earth, mid - (mid - floor) * std::min(1.0, (y - 36) / 44));
 }
 
 struct Pt {
@@ -684,11 +688,12 @@ void tracePath(cairo_t* cr, const std::vector<Pt>& line, bool close) {
 // side: one tunnel coming down from the pit's floor and widening, with no
 // neck, into a lumpy cavity wider than the head waiting in it (40 points
 // square, its middle 36 points over the frame's foot), its floor a little
-// flat where the head sits. Its upper back wall is the ground's own earth in
-// the light coming down the tunnel, scraped where it was clawed out; the
-// dark takes it only behind the head and down to the floor, and its rim is
-// the earth packed smooth, one clean edge. The cavity's outline wanders from
-// seed to seed, so no two dens are one stamped ring.
+// flat where the head sits. Its inside is the ground's own earth in shade,
+// scraped where it was clawed out, a shadow band inside its edge under the
+// roof and down the walls, a lip of loose earth along the floor and a soft
+// shadow under the head's chin; its rim is the earth packed smooth, one
+// clean edge. The cavity's outline wanders from seed to seed, so no two dens
+// are one stamped ring.
 void paintHidinghollow(const Job& j) {
     const Pen& p = j.p;
     cairo_t* cr = p.cr;
@@ -731,12 +736,11 @@ void paintHidinghollow(const Job& j) {
     const double fade[][2] = {{5.8, 0.12}, {5.0, 0.3}, {4.2, 0.6}, {3.2, 1.0}};
     for (const auto& f : fade) {
         cavity();
-        setCol(cr, alpha(dark(e.earth, 0.74), f[1]));
+        setCol(cr, alpha(dark(e.earth, 0.86), f[1]));
         cairo_set_line_width(cr, 2 * f[0] * u);
         cairo_stroke(cr);
     }
-    // the inside: the ground's earth lit down from the tunnel over the
-    // upper part, the dark taking it from the head's middle down to the floor
+    // the inside: the ground's earth in shade, deepening to the floor
     cavity();
     {
         cairo_pattern_t* inside = cairo_pattern_create_linear(0, 0, 0, 92 * u);
@@ -751,29 +755,38 @@ void paintHidinghollow(const Job& j) {
     cairo_save(cr);
     cavity();
     cairo_clip(cr);
-    // the way down from the pit in the middle of the roof, dark as the
-    // shaft laid over it, melting into the den over the head's top
+    // the back wall in a little more shade behind the head, where the den
+    // was dug deepest
     {
-        cairo_pattern_t* way = cairo_pattern_create_linear(0, 0, 0, 44 * u);
-        const Col top = mix(e.deep, e.earth, 0.22);
-        cairo_pattern_add_color_stop_rgba(way, 0, top.r, top.g, top.b, 1);
-        cairo_pattern_add_color_stop_rgba(way, 34.0 / 44, e.deep.r, e.deep.g, e.deep.b, 1);
-        cairo_pattern_add_color_stop_rgba(way, 1, e.deep.r, e.deep.g, e.deep.b, 0);
-        cairo_rectangle(cr, cx - 14 * u, 0, 28 * u, 44 * u);
-        cairo_set_source(cr, way);
-        cairo_fill(cr);
-        cairo_pattern_destroy(way);
-    }
-    // the back of the den in shade behind the head, where it is dug deepest
-    {
-        cairo_pattern_t* back = cairo_pattern_create_radial(cx, 62 * u, 4 * u, cx, 62 * u, 24 * u);
-        cairo_pattern_add_color_stop_rgba(back, 0, e.deep.r, e.deep.g, e.deep.b, 0.6);
-        cairo_pattern_add_color_stop_rgba(back, 1, e.deep.r, e.deep.g, e.deep.b, 0);
+        const Col back = dark(e.earth, 0.4);
+        cairo_pattern_t* shade = cairo_pattern_create_radial(cx, 58 * u, 4 * u, cx, 58 * u, 20 * u);
+        cairo_pattern_add_color_stop_rgba(shade, 0, back.r, back.g, back.b, 0.7);
+        cairo_pattern_add_color_stop_rgba(shade, 1, back.r, back.g, back.b, 0);
         cairo_rectangle(cr, 0, 0, p.w, p.h);
-        cairo_set_source(cr, back);
+        cairo_set_source(cr, shade);
         cairo_fill(cr);
-        cairo_pattern_destroy(back);
+        cairo_pattern_destroy(shade);
     }
+    // the shadow band inside the edge under the roof and down the walls,
+    // 3 to 4 points wide, fading out by the floor: the hollow's depth
+    cairo_push_group(cr);
+    cavity();
+    setCol(cr, dark(e.earth, 0.45));
+    cairo_set_line_width(cr, 2 * 3.6 * u);
+    cairo_stroke(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_DEST_IN);
+    {
+        cairo_pattern_t* fadeDown = cairo_pattern_create_linear(0, 0, 0, 92 * u);
+        cairo_pattern_add_color_stop_rgba(fadeDown, 0, 0, 0, 0, 0.7);
+        cairo_pattern_add_color_stop_rgba(fadeDown, 44.0 / 92, 0, 0, 0, 0.22);
+        cairo_pattern_add_color_stop_rgba(fadeDown, 66.0 / 92, 0, 0, 0, 0);
+        cairo_set_source(cr, fadeDown);
+        cairo_paint(cr);
+        cairo_pattern_destroy(fadeDown);
+    }
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    cairo_pop_group_to_source(cr);
+    cairo_paint(cr);
     // scrapes down the upper walls where the earth was clawed out: short
     // dark grooves with a lit edge beside each
     const Col wall = burrowInsideAt(e, 30);
@@ -788,10 +801,28 @@ void paintHidinghollow(const Job& j) {
         strokeLine(p, a.x + n.x * 0.9 * u, a.y + n.y * 0.9 * u, b.x + n.x * 0.9 * u, b.y + n.y * 0.9 * u,
                    std::max(1.0, 0.5 * u), alpha(light(wall, 0.12), 0.7));
     }
-    // the floor it sits on: loose earth lying level, a little lighter
-    oval(cr, cx, 81 * u, 20 * u, 2.6 * u);
-    setCol(cr, alpha(mix(e.deep, e.earth, 0.3), 0.85));
+    // the floor it sits on: a lip of loose earth lying level, lighter than
+    // the floor behind it, lit along its top
+    oval(cr, cx, 81.5 * u, 24 * u, 3.2 * u);
+    setCol(cr, dark(e.earth, 0.66));
     cairo_fill(cr);
+    oval(cr, cx, 79.6 * u, 20 * u, 1.0 * u);
+    setCol(cr, alpha(dark(e.earth, 0.78), 0.8));
+    cairo_fill(cr);
+    // and the small soft shadow the head casts on it under its chin
+    {
+        cairo_save(cr);
+        cairo_translate(cr, cx, 78.5 * u);
+        cairo_scale(cr, 1, 0.28);
+        cairo_pattern_t* chin = cairo_pattern_create_radial(0, 0, 2 * u, 0, 0, 13 * u);
+        cairo_pattern_add_color_stop_rgba(chin, 0, e.deep.r, e.deep.g, e.deep.b, 0.7);
+        cairo_pattern_add_color_stop_rgba(chin, 1, e.deep.r, e.deep.g, e.deep.b, 0);
+        cairo_arc(cr, 0, 0, 13 * u, 0, 2 * M_PI);
+        cairo_set_source(cr, chin);
+        cairo_fill(cr);
+        cairo_pattern_destroy(chin);
+        cairo_restore(cr);
+    }
     cairo_restore(cr);
     // roots cut through by the digging, hanging from the upper walls (in the
     // swamp's mud only)
@@ -815,17 +846,18 @@ void paintHidinghollow(const Job& j) {
 }
 
 // The tunnel a hiding zombie dug from the pit's floor down into its den,
-// laid over the pit's picture where the floor's skin would cover it: dark
-// earth as wide as the den's own tunnel under it (the way up a head fits),
-// melting at its top into the mud of the pit and at its foot into the den,
-// so the pit, the tunnel and the den are one way going down. (Walls of
-// lighter earth round it showed as a collar between the pit and the den.)
+// laid over the pit's picture where the floor's skin would cover it: the
+// den's own shaded earth, as wide as the den's tunnel under it (the way up a
+// head fits), with the same shadow bands down its walls, melting at its top
+// into the mud of the pit and at its foot into the den, so the pit, the
+// tunnel and the den read as one way going down. (Walls of lighter earth
+// round it showed as a collar between the pit and the den.)
 void paintHidingshaft(const Job& j) {
     const Pen& p = j.p;
     cairo_t* cr = p.cr;
     const double W = p.w, H = p.h, u = p.u;
     const BurrowEarth e = burrowEarthOf(j.theme);
-    const Col earth = e.earth, deep = e.deep;
+    const Col earth = e.earth;
     // the walls' edge on each side, straight down over the den's own tunnel
     // and a little wider, so none of the den's lit wall shows beside it
     auto edge = [&](double, int side, double grow) { return W / 2 + side * (14 * u + grow); };
@@ -847,16 +879,23 @@ void paintHidingshaft(const Job& j) {
     // into the den over its last 4 points.
     cairo_push_group(cr);
     outline(0);
-    vgrad(cr, 0, H, mix(deep, earth, 0.22), deep);
+    const Col in = burrowInsideAt(e, 0);
+    setCol(cr, in);
     cairo_fill(cr);
-    cairo_pattern_t* core = cairo_pattern_create_linear(W / 2 - 13 * u, 0, W / 2 + 13 * u, 0);
-    cairo_pattern_add_color_stop_rgba(core, 0, deep.r, deep.g, deep.b, 0);
-    cairo_pattern_add_color_stop_rgba(core, 0.5, deep.r, deep.g, deep.b, 0.7);
-    cairo_pattern_add_color_stop_rgba(core, 1, deep.r, deep.g, deep.b, 0);
-    outline(-2 * u);
-    cairo_set_source(cr, core);
+    // its walls' shadow bands, running on into the den's under its roof
+    cairo_pattern_t* walls = cairo_pattern_create_linear(W / 2 - 14 * u, 0, W / 2 + 14 * u, 0);
+    const Col band = dark(earth, 0.45);
+    const double inner = 3.6 / 28;
+    cairo_pattern_add_color_stop_rgba(walls, 0, band.r, band.g, band.b, 0.7);
+    cairo_pattern_add_color_stop_rgba(walls, inner, band.r, band.g, band.b, 0.7);
+    cairo_pattern_add_color_stop_rgba(walls, inner + 0.06, band.r, band.g, band.b, 0);
+    cairo_pattern_add_color_stop_rgba(walls, 1 - inner - 0.06, band.r, band.g, band.b, 0);
+    cairo_pattern_add_color_stop_rgba(walls, 1 - inner, band.r, band.g, band.b, 0.7);
+    cairo_pattern_add_color_stop_rgba(walls, 1, band.r, band.g, band.b, 0.7);
+    outline(0);
+    cairo_set_source(cr, walls);
     cairo_fill(cr);
-    cairo_pattern_destroy(core);
+    cairo_pattern_destroy(walls);
     cairo_set_operator(cr, CAIRO_OPERATOR_DEST_IN);
     cairo_pattern_t* ends = cairo_pattern_create_linear(0, 0, 0, H);
     cairo_pattern_add_color_stop_rgba(ends, 0.2, 0, 0, 0, 0);
