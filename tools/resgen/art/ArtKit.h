@@ -563,7 +563,7 @@ const Col kCoping = hex(0xc9c1b2), kBrick = hex(0xa4583c), kSteel = hex(0x8f9aa6
 void roofRim(const Pen& p, Surface s, double x0, double y0, double x1, double y1);
 void drawCityRoof(const Pen& p, const std::string& recipe, const Words& w);
 // A ramp piece as a pitched roof seen from its gable end (CityRoofs.cpp).
-void drawPitchedRoof(const Pen& p, const Words& w, uint32_t seed);
+void drawPitchedRoof(const Pen& p, const Words& w, Surface s, uint32_t seed);
 void drawNeonSign(const Pen& p, const Words& w);
 void drawHidingWindow(const Pen& p);
 
@@ -991,6 +991,8 @@ void paintBin(const Job& j);
 void paintBoard(const Job& j);
 void paintBolt(const Job& j);
 void paintBottomfish(const Job& j);
+void paintFishhollow(const Job& j);
+void paintFishlip(const Job& j);
 void paintBubble(const Job& j);
 void paintBuilding(const Job& j);
 void paintBush(const Job& j);
@@ -1091,7 +1093,9 @@ void paintReticle(const Job& j);
 void paintRing(const Job& j);
 void paintRock(const Job& j);
 void paintRoof(const Job& j);
-void paintRoofjoin(const Job& j);
+void paintSlopewall(const Job& j);
+void paintWallcoping(const Job& j);
+void paintFlashing(const Job& j);
 void paintStilthouse(const Job& j);
 void paintJetty(const Job& j);
 void paintRoofvent(const Job& j);

@@ -1253,7 +1253,7 @@ void paintRoof(const Job& j) {
         return;
     }
     if (recipe == "ramp") {
-        drawPitchedRoof(p, w, j.seed);
+        drawPitchedRoof(p, w, surfaceOf(w), j.seed);
         return;
     }
     drawCityRoof(p, recipe, w);

@@ -26,21 +26,21 @@ struct RoofColours {
     Col under, face, lit, edge;
 };
 
-RoofColours roofColours(bool metal) {
+RoofColours roofColours(Surface s) {
     // clay tiles on brick, blue-grey slates on a metal building
-    if (metal) return {hex(0x2e3440), hex(0x56627a), hex(0x8290a8), hex(0x1e232c)};
+    if (s == Surface::Metal) return {hex(0x2e3440), hex(0x56627a), hex(0x8290a8), hex(0x1e232c)};
     return {hex(0x5a2418), hex(0xb9553a), hex(0xe08a62), hex(0x3e180f)};
 }
 
 } // namespace
 
-void drawPitchedRoof(const Pen& p, const Words& w, uint32_t seed) {
+void drawPitchedRoof(const Pen& p, const Words& w, Surface s, uint32_t seed) {
     cairo_t* cr = p.cr;
     const double u = p.u, l = std::max(1.0, 1.2 * u);
     const double low = p.h - 80 * u, high = low - rampRiseOf(w) * u;
     const double slope = (high - low) / p.w;
     auto lineAt = [&](double x) { return low + slope * x; };
-    const RoofColours c = roofColours(w.has("metal"));
+    const RoofColours c = roofColours(s);
 
     // The gable wall under the tiles: the shade the roof casts on it and a
     // round attic window near the high end, where the gable is tallest.
@@ -129,34 +129,41 @@ namespace resgen::art {
 // Where a slope runs up against the side of a taller part of its building:
 // the side wall's face in shade above the tiles (tinted with the building's
 // colour, the shade of the corner piers, with the corner's dark line on its
-// inner side), and the steel flashing that seals the tiles' top course to
-// the wall, laid along the slope with its upturned end against the face.
-void paintRoofjoin(const Job& j) {
+// inner side).
+void paintSlopewall(const Job& j) {
     const Pen& p = j.p;
     cairo_t* cr = p.cr;
     const double u = p.u;
-    if (j.w.has("side") && j.w.has("wall")) {
-        const double face = 9.6 * u;
-        cairo_rectangle(cr, p.w - face, 0, face, p.h);
-        setCol(cr, hex(0x8c8c8c));
-        cairo_fill(cr);
-        cairo_rectangle(cr, p.w - u, 0, u, p.h);
-        setCol(cr, hex(0x5c5c5c));
-        cairo_fill(cr);
-        return;
-    }
+    const double face = 9.6 * u;
+    cairo_rectangle(cr, p.w - face, 0, face, p.h);
+    setCol(cr, hex(0x8c8c8c));
+    cairo_fill(cr);
+    cairo_rectangle(cr, p.w - u, 0, u, p.h);
+    setCol(cr, hex(0x5c5c5c));
+    cairo_fill(cr);
+}
+
+// The stone on that wall's top, proud of the face by a point on each side,
+// its middle row the wall's top.
+void paintWallcoping(const Job& j) {
+    const Pen& p = j.p;
+    cairo_t* cr = p.cr;
+    const double u = p.u;
     const double l = std::max(1.0, 0.9 * u), mid = p.h / 2;
-    if (j.w.has("coping")) {
-        // the stone on the wall's top, proud of the face by a point on
-        // each side, its middle row the wall's top
-        const Col stone = light(kCoping, 0.2);
-        rrect(cr, 0.5 * u, mid - 3.5 * u, p.w - u, 7 * u, 1.2 * u);
-        fillStroke(p, stone, dark(kCoping, 0.45), std::max(1.0, 1.2 * u));
-        strokeLine(p, 1.5 * u, mid - 2 * u, p.w - 1.5 * u, mid - 2 * u, l, light(stone, 0.5));
-        return;
-    }
-    // the apron: the strip's top edge is the frame's middle row, the
-    // walking line it lies on; its end turns up the wall at the right
+    const Col stone = light(kCoping, 0.2);
+    rrect(cr, 0.5 * u, mid - 3.5 * u, p.w - u, 7 * u, 1.2 * u);
+    fillStroke(p, stone, dark(kCoping, 0.45), std::max(1.0, 1.2 * u));
+    strokeLine(p, 1.5 * u, mid - 2 * u, p.w - 1.5 * u, mid - 2 * u, l, light(stone, 0.5));
+}
+
+// The steel flashing that seals the tiles' top course to the wall, laid
+// along the slope: the strip's top edge is the frame's middle row, the
+// walking line it lies on; its end turns up the wall at the right.
+void paintFlashing(const Job& j) {
+    const Pen& p = j.p;
+    cairo_t* cr = p.cr;
+    const double u = p.u;
+    const double l = std::max(1.0, 0.9 * u), mid = p.h / 2;
     const Col steel = hex(0x7d8690), edge = hex(0x363c44);
     cairo_rectangle(cr, 0.5 * u, mid - 1 * u, p.w - 2.5 * u, 3 * u);
     fillStroke(p, steel, edge, l);

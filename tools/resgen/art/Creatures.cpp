@@ -370,113 +370,120 @@ void drawCreature(const Pen& p, const Words& w, int phase) {
     }
 }
 
+// The hollow in the sand a bottom fish lies in, as two pieces the fish
+// is drawn between: its back (the rim heaped behind it and the dish it lies
+// in) or, `front`, the low bank of sand over its near edge.
+void drawFishHollow(const Pen& p, bool front) {
+    using namespace bottomfish;
+    cairo_t* cr = p.cr;
+    const double u = p.u, W = p.w, H = p.h, cx = W / 2;
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    const double line = (front ? 10 : 40) * u; // the hole's line
+    const Col sand = kSand, shade = dark(kSand, 0.7);
+    cairo_push_group(cr);
+    if (!front) {
+        // the back rim: sand heaped round the hollow, lit on its top
+        oval(cr, cx, line, 74 * u, 22 * u);
+        vgrad(cr, line - 22 * u, line, light(sand, 0.1), dark(sand, 0.88));
+        cairo_fill(cr);
+        // the hollow: a dish scooped in the sand no wider than the fish
+        // lying in it, dark only in its deep middle, under the fish's
+        // body; toward its ends its far wall is sand in its own shade.
+        // A near-black pit wider than the fish, softened at its ends,
+        // read as a shadow smeared round it.
+        oval(cr, cx, line + 1 * u, 44 * u, 10 * u);
+        cairo_pattern_t* dish = cairo_pattern_create_linear(cx - 44 * u, 0, cx + 44 * u, 0);
+        const Col wall = dark(sand, 0.68), deep = hex(0x1c3038);
+        for (const auto& [at, c] : {std::pair<double, Col>{0, wall}, {0.3, deep}, {0.7, deep}, {1, wall}})
+            cairo_pattern_add_color_stop_rgb(dish, at, c.r, c.g, c.b);
+        cairo_set_source(cr, dish);
+        cairo_fill(cr);
+        cairo_pattern_destroy(dish);
+        // where the rim breaks over into the hollow: a crisp lip of
+        // shade along its far edge, and the lit crest of the rim over it
+        cairo_save(cr);
+        cairo_translate(cr, cx, line + 1 * u);
+        cairo_scale(cr, 44 * u, 10 * u);
+        cairo_arc(cr, 0, 0, 1, M_PI * 1.05, M_PI * 1.95);
+        cairo_restore(cr);
+        setCol(cr, dark(sand, 0.62));
+        cairo_set_line_width(cr, 1.4 * u);
+        cairo_stroke(cr);
+        cairo_save(cr);
+        cairo_translate(cr, cx, line - 1 * u);
+        cairo_scale(cr, 50 * u, 12 * u);
+        cairo_arc(cr, 0, 0, 1, M_PI * 1.1, M_PI * 1.9);
+        cairo_restore(cr);
+        setCol(cr, alpha(light(sand, 0.35), 0.8));
+        cairo_set_line_width(cr, 1.2 * u);
+        cairo_stroke(cr);
+        for (int i = 0; i < 7; ++i) {
+            const double x = cx + (rnd(0x5b01, i) - 0.5) * 120 * u, y = line - (12 + 8 * rnd(0x5b02, i)) * u;
+            oval(cr, x, y, (1.5 + rnd(0x5b03, i)) * u, 1.1 * u);
+            setCol(cr, alpha(dark(sand, 0.6), 0.7));
+            cairo_fill(cr);
+        }
+    } else {
+        // the front lip: a low bank of sand over the hole's near edge
+        cairo_move_to(cr, cx - 75 * u, 26 * u);
+        cairo_curve_to(cr, cx - 62 * u, 12 * u, cx - 40 * u, line, cx, line - 1 * u);
+        cairo_curve_to(cr, cx + 40 * u, line, cx + 62 * u, 12 * u, cx + 75 * u, 26 * u);
+        cairo_line_to(cr, cx + 75 * u, H);
+        cairo_line_to(cr, cx - 75 * u, H);
+        cairo_close_path(cr);
+        vgrad(cr, line - 1 * u, H, light(sand, 0.15), shade);
+        cairo_fill(cr);
+        // its crest, lit from above
+        cairo_move_to(cr, cx - 60 * u, 15 * u);
+        cairo_curve_to(cr, cx - 40 * u, line + 1 * u, cx + 40 * u, line + 1 * u, cx + 60 * u, 15 * u);
+        setCol(cr, alpha(light(sand, 0.4), 0.8));
+        cairo_set_line_width(cr, 1.5 * u);
+        cairo_stroke(cr);
+        for (int i = 0; i < 9; ++i) {
+            const double x = cx + (rnd(0x5b04, i) - 0.5) * 110 * u, y = (16 + 18 * rnd(0x5b05, i)) * u;
+            oval(cr, x, y, (1.4 + 1.4 * rnd(0x5b06, i)) * u, (1 + rnd(0x5b07, i)) * u);
+            setCol(cr, i % 3 ? alpha(dark(sand, 0.65), 0.8) : alpha(hex(0xd8d0c0), 0.9));
+            cairo_fill(cr);
+        }
+        // a tuft of weed at the lip's side, beyond the fish's tail so
+        // that it hides none of the fish's head
+        for (int i = 0; i < 3; ++i) {
+            const double x = cx - (58 - 4 * i) * u;
+            cairo_move_to(cr, x, 20 * u);
+            cairo_curve_to(cr, x - 3 * u, 14 * u, x + 3 * u, 8 * u, x + (i - 1) * 2 * u, 3 * u);
+            setCol(cr, hex(0x4f8a3a));
+            cairo_set_line_width(cr, 1.6 * u);
+            cairo_stroke(cr);
+        }
+    }
+    cairo_pattern_t* piece = cairo_pop_group(cr);
+    // soft into the sea floor at the sides (and the front lip at its foot)
+    cairo_pattern_t* across = cairo_pattern_create_linear(0, 0, W, 0);
+    cairo_pattern_add_color_stop_rgba(across, 0, 0, 0, 0, 0);
+    cairo_pattern_add_color_stop_rgba(across, 0.12, 0, 0, 0, 1);
+    cairo_pattern_add_color_stop_rgba(across, 0.88, 0, 0, 0, 1);
+    cairo_pattern_add_color_stop_rgba(across, 1, 0, 0, 0, 0);
+    cairo_push_group(cr);
+    cairo_set_source(cr, piece);
+    cairo_mask(cr, across);
+    cairo_pattern_t* faded = cairo_pop_group(cr);
+    cairo_pattern_t* down = cairo_pattern_create_linear(0, 0, 0, H);
+    cairo_pattern_add_color_stop_rgba(down, 0, 0, 0, 0, 1);
+    cairo_pattern_add_color_stop_rgba(down, front ? 0.6 : 0.9, 0, 0, 0, 1);
+    cairo_pattern_add_color_stop_rgba(down, 1, 0, 0, 0, front ? 0 : 1);
+    cairo_set_source(cr, faded);
+    cairo_mask(cr, down);
+    for (cairo_pattern_t* pt : {piece, across, faded, down}) cairo_pattern_destroy(pt);
+}
+
 void drawBottomFish(const Pen& p, const Words& w) {
     using namespace bottomfish;
     cairo_t* cr = p.cr;
-    const double u = p.u, W = p.w, H = p.h, cx = W / 2, l = std::max(1.0, 1.6 * u);
+    const double u = p.u, l = std::max(1.0, 1.6 * u);
     const int k = std::max(1, firstNumberIn(w));
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    if (w.has("hollow")) {
-        const bool front = w.has("lip");
-        const double line = (front ? 10 : 40) * u; // the hole's line
-        const Col sand = kSand, shade = dark(kSand, 0.7);
-        cairo_push_group(cr);
-        if (!front) {
-            // the back rim: sand heaped round the hollow, lit on its top
-            oval(cr, cx, line, 74 * u, 22 * u);
-            vgrad(cr, line - 22 * u, line, light(sand, 0.1), dark(sand, 0.88));
-            cairo_fill(cr);
-            // the hollow: a dish scooped in the sand no wider than the fish
-            // lying in it, dark only in its deep middle, under the fish's
-            // body; toward its ends its far wall is sand in its own shade.
-            // A near-black pit wider than the fish, softened at its ends,
-            // read as a shadow smeared round it.
-            oval(cr, cx, line + 1 * u, 44 * u, 10 * u);
-            cairo_pattern_t* dish = cairo_pattern_create_linear(cx - 44 * u, 0, cx + 44 * u, 0);
-            const Col wall = dark(sand, 0.68), deep = hex(0x1c3038);
-            for (const auto& [at, c] : {std::pair<double, Col>{0, wall}, {0.3, deep}, {0.7, deep}, {1, wall}})
-                cairo_pattern_add_color_stop_rgb(dish, at, c.r, c.g, c.b);
-            cairo_set_source(cr, dish);
-            cairo_fill(cr);
-            cairo_pattern_destroy(dish);
-            // where the rim breaks over into the hollow: a crisp lip of
-            // shade along its far edge, and the lit crest of the rim over it
-            cairo_save(cr);
-            cairo_translate(cr, cx, line + 1 * u);
-            cairo_scale(cr, 44 * u, 10 * u);
-            cairo_arc(cr, 0, 0, 1, M_PI * 1.05, M_PI * 1.95);
-            cairo_restore(cr);
-            setCol(cr, dark(sand, 0.62));
-            cairo_set_line_width(cr, 1.4 * u);
-            cairo_stroke(cr);
-            cairo_save(cr);
-            cairo_translate(cr, cx, line - 1 * u);
-            cairo_scale(cr, 50 * u, 12 * u);
-            cairo_arc(cr, 0, 0, 1, M_PI * 1.1, M_PI * 1.9);
-            cairo_restore(cr);
-            setCol(cr, alpha(light(sand, 0.35), 0.8));
-            cairo_set_line_width(cr, 1.2 * u);
-            cairo_stroke(cr);
-            for (int i = 0; i < 7; ++i) {
-                const double x = cx + (rnd(0x5b01, i) - 0.5) * 120 * u, y = line - (12 + 8 * rnd(0x5b02, i)) * u;
-                oval(cr, x, y, (1.5 + rnd(0x5b03, i)) * u, 1.1 * u);
-                setCol(cr, alpha(dark(sand, 0.6), 0.7));
-                cairo_fill(cr);
-            }
-        } else {
-            // the front lip: a low bank of sand over the hole's near edge
-            cairo_move_to(cr, cx - 75 * u, 26 * u);
-            cairo_curve_to(cr, cx - 62 * u, 12 * u, cx - 40 * u, line, cx, line - 1 * u);
-            cairo_curve_to(cr, cx + 40 * u, line, cx + 62 * u, 12 * u, cx + 75 * u, 26 * u);
-            cairo_line_to(cr, cx + 75 * u, H);
-            cairo_line_to(cr, cx - 75 * u, H);
-            cairo_close_path(cr);
-            vgrad(cr, line - 1 * u, H, light(sand, 0.15), shade);
-            cairo_fill(cr);
-            // its crest, lit from above
-            cairo_move_to(cr, cx - 60 * u, 15 * u);
-            cairo_curve_to(cr, cx - 40 * u, line + 1 * u, cx + 40 * u, line + 1 * u, cx + 60 * u, 15 * u);
-            setCol(cr, alpha(light(sand, 0.4), 0.8));
-            cairo_set_line_width(cr, 1.5 * u);
-            cairo_stroke(cr);
-            for (int i = 0; i < 9; ++i) {
-                const double x = cx + (rnd(0x5b04, i) - 0.5) * 110 * u, y = (16 + 18 * rnd(0x5b05, i)) * u;
-                oval(cr, x, y, (1.4 + 1.4 * rnd(0x5b06, i)) * u, (1 + rnd(0x5b07, i)) * u);
-                setCol(cr, i % 3 ? alpha(dark(sand, 0.65), 0.8) : alpha(hex(0xd8d0c0), 0.9));
-                cairo_fill(cr);
-            }
-            // a tuft of weed at the lip's side, beyond the fish's tail so
-            // that it hides none of the fish's head
-            for (int i = 0; i < 3; ++i) {
-                const double x = cx - (58 - 4 * i) * u;
-                cairo_move_to(cr, x, 20 * u);
-                cairo_curve_to(cr, x - 3 * u, 14 * u, x + 3 * u, 8 * u, x + (i - 1) * 2 * u, 3 * u);
-                setCol(cr, hex(0x4f8a3a));
-                cairo_set_line_width(cr, 1.6 * u);
-                cairo_stroke(cr);
-            }
-        }
-        cairo_pattern_t* piece = cairo_pop_group(cr);
-        // soft into the sea floor at the sides (and the front lip at its foot)
-        cairo_pattern_t* across = cairo_pattern_create_linear(0, 0, W, 0);
-        cairo_pattern_add_color_stop_rgba(across, 0, 0, 0, 0, 0);
-        cairo_pattern_add_color_stop_rgba(across, 0.12, 0, 0, 0, 1);
-        cairo_pattern_add_color_stop_rgba(across, 0.88, 0, 0, 0, 1);
-        cairo_pattern_add_color_stop_rgba(across, 1, 0, 0, 0, 0);
-        cairo_push_group(cr);
-        cairo_set_source(cr, piece);
-        cairo_mask(cr, across);
-        cairo_pattern_t* faded = cairo_pop_group(cr);
-        cairo_pattern_t* down = cairo_pattern_create_linear(0, 0, 0, H);
-        cairo_pattern_add_color_stop_rgba(down, 0, 0, 0, 0, 1);
-        cairo_pattern_add_color_stop_rgba(down, front ? 0.6 : 0.9, 0, 0, 0, 1);
-        cairo_pattern_add_color_stop_rgba(down, 1, 0, 0, 0, front ? 0 : 1);
-        cairo_set_source(cr, faded);
-        cairo_mask(cr, down);
-        for (cairo_pattern_t* pt : {piece, across, faded, down}) cairo_pattern_destroy(pt);
-        return;
-    }
     // The fish lies along the frame, head to the right. Its outline is
     // sampled from the line of its back and of its belly, in points from the
     // head pieces' top, and drawn 4 points higher so that its mouth and
@@ -1155,6 +1162,14 @@ void paintBottomfish(const Job& j) {
     const Pen& p = j.p;
     const Words& w = j.w;
     drawBottomFish(p, w);
+}
+
+void paintFishhollow(const Job& j) {
+    drawFishHollow(j.p, false);
+}
+
+void paintFishlip(const Job& j) {
+    drawFishHollow(j.p, true);
 }
 
 } // namespace resgen::art

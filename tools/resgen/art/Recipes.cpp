@@ -24,6 +24,8 @@ const std::vector<RecipeEntry>& recipeTable() {
         {"bolt", paintBolt},                         // Effects.cpp
         {"bottle", paintBottle},                     // Items.cpp
         {"bottomfish", paintBottomfish},             // Creatures.cpp
+        {"fishhollow", paintFishhollow},             // Creatures.cpp
+        {"fishlip", paintFishlip},                   // Creatures.cpp
         {"boxarrow", paintBoxarrow},                 // Panels.cpp
         {"bubble", paintBubble},                     // Effects.cpp
         {"bubblespike", paintBubblespike},           // Panels.cpp
@@ -144,7 +146,9 @@ const std::vector<RecipeEntry>& recipeTable() {
         {"rock", paintRock},                         // Scenery.cpp
         {"roof", paintRoof},                         // Buildings.cpp
         {"roofedge", paintRoof},                     // Buildings.cpp
-        {"roofjoin", paintRoofjoin},                 // CityRoofs.cpp
+        {"slopewall", paintSlopewall},               // CityRoofs.cpp
+        {"wallcoping", paintWallcoping},             // CityRoofs.cpp
+        {"flashing", paintFlashing},                 // CityRoofs.cpp
         {"roofvent", paintRoofvent},                 // SnowAndCity.cpp
         {"room", paintRoom},                         // Homeland.cpp
         {"rope", paintRope},                         // Scenery.cpp
