@@ -345,9 +345,10 @@ void CatchLevel::moveWaitingShipBesideTallPieces() {
         return true;
     };
     float excess = 0;
-    if (excessAt(start.x, &excess) && excess <= kWaitAsideSlack) return;
+    const bool startCounts = excessAt(start.x, &excess);
+    if (startCounts && excess <= kWaitAsideSlack) return;
     // The first place that hovers low enough; failing that, the lowest.
-    float best = start.x, bestExcess = excessAt(start.x, &excess) ? excess : 1e30f;
+    float best = start.x, bestExcess = startCounts ? excess : 1e30f;
     for (float x = start.x + kWaitAsideStep; x <= start.x + kWaitAsideReach; x += kWaitAsideStep) {
         if (!excessAt(x, &excess) || excess >= bestExcess - 1) continue;
         best = x;

@@ -46,30 +46,6 @@ namespace {
 // The entry offers are handled once per run of the program.
 bool s_offersShownThisRun = false;
 
-// What a node and all it holds cover on the screen: the union of their
-// contents' boxes in world space (a vehicle is an empty sprite holding its
-// body's pieces). `box` grows; `any` tells whether it holds anything yet.
-void growByScreenBox(const gx::Node& node, gx::Rect& box, bool& any) {
-    const gx::Size size = node.getContentSize();
-    if (size.width > 0 && size.height > 0)
-        for (const gx::Vec2& corner :
-             {gx::Vec2(0, 0), gx::Vec2(size.width, 0), gx::Vec2(0, size.height), gx::Vec2(size.width, size.height)}) {
-            const gx::Vec2 p = node.convertToWorldSpace(corner);
-            const gx::Rect point(p.x, p.y, 0, 0);
-            box = any ? box.unionWithRect(point) : point;
-            any = true;
-        }
-    for (const gx::Node* child : node.getChildren())
-        if (child->isVisible()) growByScreenBox(*child, box, any);
-}
-
-gx::Rect screenBoxOf(const gx::Node& node) {
-    gx::Rect box;
-    bool any = false;
-    growByScreenBox(node, box, any);
-    return box;
-}
-
 void markOffersShown() {
     s_offersShownThisRun = true;
 }
@@ -777,11 +753,11 @@ void KioskScene::keepCustomersFromBehindTheCast() {
     if (_tutorialLayer && _tutorialLayer->isConversationRunning())
         for (const auto* portrait : {&_tutorialLayer->getLeftPortrait(), &_tutorialLayer->getRightPortrait()})
             if (*portrait && (*portrait)->isVisible() && (*portrait)->getParent())
-                cast.push_back(screenBoxOf(**portrait));
+                cast.push_back(shownPicturesBox(portrait->get()));
     for (const auto& vehicle : _vehicles) {
         if (!vehicle) continue;
         bool behind = false;
-        for (const gx::Rect& box : cast) behind = behind || box.intersectsRect(screenBoxOf(*vehicle));
+        for (const gx::Rect& box : cast) behind = behind || box.intersectsRect(shownPicturesBox(vehicle.get()));
         vehicle->setVisible(!behind);
     }
 }
