@@ -69,8 +69,10 @@ void drawBuilding(const Pen& p, const std::string& theme, const Words& w, uint32
     if (theme == "beach" && house) drawBeachHouseFoot(p, p.w * 0.1, base, p.w * 0.8, bh, seed);
 }
 
+// A roof's surface as its detail describes it: a steel deck or sheets, a lawn,
+// or else the tarred deck and clay tiles of a brick building.
 Surface surfaceOf(const Words& w) {
-    return w.has("metal") ? Surface::Metal : w.has("garden") ? Surface::Garden : Surface::Brick;
+    return w.has("steel") ? Surface::Metal : w.has("lawn") ? Surface::Garden : Surface::Brick;
 }
 
 // The rim from (x0, y0) to (x1, y1) (pixels), its top on that line.

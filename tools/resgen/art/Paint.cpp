@@ -94,14 +94,14 @@ int firstNumberIn(const Words& w) {
     return -1;
 }
 
-// The rise of a city ramp's frame in points ("city_ground_2x1_brick": two
-// units of 80 points wide, one up), 0 for a flat piece ("_2x0_").
+// The rise of a city ramp's frame in points, as its detail gives it ("rises
+// 2 storeys of clay tiles"), 0 for a piece that gives none.
 double rampRiseOf(const Words& w) {
-    for (const auto& t : w.tokens) {
-        const auto x = t.find('x');
-        if (x == 1 && t.size() == 3 && std::isdigit(static_cast<unsigned char>(t[0])) &&
-            std::isdigit(static_cast<unsigned char>(t[2])))
-            return 80.0 * (t[2] - '0');
+    // "rises N storeys": each storey is 80 points
+    for (size_t i = 0; i + 1 < w.tokens.size(); ++i) {
+        const std::string& n = w.tokens[i + 1];
+        if (w.tokens[i] == "rises" && n.size() == 1 && std::isdigit(static_cast<unsigned char>(n[0])))
+            return 80.0 * (n[0] - '0');
     }
     return 0;
 }
