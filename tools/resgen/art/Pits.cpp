@@ -853,7 +853,7 @@ void paintBurrow(const Pen& p, const std::string& theme, double cx, bool rim) {
         setCol(cr, c);
         cairo_fill(cr);
     };
-    for (int h = 0; h < 7; ++h) {
+    for (int h = 0; h < 9; ++h) {
         // (weighted toward the chamber's lower walls and its floor)
         const double along = 0.06 + 0.88 * std::pow(rnd(seed, 800 + h), 0.8);
         const double t = h % 2 ? 1 - along * 0.5 : along * 0.5;
@@ -874,6 +874,8 @@ void paintBurrow(const Pen& p, const std::string& theme, double cx, bool rim) {
                 clod(x - 0.2 * r, y - 0.25 * r, r * 0.4, 300 + h * 8 + i, alpha(dark(pebble, 0.75), 0.8));
             } else {
                 clod(x, y, r, 200 + h * 8 + i, pick < 0.6 ? mix(here, e.earth, 0.1) : dark(here, 0.72));
+                // lit along its top, a sliver too thin to read as a hole
+                clod(x - 0.15 * r, y - 0.45 * r, r * 0.42, 300 + h * 8 + i, alpha(mix(here, e.earth, 0.32), 0.85));
             }
         }
     }
