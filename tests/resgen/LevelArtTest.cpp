@@ -1743,6 +1743,81 @@ TEST_F(LevelArt, TheHidingHollowsAreDugHolesWithASoftUnevenEdgeOfEarth) {
     }
 }
 
+// The tunnel a hiding zombie clawed from a pit's floor down to its den (the
+// shaft's picture, laid over the pit's, its middle over the den's and its
+// top level with the den's) is no bored pipe: over its rows 16 to 30 points
+// down (under the pit's mud, over the chamber) its width changes by 2.5
+// points or more and its middle line moves by 2 or more. It opens into the
+// chamber as one shape: from one point down to the next its width never
+// jumps by more than 3 points, on its last rows its walls are the den's
+// walls (2.5 points out from them the den shows its rim or the ground,
+// clear or brighter by an eighth than 2.5 points in, not its inside), and
+// wherever it is opaque it is the den's own picture, so no seam runs where
+// the two meet.
+TEST_F(LevelArt, AZombiesTunnelWandersAndOpensIntoItsDenAsOneShape) {
+    for (const char* theme : {"swamp", "beach", "lagoon", "snow"}) {
+        SCOPED_TRACE(theme);
+        const SheetFrame den =
+            sheetFrame(std::string("level_assets_") + theme, std::string(theme) + "_game_hiding_hollow.png");
+        const SheetFrame shaft =
+            sheetFrame(std::string("level_assets_") + theme, std::string(theme) + "_game_hiding_shaft.png");
+        ASSERT_TRUE(den.ok);
+        ASSERT_TRUE(shaft.ok);
+        const double u = den.w / 72.0; // pixels per point
+        ASSERT_NEAR(shaft.h / u, 40, 1) << "40 points tall";
+        const int dx = (den.w - shaft.w) / 2; // the shaft's columns in the den's frame
+        const auto luma = [](const unsigned char* c) { return (c[0] * 3 + c[1] * 6 + c[2]) / 10.0; };
+        // the tunnel's walls on a row of the shaft: where it turns clear,
+        // going out from its middle column
+        struct Walls {
+            int left, right;
+        };
+        const auto wallsAt = [&](int y) {
+            Walls w{shaft.w / 2, shaft.w / 2};
+            while (w.left > 0 && shaft.at(w.left - 1, y)[3] >= 128) --w.left;
+            while (w.right + 1 < shaft.w && shaft.at(w.right + 1, y)[3] >= 128) ++w.right;
+            return w;
+        };
+        double narrowest = 1e9, widest = 0, leftmost = 1e9, rightmost = -1e9;
+        for (double at = 16; at <= 30; at += 0.5) {
+            const Walls w = wallsAt(static_cast<int>(at * u));
+            ASSERT_GT(shaft.at(shaft.w / 2, static_cast<int>(at * u))[3], 250) << "opaque down its middle at " << at;
+            narrowest = std::min(narrowest, (w.right - w.left) / u);
+            widest = std::max(widest, (w.right - w.left) / u);
+            leftmost = std::min(leftmost, (w.left + w.right) / 2.0 / u);
+            rightmost = std::max(rightmost, (w.left + w.right) / 2.0 / u);
+        }
+        EXPECT_GE(widest - narrowest, 2.5) << "an even width, " << narrowest << " to " << widest << " points";
+        EXPECT_GE(rightmost - leftmost, 2.0) << "a straight middle line";
+        for (double at = 16; at + 1 <= 34; at += 1) {
+            const Walls a = wallsAt(static_cast<int>(at * u)), b = wallsAt(static_cast<int>((at + 1) * u));
+            EXPECT_LE(std::abs((b.right - b.left) - (a.right - a.left)) / u, 3.0)
+                << "its width jumps between " << at << " and " << at + 1 << " points down";
+        }
+        for (double at : {33.0, 34.0, 35.0}) {
+            const int y = static_cast<int>(at * u);
+            const Walls w = wallsAt(y);
+            for (const int side : {-1, 1}) {
+                const int wall = dx + (side < 0 ? w.left : w.right);
+                const unsigned char* in = den.at(wall - side * static_cast<int>(2.5 * u), y);
+                const unsigned char* out = den.at(wall + side * static_cast<int>(2.5 * u), y);
+                EXPECT_TRUE(out[3] < 250 || luma(out) >= luma(in) * 1.12)
+                    << "the den's inside runs on past the tunnel's wall " << side << " at " << at << " points down ("
+                    << luma(in) << " inside it, " << luma(out) << " outside)";
+            }
+        }
+        int opaque = 0, unlike = 0;
+        for (int y = static_cast<int>(16 * u); y < static_cast<int>(35 * u); ++y)
+            for (int x = 0; x < shaft.w; ++x) {
+                if (shaft.at(x, y)[3] < 250) continue;
+                ++opaque;
+                unlike += colourDistance(shaft.at(x, y), den.at(dx + x, y)) > 24;
+            }
+        ASSERT_GT(opaque, 0);
+        EXPECT_LE(unlike * 50, opaque) << unlike << " of " << opaque << " pixels unlike the den under them";
+    }
+}
+
 // The monster in a hole of the lagoon's sea floor lies in its hollow with
 // its back over the hole's line and leaps straight up out of it; the game
 // stacks its pieces (the body held 47 points over its foot, the fins'

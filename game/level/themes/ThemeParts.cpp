@@ -287,7 +287,8 @@ std::shared_ptr<gx::Node> createSceneryItem(Level& level, const gx::Vec2& positi
 constexpr float kHollowHeadRise = 36.0f / 92.0f;
 // The shaft's foot lies 44 points under its hole, 10 points into the
 // chamber (whose top is 34 points under the hole); its top 4 points under
-// the hole, as the hollow's burrow.
+// the hole, as the hollow's burrow. Its picture repeats the hollow's top,
+// middle over middle, so the two meet as one burrow.
 constexpr float kShaftFootDepth = 44.0f;
 
 std::vector<std::shared_ptr<gx::Sprite>> addHidingHollows(gx::Node* layer,
@@ -300,6 +301,11 @@ std::vector<std::shared_ptr<gx::Sprite>> addHidingHollows(gx::Node* layer,
         const gx::Vec2 head = hole->spawnPosition - gx::Vec2(0, SpawnPoint::kIconDepth);
         auto hollow = frameSprite(frame, head, gx::Vec2(0.5f, kHollowHeadRise));
         if (!hollow) continue;
+        // Every other den is dug the other way round, so the burrows side by
+        // side under one pit are not one stamp repeated. (Taken from the
+        // hole's place in the row rather than a random draw, which would
+        // shift every draw the level makes after it.)
+        hollow->setFlippedX(hollows.size() % 2 == 1);
         addTo(layer, hollow, z);
         hole->hollow = hollow;
         hollows.push_back(hollow);
@@ -310,9 +316,12 @@ std::vector<std::shared_ptr<gx::Sprite>> addHidingHollows(gx::Node* layer,
     if (const size_t at = shaftFrame.rfind("hollow"); at != std::string::npos) shaftFrame.replace(at, 6, "shaft");
     for (const auto& hole : holes) {
         if (!hole || !hole->hollow) continue;
+        const auto* den = dynamic_cast<const gx::Sprite*>(hole->hollow.get());
+        const bool mirrored = den && den->isFlippedX();
         if (shaftFrame != frame) {
             const gx::Vec2 foot = hole->spawnPosition - gx::Vec2(0, kShaftFootDepth);
             if (auto shaft = frameSprite(shaftFrame, foot, gx::Vec2(0.5f, 0))) {
+                shaft->setFlippedX(mirrored);
                 addTo(layer, shaft, z + 1);
                 hole->shaft = shaft;
             }

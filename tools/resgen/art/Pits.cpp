@@ -633,7 +633,12 @@ BurrowEarth burrowEarthOf(const std::string& theme) {
     const Theme& t = themeNamed(theme);
     // (the beach's ground face is drawn in a lighter sand than its soil, the
     // swamp's a touch lighter than its mud)
-    const Col earth = theme == "beach" ? hex(0xe8cd80) : theme == "swamp" ? light(t.soil, 0.06) : t.soil;
+    // (the snow's frozen soil a little lighter than its face, so its dens
+    // read as shaded earth and not as holes of black)
+    const Col earth = theme == "beach"   ? hex(0xe8cd80)
+                      : theme == "swamp" ? light(t.soil, 0.06)
+                      : theme == "snow"  ? mix(t.soil, hex(0x9a8a80), 0.3)
+                                         : t.soil;
     return {earth, dark(earth, 0.3), theme == "swamp" ? hex(0x6a5034) : dark(earth, 0.6)};
 }
 
@@ -684,39 +689,63 @@ void tracePath(cairo_t* cr, const std::vector<Pt>& line, bool close) {
 
 } // namespace
 
-// The den a hiding zombie dug under a pit's hole, seen cut open from the
-// side: one tunnel coming down from the pit's floor and widening, with no
-// neck, into a lumpy cavity wider than the head waiting in it (40 points
-// square, its middle 36 points over the frame's foot), its floor a little
-// flat where the head sits. Its inside is the ground's own earth in shade,
-// scraped where it was clawed out, a shadow band inside its edge under the
-// roof and down the walls, a lip of loose earth along the floor and a soft
-// shadow under the head's chin; its rim is the earth packed smooth, one
-// clean edge. The cavity's outline wanders from seed to seed, so no two dens
-// are one stamped ring.
-void paintHidinghollow(const Job& j) {
-    const Pen& p = j.p;
-    cairo_t* cr = p.cr;
-    const double u = p.u, cx = p.w / 2;
-    const BurrowEarth e = burrowEarthOf(j.theme);
-    const uint32_t seed = j.seed ^ 0xb0e2;
-    auto jit = [&](int k, double amp) { return (rnd(seed, k) - 0.5) * 2 * amp * u; };
-    // the cavity's outline in points (x from the middle, y down from the
-    // frame's top, 4 points under the hole): the tunnel's walls, the roof
-    // sloping up into it, the walls bulging where they were dug deepest and
-    // the floor nearly level
-    const double knots[][3] = {
-        {-13, -12, 0},    {-13, 0, 0.3},   {-13.5, 10, 0.4}, {-14.5, 19, 0.6}, {-17, 26, 1.2},     {-21, 32.5, 1.8},
-        {-24.5, 39, 1.6}, {-29, 47, 2.2},  {-29.8, 57, 1.2}, {-29, 66, 2.0},   {-25.5, 72.5, 1.6}, {-21, 78, 1.0},
-        {-13, 81, 0.5},   {-4, 81.5, 0.4}, {5, 81.5, 0.4},   {14, 81, 0.5},    {22, 77.5, 1.0},    {26.5, 71, 1.8},
-        {29, 62, 1.0},    {28.5, 52, 1.6}, {26, 44.5, 1.6},  {22.5, 37, 2.0},  {19, 30.5, 1.4},    {16, 24, 1.0},
-        {14, 17, 0.6},    {13.5, 8, 0.4},  {13, 0, 0.3},     {13, -12, 0}};
-    std::vector<Pt> pts;
-    int k = 0;
-    for (const auto& kn : knots) {
-        pts.push_back({cx + kn[0] * u + jit(10 + k, kn[2]), kn[1] * u + jit(40 + k, kn[2] * 0.6)});
+namespace {
+
+// One burrow's outline in points (x from the den's middle, y down from its
+// top, which lies 4 points under the hole), the way it runs round: down the
+// tunnel's left wall, round the chamber and up the right wall. The tunnel
+// was clawed out by a creature going down, so it is no bored pipe: its
+// middle line bends a few points one way and back, and it pinches and
+// swells as it goes, then opens into the chamber with no neck or ledge,
+// the walls running on into the chamber's as one line. The chamber is a
+// lumpy hollow a little wider than the head (40 points square, its middle
+// 56 points under the top), bulging where it was dug deepest, its floor
+// nearly level where the head sits.
+std::vector<Pt> burrowOutline(uint32_t seed) {
+    auto jit = [&](int k, double amp) { return (rnd(seed, k) - 0.5) * 2 * amp; };
+    // which way it bends first, and by how much
+    const double bend = (3.2 + 1.2 * rnd(seed, 1)) * (rnd(seed, 2) < 0.5 ? -1 : 1);
+    // the tunnel down from over the frame's top: depth, where its middle
+    // lies (in bends) and its half width (each wall wandering on its own by
+    // a point either way)
+    const double tunnel[][3] = {{-12, 0.2, 12.6}, {-5, 0.6, 12.4},  {1, 0.9, 11.4},   {7, 0.6, 10.4},
+                                {13, -0.1, 10.8}, {19, -0.7, 12.8}, {24, -0.9, 13.8}, {28, -0.3, 16.4}};
+    // the chamber from where the tunnel opens into it: x, depth and how far
+    // each knot may wander
+    const double chamber[][3] = {{-21.5, 33, 1.4}, {-25, 39.5, 1.6},  {-29, 47, 2.0}, {-29.8, 57, 0.5}, {-29, 66, 2.0},
+                                 {-26, 72.5, 1.0}, {-21.5, 78, 0.8},  {-13, 81, 0.5}, {-4, 81.5, 0.4},  {5, 81.5, 0.4},
+                                 {14, 81, 0.5},    {22.5, 77.5, 0.8}, {27, 71, 1.0},  {29.2, 62, 0.6},  {28.8, 52, 0.8},
+                                 {26, 44.5, 1.6},  {22.5, 37.5, 1.6}, {19.5, 32, 1.2}};
+    std::vector<Pt> knots;
+    int k = 10;
+    for (const auto& t : tunnel) {
+        knots.push_back({t[1] * bend - t[2] - jit(k, 1.0), t[0]});
         ++k;
     }
+    for (const auto& c : chamber) {
+        knots.push_back({c[0] + jit(k, c[2]), c[1] + jit(k + 40, c[2] * 0.6)});
+        ++k;
+    }
+    for (int i = static_cast<int>(std::size(tunnel)) - 1; i >= 0; --i) {
+        const auto& t = tunnel[i];
+        knots.push_back({t[1] * bend + t[2] + jit(k, 1.0), t[0]});
+        ++k;
+    }
+    return knots;
+}
+
+// Paints the burrow under a pit's hole in the earth of `theme`, its middle
+// at `cx`, its top at the picture's top: the whole den, and with `rim` the
+// packed earth round its edge. The den's picture and the tunnel's (which
+// repeats the den's top over the pit's picture) both come from here with
+// one seed per theme, so they meet pixel for pixel.
+void paintBurrow(const Pen& p, const std::string& theme, double cx, bool rim) {
+    cairo_t* cr = p.cr;
+    const double u = p.u;
+    const BurrowEarth e = burrowEarthOf(theme);
+    const uint32_t seed = hashName(theme + " burrow");
+    std::vector<Pt> pts;
+    for (const Pt& k : burrowOutline(seed)) pts.push_back({cx + k.x * u, k.y * u});
     const std::vector<Pt> edge = smoothThrough(pts, 8);
     auto cavity = [&] { tracePath(cr, edge, true); };
     // the outward normal at each sample of the edge
@@ -729,16 +758,17 @@ void paintHidinghollow(const Job& j) {
     };
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    // the rim: the earth packed smooth by the digging, one clean band a shade
-    // darker than the ground round it (its inner half under the inside)
-    // (fading out over its last points into the ground, so it is no hard
-    // ring)
-    const double fade[][2] = {{5.8, 0.12}, {5.0, 0.3}, {4.2, 0.6}, {3.2, 1.0}};
-    for (const auto& f : fade) {
-        cavity();
-        setCol(cr, alpha(dark(e.earth, 0.86), f[1]));
-        cairo_set_line_width(cr, 2 * f[0] * u);
-        cairo_stroke(cr);
+    // the rim: the earth packed smooth by the digging, one band a shade
+    // darker than the ground round it (its inner half under the inside),
+    // fading out over its last points into the ground, so it is no hard ring
+    if (rim) {
+        const double fade[][2] = {{5.8, 0.12}, {5.0, 0.3}, {4.2, 0.6}, {3.2, 1.0}};
+        for (const auto& f : fade) {
+            cavity();
+            setCol(cr, alpha(dark(e.earth, 0.86), f[1]));
+            cairo_set_line_width(cr, 2 * f[0] * u);
+            cairo_stroke(cr);
+        }
     }
     // the inside: the ground's earth in shade, deepening to the floor
     cavity();
@@ -787,12 +817,12 @@ void paintHidinghollow(const Job& j) {
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
     cairo_pop_group_to_source(cr);
     cairo_paint(cr);
-    // scrapes down the upper walls where the earth was clawed out: short
-    // dark grooves with a lit edge beside each
+    // scrapes down the walls where the earth was clawed out: short dark
+    // grooves with a lit edge beside each
     const Col wall = burrowInsideAt(e, 30);
-    for (int i = 0; i < 7; ++i) {
-        const size_t at = static_cast<size_t>((0.08 + 0.84 * (i + rnd(seed, 500 + i)) / 7) * edge.size());
-        if (at + 4 >= edge.size() || edge[at].y > 40 * u) continue;
+    for (int i = 0; i < 9; ++i) {
+        const size_t at = static_cast<size_t>((0.04 + 0.92 * (i + rnd(seed, 500 + i)) / 9) * edge.size());
+        if (at + 4 >= edge.size() || edge[at].y > 44 * u || edge[at].y < 6 * u) continue;
         const Pt n = normalAt(at);
         const double in = (1.6 + 1.4 * rnd(seed, 520 + i)) * u;
         const Pt a{edge[at].x - n.x * in, edge[at].y - n.y * in};
@@ -800,6 +830,54 @@ void paintHidinghollow(const Job& j) {
         strokeLine(p, a.x, a.y, b.x, b.y, std::max(1.0, 0.8 * u), alpha(dark(wall, 0.7), 0.8));
         strokeLine(p, a.x + n.x * 0.9 * u, a.y + n.y * 0.9 * u, b.x + n.x * 0.9 * u, b.y + n.y * 0.9 * u,
                    std::max(1.0, 0.5 * u), alpha(light(wall, 0.12), 0.7));
+    }
+    // loose earth and small stones the digging left against the walls, in
+    // a few heaps at odd places, most of them low down where they fell:
+    // lumpy crumbs of the walls' earth, drier and a touch lighter than the
+    // shade they lie in or darker and damp (none as light as the ground
+    // outside, which would read as holes in the wall), and here and there a
+    // pebble (grey grit
+    // in the frozen soil and the swamp's mud, pale shell-sand by the sea)
+    const Col pebble =
+        theme == "beach" || theme == "lagoon" ? mix(e.earth, hex(0xd8d0c0), 0.3) : mix(e.earth, hex(0x8c8a86), 0.55);
+    auto clod = [&](double x, double y, double r, int k, const Col& c) {
+        cairo_new_path(cr);
+        const int n = 6;
+        for (int v = 0; v < n; ++v) {
+            const double a = 2 * M_PI * (v + 0.3 * rnd(seed, k * 8 + v)) / n;
+            const double rr = r * (0.7 + 0.5 * rnd(seed, k * 8 + v + 4000));
+            v == 0 ? cairo_move_to(cr, x + std::cos(a) * rr * 1.2, y + std::sin(a) * rr * 0.85)
+                   : cairo_line_to(cr, x + std::cos(a) * rr * 1.2, y + std::sin(a) * rr * 0.85);
+        }
+        cairo_close_path(cr);
+        setCol(cr, c);
+        cairo_fill(cr);
+    };
+    for (int h = 0; h < 9; ++h) {
+        // (weighted toward the chamber's lower walls and its floor)
+        const double along = 0.06 + 0.88 * std::pow(rnd(seed, 800 + h), 0.8);
+        const double t = h % 2 ? 1 - along * 0.5 : along * 0.5;
+        const size_t at0 = static_cast<size_t>(t * edge.size());
+        const int crumbs = 2 + static_cast<int>(3 * rnd(seed, 810 + h));
+        for (int i = 0; i < crumbs; ++i) {
+            const size_t at =
+                std::min(edge.size() - 1, at0 + static_cast<size_t>(i * (2 + 3 * rnd(seed, 820 + h * 8 + i))));
+            if (edge[at].y < 10 * u) continue;
+            const Pt n = normalAt(at);
+            const double r = (0.6 + 1.3 * rnd(seed, 900 + h * 8 + i)) * u;
+            const double in = (0.5 + 0.9 * rnd(seed, 980 + h * 8 + i)) * u + r * 0.6;
+            const double x = edge[at].x - n.x * in, y = edge[at].y - n.y * in;
+            const Col here = burrowInsideAt(e, y / u);
+            const double pick = rnd(seed, 1060 + h * 8 + i);
+            if (pick < 0.22) {
+                clod(x, y, r * 0.9, 200 + h * 8 + i, dark(pebble, 0.55));
+                clod(x - 0.2 * r, y - 0.25 * r, r * 0.4, 300 + h * 8 + i, alpha(dark(pebble, 0.75), 0.8));
+            } else {
+                clod(x, y, r, 200 + h * 8 + i, pick < 0.6 ? mix(here, e.earth, 0.1) : dark(here, 0.72));
+                // lit along its top, a sliver too thin to read as a hole
+                clod(x - 0.15 * r, y - 0.45 * r, r * 0.42, 300 + h * 8 + i, alpha(mix(here, e.earth, 0.32), 0.85));
+            }
+        }
     }
     // the floor it sits on: a lip of loose earth lying level, lighter than
     // the floor behind it, lit along its top
@@ -826,7 +904,7 @@ void paintHidinghollow(const Job& j) {
     cairo_restore(cr);
     // roots cut through by the digging, hanging from the upper walls (in the
     // swamp's mud only)
-    const int roots = j.theme == "swamp" ? 4 : 0;
+    const int roots = theme == "swamp" ? 4 : 0;
     for (int i = 0; i < roots; ++i) {
         const bool left = i % 2 == 0;
         const size_t at = static_cast<size_t>((left ? 0.1 + 0.09 * (i / 2) : 0.84 - 0.09 * (i / 2)) * edge.size() +
@@ -845,57 +923,37 @@ void paintHidinghollow(const Job& j) {
     }
 }
 
+} // namespace
+
+// The den a hiding zombie dug under a pit's hole, seen cut open from the
+// side: a tunnel clawed down from the pit's floor, bending and pinching as
+// it goes, opening with no neck into a lumpy cavity wider than the head
+// waiting in it (40 points square, its middle 36 points over the frame's
+// foot). Its inside is the ground's own earth in shade, scraped where it was
+// clawed out, crumbs and small stones lying against its walls, a shadow band
+// inside its edge under the roof and down the walls, a lip of loose earth
+// along the floor and a soft shadow under the head's chin; its rim is the
+// earth packed smooth, one clean edge.
+void paintHidinghollow(const Job& j) {
+    paintBurrow(j.p, j.theme, j.p.w / 2, true);
+}
+
 // The tunnel a hiding zombie dug from the pit's floor down into its den,
 // laid over the pit's picture where the floor's skin would cover it: the
-// den's own shaded earth, as wide as the den's tunnel under it (the way up a
-// head fits), with the same shadow bands down its walls, melting at its top
-// into the mud of the pit and at its foot into the den, so the pit, the
-// tunnel and the den read as one way going down. (Walls of lighter earth
-// round it showed as a collar between the pit and the den.)
+// den's own top 40 points again (the frame's top and middle are the den's),
+// its inside only, melting at its top into the mud of the pit and at its
+// foot into the den, so the pit, the tunnel and the den read as one way
+// going down. It is as wide as the chamber's top, so where the tunnel opens
+// into it the pit's picture shows no edge of this one across it.
 void paintHidingshaft(const Job& j) {
     const Pen& p = j.p;
     cairo_t* cr = p.cr;
-    const double W = p.w, H = p.h, u = p.u;
-    const BurrowEarth e = burrowEarthOf(j.theme);
-    const Col earth = e.earth;
-    // the walls' edge on each side, straight down over the den's own tunnel
-    // and a little wider, so none of the den's lit wall shows beside it
-    auto edge = [&](double, int side, double grow) { return W / 2 + side * (14 * u + grow); };
-    auto outline = [&](double grow) {
-        cairo_new_path(cr);
-        const int n = 16;
-        for (int i = 0; i <= n; ++i) {
-            const double y = H * i / n;
-            i == 0 ? cairo_move_to(cr, edge(y, -1, grow), y) : cairo_line_to(cr, edge(y, -1, grow), y);
-        }
-        for (int i = n; i >= 0; --i) {
-            const double y = H * i / n;
-            cairo_line_to(cr, edge(y, 1, grow), y);
-        }
-        cairo_close_path(cr);
-    };
+    const double H = p.h, u = p.u;
+    cairo_push_group(cr);
+    paintBurrow(p, j.theme, p.w / 2, false);
     // The way down shows through the pit's mud wherever a den lies under it,
     // clear down to a fifth of the height and whole from a third, and melts
     // into the den over its last 4 points.
-    cairo_push_group(cr);
-    outline(0);
-    const Col in = burrowInsideAt(e, 0);
-    setCol(cr, in);
-    cairo_fill(cr);
-    // its walls' shadow bands, running on into the den's under its roof
-    cairo_pattern_t* walls = cairo_pattern_create_linear(W / 2 - 14 * u, 0, W / 2 + 14 * u, 0);
-    const Col band = dark(earth, 0.45);
-    const double inner = 3.6 / 28;
-    cairo_pattern_add_color_stop_rgba(walls, 0, band.r, band.g, band.b, 0.7);
-    cairo_pattern_add_color_stop_rgba(walls, inner, band.r, band.g, band.b, 0.7);
-    cairo_pattern_add_color_stop_rgba(walls, inner + 0.06, band.r, band.g, band.b, 0);
-    cairo_pattern_add_color_stop_rgba(walls, 1 - inner - 0.06, band.r, band.g, band.b, 0);
-    cairo_pattern_add_color_stop_rgba(walls, 1 - inner, band.r, band.g, band.b, 0.7);
-    cairo_pattern_add_color_stop_rgba(walls, 1, band.r, band.g, band.b, 0.7);
-    outline(0);
-    cairo_set_source(cr, walls);
-    cairo_fill(cr);
-    cairo_pattern_destroy(walls);
     cairo_set_operator(cr, CAIRO_OPERATOR_DEST_IN);
     cairo_pattern_t* ends = cairo_pattern_create_linear(0, 0, 0, H);
     cairo_pattern_add_color_stop_rgba(ends, 0.2, 0, 0, 0, 0);
