@@ -108,9 +108,11 @@ public:
     // opacity at depth, how far under the line it begins (below the
     // surface's troughs) and over what depth it thickens, how far it
     // reaches past the level's bounds and the foreground depth it lies at
-    // (over the houses' fronts and stilts).
+    // (over the houses' fronts and stilts). A clear turquoise laid thinly:
+    // a dark blue laid at half strength turned the sand, the rocks behind
+    // and the water alike into grey-green mid tones, and nothing stood out.
     static const gx::Color3B kWaterVeilColour;
-    static constexpr uint8_t kWaterVeilOpacity = 128;
+    static constexpr uint8_t kWaterVeilOpacity = 72;
     static constexpr float kWaterVeilClear = 30;
     static constexpr float kWaterVeilFade = 220;
     static constexpr float kWaterVeilMargin = 2000;
@@ -328,6 +330,19 @@ public:
     // Fades out each skeleton whose picture meets a bottom fish's hole on
     // the screen, and fades the others back in.
     void keepSkeletonsClearOfFish();
+    // How far the far shore (its two rows, the houses' reflections and the
+    // mist) is raised over its parallax place when the view's top edge
+    // would cut it: `shown` is how many points of it lie in view there, over
+    // its lowest edge, which the town's shore draws kShoreUnderRow points
+    // under the middle row's place. Under kShoreLeastShown it is held just out of
+    // sight, the far sea running up to the screen's top, and from there it
+    // comes into view faster than the camera moves until kShoreWhole, where
+    // it is back on its own place: seen from low down the view's top cut
+    // the shore into a strip of house feet.
+    static float farShoreLift(float shown);
+    static constexpr float kShoreUnderRow = 16;
+    static constexpr float kShoreLeastShown = 80;
+    static constexpr float kShoreWhole = 200;
     std::vector<std::shared_ptr<DataNode>> _geysers;
     std::shared_ptr<gx::Sprite> _middleHorizonRow;
     std::shared_ptr<gx::Sprite> _farHorizonRow;
