@@ -114,7 +114,7 @@ public:
     static const gx::Color3B kWaterVeilColour;
     static constexpr uint8_t kWaterVeilOpacity = 72;
     static constexpr float kWaterVeilClear = 30;
-    static constexpr float kWaterVeilFade = 220;
+    static constexpr float kWaterVeilFade = 160;
     static constexpr float kWaterVeilMargin = 2000;
     static constexpr int kWaterVeilZ = 5;
     // The shade of the near water laid over the far water's foot: its
@@ -132,6 +132,14 @@ public:
     // spacing and the height in the underwater row they stand on (its
     // picture's own floor).
     static constexpr float kDeepWaterMargin = 2000;
+    // The open water darkens toward the floor: a deep blue thickening from
+    // this depth to the next (to this opacity), and even below. It lies
+    // behind the near floor, so the sunlit sand stands out of it; the thin
+    // veil in front no longer deepened the water by itself.
+    static const gx::Color3B kDeepWaterShadeColour;
+    static constexpr float kDeepWaterShadeFrom = 120;
+    static constexpr float kDeepWaterShadeFull = 400;
+    static constexpr float kDeepWaterShadeOpacity = 0.55f;
     static const gx::Color3B kDeepWaterGlowColour;
     static constexpr float kDeepWaterGlowOpacity = 0.55f;
     static constexpr float kDeepWaterGlowDepth = 700;

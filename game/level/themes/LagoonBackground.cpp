@@ -238,6 +238,22 @@ void Catch_lagoon::addDeepWater(float left, float width, float water) {
     // Right under the line the water's own picture is already at its
     // lightest, so the glow thins out again there and the near water
     // meets the far water in one shade.
+    // the depth: a deep blue gathering toward the floor, each strip a
+    // little thicker than the one over it, and even from its full depth on
+    const gx::Color3B dark = kDeepWaterShadeColour;
+    constexpr int kShadeStrips = 25;
+    for (int i = 0; i <= kShadeStrips; ++i) {
+        const float span = kDeepWaterShadeFull - kDeepWaterShadeFrom;
+        const float d0 = kDeepWaterShadeFrom + span * i / kShadeStrips;
+        const float d1 = i < kShadeStrips ? kDeepWaterShadeFrom + span * (i + 1) / kShadeStrips : water - bottom;
+        const float t = std::min(1.0f, (static_cast<float>(i) + 0.5f) / kShadeStrips);
+        if (!(d1 > d0)) continue;
+        const gx::Vec2 strip[4] = {gx::Vec2(from, water - d1), gx::Vec2(to, water - d1), gx::Vec2(to, water - d0),
+                                   gx::Vec2(from, water - d0)};
+        deep->drawSolidPoly(strip, 4,
+                            gx::Color4F(dark.r / 255.0f, dark.g / 255.0f, dark.b / 255.0f,
+                                        kDeepWaterShadeOpacity * t * t * (3 - 2 * t)));
+    }
     const gx::Color3B glow = kDeepWaterGlowColour;
     constexpr int kStrips = 48;
     for (int i = 0; i < kStrips; ++i) {

@@ -1444,7 +1444,8 @@ TEST_F(LevelGroundLooks, TheLagoonsWaterHasAWavySurfaceAndNoLitFloorUnderIt) {
 // are dark (under half the brightness of the sea floor's sand beside the
 // hollow, the middle of its pixels there). The hollow's near-black inside
 // reached out past the fish on both sides, softened at its ends, and read
-// as a shadow blurred round the fish.
+// as a shadow blurred round the fish. Columns the hunter stands in front of
+// are left out.
 TEST_F(LevelGroundLooks, ABottomFishLiesInAHollowNotADarkSmear) {
     const int levels[] = {70, 88};
     bool first = true;
@@ -1489,9 +1490,23 @@ TEST_F(LevelGroundLooks, ABottomFishLiesInAHollowNotADarkSmear) {
                     }
             std::sort(sand.begin(), sand.end());
             const double floor = sand[sand.size() / 2];
+            // the hunter (with the spear he holds out) may stand in front of
+            // the hollow's end: his columns show him, not the hollow
+            int hunterLeft = width, hunterRight = -1;
+            const std::function<void(const Node*)> spanOf = [&](const Node* node) {
+                if (!node->isVisible()) return;
+                const Size size = node->getContentSize();
+                if (size.width > 0 && size.height > 0) {
+                    const auto b = box(node);
+                    hunterLeft = std::min(hunterLeft, b[0]), hunterRight = std::max(hunterRight, b[1]);
+                }
+                for (const Node* child : node->getChildren()) spanOf(child);
+            };
+            if (const auto player = lagoon->getPlayer()) spanOf(player.get());
             int smeared = 0;
             for (int x = hollow[0]; x <= hollow[1]; ++x) {
                 if (x >= fishLeft && x <= fishRight) continue;
+                if (x >= hunterLeft && x <= hunterRight) continue;
                 int dark = 0;
                 for (int y = hollow[2]; y <= hollow[3]; ++y) dark += brightness(x, y) < floor / 2;
                 smeared += dark >= 3;

@@ -404,7 +404,7 @@ void drawFishHollow(const Pen& p, bool front) {
         oval(cr, cx, line + 1 * u, 44 * u, 10 * u);
         cairo_pattern_t* dish = cairo_pattern_create_linear(cx - 44 * u, 0, cx + 44 * u, 0);
         const Col wall = dark(sand, 0.68), deep = hex(0x1c3038);
-        for (const auto& [at, c] : {std::pair<double, Col>{0, wall}, {0.3, deep}, {0.7, deep}, {1, wall}})
+        for (const auto& [at, c] : {std::pair<double, Col>{0, wall}, {0.36, deep}, {0.64, deep}, {1, wall}})
             cairo_pattern_add_color_stop_rgb(dish, at, c.r, c.g, c.b);
         cairo_set_source(cr, dish);
         cairo_fill(cr);
