@@ -108,11 +108,13 @@ public:
     // opacity at depth, how far under the line it begins (below the
     // surface's troughs) and over what depth it thickens, how far it
     // reaches past the level's bounds and the foreground depth it lies at
-    // (over the houses' fronts and stilts).
+    // (over the houses' fronts and stilts). A clear turquoise laid thinly:
+    // a dark blue laid at half strength turned the sand, the rocks behind
+    // and the water alike into grey-green mid tones, and nothing stood out.
     static const gx::Color3B kWaterVeilColour;
-    static constexpr uint8_t kWaterVeilOpacity = 128;
+    static constexpr uint8_t kWaterVeilOpacity = 72;
     static constexpr float kWaterVeilClear = 30;
-    static constexpr float kWaterVeilFade = 220;
+    static constexpr float kWaterVeilFade = 160;
     static constexpr float kWaterVeilMargin = 2000;
     static constexpr int kWaterVeilZ = 5;
     // The shade of the near water laid over the far water's foot: its
@@ -130,6 +132,14 @@ public:
     // spacing and the height in the underwater row they stand on (its
     // picture's own floor).
     static constexpr float kDeepWaterMargin = 2000;
+    // The open water darkens toward the floor: a deep blue thickening from
+    // this depth to the next (to this opacity), and even below. It lies
+    // behind the near floor, so the sunlit sand stands out of it; the thin
+    // veil in front no longer deepened the water by itself.
+    static const gx::Color3B kDeepWaterShadeColour;
+    static constexpr float kDeepWaterShadeFrom = 120;
+    static constexpr float kDeepWaterShadeFull = 400;
+    static constexpr float kDeepWaterShadeOpacity = 0.55f;
     static const gx::Color3B kDeepWaterGlowColour;
     static constexpr float kDeepWaterGlowOpacity = 0.55f;
     static constexpr float kDeepWaterGlowDepth = 700;
@@ -328,6 +338,19 @@ public:
     // Fades out each skeleton whose picture meets a bottom fish's hole on
     // the screen, and fades the others back in.
     void keepSkeletonsClearOfFish();
+    // How far the far shore (its two rows, the houses' reflections and the
+    // mist) is raised over its parallax place when the view's top edge
+    // would cut it: `shown` is how many points of it lie in view there, over
+    // its lowest edge, which the town's shore draws kShoreUnderRow points
+    // under the middle row's place. Under kShoreLeastShown it is held just out of
+    // sight, the far sea running up to the screen's top, and from there it
+    // comes into view faster than the camera moves until kShoreWhole, where
+    // it is back on its own place: seen from low down the view's top cut
+    // the shore into a strip of house feet.
+    static float farShoreLift(float shown);
+    static constexpr float kShoreUnderRow = 16;
+    static constexpr float kShoreLeastShown = 80;
+    static constexpr float kShoreWhole = 200;
     std::vector<std::shared_ptr<DataNode>> _geysers;
     std::shared_ptr<gx::Sprite> _middleHorizonRow;
     std::shared_ptr<gx::Sprite> _farHorizonRow;

@@ -238,6 +238,22 @@ void Catch_lagoon::addDeepWater(float left, float width, float water) {
     // Right under the line the water's own picture is already at its
     // lightest, so the glow thins out again there and the near water
     // meets the far water in one shade.
+    // the depth: a deep blue gathering toward the floor, each strip a
+    // little thicker than the one over it, and even from its full depth on
+    const gx::Color3B dark = kDeepWaterShadeColour;
+    constexpr int kShadeStrips = 25;
+    for (int i = 0; i <= kShadeStrips; ++i) {
+        const float span = kDeepWaterShadeFull - kDeepWaterShadeFrom;
+        const float d0 = kDeepWaterShadeFrom + span * i / kShadeStrips;
+        const float d1 = i < kShadeStrips ? kDeepWaterShadeFrom + span * (i + 1) / kShadeStrips : water - bottom;
+        const float t = std::min(1.0f, (static_cast<float>(i) + 0.5f) / kShadeStrips);
+        if (!(d1 > d0)) continue;
+        const gx::Vec2 strip[4] = {gx::Vec2(from, water - d1), gx::Vec2(to, water - d1), gx::Vec2(to, water - d0),
+                                   gx::Vec2(from, water - d0)};
+        deep->drawSolidPoly(strip, 4,
+                            gx::Color4F(dark.r / 255.0f, dark.g / 255.0f, dark.b / 255.0f,
+                                        kDeepWaterShadeOpacity * t * t * (3 - 2 * t)));
+    }
     const gx::Color3B glow = kDeepWaterGlowColour;
     constexpr int kStrips = 48;
     for (int i = 0; i < kStrips; ++i) {
@@ -288,13 +304,16 @@ void Catch_lagoon::addDeepWater(float left, float width, float water) {
     deep->setName("deep water");
     _backgroundNode->addChild(deep);
     _deepWater = deep;
-    // the far floor: rocks and weed as dark blue shapes rising from the
-    // underwater row's floor, so that they stand behind the near floor's
-    // line wherever the camera is
+    // the far floor: rocks and weed rising from the underwater row's floor,
+    // so that they stand behind the near floor's line wherever the camera
+    // is. They lie far off in the water, so they take its blue and let some
+    // of it through: a little darker than the open water, never as dark as
+    // the near floor's shade, which they stood in front of as one
+    // grey-green with it.
     if (!_underwaterRow) return;
     auto* far = gx::DrawNode::create();
     if (!far) return;
-    const gx::Color4F rock(0.10f, 0.33f, 0.45f, 0.85f), weed(0.12f, 0.40f, 0.42f, 0.8f);
+    const gx::Color4F rock(0.22f, 0.48f, 0.64f, 0.7f), weed(0.22f, 0.54f, 0.56f, 0.6f);
     for (int i = 0; static_cast<float>(i) * kFarFloorSpacing < width + kFarFloorSpacing; ++i) {
         const float x = left + (static_cast<float>(i) + 0.7f * scattered(i, 0.1f)) * kFarFloorSpacing;
         const float base = kFarFloorBase;
@@ -440,23 +459,34 @@ void Catch_lagoon::keepSkeletonsClearOfFish() {
     }
 }
 
+float Catch_lagoon::farShoreLift(float shown) {
+    if (shown <= 0 || shown >= kShoreWhole) return 0;
+    if (shown <= kShoreLeastShown) return shown;
+    const float drawn = kShoreWhole * (shown - kShoreLeastShown) / (kShoreWhole - kShoreLeastShown);
+    return shown - drawn;
+}
+
 void Catch_lagoon::updateBackgroundParallax(const gx::Vec2& f, const gx::Vec2& p) {
     CatchLevel::updateBackgroundParallax(f, p);
     movePalmsFromUnderTheShip();
     gx::Node* parent = getParent();
     const float parentX = parent ? parent->getPositionX() : 0.0f;
+    const float parentY = parent ? parent->getPositionY() : 0.0f;
     const float parentScale = parent && parent->getScaleX() != 0 ? parent->getScaleX() : 1.0f;
     const float viewLeft = -parentX / parentScale;
+    const float viewTop = (_screenSize.height - parentY) / parentScale - getPositionY();
+    const float rowY = 50 * f.y + 700;
+    const float lift = farShoreLift(viewTop - (rowY - kShoreUnderRow));
     if (_skyRoot) _skyRoot->setPosition(gx::Vec2(viewLeft, 120 * f.y));
-    if (_middleHorizonRow) _middleHorizonRow->setPosition(gx::Vec2(420 * f.x, 50 * f.y + 700));
-    if (_farHorizonRow) _farHorizonRow->setPosition(gx::Vec2(450 * f.x, 40 * f.y + 760));
+    if (_middleHorizonRow) _middleHorizonRow->setPosition(gx::Vec2(420 * f.x, rowY + lift));
+    if (_farHorizonRow) _farHorizonRow->setPosition(gx::Vec2(450 * f.x, 40 * f.y + 760 + lift));
     if (_moonHolder) _moonHolder->setPosition(gx::Vec2(viewLeft - 40 * f.x, 35 * f.y + 1000));
     if (_underwaterRow) _underwaterRow->setPosition(gx::Vec2(280 * f.x, 70 * f.y - 100));
     if (_deepWater) _deepWater->setPositionX(280 * f.x);
     keepSkeletonsClearOfFish();
     if (_gameLayerFiller) _gameLayerFiller->setPosition(gx::Vec2(-200 * f.x, _levelMin.y - 70 * f.y));
-    if (_houseReflections) _houseReflections->setPosition(gx::Vec2(420 * f.x, 60 * f.y + 680));
-    if (_mistRow) _mistRow->setPosition(gx::Vec2(_mistScroll + 300 * f.x, 60 * f.y + 614));
+    if (_houseReflections) _houseReflections->setPosition(gx::Vec2(420 * f.x, 60 * f.y + 680 + lift));
+    if (_mistRow) _mistRow->setPosition(gx::Vec2(_mistScroll + 300 * f.x, 60 * f.y + 614 + lift));
     // The surface gradient always reaches up to the middle horizon row.
     if (_waterSurfaceGradient && _middleHorizonRow)
         _waterSurfaceGradient->setScaleY((_middleHorizonRow->getPositionY() - _waterLevelY + 5) / 120);

@@ -212,6 +212,19 @@ void Catch_lagoon::addSeabedDunes(float left, float width, float surface) {
     if (gx::Node* sand =
             theme::textureUnderSurface(kSeabedSand, kLagoonGroundEmpty, top, surface - kGrassBandDepth, "seabed dunes"))
         _groundNode->addChild(sand);
+    // the sun on the dunes, as on the floor's top under them (its shade's
+    // lightest): left unlit they stood over the floor's lit edge as a
+    // darker grey band
+    if (auto* lit = gx::DrawNode::create()) {
+        const gx::Color4F sun = seabedShadeAt(kBlockSandUnderSurface);
+        const float foot = surface - kBlockSandUnderSurface;
+        for (size_t i = 0; i + 1 < top.size(); ++i) {
+            const gx::Vec2 quad[] = {top[i], top[i + 1], gx::Vec2(top[i + 1].x, foot), gx::Vec2(top[i].x, foot)};
+            lit->drawSolidPoly(quad, 4, sun);
+        }
+        lit->setName("seabed dunes lit");
+        _groundNode->addChild(lit);
+    }
     // the dunes' crests catch the light from the surface, as the floor's
     // own rim does
     auto* edge = gx::DrawNode::create();
@@ -487,16 +500,22 @@ void Catch_lagoon::addRandomGameElements() {
 }
 
 gx::Color4F Catch_lagoon::seabedShadeAt(float depth) {
-    // Light sand just under the surface band, fading out by 90 points; from
-    // 50 points down the water's blue-grey gathers until 350 points, and
-    // stays so below.
-    const float light = 0.34f * std::clamp(1 - (depth - kBlockSandUnderSurface) / 74, 0.0f, 1.0f);
+    // Sunlit sand just under the surface band, its lightest at the top and
+    // fading out by 100 points, so the floor's edge stands bright against
+    // the water over it; from 50 points down the sand darkens toward a deep
+    // sea-blue until 350 points, and stays so below.
+    const float light = 0.6f * std::clamp(1 - (depth - kBlockSandUnderSurface) / 84, 0.0f, 1.0f);
     const float k = std::clamp((depth - 50) / 300, 0.0f, 1.0f);
     // A dark blue laid thinly keeps more of the sand's grain than a pale
     // one laid thickly for the same darkening.
-    const float deep = 0.51f * k * (2 - k);
-    return gx::Color4F(light * 1.0f + deep * 0.05f, light * 0.9f + deep * 0.2f, light * 0.66f + deep * 0.5f,
-                       light + deep);
+    const float deep = 0.5f * k * (2 - k);
+    const float share = light + deep;
+    if (!(share > 0)) return gx::Color4F(0, 0, 0, 0);
+    // The two laid as one: a draw node takes a plain colour and weighs it
+    // by its opacity itself, so a colour already weighed (as the light
+    // was) came out darker than the sand under it, not lighter.
+    return gx::Color4F((light * 1.0f + deep * 0.08f) / share, (light * 0.96f + deep * 0.26f) / share,
+                       (light * 0.82f + deep * 0.42f) / share, share);
 }
 
 void Catch_lagoon::addSeabedDepth() {

@@ -1444,7 +1444,8 @@ TEST_F(LevelGroundLooks, TheLagoonsWaterHasAWavySurfaceAndNoLitFloorUnderIt) {
 // are dark (under half the brightness of the sea floor's sand beside the
 // hollow, the middle of its pixels there). The hollow's near-black inside
 // reached out past the fish on both sides, softened at its ends, and read
-// as a shadow blurred round the fish.
+// as a shadow blurred round the fish. Columns the hunter stands in front of
+// are left out.
 TEST_F(LevelGroundLooks, ABottomFishLiesInAHollowNotADarkSmear) {
     const int levels[] = {70, 88};
     bool first = true;
@@ -1489,9 +1490,23 @@ TEST_F(LevelGroundLooks, ABottomFishLiesInAHollowNotADarkSmear) {
                     }
             std::sort(sand.begin(), sand.end());
             const double floor = sand[sand.size() / 2];
+            // the hunter (with the spear he holds out) may stand in front of
+            // the hollow's end: his columns show him, not the hollow
+            int hunterLeft = width, hunterRight = -1;
+            const std::function<void(const Node*)> spanOf = [&](const Node* node) {
+                if (!node->isVisible()) return;
+                const Size size = node->getContentSize();
+                if (size.width > 0 && size.height > 0) {
+                    const auto b = box(node);
+                    hunterLeft = std::min(hunterLeft, b[0]), hunterRight = std::max(hunterRight, b[1]);
+                }
+                for (const Node* child : node->getChildren()) spanOf(child);
+            };
+            if (const auto player = lagoon->getPlayer()) spanOf(player.get());
             int smeared = 0;
             for (int x = hollow[0]; x <= hollow[1]; ++x) {
                 if (x >= fishLeft && x <= fishRight) continue;
+                if (x >= hunterLeft && x <= hunterRight) continue;
                 int dark = 0;
                 for (int y = hollow[2]; y <= hollow[3]; ++y) dark += brightness(x, y) < floor / 2;
                 smeared += dark >= 3;
@@ -3448,6 +3463,109 @@ TEST_F(LevelGroundLooks, APitIsFilledWithMudAndItsDensAreDugInTheEarth) {
     EXPECT_GE(pits, 3) << "too few pits in sight";
     EXPECT_GE(dens, 4) << "too few dens in sight";
     EXPECT_GE(shaded, 6) << "too few dens in sight beside their heads";
+}
+
+// Under the lagoon's water a sunlit floor stands out of the water, and the
+// far rocks behind it lie softened in the water's haze. Along the floor's
+// top edge (in each column of the middle of the screen, the first row that
+// is sand, its red within 40 of its blue, under 36 rows of water), the sand
+// 4 to 12 pixels under the edge is at least 28 brighter than the water 12 to
+// 36 pixels over it (medians over the columns). Where the far floor's rocks
+// show (the pixels that change when they are hidden, 400 or more), they are
+// darker than the water round them by 3 or more, but by no more than a third
+// of what parts them from the floor's lit edge, which is at least 40
+// brighter than they are. A dark blue veil at half strength drew the floor,
+// the rocks and the water alike in grey-green mid tones: the floor's edge 13
+// brighter than the water in level 70 and no brighter in 88, and the rocks
+// dark shapes nearer the floor's tone than the water's.
+TEST_F(LevelGroundLooks, TheLagoonsSunlitFloorStandsOutOfTheWaterAndTheHazedRocks) {
+    bool first = true;
+    int withRocks = 0;
+    for (const int number : {70, 88}) {
+        SCOPED_TRACE("level " + std::to_string(number));
+        auto* lagoon = dynamic_cast<Catch_lagoon*>(openLevel(number, 1136, 640, first, "7"));
+        first = false;
+        ASSERT_NE(lagoon, nullptr) << "the level did not open as the lagoon";
+        ASSERT_NE(lagoon->_underwaterRow, nullptr);
+        Node* rocks = lagoon->_underwaterRow->getChildByName("far floor");
+        ASSERT_NE(rocks, nullptr) << "no far floor behind the sea floor";
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = levelPicture(&width, &height);
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+        rocks->setVisible(false);
+        const std::vector<unsigned char> bare = levelPicture(&width, &height);
+        rocks->setVisible(true);
+        ASSERT_EQ(bare.size(), rgba.size());
+        const auto brightness = [&](int x, int y) { return brightnessOf(pixelIn(rgba, width, x, y)); };
+        const auto median = [](std::vector<double> v) {
+            std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+            return v[v.size() / 2];
+        };
+        const auto isWater = [](const unsigned char* p) { return p[2] > p[0] + 60; };
+        const auto isSand = [](const unsigned char* p) { return p[0] + 40 >= p[2] && p[0] > 60; };
+        std::vector<double> edges, waters;
+        for (int x = 120; x < width - 120; x += 3) {
+            for (int y = 40; y + 12 < height; ++y) {
+                if (!isSand(pixelIn(rgba, width, x, y))) continue;
+                bool underWater = true;
+                for (int k = 1; k <= 36 && underWater; ++k) underWater = isWater(pixelIn(rgba, width, x, y - k));
+                if (!underWater) break;
+                double edge = 0, water = 0;
+                for (int k = 4; k <= 12; ++k) edge += brightness(x, y + k) / 9;
+                for (int k = 12; k <= 36; ++k) water += brightness(x, y - k) / 25;
+                edges.push_back(edge), waters.push_back(water);
+                break;
+            }
+        }
+        ASSERT_GE(edges.size(), 60u) << "too little of the floor's edge in sight under open water";
+        const double edge = median(edges), water = median(waters);
+        EXPECT_GE(edge - water, 28) << "the floor's edge is " << edge << " bright, the water over it " << water;
+        double rock = 0, behind = 0;
+        int seen = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const unsigned char *p = pixelIn(rgba, width, x, y), *q = pixelIn(bare, width, x, y);
+                if (std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) < 12) continue;
+                rock += brightnessOf(p), behind += brightnessOf(q), ++seen;
+            }
+        if (seen >= 400) {
+            ++withRocks;
+            rock /= seen, behind /= seen;
+            EXPECT_GE(behind - rock, 3) << "the far rocks (" << rock << ") do not show against the water (" << behind
+                                        << ")";
+            EXPECT_LE(3 * (behind - rock), edge - rock)
+                << "the far rocks (" << rock << ") stand out of the water (" << behind
+                << ") as dark shapes, nearly as far as the floor's edge (" << edge << ")";
+            EXPECT_GE(edge - rock, 40) << "the floor's edge (" << edge << ") is barely brighter than the far rocks ("
+                                       << rock << ")";
+        }
+        keepForALook("lagoon_sunlit_" + std::to_string(number), rgba, width, height);
+    }
+    EXPECT_GE(withRocks, 1) << "the far rocks are out of sight in every level";
+}
+
+// Seen from low down, the lagoon's far shore over the water is not cut by
+// the screen's top into a strip of house feet: the lowest edge of the town's
+// shore (16 points under its middle row's place) lies either over the
+// screen's top (or on it, within half a pixel) or 80 points or more under
+// it. Level 75 opens with its hunter
+// on a hill under the water line, and at 1024 x 768 the top showed 15 pixels
+// of the shore's sand with the houses' feet on it.
+TEST_F(LevelGroundLooks, TheLagoonsFarShoreIsNotCutIntoAStripAtTheTop) {
+    const struct { int level, width, height; } cases[] = {{75, 1024, 768}, {75, 1136, 640}, {80, 1136, 640}};
+    bool first = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.level) + " at " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        auto* lagoon = dynamic_cast<Catch_lagoon*>(openLevel(c.level, c.width, c.height, first, "7"));
+        first = false;
+        ASSERT_NE(lagoon, nullptr) << "the level did not open as the lagoon";
+        ASSERT_NE(lagoon->_middleHorizonRow, nullptr);
+        const Node* row = lagoon->_middleHorizonRow.get();
+        const float foot = pixelOf(row, Vec2(0, -16)).y;
+        const float perPoint = std::fabs(pixelOf(row, Vec2(0, 0)).y - pixelOf(row, Vec2(0, 1)).y);
+        EXPECT_TRUE(foot <= 0.5f || foot >= 80 * perPoint)
+            << "the far shore's foot lies " << foot << " pixels under the screen's top";
+    }
 }
 
 } // namespace

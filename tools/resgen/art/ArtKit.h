@@ -836,7 +836,7 @@ void drawKioskPipe(const Pen& p, const Words& w);
 // sky (it lies below the water line). Opaque, and every wave of the floor
 // repeats a whole number of times across the tile, so its two sides join.
 // The lagoon's water over its floor, from the top of its backdrop down.
-const Col kSeabedTop = hex(0x3fa9cf), kSeabedDeep = hex(0x1d6a93);
+const Col kSeabedTop = hex(0x3fa9cf), kSeabedDeep = hex(0x135a84);
 void drawSeabed(const Pen& p, uint32_t seed);
 // A clump of weed (with "stones", stones too) the lagoon's level stands on
 // its sea floor, its middle on the ground's line.

@@ -380,13 +380,22 @@ void drawFishHollow(const Pen& p, bool front) {
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     const double line = (front ? 10 : 40) * u; // the hole's line
-    const Col sand = kSand, shade = dark(kSand, 0.7);
+    // the sea floor's own sand, so the rim heaped round the fish reads as
+    // the floor pushed up: a browner sand stood out round the fish as a
+    // blurred grey patch once the water lay over it
+    const Col sand = themeNamed("lagoon").soil;
     cairo_push_group(cr);
     if (!front) {
-        // the back rim: sand heaped round the hollow, lit on its top
-        oval(cr, cx, line, 74 * u, 22 * u);
-        vgrad(cr, line - 22 * u, line, light(sand, 0.1), dark(sand, 0.88));
-        cairo_fill(cr);
+        // the back rim: sand heaped round the hollow, lit on its top, with
+        // a crisp edge and its ends clear of the piece's softened sides: a
+        // heap fading out at its ends over the water read as a grey smear
+        // beside the fish
+        oval(cr, cx, line, 56 * u, 17 * u);
+        vgrad(cr, line - 17 * u, line, light(sand, 0.5), light(sand, 0.4));
+        cairo_fill_preserve(cr);
+        setCol(cr, dark(sand, 0.8));
+        cairo_set_line_width(cr, 1.2 * u);
+        cairo_stroke(cr);
         // the hollow: a dish scooped in the sand no wider than the fish
         // lying in it, dark only in its deep middle, under the fish's
         // body; toward its ends its far wall is sand in its own shade.
@@ -395,7 +404,7 @@ void drawFishHollow(const Pen& p, bool front) {
         oval(cr, cx, line + 1 * u, 44 * u, 10 * u);
         cairo_pattern_t* dish = cairo_pattern_create_linear(cx - 44 * u, 0, cx + 44 * u, 0);
         const Col wall = dark(sand, 0.68), deep = hex(0x1c3038);
-        for (const auto& [at, c] : {std::pair<double, Col>{0, wall}, {0.3, deep}, {0.7, deep}, {1, wall}})
+        for (const auto& [at, c] : {std::pair<double, Col>{0, wall}, {0.36, deep}, {0.64, deep}, {1, wall}})
             cairo_pattern_add_color_stop_rgb(dish, at, c.r, c.g, c.b);
         cairo_set_source(cr, dish);
         cairo_fill(cr);
@@ -419,7 +428,7 @@ void drawFishHollow(const Pen& p, bool front) {
         cairo_set_line_width(cr, 1.2 * u);
         cairo_stroke(cr);
         for (int i = 0; i < 7; ++i) {
-            const double x = cx + (rnd(0x5b01, i) - 0.5) * 120 * u, y = line - (12 + 8 * rnd(0x5b02, i)) * u;
+            const double x = cx + (rnd(0x5b01, i) - 0.5) * 96 * u, y = line - (6 + 7 * rnd(0x5b02, i)) * u;
             oval(cr, x, y, (1.5 + rnd(0x5b03, i)) * u, 1.1 * u);
             setCol(cr, alpha(dark(sand, 0.6), 0.7));
             cairo_fill(cr);
@@ -432,7 +441,10 @@ void drawFishHollow(const Pen& p, bool front) {
         cairo_line_to(cr, cx + 75 * u, H);
         cairo_line_to(cr, cx - 75 * u, H);
         cairo_close_path(cr);
-        vgrad(cr, line - 1 * u, H, light(sand, 0.15), shade);
+        // lit as the floor's top is in the sun, and no darker at its foot
+        // than the floor it fades into: a lip shading down to a darker sand,
+        // softened into the floor, read as a grey smear under the fish
+        vgrad(cr, line - 1 * u, H, light(sand, 0.5), light(sand, 0.4));
         cairo_fill(cr);
         // its crest, lit from above
         cairo_move_to(cr, cx - 60 * u, 15 * u);

@@ -940,10 +940,12 @@ void drawSeabed(const Pen& p, uint32_t seed) {
         }
         cairo_set_line_width(cr, std::max(2.0, p.h * 0.018));
         cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-        setCol(cr, hex(0x2f7d5a, 0.9));
+        setCol(cr, mix(hex(0x2f7d5a), kSeabedTop, 0.4));
         cairo_stroke(cr);
     }
-    // The sandy floor.
+    // The sandy floor, far off in the water: its sand and stones take the
+    // water's blue (depth haze), so the near floor's lit sand stands apart
+    // from it.
     cairo_new_path(cr);
     cairo_move_to(cr, 0, p.h);
     for (int i = 0; i <= 120; ++i) {
@@ -952,14 +954,14 @@ void drawSeabed(const Pen& p, uint32_t seed) {
     }
     cairo_line_to(cr, p.w, p.h);
     cairo_close_path(cr);
-    vgrad(cr, floorY - p.h * 0.05, p.h, hex(0xc9b98a), hex(0x8f8560));
+    vgrad(cr, floorY - p.h * 0.05, p.h, mix(hex(0xc9b98a), kSeabedTop, 0.5), mix(hex(0x8f8560), kSeabedDeep, 0.55));
     cairo_fill(cr);
     // Stones half sunk in the sand.
     for (int i = 0; i < 5; ++i) {
         const double x = p.w * (0.1 + 0.8 * (i + rnd(seed + 21, i)) / 5);
         const double r = p.h * (0.025 + 0.02 * rnd(seed + 22, i));
         oval(cr, x, floorAt(x) + r * 0.6, r * 1.5, r);
-        setCol(cr, hex(0x6f6a5e));
+        setCol(cr, mix(hex(0x6f6a5e), kSeabedDeep, 0.45));
         cairo_fill(cr);
     }
 }

@@ -56,6 +56,30 @@ TEST_F(LagoonBackgroundTest, EveryLayerFollowsTheCameraAsTheParallaxSays) {
     layer->setPosition(Vec2(0, 0));
 }
 
+// The far shore is raised over its parallax place only while the view's top
+// would cut it low down: with none of it in view, or 200 points or more, it
+// stays where it is; with 80 points or less in view it is raised by just
+// that much (its foot on the view's top, out of sight); in between it comes
+// into view faster than the camera moves, whole again at 200 (140 points in
+// view show 100 of it). Seen from low down the top cut it into a strip of
+// house feet.
+TEST_F(LagoonBackgroundTest, TheFarShoreIsHeldOutOfSightWhileTheViewsTopWouldCutItLowDown) {
+    const struct {
+        float shown, lift;
+    } cases[] = {{-30, 0}, {0, 0}, {15, 15}, {80, 80}, {110, 60}, {140, 40}, {170, 20}, {200, 0}, {320, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("with " + std::to_string(c.shown) + " points in view");
+        EXPECT_NEAR(Catch_lagoon::farShoreLift(c.shown), c.lift, 1e-3f);
+    }
+    // the shore never goes back down into view as the camera goes down
+    float before = 0;
+    for (float shown = 0; shown <= 260; shown += 2.5f) {
+        const float drawn = shown - Catch_lagoon::farShoreLift(shown);
+        EXPECT_GE(drawn, before - 1e-3f) << "at " << shown;
+        before = drawn;
+    }
+}
+
 TEST_F(LagoonBackgroundTest, TheMistDriftsAndWrapsWithinOneTile) {
     auto lagoon = buildLagoon(66);
     ASSERT_NE(lagoon, nullptr);
