@@ -64,8 +64,14 @@ constexpr int kViewAtRestFrames = 20;
 // lowest ground across its trunk, so that the trunk rises out of the sand
 // with no sliver of sea under it.
 constexpr float kPalmFootInSand = 6.0f;
-// A foot no more than this far under that ground already stands on it.
-constexpr float kPalmFootBuried = 8.0f;
+// A palm whose trunk rises this far (points) over the ground in front
+// stands on it as a player sees it, its foot hidden behind the sand's top.
+constexpr float kPalmTrunkShown = 120.0f;
+// A crown showing no more than this over the ground in front is not seen.
+constexpr float kPalmCrownPeeks = 30.0f;
+// A palm stood on the ground keeps its crown's top this far under the
+// screen's top edge (the row of the pause button and the counters).
+constexpr float kPalmCrownUnderTop = 90.0f;
 // The ground in front of a palm's foot is looked for from this far over the
 // foot down: the highest ground a slope or a raised strip lifts over a
 // palm, under the level's ceiling.
@@ -415,12 +421,29 @@ void Catch_beach::standPalmsOnTheGroundInFront() {
             palm->setVisible(false);
             continue;
         }
-        if (foot.y >= ground - kPalmFootBuried) continue;
-        // the same rise in the palm's own parent
+        // the trunk's top, where the crown sits on it
+        const gx::Vec2 topWorld = trunk->convertToWorldSpace(
+            gx::Vec2(trunk->getContentSize().width * trunk->getAnchorPoint().x, trunk->getContentSize().height));
+        const float shown = convertToNodeSpace(topWorld).y - ground;
+        if (shown >= kPalmTrunkShown) continue;
+        // a palm the ground in front hides to its crown's top (or all but
+        // a frond's tip) is not in the picture: it stays out of it
+        if (convertToNodeSpace(gx::Vec2(crown.getMidX(), crown.getMaxY())).y < ground + kPalmCrownPeeks) {
+            palm->setVisible(false);
+            continue;
+        }
+        // raised until that much of its trunk rises out of the sand (or its
+        // foot stands in it); its crown must stay clear of the screen's top
+        // row, where it would stand among the counters cut off by the edge
+        const float target = std::min(kPalmTrunkShown - shown, ground - kPalmFootInSand - foot.y);
+        const float lifted = convertToWorldSpace(gx::Vec2(foot.x, foot.y + target)).y - footWorld.y;
+        if (crown.getMaxY() + lifted > screen.height - kPalmCrownUnderTop) {
+            palm->setVisible(false);
+            continue;
+        }
         gx::Node* parent = palm->getParent();
-        const float rise =
-            parent->convertToNodeSpace(convertToWorldSpace(gx::Vec2(foot.x, ground - kPalmFootInSand))).y -
-            parent->convertToNodeSpace(footWorld).y;
+        const float rise = parent->convertToNodeSpace(convertToWorldSpace(gx::Vec2(foot.x, foot.y + target))).y -
+                           parent->convertToNodeSpace(footWorld).y;
         palm->setPositionY(palm->getPositionY() + rise);
         // a crown raised behind the waiting ship's hull would seem to hold
         // it up: such a palm is not shown

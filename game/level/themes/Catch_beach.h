@@ -56,12 +56,14 @@ public:
     // once, when the view has come to rest after the ship let the hunter go
     // (the view turns toward the zombies first), given where the view is.
     void keepPalmsWholeInTheOpeningView(const gx::Vec2& viewPosition);
-    // Stands each palm whose foot, as the opening view shows it, lies under
-    // the ground in front (behind a slope or a raised strip, only its crown
-    // over the sand) on that ground, its foot a little into the sand; a palm
-    // whose foot lies over a gap in the ground, or that would come to stand
-    // behind the waiting ship's hull, is not shown. Done with the pass
-    // above, given where the view is.
+    // Raises each palm that, as the opening view shows it, rises little out
+    // of the ground in front (behind a slope or a raised strip, only its
+    // crown over the sand) until a good length of its trunk stands on that
+    // ground; a palm whose foot lies over a gap in the ground, that the
+    // ground hides to its crown's top, whose crown would rise into the
+    // screen's top row, or that would come to stand behind the waiting
+    // ship's hull, is not shown. Done with the pass above, given where the
+    // view is.
     void standPalmsOnTheGroundInFront();
     // Cuts the surf at each spawn pit's mouth with its lips: the pit is dug
     // in the beach above the waterline, not in the wash. Done once, when the

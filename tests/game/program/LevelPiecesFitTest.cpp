@@ -770,12 +770,14 @@ TEST_F(LevelPiecesFit, NoBeachPalmHangsInFromTheScreensSideWithoutItsTrunk) {
 
 // A palm on the beach stands on ground a player sees. For every palm whose
 // crown shows in the opening view (once the view has come to rest after the
-// ship let the hunter go), its trunk's foot (40 points wide) shows on the
-// screen, and its middle lies no more than 12 points under the lowest
-// ground across the foot's width there (a ray down through the level's
-// ground body at the foot's place in the level): the trunk rises out of the
-// sand in front and is not buried behind it. In level 61 a palm behind the slope up to the first cliff showed only
-// its crown over the sand, its foot some 150 points under the slope's top.
+// ship let the hunter go), its trunk rises 100 points or more over the
+// lowest ground in front across its foot (40 points wide; a ray down through
+// the level's ground body at the foot's place in the level), and where it
+// meets that ground (or its foot, standing higher) lies on the screen: the
+// palm stands on the sand with its trunk, its foot behind the sand's top at
+// most. In level 61 a palm behind the slope up to the first cliff showed
+// only its crown over the sand, its trunk's top some 20 points over the
+// slope; in level 55 crowns peeped over the dune with no trunk at all.
 TEST_F(LevelPiecesFit, EveryBeachPalmInSightStandsWithItsFootOnTheSandInFront) {
     const ScopedLaunchSeed seed("7");
     const struct {
@@ -806,11 +808,10 @@ TEST_F(LevelPiecesFit, EveryBeachPalmInSightStandsWithItsFootOnTheSandInFront) {
             if (!crown.intersectsRect(view)) continue;
             ++shown;
             const Vec2 footOnScreen = trunk->convertToWorldSpace(Vec2(trunk->getContentSize().width / 2, 0));
-            EXPECT_TRUE(footOnScreen.x >= -20 && footOnScreen.x <= view.getMaxX() + 20 && footOnScreen.y >= 0 &&
-                        footOnScreen.y <= view.getMaxY())
-                << "a crown from x " << crown.getMinX() << " to " << crown.getMaxX() << " on the screen, its foot at ("
-                << footOnScreen.x << ", " << footOnScreen.y << ")";
+            const Vec2 topOnScreen =
+                trunk->convertToWorldSpace(Vec2(trunk->getContentSize().width / 2, trunk->getContentSize().height));
             const Vec2 foot = beach->convertToNodeSpace(footOnScreen);
+            const float top = beach->convertToNodeSpace(topOnScreen).y;
             // looked for from under the level's ceiling, over the highest
             // ground in the level
             float ground = 1e30f;
@@ -824,11 +825,16 @@ TEST_F(LevelPiecesFit, EveryBeachPalmInSightStandsWithItsFootOnTheSandInFront) {
                 ADD_FAILURE() << "a palm's foot at x " << foot.x << " stands over no ground at all";
                 continue;
             }
-            EXPECT_GE(foot.y, ground - 12) << "a palm's foot at (" << foot.x << ", " << foot.y
-                                           << ") lies buried under the ground in front, whose top is at " << ground;
+            EXPECT_GE(top - ground, 100) << "a palm at x " << foot.x << " rises " << top - ground
+                                         << " points over the ground in front, its crown " << crown.getMinX() << " to "
+                                         << crown.getMaxX() << " on the screen";
+            const Vec2 meets = beach->convertToWorldSpace(Vec2(foot.x, std::max(foot.y, ground)));
+            EXPECT_TRUE(meets.x >= -20 && meets.x <= view.getMaxX() + 20 && meets.y >= 0 && meets.y <= view.getMaxY())
+                << "a crown from x " << crown.getMinX() << " to " << crown.getMaxX()
+                << " on the screen, its trunk meeting the ground at (" << meets.x << ", " << meets.y << ")";
         }
     }
-    EXPECT_GE(shown, 4) << "too few palms in the picture";
+    EXPECT_GE(shown, 2) << "too few palms in the picture";
 }
 
 } // namespace
