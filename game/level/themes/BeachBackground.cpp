@@ -67,11 +67,10 @@ constexpr float kPalmFootInSand = 6.0f;
 // A palm whose trunk rises this far (points) over the ground in front
 // stands on it as a player sees it, its foot hidden behind the sand's top.
 constexpr float kPalmTrunkShown = 120.0f;
-// A crown showing no more than this over the ground in front is not seen.
-constexpr float kPalmCrownPeeks = 30.0f;
-// A palm stood on the ground keeps its crown's top this far under the
-// screen's top edge (the row of the pause button and the counters).
-constexpr float kPalmCrownUnderTop = 90.0f;
+// A palm raised on the ground keeps its crown's picture (whose fronds lie
+// some way under its top) this far under the screen's top edge: fronds
+// raised higher stand among the pause button and the counters there.
+constexpr float kPalmCrownUnderTop = 40.0f;
 // The ground in front of a palm's foot is looked for from this far over the
 // foot down: the highest ground a slope or a raised strip lifts over a
 // palm, under the level's ceiling.
@@ -425,10 +424,13 @@ void Catch_beach::standPalmsOnTheGroundInFront() {
         const gx::Vec2 topWorld = trunk->convertToWorldSpace(
             gx::Vec2(trunk->getContentSize().width * trunk->getAnchorPoint().x, trunk->getContentSize().height));
         const float shown = convertToNodeSpace(topWorld).y - ground;
-        if (shown >= kPalmTrunkShown) continue;
-        // a palm the ground in front hides to its crown's top (or all but
-        // a frond's tip) is not in the picture: it stays out of it
-        if (convertToNodeSpace(gx::Vec2(crown.getMidX(), crown.getMaxY())).y < ground + kPalmCrownPeeks) {
+        // on the beach at the water's edge a palm stands on the sand's far
+        // edge, its trunk rising from behind the sand's top however short
+        if (shown >= kPalmTrunkShown || ground <= seaLine() + 1) continue;
+        // a palm the ground in front hides to its crown (its whole trunk
+        // behind the sand, the fronds peeping over it like a bush) is not
+        // shown: raised, it would rise out of the beach where nothing stood
+        if (shown < 0) {
             palm->setVisible(false);
             continue;
         }

@@ -192,6 +192,19 @@ protected:
         int level, width, height;
     };
 
+    // Whether the level's x lies over a spawn pit's opening or the stretch
+    // beside it where the surf runs out (70 points to either side): a pit is
+    // dug above the waterline, and the surf breaks there (see
+    // TheBeachsSurfDoesNotRunAcrossAPitsMouth).
+    static bool atAPit(const CatchLevel* level, float x) {
+        for (const auto& node : level->_zombieSpawnPits) {
+            const auto* pit = dynamic_cast<const DataNode*>(node.get());
+            if (pit && pit->rect.size.width > 0 && x >= pit->rect.getMinX() - 70 && x <= pit->rect.getMaxX() + 70)
+                return true;
+        }
+        return false;
+    }
+
     // What stands on the beach's flat sand stands on dry beach, with the surf
     // further back behind it: beside the foot of each palm's trunk, house
     // and border forest that reaches down to a strip's top line, in the
@@ -590,7 +603,8 @@ TEST_F(LevelGroundLooks, TheBeachsRaisedBlocksAreTheSameSandAsTheFlatGround) {
 // What stands on the sand stands on the dry beach (see
 // expectPropsStandOnDrySand). Only the strips at the lowest sand's line meet
 // the sea (see mainSandLine); level 55 opens on a dune over it, so level 50
-// stands in for it here.
+// stands in for it here. The sand at a pit dug in the beach has no surf (see
+// atAPit): it counts as sand in sight, not among the columns looked at.
 TEST_F(LevelGroundLooks, TheBeachsSandMeetsTheSeaInWetSandAndSurf) {
     const Shot shots[] = {{40, 1136, 640}, {29, 1136, 640}, {50, 1136, 640}, {29, 1024, 768}};
     bool first = true;
@@ -609,7 +623,7 @@ TEST_F(LevelGroundLooks, TheBeachsSandMeetsTheSeaInWetSandAndSurf) {
             const int lo = std::min({px[0], px[1], px[2]}), hi = std::max({px[0], px[1], px[2]});
             return lo >= 225 && hi - lo <= 30;
         };
-        int columns = 0, shore = 0;
+        int columns = 0, shore = 0, pitColumns = 0;
         for (const Sprite* strip : spritesShowing(beach->_groundLayer.get(), "beach_ground_1x0_1.png")) {
             // the sea meets the lowest sand; a dune over it shows its dry crest
             if (!strip->isVisible() || std::fabs(strip->getPositionY() - mainSandLine(c.level)) > 1) continue;
@@ -631,13 +645,18 @@ TEST_F(LevelGroundLooks, TheBeachsSandMeetsTheSeaInWetSandAndSurf) {
             if (seaRow < 0 || top >= height) continue;
             for (int x = left; x < right; x += 2) {
                 if (at(x, seaRow)[2] < at(x, seaRow)[0] + 40) continue;
+                if (atAPit(beach, levelXOfColumn(beach, x))) {
+                    ++pitColumns;
+                    continue;
+                }
                 ++columns;
                 bool foamed = false;
                 for (int y = foamHigh; y <= foamLow && !foamed; ++y) foamed = foam(at(x, y));
                 shore += foamed && wetSand(at(x, wetRow)) && drySand(at(x, dryRow));
             }
         }
-        ASSERT_GE(columns * 2, width / 4) << "too little open flat sand in sight";
+        // (the sand at a pit is in sight, with no surf)
+        ASSERT_GE((columns + pitColumns) * 2, width / 4) << "too little open flat sand in sight";
         EXPECT_GE(shore * 5, columns * 4) << shore << " of " << columns << " columns show dry sand, wet sand and surf";
         feet += expectPropsStandOnDrySand(beach, rgba, width, height, mainSandLine(c.level));
         keepForALook("beach_shore_" + std::to_string(c.level) + "_" + std::to_string(c.width), rgba, width, height);
@@ -656,7 +675,8 @@ TEST_F(LevelGroundLooks, TheBeachsSandMeetsTheSeaInWetSandAndSurf) {
 // points over the sand's top are counted. Two strips laid edge to edge at one
 // height (here over the sea in sight of level 45) keep their surf across the
 // joint: the columns 1 to 5 points to either side show half the count or
-// more. The surf stopped in a cut at each strip's end (level 45's slope at
+// more. The surf broken at a pit on the lowest sand runs out
+// the same way on either side of it. The surf stopped in a cut at each strip's end (level 45's slope at
 // the left, its rising block at the right).
 TEST_F(LevelGroundLooks, TheBeachsSurfRunsOutWhereItsSandEnds) {
     const Shot shots[] = {{45, 1136, 640}, {31, 1136, 640}, {45, 1024, 768}, {50, 1136, 640}};
@@ -675,6 +695,12 @@ TEST_F(LevelGroundLooks, TheBeachsSurfRunsOutWhereItsSandEnds) {
         float jointX = 0;
         if (joint) {
             jointX = std::round(levelXOfColumn(ground, c.width / 2));
+            // clear of a pit, where the surf breaks
+            for (int tries = 0;
+                 tries < 8 && (atAPit(beach, jointX - 300) || atAPit(beach, jointX) || atAPit(beach, jointX + 300) ||
+                               atAPit(beach, jointX - 150) || atAPit(beach, jointX + 150));
+                 ++tries)
+                jointX += 50;
             beach->addGroundFill(Vec2(jointX - 300, mainSandLine(c.level)), 300);
             beach->addGroundFill(Vec2(jointX, mainSandLine(c.level)), 300);
             runSeconds(0.1);
@@ -729,6 +755,17 @@ TEST_F(LevelGroundLooks, TheBeachsSurfRunsOutWhereItsSandEnds) {
                                         std::max(p.x, q.x) > x - 1 && (step > 0 ? p.x < x - 1 : q.x > x + 1));
                 }
                 ends.push_back({x, step, top, joined});
+            }
+        }
+        // where the surf breaks at a pit on the lowest sand, 16 points out
+        // from its opening, it runs out the same way
+        for (const auto& node : beach->_zombieSpawnPits) {
+            const auto* pit = dynamic_cast<const DataNode*>(node.get());
+            if (!pit || pit->rect.size.width <= 0) continue;
+            for (const auto& [x, step] : {std::pair<float, int>(pit->rect.getMinX() - 16, -1),
+                                          std::pair<float, int>(pit->rect.getMaxX() + 16, 1)}) {
+                const Vec2 p = pixelOf(ground, Vec2(x, mainSandLine(c.level)));
+                ends.push_back({p.x, step, static_cast<int>(std::lround(p.y)), false});
             }
         }
         bool jointSeen = false;
@@ -817,7 +854,7 @@ TEST_F(LevelGroundLooks, TheBeachsSurfLiesAtOneHeightAcrossTheLevel) {
 // edge, and the dunes stand over it: level 45 opens on a dune (its sand 100
 // points over the ground's line) that slopes down to a low beach (at the
 // line itself) and rises again to the right. Along the low beach (48 points
-// in from its ends), of the columns where the sea shows 40 points over the
+// in from its ends, not at a pit dug in it), of the columns where the sea shows 40 points over the
 // sand's top, four in five or more show a line of white foam 20 to 30
 // points over it with wet sand under the foam (tan, red over blue by 30 or
 // more, red under 200, 17 points over the top); along each dune's crest no
@@ -846,7 +883,7 @@ TEST_F(LevelGroundLooks, TheBeachsSeaMeetsItsLowestSandNotTheDune) {
         const auto wetSand = [](const unsigned char* px) { return px[0] >= px[2] + 30 && px[0] < 200; };
         // per sand line: columns with the sea in sight over the sand, and
         // of them those with foam (and, for the shore, wet sand under it)
-        int beachColumns = 0, shore = 0, duneColumns = 0, duneFoam = 0, duneBack = 0;
+        int beachColumns = 0, shore = 0, duneColumns = 0, duneFoam = 0, duneBack = 0, pitColumns = 0;
         for (const Sprite* strip : spritesShowing(beach->_groundLayer.get(), "beach_ground_1x0_1.png")) {
             if (!strip->isVisible()) continue;
             const float y = strip->getPositionY();
@@ -865,6 +902,10 @@ TEST_F(LevelGroundLooks, TheBeachsSeaMeetsItsLowestSandNotTheDune) {
             if (rowOver(40) < 0 || rowOver(0) >= height) continue;
             for (int x = left; x < right; x += 2) {
                 if (at(x, rowOver(40))[2] < at(x, rowOver(40))[0] + 40) continue;
+                if (low && atAPit(beach, levelXOfColumn(beach, x))) {
+                    ++pitColumns;
+                    continue;
+                }
                 bool foamed = false;
                 for (int row = rowOver(30); row <= rowOver(20) && !foamed; ++row) foamed = foam(at(x, row));
                 if (low) {
@@ -878,7 +919,7 @@ TEST_F(LevelGroundLooks, TheBeachsSeaMeetsItsLowestSandNotTheDune) {
             }
         }
         // (every second column is looked at: a tenth of the screen or more)
-        ASSERT_GE(beachColumns * 20, width) << "too little of the low beach in sight";
+        ASSERT_GE((beachColumns + pitColumns) * 20, width) << "too little of the low beach in sight";
         ASSERT_GE(duneColumns * 20, width) << "too little of the dune in sight";
         EXPECT_GE(shore * 5, beachColumns * 4)
             << shore << " of " << beachColumns << " columns over the low beach show its surf";

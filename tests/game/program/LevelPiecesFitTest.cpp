@@ -770,8 +770,10 @@ TEST_F(LevelPiecesFit, NoBeachPalmHangsInFromTheScreensSideWithoutItsTrunk) {
 
 // A palm on the beach stands on ground a player sees. For every palm whose
 // crown shows in the opening view (once the view has come to rest after the
-// ship let the hunter go), its trunk rises 100 points or more over the
-// lowest ground in front across its foot (40 points wide; a ray down through
+// ship let the hunter go) behind ground raised over the beach's lowest sand
+// (the ground's line; on that sand a palm's trunk rises from behind the
+// sand's far edge), its trunk rises 100 points or more over the lowest
+// ground in front across its foot (40 points wide; a ray down through
 // the level's ground body at the foot's place in the level), and where it
 // meets that ground (or its foot, standing higher) lies on the screen: the
 // palm stands on the sand with its trunk, its foot behind the sand's top at
@@ -825,6 +827,7 @@ TEST_F(LevelPiecesFit, EveryBeachPalmInSightStandsWithItsFootOnTheSandInFront) {
                 ADD_FAILURE() << "a palm's foot at x " << foot.x << " stands over no ground at all";
                 continue;
             }
+            if (ground < 1) continue;
             EXPECT_GE(top - ground, 100) << "a palm at x " << foot.x << " rises " << top - ground
                                          << " points over the ground in front, its crown " << crown.getMinX() << " to "
                                          << crown.getMaxX() << " on the screen";
