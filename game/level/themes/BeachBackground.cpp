@@ -17,6 +17,10 @@
 #include "game/catalogues/levels/LevelInfo.h"
 #include "game/level/themes/ThemeParts.h"
 #include "game/world/objects/CageShip.h"
+#include "game/world/level/PhysicsUtils.h"
+#include "game/world/level/RayCastCallbackForGroundOnly.h"
+
+#include <box2d/box2d.h>
 
 #include <algorithm>
 #include <cmath>
@@ -56,6 +60,24 @@ constexpr float kPalmOutOfView = 40.0f;
 // this many frames in a row.
 constexpr float kViewAtRest = 0.5f;
 constexpr int kViewAtRestFrames = 20;
+// A palm stood on the ground in front has its foot this far under the
+// lowest ground across its trunk, so that the trunk rises out of the sand
+// with no sliver of sea under it.
+constexpr float kPalmFootInSand = 6.0f;
+// A palm whose trunk rises this far (points) over the ground in front
+// stands on it as a player sees it, its foot hidden behind the sand's top.
+constexpr float kPalmTrunkShown = 120.0f;
+// A palm raised on the ground keeps its crown's picture (whose fronds lie
+// some way under its top) this far under the screen's top edge: fronds
+// raised higher stand among the pause button and the counters there.
+constexpr float kPalmCrownUnderTop = 40.0f;
+// The ground in front of a palm's foot is looked for from this far over the
+// foot down: the highest ground a slope or a raised strip lifts over a
+// palm, under the level's ceiling.
+constexpr float kPalmGroundLook = 800.0f;
+// The surf keeps this far clear of a pit's opening on either side (its
+// heaped lips), before it runs out into the sand.
+constexpr float kSurfClearOfPit = 16.0f;
 
 // Leans the node d degrees one way and the other, t seconds each, forever.
 void sway(gx::Node* node, float d, float t) {
@@ -346,12 +368,115 @@ void Catch_beach::keepPalmsWholeInTheOpeningView(const gx::Vec2& viewPosition) {
             shift = -kPalmOutOfView * perPoint - right;
         if (shift != 0) palm->setPositionX(palm->getPositionX() + shift / perPoint);
     }
+    standPalmsOnTheGroundInFront();
+}
+
+void Catch_beach::standPalmsOnTheGroundInFront() {
+    if (!_palmRoot || !_world) return;
+    const gx::Size screen = gx::Director::getInstance()->getWinSize();
+    const gx::Rect hull = _cageShip && _cageShip->_base ? theme::hullAtHover(*_cageShip, *_palmRoot) : gx::Rect();
+    // the lowest ground across a trunk's foot at x (level points), or
+    // -1e30 where the foot stands over a gap in the ground
+    const auto groundUnder = [this](float x, float from) {
+        for (const Chasm& chasm : _chasms)
+            if (x + kPalmTrunkHalf > chasm.left && x - kPalmTrunkHalf < chasm.right) return -1e30f;
+        float lowest = 1e30f;
+        for (const float dx : {-kPalmTrunkHalf, 0.0f, kPalmTrunkHalf}) {
+            RayCastCallbackForGroundOnly ray;
+            // from well over the ground: a ray that starts inside a piece
+            // finds no face of it to enter
+            _world->RayCast(&ray, pixelsToMeters(gx::Vec2(x + dx, from + kPalmGroundLook)),
+                            pixelsToMeters(gx::Vec2(x + dx, from - 2000)));
+            if (!ray.fixture) return -1e30f;
+            lowest = std::min(lowest, metersToPixels(ray.point.x, ray.point.y).y);
+        }
+        return lowest;
+    };
+    for (gx::Node* palm : _palmRoot->getChildren()) {
+        if (!palm->isVisible()) continue;
+        const gx::Sprite* trunk = nullptr;
+        gx::Rect crown;
+        bool hasCrown = false;
+        for (gx::Node* part : palm->getChildren()) {
+            if (part->getAnchorPoint().y == 0) {
+                const gx::Rect box = part->getBoundingBox();
+                const gx::Vec2 a = palm->convertToWorldSpace(box.origin),
+                               b = palm->convertToWorldSpace(gx::Vec2(box.getMaxX(), box.getMaxY()));
+                crown = gx::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y));
+                hasCrown = true;
+            } else {
+                trunk = dynamic_cast<const gx::Sprite*>(part);
+            }
+        }
+        // only what the opening view shows
+        if (!trunk || !hasCrown || crown.getMaxX() < 0 || crown.getMinX() > screen.width || crown.getMaxY() < 0 ||
+            crown.getMinY() > screen.height)
+            continue;
+        const gx::Vec2 footWorld =
+            trunk->convertToWorldSpace(gx::Vec2(trunk->getContentSize().width * trunk->getAnchorPoint().x, 0));
+        const gx::Vec2 foot = convertToNodeSpace(footWorld);
+        const float ground = groundUnder(foot.x, foot.y);
+        if (ground < -1e29f) {
+            palm->setVisible(false);
+            continue;
+        }
+        // the trunk's top, where the crown sits on it
+        const gx::Vec2 topWorld = trunk->convertToWorldSpace(
+            gx::Vec2(trunk->getContentSize().width * trunk->getAnchorPoint().x, trunk->getContentSize().height));
+        const float shown = convertToNodeSpace(topWorld).y - ground;
+        // on the beach at the water's edge a palm stands on the sand's far
+        // edge, its trunk rising from behind the sand's top however short
+        if (shown >= kPalmTrunkShown || ground <= seaLine() + 1) continue;
+        // a palm the ground in front hides to its crown (its whole trunk
+        // behind the sand, the fronds peeping over it like a bush) is not
+        // shown: raised, it would rise out of the beach where nothing stood
+        if (shown < 0) {
+            palm->setVisible(false);
+            continue;
+        }
+        // raised until that much of its trunk rises out of the sand (or its
+        // foot stands in it); its crown must stay clear of the screen's top
+        // row, where it would stand among the counters cut off by the edge
+        const float target = std::min(kPalmTrunkShown - shown, ground - kPalmFootInSand - foot.y);
+        const float lifted = convertToWorldSpace(gx::Vec2(foot.x, foot.y + target)).y - footWorld.y;
+        if (crown.getMaxY() + lifted > screen.height - kPalmCrownUnderTop) {
+            palm->setVisible(false);
+            continue;
+        }
+        gx::Node* parent = palm->getParent();
+        const float rise = parent->convertToNodeSpace(convertToWorldSpace(gx::Vec2(foot.x, foot.y + target))).y -
+                           parent->convertToNodeSpace(footWorld).y;
+        palm->setPositionY(palm->getPositionY() + rise);
+        // a crown raised behind the waiting ship's hull would seem to hold
+        // it up: such a palm is not shown
+        if (hull.size.width > 0) {
+            const float x = palm->getPositionX();
+            float crownHeight = 0;
+            for (const gx::Node* part : palm->getChildren())
+                if (part->getAnchorPoint().y == 0)
+                    crownHeight = std::max(crownHeight, part->getContentSize().height * std::fabs(part->getScaleY()));
+            const float highestFoot = hull.getMinY() - crownHeight / 2 - theme::kCrownUnderHull;
+            if (x >= hull.getMinX() && x <= hull.getMaxX() && palm->getPositionY() + kPalmCrownFoot > highestFoot)
+                palm->setVisible(false);
+        }
+    }
+}
+
+void Catch_beach::breakSurfAtPits() {
+    if (_surfBrokenAtPits || _zombieSpawnPits.empty()) return;
+    _surfBrokenAtPits = true;
+    for (const auto& node : _zombieSpawnPits) {
+        const auto* pit = dynamic_cast<const DataNode*>(node.get());
+        if (!pit || pit->rect.size.width <= 0) continue;
+        breakShoresAt(pit->rect.getMinX() - kSurfClearOfPit, pit->rect.getMaxX() + kSurfClearOfPit);
+    }
 }
 
 void Catch_beach::updateBackgroundParallax(const gx::Vec2& f, const gx::Vec2& p) {
     CatchLevel::updateBackgroundParallax(f, p);
     if (_horizonRoot) _horizonRoot->setPosition(gx::Vec2(300 * f.x, 50 * f.y + 300));
     placePalmsAndFront(f, _levelInfo ? _levelInfo->bottomBound : _levelMin.y);
+    breakSurfAtPits();
     // the pits first: a palm moved aside may come to stand behind the ship
     keepPalmsClearOfPits();
     lowerPalmsBehindTheShip();

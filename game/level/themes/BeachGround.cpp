@@ -3,6 +3,11 @@
 
 #include "game/level/themes/Catch_beach.h"
 
+#include "engine/scene/Sprite.h"
+
+#include <algorithm>
+#include <iterator>
+
 const theme::SlopeGroundLook& Catch_beach::groundLook() const {
     static const theme::SlopeGroundLook kLook = [] {
         using V = gx::Vec2;
@@ -35,4 +40,112 @@ const theme::SlopeGroundLook& Catch_beach::groundLook() const {
         return look;
     }();
     return kLook;
+}
+
+namespace {
+
+// The chasm's water pieces: the surface piece (its top on the water's line)
+// and the deep colour under it, stretched across the gap and down.
+constexpr const char* kChasmSurface = "beach_chasm_water.png";
+constexpr const char* kChasmDeep = "beach_chasm_water_deep.png";
+constexpr const char* kChasmFoam = "beach_chasm_foam.png";
+// The surface piece's height, and the deep piece's side, in points.
+constexpr float kChasmSurfaceHeight = 64;
+constexpr float kChasmDeepSide = 8;
+// How far in from a cliff's position its face's edge stands (points) at a
+// depth under its lips: the face bulges out over the gap at its rim and
+// leans back into the ground as it goes down, to the slice's width.
+struct FaceEdge {
+    float depth;
+    float inset;
+};
+constexpr FaceEdge kFaceEdge[] = {{0, 72}, {40, 68}, {85, 60}, {130, 48}, {175, 33}, {205, 24}, {235, 18}};
+float faceInsetAt(float depth) {
+    if (depth <= kFaceEdge[0].depth) return kFaceEdge[0].inset;
+    for (size_t i = 1; i < std::size(kFaceEdge); ++i) {
+        const FaceEdge& a = kFaceEdge[i - 1];
+        const FaceEdge& b = kFaceEdge[i];
+        if (depth <= b.depth) return a.inset + (b.inset - a.inset) * (depth - a.depth) / (b.depth - a.depth);
+    }
+    return std::end(kFaceEdge)[-1].inset;
+}
+// The foam's heap reaches this far back over the rock at the face's edge.
+constexpr float kFoamOverRock = 6;
+// The foam's foot lies this share of its height up from its bottom.
+constexpr float kChasmFoamFoot = 0.4f;
+// The submerged part of a face is seen through the water: the water in
+// front of it, this opaque (of 255), from this far under the line down.
+constexpr int kChasmSubmergedOpacity = 190;
+constexpr float kChasmSubmergedFrom = 3;
+
+} // namespace
+
+void Catch_beach::addCliff(const gx::Vec2& position, bool facing) {
+    BeachSnowLevel::addCliff(position, facing);
+    if (facing) {
+        _cliffOpen = true;
+        _openCliff = position;
+        return;
+    }
+    if (!_cliffOpen || position.x <= _openCliff.x) return;
+    _cliffOpen = false;
+    Chasm chasm;
+    chasm.left = _openCliff.x;
+    chasm.right = position.x;
+    chasm.lips = std::min(_openCliff.y, position.y);
+    _chasms.push_back(chasm);
+}
+
+void Catch_beach::addLayoutForLevel(int levelNumber) {
+    BeachSnowLevel::addLayoutForLevel(levelNumber);
+    layChasmWater();
+}
+
+void Catch_beach::layChasmWater() {
+    if (!_groundLayer) return;
+    const float sea = seaLine();
+    const float floor = (_levelInfo ? std::min(_levelInfo->bottomBound, _levelMin.y) : _levelMin.y) - 600;
+    for (Chasm& chasm : _chasms) {
+        if (chasm.water) continue;
+        const float width = chasm.right - chasm.left;
+        // The sea seen through the gap lies as low as the beach's own: a
+        // little under its lowest sand, and well under the lips.
+        const float surface = std::min(sea - kChasmWaterUnderSand, chasm.lips - kChasmWaterUnderLips);
+        chasm.surface = surface;
+        auto water = theme::holderSprite(groundLook().emptyFrame);
+        if (!water) continue;
+        theme::nameLayer(water, "chasm water");
+        // behind the cliffs' faces, which stand in it...
+        auto top = theme::stretchedSprite(kChasmSurface, gx::Vec2(chasm.left, surface), gx::Vec2(0, 1),
+                                          width / kChasmSurfaceHeight);
+        theme::addTo(water, top);
+        const float deepTop = surface - kChasmSurfaceHeight + 1;
+        auto deep = theme::stretchedSprite(kChasmDeep, gx::Vec2(chasm.left, deepTop), gx::Vec2(0, 1),
+                                           width / kChasmDeepSide, (deepTop - floor) / kChasmDeepSide);
+        theme::addTo(water, deep);
+        theme::addTo(_groundLayer, water, -1);
+        chasm.water = water.get();
+        // ...and in front of what of them lies under its line, so the rock
+        // runs down into the water instead of standing dry in front of it
+        // (each face's foot leans back under its edge at the line)
+        const float underTop = surface - kChasmSubmergedFrom;
+        const float inset = faceInsetAt(chasm.lips - surface);
+        for (const float x : {chasm.left, chasm.right - inset}) {
+            auto submerged = theme::stretchedSprite(kChasmDeep, gx::Vec2(x, underTop), gx::Vec2(0, 1),
+                                                    inset / kChasmDeepSide, (underTop - floor) / kChasmDeepSide);
+            if (!submerged) continue;
+            submerged->setOpacity(kChasmSubmergedOpacity);
+            theme::nameLayer(submerged, "chasm water over a cliff's foot");
+            theme::addTo(_groundLayer, submerged, 20);
+        }
+        // the wash heaped white where the water meets each face
+        for (const bool leftFace : {true, false}) {
+            const float x = leftFace ? chasm.left + inset - kFoamOverRock : chasm.right - inset + kFoamOverRock;
+            auto foam = theme::frameSprite(kChasmFoam, gx::Vec2(x, surface), gx::Vec2(0, kChasmFoamFoot));
+            if (!foam) continue;
+            if (!leftFace) foam->setScaleX(-1);
+            theme::nameLayer(foam, "chasm foam");
+            theme::addTo(_groundLayer, foam, 21);
+        }
+    }
 }

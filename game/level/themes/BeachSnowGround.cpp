@@ -420,6 +420,12 @@ namespace {
 
 // Strips whose ends or lines lie this close meet.
 constexpr float kShoreJoint = 0.5f;
+// A stretch of surf cut short by a break is laid only this wide or wider
+// (two run-outs).
+constexpr float kShortestSurf = 96.0f;
+// The dune's back laid behind a break reaches this far over the surf's
+// run-out on either side.
+constexpr float kBankOverSurf = 24.0f;
 
 // The shore's frame with its run-outs: a tile laid edge to edge, and the end
 // pieces where its surf sinks into the sand (their width is the run-out's).
@@ -459,21 +465,15 @@ std::pair<float, float> middleInTilePoints(const ShoreRun& run, float from, floa
     return {0.0f, std::max(1.0f, std::round((to - from) / tile)) * tile};
 }
 
-// The shore along a strip: copies of the shore's tile side by side over the
-// strip's width, their foot under the line, behind the strip and the actors.
-// At an end that no strip at the same line goes on from, one end piece runs
-// the surf out into the sand. Laid in the shore layer where the level has
-// one; otherwise, like the texture, a child of the strip's fill (which hangs
-// from the line), so that the layer keeps its pieces.
-gx::Node* addShore(const SlopeGroundLook& look, const ShoreRun& run) {
-    gx::Sprite* fill = run.fill;
+// One stretch of a shore: copies of the shore's tile side by side over the
+// stretch, their foot under the line, put into the shore's holder. At an end
+// that no strip at the same line goes on from, one end piece runs the surf
+// out into the sand.
+void layShoreStretch(gx::Node* shore, const SlopeGroundLook& look, const std::string& frame, const ShoreRun& run) {
     const float width = run.right - run.left;
-    const std::string& frame = run.dune ? look.duneFrame : look.shoreFrame;
-    if (frame.empty() || !fill || width <= 0) return nullptr;
-    const float sx = fill->getScaleX(), sy = fill->getScaleY();
-    if (sx == 0 || sy == 0) return nullptr;
+    if (width <= 0) return;
     const ShoreFrames frames = shoreFrames(frame);
-    if (!frames.tile) return nullptr;
+    if (!frames.tile) return;
     const float foot = run.line - look.shoreSunk;
     const gx::Size tileSize = frames.tile->getOriginalSize();
     const auto* leftEnd = gx::SpriteFrameCache::getInstance()->getSpriteFrameByName(frames.leftEnd);
@@ -483,8 +483,6 @@ gx::Node* addShore(const SlopeGroundLook& look, const ShoreRun& run) {
     const float rightRunOut = run.joinedRight || !rightEnd ? 0 : std::min(rightEnd->getOriginalSize().width, width / 2);
     const float from = run.left + leftRunOut;
     const float to = run.right - rightRunOut;
-    auto shore = holderSprite(look.emptyFrame);
-    if (!shore) return nullptr;
     if (to > from) {
         const auto [start, end] = middleInTilePoints(run, from, to, tileSize.width);
         auto middle = tiledFill(frame, look.emptyFrame, gx::Rect(start, foot, end - start, tileSize.height),
@@ -506,6 +504,71 @@ gx::Node* addShore(const SlopeGroundLook& look, const ShoreRun& run) {
     };
     addEnd(frames.leftEnd, run.left, leftRunOut);
     addEnd(frames.rightEnd, to, rightRunOut);
+}
+
+// The stretches of a strip's surf left once the breaks are taken out of it:
+// each break cuts the surf, and the stretch on either side runs out at it.
+// A dune's back runs on over a break: the sea lies further out behind it.
+std::vector<ShoreRun> shoreStretches(const ShoreRun& run, const std::vector<std::pair<float, float>>* breaks) {
+    std::vector<ShoreRun> stretches{run};
+    if (run.dune || !breaks) return stretches;
+    for (const auto& [from, to] : *breaks) {
+        std::vector<ShoreRun> cut;
+        for (const ShoreRun& piece : stretches) {
+            if (to <= piece.left || from >= piece.right) {
+                cut.push_back(piece);
+                continue;
+            }
+            if (from > piece.left) {
+                ShoreRun before = piece;
+                before.right = from;
+                before.joinedRight = false;
+                cut.push_back(before);
+            }
+            if (to < piece.right) {
+                ShoreRun after = piece;
+                after.left = to;
+                after.joinedLeft = false;
+                cut.push_back(after);
+            }
+        }
+        stretches = std::move(cut);
+    }
+    return stretches;
+}
+
+// The shore along a strip: its stretches (see above) behind the strip and
+// the actors. Laid in the shore layer where the level has one; otherwise,
+// like the texture, a child of the strip's fill (which hangs from the line),
+// so that the layer keeps its pieces.
+gx::Node* addShore(const SlopeGroundLook& look, const ShoreRun& run,
+                   const std::vector<std::pair<float, float>>* breaks) {
+    gx::Sprite* fill = run.fill;
+    const std::string& frame = run.dune ? look.duneFrame : look.shoreFrame;
+    if (frame.empty() || !fill || run.right <= run.left) return nullptr;
+    const float sx = fill->getScaleX(), sy = fill->getScaleY();
+    if (sx == 0 || sy == 0) return nullptr;
+    if (!shoreFrames(frame).tile) return nullptr;
+    auto shore = holderSprite(look.emptyFrame);
+    if (!shore) return nullptr;
+    for (const ShoreRun& stretch : shoreStretches(run, breaks)) {
+        // a scrap of surf between a break and a strip's end reads as a
+        // splash on the sand, not as the sea's edge
+        if (stretch.right - stretch.left < kShortestSurf && (stretch.left > run.left || stretch.right < run.right))
+            continue;
+        layShoreStretch(shore.get(), look, frame, stretch);
+    }
+    // Behind a break the beach rises a little over the wash, the sea further
+    // out: a dune's back over it, sinking into the sand where the surf on
+    // either side runs out.
+    if (!run.dune && breaks && !look.duneFrame.empty())
+        for (const auto& [from, to] : *breaks) {
+            ShoreRun bank = run;
+            bank.left = std::max(run.left, from - kBankOverSurf);
+            bank.right = std::min(run.right, to + kBankOverSurf);
+            bank.joinedLeft = bank.joinedRight = false;
+            if (bank.right > bank.left) layShoreStretch(shore.get(), look, look.duneFrame, bank);
+        }
     nameLayer(shore, run.dune ? "dune back" : "shore");
     if (run.layer) {
         addTo(run.layer, shore);
@@ -517,6 +580,8 @@ gx::Node* addShore(const SlopeGroundLook& look, const ShoreRun& run) {
     addTo(fill, shore);
     return shore.get();
 }
+
+} // namespace
 
 // The line the sea meets the sand at: the lowest of the strips. The sea
 // behind is one water, seen over every strip's top; were its surf set along
@@ -534,6 +599,8 @@ float seaLineOf(const std::vector<ShoreRun>& runs) {
     return lowest;
 }
 
+namespace {
+
 // Settles which strips show the surf and where each shore runs on and where
 // it runs out. The sea behind is one water at one height, so only the
 // strips at the lowest sand's line meet it in a wash; a strip raised over
@@ -544,7 +611,8 @@ float seaLineOf(const std::vector<ShoreRun>& runs) {
 // show one unbroken surf or dune. A shore whose ends changed is laid again;
 // one whose strip changed between the sea's line and a dune's (a new, lower
 // strip moves the sea line down) is laid again as the other.
-void joinShores(const SlopeGroundLook& look, std::vector<ShoreRun>& runs) {
+void joinShores(const SlopeGroundLook& look, std::vector<ShoreRun>& runs,
+                const std::vector<std::pair<float, float>>* breaks) {
     const float seaLine = seaLineOf(runs);
     for (ShoreRun& run : runs) {
         const bool dune = run.line > seaLine + kShoreJoint;
@@ -563,7 +631,7 @@ void joinShores(const SlopeGroundLook& look, std::vector<ShoreRun>& runs) {
         run.joinedLeft = left;
         run.joinedRight = right;
         if (run.shore) run.shore->removeFromParent();
-        run.shore = addShore(look, run);
+        run.shore = addShore(look, run, breaks);
     }
 }
 
@@ -572,14 +640,25 @@ void addShoreAlong(const SlopeGroundTarget& target, const SlopeGroundLook& look,
     if (look.shoreFrame.empty() || !fill || width <= 0) return;
     const ShoreRun run{x, x + width, line, fill, target.shoreLayer, nullptr, false, false, false};
     if (!target.shoreRuns) {
-        addShore(look, run);
+        addShore(look, run, target.shoreBreaks);
         return;
     }
     target.shoreRuns->push_back(run);
-    joinShores(look, *target.shoreRuns);
+    joinShores(look, *target.shoreRuns, target.shoreBreaks);
 }
 
 } // namespace
+
+void breakShores(const SlopeGroundTarget& target, const SlopeGroundLook& look, float from, float to) {
+    if (!target.shoreBreaks || to <= from) return;
+    target.shoreBreaks->emplace_back(from, to);
+    if (!target.shoreRuns) return;
+    for (ShoreRun& run : *target.shoreRuns) {
+        if (run.dune || !run.shore || to <= run.left || from >= run.right) continue;
+        run.shore->removeFromParent();
+        run.shore = addShore(look, run, target.shoreBreaks);
+    }
+}
 
 void addSlopeFill(const SlopeGroundTarget& target, const SlopeGroundLook& look, const gx::Vec2& position, float width) {
     CatchLevel& level = *target.level;

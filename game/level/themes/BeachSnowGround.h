@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CatchLevel;
@@ -132,7 +133,19 @@ struct SlopeGroundTarget {
     // (palms, the wall of a house), so that they stand on the beach and not
     // in the surf; each shore is a child of its strip's fill when null.
     gx::Node* shoreLayer = nullptr;
+    // The stretches along which no surf is laid (see breakShores); none kept
+    // when null.
+    std::vector<std::pair<float, float>>* shoreBreaks = nullptr;
 };
+
+// Cuts the surf of every strip at the sea's line from x `from` to `to`, now
+// and for strips laid later: the surf on either side runs out into the sand
+// there, as at a strip's open end. A spawn pit dug into the beach lies above
+// the waterline; a wash running on across its mouth set the pit in the surf.
+void breakShores(const SlopeGroundTarget& target, const SlopeGroundLook& look, float from, float to);
+// The line the sea meets the sand at: the lowest of the strips' lines (0
+// when there are none).
+float seaLineOf(const std::vector<ShoreRun>& runs);
 
 void addSlopeBlock(const SlopeGroundTarget& target, const SlopeGroundLook& look, int id, const gx::Vec2& position,
                    bool mirrored);

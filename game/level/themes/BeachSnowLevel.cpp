@@ -99,7 +99,12 @@ theme::SlopeGroundTarget BeachSnowLevel::groundTarget() {
     target.rockRuns = &_rockRuns;
     target.shoreRuns = &_shoreRuns;
     target.shoreLayer = _shoreRoot.get();
+    target.shoreBreaks = &_shoreBreaks;
     return target;
+}
+
+void BeachSnowLevel::breakShoresAt(float from, float to) {
+    theme::breakShores(groundTarget(), groundLook(), from, to);
 }
 
 void BeachSnowLevel::addGroundBlockWithId(int id, const gx::Vec2& position, bool mirrored) {

@@ -238,6 +238,11 @@ protected:
     // Palms at (60, 20) and front items at (-120, bottom - 30) times the
     // parallax factor.
     void placePalmsAndFront(const gx::Vec2& factor, float bottom);
+    // Cuts the surf along the sea's line from x `from` to `to` (see
+    // theme::breakShores).
+    void breakShoresAt(float from, float to);
+    // The line the sea meets the sand at: the lowest strip's (0 with none).
+    float seaLine() const { return theme::seaLineOf(_shoreRuns); }
 
 private:
     theme::SlopeGroundTarget groundTarget();
@@ -248,4 +253,6 @@ private:
     // The shores laid along the strips so far, kept to settle where each
     // one runs on into its neighbour's and where it runs out.
     std::vector<theme::ShoreRun> _shoreRuns;
+    // The stretches the surf is cut along.
+    std::vector<std::pair<float, float>> _shoreBreaks;
 };

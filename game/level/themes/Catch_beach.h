@@ -30,6 +30,10 @@ public:
     void levelTick(float dt) override;
     void createLevelBackground() override;
     std::shared_ptr<gx::Sprite> createGroundDetailBall() override;
+    // A cliff pair's second cliff also frames a gap (see _chasms).
+    void addCliff(const gx::Vec2& position, bool facing) override;
+    // The layout, then the sea in its gaps.
+    void addLayoutForLevel(int levelNumber) override;
     // The beach's houses and boats stand at a level's ends, where its ship
     // comes in: it waits beside them.
     bool shipWaitsBesideTallPieces() const override { return true; }
@@ -52,6 +56,37 @@ public:
     // once, when the view has come to rest after the ship let the hunter go
     // (the view turns toward the zombies first), given where the view is.
     void keepPalmsWholeInTheOpeningView(const gx::Vec2& viewPosition);
+    // Raises each palm that, as the opening view shows it, rises little out
+    // of the ground raised in front of it (behind a slope or a raised strip
+    // over the beach's lowest sand, only its crown over the sand) until a
+    // good length of its trunk stands on that ground; a palm whose foot lies over a gap in the ground, that the
+    // ground hides to its crown, whose crown would rise into the
+    // screen's top row, or that would come to stand behind the waiting
+    // ship's hull, is not shown. Done with the pass above, given where the
+    // view is.
+    void standPalmsOnTheGroundInFront();
+    // Cuts the surf at each spawn pit's mouth with its lips: the pit is dug
+    // in the beach above the waterline, not in the wash. Done once, when the
+    // pits are laid.
+    void breakSurfAtPits();
+
+    // The sea in the bottom of each gap between a pair of cliffs: its
+    // surface this far under the sea's line (or under the gap's lips where
+    // they stand lower) ...
+    static constexpr float kChasmWaterUnderSand = 24.0f;
+    // ... and at least this far under the lips.
+    static constexpr float kChasmWaterUnderLips = 80.0f;
+    // A gap between a pair of cliffs: from the ground's end at `left` to its
+    // start again at `right`, its lips at `lips`; and what shows the sea in
+    // its bottom (laid once the layout is done).
+    struct Chasm {
+        float left = 0;
+        float right = 0;
+        float lips = 0;
+        float surface = 0;
+        gx::Node* water = nullptr;
+    };
+    std::vector<Chasm> _chasms;
 
     // ---- element pools (filled by init) ----
     std::vector<int> _sizeOnePool;
@@ -69,6 +104,10 @@ public:
     bool _palmsClearOfShip = false;
     bool _palmsClearOfPits = false;
     bool _palmsWholeInView = false;
+    bool _surfBrokenAtPits = false;
+    // The cliff whose drop lies to its right, waiting for its pair.
+    bool _cliffOpen = false;
+    gx::Vec2 _openCliff;
     gx::Vec2 _lastViewPosition;
     int _viewStillFrames = 0;
 
@@ -87,4 +126,7 @@ protected:
     int obstacleElement(int sizeClass, gx::Vec2& position) override;
     void addFallbackLayout() override;
     bool addThemeLayoutStep(const theme::LayoutStep& step) override;
+    // The sea's water, its foam at each cliff's foot, in each gap the layout
+    // framed with a pair of cliffs.
+    void layChasmWater();
 };

@@ -29,6 +29,7 @@
 #include "game/world/actors/Player.h"
 #include "game/world/objects/BottomFish.h"
 #include "game/world/objects/WaterArea.h"
+#include "game/world/zombies/Zombie.h"
 #include "game/world/level/PhysicsUtils.h"
 #include "game/world/level/RayCastCallbackForGroundOnly.h"
 #include "ProgramTestSupport.h"
@@ -190,6 +191,19 @@ protected:
     struct Shot {
         int level, width, height;
     };
+
+    // Whether the level's x lies over a spawn pit's opening or the stretch
+    // beside it where the surf runs out (70 points to either side): a pit is
+    // dug above the waterline, and the surf breaks there (see
+    // TheBeachsSurfDoesNotRunAcrossAPitsMouth).
+    static bool atAPit(const CatchLevel* level, float x) {
+        for (const auto& node : level->_zombieSpawnPits) {
+            const auto* pit = dynamic_cast<const DataNode*>(node.get());
+            if (pit && pit->rect.size.width > 0 && x >= pit->rect.getMinX() - 70 && x <= pit->rect.getMaxX() + 70)
+                return true;
+        }
+        return false;
+    }
 
     // What stands on the beach's flat sand stands on dry beach, with the surf
     // further back behind it: beside the foot of each palm's trunk, house
@@ -589,7 +603,8 @@ TEST_F(LevelGroundLooks, TheBeachsRaisedBlocksAreTheSameSandAsTheFlatGround) {
 // What stands on the sand stands on the dry beach (see
 // expectPropsStandOnDrySand). Only the strips at the lowest sand's line meet
 // the sea (see mainSandLine); level 55 opens on a dune over it, so level 50
-// stands in for it here.
+// stands in for it here. The sand at a pit dug in the beach has no surf (see
+// atAPit): it counts as sand in sight, not among the columns looked at.
 TEST_F(LevelGroundLooks, TheBeachsSandMeetsTheSeaInWetSandAndSurf) {
     const Shot shots[] = {{40, 1136, 640}, {29, 1136, 640}, {50, 1136, 640}, {29, 1024, 768}};
     bool first = true;
@@ -608,7 +623,7 @@ TEST_F(LevelGroundLooks, TheBeachsSandMeetsTheSeaInWetSandAndSurf) {
             const int lo = std::min({px[0], px[1], px[2]}), hi = std::max({px[0], px[1], px[2]});
             return lo >= 225 && hi - lo <= 30;
         };
-        int columns = 0, shore = 0;
+        int columns = 0, shore = 0, pitColumns = 0;
         for (const Sprite* strip : spritesShowing(beach->_groundLayer.get(), "beach_ground_1x0_1.png")) {
             // the sea meets the lowest sand; a dune over it shows its dry crest
             if (!strip->isVisible() || std::fabs(strip->getPositionY() - mainSandLine(c.level)) > 1) continue;
@@ -630,13 +645,18 @@ TEST_F(LevelGroundLooks, TheBeachsSandMeetsTheSeaInWetSandAndSurf) {
             if (seaRow < 0 || top >= height) continue;
             for (int x = left; x < right; x += 2) {
                 if (at(x, seaRow)[2] < at(x, seaRow)[0] + 40) continue;
+                if (atAPit(beach, levelXOfColumn(beach, x))) {
+                    ++pitColumns;
+                    continue;
+                }
                 ++columns;
                 bool foamed = false;
                 for (int y = foamHigh; y <= foamLow && !foamed; ++y) foamed = foam(at(x, y));
                 shore += foamed && wetSand(at(x, wetRow)) && drySand(at(x, dryRow));
             }
         }
-        ASSERT_GE(columns * 2, width / 4) << "too little open flat sand in sight";
+        // (the sand at a pit is in sight, with no surf)
+        ASSERT_GE((columns + pitColumns) * 2, width / 4) << "too little open flat sand in sight";
         EXPECT_GE(shore * 5, columns * 4) << shore << " of " << columns << " columns show dry sand, wet sand and surf";
         feet += expectPropsStandOnDrySand(beach, rgba, width, height, mainSandLine(c.level));
         keepForALook("beach_shore_" + std::to_string(c.level) + "_" + std::to_string(c.width), rgba, width, height);
@@ -655,7 +675,8 @@ TEST_F(LevelGroundLooks, TheBeachsSandMeetsTheSeaInWetSandAndSurf) {
 // points over the sand's top are counted. Two strips laid edge to edge at one
 // height (here over the sea in sight of level 45) keep their surf across the
 // joint: the columns 1 to 5 points to either side show half the count or
-// more. The surf stopped in a cut at each strip's end (level 45's slope at
+// more. The surf broken at a pit on the lowest sand runs out
+// the same way on either side of it. The surf stopped in a cut at each strip's end (level 45's slope at
 // the left, its rising block at the right).
 TEST_F(LevelGroundLooks, TheBeachsSurfRunsOutWhereItsSandEnds) {
     const Shot shots[] = {{45, 1136, 640}, {31, 1136, 640}, {45, 1024, 768}, {50, 1136, 640}};
@@ -674,6 +695,12 @@ TEST_F(LevelGroundLooks, TheBeachsSurfRunsOutWhereItsSandEnds) {
         float jointX = 0;
         if (joint) {
             jointX = std::round(levelXOfColumn(ground, c.width / 2));
+            // clear of a pit, where the surf breaks
+            for (int tries = 0;
+                 tries < 8 && (atAPit(beach, jointX - 300) || atAPit(beach, jointX) || atAPit(beach, jointX + 300) ||
+                               atAPit(beach, jointX - 150) || atAPit(beach, jointX + 150));
+                 ++tries)
+                jointX += 50;
             beach->addGroundFill(Vec2(jointX - 300, mainSandLine(c.level)), 300);
             beach->addGroundFill(Vec2(jointX, mainSandLine(c.level)), 300);
             runSeconds(0.1);
@@ -728,6 +755,17 @@ TEST_F(LevelGroundLooks, TheBeachsSurfRunsOutWhereItsSandEnds) {
                                         std::max(p.x, q.x) > x - 1 && (step > 0 ? p.x < x - 1 : q.x > x + 1));
                 }
                 ends.push_back({x, step, top, joined});
+            }
+        }
+        // where the surf breaks at a pit on the lowest sand, 16 points out
+        // from its opening, it runs out the same way
+        for (const auto& node : beach->_zombieSpawnPits) {
+            const auto* pit = dynamic_cast<const DataNode*>(node.get());
+            if (!pit || pit->rect.size.width <= 0) continue;
+            for (const auto& [x, step] : {std::pair<float, int>(pit->rect.getMinX() - 16, -1),
+                                          std::pair<float, int>(pit->rect.getMaxX() + 16, 1)}) {
+                const Vec2 p = pixelOf(ground, Vec2(x, mainSandLine(c.level)));
+                ends.push_back({p.x, step, static_cast<int>(std::lround(p.y)), false});
             }
         }
         bool jointSeen = false;
@@ -816,7 +854,7 @@ TEST_F(LevelGroundLooks, TheBeachsSurfLiesAtOneHeightAcrossTheLevel) {
 // edge, and the dunes stand over it: level 45 opens on a dune (its sand 100
 // points over the ground's line) that slopes down to a low beach (at the
 // line itself) and rises again to the right. Along the low beach (48 points
-// in from its ends), of the columns where the sea shows 40 points over the
+// in from its ends, not at a pit dug in it), of the columns where the sea shows 40 points over the
 // sand's top, four in five or more show a line of white foam 20 to 30
 // points over it with wet sand under the foam (tan, red over blue by 30 or
 // more, red under 200, 17 points over the top); along each dune's crest no
@@ -845,7 +883,7 @@ TEST_F(LevelGroundLooks, TheBeachsSeaMeetsItsLowestSandNotTheDune) {
         const auto wetSand = [](const unsigned char* px) { return px[0] >= px[2] + 30 && px[0] < 200; };
         // per sand line: columns with the sea in sight over the sand, and
         // of them those with foam (and, for the shore, wet sand under it)
-        int beachColumns = 0, shore = 0, duneColumns = 0, duneFoam = 0, duneBack = 0;
+        int beachColumns = 0, shore = 0, duneColumns = 0, duneFoam = 0, duneBack = 0, pitColumns = 0;
         for (const Sprite* strip : spritesShowing(beach->_groundLayer.get(), "beach_ground_1x0_1.png")) {
             if (!strip->isVisible()) continue;
             const float y = strip->getPositionY();
@@ -864,6 +902,10 @@ TEST_F(LevelGroundLooks, TheBeachsSeaMeetsItsLowestSandNotTheDune) {
             if (rowOver(40) < 0 || rowOver(0) >= height) continue;
             for (int x = left; x < right; x += 2) {
                 if (at(x, rowOver(40))[2] < at(x, rowOver(40))[0] + 40) continue;
+                if (low && atAPit(beach, levelXOfColumn(beach, x))) {
+                    ++pitColumns;
+                    continue;
+                }
                 bool foamed = false;
                 for (int row = rowOver(30); row <= rowOver(20) && !foamed; ++row) foamed = foam(at(x, row));
                 if (low) {
@@ -877,7 +919,7 @@ TEST_F(LevelGroundLooks, TheBeachsSeaMeetsItsLowestSandNotTheDune) {
             }
         }
         // (every second column is looked at: a tenth of the screen or more)
-        ASSERT_GE(beachColumns * 20, width) << "too little of the low beach in sight";
+        ASSERT_GE((beachColumns + pitColumns) * 20, width) << "too little of the low beach in sight";
         ASSERT_GE(duneColumns * 20, width) << "too little of the dune in sight";
         EXPECT_GE(shore * 5, beachColumns * 4)
             << shore << " of " << beachColumns << " columns over the low beach show its surf";
@@ -887,6 +929,144 @@ TEST_F(LevelGroundLooks, TheBeachsSeaMeetsItsLowestSandNotTheDune) {
             << duneBack << " of " << duneColumns << " columns over the dune show its sand rising behind its top";
         keepForALook("beach_lowest_shore_" + std::to_string(c.width), rgba, width, height);
     }
+}
+
+// A gap between two of the beach's cliffs opens over the sea: the sea fills
+// its bottom, near water under the open sea seen beyond it. Level 61 opens
+// on its first gap (the cliffs 300 points apart, their lips 200 points over
+// the ground's line). Over the gap's middle third, the pixels from 60 points
+// under the level's lowest sand (the ground's line) down to the screen's
+// foot are water deeper than the open sea seen 30 points under the lips:
+// nineteen in twenty of them darker than it by 25 or more (of 255) and
+// away from its colour by 60 or more (over the three channels); and in four
+// in five of those columns a water surface shows between the lips and that
+// depth, a pale row (brightness 200 or more, blue at least the red) with
+// darker water (brightness under 150) within 10 points under it. The open
+// sea of the backdrop showed from the horizon to the screen's foot through
+// the gap, with no surface, so it read as a hole cut in the picture.
+TEST_F(LevelGroundLooks, TheBeachsGapBetweenCliffsShowsTheSeaInItsBottom) {
+    const Shot shots[] = {{61, 1136, 640}, {61, 1024, 768}};
+    bool first = true;
+    int gaps = 0;
+    for (const Shot& c : shots) {
+        SCOPED_TRACE(std::to_string(c.level) + " at " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        auto* beach = dynamic_cast<Catch_beach*>(openLevel(c.level, c.width, c.height, first, "7"));
+        first = false;
+        ASSERT_NE(beach, nullptr) << "the level did not open as the beach";
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = levelPicture(&width, &height);
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+        const auto at = [&](int x, int y) { return pixelIn(rgba, width, x, y); };
+        Node* ground = beach->_groundLayer.get();
+        // the gap's left lip: the cliff whose drop lies to its right (its
+        // face drawn unmirrored); the gap runs 300 points on from it
+        for (const Sprite* face : spritesShowing(ground, "beach_ground_cliff_1.png")) {
+            if (!face->isVisible() || face->getScaleX() < 0) continue;
+            const float left = face->getPositionX(), lips = face->getPositionY();
+            const Vec2 a = pixelOf(ground, Vec2(left + 100, lips)), b = pixelOf(ground, Vec2(left + 200, lips));
+            const int from = std::max(0, static_cast<int>(std::ceil(a.x))),
+                      to = std::min(width - 1, static_cast<int>(std::floor(b.x)));
+            const int lipRow = static_cast<int>(std::lround(a.y));
+            const int farRow = static_cast<int>(std::lround(pixelOf(ground, Vec2(left + 150, lips - 30)).y));
+            const int deepRow = static_cast<int>(std::lround(pixelOf(ground, Vec2(left + 150, -60)).y));
+            const float perPoint = std::fabs(pixelOf(ground, Vec2(0, 0)).y - pixelOf(ground, Vec2(0, 1)).y);
+            if (to - from < 20 || farRow < 0 || deepRow >= height - 10) continue;
+            ++gaps;
+            SCOPED_TRACE("the gap from x " + std::to_string(left));
+            const unsigned char* far = at((from + to) / 2, farRow);
+            const double farBright = brightnessOf(far);
+            ASSERT_GE(far[2], far[0] + 40) << "the open sea does not show over the gap";
+            int deep = 0, deepAll = 0, columns = 0, surfaced = 0;
+            for (int x = from; x <= to; ++x) {
+                ++columns;
+                for (int y = deepRow; y < height; ++y) {
+                    const unsigned char* px = at(x, y);
+                    const int away = std::abs(px[0] - far[0]) + std::abs(px[1] - far[1]) + std::abs(px[2] - far[2]);
+                    ++deepAll;
+                    deep += brightnessOf(px) <= farBright - 25 && away >= 60;
+                }
+                bool surface = false;
+                const int under = static_cast<int>(std::lround(10 * perPoint));
+                for (int y = std::max(0, lipRow); y < deepRow && !surface; ++y) {
+                    const unsigned char* px = at(x, y);
+                    if (brightnessOf(px) < 200 || px[2] < px[0]) continue;
+                    for (int k = 1; k <= under && y + k < height && !surface; ++k)
+                        surface = brightnessOf(at(x, y + k)) < 150;
+                }
+                surfaced += surface;
+            }
+            EXPECT_GE(deep * 20, deepAll * 19)
+                << deep << " of " << deepAll << " pixels in the gap's lower part are deeper water than the open sea";
+            EXPECT_GE(surfaced * 5, columns * 4)
+                << surfaced << " of " << columns << " columns over the gap show the water's surface";
+        }
+        keepForALook("beach_gap_" + std::to_string(c.width), rgba, width, height);
+    }
+    EXPECT_GE(gaps, 2) << "too few gaps between cliffs in sight";
+}
+
+// A spawn pit dug into the beach's lowest sand lies above the waterline: the
+// surf along the sand does not run across its mouth. Over each pit's opening
+// on that sand (level 45 opens beside one), the columns of the opening show
+// the surf's white foam (every channel 225 or more, within 30 of one
+// another) in no more than one in twenty of the pixels 18 to 32 points over
+// the sand's line, the zombies (and the thoughts over their heads) left out
+// of the picture; the surf beside the pit, 70 to 150 points out from its
+// lips, still shows its foam there. The wash ran on straight across the
+// pit's mouth, so the pit sat in the shoreline with surf but no water.
+TEST_F(LevelGroundLooks, TheBeachsSurfDoesNotRunAcrossAPitsMouth) {
+    const Shot shots[] = {{45, 1024, 768}, {45, 1136, 640}};
+    bool first = true;
+    int pits = 0;
+    for (const Shot& c : shots) {
+        SCOPED_TRACE(std::to_string(c.level) + " at " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        auto* beach = dynamic_cast<Catch_beach*>(openLevel(c.level, c.width, c.height, first, "7"));
+        first = false;
+        ASSERT_NE(beach, nullptr) << "the level did not open as the beach";
+        std::vector<Node*> hidden;
+        if (scene()->getControls()) hidden.push_back(scene()->getControls().get());
+        for (const auto& zombie : beach->_zombies)
+            if (zombie) hidden.push_back(zombie.get());
+        const std::vector<unsigned char> rgba = frameWithout(view(), hidden);
+        const int width = static_cast<int>(view()->getFrameSize().width);
+        const int height = static_cast<int>(view()->getFrameSize().height);
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+        const auto foam = [](const unsigned char* px) {
+            const int lo = std::min({px[0], px[1], px[2]}), hi = std::max({px[0], px[1], px[2]});
+            return lo >= 225 && hi - lo <= 30;
+        };
+        Node* level = beach;
+        const float line = mainSandLine(c.level);
+        // the foam pixels and all pixels in the band over the line, columns
+        // from x0 to x1 in level points
+        const auto foamIn = [&](float x0, float x1) {
+            const Vec2 a = pixelOf(level, Vec2(x0, line + 32)), b = pixelOf(level, Vec2(x1, line + 18));
+            int all = 0, white = 0;
+            for (int x = std::max(0, static_cast<int>(std::ceil(a.x))); x <= std::min(width - 1, static_cast<int>(b.x));
+                 ++x)
+                for (int y = std::max(0, static_cast<int>(std::lround(a.y)));
+                     y <= std::min(height - 1, static_cast<int>(std::lround(b.y))); ++y) {
+                    ++all;
+                    white += foam(pixelIn(rgba, width, x, y));
+                }
+            return std::pair<int, int>(white, all);
+        };
+        for (const auto& node : beach->_zombieSpawnPits) {
+            const auto* pit = dynamic_cast<const DataNode*>(node.get());
+            if (!pit || pit->rect.size.width <= 0 || std::fabs(pit->rect.getMaxY() - line) > 40) continue;
+            const auto [white, all] = foamIn(pit->rect.getMinX(), pit->rect.getMaxX());
+            if (all < 200) continue;
+            ++pits;
+            SCOPED_TRACE("the pit from x " + std::to_string(pit->rect.getMinX()) + " to " +
+                         std::to_string(pit->rect.getMaxX()));
+            EXPECT_LE(white * 20, all) << white << " of " << all << " pixels over the pit's mouth show the surf's foam";
+            const auto [leftWhite, leftAll] = foamIn(pit->rect.getMinX() - 150, pit->rect.getMinX() - 70);
+            const auto [rightWhite, rightAll] = foamIn(pit->rect.getMaxX() + 70, pit->rect.getMaxX() + 150);
+            EXPECT_GT(leftWhite * 20 + rightWhite * 20, leftAll + rightAll) << "no surf beside the pit";
+        }
+        keepForALook("beach_pit_surf_" + std::to_string(c.width), rgba, width, height);
+    }
+    EXPECT_GE(pits, 2) << "too few pits on the lowest sand in sight";
 }
 
 // The beach's sand seen in its front, under the surface band, lies in beds

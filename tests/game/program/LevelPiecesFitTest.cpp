@@ -768,5 +768,77 @@ TEST_F(LevelPiecesFit, NoBeachPalmHangsInFromTheScreensSideWithoutItsTrunk) {
     }
 }
 
+// A palm on the beach stands on ground a player sees. For every palm whose
+// crown shows in the opening view (once the view has come to rest after the
+// ship let the hunter go) behind ground raised over the beach's lowest sand
+// (the ground's line; on that sand a palm's trunk rises from behind the
+// sand's far edge), its trunk rises 100 points or more over the lowest
+// ground in front across its foot (40 points wide; a ray down through
+// the level's ground body at the foot's place in the level), and where it
+// meets that ground (or its foot, standing higher) lies on the screen: the
+// palm stands on the sand with its trunk, its foot behind the sand's top at
+// most. In level 61 a palm behind the slope up to the first cliff showed
+// only its crown over the sand, its trunk's top some 20 points over the
+// slope; in level 55 crowns peeped over the dune with no trunk at all.
+TEST_F(LevelPiecesFit, EveryBeachPalmInSightStandsWithItsFootOnTheSandInFront) {
+    const ScopedLaunchSeed seed("7");
+    const struct {
+        int level, width, height;
+    } cases[] = {{61, 1136, 640}, {61, 1024, 768}, {45, 1024, 768}, {55, 1136, 640}};
+    bool first = true;
+    int shown = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE("level " + std::to_string(c.level) + " at " + std::to_string(c.width) + "x" +
+                     std::to_string(c.height));
+        setLaunchSize(c.width, c.height);
+        auto* beach = dynamic_cast<Catch_beach*>(openLevel(c.level, first, 7));
+        first = false;
+        ASSERT_NE(beach, nullptr) << "the level did not open as the beach";
+        ASSERT_TRUE(beach->_palmRoot && beach->_world);
+        const Rect view = screen();
+        for (const Node* palm : beach->_palmRoot->getChildren()) {
+            if (!palm->isVisible()) continue;
+            const Sprite* trunk = nullptr;
+            Rect crown;
+            for (const Node* part : palm->getChildren()) {
+                if (part->getAnchorPoint().y == 0)
+                    crown = drawnBox(part); // the trunk hangs from the crown's foot
+                else
+                    trunk = dynamic_cast<const Sprite*>(part);
+            }
+            ASSERT_NE(trunk, nullptr);
+            if (!crown.intersectsRect(view)) continue;
+            ++shown;
+            const Vec2 footOnScreen = trunk->convertToWorldSpace(Vec2(trunk->getContentSize().width / 2, 0));
+            const Vec2 topOnScreen =
+                trunk->convertToWorldSpace(Vec2(trunk->getContentSize().width / 2, trunk->getContentSize().height));
+            const Vec2 foot = beach->convertToNodeSpace(footOnScreen);
+            const float top = beach->convertToNodeSpace(topOnScreen).y;
+            // looked for from under the level's ceiling, over the highest
+            // ground in the level
+            float ground = 1e30f;
+            for (const float dx : {-20.0f, 0.0f, 20.0f}) {
+                RayCastCallbackForGroundOnly ray;
+                beach->_world->RayCast(&ray, b2Vec2((foot.x + dx) / kPointsPerMeter, (foot.y + 800) / kPointsPerMeter),
+                                       b2Vec2((foot.x + dx) / kPointsPerMeter, (foot.y - 3000) / kPointsPerMeter));
+                if (ray.fixture) ground = std::min(ground, ray.point.y * kPointsPerMeter);
+            }
+            if (ground > 1e29f) {
+                ADD_FAILURE() << "a palm's foot at x " << foot.x << " stands over no ground at all";
+                continue;
+            }
+            if (ground < 1) continue;
+            EXPECT_GE(top - ground, 100) << "a palm at x " << foot.x << " rises " << top - ground
+                                         << " points over the ground in front, its crown " << crown.getMinX() << " to "
+                                         << crown.getMaxX() << " on the screen";
+            const Vec2 meets = beach->convertToWorldSpace(Vec2(foot.x, std::max(foot.y, ground)));
+            EXPECT_TRUE(meets.x >= -20 && meets.x <= view.getMaxX() + 20 && meets.y >= 0 && meets.y <= view.getMaxY())
+                << "a crown from x " << crown.getMinX() << " to " << crown.getMaxX()
+                << " on the screen, its trunk meeting the ground at (" << meets.x << ", " << meets.y << ")";
+        }
+    }
+    EXPECT_GE(shown, 2) << "too few palms in the picture";
+}
+
 } // namespace
 } // namespace gx::test

@@ -1129,6 +1129,8 @@ void paintSurf(const Job& j);
 void paintSurfend(const Job& j);
 void paintDune(const Job& j);
 void paintDuneend(const Job& j);
+void paintChasmwater(const Job& j);
+void paintChasmfoam(const Job& j);
 void paintSwampcabin(const Job& j);
 void paintTipcard(const Job& j);
 void paintTitle(const Job& j);

@@ -716,6 +716,132 @@ void paintDuneend(const Job& j) {
     drawDuneBack(j.p, j.seed, j.w.has("right") ? 2 : 1);
 }
 
+// The sea in the bottom of a gap between two sandy cliffs, seen from the
+// side: near water under the open sea beyond, so it is drawn deeper and
+// darker than the backdrop's sea. The surface piece is laid across the gap
+// with its top on the water's line: a pale glinting rim (the surface seen
+// edge on) over a band of lit ripples, the water darkening to a deep blue
+// green with depth; everything across the tile repeats in its width, so it
+// may be stretched over any gap. The deep piece is the colour the surface
+// piece ends in, stretched down to the level's floor.
+void drawChasmWater(const Pen& p, uint32_t seed, bool deep) {
+    const Theme& t = themeNamed("beach");
+    cairo_t* cr = p.cr;
+    const double u = p.u, W = p.w, H = p.h;
+    const Col near = mix(dark(t.water, 0.62), hex(0x0f5a5e), 0.35);
+    const Col deepest = mix(dark(t.water, 0.32), hex(0x0a2f3a), 0.5);
+    cairo_new_path(cr);
+    cairo_rectangle(cr, 0, 0, W, H);
+    if (deep) {
+        setCol(cr, deepest);
+        cairo_fill(cr);
+        return;
+    }
+    // from the surface down: a little lighter under the rim, then deep
+    vgradStops(cr, 0, H, {{0, light(near, 0.12)}, {0.3, near}, {1, deepest}});
+    cairo_fill(cr);
+    // ripples just under the surface: short pale dashes, two rows, each
+    // repeating in the tile's width
+    const double phase = kTwoPi * rnd(seed, 1);
+    for (int row = 0; row < 2; ++row) {
+        const double y = (5 + 6 * row) * u;
+        const int dashes = 4 - row;
+        for (int i = 0; i < dashes; ++i) {
+            const double x = W * (i + 0.5 + 0.3 * std::sin(phase + i)) / dashes, len = (9 - 3 * row) * u;
+            for (double dx : {-W, 0.0, W}) {
+                cairo_new_path(cr);
+                cairo_move_to(cr, x + dx - len / 2, y);
+                cairo_curve_to(cr, x + dx - len / 4, y - 1.2 * u, x + dx + len / 4, y - 1.2 * u, x + dx + len / 2, y);
+                setCol(cr, alpha(light(near, 0.55), 0.7 - 0.25 * row));
+                cairo_set_line_width(cr, (1.4 - 0.4 * row) * u);
+                cairo_stroke(cr);
+            }
+        }
+    }
+    // the surface's rim: a pale line with a soft shadow under it, waving a
+    // whole number of times over the width
+    const auto rimAt = [&](double x) { return 1.6 * u + 0.6 * u * std::sin(kTwoPi * 2 * x / W + phase); };
+    const int steps = 32;
+    cairo_new_path(cr);
+    for (int i = 0; i <= steps; ++i) {
+        const double x = W * i / steps;
+        if (i == 0)
+            cairo_move_to(cr, x, rimAt(x) + 1.6 * u);
+        else
+            cairo_line_to(cr, x, rimAt(x) + 1.6 * u);
+    }
+    setCol(cr, alpha(dark(near, 0.7), 0.6));
+    cairo_set_line_width(cr, 1.4 * u);
+    cairo_stroke(cr);
+    cairo_new_path(cr);
+    cairo_move_to(cr, 0, 0);
+    for (int i = 0; i <= steps; ++i) {
+        const double x = W * i / steps;
+        cairo_line_to(cr, x, rimAt(x));
+    }
+    cairo_line_to(cr, W, 0);
+    cairo_close_path(cr);
+    setCol(cr, hex(0xd8f4f0));
+    cairo_fill(cr);
+}
+
+// The foam where the sea in a gap washes against a cliff's foot, the cliff
+// standing at the picture's left: a heap of white foam against the rock,
+// highest there, thinning out over the water to the right in clots and
+// bubbles, with a thin white line running on along the water's surface.
+// Its foot, two fifths up the picture, lies on the water's line; the foam
+// under it sinks into the water.
+void drawChasmFoam(const Pen& p, uint32_t seed) {
+    cairo_t* cr = p.cr;
+    const double u = p.u, W = p.w, H = p.h;
+    const double line = H * 0.6;
+    const Col foam = hex(0xf4fbfb), shade = hex(0xbfdedd);
+    // the heap against the rock, its top a row of rounded lumps
+    cairo_new_path(cr);
+    cairo_move_to(cr, 0, line + 5 * u);
+    cairo_line_to(cr, 0, line - H * 0.5);
+    const int lumps = 6;
+    for (int i = 0; i < lumps; ++i) {
+        const double x0 = W * 0.7 * i / lumps, x1 = W * 0.7 * (i + 1) / lumps;
+        const double top = line - H * 0.5 * (1 - static_cast<double>(i + 1) / lumps) - (1 + 2 * rnd(seed, 10 + i)) * u;
+        cairo_curve_to(cr, x0, top - 2 * u, x1, top - 2 * u, x1, std::min(line, top + 2 * u));
+    }
+    cairo_line_to(cr, W, line);
+    cairo_line_to(cr, W, line + 1.5 * u);
+    cairo_curve_to(cr, W * 0.6, line + 3 * u, W * 0.3, line + 6 * u, 0, line + 5 * u);
+    cairo_close_path(cr);
+    setCol(cr, foam);
+    cairo_fill_preserve(cr);
+    setCol(cr, alpha(shade, 0.8));
+    cairo_set_line_width(cr, 0.8 * u);
+    cairo_stroke(cr);
+    // the shadowed underside where the foam sinks into the water
+    cairo_new_path(cr);
+    cairo_move_to(cr, 0, line + 1 * u);
+    cairo_curve_to(cr, W * 0.3, line + 2 * u, W * 0.6, line + 0.5 * u, W, line);
+    cairo_line_to(cr, W, line + 1.5 * u);
+    cairo_curve_to(cr, W * 0.6, line + 3 * u, W * 0.3, line + 6 * u, 0, line + 5 * u);
+    cairo_close_path(cr);
+    setCol(cr, alpha(shade, 0.9));
+    cairo_fill(cr);
+    // clots and bubbles drifting out over the water
+    for (int i = 0; i < 9; ++i) {
+        const double x = W * (0.35 + 0.6 * rnd(seed, 30 + i)), y = line - (0.5 + 2.5 * rnd(seed, 40 + i)) * u;
+        const double r = (0.8 + 1.6 * rnd(seed, 50 + i)) * u * (1.2 - x / W);
+        oval(cr, x, y, r * 1.5, r);
+        setCol(cr, alpha(foam, 0.95));
+        cairo_fill(cr);
+    }
+}
+
+void paintChasmwater(const Job& j) {
+    drawChasmWater(j.p, j.seed, j.w.has("deep"));
+}
+
+void paintChasmfoam(const Job& j) {
+    drawChasmFoam(j.p, j.seed);
+}
+
 // A beach umbrella stuck in the sand: a whole dome of red and white gores
 // with a scalloped rim under a knob, well inside the frame's top, on a
 // stout dark pole that runs down into a little heap of sand at the frame's

@@ -186,6 +186,8 @@ const std::vector<RecipeEntry>& recipeTable() {
         {"surfend", paintSurfend},                   // BeachShore.cpp
         {"dune", paintDune},                         // BeachShore.cpp
         {"duneend", paintDuneend},                   // BeachShore.cpp
+        {"chasmwater", paintChasmwater},             // BeachShore.cpp
+        {"chasmfoam", paintChasmfoam},               // BeachShore.cpp
         {"swampcabin", paintSwampcabin},             // Props.cpp
         {"table", paintTable},                       // Items.cpp
         {"taskbox", paintTaskbox},                   // Interface.cpp
