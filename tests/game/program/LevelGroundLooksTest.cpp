@@ -3452,3 +3452,99 @@ TEST_F(LevelGroundLooks, APitIsFilledWithMudAndItsDensAreDugInTheEarth) {
 
 } // namespace
 } // namespace gx::test
+
+namespace gx::test {
+namespace {
+
+// What fills a pit must read as mud to a player, never as a hole: in the
+// snow a pale grey-white slush, clearly lighter than the frozen brown earth
+// of the ground's face beside it (a slush as dark as that earth read as the
+// hero standing over a dark pit), and in the swamp brown peat that stays
+// brown, not the near black of an open hole. Looked at over the middle half
+// of each pit in sight, between the dens (20 points either side of a hole's
+// middle) and under the walking line (a third down the pit's frame): in the
+// snow the slush's top (1 to 4 points under it) has its median brightness
+// at least 1.6 times the frozen earth's (27 to 45 points under the line, under
+// the ground's snow and hoarfrost, 10 to 40 points out from the pit's
+// sides); in the swamp the peat over the grass in
+// front (1 to 16 points under the line) has a median brightness of 60 or
+// more and its darkest tenth 35 or more (a black hole's darkest tenth lies
+// under 20).
+TEST_F(LevelGroundLooks, APitsMudIsPaleSlushInTheSnowAndBrownPeatInTheSwamp) {
+    const struct {
+        int level;
+        const char* pits;
+        const char* hollow;
+        bool snow;
+    } shots[] = {{118, "snow_game_swamp_", "snow_game_hiding_hollow.png", true},
+                 {18, "swamp_game_swamp_", "swamp_game_hiding_hollow.png", false}};
+    int looked = 0;
+    bool first = true;
+    for (const auto& c : shots) {
+        SCOPED_TRACE("level " + std::to_string(c.level));
+        CatchLevel* level = openLevel(c.level, 1136, 640, first, "7");
+        first = false;
+        ASSERT_NE(level, nullptr) << "the level did not open";
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = levelPicture(&width, &height);
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+        const std::vector<const Sprite*> hollows = spritesShowing(level, c.hollow);
+        // the sorted brightnesses over the box from x0 to x1 and y0 down to
+        // y1 (level points in `space`), in the columns `keep` allows
+        const auto brightnesses = [&](const Node* space, float x0, float x1, float y0, float y1,
+                                      const std::function<bool(int)>& keep) {
+            std::vector<double> values;
+            const Vec2 a = pixelOf(space, Vec2(std::min(x0, x1), std::max(y0, y1)));
+            const Vec2 b = pixelOf(space, Vec2(std::max(x0, x1), std::min(y0, y1)));
+            for (int y = std::max(0, static_cast<int>(std::lround(a.y)));
+                 y <= std::min(height - 1, static_cast<int>(std::lround(b.y))); ++y)
+                for (int x = std::max(0, static_cast<int>(std::lround(a.x)));
+                     x <= std::min(width - 1, static_cast<int>(std::lround(b.x))); ++x)
+                    if (!keep || keep(x)) values.push_back(brightnessOf(pixelIn(rgba, width, x, y)));
+            std::sort(values.begin(), values.end());
+            return values;
+        };
+        for (int n = 1; n <= 4; ++n)
+            for (const Sprite* pit : spritesShowing(level, c.pits + std::to_string(n) + ".png")) {
+                if (!pit->isVisible()) continue;
+                const Node* space = pit->getParent();
+                const Rect box = pit->getBoundingBox();
+                const float line = box.getMaxY() - box.size.height / 3;
+                const auto betweenDens = [&](int x) {
+                    const float at = levelXOfColumn(space, x);
+                    return std::none_of(hollows.begin(), hollows.end(), [&](const Sprite* hollow) {
+                        return hollow->getParent() == space && std::fabs(at - hollow->getBoundingBox().getMidX()) < 20;
+                    });
+                };
+                const float x0 = box.getMidX() - box.size.width / 4, x1 = box.getMidX() + box.size.width / 4;
+                if (c.snow) {
+                    const std::vector<double> slush = brightnesses(space, x0, x1, line - 1, line - 4, betweenDens);
+                    std::vector<double> face =
+                        brightnesses(space, box.getMinX() - 40, box.getMinX() - 10, line - 27, line - 45, nullptr);
+                    if (face.size() < 200)
+                        face =
+                            brightnesses(space, box.getMaxX() + 10, box.getMaxX() + 40, line - 27, line - 45, nullptr);
+                    if (slush.size() < 100 || face.size() < 200) continue;
+                    ++looked;
+                    EXPECT_GE(slush[slush.size() / 2], face[face.size() / 2] * 1.6)
+                        << "the slush in the pit at x " << box.getMinX()
+                        << " is as dark as the earth beside it: " << slush[slush.size() / 2] << " against the face's "
+                        << face[face.size() / 2];
+                } else {
+                    const std::vector<double> peat = brightnesses(space, x0, x1, line - 1, line - 16, betweenDens);
+                    if (peat.size() < 300) continue;
+                    ++looked;
+                    EXPECT_GE(peat[peat.size() / 2], 60)
+                        << "the peat in the pit at x " << box.getMinX() << " is near black: " << peat[peat.size() / 2];
+                    EXPECT_GE(peat[peat.size() / 10], 35)
+                        << "the peat in the pit at x " << box.getMinX()
+                        << " is black in its darkest tenth: " << peat[peat.size() / 10];
+                }
+            }
+        keepForALook("pit_fill_" + std::to_string(c.level), rgba, width, height);
+    }
+    EXPECT_GE(looked, 2) << "too few pits in sight";
+}
+
+} // namespace
+} // namespace gx::test
