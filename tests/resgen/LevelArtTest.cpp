@@ -2696,7 +2696,10 @@ TEST_F(LevelArt, ASpawnPitsMouthShowsItsFarLipAndWallsAndItsHeapsJoinTheSurface)
                 if (y >= line + 6 * u) continue;
                 const double wall = brightness(f.at(x, y));
                 while (y <= line + 6 * u && earth(f.at(x, y))) ++y;
+                // (the brighter of the two rows after the earth: its edge is blended)
                 const unsigned char* c = f.at(x, std::min(f.h - 1, y));
+                if (const unsigned char* next = f.at(x, std::min(f.h - 1, y + 1)); brightness(next) > brightness(c))
+                    c = next;
                 shown += y > line && y <= line + 6 * u && std::abs(c[0] - c[2]) <= 24 && brightness(c) >= 130 &&
                          brightness(c) >= wall + 50;
             }
@@ -2795,7 +2798,8 @@ TEST_F(LevelArt, ASpawnPitIsCutIntoItsThemesGroundOutsideItsWalls) {
 // floor, low in the middle and climbing to the lips. In each snow pit's
 // frame (60 points tall, the ground line 27 in a hundred down it, the
 // walking line 20 points down), over the middle three fifths of its width:
-// right under the ground line (0 and 1 points under it) the earth shows
+// right under the lips, over the slush (the rows 1 point over and at the
+// ground line's, the lips turning over a point and a half over it), the earth shows
 // (brown: red over blue by 6 or more, and not black: its channels add up to
 // 105 or more) in nine columns of ten or more; the slush's wet top at the
 // walking line (the brightest of the 2 points over it) is brighter by 30 or
@@ -2822,7 +2826,7 @@ TEST_F(LevelArt, ASnowPitShowsItsCutEarthUnderTheLipsAndItsSnowDippingToTheFloor
         const double u = f.h / 60.0;
         const int ground = static_cast<int>(std::ceil(f.h * 0.27));
         const int x0 = f.w / 5, x1 = f.w - f.w / 5;
-        for (int depth = 0; depth <= 1; ++depth) {
+        for (int depth = -1; depth <= 0; ++depth) {
             const int y = ground + static_cast<int>(std::lround(depth * u));
             int earths = 0;
             for (int x = x0; x < x1; ++x) earths += earth(f.at(x, y));

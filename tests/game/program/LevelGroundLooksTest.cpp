@@ -2826,17 +2826,23 @@ namespace {
 // points round each den's middle, which are the ground's earth in shade),
 // are darker than them by a third or more. The pit laid a band of snow or sand across its
 // mouth with the black under it, and in the snow a bank of white along its
-// foot.
+// foot. The snow's pit is filled with pale slush from 4 points under the
+// line: there the earth shows in the rows 1 to 2 points down, the slush in
+// the rows 6 to 14 points down is grey (its red no more than 8 over its
+// blue, under the pink glow over the holes; the frozen earth's is 20 over)
+// and not black, and
+// by the floor it is darker than that slush by a quarter or more.
 TEST_F(LevelGroundLooks, ASnowOrBeachPitIsANotchCutIntoTheGround) {
     const struct {
         int level;
         const char* frames;
         bool (*surface)(const unsigned char*);
+        bool slush;
     } shots[] = {
-        {118, "snow_game_swamp_", [](const unsigned char* p) { return p[0] > 200 && p[1] > 200 && p[2] > 200; }},
-        {45, "beach_game_swamp_", drySand},
-        {55, "beach_game_swamp_", drySand},
-        {40, "beach_game_swamp_", drySand},
+        {118, "snow_game_swamp_", [](const unsigned char* p) { return p[0] > 200 && p[1] > 200 && p[2] > 200; }, true},
+        {45, "beach_game_swamp_", drySand, false},
+        {55, "beach_game_swamp_", drySand, false},
+        {40, "beach_game_swamp_", drySand, false},
     };
     int pits = 0;
     bool first = true;
@@ -2884,7 +2890,8 @@ TEST_F(LevelGroundLooks, ASnowOrBeachPitIsANotchCutIntoTheGround) {
                     for (const unsigned char* p : pixels) sum += channel < 0 ? brightnessOf(p) : p[channel];
                     return sum / static_cast<double>(pixels.size());
                 };
-                const auto top = rows(1, 8), upper = rows(2, 14), floor = rows(28, 35, 0.2f, true);
+                const auto top = rows(1, 8), floor = rows(28, 35, 0.2f, true);
+                const auto upper = c.slush ? rows(6, 14) : rows(2, 14), earth = c.slush ? rows(1, 2) : upper;
                 // (a pit mostly off the screen is left out)
                 if (top.size() < 400 || floor.size() < 100) continue;
                 ++pits;
@@ -2892,10 +2899,13 @@ TEST_F(LevelGroundLooks, ASnowOrBeachPitIsANotchCutIntoTheGround) {
                 EXPECT_LE(surface * 20, static_cast<long>(top.size()))
                     << "the ground's top runs across the mouth of the pit at x " << box.getMinX() << ": " << surface
                     << " of " << top.size() << " pixels under the line are its colour";
-                EXPECT_GE(mean(upper, 0), mean(upper, 2) + 4)
+                EXPECT_GE(mean(earth, 0), mean(earth, 2) + 4)
                     << "the upper part of the pit at x " << box.getMinX() << " is not the ground's earth";
+                if (c.slush)
+                    EXPECT_GE(mean(upper, 2) + 8, mean(upper, 0))
+                        << "the slush in the pit at x " << box.getMinX() << " is brown, not grey";
                 EXPECT_GE(mean(upper, -1), 30) << "the pit at x " << box.getMinX() << " is black from its top";
-                EXPECT_LE(mean(floor, -1), mean(upper, -1) * 2 / 3)
+                EXPECT_LE(mean(floor, -1), mean(upper, -1) * (c.slush ? 3.0 / 4 : 2.0 / 3))
                     << "the pit at x " << box.getMinX() << " is not darker at its floor than under its lips";
             }
         keepForALook("pit_notch_" + std::to_string(c.level), rgba, width, height);

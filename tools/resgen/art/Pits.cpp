@@ -17,6 +17,8 @@ struct PitGround {
     // under that sheen (a pale slush or a brown peat needs the brighter
     // sheen and the firmer shade to show its wet top at all)
     double sheen = 0.5, wet = 0.7;
+    // the sheen's own colour where it is not the mud's lit (clear: none)
+    Col gloss{0, 0, 0, 0};
 };
 
 PitGround pitGroundOf(const std::string& theme) {
@@ -30,7 +32,7 @@ PitGround pitGroundOf(const std::string& theme) {
     // as dark as the soil read as a hole under the hunter's feet), wet sand
     // by the sea (the sea floor's silt darker), brown peat in the swamp (a
     // peat near the soil's own dark read as a black hole in the grass)
-    g.mud = theme == "snow"     ? mix(t.soil, hex(0xb4c0cc), 0.8)
+    g.mud = theme == "snow"     ? mix(t.soil, hex(0xb4c0cc), 0.75)
             : theme == "swamp"  ? mix(t.soil, hex(0x8a6a40), 0.4)
             : theme == "lagoon" ? dark(t.soil, 0.55)
                                 : dark(t.soil, 0.66);
@@ -38,6 +40,9 @@ PitGround pitGroundOf(const std::string& theme) {
         g.sheen = 0.8;
         g.wet = 0.62;
     }
+    // (the wet slush shines with the sky's blue: a white sheen read as the
+    // snow's band laid across the pit's mouth)
+    if (theme == "snow") g.gloss = hex(0xc8d8e0);
     return g;
 }
 
@@ -133,8 +138,8 @@ void drawMud(const Pen& p, const PitGround& g, uint32_t seed, double top, const 
     cairo_set_line_width(cr, std::max(1.0, (firm ? 1.2 : 0.9) * u));
     cairo_stroke(cr);
     along(0);
-    setCol(cr, light(g.mud, g.sheen));
-    cairo_set_line_width(cr, std::max(1.0, (firm ? 2.0 : 1.3) * u));
+    setCol(cr, g.gloss.a > 0 ? g.gloss : light(g.mud, g.sheen));
+    cairo_set_line_width(cr, std::max(1.0, (firm ? 2.4 : 1.3) * u));
     cairo_stroke(cr);
     for (int i = 0; i < 4; ++i) {
         const double x = left + (right - left) * (0.15 + 0.7 * (i + rnd(seed, 66 + i)) / 4);
