@@ -2650,19 +2650,26 @@ TEST_F(LevelArt, PiecesStandOnTheLineTheGameSetsThemOn) {
 
 // The pits zombies climb out of are holes dug in the ground, not dishes on
 // it: the level lays the ground line about a quarter down the frame, so over
-// the pit's middle nothing stands above that line, the pit is open under it
-// and dark deep inside (over the mud two thirds down), while the dug-out
-// earth lies heaped above the line at both lips.
+// the pit's middle nothing stands above that line, the pit is filled under it
+// with mud that deepens in the shade as it goes down (dark five eighths down
+// the frame in the swamp, on the beach and on the sea floor), while the
+// dug-out earth lies heaped above the line at both lips. The snow's pit holds
+// a pale grey slush, snow trodden into the earth: five eighths down it is
+// still grey (its channels within 24 of each other) and not dark (brightness
+// 95 or more), yet darker by 15 or more than the slush's top (3 points under
+// the walking line, 20 points down the frame): it never reads as a hole.
 TEST_F(LevelArt, ASpawnPitIsAHoleDugInTheGroundWithItsEarthHeapedAtTheLips) {
     const struct {
         const char* group;
         const char* frame;
+        bool slush;
     } pits[] = {
-        {"level_assets_swamp", "swamp_game_swamp_1.png"},
-        {"level_assets_snow", "snow_game_swamp_2.png"},
-        {"level_assets_beach", "beach_game_swamp_3.png"},
-        {"level_assets_lagoon", "lagoon_game_swamp_4.png"},
+        {"level_assets_swamp", "swamp_game_swamp_1.png", false},
+        {"level_assets_snow", "snow_game_swamp_2.png", true},
+        {"level_assets_beach", "beach_game_swamp_3.png", false},
+        {"level_assets_lagoon", "lagoon_game_swamp_4.png", false},
     };
+    const auto brightness = [](const unsigned char* c) { return 0.299 * c[0] + 0.587 * c[1] + 0.114 * c[2]; };
     for (const auto& pit : pits) {
         SCOPED_TRACE(pit.frame);
         const SheetFrame f = sheetFrame(pit.group, pit.frame);
@@ -2680,7 +2687,14 @@ TEST_F(LevelArt, ASpawnPitIsAHoleDugInTheGroundWithItsEarthHeapedAtTheLips) {
         EXPECT_GT(f.at(f.w / 2, ground + f.h / 8)[3], 200) << "the pit is open right under the ground line";
         const unsigned char* inside = f.at(f.w / 2, f.h * 5 / 8);
         EXPECT_GT(inside[3], 200);
-        EXPECT_LT(inside[0] + inside[1] + inside[2], 150) << "and dark inside";
+        if (!pit.slush) {
+            EXPECT_LT(inside[0] + inside[1] + inside[2], 150) << "and dark inside";
+            continue;
+        }
+        const unsigned char* top = f.at(f.w / 2, static_cast<int>(std::lround(f.h / 60.0 * 23)));
+        EXPECT_LE(std::abs(inside[0] - inside[2]), 24) << "the slush is not grey deep in the pit";
+        EXPECT_GE(brightness(inside), 95) << "the slush is dark deep in the pit, a hole";
+        EXPECT_LE(brightness(inside), brightness(top) - 15) << "the slush does not deepen as it goes down";
     }
     // The mouth a zombie comes up through: dark in its middle, ringed by
     // lumps of earth, so its top edge is lumpy and not one smooth rim.
@@ -2713,23 +2727,30 @@ TEST_F(LevelArt, ASpawnPitIsAHoleDugInTheGroundWithItsEarthHeapedAtTheLips) {
 // lip and the lit top of the far wall show across the mouth, the dark inside
 // begins under them along a wandering edge, and the heaps at the lips are
 // capped with the surface's own stuff (grass, sand, snow, the seabed's weed)
-// where they join the band.
+// where they join the band. The snow's pit is filled with pale slush to the
+// walking line (20 points down its 60), where no dark lies: there in every
+// column of the mouth's middle the far wall's earth (brown: red over blue by
+// 6 or more) shows under the lip and the slush's top (grey-white: its
+// channels within 24 of each other, brightness 130 or more, and 50 brighter
+// than that earth) begins under it, from 1 to 6 points under the ground line.
 TEST_F(LevelArt, ASpawnPitsMouthShowsItsFarLipAndWallsAndItsHeapsJoinTheSurface) {
     const struct {
         const char* group;
         const char* frame;
         bool (*surfaceColour)(const unsigned char*);
+        bool slush;
     } pits[] = {
         {"level_assets_swamp", "swamp_game_swamp_2.png",
-         [](const unsigned char* c) { return c[1] > c[0] + 25 && c[1] > c[2] + 25; }},
+         [](const unsigned char* c) { return c[1] > c[0] + 25 && c[1] > c[2] + 25; }, false},
         {"level_assets_beach", "beach_game_swamp_4.png",
-         [](const unsigned char* c) { return c[0] > 200 && c[1] > 170 && c[2] > 90 && c[2] < c[0] - 50; }},
+         [](const unsigned char* c) { return c[0] > 200 && c[1] > 170 && c[2] > 90 && c[2] < c[0] - 50; }, false},
         {"level_assets_snow", "snow_game_swamp_1.png",
-         [](const unsigned char* c) { return c[0] > 200 && c[1] > 200 && c[2] > 200; }},
+         [](const unsigned char* c) { return c[0] > 200 && c[1] > 200 && c[2] > 200; }, true},
         {"level_assets_lagoon", "lagoon_game_swamp_3.png",
-         [](const unsigned char* c) { return c[1] > c[0] + 25 && c[1] > c[2] + 25; }},
+         [](const unsigned char* c) { return c[1] > c[0] + 25 && c[1] > c[2] + 25; }, false},
     };
     auto dark = [](const unsigned char* c) { return c[3] > 200 && c[0] + c[1] + c[2] < 150; };
+    auto brightness = [](const unsigned char* c) { return 0.299 * c[0] + 0.587 * c[1] + 0.114 * c[2]; };
     for (const auto& pit : pits) {
         SCOPED_TRACE(pit.frame);
         const SheetFrame f = sheetFrame(pit.group, pit.frame);
@@ -2739,24 +2760,46 @@ TEST_F(LevelArt, ASpawnPitsMouthShowsItsFarLipAndWallsAndItsHeapsJoinTheSurface)
         int darkAtGround = 0;
         for (int x = x0; x < x1; ++x) darkAtGround += dark(f.at(x, ground));
         EXPECT_LT(darkAtGround * 4, x1 - x0) << "the row under the ground line is a dark band across the mouth";
-        // where the dark begins in each column of the mouth's middle
-        std::vector<int> tops;
-        for (int x = x0; x < x1; ++x) {
-            int y = ground;
-            while (y < f.h && !dark(f.at(x, y))) ++y;
-            ASSERT_LT(y, f.h) << "no dark inside at x " << x;
-            tops.push_back(y);
+        if (pit.slush) {
+            const double u = f.h / 60.0;
+            const int line = ground - 1;
+            const auto earth = [](const unsigned char* c) { return c[3] > 200 && c[0] >= c[2] + 6; };
+            int shown = 0;
+            for (int x = x0; x < x1; ++x) {
+                int y = line;
+                while (y < line + 6 * u && !earth(f.at(x, y))) ++y;
+                if (y >= line + 6 * u) continue;
+                const double wall = brightness(f.at(x, y));
+                while (y <= line + 6 * u && earth(f.at(x, y))) ++y;
+                // (the brighter of the two rows after the earth: its edge is blended)
+                const unsigned char* c = f.at(x, std::min(f.h - 1, y));
+                if (const unsigned char* next = f.at(x, std::min(f.h - 1, y + 1)); brightness(next) > brightness(c))
+                    c = next;
+                shown += y > line && y <= line + 6 * u && std::abs(c[0] - c[2]) <= 24 && brightness(c) >= 130 &&
+                         brightness(c) >= wall + 50;
+            }
+            EXPECT_GE(shown * 10, (x1 - x0) * 9)
+                << "the far wall's earth over the slush's top shows in only " << shown << " columns";
+        } else {
+            // where the dark begins in each column of the mouth's middle
+            std::vector<int> tops;
+            for (int x = x0; x < x1; ++x) {
+                int y = ground;
+                while (y < f.h && !dark(f.at(x, y))) ++y;
+                ASSERT_LT(y, f.h) << "no dark inside at x " << x;
+                tops.push_back(y);
+            }
+            const auto [low, high] = std::minmax_element(tops.begin(), tops.end());
+            EXPECT_GE(*high - *low, std::max(3, f.h / 15)) << "the dark's top is a straight line";
+            int turns = 0, lastStep = 0;
+            for (size_t i = 1; i < tops.size(); ++i) {
+                const int step = tops[i] - tops[i - 1];
+                if (step == 0) continue;
+                turns += lastStep != 0 && (step > 0) != (lastStep > 0);
+                lastStep = step;
+            }
+            EXPECT_GE(turns, 2) << "the dark's top is one smooth bow, not a wandering lip";
         }
-        const auto [low, high] = std::minmax_element(tops.begin(), tops.end());
-        EXPECT_GE(*high - *low, std::max(3, f.h / 15)) << "the dark's top is a straight line";
-        int turns = 0, lastStep = 0;
-        for (size_t i = 1; i < tops.size(); ++i) {
-            const int step = tops[i] - tops[i - 1];
-            if (step == 0) continue;
-            turns += lastStep != 0 && (step > 0) != (lastStep > 0);
-            lastStep = step;
-        }
-        EXPECT_GE(turns, 2) << "the dark's top is one smooth bow, not a wandering lip";
         // each heap's top: the first opaque pixels from above in its middle
         for (int side : {0, 1}) {
             SCOPED_TRACE(side ? "right heap" : "left heap");
@@ -2824,23 +2867,31 @@ TEST_F(LevelArt, ASpawnPitIsCutIntoItsThemesGroundOutsideItsWalls) {
 }
 
 // A hole in the snow seen from the side is a notch cut into the ground: its
-// far wall shows the frozen earth in the shade, not a black lid under a
-// band of snow, and the snow along the ground's top dips down its walls to
-// a skin on its floor, low in the middle and climbing to the lips, with the
-// dark of the hole over the floor. In each snow pit's frame (60 points
-// tall, the ground line 27 in a hundred down it), over the middle three
-// fifths of its width: 7 to 9 points under the line the earth shows (brown:
-// red over blue by 6 or more, and not black: its channels add up to 105 or
-// more) in nine columns of ten or more; down the middle, the dark runs 12
-// points or more before the snow on the floor (white) begins; and that
-// snow's top lies 4 points or more higher a fifth in from the frame's sides
-// than at its middle. The pit drew a black band right under a thin lip of
-// snow, which read as a dish on the ground.
+// far wall shows the frozen earth, not a black lid under a band of snow, the
+// notch is filled with grey-white slush to the line the hunter walks on, and
+// the snow along the ground's top dips down its walls to a skin on its
+// floor, low in the middle and climbing to the lips. In each snow pit's
+// frame (60 points tall, the ground line 27 in a hundred down it, the
+// walking line 20 points down), over the middle three fifths of its width:
+// right under the lips, over the slush (the rows 1 point over and at the
+// ground line's, the lips turning over a point and a half over it), the earth shows
+// (brown: red over blue by 6 or more, and not black: its channels add up to
+// 105 or more) in nine columns of ten or more; the slush's wet top at the
+// walking line (the brightest of the 2 points over it) is brighter by 30 or
+// more than the slush 3 points under it, in nine columns of ten or more;
+// down the middle the slush runs from 3 to 15 points under the walking line
+// grey (channels within 24 of each other) and pale (brightness 100 or more,
+// and at its top 1.5 times the cut earth's), darkening by 20 or more down
+// that run; and the floor's snow lies 4 points or more higher a fifth in from
+// the frame's sides than at its middle. The pit drew a black band right
+// under a thin lip of snow, which read as a dish on the ground, and then a
+// slush as dark as the earth, which read as a dark hole under the hunter.
 TEST_F(LevelArt, ASnowPitShowsItsCutEarthUnderTheLipsAndItsSnowDippingToTheFloor) {
-    const auto dark = [](const unsigned char* c) { return c[3] > 200 && c[0] + c[1] + c[2] < 150; };
     const auto earth = [](const unsigned char* c) {
         return c[3] > 200 && c[0] >= c[2] + 6 && c[0] + c[1] + c[2] >= 105;
     };
+    const auto brightness = [](const unsigned char* c) { return 0.299 * c[0] + 0.587 * c[1] + 0.114 * c[2]; };
+    const auto grey = [](const unsigned char* c) { return c[3] > 200 && std::abs(c[0] - c[2]) <= 24; };
     const auto snowWhite = [](const unsigned char* c) { return c[3] > 200 && c[0] > 200 && c[1] > 200 && c[2] > 200; };
     for (const char* frame :
          {"snow_game_swamp_1.png", "snow_game_swamp_2.png", "snow_game_swamp_3.png", "snow_game_swamp_4.png"}) {
@@ -2850,12 +2901,30 @@ TEST_F(LevelArt, ASnowPitShowsItsCutEarthUnderTheLipsAndItsSnowDippingToTheFloor
         const double u = f.h / 60.0;
         const int ground = static_cast<int>(std::ceil(f.h * 0.27));
         const int x0 = f.w / 5, x1 = f.w - f.w / 5;
-        for (int depth = 7; depth <= 9; ++depth) {
+        for (int depth = -1; depth <= 0; ++depth) {
             const int y = ground + static_cast<int>(std::lround(depth * u));
             int earths = 0;
             for (int x = x0; x < x1; ++x) earths += earth(f.at(x, y));
             EXPECT_GE(earths * 10, (x1 - x0) * 9) << "no cut earth " << depth << " points under the line";
         }
+        const int walk = static_cast<int>(std::lround(20 * u));
+        const auto at = [&](int x, double points) {
+            return f.at(x, std::min(f.h - 1, walk + static_cast<int>(std::lround(points * u))));
+        };
+        int wet = 0;
+        for (int x = x0; x < x1; ++x)
+            wet += std::max(brightness(at(x, -1)), brightness(at(x, 0))) >= brightness(at(x, 3)) + 30;
+        EXPECT_GE(wet * 10, (x1 - x0) * 9) << "the slush's wet top shows in only " << wet << " columns";
+        const double cut = brightness(f.at(f.w / 2, ground));
+        for (int points = 3; points <= 15; ++points) {
+            const unsigned char* c = at(f.w / 2, points);
+            EXPECT_TRUE(grey(c) && brightness(c) >= 100)
+                << "the slush " << points << " points under the walking line is dark or brown: " << int(c[0]) << ","
+                << int(c[1]) << "," << int(c[2]);
+        }
+        EXPECT_GE(brightness(at(f.w / 2, 3)), cut * 1.5) << "the slush is as dark as the cut earth";
+        EXPECT_LE(brightness(at(f.w / 2, 15)), brightness(at(f.w / 2, 3)) - 20)
+            << "the slush keeps its pale down to the floor";
         // the floor's snow in a column: the first white under the earth
         const auto floorSnowAt = [&](int x) {
             int y = ground + static_cast<int>(std::lround(9 * u));
@@ -2864,9 +2933,6 @@ TEST_F(LevelArt, ASnowPitShowsItsCutEarthUnderTheLipsAndItsSnowDippingToTheFloor
         };
         const int middle = floorSnowAt(f.w / 2);
         ASSERT_LT(middle, f.h) << "no snow dipping down to the floor";
-        int darkRun = 0;
-        for (int y = ground + static_cast<int>(std::lround(9 * u)); y < middle; ++y) darkRun += dark(f.at(f.w / 2, y));
-        EXPECT_GE(darkRun, 12 * u) << "no depth of dark between the lips";
         for (int x : {x0, x1 - 1})
             EXPECT_LE(floorSnowAt(x), middle - 4 * u) << "the snow lies flat across the pit at x " << x;
     }
@@ -2875,12 +2941,18 @@ TEST_F(LevelArt, ASnowPitShowsItsCutEarthUnderTheLipsAndItsSnowDippingToTheFloor
 // The swamp's pit cut into its grass bank read as a long black slit: a
 // lit roll of its near lip closed the dark just over the level's tall grass
 // (which stands in front of the frame's foot from 27 points under the ground
-// line, the line a third down the frame). The hollow runs on down behind
-// the grass: across the middle three fifths of the frame, 28 points under
-// the line is dark in nine columns of ten or more, and in three columns of
-// four or more 16 points or more from the line down to there are dark.
+// line, the line a third down the frame). The hollow, filled with brown peat,
+// runs on down behind the grass: across the middle three fifths of the
+// frame, 28 points under the line is dark in nine columns of ten or more,
+// and in three columns of four or more the peat fills the column from the
+// line down to there (opaque, brown: red over blue by 15 or more) darkening
+// as it goes, never lighter by more than 25 than it was higher up for 5
+// points or more (a lit lip closing the hollow is a bright band under the
+// dark; the lumps stirred into the peat are smaller).
 TEST_F(LevelArt, TheSwampPitsHollowRunsDownBehindTheGrass) {
     const auto dark = [](const unsigned char* c) { return c[3] > 200 && c[0] + c[1] + c[2] < 150; };
+    const auto brown = [](const unsigned char* c) { return c[3] > 200 && c[0] >= c[1] && c[0] >= c[2] + 15; };
+    const auto brightness = [](const unsigned char* c) { return 0.299 * c[0] + 0.587 * c[1] + 0.114 * c[2]; };
     for (const char* frame :
          {"swamp_game_swamp_1.png", "swamp_game_swamp_2.png", "swamp_game_swamp_3.png", "swamp_game_swamp_4.png"}) {
         SCOPED_TRACE(frame);
@@ -2893,12 +2965,20 @@ TEST_F(LevelArt, TheSwampPitsHollowRunsDownBehindTheGrass) {
         int open = 0, tall = 0;
         for (int x = x0; x < x1; ++x) {
             open += dark(f.at(x, low));
-            int darks = 0;
-            for (int y = ground; y <= low; ++y) darks += dark(f.at(x, y));
-            tall += darks >= 16 * u;
+            // (from under the far lip's hanging grass and the mud's wet top)
+            bool filled = true;
+            double least = 255;
+            int lighter = 0;
+            for (int y = ground + static_cast<int>(std::lround(4 * u)); y <= low && filled; ++y) {
+                const unsigned char* c = f.at(x, y);
+                lighter = brightness(c) > least + 25 ? lighter + 1 : 0;
+                filled = brown(c) && lighter < 5 * u;
+                least = std::min(least, brightness(c));
+            }
+            tall += filled;
         }
         EXPECT_GE(open * 10, (x1 - x0) * 9) << "the near lip closes the hollow over the grass";
-        EXPECT_GE(tall * 4, (x1 - x0) * 3) << "the dark hollow is a slit in " << (x1 - x0) - tall << " columns";
+        EXPECT_GE(tall * 4, (x1 - x0) * 3) << "the peat's hollow is a slit in " << (x1 - x0) - tall << " columns";
     }
 }
 

@@ -3021,17 +3021,23 @@ namespace {
 // points round each den's middle, which are the ground's earth in shade),
 // are darker than them by a third or more. The pit laid a band of snow or sand across its
 // mouth with the black under it, and in the snow a bank of white along its
-// foot.
+// foot. The snow's pit is filled with pale slush from 4 points under the
+// line: there the earth shows in the rows 1 to 2 points down, the slush in
+// the rows 6 to 14 points down is grey (its red no more than 8 over its
+// blue, under the pink glow over the holes; the frozen earth's is 20 over)
+// and not black, and
+// by the floor it is darker than that slush by a quarter or more.
 TEST_F(LevelGroundLooks, ASnowOrBeachPitIsANotchCutIntoTheGround) {
     const struct {
         int level;
         const char* frames;
         bool (*surface)(const unsigned char*);
+        bool slush;
     } shots[] = {
-        {118, "snow_game_swamp_", [](const unsigned char* p) { return p[0] > 200 && p[1] > 200 && p[2] > 200; }},
-        {45, "beach_game_swamp_", drySand},
-        {55, "beach_game_swamp_", drySand},
-        {40, "beach_game_swamp_", drySand},
+        {118, "snow_game_swamp_", [](const unsigned char* p) { return p[0] > 200 && p[1] > 200 && p[2] > 200; }, true},
+        {45, "beach_game_swamp_", drySand, false},
+        {55, "beach_game_swamp_", drySand, false},
+        {40, "beach_game_swamp_", drySand, false},
     };
     int pits = 0;
     bool first = true;
@@ -3079,7 +3085,8 @@ TEST_F(LevelGroundLooks, ASnowOrBeachPitIsANotchCutIntoTheGround) {
                     for (const unsigned char* p : pixels) sum += channel < 0 ? brightnessOf(p) : p[channel];
                     return sum / static_cast<double>(pixels.size());
                 };
-                const auto top = rows(1, 8), upper = rows(2, 14), floor = rows(28, 35, 0.2f, true);
+                const auto top = rows(1, 8), floor = rows(28, 35, 0.2f, true);
+                const auto upper = c.slush ? rows(6, 14) : rows(2, 14), earth = c.slush ? rows(1, 2) : upper;
                 // (a pit mostly off the screen is left out)
                 if (top.size() < 400 || floor.size() < 100) continue;
                 ++pits;
@@ -3087,10 +3094,13 @@ TEST_F(LevelGroundLooks, ASnowOrBeachPitIsANotchCutIntoTheGround) {
                 EXPECT_LE(surface * 20, static_cast<long>(top.size()))
                     << "the ground's top runs across the mouth of the pit at x " << box.getMinX() << ": " << surface
                     << " of " << top.size() << " pixels under the line are its colour";
-                EXPECT_GE(mean(upper, 0), mean(upper, 2) + 4)
+                EXPECT_GE(mean(earth, 0), mean(earth, 2) + 4)
                     << "the upper part of the pit at x " << box.getMinX() << " is not the ground's earth";
+                if (c.slush)
+                    EXPECT_GE(mean(upper, 2) + 8, mean(upper, 0))
+                        << "the slush in the pit at x " << box.getMinX() << " is brown, not grey";
                 EXPECT_GE(mean(upper, -1), 30) << "the pit at x " << box.getMinX() << " is black from its top";
-                EXPECT_LE(mean(floor, -1), mean(upper, -1) * 2 / 3)
+                EXPECT_LE(mean(floor, -1), mean(upper, -1) * (c.slush ? 3.0 / 4 : 2.0 / 3))
                     << "the pit at x " << box.getMinX() << " is not darker at its floor than under its lips";
             }
         keepForALook("pit_notch_" + std::to_string(c.level), rgba, width, height);
@@ -3746,6 +3756,102 @@ TEST_F(LevelGroundLooks, TheLagoonsFarShoreIsNotCutIntoAStripAtTheTop) {
         EXPECT_TRUE(foot <= 0.5f || foot >= 80 * perPoint)
             << "the far shore's foot lies " << foot << " pixels under the screen's top";
     }
+}
+
+} // namespace
+} // namespace gx::test
+
+namespace gx::test {
+namespace {
+
+// What fills a pit must read as mud to a player, never as a hole: in the
+// snow a pale grey-white slush, clearly lighter than the frozen brown earth
+// of the ground's face beside it (a slush as dark as that earth read as the
+// hero standing over a dark pit), and in the swamp brown peat that stays
+// brown, not the near black of an open hole. Looked at over the middle half
+// of each pit in sight, between the dens (20 points either side of a hole's
+// middle) and under the walking line (a third down the pit's frame): in the
+// snow the slush's top (1 to 4 points under it) has its median brightness
+// at least 1.6 times the frozen earth's (27 to 45 points under the line, under
+// the ground's snow and hoarfrost, 10 to 40 points out from the pit's
+// sides); in the swamp the peat over the grass in
+// front (1 to 16 points under the line) has a median brightness of 60 or
+// more and its darkest tenth 35 or more (a black hole's darkest tenth lies
+// under 20).
+TEST_F(LevelGroundLooks, APitsMudIsPaleSlushInTheSnowAndBrownPeatInTheSwamp) {
+    const struct {
+        int level;
+        const char* pits;
+        const char* hollow;
+        bool snow;
+    } shots[] = {{118, "snow_game_swamp_", "snow_game_hiding_hollow.png", true},
+                 {18, "swamp_game_swamp_", "swamp_game_hiding_hollow.png", false}};
+    int looked = 0;
+    bool first = true;
+    for (const auto& c : shots) {
+        SCOPED_TRACE("level " + std::to_string(c.level));
+        CatchLevel* level = openLevel(c.level, 1136, 640, first, "7");
+        first = false;
+        ASSERT_NE(level, nullptr) << "the level did not open";
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = levelPicture(&width, &height);
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+        const std::vector<const Sprite*> hollows = spritesShowing(level, c.hollow);
+        // the sorted brightnesses over the box from x0 to x1 and y0 down to
+        // y1 (level points in `space`), in the columns `keep` allows
+        const auto brightnesses = [&](const Node* space, float x0, float x1, float y0, float y1,
+                                      const std::function<bool(int)>& keep) {
+            std::vector<double> values;
+            const Vec2 a = pixelOf(space, Vec2(std::min(x0, x1), std::max(y0, y1)));
+            const Vec2 b = pixelOf(space, Vec2(std::max(x0, x1), std::min(y0, y1)));
+            for (int y = std::max(0, static_cast<int>(std::lround(a.y)));
+                 y <= std::min(height - 1, static_cast<int>(std::lround(b.y))); ++y)
+                for (int x = std::max(0, static_cast<int>(std::lround(a.x)));
+                     x <= std::min(width - 1, static_cast<int>(std::lround(b.x))); ++x)
+                    if (!keep || keep(x)) values.push_back(brightnessOf(pixelIn(rgba, width, x, y)));
+            std::sort(values.begin(), values.end());
+            return values;
+        };
+        for (int n = 1; n <= 4; ++n)
+            for (const Sprite* pit : spritesShowing(level, c.pits + std::to_string(n) + ".png")) {
+                if (!pit->isVisible()) continue;
+                const Node* space = pit->getParent();
+                const Rect box = pit->getBoundingBox();
+                const float line = box.getMaxY() - box.size.height / 3;
+                const auto betweenDens = [&](int x) {
+                    const float at = levelXOfColumn(space, x);
+                    return std::none_of(hollows.begin(), hollows.end(), [&](const Sprite* hollow) {
+                        return hollow->getParent() == space && std::fabs(at - hollow->getBoundingBox().getMidX()) < 20;
+                    });
+                };
+                const float x0 = box.getMidX() - box.size.width / 4, x1 = box.getMidX() + box.size.width / 4;
+                if (c.snow) {
+                    const std::vector<double> slush = brightnesses(space, x0, x1, line - 1, line - 4, betweenDens);
+                    std::vector<double> face =
+                        brightnesses(space, box.getMinX() - 40, box.getMinX() - 10, line - 27, line - 45, nullptr);
+                    if (face.size() < 200)
+                        face =
+                            brightnesses(space, box.getMaxX() + 10, box.getMaxX() + 40, line - 27, line - 45, nullptr);
+                    if (slush.size() < 100 || face.size() < 200) continue;
+                    ++looked;
+                    EXPECT_GE(slush[slush.size() / 2], face[face.size() / 2] * 1.6)
+                        << "the slush in the pit at x " << box.getMinX()
+                        << " is as dark as the earth beside it: " << slush[slush.size() / 2] << " against the face's "
+                        << face[face.size() / 2];
+                } else {
+                    const std::vector<double> peat = brightnesses(space, x0, x1, line - 1, line - 16, betweenDens);
+                    if (peat.size() < 300) continue;
+                    ++looked;
+                    EXPECT_GE(peat[peat.size() / 2], 60)
+                        << "the peat in the pit at x " << box.getMinX() << " is near black: " << peat[peat.size() / 2];
+                    EXPECT_GE(peat[peat.size() / 10], 35)
+                        << "the peat in the pit at x " << box.getMinX()
+                        << " is black in its darkest tenth: " << peat[peat.size() / 10];
+                }
+            }
+        keepForALook("pit_fill_" + std::to_string(c.level), rgba, width, height);
+    }
+    EXPECT_GE(looked, 2) << "too few pits in sight";
 }
 
 } // namespace

@@ -13,6 +13,12 @@ namespace {
 // the walls are cut in, and the wet skin at the pit's floor.
 struct PitGround {
     Col surface, earth, deep, mud;
+    // how far the mud's wet top is lit toward white, and how deep the shade
+    // under that sheen (a pale slush or a brown peat needs the brighter
+    // sheen and the firmer shade to show its wet top at all)
+    double sheen = 0.5, wet = 0.7;
+    // the sheen's own colour where it is not the mud's lit (clear: none)
+    Col gloss{0, 0, 0, 0};
 };
 
 PitGround pitGroundOf(const std::string& theme) {
@@ -21,13 +27,22 @@ PitGround pitGroundOf(const std::string& theme) {
     g.surface = t.surface;
     g.earth = theme == "snow" ? hex(0x6a5a52) : theme == "lagoon" ? mix(t.soil, hex(0x7a8a80), 0.45) : t.soil;
     g.deep = mix(dark(g.earth, 0.25), hex(0x060404), 0.5);
-    // the mud the dead rise out of: grey slush stirred with the frozen soil
-    // in the snow, wet sand by the sea (the sea floor's silt darker), peat in
-    // the swamp
-    g.mud = theme == "snow"     ? mix(t.soil, hex(0x9aa8b4), 0.22)
-            : theme == "swamp"  ? mix(t.soil, hex(0x4a5a2a), 0.3)
+    // the mud the dead rise out of: grey-white slush, snow trodden into the
+    // frozen soil, in the snow (paler than the earth face beside it: a slush
+    // as dark as the soil read as a hole under the hunter's feet), wet sand
+    // by the sea (the sea floor's silt darker), brown peat in the swamp (a
+    // peat near the soil's own dark read as a black hole in the grass)
+    g.mud = theme == "snow"     ? mix(t.soil, hex(0xb4c0cc), 0.75)
+            : theme == "swamp"  ? mix(t.soil, hex(0x8a6a40), 0.4)
             : theme == "lagoon" ? dark(t.soil, 0.55)
                                 : dark(t.soil, 0.66);
+    if (theme == "snow" || theme == "swamp") {
+        g.sheen = 0.8;
+        g.wet = 0.62;
+    }
+    // (the wet slush shines with the sky's blue: a white sheen read as the
+    // snow's band laid across the pit's mouth)
+    if (theme == "snow") g.gloss = hex(0xc8d8e0);
     return g;
 }
 
@@ -94,7 +109,7 @@ void drawMud(const Pen& p, const PitGround& g, uint32_t seed, double top, const 
         vgradStops(cr, top, floor,
                    {{0, light(g.mud, 0.12)},
                     {0.12, g.mud},
-                    {at * 0.6, dark(g.mud, 0.75)},
+                    {at * 0.6, dark(g.mud, std::max(0.75, (1 + mid) / 2))},
                     {at, dark(g.mud, mid)},
                     {1, dark(g.mud, mid * 0.7)}});
         cairo_fill(cr);
@@ -117,13 +132,14 @@ void drawMud(const Pen& p, const PitGround& g, uint32_t seed, double top, const 
             i == 0 ? cairo_move_to(cr, x, surfaceAt(x) + lift) : cairo_line_to(cr, x, surfaceAt(x) + lift);
         }
     };
-    along(1.2 * u);
-    setCol(cr, alpha(dark(g.mud, 0.7), 0.7));
-    cairo_set_line_width(cr, std::max(1.0, 0.9 * u));
+    const bool firm = g.wet < 0.7;
+    along((firm ? 1.8 : 1.2) * u);
+    setCol(cr, alpha(dark(g.mud, g.wet), firm ? 0.85 : 0.7));
+    cairo_set_line_width(cr, std::max(1.0, (firm ? 1.2 : 0.9) * u));
     cairo_stroke(cr);
     along(0);
-    setCol(cr, light(g.mud, 0.5));
-    cairo_set_line_width(cr, std::max(1.0, 1.3 * u));
+    setCol(cr, g.gloss.a > 0 ? g.gloss : light(g.mud, g.sheen));
+    cairo_set_line_width(cr, std::max(1.0, (firm ? 2.4 : 1.3) * u));
     cairo_stroke(cr);
     for (int i = 0; i < 4; ++i) {
         const double x = left + (right - left) * (0.15 + 0.7 * (i + rnd(seed, 66 + i)) / 4);
@@ -218,7 +234,7 @@ void drawSwampMouth(const Pen& p, const PitGround& g, uint32_t seed, double gy, 
     // the peat the dead rise out of, filling the hollow (over the roots) to the line the
     // hunter walks on, the dark of its depth below
     drawMud(
-        p, g, seed, gy + 0.8 * u, [&](double) { return gy + depth; }, left, right, 0.3);
+        p, g, seed, gy + 0.8 * u, [&](double) { return gy + depth; }, left, right, 0.5);
     cairo_restore(cr);
     // the far lip's edge: the grass's own green, a few blades hanging over
     // the dark
@@ -248,8 +264,18 @@ void drawSwampMouth(const Pen& p, const PitGround& g, uint32_t seed, double gy, 
         cairo_line_to(cr, x, std::max(farAt(x), nearAt(x)) + depth * 0.1);
     }
     cairo_close_path(cr);
+    // (it thins out toward the ends, where the opening climbs to the lips:
+    // the roll stood there as a lit brown column between the grass and the
+    // mud)
+    cairo_push_group(cr);
     vgrad(cr, gy + mouth - depth * 0.05, gy + mouth + depth * 0.1, light(g.earth, 0.2), dark(g.earth, 0.8));
     cairo_fill(cr);
+    cairo_pop_group_to_source(cr);
+    cairo_pattern_t* ends = cairo_pattern_create_linear(left, 0, right, 0);
+    for (const auto& [at, a] : {std::pair{0.0, 0.0}, {0.14, 1.0}, {0.86, 1.0}, {1.0, 0.0}})
+        cairo_pattern_add_color_stop_rgba(ends, at, 0, 0, 0, a);
+    cairo_mask(cr, ends);
+    cairo_pattern_destroy(ends);
     for (int i = 0; i < 60; ++i) {
         const double x = left + (right - left) * (i + rnd(seed, 520 + i)) / 60;
         const double foot = std::max(farAt(x), nearAt(x)) + depth * 0.14;
@@ -354,7 +380,8 @@ void drawNotch(const Pen& p, const std::string& theme, const PitGround& g, uint3
     // top lies on the line the hunter walks across the pit on (so he wades on
     // the mud and never stands over the dark), and only the wall's upper rim
     // shows over it.
-    drawMud(p, g, seed, std::max(walk, gy + 0.8 * u), floorAt, left, right, 0.4);
+    // (the slush keeps its pale well down, darkening only near the floor)
+    drawMud(p, g, seed, std::max(walk, gy + 0.8 * u), floorAt, left, right, snow ? 0.75 : 0.4);
     cairo_restore(cr);
     // the ground's surface along the near face's top: as thick as the
     // level's band at the lips, where it turns over the edge, thinning down
@@ -421,6 +448,7 @@ void drawPool(const Pen& p, const std::string& theme, uint32_t seed) {
     const Col round = swamp ? mix(dark(t.soil, 0.9), g.surface, 0.1) : t.soil;
     const Col top = swamp ? round : g.surface;
     const double topBand = std::min((H - gy) * 0.4, surfaceBandOf(p, theme));
+    const double shelf = 7.5 * p.u;
     auto bowl = [&](double in) {
         cairo_new_path(cr);
         const int n = 48;
@@ -428,9 +456,17 @@ void drawPool(const Pen& p, const std::string& theme, uint32_t seed) {
         for (int i = 0; i <= n; ++i) {
             const double u = static_cast<double>(i) / n;
             const double x = x0 + (x1 - x0) * u;
-            const double y = gy + (H - gy) * std::pow(std::sin(M_PI * u), 0.2);
-            i == 0 ? cairo_move_to(cr, x, gy) : cairo_line_to(cr, x, y);
+            // (the swamp's trodden mud sinks from the band's top rows at the
+            // frame's sides down to the mouth's lips as a bank, the level's
+            // grass under its slope: carried straight down beside the mouth
+            // it stood as a brown column in the grass)
+            const double bank = std::clamp(std::min(x, W - x) / (left * 1.15), 0.0, 1.0);
+            const double y = swamp ? gy + shelf + (H - gy - shelf) * std::pow(bank, 2.5)
+                                   : gy + (H - gy) * std::pow(std::sin(M_PI * u), 0.2);
+            if (i == 0) cairo_move_to(cr, x, gy);
+            cairo_line_to(cr, x, y);
         }
+        cairo_line_to(cr, x1, gy);
         cairo_close_path(cr);
     };
     // drawn as one layer so that its foot can fade out as a whole
