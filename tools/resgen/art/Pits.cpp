@@ -744,8 +744,9 @@ std::vector<Pt> burrowOutline(uint32_t seed) {
     // the tunnel down from over the frame's top: depth, where its middle
     // lies (in bends) and its half width (each wall wandering on its own by
     // a point either way)
-    const double tunnel[][3] = {{-12, 0.2, 12.6}, {-5, 0.6, 12.4},  {1, 0.9, 11.4},   {7, 0.6, 10.4},
-                                {13, -0.1, 10.8}, {19, -0.7, 12.8}, {24, -0.9, 13.8}, {28, -0.3, 16.4}};
+    // (never narrower than the head that rises up it, 37 points)
+    const double tunnel[][3] = {{-12, 0.2, 19.6}, {-5, 0.6, 19.2},  {1, 0.9, 18.2},   {7, 0.6, 17.6},
+                                {13, -0.1, 18.0}, {19, -0.7, 19.2}, {24, -0.9, 20.2}, {28, -0.3, 20.8}};
     // the chamber from where the tunnel opens into it: x, depth and how far
     // each knot may wander
     const double chamber[][3] = {{-21.5, 33, 1.4}, {-25, 39.5, 1.6},  {-29, 47, 2.0}, {-29.8, 57, 0.5}, {-29, 66, 2.0},
