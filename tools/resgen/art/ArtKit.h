@@ -1130,6 +1130,7 @@ void paintSurfend(const Job& j);
 void paintDune(const Job& j);
 void paintDuneend(const Job& j);
 void paintChasmwater(const Job& j);
+void paintChasmdepth(const Job& j);
 void paintChasmfoam(const Job& j);
 void paintSwampcabin(const Job& j);
 void paintTipcard(const Job& j);

@@ -834,8 +834,14 @@ void drawChasmFoam(const Pen& p, uint32_t seed) {
     }
 }
 
+// The gap's water under its surface, and the deeper water that goes on
+// under that down to the level's foot.
 void paintChasmwater(const Job& j) {
-    drawChasmWater(j.p, j.seed, j.w.has("deep"));
+    drawChasmWater(j.p, j.seed, false);
+}
+
+void paintChasmdepth(const Job& j) {
+    drawChasmWater(j.p, j.seed, true);
 }
 
 void paintChasmfoam(const Job& j) {

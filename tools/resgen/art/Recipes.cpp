@@ -187,6 +187,7 @@ const std::vector<RecipeEntry>& recipeTable() {
         {"dune", paintDune},                         // BeachShore.cpp
         {"duneend", paintDuneend},                   // BeachShore.cpp
         {"chasmwater", paintChasmwater},             // BeachShore.cpp
+        {"chasmdepth", paintChasmdepth},             // BeachShore.cpp
         {"chasmfoam", paintChasmfoam},               // BeachShore.cpp
         {"swampcabin", paintSwampcabin},             // Props.cpp
         {"table", paintTable},                       // Items.cpp
