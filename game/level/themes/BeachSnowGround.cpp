@@ -423,6 +423,11 @@ constexpr float kShoreJoint = 0.5f;
 // A stretch of surf cut short by a break is laid only this wide or wider
 // (two run-outs).
 constexpr float kShortestSurf = 96.0f;
+// A stretch of surf closed at both ends (a break at one, the sand rising or
+// falling away at the other, or breaks at both) is laid only this wide or
+// wider: shorter, its two run-outs meet over a few tiles and it stands on the
+// sand as a block with foam on it, not as the sea lapping the beach.
+constexpr float kShortestClosedSurf = 360.0f;
 // The dune's back laid behind a break reaches this far over the surf's
 // run-out on either side.
 constexpr float kBankOverSurf = 24.0f;
@@ -551,24 +556,47 @@ gx::Node* addShore(const SlopeGroundLook& look, const ShoreRun& run,
     if (!shoreFrames(frame).tile) return nullptr;
     auto shore = holderSprite(look.emptyFrame);
     if (!shore) return nullptr;
-    for (const ShoreRun& stretch : shoreStretches(run, breaks)) {
-        // a scrap of surf between a break and a strip's end reads as a
-        // splash on the sand, not as the sea's edge
-        if (stretch.right - stretch.left < kShortestSurf && (stretch.left > run.left || stretch.right < run.right))
-            continue;
-        layShoreStretch(shore.get(), look, frame, stretch);
-    }
     // Behind a break the beach rises a little over the wash, the sea further
     // out: a dune's back over it, sinking into the sand where the surf on
-    // either side runs out.
-    if (!run.dune && breaks && !look.duneFrame.empty())
-        for (const auto& [from, to] : *breaks) {
-            ShoreRun bank = run;
-            bank.left = std::max(run.left, from - kBankOverSurf);
-            bank.right = std::min(run.right, to + kBankOverSurf);
-            bank.joinedLeft = bank.joinedRight = false;
-            if (bank.right > bank.left) layShoreStretch(shore.get(), look, look.duneFrame, bank);
+    // either side runs out. A stretch of surf not laid is under the bank too,
+    // so that the beach rises there instead of its crest meeting open water.
+    std::vector<std::pair<float, float>> banks;
+    if (!run.dune && breaks)
+        for (const auto& [from, to] : *breaks)
+            banks.emplace_back(std::max(run.left, from - kBankOverSurf), std::min(run.right, to + kBankOverSurf));
+    for (const ShoreRun& stretch : shoreStretches(run, breaks)) {
+        const float width = stretch.right - stretch.left;
+        const bool broken = stretch.left > run.left || stretch.right < run.right;
+        // a scrap of surf between a break and a strip's end reads as a
+        // splash on the sand, not as the sea's edge; a short stretch closed
+        // at both ends as a pasted block
+        const bool scrap = broken && width < kShortestSurf;
+        const bool closed = broken && !stretch.joinedLeft && !stretch.joinedRight && width < kShortestClosedSurf;
+        if (!scrap && !closed) {
+            layShoreStretch(shore.get(), look, frame, stretch);
+            continue;
         }
+        if (closed) banks.emplace_back(stretch.left, stretch.right);
+    }
+    if (!look.duneFrame.empty()) {
+        // overlapping banks laid as one, so that no run-out sinks inside one
+        std::sort(banks.begin(), banks.end());
+        std::vector<std::pair<float, float>> merged;
+        for (const auto& bank : banks) {
+            if (bank.second <= bank.first) continue;
+            if (!merged.empty() && bank.first <= merged.back().second + kShoreJoint)
+                merged.back().second = std::max(merged.back().second, bank.second);
+            else
+                merged.push_back(bank);
+        }
+        for (const auto& [from, to] : merged) {
+            ShoreRun bank = run;
+            bank.left = from;
+            bank.right = to;
+            bank.joinedLeft = bank.joinedRight = false;
+            layShoreStretch(shore.get(), look, look.duneFrame, bank);
+        }
+    }
     nameLayer(shore, run.dune ? "dune back" : "shore");
     if (run.layer) {
         addTo(run.layer, shore);

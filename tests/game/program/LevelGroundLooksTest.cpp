@@ -1011,14 +1011,29 @@ TEST_F(LevelGroundLooks, TheBeachsGapBetweenCliffsShowsTheSeaInItsBottom) {
 // the surf's white foam (every channel 225 or more, within 30 of one
 // another) in no more than one in twenty of the pixels 18 to 32 points over
 // the sand's line, the zombies (and the thoughts over their heads) left out
-// of the picture; the surf beside the pit, 70 to 150 points out from its
-// lips, still shows its foam there. The wash ran on straight across the
-// pit's mouth, so the pit sat in the shoreline with surf but no water.
+// of the picture. Where the lowest sand runs on far beside the pit (level
+// 40), the surf there, 70 to 150 points out from its lips, still shows its
+// foam. The wash ran on straight across the pit's mouth, so the pit sat in
+// the shoreline with surf but no water.
+//
+// What is left of the surf reads as the sea lapping the beach, not as a
+// block of foam pasted on the sand: columns showing two or more foam pixels
+// in that band, joined over gaps of up to 50 points (a palm's trunk in
+// front), make stretches of 240 points or more unless they run off the
+// screen; and no palm in sight stands with its trunk in the wash, foam in
+// the band 25 to 60 points to either side of it. Level 45 laid some 220
+// points of surf between its pit and the rising sand, and the palm there
+// ended flat in it. (In level 40 the hunter, a hut's legs and a palm in front
+// of the long wash cut its foam into pieces: only level 45's open shore is
+// looked at so.)
 TEST_F(LevelGroundLooks, TheBeachsSurfDoesNotRunAcrossAPitsMouth) {
-    const Shot shots[] = {{45, 1024, 768}, {45, 1136, 640}};
+    const struct {
+        int level, width, height;
+        bool surfBeside, openShore;
+    } shots[] = {{45, 1024, 768, false, true}, {45, 1136, 640, false, true}, {40, 1136, 640, true, false}};
     bool first = true;
-    int pits = 0;
-    for (const Shot& c : shots) {
+    int pits = 0, palms = 0;
+    for (const auto& c : shots) {
         SCOPED_TRACE(std::to_string(c.level) + " at " + std::to_string(c.width) + "x" + std::to_string(c.height));
         auto* beach = dynamic_cast<Catch_beach*>(openLevel(c.level, c.width, c.height, first, "7"));
         first = false;
@@ -1060,13 +1075,58 @@ TEST_F(LevelGroundLooks, TheBeachsSurfDoesNotRunAcrossAPitsMouth) {
             SCOPED_TRACE("the pit from x " + std::to_string(pit->rect.getMinX()) + " to " +
                          std::to_string(pit->rect.getMaxX()));
             EXPECT_LE(white * 20, all) << white << " of " << all << " pixels over the pit's mouth show the surf's foam";
+            if (!c.surfBeside) continue;
             const auto [leftWhite, leftAll] = foamIn(pit->rect.getMinX() - 150, pit->rect.getMinX() - 70);
             const auto [rightWhite, rightAll] = foamIn(pit->rect.getMaxX() + 70, pit->rect.getMaxX() + 150);
             EXPECT_GT(leftWhite * 20 + rightWhite * 20, leftAll + rightAll) << "no surf beside the pit";
         }
-        keepForALook("beach_pit_surf_" + std::to_string(c.width), rgba, width, height);
+        keepForALook("beach_pit_surf_" + std::to_string(c.level) + "_" + std::to_string(c.width), rgba, width, height);
+        if (!c.openShore) continue;
+        // the columns showing the surf's foam in the band over the line
+        const float perPoint = std::fabs(pixelOf(level, Vec2(1, 0)).x - pixelOf(level, Vec2(0, 0)).x);
+        const int high = std::max(0, static_cast<int>(std::lround(pixelOf(level, Vec2(0, line + 32)).y)));
+        const int low = std::min(height - 1, static_cast<int>(std::lround(pixelOf(level, Vec2(0, line + 18)).y)));
+        std::vector<bool> foamed(static_cast<size_t>(width), false);
+        for (int x = 0; x < width; ++x) {
+            int pixels = 0;
+            for (int y = high; y <= low; ++y) pixels += foam(pixelIn(rgba, width, x, y));
+            foamed[static_cast<size_t>(x)] = pixels >= 2;
+        }
+        for (int x = 0, start = -1, last = -1; x <= width; ++x) {
+            const bool shows = x < width && foamed[static_cast<size_t>(x)];
+            if (shows && start < 0) start = x;
+            if (shows) last = x;
+            if (start < 0 || (x < width && (shows || x - last <= 50 * perPoint))) continue;
+            if (start > 0 && last < width - 1)
+                EXPECT_GE(static_cast<float>(last - start), 240 * perPoint)
+                    << "a stretch of surf from column " << start << " to " << last << " closed in sight";
+            start = -1;
+        }
+        ASSERT_TRUE(beach->_palmRoot);
+        for (const Node* palm : beach->_palmRoot->getChildren()) {
+            if (!palm->isVisible()) continue;
+            for (const Node* trunk : palm->getChildren()) {
+                if (trunk->getAnchorPoint().y == 0) continue; // the crown
+                const Size size = trunk->getContentSize();
+                const Vec2 foot = pixelOf(trunk, Vec2(size.width / 2, 0));
+                const Vec2 top = pixelOf(trunk, Vec2(size.width / 2, size.height));
+                // a trunk in sight that reaches down through the band
+                if (foot.x < 0 || foot.x >= static_cast<float>(width) || std::min(foot.y, top.y) > low ||
+                    std::max(foot.y, top.y) < high)
+                    continue;
+                ++palms;
+                int wash = 0;
+                for (const int side : {-1, 1})
+                    for (float d = 25 * perPoint; d <= 60 * perPoint; d += 1) {
+                        const int x = static_cast<int>(std::lround(foot.x + static_cast<float>(side) * d));
+                        if (x >= 0 && x < width) wash += foamed[static_cast<size_t>(x)];
+                    }
+                EXPECT_EQ(wash, 0) << "a palm's trunk at column " << foot.x << " stands in the surf";
+            }
+        }
     }
-    EXPECT_GE(pits, 2) << "too few pits on the lowest sand in sight";
+    EXPECT_GE(pits, 3) << "too few pits on the lowest sand in sight";
+    EXPECT_GE(palms, 2) << "too few palms in sight";
 }
 
 // The beach's sand seen in its front, under the surface band, lies in beds
