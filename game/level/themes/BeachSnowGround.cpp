@@ -428,6 +428,9 @@ constexpr float kShortestSurf = 96.0f;
 // wider: shorter, its two run-outs meet over a few tiles and it stands on the
 // sand as a block with foam on it, not as the sea lapping the beach.
 constexpr float kShortestClosedSurf = 360.0f;
+// The dune's back laid over a stretch of surf not laid stands this many
+// times its own height.
+constexpr float kRaisedBank = 2.0f;
 // The dune's back laid behind a break reaches this far over the surf's
 // run-out on either side.
 constexpr float kBankOverSurf = 24.0f;
@@ -560,7 +563,7 @@ gx::Node* addShore(const SlopeGroundLook& look, const ShoreRun& run,
     // out: a dune's back over it, sinking into the sand where the surf on
     // either side runs out. A stretch of surf not laid is under the bank too,
     // so that the beach rises there instead of its crest meeting open water.
-    std::vector<std::pair<float, float>> banks;
+    std::vector<std::pair<float, float>> banks, dropped;
     if (!run.dune && breaks)
         for (const auto& [from, to] : *breaks)
             banks.emplace_back(std::max(run.left, from - kBankOverSurf), std::min(run.right, to + kBankOverSurf));
@@ -576,7 +579,10 @@ gx::Node* addShore(const SlopeGroundLook& look, const ShoreRun& run,
             layShoreStretch(shore.get(), look, frame, stretch);
             continue;
         }
-        if (closed) banks.emplace_back(stretch.left, stretch.right);
+        if (closed) {
+            banks.emplace_back(stretch.left, stretch.right);
+            dropped.emplace_back(stretch.left, stretch.right);
+        }
     }
     if (!look.duneFrame.empty()) {
         // overlapping banks laid as one, so that no run-out sinks inside one
@@ -594,7 +600,22 @@ gx::Node* addShore(const SlopeGroundLook& look, const ShoreRun& run,
             bank.left = from;
             bank.right = to;
             bank.joinedLeft = bank.joinedRight = false;
-            layShoreStretch(shore.get(), look, look.duneFrame, bank);
+            // Over sand that lost its surf the bank stands as high as the
+            // surf's dry beach did, so that what stands there has sand
+            // behind its foot, not the sea straight over the crest.
+            const bool overDropped = std::any_of(dropped.begin(), dropped.end(), [&](const auto& stretch) {
+                return stretch.first < to && stretch.second > from;
+            });
+            auto holder = overDropped ? holderSprite(look.emptyFrame) : nullptr;
+            if (!holder) {
+                layShoreStretch(shore.get(), look, look.duneFrame, bank);
+                continue;
+            }
+            layShoreStretch(holder.get(), look, look.duneFrame, bank);
+            const float foot = run.line - look.shoreSunk;
+            holder->setScaleY(kRaisedBank);
+            holder->setPositionY(foot * (1 - kRaisedBank));
+            addTo(shore.get(), holder);
         }
     }
     nameLayer(shore, run.dune ? "dune back" : "shore");

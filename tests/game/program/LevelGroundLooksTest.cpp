@@ -679,7 +679,9 @@ TEST_F(LevelGroundLooks, TheBeachsSandMeetsTheSeaInWetSandAndSurf) {
 // the same way on either side of it. The surf stopped in a cut at each strip's end (level 45's slope at
 // the left, its rising block at the right).
 TEST_F(LevelGroundLooks, TheBeachsSurfRunsOutWhereItsSandEnds) {
-    const Shot shots[] = {{45, 1136, 640}, {31, 1136, 640}, {45, 1024, 768}, {50, 1136, 640}};
+    // (level 40 opens with its surf broken at a pit; level 45's pit has no
+    // surf beside it, too short a stretch there to carry any)
+    const Shot shots[] = {{45, 1136, 640}, {31, 1136, 640}, {45, 1024, 768}, {50, 1136, 640}, {40, 1136, 640}};
     bool first = true;
     int openEnds = 0;
     for (const Shot& c : shots) {
@@ -862,7 +864,11 @@ TEST_F(LevelGroundLooks, TheBeachsSurfLiesAtOneHeightAcrossTheLevel) {
 // behind it, and four in five or more show the sand of the dune's back 4
 // points over its top (red over blue by 40 or more), not the sea cut
 // straight above the strip. The surf lay along the dune, the widest sand,
-// and the low beach met open water with no wash at all.
+// and the low beach met open water with no wash at all. A column of the low
+// beach where the surf is not laid (too short a stretch between a pit and
+// the rising sand to read as the sea's edge, see
+// TheBeachsSurfDoesNotRunAcrossAPitsMouth) shows the dune's back rising
+// behind its top instead, as the dune's crest does: the sea further out.
 TEST_F(LevelGroundLooks, TheBeachsSeaMeetsItsLowestSandNotTheDune) {
     const Shot shots[] = {{45, 1024, 768}, {45, 1136, 640}};
     constexpr float kBeach = 0, kDune = 100;
@@ -910,7 +916,8 @@ TEST_F(LevelGroundLooks, TheBeachsSeaMeetsItsLowestSandNotTheDune) {
                 for (int row = rowOver(30); row <= rowOver(20) && !foamed; ++row) foamed = foam(at(x, row));
                 if (low) {
                     ++beachColumns;
-                    shore += foamed && wetSand(at(x, rowOver(17)));
+                    shore +=
+                        (foamed && wetSand(at(x, rowOver(17)))) || at(x, rowOver(4))[0] >= at(x, rowOver(4))[2] + 40;
                 } else {
                     ++duneColumns;
                     duneFoam += foamed;
