@@ -7,6 +7,7 @@
 #include "engine/scene/events/EventListenerTouch.h"
 #include "engine/scene/events/Touch.h"
 #include "engine/text/Label.h"
+#include "game/ui/tutorial/BalancedWrap.h"
 #include "game/core/shell/Device.h"
 #include "game/core/shell/GameSettings.h"
 #include "game/core/shell/QMUtils.h"
@@ -29,6 +30,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -61,6 +63,11 @@ gx::Rect boxAt(const gx::Vec2& at, const gx::Rect& local) {
 bool apart(const gx::Rect& a, const gx::Rect& b) {
     return a.getMaxX() <= b.getMinX() || b.getMaxX() <= a.getMinX() || a.getMaxY() <= b.getMinY() ||
            b.getMaxY() <= a.getMinY();
+}
+
+bool insideRect(const gx::Rect& box, const gx::Rect& room) {
+    return box.getMinX() >= room.getMinX() && box.getMaxX() <= room.getMaxX() && box.getMinY() >= room.getMinY() &&
+           box.getMaxY() <= room.getMaxY();
 }
 
 // The pictures draw a speaker's head in the top third of the figure.
@@ -195,6 +202,32 @@ void TutorialBubble::pointSpikeAt(const gx::Vec2& head) {
     if (_spike) _spike->setRotation(left ? 90.0f : -90.0f);
 }
 
+std::string TutorialBubble::balancedLines(const std::string& text, float scale, float lineWidth) {
+    // Measured with a label in the bubble's font at the size it is drawn.
+    std::unique_ptr<gx::Label, void (*)(gx::Label*)> ruler(
+        gx::Label::createWithTTF("", TextContainer::kFontFile, TextContainer::fontSizeForScale(scale)),
+        [](gx::Label* label) {
+            if (label) label->release();
+        });
+    if (!ruler) return text;
+    ruler->retain();
+    std::map<std::string, float> measured;
+    auto widthOf = [&](const std::string& line) {
+        auto found = measured.find(line);
+        if (found != measured.end()) return found->second;
+        ruler->setString(line);
+        const float width = ruler->getContentSize().width;
+        measured.emplace(line, width);
+        return width;
+    };
+    std::string joined;
+    for (const std::string& line : wrapBalanced(text, lineWidth, widthOf)) {
+        if (!joined.empty()) joined += '\n';
+        joined += line;
+    }
+    return joined;
+}
+
 void TutorialBubble::setText(const std::string& text) {
     _content->removeAllChildren();
     if (text.empty()) return;
@@ -203,7 +236,7 @@ void TutorialBubble::setText(const std::string& text) {
     if (language == "ko" || language == "ja")
         label = TextContainer::createWithMaxWidth(text, 10, false, 0.5f, 560);
     else
-        label = TextContainer::createMultiline(text, 10, false, 1, 1, 0.5f, 490);
+        label = TextContainer::createMultiline(balancedLines(text, 0.5f, 490), 10, false, 1, 1, 0.5f, 490);
     if (!label) return;
     label->setPosition(gx::Vec2::ZERO);
     _content->addChild(label.get());
@@ -787,17 +820,13 @@ gx::Vec2 TutorialLayer::bubbleSpotClearOfTarget(const TutorialBubble& bubble, co
     const gx::Rect frame = bubble.frameBox(true);
     const gx::Rect body = bubble.frameBox(false);
     const gx::Rect speaker = restingFigure(!_bubbleOnLeft);
-    if (apart(boxAt(spot, frame), core)) return spot;
+    // Between the bars that frame the talk while they are shown, with air
+    // under the top one and over the bottom one so that neither hides the
+    // outline; anywhere on the screen only where it fits nowhere else.
+    const gx::Rect framed = talkRoom();
+    if (apart(boxAt(spot, frame), core) && insideRect(boxAt(spot, frame), framed)) return spot;
     const gx::Rect screen(0, 0, _screenSize.width, _screenSize.height);
-    // Between the bars that frame the talk while they are shown, so that the
-    // bubble does not reach over them; anywhere on the screen only where it
-    // fits nowhere else.
-    const float bar = _blackBarsShown ? _blackBarHeight : 0.0f;
-    const gx::Rect framed(0, bar, _screenSize.width, _screenSize.height - 2 * bar);
-    auto inside = [](const gx::Rect& box, const gx::Rect& room) {
-        return box.getMinX() >= room.getMinX() && box.getMaxX() <= room.getMaxX() && box.getMinY() >= room.getMinY() &&
-               box.getMaxY() <= room.getMaxY();
-    };
+    auto inside = insideRect;
     // A bubble over the speaker's body still lets him be seen talking.
     const gx::Rect head = headOf(speaker);
     // The nearest place, on a grid of a few points, that shows the target and
@@ -818,6 +847,15 @@ gx::Vec2 TutorialLayer::bubbleSpotClearOfTarget(const TutorialBubble& bubble, co
             if (found) return best;
         }
     return spot;
+}
+
+gx::Rect TutorialLayer::talkRoom() const {
+    if (!_blackBarsShown) return gx::Rect(0, 0, _screenSize.width, _screenSize.height);
+    // The outline is drawn to the frame's very edge: a bubble touching a bar
+    // loses it under the bar.
+    constexpr float kAir = 6;
+    const float bar = _blackBarHeight + kAir;
+    return gx::Rect(0, bar, _screenSize.width, _screenSize.height - 2 * bar);
 }
 
 gx::Rect TutorialLayer::restingFigure(bool right) const {
@@ -852,7 +890,8 @@ gx::Vec2 TutorialLayer::bubbleSpotOffHeads(const TutorialBubble& bubble, const g
     // Beside its speaker the bubble's spike side may reach the edge of his
     // figure's top third, his face turned to it; it never hides the other
     // speaker's face.
-    if (apart(boxAt(spot, body), listenerHead)) return spot;
+    const gx::Rect framed = talkRoom();
+    if (apart(boxAt(spot, body), listenerHead) && insideRect(boxAt(spot, frame), framed)) return spot;
     auto offHeads = [&](const gx::Vec2& at) {
         const gx::Rect placed = boxAt(at, body);
         return apart(placed, speakerHead) && apart(placed, listenerHead);
@@ -862,8 +901,8 @@ gx::Vec2 TutorialLayer::bubbleSpotOffHeads(const TutorialBubble& bubble, const g
     // wide), the nearest place, on a grid of a few points, off both heads
     // and between the bars that frame the talk: under the heads, over the
     // two bodies, with the spike rising to the speaker.
-    const float top = _screenSize.height - (_blackBarsShown ? _blackBarHeight : 0.0f);
-    const gx::Rect room(0, speakerFloor(), _screenSize.width, top - speakerFloor());
+    const float floor = std::max(framed.getMinY(), speakerFloor());
+    const gx::Rect room(0, floor, _screenSize.width, framed.getMaxY() - floor);
     gx::Vec2 best = spot;
     nearestFitting(
         spot, room.size,

@@ -48,8 +48,13 @@ public:
     // bubble's frames are not loaded.
     static std::shared_ptr<TutorialBubble> create(int side);
     bool initWithSide(int side);
-    // Replaces the text; an empty text leaves the bubble empty.
+    // Replaces the text, broken into balanced lines; an empty text leaves
+    // the bubble empty.
     void setText(const std::string& text);
+    // The text as the bubble shows it: its lines at most `lineWidth` points
+    // wide at the text scale, as even as the same number of lines allows,
+    // joined by line breaks.
+    static std::string balancedLines(const std::string& text, float scale, float lineWidth);
 
     int getSide() const { return _side; }
     const std::shared_ptr<gx::Sprite>& getContent() const { return _content; }
@@ -270,6 +275,9 @@ private:
     // would cover the listener's head: the nearest place off both heads,
     // between the bars; `spot` where the listener's head shows.
     gx::Vec2 bubbleSpotOffHeads(const TutorialBubble& bubble, const gx::Vec2& spot) const;
+    // Where a bubble stands whole: between the bars with a few points of
+    // air while they are shown, else the screen.
+    gx::Rect talkRoom() const;
     // A side's portrait where it comes to rest, in the overlay's space; empty
     // without one.
     gx::Rect restingFigure(bool right) const;

@@ -11,6 +11,7 @@
 #include "game/core/shell/TextContainer.h"
 #include "game/catalogues/kiosk/MachineInfo.h"
 
+#include <algorithm>
 #include <sstream>
 
 namespace gx::test {
@@ -502,6 +503,39 @@ TEST_F(TutorialScriptTest, EveryLineFitsItsBubble) {
             EXPECT_LE(label->getTextHeight() * label->getScale(), 170) << "within the body";
         }
     }
+}
+
+// The first launch's greeting, as its bubble shows it: every break is one the
+// bubble chose (the label adds none of its own) and its last line is about as
+// long as its first, not a few characters left over. Its characters are all
+// the same width, so an even split exists.
+TEST_F(TutorialScriptTest, TheGreetingsBubbleShowsItsTextInEvenLines) {
+    auto bubble = TutorialBubble::create(0);
+    ASSERT_NE(bubble, nullptr);
+    bubble->setText(textOf("TEXT_INTRO_1_TAM_1"));
+    ASSERT_EQ(bubble->getContent()->getChildrenCount(), 1u);
+    auto* text = dynamic_cast<TextContainer*>(bubble->getContent()->getChildren().front());
+    ASSERT_NE(text, nullptr);
+    ASSERT_NE(text->getLabel(), nullptr);
+    std::vector<std::string> lines;
+    std::string shown = text->getText();
+    for (size_t start = 0;;) {
+        const size_t end = shown.find('\n', start);
+        lines.push_back(shown.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    EXPECT_EQ(lines.size(), 2u) << shown;
+    EXPECT_EQ(text->getLabel()->getStringNumLines(), static_cast<int>(lines.size())) << shown;
+    float longest = 0, last = 0;
+    for (const std::string& line : lines) {
+        auto ruler = TextContainer::createWithScale(line, 10, false, 0.5f);
+        ASSERT_NE(ruler, nullptr);
+        last = ruler->getTextWidth();
+        longest = std::max(longest, last);
+    }
+    EXPECT_LE(longest, 490.5f);
+    EXPECT_GE(last, 0.8f * longest) << shown;
 }
 
 } // namespace
