@@ -41,7 +41,8 @@ class TextContainer;
 class TouchPointInfo;
 
 // A speech bubble: its own position is the point its spike points at; the
-// body (490 x 190 points) stands above it towards the speaker's far side.
+// body (490 points wide, 190 tall or shorter to fit a short text) stands
+// above it towards the speaker's far side.
 class TutorialBubble : public QMBase<gx::Sprite> {
 public:
     // side 0: the left character speaks, 1: the right one. Null when the
@@ -60,6 +61,10 @@ public:
     const std::shared_ptr<gx::Sprite>& getContent() const { return _content; }
     // The body's centre relative to the bubble's position.
     gx::Vec2 bodyCentre() const;
+    // The height between the top and bottom edges: 190 points, less for a
+    // text of a few lines.
+    float bodyHeight() const { return _bodyHeight; }
+    static constexpr float kFullBodyHeight = 190;
     // The drawn frame at full size, with its spike or without, relative to
     // the bubble's position.
     gx::Rect frameBox(bool withSpike) const;
@@ -77,7 +82,22 @@ public:
     bool _spikeOnLeft = true;
 
 private:
+    // Where the body's bottom edge stands over the bubble's position.
+    static constexpr float kBodyBottom = 30;
+    // The top and bottom edges' height.
+    static constexpr float kEdge = 12;
+    // The air over and under the text in a shrunk body, and its least height.
+    static constexpr float kTextMargin = 34;
+    static constexpr float kShortestBody = 120;
+    void layOutBody();
+
     int _side = 0;
+    float _bodyHeight = kFullBodyHeight;
+    gx::Node* _leftEdge = nullptr; // the frame pieces, held by the frame node
+    gx::Node* _rightEdge = nullptr;
+    gx::Node* _topEdge = nullptr;
+    gx::Node* _bottomEdge = nullptr;
+    gx::Node* _fill = nullptr;
     std::shared_ptr<gx::Sprite> _frameNode;
     std::shared_ptr<gx::Sprite> _content;
     gx::Node* _spike = nullptr; // held by the frame node

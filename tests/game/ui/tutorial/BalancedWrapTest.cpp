@@ -29,9 +29,13 @@ struct WrapCase {
 TEST(BalancedWrap, LinesAreAsEvenAsTheirNumberAllowsAndBreakWhereAReaderExpects) {
     const std::vector<WrapCase> cases = {
         // Greedy at 16 characters leaves "的掌勺。" alone on the last line.
-        {"Chinese, two lines", "欢迎来到路边小店！我是塔姆，这里的掌勺。", 160,
+        {"Chinese, two lines",
+         "欢迎来到路边小店！我是塔姆，这里的掌勺。",
+         160,
          {"欢迎来到路边小店！我", "是塔姆，这里的掌勺。"}},
-        {"Chinese, three lines", "一二三四五六七八九十一二三四五六七八九十一二三四五", 100,
+        {"Chinese, three lines",
+         "一二三四五六七八九十一二三四五六七八九十一二三四五",
+         100,
          {"一二三四五六七八九", "十一二三四五六七八", "九十一二三四五"}},
         // A full stop never begins a line: it goes down with its character.
         {"closing punctuation", "一二三。", 30, {"一二", "三。"}},

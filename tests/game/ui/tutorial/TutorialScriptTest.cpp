@@ -446,7 +446,11 @@ TEST_F(TutorialScriptTest, BubblesStandBySpeakerAndGrowOutOfTheirSpike) {
     ASSERT_NE(bubble, nullptr);
     EXPECT_EQ(bubble->getPosition(), Vec2(w - 350, 0.5f * h));
     EXPECT_FLOAT_EQ(bubble->getScale(), 0);
-    EXPECT_EQ(bubble->bodyCentre(), Vec2(-166, 125));
+    // The body stands beside the spike, its bottom edge 30 points over the
+    // point the spike points at, however tall its text makes it.
+    EXPECT_FLOAT_EQ(bubble->bodyCentre().x, -166);
+    EXPECT_FLOAT_EQ(bubble->bodyCentre().y - bubble->bodyHeight() / 2, 30);
+    EXPECT_LE(bubble->bodyHeight(), 190);
     run(0.8f);
     EXPECT_FLOAT_EQ(bubble->getScale(), 0) << "the first bubble grows from 0.8 s";
     run(0.1f);
@@ -456,7 +460,8 @@ TEST_F(TutorialScriptTest, BubblesStandBySpeakerAndGrowOutOfTheirSpike) {
     auto tam = layer->getLeftBubble();
     ASSERT_NE(tam, nullptr);
     EXPECT_EQ(tam->getPosition(), Vec2(350, 0.3f * h)) << "TAM's bubble stands lower";
-    EXPECT_EQ(tam->bodyCentre(), Vec2(166, 125));
+    EXPECT_FLOAT_EQ(tam->bodyCentre().x, 166);
+    EXPECT_FLOAT_EQ(tam->bodyCentre().y - tam->bodyHeight() / 2, 30);
     run(0.2f);
     EXPECT_EQ(bubble->getParent(), nullptr) << "the old bubble shrinks away in 0.15 s";
     EXPECT_EQ(layer->getRightBubble(), nullptr);
@@ -536,6 +541,11 @@ TEST_F(TutorialScriptTest, TheGreetingsBubbleShowsItsTextInEvenLines) {
     }
     EXPECT_LE(longest, 490.5f);
     EXPECT_GE(last, 0.8f * longest) << shown;
+    // Two lines do not stand in a body made for five: it shrinks round them
+    // and keeps air over and under them.
+    const float textHeight = text->getTextHeight() * text->getScale();
+    EXPECT_LE(textHeight + 40, bubble->bodyHeight());
+    EXPECT_LE(bubble->bodyHeight(), 160);
 }
 
 } // namespace
