@@ -7,6 +7,7 @@
 #include "engine/scene/events/EventListenerTouch.h"
 #include "engine/scene/events/Touch.h"
 #include "engine/text/Label.h"
+#include "game/ui/tutorial/BalancedWrap.h"
 #include "game/core/shell/Device.h"
 #include "game/core/shell/GameSettings.h"
 #include "game/core/shell/QMUtils.h"
@@ -29,6 +30,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -61,6 +63,11 @@ gx::Rect boxAt(const gx::Vec2& at, const gx::Rect& local) {
 bool apart(const gx::Rect& a, const gx::Rect& b) {
     return a.getMaxX() <= b.getMinX() || b.getMaxX() <= a.getMinX() || a.getMaxY() <= b.getMinY() ||
            b.getMaxY() <= a.getMinY();
+}
+
+bool insideRect(const gx::Rect& box, const gx::Rect& room) {
+    return box.getMinX() >= room.getMinX() && box.getMaxX() <= room.getMaxX() && box.getMinY() >= room.getMinY() &&
+           box.getMaxY() <= room.getMaxY();
 }
 
 // The pictures draw a speaker's head in the top third of the figure.
@@ -106,7 +113,32 @@ std::shared_ptr<TutorialBubble> TutorialBubble::create(int side) {
 }
 
 gx::Vec2 TutorialBubble::bodyCentre() const {
-    return gx::Vec2(_side == 0 ? 166.0f : -166.0f, 125.0f);
+    // The body's bottom stays where the spike hangs from; a shorter body
+    // keeps its bottom and lowers its top.
+    return gx::Vec2(_side == 0 ? 166.0f : -166.0f, kBodyBottom + _bodyHeight / 2);
+}
+
+void TutorialBubble::layOutBody() {
+    const gx::Vec2 c = bodyCentre();
+    const float half = _bodyHeight / 2;
+    // The side pictures are the body's height plus the two edges', their
+    // ends the rounded corners.
+    const float sideScale = (_bodyHeight + 2 * kEdge) / (kFullBodyHeight + 2 * kEdge);
+    if (_leftEdge) {
+        _leftEdge->setPosition(c + gx::Vec2(-245, 0));
+        _leftEdge->setScaleY(sideScale);
+    }
+    if (_rightEdge) {
+        _rightEdge->setPosition(c + gx::Vec2(245, 0));
+        _rightEdge->setScaleY(sideScale);
+    }
+    if (_topEdge) _topEdge->setPosition(c + gx::Vec2(0, half));
+    if (_bottomEdge) _bottomEdge->setPosition(c + gx::Vec2(0, -half));
+    if (_fill) {
+        _fill->setPosition(c);
+        _fill->setScaleY(6.3333335f * _bodyHeight / kFullBodyHeight);
+    }
+    _content->setPosition(c);
 }
 
 gx::Rect TutorialBubble::frameBox(bool withSpike) const {
@@ -135,11 +167,12 @@ bool TutorialBubble::initWithSide(int side) {
     addChild(_content);
     gx::Node* frame = _frameNode.get();
     const float stretchX = 16.333333f;
-    addSpriteTo(frame, "tutorial_bubble_left_edge.png", c + gx::Vec2(-245, 0), gx::Vec2(1, 0.5f), 1, 1);
-    addSpriteTo(frame, "tutorial_bubble_right_edge.png", c + gx::Vec2(245, 0), gx::Vec2(0, 0.5f), 1, 1);
-    addSpriteTo(frame, "tutorial_bubble_top_edge.png", c + gx::Vec2(0, 95), gx::Vec2(0.5f, 0), stretchX, 1);
-    addSpriteTo(frame, "tutorial_bubble_bottom_edge.png", c + gx::Vec2(0, -95), gx::Vec2(0.5f, 1), stretchX, 1);
-    addSpriteTo(frame, "tutorial_bubble_fill.png", c, gx::Vec2(0.5f, 0.5f), stretchX, 6.3333335f);
+    _leftEdge = addSpriteTo(frame, "tutorial_bubble_left_edge.png", c + gx::Vec2(-245, 0), gx::Vec2(1, 0.5f), 1, 1);
+    _rightEdge = addSpriteTo(frame, "tutorial_bubble_right_edge.png", c + gx::Vec2(245, 0), gx::Vec2(0, 0.5f), 1, 1);
+    _topEdge = addSpriteTo(frame, "tutorial_bubble_top_edge.png", c + gx::Vec2(0, 95), gx::Vec2(0.5f, 0), stretchX, 1);
+    _bottomEdge =
+        addSpriteTo(frame, "tutorial_bubble_bottom_edge.png", c + gx::Vec2(0, -95), gx::Vec2(0.5f, 1), stretchX, 1);
+    _fill = addSpriteTo(frame, "tutorial_bubble_fill.png", c, gx::Vec2(0.5f, 0.5f), stretchX, 6.3333335f);
     hangSpikeUnderBody();
     return true;
 }
@@ -147,11 +180,14 @@ bool TutorialBubble::initWithSide(int side) {
 void TutorialBubble::hangSpikeUnderBody() {
     if (_spike) _spike->removeFromParent();
     const gx::Vec2 c = bodyCentre();
+    // Its top nine points under the body's bottom edge, into which the
+    // picture's base reaches.
+    const float y = -(_bodyHeight / 2 + 9);
     if (_side == 0)
-        _spike = addSpriteTo(_frameNode.get(), "tutorial_bubble_spike_left.png", c + gx::Vec2(-164, -104),
+        _spike = addSpriteTo(_frameNode.get(), "tutorial_bubble_spike_left.png", c + gx::Vec2(-164, y),
                              gx::Vec2(0.5f, 1), 1, 1);
     else
-        _spike = addSpriteTo(_frameNode.get(), "tutorial_bubble_spike_right.png", c + gx::Vec2(164, -104),
+        _spike = addSpriteTo(_frameNode.get(), "tutorial_bubble_spike_right.png", c + gx::Vec2(164, y),
                              gx::Vec2(0.5f, 1), 1, 1);
 }
 
@@ -195,18 +231,54 @@ void TutorialBubble::pointSpikeAt(const gx::Vec2& head) {
     if (_spike) _spike->setRotation(left ? 90.0f : -90.0f);
 }
 
+std::string TutorialBubble::balancedLines(const std::string& text, float scale, float lineWidth) {
+    // Measured with a label in the bubble's font at the size it is drawn.
+    std::unique_ptr<gx::Label, void (*)(gx::Label*)> ruler(
+        gx::Label::createWithTTF("", TextContainer::kFontFile, TextContainer::fontSizeForScale(scale)),
+        [](gx::Label* label) {
+            if (label) label->release();
+        });
+    if (!ruler) return text;
+    ruler->retain();
+    std::map<std::string, float> measured;
+    auto widthOf = [&](const std::string& line) {
+        auto found = measured.find(line);
+        if (found != measured.end()) return found->second;
+        ruler->setString(line);
+        const float width = ruler->getContentSize().width;
+        measured.emplace(line, width);
+        return width;
+    };
+    std::string joined;
+    for (const std::string& line : wrapBalanced(text, lineWidth, widthOf)) {
+        if (!joined.empty()) joined += '\n';
+        joined += line;
+    }
+    return joined;
+}
+
 void TutorialBubble::setText(const std::string& text) {
     _content->removeAllChildren();
+    _bodyHeight = kFullBodyHeight;
+    layOutBody();
+    hangSpikeUnderBody();
     if (text.empty()) return;
     const std::string language = GameSettings::getInstance()->getLanguage();
     std::shared_ptr<TextContainer> label;
     if (language == "ko" || language == "ja")
         label = TextContainer::createWithMaxWidth(text, 10, false, 0.5f, 560);
     else
-        label = TextContainer::createMultiline(text, 10, false, 1, 1, 0.5f, 490);
+        label = TextContainer::createMultiline(balancedLines(text, 0.5f, 490), 10, false, 1, 1, 0.5f, 490);
     if (!label) return;
     label->setPosition(gx::Vec2::ZERO);
     _content->addChild(label.get());
+    // A body much taller than its lines reads as an empty box and crowds
+    // the talk's room between the bars: it shrinks to its text with a
+    // margin, never under a short line's height nor over the full body.
+    const float textHeight = label->getTextHeight() * label->getScale();
+    _bodyHeight = std::clamp(textHeight + 2 * kTextMargin, kShortestBody, kFullBodyHeight);
+    layOutBody();
+    hangSpikeUnderBody();
 }
 
 // --- creation ------------------------------------------------------------------
@@ -712,13 +784,15 @@ void TutorialLayer::presentStep(float startDelay, int machineId) {
         const float y = (speaker == 3 ? 0.3f : 0.5f) * h;
         auto bubble = TutorialBubble::create(_bubbleOnLeft ? 0 : 1);
         if (bubble) {
+            // The text first: it sets the body's height, which the place is
+            // found for.
+            bubble->setText(_bubbleText);
             const gx::Vec2 beside = _bubbleOnLeft ? gx::Vec2(350, y) : gx::Vec2(w - 350, y);
             gx::Vec2 spot = bubbleSpotClearOfTarget(*bubble, beside);
             if (spot == beside) spot = bubbleSpotOffHeads(*bubble, spot);
             bubble->setPosition(spot);
             pointSpikeAtSpeaker(*bubble, spot);
             bubble->setScale(0);
-            bubble->setText(_bubbleText);
             addChild(bubble.get());
             (_bubbleOnLeft ? _leftBubble : _rightBubble) = bubble;
             const float wait = startDelay + (_conversationStep == 0 ? 0.8f : 0.2f);
@@ -787,37 +861,47 @@ gx::Vec2 TutorialLayer::bubbleSpotClearOfTarget(const TutorialBubble& bubble, co
     const gx::Rect frame = bubble.frameBox(true);
     const gx::Rect body = bubble.frameBox(false);
     const gx::Rect speaker = restingFigure(!_bubbleOnLeft);
+    // Between the bars that frame the talk while they are shown, with air
+    // under the top one and over the bottom one so that neither hides the
+    // outline. Where it fits nowhere there, the talk's own placing takes it
+    // off the heads between the bars: a bubble over a bar loses its rim and
+    // its first line.
+    const gx::Rect framed = talkRoom();
+    // Off the target the place stands; the talk's own placing keeps it
+    // between the bars.
     if (apart(boxAt(spot, frame), core)) return spot;
     const gx::Rect screen(0, 0, _screenSize.width, _screenSize.height);
-    // Between the bars that frame the talk while they are shown, so that the
-    // bubble does not reach over them; anywhere on the screen only where it
-    // fits nowhere else.
-    const float bar = _blackBarsShown ? _blackBarHeight : 0.0f;
-    const gx::Rect framed(0, bar, _screenSize.width, _screenSize.height - 2 * bar);
-    auto inside = [](const gx::Rect& box, const gx::Rect& room) {
-        return box.getMinX() >= room.getMinX() && box.getMaxX() <= room.getMaxX() && box.getMinY() >= room.getMinY() &&
-               box.getMaxY() <= room.getMaxY();
-    };
     // A bubble over the speaker's body still lets him be seen talking.
     const gx::Rect head = headOf(speaker);
+    const gx::Rect listenerHead = headOf(restingFigure(_bubbleOnLeft));
     // The nearest place, on a grid of a few points, that shows the target and
-    // keeps the bubble on the screen; its body off the speaker too when
-    // there is one, or else off his head.
-    for (const gx::Rect& avoid : {speaker, head, gx::Rect()})
-        for (const gx::Rect& room : {framed, screen}) {
-            gx::Vec2 best;
-            const bool found = nearestFitting(
-                spot, screen.size,
-                [&](const gx::Vec2& at) {
-                    const gx::Rect box = boxAt(at, frame);
-                    if (!inside(box, room) || !apart(box, target)) return false;
-                    // The spike may reach towards the speaker's face.
-                    return avoid.size.width <= 0 || apart(boxAt(at, body), avoid);
-                },
-                &best);
-            if (found) return best;
-        }
+    // keeps the bubble between the bars; its body off the speaker too when
+    // there is one, or else off his head, never over a face.
+    for (const gx::Rect& avoid : {speaker, head}) {
+        gx::Vec2 best;
+        const bool found = nearestFitting(
+            spot, screen.size,
+            [&](const gx::Vec2& at) {
+                const gx::Rect box = boxAt(at, frame);
+                if (!insideRect(box, framed) || !apart(box, target)) return false;
+                // The other speaker listens: his face stays in view.
+                if (!apart(boxAt(at, body), listenerHead)) return false;
+                // The spike may reach towards the speaker's face.
+                return avoid.size.width <= 0 || apart(boxAt(at, body), avoid);
+            },
+            &best);
+        if (found) return best;
+    }
     return spot;
+}
+
+gx::Rect TutorialLayer::talkRoom() const {
+    if (!_blackBarsShown) return gx::Rect(0, 0, _screenSize.width, _screenSize.height);
+    // The outline is drawn to the frame's very edge: a bubble touching a bar
+    // loses it under the bar.
+    constexpr float kAir = 6;
+    const float bar = _blackBarHeight + kAir;
+    return gx::Rect(0, bar, _screenSize.width, _screenSize.height - 2 * bar);
 }
 
 gx::Rect TutorialLayer::restingFigure(bool right) const {
@@ -836,14 +920,19 @@ gx::Rect TutorialLayer::restingFigure(bool right) const {
 }
 
 gx::Vec2 TutorialLayer::bubbleSpotOffHeads(const TutorialBubble& bubble, const gx::Vec2& spot) const {
-    // A lone speaker's bubble stands beside him.
-    if (!_leftPortrait || !_rightPortrait) return spot;
-    // A few points of air round each head take in the figures' sway.
+    // A lone speaker's bubble stands beside him, between the bars.
+    const gx::Rect framed = talkRoom();
+    const bool lone = !_leftPortrait || !_rightPortrait;
+    if (lone && insideRect(boxAt(spot, bubble.frameBox(true)), framed)) return spot;
+    // A few points of air round each head take in the figures' sway; a
+    // figure leaning as it sways lowers its chin further than it moves its
+    // head sideways.
     constexpr float kAir = 6;
+    constexpr float kAirUnder = 16;
     auto headWithAir = [](const gx::Rect& figure) {
         const gx::Rect head = headOf(figure);
-        return gx::Rect(head.getMinX() - kAir, head.getMinY() - kAir, head.size.width + 2 * kAir,
-                        head.size.height + 2 * kAir);
+        return gx::Rect(head.getMinX() - kAir, head.getMinY() - kAirUnder, head.size.width + 2 * kAir,
+                        head.size.height + kAir + kAirUnder);
     };
     const gx::Rect speakerHead = headWithAir(restingFigure(!_bubbleOnLeft));
     const gx::Rect listenerHead = headWithAir(restingFigure(_bubbleOnLeft));
@@ -852,7 +941,7 @@ gx::Vec2 TutorialLayer::bubbleSpotOffHeads(const TutorialBubble& bubble, const g
     // Beside its speaker the bubble's spike side may reach the edge of his
     // figure's top third, his face turned to it; it never hides the other
     // speaker's face.
-    if (apart(boxAt(spot, body), listenerHead)) return spot;
+    if (!lone && apart(boxAt(spot, body), listenerHead) && insideRect(boxAt(spot, frame), framed)) return spot;
     auto offHeads = [&](const gx::Vec2& at) {
         const gx::Rect placed = boxAt(at, body);
         return apart(placed, speakerHead) && apart(placed, listenerHead);
@@ -862,8 +951,8 @@ gx::Vec2 TutorialLayer::bubbleSpotOffHeads(const TutorialBubble& bubble, const g
     // wide), the nearest place, on a grid of a few points, off both heads
     // and between the bars that frame the talk: under the heads, over the
     // two bodies, with the spike rising to the speaker.
-    const float top = _screenSize.height - (_blackBarsShown ? _blackBarHeight : 0.0f);
-    const gx::Rect room(0, speakerFloor(), _screenSize.width, top - speakerFloor());
+    const float floor = std::max(framed.getMinY(), speakerFloor());
+    const gx::Rect room(0, floor, _screenSize.width, framed.getMaxY() - floor);
     gx::Vec2 best = spot;
     nearestFitting(
         spot, room.size,

@@ -41,20 +41,30 @@ class TextContainer;
 class TouchPointInfo;
 
 // A speech bubble: its own position is the point its spike points at; the
-// body (490 x 190 points) stands above it towards the speaker's far side.
+// body (490 points wide, 190 tall or shorter to fit a short text) stands
+// above it towards the speaker's far side.
 class TutorialBubble : public QMBase<gx::Sprite> {
 public:
     // side 0: the left character speaks, 1: the right one. Null when the
     // bubble's frames are not loaded.
     static std::shared_ptr<TutorialBubble> create(int side);
     bool initWithSide(int side);
-    // Replaces the text; an empty text leaves the bubble empty.
+    // Replaces the text, broken into balanced lines; an empty text leaves
+    // the bubble empty.
     void setText(const std::string& text);
+    // The text as the bubble shows it: its lines at most `lineWidth` points
+    // wide at the text scale, as even as the same number of lines allows,
+    // joined by line breaks.
+    static std::string balancedLines(const std::string& text, float scale, float lineWidth);
 
     int getSide() const { return _side; }
     const std::shared_ptr<gx::Sprite>& getContent() const { return _content; }
     // The body's centre relative to the bubble's position.
     gx::Vec2 bodyCentre() const;
+    // The height between the top and bottom edges: 190 points, less for a
+    // text of a few lines.
+    float bodyHeight() const { return _bodyHeight; }
+    static constexpr float kFullBodyHeight = 190;
     // The drawn frame at full size, with its spike or without, relative to
     // the bubble's position.
     gx::Rect frameBox(bool withSpike) const;
@@ -72,7 +82,22 @@ public:
     bool _spikeOnLeft = true;
 
 private:
+    // Where the body's bottom edge stands over the bubble's position.
+    static constexpr float kBodyBottom = 30;
+    // The top and bottom edges' height.
+    static constexpr float kEdge = 12;
+    // The air over and under the text in a shrunk body, and its least height.
+    static constexpr float kTextMargin = 34;
+    static constexpr float kShortestBody = 120;
+    void layOutBody();
+
     int _side = 0;
+    float _bodyHeight = kFullBodyHeight;
+    gx::Node* _leftEdge = nullptr; // the frame pieces, held by the frame node
+    gx::Node* _rightEdge = nullptr;
+    gx::Node* _topEdge = nullptr;
+    gx::Node* _bottomEdge = nullptr;
+    gx::Node* _fill = nullptr;
     std::shared_ptr<gx::Sprite> _frameNode;
     std::shared_ptr<gx::Sprite> _content;
     gx::Node* _spike = nullptr; // held by the frame node
@@ -270,6 +295,9 @@ private:
     // would cover the listener's head: the nearest place off both heads,
     // between the bars; `spot` where the listener's head shows.
     gx::Vec2 bubbleSpotOffHeads(const TutorialBubble& bubble, const gx::Vec2& spot) const;
+    // Where a bubble stands whole: between the bars with a few points of
+    // air while they are shown, else the screen.
+    gx::Rect talkRoom() const;
     // A side's portrait where it comes to rest, in the overlay's space; empty
     // without one.
     gx::Rect restingFigure(bool right) const;

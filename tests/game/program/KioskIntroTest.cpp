@@ -158,7 +158,7 @@ TEST_F(KioskIntro, ANewPlayerSeesTheIntroUnderItsTitleThenPlaysTheFirstLevel) {
 // bars that frame the talk. Where there is room beside the listener's head
 // the bubble stands beside its speaker at the usual place, its spike side
 // at the edge of his figure; where there is not, it leaves both heads in
-// view. The talk is about the stand, and the usual place, low beside the
+// view, its outline a few points clear of both bars. The talk is about the stand, and the usual place, low beside the
 // speaker, covers the stand's roof on both windows: the bubble moves off the
 // stand (checked below), beside its speaker on the wide window, so neither
 // window keeps the usual place.
@@ -221,6 +221,15 @@ TEST_P(KioskIntroTalk, NoBubbleHidesTheOtherSpeakersHead) {
                     << describeBox(drawnBox(bar->get()));
             }
         }
+        // The outline runs along the frame's very edge: a bubble touching a
+        // bar loses its rim under it. A few points of air show it whole.
+        const Rect outline = screenBox(bubble, bubble->frameBox(false));
+        if (layer->getBlackBarTop() && isShown(layer->getBlackBarTop().get()))
+            EXPECT_LE(outline.getMaxY(), drawnBox(layer->getBlackBarTop().get()).getMinY() - 4)
+                << "the bubble's outline " << describeBox(outline) << " has no air under the top bar";
+        if (layer->getBlackBarBottom() && isShown(layer->getBlackBarBottom().get()))
+            EXPECT_GE(outline.getMinY(), drawnBox(layer->getBlackBarBottom().get()).getMaxY() + 4)
+                << "the bubble's outline " << describeBox(outline) << " has no air over the bottom bar";
         if (window.atTheUsualPlace) {
             const int speaker = left ? layer->getLeftCharacter() : layer->getRightCharacter();
             EXPECT_NEAR(bubble->getPositionX(), left ? 350 : visible.width - 350, 0.5f);

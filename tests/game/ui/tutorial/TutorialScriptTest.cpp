@@ -11,6 +11,7 @@
 #include "game/core/shell/TextContainer.h"
 #include "game/catalogues/kiosk/MachineInfo.h"
 
+#include <algorithm>
 #include <sstream>
 
 namespace gx::test {
@@ -445,7 +446,11 @@ TEST_F(TutorialScriptTest, BubblesStandBySpeakerAndGrowOutOfTheirSpike) {
     ASSERT_NE(bubble, nullptr);
     EXPECT_EQ(bubble->getPosition(), Vec2(w - 350, 0.5f * h));
     EXPECT_FLOAT_EQ(bubble->getScale(), 0);
-    EXPECT_EQ(bubble->bodyCentre(), Vec2(-166, 125));
+    // The body stands beside the spike, its bottom edge 30 points over the
+    // point the spike points at, however tall its text makes it.
+    EXPECT_FLOAT_EQ(bubble->bodyCentre().x, -166);
+    EXPECT_FLOAT_EQ(bubble->bodyCentre().y - bubble->bodyHeight() / 2, 30);
+    EXPECT_LE(bubble->bodyHeight(), 190);
     run(0.8f);
     EXPECT_FLOAT_EQ(bubble->getScale(), 0) << "the first bubble grows from 0.8 s";
     run(0.1f);
@@ -455,7 +460,8 @@ TEST_F(TutorialScriptTest, BubblesStandBySpeakerAndGrowOutOfTheirSpike) {
     auto tam = layer->getLeftBubble();
     ASSERT_NE(tam, nullptr);
     EXPECT_EQ(tam->getPosition(), Vec2(350, 0.3f * h)) << "TAM's bubble stands lower";
-    EXPECT_EQ(tam->bodyCentre(), Vec2(166, 125));
+    EXPECT_FLOAT_EQ(tam->bodyCentre().x, 166);
+    EXPECT_FLOAT_EQ(tam->bodyCentre().y - tam->bodyHeight() / 2, 30);
     run(0.2f);
     EXPECT_EQ(bubble->getParent(), nullptr) << "the old bubble shrinks away in 0.15 s";
     EXPECT_EQ(layer->getRightBubble(), nullptr);
@@ -502,6 +508,44 @@ TEST_F(TutorialScriptTest, EveryLineFitsItsBubble) {
             EXPECT_LE(label->getTextHeight() * label->getScale(), 170) << "within the body";
         }
     }
+}
+
+// The first launch's greeting, as its bubble shows it: every break is one the
+// bubble chose (the label adds none of its own) and its last line is about as
+// long as its first, not a few characters left over. Its characters are all
+// the same width, so an even split exists.
+TEST_F(TutorialScriptTest, TheGreetingsBubbleShowsItsTextInEvenLines) {
+    auto bubble = TutorialBubble::create(0);
+    ASSERT_NE(bubble, nullptr);
+    bubble->setText(textOf("TEXT_INTRO_1_TAM_1"));
+    ASSERT_EQ(bubble->getContent()->getChildrenCount(), 1u);
+    auto* text = dynamic_cast<TextContainer*>(bubble->getContent()->getChildren().front());
+    ASSERT_NE(text, nullptr);
+    ASSERT_NE(text->getLabel(), nullptr);
+    std::vector<std::string> lines;
+    std::string shown = text->getText();
+    for (size_t start = 0;;) {
+        const size_t end = shown.find('\n', start);
+        lines.push_back(shown.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    EXPECT_EQ(lines.size(), 2u) << shown;
+    EXPECT_EQ(text->getLabel()->getStringNumLines(), static_cast<int>(lines.size())) << shown;
+    float longest = 0, last = 0;
+    for (const std::string& line : lines) {
+        auto ruler = TextContainer::createWithScale(line, 10, false, 0.5f);
+        ASSERT_NE(ruler, nullptr);
+        last = ruler->getTextWidth();
+        longest = std::max(longest, last);
+    }
+    EXPECT_LE(longest, 490.5f);
+    EXPECT_GE(last, 0.8f * longest) << shown;
+    // Two lines do not stand in a body made for five: it shrinks round them
+    // and keeps air over and under them.
+    const float textHeight = text->getTextHeight() * text->getScale();
+    EXPECT_LE(textHeight + 40, bubble->bodyHeight());
+    EXPECT_LE(bubble->bodyHeight(), 160);
 }
 
 } // namespace
