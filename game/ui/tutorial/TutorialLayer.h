@@ -63,6 +63,7 @@ public:
     gx::Vec2 bodyCentre() const;
     // The height between the top and bottom edges: 190 points, less for a
     // text of a few lines.
+    // not called in play: the layer places a bubble by its frame box, which holds this height; tests read it alone
     float bodyHeight() const { return _bodyHeight; }
     static constexpr float kFullBodyHeight = 190;
     // The drawn frame at full size, with its spike or without, relative to
