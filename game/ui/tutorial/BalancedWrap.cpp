@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "engine/base/StringUtils.h"
+
 namespace {
 
 // A run of characters no line may break inside, with whether a space stood
@@ -14,23 +16,15 @@ struct Piece {
     bool breakBefore = false;
 };
 
-// Decodes one UTF-8 character at `at`, advancing it; a broken byte is taken
-// as itself.
-char32_t nextCodePoint(const std::string& text, size_t& at) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
-    char32_t code = extra == 3 ? lead & 0x07 : extra == 2 ? lead & 0x0F : extra == 1 ? lead & 0x1F : lead;
-    ++at;
-    while (extra-- > 0 && at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80)
-        code = (code << 6) | (static_cast<unsigned char>(text[at++]) & 0x3F);
-    return code;
+// The bytes one code point takes in well-formed UTF-8.
+size_t utf8Length(char32_t c) {
+    return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
 }
 
-// Chinese and Japanese script, and their full-width forms: a line may break
-// between any two of these characters.
+// Chinese and Japanese script, and the full-width forms set among them: a
+// line may break between any two of these characters.
 bool breaksAnywhere(char32_t c) {
-    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) ||
-           (c >= 0xFF00 && c <= 0xFFEF);
+    return c <= 0xFFFF && (gx::StringUtils::isCJKUnicode(static_cast<char16_t>(c)) || (c >= 0xFF00 && c <= 0xFFEF));
 }
 
 bool isClosing(char32_t c) {
@@ -45,18 +39,23 @@ bool isOpening(char32_t c) {
 
 std::vector<Piece> piecesOf(const std::string& text) {
     std::vector<Piece> pieces;
+    std::u32string codes;
+    // Ill-formed text is not broken at all: one piece, as it stands.
+    if (!gx::StringUtils::UTF8ToUTF32(text, codes)) return {Piece{text, false, false}};
     bool space = false;
     bool lineBreak = false;
     char32_t previous = 0;
-    for (size_t at = 0; at < text.size();) {
+    size_t at = 0;
+    for (const char32_t c : codes) {
         const size_t start = at;
-        const char32_t c = nextCodePoint(text, at);
+        at += utf8Length(c);
         if (c == U'\n') {
             lineBreak = true;
             space = false;
             previous = 0;
             continue;
         }
+        // (a no-break space stays inside its piece)
         if (c == U' ' || c == U'\t' || c == U'\r' || c == 0x3000) {
             space = !lineBreak;
             previous = 0;
