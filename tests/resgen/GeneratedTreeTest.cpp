@@ -290,10 +290,15 @@ TEST_F(GeneratedTreeTest, EachSubjectIsDrawnByItsRecipe) {
         {"(swamp|lagoon|beach|snow)_.*ground.*", "ground", "ground"},
         // The city's roofs: flat tiles, ramps and edges, the facades tinted
         // with a building's colour and the side walls at its corners.
-        {"city_ground_[1-4]x0_(brick|metal|garden)\\.png", "ground", "roof"},
-        {"city_ground_[1-5]x[12]_(brick|metal)\\.png", "", "ramp"},
+        {"city_ground_[1-4]x0_brick\\.png", "ground", "roof"},
+        {"city_ground_[1-4]x0_metal\\.png", "ground", "steelroof"},
+        {"city_ground_[1-4]x0_garden\\.png", "ground", "lawnroof"},
+        {"city_ground_[1-5]x[12]_brick\\.png", "", "ramp"},
+        {"city_ground_[1-5]x[12]_metal\\.png", "", "steelramp"},
         {"city_ground_[1-5]x[12]_color\\.png", "", "rampfill"},
-        {"city_ground_edge_(narrow|wide)_(brick|metal|garden)\\.png", "", "roofedge"},
+        {"city_ground_edge_(narrow|wide)_brick\\.png", "", "roofedge"},
+        {"city_ground_edge_(narrow|wide)_metal\\.png", "", "steelroofedge"},
+        {"city_ground_edge_(narrow|wide)_garden\\.png", "", "lawnroofedge"},
         {"city_ground_color\\.png", "", "facade"},
         {"city_building_wall_brick_white\\.png", "", "sidewall"},
         {"city_neonsign_(food|open|dragon)(_[12])?\\.png", "", "neonsign"},

@@ -56,7 +56,8 @@ cairo_surface_t* loadPng(const std::string& path) {
 // every pixel of them must stay opaque.
 bool mustBeOpaque(const ArtRecipe& s, const std::string& recipe) {
     // A roof piece shows the sky above its roof line.
-    if (recipe == "roof" || recipe == "ramp" || recipe == "rampfill" || recipe == "roofedge" || recipe == "sidewall")
+    const std::string piece = roofPieceOf(recipe).piece;
+    if (piece == "roof" || piece == "ramp" || piece == "rampfill" || piece == "roofedge" || piece == "sidewall")
         return false;
     // A shaped ground block shows the sky above its slope.
     if (recipe == "ground" && groundBlockRise(Words(s.detail)) > 0) return false;

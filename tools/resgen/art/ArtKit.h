@@ -556,12 +556,19 @@ void drawBuilding(const Pen& p, const std::string& theme, const Words& w, uint32
 // repeats every 20 points, so tiles of any length join without a line.
 
 enum class Surface { Brick, Metal, Garden };
-Surface surfaceOf(const Words& w);
+// What a roof piece's subject draws: the piece ("roof", "roofedge", "ramp",
+// ...) and its surface. Steel and lawn roofs have subjects of their own
+// ("steelroof", "lawnroofedge", "steelramp", ...); any other is brick.
+struct RoofPiece {
+    std::string piece;
+    Surface surface;
+};
+RoofPiece roofPieceOf(const std::string& subject);
 
 const Col kCoping = hex(0xc9c1b2), kBrick = hex(0xa4583c), kSteel = hex(0x8f9aa6), kLawn = hex(0x5aa83c),
           kEarth = hex(0x6a4a2e);
 void roofRim(const Pen& p, Surface s, double x0, double y0, double x1, double y1);
-void drawCityRoof(const Pen& p, const std::string& recipe, const Words& w);
+void drawCityRoof(const Pen& p, const std::string& piece, Surface s, const Words& w);
 // A ramp piece as a pitched roof seen from its gable end (CityRoofs.cpp).
 void drawPitchedRoof(const Pen& p, const Words& w, Surface s, uint32_t seed);
 void drawNeonSign(const Pen& p, const Words& w);

@@ -69,10 +69,19 @@ void drawBuilding(const Pen& p, const std::string& theme, const Words& w, uint32
     if (theme == "beach" && house) drawBeachHouseFoot(p, p.w * 0.1, base, p.w * 0.8, bh, seed);
 }
 
-// A roof's surface as its detail describes it: a steel deck or sheets, a lawn,
-// or else the tarred deck and clay tiles of a brick building.
-Surface surfaceOf(const Words& w) {
-    return w.has("steel") ? Surface::Metal : w.has("lawn") ? Surface::Garden : Surface::Brick;
+RoofPiece roofPieceOf(const std::string& subject) {
+    static const struct {
+        const char* subject;
+        const char* piece;
+        Surface surface;
+    } kinds[] = {{"steelroof", "roof", Surface::Metal},
+                 {"lawnroof", "roof", Surface::Garden},
+                 {"steelroofedge", "roofedge", Surface::Metal},
+                 {"lawnroofedge", "roofedge", Surface::Garden},
+                 {"steelramp", "ramp", Surface::Metal}};
+    for (const auto& k : kinds)
+        if (subject == k.subject) return {k.piece, k.surface};
+    return {subject, Surface::Brick};
 }
 
 // The rim from (x0, y0) to (x1, y1) (pixels), its top on that line.
@@ -293,10 +302,9 @@ void roofCornice(const Pen& p, double y) {
     cairo_fill(cr);
 }
 
-void drawCityRoof(const Pen& p, const std::string& recipe, const Words& w) {
+void drawCityRoof(const Pen& p, const std::string& recipe, Surface s, const Words& w) {
     cairo_t* cr = p.cr;
     const double u = p.u;
-    const Surface s = surfaceOf(w);
     if (recipe == "roof") {
         // a flat tile: the roof line is the middle, the roof's top seen a
         // little from above behind it and its cornice under the rim
@@ -1231,7 +1239,8 @@ void drawWallCourses(const Pen& p, uint32_t seed) {
 
 void paintRoof(const Job& j) {
     const Pen& p = j.p;
-    const std::string& recipe = j.recipe;
+    const RoofPiece piece = roofPieceOf(j.recipe);
+    const std::string& recipe = piece.piece;
     const Words& w = j.w;
     if (recipe == "facade" && w.sub("brick_courses")) {
         drawWallCourses(p, j.seed);
@@ -1255,10 +1264,10 @@ void paintRoof(const Job& j) {
         return;
     }
     if (recipe == "ramp") {
-        drawPitchedRoof(p, w, surfaceOf(w), j.seed);
+        drawPitchedRoof(p, w, piece.surface, j.seed);
         return;
     }
-    drawCityRoof(p, recipe, w);
+    drawCityRoof(p, recipe, piece.surface, w);
 }
 
 void paintWatertower(const Job& j) {

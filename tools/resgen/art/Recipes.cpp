@@ -139,13 +139,18 @@ const std::vector<RecipeEntry>& recipeTable() {
         {"powericon", paintPowerIcon},               // Items.cpp
         {"powerpart", paintPowerpart},               // Homeland.cpp
         {"ramp", paintRoof},                         // Buildings.cpp
+        {"steelramp", paintRoof},                    // Buildings.cpp
         {"rampfill", paintRoof},                     // Buildings.cpp
         {"reticle", paintReticle},                   // Interface.cpp
         {"reward", paintReward},                     // MenuSigns.cpp
         {"ring", paintRing},                         // Interface.cpp
         {"rock", paintRock},                         // Scenery.cpp
         {"roof", paintRoof},                         // Buildings.cpp
+        {"steelroof", paintRoof},                    // Buildings.cpp
+        {"lawnroof", paintRoof},                     // Buildings.cpp
         {"roofedge", paintRoof},                     // Buildings.cpp
+        {"steelroofedge", paintRoof},                // Buildings.cpp
+        {"lawnroofedge", paintRoof},                 // Buildings.cpp
         {"slopewall", paintSlopewall},               // CityRoofs.cpp
         {"wallcoping", paintWallcoping},             // CityRoofs.cpp
         {"flashing", paintFlashing},                 // CityRoofs.cpp
