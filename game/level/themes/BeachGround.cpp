@@ -111,7 +111,6 @@ void Catch_beach::layChasmWater() {
         // The sea seen through the gap lies as low as the beach's own: a
         // little under its lowest sand, and well under the lips.
         const float surface = std::min(sea - kChasmWaterUnderSand, chasm.lips - kChasmWaterUnderLips);
-        chasm.surface = surface;
         auto water = theme::holderSprite(groundLook().emptyFrame);
         if (!water) continue;
         theme::nameLayer(water, "chasm water");

@@ -83,7 +83,6 @@ public:
         float left = 0;
         float right = 0;
         float lips = 0;
-        float surface = 0;
         gx::Node* water = nullptr;
     };
     std::vector<Chasm> _chasms;

@@ -240,7 +240,15 @@ void Catch_lagoon::addDeepWater(float left, float width, float water) {
     // meets the far water in one shade.
     // the depth: a deep blue gathering toward the floor, each strip a
     // little thicker than the one over it, and even from its full depth on
-    const gx::Color3B dark = kDeepWaterShadeColour;
+    // one band of the water's colour across the view, from d0 to d1 under
+    // the line
+    const auto band = [&](float d0, float d1, const gx::Color3B& colour, float opacity) {
+        const gx::Vec2 strip[4] = {gx::Vec2(from, water - d1), gx::Vec2(to, water - d1), gx::Vec2(to, water - d0),
+                                   gx::Vec2(from, water - d0)};
+        gx::Color4F shade(colour);
+        shade.a = opacity;
+        deep->drawSolidPoly(strip, 4, shade);
+    };
     constexpr int kShadeStrips = 25;
     for (int i = 0; i <= kShadeStrips; ++i) {
         const float span = kDeepWaterShadeFull - kDeepWaterShadeFrom;
@@ -248,13 +256,8 @@ void Catch_lagoon::addDeepWater(float left, float width, float water) {
         const float d1 = i < kShadeStrips ? kDeepWaterShadeFrom + span * (i + 1) / kShadeStrips : water - bottom;
         const float t = std::min(1.0f, (static_cast<float>(i) + 0.5f) / kShadeStrips);
         if (!(d1 > d0)) continue;
-        const gx::Vec2 strip[4] = {gx::Vec2(from, water - d1), gx::Vec2(to, water - d1), gx::Vec2(to, water - d0),
-                                   gx::Vec2(from, water - d0)};
-        deep->drawSolidPoly(strip, 4,
-                            gx::Color4F(dark.r / 255.0f, dark.g / 255.0f, dark.b / 255.0f,
-                                        kDeepWaterShadeOpacity * t * t * (3 - 2 * t)));
+        band(d0, d1, kDeepWaterShadeColour, kDeepWaterShadeOpacity * t * t * (3 - 2 * t));
     }
-    const gx::Color3B glow = kDeepWaterGlowColour;
     constexpr int kStrips = 48;
     for (int i = 0; i < kStrips; ++i) {
         const float d0 = kDeepWaterGlowDepth * i / kStrips, d1 = kDeepWaterGlowDepth * (i + 1) / kStrips;
@@ -265,10 +268,7 @@ void Catch_lagoon::addDeepWater(float left, float width, float water) {
         else if (d > kDeepWaterGlowClear)
             k = (d - kDeepWaterGlowClear) / (kDeepWaterGlowFull - kDeepWaterGlowClear);
         if (k <= 0) continue;
-        const gx::Vec2 strip[4] = {gx::Vec2(from, water - d1), gx::Vec2(to, water - d1), gx::Vec2(to, water - d0),
-                                   gx::Vec2(from, water - d0)};
-        deep->drawSolidPoly(strip, 4,
-                            gx::Color4F(glow.r / 255.0f, glow.g / 255.0f, glow.b / 255.0f, kDeepWaterGlowOpacity * k));
+        band(d0, d1, kDeepWaterGlowColour, kDeepWaterGlowOpacity * k);
     }
     // the shafts: slanting bands from the surface down, fading with depth,
     // drawn as stacked pieces each a little clearer than the one above. A
