@@ -969,6 +969,67 @@ TEST_F(PropArt, TheMapsCornerPlantsStandOnASpitOfSand) {
         }
 }
 
+// The spit of sand a corner plant grows on is a dune, not a planter. Near
+// the screen's bottom edge (the frame's lowest tenth lies under it) the
+// picture's outline widens downward on both sides, as a mound's flanks
+// slope down to the sea: a twelfth of the frame's width or more on each
+// side between a row a quarter of the frame above its foot and the row
+// just over the edge (a bank with steep sides keeps its width). And the
+// sand's top seen in front of the plant's foot is broken by the tufts and
+// leaves standing on it at several heights: no stretch of a third of the
+// frame's width has the sand ending within a few rows of one line (a flat
+// rim, the leaves rising from behind it, read as the rim of a pot).
+TEST_F(PropArt, TheMapsCornerPlantsGrowOnADuneNotInAPlanter) {
+    auto sand = [](const unsigned char* c) {
+        return c[3] > 200 && c[0] > 190 && c[1] > 160 && c[2] > 100 && c[0] > c[2] + 35;
+    };
+    for (const char* area : {"swamp", "beach", "snow", "lagoon"})
+        for (int side = 1; side <= 2; ++side) {
+            const std::string name = std::string("world_map_") + area + "_front_item_" + std::to_string(side) + ".png";
+            SCOPED_TRACE(name);
+            const SheetFrame f = sheetFrame("world_map_assets", name);
+            ASSERT_TRUE(f.ok);
+            const int low = f.h * 88 / 100, high = low - f.h / 4;
+            // the first and last covered column of a row
+            const auto ends = [&](int y) {
+                int left = f.w, right = -1;
+                for (int x = 0; x < f.w; ++x)
+                    if (f.at(x, y)[3] > 200) {
+                        left = std::min(left, x);
+                        right = std::max(right, x);
+                    }
+                return std::pair{left, right};
+            };
+            const auto [lowLeft, lowRight] = ends(low);
+            const auto [highLeft, highRight] = ends(high);
+            ASSERT_LE(lowLeft, lowRight) << "nothing drawn just over the screen's edge";
+            EXPECT_GE(highLeft - lowLeft, f.w / 12) << "the left flank stands upright: from column " << lowLeft
+                                                    << " at row " << low << " to " << highLeft << " at row " << high;
+            EXPECT_GE(lowRight - highRight, f.w / 12) << "the right flank stands upright: from column " << lowRight
+                                                      << " at row " << low << " to " << highRight << " at row " << high;
+            // where the sand seen from the edge up ends in each column
+            std::vector<int> top;
+            for (int x = f.w * 15 / 100; x < f.w * 85 / 100; ++x) {
+                int y = low;
+                while (y > 0 && sand(f.at(x, y))) --y;
+                top.push_back(y);
+            }
+            size_t longest = 0;
+            for (size_t a = 0; a < top.size(); ++a) {
+                int lo = top[a], hi = top[a];
+                size_t b = a;
+                while (b < top.size() && std::max(hi, top[b]) - std::min(lo, top[b]) <= f.h / 30) {
+                    lo = std::min(lo, top[b]);
+                    hi = std::max(hi, top[b]);
+                    ++b;
+                }
+                longest = std::max(longest, b - a);
+            }
+            EXPECT_LT(longest * 3, static_cast<size_t>(f.w))
+                << "the sand's top runs level across " << longest << " of the frame's " << f.w << " columns";
+        }
+}
+
 // The city's night sky holds stars far off behind the skyline: each a small
 // bright point with thin rays, not a big star that reads as a thing hung in
 // front of the towers, the counters or the cage ship.

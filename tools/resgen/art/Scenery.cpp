@@ -269,19 +269,21 @@ void drawBeachFrontPlant(const Pen& p, const Theme& t, uint32_t seed) {
     drawFootTufts(p, leaf, seed, {0.12, 0.76, 0.8, 0.08, 0.7, 0.85});
 }
 
-// The plants the world map stands at its bottom corners, in front of the
-// sea: foliage nearer than the map, coming in from under the screen's bottom
-// edge (the map sets each one's foot below the screen) and leaning in toward
-// the middle. Its foot is a thick clump on a low spit of sand cut by the
-// frame's bottom edge, so the screen's edge cuts it as it cuts a shore in
-// front of the viewer; a round crown on grass tufts read as a bush standing
-// on the open sea, and blades whose foot the screen's edge hid as grass
-// growing out of the water. `right`: the plant of the right corner,
-// which leans left.
+// The plants the world map stands along its bottom edge, in front of the
+// sea: foliage nearer than the map, growing on a dune of the island's sand
+// that comes in from under the screen's bottom edge (the map sets each
+// one's foot below the screen), leaning in toward the middle. The dune is a
+// low, broad mound whose flanks slope down to the sea and whose crest rolls,
+// and the plant's foot stands on its face with tufts of grass in front, so
+// that the sand shows round and below the foot. A bank with a flat top and
+// steep sides, the leaves rising from behind its top edge, read as a potted
+// plant; a bush standing on the open sea, or blades whose foot the screen's
+// edge hid, read as grass growing out of the water. `right`: the plant of
+// the right, which leans left.
 void drawMapFrontFoliage(const Pen& p, const Theme& t, const std::string& theme, uint32_t seed, bool right) {
     cairo_t* cr = p.cr;
     cairo_save(cr);
-    // one drawing leaning to the right; the right corner's is its mirror
+    // one drawing leaning to the right; the right one's is its mirror
     if (right) {
         cairo_translate(cr, p.w, 0);
         cairo_scale(cr, -1, 1);
@@ -290,64 +292,91 @@ void drawMapFrontFoliage(const Pen& p, const Theme& t, const std::string& theme,
     const bool snow = theme == "snow";
     // nearer than the map, so a shade darker than its land
     const Col leaf = theme == "swamp" ? dark(t.leaf, 0.8) : theme == "lagoon" ? mix(t.leaf, t.water, 0.25) : t.leaf;
-    // The map stands the plants side by side along the open stretch of the
-    // bottom edge, neither side on the screen's edge: the clump's top edge is
-    // lobes of leaves (or a drift's soft bumps) across the frame, and both
-    // its ends come down to the frame's bottom inside the frame, so that no
-    // straight cut shows along a side.
-    const auto clump = [&](double top) {
-        const double x0 = p.w * 0.14, x1 = p.w * 0.84;
+    const Col sand = hex(0xf0dca0), shadedSand = hex(0xdcc088), wetSand = hex(0xc9ad78);
+    // The dune, its toes out wide at the frame's bottom a little inside both
+    // sides (the map overlaps a pair, so that their dunes make one shore)
+    // and its crest high behind the plant's foot: the flanks climb in two
+    // swells each, the crest rolls, and no stretch of its outline is level
+    // or upright. Its toes drop more steeply over the last stretch to the
+    // screen's edge, so that the edge cuts sand across the plant's foot.
+    const double j0 = 0.03 * (rnd(seed, 80) - 0.5), j1 = 0.03 * (rnd(seed, 81) - 0.5);
+    const auto dune = [&] {
         cairo_new_path(cr);
-        cairo_move_to(cr, p.w * 0.06, p.h + m);
-        cairo_curve_to(cr, p.w * 0.06, p.h * (top + 0.1), p.w * 0.08, p.h * top, x0, p.h * top);
-        const int lobes = 4;
-        for (int i = 0; i < lobes; ++i) {
-            const double a = x0 + (x1 - x0) * i / lobes, b = x0 + (x1 - x0) * (i + 1) / lobes;
-            const double peak = p.h * (top - 0.05 - 0.05 * rnd(seed, 70 + i));
-            cairo_curve_to(cr, a, peak, b, peak, b, p.h * top);
-        }
-        cairo_curve_to(cr, p.w * 0.92, p.h * top, p.w * 0.94, p.h * (top + 0.1), p.w * 0.94, p.h + m);
+        cairo_move_to(cr, p.w * 0.03, p.h + m);
+        cairo_curve_to(cr, p.w * 0.04, p.h * 0.95, p.w * 0.06, p.h * 0.88, p.w * 0.1, p.h * (0.81 + j0));
+        cairo_curve_to(cr, p.w * 0.15, p.h * 0.74, p.w * 0.2, p.h * 0.68, p.w * 0.28, p.h * (0.64 + j1));
+        cairo_curve_to(cr, p.w * 0.36, p.h * 0.58, p.w * 0.44, p.h * 0.53, p.w * 0.55, p.h * (0.53 + j0));
+        cairo_curve_to(cr, p.w * 0.65, p.h * 0.53, p.w * 0.7, p.h * 0.6, p.w * 0.77, p.h * (0.65 + j1));
+        cairo_curve_to(cr, p.w * 0.84, p.h * 0.7, p.w * 0.88, p.h * 0.76, p.w * 0.92, p.h * 0.83);
+        cairo_curve_to(cr, p.w * 0.95, p.h * 0.88, p.w * 0.97, p.h * 0.95, p.w * 0.97, p.h + m);
         cairo_close_path(cr);
     };
-    // The bank the plant grows on: a low spit of the island's sand seen from
-    // above, its coast ringed by the same pale shallows and wet edge as the
-    // island's, so the plants stand on a shore at the screen's bottom edge
-    // and not in the open sea. It runs under the whole clump and out past
-    // it, wide at the screen's edge and rounding down to the frame's bottom
-    // a little inside both sides (the map overlaps neighbours' banks, so a pair
-    // stands on one shore), with no straight cut at a side.
-    const auto bank = [&] {
-        const double top = p.h * 0.6;
-        cairo_new_path(cr);
-        cairo_move_to(cr, p.w * 0.06, p.h + m);
-        cairo_curve_to(cr, p.w * 0.06, p.h * 0.74, p.w * 0.1, top, p.w * 0.26, top);
-        cairo_curve_to(cr, p.w * 0.42, top - p.h * 0.03, p.w * 0.6, top + p.h * 0.01, p.w * 0.76, top + p.h * 0.03);
-        cairo_curve_to(cr, p.w * 0.9, top + p.h * 0.05, p.w * 0.94, p.h * 0.8, p.w * 0.94, p.h + m);
-        cairo_close_path(cr);
-    };
-    const Col sand = hex(0xf0dca0);
-    // The shallows ring only the bank's far coast: at its ends they would
-    // run as a pale line over the neighbour's bank the map overlaps it with.
+    // The shallows ring only the dune's far coast: at its toes they would
+    // run as a pale line over the neighbour's dune the map overlaps it with.
     cairo_save(cr);
-    cairo_rectangle(cr, p.w * 0.14, 0, p.w * 0.72, p.h * 0.7);
+    cairo_rectangle(cr, p.w * 0.14, 0, p.w * 0.72, p.h * 0.85);
     cairo_clip(cr);
     for (int i = 3; i >= 1; --i) {
-        bank();
+        dune();
         setCol(cr, alpha(hex(0x7fd8e0), 0.2 + 0.1 * (3 - i)));
         cairo_set_line_width(cr, p.u * 2.0 * i);
         cairo_stroke(cr);
     }
     cairo_restore(cr);
-    bank();
-    setCol(cr, sand);
+    // dry sand lit on the crest, shaded toward the viewer's feet, and a
+    // band of wet sand along its coast where the sea laps it
+    dune();
+    vgradStops(cr, p.h * 0.55, p.h, {{0, sand}, {0.4, sand}, {1, shadedSand}});
     cairo_fill_preserve(cr);
-    setCol(cr, alpha(hex(0xc8b078), 0.7));
-    cairo_set_line_width(cr, p.u * 1.5);
+    setCol(cr, alpha(wetSand, 0.8));
+    cairo_set_line_width(cr, p.u * 2.2);
     cairo_stroke(cr);
-    // a long pointed leaf from a foot below the frame, `lean` radians from
+    // ripples the wind left across the flanks
+    for (int i = 0; i < 3; ++i) {
+        const double y = p.h * (0.76 + 0.05 * i), x0 = p.w * (0.2 - 0.03 * i), x1 = p.w * (0.3 + 0.02 * i);
+        cairo_new_path(cr);
+        cairo_move_to(cr, x0, y);
+        cairo_curve_to(cr, x0 + (x1 - x0) * 0.3, y - p.h * 0.015, x1 - (x1 - x0) * 0.3, y - p.h * 0.015, x1, y);
+        cairo_move_to(cr, p.w - x1 + p.w * 0.02, y + p.h * 0.01);
+        cairo_curve_to(cr, p.w - x1 + (x1 - x0) * 0.3, y - p.h * 0.005, p.w - x0 - (x1 - x0) * 0.3, y - p.h * 0.005,
+                       p.w - x0, y + p.h * 0.01);
+        setCol(cr, alpha(wetSand, 0.5));
+        cairo_set_line_width(cr, std::max(1.0, p.u));
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_stroke(cr);
+    }
+    // the plant's shadow on the sand round its foot
+    const double footY = p.h * 0.68;
+    for (int i = 0; i < 3; ++i) {
+        const double k = 1 - 0.25 * i;
+        oval(cr, p.w * 0.52, footY + p.h * 0.03, p.w * 0.3 * k, p.h * 0.05 * k);
+        setCol(cr, alpha(hex(0x6a5020), 0.12));
+        cairo_fill(cr);
+    }
+    // A short blade of grass from a foot on the sand.
+    const auto blade = [&](double fx, double fy, double lean, double reach, double half, const Col& c) {
+        const double tx = fx + std::sin(lean) * reach, ty = fy - std::cos(lean) * reach;
+        cairo_new_path(cr);
+        cairo_move_to(cr, fx - half, fy);
+        cairo_curve_to(cr, fx - half * 0.6, (fy + ty) / 2, (fx + tx) / 2, ty + (fy - ty) * 0.2, tx, ty);
+        cairo_curve_to(cr, (fx + tx) / 2 + half * 0.5, ty + (fy - ty) * 0.3, fx + half * 0.6, (fy + ty) / 2, fx + half,
+                       fy);
+        cairo_close_path(cr);
+        setCol(cr, c);
+        cairo_fill(cr);
+    };
+    // A tuft of grass standing on the sand: blades fanning from one foot.
+    const auto tuft = [&](double fx, double fy, double size, int salt, const Col& c) {
+        for (int i = 0; i < 5; ++i) {
+            const double lean = -0.7 + 0.35 * i + 0.15 * (rnd(seed, salt + i) - 0.5);
+            const double reach = p.h * size * (1 - 0.35 * std::abs(lean)) * (0.8 + 0.3 * rnd(seed, salt + 10 + i));
+            blade(fx + p.w * 0.012 * (i - 2), fy, lean, reach, p.w * 0.02, i % 2 ? c : dark(c, 0.82));
+        }
+    };
+    // a long pointed leaf from a foot on the sand, `lean` radians from
     // upright toward the middle, with its midrib
     const auto leafAt = [&](double fx, double lean, double reach, double half, const Col& c) {
-        const double fy = p.h * 1.1;
+        const double fy = footY + p.h * 0.02;
         // the tip stays far enough in that the leaf's width stays inside
         const double tx = std::clamp(fx + std::sin(lean) * reach, p.w * 0.12, p.w * 0.85);
         const double ty = std::max(m, fy - std::cos(lean) * reach);
@@ -357,11 +386,11 @@ void drawMapFrontFoliage(const Pen& p, const Theme& t, const std::string& theme,
         const double sag = p.h * 0.06 * std::sin(lean);
         const double mx = (fx + tx) / 2, my = (fy + ty) / 2;
         cairo_new_path(cr);
-        cairo_move_to(cr, fx - nx * half * 0.5, fy - ny * half * 0.5);
+        cairo_move_to(cr, fx - nx * half * 0.3, fy - ny * half * 0.3);
         cairo_curve_to(cr, mx - nx * half * 1.5, my - ny * half * 1.5, tx - nx * half * 0.5, ty - ny * half * 0.5 + sag,
                        tx, ty + sag);
         cairo_curve_to(cr, tx + nx * half * 0.5, ty + ny * half * 0.5 + sag, mx + nx * half * 1.5, my + ny * half * 1.5,
-                       fx + nx * half * 0.5, fy + ny * half * 0.5);
+                       fx + nx * half * 0.3, fy + ny * half * 0.3);
         cairo_close_path(cr);
         inked(p, c);
         cairo_new_path(cr);
@@ -373,14 +402,35 @@ void drawMapFrontFoliage(const Pen& p, const Theme& t, const std::string& theme,
         cairo_stroke(cr);
     };
     if (snow) {
-        // young firs rising out of a snow drift, snow on every tier
+        // Young firs on a snow-capped dune: the drift lies on its crest and
+        // upper flanks in soft, uneven swells, the sand of its coast below.
         const Col fir = dark(t.leaf, 0.9), white = hex(0xf6f9fc), shade = hex(0xb9cde0);
-        const double firs[][3] = {{0.34, 0.97, 0.3}, {0.7, 0.72, 0.24}}; // middle x, height, half width
+        cairo_new_path(cr);
+        cairo_move_to(cr, p.w * 0.18, p.h * 0.8);
+        cairo_curve_to(cr, p.w * 0.22, p.h * 0.68, p.w * 0.34, p.h * 0.54, p.w * 0.54, p.h * 0.51);
+        cairo_curve_to(cr, p.w * 0.68, p.h * 0.51, p.w * 0.76, p.h * 0.62, p.w * 0.84, p.h * 0.76);
+        // its lower edge tongues down the flanks unevenly
+        const double edge[][2] = {{0.72, 0.86}, {0.62, 0.74}, {0.5, 0.88}, {0.38, 0.76}, {0.27, 0.86}, {0.18, 0.8}};
+        double x = 0.84, y = 0.76;
+        for (const auto& e : edge) {
+            const double mid = (x + e[0]) / 2;
+            cairo_curve_to(cr, p.w * mid, p.h * y, p.w * mid, p.h * e[1], p.w * e[0], p.h * e[1]);
+            x = e[0];
+            y = e[1];
+        }
+        cairo_close_path(cr);
+        fillStroke(p, white, shade, std::max(1.0, p.line() * 0.7));
+        const double firs[][4] = {{0.44, 0.66, 0.23, 0.68}, {0.7, 0.51, 0.19, 0.64}}; // x, height, half width, foot
         for (int f = 0; f < 2; ++f) {
-            const double cx = p.w * firs[f][0], top = p.h * (1 - firs[f][1]) + m, half = p.w * firs[f][2];
+            const double cx = p.w * firs[f][0], foot = p.h * firs[f][3];
+            const double top = foot - p.h * firs[f][1] + m, half = p.w * firs[f][2];
+            // the trunk, standing in the drift
+            rrect(cr, cx - p.w * 0.025, foot - p.h * 0.08, p.w * 0.05, p.h * 0.08, p.w * 0.01);
+            inked(p, hex(0x6a4a30));
             const int tiers = 3;
             for (int i = 0; i < tiers; ++i) {
-                const double y0 = top + (p.h - top) * 0.3 * i, y1 = y0 + (p.h - top) * 0.45;
+                const double y0 = top + (foot - p.h * 0.05 - top) * 0.3 * i;
+                const double y1 = y0 + (foot - p.h * 0.05 - top) * 0.45;
                 const double hw = half * (0.55 + 0.45 * (i + 1) / tiers);
                 cairo_new_path(cr);
                 cairo_move_to(cr, cx, y0);
@@ -402,29 +452,48 @@ void drawMapFrontFoliage(const Pen& p, const Theme& t, const std::string& theme,
                 cairo_close_path(cr);
                 fillStroke(p, white, shade, std::max(1.0, p.line() * 0.6));
             }
+            // snow heaped round the trunk's foot in soft lumps, its outline
+            // drawn round the heap as a whole
+            const auto heap = [&] {
+                cairo_new_path(cr);
+                for (int i = 0; i < 3; ++i) {
+                    const double lx = cx + half * (0.3 * i - 0.35), ly = foot + p.h * 0.01 * (i % 2);
+                    cairo_new_sub_path(cr);
+                    cairo_arc(cr, lx, ly, p.w * (0.05 + 0.02 * rnd(seed, 300 + 4 * f + i)), 0, 2 * M_PI);
+                }
+            };
+            heap();
+            setCol(cr, shade);
+            cairo_set_line_width(cr, 2 * std::max(1.0, p.line() * 0.6));
+            cairo_stroke(cr);
+            heap();
+            setCol(cr, white);
+            cairo_fill(cr);
         }
-        clump(0.72);
-        fillStroke(p, white, shade, p.line());
+        // a dry tuft or two of grass poking through where the snow ends
+        tuft(p.w * 0.24, p.h * 0.84, 0.1, 100, dark(hex(0x9a9a5a), 0.9));
+        tuft(p.w * 0.58, p.h * 0.86, 0.08, 110, dark(hex(0x9a9a5a), 0.8));
+        tuft(p.w * 0.8, p.h * 0.82, 0.09, 120, dark(hex(0x9a9a5a), 0.9));
         cairo_restore(cr);
         return;
     }
-    // the leaves behind, then the clump at their feet, then the leaves in
-    // front, so that the foot is a mass and the leaves rise out of it
+    // the leaves behind, then a mass of short blades at their feet, then the
+    // leaves in front, so that the foot is a clump standing on the sand
     const double width = theme == "swamp" ? 0.04 : theme == "beach" ? 0.065 : 0.09;
     const int back = theme == "swamp" ? 7 : 5;
     for (int i = 0; i < back; ++i) {
         const double k = back == 1 ? 0.5 : static_cast<double>(i) / (back - 1);
         const double lean = -0.35 + 1.15 * k + 0.1 * (rnd(seed, i) - 0.5);
-        const double reach = p.h * (1.0 - 0.35 * k) * (0.9 + 0.1 * rnd(seed, i + 10));
-        leafAt(p.w * (0.24 + 0.46 * k), lean, reach, p.w * width * (0.9 + 0.2 * rnd(seed, i + 20)),
+        const double reach = p.h * (0.62 - 0.24 * k) * (0.9 + 0.1 * rnd(seed, i + 10));
+        leafAt(p.w * (0.34 + 0.3 * k), lean, reach, p.w * width * (0.9 + 0.2 * rnd(seed, i + 20)),
                i % 2 ? dark(leaf, 0.85) : dark(leaf, 0.72));
     }
     if (theme == "swamp") {
         // bulrushes standing among the reeds: a brown head on a stalk
         for (int i = 0; i < 2; ++i) {
-            const double x = p.w * (0.38 + 0.3 * i), top = p.h * (0.08 + 0.18 * i);
+            const double x = p.w * (0.42 + 0.24 * i), top = p.h * (0.06 + 0.14 * i);
             cairo_new_path(cr);
-            cairo_move_to(cr, x - p.w * 0.05 * i, p.h);
+            cairo_move_to(cr, x - p.w * 0.04 * i, footY);
             cairo_line_to(cr, x, top);
             setCol(cr, dark(leaf, 0.6));
             cairo_set_line_width(cr, std::max(1.0, p.line() * 0.8));
@@ -433,34 +502,22 @@ void drawMapFrontFoliage(const Pen& p, const Theme& t, const std::string& theme,
             inked(p, hex(0x6a4228));
         }
     }
-    clump(0.72);
-    inked(p, dark(leaf, 0.6));
+    tuft(p.w * 0.44, footY + p.h * 0.02, 0.16, 140, dark(leaf, 0.7));
+    tuft(p.w * 0.6, footY + p.h * 0.015, 0.14, 160, dark(leaf, 0.75));
     const int front = 4;
     for (int i = 0; i < front; ++i) {
         const double k = static_cast<double>(i) / (front - 1);
         const double lean = -0.15 + 1.0 * k + 0.1 * (rnd(seed, i + 30) - 0.5);
-        const double reach = p.h * (0.75 - 0.25 * k) * (0.9 + 0.1 * rnd(seed, i + 40));
-        leafAt(p.w * (0.22 + 0.52 * k), lean, reach, p.w * width * 1.1, i % 2 ? leaf : dark(leaf, 0.9));
+        const double reach = p.h * (0.42 - 0.16 * k) * (0.9 + 0.1 * rnd(seed, i + 40));
+        leafAt(p.w * (0.38 + 0.26 * k), lean, reach, p.w * width * 1.1, i % 2 ? leaf : dark(leaf, 0.9));
     }
-    // The bank's near side, in front of the clump's foot: the leaves grow
-    // out of the sand, which shows across the foot above the screen's edge
-    // (with the foot hidden by the edge, the blades stood in the water).
-    const double lip = p.h * 0.74;
-    cairo_new_path(cr);
-    cairo_move_to(cr, p.w * 0.08, p.h + m);
-    cairo_curve_to(cr, p.w * 0.08, lip + p.h * 0.05, p.w * 0.11, lip, p.w * 0.18, lip);
-    for (int i = 0; i < 3; ++i) {
-        const double a = p.w * (0.18 + 0.22 * i), b = p.w * (0.18 + 0.22 * (i + 1));
-        const double dip = lip + p.h * (0.01 + 0.015 * rnd(seed, 90 + i));
-        cairo_curve_to(cr, a + (b - a) * 0.3, dip, a + (b - a) * 0.7, dip, b, lip);
-    }
-    cairo_curve_to(cr, p.w * 0.89, lip, p.w * 0.92, lip + p.h * 0.05, p.w * 0.92, p.h + m);
-    cairo_close_path(cr);
-    setCol(cr, sand);
-    cairo_fill_preserve(cr);
-    setCol(cr, hex(0xc8b078));
-    cairo_set_line_width(cr, p.u * 1.5);
-    cairo_stroke(cr);
+    // Tufts in front on the dune's face, lower than its crest behind and at
+    // several heights, so the grass visibly grows out of the sand.
+    tuft(p.w * 0.34, p.h * 0.77, 0.13, 180, leaf);
+    tuft(p.w * 0.56, p.h * 0.8, 0.11, 200, dark(leaf, 0.9));
+    tuft(p.w * 0.73, p.h * 0.74, 0.12, 220, leaf);
+    tuft(p.w * 0.19, p.h * 0.87, 0.08, 240, dark(leaf, 0.85));
+    tuft(p.w * 0.84, p.h * 0.86, 0.08, 260, dark(leaf, 0.85));
     cairo_restore(cr);
 }
 
