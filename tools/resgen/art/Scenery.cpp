@@ -457,9 +457,8 @@ void drawMapFrontFoliage(const Pen& p, const Theme& t, const std::string& theme,
             const auto heap = [&] {
                 cairo_new_path(cr);
                 for (int i = 0; i < 3; ++i) {
-                    const double lx = cx + half * (0.3 * i - 0.35), ly = foot + p.h * 0.01 * (i % 2);
-                    cairo_new_sub_path(cr);
-                    cairo_arc(cr, lx, ly, p.w * (0.05 + 0.02 * rnd(seed, 300 + 4 * f + i)), 0, 2 * M_PI);
+                    const double lx = cx + half * (0.3 * i - 0.35), ly = foot + p.h * 0.012 * (i % 2);
+                    oval(cr, lx, ly, p.w * (0.06 + 0.02 * rnd(seed, 300 + 4 * f + i)), p.h * 0.028);
                 }
             };
             heap();
