@@ -55,8 +55,8 @@ float heightAlong(const std::vector<gx::Vec2>& line, float x) {
 // A stone lying on its flat side: its shadow on the sand, its body and the
 // light from the surface on its top.
 void drawStone(gx::DrawNode& node, const gx::Vec2& at, float radius, float flat, float hue, float depth) {
-    node.drawSolidCircle(at + gx::Vec2(radius * 0.15f, -radius * flat * 0.55f), radius * 1.1f, 0, 18, 1,
-                         flat * 0.55f, underWater(0.25f, 0.26f, 0.22f, 0.35f, depth));
+    node.drawSolidCircle(at + gx::Vec2(radius * 0.15f, -radius * flat * 0.55f), radius * 1.1f, 0, 18, 1, flat * 0.55f,
+                         underWater(0.25f, 0.26f, 0.22f, 0.35f, depth));
     const float warm = 0.06f * hue;
     node.drawSolidCircle(at, radius, 0, 18, 1, flat,
                          underWater(0.5f + warm, 0.5f + warm * 0.4f, 0.47f - warm * 0.5f, 1, depth));
@@ -115,6 +115,15 @@ void drawRipple(gx::DrawNode& node, const gx::Vec2& at, float length, float bow,
     }
 }
 
+// The lowest the surface runs between x0 and x1: a thing as wide as that
+// lies under it only if it stays under this.
+float lowestAlong(const std::vector<gx::Vec2>& line, float x0, float x1) {
+    float lowest = std::min(heightAlong(line, x0), heightAlong(line, x1));
+    for (const gx::Vec2& p : line)
+        if (p.x > x0 && p.x < x1) lowest = std::min(lowest, p.y);
+    return lowest;
+}
+
 } // namespace
 
 void Catch_lagoon::addSeabedFloorThings(const std::vector<gx::Vec2>& surface, float bottom) {
@@ -126,7 +135,7 @@ void Catch_lagoon::addSeabedFloorThings(const std::vector<gx::Vec2>& surface, fl
     // patches of darker silt and paler shell grit, soft at their edges, so
     // the sand's one texture does not show as the same square again and
     // again
-    for (float x = left + 20; x < right - 20; x += 28 + 44 * floorNoise(x, 31)) {
+    for (float x = left + 20; x < right - 20; x += 20 + 34 * floorNoise(x, 31)) {
         const float top = heightAlong(surface, x);
         const float room = top - bottom - 30;
         if (room < 40) continue;
@@ -134,11 +143,14 @@ void Catch_lagoon::addSeabedFloorThings(const std::vector<gx::Vec2>& surface, fl
         const gx::Vec2 at(x, top - depth);
         const float radius = 40 + 70 * floorNoise(x, 33);
         const bool silt = floorNoise(x, 34) < 0.6f;
+        const float flat = 0.32f + 0.12f * floorNoise(x, 35);
+        // on a slope a wide patch would reach out of the sand into the water
+        if (at.y + radius * flat > lowestAlong(surface, x - radius, x + radius) - 12) continue;
         for (int ring = 0; ring < 3; ++ring) {
             const float r = radius * (1 - 0.28f * static_cast<float>(ring));
-            const gx::Color4F c = silt ? underWater(0.3f, 0.34f, 0.3f, 0.1f, depth)
-                                       : underWater(1, 0.97f, 0.86f, 0.1f, depth);
-            node->drawSolidCircle(at, r, 0, 28, 1, 0.32f + 0.12f * floorNoise(x, 35), c);
+            const gx::Color4F c =
+                silt ? underWater(0.3f, 0.34f, 0.3f, 0.1f, depth) : underWater(1, 0.97f, 0.86f, 0.06f, depth);
+            node->drawSolidCircle(at, r, 0, 28, 1, flat, c);
         }
     }
     // one thing every 14 to 40 points along, each at its own depth: more of
@@ -152,6 +164,8 @@ void Catch_lagoon::addSeabedFloorThings(const std::vector<gx::Vec2>& surface, fl
         // nearer the surface things are seen larger
         const float near = 1.05f - 0.0008f * depth;
         const float kind = floorNoise(x, 4), size = floorNoise(x, 5);
+        // (a ripple is the widest of them; none reaches out of a slope's sand)
+        if (at.y + 20 > lowestAlong(surface, at.x - 55, at.x + 55) - 6) continue;
         if (kind < 0.36f) {
             drawRipple(*node, at, (30 + 70 * size) * near, (2 + 4 * floorNoise(x, 6)) * near, depth);
         } else if (kind < 0.66f) {
@@ -163,7 +177,8 @@ void Catch_lagoon::addSeabedFloorThings(const std::vector<gx::Vec2>& surface, fl
             const int count = 3 + static_cast<int>(floorNoise(x, 6) * 3);
             for (int i = 0; i < count; ++i) {
                 const uint32_t s = 10 + static_cast<uint32_t>(i) * 3;
-                drawStone(*node, at + gx::Vec2((floorNoise(x, s) - 0.5f) * 34, (floorNoise(x, s + 1) - 0.5f) * 8) * near,
+                drawStone(*node,
+                          at + gx::Vec2((floorNoise(x, s) - 0.5f) * 34, (floorNoise(x, s + 1) - 0.5f) * 8) * near,
                           (2.5f + 3.5f * floorNoise(x, s + 2)) * near, 0.65f, floorNoise(x, s + 2) * 2 - 1, depth);
             }
         } else if (kind < 0.95f) {
