@@ -238,6 +238,14 @@ public:
     static constexpr float kPitDuneRoom = 20;
     // The shade's colour (premultiplied) `depth` points under a surface.
     static gx::Color4F seabedShadeAt(float depth);
+    // The small things lying in the sea floor seen from the side, on a
+    // piece's face from its surface (left to right) down to `bottom`:
+    // ripples, stones of several sizes, pebbles, shells and now and then a
+    // starfish, smaller and bluer the deeper they lie.
+    void addSeabedFloorThings(const std::vector<gx::Vec2>& surface, float bottom);
+    // Stones and shells sitting on a dune's crest (its top from left to
+    // right), breaking the crest's smooth line.
+    void addSeabedCrestThings(const std::vector<gx::Vec2>& top);
     void placeObstacle(int sizeClass, gx::Vec2& position, float extraWidth);
     std::vector<std::shared_ptr<SpawnPoint>> placeZombieSpawnPit(gx::Vec2& position, int pitId, int flags);
     // A body crossed the water line (kind 0 an actor, 1 a bait, 2 another

@@ -217,7 +217,10 @@ void Catch_lagoon::addSeabedDunes(float left, float width, float surface) {
     // darker grey band
     if (auto* lit = gx::DrawNode::create()) {
         const gx::Color4F sun = seabedShadeAt(kBlockSandUnderSurface);
-        const float foot = surface - kBlockSandUnderSurface;
+        // down to where the floor's shade begins, under the piece's own line
+        // (a point under the dunes' surface): a row left between the two
+        // showed unlit as a dark line ruled across the screen
+        const float foot = surface - 1 - kBlockSandUnderSurface;
         for (size_t i = 0; i + 1 < top.size(); ++i) {
             const gx::Vec2 quad[] = {top[i], top[i + 1], gx::Vec2(top[i + 1].x, foot), gx::Vec2(top[i].x, foot)};
             lit->drawSolidPoly(quad, 4, sun);
@@ -234,6 +237,7 @@ void Catch_lagoon::addSeabedDunes(float left, float width, float surface) {
                           gx::Color4F(0.93f, 0.87f, 0.7f, 0.9f));
     edge->setName("seabed dune crests");
     _groundNode->addChild(edge);
+    addSeabedCrestThings(top);
 }
 
 void Catch_lagoon::addSeabedSand(const gx::Rect& area) {
@@ -514,14 +518,16 @@ gx::Color4F Catch_lagoon::seabedShadeAt(float depth) {
     // The two laid as one: a draw node takes a plain colour and weighs it
     // by its opacity itself, so a colour already weighed (as the light
     // was) came out darker than the sand under it, not lighter.
-    return gx::Color4F((light * 1.0f + deep * 0.08f) / share, (light * 0.96f + deep * 0.26f) / share,
-                       (light * 0.82f + deep * 0.42f) / share, share);
+    return gx::Color4F((light * 1.0f + deep * 0.05f) / share, (light * 0.96f + deep * 0.26f) / share,
+                       (light * 0.82f + deep * 0.5f) / share, share);
 }
 
 void Catch_lagoon::addSeabedDepth() {
     for (const auto& [left, width, surface] : _duneStrips) addSeabedDunes(left, width, surface);
     const float lift = _groundSpriteLift;
-    constexpr float kBand = 10;
+    // thin bands, so the darkening reads as one fall of light and not as
+    // steps
+    constexpr float kBand = 4;
     constexpr float kDeepest = 350;
     const auto smooth = [](float t) { return t * t * (3 - 2 * t); };
     for (const GroundPiece& piece : _groundPieces) {
@@ -559,6 +565,7 @@ void Catch_lagoon::addSeabedDepth() {
         _groundNode->addChild(shade);
         // (a piece reaching up out of the water, a shore, is land)
         if (std::max(piece.start.y, piece.end.y) + lift > _waterLevelY - 20) continue;
+        addSeabedFloorThings(surface, bottom);
         // weed and stones on the floor under the water, one for about every
         // 110 points, smaller and bluer the deeper under the surface they lie
         const int items = static_cast<int>(width / 110) + (randomUnit() < 0.5f ? 1 : 0);
@@ -577,6 +584,12 @@ void Catch_lagoon::addSeabedDepth() {
             const float blue = std::clamp((depth - 30) / 300, 0.0f, 1.0f);
             item->setColor(gx::Color3B(static_cast<uint8_t>(205 - 110 * blue), static_cast<uint8_t>(220 - 85 * blue),
                                        static_cast<uint8_t>(255 - 60 * blue)));
+            // each clump its own width, height and lean (from the draws that
+            // placed it), so no two read as one picture stamped again
+            const float wide = 0.65f + 0.7f * std::fmod(t * 977.0f, 1.0f);
+            const float tall = 0.9f + 0.2f * std::fmod(r * 613.0f, 1.0f);
+            item->setScale(item->getScaleX() * wide, item->getScaleY() * tall);
+            item->setRotation((std::fmod(t * 331.0f, 1.0f) - 0.5f) * 12);
             if (mirrored) item->setScaleX(-item->getScaleX());
             theme::nameLayer(item, "seabed scatter");
             theme::addTo(_groundNode, item);

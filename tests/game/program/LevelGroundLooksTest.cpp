@@ -3921,5 +3921,155 @@ TEST_F(LevelGroundLooks, APitsMudIsPaleSlushInTheSnowAndBrownPeatInTheSwamp) {
     EXPECT_GE(looked, 2) << "too few pits in sight";
 }
 
+// The lagoon's sea floor seen from the side under the water reads as a real
+// sandy floor, not as half the screen of one texture under a ruled line.
+// Over each flat stretch of floor under the water in sight (its columns 60
+// points in from its ends and clear of a pit or a bottom fish's hollow, from
+// its walking line down to the screen's foot):
+// - no line runs straight across it: no pair of rows from 30 points over the
+//   walking line down has, in half of the columns or more, a thin line (a
+//   pixel 12 or more of 255 brighter or darker than both pixels two rows
+//   over and under it) or an edge (the pixels a row over and under it 14 or
+//   more apart). A one-pixel dark seam ran along the walking line under the
+//   dunes, the ruler's edge a player saw as the floor's top;
+// - it darkens and turns bluer with depth: the mean brightness of each band
+//   of 30 pixels from 20 pixels under the line down is no more than 2 over
+//   the band above it, the lowest is darker than the highest by 40 or more,
+//   and its blue over red is 25 or more over the highest's;
+// - it is no texture repeated: of its squares of 48 pixels, compared with
+//   the square one texture tile (256 points) to its right, at least two in
+//   three differ (one pixel in twenty or more apart in brightness by 6 or
+//   more). The sand's one texture, shaded alike all along, repeated square
+//   for square with a few weed clumps on it.
+TEST_F(LevelGroundLooks, TheLagoonsSeaFloorHasNoRuledLineDarkensDownAndDoesNotRepeat) {
+    bool first = true;
+    int stretches = 0, squares = 0, copies = 0;
+    for (const int number : {70, 88}) {
+        SCOPED_TRACE("level " + std::to_string(number));
+        auto* lagoon = dynamic_cast<Catch_lagoon*>(openLevel(number, 1136, 640, first, "7"));
+        first = false;
+        ASSERT_NE(lagoon, nullptr) << "the level did not open as the lagoon";
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = levelPicture(&width, &height);
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+        const auto bright = [&](int x, int y) { return brightnessOf(pixelIn(rgba, width, x, y)); };
+        std::vector<std::pair<float, float>> holes;
+        for (const char* frame : {"lagoon_game_swamp_1.png", "lagoon_game_swamp_2.png", "lagoon_game_swamp_3.png",
+                                  "lagoon_game_swamp_4.png"})
+            for (const Sprite* pit : spritesShowing(lagoon->_levelObjectsNode.get(), frame)) {
+                const Vec2 a = pixelOf(pit, Vec2(0, 0)), b = pixelOf(pit, Vec2(pit->getContentSize().width, 0));
+                holes.emplace_back(std::min(a.x, b.x) - 20, std::max(a.x, b.x) + 20);
+            }
+        for (const auto& fish : lagoon->_bottomFishes) {
+            const Sprite* hole = fish ? fish->getBackgroundSprite() : nullptr;
+            if (!hole) continue;
+            const Vec2 a = pixelOf(hole, Vec2(0, 0)), b = pixelOf(hole, Vec2(hole->getContentSize().width, 0));
+            holes.emplace_back(std::min(a.x, b.x) - 10, std::max(a.x, b.x) + 10);
+        }
+        const auto clear = [&holes](int x) {
+            return std::none_of(holes.begin(), holes.end(),
+                                [x](const std::pair<float, float>& h) { return x >= h.first && x <= h.second; });
+        };
+        // strips side by side at one height are one stretch of floor, laid
+        // with one texture on one grid: their columns by the row of their
+        // walking line
+        std::map<int, std::vector<bool>> floors;
+        float perPoint = 1;
+        for (const Sprite* strip : spritesShowing(lagoon->_groundNode.get(), "lagoon_ground_1x0_1.png")) {
+            if (!strip->isVisible()) continue;
+            const Size size = strip->getContentSize();
+            const Vec2 a = pixelOf(strip, Vec2(0, size.height / 2)),
+                       b = pixelOf(strip, Vec2(size.width, size.height / 2));
+            perPoint = std::fabs(pixelOf(strip, Vec2(0, 0)).y - pixelOf(strip, Vec2(0, 1)).y);
+            const int line = static_cast<int>(std::lround(a.y / 2)) * 2;
+            if (line < 40 || line > height - 200) continue;
+            std::vector<bool>& cover = floors[line];
+            cover.resize(static_cast<size_t>(width), false);
+            for (int x = std::max(2, static_cast<int>(std::min(a.x, b.x)));
+                 x < std::min(width - 2, static_cast<int>(std::max(a.x, b.x))); ++x)
+                cover[static_cast<size_t>(x)] = clear(x);
+        }
+        for (auto& [line, cover] : floors) {
+            // 30 points in from the stretch's ends, where a block or a slope
+            // meets it
+            const int inset = static_cast<int>(30 * perPoint);
+            std::vector<bool> inside(cover.size(), false);
+            for (int x = 0; x < width; ++x) {
+                // (a hole's columns are left out, but do not end the stretch)
+                bool all = cover[static_cast<size_t>(x)];
+                for (int at = std::max(0, x - inset); at <= std::min(width - 1, x + inset) && all; ++at)
+                    all = cover[static_cast<size_t>(at)] || !clear(at);
+                inside[static_cast<size_t>(x)] = all;
+            }
+            std::vector<int> columns;
+            for (int x = 0; x < width; ++x)
+                if (inside[static_cast<size_t>(x)]) columns.push_back(x);
+            if (columns.size() < 300) continue;
+            const int left = columns.front(), right = columns.back();
+            const auto clearFloor = [&inside, width](int x) {
+                return x >= 0 && x < width && inside[static_cast<size_t>(x)];
+            };
+            ++stretches;
+            SCOPED_TRACE("the floor over columns " + std::to_string(left) + " to " + std::to_string(right) +
+                         ", its line at row " + std::to_string(line));
+            // a line one or two pixels thin, 12 or more brighter or darker
+            // than the pixels right over and under it (the sand's own
+            // ripples are thicker strokes, each a short way across)
+            const auto apart = [](double stroke, double over, double under) {
+                return (stroke - over >= 12 && stroke - under >= 12) || (over - stroke >= 12 && under - stroke >= 12);
+            };
+            const auto marked = [&](int x, int y) {
+                const double here = bright(x, y);
+                return apart(here, bright(x, y - 1), bright(x, y + 1)) ||
+                       (std::fabs(here - bright(x, y + 1)) < 6 && apart(here, bright(x, y - 1), bright(x, y + 2)));
+            };
+            int worstRow = -1;
+            size_t worst = 0;
+            for (int y = std::max(2, line - static_cast<int>(30 * perPoint)); y + 3 < height; ++y) {
+                size_t across = 0;
+                for (const int x : columns) across += marked(x, y) || marked(x, y + 1);
+                if (across > worst) worst = across, worstRow = y;
+            }
+            EXPECT_LT(worst * 2, columns.size()) << "a line runs straight across the floor at row " << worstRow << " ("
+                                                 << worst << " of " << columns.size() << " columns)";
+            std::vector<std::pair<double, double>> bands;
+            for (int top = line + 20; top + 30 <= height; top += 30) {
+                double sum = 0, blue = 0, count = 0;
+                for (int y = top; y < top + 30; ++y)
+                    for (size_t i = 0; i < columns.size(); i += 2) {
+                        const unsigned char* p = pixelIn(rgba, width, columns[i], y);
+                        sum += brightnessOf(p), blue += p[2] - p[0], count += 1;
+                    }
+                bands.emplace_back(sum / count, blue / count);
+            }
+            ASSERT_GE(bands.size(), 5u) << "too little of the floor in sight";
+            for (size_t i = 1; i < bands.size(); ++i)
+                EXPECT_LE(bands[i].first, bands[i - 1].first + 2)
+                    << "the band " << i << " down is brighter than the one over it";
+            EXPECT_GE(bands.front().first - bands.back().first, 40) << "the floor as bright deep down as at its top";
+            EXPECT_GE(bands.back().second - bands.front().second, 25) << "the floor no bluer deep down than at its top";
+            const int tile = static_cast<int>(std::lround(256 * perPoint)), side = 48;
+            for (int y = line + 24; y + side <= height - 4; y += side)
+                for (int x = left; x + tile + side <= right; x += side) {
+                    bool inSight = true;
+                    for (int dx = 0; dx < side && inSight; dx += 4)
+                        inSight = clearFloor(x + dx) && clearFloor(x + tile + dx);
+                    if (!inSight) continue;
+                    int apart = 0;
+                    for (int dy = 0; dy < side; ++dy)
+                        for (int dx = 0; dx < side; ++dx)
+                            apart += std::fabs(bright(x + dx, y + dy) - bright(x + tile + dx, y + dy)) >= 6;
+                    ++squares;
+                    copies += apart * 20 < side * side;
+                }
+        }
+        keepForALook("lagoon_seabed_" + std::to_string(number), rgba, width, height);
+    }
+    EXPECT_GE(stretches, 2) << "too few flat stretches of floor in sight";
+    ASSERT_GE(squares, 20) << "too few squares of floor compared";
+    EXPECT_LE(copies * 3, squares) << copies << " of " << squares
+                                   << " squares of the floor are copies of the one a texture tile over";
+}
+
 } // namespace
 } // namespace gx::test

@@ -1,0 +1,217 @@
+// The small things of the lagoon's sea floor seen from the side: ripples,
+// stones, pebbles, shells and starfish lying in the sand's face, and stones
+// and shells sitting on the dunes' crests. Without them the floor under the
+// water was half the screen of one sand texture repeated, its top a smooth
+// line.
+
+#include "game/level/themes/Catch_lagoon.h"
+
+#include "engine/scene/DrawNode.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+constexpr float kSeabedPi = 3.14159265f;
+
+// A fixed scramble of a level x and a salt into [0, 1). The floor's small
+// things are laid by the level's x alone, as the dunes are shaped: the same
+// floor on each launch, and the level's own random draws (its zombies,
+// fish and scatter) stay as they were.
+float floorNoise(float x, uint32_t salt) {
+    uint32_t h = static_cast<uint32_t>(static_cast<int32_t>(std::lround(x * 4))) * 0x9E3779B1u;
+    h ^= salt * 0x85EBCA77u;
+    h ^= h >> 15;
+    h *= 0x2C1B3C6Du;
+    h ^= h >> 12;
+    h *= 0x297A2D39u;
+    h ^= h >> 15;
+    return static_cast<float>(h >> 8) / 16777216.0f;
+}
+
+// A colour seen `depth` points into the floor: the water over the floor
+// takes the warm light first, so deeper things turn darker and bluer, as
+// the sand around them does.
+gx::Color4F underWater(float r, float g, float b, float alpha, float depth) {
+    const float k = std::clamp((depth - 20) / 420, 0.0f, 1.0f) * 0.6f;
+    return gx::Color4F(r + (0.1f - r) * k, g + (0.3f - g) * k, b + (0.44f - b) * k, alpha);
+}
+
+// The surface's height at x, along a line of points from left to right.
+float heightAlong(const std::vector<gx::Vec2>& line, float x) {
+    if (line.empty()) return 0;
+    if (x <= line.front().x) return line.front().y;
+    for (size_t i = 0; i + 1 < line.size(); ++i) {
+        const gx::Vec2& a = line[i];
+        const gx::Vec2& b = line[i + 1];
+        if (x <= b.x) return b.x > a.x ? a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x) : a.y;
+    }
+    return line.back().y;
+}
+
+// A stone lying on its flat side: its shadow on the sand, its body and the
+// light from the surface on its top.
+void drawStone(gx::DrawNode& node, const gx::Vec2& at, float radius, float flat, float hue, float depth) {
+    node.drawSolidCircle(at + gx::Vec2(radius * 0.15f, -radius * flat * 0.55f), radius * 1.1f, 0, 18, 1, flat * 0.55f,
+                         underWater(0.25f, 0.26f, 0.22f, 0.35f, depth));
+    const float warm = 0.06f * hue;
+    node.drawSolidCircle(at, radius, 0, 18, 1, flat,
+                         underWater(0.5f + warm, 0.5f + warm * 0.4f, 0.47f - warm * 0.5f, 1, depth));
+    node.drawSolidCircle(at + gx::Vec2(-radius * 0.2f, radius * flat * 0.35f), radius * 0.55f, 0, 14, 1, flat * 0.6f,
+                         underWater(0.74f + warm, 0.74f + warm * 0.5f, 0.68f, 0.8f, depth));
+}
+
+// A scallop shell seen from above its hinge: a fan with ribs.
+void drawShell(gx::DrawNode& node, const gx::Vec2& at, float size, float turn, float depth) {
+    constexpr int kArc = 9;
+    std::vector<gx::Vec2> fan;
+    fan.push_back(at);
+    for (int i = 0; i <= kArc; ++i) {
+        const float a = turn + kSeabedPi * (0.12f + 0.76f * static_cast<float>(i) / kArc);
+        const float wave = (i % 2 == 0) ? 1.0f : 0.9f;
+        fan.emplace_back(at.x + std::cos(a) * size * wave, at.y + std::sin(a) * size * 0.8f * wave);
+    }
+    node.drawSolidPoly(fan.data(), static_cast<int>(fan.size()), underWater(0.95f, 0.83f, 0.74f, 1, depth));
+    for (int i = 2; i < kArc; i += 2)
+        node.drawSegment(at, fan[static_cast<size_t>(i)], 0.45f, underWater(0.72f, 0.55f, 0.5f, 0.9f, depth));
+    node.drawSolidCircle(at, size * 0.22f, 0, 8, 1, 0.7f, underWater(0.78f, 0.6f, 0.52f, 1, depth));
+}
+
+// A starfish lying on the sand, seen a little from above: five arms.
+void drawStarfish(gx::DrawNode& node, const gx::Vec2& at, float size, float turn, float depth) {
+    std::vector<gx::Vec2> star;
+    for (int i = 0; i < 10; ++i) {
+        const float a = turn + kSeabedPi * static_cast<float>(i) / 5;
+        const float r = (i % 2 == 0) ? size : size * 0.42f;
+        star.emplace_back(at.x + std::cos(a) * r, at.y + std::sin(a) * r * 0.62f);
+    }
+    // its shadow, then its body from its middle out, so each arm is filled
+    for (int i = 0; i < 10; ++i) {
+        const gx::Vec2 a = star[static_cast<size_t>(i)], b = star[static_cast<size_t>((i + 1) % 10)];
+        node.drawTriangle(at + gx::Vec2(1, -1.5f), a + gx::Vec2(1, -1.5f), b + gx::Vec2(1, -1.5f),
+                          underWater(0.3f, 0.25f, 0.2f, 0.3f, depth));
+    }
+    for (int i = 0; i < 10; ++i)
+        node.drawTriangle(at, star[static_cast<size_t>(i)], star[static_cast<size_t>((i + 1) % 10)],
+                          underWater(0.93f, 0.5f, 0.28f, 1, depth));
+    for (int i = 0; i < 10; i += 2)
+        node.drawSegment(at, at + (star[static_cast<size_t>(i)] - at) * 0.75f, 0.5f,
+                         underWater(1, 0.74f, 0.5f, 0.9f, depth));
+}
+
+// A ripple in the sand: a lit crest over its shaded lee, bowed a little.
+void drawRipple(gx::DrawNode& node, const gx::Vec2& at, float length, float bow, float depth) {
+    constexpr int kSteps = 6;
+    for (int i = 0; i < kSteps; ++i) {
+        const float t0 = static_cast<float>(i) / kSteps - 0.5f, t1 = static_cast<float>(i + 1) / kSteps - 0.5f;
+        const gx::Vec2 a(at.x + length * t0, at.y + bow * (1 - 4 * t0 * t0));
+        const gx::Vec2 b(at.x + length * t1, at.y + bow * (1 - 4 * t1 * t1));
+        node.drawSegment(a + gx::Vec2(0, -2.2f), b + gx::Vec2(0, -2.2f), 1.2f,
+                         underWater(0.42f, 0.45f, 0.4f, 0.32f, depth));
+        node.drawSegment(a, b, 1.0f, underWater(0.98f, 0.95f, 0.82f, 0.55f, depth));
+    }
+}
+
+// The lowest the surface runs between x0 and x1: a thing as wide as that
+// lies under it only if it stays under this.
+float lowestAlong(const std::vector<gx::Vec2>& line, float x0, float x1) {
+    float lowest = std::min(heightAlong(line, x0), heightAlong(line, x1));
+    for (const gx::Vec2& p : line)
+        if (p.x > x0 && p.x < x1) lowest = std::min(lowest, p.y);
+    return lowest;
+}
+
+} // namespace
+
+void Catch_lagoon::addSeabedFloorThings(const std::vector<gx::Vec2>& surface, float bottom) {
+    if (surface.size() < 2) return;
+    auto* node = gx::DrawNode::create();
+    if (!node) return;
+    node->setName("seabed floor things");
+    const float left = surface.front().x, right = surface.back().x;
+    // patches of darker silt and paler shell grit, soft at their edges, so
+    // the sand's one texture does not show as the same square again and
+    // again
+    for (float x = left + 20; x < right - 20; x += 20 + 34 * floorNoise(x, 31)) {
+        const float top = heightAlong(surface, x);
+        const float room = top - bottom - 30;
+        if (room < 40) continue;
+        const float depth = 30 + (std::min(room, 700.0f) - 30) * floorNoise(x, 32);
+        const gx::Vec2 at(x, top - depth);
+        const float radius = 40 + 70 * floorNoise(x, 33);
+        const bool silt = floorNoise(x, 34) < 0.6f;
+        const float flat = 0.32f + 0.12f * floorNoise(x, 35);
+        // on a slope a wide patch would reach out of the sand into the water
+        if (at.y + radius * flat > lowestAlong(surface, x - radius, x + radius) - 12) continue;
+        for (int ring = 0; ring < 3; ++ring) {
+            const float r = radius * (1 - 0.28f * static_cast<float>(ring));
+            const gx::Color4F c =
+                silt ? underWater(0.3f, 0.34f, 0.3f, 0.1f, depth) : underWater(1, 0.97f, 0.86f, 0.06f, depth);
+            node->drawSolidCircle(at, r, 0, 28, 1, flat, c);
+        }
+    }
+    // one thing every 14 to 40 points along, each at its own depth: more of
+    // them lie near the top, where the sand is seen at a slant, than deep
+    for (float x = left + 12; x < right - 12; x += 14 + 26 * floorNoise(x, 1)) {
+        const float top = heightAlong(surface, x);
+        const float room = top - bottom - 14;
+        if (room < 30) continue;
+        const float depth = 26 + (std::min(room, 700.0f) - 26) * std::pow(floorNoise(x, 2), 1.25f);
+        const gx::Vec2 at(x + 10 * floorNoise(x, 3), top - depth);
+        // nearer the surface things are seen larger
+        const float near = 1.05f - 0.0008f * depth;
+        const float kind = floorNoise(x, 4), size = floorNoise(x, 5);
+        // (a ripple is the widest of them; none reaches out of a slope's sand)
+        if (at.y + 20 > lowestAlong(surface, at.x - 55, at.x + 55) - 6) continue;
+        if (kind < 0.36f) {
+            drawRipple(*node, at, (30 + 70 * size) * near, (2 + 4 * floorNoise(x, 6)) * near, depth);
+        } else if (kind < 0.66f) {
+            // stones from a pebble to a cobble, some rounder, some flatter
+            drawStone(*node, at, (4 + 14 * size * size) * near, 0.5f + 0.3f * floorNoise(x, 6),
+                      floorNoise(x, 7) * 2 - 1, depth);
+        } else if (kind < 0.82f) {
+            // a few pebbles lying together
+            const int count = 3 + static_cast<int>(floorNoise(x, 6) * 3);
+            for (int i = 0; i < count; ++i) {
+                const uint32_t s = 10 + static_cast<uint32_t>(i) * 3;
+                drawStone(*node,
+                          at + gx::Vec2((floorNoise(x, s) - 0.5f) * 34, (floorNoise(x, s + 1) - 0.5f) * 8) * near,
+                          (2.5f + 3.5f * floorNoise(x, s + 2)) * near, 0.65f, floorNoise(x, s + 2) * 2 - 1, depth);
+            }
+        } else if (kind < 0.95f) {
+            drawShell(*node, at, (7 + 6 * size) * near, (floorNoise(x, 6) - 0.5f) * 0.9f, depth);
+        } else {
+            drawStarfish(*node, at, (12 + 8 * size) * near, floorNoise(x, 6) * kSeabedPi, depth);
+        }
+    }
+    _groundNode->addChild(node);
+}
+
+void Catch_lagoon::addSeabedCrestThings(const std::vector<gx::Vec2>& top) {
+    if (top.size() < 2) return;
+    auto* node = gx::DrawNode::create();
+    if (!node) return;
+    node->setName("seabed crest things");
+    const float left = top.front().x, right = top.back().x;
+    for (float x = left + 30; x < right - 30; x += 45 + 110 * floorNoise(x, 21)) {
+        const float y = heightAlong(top, x);
+        const float kind = floorNoise(x, 22), size = floorNoise(x, 23);
+        if (kind < 0.5f) {
+            // a stone half sunk in the crest's sand
+            const float r = 6 + 12 * size * size;
+            drawStone(*node, gx::Vec2(x, y + r * 0.3f), r, 0.62f + 0.2f * floorNoise(x, 24), floorNoise(x, 25) * 2 - 1,
+                      0);
+        } else if (kind < 0.75f) {
+            // two or three stones heaped
+            drawStone(*node, gx::Vec2(x, y + 2), 7 + 5 * size, 0.65f, 0.6f, 0);
+            drawStone(*node, gx::Vec2(x + 10 + 4 * size, y + 1), 4 + 4 * floorNoise(x, 24), 0.7f, -0.4f, 0);
+            if (size > 0.5f) drawStone(*node, gx::Vec2(x - 11, y + 1), 3.5f + 3 * size, 0.7f, 0, 0);
+        } else {
+            drawShell(*node, gx::Vec2(x, y + 1), 7 + 4 * size, (floorNoise(x, 24) - 0.5f) * 0.8f, 0);
+        }
+    }
+    _groundNode->addChild(node);
+}
