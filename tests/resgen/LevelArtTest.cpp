@@ -287,13 +287,36 @@ TEST_F(LevelArt, ACliffIsAFaceWithTheSkyBeyondIt) {
         const SheetFrame slice = sheetFrame(group, std::string(area) + "_ground_cliff_slice.png");
         ASSERT_TRUE(slice.ok);
         EXPECT_EQ(face.at(face.w / 2, 3)[3], 0) << "sky above the surface";
-        EXPECT_EQ(face.at(face.w / 2, 40)[3], 255) << "ground under the surface";
+        EXPECT_EQ(face.at(face.w / 2, 56)[3], 255) << "ground under the surface";
         EXPECT_EQ(face.at(face.w - 3, 40)[3], 0) << "sky beyond the top of the face";
         EXPECT_EQ(face.at(face.w / 2, face.h * 3 / 4)[3], 0) << "the face recedes downward";
         EXPECT_EQ(face.at(3, face.h - 2)[3], 255) << "the wall at its foot";
         EXPECT_EQ(slice.at(3, slice.h / 2)[3], 255) << "the slice carries the wall on";
         EXPECT_EQ(slice.at(slice.w / 2, slice.h / 2)[3], 0) << "and only the wall";
         EXPECT_LE(colourDistance(face.at(3, face.h - 2), slice.at(3, slice.h / 2)), 3) << "the two join";
+    }
+}
+
+// The game hangs a cliff's face from 49.5 points under its frame's top at
+// the ground's line (the snow's 10 points under the line its strips stand
+// at), so the face's surface must lie there: one drawn higher stood over the
+// strip beside it as a pillar's cap, a step the ground does not have.
+TEST_F(LevelArt, ACliffsSurfaceMeetsTheStripBesideIt) {
+    struct Case {
+        const char* area;
+        int clearRow;  // just above the strip's surface
+        int groundRow; // just under it
+    };
+    for (const Case& c : {Case{"beach", 47, 52}, Case{"snow", 37, 42}}) {
+        SCOPED_TRACE(c.area);
+        const SheetFrame face =
+            sheetFrame(std::string("level_assets_") + c.area, std::string(c.area) + "_ground_cliff_1.png");
+        ASSERT_TRUE(face.ok);
+        for (const int x : {3, face.w / 3, face.w / 2}) {
+            SCOPED_TRACE(x);
+            EXPECT_LT(face.at(x, c.clearRow)[3], 40) << "sky just above the strip's surface";
+            EXPECT_EQ(face.at(x, c.groundRow)[3], 255) << "ground just under it";
+        }
     }
 }
 

@@ -15,7 +15,9 @@
 
 #include <box2d/box2d.h>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -146,11 +148,37 @@ bool standsAtX(b2World* world, float x, float top, float& y, bool dug) {
     return !dug || material == LevelFixtureData::kGround;
 }
 
+// Two pits' holes stand at least this far apart (a hollow is 72 wide) past
+// their jitter, so no two dens share one pocket with their zombies drawn
+// one over the other.
+constexpr float kPitsApart = 40.0f;
+
+// The stretch a pit's holes can take at x, widened by half the space kept
+// between pits; empty (from > to) for a position without holes.
+std::pair<float, float> holesStretch(const PitShape& shape, float x) {
+    if (shape.holeOffsets.empty()) return {1, 0};
+    return {x + shape.holeOffsets.front() - shape.jitter - kPitsApart,
+            x + shape.holeOffsets.back() + shape.jitter + kPitsApart};
+}
+
 } // namespace
 
 void CatchLevel::standSpawnPositionsOnGround() {
     if (!_levelInfo) return;
     const bool city = getTheme() == 3;
+    // The pits already in place: those with a point of their own, then each
+    // one stood on the ground. A pit searched for ground does not take a
+    // stretch one of them holds.
+    std::vector<std::pair<float, float>> taken;
+    for (const auto& position : _levelInfo->spawnPositions)
+        if (position && !position->onGround)
+            taken.push_back(holesStretch(pitShape(position->id, city), position->position.x));
+    auto clearOfPits = [&taken](const std::pair<float, float>& stretch) {
+        if (stretch.first > stretch.second) return true;
+        return std::none_of(taken.begin(), taken.end(), [&stretch](const std::pair<float, float>& other) {
+            return other.first <= other.second && stretch.first < other.second && other.first < stretch.second;
+        });
+    };
     for (const auto& position : _levelInfo->spawnPositions) {
         if (!position || !position->onGround) continue;
         position->onGround = false;
@@ -181,7 +209,9 @@ void CatchLevel::standSpawnPositionsOnGround() {
             const float left = shape.holeOffsets.empty() ? from : shape.holeOffsets.front() - shape.jitter;
             const float right = shape.holeOffsets.empty() ? to : shape.holeOffsets.back() + shape.jitter;
             if (!holdsSpawnPosition(position->id, x + left, x + right, y)) continue;
+            if (!clearOfPits(holesStretch(shape, x))) continue;
             position->position = gx::Vec2(x, y);
+            taken.push_back(holesStretch(shape, x));
             found = true;
         }
         if (!found) {

@@ -56,6 +56,10 @@ constexpr float kPalmTrunkHalf = 20.0f;
 // A palm moved out of the opening view keeps its crown this far past the
 // screen's side (points).
 constexpr float kPalmOutOfView = 40.0f;
+// The view still drifts this far (points) after it first comes to rest: a
+// trunk that shows less than this past the screen's side is out of sight by
+// the time the player looks, its crown a lone frond at the edge.
+constexpr float kViewDrift = 30.0f;
 // The view is at rest once it has moved less than this (points a frame) for
 // this many frames in a row.
 constexpr float kViewAtRest = 0.5f;
@@ -362,9 +366,10 @@ void Catch_beach::keepPalmsWholeInTheOpeningView(const gx::Vec2& viewPosition) {
                                palm->getParent()->convertToWorldSpace(gx::Vec2::ZERO).x;
         if (perPoint <= 0) continue;
         float shift = 0;
-        if (foot.x - kPalmTrunkHalf * perPoint > screen && left < screen + kPalmOutOfView * perPoint)
+        if (foot.x - kPalmTrunkHalf * perPoint > screen - kViewDrift * perPoint &&
+            left < screen + kPalmOutOfView * perPoint)
             shift = screen + kPalmOutOfView * perPoint - left;
-        else if (foot.x + kPalmTrunkHalf * perPoint < 0 && right > -kPalmOutOfView * perPoint)
+        else if (foot.x + kPalmTrunkHalf * perPoint < kViewDrift * perPoint && right > -kPalmOutOfView * perPoint)
             shift = -kPalmOutOfView * perPoint - right;
         if (shift != 0) palm->setPositionX(palm->getPositionX() + shift / perPoint);
     }

@@ -3,6 +3,8 @@
 
 #include "game/level/themes/Catch_beach.h"
 
+#include "engine/scene/ClippingNode.h"
+#include "engine/scene/DrawNode.h"
 #include "engine/scene/Sprite.h"
 
 #include <algorithm>
@@ -78,10 +80,52 @@ constexpr float kChasmFoamFoot = 0.4f;
 constexpr int kChasmSubmergedOpacity = 190;
 constexpr float kChasmSubmergedFrom = 3;
 
+// The sand's texture laid over a face's body stops this far inside its
+// edge, where the face's shade shows it is cut, and starts this far under
+// the ground's line, under the surface band of the face and of the strip
+// beside it. The face's picture and the slice under it reach this deep.
+constexpr float kFaceTextureInsideEdge = 5;
+constexpr float kFaceTextureUnderLine = 16;
+constexpr float kFaceDepth = 596;
+
 } // namespace
+
+void Catch_beach::addFaceTexture(const gx::Vec2& position, bool facing) {
+    const std::string& frame = groundLook().textureFrame;
+    if (frame.empty() || !_groundLayer) return;
+    // The face is the ground's own cut end: its body shows the same sand as
+    // the fills beside and under it, on the same grid, so no seam stands
+    // where the strip's fill ends and the face's picture begins.
+    const float side = facing ? 1.0f : -1.0f;
+    const float top = position.y - kFaceTextureUnderLine;
+    const float bottom = position.y - kFaceDepth;
+    const float reach = faceInsetAt(kFaceTextureUnderLine) - kFaceTextureInsideEdge;
+    const float left = facing ? position.x : position.x - reach;
+    auto texture = theme::tiledFill(frame, groundLook().emptyFrame, gx::Rect(left, bottom, reach, top - bottom),
+                                    gx::Vec2(0, 0), gx::Color3B::WHITE, true);
+    auto* outline = gx::DrawNode::create();
+    auto* clip = outline ? gx::ClippingNode::create(outline) : nullptr;
+    if (!texture || !clip) return;
+    // Convex pieces: one band per step down the face, its outer side
+    // following the face's edge.
+    constexpr float kStep = 10;
+    for (float depth = kFaceTextureUnderLine; position.y - depth > bottom; depth += kStep) {
+        const float next = std::min(depth + kStep, position.y - bottom);
+        const float a = faceInsetAt(depth) - kFaceTextureInsideEdge;
+        const float b = faceInsetAt(next) - kFaceTextureInsideEdge;
+        const gx::Vec2 band[] = {
+            gx::Vec2(position.x, position.y - depth), gx::Vec2(position.x + side * a, position.y - depth),
+            gx::Vec2(position.x + side * b, position.y - next), gx::Vec2(position.x, position.y - next)};
+        outline->drawSolidPoly(band, 4, gx::Color4F(1, 1, 1, 1));
+    }
+    clip->setName("cliff face texture");
+    clip->addChild(texture.get());
+    _groundLayer->addChild(clip);
+}
 
 void Catch_beach::addCliff(const gx::Vec2& position, bool facing) {
     BeachSnowLevel::addCliff(position, facing);
+    addFaceTexture(position, facing);
     if (facing) {
         _cliffOpen = true;
         _openCliff = position;

@@ -32,6 +32,9 @@ public:
     std::shared_ptr<gx::Sprite> createGroundDetailBall() override;
     // A cliff pair's second cliff also frames a gap (see _chasms).
     void addCliff(const gx::Vec2& position, bool facing) override;
+    // The sand's texture over a cliff face's body, cut to the face's edge
+    // (a clipping node named "cliff face texture" in the ground layer).
+    void addFaceTexture(const gx::Vec2& position, bool facing);
     // The layout, then the sea in its gaps.
     void addLayoutForLevel(int levelNumber) override;
     // The beach's houses and boats stand at a level's ends, where its ship

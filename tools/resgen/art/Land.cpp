@@ -822,11 +822,16 @@ void drawGroundBlock(const Pen& p, const std::string& theme, const Words& w, uin
 }
 
 // The face where the beach's or the snow's high ground ends, as its ground
-// shape lies: the level's surface (the strip beside it) runs in at the top,
-// 37.5 points under the frame's top, and the face falls from 69 points in,
-// receding to 12 points in 226 points lower, then runs down as a wall 18
-// points wide, which the cliff's slice carries on below (the game mirrors
-// both for a cliff facing left). Beyond the face the sky shows.
+// shape lies: the level's surface (the strip beside it) runs in at the
+// ground's line, which the game hangs the frame from 49.5 points under its
+// top (the snow's strips stand 10 points higher over the line the game hangs
+// its cliffs from), and the face falls from 70 points in, receding to 16
+// points in 222 points lower, then runs down as a wall 18 points wide, which
+// the cliff's slice carries on below (the game mirrors both for a cliff
+// facing left). Beyond the face the sky shows. A surface drawn higher than
+// the strip's stood over the ground beside it as a pillar's cap. The beach
+// lays its sand's texture over the face's body itself, on the level's grid,
+// so the face has no stones of its own that would end at the texture's edge.
 void drawCliff(const Pen& p, const std::string& theme, uint32_t seed, bool slice) {
     const Theme& t = themeNamed(theme);
     cairo_t* cr = p.cr;
@@ -838,10 +843,11 @@ void drawCliff(const Pen& p, const std::string& theme, uint32_t seed, bool slice
         cairo_fill(cr);
         return;
     }
-    const double top = 37.5 * u; // the strip's surface beside it
+    const double top = (theme == "snow" ? 39.5 : 49.5) * u; // the strip's surface beside it
+    const double rim = 53.5 * u;                            // where the face starts falling
     cairo_move_to(cr, 0, top);
     cairo_line_to(cr, 64 * u, top);
-    cairo_curve_to(cr, 70 * u, top, 71 * u, top + 6 * u, 70 * u, 49.5 * u + 4 * u);
+    cairo_curve_to(cr, 70 * u, top, 71 * u, (top + rim) / 2, 70 * u, rim);
     cairo_curve_to(cr, 68 * u, 80 * u, 62 * u, 120 * u, 50 * u, 160 * u);
     cairo_curve_to(cr, 38 * u, 200 * u, 20 * u, 250 * u, 16 * u, 275.5 * u);
     cairo_line_to(cr, 18 * u, p.h);
@@ -851,7 +857,7 @@ void drawCliff(const Pen& p, const std::string& theme, uint32_t seed, bool slice
     cairo_clip_preserve(cr);
     setCol(cr, t.soil);
     cairo_fill(cr);
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < (theme == "beach" ? 0 : 10); ++i) {
         const double y = p.h * (0.2 + 0.6 * rnd(seed, i + 20));
         const double r = p.w * (0.04 + 0.04 * rnd(seed, i));
         oval(cr, p.w * 0.7 * rnd(seed, i + 10) * (1 - y / p.h), y, r * 1.4, r);
@@ -860,28 +866,38 @@ void drawCliff(const Pen& p, const std::string& theme, uint32_t seed, bool slice
     }
     // the face's shade along its edge
     cairo_new_path(cr);
-    cairo_move_to(cr, 70 * u, 49.5 * u + 4 * u);
+    cairo_move_to(cr, 70 * u, rim);
     cairo_curve_to(cr, 68 * u, 80 * u, 62 * u, 120 * u, 50 * u, 160 * u);
     cairo_curve_to(cr, 38 * u, 200 * u, 20 * u, 250 * u, 16 * u, 275.5 * u);
     cairo_line_to(cr, 18 * u, p.h);
     setCol(cr, dark(t.soil, 0.8));
     cairo_set_line_width(cr, 8 * u);
     cairo_stroke(cr);
-    if (theme == "snow") {
-        // the frost under the snow and the rimed layer of the strip beside
-        // it run on into the face, so the two meet
-        cairo_save(cr);
-        cairo_translate(cr, 0, top);
-        strokeSurfaceBand(p, theme, [&](double lift) {
-            cairo_move_to(cr, -p.w, lift);
-            cairo_line_to(cr, 2 * p.w, lift);
-        });
-        cairo_restore(cr);
-    }
+    // the surface band of the strip beside it (and the snow's frost and
+    // rimed layer under it) runs on into the face, so the two meet as one
+    // ground
+    cairo_save(cr);
+    cairo_translate(cr, 0, top);
+    strokeSurfaceBand(p, theme, [&](double lift) {
+        cairo_move_to(cr, -p.w, lift);
+        cairo_line_to(cr, 2 * p.w, lift);
+    });
+    cairo_restore(cr);
     cairo_restore(cr);
     // the surface band rounding over the top of the face
     const double band = 9 * u;
     cairo_new_path(cr);
+    if (theme == "beach") {
+        // the sand's band ends at the edge, rounded over it
+        cairo_move_to(cr, 56 * u, top);
+        cairo_line_to(cr, 64 * u, top);
+        cairo_curve_to(cr, 70 * u, top, 71 * u, top + band * 0.6, 70 * u, top + band * 1.3);
+        cairo_line_to(cr, 56 * u, top + band * 1.2);
+        cairo_close_path(cr);
+        setCol(cr, t.surface);
+        cairo_fill(cr);
+        return;
+    }
     cairo_move_to(cr, 0, top);
     cairo_line_to(cr, 64 * u, top);
     cairo_curve_to(cr, 70 * u, top, 71 * u, top + band * 0.6, 70 * u, top + band * 1.3);

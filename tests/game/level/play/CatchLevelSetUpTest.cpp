@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace gx::test {
 namespace {
@@ -163,6 +164,48 @@ TEST_F(CatchLevelSetUpTest, PositionsListedWithoutAPointStandOnOpenLevelGround) 
         EXPECT_NEAR(info->spawnPositions[i]->position.x, rows[i].expected.x, 0.01f);
         EXPECT_NEAR(info->spawnPositions[i]->position.y, rows[i].expected.y, 0.01f);
         EXPECT_FALSE(info->spawnPositions[i]->onGround);
+    }
+}
+
+// A pit searched for level ground does not stand on a stretch another pit
+// holds: its holes keep a hollow's width (72) clear of the other's, past
+// both pits' jitter, so no two dens share a pocket with one zombie drawn
+// over the other. A pit that found the nearest level stretch over the other
+// pit's holes drew two zombies in each shared den.
+TEST_F(CatchLevelSetUpTest, APitSearchedForGroundKeepsClearOfTheOtherPits) {
+    stage(0);
+    DebugVariables::getInstance()->flatGroundOnly = true;
+    ASSERT_NE(build(), nullptr);
+    // A rock 100 wide and 100 high on the floor at x 1000..1100: the four
+    // holes' pit listed at 650 reaches it, and the nearest level stretch
+    // lies over the two holes' pit at 700.
+    ASSERT_NE(theme::addPointsShape(*catchLevel, {Vec2(50, -50), Vec2(50, 50), Vec2(-50, 50), Vec2(-50, -50)}, 3,
+                                    Vec2(1050, 0), Vec2(0, 50), false, true),
+              nullptr);
+    struct Row {
+        const char* name;
+        bool firstOnGround; // the two holes' pit is searched for too
+    };
+    for (const Row& row : {Row{"the other pit has its own point", false}, Row{"both are searched", true}}) {
+        SCOPED_TRACE(row.name);
+        info->spawnPositions.clear();
+        auto two = SpawnPositionInfo::create(5701, Vec2(700, 0));
+        auto four = SpawnPositionInfo::create(5703, Vec2(650, 0));
+        ASSERT_NE(two, nullptr);
+        ASSERT_NE(four, nullptr);
+        two->onGround = row.firstOnGround;
+        four->onGround = true;
+        info->spawnPositions = {two, four};
+        catchLevel->standSpawnPositionsOnGround();
+        // Holes at 60 and 140 past the first pit and at 80, 150, 250 and
+        // 320 past the second, each up to 10 to either side.
+        float nearest = 1e9f;
+        for (const float a : {60.0f, 140.0f})
+            for (const float b : {80.0f, 150.0f, 250.0f, 320.0f})
+                nearest = std::min(nearest, std::fabs((two->position.x + a) - (four->position.x + b)) - 20);
+        EXPECT_GE(nearest, 72.0f) << "pits at " << two->position.x << " and " << four->position.x;
+        EXPECT_NEAR(four->position.y, 0, 0.01f) << "on the floor";
+        EXPECT_TRUE(four->position.x + 25 + 350 <= 1000 || four->position.x + 25 >= 1100) << "clear of the rock";
     }
 }
 

@@ -360,6 +360,52 @@ TEST_F(BeachGroundTest, CliffsFaceBothWaysWithTheirPolygonsAreaAndBushes) {
     EXPECT_FLOAT_EQ(spritesOf(beach->_groundLayer.get(), "beach_ground_cliff_1.png").back()->getScaleX(), 1.0f);
 }
 
+// A cliff's face is the ground's own cut end: its body shows the sand's
+// texture the fills beside it show, on the same grid, from under the surface
+// band out to just inside the face's edge, so that no vertical seam stands
+// where the strip ends and the face begins. A face whose body was plain soil
+// stood beside the textured ground as a pillar of another stuff.
+TEST_F(BeachGroundTest, ACliffsFaceShowsTheSandOfTheGroundItEnds) {
+    struct Case {
+        bool facing;
+        float nearSide; // the strip's end, where the texture must start
+        float farSide;  // the face's edge at its top, which it must not pass
+    };
+    for (const Case& c : {Case{true, 300, 372}, Case{false, 300, 228}}) {
+        SCOPED_TRACE(c.facing ? "drop to the right" : "drop to the left");
+        const auto& children = beach->_groundLayer->getChildren();
+        const size_t before = children.size();
+        beach->addCliff(Vec2(300, 200), c.facing);
+        Node* face = nullptr;
+        Node* texture = nullptr;
+        for (size_t i = before; i < children.size(); ++i) {
+            auto* sprite = dynamic_cast<Sprite*>(children.at(i));
+            if (sprite && sprite->isFrameDisplayed(
+                              SpriteFrameCache::getInstance()->getSpriteFrameByName("beach_ground_cliff_1.png")))
+                face = sprite;
+            if (children.at(i)->getName() == "cliff face texture") {
+                texture = children.at(i);
+                EXPECT_NE(face, nullptr) << "laid over the face's picture, after it";
+            }
+        }
+        ASSERT_NE(face, nullptr);
+        ASSERT_NE(texture, nullptr) << "the face's body shows the sand's texture";
+        // The texture's copies, laid on the level's grid in a holder at (0, 0).
+        ASSERT_FALSE(texture->getChildren().empty());
+        const Node* holder = texture->getChildren().at(0);
+        ASSERT_FALSE(holder->getChildren().empty());
+        Rect area = holder->getChildren().at(0)->getBoundingBox();
+        for (const Node* copy : holder->getChildren()) area = area.unionWithRect(copy->getBoundingBox());
+        const float inner = c.facing ? area.getMinX() : area.getMaxX();
+        const float outer = c.facing ? area.getMaxX() : area.getMinX();
+        EXPECT_FLOAT_EQ(inner, c.nearSide) << "it starts where the strip's fill ends";
+        EXPECT_GT(std::fabs(outer - c.nearSide), 55.0f) << "it reaches out to near the face's edge";
+        EXPECT_LT(std::fabs(outer - c.nearSide), std::fabs(c.farSide - c.nearSide)) << "but not past it";
+        EXPECT_LE(area.getMaxY(), 200 - 14) << "under the surface band";
+        EXPECT_LE(area.getMinY(), 200 - 296) << "down the face's whole height";
+    }
+}
+
 TEST_F(BeachGroundTest, ElementsStandOnTheirCentresWithPolygonsFrontsPartsAndShipLines) {
     // The bottle's drawn outline and its cork.
     beach->addGameElementWithId(2, Vec2(100, 0), false);
