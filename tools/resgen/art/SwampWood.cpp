@@ -26,9 +26,18 @@ void drawSwampBankEnd(const Pen& p, uint32_t seed) {
     const Theme& t = themeNamed("swamp");
     cairo_t* cr = p.cr;
     const double u = p.u;
-    constexpr double floorY = 125, band = 36;
+    constexpr double floorY = 125, band = 36, kFoot = 175;
     cairo_save(cr);
     cairo_scale(cr, u, u);
+    // The heap's toe in front of the floor's grass band, from where the heap
+    // meets the floor's grass down past the band's foot (40 points under
+    // its top), so the band ends against a slope of fallen earth and not
+    // in a straight upright edge against the block's foot.
+    auto toe = [&](bool start) {
+        if (start) cairo_move_to(cr, 124, floorY + 1);
+        cairo_curve_to(cr, 84, floorY + 6, 46, floorY + 20, 30, floorY + 38);
+        cairo_curve_to(cr, 24, floorY + 44, 20, kFoot - 3, 18, kFoot);
+    };
     // the bank's outline: the shoulder, the face, then the heap down to the floor
     auto outline = [&] {
         cairo_new_path(cr);
@@ -39,17 +48,14 @@ void drawSwampBankEnd(const Pen& p, uint32_t seed) {
         cairo_curve_to(cr, 14, 42, 15, 46, 18, 50);
         cairo_curve_to(cr, 30, 66, 44, 88, 70, 104);
         cairo_curve_to(cr, 90, 116, 108, 121, 124, floorY + 1);
-        // the heap lies on the floor's grass; under that only the bank's
-        // own face goes on down
-        cairo_line_to(cr, 16, floorY + 1);
-        cairo_line_to(cr, 16, 150);
-        cairo_line_to(cr, 0, 150);
+        toe(false);
+        cairo_line_to(cr, 0, kFoot);
         cairo_close_path(cr);
     };
     outline();
     cairo_clip(cr);
     // the soil, darkening with depth as the block's does
-    cairo_rectangle(cr, 0, 0, 130, 150);
+    cairo_rectangle(cr, 0, 0, 130, kFoot);
     vgrad(cr, band, 222, t.soil, dark(t.soil, 0.85));
     cairo_fill(cr);
     // the heap of fallen earth: looser and lighter than the bank behind it,
@@ -58,7 +64,8 @@ void drawSwampBankEnd(const Pen& p, uint32_t seed) {
     cairo_move_to(cr, 15, 46);
     cairo_curve_to(cr, 30, 66, 44, 88, 70, 104);
     cairo_curve_to(cr, 90, 116, 108, 121, 124, floorY + 1);
-    cairo_line_to(cr, 0, floorY + 1);
+    toe(false);
+    cairo_line_to(cr, 0, kFoot);
     cairo_line_to(cr, 0, 70);
     cairo_curve_to(cr, 6, 60, 10, 52, 15, 46);
     cairo_close_path(cr);
@@ -156,6 +163,13 @@ void drawSwampBankEnd(const Pen& p, uint32_t seed) {
         for (int b = -1; b <= 1; ++b)
             blade(x + 2 * b, y, 3 * b, -(6 + 5 * rnd(seed, 130 + i + b)), 0.5 * b,
                   b == 0 ? t.surface : dark(t.surface, 0.85));
+    }
+    // the floor's grass growing up against the toe, where the band ends
+    for (int i = 0; i < 14; ++i) {
+        const double k = (i + 0.5 * rnd(seed, 170 + i)) / 14;
+        const double x = 22 + 100 * std::pow(k, 1.3), y = floorY + 1 + 38 * std::pow(1 - k, 1.6);
+        blade(x, y + 2, 2 * (rnd(seed, 180 + i) - 0.5), -(6 + 6 * rnd(seed, 190 + i)), 0.3,
+              i % 2 ? t.surface : dark(t.surface, 0.85));
     }
     // the floor's grass growing up over the heap's foot
     for (int i = 0; i < 12; ++i) {
