@@ -719,7 +719,7 @@ static void drawSwampMarshWater(const Pen& p, const Theme& t) {
 // sides, which go on down under the surface, seen dimly through the water
 // for a little way. Where it enters the water a ripple ring runs round its
 // foot, its near side bowing toward the viewer, and under that lies its dark
-// reflection with a shine across it. A thing that faded out at its foot read
+// reflection. A thing that faded out at its foot read
 // as hung in the haze; one on a raised mound read as standing on a platform;
 // one on a tussock flat along its top over a straight ripple read as a slab
 // floating on the water.
@@ -764,14 +764,12 @@ void drawSwampDetail(const Pen& p, const Theme& t, const Words& w) {
     cairo_line_to(cr, cx + rx * 0.7, water + p.h * 0.06);
     cairo_curve_to(cr, cx + rx * 0.85, water + p.h * 0.05, cx + rx * 0.96, water + p.h * 0.03, cx + rx, water);
     cairo_close_path(cr);
-    setCol(cr, alpha(mix(mud, pool, 0.45), 0.9));
+    setCol(cr, alpha(dark(mix(mud, pool, 0.4), 0.8), 0.95));
     cairo_fill(cr);
     cairo_pop_group_to_source(cr);
     cairo_pattern_t* fade = fadeMask(0, p.h * 0.95, 0, p.h * 0.98, 1, 0);
     cairo_mask(cr, fade);
     cairo_pattern_destroy(fade);
-    strokeLine(p, p.w * 0.3, water + p.h * 0.075, p.w * 0.45, water + p.h * 0.075, std::max(1.0, p.h * 0.009),
-               alpha(shine, 0.5));
     drawSwampDetailThing(Pen{cr, p.w, foot + p.h * 0.01, p.u}, t, w);
     // the tussock, its foot on the water line
     cairo_new_path(cr);
@@ -823,23 +821,18 @@ void drawSwampDetail(const Pen& p, const Theme& t, const Words& w) {
     cairo_set_line_width(cr, std::max(1.0, p.h * 0.008));
     cairo_stroke(cr);
     // the ripple ring round its foot: the near half of an ellipse a little
-    // wider than the tussock, bowing toward the viewer, and a fainter one
-    // further out, broken at its ends
+    // wider than the tussock, bowing toward the viewer over its reflection
+    // (kept close to the water line: the reflection under it stays dark)
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    const struct {
-        double reach, bow, from, to, width, a;
-    } rings[] = {{1.08, 0.05, 0.0, M_PI, 0.011, 0.85}, {1.15, 0.08, 0.18, M_PI - 0.3, 0.008, 0.6}};
-    for (const auto& ring : rings) {
-        cairo_new_path(cr);
-        cairo_save(cr);
-        cairo_translate(cr, cx, water);
-        cairo_scale(cr, rx * ring.reach, p.h * ring.bow);
-        cairo_arc(cr, 0, 0, 1, ring.from, ring.to);
-        cairo_restore(cr);
-        setCol(cr, alpha(shine, ring.a));
-        cairo_set_line_width(cr, std::max(1.0, p.h * ring.width));
-        cairo_stroke(cr);
-    }
+    cairo_new_path(cr);
+    cairo_save(cr);
+    cairo_translate(cr, cx, water);
+    cairo_scale(cr, rx * 1.08, p.h * 0.048);
+    cairo_arc(cr, 0, 0, 1, 0, M_PI);
+    cairo_restore(cr);
+    setCol(cr, alpha(shine, 0.85));
+    cairo_set_line_width(cr, std::max(1.0, p.h * 0.011));
+    cairo_stroke(cr);
 }
 
 // The far things by the words of their detail, the marsh's open water
