@@ -1109,6 +1109,36 @@ TEST_F(LevelArt, TheSwampsFarBankThingsStandOnGroundThatFadesIntoTheMarsh) {
     }
 }
 
+// Each far-bank thing's tussock rises out of the water as a small island,
+// not a slab lying on it: a ripple ring runs round its foot, its near side
+// bowing toward the viewer, so the lowest shine of the water in the frame's
+// middle column lies 3 rows or more under the lowest in the columns near its
+// sides (a twelfth in). One straight ripple ran under a flat tussock from
+// end to end, which read as a plank floating on the pond.
+TEST_F(LevelArt, TheSwampsFarBankThingsRiseOutOfTheWaterInARippleRing) {
+    const auto lowestShine = [](const SheetFrame& f, int x) {
+        int lowest = -1;
+        for (int y = f.h * 3 / 4; y < f.h; ++y) {
+            const unsigned char* c = f.at(x, y);
+            if (c[3] >= 96 && 0.299 * c[0] + 0.587 * c[1] + 0.114 * c[2] >= 110) lowest = y;
+        }
+        return lowest;
+    };
+    for (int k = 1; k <= 5; ++k) {
+        const std::string name = "swamp_bg_detail_object_" + std::to_string(k) + ".png";
+        SCOPED_TRACE(name);
+        const SheetFrame f = sheetFrame("bg_assets_swamp", name);
+        ASSERT_TRUE(f.ok);
+        const int middle = lowestShine(f, f.w / 2);
+        ASSERT_GE(middle, 0) << "no shine of the water under the thing";
+        for (const int x : {f.w / 12, f.w - 1 - f.w / 12}) {
+            const int side = lowestShine(f, x);
+            ASSERT_GE(side, 0) << "no ripple at column " << x;
+            EXPECT_GE(middle, side + 3) << "the ripple at column " << x << " lies as low as under the middle";
+        }
+    }
+}
+
 // The far marsh between the hills and the floor: the hills' frame stands on
 // the solid strip the level stretches under the whole level. The hills' last
 // row is one colour, the strip's first row the same, and the strip grows
@@ -3002,6 +3032,37 @@ TEST_F(LevelArt, TheSwampPitsHollowRunsDownBehindTheGrass) {
         }
         EXPECT_GE(open * 10, (x1 - x0) * 9) << "the near lip closes the hollow over the grass";
         EXPECT_GE(tall * 4, (x1 - x0) * 3) << "the peat's hollow is a slit in " << (x1 - x0) - tall << " columns";
+    }
+}
+
+// Beside the swamp pit's mouth, under its heaped lips, the picture is one
+// solid piece over the level's grass: in the outer eighth of the frame at
+// each side, from the ground line (a third down) to the frame's foot, fewer
+// than one pixel in ten is half see-through (alpha 40 to 215). Its trodden
+// mud faded out toward its foot and a patch of its own tall grass stood
+// there in thin blades, so the level's grass showed through a pale square
+// beside the hole, which read as a glitch or a trench cut in the ground.
+TEST_F(LevelArt, TheSwampPitsSidesAreSolidNotASeeThroughPatch) {
+    for (const char* frame :
+         {"swamp_game_swamp_1.png", "swamp_game_swamp_2.png", "swamp_game_swamp_3.png", "swamp_game_swamp_4.png"}) {
+        SCOPED_TRACE(frame);
+        const SheetFrame f = sheetFrame("level_assets_swamp", frame);
+        ASSERT_TRUE(f.ok);
+        const int ground = static_cast<int>(std::ceil(f.h / 3.0));
+        for (int side : {0, 1}) {
+            SCOPED_TRACE(side ? "right side" : "left side");
+            int pixels = 0, halfClear = 0;
+            for (int dx = 0; dx < f.w / 8; ++dx) {
+                const int x = side ? f.w - 1 - dx : dx;
+                for (int y = ground + 1; y < f.h - 2; ++y) {
+                    const int a = f.at(x, y)[3];
+                    ++pixels;
+                    halfClear += a >= 40 && a <= 215;
+                }
+            }
+            ASSERT_GT(pixels, 0);
+            EXPECT_LT(halfClear * 10, pixels) << halfClear << " of " << pixels << " pixels are half see-through";
+        }
     }
 }
 

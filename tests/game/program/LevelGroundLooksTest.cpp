@@ -484,6 +484,64 @@ TEST_F(LevelGroundLooks, TheSwampsRaisedGroundEndsInABankNotASheerWall) {
     }
 }
 
+// Where a run of the swamp's raised flat blocks ends in a bank, the floor's
+// grass band ends against the foot of the bank's slope of fallen earth, not
+// in an upright edge: read along rows of the band from the block's end
+// outward, its grass begins 20 points or more further out 10 points over the
+// floor's walking line than 20 points under it. The band began at the same
+// column in every row, a straight edge against the block's foot.
+TEST_F(LevelGroundLooks, TheSwampsFloorGrassMeetsABanksFootOnASlope) {
+    auto* swamp = dynamic_cast<Catch_swamp*>(openLevel(10, 1136, 640, true));
+    ASSERT_NE(swamp, nullptr) << "the level did not open as the swamp";
+    int width = 0, height = 0;
+    const std::vector<unsigned char> rgba = levelPicture(&width, &height);
+    ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+    const auto grass = [&](int x, int y) {
+        const unsigned char* p = pixelIn(rgba, width, x, y);
+        return p[1] > p[0] + 25 && p[1] > p[2] + 25;
+    };
+    // the flat blocks' bodies (their pictures have 20 points of room at each
+    // side) and every raised block's stretch
+    std::vector<std::pair<float, float>> flats, raised;
+    for (const char* frame : {"swamp_ground_2x0_1.png", "swamp_ground_2x3_1.png"})
+        for (const Sprite* block : spritesShowing(swamp->_backLayer.get(), frame)) {
+            const float a = swamp->convertToNodeSpace(block->convertToWorldSpace(Vec2(0, 0))).x;
+            const float b =
+                swamp->convertToNodeSpace(block->convertToWorldSpace(Vec2(block->getContentSize().width, 0))).x;
+            const bool flat = std::string(frame) == "swamp_ground_2x0_1.png";
+            raised.emplace_back(std::min(a, b) + (flat ? 20 : 0), std::max(a, b) - (flat ? 20 : 0));
+            if (flat) flats.push_back(raised.back());
+        }
+    int ends = 0;
+    for (const auto& [from, to] : flats)
+        for (const int out : {-1, 1}) {
+            const float end = out > 0 ? to : from;
+            const bool closed = std::any_of(raised.begin(), raised.end(), [&](const std::pair<float, float>& other) {
+                return other.first < end + 10 * out && end + 10 * out < other.second;
+            });
+            if (closed) continue;
+            // the first grass column out from the block's end along the row
+            // `over` points over the floor's walking line, in points out
+            const auto grassFrom = [&](float over) {
+                const int row = static_cast<int>(std::lround(pixelOf(swamp, Vec2(end, over)).y));
+                const int first = static_cast<int>(std::lround(pixelOf(swamp, Vec2(end, 0)).x));
+                const int last = static_cast<int>(std::lround(pixelOf(swamp, Vec2(end + 160 * out, 0)).x));
+                if (row < 0 || row >= height || std::min(first, last) < 0 || std::max(first, last) >= width)
+                    return -1.0f;
+                int column = first;
+                while (column != last && !grass(column, row)) column += out;
+                return (levelXOfColumn(swamp, column) - end) * out;
+            };
+            const float high = grassFrom(10), low = grassFrom(-20);
+            if (high < 0 || low < 0) continue;
+            ++ends;
+            EXPECT_GE(high, low + 20) << "the band's grass begins " << high << " points out over the line and " << low
+                                      << " under it, at the end at x " << end;
+        }
+    EXPECT_GE(ends, 1) << "no open end of raised ground in sight";
+    keepForALook("swamp_bank_foot_10", rgba, width, height);
+}
+
 // The lagoon's sea floor: under its ground pieces (from 50 points under the
 // top of each piece's fill, below the pieces' own surface and soil) the
 // picture varies as sand does, with ripple marks, patches and pebbles: the

@@ -461,7 +461,10 @@ void drawPool(const Pen& p, const std::string& theme, uint32_t seed) {
             // grass under its slope: carried straight down beside the mouth
             // it stood as a brown column in the grass)
             const double bank = std::clamp(std::min(x, W - x) / (left * 1.15), 0.0, 1.0);
-            const double y = swamp ? gy + shelf + (H - gy - shelf) * std::pow(bank, 2.5)
+            // (and it thins to nothing at the frame's sides, so its end
+            // there is no cut edge across the grass)
+            const double thin = std::clamp(std::min(x, W - x) / (W * 0.02), 0.0, 1.0);
+            const double y = swamp ? gy + shelf * std::sqrt(thin) + (H - gy - shelf) * std::pow(bank, 2.5)
                                    : gy + (H - gy) * std::pow(std::sin(M_PI * u), 0.2);
             if (i == 0) cairo_move_to(cr, x, gy);
             cairo_line_to(cr, x, y);
@@ -474,7 +477,10 @@ void drawPool(const Pen& p, const std::string& theme, uint32_t seed) {
     // (The lagoon lays its pit under the water's tint, where any ground of
     // the picture's own would show as a grey dish round the pit: there the
     // seabed behind shows through instead.)
-    for (int k = 0; k < 3 && theme != "lagoon"; ++k) {
+    // (The swamp's trodden mud is laid once and solid: its faint first
+    // layers and the fade at its foot let the level's own grass show
+    // through beside the mouth, a see-through patch in the picture.)
+    for (int k = swamp ? 2 : 0; k < 3 && theme != "lagoon"; ++k) {
         // the band's own stuff at the top, the soil under it, as the level
         // lays its ground round the pit
         cairo_save(cr);
@@ -512,12 +518,14 @@ void drawPool(const Pen& p, const std::string& theme, uint32_t seed) {
         cairo_paint(cr);
         cairo_pattern_destroy(snowOnly);
     }
-    cairo_pattern_t* foot = cairo_pattern_create_linear(0, gy + (H - gy) * 0.55, 0, H - 1);
-    cairo_pattern_add_color_stop_rgba(foot, 0, 0, 0, 0, 1);
-    cairo_pattern_add_color_stop_rgba(foot, 1, 0, 0, 0, 0);
-    cairo_set_source(cr, foot);
-    cairo_paint(cr);
-    cairo_pattern_destroy(foot);
+    if (!swamp) {
+        cairo_pattern_t* foot = cairo_pattern_create_linear(0, gy + (H - gy) * 0.55, 0, H - 1);
+        cairo_pattern_add_color_stop_rgba(foot, 0, 0, 0, 0, 1);
+        cairo_pattern_add_color_stop_rgba(foot, 1, 0, 0, 0, 0);
+        cairo_set_source(cr, foot);
+        cairo_paint(cr);
+        cairo_pattern_destroy(foot);
+    }
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
     cairo_pop_group_to_source(cr);
     cairo_paint(cr);
@@ -532,21 +540,35 @@ void drawPool(const Pen& p, const std::string& theme, uint32_t seed) {
             const double u = (x - left) / (right - left);
             return u <= 0 || u >= 1 ? gy : gy + depth * std::pow(std::sin(M_PI * u), 0.45);
         };
+        // the trodden mud's lower edge, as the bowl lays it
+        auto mudEdge = [&](double x) {
+            const double bank = std::clamp(std::min(x, W - x) / (left * 1.15), 0.0, 1.0);
+            const double thin = std::clamp(std::min(x, W - x) / (W * 0.02), 0.0, 1.0);
+            return gy + shelf * std::sqrt(thin) + (H - gy - shelf) * std::pow(bank, 2.5);
+        };
         const double step = 1.2 * p.u;
         cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
         for (int i = 0; i * step <= W + step; ++i) {
             // (the frame's corners stay clear: a shape, not a box)
             const double x = std::clamp(i * step + (rnd(seed, 300 + i) - 0.5) * step * 0.6, 2.5 * p.u, W - 2.5 * p.u);
+            // (beside the mouth they stand only along the mud's lower edge,
+            // short, their feet just under it: grown from the frame's foot
+            // they stood as a patch of paler grass with a square foot over
+            // the level's own, seen through between the blades)
+            const bool beside = x < left * 0.9 || x > W - left * 0.9;
+            const double base = beside ? std::min(H + p.u, mudEdge(x) + 3 * p.u) : H + p.u;
             const double nearSide = std::clamp(std::min(x, W - x) / (W * 0.06), 0.0, 1.0);
-            double tip = gy + (H - gy) * (0.1 + 0.38 * nearSide + 0.06 * rnd(seed, 500 + i));
+            double tip = beside ? std::max(gy + shelf, base - (7 + 5 * rnd(seed, 500 + i)) * p.u)
+                                : gy + (H - gy) * (0.1 + 0.38 * nearSide + 0.06 * rnd(seed, 500 + i));
             tip = std::max(tip, holeFoot(x) + 2 * lw);
-            if (tip > H - 3 * p.u) continue;
+            if (tip > H - 3 * p.u || tip > base - 2 * p.u) continue;
             const double lean = (rnd(seed, 700 + i) - 0.5) * 3 * p.u, half = 1.3 * p.u;
             cairo_new_path(cr);
-            cairo_move_to(cr, x - half, H + p.u);
-            cairo_curve_to(cr, x - half * 0.6, (H + tip) / 2, x + lean * 0.6, tip + (H - tip) * 0.2, x + lean, tip);
-            cairo_curve_to(cr, x + lean * 0.5, tip + (H - tip) * 0.25, x + half * 0.7, (H + tip) / 2, x + half,
-                           H + p.u);
+            cairo_move_to(cr, x - half, base);
+            cairo_curve_to(cr, x - half * 0.6, (base + tip) / 2, x + lean * 0.6, tip + (base - tip) * 0.2, x + lean,
+                           tip);
+            cairo_curve_to(cr, x + lean * 0.5, tip + (base - tip) * 0.25, x + half * 0.7, (base + tip) / 2, x + half,
+                           base);
             cairo_close_path(cr);
             const int shade = i % 3;
             setCol(cr, shade == 0 ? g.surface : shade == 1 ? dark(g.surface, 0.8) : light(g.surface, 0.08));
@@ -643,7 +665,9 @@ void drawPool(const Pen& p, const std::string& theme, uint32_t seed) {
         cairo_fill(cr);
         // (none beside the snow's and the sand's heaps: two dark clods side
         // by side at a white heap's foot read as a pair of eyes)
-        for (int i = 0; i < (shovedSurface ? 0 : 2); ++i) {
+        // (nor in the swamp, where the pair ringed in dark read as the cut
+        // end of a hollow log lying in the grass)
+        for (int i = 0; i < (shovedSurface || swamp ? 0 : 2); ++i) {
             const double r = std::max(1.0, tall * (0.18 + 0.08 * rnd(seed, 41 + i + side)));
             const double x = cx + side * heap * (0.3 + 0.12 * i);
             oval(cr, x, gy - r, r * 1.3, r);

@@ -26,9 +26,18 @@ void drawSwampBankEnd(const Pen& p, uint32_t seed) {
     const Theme& t = themeNamed("swamp");
     cairo_t* cr = p.cr;
     const double u = p.u;
-    constexpr double floorY = 125, band = 36;
+    constexpr double floorY = 125, band = 36, kFoot = 175;
     cairo_save(cr);
     cairo_scale(cr, u, u);
+    // The heap's toe in front of the floor's grass band, from where the heap
+    // meets the floor's grass down past the band's foot (40 points under
+    // its top), so the band ends against a slope of fallen earth and not
+    // in a straight upright edge against the block's foot.
+    auto toe = [&](bool start) {
+        if (start) cairo_move_to(cr, 124, floorY + 1);
+        cairo_curve_to(cr, 84, floorY + 6, 46, floorY + 20, 30, floorY + 38);
+        cairo_curve_to(cr, 24, floorY + 44, 20, kFoot - 3, 18, kFoot);
+    };
     // the bank's outline: the shoulder, the face, then the heap down to the floor
     auto outline = [&] {
         cairo_new_path(cr);
@@ -39,17 +48,14 @@ void drawSwampBankEnd(const Pen& p, uint32_t seed) {
         cairo_curve_to(cr, 14, 42, 15, 46, 18, 50);
         cairo_curve_to(cr, 30, 66, 44, 88, 70, 104);
         cairo_curve_to(cr, 90, 116, 108, 121, 124, floorY + 1);
-        // the heap lies on the floor's grass; under that only the bank's
-        // own face goes on down
-        cairo_line_to(cr, 16, floorY + 1);
-        cairo_line_to(cr, 16, 150);
-        cairo_line_to(cr, 0, 150);
+        toe(false);
+        cairo_line_to(cr, 0, kFoot);
         cairo_close_path(cr);
     };
     outline();
     cairo_clip(cr);
     // the soil, darkening with depth as the block's does
-    cairo_rectangle(cr, 0, 0, 130, 150);
+    cairo_rectangle(cr, 0, 0, 130, kFoot);
     vgrad(cr, band, 222, t.soil, dark(t.soil, 0.85));
     cairo_fill(cr);
     // the heap of fallen earth: looser and lighter than the bank behind it,
@@ -58,7 +64,8 @@ void drawSwampBankEnd(const Pen& p, uint32_t seed) {
     cairo_move_to(cr, 15, 46);
     cairo_curve_to(cr, 30, 66, 44, 88, 70, 104);
     cairo_curve_to(cr, 90, 116, 108, 121, 124, floorY + 1);
-    cairo_line_to(cr, 0, floorY + 1);
+    toe(false);
+    cairo_line_to(cr, 0, kFoot);
     cairo_line_to(cr, 0, 70);
     cairo_curve_to(cr, 6, 60, 10, 52, 15, 46);
     cairo_close_path(cr);
@@ -156,6 +163,13 @@ void drawSwampBankEnd(const Pen& p, uint32_t seed) {
         for (int b = -1; b <= 1; ++b)
             blade(x + 2 * b, y, 3 * b, -(6 + 5 * rnd(seed, 130 + i + b)), 0.5 * b,
                   b == 0 ? t.surface : dark(t.surface, 0.85));
+    }
+    // the floor's grass growing up against the toe, where the band ends
+    for (int i = 0; i < 14; ++i) {
+        const double k = (i + 0.5 * rnd(seed, 170 + i)) / 14;
+        const double x = 22 + 100 * std::pow(k, 1.3), y = floorY + 1 + 38 * std::pow(1 - k, 1.6);
+        blade(x, y + 2, 2 * (rnd(seed, 180 + i) - 0.5), -(6 + 6 * rnd(seed, 190 + i)), 0.3,
+              i % 2 ? t.surface : dark(t.surface, 0.85));
     }
     // the floor's grass growing up over the heap's foot
     for (int i = 0; i < 12; ++i) {
@@ -700,29 +714,33 @@ static void drawSwampMarshWater(const Pen& p, const Theme& t) {
 // with cattails, a dead snag, a mossy boulder, a dark shrub, or reeds by a
 // shrub, one by each number of the frame. Solid and outlined like the nearer
 // scenery, and dark enough to stay things in the fog that lies over them.
-// Each rises from a low tussock of its own just out of the water: dark mud
-// under a fringe of turf, flat along its top, the thing's foot hidden behind
-// the turf, its edge meeting the water in a line of ripple and under that
-// its dark reflection with a shine across it. A thing that faded out at its
-// foot read as hung in the haze; one on a raised mound read as standing on a
-// platform.
+// Each rises from a tussock of its own out of the water: a low hummock of
+// dark mud under a fringe of turf, rounded over its top and steep at its
+// sides, which go on down under the surface, seen dimly through the water
+// for a little way. Where it enters the water a ripple ring runs round its
+// foot, its near side bowing toward the viewer, and under that lies its dark
+// reflection. A thing that faded out at its foot read
+// as hung in the haze; one on a raised mound read as standing on a platform;
+// one on a tussock flat along its top over a straight ripple read as a slab
+// floating on the water.
 void drawSwampDetail(const Pen& p, const Theme& t, const Words& w) {
     if (swampFarThingOf(w) == kSwampMarshWater) {
         drawSwampMarshWater(p, t);
         return;
     }
     cairo_t* cr = p.cr;
-    const double foot = p.h * 0.83, water = p.h * 0.87, crest = p.h * 0.795;
-    const double cx = p.w / 2, rx = p.w * 0.47;
+    const double foot = p.h * 0.8, water = p.h * 0.87, crest = p.h * 0.7;
+    const double cx = p.w / 2, rx = p.w * 0.4;
     const uint32_t seed = 104729u * static_cast<uint32_t>(std::max(1, swampFarThingOf(w)));
     const Col haze = t.skyBottom;
     const Col mud = mix(hex(0x463c2a), haze, 0.06), turf = mix(dark(t.leaf, 0.5), haze, 0.05);
     const Col pool = mix(dark(t.water, 0.45), haze, 0.1);
+    const Col shine = light(mix(t.water, t.skyTop, 0.5), 0.5);
     // the tussock's outline along its top: steep where it comes out of the
-    // water, then nearly flat
+    // water, then rounding over to its crest in the middle
     auto top = [&](int i, int n) {
         const double x = cx - rx + 2 * rx * i / n, s = (x - cx) / rx;
-        const double rise = std::pow(std::max(0.0, 1 - s * s), 0.3);
+        const double rise = std::pow(std::max(0.0, 1 - s * s), 0.6);
         return std::pair<double, double>(x, water - (water - crest) * rise + p.h * 0.008 * (rnd(seed, i) - 0.5));
     };
     // the reflection first: the tussock's dark mirror image in the water
@@ -732,18 +750,26 @@ void drawSwampDetail(const Pen& p, const Theme& t, const Words& w) {
     cairo_push_group(cr);
     cairo_new_path(cr);
     cairo_move_to(cr, cx - rx, water);
-    for (int i = 1; i < n; ++i) cairo_line_to(cr, top(i, n).first, water + 1.6 * (water - top(i, n).second));
+    for (int i = 1; i < n; ++i) cairo_line_to(cr, top(i, n).first, water + 0.9 * (water - top(i, n).second));
     cairo_line_to(cr, cx + rx, water);
     cairo_close_path(cr);
     setCol(cr, alpha(dark(mix(mud, pool, 0.5), 0.72), 0.95));
+    cairo_fill(cr);
+    // the tussock's sides going on down under the surface, narrowing, seen
+    // through the water's tint
+    cairo_new_path(cr);
+    cairo_move_to(cr, cx - rx, water);
+    cairo_curve_to(cr, cx - rx * 0.96, water + p.h * 0.03, cx - rx * 0.85, water + p.h * 0.05, cx - rx * 0.7,
+                   water + p.h * 0.06);
+    cairo_line_to(cr, cx + rx * 0.7, water + p.h * 0.06);
+    cairo_curve_to(cr, cx + rx * 0.85, water + p.h * 0.05, cx + rx * 0.96, water + p.h * 0.03, cx + rx, water);
+    cairo_close_path(cr);
+    setCol(cr, alpha(dark(mix(mud, pool, 0.4), 0.8), 0.95));
     cairo_fill(cr);
     cairo_pop_group_to_source(cr);
     cairo_pattern_t* fade = fadeMask(0, p.h * 0.95, 0, p.h * 0.98, 1, 0);
     cairo_mask(cr, fade);
     cairo_pattern_destroy(fade);
-    const Col shine = light(mix(t.water, t.skyTop, 0.5), 0.5);
-    strokeLine(p, p.w * 0.22, water + p.h * 0.06, p.w * 0.4, water + p.h * 0.06, std::max(1.0, p.h * 0.009),
-               alpha(shine, 0.6));
     drawSwampDetailThing(Pen{cr, p.w, foot + p.h * 0.01, p.u}, t, w);
     // the tussock, its foot on the water line
     cairo_new_path(cr);
@@ -753,6 +779,28 @@ void drawSwampDetail(const Pen& p, const Theme& t, const Words& w) {
     cairo_close_path(cr);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     inked(p, mud);
+    // the turf capping it, down to about half its height, ragged along its
+    // lower edge over the wet mud of its sides
+    cairo_save(cr);
+    cairo_new_path(cr);
+    cairo_move_to(cr, cx - rx, water);
+    for (int i = 1; i < n; ++i) cairo_line_to(cr, top(i, n).first, top(i, n).second);
+    cairo_line_to(cr, cx + rx, water);
+    cairo_close_path(cr);
+    cairo_clip(cr);
+    cairo_new_path(cr);
+    cairo_move_to(cr, 0, 0);
+    for (int i = 0; i <= 2 * n; ++i) {
+        const double x = cx - rx + rx * i / n;
+        const double y = std::max(top(std::min(n, i / 2), n).second, crest) + (water - crest) * 0.45 +
+                         p.h * ((i & 1) ? 0.012 : -0.006);
+        cairo_line_to(cr, x, y);
+    }
+    cairo_line_to(cr, p.w, 0);
+    cairo_close_path(cr);
+    setCol(cr, turf);
+    cairo_fill(cr);
+    cairo_restore(cr);
     // the turf along its top, in short blades over the thing's foot
     for (int i = 1; i < n; ++i) {
         const auto [x, y] = top(i, n);
@@ -765,12 +813,26 @@ void drawSwampDetail(const Pen& p, const Theme& t, const Words& w) {
         setCol(cr, i & 1 ? turf : dark(turf, 0.8));
         cairo_fill(cr);
     }
-    // the wet mud's sheen just over the water, and the ripple where the
-    // tussock's edge meets the water, running on a little past its ends
-    strokeLine(p, cx - rx * 0.7, water - p.h * 0.012, cx + rx * 0.5, water - p.h * 0.012, std::max(1.0, p.h * 0.008),
-               alpha(light(mud, 0.3), 0.6));
-    strokeLine(p, cx - rx * 1.04, water + p.h * 0.006, cx + rx * 1.04, water + p.h * 0.006, std::max(1.0, p.h * 0.011),
-               alpha(shine, 0.8));
+    // the wet mud's sheen just over the water on its lit side
+    cairo_new_path(cr);
+    cairo_move_to(cr, cx - rx * 0.85, water - p.h * 0.014);
+    cairo_curve_to(cr, cx - rx * 0.5, water - p.h * 0.022, cx, water - p.h * 0.022, cx + rx * 0.3, water - p.h * 0.016);
+    setCol(cr, alpha(light(mud, 0.3), 0.6));
+    cairo_set_line_width(cr, std::max(1.0, p.h * 0.008));
+    cairo_stroke(cr);
+    // the ripple ring round its foot: the near half of an ellipse a little
+    // wider than the tussock, bowing toward the viewer over its reflection
+    // (kept close to the water line: the reflection under it stays dark)
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_new_path(cr);
+    cairo_save(cr);
+    cairo_translate(cr, cx, water);
+    cairo_scale(cr, rx * 1.08, p.h * 0.048);
+    cairo_arc(cr, 0, 0, 1, 0, M_PI);
+    cairo_restore(cr);
+    setCol(cr, alpha(shine, 0.85));
+    cairo_set_line_width(cr, std::max(1.0, p.h * 0.011));
+    cairo_stroke(cr);
 }
 
 // The far things by the words of their detail, the marsh's open water
