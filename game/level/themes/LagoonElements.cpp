@@ -6,6 +6,8 @@
 #include "game/level/themes/Catch_lagoon.h"
 
 #include "engine/base/Log.h"
+#include "engine/scene/ClippingNode.h"
+#include "engine/scene/DrawNode.h"
 #include "engine/scene/Sprite.h"
 #include "game/world/actors/MiddleGraphicsHolder.h"
 #include "game/core/shell/GameUtils.h"
@@ -206,8 +208,24 @@ void Catch_lagoon::addGameElementWithId(int id, gx::Vec2& position, bool mirrore
                 if (posts && posts->getContentSize().height > 0)
                     posts->setScaleY(std::clamp((pillarsAt.y - ground + kStiltFooting) / posts->getContentSize().height,
                                                 0.1f, 2.0f));
-        theme::addTo(_levelObjectsNode, back);
-        if (front && pillarsFront) front->addLevelForegroundChild(pillarsFront, 3);
+        // Each set of posts is seen only over the ground: the ground in
+        // front of their feet hides what goes into it (the stencil is laid
+        // once the dunes are heaped).
+        const auto planted = [&](const std::shared_ptr<gx::Sprite>& posts) -> gx::Node* {
+            if (!posts) return nullptr;
+            auto* stencil = gx::DrawNode::create();
+            auto* clip = stencil ? gx::ClippingNode::create(stencil) : nullptr;
+            if (!clip) return posts.get();
+            const float half = posts->getContentSize().width / 2;
+            _stiltCuts.push_back({stencil, pillarsAt.x - half, pillarsAt.x + half, pillarsAt.y + 40,
+                                  std::isnan(ground) ? pillarsAt.y - posts->getContentSize().height : ground});
+            clip->setName("planted stilts");
+            clip->addChild(posts.get());
+            return clip;
+        };
+        if (gx::Node* backPosts = planted(back)) _levelObjectsNode->addChild(backPosts);
+        if (gx::Node* frontPosts = planted(pillarsFront))
+            if (front) front->addLevelForegroundChild(frontPosts, 3);
     } else if (id == kDockPlank) {
         image = "lagoon_dock_piece.png";
         offset = gx::Vec2(100, 32);
@@ -251,6 +269,15 @@ float Catch_lagoon::groundHeightUnder(float x) const {
             return piece.start.y + (piece.end.y - piece.start.y) * k;
         }
     return std::nanf("");
+}
+
+float Catch_lagoon::sandTopAt(float x) const {
+    float top = std::nanf("");
+    for (const float at : {x - kSandEdgeReach, x, x + kSandEdgeReach}) {
+        const float g = groundHeightUnder(at);
+        if (!std::isnan(g)) top = std::isnan(top) ? g : std::max(top, g);
+    }
+    return std::isnan(top) ? top : top + _groundSpriteLift + kSandRimOverLine;
 }
 
 void Catch_lagoon::addDock(float x, float y, float width) {
@@ -412,8 +439,7 @@ std::vector<std::shared_ptr<SpawnPoint>> Catch_lagoon::placeZombieSpawnPit(gx::V
     if (pitId >= 5700 && pitId <= 5703) {
         // The picture spans the pit's holes with the heaps at its lips, so
         // every burrow opens into its floor.
-        constexpr float kPitPictureWidths[] = {120, 200, 300, 400};
-        width = kPitPictureWidths[pitId - 5700];
+        width = pitPictureWidth(pitId);
         auto pool = theme::frameSprite(theme::frameName("lagoon_game_swamp_%d.png", pitId - 5699), position,
                                        gx::Vec2(0, 0.75f));
         if (pool && position.y < _waterLevelY) pool->setColor(kUnderwaterTint);
@@ -439,6 +465,25 @@ std::vector<std::shared_ptr<SpawnPoint>> Catch_lagoon::placeZombieSpawnPit(gx::V
             front->addDebugSpriteWithText(gx::Vec2(position.x, position.y - 100), gx::Size(width, 120),
                                           gx::Color3B(255, 0, 0), "SWAMP");
     return points;
+}
+
+float Catch_lagoon::pitPictureWidth(int pitId) {
+    constexpr float kPitPictureWidths[] = {120, 200, 300, 400};
+    return pitId >= 5700 && pitId <= 5703 ? kPitPictureWidths[pitId - 5700] : 50.0f;
+}
+
+bool Catch_lagoon::holdsSpawnPosition(int positionId, float left, float right, float) {
+    if (positionId < 5700 || positionId > 5703) return true;
+    const float middle = (left + right) / 2;
+    const float reach = pitPictureWidth(positionId) / 2 + kPitPictureSlack;
+    const float height = groundHeightUnder(middle);
+    if (std::isnan(height)) return true;
+    constexpr float kStep = 10;
+    for (float x = middle - reach; x <= middle + reach + 0.5f * kStep; x += kStep) {
+        const float g = groundHeightUnder(std::min(x, middle + reach));
+        if (std::isnan(g) || std::fabs(g - height) > kPitLevelTolerance) return false;
+    }
+    return true;
 }
 
 void Catch_lagoon::addBottomFishHoles() {
