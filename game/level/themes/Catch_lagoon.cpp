@@ -78,7 +78,6 @@ bool Catch_lagoon::init() {
     _landingBlocks.clear();
     _duneStrips.clear();
     _pitSpans.clear();
-    _stiltCuts.clear();
     _geysers.clear();
     _docks.clear();
     _waterLevelY = _levelInfo->waterLevel;

@@ -25,7 +25,6 @@ class DataNode;
 class SoundEmitter;
 class WaterArea;
 namespace gx {
-class DrawNode;
 class Sprite;
 } // namespace gx
 
@@ -245,18 +244,6 @@ public:
     // How far the dunes of the strip from `left` over `width` rise over
     // its top at x (tapering at its ends and beside the pits).
     float duneRiseAt(float left, float width, float x) const;
-    // The ground's top as drawn at x, dunes included; NaN where none lies.
-    float groundTopDrawnAt(float x) const;
-    // A house's stilts show only over the ground: each set of posts is
-    // drawn through a stencil from the ground's drawn top (laid once the
-    // dunes are known) up to `top`, over `left` to `right`; `foot` where no
-    // ground lies.
-    struct StiltCut {
-        gx::DrawNode* stencil = nullptr; // owned by its clipping node
-        float left = 0, right = 0, top = 0, foot = 0;
-    };
-    std::vector<StiltCut> _stiltCuts;
-    void plantStilts();
     void addSeabedDunes(float left, float width, float surface);
     // The flat strips under the water that carry dunes (left, width, top)
     // and the spans of the pits dug into the floor, with room on each side

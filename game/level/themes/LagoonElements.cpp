@@ -6,8 +6,6 @@
 #include "game/level/themes/Catch_lagoon.h"
 
 #include "engine/base/Log.h"
-#include "engine/scene/ClippingNode.h"
-#include "engine/scene/DrawNode.h"
 #include "engine/scene/Sprite.h"
 #include "game/world/actors/MiddleGraphicsHolder.h"
 #include "game/core/shell/GameUtils.h"
@@ -208,24 +206,8 @@ void Catch_lagoon::addGameElementWithId(int id, gx::Vec2& position, bool mirrore
                 if (posts && posts->getContentSize().height > 0)
                     posts->setScaleY(std::clamp((pillarsAt.y - ground + kStiltFooting) / posts->getContentSize().height,
                                                 0.1f, 2.0f));
-        // Each set of posts is seen only over the ground: the ground in
-        // front of their feet hides what goes into it (the stencil is laid
-        // once the dunes are heaped).
-        const auto planted = [&](const std::shared_ptr<gx::Sprite>& posts) -> gx::Node* {
-            if (!posts) return nullptr;
-            auto* stencil = gx::DrawNode::create();
-            auto* clip = stencil ? gx::ClippingNode::create(stencil) : nullptr;
-            if (!clip) return posts.get();
-            const float half = posts->getContentSize().width / 2;
-            _stiltCuts.push_back({stencil, pillarsAt.x - half, pillarsAt.x + half, pillarsAt.y + 40,
-                                  std::isnan(ground) ? pillarsAt.y - posts->getContentSize().height : ground});
-            clip->setName("planted stilts");
-            clip->addChild(posts.get());
-            return clip;
-        };
-        if (gx::Node* backPosts = planted(back)) _levelObjectsNode->addChild(backPosts);
-        if (gx::Node* frontPosts = planted(pillarsFront))
-            if (front) front->addLevelForegroundChild(frontPosts, 3);
+        theme::addTo(_levelObjectsNode, back);
+        if (front && pillarsFront) front->addLevelForegroundChild(pillarsFront, 3);
     } else if (id == kDockPlank) {
         image = "lagoon_dock_piece.png";
         offset = gx::Vec2(100, 32);
