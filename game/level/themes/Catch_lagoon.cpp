@@ -139,6 +139,8 @@ void Catch_lagoon::setCameraHelper(const std::shared_ptr<CameraHelper>& helper) 
                                   100, visible.size.width, 4);
             if (i < _shoreSlopes.size()) _waterAreas[i]->setShoreSlopes(_shoreSlopes[i].x, _shoreSlopes[i].y);
             if (i < _crestSpans.size()) _waterAreas[i]->setCrestSpan(_crestSpans[i].x, _crestSpans[i].y);
+            // the water's band shows down to the sand, not over it
+            _waterAreas[i]->setGround([this](float x) { return sandTopAt(x); });
         }
 }
 

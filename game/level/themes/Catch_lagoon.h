@@ -26,7 +26,7 @@ class SoundEmitter;
 class WaterArea;
 namespace gx {
 class Sprite;
-}
+} // namespace gx
 
 // One dock over the water: a span at one height, start left of end.
 class DockInfo {
@@ -181,6 +181,15 @@ public:
     void createLevelBackground() override;
     using CatchLevel::addZombieSpawnPit;
     std::vector<std::shared_ptr<SpawnPoint>> addZombieSpawnPit(const gx::Vec2& position, int pitId, int flags) override;
+    // A pit stands only where the ground lies level under its whole
+    // picture, lips and heaps too: on a shore's rounded top the lip stuck
+    // out over the falling slope as a ledge. The picture lies centred on the
+    // holes within kPitPictureSlack points; along it the ground's line
+    // stays within kPitLevelTolerance of its height at the holes.
+    bool holdsSpawnPosition(int positionId, float left, float right, float y) override;
+    static constexpr float kPitPictureSlack = 15;
+    static constexpr float kPitLevelTolerance = 3;
+    static float pitPictureWidth(int pitId);
     void addLevelBorders(const gx::Vec2& groundPoint, bool leftSide) override;
     void addGroundBlockWithId(int id, const gx::Vec2& position, bool mirrored) override;
     void addObstacleWithSize(int sizeClass, const gx::Vec2& position, float extraWidth) override;
@@ -211,6 +220,9 @@ public:
     // lies under the water line; `surface` is the band's top edge from left
     // to right, `depth` how far the band reaches under it.
     void coverGrassUnderWater(const std::vector<gx::Vec2>& surface, float depth);
+    // How fast the grass band thickens from where a bank comes out of the
+    // water (points of band per point inland).
+    static constexpr float kGrassThinning = 3;
     // The sea floor seen through the water, once every ground piece is laid:
     // over each piece's sand a shade that follows the piece's surface, light
     // just under its band and darker and bluer further down, and on the
@@ -229,6 +241,9 @@ public:
     static constexpr float kDuneHighest = 33;
     static constexpr float kDuneEndTaper = 40;
     static float duneHeightAt(float x);
+    // How far the dunes of the strip from `left` over `width` rise over
+    // its top at x (tapering at its ends and beside the pits).
+    float duneRiseAt(float left, float width, float x) const;
     void addSeabedDunes(float left, float width, float surface);
     // The flat strips under the water that carry dunes (left, width, top)
     // and the spans of the pits dug into the floor, with room on each side
@@ -292,6 +307,12 @@ public:
     // The height of the walkable profile laid so far at x (a strip's
     // height, a block's soft S between its ends); NaN where none lies.
     float groundHeightUnder(float x) const;
+    // The top of the sand as the pieces' pictures draw it at x: their line
+    // lifted as the sprites are, the sand's rim over it and the grass's edge
+    // reaching a little out from it; NaN where no piece lies.
+    float sandTopAt(float x) const;
+    static constexpr float kSandRimOverLine = 4;
+    static constexpr float kSandEdgeReach = 5;
     // How far a house's stilts reach into the ground under it.
     static constexpr float kStiltFooting = 16;
     void addGameElementWithId(int id, gx::Vec2& position, bool mirrored);

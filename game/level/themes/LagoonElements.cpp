@@ -253,6 +253,15 @@ float Catch_lagoon::groundHeightUnder(float x) const {
     return std::nanf("");
 }
 
+float Catch_lagoon::sandTopAt(float x) const {
+    float top = std::nanf("");
+    for (const float at : {x - kSandEdgeReach, x, x + kSandEdgeReach}) {
+        const float g = groundHeightUnder(at);
+        if (!std::isnan(g)) top = std::isnan(top) ? g : std::max(top, g);
+    }
+    return std::isnan(top) ? top : top + _groundSpriteLift + kSandRimOverLine;
+}
+
 void Catch_lagoon::addDock(float x, float y, float width) {
     // One dock in four is left out, so a layout plays differently each time.
     if (randomUnit() < 0.25f) return;
@@ -412,8 +421,7 @@ std::vector<std::shared_ptr<SpawnPoint>> Catch_lagoon::placeZombieSpawnPit(gx::V
     if (pitId >= 5700 && pitId <= 5703) {
         // The picture spans the pit's holes with the heaps at its lips, so
         // every burrow opens into its floor.
-        constexpr float kPitPictureWidths[] = {120, 200, 300, 400};
-        width = kPitPictureWidths[pitId - 5700];
+        width = pitPictureWidth(pitId);
         auto pool = theme::frameSprite(theme::frameName("lagoon_game_swamp_%d.png", pitId - 5699), position,
                                        gx::Vec2(0, 0.75f));
         if (pool && position.y < _waterLevelY) pool->setColor(kUnderwaterTint);
@@ -439,6 +447,25 @@ std::vector<std::shared_ptr<SpawnPoint>> Catch_lagoon::placeZombieSpawnPit(gx::V
             front->addDebugSpriteWithText(gx::Vec2(position.x, position.y - 100), gx::Size(width, 120),
                                           gx::Color3B(255, 0, 0), "SWAMP");
     return points;
+}
+
+float Catch_lagoon::pitPictureWidth(int pitId) {
+    constexpr float kPitPictureWidths[] = {120, 200, 300, 400};
+    return pitId >= 5700 && pitId <= 5703 ? kPitPictureWidths[pitId - 5700] : 50.0f;
+}
+
+bool Catch_lagoon::holdsSpawnPosition(int positionId, float left, float right, float) {
+    if (positionId < 5700 || positionId > 5703) return true;
+    const float middle = (left + right) / 2;
+    const float reach = pitPictureWidth(positionId) / 2 + kPitPictureSlack;
+    const float height = groundHeightUnder(middle);
+    if (std::isnan(height)) return true;
+    constexpr float kStep = 10;
+    for (float x = middle - reach; x <= middle + reach + 0.5f * kStep; x += kStep) {
+        const float g = groundHeightUnder(std::min(x, middle + reach));
+        if (std::isnan(g) || std::fabs(g - height) > kPitLevelTolerance) return false;
+    }
+    return true;
 }
 
 void Catch_lagoon::addBottomFishHoles() {

@@ -192,6 +192,13 @@ float Catch_lagoon::duneHeightAt(float x) {
     return std::clamp(h, 0.0f, kDuneHighest);
 }
 
+float Catch_lagoon::duneRiseAt(float left, float width, float x) const {
+    float end = std::min(x - left, left + width - x);
+    for (const auto& [from, to] : _pitSpans) end = std::min(end, x < from ? from - x : x > to ? x - to : 0.0f);
+    const float t = std::clamp(end / kDuneEndTaper, 0.0f, 1.0f);
+    return duneHeightAt(x) * t * t * (3 - 2 * t);
+}
+
 void Catch_lagoon::addSeabedDunes(float left, float width, float surface) {
     // A flat strip's top under the water drew one straight line across the
     // screen, a ruler's edge rather than a sea floor. Sand heaped in dunes
@@ -204,10 +211,7 @@ void Catch_lagoon::addSeabedDunes(float left, float width, float surface) {
     std::vector<gx::Vec2> top;
     for (int i = 0; i <= steps; ++i) {
         const float x = left + width * static_cast<float>(i) / static_cast<float>(steps);
-        float end = std::min(x - left, left + width - x);
-        for (const auto& [from, to] : _pitSpans) end = std::min(end, x < from ? from - x : x > to ? x - to : 0.0f);
-        const float t = std::clamp(end / kDuneEndTaper, 0.0f, 1.0f);
-        top.emplace_back(x, surface + duneHeightAt(x) * t * t * (3 - 2 * t));
+        top.emplace_back(x, surface + duneRiseAt(left, width, x));
     }
     if (gx::Node* sand =
             theme::textureUnderSurface(kSeabedSand, kLagoonGroundEmpty, top, surface - kGrassBandDepth, "seabed dunes"))
@@ -285,22 +289,31 @@ void Catch_lagoon::addWetBank(const gx::Vec2& corner, const gx::Size& size, bool
         const float k = mirrored ? 1 - t : t;
         return gx::Vec2(corner.x + size.width * t, corner.y + _groundSpriteLift + size.height * k * k * (3 - 2 * k));
     };
+    // The wet sand lies only where the bank is under the water, along the
+    // sand's own top (4 points over its line, measured across the slope),
+    // and thins to nothing where the bank comes out of the water: no shade
+    // reaches up to the line over the dry bank, where it stood as a dark
+    // box with a straight side on the sand.
+    const auto topAt = [&](const gx::Vec2& a, const gx::Vec2& b, float u) {
+        const float slope = b.x > a.x ? (b.y - a.y) / (b.x - a.x) : 0.0f;
+        return gx::Vec2(a.x + (b.x - a.x) * u, a.y + (b.y - a.y) * u + 4 * std::sqrt(1 + slope * slope));
+    };
     for (int i = 0; i < kSteps; ++i) {
         const gx::Vec2 a = surfaceAt(i), b = surfaceAt(i + 1);
-        if (a.y >= line && b.y >= line) continue;
+        const gx::Vec2 from = topAt(a, b, 0), to = topAt(a, b, 1);
+        if (from.y >= line && to.y >= line) continue;
+        // a step crossing the line is cut where its top meets it
+        const float cut = from.y != to.y ? std::clamp((line - from.y) / (to.y - from.y), 0.0f, 1.0f) : 0.0f;
+        gx::Vec2 p = from.y > line ? topAt(a, b, cut) : from, q = to.y > line ? topAt(a, b, cut) : to;
+        p.y = std::min(p.y, line), q.y = std::min(q.y, line);
         const float slope = b.x > a.x ? (b.y - a.y) / (b.x - a.x) : 0.0f;
-        // from the top of the sand the bank shows under the water, which
-        // stands 4 points over its line (measured across the slope)
-        const float steep = std::sqrt(1 + slope * slope);
-        const float deep = kWetBankDepth * steep;
-        const float topA = std::min(a.y + 4 * steep, line), topB = std::min(b.y + 4 * steep, line);
-        // where the bank comes out of the water the band thins to nothing
-        const float lowA = std::min(a.y + 4 * steep - deep, topA), lowB = std::min(b.y + 4 * steep - deep, topB);
-        const gx::Vec2 band[4] = {gx::Vec2(a.x, lowA), gx::Vec2(b.x, lowB), gx::Vec2(b.x, topB), gx::Vec2(a.x, topA)};
+        const float deep = kWetBankDepth * std::sqrt(1 + slope * slope);
+        const float lowP = p.y - std::min(deep, line - p.y), lowQ = q.y - std::min(deep, line - q.y);
+        const gx::Vec2 band[4] = {gx::Vec2(p.x, lowP), gx::Vec2(q.x, lowQ), q, p};
         // wettest where the bank goes under, and fading with depth, so
         // that it has faded out where the bank meets the next piece
         gx::Color4F shade = kWetBankShade;
-        shade.a *= std::clamp(1 - (line - 0.5f * (a.y + b.y)) / kWetBankFade, 0.0f, 1.0f);
+        shade.a *= std::clamp(1 - (line - 0.5f * (p.y + q.y)) / kWetBankFade, 0.0f, 1.0f);
         if (shade.a > 0) wet->drawSolidPoly(band, 4, shade);
     }
     wet->setName("wet bank");
@@ -311,26 +324,48 @@ void Catch_lagoon::coverGrassUnderWater(const std::vector<gx::Vec2>& surface, fl
     // The pieces' pictures carry a band of grass along their top, which is
     // right on dry land; under the water it read as a lawn on the sea floor.
     // Under the line the level lays the sea floor's sand (on its own grid,
-    // as the sand under the band lies) over the band, cut at the line, with
-    // a pale rim where the sand meets the water. The band runs deeper on a
-    // slope, measured straight down; short runs keep each cut close to the
-    // band.
+    // as the sand under the band lies) over the band, with a pale rim where
+    // the sand meets the water. The band runs deeper on a slope, measured
+    // straight down; short runs keep each cut close to the band. Where a
+    // bank comes out of the water the grass does not end in a cut along
+    // the water line across the bank's face (a box of sand with a straight
+    // top on the dry bank): it thins to nothing down to where the sand's
+    // top meets the water, the sand taking the band's lower part beside it.
     const float line = _waterLevelY;
     constexpr size_t kRun = 4;
+    const auto steepAt = [&](size_t i) {
+        const gx::Vec2& a = surface[i > 0 ? i - 1 : i];
+        const gx::Vec2& b = surface[i + 1 < surface.size() ? i + 1 : i];
+        const float slope = b.x > a.x ? (b.y - a.y) / (b.x - a.x) : 0.0f;
+        return std::sqrt(1 + slope * slope);
+    };
+    // where the sand's top crosses the water line
+    std::vector<float> shores;
+    for (size_t i = 0; i + 1 < surface.size(); ++i) {
+        const float a = surface[i].y + kSandRimOverLine * steepAt(i) - line;
+        const float b = surface[i + 1].y + kSandRimOverLine * steepAt(i + 1) - line;
+        if ((a < 0) != (b < 0)) shores.push_back(surface[i].x + (surface[i + 1].x - surface[i].x) * a / (a - b));
+    }
+    const auto grassKeptAt = [&](float x, float band) {
+        float reach = std::numeric_limits<float>::max();
+        for (const float shore : shores) reach = std::min(reach, std::fabs(x - shore));
+        return std::min(band, kGrassThinning * reach);
+    };
     auto* rim = gx::DrawNode::create();
     for (size_t from = 0; from + 1 < surface.size(); from += kRun) {
         const size_t to = std::min(surface.size() - 1, from + kRun);
         std::vector<gx::Vec2> top;
         float bottom = std::numeric_limits<float>::max();
+        bool covers = false;
         for (size_t i = from; i <= to; ++i) {
-            const gx::Vec2& a = surface[i > 0 ? i - 1 : i];
-            const gx::Vec2& b = surface[i + 1 < surface.size() ? i + 1 : i];
-            const float slope = b.x > a.x ? (b.y - a.y) / (b.x - a.x) : 0.0f;
-            const float steep = std::sqrt(1 + slope * slope);
-            bottom = std::min(bottom, surface[i].y - depth * steep);
-            top.emplace_back(surface[i].x, std::min(surface[i].y + 4 * steep, line));
+            const float steep = steepAt(i);
+            const float low = surface[i].y - depth * steep, sandTop = surface[i].y + kSandRimOverLine * steep;
+            bottom = std::min(bottom, low);
+            const float cover = sandTop < line ? sandTop : sandTop - grassKeptAt(surface[i].x, sandTop - low);
+            top.emplace_back(surface[i].x, std::max(cover, low));
+            covers = covers || cover > low + 0.01f;
         }
-        if (bottom >= line) continue;
+        if (!covers) continue;
         if (gx::Node* sand =
                 theme::textureUnderSurface(kSeabedSand, kLagoonGroundEmpty, top, bottom, "sand under water"))
             _groundNode->addChild(sand);

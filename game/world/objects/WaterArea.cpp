@@ -56,6 +56,7 @@ void WaterArea::setUp(const gx::Vec2& position, const gx::Size& size, float colu
     _columns.clear();
     _ripples.clear();
     _vertices.clear();
+    _ground.clear();
     _quad = {};
     if (_crest) _crest->clear();
     _columnCount = 0;
@@ -112,6 +113,32 @@ void WaterArea::setUp(const gx::Vec2& position, const gx::Size& size, float colu
     _crestLeft = position.x;
     _crestRight = position.x + size.width;
     drawCrest();
+}
+
+void WaterArea::setGround(const std::function<float(float)>& groundAt) {
+    _ground.clear();
+    if (_columnCount < 2 || !groundAt) return;
+    const int samples = (_columnCount - 1) * kGroundSamples + 1;
+    _ground.reserve(size_t(samples));
+    for (int k = 0; k < samples; ++k) {
+        const float g = groundAt(_position.x + _spacing * float(k) / float(kGroundSamples));
+        _ground.push_back(waterFinite(g) ? g : std::nanf(""));
+    }
+}
+
+float WaterArea::groundAt(float x) const {
+    if (_ground.empty() || !(_spacing > 0)) return std::nanf("");
+    const float k = (x - _position.x) / _spacing * float(kGroundSamples);
+    if (!(k >= 0) || k > float(_ground.size() - 1)) return std::nanf("");
+    const size_t i = std::min(_ground.size() - 2, size_t(k));
+    const float t = k - float(i);
+    return _ground[i] + (_ground[i + 1] - _ground[i]) * t;
+}
+
+float WaterArea::bandFloorAt(float x) const {
+    const float line = _position.y + _size.height;
+    const float g = groundAt(x);
+    return std::min(line, std::isnan(g) ? _position.y : std::max(_position.y, g));
 }
 
 void WaterArea::setCrestSpan(float left, float right) {
@@ -329,7 +356,11 @@ void WaterArea::redraw() {
         // slope, instead of stopping at a straight cut.
         gx::Color4F c = _color;
         c.a *= endFadeAt(0.5f * (_quad[0].x + _quad[1].x));
-        if (c.a > 0) drawFadingQuad(c);
+        if (!(c.a > 0)) continue;
+        if (_ground.empty())
+            drawFadingQuad(c);
+        else
+            drawOverGround(i, c);
     }
 }
 
@@ -355,6 +386,47 @@ void WaterArea::drawFadingQuad(const gx::Color4F& colour) {
     }
     _bufferCount += 6;
     _dirty = true;
+}
+
+// The band cut to the ground: in thin slices, each from the water line down
+// to its moving edge or to the sand's top where that lies higher, shaded as
+// the whole band would be at that height. Where a shore's slope rises into
+// the band the water ends along the slope's own line; where the slope stands
+// over the water line there is no band at all.
+void WaterArea::drawOverGround(int column, const gx::Color4F& colour) {
+    const float line = _quad[3].y;
+    const gx::Vec2 low0 = _quad[0], low1 = _quad[1];
+    const gx::Color4B whole(colour);
+    const size_t base = size_t(column) * kGroundSamples;
+    for (int s = 0; s < kGroundSamples; ++s) {
+        gx::Vec2 floor[2];
+        gx::Color4B shade[2] = {whole, whole};
+        for (int e = 0; e < 2; ++e) {
+            const float t = float(s + e) / float(kGroundSamples);
+            const float x = low0.x + (low1.x - low0.x) * t;
+            const float edge = low0.y + (low1.y - low0.y) * t;
+            const size_t k = std::min(base + size_t(s + e), _ground.size() - 1);
+            const float g = _ground[k];
+            const float y = std::min(line, std::isnan(g) ? edge : std::max(edge, g));
+            floor[e] = gx::Vec2(x, y);
+            const float share = line > edge ? std::clamp((y - edge) / (line - edge), 0.0f, 1.0f) : 1.0f;
+            shade[e].a = static_cast<uint8_t>(std::lround(whole.a * share));
+        }
+        if (floor[0].y >= line && floor[1].y >= line) continue;
+        ensureCapacity(6);
+        if (_bufferCapacity < _bufferCount + 6) return;
+        const gx::Vec2 corners[4] = {floor[0], floor[1], gx::Vec2(floor[1].x, line), gx::Vec2(floor[0].x, line)};
+        const gx::Color4B shades[4] = {shade[0], shade[1], whole, whole};
+        const int order[6] = {0, 1, 2, 0, 2, 3};
+        gx::V2F_C4B_T2F* cursor = _buffer + _bufferCount;
+        for (int k = 0; k < 6; ++k) {
+            cursor[k].position = corners[order[k]];
+            cursor[k].color = shades[order[k]];
+            cursor[k].texCoords = gx::Tex2F();
+        }
+        _bufferCount += 6;
+        _dirty = true;
+    }
 }
 
 void WaterArea::splash(float x, float strength) {

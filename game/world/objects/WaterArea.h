@@ -11,6 +11,7 @@
 #include "game/core/shell/Allocators.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -59,6 +60,17 @@ public:
     // up to where the land meets it, so no sky shows between the water's
     // top and the grass. Redraws the line; nothing before setUp.
     void setShoreSlopes(float left, float right);
+    // The top of the ground under the band (the sand's outline as drawn, in
+    // the band's coordinates; not a number where no ground lies), sampled
+    // once along the strip. The band is water: it shows only over the
+    // ground, down to the sand's own outline, and never as a see-through box
+    // over a shore's slope. Without it the band has no floor. Nothing before
+    // setUp.
+    void setGround(const std::function<float(float)>& groundAt);
+    // The band's lower end at x as drawn at rest: its moving edge, or the
+    // ground where that lies higher (up to the water line, where no band is
+    // left).
+    float bandFloorAt(float x) const;
     float getCrestLeft() const { return _crestLeft; }
     float getCrestRight() const { return _crestRight; }
     // Advances the waves by `dt` seconds; with the camera (`reference`, the
@@ -121,6 +133,8 @@ private:
     void placeSurface();
     void redraw();
     void drawFadingQuad(const gx::Color4F& colour);
+    void drawOverGround(int column, const gx::Color4F& colour);
+    float groundAt(float x) const;
     void drawCrest();
 
     gx::Vec2 _position;
@@ -142,6 +156,10 @@ private:
     int _endShown = 0;
     int _passes = 8;
     std::vector<gx::Vec2> _vertices;
+    // The ground's top at kGroundSamples points per column gap (none: no
+    // ground under the band).
+    std::vector<float> _ground;
+    static constexpr int kGroundSamples = 4;
     std::array<gx::Vec2, 4> _quad{};
     gx::Color4F _color;
     gx::DrawNode* _crest = nullptr; // a child: the node owns it

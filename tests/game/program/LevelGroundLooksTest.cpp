@@ -1547,6 +1547,57 @@ TEST_F(LevelGroundLooks, TheLagoonsWaterMeetsTheShoresGrass) {
     }
 }
 
+// Where a shore's bank rises into the lagoon's water, the water's band (the
+// sheen just under the line) ends along the sand's own outline: at every
+// point along every water area of level 80 the band's lower end lies at or
+// over the sand's drawn top (up to the line, where no band is left). The
+// band was a box 20 points deep from shore to shore, and over both slopes of
+// the pool its straight-sided ends lay as darker see-through patches on the
+// sand.
+TEST_F(LevelGroundLooks, TheLagoonsShoreWaterEndsAlongTheSandsOutline) {
+    auto* lagoon = dynamic_cast<Catch_lagoon*>(openLevel(80, 1136, 640, true));
+    ASSERT_NE(lagoon, nullptr) << "the level did not open as the lagoon";
+    const float line = lagoon->_waterLevelY;
+    ASSERT_FALSE(lagoon->_waterAreas.empty());
+    int shoreSide = 0;
+    for (const auto& area : lagoon->_waterAreas) {
+        ASSERT_NE(area, nullptr);
+        ASSERT_GE(area->getColumns().size(), 2u);
+        const float from = area->getColumns().front().x, to = area->getColumns().back().x;
+        int under = 0, first = 0;
+        for (float x = from; x <= to; x += 2) {
+            const float sand = lagoon->sandTopAt(x);
+            if (std::isnan(sand) || sand <= line - 20) continue;
+            ++shoreSide;
+            if (area->bandFloorAt(x) < std::min(line, sand) - 0.5f && under++ == 0) first = static_cast<int>(x);
+        }
+        EXPECT_EQ(under, 0) << "the band lies over the sand at " << under << " points, the first at x " << first;
+    }
+    EXPECT_GE(shoreSide, 10) << "no shore rises into the band";
+}
+
+// A lagoon pit stands where the ground lies level under its whole picture,
+// its heaps at the lips too: on level 80 the pit beside the pool stood on a
+// shore's rounded top, and its lip stuck out over the falling slope as a
+// ledge. The ground's line at each end of every pit's picture lies within 4
+// points of its line under the pit's middle.
+TEST_F(LevelGroundLooks, TheLagoonsPitsLieOnLevelGroundUnderTheirLips) {
+    auto* lagoon = dynamic_cast<Catch_lagoon*>(openLevel(80, 1136, 640, true));
+    ASSERT_NE(lagoon, nullptr) << "the level did not open as the lagoon";
+    ASSERT_FALSE(lagoon->_pitSpans.empty()) << "the level dug no pit";
+    for (const auto& [from, to] : lagoon->_pitSpans) {
+        const float left = from + Catch_lagoon::kPitDuneRoom, right = to - Catch_lagoon::kPitDuneRoom;
+        SCOPED_TRACE("the pit from x " + std::to_string(static_cast<int>(left)));
+        const float middle = lagoon->groundHeightUnder((left + right) / 2);
+        ASSERT_FALSE(std::isnan(middle)) << "no ground under the pit";
+        for (const float end : {left, right}) {
+            const float under = lagoon->groundHeightUnder(end);
+            ASSERT_FALSE(std::isnan(under)) << "no ground under the pit's end at x " << end;
+            EXPECT_NEAR(under, middle, 4) << "the ground under the pit's end at x " << end;
+        }
+    }
+}
+
 // The lagoon's water reads as water on both sides of its line. Over the
 // line, from 12 to 60 points up (over the crest), lies the far water toward
 // the town's shore: at most a twentieth of the columns may be a whitish
