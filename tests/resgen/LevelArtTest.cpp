@@ -1427,6 +1427,44 @@ TEST_F(LevelArt, AFrozenMansBlockShowsClearIceAtBothEnds) {
     }
 }
 
+// The frozen man's chunk of ice is a solid obstacle lying in the snow, and
+// the hunter often stands right in front of one end of it: drawn with a pale
+// edge it ran into his drawing there and read as a picture, not a thing.
+// Round its sides it has a firm edge of deep ice: in every row from three
+// tenths to three quarters down, the outermost two opaque pixels at each end
+// hold one no brighter than 115 and blue over red by 40 or more. And it rests
+// its weight in the drift at its foot: in three of four columns across the
+// middle third, the frame's lowest sixth shows the chunk's shadow (brightness
+// 185 or less, blue over red by 30 or more) over the white snow (each of red,
+// green and blue over 220) at the frame's foot.
+TEST_F(LevelArt, AFrozenMansBlockHasAFirmEdgeAndItsShadowInTheDrift) {
+    const SheetFrame f = sheetFrame("level_assets_snow", "snow_frozen_man.png");
+    ASSERT_TRUE(f.ok);
+    const auto brightness = [](const unsigned char* c) { return 0.299 * c[0] + 0.587 * c[1] + 0.114 * c[2]; };
+    const auto deepIce = [&](const unsigned char* c) { return brightness(c) <= 115 && c[2] >= c[0] + 40; };
+    for (int y = f.h * 3 / 10; y < f.h * 3 / 4; ++y)
+        for (const int side : {-1, 1}) {
+            int x = side < 0 ? 0 : f.w - 1;
+            while (x >= 0 && x < f.w && f.at(x, y)[3] <= 200) x -= side;
+            ASSERT_TRUE(x >= 0 && x < f.w) << "nothing drawn in row " << y;
+            const int inner = std::clamp(x - side, 0, f.w - 1);
+            EXPECT_TRUE(deepIce(f.at(x, y)) || deepIce(f.at(inner, y)))
+                << "no firm edge at the " << (side < 0 ? "left" : "right") << " end of row " << y;
+        }
+    int shaded = 0, columns = 0;
+    for (int x = f.w / 3; x < f.w * 2 / 3; ++x) {
+        ++columns;
+        bool shade = false;
+        for (int y = f.h * 5 / 6; y < f.h - 1; ++y) {
+            const unsigned char* c = f.at(x, y);
+            shade = shade || (c[3] > 200 && brightness(c) <= 185 && c[2] >= c[0] + 30);
+        }
+        const unsigned char* snow = f.at(x, f.h - 1);
+        shaded += shade && std::min({snow[0], snow[1], snow[2]}) > 220;
+    }
+    EXPECT_GE(shaded * 4, columns * 3) << "the chunk's shadow lies in the drift in only " << shaded << " columns";
+}
+
 // The snow's tree stumps read as stumps and not as barrels: the trunk flares
 // into roots at its foot (its drawn width a fifth of the way up from the
 // foot is at least 1.25 times its width half-way up), and its sawn top shows
