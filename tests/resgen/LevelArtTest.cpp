@@ -3005,11 +3005,13 @@ TEST_F(LevelArt, ASnowPitShowsItsCutEarthUnderTheLipsAndItsSnowDippingToTheFloor
 // the hunter on it standing on nothing). In each snow pit's frame (60 points
 // tall, the walking line 20 points down), over the middle three fifths of
 // its width: from the walking line to 12 points under it the slush is
-// opaque; its top is a firm crust, in nine columns of ten or more the
-// brightest of the rows at the line and 1 point under it brighter by 30 or
-// more than the darkest of the rows 2 to 3 points under it (its lip), and
-// the slush 4 points under the line brighter than that lip by 10 or more;
-// and the rows 4 to 12 points under the line are lumpy, a tenth or more of
+// opaque; its top is a firm crust the hunter's feet stand in, in nine
+// columns of ten or more the brightest of the rows at the line and 1 point
+// under it brighter by 30 or more than the darkest of the rows 4 to 7 points
+// under it (its lip), the brightest of the crust 1 to 3 points under the
+// line brighter than that lip by 40 or more and the brightest of the slush
+// 8 to 10 points under the line by 10 or more;
+// and the rows 7 to 15 points under the line are lumpy, a tenth or more of
 // their pixels differing by 12 or more in brightness from the median of
 // the pixels within 6 points of them along their row.
 TEST_F(LevelArt, ASnowPitsSlushIsTroddenLumpsUnderAFirmCrust) {
@@ -3029,9 +3031,12 @@ TEST_F(LevelArt, ASnowPitsSlushIsTroddenLumpsUnderAFirmCrust) {
             for (int y = rowAt(0); y <= rowAt(12); ++y) clear += f.at(x, y)[3] < 250;
             const double lit = std::max(brightness(f.at(x, rowAt(0))), brightness(f.at(x, rowAt(1))));
             double lip = 255;
-            for (int y = rowAt(2); y <= rowAt(3); ++y) lip = std::min(lip, brightness(f.at(x, y)));
-            firm += lit >= lip + 30 && brightness(f.at(x, rowAt(4))) >= lip + 10;
-            for (int y = rowAt(4); y <= rowAt(12); ++y) {
+            double crust = 0, body = 0;
+            for (int y = rowAt(4); y <= rowAt(7); ++y) lip = std::min(lip, brightness(f.at(x, y)));
+            for (int y = rowAt(1); y <= rowAt(3); ++y) crust = std::max(crust, brightness(f.at(x, y)));
+            for (int y = rowAt(8); y <= rowAt(10); ++y) body = std::max(body, brightness(f.at(x, y)));
+            firm += lit >= lip + 30 && crust >= lip + 40 && body >= lip + 10;
+            for (int y = rowAt(7); y <= rowAt(15); ++y) {
                 std::vector<double> near;
                 for (int k = std::max(0, x - reach); k <= std::min(f.w - 1, x + reach); ++k)
                     near.push_back(brightness(f.at(k, y)));

@@ -3933,12 +3933,12 @@ namespace {
 // over each pit in sight but for its outer sixths (its lips and walls),
 // between the dens (20 points
 // either side of a hole's middle) and clear of the hunter's picture: the rows
-// 4 to 12 points under the walking line (a third down the pit's frame) are
-// lumpy, a tenth or more of their pixels differing by 12 or more in
+// 7 to 15 points under the top of the slush (a third down the pit's frame)
+// are lumpy, a tenth or more of their pixels differing by 12 or more in
 // brightness from the median of the pixels within 6 points of them along
-// their row; and its top is a firm edge, in three columns of four or more
-// the brightest of the rows at the line and 1 point under it brighter by 30
-// or more than the darkest of the rows 2 to 3 points under it.
+// their row; and its top is a firm crust, in three columns of four or more
+// the brightest of the rows at its top and 1 point under it brighter by 30
+// or more than the darkest of the rows 4 to 7 points under it (its lip).
 TEST_F(LevelGroundLooks, ASnowPitsSlushIsLumpyAndFirmAtItsTop) {
     CatchLevel* level = openLevel(118, 1136, 640, true, "7");
     ASSERT_NE(level, nullptr) << "the level did not open";
@@ -3977,7 +3977,7 @@ TEST_F(LevelGroundLooks, ASnowPitsSlushIsLumpyAndFirmAtItsTop) {
             const auto rowAt = [&](float points) {
                 return static_cast<int>(std::lround(pixelOf(space, Vec2(box.getMidX(), line - points)).y));
             };
-            if (rowAt(-1) < 0 || rowAt(13) >= height) continue;
+            if (rowAt(-1) < 0 || rowAt(16) >= height) continue;
             const auto looked = [&](int x) {
                 if (x >= hunterLeft && x <= hunterRight) return false;
                 const float at = levelXOfColumn(space, x);
@@ -3991,9 +3991,9 @@ TEST_F(LevelGroundLooks, ASnowPitsSlushIsLumpyAndFirmAtItsTop) {
                 ++columns;
                 const double lit = std::max(brightness(x, rowAt(0)), brightness(x, rowAt(1)));
                 double lip = 255;
-                for (int y = rowAt(2); y <= rowAt(3); ++y) lip = std::min(lip, brightness(x, y));
+                for (int y = rowAt(4); y <= rowAt(7); ++y) lip = std::min(lip, brightness(x, y));
                 firm += lit >= lip + 30;
-                for (int y = rowAt(4); y <= rowAt(12); ++y) {
+                for (int y = rowAt(7); y <= rowAt(15); ++y) {
                     std::vector<double> near;
                     for (int k = x - reach; k <= x + reach; ++k) near.push_back(brightness(k, y));
                     std::nth_element(near.begin(), near.begin() + near.size() / 2, near.end());

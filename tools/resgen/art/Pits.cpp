@@ -154,8 +154,10 @@ void drawMud(const Pen& p, const PitGround& g, uint32_t seed, double top, const 
 // down, seen cut open: snow trodden into a firm wet mass that carries a man,
 // so it reads as solid stuff and never as a grey pane laid over a bowl (a
 // smooth grey with a shine along its top and rings in it read as glass, the
-// hunter on it as standing on nothing). Its top is a trodden crust, lit along
-// its edge and pressed with boot prints, with a firm shadowed lip under it;
+// hunter on it as standing on nothing). Its top is a trodden crust (seen a
+// little from above, deep enough to take the hunter's feet, which stand a
+// few points into it), lit along its edge and pressed with boot prints,
+// with a firm shadowed lip under it;
 // its cut face is packed lumps of snow, each lit on top and shaded under,
 // with chunks of ice and grit trodden in, darkening toward the floor (at
 // `bottomAt` x) as the light falls off. Drawn inside the pit's outline as
@@ -164,11 +166,11 @@ void drawSlush(const Pen& p, const PitGround& ground, uint32_t seed, double top,
                const std::function<double(double)>& bottomAt, double left, double right) {
     cairo_t* cr = p.cr;
     const double W = p.w, H = p.h, u = p.u;
-    const double crust = 2.0 * u;
+    const double crust = 5.0 * u;
     // (trodden in with the earth it is a plain grey, not the cold blue of
     // ice, which read as a pane of glass)
     PitGround g = ground;
-    g.mud = mix(ground.mud, hex(0xc4c2be), 0.5);
+    g.mud = mix(ground.mud, hex(0xc0c2c4), 0.5);
     const auto floorAt = [&](double x) { return std::max(top + 24 * u, bottomAt(x)); };
     // the body, column by column, its shade sinking along a wandering line
     // (the light falls past an uneven lip)
@@ -271,18 +273,16 @@ void drawSlush(const Pen& p, const PitGround& ground, uint32_t seed, double top,
         cairo_line_to(cr, x, edgeAt(x) + crust);
     }
     cairo_close_path(cr);
-    vgrad(cr, top, top + crust, light(g.mud, 0.24), light(g.mud, 0.1));
+    vgrad(cr, top, top + crust, light(g.mud, 0.16), dark(g.mud, 0.9));
     cairo_fill(cr);
     const int prints = std::max(3, static_cast<int>((right - left) / (14 * u)));
     for (int i = 0; i < prints; ++i) {
         const double x = left + (right - left) * (0.05 + 0.9 * (i + 0.6 * rnd(seed, 3700 + i)) / prints);
         for (int foot = 0; foot < 2; ++foot) {
             const double fx = x + foot * 3.4 * u, fy = edgeAt(fx) + crust * (foot ? 0.62 : 0.45);
-            oval(cr, fx, fy, 1.5 * u, 0.42 * u);
+            oval(cr, fx, fy, 1.8 * u, 0.6 * u);
             setCol(cr, alpha(dark(g.mud, 0.7), 0.85));
             cairo_fill(cr);
-            strokeLine(p, fx - 1.2 * u, fy + 0.5 * u, fx + 1.2 * u, fy + 0.5 * u, std::max(1.0, 0.35 * u),
-                       alpha(kWhiteC, 0.6));
         }
     }
     const auto along = [&](double lift) {
