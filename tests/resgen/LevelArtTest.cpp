@@ -1480,6 +1480,44 @@ TEST_F(LevelArt, AFrozenMansBlockShowsClearIceAtBothEnds) {
     }
 }
 
+// The frozen man's chunk of ice is a solid obstacle lying in the snow, and
+// the hunter often stands right in front of one end of it: drawn with a pale
+// edge it ran into his drawing there and read as a picture, not a thing.
+// Round its sides it has a firm edge of deep ice: in every row from three
+// tenths to three quarters down, the outermost two opaque pixels at each end
+// hold one no brighter than 115 and blue over red by 40 or more. And it rests
+// its weight in the drift at its foot: in three of four columns across the
+// middle third, the frame's lowest sixth shows the chunk's shadow (brightness
+// 185 or less, blue over red by 30 or more) over the white snow (each of red,
+// green and blue over 220) at the frame's foot.
+TEST_F(LevelArt, AFrozenMansBlockHasAFirmEdgeAndItsShadowInTheDrift) {
+    const SheetFrame f = sheetFrame("level_assets_snow", "snow_frozen_man.png");
+    ASSERT_TRUE(f.ok);
+    const auto brightness = [](const unsigned char* c) { return 0.299 * c[0] + 0.587 * c[1] + 0.114 * c[2]; };
+    const auto deepIce = [&](const unsigned char* c) { return brightness(c) <= 115 && c[2] >= c[0] + 40; };
+    for (int y = f.h * 3 / 10; y < f.h * 3 / 4; ++y)
+        for (const int side : {-1, 1}) {
+            int x = side < 0 ? 0 : f.w - 1;
+            while (x >= 0 && x < f.w && f.at(x, y)[3] <= 200) x -= side;
+            ASSERT_TRUE(x >= 0 && x < f.w) << "nothing drawn in row " << y;
+            const int inner = std::clamp(x - side, 0, f.w - 1);
+            EXPECT_TRUE(deepIce(f.at(x, y)) || deepIce(f.at(inner, y)))
+                << "no firm edge at the " << (side < 0 ? "left" : "right") << " end of row " << y;
+        }
+    int shaded = 0, columns = 0;
+    for (int x = f.w / 3; x < f.w * 2 / 3; ++x) {
+        ++columns;
+        bool shade = false;
+        for (int y = f.h * 5 / 6; y < f.h - 1; ++y) {
+            const unsigned char* c = f.at(x, y);
+            shade = shade || (c[3] > 200 && brightness(c) <= 185 && c[2] >= c[0] + 30);
+        }
+        const unsigned char* snow = f.at(x, f.h - 1);
+        shaded += shade && std::min({snow[0], snow[1], snow[2]}) > 220;
+    }
+    EXPECT_GE(shaded * 4, columns * 3) << "the chunk's shadow lies in the drift in only " << shaded << " columns";
+}
+
 // The snow's tree stumps read as stumps and not as barrels: the trunk flares
 // into roots at its foot (its drawn width a fifth of the way up from the
 // foot is at least 1.25 times its width half-way up), and its sawn top shows
@@ -2701,6 +2739,19 @@ TEST_F(LevelArt, PiecesStandOnTheLineTheGameSetsThemOn) {
     }
 }
 
+// Each channel's median over the columns x0 to x1 of row y: the colour a
+// band of a frame shows there, its lumps and specks aside.
+static std::array<int, 4> rowMedian(const SheetFrame& f, int y, int x0, int x1) {
+    std::array<int, 4> median{};
+    for (int k = 0; k < 4; ++k) {
+        std::vector<int> values;
+        for (int x = x0; x < x1; ++x) values.push_back(f.at(x, y)[k]);
+        std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+        median[k] = values[values.size() / 2];
+    }
+    return median;
+}
+
 // The pits zombies climb out of are holes dug in the ground, not dishes on
 // it: the level lays the ground line about a quarter down the frame, so over
 // the pit's middle nothing stands above that line, the pit is filled under it
@@ -2711,6 +2762,8 @@ TEST_F(LevelArt, PiecesStandOnTheLineTheGameSetsThemOn) {
 // still grey (its channels within 24 of each other) and not dark (brightness
 // 95 or more), yet darker by 15 or more than the slush's top (3 points under
 // the walking line, 20 points down the frame): it never reads as a hole.
+// (The slush is lumpy: its colour at a depth is the median over the middle
+// fifth of the frame.)
 TEST_F(LevelArt, ASpawnPitIsAHoleDugInTheGroundWithItsEarthHeapedAtTheLips) {
     const struct {
         const char* group;
@@ -2722,7 +2775,6 @@ TEST_F(LevelArt, ASpawnPitIsAHoleDugInTheGroundWithItsEarthHeapedAtTheLips) {
         {"level_assets_beach", "beach_game_swamp_3.png", false},
         {"level_assets_lagoon", "lagoon_game_swamp_4.png", false},
     };
-    const auto brightness = [](const unsigned char* c) { return 0.299 * c[0] + 0.587 * c[1] + 0.114 * c[2]; };
     for (const auto& pit : pits) {
         SCOPED_TRACE(pit.frame);
         const SheetFrame f = sheetFrame(pit.group, pit.frame);
@@ -2744,10 +2796,12 @@ TEST_F(LevelArt, ASpawnPitIsAHoleDugInTheGroundWithItsEarthHeapedAtTheLips) {
             EXPECT_LT(inside[0] + inside[1] + inside[2], 150) << "and dark inside";
             continue;
         }
-        const unsigned char* top = f.at(f.w / 2, static_cast<int>(std::lround(f.h / 60.0 * 23)));
-        EXPECT_LE(std::abs(inside[0] - inside[2]), 24) << "the slush is not grey deep in the pit";
-        EXPECT_GE(brightness(inside), 95) << "the slush is dark deep in the pit, a hole";
-        EXPECT_LE(brightness(inside), brightness(top) - 15) << "the slush does not deepen as it goes down";
+        const auto deep = rowMedian(f, f.h * 5 / 8, f.w * 2 / 5, f.w * 3 / 5);
+        const auto top = rowMedian(f, static_cast<int>(std::lround(f.h / 60.0 * 23)), f.w * 2 / 5, f.w * 3 / 5);
+        const auto lum = [](const std::array<int, 4>& c) { return 0.299 * c[0] + 0.587 * c[1] + 0.114 * c[2]; };
+        EXPECT_LE(std::abs(deep[0] - deep[2]), 24) << "the slush is not grey deep in the pit";
+        EXPECT_GE(lum(deep), 95) << "the slush is dark deep in the pit, a hole";
+        EXPECT_LE(lum(deep), lum(top) - 15) << "the slush does not deepen as it goes down";
     }
     // The mouth a zombie comes up through: dark in its middle, ringed by
     // lumps of earth, so its top edge is lumpy and not one smooth rim.
@@ -2932,13 +2986,12 @@ TEST_F(LevelArt, ASpawnPitIsCutIntoItsThemesGroundOutsideItsWalls) {
 // 105 or more) in nine columns of ten or more; the slush's wet top at the
 // walking line (the brightest of the 2 points over it) is brighter by 30 or
 // more than the slush 3 points under it, in nine columns of ten or more;
-// down the middle the slush runs from 3 to 15 points under the walking line
-// grey (channels within 24 of each other) and pale (brightness 100 or more,
-// and at its top 1.5 times the cut earth's), darkening by 20 or more down
-// that run; and the floor's snow lies 4 points or more higher a fifth in from
-// the frame's sides than at its middle. The pit drew a black band right
-// under a thin lip of snow, which read as a dish on the ground, and then a
-// slush as dark as the earth, which read as a dark hole under the hunter.
+// down the middle (the median over the middle fifth, the slush being lumpy)
+// the slush runs from 3 to 15 points under the walking line grey (channels within 24 of each other) and pale
+// (brightness 100 or more, and at its top 1.5 times the cut earth's), darkening by 20 or more down that run; and the
+// floor's snow lies 4 points or more higher a fifth in from the frame's sides than at its middle. The pit drew a black
+// band right under a thin lip of snow, which read as a dish on the ground, and then a slush as dark as the earth, which
+// read as a dark hole under the hunter.
 TEST_F(LevelArt, ASnowPitShowsItsCutEarthUnderTheLipsAndItsSnowDippingToTheFloor) {
     const auto earth = [](const unsigned char* c) {
         return c[3] > 200 && c[0] >= c[2] + 6 && c[0] + c[1] + c[2] >= 105;
@@ -2969,14 +3022,22 @@ TEST_F(LevelArt, ASnowPitShowsItsCutEarthUnderTheLipsAndItsSnowDippingToTheFloor
             wet += std::max(brightness(at(x, -1)), brightness(at(x, 0))) >= brightness(at(x, 3)) + 30;
         EXPECT_GE(wet * 10, (x1 - x0) * 9) << "the slush's wet top shows in only " << wet << " columns";
         const double cut = brightness(f.at(f.w / 2, ground));
+        // (the slush is lumpy: its colour at a depth is the median over the
+        // middle fifth)
+        const auto middleAt = [&](double points) {
+            const auto c = rowMedian(f, std::min(f.h - 1, walk + static_cast<int>(std::lround(points * u))),
+                                     f.w * 2 / 5, f.w * 3 / 5);
+            return std::array<unsigned char, 4>{static_cast<unsigned char>(c[0]), static_cast<unsigned char>(c[1]),
+                                                static_cast<unsigned char>(c[2]), static_cast<unsigned char>(c[3])};
+        };
         for (int points = 3; points <= 15; ++points) {
-            const unsigned char* c = at(f.w / 2, points);
-            EXPECT_TRUE(grey(c) && brightness(c) >= 100)
+            const auto c = middleAt(points);
+            EXPECT_TRUE(grey(c.data()) && brightness(c.data()) >= 100)
                 << "the slush " << points << " points under the walking line is dark or brown: " << int(c[0]) << ","
                 << int(c[1]) << "," << int(c[2]);
         }
-        EXPECT_GE(brightness(at(f.w / 2, 3)), cut * 1.5) << "the slush is as dark as the cut earth";
-        EXPECT_LE(brightness(at(f.w / 2, 15)), brightness(at(f.w / 2, 3)) - 20)
+        EXPECT_GE(brightness(middleAt(3).data()), cut * 1.5) << "the slush is as dark as the cut earth";
+        EXPECT_LE(brightness(middleAt(15).data()), brightness(middleAt(3).data()) - 20)
             << "the slush keeps its pale down to the floor";
         // the floor's snow in a column: the first white under the earth
         const auto floorSnowAt = [&](int x) {
@@ -2988,6 +3049,59 @@ TEST_F(LevelArt, ASnowPitShowsItsCutEarthUnderTheLipsAndItsSnowDippingToTheFloor
         ASSERT_LT(middle, f.h) << "no snow dipping down to the floor";
         for (int x : {x0, x1 - 1})
             EXPECT_LE(floorSnowAt(x), middle - 4 * u) << "the snow lies flat across the pit at x " << x;
+    }
+}
+
+// The slush a snow pit is filled with carries the hunter across it, so it
+// must read as trodden snow and not as a smooth grey pane over the hole (a
+// soft grey gradient with a shine along its top read as a see-through lid,
+// the hunter on it standing on nothing). In each snow pit's frame (60 points
+// tall, the walking line 20 points down), over the middle three fifths of
+// its width: from the walking line to 12 points under it the slush is
+// opaque; its top is a firm crust the hunter's feet stand in, in nine
+// columns of ten or more the brightest of the rows at the line and 1 point
+// under it brighter by 30 or more than the darkest of the rows 4 to 7 points
+// under it (its lip), the brightest of the crust 1 to 3 points under the
+// line brighter than that lip by 40 or more and the brightest of the slush
+// 8 to 10 points under the line by 10 or more;
+// and the rows 7 to 15 points under the line are lumpy, a tenth or more of
+// their pixels differing by 12 or more in brightness from the median of
+// the pixels within 6 points of them along their row.
+TEST_F(LevelArt, ASnowPitsSlushIsTroddenLumpsUnderAFirmCrust) {
+    const auto brightness = [](const unsigned char* c) { return 0.299 * c[0] + 0.587 * c[1] + 0.114 * c[2]; };
+    for (const char* frame :
+         {"snow_game_swamp_1.png", "snow_game_swamp_2.png", "snow_game_swamp_3.png", "snow_game_swamp_4.png"}) {
+        SCOPED_TRACE(frame);
+        const SheetFrame f = sheetFrame("level_assets_snow", frame);
+        ASSERT_TRUE(f.ok);
+        const double u = f.h / 60.0;
+        const int x0 = f.w / 5, x1 = f.w - f.w / 5, reach = static_cast<int>(std::lround(6 * u));
+        const auto rowAt = [&](double points) {
+            return std::min(f.h - 1, static_cast<int>(std::lround((20 + points) * u)));
+        };
+        int clear = 0, firm = 0, pixels = 0, lumpy = 0;
+        for (int x = x0; x < x1; ++x) {
+            for (int y = rowAt(0); y <= rowAt(12); ++y) clear += f.at(x, y)[3] < 250;
+            const double lit = std::max(brightness(f.at(x, rowAt(0))), brightness(f.at(x, rowAt(1))));
+            double lip = 255;
+            double crust = 0, body = 0;
+            for (int y = rowAt(4); y <= rowAt(7); ++y) lip = std::min(lip, brightness(f.at(x, y)));
+            for (int y = rowAt(1); y <= rowAt(3); ++y) crust = std::max(crust, brightness(f.at(x, y)));
+            for (int y = rowAt(8); y <= rowAt(10); ++y) body = std::max(body, brightness(f.at(x, y)));
+            firm += lit >= lip + 30 && crust >= lip + 40 && body >= lip + 10;
+            for (int y = rowAt(7); y <= rowAt(15); ++y) {
+                std::vector<double> near;
+                for (int k = std::max(0, x - reach); k <= std::min(f.w - 1, x + reach); ++k)
+                    near.push_back(brightness(f.at(k, y)));
+                std::nth_element(near.begin(), near.begin() + near.size() / 2, near.end());
+                ++pixels;
+                lumpy += std::abs(brightness(f.at(x, y)) - near[near.size() / 2]) >= 12;
+            }
+        }
+        EXPECT_EQ(clear, 0) << "the slush is see-through in " << clear << " pixels";
+        EXPECT_GE(firm * 10, (x1 - x0) * 9) << "the slush's top is a firm crust in only " << firm << " columns";
+        EXPECT_GE(lumpy * 10, pixels) << "the slush is a smooth pane: only " << lumpy << " of " << pixels
+                                      << " pixels stand out from those beside them";
     }
 }
 

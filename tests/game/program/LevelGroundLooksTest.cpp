@@ -4182,3 +4182,94 @@ TEST_F(LevelGroundLooks, TheLagoonsSeaFloorHasNoRuledLineDarkensDownAndDoesNotRe
 
 } // namespace
 } // namespace gx::test
+
+namespace gx::test {
+namespace {
+
+// The slush in a snow pit is the firm, trodden stuff the hunter walks across
+// the pit on, not a smooth grey pane laid over a bowl (which read as a
+// see-through lid, the hunter over it standing on nothing). In level 118,
+// over each pit in sight but for its outer sixths (its lips and walls),
+// between the dens (20 points
+// either side of a hole's middle) and clear of the hunter's picture: the rows
+// 7 to 15 points under the top of the slush (a third down the pit's frame)
+// are lumpy, a tenth or more of their pixels differing by 12 or more in
+// brightness from the median of the pixels within 6 points of them along
+// their row; and its top is a firm crust, in three columns of four or more
+// the brightest of the rows at its top and 1 point under it brighter by 30
+// or more than the darkest of the rows 4 to 7 points under it (its lip).
+TEST_F(LevelGroundLooks, ASnowPitsSlushIsLumpyAndFirmAtItsTop) {
+    CatchLevel* level = openLevel(118, 1136, 640, true, "7");
+    ASSERT_NE(level, nullptr) << "the level did not open";
+    int width = 0, height = 0;
+    const std::vector<unsigned char> rgba = levelPicture(&width, &height);
+    ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+    const auto brightness = [&](int x, int y) { return brightnessOf(pixelIn(rgba, width, x, y)); };
+    const std::vector<const Sprite*> hollows = spritesShowing(level, "snow_game_hiding_hollow.png");
+    // the columns the hunter's picture covers
+    int hunterLeft = width, hunterRight = -1;
+    const std::function<void(const Node*)> spanOf = [&](const Node* node) {
+        if (!node->isVisible()) return;
+        const Size size = node->getContentSize();
+        if (size.width > 0 && size.height > 0) {
+            const Vec2 a = pixelOf(node, Vec2(0, 0)), b = pixelOf(node, Vec2(size.width, size.height));
+            hunterLeft = std::min(hunterLeft, static_cast<int>(std::floor(std::min(a.x, b.x))));
+            hunterRight = std::max(hunterRight, static_cast<int>(std::ceil(std::max(a.x, b.x))));
+        }
+        for (const Node* child : node->getChildren()) spanOf(child);
+    };
+    if (scene()->getPlayer()) spanOf(scene()->getPlayer().get());
+    int pits = 0;
+    for (int n = 1; n <= 4; ++n)
+        for (const Sprite* pit : spritesShowing(level, "snow_game_swamp_" + std::to_string(n) + ".png")) {
+            if (!pit->isVisible()) continue;
+            const Node* space = pit->getParent();
+            const Rect box = pit->getBoundingBox();
+            const float line = box.getMaxY() - box.size.height / 3;
+            const float perPoint = std::fabs(pixelOf(space, Vec2(1, 0)).x - pixelOf(space, Vec2(0, 0)).x);
+            const int reach = static_cast<int>(std::lround(6 * perPoint));
+            const int c0 = std::max(reach, static_cast<int>(std::lround(
+                                               pixelOf(space, Vec2(box.getMinX() + box.size.width * 0.15f, line)).x)));
+            const int c1 = std::min(
+                width - 1 - reach,
+                static_cast<int>(std::lround(pixelOf(space, Vec2(box.getMaxX() - box.size.width * 0.15f, line)).x)));
+            const auto rowAt = [&](float points) {
+                return static_cast<int>(std::lround(pixelOf(space, Vec2(box.getMidX(), line - points)).y));
+            };
+            if (rowAt(-1) < 0 || rowAt(16) >= height) continue;
+            const auto looked = [&](int x) {
+                if (x >= hunterLeft && x <= hunterRight) return false;
+                const float at = levelXOfColumn(space, x);
+                return std::none_of(hollows.begin(), hollows.end(), [&](const Sprite* hollow) {
+                    return hollow->getParent() == space && std::fabs(at - hollow->getBoundingBox().getMidX()) < 20;
+                });
+            };
+            int pixels = 0, lumpy = 0, columns = 0, firm = 0;
+            for (int x = c0; x <= c1; ++x) {
+                if (!looked(x)) continue;
+                ++columns;
+                const double lit = std::max(brightness(x, rowAt(0)), brightness(x, rowAt(1)));
+                double lip = 255;
+                for (int y = rowAt(4); y <= rowAt(7); ++y) lip = std::min(lip, brightness(x, y));
+                firm += lit >= lip + 30;
+                for (int y = rowAt(7); y <= rowAt(15); ++y) {
+                    std::vector<double> near;
+                    for (int k = x - reach; k <= x + reach; ++k) near.push_back(brightness(k, y));
+                    std::nth_element(near.begin(), near.begin() + near.size() / 2, near.end());
+                    ++pixels;
+                    lumpy += std::fabs(brightness(x, y) - near[near.size() / 2]) >= 12;
+                }
+            }
+            if (columns < 40) continue;
+            ++pits;
+            EXPECT_GE(lumpy * 10, pixels) << "the slush in the pit at x " << box.getMinX() << " is a smooth pane: only "
+                                          << lumpy << " of " << pixels << " pixels stand out from those beside them";
+            EXPECT_GE(firm * 4, columns * 3) << "the slush in the pit at x " << box.getMinX()
+                                             << " has no firm top edge: " << firm << " of " << columns << " columns";
+        }
+    keepForALook("pit_slush_118", rgba, width, height);
+    EXPECT_GE(pits, 1) << "no snow pit in sight";
+}
+
+} // namespace
+} // namespace gx::test

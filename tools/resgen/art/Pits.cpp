@@ -150,6 +150,158 @@ void drawMud(const Pen& p, const PitGround& g, uint32_t seed, double top, const 
     }
 }
 
+// The slush filling a snow pit from `top` (the line the hunter walks on)
+// down, seen cut open: snow trodden into a firm wet mass that carries a man,
+// so it reads as solid stuff and never as a grey pane laid over a bowl (a
+// smooth grey with a shine along its top and rings in it read as glass, the
+// hunter on it as standing on nothing). Its top is a trodden crust (seen a
+// little from above, deep enough to take the hunter's feet, which stand a
+// few points into it), lit along its edge and pressed with boot prints,
+// with a firm shadowed lip under it;
+// its cut face is packed lumps of snow, each lit on top and shaded under,
+// with chunks of ice and grit trodden in, darkening toward the floor (at
+// `bottomAt` x) as the light falls off. Drawn inside the pit's outline as
+// clipped, between `left` and `right`.
+void drawSlush(const Pen& p, const PitGround& ground, uint32_t seed, double top,
+               const std::function<double(double)>& bottomAt, double left, double right) {
+    cairo_t* cr = p.cr;
+    const double W = p.w, H = p.h, u = p.u;
+    const double crust = 5.0 * u;
+    // (trodden in with the earth it is a plain grey, not the cold blue of
+    // ice, which read as a pane of glass)
+    PitGround g = ground;
+    g.mud = mix(ground.mud, hex(0xc0c2c4), 0.5);
+    const auto floorAt = [&](double x) { return std::max(top + 24 * u, bottomAt(x)); };
+    // the body, column by column, its shade sinking along a wandering line
+    // (the light falls past an uneven lip)
+    const double step = std::max(1.0, u * 0.5);
+    for (double x = 0; x < W; x += step) {
+        const double floor = floorAt(x + step / 2), span = floor - top;
+        const double s = (x - left) / (right - left);
+        const double dip = 2.5 * u * std::sin(2 * M_PI * (1.9 * s + rnd(seed, 62)));
+        const double at = std::clamp(0.5 + dip / span, 0.4, 0.6);
+        cairo_new_path(cr);
+        cairo_rectangle(cr, x, top, step + 0.5, H - top);
+        vgradStops(cr, top, floor,
+                   {{0, light(g.mud, 0.06)}, {0.1, dark(g.mud, 0.92)}, {at, dark(g.mud, 0.71)}, {1, dark(g.mud, 0.5)}});
+        cairo_fill(cr);
+    }
+    // packed lumps of snow over the cut face, of every size and lying
+    // every way (a grid of like lumps read as cobbles), each lit on its top
+    // and shaded under, fainter as the light falls off down the face, with
+    // wet grey patches between them
+    for (int i = 0; i < 10; ++i) {
+        const double cx = left + (right - left) * rnd(seed, 700 + i);
+        const double cy = top + crust + (2 + 14 * rnd(seed, 720 + i)) * u;
+        oval(cr, cx, cy, (4 + 5 * rnd(seed, 740 + i)) * u, (1.5 + 1.5 * rnd(seed, 760 + i)) * u);
+        setCol(cr, alpha(hex(0x2a2c30), 0.12));
+        cairo_fill(cr);
+    }
+    // (under the crust, which lies over their tops)
+    cairo_save(cr);
+    cairo_rectangle(cr, 0, top + crust + 1.5 * u, W, H);
+    cairo_clip(cr);
+    const double rowStep = 4.6 * u, colStep = 8.5 * u;
+    int key = 0;
+    for (double y = top + crust + 1.6 * u; y < H; y += rowStep) {
+        for (double x = left - colStep; x < right + colStep; x += colStep, ++key) {
+            if (rnd(seed, 1100 + key) < 0.2) continue;
+            const double cx = x + (rnd(seed, 800 + key) - 0.5) * colStep * 1.1;
+            const double cy = y + (rnd(seed, 1400 + key) - 0.5) * rowStep * 0.9;
+            if (cy > floorAt(cx) - 1.5 * u) continue;
+            const double fade = std::clamp(1 - (cy - top) / (floorAt(cx) - top), 0.25, 1.0);
+            const double size = rnd(seed, 2000 + key);
+            const double rx = (2.6 + 3.4 * size * size) * u, ry = rx * (0.45 + 0.25 * rnd(seed, 2600 + key));
+            const double tilt = (rnd(seed, 2900 + key) - 0.5) * 0.5;
+            cairo_save(cr);
+            cairo_translate(cr, cx, cy);
+            cairo_rotate(cr, tilt);
+            oval(cr, 0, 0.9 * u, rx, ry);
+            setCol(cr, alpha(hex(0x101418), 0.22 * fade));
+            cairo_fill(cr);
+            oval(cr, 0, 0, rx, ry);
+            cairo_pattern_t* lit = cairo_pattern_create_linear(0, -ry, 0, ry);
+            cairo_pattern_add_color_stop_rgba(lit, 0, 1, 1, 1, 0.5 * fade);
+            cairo_pattern_add_color_stop_rgba(lit, 0.7, 1, 1, 1, 0.22 * fade);
+            cairo_pattern_add_color_stop_rgba(lit, 1, 1, 1, 1, 0.1 * fade);
+            cairo_set_source(cr, lit);
+            cairo_fill(cr);
+            cairo_pattern_destroy(lit);
+            cairo_restore(cr);
+        }
+    }
+    cairo_restore(cr);
+    // chunks of ice trodden into it: hard-edged, lit on their top edge
+    for (int i = 0; i < 7; ++i) {
+        const double cx = left + (right - left) * (0.06 + 0.88 * (i + rnd(seed, 3200 + i)) / 7);
+        const double cy = top + crust + (1.5 + 9 * rnd(seed, 3220 + i)) * u;
+        const double r = (1.6 + 1.4 * rnd(seed, 3240 + i)) * u, turn = rnd(seed, 3260 + i) * M_PI;
+        cairo_new_path(cr);
+        for (int k = 0; k < 5; ++k) {
+            const double a = turn + 2 * M_PI * k / 5 + 0.5 * rnd(seed, 3300 + 5 * i + k);
+            const double rr = r * (0.7 + 0.45 * rnd(seed, 3400 + 5 * i + k));
+            cairo_line_to(cr, cx + rr * 1.3 * std::cos(a), cy + rr * 0.8 * std::sin(a));
+        }
+        cairo_close_path(cr);
+        setCol(cr, alpha(hex(0xdce6ee), 0.92));
+        cairo_fill_preserve(cr);
+        setCol(cr, alpha(hex(0x7d90a2), 0.9));
+        cairo_set_line_width(cr, std::max(1.0, 0.45 * u));
+        cairo_stroke(cr);
+        strokeLine(p, cx - r * 0.8, cy - r * 0.35, cx + r * 0.5, cy - r * 0.55, std::max(1.0, 0.5 * u), kWhiteC);
+    }
+    // grit and bits of earth trodden in with the snow
+    for (int i = 0; i < 40; ++i) {
+        const double x = left + (right - left) * (0.04 + 0.92 * rnd(seed, 3500 + i));
+        const double y = top + crust + (floorAt(x) - top - crust) * 0.85 * rnd(seed, 3560 + i);
+        oval(cr, x, y, (0.35 + 0.35 * rnd(seed, 3620 + i)) * u, (0.3 + 0.25 * rnd(seed, 3680 + i)) * u);
+        setCol(cr, alpha(i % 3 ? dark(g.mud, 0.5) : mix(g.mud, g.earth, 0.7), 0.7));
+        cairo_fill(cr);
+    }
+    // the trodden crust along the top, seen a little from above: lighter
+    // than the face under it, with boot prints pressed into it in pairs,
+    // and its front edge a firm line with the shade under it
+    const int n = 96;
+    auto edgeAt = [&](double x) { return top + 0.35 * u * std::sin(2 * M_PI * (x / W * 5 + rnd(seed, 64))); };
+    cairo_new_path(cr);
+    for (int i = 0; i <= n; ++i) {
+        const double x = left + (right - left) * i / n;
+        cairo_line_to(cr, x, edgeAt(x));
+    }
+    for (int i = n; i >= 0; --i) {
+        const double x = left + (right - left) * i / n;
+        cairo_line_to(cr, x, edgeAt(x) + crust);
+    }
+    cairo_close_path(cr);
+    vgrad(cr, top, top + crust, light(g.mud, 0.16), dark(g.mud, 0.9));
+    cairo_fill(cr);
+    const int prints = std::max(3, static_cast<int>((right - left) / (14 * u)));
+    for (int i = 0; i < prints; ++i) {
+        const double x = left + (right - left) * (0.05 + 0.9 * (i + 0.6 * rnd(seed, 3700 + i)) / prints);
+        for (int foot = 0; foot < 2; ++foot) {
+            const double fx = x + foot * 3.4 * u, fy = edgeAt(fx) + crust * (foot ? 0.62 : 0.45);
+            oval(cr, fx, fy, 1.8 * u, 0.6 * u);
+            setCol(cr, alpha(dark(g.mud, 0.7), 0.85));
+            cairo_fill(cr);
+        }
+    }
+    const auto along = [&](double lift) {
+        cairo_new_path(cr);
+        for (int i = 0; i <= n; ++i) {
+            const double x = left + (right - left) * i / n;
+            i == 0 ? cairo_move_to(cr, x, edgeAt(x) + lift) : cairo_line_to(cr, x, edgeAt(x) + lift);
+        }
+    };
+    along(crust + 0.3 * u);
+    setCol(cr, dark(g.mud, 0.5));
+    cairo_set_line_width(cr, std::max(1.0, 0.9 * u));
+    cairo_stroke(cr);
+    along(0);
+    setCol(cr, g.gloss.a > 0 ? g.gloss : light(g.mud, g.sheen));
+    cairo_set_line_width(cr, std::max(1.0, 1.4 * u));
+    cairo_stroke(cr);
+}
+
 // The swamp's pit seen from the side in its grass bank: an opening cut into
 // the band from lip to lip. Across its top the far lip is the grass's edge
 // with the cut earth under it, lit where it faces the light, roots hanging
@@ -380,8 +532,10 @@ void drawNotch(const Pen& p, const std::string& theme, const PitGround& g, uint3
     // top lies on the line the hunter walks across the pit on (so he wades on
     // the mud and never stands over the dark), and only the wall's upper rim
     // shows over it.
-    // (the slush keeps its pale well down, darkening only near the floor)
-    drawMud(p, g, seed, std::max(walk, gy + 0.8 * u), floorAt, left, right, snow ? 0.75 : 0.4);
+    if (snow)
+        drawSlush(p, g, seed, std::max(walk, gy + 0.8 * u), floorAt, left, right);
+    else
+        drawMud(p, g, seed, std::max(walk, gy + 0.8 * u), floorAt, left, right, 0.4);
     cairo_restore(cr);
     // the ground's surface along the near face's top: as thick as the
     // level's band at the lips, where it turns over the edge, thinning down
@@ -404,6 +558,14 @@ void drawNotch(const Pen& p, const std::string& theme, const PitGround& g, uint3
         for (int i = 0; i < n; ++i) {
             const double x0 = left + (right - left) * i / n, x1 = left + (right - left) * (i + 1) / n;
             const double th = thickAt((x0 + x1) / 2);
+            // (down in the snow's hole its skin lies in the hole's shade,
+            // white only where it turns over the lips: a white skin all
+            // round drew the rim of a bowl under the slush)
+            if (snow && layer.light == 0) {
+                const double s = std::clamp(((x0 + x1) / 2 - left) / (right - left), 0.0, 1.0);
+                const double down = std::clamp(std::min(s, 1 - s) / 0.2, 0.0, 1.0);
+                setCol(cr, mix(top, hex(0xaabfd4), 0.7 * down));
+            }
             cairo_new_path(cr);
             cairo_move_to(cr, x0, floorAt(x0) + th * layer.offset);
             cairo_line_to(cr, x1, floorAt(x1) + th * layer.offset);
@@ -628,6 +790,20 @@ void drawPool(const Pen& p, const std::string& theme, uint32_t seed) {
             setCol(cr, heapLine);
             cairo_set_line_width(cr, std::max(1.0, lw * 0.6));
             cairo_stroke(cr);
+            if (theme == "snow") {
+                // shoved-up snow is snow all through: a soft dome lit from
+                // above with the cold shade round its foot and its far
+                // flank (a jagged cap over it read as a curled rim)
+                cairo_save(cr);
+                lump();
+                cairo_clip(cr);
+                oval(cr, cx + side * heap * l.dx - heap * l.rx * 0.18, gy + lw - ry * 0.78, heap * l.rx * 0.86,
+                     ry * 0.72);
+                setCol(cr, alpha(light(g.surface, 0.3), 0.95));
+                cairo_fill(cr);
+                cairo_restore(cr);
+                continue;
+            }
             // the cap: the heap's top is still the surface's stuff, thrown up
             // with the earth, and thins down its flanks
             cairo_save(cr);

@@ -454,10 +454,26 @@ void drawFrozenMan(const Pen& p) {
         setCol(cr, alpha(kWhiteC, 0.4));
         cairo_fill(cr);
     }
+    // its right end a face of its own, turned from the light: where the
+    // hunter stands in front of that end, the chunk ends at a shaded face
+    // and a firm edge, so his drawing stands before it and not in it
+    cairo_new_path(cr);
+    cairo_move_to(cr, W * 0.96, H * 0.19);
+    cairo_line_to(cr, W * 0.988, H * 0.46);
+    cairo_line_to(cr, W * 0.97, foot);
+    cairo_line_to(cr, W * 0.885, foot);
+    cairo_line_to(cr, W * 0.9, H * 0.24);
+    cairo_close_path(cr);
+    setCol(cr, alpha(hex(0x3f86b8), 0.45));
+    cairo_fill(cr);
+    strokeLine(p, W * 0.9, H * 0.24, W * 0.885, foot, std::max(1.0, 0.8 * u), alpha(hex(0x2f6f9c), 0.8));
     cairo_restore(cr);
+    // outlined in the deep blue of thick ice, firm against the snow and
+    // against whoever stands in front of it
     block();
-    setCol(cr, iceEdge);
-    cairo_set_line_width(cr, lw * 1.3);
+    setCol(cr, hex(0x2f6f9c));
+    cairo_set_line_width(cr, lw * 1.8);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_stroke(cr);
     // the shine on its left face
     strokeLine(p, W * 0.05, H * 0.3, W * 0.06, H * 0.7, lw * 1.3, alpha(kWhiteC, 0.9));
@@ -488,13 +504,26 @@ void drawFrozenMan(const Pen& p) {
     cairo_curve_to(cr, W * 0.9, H * 0.8, W * 0.99, H * 0.84, W, H);
     cairo_close_path(cr);
     setCol(cr, hex(0xf6f9fc));
+    cairo_fill_preserve(cr);
+    // the chunk's shadow lying in the drift's top, deepest under the block's
+    // middle: it rests its weight in the snow
+    cairo_save(cr);
+    cairo_clip(cr);
+    cairo_new_path(cr);
+    cairo_move_to(cr, W * 0.04, H * 0.84);
+    cairo_curve_to(cr, W * 0.2, H * 0.95, W * 0.7, H * 0.99, W * 0.97, H * 0.86);
+    cairo_line_to(cr, W * 0.97, 0);
+    cairo_line_to(cr, W * 0.04, 0);
+    cairo_close_path(cr);
+    setCol(cr, alpha(hex(0x9fbcd8), 0.75));
     cairo_fill(cr);
+    cairo_restore(cr);
     cairo_new_path(cr);
     cairo_move_to(cr, lw * 0.5, H - lw);
     cairo_curve_to(cr, W * 0.02, H * 0.8, W * 0.12, H * 0.78, W * 0.22, H * 0.86);
     cairo_curve_to(cr, W * 0.4, H * 0.93, W * 0.6, H * 0.9, W * 0.78, H * 0.86);
     cairo_curve_to(cr, W * 0.9, H * 0.8, W * 0.99, H * 0.84, W - lw * 0.5, H - lw);
-    setCol(cr, hex(0xb9cde0));
+    setCol(cr, hex(0x8fabc8));
     cairo_set_line_width(cr, lw);
     cairo_stroke(cr);
 }
