@@ -3833,8 +3833,9 @@ TEST_F(LevelGroundLooks, APitIsFilledWithMudAndItsDensAreDugInTheEarth) {
 
 // Under the lagoon's water a sunlit floor stands out of the water, and the
 // far rocks behind it lie softened in the water's haze. Along the floor's
-// top edge (in each column of the middle of the screen, the first row that
-// is sand, its red within 40 of its blue, under 36 rows of water), the sand
+// top edge (in each column of the middle of the screen away from a pit, the
+// first row that is sand, its red within 40 of its blue, under 36 rows of
+// water), the sand
 // 4 to 12 pixels under the edge is at least 28 brighter than the water 12 to
 // 36 pixels over it (medians over the columns). Where the far floor's rocks
 // show (the pixels that change when they are hidden, 400 or more), they are
@@ -3871,6 +3872,8 @@ TEST_F(LevelGroundLooks, TheLagoonsSunlitFloorStandsOutOfTheWaterAndTheHazedRock
         const auto isSand = [](const unsigned char* p) { return p[0] + 40 >= p[2] && p[0] > 60; };
         std::vector<double> edges, waters;
         for (int x = 120; x < width - 120; x += 3) {
+            // a pit's lip and dens are not the floor's lit edge
+            if (atAPit(lagoon, levelXOfColumn(lagoon, x))) continue;
             for (int y = 40; y + 12 < height; ++y) {
                 if (!isSand(pixelIn(rgba, width, x, y))) continue;
                 bool underWater = true;
