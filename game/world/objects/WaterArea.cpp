@@ -135,10 +135,16 @@ float WaterArea::groundAt(float x) const {
     return _ground[i] + (_ground[i + 1] - _ground[i]) * t;
 }
 
+namespace {
+// The band's lower end over ground at `g` (NaN where none is known): its own
+// edge, or the ground where that lies higher, never over the water line.
+float bandFloor(float line, float edge, float g) {
+    return std::min(line, std::isnan(g) ? edge : std::max(edge, g));
+}
+} // namespace
+
 float WaterArea::bandFloorAt(float x) const {
-    const float line = _position.y + _size.height;
-    const float g = groundAt(x);
-    return std::min(line, std::isnan(g) ? _position.y : std::max(_position.y, g));
+    return bandFloor(_position.y + _size.height, _position.y, groundAt(x));
 }
 
 void WaterArea::setCrestSpan(float left, float right) {
@@ -407,7 +413,7 @@ void WaterArea::drawOverGround(int column, const gx::Color4F& colour) {
             const float edge = low0.y + (low1.y - low0.y) * t;
             const size_t k = std::min(base + size_t(s + e), _ground.size() - 1);
             const float g = _ground[k];
-            const float y = std::min(line, std::isnan(g) ? edge : std::max(edge, g));
+            const float y = bandFloor(line, edge, g);
             floor[e] = gx::Vec2(x, y);
             const float share = line > edge ? std::clamp((y - edge) / (line - edge), 0.0f, 1.0f) : 1.0f;
             shade[e].a = static_cast<uint8_t>(std::lround(whole.a * share));

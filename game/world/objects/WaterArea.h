@@ -70,6 +70,7 @@ public:
     // The band's lower end at x as drawn at rest: its moving edge, or the
     // ground where that lies higher (up to the water line, where no band is
     // left).
+    // not called in play: the drawing cuts the band at its moving edge; tests read it at rest
     float bandFloorAt(float x) const;
     float getCrestLeft() const { return _crestLeft; }
     float getCrestRight() const { return _crestRight; }
