@@ -78,6 +78,7 @@ bool Catch_lagoon::init() {
     _landingBlocks.clear();
     _duneStrips.clear();
     _pitSpans.clear();
+    _groundCuts.clear();
     _geysers.clear();
     _docks.clear();
     _waterLevelY = _levelInfo->waterLevel;

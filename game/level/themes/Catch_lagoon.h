@@ -25,6 +25,7 @@ class DataNode;
 class SoundEmitter;
 class WaterArea;
 namespace gx {
+class DrawNode;
 class Sprite;
 } // namespace gx
 
@@ -244,6 +245,20 @@ public:
     // How far the dunes of the strip from `left` over `width` rise over
     // its top at x (tapering at its ends and beside the pits).
     float duneRiseAt(float left, float width, float x) const;
+    // The ground's top as drawn at x, dunes included; NaN where none lies.
+    float groundTopDrawnAt(float x) const;
+    // What stands on the ground and goes into it (a house's stilts, the
+    // feet of a border forest under the water) shows only over the ground:
+    // it is drawn through a stencil from the ground's drawn top (laid once
+    // the dunes are known) up to `top`, over `left` to `right`; `foot`
+    // where no ground lies. Returns the node to add in the picture's place.
+    struct GroundCut {
+        gx::DrawNode* stencil = nullptr; // owned by its clipping node
+        float left = 0, right = 0, top = 0, foot = 0;
+    };
+    std::vector<GroundCut> _groundCuts;
+    gx::Node* plantedInGround(const std::shared_ptr<gx::Sprite>& picture, const GroundCut& cut, const char* name);
+    void cutAtGroundTop();
     void addSeabedDunes(float left, float width, float surface);
     // The flat strips under the water that carry dunes (left, width, top)
     // and the spans of the pits dug into the floor, with room on each side

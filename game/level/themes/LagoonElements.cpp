@@ -6,6 +6,8 @@
 #include "game/level/themes/Catch_lagoon.h"
 
 #include "engine/base/Log.h"
+#include "engine/scene/ClippingNode.h"
+#include "engine/scene/DrawNode.h"
 #include "engine/scene/Sprite.h"
 #include "game/world/actors/MiddleGraphicsHolder.h"
 #include "game/core/shell/GameUtils.h"
@@ -206,8 +208,20 @@ void Catch_lagoon::addGameElementWithId(int id, gx::Vec2& position, bool mirrore
                 if (posts && posts->getContentSize().height > 0)
                     posts->setScaleY(std::clamp((pillarsAt.y - ground + kStiltFooting) / posts->getContentSize().height,
                                                 0.1f, 2.0f));
-        theme::addTo(_levelObjectsNode, back);
-        if (front && pillarsFront) front->addLevelForegroundChild(pillarsFront, 3);
+        // Each set of posts is seen only over the ground: the ground in
+        // front of their feet hides what goes into it (the stencil is laid
+        // once the dunes are heaped).
+        const auto planted = [&](const std::shared_ptr<gx::Sprite>& posts) -> gx::Node* {
+            if (!posts) return nullptr;
+            const float half = posts->getContentSize().width / 2;
+            return plantedInGround(posts,
+                                   {nullptr, pillarsAt.x - half, pillarsAt.x + half, pillarsAt.y + 40,
+                                    std::isnan(ground) ? pillarsAt.y - posts->getContentSize().height : ground},
+                                   "planted stilts");
+        };
+        if (gx::Node* backPosts = planted(back)) _levelObjectsNode->addChild(backPosts);
+        if (gx::Node* frontPosts = planted(pillarsFront))
+            if (front) front->addLevelForegroundChild(frontPosts, 3);
     } else if (id == kDockPlank) {
         image = "lagoon_dock_piece.png";
         offset = gx::Vec2(100, 32);
@@ -364,6 +378,20 @@ void Catch_lagoon::addGeyser(const gx::Vec2& point) {
     _geysers.push_back(vent);
 }
 
+gx::Node* Catch_lagoon::plantedInGround(const std::shared_ptr<gx::Sprite>& picture, const GroundCut& cut,
+                                        const char* name) {
+    if (!picture) return nullptr;
+    auto* stencil = gx::DrawNode::create();
+    auto* clip = stencil ? gx::ClippingNode::create(stencil) : nullptr;
+    if (!clip) return picture.get();
+    GroundCut laid = cut;
+    laid.stencil = stencil;
+    _groundCuts.push_back(laid);
+    clip->setName(name);
+    clip->addChild(picture.get());
+    return clip;
+}
+
 void Catch_lagoon::addLevelBorders(const gx::Vec2& groundPoint, bool leftSide) {
     CatchLevel::addLevelBorders(groundPoint, leftSide);
     const float water = _waterLevelY;
@@ -376,9 +404,21 @@ void Catch_lagoon::addLevelBorders(const gx::Vec2& groundPoint, bool leftSide) {
     const gx::Vec2 at(groundPoint.x + side * form.offset.x, groundPoint.y + form.offset.y);
     auto front = FrontGraphicsHolder::getInstance();
 
+    // Under the water the border's palms behind stand on the sea floor,
+    // where the dunes heap up over the line the frame stands on: their feet
+    // and the mound of grass at them go into the sand instead of lying over
+    // its face as a green strip under the water, reaching out past the
+    // front row over the level. (The front row keeps its whole picture: cut
+    // as well, its stencil let the mound behind show through again.)
+    const auto planted = [&](const std::shared_ptr<gx::Sprite>& trees) -> gx::Node* {
+        if (!trees || !form.tinted) return trees.get();
+        const gx::Size size = trees->getContentSize();
+        const float left = leftSide ? at.x : at.x - size.width;
+        return plantedInGround(trees, {nullptr, left, left + size.width, at.y + size.height, at.y}, "planted forest");
+    };
     auto back = theme::frameSprite(form.back, at, gx::Vec2(0, 0));
     if (back && !leftSide) back->setScaleX(-1);
-    theme::addTo(_levelObjectsNode, back);
+    if (gx::Node* trees = planted(back)) _levelObjectsNode->addChild(trees);
     if (form.bushes) {
         for (const auto& [image, dx] : {std::pair<const char*, float>{"lagoon_border_forest_3_bush_2.png", 200},
                                         std::pair<const char*, float>{"lagoon_border_forest_3_bush_1.png", 130}}) {

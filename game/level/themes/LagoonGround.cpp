@@ -199,6 +199,30 @@ float Catch_lagoon::duneRiseAt(float left, float width, float x) const {
     return duneHeightAt(x) * t * t * (3 - 2 * t);
 }
 
+float Catch_lagoon::groundTopDrawnAt(float x) const {
+    for (const auto& [left, width, surface] : _duneStrips)
+        if (width > 2 * kDuneEndTaper && left <= x && x <= left + width) return surface + duneRiseAt(left, width, x);
+    const float g = groundHeightUnder(x);
+    return std::isnan(g) ? g : g + _groundSpriteLift + kSandRimOverLine;
+}
+
+void Catch_lagoon::cutAtGroundTop() {
+    // Cut each planted picture where the ground's drawn top meets it, the
+    // dunes' crests too: what lies under that line is in the ground.
+    constexpr float kStep = 6;
+    for (const GroundCut& cut : _groundCuts) {
+        if (!cut.stencil) continue;
+        for (float x = cut.left; x < cut.right; x += kStep) {
+            const float x1 = std::min(cut.right, x + kStep);
+            const float a = groundTopDrawnAt(x), b = groundTopDrawnAt(x1);
+            const float lowA = std::isnan(a) ? cut.foot : a, lowB = std::isnan(b) ? cut.foot : b;
+            const gx::Vec2 quad[4] = {gx::Vec2(x, lowA), gx::Vec2(x1, lowB), gx::Vec2(x1, cut.top),
+                                      gx::Vec2(x, cut.top)};
+            cut.stencil->drawSolidPoly(quad, 4, gx::Color4F(1, 1, 1, 1));
+        }
+    }
+}
+
 void Catch_lagoon::addSeabedDunes(float left, float width, float surface) {
     // A flat strip's top under the water drew one straight line across the
     // screen, a ruler's edge rather than a sea floor. Sand heaped in dunes
@@ -559,6 +583,7 @@ gx::Color4F Catch_lagoon::seabedShadeAt(float depth) {
 
 void Catch_lagoon::addSeabedDepth() {
     for (const auto& [left, width, surface] : _duneStrips) addSeabedDunes(left, width, surface);
+    cutAtGroundTop();
     const float lift = _groundSpriteLift;
     // thin bands, so the darkening reads as one fall of light and not as
     // steps

@@ -456,6 +456,71 @@ TEST_F(LevelPiecesFit, TheLagoonsHousesStandOnStiltsDownToTheGround) {
     EXPECT_EQ(posts, 2) << "one house at each of the layout's two house marks";
 }
 
+// The lagoon's stilts go into the ground: in level 75 the sea floor under
+// the houses is heaped in dunes, and the posts were drawn whole in front of
+// them, their feet over the dunes' face as if pasted on. Under every set of
+// posts, in the band from 3 to 15 points under the ground's drawn top, no
+// more than 2 columns show the posts' brown (the ground's near face hides
+// their feet), while over that top, from 8 to 40 points up, 8 columns or
+// more show it (the posts are in sight and stand there).
+TEST_F(LevelPiecesFit, TheLagoonsStiltsGoIntoTheGroundUnderThem) {
+    auto* lagoon = dynamic_cast<Catch_lagoon*>(openLevel(75, true, 1));
+    ASSERT_NE(lagoon, nullptr) << "level 75 did not open as the lagoon";
+    int width = 0, height = 0;
+    const std::vector<unsigned char> rgba = readFrame(&width, &height);
+    ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+    // a post's wood, in the air or dimmed under the water: redder than it
+    // is green or blue, where the sand is as green as it is red
+    const auto wood = [](const unsigned char* p) { return p[0] > p[1] + 8 && p[0] > p[2] + 20; };
+    // how many of the points from `from` to `to` over the ground's drawn
+    // top at x show wood, and how many lie on the screen
+    const auto woodBetween = [&](float x, float top, float from, float to, int* seen) {
+        int found = 0;
+        *seen = 0;
+        for (float up = from; up <= to; up += 2) {
+            const Vec2 at(x, top + up);
+            const int col = screenColumn(lagoon, at), row = screenRow(lagoon, at);
+            if (col < 0 || col >= width || row < 0 || row >= height) continue;
+            ++*seen;
+            found += wood(&rgba[(static_cast<size_t>(row) * width + col) * 4]);
+        }
+        return found;
+    };
+    const auto front = FrontGraphicsHolder::getInstance();
+    ASSERT_NE(front, nullptr);
+    std::vector<const Sprite*> all;
+    for (const Node* holder : {static_cast<const Node*>(lagoon->_levelObjectsNode.get()),
+                               static_cast<const Node*>(front->getLevelForegroundLayer())})
+        for (const char* frame : {"lagoon_game_house_pillars_200_back.png", "lagoon_game_house_pillars_300_back.png",
+                                  "lagoon_game_house_pillars_200_front.png", "lagoon_game_house_pillars_300_front.png"})
+            for (const Sprite* posts : spritesShowing(holder, frame)) all.push_back(posts);
+    int sets = 0;
+    for (const Sprite* posts : all) {
+        const Rect box = onScreen(posts);
+        const float left = lagoon->convertToNodeSpace(Vec2(box.getMinX(), 0)).x;
+        const float right = lagoon->convertToNodeSpace(Vec2(box.getMaxX(), 0)).x;
+        int below = 0, over = 0, columns = 0;
+        for (float x = left; x <= right; x += 2) {
+            const float top = lagoon->groundTopDrawnAt(x);
+            if (std::isnan(top)) continue;
+            int seenBelow = 0, seenOver = 0;
+            const int inFace = woodBetween(x, top, -15, -3, &seenBelow);
+            const int inAir = woodBetween(x, top, 8, 40, &seenOver);
+            if (seenBelow < 7 || seenOver < 17) continue;
+            ++columns;
+            below += inFace * 2 >= seenBelow;
+            over += inAir * 2 >= seenOver;
+        }
+        if (columns < 40) continue;
+        ++sets;
+        SCOPED_TRACE("the posts over x " + std::to_string(static_cast<int>(left)) + " to " +
+                     std::to_string(static_cast<int>(right)));
+        EXPECT_LE(below, 2) << below << " of " << columns << " columns show the posts over the ground's face";
+        EXPECT_GE(over, 8) << "only " << over << " of " << columns << " columns show the posts over the ground";
+    }
+    EXPECT_GE(sets, 1) << "no house's posts in sight";
+}
+
 // A lagoon dock is laid at the dry land's height and runs on over a shore's
 // slope: in level 80 (the launch's seed keeps its first dock) the right
 // stairs of the dock over the dip hung in the air with the sky under them.
