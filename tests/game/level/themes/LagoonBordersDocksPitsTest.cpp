@@ -242,7 +242,8 @@ TEST_F(LagoonBordersDocksPitsTest, BordersFollowTheEndsHeightAgainstTheWater) {
         SCOPED_TRACE(c.end);
         auto lagoon = stagedLagoon(-2000, 2000, c.end, c.end);
         ASSERT_NE(lagoon, nullptr);
-        auto backs = spritesOf(lagoon->_levelObjectsNode.get(), c.back);
+        // under the water the back row stands in its cut at the ground's top
+        auto backs = spritesOf(lagoon->_levelObjectsNode.get(), c.back, true);
         auto* foreground = effects->getLevelForegroundLayer();
         auto fronts = spritesOf(foreground, c.front);
         ASSERT_EQ(backs.size(), 2u);
