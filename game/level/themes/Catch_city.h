@@ -112,6 +112,9 @@ public:
     // in whole tiles squeezed to fit, their side face beyond x on the roof's
     // open side (mirrored: the roof lies left of x), tinted.
     void addSideWall(float x, float top, float bottom, bool mirrored, const gx::Color3B& colour);
+    // A slope's top end at (x, y) over a lower roof at `foot`: the taller
+    // building's end wall's face down to that roof (no cap on the slope).
+    void addEndWallOverLowerRoof(float x, float y, float foot, bool mirrored, const gx::Color3B& colour);
     // A flat roof's end at (x, y) that a slope at `angle` (degrees) runs up
     // to: the corner's side face over the slope's top tiles, with the
     // flashing sealing them to it, beyond x on the roof's open side

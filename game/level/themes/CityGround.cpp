@@ -299,6 +299,20 @@ void Catch_city::finishRoofEnds() {
         const float beside = mirrored ? x + 1 : x - 1;
         return groundAt(beside) ? groundPointAtX(gx::Vec2(beside, y)).y : y - kBuildingEndDepth;
     };
+    // A narrow edge piece laid on a ramp's top over a lower roof has no deck
+    // to cap: the taller building's end wall stands there instead, its
+    // corner already run down to the lower roof under the step.
+    for (auto& cap : _roofCaps) {
+        if (cap.wide || !cap.sprite) continue;
+        const float x = cap.position.x, y = cap.position.y;
+        const gx::Vec2 inside(x + (cap.mirrored ? -20.0f : 20.0f), y);
+        if (groundKindAtX(inside) == 0 || !(groundPointAtX(inside).y < y)) continue;
+        const float foot = footBeside(x, y, cap.mirrored);
+        if (foot > y - kLeastDrop || !groundAt(x + (cap.mirrored ? 1.0f : -1.0f))) continue;
+        cap.sprite->removeFromParent();
+        cap.sprite = nullptr;
+        addEndWallOverLowerRoof(x, y, foot, cap.mirrored, getBuildingColorAtX(inside.x));
+    }
     for (const auto& cap : _roofCaps) {
         if (!cap.wide) continue;
         const float x = cap.position.x, y = cap.position.y;
@@ -341,6 +355,15 @@ void Catch_city::finishRoofEnds() {
                 addWallOverSlope(end.x, end.y, end.mirrored, besideAngle, getBuildingColorAtX(inside));
                 continue;
             }
+            // On a ramp's top the wall starts where the slope crosses its
+            // inner side (within the rim's depth), so no brick stands over
+            // the slope.
+            const float wallTop = top ? end.y - std::min(kRimDepth, slope * (40 - kWallFace)) : end.y;
+            if (top && slope > 0 && groundAt(end.x + (end.mirrored ? 1.0f : -1.0f))) {
+                addSideWall(end.x, wallTop, foot, end.mirrored, getBuildingColorAtX(inside));
+                addEndWallOverLowerRoof(end.x, end.y, foot, end.mirrored, getBuildingColorAtX(inside));
+                continue;
+            }
             int kind = getSurfaceKindAtX(inside);
             // A ramp is drawn in metal or brick, never planted.
             if (slope > 0 && kind != kMetal) kind = kBrick;
@@ -352,13 +375,27 @@ void Catch_city::finishRoofEnds() {
                 if (end.mirrored) cap->setScaleX(-1);
                 theme::addTo(_groundNode, cap, 1);
             }
-            // On a ramp's top the wall starts where the slope crosses its
-            // inner side (within the rim's depth), so no brick stands over
-            // the slope.
-            const float wallTop = top ? end.y - std::min(kRimDepth, slope * (40 - kWallFace)) : end.y;
             addSideWall(end.x, wallTop, foot, end.mirrored, getBuildingColorAtX(inside));
         }
     }
+}
+
+void Catch_city::addEndWallOverLowerRoof(float x, float y, float foot, bool mirrored, const gx::Color3B& colour) {
+    // A slope's top over a lower roof is the taller building's gable end:
+    // the slope's tiles run out over its wall, which has no deck to cap, so
+    // no cornice or coping stone is laid there (one sat on the slope's top
+    // as a lone block). The end wall shows its side face in front, from the
+    // slope's top down to the lower roof, which runs up against it.
+    auto face = theme::frameSprite("city_building_wall_face.png", gx::Vec2(x, y), gx::Vec2(0.96f, 1));
+    if (face) {
+        const float height = face->getContentSize().height;
+        face->setScaleY(height > 0 ? (y - foot) / height : 1);
+        if (mirrored) face->setScaleX(-1);
+        face->setColor(colour);
+        theme::drawOpaque(face);
+        theme::nameLayer(face, "gable end over a lower roof");
+    }
+    theme::addTo(_groundNode, face);
 }
 
 void Catch_city::addWallOverSlope(float x, float y, bool mirrored, float angle, const gx::Color3B& colour) {

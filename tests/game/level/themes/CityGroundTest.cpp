@@ -502,5 +502,61 @@ TEST_F(CityGroundTest, ARoofEdgeShowsTheSurfaceOfTheRoofItCloses) {
     }
 }
 
+// Where a slope's top ends over a lower roof beside it, the taller
+// building's end wall stands there: its face, in front, in the building's
+// colour, from the slope's top down to the lower roof (which runs up against
+// it), on the lower roof's side. No cornice is laid on the slope's top: the
+// narrow parapet's coping stone sat there, over no deck and no wall top, as
+// a lone block beside the tiles' end (level 125's slope up to x -2800, 80
+// points over the lawn beside it, where the level lays a narrow edge). A
+// wide edge's cornice keeps its place.
+TEST_F(CityGroundTest, ASlopesTopOverALowerRoofEndsAtItsEndWallWithNoCapOnIt) {
+    int steps = 0;
+    for (int number = 125; number <= 176; ++number) {
+        if (number > 149 && number < 164) continue;
+        auto city = buildCity(number);
+        if (!city) continue;
+        SCOPED_TRACE("level " + std::to_string(number));
+        for (const auto& segment : city->_groundSegments) {
+            if (!segment || segment->start.y == segment->end.y) continue;
+            const bool topOnRight = segment->end.y > segment->start.y;
+            const Vec2 top = topOnRight ? segment->end : segment->start;
+            const float out = topOnRight ? 1.0f : -1.0f;
+            const Vec2 beside(top.x + out, top.y);
+            bool lowerRoof = false;
+            for (const auto& other : city->_groundSegments)
+                lowerRoof |= other && other->start.x <= beside.x && beside.x < other->end.x;
+            if (!lowerRoof) continue;
+            const float lower = city->groundPointAtX(beside).y;
+            if (lower > top.y - 4) continue;
+            bool wideEdge = false;
+            for (const auto& cap : city->_roofCaps)
+                wideEdge |= cap.wide && cap.position.distance(top) < 0.5f && cap.mirrored == topOnRight;
+            if (wideEdge) continue;
+            ++steps;
+            SCOPED_TRACE("the slope's top at " + std::to_string(top.x) + ", " + std::to_string(top.y));
+            for (const char* width : {"narrow", "wide"})
+                for (const char* surface : {"brick", "metal", "garden"})
+                    for (Sprite* cap : spritesOf(city->_groundNode.get(),
+                                                 std::string("city_ground_edge_") + width + "_" + surface + ".png"))
+                        EXPECT_FALSE(std::fabs(cap->getPositionX() - top.x) < 0.5f &&
+                                     std::fabs(cap->getPositionY() - (top.y + 80)) < 0.5f)
+                            << "a " << width << " " << surface << " cap on the slope's top";
+            int faces = 0;
+            for (Sprite* face : spritesOf(city->_groundNode.get(), "city_building_wall_face.png")) {
+                if (std::fabs(face->getPositionX() - top.x) > 0.5f) continue;
+                ++faces;
+                EXPECT_EQ(face->getScaleX() < 0, topOnRight) << "the face on the lower roof's side";
+                EXPECT_NEAR(face->getPositionY(), top.y, 0.5f) << "the face starts at the slope's top";
+                const float bottom = face->getPositionY() - face->getContentSize().height * face->getScaleY();
+                EXPECT_NEAR(bottom, lower, 0.5f) << "the face reaches the lower roof and no further";
+                EXPECT_EQ(face->getColor(), city->getBuildingColorAtX(top.x - out * 20));
+            }
+            EXPECT_EQ(faces, 1) << "one end wall's face over the lower roof";
+        }
+    }
+    EXPECT_GE(steps, 1) << "no slope's top over a lower roof in the city's levels";
+}
+
 } // namespace
 } // namespace gx::test
