@@ -115,6 +115,8 @@ public:
     // A slope's top end at (x, y) over a lower roof at `foot`: the taller
     // building's end wall's face down to that roof (no cap on the slope).
     void addEndWallOverLowerRoof(float x, float y, float foot, bool mirrored, const gx::Color3B& colour);
+    // A building's side wall face, in its colour, from `top` down to `bottom`.
+    void addWallFace(float x, float top, float bottom, bool mirrored, const gx::Color3B& colour, const char* name);
     // A flat roof's end at (x, y) that a slope at `angle` (degrees) runs up
     // to: the corner's side face over the slope's top tiles, with the
     // flashing sealing them to it, beyond x on the roof's open side

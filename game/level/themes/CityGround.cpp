@@ -386,14 +386,19 @@ void Catch_city::addEndWallOverLowerRoof(float x, float y, float foot, bool mirr
     // no cornice or coping stone is laid there (one sat on the slope's top
     // as a lone block). The end wall shows its side face in front, from the
     // slope's top down to the lower roof, which runs up against it.
-    auto face = theme::frameSprite("city_building_wall_face.png", gx::Vec2(x, y), gx::Vec2(0.96f, 1));
+    addWallFace(x, y, foot, mirrored, colour, "gable end over a lower roof");
+}
+
+void Catch_city::addWallFace(float x, float top, float bottom, bool mirrored, const gx::Color3B& colour,
+                             const char* name) {
+    auto face = theme::frameSprite("city_building_wall_face.png", gx::Vec2(x, top), gx::Vec2(0.96f, 1));
     if (face) {
         const float height = face->getContentSize().height;
-        face->setScaleY(height > 0 ? (y - foot) / height : 1);
+        face->setScaleY(height > 0 ? (top - bottom) / height : 1);
         if (mirrored) face->setScaleX(-1);
         face->setColor(colour);
         theme::drawOpaque(face);
-        theme::nameLayer(face, "gable end over a lower roof");
+        theme::nameLayer(face, name);
     }
     theme::addTo(_groundNode, face);
 }
@@ -408,16 +413,7 @@ void Catch_city::addWallOverSlope(float x, float y, bool mirrored, float angle, 
     const float out = mirrored ? 1.0f : -1.0f;
     const float foot = y - kFace * std::fabs(std::tan(angle / 57.29578f));
     const float top = y + kWallOverRoof;
-    auto face = theme::frameSprite("city_building_wall_face.png", gx::Vec2(x, top), gx::Vec2(0.96f, 1));
-    if (face) {
-        const float height = face->getContentSize().height;
-        face->setScaleY(height > 0 ? (top - foot + 2) / height : 1);
-        if (mirrored) face->setScaleX(-1);
-        face->setColor(colour);
-        theme::drawOpaque(face);
-        theme::nameLayer(face, "wall over a slope");
-    }
-    theme::addTo(_groundNode, face);
+    addWallFace(x, top, foot - 2, mirrored, colour, "wall over a slope");
     auto flashing = theme::frameSprite("city_ground_flashing.png", gx::Vec2(x + out * kFace, foot), gx::Vec2(1, 0.5f));
     if (flashing) {
         if (mirrored) flashing->setScaleX(-1);
