@@ -375,23 +375,29 @@ void WaterArea::redraw() {
 // water it shades that thing's top softly into the water below instead of
 // laying a stripe with a straight lower edge across it.
 void WaterArea::drawFadingQuad(const gx::Color4F& colour) {
-    ensureCapacity(6);
-    if (_bufferCapacity < _bufferCount + 6) return;
     const gx::Color4B line(colour);
     gx::Color4B clear = line;
     clear.a = 0;
     // _quad: the moving edge at columns i and i + 1, then the line over
     // them, right to left.
+    const gx::Vec2 corners[4] = {_quad[0], _quad[1], _quad[2], _quad[3]};
     const gx::Color4B shades[4] = {clear, clear, line, line};
+    appendQuad(corners, shades);
+}
+
+bool WaterArea::appendQuad(const gx::Vec2 (&corners)[4], const gx::Color4B (&shades)[4]) {
+    ensureCapacity(6);
+    if (_bufferCapacity < _bufferCount + 6) return false;
     const int order[6] = {0, 1, 2, 0, 2, 3};
     gx::V2F_C4B_T2F* cursor = _buffer + _bufferCount;
     for (int k = 0; k < 6; ++k) {
-        cursor[k].position = _quad[size_t(order[k])];
+        cursor[k].position = corners[order[k]];
         cursor[k].color = shades[order[k]];
         cursor[k].texCoords = gx::Tex2F();
     }
     _bufferCount += 6;
     _dirty = true;
+    return true;
 }
 
 // The band cut to the ground: in thin slices, each from the water line down
@@ -419,19 +425,9 @@ void WaterArea::drawOverGround(int column, const gx::Color4F& colour) {
             shade[e].a = static_cast<uint8_t>(std::lround(whole.a * share));
         }
         if (floor[0].y >= line && floor[1].y >= line) continue;
-        ensureCapacity(6);
-        if (_bufferCapacity < _bufferCount + 6) return;
         const gx::Vec2 corners[4] = {floor[0], floor[1], gx::Vec2(floor[1].x, line), gx::Vec2(floor[0].x, line)};
         const gx::Color4B shades[4] = {shade[0], shade[1], whole, whole};
-        const int order[6] = {0, 1, 2, 0, 2, 3};
-        gx::V2F_C4B_T2F* cursor = _buffer + _bufferCount;
-        for (int k = 0; k < 6; ++k) {
-            cursor[k].position = corners[order[k]];
-            cursor[k].color = shades[order[k]];
-            cursor[k].texCoords = gx::Tex2F();
-        }
-        _bufferCount += 6;
-        _dirty = true;
+        if (!appendQuad(corners, shades)) return;
     }
 }
 

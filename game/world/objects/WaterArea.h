@@ -135,6 +135,9 @@ private:
     void redraw();
     void drawFadingQuad(const gx::Color4F& colour);
     void drawOverGround(int column, const gx::Color4F& colour);
+    // Two triangles of the band from four corners (the lower edge left to
+    // right, then the line over it right to left); false when the buffer is full.
+    bool appendQuad(const gx::Vec2 (&corners)[4], const gx::Color4B (&shades)[4]);
     float groundAt(float x) const;
     void drawCrest();
 
