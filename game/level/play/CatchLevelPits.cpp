@@ -209,9 +209,10 @@ void CatchLevel::standSpawnPositionsOnGround() {
             const float left = shape.holeOffsets.empty() ? from : shape.holeOffsets.front() - shape.jitter;
             const float right = shape.holeOffsets.empty() ? to : shape.holeOffsets.back() + shape.jitter;
             if (!holdsSpawnPosition(position->id, x + left, x + right, y)) continue;
-            if (!clearOfPits(holesStretch(shape, x))) continue;
+            const auto stretch = holesStretch(shape, x);
+            if (!clearOfPits(stretch)) continue;
             position->position = gx::Vec2(x, y);
-            taken.push_back(holesStretch(shape, x));
+            taken.push_back(stretch);
             found = true;
         }
         if (!found) {
