@@ -36,6 +36,11 @@ int opaqueWidthAt(const SheetFrame& f, int y) {
     return right < left ? 0 : right - left + 1;
 }
 
+// A pixel's brightness, its channels weighted as the eye sees them.
+double brightnessOf(const unsigned char* c) {
+    return 0.299 * c[0] + 0.587 * c[1] + 0.114 * c[2];
+}
+
 int colourDistance(const unsigned char* a, const unsigned char* b) {
     return std::max({std::abs(a[0] - b[0]), std::abs(a[1] - b[1]), std::abs(a[2] - b[2])});
 }
@@ -1493,7 +1498,7 @@ TEST_F(LevelArt, AFrozenMansBlockShowsClearIceAtBothEnds) {
 TEST_F(LevelArt, AFrozenMansBlockHasAFirmEdgeAndItsShadowInTheDrift) {
     const SheetFrame f = sheetFrame("level_assets_snow", "snow_frozen_man.png");
     ASSERT_TRUE(f.ok);
-    const auto brightness = [](const unsigned char* c) { return 0.299 * c[0] + 0.587 * c[1] + 0.114 * c[2]; };
+    const auto brightness = brightnessOf;
     const auto deepIce = [&](const unsigned char* c) { return brightness(c) <= 115 && c[2] >= c[0] + 40; };
     for (int y = f.h * 3 / 10; y < f.h * 3 / 4; ++y)
         for (const int side : {-1, 1}) {
@@ -2857,7 +2862,7 @@ TEST_F(LevelArt, ASpawnPitsMouthShowsItsFarLipAndWallsAndItsHeapsJoinTheSurface)
          [](const unsigned char* c) { return c[1] > c[0] + 25 && c[1] > c[2] + 25; }, false},
     };
     auto dark = [](const unsigned char* c) { return c[3] > 200 && c[0] + c[1] + c[2] < 150; };
-    auto brightness = [](const unsigned char* c) { return 0.299 * c[0] + 0.587 * c[1] + 0.114 * c[2]; };
+    const auto brightness = brightnessOf;
     for (const auto& pit : pits) {
         SCOPED_TRACE(pit.frame);
         const SheetFrame f = sheetFrame(pit.group, pit.frame);
@@ -2996,7 +3001,7 @@ TEST_F(LevelArt, ASnowPitShowsItsCutEarthUnderTheLipsAndItsSnowDippingToTheFloor
     const auto earth = [](const unsigned char* c) {
         return c[3] > 200 && c[0] >= c[2] + 6 && c[0] + c[1] + c[2] >= 105;
     };
-    const auto brightness = [](const unsigned char* c) { return 0.299 * c[0] + 0.587 * c[1] + 0.114 * c[2]; };
+    const auto brightness = brightnessOf;
     const auto grey = [](const unsigned char* c) { return c[3] > 200 && std::abs(c[0] - c[2]) <= 24; };
     const auto snowWhite = [](const unsigned char* c) { return c[3] > 200 && c[0] > 200 && c[1] > 200 && c[2] > 200; };
     for (const char* frame :
@@ -3068,7 +3073,7 @@ TEST_F(LevelArt, ASnowPitShowsItsCutEarthUnderTheLipsAndItsSnowDippingToTheFloor
 // their pixels differing by 12 or more in brightness from the median of
 // the pixels within 6 points of them along their row.
 TEST_F(LevelArt, ASnowPitsSlushIsTroddenLumpsUnderAFirmCrust) {
-    const auto brightness = [](const unsigned char* c) { return 0.299 * c[0] + 0.587 * c[1] + 0.114 * c[2]; };
+    const auto brightness = brightnessOf;
     for (const char* frame :
          {"snow_game_swamp_1.png", "snow_game_swamp_2.png", "snow_game_swamp_3.png", "snow_game_swamp_4.png"}) {
         SCOPED_TRACE(frame);
@@ -3119,7 +3124,7 @@ TEST_F(LevelArt, ASnowPitsSlushIsTroddenLumpsUnderAFirmCrust) {
 TEST_F(LevelArt, TheSwampPitsHollowRunsDownBehindTheGrass) {
     const auto dark = [](const unsigned char* c) { return c[3] > 200 && c[0] + c[1] + c[2] < 150; };
     const auto brown = [](const unsigned char* c) { return c[3] > 200 && c[0] >= c[1] && c[0] >= c[2] + 15; };
-    const auto brightness = [](const unsigned char* c) { return 0.299 * c[0] + 0.587 * c[1] + 0.114 * c[2]; };
+    const auto brightness = brightnessOf;
     for (const char* frame :
          {"swamp_game_swamp_1.png", "swamp_game_swamp_2.png", "swamp_game_swamp_3.png", "swamp_game_swamp_4.png"}) {
         SCOPED_TRACE(frame);
