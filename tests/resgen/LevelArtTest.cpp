@@ -1221,6 +1221,109 @@ TEST_F(LevelArt, TheSwampSlopesFootMeetsTheFloorsGrassAlongItsSide) {
     EXPECT_GE(middles.front() - middles.back(), 12) << "the foot's edge stands straight up, not along the slope";
 }
 
+// The swamp's earth under its grass reads as a bank of soil seen in section,
+// not bare flat dirt: on the raised block (its grass 28 points under the
+// frame's top, its earth fading out 218 points down) and on the floor's
+// pattern (each of its points two of the level's, the grass band down to 55
+// level points), read across the earth's body:
+// - a pale stratum and a dark one: a row whose middle colour is lighter, and
+//   one darker, than the rows 8 above and 8 below it;
+// - stones and roots: spots lighter than the soil around them, of varied
+//   size (a plain fill has none, its pebbles were only darker);
+// - all of it darker than the grass top by a clear margin.
+// The floor, which goes deepest, also darkens and turns cooler (bluer for
+// its red) toward the waterlogged peat at its foot, and joins the next tile
+// of itself without a step.
+TEST_F(LevelArt, TheSwampsEarthIsABankInSectionNotFlatDirt) {
+    const struct {
+        const char* group;
+        const char* frame;
+        int grassRow; // a row of the grass's top
+        int from, to; // the rows and columns of the earth's body
+        int left, right;
+        int stones; // light spots at least
+        bool deep;
+    } cases[] = {
+        {"level_assets_swamp", "swamp_ground_2x0_1.png", 32, 76, 200, 48, 192, 6, false},
+        {"bg_assets_swamp", "swamp_ground_pattern_1.png", 3, 30, 92, 0, 300, 10, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.frame);
+        const SheetFrame f = sheetFrame(c.group, c.frame);
+        ASSERT_TRUE(f.ok);
+        ASSERT_LE(c.right, f.w);
+        ASSERT_LT(c.to, f.h);
+        // each row's middle brightness and middle blue-for-red
+        std::vector<double> middle(f.h, 0), cool(f.h, 0);
+        for (int y = c.from - 8; y <= c.to; ++y) {
+            std::vector<double> light, blue;
+            for (int x = c.left; x < c.right; ++x) {
+                light.push_back(brightnessOf(f.at(x, y)));
+                blue.push_back(f.at(x, y)[2] / std::max(1.0, 1.0 * f.at(x, y)[0]));
+            }
+            std::nth_element(light.begin(), light.begin() + light.size() / 2, light.end());
+            std::nth_element(blue.begin(), blue.begin() + blue.size() / 2, blue.end());
+            middle[y] = light[light.size() / 2];
+            cool[y] = blue[blue.size() / 2];
+        }
+        double palest = -255, darkest = 255, brightest = 0;
+        for (int y = c.from; y + 8 <= c.to; ++y) {
+            const double around = (middle[y - 8] + middle[y + 8]) / 2;
+            palest = std::max(palest, middle[y] - around);
+            darkest = std::min(darkest, middle[y] - around);
+            brightest = std::max(brightest, middle[y]);
+        }
+        EXPECT_GE(palest, 4) << "no pale stratum: the earth shades evenly down";
+        EXPECT_LE(darkest, -4) << "no dark stratum: the earth shades evenly down";
+        std::vector<double> grass;
+        for (int x = c.left; x < c.right; ++x) grass.push_back(brightnessOf(f.at(x, c.grassRow)));
+        std::nth_element(grass.begin(), grass.begin() + grass.size() / 2, grass.end());
+        EXPECT_LE(brightest, grass[grass.size() / 2] - 25) << "the earth is not clearly darker than the grass top";
+        // light spots: 4-connected pixels 15 brighter than their row's middle
+        std::vector<int> seen(static_cast<size_t>(f.w) * f.h, 0);
+        std::vector<int> sizes;
+        for (int y = c.from; y <= c.to; ++y)
+            for (int x = c.left; x < c.right; ++x) {
+                const auto lit = [&](int px, int py) {
+                    return px >= c.left && px < c.right && py >= c.from && py <= c.to &&
+                           brightnessOf(f.at(px, py)) >= middle[py] + 15;
+                };
+                if (!lit(x, y) || seen[static_cast<size_t>(y) * f.w + x]) continue;
+                int size = 0;
+                std::vector<std::pair<int, int>> todo = {{x, y}};
+                seen[static_cast<size_t>(y) * f.w + x] = 1;
+                while (!todo.empty()) {
+                    const auto [px, py] = todo.back();
+                    todo.pop_back();
+                    ++size;
+                    for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+                        const int nx = px + dx, ny = py + dy;
+                        if (!lit(nx, ny) || seen[static_cast<size_t>(ny) * f.w + nx]) continue;
+                        seen[static_cast<size_t>(ny) * f.w + nx] = 1;
+                        todo.push_back({nx, ny});
+                    }
+                }
+                if (size >= 3) sizes.push_back(size);
+            }
+        ASSERT_GE(static_cast<int>(sizes.size()), c.stones) << "too few stones or roots in the earth";
+        std::sort(sizes.begin(), sizes.end());
+        EXPECT_GE(sizes.back(), 4 * sizes.front()) << "the stones are all of one size";
+        if (!c.deep) continue;
+        double top = 0, bottom = 0, topCool = 0, bottomCool = 0;
+        for (int i = 0; i < 8; ++i) {
+            top += middle[c.from + i] / 8;
+            bottom += middle[c.to - i] / 8;
+            topCool += cool[c.from + i] / 8;
+            bottomCool += cool[c.to - i] / 8;
+        }
+        EXPECT_GE(top - bottom, 8) << "the earth hardly darkens with depth";
+        EXPECT_GE(bottomCool, topCool + 0.1) << "the deep earth is no cooler than the soil under the grass";
+        int steps = 0;
+        for (int y = 0; y < f.h; ++y) steps += colourDistance(f.at(0, y), f.at(f.w - 1, y)) > 12;
+        EXPECT_LE(steps, f.h / 20) << "the tile's sides do not carry on into the next tile's";
+    }
+}
+
 // A bait's smell (and an edible item's) is puffs that the level draws by
 // taking their colour away from what is behind them (the destination keeps
 // one minus the puff's colour). So a puff takes away red and blue more than

@@ -413,11 +413,11 @@ void strokeSurfaceBand(const Pen& p, const std::string& theme, const std::functi
 
 // The swamp's solid fill hangs from 110 points over the ground line, 400
 // tall, lifted up to 8 more with the camera; the soil pattern laid over it
-// ends 200 points under the line, at its darkest shade. The fill reaches
-// that shade at 310 / 400 of its height and more: it darkens down to three
-// quarters of its height and keeps the shade below, so the two meet without
-// a line wherever the camera stands.
-constexpr double kSwampSolidShadeEnd = 0.75;
+// ends 200 points under the line. Under its marsh the fill takes the earth's
+// colour at each row's height (`swampEarthAt`), which stays the same from
+// 200 points under the line down, so the two meet without a line wherever
+// the camera stands.
+constexpr double kSwampSolidTop = 110;
 Col swampMarshFar();
 Col swampMarshNear();
 // The share of the solid strip's height over which the marsh turns into the
@@ -445,6 +445,31 @@ double groundBlockRise(const Words& w);
 // frame's right edge, where the flat block's top takes over at the same
 // height; toward its foot it fades into the floor's grass.
 constexpr double kSwampBlockMargin = 20;
+// The swamp's earth in section (its colour by height `h` in points over the
+// floor's walking line): the raised blocks and the floor's pattern paint it
+// alike, so their strata and shades meet where the pieces do.
+Col swampEarthAt(double h);
+struct SwampStratum {
+    double h, thick; // its top's height and its thickness, in points
+    double wave;     // how far its top rises and falls
+    int salt;        // which of the wave's shapes
+    bool clay;       // pale clay, else dark old peat
+};
+struct SwampEarth {
+    double w, top, bottom;                 // the canvas's width and the rows to paint, in points
+    double hAt0;                           // the height of row 0
+    double x0, period;                     // the strata repeat every `period` points from column `x0`
+    std::function<double(double)> surface; // the grass's top row at a column
+    double under;                          // how far under that top the grass band's teeth end
+    double stoneFloor;                     // no stone reaches below this row
+    double peatTop;                        // the height the waterlogged peat starts under (over row 0: none)
+    bool wraps;                            // the picture repeats sideways: what crosses a side comes in at the other
+    double keepOff;                        // else: roots and stones keep this far inside [x0, x0 + period]
+    uint32_t seed;
+    int stones, pebbles, roots;
+    std::vector<SwampStratum> strata;
+};
+void paintSwampEarth(cairo_t* cr, const SwampEarth& s);
 void drawSwampBlock(const Pen& p, const std::string& theme, uint32_t seed, bool slope);
 // The earth bank at the open end of a run of the swamp's flat blocks, drawn
 // out from the block's end at its grass's top (the game mirrors it for a

@@ -458,14 +458,41 @@ void drawGroundTile(const Pen& p, const std::string& theme, uint32_t seed, bool 
             }
         return;
     }
-    cairo_rectangle(cr, 0, 0, p.w, p.h);
-    if (even)
-        setCol(cr, t.soil);
-    else
-        vgrad(cr, 0, p.h * shadeEnd, t.soil, dark(t.soil, 0.75));
-    cairo_fill(cr);
+    const bool swampFloor = theme == "swamp" && edge && !stretched;
+    if (swampFloor) {
+        // The swamp floor's pattern, which the level lays at twice its size
+        // from the walking line down: its earth in section, in the level's
+        // points, repeating sideways from tile to tile.
+        cairo_save(cr);
+        cairo_scale(cr, p.u / 2, p.u / 2);
+        paintSwampEarth(cr, {2 * p.w / p.u,
+                             0,
+                             2 * p.h / p.u,
+                             0,
+                             0,
+                             2 * p.w / p.u,
+                             [](double) { return 0.0; },
+                             48,
+                             185,
+                             -130,
+                             true,
+                             0,
+                             seed,
+                             22,
+                             50,
+                             12,
+                             {{-75, 9, 4, 1, false}, {-102, 9, 5, 2, true}, {-128, 22, 6, 0, false}}});
+        cairo_restore(cr);
+    } else {
+        cairo_rectangle(cr, 0, 0, p.w, p.h);
+        if (even)
+            setCol(cr, t.soil);
+        else
+            vgrad(cr, 0, p.h * shadeEnd, t.soil, dark(t.soil, 0.75));
+        cairo_fill(cr);
+    }
     // pebbles in the soil (none in a fill the game stretches)
-    for (int i = 0; i < (even || stretched ? 0 : 8); ++i) {
+    for (int i = 0; i < (even || stretched || swampFloor ? 0 : 8); ++i) {
         double r = std::min(p.w, p.h) * (0.03 + 0.03 * rnd(seed, i));
         oval(cr, rnd(seed, i + 10) * p.w, p.h * (0.35 + 0.6 * rnd(seed, i + 20)), r * 1.4, r);
         setCol(cr, alpha(dark(t.soil, 0.7), 0.8));
@@ -518,12 +545,31 @@ void drawGroundTile(const Pen& p, const std::string& theme, uint32_t seed, bool 
 void drawSwampSolid(const Pen& p) {
     const Theme& t = themeNamed("swamp");
     cairo_t* cr = p.cr;
+    // its rows' height over the floor's line, in the level's points (it
+    // hangs from 110 points over the line at twice its size)
+    const auto heightOf = [&](double share) { return kSwampSolidTop - 2 * share * p.h / p.u; };
+    cairo_pattern_t* earth = cairo_pattern_create_linear(0, 0, 0, p.h);
+    for (int i = 0; i <= 32; ++i) {
+        const Col c = swampEarthAt(heightOf(i / 32.0));
+        cairo_pattern_add_color_stop_rgb(earth, i / 32.0, c.r, c.g, c.b);
+    }
     cairo_rectangle(cr, 0, 0, p.w, p.h);
-    vgrad(cr, 0, p.h * kSwampSolidShadeEnd, t.soil, dark(t.soil, 0.75));
+    cairo_set_source(cr, earth);
     cairo_fill(cr);
+    cairo_pattern_destroy(earth);
+    // Under the pattern's foot (shown in a tall window) the peat goes on
+    // with a soft paler layer and a darker one, each the same all along
+    // its row as everything the level stretches.
+    const auto rowOf = [&](double h) { return (kSwampSolidTop - h) / 400 * p.h; };
+    const Col peat = swampEarthAt(-200);
+    for (const auto& [h, c] : {std::pair{-232.0, light(peat, 0.12)}, std::pair{-262.0, dark(peat, 0.8)}}) {
+        cairo_rectangle(cr, 0, rowOf(h), p.w, rowOf(h - 16) - rowOf(h));
+        vgradStops(cr, rowOf(h), rowOf(h - 16), {{0, alpha(c, 0)}, {0.5, c}, {1, alpha(c, 0)}});
+        cairo_fill(cr);
+    }
     const double depth = p.h * kSwampMarshDepth;
     const Col far = swampMarshFar(), near = swampMarshNear();
-    const Col soil = mix(t.soil, dark(t.soil, 0.75), kSwampMarshDepth / kSwampSolidShadeEnd);
+    const Col soil = swampEarthAt(heightOf(kSwampMarshDepth));
     cairo_rectangle(cr, 0, 0, p.w, depth);
     vgradStops(cr, 0, depth, {{0, far}, {0.86, near}, {1, soil}});
     cairo_fill(cr);
@@ -614,20 +660,25 @@ void drawSwampBlock(const Pen& p, const std::string& theme, uint32_t seed, bool 
     cairo_new_path(cr);
     cairo_push_group(cr);
     cairo_push_group(cr);
-    // soil, darker with depth
-    cairo_rectangle(cr, 0, 0, W, fadeTo);
-    vgrad(cr, top + band, fadeTo, t.soil, dark(t.soil, 0.85));
-    cairo_fill(cr);
-    // stones, off the sides and out of the fade
-    for (int i = 0; i < 6; ++i) {
-        const double c = ox + 30 + 140 * rnd(seed, i + 10);
-        const double row = std::max(surface(c) + band + 12, top + band + 20 + 110 * rnd(seed, i + 20));
-        if (row > fadeFrom - 12 || (slope && c > W - 24)) continue;
-        const double r = 5 + 6 * rnd(seed, i);
-        oval(cr, c, row, r * 1.4, r);
-        setCol(cr, alpha(dark(t.soil, 0.7), 0.8));
-        cairo_fill(cr);
-    }
+    // the earth in section, darker and cooler with depth; its strata repeat
+    // with the 200-point grid and its roots and stones keep off the sides
+    paintSwampEarth(cr, {W,
+                         0,
+                         fadeTo,
+                         168,
+                         ox,
+                         200,
+                         surface,
+                         band,
+                         fadeFrom - 12,
+                         1000,
+                         false,
+                         24,
+                         seed,
+                         8,
+                         16,
+                         6,
+                         {{64, 10, 3, 0, true}, {30, 12, 4, 1, false}, {-26, 5, 2, 2, true}}});
     // the grass band: teeth along its lower edge every 50 points of the grid
     auto teeth = [&](double c) {
         const double k = std::fabs(std::fmod(c - ox + 5000, 50.0) - 25) / 25; // 1 at the grid, 0 halfway
