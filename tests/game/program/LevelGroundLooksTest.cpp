@@ -544,70 +544,68 @@ TEST_F(LevelGroundLooks, TheSwampsFloorGrassMeetsABanksFootOnASlope) {
 
 // Under the swamp's grass a player sees a bank of soil in section, not bare
 // flat dirt: over the raised flat blocks' bodies (from 30 points in from
-// their ends, 30 to 95 points over the floor's walking line) and over the
+// their ends, 30 to 90 points over the floor's walking line) and over the
 // open floor (60 to 190 points under its line, away from the blocks and the
-// pits), stones and roots show lighter than the soil around them in many
-// columns; the floor's earth darkens and turns cooler (bluer for its red)
-// with depth; and all of it stays clearly darker than the grass top. The
-// earth was one colour along each row, with a few darker spots.
+// pits), stones and roots show lighter than the soil around them (and not
+// green, as the grass's tufts hanging over its top are) in many columns; the floor's earth darkens and turns cooler
+// (bluer for its red) with depth; and all of it stays clearly darker than its grass top (5 points under the raised
+// grass's crest, 140 points over the line, or the floor's, 15 over it). The earth was one colour along each row, with a
+// few darker spots.
 TEST_F(LevelGroundLooks, TheSwampsEarthShowsStonesRootsAndDepth) {
-    auto* swamp = dynamic_cast<Catch_swamp*>(openLevel(10, 1024, 768, true));
-    ASSERT_NE(swamp, nullptr) << "the level did not open as the swamp";
-    int width = 0, height = 0;
-    const std::vector<unsigned char> rgba = levelPicture(&width, &height);
-    ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
-    std::vector<std::pair<float, float>> bodies, kept;
-    for (const char* frame : {"swamp_ground_2x0_1.png", "swamp_ground_2x3_1.png"})
-        for (const Sprite* block : spritesShowing(swamp->_backLayer.get(), frame)) {
-            const float a = swamp->convertToNodeSpace(block->convertToWorldSpace(Vec2(0, 0))).x;
-            const float b =
-                swamp->convertToNodeSpace(block->convertToWorldSpace(Vec2(block->getContentSize().width, 0))).x;
-            if (std::string(frame) == "swamp_ground_2x0_1.png")
-                bodies.emplace_back(std::min(a, b) + 50, std::max(a, b) - 50);
-            kept.emplace_back(std::min(a, b) - 60, std::max(a, b) + 60);
-        }
-    for (int n = 1; n <= 4; ++n)
-        for (const Sprite* pit : spritesShowing(swamp, "swamp_game_swamp_" + std::to_string(n) + ".png")) {
-            const float a = swamp->convertToNodeSpace(pit->convertToWorldSpace(Vec2(0, 0))).x;
-            const float b = swamp->convertToNodeSpace(pit->convertToWorldSpace(Vec2(pit->getContentSize().width, 0))).x;
-            kept.emplace_back(std::min(a, b) - 60, std::max(a, b) + 60);
-        }
-    const auto inside = [](const std::vector<std::pair<float, float>>& stretches, float x) {
-        return std::any_of(stretches.begin(), stretches.end(),
-                           [x](const std::pair<float, float>& s) { return s.first <= x && x <= s.second; });
-    };
-    struct Earth {
+    const struct {
+        Shot shot;
         const char* name;
-        float high, low; // its rows' heights over the floor's line
+        float grass, high, low; // heights over the floor's line
         bool onBlocks;
-    } areas[] = {{"the raised bank", 95, 30, true}, {"the floor", -60, -190, false}};
-    const double grassTop = [&] {
-        std::vector<double> grass;
-        for (int x = 0; x < width; x += 2) {
-            const float levelX = levelXOfColumn(swamp, x);
-            if (inside(kept, levelX)) continue;
-            const int row = static_cast<int>(std::lround(pixelOf(swamp, Vec2(levelX, 8)).y));
-            if (row >= 0 && row < height) grass.push_back(brightnessOf(pixelIn(rgba, width, x, row)));
-        }
-        if (grass.empty()) return 0.0;
-        std::nth_element(grass.begin(), grass.begin() + grass.size() / 2, grass.end());
-        return grass[grass.size() / 2];
-    }();
-    ASSERT_GT(grassTop, 0) << "no open floor in sight";
-    for (const Earth& area : areas) {
+    } areas[] = {{{10, 1136, 640}, "the raised bank", 135, 90, 30, true},
+                 {{2, 1024, 768}, "the floor", 10, -60, -190, false}};
+    bool first = true;
+    for (const auto& area : areas) {
         SCOPED_TRACE(area.name);
+        auto* swamp = dynamic_cast<Catch_swamp*>(openLevel(area.shot.level, area.shot.width, area.shot.height, first));
+        first = false;
+        ASSERT_NE(swamp, nullptr) << "the level did not open as the swamp";
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = levelPicture(&width, &height);
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+        std::vector<std::pair<float, float>> bodies, kept;
+        for (const char* frame : {"swamp_ground_2x0_1.png", "swamp_ground_2x3_1.png"})
+            for (const Sprite* block : spritesShowing(swamp->_backLayer.get(), frame)) {
+                const float a = swamp->convertToNodeSpace(block->convertToWorldSpace(Vec2(0, 0))).x;
+                const float b =
+                    swamp->convertToNodeSpace(block->convertToWorldSpace(Vec2(block->getContentSize().width, 0))).x;
+                if (std::string(frame) == "swamp_ground_2x0_1.png")
+                    bodies.emplace_back(std::min(a, b) + 50, std::max(a, b) - 50);
+                kept.emplace_back(std::min(a, b) - 60, std::max(a, b) + 60);
+            }
+        for (int n = 1; n <= 4; ++n)
+            for (const Sprite* pit : spritesShowing(swamp, "swamp_game_swamp_" + std::to_string(n) + ".png")) {
+                const float a = swamp->convertToNodeSpace(pit->convertToWorldSpace(Vec2(0, 0))).x;
+                const float b =
+                    swamp->convertToNodeSpace(pit->convertToWorldSpace(Vec2(pit->getContentSize().width, 0))).x;
+                kept.emplace_back(std::min(a, b) - 60, std::max(a, b) + 60);
+            }
+        const auto inside = [](const std::vector<std::pair<float, float>>& stretches, float x) {
+            return std::any_of(stretches.begin(), stretches.end(),
+                               [x](const std::pair<float, float>& s) { return s.first <= x && x <= s.second; });
+        };
         std::vector<int> columns;
         for (int x = 0; x < width; ++x) {
             const float levelX = levelXOfColumn(swamp, x);
             if (area.onBlocks ? inside(bodies, levelX) : !inside(kept, levelX)) columns.push_back(x);
         }
         ASSERT_GE(columns.size(), 60u) << "too little of it in sight";
-        const int first = std::max(0, static_cast<int>(std::lround(pixelOf(swamp, Vec2(0, area.high)).y)));
-        const int last = std::min(height - 1, static_cast<int>(std::lround(pixelOf(swamp, Vec2(0, area.low)).y)));
-        ASSERT_GE(last - first, 40) << "too few of its rows in sight";
+        const auto rowAt = [&](float h) { return static_cast<int>(std::lround(pixelOf(swamp, Vec2(0, h)).y)); };
+        const int fromRow = std::max(0, rowAt(area.high)), toRow = std::min(height - 1, rowAt(area.low));
+        ASSERT_GE(toRow - fromRow, 40) << "too few of its rows in sight";
+        ASSERT_GE(rowAt(area.grass), 0);
+        std::vector<double> grass;
+        for (const int x : columns) grass.push_back(brightnessOf(pixelIn(rgba, width, x, rowAt(area.grass))));
+        std::nth_element(grass.begin(), grass.begin() + grass.size() / 2, grass.end());
+        const double grassTop = grass[grass.size() / 2];
         std::vector<double> middle, cool;
         std::vector<bool> lit(columns.size(), false);
-        for (int y = first; y <= last; ++y) {
+        for (int y = fromRow; y <= toRow; ++y) {
             std::vector<double> light, blue;
             for (const int x : columns) {
                 const unsigned char* p = pixelIn(rgba, width, x, y);
@@ -619,26 +617,31 @@ TEST_F(LevelGroundLooks, TheSwampsEarthShowsStonesRootsAndDepth) {
             std::nth_element(blue.begin(), blue.begin() + blue.size() / 2, blue.end());
             middle.push_back(sorted[sorted.size() / 2]);
             cool.push_back(blue[blue.size() / 2]);
-            for (size_t i = 0; i < columns.size(); ++i) lit[i] = lit[i] || light[i] >= middle.back() + 15;
+            // (grass tufts hanging over the earth's top are no stones)
+            for (size_t i = 0; i < columns.size(); ++i) {
+                const unsigned char* p = pixelIn(rgba, width, columns[i], y);
+                lit[i] = lit[i] || (light[i] >= middle.back() + 15 && p[1] <= p[0] + 4);
+            }
         }
         const auto litColumns = std::count(lit.begin(), lit.end(), true);
         EXPECT_GE(litColumns * 10, static_cast<long>(columns.size()))
             << litColumns << " of " << columns.size() << " columns show a stone or a root";
         EXPECT_LE(*std::max_element(middle.begin(), middle.end()), grassTop - 25)
             << "the earth is not clearly darker than the grass top (" << grassTop << ")";
-        if (area.onBlocks) continue;
-        const size_t n = middle.size() / 5;
-        double top = 0, bottom = 0, topCool = 0, bottomCool = 0;
-        for (size_t i = 0; i < n; ++i) {
-            top += middle[i] / n;
-            bottom += middle[middle.size() - 1 - i] / n;
-            topCool += cool[i] / n;
-            bottomCool += cool[cool.size() - 1 - i] / n;
+        if (!area.onBlocks) {
+            const size_t n = middle.size() / 5;
+            double top = 0, bottom = 0, topCool = 0, bottomCool = 0;
+            for (size_t i = 0; i < n; ++i) {
+                top += middle[i] / n;
+                bottom += middle[middle.size() - 1 - i] / n;
+                topCool += cool[i] / n;
+                bottomCool += cool[cool.size() - 1 - i] / n;
+            }
+            EXPECT_GE(top - bottom, 8) << "the earth hardly darkens with depth";
+            EXPECT_GE(bottomCool, topCool + 0.08) << "the deep earth is no cooler than the soil under the grass";
         }
-        EXPECT_GE(top - bottom, 8) << "the earth hardly darkens with depth";
-        EXPECT_GE(bottomCool, topCool + 0.08) << "the deep earth is no cooler than the soil under the grass";
+        keepForALook("swamp_earth_" + std::to_string(area.shot.level), rgba, width, height);
     }
-    keepForALook("swamp_earth_10", rgba, width, height);
 }
 
 // The lagoon's sea floor: under its ground pieces (from 50 points under the

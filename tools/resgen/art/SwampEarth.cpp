@@ -19,8 +19,8 @@ struct EarthStop {
 // Height over the floor's walking line and the earth's colour there, from
 // the raised bank's top down to the peat under the floor. Over the bank's
 // height it keeps close to the plain soil the bank's end is drawn in.
-constexpr EarthStop kSwampEarthStops[] = {{110, 0x5c412b}, {40, 0x553c29},  {-40, 0x4b3727},  {-90, 0x433326},
-                                {-120, 0x3e3127}, {-150, 0x382c23}, {-200, 0x312822}};
+constexpr EarthStop kSwampEarthStops[] = {{110, 0x5c412b},  {40, 0x553c29},   {-40, 0x4b3727}, {-90, 0x433326},
+                                          {-120, 0x3e3127}, {-150, 0x382c23}, {-200, 0x312822}};
 
 // A stratum's edge: a gentle wave whose shape repeats every `period` points
 // and reads the same from either end of a period (cosines only), so blocks
@@ -150,7 +150,8 @@ void paintSwampEarth(cairo_t* cr, const SwampEarth& s) {
         const double y = high + (low - high) * rnd(s.seed, 540 + i);
         const Col earth = swampEarthAt(heightOf(y));
         for (int j = 0; j < 3; ++j) {
-            const double px = x + 7 * (rnd(s.seed, 580 + 3 * i + j) - 0.5), py = y + 5 * (rnd(s.seed, 680 + 3 * i + j) - 0.5);
+            const double px = x + 7 * (rnd(s.seed, 580 + 3 * i + j) - 0.5),
+                         py = y + 5 * (rnd(s.seed, 680 + 3 * i + j) - 0.5);
             if (px < from + 2 || px > to - 2) continue;
             const double r = 0.7 + 1.3 * rnd(s.seed, 780 + 3 * i + j);
             const bool pale = (i + j) % 2 == 0;
