@@ -562,7 +562,7 @@ void drawSwampSolid(const Pen& p) {
     // its row as everything the level stretches.
     const auto rowOf = [&](double h) { return (kSwampSolidTop - h) / 400 * p.h; };
     const Col peat = swampEarthAt(-200);
-    for (const auto& [h, c] : {std::pair{-232.0, light(peat, 0.12)}, std::pair{-262.0, dark(peat, 0.8)}}) {
+    for (const auto& [h, c] : {std::pair{-232.0, light(peat, 0.08)}, std::pair{-262.0, dark(peat, 0.8)}}) {
         cairo_rectangle(cr, 0, rowOf(h), p.w, rowOf(h - 16) - rowOf(h));
         vgradStops(cr, rowOf(h), rowOf(h - 16), {{0, alpha(c, 0)}, {0.5, c}, {1, alpha(c, 0)}});
         cairo_fill(cr);
