@@ -1,5 +1,6 @@
-// The swamp's earth seen in section under its grass: the raised blocks' banks
-// and the floor's ground pattern. Soil under a dark humus layer, a few soft
+// The swamp's earth seen in section under its grass, and the pieces that
+// show it: the raised blocks, the floor's ground pattern and the solid strip
+// under them. Soil under a dark humus layer, a few soft
 // strata of clay and old peat, roots hanging from under the grass, stones and
 // pebbles bedded in it, the whole turning darker and cooler with depth into
 // the waterlogged peat the floor ends in.
@@ -200,6 +201,172 @@ void paintSwampEarth(cairo_t* cr, const SwampEarth& s) {
         });
     }
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+}
+
+// The swamp's solid strip: the level hangs it from the hills' foot and
+// stretches it under the whole level, so each row is one colour. Its top is
+// the far marsh, the colour the hills' frame ends in, turning greener toward
+// the floor; under the floor's own ground it is the soil, darkening with
+// depth as the ground pattern does.
+void drawSwampSolid(const Pen& p) {
+    const Theme& t = themeNamed("swamp");
+    cairo_t* cr = p.cr;
+    // its rows' height over the floor's line, in the level's points (it
+    // hangs from 110 points over the line at twice its size)
+    const auto heightOf = [&](double share) { return kSwampSolidTop - 2 * share * p.h / p.u; };
+    cairo_pattern_t* earth = cairo_pattern_create_linear(0, 0, 0, p.h);
+    for (int i = 0; i <= 32; ++i) {
+        const Col c = swampEarthAt(heightOf(i / 32.0));
+        cairo_pattern_add_color_stop_rgb(earth, i / 32.0, c.r, c.g, c.b);
+    }
+    cairo_rectangle(cr, 0, 0, p.w, p.h);
+    cairo_set_source(cr, earth);
+    cairo_fill(cr);
+    cairo_pattern_destroy(earth);
+    // Under the pattern's foot (shown in a tall window) the peat goes on
+    // with a soft paler layer and a darker one, each the same all along
+    // its row as everything the level stretches.
+    const auto rowOf = [&](double h) { return (kSwampSolidTop - h) / 400 * p.h; };
+    const Col peat = swampEarthAt(-200);
+    for (const auto& [h, c] : {std::pair{-232.0, light(peat, 0.08)}, std::pair{-262.0, dark(peat, 0.8)}}) {
+        cairo_rectangle(cr, 0, rowOf(h), p.w, rowOf(h - 16) - rowOf(h));
+        vgradStops(cr, rowOf(h), rowOf(h - 16), {{0, alpha(c, 0)}, {0.5, c}, {1, alpha(c, 0)}});
+        cairo_fill(cr);
+    }
+    const double depth = p.h * kSwampMarshDepth;
+    const Col far = swampMarshFar(), near = swampMarshNear();
+    const Col soil = swampEarthAt(heightOf(kSwampMarshDepth));
+    cairo_rectangle(cr, 0, 0, p.w, depth);
+    vgradStops(cr, 0, depth, {{0, far}, {0.86, near}, {1, soil}});
+    cairo_fill(cr);
+}
+
+// A raised block: its outline, its earth in section and its grass band.
+void drawSwampBlock(const Pen& p, const std::string& theme, uint32_t seed, bool slope) {
+    const Theme& t = themeNamed(theme);
+    cairo_t* cr = p.cr;
+    const double u = p.u, W = p.w / u;
+    constexpr double top = 28, floorTop = 153, fadeFrom = 218, fadeTo = 250, band = 36;
+    // the body's x of a column (the grid every block shares)
+    const double ox = slope ? 50 : kSwampBlockMargin;
+    // the surface's row at a column
+    auto surface = [&](double c) {
+        if (!slope) return top;
+        // the walking line of the slope's shape (column, height over the
+        // floor), then the grass 15 points over it
+        static const double pts[][2] = {{-27, -44}, {43, -22},  {113, 22}, {194, 110},
+                                        {217, 123}, {250, 125}, {283, 125}};
+        const int n = 7;
+        int i = 1;
+        while (i < n - 2 && c > pts[i + 1][0]) ++i;
+        const double k = std::clamp((c - pts[i][0]) / (pts[i + 1][0] - pts[i][0]), 0.0, 1.0);
+        const double k2 = k * k, k3 = k2 * k;
+        const double y = 0.5 * (2 * pts[i][1] + (-pts[i - 1][1] + pts[i + 1][1]) * k +
+                                (2 * pts[i - 1][1] - 5 * pts[i][1] + 4 * pts[i + 1][1] - pts[i + 2][1]) * k2 +
+                                (-pts[i - 1][1] + 3 * pts[i][1] - 3 * pts[i + 1][1] + pts[i + 2][1]) * k3);
+        return std::min(floorTop, 168 - y - 15);
+    };
+    // a side's rough face: its distance out from the body's end at a row
+    auto face = [&](int side, double row) {
+        const double j = rnd(seed + side, static_cast<int>(row / 11));
+        const double jn = rnd(seed + side, static_cast<int>(row / 11) + 1);
+        const double f = std::fmod(row, 11.0) / 11;
+        double out = 10 + 3 * (j + (jn - j) * f);
+        if (row > floorTop) out = std::min(16.0, out + (row - floorTop) * 0.25); // its foot spreads
+        return out;
+    };
+    cairo_save(cr);
+    cairo_scale(cr, u, u);
+    // The outline, filled at the end with what is drawn inside it (cut out
+    // as a whole, so its edge shows no soil under the grass).
+    cairo_path_t* outline = nullptr;
+    cairo_new_path(cr);
+    if (slope) {
+        cairo_move_to(cr, 0, fadeTo);
+        for (double c = 0; c <= W; c += 2) cairo_line_to(cr, c, surface(c));
+        cairo_line_to(cr, W, surface(W));
+        cairo_line_to(cr, W, fadeTo);
+    } else {
+        // The shoulders are rounded under the bank the game lays over an
+        // open end; where the next block stands, its body covers them.
+        cairo_move_to(cr, ox - 12, top + 14);
+        cairo_arc(cr, ox + 2, top + 14, 14, M_PI, 1.5 * M_PI);
+        cairo_arc(cr, ox + 198, top + 14, 14, 1.5 * M_PI, 2 * M_PI);
+        for (double row = top + 14; row <= fadeTo; row += 2) cairo_line_to(cr, ox + 200 + face(1, row), row);
+        for (double row = fadeTo; row >= top + 14; row -= 2) cairo_line_to(cr, ox - face(0, row), row);
+    }
+    cairo_close_path(cr);
+    outline = cairo_copy_path(cr);
+    cairo_new_path(cr);
+    cairo_push_group(cr);
+    cairo_push_group(cr);
+    // the earth in section, darker and cooler with depth; its strata repeat
+    // with the 200-point grid and its roots and stones keep off the sides
+    paintSwampEarth(cr, {W,
+                         0,
+                         fadeTo,
+                         168,
+                         ox,
+                         200,
+                         surface,
+                         band,
+                         fadeFrom - 12,
+                         1000,
+                         false,
+                         24,
+                         seed,
+                         8,
+                         16,
+                         6,
+                         {{64, 10, 3, 0, true}, {30, 12, 4, 1, false}, {-26, 5, 2, 2, true}}});
+    // the grass band: teeth along its lower edge every 50 points of the grid
+    auto teeth = [&](double c) {
+        const double k = std::fabs(std::fmod(c - ox + 5000, 50.0) - 25) / 25; // 1 at the grid, 0 halfway
+        return band * (0.8 + 0.45 * (1 - k));
+    };
+    cairo_new_path(cr);
+    cairo_move_to(cr, 0, surface(0) - 1);
+    for (double c = 0; c <= W; c += 1) cairo_line_to(cr, c, surface(c) - 1);
+    for (double c = W; c >= 0; c -= 1) cairo_line_to(cr, c, surface(c) + teeth(c));
+    cairo_close_path(cr);
+    setCol(cr, t.surface);
+    cairo_fill(cr);
+    cairo_new_path(cr);
+    for (double c = 0; c <= W; c += 1) cairo_line_to(cr, c, surface(c) - 1);
+    for (double c = W; c >= 0; c -= 1) cairo_line_to(cr, c, surface(c) + band * 0.28);
+    cairo_close_path(cr);
+    setCol(cr, light(t.surface, 0.3));
+    cairo_fill(cr);
+    // stalks every 20 points of the grid
+    for (double c = std::fmod(ox + 10, 20.0); c < W; c += 20) {
+        const double y = surface(c);
+        strokeLine(Pen{cr, p.w / u, p.h / u, 1}, c, y + band * 0.6, c + 2, y + band * 0.15, 1, dark(t.surface, 0.7));
+    }
+    cairo_pop_group_to_source(cr);
+    cairo_append_path(cr, outline);
+    cairo_fill(cr);
+    cairo_path_destroy(outline);
+    cairo_pop_group_to_source(cr);
+    // under the floor's grass band the block fades into the floor's soil
+    cairo_pattern_t* fade = fadeMask(0, fadeFrom, 0, fadeTo, 1, 0);
+    if (slope) {
+        // At its foot the slope's earth goes down under the floor's grass
+        // band along a side that leans on from its surface, with a soft
+        // edge a few points wide: the floor's band and its grass run into
+        // the hill's side, never fading out along a straight column.
+        cairo_push_group(cr);
+        cairo_mask(cr, fade);
+        cairo_pop_group_to_source(cr);
+        cairo_pattern_destroy(fade);
+        double footX = 0;
+        while (footX < W && surface(footX) >= floorTop - 0.5) footX += 0.5;
+        const double lean = 0.45, soft = 5, n = std::hypot(1.0, lean);
+        const double nx = 1 / n, ny = lean / n;
+        fade = fadeMask(footX - nx * soft, floorTop - ny * soft, footX + nx * soft, floorTop + ny * soft, 0, 1);
+    }
+    cairo_mask(cr, fade);
+    cairo_pattern_destroy(fade);
+    cairo_restore(cr);
 }
 
 } // namespace resgen::art
