@@ -861,10 +861,11 @@ void drawCliff(const Pen& p, const std::string& theme, uint32_t seed, bool slice
                               m * m * m * y0 + 3 * m * m * k * y1 + 3 * m * k * k * y2 + k * k * k * y3);
         }
     };
-    cubic(70 * u, rim, 68 * u, 80 * u, 62 * u, 120 * u, 50 * u, 160 * u);
-    cubic(50 * u, 160 * u, 38 * u, 200 * u, 20 * u, 250 * u, 16 * u, 275.5 * u);
-    for (int i = 1; i <= 16; ++i) edge.emplace_back((16 + 2 * i / 16.0) * u, 275.5 * u + (p.h - 275.5 * u) * i / 16);
     if (theme == "beach") {
+        cubic(70 * u, rim, 68 * u, 80 * u, 62 * u, 120 * u, 50 * u, 160 * u);
+        cubic(50 * u, 160 * u, 38 * u, 200 * u, 20 * u, 250 * u, 16 * u, 275.5 * u);
+        for (int i = 1; i <= 16; ++i)
+            edge.emplace_back((16 + 2 * i / 16.0) * u, 275.5 * u + (p.h - 275.5 * u) * i / 16);
         struct Scallop {
             double from, length, depth;
         };
