@@ -302,6 +302,26 @@ TEST_F(LevelArt, ACliffIsAFaceWithTheSkyBeyondIt) {
     }
 }
 
+// The beach's cliff is sand: its face's edge is crumbled, small bites broken
+// out of it, not one smooth curve cut as with a knife. Down the face's
+// falling part (rows 62 to 270), the edge is taken to a part of a pixel (the
+// last opaque column and the cover of the one beyond it); over rows three
+// apart it bends (its second difference) by a pixel or more on 8 or more
+// rows. A smooth curve bends by a tenth of a pixel there.
+TEST_F(LevelArt, ABeachCliffsFaceEdgeIsCrumbled) {
+    const SheetFrame face = sheetFrame("level_assets_beach", "beach_ground_cliff_1.png");
+    ASSERT_TRUE(face.ok);
+    ASSERT_GT(face.h, 280);
+    const auto edgeAt = [&](int y) {
+        for (int x = face.w - 1; x >= 0; --x)
+            if (face.at(x, y)[3] >= 250) return x + 1 + (x + 1 < face.w ? face.at(x + 1, y)[3] / 255.0 : 0.0);
+        return 0.0;
+    };
+    int bends = 0;
+    for (int y = 62; y <= 270; ++y) bends += std::fabs(edgeAt(y - 3) + edgeAt(y + 3) - 2 * edgeAt(y)) >= 1.0;
+    EXPECT_GE(bends, 8) << "the face's edge bends by a pixel on only " << bends << " rows";
+}
+
 // The game hangs a cliff's face from 49.5 points under its frame's top at
 // the ground's line (the snow's 10 points under the line its strips stand
 // at), so the face's surface must lie there: one drawn higher stood over the

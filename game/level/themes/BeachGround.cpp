@@ -75,10 +75,24 @@ float faceInsetAt(float depth) {
 constexpr float kFoamOverRock = 6;
 // The foam's foot lies this share of its height up from its bottom.
 constexpr float kChasmFoamFoot = 0.4f;
-// The submerged part of a face is seen through the water: the water in
-// front of it, this opaque (of 255), from this far under the line down.
-constexpr int kChasmSubmergedOpacity = 190;
-constexpr float kChasmSubmergedFrom = 3;
+// The sand of a face by the water is wet: darker from this far over the
+// water's line, where the wash reaches, ...
+constexpr float kWetOverLine = 14;
+// ... in a band this wide along the face's edge, soaking less far in from
+// it ...
+constexpr float kWetWidth = 18;
+// ... and darker and bluer down to this far under the line, seen through
+// more water.
+constexpr float kWetDeepest = 140;
+// The sand fallen from the walls heaps at their feet from this far under
+// the water's line, leaning out this far for each point it falls, out to
+// at most this far from the wall (the gap's middle third stays open water).
+constexpr float kHeapUnderLine = 20;
+constexpr float kHeapLean = 0.8f;
+constexpr float kHeapSpread = 70;
+// The gap's water goes on darkening under its surface piece down to this
+// far under it.
+constexpr float kChasmDarkening = 220;
 
 // The sand's texture laid over a face's body stops this far inside its
 // edge, where the face's shade shows it is cut, and starts this far under
@@ -168,20 +182,25 @@ void Catch_beach::layChasmWater() {
         theme::addTo(water, deep);
         theme::addTo(_groundLayer, water, -1);
         chasm.water = water.get();
-        // ...and in front of what of them lies under its line, so the rock
-        // runs down into the water instead of standing dry in front of it
-        // (each face's foot leans back under its edge at the line)
-        const float underTop = surface - kChasmSubmergedFrom;
-        const float inset = faceInsetAt(chasm.lips - surface);
-        for (const float x : {chasm.left, chasm.right - inset}) {
-            auto submerged = theme::stretchedSprite(kChasmDeep, gx::Vec2(x, underTop), gx::Vec2(0, 1),
-                                                    inset / kChasmDeepSide, (underTop - floor) / kChasmDeepSide);
-            if (!submerged) continue;
-            submerged->setOpacity(kChasmSubmergedOpacity);
-            theme::nameLayer(submerged, "chasm water over a cliff's foot");
-            theme::addTo(_groundLayer, submerged, 20);
+        // the water darkens on with depth under its surface piece, which
+        // ends in one colour: stretched down alone it read as a tank of
+        // one dark colour dropped in the gap
+        if (auto* darker = gx::DrawNode::create()) {
+            constexpr int kBands = 22;
+            for (int i = 0; i < kBands; ++i) {
+                const float y0 = deepTop - kChasmDarkening * i / kBands;
+                const float y1 = i + 1 == kBands ? floor : deepTop - kChasmDarkening * (i + 1) / kBands;
+                const float k = (i + 0.5f) / kBands;
+                darker->drawSolidRect(gx::Vec2(chasm.left, y1), gx::Vec2(chasm.right, y0),
+                                      gx::Color4F(0.01f, 0.06f, 0.09f, 0.55f * k * (2 - k)));
+            }
+            darker->setName("chasm water darkening");
+            water->addChild(darker);
         }
-        // the wash heaped white where the water meets each face
+        addWetFaces(chasm, surface, floor);
+        // the wash heaped white where the water meets each face (its foot
+        // leans back under its edge at the line)
+        const float inset = faceInsetAt(chasm.lips - surface);
         for (const bool leftFace : {true, false}) {
             const float x = leftFace ? chasm.left + inset - kFoamOverRock : chasm.right - inset + kFoamOverRock;
             auto foam = theme::frameSprite(kChasmFoam, gx::Vec2(x, surface), gx::Vec2(0, kChasmFoamFoot));
@@ -191,4 +210,109 @@ void Catch_beach::layChasmWater() {
             theme::addTo(_groundLayer, foam, 21);
         }
     }
+}
+
+void Catch_beach::addWetFaces(const Chasm& chasm, float surface, float floor) {
+    // Where a face goes down into the gap's water its sand is wet: a darker
+    // band along the face's edge from where the wash reaches over the line,
+    // darker and cooler under it the deeper it lies, soaking in less far
+    // from the edge so that it has no straight inner side. The water itself
+    // lies behind the faces, so its edge is the faces' own.
+    auto* wet = gx::DrawNode::create();
+    if (!wet) return;
+    const float line = chasm.lips - surface;
+    constexpr float kStep = 3;
+    // how wet each column of the band is, from the edge in
+    constexpr float kSoak[] = {1, 1, 0.85f, 0.6f, 0.35f, 0.15f};
+    constexpr int kColumns = static_cast<int>(std::size(kSoak));
+    for (float depth = line - kWetOverLine; chasm.lips - depth > floor;) {
+        // (under its deepest shade the band runs on in long steps)
+        const float next = depth + (depth - line > kWetDeepest ? 10 * kStep : kStep);
+        const float under = (depth + next) / 2 - line;
+        // the wet sand turns toward the water's colour with depth
+        const float k = std::clamp(under / kWetDeepest, 0.0f, 1.0f);
+        const gx::Color4F colour(0.36f - 0.3f * k, 0.27f - 0.05f * k, 0.17f + 0.08f * k, 0.45f + 0.3f * k);
+        for (int c = 0; c < kColumns; ++c) {
+            // each column further in from the edge a little less wet, the
+            // wash reaching less high over the line there: the wet patch
+            // rounds off over the line instead of ending square
+            const float reach = kWetOverLine * (1 - 0.12f * static_cast<float>(c));
+            const float over = std::clamp((under + reach) / (reach - 2), 0.0f, 1.0f);
+            gx::Color4F shade = colour;
+            shade.a *= kSoak[c] * over;
+            if (!(shade.a > 0.005f)) continue;
+            const float in0 = kWetWidth * c / kColumns, in1 = kWetWidth * (c + 1) / kColumns;
+            for (const bool leftFace : {true, false}) {
+                const float side = leftFace ? 1.0f : -1.0f;
+                const float from = leftFace ? chasm.left : chasm.right;
+                const float a = from + side * faceInsetAt(depth), b = from + side * faceInsetAt(next);
+                const gx::Vec2 band[] = {
+                    gx::Vec2(a - side * in0, chasm.lips - depth), gx::Vec2(a - side * in1, chasm.lips - depth),
+                    gx::Vec2(b - side * in1, chasm.lips - next), gx::Vec2(b - side * in0, chasm.lips - next)};
+                wet->drawSolidPoly(band, 4, shade);
+            }
+        }
+        depth = next;
+    }
+    wet->setName("chasm wet faces");
+    _groundLayer->addChild(wet, 20);
+
+    // Sand crumbled off the walls lies heaped at their feet under the
+    // water, its slope leaning out into the gap from a little under the
+    // line, wet and seen through the water: the walls did not go straight
+    // down out of sight as a tank's sides do. Its top takes the colour the
+    // wet band has at that depth, so the two join without a seam; the
+    // middle of the gap stays open water.
+    auto* heap = gx::DrawNode::create();
+    if (!heap) return;
+    const auto spreadAt = [](float under) {
+        const float t = under - kHeapUnderLine;
+        if (!(t > 0)) return 0.0f;
+        // rounded where it leaves the wall, then a straight slope
+        return std::min(kHeapSpread, t < 12 ? kHeapLean * t * t / 24 : kHeapLean * (t - 6));
+    };
+    const gx::Color4F sand(0.85f, 0.71f, 0.42f, 1);
+    for (float depth = line + kHeapUnderLine; chasm.lips - depth > floor;) {
+        const float next = depth + (spreadAt(depth - line) >= kHeapSpread ? 10 * kStep : kStep);
+        const float under = (depth + next) / 2 - line;
+        const float k = std::clamp(under / kWetDeepest, 0.0f, 1.0f);
+        // (the heap further out from the wall lies under more water: it
+        // darkens faster than the wall's own wet band)
+        const float a = 0.45f + 0.5f * k;
+        const gx::Color4F colour(sand.r * (1 - a) + (0.36f - 0.3f * k) * a, sand.g * (1 - a) + (0.27f - 0.05f * k) * a,
+                                 sand.b * (1 - a) + (0.17f + 0.08f * k) * a, 1);
+        for (const bool leftFace : {true, false}) {
+            const float side = leftFace ? 1.0f : -1.0f;
+            const float from = leftFace ? chasm.left : chasm.right;
+            // from a point inside the wall's edge, so no hairline of water
+            // shows between them
+            const float a0 = from + side * (faceInsetAt(depth) - 2), b0 = from + side * (faceInsetAt(next) - 2);
+            const gx::Vec2 slopeA(a0 + side * (2 + spreadAt(depth - line)), chasm.lips - depth);
+            const gx::Vec2 slopeB(b0 + side * (2 + spreadAt(next - line)), chasm.lips - next);
+            const gx::Vec2 band[] = {gx::Vec2(a0, chasm.lips - depth), slopeA, slopeB, gx::Vec2(b0, chasm.lips - next)};
+            heap->drawSolidPoly(band, 4, colour);
+            // the light from the surface on the heap's slope, fading with
+            // depth
+            if (spreadAt(next - line) > 0 && k < 1)
+                heap->drawSegment(slopeA, slopeB, 0.7f, gx::Color4F(0.93f, 0.87f, 0.7f, 0.55f * (1 - k)));
+        }
+        depth = next;
+    }
+    // stones and lumps fallen with the sand, lying on its slope, placed by
+    // the gap's own x so that the level's random draws stay as they were
+    for (int i = 0; i < 14; ++i) {
+        const float h = std::fabs(std::sin(chasm.left * 0.013f + 12.9898f * static_cast<float>(i)));
+        const float under = kHeapUnderLine + 14 + 9 * static_cast<float>(i) + 5 * h;
+        const float spread = spreadAt(under);
+        if (!(spread > 6) || chasm.lips - line - under < floor) continue;
+        const float k = std::clamp(under / kWetDeepest, 0.0f, 1.0f);
+        const bool leftFace = i % 2 == 0;
+        const float side = leftFace ? 1.0f : -1.0f;
+        const float edge = (leftFace ? chasm.left : chasm.right) + side * faceInsetAt(line + under);
+        const gx::Vec2 at(edge + side * spread * (0.35f + 0.55f * h), chasm.lips - line - under);
+        heap->drawSolidCircle(at, 1.2f + 1.6f * h, 0, 10, 1.4f, 1,
+                              gx::Color4F(0.3f - 0.2f * k, 0.25f - 0.1f * k, 0.18f - 0.04f * k, 0.75f));
+    }
+    heap->setName("chasm fallen sand");
+    _groundLayer->addChild(heap, 19);
 }

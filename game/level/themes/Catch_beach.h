@@ -131,4 +131,9 @@ protected:
     // The sea's water, its foam at each cliff's foot, in each gap the layout
     // framed with a pair of cliffs.
     void layChasmWater();
+    // The wet sand of the gap's two faces along and under its water's line
+    // (a draw node named "chasm wet faces" in the ground layer), and the
+    // sand fallen from them heaped at their feet under the water ("chasm
+    // fallen sand").
+    void addWetFaces(const Chasm& chasm, float surface, float floor);
 };

@@ -1172,6 +1172,85 @@ TEST_F(LevelGroundLooks, TheBeachsGapBetweenCliffsShowsTheSeaInItsBottom) {
     EXPECT_GE(gaps, 2) << "too few gaps between cliffs in sight";
 }
 
+// The sea in a gap between two of the beach's cliffs fills the cleft up to
+// its sand walls, and the walls go down into it wet. Level 61 opens on its
+// first gap (its cliffs 300 points apart). The water's line is found in the
+// gap's middle column (the last pale row of its rim, with darker water
+// within 10 points under it); on each row from 8 to 45 points under it
+// (under the rim's waves and their shadow), walking from the gap's middle
+// out to the dry sand 30 points inside either cliff's foot, no pixel is
+// darker by 12 or more than both the water in the gap's middle and that dry
+// sand on the same row: the water's edge is the wall's and nothing dark
+// stands between them. And the wall's sand by the water (the pixels 3 to 5
+// points inside the first sand-coloured pixel, red over blue by 20 or more,
+// met on that walk) is wet: darker by 25 or more than the dry sand on the
+// same row, in four of five of the rows. A strip of deep water stood laid
+// over the foot of each wall, darker than the water beside it, and the dry
+// sand ran down straight into the water: a tank of water dropped in a
+// rectangle cut in the sand.
+TEST_F(LevelGroundLooks, TheBeachsGapWaterFillsTheCleftToItsWetWalls) {
+    auto* beach = dynamic_cast<Catch_beach*>(openLevel(61, 1136, 640, true, "7"));
+    ASSERT_NE(beach, nullptr) << "the level did not open as the beach";
+    int width = 0, height = 0;
+    const std::vector<unsigned char> rgba = levelPicture(&width, &height);
+    ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+    const auto at = [&](int x, int y) { return pixelIn(rgba, width, x, y); };
+    Node* ground = beach->_groundLayer.get();
+    const float perPoint = std::fabs(pixelOf(ground, Vec2(0, 0)).x - pixelOf(ground, Vec2(1, 0)).x);
+    const auto points = [&](float n) { return static_cast<int>(std::lround(n * perPoint)); };
+    int gaps = 0;
+    for (const Catch_beach::Chasm& chasm : beach->_chasms) {
+        const Vec2 left = pixelOf(ground, Vec2(chasm.left, chasm.lips));
+        const Vec2 right = pixelOf(ground, Vec2(chasm.right, chasm.lips));
+        const int middle = static_cast<int>(std::lround((left.x + right.x) / 2));
+        const int dryLeft = static_cast<int>(std::lround(left.x)) - points(30);
+        const int dryRight = static_cast<int>(std::lround(right.x)) + points(30);
+        if (dryLeft < 0 || dryRight >= width) continue;
+        SCOPED_TRACE("the gap from x " + std::to_string(chasm.left));
+        int line = -1;
+        for (int y = std::max(0, static_cast<int>(std::lround(left.y))); y + points(10) < height; ++y) {
+            const unsigned char* px = at(middle, y);
+            if (brightnessOf(px) < 200 || px[2] < px[0]) continue;
+            for (int k = 1; k <= points(10); ++k)
+                if (brightnessOf(at(middle, y + k)) < 150) line = y;
+        }
+        ASSERT_GE(line, 0) << "no water surface in the gap's middle";
+        ASSERT_LT(line + points(45), height) << "the gap's water lies too low to look at";
+        ++gaps;
+        for (const bool leftWall : {true, false}) {
+            SCOPED_TRACE(leftWall ? "the left wall" : "the right wall");
+            const int dry = leftWall ? dryLeft : dryRight, step = leftWall ? -1 : 1;
+            int rows = 0, wetRows = 0, darkRows = 0;
+            std::string firstDark;
+            for (int y = line + points(8); y <= line + points(45); ++y) {
+                ++rows;
+                const double water = brightnessOf(at(middle, y)), sand = brightnessOf(at(dry, y));
+                int darkAt = -1, sandAt = -1;
+                for (int x = middle; x != dry; x += step) {
+                    const unsigned char* px = at(x, y);
+                    if (darkAt < 0 && brightnessOf(px) < std::min(water, sand) - 12) darkAt = x;
+                    if (sandAt < 0 && px[0] >= px[2] + 20) sandAt = x;
+                }
+                if (darkAt >= 0 && darkRows++ == 0)
+                    firstDark = "row " + std::to_string(y) + " at x " + std::to_string(darkAt) + " (water " +
+                                std::to_string(water) + ", sand " + std::to_string(sand) + ")";
+                if (sandAt < 0) continue;
+                double wet = 0;
+                for (int k = points(3); k <= points(5); ++k)
+                    wet = std::max(wet, brightnessOf(at(sandAt + step * k, y)));
+                wetRows += wet <= sand - 25;
+            }
+            EXPECT_EQ(darkRows, 0) << darkRows << " of " << rows
+                                   << " rows show a pixel darker than both the water and the sand beside it, first "
+                                   << firstDark;
+            EXPECT_GE(wetRows * 5, rows * 4)
+                << wetRows << " of " << rows << " rows under the water's line show the wall's sand wet by it";
+        }
+    }
+    keepForALook("beach_gap_walls", rgba, width, height);
+    EXPECT_GE(gaps, 1) << "no gap between cliffs in sight";
+}
+
 // A spawn pit dug into the beach's lowest sand lies above the waterline: the
 // surf along the sand does not run across its mouth. Over each pit's opening
 // on that sand (level 45 opens beside one), the columns of the opening show

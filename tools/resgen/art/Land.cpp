@@ -4,6 +4,8 @@
 #include "tools/resgen/art/ArtKit.h"
 
 #include <tuple>
+#include <utility>
+#include <vector>
 
 namespace resgen::art {
 
@@ -731,12 +733,53 @@ void drawCliff(const Pen& p, const std::string& theme, uint32_t seed, bool slice
     }
     const double top = (theme == "snow" ? 39.5 : 49.5) * u; // the strip's surface beside it
     const double rim = 53.5 * u;                            // where the face starts falling
+    // The face's edge from its rim down to its foot. The snow's rock falls
+    // in one smooth curve; the beach's sand crumbles: small scallops broken
+    // out of the edge (never out past the curve, where the ground's shape
+    // ends), so the face reads as a sand cliff and not as a cut made with
+    // a knife.
+    std::vector<std::pair<double, double>> edge;
+    const auto cubic = [&](double x0, double y0, double x1, double y1, double x2, double y2, double x3, double y3) {
+        constexpr int kSteps = 48;
+        for (int i = edge.empty() ? 0 : 1; i <= kSteps; ++i) {
+            const double k = static_cast<double>(i) / kSteps, m = 1 - k;
+            edge.emplace_back(m * m * m * x0 + 3 * m * m * k * x1 + 3 * m * k * k * x2 + k * k * k * x3,
+                              m * m * m * y0 + 3 * m * m * k * y1 + 3 * m * k * k * y2 + k * k * k * y3);
+        }
+    };
+    if (theme == "beach") {
+        cubic(70 * u, rim, 68 * u, 80 * u, 62 * u, 120 * u, 50 * u, 160 * u);
+        cubic(50 * u, 160 * u, 38 * u, 200 * u, 20 * u, 250 * u, 16 * u, 275.5 * u);
+        for (int i = 1; i <= 16; ++i)
+            edge.emplace_back((16 + 2 * i / 16.0) * u, 275.5 * u + (p.h - 275.5 * u) * i / 16);
+        struct Scallop {
+            double from, length, depth;
+        };
+        std::vector<Scallop> scallops;
+        double y = rim + 6 * u;
+        for (int i = 0; y < p.h - 4 * u; ++i) {
+            const double length = (5 + 10 * rnd(seed, 60 + i)) * u;
+            scallops.push_back({y, length, (0.8 + 2.2 * rnd(seed, 120 + i)) * u});
+            y += length + (1 + 8 * rnd(seed, 180 + i)) * u;
+        }
+        for (auto& [x, py] : edge)
+            for (const Scallop& s : scallops)
+                if (py > s.from && py < s.from + s.length)
+                    x -= s.depth * std::sin(3.14159265358979 * (py - s.from) / s.length);
+    }
+    const auto traceEdge = [&] {
+        if (theme != "beach") {
+            cairo_curve_to(cr, 68 * u, 80 * u, 62 * u, 120 * u, 50 * u, 160 * u);
+            cairo_curve_to(cr, 38 * u, 200 * u, 20 * u, 250 * u, 16 * u, 275.5 * u);
+            cairo_line_to(cr, 18 * u, p.h);
+            return;
+        }
+        for (const auto& [x, y] : edge) cairo_line_to(cr, x, y);
+    };
     cairo_move_to(cr, 0, top);
     cairo_line_to(cr, 64 * u, top);
     cairo_curve_to(cr, 70 * u, top, 71 * u, (top + rim) / 2, 70 * u, rim);
-    cairo_curve_to(cr, 68 * u, 80 * u, 62 * u, 120 * u, 50 * u, 160 * u);
-    cairo_curve_to(cr, 38 * u, 200 * u, 20 * u, 250 * u, 16 * u, 275.5 * u);
-    cairo_line_to(cr, 18 * u, p.h);
+    traceEdge();
     cairo_line_to(cr, 0, p.h);
     cairo_close_path(cr);
     cairo_save(cr);
@@ -753,12 +796,18 @@ void drawCliff(const Pen& p, const std::string& theme, uint32_t seed, bool slice
     // the face's shade along its edge
     cairo_new_path(cr);
     cairo_move_to(cr, 70 * u, rim);
-    cairo_curve_to(cr, 68 * u, 80 * u, 62 * u, 120 * u, 50 * u, 160 * u);
-    cairo_curve_to(cr, 38 * u, 200 * u, 20 * u, 250 * u, 16 * u, 275.5 * u);
-    cairo_line_to(cr, 18 * u, p.h);
+    traceEdge();
     setCol(cr, dark(t.soil, 0.8));
     cairo_set_line_width(cr, 8 * u);
     cairo_stroke(cr);
+    // crumbs of the broken edge: darker chips and pale grains just inside it
+    for (int i = 0; theme == "beach" && i < 40; ++i) {
+        const auto& [x, y] = edge[static_cast<size_t>(rnd(seed, 240 + i) * (edge.size() - 1))];
+        const double in = (1.5 + 5 * rnd(seed, 300 + i)) * u, r = (0.6 + 1.1 * rnd(seed, 360 + i)) * u;
+        oval(cr, x - in, y, r * 1.3, r);
+        setCol(cr, i % 3 == 0 ? alpha(light(t.soil, 0.35), 0.85) : alpha(dark(t.soil, 0.68), 0.8));
+        cairo_fill(cr);
+    }
     // the surface band of the strip beside it (and the snow's frost and
     // rimed layer under it) runs on into the face, so the two meet as one
     // ground
