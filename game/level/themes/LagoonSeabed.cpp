@@ -203,10 +203,21 @@ void Catch_lagoon::addSeabedLip(float left, float width, float surface) {
     if (!node) return;
     node->setName("seabed near lip");
     // how far x lies from the pits' mouths, where the floor opens into a
-    // pit (at the strip's ends it runs on into the next strip's lip or
-    // meets a block's own edge)
+    // pit, and from the strip's ends where no strip's lip runs on beside it
+    // (there it meets a slope's or a block's own edge)
+    const auto runsOn = [&](float at) {
+        return std::any_of(_duneStrips.begin(), _duneStrips.end(), [&](const auto& strip) {
+            const auto& [from, across, top] = strip;
+            return std::fabs(top - surface) < 0.5f &&
+                   (std::fabs(from - at) < 0.5f || std::fabs(from + across - at) < 0.5f) &&
+                   std::fabs(from - left) > 0.5f;
+        });
+    };
+    const bool leftRunsOn = runsOn(left), rightRunsOn = runsOn(left + width);
     const auto roomAt = [&](float x) {
         float room = std::numeric_limits<float>::max();
+        if (!leftRunsOn) room = std::min(room, x - left);
+        if (!rightRunsOn) room = std::min(room, left + width - x);
         for (const auto& [from, to] : _pitSpans) room = std::min(room, x < from ? from - x : x > to ? x - to : 0.0f);
         return room;
     };
@@ -217,7 +228,7 @@ void Catch_lagoon::addSeabedLip(float left, float width, float surface) {
         return surface + 0.9f * std::sin(2 * kSeabedPi * x / 71 + 0.7f) + 0.7f * std::sin(2 * kSeabedPi * x / 23) +
                0.6f * (floorNoise(std::round(x / 6) * 6, 41) - 0.5f);
     };
-    const auto strength = [&](float x) { return std::clamp(roomAt(x) / 12, 0.0f, 1.0f); };
+    const auto strength = [&](float x) { return std::clamp(roomAt(x) / 30, 0.0f, 1.0f); };
     constexpr float kStep = 6;
     constexpr int kLitRows = 8;
     for (float x = left; x < left + width; x += kStep) {
@@ -241,7 +252,7 @@ void Catch_lagoon::addSeabedLip(float left, float width, float surface) {
             const float d = kLitRows - 1 + static_cast<float>(k);
             const gx::Vec2 quad[] = {gx::Vec2(x, ya - d), gx::Vec2(x1, yb - d), gx::Vec2(x1, yb - d - 1),
                                      gx::Vec2(x, ya - d - 1)};
-            node->drawSolidPoly(quad, 4, gx::Color4F(0.3f, 0.34f, 0.36f, 0.26f * std::sin(kSeabedPi * t) * s));
+            node->drawSolidPoly(quad, 4, gx::Color4F(0.3f, 0.34f, 0.36f, 0.18f * std::sin(kSeabedPi * t) * s));
         }
     }
     // stones and shells lying on the lip, every 45 to 155 points
