@@ -3052,7 +3052,9 @@ TEST_F(LevelGroundLooks, TheLagoonsNearWaterReadsApartFromTheFarSea) {
 // and 60 points clear of a pit, which opens in the floor's line, and clear
 // of a bottom fish's hollow, where the fish lies over that line), the
 // floor's top (the first row from 100 pixels under the screen's top
-// that starts four rows of no water: blue less than 60 over red) rises and
+// that starts four rows of no water: blue less than 90 over red; the open
+// water is 100 or more over, the far dunes hazed by the water in front of
+// them about 70 and the near sand less) rises and
 // falls: of the columns whose top lies within 30 pixels of the stretch's
 // median (no diver or crab far over it), at most two in five lie within 2
 // pixels of the commonest row, and their rows spread over 8 pixels or more
@@ -3080,7 +3082,7 @@ TEST_F(LevelGroundLooks, TheLagoonsFloorRisesAndFallsAndItsBurrowsFitTheirHeads)
         ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
         const auto ground = [&](int x, int y) {
             const unsigned char* p = pixelIn(rgba, width, x, y);
-            return p[2] < p[0] + 60;
+            return p[2] < p[0] + 90;
         };
         // a pit opens in the floor's own line: its columns and 60 points to
         // each side are left out
