@@ -273,9 +273,11 @@ public:
     // ripples, stones of several sizes, pebbles, shells and now and then a
     // starfish, smaller and bluer the deeper they lie.
     void addSeabedFloorThings(const std::vector<gx::Vec2>& surface, float bottom);
-    // Stones and shells sitting on a dune's crest (its top from left to
-    // right), breaking the crest's smooth line.
-    void addSeabedCrestThings(const std::vector<gx::Vec2>& top);
+    // The near floor's top edge along a dune strip's walking line (the
+    // strip from `left` over `width`, its line at `surface`): a soft,
+    // slightly uneven lip of sunlit sand with stones and shells lying on
+    // it, away from the strip's ends and the pits' mouths.
+    void addSeabedLip(float left, float width, float surface);
     void placeObstacle(int sizeClass, gx::Vec2& position, float extraWidth);
     std::vector<std::shared_ptr<SpawnPoint>> placeZombieSpawnPit(gx::Vec2& position, int pitId, int flags);
     // A body crossed the water line (kind 0 an actor, 1 a bait, 2 another

@@ -240,32 +240,41 @@ void Catch_lagoon::addSeabedDunes(float left, float width, float surface) {
     if (gx::Node* sand =
             theme::textureUnderSurface(kSeabedSand, kLagoonGroundEmpty, top, surface - kGrassBandDepth, "seabed dunes"))
         _groundNode->addChild(sand);
-    // the sun on the dunes, as on the floor's top under them (its shade's
-    // lightest): left unlit they stood over the floor's lit edge as a
-    // darker grey band
+    // The dunes lie behind the floor the hunter walks on, so the water
+    // between hazes them: bluer and flatter than the near sand. Lit as
+    // brightly as the floor's top they read as that top, and the hunter
+    // and the bottom fish on the walking line stood sunk under their crest.
+    if (auto* haze = gx::DrawNode::create()) {
+        const gx::Color4F blue(0.25f, 0.52f, 0.7f, 0.6f);
+        for (size_t i = 0; i + 1 < top.size(); ++i) {
+            const gx::Vec2 quad[] = {top[i], top[i + 1], gx::Vec2(top[i + 1].x, surface), gx::Vec2(top[i].x, surface)};
+            haze->drawSolidPoly(quad, 4, blue);
+        }
+        haze->setName("seabed dunes haze");
+        _groundNode->addChild(haze);
+    }
+    // Under the walking line the near floor takes the sun, as the floor's
+    // top under the shade does (its lightest), down to where that shade
+    // begins: a row left between the two showed unlit as a dark line ruled
+    // across the screen.
     if (auto* lit = gx::DrawNode::create()) {
         const gx::Color4F sun = seabedShadeAt(kBlockSandUnderSurface);
-        // down to where the floor's shade begins, under the piece's own line
-        // (a point under the dunes' surface): a row left between the two
-        // showed unlit as a dark line ruled across the screen
         const float foot = surface - 1 - kBlockSandUnderSurface;
-        for (size_t i = 0; i + 1 < top.size(); ++i) {
-            const gx::Vec2 quad[] = {top[i], top[i + 1], gx::Vec2(top[i + 1].x, foot), gx::Vec2(top[i].x, foot)};
-            lit->drawSolidPoly(quad, 4, sun);
-        }
+        const gx::Vec2 quad[] = {gx::Vec2(left, surface), gx::Vec2(left + width, surface), gx::Vec2(left + width, foot),
+                                 gx::Vec2(left, foot)};
+        lit->drawSolidPoly(quad, 4, sun);
         lit->setName("seabed dunes lit");
         _groundNode->addChild(lit);
     }
-    // the dunes' crests catch the light from the surface, as the floor's
-    // own rim does
-    auto* edge = gx::DrawNode::create();
-    if (!edge) return;
-    for (size_t i = 0; i + 1 < top.size(); ++i)
-        edge->drawSegment(top[i] + gx::Vec2(0, 1), top[i + 1] + gx::Vec2(0, 1), 1.2f,
-                          gx::Color4F(0.93f, 0.87f, 0.7f, 0.9f));
-    edge->setName("seabed dune crests");
-    _groundNode->addChild(edge);
-    addSeabedCrestThings(top);
+    // the far crests catch a little of the light from the surface, dimmed
+    // by the water in front of them
+    if (auto* edge = gx::DrawNode::create()) {
+        for (size_t i = 0; i + 1 < top.size(); ++i)
+            edge->drawSegment(top[i] + gx::Vec2(0, 1), top[i + 1] + gx::Vec2(0, 1), 1.2f,
+                              gx::Color4F(0.72f, 0.8f, 0.8f, 0.45f));
+        edge->setName("seabed dune crests");
+        _groundNode->addChild(edge);
+    }
 }
 
 void Catch_lagoon::addSeabedSand(const gx::Rect& area) {
@@ -627,21 +636,26 @@ void Catch_lagoon::addSeabedDepth() {
         if (std::max(piece.start.y, piece.end.y) + lift > _waterLevelY - 20) continue;
         addSeabedFloorThings(surface, bottom);
         // weed and stones on the floor under the water, one for about every
-        // 110 points, smaller and bluer the deeper under the surface they lie
+        // 220 points, lying near the floor's top edge (a clump is a thing on
+        // the sand seen from the side), and the few lower down smaller,
+        // bluer and fainter: clumps spread at any height over the face read
+        // as stickers on it. (Every clump's draws are taken, kept or not,
+        // so the level's later draws stay as they were.)
         const int items = static_cast<int>(width / 110) + (randomUnit() < 0.5f ? 1 : 0);
         for (int n = 0; n < items; ++n) {
             const float t = randomUnit();
             const float surfaceY = piece.start.y + lift + (piece.end.y - piece.start.y) * smooth(t);
             const float r = randomUnit();
-            const float depth = 45 + 230 * r * r;
+            const float depth = 30 + 150 * r * r * r;
             const int kind = 1 + static_cast<int>(randomUnit() * 2.999f);
             const bool mirrored = randomUnit() < 0.5f;
-            if (surfaceY - depth < bottom + 20) continue;
+            if (n % 2 == 1 || surfaceY - depth < bottom + 20) continue;
             auto item = theme::frameSprite(theme::frameName("lagoon_decoration_%d.png", kind),
                                            gx::Vec2(piece.start.x + width * t, surfaceY - depth), gx::Vec2(0.5f, 0.3f),
-                                           0.95f - 0.0016f * depth);
+                                           0.8f - 0.0025f * depth);
             if (!item) continue;
-            const float blue = std::clamp((depth - 30) / 300, 0.0f, 1.0f);
+            item->setOpacity(static_cast<uint8_t>(255 - 120 * std::clamp((depth - 30) / 150, 0.0f, 1.0f)));
+            const float blue = std::clamp((depth - 30) / 200, 0.0f, 1.0f);
             item->setColor(gx::Color3B(static_cast<uint8_t>(205 - 110 * blue), static_cast<uint8_t>(220 - 85 * blue),
                                        static_cast<uint8_t>(255 - 60 * blue)));
             // each clump its own width, height and lean (from the draws that
@@ -655,4 +669,6 @@ void Catch_lagoon::addSeabedDepth() {
             theme::addTo(_groundNode, item);
         }
     }
+    // the near floor's lip over the shade, whose light it runs down into
+    for (const auto& [left, width, surface] : _duneStrips) addSeabedLip(left, width, surface);
 }

@@ -1,8 +1,8 @@
 // The small things of the lagoon's sea floor seen from the side: ripples,
-// stones, pebbles, shells and starfish lying in the sand's face, and stones
-// and shells sitting on the dunes' crests. Without them the floor under the
-// water was half the screen of one sand texture repeated, its top a smooth
-// line.
+// stones, pebbles, shells and starfish lying in the sand's face, and the
+// near floor's lit lip along the walking line with stones and shells on it.
+// Without them the floor under the water was half the screen of one sand
+// texture repeated, its top a smooth line.
 
 #include "game/level/themes/Catch_lagoon.h"
 
@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -35,9 +36,12 @@ float floorNoise(float x, uint32_t salt) {
 // A colour seen `depth` points into the floor: the water over the floor
 // takes the warm light first, so deeper things turn darker and bluer, as
 // the sand around them does.
-gx::Color4F underWater(float r, float g, float b, float alpha, float depth) {
+gx::Color4F underWater(float r, float g, float b, float alpha, float depth, bool fades = true) {
     const float k = std::clamp((depth - 20) / 420, 0.0f, 1.0f) * 0.6f;
-    return gx::Color4F(r + (0.1f - r) * k, g + (0.3f - g) * k, b + (0.44f - b) * k, alpha);
+    // and the deeper a thing lies the fainter it shows through the water
+    // (but for the sand's own marks, its ripples and silt)
+    const float faint = fades ? 1 - 0.35f * std::clamp((depth - 40) / 300, 0.0f, 1.0f) : 1.0f;
+    return gx::Color4F(r + (0.1f - r) * k, g + (0.3f - g) * k, b + (0.44f - b) * k, alpha * faint);
 }
 
 // The surface's height at x, along a line of points from left to right.
@@ -110,8 +114,8 @@ void drawRipple(gx::DrawNode& node, const gx::Vec2& at, float length, float bow,
         const gx::Vec2 a(at.x + length * t0, at.y + bow * (1 - 4 * t0 * t0));
         const gx::Vec2 b(at.x + length * t1, at.y + bow * (1 - 4 * t1 * t1));
         node.drawSegment(a + gx::Vec2(0, -2.2f), b + gx::Vec2(0, -2.2f), 1.2f,
-                         underWater(0.42f, 0.45f, 0.4f, 0.32f, depth));
-        node.drawSegment(a, b, 1.0f, underWater(0.98f, 0.95f, 0.82f, 0.55f, depth));
+                         underWater(0.42f, 0.45f, 0.4f, 0.32f, depth, false));
+        node.drawSegment(a, b, 1.0f, underWater(0.98f, 0.95f, 0.82f, 0.55f, depth, false));
     }
 }
 
@@ -148,25 +152,29 @@ void Catch_lagoon::addSeabedFloorThings(const std::vector<gx::Vec2>& surface, fl
         if (at.y + radius * flat > lowestAlong(surface, x - radius, x + radius) - 12) continue;
         for (int ring = 0; ring < 3; ++ring) {
             const float r = radius * (1 - 0.28f * static_cast<float>(ring));
-            const gx::Color4F c =
-                silt ? underWater(0.3f, 0.34f, 0.3f, 0.1f, depth) : underWater(1, 0.97f, 0.86f, 0.06f, depth);
+            const gx::Color4F c = silt ? underWater(0.3f, 0.34f, 0.3f, 0.1f, depth, false)
+                                       : underWater(1, 0.97f, 0.86f, 0.06f, depth, false);
             node->drawSolidCircle(at, r, 0, 28, 1, flat, c);
         }
     }
-    // one thing every 14 to 40 points along, each at its own depth: more of
-    // them lie near the top, where the sand is seen at a slant, than deep
+    // one thing every 14 to 40 points along, each at its own depth. The
+    // stones, shells and starfish lie on the sand, seen from the side: most
+    // near the top edge, where the floor is seen at a slant, and further
+    // down ever fewer and smaller, fading into the water; scattered evenly
+    // down the face they stood on it like stickers.
     for (float x = left + 12; x < right - 12; x += 14 + 26 * floorNoise(x, 1)) {
         const float top = heightAlong(surface, x);
         const float room = top - bottom - 14;
         if (room < 30) continue;
-        const float depth = 26 + (std::min(room, 700.0f) - 26) * std::pow(floorNoise(x, 2), 1.25f);
+        const float kind = floorNoise(x, 4), size = floorNoise(x, 5);
+        const bool ripple = kind < 0.36f;
+        const float depth = 26 + (std::min(room, 700.0f) - 26) * std::pow(floorNoise(x, 2), ripple ? 1.25f : 1.4f);
         const gx::Vec2 at(x + 10 * floorNoise(x, 3), top - depth);
         // nearer the surface things are seen larger
-        const float near = 1.05f - 0.0008f * depth;
-        const float kind = floorNoise(x, 4), size = floorNoise(x, 5);
+        const float near = ripple ? 1.05f - 0.0008f * depth : std::max(0.55f, 1 - 0.0012f * depth);
         // (a ripple is the widest of them; none reaches out of a slope's sand)
         if (at.y + 20 > lowestAlong(surface, at.x - 55, at.x + 55) - 6) continue;
-        if (kind < 0.36f) {
+        if (ripple) {
             drawRipple(*node, at, (30 + 70 * size) * near, (2 + 4 * floorNoise(x, 6)) * near, depth);
         } else if (kind < 0.66f) {
             // stones from a pebble to a cobble, some rounder, some flatter
@@ -190,27 +198,80 @@ void Catch_lagoon::addSeabedFloorThings(const std::vector<gx::Vec2>& surface, fl
     _groundNode->addChild(node);
 }
 
-void Catch_lagoon::addSeabedCrestThings(const std::vector<gx::Vec2>& top) {
-    if (top.size() < 2) return;
+void Catch_lagoon::addSeabedLip(float left, float width, float surface) {
     auto* node = gx::DrawNode::create();
     if (!node) return;
-    node->setName("seabed crest things");
-    const float left = top.front().x, right = top.back().x;
-    for (float x = left + 30; x < right - 30; x += 45 + 110 * floorNoise(x, 21)) {
-        const float y = heightAlong(top, x);
+    node->setName("seabed near lip");
+    // how far x lies from the pits' mouths, where the floor opens into a
+    // pit, and from the strip's ends where no strip's lip runs on beside it
+    // (there it meets a slope's or a block's own edge)
+    const auto runsOn = [&](float at) {
+        return std::any_of(_duneStrips.begin(), _duneStrips.end(), [&](const auto& strip) {
+            const auto& [from, across, top] = strip;
+            return std::fabs(top - surface) < 0.5f &&
+                   (std::fabs(from - at) < 0.5f || std::fabs(from + across - at) < 0.5f) &&
+                   std::fabs(from - left) > 0.5f;
+        });
+    };
+    const bool leftRunsOn = runsOn(left), rightRunsOn = runsOn(left + width);
+    const auto roomAt = [&](float x) {
+        float room = std::numeric_limits<float>::max();
+        if (!leftRunsOn) room = std::min(room, x - left);
+        if (!rightRunsOn) room = std::min(room, left + width - x);
+        for (const auto& [from, to] : _pitSpans) room = std::min(room, x < from ? from - x : x > to ? x - to : 0.0f);
+        return room;
+    };
+    // The lip's top wanders a point or two over and under the walking line
+    // (never a ruled edge, and of the level's x alone, so strips side by
+    // side draw one lip), and fades in over its first points beside a pit.
+    const auto lipTop = [&](float x) {
+        return surface + 0.9f * std::sin(2 * kSeabedPi * x / 71 + 0.7f) + 0.7f * std::sin(2 * kSeabedPi * x / 23) +
+               0.6f * (floorNoise(std::round(x / 6) * 6, 41) - 0.5f);
+    };
+    const auto strength = [&](float x) { return std::clamp(roomAt(x) / 30, 0.0f, 1.0f); };
+    constexpr float kStep = 6;
+    constexpr int kLitRows = 8;
+    for (float x = left; x < left + width; x += kStep) {
+        const float x1 = std::min(x + kStep, left + width);
+        const float ya = lipTop(x), yb = lipTop(x1);
+        const float sa = strength(x), sb = strength(x1);
+        if (!(sa + sb > 0)) continue;
+        const float s = (sa + sb) / 2;
+        // the sunlit top of the lip, brightest at its edge and fading down
+        // into the floor's face over 8 points
+        for (int k = 0; k < kLitRows; ++k) {
+            const float f = 1 - static_cast<float>(k) / kLitRows;
+            const gx::Vec2 quad[] = {gx::Vec2(x, ya - k), gx::Vec2(x1, yb - k), gx::Vec2(x1, yb - k - 1),
+                                     gx::Vec2(x, ya - k - 1)};
+            node->drawSolidPoly(quad, 4, gx::Color4F(1, 0.97f, 0.86f, 0.7f * f * f * s));
+        }
+        // and under it the face turns from the light a little, the shade
+        // rising and fading again over 16 points
+        for (int k = 0; k < 16; ++k) {
+            const float t = (static_cast<float>(k) + 0.5f) / 16;
+            const float d = kLitRows - 1 + static_cast<float>(k);
+            const gx::Vec2 quad[] = {gx::Vec2(x, ya - d), gx::Vec2(x1, yb - d), gx::Vec2(x1, yb - d - 1),
+                                     gx::Vec2(x, ya - d - 1)};
+            node->drawSolidPoly(quad, 4, gx::Color4F(0.3f, 0.34f, 0.36f, 0.18f * std::sin(kSeabedPi * t) * s));
+        }
+    }
+    // stones and shells lying on the lip, every 45 to 155 points
+    for (float x = left + 20; x < left + width - 20; x += 45 + 110 * floorNoise(x, 21)) {
+        if (roomAt(x) < 30) continue;
+        const float y = lipTop(x);
         const float kind = floorNoise(x, 22), size = floorNoise(x, 23);
         if (kind < 0.5f) {
-            // a stone half sunk in the crest's sand
-            const float r = 6 + 12 * size * size;
-            drawStone(*node, gx::Vec2(x, y + r * 0.3f), r, 0.62f + 0.2f * floorNoise(x, 24), floorNoise(x, 25) * 2 - 1,
+            // a stone bedded a little in the sand
+            const float r = 5 + 9 * size * size;
+            drawStone(*node, gx::Vec2(x, y + r * 0.2f), r, 0.58f + 0.2f * floorNoise(x, 24), floorNoise(x, 25) * 2 - 1,
                       0);
         } else if (kind < 0.75f) {
-            // two or three stones heaped
-            drawStone(*node, gx::Vec2(x, y + 2), 7 + 5 * size, 0.65f, 0.6f, 0);
-            drawStone(*node, gx::Vec2(x + 10 + 4 * size, y + 1), 4 + 4 * floorNoise(x, 24), 0.7f, -0.4f, 0);
-            if (size > 0.5f) drawStone(*node, gx::Vec2(x - 11, y + 1), 3.5f + 3 * size, 0.7f, 0, 0);
+            // two or three stones lying together
+            drawStone(*node, gx::Vec2(x, y + 2), 6 + 4 * size, 0.62f, 0.6f, 0);
+            drawStone(*node, gx::Vec2(x + 9 + 4 * size, y + 1), 3.5f + 3 * floorNoise(x, 24), 0.66f, -0.4f, 0);
+            if (size > 0.5f) drawStone(*node, gx::Vec2(x - 10, y + 1), 3 + 2.5f * size, 0.66f, 0, 0);
         } else {
-            drawShell(*node, gx::Vec2(x, y + 1), 7 + 4 * size, (floorNoise(x, 24) - 0.5f) * 0.8f, 0);
+            drawShell(*node, gx::Vec2(x, y + 1.5f), 6 + 4 * size, (floorNoise(x, 24) - 0.5f) * 0.8f, 0);
         }
     }
     _groundNode->addChild(node);

@@ -3233,7 +3233,9 @@ TEST_F(LevelGroundLooks, TheLagoonsNearWaterReadsApartFromTheFarSea) {
 // and 60 points clear of a pit, which opens in the floor's line, and clear
 // of a bottom fish's hollow, where the fish lies over that line), the
 // floor's top (the first row from 100 pixels under the screen's top
-// that starts four rows of no water: blue less than 60 over red) rises and
+// that starts four rows of no water: blue less than 90 over red; the open
+// water is 100 or more over, the far dunes hazed by the water in front of
+// them about 70 and the near sand less) rises and
 // falls: of the columns whose top lies within 30 pixels of the stretch's
 // median (no diver or crab far over it), at most two in five lie within 2
 // pixels of the commonest row, and their rows spread over 8 pixels or more
@@ -3261,7 +3263,7 @@ TEST_F(LevelGroundLooks, TheLagoonsFloorRisesAndFallsAndItsBurrowsFitTheirHeads)
         ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
         const auto ground = [&](int x, int y) {
             const unsigned char* p = pixelIn(rgba, width, x, y);
-            return p[2] < p[0] + 60;
+            return p[2] < p[0] + 90;
         };
         // a pit opens in the floor's own line: its columns and 60 points to
         // each side are left out
@@ -4453,6 +4455,92 @@ TEST_F(LevelGroundLooks, ASnowPitsSlushIsLumpyAndFirmAtItsTop) {
         }
     keepForALook("pit_slush_118", rgba, width, height);
     EXPECT_GE(pits, 1) << "no snow pit in sight";
+}
+
+} // namespace
+} // namespace gx::test
+
+namespace gx::test {
+namespace {
+
+// Under the lagoon's water the near floor's top edge is the ground the
+// hunter and the bottom fish stand on, a lit lip of sand along the walking
+// line, and the dunes behind it lie back in the water's haze. Over each
+// strip carrying dunes in sight (its columns 40 points in from its ends and
+// in the middle of the screen, 120 pixels in from its sides, where a shore's
+// grass may reach in, clear of a pit's or a bottom fish's hollow and of the
+// hunter), in three
+// columns of four or more the sand 0 to 6 points under the walking line is
+// at least 10 brighter (its mean) than the floor's face 10 to 20 points
+// under it and than whatever shows 3 to 9 points over the line (the dunes,
+// or the water where they dip low). The dunes and the floor's top were lit
+// alike, with no edge at the walking line, and a player took the dunes'
+// crest for the floor's top: the hunter and the fish looked sunk into the
+// sand.
+TEST_F(LevelGroundLooks, TheLagoonsNearFloorHasALitLipAlongTheWalkingLine) {
+    bool first = true;
+    int strips = 0;
+    for (const int number : {70, 88}) {
+        SCOPED_TRACE("level " + std::to_string(number));
+        auto* lagoon = dynamic_cast<Catch_lagoon*>(openLevel(number, 1136, 640, first, "7"));
+        first = false;
+        ASSERT_NE(lagoon, nullptr) << "the level did not open as the lagoon";
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = levelPicture(&width, &height);
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+        const Node* ground = lagoon->_groundNode.get();
+        ASSERT_NE(ground, nullptr);
+        // the columns a node's picture (and its children's) covers
+        std::vector<std::pair<float, float>> hidden;
+        const std::function<void(const Node*, float)> spanOf = [&](const Node* node, float margin) {
+            if (!node->isVisible()) return;
+            const Size size = node->getContentSize();
+            if (size.width > 0 && size.height > 0) {
+                const Vec2 a = pixelOf(node, Vec2(0, 0)), b = pixelOf(node, Vec2(size.width, size.height));
+                hidden.emplace_back(std::min(a.x, b.x) - margin, std::max(a.x, b.x) + margin);
+            }
+            for (const Node* child : node->getChildren()) spanOf(child, margin);
+        };
+        if (const auto player = lagoon->getPlayer()) spanOf(player.get(), 4);
+        for (const auto& fish : lagoon->_bottomFishes)
+            if (fish && fish->getBackgroundSprite()) spanOf(fish->getBackgroundSprite(), 10);
+        for (const auto& [from, to] : lagoon->_pitSpans) {
+            const Vec2 a = pixelOf(ground, Vec2(from, 0)), b = pixelOf(ground, Vec2(to, 0));
+            hidden.emplace_back(std::min(a.x, b.x) - 10, std::max(a.x, b.x) + 10);
+        }
+        const auto clear = [&hidden](int x) {
+            return std::none_of(hidden.begin(), hidden.end(),
+                                [x](const std::pair<float, float>& h) { return x >= h.first && x <= h.second; });
+        };
+        const float perPoint = std::fabs(pixelOf(ground, Vec2(0, 0)).y - pixelOf(ground, Vec2(0, 1)).y);
+        ASSERT_GT(perPoint, 0.1f);
+        for (const auto& [left, stripWidth, surface] : lagoon->_duneStrips) {
+            const Vec2 a = pixelOf(ground, Vec2(left + 40, surface)),
+                       b = pixelOf(ground, Vec2(left + stripWidth - 40, surface));
+            const int line = static_cast<int>(std::lround(a.y));
+            const auto row = [&](float under) { return static_cast<int>(std::lround(line + under * perPoint)); };
+            if (row(-9) < 0 || row(20) >= height) continue;
+            const auto mean = [&](int x, float from, float to) {
+                double sum = 0;
+                int count = 0;
+                for (int y = row(from); y <= row(to); ++y, ++count) sum += brightnessOf(pixelIn(rgba, width, x, y));
+                return sum / std::max(1, count);
+            };
+            int columns = 0, lipped = 0;
+            for (int x = std::max(120, static_cast<int>(a.x)); x < std::min(width - 120, static_cast<int>(b.x)); ++x) {
+                if (!clear(x)) continue;
+                ++columns;
+                const double lip = mean(x, 0, 6);
+                lipped += lip >= mean(x, 10, 20) + 10 && lip >= mean(x, -9, -3) + 10;
+            }
+            if (columns < 100) continue;
+            ++strips;
+            EXPECT_GE(lipped * 4, columns * 3) << "the floor's top edge along the walking line at row " << line
+                                               << " is no lit lip: " << lipped << " of " << columns << " columns";
+        }
+        keepForALook("lagoon_lip_" + std::to_string(number), rgba, width, height);
+    }
+    EXPECT_GE(strips, 2) << "too few strips of floor with dunes in sight";
 }
 
 } // namespace
