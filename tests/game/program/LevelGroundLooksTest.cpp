@@ -4276,3 +4276,100 @@ TEST_F(LevelGroundLooks, ASnowPitsSlushIsLumpyAndFirmAtItsTop) {
 
 } // namespace
 } // namespace gx::test
+
+namespace gx::test {
+namespace {
+
+// The swamp's pit is a hole dug down into the grass, not a slab of earth
+// lying on it: in each column of each pit in sight from an eighth of its
+// width in from its ends (clear of 26 points round the middle of each den
+// under it, where its shaft opens; whole in level 5, cut by the screen's
+// right edge in 18), the darkest pixel from 4 to 38
+// points under the ground line (20 points under the picture's top) lies 12
+// points under the line or deeper, so the hole darkens going down, and it is
+// no brighter than a third of the grass beside the pit; and just under it
+// (2 to 8 points lower) the bank's grass stands over the hole's front edge:
+// green over red by 20 of 255 or more in three of four of those pixels. The
+// pit's lit peat ended along its front in a pale brown roll, the lit edge of
+// a raised slab.
+TEST_F(LevelGroundLooks, TheSwampsPitGoesDownIntoTheGroundUnderTheBanksGrass) {
+    const int levels[] = {5, 18};
+    int pits = 0;
+    bool first = true;
+    for (const int number : levels) {
+        SCOPED_TRACE(number);
+        auto* swamp = dynamic_cast<Catch_swamp*>(openLevel(number, 1136, 640, first, "7"));
+        first = false;
+        ASSERT_NE(swamp, nullptr) << "the level did not open as the swamp";
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = levelPicture(&width, &height);
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+        const std::vector<const Sprite*> hollows = spritesShowing(swamp, "swamp_game_hiding_hollow.png");
+        for (int n = 1; n <= 4; ++n)
+            for (const Sprite* pit : spritesShowing(swamp, "swamp_game_swamp_" + std::to_string(n) + ".png")) {
+                if (!pit->isVisible()) continue;
+                const Node* space = pit->getParent();
+                const Rect box = pit->getBoundingBox();
+                const float line = box.getMaxY() - 20;
+                const auto rowAt = [&](float depth) {
+                    return static_cast<int>(std::lround(pixelOf(space, Vec2(box.getMidX(), line - depth)).y));
+                };
+                const int perPoint = std::max(1, rowAt(1) - rowAt(0));
+                const int c0 = std::max(
+                    0, static_cast<int>(std::lround(pixelOf(space, Vec2(box.getMinX() + box.size.width / 8, line)).x)));
+                const int c1 = std::min(
+                    width - 1,
+                    static_cast<int>(std::lround(pixelOf(space, Vec2(box.getMaxX() - box.size.width / 8, line)).x)));
+                // the grass band beside the pit, 16 to 24 points under the line
+                double grass = 0;
+                for (const float side : {-1.0f, 1.0f}) {
+                    const float x0 = side < 0 ? box.getMinX() - 40 : box.getMaxX() + 10;
+                    double sum = 0;
+                    int count = 0;
+                    for (int y = rowAt(16); y <= rowAt(24); ++y)
+                        for (int x = static_cast<int>(std::lround(pixelOf(space, Vec2(x0, line)).x));
+                             x <= static_cast<int>(std::lround(pixelOf(space, Vec2(x0 + 30, line)).x)); ++x)
+                            if (x >= 0 && x < width && y >= 0 && y < height) {
+                                sum += brightnessOf(pixelIn(rgba, width, x, y));
+                                ++count;
+                            }
+                    if (count > 100) grass = std::max(grass, sum / count);
+                }
+                if (grass <= 0) continue;
+                int columns = 0, deep = 0, dark = 0, fronted = 0, under = 0;
+                for (int x = c0; x <= c1; ++x) {
+                    const float at = levelXOfColumn(space, x);
+                    if (std::any_of(hollows.begin(), hollows.end(), [&](const Sprite* hollow) {
+                            return hollow->getParent() == space &&
+                                   std::fabs(at - hollow->getBoundingBox().getMidX()) < 26;
+                        }))
+                        continue;
+                    int darkest = rowAt(4);
+                    for (int y = rowAt(4); y <= std::min(height - 1, rowAt(38)); ++y)
+                        if (brightnessOf(pixelIn(rgba, width, x, y)) < brightnessOf(pixelIn(rgba, width, x, darkest)))
+                            darkest = y;
+                    ++columns;
+                    deep += darkest >= rowAt(12);
+                    dark += brightnessOf(pixelIn(rgba, width, x, darkest)) <= grass / 3;
+                    for (int y = darkest + 2 * perPoint; y <= darkest + 8 * perPoint && y < height; ++y) {
+                        const unsigned char* p = pixelIn(rgba, width, x, y);
+                        ++under;
+                        fronted += p[1] >= p[0] + 20;
+                    }
+                }
+                if (columns < 25) continue;
+                ++pits;
+                EXPECT_GE(deep * 10, columns * 9)
+                    << "the pit at x " << box.getMinX() << " is not darkest down in it: " << deep << " of " << columns;
+                EXPECT_GE(dark * 10, columns * 9) << "the pit at x " << box.getMinX() << " has no dark depth: " << dark
+                                                  << " of " << columns << " columns, grass " << grass;
+                EXPECT_GE(fronted * 4, under * 3) << "no grass over the front edge of the pit at x " << box.getMinX()
+                                                  << ": " << fronted << " of " << under << " pixels";
+            }
+        keepForALook("swamp_pit_down_" + std::to_string(number), rgba, width, height);
+    }
+    EXPECT_GE(pits, 2) << "too few pits in sight";
+}
+
+} // namespace
+} // namespace gx::test
