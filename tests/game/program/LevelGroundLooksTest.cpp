@@ -4373,3 +4373,105 @@ TEST_F(LevelGroundLooks, TheSwampsPitGoesDownIntoTheGroundUnderTheBanksGrass) {
 
 } // namespace
 } // namespace gx::test
+
+namespace gx::test {
+namespace {
+
+// Where a run of the swamp's raised flat blocks ends in a bank, the bank is
+// one piece of earth with the block, its front's edge following the slope
+// down from under the grass's shoulder:
+// - from 20 to 50 points under the walking line the earth's outline (the
+//   first brown pixel read along the row from outside inward) reaches out
+//   at least 1 point further for every 3 points down, so no upright face
+//   stands under the shoulder;
+// - from 50 to 100 points under the line the earth just outside the block's
+//   end (2 to 30 points out, clear of the slope's lit face: 10 points short
+//   of the outline) is the block's own earth: its median brightness is
+//   within 6 of 255 of the median just inside the end (2 to 14 points in).
+// A lighter heap of earth leant on an upright face: a slope piece glued to a
+// flat cliff.
+TEST_F(LevelGroundLooks, TheSwampsBankIsOnePieceOfEarthDownItsSlope) {
+    const Shot shots[] = {{10, 1136, 640}, {10, 1024, 768}};
+    int ends = 0;
+    bool first = true;
+    for (const Shot& c : shots) {
+        SCOPED_TRACE(std::to_string(c.level) + " at " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        auto* swamp = dynamic_cast<Catch_swamp*>(openLevel(c.level, c.width, c.height, first));
+        first = false;
+        ASSERT_NE(swamp, nullptr) << "the level did not open as the swamp";
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = levelPicture(&width, &height);
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+        const auto earth = [&](int x, int y) {
+            const unsigned char* p = pixelIn(rgba, width, x, y);
+            return p[0] > p[2] + 20 && p[0] > p[1] + 8;
+        };
+        // the flat blocks' bodies (20 points of room at each side of their
+        // pictures) and every raised block's stretch
+        std::vector<std::pair<float, float>> flats, raised;
+        for (const char* frame : {"swamp_ground_2x0_1.png", "swamp_ground_2x3_1.png"})
+            for (const Sprite* block : spritesShowing(swamp->_backLayer.get(), frame)) {
+                const float a = swamp->convertToNodeSpace(block->convertToWorldSpace(Vec2(0, 0))).x;
+                const float b =
+                    swamp->convertToNodeSpace(block->convertToWorldSpace(Vec2(block->getContentSize().width, 0))).x;
+                const bool flat = std::string(frame) == "swamp_ground_2x0_1.png";
+                raised.emplace_back(std::min(a, b) + (flat ? 20 : 0), std::max(a, b) - (flat ? 20 : 0));
+                if (flat) flats.push_back(raised.back());
+            }
+        for (const auto& [from, to] : flats)
+            for (const int out : {-1, 1}) {
+                const float end = out > 0 ? to : from;
+                const bool closed =
+                    std::any_of(raised.begin(), raised.end(), [&](const std::pair<float, float>& other) {
+                        return other.first < end + 10 * out && end + 10 * out < other.second;
+                    });
+                if (closed) continue;
+                const Vec2 inner = pixelOf(swamp, Vec2(end - 15 * out, 125)),
+                           outer = pixelOf(swamp, Vec2(end + 110 * out, 20));
+                if (std::min(inner.x, outer.x) < 0 || std::max(inner.x, outer.x) >= width || inner.y < 0 ||
+                    outer.y >= height)
+                    continue;
+                ++ends;
+                SCOPED_TRACE("the end at x " + std::to_string(end));
+                const auto rowOf = [&](float depth) {
+                    return static_cast<int>(std::lround(pixelOf(swamp, Vec2(end, 125 - depth)).y));
+                };
+                const auto columnOf = [&](float reach) {
+                    return static_cast<int>(std::lround(pixelOf(swamp, Vec2(end + reach * out, 0)).x));
+                };
+                // how far out of the end the earth reaches on the row
+                const auto reachAt = [&](float depth) {
+                    const int row = rowOf(depth), last = columnOf(-15);
+                    int column = columnOf(110);
+                    while (column != last && !earth(column, row)) column -= out;
+                    return (levelXOfColumn(swamp, column) - end) * out;
+                };
+                for (float depth = 20; depth < 50; depth += 10) {
+                    const float here = reachAt(depth), lower = reachAt(depth + 10);
+                    EXPECT_GE(lower, here + 10 / 3.0f)
+                        << "the earth drops sheer from " << depth << " points under the line: " << here << " then "
+                        << lower << " points out";
+                }
+                const auto median = [&](int row, float a, float b) {
+                    std::vector<double> values;
+                    for (int x = std::min(columnOf(a), columnOf(b)); x <= std::max(columnOf(a), columnOf(b)); ++x)
+                        values.push_back(brightnessOf(pixelIn(rgba, width, x, row)));
+                    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+                    return values[values.size() / 2];
+                };
+                for (float depth = 50; depth <= 100; depth += 10) {
+                    const float reach = std::min(30.0f, reachAt(depth) - 10);
+                    if (reach < 4) continue;
+                    const double inside = median(rowOf(depth), -14, -2), outside = median(rowOf(depth), 2, reach);
+                    EXPECT_NEAR(outside, inside, 6)
+                        << depth << " points under the line the bank's earth is not the block's: " << outside
+                        << " against " << inside;
+                }
+            }
+        keepForALook("swamp_bank_piece_" + std::to_string(c.width), rgba, width, height);
+    }
+    EXPECT_GE(ends, 2) << "too few open ends of raised ground in sight";
+}
+
+} // namespace
+} // namespace gx::test
