@@ -315,9 +315,11 @@ void drawSlush(const Pen& p, const PitGround& ground, uint32_t seed, double top,
 void drawSwampMouth(const Pen& p, const PitGround& g, uint32_t seed, double gy, double left, double right) {
     cairo_t* cr = p.cr;
     const double W = p.w, H = p.h, u = p.u, lw = p.line();
-    // the near lip sags to three quarters of the way down the frame in the
-    // middle, leaving the bank's grass under it to the frame's foot
-    const double depth = H - lw - gy, mouth = depth * 0.76;
+    // the near lip lies low, behind the level's own tall grass at the
+    // frame's foot (from 27 points under the ground line), leaving the
+    // bank's grass under it to the frame's foot, so the hollow runs down
+    // behind the grass and is no slit
+    const double depth = H - lw - gy, mouth = depth * 0.9;
     // the far lip's edge and the near lip's edge at x
     auto farAt = [&](double x) {
         const double s = (x - left) / (right - left);
@@ -326,9 +328,9 @@ void drawSwampMouth(const Pen& p, const PitGround& g, uint32_t seed, double gy, 
     };
     auto nearAt = [&](double x) {
         const double s = std::clamp((x - left) / (right - left), 0.0, 1.0);
-        return gy + mouth * std::pow(std::sin(M_PI * s), 0.35) +
-               depth * (0.03 * std::sin(2 * M_PI * (3.3 * s + rnd(seed, 152))) +
-                        0.02 * std::sin(2 * M_PI * (8.7 * s + rnd(seed, 154))));
+        return gy + mouth * std::pow(std::sin(M_PI * s), 0.15) +
+               depth * (0.02 * std::sin(2 * M_PI * (3.3 * s + rnd(seed, 152))) +
+                        0.01 * std::sin(2 * M_PI * (8.7 * s + rnd(seed, 154))));
     };
     auto lipAt = [&](double x) { return std::max(farAt(x) + 0.5 * u, nearAt(x)); };
     const int n = 48;
@@ -348,17 +350,20 @@ void drawSwampMouth(const Pen& p, const PitGround& g, uint32_t seed, double gy, 
     opening();
     cairo_clip(cr);
     // the far wall: in the turf's shadow right under the lip, then lit earth,
-    // then the shade taking it on the way down, all but black at the foot
-    // behind the near lip (lit from its very top down, with seams along it,
+    // then the shade taking it on the way down, still the earth's brown
+    // where the level's grass stands in front and all but black just over
+    // the near lip (lit from its very top down, with seams along it,
     // it read as a log lying in the grass)
     cairo_rectangle(cr, 0, 0, W, H);
     vgradStops(cr, gy, gy + mouth,
                {{0, dark(g.earth, 0.55)},
-                {0.08, light(g.earth, 0.22)},
-                {0.24, light(g.earth, 0.06)},
-                {0.42, dark(g.earth, 0.7)},
-                {0.62, dark(g.earth, 0.4)},
-                {0.85, g.deep},
+                {0.05, light(g.earth, 0.3)},
+                {0.12, light(g.earth, 0.1)},
+                {0.28, light(g.earth, 0.05)},
+                {0.45, dark(g.earth, 0.7)},
+                {0.65, dark(g.earth, 0.5)},
+                {0.88, dark(g.earth, 0.38)},
+                {0.96, g.deep},
                 {1, dark(g.deep, 0.6)}});
     cairo_fill(cr);
     // clods and pebbles in the cut earth, lit on top, where the light
@@ -410,10 +415,10 @@ void drawSwampMouth(const Pen& p, const PitGround& g, uint32_t seed, double gy, 
     cairo_new_path(cr);
     for (int i = 0; i <= n; ++i) {
         const double x = left + (right - left) * i / n;
-        i == 0 ? cairo_move_to(cr, x, lipAt(x) - 1.2 * u) : cairo_line_to(cr, x, lipAt(x) - 1.2 * u);
+        i == 0 ? cairo_move_to(cr, x, lipAt(x) - 0.5 * u) : cairo_line_to(cr, x, lipAt(x) - 0.5 * u);
     }
     setCol(cr, alpha(dark(g.deep, 0.5), 0.6));
-    cairo_set_line_width(cr, 3 * u);
+    cairo_set_line_width(cr, 1.6 * u);
     cairo_stroke(cr);
     cairo_restore(cr);
     // the far lip's edge: the grass's own green, a few blades hanging over
@@ -459,7 +464,7 @@ void drawSwampMouth(const Pen& p, const PitGround& g, uint32_t seed, double gy, 
     for (int i = 0; i < 64; ++i) {
         const double x = left + (right - left) * (i + rnd(seed, 520 + i)) / 64;
         const double foot = lipAt(x) + depth * 0.16;
-        const double tip = lipAt(x) - depth * (0.06 + 0.12 * rnd(seed, 600 + i));
+        const double tip = lipAt(x) - depth * (0.02 + 0.025 * rnd(seed, 600 + i));
         const double lean = (rnd(seed, 680 + i) - 0.5) * 3 * u, half = 1.1 * u;
         cairo_new_path(cr);
         cairo_move_to(cr, x - half, foot);
