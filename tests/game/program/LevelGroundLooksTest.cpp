@@ -4543,5 +4543,198 @@ TEST_F(LevelGroundLooks, TheLagoonsNearFloorHasALitLipAlongTheWalkingLine) {
     EXPECT_GE(strips, 2) << "too few strips of floor with dunes in sight";
 }
 
+// The swamp's pit is a hole dug down into the grass, not a slab of earth
+// lying on it: in each column of each pit in sight from an eighth of its
+// width in from its ends (clear of 26 points round the middle of each den
+// under it, where its shaft opens; whole in level 5, cut by the screen's
+// right edge in 18), the darkest pixel from 4 to 38
+// points under the ground line (20 points under the picture's top) lies 12
+// points under the line or deeper, so the hole darkens going down, and it is
+// no brighter than a third of the grass beside the pit; and just under it
+// (2 to 8 points lower) the bank's grass stands over the hole's front edge:
+// green over red by 20 of 255 or more in three of four of those pixels. The
+// pit's lit peat ended along its front in a pale brown roll, the lit edge of
+// a raised slab.
+TEST_F(LevelGroundLooks, TheSwampsPitGoesDownIntoTheGroundUnderTheBanksGrass) {
+    const int levels[] = {5, 18};
+    int pits = 0;
+    bool first = true;
+    for (const int number : levels) {
+        SCOPED_TRACE(number);
+        auto* swamp = dynamic_cast<Catch_swamp*>(openLevel(number, 1136, 640, first, "7"));
+        first = false;
+        ASSERT_NE(swamp, nullptr) << "the level did not open as the swamp";
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = levelPicture(&width, &height);
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+        const std::vector<const Sprite*> hollows = spritesShowing(swamp, "swamp_game_hiding_hollow.png");
+        for (int n = 1; n <= 4; ++n)
+            for (const Sprite* pit : spritesShowing(swamp, "swamp_game_swamp_" + std::to_string(n) + ".png")) {
+                if (!pit->isVisible()) continue;
+                const Node* space = pit->getParent();
+                const Rect box = pit->getBoundingBox();
+                const float line = box.getMaxY() - 20;
+                const auto rowAt = [&](float depth) {
+                    return static_cast<int>(std::lround(pixelOf(space, Vec2(box.getMidX(), line - depth)).y));
+                };
+                const int perPoint = std::max(1, rowAt(1) - rowAt(0));
+                const int c0 = std::max(
+                    0, static_cast<int>(std::lround(pixelOf(space, Vec2(box.getMinX() + box.size.width / 8, line)).x)));
+                const int c1 = std::min(
+                    width - 1,
+                    static_cast<int>(std::lround(pixelOf(space, Vec2(box.getMaxX() - box.size.width / 8, line)).x)));
+                // the grass band beside the pit, 16 to 24 points under the line
+                double grass = 0;
+                for (const float side : {-1.0f, 1.0f}) {
+                    const float x0 = side < 0 ? box.getMinX() - 40 : box.getMaxX() + 10;
+                    double sum = 0;
+                    int count = 0;
+                    for (int y = rowAt(16); y <= rowAt(24); ++y)
+                        for (int x = static_cast<int>(std::lround(pixelOf(space, Vec2(x0, line)).x));
+                             x <= static_cast<int>(std::lround(pixelOf(space, Vec2(x0 + 30, line)).x)); ++x)
+                            if (x >= 0 && x < width && y >= 0 && y < height) {
+                                sum += brightnessOf(pixelIn(rgba, width, x, y));
+                                ++count;
+                            }
+                    if (count > 100) grass = std::max(grass, sum / count);
+                }
+                if (grass <= 0) continue;
+                int columns = 0, deep = 0, dark = 0, fronted = 0, under = 0;
+                for (int x = c0; x <= c1; ++x) {
+                    const float at = levelXOfColumn(space, x);
+                    if (std::any_of(hollows.begin(), hollows.end(), [&](const Sprite* hollow) {
+                            return hollow->getParent() == space &&
+                                   std::fabs(at - hollow->getBoundingBox().getMidX()) < 26;
+                        }))
+                        continue;
+                    int darkest = rowAt(4);
+                    for (int y = rowAt(4); y <= std::min(height - 1, rowAt(38)); ++y)
+                        if (brightnessOf(pixelIn(rgba, width, x, y)) < brightnessOf(pixelIn(rgba, width, x, darkest)))
+                            darkest = y;
+                    ++columns;
+                    deep += darkest >= rowAt(12);
+                    dark += brightnessOf(pixelIn(rgba, width, x, darkest)) <= grass / 3;
+                    for (int y = darkest + 2 * perPoint; y <= darkest + 8 * perPoint && y < height; ++y) {
+                        const unsigned char* p = pixelIn(rgba, width, x, y);
+                        ++under;
+                        fronted += p[1] >= p[0] + 20;
+                    }
+                }
+                if (columns < 25) continue;
+                ++pits;
+                EXPECT_GE(deep * 10, columns * 9)
+                    << "the pit at x " << box.getMinX() << " is not darkest down in it: " << deep << " of " << columns;
+                EXPECT_GE(dark * 10, columns * 9) << "the pit at x " << box.getMinX() << " has no dark depth: " << dark
+                                                  << " of " << columns << " columns, grass " << grass;
+                EXPECT_GE(fronted * 4, under * 3) << "no grass over the front edge of the pit at x " << box.getMinX()
+                                                  << ": " << fronted << " of " << under << " pixels";
+            }
+        keepForALook("swamp_pit_down_" + std::to_string(number), rgba, width, height);
+    }
+    EXPECT_GE(pits, 2) << "too few pits in sight";
+}
+
+} // namespace
+} // namespace gx::test
+
+namespace gx::test {
+namespace {
+
+// Where a run of the swamp's raised flat blocks ends in a bank, the bank is
+// one piece of earth with the block, its front's edge following the slope
+// down from under the grass's shoulder:
+// - from 20 to 50 points under the walking line the earth's outline (the
+//   first brown pixel read along the row from outside inward) reaches out
+//   at least 1 point further for every 3 points down, so no upright face
+//   stands under the shoulder;
+// - from 50 to 100 points under the line the earth just outside the block's
+//   end (2 to 30 points out, clear of the slope's lit face: 10 points short
+//   of the outline) is the block's own earth: its median brightness is
+//   within 6 of 255 of the median just inside the end (2 to 14 points in).
+// A lighter heap of earth leant on an upright face: a slope piece glued to a
+// flat cliff.
+TEST_F(LevelGroundLooks, TheSwampsBankIsOnePieceOfEarthDownItsSlope) {
+    const Shot shots[] = {{10, 1136, 640}, {10, 1024, 768}};
+    int ends = 0;
+    bool first = true;
+    for (const Shot& c : shots) {
+        SCOPED_TRACE(std::to_string(c.level) + " at " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        auto* swamp = dynamic_cast<Catch_swamp*>(openLevel(c.level, c.width, c.height, first));
+        first = false;
+        ASSERT_NE(swamp, nullptr) << "the level did not open as the swamp";
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = levelPicture(&width, &height);
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+        const auto earth = [&](int x, int y) {
+            const unsigned char* p = pixelIn(rgba, width, x, y);
+            return p[0] > p[2] + 20 && p[0] > p[1] + 8;
+        };
+        // the flat blocks' bodies (20 points of room at each side of their
+        // pictures) and every raised block's stretch
+        std::vector<std::pair<float, float>> flats, raised;
+        for (const char* frame : {"swamp_ground_2x0_1.png", "swamp_ground_2x3_1.png"})
+            for (const Sprite* block : spritesShowing(swamp->_backLayer.get(), frame)) {
+                const float a = swamp->convertToNodeSpace(block->convertToWorldSpace(Vec2(0, 0))).x;
+                const float b =
+                    swamp->convertToNodeSpace(block->convertToWorldSpace(Vec2(block->getContentSize().width, 0))).x;
+                const bool flat = std::string(frame) == "swamp_ground_2x0_1.png";
+                raised.emplace_back(std::min(a, b) + (flat ? 20 : 0), std::max(a, b) - (flat ? 20 : 0));
+                if (flat) flats.push_back(raised.back());
+            }
+        for (const auto& [from, to] : flats)
+            for (const int out : {-1, 1}) {
+                const float end = out > 0 ? to : from;
+                const bool closed =
+                    std::any_of(raised.begin(), raised.end(), [&](const std::pair<float, float>& other) {
+                        return other.first < end + 10 * out && end + 10 * out < other.second;
+                    });
+                if (closed) continue;
+                const Vec2 inner = pixelOf(swamp, Vec2(end - 15 * out, 125)),
+                           outer = pixelOf(swamp, Vec2(end + 110 * out, 20));
+                if (std::min(inner.x, outer.x) < 0 || std::max(inner.x, outer.x) >= width || inner.y < 0 ||
+                    outer.y >= height)
+                    continue;
+                ++ends;
+                SCOPED_TRACE("the end at x " + std::to_string(end));
+                const auto rowOf = [&](float depth) {
+                    return static_cast<int>(std::lround(pixelOf(swamp, Vec2(end, 125 - depth)).y));
+                };
+                const auto columnOf = [&](float reach) {
+                    return static_cast<int>(std::lround(pixelOf(swamp, Vec2(end + reach * out, 0)).x));
+                };
+                // how far out of the end the earth reaches on the row
+                const auto reachAt = [&](float depth) {
+                    const int row = rowOf(depth), last = columnOf(-15);
+                    int column = columnOf(110);
+                    while (column != last && !earth(column, row)) column -= out;
+                    return (levelXOfColumn(swamp, column) - end) * out;
+                };
+                for (float depth = 20; depth < 50; depth += 10) {
+                    const float here = reachAt(depth), lower = reachAt(depth + 10);
+                    EXPECT_GE(lower, here + 10 / 3.0f)
+                        << "the earth drops sheer from " << depth << " points under the line: " << here << " then "
+                        << lower << " points out";
+                }
+                const auto median = [&](int row, float a, float b) {
+                    std::vector<double> values;
+                    for (int x = std::min(columnOf(a), columnOf(b)); x <= std::max(columnOf(a), columnOf(b)); ++x)
+                        values.push_back(brightnessOf(pixelIn(rgba, width, x, row)));
+                    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+                    return values[values.size() / 2];
+                };
+                for (float depth = 50; depth <= 100; depth += 10) {
+                    const float reach = std::min(30.0f, reachAt(depth) - 10);
+                    if (reach < 4) continue;
+                    const double inside = median(rowOf(depth), -14, -2), outside = median(rowOf(depth), 2, reach);
+                    EXPECT_NEAR(outside, inside, 6)
+                        << depth << " points under the line the bank's earth is not the block's: " << outside
+                        << " against " << inside;
+                }
+            }
+        keepForALook("swamp_bank_piece_" + std::to_string(c.width), rgba, width, height);
+    }
+    EXPECT_GE(ends, 2) << "too few open ends of raised ground in sight";
+}
+
 } // namespace
 } // namespace gx::test

@@ -302,20 +302,24 @@ void drawSlush(const Pen& p, const PitGround& ground, uint32_t seed, double top,
     cairo_stroke(cr);
 }
 
-// The swamp's pit seen from the side in its grass bank: an opening cut into
-// the band from lip to lip. Across its top the far lip is the grass's edge
-// with the cut earth under it, lit where it faces the light, roots hanging
-// from it; the far wall shades down into the dark, darkest where the near
-// bank hides the floor. At the ends the walls' earth shows slanting in. The
-// near lip is turned earth with the bank's grass standing in front of it,
-// so the hole is an opening in the bank and never a bar lying on it.
+// The swamp's pit seen from the side in its grass bank, a little from above:
+// an opening dug down into the band from lip to lip. Across its top the far
+// lip is the grass's edge with the cut earth of the far wall under it, lit
+// where it faces the light, roots hanging from it; the wall shades down into
+// the dark, darkest at the foot where the near bank hides the floor. At the
+// ends the walls' earth shows slanting in. The near lip is the bank's grass
+// standing over the opening's front edge, its blades reaching up into the
+// dark, so the hole goes down into the bank. (A lit peat filling the mouth
+// to the brim with a pale roll along its front read as a slab of earth lying
+// on the grass.)
 void drawSwampMouth(const Pen& p, const PitGround& g, uint32_t seed, double gy, double left, double right) {
     cairo_t* cr = p.cr;
     const double W = p.w, H = p.h, u = p.u, lw = p.line();
-    // the near lip lies low, behind the level's grass at the frame's foot,
-    // so the hollow runs down behind the grass and no lit roll closes it
-    // over the grass into a slit
-    const double depth = H - lw - gy, mouth = depth * 1.05;
+    // the near lip lies low, behind the level's own tall grass at the
+    // frame's foot (from 27 points under the ground line), leaving the
+    // bank's grass under it to the frame's foot, so the hollow runs down
+    // behind the grass and is no slit
+    const double depth = H - lw - gy, mouth = depth * 0.9;
     // the far lip's edge and the near lip's edge at x
     auto farAt = [&](double x) {
         const double s = (x - left) / (right - left);
@@ -324,69 +328,98 @@ void drawSwampMouth(const Pen& p, const PitGround& g, uint32_t seed, double gy, 
     };
     auto nearAt = [&](double x) {
         const double s = std::clamp((x - left) / (right - left), 0.0, 1.0);
-        return gy + mouth * std::pow(std::sin(M_PI * s), 0.3) +
-               depth * (0.04 * std::sin(2 * M_PI * (3.3 * s + rnd(seed, 152))) +
-                        0.025 * std::sin(2 * M_PI * (8.7 * s + rnd(seed, 154))));
+        return gy + mouth * std::pow(std::sin(M_PI * s), 0.15) +
+               depth * (0.02 * std::sin(2 * M_PI * (3.3 * s + rnd(seed, 152))) +
+                        0.01 * std::sin(2 * M_PI * (8.7 * s + rnd(seed, 154))));
     };
+    auto lipAt = [&](double x) { return std::max(farAt(x) + 0.5 * u, nearAt(x)); };
+    const int n = 48;
     auto opening = [&] {
         cairo_new_path(cr);
-        const int n = 48;
         for (int i = 0; i <= n; ++i) {
             const double x = left + (right - left) * i / n;
             i == 0 ? cairo_move_to(cr, x, farAt(x)) : cairo_line_to(cr, x, farAt(x));
         }
         for (int i = n; i >= 0; --i) {
             const double x = left + (right - left) * i / n;
-            cairo_line_to(cr, x, std::max(farAt(x), nearAt(x)));
+            cairo_line_to(cr, x, lipAt(x));
         }
         cairo_close_path(cr);
     };
     cairo_save(cr);
     opening();
     cairo_clip(cr);
-    // the far wall: lit earth under the lip for a fifth of the mouth,
-    // then the shadow taking it quickly, so the hollow under it is deep and
-    // dark (a slow fade left only a slit of dark over the grass)
+    // the far wall: in the turf's shadow right under the lip, then lit earth,
+    // then the shade taking it on the way down, still the earth's brown
+    // where the level's grass stands in front and all but black just over
+    // the near lip (lit from its very top down, with seams along it,
+    // it read as a log lying in the grass)
     cairo_rectangle(cr, 0, 0, W, H);
     vgradStops(cr, gy, gy + mouth,
-               {{0, light(g.earth, 0.3)},
-                {0.2, light(g.earth, 0.05)},
-                {0.3, dark(g.earth, 0.55)},
-                {0.4, g.deep},
-                {1, g.deep}});
+               {{0, dark(g.earth, 0.55)},
+                {0.05, light(g.earth, 0.3)},
+                {0.12, light(g.earth, 0.1)},
+                {0.28, light(g.earth, 0.05)},
+                {0.45, dark(g.earth, 0.7)},
+                {0.65, dark(g.earth, 0.5)},
+                {0.88, dark(g.earth, 0.38)},
+                {0.96, g.deep},
+                {1, dark(g.deep, 0.6)}});
     cairo_fill(cr);
-    // a layer in the cut earth and stones showing in it
-    earthSeams(p, g, seed, {gy, mouth, 0.16, 0.12, 2, 0.5, 160}, {left, right, 0.012, 0.1, 0.25, 6, 170});
-    // the end walls slanting in: their earth lit, fading into the dark
+    // clods and pebbles in the cut earth, lit on top, where the light
+    // reaches the wall
+    for (int i = 0; i < 16; ++i) {
+        const double x = left + (right - left) * (0.04 + 0.92 * (i + rnd(seed, 170 + i)) / 16);
+        const double y = gy + mouth * (0.1 + 0.22 * rnd(seed, 190 + i)), r = u * (0.9 + 1.1 * rnd(seed, 210 + i));
+        oval(cr, x, y, r * 1.4, r);
+        setCol(cr, dark(g.earth, 0.6));
+        cairo_fill(cr);
+        oval(cr, x - r * 0.2, y - r * 0.45, r * 0.9, r * 0.4);
+        setCol(cr, alpha(light(g.earth, 0.35), 0.8));
+        cairo_fill(cr);
+    }
+    // the end walls slanting in: their earth lit at the top, fading into the
+    // dark with depth and away from the ends
     for (int side : {-1, 1}) {
         const double x0 = side < 0 ? left : right, reach = (right - left) * 0.07;
+        cairo_push_group(cr);
         cairo_pattern_t* wall = cairo_pattern_create_linear(x0, 0, x0 - side * reach, 0);
-        const Col lit = light(g.earth, 0.15);
+        const Col lit = light(g.earth, 0.1);
         cairo_pattern_add_color_stop_rgba(wall, 0, lit.r, lit.g, lit.b, 0.95);
         cairo_pattern_add_color_stop_rgba(wall, 1, lit.r, lit.g, lit.b, 0);
         cairo_rectangle(cr, std::min(x0, x0 - side * reach), 0, reach, H);
         cairo_set_source(cr, wall);
         cairo_fill(cr);
         cairo_pattern_destroy(wall);
+        cairo_pop_group_to_source(cr);
+        cairo_pattern_t* down = fadeMask(0, gy, 0, gy + mouth * 0.8, 1, 0);
+        cairo_mask(cr, down);
+        cairo_pattern_destroy(down);
     }
     // roots of the grass and the reeds hanging from the far lip down the
     // cut earth, ending in the dark
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    for (int i = 0; i < 18; ++i) {
-        const double x = left + (right - left) * (0.05 + 0.9 * (i + 0.6 * rnd(seed, 400 + i)) / 18);
-        const double y0 = farAt(x), len = mouth * (0.18 + 0.32 * rnd(seed, 420 + i));
-        const double sway = (rnd(seed, 440 + i) - 0.5) * 4 * u;
+    // (all dark: pale ones, evenly spaced, read as the boards of a crate)
+    for (int i = 0; i < 7; ++i) {
+        const double x = left + (right - left) * (0.05 + 0.9 * (i + 0.9 * rnd(seed, 400 + i)) / 7);
+        const double y0 = farAt(x), len = mouth * (0.15 + 0.4 * rnd(seed, 420 + i));
+        const double sway = (rnd(seed, 440 + i) - 0.5) * 5 * u;
         cairo_new_path(cr);
         cairo_move_to(cr, x, y0);
         cairo_curve_to(cr, x + sway, y0 + len * 0.4, x - sway, y0 + len * 0.7, x + sway * 0.5, y0 + len);
-        setCol(cr, i % 3 == 0 ? light(g.earth, 0.35) : dark(g.earth, 0.65));
-        cairo_set_line_width(cr, std::max(1.0, (i % 3 == 0 ? 0.8 : 0.6) * u));
+        setCol(cr, dark(g.earth, 0.6));
+        cairo_set_line_width(cr, std::max(1.0, 0.6 * u));
         cairo_stroke(cr);
     }
-    // the peat the dead rise out of, filling the hollow (over the roots) to the line the
-    // hunter walks on, the dark of its depth below
-    drawMud(
-        p, g, seed, gy + 0.8 * u, [&](double) { return gy + depth; }, left, right, 0.5);
+    // the shadow the near lip throws into the hole just over its edge
+    cairo_new_path(cr);
+    for (int i = 0; i <= n; ++i) {
+        const double x = left + (right - left) * i / n;
+        i == 0 ? cairo_move_to(cr, x, lipAt(x) - 0.5 * u) : cairo_line_to(cr, x, lipAt(x) - 0.5 * u);
+    }
+    setCol(cr, alpha(dark(g.deep, 0.5), 0.6));
+    cairo_set_line_width(cr, 1.6 * u);
+    cairo_stroke(cr);
     cairo_restore(cr);
     // the far lip's edge: the grass's own green, a few blades hanging over
     // the dark
@@ -402,36 +435,36 @@ void drawSwampMouth(const Pen& p, const PitGround& g, uint32_t seed, double gy, 
         setCol(cr, i % 2 ? g.surface : dark(g.surface, 0.8));
         cairo_fill(cr);
     }
-    // the near lip: a roll of turned earth along the opening's foot, lit on
-    // top, with the bank's grass standing up in front of it
+    // the near lip: the bank's grass from the opening's front edge down to
+    // the frame's foot, a shade darker along the edge where it turns over
+    // into the hole (no lit earth there: a pale roll along the front read as
+    // the lit edge of a raised slab)
     cairo_new_path(cr);
-    const int n = 48;
     for (int i = 0; i <= n; ++i) {
         const double x = left + (right - left) * i / n;
-        const double y = std::max(farAt(x), nearAt(x)) - depth * 0.05;
-        i == 0 ? cairo_move_to(cr, x, y) : cairo_line_to(cr, x, y);
+        i == 0 ? cairo_move_to(cr, x, lipAt(x)) : cairo_line_to(cr, x, lipAt(x));
     }
-    for (int i = n; i >= 0; --i) {
-        const double x = left + (right - left) * i / n;
-        cairo_line_to(cr, x, std::max(farAt(x), nearAt(x)) + depth * 0.1);
-    }
+    cairo_line_to(cr, right, H);
+    cairo_line_to(cr, left, H);
     cairo_close_path(cr);
-    // (it thins out toward the ends, where the opening climbs to the lips:
-    // the roll stood there as a lit brown column between the grass and the
-    // mud)
+    // (the level's band's own green down to the frame's foot, over the
+    // trodden mud; it fades out only toward the ends, where the opening
+    // climbs to the lips and the trodden mud round the mouth takes over)
     cairo_push_group(cr);
-    vgrad(cr, gy + mouth - depth * 0.05, gy + mouth + depth * 0.1, light(g.earth, 0.2), dark(g.earth, 0.8));
+    vgradStops(cr, gy + mouth - 2 * u, gy + mouth + 6 * u, {{0, dark(g.surface, 0.75)}, {1, g.surface}});
     cairo_fill(cr);
     cairo_pop_group_to_source(cr);
     cairo_pattern_t* ends = cairo_pattern_create_linear(left, 0, right, 0);
-    for (const auto& [at, a] : {std::pair{0.0, 0.0}, {0.14, 1.0}, {0.86, 1.0}, {1.0, 0.0}})
+    for (const auto& [at, a] : {std::pair{0.0, 0.0}, {0.1, 1.0}, {0.9, 1.0}, {1.0, 0.0}})
         cairo_pattern_add_color_stop_rgba(ends, at, 0, 0, 0, a);
     cairo_mask(cr, ends);
     cairo_pattern_destroy(ends);
-    for (int i = 0; i < 60; ++i) {
-        const double x = left + (right - left) * (i + rnd(seed, 520 + i)) / 60;
-        const double foot = std::max(farAt(x), nearAt(x)) + depth * 0.14;
-        const double tip = foot - depth * (0.1 + 0.12 * rnd(seed, 600 + i));
+    // and its blades standing up in front of the edge, their tips over the
+    // dark
+    for (int i = 0; i < 64; ++i) {
+        const double x = left + (right - left) * (i + rnd(seed, 520 + i)) / 64;
+        const double foot = lipAt(x) + depth * 0.16;
+        const double tip = lipAt(x) - depth * (0.02 + 0.025 * rnd(seed, 600 + i));
         const double lean = (rnd(seed, 680 + i) - 0.5) * 3 * u, half = 1.1 * u;
         cairo_new_path(cr);
         cairo_move_to(cr, x - half, foot);

@@ -18,10 +18,14 @@ void mossTuft(const Pen& p, double x, double y, double rx, double ry, const Col&
 }
 
 // The bank is drawn in points from the block's end (x 0) at the grass's top
-// (y 0); the floor's grass starts 125 points lower. Its grass shoulder
-// rounds over the block's own corner, which it covers, and droops over a
-// short eroded face with roots hanging out of it; under that the fallen
-// earth lies in a heap that slopes out to the floor.
+// (y 0); the floor's grass starts 125 points lower. It is one piece of earth
+// with the block: its grass shoulder rounds over the block's own corner,
+// which it covers, and the earth front's edge runs on from under the
+// shoulder down a slope to the floor, as the side of a real bank does. Its
+// earth is the block's earth, shaded alike row for row, lit only along the
+// slope's face, with a few stones bedded in it and tufts on it. (An upright
+// face under the shoulder with a lighter heap of fallen earth against it
+// read as a slope piece glued to a flat cliff.)
 void drawSwampBankEnd(const Pen& p, uint32_t seed) {
     const Theme& t = themeNamed("swamp");
     cairo_t* cr = p.cr;
@@ -29,26 +33,33 @@ void drawSwampBankEnd(const Pen& p, uint32_t seed) {
     constexpr double floorY = 125, band = 36, kFoot = 175;
     cairo_save(cr);
     cairo_scale(cr, u, u);
-    // The heap's toe in front of the floor's grass band, from where the heap
-    // meets the floor's grass down past the band's foot (40 points under
-    // its top), so the band ends against a slope of fallen earth and not
-    // in a straight upright edge against the block's foot.
-    auto toe = [&](bool start) {
-        if (start) cairo_move_to(cr, 124, floorY + 1);
+    // The slope's face from under the shoulder to where it meets the floor's
+    // grass, and the toe in front of the floor's grass band down past the
+    // band's foot (40 points under its top), so the band ends against the
+    // slope and not in an upright edge against the block's foot.
+    auto slope = [&] {
+        cairo_curve_to(cr, 28, 32, 40, 56, 56, 76);
+        cairo_curve_to(cr, 72, 96, 96, 116, 124, floorY + 1);
+    };
+    auto toe = [&] {
         cairo_curve_to(cr, 84, floorY + 6, 46, floorY + 20, 30, floorY + 38);
         cairo_curve_to(cr, 24, floorY + 44, 20, kFoot - 3, 18, kFoot);
     };
-    // the bank's outline: the shoulder, the face, then the heap down to the floor
+    // the face's row at x (its points along the slope, for what lies on it)
+    auto faceAt = [](double x) {
+        static const double pts[][2] = {{18, 16}, {28, 32}, {40, 50}, {56, 76}, {78, 100}, {100, 116}, {124, 126}};
+        int i = 0;
+        while (i < 5 && x > pts[i + 1][0]) ++i;
+        const double k = std::clamp((x - pts[i][0]) / (pts[i + 1][0] - pts[i][0]), 0.0, 1.0);
+        return pts[i][1] + (pts[i + 1][1] - pts[i][1]) * k;
+    };
     auto outline = [&] {
         cairo_new_path(cr);
         cairo_move_to(cr, 0, 0);
         cairo_line_to(cr, 2, 0);
-        cairo_arc(cr, 2, 14, 14, -M_PI / 2, -0.2);
-        cairo_curve_to(cr, 16, 24, 13, 30, 13.5, 36);
-        cairo_curve_to(cr, 14, 42, 15, 46, 18, 50);
-        cairo_curve_to(cr, 30, 66, 44, 88, 70, 104);
-        cairo_curve_to(cr, 90, 116, 108, 121, 124, floorY + 1);
-        toe(false);
+        cairo_curve_to(cr, 10, 0, 16, 6, 18, 16);
+        slope();
+        toe();
         cairo_line_to(cr, 0, kFoot);
         cairo_close_path(cr);
     };
@@ -58,90 +69,72 @@ void drawSwampBankEnd(const Pen& p, uint32_t seed) {
     cairo_rectangle(cr, 0, 0, 130, kFoot);
     vgrad(cr, band, 222, t.soil, dark(t.soil, 0.85));
     cairo_fill(cr);
-    // the heap of fallen earth: looser and lighter than the bank behind it,
-    // lit along its slope
+    // the slope's face catching the light, fading into the earth inward
     cairo_new_path(cr);
-    cairo_move_to(cr, 15, 46);
-    cairo_curve_to(cr, 30, 66, 44, 88, 70, 104);
-    cairo_curve_to(cr, 90, 116, 108, 121, 124, floorY + 1);
-    toe(false);
-    cairo_line_to(cr, 0, kFoot);
-    cairo_line_to(cr, 0, 70);
-    cairo_curve_to(cr, 6, 60, 10, 52, 15, 46);
-    cairo_close_path(cr);
-    setCol(cr, mix(t.soil, hex(0x8a6a48), 0.3));
-    cairo_fill(cr);
-    cairo_new_path(cr);
-    cairo_move_to(cr, 16, 48);
-    cairo_curve_to(cr, 30, 66, 44, 88, 70, 104);
-    cairo_curve_to(cr, 90, 116, 108, 121, 124, floorY + 1);
-    setCol(cr, mix(t.soil, hex(0xb08a60), 0.45));
-    cairo_set_line_width(cr, 4);
+    cairo_move_to(cr, 18, 16);
+    slope();
+    setCol(cr, alpha(mix(t.soil, hex(0xb08a60), 0.35), 0.7));
+    cairo_set_line_width(cr, 7);
     cairo_stroke(cr);
-    // clods and stones in the heap, larger toward its foot
-    for (int i = 0; i < 11; ++i) {
-        const double k = rnd(seed, i);
-        const double x = 12 + 100 * k;
-        const double surface = 50 + 75 * std::pow(k, 0.75);
-        const double y = surface + 5 + 14 * rnd(seed, i + 20);
-        const double r = 2.5 + 4 * rnd(seed, i + 40) * (0.5 + k);
-        const bool stone = i % 3 == 0;
+    cairo_new_path(cr);
+    cairo_move_to(cr, 18, 16);
+    slope();
+    setCol(cr, alpha(mix(t.soil, hex(0xb08a60), 0.55), 0.8));
+    cairo_set_line_width(cr, 2.5);
+    cairo_stroke(cr);
+    // a few stones bedded in the earth under the face, larger toward its foot
+    for (int i = 0; i < 6; ++i) {
+        const double k = (i + 0.3 + 0.4 * rnd(seed, i)) / 6;
+        const double x = 24 + 92 * k;
+        const double y = faceAt(x) + 6 + 10 * rnd(seed, i + 20);
+        const double r = 1.8 + 2.5 * rnd(seed, i + 40) * (0.5 + k);
+        const bool stone = i % 2 == 0;
         oval(cr, x, y, r * 1.35, r);
-        setCol(cr, stone ? hex(0x7d766a) : dark(t.soil, 0.72));
-        cairo_fill_preserve(cr);
-        setCol(cr, stone ? hex(0x4c463e) : dark(t.soil, 0.5));
-        cairo_set_line_width(cr, 0.9);
-        cairo_stroke(cr);
+        setCol(cr, stone ? hex(0x6f685c) : dark(t.soil, 0.72));
+        cairo_fill(cr);
         if (stone) {
             oval(cr, x - r * 0.3, y - r * 0.35, r * 0.55, r * 0.3);
-            setCol(cr, hex(0xa8a090));
+            setCol(cr, alpha(hex(0xa8a090), 0.8));
             cairo_fill(cr);
         }
     }
-    // stones bedded in the face
-    for (int i = 0; i < 3; ++i) {
-        const double x = 3 + 7 * rnd(seed, i + 60), y = 40 + 18 * i + 6 * rnd(seed, i + 61);
-        oval(cr, x, y, 4.5, 3.2);
-        setCol(cr, hex(0x6f685c));
-        cairo_fill_preserve(cr);
-        setCol(cr, hex(0x403a33));
-        cairo_set_line_width(cr, 0.9);
-        cairo_stroke(cr);
-    }
-    // the grass band over the top, following the shoulder down
+    // the grass band over the top, following the shoulder round
     cairo_new_path(cr);
     cairo_move_to(cr, -1, -1);
     cairo_line_to(cr, 2, -1);
-    cairo_arc(cr, 2, 14, 15, -M_PI / 2, 0);
-    cairo_line_to(cr, 17, 30);
+    cairo_curve_to(cr, 11, -1, 17, 6, 19, 17);
+    cairo_line_to(cr, 20, 24);
     for (int i = 0; i <= 6; ++i) {
-        const double x = 14 - 14.0 * i / 6;
-        cairo_line_to(cr, x, (i & 1) ? 26 + 6 * rnd(seed, 80 + i) : band * 0.95);
+        const double x = 16 - 16.0 * i / 6;
+        cairo_line_to(cr, x, (i & 1) ? 24 + 6 * rnd(seed, 80 + i) : band * 0.95);
     }
     cairo_close_path(cr);
     setCol(cr, t.surface);
     cairo_fill(cr);
     cairo_new_path(cr);
-    cairo_arc(cr, 2, 14, 14, -M_PI / 2, -0.3);
+    cairo_move_to(cr, 0, 0);
+    cairo_line_to(cr, 2, 0);
+    cairo_curve_to(cr, 9, 0, 14, 4, 16.5, 11);
     setCol(cr, light(t.surface, 0.3));
     cairo_set_line_width(cr, 6);
     cairo_stroke(cr);
     cairo_reset_clip(cr);
-    // roots hanging out of the face under the grass
+    // roots hanging out of the face under the grass, down over the slope
+    // (which leans out under them, so they lie on its earth)
     for (int i = 0; i < 4; ++i) {
-        const double y0 = 32 + 5 * i + 3 * rnd(seed, 90 + i);
-        const double len = 9 + 9 * rnd(seed, 95 + i);
+        const double x0 = 18 + 2.5 * i, y0 = faceAt(x0) + 1;
+        const double len = 8 + 8 * rnd(seed, 95 + i);
         cairo_new_path(cr);
-        cairo_move_to(cr, 12, y0);
-        cairo_curve_to(cr, 12 + len * 0.5, y0 + 1, 13 + len * 0.8, y0 + len * 0.4, 12 + len * 0.7, y0 + len);
+        cairo_move_to(cr, x0, y0);
+        cairo_curve_to(cr, x0 + len * 0.2, y0 + len * 0.3, x0 + len * 0.3, y0 + len * 0.7, x0 + len * 0.25, y0 + len);
         setCol(cr, hex(0x3a281a));
-        cairo_set_line_width(cr, 2.4 - 0.35 * i);
+        cairo_set_line_width(cr, 2.2 - 0.35 * i);
         cairo_stroke_preserve(cr);
         setCol(cr, hex(0x9c7a56));
-        cairo_set_line_width(cr, 1.1 - 0.15 * i);
+        cairo_set_line_width(cr, 1.0 - 0.15 * i);
         cairo_stroke(cr);
     }
-    // grass curling over the shoulder, and tufts sprouting on the heap
+    // grass curling over the shoulder, and tufts sprouting on the slope
     auto blade = [&](double x, double y, double dx, double dy, double bend, const Col& c) {
         cairo_new_path(cr);
         cairo_move_to(cr, x - 1.4, y);
@@ -152,14 +145,14 @@ void drawSwampBankEnd(const Pen& p, uint32_t seed) {
         cairo_fill(cr);
     };
     for (int i = 0; i < 7; ++i) {
-        const double a = -M_PI / 2 + (M_PI / 2) * (i + 0.5) / 7;
-        const double x = 2 + 14 * std::cos(a), y = 14 + 14 * std::sin(a);
+        const double k = (i + 0.5) / 7;
+        const double x = 2 + 16 * k, y = faceAt(std::max(18.0, x)) * k * k;
         blade(x, y, 6 + 4 * rnd(seed, 100 + i), 8 + 10 * rnd(seed, 110 + i), 5,
               i % 2 ? dark(t.surface, 0.8) : light(t.surface, 0.1));
     }
     for (int i = 0; i < 5; ++i) {
         const double k = 0.12 + 0.8 * (i + rnd(seed, 120 + i) * 0.6) / 5;
-        const double x = 16 + 110 * k, y = 50 + 75 * std::pow(k, 0.75) + 1;
+        const double x = 26 + 96 * k, y = faceAt(x) + 1;
         for (int b = -1; b <= 1; ++b)
             blade(x + 2 * b, y, 3 * b, -(6 + 5 * rnd(seed, 130 + i + b)), 0.5 * b,
                   b == 0 ? t.surface : dark(t.surface, 0.85));
@@ -171,7 +164,7 @@ void drawSwampBankEnd(const Pen& p, uint32_t seed) {
         blade(x, y + 2, 2 * (rnd(seed, 180 + i) - 0.5), -(6 + 6 * rnd(seed, 190 + i)), 0.3,
               i % 2 ? t.surface : dark(t.surface, 0.85));
     }
-    // the floor's grass growing up over the heap's foot
+    // the floor's grass growing up over the slope's foot
     for (int i = 0; i < 12; ++i) {
         const double x = 20 + 9 * i + 3 * rnd(seed, 140 + i);
         blade(x, floorY + 2, 2 * (rnd(seed, 150 + i) - 0.5), -(5 + 5 * rnd(seed, 160 + i)), 0.3,
