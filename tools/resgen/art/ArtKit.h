@@ -470,6 +470,8 @@ struct SwampEarth {
     std::vector<SwampStratum> strata;
 };
 void paintSwampEarth(cairo_t* cr, const SwampEarth& s);
+// The raised bank's strata, which its end piece carries on at the same heights.
+const std::vector<SwampStratum>& swampBankStrata();
 void drawSwampBlock(const Pen& p, const std::string& theme, uint32_t seed, bool slope);
 // The earth bank at the open end of a run of the swamp's flat blocks, drawn
 // out from the block's end at its grass's top (the game mirrors it for a

@@ -49,6 +49,11 @@ void softSwampStratum(cairo_t* cr, double w, Top top, double thick, const Col& c
 
 } // namespace
 
+const std::vector<SwampStratum>& swampBankStrata() {
+    static const std::vector<SwampStratum> strata = {{64, 10, 3, 0, true}, {30, 12, 4, 1, false}, {-26, 5, 2, 2, true}};
+    return strata;
+}
+
 Col swampEarthAt(double h) {
     constexpr int n = sizeof(kSwampEarthStops) / sizeof(kSwampEarthStops[0]);
     if (h >= kSwampEarthStops[0].h) return hex(kSwampEarthStops[0].colour);
@@ -302,23 +307,8 @@ void drawSwampBlock(const Pen& p, const std::string& theme, uint32_t seed, bool 
     cairo_push_group(cr);
     // the earth in section, darker and cooler with depth; its strata repeat
     // with the 200-point grid and its roots and stones keep off the sides
-    paintSwampEarth(cr, {W,
-                         0,
-                         fadeTo,
-                         168,
-                         ox,
-                         200,
-                         surface,
-                         band,
-                         fadeFrom - 12,
-                         1000,
-                         false,
-                         24,
-                         seed,
-                         8,
-                         16,
-                         6,
-                         {{64, 10, 3, 0, true}, {30, 12, 4, 1, false}, {-26, 5, 2, 2, true}}});
+    paintSwampEarth(cr, {W, 0, fadeTo, 168, ox, 200, surface, band, fadeFrom - 12, 1000, false, 24, seed, 8, 16, 6,
+                         swampBankStrata()});
     // the grass band: teeth along its lower edge every 50 points of the grid
     auto teeth = [&](double c) {
         const double k = std::fabs(std::fmod(c - ox + 5000, 50.0) - 25) / 25; // 1 at the grid, 0 halfway

@@ -65,10 +65,12 @@ void drawSwampBankEnd(const Pen& p, uint32_t seed) {
     };
     outline();
     cairo_clip(cr);
-    // the soil, darkening with depth as the block's does
-    cairo_rectangle(cr, 0, 0, 130, kFoot);
-    vgrad(cr, band, 222, t.soil, dark(t.soil, 0.85));
-    cairo_fill(cr);
+    // The earth in section, painted as the block's with the same strata at
+    // the same heights (row 0 is the block's grass top, 140 points over the
+    // floor's line); the block's strata waves are at their crest where its
+    // body ends, which is this frame's column 0, so the layers run on.
+    paintSwampEarth(cr, {130, 0, kFoot, 140, 0, 200, [&](double x) { return x <= 18 ? 0.0 : faceAt(x) - 18; }, band,
+                         kFoot - 10, 1000, false, 24, seed, 3, 6, 0, swampBankStrata()});
     // the slope's face catching the light, fading into the earth inward
     cairo_new_path(cr);
     cairo_move_to(cr, 18, 16);
