@@ -408,8 +408,23 @@ void drawSwampMouth(const Pen& p, const PitGround& g, uint32_t seed, double gy, 
     cairo_set_line_width(cr, 1.6 * u);
     cairo_stroke(cr);
     cairo_restore(cr);
-    // the far lip's edge: the grass's own green, a few blades hanging over
-    // the dark
+    // the far lip's edge: the lawn's own green from over the ground line
+    // down over the opening's top in a ragged fringe of tufts (the ground's
+    // edge left bare there ran along the lip as a dark outline, the lit top
+    // of a log), with a few longer blades hanging over the dark
+    const int tufts = std::max(12, static_cast<int>((right - left) / (3.2 * u)));
+    cairo_new_path(cr);
+    cairo_move_to(cr, left, gy - 0.5 * u);
+    for (int i = 0; i <= 2 * tufts; ++i) {
+        const double x =
+            left + (right - left) * std::clamp((i + 0.6 * (rnd(seed, 3000 + i) - 0.5)) / (2 * tufts), 0.0, 1.0);
+        const double hang = i % 2 ? (1.2 + 1.5 * rnd(seed, 3300 + i)) * u : (0.3 + 0.5 * rnd(seed, 3300 + i)) * u;
+        cairo_line_to(cr, x, farAt(x) + hang);
+    }
+    cairo_line_to(cr, right, gy - 0.5 * u);
+    cairo_close_path(cr);
+    vgradStops(cr, gy, gy + depth * 0.12, {{0, g.surface}, {0.4, g.surface}, {1, dark(g.surface, 0.65)}});
+    cairo_fill(cr);
     for (int i = 0; i < 16; ++i) {
         const double x = left + (right - left) * (0.04 + 0.92 * (i + rnd(seed, 460 + i)) / 16);
         const double y = farAt(x) - 0.5 * u, len = depth * (0.05 + 0.06 * rnd(seed, 480 + i));
