@@ -4554,7 +4554,10 @@ TEST_F(LevelGroundLooks, TheLagoonsNearFloorHasALitLipAlongTheWalkingLine) {
 // (2 to 8 points lower) the bank's grass stands over the hole's front edge:
 // green over red by 20 of 255 or more in three of four of those pixels. The
 // pit's lit peat ended along its front in a pale brown roll, the lit edge of
-// a raised slab.
+// a raised slab. No dark line runs down the far wall: in no column are 4 or
+// more of the rows from 3 to 14 points under the line darker by 12 of 255
+// than both columns 2 points to either side (roots hanging down the wall
+// evenly read as the joints of boards or the cracks in a log's bark).
 TEST_F(LevelGroundLooks, TheSwampsPitGoesDownIntoTheGroundUnderTheBanksGrass) {
     const int levels[] = {5, 18};
     int pits = 0;
@@ -4599,7 +4602,8 @@ TEST_F(LevelGroundLooks, TheSwampsPitGoesDownIntoTheGroundUnderTheBanksGrass) {
                     if (count > 100) grass = std::max(grass, sum / count);
                 }
                 if (grass <= 0) continue;
-                int columns = 0, deep = 0, dark = 0, fronted = 0, under = 0;
+                int columns = 0, deep = 0, dark = 0, fronted = 0, under = 0, lined = 0;
+                const int apart = std::max(2, 2 * perPoint);
                 for (int x = c0; x <= c1; ++x) {
                     const float at = levelXOfColumn(space, x);
                     if (std::any_of(hollows.begin(), hollows.end(), [&](const Sprite* hollow) {
@@ -4612,6 +4616,15 @@ TEST_F(LevelGroundLooks, TheSwampsPitGoesDownIntoTheGroundUnderTheBanksGrass) {
                         if (brightnessOf(pixelIn(rgba, width, x, y)) < brightnessOf(pixelIn(rgba, width, x, darkest)))
                             darkest = y;
                     ++columns;
+                    if (x - apart >= 0 && x + apart < width) {
+                        int rows = 0;
+                        for (int y = rowAt(3); y <= std::min(height - 1, rowAt(14)); ++y) {
+                            const double here = brightnessOf(pixelIn(rgba, width, x, y));
+                            rows += here + 12 <= std::min(brightnessOf(pixelIn(rgba, width, x - apart, y)),
+                                                          brightnessOf(pixelIn(rgba, width, x + apart, y)));
+                        }
+                        lined += rows >= 4 * perPoint;
+                    }
                     deep += darkest >= rowAt(12);
                     dark += brightnessOf(pixelIn(rgba, width, x, darkest)) <= grass / 3;
                     for (int y = darkest + 2 * perPoint; y <= darkest + 8 * perPoint && y < height; ++y) {
@@ -4628,6 +4641,8 @@ TEST_F(LevelGroundLooks, TheSwampsPitGoesDownIntoTheGroundUnderTheBanksGrass) {
                                                   << " of " << columns << " columns, grass " << grass;
                 EXPECT_GE(fronted * 4, under * 3) << "no grass over the front edge of the pit at x " << box.getMinX()
                                                   << ": " << fronted << " of " << under << " pixels";
+                EXPECT_EQ(lined, 0) << "dark lines run down the far wall of the pit at x " << box.getMinX() << " in "
+                                    << lined << " columns";
             }
         keepForALook("swamp_pit_down_" + std::to_string(number), rgba, width, height);
     }

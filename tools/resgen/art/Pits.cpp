@@ -305,7 +305,9 @@ void drawSlush(const Pen& p, const PitGround& ground, uint32_t seed, double top,
 // The swamp's pit seen from the side in its grass bank, a little from above:
 // an opening dug down into the band from lip to lip. Across its top the far
 // lip is the grass's edge with the cut earth of the far wall under it, lit
-// where it faces the light, roots hanging from it; the wall shades down into
+// where it faces the light (no roots hanging down it: dark lines spaced
+// along the wall read as the joints of boards or a log's bark); the wall
+// shades down into
 // the dark, darkest at the foot where the near bank hides the floor. At the
 // ends the walls' earth shows slanting in. The near lip is the bank's grass
 // standing over the opening's front edge, its blades reaching up into the
@@ -396,21 +398,6 @@ void drawSwampMouth(const Pen& p, const PitGround& g, uint32_t seed, double gy, 
         cairo_mask(cr, down);
         cairo_pattern_destroy(down);
     }
-    // roots of the grass and the reeds hanging from the far lip down the
-    // cut earth, ending in the dark
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    // (all dark: pale ones, evenly spaced, read as the boards of a crate)
-    for (int i = 0; i < 7; ++i) {
-        const double x = left + (right - left) * (0.05 + 0.9 * (i + 0.9 * rnd(seed, 400 + i)) / 7);
-        const double y0 = farAt(x), len = mouth * (0.15 + 0.4 * rnd(seed, 420 + i));
-        const double sway = (rnd(seed, 440 + i) - 0.5) * 5 * u;
-        cairo_new_path(cr);
-        cairo_move_to(cr, x, y0);
-        cairo_curve_to(cr, x + sway, y0 + len * 0.4, x - sway, y0 + len * 0.7, x + sway * 0.5, y0 + len);
-        setCol(cr, dark(g.earth, 0.6));
-        cairo_set_line_width(cr, std::max(1.0, 0.6 * u));
-        cairo_stroke(cr);
-    }
     // the shadow the near lip throws into the hole just over its edge
     cairo_new_path(cr);
     for (int i = 0; i <= n; ++i) {
@@ -421,8 +408,23 @@ void drawSwampMouth(const Pen& p, const PitGround& g, uint32_t seed, double gy, 
     cairo_set_line_width(cr, 1.6 * u);
     cairo_stroke(cr);
     cairo_restore(cr);
-    // the far lip's edge: the grass's own green, a few blades hanging over
-    // the dark
+    // the far lip's edge: the lawn's own green from over the ground line
+    // down over the opening's top in a ragged fringe of tufts (the ground's
+    // edge left bare there ran along the lip as a dark outline, the lit top
+    // of a log), with a few longer blades hanging over the dark
+    const int tufts = std::max(12, static_cast<int>((right - left) / (3.2 * u)));
+    cairo_new_path(cr);
+    cairo_move_to(cr, left, gy - 0.5 * u);
+    for (int i = 0; i <= 2 * tufts; ++i) {
+        const double x =
+            left + (right - left) * std::clamp((i + 0.6 * (rnd(seed, 3000 + i) - 0.5)) / (2 * tufts), 0.0, 1.0);
+        const double hang = i % 2 ? (1.2 + 1.5 * rnd(seed, 3300 + i)) * u : (0.3 + 0.5 * rnd(seed, 3300 + i)) * u;
+        cairo_line_to(cr, x, farAt(x) + hang);
+    }
+    cairo_line_to(cr, right, gy - 0.5 * u);
+    cairo_close_path(cr);
+    vgradStops(cr, gy, gy + depth * 0.12, {{0, g.surface}, {0.4, g.surface}, {1, dark(g.surface, 0.65)}});
+    cairo_fill(cr);
     for (int i = 0; i < 16; ++i) {
         const double x = left + (right - left) * (0.04 + 0.92 * (i + rnd(seed, 460 + i)) / 16);
         const double y = farAt(x) - 0.5 * u, len = depth * (0.05 + 0.06 * rnd(seed, 480 + i));
