@@ -93,6 +93,11 @@ constexpr float kHeapSpread = 70;
 // The gap's water goes on darkening under its surface piece down to this
 // far under it.
 constexpr float kChasmDarkening = 220;
+// The wet sand's colour under the gap's water, turning toward the water's
+// own at `k` (0 at the line, 1 at its deepest shade).
+gx::Color4F wetSandAt(float k) {
+    return gx::Color4F(0.36f - 0.3f * k, 0.27f - 0.05f * k, 0.17f + 0.08f * k, 1);
+}
 
 // The sand's texture laid over a face's body stops this far inside its
 // edge, where the face's shade shows it is cut, and starts this far under
@@ -231,7 +236,8 @@ void Catch_beach::addWetFaces(const Chasm& chasm, float surface, float floor) {
         const float under = (depth + next) / 2 - line;
         // the wet sand turns toward the water's colour with depth
         const float k = std::clamp(under / kWetDeepest, 0.0f, 1.0f);
-        const gx::Color4F colour(0.36f - 0.3f * k, 0.27f - 0.05f * k, 0.17f + 0.08f * k, 0.45f + 0.3f * k);
+        gx::Color4F colour = wetSandAt(k);
+        colour.a = 0.45f + 0.3f * k;
         for (int c = 0; c < kColumns; ++c) {
             // each column further in from the edge a little less wet, the
             // wash reaching less high over the line there: the wet patch
@@ -279,8 +285,9 @@ void Catch_beach::addWetFaces(const Chasm& chasm, float surface, float floor) {
         // (the heap further out from the wall lies under more water: it
         // darkens faster than the wall's own wet band)
         const float a = 0.45f + 0.5f * k;
-        const gx::Color4F colour(sand.r * (1 - a) + (0.36f - 0.3f * k) * a, sand.g * (1 - a) + (0.27f - 0.05f * k) * a,
-                                 sand.b * (1 - a) + (0.17f + 0.08f * k) * a, 1);
+        const gx::Color4F wetSand = wetSandAt(k);
+        const gx::Color4F colour(sand.r * (1 - a) + wetSand.r * a, sand.g * (1 - a) + wetSand.g * a,
+                                 sand.b * (1 - a) + wetSand.b * a, 1);
         for (const bool leftFace : {true, false}) {
             const float side = leftFace ? 1.0f : -1.0f;
             const float from = leftFace ? chasm.left : chasm.right;
