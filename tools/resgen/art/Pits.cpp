@@ -307,9 +307,8 @@ void drawSlush(const Pen& p, const PitGround& ground, uint32_t seed, double top,
 // lip is the grass's edge with the cut earth of the far wall under it, lit
 // where it faces the light (no roots hanging down it: dark lines spaced
 // along the wall read as the joints of boards or a log's bark); the wall
-// shades down into
-// the dark, darkest at the foot where the near bank hides the floor. At the
-// ends the walls' earth shows slanting in. The near lip is the bank's grass
+// shades down into the dark, darkest at the foot where the near bank hides
+// the floor. At the ends the walls' earth shows slanting in. The near lip is the bank's grass
 // standing over the opening's front edge, its blades reaching up into the
 // dark, so the hole goes down into the bank. (A lit peat filling the mouth
 // to the brim with a pale roll along its front read as a slab of earth lying
