@@ -64,20 +64,33 @@ Col swampEarthAt(double h) {
     return hex(kSwampEarthStops[n - 1].colour);
 }
 
+namespace {
+
+// Fills the rows from `top` to `bottom`, `w` wide, with the earth's colour
+// at each row's height (`heightAt` of the share of the way down), sampled
+// at `stops` + 1 evenly spaced rows.
+template <class HeightAt>
+void fillSwampEarth(cairo_t* cr, double w, double top, double bottom, int stops, HeightAt heightAt) {
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, top, 0, bottom);
+    for (int i = 0; i <= stops; ++i) {
+        const Col c = swampEarthAt(heightAt(static_cast<double>(i) / stops));
+        cairo_pattern_add_color_stop_rgb(g, static_cast<double>(i) / stops, c.r, c.g, c.b);
+    }
+    cairo_rectangle(cr, 0, top, w, bottom - top);
+    cairo_set_source(cr, g);
+    cairo_fill(cr);
+    cairo_pattern_destroy(g);
+}
+
+} // namespace
+
 void paintSwampEarth(cairo_t* cr, const SwampEarth& s) {
     const Theme& t = themeNamed("swamp");
     const auto heightOf = [&](double row) { return s.hAt0 - row; };
     const auto rowOf = [&](double h) { return s.hAt0 - h; };
     // the earth's colour row by row
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, s.top, 0, s.bottom);
-    for (int i = 0; i <= 24; ++i) {
-        const Col c = swampEarthAt(heightOf(s.top + (s.bottom - s.top) * i / 24.0));
-        cairo_pattern_add_color_stop_rgb(g, i / 24.0, c.r, c.g, c.b);
-    }
-    cairo_rectangle(cr, 0, s.top, s.w, s.bottom - s.top);
-    cairo_set_source(cr, g);
-    cairo_fill(cr);
-    cairo_pattern_destroy(g);
+    fillSwampEarth(cr, s.w, s.top, s.bottom, 24,
+                   [&](double share) { return heightOf(s.top + (s.bottom - s.top) * share); });
     const auto wave = [&](double x, double amp, int salt) { return swampStratumWave(x - s.x0, s.period, amp, salt); };
     // the dark humus under the grass, following the ground's top
     softSwampStratum(
@@ -219,15 +232,7 @@ void drawSwampSolid(const Pen& p) {
     // its rows' height over the floor's line, in the level's points (it
     // hangs from 110 points over the line at twice its size)
     const auto heightOf = [&](double share) { return kSwampSolidTop - 2 * share * p.h / p.u; };
-    cairo_pattern_t* earth = cairo_pattern_create_linear(0, 0, 0, p.h);
-    for (int i = 0; i <= 32; ++i) {
-        const Col c = swampEarthAt(heightOf(i / 32.0));
-        cairo_pattern_add_color_stop_rgb(earth, i / 32.0, c.r, c.g, c.b);
-    }
-    cairo_rectangle(cr, 0, 0, p.w, p.h);
-    cairo_set_source(cr, earth);
-    cairo_fill(cr);
-    cairo_pattern_destroy(earth);
+    fillSwampEarth(cr, p.w, 0, p.h, 32, heightOf);
     // Under the pattern's foot (shown in a tall window) the peat goes on
     // with a soft paler layer and a darker one, each the same all along
     // its row as everything the level stretches.
