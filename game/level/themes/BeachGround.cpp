@@ -8,6 +8,7 @@
 #include "engine/scene/Sprite.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
 const theme::SlopeGroundLook& Catch_beach::groundLook() const {
@@ -78,18 +79,20 @@ constexpr float kChasmFoamFoot = 0.4f;
 // The sand of a face by the water is wet: darker from this far over the
 // water's line, where the wash reaches, ...
 constexpr float kWetOverLine = 14;
-// ... in a band this wide along the face's edge, soaking less far in from
-// it ...
+// ... in a band this wide along the face's edge at the line, and this much
+// wider at its deepest shade, soaking less far in from it ...
 constexpr float kWetWidth = 18;
+constexpr float kWetSoakDeeper = 30;
 // ... and darker and bluer down to this far under the line, seen through
 // more water.
 constexpr float kWetDeepest = 140;
 // The sand fallen from the walls heaps at their feet from this far under
-// the water's line, leaning out this far for each point it falls, out to
-// at most this far from the wall (the gap's middle third stays open water).
+// the water's line, leaning out this far for each point it falls at first,
+// flattening towards this far from the wall (the gap's middle third stays
+// open water).
 constexpr float kHeapUnderLine = 20;
 constexpr float kHeapLean = 0.8f;
-constexpr float kHeapSpread = 70;
+constexpr float kHeapSpread = 88;
 // The gap's water goes on darkening under its surface piece down to this
 // far under it.
 constexpr float kChasmDarkening = 220;
@@ -97,6 +100,29 @@ constexpr float kChasmDarkening = 220;
 // own at `k` (0 at the line, 1 at its deepest shade).
 gx::Color4F wetSandAt(float k) {
     return gx::Color4F(0.36f - 0.3f * k, 0.27f - 0.05f * k, 0.17f + 0.08f * k, 1);
+}
+// How thickly that colour lies over the sand at the wall's edge at `k`:
+// thin at the line, where the texture of the sand shows through it, and
+// thick deep down, where little light reaches.
+float wetEdgeAlphaAt(float k) {
+    return 0.45f + 0.45f * k;
+}
+
+// The cleft's far side: a wall of the same sand standing behind the gap,
+// its top this far under the lips where it meets the faces, sagging by this
+// much more towards the gap's middle, ragged by up to this much.
+constexpr float kFarWallUnderLips = 10;
+constexpr float kFarWallSag = 24;
+constexpr float kFarWallRagged = 5;
+// It stands back from the cliffs' positions by the faces' foot, where they
+// hide its sides.
+constexpr float kFarWallInset = 14;
+// A fixed scramble of a number into [0, 1): the far wall's ragged top is
+// drawn from the gap's own x, so that the level's random draws stay as they
+// were.
+float scramble(float v) {
+    const float s = std::sin(v * 12.9898f + 78.233f) * 43758.5453f;
+    return s - std::floor(s);
 }
 
 // The sand's texture laid over a face's body stops this far inside its
@@ -187,6 +213,7 @@ void Catch_beach::layChasmWater() {
         theme::addTo(water, deep);
         theme::addTo(_groundLayer, water, -1);
         chasm.water = water.get();
+        addFarWall(chasm, surface);
         // the water darkens on with depth under its surface piece, which
         // ends in one colour: stretched down alone it read as a tank of
         // one dark colour dropped in the gap
@@ -220,16 +247,15 @@ void Catch_beach::layChasmWater() {
 void Catch_beach::addWetFaces(const Chasm& chasm, float surface, float floor) {
     // Where a face goes down into the gap's water its sand is wet: a darker
     // band along the face's edge from where the wash reaches over the line,
-    // darker and cooler under it the deeper it lies, soaking in less far
-    // from the edge so that it has no straight inner side. The water itself
-    // lies behind the faces, so its edge is the faces' own.
+    // darker and cooler under it the deeper it lies, soaking further into
+    // the wall the deeper it lies and fading out inwards, so that it has no
+    // straight inner side. The water itself lies behind the faces, so its
+    // edge is the faces' own.
     auto* wet = gx::DrawNode::create();
     if (!wet) return;
     const float line = chasm.lips - surface;
     constexpr float kStep = 3;
-    // how wet each column of the band is, from the edge in
-    constexpr float kSoak[] = {1, 1, 0.85f, 0.6f, 0.35f, 0.15f};
-    constexpr int kColumns = static_cast<int>(std::size(kSoak));
+    constexpr int kColumns = 12;
     for (float depth = line - kWetOverLine; chasm.lips - depth > floor;) {
         // (under its deepest shade the band runs on in long steps)
         const float next = depth + (depth - line > kWetDeepest ? 10 * kStep : kStep);
@@ -237,17 +263,19 @@ void Catch_beach::addWetFaces(const Chasm& chasm, float surface, float floor) {
         // the wet sand turns toward the water's colour with depth
         const float k = std::clamp(under / kWetDeepest, 0.0f, 1.0f);
         gx::Color4F colour = wetSandAt(k);
-        colour.a = 0.45f + 0.3f * k;
+        colour.a = wetEdgeAlphaAt(k);
+        const float width = kWetWidth + kWetSoakDeeper * k;
         for (int c = 0; c < kColumns; ++c) {
-            // each column further in from the edge a little less wet, the
-            // wash reaching less high over the line there: the wet patch
-            // rounds off over the line instead of ending square
-            const float reach = kWetOverLine * (1 - 0.12f * static_cast<float>(c));
+            // each column further in from the edge less wet, the wash
+            // reaching less high over the line there: the wet patch rounds
+            // off over the line instead of ending square
+            const float in = static_cast<float>(c) / kColumns;
+            const float reach = kWetOverLine * (1 - 0.6f * in);
             const float over = std::clamp((under + reach) / (reach - 2), 0.0f, 1.0f);
             gx::Color4F shade = colour;
-            shade.a *= kSoak[c] * over;
+            shade.a *= (c == 0 ? 1.0f : std::pow(1 - in, 1.6f)) * over;
             if (!(shade.a > 0.005f)) continue;
-            const float in0 = kWetWidth * c / kColumns, in1 = kWetWidth * (c + 1) / kColumns;
+            const float in0 = width * c / kColumns, in1 = width * (c + 1) / kColumns;
             for (const bool leftFace : {true, false}) {
                 const float side = leftFace ? 1.0f : -1.0f;
                 const float from = leftFace ? chasm.left : chasm.right;
@@ -261,52 +289,68 @@ void Catch_beach::addWetFaces(const Chasm& chasm, float surface, float floor) {
         depth = next;
     }
     wet->setName("chasm wet faces");
-    _groundLayer->addChild(wet, 20);
+    _groundLayer->addChild(wet, 19);
 
     // Sand crumbled off the walls lies heaped at their feet under the
     // water, its slope leaning out into the gap from a little under the
-    // line, wet and seen through the water: the walls did not go straight
-    // down out of sight as a tank's sides do. Its top takes the colour the
-    // wet band has at that depth, so the two join without a seam; the
-    // middle of the gap stays open water.
+    // line and flattening as it goes down, wet and seen through the water:
+    // the walls did not go straight down out of sight as a tank's sides do.
+    // Where it leaves the wall it has the wet wall's own colour, so the wall
+    // and the heap are one mass of wet sand with no upright seam between
+    // them; out on its slope it sinks into the water's colour. The middle of
+    // the gap stays open water.
     auto* heap = gx::DrawNode::create();
     if (!heap) return;
     const auto spreadAt = [](float under) {
         const float t = under - kHeapUnderLine;
         if (!(t > 0)) return 0.0f;
-        // rounded where it leaves the wall, then a straight slope
-        return std::min(kHeapSpread, t < 12 ? kHeapLean * t * t / 24 : kHeapLean * (t - 6));
+        // rounded where it leaves the wall, then a slope that flattens out
+        // towards its widest
+        const float lean = t < 12 ? kHeapLean * t * t / 24 : kHeapLean * (t - 6);
+        return kHeapSpread * (1 - std::exp(-lean / kHeapSpread));
     };
     const gx::Color4F sand(0.85f, 0.71f, 0.42f, 1);
+    const gx::Color4F water(0.05f, 0.17f, 0.24f, 1);
+    const auto mixed = [](const gx::Color4F& x, const gx::Color4F& y, float t) {
+        return gx::Color4F(x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t, 1);
+    };
+    constexpr int kHeapColumns = 4;
     for (float depth = line + kHeapUnderLine; chasm.lips - depth > floor;) {
-        const float next = depth + (spreadAt(depth - line) >= kHeapSpread ? 10 * kStep : kStep);
+        const float next = depth + (depth - line > 2 * kWetDeepest ? 10 * kStep : kStep);
         const float under = (depth + next) / 2 - line;
         const float k = std::clamp(under / kWetDeepest, 0.0f, 1.0f);
-        // (the heap further out from the wall lies under more water: it
-        // darkens faster than the wall's own wet band)
-        const float a = 0.45f + 0.5f * k;
-        const gx::Color4F wetSand = wetSandAt(k);
-        const gx::Color4F colour(sand.r * (1 - a) + wetSand.r * a, sand.g * (1 - a) + wetSand.g * a,
-                                 sand.b * (1 - a) + wetSand.b * a, 1);
+        const gx::Color4F atWall = mixed(sand, wetSandAt(k), wetEdgeAlphaAt(k));
+        const float spreadA = spreadAt(depth - line), spreadB = spreadAt(next - line);
         for (const bool leftFace : {true, false}) {
             const float side = leftFace ? 1.0f : -1.0f;
             const float from = leftFace ? chasm.left : chasm.right;
-            // from a point inside the wall's edge, so no hairline of water
-            // shows between them
-            const float a0 = from + side * (faceInsetAt(depth) - 2), b0 = from + side * (faceInsetAt(next) - 2);
-            const gx::Vec2 slopeA(a0 + side * (2 + spreadAt(depth - line)), chasm.lips - depth);
-            const gx::Vec2 slopeB(b0 + side * (2 + spreadAt(next - line)), chasm.lips - next);
-            const gx::Vec2 band[] = {gx::Vec2(a0, chasm.lips - depth), slopeA, slopeB, gx::Vec2(b0, chasm.lips - next)};
-            heap->drawSolidPoly(band, 4, colour);
+            // from a little inside the wall's edge, by an uneven amount,
+            // over its shaded rim and the wet band's first columns (laid
+            // under the heap): no line of water or shade shows between them
+            const float intoA = 6 + 2 * std::sin(depth * 0.21f + chasm.left);
+            const float intoB = 6 + 2 * std::sin(next * 0.21f + chasm.left);
+            const float a0 = from + side * (faceInsetAt(depth) - intoA);
+            const float b0 = from + side * (faceInsetAt(next) - intoB);
+            for (int c = 0; c < kHeapColumns; ++c) {
+                const float f0 = static_cast<float>(c) / kHeapColumns, f1 = static_cast<float>(c + 1) / kHeapColumns;
+                const float xa0 = a0 + side * (intoA + spreadA) * f0, xa1 = a0 + side * (intoA + spreadA) * f1;
+                const float xb0 = b0 + side * (intoB + spreadB) * f0, xb1 = b0 + side * (intoB + spreadB) * f1;
+                const gx::Vec2 band[] = {gx::Vec2(xa0, chasm.lips - depth), gx::Vec2(xa1, chasm.lips - depth),
+                                         gx::Vec2(xb1, chasm.lips - next), gx::Vec2(xb0, chasm.lips - next)};
+                heap->drawSolidPoly(band, 4, mixed(atWall, water, (0.1f + 0.5f * k) * (f0 + f1) / 2));
+            }
             // the light from the surface on the heap's slope, fading with
             // depth
-            if (spreadAt(next - line) > 0 && k < 1)
-                heap->drawSegment(slopeA, slopeB, 0.7f, gx::Color4F(0.93f, 0.87f, 0.7f, 0.55f * (1 - k)));
+            if (spreadB > 0 && k < 1)
+                heap->drawSegment(gx::Vec2(a0 + side * (intoA + spreadA), chasm.lips - depth),
+                                  gx::Vec2(b0 + side * (intoB + spreadB), chasm.lips - next), 0.7f,
+                                  gx::Color4F(0.93f, 0.87f, 0.7f, 0.55f * (1 - k)));
         }
         depth = next;
     }
     // stones and lumps fallen with the sand, lying on its slope, placed by
-    // the gap's own x so that the level's random draws stay as they were
+    // the gap's own x so that the level's random draws stay as they were:
+    // lit on their tops, a shade darker than the heap under them
     for (int i = 0; i < 14; ++i) {
         const float h = std::fabs(std::sin(chasm.left * 0.013f + 12.9898f * static_cast<float>(i)));
         const float under = kHeapUnderLine + 14 + 9 * static_cast<float>(i) + 5 * h;
@@ -317,9 +361,94 @@ void Catch_beach::addWetFaces(const Chasm& chasm, float surface, float floor) {
         const float side = leftFace ? 1.0f : -1.0f;
         const float edge = (leftFace ? chasm.left : chasm.right) + side * faceInsetAt(line + under);
         const gx::Vec2 at(edge + side * spread * (0.35f + 0.55f * h), chasm.lips - line - under);
-        heap->drawSolidCircle(at, 1.2f + 1.6f * h, 0, 10, 1.4f, 1,
-                              gx::Color4F(0.3f - 0.2f * k, 0.25f - 0.1f * k, 0.18f - 0.04f * k, 0.75f));
+        const float r = 1.2f + 1.6f * h;
+        const gx::Color4F base = mixed(mixed(sand, wetSandAt(k), wetEdgeAlphaAt(k)), water, 0.35f + 0.3f * k);
+        heap->drawSolidCircle(at, r, 0, 10, 1.4f, 1, gx::Color4F(base.r, base.g, base.b, 0.8f));
+        heap->drawSolidCircle(at + gx::Vec2(0, 0.5f * r), 0.55f * r, 0, 8, 1.4f, 1,
+                              gx::Color4F(0.9f, 0.84f, 0.68f, 0.35f * (1 - k)));
     }
     heap->setName("chasm fallen sand");
-    _groundLayer->addChild(heap, 19);
+    _groundLayer->addChild(heap, 20);
+}
+
+void Catch_beach::addFarWall(const Chasm& chasm, float surface) {
+    // Without it the sky and the far sea showed from the lips down to the
+    // water through the middle of the ground, as through a hole cut in the
+    // picture. The far wall is the cleft's other side: the same sand, its
+    // grains and layers smaller for the distance, in the cleft's shade and a
+    // little hazed; its top ragged and lower than the lips, uneven along the
+    // gap. Drawn only: nothing stands on it.
+    const float left = chasm.left + kFarWallInset, right = chasm.right - kFarWallInset;
+    const float width = right - left;
+    if (!(width > 0) || !_groundLayer) return;
+    const float seed = scramble(chasm.left * 0.01f);
+    // bites broken out of the top, of scrambled lengths and depths
+    struct Bite {
+        float from, length, depth;
+    };
+    std::vector<Bite> bites;
+    for (float x = left + 3 * seed; x < right;) {
+        const float h = scramble(x * 0.1f + seed);
+        const float length = 4 + 12 * h;
+        bites.push_back({x, length, 1 + kFarWallRagged * scramble(x * 0.07f + 3 * seed)});
+        x += length + 1 + 6 * scramble(x * 0.13f + 5 * seed);
+    }
+    std::vector<gx::Vec2> top;
+    constexpr float kStep = 2;
+    const int steps = static_cast<int>(std::ceil(width / kStep));
+    for (int i = 0; i <= steps; ++i) {
+        const float x = left + width * static_cast<float>(i) / static_cast<float>(steps);
+        const float t = (x - left) / width;
+        // lower towards the middle, in two uneven humps
+        const float sag =
+            kFarWallSag * std::sin(3.14159265f * t) * (0.65f + 0.35f * std::sin(6.2831853f * (1.4f * t + seed)));
+        float bite = 0;
+        for (const Bite& b : bites)
+            if (x > b.from && x < b.from + b.length)
+                bite = std::max(bite, b.depth * std::sin(3.14159265f * (x - b.from) / b.length));
+        top.emplace_back(x, chasm.lips - kFarWallUnderLips - sag - bite);
+    }
+    const float bottom = surface - kChasmSurfaceHeight;
+    // (laid out in the wall's own smaller scale)
+    constexpr float kFar = 0.7f;
+    std::vector<gx::Vec2> scaledTop;
+    for (const gx::Vec2& p : top) scaledTop.push_back(p / kFar);
+    gx::Node* wall = theme::textureUnderSurface(groundLook().textureFrame, groundLook().emptyFrame, scaledTop,
+                                                bottom / kFar, "chasm far wall");
+    if (!wall) return;
+    wall->setScale(kFar);
+    auto* shade = gx::DrawNode::create();
+    if (shade) {
+        // the cleft's shade deepening towards the water, under a haze of the
+        // sea's blue that is thickest high up, where it meets the sky
+        float highest = bottom;
+        for (const gx::Vec2& p : top) highest = std::max(highest, p.y);
+        constexpr int kBands = 24;
+        for (int i = 0; i < kBands; ++i) {
+            const float y1 = highest - (highest - surface) * i / kBands;
+            const float y0 = i + 1 == kBands ? bottom : highest - (highest - surface) * (i + 1) / kBands;
+            const float k = (i + 0.5f) / kBands;
+            shade->drawSolidRect(gx::Vec2(left, y0) / kFar, gx::Vec2(right, y1) / kFar,
+                                 gx::Color4F(0.3f, 0.18f, 0.08f, 0.3f + 0.3f * k));
+            shade->drawSolidRect(gx::Vec2(left, y0) / kFar, gx::Vec2(right, y1) / kFar,
+                                 gx::Color4F(0.6f, 0.76f, 0.9f, 0.2f - 0.1f * k));
+        }
+        // the sun on the top's broken edge, and the shadow the edge casts
+        // just under it
+        for (size_t i = 0; i + 1 < top.size(); ++i) {
+            const gx::Vec2 a = top[i] / kFar, b = top[i + 1] / kFar;
+            shade->drawSegment(a - gx::Vec2(0, 2), b - gx::Vec2(0, 2), 2, gx::Color4F(0.98f, 0.92f, 0.74f, 0.8f));
+            shade->drawSegment(a - gx::Vec2(0, 7), b - gx::Vec2(0, 7), 2.5f, gx::Color4F(0.3f, 0.2f, 0.1f, 0.15f));
+        }
+        // wet and darker where the water washes against its foot
+        constexpr int kWetBands = 6;
+        for (int i = 0; i < kWetBands; ++i) {
+            const float y0 = surface - 2 + 2.0f * i, y1 = y0 + 2;
+            shade->drawSolidRect(gx::Vec2(left, y0) / kFar, gx::Vec2(right, y1) / kFar,
+                                 gx::Color4F(0.12f, 0.16f, 0.18f, 0.4f * (1 - static_cast<float>(i) / kWetBands)));
+        }
+        shade->setName("chasm far wall shade");
+        wall->addChild(shade);
+    }
+    _groundLayer->addChild(wall, -2);
 }

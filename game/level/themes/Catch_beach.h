@@ -136,4 +136,8 @@ protected:
     // sand fallen from them heaped at their feet under the water ("chasm
     // fallen sand").
     void addWetFaces(const Chasm& chasm, float surface, float floor);
+    // The cleft's far side behind the gap, from under the water's surface up
+    // to near the lips, its top ragged (a clipping node named "chasm far
+    // wall" in the ground layer, behind the water). Drawn only.
+    void addFarWall(const Chasm& chasm, float surface);
 };

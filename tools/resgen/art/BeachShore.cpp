@@ -728,8 +728,10 @@ void drawChasmWater(const Pen& p, uint32_t seed, bool deep) {
     const Theme& t = themeNamed("beach");
     cairo_t* cr = p.cr;
     const double u = p.u, W = p.w, H = p.h;
-    const Col near = mix(dark(t.water, 0.62), hex(0x0f5a5e), 0.35);
-    const Col deepest = mix(dark(t.water, 0.32), hex(0x0a2f3a), 0.5);
+    // the sea's own blue, seen in the cleft's shade: a tinge of green
+    // only, or it stood as a different water from the sea beyond
+    const Col near = mix(dark(t.water, 0.7), hex(0x0f5a5e), 0.12);
+    const Col deepest = mix(dark(t.water, 0.3), hex(0x0a2f3a), 0.3);
     cairo_new_path(cr);
     cairo_rectangle(cr, 0, 0, W, H);
     if (deep) {
