@@ -1251,6 +1251,158 @@ TEST_F(LevelGroundLooks, TheBeachsGapWaterFillsTheCleftToItsWetWalls) {
     EXPECT_GE(gaps, 1) << "no gap between cliffs in sight";
 }
 
+// The row of the water's line in column x of a beach gap: the last pale row
+// (brightness 200 or more, blue at least the red) under `from` with darker
+// water (brightness under 150) within `under` pixels under it; -1 when none.
+int gapWaterLine(const std::vector<unsigned char>& rgba, int width, int height, int x, int from, int under) {
+    int line = -1;
+    for (int y = std::max(0, from); y + under < height; ++y) {
+        const unsigned char* px = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+        if (0.299 * px[0] + 0.587 * px[1] + 0.114 * px[2] < 200 || px[2] < px[0]) continue;
+        for (int k = 1; k <= under; ++k) {
+            const unsigned char* below = &rgba[(static_cast<size_t>(y + k) * width + x) * 4];
+            if (0.299 * below[0] + 0.587 * below[1] + 0.114 * below[2] < 150) line = y;
+        }
+    }
+    return line;
+}
+
+// A gap between two of the beach's cliffs is a cleft in the land: its far
+// side stands behind it, so neither the sky nor the far sea shows through
+// the middle of the ground. Level 61 opens on its first gap, and at 1024x768
+// too. Over the gap's middle third (100 to 200 points from its left cliff),
+// each column meets sand (red over blue by 20 or more) between 4 and 60
+// points under the lips, the far wall's top; from 4 points under that top
+// down to 10 points over the water's line, nine in ten of the pixels are
+// that sand and in the cleft's shade, darker by 15 or more than the dry sand
+// 30 points inside the left cliff over those rows (its median, the sand's
+// texture having darker lines of its own). The top is broken, not a
+// ruler's line: its rows span 3 points or more over those columns, and it
+// steps up or down between columns a point apart in one in five of them or
+// more. The backdrop's sea showed from the lips down to the water there.
+TEST_F(LevelGroundLooks, TheBeachsGapShowsTheCleftsFarSideBehindIt) {
+    const Shot shots[] = {{61, 1136, 640}, {61, 1024, 768}};
+    bool first = true;
+    int gaps = 0;
+    for (const Shot& c : shots) {
+        SCOPED_TRACE(std::to_string(c.level) + " at " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        auto* beach = dynamic_cast<Catch_beach*>(openLevel(c.level, c.width, c.height, first, "7"));
+        first = false;
+        ASSERT_NE(beach, nullptr) << "the level did not open as the beach";
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = levelPicture(&width, &height);
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+        const auto at = [&](int x, int y) { return pixelIn(rgba, width, x, y); };
+        Node* ground = beach->_groundLayer.get();
+        const float perPoint = std::fabs(pixelOf(ground, Vec2(0, 0)).x - pixelOf(ground, Vec2(1, 0)).x);
+        const auto points = [&](float n) { return static_cast<int>(std::lround(n * perPoint)); };
+        for (const Catch_beach::Chasm& chasm : beach->_chasms) {
+            const Vec2 a = pixelOf(ground, Vec2(chasm.left + 100, chasm.lips));
+            const Vec2 b = pixelOf(ground, Vec2(chasm.left + 200, chasm.lips));
+            const int dry = static_cast<int>(std::lround(pixelOf(ground, Vec2(chasm.left - 30, 0)).x));
+            const int from = static_cast<int>(std::ceil(a.x)), to = static_cast<int>(std::floor(b.x));
+            const int lips = static_cast<int>(std::lround(a.y));
+            if (from < 0 || dry < 0 || to >= width || lips < 0) continue;
+            const int line = gapWaterLine(rgba, width, height, (from + to) / 2, lips, points(10));
+            if (line < 0 || line - points(10) <= lips + points(60)) continue;
+            ++gaps;
+            SCOPED_TRACE("the gap from x " + std::to_string(chasm.left));
+            std::vector<double> drySand;
+            for (int y = lips + points(4); y <= line - points(10); ++y) drySand.push_back(brightnessOf(at(dry, y)));
+            std::nth_element(drySand.begin(), drySand.begin() + drySand.size() / 2, drySand.end());
+            const double sand = drySand[drySand.size() / 2];
+            int wall = 0, all = 0, highest = height, lowest = -1, steps = 0, previous = -1;
+            std::string firstOpen;
+            for (int x = from; x <= to; ++x) {
+                int top = -1;
+                for (int y = lips + points(4); y <= lips + points(60) && top < 0; ++y)
+                    if (at(x, y)[0] >= at(x, y)[2] + 20) top = y;
+                if (top < 0) {
+                    if (firstOpen.empty()) firstOpen = "column " + std::to_string(x);
+                    previous = -1;
+                    continue;
+                }
+                highest = std::min(highest, top);
+                lowest = std::max(lowest, top);
+                steps += previous >= 0 && top != previous;
+                previous = top;
+                for (int y = top + points(4); y <= line - points(10); ++y) {
+                    const unsigned char* px = at(x, y);
+                    ++all;
+                    wall += px[0] >= px[2] + 20 && brightnessOf(px) <= sand - 15;
+                }
+            }
+            EXPECT_TRUE(firstOpen.empty()) << "no far wall's top under the lips in " << firstOpen;
+            EXPECT_GE(wall * 10, all * 9)
+                << wall << " of " << all << " pixels between the far wall's top and the water are shaded sand";
+            EXPECT_GE(lowest - highest, points(3))
+                << "the far wall's top runs level, rows " << highest << " to " << lowest;
+            EXPECT_GE(steps * 5, to - from)
+                << "the far wall's top steps in " << steps << " of " << to - from << " columns";
+        }
+        keepForALook("beach_gap_far_side_" + std::to_string(c.width), rgba, width, height);
+    }
+    EXPECT_GE(gaps, 2) << "too few gaps between cliffs in sight";
+}
+
+// Under the water of a gap between two of the beach's cliffs the walls, the
+// wet sand on them and the sand heaped at their feet are one wet mass
+// darkening with depth: no upright seam stands where they meet. Level 61
+// opens on its first gap, its water's line on the screen. On the rows from
+// 25 points under the line to the screen's foot (at least 40 points of
+// them), walking from the dry sand 30 points inside either cliff's foot to
+// the gap's middle, no column stands apart from the pixel a point to either
+// side of it (brightness 20 or more apart from one of them) in half of
+// those rows or more. The faces' straight lower edges stood there as a
+// dark line against the heaps, and the wet band along them darkened in
+// upright steps.
+TEST_F(LevelGroundLooks, TheBeachsGapWallsHaveNoUprightSeamUnderTheWater) {
+    auto* beach = dynamic_cast<Catch_beach*>(openLevel(61, 1136, 640, true, "7"));
+    ASSERT_NE(beach, nullptr) << "the level did not open as the beach";
+    int width = 0, height = 0;
+    const std::vector<unsigned char> rgba = levelPicture(&width, &height);
+    ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+    const auto at = [&](int x, int y) { return pixelIn(rgba, width, x, y); };
+    Node* ground = beach->_groundLayer.get();
+    const float perPoint = std::fabs(pixelOf(ground, Vec2(0, 0)).x - pixelOf(ground, Vec2(1, 0)).x);
+    const auto points = [&](float n) { return static_cast<int>(std::lround(n * perPoint)); };
+    int gaps = 0;
+    for (const Catch_beach::Chasm& chasm : beach->_chasms) {
+        const Vec2 left = pixelOf(ground, Vec2(chasm.left, chasm.lips));
+        const Vec2 right = pixelOf(ground, Vec2(chasm.right, chasm.lips));
+        const int middle = static_cast<int>(std::lround((left.x + right.x) / 2));
+        const int dryLeft = static_cast<int>(std::lround(left.x)) - points(30);
+        const int dryRight = static_cast<int>(std::lround(right.x)) + points(30);
+        if (dryLeft - points(1) < 0 || dryRight + points(1) >= width) continue;
+        const int line = gapWaterLine(rgba, width, height, middle, static_cast<int>(std::lround(left.y)), points(10));
+        const int from = line + points(25), to = height - 1;
+        if (line < 0 || to - from < points(40)) continue;
+        ++gaps;
+        SCOPED_TRACE("the gap from x " + std::to_string(chasm.left));
+        for (const bool leftWall : {true, false}) {
+            SCOPED_TRACE(leftWall ? "the left wall" : "the right wall");
+            const int dry = leftWall ? dryLeft : dryRight, step = leftWall ? 1 : -1;
+            int worst = 0, worstAt = -1;
+            for (int x = dry; x != middle; x += step) {
+                int sharp = 0;
+                for (int y = from; y <= to; ++y) {
+                    const double here = brightnessOf(at(x, y));
+                    sharp += std::fabs(here - brightnessOf(at(x - points(1), y))) >= 20 ||
+                             std::fabs(here - brightnessOf(at(x + points(1), y))) >= 20;
+                }
+                if (sharp > worst) {
+                    worst = sharp;
+                    worstAt = x;
+                }
+            }
+            EXPECT_LT(worst * 2, to - from + 1) << "an upright seam at column " << worstAt << ": a sharp step in "
+                                                << worst << " of " << to - from + 1 << " rows";
+        }
+    }
+    keepForALook("beach_gap_under_water", rgba, width, height);
+    EXPECT_GE(gaps, 1) << "no gap between cliffs in sight";
+}
+
 // A spawn pit dug into the beach's lowest sand lies above the waterline: the
 // surf along the sand does not run across its mouth. Over each pit's opening
 // on that sand (level 45 opens beside one), the columns of the opening show
