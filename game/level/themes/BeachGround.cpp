@@ -440,6 +440,28 @@ void Catch_beach::addFarWall(const Chasm& chasm, float surface) {
             shade->drawSegment(a - gx::Vec2(0, 2), b - gx::Vec2(0, 2), 2, gx::Color4F(0.98f, 0.92f, 0.74f, 0.8f));
             shade->drawSegment(a - gx::Vec2(0, 7), b - gx::Vec2(0, 7), 2.5f, gx::Color4F(0.3f, 0.2f, 0.1f, 0.15f));
         }
+        // darker still close behind the near faces, which keep the light
+        // from it there
+        constexpr float kCornerShade = 22;
+        constexpr int kCornerColumns = 6;
+        for (float depth = 0; chasm.lips - depth > surface - 10; depth += 6) {
+            const float next = depth + 6;
+            for (int c = 0; c < kCornerColumns; ++c) {
+                const float o0 = kCornerShade * c / kCornerColumns, o1 = kCornerShade * (c + 1) / kCornerColumns;
+                const float alpha = 0.28f * std::pow(1 - static_cast<float>(c) / kCornerColumns, 1.5f);
+                for (const bool leftFace : {true, false}) {
+                    const float side = leftFace ? 1.0f : -1.0f;
+                    const float from = leftFace ? chasm.left : chasm.right;
+                    // (from a little behind the face's edge)
+                    const float a = from + side * (faceInsetAt(depth) - 3), b = from + side * (faceInsetAt(next) - 3);
+                    const gx::Vec2 band[] = {gx::Vec2(a + side * o0, chasm.lips - depth) / kFar,
+                                             gx::Vec2(a + side * o1, chasm.lips - depth) / kFar,
+                                             gx::Vec2(b + side * o1, chasm.lips - next) / kFar,
+                                             gx::Vec2(b + side * o0, chasm.lips - next) / kFar};
+                    shade->drawSolidPoly(band, 4, gx::Color4F(0.2f, 0.12f, 0.06f, alpha));
+                }
+            }
+        }
         // wet and darker where the water washes against its foot
         constexpr int kWetBands = 6;
         for (int i = 0; i < kWetBands; ++i) {
@@ -451,4 +473,50 @@ void Catch_beach::addFarWall(const Chasm& chasm, float surface) {
         wall->addChild(shade);
     }
     _groundLayer->addChild(wall, -2);
+
+    // The cleft's sides: beyond each near face's edge a strip of its inner
+    // side, seen aslant as it runs back to the far wall, in half shade; its
+    // outer edge crumbled and uneven, wider where the lips overhang it.
+    // Without them the near faces stood as flat cuts with the far wall
+    // pasted behind.
+    auto* sides = gx::DrawNode::create();
+    if (!sides) return;
+    const gx::Color4F sand(0.85f, 0.71f, 0.42f, 1);
+    constexpr float kSideStep = 3;
+    for (const bool leftFace : {true, false}) {
+        const float side = leftFace ? 1.0f : -1.0f;
+        const float from = leftFace ? chasm.left : chasm.right;
+        const float phase = 6.2831853f * scramble(from * 0.01f + (leftFace ? 0.0f : 0.5f));
+        const auto widthAt = [&](float depth) {
+            // wide under the lips, where the rim overhangs, then uneven
+            const float overhang = 8 * std::exp(-(depth - kFarWallUnderLips) / 14);
+            const float wander = 5 + 4 * std::sin(depth * 0.045f + phase) + 2 * std::sin(depth * 0.17f + 2 * phase);
+            const float crumb = scramble(std::floor(depth / 5) + from) > 0.75f ? 2.5f : 0;
+            return std::max(2.0f, overhang + wander - crumb);
+        };
+        const auto colourAt = [&](float depth) {
+            const float k = std::clamp(depth / (chasm.lips - surface), 0.0f, 1.0f);
+            const float dark = 0.3f + 0.25f * k;
+            return gx::Color4F(sand.r * (1 - dark) + 0.2f * dark, sand.g * (1 - dark) + 0.13f * dark,
+                               sand.b * (1 - dark) + 0.08f * dark, 1);
+        };
+        // its top runs back from the lips' rim down to the far wall's top
+        const float a0 = from + side * (faceInsetAt(0) - 2), a1 = from + side * (faceInsetAt(kFarWallUnderLips) - 2);
+        const gx::Vec2 cap[] = {gx::Vec2(a0, chasm.lips),
+                                gx::Vec2(a1 + side * widthAt(kFarWallUnderLips), chasm.lips - kFarWallUnderLips),
+                                gx::Vec2(a1, chasm.lips - kFarWallUnderLips)};
+        sides->drawSolidPoly(cap, 3, colourAt(0));
+        for (float depth = kFarWallUnderLips; chasm.lips - depth > surface - 10; depth += kSideStep) {
+            const float next = depth + kSideStep;
+            const float a = from + side * (faceInsetAt(depth) - 2), b = from + side * (faceInsetAt(next) - 2);
+            const float wa = widthAt(depth), wb = widthAt(next);
+            const gx::Vec2 band[] = {gx::Vec2(a, chasm.lips - depth), gx::Vec2(a + side * wa, chasm.lips - depth),
+                                     gx::Vec2(b + side * wb, chasm.lips - next), gx::Vec2(b, chasm.lips - next)};
+            sides->drawSolidPoly(band, 4, colourAt(depth));
+            // its crumbled outer edge, a shade darker
+            sides->drawSegment(band[1], band[2], 0.6f, gx::Color4F(0.3f, 0.2f, 0.1f, 0.35f));
+        }
+    }
+    sides->setName("chasm sides");
+    _groundLayer->addChild(sides, -2);
 }
