@@ -226,6 +226,31 @@ void Catch_beach::layChasmWater() {
                 darker->drawSolidRect(gx::Vec2(chasm.left, y1), gx::Vec2(chasm.right, y0),
                                       gx::Color4F(0.01f, 0.06f, 0.09f, 0.55f * k * (2 - k)));
             }
+            // the far wall mirrored dimly in the surface just under its
+            // rim, and the light falling in aslant from the surface in a few
+            // faint shafts: water lying in the cleft, not a colour filling it
+            constexpr int kMirrorBands = 5;
+            for (int i = 0; i < kMirrorBands; ++i) {
+                const float y1 = surface - 4 - 2.5f * i;
+                darker->drawSolidRect(
+                    gx::Vec2(chasm.left, y1 - 2.5f), gx::Vec2(chasm.right, y1),
+                    gx::Color4F(0.36f, 0.3f, 0.22f, 0.22f * (1 - static_cast<float>(i) / kMirrorBands)));
+            }
+            for (int i = 0; i < 3; ++i) {
+                const float x = chasm.left + width * (0.25f + 0.25f * i + 0.1f * (scramble(chasm.left + i) - 0.5f));
+                const float wide = 10 + 8 * scramble(chasm.left * 0.3f + i), lean = 0.35f, fall = 130;
+                // (each a soft core inside a fainter whole, fading as it falls)
+                for (int j = 0; j < 8; ++j) {
+                    const float y0 = surface - 16 - fall * j / 8, y1 = surface - 16 - fall * (j + 1) / 8;
+                    for (const float part : {0.0f, 0.3f}) {
+                        const float l = x + wide * part, r = x + wide * (1 - part);
+                        const gx::Vec2 shaft[] = {
+                            gx::Vec2(l + lean * (surface - y0), y0), gx::Vec2(r + lean * (surface - y0), y0),
+                            gx::Vec2(r + lean * (surface - y1), y1), gx::Vec2(l + lean * (surface - y1), y1)};
+                        darker->drawSolidPoly(shaft, 4, gx::Color4F(0.6f, 0.85f, 0.95f, 0.025f * (1 - j / 8.0f)));
+                    }
+                }
+            }
             darker->setName("chasm water darkening");
             water->addChild(darker);
         }

@@ -128,8 +128,8 @@ protected:
     int obstacleElement(int sizeClass, gx::Vec2& position) override;
     void addFallbackLayout() override;
     bool addThemeLayoutStep(const theme::LayoutStep& step) override;
-    // The sea's water, its foam at each cliff's foot, in each gap the layout
-    // framed with a pair of cliffs.
+    // The sea's water, its foam at each cliff's foot and the cleft's far
+    // side behind it, in each gap the layout framed with a pair of cliffs.
     void layChasmWater();
     // The wet sand of the gap's two faces along and under its water's line
     // (a draw node named "chasm wet faces" in the ground layer), and the
@@ -138,6 +138,7 @@ protected:
     void addWetFaces(const Chasm& chasm, float surface, float floor);
     // The cleft's far side behind the gap, from under the water's surface up
     // to near the lips, its top ragged (a clipping node named "chasm far
-    // wall" in the ground layer, behind the water). Drawn only.
+    // wall" in the ground layer, behind the water), and the cleft's sides
+    // beyond the faces' edges ("chasm sides", in front of it). Drawn only.
     void addFarWall(const Chasm& chasm, float surface);
 };
