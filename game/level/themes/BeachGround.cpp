@@ -542,6 +542,21 @@ void Catch_beach::addFarWall(const Chasm& chasm, float surface) {
             sides->drawSegment(band[1], band[2], 0.6f, gx::Color4F(0.3f, 0.2f, 0.1f, 0.35f));
         }
     }
+    // a few tufts of the beach's grass on the far top, small and hazed with
+    // the distance: land goes on over there
+    const float open0 = chasm.left + faceInsetAt(0) + 8, open1 = chasm.right - faceInsetAt(0) - 8;
+    for (int i = 0; i < 4 && open1 > open0; ++i) {
+        const float x = open0 + (open1 - open0) * (0.1f + 0.8f * scramble(chasm.left * 0.07f + 1.7f * i));
+        const size_t at =
+            std::min(top.size() - 1, static_cast<size_t>(std::lround((x - left) / width * (top.size() - 1))));
+        if (scramble(chasm.left + 3.1f * i) < 0.3f) continue;
+        const gx::Vec2 foot(x, top[at].y - 1.5f);
+        for (int blade = -2; blade <= 2; ++blade) {
+            const float tall = 6 + 3 * scramble(x + blade) - std::abs(blade) * 0.8f;
+            sides->drawSegment(foot + gx::Vec2(0.8f * blade, 0), foot + gx::Vec2(1.9f * blade + 0.6f, tall), 0.6f,
+                               gx::Color4F(0.5f, 0.58f, 0.36f, 0.95f));
+        }
+    }
     sides->setName("chasm sides");
     _groundLayer->addChild(sides, -2);
 }
