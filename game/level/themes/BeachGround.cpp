@@ -110,16 +110,17 @@ float wetEdgeAlphaAt(float k) {
 
 // The cleft's far side: a wall of the same sand standing behind the gap,
 // its top this far under the lips where it meets the faces, sagging by this
-// much more towards the gap's middle, ragged by up to this much.
+// much more towards the gap's middle, bites of up to a point more than this
+// broken out of it.
 constexpr float kFarWallUnderLips = 10;
 constexpr float kFarWallSag = 24;
 constexpr float kFarWallRagged = 5;
 // It stands back from the cliffs' positions by the faces' foot, where they
 // hide its sides.
 constexpr float kFarWallInset = 14;
-// A fixed scramble of a number into [0, 1): the far wall's ragged top is
-// drawn from the gap's own x, so that the level's random draws stay as they
-// were.
+// A fixed scramble of a number into [0, 1): the far wall's ragged top, the
+// cleft's crumbled sides, its tufts and the light in its water are drawn
+// from the gap's own x, so that the level's random draws stay as they were.
 float scramble(float v) {
     const float s = std::sin(v * 12.9898f + 78.233f) * 43758.5453f;
     return s - std::floor(s);
