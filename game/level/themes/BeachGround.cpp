@@ -463,7 +463,7 @@ void Catch_beach::addFarWall(const Chasm& chasm, float surface) {
         // just under it
         for (size_t i = 0; i + 1 < top.size(); ++i) {
             const gx::Vec2 a = top[i] / kFar, b = top[i + 1] / kFar;
-            shade->drawSegment(a - gx::Vec2(0, 2), b - gx::Vec2(0, 2), 2, gx::Color4F(0.98f, 0.92f, 0.74f, 0.8f));
+            shade->drawSegment(a - gx::Vec2(0, 2), b - gx::Vec2(0, 2), 2, gx::Color4F(0.94f, 0.82f, 0.56f, 0.75f));
             shade->drawSegment(a - gx::Vec2(0, 7), b - gx::Vec2(0, 7), 2.5f, gx::Color4F(0.3f, 0.2f, 0.1f, 0.15f));
         }
         // darker still close behind the near faces, which keep the light
