@@ -293,8 +293,9 @@ public:
     // its grass band's depth under that top.
     static constexpr float kPoolBankSag = 10;
     static constexpr float kPoolBankGrass = 8;
-    // How high over the line the wet rim reaches.
-    static constexpr float kPoolWetRim = 12;
+    // How far over the water's resting surface the wet rim reaches, where
+    // the waves wash it.
+    static constexpr float kPoolWetRim = 10;
     void addPoolBanks();
     // The far bank of one pool between the lips at `left` and `right`, its
     // sand reaching down to `floor` (behind the pool's near floor).

@@ -11,6 +11,7 @@
 #include "engine/scene/Sprite.h"
 #include "game/core/shell/GameUtils.h"
 #include "game/ui/widgets/DataNode.h"
+#include "game/world/objects/WaterArea.h"
 #include "game/catalogues/levels/LevelInfo.h"
 #include "game/catalogues/levels/DecorationItemInfo.h"
 #include "game/level/themes/ThemeParts.h"
@@ -754,8 +755,9 @@ void Catch_lagoon::addPoolBank(float left, float right, float floor) {
     rows(line, highest, 3, gx::Color4F(0.38f, 0.3f, 0.22f, 1),
          [&](float y) { return 0.34f - 0.2f * std::clamp((y - line) / face, 0.0f, 1.0f); });
     // the sand the water laps is wet, and under the line wet all through
-    rows(floor, line + kPoolWetRim, 2, kWetBankShade,
-         [&](float y) { return std::clamp(1 - (y - line) / kPoolWetRim, 0.0f, 1.0f); });
+    const float surface = line + WaterArea::kSurfaceRise;
+    rows(floor, surface + kPoolWetRim, 2, kWetBankShade,
+         [&](float y) { return std::clamp(1 - (y - surface) / kPoolWetRim, 0.0f, 1.0f); });
     // the pool's shallow water over its sand, thicker toward the floor
     rows(floor, line, 3, gx::Color4F(0.12f, 0.56f, 0.6f, 1),
          [&](float y) { return 0.42f + 0.26f * std::clamp((line - y) / 60, 0.0f, 1.0f); });
@@ -764,13 +766,13 @@ void Catch_lagoon::addPoolBank(float left, float right, float floor) {
     for (size_t i = 0; i + 1 < top.size(); ++i) {
         const gx::Vec2 a = top[i], b = top[i + 1];
         const gx::Vec2 band[] = {gx::Vec2(a.x, a.y - kPoolBankGrass), gx::Vec2(b.x, b.y - kPoolBankGrass), b, a};
-        shade->drawSolidPoly(band, 4, gx::Color4F(0.25f, 0.58f, 0.26f, 1));
+        shade->drawSolidPoly(band, 4, gx::Color4F(0.23f, 0.52f, 0.24f, 1));
         const gx::Vec2 foot[] = {gx::Vec2(a.x, a.y - kPoolBankGrass - 1.5f), gx::Vec2(b.x, b.y - kPoolBankGrass - 1.5f),
                                  gx::Vec2(b.x, b.y - kPoolBankGrass), gx::Vec2(a.x, a.y - kPoolBankGrass)};
-        shade->drawSolidPoly(foot, 4, gx::Color4F(0.19f, 0.45f, 0.2f, 1));
+        shade->drawSolidPoly(foot, 4, gx::Color4F(0.17f, 0.4f, 0.18f, 1));
         if (i % 2 == 0)
             shade->drawSegment(gx::Vec2(a.x, a.y - 1.5f), gx::Vec2(a.x + 2, a.y - kPoolBankGrass + 1.5f), 0.5f,
-                               gx::Color4F(0.19f, 0.47f, 0.2f, 1));
+                               gx::Color4F(0.17f, 0.42f, 0.18f, 1));
     }
     shade->setName("pool bank shade");
     bank->addChild(shade);
