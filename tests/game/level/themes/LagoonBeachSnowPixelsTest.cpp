@@ -295,8 +295,11 @@ TEST_F(LagoonBeachSnowPixelsTest, TheWaterStartsWhereAShoresGrassMeetsTheWaterLi
 // land's line about the lips' height (49 points over the line); over that
 // line no sand (red 150 or more, over blue by 30 or more) nor grass from 56
 // to 100 points over it, the far sea and sky again. Where the water laps the
-// bank the sand is wet: the rows 10 to 14 points over the line are darker
-// (by 15 or more of 255 in mean brightness) than 20 to 26 points over it.
+// bank the sand is wet: in nine in ten columns the bank's sand comes down to
+// within 20 points of the line, and its four lowest rows there (the first
+// warm ones going up from 2 points over the line, past the water's top) are
+// darker (by 15 or more of 255 in mean brightness) than 20 to 26 points over
+// it.
 // Under the line the water is a shallow pool's over sand, not the open
 // sea's teal: from 25 to 35 points under the line its green is no less than
 // its blue, its red at least half its green (the sand's warmth through the
@@ -345,7 +348,7 @@ TEST_F(LagoonBeachSnowPixelsTest, APoolInADipLiesInAHollowOfTheBeach) {
         const auto rowOf = [](int over) { return kHeight / 2 - over; };
         int pixels = 0, warm = 0, columns = 0, lined = 0, above = 0, pool = 0, poolPixels = 0, farSea = 0;
         double wet = 0, dry = 0;
-        int wetCount = 0, dryCount = 0;
+        int wetCount = 0, dryCount = 0, wetColumns = 0;
         for (int x = kWidth / 2 - 40; x <= kWidth / 2 + 40; ++x) {
             for (int over = 20; over <= 26; ++over) {
                 const unsigned char* p = picture.at(x, rowOf(over));
@@ -354,7 +357,15 @@ TEST_F(LagoonBeachSnowPixelsTest, APoolInADipLiesInAHollowOfTheBeach) {
                 farSea += p[2] >= p[0] + 30;
                 dry += brightness(p), ++dryCount;
             }
-            for (int over = 10; over <= 14; ++over) wet += brightness(picture.at(x, rowOf(over))), ++wetCount;
+            // the bank's lowest sand over the water: the first four warm
+            // rows going up from 2 points over the line
+            int from = 2;
+            while (from <= 20 && !sand(picture.at(x, rowOf(from)))) ++from;
+            if (from <= 20) {
+                ++wetColumns;
+                for (int over = from; over < from + 4; ++over)
+                    wet += brightness(picture.at(x, rowOf(over))), ++wetCount;
+            }
             ++columns;
             bool line = false;
             for (int over = 28; over <= 50 && !line; ++over) line = grass(picture.at(x, rowOf(over)));
@@ -378,8 +389,11 @@ TEST_F(LagoonBeachSnowPixelsTest, APoolInADipLiesInAHollowOfTheBeach) {
             EXPECT_GE(lined * 10, columns * 9)
                 << "grass runs along the far bank's top in only " << lined << " of " << columns << " columns";
             EXPECT_EQ(above, 0) << above << " pixels of sand or grass 56 to 100 points over the line";
-            EXPECT_GE(dry / dryCount - wet / wetCount, 15)
-                << "the sand the pool laps is no darker than the bank over it";
+            EXPECT_GE(wetColumns * 10, columns * 9) << "the far bank's sand comes down to the water in only "
+                                                    << wetColumns << " of " << columns << " columns";
+            if (wetCount > 0)
+                EXPECT_GE(dry / dryCount - wet / wetCount, 15)
+                    << "the sand the pool laps is no darker than the bank over it";
             EXPECT_GE(pool * 10, poolPixels * 9)
                 << "only " << pool << " of " << poolPixels << " pixels under the line show a pool's water over sand";
         }
