@@ -710,7 +710,7 @@ void Catch_lagoon::addPoolBank(float left, float right, float floor) {
     constexpr float kTwoPi = 2 * kLagoonGroundPi;
     const int steps = std::max(2, static_cast<int>(std::ceil(width / kStep)));
     std::vector<gx::Vec2> top;
-    float highest = line;
+    float highest = line, lowest = std::numeric_limits<float>::max();
     for (int i = 0; i <= steps; ++i) {
         const float u = static_cast<float>(i) / static_cast<float>(steps);
         const float x = left + width * u;
@@ -719,6 +719,7 @@ void Catch_lagoon::addPoolBank(float left, float right, float floor) {
             lipLeft + (lipRight - lipLeft) * u - 2 - (kPoolBankSag - wander) * std::sin(kLagoonGroundPi * u);
         top.emplace_back(x, y);
         highest = std::max(highest, y);
+        lowest = std::min(lowest, y);
     }
     // Behind whatever stands over the pool (the docks' decks and posts, at
     // -1 and -2 in their layer) and behind the ground's fills and pictures,
@@ -731,7 +732,8 @@ void Catch_lagoon::addPoolBank(float left, float right, float floor) {
     if (gx::Node* sand = theme::textureUnderSurface(kSeabedSand, kLagoonGroundEmpty, top, floor, "pool bank sand"))
         bank->addChild(sand);
     // Lays `colour` over the bank in rows from `low` to `high`, each cut to
-    // the rim's line and weighed by `share` at the row's middle.
+    // the rim's line and weighed by `share` at the row's middle (a row
+    // wholly under the rim in one piece across the bank).
     auto* shade = gx::DrawNode::create();
     if (!shade) return;
     const auto rows = [&](float low, float high, float row, const gx::Color4F& colour,
@@ -741,6 +743,12 @@ void Catch_lagoon::addPoolBank(float left, float right, float floor) {
             gx::Color4F c = colour;
             c.a *= share(0.5f * (y0 + y1));
             if (!(c.a > 0.002f)) continue;
+            if (y1 <= lowest) {
+                const gx::Vec2 quad[] = {gx::Vec2(left, y0), gx::Vec2(right, y0), gx::Vec2(right, y1),
+                                         gx::Vec2(left, y1)};
+                shade->drawSolidPoly(quad, 4, c);
+                continue;
+            }
             for (size_t i = 0; i + 1 < top.size(); ++i) {
                 const float a = std::min(y1, top[i].y), b = std::min(y1, top[i + 1].y);
                 if (a <= y0 && b <= y0) continue;
