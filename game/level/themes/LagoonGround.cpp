@@ -1,7 +1,8 @@
 // The lagoon's ground: flat strips (palms on dry land), the shaped blocks of
 // the stepped sea floor and the shores with their static polygons, colour
-// fills and ship lines, the obstacle classes that become random elements,
-// ground decorations, breakable branches and the sea hazard areas.
+// fills and ship lines, the far banks behind the pools in the beach's dips,
+// the obstacle classes that become random elements, ground decorations,
+// breakable branches and the sea hazard areas.
 
 #include "game/level/themes/Catch_lagoon.h"
 

@@ -1667,8 +1667,9 @@ TEST_F(LevelGroundLooks, TheLagoonsSeaFloorDarkensAndTurnsBlueWithDepth) {
 // grass slopes), the water's top, which stands a few points over the water
 // line, meets the grass: along the row 4 points over the line, none of the
 // 12 pixels after the grass's last pixel shows what lies behind the water
-// (each channel within 20 of the sky and far sea 20 points over the line,
-// 40 points further in); a post standing there may hide the water.
+// (each channel within 20 of what shows 20 points over the line, 40 points
+// further in: the pool's far bank, or the sky and far sea); a post standing
+// there may hide the water.
 // The surface came down to the line over 16 points from its end, so a wedge
 // of sky stood between the grass and the water, which read as a rectangle
 // set into the dip.
