@@ -278,6 +278,28 @@ public:
     // slightly uneven lip of sunlit sand with stones and shells lying on
     // it, away from the strip's ends and the pits' mouths.
     void addSeabedLip(float left, float width, float surface);
+    // A pool in a dip of the beach: water between two shores whose floor
+    // lies no deeper than kPoolDeepest under the line. Seen past its near
+    // banks, nothing stood behind its water but the far sea and sky, down to
+    // the pool's surface, and the pool read as the background showing
+    // through a hole in the land. Behind each such pool the hollow's far
+    // bank is drawn (no body, nothing walks on it): the beach's sand, shaded
+    // as the hollow's inner side, rising from under the water to the lips'
+    // height with the beach's grass along its top, a wet rim where the
+    // water laps it, and under the line the pool's shallow water over its
+    // sand, with a few ripples lit on its surface.
+    static constexpr float kPoolDeepest = 80;
+    // How far the far bank's top sags under the lips in its middle, and
+    // its grass band's depth under that top.
+    static constexpr float kPoolBankSag = 10;
+    static constexpr float kPoolBankGrass = 8;
+    // How far over the water's resting surface the wet rim reaches, where
+    // the waves wash it.
+    static constexpr float kPoolWetRim = 10;
+    void addPoolBanks();
+    // The far bank of one pool between the lips at `left` and `right`, its
+    // sand reaching down to `floor` (behind the pool's near floor).
+    void addPoolBank(float left, float right, float floor);
     void placeObstacle(int sizeClass, gx::Vec2& position, float extraWidth);
     std::vector<std::shared_ptr<SpawnPoint>> placeZombieSpawnPit(gx::Vec2& position, int pitId, int flags);
     // A body crossed the water line (kind 0 an actor, 1 a bait, 2 another

@@ -1,7 +1,8 @@
 // The lagoon's ground: flat strips (palms on dry land), the shaped blocks of
 // the stepped sea floor and the shores with their static polygons, colour
-// fills and ship lines, the obstacle classes that become random elements,
-// ground decorations, breakable branches and the sea hazard areas.
+// fills and ship lines, the far banks behind the pools in the beach's dips,
+// the obstacle classes that become random elements, ground decorations,
+// breakable branches and the sea hazard areas.
 
 #include "game/level/themes/Catch_lagoon.h"
 
@@ -11,11 +12,13 @@
 #include "engine/scene/Sprite.h"
 #include "game/core/shell/GameUtils.h"
 #include "game/ui/widgets/DataNode.h"
+#include "game/world/objects/WaterArea.h"
 #include "game/catalogues/levels/LevelInfo.h"
 #include "game/catalogues/levels/DecorationItemInfo.h"
 #include "game/level/themes/ThemeParts.h"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <cmath>
 #include <vector>
@@ -669,6 +672,133 @@ void Catch_lagoon::addSeabedDepth() {
             theme::addTo(_groundNode, item);
         }
     }
+    addPoolBanks();
     // the near floor's lip over the shade, whose light it runs down into
     for (const auto& [left, width, surface] : _duneStrips) addSeabedLip(left, width, surface);
+}
+
+void Catch_lagoon::addPoolBanks() {
+    const BlockForm* shore = blockSpec(kShoreBlock);
+    if (!shore) return;
+    // A water area ends at its shores' middles; their lips, where the dry
+    // land begins, lie half a shore further out.
+    const float toLip = shore->width / 2;
+    for (size_t i = 0; i < _waterSpans.size() && i < _shoreSlopes.size(); ++i) {
+        if (!(_shoreSlopes[i].x > 0 && _shoreSlopes[i].y > 0)) continue;
+        const float left = _waterSpans[i].x - toLip, right = _waterSpans[i].x + _waterSpans[i].y + toLip;
+        float lowest = std::numeric_limits<float>::max();
+        bool floored = true;
+        for (float x = left; x <= right && floored; x += 10) {
+            const float g = groundHeightUnder(x);
+            floored = !std::isnan(g);
+            if (floored) lowest = std::min(lowest, g);
+        }
+        // a sea floor falling away between the shores is open sea
+        if (!floored || lowest < _waterLevelY - kPoolDeepest) continue;
+        addPoolBank(left, right, lowest + _groundSpriteLift - 10);
+    }
+}
+
+void Catch_lagoon::addPoolBank(float left, float right, float floor) {
+    const float line = _waterLevelY;
+    const float width = right - left;
+    const float lipLeft = sandTopAt(left), lipRight = sandTopAt(right);
+    if (!(width > 0) || std::isnan(lipLeft) || std::isnan(lipRight) || !_dockNode) return;
+    // The far rim runs on from just under the near lips' grass and sags a
+    // little toward the hollow's middle, wandering by the level's x alone
+    // (the level's random draws stay as they were).
+    constexpr float kStep = 4;
+    constexpr float kTwoPi = 2 * kLagoonGroundPi;
+    const int steps = std::max(2, static_cast<int>(std::ceil(width / kStep)));
+    std::vector<gx::Vec2> top;
+    float highest = line, lowest = std::numeric_limits<float>::max();
+    for (int i = 0; i <= steps; ++i) {
+        const float u = static_cast<float>(i) / static_cast<float>(steps);
+        const float x = left + width * u;
+        const float wander = 1.5f * std::sin(kTwoPi * x / 97 + 0.9f) + 0.6f * std::sin(kTwoPi * x / 41 + 2.1f);
+        const float y =
+            lipLeft + (lipRight - lipLeft) * u - 2 - (kPoolBankSag - wander) * std::sin(kLagoonGroundPi * u);
+        top.emplace_back(x, y);
+        highest = std::max(highest, y);
+        lowest = std::min(lowest, y);
+    }
+    // Behind whatever stands over the pool (the docks' decks and posts, at
+    // -1 and -2 in their layer) and behind the ground's fills and pictures,
+    // which come later in the background and in the ground over it; in
+    // front of the far sea, the sky and the town.
+    auto* bank = gx::Node::create();
+    if (!bank) return;
+    bank->setName("pool bank");
+    _dockNode->addChild(bank, -3);
+    if (gx::Node* sand = theme::textureUnderSurface(kSeabedSand, kLagoonGroundEmpty, top, floor, "pool bank sand"))
+        bank->addChild(sand);
+    // Lays `colour` over the bank in rows from `low` to `high`, each cut to
+    // the rim's line and weighed by `share` at the row's middle (a row
+    // wholly under the rim in one piece across the bank).
+    auto* shade = gx::DrawNode::create();
+    if (!shade) return;
+    const auto rows = [&](float low, float high, float row, const gx::Color4F& colour,
+                          const std::function<float(float)>& share) {
+        for (float y0 = low; y0 < high; y0 += row) {
+            const float y1 = std::min(high, y0 + row);
+            gx::Color4F c = colour;
+            c.a *= share(0.5f * (y0 + y1));
+            if (!(c.a > 0.002f)) continue;
+            if (y1 <= lowest) {
+                const gx::Vec2 quad[] = {gx::Vec2(left, y0), gx::Vec2(right, y0), gx::Vec2(right, y1),
+                                         gx::Vec2(left, y1)};
+                shade->drawSolidPoly(quad, 4, c);
+                continue;
+            }
+            for (size_t i = 0; i + 1 < top.size(); ++i) {
+                const float a = std::min(y1, top[i].y), b = std::min(y1, top[i + 1].y);
+                if (a <= y0 && b <= y0) continue;
+                const gx::Vec2 quad[] = {gx::Vec2(top[i].x, y0), gx::Vec2(top[i + 1].x, y0),
+                                         gx::Vec2(top[i + 1].x, std::max(y0, b)), gx::Vec2(top[i].x, std::max(y0, a))};
+                shade->drawSolidPoly(quad, 4, c);
+            }
+        }
+    };
+    // The hollow's inner side lies in its own shade, deepest at its foot.
+    const float face = std::max(1.0f, highest - line);
+    rows(line, highest, 3, gx::Color4F(0.38f, 0.3f, 0.22f, 1),
+         [&](float y) { return 0.34f - 0.2f * std::clamp((y - line) / face, 0.0f, 1.0f); });
+    // the sand the water laps is wet, and under the line wet all through
+    const float surface = line + WaterArea::kSurfaceRise;
+    rows(floor, surface + kPoolWetRim, 2, kWetBankShade,
+         [&](float y) { return std::clamp(1 - (y - surface) / kPoolWetRim, 0.0f, 1.0f); });
+    // the pool's shallow water over its sand, thicker toward the floor
+    rows(floor, line, 3, gx::Color4F(0.12f, 0.56f, 0.6f, 1),
+         [&](float y) { return 0.42f + 0.26f * std::clamp((line - y) / 60, 0.0f, 1.0f); });
+    // the beach's grass along the far rim, in the hollow's shade, with its
+    // blades and its darker foot
+    for (size_t i = 0; i + 1 < top.size(); ++i) {
+        const gx::Vec2 a = top[i], b = top[i + 1];
+        const gx::Vec2 band[] = {gx::Vec2(a.x, a.y - kPoolBankGrass), gx::Vec2(b.x, b.y - kPoolBankGrass), b, a};
+        shade->drawSolidPoly(band, 4, gx::Color4F(0.23f, 0.52f, 0.24f, 1));
+        const gx::Vec2 foot[] = {gx::Vec2(a.x, a.y - kPoolBankGrass - 1.5f), gx::Vec2(b.x, b.y - kPoolBankGrass - 1.5f),
+                                 gx::Vec2(b.x, b.y - kPoolBankGrass), gx::Vec2(a.x, a.y - kPoolBankGrass)};
+        shade->drawSolidPoly(foot, 4, gx::Color4F(0.17f, 0.4f, 0.18f, 1));
+        if (i % 2 == 0)
+            shade->drawSegment(gx::Vec2(a.x, a.y - 1.5f), gx::Vec2(a.x + 2, a.y - kPoolBankGrass + 1.5f), 0.5f,
+                               gx::Color4F(0.17f, 0.42f, 0.18f, 1));
+    }
+    shade->setName("pool bank shade");
+    bank->addChild(shade);
+    // A few ripples lit on the pool's surface, where the water stands over
+    // the near floor, laid by the level's x alone.
+    if (auto* ripples = gx::DrawNode::create()) {
+        const auto scramble = [](float v) { return v - std::floor(v); };
+        for (float x = left + 20; x < right - 20; x += 34) {
+            const float n = scramble(x * 0.6180339887f), m = scramble(x * 0.3819660113f + 0.5f);
+            const float from = x + 10 * n, length = 8 + 10 * m, y = line - 4 - 6 * scramble(n * 7.1f + m);
+            const float a = groundHeightUnder(from), b = groundHeightUnder(from + length);
+            if (std::isnan(a) || std::isnan(b) || std::max(a, b) + _groundSpriteLift + kSandRimOverLine > y - 4)
+                continue;
+            ripples->drawSegment(gx::Vec2(from, y), gx::Vec2(from + length, y), 0.6f,
+                                 gx::Color4F(0.86f, 0.97f, 0.96f, 0.55f));
+        }
+        ripples->setName("pool ripples");
+        bank->addChild(ripples);
+    }
 }

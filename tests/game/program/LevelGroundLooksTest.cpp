@@ -1819,8 +1819,9 @@ TEST_F(LevelGroundLooks, TheLagoonsSeaFloorDarkensAndTurnsBlueWithDepth) {
 // grass slopes), the water's top, which stands a few points over the water
 // line, meets the grass: along the row 4 points over the line, none of the
 // 12 pixels after the grass's last pixel shows what lies behind the water
-// (each channel within 20 of the sky and far sea 20 points over the line,
-// 40 points further in); a post standing there may hide the water.
+// (each channel within 20 of what shows 20 points over the line, 40 points
+// further in: the pool's far bank, or the sky and far sea); a post standing
+// there may hide the water.
 // The surface came down to the line over 16 points from its end, so a wedge
 // of sky stood between the grass and the water, which read as a rectangle
 // set into the dip.
@@ -2002,10 +2003,11 @@ TEST_F(LevelGroundLooks, TheLagoonsWaterIsNoPaleBandAndHidesNoGrass) {
 // the near water 12 points under it in four columns of five, and a light
 // line (25 or more brighter than both) crosses the column within 14 points
 // over the line. The light far water met the deeper near water in a hard
-// row, 40 apart, and the near water stood up like a wall before the sea;
-// in level 80's pool it read as a strip of sea seen through a hole.
+// row, 40 apart, and the near water stood up like a wall before the sea.
+// (The water in level 80's dip is a pool with the hollow's far bank behind
+// it, no far water: see APoolInADipLiesInAHollowOfTheBeach.)
 TEST_F(LevelGroundLooks, TheLagoonsFarAndNearWaterMeetAsOneSea) {
-    const struct { int level, width, height; } cases[] = {{66, 1136, 640}, {75, 1024, 768}, {80, 1136, 640}};
+    const struct { int level, width, height; } cases[] = {{66, 1136, 640}, {75, 1024, 768}};
     bool first = true;
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.level) + " at " + std::to_string(c.width) + "x" + std::to_string(c.height));
@@ -2048,6 +2050,70 @@ TEST_F(LevelGroundLooks, TheLagoonsFarAndNearWaterMeetAsOneSea) {
         EXPECT_GE(lit * 5, columns * 4) << "a light surface line crosses only " << lit << " of " << columns
                                         << " columns";
         keepForALook("lagoon_one_sea_" + std::to_string(c.level), rgba, width, height);
+    }
+}
+
+// Level 80's pool in the dip between two grassy banks, as the player sees it
+// with its moving surface: over 81 points of its middle (x -1375 to -1295,
+// clear of the post of a dock's stairs standing in the water at x -1387)
+// the hollow's far bank stands behind the water, warm sand (red over
+// blue by 30 or more) from 20 to 26 points over the line and the beach's
+// grass (green over red and blue by 25 or more) in each column between 28
+// and 50 points over it; over that no sand (red 150 or more, over blue by
+// 30) nor grass from 56 to 100 points over the line, the far sea and sky;
+// under the line, from 25 to 35 points down, the water is a shallow pool's
+// over sand (green no less than blue, red at least half the green, green
+// over red by 30 or more), nine in ten pixels in each band. The light blue
+// of the far sea and sky showed straight down to the pool's surface, and
+// the water in the dip read as the background seen through a hole.
+TEST_F(LevelGroundLooks, TheLagoonsPoolInItsDipHasTheHollowsFarBankBehindIt) {
+    // (a wider screen, and another seed: its docks are kept at random)
+    const struct {
+        int width, height;
+        const char* seed;
+    } cases[] = {{1136, 640, "7"}, {1280, 640, "3"}};
+    bool first = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + ", seed " + c.seed);
+        auto* lagoon = dynamic_cast<Catch_lagoon*>(openLevel(80, c.width, c.height, first, c.seed));
+        first = false;
+        ASSERT_NE(lagoon, nullptr) << "the level did not open as the lagoon";
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = levelPicture(&width, &height);
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+        const float line = lagoon->_waterLevelY;
+        const auto sand = [](const unsigned char* p) { return p[0] >= p[2] + 30; };
+        const auto grass = [](const unsigned char* p) { return p[1] >= p[0] + 25 && p[1] >= p[2] + 25; };
+        // the pixel `over` points over the line (under it when negative) at
+        // the level's x
+        const auto at = [&](float x, float over) -> const unsigned char* {
+            const Vec2 p = pixelOf(lagoon, Vec2(x, line + over));
+            const int px = static_cast<int>(std::lround(p.x)), py = static_cast<int>(std::lround(p.y));
+            return px >= 0 && py >= 0 && px < width && py < height ? pixelIn(rgba, width, px, py) : nullptr;
+        };
+        int pixels = 0, warm = 0, columns = 0, lined = 0, above = 0, poolPixels = 0, pool = 0;
+        for (float x = -1375; x <= -1295; x += 1) {
+            for (float over = 20; over <= 26; over += 1)
+                if (const unsigned char* p = at(x, over)) ++pixels, warm += sand(p);
+            bool inSight = false, line = false;
+            for (float over = 28; over <= 50; over += 0.5f)
+                if (const unsigned char* p = at(x, over)) inSight = true, line = line || grass(p);
+            columns += inSight, lined += line;
+            for (float over = 56; over <= 100; over += 1)
+                if (const unsigned char* p = at(x, over)) above += grass(p) || (p[0] >= 150 && sand(p));
+            for (float under = 25; under <= 35; under += 1)
+                if (const unsigned char* p = at(x, -under))
+                    ++poolPixels, pool += p[1] >= p[2] && 2 * p[0] >= p[1] && p[1] >= p[0] + 30;
+        }
+        ASSERT_GE(columns, 40) << "the pool is out of sight";
+        EXPECT_GE(warm * 10, pixels * 9) << "behind the pool only " << warm << " of " << pixels
+                                         << " pixels 20 to 26 points over the line show the far bank's sand";
+        EXPECT_GE(lined * 10, columns * 9)
+            << "grass runs along the far bank's top in only " << lined << " of " << columns << " columns";
+        EXPECT_EQ(above, 0) << above << " pixels of sand or grass 56 to 100 points over the line";
+        EXPECT_GE(pool * 10, poolPixels * 9)
+            << "only " << pool << " of " << poolPixels << " pixels under the line show a pool's water over sand";
+        keepForALook("lagoon_pool_80_" + std::to_string(c.width), rgba, width, height);
     }
 }
 
@@ -2323,7 +2389,9 @@ TEST_F(LevelGroundLooks, TheLagoonsOpenWaterOverTheFloorHasDepth) {
 
 // A dock's posts on dry land stand on the ground: a post's foot lies
 // within 4 points of the grass's top edge 12 points to each side of it (the
-// lower of the two, on a slope). Posts whose foot lies under the water line
+// lower of the two, on a slope): the sunlit grass of the ground it stands
+// on (green 160 or more), not the shaded grass along the top of a pool's far
+// bank behind it. Posts whose foot lies under the water line
 // stand in the water and are left out. Docks are kept at random, so level
 // 80 is opened with a few seeds. The posts reached 16 points under the
 // line the ground's physics follow, which its picture draws 5 points
@@ -2347,7 +2415,7 @@ TEST_F(LevelGroundLooks, TheLagoonsDockPostsStandOnTheGround) {
         ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
         const auto isGrass = [&](int x, int y) {
             const unsigned char* p = pixelIn(rgba, width, x, y);
-            return p[1] > p[0] + 25 && p[1] > p[2] + 25;
+            return p[1] > p[0] + 25 && p[1] > p[2] + 25 && p[1] >= 160;
         };
         for (const Sprite* post : spritesShowing(lagoon->_dockNode.get(), "lagoon_dock_post.png")) {
             if (!post->isVisible()) continue;

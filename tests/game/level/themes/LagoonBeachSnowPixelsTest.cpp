@@ -88,6 +88,31 @@ protected:
         return picture;
     }
 
+    // The pictures are drawn for a screen of their size: what a level holds
+    // on the screen (its skies) it sizes by the screen, which is the
+    // fixture's small view unless the design size says otherwise.
+    struct ScreenOfThePictures {
+        GLView* view = Director::getInstance()->getOpenGLView();
+        Size frame = view ? view->getFrameSize() : Size();
+        Size design = view ? view->getDesignResolutionSize() : Size();
+        ResolutionPolicy policy = view ? view->getResolutionPolicy() : ResolutionPolicy::UNKNOWN;
+        ScreenOfThePictures() {
+            if (view) {
+                view->setFrameSize(kWidth, kHeight);
+                view->setDesignResolutionSize(kWidth, kHeight, ResolutionPolicy::FIXED_HEIGHT);
+            }
+            resetDeviceCaches();
+        }
+        ~ScreenOfThePictures() {
+            if (view) {
+                view->setFrameSize(frame.width, frame.height);
+                if (policy != ResolutionPolicy::UNKNOWN)
+                    view->setDesignResolutionSize(design.width, design.height, policy);
+            }
+            resetDeviceCaches();
+        }
+    };
+
     static int magentaPixels(const RGBAImage& picture) {
         int count = 0;
         for (size_t i = 0; i + 3 < picture.pixels.size(); i += 4) {
@@ -165,30 +190,7 @@ TEST_F(LagoonBeachSnowPixelsTest, EachLevelMatchesItsApprovedPictureWithoutMagen
         {29, "beach_29", Vec2(1000, 0), Vec2(568, 180)},
         {93, "snow_93", Vec2(0, 200), Vec2(568, 220)},
     };
-    // The pictures are drawn for a screen of their size: what a level holds
-    // on the screen (its skies) it sizes by the screen, which is the
-    // fixture's small view unless the design size says otherwise.
-    struct ScreenOfThePictures {
-        GLView* view = Director::getInstance()->getOpenGLView();
-        Size frame = view ? view->getFrameSize() : Size();
-        Size design = view ? view->getDesignResolutionSize() : Size();
-        ResolutionPolicy policy = view ? view->getResolutionPolicy() : ResolutionPolicy::UNKNOWN;
-        ScreenOfThePictures() {
-            if (view) {
-                view->setFrameSize(kWidth, kHeight);
-                view->setDesignResolutionSize(kWidth, kHeight, ResolutionPolicy::FIXED_HEIGHT);
-            }
-            resetDeviceCaches();
-        }
-        ~ScreenOfThePictures() {
-            if (view) {
-                view->setFrameSize(frame.width, frame.height);
-                if (policy != ResolutionPolicy::UNKNOWN)
-                    view->setDesignResolutionSize(design.width, design.height, policy);
-            }
-            resetDeviceCaches();
-        }
-    } screen;
+    const ScreenOfThePictures screen;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::srand(static_cast<unsigned>(c.level));
@@ -281,6 +283,129 @@ TEST_F(LagoonBeachSnowPixelsTest, TheWaterStartsWhereAShoresGrassMeetsTheWaterLi
         camera.reset();
         dropLevel();
     }
+}
+
+// Water lying in a dip of the beach between two shores reads as a pool in a
+// hollow of the sand, not as the far sea seen through a hole in the land.
+// Each pool framed at its middle, the water line across the picture's
+// middle, over the 81 columns 40 points to either side: behind the water the
+// hollow's far bank stands up from it, warm sand (red over blue by 30 or
+// more) from 20 to 26 points over the line, with grass (green over red and
+// blue by 25 or more) in each column between 28 and 50 points over it, the
+// land's line about the lips' height (49 points over the line); over that
+// line no sand (red 150 or more, over blue by 30 or more) nor grass from 56
+// to 100 points over it, the far sea and sky again. Where the water laps the
+// bank the sand is wet: in nine in ten columns the bank's sand comes down to
+// within 20 points of the line, and its four lowest rows there (the first
+// warm ones going up from 2 points over the line, past the water's top) are
+// darker (by 15 or more of 255 in mean brightness) than 20 to 26 points over
+// it.
+// Under the line the water is a shallow pool's over sand, not the open
+// sea's teal: from 25 to 35 points under the line its green is no less than
+// its blue, its red at least half its green (the sand's warmth through the
+// water) and its green over its red by 30 or more (water, not sand). Nine
+// in ten of the pixels looked at in each band hold it. Over the open sea
+// between two shores (78, whose floor falls 160 points under the line) no
+// bank is drawn: 20 to 26 points over the line the far sea shows, blue over
+// red by 30 or more. The far sea and sky showed right down to each pool's
+// surface, and under it the water was the sea's own teal.
+TEST_F(LagoonBeachSnowPixelsTest, APoolInADipLiesInAHollowOfTheBeach) {
+    const ScreenOfThePictures screen;
+    const char* cacheHome = std::getenv("XDG_CACHE_HOME");
+    const std::string outDir = std::string(cacheHome ? cacheHome : "/tmp") + "/golden-failures";
+    const struct {
+        int level;
+        // the level x looked at: the pool's middle between its lips (75's
+        // boat floats in its middle: its right part)
+        float x;
+        bool pool;
+    } cases[] = {{69, -2100, true}, {72, -2600, true}, {72, -1800, true}, {75, 2350, true}, {80, -1350, true},
+                 {84, -3225, true}, {85, -3100, true}, {86, 1550, true},  {78, 2025, false}};
+    const auto sand = [](const unsigned char* p) { return p[0] >= p[2] + 30; };
+    const auto grass = [](const unsigned char* p) { return p[1] >= p[0] + 25 && p[1] >= p[2] + 25; };
+    const auto brightness = [](const unsigned char* p) { return 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2]; };
+    int lastLevel = 0;
+    std::shared_ptr<CatchLevel> level;
+    for (const auto& c : cases) {
+        SCOPED_TRACE("level " + std::to_string(c.level) + " at x " + std::to_string(static_cast<int>(c.x)));
+        if (c.level != lastLevel) {
+            if (level) {
+                camera.reset();
+                level.reset();
+                dropLevel();
+            }
+            std::srand(static_cast<unsigned>(c.level));
+            *DebugVariables::getInstance() = DebugVariables();
+            level = buildCatalogueLevel(c.level);
+            lastLevel = c.level;
+        }
+        auto* lagoon = dynamic_cast<Catch_lagoon*>(level.get());
+        ASSERT_NE(lagoon, nullptr);
+        if (!camera) giveCamera(*lagoon);
+        const RGBAImage picture = frameLevel(*level, Vec2(c.x, lagoon->_waterLevelY), Vec2(kWidth / 2, kHeight / 2));
+        ASSERT_FALSE(picture.empty());
+        // the row `over` points over the line (under it when negative)
+        const auto rowOf = [](int over) { return kHeight / 2 - over; };
+        int pixels = 0, warm = 0, columns = 0, lined = 0, above = 0, pool = 0, poolPixels = 0, farSea = 0;
+        double wet = 0, dry = 0;
+        int wetCount = 0, dryCount = 0, wetColumns = 0;
+        for (int x = kWidth / 2 - 40; x <= kWidth / 2 + 40; ++x) {
+            for (int over = 20; over <= 26; ++over) {
+                const unsigned char* p = picture.at(x, rowOf(over));
+                ++pixels;
+                warm += sand(p);
+                farSea += p[2] >= p[0] + 30;
+                dry += brightness(p), ++dryCount;
+            }
+            // the bank's lowest sand over the water: the first four warm
+            // rows going up from 2 points over the line
+            int from = 2;
+            while (from <= 20 && !sand(picture.at(x, rowOf(from)))) ++from;
+            if (from <= 20) {
+                ++wetColumns;
+                for (int over = from; over < from + 4; ++over)
+                    wet += brightness(picture.at(x, rowOf(over))), ++wetCount;
+            }
+            ++columns;
+            bool line = false;
+            for (int over = 28; over <= 50 && !line; ++over) line = grass(picture.at(x, rowOf(over)));
+            lined += line;
+            for (int over = 56; over <= 100; ++over) {
+                const unsigned char* p = picture.at(x, rowOf(over));
+                above += grass(p) || (p[0] >= 150 && sand(p));
+            }
+            for (int under = 25; under <= 35; ++under) {
+                const unsigned char* p = picture.at(x, rowOf(-under));
+                ++poolPixels;
+                pool += p[1] >= p[2] && 2 * p[0] >= p[1] && p[1] >= p[0] + 30;
+            }
+        }
+        if (!c.pool) {
+            EXPECT_GE(farSea * 10, pixels * 9) << "over the open sea only " << farSea << " of " << pixels
+                                               << " pixels 20 to 26 points over the line show the far sea";
+        } else {
+            EXPECT_GE(warm * 10, pixels * 9) << "behind the pool only " << warm << " of " << pixels
+                                             << " pixels 20 to 26 points over the line show the far bank's sand";
+            EXPECT_GE(lined * 10, columns * 9)
+                << "grass runs along the far bank's top in only " << lined << " of " << columns << " columns";
+            EXPECT_EQ(above, 0) << above << " pixels of sand or grass 56 to 100 points over the line";
+            EXPECT_GE(wetColumns * 10, columns * 9) << "the far bank's sand comes down to the water in only "
+                                                    << wetColumns << " of " << columns << " columns";
+            if (wetCount > 0)
+                EXPECT_GE(dry / dryCount - wet / wetCount, 15)
+                    << "the sand the pool laps is no darker than the bank over it";
+            EXPECT_GE(pool * 10, poolPixels * 9)
+                << "only " << pool << " of " << poolPixels << " pixels under the line show a pool's water over sand";
+        }
+        if (HasFailure()) {
+            ::mkdir(outDir.c_str(), 0755);
+            writePng(outDir + "/pool_" + std::to_string(c.level) + "_" + std::to_string(static_cast<int>(c.x)) + ".png",
+                     picture);
+        }
+    }
+    camera.reset();
+    level.reset();
+    dropLevel();
 }
 
 } // namespace
