@@ -484,7 +484,7 @@ void drawSwampMouth(const Pen& p, const PitGround& g, const Col& trodden, uint32
     const double thinFrom = gy + 31 * u, solidTo = std::max(left + 8 * u, W / 8);
     auto footFade = [&](double x) { return 0.9 * std::clamp((std::min(x, W - x) - solidTo) / (8 * u), 0.0, 1.0); };
     auto topAt = [&](double x) {
-        if (x <= left || x >= right) return gy + trod * (0.85 + 0.15 * std::sin(2 * M_PI * (x / (11 * u))));
+        if (x <= left || x >= right) return gy + trod * (1 + 0.06 * std::sin(2 * M_PI * (x / (11 * u))));
         const double fromEnd = std::min(x - left, right - x) / (0.1 * (right - left));
         return std::max(lipAt(x), gy + trod * std::clamp(1 - fromEnd, 0.0, 1.0));
     };
@@ -534,9 +534,12 @@ void drawSwampMouth(const Pen& p, const PitGround& g, const Col& trodden, uint32
     const int blades = std::max(24, static_cast<int>((W - 2 * outer) / (1.6 * u)));
     for (int i = 0; i < blades; ++i) {
         const double x = outer + (W - 2 * outer) * (i + rnd(seed, 520 + i)) / blades;
-        const double inside = x > left && x < right ? open(x) : 0.4;
+        // (beside the ends only short ones, their tips under the trodden
+        // mud's shelf)
+        const double inside = x > left && x < right ? open(x) : 0;
         const double foot = topAt(x) + (3 + 3 * rnd(seed, 560 + i)) * u;
-        const double tip = topAt(x) - (1.5 + 5.5 * rnd(seed, 600 + i) * rnd(seed, 640 + i)) * u * inside;
+        const double tip =
+            topAt(x) + (inside > 0 ? -(1.5 + 5.5 * rnd(seed, 600 + i) * rnd(seed, 640 + i)) * u * inside : 0.5 * u);
         const double lean = (rnd(seed, 680 + i) - 0.5) * 3.5 * u, half = (0.6 + 0.4 * rnd(seed, 720 + i)) * u;
         cairo_new_path(cr);
         cairo_move_to(cr, x - half, foot);
