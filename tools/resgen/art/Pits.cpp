@@ -303,23 +303,24 @@ void drawSlush(const Pen& p, const PitGround& ground, uint32_t seed, double top,
 }
 
 // The swamp's pit seen from the side in its grass bank, a little from above:
-// an opening dug down into the band, lens-shaped from end to end. The far
-// lip is the grass's edge hanging over the top in a ragged fringe; under it
-// only a narrow band of the far wall's earth catches the light, and the dark
-// takes the wall a few points down and deepens all the way to the near lip,
-// so the opening reads as going down and not as a lit face (a wall lit over
-// its upper third with a dark rounded underside read as a log lying on the
-// grass). The ends round off into the dark with the far lip dipping to meet
-// the near one. The near lip is the bank's own grass standing in front of
-// the opening's lower part, its edge broken by blades reaching up over the
-// dark, never one smooth curve lying on the green.
+// an opening dug down into the band from end to end. The far lip is the
+// grass's edge hanging over the top in a ragged fringe; under it only a
+// narrow band of the far wall's earth catches the light, and the dark takes
+// the wall a few points down and deepens all the way to the near lip, so the
+// opening reads as going down and not as a lit face (a wall lit over its
+// upper third with a dark rounded underside read as a log lying on the
+// grass). The ends round off into the dark, the far lip dipping to meet the
+// near one, with trodden mud between them and the grass. The near lip is the
+// bank's own grass in lumps of turf over the opening's lower part, its edge
+// broken by blades reaching up over the dark, never one smooth curve lying
+// on the green, and in front of it the bank's tall grass runs on as it does
+// along the rest of the floor.
 void drawSwampMouth(const Pen& p, const PitGround& g, const Col& trodden, uint32_t seed, double gy, double left,
                     double right, double shelf) {
     cairo_t* cr = p.cr;
     const double W = p.w, H = p.h, u = p.u;
-    // the near lip's depth under the ground line at the middle: the level's
-    // own tall grass stands in front of the frame's foot from 27 points
-    // under the line, so the lip shows over it
+    // the near lip's depth under the ground line at the middle, over the
+    // tips of the bank's tall grass (from some 26 points under the line)
     const double mouth = 26 * u;
     auto along = [&](double x) { return std::clamp((x - left) / (right - left), 0.0, 1.0); };
     // how far the opening is open at x, 0 at the ends and 1 at the middle:
@@ -829,7 +830,8 @@ void drawNotch(const Pen& p, const std::string& theme, const PitGround& g, uint3
 // side walls slope in to a floor of wet mud (icy slush in the snow, brackish
 // water by the sea), deep enough in the middle for the burrows under the holes
 // to open into it. The dug-out earth lies heaped at both lips, capped with the
-// surface's own stuff where it joins the band.
+// surface's own stuff where it joins the band (in the swamp loose earth
+// thrown up on the grass).
 void drawPool(const Pen& p, const std::string& theme, uint32_t seed) {
     const PitGround g = pitGroundOf(theme);
     cairo_t* cr = p.cr;
