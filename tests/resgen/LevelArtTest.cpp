@@ -2961,8 +2961,10 @@ TEST_F(LevelArt, ASpawnPitIsAHoleDugInTheGroundWithItsEarthHeapedAtTheLips) {
 // not a ruled dark band pasted over it: just under the ground line the far
 // lip and the lit top of the far wall show across the mouth, the dark inside
 // begins under them along a wandering edge, and the heaps at the lips are
-// capped with the surface's own stuff (grass, sand, snow, the seabed's weed)
-// where they join the band. The snow's pit is filled with pale slush to the
+// capped with the surface's own stuff (sand, snow, the seabed's weed) where
+// they join the band; the swamp's are loose earth thrown up on its grass,
+// bare on top (a dome of earth under a cap of grass read as a tuft lying on
+// the lawn). The snow's pit is filled with pale slush to the
 // walking line (20 points down its 60), where no dark lies: there in every
 // column of the mouth's middle the far wall's earth (brown: red over blue by
 // 6 or more) shows under the lip and the slush's top (grey-white: its
@@ -2972,11 +2974,11 @@ TEST_F(LevelArt, ASpawnPitsMouthShowsItsFarLipAndWallsAndItsHeapsJoinTheSurface)
     const struct {
         const char* group;
         const char* frame;
-        bool (*surfaceColour)(const unsigned char*);
+        bool (*heapTop)(const unsigned char*);
         bool slush;
     } pits[] = {
         {"level_assets_swamp", "swamp_game_swamp_2.png",
-         [](const unsigned char* c) { return c[1] > c[0] + 25 && c[1] > c[2] + 25; }, false},
+         [](const unsigned char* c) { return c[0] > c[1] + 10 && c[0] > c[2] + 20; }, false},
         {"level_assets_beach", "beach_game_swamp_4.png",
          [](const unsigned char* c) { return c[0] > 200 && c[1] > 170 && c[2] > 90 && c[2] < c[0] - 50; }, false},
         {"level_assets_snow", "snow_game_swamp_1.png",
@@ -3045,10 +3047,11 @@ TEST_F(LevelArt, ASpawnPitsMouthShowsItsFarLipAndWallsAndItsHeapsJoinTheSurface)
                 while (y < ground && f.at(x, y)[3] < 200) ++y;
                 if (y >= ground) continue;
                 ++columns;
-                capped += pit.surfaceColour(f.at(x, std::min(ground, y + std::max(1, f.h / 30))));
+                capped += pit.heapTop(f.at(x, std::min(ground, y + std::max(1, f.h / 30))));
             }
             ASSERT_GT(columns, 0) << "no heap";
-            EXPECT_GT(capped * 2, columns) << "the heap is bare earth on the surface band";
+            EXPECT_GT(capped * 2, columns)
+                << "the heap's top is not its theme's cap (or, in the swamp, bare loose earth)";
         }
     }
 }
@@ -3233,47 +3236,73 @@ TEST_F(LevelArt, ASnowPitsSlushIsTroddenLumpsUnderAFirmCrust) {
     }
 }
 
-// The swamp's pit cut into its grass bank read as a long black slit: a
-// lit roll of its near lip closed the dark just over the level's tall grass
-// (which stands in front of the frame's foot from 27 points under the ground
-// line, the line a third down the frame). The hollow, filled with brown peat,
-// runs on down behind the grass: across the middle three fifths of the
-// frame, 28 points under the line is dark in nine columns of ten or more,
-// and in three columns of four or more the peat fills the column from the
-// line down to there (opaque, brown: red over blue by 15 or more) darkening
-// as it goes, never lighter by more than 25 than it was higher up for 5
-// points or more (a lit lip closing the hollow is a bright band under the
-// dark; the lumps stirred into the peat are smaller).
-TEST_F(LevelArt, TheSwampPitsHollowRunsDownBehindTheGrass) {
-    const auto dark = [](const unsigned char* c) { return c[3] > 200 && c[0] + c[1] + c[2] < 150; };
-    const auto brown = [](const unsigned char* c) { return c[3] > 200 && c[0] >= c[1] && c[0] >= c[2] + 15; };
-    const auto brightness = brightnessOf;
+// The swamp's pit is an opening dug down into its grass bank, seen a little
+// from above, and not a slab of earth lying on the grass (its wall lit from
+// its top over a third of its height, with a dark rounded underside and one
+// smooth curve along its foot, read as a log). In each pit's frame (60
+// points tall, the ground line a third down it), over the middle three
+// fifths of its width:
+// - under the far lip a narrow band of the far wall catches the light: in
+//   nine columns of ten or more some pixel 1 to 7 points under the line is
+//   earth in the light (opaque, brown: red over blue by 15 or more, and
+//   brightness 60 or more), and the dark (brightness under 50) begins within
+//   12 points under the line;
+// - from there down to the near lip's grass (green over red: the dark is
+//   brown)
+//   the dark runs 6 points or more and only deepens: in nine columns of ten
+//   or more no pixel of it from 4 points under its top (past the shadow
+//   under the turf and the lit band's foot) to a point over the grass is
+//   lighter by more than 12 than the darkest above it;
+// - the near lip is grass standing over the opening's foot in lumps of turf
+//   and blades, not one smooth curve: where its grass begins under the dark
+//   rises and falls across those columns by 6 points or more.
+TEST_F(LevelArt, TheSwampPitIsADarkOpeningUnderALitBandWithGrassOverItsFoot) {
+    const auto earthLit = [](const unsigned char* c) {
+        return c[3] > 200 && c[0] >= c[1] && c[0] >= c[2] + 15 && brightnessOf(c) >= 60;
+    };
+    const auto dark = [](const unsigned char* c) { return c[3] > 200 && brightnessOf(c) < 50; };
+    const auto grass = [](const unsigned char* c) { return c[3] > 200 && c[1] > c[0]; };
     for (const char* frame :
          {"swamp_game_swamp_1.png", "swamp_game_swamp_2.png", "swamp_game_swamp_3.png", "swamp_game_swamp_4.png"}) {
         SCOPED_TRACE(frame);
         const SheetFrame f = sheetFrame("level_assets_swamp", frame);
         ASSERT_TRUE(f.ok);
         const double u = f.h / 60.0;
-        const int ground = static_cast<int>(std::ceil(f.h / 3.0));
-        const int low = std::min(f.h - 1, ground + static_cast<int>(std::lround(28 * u)));
+        const int line = static_cast<int>(std::lround(f.h / 3.0));
+        const auto rowAt = [&](double points) {
+            return std::min(f.h - 1, line + static_cast<int>(std::lround(points * u)));
+        };
         const int x0 = f.w / 5, x1 = f.w - f.w / 5;
-        int open = 0, tall = 0;
+        int lit = 0, early = 0, deepening = 0;
+        std::vector<int> lips;
         for (int x = x0; x < x1; ++x) {
-            open += dark(f.at(x, low));
-            // (from under the far lip's hanging grass and the mud's wet top)
-            bool filled = true;
+            bool band = false;
+            for (int y = rowAt(1); y <= rowAt(7) && !band; ++y) band = earthLit(f.at(x, y));
+            lit += band;
+            int top = line;
+            while (top < f.h && !dark(f.at(x, top))) ++top;
+            early += top <= rowAt(12);
+            int lip = top;
+            while (lip < f.h && !grass(f.at(x, lip))) ++lip;
+            if (lip >= f.h) continue;
+            lips.push_back(lip);
             double least = 255;
-            int lighter = 0;
-            for (int y = ground + static_cast<int>(std::lround(4 * u)); y <= low && filled; ++y) {
-                const unsigned char* c = f.at(x, y);
-                lighter = brightness(c) > least + 25 ? lighter + 1 : 0;
-                filled = brown(c) && lighter < 5 * u;
-                least = std::min(least, brightness(c));
+            bool lighter = false;
+            for (int y = top + static_cast<int>(std::lround(4 * u)); y < lip - u; ++y) {
+                const double b = brightnessOf(f.at(x, y));
+                lighter = lighter || b > least + 12;
+                least = std::min(least, b);
             }
-            tall += filled;
+            deepening += lip - top >= 6 * u && !lighter;
         }
-        EXPECT_GE(open * 10, (x1 - x0) * 9) << "the near lip closes the hollow over the grass";
-        EXPECT_GE(tall * 4, (x1 - x0) * 3) << "the peat's hollow is a slit in " << (x1 - x0) - tall << " columns";
+        const int columns = x1 - x0;
+        EXPECT_GE(lit * 10, columns * 9) << "no lit earth under the far lip in " << columns - lit << " columns";
+        EXPECT_GE(early * 10, columns * 9) << "the far wall is lit deep down in " << columns - early << " columns";
+        EXPECT_GE(deepening * 10, columns * 9)
+            << "the dark does not run on down to the near lip, deepening, in " << columns - deepening << " columns";
+        ASSERT_FALSE(lips.empty()) << "no grass under the opening";
+        const auto [low, high] = std::minmax_element(lips.begin(), lips.end());
+        EXPECT_GE(*high - *low, 6 * u) << "the near lip is one smooth curve along the opening's foot";
     }
 }
 

@@ -4075,7 +4075,10 @@ namespace {
 //   22.5 to 25.5 points out from its middle, on both sides) and in its shaft
 //   over the chamber (16 to 26 points under the frame's top, 8 points round
 //   its middle) the median brightness is 0.45 of the ground's face beside it
-//   on the same rows or more, and their darkest tenth 0.3 of it or more. The
+//   on the same rows or more, and their darkest tenth 0.3 of it or more (in
+//   the swamp those rows beside the shaft are the grass bank and the pit dug
+//   into it, not the earth's face: there the face level with the head
+//   stands for it). The
 //   den was black from the head's top down and its shaft a black column
 //   (also at 1024 x 768, where level 105 shows its dens larger).
 TEST_F(LevelGroundLooks, APitIsFilledWithMudAndItsDensAreDugInTheEarth) {
@@ -4083,9 +4086,10 @@ TEST_F(LevelGroundLooks, APitIsFilledWithMudAndItsDensAreDugInTheEarth) {
         int level, width, height;
         const char* pits;
         const char* hollow;
+        bool grassBesideShaft = false;
     } shots[] = {{118, 1136, 640, "snow_game_swamp_", "snow_game_hiding_hollow.png"},
                  {45, 1136, 640, "beach_game_swamp_", "beach_game_hiding_hollow.png"},
-                 {24, 1136, 640, "swamp_game_swamp_", "swamp_game_hiding_hollow.png"},
+                 {24, 1136, 640, "swamp_game_swamp_", "swamp_game_hiding_hollow.png", true},
                  {105, 1024, 768, "snow_game_swamp_", "snow_game_hiding_hollow.png"}};
     int pits = 0, dens = 0, shaded = 0;
     bool first = true;
@@ -4214,7 +4218,8 @@ TEST_F(LevelGroundLooks, APitIsFilledWithMudAndItsDensAreDugInTheEarth) {
             };
             const std::vector<double> beside = pixelsOf(22.5f, 25.5f, 52, 60), shaft = pixelsOf(0, 8, 16, 26);
             const double besideFace = faceBesideDen(rgba, width, height, hollow, 52, 60);
-            const double shaftFace = faceBesideDen(rgba, width, height, hollow, 16, 26);
+            const double shaftFace =
+                c.grassBesideShaft ? besideFace : faceBesideDen(rgba, width, height, hollow, 16, 26);
             if (beside.size() < 40 || shaft.size() < 100 || besideFace < 0 || shaftFace < 0) continue;
             ++shaded;
             SCOPED_TRACE("the den at x " + std::to_string(mid));
@@ -4346,21 +4351,22 @@ TEST_F(LevelGroundLooks, TheLagoonsFarShoreIsNotCutIntoAStripAtTheTop) {
 namespace gx::test {
 namespace {
 
-// What fills a pit must read as mud to a player, never as a hole: in the
-// snow a pale grey-white slush, clearly lighter than the frozen brown earth
-// of the ground's face beside it (a slush as dark as that earth read as the
-// hero standing over a dark pit), and in the swamp brown peat that stays
-// brown, not the near black of an open hole. Looked at over the middle half
-// of each pit in sight, between the dens (20 points either side of a hole's
-// middle) and under the walking line (a third down the pit's frame): in the
-// snow the slush's top (1 to 4 points under it) has its median brightness
-// at least 1.6 times the frozen earth's (27 to 45 points under the line, under
-// the ground's snow and hoarfrost, 10 to 40 points out from the pit's
-// sides); in the swamp the peat over the grass in
-// front (1 to 16 points under the line) has a median brightness of 60 or
-// more and its darkest tenth 35 or more (a black hole's darkest tenth lies
-// under 20).
-TEST_F(LevelGroundLooks, APitsMudIsPaleSlushInTheSnowAndBrownPeatInTheSwamp) {
+// What fills a snow pit must read as mud to a player, never as a hole: a
+// pale grey-white slush, clearly lighter than the frozen brown earth of the
+// ground's face beside it (a slush as dark as that earth read as the hero
+// standing over a dark pit). The swamp's pit is the other way round, a hole
+// dug into the grass bank: dark inside under a narrow lit band of its far
+// wall, not lit peat (peat lit down to the grass in front read as a slab of
+// earth lying on the grass). Looked at over the middle half of each pit in
+// sight, between the dens (20 points either side of a hole's middle) and
+// under the walking line (a third down the pit's frame): in the snow the
+// slush's top (1 to 4 points under it) has its median brightness at least
+// 1.6 times the frozen earth's (27 to 45 points under the line, under the
+// ground's snow and hoarfrost, 10 to 40 points out from the pit's sides); in
+// the swamp the opening 1 to 16 points under the line has a median
+// brightness of 45 or less, while its brightest tenth is 60 or more (the lit
+// band under the far lip, so it is no black slot).
+TEST_F(LevelGroundLooks, ASnowPitHoldsPaleSlushAndASwampPitIsDarkUnderItsLitFarWall) {
     const struct {
         int level;
         const char* pits;
@@ -4421,14 +4427,14 @@ TEST_F(LevelGroundLooks, APitsMudIsPaleSlushInTheSnowAndBrownPeatInTheSwamp) {
                         << " is as dark as the earth beside it: " << slush[slush.size() / 2] << " against the face's "
                         << face[face.size() / 2];
                 } else {
-                    const std::vector<double> peat = brightnesses(space, x0, x1, line - 1, line - 16, betweenDens);
-                    if (peat.size() < 300) continue;
+                    const std::vector<double> hole = brightnesses(space, x0, x1, line - 1, line - 16, betweenDens);
+                    if (hole.size() < 300) continue;
                     ++looked;
-                    EXPECT_GE(peat[peat.size() / 2], 60)
-                        << "the peat in the pit at x " << box.getMinX() << " is near black: " << peat[peat.size() / 2];
-                    EXPECT_GE(peat[peat.size() / 10], 35)
-                        << "the peat in the pit at x " << box.getMinX()
-                        << " is black in its darkest tenth: " << peat[peat.size() / 10];
+                    EXPECT_LE(hole[hole.size() / 2], 45)
+                        << "the pit at x " << box.getMinX() << " is lit inside, no hole: " << hole[hole.size() / 2];
+                    EXPECT_GE(hole[hole.size() * 9 / 10], 60)
+                        << "the pit at x " << box.getMinX()
+                        << " is a black slot with no lit far wall: " << hole[hole.size() * 9 / 10];
                 }
             }
         keepForALook("pit_fill_" + std::to_string(c.level), rgba, width, height);
