@@ -586,6 +586,24 @@ void drawNotch(const Pen& p, const std::string& theme, const PitGround& g, uint3
         drawSlush(p, g, seed, std::max(walk, gy + 0.8 * u), floorAt, left, right);
     else
         drawMud(p, mud, seed, std::max(walk, gy + 0.8 * u), floorAt, left, right, 0.4);
+    // The hole's ends are round: the far lip's surface bends down at each end
+    // into the side wall (square corners at the top of the opening read as
+    // the cut corners of a slab).
+    const double corner = 6 * u;
+    for (int side : {-1, 1}) {
+        const double end = side < 0 ? left : right;
+        cairo_new_path(cr);
+        cairo_move_to(cr, end, gy - 1.5 * u);
+        cairo_line_to(cr, end - side * corner, gy - 1.5 * u);
+        cairo_line_to(cr, end - side * corner, lipFoot);
+        if (side < 0)
+            cairo_arc_negative(cr, end + corner, lipFoot + corner, corner, -M_PI / 2, M_PI);
+        else
+            cairo_arc(cr, end - corner, lipFoot + corner, corner, -M_PI / 2, 0);
+        cairo_close_path(cr);
+        setCol(cr, farTop);
+        cairo_fill(cr);
+    }
     cairo_restore(cr);
     // The near lip: the ground's own surface in front of the hole, its edge
     // ragged with grains and clumps (sand, snow, the seabed's grit) lying
