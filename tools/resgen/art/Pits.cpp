@@ -527,8 +527,9 @@ void drawNotch(const Pen& p, const std::string& theme, const PitGround& g, uint3
     wall.earth = t.soil;
     // The far lip is the ground's surface running on to the hole's far edge,
     // in the band's own colour and no lighter: a lit line along it read as
-    // the top edge of a slab laid on the ground.
-    const Col farTop = theme == "lagoon" ? t.soil : g.surface;
+    // the top edge of a slab laid on the ground. (The seabed's is its bare
+    // sand, lighter than the sand under it, as its level lays it.)
+    const Col farTop = theme == "lagoon" ? light(t.soil, 0.25) : g.surface;
     const double lipFoot = gy + 0.4 * u;
     cairo_save(cr);
     notch();
@@ -625,9 +626,10 @@ void drawNotch(const Pen& p, const std::string& theme, const PitGround& g, uint3
                            0.25 * std::sin(2 * M_PI * (41.7 * s + rnd(seed, 66)));
         return floorAt(x) + (0.3 + 0.7 * rag) * u;
     };
-    // (the seabed's lip is its bare sand, the weed growing only on the heaps)
+    // (the seabed's lip is its bare sand too, the weed growing only on the
+    // heaps)
     const bool seabed = theme == "lagoon";
-    const Col near = seabed ? t.soil : g.surface;
+    const Col near = seabed ? farTop : g.surface;
     // (down in the snow's hole its snow lies in the hole's shade, white only
     // where it turns over the lips: a white skin all round drew the rim of a
     // bowl under the slush)
