@@ -579,10 +579,10 @@ void drawNotch(const Pen& p, const std::string& theme, const PitGround& g, uint3
     // top lies on the line the hunter walks across the pit on (so he wades on
     // the mud and never stands over the dark), and only the wall's upper rim
     // shows over it. Its wet top lies in the far lip's shade, only a dull
-    // sheen: a bright line along the mouth's top read as the lit edge of a
-    // slab.
+    // sheen (duller under the sea's water): a bright line along the mouth's
+    // top read as the lit edge of a slab.
     PitGround mud = g;
-    mud.sheen = 0.3;
+    mud.sheen = theme == "lagoon" ? 0.12 : 0.3;
     if (snow)
         drawSlush(p, g, seed, std::max(walk, gy + 0.8 * u), floorAt, left, right);
     else
