@@ -3055,6 +3055,82 @@ TEST_F(LevelArt, ASpawnPitsMouthShowsItsFarLipAndWallsAndItsHeapsJoinTheSurface)
         }
     }
 }
+// A pit's mouth outside the swamp is an opening in the ground seen a little
+// from above, not a dark slab laid on it: a lit line along the mouth's top
+// over a dark body, and a lit rim along the body's lower edge, read as the
+// top and the thickness of a slab. In each pit's frame (the ground line 27
+// in a hundred down it), over the middle three fifths of its width:
+// - the far lip is the ground's own surface running on to the hole: 1 point
+//   over the ground line, the beach's sand (red over 200, green over 170,
+//   blue over 90 and 50 or more under red), the snow's white (all channels
+//   over 200) or the seabed's bare sand (red over 190, green over 160, red
+//   over blue by 60 or more) shows in nine columns of ten or more;
+// - under it the mouth only darkens: from the ground line to 6 points under
+//   it no pixel comes within 20 (of 255, in brightness) of the far lip over
+//   it, in nine columns of ten or more;
+// - the near lip, where the hole ends going up from the frame's foot (the
+//   first dark pixel: its channels adding up to under 150; in the snow, the
+//   first under 190 in brightness, its slush being pale), has no lit rim:
+//   its first point under that edge is brighter by 8 or more than the lip's
+//   body 1.5 to 3 points under the edge (the median of its opaque pixels)
+//   in fewer than one column in twenty.
+TEST_F(LevelArt, ASpawnPitsMouthIsAnOpeningInTheGroundNotASlabOnIt) {
+    const auto sand = [](const unsigned char* c) { return c[0] > 200 && c[1] > 170 && c[2] > 90 && c[2] + 50 <= c[0]; };
+    const auto white = [](const unsigned char* c) { return c[0] > 200 && c[1] > 200 && c[2] > 200; };
+    const auto seabed = [](const unsigned char* c) { return c[0] > 190 && c[1] > 160 && c[0] >= c[2] + 60; };
+    const auto dark = [](const unsigned char* c) { return c[3] > 200 && c[0] + c[1] + c[2] < 150; };
+    const auto paleDark = [](const unsigned char* c) { return c[3] > 200 && brightnessOf(c) < 190; };
+    const struct {
+        const char* group;
+        const char* frame;
+        double points; // the frame's height
+        bool (*surface)(const unsigned char*);
+        bool (*hole)(const unsigned char*);
+    } pits[] = {
+        {"level_assets_beach", "beach_game_swamp_1.png", 60, sand, dark},
+        {"level_assets_beach", "beach_game_swamp_3.png", 60, sand, dark},
+        {"level_assets_beach", "beach_game_swamp_4.png", 60, sand, dark},
+        {"level_assets_lagoon", "lagoon_game_swamp_2.png", 40, seabed, dark},
+        {"level_assets_lagoon", "lagoon_game_swamp_4.png", 40, seabed, dark},
+        {"level_assets_snow", "snow_game_swamp_2.png", 60, white, paleDark},
+        {"level_assets_snow", "snow_game_swamp_4.png", 60, white, paleDark},
+    };
+    for (const auto& pit : pits) {
+        SCOPED_TRACE(pit.frame);
+        const SheetFrame f = sheetFrame(pit.group, pit.frame);
+        ASSERT_TRUE(f.ok);
+        const double u = f.h / pit.points, line = f.h * 0.27;
+        const int ground = static_cast<int>(std::ceil(line)), farLip = static_cast<int>(line - u);
+        const int x0 = f.w / 5, x1 = f.w - f.w / 5;
+        int surface = 0, darkening = 0, rims = 0, lips = 0;
+        for (int x = x0; x < x1; ++x) {
+            surface += pit.surface(f.at(x, farLip));
+            double brightest = 0;
+            for (int y = ground; y <= ground + static_cast<int>(6 * u); ++y)
+                brightest = std::max(brightest, brightnessOf(f.at(x, y)));
+            darkening += brightest < brightnessOf(f.at(x, farLip)) - 20;
+            int edge = f.h - 1;
+            while (edge > f.h * 5 / 8 && !pit.hole(f.at(x, edge))) --edge;
+            std::vector<double> top, body;
+            for (int y = edge + 1; y < std::min(f.h, edge + 1 + static_cast<int>(u)); ++y)
+                if (f.at(x, y)[3] > 200) top.push_back(brightnessOf(f.at(x, y)));
+            for (int y = edge + 1 + static_cast<int>(1.5 * u); y < std::min(f.h, edge + 1 + static_cast<int>(3 * u));
+                 ++y)
+                if (f.at(x, y)[3] > 200) body.push_back(brightnessOf(f.at(x, y)));
+            if (top.empty() || body.empty()) continue;
+            ++lips;
+            std::nth_element(body.begin(), body.begin() + body.size() / 2, body.end());
+            rims += *std::max_element(top.begin(), top.end()) >= body[body.size() / 2] + 8;
+        }
+        EXPECT_GE(surface * 10, (x1 - x0) * 9)
+            << "the far lip is the ground's surface in only " << surface << " columns";
+        EXPECT_GE(darkening * 10, (x1 - x0) * 9)
+            << "the mouth darkens under its far lip with no lit line in only " << darkening << " columns";
+        ASSERT_GE(lips * 2, x1 - x0) << "no near lip under the hole";
+        EXPECT_LT(rims * 20, lips) << "a lit rim runs along the near lip in " << rims << " of " << lips << " columns";
+    }
+}
+
 // A pit hung on posts over the sand read as a tray on legs: nothing but its
 // own dish showed under the ground line, with air (or the scenery behind)
 // between its walls and the frame's sides. It is cut into the ground: from
@@ -3111,8 +3187,8 @@ TEST_F(LevelArt, ASpawnPitIsCutIntoItsThemesGroundOutsideItsWalls) {
 // floor, low in the middle and climbing to the lips. In each snow pit's
 // frame (60 points tall, the ground line 27 in a hundred down it, the
 // walking line 20 points down), over the middle three fifths of its width:
-// right under the lips, over the slush (the rows 1 point over and at the
-// ground line's, the lips turning over a point and a half over it), the earth shows
+// right under the far lip's snow, over the slush (the rows at the ground
+// line's and 1 point under it), the earth shows
 // (brown: red over blue by 6 or more, and not black: its channels add up to
 // 105 or more) in nine columns of ten or more; the slush's wet top at the
 // walking line (the brightest of the 2 points over it) is brighter by 30 or
@@ -3138,7 +3214,7 @@ TEST_F(LevelArt, ASnowPitShowsItsCutEarthUnderTheLipsAndItsSnowDippingToTheFloor
         const double u = f.h / 60.0;
         const int ground = static_cast<int>(std::ceil(f.h * 0.27));
         const int x0 = f.w / 5, x1 = f.w - f.w / 5;
-        for (int depth = -1; depth <= 0; ++depth) {
+        for (int depth = 0; depth <= 1; ++depth) {
             const int y = ground + static_cast<int>(std::lround(depth * u));
             int earths = 0;
             for (int x = x0; x < x1; ++x) earths += earth(f.at(x, y));

@@ -735,11 +735,23 @@ void drawNotch(const Pen& p, const std::string& theme, const PitGround& g, uint3
     // the far wall: the ground's earth (as the ground's front face shows it)
     PitGround wall = g;
     wall.earth = t.soil;
+    // The far lip is the ground's surface running on to the hole's far edge,
+    // in the band's own colour and no lighter: a lit line along it read as
+    // the top edge of a slab laid on the ground. (The seabed's is its bare
+    // sand, lighter than the sand under it, as its level lays it.)
+    const Col farTop = theme == "lagoon" ? light(t.soil, 0.25) : g.surface;
+    const double lipFoot = gy + 0.4 * u;
     cairo_save(cr);
     notch();
     cairo_clip(cr);
     cairo_rectangle(cr, 0, 0, W, H);
-    vgrad(cr, gy, gy + depth, light(wall.earth, 0.06), wall.earth);
+    vgradStops(cr, gy - 1.5 * u, gy + depth,
+               {{0, farTop},
+                {(lipFoot - gy + 1.5 * u) / (depth + 1.5 * u), farTop},
+                // (the snow's white ends at the lip as it does along the
+                // band's edge, the earth dark right under it)
+                {(lipFoot - gy + (snow ? 2.1 : 2.7) * u) / (depth + 1.5 * u), dark(wall.earth, 0.92)},
+                {1, dark(wall.earth, 0.8)}});
     cairo_fill(cr);
     earthSeams(p, wall, seed, {gy, depth, 0.14, 0.17, 4, 0.7, 60}, {left, right, 0.014, 0.1, 0.75, 12, 70});
     if (snow) {
@@ -752,22 +764,23 @@ void drawNotch(const Pen& p, const std::string& theme, const PitGround& g, uint3
             cairo_fill(cr);
         }
     }
-    // the shade, column by column from the wandering edge of the light down:
-    // the earth keeps most of its light over the upper third, the dark
-    // takes it over the middle, and at the floor it is all but gone
-    // (the snow's earth is dark of itself and keeps more of its light down
-    // the wall; the bright sand needs the deeper shade to read as a hole)
+    // the shade, column by column from the wandering edge of the light down
+    // the far wall under its lip: the earth keeps some of its light just
+    // under the lip, the dark takes it over the middle, and at the floor it
+    // is all but gone (the snow's earth is dark of itself and keeps more of
+    // its light down the wall; the bright sand needs the deeper shade to
+    // read as a hole)
     using Stops = std::vector<std::pair<double, double>>;
     const Stops snowShade = {{0.0, 0.1}, {6 * u / depth, 0.18}, {0.45, 0.35}, {0.62, 0.62}, {0.8, 0.86}, {1.0, 0.94}};
     const Stops sandShade = {{0.0, 0.12}, {6 * u / depth, 0.22}, {0.35, 0.4}, {0.45, 0.7},
                              {0.55, 0.8}, {0.75, 0.9},           {1.0, 0.94}};
     const double step = std::max(1.0, u * 0.5);
     for (double x = left; x < right; x += step) {
-        const double top = gy + shadeAt(x + step / 2);
+        const double top = std::max(lipFoot, gy + shadeAt(x + step / 2));
         cairo_pattern_t* shade = cairo_pattern_create_linear(0, top, 0, top + depth);
         for (const auto& [at, a] : snow ? snowShade : sandShade)
             cairo_pattern_add_color_stop_rgba(shade, std::min(1.0, at), 0.02, 0.015, 0.01, a);
-        cairo_rectangle(cr, x, gy - u, step + 0.5, H);
+        cairo_rectangle(cr, x, lipFoot, step + 0.5, H);
         cairo_set_source(cr, shade);
         cairo_fill(cr);
         cairo_pattern_destroy(shade);
@@ -775,47 +788,87 @@ void drawNotch(const Pen& p, const std::string& theme, const PitGround& g, uint3
     // The mud the dead rise out of fills the notch nearly to its brim: its
     // top lies on the line the hunter walks across the pit on (so he wades on
     // the mud and never stands over the dark), and only the wall's upper rim
-    // shows over it.
+    // shows over it. Its wet top lies in the far lip's shade, only a dull
+    // sheen (duller under the sea's water): a bright line along the mouth's
+    // top read as the lit edge of a slab.
+    PitGround mud = g;
+    mud.sheen = theme == "lagoon" ? 0.12 : 0.3;
     if (snow)
         drawSlush(p, g, seed, std::max(walk, gy + 0.8 * u), floorAt, left, right);
     else
-        drawMud(p, g, seed, std::max(walk, gy + 0.8 * u), floorAt, left, right, 0.4);
+        drawMud(p, mud, seed, std::max(walk, gy + 0.8 * u), floorAt, left, right, 0.4);
+    // The hole's ends are round: the far lip's surface bends down at each end
+    // into the side wall (square corners at the top of the opening read as
+    // the cut corners of a slab).
+    const double corner = 6 * u;
+    for (int side : {-1, 1}) {
+        const double end = side < 0 ? left : right;
+        cairo_new_path(cr);
+        cairo_move_to(cr, end, gy - 1.5 * u);
+        cairo_line_to(cr, end - side * corner, gy - 1.5 * u);
+        cairo_line_to(cr, end - side * corner, lipFoot);
+        if (side < 0)
+            cairo_arc_negative(cr, end + corner, lipFoot + corner, corner, -M_PI / 2, M_PI);
+        else
+            cairo_arc(cr, end - corner, lipFoot + corner, corner, -M_PI / 2, 0);
+        cairo_close_path(cr);
+        setCol(cr, farTop);
+        cairo_fill(cr);
+    }
     cairo_restore(cr);
-    // the ground's surface along the near face's top: as thick as the
-    // level's band at the lips, where it turns over the edge, thinning down
-    // the walls to a skin along the floor
-    const double band = surfaceBandOf(p, theme) * (theme == "lagoon" ? 0.5 : 0.84), skin = (snow ? 1.8 : 1.3) * u;
+    // The near lip: the ground's own surface in front of the hole, its edge
+    // ragged with grains and clumps (sand, snow, the seabed's grit) lying
+    // over the dark, and under it the surface fading into the ground round
+    // the pit with no line at all. A lit rim along it over a dark stroke
+    // read as the hard lower edge of a slab. It is as thick as the level's
+    // band at the lips, where it meets the band, thinning down the walls.
+    const double band = surfaceBandOf(p, theme) * (theme == "lagoon" ? 0.5 : 0.84), skin = (snow ? 2.6 : 2.2) * u;
     auto thickAt = [&](double x) {
         const double s = std::clamp((x - left) / (right - left), 0.0, 1.0);
         const double fromLip = std::clamp(1 - std::min(s, 1 - s) / 0.14, 0.0, 1.0);
         return skin + (band - skin) * fromLip * fromLip;
     };
-    // (the seabed's top is bare sand, lighter than the sand under it: the
-    // weed grows only on the heaps)
+    // the ragged edge: a few wavelengths of bumps, fixed for a frame's seed
+    auto edgeAt = [&](double x) {
+        const double s = (x - left) / (right - left);
+        const double rag = 0.5 * std::sin(2 * M_PI * (11.3 * s + rnd(seed, 64))) +
+                           0.35 * std::sin(2 * M_PI * (23.9 * s + rnd(seed, 65))) +
+                           0.25 * std::sin(2 * M_PI * (41.7 * s + rnd(seed, 66)));
+        return floorAt(x) + (0.3 + 0.7 * rag) * u;
+    };
+    // (the seabed's lip is its bare sand too, the weed growing only on the
+    // heaps)
     const bool seabed = theme == "lagoon";
-    const Col top = seabed ? light(t.soil, 0.25) : g.surface;
-    const Col under = snow ? hex(0x8ea6c4) : seabed ? t.soil : dark(g.surface, 0.8);
-    const struct { double width, offset, light; } layers[] = {{1.3, 0.55, -1}, {1.0, 0.45, 0}, {0.3, 0.15, 0.35}};
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    for (const auto& layer : layers) {
-        setCol(cr, layer.light < 0 ? under : layer.light > 0 ? light(top, layer.light) : top);
-        for (int i = 0; i < n; ++i) {
-            const double x0 = left + (right - left) * i / n, x1 = left + (right - left) * (i + 1) / n;
-            const double th = thickAt((x0 + x1) / 2);
-            // (down in the snow's hole its skin lies in the hole's shade,
-            // white only where it turns over the lips: a white skin all
-            // round drew the rim of a bowl under the slush)
-            if (snow && layer.light == 0) {
-                const double s = std::clamp(((x0 + x1) / 2 - left) / (right - left), 0.0, 1.0);
-                const double down = std::clamp(std::min(s, 1 - s) / 0.2, 0.0, 1.0);
-                setCol(cr, mix(top, hex(0xaabfd4), 0.7 * down));
-            }
-            cairo_new_path(cr);
-            cairo_move_to(cr, x0, floorAt(x0) + th * layer.offset);
-            cairo_line_to(cr, x1, floorAt(x1) + th * layer.offset);
-            cairo_set_line_width(cr, std::max(lw * 0.5, th * layer.width));
-            cairo_stroke(cr);
-        }
+    const Col near = seabed ? farTop : g.surface;
+    // (down in the snow's hole its snow lies in the hole's shade, white only
+    // where it turns over the lips: a white skin all round drew the rim of a
+    // bowl under the slush)
+    auto nearAt = [&](double x) {
+        if (!snow) return near;
+        const double s = std::clamp((x - left) / (right - left), 0.0, 1.0);
+        const double down = std::clamp(std::min(s, 1 - s) / 0.2, 0.0, 1.0);
+        return mix(near, hex(0xd4e0ec), 0.6 * down);
+    };
+    for (double x = left; x < right; x += step) {
+        const double mid = x + step / 2, y0 = edgeAt(mid), th = thickAt(mid);
+        const Col c = nearAt(mid);
+        cairo_pattern_t* lip = cairo_pattern_create_linear(0, y0, 0, y0 + th * 1.6);
+        cairo_pattern_add_color_stop_rgba(lip, 0, c.r, c.g, c.b, 1);
+        cairo_pattern_add_color_stop_rgba(lip, 0.55, c.r, c.g, c.b, 1);
+        cairo_pattern_add_color_stop_rgba(lip, 1, c.r, c.g, c.b, 0);
+        cairo_rectangle(cr, x, y0, step + 0.5, th * 1.6);
+        cairo_set_source(cr, lip);
+        cairo_fill(cr);
+        cairo_pattern_destroy(lip);
+    }
+    // clumps along the edge, bulging up over the dark
+    const int clumps = static_cast<int>((right - left) / (2.6 * u));
+    for (int i = 0; i < clumps; ++i) {
+        const double x = left + (right - left) * (i + rnd(seed, 4000 + i)) / clumps;
+        const double r = (0.7 + 0.7 * rnd(seed, 4000 + clumps + i)) * u;
+        oval(cr, x, edgeAt(x) + r * (0.1 + 0.4 * rnd(seed, 4000 + 2 * clumps + i)), r * 1.5, r);
+        setCol(cr, nearAt(x));
+        cairo_fill(cr);
     }
 }
 
