@@ -1039,9 +1039,8 @@ void drawPool(const Pen& p, const std::string& theme, uint32_t seed) {
         drawSwampMouth(p, g, round, seed, gy, left, right, shelf);
         drawSwampSpoil(p, g, seed, gy, left, right, heap);
         return;
-    } else {
-        drawNotch(p, theme, g, seed, gy, walk, left, right);
     }
+    drawNotch(p, theme, g, seed, gy, walk, left, right);
     // the dug-out earth heaped at both lips: round lumps piled on each other,
     // lit from above, the surface's stuff lying over their tops and along
     // their feet where they sink into the band, loose clods rolled off them
@@ -1101,7 +1100,7 @@ void drawPool(const Pen& p, const std::string& theme, uint32_t seed) {
             const double top = gy + lw - ry - lw;
             // (the snow and the sand thrown up lie over most of the heap:
             // the lips read as the ground's surface turned over the edge)
-            const double cap = swamp ? 0.45 : 0.72;
+            const double cap = 0.72;
             cairo_move_to(cr, x0, top);
             for (int k = 0; k <= 12; ++k) {
                 const double x = x0 + (x1 - x0) * k / 12.0;
@@ -1122,15 +1121,11 @@ void drawPool(const Pen& p, const std::string& theme, uint32_t seed) {
         cairo_curve_to(cr, outer + (inner - outer) * 0.3, gy, outer + (inner - outer) * 0.6, footTop, inner, footTop);
         cairo_line_to(cr, inner, gy + lw);
         cairo_close_path(cr);
-        // (in the swamp the trodden mud, the grass kept back from the lips)
-        const Col footCol = swamp ? round : g.surface;
-        vgrad(cr, footTop, gy + lw, light(footCol, 0.1), footCol);
+        vgrad(cr, footTop, gy + lw, light(g.surface, 0.1), g.surface);
         cairo_fill(cr);
         // (none beside the snow's and the sand's heaps: two dark clods side
         // by side at a white heap's foot read as a pair of eyes)
-        // (nor in the swamp, where the pair ringed in dark read as the cut
-        // end of a hollow log lying in the grass)
-        for (int i = 0; i < (shovedSurface || swamp ? 0 : 2); ++i) {
+        for (int i = 0; i < (shovedSurface ? 0 : 2); ++i) {
             const double r = std::max(1.0, tall * (0.18 + 0.08 * rnd(seed, 41 + i + side)));
             const double x = cx + side * heap * (0.3 + 0.12 * i);
             oval(cr, x, gy - r, r * 1.3, r);
