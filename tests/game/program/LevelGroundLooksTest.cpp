@@ -100,6 +100,39 @@ protected:
     // How bright a pixel looks (its luma, 0 to 255).
     static double brightnessOf(const unsigned char* p) { return 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2]; }
 
+    // The row of the water's line in column x of a beach gap: the last pale
+    // row (brightness 200 or more, blue at least the red) under `from` with
+    // darker water (brightness under 150) within `under` pixels under it; -1
+    // when none.
+    static int gapWaterLine(const std::vector<unsigned char>& rgba, int width, int height, int x, int from, int under) {
+        int line = -1;
+        for (int y = std::max(0, from); y + under < height; ++y) {
+            const unsigned char* px = pixelIn(rgba, width, x, y);
+            if (brightnessOf(px) < 200 || px[2] < px[0]) continue;
+            for (int k = 1; k <= under; ++k)
+                if (brightnessOf(pixelIn(rgba, width, x, y + k)) < 150) line = y;
+        }
+        return line;
+    }
+
+    // Where a gap between two of the beach's cliffs lies on the screen: its
+    // lips' corners, its middle column and the columns of the dry sand 30
+    // points inside either cliff's foot.
+    struct GapColumns {
+        Vec2 left, right;
+        int middle = 0, dryLeft = 0, dryRight = 0;
+    };
+    GapColumns gapColumns(Node* ground, const Catch_beach::Chasm& chasm, float perPoint) const {
+        GapColumns c;
+        c.left = pixelOf(ground, Vec2(chasm.left, chasm.lips));
+        c.right = pixelOf(ground, Vec2(chasm.right, chasm.lips));
+        c.middle = static_cast<int>(std::lround((c.left.x + c.right.x) / 2));
+        const int dry = static_cast<int>(std::lround(30 * perPoint));
+        c.dryLeft = static_cast<int>(std::lround(c.left.x)) - dry;
+        c.dryRight = static_cast<int>(std::lround(c.right.x)) + dry;
+        return c;
+    }
+
     // Saves the picture for a look when the test has failed and
     // GX_GALLERY_DIR names a folder.
     void keepForALook(const std::string& name, const std::vector<unsigned char>& rgba, int width, int height) {
@@ -1200,20 +1233,10 @@ TEST_F(LevelGroundLooks, TheBeachsGapWaterFillsTheCleftToItsWetWalls) {
     const auto points = [&](float n) { return static_cast<int>(std::lround(n * perPoint)); };
     int gaps = 0;
     for (const Catch_beach::Chasm& chasm : beach->_chasms) {
-        const Vec2 left = pixelOf(ground, Vec2(chasm.left, chasm.lips));
-        const Vec2 right = pixelOf(ground, Vec2(chasm.right, chasm.lips));
-        const int middle = static_cast<int>(std::lround((left.x + right.x) / 2));
-        const int dryLeft = static_cast<int>(std::lround(left.x)) - points(30);
-        const int dryRight = static_cast<int>(std::lround(right.x)) + points(30);
+        const auto [left, right, middle, dryLeft, dryRight] = gapColumns(ground, chasm, perPoint);
         if (dryLeft < 0 || dryRight >= width) continue;
         SCOPED_TRACE("the gap from x " + std::to_string(chasm.left));
-        int line = -1;
-        for (int y = std::max(0, static_cast<int>(std::lround(left.y))); y + points(10) < height; ++y) {
-            const unsigned char* px = at(middle, y);
-            if (brightnessOf(px) < 200 || px[2] < px[0]) continue;
-            for (int k = 1; k <= points(10); ++k)
-                if (brightnessOf(at(middle, y + k)) < 150) line = y;
-        }
+        const int line = gapWaterLine(rgba, width, height, middle, static_cast<int>(std::lround(left.y)), points(10));
         ASSERT_GE(line, 0) << "no water surface in the gap's middle";
         ASSERT_LT(line + points(45), height) << "the gap's water lies too low to look at";
         ++gaps;
@@ -1249,22 +1272,6 @@ TEST_F(LevelGroundLooks, TheBeachsGapWaterFillsTheCleftToItsWetWalls) {
     }
     keepForALook("beach_gap_walls", rgba, width, height);
     EXPECT_GE(gaps, 1) << "no gap between cliffs in sight";
-}
-
-// The row of the water's line in column x of a beach gap: the last pale row
-// (brightness 200 or more, blue at least the red) under `from` with darker
-// water (brightness under 150) within `under` pixels under it; -1 when none.
-int gapWaterLine(const std::vector<unsigned char>& rgba, int width, int height, int x, int from, int under) {
-    int line = -1;
-    for (int y = std::max(0, from); y + under < height; ++y) {
-        const unsigned char* px = &rgba[(static_cast<size_t>(y) * width + x) * 4];
-        if (0.299 * px[0] + 0.587 * px[1] + 0.114 * px[2] < 200 || px[2] < px[0]) continue;
-        for (int k = 1; k <= under; ++k) {
-            const unsigned char* below = &rgba[(static_cast<size_t>(y + k) * width + x) * 4];
-            if (0.299 * below[0] + 0.587 * below[1] + 0.114 * below[2] < 150) line = y;
-        }
-    }
-    return line;
 }
 
 // A gap between two of the beach's cliffs is a cleft in the land: its far
@@ -1368,11 +1375,7 @@ TEST_F(LevelGroundLooks, TheBeachsGapWallsHaveNoUprightSeamUnderTheWater) {
     const auto points = [&](float n) { return static_cast<int>(std::lround(n * perPoint)); };
     int gaps = 0;
     for (const Catch_beach::Chasm& chasm : beach->_chasms) {
-        const Vec2 left = pixelOf(ground, Vec2(chasm.left, chasm.lips));
-        const Vec2 right = pixelOf(ground, Vec2(chasm.right, chasm.lips));
-        const int middle = static_cast<int>(std::lround((left.x + right.x) / 2));
-        const int dryLeft = static_cast<int>(std::lround(left.x)) - points(30);
-        const int dryRight = static_cast<int>(std::lround(right.x)) + points(30);
+        const auto [left, right, middle, dryLeft, dryRight] = gapColumns(ground, chasm, perPoint);
         if (dryLeft - points(1) < 0 || dryRight + points(1) >= width) continue;
         const int line = gapWaterLine(rgba, width, height, middle, static_cast<int>(std::lround(left.y)), points(10));
         const int from = line + points(25), to = height - 1;

@@ -227,7 +227,6 @@ void paintSwampEarth(cairo_t* cr, const SwampEarth& s) {
 // the floor; under the floor's own ground it is the soil, darkening with
 // depth as the ground pattern does.
 void drawSwampSolid(const Pen& p) {
-    const Theme& t = themeNamed("swamp");
     cairo_t* cr = p.cr;
     // its rows' height over the floor's line, in the level's points (it
     // hangs from 110 points over the line at twice its size)

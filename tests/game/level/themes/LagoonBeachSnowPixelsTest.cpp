@@ -391,9 +391,10 @@ TEST_F(LagoonBeachSnowPixelsTest, APoolInADipLiesInAHollowOfTheBeach) {
             EXPECT_EQ(above, 0) << above << " pixels of sand or grass 56 to 100 points over the line";
             EXPECT_GE(wetColumns * 10, columns * 9) << "the far bank's sand comes down to the water in only "
                                                     << wetColumns << " of " << columns << " columns";
-            if (wetCount > 0)
+            if (wetCount > 0) {
                 EXPECT_GE(dry / dryCount - wet / wetCount, 15)
                     << "the sand the pool laps is no darker than the bank over it";
+            }
             EXPECT_GE(pool * 10, poolPixels * 9)
                 << "only " << pool << " of " << poolPixels << " pixels under the line show a pool's water over sand";
         }
