@@ -590,6 +590,25 @@ void drawSwampMouth(const Pen& p, const PitGround& g, const Col& trodden, uint32
     }
 }
 
+// A clod's outline round (x, y): `corners` corners at uneven turns and
+// reaches, wider than tall, drawn from the seed's numbers from k * 8 on (its
+// reaches from `salt` further).
+struct ClodShape {
+    int corners;
+    double turn, reach, wide;
+    int salt;
+};
+void clodPath(cairo_t* cr, uint32_t seed, double x, double y, double r, int k, const ClodShape& s) {
+    cairo_new_path(cr);
+    for (int v = 0; v < s.corners; ++v) {
+        const double a = 2 * M_PI * (v + s.turn * rnd(seed, k * 8 + v)) / s.corners;
+        const double rr = r * (0.7 + s.reach * rnd(seed, k * 8 + v + s.salt));
+        v == 0 ? cairo_move_to(cr, x + std::cos(a) * rr * s.wide, y + std::sin(a) * rr * 0.85)
+               : cairo_line_to(cr, x + std::cos(a) * rr * s.wide, y + std::sin(a) * rr * 0.85);
+    }
+    cairo_close_path(cr);
+}
+
 // The earth dug out of the swamp's pit, thrown up beside each end of the
 // opening onto the grass: a low spread of loose clods and crumbs, lit on
 // their tops and shaded under, heaped highest just outside the end (some 9
@@ -602,17 +621,8 @@ void drawSwampSpoil(const Pen& p, const PitGround& g, uint32_t seed, double gy, 
     cairo_t* cr = p.cr;
     const double W = p.w, u = p.u;
     const Col loose = mix(g.earth, hex(0x7a6048), 0.35);
-    auto clod = [&](double x, double y, double r, int k) {
-        cairo_new_path(cr);
-        const int corners = 7;
-        for (int v = 0; v < corners; ++v) {
-            const double a = 2 * M_PI * (v + 0.35 * rnd(seed, k * 8 + v)) / corners;
-            const double rr = r * (0.7 + 0.45 * rnd(seed, k * 8 + v + 5000));
-            v == 0 ? cairo_move_to(cr, x + std::cos(a) * rr * 1.25, y + std::sin(a) * rr * 0.85)
-                   : cairo_line_to(cr, x + std::cos(a) * rr * 1.25, y + std::sin(a) * rr * 0.85);
-        }
-        cairo_close_path(cr);
-    };
+    const ClodShape loam{7, 0.35, 0.45, 1.25, 5000};
+    auto clod = [&](double x, double y, double r, int k) { clodPath(cr, seed, x, y, r, k, loam); };
     for (int side : {-1, 1}) {
         const double end = side < 0 ? left : right;
         // the heap's middle lies just outside the opening's end, its spread
@@ -1359,16 +1369,9 @@ void paintBurrow(const Pen& p, const std::string& theme, double cx, bool rim) {
     // in the frozen soil and the swamp's mud, pale shell-sand by the sea)
     const Col pebble =
         theme == "beach" || theme == "lagoon" ? mix(e.earth, hex(0xd8d0c0), 0.3) : mix(e.earth, hex(0x8c8a86), 0.55);
+    const ClodShape lump{6, 0.3, 0.5, 1.2, 4000};
     auto clod = [&](double x, double y, double r, int k, const Col& c) {
-        cairo_new_path(cr);
-        const int n = 6;
-        for (int v = 0; v < n; ++v) {
-            const double a = 2 * M_PI * (v + 0.3 * rnd(seed, k * 8 + v)) / n;
-            const double rr = r * (0.7 + 0.5 * rnd(seed, k * 8 + v + 4000));
-            v == 0 ? cairo_move_to(cr, x + std::cos(a) * rr * 1.2, y + std::sin(a) * rr * 0.85)
-                   : cairo_line_to(cr, x + std::cos(a) * rr * 1.2, y + std::sin(a) * rr * 0.85);
-        }
-        cairo_close_path(cr);
+        clodPath(cr, seed, x, y, r, k, lump);
         setCol(cr, c);
         cairo_fill(cr);
     };
