@@ -441,20 +441,21 @@ void drawSwampMouth(const Pen& p, const PitGround& g, const Col& trodden, uint32
     vgradStops(cr, gy, gy + 5 * u, {{0, g.surface}, {0.35, g.surface}, {1, dark(g.surface, 0.6)}});
     cairo_fill_preserve(cr);
     cairo_pop_group_to_source(cr);
-    cairo_pattern_t* bare = cairo_pattern_create_linear(left, 0, right, 0);
-    for (const auto& [at, a] : {std::pair{0.0, 0.0}, {0.12, 1.0}, {0.88, 1.0}, {1.0, 0.0}})
-        cairo_pattern_add_color_stop_rgba(bare, at, 0, 0, 0, a);
-    cairo_mask(cr, bare);
-    cairo_pattern_destroy(bare);
+    // paints the group through a mask running across the opening: the grass
+    // in its middle, the trodden mud at its ends
+    const auto maskAcross = [&](bool middle) {
+        cairo_pattern_t* across = cairo_pattern_create_linear(left, 0, right, 0);
+        for (const auto& [at, a] : {std::pair{0.0, 0.0}, {0.12, 1.0}, {0.88, 1.0}, {1.0, 0.0}})
+            cairo_pattern_add_color_stop_rgba(across, at, 0, 0, 0, middle ? a : 1 - a);
+        cairo_mask(cr, across);
+        cairo_pattern_destroy(across);
+    };
+    maskAcross(true);
     cairo_push_group(cr);
     setCol(cr, trodden);
     cairo_fill(cr);
     cairo_pop_group_to_source(cr);
-    cairo_pattern_t* grassy = cairo_pattern_create_linear(left, 0, right, 0);
-    for (const auto& [at, a] : {std::pair{0.0, 1.0}, {0.12, 0.0}, {0.88, 0.0}, {1.0, 1.0}})
-        cairo_pattern_add_color_stop_rgba(grassy, at, 0, 0, 0, a);
-    cairo_mask(cr, grassy);
-    cairo_pattern_destroy(grassy);
+    maskAcross(false);
     for (int i = 0; i < 18; ++i) {
         const double x = left + (right - left) * (0.05 + 0.9 * (i + rnd(seed, 460 + i)) / 18);
         const double y = farAt(x) - 0.5 * u, len = u * (1.8 + 2.2 * rnd(seed, 480 + i)) * open(x);
