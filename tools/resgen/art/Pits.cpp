@@ -302,6 +302,17 @@ void drawSlush(const Pen& p, const PitGround& ground, uint32_t seed, double top,
     cairo_stroke(cr);
 }
 
+// A blade of grass standing from (x, foot) to its tip, `half` wide at its
+// foot either side and leaning `lean` over at the tip; its sides bend in
+// from `bend` of its height under the tip (`back` on the way back).
+void bladePath(cairo_t* cr, double x, double foot, double tip, double lean, double half, double bend, double back) {
+    cairo_new_path(cr);
+    cairo_move_to(cr, x - half, foot);
+    cairo_curve_to(cr, x - half * 0.6, (foot + tip) / 2, x + lean * 0.6, tip + (foot - tip) * bend, x + lean, tip);
+    cairo_curve_to(cr, x + lean * 0.5, tip + (foot - tip) * back, x + half * 0.7, (foot + tip) / 2, x + half, foot);
+    cairo_close_path(cr);
+}
+
 // The swamp's pit seen from the side in its grass bank, a little from above:
 // an opening dug down into the band from end to end. The far lip is the
 // grass's edge hanging over the top in a ragged fringe; under it only a
@@ -573,13 +584,7 @@ void drawSwampMouth(const Pen& p, const PitGround& g, const Col& trodden, uint32
             const double tip = gy + (19 + 11 * rnd(seed, k + 2000)) * u;
             const double lean = (x - cx) * 0.5 + (rnd(seed, k + 4000) - 0.5) * 4 * u;
             const double half = (0.8 + 0.6 * rnd(seed, k + 6000)) * u;
-            cairo_new_path(cr);
-            cairo_move_to(cr, x - half, foot);
-            cairo_curve_to(cr, x - half * 0.6, (foot + tip) / 2, x + lean * 0.6, tip + (foot - tip) * 0.25, x + lean,
-                           tip);
-            cairo_curve_to(cr, x + lean * 0.5, tip + (foot - tip) * 0.3, x + half * 0.7, (foot + tip) / 2, x + half,
-                           foot);
-            cairo_close_path(cr);
+            bladePath(cr, x, foot, tip, lean, half, 0.25, 0.3);
             const Col& col = shades[(b + c) % 4];
             cairo_pattern_t* rise = cairo_pattern_create_linear(0, H - 6 * u, 0, H);
             cairo_pattern_add_color_stop_rgba(rise, 0, col.r, col.g, col.b, 1);
@@ -1034,13 +1039,7 @@ void drawPool(const Pen& p, const std::string& theme, uint32_t seed) {
             tip = std::max(tip, holeFoot(x) + 2 * lw);
             if (tip > H - 3 * p.u || tip > base - 2 * p.u) continue;
             const double lean = (rnd(seed, 700 + i) - 0.5) * 3 * p.u, half = 1.3 * p.u;
-            cairo_new_path(cr);
-            cairo_move_to(cr, x - half, base);
-            cairo_curve_to(cr, x - half * 0.6, (base + tip) / 2, x + lean * 0.6, tip + (base - tip) * 0.2, x + lean,
-                           tip);
-            cairo_curve_to(cr, x + lean * 0.5, tip + (base - tip) * 0.25, x + half * 0.7, (base + tip) / 2, x + half,
-                           base);
-            cairo_close_path(cr);
+            bladePath(cr, x, base, tip, lean, half, 0.2, 0.25);
             const int shade = i % 3;
             setCol(cr, shade == 0 ? g.surface : shade == 1 ? dark(g.surface, 0.8) : light(g.surface, 0.08));
             cairo_fill(cr);
