@@ -223,10 +223,12 @@ public:
     void coverGrassUnderWater(const std::vector<gx::Vec2>& surface, float depth);
     // Where a bank comes out of the water its grass ends kGrassClearOfWater
     // points over the water line and thickens to the whole band over
-    // kGrassTaperSpan points inland; the wet sand of the waterline reaches
-    // from that end to kWaterlineUnder points under the line.
+    // kGrassTaperSpan points inland; the wet sand of the waterline fades in
+    // from kWaterlineOver points over the line, under the grass's last
+    // blades, and out kWaterlineUnder points under it.
     static constexpr float kGrassClearOfWater = 6;
     static constexpr float kGrassTaperSpan = 30;
+    static constexpr float kWaterlineOver = 16;
     static constexpr float kWaterlineUnder = 14;
     // The sea floor seen through the water, once every ground piece is laid:
     // over each piece's sand a shade that follows the piece's surface, light

@@ -438,16 +438,18 @@ void Catch_lagoon::coverGrassUnderWater(const std::vector<gx::Vec2>& surface, fl
             if (rim && a.y + 1 < line && b.y + 1 < line)
                 rim->drawSegment(a + gx::Vec2(0, 1), b + gx::Vec2(0, 1), 1.2f, gx::Color4F(0.93f, 0.87f, 0.7f, 0.9f));
             if (!waterline) continue;
-            // The waterline: from the grass's end down into the water the
-            // bank's sand is wet, darkest where the water laps it, over the
-            // band's whole depth (the wet bank further down is shallow
-            // where it starts at the line), fading out up the bank and
+            // The waterline: from the grass's thin end down into the water
+            // the bank's sand is wet, darkest where the water laps it, over
+            // the band's whole depth (the wet bank further down is shallow
+            // where it starts at the line), fading out up the bank under
+            // the grass's last blades (faded over the few steps from the
+            // grass's end to the line alone it stood as a dark box) and
             // down into the water.
             const float steep = steepOf(a, b);
             const float topA = a.y + kSandRimOverLine * steep, topB = b.y + kSandRimOverLine * steep;
             const float mid = 0.5f * (topA + topB);
-            if (mid > grassEnd || mid < line - kWaterlineUnder) continue;
-            const float t = mid >= line ? 1 - (mid - line) / kGrassClearOfWater : 1 - (line - mid) / kWaterlineUnder;
+            if (mid > line + kWaterlineOver || mid < line - kWaterlineUnder) continue;
+            const float t = mid >= line ? 1 - (mid - line) / kWaterlineOver : 1 - (line - mid) / kWaterlineUnder;
             const float wet = t * t * (3 - 2 * t);
             gx::Color4F shade = kWetBankShade;
             shade.a *= wet;
