@@ -389,18 +389,28 @@ void Catch_lagoon::coverGrassUnderWater(const std::vector<gx::Vec2>& surface, fl
         return reach;
     };
     // Near a shore the top is walked in short steps, so that the taper's
-    // ragged edge has room to show; elsewhere the piece's own steps do.
+    // ragged edge has room to show; elsewhere the piece's own steps do. The
+    // runs stay the piece's own (each kRun of its steps), and the short
+    // steps lie whole points on from a run's start: a run's sand is tiled
+    // from the level's grid, and a run ending a fraction of a point past a
+    // tile's edge would leave a copy of the tile thinner than a point.
     std::vector<gx::Vec2> top;
+    std::vector<size_t> runStarts;
     for (size_t i = 0; i + 1 < surface.size(); ++i) {
         const gx::Vec2& a = surface[i];
         const gx::Vec2& b = surface[i + 1];
+        if (i % kRun == 0) runStarts.push_back(top.size());
+        top.push_back(a);
         const bool near =
             reachAt(a.x) < kGrassTaperSpan || reachAt(b.x) < kGrassTaperSpan ||
             (!shores.empty() && std::min(a.x, b.x) <= shores.front() && shores.front() <= std::max(a.x, b.x));
-        const int parts = near ? std::max(1, static_cast<int>(std::ceil(std::fabs(b.x - a.x) / 2))) : 1;
-        for (int k = 0; k < parts; ++k) top.push_back(a + (b - a) * (static_cast<float>(k) / parts));
+        if (!near || !(b.x > a.x)) continue;
+        const float start = surface[i - i % kRun].x;
+        for (float x = start + 2 * std::floor((a.x - start) / 2 + 1); x < b.x - 0.5f; x += 2)
+            if (x > a.x + 0.5f) top.push_back(a + (b - a) * ((x - a.x) / (b.x - a.x)));
     }
     if (!surface.empty()) top.push_back(surface.back());
+    runStarts.push_back(top.size() - 1);
     const auto steepAt = [&](size_t i) { return steepOf(top[i > 0 ? i - 1 : i], top[i + 1 < top.size() ? i + 1 : i]); };
     // A blade's length along the taper, of the level's x alone (a fixed
     // scramble, not a draw: the level's random draws stay as they were).
@@ -415,8 +425,8 @@ void Catch_lagoon::coverGrassUnderWater(const std::vector<gx::Vec2>& surface, fl
     };
     auto* rim = gx::DrawNode::create();
     auto* waterline = gx::DrawNode::create();
-    for (size_t from = 0; from + 1 < top.size(); from += kRun) {
-        const size_t to = std::min(top.size() - 1, from + kRun);
+    for (size_t run = 0; run + 1 < runStarts.size(); ++run) {
+        const size_t from = runStarts[run], to = runStarts[run + 1];
         std::vector<gx::Vec2> cover;
         float bottom = std::numeric_limits<float>::max();
         bool covers = false;
