@@ -221,9 +221,15 @@ public:
     // lies under the water line; `surface` is the band's top edge from left
     // to right, `depth` how far the band reaches under it.
     void coverGrassUnderWater(const std::vector<gx::Vec2>& surface, float depth);
-    // How fast the grass band thickens from where a bank comes out of the
-    // water (points of band per point inland).
-    static constexpr float kGrassThinning = 3;
+    // Where a bank comes out of the water its grass ends kGrassClearOfWater
+    // points over the water line and thickens to the whole band over
+    // kGrassTaperSpan points inland; the wet sand of the waterline fades in
+    // from kWaterlineOver points over the line, under the grass's last
+    // blades, and out kWaterlineUnder points under it.
+    static constexpr float kGrassClearOfWater = 6;
+    static constexpr float kGrassTaperSpan = 30;
+    static constexpr float kWaterlineOver = 16;
+    static constexpr float kWaterlineUnder = 14;
     // The sea floor seen through the water, once every ground piece is laid:
     // over each piece's sand a shade that follows the piece's surface, light
     // just under its band and darker and bluer further down, and on the

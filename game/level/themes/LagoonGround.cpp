@@ -362,60 +362,126 @@ void Catch_lagoon::coverGrassUnderWater(const std::vector<gx::Vec2>& surface, fl
     // Under the line the level lays the sea floor's sand (on its own grid,
     // as the sand under the band lies) over the band, with a pale rim where
     // the sand meets the water. The band runs deeper on a slope, measured
-    // straight down; short runs keep each cut close to the band. Where a
-    // bank comes out of the water the grass does not end in a cut along
-    // the water line across the bank's face (a box of sand with a straight
-    // top on the dry bank): it thins to nothing down to where the sand's
-    // top meets the water, the sand taking the band's lower part beside it.
+    // straight down; short runs keep each cut close to the band.
+    // Where a bank comes out of the water the grass does not reach the
+    // water: it stops a little up the bank and thins to its end in a
+    // ragged taper, the sand taking the band's lower part beside it. Cut
+    // square at the line it read as a lawn stopping mid-slope, and the sand
+    // after the cut stood as a pale wedge before the water.
     const float line = _waterLevelY;
+    const float grassEnd = line + kGrassClearOfWater;
     constexpr size_t kRun = 4;
-    const auto steepAt = [&](size_t i) {
-        const gx::Vec2& a = surface[i > 0 ? i - 1 : i];
-        const gx::Vec2& b = surface[i + 1 < surface.size() ? i + 1 : i];
+    const auto steepOf = [](const gx::Vec2& a, const gx::Vec2& b) {
         const float slope = b.x > a.x ? (b.y - a.y) / (b.x - a.x) : 0.0f;
         return std::sqrt(1 + slope * slope);
     };
-    // where the sand's top crosses the water line
+    // where the sand's top crosses the grass's end over the water line
     std::vector<float> shores;
     for (size_t i = 0; i + 1 < surface.size(); ++i) {
-        const float a = surface[i].y + kSandRimOverLine * steepAt(i) - line;
-        const float b = surface[i + 1].y + kSandRimOverLine * steepAt(i + 1) - line;
+        const float steep = steepOf(surface[i], surface[i + 1]);
+        const float a = surface[i].y + kSandRimOverLine * steep - grassEnd;
+        const float b = surface[i + 1].y + kSandRimOverLine * steep - grassEnd;
         if ((a < 0) != (b < 0)) shores.push_back(surface[i].x + (surface[i + 1].x - surface[i].x) * a / (a - b));
     }
-    const auto grassKeptAt = [&](float x, float band) {
+    const auto reachAt = [&](float x) {
         float reach = std::numeric_limits<float>::max();
         for (const float shore : shores) reach = std::min(reach, std::fabs(x - shore));
-        return std::min(band, kGrassThinning * reach);
+        return reach;
+    };
+    // Near a shore the top is walked in short steps, so that the taper's
+    // ragged edge has room to show; elsewhere the piece's own steps do. The
+    // runs stay the piece's own (each kRun of its steps), and the short
+    // steps lie whole points on from a run's start: a run's sand is tiled
+    // from the level's grid, and a run ending a fraction of a point past a
+    // tile's edge would leave a copy of the tile thinner than a point.
+    std::vector<gx::Vec2> top;
+    std::vector<size_t> runStarts;
+    for (size_t i = 0; i + 1 < surface.size(); ++i) {
+        const gx::Vec2& a = surface[i];
+        const gx::Vec2& b = surface[i + 1];
+        if (i % kRun == 0) runStarts.push_back(top.size());
+        top.push_back(a);
+        const bool near =
+            reachAt(a.x) < kGrassTaperSpan || reachAt(b.x) < kGrassTaperSpan ||
+            (!shores.empty() && std::min(a.x, b.x) <= shores.front() && shores.front() <= std::max(a.x, b.x));
+        if (!near || !(b.x > a.x)) continue;
+        const float start = surface[i - i % kRun].x;
+        for (float x = start + 2 * std::floor((a.x - start) / 2 + 1); x < b.x - 0.5f; x += 2)
+            if (x > a.x + 0.5f) top.push_back(a + (b - a) * ((x - a.x) / (b.x - a.x)));
+    }
+    if (!surface.empty()) top.push_back(surface.back());
+    runStarts.push_back(top.size() - 1);
+    const auto steepAt = [&](size_t i) { return steepOf(top[i > 0 ? i - 1 : i], top[i + 1 < top.size() ? i + 1 : i]); };
+    // A blade's length along the taper, of the level's x alone (a fixed
+    // scramble, not a draw: the level's random draws stay as they were).
+    const auto ragged = [](float x) {
+        const float v = std::round(x / 2) * 0.6180339887f;
+        return 0.45f + 0.55f * (v - std::floor(v));
+    };
+    const auto grassKeptAt = [&](float x, float band) {
+        const float reach = reachAt(x);
+        if (reach >= kGrassTaperSpan) return band;
+        return std::min(band, band * reach / kGrassTaperSpan * ragged(x));
     };
     auto* rim = gx::DrawNode::create();
-    for (size_t from = 0; from + 1 < surface.size(); from += kRun) {
-        const size_t to = std::min(surface.size() - 1, from + kRun);
-        std::vector<gx::Vec2> top;
+    auto* waterline = gx::DrawNode::create();
+    for (size_t run = 0; run + 1 < runStarts.size(); ++run) {
+        const size_t from = runStarts[run], to = runStarts[run + 1];
+        std::vector<gx::Vec2> cover;
         float bottom = std::numeric_limits<float>::max();
         bool covers = false;
         for (size_t i = from; i <= to; ++i) {
             const float steep = steepAt(i);
-            const float low = surface[i].y - depth * steep, sandTop = surface[i].y + kSandRimOverLine * steep;
+            const float low = top[i].y - depth * steep, sandTop = top[i].y + kSandRimOverLine * steep;
             bottom = std::min(bottom, low);
-            const float cover = sandTop < line ? sandTop : sandTop - grassKeptAt(surface[i].x, sandTop - low);
-            top.emplace_back(surface[i].x, std::max(cover, low));
-            covers = covers || cover > low + 0.01f;
+            const float at = sandTop < grassEnd ? sandTop : sandTop - grassKeptAt(top[i].x, sandTop - low);
+            cover.emplace_back(top[i].x, std::max(at, low));
+            covers = covers || at > low + 0.01f;
         }
         if (!covers) continue;
         if (gx::Node* sand =
-                theme::textureUnderSurface(kSeabedSand, kLagoonGroundEmpty, top, bottom, "sand under water"))
+                theme::textureUnderSurface(kSeabedSand, kLagoonGroundEmpty, cover, bottom, "sand under water"))
             _groundNode->addChild(sand);
-        if (!rim) continue;
         for (size_t i = from; i < to; ++i) {
-            const gx::Vec2& a = surface[i];
-            const gx::Vec2& b = surface[i + 1];
-            if (a.y + 1 < line && b.y + 1 < line)
+            const gx::Vec2& a = top[i];
+            const gx::Vec2& b = top[i + 1];
+            if (rim && a.y + 1 < line && b.y + 1 < line)
                 rim->drawSegment(a + gx::Vec2(0, 1), b + gx::Vec2(0, 1), 1.2f, gx::Color4F(0.93f, 0.87f, 0.7f, 0.9f));
+            if (!waterline) continue;
+            // The waterline: from the grass's thin end down into the water
+            // the bank's sand is wet, darkest where the water laps it, over
+            // the band's whole depth (the wet bank further down is shallow
+            // where it starts at the line), fading out up the bank under
+            // the grass's last blades (faded over the few steps from the
+            // grass's end to the line alone it stood as a dark box) and
+            // down into the water.
+            const float steep = steepOf(a, b);
+            const float topA = a.y + kSandRimOverLine * steep, topB = b.y + kSandRimOverLine * steep;
+            const float mid = 0.5f * (topA + topB);
+            if (mid > line + kWaterlineOver || mid < line - kWaterlineUnder) continue;
+            const float t = mid >= line ? 1 - (mid - line) / kWaterlineOver : 1 - (line - mid) / kWaterlineUnder;
+            const float wet = t * t * (3 - 2 * t);
+            gx::Color4F shade = kWetBankShade;
+            shade.a *= wet;
+            // (shallow where it fades, so that it has no square end)
+            const float deep = (depth + kSandRimOverLine) * steep * (0.3f + 0.7f * wet);
+            const gx::Vec2 band[4] = {gx::Vec2(a.x, topA - deep), gx::Vec2(b.x, topB - deep), gx::Vec2(b.x, topB),
+                                      gx::Vec2(a.x, topA)};
+            waterline->drawSolidPoly(band, 4, shade);
+            // where the water's surface meets the sand, a thin lit line of
+            // foam along the sand's top
+            if (std::min(topA, topB) <= line + 1.5f && std::max(topA, topB) >= line - 3)
+                waterline->drawSegment(gx::Vec2(a.x, topA - 0.8f), gx::Vec2(b.x, topB - 0.8f), 0.9f,
+                                       gx::Color4F(0.95f, 0.98f, 0.97f, 0.75f));
         }
     }
     if (rim) {
         rim->setName("sand rim under water");
         _groundNode->addChild(rim);
+    }
+    if (waterline) {
+        waterline->setName("waterline");
+        _groundNode->addChild(waterline);
     }
 }
 

@@ -1820,8 +1820,9 @@ TEST_F(LevelGroundLooks, TheLagoonsSeaFloorDarkensAndTurnsBlueWithDepth) {
 
 // Where the lagoon's water lies against a shore (level 80's pool between two
 // grass slopes), the water's top, which stands a few points over the water
-// line, meets the grass: along the row 4 points over the line, none of the
-// 12 pixels after the grass's last pixel shows what lies behind the water
+// line, meets the bank (its grass, or the wet sand where the grass has
+// thinned out over the water): along the row 4 points over the line, none
+// of the 12 pixels after the bank's last pixel shows what lies behind the water
 // (each channel within 20 of what shows 20 points over the line, 40 points
 // further in: the pool's far bank, or the sky and far sea); a post standing
 // there may hide the water.
@@ -1840,7 +1841,10 @@ TEST_F(LevelGroundLooks, TheLagoonsWaterMeetsTheShoresGrass) {
         const std::vector<unsigned char> rgba = levelPicture(&width, &height);
         ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
         const auto at = [&](int x, int y) { return pixelIn(rgba, width, x, y); };
-        const auto isGrass = [](const unsigned char* p) { return p[1] > p[0] + 25 && p[1] > p[2] + 25; };
+        const auto isBank = [](const unsigned char* p) {
+            const bool grass = p[1] > p[0] + 25 && p[1] > p[2] + 25, sand = p[0] > p[2] + 30 && p[0] >= p[1];
+            return grass || sand;
+        };
         int shores = 0;
         for (const auto& area : lagoon->_waterAreas) {
             ASSERT_NE(area, nullptr);
@@ -1857,13 +1861,13 @@ TEST_F(LevelGroundLooks, TheLagoonsWaterMeetsTheShoresGrass) {
                 if (row < 0 || row >= height || p.x < 80 || p.x > width - 80) continue;
                 SCOPED_TRACE(std::string("the shore at the ") + (leftEnd ? "left" : "right") + " end at " +
                              std::to_string(static_cast<int>(end)));
-                // the grass's last pixel, from 30 points on the land's side
+                // the bank's last pixel, from 30 points on the land's side
                 int grass = -1;
                 for (int i = -static_cast<int>(30 * perPoint); i <= static_cast<int>(10 * perPoint); ++i) {
                     const int x = static_cast<int>(p.x) + inward * i;
-                    if (x >= 0 && x < width && isGrass(at(x, row))) grass = x;
+                    if (x >= 0 && x < width && isBank(at(x, row))) grass = x;
                 }
-                ASSERT_GE(grass, 0) << "no grass 4 points over the water line at the shore";
+                ASSERT_GE(grass, 0) << "no bank 4 points over the water line at the shore";
                 ++shores;
                 // what shows behind the water: 20 points over the line
                 const int skyRow = static_cast<int>(std::lround(pixelOf(area.get(), Vec2(end, line + 20)).y));
@@ -1881,6 +1885,105 @@ TEST_F(LevelGroundLooks, TheLagoonsWaterMeetsTheShoresGrass) {
         }
         EXPECT_GE(shores, 1) << "no shore of the water in sight";
         keepForALook("lagoon_shore_" + std::to_string(c.level) + "_" + std::to_string(c.width), rgba, width, height);
+    }
+}
+
+// Where a shore's bank comes out of the lagoon's open water (levels 66 and
+// 74; a pool's far bank shows its own grass behind the water), its grass
+// ends as grass does at a shore: it thins to its end up the bank, over the water's
+// line, and the sand between it and the water is wet, darker than the dry
+// sand inland. Cut square a little under the line, the grass read as a lawn
+// ending mid-slope, with a pale wedge of dry sand standing after the cut.
+TEST_F(LevelGroundLooks, TheLagoonsShoreGrassThinsOutOverTheWetSand) {
+    const int levels[] = {66, 74};
+    bool first = true;
+    for (const int level : levels) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        auto* lagoon = dynamic_cast<Catch_lagoon*>(openLevel(level, 1136, 640, first));
+        first = false;
+        ASSERT_NE(lagoon, nullptr) << "the level did not open as the lagoon";
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = levelPicture(&width, &height);
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+        const auto at = [&](int x, int y) { return pixelIn(rgba, width, x, y); };
+        const auto isGrass = [](const unsigned char* p) { return p[1] > p[0] + 25 && p[1] > p[2] + 25; };
+        const auto isSand = [](const unsigned char* p) { return p[0] > p[2] + 30 && p[0] >= p[1]; };
+        const auto light = [](const unsigned char* p) { return int(p[0]) + int(p[1]) + int(p[2]); };
+        const float line = lagoon->_waterLevelY;
+        int shores = 0;
+        for (const auto& area : lagoon->_waterAreas) {
+            ASSERT_NE(area, nullptr);
+            for (const bool leftEnd : {true, false}) {
+                const float end = leftEnd ? area->getCrestLeft() : area->getCrestRight();
+                const float own = leftEnd ? area->getColumns().front().x : area->getColumns().back().x;
+                if (std::fabs(end - own) < 0.5f) continue;
+                const Vec2 p = pixelOf(area.get(), Vec2(end, line));
+                const float perPoint =
+                    pixelOf(area.get(), Vec2(end + 1, line)).x - pixelOf(area.get(), Vec2(end, line)).x;
+                // rows grow downward in the picture: up the bank is a smaller row
+                const float rowsPerPoint = p.y - pixelOf(area.get(), Vec2(end, line + 1)).y;
+                ASSERT_GT(rowsPerPoint, 0.0f);
+                const int lineRow = static_cast<int>(std::lround(p.y)), inward = leftEnd ? 1 : -1;
+                const int top = static_cast<int>(p.y - 60 * rowsPerPoint),
+                          bottom = static_cast<int>(p.y + 30 * rowsPerPoint);
+                if (top < 0 || bottom >= height || p.x < 80 || p.x > width - 80) continue;
+                SCOPED_TRACE(std::string("the shore at the ") + (leftEnd ? "left" : "right") + " end at " +
+                             std::to_string(static_cast<int>(end)));
+                // per column on the land's side of the water's end: how much
+                // grass it shows, and its lowest grass pixel
+                const int span = static_cast<int>(60 * perPoint);
+                std::vector<int> thickness(span + 1, 0), lowest(span + 1, -1);
+                int last = -1;
+                for (int i = 0; i <= span; ++i) {
+                    const int x = static_cast<int>(p.x) + inward * (static_cast<int>(10 * perPoint) - i);
+                    for (int y = top; y <= bottom; ++y)
+                        if (isGrass(at(x, y))) ++thickness[i], lowest[i] = y;
+                    if (thickness[i] > 0 && last < 0) last = i;
+                }
+                ASSERT_GE(last, 0) << "no grass near the shore";
+                ++shores;
+                const auto columnOf = [&](int i) {
+                    return static_cast<int>(p.x) + inward * (static_cast<int>(10 * perPoint) - i);
+                };
+                // the grass ends over the water's line
+                int sunk = 0;
+                for (int i = last; i <= span; ++i) sunk += lowest[i] >= lineRow ? 1 : 0;
+                EXPECT_EQ(sunk, 0) << sunk << " columns show grass under the water's line, the first at "
+                                   << columnOf(last);
+                // and thins to its end: its last 3 points of columns show
+                // at most half the grass the whole band shows 45 points in
+                const int whole = thickness[std::min(span, last + static_cast<int>(45 * perPoint))];
+                int tip = 0;
+                for (int i = last; i <= last + static_cast<int>(3 * perPoint); ++i) tip = std::max(tip, thickness[i]);
+                EXPECT_LE(2 * tip, whole) << "the grass ends " << tip << " pixels thick, the band is " << whole;
+                // the sand where the water laps the bank is darker than
+                // the dry sand under the band inland
+                const int dryX = columnOf(last + static_cast<int>(45 * perPoint));
+                const int dryY =
+                    lowest[std::min(span, last + static_cast<int>(45 * perPoint))] + static_cast<int>(6 * rowsPerPoint);
+                ASSERT_TRUE(isSand(at(dryX, dryY))) << "no dry sand under the band at " << dryX << "," << dryY;
+                const int dry = light(at(dryX, dryY));
+                int lapped = 0, brighter = 0;
+                for (int i = last - 1; i >= 0; --i) {
+                    const int x = columnOf(i);
+                    int sandTop = -1;
+                    for (int y = top; y <= bottom && sandTop < 0; ++y)
+                        if (isSand(at(x, y))) sandTop = y;
+                    // the bank's top from a point over the line to 2 under it
+                    if (sandTop < 0 || sandTop < lineRow - rowsPerPoint || sandTop > lineRow + 2 * rowsPerPoint)
+                        continue;
+                    ++lapped;
+                    const int y = sandTop + static_cast<int>(3 * rowsPerPoint);
+                    if (light(at(x, y)) > dry - 30) ++brighter;
+                }
+                EXPECT_GT(lapped, 0) << "the bank's top does not meet the water's line near the shore";
+                EXPECT_EQ(brighter, 0) << brighter << " of " << lapped
+                                       << " columns where the water laps the bank show sand as light as the dry sand ("
+                                       << dry << ")";
+            }
+        }
+        EXPECT_GE(shores, 1) << "no shore of the water in sight";
+        keepForALook("lagoon_shore_grass_" + std::to_string(level), rgba, width, height);
     }
 }
 

@@ -222,11 +222,12 @@ TEST_F(LagoonBeachSnowPixelsTest, EachLevelMatchesItsApprovedPictureWithoutMagen
     }
 }
 
-// The lagoon's water begins at a shore where the shore's grass meets the
+// The lagoon's water begins at a shore where the shore's bank meets the
 // water line: there the light line along the water's surface starts. Each
 // shore of the levels with shores drawn as the player sees it, the water
 // line across the middle of the picture: along the row just over the line,
-// the grass of the shore's slope ends (toward the water) within 5 points of
+// the shore's slope (its grass, or the wet sand the grass thins out over
+// toward the water) ends (toward the water) within 5 points of
 // the end of the light line of the water beside it (which starts a point
 // inside the water area, at most a few points from the grass). The light
 // line had stopped some 20 points short of the grass, over open water, once
@@ -235,7 +236,10 @@ TEST_F(LagoonBeachSnowPixelsTest, TheWaterStartsWhereAShoresGrassMeetsTheWaterLi
     constexpr float kReach = 5;
     const char* cacheHome = std::getenv("XDG_CACHE_HOME");
     const std::string outDir = std::string(cacheHome ? cacheHome : "/tmp") + "/golden-failures";
-    auto isGrass = [](const unsigned char* p) { return p[1] > p[0] + 25 && p[1] > p[2] + 25; };
+    auto isBank = [](const unsigned char* p) {
+        const bool grass = p[1] > p[0] + 25 && p[1] > p[2] + 25, sand = p[0] > p[2] + 30 && p[0] >= p[1];
+        return grass || sand;
+    };
     for (const int number : {66, 68, 69, 72, 75, 80, 85, 163}) {
         SCOPED_TRACE(number);
         std::srand(static_cast<unsigned>(number));
@@ -257,14 +261,18 @@ TEST_F(LagoonBeachSnowPixelsTest, TheWaterStartsWhereAShoresGrassMeetsTheWaterLi
             ASSERT_FALSE(picture.empty());
             const int row = kHeight / 2 - 1;
             // From 60 points inside the land toward the water: the last
-            // grass pixel in the next 120.
+            // pixel of the bank's run in the next 120 (past the water a
+            // post or a far bank may show sand's colours again).
             const int step = landOnLeft ? 1 : -1;
             int edge = -1;
             for (int i = 0; i <= 120; ++i) {
                 const int x = kWidth / 2 - step * 60 + step * i;
-                if (isGrass(picture.at(x, row))) edge = x;
+                if (isBank(picture.at(x, row)))
+                    edge = x;
+                else if (edge >= 0)
+                    break;
             }
-            ASSERT_GE(edge, 0) << "no grass along the water line";
+            ASSERT_GE(edge, 0) << "no bank along the water line";
             const float grassEnds = middle + (edge + (landOnLeft ? 1 : 0) - kWidth / 2);
             float nearest = 1e9f;
             for (const auto& area : lagoon->_waterAreas) {
@@ -272,7 +280,7 @@ TEST_F(LagoonBeachSnowPixelsTest, TheWaterStartsWhereAShoresGrassMeetsTheWaterLi
                 if (std::fabs(end - grassEnds) < std::fabs(nearest - grassEnds)) nearest = end;
             }
             EXPECT_NEAR(nearest, grassEnds, kReach)
-                << "the light line ends at " << nearest << ", the grass at " << grassEnds;
+                << "the light line ends at " << nearest << ", the bank at " << grassEnds;
             if (std::fabs(nearest - grassEnds) > kReach) {
                 ::mkdir(outDir.c_str(), 0755);
                 writePng(outDir + "/shore_" + std::to_string(number) + "_" + std::to_string(static_cast<int>(middle)) +
