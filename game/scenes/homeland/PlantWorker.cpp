@@ -458,7 +458,10 @@ void PlantWorkerRow::update(gx::Node* root, const std::vector<std::shared_ptr<St
     for (PlantZombie* worker : row) worker->setCrowdScale(1);
     layOut();
     const float fullLength = row.empty() ? 0.0f : xs.back() - xs.front();
-    const bool crowded = fullLength > 2 * kRowHalfWidth;
+    // Crowded when the file, its two outer figures' reaches too, is longer
+    // than the row: spread out, the outer figures would stand past its ends.
+    const bool crowded =
+        !row.empty() && fullLength + row.front()->getLeftReach() + row.back()->getRightReach() > 2 * kRowHalfWidth;
     float shift = row.empty() ? 0.0f : std::min(0.0f, -(xs.front() + xs.back()) / 2);
     if (crowded) {
         // The gaps keep their size: only the figures shrink, until the
