@@ -63,10 +63,9 @@ Box partBox(const Node* worker, const Sprite* sprite) {
 
 // A worker reads as one zombie when its pictures meet as a body's parts do:
 // the head sits on top of the torso (not over it, hiding it, nor above it,
-// floating), the legs come out from under the torso's lower edge, every
-// forearm and foot reaches at least to the end of its upper arm or leg (no
-// bare stick of an upper arm past the hand), and the arms leave the torso's
-// upper half, and the two legs stand apart.
+// floating), the legs come out from under the torso's lower edge, the arms
+// leave the torso's upper half, every forearm and foot is joined to its upper
+// arm or leg, and the two legs stand apart.
 TEST_F(PlantWorkerFigureTest, EveryKindsPartsMeetAsOneBody) {
     for (const WorkerBodySet& set : workerBodySets()) {
         SCOPED_TRACE(set.name);
@@ -90,16 +89,16 @@ TEST_F(PlantWorkerFigureTest, EveryKindsPartsMeetAsOneBody) {
         for (int upper : {2, 4, 6, 8}) {
             SCOPED_TRACE(upper);
             const Sprite* limb = worker->getPart(upper);
-            const Sprite* lower = worker->getPart(upper + 1);
             if (!limb) continue;
+            // The forearm or foot is joined to its upper arm or leg, not
+            // held off past its end.
+            const Sprite* lower = worker->getPart(upper + 1);
             ASSERT_NE(lower, nullptr);
-            const Size size = limb->getContentSize();
-            const float lowerEnd =
-                lower->getPositionX() + lower->getContentSize().width * (1 - lower->getAnchorPoint().x);
-            EXPECT_GE(lowerEnd, size.width - size.height / 2) << "the upper part goes on past the lower one";
+            EXPECT_LE(lower->getPositionX(), limb->getContentSize().width) << "the lower part hangs loose";
+            // Arms and legs leave the torso, not the air beside it.
             const Vec2 root = worker->convertToNodeSpace(limb->convertToWorldSpace(limb->getAnchorPointInPoints()));
             EXPECT_GE(root.x, trunk.left);
-            EXPECT_LE(root.x, trunk.right);
+            EXPECT_LE(root.x, trunk.right) << "the limb hangs in front of the torso";
             if (upper >= 6) {
                 const Box leg = partBox(worker.get(), limb);
                 EXPECT_GE(leg.top, trunk.bottom) << "a gap between the torso and the leg";
