@@ -174,7 +174,7 @@ namespace {
 
 // A part's angle at a frame of an animation: its keyframes joined the
 // shorter way round, as the rotate-to actions turn it.
-float rotationAt(const std::vector<PlantZombieKeyframe>& keys, int frame) {
+float rotationAt(const std::vector<PlantZombieKeyframe>& keys, float frame) {
     if (frame <= keys.front().frame) return keys.front().rotation;
     for (size_t i = 1; i < keys.size(); ++i) {
         if (frame > keys[i].frame) continue;
@@ -182,7 +182,7 @@ float rotationAt(const std::vector<PlantZombieKeyframe>& keys, int frame) {
         float turn = std::fmod(keys[i].rotation - from, 360.0f);
         if (turn > 180) turn -= 360;
         if (turn < -180) turn += 360;
-        const float t = static_cast<float>(frame - keys[i - 1].frame) / (keys[i].frame - keys[i - 1].frame);
+        const float t = (frame - keys[i - 1].frame) / (keys[i].frame - keys[i - 1].frame);
         return from + turn * t;
     }
     return keys.back().rotation;
@@ -209,32 +209,67 @@ void widen(const gx::Node* worker, const gx::Node* node, float& left, float& rig
 } // namespace
 
 void PlantZombie::measureReach() {
-    std::array<float, kPlantZombiePartCount> built{};
+    // Every worker of a kind is dressed alike, so it reaches alike.
+    static std::map<int, std::pair<float, float>> measured;
+    if (auto known = measured.find(_zombieKind); known != measured.end()) {
+        _back = known->second.first;
+        _front = known->second.second;
+        return;
+    }
+    using Pose = std::array<float, kPlantZombiePartCount>;
+    Pose built{};
     for (int part = 0; part < kPlantZombiePartCount; ++part)
         if (_parts[part]) built[part] = _parts[part]->getRotation();
-    // Facing right (as built): the front is to the right. The figure is
-    // widest at a frame where some part of some animation reaches a
-    // keyframe.
+    // Facing right (as built): the front is to the right. A long arm or leg
+    // turning through the level sweeps past its keyframes' reach between
+    // them, so the poses are taken at keyframes and at quarters between;
+    // and a new animation turns every part from wherever it is to its first
+    // pose, so the figure is also taken part way through those turns.
     float back = 0, front = 0;
-    widen(this, this, back, front);
+    auto take = [this, &back, &front](const Pose& pose) {
+        for (int part = 0; part < kPlantZombiePartCount; ++part)
+            if (_parts[part]) _parts[part]->setRotation(pose[part]);
+        widen(this, this, back, front);
+    };
+    std::vector<Pose> keyPoses{built}, firstPoses;
     for (int animation = 0; animation < kPlantZombieAnimationCount; ++animation) {
         std::vector<int> frames;
         for (int part = 0; part < kPlantZombiePartCount; ++part)
             for (const PlantZombieKeyframe& k : gKeyframeIndex[animation][part]) frames.push_back(k.frame);
         std::sort(frames.begin(), frames.end());
         frames.erase(std::unique(frames.begin(), frames.end()), frames.end());
-        for (int frame : frames) {
-            for (int part = 0; part < kPlantZombiePartCount; ++part) {
-                const std::vector<PlantZombieKeyframe>& keys = gKeyframeIndex[animation][part];
-                if (_parts[part] && !keys.empty()) _parts[part]->setRotation(rotationAt(keys, frame));
+        for (size_t i = 0; i < frames.size(); ++i) {
+            const int steps = i + 1 < frames.size() ? 4 : 1;
+            for (int step = 0; step < steps; ++step) {
+                const float frame =
+                    frames[i] + (steps > 1 ? step * static_cast<float>(frames[i + 1] - frames[i]) / steps : 0.0f);
+                Pose pose = built;
+                for (int part = 0; part < kPlantZombiePartCount; ++part) {
+                    const std::vector<PlantZombieKeyframe>& keys = gKeyframeIndex[animation][part];
+                    if (!keys.empty()) pose[part] = rotationAt(keys, frame);
+                }
+                take(pose);
+                if (step == 0) keyPoses.push_back(pose);
+                if (i == 0) firstPoses.push_back(pose);
             }
-            widen(this, this, back, front);
         }
     }
-    for (int part = 0; part < kPlantZombiePartCount; ++part)
-        if (_parts[part]) _parts[part]->setRotation(built[part]);
+    for (const Pose& from : keyPoses)
+        for (const Pose& to : firstPoses)
+            for (int eighth = 1; eighth < 8; ++eighth) {
+                Pose pose = from;
+                for (int part = 0; part < kPlantZombiePartCount; ++part) {
+                    float turn = std::fmod(to[part] - from[part], 360.0f);
+                    if (turn > 180) turn -= 360;
+                    if (turn < -180) turn += 360;
+                    pose[part] = from[part] + turn * eighth / 8.0f;
+                }
+                take(pose);
+            }
+    take(built);
     _front = front;
     _back = back;
+    measured[_zombieKind] = {back, front};
 }
 
 void PlantZombie::playAnimation(int animation) {
@@ -423,7 +458,10 @@ void PlantWorkerRow::update(gx::Node* root, const std::vector<std::shared_ptr<St
     for (PlantZombie* worker : row) worker->setCrowdScale(1);
     layOut();
     const float fullLength = row.empty() ? 0.0f : xs.back() - xs.front();
-    const bool crowded = fullLength > 2 * kRowHalfWidth;
+    // Crowded when the file, its two outer figures' reaches too, is longer
+    // than the row: spread out, the outer figures would stand past its ends.
+    const bool crowded =
+        !row.empty() && fullLength + row.front()->getLeftReach() + row.back()->getRightReach() > 2 * kRowHalfWidth;
     float shift = row.empty() ? 0.0f : std::min(0.0f, -(xs.front() + xs.back()) / 2);
     if (crowded) {
         // The gaps keep their size: only the figures shrink, until the

@@ -22,6 +22,7 @@ namespace gx {
 class Sprite;
 }
 struct StoredZombiesDataObject;
+struct WorkerBodySet;
 
 // The animated slots of a worker. Forearms and feet are children of their
 // upper arm or leg; the others are children of the worker.
@@ -108,6 +109,8 @@ private:
 
     // Dresses the worker as its kind (WorkerBodySets.cpp).
     void buildBody();
+    // Stacks the standing figure from the sizes of its kind's pictures.
+    void fitBodyToPictures(const WorkerBodySet& set, const std::vector<gx::Sprite*>& built);
     static void indexKeyframes();
     void startAnimationLoops();
     void onWalkStepDone();

@@ -1,10 +1,12 @@
 #include "game/scenes/homeland/WorkerBodySets.h"
 
+#include "engine/math/AffineTransform.h"
 #include "engine/scene/Sprite.h"
 #include "game/core/shell/QMUtils.h"
 #include "game/scenes/homeland/PlantWorker.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -163,6 +165,51 @@ std::vector<WorkerBodySet> buildSets() {
     return sets;
 }
 
+// The box round a picture in the worker's points, as it is turned and
+// placed under its parents.
+struct Extent {
+    float left = std::numeric_limits<float>::max(), bottom = std::numeric_limits<float>::max();
+    float right = std::numeric_limits<float>::lowest(), top = std::numeric_limits<float>::lowest();
+    float height() const { return top - bottom; }
+    float width() const { return right - left; }
+    float middle() const { return (left + right) / 2; }
+};
+
+Extent extentIn(gx::Node* worker, const gx::Sprite* sprite) {
+    const gx::AffineTransform toWorker = sprite->getNodeToParentAffineTransform(worker);
+    const gx::Size size = sprite->getContentSize();
+    Extent e;
+    for (const gx::Vec2& corner :
+         {gx::Vec2(0, 0), gx::Vec2(size.width, 0), gx::Vec2(0, size.height), gx::Vec2(size.width, size.height)}) {
+        const gx::Vec2 p = gx::PointApplyAffineTransform(corner, toWorker);
+        e.left = std::min(e.left, p.x);
+        e.right = std::max(e.right, p.x);
+        e.bottom = std::min(e.bottom, p.y);
+        e.top = std::max(e.top, p.y);
+    }
+    return e;
+}
+
+// A leg's lower part hangs from the middle of the leg's rounded end. A
+// forearm reaches back over the end of a long upper arm, so that no bare
+// stick of the upper arm shows past the sleeve, but leaves at least the upper
+// arm's thickness of it showing at the shoulder.
+void hangAtEnd(gx::Sprite* upper, gx::Sprite* lower, bool overlap) {
+    if (!upper || !lower) return;
+    const gx::Size size = upper->getContentSize();
+    const float end = size.width - size.height / 2;
+    float x = end;
+    if (overlap) {
+        const float reach = lower->getContentSize().width * (1 - lower->getAnchorPoint().x);
+        x = std::clamp(size.width - 0.9f * reach, std::min(size.height, end), end);
+    }
+    lower->setPosition(x, size.height / 2);
+}
+
+bool endsWith(const std::string& s, const std::string& end) {
+    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+
 } // namespace
 
 const std::vector<WorkerBodySet>& workerBodySets() {
@@ -202,4 +249,55 @@ void PlantZombie::buildBody() {
         sprite->setRotation(row.rotation);
         if (row.slot >= 0 && row.slot < kPlantZombiePartCount) _parts[row.slot] = sprite;
     }
+    fitBodyToPictures(*set, built);
+}
+
+// Every kind's pictures come in their own sizes (a big head on a short
+// torso, long thin legs, a short stub of an upper arm), so one layout puts
+// the head over the torso on one kind and leaves a gap above the legs on
+// another. The standing figure is stacked from its pictures instead: the
+// legs' lower parts at the ends of their upper parts, the feet on the floor,
+// the torso on the hips, the head on the torso, the arms from its shoulders.
+void PlantZombie::fitBodyToPictures(const WorkerBodySet& set, const std::vector<gx::Sprite*>& built) {
+    gx::Sprite* torso = nullptr;
+    gx::Sprite* head = _parts[0].get();
+    for (size_t i = 0; i < set.rows.size(); ++i)
+        if (endsWith(set.rows[i].image, "_torso.png")) torso = built[i];
+    gx::Sprite* body = _parts[1].get();
+    if (!torso || !head || !body) return;
+    for (int upper : {2, 4, 6, 8}) hangAtEnd(_parts[upper].get(), _parts[upper + 1].get(), upper < 6);
+
+    // The hips: as high above the floor as the longer leg reaches down.
+    float hip = 0;
+    for (int leg : {6, 8}) {
+        if (!_parts[leg]) continue;
+        const gx::Vec2 root = _parts[leg]->getPosition();
+        float lowest = extentIn(this, _parts[leg].get()).bottom;
+        if (_parts[leg + 1]) lowest = std::min(lowest, extentIn(this, _parts[leg + 1].get()).bottom);
+        hip = std::max(hip, root.y - lowest);
+    }
+
+    // The torso (and whatever carries it) on the hips, its lower edge over
+    // the legs' tops; the pieces worn on the worker go with it.
+    const Extent before = extentIn(this, torso);
+    const gx::Vec2 bodyShift(-before.middle(), hip - kHipTuck * before.height() - before.bottom);
+    body->setPosition(body->getPosition() + bodyShift);
+    for (size_t i = 0; i < set.rows.size(); ++i)
+        if (set.rows[i].parent < 0 && set.rows[i].slot < 0 && set.rows[i].z >= 0 && built[i])
+            built[i]->setPosition(built[i]->getPosition() + bodyShift);
+    const Extent trunk = extentIn(this, torso);
+    // The legs apart under the hips, the near one a little forward, so that
+    // two legs show and not one bar.
+    if (_parts[6]) _parts[6]->setPosition(trunk.middle() + 0.2f * trunk.width(), hip);
+    if (_parts[8]) _parts[8]->setPosition(trunk.middle() - 0.2f * trunk.width(), hip);
+
+    // The head on the torso, a little forward, its chin over the collar.
+    const Extent face = extentIn(this, head);
+    head->setPosition(head->getPosition() + gx::Vec2(trunk.middle() + 0.1f * trunk.width() - face.middle(),
+                                                     trunk.top - kNeckOverlap * face.height() - face.bottom));
+
+    // The arms from the shoulders, the near one a little forward.
+    const float shoulder = trunk.top - kShoulderDrop * trunk.height();
+    if (_parts[2]) _parts[2]->setPosition(trunk.middle() + 0.15f * trunk.width(), shoulder);
+    if (_parts[4]) _parts[4]->setPosition(trunk.middle() - 0.1f * trunk.width(), shoulder);
 }

@@ -40,6 +40,13 @@ struct WorkerBodySet {
     std::vector<WorkerBodyRow> rows;
 };
 
+// How the standing figure's parts meet, as shares of the pictures they join:
+// the torso's lower edge hides the tops of the legs, the chin sits over the
+// collar, the shoulders hang from the torso's upper part.
+constexpr float kHipTuck = 0.12f;     // of the torso's height, below the hips
+constexpr float kNeckOverlap = 0.12f; // of the head's height, over the torso
+constexpr float kShoulderDrop = 0.2f; // of the torso's height, under its top
+
 // Every set, in ZombieIds order.
 const std::vector<WorkerBodySet>& workerBodySets();
 // The set of a zombie kind, or null for a kind without one (bosses,

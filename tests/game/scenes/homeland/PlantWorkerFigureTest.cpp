@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace gx::test {
@@ -42,6 +44,77 @@ void addBodyParts(const Node* worker, const Node* node, Box& box) {
             box.top = std::max(box.top, p.y);
         }
         addBodyParts(worker, sprite, box);
+    }
+}
+
+// The box round one picture, in the worker's own points.
+Box partBox(const Node* worker, const Sprite* sprite) {
+    Box box;
+    const Size size = sprite->getContentSize();
+    for (const Vec2 corner : {Vec2(0, 0), Vec2(size.width, 0), Vec2(0, size.height), Vec2(size.width, size.height)}) {
+        const Vec2 p = worker->convertToNodeSpace(sprite->convertToWorldSpace(corner));
+        box.left = std::min(box.left, p.x);
+        box.right = std::max(box.right, p.x);
+        box.bottom = std::min(box.bottom, p.y);
+        box.top = std::max(box.top, p.y);
+    }
+    return box;
+}
+
+// A worker reads as one zombie when its pictures meet as a body's parts do:
+// the head sits on top of the torso (not over it, hiding it, nor above it,
+// floating), the legs come out from under the torso's lower edge, the arms
+// leave the torso's upper half, every forearm and foot is joined to its upper
+// arm or leg, and the two legs stand apart.
+TEST_F(PlantWorkerFigureTest, EveryKindsPartsMeetAsOneBody) {
+    for (const WorkerBodySet& set : workerBodySets()) {
+        SCOPED_TRACE(set.name);
+        std::shared_ptr<PlantZombie> worker = placed(PlantZombie::create(set.zombieKind));
+        ASSERT_NE(worker, nullptr);
+        worker->setPosition(Vec2(300, 200));
+        Sprite* head = worker->getPart(kPlantZombieHead);
+        Sprite* body = worker->getPart(kPlantZombieBody);
+        ASSERT_NE(head, nullptr);
+        ASSERT_NE(body, nullptr);
+        // Wings or a jetpack in the body's place carry the torso.
+        const Sprite* torso = body;
+        if (set.rows[kPlantZombieBody].image.find("_torso") == std::string::npos) {
+            ASSERT_FALSE(body->getChildren().empty());
+            torso = dynamic_cast<const Sprite*>(body->getChildren().front());
+            ASSERT_NE(torso, nullptr);
+        }
+        const Box trunk = partBox(worker.get(), torso), face = partBox(worker.get(), head);
+        EXPECT_LE(face.bottom, trunk.top) << "the head floats over the torso";
+        EXPECT_GE(face.bottom, trunk.top - 0.25f * face.height()) << "the head hides the torso";
+        for (int upper : {2, 4, 6, 8}) {
+            SCOPED_TRACE(upper);
+            const Sprite* limb = worker->getPart(upper);
+            if (!limb) continue;
+            // The forearm or foot is joined to its upper arm or leg, not
+            // held off past its end.
+            const Sprite* lower = worker->getPart(upper + 1);
+            ASSERT_NE(lower, nullptr);
+            EXPECT_LE(lower->getPositionX(), limb->getContentSize().width) << "the lower part hangs loose";
+            // Arms and legs leave the torso, not the air beside it.
+            const Vec2 root = worker->convertToNodeSpace(limb->convertToWorldSpace(limb->getAnchorPointInPoints()));
+            EXPECT_GE(root.x, trunk.left);
+            EXPECT_LE(root.x, trunk.right) << "the limb hangs in front of the torso";
+            if (upper >= 6) {
+                const Box leg = partBox(worker.get(), limb);
+                EXPECT_GE(leg.top, trunk.bottom) << "a gap between the torso and the leg";
+                EXPECT_LE(root.y, trunk.bottom + 0.3f * trunk.height()) << "the leg starts up in the chest";
+            } else {
+                EXPECT_GE(root.y, trunk.bottom + 0.5f * trunk.height()) << "the arm hangs from the belly";
+                EXPECT_LE(root.y, trunk.top);
+            }
+        }
+        // Two legs stand apart under the hips, not over each other as one.
+        const Sprite* nearLeg = worker->getPart(6);
+        const Sprite* farLeg = worker->getPart(8);
+        if (nearLeg && farLeg) {
+            EXPECT_GE(std::abs(nearLeg->getPositionX() - farLeg->getPositionX()), 0.3f * trunk.width())
+                << "the legs stand as one";
+        }
     }
 }
 
