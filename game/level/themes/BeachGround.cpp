@@ -456,7 +456,7 @@ void Catch_beach::addFarWall(const Chasm& chasm, float surface) {
             const float y0 = i + 1 == kBands ? bottom : highest - fall * (i + 1) / kBands;
             const float k = (i + 0.5f) / kBands;
             shade->drawSolidRect(gx::Vec2(left, y0), gx::Vec2(right, y1),
-                                 gx::Color4F(0.28f, 0.16f, 0.07f, 0.36f + 0.4f * k));
+                                 gx::Color4F(0.28f, 0.16f, 0.07f, 0.26f + 0.52f * k));
             shade->drawSolidRect(gx::Vec2(left, y0), gx::Vec2(right, y1),
                                  gx::Color4F(0.6f, 0.76f, 0.9f, 0.08f * (1 - k)));
         }
