@@ -401,8 +401,8 @@ void Catch_beach::addFarWall(const Chasm& chasm, float surface) {
     // water through the middle of the ground, as through a hole cut in the
     // picture. The far wall is the cleft's other side: an upright face of
     // the same sand, on the near cliffs' own scale, standing across the
-    // gap. Its top is a cliff top at one clear height, a little under the
-    // lips and broken along its edge, with a sunlit rim of dry sand and a
+    // gap. Its top is a cliff top at one clear height, well under the lips
+    // and broken along its edge, with a sunlit rim of dry sand and a
     // few tufts of grass; the face falls away under it in shadow, darker
     // towards the water and into the corners behind the near faces, with
     // runnels and crumbled streaks running down it and a few stones bedded
@@ -461,8 +461,8 @@ void Catch_beach::addFarWall(const Chasm& chasm, float surface) {
                                  gx::Color4F(0.6f, 0.76f, 0.9f, 0.08f * (1 - k)));
         }
         // deeper still in the corners behind the near faces, which keep the
-        // light from them: upright bands, darkest at the walls' feet, where
-        // the faces stand furthest back
+        // light from them: upright bands out from where the faces' feet
+        // stand, hidden higher up behind their overhanging rims
         const float corner = faceInsetAt(chasm.lips - surface) - 4;
         constexpr float kCornerShade = 46;
         constexpr int kCornerColumns = 10;
