@@ -109,17 +109,16 @@ float wetEdgeAlphaAt(float k) {
 }
 
 // The cleft's far side: a wall of the same sand standing behind the gap,
-// its top this far under the lips where it meets the faces, sagging by this
-// much more towards the gap's middle, bites of up to a point more than this
-// broken out of it.
-constexpr float kFarWallUnderLips = 10;
-constexpr float kFarWallSag = 24;
+// its top this far under the lips, rising and falling by up to this much
+// along it, bites of up to a point more than this broken out of it.
+constexpr float kFarWallUnderLips = 38;
+constexpr float kFarWallSwell = 4;
 constexpr float kFarWallRagged = 5;
 // It stands back from the cliffs' positions by the faces' foot, where they
 // hide its sides.
 constexpr float kFarWallInset = 14;
-// A fixed scramble of a number into [0, 1): the far wall's ragged top, the
-// cleft's crumbled sides, its tufts and the light in its water are drawn
+// A fixed scramble of a number into [0, 1): the far wall's ragged top, its
+// runnels, stones and tufts and the light in its water are drawn
 // from the gap's own x, so that the level's random draws stay as they were.
 float scramble(float v) {
     const float s = std::sin(v * 12.9898f + 78.233f) * 43758.5453f;
@@ -400,10 +399,16 @@ void Catch_beach::addWetFaces(const Chasm& chasm, float surface, float floor) {
 void Catch_beach::addFarWall(const Chasm& chasm, float surface) {
     // Without it the sky and the far sea showed from the lips down to the
     // water through the middle of the ground, as through a hole cut in the
-    // picture. The far wall is the cleft's other side: the same sand, its
-    // grains and layers smaller for the distance, in the cleft's shade and a
-    // little hazed; its top ragged and lower than the lips, uneven along the
-    // gap. Drawn only: nothing stands on it.
+    // picture. The far wall is the cleft's other side: an upright face of
+    // the same sand, on the near cliffs' own scale, standing across the
+    // gap. Its top is a cliff top at one clear height, well under the lips
+    // and broken along its edge, with a sunlit rim of dry sand and a
+    // few tufts of grass; the face falls away under it in shadow, darker
+    // towards the water and into the corners behind the near faces, with
+    // runnels and crumbled streaks running down it and a few stones bedded
+    // in it. Nothing in it draws the eye along the gap (no layers shrinking
+    // into the distance, no sides converging on it): it read as a road
+    // running away between the cliffs. Drawn only: nothing stands on it.
     const float left = chasm.left + kFarWallInset, right = chasm.right - kFarWallInset;
     const float width = right - left;
     if (!(width > 0) || !_groundLayer) return;
@@ -425,74 +430,116 @@ void Catch_beach::addFarWall(const Chasm& chasm, float surface) {
     for (int i = 0; i <= steps; ++i) {
         const float x = left + width * static_cast<float>(i) / static_cast<float>(steps);
         const float t = (x - left) / width;
-        // lower towards the middle, in two uneven humps
-        const float sag =
-            kFarWallSag * std::sin(3.14159265f * t) * (0.65f + 0.35f * std::sin(6.2831853f * (1.4f * t + seed)));
+        // a long, low swell along it, not a dip towards the middle (that
+        // read as the ground falling away into the distance)
+        const float swell = kFarWallSwell * std::sin(6.2831853f * (0.8f * t + seed));
         float bite = 0;
         for (const Bite& b : bites)
             if (x > b.from && x < b.from + b.length)
                 bite = std::max(bite, b.depth * std::sin(3.14159265f * (x - b.from) / b.length));
-        top.emplace_back(x, chasm.lips - kFarWallUnderLips - sag - bite);
+        top.emplace_back(x, chasm.lips - kFarWallUnderLips - swell - bite);
     }
     const float bottom = surface - kChasmSurfaceHeight;
-    // (laid out in the wall's own smaller scale)
-    constexpr float kFar = 0.7f;
-    std::vector<gx::Vec2> scaledTop;
-    for (const gx::Vec2& p : top) scaledTop.push_back(p / kFar);
-    gx::Node* wall = theme::textureUnderSurface(groundLook().textureFrame, groundLook().emptyFrame, scaledTop,
-                                                bottom / kFar, "chasm far wall");
+    gx::Node* wall =
+        theme::textureUnderSurface(groundLook().textureFrame, groundLook().emptyFrame, top, bottom, "chasm far wall");
     if (!wall) return;
-    wall->setScale(kFar);
+    float highest = bottom;
+    for (const gx::Vec2& p : top) highest = std::max(highest, p.y);
+    const float fall = highest - surface;
     auto* shade = gx::DrawNode::create();
     if (shade) {
-        // the cleft's shade deepening towards the water, under a haze of the
-        // sea's blue that is thickest high up, where it meets the sky
-        float highest = bottom;
-        for (const gx::Vec2& p : top) highest = std::max(highest, p.y);
+        // the cleft's shade, deepening towards the water, with only a
+        // little of the sea's haze high up
         constexpr int kBands = 24;
         for (int i = 0; i < kBands; ++i) {
-            const float y1 = highest - (highest - surface) * i / kBands;
-            const float y0 = i + 1 == kBands ? bottom : highest - (highest - surface) * (i + 1) / kBands;
+            const float y1 = highest - fall * i / kBands;
+            const float y0 = i + 1 == kBands ? bottom : highest - fall * (i + 1) / kBands;
             const float k = (i + 0.5f) / kBands;
-            shade->drawSolidRect(gx::Vec2(left, y0) / kFar, gx::Vec2(right, y1) / kFar,
-                                 gx::Color4F(0.3f, 0.18f, 0.08f, 0.3f + 0.3f * k));
-            shade->drawSolidRect(gx::Vec2(left, y0) / kFar, gx::Vec2(right, y1) / kFar,
-                                 gx::Color4F(0.6f, 0.76f, 0.9f, 0.2f - 0.1f * k));
+            shade->drawSolidRect(gx::Vec2(left, y0), gx::Vec2(right, y1),
+                                 gx::Color4F(0.28f, 0.16f, 0.07f, 0.26f + 0.52f * k));
+            shade->drawSolidRect(gx::Vec2(left, y0), gx::Vec2(right, y1),
+                                 gx::Color4F(0.6f, 0.76f, 0.9f, 0.08f * (1 - k)));
         }
-        // the sun on the top's broken edge, and the shadow the edge casts
-        // just under it
-        for (size_t i = 0; i + 1 < top.size(); ++i) {
-            const gx::Vec2 a = top[i] / kFar, b = top[i + 1] / kFar;
-            shade->drawSegment(a - gx::Vec2(0, 2), b - gx::Vec2(0, 2), 2, gx::Color4F(0.94f, 0.82f, 0.56f, 0.75f));
-            shade->drawSegment(a - gx::Vec2(0, 7), b - gx::Vec2(0, 7), 2.5f, gx::Color4F(0.3f, 0.2f, 0.1f, 0.15f));
-        }
-        // darker still close behind the near faces, which keep the light
-        // from it there
-        constexpr float kCornerShade = 22;
-        constexpr int kCornerColumns = 6;
-        for (float depth = 0; chasm.lips - depth > surface - 10; depth += 6) {
-            const float next = depth + 6;
-            for (int c = 0; c < kCornerColumns; ++c) {
-                const float o0 = kCornerShade * c / kCornerColumns, o1 = kCornerShade * (c + 1) / kCornerColumns;
-                const float alpha = 0.28f * std::pow(1 - static_cast<float>(c) / kCornerColumns, 1.5f);
-                for (const bool leftFace : {true, false}) {
-                    const float side = leftFace ? 1.0f : -1.0f;
-                    const float from = leftFace ? chasm.left : chasm.right;
-                    // (from a little behind the face's edge)
-                    const float a = from + side * (faceInsetAt(depth) - 3), b = from + side * (faceInsetAt(next) - 3);
-                    const gx::Vec2 band[] = {gx::Vec2(a + side * o0, chasm.lips - depth) / kFar,
-                                             gx::Vec2(a + side * o1, chasm.lips - depth) / kFar,
-                                             gx::Vec2(b + side * o1, chasm.lips - next) / kFar,
-                                             gx::Vec2(b + side * o0, chasm.lips - next) / kFar};
-                    shade->drawSolidPoly(band, 4, gx::Color4F(0.2f, 0.12f, 0.06f, alpha));
-                }
+        // deeper still in the corners behind the near faces, which keep the
+        // light from them: upright bands out from where the faces' feet
+        // stand, hidden higher up behind their overhanging rims
+        const float corner = faceInsetAt(chasm.lips - surface) - 4;
+        constexpr float kCornerShade = 46;
+        constexpr int kCornerColumns = 10;
+        for (int c = 0; c < kCornerColumns; ++c) {
+            const float o0 = kCornerShade * c / kCornerColumns, o1 = kCornerShade * (c + 1) / kCornerColumns;
+            const float alpha = 0.42f * std::pow(1 - static_cast<float>(c) / kCornerColumns, 1.4f);
+            for (const bool leftFace : {true, false}) {
+                const float side = leftFace ? 1.0f : -1.0f;
+                const float from = (leftFace ? chasm.left : chasm.right) + side * corner;
+                const float x0 = std::min(from + side * o0, from + side * o1);
+                const float x1 = std::max(from + side * o0, from + side * o1);
+                shade->drawSolidRect(gx::Vec2(x0, bottom), gx::Vec2(x1, highest),
+                                     gx::Color4F(0.16f, 0.09f, 0.04f, alpha));
             }
+        }
+        // runnels washed down the face and streaks of sand crumbled off its
+        // top: upright, of uneven lengths, a dark groove with a lit edge
+        // beside it, the lines wandering a little as they fall
+        for (float x = left + 6 + 10 * seed; x < right - 4;) {
+            const float h = scramble(x * 0.37f + seed);
+            const size_t at = std::min(top.size() - 1, static_cast<size_t>(std::lround((x - left) / kStep)));
+            const float start = top[at].y - 4 - 3 * h;
+            const float length = (0.25f + 0.7f * scramble(x * 0.53f + 2 * seed)) * (start - surface);
+            const float wide = 1 + 1.6f * h;
+            const float dark = 0.16f + 0.14f * scramble(x * 0.71f + seed);
+            // (quads, not capped segments, so a runnel does not break into
+            // beads where its pieces overlap)
+            const auto strip = [&](float y0, float y1, float from, float wideness, const gx::Color4F& colour) {
+                const float w0 = x + from + 1.5f * std::sin(y0 * 0.06f + 7 * h);
+                const float w1 = x + from + 1.5f * std::sin(y1 * 0.06f + 7 * h);
+                const gx::Vec2 quad[] = {gx::Vec2(w0, y0), gx::Vec2(w0 + wideness, y0), gx::Vec2(w1 + wideness, y1),
+                                         gx::Vec2(w1, y1)};
+                shade->drawSolidPoly(quad, 4, colour);
+            };
+            constexpr int kPieces = 10;
+            for (int j = 0; j < kPieces; ++j) {
+                const float y0 = start - length * j / kPieces, y1 = start - length * (j + 1) / kPieces;
+                // (narrowing and fading out towards its foot)
+                const float fade = 1 - static_cast<float>(j) / kPieces;
+                strip(y0, y1, 0, wide * (0.5f + 0.5f * fade), gx::Color4F(0.2f, 0.12f, 0.05f, dark * fade));
+                strip(y0, y1, wide * (0.5f + 0.5f * fade), 0.7f, gx::Color4F(0.93f, 0.8f, 0.55f, 0.16f * fade));
+            }
+            x += 7 + 16 * scramble(x * 0.91f + 3 * seed);
+        }
+        // stones bedded in the face, lit on their tops
+        for (int i = 0; i < 9; ++i) {
+            const float h = scramble(chasm.left * 0.031f + 2.3f * i);
+            const gx::Vec2 at(left + width * (0.06f + 0.88f * scramble(chasm.left * 0.017f + 1.9f * i)),
+                              surface + 12 + (fall - 34) * h);
+            const float r = 1.2f + 1.8f * scramble(chasm.left * 0.05f + 3.7f * i);
+            shade->drawSolidCircle(at, r, 0, 10, 1.3f, 1, gx::Color4F(0.3f, 0.22f, 0.14f, 0.75f));
+            shade->drawSolidCircle(at + gx::Vec2(-0.2f * r, 0.4f * r), 0.55f * r, 0, 8, 1.3f, 1,
+                                   gx::Color4F(0.7f, 0.6f, 0.45f, 0.45f));
+        }
+        // the shadow of the top's overhanging edge on the face just under
+        // it, and the sun on the rim of dry sand along the edge itself
+        // (quads hanging from each piece of the top, so the bands meet
+        // without overlapping into stripes)
+        const auto hang = [&](const gx::Vec2& a, const gx::Vec2& b, float from, float to, const gx::Color4F& colour) {
+            const gx::Vec2 quad[] = {a - gx::Vec2(0, from), b - gx::Vec2(0, from), b - gx::Vec2(0, to),
+                                     a - gx::Vec2(0, to)};
+            shade->drawSolidPoly(quad, 4, colour);
+        };
+        constexpr int kOverhangBands = 5;
+        for (size_t i = 0; i + 1 < top.size(); ++i) {
+            const gx::Vec2 a = top[i], b = top[i + 1];
+            for (int j = 0; j < kOverhangBands; ++j)
+                hang(a, b, 3.5f + 2.0f * j, 5.5f + 2.0f * j,
+                     gx::Color4F(0.18f, 0.1f, 0.04f, 0.5f * (1 - static_cast<float>(j) / kOverhangBands)));
+            hang(a, b, 0, 2.5f, gx::Color4F(0.97f, 0.87f, 0.62f, 0.95f));
+            hang(a, b, 2.5f, 3.5f, gx::Color4F(0.75f, 0.6f, 0.38f, 0.6f));
         }
         // wet and darker where the water washes against its foot
         constexpr int kWetBands = 6;
         for (int i = 0; i < kWetBands; ++i) {
             const float y0 = surface - 2 + 2.0f * i, y1 = y0 + 2;
-            shade->drawSolidRect(gx::Vec2(left, y0) / kFar, gx::Vec2(right, y1) / kFar,
+            shade->drawSolidRect(gx::Vec2(left, y0), gx::Vec2(right, y1),
                                  gx::Color4F(0.12f, 0.16f, 0.18f, 0.4f * (1 - static_cast<float>(i) / kWetBands)));
         }
         shade->setName("chasm far wall shade");
@@ -500,64 +547,22 @@ void Catch_beach::addFarWall(const Chasm& chasm, float surface) {
     }
     _groundLayer->addChild(wall, -2);
 
-    // The cleft's sides: beyond each near face's edge a strip of its inner
-    // side, seen aslant as it runs back to the far wall, in half shade; its
-    // outer edge crumbled and uneven, wider where the lips overhang it.
-    // Without them the near faces stood as flat cuts with the far wall
-    // pasted behind.
-    auto* sides = gx::DrawNode::create();
-    if (!sides) return;
-    const gx::Color4F sand(0.85f, 0.71f, 0.42f, 1);
-    constexpr float kSideStep = 3;
-    for (const bool leftFace : {true, false}) {
-        const float side = leftFace ? 1.0f : -1.0f;
-        const float from = leftFace ? chasm.left : chasm.right;
-        const float phase = 6.2831853f * scramble(from * 0.01f + (leftFace ? 0.0f : 0.5f));
-        const auto widthAt = [&](float depth) {
-            // wide under the lips, where the rim overhangs, then uneven
-            const float overhang = 8 * std::exp(-(depth - kFarWallUnderLips) / 14);
-            const float wander = 5 + 4 * std::sin(depth * 0.045f + phase) + 2 * std::sin(depth * 0.17f + 2 * phase);
-            const float crumb = scramble(std::floor(depth / 5) + from) > 0.75f ? 2.5f : 0;
-            return std::max(2.0f, overhang + wander - crumb);
-        };
-        const auto colourAt = [&](float depth) {
-            const float k = std::clamp(depth / (chasm.lips - surface), 0.0f, 1.0f);
-            const float dark = 0.3f + 0.25f * k;
-            return gx::Color4F(sand.r * (1 - dark) + 0.2f * dark, sand.g * (1 - dark) + 0.13f * dark,
-                               sand.b * (1 - dark) + 0.08f * dark, 1);
-        };
-        // its top runs back from the lips' rim down to the far wall's top
-        const float a0 = from + side * (faceInsetAt(0) - 2), a1 = from + side * (faceInsetAt(kFarWallUnderLips) - 2);
-        const gx::Vec2 cap[] = {gx::Vec2(a0, chasm.lips),
-                                gx::Vec2(a1 + side * widthAt(kFarWallUnderLips), chasm.lips - kFarWallUnderLips),
-                                gx::Vec2(a1, chasm.lips - kFarWallUnderLips)};
-        sides->drawSolidPoly(cap, 3, colourAt(0));
-        for (float depth = kFarWallUnderLips; chasm.lips - depth > surface - 10; depth += kSideStep) {
-            const float next = depth + kSideStep;
-            const float a = from + side * (faceInsetAt(depth) - 2), b = from + side * (faceInsetAt(next) - 2);
-            const float wa = widthAt(depth), wb = widthAt(next);
-            const gx::Vec2 band[] = {gx::Vec2(a, chasm.lips - depth), gx::Vec2(a + side * wa, chasm.lips - depth),
-                                     gx::Vec2(b + side * wb, chasm.lips - next), gx::Vec2(b, chasm.lips - next)};
-            sides->drawSolidPoly(band, 4, colourAt(depth));
-            // its crumbled outer edge, a shade darker
-            sides->drawSegment(band[1], band[2], 0.6f, gx::Color4F(0.3f, 0.2f, 0.1f, 0.35f));
-        }
-    }
-    // a few tufts of the beach's grass on the far top, small and hazed with
-    // the distance: land goes on over there
+    // a few tufts of the beach's grass on the far top: land goes on over
+    // there
+    auto* tufts = gx::DrawNode::create();
+    if (!tufts) return;
     const float open0 = chasm.left + faceInsetAt(0) + 8, open1 = chasm.right - faceInsetAt(0) - 8;
-    for (int i = 0; i < 4 && open1 > open0; ++i) {
-        const float x = open0 + (open1 - open0) * (0.1f + 0.8f * scramble(chasm.left * 0.07f + 1.7f * i));
-        const size_t at =
-            std::min(top.size() - 1, static_cast<size_t>(std::lround((x - left) / width * (top.size() - 1))));
-        if (scramble(chasm.left + 3.1f * i) < 0.3f) continue;
+    for (int i = 0; i < 6 && open1 > open0; ++i) {
+        const float x = open0 + (open1 - open0) * (0.05f + 0.9f * scramble(chasm.left * 0.07f + 1.7f * i));
+        const size_t at = std::min(top.size() - 1, static_cast<size_t>(std::lround((x - left) / kStep)));
+        if (scramble(chasm.left + 3.1f * i) < 0.25f) continue;
         const gx::Vec2 foot(x, top[at].y - 1.5f);
         for (int blade = -2; blade <= 2; ++blade) {
-            const float tall = 6 + 3 * scramble(x + blade) - std::abs(blade) * 0.8f;
-            sides->drawSegment(foot + gx::Vec2(0.8f * blade, 0), foot + gx::Vec2(1.9f * blade + 0.6f, tall), 0.6f,
-                               gx::Color4F(0.5f, 0.58f, 0.36f, 0.95f));
+            const float tall = 7 + 4 * scramble(x + blade) - std::abs(blade) * 1.0f;
+            tufts->drawSegment(foot + gx::Vec2(1.0f * blade, 0), foot + gx::Vec2(2.2f * blade + 0.6f, tall), 0.8f,
+                               gx::Color4F(0.46f, 0.56f, 0.3f, 1));
         }
     }
-    sides->setName("chasm sides");
-    _groundLayer->addChild(sides, -2);
+    tufts->setName("chasm far tufts");
+    _groundLayer->addChild(tufts, -2);
 }

@@ -138,7 +138,7 @@ protected:
     void addWetFaces(const Chasm& chasm, float surface, float floor);
     // The cleft's far side behind the gap, from under the water's surface up
     // to near the lips, its top ragged (a clipping node named "chasm far
-    // wall" in the ground layer, behind the water), and the cleft's sides
-    // beyond the faces' edges ("chasm sides", in front of it). Drawn only.
+    // wall" in the ground layer, behind the water), and the grass on its
+    // top ("chasm far tufts"). Drawn only.
     void addFarWall(const Chasm& chasm, float surface);
 };

@@ -1352,6 +1352,71 @@ TEST_F(LevelGroundLooks, TheBeachsGapShowsTheCleftsFarSideBehindIt) {
     EXPECT_GE(gaps, 2) << "too few gaps between cliffs in sight";
 }
 
+// The far side of a gap between two of the beach's cliffs is an upright face
+// of the cleft, not ground running away into the distance: runnels washed
+// down it show it standing. Level 61 opens on its first gap, and at
+// 1024x768 too. Over the gap's middle third (100 to 200 points from its left
+// cliff), the far wall's top in each column found as the first sand (red
+// over blue by 20 or more) from 4 to 60 points under the lips, a column is a
+// runnel where, on three in four or more of the rows from 12 to 40 points
+// under that top, the darkest of it and the pixels on either side is darker
+// by 6 or more than both pixels 3 points to its left and right. Neighbouring
+// runnel columns are one runnel; three runnels or more show. The far wall
+// stood in flat layers of sand, their streaks across the gap at a smaller
+// scale, between sides converging upwards: a road running into the
+// distance.
+TEST_F(LevelGroundLooks, TheBeachsGapFarWallStandsUprightWithRunnelsDownIt) {
+    const Shot shots[] = {{61, 1136, 640}, {61, 1024, 768}};
+    bool first = true;
+    int gaps = 0;
+    for (const Shot& c : shots) {
+        SCOPED_TRACE(std::to_string(c.level) + " at " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        auto* beach = dynamic_cast<Catch_beach*>(openLevel(c.level, c.width, c.height, first, "7"));
+        first = false;
+        ASSERT_NE(beach, nullptr) << "the level did not open as the beach";
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = levelPicture(&width, &height);
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+        const auto at = [&](int x, int y) { return pixelIn(rgba, width, x, y); };
+        const auto bright = [&](int x, int y) { return brightnessOf(at(x, y)); };
+        Node* ground = beach->_groundLayer.get();
+        const float perPoint = std::fabs(pixelOf(ground, Vec2(0, 0)).x - pixelOf(ground, Vec2(1, 0)).x);
+        const auto points = [&](float n) { return static_cast<int>(std::lround(n * perPoint)); };
+        for (const Catch_beach::Chasm& chasm : beach->_chasms) {
+            const Vec2 a = pixelOf(ground, Vec2(chasm.left + 100, chasm.lips));
+            const Vec2 b = pixelOf(ground, Vec2(chasm.left + 200, chasm.lips));
+            const int from = static_cast<int>(std::ceil(a.x)), to = static_cast<int>(std::floor(b.x));
+            const int lips = static_cast<int>(std::lround(a.y)), aside = points(3);
+            if (from - aside < 0 || to + aside >= width || lips < 0 || lips + points(100) >= height) continue;
+            ++gaps;
+            SCOPED_TRACE("the gap from x " + std::to_string(chasm.left));
+            int runnels = 0;
+            bool inRunnel = false;
+            std::string found;
+            for (int x = from; x <= to; ++x) {
+                int top = -1;
+                for (int y = lips + points(4); y <= lips + points(60) && top < 0; ++y)
+                    if (at(x, y)[0] >= at(x, y)[2] + 20) top = y;
+                int rows = 0, darker = 0;
+                for (int y = top + points(12); top >= 0 && y <= top + points(40); ++y) {
+                    ++rows;
+                    const double here = std::min({bright(x - 1, y), bright(x, y), bright(x + 1, y)});
+                    darker += here <= std::min(bright(x - aside, y), bright(x + aside, y)) - 6;
+                }
+                const bool runnel = rows > 0 && darker * 4 >= rows * 3;
+                if (runnel && !inRunnel) {
+                    ++runnels;
+                    found += " " + std::to_string(x);
+                }
+                inRunnel = runnel;
+            }
+            EXPECT_GE(runnels, 3) << "runnels down the far wall at columns" << found;
+        }
+        keepForALook("beach_gap_far_face_" + std::to_string(c.width), rgba, width, height);
+    }
+    EXPECT_GE(gaps, 2) << "too few gaps between cliffs in sight";
+}
+
 // Under the water of a gap between two of the beach's cliffs the walls, the
 // wet sand on them and the sand heaped at their feet are one wet mass
 // darkening with depth: no upright seam stands where they meet. Level 61
