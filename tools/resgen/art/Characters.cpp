@@ -707,6 +707,18 @@ void drawHunterLimb(const Pen& p, const Character& c, const std::string& name) {
         hunterInked(p, dark(c.shirt, 0.8));
         oval(cr, 19.5 * u, row * u, 4 * u, 3.8 * u);
         hunterInked(p, glove);
+    } else if (name == "player_alien_weapon_belt.png") {
+        // the kit belt (24 x 8) over the jacket's belt at the hips, its
+        // centre on the middle of the hips: a strap with a pouch on each hip
+        rrect(cr, 3.5 * u, 0.6 * u, 19 * u, 2.6 * u, 1 * u);
+        hunterInked(p, hex(0x4a3a2a));
+        for (double x : {5.0, 15.5}) {
+            rrect(cr, x * u, 2 * u, 5 * u, 5.2 * u, 1 * u);
+            hunterInked(p, hex(0x8a7a4a));
+            cairo_rectangle(cr, x * u, 2 * u, 5 * u, 1.6 * u);
+            setCol(cr, hex(0x6e6038));
+            cairo_fill(cr);
+        }
     } else if (name == "player_alien_leg.png") {
         // the thigh: joint (13, 9), bone 7; it tucks under the jacket
         hunterCapsule(p, 6, 23.5, 9, 4.6, c.trousers);
