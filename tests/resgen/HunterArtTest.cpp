@@ -7,8 +7,10 @@
 //
 // The regions below are in points from each frame's top left, worked out
 // from where the standing figure's joints fall in it: the head's neck joint
-// is 33 points from its left and 34 from its top, the arm that holds the
-// gun runs 9 to 15 points above that joint's foot; the torso's hips are 43
+// is 33 points from its left and 34 from its top; the arm that holds the gun
+// runs from the shoulder, 6 points left of that joint and a point above it,
+// to the hand on the grip, 16 points right and 7 above, so that from 33
+// points down the head's frame lies over the chest; the torso's hips are 43
 // points from its top and the feet land some 20 points below them.
 
 #include <gtest/gtest.h>
@@ -59,14 +61,14 @@ TEST_F(HunterArt, PiecesLeaveClearWhatTheOthersShow) {
         Region drawn; // most of this is the piece
         const char* why;
     } cases[] = {
-        // the arm crosses the head's frame at chest height, under the chin
+        // under the chin the head's frame lies over the chest and the gun arm
         {"player_alien_head_a1.png", 76, {24, 33, 56, 44}, {28, 12, 40, 26}, "the face reaches down to the gun arm"},
         {"player_alien_head_d1.png", 76, {24, 33, 56, 44}, {28, 12, 40, 26}, "the scared face reaches the gun arm"},
         {"player_alien_head_g1.png", 76, {24, 33, 56, 44}, {28, 12, 40, 26}, "the knocked face reaches the gun arm"},
         // the legs stand under the hips, in front of the torso's foot
         {"player_alien_torso.png", 30, {0, 57, 30, 64}, {6, 34, 24, 46}, "the body hides the legs"},
         // the stalk reaches its knob 11 points up from its foot, no further
-        {"player_alien_antenna_line.png", 20, {0, 0, 20, 17}, {8.5, 21, 9.5, 26}, "the stalk sticks out past its knob"},
+        {"player_alien_antenna_line.png", 20, {0, 0, 20, 17}, {8.5, 23, 9.5, 27}, "the stalk sticks out past its knob"},
         // the arm that steadies the gun hangs on its joint 13 points down
         {"player_alien_arm_2.png", 26, {0, 22, 26, 36}, {3, 11, 16, 15}, "the back arm is a blob, not an arm"},
         // the thigh ends at the knee, where the shin takes over

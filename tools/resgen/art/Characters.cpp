@@ -749,10 +749,11 @@ void drawHunterLimb(const Pen& p, const Character& c, const std::string& name) {
 
 // The antenna's stalk (20 x 40): its foot at (9, 31) inside the helmet's
 // crown, its knob 11 points up, where the puppet stretches it to. Only the
-// part out of the crown is drawn, so that no rod shows across the helmet.
+// part out of the crown and up to the knob's foot is drawn, so that no rod
+// shows across the helmet or through the knob.
 void drawHunterAntenna(const Pen& p) {
     const double u = p.u;
-    strokeLine(p, 9 * u, 27.5 * u, 9 * u, 20 * u, 1.6 * u, hex(0x3e4248));
+    strokeLine(p, 9 * u, 28 * u, 9 * u, 22.5 * u, 3 * u, hex(0x5d636b));
 }
 
 // The antenna's knob (10 x 10): a small signal light on the stalk's tip.
