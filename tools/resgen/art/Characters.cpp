@@ -583,6 +583,195 @@ void mouth(const Pen& p, double cx, double cy, double r, Face f, bool zombie) {
     }
 }
 
+namespace {
+
+// The hunter's puppet hangs each piece from a joint at a fixed point of its
+// frame, and its pieces overlap: the head's frame reaches down over the
+// chest, where the front arm holds the gun; the torso's reaches down to the
+// feet; the limbs' frames are longer than their bones. Each piece is drawn
+// where it shows in the standing figure, in points measured from the
+// frame's top left, so that the pieces meet as one little person: a head
+// under a helmet above the shoulders, the jacket from the shoulders to the
+// hips, trouser legs and boots under it, and the arms at chest height.
+constexpr double kHunterOutline = 1.2;
+
+void hunterInked(const Pen& p, const Col& fill) {
+    fillStroke(p, fill, dark(fill, 0.45), kHunterOutline * p.u);
+}
+
+// A capsule along a row of the frame, from x0 to x1, of radius r (points).
+void hunterCapsule(const Pen& p, double x0, double x1, double row, double r, const Col& fill) {
+    const double u = p.u;
+    rrect(p.cr, x0 * u, (row - r) * u, (x1 - x0) * u, 2 * r * u, r * u);
+    hunterInked(p, fill);
+}
+
+// The head (76 x 44): the neck joint is 33 points from the left; the chin
+// stays 13 points above the frame's foot, clear of the arm that holds the
+// gun at chest height; a helmet with a brim and a band sits on the head, its
+// crown under the two antennae's knobs.
+void drawHunterHead(const Pen& p, const Character& c, Face f) {
+    cairo_t* cr = p.cr;
+    const double u = p.u;
+    const double cx = 34, cy = 19.5, r = 11.5; // the face
+    // the ears, then the face
+    for (int side : {-1, 1}) {
+        oval(cr, (cx + side * r * 0.95) * u, (cy + 1) * u, 2.4 * u, 3.2 * u);
+        hunterInked(p, dark(c.skin, 0.92));
+    }
+    oval(cr, cx * u, cy * u, r * u, r * u);
+    hunterInked(p, c.skin);
+    // hair at the temples under the brim
+    for (int side : {-1, 1}) {
+        oval(cr, (cx + side * r * 0.72) * u, (cy - r * 0.45) * u, 3.4 * u, 3.0 * u);
+        setCol(cr, c.hair);
+        cairo_fill(cr);
+    }
+    // the helmet: a crown with a band, over a brim wider than the head
+    const double brimRow = 13.5;
+    oval(cr, 33 * u, brimRow * u, 21 * u, 3.2 * u);
+    hunterInked(p, dark(hex(0x4f7a3a), 0.85));
+    upperHalfOval(cr, 33 * u, (brimRow + 0.5) * u, 13.5 * u, 7.5 * u);
+    cairo_close_path(cr);
+    hunterInked(p, hex(0x4f7a3a));
+    cairo_rectangle(cr, 20 * u, (brimRow - 2.6) * u, 26 * u, 2.2 * u);
+    setCol(cr, hex(0x2e4a22));
+    cairo_fill(cr);
+    // a shine on the crown
+    oval(cr, 28 * u, 8.5 * u, 3.2 * u, 1.6 * u);
+    setCol(cr, light(hex(0x4f7a3a), 0.35));
+    cairo_fill(cr);
+    // the face looks forward, to the right
+    eyes(p, (cx + 1.8) * u, (cy + 1.5) * u, r * 0.85 * u, f, false);
+    mouth(p, (cx + 1.8) * u, (cy + 6.5) * u, r * 0.8 * u, f, false);
+}
+
+// The torso (30 x 64): the hips' joint is 14 points from the left and 43
+// from the top. The jacket runs from the shoulders under the chin to the
+// belt at the hips; under it only the seat of the trousers, so the legs show.
+void drawHunterTorso(const Pen& p, const Character& c) {
+    cairo_t* cr = p.cr;
+    const double u = p.u;
+    const double top = 28, belt = 50, seat = 55;
+    // the seat of the trousers, where the legs join
+    rrect(cr, 6 * u, (belt - 2) * u, 18 * u, (seat - belt + 2) * u, 3 * u);
+    hunterInked(p, c.trousers);
+    // the jacket: rounded shoulders, a little narrower at the waist
+    cairo_new_path(cr);
+    cairo_move_to(cr, 8 * u, top * u);
+    cairo_line_to(cr, 22 * u, top * u);
+    cairo_curve_to(cr, 26 * u, top * u, 27 * u, (top + 3) * u, 26.5 * u, (top + 7) * u);
+    cairo_line_to(cr, 24.5 * u, (belt + 1) * u);
+    cairo_line_to(cr, 5.5 * u, (belt + 1) * u);
+    cairo_line_to(cr, 3.5 * u, (top + 7) * u);
+    cairo_curve_to(cr, 3 * u, (top + 3) * u, 4 * u, top * u, 8 * u, top * u);
+    cairo_close_path(cr);
+    hunterInked(p, c.shirt);
+    // the collar under the chin and the zip down the front
+    cairo_new_path(cr);
+    cairo_move_to(cr, 10 * u, (top + 0.5) * u);
+    cairo_line_to(cr, 15 * u, (top + 6) * u);
+    cairo_line_to(cr, 20 * u, (top + 0.5) * u);
+    cairo_close_path(cr);
+    setCol(cr, hex(0xf0f0e8));
+    cairo_fill(cr);
+    strokeLine(p, 15 * u, (top + 6) * u, 15 * u, (belt - 2) * u, 0.8 * u, dark(c.shirt, 0.7));
+    // a strap across the chest and a pocket
+    strokeLine(p, 7 * u, (top + 2) * u, 22 * u, (belt - 4) * u, 2 * u, hex(0x4a3a2a));
+    rrect(cr, 17 * u, (top + 11) * u, 6 * u, 4 * u, 1 * u);
+    setCol(cr, dark(c.shirt, 0.8));
+    cairo_fill(cr);
+    // the belt at the hips
+    rrect(cr, 5 * u, (belt - 3) * u, 20 * u, 3.5 * u, 1 * u);
+    hunterInked(p, hex(0x3a2a1e));
+    rrect(cr, 13 * u, (belt - 3) * u, 4 * u, 3.5 * u, 0.6 * u);
+    setCol(cr, hex(0xd9b44a));
+    cairo_fill(cr);
+}
+
+// The limbs, each along +x from its joint at (x, row) of its frame, with
+// its bone's length: the next piece hangs at the bone's end.
+void drawHunterLimb(const Pen& p, const Character& c, const std::string& name) {
+    cairo_t* cr = p.cr;
+    const double u = p.u;
+    const Col glove = hex(0x5a3b22);
+    if (name == "player_alien_shoulder.png") {
+        // the upper arm: joint (5, 6), bone 12
+        hunterCapsule(p, 1, 19, 6, 3.8, c.shirt);
+    } else if (name == "player_alien_arm_1.png" || name == "player_alien_arm_2.png") {
+        // the forearms: joint (5, 5) in front, (5, 13) behind, bone 14,
+        // the glove at the bone's end round the grip
+        const double row = name == "player_alien_arm_1.png" ? 5 : 13;
+        hunterCapsule(p, 1, 17, row, 3.4, c.shirt);
+        rrect(cr, 14 * u, (row - 3.6) * u, 2.6 * u, 7.2 * u, 1 * u);
+        hunterInked(p, dark(c.shirt, 0.8));
+        oval(cr, 19.5 * u, row * u, 4 * u, 3.8 * u);
+        hunterInked(p, glove);
+    } else if (name == "player_alien_weapon_belt.png") {
+        // the kit belt (24 x 8) over the jacket's belt at the hips, its
+        // centre on the middle of the hips: a strap with a pouch on each hip
+        rrect(cr, 3.5 * u, 0.6 * u, 19 * u, 2.6 * u, 1 * u);
+        hunterInked(p, hex(0x4a3a2a));
+        for (double x : {5.0, 15.5}) {
+            rrect(cr, x * u, 2 * u, 5 * u, 5.2 * u, 1 * u);
+            hunterInked(p, hex(0x8a7a4a));
+            cairo_rectangle(cr, x * u, 2 * u, 5 * u, 1.6 * u);
+            setCol(cr, hex(0x6e6038));
+            cairo_fill(cr);
+        }
+    } else if (name == "player_alien_leg.png") {
+        // the thigh: joint (13, 9), bone 7; it tucks under the jacket
+        hunterCapsule(p, 6, 23.5, 9, 4.6, c.trousers);
+        rrect(cr, 17 * u, 6 * u, 3 * u, 6 * u, 1 * u);
+        setCol(cr, dark(c.trousers, 0.8));
+        cairo_fill(cr);
+    } else if (name == "player_alien_foot.png") {
+        // the shin: joint (4, 4), bone 7, the boot's cuff at its end
+        hunterCapsule(p, 0.8, 13, 4.5, 3.9, c.trousers);
+        rrect(cr, 9 * u, 0.4 * u, 5.4 * u, 8.2 * u, 1.6 * u);
+        hunterInked(p, c.shoes);
+    } else {
+        // the boot (12 x 10), its ankle at (5, 7): the leg hangs it so
+        // that the frame's top points forward and its right side down
+        cairo_new_path(cr);
+        cairo_move_to(cr, 2 * u, 9.2 * u);
+        cairo_line_to(cr, 2 * u, 4 * u);
+        cairo_curve_to(cr, 2 * u, 0.6 * u, 6 * u, 0.6 * u, 8 * u, 0.8 * u);
+        cairo_line_to(cr, 11 * u, 0.8 * u);
+        cairo_line_to(cr, 11 * u, 9.2 * u);
+        cairo_close_path(cr);
+        hunterInked(p, c.shoes);
+        cairo_rectangle(cr, 9 * u, 1.2 * u, 2 * u, 7.6 * u);
+        setCol(cr, dark(c.shoes, 0.55));
+        cairo_fill(cr);
+    }
+}
+
+// The antenna's stalk (20 x 40): its foot at (9, 31) inside the helmet's
+// crown, its knob 11 points up, where the puppet stretches it to. Only the
+// part out of the crown and up to the knob's foot is drawn, so that no rod
+// shows across the helmet or through the knob.
+void drawHunterAntenna(const Pen& p) {
+    const double u = p.u;
+    strokeLine(p, 9 * u, 28 * u, 9 * u, 22.5 * u, 3 * u, hex(0x5d636b));
+}
+
+// The antenna's knob (10 x 10): a small signal light on the stalk's tip.
+void drawHunterKnob(const Pen& p) {
+    const double u = p.u;
+    oval(p.cr, 5 * u, 5 * u, 2.6 * u, 2.6 * u);
+    hunterInked(p, hex(0xd8402a));
+    oval(p.cr, 4.2 * u, 4.2 * u, 0.9 * u, 0.9 * u);
+    setCol(p.cr, hex(0xffd0b0));
+    cairo_fill(p.cr);
+}
+
+bool isHunterPiece(const Character& c, const ArtRecipe& s) {
+    return c.player && !c.robot && s.name.rfind("player_alien_", 0) == 0;
+}
+
+} // namespace
+
 void drawHead(const Pen& p, const ArtRecipe& s) {
     const Words w(s.detail);
     const Character c = characterOf(s);
@@ -592,6 +781,10 @@ void drawHead(const Pen& p, const ArtRecipe& s) {
     const double cx = p.w / 2, cy = p.h / 2;
     const double rx = p.w / 2 - lw, ry = p.h / 2 - lw;
     const double r = std::min(rx, ry);
+    if (isHunterPiece(c, s)) {
+        drawHunterHead(p, c, f);
+        return;
+    }
     if (c.player) {
         // The hunter: a round helmet with a visor band over a friendly face.
         oval(cr, cx, cy, rx, ry);
@@ -679,6 +872,18 @@ void drawLimb(const Pen& p, const ArtRecipe& s) {
         rrect(cr, x0, cy - rad, std::max(2 * rad, x1 - x0), 2 * rad, rad);
         inked(p, col);
     };
+    if (s.name == "player_alien_antenna_line.png") {
+        drawHunterAntenna(p);
+        return;
+    }
+    if (s.name == "player_alien_antenna_ball.png") {
+        drawHunterKnob(p);
+        return;
+    }
+    if (isHunterPiece(c, s)) {
+        drawHunterLimb(p, c, s.name);
+        return;
+    }
     switch (part) {
     case LimbPart::Antenna:
         if (w.has("robot")) {
@@ -767,6 +972,10 @@ void drawTorso(const Pen& p, const ArtRecipe& s) {
     }
     if (c.person) {
         drawPersonTorso(p, c);
+        return;
+    }
+    if (isHunterPiece(c, s)) {
+        drawHunterTorso(p, c);
         return;
     }
     cairo_t* cr = p.cr;
