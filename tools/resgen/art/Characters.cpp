@@ -691,23 +691,23 @@ void drawHunterTorso(const Pen& p, const Character& c) {
 
 // The limbs, each along +x from its joint at (x, row) of its frame, with
 // its bone's length: the next piece hangs at the bone's end.
-void drawHunterLimb(const Pen& p, const Character& c, const std::string& name) {
+void drawHunterLimb(const Pen& p, const Character& c, const Words& w) {
     cairo_t* cr = p.cr;
     const double u = p.u;
     const Col glove = hex(0x5a3b22);
-    if (name == "player_alien_shoulder.png") {
+    if (w.has("shoulder")) {
         // the upper arm: joint (5, 6), bone 12
         hunterCapsule(p, 1, 19, 6, 3.8, c.shirt);
-    } else if (name == "player_alien_arm_1.png" || name == "player_alien_arm_2.png") {
+    } else if (w.has("forearm")) {
         // the forearms: joint (5, 5) in front, (5, 13) behind, bone 14,
         // the glove at the bone's end round the grip
-        const double row = name == "player_alien_arm_1.png" ? 5 : 13;
+        const double row = w.has("behind") ? 13 : 5;
         hunterCapsule(p, 1, 17, row, 3.4, c.shirt);
         rrect(cr, 14 * u, (row - 3.6) * u, 2.6 * u, 7.2 * u, 1 * u);
         hunterInked(p, dark(c.shirt, 0.8));
         oval(cr, 19.5 * u, row * u, 4 * u, 3.8 * u);
         hunterInked(p, glove);
-    } else if (name == "player_alien_weapon_belt.png") {
+    } else if (w.has("belt")) {
         // the kit belt (24 x 8) over the jacket's belt at the hips, its
         // centre on the middle of the hips: a strap with a pouch on each hip
         rrect(cr, 3.5 * u, 0.6 * u, 19 * u, 2.6 * u, 1 * u);
@@ -719,13 +719,13 @@ void drawHunterLimb(const Pen& p, const Character& c, const std::string& name) {
             setCol(cr, hex(0x6e6038));
             cairo_fill(cr);
         }
-    } else if (name == "player_alien_leg.png") {
+    } else if (w.has("leg")) {
         // the thigh: joint (13, 9), bone 7; it tucks under the jacket
         hunterCapsule(p, 6, 23.5, 9, 4.6, c.trousers);
         rrect(cr, 17 * u, 6 * u, 3 * u, 6 * u, 1 * u);
         setCol(cr, dark(c.trousers, 0.8));
         cairo_fill(cr);
-    } else if (name == "player_alien_foot.png") {
+    } else if (w.has("foot") && !w.has("tip")) {
         // the shin: joint (4, 4), bone 7, the boot's cuff at its end
         hunterCapsule(p, 0.8, 13, 4.5, 3.9, c.trousers);
         rrect(cr, 9 * u, 0.4 * u, 5.4 * u, 8.2 * u, 1.6 * u);
@@ -766,8 +766,9 @@ void drawHunterKnob(const Pen& p) {
     cairo_fill(p.cr);
 }
 
+// The hunter's own puppet pieces, not the robot body's.
 bool isHunterPiece(const Character& c, const ArtRecipe& s) {
-    return c.player && !c.robot && s.name.rfind("player_alien_", 0) == 0;
+    return c.player && !c.robot && Words(s.detail).is("alien");
 }
 
 } // namespace
@@ -872,16 +873,11 @@ void drawLimb(const Pen& p, const ArtRecipe& s) {
         rrect(cr, x0, cy - rad, std::max(2 * rad, x1 - x0), 2 * rad, rad);
         inked(p, col);
     };
-    if (s.name == "player_alien_antenna_line.png") {
-        drawHunterAntenna(p);
-        return;
-    }
-    if (s.name == "player_alien_antenna_ball.png") {
-        drawHunterKnob(p);
-        return;
-    }
     if (isHunterPiece(c, s)) {
-        drawHunterLimb(p, c, s.name);
+        if (w.has("antenna"))
+            w.has("knob") ? drawHunterKnob(p) : drawHunterAntenna(p);
+        else
+            drawHunterLimb(p, c, w);
         return;
     }
     switch (part) {
