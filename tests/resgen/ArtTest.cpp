@@ -89,14 +89,22 @@ TEST_F(ArtTest, EachFrameIsDrawnByTheRecipeOfItsSubjectWithWordsOnlyWhereTheyAre
         const char* text;
     };
     const Want wants[] = {
-        {"zombie_7_head_a2.png", "head", ""},    {"zombie_7_arm_normal.png", "limb", ""},
-        {"player_alien_torso.png", "torso", ""}, {"swamp_ground_1.png", "ground", ""},
-        {"swamp_game_rock_3.png", "rock", ""},   {"swamp_game_house_1.png", "swampcabin", ""},
-        {"ship_base.png", "ship", ""},           {"animated_coin_00.png", "coin", ""},
-        {"animated_coin_02.png", "coin", ""},    {"move_button_left.png", "pictogram", ""},
-        {"pause_button.png", "pictogram", ""},   {"shoot_button_harpoon.png", "harpoon", ""},
-        {"rank_badge_3.png", "number", "3"},     {"rank_badge_4.png", "number", "4"},
-        {"catch_text_1.png", "title", "抓住"},   {"mystery_thing.png", "jewel", ""},
+        {"zombie_7_head_a2.png", "head", ""},
+        {"zombie_7_arm_normal.png", "limb", ""},
+        {"player_alien_torso.png", "huntertorso", ""},
+        {"swamp_ground_1.png", "ground", ""},
+        {"swamp_game_rock_3.png", "rock", ""},
+        {"swamp_game_house_1.png", "swampcabin", ""},
+        {"ship_base.png", "ship", ""},
+        {"animated_coin_00.png", "coin", ""},
+        {"animated_coin_02.png", "coin", ""},
+        {"move_button_left.png", "pictogram", ""},
+        {"pause_button.png", "pictogram", ""},
+        {"shoot_button_harpoon.png", "harpoon", ""},
+        {"rank_badge_3.png", "number", "3"},
+        {"rank_badge_4.png", "number", "4"},
+        {"catch_text_1.png", "title", "抓住"},
+        {"mystery_thing.png", "jewel", ""},
         {"round_button_bg.png", "button", ""},
     };
     for (const Want& w : wants) {

@@ -691,60 +691,73 @@ void drawHunterTorso(const Pen& p, const Character& c) {
 
 // The limbs, each along +x from its joint at (x, row) of its frame, with
 // its bone's length: the next piece hangs at the bone's end.
-void drawHunterLimb(const Pen& p, const Character& c, const Words& w) {
+// The upper arm: joint (5, 6), bone 12.
+void drawHunterUpperArm(const Pen& p, const Character& c) {
+    hunterCapsule(p, 1, 19, 6, 3.8, c.shirt);
+}
+
+// A forearm: joint (5, 5) in front, (5, 13) behind, bone 14, the glove at
+// the bone's end round the grip.
+void drawHunterForearm(const Pen& p, const Character& c, double row) {
     cairo_t* cr = p.cr;
     const double u = p.u;
-    const Col glove = hex(0x5a3b22);
-    if (w.has("shoulder")) {
-        // the upper arm: joint (5, 6), bone 12
-        hunterCapsule(p, 1, 19, 6, 3.8, c.shirt);
-    } else if (w.has("forearm")) {
-        // the forearms: joint (5, 5) in front, (5, 13) behind, bone 14,
-        // the glove at the bone's end round the grip
-        const double row = w.has("behind") ? 13 : 5;
-        hunterCapsule(p, 1, 17, row, 3.4, c.shirt);
-        rrect(cr, 14 * u, (row - 3.6) * u, 2.6 * u, 7.2 * u, 1 * u);
-        hunterInked(p, dark(c.shirt, 0.8));
-        oval(cr, 19.5 * u, row * u, 4 * u, 3.8 * u);
-        hunterInked(p, glove);
-    } else if (w.has("belt")) {
-        // the kit belt (24 x 8) over the jacket's belt at the hips, its
-        // centre on the middle of the hips: a strap with a pouch on each hip
-        rrect(cr, 3.5 * u, 0.6 * u, 19 * u, 2.6 * u, 1 * u);
-        hunterInked(p, hex(0x4a3a2a));
-        for (double x : {5.0, 15.5}) {
-            rrect(cr, x * u, 2 * u, 5 * u, 5.2 * u, 1 * u);
-            hunterInked(p, hex(0x8a7a4a));
-            cairo_rectangle(cr, x * u, 2 * u, 5 * u, 1.6 * u);
-            setCol(cr, hex(0x6e6038));
-            cairo_fill(cr);
-        }
-    } else if (w.has("leg")) {
-        // the thigh: joint (13, 9), bone 7; it tucks under the jacket
-        hunterCapsule(p, 6, 23.5, 9, 4.6, c.trousers);
-        rrect(cr, 17 * u, 6 * u, 3 * u, 6 * u, 1 * u);
-        setCol(cr, dark(c.trousers, 0.8));
-        cairo_fill(cr);
-    } else if (w.has("foot") && !w.has("tip")) {
-        // the shin: joint (4, 4), bone 7, the boot's cuff at its end
-        hunterCapsule(p, 0.8, 13, 4.5, 3.9, c.trousers);
-        rrect(cr, 9 * u, 0.4 * u, 5.4 * u, 8.2 * u, 1.6 * u);
-        hunterInked(p, c.shoes);
-    } else {
-        // the boot (12 x 10), its ankle at (5, 7): the leg hangs it so
-        // that the frame's top points forward and its right side down
-        cairo_new_path(cr);
-        cairo_move_to(cr, 2 * u, 9.2 * u);
-        cairo_line_to(cr, 2 * u, 4 * u);
-        cairo_curve_to(cr, 2 * u, 0.6 * u, 6 * u, 0.6 * u, 8 * u, 0.8 * u);
-        cairo_line_to(cr, 11 * u, 0.8 * u);
-        cairo_line_to(cr, 11 * u, 9.2 * u);
-        cairo_close_path(cr);
-        hunterInked(p, c.shoes);
-        cairo_rectangle(cr, 9 * u, 1.2 * u, 2 * u, 7.6 * u);
-        setCol(cr, dark(c.shoes, 0.55));
+    hunterCapsule(p, 1, 17, row, 3.4, c.shirt);
+    rrect(cr, 14 * u, (row - 3.6) * u, 2.6 * u, 7.2 * u, 1 * u);
+    hunterInked(p, dark(c.shirt, 0.8));
+    oval(cr, 19.5 * u, row * u, 4 * u, 3.8 * u);
+    hunterInked(p, hex(0x5a3b22));
+}
+
+// The kit belt (24 x 8) over the jacket's belt at the hips, its centre on
+// the middle of the hips: a strap with a pouch on each hip.
+void drawHunterBelt(const Pen& p) {
+    cairo_t* cr = p.cr;
+    const double u = p.u;
+    rrect(cr, 3.5 * u, 0.6 * u, 19 * u, 2.6 * u, 1 * u);
+    hunterInked(p, hex(0x4a3a2a));
+    for (double x : {5.0, 15.5}) {
+        rrect(cr, x * u, 2 * u, 5 * u, 5.2 * u, 1 * u);
+        hunterInked(p, hex(0x8a7a4a));
+        cairo_rectangle(cr, x * u, 2 * u, 5 * u, 1.6 * u);
+        setCol(cr, hex(0x6e6038));
         cairo_fill(cr);
     }
+}
+
+// The thigh: joint (13, 9), bone 7; it tucks under the jacket.
+void drawHunterThigh(const Pen& p, const Character& c) {
+    cairo_t* cr = p.cr;
+    const double u = p.u;
+    hunterCapsule(p, 6, 23.5, 9, 4.6, c.trousers);
+    rrect(cr, 17 * u, 6 * u, 3 * u, 6 * u, 1 * u);
+    setCol(cr, dark(c.trousers, 0.8));
+    cairo_fill(cr);
+}
+
+// The shin: joint (4, 4), bone 7, the boot's cuff at its end.
+void drawHunterShin(const Pen& p, const Character& c) {
+    const double u = p.u;
+    hunterCapsule(p, 0.8, 13, 4.5, 3.9, c.trousers);
+    rrect(p.cr, 9 * u, 0.4 * u, 5.4 * u, 8.2 * u, 1.6 * u);
+    hunterInked(p, c.shoes);
+}
+
+// The boot (12 x 10), its ankle at (5, 7): the leg hangs it so that the
+// frame's top points forward and its right side down.
+void drawHunterBoot(const Pen& p, const Character& c) {
+    cairo_t* cr = p.cr;
+    const double u = p.u;
+    cairo_new_path(cr);
+    cairo_move_to(cr, 2 * u, 9.2 * u);
+    cairo_line_to(cr, 2 * u, 4 * u);
+    cairo_curve_to(cr, 2 * u, 0.6 * u, 6 * u, 0.6 * u, 8 * u, 0.8 * u);
+    cairo_line_to(cr, 11 * u, 0.8 * u);
+    cairo_line_to(cr, 11 * u, 9.2 * u);
+    cairo_close_path(cr);
+    hunterInked(p, c.shoes);
+    cairo_rectangle(cr, 9 * u, 1.2 * u, 2 * u, 7.6 * u);
+    setCol(cr, dark(c.shoes, 0.55));
+    cairo_fill(cr);
 }
 
 // The antenna's stalk (20 x 40): its foot at (9, 31) inside the helmet's
@@ -766,11 +779,6 @@ void drawHunterKnob(const Pen& p) {
     cairo_fill(p.cr);
 }
 
-// The hunter's own puppet pieces, not the robot body's.
-bool isHunterPiece(const Character& c, const ArtRecipe& s) {
-    return c.player && !c.robot && Words(s.detail).is("alien");
-}
-
 } // namespace
 
 void drawHead(const Pen& p, const ArtRecipe& s) {
@@ -782,10 +790,6 @@ void drawHead(const Pen& p, const ArtRecipe& s) {
     const double cx = p.w / 2, cy = p.h / 2;
     const double rx = p.w / 2 - lw, ry = p.h / 2 - lw;
     const double r = std::min(rx, ry);
-    if (isHunterPiece(c, s)) {
-        drawHunterHead(p, c, f);
-        return;
-    }
     if (c.player) {
         // The hunter: a round helmet with a visor band over a friendly face.
         oval(cr, cx, cy, rx, ry);
@@ -873,13 +877,6 @@ void drawLimb(const Pen& p, const ArtRecipe& s) {
         rrect(cr, x0, cy - rad, std::max(2 * rad, x1 - x0), 2 * rad, rad);
         inked(p, col);
     };
-    if (isHunterPiece(c, s)) {
-        if (w.has("antenna"))
-            w.has("knob") ? drawHunterKnob(p) : drawHunterAntenna(p);
-        else
-            drawHunterLimb(p, c, w);
-        return;
-    }
     switch (part) {
     case LimbPart::Antenna:
         if (w.has("robot")) {
@@ -968,10 +965,6 @@ void drawTorso(const Pen& p, const ArtRecipe& s) {
     }
     if (c.person) {
         drawPersonTorso(p, c);
-        return;
-    }
-    if (isHunterPiece(c, s)) {
-        drawHunterTorso(p, c);
         return;
     }
     cairo_t* cr = p.cr;
@@ -1367,6 +1360,42 @@ void paintTorso(const Job& j) {
     const Pen& p = j.p;
     const ArtRecipe& s = j.s;
     drawTorso(p, s);
+}
+
+// The hunter's own puppet pieces, each a subject of its own (the robot
+// body's pieces are the plain head, torso and limbs).
+void paintHunterhead(const Job& j) {
+    drawHunterHead(j.p, characterOf(j.s), faceOf(Words(j.s.detail)));
+}
+void paintHuntertorso(const Job& j) {
+    drawHunterTorso(j.p, characterOf(j.s));
+}
+void paintHuntershoulder(const Job& j) {
+    drawHunterUpperArm(j.p, characterOf(j.s));
+}
+void paintHunterarm(const Job& j) {
+    drawHunterForearm(j.p, characterOf(j.s), 5);
+}
+void paintHunterbackarm(const Job& j) {
+    drawHunterForearm(j.p, characterOf(j.s), 13);
+}
+void paintHunterbelt(const Job& j) {
+    drawHunterBelt(j.p);
+}
+void paintHunterthigh(const Job& j) {
+    drawHunterThigh(j.p, characterOf(j.s));
+}
+void paintHuntershin(const Job& j) {
+    drawHunterShin(j.p, characterOf(j.s));
+}
+void paintHunterboot(const Job& j) {
+    drawHunterBoot(j.p, characterOf(j.s));
+}
+void paintHunterantenna(const Job& j) {
+    drawHunterAntenna(j.p);
+}
+void paintHunterknob(const Job& j) {
+    drawHunterKnob(j.p);
 }
 
 // A whole figure inside its frame. What a zombie holds out (its hands

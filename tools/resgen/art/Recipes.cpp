@@ -88,6 +88,17 @@ const std::vector<RecipeEntry>& recipeTable() {
         {"hatch", paintHatch},                       // SnowAndCity.cpp
         {"hazyrange", paintHazyrange},               // Ranges.cpp
         {"head", paintHead, finishHead},             // Characters.cpp
+        {"hunterantenna", paintHunterantenna},       // Characters.cpp
+        {"hunterarm", paintHunterarm},               // Characters.cpp
+        {"hunterbackarm", paintHunterbackarm},       // Characters.cpp
+        {"hunterbelt", paintHunterbelt},             // Characters.cpp
+        {"hunterboot", paintHunterboot},             // Characters.cpp
+        {"hunterhead", paintHunterhead, finishHead}, // Characters.cpp
+        {"hunterknob", paintHunterknob},             // Characters.cpp
+        {"huntershin", paintHuntershin},             // Characters.cpp
+        {"huntershoulder", paintHuntershoulder},     // Characters.cpp
+        {"hunterthigh", paintHunterthigh},           // Characters.cpp
+        {"huntertorso", paintHuntertorso},           // Characters.cpp
         {"heart", paintHeart},                       // MenuSigns.cpp
         {"hidinghollow", paintHidinghollow},         // Pits.cpp
         {"hidingshaft", paintHidingshaft},           // Pits.cpp
