@@ -40,7 +40,7 @@ std::vector<WorkerBodyRow> standardRows(const StandardSet& s) {
     const std::string forearm = part + "_arm_normal.png";
     std::vector<WorkerBodyRow> rows(10);
     rows[0] = {std::string(s.name) + "_head_a1.png", -1, s.z.head, {0, 64}, {0.24f, 0.3f}, 2.32f, 0};
-    rows[1] = {part + "_torso.png", -1, s.z.body, {0, 52}, {0.5f, 0.5f}, 0, 1};
+    rows[1] = {part + "_torso.png", -1, s.z.body, {0, 52}, {0.5f, 0.5f}, 0, 1, true};
     rows[2] = {s.upperArmA ? s.upperArmA : upperArm, -1, s.z.upperArmA, {5, 63}, {0.1f, 0.5f}, 4.25f, 2};
     rows[3] = {s.forearmA ? s.forearmA : forearm, 2, s.forearmZ, {29, 9}, {0.02f, 0.67f}, 0, 3};
     rows[4] = {upperArm, -1, s.z.upperArmB, {-1, 63}, {0.1f, 0.5f}, 16.96f, 4};
@@ -123,7 +123,8 @@ std::vector<WorkerBodySet> buildSets() {
             // The wings fill the body's slot and carry the torso, which turns
             // with them and is drawn under them.
             rows[kBody] = {"zombie_17_wings_left.png", -1, 2, {3, 38}, {0.85f, 0.44f}, 20, 1};
-            rows.insert(rows.begin() + kBody + 1, {"zombie_17_torso.png", kBody, -1, {45, 9}, {0.65f, 0.4f}, 0, -1});
+            rows.insert(rows.begin() + kBody + 1,
+                        {"zombie_17_torso.png", kBody, -1, {45, 9}, {0.65f, 0.4f}, 0, -1, true});
             for (WorkerBodyRow& row : rows)
                 if (row.parent > kBody) ++row.parent;
             rows.push_back(decoration("zombie_17_hat.png", kHead, 3, {25, 37}));
@@ -133,7 +134,8 @@ std::vector<WorkerBodySet> buildSets() {
             break;
         case 460:
             rows[kBody] = {"zombie_19_jetpack.png", -1, 2, {5, 33}, {1, 0.35f}, 0, 1};
-            rows.insert(rows.begin() + kBody + 1, {"zombie_19_torso.png", kBody, 0, {41, 13}, {0.5f, 0.5f}, 0, -1});
+            rows.insert(rows.begin() + kBody + 1,
+                        {"zombie_19_torso.png", kBody, 0, {41, 13}, {0.5f, 0.5f}, 0, -1, true});
             for (WorkerBodyRow& row : rows)
                 if (row.parent > kBody) ++row.parent;
             break;
@@ -206,10 +208,6 @@ void hangAtEnd(gx::Sprite* upper, gx::Sprite* lower, bool overlap) {
     lower->setPosition(x, size.height / 2);
 }
 
-bool endsWith(const std::string& s, const std::string& end) {
-    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
-}
-
 } // namespace
 
 const std::vector<WorkerBodySet>& workerBodySets() {
@@ -262,7 +260,7 @@ void PlantZombie::fitBodyToPictures(const WorkerBodySet& set, const std::vector<
     gx::Sprite* torso = nullptr;
     gx::Sprite* head = _parts[0].get();
     for (size_t i = 0; i < set.rows.size(); ++i)
-        if (endsWith(set.rows[i].image, "_torso.png")) torso = built[i];
+        if (set.rows[i].torso) torso = built[i];
     gx::Sprite* body = _parts[1].get();
     if (!torso || !head || !body) return;
     for (int upper : {2, 4, 6, 8}) hangAtEnd(_parts[upper].get(), _parts[upper + 1].get(), upper < 6);

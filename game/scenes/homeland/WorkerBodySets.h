@@ -32,6 +32,9 @@ struct WorkerBodyRow {
     float rotation = 0;
     // The PlantZombiePart slot that keeps the sprite, or -1 for a decoration.
     int slot = -1;
+    // The kind's torso: the body slot's own picture, or the one its wings or
+    // jetpack carry. The standing figure is stacked on it.
+    bool torso = false;
 };
 
 struct WorkerBodySet {
