@@ -67,8 +67,8 @@ void drawEarth(const Pen& p, const Words& w, uint32_t seed) {
 // shows between the rooms stacked below one another): it fills its frame
 // with a dark lining whose outer corners are square, so every side of the
 // frame is the lining's edge against the earth, and the peeking top of the
-// room below reads as its lining and ceiling. Its floor and ceiling lie as
-// far from its middle as the other rooms'.
+// room below reads as its lining and ceiling. Its floor runs deeper than the
+// other rooms': machines and both ranks of a plant's crowd stand on it.
 void drawRoom(const Pen& p, const Words& words, uint32_t seed) {
     cairo_t* cr = p.cr;
     const bool lined = words.has("homeland");
@@ -77,7 +77,7 @@ void drawRoom(const Pen& p, const Words& words, uint32_t seed) {
     // the lined room's measures, in points of its 576-point height
     const double k = p.h / 576;
     const double ceiling = lined ? p.h / 2 - 238 * k : y0 + h * 0.08;
-    const double floorTop = lined ? p.h / 2 + 170 * k : y0 + h * 0.8;
+    const double floorTop = lined ? p.h / 2 + 148 * k : y0 + h * 0.8;
     // the earth round it, even, so the frame stays opaque (it hides the
     // earth tiles under it) and its edges take up the earth's colour
     cairo_rectangle(cr, 0, 0, p.w, p.h);

@@ -1,22 +1,30 @@
 // The frame every plant view shares: waiting output as pulsing labels in a
-// centred row over a glow, the workers at their places, the gathering flight
-// into the counters with the next cycle 2 s later and the end of the
-// gathering 1 s after that, and the release when the scene goes away.
+// centred row over a glow, the workers at their places (on the homeland
+// room's floor), the gathering flight into the counters with the next cycle
+// 2 s later and the end of the gathering 1 s after that, and the release
+// when the scene goes away.
 
 #include "game/scenes/homeland/PlantViewFixture.h"
 
 #include "engine/math/AffineTransform.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrame.h"
 #include "engine/text/Label.h"
 #include "engine/ui/Scale9Sprite.h"
 #include "game/core/shell/TextContainer.h"
+#include "game/scenes/homeland/HomeLand.h"
 #include "game/ui/widgets/CurrencyIndicator.h"
 #include "game/ui/widgets/ScalableBgSprite.h"
 #include "game/scenes/homeland/PlantWorker.h"
 #include "game/scenes/homeland/Plantflicker.h"
 #include "game/scenes/homeland/PowerPlantView.h"
 #include "game/scenes/kiosk/KioskCashAnimation.h"
+#include "support/ImageCompare.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace gx::test {
@@ -272,6 +280,106 @@ TEST_F(PlantFrameTest, FourGlowsStartAStaggerApartAndGoIdleAtTheEndOfTheirPass) 
     EXPECT_EQ(flicker->idleCount(), 3u) << "idle again, it can start again";
     flicker->stopFlicker();
     advance(1.7f);
+}
+
+// Where the homeland room's back wall meets its floor, as its picture shows
+// it: the first row, down from the picture's middle, whose middle half is
+// as dark as the floor (the wall's lowest rows are light, the floor slab's
+// tones are dark); in the points of the room's holder, up from its middle.
+float wallFootIn(const Node* holder, const Sprite* hall) {
+    SpriteFrame* frame = hall->getSpriteFrame();
+    EXPECT_NE(frame, nullptr);
+    if (!frame) return 0;
+    EXPECT_FALSE(frame->isRotated()) << "the hall is read as stored upright";
+    const RGBAImage sheet =
+        readPng(std::string(std::getenv("GX_RESOURCES")) + "/resources-hd/homeland/home_land_misc_assets.png");
+    EXPECT_FALSE(sheet.empty());
+    if (sheet.empty()) return 0;
+    const Rect r = frame->getRectInPixels();
+    const int x0 = static_cast<int>(r.getMinX()), y0 = static_cast<int>(r.getMinY());
+    const int w = static_cast<int>(r.size.width), h = static_cast<int>(r.size.height);
+    int foot = h;
+    for (int y = h / 2; y < h && foot == h; ++y) {
+        double sum = 0;
+        for (int x = w / 4; x < 3 * w / 4; ++x) {
+            const unsigned char* px = sheet.at(x0 + x, y0 + y);
+            sum += 0.3 * px[0] + 0.59 * px[1] + 0.11 * px[2];
+        }
+        if (sum / (w / 2) < 115) foot = y;
+    }
+    EXPECT_LT(foot, h) << "no floor under the wall";
+    // The picture's rows run down from its top.
+    const float up = hall->getContentSize().height * (1 - static_cast<float>(foot) / h);
+    return holder->convertToNodeSpace(hall->convertToWorldSpace(Vec2(0, up))).y;
+}
+
+// In every room of the homeland the workers stand on the floor in front of
+// the machines: a crowd too wide for the row stands in two ranks, the one
+// further back higher up, and each worker of both ranks has its feet and its
+// whole shadow under the wall's foot, not on the wall behind it, and above
+// the room's lower edge.
+TEST_F(PlantFrameTest, EveryWorkerStandsOnTheFloorUnderTheWallsFoot) {
+    struct Case {
+        const char* crew;
+        std::vector<int> kinds;
+        bool twoRanks;
+    } cases[] = {
+        {"a crowd of ten", {101, 121, 141, 160, 180, 200, 420, 240, 1000, 101}, true},
+        {"three", {101, 460, 2004}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.crew);
+        GameData::ZombieList all;
+        int card = 700;
+        for (int plant = 0; plant < PlantView::kPlantCount; ++plant)
+            for (int kind : c.kinds) all.push_back(zombie(kind, card++, 10, 4, plant % 5));
+        data->setZombieCollection(all);
+        for (int plant = 0; plant < PlantView::kPlantCount; ++plant) {
+            factory(plant).level = 9;
+            const auto from = all.begin() + static_cast<long>(plant * c.kinds.size());
+            data->assignFactoryWorkers(plant, GameData::ZombieList(from, from + c.kinds.size()), 0);
+        }
+        HomeLand* homeland = HomeLand::create();
+        ASSERT_NE(homeland, nullptr);
+        showScene(homeland, 1.0f / 60);
+        for (int plant = 0; plant < PlantView::kPlantCount; ++plant) {
+            SCOPED_TRACE(plant);
+            homeland->tweenBgToOffset(plant, false);
+            advance(1);
+            Node* holder = homeland->plantHolder(plant);
+            ASSERT_NE(holder, nullptr);
+            auto* hall = dynamic_cast<Sprite*>(holder->getChildByTag(plant));
+            ASSERT_NE(hall, nullptr);
+            const float foot = wallFootIn(holder, hall);
+            const float roomBottom = -hall->getContentSize().height / 2;
+            const PlantView* view = PlantView::forType(plant);
+            ASSERT_EQ(view->getWorkers().size(), c.kinds.size());
+            float lowest = -roomBottom, highest = roomBottom;
+            for (const auto& [id, worker] : view->getWorkers()) {
+                SCOPED_TRACE(worker->getZombieKind());
+                const Vec2 feet = holder->convertToNodeSpace(worker->convertToWorldSpace(Vec2::ZERO));
+                lowest = std::min(lowest, feet.y);
+                highest = std::max(highest, feet.y);
+                const Sprite* shadow = nullptr;
+                for (Node* child : worker->getChildren())
+                    if (child->getLocalZOrder() < 0) shadow = dynamic_cast<const Sprite*>(child);
+                ASSERT_NE(shadow, nullptr);
+                const Rect drawn = drawnRect(shadow);
+                const Vec2 low = holder->convertToNodeSpace(Vec2(drawn.getMinX(), drawn.getMinY()));
+                const Vec2 high = holder->convertToNodeSpace(Vec2(drawn.getMaxX(), drawn.getMaxY()));
+                EXPECT_LT(feet.y, foot) << "the feet stand on the wall, its foot at " << foot;
+                EXPECT_LT(high.y, foot) << "the shadow falls on the wall";
+                EXPECT_GT(low.y, roomBottom) << "the shadow falls below the room";
+            }
+            // Two ranks, the back one higher; one rank for a short row.
+            if (c.twoRanks)
+                EXPECT_GE(highest - lowest, 6.0f);
+            else
+                EXPECT_FLOAT_EQ(highest, lowest);
+        }
+        replaceWithEmptyScene();
+        for (int type = 0; type < PlantView::kPlantCount; ++type) PlantView::forType(type)->releasePlantView();
+    }
 }
 
 } // namespace
