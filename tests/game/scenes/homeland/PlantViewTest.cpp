@@ -332,7 +332,7 @@ TEST_F(PlantFrameTest, EveryWorkerStandsOnTheFloorUnderTheWallsFoot) {
         GameData::ZombieList all;
         int card = 700;
         for (int plant = 0; plant < PlantView::kPlantCount; ++plant)
-            for (int kind : c.kinds) all.push_back(zombie(kind, card++, 10, 4, plant % 5));
+            for (int kind : c.kinds) all.push_back(zombie(kind, card++, 10, 4, plant));
         data->setZombieCollection(all);
         for (int plant = 0; plant < PlantView::kPlantCount; ++plant) {
             factory(plant).level = 9;
