@@ -56,13 +56,19 @@ constexpr const char* kChasmFoam = "beach_chasm_foam.png";
 constexpr float kChasmSurfaceHeight = 64;
 constexpr float kChasmDeepSide = 8;
 // How far in from a cliff's position its face's edge stands (points) at a
-// depth under its lips: the face bulges out over the gap at its rim and
-// leans back into the ground as it goes down, to the slice's width.
+// depth under its lips, as the face's picture draws it: the side of a cleft
+// cut down into the beach, upright from its rounded rim and leaning back a
+// little as it goes down, bending a little on the way (crumbled sand, not a
+// cut), so the gap narrows a little towards its water (a face standing out
+// over the gap at its rim and falling back under it read as an overhang,
+// the gap widening downwards). Under its last depth the slice carries the
+// face's foot on at the same width.
 struct FaceEdge {
     float depth;
     float inset;
 };
-constexpr FaceEdge kFaceEdge[] = {{0, 72}, {40, 68}, {85, 60}, {130, 48}, {175, 33}, {205, 24}, {235, 18}};
+constexpr FaceEdge kFaceEdge[] = {{0, 71},   {4, 70},      {30, 69},     {70, 70.5f},
+                                  {110, 70}, {150, 72.5f}, {190, 73.5f}, {226, 76}};
 float faceInsetAt(float depth) {
     if (depth <= kFaceEdge[0].depth) return kFaceEdge[0].inset;
     for (size_t i = 1; i < std::size(kFaceEdge); ++i) {
@@ -89,10 +95,11 @@ constexpr float kWetDeepest = 140;
 // The sand fallen from the walls heaps at their feet from this far under
 // the water's line, leaning out this far for each point it falls at first,
 // flattening towards this far from the wall (the gap's middle third stays
-// open water).
+// open water: the faces' feet stand 76 points in from the cliffs, which
+// stand 300 apart).
 constexpr float kHeapUnderLine = 20;
 constexpr float kHeapLean = 0.8f;
-constexpr float kHeapSpread = 88;
+constexpr float kHeapSpread = 22;
 // The gap's water goes on darkening under its surface piece down to this
 // far under it.
 constexpr float kChasmDarkening = 220;
@@ -144,7 +151,11 @@ void Catch_beach::addFaceTexture(const gx::Vec2& position, bool facing) {
     const float side = facing ? 1.0f : -1.0f;
     const float top = position.y - kFaceTextureUnderLine;
     const float bottom = position.y - kFaceDepth;
-    const float reach = faceInsetAt(kFaceTextureUnderLine) - kFaceTextureInsideEdge;
+    // (as far out as the face reaches at any depth under its surface band)
+    float widest = faceInsetAt(kFaceTextureUnderLine);
+    for (const FaceEdge& e : kFaceEdge)
+        if (e.depth > kFaceTextureUnderLine) widest = std::max(widest, e.inset);
+    const float reach = widest - kFaceTextureInsideEdge;
     const float left = facing ? position.x : position.x - reach;
     auto texture = theme::tiledFill(frame, groundLook().emptyFrame, gx::Rect(left, bottom, reach, top - bottom),
                                     gx::Vec2(0, 0), gx::Color3B::WHITE, true);

@@ -1205,6 +1205,82 @@ TEST_F(LevelGroundLooks, TheBeachsGapBetweenCliffsShowsTheSeaInItsBottom) {
     EXPECT_GE(gaps, 2) << "too few gaps between cliffs in sight";
 }
 
+// A gap between two of the beach's cliffs is a cleft cut down into the
+// sand: its near faces stand upright or lean back a little, so it is as wide
+// at its water as at its lips or narrower, never wider. Level 61 opens on
+// its first gap, and at 1024x768 too. On each row the gap's open width runs
+// between the near faces' lit sand met first walking out from its middle
+// (a run of 3 points of pixels red over blue by 20 or more, no darker than
+// 10 under the dry sand 30 points inside the left cliff; the far side
+// stands in the cleft's shade, the faces' edges in their own). Its median
+// over the rows 20 to 40 points under the lips, over the same rows midway
+// down and over those 20 to 40 points over the water's line grows by no
+// more than 3 points from one band to the next. The faces overhung the gap
+// at their rims and fell back to their feet: about 160 points open under
+// the lips and 240 over the water.
+TEST_F(LevelGroundLooks, TheBeachsGapDoesNotWidenDownToItsWater) {
+    const Shot shots[] = {{61, 1136, 640}, {61, 1024, 768}};
+    bool first = true;
+    int gaps = 0;
+    for (const Shot& c : shots) {
+        SCOPED_TRACE(std::to_string(c.level) + " at " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        auto* beach = dynamic_cast<Catch_beach*>(openLevel(c.level, c.width, c.height, first, "7"));
+        first = false;
+        ASSERT_NE(beach, nullptr) << "the level did not open as the beach";
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = levelPicture(&width, &height);
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+        const auto at = [&](int x, int y) { return pixelIn(rgba, width, x, y); };
+        Node* ground = beach->_groundLayer.get();
+        const float perPoint = std::fabs(pixelOf(ground, Vec2(0, 0)).x - pixelOf(ground, Vec2(1, 0)).x);
+        const auto points = [&](float n) { return static_cast<int>(std::lround(n * perPoint)); };
+        for (const Catch_beach::Chasm& chasm : beach->_chasms) {
+            const auto [left, right, middle, dryLeft, dryRight] = gapColumns(ground, chasm, perPoint);
+            if (dryLeft < 0 || dryRight >= width) continue;
+            const int lips = static_cast<int>(std::lround(left.y));
+            const int line = gapWaterLine(rgba, width, height, middle, lips, points(10));
+            if (lips < 0 || line < 0 || line - lips < points(120)) continue;
+            ++gaps;
+            SCOPED_TRACE("the gap from x " + std::to_string(chasm.left));
+            std::vector<double> drySand;
+            for (int y = lips + points(20); y <= line - points(20); ++y)
+                drySand.push_back(brightnessOf(at(dryLeft, y)));
+            std::nth_element(drySand.begin(), drySand.begin() + drySand.size() / 2, drySand.end());
+            const double sand = drySand[drySand.size() / 2];
+            const auto lit = [&](int x, int y) {
+                const unsigned char* px = at(x, y);
+                return px[0] >= px[2] + 20 && brightnessOf(px) >= sand - 10;
+            };
+            // where the lit sand starts walking out from the middle on row y
+            const auto faceAt = [&](int y, int step) {
+                const int end = step < 0 ? dryLeft : dryRight;
+                for (int x = middle; x != end; x += step) {
+                    int run = 0;
+                    while (run < points(3) && x + step * run != end && lit(x + step * run, y)) ++run;
+                    if (run >= points(3)) return x;
+                }
+                return end;
+            };
+            const auto openWidth = [&](int from, int to) {
+                std::vector<int> widths;
+                for (int y = from; y <= to; ++y) widths.push_back(faceAt(y, 1) - faceAt(y, -1));
+                std::nth_element(widths.begin(), widths.begin() + widths.size() / 2, widths.end());
+                return widths[widths.size() / 2];
+            };
+            const int midway = (lips + line) / 2;
+            const int underLips = openWidth(lips + points(20), lips + points(40));
+            const int halfway = openWidth(midway - points(10), midway + points(10));
+            const int overWater = openWidth(line - points(40), line - points(20));
+            const std::string widths = " (" + std::to_string(underLips) + ", " + std::to_string(halfway) + " and " +
+                                       std::to_string(overWater) + " pixels open)";
+            EXPECT_LE(halfway, underLips + points(3)) << "the gap widens down from its lips" << widths;
+            EXPECT_LE(overWater, halfway + points(3)) << "the gap widens down to its water" << widths;
+        }
+        keepForALook("beach_gap_open_width_" + std::to_string(c.width), rgba, width, height);
+    }
+    EXPECT_GE(gaps, 2) << "too few gaps between cliffs in sight";
+}
+
 // The sea in a gap between two of the beach's cliffs fills the cleft up to
 // its sand walls, and the walls go down into it wet. Level 61 opens on its
 // first gap (its cliffs 300 points apart). The water's line is found in the
