@@ -280,26 +280,78 @@ TEST_F(LevelArt, TheWetSandsSheenFadesAlongSliversOfManyLengths) {
 }
 
 // Where the beach's or the snow's high ground ends, its face falls from
-// the surface in a curve that recedes downward into a narrow wall, which
-// the cliff's slice carries on below: ground on its inner side, sky beyond
-// its face, never a full column.
+// the surface to the cliff's foot, which the cliff's slice carries on
+// below: ground on its inner side, sky beyond its face, never a full
+// column. The snow's rock recedes downward in a curve into a narrow wall;
+// the beach's sand stands as the upright side of a cleft, as wide at its
+// foot as at its rim, and its slice carries that whole width on.
 TEST_F(LevelArt, ACliffIsAFaceWithTheSkyBeyondIt) {
-    for (const char* area : {"beach", "snow"}) {
-        SCOPED_TRACE(area);
-        const std::string group = std::string("level_assets_") + area;
-        const SheetFrame face = sheetFrame(group, std::string(area) + "_ground_cliff_1.png");
+    struct Case {
+        const char* area;
+        bool upright; // the face keeps its width down to its foot
+    };
+    for (const Case& c : {Case{"beach", true}, Case{"snow", false}}) {
+        SCOPED_TRACE(c.area);
+        const std::string group = std::string("level_assets_") + c.area;
+        const SheetFrame face = sheetFrame(group, std::string(c.area) + "_ground_cliff_1.png");
         ASSERT_TRUE(face.ok);
-        const SheetFrame slice = sheetFrame(group, std::string(area) + "_ground_cliff_slice.png");
+        const SheetFrame slice = sheetFrame(group, std::string(c.area) + "_ground_cliff_slice.png");
         ASSERT_TRUE(slice.ok);
         EXPECT_EQ(face.at(face.w / 2, 3)[3], 0) << "sky above the surface";
         EXPECT_EQ(face.at(face.w / 2, 56)[3], 255) << "ground under the surface";
         EXPECT_EQ(face.at(face.w - 3, 40)[3], 0) << "sky beyond the top of the face";
-        EXPECT_EQ(face.at(face.w / 2, face.h * 3 / 4)[3], 0) << "the face recedes downward";
         EXPECT_EQ(face.at(3, face.h - 2)[3], 255) << "the wall at its foot";
         EXPECT_EQ(slice.at(3, slice.h / 2)[3], 255) << "the slice carries the wall on";
-        EXPECT_EQ(slice.at(slice.w / 2, slice.h / 2)[3], 0) << "and only the wall";
         EXPECT_LE(colourDistance(face.at(3, face.h - 2), slice.at(3, slice.h / 2)), 3) << "the two join";
+        if (c.upright) {
+            EXPECT_EQ(face.at(face.w / 2, face.h * 3 / 4)[3], 255) << "the face stands down to its foot";
+            EXPECT_EQ(face.at(face.w - 3, face.h * 3 / 4)[3], 0) << "with the sky beyond it";
+            EXPECT_EQ(slice.at(slice.w / 2, slice.h / 2)[3], 255) << "the slice carries the face's width on";
+            EXPECT_EQ(slice.at(slice.w - 3, slice.h / 2)[3], 0) << "and no more";
+        } else {
+            EXPECT_EQ(face.at(face.w / 2, face.h * 3 / 4)[3], 0) << "the face recedes downward";
+            EXPECT_EQ(slice.at(slice.w / 2, slice.h / 2)[3], 0) << "and only the wall";
+        }
     }
+}
+
+// The beach's cliff is the near side of a cleft cut down into the sand: its
+// face stands upright or leans back a little from its rim, never reaching
+// further out over the gap at its top than lower down. On every row from
+// just under the rim (row 60) to the frame's foot, the face's edge (the last
+// opaque column) lies no more than 5 points inside its edge at the rim (row
+// 56; the crumbled bites are up to 3 deep, on bends of a point or two) and
+// no more than 10 points further out;
+// at the foot the slice's edge lies within 3 points of the face's. The face
+// once overhung the gap: 70 points out at its rim, 16 at its foot, so the
+// gap widened down to its water.
+TEST_F(LevelArt, ABeachCliffsFaceStandsUprightDownToItsFoot) {
+    const SheetFrame face = sheetFrame("level_assets_beach", "beach_ground_cliff_1.png");
+    ASSERT_TRUE(face.ok);
+    const SheetFrame slice = sheetFrame("level_assets_beach", "beach_ground_cliff_slice.png");
+    ASSERT_TRUE(slice.ok);
+    ASSERT_GT(face.h, 280);
+    const auto edgeOf = [](const SheetFrame& f, int y) {
+        for (int x = f.w - 1; x >= 0; --x)
+            if (f.at(x, y)[3] >= 250) return x + 1;
+        return 0;
+    };
+    const int rim = edgeOf(face, 56);
+    int inside = 0, outside = 0, worstIn = rim, worstOut = rim;
+    for (int y = 60; y < face.h; ++y) {
+        const int edge = edgeOf(face, y);
+        inside += edge < rim - 5;
+        outside += edge > rim + 10;
+        worstIn = std::min(worstIn, edge);
+        worstOut = std::max(worstOut, edge);
+    }
+    EXPECT_EQ(inside, 0) << "the face recedes under its rim (edge " << rim << " at row 56, " << worstIn
+                         << " at its furthest in)";
+    EXPECT_EQ(outside, 0) << "the face juts out under its rim (edge " << rim << " at row 56, " << worstOut
+                          << " at its furthest out)";
+    EXPECT_LE(std::abs(edgeOf(slice, slice.h / 2) - edgeOf(face, face.h - 2)), 3)
+        << "the slice carries the face's foot on (" << edgeOf(slice, slice.h / 2) << " and " << edgeOf(face, face.h - 2)
+        << ")";
 }
 
 // The beach's cliff is sand: its face's edge is crumbled, small bites broken

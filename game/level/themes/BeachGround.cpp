@@ -56,13 +56,19 @@ constexpr const char* kChasmFoam = "beach_chasm_foam.png";
 constexpr float kChasmSurfaceHeight = 64;
 constexpr float kChasmDeepSide = 8;
 // How far in from a cliff's position its face's edge stands (points) at a
-// depth under its lips: the face bulges out over the gap at its rim and
-// leans back into the ground as it goes down, to the slice's width.
+// depth under its lips, as the face's picture draws it: the side of a cleft
+// cut down into the beach, upright from its rounded rim and leaning back a
+// little as it goes down, bending a little on the way (crumbled sand, not a
+// cut), so the gap narrows a little towards its water (a face standing out
+// over the gap at its rim and falling back under it read as an overhang,
+// the gap widening downwards). Under its last depth the slice carries the
+// face's foot on at the same width.
 struct FaceEdge {
     float depth;
     float inset;
 };
-constexpr FaceEdge kFaceEdge[] = {{0, 72}, {40, 68}, {85, 60}, {130, 48}, {175, 33}, {205, 24}, {235, 18}};
+constexpr FaceEdge kFaceEdge[] = {{0, 71},   {4, 70},      {30, 69},     {70, 70.5f},
+                                  {110, 70}, {150, 72.5f}, {190, 73.5f}, {226, 76}};
 float faceInsetAt(float depth) {
     if (depth <= kFaceEdge[0].depth) return kFaceEdge[0].inset;
     for (size_t i = 1; i < std::size(kFaceEdge); ++i) {
@@ -89,10 +95,11 @@ constexpr float kWetDeepest = 140;
 // The sand fallen from the walls heaps at their feet from this far under
 // the water's line, leaning out this far for each point it falls at first,
 // flattening towards this far from the wall (the gap's middle third stays
-// open water).
+// open water: the faces' feet stand 76 points in from the cliffs, which
+// stand 300 apart).
 constexpr float kHeapUnderLine = 20;
 constexpr float kHeapLean = 0.8f;
-constexpr float kHeapSpread = 88;
+constexpr float kHeapSpread = 22;
 // The gap's water goes on darkening under its surface piece down to this
 // far under it.
 constexpr float kChasmDarkening = 220;
@@ -109,13 +116,20 @@ float wetEdgeAlphaAt(float k) {
 }
 
 // The cleft's far side: a wall of the same sand standing behind the gap,
-// its top this far under the lips, rising and falling by up to this much
-// along it, bites of up to a point more than this broken out of it.
-constexpr float kFarWallUnderLips = 38;
-constexpr float kFarWallSwell = 4;
-constexpr float kFarWallRagged = 5;
-// It stands back from the cliffs' positions by the faces' foot, where they
-// hide its sides.
+// its top the cleft's far lip, this far over the near lips (a little
+// further off, so a little higher as the beach is seen from over it),
+// rising and falling by up to this much along it, bites of up to a point
+// more than this broken out of it: never under the lips' line, so no sky
+// shows inside the gap.
+constexpr float kFarWallOverLips = 5;
+constexpr float kFarWallSwell = 1.5f;
+constexpr float kFarWallRagged = 2.5f;
+// Its top rises to that height from this far under the lips, hidden behind
+// the near faces, over this far out from their rims' edges.
+constexpr float kFarWallHidden = 10;
+constexpr float kFarWallShoulder = 12;
+// It runs on behind the near faces from this far in from the cliffs'
+// positions, so they hide its sides.
 constexpr float kFarWallInset = 14;
 // A fixed scramble of a number into [0, 1): the far wall's ragged top, its
 // runnels, stones and tufts and the light in its water are drawn
@@ -144,7 +158,11 @@ void Catch_beach::addFaceTexture(const gx::Vec2& position, bool facing) {
     const float side = facing ? 1.0f : -1.0f;
     const float top = position.y - kFaceTextureUnderLine;
     const float bottom = position.y - kFaceDepth;
-    const float reach = faceInsetAt(kFaceTextureUnderLine) - kFaceTextureInsideEdge;
+    // (as far out as the face reaches at any depth under its surface band)
+    float widest = faceInsetAt(kFaceTextureUnderLine);
+    for (const FaceEdge& e : kFaceEdge)
+        if (e.depth > kFaceTextureUnderLine) widest = std::max(widest, e.inset);
+    const float reach = widest - kFaceTextureInsideEdge;
     const float left = facing ? position.x : position.x - reach;
     auto texture = theme::tiledFill(frame, groundLook().emptyFrame, gx::Rect(left, bottom, reach, top - bottom),
                                     gx::Vec2(0, 0), gx::Color3B::WHITE, true);
@@ -401,14 +419,16 @@ void Catch_beach::addFarWall(const Chasm& chasm, float surface) {
     // water through the middle of the ground, as through a hole cut in the
     // picture. The far wall is the cleft's other side: an upright face of
     // the same sand, on the near cliffs' own scale, standing across the
-    // gap. Its top is a cliff top at one clear height, well under the lips
-    // and broken along its edge, with a sunlit rim of dry sand and a
-    // few tufts of grass; the face falls away under it in shadow, darker
-    // towards the water and into the corners behind the near faces, with
-    // runnels and crumbled streaks running down it and a few stones bedded
-    // in it. Nothing in it draws the eye along the gap (no layers shrinking
-    // into the distance, no sides converging on it): it read as a road
-    // running away between the cliffs. Drawn only: nothing stands on it.
+    // gap. Its top is the cleft's far lip, a little over the near lips and
+    // broken along its edge, with a sunlit rim of dry sand and a few tufts
+    // of grass; its top standing well under the lips, with the sky over it
+    // inside the gap, read as a panel set in the gap. The face falls away
+    // under it in shadow, darker towards the water and into the corners
+    // beside the near faces, with runnels and crumbled streaks running down
+    // it and a few stones bedded in it. Nothing in it draws the eye along
+    // the gap (no layers shrinking into the distance, no sides converging
+    // on it): it read as a road running away between the cliffs. Drawn
+    // only: nothing stands on it.
     const float left = chasm.left + kFarWallInset, right = chasm.right - kFarWallInset;
     const float width = right - left;
     if (!(width > 0) || !_groundLayer) return;
@@ -424,6 +444,8 @@ void Catch_beach::addFarWall(const Chasm& chasm, float surface) {
         bites.push_back({x, length, 1 + kFarWallRagged * scramble(x * 0.07f + 3 * seed)});
         x += length + 1 + 6 * scramble(x * 0.13f + 5 * seed);
     }
+    // where the near faces' rims stand, the far lip showing between them
+    const float open0 = chasm.left + faceInsetAt(0), open1 = chasm.right - faceInsetAt(0);
     std::vector<gx::Vec2> top;
     constexpr float kStep = 2;
     const int steps = static_cast<int>(std::ceil(width / kStep));
@@ -437,7 +459,11 @@ void Catch_beach::addFarWall(const Chasm& chasm, float surface) {
         for (const Bite& b : bites)
             if (x > b.from && x < b.from + b.length)
                 bite = std::max(bite, b.depth * std::sin(3.14159265f * (x - b.from) / b.length));
-        top.emplace_back(x, chasm.lips - kFarWallUnderLips - swell - bite);
+        // (from under the near rims, hidden, up to its height over the gap)
+        const float out = std::min(x - open0, open1 - x) + kFarWallShoulder;
+        const float rise = std::clamp(out / kFarWallShoulder, 0.0f, 1.0f);
+        const float lip = chasm.lips + kFarWallOverLips + swell - bite;
+        top.emplace_back(x, chasm.lips - kFarWallHidden + (lip - chasm.lips + kFarWallHidden) * rise);
     }
     const float bottom = surface - kChasmSurfaceHeight;
     gx::Node* wall =
@@ -460,9 +486,9 @@ void Catch_beach::addFarWall(const Chasm& chasm, float surface) {
             shade->drawSolidRect(gx::Vec2(left, y0), gx::Vec2(right, y1),
                                  gx::Color4F(0.6f, 0.76f, 0.9f, 0.08f * (1 - k)));
         }
-        // deeper still in the corners behind the near faces, which keep the
+        // deeper still in the corners beside the near faces, which keep the
         // light from them: upright bands out from where the faces' feet
-        // stand, hidden higher up behind their overhanging rims
+        // stand
         const float corner = faceInsetAt(chasm.lips - surface) - 4;
         constexpr float kCornerShade = 46;
         constexpr int kCornerColumns = 10;
@@ -551,9 +577,9 @@ void Catch_beach::addFarWall(const Chasm& chasm, float surface) {
     // there
     auto* tufts = gx::DrawNode::create();
     if (!tufts) return;
-    const float open0 = chasm.left + faceInsetAt(0) + 8, open1 = chasm.right - faceInsetAt(0) - 8;
-    for (int i = 0; i < 6 && open1 > open0; ++i) {
-        const float x = open0 + (open1 - open0) * (0.05f + 0.9f * scramble(chasm.left * 0.07f + 1.7f * i));
+    const float grass0 = open0 + 8, grass1 = open1 - 8;
+    for (int i = 0; i < 6 && grass1 > grass0; ++i) {
+        const float x = grass0 + (grass1 - grass0) * (0.05f + 0.9f * scramble(chasm.left * 0.07f + 1.7f * i));
         const size_t at = std::min(top.size() - 1, static_cast<size_t>(std::lround((x - left) / kStep)));
         if (scramble(chasm.left + 3.1f * i) < 0.25f) continue;
         const gx::Vec2 foot(x, top[at].y - 1.5f);

@@ -137,8 +137,8 @@ protected:
     // fallen sand").
     void addWetFaces(const Chasm& chasm, float surface, float floor);
     // The cleft's far side behind the gap, from under the water's surface up
-    // to near the lips, its top ragged (a clipping node named "chasm far
-    // wall" in the ground layer, behind the water), and the grass on its
-    // top ("chasm far tufts"). Drawn only.
+    // to a little over the lips, its top ragged (a clipping node named
+    // "chasm far wall" in the ground layer, behind the water), and the grass
+    // on its top ("chasm far tufts"). Drawn only.
     void addFarWall(const Chasm& chasm, float surface);
 };

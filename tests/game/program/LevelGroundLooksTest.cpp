@@ -1131,19 +1131,23 @@ TEST_F(LevelGroundLooks, TheBeachsSeaMeetsItsLowestSandNotTheDune) {
     }
 }
 
-// A gap between two of the beach's cliffs opens over the sea: the sea fills
-// its bottom, near water under the open sea seen beyond it. Level 61 opens
-// on its first gap (the cliffs 300 points apart, their lips 200 points over
-// the ground's line). Over the gap's middle third, the pixels from 60 points
-// under the level's lowest sand (the ground's line) down to the screen's
-// foot are water deeper than the open sea seen 30 points under the lips:
-// nineteen in twenty of them darker than it by 25 or more (of 255) and
-// away from its colour by 60 or more (over the three channels); and in four
-// in five of those columns a water surface shows between the lips and that
-// depth, a pale row (brightness 200 or more, blue at least the red) with
-// darker water (brightness under 150) within 10 points under it. The open
-// sea of the backdrop showed from the horizon to the screen's foot through
-// the gap, with no surface, so it read as a hole cut in the picture.
+// A gap between two of the beach's cliffs is a cleft down to the sea: the
+// sea fills its bottom, and its far side stands up to its lips. Level 61
+// opens on its first gap (the cliffs 300 points apart, their lips 200
+// points over the ground's line). Over the gap's middle third the open sea
+// shows 30 points over the lips (blue over red by 40 or more), and 30
+// points under them each column shows the cleft's far side, sand (red over
+// blue by 20 or more), not that sea. The pixels from 60 points under the
+// level's lowest sand (the ground's line) down to the screen's foot are
+// water deeper than that open sea: nineteen in twenty of them darker than it
+// by 25 or more (of 255) and away from its colour by 60 or more (over the
+// three channels); and in four in five of those columns a water surface
+// shows between the lips and that depth, a pale row (brightness 200 or more,
+// blue at least the red) with darker water (brightness under 150) within 10
+// points under it. The open sea of the backdrop showed from the horizon to
+// the screen's foot through the gap, with no surface, so it read as a hole
+// cut in the picture; and then, over a far side standing 38 points under the
+// lips, the sky showed inside the gap as over a panel set in it.
 TEST_F(LevelGroundLooks, TheBeachsGapBetweenCliffsShowsTheSeaInItsBottom) {
     const Shot shots[] = {{61, 1136, 640}, {61, 1024, 768}};
     bool first = true;
@@ -1167,7 +1171,8 @@ TEST_F(LevelGroundLooks, TheBeachsGapBetweenCliffsShowsTheSeaInItsBottom) {
             const int from = std::max(0, static_cast<int>(std::ceil(a.x))),
                       to = std::min(width - 1, static_cast<int>(std::floor(b.x)));
             const int lipRow = static_cast<int>(std::lround(a.y));
-            const int farRow = static_cast<int>(std::lround(pixelOf(ground, Vec2(left + 150, lips - 30)).y));
+            const int farRow = static_cast<int>(std::lround(pixelOf(ground, Vec2(left + 150, lips + 30)).y));
+            const int sideRow = static_cast<int>(std::lround(pixelOf(ground, Vec2(left + 150, lips - 30)).y));
             const int deepRow = static_cast<int>(std::lround(pixelOf(ground, Vec2(left + 150, -60)).y));
             const float perPoint = std::fabs(pixelOf(ground, Vec2(0, 0)).y - pixelOf(ground, Vec2(0, 1)).y);
             if (to - from < 20 || farRow < 0 || deepRow >= height - 10) continue;
@@ -1176,9 +1181,10 @@ TEST_F(LevelGroundLooks, TheBeachsGapBetweenCliffsShowsTheSeaInItsBottom) {
             const unsigned char* far = at((from + to) / 2, farRow);
             const double farBright = brightnessOf(far);
             ASSERT_GE(far[2], far[0] + 40) << "the open sea does not show over the gap";
-            int deep = 0, deepAll = 0, columns = 0, surfaced = 0;
+            int deep = 0, deepAll = 0, columns = 0, surfaced = 0, farSide = 0;
             for (int x = from; x <= to; ++x) {
                 ++columns;
+                farSide += at(x, sideRow)[0] >= at(x, sideRow)[2] + 20;
                 for (int y = deepRow; y < height; ++y) {
                     const unsigned char* px = at(x, y);
                     const int away = std::abs(px[0] - far[0]) + std::abs(px[1] - far[1]) + std::abs(px[2] - far[2]);
@@ -1195,12 +1201,90 @@ TEST_F(LevelGroundLooks, TheBeachsGapBetweenCliffsShowsTheSeaInItsBottom) {
                 }
                 surfaced += surface;
             }
+            EXPECT_EQ(farSide, columns) << farSide << " of " << columns
+                                        << " columns show the cleft's far side 30 points under the lips";
             EXPECT_GE(deep * 20, deepAll * 19)
                 << deep << " of " << deepAll << " pixels in the gap's lower part are deeper water than the open sea";
             EXPECT_GE(surfaced * 5, columns * 4)
                 << surfaced << " of " << columns << " columns over the gap show the water's surface";
         }
         keepForALook("beach_gap_" + std::to_string(c.width), rgba, width, height);
+    }
+    EXPECT_GE(gaps, 2) << "too few gaps between cliffs in sight";
+}
+
+// A gap between two of the beach's cliffs is a cleft cut down into the
+// sand: its near faces stand upright or lean back a little, so it is as wide
+// at its water as at its lips or narrower, never wider. Level 61 opens on
+// its first gap, and at 1024x768 too. On each row the gap's open width runs
+// between the near faces' lit sand met first walking out from its middle
+// (a run of 3 points of pixels red over blue by 20 or more, no darker than
+// 10 under the dry sand 30 points inside the left cliff; the far side
+// stands in the cleft's shade, the faces' edges in their own). Its median
+// over the rows 20 to 40 points under the lips, over the same rows midway
+// down and over those 20 to 40 points over the water's line grows by no
+// more than 3 points from one band to the next. The faces overhung the gap
+// at their rims and fell back to their feet: about 160 points open under
+// the lips and 240 over the water.
+TEST_F(LevelGroundLooks, TheBeachsGapDoesNotWidenDownToItsWater) {
+    const Shot shots[] = {{61, 1136, 640}, {61, 1024, 768}};
+    bool first = true;
+    int gaps = 0;
+    for (const Shot& c : shots) {
+        SCOPED_TRACE(std::to_string(c.level) + " at " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        auto* beach = dynamic_cast<Catch_beach*>(openLevel(c.level, c.width, c.height, first, "7"));
+        first = false;
+        ASSERT_NE(beach, nullptr) << "the level did not open as the beach";
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = levelPicture(&width, &height);
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+        const auto at = [&](int x, int y) { return pixelIn(rgba, width, x, y); };
+        Node* ground = beach->_groundLayer.get();
+        const float perPoint = std::fabs(pixelOf(ground, Vec2(0, 0)).x - pixelOf(ground, Vec2(1, 0)).x);
+        const auto points = [&](float n) { return static_cast<int>(std::lround(n * perPoint)); };
+        for (const Catch_beach::Chasm& chasm : beach->_chasms) {
+            const auto [left, right, middle, dryLeft, dryRight] = gapColumns(ground, chasm, perPoint);
+            if (dryLeft < 0 || dryRight >= width) continue;
+            const int lips = static_cast<int>(std::lround(left.y));
+            const int line = gapWaterLine(rgba, width, height, middle, lips, points(10));
+            if (lips < 0 || line < 0 || line - lips < points(120)) continue;
+            ++gaps;
+            SCOPED_TRACE("the gap from x " + std::to_string(chasm.left));
+            std::vector<double> drySand;
+            for (int y = lips + points(20); y <= line - points(20); ++y)
+                drySand.push_back(brightnessOf(at(dryLeft, y)));
+            std::nth_element(drySand.begin(), drySand.begin() + drySand.size() / 2, drySand.end());
+            const double sand = drySand[drySand.size() / 2];
+            const auto lit = [&](int x, int y) {
+                const unsigned char* px = at(x, y);
+                return px[0] >= px[2] + 20 && brightnessOf(px) >= sand - 10;
+            };
+            // where the lit sand starts walking out from the middle on row y
+            const auto faceAt = [&](int y, int step) {
+                const int end = step < 0 ? dryLeft : dryRight;
+                for (int x = middle; x != end; x += step) {
+                    int run = 0;
+                    while (run < points(3) && x + step * run != end && lit(x + step * run, y)) ++run;
+                    if (run >= points(3)) return x;
+                }
+                return end;
+            };
+            const auto openWidth = [&](int from, int to) {
+                std::vector<int> widths;
+                for (int y = from; y <= to; ++y) widths.push_back(faceAt(y, 1) - faceAt(y, -1));
+                std::nth_element(widths.begin(), widths.begin() + widths.size() / 2, widths.end());
+                return widths[widths.size() / 2];
+            };
+            const int midway = (lips + line) / 2;
+            const int underLips = openWidth(lips + points(20), lips + points(40));
+            const int halfway = openWidth(midway - points(10), midway + points(10));
+            const int overWater = openWidth(line - points(40), line - points(20));
+            const std::string widths = " (" + std::to_string(underLips) + ", " + std::to_string(halfway) + " and " +
+                                       std::to_string(overWater) + " pixels open)";
+            EXPECT_LE(halfway, underLips + points(3)) << "the gap widens down from its lips" << widths;
+            EXPECT_LE(overWater, halfway + points(3)) << "the gap widens down to its water" << widths;
+        }
+        keepForALook("beach_gap_open_width_" + std::to_string(c.width), rgba, width, height);
     }
     EXPECT_GE(gaps, 2) << "too few gaps between cliffs in sight";
 }
@@ -1278,15 +1362,17 @@ TEST_F(LevelGroundLooks, TheBeachsGapWaterFillsTheCleftToItsWetWalls) {
 // side stands behind it, so neither the sky nor the far sea shows through
 // the middle of the ground. Level 61 opens on its first gap, and at 1024x768
 // too. Over the gap's middle third (100 to 200 points from its left cliff),
-// each column meets sand (red over blue by 20 or more) between 4 and 60
-// points under the lips, the far wall's top; from 4 points under that top
-// down to 10 points over the water's line, nine in ten of the pixels are
-// that sand and in the cleft's shade, darker by 15 or more than the dry sand
-// 30 points inside the left cliff over those rows (its median, the sand's
-// texture having darker lines of its own). The top is broken, not a
-// ruler's line: its rows span 3 points or more over those columns, and it
-// steps up or down between columns a point apart in one in five of them or
-// more. The backdrop's sea showed from the lips down to the water there.
+// each column meets sand (red over blue by 20 or more) from 12 points over
+// the lips down to their row, the far wall's top: no sky shows inside the
+// gap under the lips' line. From 4 points under that top down to 10 points
+// over the water's line, nine in ten of the pixels are that sand and in the
+// cleft's shade, darker by 15 or more than the dry sand 30 points inside
+// the left cliff over those rows (its median, the sand's texture having
+// darker lines of its own). The top is broken, not a ruler's line: its rows
+// span 3 points or more over those columns, and it steps up or down between
+// columns a point apart in one in five of them or more. The backdrop's sea
+// showed from the lips down to the water there; then, over a far wall whose
+// top stood 38 points under the lips, from the lips down to that top.
 TEST_F(LevelGroundLooks, TheBeachsGapShowsTheCleftsFarSideBehindIt) {
     const Shot shots[] = {{61, 1136, 640}, {61, 1024, 768}};
     bool first = true;
@@ -1309,7 +1395,7 @@ TEST_F(LevelGroundLooks, TheBeachsGapShowsTheCleftsFarSideBehindIt) {
             const int dry = static_cast<int>(std::lround(pixelOf(ground, Vec2(chasm.left - 30, 0)).x));
             const int from = static_cast<int>(std::ceil(a.x)), to = static_cast<int>(std::floor(b.x));
             const int lips = static_cast<int>(std::lround(a.y));
-            if (from < 0 || dry < 0 || to >= width || lips < 0) continue;
+            if (from < 0 || dry < 0 || to >= width || lips - points(12) < 0) continue;
             const int line = gapWaterLine(rgba, width, height, (from + to) / 2, lips, points(10));
             if (line < 0 || line - points(10) <= lips + points(60)) continue;
             ++gaps;
@@ -1322,7 +1408,7 @@ TEST_F(LevelGroundLooks, TheBeachsGapShowsTheCleftsFarSideBehindIt) {
             std::string firstOpen;
             for (int x = from; x <= to; ++x) {
                 int top = -1;
-                for (int y = lips + points(4); y <= lips + points(60) && top < 0; ++y)
+                for (int y = lips - points(12); y <= lips && top < 0; ++y)
                     if (at(x, y)[0] >= at(x, y)[2] + 20) top = y;
                 if (top < 0) {
                     if (firstOpen.empty()) firstOpen = "column " + std::to_string(x);
@@ -1339,7 +1425,7 @@ TEST_F(LevelGroundLooks, TheBeachsGapShowsTheCleftsFarSideBehindIt) {
                     wall += px[0] >= px[2] + 20 && brightnessOf(px) <= sand - 15;
                 }
             }
-            EXPECT_TRUE(firstOpen.empty()) << "no far wall's top under the lips in " << firstOpen;
+            EXPECT_TRUE(firstOpen.empty()) << "the sky shows under the lips' line in " << firstOpen;
             EXPECT_GE(wall * 10, all * 9)
                 << wall << " of " << all << " pixels between the far wall's top and the water are shaded sand";
             EXPECT_GE(lowest - highest, points(3))
@@ -1357,7 +1443,8 @@ TEST_F(LevelGroundLooks, TheBeachsGapShowsTheCleftsFarSideBehindIt) {
 // down it show it standing. Level 61 opens on its first gap, and at
 // 1024x768 too. Over the gap's middle third (100 to 200 points from its left
 // cliff), the far wall's top in each column found as the first sand (red
-// over blue by 20 or more) from 4 to 60 points under the lips, a column is a
+// over blue by 20 or more) from 12 points over the lips (where it stands)
+// to 60 points under them, a column is a
 // runnel where, on three in four or more of the rows from 12 to 40 points
 // under that top, the darkest of it and the pixels on either side is darker
 // by 6 or more than both pixels 3 points to its left and right. Neighbouring
@@ -1387,7 +1474,8 @@ TEST_F(LevelGroundLooks, TheBeachsGapFarWallStandsUprightWithRunnelsDownIt) {
             const Vec2 b = pixelOf(ground, Vec2(chasm.left + 200, chasm.lips));
             const int from = static_cast<int>(std::ceil(a.x)), to = static_cast<int>(std::floor(b.x));
             const int lips = static_cast<int>(std::lround(a.y)), aside = points(3);
-            if (from - aside < 0 || to + aside >= width || lips < 0 || lips + points(100) >= height) continue;
+            if (from - aside < 0 || to + aside >= width || lips - points(12) < 0 || lips + points(100) >= height)
+                continue;
             ++gaps;
             SCOPED_TRACE("the gap from x " + std::to_string(chasm.left));
             int runnels = 0;
@@ -1395,7 +1483,7 @@ TEST_F(LevelGroundLooks, TheBeachsGapFarWallStandsUprightWithRunnelsDownIt) {
             std::string found;
             for (int x = from; x <= to; ++x) {
                 int top = -1;
-                for (int y = lips + points(4); y <= lips + points(60) && top < 0; ++y)
+                for (int y = lips - points(12); y <= lips + points(60) && top < 0; ++y)
                     if (at(x, y)[0] >= at(x, y)[2] + 20) top = y;
                 int rows = 0, darker = 0;
                 for (int y = top + points(12); top >= 0 && y <= top + points(40); ++y) {

@@ -713,22 +713,39 @@ void drawGroundBlock(const Pen& p, const std::string& theme, const Words& w, uin
 // shape lies: the level's surface (the strip beside it) runs in at the
 // ground's line, which the game hangs the frame from 49.5 points under its
 // top (the snow's strips stand 10 points higher over the line the game hangs
-// its cliffs from), and the face falls from 70 points in, receding to 16
-// points in 222 points lower, then runs down as a wall 18 points wide, which
-// the cliff's slice carries on below (the game mirrors both for a cliff
-// facing left). Beyond the face the sky shows. A surface drawn higher than
-// the strip's stood over the ground beside it as a pillar's cap. The beach
-// lays its sand's texture over the face's body itself, on the level's grid,
-// so the face has no stones of its own that would end at the texture's edge.
+// its cliffs from), and the face falls from 70 points in. The snow's rock
+// recedes to 16 points in 222 points lower, then runs down as a wall 18
+// points wide. The beach's sand is one side of a cleft cut down into the
+// beach: it stands upright from its rim, bending a little, and leans back
+// a little, to 76 points in at 226 points under the line, and runs down so;
+// the game lays the cleft's wet sand and heaps along that edge, so the two
+// keep to the same numbers (points in at points under the line: 70 at 4,
+// 69 at 30, 70.5 at 70, 70 at 110, 72.5 at 150, 73.5 at 190, 76 at 226 and
+// under). The cliff's slice carries the foot on below (the game
+// mirrors both for a cliff facing left). Beyond the face the sky shows. A
+// surface drawn higher than the strip's stood over the ground beside it as
+// a pillar's cap. The beach lays its sand's texture over the face's body
+// itself, on the level's grid, so the face has no stones of its own that
+// would end at the texture's edge.
 void drawCliff(const Pen& p, const std::string& theme, uint32_t seed, bool slice) {
     const Theme& t = themeNamed(theme);
     cairo_t* cr = p.cr;
     const double u = p.u;
+    // how far in the beach's face stands at its foot, which its slice
+    // carries on
+    constexpr double kBeachFoot = 76;
     cairo_new_path(cr);
     if (slice) {
-        cairo_rectangle(cr, 0, 0, 18 * u, p.h);
+        const double foot = theme == "beach" ? kBeachFoot : 18;
+        cairo_rectangle(cr, 0, 0, foot * u, p.h);
         setCol(cr, t.soil);
         cairo_fill(cr);
+        if (theme == "beach") {
+            // the face's shade along its edge runs on down it
+            cairo_rectangle(cr, (foot - 4) * u, 0, 4 * u, p.h);
+            setCol(cr, dark(t.soil, 0.8));
+            cairo_fill(cr);
+        }
         return;
     }
     const double top = (theme == "snow" ? 39.5 : 49.5) * u; // the strip's surface beside it
@@ -739,19 +756,20 @@ void drawCliff(const Pen& p, const std::string& theme, uint32_t seed, bool slice
     // ends), so the face reads as a sand cliff and not as a cut made with
     // a knife.
     std::vector<std::pair<double, double>> edge;
-    const auto cubic = [&](double x0, double y0, double x1, double y1, double x2, double y2, double x3, double y3) {
-        constexpr int kSteps = 48;
-        for (int i = edge.empty() ? 0 : 1; i <= kSteps; ++i) {
-            const double k = static_cast<double>(i) / kSteps, m = 1 - k;
-            edge.emplace_back(m * m * m * x0 + 3 * m * m * k * x1 + 3 * m * k * k * x2 + k * k * k * x3,
-                              m * m * m * y0 + 3 * m * m * k * y1 + 3 * m * k * k * y2 + k * k * k * y3);
-        }
-    };
     if (theme == "beach") {
-        cubic(70 * u, rim, 68 * u, 80 * u, 62 * u, 120 * u, 50 * u, 160 * u);
-        cubic(50 * u, 160 * u, 38 * u, 200 * u, 20 * u, 250 * u, 16 * u, 275.5 * u);
-        for (int i = 1; i <= 16; ++i)
-            edge.emplace_back((16 + 2 * i / 16.0) * u, 275.5 * u + (p.h - 275.5 * u) * i / 16);
+        // (x in and y down from the frame's top, in points: a few slow
+        // bends, not a ruler's line, under the crumbled bites)
+        constexpr std::pair<double, double> kUpright[] = {{70, 53.5},          {69, 79.5},       {70.5, 119.5},
+                                                          {70, 159.5},         {72.5, 199.5},    {73.5, 239.5},
+                                                          {kBeachFoot, 275.5}, {kBeachFoot, 1e9}};
+        for (double y = rim; y < p.h + u; y += u) {
+            const double py = std::min(y, p.h) / u;
+            size_t i = 1;
+            while (py > kUpright[i].second) ++i;
+            const auto& [x0, y0] = kUpright[i - 1];
+            const auto& [x1, y1] = kUpright[i];
+            edge.emplace_back((x0 + (x1 - x0) * (py - y0) / (y1 - y0)) * u, py * u);
+        }
         struct Scallop {
             double from, length, depth;
         };
@@ -762,10 +780,24 @@ void drawCliff(const Pen& p, const std::string& theme, uint32_t seed, bool slice
             scallops.push_back({y, length, (0.8 + 2.2 * rnd(seed, 120 + i)) * u});
             y += length + (1 + 8 * rnd(seed, 180 + i)) * u;
         }
-        for (auto& [x, py] : edge)
-            for (const Scallop& s : scallops)
-                if (py > s.from && py < s.from + s.length)
-                    x -= s.depth * std::sin(3.14159265358979 * (py - s.from) / s.length);
+        // and here and there a longer hollow where a lump has fallen out
+        // (never deeper than the game's texture stands inside the edge:
+        // each point of the edge takes its deepest bite, not their sum)
+        std::vector<Scallop> hollows;
+        y = rim + (20 + 30 * rnd(seed, 400)) * u;
+        for (int i = 0; y < p.h - 20 * u; ++i) {
+            const double length = (16 + 20 * rnd(seed, 410 + i)) * u;
+            hollows.push_back({y, length, (2.5 + 1.5 * rnd(seed, 430 + i)) * u});
+            y += length + (40 + 50 * rnd(seed, 450 + i)) * u;
+        }
+        for (auto& [x, py] : edge) {
+            double bite = 0;
+            for (const std::vector<Scallop>* set : {&scallops, &hollows})
+                for (const Scallop& s : *set)
+                    if (py > s.from && py < s.from + s.length)
+                        bite = std::max(bite, s.depth * std::sin(3.14159265358979 * (py - s.from) / s.length));
+            x -= bite;
+        }
     }
     const auto traceEdge = [&] {
         if (theme != "beach") {
