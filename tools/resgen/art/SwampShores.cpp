@@ -152,8 +152,7 @@ void drawSwampFarShore(const Pen& p, const Theme& t, uint32_t seed) {
         const int i = static_cast<int>(std::lround(s * n));
         const double y = foot[i] + u * (2 + 5 * rnd(seed, 220 + r));
         if (y >= p.h - u) continue;
-        strokeLine(p, p.w * s, y, std::min(p.w * 0.92, p.w * s + len), y, std::max(1.0, 0.8 * u),
-                   alpha(shine, 0.55));
+        strokeLine(p, p.w * s, y, std::min(p.w * 0.92, p.w * s + len), y, std::max(1.0, 0.8 * u), alpha(shine, 0.55));
     }
 
     // the bank: its mud face from the turf down to the foot
@@ -352,8 +351,8 @@ void drawSwampNearShore(const Pen& p, const Theme& t, uint32_t seed) {
                 const int at = std::clamp(static_cast<int>(std::lround(x / p.w * n)), 0, n);
                 const double h = tall * (0.45 + 0.55 * rnd(seed, 3000 + id));
                 // (no tip leans past the piece's side, where it would be cut)
-                const double lean = std::clamp(u * 6 * (rnd(seed, 4000 + id) - 0.5) + (x - p.w * s) * 0.5,
-                                               3 * u - x, p.w - 3 * u - x);
+                const double lean =
+                    std::clamp(u * 6 * (rnd(seed, 4000 + id) - 0.5) + (x - p.w * s) * 0.5, 3 * u - x, p.w - 3 * u - x);
                 const double half = u * (0.8 + 0.7 * rnd(seed, 5000 + id));
                 const Col c = back ? dark(leaf, 0.7 + 0.12 * rnd(seed, 6000 + id))
                                    : (rnd(seed, 7000 + id) < 0.3 ? light(grass, 0.12) : dark(grass, 0.85));
