@@ -1268,6 +1268,70 @@ TEST_F(LevelArt, TheSwampsFarMarshRunsFromTheHillsToTheFloorWithoutALine) {
             << "two hills' frames side by side meet in a step at row " << y;
 }
 
+// The open water's shores are laid piece by piece along its edges, each
+// piece one of four pictures, mirrored or not. So every picture's first and
+// last columns are alike (colour and cover within 8 of 255; two clear pixels
+// are alike whatever their colour), and alike in all four pictures: a piece
+// meets any other, or its own mirror image, without a step. And along each
+// picture the bank's edge against the water wanders by 6 points or more: the
+// far bank's foot (the lowest opaque row of its column: under it lie only
+// its reflection and the water's glow, both part clear) and the near bank's
+// top (the top of the opaque run up from the frame's bottom of grass, mud
+// and blades, not the water of an inlet, whose blue is over its red by 12
+// or more).
+TEST_F(LevelArt, TheSwampsShoresWanderAlongTheWaterAndMeetPieceToPiece) {
+    const struct {
+        const char* pattern;
+        bool far;
+    } shores[] = {{"swamp_bg_far_shore_%d.png", true}, {"swamp_near_shore_%d.png", false}};
+    const auto alike = [](const unsigned char* a, const unsigned char* b) {
+        return (a[3] < 8 && b[3] < 8) || (std::abs(a[3] - b[3]) <= 8 && colourDistance(a, b) <= 8);
+    };
+    for (const auto& shore : shores) {
+        std::vector<SheetFrame> frames;
+        for (int k = 1; k <= 4; ++k) {
+            char name[64];
+            std::snprintf(name, sizeof name, shore.pattern, k);
+            frames.push_back(sheetFrame("bg_assets_swamp", name));
+            ASSERT_TRUE(frames.back().ok) << name;
+        }
+        const SheetFrame& first = frames.front();
+        for (int k = 0; k < 4; ++k) {
+            SCOPED_TRACE(std::string(shore.pattern) + " number " + std::to_string(k + 1));
+            const SheetFrame& f = frames[k];
+            ASSERT_EQ(f.w, first.w);
+            ASSERT_EQ(f.h, first.h);
+            int unlikeEnds = 0, unlikeOthers = 0;
+            for (int y = 0; y < f.h; ++y) {
+                unlikeEnds += !alike(f.at(0, y), f.at(f.w - 1, y));
+                unlikeOthers += !alike(f.at(0, y), first.at(0, y)) || !alike(f.at(f.w - 1, y), first.at(f.w - 1, y));
+            }
+            EXPECT_EQ(unlikeEnds, 0) << "rows where the picture's first and last columns differ";
+            EXPECT_EQ(unlikeOthers, 0) << "rows where its sides differ from the first picture's";
+            const double perPoint = f.w / 256.0;
+            int highest = f.h, lowest = -1;
+            for (int x = 0; x < f.w; ++x) {
+                int edge = -1;
+                if (shore.far) {
+                    for (int y = 0; y < f.h; ++y)
+                        if (f.at(x, y)[3] >= 250) edge = y;
+                } else {
+                    for (int y = f.h - 1; y >= 0; --y) {
+                        const unsigned char* c = f.at(x, y);
+                        if (c[3] < 250 || c[2] >= c[0] + 12) break;
+                        edge = y;
+                    }
+                }
+                ASSERT_GE(edge, 0) << "no bank in column " << x;
+                highest = std::min(highest, edge);
+                lowest = std::max(lowest, edge);
+            }
+            EXPECT_GE(lowest - highest, 6 * perPoint)
+                << "the bank's edge lies from row " << highest << " to " << lowest;
+        }
+    }
+}
+
 // The slope down from a raised block meets the floor at its foot: the
 // floor's grass band (its top 15 points over the walking line, its grass
 // hanging to 50 under it) runs into the slope's side, which leans on from

@@ -1,7 +1,7 @@
 // The swamp's background: nine layers in the back layer (sky, trees, hills
-// with the solid ground strip and the marsh's open water, ground pattern,
-// front ground strip, grass, detail objects, fog and the first tutorial's
-// arrow) and their parallax.
+// with the solid ground strip and the marsh's open water with its far bank,
+// ground pattern, front ground strip with the water's near bank, grass,
+// detail objects, fog and the first tutorial's arrow) and their parallax.
 
 #include "game/level/themes/Catch_swamp.h"
 
@@ -12,7 +12,9 @@
 #include "game/catalogues/levels/LevelInfo.h"
 #include "game/level/themes/ThemeParts.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -27,6 +29,55 @@ constexpr float kFogDrift = 0.5f;
 constexpr const char* kMarshWater = "swamp_bg_marsh_water.png";
 constexpr float kMarshWaterTile = 512.0f;
 constexpr float kMarshWaterLine = -30.0f;
+// The water's two shores, laid side by side along its far line and along
+// the floor strip's top, every piece wandering along its length and meeting
+// its neighbours at one height: the far bank's pieces have their middle row
+// on the far line, the near bank's the row 7/10 of their height down on the
+// strip's top (15 points over the walking line). Four pictures of each,
+// every one 256 points wide, a piece overlapping the one before it by a
+// point.
+constexpr int kShoreKinds = 4;
+constexpr float kShorePiece = 256.0f;
+constexpr float kShoreOverlap = 1.0f;
+constexpr float kFarShoreAnchor = 0.5f;
+constexpr float kNearShoreAnchor = 0.3f;
+// The front ground strip's top in its layer (the strip is 40 points high).
+constexpr float kFloorStripTop = 40.0f;
+
+// A fixed scramble of a level x and a salt into [0, 1): the shores' pieces
+// are chosen by where they lie, not drawn from the level's generator, so its
+// other random draws stay as they were.
+float shoreScramble(float x, uint32_t salt) {
+    uint32_t h = static_cast<uint32_t>(static_cast<int32_t>(std::lround(x))) * 0x9E3779B1u;
+    h ^= salt * 0x85EBCA77u;
+    h ^= h >> 15;
+    h *= 0x2C1B3C6Du;
+    h ^= h >> 12;
+    h *= 0x297A2D39u;
+    h ^= h >> 15;
+    return static_cast<float>(h >> 8) / 16777216.0f;
+}
+
+// Lays a shore's pieces from `from` to `to` on the layer (the last one
+// overlapping the one before it further, so that none reaches past the
+// end), each one of the four pictures (never the one before it again),
+// mirrored or not, by the piece's x.
+void layShore(gx::Node* layer, const char* pattern, float from, float to, float y, float anchorY, uint32_t salt) {
+    std::vector<float> starts;
+    for (float x = from; x + kShorePiece < to; x += kShorePiece - kShoreOverlap) starts.push_back(x);
+    starts.push_back(std::max(from, to - kShorePiece));
+    int previous = 0;
+    for (const float x : starts) {
+        int k = 1 + std::min(kShoreKinds - 1, static_cast<int>(kShoreKinds * shoreScramble(x, salt)));
+        if (k == previous) k = k % kShoreKinds + 1;
+        previous = k;
+        const bool mirrored = shoreScramble(x, salt + 1) < 0.5f;
+        auto piece = theme::frameSprite(theme::frameName(pattern, k), gx::Vec2(mirrored ? x + kShorePiece : x, y),
+                                        gx::Vec2(0, anchorY));
+        if (piece && mirrored) piece->setScaleX(-1);
+        theme::addTo(layer, piece);
+    }
+}
 
 } // namespace
 
@@ -145,6 +196,9 @@ void Catch_swamp::createLevelBackground() {
     for (int i = -2; i < 2 * (hills + 1); ++i)
         addTo(_hillsLayer,
               frameSprite(kMarshWater, gx::Vec2(L - j + kMarshWaterTile * i, kMarshWaterLine), gx::Vec2(0, 1), 2));
+    // Its far bank over the far line, the whole length of the water.
+    layShore(_hillsLayer.get(), "swamp_bg_far_shore_%d.png", L - j - 2 * kMarshWaterTile,
+             L - j + kMarshWaterTile * 2 * (hills + 1), kMarshWaterLine, kFarShoreAnchor, 11);
 
     // Ground pattern.
     _groundPatternLayer = theme::holderSprite(kEmpty);
@@ -164,6 +218,8 @@ void Catch_swamp::createLevelBackground() {
     if (front) front->setScaleX((W + 10) / 100);
     theme::drawOpaque(front);
     addTo(_groundLayer, front);
+    // The near bank along the strip's top, where its grass meets the water.
+    layShore(_groundLayer.get(), "swamp_near_shore_%d.png", L - 5, L + W + 5, kFloorStripTop, kNearShoreAnchor, 23);
 
     // Grass fringe.
     _grassLayer = theme::holderSprite(kEmpty);

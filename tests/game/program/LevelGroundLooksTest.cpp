@@ -3139,6 +3139,106 @@ TEST_F(LevelGroundLooks, TheSwampsFarThingsStandInTheMarshsOpenWater) {
     EXPECT_GE(things, 3) << "too few of the swamp's far things in sight";
 }
 
+// The swamp's open water lies between banks, not in a band drawn with a
+// ruler across the screen. In each column where nothing stands in front of
+// the water (no far thing, game element, raised ground, bush, hunter or
+// zombie), its far edge is the first row, down from 25 points over the far
+// line its tiles hang from, that starts three rows of water (brightness
+// under 135 and blue over red by 12 or more, as the open water is; the mist,
+// the banks' mud and turf and the grass are not), and its near edge the
+// first such row up from 8 points over the floor's walking line. Each edge
+// wanders as a bank does: its rows across the columns spread over 5 points
+// or more between the tenth and the ninetieth of them, and no more than half
+// the columns have it within a pixel of its middle row (a fifth of the
+// screen or more shows the water). The far edge was the
+// far line itself and the near edge the floor strip's top, 15 points over
+// the walking line, each straight from one side of the screen to the other
+// (levels 2, 18 and 24).
+TEST_F(LevelGroundLooks, TheSwampsWaterLiesBetweenBanksThatWander) {
+    const Shot shots[] = {{2, 1136, 640}, {18, 1136, 640}, {24, 1136, 640}, {2, 1024, 768}};
+    bool first = true;
+    for (const Shot& c : shots) {
+        SCOPED_TRACE(std::to_string(c.level) + " at " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        auto* swamp = dynamic_cast<Catch_swamp*>(openLevel(c.level, c.width, c.height, first));
+        first = false;
+        ASSERT_NE(swamp, nullptr) << "the level did not open as the swamp";
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = levelPicture(&width, &height);
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+        const auto water = [&](int x, int y) {
+            const unsigned char* p = pixelIn(rgba, width, x, y);
+            return brightnessOf(p) < 135 && p[2] >= p[0] + 12;
+        };
+        const std::vector<const Sprite*> tiles = spritesShowing(swamp->_hillsLayer.get(), "swamp_bg_marsh_water.png");
+        ASSERT_FALSE(tiles.empty());
+        const float farLine = pixelOf(tiles.front(), Vec2(0, tiles.front()->getContentSize().height)).y;
+        const float perPoint = std::fabs(pixelOf(swamp, Vec2(0, 0)).y - pixelOf(swamp, Vec2(0, 1)).y);
+        const int from = std::max(0, static_cast<int>(std::lround(farLine - 25 * perPoint)));
+        // the columns of whatever stands in front of the water: every picture
+        // over its rows but the layers of the sky, the trees, the hills with
+        // the water and its far bank, the floor's strips and grass and the fog
+        const std::vector<const Node*> behind = {swamp->_skyRoot.get(),     swamp->_palmRoot.get(),
+                                                 swamp->_hillsLayer.get(),  swamp->_groundPatternLayer.get(),
+                                                 swamp->_groundLayer.get(), swamp->_grassLayer.get(),
+                                                 swamp->_fogLayer.get(),    scene()->getControls().get()};
+        std::vector<bool> hidden(width, false);
+        std::vector<const Node*> open{runningScene()};
+        while (!open.empty()) {
+            const Node* node = open.back();
+            open.pop_back();
+            if (!node->isVisible() || std::find(behind.begin(), behind.end(), node) != behind.end()) continue;
+            for (const Node* child : node->getChildren()) open.push_back(child);
+            const auto* sprite = dynamic_cast<const Sprite*>(node);
+            const Size size = node->getContentSize();
+            if (!sprite || size.width < 4 || size.height < 4) continue;
+            float left = width, right = -1, top = height, bottom = -1;
+            for (const Vec2& corner :
+                 {Vec2(0, 0), Vec2(size.width, 0), Vec2(0, size.height), Vec2(size.width, size.height)}) {
+                const Vec2 at = pixelOf(node, corner);
+                left = std::min(left, at.x);
+                right = std::max(right, at.x);
+                top = std::min(top, at.y);
+                bottom = std::max(bottom, at.y);
+            }
+            if (bottom < from || top > pixelOf(swamp, Vec2(0, 8)).y) continue;
+            for (int x = std::max(0, static_cast<int>(left)); x <= std::min(width - 1, static_cast<int>(right)); ++x)
+                hidden[x] = true;
+        }
+        std::vector<int> farRows, nearRows;
+        int columns = 0;
+        for (int x = 0; x < width; x += 2) {
+            if (hidden[x]) continue;
+            ++columns;
+            const int to = std::min(height - 1,
+                                    static_cast<int>(std::lround(pixelOf(swamp, Vec2(levelXOfColumn(swamp, x), 8)).y)));
+            int far = -1, near = -1;
+            for (int y = from; y + 2 <= to && far < 0; ++y)
+                if (water(x, y) && water(x, y + 1) && water(x, y + 2)) far = y;
+            for (int y = to; y - 2 >= from && near < 0; --y)
+                if (water(x, y) && water(x, y - 1) && water(x, y - 2)) near = y;
+            if (far < 0 || near < 0) continue;
+            farRows.push_back(far);
+            nearRows.push_back(near);
+        }
+        ASSERT_GE(columns * 2 * 5, width) << "too little of the water is in sight";
+        ASSERT_GE(farRows.size() * 10, static_cast<size_t>(columns) * 9) << "the water is missing in many columns";
+        for (auto* edge : {&farRows, &nearRows}) {
+            const char* which = edge == &farRows ? "far" : "near";
+            std::vector<int> rows = *edge;
+            std::sort(rows.begin(), rows.end());
+            const int low = rows[rows.size() / 10], high = rows[rows.size() * 9 / 10], middle = rows[rows.size() / 2];
+            EXPECT_GE(high - low, 5 * perPoint) << "the water's " << which << " edge lies from row " << low << " to "
+                                                << high << " in eight columns in ten";
+            const auto straight =
+                std::count_if(rows.begin(), rows.end(), [middle](int r) { return std::abs(r - middle) <= 1; });
+            EXPECT_LE(straight * 2, static_cast<long>(rows.size()))
+                << straight << " of " << rows.size() << " columns have the water's " << which << " edge at row "
+                << middle;
+        }
+        keepForALook("swamp_banks_" + std::to_string(c.level) + "_" + std::to_string(c.width), rgba, width, height);
+    }
+}
+
 // A swamp sapling stands up to its height over the ground and leans: one
 // by the hero's start stood in front of him when the level opened, read as
 // a stick poking out of him or across his spear. No sapling's foot lies

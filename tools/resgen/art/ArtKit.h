@@ -526,6 +526,14 @@ void palmTrunk(const Pen& p, const Theme& t);
 void drawSwampDetailThing(const Pen& p, const Theme& t, const Words& w);
 void drawSwampDetail(const Pen& p, const Theme& t, const Words& w);
 void drawSwampDetailThing(const Pen& p, const Theme& t, const Words& w);
+// The swamp's far and near shores (art/SwampShores.cpp). The share of a far
+// shore piece's height, from its top, at which it lies on the open water's
+// far line; and of a near shore piece's, at which it lies on the floor
+// strip's top.
+constexpr double kSwampFarShoreLine = 0.5;
+constexpr double kSwampNearShoreLine = 0.7;
+void drawSwampFarShore(const Pen& p, const Theme& t, uint32_t seed);
+void drawSwampNearShore(const Pen& p, const Theme& t, uint32_t seed);
 void landSilhouette(const Pen& p, const Theme& t, const std::string& theme, uint32_t seed);
 
 // The lagoon's town stands on a beach along the water. The middle horizon
@@ -1167,6 +1175,8 @@ void paintChasmwater(const Job& j);
 void paintChasmdepth(const Job& j);
 void paintChasmfoam(const Job& j);
 void paintSwampcabin(const Job& j);
+void paintSwampfarshore(const Job& j);
+void paintSwampnearshore(const Job& j);
 void paintTipcard(const Job& j);
 void paintTitle(const Job& j);
 void paintTorso(const Job& j);

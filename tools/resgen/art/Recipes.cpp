@@ -206,6 +206,8 @@ const std::vector<RecipeEntry>& recipeTable() {
         {"chasmdepth", paintChasmdepth},             // BeachShore.cpp
         {"chasmfoam", paintChasmfoam},               // BeachShore.cpp
         {"swampcabin", paintSwampcabin},             // Props.cpp
+        {"swampfarshore", paintSwampfarshore},       // SwampShores.cpp
+        {"swampnearshore", paintSwampnearshore},     // SwampShores.cpp
         {"table", paintTable},                       // Items.cpp
         {"taskbox", paintTaskbox},                   // Interface.cpp
         {"tipcard", paintTipcard},                   // Interface.cpp
