@@ -363,6 +363,10 @@ void drawWorldMap(const Pen& p, const std::string& theme, const Words& detail, u
     drawMapPlaces(p, theme, detail, seed);
 }
 
+// How deep under the ground's line the game lays the beach's sand texture
+// over a block's body; the strip's soil reaches as deep and no further.
+constexpr double kTextureUnderSurface = 16;
+
 // The surface band along a ground piece's top in the beach, the snow and
 // the lagoon, `lift` under the line `path` draws: a dark under-edge, the
 // sand, snow or grass, and a light crest. Blocks and strips draw it alike,
@@ -445,7 +449,14 @@ void drawGroundTile(const Pen& p, const std::string& theme, uint32_t seed, bool 
         // fill laid from the same line carries on. Nothing in it may show
         // the stretch the game gives it sideways, so no pebbles.
         const double mid = p.h / 2;
-        cairo_rectangle(cr, 0, mid, p.w, p.h - mid);
+        // The beach lays its sand's texture over the fill behind the strip,
+        // and over a block's body from 16 points under its surface: the
+        // strip's soil stops at that depth too, so that the sand under the
+        // flat and under a slope beside it is one texture from the same row
+        // (plain soil down to the strip's foot ended in an upright cut at
+        // every slope's foot).
+        const double soilFoot = theme == "beach" ? std::min(p.h, mid + kTextureUnderSurface * p.u) : p.h;
+        cairo_rectangle(cr, 0, mid, p.w, soilFoot - mid);
         setCol(cr, t.soil);
         cairo_fill(cr);
         strokeSurfaceBand(p, theme, [&](double lift) {
