@@ -3737,5 +3737,42 @@ TEST_F(LevelArt, TheBeachsRaisedBlocksRoundOverIntoTheirTops) {
     }
 }
 
+// A raised block of beach sand rises out of the flat sand at its foot
+// without a corner: the strip beside it lies level, and the block's drawn
+// top (the sky's depth in each column, counted to the fraction of a pixel
+// from the pixels' cover) climbs over its first 4 points by at most half of
+// what its side climbs over as many points (measured over 30% to 50% of the
+// width). A ramp that started at its foot at its full climb (seven tenths of
+// it and more, the dune's sag taken off) met the level strip in a corner,
+// its surface band bending there at an angle. The blocks whose side climbs
+// 0.6 points a point or less are looked at: a steeper side leaves room
+// for little bend within the 3.5 points the drawn ground may stray from the
+// ground's shape, and the band's own width rounds its corner as much.
+TEST_F(LevelArt, TheBeachsRaisedBlocksRiseOutOfTheFlatWithoutACorner) {
+    const struct {
+        const char* frame;
+        double points;
+    } blocks[] = {{"beach_ground_2x1_1.png", 200}, {"beach_ground_2x1_2.png", 200}, {"beach_ground_3x1_4.png", 300},
+                  {"beach_ground_3x1_5.png", 300}, {"beach_ground_4x1_1.png", 400}, {"beach_ground_4x1_2.png", 400},
+                  {"beach_ground_4x2_1.png", 400}, {"beach_ground_4x2_2.png", 400}, {"beach_ground_4x2_3.png", 400}};
+    for (const auto& b : blocks) {
+        SCOPED_TRACE(b.frame);
+        const SheetFrame f = sheetFrame("level_assets_beach", b.frame);
+        ASSERT_TRUE(f.ok);
+        const double u = f.w / b.points;
+        const auto sky = [&](int x) {
+            double depth = 0;
+            for (int y = 0; y < f.h; ++y) depth += 1 - f.at(x, y)[3] / 255.0;
+            return depth;
+        };
+        const double climb = (sky(f.w * 3 / 10) - sky(f.w / 2)) / (f.w / 2 - f.w * 3 / 10);
+        ASSERT_GT(climb, 0.2) << "the side climbs";
+        const int reach = static_cast<int>(std::lround(4 * u));
+        const double rise = sky(0) - sky(reach);
+        EXPECT_LE(rise, climb * reach / 2) << "the foot climbs " << rise / reach << " a pixel, the side " << climb;
+        EXPECT_GE(rise, -0.5) << "the foot dips under the flat";
+    }
+}
+
 } // namespace
 } // namespace gx::test
