@@ -181,9 +181,16 @@ TEST_F(LevelArt, ShapedGroundBlocksFollowTheirSlopeAndJoinTheSoil) {
             }
             EXPECT_GE(alike * 10, seen * 7) << "the block's soil is the fill's: " << alike << " of " << seen;
         }
-        // Along the strip's bottom row the soil is the fill's colour.
+        // Along the strip's soil the colour is the fill's: in each column
+        // its lowest opaque row (the beach's soil ends 16 points under the
+        // line, where the sand's texture laid over the fill shows through;
+        // the other areas' reaches the frame's bottom).
         alike = seen = 0;
-        for (int x = 0; x < strip.w; ++x, ++seen) alike += colourDistance(strip.at(x, strip.h - 2), under) <= 3;
+        for (int x = 0; x < strip.w; ++x, ++seen) {
+            int y = strip.h - 1;
+            while (y > strip.h / 2 && strip.at(x, y)[3] < 255) --y;
+            alike += colourDistance(strip.at(x, y), under) <= 3;
+        }
         EXPECT_GE(alike * 10, seen * 7) << "the strip's soil is the fill's: " << alike << " of " << seen;
     }
 }
@@ -454,28 +461,41 @@ TEST_F(LevelArt, TheLagoonsUnderwaterBackdropIsWaterOverItsFloor) {
 // A strip of the beach, the snow or the lagoon hangs from the middle of its
 // frame at the ground's line, as a block's slope and a cliff's top hang at
 // that line: above the middle the sky shows, the surface band begins at
-// the middle, and soil fills its bottom. A strip whose surface lay at the
-// frame's top stood 20 points above the blocks beside it, a step in the
-// ground that the ground's shape does not have.
+// the middle, and soil fills its bottom (the beach's soil ends 16 points
+// under the line, where the game lays the sand's texture over a block's
+// body: under it the frame is clear and the same texture laid over the fill
+// behind the strip shows). A strip whose surface lay at the frame's top
+// stood 20 points above the blocks beside it, a step in the ground that the
+// ground's shape does not have.
 TEST_F(LevelArt, AStripsSurfaceLiesAtTheGroundLineInItsMiddle) {
     const struct {
         const char* group;
         const char* frame;
+        double points; // the frame's width in points
+        double soil;   // how far the soil reaches under the line (points; 0: to the bottom)
     } strips[] = {
-        {"level_assets_beach", "beach_ground_1x0_1.png"},
-        {"level_assets_snow", "snow_ground_1x0_1.png"},
-        {"level_assets_lagoon", "lagoon_ground_1x0_1.png"},
-        {"level_assets_lagoon", "lagoon_ground_1x0_2.png"},
+        {"level_assets_beach", "beach_ground_1x0_1.png", 100, 16},
+        {"level_assets_snow", "snow_ground_1x0_1.png", 100, 0},
+        {"level_assets_lagoon", "lagoon_ground_1x0_1.png", 100, 0},
+        {"level_assets_lagoon", "lagoon_ground_1x0_2.png", 100, 0},
     };
     for (const auto& s : strips) {
         SCOPED_TRACE(s.frame);
         const SheetFrame f = sheetFrame(s.group, s.frame);
         ASSERT_TRUE(f.ok);
+        const double u = f.w / s.points;
         for (int x : {2, f.w / 3, f.w / 2, f.w - 3}) {
             EXPECT_EQ(f.at(x, 1)[3], 0) << "sky above the line at " << x;
             EXPECT_EQ(f.at(x, f.h / 2 - 4)[3], 0) << "sky just above the line at " << x;
             EXPECT_EQ(f.at(x, f.h / 2 + 3)[3], 255) << "the surface under the line at " << x;
-            EXPECT_EQ(f.at(x, f.h - 1)[3], 255) << "soil at the bottom at " << x;
+            if (s.soil == 0) {
+                EXPECT_EQ(f.at(x, f.h - 1)[3], 255) << "soil at the bottom at " << x;
+                continue;
+            }
+            // the beach's soil ends where the sand's texture begins
+            const int foot = f.h / 2 + static_cast<int>(std::lround(s.soil * u));
+            EXPECT_EQ(f.at(x, foot - 1)[3], 255) << "soil over its foot at " << x;
+            EXPECT_EQ(f.at(x, std::min(f.h - 1, foot + 1))[3], 0) << "clear under the soil's foot at " << x;
         }
     }
 }
@@ -3830,6 +3850,43 @@ TEST_F(LevelArt, TheBeachsRaisedBlocksRoundOverIntoTheirTops) {
         for (int x = f.w * 2 / 5; x + 2 * step < f.w - static_cast<int>(20 * u); ++x)
             EXPECT_LE(std::fabs(slope(x) - slope(x + step)), climb / 2)
                 << "the top's edge is a corner at column " << x + step << " of " << f.w;
+    }
+}
+
+// A raised block of beach sand rises out of the flat sand at its foot
+// without a corner: the strip beside it lies level, and the block's drawn
+// top (the sky's depth in each column, counted to the fraction of a pixel
+// from the pixels' cover) climbs over its first 4 points by at most half of
+// what its side climbs over as many points (measured over 30% to 50% of the
+// width). A ramp that started at its foot at its full climb (seven tenths of
+// it and more, the dune's sag taken off) met the level strip in a corner,
+// its surface band bending there at an angle. The blocks whose side climbs
+// 0.6 points a point or less are looked at: a steeper side leaves room
+// for little bend within the 3.5 points the drawn ground may stray from the
+// ground's shape, and the band's own width rounds its corner as much.
+TEST_F(LevelArt, TheBeachsRaisedBlocksRiseOutOfTheFlatWithoutACorner) {
+    const struct {
+        const char* frame;
+        double points;
+    } blocks[] = {{"beach_ground_2x1_1.png", 200}, {"beach_ground_2x1_2.png", 200}, {"beach_ground_3x1_4.png", 300},
+                  {"beach_ground_3x1_5.png", 300}, {"beach_ground_4x1_1.png", 400}, {"beach_ground_4x1_2.png", 400},
+                  {"beach_ground_4x2_1.png", 400}, {"beach_ground_4x2_2.png", 400}, {"beach_ground_4x2_3.png", 400}};
+    for (const auto& b : blocks) {
+        SCOPED_TRACE(b.frame);
+        const SheetFrame f = sheetFrame("level_assets_beach", b.frame);
+        ASSERT_TRUE(f.ok);
+        const double u = f.w / b.points;
+        const auto sky = [&](int x) {
+            double depth = 0;
+            for (int y = 0; y < f.h; ++y) depth += 1 - f.at(x, y)[3] / 255.0;
+            return depth;
+        };
+        const double climb = (sky(f.w * 3 / 10) - sky(f.w / 2)) / (f.w / 2 - f.w * 3 / 10);
+        ASSERT_GT(climb, 0.2) << "the side climbs";
+        const int reach = static_cast<int>(std::lround(4 * u));
+        const double rise = sky(0) - sky(reach);
+        EXPECT_LE(rise, climb * reach / 2) << "the foot climbs " << rise / reach << " a pixel, the side " << climb;
+        EXPECT_GE(rise, -0.5) << "the foot dips under the flat";
     }
 }
 

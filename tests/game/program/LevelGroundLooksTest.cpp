@@ -43,6 +43,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace gx::test {
@@ -779,6 +780,105 @@ TEST_F(LevelGroundLooks, TheBeachsRaisedBlocksAreTheSameSandAsTheFlatGround) {
         keepForALook("beach_blocks_" + std::to_string(c.level) + "_" + std::to_string(c.width), rgba, width, height);
     }
     EXPECT_GE(feet, 4) << "too few palms and houses standing on the flat sand in sight";
+}
+
+// Where the beach's flat sand meets a raised block, at the block's foot and
+// at its top, the two read as one ground: 3 to 8 points to either side of
+// the joint (on the strip, on the block), the surface band has the same
+// colour over its rows from 2 to 12 points under the line (the mean of each
+// side within 12 of the other's in every channel), and the sand just under
+// the band, from 16 to 19 points under the line, is the same sand on both
+// sides (within 12 too). The strip drew plain soil down to 20 points under
+// its line while the block's body showed the textured sand from 16, so that
+// a darker stripe ended in an upright cut at every slope's foot and top
+// (levels 29, 45 and 55: 14 to 24 apart). Either side is looked at only
+// where it shows sand (red 170 or more, over blue by 60 or more, green at
+// least seven tenths of the red: no hunter, zombie or the sky in front),
+// and not at a pit, whose heaped lips lie over the ground (see atAPit).
+TEST_F(LevelGroundLooks, TheBeachsFlatSandRunsOnIntoItsSlopesInOneBand) {
+    const Shot shots[] = {{29, 1136, 640}, {45, 1136, 640}, {45, 1024, 768},
+                          {29, 1024, 768}, {55, 1136, 640}, {40, 1136, 640}};
+    // each block's picture and how far its top stands over its foot
+    const std::pair<const char*, float> blocks[] = {
+        {"beach_ground_1x1_1.png", 100}, {"beach_ground_2x1_1.png", 100}, {"beach_ground_2x1_2.png", 100},
+        {"beach_ground_2x2_1.png", 200}, {"beach_ground_3x1_4.png", 100}, {"beach_ground_3x1_5.png", 100},
+        {"beach_ground_3x2_1.png", 200}, {"beach_ground_3x2_2.png", 200}, {"beach_ground_4x1_1.png", 100},
+        {"beach_ground_4x1_2.png", 100}, {"beach_ground_4x2_1.png", 200}, {"beach_ground_4x2_2.png", 200},
+        {"beach_ground_4x2_3.png", 200}};
+    int joints = 0;
+    bool first = true;
+    for (const Shot& c : shots) {
+        SCOPED_TRACE(std::to_string(c.level) + " at " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        auto* beach = dynamic_cast<Catch_beach*>(openLevel(c.level, c.width, c.height, first));
+        first = false;
+        ASSERT_NE(beach, nullptr) << "the level did not open as the beach";
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = levelPicture(&width, &height);
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+        const Node* layer = beach->_groundLayer.get();
+        const std::vector<const Sprite*> strips = spritesShowing(layer, "beach_ground_1x0_1.png");
+        // The mean colour of the ground over the columns 3 to 8 points out
+        // from x (toward `side`) and the rows `high` to `low` points under
+        // the line; {-1, -1, -1} when some of it is not sand.
+        const auto meanOf = [&](float x, float side, float line, float high, float low) {
+            std::array<double, 3> sum{0, 0, 0};
+            int n = 0;
+            for (float out = 3; out <= 8; out += 1)
+                for (float down = high; down <= low; down += 1) {
+                    const Vec2 at = pixelOf(layer, Vec2(x + side * out, line - down));
+                    const int px = static_cast<int>(std::lround(at.x)), py = static_cast<int>(std::lround(at.y));
+                    if (px < 0 || py < 0 || px >= width || py >= height) return std::array<double, 3>{-1, -1, -1};
+                    const unsigned char* p = pixelIn(rgba, width, px, py);
+                    if (p[0] < 170 || p[0] < p[2] + 60 || p[1] * 10 < p[0] * 7)
+                        return std::array<double, 3>{-1, -1, -1};
+                    for (int k = 0; k < 3; ++k) sum[k] += p[k];
+                    ++n;
+                }
+            for (double& s : sum) s /= std::max(1, n);
+            return sum;
+        };
+        const auto apart = [](const std::array<double, 3>& a, const std::array<double, 3>& b) {
+            return std::max({std::fabs(a[0] - b[0]), std::fabs(a[1] - b[1]), std::fabs(a[2] - b[2])});
+        };
+        for (const auto& [frame, rise] : blocks)
+            for (const Sprite* block : spritesShowing(layer, frame)) {
+                if (!block->isVisible()) continue;
+                const Rect box = block->getBoundingBox();
+                // a block rising to the right has its foot at its left and
+                // its top at its right; a falling one is its mirror image
+                const bool rising = block->getScaleX() > 0;
+                const struct {
+                    float x, line, toStrip;
+                    const char* where;
+                } ends[] = {
+                    {rising ? box.getMinX() : box.getMaxX(), block->getPositionY(), rising ? -1.0f : 1.0f, "foot"},
+                    {rising ? box.getMaxX() : box.getMinX(), block->getPositionY() + rise, rising ? 1.0f : -1.0f,
+                     "top"}};
+                for (const auto& end : ends) {
+                    const bool meetsStrip = std::any_of(strips.begin(), strips.end(), [&](const Sprite* strip) {
+                        const Rect s = strip->getBoundingBox();
+                        const float beside = end.x + end.toStrip * 20;
+                        return strip->isVisible() && std::fabs(strip->getPositionY() - end.line) < 1 &&
+                               s.getMinX() <= beside && beside <= s.getMaxX();
+                    });
+                    if (!meetsStrip || atAPit(beach, end.x)) continue;
+                    const auto flatBand = meanOf(end.x, end.toStrip, end.line, 2, 12);
+                    const auto slopeBand = meanOf(end.x, -end.toStrip, end.line, 2, 12);
+                    const auto flatSand = meanOf(end.x, end.toStrip, end.line, 16, 19);
+                    const auto slopeSand = meanOf(end.x, -end.toStrip, end.line, 16, 19);
+                    if (flatBand[0] < 0 || slopeBand[0] < 0 || flatSand[0] < 0 || slopeSand[0] < 0) continue;
+                    ++joints;
+                    EXPECT_LE(apart(flatBand, slopeBand), 12)
+                        << frame << "'s " << end.where << " at x " << end.x << ": the band changes colour at the joint";
+                    EXPECT_LE(apart(flatSand, slopeSand), 12)
+                        << frame << "'s " << end.where << " at x " << end.x << ": the sand under the band is "
+                        << flatSand[0] << "," << flatSand[1] << "," << flatSand[2] << " on the flat and "
+                        << slopeSand[0] << "," << slopeSand[1] << "," << slopeSand[2] << " on the slope";
+                }
+            }
+        keepForALook("beach_joints_" + std::to_string(c.level) + "_" + std::to_string(c.width), rgba, width, height);
+    }
+    EXPECT_GE(joints, 4) << "too few joints between the flat and a slope in sight";
 }
 
 // The beach's flat sand ends in a shore, not in a cut against the sea behind

@@ -363,6 +363,10 @@ void drawWorldMap(const Pen& p, const std::string& theme, const Words& detail, u
     drawMapPlaces(p, theme, detail, seed);
 }
 
+// How deep under the ground's line the game lays the beach's sand texture
+// over a block's body; the strip's soil reaches as deep and no further.
+constexpr double kTextureUnderSurface = 16;
+
 // The surface band along a ground piece's top in the beach, the snow and
 // the lagoon, `lift` under the line `path` draws: a dark under-edge, the
 // sand, snow or grass, and a light crest. Blocks and strips draw it alike,
@@ -445,7 +449,14 @@ void drawGroundTile(const Pen& p, const std::string& theme, uint32_t seed, bool 
         // fill laid from the same line carries on. Nothing in it may show
         // the stretch the game gives it sideways, so no pebbles.
         const double mid = p.h / 2;
-        cairo_rectangle(cr, 0, mid, p.w, p.h - mid);
+        // The beach lays its sand's texture over the fill behind the strip,
+        // and over a block's body from 16 points under its surface: the
+        // strip's soil stops at that depth too, so that the sand under the
+        // flat and under a slope beside it is one texture from the same row
+        // (plain soil down to the strip's foot ended in an upright cut at
+        // every slope's foot).
+        const double soilFoot = theme == "beach" ? std::min(p.h, mid + kTextureUnderSurface * p.u) : p.h;
+        cairo_rectangle(cr, 0, mid, p.w, soilFoot - mid);
         setCol(cr, t.soil);
         cairo_fill(cr);
         strokeSurfaceBand(p, theme, [&](double lift) {
@@ -580,22 +591,38 @@ void drawGroundBlock(const Pen& p, const std::string& theme, const Words& w, uin
     const double R = std::min(rise * p.u, p.h);
     const bool soft = theme == "lagoon" && w.sub("s_curve");
     const double flat = std::min(50.0 * p.u, 0.2 * p.w);
-    // The snow's ramp bends level over its first points at the foot: there
-    // the block meets the flat strip beside it, and its snow cap and the
-    // frost bands under it run on into the strip's at the same rows and in
-    // the same direction instead of meeting them in a corner. The bend keeps
-    // within 3.5 points of the straight ramp the ground's shape follows.
+    // The ramp bends level over its first points at the foot: there the
+    // block meets the flat strip beside it, and its surface band (and the
+    // snow's frost bands under it) runs on into the strip's at the same rows
+    // and in the same direction instead of meeting it in a corner. The bend
+    // keeps within 3.5 points of the straight ramp the ground's shape
+    // follows. A beach block whose side climbs so steeply that the bend
+    // would be shorter than two widths of its band (where the band's own
+    // width rounds the corner as much) keeps the sag of its dune at the foot
+    // instead.
     const double climb = R / (p.w - flat);
-    const double bend = theme == "snow" && climb > 0 ? std::min(40.0 * p.u, 3.5 * p.u * 27 / (4 * climb)) : 0;
-    // The beach's block is a dune, not a ramp: its side sags a little at
-    // the foot and swells under the top (a wave of 3 points either side of
-    // the straight ramp the ground's shape follows), and the top's edge
-    // rounds over in a shoulder that keeps within 3.5 points of the corner.
+    const double longestBend = climb > 0 ? std::min(40.0 * p.u, 3.5 * p.u * 27 / (4 * climb)) : 0;
+    const bool bends = theme == "snow" || (theme == "beach" && longestBend >= 2 * surfaceBandOf(p, theme));
+    const double bend = bends ? longestBend : 0;
+    // The beach's block is a dune, not a ramp: its side sags a little at the
+    // foot (past the bend, where it bends) and swells under the top (a wave
+    // of up to 3 points either side of the straight ramp the ground's shape
+    // follows; after a bend it fades in and out without a lean of its own,
+    // so that it leaves the bend and meets the top without a kink), and the
+    // top's edge rounds over in a shoulder that keeps within 3.5 points of
+    // the corner.
     const double shoulder = climb > 0 ? std::min(40.0 * p.u, 14.0 * p.u / climb) : 0;
     auto duneY = [&](double x) {
         const double top = p.w - flat;
         if (x >= top + shoulder) return 0.0;
-        const double wave = x < top ? 3.0 * p.u * std::sin(2 * M_PI * x / top) : 0.0;
+        double wave = 0;
+        if (bend > 0) {
+            // sin(2 pi t) sin(pi t) peaks at 0.77
+            const double t = (x - bend) / std::max(p.u, top - bend);
+            if (t > 0 && t < 1) wave = 3.9 * p.u * std::sin(2 * M_PI * t) * std::sin(M_PI * t);
+        } else if (x < top) {
+            wave = 3.0 * p.u * std::sin(2 * M_PI * x / top);
+        }
         if (x > top - shoulder) {
             // a quadratic between the ramp and the level top
             const double k = (x - (top - shoulder)) / (2 * shoulder);
