@@ -275,6 +275,25 @@ void drawMapTerrain(const Pen& p, const Theme& t, const std::string& theme, cons
         setCol(cr, alpha(shadeOf, strength));
         cairo_fill(cr);
     }
+    // Tufts of grass (of dune grass on the sand, of dry stalks through the
+    // snow) dotted over the land, faint in the middle and stronger out
+    // toward the coast.
+    const Col tuftCol = snow ? hex(0x8a8a5a) : beach ? dark(t.leaf, 0.8) : dark(land, 0.62);
+    for (int i = 0; i < 140; ++i) {
+        const double fx = 0.13 + 0.74 * rnd(seed, 2000 + i), fy = 0.18 + 0.64 * rnd(seed, 2200 + i);
+        if (!onLand(fx, fy, 0.88) || nearAPlace(fx, fy, 1.0)) continue;
+        const double x = fx * p.w, y = fy * p.h, tall = (3 + 2.5 * rnd(seed, 2400 + i)) * p.u;
+        cairo_new_path(cr);
+        for (int b = -1; b <= 1; ++b) {
+            cairo_move_to(cr, x + b * 1.2 * p.u, y);
+            cairo_line_to(cr, x + b * 2.2 * p.u, y - tall * (b == 0 ? 1 : 0.75));
+        }
+        setCol(cr, alpha(tuftCol, 0.22 + 0.4 * outwardOf(fx, fy)));
+        cairo_set_line_width(cr, 1.0 * p.u);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_stroke(cr);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+    }
     // Hills: lit on their upper left, shaded on their lower right, with a
     // contour or two round their tops as a map draws them. The beach's are
     // dunes, a steep shaded slip face in the lee of a long lit slope.
@@ -282,8 +301,8 @@ void drawMapTerrain(const Pen& p, const Theme& t, const std::string& theme, cons
         const Patch& hill = terrain.hills[h];
         const int salt = 3000 + 100 * static_cast<int>(h);
         const double x = hill.x * p.w, y = hill.y * p.h, rx = hill.rx * p.w, ry = hill.ry * p.h;
-        const Col lit = snow ? hex(0xffffff) : beach ? light(land, 0.4) : light(land, 0.22);
-        const Col shaded = snow ? hex(0xb4c6de) : beach ? dark(land, 0.84) : dark(land, 0.78);
+        const Col lit = snow ? hex(0xffffff) : beach ? light(land, 0.4) : light(land, 0.3);
+        const Col shaded = snow ? hex(0xb4c6de) : beach ? dark(land, 0.84) : dark(land, 0.74);
         // a feathered foot, so that the hill rises out of the land
         for (int f = 3; f >= 1; --f) {
             blobPath(cr, x + rx * 0.05, y + ry * 0.08, rx * (1 + 0.06 * f), ry * (1 + 0.08 * f), 0.12, seed, salt);
@@ -310,7 +329,7 @@ void drawMapTerrain(const Pen& p, const Theme& t, const std::string& theme, cons
         const double shift = beach ? 0.5 : 0.35;
         blobPath(cr, x - rx * shift, y - ry * shift, rx * 1.05, ry * 1.05, 0.12, seed, salt, 9, false);
         cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-        setCol(cr, alpha(beach ? dark(land, 0.74) : snow ? hex(0x9fb5d2) : dark(land, 0.7), beach ? 0.75 : 0.6));
+        setCol(cr, alpha(beach ? dark(land, 0.74) : snow ? hex(0x9fb5d2) : dark(land, 0.66), beach ? 0.75 : 0.7));
         cairo_fill(cr);
         cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
         cairo_restore(cr);
