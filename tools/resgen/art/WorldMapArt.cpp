@@ -65,11 +65,12 @@ void smoothLine(cairo_t* cr, const std::vector<std::pair<double, double>>& pts) 
     }
 }
 
-// What one area's island holds besides its places. The places (and the
-// stretch of route between them) keep their ground: nothing here is laid
-// where `clear` lists them, and the wide box in the middle, where the droids
-// search and the zombies they find stand, holds only the faint shades of the
-// meadows, so that the markers over it stay the clearest things on the map.
+// What one area's island holds besides its places. The places keep their
+// ground: nothing here is laid where `clear` lists them (where the area's
+// places stand, as drawMapPlaces lays them), and the wide box in the middle,
+// where the droids search and the zombies they find stand, holds only the
+// faint shades of the meadows and a few faint tufts, so that the markers over
+// it stay the clearest things on the map.
 struct Terrain {
     std::vector<Patch> hills;                                    // hills (the beach's dunes, the snow's drifts)
     std::vector<Patch> woods;                                    // clumps of tree crowns
@@ -113,9 +114,9 @@ Terrain terrainOf(const std::string& area) {
         t.clear = {{0.52, 0.27, 0.15, 0.1}, {0.27, 0.58, 0.08, 0.07}, {0.74, 0.56, 0.08, 0.07}};
     } else if (area == "city") {
         t.hills = {{0.8, 0.75, 0.06, 0.04}};
-        t.woods = {{0.14, 0.45, 0.03, 0.08}, {0.86, 0.45, 0.03, 0.08}, {0.48, 0.8, 0.1, 0.03}};
+        t.woods = {{0.15, 0.45, 0.03, 0.08}, {0.84, 0.45, 0.03, 0.08}, {0.48, 0.8, 0.1, 0.03}};
         t.rocks = {{0.84, 0.62, 0.015, 0.015}};
-        t.ponds = {{0.19, 0.74, 0.035, 0.03}};
+        t.ponds = {{0.2, 0.7, 0.03, 0.028}};
         t.clear = {{0.5, 0.28, 0.32, 0.11}, {0.3, 0.6, 0.09, 0.07}, {0.68, 0.6, 0.09, 0.08}};
     } else {
         t.hills = {{0.25, 0.28, 0.08, 0.06}, {0.8, 0.72, 0.07, 0.05}};
