@@ -266,7 +266,7 @@ void drawMapTerrain(const Pen& p, const Theme& t, const std::string& theme, cons
     // marked toward the coast.
     for (int i = 0; i < 44; ++i) {
         const double fx = 0.14 + 0.72 * rnd(seed, 1000 + i), fy = 0.18 + 0.64 * rnd(seed, 1100 + i);
-        const double strength = 0.1 + 0.2 * outwardOf(fx, fy);
+        const double strength = 0.1 + 0.3 * outwardOf(fx, fy);
         const bool lighter = rnd(seed, 1200 + i) < 0.5;
         blobPath(cr, fx * p.w, fy * p.h, p.w * (0.025 + 0.045 * rnd(seed, 1300 + i)),
                  p.h * (0.025 + 0.04 * rnd(seed, 1400 + i)), 0.3, seed, 1500 + 20 * i);
