@@ -1030,6 +1030,42 @@ TEST_F(PropArt, TheMapsCornerPlantsGrowOnADuneNotInAPlanter) {
         }
 }
 
+// The two corner plants of an area stand side by side at the screen's
+// bottom edge: were one the other's mirror image, they would read as one
+// picture stamped twice. What grows on each dune (its pixels that are
+// neither the dune's sand nor its snow) is another shape from the other's,
+// both as drawn and with one of them turned round: the two plants' shapes
+// share less than two thirds of what either covers.
+TEST_F(PropArt, TheMapsTwoCornerPlantsAreNotOnePictureMirrored) {
+    const auto grows = [](const unsigned char* c) {
+        const bool sand = c[0] > 190 && c[1] > 160 && c[2] > 100 && c[0] > c[2] + 35;
+        const bool snow = c[0] > 200 && c[1] > 200 && c[2] > 200;
+        return c[3] > 200 && !sand && !snow;
+    };
+    for (const char* area : {"swamp", "beach", "snow", "lagoon"}) {
+        SCOPED_TRACE(area);
+        const std::string stem = std::string("world_map_") + area + "_front_item_";
+        const SheetFrame left = sheetFrame("world_map_assets", stem + "1.png");
+        const SheetFrame right = sheetFrame("world_map_assets", stem + "2.png");
+        ASSERT_TRUE(left.ok && right.ok);
+        ASSERT_EQ(left.w, right.w);
+        ASSERT_EQ(left.h, right.h);
+        for (const bool turned : {true, false}) {
+            int both = 0, either = 0;
+            for (int y = 0; y < left.h; ++y)
+                for (int x = 0; x < left.w; ++x) {
+                    const bool a = grows(left.at(turned ? left.w - 1 - x : x, y)), b = grows(right.at(x, y));
+                    both += a && b;
+                    either += a || b;
+                }
+            ASSERT_GT(either, left.w * left.h / 10) << "no plant drawn";
+            EXPECT_LT(both * 3, either * 2) << (turned ? "the right plant is the left one's mirror: "
+                                                       : "the right plant is the left one's picture: ")
+                                            << both << " of the " << either << " pixels either covers";
+        }
+    }
+}
+
 // The city's night sky holds stars far off behind the skyline: each a small
 // bright point with thin rays, not a big star that reads as a thing hung in
 // front of the towers, the counters or the cage ship.

@@ -1,5 +1,6 @@
 // The world map's backgrounds, read from the resource tree the build made:
-// each area's island reads as that place seen from above, with landmarks of
+// each area's island reads as that place seen from above, a land with woods,
+// hills and water toward its coast round open ground in its middle, with landmarks of
 // its own kind that no other area's island has (not only the same picture in
 // another tint), and its dotted route runs from one landmark to another, its
 // ends vanishing under something drawn rather than stopping on open ground,
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -139,6 +141,80 @@ TEST_F(WorldMapArt, EachAreasIslandHasLandmarksOfItsOwnKind) {
             EXPECT_LT(other * 5, own) << "the " << landmarks()[j].area << " shows " << mark.what << " too (" << other
                                       << " of its middle, against " << own << " on the " << mark.area << ")";
         }
+    }
+}
+
+// How the land reads at a glance, cell by cell: a cell of the picture holds
+// something drawn (a crown and its shadow, a hill's shaded side, a stream,
+// a rock) where its pixels' brightness spreads widely, the brightest tenth
+// far over the darkest tenth; a plain green, or a gradient across it, does
+// not. The route's dots are left out, as they cross open ground too.
+struct CellCount {
+    int cells = 0, drawn = 0;
+    double share() const { return cells ? static_cast<double>(drawn) / cells : 0; }
+};
+
+// Counts the land cells (16 pixels a side, none holding the sea) whose
+// middle lies in the rectangle `in` (left, top, right, bottom: fractions of
+// the picture).
+CellCount drawnCells(const Picture& pic, const std::array<double, 4>& in) {
+    CellCount count;
+    const int cell = 16;
+    for (int y0 = 0; y0 + cell <= pic.h; y0 += cell)
+        for (int x0 = 0; x0 + cell <= pic.w; x0 += cell) {
+            const double fx = (x0 + cell / 2.0) / pic.w, fy = (y0 + cell / 2.0) / pic.h;
+            if (fx < in[0] || fx > in[2] || fy < in[1] || fy > in[3]) continue;
+            std::vector<int> light;
+            bool sea = false;
+            for (int y = y0; y < y0 + cell; ++y)
+                for (int x = x0; x < x0 + cell; ++x) {
+                    const unsigned char* p = pic.at(x, y);
+                    sea = sea || isSea(p);
+                    if (!isTrail(p)) light.push_back(p[0] * 3 + p[1] * 6 + p[2]);
+                }
+            if (sea || light.size() < cell * cell / 2) continue;
+            std::sort(light.begin(), light.end());
+            ++count.cells;
+            count.drawn += light[light.size() * 9 / 10] - light[light.size() / 10] >= 28 * 10;
+        }
+    return count;
+}
+
+// Each island reads as a land and not a plate of one colour: toward its
+// coast on its left and on its right (the top holds the places' water,
+// peaks and streets), its land holds what a map shows of a place (woods of
+// crowns with their shadows, hills shaded on one side, water, rocks) over a
+// good share of each side; while the middle, where the droids search and
+// the markers stand, stays open ground, with far less drawn on it than
+// toward the coast.
+TEST_F(WorldMapArt, EachIslandsLandHoldsWoodsHillsAndWaterTowardItsCoast) {
+    const std::array<double, 4> middle = {0.3, 0.4, 0.7, 0.66};
+    struct Side {
+        const char* name;
+        std::array<double, 4> box;
+    };
+    const Side sides[] = {
+        {"left", {0.13, 0.22, 0.27, 0.78}},
+        {"right", {0.73, 0.22, 0.87, 0.78}},
+    };
+    for (const char* area : {"swamp", "beach", "lagoon", "snow", "city"}) {
+        SCOPED_TRACE(area);
+        const Picture pic = readBackground(area);
+        ASSERT_TRUE(pic.ok);
+        CellCount coast;
+        for (const Side& side : sides) {
+            const CellCount c = drawnCells(pic, side.box);
+            ASSERT_GT(c.cells, 20) << side.name;
+            EXPECT_GE(c.share(), 0.22) << "the land's " << side.name << " side is open ground: something drawn in "
+                                       << c.drawn << " of its " << c.cells << " cells";
+            coast.cells += c.cells;
+            coast.drawn += c.drawn;
+        }
+        const CellCount calm = drawnCells(pic, middle);
+        ASSERT_GT(calm.cells, 50);
+        EXPECT_LT(calm.share() * 2, coast.share())
+            << "the middle holds as much as the land toward the coast: " << calm.drawn << " of " << calm.cells
+            << " cells there, " << coast.drawn << " of " << coast.cells << " toward the coast";
     }
 }
 

@@ -1,4 +1,4 @@
-// The levels' land: skies, whole scenes, world maps, the ground tiles and
+// The levels' land: skies, whole scenes, the ground tiles and
 // blocks of each theme, cliffs, water and the seabed.
 
 #include "tools/resgen/art/ArtKit.h"
@@ -269,98 +269,6 @@ void drawScene(const Pen& p, const std::string& theme, uint32_t seed, bool night
         setCol(cr, mix(t.surface, hex(0x000000), 0.12 + 0.12 * rnd(seed, 720 + i)));
         cairo_fill(cr);
     }
-}
-
-void drawWorldMap(const Pen& p, const std::string& theme, const Words& detail, uint32_t seed) {
-    const Theme& t = themeNamed(theme);
-    cairo_rectangle(p.cr, 0, 0, p.w, p.h);
-    vgrad(p.cr, 0, p.h, hex(0x3f8fc8), hex(0x2a6aa0));
-    cairo_fill(p.cr);
-    // wave marks on the sea
-    for (int i = 0; i < 40; ++i) {
-        double x = rnd(seed, i) * p.w, y = rnd(seed, i + 100) * p.h;
-        cairo_new_path(p.cr);
-        cairo_arc(p.cr, x, y, p.h * 0.012, M_PI * 1.1, M_PI * 1.9);
-        setCol(p.cr, alpha(kWhiteC, 0.5));
-        cairo_set_line_width(p.cr, p.u * 1.5);
-        cairo_stroke(p.cr);
-    }
-    // The land: one big island in the theme's colours, drawn as an island
-    // seen from above: a smooth coast (a closed curve through the points
-    // round it), a band of shallow water that fades into the sea, a sand
-    // rim, and the land shaded lighter toward its middle.
-    cairo_t* cr = p.cr;
-    // The island is a rounded square rather than an oval, and its coast
-    // wavers only a little: the droids search, and the zombies they find
-    // stand, anywhere in a wide box in the middle of the picture (its
-    // corners reach out toward the picture's corners on a wide screen), and
-    // all of that box must be land.
-    const int n = 14;
-    std::vector<std::pair<double, double>> pts;
-    const auto squarer = [](double v) { return std::copysign(std::sqrt(std::fabs(v)), v); };
-    for (int i = 0; i < n; ++i) {
-        double a = i * 2 * M_PI / n;
-        double k = 0.92 + 0.08 * rnd(seed, i % n);
-        pts.push_back(
-            {p.w / 2 + squarer(std::cos(a)) * p.w * 0.42 * k, p.h / 2 + squarer(std::sin(a)) * p.h * 0.37 * k});
-    }
-    // the coast through the points, each span a Bezier of the neighbours'
-    // tangents (Catmull-Rom), scaled about the centre by `grow`
-    auto coast = [&](double grow) {
-        auto at = [&](int i) {
-            const auto& q = pts[((i % n) + n) % n];
-            return std::make_pair(p.w / 2 + (q.first - p.w / 2) * grow, p.h / 2 + (q.second - p.h / 2) * grow);
-        };
-        cairo_new_path(cr);
-        auto p0 = at(0);
-        cairo_move_to(cr, p0.first, p0.second);
-        for (int i = 0; i < n; ++i) {
-            auto a = at(i - 1), b = at(i), c = at(i + 1), d = at(i + 2);
-            cairo_curve_to(cr, b.first + (c.first - a.first) / 6, b.second + (c.second - a.second) / 6,
-                           c.first - (d.first - b.first) / 6, c.second - (d.second - b.second) / 6, c.first, c.second);
-        }
-        cairo_close_path(cr);
-    };
-    // shallow water, fading outward in steps so the coast has no hard edge
-    for (int i = 6; i >= 1; --i) {
-        coast(1.0 + 0.022 * i);
-        setCol(cr, alpha(hex(0x7fd8e0), 0.12 + 0.05 * (6 - i)));
-        cairo_fill(cr);
-    }
-    const Col land = theme == "snow" ? hex(0xeef4fa) : theme == "beach" ? t.surface : mix(t.surface, t.leaf, 0.5);
-    // the beach
-    coast(1.0);
-    setCol(cr, hex(0xf0dca0));
-    cairo_fill(cr);
-    // wet sand at the water's edge
-    coast(1.0);
-    setCol(cr, alpha(hex(0xc8b078), 0.6));
-    cairo_set_line_width(cr, p.u * 3);
-    cairo_stroke(cr);
-    // the land inside the beach, lighter toward its middle, with a soft
-    // edge where the grass gives way to sand
-    for (int i = 4; i >= 0; --i) {
-        coast(0.955 - 0.008 * i);
-        setCol(cr, alpha(mix(land, hex(0xf0dca0), 0.5), 0.25));
-        cairo_fill(cr);
-    }
-    coast(0.93);
-    cairo_pattern_t* shade = cairo_pattern_create_radial(p.w * 0.45, p.h * 0.42, 0, p.w / 2, p.h / 2, p.w * 0.42);
-    const Col in = light(land, 0.18), out = dark(land, 0.85);
-    cairo_pattern_add_color_stop_rgb(shade, 0, in.r, in.g, in.b);
-    cairo_pattern_add_color_stop_rgb(shade, 1, out.r, out.g, out.b);
-    cairo_set_source(cr, shade);
-    cairo_fill(cr);
-    cairo_pattern_destroy(shade);
-    // patches of darker growth
-    for (int i = 0; i < 9; ++i) {
-        oval(cr, p.w * (0.3 + 0.4 * rnd(seed, i + 200)), p.h * (0.32 + 0.36 * rnd(seed, i + 220)),
-             p.w * (0.03 + 0.03 * rnd(seed, i + 240)), p.h * (0.025 + 0.025 * rnd(seed, i + 260)));
-        setCol(cr, alpha(dark(land, 0.8), 0.35));
-        cairo_fill(cr);
-    }
-    // the area's places and the route between them
-    drawMapPlaces(p, theme, detail, seed);
 }
 
 // How deep under the ground's line the game lays the beach's sand texture

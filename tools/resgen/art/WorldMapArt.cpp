@@ -1,0 +1,954 @@
+// The world map: each area's island seen from above, and the plants the map
+// stands along its bottom edge.
+
+#include "tools/resgen/art/ArtKit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace resgen::art {
+
+namespace {
+
+// The area a map's detail names ("none" for the homeland's end of the sea,
+// whose detail names no area): it settles what lies on the island's land.
+std::string areaOf(const Words& detail) {
+    for (const char* a : {"swamp", "beach", "lagoon", "snow", "city"})
+        if (detail.has(a)) return a;
+    return "none";
+}
+
+// Fractions of the picture; sizes are fractions of its width (`rx`) and
+// height (`ry`).
+struct Patch {
+    double x, y, rx, ry;
+};
+
+// A closed, smoothly wavering outline round (x, y): `n` points at radii
+// jittered by `wobble`, joined by Catmull-Rom spans.
+void blobPath(cairo_t* cr, double x, double y, double rx, double ry, double wobble, uint32_t seed, int salt, int n = 9,
+              bool fresh = true) {
+    std::vector<std::pair<double, double>> pts;
+    for (int i = 0; i < n; ++i) {
+        const double a = i * 2 * M_PI / n + 0.3 * rnd(seed, salt + 50 + i);
+        const double k = 1 - wobble + 2 * wobble * rnd(seed, salt + i);
+        pts.push_back({x + std::cos(a) * rx * k, y + std::sin(a) * ry * k});
+    }
+    const auto at = [&](int i) { return pts[((i % n) + n) % n]; };
+    if (fresh)
+        cairo_new_path(cr);
+    else
+        cairo_new_sub_path(cr);
+    cairo_move_to(cr, pts[0].first, pts[0].second);
+    for (int i = 0; i < n; ++i) {
+        const auto a = at(i - 1), b = at(i), c = at(i + 1), d = at(i + 2);
+        cairo_curve_to(cr, b.first + (c.first - a.first) / 6, b.second + (c.second - a.second) / 6,
+                       c.first - (d.first - b.first) / 6, c.second - (d.second - b.second) / 6, c.first, c.second);
+    }
+    cairo_close_path(cr);
+}
+
+// An open smooth line through the points (Catmull-Rom spans).
+void smoothLine(cairo_t* cr, const std::vector<std::pair<double, double>>& pts) {
+    const int n = static_cast<int>(pts.size());
+    const auto at = [&](int i) { return pts[std::clamp(i, 0, n - 1)]; };
+    cairo_new_path(cr);
+    cairo_move_to(cr, pts[0].first, pts[0].second);
+    for (int i = 0; i + 1 < n; ++i) {
+        const auto a = at(i - 1), b = at(i), c = at(i + 1), d = at(i + 2);
+        cairo_curve_to(cr, b.first + (c.first - a.first) / 6, b.second + (c.second - a.second) / 6,
+                       c.first - (d.first - b.first) / 6, c.second - (d.second - b.second) / 6, c.first, c.second);
+    }
+}
+
+// What one area's island holds besides its places. The places keep their
+// ground: nothing here is laid where `clear` lists them (where the area's
+// places stand, as drawMapPlaces lays them), and the wide box in the middle,
+// where the droids search and the zombies they find stand, holds only the
+// faint shades of the meadows and a few faint tufts, so that the markers over
+// it stay the clearest things on the map.
+struct Terrain {
+    std::vector<Patch> hills;                                    // hills (the beach's dunes, the snow's drifts)
+    std::vector<Patch> woods;                                    // clumps of tree crowns
+    std::vector<Patch> rocks;                                    // a few stones together
+    std::vector<Patch> ponds;                                    // still water (the swamp's marshes, the snow's ice)
+    std::vector<std::vector<std::pair<double, double>>> streams; // each from its source to where it ends
+    std::vector<Patch> clear;                                    // where the places stand
+};
+
+Terrain terrainOf(const std::string& area) {
+    Terrain t;
+    if (area == "swamp") {
+        t.hills = {{0.46, 0.21, 0.06, 0.035}};
+        t.woods = {{0.15, 0.34, 0.035, 0.08}, {0.84, 0.34, 0.04, 0.09}, {0.5, 0.795, 0.1, 0.03}};
+        t.rocks = {{0.14, 0.5, 0.02, 0.02}, {0.84, 0.52, 0.02, 0.02}};
+        t.ponds = {{0.22, 0.74, 0.075, 0.055}, {0.79, 0.72, 0.065, 0.05}, {0.16, 0.6, 0.03, 0.035}};
+        t.clear = {{0.3, 0.25, 0.1, 0.08}, {0.63, 0.27, 0.09, 0.08}, {0.28, 0.6, 0.09, 0.08}, {0.72, 0.57, 0.08, 0.08}};
+    } else if (area == "beach") {
+        t.hills = {
+            {0.46, 0.21, 0.07, 0.04}, {0.21, 0.71, 0.06, 0.045}, {0.79, 0.73, 0.06, 0.045}, {0.15, 0.5, 0.03, 0.03}};
+        t.woods = {
+            {0.84, 0.35, 0.04, 0.06}, {0.34, 0.8, 0.07, 0.03}, {0.62, 0.8, 0.06, 0.03}, {0.14, 0.44, 0.03, 0.06}};
+        t.rocks = {{0.86, 0.66, 0.02, 0.02}, {0.17, 0.22, 0.02, 0.015}};
+        t.ponds = {{0.175, 0.58, 0.025, 0.022}};
+        t.clear = {{0.28, 0.29, 0.09, 0.08}, {0.48, 0.6, 0.08, 0.07}, {0.68, 0.3, 0.1, 0.06}, {0.88, 0.54, 0.08, 0.06}};
+    } else if (area == "lagoon") {
+        t.hills = {{0.8, 0.28, 0.07, 0.06}, {0.5, 0.79, 0.08, 0.035}};
+        t.woods = {
+            {0.16, 0.36, 0.035, 0.09}, {0.85, 0.5, 0.035, 0.08}, {0.27, 0.8, 0.08, 0.03}, {0.72, 0.79, 0.07, 0.03}};
+        t.rocks = {{0.66, 0.2, 0.02, 0.015}, {0.17, 0.69, 0.02, 0.02}};
+        t.ponds = {{0.82, 0.66, 0.028, 0.022}};
+        t.streams = {{{0.77, 0.32}, {0.71, 0.35}, {0.66, 0.31}, {0.6, 0.28}}};
+        t.clear = {{0.44, 0.25, 0.17, 0.1}, {0.25, 0.62, 0.1, 0.08}, {0.72, 0.6, 0.08, 0.08}};
+    } else if (area == "snow") {
+        t.hills = {{0.2, 0.3, 0.07, 0.055}, {0.8, 0.3, 0.07, 0.055}, {0.5, 0.79, 0.08, 0.035}};
+        t.woods = {
+            {0.15, 0.46, 0.035, 0.07}, {0.85, 0.46, 0.035, 0.08}, {0.29, 0.79, 0.07, 0.03}, {0.71, 0.79, 0.07, 0.03}};
+        t.rocks = {
+            {0.33, 0.21, 0.02, 0.015}, {0.68, 0.2, 0.02, 0.015}, {0.17, 0.65, 0.02, 0.02}, {0.85, 0.58, 0.015, 0.02}};
+        t.ponds = {{0.81, 0.67, 0.03, 0.025}};
+        t.clear = {{0.52, 0.27, 0.15, 0.1}, {0.27, 0.58, 0.08, 0.07}, {0.74, 0.56, 0.08, 0.07}};
+    } else if (area == "city") {
+        t.hills = {{0.8, 0.75, 0.06, 0.04}};
+        t.woods = {{0.15, 0.45, 0.03, 0.08}, {0.84, 0.45, 0.03, 0.08}, {0.48, 0.8, 0.1, 0.03}};
+        t.rocks = {{0.84, 0.62, 0.015, 0.015}};
+        t.ponds = {{0.2, 0.7, 0.03, 0.028}};
+        t.clear = {{0.5, 0.28, 0.32, 0.11}, {0.3, 0.6, 0.09, 0.07}, {0.68, 0.6, 0.09, 0.08}};
+    } else {
+        t.hills = {{0.25, 0.28, 0.08, 0.06}, {0.8, 0.72, 0.07, 0.05}};
+        t.woods = {{0.83, 0.36, 0.04, 0.09}, {0.22, 0.72, 0.07, 0.05}, {0.52, 0.8, 0.08, 0.03}};
+        t.rocks = {{0.62, 0.2, 0.02, 0.015}, {0.14, 0.48, 0.02, 0.02}};
+        t.ponds = {{0.56, 0.22, 0.04, 0.025}};
+        t.streams = {{{0.24, 0.33}, {0.19, 0.38}, {0.16, 0.46}, {0.15, 0.55}, {0.11, 0.62}}};
+        t.clear = {{0.4, 0.3, 0.08, 0.06}, {0.65, 0.62, 0.08, 0.06}};
+    }
+    return t;
+}
+
+// How far out toward the coast a point lies from the box where the droids
+// search: 0 inside it, 1 a tenth of the picture or more outside.
+double outwardOf(double fx, double fy) {
+    const double dx = std::max({0.0, 0.25 - fx, fx - 0.75}), dy = std::max({0.0, 0.34 - fy, fy - 0.7});
+    return std::clamp(std::hypot(dx / 0.08, dy / 0.07), 0.0, 1.0);
+}
+
+bool inside(const Patch& a, double fx, double fy, double grow = 1) {
+    const double dx = (fx - a.x) / (a.rx * grow), dy = (fy - a.y) / (a.ry * grow);
+    return dx * dx + dy * dy < 1;
+}
+
+// A tree crown seen from above, radius `r` pixels, with its shadow cast to
+// the lower right: a broadleaf's lumpy round crown, a fir's star of snowy
+// boughs, or a palm's fronds.
+void crownFromAbove(const Pen& p, double x, double y, double r, const Col& leaf, const std::string& kind, uint32_t seed,
+                    int salt) {
+    cairo_t* cr = p.cr;
+    const Col ink = dark(leaf, 0.45);
+    if (kind == "palm") {
+        oval(cr, x + r * 0.45, y + r * 0.4, r * 0.9, r * 0.6);
+        setCol(cr, alpha(hex(0x000000), 0.2));
+        cairo_fill(cr);
+        const int fronds = 7;
+        for (int i = 0; i < fronds; ++i) {
+            const double a = i * 2 * M_PI / fronds + rnd(seed, salt + i);
+            const double len = r * (0.9 + 0.2 * rnd(seed, salt + 10 + i)), half = r * 0.22;
+            const double tx = x + std::cos(a) * len, ty = y + std::sin(a) * len;
+            const double nx = -std::sin(a), ny = std::cos(a);
+            const double bend = r * 0.15;
+            cairo_new_path(cr);
+            cairo_move_to(cr, x, y);
+            cairo_curve_to(cr, x + std::cos(a) * len * 0.4 + nx * half, y + std::sin(a) * len * 0.4 + ny * half,
+                           tx + nx * (half * 0.6 + bend), ty + ny * (half * 0.6 + bend), tx + nx * bend,
+                           ty + ny * bend);
+            cairo_curve_to(cr, tx - nx * half * 0.4, ty - ny * half * 0.4, x + std::cos(a) * len * 0.4 - nx * half,
+                           y + std::sin(a) * len * 0.4 - ny * half, x, y);
+            cairo_close_path(cr);
+            fillStroke(p, i % 2 ? leaf : dark(leaf, 0.82), ink, 0.8 * p.u);
+        }
+        oval(cr, x, y, r * 0.16, r * 0.16);
+        fillStroke(p, hex(0x8a6238), hex(0x4a3420), 0.8 * p.u);
+        return;
+    }
+    oval(cr, x + r * 0.4, y + r * 0.35, r * 1.0, r * 0.85);
+    setCol(cr, alpha(hex(0x000000), 0.22));
+    cairo_fill(cr);
+    if (kind == "fir") {
+        const int points = 8;
+        const auto star = [&](double scale) {
+            cairo_new_path(cr);
+            for (int i = 0; i < points * 2; ++i) {
+                const double a = i * M_PI / points + 0.4 * rnd(seed, salt);
+                const double k = (i % 2 ? 0.55 : 1.0) * scale * (0.9 + 0.2 * rnd(seed, salt + i));
+                const double px = x + std::cos(a) * r * k, py = y + std::sin(a) * r * k;
+                if (i == 0)
+                    cairo_move_to(cr, px, py);
+                else
+                    cairo_line_to(cr, px, py);
+            }
+            cairo_close_path(cr);
+        };
+        star(1.0);
+        fillStroke(p, leaf, ink, 0.8 * p.u);
+        star(0.6);
+        setCol(cr, light(leaf, 0.12));
+        cairo_fill(cr);
+        // snow lying on the boughs, thickest on the side the light comes from
+        for (int i = 0; i < 4; ++i) {
+            const double a = M_PI * (1.0 + 0.17 * i) + 0.3 * rnd(seed, salt + 30 + i);
+            oval(cr, x + std::cos(a) * r * 0.5, y + std::sin(a) * r * 0.5, r * 0.22, r * 0.16);
+            setCol(cr, alpha(hex(0xf6f9fc), 0.95));
+            cairo_fill(cr);
+        }
+        oval(cr, x, y, r * 0.14, r * 0.14);
+        setCol(cr, hex(0xf6f9fc));
+        cairo_fill(cr);
+        return;
+    }
+    // a broadleaf crown: a ring of lumps round a middle one
+    const auto crown = [&] {
+        cairo_new_path(cr);
+        const int lumps = 6;
+        for (int i = 0; i < lumps; ++i) {
+            const double a = i * 2 * M_PI / lumps + rnd(seed, salt);
+            const double lr = r * (0.5 + 0.12 * rnd(seed, salt + 1 + i));
+            cairo_new_sub_path(cr);
+            cairo_arc(cr, x + std::cos(a) * r * 0.48, y + std::sin(a) * r * 0.48, lr, 0, 2 * M_PI);
+        }
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, x, y, r * 0.6, 0, 2 * M_PI);
+    };
+    crown();
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    setCol(cr, ink);
+    cairo_set_line_width(cr, 1.6 * p.u);
+    cairo_stroke_preserve(cr);
+    setCol(cr, leaf);
+    cairo_fill(cr);
+    // the crown's shaded side and its lit top
+    cairo_save(cr);
+    crown();
+    cairo_clip(cr);
+    oval(cr, x + r * 0.55, y + r * 0.5, r * 0.85, r * 0.8);
+    setCol(cr, alpha(dark(leaf, 0.72), 0.8));
+    cairo_fill(cr);
+    cairo_restore(cr);
+    oval(cr, x - r * 0.28, y - r * 0.3, r * 0.32, r * 0.26);
+    setCol(cr, alpha(light(leaf, 0.3), 0.75));
+    cairo_fill(cr);
+}
+
+// What lies on an island's land besides its places: meadows of a lighter and
+// a darker green (or sand, or snow) all over it, faint in the middle where
+// the markers stand; toward the coast hills shaded on the side away from the
+// light (the upper left), a stream or a pond, woods drawn as clumps of tree
+// crowns with their shadows, rocks, and bushes and trees scattered between.
+// `coast(grow)` makes the path of the coast scaled about the middle.
+void drawMapTerrain(const Pen& p, const Theme& t, const std::string& theme, const std::string& area, const Col& land,
+                    uint32_t seed, const std::function<void(double)>& coast) {
+    cairo_t* cr = p.cr;
+    const Terrain terrain = terrainOf(area);
+    const bool snow = theme == "snow", beach = theme == "beach", swamp = area == "swamp";
+    const auto onLand = [&](double fx, double fy, double grow) {
+        coast(grow);
+        const bool in = cairo_in_fill(cr, fx * p.w, fy * p.h) != 0;
+        cairo_new_path(cr);
+        return in;
+    };
+    const auto nearAPlace = [&](double fx, double fy, double grow) {
+        return std::any_of(terrain.clear.begin(), terrain.clear.end(),
+                           [&](const Patch& c) { return inside(c, fx, fy, grow); });
+    };
+    // Meadows: soft patches a shade lighter or darker than the land, more
+    // marked toward the coast.
+    for (int i = 0; i < 44; ++i) {
+        const double fx = 0.14 + 0.72 * rnd(seed, 1000 + i), fy = 0.18 + 0.64 * rnd(seed, 1100 + i);
+        const double strength = 0.1 + 0.3 * outwardOf(fx, fy);
+        const bool lighter = rnd(seed, 1200 + i) < 0.5;
+        blobPath(cr, fx * p.w, fy * p.h, p.w * (0.025 + 0.045 * rnd(seed, 1300 + i)),
+                 p.h * (0.025 + 0.04 * rnd(seed, 1400 + i)), 0.3, seed, 1500 + 20 * i);
+        const Col shadeOf = snow    ? (lighter ? hex(0xffffff) : hex(0xc4d4e6))
+                            : beach ? (lighter ? light(land, 0.35) : dark(land, 0.86))
+                                    : (lighter ? light(land, 0.2) : mix(dark(land, 0.8), t.leaf, 0.3));
+        setCol(cr, alpha(shadeOf, strength));
+        cairo_fill(cr);
+    }
+    // Tufts of grass (of dune grass on the sand, of dry stalks through the
+    // snow) dotted over the land, faint in the middle and stronger out
+    // toward the coast.
+    const Col tuftCol = snow ? hex(0x8a8a5a) : beach ? dark(t.leaf, 0.8) : dark(land, 0.62);
+    for (int i = 0; i < 140; ++i) {
+        const double fx = 0.13 + 0.74 * rnd(seed, 2000 + i), fy = 0.18 + 0.64 * rnd(seed, 2200 + i);
+        if (!onLand(fx, fy, 0.88) || nearAPlace(fx, fy, 1.0)) continue;
+        const double x = fx * p.w, y = fy * p.h, tall = (3 + 2.5 * rnd(seed, 2400 + i)) * p.u;
+        cairo_new_path(cr);
+        for (int b = -1; b <= 1; ++b) {
+            cairo_move_to(cr, x + b * 1.2 * p.u, y);
+            cairo_line_to(cr, x + b * 2.2 * p.u, y - tall * (b == 0 ? 1 : 0.75));
+        }
+        setCol(cr, alpha(tuftCol, 0.22 + 0.4 * outwardOf(fx, fy)));
+        cairo_set_line_width(cr, 1.0 * p.u);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_stroke(cr);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+    }
+    // Hills: lit on their upper left, shaded on their lower right, with a
+    // contour or two round their tops as a map draws them. The beach's are
+    // dunes, a steep shaded slip face in the lee of a long lit slope.
+    for (size_t h = 0; h < terrain.hills.size(); ++h) {
+        const Patch& hill = terrain.hills[h];
+        const int salt = 3000 + 100 * static_cast<int>(h);
+        const double x = hill.x * p.w, y = hill.y * p.h, rx = hill.rx * p.w, ry = hill.ry * p.h;
+        const Col lit = snow ? hex(0xffffff) : beach ? light(land, 0.4) : light(land, 0.3);
+        const Col shaded = snow ? hex(0xb4c6de) : beach ? dark(land, 0.84) : dark(land, 0.74);
+        // a feathered foot, so that the hill rises out of the land
+        for (int f = 3; f >= 1; --f) {
+            blobPath(cr, x + rx * 0.05, y + ry * 0.08, rx * (1 + 0.06 * f), ry * (1 + 0.08 * f), 0.12, seed, salt);
+            setCol(cr, alpha(shaded, 0.1));
+            cairo_fill(cr);
+        }
+        blobPath(cr, x, y, rx, ry, 0.12, seed, salt);
+        cairo_pattern_t* g = cairo_pattern_create_radial(x - rx * 0.35, y - ry * 0.4, 0, x - rx * 0.1, y - ry * 0.1,
+                                                         std::max(rx, ry) * 1.2);
+        const Col mid = mix(lit, shaded, 0.45);
+        cairo_pattern_add_color_stop_rgba(g, 0, lit.r, lit.g, lit.b, 0.9);
+        cairo_pattern_add_color_stop_rgba(g, 0.5, mid.r, mid.g, mid.b, 0.85);
+        cairo_pattern_add_color_stop_rgba(g, 1, shaded.r, shaded.g, shaded.b, 0.9);
+        cairo_set_source(cr, g);
+        cairo_fill(cr);
+        cairo_pattern_destroy(g);
+        // The side away from the light in shade: the hill's outline less
+        // the same outline moved up and left leaves a crescent on its lower
+        // right. A dune's is its steep slip face under a sharp crest.
+        cairo_save(cr);
+        blobPath(cr, x, y, rx, ry, 0.12, seed, salt);
+        cairo_clip(cr);
+        blobPath(cr, x, y, rx, ry, 0.12, seed, salt);
+        const double shift = beach ? 0.5 : 0.35;
+        blobPath(cr, x - rx * shift, y - ry * shift, rx * 1.05, ry * 1.05, 0.12, seed, salt, 9, false);
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+        setCol(cr, alpha(beach ? dark(land, 0.74) : snow ? hex(0x9fb5d2) : dark(land, 0.66), beach ? 0.75 : 0.7));
+        cairo_fill(cr);
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+        cairo_restore(cr);
+        if (beach) {
+            // ripples the wind left across the lit slope
+            for (int r = 0; r < 4; ++r) {
+                const double ry0 = y - ry * (0.55 - 0.22 * r), rx0 = x - rx * (0.7 - 0.1 * r);
+                cairo_new_path(cr);
+                cairo_move_to(cr, rx0, ry0);
+                cairo_curve_to(cr, rx0 + rx * 0.3, ry0 - ry * 0.12, rx0 + rx * 0.6, ry0 + ry * 0.05, rx0 + rx * 0.9,
+                               ry0 - ry * 0.05);
+                setCol(cr, alpha(dark(land, 0.8), 0.35));
+                cairo_set_line_width(cr, 1.1 * p.u);
+                cairo_stroke(cr);
+            }
+            continue;
+        }
+        for (int c = 1; c <= 2; ++c) {
+            const double k = 1 - 0.32 * c;
+            blobPath(cr, x - rx * 0.12 * c, y - ry * 0.12 * c, rx * k, ry * k, 0.12, seed, salt);
+            setCol(cr, alpha(snow ? hex(0x8ea6c4) : dark(land, 0.65), 0.3));
+            cairo_set_line_width(cr, 1.1 * p.u);
+            cairo_stroke(cr);
+        }
+    }
+    // Water: ponds (the swamp's are marshes of pools among reeds, the snow's
+    // frozen over) and the streams that run from them or from a hill.
+    const Col water = swamp ? hex(0x2f4a3c) : snow ? hex(0xd4e8f4) : hex(0x4aa8d8);
+    const Col bank = snow ? hex(0xa9bed8) : dark(land, 0.7);
+    for (const auto& stream : terrain.streams) {
+        std::vector<std::pair<double, double>> pts;
+        for (const auto& [fx, fy] : stream) pts.push_back({fx * p.w, fy * p.h});
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        smoothLine(cr, pts);
+        setCol(cr, alpha(bank, 0.7));
+        cairo_set_line_width(cr, 10 * p.u);
+        cairo_stroke(cr);
+        smoothLine(cr, pts);
+        setCol(cr, water);
+        cairo_set_line_width(cr, 5.5 * p.u);
+        cairo_stroke(cr);
+        smoothLine(cr, pts);
+        setCol(cr, alpha(light(water, 0.5), 0.7));
+        cairo_set_line_width(cr, 1.3 * p.u);
+        cairo_stroke(cr);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+    }
+    for (size_t i = 0; i < terrain.ponds.size(); ++i) {
+        const Patch& pond = terrain.ponds[i];
+        const int salt = 4000 + 100 * static_cast<int>(i);
+        const double x = pond.x * p.w, y = pond.y * p.h, rx = pond.rx * p.w, ry = pond.ry * p.h;
+        if (swamp) {
+            // a marsh: wet ground, a few dark pools in it and reeds round them
+            blobPath(cr, x, y, rx, ry, 0.2, seed, salt);
+            setCol(cr, alpha(mix(land, t.soil, 0.45), 0.6));
+            cairo_fill(cr);
+            for (int k = 0; k < 4; ++k) {
+                const double px = x + rx * (rnd(seed, salt + 20 + k) - 0.5) * 1.1;
+                const double py = y + ry * (rnd(seed, salt + 30 + k) - 0.5) * 1.0;
+                const double pr = rx * (0.16 + 0.12 * rnd(seed, salt + 40 + k));
+                blobPath(cr, px, py, pr, pr * 0.65, 0.2, seed, salt + 50 + 10 * k, 7);
+                fillStroke(p, water, hex(0x5a4a32), 1.5 * p.u);
+            }
+            for (int k = 0; k < 14; ++k) {
+                const double a = rnd(seed, salt + 60 + k) * 2 * M_PI, d = 0.7 + 0.3 * rnd(seed, salt + 80 + k);
+                const double rx0 = x + std::cos(a) * rx * d, ry0 = y + std::sin(a) * ry * d;
+                cairo_new_path(cr);
+                for (int b = -1; b <= 1; ++b) {
+                    cairo_move_to(cr, rx0 + b * 1.6 * p.u, ry0);
+                    cairo_line_to(cr, rx0 + b * 2.4 * p.u, ry0 - (5 + 2 * rnd(seed, salt + 100 + k)) * p.u);
+                }
+                setCol(cr, dark(t.leaf, 0.7));
+                cairo_set_line_width(cr, 1.1 * p.u);
+                cairo_stroke(cr);
+            }
+            continue;
+        }
+        blobPath(cr, x, y, rx * 1.2, ry * 1.25, 0.15, seed, salt);
+        setCol(cr, alpha(bank, 0.6));
+        cairo_fill(cr);
+        blobPath(cr, x, y, rx, ry, 0.15, seed, salt);
+        fillStroke(p, water, dark(bank, 0.8), 1.2 * p.u);
+        cairo_new_path(cr);
+        cairo_move_to(cr, x - rx * 0.45, y - ry * 0.2);
+        cairo_line_to(cr, x - rx * 0.05, y - ry * 0.35);
+        setCol(cr, alpha(hex(0xffffff), 0.7));
+        cairo_set_line_width(cr, 1.4 * p.u);
+        cairo_stroke(cr);
+    }
+    // Rocks: a few stones lying together, each lit on top.
+    const Col stone = snow ? hex(0x8c9cb4) : mix(t.rock, hex(0x8a7050), 0.35);
+    for (size_t i = 0; i < terrain.rocks.size(); ++i) {
+        const Patch& rock = terrain.rocks[i];
+        for (int k = 0; k < 3; ++k) {
+            const int salt = 5000 + 100 * static_cast<int>(i) + 30 * k;
+            const double x = (rock.x + rock.rx * (rnd(seed, salt) - 0.5) * 1.6) * p.w;
+            const double y = (rock.y + rock.ry * (rnd(seed, salt + 1) - 0.5) * 1.4) * p.h;
+            const double r = p.w * (0.006 + 0.006 * rnd(seed, salt + 2)) * (k == 0 ? 1.4 : 1);
+            blobPath(cr, x + r * 0.35, y + r * 0.35, r, r * 0.75, 0.2, seed, salt + 3, 6);
+            setCol(cr, alpha(hex(0x000000), 0.2));
+            cairo_fill(cr);
+            blobPath(cr, x, y, r, r * 0.75, 0.25, seed, salt + 3, 6);
+            fillStroke(p, stone, dark(stone, 0.5), 1.1 * p.u);
+            blobPath(cr, x - r * 0.25, y - r * 0.25, r * 0.5, r * 0.35, 0.2, seed, salt + 12, 6);
+            setCol(cr, alpha(light(stone, 0.35), 0.9));
+            cairo_fill(cr);
+            if (snow) {
+                blobPath(cr, x - r * 0.1, y - r * 0.35, r * 0.6, r * 0.3, 0.2, seed, salt + 20, 6);
+                setCol(cr, hex(0xf6f9fc));
+                cairo_fill(cr);
+            }
+        }
+    }
+    // Woods and the trees and bushes scattered round them, each a crown
+    // from above, the farther (higher) drawn first.
+    const std::string kind = snow ? "fir" : beach ? "palm" : "broadleaf";
+    // the woods a deeper green than the meadows round them, in a few tones;
+    // the snow's firs a clear green even in their outlines, where a
+    // blue-black one reads as the swamp's still water
+    const Col forest = swamp   ? dark(mix(t.leaf, t.soil, 0.3), 0.85)
+                       : snow  ? hex(0x287d3c)
+                       : beach ? t.leaf
+                               : dark(mix(t.leaf, hex(0x1f5a2a), 0.3), 0.9);
+    const Col leafOf[] = {forest, dark(forest, 0.85), mix(forest, swamp ? hex(0x7a7a3a) : light(forest, 0.3), 0.35)};
+    struct Crown {
+        double x, y, r;
+        int salt;
+    };
+    std::vector<Crown> crowns;
+    for (size_t w = 0; w < terrain.woods.size(); ++w) {
+        const Patch& wood = terrain.woods[w];
+        const int count = static_cast<int>(std::round(wood.rx * wood.ry * 16000)) + 6;
+        for (int k = 0; k < count; ++k) {
+            const int salt = 6000 + 200 * static_cast<int>(w) + 7 * k;
+            const double a = rnd(seed, salt) * 2 * M_PI, d = std::sqrt(rnd(seed, salt + 1));
+            const double fx = wood.x + std::cos(a) * d * wood.rx, fy = wood.y + std::sin(a) * d * wood.ry;
+            if (!onLand(fx, fy, 0.86) || nearAPlace(fx, fy, 1.0)) continue;
+            crowns.push_back({fx * p.w, fy * p.h, p.w * (0.012 + 0.008 * rnd(seed, salt + 2)), salt});
+        }
+    }
+    for (int k = 0; k < 120; ++k) {
+        const int salt = 8000 + 7 * k;
+        const double fx = 0.12 + 0.76 * rnd(seed, salt), fy = 0.16 + 0.68 * rnd(seed, salt + 1);
+        if (outwardOf(fx, fy) < 0.6 || !onLand(fx, fy, 0.86) || nearAPlace(fx, fy, 1.1)) continue;
+        const auto inOther = [&](const std::vector<Patch>& v, double grow) {
+            return std::any_of(v.begin(), v.end(), [&](const Patch& c) { return inside(c, fx, fy, grow); });
+        };
+        if (inOther(terrain.hills, 1.1) || inOther(terrain.ponds, 1.3) || inOther(terrain.woods, 1.2)) continue;
+        crowns.push_back({fx * p.w, fy * p.h, p.w * (0.006 + 0.006 * rnd(seed, salt + 2)), salt});
+    }
+    std::sort(crowns.begin(), crowns.end(), [](const Crown& a, const Crown& b) { return a.y < b.y; });
+    for (const Crown& c : crowns)
+        crownFromAbove(p, c.x, c.y, c.r, leafOf[static_cast<int>(rnd(seed, c.salt + 3) * 3) % 3], kind, seed, c.salt);
+}
+
+} // namespace
+
+void drawWorldMap(const Pen& p, const std::string& theme, const Words& detail, uint32_t seed) {
+    const Theme& t = themeNamed(theme);
+    cairo_rectangle(p.cr, 0, 0, p.w, p.h);
+    vgrad(p.cr, 0, p.h, hex(0x3f8fc8), hex(0x2a6aa0));
+    cairo_fill(p.cr);
+    // wave marks on the sea
+    for (int i = 0; i < 40; ++i) {
+        double x = rnd(seed, i) * p.w, y = rnd(seed, i + 100) * p.h;
+        cairo_new_path(p.cr);
+        cairo_arc(p.cr, x, y, p.h * 0.012, M_PI * 1.1, M_PI * 1.9);
+        setCol(p.cr, alpha(kWhiteC, 0.5));
+        cairo_set_line_width(p.cr, p.u * 1.5);
+        cairo_stroke(p.cr);
+    }
+    // The land: one big island in the theme's colours, drawn as an island
+    // seen from above: a smooth coast (a closed curve through the points
+    // round it), a band of shallow water that fades into the sea, a sand
+    // rim, and the land shaded lighter toward its middle.
+    cairo_t* cr = p.cr;
+    // The island is a rounded square rather than an oval, and its coast
+    // wavers only a little: the droids search, and the zombies they find
+    // stand, anywhere in a wide box in the middle of the picture (its
+    // corners reach out toward the picture's corners on a wide screen), and
+    // all of that box must be land.
+    const int n = 14;
+    std::vector<std::pair<double, double>> pts;
+    const auto squarer = [](double v) { return std::copysign(std::sqrt(std::fabs(v)), v); };
+    for (int i = 0; i < n; ++i) {
+        double a = i * 2 * M_PI / n;
+        double k = 0.92 + 0.08 * rnd(seed, i % n);
+        pts.push_back(
+            {p.w / 2 + squarer(std::cos(a)) * p.w * 0.42 * k, p.h / 2 + squarer(std::sin(a)) * p.h * 0.37 * k});
+    }
+    // the coast through the points, each span a Bezier of the neighbours'
+    // tangents (Catmull-Rom), scaled about the centre by `grow`
+    auto coast = [&](double grow) {
+        auto at = [&](int i) {
+            const auto& q = pts[((i % n) + n) % n];
+            return std::make_pair(p.w / 2 + (q.first - p.w / 2) * grow, p.h / 2 + (q.second - p.h / 2) * grow);
+        };
+        cairo_new_path(cr);
+        auto p0 = at(0);
+        cairo_move_to(cr, p0.first, p0.second);
+        for (int i = 0; i < n; ++i) {
+            auto a = at(i - 1), b = at(i), c = at(i + 1), d = at(i + 2);
+            cairo_curve_to(cr, b.first + (c.first - a.first) / 6, b.second + (c.second - a.second) / 6,
+                           c.first - (d.first - b.first) / 6, c.second - (d.second - b.second) / 6, c.first, c.second);
+        }
+        cairo_close_path(cr);
+    };
+    // shallow water, fading outward in steps so the coast has no hard edge
+    for (int i = 6; i >= 1; --i) {
+        coast(1.0 + 0.022 * i);
+        setCol(cr, alpha(hex(0x7fd8e0), 0.12 + 0.05 * (6 - i)));
+        cairo_fill(cr);
+    }
+    const Col land = theme == "snow" ? hex(0xeef4fa) : theme == "beach" ? t.surface : mix(t.surface, t.leaf, 0.5);
+    // the beach
+    coast(1.0);
+    setCol(cr, hex(0xf0dca0));
+    cairo_fill(cr);
+    // wet sand at the water's edge
+    coast(1.0);
+    setCol(cr, alpha(hex(0xc8b078), 0.6));
+    cairo_set_line_width(cr, p.u * 3);
+    cairo_stroke(cr);
+    // the land inside the beach, lighter toward its middle, with a soft
+    // edge where the grass gives way to sand
+    for (int i = 4; i >= 0; --i) {
+        coast(0.955 - 0.008 * i);
+        setCol(cr, alpha(mix(land, hex(0xf0dca0), 0.5), 0.25));
+        cairo_fill(cr);
+    }
+    coast(0.93);
+    cairo_pattern_t* shade = cairo_pattern_create_radial(p.w * 0.45, p.h * 0.42, 0, p.w / 2, p.h / 2, p.w * 0.42);
+    const Col in = light(land, 0.18), out = dark(land, 0.85);
+    cairo_pattern_add_color_stop_rgb(shade, 0, in.r, in.g, in.b);
+    cairo_pattern_add_color_stop_rgb(shade, 1, out.r, out.g, out.b);
+    cairo_set_source(cr, shade);
+    cairo_fill(cr);
+    cairo_pattern_destroy(shade);
+    // the lie of the land: meadows, hills, water, woods, rocks and bushes,
+    // inside the grass's edge
+    cairo_save(cr);
+    coast(0.93);
+    cairo_clip(cr);
+    drawMapTerrain(p, t, theme, areaOf(detail), land, seed, [&](double grow) { coast(grow); });
+    cairo_restore(cr);
+    // the area's places and the route between them
+    drawMapPlaces(p, theme, detail, seed);
+}
+
+// The plants the world map stands along its bottom edge, in front of the
+// sea: foliage nearer than the map, growing on a dune of the island's sand
+// that comes in from under the screen's bottom edge (the map sets each
+// one's foot below the screen), leaning in toward the middle. The dune is a
+// low, broad mound whose flanks slope down to the sea and whose crest rolls,
+// and the plant's foot stands on its face with tufts of grass in front, so
+// that the sand shows round and below the foot. A bank with a flat top and
+// steep sides, the leaves rising from behind its top edge, read as a potted
+// plant; a bush standing on the open sea, or blades whose foot the screen's
+// edge hid, read as grass growing out of the water. `right`: the plant of
+// the right, which leans left.
+void drawMapFrontFoliage(const Pen& p, const Theme& t, const std::string& theme, uint32_t seed, bool right) {
+    cairo_t* cr = p.cr;
+    cairo_save(cr);
+    // one drawing leaning to the right; the right one's is its mirror
+    if (right) {
+        cairo_translate(cr, p.w, 0);
+        cairo_scale(cr, -1, 1);
+    }
+    const double m = 2 * p.line();
+    const bool snow = theme == "snow";
+    // nearer than the map, so a shade darker than its land
+    const Col leaf = theme == "swamp" ? dark(t.leaf, 0.8) : theme == "lagoon" ? mix(t.leaf, t.water, 0.25) : t.leaf;
+    const Col sand = hex(0xf0dca0), shadedSand = hex(0xdcc088), wetSand = hex(0xc9ad78);
+    // The dune, its toes out wide at the frame's bottom a little inside both
+    // sides (the map overlaps a pair, so that their dunes make one shore)
+    // and its crest high behind the plant's foot: the flanks climb in two
+    // swells each, the crest rolls, and no stretch of its outline is level
+    // or upright. Its toes drop more steeply over the last stretch to the
+    // screen's edge, so that the edge cuts sand across the plant's foot.
+    const double j0 = 0.03 * (rnd(seed, 80) - 0.5), j1 = 0.03 * (rnd(seed, 81) - 0.5);
+    const auto dune = [&] {
+        cairo_new_path(cr);
+        cairo_move_to(cr, p.w * 0.03, p.h + m);
+        cairo_curve_to(cr, p.w * 0.04, p.h * 0.95, p.w * 0.06, p.h * 0.88, p.w * 0.1, p.h * (0.81 + j0));
+        cairo_curve_to(cr, p.w * 0.15, p.h * 0.74, p.w * 0.2, p.h * 0.68, p.w * 0.28, p.h * (0.64 + j1));
+        cairo_curve_to(cr, p.w * 0.36, p.h * 0.58, p.w * 0.44, p.h * 0.53, p.w * 0.55, p.h * (0.53 + j0));
+        cairo_curve_to(cr, p.w * 0.65, p.h * 0.53, p.w * 0.7, p.h * 0.6, p.w * 0.77, p.h * (0.65 + j1));
+        cairo_curve_to(cr, p.w * 0.84, p.h * 0.7, p.w * 0.88, p.h * 0.76, p.w * 0.92, p.h * 0.83);
+        cairo_curve_to(cr, p.w * 0.95, p.h * 0.88, p.w * 0.97, p.h * 0.95, p.w * 0.97, p.h + m);
+        cairo_close_path(cr);
+    };
+    // The shallows ring only the dune's far coast: at its toes they would
+    // run as a pale line over the neighbour's dune the map overlaps it with.
+    cairo_save(cr);
+    cairo_rectangle(cr, p.w * 0.14, 0, p.w * 0.72, p.h * 0.85);
+    cairo_clip(cr);
+    for (int i = 3; i >= 1; --i) {
+        dune();
+        setCol(cr, alpha(hex(0x7fd8e0), 0.2 + 0.1 * (3 - i)));
+        cairo_set_line_width(cr, p.u * 2.0 * i);
+        cairo_stroke(cr);
+    }
+    cairo_restore(cr);
+    // dry sand lit on the crest, shaded toward the viewer's feet, and a
+    // band of wet sand along its coast where the sea laps it
+    dune();
+    vgradStops(cr, p.h * 0.55, p.h, {{0, sand}, {0.4, sand}, {1, shadedSand}});
+    cairo_fill_preserve(cr);
+    setCol(cr, alpha(wetSand, 0.8));
+    cairo_set_line_width(cr, p.u * 2.2);
+    cairo_stroke(cr);
+    // ripples the wind left across the flanks
+    for (int i = 0; i < 3; ++i) {
+        const double y = p.h * (0.76 + 0.05 * i), x0 = p.w * (0.2 - 0.03 * i), x1 = p.w * (0.3 + 0.02 * i);
+        cairo_new_path(cr);
+        cairo_move_to(cr, x0, y);
+        cairo_curve_to(cr, x0 + (x1 - x0) * 0.3, y - p.h * 0.015, x1 - (x1 - x0) * 0.3, y - p.h * 0.015, x1, y);
+        cairo_move_to(cr, p.w - x1 + p.w * 0.02, y + p.h * 0.01);
+        cairo_curve_to(cr, p.w - x1 + (x1 - x0) * 0.3, y - p.h * 0.005, p.w - x0 - (x1 - x0) * 0.3, y - p.h * 0.005,
+                       p.w - x0, y + p.h * 0.01);
+        setCol(cr, alpha(wetSand, 0.5));
+        cairo_set_line_width(cr, std::max(1.0, p.u));
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_stroke(cr);
+    }
+    // the plant's shadow on the sand round its foot
+    const double footY = p.h * 0.68;
+    for (int i = 0; i < 3; ++i) {
+        const double k = 1 - 0.25 * i;
+        oval(cr, p.w * 0.52, footY + p.h * 0.03, p.w * 0.3 * k, p.h * 0.05 * k);
+        setCol(cr, alpha(hex(0x6a5020), 0.12));
+        cairo_fill(cr);
+    }
+    // A short blade of grass from a foot on the sand.
+    const auto blade = [&](double fx, double fy, double lean, double reach, double half, const Col& c) {
+        const double tx = fx + std::sin(lean) * reach, ty = fy - std::cos(lean) * reach;
+        cairo_new_path(cr);
+        cairo_move_to(cr, fx - half, fy);
+        cairo_curve_to(cr, fx - half * 0.6, (fy + ty) / 2, (fx + tx) / 2, ty + (fy - ty) * 0.2, tx, ty);
+        cairo_curve_to(cr, (fx + tx) / 2 + half * 0.5, ty + (fy - ty) * 0.3, fx + half * 0.6, (fy + ty) / 2, fx + half,
+                       fy);
+        cairo_close_path(cr);
+        setCol(cr, c);
+        cairo_fill(cr);
+    };
+    // A tuft of grass standing on the sand: blades fanning from one foot.
+    const auto tuft = [&](double fx, double fy, double size, int salt, const Col& c) {
+        for (int i = 0; i < 5; ++i) {
+            const double lean = -0.7 + 0.35 * i + 0.15 * (rnd(seed, salt + i) - 0.5);
+            const double reach = p.h * size * (1 - 0.35 * std::abs(lean)) * (0.8 + 0.3 * rnd(seed, salt + 10 + i));
+            blade(fx + p.w * 0.012 * (i - 2), fy, lean, reach, p.w * 0.02, i % 2 ? c : dark(c, 0.82));
+        }
+    };
+    // a long pointed leaf from a foot on the sand, `lean` radians from
+    // upright toward the middle, with its midrib
+    const auto leafAt = [&](double fx, double lean, double reach, double half, const Col& c) {
+        const double fy = footY + p.h * 0.02;
+        // the tip stays far enough in that the leaf's width stays inside
+        const double tx = std::clamp(fx + std::sin(lean) * reach, p.w * 0.12, p.w * 0.85);
+        const double ty = std::max(m, fy - std::cos(lean) * reach);
+        const double dx = tx - fx, dy = ty - fy, len = std::hypot(dx, dy);
+        const double nx = -dy / len, ny = dx / len;
+        // it droops a little toward its lean near the tip
+        const double sag = p.h * 0.06 * std::sin(lean);
+        const double mx = (fx + tx) / 2, my = (fy + ty) / 2;
+        cairo_new_path(cr);
+        cairo_move_to(cr, fx - nx * half * 0.3, fy - ny * half * 0.3);
+        cairo_curve_to(cr, mx - nx * half * 1.5, my - ny * half * 1.5, tx - nx * half * 0.5, ty - ny * half * 0.5 + sag,
+                       tx, ty + sag);
+        cairo_curve_to(cr, tx + nx * half * 0.5, ty + ny * half * 0.5 + sag, mx + nx * half * 1.5, my + ny * half * 1.5,
+                       fx + nx * half * 0.3, fy + ny * half * 0.3);
+        cairo_close_path(cr);
+        inked(p, c);
+        cairo_new_path(cr);
+        cairo_move_to(cr, fx, fy);
+        cairo_curve_to(cr, mx, my, tx, ty + sag * 0.8, tx + (fx - tx) * 0.1, ty + sag + (fy - ty) * 0.1);
+        setCol(cr, light(c, 0.3));
+        cairo_set_line_width(cr, std::max(1.0, p.line() * 0.6));
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_stroke(cr);
+    };
+    if (snow) {
+        // Young firs on a snow-capped dune: the drift lies on its crest and
+        // upper flanks in soft, uneven swells, the sand of its coast below.
+        const Col fir = dark(t.leaf, 0.9), white = hex(0xf6f9fc), shade = hex(0xb9cde0);
+        cairo_new_path(cr);
+        cairo_move_to(cr, p.w * 0.18, p.h * 0.8);
+        cairo_curve_to(cr, p.w * 0.22, p.h * 0.68, p.w * 0.34, p.h * 0.54, p.w * 0.54, p.h * 0.51);
+        cairo_curve_to(cr, p.w * 0.68, p.h * 0.51, p.w * 0.76, p.h * 0.62, p.w * 0.84, p.h * 0.76);
+        // its lower edge tongues down the flanks unevenly
+        const double edge[][2] = {{0.72, 0.86}, {0.62, 0.74}, {0.5, 0.88}, {0.38, 0.76}, {0.27, 0.86}, {0.18, 0.8}};
+        double x = 0.84, y = 0.76;
+        for (const auto& e : edge) {
+            const double mid = (x + e[0]) / 2;
+            cairo_curve_to(cr, p.w * mid, p.h * y, p.w * mid, p.h * e[1], p.w * e[0], p.h * e[1]);
+            x = e[0];
+            y = e[1];
+        }
+        cairo_close_path(cr);
+        fillStroke(p, white, shade, std::max(1.0, p.line() * 0.7));
+        // x, height, half width, foot: the left pair of young firs; the
+        // right one a single older fir with a boulder beside it
+        const double pair[][4] = {{0.44, 0.66, 0.23, 0.68}, {0.7, 0.51, 0.19, 0.64}};
+        const double single[][4] = {{0.42, 0.76, 0.27, 0.68}};
+        const auto& firs = right ? single : pair;
+        const int count = right ? 1 : 2;
+        for (int f = 0; f < count; ++f) {
+            const double cx = p.w * firs[f][0], foot = p.h * firs[f][3];
+            const double top = foot - p.h * firs[f][1] + m, half = p.w * firs[f][2];
+            // the trunk, standing in the drift
+            rrect(cr, cx - p.w * 0.025, foot - p.h * 0.08, p.w * 0.05, p.h * 0.08, p.w * 0.01);
+            inked(p, hex(0x6a4a30));
+            const int tiers = 3;
+            for (int i = 0; i < tiers; ++i) {
+                const double y0 = top + (foot - p.h * 0.05 - top) * 0.3 * i;
+                const double y1 = y0 + (foot - p.h * 0.05 - top) * 0.45;
+                const double hw = half * (0.55 + 0.45 * (i + 1) / tiers);
+                cairo_new_path(cr);
+                cairo_move_to(cr, cx, y0);
+                cairo_curve_to(cr, cx + hw * 0.3, y0 + (y1 - y0) * 0.5, cx + hw * 0.8, y1 - (y1 - y0) * 0.1, cx + hw,
+                               y1);
+                cairo_curve_to(cr, cx + hw * 0.3, y1 - (y1 - y0) * 0.08, cx - hw * 0.3, y1 - (y1 - y0) * 0.08, cx - hw,
+                               y1);
+                cairo_curve_to(cr, cx - hw * 0.8, y1 - (y1 - y0) * 0.1, cx - hw * 0.3, y0 + (y1 - y0) * 0.5, cx, y0);
+                cairo_close_path(cr);
+                inked(p, i % 2 ? dark(fir, 0.9) : fir);
+                // the snow lying on the tier's upper slopes
+                cairo_new_path(cr);
+                cairo_move_to(cr, cx, y0);
+                cairo_curve_to(cr, cx + hw * 0.2, y0 + (y1 - y0) * 0.3, cx + hw * 0.45, y0 + (y1 - y0) * 0.55,
+                               cx + hw * 0.6, y0 + (y1 - y0) * 0.62);
+                cairo_curve_to(cr, cx + hw * 0.2, y0 + (y1 - y0) * 0.5, cx - hw * 0.2, y0 + (y1 - y0) * 0.6,
+                               cx - hw * 0.55, y0 + (y1 - y0) * 0.6);
+                cairo_curve_to(cr, cx - hw * 0.4, y0 + (y1 - y0) * 0.5, cx - hw * 0.2, y0 + (y1 - y0) * 0.3, cx, y0);
+                cairo_close_path(cr);
+                fillStroke(p, white, shade, std::max(1.0, p.line() * 0.6));
+            }
+            // snow heaped round the trunk's foot in soft lumps, its outline
+            // drawn round the heap as a whole
+            const auto heap = [&] {
+                cairo_new_path(cr);
+                for (int i = 0; i < 3; ++i) {
+                    const double lx = cx + half * (0.3 * i - 0.35), ly = foot + p.h * 0.012 * (i % 2);
+                    oval(cr, lx, ly, p.w * (0.06 + 0.02 * rnd(seed, 300 + 4 * f + i)), p.h * 0.028);
+                }
+            };
+            heap();
+            setCol(cr, shade);
+            cairo_set_line_width(cr, 2 * std::max(1.0, p.line() * 0.6));
+            cairo_stroke(cr);
+            heap();
+            setCol(cr, white);
+            cairo_fill(cr);
+        }
+        if (right) {
+            // the boulder, its snow cap lying over its top
+            const double bx = p.w * 0.72, by = p.h * 0.7, br = p.w * 0.17;
+            const auto boulder = [&] {
+                cairo_new_path(cr);
+                cairo_move_to(cr, bx - br, by + br * 0.25);
+                cairo_curve_to(cr, bx - br * 1.05, by - br * 0.5, bx - br * 0.4, by - br * 0.95, bx + br * 0.15,
+                               by - br * 0.85);
+                cairo_curve_to(cr, bx + br * 0.7, by - br * 0.8, bx + br * 1.05, by - br * 0.3, bx + br,
+                               by + br * 0.25);
+                cairo_close_path(cr);
+            };
+            boulder();
+            inked(p, hex(0x8c9cb4));
+            cairo_save(cr);
+            boulder();
+            cairo_clip(cr);
+            oval(cr, bx + br * 0.55, by + br * 0.1, br * 0.6, br * 0.7);
+            setCol(cr, alpha(hex(0x66768e), 0.7));
+            cairo_fill(cr);
+            cairo_new_path(cr);
+            cairo_move_to(cr, bx - br * 1.1, by - br * 0.35);
+            cairo_curve_to(cr, bx - br * 0.7, by - br * 0.15, bx - br * 0.5, by - br * 0.45, bx - br * 0.2,
+                           by - br * 0.3);
+            cairo_curve_to(cr, bx + br * 0.1, by - br * 0.15, bx + br * 0.4, by - br * 0.5, bx + br * 1.1,
+                           by - br * 0.3);
+            cairo_line_to(cr, bx + br * 1.1, by - br * 1.2);
+            cairo_line_to(cr, bx - br * 1.1, by - br * 1.2);
+            cairo_close_path(cr);
+            fillStroke(p, white, shade, std::max(1.0, p.line() * 0.7));
+            cairo_restore(cr);
+            boulder();
+            setCol(cr, hex(0x4a566a));
+            cairo_set_line_width(cr, std::max(1.0, p.line() * 0.8));
+            cairo_stroke(cr);
+            // the drift heaped against its foot
+            cairo_new_path(cr);
+            for (int i = 0; i < 3; ++i)
+                oval(cr, bx + br * (0.75 * i - 0.8), by + br * (0.25 + 0.06 * (i % 2)),
+                     br * (0.45 + 0.1 * rnd(seed, 460 + i)), br * 0.22);
+            fillStroke(p, white, shade, std::max(1.0, p.line() * 0.6));
+        }
+        // a dry tuft or two of grass poking through where the snow ends
+        tuft(p.w * 0.24, p.h * 0.84, 0.1, 100, dark(hex(0x9a9a5a), 0.9));
+        tuft(p.w * 0.58, p.h * 0.86, 0.08, 110, dark(hex(0x9a9a5a), 0.8));
+        tuft(p.w * 0.8, p.h * 0.82, 0.09, 120, dark(hex(0x9a9a5a), 0.9));
+        cairo_restore(cr);
+        return;
+    }
+    if (right) {
+        // The right one of the pair is another plant: the swamp's a stand of
+        // bulrushes, tall stalks each with its brown head among a few thin
+        // blades; the beach's and the lagoon's a broad-leaved plant, a few
+        // wide, round-tipped leaves on stalks with their veins.
+        if (theme == "swamp") {
+            for (int i = 0; i < 4; ++i) {
+                const double k = i / 3.0;
+                leafAt(p.w * (0.36 + 0.28 * k), -0.5 + 1.2 * k + 0.1 * (rnd(seed, 400 + i) - 0.5),
+                       p.h * (0.5 - 0.12 * k), p.w * 0.03, i % 2 ? dark(leaf, 0.8) : dark(leaf, 0.7));
+            }
+            const double stalks[][3] = {
+                {0.4, 0.04, -0.12}, {0.5, 0.1, 0.02}, {0.6, 0.02, 0.1}, {0.7, 0.2, 0.22}, {0.46, 0.26, -0.28}};
+            for (int i = 0; i < 5; ++i) {
+                const double fx = p.w * stalks[i][0], fy = footY + p.h * 0.02;
+                const double lean = stalks[i][2] + 0.08 * (rnd(seed, 420 + i) - 0.5);
+                const double top = std::max(m, p.h * stalks[i][1]);
+                const double len = fy - top;
+                cairo_save(cr);
+                cairo_translate(cr, fx, fy);
+                cairo_rotate(cr, lean);
+                cairo_new_path(cr);
+                cairo_move_to(cr, 0, 0);
+                cairo_line_to(cr, 0, -len);
+                setCol(cr, dark(leaf, 0.55));
+                cairo_set_line_width(cr, std::max(1.0, p.line() * 0.7));
+                cairo_stroke(cr);
+                rrect(cr, -p.w * 0.035, -len * 0.9, p.w * 0.07, len * 0.24, p.w * 0.035);
+                inked(p, i % 2 ? hex(0x6a4228) : hex(0x7a5030));
+                cairo_restore(cr);
+            }
+        } else {
+            const auto broadLeaf = [&](double fx, double lean, double len, double half, const Col& c) {
+                cairo_save(cr);
+                cairo_translate(cr, fx, footY + p.h * 0.02);
+                cairo_rotate(cr, lean);
+                cairo_new_path(cr);
+                cairo_move_to(cr, 0, 0);
+                cairo_line_to(cr, 0, -len * 0.3);
+                setCol(cr, dark(c, 0.7));
+                cairo_set_line_width(cr, std::max(1.0, p.line() * 0.9));
+                cairo_stroke(cr);
+                cairo_new_path(cr);
+                cairo_move_to(cr, 0, -len * 0.26);
+                cairo_curve_to(cr, -half * 1.1, -len * 0.36, -half * 1.15, -len * 0.92, 0, -len);
+                cairo_curve_to(cr, half * 1.15, -len * 0.92, half * 1.1, -len * 0.36, 0, -len * 0.26);
+                cairo_close_path(cr);
+                inked(p, c);
+                cairo_new_path(cr);
+                cairo_move_to(cr, 0, -len * 0.28);
+                cairo_line_to(cr, 0, -len * 0.95);
+                for (int v = 0; v < 4; ++v) {
+                    const double at = -len * (0.38 + 0.14 * v);
+                    cairo_move_to(cr, 0, at);
+                    cairo_line_to(cr, -half * 0.75, at - len * 0.07);
+                    cairo_move_to(cr, 0, at);
+                    cairo_line_to(cr, half * 0.75, at - len * 0.07);
+                }
+                setCol(cr, light(c, 0.3));
+                cairo_set_line_width(cr, std::max(1.0, p.line() * 0.5));
+                cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+                cairo_stroke(cr);
+                cairo_restore(cr);
+            };
+            broadLeaf(p.w * 0.44, -0.55 + 0.1 * rnd(seed, 440), p.h * 0.5, p.w * 0.13, dark(leaf, 0.78));
+            broadLeaf(p.w * 0.56, 0.5 + 0.1 * rnd(seed, 441), p.h * 0.46, p.w * 0.12, dark(leaf, 0.85));
+            broadLeaf(p.w * 0.5, -0.05 + 0.1 * rnd(seed, 442), p.h * 0.62, p.w * 0.15, leaf);
+        }
+        tuft(p.w * 0.44, footY + p.h * 0.02, 0.14, 140, dark(leaf, 0.7));
+        tuft(p.w * 0.6, footY + p.h * 0.015, 0.12, 160, dark(leaf, 0.75));
+    } else {
+        // the leaves behind, then a mass of short blades at their feet, then the
+        // leaves in front, so that the foot is a clump standing on the sand
+        const double width = theme == "swamp" ? 0.04 : theme == "beach" ? 0.065 : 0.09;
+        const int back = theme == "swamp" ? 7 : 5;
+        for (int i = 0; i < back; ++i) {
+            const double k = back == 1 ? 0.5 : static_cast<double>(i) / (back - 1);
+            const double lean = -0.35 + 1.15 * k + 0.1 * (rnd(seed, i) - 0.5);
+            const double reach = p.h * (0.62 - 0.24 * k) * (0.9 + 0.1 * rnd(seed, i + 10));
+            leafAt(p.w * (0.34 + 0.3 * k), lean, reach, p.w * width * (0.9 + 0.2 * rnd(seed, i + 20)),
+                   i % 2 ? dark(leaf, 0.85) : dark(leaf, 0.72));
+        }
+        if (theme == "swamp") {
+            // bulrushes standing among the reeds: a brown head on a stalk
+            for (int i = 0; i < 2; ++i) {
+                const double x = p.w * (0.42 + 0.24 * i), top = p.h * (0.06 + 0.14 * i);
+                cairo_new_path(cr);
+                cairo_move_to(cr, x - p.w * 0.04 * i, footY);
+                cairo_line_to(cr, x, top);
+                setCol(cr, dark(leaf, 0.6));
+                cairo_set_line_width(cr, std::max(1.0, p.line() * 0.8));
+                cairo_stroke(cr);
+                rrect(cr, x - p.w * 0.045, top + p.h * 0.04, p.w * 0.09, p.h * 0.16, p.w * 0.045);
+                inked(p, hex(0x6a4228));
+            }
+        }
+        tuft(p.w * 0.44, footY + p.h * 0.02, 0.16, 140, dark(leaf, 0.7));
+        tuft(p.w * 0.6, footY + p.h * 0.015, 0.14, 160, dark(leaf, 0.75));
+        const int front = 4;
+        for (int i = 0; i < front; ++i) {
+            const double k = static_cast<double>(i) / (front - 1);
+            const double lean = -0.15 + 1.0 * k + 0.1 * (rnd(seed, i + 30) - 0.5);
+            const double reach = p.h * (0.42 - 0.16 * k) * (0.9 + 0.1 * rnd(seed, i + 40));
+            leafAt(p.w * (0.38 + 0.26 * k), lean, reach, p.w * width * 1.1, i % 2 ? leaf : dark(leaf, 0.9));
+        }
+    }
+    // Tufts in front on the dune's face, lower than its crest behind and at
+    // several heights, so the grass visibly grows out of the sand.
+    tuft(p.w * 0.34, p.h * 0.77, 0.13, 180, leaf);
+    tuft(p.w * 0.56, p.h * 0.8, 0.11, 200, dark(leaf, 0.9));
+    tuft(p.w * 0.73, p.h * 0.74, 0.12, 220, leaf);
+    tuft(p.w * 0.19, p.h * 0.87, 0.08, 240, dark(leaf, 0.85));
+    tuft(p.w * 0.84, p.h * 0.86, 0.08, 260, dark(leaf, 0.85));
+    cairo_restore(cr);
+}
+
+} // namespace resgen::art
