@@ -155,6 +155,17 @@ public:
     // overlap. Holes whose windows would overlap or stand closer than
     // `kHidingWindowPier` share one wider window, also across pits.
     void addHidingWindows(const std::vector<std::shared_ptr<SpawnPoint>>& holes);
+    // Each hiding zombie's thought bubble floats beside its window, under
+    // the roof's cornice in front of the facade, with a trail of little
+    // bubbles from the window's side up to it, laid again over every window
+    // made so far (a window merged into a wider one moves its holes'
+    // thoughts). Draws no random numbers.
+    void layHidingThoughts();
+    // The thought bubble's 40-point square beside the window: its side
+    // reaches this far past the window's side, its top this far under the
+    // roof line (clear of the cornice, 33.5 points down).
+    static constexpr float kThoughtReach = 42;
+    static constexpr float kThoughtTopUnderRoof = 36;
     // A pit or hatch stands on one building's flat roof with room under it
     // for its hiding windows inside the walls.
     bool holdsSpawnPosition(int positionId, float left, float right, float y) override;
@@ -202,12 +213,14 @@ public:
     };
     std::vector<RoofCap> _roofCaps;
     // The hiding windows made so far: the icons' height, the leftmost and
-    // rightmost icon x they frame, and the window.
+    // rightmost icon x they frame, the window and the holes it is the room
+    // of.
     struct HidingWindow {
         float y = 0;
         float left = 0;
         float right = 0;
         std::shared_ptr<gx::Node> node;
+        std::vector<std::shared_ptr<SpawnPoint>> holes;
     };
     std::vector<HidingWindow> _hidingWindows;
 

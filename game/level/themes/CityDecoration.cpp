@@ -42,29 +42,32 @@ constexpr float kHidingOpeningRise = 2.5f;
 // a little of the room.
 constexpr float kHidingWindowSide = 20;
 
-// The thought bubble over a hiding zombie's hole floats above the roof, a
-// storey over the window the zombie looks out of: a trail of little
-// bubbles, shrinking towards the thinker, runs from the bubble's foot down
-// over the cornice to the window's top, so the bubble reads as that
-// zombie's thought. Drawn in the bubble's own frame (its 40-point square,
-// the hole 50 points under its middle), so it pulses, shrinks and hides
-// with the bubble.
-void addThoughtTrail(const std::shared_ptr<gx::Sprite>& bubble, float windowTop) {
+// The thought bubble's picture is its cloud over the top three quarters
+// of its 40-point square, the brain in it, and two little bubbles trailing
+// from under the cloud down to the left. Beside a window it floats to the
+// upper right of the window's side (mirrored on the left): its own little
+// bubbles point down at the window, and a trail of smaller ones carries on
+// to the window's frame at the height of the zombie's chin, so the bubble
+// reads as the thought of that zombie, rising out of its window. Drawn in
+// the bubble's own frame, so it pulses, shrinks and hides with the bubble.
+// `window` is the window's side seen from the bubble's middle, (its x less
+// the middle's, the zombie's chin less the middle's); a mirrored bubble is
+// drawn as the right one.
+void layThoughtTrail(const std::shared_ptr<gx::Sprite>& bubble, const gx::Vec2& window) {
     if (!bubble) return;
+    bubble->removeChildByName("thought trail");
     auto* trail = gx::DrawNode::create();
     if (!trail) return;
     const gx::Size size = bubble->getContentSize();
-    const float holeX = size.width / 2, holeY = size.height / 2 - 50;
-    struct Dot {
-        float dx, y, r;
-    };
-    // from just under the bubble's own trail down to the window's top
-    const float bottom = holeY + windowTop + 3;
-    const Dot dots[] = {{-3, -8, 2.4f}, {-5, -22, 2.1f}, {-6, -37, 1.9f}, {-7, bottom, 1.7f}};
-    for (const Dot& d : dots) {
-        const gx::Vec2 at(holeX + d.dx, d.y);
-        trail->drawSolidCircle(at, d.r + 0.9f, 0, 16, 1, 1, gx::Color4F(0.24f, 0.26f, 0.31f, 0.9f));
-        trail->drawSolidCircle(at, d.r, 0, 16, 1, 1, gx::Color4F(0.98f, 0.98f, 0.99f, 1));
+    const gx::Vec2 middle(size.width / 2, size.height / 2);
+    // the picture's last little bubble, 7.5 left of the middle and 17 under
+    const gx::Vec2 from(-7.5f, -17), to = window + gx::Vec2(-2, 0);
+    const float radii[] = {1.8f, 1.5f};
+    for (int i = 0; i < 2; ++i) {
+        const float t = static_cast<float>(i + 1) / 2;
+        const gx::Vec2 at = middle + from + (to - from) * t;
+        trail->drawSolidCircle(at, radii[i] + 0.9f, 0, 16, 1, 1, gx::Color4F(0.24f, 0.26f, 0.31f, 0.9f));
+        trail->drawSolidCircle(at, radii[i], 0, 16, 1, 1, gx::Color4F(0.98f, 0.98f, 0.99f, 1));
     }
     trail->setName("thought trail");
     bubble->addChild(trail);
@@ -98,6 +101,9 @@ constexpr float kSideWallFace = 40 * 0.24f;
 // The drawn roof counts as flat within this (the roof's bodies and lines
 // meet to within rounding).
 constexpr float kRoofTolerance = 1;
+
+// The hiding zombie's head reaches this far from its icon's middle.
+constexpr float kHeadReach = 22;
 
 float rowOffset(int windowType) {
     return windowType == 0 ? 42.0f : windowType == 1 ? 68.0f : 62.0f;
@@ -332,7 +338,7 @@ void Catch_city::addHidingWindows(const std::vector<std::shared_ptr<SpawnPoint>>
         if (!known) places.push_back(icon);
     }
     for (const auto& icon : places) {
-        HidingWindow made{icon.y, icon.x, icon.x, nullptr};
+        HidingWindow made{icon.y, icon.x, icon.x, nullptr, {}};
         // Take in every window at this height that comes within a pier of
         // the growing one, until none does.
         for (bool merged = true; merged;) {
@@ -343,12 +349,16 @@ void Catch_city::addHidingWindows(const std::vector<std::shared_ptr<SpawnPoint>>
                 if (wall >= kHidingWindowPier) continue;
                 made.left = std::min(made.left, it->left);
                 made.right = std::max(made.right, it->right);
+                made.holes.insert(made.holes.end(), it->holes.begin(), it->holes.end());
                 if (it->node) _backgroundNode->removeChild(it->node.get());
                 _hidingWindows.erase(it);
                 merged = true;
                 break;
             }
         }
+        for (const auto& hole : holes)
+            if (hole && hole->spawnPosition.distance(icon + gx::Vec2(0, SpawnPoint::kIconDepth)) < 1.0f)
+                made.holes.push_back(hole);
         const float width = made.right - made.left + kHidingWindowWidth;
         const gx::Vec2 centre((made.left + made.right) / 2, made.y - kHidingOpeningRise);
         const gx::Rect box(centre.x - width / 2, centre.y - kHidingWindowHeight / 2, width, kHidingWindowHeight);
@@ -360,15 +370,98 @@ void Catch_city::addHidingWindows(const std::vector<std::shared_ptr<SpawnPoint>>
                                  size.width, size.height);
             if (taken.intersectsRect(box)) child->setVisible(false);
         }
-        // the window's top edge, relative to the holes on the roof
-        const float windowTop = centre.y + kHidingWindowHeight / 2 - (icon.y + SpawnPoint::kIconDepth);
-        for (const auto& hole : holes)
-            if (hole && std::fabs(hole->spawnPosition.y - SpawnPoint::kIconDepth - icon.y) < 1.0f &&
-                std::fabs(hole->spawnPosition.x - icon.x) < 1.0f)
-                addThoughtTrail(hole->baitIndicator, windowTop);
         made.node = hidingWindow(width, centre);
         theme::addTo(_backgroundNode, made.node);
         _hidingWindows.push_back(made);
+    }
+    layHidingThoughts();
+}
+
+// The roof over the window is solid down to its cornice's foot, 33.5
+// points under the roof line: a trail from the window's top up to a bubble
+// over the hole would run through the cornice, the rim and the deck. So the
+// bubble floats beside the window, under the cornice, in front of the
+// facade of the room the zombie waits in. A side has room for it when the
+// square stays inside the building's walls, with no gap and no lower roof
+// over it or a wall's width beside it (under a roof step the corner wall
+// hangs down to the lower roof, whose cornice lies at the bubble's height),
+// and clear of the other hiding windows and their bubbles; a roof rising
+// beside it (a step up, a slope) is the facade going on up. The holes of a
+// wide window think on their own half's side; a window's one place thinks
+// on the side where no facade window or sign stands behind the bubble,
+// else on the right, where the picture's little bubbles point at it. A
+// side without room sends its thoughts to the other.
+void Catch_city::layHidingThoughts() {
+    std::vector<gx::Rect> taken;
+    for (const auto& window : _hidingWindows)
+        if (window.node) taken.push_back(window.node->getBoundingBox());
+    auto insideWalls = [this](float from, float to) {
+        if (_buildings.empty()) return true;
+        return std::any_of(_buildings.begin(), _buildings.end(), [&](const auto& b) {
+            return b && b->x + kWallInside <= from && to <= b->x + b->width - kWallInside;
+        });
+    };
+    auto noLowerRoof = [this](float from, float to, float roof) {
+        auto holds = [&](float x) {
+            const bool laid = std::any_of(_groundSegments.begin(), _groundSegments.end(),
+                                          [x](const auto& s) { return s && s->start.x <= x && x < s->end.x; });
+            return laid && groundPointAtX(gx::Vec2(x, roof)).y >= roof - kRoofTolerance;
+        };
+        for (float x = from; x < to; x += 8)
+            if (!holds(x)) return false;
+        return holds(to);
+    };
+    auto facadeBehind = [this](const gx::Rect& square) {
+        for (gx::Node* child : _backgroundNode->getChildren()) {
+            if (!child->isVisible()) continue;
+            if (!dynamic_cast<BuildingWindow*>(child) && !dynamic_cast<BuildingNeonSign*>(child)) continue;
+            const auto* light = child->getChildren().empty() ? nullptr : child->getChildren().at(0);
+            const gx::Size size = light ? light->getContentSize() : gx::Size(60, 80);
+            const gx::Rect box(child->getPositionX() - size.width / 2, child->getPositionY() - size.height / 2,
+                               size.width, size.height);
+            if (box.intersectsRect(square)) return true;
+        }
+        return false;
+    };
+    for (const auto& window : _hidingWindows) {
+        if (!window.node || window.holes.empty()) continue;
+        const gx::Rect box = window.node->getBoundingBox();
+        const float roof = window.y + SpawnPoint::kIconDepth;
+        const float top = roof - kThoughtTopUnderRoof;
+        auto squareOn = [&](int side) {
+            const float x = side > 0 ? box.getMaxX() + kThoughtReach - 40 : box.getMinX() - kThoughtReach;
+            return gx::Rect(x, top - 40, 40, 40);
+        };
+        auto roomOn = [&](int side) {
+            const gx::Rect square = squareOn(side);
+            if (!insideWalls(square.getMinX(), square.getMaxX())) return false;
+            if (!noLowerRoof(square.getMinX() - kWallInside, square.getMaxX() + kWallInside, roof)) return false;
+            const gx::Rect clear(square.getMinX() - 2, square.getMinY() - 2, 44, 44);
+            return std::none_of(taken.begin(), taken.end(),
+                                [&](const gx::Rect& r) { return !(r.equals(box)) && r.intersectsRect(clear); });
+        };
+        const bool room[] = {roomOn(-1), roomOn(1)};
+        int one = 1;
+        if (window.right - window.left < 1.0f && room[0] && (!room[1] || facadeBehind(squareOn(1))) &&
+            !facadeBehind(squareOn(-1)))
+            one = -1;
+        bool used[] = {false, false};
+        for (const auto& hole : window.holes) {
+            if (!hole || !hole->baitIndicatorHolder) continue;
+            int side = window.right - window.left < 1.0f ? one : hole->spawnPosition.x < box.getMidX() ? -1 : 1;
+            if (!room[side > 0] && room[side < 0]) side = -side;
+            used[side > 0] = true;
+            const gx::Rect square = squareOn(side);
+            const gx::Vec2 middle(square.getMidX(), square.getMidY());
+            hole->baitIndicatorHolder->setPosition(middle - hole->spawnPosition);
+            hole->baitIndicatorHolder->setScaleX(static_cast<float>(side));
+            const float edge = side > 0 ? box.getMaxX() : box.getMinX();
+            const float chin = window.y - kHeadReach;
+            layThoughtTrail(hole->baitIndicator,
+                            gx::Vec2((edge - middle.x) * static_cast<float>(side), chin - middle.y));
+        }
+        for (int side : {-1, 1})
+            if (used[side > 0]) taken.push_back(squareOn(side));
     }
 }
 

@@ -28,6 +28,7 @@
 #include "game/ui/widgets/DataNode.h"
 #include "game/world/actors/Player.h"
 #include "game/world/objects/BottomFish.h"
+#include "game/world/objects/SpawnPoint.h"
 #include "game/world/objects/WaterArea.h"
 #include "game/world/zombies/Zombie.h"
 #include "game/world/level/PhysicsUtils.h"
@@ -3716,18 +3717,24 @@ TEST_F(LevelGroundLooks, ACitySlopeIsATiledRoofWithAGableWindowUnderIt) {
     }
 }
 
-// A hiding zombie's thought bubble floats over its hatch on the roof, a
-// storey above the window the zombie looks out of, so a trail of little
-// white bubbles joins the two: over each hiding window in view (levels 125
-// and 140), in the window's columns, near-white pixels (each channel 230 or
-// more) show both between the window's top and the roof's cornice (from 1
-// to 12 points over the window) and over the roof line under the bubble
-// (from 4 to 24 points over it), 4 or more in each. Nothing drew between
-// them: the bubble read as floating over the roof, not as the zombie's.
+// A hiding zombie's thought rises out of its window and passes through no
+// roof: the thought (what the frame loses when the holes' bubbles are left
+// out) beside each hiding window in view (levels 125, 136 and 140) shows
+// 100 or more pixels in the bubble's place beside the window, under the
+// cornice (from 36 to 76 points under the roof line, within 42 points of
+// the window's side), and 2 or more of its trail within 4 points of the
+// window's side at the height of the zombie's head (22 points to either
+// side of its middle, and the trail's last little bubble); and none at all
+// over the roof above the window and a bubble's width beside it, from the
+// cornice's foot (33.5 points under the roof line) to the deck's back (22
+// over it). The bubble floated 50 points over the hole and its trail
+// climbed from the window's top across the cornice, the rim and the deck.
 TEST_F(LevelGroundLooks, AHidingZombiesThoughtBubbleIsJoinedToItsWindow) {
-    const auto white = [](const unsigned char* px) { return px[0] >= 230 && px[1] >= 230 && px[2] >= 230; };
+    const auto differ = [](const unsigned char* a, const unsigned char* b) {
+        return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 24;
+    };
     bool first = true;
-    for (const int number : {125, 140}) {
+    for (const int number : {125, 136, 140}) {
         SCOPED_TRACE("level " + std::to_string(number));
         auto* city = dynamic_cast<Catch_city*>(openLevel(number, 1136, 640, first));
         first = false;
@@ -3735,31 +3742,44 @@ TEST_F(LevelGroundLooks, AHidingZombiesThoughtBubbleIsJoinedToItsWindow) {
         int width = 0, height = 0;
         const std::vector<unsigned char> rgba = levelPicture(&width, &height);
         ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+        std::vector<Node*> left;
+        if (scene()->getControls()) left.push_back(scene()->getControls().get());
+        for (const auto& hole : city->_spawnPoints)
+            if (hole->baitIndicatorHolder) left.push_back(hole->baitIndicatorHolder.get());
+        const std::vector<unsigned char> bare = frameWithout(view(), left);
+        ASSERT_EQ(bare.size(), rgba.size());
         const float perPoint = std::fabs(pixelOf(city, Vec2(0, 0)).x - pixelOf(city, Vec2(1, 0)).x);
         const float step = 0.5f / perPoint;
+        // The thought's pixels in a stretch of the level (points).
+        const auto thoughtIn = [&](float left, float right, float bottom, float top) {
+            int n = 0;
+            for (float x = left; x <= right; x += step)
+                for (float y = bottom; y <= top; y += step) {
+                    const Vec2 p = pixelOf(city, Vec2(x, y));
+                    const int px = static_cast<int>(p.x), py = static_cast<int>(p.y);
+                    if (px < 0 || py < 0 || px >= width || py >= height) continue;
+                    n += differ(pixelIn(rgba, width, px, py), pixelIn(bare, width, px, py));
+                }
+            return n;
+        };
         int windows = 0;
         for (const auto& window : city->_hidingWindows) {
             if (!window.node || !window.node->isVisible()) continue;
             const Rect box = window.node->getBoundingBox();
             const float roof = window.y + 60;
-            const Vec2 a = pixelOf(city, Vec2(box.getMinX(), box.getMinY())),
-                       b = pixelOf(city, Vec2(box.getMaxX(), roof + 30));
+            const Vec2 a = pixelOf(city, Vec2(box.getMinX() - 46, box.getMinY())),
+                       b = pixelOf(city, Vec2(box.getMaxX() + 46, roof + 30));
             if (a.x < 0 || b.x >= width || b.y < 0 || a.y >= height) continue;
             ++windows;
             SCOPED_TRACE("the window from " + std::to_string(box.getMinX()) + " to " + std::to_string(box.getMaxX()));
-            int under = 0, over = 0;
-            for (float x = box.getMinX(); x <= box.getMaxX(); x += step) {
-                for (float y = box.getMaxY() + 1; y <= box.getMaxY() + 12; y += step) {
-                    const Vec2 p = pixelOf(city, Vec2(x, y));
-                    under += white(pixelIn(rgba, width, static_cast<int>(p.x), static_cast<int>(p.y)));
-                }
-                for (float y = roof + 4; y <= roof + 24; y += step) {
-                    const Vec2 p = pixelOf(city, Vec2(x, y));
-                    over += white(pixelIn(rgba, width, static_cast<int>(p.x), static_cast<int>(p.y)));
-                }
-            }
-            EXPECT_GE(under, 4) << "no trail of bubbles over the window's top";
-            EXPECT_GE(over, 4) << "no trail of bubbles over the roof under the thought bubble";
+            const int bubble = thoughtIn(box.getMinX() - 42, box.getMinX(), roof - 76, roof - 36) +
+                               thoughtIn(box.getMaxX(), box.getMaxX() + 42, roof - 76, roof - 36);
+            const int trail = thoughtIn(box.getMinX() - 4, box.getMinX() + 4, window.y - 25, window.y + 25) +
+                              thoughtIn(box.getMaxX() - 4, box.getMaxX() + 4, window.y - 25, window.y + 25);
+            const int overRoof = thoughtIn(box.getMinX() - 46, box.getMaxX() + 46, roof - 33.5f, roof + 22);
+            EXPECT_GE(bubble, 100) << "no thought bubble beside the window under the cornice";
+            EXPECT_GE(trail, 2) << "no trail of little bubbles from the window's side";
+            EXPECT_EQ(overRoof, 0) << "pixels of the thought over the roof";
         }
         EXPECT_GE(windows, 1) << "no hiding window in view";
         keepForALook("city_thought_" + std::to_string(number), rgba, width, height);

@@ -4,6 +4,7 @@
 
 #include "game/level/themes/ThemeLevelFixture.h"
 
+#include "engine/scene/DrawNode.h"
 #include "engine/ui/Scale9Sprite.h"
 #include "game/level/themes/BuildingWindow.h"
 #include "game/level/themes/Catch_city.h"
@@ -324,6 +325,146 @@ TEST_P(CityHidingWindowsTest, EachHoleLiesOnItsBuildingsRoofWithItsWindowInsideT
 }
 
 INSTANTIATE_TEST_SUITE_P(CityLevels, CityHidingWindowsTest, ::testing::Range(125, 150));
+
+// The thought bubbles of every city level's hiding zombies.
+class CityThoughtsTest : public CityHidingWindowsTest {
+protected:
+    // A point of the hole's bubble frame (its 40-point square, its middle at
+    // (20, 20)) in the level, whatever the bubble's pulse: through the
+    // bubble's holder, the hole and the hole's layer.
+    static Vec2 levelPointOfBubble(const SpawnPoint& hole, const Vec2& inBubble) {
+        const Vec2 world = hole.baitIndicatorHolder->convertToWorldSpace(inBubble - Vec2(20, 20));
+        return hole.getParent()->convertToNodeSpace(world);
+    }
+    // The bubble's square in the level.
+    static Rect squareOf(const SpawnPoint& hole) {
+        const Vec2 a = levelPointOfBubble(hole, Vec2(0, 0)), b = levelPointOfBubble(hole, Vec2(40, 40));
+        return Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y));
+    }
+    // The corners of the little bubbles of its trail, in the level.
+    static std::vector<Vec2> trailOf(const SpawnPoint& hole) {
+        std::vector<Vec2> points;
+        auto* trail = dynamic_cast<DrawNode*>(hole.baitIndicator->getChildByName("thought trail"));
+        if (!trail) return points;
+        for (int i = 0; i < trail->getTriangleVertexCount(); ++i) {
+            const Vec2& v = trail->getTriangleVertices()[i].position;
+            points.push_back(levelPointOfBubble(hole, Vec2(v.x, v.y)));
+        }
+        return points;
+    }
+};
+
+// A hiding zombie's thought rises out of its window and passes through
+// nothing solid. Under each roof line lie the roof's deck, rim and cornice,
+// down to 33.5 points under the line (the cornice's foot), and behind the
+// line its deck rises 22 points; a building's side wall, and the corner wall
+// under a roof step, reaches 30.4 points in under the roof. So the bubble's
+// 40-point square and every little bubble of its trail lie under the
+// cornice of whatever roof is over them, inside the walls of the building
+// whose window it is, with no gap and no roof lower than the hole's over
+// them or 30.4 points to either side (a step down's corner wall), clear of
+// every hiding window and of the other holes' bubbles (holes thinking on
+// one side of one window share theirs). The trail runs from the bubble's
+// foot down to its window's side, ending within 4 points of it at the
+// height of the zombie's head (its last little bubble, 2.4 points round,
+// beside the head's 22 points); the bubble stands beside the window, within
+// 6 points of it, its top within 12 points under the cornice and its middle
+// over the window's. The bubble floated 50 points over the hole, its trail
+// crossing the roof's rim and cornice down to the window's top.
+TEST_P(CityThoughtsTest, EachThoughtRisesOutOfItsWindowUnderTheRoof) {
+    auto city = cityLevel();
+    ASSERT_NE(city, nullptr);
+    ASSERT_FALSE(city->_spawnPoints.empty());
+    constexpr float kCorniceFoot = 33.5f, kDeckBack = 22, kWallInside = 30.4f;
+    const std::vector<Rect> windows = hidingWindows(*city);
+    // Every roof line over x (a lower roof beside a step is another line).
+    auto roofsOver = [&](float x) {
+        std::vector<float> roofs;
+        for (const auto& s : city->_groundSegments)
+            if (s && s->start.x <= x && x <= s->end.x) roofs.push_back(s->getPointAtX(x).y);
+        return roofs;
+    };
+    auto clearOfRoofs = [&](const Vec2& p) {
+        for (float roof : roofsOver(p.x))
+            if (p.y > roof - kCorniceFoot && p.y < roof + kDeckBack) return false;
+        return true;
+    };
+    std::vector<std::pair<Vec2, Rect>> placed;
+    for (const auto& hole : city->_spawnPoints) {
+        const Vec2 at = hole->spawnPosition;
+        SCOPED_TRACE(testing::Message() << "hole at (" << at.x << ", " << at.y << ")");
+        ASSERT_NE(hole->baitIndicatorHolder, nullptr);
+        const Rect square = squareOf(*hole);
+        EXPECT_NEAR(square.size.width, 40, 0.01f);
+        const std::vector<Vec2> trail = trailOf(*hole);
+        ASSERT_FALSE(trail.empty()) << "no trail of little bubbles";
+        std::vector<Vec2> thought = trail;
+        for (float x = square.getMinX(); x <= square.getMaxX(); x += 2)
+            for (float y = square.getMinY(); y <= square.getMaxY(); y += 2) thought.emplace_back(x, y);
+        int overRoof = 0;
+        for (const Vec2& p : thought) overRoof += !clearOfRoofs(p);
+        EXPECT_EQ(overRoof, 0) << "points of the thought over a roof, the square at (" << square.getMinX() << ", "
+                               << square.getMinY() << ")";
+        float from = square.getMinX(), to = square.getMaxX(), low = square.getMinY(), lowX = 0;
+        for (const Vec2& p : trail) {
+            from = std::min(from, p.x);
+            to = std::max(to, p.x);
+            if (p.y < low) {
+                low = p.y;
+                lowX = p.x;
+            }
+        }
+        // No gap and no lower roof, whose step's corner wall hangs down to
+        // it, over the thought or a wall's width beside it; inside its
+        // building's walls.
+        float off = NAN;
+        for (float x = from - kWallInside; x <= to + kWallInside; x += 2) {
+            const std::vector<float> roofs = roofsOver(x);
+            const bool lower = roofs.empty() || *std::min_element(roofs.begin(), roofs.end()) < at.y - 1.0f;
+            if (std::isnan(off) && lower) off = x;
+        }
+        EXPECT_TRUE(std::isnan(off)) << "a gap or a lower roof at x " << off << " beside the thought";
+        if (!city->_buildings.empty()) {
+            bool inside = false;
+            for (const auto& b : city->_buildings)
+                inside = inside || (b->x + kWallInside <= from && to <= b->x + b->width - kWallInside);
+            EXPECT_TRUE(inside) << "the thought from " << from << " to " << to << " runs into a building's wall";
+        }
+        // Beside its window, clear of every window, rising from its side.
+        const Vec2 head = at - Vec2(0, SpawnPoint::kIconDepth);
+        const Rect* own = nullptr;
+        for (const Rect& w : windows) {
+            if (w.containsPoint(head)) own = &w;
+            EXPECT_FALSE(w.intersectsRect(square)) << "the bubble stands over the window at x " << w.getMidX();
+        }
+        ASSERT_NE(own, nullptr) << "no hiding window round the head";
+        const float side = std::min(std::fabs(lowX - own->getMinX()), std::fabs(lowX - own->getMaxX()));
+        EXPECT_LE(side, 4) << "the trail ends at x " << lowX << ", off the window's side";
+        EXPECT_GE(low, head.y - 22 - 3) << "the trail ends under the zombie's head";
+        EXPECT_LE(low, head.y + 22 - 3) << "the trail ends over the zombie's head";
+        EXPECT_GE(square.getMaxY(), at.y - kCorniceFoot - 12) << "the bubble hangs low under the cornice";
+        EXPECT_GE(square.getMidY(), own->getMidY()) << "the bubble stands beside the window's lower half";
+        const bool besideOwn = square.getMinX() >= own->getMaxX() - 0.01f || square.getMaxX() <= own->getMinX() + 0.01f;
+        EXPECT_TRUE(besideOwn) << "the bubble is not beside its window";
+        EXPECT_LE(std::min(std::fabs(square.getMinX() - own->getMaxX()), std::fabs(square.getMaxX() - own->getMinX())),
+                  6)
+            << "the bubble stands off its window";
+        for (const auto& [where, other] : placed)
+            if (where.distance(at) >= 1.0f)
+                EXPECT_FALSE(other.intersectsRect(square) && !other.equals(square))
+                    << "the bubble crosses the one of the hole at (" << where.x << ", " << where.y << ")";
+        placed.emplace_back(at, square);
+    }
+}
+
+// Every city level whose pits and hatches lie on its roofs: 164, 167, 171
+// and 179 set theirs where no flat roof is (over a slope, in the air beside
+// a building, a storey under a roof, over the gap between two roofs), and
+// 181 to 183 have none.
+INSTANTIATE_TEST_SUITE_P(CityLevels, CityThoughtsTest,
+                         ::testing::Values(125, 126, 127, 128, 129, 130, 131, 132, 133, 134, 135, 136, 137, 138, 139,
+                                           140, 141, 142, 143, 144, 145, 146, 147, 148, 149, 165, 166, 168, 170, 172,
+                                           173, 174, 175, 176, 177, 178, 180));
 
 } // namespace
 } // namespace gx::test
