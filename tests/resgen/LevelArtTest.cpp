@@ -3018,26 +3018,19 @@ static std::array<int, 4> rowMedian(const SheetFrame& f, int y, int x0, int x1) 
 
 // The pits zombies climb out of are holes dug in the ground, not dishes on
 // it: the level lays the ground line about a quarter down the frame, so over
-// the pit's middle nothing stands above that line, the pit is filled under it
-// with mud that deepens in the shade as it goes down (dark five eighths down
-// the frame in the swamp, on the beach and on the sea floor), while the
-// dug-out earth lies heaped above the line at both lips. The snow's pit holds
-// a pale grey slush, snow trodden into the earth: five eighths down it is
-// still grey (its channels within 24 of each other) and not dark (brightness
-// 95 or more), yet darker by 15 or more than the slush's top (3 points under
-// the walking line, 20 points down the frame): it never reads as a hole.
-// (The slush is lumpy: its colour at a depth is the median over the middle
-// fifth of the frame.)
+// the pit's middle nothing stands above that line, the pit is open under it
+// and dark inside five eighths down the frame (in the swamp, on the beach,
+// in the snow and on the sea floor), while the dug-out earth lies heaped
+// above the line at both lips.
 TEST_F(LevelArt, ASpawnPitIsAHoleDugInTheGroundWithItsEarthHeapedAtTheLips) {
     const struct {
         const char* group;
         const char* frame;
-        bool slush;
     } pits[] = {
-        {"level_assets_swamp", "swamp_game_swamp_1.png", false},
-        {"level_assets_snow", "snow_game_swamp_2.png", true},
-        {"level_assets_beach", "beach_game_swamp_3.png", false},
-        {"level_assets_lagoon", "lagoon_game_swamp_4.png", false},
+        {"level_assets_swamp", "swamp_game_swamp_1.png"},
+        {"level_assets_snow", "snow_game_swamp_2.png"},
+        {"level_assets_beach", "beach_game_swamp_3.png"},
+        {"level_assets_lagoon", "lagoon_game_swamp_4.png"},
     };
     for (const auto& pit : pits) {
         SCOPED_TRACE(pit.frame);
@@ -3056,16 +3049,7 @@ TEST_F(LevelArt, ASpawnPitIsAHoleDugInTheGroundWithItsEarthHeapedAtTheLips) {
         EXPECT_GT(f.at(f.w / 2, ground + f.h / 8)[3], 200) << "the pit is open right under the ground line";
         const unsigned char* inside = f.at(f.w / 2, f.h * 5 / 8);
         EXPECT_GT(inside[3], 200);
-        if (!pit.slush) {
-            EXPECT_LT(inside[0] + inside[1] + inside[2], 150) << "and dark inside";
-            continue;
-        }
-        const auto deep = rowMedian(f, f.h * 5 / 8, f.w * 2 / 5, f.w * 3 / 5);
-        const auto top = rowMedian(f, static_cast<int>(std::lround(f.h / 60.0 * 23)), f.w * 2 / 5, f.w * 3 / 5);
-        const auto lum = [](const std::array<int, 4>& c) { return 0.299 * c[0] + 0.587 * c[1] + 0.114 * c[2]; };
-        EXPECT_LE(std::abs(deep[0] - deep[2]), 24) << "the slush is not grey deep in the pit";
-        EXPECT_GE(lum(deep), 95) << "the slush is dark deep in the pit, a hole";
-        EXPECT_LE(lum(deep), lum(top) - 15) << "the slush does not deepen as it goes down";
+        EXPECT_LT(inside[0] + inside[1] + inside[2], 150) << "and dark inside";
     }
     // The mouth a zombie comes up through: dark in its middle, ringed by
     // lumps of earth, so its top edge is lumpy and not one smooth rim.
@@ -3100,27 +3084,21 @@ TEST_F(LevelArt, ASpawnPitIsAHoleDugInTheGroundWithItsEarthHeapedAtTheLips) {
 // capped with the surface's own stuff (sand, snow, the seabed's weed) where
 // they join the band; the swamp's are loose earth thrown up on its grass,
 // bare on top (a dome of earth under a cap of grass read as a tuft lying on
-// the lawn). The snow's pit is filled with pale slush to the
-// walking line (20 points down its 60), where no dark lies: there in every
-// column of the mouth's middle the far wall's earth (brown: red over blue by
-// 6 or more) shows under the lip and the slush's top (grey-white: its
-// channels within 24 of each other, brightness 130 or more, and 50 brighter
-// than that earth) begins under it, from 1 to 6 points under the ground line.
+// the lawn).
 TEST_F(LevelArt, ASpawnPitsMouthShowsItsFarLipAndWallsAndItsHeapsJoinTheSurface) {
     const struct {
         const char* group;
         const char* frame;
         bool (*heapTop)(const unsigned char*);
-        bool slush;
     } pits[] = {
         {"level_assets_swamp", "swamp_game_swamp_2.png",
-         [](const unsigned char* c) { return c[0] > c[1] + 10 && c[0] > c[2] + 20; }, false},
+         [](const unsigned char* c) { return c[0] > c[1] + 10 && c[0] > c[2] + 20; }},
         {"level_assets_beach", "beach_game_swamp_4.png",
-         [](const unsigned char* c) { return c[0] > 200 && c[1] > 170 && c[2] > 90 && c[2] < c[0] - 50; }, false},
+         [](const unsigned char* c) { return c[0] > 200 && c[1] > 170 && c[2] > 90 && c[2] < c[0] - 50; }},
         {"level_assets_snow", "snow_game_swamp_1.png",
-         [](const unsigned char* c) { return c[0] > 200 && c[1] > 200 && c[2] > 200; }, true},
+         [](const unsigned char* c) { return c[0] > 200 && c[1] > 200 && c[2] > 200; }},
         {"level_assets_lagoon", "lagoon_game_swamp_3.png",
-         [](const unsigned char* c) { return c[1] > c[0] + 25 && c[1] > c[2] + 25; }, false},
+         [](const unsigned char* c) { return c[1] > c[0] + 25 && c[1] > c[2] + 25; }},
     };
     auto dark = [](const unsigned char* c) { return c[3] > 200 && c[0] + c[1] + c[2] < 150; };
     const auto brightness = brightnessOf;
@@ -3133,46 +3111,24 @@ TEST_F(LevelArt, ASpawnPitsMouthShowsItsFarLipAndWallsAndItsHeapsJoinTheSurface)
         int darkAtGround = 0;
         for (int x = x0; x < x1; ++x) darkAtGround += dark(f.at(x, ground));
         EXPECT_LT(darkAtGround * 4, x1 - x0) << "the row under the ground line is a dark band across the mouth";
-        if (pit.slush) {
-            const double u = f.h / 60.0;
-            const int line = ground - 1;
-            const auto earth = [](const unsigned char* c) { return c[3] > 200 && c[0] >= c[2] + 6; };
-            int shown = 0;
-            for (int x = x0; x < x1; ++x) {
-                int y = line;
-                while (y < line + 6 * u && !earth(f.at(x, y))) ++y;
-                if (y >= line + 6 * u) continue;
-                const double wall = brightness(f.at(x, y));
-                while (y <= line + 6 * u && earth(f.at(x, y))) ++y;
-                // (the brighter of the two rows after the earth: its edge is blended)
-                const unsigned char* c = f.at(x, std::min(f.h - 1, y));
-                if (const unsigned char* next = f.at(x, std::min(f.h - 1, y + 1)); brightness(next) > brightness(c))
-                    c = next;
-                shown += y > line && y <= line + 6 * u && std::abs(c[0] - c[2]) <= 24 && brightness(c) >= 130 &&
-                         brightness(c) >= wall + 50;
-            }
-            EXPECT_GE(shown * 10, (x1 - x0) * 9)
-                << "the far wall's earth over the slush's top shows in only " << shown << " columns";
-        } else {
-            // where the dark begins in each column of the mouth's middle
-            std::vector<int> tops;
-            for (int x = x0; x < x1; ++x) {
-                int y = ground;
-                while (y < f.h && !dark(f.at(x, y))) ++y;
-                ASSERT_LT(y, f.h) << "no dark inside at x " << x;
-                tops.push_back(y);
-            }
-            const auto [low, high] = std::minmax_element(tops.begin(), tops.end());
-            EXPECT_GE(*high - *low, std::max(3, f.h / 15)) << "the dark's top is a straight line";
-            int turns = 0, lastStep = 0;
-            for (size_t i = 1; i < tops.size(); ++i) {
-                const int step = tops[i] - tops[i - 1];
-                if (step == 0) continue;
-                turns += lastStep != 0 && (step > 0) != (lastStep > 0);
-                lastStep = step;
-            }
-            EXPECT_GE(turns, 2) << "the dark's top is one smooth bow, not a wandering lip";
+        // where the dark begins in each column of the mouth's middle
+        std::vector<int> tops;
+        for (int x = x0; x < x1; ++x) {
+            int y = ground;
+            while (y < f.h && !dark(f.at(x, y))) ++y;
+            ASSERT_LT(y, f.h) << "no dark inside at x " << x;
+            tops.push_back(y);
         }
+        const auto [low, high] = std::minmax_element(tops.begin(), tops.end());
+        EXPECT_GE(*high - *low, std::max(3, f.h / 15)) << "the dark's top is a straight line";
+        int turns = 0, lastStep = 0;
+        for (size_t i = 1; i < tops.size(); ++i) {
+            const int step = tops[i] - tops[i - 1];
+            if (step == 0) continue;
+            turns += lastStep != 0 && (step > 0) != (lastStep > 0);
+            lastStep = step;
+        }
+        EXPECT_GE(turns, 2) << "the dark's top is one smooth bow, not a wandering lip";
         // each heap's top: the first opaque pixels from above in its middle
         for (int side : {0, 1}) {
             SCOPED_TRACE(side ? "right heap" : "left heap");
@@ -3317,30 +3273,21 @@ TEST_F(LevelArt, ASpawnPitIsCutIntoItsThemesGroundOutsideItsWalls) {
 }
 
 // A hole in the snow seen from the side is a notch cut into the ground: its
-// far wall shows the frozen earth, not a black lid under a band of snow, the
-// notch is filled with grey-white slush to the line the hunter walks on, and
+// far wall shows the frozen earth, not a black lid under a band of snow, and
 // the snow along the ground's top dips down its walls to a skin on its
 // floor, low in the middle and climbing to the lips. In each snow pit's
-// frame (60 points tall, the ground line 27 in a hundred down it, the
-// walking line 20 points down), over the middle three fifths of its width:
-// right under the far lip's snow, over the slush (the rows at the ground
-// line's and 1 point under it), the earth shows
-// (brown: red over blue by 6 or more, and not black: its channels add up to
-// 105 or more) in nine columns of ten or more; the slush's wet top at the
-// walking line (the brightest of the 2 points over it) is brighter by 30 or
-// more than the slush 3 points under it, in nine columns of ten or more;
-// down the middle (the median over the middle fifth, the slush being lumpy)
-// the slush runs from 3 to 15 points under the walking line grey (channels within 24 of each other) and pale
-// (brightness 100 or more, and at its top 1.5 times the cut earth's), darkening by 20 or more down that run; and the
-// floor's snow lies 4 points or more higher a fifth in from the frame's sides than at its middle. The pit drew a black
-// band right under a thin lip of snow, which read as a dish on the ground, and then a slush as dark as the earth, which
-// read as a dark hole under the hunter.
+// frame (60 points tall, the ground line 27 in a hundred down it), over the
+// middle three fifths of its width: right under the far lip's snow (the
+// rows at the ground line's and 1 point under it), the earth shows (brown:
+// red over blue by 6 or more, and not black: its channels add up to 105 or
+// more) in nine columns of ten or more; and the floor's snow lies 4 points
+// or more higher a fifth in from the frame's sides than at its middle. The
+// pit drew a black band right under a thin lip of snow, which read as a
+// dish on the ground.
 TEST_F(LevelArt, ASnowPitShowsItsCutEarthUnderTheLipsAndItsSnowDippingToTheFloor) {
     const auto earth = [](const unsigned char* c) {
         return c[3] > 200 && c[0] >= c[2] + 6 && c[0] + c[1] + c[2] >= 105;
     };
-    const auto brightness = brightnessOf;
-    const auto grey = [](const unsigned char* c) { return c[3] > 200 && std::abs(c[0] - c[2]) <= 24; };
     const auto snowWhite = [](const unsigned char* c) { return c[3] > 200 && c[0] > 200 && c[1] > 200 && c[2] > 200; };
     for (const char* frame :
          {"snow_game_swamp_1.png", "snow_game_swamp_2.png", "snow_game_swamp_3.png", "snow_game_swamp_4.png"}) {
@@ -3356,32 +3303,6 @@ TEST_F(LevelArt, ASnowPitShowsItsCutEarthUnderTheLipsAndItsSnowDippingToTheFloor
             for (int x = x0; x < x1; ++x) earths += earth(f.at(x, y));
             EXPECT_GE(earths * 10, (x1 - x0) * 9) << "no cut earth " << depth << " points under the line";
         }
-        const int walk = static_cast<int>(std::lround(20 * u));
-        const auto at = [&](int x, double points) {
-            return f.at(x, std::min(f.h - 1, walk + static_cast<int>(std::lround(points * u))));
-        };
-        int wet = 0;
-        for (int x = x0; x < x1; ++x)
-            wet += std::max(brightness(at(x, -1)), brightness(at(x, 0))) >= brightness(at(x, 3)) + 30;
-        EXPECT_GE(wet * 10, (x1 - x0) * 9) << "the slush's wet top shows in only " << wet << " columns";
-        const double cut = brightness(f.at(f.w / 2, ground));
-        // (the slush is lumpy: its colour at a depth is the median over the
-        // middle fifth)
-        const auto middleAt = [&](double points) {
-            const auto c = rowMedian(f, std::min(f.h - 1, walk + static_cast<int>(std::lround(points * u))),
-                                     f.w * 2 / 5, f.w * 3 / 5);
-            return std::array<unsigned char, 4>{static_cast<unsigned char>(c[0]), static_cast<unsigned char>(c[1]),
-                                                static_cast<unsigned char>(c[2]), static_cast<unsigned char>(c[3])};
-        };
-        for (int points = 3; points <= 15; ++points) {
-            const auto c = middleAt(points);
-            EXPECT_TRUE(grey(c.data()) && brightness(c.data()) >= 100)
-                << "the slush " << points << " points under the walking line is dark or brown: " << int(c[0]) << ","
-                << int(c[1]) << "," << int(c[2]);
-        }
-        EXPECT_GE(brightness(middleAt(3).data()), cut * 1.5) << "the slush is as dark as the cut earth";
-        EXPECT_LE(brightness(middleAt(15).data()), brightness(middleAt(3).data()) - 20)
-            << "the slush keeps its pale down to the floor";
         // the floor's snow in a column: the first white under the earth
         const auto floorSnowAt = [&](int x) {
             int y = ground + static_cast<int>(std::lround(9 * u));
@@ -3395,22 +3316,18 @@ TEST_F(LevelArt, ASnowPitShowsItsCutEarthUnderTheLipsAndItsSnowDippingToTheFloor
     }
 }
 
-// The slush a snow pit is filled with carries the hunter across it, so it
-// must read as trodden snow and not as a smooth grey pane over the hole (a
-// soft grey gradient with a shine along its top read as a see-through lid,
-// the hunter on it standing on nothing). In each snow pit's frame (60 points
-// tall, the walking line 20 points down), over the middle three fifths of
-// its width: from the walking line to 12 points under it the slush is
-// opaque; its top is a firm crust the hunter's feet stand in, in nine
-// columns of ten or more the brightest of the rows at the line and 1 point
-// under it brighter by 30 or more than the darkest of the rows 4 to 7 points
-// under it (its lip), the brightest of the crust 1 to 3 points under the
-// line brighter than that lip by 40 or more and the brightest of the slush
-// 8 to 10 points under the line by 10 or more;
-// and the rows 7 to 15 points under the line are lumpy, a tenth or more of
-// their pixels differing by 12 or more in brightness from the median of
-// the pixels within 6 points of them along their row.
-TEST_F(LevelArt, ASnowPitsSlushIsTroddenLumpsUnderAFirmCrust) {
+// The snow's pit is an opening going down into the frozen ground, as the
+// other themes' are: under the far lip's snow the far wall's earth catches
+// the light, and below it the hole darkens down to a little trodden snow on
+// its floor (a pale slush filling it to the walking line read as a grey lid
+// of stone laid over the hole). In each snow pit's frame (60 points tall,
+// the ground line 27 in a hundred down it), over the middle three fifths of
+// its width: in nine columns of ten or more, the pixel 12 points under the
+// ground line is at most half as bright as the brightest of those 0.5 to 4
+// points under it (the lit wall); and over the middle fifth the rows' median
+// brightness only darkens (by no more than 3 back up) from 4 to 24 points
+// under the line, and is under 40 from 16 points down.
+TEST_F(LevelArt, ASnowPitIsAnOpeningThatDarkensDownUnderItsLitFarWall) {
     const auto brightness = brightnessOf;
     for (const char* frame :
          {"snow_game_swamp_1.png", "snow_game_swamp_2.png", "snow_game_swamp_3.png", "snow_game_swamp_4.png"}) {
@@ -3418,33 +3335,30 @@ TEST_F(LevelArt, ASnowPitsSlushIsTroddenLumpsUnderAFirmCrust) {
         const SheetFrame f = sheetFrame("level_assets_snow", frame);
         ASSERT_TRUE(f.ok);
         const double u = f.h / 60.0;
-        const int x0 = f.w / 5, x1 = f.w - f.w / 5, reach = static_cast<int>(std::lround(6 * u));
+        const int ground = static_cast<int>(std::ceil(f.h * 0.27));
         const auto rowAt = [&](double points) {
-            return std::min(f.h - 1, static_cast<int>(std::lround((20 + points) * u)));
+            return std::min(f.h - 1, ground + static_cast<int>(std::lround(points * u)));
         };
-        int clear = 0, firm = 0, pixels = 0, lumpy = 0;
+        const int x0 = f.w / 5, x1 = f.w - f.w / 5;
+        int lit = 0;
         for (int x = x0; x < x1; ++x) {
-            for (int y = rowAt(0); y <= rowAt(12); ++y) clear += f.at(x, y)[3] < 250;
-            const double lit = std::max(brightness(f.at(x, rowAt(0))), brightness(f.at(x, rowAt(1))));
-            double lip = 255;
-            double crust = 0, body = 0;
-            for (int y = rowAt(4); y <= rowAt(7); ++y) lip = std::min(lip, brightness(f.at(x, y)));
-            for (int y = rowAt(1); y <= rowAt(3); ++y) crust = std::max(crust, brightness(f.at(x, y)));
-            for (int y = rowAt(8); y <= rowAt(10); ++y) body = std::max(body, brightness(f.at(x, y)));
-            firm += lit >= lip + 30 && crust >= lip + 40 && body >= lip + 10;
-            for (int y = rowAt(7); y <= rowAt(15); ++y) {
-                std::vector<double> near;
-                for (int k = std::max(0, x - reach); k <= std::min(f.w - 1, x + reach); ++k)
-                    near.push_back(brightness(f.at(k, y)));
-                std::nth_element(near.begin(), near.begin() + near.size() / 2, near.end());
-                ++pixels;
-                lumpy += std::abs(brightness(f.at(x, y)) - near[near.size() / 2]) >= 12;
-            }
+            double wall = 0;
+            for (int y = rowAt(0.5); y <= rowAt(4); ++y) wall = std::max(wall, brightness(f.at(x, y)));
+            lit += brightness(f.at(x, rowAt(12))) <= wall / 2;
         }
-        EXPECT_EQ(clear, 0) << "the slush is see-through in " << clear << " pixels";
-        EXPECT_GE(firm * 10, (x1 - x0) * 9) << "the slush's top is a firm crust in only " << firm << " columns";
-        EXPECT_GE(lumpy * 10, pixels) << "the slush is a smooth pane: only " << lumpy << " of " << pixels
-                                      << " pixels stand out from those beside them";
+        EXPECT_GE(lit * 10, (x1 - x0) * 9)
+            << "the far wall is lit no more under the lip than 12 points down in only " << lit << " columns";
+        std::string rows;
+        bool deepens = true;
+        double above = 255;
+        for (int points = 4; points <= 24; points += 2) {
+            const auto c = rowMedian(f, rowAt(points), f.w * 2 / 5, f.w * 3 / 5);
+            const double b = 0.299 * c[0] + 0.587 * c[1] + 0.114 * c[2];
+            deepens = deepens && b <= above + 3 && (points < 16 || b < 40);
+            above = b;
+            rows += " " + std::to_string(static_cast<int>(b));
+        }
+        EXPECT_TRUE(deepens) << "the hole does not darken down to its floor:" << rows;
     }
 }
 

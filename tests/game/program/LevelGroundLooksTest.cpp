@@ -4079,23 +4079,17 @@ namespace {
 // points round each den's middle, which are the ground's earth in shade),
 // are darker than them by a third or more. The pit laid a band of snow or sand across its
 // mouth with the black under it, and in the snow a bank of white along its
-// foot. The snow's pit is filled with pale slush from 4 points under the
-// line: there the earth shows in the rows 1 to 2 points down, the slush in
-// the rows 6 to 14 points down is grey (its red no more than 8 over its
-// blue, under the pink glow over the holes; the frozen earth's is 20 over)
-// and not black, and
-// by the floor it is darker than that slush by a quarter or more.
+// foot.
 TEST_F(LevelGroundLooks, ASnowOrBeachPitIsANotchCutIntoTheGround) {
     const struct {
         int level;
         const char* frames;
         bool (*surface)(const unsigned char*);
-        bool slush;
     } shots[] = {
-        {118, "snow_game_swamp_", [](const unsigned char* p) { return p[0] > 200 && p[1] > 200 && p[2] > 200; }, true},
-        {45, "beach_game_swamp_", drySand, false},
-        {55, "beach_game_swamp_", drySand, false},
-        {40, "beach_game_swamp_", drySand, false},
+        {118, "snow_game_swamp_", [](const unsigned char* p) { return p[0] > 200 && p[1] > 200 && p[2] > 200; }},
+        {45, "beach_game_swamp_", drySand},
+        {55, "beach_game_swamp_", drySand},
+        {40, "beach_game_swamp_", drySand},
     };
     int pits = 0;
     bool first = true;
@@ -4144,7 +4138,7 @@ TEST_F(LevelGroundLooks, ASnowOrBeachPitIsANotchCutIntoTheGround) {
                     return sum / static_cast<double>(pixels.size());
                 };
                 const auto top = rows(1, 8), floor = rows(28, 35, 0.2f, true);
-                const auto upper = c.slush ? rows(6, 14) : rows(2, 14), earth = c.slush ? rows(1, 2) : upper;
+                const auto upper = rows(2, 14);
                 // (a pit mostly off the screen is left out)
                 if (top.size() < 400 || floor.size() < 100) continue;
                 ++pits;
@@ -4152,13 +4146,10 @@ TEST_F(LevelGroundLooks, ASnowOrBeachPitIsANotchCutIntoTheGround) {
                 EXPECT_LE(surface * 20, static_cast<long>(top.size()))
                     << "the ground's top runs across the mouth of the pit at x " << box.getMinX() << ": " << surface
                     << " of " << top.size() << " pixels under the line are its colour";
-                EXPECT_GE(mean(earth, 0), mean(earth, 2) + 4)
+                EXPECT_GE(mean(upper, 0), mean(upper, 2) + 4)
                     << "the upper part of the pit at x " << box.getMinX() << " is not the ground's earth";
-                if (c.slush)
-                    EXPECT_GE(mean(upper, 2) + 8, mean(upper, 0))
-                        << "the slush in the pit at x " << box.getMinX() << " is brown, not grey";
                 EXPECT_GE(mean(upper, -1), 30) << "the pit at x " << box.getMinX() << " is black from its top";
-                EXPECT_LE(mean(floor, -1), mean(upper, -1) * (c.slush ? 3.0 / 4 : 2.0 / 3))
+                EXPECT_LE(mean(floor, -1), mean(upper, -1) * 2.0 / 3)
                     << "the pit at x " << box.getMinX() << " is not darker at its floor than under its lips";
             }
         keepForALook("pit_notch_" + std::to_string(c.level), rgba, width, height);
@@ -4541,8 +4532,10 @@ namespace {
 //   brighter by 15 of 255 or more than the rows 3 to 6 points under it (a
 //   wet sheen over the mud, not the lit wall fading into the dark), and the
 //   rows 3 to 12 points under it are half as bright as the ground's earth
-//   beside the pit or more (the mud's body, not the dark of a hole). The
-//   hunter walked across on a line over the open dark;
+//   beside the pit or more (the mud's body, not the dark of a hole; the
+//   snow's pit is open down to its floor, its far wall falling into the
+//   dark there, so it is left out of this). The hunter walked across on a
+//   line over the open dark;
 // - each den's upper inside, beside the top of the head (19 to 23.5 points
 //   out from its middle, 42 to 50 points under the frame's top), is the
 //   ground's earth in the light: its mean brightness is 0.55 of the ground's
@@ -4566,10 +4559,11 @@ TEST_F(LevelGroundLooks, APitIsFilledWithMudAndItsDensAreDugInTheEarth) {
         const char* pits;
         const char* hollow;
         bool grassBesideShaft = false;
-    } shots[] = {{118, 1136, 640, "snow_game_swamp_", "snow_game_hiding_hollow.png"},
+        bool open = false;
+    } shots[] = {{118, 1136, 640, "snow_game_swamp_", "snow_game_hiding_hollow.png", false, true},
                  {45, 1136, 640, "beach_game_swamp_", "beach_game_hiding_hollow.png"},
                  {24, 1136, 640, "swamp_game_swamp_", "swamp_game_hiding_hollow.png", true},
-                 {105, 1024, 768, "snow_game_swamp_", "snow_game_hiding_hollow.png"}};
+                 {105, 1024, 768, "snow_game_swamp_", "snow_game_hiding_hollow.png", false, true}};
     int pits = 0, dens = 0, shaded = 0;
     bool first = true;
     for (const auto& c : shots) {
@@ -4646,9 +4640,10 @@ TEST_F(LevelGroundLooks, APitIsFilledWithMudAndItsDensAreDugInTheEarth) {
                 EXPECT_GE(sheen, under.brightness + 15)
                     << "no mud's top on the walking line of the pit at x " << box.getMinX() << ": " << sheen
                     << " against " << under.brightness << " under it";
-                EXPECT_GE(body.brightness, earth.brightness / 2)
-                    << "the pit at x " << box.getMinX() << " is dark under its walking line: " << body.brightness
-                    << " against the earth's " << earth.brightness;
+                if (!c.open)
+                    EXPECT_GE(body.brightness, earth.brightness / 2)
+                        << "the pit at x " << box.getMinX() << " is dark under its walking line: " << body.brightness
+                        << " against the earth's " << earth.brightness;
             }
         for (const Sprite* hollow : hollows) {
             if (!hollow->isVisible()) continue;
@@ -4830,22 +4825,20 @@ TEST_F(LevelGroundLooks, TheLagoonsFarShoreIsNotCutIntoAStripAtTheTop) {
 namespace gx::test {
 namespace {
 
-// What fills a snow pit must read as mud to a player, never as a hole: a
-// pale grey-white slush, clearly lighter than the frozen brown earth of the
-// ground's face beside it (a slush as dark as that earth read as the hero
-// standing over a dark pit). The swamp's pit is the other way round, a hole
-// dug into the grass bank: dark inside under a narrow lit band of its far
-// wall, not lit peat (peat lit down to the grass in front read as a slab of
-// earth lying on the grass). Looked at over the middle half of each pit in
-// sight, between the dens (20 points either side of a hole's middle) and
-// under the walking line (a third down the pit's frame): in the snow the
-// slush's top (1 to 4 points under it) has its median brightness at least
-// 1.6 times the frozen earth's (27 to 45 points under the line, under the
-// ground's snow and hoarfrost, 10 to 40 points out from the pit's sides); in
-// the swamp the opening 1 to 16 points under the line has a median
-// brightness of 45 or less, while its brightest tenth is 60 or more (the lit
-// band under the far lip, so it is no black slot).
-TEST_F(LevelGroundLooks, ASnowPitHoldsPaleSlushAndASwampPitIsDarkUnderItsLitFarWall) {
+// A snow pit and a swamp pit are both holes going down into their ground,
+// dark inside under the light on their far walls (a pale slush filling the
+// snow's to the walking line read as a grey lid of stone over the hole; peat
+// lit down to the grass in front of the swamp's read as a slab of earth
+// lying on the grass). Looked at over the middle half of each pit in sight,
+// between the dens (20 points either side of a hole's middle) and under the
+// walking line (a third down the pit's frame): in the snow the opening 4 to
+// 16 points under it has its median brightness at most 0.6 of the frozen
+// earth's (27 to 45 points under the line, under the ground's snow and
+// hoarfrost, 10 to 40 points out from the pit's sides); in the swamp the
+// opening 1 to 16 points under the line has a median brightness of 45 or
+// less, while its brightest tenth is 60 or more (the lit band under the far
+// lip, so it is no black slot).
+TEST_F(LevelGroundLooks, ASnowPitAndASwampPitAreDarkInsideUnderTheirLitFarWalls) {
     const struct {
         int level;
         const char* pits;
@@ -4893,18 +4886,17 @@ TEST_F(LevelGroundLooks, ASnowPitHoldsPaleSlushAndASwampPitIsDarkUnderItsLitFarW
                 };
                 const float x0 = box.getMidX() - box.size.width / 4, x1 = box.getMidX() + box.size.width / 4;
                 if (c.snow) {
-                    const std::vector<double> slush = brightnesses(space, x0, x1, line - 1, line - 4, betweenDens);
+                    const std::vector<double> hole = brightnesses(space, x0, x1, line - 4, line - 16, betweenDens);
                     std::vector<double> face =
                         brightnesses(space, box.getMinX() - 40, box.getMinX() - 10, line - 27, line - 45, nullptr);
                     if (face.size() < 200)
                         face =
                             brightnesses(space, box.getMaxX() + 10, box.getMaxX() + 40, line - 27, line - 45, nullptr);
-                    if (slush.size() < 100 || face.size() < 200) continue;
+                    if (hole.size() < 300 || face.size() < 200) continue;
                     ++looked;
-                    EXPECT_GE(slush[slush.size() / 2], face[face.size() / 2] * 1.6)
-                        << "the slush in the pit at x " << box.getMinX()
-                        << " is as dark as the earth beside it: " << slush[slush.size() / 2] << " against the face's "
-                        << face[face.size() / 2];
+                    EXPECT_LE(hole[hole.size() / 2], face[face.size() / 2] * 0.6)
+                        << "the pit at x " << box.getMinX() << " is lit inside, no hole: " << hole[hole.size() / 2]
+                        << " against the face's " << face[face.size() / 2];
                 } else {
                     const std::vector<double> hole = brightnesses(space, x0, x1, line - 1, line - 16, betweenDens);
                     if (hole.size() < 300) continue;
@@ -5077,19 +5069,17 @@ TEST_F(LevelGroundLooks, TheLagoonsSeaFloorHasNoRuledLineDarkensDownAndDoesNotRe
 namespace gx::test {
 namespace {
 
-// The slush in a snow pit is the firm, trodden stuff the hunter walks across
-// the pit on, not a smooth grey pane laid over a bowl (which read as a
-// see-through lid, the hunter over it standing on nothing). In level 118,
-// over each pit in sight but for its outer sixths (its lips and walls),
-// between the dens (20 points
-// either side of a hole's middle) and clear of the hunter's picture: the rows
-// 7 to 15 points under the top of the slush (a third down the pit's frame)
-// are lumpy, a tenth or more of their pixels differing by 12 or more in
-// brightness from the median of the pixels within 6 points of them along
-// their row; and its top is a firm crust, in three columns of four or more
-// the brightest of the rows at its top and 1 point under it brighter by 30
-// or more than the darkest of the rows 4 to 7 points under it (its lip).
-TEST_F(LevelGroundLooks, ASnowPitsSlushIsLumpyAndFirmAtItsTop) {
+// The snow's pit darkens going down, as a hole does, from the light on its
+// far wall under the lip to the dark by its floor, and no pale stuff lies
+// across it (a slush there with a lit crust over a shadowed lip and lumps
+// under it read as a grey lid of stone, the hunter on it standing on a slab).
+// In level 118, over each pit in sight but for its outer sixths (its lips and
+// walls), between the dens (20 points either side of a hole's middle) and
+// clear of the hunter's picture: the rows' median brightness from 2 points
+// over the walking line (a third down the pit's frame) to 16 points under
+// it, a point apart, is never brighter by more than 4 than the row over it,
+// and 14 points under the line it is at most half the brightest of them.
+TEST_F(LevelGroundLooks, ASnowPitDarkensDownFromTheLightOnItsFarWall) {
     CatchLevel* level = openLevel(118, 1136, 640, true, "7");
     ASSERT_NE(level, nullptr) << "the level did not open";
     int width = 0, height = 0;
@@ -5117,17 +5107,14 @@ TEST_F(LevelGroundLooks, ASnowPitsSlushIsLumpyAndFirmAtItsTop) {
             const Node* space = pit->getParent();
             const Rect box = pit->getBoundingBox();
             const float line = box.getMaxY() - box.size.height / 3;
-            const float perPoint = std::fabs(pixelOf(space, Vec2(1, 0)).x - pixelOf(space, Vec2(0, 0)).x);
-            const int reach = static_cast<int>(std::lround(6 * perPoint));
-            const int c0 = std::max(reach, static_cast<int>(std::lround(
-                                               pixelOf(space, Vec2(box.getMinX() + box.size.width * 0.15f, line)).x)));
-            const int c1 = std::min(
-                width - 1 - reach,
-                static_cast<int>(std::lround(pixelOf(space, Vec2(box.getMaxX() - box.size.width * 0.15f, line)).x)));
+            const int c0 = std::max(
+                0, static_cast<int>(std::lround(pixelOf(space, Vec2(box.getMinX() + box.size.width / 6, line)).x)));
+            const int c1 = std::min(width - 1, static_cast<int>(std::lround(
+                                                   pixelOf(space, Vec2(box.getMaxX() - box.size.width / 6, line)).x)));
             const auto rowAt = [&](float points) {
                 return static_cast<int>(std::lround(pixelOf(space, Vec2(box.getMidX(), line - points)).y));
             };
-            if (rowAt(-1) < 0 || rowAt(16) >= height) continue;
+            if (rowAt(-2) < 0 || rowAt(16) >= height) continue;
             const auto looked = [&](int x) {
                 if (x >= hunterLeft && x <= hunterRight) return false;
                 const float at = levelXOfColumn(space, x);
@@ -5135,30 +5122,32 @@ TEST_F(LevelGroundLooks, ASnowPitsSlushIsLumpyAndFirmAtItsTop) {
                     return hollow->getParent() == space && std::fabs(at - hollow->getBoundingBox().getMidX()) < 20;
                 });
             };
-            int pixels = 0, lumpy = 0, columns = 0, firm = 0;
-            for (int x = c0; x <= c1; ++x) {
-                if (!looked(x)) continue;
-                ++columns;
-                const double lit = std::max(brightness(x, rowAt(0)), brightness(x, rowAt(1)));
-                double lip = 255;
-                for (int y = rowAt(4); y <= rowAt(7); ++y) lip = std::min(lip, brightness(x, y));
-                firm += lit >= lip + 30;
-                for (int y = rowAt(7); y <= rowAt(15); ++y) {
-                    std::vector<double> near;
-                    for (int k = x - reach; k <= x + reach; ++k) near.push_back(brightness(k, y));
-                    std::nth_element(near.begin(), near.begin() + near.size() / 2, near.end());
-                    ++pixels;
-                    lumpy += std::fabs(brightness(x, y) - near[near.size() / 2]) >= 12;
-                }
-            }
-            if (columns < 40) continue;
+            std::vector<int> columns;
+            for (int x = c0; x <= c1; ++x)
+                if (looked(x)) columns.push_back(x);
+            if (columns.size() < 40) continue;
             ++pits;
-            EXPECT_GE(lumpy * 10, pixels) << "the slush in the pit at x " << box.getMinX() << " is a smooth pane: only "
-                                          << lumpy << " of " << pixels << " pixels stand out from those beside them";
-            EXPECT_GE(firm * 4, columns * 3) << "the slush in the pit at x " << box.getMinX()
-                                             << " has no firm top edge: " << firm << " of " << columns << " columns";
+            // the median brightness of the row `points` under the line
+            const auto medianAt = [&](float points) {
+                std::vector<double> values;
+                for (const int x : columns) values.push_back(brightness(x, rowAt(points)));
+                std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+                return values[values.size() / 2];
+            };
+            double above = medianAt(-2), brightest = above;
+            std::string rows = std::to_string(static_cast<int>(above));
+            for (float points = -1; points <= 16; points += 1) {
+                const double here = medianAt(points);
+                EXPECT_LE(here, above + 4) << "the pit at x " << box.getMinX() << " turns lighter " << points
+                                           << " points under the walking line: " << here << " under " << above;
+                brightest = std::max(brightest, here);
+                above = here;
+                rows += " " + std::to_string(static_cast<int>(here));
+            }
+            EXPECT_LE(medianAt(14), brightest / 2)
+                << "the pit at x " << box.getMinX() << " keeps its light down to 14 points under the line: " << rows;
         }
-    keepForALook("pit_slush_118", rgba, width, height);
+    keepForALook("pit_depth_118", rgba, width, height);
     EXPECT_GE(pits, 1) << "no snow pit in sight";
 }
 

@@ -1,25 +1,12 @@
 // The pits the dead climb out of, dug into each theme's ground.
 
-#include "tools/resgen/art/ArtKit.h"
+#include "tools/resgen/art/Pits.h"
 
 #include <functional>
 
 namespace resgen::art {
 
-namespace {
-
-// What a theme's ground is made of where a pit is dug into it: the surface
-// band's stuff (grass, sand, snow, the seabed's weed), the earth under it that
-// the walls are cut in, and the wet skin at the pit's floor.
-struct PitGround {
-    Col surface, earth, deep, mud;
-    // how far the mud's wet top is lit toward white, and how deep the shade
-    // under that sheen (a pale slush or a brown peat needs the brighter
-    // sheen and the firmer shade to show its wet top at all)
-    double sheen = 0.5, wet = 0.7;
-    // the sheen's own colour where it is not the mud's lit (clear: none)
-    Col gloss{0, 0, 0, 0};
-};
+namespace pits {
 
 PitGround pitGroundOf(const std::string& theme) {
     const Theme& t = themeNamed(theme);
@@ -27,24 +14,37 @@ PitGround pitGroundOf(const std::string& theme) {
     g.surface = t.surface;
     g.earth = theme == "snow" ? hex(0x6a5a52) : theme == "lagoon" ? mix(t.soil, hex(0x7a8a80), 0.45) : t.soil;
     g.deep = mix(dark(g.earth, 0.25), hex(0x060404), 0.5);
-    // the mud the dead rise out of: grey-white slush, snow trodden into the
-    // frozen soil, in the snow (paler than the earth face beside it: a slush
-    // as dark as the soil read as a hole under the hunter's feet), wet sand
-    // by the sea (the sea floor's silt darker), brown peat in the swamp (a
-    // peat near the soil's own dark read as a black hole in the grass)
+    // the stuff at the bottom the dead rise out of: snow trodden into the
+    // frozen soil in the snow (lying in the hole's dark, so only a little of
+    // it shows), wet sand by the sea (the sea floor's silt darker), brown
+    // peat in the swamp
     g.mud = theme == "snow"     ? mix(t.soil, hex(0xb4c0cc), 0.75)
             : theme == "swamp"  ? mix(t.soil, hex(0x8a6a40), 0.4)
             : theme == "lagoon" ? dark(t.soil, 0.55)
                                 : dark(t.soil, 0.66);
-    if (theme == "snow" || theme == "swamp") {
-        g.sheen = 0.8;
-        g.wet = 0.62;
-    }
-    // (the wet slush shines with the sky's blue: a white sheen read as the
-    // snow's band laid across the pit's mouth)
-    if (theme == "snow") g.gloss = hex(0xc8d8e0);
     return g;
 }
+
+void clodPath(cairo_t* cr, uint32_t seed, double x, double y, double r, int k, const ClodShape& s) {
+    cairo_new_path(cr);
+    for (int v = 0; v < s.corners; ++v) {
+        const double a = 2 * M_PI * (v + s.turn * rnd(seed, k * 8 + v)) / s.corners;
+        const double rr = r * (0.7 + s.reach * rnd(seed, k * 8 + v + s.salt));
+        v == 0 ? cairo_move_to(cr, x + std::cos(a) * rr * s.wide, y + std::sin(a) * rr * 0.85)
+               : cairo_line_to(cr, x + std::cos(a) * rr * s.wide, y + std::sin(a) * rr * 0.85);
+    }
+    cairo_close_path(cr);
+}
+
+} // namespace pits
+
+namespace {
+
+using pits::bladePath;
+using pits::clodPath;
+using pits::ClodShape;
+using pits::PitGround;
+using pits::pitGroundOf;
 
 // Wavy seams of darker earth across a pit's cut wall, `count` of them from
 // `from` of the wall's `span` below `top`, `step` apart.
@@ -138,7 +138,7 @@ void drawMud(const Pen& p, const PitGround& g, uint32_t seed, double top, const 
     cairo_set_line_width(cr, std::max(1.0, (firm ? 1.2 : 0.9) * u));
     cairo_stroke(cr);
     along(0);
-    setCol(cr, g.gloss.a > 0 ? g.gloss : light(g.mud, g.sheen));
+    setCol(cr, light(g.mud, g.sheen));
     cairo_set_line_width(cr, std::max(1.0, (firm ? 2.4 : 1.3) * u));
     cairo_stroke(cr);
     for (int i = 0; i < 4; ++i) {
@@ -150,560 +150,6 @@ void drawMud(const Pen& p, const PitGround& g, uint32_t seed, double top, const 
     }
 }
 
-// The slush filling a snow pit from `top` (the line the hunter walks on)
-// down, seen cut open: snow trodden into a firm wet mass that carries a man,
-// so it reads as solid stuff and never as a grey pane laid over a bowl (a
-// smooth grey with a shine along its top and rings in it read as glass, the
-// hunter on it as standing on nothing). Its top is a trodden crust (seen a
-// little from above, deep enough to take the hunter's feet, which stand a
-// few points into it), lit along its edge and pressed with boot prints,
-// with a firm shadowed lip under it;
-// its cut face is packed lumps of snow, each lit on top and shaded under,
-// with chunks of ice and grit trodden in, darkening toward the floor (at
-// `bottomAt` x) as the light falls off. Drawn inside the pit's outline as
-// clipped, between `left` and `right`.
-void drawSlush(const Pen& p, const PitGround& ground, uint32_t seed, double top,
-               const std::function<double(double)>& bottomAt, double left, double right) {
-    cairo_t* cr = p.cr;
-    const double W = p.w, H = p.h, u = p.u;
-    const double crust = 5.0 * u;
-    // (trodden in with the earth it is a plain grey, not the cold blue of
-    // ice, which read as a pane of glass)
-    PitGround g = ground;
-    g.mud = mix(ground.mud, hex(0xc0c2c4), 0.5);
-    const auto floorAt = [&](double x) { return std::max(top + 24 * u, bottomAt(x)); };
-    // the body, column by column, its shade sinking along a wandering line
-    // (the light falls past an uneven lip)
-    const double step = std::max(1.0, u * 0.5);
-    for (double x = 0; x < W; x += step) {
-        const double floor = floorAt(x + step / 2), span = floor - top;
-        const double s = (x - left) / (right - left);
-        const double dip = 2.5 * u * std::sin(2 * M_PI * (1.9 * s + rnd(seed, 62)));
-        const double at = std::clamp(0.5 + dip / span, 0.4, 0.6);
-        cairo_new_path(cr);
-        cairo_rectangle(cr, x, top, step + 0.5, H - top);
-        vgradStops(cr, top, floor,
-                   {{0, light(g.mud, 0.06)}, {0.1, dark(g.mud, 0.92)}, {at, dark(g.mud, 0.71)}, {1, dark(g.mud, 0.5)}});
-        cairo_fill(cr);
-    }
-    // packed lumps of snow over the cut face, of every size and lying
-    // every way (a grid of like lumps read as cobbles), each lit on its top
-    // and shaded under, fainter as the light falls off down the face, with
-    // wet grey patches between them
-    for (int i = 0; i < 10; ++i) {
-        const double cx = left + (right - left) * rnd(seed, 700 + i);
-        const double cy = top + crust + (2 + 14 * rnd(seed, 720 + i)) * u;
-        oval(cr, cx, cy, (4 + 5 * rnd(seed, 740 + i)) * u, (1.5 + 1.5 * rnd(seed, 760 + i)) * u);
-        setCol(cr, alpha(hex(0x2a2c30), 0.12));
-        cairo_fill(cr);
-    }
-    // (under the crust, which lies over their tops)
-    cairo_save(cr);
-    cairo_rectangle(cr, 0, top + crust + 1.5 * u, W, H);
-    cairo_clip(cr);
-    const double rowStep = 4.6 * u, colStep = 8.5 * u;
-    int key = 0;
-    for (double y = top + crust + 1.6 * u; y < H; y += rowStep) {
-        for (double x = left - colStep; x < right + colStep; x += colStep, ++key) {
-            if (rnd(seed, 1100 + key) < 0.2) continue;
-            const double cx = x + (rnd(seed, 800 + key) - 0.5) * colStep * 1.1;
-            const double cy = y + (rnd(seed, 1400 + key) - 0.5) * rowStep * 0.9;
-            if (cy > floorAt(cx) - 1.5 * u) continue;
-            const double fade = std::clamp(1 - (cy - top) / (floorAt(cx) - top), 0.25, 1.0);
-            const double size = rnd(seed, 2000 + key);
-            const double rx = (2.6 + 3.4 * size * size) * u, ry = rx * (0.45 + 0.25 * rnd(seed, 2600 + key));
-            const double tilt = (rnd(seed, 2900 + key) - 0.5) * 0.5;
-            cairo_save(cr);
-            cairo_translate(cr, cx, cy);
-            cairo_rotate(cr, tilt);
-            oval(cr, 0, 0.9 * u, rx, ry);
-            setCol(cr, alpha(hex(0x101418), 0.22 * fade));
-            cairo_fill(cr);
-            oval(cr, 0, 0, rx, ry);
-            cairo_pattern_t* lit = cairo_pattern_create_linear(0, -ry, 0, ry);
-            cairo_pattern_add_color_stop_rgba(lit, 0, 1, 1, 1, 0.5 * fade);
-            cairo_pattern_add_color_stop_rgba(lit, 0.7, 1, 1, 1, 0.22 * fade);
-            cairo_pattern_add_color_stop_rgba(lit, 1, 1, 1, 1, 0.1 * fade);
-            cairo_set_source(cr, lit);
-            cairo_fill(cr);
-            cairo_pattern_destroy(lit);
-            cairo_restore(cr);
-        }
-    }
-    cairo_restore(cr);
-    // chunks of ice trodden into it: hard-edged, lit on their top edge
-    for (int i = 0; i < 7; ++i) {
-        const double cx = left + (right - left) * (0.06 + 0.88 * (i + rnd(seed, 3200 + i)) / 7);
-        const double cy = top + crust + (1.5 + 9 * rnd(seed, 3220 + i)) * u;
-        const double r = (1.6 + 1.4 * rnd(seed, 3240 + i)) * u, turn = rnd(seed, 3260 + i) * M_PI;
-        cairo_new_path(cr);
-        for (int k = 0; k < 5; ++k) {
-            const double a = turn + 2 * M_PI * k / 5 + 0.5 * rnd(seed, 3300 + 5 * i + k);
-            const double rr = r * (0.7 + 0.45 * rnd(seed, 3400 + 5 * i + k));
-            cairo_line_to(cr, cx + rr * 1.3 * std::cos(a), cy + rr * 0.8 * std::sin(a));
-        }
-        cairo_close_path(cr);
-        setCol(cr, alpha(hex(0xdce6ee), 0.92));
-        cairo_fill_preserve(cr);
-        setCol(cr, alpha(hex(0x7d90a2), 0.9));
-        cairo_set_line_width(cr, std::max(1.0, 0.45 * u));
-        cairo_stroke(cr);
-        strokeLine(p, cx - r * 0.8, cy - r * 0.35, cx + r * 0.5, cy - r * 0.55, std::max(1.0, 0.5 * u), kWhiteC);
-    }
-    // grit and bits of earth trodden in with the snow
-    for (int i = 0; i < 40; ++i) {
-        const double x = left + (right - left) * (0.04 + 0.92 * rnd(seed, 3500 + i));
-        const double y = top + crust + (floorAt(x) - top - crust) * 0.85 * rnd(seed, 3560 + i);
-        oval(cr, x, y, (0.35 + 0.35 * rnd(seed, 3620 + i)) * u, (0.3 + 0.25 * rnd(seed, 3680 + i)) * u);
-        setCol(cr, alpha(i % 3 ? dark(g.mud, 0.5) : mix(g.mud, g.earth, 0.7), 0.7));
-        cairo_fill(cr);
-    }
-    // the trodden crust along the top, seen a little from above: lighter
-    // than the face under it, with boot prints pressed into it in pairs,
-    // and its front edge a firm line with the shade under it
-    const int n = 96;
-    auto edgeAt = [&](double x) { return top + 0.35 * u * std::sin(2 * M_PI * (x / W * 5 + rnd(seed, 64))); };
-    cairo_new_path(cr);
-    for (int i = 0; i <= n; ++i) {
-        const double x = left + (right - left) * i / n;
-        cairo_line_to(cr, x, edgeAt(x));
-    }
-    for (int i = n; i >= 0; --i) {
-        const double x = left + (right - left) * i / n;
-        cairo_line_to(cr, x, edgeAt(x) + crust);
-    }
-    cairo_close_path(cr);
-    vgrad(cr, top, top + crust, light(g.mud, 0.16), dark(g.mud, 0.9));
-    cairo_fill(cr);
-    const int prints = std::max(3, static_cast<int>((right - left) / (14 * u)));
-    for (int i = 0; i < prints; ++i) {
-        const double x = left + (right - left) * (0.05 + 0.9 * (i + 0.6 * rnd(seed, 3700 + i)) / prints);
-        for (int foot = 0; foot < 2; ++foot) {
-            const double fx = x + foot * 3.4 * u, fy = edgeAt(fx) + crust * (foot ? 0.62 : 0.45);
-            oval(cr, fx, fy, 1.8 * u, 0.6 * u);
-            setCol(cr, alpha(dark(g.mud, 0.7), 0.85));
-            cairo_fill(cr);
-        }
-    }
-    const auto along = [&](double lift) {
-        cairo_new_path(cr);
-        for (int i = 0; i <= n; ++i) {
-            const double x = left + (right - left) * i / n;
-            i == 0 ? cairo_move_to(cr, x, edgeAt(x) + lift) : cairo_line_to(cr, x, edgeAt(x) + lift);
-        }
-    };
-    along(crust + 0.3 * u);
-    setCol(cr, dark(g.mud, 0.5));
-    cairo_set_line_width(cr, std::max(1.0, 0.9 * u));
-    cairo_stroke(cr);
-    along(0);
-    setCol(cr, g.gloss.a > 0 ? g.gloss : light(g.mud, g.sheen));
-    cairo_set_line_width(cr, std::max(1.0, 1.4 * u));
-    cairo_stroke(cr);
-}
-
-// A blade of grass standing from (x, foot) to its tip, `half` wide at its
-// foot either side and leaning `lean` over at the tip; its sides bend in
-// from `bend` of its height under the tip (`back` on the way back).
-void bladePath(cairo_t* cr, double x, double foot, double tip, double lean, double half, double bend, double back) {
-    cairo_new_path(cr);
-    cairo_move_to(cr, x - half, foot);
-    cairo_curve_to(cr, x - half * 0.6, (foot + tip) / 2, x + lean * 0.6, tip + (foot - tip) * bend, x + lean, tip);
-    cairo_curve_to(cr, x + lean * 0.5, tip + (foot - tip) * back, x + half * 0.7, (foot + tip) / 2, x + half, foot);
-    cairo_close_path(cr);
-}
-
-// The swamp's pit seen from the side in its grass bank, a little from above:
-// an opening dug down into the band from end to end. The far lip is the
-// grass's edge hanging over the top in a ragged fringe; under it only a
-// narrow band of the far wall's earth catches the light, and the dark takes
-// the wall a few points down and deepens all the way to the near lip, so the
-// opening reads as going down and not as a lit face (a wall lit over its
-// upper third with a dark rounded underside read as a log lying on the
-// grass). The ends round off into the dark, the far lip dipping to meet the
-// near one, with trodden mud between them and the grass. The near lip is the
-// bank's own grass in lumps of turf over the opening's lower part, its edge
-// broken by blades reaching up over the dark, never one smooth curve lying
-// on the green, and in front of it the bank's tall grass runs on as it does
-// along the rest of the floor.
-void drawSwampMouth(const Pen& p, const PitGround& g, const Col& trodden, uint32_t seed, double gy, double left,
-                    double right, double shelf) {
-    cairo_t* cr = p.cr;
-    const double W = p.w, H = p.h, u = p.u;
-    // the near lip's depth under the ground line at the middle, over the
-    // tips of the bank's tall grass (from some 26 points under the line)
-    const double mouth = 26 * u;
-    auto along = [&](double x) { return std::clamp((x - left) / (right - left), 0.0, 1.0); };
-    // how far the opening is open at x, 0 at the ends and 1 at the middle:
-    // each end a quarter round 14 points long (an end tapering to a point
-    // read as a blade), the near lip sagging a little toward the middle
-    auto open = [&](double x) {
-        const double fromEnd = std::clamp(std::min(x - left, right - x) / (14 * u), 0.0, 1.0);
-        return std::sqrt(1 - (1 - fromEnd) * (1 - fromEnd)) * (0.7 + 0.3 * std::sin(M_PI * along(x)));
-    };
-    // the far lip's edge and the near lip's edge at x; the two meet at the
-    // ends 4 points under the line
-    // (both wander as dug turf does, the near one in lumps of turf bulging
-    // over the opening and sagging between them, some 5 points either way:
-    // a smooth lower edge read as the underside of a log)
-    auto farAt = [&](double x) {
-        const double k = x / u;
-        return gy +
-               u * (1.4 + 0.9 * std::sin(2 * M_PI * (k / 47 + rnd(seed, 151))) +
-                    0.6 * std::sin(2 * M_PI * (k / 17 + rnd(seed, 153)))) +
-               4 * u * (1 - open(x));
-    };
-    auto nearAt = [&](double x) {
-        const double k = x / u;
-        const double lumps = 2.6 * std::sin(2 * M_PI * (k / 61 + rnd(seed, 152))) +
-                             1.6 * std::sin(2 * M_PI * (k / 23 + rnd(seed, 154))) +
-                             0.8 * std::sin(2 * M_PI * (k / 9 + rnd(seed, 157)));
-        return gy + 4 * u + (mouth - 4 * u + lumps * u) * open(x);
-    };
-    auto lipAt = [&](double x) { return std::max(farAt(x) + 0.3 * u, nearAt(x)); };
-    const int n = 96;
-    auto opening = [&] {
-        cairo_new_path(cr);
-        for (int i = 0; i <= n; ++i) {
-            const double x = left + (right - left) * i / n;
-            i == 0 ? cairo_move_to(cr, x, farAt(x)) : cairo_line_to(cr, x, farAt(x));
-        }
-        for (int i = n; i >= 0; --i) {
-            const double x = left + (right - left) * i / n;
-            cairo_line_to(cr, x, lipAt(x));
-        }
-        cairo_close_path(cr);
-    };
-    cairo_save(cr);
-    opening();
-    cairo_clip(cr);
-    // the far wall, column by column from the far lip down: a sliver of
-    // shadow under the turf, the lit band of earth (3 points or so, its foot
-    // wandering with the uneven lip over it, thinner where the ends close),
-    // then the shade taking it and the dark deepening to the near lip
-    const Col lit = light(g.earth, 0.2), shaded = dark(g.earth, 0.55), low = dark(g.earth, 0.35);
-    const Col deepest = dark(g.deep, 0.7);
-    const double step = std::max(1.0, u * 0.5);
-    for (double x = left; x < right; x += step) {
-        const double mid = x + step / 2, top = farAt(mid), foot = lipAt(mid), span = std::max(u, foot - top);
-        const double k = mid / u;
-        const double band = std::min(0.35 * span, u * (4.4 + 1.5 * std::sin(2 * M_PI * (k / 37 + rnd(seed, 155))) +
-                                                       0.8 * std::sin(2 * M_PI * (k / 13 + rnd(seed, 156)))));
-        cairo_pattern_t* wall = cairo_pattern_create_linear(0, top, 0, top + span);
-        // (each stop at or under the one before, where the ends close)
-        double last = 0;
-        const auto stop = [&](double at, const Col& c) {
-            last = std::clamp(at / span, last, 1.0);
-            cairo_pattern_add_color_stop_rgb(wall, last, c.r, c.g, c.b);
-        };
-        // (the turf's shadow under the lip, then the light)
-        stop(0, dark(g.earth, 0.35));
-        stop(1.6 * u, dark(g.earth, 0.5));
-        stop(2.4 * u, lit);
-        stop(band, mix(lit, shaded, 0.4));
-        stop(band + 2.5 * u, shaded);
-        stop(band + 8 * u, low);
-        stop(std::max(band + 12 * u, span * 0.8), g.deep);
-        stop(span, deepest);
-        cairo_rectangle(cr, x, gy - u, step + 0.5, H);
-        cairo_set_source(cr, wall);
-        cairo_fill(cr);
-        cairo_pattern_destroy(wall);
-    }
-    // crumbs and small stones in the lit band, lit on top
-    for (int i = 0; i < 18; ++i) {
-        const double x = left + (right - left) * (0.06 + 0.88 * (i + rnd(seed, 170 + i)) / 18);
-        const double y = farAt(x) + u * (1.2 + 1.6 * rnd(seed, 190 + i)), r = u * (0.5 + 0.6 * rnd(seed, 210 + i));
-        oval(cr, x, y, r * 1.4, r);
-        setCol(cr, alpha(dark(g.earth, 0.55), 0.9));
-        cairo_fill(cr);
-        oval(cr, x - r * 0.2, y - r * 0.4, r * 0.9, r * 0.4);
-        setCol(cr, alpha(light(g.earth, 0.3), 0.8));
-        cairo_fill(cr);
-    }
-    // the shadow the near lip's turf throws just over its edge
-    cairo_new_path(cr);
-    for (int i = 0; i <= n; ++i) {
-        const double x = left + (right - left) * i / n;
-        i == 0 ? cairo_move_to(cr, x, lipAt(x) - 0.8 * u) : cairo_line_to(cr, x, lipAt(x) - 0.8 * u);
-    }
-    setCol(cr, alpha(g.deep, 0.45));
-    cairo_set_line_width(cr, 1.6 * u);
-    cairo_stroke(cr);
-    cairo_restore(cr);
-    // the far lip's edge: the lawn's own green from over the ground line
-    // down over the opening's top in a ragged fringe of tufts, darker where
-    // it turns over the edge, with a few longer blades hanging over the
-    // dark (the ground's edge left bare there ran along the lip as the lit
-    // top of a log)
-    const int tufts = std::max(12, static_cast<int>((right - left) / (3.2 * u)));
-    cairo_new_path(cr);
-    cairo_move_to(cr, left - u, gy - 0.5 * u);
-    for (int i = 0; i <= 2 * tufts; ++i) {
-        const double x =
-            left + (right - left) * std::clamp((i + 0.6 * (rnd(seed, 3000 + i) - 0.5)) / (2 * tufts), 0.0, 1.0);
-        const double hang = i % 2 ? (0.9 + 1.3 * rnd(seed, 3300 + i)) * u : (0.2 + 0.4 * rnd(seed, 3300 + i)) * u;
-        cairo_line_to(cr, x, farAt(x) + hang * open(x));
-    }
-    cairo_line_to(cr, right + u, gy - 0.5 * u);
-    cairo_close_path(cr);
-    // (trodden to mud toward the ends, where the digging stood)
-    cairo_push_group(cr);
-    vgradStops(cr, gy, gy + 5 * u, {{0, g.surface}, {0.35, g.surface}, {1, dark(g.surface, 0.6)}});
-    cairo_fill_preserve(cr);
-    cairo_pop_group_to_source(cr);
-    // paints the group through a mask running across the opening: the grass
-    // in its middle, the trodden mud at its ends
-    const auto maskAcross = [&](bool middle) {
-        cairo_pattern_t* across = cairo_pattern_create_linear(left, 0, right, 0);
-        for (const auto& [at, a] : {std::pair{0.0, 0.0}, {0.12, 1.0}, {0.88, 1.0}, {1.0, 0.0}})
-            cairo_pattern_add_color_stop_rgba(across, at, 0, 0, 0, middle ? a : 1 - a);
-        cairo_mask(cr, across);
-        cairo_pattern_destroy(across);
-    };
-    maskAcross(true);
-    cairo_push_group(cr);
-    setCol(cr, trodden);
-    cairo_fill(cr);
-    cairo_pop_group_to_source(cr);
-    maskAcross(false);
-    for (int i = 0; i < 18; ++i) {
-        const double x = left + (right - left) * (0.05 + 0.9 * (i + rnd(seed, 460 + i)) / 18);
-        const double y = farAt(x) - 0.5 * u, len = u * (1.8 + 2.2 * rnd(seed, 480 + i)) * open(x);
-        const double lean = (rnd(seed, 500 + i) - 0.5) * 3 * u;
-        cairo_new_path(cr);
-        cairo_move_to(cr, x - 0.8 * u, y);
-        cairo_line_to(cr, x + lean, y + len);
-        cairo_line_to(cr, x + 0.8 * u, y);
-        cairo_close_path(cr);
-        setCol(cr, i % 2 ? dark(g.surface, 0.75) : dark(g.surface, 0.6));
-        cairo_fill(cr);
-    }
-    // the near lip: the bank's grass in front of the opening, from its
-    // front edge down, its top running on beyond the opening's ends under
-    // the trodden mud there (as deep as the mud's shelf at the frame's
-    // sides, and on the opening's last tenth each way no higher than that,
-    // so trodden mud lies between the end and the grass), the level's
-    // band's own green, a shade darker right at the edge where it turns over
-    // into the hole. (Its top there dropped as a straight cut beside the
-    // opening's end, a brown column standing in the grass.) It is laid
-    // solid and fades out over the frame's last points, where the level's
-    // own tall grass stands behind it.
-    const double outer = 0.35 * left, trod = shelf;
-    // how far the frame's foot gives way to the level's band behind at x
-    // (over the opening, not its ends: the frame's outer eighth each side
-    // stays solid over the trodden mud), from 31 points under the ground
-    // line down
-    const double thinFrom = gy + 31 * u, solidTo = std::max(left + 8 * u, W / 8);
-    auto footFade = [&](double x) { return 0.9 * std::clamp((std::min(x, W - x) - solidTo) / (8 * u), 0.0, 1.0); };
-    auto topAt = [&](double x) {
-        if (x <= left || x >= right) return gy + trod * (1 + 0.06 * std::sin(2 * M_PI * (x / (11 * u))));
-        const double fromEnd = std::min(x - left, right - x) / (0.1 * (right - left));
-        return std::max(lipAt(x), gy + trod * std::clamp(1 - fromEnd, 0.0, 1.0));
-    };
-    const int m = 2 * n;
-    auto xAt = [&](int i) { return outer + (W - 2 * outer) * i / m; };
-    cairo_save(cr);
-    cairo_new_path(cr);
-    for (int i = 0; i <= m; ++i) cairo_line_to(cr, xAt(i), topAt(xAt(i)));
-    cairo_line_to(cr, W - outer, H);
-    cairo_line_to(cr, outer, H);
-    cairo_close_path(cr);
-    cairo_clip(cr);
-    for (int i = 0; i < m; ++i) {
-        // (the edge's light follows the lip, column by column, and the
-        // trodden mud laid under the pit is cleared where the green thins
-        // out at the foot)
-        const double x0 = xAt(i), x1 = xAt(i + 1), mid = (x0 + x1) / 2, edge = topAt(mid);
-        const double solid = std::max(edge + 5 * u, thinFrom), thin = footFade(mid);
-        const auto foot = [&](cairo_pattern_t* pattern) {
-            cairo_rectangle(cr, x0, 0, x1 - x0 + 0.5, H);
-            cairo_set_source(cr, pattern);
-            cairo_fill(cr);
-            cairo_pattern_destroy(pattern);
-        };
-        if (thin > 0) {
-            cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OUT);
-            cairo_pattern_t* clear = cairo_pattern_create_linear(0, solid, 0, H);
-            cairo_pattern_add_color_stop_rgba(clear, 0, 0, 0, 0, 0);
-            cairo_pattern_add_color_stop_rgba(clear, 1, 0, 0, 0, thin);
-            foot(clear);
-            cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-        }
-        cairo_pattern_t* turf = cairo_pattern_create_linear(0, edge, 0, H);
-        const auto stop = [&](double y, const Col& c, double a) {
-            cairo_pattern_add_color_stop_rgba(turf, std::clamp((y - edge) / (H - edge), 0.0, 1.0), c.r, c.g, c.b, a);
-        };
-        stop(edge, light(g.surface, 0.1), 1);
-        stop(edge + 3 * u, g.surface, 1);
-        stop(solid, g.surface, 1);
-        stop(H, g.surface, 1 - thin);
-        foot(turf);
-    }
-    cairo_restore(cr);
-    // and its blades standing up in front of the edge, their tips over the
-    // dark (or the trodden mud) by one to five points, so the edge is a
-    // broken line of grass
-    const int blades = std::max(24, static_cast<int>((W - 2 * outer) / (1.6 * u)));
-    for (int i = 0; i < blades; ++i) {
-        const double x = outer + (W - 2 * outer) * (i + rnd(seed, 520 + i)) / blades;
-        // (beside the ends only short ones, their tips under the trodden
-        // mud's shelf)
-        const double inside = x > left && x < right ? open(x) : 0;
-        const double foot = topAt(x) + (3 + 3 * rnd(seed, 560 + i)) * u;
-        const double tip =
-            topAt(x) + (inside > 0 ? -(1.5 + 5.5 * rnd(seed, 600 + i) * rnd(seed, 640 + i)) * u * inside : 0.5 * u);
-        const double lean = (rnd(seed, 680 + i) - 0.5) * 3.5 * u, half = (0.6 + 0.4 * rnd(seed, 720 + i)) * u;
-        cairo_new_path(cr);
-        cairo_move_to(cr, x - half, foot);
-        cairo_curve_to(cr, x - half * 0.5, (foot + tip) / 2, x + lean * 0.6, tip + (foot - tip) * 0.2, x + lean, tip);
-        cairo_curve_to(cr, x + lean * 0.5, tip + (foot - tip) * 0.3, x + half * 0.6, (foot + tip) / 2, x + half, foot);
-        cairo_close_path(cr);
-        const int shade = i % 3;
-        setCol(cr, shade == 0 ? light(g.surface, 0.14) : shade == 1 ? dark(g.surface, 0.82) : g.surface);
-        cairo_fill(cr);
-    }
-    // the bank's tall grass along the floor's front runs on in front of the
-    // opening's lower part, in clumps with gaps between them as it stands
-    // beside the pit, their tips over the dark and their feet melting into
-    // the level's own row of it through the frame's foot (the frame hid that
-    // grass over the pit, cut off along its foot, so the hole lay on the
-    // band in front of it)
-    const Col leaf = themeNamed("swamp").leaf;
-    const Col shades[] = {dark(leaf, 0.78), leaf, mix(leaf, hex(0x6aa07e), 0.35), dark(leaf, 0.62)};
-    const double spacing = 13 * u;
-    for (int c = 0; outer + c * spacing < W - outer; ++c) {
-        const double cx = outer + (c + 0.2 + 0.6 * rnd(seed, 800 + c)) * spacing;
-        if (cx > W - outer) break;
-        // (one clump in five left out: a gap as the floor shows them)
-        if (rnd(seed, 830 + c) < 0.2) continue;
-        const int count = 5 + static_cast<int>(4 * rnd(seed, 860 + c));
-        for (int b = 0; b < count; ++b) {
-            const int k = 900 + 12 * c + b;
-            const double foot = H + u, x = cx + (rnd(seed, k) - 0.5) * 8 * u;
-            const double tip = gy + (19 + 11 * rnd(seed, k + 2000)) * u;
-            const double lean = (x - cx) * 0.5 + (rnd(seed, k + 4000) - 0.5) * 4 * u;
-            const double half = (0.8 + 0.6 * rnd(seed, k + 6000)) * u;
-            bladePath(cr, x, foot, tip, lean, half, 0.25, 0.3);
-            const Col& col = shades[(b + c) % 4];
-            cairo_pattern_t* rise = cairo_pattern_create_linear(0, H - 6 * u, 0, H);
-            cairo_pattern_add_color_stop_rgba(rise, 0, col.r, col.g, col.b, 1);
-            cairo_pattern_add_color_stop_rgba(rise, 1, col.r, col.g, col.b, 1 - footFade(x));
-            cairo_set_source(cr, rise);
-            cairo_fill(cr);
-            cairo_pattern_destroy(rise);
-        }
-    }
-}
-
-// A clod's outline round (x, y): `corners` corners at uneven turns and
-// reaches, wider than tall, drawn from the seed's numbers from k * 8 on (its
-// reaches from `salt` further).
-struct ClodShape {
-    int corners;
-    double turn, reach, wide;
-    int salt;
-};
-void clodPath(cairo_t* cr, uint32_t seed, double x, double y, double r, int k, const ClodShape& s) {
-    cairo_new_path(cr);
-    for (int v = 0; v < s.corners; ++v) {
-        const double a = 2 * M_PI * (v + s.turn * rnd(seed, k * 8 + v)) / s.corners;
-        const double rr = r * (0.7 + s.reach * rnd(seed, k * 8 + v + s.salt));
-        v == 0 ? cairo_move_to(cr, x + std::cos(a) * rr * s.wide, y + std::sin(a) * rr * 0.85)
-               : cairo_line_to(cr, x + std::cos(a) * rr * s.wide, y + std::sin(a) * rr * 0.85);
-    }
-    cairo_close_path(cr);
-}
-
-// The earth dug out of the swamp's pit, thrown up beside each end of the
-// opening onto the grass: a low spread of loose clods and crumbs, lit on
-// their tops and shaded under, heaped highest just outside the end (some 9
-// points over the ground line) and thinning out over the lawn, with a torn
-// sod or two lying among them, grass up or turned over. (Domes of earth
-// with a cap of grass and an outline read as a tuft of grass lying on the
-// lawn.)
-void drawSwampSpoil(const Pen& p, const PitGround& g, uint32_t seed, double gy, double left, double right,
-                    double heap) {
-    cairo_t* cr = p.cr;
-    const double W = p.w, u = p.u;
-    const Col loose = mix(g.earth, hex(0x7a6048), 0.35);
-    const ClodShape loam{7, 0.35, 0.45, 1.25, 5000};
-    auto clod = [&](double x, double y, double r, int k) { clodPath(cr, seed, x, y, r, k, loam); };
-    for (int side : {-1, 1}) {
-        const double end = side < 0 ? left : right;
-        // the heap's middle lies just outside the opening's end, its spread
-        // reaching to the frame's side and a little over the end
-        const double mid = end - side * heap * 0.12, half = heap * 0.48, tall = std::min(9 * u, gy * 0.5);
-        auto heightAt = [&](double x) {
-            const double t = std::clamp(1 - std::pow((x - mid) / half, 2), 0.0, 1.0);
-            return tall * std::pow(t, 0.8);
-        };
-        // the body: one low mound of loose earth whose top is a row of lumps
-        cairo_new_path(cr);
-        cairo_move_to(cr, mid - half, gy + 0.5 * u);
-        const int lumps = 14;
-        for (int k = 0; k <= 4 * lumps; ++k) {
-            const double x = mid - half + 2 * half * k / (4 * lumps);
-            const double bump = 0.9 * u * std::abs(std::sin(M_PI * k / 4 + rnd(seed, 4100 + side)));
-            cairo_line_to(cr, x, gy - heightAt(x) + (heightAt(x) > u ? u - bump : 0));
-        }
-        cairo_line_to(cr, mid + half, gy + 0.5 * u);
-        cairo_close_path(cr);
-        vgradStops(cr, gy - tall, gy + 0.5 * u, {{0, loose}, {0.6, dark(loose, 0.8)}, {1, dark(loose, 0.6)}});
-        cairo_fill(cr);
-        // clods over it, the big ones low and the small ones on top, each
-        // lit on its upper side
-        for (int i = 0; i < 26; ++i) {
-            const int k = 4200 + 40 * (side + 1) + i;
-            const double x = mid + half * 0.9 * (2 * rnd(seed, k) - 1);
-            const double h = heightAt(x);
-            if (h < 0.8 * u) continue;
-            const double y = gy - h * (0.15 + 0.8 * rnd(seed, k + 100));
-            const double r = u * (0.7 + 1.5 * rnd(seed, k + 200)) * (0.6 + 0.4 * (y - (gy - tall)) / tall);
-            clod(x, y, r, k);
-            setCol(cr, dark(loose, 0.7 + 0.25 * rnd(seed, k + 300)));
-            cairo_fill(cr);
-            clod(x - 0.2 * r, y - 0.35 * r, r * 0.6, k + 1000);
-            setCol(cr, alpha(light(loose, 0.12 + 0.12 * rnd(seed, k + 400)), 0.9));
-            cairo_fill(cr);
-        }
-        // a torn sod lying on the heap's flank, its grass up or turned over
-        for (int i = 0; i < 2; ++i) {
-            const int k = 4400 + 10 * (side + 1) + i;
-            const double x = mid + side * half * (0.15 + 0.45 * rnd(seed, k)) * (i ? -1 : 1);
-            const double y = gy - heightAt(x) + 1.2 * u, w = u * (2.2 + 1.2 * rnd(seed, k + 1));
-            const double tilt = (rnd(seed, k + 2) - 0.5) * 0.9;
-            cairo_save(cr);
-            cairo_translate(cr, x, y);
-            cairo_rotate(cr, tilt);
-            cairo_rectangle(cr, -w, -0.2 * u, 2 * w, 1.6 * u);
-            setCol(cr, dark(loose, 0.72));
-            cairo_fill(cr);
-            const bool up = rnd(seed, k + 3) < 0.6;
-            cairo_new_path(cr);
-            cairo_move_to(cr, -w, up ? -0.2 * u : 1.4 * u);
-            for (int b = 0; b <= 6; ++b)
-                cairo_line_to(cr, -w + 2 * w * b / 6.0, (up ? -0.2 * u : 1.4 * u) - (b % 2 ? 1.1 : 0.3) * u);
-            cairo_line_to(cr, w, up ? 0.4 * u : 2.0 * u);
-            cairo_line_to(cr, -w, up ? 0.4 * u : 2.0 * u);
-            cairo_close_path(cr);
-            setCol(cr, up ? g.surface : dark(g.surface, 0.7));
-            cairo_fill(cr);
-            cairo_restore(cr);
-        }
-        // loose crumbs rolled off onto the grass beyond the heap's foot
-        for (int i = 0; i < 5; ++i) {
-            const int k = 4500 + 10 * (side + 1) + i;
-            const double x =
-                std::clamp(mid + side * (half + u * (1 + 5 * rnd(seed, k))) * (i % 2 ? 1 : -0.9), u, W - u);
-            const double r = u * (0.5 + 0.6 * rnd(seed, k + 1));
-            clod(x, gy - r * 0.5, r, k);
-            setCol(cr, dark(loose, 0.8));
-            cairo_fill(cr);
-        }
-    }
-}
-
 // The pit in the snow, the sand and the seabed, seen from the side: a notch
 // cut down into the ground from lip to lip. Its outline is the near face's
 // top, so the ground's surface (snow, sand, weed) runs from each side over
@@ -712,7 +158,7 @@ void drawSwampSpoil(const Pen& p, const PitGround& g, uint32_t seed, double gy, 
 // shows the ground's own earth with its seams and stones, in the shade and
 // darker the deeper it lies (along a wandering edge, as light falls past an
 // uneven lip), so the dark of the hole lies at its bottom over a floor of
-// mud or slush and never sits on top of it as a black dish.
+// mud or trodden snow and never sits on top of it as a black dish.
 void drawNotch(const Pen& p, const std::string& theme, const PitGround& g, uint32_t seed, double gy, double walk,
                double left, double right) {
     cairo_t* cr = p.cr;
@@ -728,9 +174,8 @@ void drawNotch(const Pen& p, const std::string& theme, const PitGround& g, uint3
         return std::min(bottom, gy + depth * std::pow(round, 0.5) + jag);
     };
     // how far the light reaches down the far wall at x: the lip over it is
-    // uneven, so the shade's edge wanders (less under the snow, whose lip is
-    // a smooth cap)
-    const double sway = snow ? 1.3 * u : 2.2 * u;
+    // uneven, so the shade's edge wanders
+    const double sway = snow ? 2.0 * u : 2.2 * u;
     auto shadeAt = [&](double x) {
         const double s = (x - left) / (right - left);
         return sway *
@@ -765,9 +210,12 @@ void drawNotch(const Pen& p, const std::string& theme, const PitGround& g, uint3
                {{0, farTop},
                 {(lipFoot - gy + 1.5 * u) / (depth + 1.5 * u), farTop},
                 // (the snow's white ends at the lip as it does along the
-                // band's edge, the earth dark right under it)
-                {(lipFoot - gy + (snow ? 2.1 : 2.7) * u) / (depth + 1.5 * u), dark(wall.earth, 0.92)},
-                {1, dark(wall.earth, 0.8)}});
+                // band's edge; under it the frozen earth of the far wall
+                // catches the light that falls past the lip, paler than the
+                // ground's face, which the light only grazes)
+                {(lipFoot - gy + (snow ? 2.1 : 2.7) * u) / (depth + 1.5 * u),
+                 snow ? light(wall.earth, 0.24) : dark(wall.earth, 0.92)},
+                {1, snow ? light(wall.earth, 0.1) : dark(wall.earth, 0.8)}});
     cairo_fill(cr);
     earthSeams(p, wall, seed, {gy, depth, 0.14, 0.17, 4, 0.7, 60}, {left, right, 0.014, 0.1, 0.75, 12, 70});
     if (snow) {
@@ -783,11 +231,14 @@ void drawNotch(const Pen& p, const std::string& theme, const PitGround& g, uint3
     // the shade, column by column from the wandering edge of the light down
     // the far wall under its lip: the earth keeps some of its light just
     // under the lip, the dark takes it over the middle, and at the floor it
-    // is all but gone (the snow's earth is dark of itself and keeps more of
-    // its light down the wall; the bright sand needs the deeper shade to
-    // read as a hole)
+    // is all but gone (the snow's hole is open from lip to floor, its earth
+    // lit over the few points the light reaches past the snow of the lip
+    // and dark well before the middle, so it reads as a hole going down;
+    // the bright sand needs the deeper shade to read as a hole)
     using Stops = std::vector<std::pair<double, double>>;
-    const Stops snowShade = {{0.0, 0.1}, {6 * u / depth, 0.18}, {0.45, 0.35}, {0.62, 0.62}, {0.8, 0.86}, {1.0, 0.94}};
+    const Stops snowShade = {
+        {0.0, 0.0}, {4 * u / depth, 0.06}, {8 * u / depth, 0.38}, {13 * u / depth, 0.6}, {0.45, 0.76}, {0.7, 0.84},
+        {1.0, 0.9}};
     const Stops sandShade = {{0.0, 0.12}, {6 * u / depth, 0.22}, {0.35, 0.4}, {0.45, 0.7},
                              {0.55, 0.8}, {0.75, 0.9},           {1.0, 0.94}};
     const double step = std::max(1.0, u * 0.5);
@@ -806,11 +257,13 @@ void drawNotch(const Pen& p, const std::string& theme, const PitGround& g, uint3
     // the mud and never stands over the dark), and only the wall's upper rim
     // shows over it. Its wet top lies in the far lip's shade, only a dull
     // sheen (duller under the sea's water): a bright line along the mouth's
-    // top read as the lit edge of a slab.
+    // top read as the lit edge of a slab. The snow's hole stays open down to
+    // its floor, where a little trodden snow lies in the dark (a pale slush
+    // filling it to the brim read as a grey lid of stone over the hole).
     PitGround mud = g;
     mud.sheen = theme == "lagoon" ? 0.12 : 0.3;
     if (snow)
-        drawSlush(p, g, seed, std::max(walk, gy + 0.8 * u), floorAt, left, right);
+        pits::drawSnowFloor(p, g, seed, floorAt, left, right);
     else
         drawMud(p, mud, seed, std::max(walk, gy + 0.8 * u), floorAt, left, right, 0.4);
     // The hole's ends are round: the far lip's surface bends down at each end
@@ -856,9 +309,8 @@ void drawNotch(const Pen& p, const std::string& theme, const PitGround& g, uint3
     // heaps)
     const bool seabed = theme == "lagoon";
     const Col near = seabed ? farTop : g.surface;
-    // (down in the snow's hole its snow lies in the hole's shade, white only
-    // where it turns over the lips: a white skin all round drew the rim of a
-    // bowl under the slush)
+    // (the snow's near lip is the ground's snow standing in front of the
+    // dark, a touch bluer where it dips down the hole)
     auto nearAt = [&](double x) {
         if (!snow) return near;
         const double s = std::clamp((x - left) / (right - left), 0.0, 1.0);
@@ -896,8 +348,8 @@ void drawNotch(const Pen& p, const std::string& theme, const PitGround& g, uint3
 // mouth the far lip shows: the surface band runs on at the back in a wandering
 // edge, and under it the far wall's earth is lit where the light reaches and
 // shades into the dark inside, so the opening's top is never a ruled line. The
-// side walls slope in to a floor of wet mud (icy slush in the snow, brackish
-// water by the sea), deep enough in the middle for the burrows under the holes
+// side walls slope in to a floor of wet mud (a little trodden snow in the
+// snow, brackish water by the sea), deep enough in the middle for the burrows under the holes
 // to open into it. The dug-out earth lies heaped at both lips, capped with the
 // surface's own stuff where it joins the band (in the swamp loose earth
 // thrown up on the grass).
@@ -1046,8 +498,8 @@ void drawPool(const Pen& p, const std::string& theme, uint32_t seed) {
         }
     }
     if (swamp) {
-        drawSwampMouth(p, g, round, seed, gy, left, right, shelf);
-        drawSwampSpoil(p, g, seed, gy, left, right, heap);
+        pits::drawSwampMouth(p, g, round, seed, gy, left, right, shelf);
+        pits::drawSwampSpoil(p, g, seed, gy, left, right, heap);
         return;
     }
     drawNotch(p, theme, g, seed, gy, walk, left, right);

@@ -1,0 +1,408 @@
+// The pieces only the snow's and the swamp's pits have: the trodden snow
+// on the snow pit's floor, and the swamp's mouth in its grass bank with the
+// earth dug out of it.
+
+#include "tools/resgen/art/Pits.h"
+
+namespace resgen::art::pits {
+
+void drawSnowFloor(const Pen& p, const PitGround& g, uint32_t seed, const std::function<double(double)>& floorAt,
+                   double left, double right) {
+    cairo_t* cr = p.cr;
+    const double u = p.u;
+    // (snow in the hole's shade: the ground's white dimmed to a cold grey,
+    // no brighter than the lit earth under the far lip)
+    const Col shaded = dark(g.mud, 0.45), lit = dark(g.mud, 0.68);
+    const auto thickAt = [&](double x) {
+        const double s = std::clamp((x - left) / (right - left), 0.0, 1.0);
+        return u * (1.2 + 1.8 * std::sin(M_PI * s) + 0.5 * std::sin(2 * M_PI * (6.3 * s + rnd(seed, 3100))));
+    };
+    const int n = 96;
+    cairo_new_path(cr);
+    for (int i = 0; i <= n; ++i) {
+        const double x = left + (right - left) * i / n;
+        cairo_line_to(cr, x, floorAt(x) - thickAt(x));
+    }
+    for (int i = n; i >= 0; --i) {
+        const double x = left + (right - left) * i / n;
+        cairo_line_to(cr, x, floorAt(x) + 4 * u);
+    }
+    cairo_close_path(cr);
+    setCol(cr, shaded);
+    cairo_fill(cr);
+    // lumps of it trodden in by the dead climbing out, their tops a shade
+    // lighter where the light falls past the lip
+    const int lumps = std::max(6, static_cast<int>((right - left) / (5 * u)));
+    for (int i = 0; i < lumps; ++i) {
+        const double x = left + (right - left) * (0.04 + 0.92 * (i + rnd(seed, 3120 + i)) / lumps);
+        const double r = (1.2 + 1.4 * rnd(seed, 3400 + i)) * u, y = floorAt(x) - thickAt(x) + 0.4 * r;
+        oval(cr, x, y, r * 1.6, r * 0.6);
+        setCol(cr, shaded);
+        cairo_fill(cr);
+        oval(cr, x - 0.2 * r, y - 0.25 * r, r * 1.1, r * 0.3);
+        setCol(cr, alpha(lit, 0.8));
+        cairo_fill(cr);
+    }
+}
+
+void bladePath(cairo_t* cr, double x, double foot, double tip, double lean, double half, double bend, double back) {
+    cairo_new_path(cr);
+    cairo_move_to(cr, x - half, foot);
+    cairo_curve_to(cr, x - half * 0.6, (foot + tip) / 2, x + lean * 0.6, tip + (foot - tip) * bend, x + lean, tip);
+    cairo_curve_to(cr, x + lean * 0.5, tip + (foot - tip) * back, x + half * 0.7, (foot + tip) / 2, x + half, foot);
+    cairo_close_path(cr);
+}
+
+void drawSwampMouth(const Pen& p, const PitGround& g, const Col& trodden, uint32_t seed, double gy, double left,
+                    double right, double shelf) {
+    cairo_t* cr = p.cr;
+    const double W = p.w, H = p.h, u = p.u;
+    // the near lip's depth under the ground line at the middle, over the
+    // tips of the bank's tall grass (from some 26 points under the line)
+    const double mouth = 26 * u;
+    auto along = [&](double x) { return std::clamp((x - left) / (right - left), 0.0, 1.0); };
+    // how far the opening is open at x, 0 at the ends and 1 at the middle:
+    // each end a quarter round 14 points long (an end tapering to a point
+    // read as a blade), the near lip sagging a little toward the middle
+    auto open = [&](double x) {
+        const double fromEnd = std::clamp(std::min(x - left, right - x) / (14 * u), 0.0, 1.0);
+        return std::sqrt(1 - (1 - fromEnd) * (1 - fromEnd)) * (0.7 + 0.3 * std::sin(M_PI * along(x)));
+    };
+    // the far lip's edge and the near lip's edge at x; the two meet at the
+    // ends 4 points under the line
+    // (both wander as dug turf does, the near one in lumps of turf bulging
+    // over the opening and sagging between them, some 5 points either way:
+    // a smooth lower edge read as the underside of a log)
+    auto farAt = [&](double x) {
+        const double k = x / u;
+        return gy +
+               u * (1.4 + 0.9 * std::sin(2 * M_PI * (k / 47 + rnd(seed, 151))) +
+                    0.6 * std::sin(2 * M_PI * (k / 17 + rnd(seed, 153)))) +
+               4 * u * (1 - open(x));
+    };
+    auto nearAt = [&](double x) {
+        const double k = x / u;
+        const double lumps = 2.6 * std::sin(2 * M_PI * (k / 61 + rnd(seed, 152))) +
+                             1.6 * std::sin(2 * M_PI * (k / 23 + rnd(seed, 154))) +
+                             0.8 * std::sin(2 * M_PI * (k / 9 + rnd(seed, 157)));
+        return gy + 4 * u + (mouth - 4 * u + lumps * u) * open(x);
+    };
+    auto lipAt = [&](double x) { return std::max(farAt(x) + 0.3 * u, nearAt(x)); };
+    const int n = 96;
+    auto opening = [&] {
+        cairo_new_path(cr);
+        for (int i = 0; i <= n; ++i) {
+            const double x = left + (right - left) * i / n;
+            i == 0 ? cairo_move_to(cr, x, farAt(x)) : cairo_line_to(cr, x, farAt(x));
+        }
+        for (int i = n; i >= 0; --i) {
+            const double x = left + (right - left) * i / n;
+            cairo_line_to(cr, x, lipAt(x));
+        }
+        cairo_close_path(cr);
+    };
+    cairo_save(cr);
+    opening();
+    cairo_clip(cr);
+    // the far wall, column by column from the far lip down: a sliver of
+    // shadow under the turf, the lit band of earth (3 points or so, its foot
+    // wandering with the uneven lip over it, thinner where the ends close),
+    // then the shade taking it and the dark deepening to the near lip
+    const Col lit = light(g.earth, 0.2), shaded = dark(g.earth, 0.55), low = dark(g.earth, 0.35);
+    const Col deepest = dark(g.deep, 0.7);
+    const double step = std::max(1.0, u * 0.5);
+    for (double x = left; x < right; x += step) {
+        const double mid = x + step / 2, top = farAt(mid), foot = lipAt(mid), span = std::max(u, foot - top);
+        const double k = mid / u;
+        const double band = std::min(0.35 * span, u * (4.4 + 1.5 * std::sin(2 * M_PI * (k / 37 + rnd(seed, 155))) +
+                                                       0.8 * std::sin(2 * M_PI * (k / 13 + rnd(seed, 156)))));
+        cairo_pattern_t* wall = cairo_pattern_create_linear(0, top, 0, top + span);
+        // (each stop at or under the one before, where the ends close)
+        double last = 0;
+        const auto stop = [&](double at, const Col& c) {
+            last = std::clamp(at / span, last, 1.0);
+            cairo_pattern_add_color_stop_rgb(wall, last, c.r, c.g, c.b);
+        };
+        // (the turf's shadow under the lip, then the light)
+        stop(0, dark(g.earth, 0.35));
+        stop(1.6 * u, dark(g.earth, 0.5));
+        stop(2.4 * u, lit);
+        stop(band, mix(lit, shaded, 0.4));
+        stop(band + 2.5 * u, shaded);
+        stop(band + 8 * u, low);
+        stop(std::max(band + 12 * u, span * 0.8), g.deep);
+        stop(span, deepest);
+        cairo_rectangle(cr, x, gy - u, step + 0.5, H);
+        cairo_set_source(cr, wall);
+        cairo_fill(cr);
+        cairo_pattern_destroy(wall);
+    }
+    // crumbs and small stones in the lit band, lit on top
+    for (int i = 0; i < 18; ++i) {
+        const double x = left + (right - left) * (0.06 + 0.88 * (i + rnd(seed, 170 + i)) / 18);
+        const double y = farAt(x) + u * (1.2 + 1.6 * rnd(seed, 190 + i)), r = u * (0.5 + 0.6 * rnd(seed, 210 + i));
+        oval(cr, x, y, r * 1.4, r);
+        setCol(cr, alpha(dark(g.earth, 0.55), 0.9));
+        cairo_fill(cr);
+        oval(cr, x - r * 0.2, y - r * 0.4, r * 0.9, r * 0.4);
+        setCol(cr, alpha(light(g.earth, 0.3), 0.8));
+        cairo_fill(cr);
+    }
+    // the shadow the near lip's turf throws just over its edge
+    cairo_new_path(cr);
+    for (int i = 0; i <= n; ++i) {
+        const double x = left + (right - left) * i / n;
+        i == 0 ? cairo_move_to(cr, x, lipAt(x) - 0.8 * u) : cairo_line_to(cr, x, lipAt(x) - 0.8 * u);
+    }
+    setCol(cr, alpha(g.deep, 0.45));
+    cairo_set_line_width(cr, 1.6 * u);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+    // the far lip's edge: the lawn's own green from over the ground line
+    // down over the opening's top in a ragged fringe of tufts, darker where
+    // it turns over the edge, with a few longer blades hanging over the
+    // dark (the ground's edge left bare there ran along the lip as the lit
+    // top of a log)
+    const int tufts = std::max(12, static_cast<int>((right - left) / (3.2 * u)));
+    cairo_new_path(cr);
+    cairo_move_to(cr, left - u, gy - 0.5 * u);
+    for (int i = 0; i <= 2 * tufts; ++i) {
+        const double x =
+            left + (right - left) * std::clamp((i + 0.6 * (rnd(seed, 3000 + i) - 0.5)) / (2 * tufts), 0.0, 1.0);
+        const double hang = i % 2 ? (0.9 + 1.3 * rnd(seed, 3300 + i)) * u : (0.2 + 0.4 * rnd(seed, 3300 + i)) * u;
+        cairo_line_to(cr, x, farAt(x) + hang * open(x));
+    }
+    cairo_line_to(cr, right + u, gy - 0.5 * u);
+    cairo_close_path(cr);
+    // (trodden to mud toward the ends, where the digging stood)
+    cairo_push_group(cr);
+    vgradStops(cr, gy, gy + 5 * u, {{0, g.surface}, {0.35, g.surface}, {1, dark(g.surface, 0.6)}});
+    cairo_fill_preserve(cr);
+    cairo_pop_group_to_source(cr);
+    // paints the group through a mask running across the opening: the grass
+    // in its middle, the trodden mud at its ends
+    const auto maskAcross = [&](bool middle) {
+        cairo_pattern_t* across = cairo_pattern_create_linear(left, 0, right, 0);
+        for (const auto& [at, a] : {std::pair{0.0, 0.0}, {0.12, 1.0}, {0.88, 1.0}, {1.0, 0.0}})
+            cairo_pattern_add_color_stop_rgba(across, at, 0, 0, 0, middle ? a : 1 - a);
+        cairo_mask(cr, across);
+        cairo_pattern_destroy(across);
+    };
+    maskAcross(true);
+    cairo_push_group(cr);
+    setCol(cr, trodden);
+    cairo_fill(cr);
+    cairo_pop_group_to_source(cr);
+    maskAcross(false);
+    for (int i = 0; i < 18; ++i) {
+        const double x = left + (right - left) * (0.05 + 0.9 * (i + rnd(seed, 460 + i)) / 18);
+        const double y = farAt(x) - 0.5 * u, len = u * (1.8 + 2.2 * rnd(seed, 480 + i)) * open(x);
+        const double lean = (rnd(seed, 500 + i) - 0.5) * 3 * u;
+        cairo_new_path(cr);
+        cairo_move_to(cr, x - 0.8 * u, y);
+        cairo_line_to(cr, x + lean, y + len);
+        cairo_line_to(cr, x + 0.8 * u, y);
+        cairo_close_path(cr);
+        setCol(cr, i % 2 ? dark(g.surface, 0.75) : dark(g.surface, 0.6));
+        cairo_fill(cr);
+    }
+    // the near lip: the bank's grass in front of the opening, from its
+    // front edge down, its top running on beyond the opening's ends under
+    // the trodden mud there (as deep as the mud's shelf at the frame's
+    // sides, and on the opening's last tenth each way no higher than that,
+    // so trodden mud lies between the end and the grass), the level's
+    // band's own green, a shade darker right at the edge where it turns over
+    // into the hole. (Its top there dropped as a straight cut beside the
+    // opening's end, a brown column standing in the grass.) It is laid
+    // solid and fades out over the frame's last points, where the level's
+    // own tall grass stands behind it.
+    const double outer = 0.35 * left, trod = shelf;
+    // how far the frame's foot gives way to the level's band behind at x
+    // (over the opening, not its ends: the frame's outer eighth each side
+    // stays solid over the trodden mud), from 31 points under the ground
+    // line down
+    const double thinFrom = gy + 31 * u, solidTo = std::max(left + 8 * u, W / 8);
+    auto footFade = [&](double x) { return 0.9 * std::clamp((std::min(x, W - x) - solidTo) / (8 * u), 0.0, 1.0); };
+    auto topAt = [&](double x) {
+        if (x <= left || x >= right) return gy + trod * (1 + 0.06 * std::sin(2 * M_PI * (x / (11 * u))));
+        const double fromEnd = std::min(x - left, right - x) / (0.1 * (right - left));
+        return std::max(lipAt(x), gy + trod * std::clamp(1 - fromEnd, 0.0, 1.0));
+    };
+    const int m = 2 * n;
+    auto xAt = [&](int i) { return outer + (W - 2 * outer) * i / m; };
+    cairo_save(cr);
+    cairo_new_path(cr);
+    for (int i = 0; i <= m; ++i) cairo_line_to(cr, xAt(i), topAt(xAt(i)));
+    cairo_line_to(cr, W - outer, H);
+    cairo_line_to(cr, outer, H);
+    cairo_close_path(cr);
+    cairo_clip(cr);
+    for (int i = 0; i < m; ++i) {
+        // (the edge's light follows the lip, column by column, and the
+        // trodden mud laid under the pit is cleared where the green thins
+        // out at the foot)
+        const double x0 = xAt(i), x1 = xAt(i + 1), mid = (x0 + x1) / 2, edge = topAt(mid);
+        const double solid = std::max(edge + 5 * u, thinFrom), thin = footFade(mid);
+        const auto foot = [&](cairo_pattern_t* pattern) {
+            cairo_rectangle(cr, x0, 0, x1 - x0 + 0.5, H);
+            cairo_set_source(cr, pattern);
+            cairo_fill(cr);
+            cairo_pattern_destroy(pattern);
+        };
+        if (thin > 0) {
+            cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OUT);
+            cairo_pattern_t* clear = cairo_pattern_create_linear(0, solid, 0, H);
+            cairo_pattern_add_color_stop_rgba(clear, 0, 0, 0, 0, 0);
+            cairo_pattern_add_color_stop_rgba(clear, 1, 0, 0, 0, thin);
+            foot(clear);
+            cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        }
+        cairo_pattern_t* turf = cairo_pattern_create_linear(0, edge, 0, H);
+        const auto stop = [&](double y, const Col& c, double a) {
+            cairo_pattern_add_color_stop_rgba(turf, std::clamp((y - edge) / (H - edge), 0.0, 1.0), c.r, c.g, c.b, a);
+        };
+        stop(edge, light(g.surface, 0.1), 1);
+        stop(edge + 3 * u, g.surface, 1);
+        stop(solid, g.surface, 1);
+        stop(H, g.surface, 1 - thin);
+        foot(turf);
+    }
+    cairo_restore(cr);
+    // and its blades standing up in front of the edge, their tips over the
+    // dark (or the trodden mud) by one to five points, so the edge is a
+    // broken line of grass
+    const int blades = std::max(24, static_cast<int>((W - 2 * outer) / (1.6 * u)));
+    for (int i = 0; i < blades; ++i) {
+        const double x = outer + (W - 2 * outer) * (i + rnd(seed, 520 + i)) / blades;
+        // (beside the ends only short ones, their tips under the trodden
+        // mud's shelf)
+        const double inside = x > left && x < right ? open(x) : 0;
+        const double foot = topAt(x) + (3 + 3 * rnd(seed, 560 + i)) * u;
+        const double tip =
+            topAt(x) + (inside > 0 ? -(1.5 + 5.5 * rnd(seed, 600 + i) * rnd(seed, 640 + i)) * u * inside : 0.5 * u);
+        const double lean = (rnd(seed, 680 + i) - 0.5) * 3.5 * u, half = (0.6 + 0.4 * rnd(seed, 720 + i)) * u;
+        cairo_new_path(cr);
+        cairo_move_to(cr, x - half, foot);
+        cairo_curve_to(cr, x - half * 0.5, (foot + tip) / 2, x + lean * 0.6, tip + (foot - tip) * 0.2, x + lean, tip);
+        cairo_curve_to(cr, x + lean * 0.5, tip + (foot - tip) * 0.3, x + half * 0.6, (foot + tip) / 2, x + half, foot);
+        cairo_close_path(cr);
+        const int shade = i % 3;
+        setCol(cr, shade == 0 ? light(g.surface, 0.14) : shade == 1 ? dark(g.surface, 0.82) : g.surface);
+        cairo_fill(cr);
+    }
+    // the bank's tall grass along the floor's front runs on in front of the
+    // opening's lower part, in clumps with gaps between them as it stands
+    // beside the pit, their tips over the dark and their feet melting into
+    // the level's own row of it through the frame's foot (the frame hid that
+    // grass over the pit, cut off along its foot, so the hole lay on the
+    // band in front of it)
+    const Col leaf = themeNamed("swamp").leaf;
+    const Col shades[] = {dark(leaf, 0.78), leaf, mix(leaf, hex(0x6aa07e), 0.35), dark(leaf, 0.62)};
+    const double spacing = 13 * u;
+    for (int c = 0; outer + c * spacing < W - outer; ++c) {
+        const double cx = outer + (c + 0.2 + 0.6 * rnd(seed, 800 + c)) * spacing;
+        if (cx > W - outer) break;
+        // (one clump in five left out: a gap as the floor shows them)
+        if (rnd(seed, 830 + c) < 0.2) continue;
+        const int count = 5 + static_cast<int>(4 * rnd(seed, 860 + c));
+        for (int b = 0; b < count; ++b) {
+            const int k = 900 + 12 * c + b;
+            const double foot = H + u, x = cx + (rnd(seed, k) - 0.5) * 8 * u;
+            const double tip = gy + (19 + 11 * rnd(seed, k + 2000)) * u;
+            const double lean = (x - cx) * 0.5 + (rnd(seed, k + 4000) - 0.5) * 4 * u;
+            const double half = (0.8 + 0.6 * rnd(seed, k + 6000)) * u;
+            bladePath(cr, x, foot, tip, lean, half, 0.25, 0.3);
+            const Col& col = shades[(b + c) % 4];
+            cairo_pattern_t* rise = cairo_pattern_create_linear(0, H - 6 * u, 0, H);
+            cairo_pattern_add_color_stop_rgba(rise, 0, col.r, col.g, col.b, 1);
+            cairo_pattern_add_color_stop_rgba(rise, 1, col.r, col.g, col.b, 1 - footFade(x));
+            cairo_set_source(cr, rise);
+            cairo_fill(cr);
+            cairo_pattern_destroy(rise);
+        }
+    }
+}
+
+void drawSwampSpoil(const Pen& p, const PitGround& g, uint32_t seed, double gy, double left, double right,
+                    double heap) {
+    cairo_t* cr = p.cr;
+    const double W = p.w, u = p.u;
+    const Col loose = mix(g.earth, hex(0x7a6048), 0.35);
+    const ClodShape loam{7, 0.35, 0.45, 1.25, 5000};
+    auto clod = [&](double x, double y, double r, int k) { clodPath(cr, seed, x, y, r, k, loam); };
+    for (int side : {-1, 1}) {
+        const double end = side < 0 ? left : right;
+        // the heap's middle lies just outside the opening's end, its spread
+        // reaching to the frame's side and a little over the end
+        const double mid = end - side * heap * 0.12, half = heap * 0.48, tall = std::min(9 * u, gy * 0.5);
+        auto heightAt = [&](double x) {
+            const double t = std::clamp(1 - std::pow((x - mid) / half, 2), 0.0, 1.0);
+            return tall * std::pow(t, 0.8);
+        };
+        // the body: one low mound of loose earth whose top is a row of lumps
+        cairo_new_path(cr);
+        cairo_move_to(cr, mid - half, gy + 0.5 * u);
+        const int lumps = 14;
+        for (int k = 0; k <= 4 * lumps; ++k) {
+            const double x = mid - half + 2 * half * k / (4 * lumps);
+            const double bump = 0.9 * u * std::abs(std::sin(M_PI * k / 4 + rnd(seed, 4100 + side)));
+            cairo_line_to(cr, x, gy - heightAt(x) + (heightAt(x) > u ? u - bump : 0));
+        }
+        cairo_line_to(cr, mid + half, gy + 0.5 * u);
+        cairo_close_path(cr);
+        vgradStops(cr, gy - tall, gy + 0.5 * u, {{0, loose}, {0.6, dark(loose, 0.8)}, {1, dark(loose, 0.6)}});
+        cairo_fill(cr);
+        // clods over it, the big ones low and the small ones on top, each
+        // lit on its upper side
+        for (int i = 0; i < 26; ++i) {
+            const int k = 4200 + 40 * (side + 1) + i;
+            const double x = mid + half * 0.9 * (2 * rnd(seed, k) - 1);
+            const double h = heightAt(x);
+            if (h < 0.8 * u) continue;
+            const double y = gy - h * (0.15 + 0.8 * rnd(seed, k + 100));
+            const double r = u * (0.7 + 1.5 * rnd(seed, k + 200)) * (0.6 + 0.4 * (y - (gy - tall)) / tall);
+            clod(x, y, r, k);
+            setCol(cr, dark(loose, 0.7 + 0.25 * rnd(seed, k + 300)));
+            cairo_fill(cr);
+            clod(x - 0.2 * r, y - 0.35 * r, r * 0.6, k + 1000);
+            setCol(cr, alpha(light(loose, 0.12 + 0.12 * rnd(seed, k + 400)), 0.9));
+            cairo_fill(cr);
+        }
+        // a torn sod lying on the heap's flank, its grass up or turned over
+        for (int i = 0; i < 2; ++i) {
+            const int k = 4400 + 10 * (side + 1) + i;
+            const double x = mid + side * half * (0.15 + 0.45 * rnd(seed, k)) * (i ? -1 : 1);
+            const double y = gy - heightAt(x) + 1.2 * u, w = u * (2.2 + 1.2 * rnd(seed, k + 1));
+            const double tilt = (rnd(seed, k + 2) - 0.5) * 0.9;
+            cairo_save(cr);
+            cairo_translate(cr, x, y);
+            cairo_rotate(cr, tilt);
+            cairo_rectangle(cr, -w, -0.2 * u, 2 * w, 1.6 * u);
+            setCol(cr, dark(loose, 0.72));
+            cairo_fill(cr);
+            const bool up = rnd(seed, k + 3) < 0.6;
+            cairo_new_path(cr);
+            cairo_move_to(cr, -w, up ? -0.2 * u : 1.4 * u);
+            for (int b = 0; b <= 6; ++b)
+                cairo_line_to(cr, -w + 2 * w * b / 6.0, (up ? -0.2 * u : 1.4 * u) - (b % 2 ? 1.1 : 0.3) * u);
+            cairo_line_to(cr, w, up ? 0.4 * u : 2.0 * u);
+            cairo_line_to(cr, -w, up ? 0.4 * u : 2.0 * u);
+            cairo_close_path(cr);
+            setCol(cr, up ? g.surface : dark(g.surface, 0.7));
+            cairo_fill(cr);
+            cairo_restore(cr);
+        }
+        // loose crumbs rolled off onto the grass beyond the heap's foot
+        for (int i = 0; i < 5; ++i) {
+            const int k = 4500 + 10 * (side + 1) + i;
+            const double x =
+                std::clamp(mid + side * (half + u * (1 + 5 * rnd(seed, k))) * (i % 2 ? 1 : -0.9), u, W - u);
+            const double r = u * (0.5 + 0.6 * rnd(seed, k + 1));
+            clod(x, gy - r * 0.5, r, k);
+            setCol(cr, dark(loose, 0.8));
+            cairo_fill(cr);
+        }
+    }
+}
+
+} // namespace resgen::art::pits
