@@ -48,14 +48,7 @@ constexpr float kFloorStripTop = 40.0f;
 // are chosen by where they lie, not drawn from the level's generator, so its
 // other random draws stay as they were.
 float shoreScramble(float x, uint32_t salt) {
-    uint32_t h = static_cast<uint32_t>(static_cast<int32_t>(std::lround(x))) * 0x9E3779B1u;
-    h ^= salt * 0x85EBCA77u;
-    h ^= h >> 15;
-    h *= 0x2C1B3C6Du;
-    h ^= h >> 12;
-    h *= 0x297A2D39u;
-    h ^= h >> 15;
-    return static_cast<float>(h >> 8) / 16777216.0f;
+    return theme::scrambleAt(x, salt);
 }
 
 // Lays a shore's pieces from `from` to `to` on the layer (the last one

@@ -5,6 +5,7 @@
 // texture repeated, its top a smooth line.
 
 #include "game/level/themes/Catch_lagoon.h"
+#include "game/level/themes/ThemeParts.h"
 
 #include "engine/scene/DrawNode.h"
 
@@ -23,14 +24,7 @@ constexpr float kSeabedPi = 3.14159265f;
 // floor on each launch, and the level's own random draws (its zombies,
 // fish and scatter) stay as they were.
 float floorNoise(float x, uint32_t salt) {
-    uint32_t h = static_cast<uint32_t>(static_cast<int32_t>(std::lround(x * 4))) * 0x9E3779B1u;
-    h ^= salt * 0x85EBCA77u;
-    h ^= h >> 15;
-    h *= 0x2C1B3C6Du;
-    h ^= h >> 12;
-    h *= 0x297A2D39u;
-    h ^= h >> 15;
-    return static_cast<float>(h >> 8) / 16777216.0f;
+    return theme::scrambleAt(x * 4, salt);
 }
 
 // A colour seen `depth` points into the floor: the water over the floor

@@ -246,6 +246,17 @@ float nearest(float v) {
     return std::round(v);
 }
 
+float scrambleAt(float place, uint32_t salt) {
+    uint32_t h = static_cast<uint32_t>(static_cast<int32_t>(std::lround(place))) * 0x9E3779B1u;
+    h ^= salt * 0x85EBCA77u;
+    h ^= h >> 15;
+    h *= 0x2C1B3C6Du;
+    h ^= h >> 12;
+    h *= 0x297A2D39u;
+    h ^= h >> 15;
+    return static_cast<float>(h >> 8) / 16777216.0f;
+}
+
 int drawKindUnlike(int count, int previous) {
     int k = 0;
     // With one picture there is nothing else to draw.

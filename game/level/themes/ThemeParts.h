@@ -9,6 +9,7 @@
 #include "engine/math/Geometry.h"
 #include "engine/math/Vec2.h"
 
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <map>
@@ -126,6 +127,10 @@ void nameLayer(const std::shared_ptr<gx::Node>& node, const std::string& name);
 
 // The whole number nearest v, halves away from zero.
 float nearest(float v);
+// A fixed scramble of a place (rounded to a whole number) and a salt into
+// [0, 1): scenery laid by where it lies, not drawn from the level's
+// generator, so the level's own random draws stay as they were.
+float scrambleAt(float place, uint32_t salt);
 // ceil(n r) drawn again while it equals `previous`, at least 1 (a draw of
 // exactly 0 would otherwise name picture 0).
 int drawKindUnlike(int count, int previous);
