@@ -3016,6 +3016,18 @@ static std::array<int, 4> rowMedian(const SheetFrame& f, int y, int x0, int x1) 
     return median;
 }
 
+// How often an edge's rows change direction along it, flat runs skipped.
+int directionTurns(const std::vector<int>& rows) {
+    int turns = 0, lastStep = 0;
+    for (size_t i = 1; i < rows.size(); ++i) {
+        const int step = rows[i] - rows[i - 1];
+        if (step == 0) continue;
+        turns += lastStep != 0 && (step > 0) != (lastStep > 0);
+        lastStep = step;
+    }
+    return turns;
+}
+
 // The pits zombies climb out of are holes dug in the ground, not dishes on
 // it: the level lays the ground line about a quarter down the frame, so over
 // the pit's middle nothing stands above that line, the pit is open under it
@@ -3066,14 +3078,7 @@ TEST_F(LevelArt, ASpawnPitIsAHoleDugInTheGroundWithItsEarthHeapedAtTheLips) {
             while (y < f.h && f.at(x, y)[3] < 128) ++y;
             tops.push_back(y);
         }
-        int turns = 0, lastStep = 0; // changes of the edge's direction, flat runs skipped
-        for (size_t i = 1; i < tops.size(); ++i) {
-            const int step = tops[i] - tops[i - 1];
-            if (step == 0) continue;
-            turns += lastStep != 0 && (step > 0) != (lastStep > 0);
-            lastStep = step;
-        }
-        EXPECT_GE(turns, 3) << "a rim of lumps, not one smooth oval";
+        EXPECT_GE(directionTurns(tops), 3) << "a rim of lumps, not one smooth oval";
     }
 }
 
@@ -3121,14 +3126,7 @@ TEST_F(LevelArt, ASpawnPitsMouthShowsItsFarLipAndWallsAndItsHeapsJoinTheSurface)
         }
         const auto [low, high] = std::minmax_element(tops.begin(), tops.end());
         EXPECT_GE(*high - *low, std::max(3, f.h / 15)) << "the dark's top is a straight line";
-        int turns = 0, lastStep = 0;
-        for (size_t i = 1; i < tops.size(); ++i) {
-            const int step = tops[i] - tops[i - 1];
-            if (step == 0) continue;
-            turns += lastStep != 0 && (step > 0) != (lastStep > 0);
-            lastStep = step;
-        }
-        EXPECT_GE(turns, 2) << "the dark's top is one smooth bow, not a wandering lip";
+        EXPECT_GE(directionTurns(tops), 2) << "the dark's top is one smooth bow, not a wandering lip";
         // each heap's top: the first opaque pixels from above in its middle
         for (int side : {0, 1}) {
             SCOPED_TRACE(side ? "right heap" : "left heap");
