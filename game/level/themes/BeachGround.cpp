@@ -131,8 +131,12 @@ constexpr float kFarWallShoulder = 12;
 // It runs on behind the near faces from this far in from the cliffs'
 // positions, so they hide its sides.
 constexpr float kFarWallInset = 14;
+// The left face's shadow on it: how far out it reaches for each point it
+// falls under the lips, and how dark it lies.
+constexpr float kCastShadowReach = 0.45f;
+constexpr float kCastShadow = 0.5f;
 // A fixed scramble of a number into [0, 1): the far wall's ragged top, its
-// runnels, stones and tufts and the light in its water are drawn
+// runnels and stones and the light in its water are drawn
 // from the gap's own x, so that the level's random draws stay as they were.
 float scramble(float v) {
     const float s = std::sin(v * 12.9898f + 78.233f) * 43758.5453f;
@@ -420,8 +424,9 @@ void Catch_beach::addFarWall(const Chasm& chasm, float surface) {
     // picture. The far wall is the cleft's other side: an upright face of
     // the same sand, on the near cliffs' own scale, standing across the
     // gap. Its top is the cleft's far lip, a little over the near lips and
-    // broken along its edge, with a sunlit rim of dry sand and a few tufts
-    // of grass; its top standing well under the lips, with the sky over it
+    // broken along its edge, with a sunlit rim of dry sand (grass tufts on
+    // it made a pillar standing in the gap of it); its top standing well
+    // under the lips, with the sky over it
     // inside the gap, read as a panel set in the gap. The face falls away
     // under it in shadow, darker towards the water and into the corners
     // beside the near faces, with runnels and crumbled streaks running down
@@ -485,6 +490,25 @@ void Catch_beach::addFarWall(const Chasm& chasm, float surface) {
                                  gx::Color4F(0.28f, 0.16f, 0.07f, 0.26f + 0.52f * k));
             shade->drawSolidRect(gx::Vec2(left, y0), gx::Vec2(right, y1),
                                  gx::Color4F(0.6f, 0.76f, 0.9f, 0.08f * (1 - k)));
+        }
+        // the left face's shadow thrown across it by the sun from over the
+        // sea on the left, reaching further out the deeper it falls: the
+        // near face stands in front of it, and the far side lies back
+        // inside the cleft (without it the far side read as a pillar
+        // standing in the gap)
+        constexpr int kCastBands = 8;
+        for (int i = 0; i < kCastBands; ++i) {
+            const float y1 = highest - fall * i / kCastBands;
+            const float y0 = i + 1 == kCastBands ? bottom : highest - fall * (i + 1) / kCastBands;
+            // (its edge soft: layers each reaching a little further)
+            for (int layer = 0; layer < 3; ++layer) {
+                const float soft = 5.0f * layer;
+                const float reach0 = std::min(right, open0 + soft + kCastShadowReach * (chasm.lips - y1));
+                const float reach1 = std::min(right, open0 + soft + kCastShadowReach * (chasm.lips - y0));
+                const gx::Vec2 cast[] = {gx::Vec2(left, y1), gx::Vec2(std::max(left, reach0), y1),
+                                         gx::Vec2(std::max(left, reach1), y0), gx::Vec2(left, y0)};
+                shade->drawSolidPoly(cast, 4, gx::Color4F(0.1f, 0.05f, 0.02f, kCastShadow / 3));
+            }
         }
         // deeper still in the corners beside the near faces, which keep the
         // light from them: upright bands out from where the faces' feet
@@ -572,23 +596,4 @@ void Catch_beach::addFarWall(const Chasm& chasm, float surface) {
         wall->addChild(shade);
     }
     _groundLayer->addChild(wall, -2);
-
-    // a few tufts of the beach's grass on the far top: land goes on over
-    // there
-    auto* tufts = gx::DrawNode::create();
-    if (!tufts) return;
-    const float grass0 = open0 + 8, grass1 = open1 - 8;
-    for (int i = 0; i < 6 && grass1 > grass0; ++i) {
-        const float x = grass0 + (grass1 - grass0) * (0.05f + 0.9f * scramble(chasm.left * 0.07f + 1.7f * i));
-        const size_t at = std::min(top.size() - 1, static_cast<size_t>(std::lround((x - left) / kStep)));
-        if (scramble(chasm.left + 3.1f * i) < 0.25f) continue;
-        const gx::Vec2 foot(x, top[at].y - 1.5f);
-        for (int blade = -2; blade <= 2; ++blade) {
-            const float tall = 7 + 4 * scramble(x + blade) - std::abs(blade) * 1.0f;
-            tufts->drawSegment(foot + gx::Vec2(1.0f * blade, 0), foot + gx::Vec2(2.2f * blade + 0.6f, tall), 0.8f,
-                               gx::Color4F(0.46f, 0.56f, 0.3f, 1));
-        }
-    }
-    tufts->setName("chasm far tufts");
-    _groundLayer->addChild(tufts, -2);
 }

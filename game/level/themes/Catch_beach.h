@@ -138,7 +138,7 @@ protected:
     void addWetFaces(const Chasm& chasm, float surface, float floor);
     // The cleft's far side behind the gap, from under the water's surface up
     // to a little over the lips, its top ragged (a clipping node named
-    // "chasm far wall" in the ground layer, behind the water), and the grass
-    // on its top ("chasm far tufts"). Drawn only.
+    // "chasm far wall" in the ground layer, behind the water), the left
+    // face's shadow falling across it. Drawn only.
     void addFarWall(const Chasm& chasm, float surface);
 };

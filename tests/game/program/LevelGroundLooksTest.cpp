@@ -1606,6 +1606,54 @@ TEST_F(LevelGroundLooks, TheBeachsGapFarWallStandsUprightWithRunnelsDownIt) {
     EXPECT_GE(gaps, 2) << "too few gaps between cliffs in sight";
 }
 
+// The far side of a gap between two of the beach's cliffs lies back inside
+// the cleft: the left face, with the sun over the sea beyond it, throws its
+// shadow across the far side, reaching further out the deeper it falls.
+// Level 61 opens on its first gap, and at 1024x768 too. 120 points under the
+// lips, the far side's median brightness over 46 to 54 points out from the
+// left rim (x 71 from the left cliff, past the corner's own shade) is at
+// least 15 under that over the same stretch in from the right rim. Without
+// the shadow the two stretches were alike, and the far side, lit all over,
+// read as a pillar standing in the gap.
+TEST_F(LevelGroundLooks, TheBeachsGapsLeftFaceThrowsItsShadowAcrossTheFarSide) {
+    const Shot shots[] = {{61, 1136, 640}, {61, 1024, 768}};
+    bool first = true;
+    int gaps = 0;
+    for (const Shot& c : shots) {
+        SCOPED_TRACE(std::to_string(c.level) + " at " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        auto* beach = dynamic_cast<Catch_beach*>(openLevel(c.level, c.width, c.height, first, "7"));
+        first = false;
+        ASSERT_NE(beach, nullptr) << "the level did not open as the beach";
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = levelPicture(&width, &height);
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+        Node* ground = beach->_groundLayer.get();
+        const auto medianOver = [&](float x0, float x1, float y) {
+            const Vec2 a = pixelOf(ground, Vec2(x0, y)), b = pixelOf(ground, Vec2(x1, y));
+            std::vector<double> values;
+            for (int x = static_cast<int>(std::ceil(a.x)); x <= static_cast<int>(std::floor(b.x)); ++x)
+                values.push_back(brightnessOf(pixelIn(rgba, width, x, static_cast<int>(std::lround(a.y)))));
+            std::sort(values.begin(), values.end());
+            return values.empty() ? -1.0 : values[values.size() / 2];
+        };
+        for (const Catch_beach::Chasm& chasm : beach->_chasms) {
+            const Vec2 l = pixelOf(ground, Vec2(chasm.left, chasm.lips - 120));
+            const Vec2 r = pixelOf(ground, Vec2(chasm.right, chasm.lips));
+            if (l.x < 0 || r.x >= width || l.y >= height || r.y < 0) continue;
+            ++gaps;
+            SCOPED_TRACE("the gap from x " + std::to_string(chasm.left));
+            const float y = chasm.lips - 120;
+            const double shaded = medianOver(chasm.left + 71 + 46, chasm.left + 71 + 54, y);
+            const double lit = medianOver(chasm.right - 71 - 54, chasm.right - 71 - 46, y);
+            ASSERT_GE(shaded, 0);
+            ASSERT_GE(lit, 0);
+            EXPECT_LE(shaded, lit - 15) << "the far side as bright by the left face as by the right one";
+        }
+        keepForALook("beach_gap_cast_shadow_" + std::to_string(c.width), rgba, width, height);
+    }
+    EXPECT_GE(gaps, 2) << "too few gaps between cliffs in sight";
+}
+
 // Under the water of a gap between two of the beach's cliffs the walls, the
 // wet sand on them and the sand heaped at their feet are one wet mass
 // darkening with depth: no upright seam stands where they meet. Level 61
