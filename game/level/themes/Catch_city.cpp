@@ -63,6 +63,7 @@ bool Catch_city::init() {
     _roofSteps.clear();
     _roofCaps.clear();
     _hidingWindows.clear();
+    _looseBricks.clear();
     return true;
 }
 

@@ -248,8 +248,15 @@ void Catch_city::decorateBuildings() {
             const gx::Vec2 ground = groundPointAtX(gx::Vec2(bx, 0));
             const float by = theme::nearest(randomUnit() * (ground.y + 240) - 300);
             auto brick = theme::frameSprite("city_building_brick_1.png", gx::Vec2(bx, by), gx::Vec2(0.5f, 0.5f));
-            if (brick) brick->setColor(colour);
+            if (!brick) continue;
+            brick->setColor(colour);
             theme::addTo(_backgroundNode, brick);
+            _looseBricks.push_back(brick);
+            // (the pits' lit windows are made before the facades are
+            // decorated)
+            for (const auto& window : _hidingWindows)
+                if (window.node && window.node->getBoundingBox().intersectsRect(brick->getBoundingBox()))
+                    brick->setVisible(false);
         }
 
         const int n = static_cast<int>(std::floor((w - 280) / 160));
@@ -325,7 +332,7 @@ void Catch_city::decorateBuildings() {
 // one wider window: two frames crossing or glued sill to sill read as a
 // broken window. The wider window keeps the frame's sides and curtains and
 // stretches its middle, so every head stays whole in the one opening. A
-// facade window or sign the new window would overlap is hidden. No random
+// facade window, sign or loose brick the new window would overlap is hidden. No random
 // draw is made, so the level plays as before.
 void Catch_city::addHidingWindows(const std::vector<std::shared_ptr<SpawnPoint>>& holes) {
     if (!_backgroundNode) return;
@@ -370,6 +377,9 @@ void Catch_city::addHidingWindows(const std::vector<std::shared_ptr<SpawnPoint>>
                                  size.width, size.height);
             if (taken.intersectsRect(box)) child->setVisible(false);
         }
+        // (a loose brick over the lit window read as drawn on the glass)
+        for (const auto& brick : _looseBricks)
+            if (brick->getBoundingBox().intersectsRect(box)) brick->setVisible(false);
         made.node = hidingWindow(width, centre);
         theme::addTo(_backgroundNode, made.node);
         _hidingWindows.push_back(made);

@@ -230,7 +230,7 @@ protected:
 // A zombie hiding under a roof shows as its head swinging 60 points below
 // its hole, in the building's top floor. Each hole of a hatch or pit has a
 // lit window round that head, the head whole inside the window's opening,
-// no facade window or sign crosses the hiding window, and hiding windows
+// no facade window, sign or loose brick crosses the hiding window, and hiding windows
 // side by side stay apart (below).
 TEST_P(CityHidingWindowsTest, EachHeadShowsWholeInALitWindowAndWindowsStandAPierApart) {
     auto city = cityLevel();
@@ -254,6 +254,13 @@ TEST_P(CityHidingWindowsTest, EachHeadShowsWholeInALitWindowAndWindowsStandAPier
         for (const Rect& w : windows)
             EXPECT_FALSE(box.intersectsRect(w))
                 << "a facade window at (" << child->getPositionX() << ", " << child->getPositionY() << ")";
+    }
+    // nor a loose brick of the wall lies over the lit window
+    for (Sprite* brick : spritesOf(city->_backgroundNode.get(), "city_building_brick_1.png")) {
+        if (!brick->isVisible()) continue;
+        for (const Rect& w : windows)
+            EXPECT_FALSE(brick->getBoundingBox().intersectsRect(w))
+                << "a loose brick at (" << brick->getPositionX() << ", " << brick->getPositionY() << ")";
     }
 
     // Two hiding windows side by side read as two windows of the building
