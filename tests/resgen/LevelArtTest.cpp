@@ -3221,6 +3221,38 @@ TEST_F(LevelArt, ASpawnPitsMouthIsAnOpeningInTheGroundNotASlabOnIt) {
     }
 }
 
+// The lagoon's pit lies on the level's ground band, grass on dry land and
+// the sea floor's sand under the water, and its near lip is the seabed's
+// bare sand. Where the lip meets the band beside the pit, under the heap at
+// each end of the mouth, it ends as ground does, in a taper the band runs
+// on into: going down from 2 to 10 points under the ground line (27 in a
+// hundred down the 40-point frame), the lip's outer edge (its first pixel
+// over half opaque, in from the frame's side) steps in towards the mouth by
+// 3 points or more. Starting whole at the heap's middle, the pale lip stood
+// cut square against the grass beside it, an upright edge.
+TEST_F(LevelArt, TheLagoonPitsNearLipTapersIntoTheBandBesideIt) {
+    for (const char* frame : {"lagoon_game_swamp_1.png", "lagoon_game_swamp_2.png", "lagoon_game_swamp_4.png"}) {
+        SCOPED_TRACE(frame);
+        const SheetFrame f = sheetFrame("level_assets_lagoon", frame);
+        ASSERT_TRUE(f.ok);
+        const double u = f.h / 40.0, line = f.h * 0.27;
+        for (int side : {0, 1}) {
+            SCOPED_TRACE(side ? "the right lip" : "the left lip");
+            // how far in from the frame's side the lip begins in a row
+            const auto edgeIn = [&](double under) {
+                const int y = static_cast<int>(std::lround(line + under * u));
+                for (int in = 0; in < f.w / 2; ++in)
+                    if (f.at(side ? f.w - 1 - in : in, y)[3] > 128) return in;
+                return f.w / 2;
+            };
+            const int high = edgeIn(2), low = edgeIn(10);
+            ASSERT_LT(low, f.w / 2) << "no lip 10 points under the line";
+            EXPECT_GE(low - high, static_cast<int>(std::lround(3 * u)))
+                << "the lip's edge stands upright: " << high << " in at 2 points under the line, " << low << " at 10";
+        }
+    }
+}
+
 // A pit hung on posts over the sand read as a tray on legs: nothing but its
 // own dish showed under the ground line, with air (or the scenery behind)
 // between its walls and the frame's sides. It is cut into the ground: from

@@ -317,12 +317,23 @@ void drawNotch(const Pen& p, const std::string& theme, const PitGround& g, uint3
         const double down = std::clamp(std::min(s, 1 - s) / 0.2, 0.0, 1.0);
         return mix(near, hex(0xd4e0ec), 0.6 * down);
     };
+    // The seabed's lip is its bare sand, and the level's band beside the
+    // pit is grass on dry land or its own sand under the water: the lip
+    // fades in from each end under its heap, so the band beside it runs on
+    // into it. Starting whole at the heap's middle it stood as a pale slab
+    // cut square against the band.
+    const double fadeIn = left * 0.8;
+    auto showsAt = [&](double x) {
+        if (!seabed) return 1.0;
+        const double t = std::clamp(std::min(x - left, right - x) / fadeIn, 0.0, 1.0);
+        return t * t * (3 - 2 * t);
+    };
     for (double x = left; x < right; x += step) {
-        const double mid = x + step / 2, y0 = edgeAt(mid), th = thickAt(mid);
+        const double mid = x + step / 2, y0 = edgeAt(mid), th = thickAt(mid), a = showsAt(mid);
         const Col c = nearAt(mid);
         cairo_pattern_t* lip = cairo_pattern_create_linear(0, y0, 0, y0 + th * 1.6);
-        cairo_pattern_add_color_stop_rgba(lip, 0, c.r, c.g, c.b, 1);
-        cairo_pattern_add_color_stop_rgba(lip, 0.55, c.r, c.g, c.b, 1);
+        cairo_pattern_add_color_stop_rgba(lip, 0, c.r, c.g, c.b, a);
+        cairo_pattern_add_color_stop_rgba(lip, 0.55, c.r, c.g, c.b, a);
         cairo_pattern_add_color_stop_rgba(lip, 1, c.r, c.g, c.b, 0);
         cairo_rectangle(cr, x, y0, step + 0.5, th * 1.6);
         cairo_set_source(cr, lip);
@@ -335,7 +346,7 @@ void drawNotch(const Pen& p, const std::string& theme, const PitGround& g, uint3
         const double x = left + (right - left) * (i + rnd(seed, 4000 + i)) / clumps;
         const double r = (0.7 + 0.7 * rnd(seed, 4000 + clumps + i)) * u;
         oval(cr, x, edgeAt(x) + r * (0.1 + 0.4 * rnd(seed, 4000 + 2 * clumps + i)), r * 1.5, r);
-        setCol(cr, nearAt(x));
+        setCol(cr, alpha(nearAt(x), showsAt(x)));
         cairo_fill(cr);
     }
 }
