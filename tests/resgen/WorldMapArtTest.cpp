@@ -414,5 +414,80 @@ TEST_F(WorldMapArt, EachEndOfTheRouteStopsAtAFlag) {
     }
 }
 
+// A stream, as a newcomer follows it with the eye: it rises at a spring at
+// a hill's foot and runs, one unbroken band of water, down into the water
+// it joins. Seen from the spring, its water (blue joined to blue, side by
+// side) reaches the lagoon's far end, or the open sea out at the picture's
+// edge; a stream that stops short on the grass, or that a tree crown or a
+// stone lying across it cuts, reaches neither. On its way it stays a
+// brook's width: a crown lying half over it narrows the band.
+TEST_F(WorldMapArt, EachStreamRunsFromItsSpringIntoTheLagoonOrTheSea) {
+    struct Stream {
+        const char* background;
+        double springX, springY; // the spring at the hill's foot, fractions of the picture
+        bool intoTheSea;         // else into the lagoon in the island's top middle
+    };
+    const Stream streams[] = {
+        {"lagoon", 0.765, 0.335, false},
+        {"lagoon_right", 0.765, 0.335, false},
+        {"home_left", 0.235, 0.338, true},
+    };
+    for (const Stream& stream : streams) {
+        SCOPED_TRACE(stream.background);
+        const Picture pic = readBackground(stream.background);
+        ASSERT_TRUE(pic.ok);
+        const int w = pic.w, h = pic.h;
+        // the spring's water: the blue pixel nearest the spring's place
+        int seed = -1;
+        const int sx = static_cast<int>(stream.springX * w), sy = static_cast<int>(stream.springY * h);
+        for (int r = 0; r <= 12 && seed < 0; ++r)
+            for (int dy = -r; dy <= r && seed < 0; ++dy)
+                for (int dx = -r; dx <= r && seed < 0; ++dx)
+                    if (isSea(pic.at(sx + dx, sy + dy))) seed = (sy + dy) * w + sx + dx;
+        ASSERT_GE(seed, 0) << "no water at the spring";
+        // the water joined to it, each pixel's steps from the spring
+        std::vector<int> steps(static_cast<size_t>(w) * h, -1);
+        std::vector<int> queue{seed};
+        steps[seed] = 0;
+        for (size_t i = 0; i < queue.size(); ++i) {
+            const int q = queue[i], qx = q % w, qy = q / w;
+            const int next[][2] = {{qx + 1, qy}, {qx - 1, qy}, {qx, qy + 1}, {qx, qy - 1}};
+            for (const auto& n : next) {
+                if (n[0] < 0 || n[1] < 0 || n[0] >= w || n[1] >= h) continue;
+                const int m = n[1] * w + n[0];
+                if (steps[m] >= 0 || !isSea(pic.at(n[0], n[1]))) continue;
+                steps[m] = steps[q] + 1;
+                queue.push_back(m);
+            }
+        }
+        bool edge = false;
+        int west = w;
+        for (const int q : queue) {
+            edge = edge || q % w == 0 || q / w == 0 || q % w == w - 1 || q / w == h - 1;
+            west = std::min(west, q % w);
+        }
+        if (stream.intoTheSea)
+            EXPECT_TRUE(edge) << "the stream does not reach the sea (its water joins " << queue.size() << " pixels)";
+        else {
+            EXPECT_FALSE(edge) << "the lagoon's stream runs into the sea";
+            EXPECT_LT(west, w * 0.4) << "the stream does not reach the lagoon: its water ends at x " << west;
+        }
+        // its width down its course: the pixels four steps apart, band by
+        // band, from past the spring's pool until the band opens into the
+        // water it joins
+        std::vector<int> band;
+        for (const int q : queue) {
+            const size_t b = static_cast<size_t>(steps[q] / 4);
+            if (band.size() <= b) band.resize(b + 1, 0);
+            ++band[b];
+        }
+        size_t b = 4;
+        for (; b < band.size() && band[b] <= 60; ++b)
+            EXPECT_GE(band[b], 10) << "the stream narrows to " << band[b] / 4.0 << " pixels " << b * 4
+                                   << " steps from its spring";
+        EXPECT_GT(b, 20u) << "the stream is hardly longer than its spring";
+    }
+}
+
 } // namespace
 } // namespace gx::test

@@ -52,17 +52,71 @@ void blobPath(cairo_t* cr, double x, double y, double rx, double ry, double wobb
     cairo_close_path(cr);
 }
 
-// An open smooth line through the points (Catmull-Rom spans).
-void smoothLine(cairo_t* cr, const std::vector<std::pair<double, double>>& pts) {
+// A stream's course in pixels: the smooth line (Catmull-Rom spans) through
+// its points, sampled closely enough to be drawn as short straight pieces.
+using Course = std::vector<std::pair<double, double>>;
+Course courseOf(const Pen& p, const std::vector<std::pair<double, double>>& fractions) {
+    Course pts;
+    for (const auto& [fx, fy] : fractions) pts.push_back({fx * p.w, fy * p.h});
     const int n = static_cast<int>(pts.size());
     const auto at = [&](int i) { return pts[std::clamp(i, 0, n - 1)]; };
-    cairo_new_path(cr);
-    cairo_move_to(cr, pts[0].first, pts[0].second);
+    Course out{pts[0]};
+    const int steps = 24;
     for (int i = 0; i + 1 < n; ++i) {
         const auto a = at(i - 1), b = at(i), c = at(i + 1), d = at(i + 2);
-        cairo_curve_to(cr, b.first + (c.first - a.first) / 6, b.second + (c.second - a.second) / 6,
-                       c.first - (d.first - b.first) / 6, c.second - (d.second - b.second) / 6, c.first, c.second);
+        for (int k = 1; k <= steps; ++k) {
+            const double t = static_cast<double>(k) / steps, s = 1 - t;
+            const double b0 = s * s * s, b1 = 3 * s * s * t, b2 = 3 * s * t * t, b3 = t * t * t;
+            const double c1x = b.first + (c.first - a.first) / 6, c1y = b.second + (c.second - a.second) / 6;
+            const double c2x = c.first - (d.first - b.first) / 6, c2y = c.second - (d.second - b.second) / 6;
+            out.push_back({b0 * b.first + b1 * c1x + b2 * c2x + b3 * c.first,
+                           b0 * b.second + b1 * c1y + b2 * c2y + b3 * c.second});
+        }
     }
+    return out;
+}
+
+// How far each point of a course lies from its end, along it.
+std::vector<double> distanceToEnd(const Course& c) {
+    std::vector<double> left(c.size(), 0);
+    for (size_t i = c.size() - 1; i-- > 0;)
+        left[i] = left[i + 1] + std::hypot(c[i + 1].first - c[i].first, c[i + 1].second - c[i].second);
+    return left;
+}
+
+// The length of a stream's mouth: over its last this-many pixels it widens
+// into the water it joins.
+double mouthLength(const Pen& p) {
+    return p.w * 0.05;
+}
+
+// The stream's water's width where it lies `left` pixels from its end: a
+// brook's even width down its course, widening over its mouth.
+double streamWidth(const Pen& p, double left) {
+    const double k = std::clamp(1 - left / mouthLength(p), 0.0, 1.0);
+    return (5.5 + 12 * k * std::sqrt(k)) * p.u;
+}
+
+// Strokes the stretch of a course whose distance to the end lies within
+// [nearEnd, farEnd] as short round-capped pieces, each as wide as
+// `width(left)`, in one colour laid at once (so that where pieces overlap
+// the colour does not build up).
+void strokeCourse(cairo_t* cr, const Course& c, const std::vector<double>& left, double nearEnd, double farEnd,
+                  const std::function<double(double)>& width, const Col& col) {
+    cairo_push_group(cr);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    setCol(cr, Col{col.r, col.g, col.b, 1});
+    for (size_t i = 0; i + 1 < c.size(); ++i) {
+        if (left[i + 1] > farEnd || left[i] < nearEnd) continue;
+        cairo_new_path(cr);
+        cairo_move_to(cr, c[i].first, c[i].second);
+        cairo_line_to(cr, c[i + 1].first, c[i + 1].second);
+        cairo_set_line_width(cr, width(left[i]));
+        cairo_stroke(cr);
+    }
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+    cairo_pop_group_to_source(cr);
+    cairo_paint_with_alpha(cr, col.a);
 }
 
 // What one area's island holds besides its places. The places keep their
@@ -72,12 +126,14 @@ void smoothLine(cairo_t* cr, const std::vector<std::pair<double, double>>& pts) 
 // faint shades of the meadows and a few faint tufts, so that the markers over
 // it stay the clearest things on the map.
 struct Terrain {
-    std::vector<Patch> hills;                                    // hills (the beach's dunes, the snow's drifts)
-    std::vector<Patch> woods;                                    // clumps of tree crowns
-    std::vector<Patch> rocks;                                    // a few stones together
-    std::vector<Patch> ponds;                                    // still water (the swamp's marshes, the snow's ice)
-    std::vector<std::vector<std::pair<double, double>>> streams; // each from its source to where it ends
-    std::vector<Patch> clear;                                    // where the places stand
+    std::vector<Patch> hills; // hills (the beach's dunes, the snow's drifts)
+    std::vector<Patch> woods; // clumps of tree crowns
+    std::vector<Patch> rocks; // a few stones together
+    std::vector<Patch> ponds; // still water (the swamp's marshes, the snow's ice)
+    // each stream from its spring at a hill's foot to a point inside the
+    // water it joins (the lagoon, or the sea beyond the beach)
+    std::vector<std::vector<std::pair<double, double>>> streams;
+    std::vector<Patch> clear; // where the places stand
 };
 
 Terrain terrainOf(const std::string& area) {
@@ -102,7 +158,7 @@ Terrain terrainOf(const std::string& area) {
             {0.16, 0.36, 0.035, 0.09}, {0.85, 0.5, 0.035, 0.08}, {0.27, 0.8, 0.08, 0.03}, {0.72, 0.79, 0.07, 0.03}};
         t.rocks = {{0.66, 0.2, 0.02, 0.015}, {0.17, 0.69, 0.02, 0.02}};
         t.ponds = {{0.82, 0.66, 0.028, 0.022}};
-        t.streams = {{{0.77, 0.32}, {0.71, 0.35}, {0.66, 0.31}, {0.6, 0.28}}};
+        t.streams = {{{0.765, 0.335}, {0.71, 0.35}, {0.66, 0.31}, {0.615, 0.287}, {0.572, 0.272}}};
         t.clear = {{0.44, 0.25, 0.17, 0.1}, {0.25, 0.62, 0.1, 0.08}, {0.72, 0.6, 0.08, 0.08}};
     } else if (area == "snow") {
         t.hills = {{0.2, 0.3, 0.07, 0.055}, {0.8, 0.3, 0.07, 0.055}, {0.5, 0.79, 0.08, 0.035}};
@@ -123,7 +179,7 @@ Terrain terrainOf(const std::string& area) {
         t.woods = {{0.83, 0.36, 0.04, 0.09}, {0.22, 0.72, 0.07, 0.05}, {0.52, 0.8, 0.08, 0.03}};
         t.rocks = {{0.62, 0.2, 0.02, 0.015}, {0.14, 0.48, 0.02, 0.02}};
         t.ponds = {{0.56, 0.22, 0.04, 0.025}};
-        t.streams = {{{0.24, 0.33}, {0.19, 0.38}, {0.16, 0.46}, {0.15, 0.55}, {0.11, 0.62}}};
+        t.streams = {{{0.235, 0.338}, {0.19, 0.38}, {0.16, 0.46}, {0.15, 0.55}, {0.12, 0.615}, {0.085, 0.658}}};
         t.clear = {{0.4, 0.3, 0.08, 0.06}, {0.65, 0.62, 0.08, 0.06}};
     }
     return t;
@@ -357,27 +413,27 @@ void drawMapTerrain(const Pen& p, const Theme& t, const std::string& theme, cons
         }
     }
     // Water: ponds (the swamp's are marshes of pools among reeds, the snow's
-    // frozen over) and the streams that run from them or from a hill.
+    // frozen over) and the streams, each rising at a spring at a hill's foot
+    // and running down to the water it joins (its mouth, drawn over the
+    // coast and the places, is laid by drawStreamMouths).
     const Col water = swamp ? hex(0x2f4a3c) : snow ? hex(0xd4e8f4) : hex(0x4aa8d8);
     const Col bank = snow ? hex(0xa9bed8) : dark(land, 0.7);
-    for (const auto& stream : terrain.streams) {
-        std::vector<std::pair<double, double>> pts;
-        for (const auto& [fx, fy] : stream) pts.push_back({fx * p.w, fy * p.h});
-        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-        smoothLine(cr, pts);
+    for (size_t i = 0; i < terrain.streams.size(); ++i) {
+        const Course c = courseOf(p, terrain.streams[i]);
+        const std::vector<double> left = distanceToEnd(c);
+        const double x = c[0].first, y = c[0].second;
+        // the spring: a small pool the stream leaves from
+        blobPath(cr, x, y, 13 * p.u, 10 * p.u, 0.08, seed, 4900 + 20 * static_cast<int>(i));
         setCol(cr, alpha(bank, 0.7));
-        cairo_set_line_width(cr, 10 * p.u);
-        cairo_stroke(cr);
-        smoothLine(cr, pts);
-        setCol(cr, water);
-        cairo_set_line_width(cr, 5.5 * p.u);
-        cairo_stroke(cr);
-        smoothLine(cr, pts);
-        setCol(cr, alpha(light(water, 0.5), 0.7));
-        cairo_set_line_width(cr, 1.3 * p.u);
-        cairo_stroke(cr);
-        cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+        cairo_fill(cr);
+        strokeCourse(
+            cr, c, left, 0, 1e9, [&](double l) { return streamWidth(p, l) + 4.5 * p.u; }, alpha(bank, 0.7));
+        blobPath(cr, x, y, 10 * p.u, 7.5 * p.u, 0.08, seed, 4900 + 20 * static_cast<int>(i));
+        fillStroke(p, water, dark(bank, 0.8), 1.0 * p.u);
+        strokeCourse(
+            cr, c, left, 0, 1e9, [&](double l) { return streamWidth(p, l); }, water);
+        strokeCourse(
+            cr, c, left, mouthLength(p) * 0.6, 1e9, [&](double) { return 1.3 * p.u; }, alpha(light(water, 0.5), 0.7));
     }
     for (size_t i = 0; i < terrain.ponds.size(); ++i) {
         const Patch& pond = terrain.ponds[i];
@@ -421,6 +477,24 @@ void drawMapTerrain(const Pen& p, const Theme& t, const std::string& theme, cons
         cairo_set_line_width(cr, 1.4 * p.u);
         cairo_stroke(cr);
     }
+    // Whether something `r` pixels round at (x, y) would lie on, or hard by,
+    // a stream or a pond: crowns and stones keep a little clear of water.
+    const auto byWater = [&](double x, double y, double r) {
+        const double gap = r + 4 * p.u;
+        for (const auto& stream : terrain.streams) {
+            const Course c = courseOf(p, stream);
+            const std::vector<double> left = distanceToEnd(c);
+            if (std::hypot(x - c[0].first, y - c[0].second) < 13 * p.u + gap) return true;
+            for (size_t i = 0; i < c.size(); ++i)
+                if (std::hypot(x - c[i].first, y - c[i].second) < streamWidth(p, left[i]) / 2 + 2.25 * p.u + gap)
+                    return true;
+        }
+        return std::any_of(terrain.ponds.begin(), terrain.ponds.end(), [&](const Patch& pond) {
+            const double dx = (x - pond.x * p.w) / (pond.rx * p.w * 1.2 + gap);
+            const double dy = (y - pond.y * p.h) / (pond.ry * p.h * 1.25 + gap);
+            return dx * dx + dy * dy < 1;
+        });
+    };
     // Rocks: a few stones lying together, each lit on top.
     const Col stone = snow ? hex(0x8c9cb4) : mix(t.rock, hex(0x8a7050), 0.35);
     for (size_t i = 0; i < terrain.rocks.size(); ++i) {
@@ -430,6 +504,7 @@ void drawMapTerrain(const Pen& p, const Theme& t, const std::string& theme, cons
             const double x = (rock.x + rock.rx * (rnd(seed, salt) - 0.5) * 1.6) * p.w;
             const double y = (rock.y + rock.ry * (rnd(seed, salt + 1) - 0.5) * 1.4) * p.h;
             const double r = p.w * (0.006 + 0.006 * rnd(seed, salt + 2)) * (k == 0 ? 1.4 : 1);
+            if (byWater(x, y, r)) continue;
             blobPath(cr, x + r * 0.35, y + r * 0.35, r, r * 0.75, 0.2, seed, salt + 3, 6);
             setCol(cr, alpha(hex(0x000000), 0.2));
             cairo_fill(cr);
@@ -468,8 +543,9 @@ void drawMapTerrain(const Pen& p, const Theme& t, const std::string& theme, cons
             const int salt = 6000 + 200 * static_cast<int>(w) + 7 * k;
             const double a = rnd(seed, salt) * 2 * M_PI, d = std::sqrt(rnd(seed, salt + 1));
             const double fx = wood.x + std::cos(a) * d * wood.rx, fy = wood.y + std::sin(a) * d * wood.ry;
-            if (!onLand(fx, fy, 0.86) || nearAPlace(fx, fy, 1.0)) continue;
-            crowns.push_back({fx * p.w, fy * p.h, p.w * (0.012 + 0.008 * rnd(seed, salt + 2)), salt});
+            const double r = p.w * (0.012 + 0.008 * rnd(seed, salt + 2));
+            if (!onLand(fx, fy, 0.86) || nearAPlace(fx, fy, 1.0) || byWater(fx * p.w, fy * p.h, r)) continue;
+            crowns.push_back({fx * p.w, fy * p.h, r, salt});
         }
     }
     for (int k = 0; k < 120; ++k) {
@@ -479,12 +555,59 @@ void drawMapTerrain(const Pen& p, const Theme& t, const std::string& theme, cons
         const auto inOther = [&](const std::vector<Patch>& v, double grow) {
             return std::any_of(v.begin(), v.end(), [&](const Patch& c) { return inside(c, fx, fy, grow); });
         };
-        if (inOther(terrain.hills, 1.1) || inOther(terrain.ponds, 1.3) || inOther(terrain.woods, 1.2)) continue;
-        crowns.push_back({fx * p.w, fy * p.h, p.w * (0.006 + 0.006 * rnd(seed, salt + 2)), salt});
+        const double r = p.w * (0.006 + 0.006 * rnd(seed, salt + 2));
+        if (inOther(terrain.hills, 1.1) || inOther(terrain.ponds, 1.3) || inOther(terrain.woods, 1.2) ||
+            byWater(fx * p.w, fy * p.h, r))
+            continue;
+        crowns.push_back({fx * p.w, fy * p.h, r, salt});
     }
     std::sort(crowns.begin(), crowns.end(), [](const Crown& a, const Crown& b) { return a.y < b.y; });
     for (const Crown& c : crowns)
         crownFromAbove(p, c.x, c.y, c.r, leafOf[static_cast<int>(rnd(seed, c.salt + 3) * 3) % 3], kind, seed, c.salt);
+}
+
+// The streams' mouths, laid over the coast and the places: the last stretch
+// of each course runs on over the grass's edge, the beach or a lagoon's sand
+// rim and widens into the water it joins, fading into it, so that the
+// stream is seen to flow into the sea or the lagoon rather than stop short.
+void drawStreamMouths(const Pen& p, const std::string& theme, const std::string& area, const Col& land,
+                      const std::function<void(double)>& coast) {
+    cairo_t* cr = p.cr;
+    const Col water = area == "swamp" ? hex(0x2f4a3c) : theme == "snow" ? hex(0xd4e8f4) : hex(0x4aa8d8);
+    const Col bank = theme == "snow" ? hex(0xa9bed8) : dark(land, 0.7);
+    const double reach = mouthLength(p) * 1.6;
+    for (const auto& stream : terrainOf(area).streams) {
+        const Course c = courseOf(p, stream);
+        const std::vector<double> left = distanceToEnd(c);
+        cairo_save(cr);
+        coast(1.1);
+        cairo_clip(cr);
+        // Seen from the end, each layer shows from where it meets the water
+        // on out over the mouth's reach, then fades back into what the
+        // grass already shows of the stream: the water from just inside
+        // the water it joins, fading into it, the banks only from where
+        // that water ends, so that the mouth opens into it rather than
+        // ending in a rimmed bulb.
+        const double ex = c.back().first, ey = c.back().second;
+        const auto layer = [&](double from, const std::function<double(double)>& width, const Col& col) {
+            cairo_push_group(cr);
+            strokeCourse(cr, c, left, 0, reach, width, col);
+            cairo_pop_group_to_source(cr);
+            cairo_pattern_t* fade = cairo_pattern_create_radial(ex, ey, 0, ex, ey, reach);
+            cairo_pattern_add_color_stop_rgba(fade, 0, 0, 0, 0, 0);
+            cairo_pattern_add_color_stop_rgba(fade, from, 0, 0, 0, 0);
+            cairo_pattern_add_color_stop_rgba(fade, from + 0.12, 0, 0, 0, 1);
+            cairo_pattern_add_color_stop_rgba(fade, 0.75, 0, 0, 0, 1);
+            cairo_pattern_add_color_stop_rgba(fade, 1, 0, 0, 0, 0);
+            cairo_mask(cr, fade);
+            cairo_pattern_destroy(fade);
+        };
+        layer(
+            0.16, [&](double l) { return streamWidth(p, l) + 4.5 * p.u; }, alpha(bank, 0.6));
+        layer(
+            0.02, [&](double l) { return streamWidth(p, l); }, water);
+        cairo_restore(cr);
+    }
 }
 
 } // namespace
@@ -579,6 +702,7 @@ void drawWorldMap(const Pen& p, const std::string& theme, const Words& detail, u
     cairo_restore(cr);
     // the area's places and the route between them
     drawMapPlaces(p, theme, detail, seed);
+    drawStreamMouths(p, theme, areaOf(detail), land, coast);
 }
 
 // The plants the world map stands along its bottom edge, in front of the
