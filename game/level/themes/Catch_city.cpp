@@ -63,7 +63,6 @@ bool Catch_city::init() {
     _roofSteps.clear();
     _roofCaps.clear();
     _hidingWindows.clear();
-    _looseBricks.clear();
     return true;
 }
 

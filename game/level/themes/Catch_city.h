@@ -223,9 +223,6 @@ public:
         std::vector<std::shared_ptr<SpawnPoint>> holes;
     };
     std::vector<HidingWindow> _hidingWindows;
-    // The loose bricks scattered over the facades (a hiding window hides
-    // those it would lie under).
-    std::vector<std::shared_ptr<gx::Sprite>> _looseBricks;
 
 protected:
     Catch_city() = default;

@@ -44,27 +44,21 @@ constexpr float kNearShoreAnchor = 0.3f;
 // The front ground strip's top in its layer (the strip is 40 points high).
 constexpr float kFloorStripTop = 40.0f;
 
-// A fixed scramble of a level x and a salt into [0, 1): the shores' pieces
-// are chosen by where they lie, not drawn from the level's generator, so its
-// other random draws stay as they were.
-float shoreScramble(float x, uint32_t salt) {
-    return theme::scrambleAt(x, salt);
-}
-
 // Lays a shore's pieces from `from` to `to` on the layer (the last one
 // overlapping the one before it further, so that none reaches past the
 // end), each one of the four pictures (never the one before it again),
-// mirrored or not, by the piece's x.
+// mirrored or not, by a fixed scramble of the piece's x (not drawn from the
+// level's generator, so its other random draws stay as they were).
 void layShore(gx::Node* layer, const char* pattern, float from, float to, float y, float anchorY, uint32_t salt) {
     std::vector<float> starts;
     for (float x = from; x + kShorePiece < to; x += kShorePiece - kShoreOverlap) starts.push_back(x);
     starts.push_back(std::max(from, to - kShorePiece));
     int previous = 0;
     for (const float x : starts) {
-        int k = 1 + std::min(kShoreKinds - 1, static_cast<int>(kShoreKinds * shoreScramble(x, salt)));
+        int k = 1 + std::min(kShoreKinds - 1, static_cast<int>(kShoreKinds * theme::scrambleAt(x, salt)));
         if (k == previous) k = k % kShoreKinds + 1;
         previous = k;
-        const bool mirrored = shoreScramble(x, salt + 1) < 0.5f;
+        const bool mirrored = theme::scrambleAt(x, salt + 1) < 0.5f;
         auto piece = theme::frameSprite(theme::frameName(pattern, k), gx::Vec2(mirrored ? x + kShorePiece : x, y),
                                         gx::Vec2(0, anchorY));
         if (piece && mirrored) piece->setScaleX(-1);

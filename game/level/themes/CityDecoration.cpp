@@ -105,6 +105,18 @@ constexpr float kRoofTolerance = 1;
 // The hiding zombie's head reaches this far from its icon's middle.
 constexpr float kHeadReach = 22;
 
+// A facade's window or neon sign, and the box its light fills round its
+// place (a window or sign not yet lit fills the frame's 60 by 80).
+bool isFacadeLight(const gx::Node* node) {
+    return dynamic_cast<const BuildingWindow*>(node) || dynamic_cast<const BuildingNeonSign*>(node);
+}
+gx::Rect facadeBox(gx::Node* node) {
+    const auto* light = node->getChildren().empty() ? nullptr : node->getChildren().at(0);
+    const gx::Size size = light ? light->getContentSize() : gx::Size(60, 80);
+    return gx::Rect(node->getPositionX() - size.width / 2, node->getPositionY() - size.height / 2, size.width,
+                    size.height);
+}
+
 float rowOffset(int windowType) {
     return windowType == 0 ? 42.0f : windowType == 1 ? 68.0f : 62.0f;
 }
@@ -251,9 +263,8 @@ void Catch_city::decorateBuildings() {
             if (!brick) continue;
             brick->setColor(colour);
             theme::addTo(_backgroundNode, brick);
-            _looseBricks.push_back(brick);
-            // (the pits' lit windows are made before the facades are
-            // decorated)
+            // (over a pit's lit window, made before the facades are
+            // decorated, a loose brick read as drawn on the glass)
             for (const auto& window : _hidingWindows)
                 if (window.node && window.node->getBoundingBox().intersectsRect(brick->getBoundingBox()))
                     brick->setVisible(false);
@@ -332,7 +343,8 @@ void Catch_city::decorateBuildings() {
 // one wider window: two frames crossing or glued sill to sill read as a
 // broken window. The wider window keeps the frame's sides and curtains and
 // stretches its middle, so every head stays whole in the one opening. A
-// facade window, sign or loose brick the new window would overlap is hidden. No random
+// facade window or sign the new window would overlap is hidden (the loose
+// bricks, scattered later, keep off it themselves). No random
 // draw is made, so the level plays as before.
 void Catch_city::addHidingWindows(const std::vector<std::shared_ptr<SpawnPoint>>& holes) {
     if (!_backgroundNode) return;
@@ -370,16 +382,8 @@ void Catch_city::addHidingWindows(const std::vector<std::shared_ptr<SpawnPoint>>
         const gx::Vec2 centre((made.left + made.right) / 2, made.y - kHidingOpeningRise);
         const gx::Rect box(centre.x - width / 2, centre.y - kHidingWindowHeight / 2, width, kHidingWindowHeight);
         for (gx::Node* child : _backgroundNode->getChildren()) {
-            if (!dynamic_cast<BuildingWindow*>(child) && !dynamic_cast<BuildingNeonSign*>(child)) continue;
-            const auto* light = child->getChildren().empty() ? nullptr : child->getChildren().at(0);
-            const gx::Size size = light ? light->getContentSize() : gx::Size(60, 80);
-            const gx::Rect taken(child->getPositionX() - size.width / 2, child->getPositionY() - size.height / 2,
-                                 size.width, size.height);
-            if (taken.intersectsRect(box)) child->setVisible(false);
+            if (isFacadeLight(child) && facadeBox(child).intersectsRect(box)) child->setVisible(false);
         }
-        // (a loose brick over the lit window read as drawn on the glass)
-        for (const auto& brick : _looseBricks)
-            if (brick->getBoundingBox().intersectsRect(box)) brick->setVisible(false);
         made.node = hidingWindow(width, centre);
         theme::addTo(_backgroundNode, made.node);
         _hidingWindows.push_back(made);
@@ -423,13 +427,7 @@ void Catch_city::layHidingThoughts() {
     };
     auto facadeBehind = [this](const gx::Rect& square) {
         for (gx::Node* child : _backgroundNode->getChildren()) {
-            if (!child->isVisible()) continue;
-            if (!dynamic_cast<BuildingWindow*>(child) && !dynamic_cast<BuildingNeonSign*>(child)) continue;
-            const auto* light = child->getChildren().empty() ? nullptr : child->getChildren().at(0);
-            const gx::Size size = light ? light->getContentSize() : gx::Size(60, 80);
-            const gx::Rect box(child->getPositionX() - size.width / 2, child->getPositionY() - size.height / 2,
-                               size.width, size.height);
-            if (box.intersectsRect(square)) return true;
+            if (child->isVisible() && isFacadeLight(child) && facadeBox(child).intersectsRect(square)) return true;
         }
         return false;
     };
