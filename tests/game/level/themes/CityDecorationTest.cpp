@@ -456,10 +456,12 @@ TEST_P(CityThoughtsTest, EachThoughtRisesOutOfItsWindowUnderTheRoof) {
         EXPECT_LE(std::min(std::fabs(square.getMinX() - own->getMaxX()), std::fabs(square.getMaxX() - own->getMinX())),
                   6)
             << "the bubble stands off its window";
-        for (const auto& [where, other] : placed)
-            if (where.distance(at) >= 1.0f)
+        for (const auto& [where, other] : placed) {
+            if (where.distance(at) >= 1.0f) {
                 EXPECT_FALSE(other.intersectsRect(square) && !other.equals(square))
                     << "the bubble crosses the one of the hole at (" << where.x << ", " << where.y << ")";
+            }
+        }
         placed.emplace_back(at, square);
     }
 }
