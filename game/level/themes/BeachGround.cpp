@@ -424,12 +424,12 @@ void Catch_beach::addFarWall(const Chasm& chasm, float surface) {
     // picture. The far wall is the cleft's other side: an upright face of
     // the same sand, on the near cliffs' own scale, standing across the
     // gap. Its top is the cleft's far lip, a little over the near lips and
-    // broken along its edge, with a sunlit rim of dry sand (grass tufts on
-    // it made a pillar standing in the gap of it); its top standing well
-    // under the lips, with the sky over it
-    // inside the gap, read as a panel set in the gap. The face falls away
-    // under it in shadow, darker towards the water and into the corners
-    // beside the near faces, with runnels and crumbled streaks running down
+    // broken along its edge, with a sunlit rim of dry sand: standing well
+    // under the lips, with sky over it inside the gap, it read as a panel
+    // set in the gap, and with grass tufts on it as a pillar standing
+    // there. The face falls away under it in shadow, darker towards the
+    // water and into the corners beside the near faces, with the left
+    // face's shadow across it, runnels and crumbled streaks running down
     // it and a few stones bedded in it. Nothing in it draws the eye along
     // the gap (no layers shrinking into the distance, no sides converging
     // on it): it read as a road running away between the cliffs. Drawn
