@@ -97,7 +97,9 @@ TEST_F(PlantFrameTest, WorkersStandInARowAndKeepTheirNodesWhenTheListChanges) {
         const auto& node = view->getWorkers().at(500 + i);
         EXPECT_GE(node->getPositionX(), -300.0f);
         EXPECT_LE(node->getPositionX(), 300.0f);
-        if (i > 0) EXPECT_GE(node->getPositionX() - view->getWorkers().at(499 + i)->getPositionX() + 0.001f, pitch);
+        if (i > 0) {
+            EXPECT_GE(node->getPositionX() - view->getWorkers().at(499 + i)->getPositionX() + 0.001f, pitch);
+        }
         EXPECT_EQ(node->getPositionY(), -175);
         EXPECT_EQ(node->getTag(), 500 + i);
         EXPECT_EQ(node->getLocalZOrder(), PlantView::kWorkerZ);
