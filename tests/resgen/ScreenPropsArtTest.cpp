@@ -1,5 +1,6 @@
 // The pictures of the screens around the hunt, read from the resource tree
-// the build made: the title scene's wood is of mixed kinds of tree, the juice
+// the build made: the title scene's wood is of mixed kinds of tree lit by the
+// moon (and by the title's glow near it), the juice
 // stand stands on its road with a sign over it that reads as a fruit sign,
 // and a zombie's hands come out of its sleeves no bigger than the arm.
 
@@ -70,6 +71,149 @@ TEST_F(ScreenPropsArt, TheTitleWoodHasPointedAndRoundCrowns) {
     ASSERT_GE(breadths.size(), 5u) << "the title scene shows a row of trees";
     const auto [narrow, broad] = std::minmax_element(breadths.begin(), breadths.end());
     EXPECT_LT(*narrow, *broad * 0.5) << "every crown's top is as broad as the others: one kind of tree repeated";
+}
+
+// The title scene's land by night, as a strip of rows across the wood and
+// the hills under it, read from the built picture.
+struct TitleScene {
+    int w = 0, h = 0, bpp = 3;
+    std::vector<unsigned char> rgb;
+    const unsigned char* at(int x, int y) const { return &rgb[(static_cast<size_t>(y) * w + x) * bpp]; }
+    double luma(int x, int y) const {
+        const unsigned char* p = at(x, y);
+        return 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
+    }
+};
+
+TitleScene titleScene() {
+    TitleScene s;
+    auto* image = new Image();
+    if (!image->initWithImageFile(builtResourceRoot() + "/resources-hd/titlescreen/mainmenubg.jpg")) {
+        image->release();
+        return s;
+    }
+    s.w = image->getWidth();
+    s.h = image->getHeight();
+    s.bpp = image->getRenderFormat() == Texture2D::PixelFormat::RGB888 ? 3 : 4;
+    s.rgb.assign(image->getData(), image->getData() + image->getDataLen());
+    image->release();
+    return s;
+}
+
+// The land under the night sky is lit by the moon: the wood and the hills
+// (the band from the far hills' foot down to the trees' feet, outlines
+// left out) are darker than the sky's glow just over the hills, and their
+// green is cold, with nearly as much blue in it as green. Day-lit leaves
+// (green twice their blue) under a starry sky read as noon at night.
+TEST_F(ScreenPropsArt, TheTitleLandIsMoonlit) {
+    const TitleScene s = titleScene();
+    ASSERT_GT(s.w, 0);
+    // the sky's glow: the sky just over the far hills, where it is at its
+    // lightest (the ridge is the first sharp step in a column under the moon)
+    double glow = 0;
+    int columns = 0;
+    for (int x = 0; x < s.w; x += 8)
+        for (int y = s.h * 30 / 100; y < s.h * 60 / 100; ++y)
+            if (std::abs(s.luma(x, y) - s.luma(x, y - 1)) > 10 && std::abs(s.luma(x, y + 4) - s.luma(x, y - 1)) > 10) {
+                glow += s.luma(x, y - 4);
+                ++columns;
+                break;
+            }
+    ASSERT_GT(columns, s.w / 16) << "no hills under the sky";
+    glow /= columns;
+    // the land's typical lightness (the median: the moonlit rims are few)
+    std::vector<int> lightness(256, 0);
+    double green = 0, blue = 0;
+    int n = 0;
+    for (int y = s.h * 55 / 100; y < s.h * 75 / 100; ++y)
+        for (int x = 0; x < s.w; ++x) {
+            const unsigned char* p = s.at(x, y);
+            if (ink(p)) continue;
+            ++lightness[std::clamp(static_cast<int>(s.luma(x, y)), 0, 255)];
+            green += p[1];
+            blue += p[2];
+            ++n;
+        }
+    ASSERT_GT(n, s.w * s.h / 20);
+    int median = 0;
+    for (int seen = 0; seen + lightness[median] < n / 2; ++median) seen += lightness[median];
+    EXPECT_LT(median, glow - 5) << "the land is lighter than the night sky's glow over it";
+    EXPECT_GT(blue / green, 0.75) << "the leaves and hills are day-lit green (blue " << blue / n << ", green "
+                                  << green / n << ")";
+}
+
+// The moon lights each crown from its side: along the rows of the wood, the
+// pixels next to a crown's outline on its side towards the moon are lighter
+// than those next to its outline on the far side, on average over every run
+// between two outlines (the hills between the trees, lit evenly, count as
+// nothing either way). The moon is found in the picture as the sky's
+// lightest spot. Crowns lit from the upper left whatever the moon's place
+// fail.
+TEST_F(ScreenPropsArt, TheTitleCrownsAreRimmedOnTheMoonsSide) {
+    const TitleScene s = titleScene();
+    ASSERT_GT(s.w, 0);
+    int moonX = -1;
+    double brightest = 0;
+    for (int y = 0; y < s.h * 35 / 100; y += 2)
+        for (int x = 0; x < s.w; x += 2)
+            if (s.luma(x, y) > brightest) {
+                brightest = s.luma(x, y);
+                moonX = x;
+            }
+    ASSERT_GT(brightest, 200) << "no moon in the sky";
+    // every run of one crown's (or hill's) colour along a row of the wood,
+    // between two outlines, away from under the moon (where its light falls
+    // from above, on neither side)
+    const int step = std::max(2, s.w / 400);
+    double lead = 0;
+    int runs = 0;
+    for (int y = s.h * 45 / 100; y < s.h * 72 / 100; y += 4) {
+        int left = -1;
+        for (int x = 0; x < s.w; ++x) {
+            if (!ink(s.at(x, y))) {
+                if (left < 0 && x > 0) left = x;
+                continue;
+            }
+            const int right = x - 1;
+            if (left >= 0 && right - left > 8 * step && std::abs((left + right) / 2 - moonX) > s.w / 10) {
+                auto edgeLight = [&](int from, int dir) {
+                    double sum = 0;
+                    for (int i = 1; i <= 3; ++i) sum += s.luma(from + dir * i * step, y);
+                    return sum / 3;
+                };
+                const bool moonRight = moonX > (left + right) / 2;
+                lead +=
+                    moonRight ? edgeLight(right, -1) - edgeLight(left, 1) : edgeLight(left, 1) - edgeLight(right, -1);
+                ++runs;
+            }
+            left = -1;
+        }
+    }
+    ASSERT_GT(runs, 50) << "no wood under the sky";
+    EXPECT_GT(lead / runs, 10) << "the crowns' sides towards the moon are no lighter than their far sides ("
+                               << lead / runs << " on average)";
+}
+
+// The title's glow warms only the land round it: under the title the land
+// is redder against its blue than at the picture's two ends.
+TEST_F(ScreenPropsArt, TheTitlesGlowWarmsOnlyTheLandNearIt) {
+    const TitleScene s = titleScene();
+    ASSERT_GT(s.w, 0);
+    auto warmth = [&](int x0, int x1) {
+        double sum = 0;
+        int n = 0;
+        for (int y = s.h * 50 / 100; y < s.h * 70 / 100; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const unsigned char* p = s.at(x, y);
+                if (ink(p)) continue;
+                sum += p[0] - p[2];
+                ++n;
+            }
+        return n ? sum / n : 0;
+    };
+    const double middle = warmth(s.w * 42 / 100, s.w * 58 / 100);
+    const double ends = (warmth(0, s.w * 12 / 100) + warmth(s.w * 88 / 100, s.w)) / 2;
+    EXPECT_GT(middle, ends + 12) << "the land under the title is no warmer than at the ends";
 }
 
 // The stand's back piece ends at the stone step it stands on. The stand

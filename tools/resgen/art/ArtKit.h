@@ -402,8 +402,18 @@ void drawBeachHouseFoot(const Pen& p, double x, double base, double bw, double b
 void buildingShape(const Pen& p, const Theme& t, double x, double base, double bw, double bh, uint32_t seed,
                    bool house);
 void drawScene(const Pen& p, const std::string& theme, uint32_t seed, bool night);
+// How the title scene is lit: by day, or by a moon at (moonX, moonY).
+struct MenuLight {
+    bool night = false;
+    double moonX = 0, moonY = 0;
+};
+// A colour, and a theme's land, as moonlight shows them.
+Col moonlit(const Col& c);
+Theme moonlit(const Theme& t);
+// Warms what is drawn round (cx, cy) out to `reach`, as a lamp there would.
+void warmNearTitle(const Pen& p, double cx, double cy, double reach);
 // The title scene's wood: trees of mixed kinds and sizes, standing on `base`.
-void drawMenuTreeRow(const Pen& p, const Theme& t, uint32_t seed, double base);
+void drawMenuTreeRow(const Pen& p, const Theme& t, const MenuLight& l, uint32_t seed, double base);
 void drawWorldMap(const Pen& p, const std::string& theme, const Words& detail, uint32_t seed);
 // The landmarks of the area the detail names on a world map's island, and
 // the dotted route between them.

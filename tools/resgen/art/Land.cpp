@@ -192,15 +192,18 @@ void buildingShape(const Pen& p, const Theme& t, double x, double base, double b
 }
 
 void drawScene(const Pen& p, const std::string& theme, uint32_t seed, bool night) {
-    const Theme& t = themeNamed(theme);
+    // At night the land is the theme's as the moon lights it, and the title's
+    // glow warms only the land round it.
+    const Theme t = night ? moonlit(themeNamed(theme)) : themeNamed(theme);
     Theme tt = t;
     if (night) {
         tt.skyTop = hex(0x1a2246);
-        tt.skyBottom = hex(0x5a4a7a);
+        tt.skyBottom = hex(0x6e5e92);
     }
+    const MenuLight light{night, p.w * 0.8, p.h * 0.18};
     drawSky(p, tt, night);
     if (night) {
-        oval(p.cr, p.w * 0.8, p.h * 0.18, p.h * 0.08, p.h * 0.08);
+        oval(p.cr, light.moonX, light.moonY, p.h * 0.08, p.h * 0.08);
         setCol(p.cr, hex(0xfff4c8));
         cairo_fill(p.cr);
     } else {
@@ -210,7 +213,10 @@ void drawScene(const Pen& p, const std::string& theme, uint32_t seed, bool night
         for (int i = 0; i < 3; ++i)
             cloudShape(p, p.w * (0.15 + 0.3 * i), p.h * (0.12 + 0.08 * rnd(seed, i)), p.h * 0.05, alpha(kWhiteC, 0.9));
     }
-    hillRange(p, 0.5, 0.12, mix(tt.far, tt.skyBottom, 0.3), seed + 1, theme == "snow");
+    cairo_push_group(p.cr);
+    // far hills fade into the sky: by night into its dark height, so that
+    // they stand darker than the glow low over them
+    hillRange(p, 0.5, 0.12, mix(tt.far, night ? tt.skyTop : tt.skyBottom, 0.3), seed + 1, theme == "snow");
     if (theme == "city") {
         for (int i = 0; i < 9; ++i) {
             double bw = p.w * (0.06 + 0.04 * rnd(seed, i)), bh = p.h * (0.2 + 0.25 * rnd(seed, i + 40));
@@ -218,8 +224,11 @@ void drawScene(const Pen& p, const std::string& theme, uint32_t seed, bool night
         }
     } else {
         hillRange(p, 0.62, 0.1, t.hill, seed + 2, false);
-        drawMenuTreeRow(p, t, seed, p.h * 0.8);
+        drawMenuTreeRow(p, t, light, seed, p.h * 0.8);
     }
+    if (night) warmNearTitle(p, p.w * 0.5, p.h * 0.42, p.w * 0.3);
+    cairo_pop_group_to_source(p.cr);
+    cairo_paint(p.cr);
     // The ground: a gently rolling surface over soil that darkens with
     // depth, with stones in it and tufts along its edge, so the title scene
     // stands on earth rather than on a flat band.
