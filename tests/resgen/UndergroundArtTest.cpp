@@ -326,17 +326,16 @@ TEST_F(UndergroundArtTest, TheKiosksPipesAreTubesThatJoinAndItsBuriedStonesAreWh
         EXPECT_EQ(alphaAt(stone, stone.width - 1, y), 0) << y;
     }
 
-    // A page dot is a solid light disc, opaque from its middle out to near
-    // its rim (the bar shows it faint: a hollow ring would read as an empty
-    // placeholder), and clear at its frame's corners.
+    // A page dot is a solid socket, opaque from its middle out to near its
+    // rim (the bar shows it faint): a dark hollow ringed by a light rim, so
+    // it reads as a place waiting for the handle, and clear at its corners.
     RGBAImage dot = frame("general_hud_assets", "scroll_bar_dot.png");
     ASSERT_FALSE(dot.empty());
     const int cx = dot.width / 2, cy = dot.height / 2, reach = dot.width * 3 / 10;
     for (const auto& [x, y] : {std::pair{cx, cy}, std::pair{cx - reach, cy}, std::pair{cx + reach, cy},
-                               std::pair{cx, cy - reach}, std::pair{cx, cy + reach}}) {
+                               std::pair{cx, cy - reach}, std::pair{cx, cy + reach}})
         EXPECT_EQ(alphaAt(dot, x, y), 255) << x << "," << y;
-        EXPECT_GT(luminance(dot, x, y), 190) << x << "," << y;
-    }
+    EXPECT_GT(luminance(dot, dot.width / 4, dot.height / 4), luminance(dot, cx, cy) + 80);
     EXPECT_EQ(alphaAt(dot, 0, 0), 0);
 }
 

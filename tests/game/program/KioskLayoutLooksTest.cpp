@@ -123,11 +123,9 @@ TEST_P(KioskLayoutLooks, ThePageBarIsARailTheCustomersPassBehind) {
 }
 
 // The page bar reads as a finished control, not a placeholder: its rail has
-// a frame lighter than the well the dots lie in; every page dot is a solid
-// dot, lighter than the well at its very middle (not an empty ring) and
-// alike the others; and the dot of the current page, under the handle,
-// stands out lit from the rest, following the handle from the first page
-// to the last.
+// a frame lighter than the well the dots lie in; every page dot is a socket,
+// a rim lighter than the well round a darker hollow, alike the others; and the dot of the current page, under the
+// handle, stands out lit from the rest, following the handle from the first page to the last.
 TEST_P(KioskLayoutLooks, ThePageBarsDotsAreSolidAndTheCurrentPageIsLit) {
     KioskScene* kiosk = enterAtLevel40();
     ASSERT_NE(kiosk, nullptr);
@@ -180,8 +178,15 @@ TEST_P(KioskLayoutLooks, ThePageBarsDotsAreSolidAndTheCurrentPageIsLit) {
         bool first = true;
         for (size_t i = 0; i < dots.size(); ++i) {
             if (i == current) continue;
+            // a socket: its rim (either side of its middle) lighter than the
+            // well, round a hollow darker than that rim
             const std::array<double, 3> c = colourAt(frame, width, boxes[i].getMidX(), boxes[i].getMidY());
-            EXPECT_GT(light(c), light(well) + 25) << "page dot " << i << " is hollow or faint at its middle";
+            const float side = boxes[i].size.width * 0.35f;
+            const double rim = (light(colourAt(frame, width, boxes[i].getMidX() - side, boxes[i].getMidY())) +
+                                light(colourAt(frame, width, boxes[i].getMidX() + side, boxes[i].getMidY()))) /
+                               2;
+            EXPECT_GT(rim, light(well) + 15) << "page dot " << i << " has no rim lighter than the rail";
+            EXPECT_GT(rim, light(c) + 15) << "page dot " << i << " has no hollow inside its rim";
             if (first) dim = c;
             first = false;
             EXPECT_LT(distance(c, dim), 24) << "page dot " << i << " differs from the other dim dots";

@@ -57,7 +57,7 @@ const std::vector<RecipeEntry>& recipeTable() {
         {"disc", paintDisc},                         // Interface.cpp
         {"dish", paintDish},                         // Kiosk.cpp
         {"dock", paintDock},                         // Items.cpp
-        {"dot", paintDot},                           // Interface.cpp
+        {"dot", paintDot},                           // PageBar.cpp
         {"droid", paintDroid},                       // Machines.cpp
         {"earth", paintEarth},                       // Homeland.cpp
         {"facade", paintRoof},                       // Buildings.cpp
