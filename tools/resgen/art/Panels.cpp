@@ -125,6 +125,158 @@ bool finishRays(Canvas& c, const ArtRecipe& s, int /*scale*/) {
     return true;
 }
 
+namespace {
+
+// A small steady hash of a whole number to [0, 1), for the grain of metal.
+float grain(int n) {
+    uint32_t h = static_cast<uint32_t>(n) * 2654435761u;
+    h ^= h >> 15;
+    h *= 2246822519u;
+    h ^= h >> 13;
+    return static_cast<float>(h & 0xffff) / 65536.f;
+}
+
+} // namespace
+
+// One of the nine parts of a panel made as an object rather than a flat
+// slab, cut from one box three cells square like the plain boxes (the same
+// outline, so a face and the rim laid on it still meet):
+// - "plate": a painted metal plate, drawn white for the code's tint: a bevel
+//   lit from the upper left round its edge, the shadow the bevel's lip casts
+//   on the face inside it, a faint brushed grain along the edge and a sheen
+//   over the whole face, lighter at its upper left; a warm paint;
+// - "inset": a card sunk into what holds it, white for the tint too: its
+//   upper walls in shade, its lower lit, round a face a little lighter at
+//   its middle;
+// - "rim": the frame laid over either, a rounded bead of blue-painted steel,
+//   lit on its outer side at the top and its inner side at the bottom. Inside
+//   it, over the face's edge, it lays the face's light and shade again in
+//   white and black (a dark tint leaves the face itself too little room for
+//   them): a plate's ("riveted") lit at the upper left, with a domed steel
+//   rivet in each corner, a card's in shade there.
+// The light falls from the upper left everywhere, so the three agree. The
+// game stretches the middle row and column, so everything that must keep
+// its shape (the rivets) lies in the corners, and the grain runs along the
+// edges, along their stretch.
+void drawMadePanelPiece(Canvas& c, const ArtRecipe& s, int scale) {
+    const Words w(s.detail);
+    const bool rim = w.is("rim"), riveted = w.is("riveted"), plate = w.is("plate");
+    const int pw = c.width(), ph = c.height();
+    const int idx = std::clamp(s.part, 1, 9) - 1;
+    const float cell = static_cast<float>(std::min(pw, ph));
+    const float W = 3.f * pw, H = 3.f * ph;
+    const float radius = cell * 0.8f, ring = std::max(1.f, cell * 0.22f), bevel = cell * 0.2f;
+    const float k = std::max(0.5f, static_cast<float>(scale)); // pixels a point
+    const float lx = -0.6f, ly = -0.8f;                        // towards the light
+    auto coverage = [](float d) { return std::clamp(0.5f - d, 0.f, 1.f); };
+    auto& out = c.pixels();
+    for (int y = 0; y < ph; ++y)
+        for (int x = 0; x < pw; ++x) {
+            const float X = (idx % 3) * pw + x + 0.5f, Y = (idx / 3) * ph + y + 0.5f;
+            const float d = roundBoxDistance(X, Y, 0, 0, W, H, radius);
+            // the outward normal of the outline nearest this pixel
+            const float nx =
+                roundBoxDistance(X + 0.5f, Y, 0, 0, W, H, radius) - roundBoxDistance(X - 0.5f, Y, 0, 0, W, H, radius);
+            const float ny =
+                roundBoxDistance(X, Y + 0.5f, 0, 0, W, H, radius) - roundBoxDistance(X, Y - 0.5f, 0, 0, W, H, radius);
+            const float facing = (nx * lx + ny * ly) / std::max(1e-4f, std::hypot(nx, ny));
+            const float depth = -d; // pixels in from the outline
+            float r = 1, g = 1, b = 1, a = coverage(d);
+            if (rim) {
+                // the rim: an outline, the bead, a dark seam where it meets the face
+                const float across = std::clamp(depth / ring, 0.f, 1.f);
+                const float lit = 0.5f + 0.5f * facing * std::cos(static_cast<float>(M_PI) * across);
+                const float brushed = 0.04f * (grain(static_cast<int>(depth / k)) - 0.5f);
+                r = (34 + 96 * lit) / 255.f + brushed;
+                g = (50 + 110 * lit) / 255.f + brushed;
+                b = (78 + 120 * lit) / 255.f + brushed;
+                // the outline and the seam are a point wide, less on a thin rim
+                const float inkWidth = std::min(k, 0.15f * ring);
+                const float edge = std::clamp(1.f - depth / inkWidth, 0.f, 1.f);
+                const float seam = std::clamp(1.f - std::fabs(depth - (ring - 0.5f * inkWidth)) / inkWidth, 0.f, 1.f);
+                const float ink = std::max(edge, seam);
+                r = r * (1 - ink) + 14 / 255.f * ink;
+                g = g * (1 - ink) + 18 / 255.f * ink;
+                b = b * (1 - ink) + 28 / 255.f * ink;
+                // Inside the ring, over the face it frames: light and shade
+                // laid on the face's own bevel (untinted, so they can be far
+                // lighter than a dark tint lets the face be), and a rivet in
+                // each corner of a plate's rim. The middle stays clear.
+                const float ringCover = coverage(depth - ring);
+                const float t = std::clamp((depth - ring) / bevel, 0.f, 1.f);
+                const float raisedOrSunk = riveted ? facing : -facing;
+                float over = 0, light = 0;
+                if (depth > ring) {
+                    over = std::fabs(raisedOrSunk) * (1 - t) * (1 - t) * (raisedOrSunk > 0 ? 0.3f : 0.4f);
+                    light = raisedOrSunk > 0 ? 1.f : 0.f;
+                }
+                float rivet = 0, rv = 0;
+                if (riveted && idx % 2 == 0 && idx != 4) {
+                    // on the corner's diagonal, in the face's bevel: its
+                    // shadow to the lower right, then the dome and its lip
+                    const float cx = idx % 3 == 0 ? cell * 0.6f : W - cell * 0.6f;
+                    const float cy = idx / 3 == 0 ? cell * 0.6f : H - cell * 0.6f;
+                    const float rr = cell * 0.15f;
+                    const float dx = X - cx, dy = Y - cy, rho = std::hypot(dx, dy);
+                    const float shadow = std::hypot(dx - rr * 0.35f, dy - rr * 0.35f);
+                    const float shade = 0.5f * std::clamp((rr * 1.2f - shadow) / k, 0.f, 1.f);
+                    const float shaded = shade + over * (1 - shade);
+                    light = shaded > 0 ? light * over * (1 - shade) / shaded : 0;
+                    over = shaded;
+                    if (rho < rr) {
+                        const float zx = dx / rr, zy = dy / rr;
+                        const float z = std::sqrt(std::max(0.f, 1 - zx * zx - zy * zy));
+                        const float dome = std::clamp(0.6f * (zx * lx + zy * ly) + 0.3f * z + 0.35f, 0.f, 1.f);
+                        const float lip = std::clamp((rho - (rr - 1.6f * k)) / k, 0.f, 1.f);
+                        rivet = std::clamp((rr - rho) / k, 0.f, 1.f);
+                        rv = (0.35f + 0.65f * dome) * (1 - lip) + 0.08f * lip;
+                    }
+                }
+                if (ringCover < 1) {
+                    const float inner = 1 - ringCover; // the share of the pixel inside the ring
+                    const float oa = std::max(over, rivet);
+                    const float ov = rivet > 0 ? rv : light;
+                    const float na = ringCover + oa * inner;
+                    const float mixR = rivet > 0 ? ov * 0.96f : ov, mixB = rivet > 0 ? std::min(1.f, ov * 1.04f) : ov;
+                    r = na > 0 ? (r * ringCover + mixR * oa * inner) / na : 0;
+                    g = na > 0 ? (g * ringCover + ov * oa * inner) / na : 0;
+                    b = na > 0 ? (b * ringCover + mixB * oa * inner) / na : 0;
+                    a *= na;
+                }
+            } else {
+                // the face: a sheen lighter at the upper left, over the whole box
+                const float sheen = (plate ? 0.08f : 0.03f) * (1.f - (X / W + Y / H));
+                float v = (plate ? 0.72f : 0.88f) + sheen;
+                const float in = depth - ring; // pixels in from the rim's inner edge
+                if (plate) {
+                    if (in < bevel) {
+                        const float t = std::clamp(in / bevel, 0.f, 1.f);
+                        v = v + 0.3f * facing * (1 - t * t);
+                    } else {
+                        const float t = std::clamp((in - bevel) / (0.9f * bevel), 0.f, 1.f);
+                        v = v - 0.22f * std::max(facing, 0.f) * (1 - t) * (1 - t);
+                    }
+                    if (in < 3.f * bevel) v += 0.07f * (grain(static_cast<int>(depth / k) + 7) - 0.5f);
+                } else {
+                    const float t = std::clamp(in / (1.3f * bevel), 0.f, 1.f);
+                    v = v - 0.3f * facing * (1 - t) * (1 - t) * (facing > 0 ? 1.f : 0.4f);
+                    // a gentle rise of the face towards its middle
+                    v += 0.06f * std::clamp((in - 1.3f * bevel) / bevel, 0.f, 1.f);
+                }
+                // a warm paint, so that a grey tint reads as a painted thing
+                r = std::clamp(v, 0.f, 1.f);
+                g = std::clamp(v * 0.97f, 0.f, 1.f);
+                b = std::clamp(v * 0.92f, 0.f, 1.f);
+            }
+            uint8_t* px = &out[(static_cast<size_t>(y) * pw + x) * 4];
+            px[0] = static_cast<uint8_t>(std::lround(std::clamp(r, 0.f, 1.f) * 255));
+            px[1] = static_cast<uint8_t>(std::lround(std::clamp(g, 0.f, 1.f) * 255));
+            px[2] = static_cast<uint8_t>(std::lround(std::clamp(b, 0.f, 1.f) * 255));
+            px[3] = static_cast<uint8_t>(std::lround(std::clamp(a, 0.f, 1.f) * 255));
+            if (px[3] == 0) px[0] = px[1] = px[2] = 0;
+        }
+}
+
 bool finishPanel(Canvas& c, const ArtRecipe& s, int scale) {
     const int pw = c.width(), ph = c.height();
     const float w = static_cast<float>(pw), h = static_cast<float>(ph);
@@ -134,6 +286,11 @@ bool finishPanel(Canvas& c, const ArtRecipe& s, int scale) {
     }
     if (s.kind == "piece" && Words(s.detail).starts("generic_button")) {
         drawGameButtonPiece(c, s, scale);
+        return true;
+    }
+    if (s.kind == "piece" &&
+        (Words(s.detail).is("plate") || Words(s.detail).is("inset") || Words(s.detail).is("rim"))) {
+        drawMadePanelPiece(c, s, scale);
         return true;
     }
     if (s.kind == "piece") {
