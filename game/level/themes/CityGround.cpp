@@ -340,7 +340,12 @@ void Catch_city::finishRoofEnds() {
             // slope, whose tiles run up against the corner's side face.
             const float besideAngle = groundKindAtX(gx::Vec2(end.x + (end.mirrored ? 1.0f : -1.0f), end.y));
             const bool againstSlope = slope == 0 && besideAngle != 0 && foot <= end.y && foot > end.y - kLeastDrop;
-            if (!againstSlope && foot > end.y - kLeastDrop) continue;
+            // A flat roof whose end meets a slope's foot at its own height
+            // is the lower roof: the sloped building's side wall rises from
+            // it, and the roof's deck and rim end against that wall (they
+            // stopped in a bare cut with the sky over the eaves).
+            const bool atSlopesFoot = slope == 0 && besideAngle != 0 && foot > end.y && foot < end.y + kLeastDrop;
+            if (!againstSlope && !atSlopesFoot && foot > end.y - kLeastDrop) continue;
             auto same = [&end](const gx::Vec2& at, bool mirrored) {
                 return mirrored == end.mirrored && std::fabs(at.x - end.x) < 0.5f && std::fabs(at.y - end.y) < 0.5f;
             };
@@ -352,7 +357,12 @@ void Catch_city::finishRoofEnds() {
             finished.push_back(end);
             const float inside = end.x + (end.mirrored ? -20.0f : 20.0f);
             if (againstSlope) {
-                addWallOverSlope(end.x, end.y, end.mirrored, besideAngle, getBuildingColorAtX(inside));
+                addWallOverSlope(end.x, end.y, end.mirrored, besideAngle, false, getBuildingColorAtX(inside));
+                continue;
+            }
+            if (atSlopesFoot) {
+                const float outside = end.x + (end.mirrored ? 20.0f : -20.0f);
+                addWallOverSlope(end.x, end.y, end.mirrored, besideAngle, true, getBuildingColorAtX(outside));
                 continue;
             }
             // On a ramp's top the wall starts where the slope crosses its
@@ -403,17 +413,23 @@ void Catch_city::addWallFace(float x, float top, float bottom, bool mirrored, co
     theme::addTo(_groundNode, face);
 }
 
-void Catch_city::addWallOverSlope(float x, float y, bool mirrored, float angle, const gx::Color3B& colour) {
+void Catch_city::addWallOverSlope(float x, float y, bool mirrored, float angle, bool risesAway,
+                                  const gx::Color3B& colour) {
     // The face stands in front of the slope's tiles (the side wall behind
     // them would hide under the tiles) from over the roof's deck, where the
     // wall's coping caps it, down to where the slope meets the face's outer
     // side; the flashing lies on the top course there, its end turned up
-    // against the face.
+    // against the face. At a slope's foot the face goes on down past the
+    // flat roof's rim, so the rim and the eaves' first course end against
+    // brick and not in a cut.
     constexpr float kFace = 40 * 0.24f;
+    constexpr float kRimDepth = 20;
     const float out = mirrored ? 1.0f : -1.0f;
-    const float foot = y - kFace * std::fabs(std::tan(angle / 57.29578f));
+    const float rise = kFace * std::fabs(std::tan(angle / 57.29578f));
+    const float foot = risesAway ? y + rise : y - rise;
     const float top = y + kWallOverRoof;
-    addWallFace(x, top, foot - 2, mirrored, colour, "wall over a slope");
+    addWallFace(x, top, risesAway ? y - kRimDepth : foot - 2, mirrored, colour,
+                risesAway ? "wall at a slope's foot" : "wall over a slope");
     auto flashing = theme::frameSprite("city_ground_flashing.png", gx::Vec2(x + out * kFace, foot), gx::Vec2(1, 0.5f));
     if (flashing) {
         if (mirrored) flashing->setScaleX(-1);

@@ -558,5 +558,74 @@ TEST_F(CityGroundTest, ASlopesTopOverALowerRoofEndsAtItsEndWallWithNoCapOnIt) {
     EXPECT_GE(steps, 1) << "no slope's top over a lower roof in the city's levels";
 }
 
+// Where a slope's foot meets a flat roof at the roof's own height, the flat
+// roof is the lower one and the sloped building's side wall rises from it:
+// the wall's face stands on the slope's side of the roof's end, in the
+// sloped building's colour, from over the roof's deck (24 points up, where
+// a coping stone caps it) down past the roof's 20-point rim, and a steel
+// flashing lies along the slope's first course against the face's outer
+// side. The roof's deck and rim stopped there in a bare cut, with the night
+// sky over the eaves (levels 130 and 135, a gable's foot beside a flat
+// roof; level 170, a ramp climbing from one roof to the next).
+TEST_F(CityGroundTest, AFlatRoofEndsAgainstTheWallOfTheSlopeRisingFromIt) {
+    const float face = 40 * 0.24f;
+    int joins = 0;
+    std::vector<int> levels;
+    for (int number = 125; number <= 176; ++number) {
+        if (number > 149 && number < 164) continue;
+        auto city = buildCity(number);
+        if (!city) continue;
+        SCOPED_TRACE("level " + std::to_string(number));
+        for (const auto& segment : city->_groundSegments) {
+            if (!segment || segment->start.y != segment->end.y) continue;
+            for (const bool slopeRight : {false, true}) {
+                const Vec2 end = slopeRight ? segment->end : segment->start;
+                const float out = slopeRight ? 1.0f : -1.0f;
+                const Vec2 beside(end.x + out, end.y);
+                const float angle = city->groundKindAtX(beside);
+                const float besideY = city->groundPointAtX(beside).y;
+                bool laid = false;
+                for (const auto& other : city->_groundSegments)
+                    laid |= other && other != segment && other->start.x <= beside.x && beside.x < other->end.x;
+                if (!laid || angle == 0 || !(besideY > end.y) || besideY >= end.y + 4) continue;
+                ++joins;
+                if (levels.empty() || levels.back() != number) levels.push_back(number);
+                SCOPED_TRACE("the slope's foot at " + std::to_string(end.x) + ", " + std::to_string(end.y));
+                int faces = 0;
+                for (Sprite* wall : spritesOf(city->_groundNode.get(), "city_building_wall_face.png")) {
+                    if (std::fabs(wall->getPositionX() - end.x) > 0.5f) continue;
+                    ++faces;
+                    const Rect box = wall->getBoundingBox();
+                    EXPECT_EQ(wall->getScaleX() < 0, slopeRight) << "the face on the slope's side";
+                    EXPECT_NEAR(slopeRight ? box.getMaxX() : box.getMinX(), end.x + out * face, 0.5f);
+                    EXPECT_NEAR(box.getMaxY(), end.y + Catch_city::kWallOverRoof, 0.5f) << "over the deck";
+                    EXPECT_LE(box.getMinY(), end.y - 20 + 0.5f) << "the roof's rim ends against brick";
+                    EXPECT_EQ(wall->getColor(), city->getBuildingColorAtX(end.x + out * 20))
+                        << "in the sloped building's colour";
+                }
+                EXPECT_EQ(faces, 1) << "one wall's face at the slope's foot";
+                int copings = 0;
+                for (Sprite* coping : spritesOf(city->_groundNode.get(), "city_ground_wall_coping.png"))
+                    copings += std::fabs(coping->getPositionX() - end.x) < 0.5f &&
+                               std::fabs(coping->getPositionY() - (end.y + Catch_city::kWallOverRoof)) < 0.5f;
+                EXPECT_EQ(copings, 1) << "a coping stone on the wall's top";
+                int flashings = 0;
+                for (Sprite* flashing : spritesOf(city->_groundNode.get(), "city_ground_flashing.png")) {
+                    const Vec2 at = flashing->getPosition();
+                    if (std::fabs(at.x - (end.x + out * face)) > 0.5f) continue;
+                    ++flashings;
+                    EXPECT_NEAR(at.y, city->groundPointAtX(at).y, 0.5f) << "the flashing lies on the slope";
+                    EXPECT_NEAR(flashing->getRotation(), angle, 0.01f) << "along the slope";
+                    EXPECT_EQ(flashing->getScaleX() < 0, slopeRight) << "its end turned up against the face";
+                }
+                EXPECT_EQ(flashings, 1) << "a flashing where the slope meets the wall";
+            }
+        }
+    }
+    EXPECT_GE(joins, 3) << "too few slopes' feet beside a flat roof in the city's levels";
+    for (const int number : {130, 135, 170})
+        EXPECT_NE(std::find(levels.begin(), levels.end(), number), levels.end()) << "no join in level " << number;
+}
+
 } // namespace
 } // namespace gx::test
