@@ -122,7 +122,8 @@ public:
     // flashing sealing them to it, beyond x on the roof's open side
     // (mirrored: the roof lies left of x), tinted. When the slope rises away
     // from the roof (its foot meets the roof's end) the face is the sloped
-    // building's side wall rising from the roof, down past the roof's rim.
+    // building's side wall rising from the roof, down past the roof's rim
+    // and the fronts as deep as a building's end wall.
     void addWallOverSlope(float x, float y, bool mirrored, float angle, bool risesAway, const gx::Color3B& colour);
     // That wall rises this far over the roof's line, past its deck's top.
     static constexpr float kWallOverRoof = 24;

@@ -420,15 +420,17 @@ void Catch_city::addWallOverSlope(float x, float y, bool mirrored, float angle, 
     // wall's coping caps it, down to where the slope meets the face's outer
     // side; the flashing lies on the top course there, its end turned up
     // against the face. At a slope's foot the face goes on down past the
-    // flat roof's rim, so the rim and the eaves' first course end against
-    // brick and not in a cut.
+    // flat roof's rim and down the fronts, as deep as a building's end
+    // wall: the rim and the eaves' first course end against brick and not
+    // in a cut, and the sloped building's front (the wall under its slope)
+    // is its own, not the lower building's front running on under tiles.
     constexpr float kFace = 40 * 0.24f;
-    constexpr float kRimDepth = 20;
+    constexpr float kFrontDepth = 1080;
     const float out = mirrored ? 1.0f : -1.0f;
     const float rise = kFace * std::fabs(std::tan(angle / 57.29578f));
     const float foot = risesAway ? y + rise : y - rise;
     const float top = y + kWallOverRoof;
-    addWallFace(x, top, risesAway ? y - kRimDepth : foot - 2, mirrored, colour,
+    addWallFace(x, top, risesAway ? y - kFrontDepth : foot - 2, mirrored, colour,
                 risesAway ? "wall at a slope's foot" : "wall over a slope");
     auto flashing = theme::frameSprite("city_ground_flashing.png", gx::Vec2(x + out * kFace, foot), gx::Vec2(1, 0.5f));
     if (flashing) {

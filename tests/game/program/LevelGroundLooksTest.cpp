@@ -4520,13 +4520,15 @@ TEST_F(LevelGroundLooks, ACitySlopeRunsUpAgainstTheTallerRoofsCorner) {
 // Where a slope's foot meets a flat roof at the roof's own height, the
 // sloped building's side wall rises from that roof: in the columns 2 to 7
 // points out from the flat roof's end, over the slope's first course, the
-// rows from 16 points under the roof's line (beside the roof's rim) to 20
-// over it (beside its deck) show the wall's face in the sloped building's
-// colour a shade darker (five sixths as bright), nine points in ten or
-// more, and a steel flashing lies along the slope 10 to 16 points out (4 or
-// more grey pixels on the slope's line). The roof's deck and rim stopped in
-// a bare cut with the night sky over the eaves beside them (levels 130 and
-// 135, a gable's foot on the left; level 170, a ramp climbing to the right).
+// rows from 120 points under the roof's line (down the fronts, where the two
+// buildings meet, past the roof's rim) to 20 over it (beside its deck) show
+// the wall's face in the sloped building's colour a shade darker (five
+// sixths as bright), nine points in ten or more, and a steel flashing lies
+// along the slope 10 to 16 points out (4 or more grey pixels on the slope's
+// line). The roof's deck and rim stopped in a bare cut with the night sky
+// over the eaves beside them, and the lower building's front ran on under
+// the slope (levels 130 and 135, a gable's foot on the left; level 170, a
+// ramp climbing to the right).
 TEST_F(LevelGroundLooks, ACityRoofEndsAgainstTheWallOfTheSlopeRisingFromIt) {
     const struct {
         int level, width, height;
@@ -4550,7 +4552,7 @@ TEST_F(LevelGroundLooks, ACityRoofEndsAgainstTheWallOfTheSlopeRisingFromIt) {
         const float shade = 5.0f / 6.0f;
         int points = 0, face = 0;
         for (float along = 2; along <= 7; along += 0.5f)
-            for (float over = -16; over <= 20; over += 1) {
+            for (float over = -120; over <= 20; over += 1) {
                 const Vec2 at = pixelOf(city, Vec2(join.x + out * along, join.roof + over));
                 const int col = static_cast<int>(at.x), row = static_cast<int>(at.y);
                 if (col < 0 || col >= width || row < 0 || row >= height) continue;
@@ -4559,7 +4561,7 @@ TEST_F(LevelGroundLooks, ACityRoofEndsAgainstTheWallOfTheSlopeRisingFromIt) {
                 face += std::abs(p[0] - tint.r * shade) <= 6 && std::abs(p[1] - tint.g * shade) <= 6 &&
                         std::abs(p[2] - tint.b * shade) <= 6;
             }
-        ASSERT_GE(points, 300) << "the join is not in view";
+        ASSERT_GE(points, 1000) << "the join is not in view";
         EXPECT_GE(face * 10, points * 9) << face << " of " << points << " points at the slope's foot show a wall";
         int steel = 0;
         for (float along = 10; along <= 16; along += 0.5f) {

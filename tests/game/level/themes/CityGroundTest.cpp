@@ -562,7 +562,9 @@ TEST_F(CityGroundTest, ASlopesTopOverALowerRoofEndsAtItsEndWallWithNoCapOnIt) {
 // roof is the lower one and the sloped building's side wall rises from it:
 // the wall's face stands on the slope's side of the roof's end, in the
 // sloped building's colour, from over the roof's deck (24 points up, where
-// a coping stone caps it) down past the roof's 20-point rim, and a steel
+// a coping stone caps it) down past the roof's 20-point rim and the fronts
+// as deep as a building's end wall (1080 points), where the two buildings'
+// fronts meet (the lower one's ran on under the slope), and a steel
 // flashing lies along the slope's first course against the face's outer
 // side. The roof's deck and rim stopped there in a bare cut, with the night
 // sky over the eaves (levels 130 and 135, a gable's foot beside a flat
@@ -599,7 +601,7 @@ TEST_F(CityGroundTest, AFlatRoofEndsAgainstTheWallOfTheSlopeRisingFromIt) {
                     EXPECT_EQ(wall->getScaleX() < 0, slopeRight) << "the face on the slope's side";
                     EXPECT_NEAR(slopeRight ? box.getMaxX() : box.getMinX(), end.x + out * face, 0.5f);
                     EXPECT_NEAR(box.getMaxY(), end.y + Catch_city::kWallOverRoof, 0.5f) << "over the deck";
-                    EXPECT_LE(box.getMinY(), end.y - 20 + 0.5f) << "the roof's rim ends against brick";
+                    EXPECT_NEAR(box.getMinY(), end.y - 1080, 0.5f) << "down the fronts as deep as a building's end";
                     EXPECT_EQ(wall->getColor(), city->getBuildingColorAtX(end.x + out * 20))
                         << "in the sloped building's colour";
                 }
