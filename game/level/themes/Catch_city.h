@@ -127,6 +127,10 @@ public:
     void addWallOverSlope(float x, float y, bool mirrored, float angle, bool risesAway, const gx::Color3B& colour);
     // That wall rises this far over the roof's line, past its deck's top.
     static constexpr float kWallOverRoof = 24;
+    // The facade windows and signs that a wall at a slope's foot runs down
+    // across are hidden (a window cut by the wall read as drawn through
+    // it); once the facades are decorated, drawing no random numbers.
+    void hideLightsUnderSlopeFootWalls();
 
     // ---- areas the layouts lay ----
     // An escape point of the zombies (exact: they aim at its x).
@@ -215,6 +219,9 @@ public:
         std::shared_ptr<gx::Sprite> sprite;
     };
     std::vector<RoofCap> _roofCaps;
+    // The faces of the walls at slopes' feet that run down the fronts, as
+    // laid (level points).
+    std::vector<gx::Rect> _slopeFootWalls;
     // The hiding windows made so far: the icons' height, the leftmost and
     // rightmost icon x they frame, the window and the holes it is the room
     // of.

@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -430,8 +432,33 @@ void Catch_city::addWallOverSlope(float x, float y, bool mirrored, float angle, 
     const float rise = kFace * std::fabs(std::tan(angle / 57.29578f));
     const float foot = risesAway ? y + rise : y - rise;
     const float top = y + kWallOverRoof;
-    addWallFace(x, top, risesAway ? y - kFrontDepth : foot - 2, mirrored, colour,
-                risesAway ? "wall at a slope's foot" : "wall over a slope");
+    if (risesAway) {
+        // A pit's lit window, made with the pit, is the hiding zombie's
+        // room and stays in view: the wall stops over it and goes on
+        // under it.
+        const float from = std::min(x, x + out * kFace), to = std::max(x, x + out * kFace);
+        float runTop = top;
+        std::vector<std::pair<float, float>> skips;
+        for (const auto& window : _hidingWindows) {
+            if (!window.node) continue;
+            const gx::Rect box = window.node->getBoundingBox();
+            if (box.getMaxX() > from && box.getMinX() < to) skips.emplace_back(box.getMaxY() + 2, box.getMinY() - 2);
+        }
+        std::sort(skips.begin(), skips.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        for (const auto& [over, under] : skips) {
+            if (over < runTop && over > y - kFrontDepth) {
+                addWallFace(x, runTop, std::max(over, y - kFrontDepth), mirrored, colour, "wall at a slope's foot");
+                _slopeFootWalls.push_back(gx::Rect(from, over, to - from, runTop - over));
+            }
+            runTop = std::min(runTop, under);
+        }
+        if (runTop > y - kFrontDepth) {
+            addWallFace(x, runTop, y - kFrontDepth, mirrored, colour, "wall at a slope's foot");
+            _slopeFootWalls.push_back(gx::Rect(from, y - kFrontDepth, to - from, runTop - (y - kFrontDepth)));
+        }
+    } else {
+        addWallFace(x, top, foot - 2, mirrored, colour, "wall over a slope");
+    }
     auto flashing = theme::frameSprite("city_ground_flashing.png", gx::Vec2(x + out * kFace, foot), gx::Vec2(1, 0.5f));
     if (flashing) {
         if (mirrored) flashing->setScaleX(-1);

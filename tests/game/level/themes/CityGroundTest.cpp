@@ -7,6 +7,7 @@
 #include "game/world/level/AreaForShipToAvoid.h"
 #include "game/world/objects/SpawnPoint.h"
 #include "game/level/themes/Catch_city.h"
+#include "game/level/themes/BuildingWindow.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -564,7 +565,9 @@ TEST_F(CityGroundTest, ASlopesTopOverALowerRoofEndsAtItsEndWallWithNoCapOnIt) {
 // sloped building's colour, from over the roof's deck (24 points up, where
 // a coping stone caps it) down past the roof's 20-point rim and the fronts
 // as deep as a building's end wall (1080 points), where the two buildings'
-// fronts meet (the lower one's ran on under the slope), and a steel
+// fronts meet (the lower one's ran on under the slope), broken only round a
+// pit's lit window and hiding the facade's windows and signs it would cross,
+// and a steel
 // flashing lies along the slope's first course against the face's outer
 // side. The roof's deck and rim stopped there in a bare cut, with the night
 // sky over the eaves (levels 130 and 135, a gable's foot beside a flat
@@ -593,19 +596,41 @@ TEST_F(CityGroundTest, AFlatRoofEndsAgainstTheWallOfTheSlopeRisingFromIt) {
                 ++joins;
                 if (levels.empty() || levels.back() != number) levels.push_back(number);
                 SCOPED_TRACE("the slope's foot at " + std::to_string(end.x) + ", " + std::to_string(end.y));
-                int faces = 0;
+                std::vector<Rect> faces;
                 for (Sprite* wall : spritesOf(city->_groundNode.get(), "city_building_wall_face.png")) {
                     if (std::fabs(wall->getPositionX() - end.x) > 0.5f) continue;
-                    ++faces;
                     const Rect box = wall->getBoundingBox();
+                    faces.push_back(box);
                     EXPECT_EQ(wall->getScaleX() < 0, slopeRight) << "the face on the slope's side";
                     EXPECT_NEAR(slopeRight ? box.getMaxX() : box.getMinX(), end.x + out * face, 0.5f);
-                    EXPECT_NEAR(box.getMaxY(), end.y + Catch_city::kWallOverRoof, 0.5f) << "over the deck";
-                    EXPECT_NEAR(box.getMinY(), end.y - 1080, 0.5f) << "down the fronts as deep as a building's end";
                     EXPECT_EQ(wall->getColor(), city->getBuildingColorAtX(end.x + out * 20))
                         << "in the sloped building's colour";
+                    for (const auto& window : city->_hidingWindows)
+                        EXPECT_FALSE(window.node && window.node->getBoundingBox().intersectsRect(box))
+                            << "the wall runs over a pit's lit window";
+                    for (Node* child : city->_backgroundNode->getChildren()) {
+                        if (!child->isVisible() ||
+                            !(dynamic_cast<BuildingWindow*>(child) || dynamic_cast<BuildingNeonSign*>(child)))
+                            continue;
+                        const Rect light(child->getPositionX() - 30, child->getPositionY() - 40, 60, 80);
+                        EXPECT_FALSE(light.intersectsRect(box)) << "the wall runs across a window or sign in view";
+                    }
                 }
-                EXPECT_EQ(faces, 1) << "one wall's face at the slope's foot";
+                ASSERT_FALSE(faces.empty()) << "no wall's face at the slope's foot";
+                std::sort(faces.begin(), faces.end(),
+                          [](const Rect& a, const Rect& b) { return a.getMaxY() > b.getMaxY(); });
+                EXPECT_NEAR(faces.front().getMaxY(), end.y + Catch_city::kWallOverRoof, 0.5f) << "over the deck";
+                EXPECT_NEAR(faces.back().getMinY(), end.y - 1080, 0.5f)
+                    << "down the fronts as deep as a building's end";
+                // The face runs on unbroken but round a pit's lit window.
+                for (size_t i = 0; i + 1 < faces.size(); ++i) {
+                    const float over = faces[i].getMinY(), under = faces[i + 1].getMaxY();
+                    bool window = false;
+                    for (const auto& hiding : city->_hidingWindows)
+                        window |= hiding.node && hiding.node->getBoundingBox().getMaxY() < over &&
+                                  hiding.node->getBoundingBox().getMinY() > under;
+                    EXPECT_TRUE(window) << "a gap in the wall from " << over << " to " << under;
+                }
                 int copings = 0;
                 for (Sprite* coping : spritesOf(city->_groundNode.get(), "city_ground_wall_coping.png"))
                     copings += std::fabs(coping->getPositionX() - end.x) < 0.5f &&
