@@ -124,6 +124,16 @@ void Catch_city::addGroundFill(const gx::Vec2& position, float width) {
             remaining -= 80.0f * static_cast<float>(k);
             if (remaining < 80) break;
         }
+        // The tiles stop up to 80 short of the end: a plain deck tile ends
+        // there, under the last one, so no bare stretch of the facade's top
+        // shows between the roof and the piece beside it. Its deck and rim
+        // repeat every 20 points, so on a fill a whole number of 20 wide it
+        // carries the last tile on without a seam.
+        if (remaining > 0.5f && w >= 80) {
+            auto end = theme::frameSprite(std::string("city_ground_1x0_") + surfaceWord(kind) + ".png",
+                                          gx::Vec2(position.x + w - 80, position.y), gx::Vec2(0, 0.5f));
+            theme::addTo(_groundNode, end, -1);
+        }
     }
     const float depth = _levelInfo && _levelInfo->lowFloor ? 300.0f : 100.0f;
     auto fill = theme::frameSprite("city_ground_color.png", position, gx::Vec2(0, 1));

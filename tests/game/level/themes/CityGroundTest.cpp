@@ -439,22 +439,47 @@ TEST_F(CityGroundTest, RegistriesAnswerInOrderWithTheirFallbacks) {
 TEST_F(CityGroundTest, FillsTileTheirWidthAndRampsRiseOrFall) {
     auto city = stagedCity(-3000, 3000);
     ASSERT_NE(city, nullptr);
-    // A brick fill 280 wide: one polygon over exactly 280, tiles of 80 k that
-    // stop within 80 of the end or reach up to 40 past it.
-    const size_t tilesBefore = city->_groundNode->getChildrenCount();
-    city->addGroundFill(Vec2(-520, 80), 280);
-    EXPECT_EQ(materialOfPolygon({Vec2(-520, 80), Vec2(-520, -720), Vec2(-240, -720), Vec2(-240, 80)}), 3);
-    EXPECT_TRUE(hasLine(city->_cageShip->_heightProfile, Vec2(-520, 80), Vec2(-240, 80)));
-    float reach = -520;
-    const auto& tiles = city->_groundNode->getChildren();
-    ASSERT_GT(tiles.size(), tilesBefore);
-    for (size_t i = tilesBefore; i < tiles.size(); ++i) {
-        auto* sprite = static_cast<Sprite*>(tiles.at(i));
-        EXPECT_FLOAT_EQ(sprite->getPositionX(), reach);
-        reach += sprite->getContentSize().width;
+    // A brick fill 280 wide: one polygon over exactly 280, tiles of 80 k laid
+    // on from its start that stop within 80 of the end or reach up to 40
+    // past it; where they stop short, a plain deck tile under them ends at
+    // the end (the facade's bare top showed there, up to 80 points of it).
+    // Over twenty seeds the tiles stop short and reach past the end.
+    bool short_ = false;
+    for (unsigned seed = 1; seed <= 20; ++seed) {
+        SCOPED_TRACE(seed);
+        std::srand(seed);
+        const float at = -520 + 1000.0f * static_cast<float>(seed);
+        const size_t tilesBefore = city->_groundNode->getChildrenCount();
+        city->addGroundFill(Vec2(at, 80), 280);
+        EXPECT_EQ(materialOfPolygon({Vec2(at, 80), Vec2(at, -720), Vec2(at + 280, -720), Vec2(at + 280, 80)}), 3);
+        EXPECT_TRUE(hasLine(city->_cageShip->_heightProfile, Vec2(at, 80), Vec2(at + 280, 80)));
+        float reach = at;
+        const auto& tiles = city->_groundNode->getChildren();
+        ASSERT_GT(tiles.size(), tilesBefore);
+        std::vector<Sprite*> under;
+        for (size_t i = tilesBefore; i < tiles.size(); ++i) {
+            auto* sprite = static_cast<Sprite*>(tiles.at(i));
+            if (sprite->getLocalZOrder() < 0) {
+                under.push_back(sprite);
+                continue;
+            }
+            EXPECT_FLOAT_EQ(sprite->getPositionX(), reach);
+            reach += sprite->getContentSize().width;
+        }
+        EXPECT_GE(reach, at + 280 - 80);
+        EXPECT_LE(reach, at + 280 + 40);
+        if (reach < at + 280 - 0.5f) {
+            short_ = true;
+            ASSERT_EQ(under.size(), 1u) << "no tile closing the roof where the tiles stop short";
+            EXPECT_TRUE(under[0]->isFrameDisplayed(
+                SpriteFrameCache::getInstance()->getSpriteFrameByName("city_ground_1x0_brick.png")))
+                << "the closing tile is not the plain deck";
+            EXPECT_FLOAT_EQ(under[0]->getPositionX() + under[0]->getContentSize().width, at + 280);
+        } else {
+            EXPECT_TRUE(under.empty()) << "a closing tile where the tiles reach the end";
+        }
     }
-    EXPECT_GE(reach, -240.0f - 80.0f);
-    EXPECT_LE(reach, -240.0f + 40.0f);
+    EXPECT_TRUE(short_) << "no seed left the tiles short of the end";
     // A stretch under 40 still gets one tile (not a tile of size 0).
     const size_t before = city->_groundNode->getChildrenCount();
     city->addGroundFill(Vec2(1000, 0), 30);
