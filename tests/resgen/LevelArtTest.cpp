@@ -3016,6 +3016,70 @@ static std::array<int, 4> rowMedian(const SheetFrame& f, int y, int x0, int x1) 
     return median;
 }
 
+// A city chimney is a brick stack, not a flat box of one colour: down its
+// lit left side (columns 14 to 40 of the 76-point picture, rows 50 to 92
+// from its top, over its foot at row 95) the bricks' courses show as six or more
+// runs of darker mortar between brighter rows of bricks; its right side is
+// in shade (columns 52 to 62 under 85 % as bright as the lit side); soot
+// darkens its top rows (26 to 30 under 75 % as bright as rows 70 to 90);
+// its cap stone (rows 18 to 22) is darker than the bricks (under 70 %); and
+// over the cap (rows 8 to 12) two pots stand apart, with clear sky beside
+// and between them.
+TEST_F(LevelArt, ACityChimneyIsABrickStackWithACapAndPots) {
+    auto luma = [](const unsigned char* p) { return 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2]; };
+    for (const char* frame : {"city_game_chimney_1_base.png", "city_game_chimney_2_base.png",
+                              "city_game_chimney_3_base.png", "city_game_chimney_4_base.png"}) {
+        SCOPED_TRACE(frame);
+        const SheetFrame f = sheetFrame("level_assets_city", frame);
+        ASSERT_TRUE(f.ok);
+        ASSERT_EQ(f.w, 76);
+        ASSERT_EQ(f.h, 150);
+        auto rowLuma = [&](int y, int x0, int x1) {
+            const std::array<int, 4> m = rowMedian(f, y, x0, x1);
+            return 0.299 * m[0] + 0.587 * m[1] + 0.114 * m[2];
+        };
+        auto meanLuma = [&](int x0, int x1, int y0, int y1) {
+            double sum = 0;
+            int n = 0;
+            for (int y = y0; y <= y1; ++y)
+                for (int x = x0; x <= x1; ++x, ++n) sum += luma(f.at(x, y));
+            return sum / n;
+        };
+        std::vector<double> rows;
+        for (int y = 50; y <= 92; ++y) rows.push_back(rowLuma(y, 14, 40));
+        const double brightest = *std::max_element(rows.begin(), rows.end());
+        int mortar = 0;
+        bool inMortar = false;
+        for (const double v : rows) {
+            const bool dark = v < brightest * 0.8;
+            mortar += dark && !inMortar;
+            inMortar = dark;
+        }
+        EXPECT_GE(mortar, 6) << "no courses of bricks down the stack";
+        const double lit = meanLuma(14, 30, 60, 90), shaded = meanLuma(52, 62, 60, 90);
+        EXPECT_LT(shaded, lit * 0.85) << "no side in shade";
+        double top = 0, lower = 0;
+        for (int y = 26; y <= 30; ++y) top += rowLuma(y, 14, 48) / 5;
+        for (int y = 70; y <= 90; ++y) lower += rowLuma(y, 14, 48) / 21;
+        EXPECT_LT(top, lower * 0.75) << "no soot under the cap";
+        double cap = 0;
+        for (int y = 18; y <= 22; ++y) cap += rowLuma(y, 10, 66) / 5;
+        EXPECT_LT(cap, lower * 0.7) << "the cap stone is not darker than the bricks";
+        for (int y = 8; y <= 12; ++y) {
+            int runs = 0;
+            bool inPot = false;
+            for (int x = 0; x < f.w; ++x) {
+                const bool solid = f.at(x, y)[3] >= 128;
+                runs += solid && !inPot;
+                inPot = solid;
+            }
+            EXPECT_EQ(runs, 2) << "two pots apart over the cap in row " << y;
+            EXPECT_LT(f.at(2, y)[3], 128) << "a pot's row reaches the picture's side";
+            EXPECT_LT(f.at(f.w - 3, y)[3], 128) << "a pot's row reaches the picture's side";
+        }
+    }
+}
+
 // How often an edge's rows change direction along it, flat runs skipped.
 int directionTurns(const std::vector<int>& rows) {
     int turns = 0, lastStep = 0;

@@ -62,6 +62,7 @@ bool Catch_city::init() {
     _buildings.clear();
     _roofSteps.clear();
     _roofCaps.clear();
+    _slopeFootWalls.clear();
     _hidingWindows.clear();
     return true;
 }
@@ -73,6 +74,7 @@ void Catch_city::addLevelObjectsAndShipToLevel() {
     matchRoofEdgesToRamps();
     finishRoofEnds();
     decorateBuildings();
+    hideLightsUnderSlopeFootWalls();
     addNeighbourBuildings();
 }
 

@@ -120,10 +120,17 @@ public:
     // A flat roof's end at (x, y) that a slope at `angle` (degrees) runs up
     // to: the corner's side face over the slope's top tiles, with the
     // flashing sealing them to it, beyond x on the roof's open side
-    // (mirrored: the roof lies left of x), tinted.
-    void addWallOverSlope(float x, float y, bool mirrored, float angle, const gx::Color3B& colour);
+    // (mirrored: the roof lies left of x), tinted. When the slope rises away
+    // from the roof (its foot meets the roof's end) the face is the sloped
+    // building's side wall rising from the roof, down past the roof's rim
+    // and the fronts as deep as a building's end wall.
+    void addWallOverSlope(float x, float y, bool mirrored, float angle, bool risesAway, const gx::Color3B& colour);
     // That wall rises this far over the roof's line, past its deck's top.
     static constexpr float kWallOverRoof = 24;
+    // The facade windows and signs that a wall at a slope's foot runs down
+    // across are hidden (a window cut by the wall read as drawn through
+    // it); once the facades are decorated, drawing no random numbers.
+    void hideLightsUnderSlopeFootWalls();
 
     // ---- areas the layouts lay ----
     // An escape point of the zombies (exact: they aim at its x).
@@ -212,6 +219,9 @@ public:
         std::shared_ptr<gx::Sprite> sprite;
     };
     std::vector<RoofCap> _roofCaps;
+    // The faces of the walls at slopes' feet that run down the fronts, as
+    // laid (level points).
+    std::vector<gx::Rect> _slopeFootWalls;
     // The hiding windows made so far: the icons' height, the leftmost and
     // rightmost icon x they frame, the window and the holes it is the room
     // of.

@@ -334,6 +334,17 @@ void Catch_city::decorateBuildings() {
     }
 }
 
+void Catch_city::hideLightsUnderSlopeFootWalls() {
+    if (!_backgroundNode || _slopeFootWalls.empty()) return;
+    for (gx::Node* child : _backgroundNode->getChildren()) {
+        if (!child->isVisible() || !isFacadeLight(child)) continue;
+        const gx::Rect box = facadeBox(child);
+        if (std::any_of(_slopeFootWalls.begin(), _slopeFootWalls.end(),
+                        [&box](const gx::Rect& wall) { return wall.intersectsRect(box); }))
+            child->setVisible(false);
+    }
+}
+
 // A zombie hiding under a roof shows as its head swinging below the hole,
 // in the building's top floor. Through a plain wall that reads as a head
 // drawn through the brick, so each hole gets the lit window of the room it

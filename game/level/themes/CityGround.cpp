@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -121,6 +123,16 @@ void Catch_city::addGroundFill(const gx::Vec2& position, float width) {
             theme::addTo(_groundNode, tile);
             remaining -= 80.0f * static_cast<float>(k);
             if (remaining < 80) break;
+        }
+        // The tiles stop up to 80 short of the end: a plain deck tile ends
+        // there, under the last one, so no bare stretch of the facade's top
+        // shows between the roof and the piece beside it. Its deck and rim
+        // repeat every 20 points, so on a fill a whole number of 20 wide it
+        // carries the last tile on without a seam.
+        if (remaining > 0.5f && w >= 80) {
+            auto end = theme::frameSprite(std::string("city_ground_1x0_") + surfaceWord(kind) + ".png",
+                                          gx::Vec2(position.x + w - 80, position.y), gx::Vec2(0, 0.5f));
+            theme::addTo(_groundNode, end, -1);
         }
     }
     const float depth = _levelInfo && _levelInfo->lowFloor ? 300.0f : 100.0f;
@@ -340,7 +352,12 @@ void Catch_city::finishRoofEnds() {
             // slope, whose tiles run up against the corner's side face.
             const float besideAngle = groundKindAtX(gx::Vec2(end.x + (end.mirrored ? 1.0f : -1.0f), end.y));
             const bool againstSlope = slope == 0 && besideAngle != 0 && foot <= end.y && foot > end.y - kLeastDrop;
-            if (!againstSlope && foot > end.y - kLeastDrop) continue;
+            // A flat roof whose end meets a slope's foot at its own height
+            // is the lower roof: the sloped building's side wall rises from
+            // it, and the roof's deck and rim end against that wall (they
+            // stopped in a bare cut with the sky over the eaves).
+            const bool atSlopesFoot = slope == 0 && besideAngle != 0 && foot > end.y && foot < end.y + kLeastDrop;
+            if (!againstSlope && !atSlopesFoot && foot > end.y - kLeastDrop) continue;
             auto same = [&end](const gx::Vec2& at, bool mirrored) {
                 return mirrored == end.mirrored && std::fabs(at.x - end.x) < 0.5f && std::fabs(at.y - end.y) < 0.5f;
             };
@@ -352,7 +369,12 @@ void Catch_city::finishRoofEnds() {
             finished.push_back(end);
             const float inside = end.x + (end.mirrored ? -20.0f : 20.0f);
             if (againstSlope) {
-                addWallOverSlope(end.x, end.y, end.mirrored, besideAngle, getBuildingColorAtX(inside));
+                addWallOverSlope(end.x, end.y, end.mirrored, besideAngle, false, getBuildingColorAtX(inside));
+                continue;
+            }
+            if (atSlopesFoot) {
+                const float outside = end.x + (end.mirrored ? 20.0f : -20.0f);
+                addWallOverSlope(end.x, end.y, end.mirrored, besideAngle, true, getBuildingColorAtX(outside));
                 continue;
             }
             // On a ramp's top the wall starts where the slope crosses its
@@ -403,17 +425,50 @@ void Catch_city::addWallFace(float x, float top, float bottom, bool mirrored, co
     theme::addTo(_groundNode, face);
 }
 
-void Catch_city::addWallOverSlope(float x, float y, bool mirrored, float angle, const gx::Color3B& colour) {
+void Catch_city::addWallOverSlope(float x, float y, bool mirrored, float angle, bool risesAway,
+                                  const gx::Color3B& colour) {
     // The face stands in front of the slope's tiles (the side wall behind
     // them would hide under the tiles) from over the roof's deck, where the
     // wall's coping caps it, down to where the slope meets the face's outer
     // side; the flashing lies on the top course there, its end turned up
-    // against the face.
+    // against the face. At a slope's foot the face goes on down past the
+    // flat roof's rim and down the fronts, as deep as a building's end
+    // wall: the rim and the eaves' first course end against brick and not
+    // in a cut, and the sloped building's front (the wall under its slope)
+    // is its own, not the lower building's front running on under tiles.
     constexpr float kFace = 40 * 0.24f;
+    constexpr float kFrontDepth = 1080;
     const float out = mirrored ? 1.0f : -1.0f;
-    const float foot = y - kFace * std::fabs(std::tan(angle / 57.29578f));
+    const float rise = kFace * std::fabs(std::tan(angle / 57.29578f));
+    const float foot = risesAway ? y + rise : y - rise;
     const float top = y + kWallOverRoof;
-    addWallFace(x, top, foot - 2, mirrored, colour, "wall over a slope");
+    if (risesAway) {
+        // A pit's lit window, made with the pit, is the hiding zombie's
+        // room and stays in view: the wall stops over it and goes on
+        // under it.
+        const float from = std::min(x, x + out * kFace), to = std::max(x, x + out * kFace);
+        float runTop = top;
+        std::vector<std::pair<float, float>> skips;
+        for (const auto& window : _hidingWindows) {
+            if (!window.node) continue;
+            const gx::Rect box = window.node->getBoundingBox();
+            if (box.getMaxX() > from && box.getMinX() < to) skips.emplace_back(box.getMaxY() + 2, box.getMinY() - 2);
+        }
+        std::sort(skips.begin(), skips.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        for (const auto& [over, under] : skips) {
+            if (over < runTop && over > y - kFrontDepth) {
+                addWallFace(x, runTop, std::max(over, y - kFrontDepth), mirrored, colour, "wall at a slope's foot");
+                _slopeFootWalls.push_back(gx::Rect(from, over, to - from, runTop - over));
+            }
+            runTop = std::min(runTop, under);
+        }
+        if (runTop > y - kFrontDepth) {
+            addWallFace(x, runTop, y - kFrontDepth, mirrored, colour, "wall at a slope's foot");
+            _slopeFootWalls.push_back(gx::Rect(from, y - kFrontDepth, to - from, runTop - (y - kFrontDepth)));
+        }
+    } else {
+        addWallFace(x, top, foot - 2, mirrored, colour, "wall over a slope");
+    }
     auto flashing = theme::frameSprite("city_ground_flashing.png", gx::Vec2(x + out * kFace, foot), gx::Vec2(1, 0.5f));
     if (flashing) {
         if (mirrored) flashing->setScaleX(-1);

@@ -4517,6 +4517,69 @@ TEST_F(LevelGroundLooks, ACitySlopeRunsUpAgainstTheTallerRoofsCorner) {
     }
 }
 
+// Where a slope's foot meets a flat roof at the roof's own height, the
+// sloped building's side wall rises from that roof: in the columns 2 to 7
+// points out from the flat roof's end, over the slope's first course, the
+// rows from 120 points under the roof's line (down the fronts, where the two
+// buildings meet, past the roof's rim) to 20 over it (beside its deck) show
+// the wall's face in the sloped building's colour a shade darker (five
+// sixths as bright), nine points in ten or more, and a steel flashing lies
+// along the slope 10 to 16 points out (4 or more grey pixels on the slope's
+// line). The roof's deck and rim stopped in a bare cut with the night sky
+// over the eaves beside them, and the lower building's front ran on under
+// the slope (levels 130 and 135, a gable's foot on the left; level 170, a
+// ramp climbing to the right).
+TEST_F(LevelGroundLooks, ACityRoofEndsAgainstTheWallOfTheSlopeRisingFromIt) {
+    const struct {
+        int level, width, height;
+        float x, roof;
+        bool slopeRight;
+    } joins[] = {
+        {130, 1136, 640, -2560, 0, false}, {135, 1024, 768, -1760, 160, false}, {170, 1136, 640, -2160, 240, true}};
+    bool first = true;
+    for (const auto& join : joins) {
+        SCOPED_TRACE("level " + std::to_string(join.level) + ", the slope's foot at " + std::to_string(join.x));
+        auto* city = dynamic_cast<Catch_city*>(openLevel(join.level, join.width, join.height, first));
+        first = false;
+        ASSERT_NE(city, nullptr) << "the level did not open as the city";
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = levelPicture(&width, &height);
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+        const float out = join.slopeRight ? 1.0f : -1.0f;
+        ASSERT_NEAR(city->groundPointAtX(Vec2(join.x - out * 5, 0)).y, join.roof, 0.5f) << "no flat roof there";
+        ASSERT_GT(city->groundPointAtX(Vec2(join.x + out * 20, 0)).y, join.roof + 1) << "no slope rises from it";
+        const Color3B tint = city->getBuildingColorAtX(join.x + out * 20);
+        const float shade = 5.0f / 6.0f;
+        int points = 0, face = 0;
+        for (float along = 2; along <= 7; along += 0.5f)
+            for (float over = -120; over <= 20; over += 1) {
+                const Vec2 at = pixelOf(city, Vec2(join.x + out * along, join.roof + over));
+                const int col = static_cast<int>(at.x), row = static_cast<int>(at.y);
+                if (col < 0 || col >= width || row < 0 || row >= height) continue;
+                ++points;
+                const unsigned char* p = pixelIn(rgba, width, col, row);
+                face += std::abs(p[0] - tint.r * shade) <= 6 && std::abs(p[1] - tint.g * shade) <= 6 &&
+                        std::abs(p[2] - tint.b * shade) <= 6;
+            }
+        ASSERT_GE(points, 1000) << "the join is not in view";
+        EXPECT_GE(face * 10, points * 9) << face << " of " << points << " points at the slope's foot show a wall";
+        int steel = 0;
+        for (float along = 10; along <= 16; along += 0.5f) {
+            const float x = join.x + out * along;
+            for (float over = -1; over <= 1; over += 0.5f) {
+                const Vec2 at = pixelOf(city, Vec2(x, city->groundPointAtX(Vec2(x, 0)).y + over));
+                const int col = static_cast<int>(at.x), row = static_cast<int>(at.y);
+                if (col < 0 || col >= width || row < 0 || row >= height) continue;
+                const unsigned char* p = pixelIn(rgba, width, col, row);
+                const int lo = std::min({p[0], p[1], p[2]}), hi = std::max({p[0], p[1], p[2]});
+                steel += hi - lo <= 30 && brightnessOf(p) >= 70 && brightnessOf(p) <= 190;
+            }
+        }
+        EXPECT_GE(steel, 4) << "no flashing where the slope meets the wall";
+        keepForALook("city_foot_" + std::to_string(join.level), rgba, width, height);
+    }
+}
+
 // A crane stands in the city behind a hanging container as a crane, not a
 // stray mast: where its lattice mast is in sight, its jib runs out from it
 // in the picture, a band of the crane's ochre steel (red 100 to 175, green

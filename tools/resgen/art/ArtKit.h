@@ -616,6 +616,8 @@ void roofRim(const Pen& p, Surface s, double x0, double y0, double x1, double y1
 void drawCityRoof(const Pen& p, const std::string& piece, Surface s, const Words& w);
 // A ramp piece as a pitched roof seen from its gable end (CityRoofs.cpp).
 void drawPitchedRoof(const Pen& p, const Words& w, Surface s, uint32_t seed);
+// A brick chimney standing on a roof, in `brick` (CityRoofs.cpp).
+void drawChimney(const Pen& p, const Col& brick, uint32_t seed);
 void drawNeonSign(const Pen& p, const Words& w);
 void drawHidingWindow(const Pen& p);
 

@@ -6,13 +6,6 @@
 
 namespace resgen::art {
 
-// A city chimney's foot in its picture, from the top: the game stands the
-// picture's middle 34 points over the roof line (the line lies at 0.73 of
-// the 150-point picture's height) and its slope piece, 40 points tall, on
-// the same middle, so the foot stands 14 points up on the roof's top, where
-// the slope piece's foot is.
-constexpr double kChimneyFoot = 95.0 / 150.0;
-
 void drawBuilding(const Pen& p, const std::string& theme, const Words& w, uint32_t seed) {
     const Theme& t = themeNamed(theme);
     cairo_t* cr = p.cr;
@@ -38,13 +31,7 @@ void drawBuilding(const Pen& p, const std::string& theme, const Words& w, uint32
         return;
     }
     if (w.has("chimney")) {
-        // the body ends on the roof's top instead of hanging down over the
-        // cornice into the wall
-        const double foot = p.h * kChimneyFoot;
-        cairo_rectangle(cr, p.w * 0.15, p.h * 0.1, p.w * 0.7, foot - p.h * 0.1);
-        inked(p, t.wall);
-        cairo_rectangle(cr, p.w * 0.08, p.h * 0.05, p.w * 0.84, p.h * 0.1);
-        inked(p, dark(t.wall, 0.8));
+        drawChimney(p, t.wall, seed);
         return;
     }
     if (w.has("window")) {

@@ -173,3 +173,94 @@ void paintFlashing(const Job& j) {
 }
 
 } // namespace resgen::art
+
+namespace resgen::art {
+
+namespace {
+
+// A city chimney's foot in its picture, from the top: the game stands the
+// picture's middle 34 points over the roof line (the line lies at 0.73 of
+// the 150-point picture's height) and its slope piece, 40 points tall, on
+// the same middle, so the foot stands 14 points up on the roof's top, where
+// the slope piece's foot is.
+constexpr double kChimneyFoot = 95.0 / 150.0;
+
+} // namespace
+
+// A brick stack seen from the front: courses of bricks in running bond,
+// lit from the left with its right side in shade, soot blackening the
+// bricks under the cap, a stone cap darker than the bricks, proud of the
+// stack, and two clay pots standing on it. The body ends on the roof's top
+// instead of hanging down over the cornice into the wall; a flat box of one
+// colour read as a crate or a pillar, not as a chimney.
+void drawChimney(const Pen& p, const Col& brick, uint32_t seed) {
+    cairo_t* cr = p.cr;
+    const double u = p.u, l = std::max(1.0, 1.2 * u), thin = std::max(1.0, 0.8 * u);
+    const double x0 = p.w * 0.15, x1 = p.w * 0.85, foot = p.h * kChimneyFoot;
+    const double capTop = 16 * u, capH = 8 * u, top = capTop + capH;
+    const Col mortar = dark(brick, 0.55), edge = dark(brick, 0.35);
+
+    // the stack: mortar behind, then the bricks, each a shade of its own
+    cairo_rectangle(cr, x0, top, x1 - x0, foot - top);
+    setCol(cr, mortar);
+    cairo_fill(cr);
+    const double row = 6 * u, run = 13 * u;
+    int k = 0;
+    for (double y = top; y < foot - 0.5 * u; y += row) {
+        const int r = static_cast<int>(std::lround((y - top) / row));
+        for (double x = x0 - ((r & 1) ? run / 2 : 0); x < x1; x += run, ++k) {
+            const double bx0 = std::max(x0, x + 0.6 * u), bx1 = std::min(x1, x + run - 0.6 * u);
+            const double by1 = std::min(foot, y + row - 1.5 * u);
+            if (bx1 <= bx0 || by1 <= y) continue;
+            cairo_rectangle(cr, bx0, y, bx1 - bx0, by1 - y);
+            setCol(cr, mix(dark(brick, 0.9), light(brick, 0.1), rnd(seed, k)));
+            cairo_fill(cr);
+        }
+    }
+    // the side away from the light in shade, a lit strip down the near edge
+    cairo_rectangle(cr, x1 - (x1 - x0) * 0.3, top, (x1 - x0) * 0.3, foot - top);
+    setCol(cr, alpha(kInk, 0.32));
+    cairo_fill(cr);
+    cairo_rectangle(cr, x0, top, 2 * u, foot - top);
+    setCol(cr, alpha(kWhiteC, 0.18));
+    cairo_fill(cr);
+    // soot from the flue, darkest under the cap and fading down the stack
+    cairo_rectangle(cr, x0, top, x1 - x0, 30 * u);
+    vgrad(cr, top, top + 30 * u, alpha(kInk, 0.55), alpha(kInk, 0));
+    cairo_fill(cr);
+    cairo_rectangle(cr, x0, top, x1 - x0, foot - top);
+    setCol(cr, edge);
+    cairo_set_line_width(cr, l);
+    cairo_stroke(cr);
+
+    // two clay pots on the cap, one taller, with a rim each
+    const Col clay = hex(0xc0703f);
+    const struct { double x, w, h; } pots[] = {{p.w * 0.36, 10 * u, 12 * u}, {p.w * 0.62, 9 * u, 9 * u}};
+    for (const auto& pot : pots) {
+        const double py = capTop - pot.h;
+        cairo_move_to(cr, pot.x - pot.w / 2, capTop);
+        cairo_line_to(cr, pot.x - pot.w * 0.38, py + 2 * u);
+        cairo_line_to(cr, pot.x + pot.w * 0.38, py + 2 * u);
+        cairo_line_to(cr, pot.x + pot.w / 2, capTop);
+        cairo_close_path(cr);
+        fillStroke(p, clay, dark(clay, 0.4), thin);
+        cairo_rectangle(cr, pot.x + pot.w * 0.1, py + 2 * u, pot.w * 0.3, pot.h - 2 * u);
+        setCol(cr, alpha(kInk, 0.25));
+        cairo_fill(cr);
+        rrect(cr, pot.x - pot.w * 0.5, py, pot.w, 3 * u, 0.8 * u);
+        fillStroke(p, light(clay, 0.15), dark(clay, 0.4), thin);
+        // the flue's dark mouth
+        cairo_rectangle(cr, pot.x - pot.w * 0.28, py, pot.w * 0.56, 1.2 * u);
+        setCol(cr, kInk);
+        cairo_fill(cr);
+    }
+
+    // the cap stone, wider than the stack, its top edge catching the light
+    const Col stone = hex(0x4a423e);
+    rrect(cr, p.w * 0.08, capTop, p.w * 0.84, capH, 1.2 * u);
+    fillStroke(p, stone, dark(stone, 0.45), l);
+    strokeLine(p, p.w * 0.08 + 1.5 * u, capTop + 1.5 * u, p.w * 0.92 - 1.5 * u, capTop + 1.5 * u, thin,
+               light(stone, 0.35));
+}
+
+} // namespace resgen::art

@@ -7,6 +7,7 @@
 #include "game/world/level/AreaForShipToAvoid.h"
 #include "game/world/objects/SpawnPoint.h"
 #include "game/level/themes/Catch_city.h"
+#include "game/level/themes/BuildingWindow.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -438,22 +439,47 @@ TEST_F(CityGroundTest, RegistriesAnswerInOrderWithTheirFallbacks) {
 TEST_F(CityGroundTest, FillsTileTheirWidthAndRampsRiseOrFall) {
     auto city = stagedCity(-3000, 3000);
     ASSERT_NE(city, nullptr);
-    // A brick fill 280 wide: one polygon over exactly 280, tiles of 80 k that
-    // stop within 80 of the end or reach up to 40 past it.
-    const size_t tilesBefore = city->_groundNode->getChildrenCount();
-    city->addGroundFill(Vec2(-520, 80), 280);
-    EXPECT_EQ(materialOfPolygon({Vec2(-520, 80), Vec2(-520, -720), Vec2(-240, -720), Vec2(-240, 80)}), 3);
-    EXPECT_TRUE(hasLine(city->_cageShip->_heightProfile, Vec2(-520, 80), Vec2(-240, 80)));
-    float reach = -520;
-    const auto& tiles = city->_groundNode->getChildren();
-    ASSERT_GT(tiles.size(), tilesBefore);
-    for (size_t i = tilesBefore; i < tiles.size(); ++i) {
-        auto* sprite = static_cast<Sprite*>(tiles.at(i));
-        EXPECT_FLOAT_EQ(sprite->getPositionX(), reach);
-        reach += sprite->getContentSize().width;
+    // A brick fill 280 wide: one polygon over exactly 280, tiles of 80 k laid
+    // on from its start that stop within 80 of the end or reach up to 40
+    // past it; where they stop short, a plain deck tile under them ends at
+    // the end (the facade's bare top showed there, up to 80 points of it).
+    // Over twenty seeds the tiles stop short and reach past the end.
+    bool short_ = false;
+    for (unsigned seed = 1; seed <= 20; ++seed) {
+        SCOPED_TRACE(seed);
+        std::srand(seed);
+        const float at = -520 + 1000.0f * static_cast<float>(seed);
+        const size_t tilesBefore = city->_groundNode->getChildrenCount();
+        city->addGroundFill(Vec2(at, 80), 280);
+        EXPECT_EQ(materialOfPolygon({Vec2(at, 80), Vec2(at, -720), Vec2(at + 280, -720), Vec2(at + 280, 80)}), 3);
+        EXPECT_TRUE(hasLine(city->_cageShip->_heightProfile, Vec2(at, 80), Vec2(at + 280, 80)));
+        float reach = at;
+        const auto& tiles = city->_groundNode->getChildren();
+        ASSERT_GT(tiles.size(), tilesBefore);
+        std::vector<Sprite*> under;
+        for (size_t i = tilesBefore; i < tiles.size(); ++i) {
+            auto* sprite = static_cast<Sprite*>(tiles.at(i));
+            if (sprite->getLocalZOrder() < 0) {
+                under.push_back(sprite);
+                continue;
+            }
+            EXPECT_FLOAT_EQ(sprite->getPositionX(), reach);
+            reach += sprite->getContentSize().width;
+        }
+        EXPECT_GE(reach, at + 280 - 80);
+        EXPECT_LE(reach, at + 280 + 40);
+        if (reach < at + 280 - 0.5f) {
+            short_ = true;
+            ASSERT_EQ(under.size(), 1u) << "no tile closing the roof where the tiles stop short";
+            EXPECT_TRUE(under[0]->isFrameDisplayed(
+                SpriteFrameCache::getInstance()->getSpriteFrameByName("city_ground_1x0_brick.png")))
+                << "the closing tile is not the plain deck";
+            EXPECT_FLOAT_EQ(under[0]->getPositionX() + under[0]->getContentSize().width, at + 280);
+        } else {
+            EXPECT_TRUE(under.empty()) << "a closing tile where the tiles reach the end";
+        }
     }
-    EXPECT_GE(reach, -240.0f - 80.0f);
-    EXPECT_LE(reach, -240.0f + 40.0f);
+    EXPECT_TRUE(short_) << "no seed left the tiles short of the end";
     // A stretch under 40 still gets one tile (not a tile of size 0).
     const size_t before = city->_groundNode->getChildrenCount();
     city->addGroundFill(Vec2(1000, 0), 30);
@@ -556,6 +582,101 @@ TEST_F(CityGroundTest, ASlopesTopOverALowerRoofEndsAtItsEndWallWithNoCapOnIt) {
         }
     }
     EXPECT_GE(steps, 1) << "no slope's top over a lower roof in the city's levels";
+}
+
+// Where a slope's foot meets a flat roof at the roof's own height, the flat
+// roof is the lower one and the sloped building's side wall rises from it:
+// the wall's face stands on the slope's side of the roof's end, in the
+// sloped building's colour, from over the roof's deck (24 points up, where
+// a coping stone caps it) down past the roof's 20-point rim and the fronts
+// as deep as a building's end wall (1080 points), where the two buildings'
+// fronts meet (the lower one's ran on under the slope), broken only round a
+// pit's lit window and hiding the facade's windows and signs it would cross,
+// and a steel
+// flashing lies along the slope's first course against the face's outer
+// side. The roof's deck and rim stopped there in a bare cut, with the night
+// sky over the eaves (levels 130 and 135, a gable's foot beside a flat
+// roof; level 170, a ramp climbing from one roof to the next).
+TEST_F(CityGroundTest, AFlatRoofEndsAgainstTheWallOfTheSlopeRisingFromIt) {
+    const float face = 40 * 0.24f;
+    int joins = 0;
+    std::vector<int> levels;
+    for (int number = 125; number <= 176; ++number) {
+        if (number > 149 && number < 164) continue;
+        auto city = buildCity(number);
+        if (!city) continue;
+        SCOPED_TRACE("level " + std::to_string(number));
+        for (const auto& segment : city->_groundSegments) {
+            if (!segment || segment->start.y != segment->end.y) continue;
+            for (const bool slopeRight : {false, true}) {
+                const Vec2 end = slopeRight ? segment->end : segment->start;
+                const float out = slopeRight ? 1.0f : -1.0f;
+                const Vec2 beside(end.x + out, end.y);
+                const float angle = city->groundKindAtX(beside);
+                const float besideY = city->groundPointAtX(beside).y;
+                bool laid = false;
+                for (const auto& other : city->_groundSegments)
+                    laid |= other && other != segment && other->start.x <= beside.x && beside.x < other->end.x;
+                if (!laid || angle == 0 || !(besideY > end.y) || besideY >= end.y + 4) continue;
+                ++joins;
+                if (levels.empty() || levels.back() != number) levels.push_back(number);
+                SCOPED_TRACE("the slope's foot at " + std::to_string(end.x) + ", " + std::to_string(end.y));
+                std::vector<Rect> faces;
+                for (Sprite* wall : spritesOf(city->_groundNode.get(), "city_building_wall_face.png")) {
+                    if (std::fabs(wall->getPositionX() - end.x) > 0.5f) continue;
+                    const Rect box = wall->getBoundingBox();
+                    faces.push_back(box);
+                    EXPECT_EQ(wall->getScaleX() < 0, slopeRight) << "the face on the slope's side";
+                    EXPECT_NEAR(slopeRight ? box.getMaxX() : box.getMinX(), end.x + out * face, 0.5f);
+                    EXPECT_EQ(wall->getColor(), city->getBuildingColorAtX(end.x + out * 20))
+                        << "in the sloped building's colour";
+                    for (const auto& window : city->_hidingWindows)
+                        EXPECT_FALSE(window.node && window.node->getBoundingBox().intersectsRect(box))
+                            << "the wall runs over a pit's lit window";
+                    for (Node* child : city->_backgroundNode->getChildren()) {
+                        if (!child->isVisible() ||
+                            !(dynamic_cast<BuildingWindow*>(child) || dynamic_cast<BuildingNeonSign*>(child)))
+                            continue;
+                        const Rect light(child->getPositionX() - 30, child->getPositionY() - 40, 60, 80);
+                        EXPECT_FALSE(light.intersectsRect(box)) << "the wall runs across a window or sign in view";
+                    }
+                }
+                ASSERT_FALSE(faces.empty()) << "no wall's face at the slope's foot";
+                std::sort(faces.begin(), faces.end(),
+                          [](const Rect& a, const Rect& b) { return a.getMaxY() > b.getMaxY(); });
+                EXPECT_NEAR(faces.front().getMaxY(), end.y + Catch_city::kWallOverRoof, 0.5f) << "over the deck";
+                EXPECT_NEAR(faces.back().getMinY(), end.y - 1080, 0.5f)
+                    << "down the fronts as deep as a building's end";
+                // The face runs on unbroken but round a pit's lit window.
+                for (size_t i = 0; i + 1 < faces.size(); ++i) {
+                    const float over = faces[i].getMinY(), under = faces[i + 1].getMaxY();
+                    bool window = false;
+                    for (const auto& hiding : city->_hidingWindows)
+                        window |= hiding.node && hiding.node->getBoundingBox().getMaxY() < over &&
+                                  hiding.node->getBoundingBox().getMinY() > under;
+                    EXPECT_TRUE(window) << "a gap in the wall from " << over << " to " << under;
+                }
+                int copings = 0;
+                for (Sprite* coping : spritesOf(city->_groundNode.get(), "city_ground_wall_coping.png"))
+                    copings += std::fabs(coping->getPositionX() - end.x) < 0.5f &&
+                               std::fabs(coping->getPositionY() - (end.y + Catch_city::kWallOverRoof)) < 0.5f;
+                EXPECT_EQ(copings, 1) << "a coping stone on the wall's top";
+                int flashings = 0;
+                for (Sprite* flashing : spritesOf(city->_groundNode.get(), "city_ground_flashing.png")) {
+                    const Vec2 at = flashing->getPosition();
+                    if (std::fabs(at.x - (end.x + out * face)) > 0.5f) continue;
+                    ++flashings;
+                    EXPECT_NEAR(at.y, city->groundPointAtX(at).y, 0.5f) << "the flashing lies on the slope";
+                    EXPECT_NEAR(flashing->getRotation(), angle, 0.01f) << "along the slope";
+                    EXPECT_EQ(flashing->getScaleX() < 0, slopeRight) << "its end turned up against the face";
+                }
+                EXPECT_EQ(flashings, 1) << "a flashing where the slope meets the wall";
+            }
+        }
+    }
+    EXPECT_GE(joins, 3) << "too few slopes' feet beside a flat roof in the city's levels";
+    for (const int number : {130, 135, 170})
+        EXPECT_NE(std::find(levels.begin(), levels.end(), number), levels.end()) << "no join in level " << number;
 }
 
 } // namespace
