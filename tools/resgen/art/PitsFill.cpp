@@ -38,7 +38,8 @@ LooseFill looseFillOf(const std::string& theme) {
         f.grain = 0.8;
         f.contrast = 0.75;
     }
-    f.stone = theme == "beach" || theme == "lagoon" ? mix(f.body, hex(0xd8d0c0), 0.35) : mix(f.body, hex(0x8c8a86), 0.4);
+    f.stone =
+        theme == "beach" || theme == "lagoon" ? mix(f.body, hex(0xd8d0c0), 0.35) : mix(f.body, hex(0x8c8a86), 0.4);
     return f;
 }
 
@@ -183,8 +184,7 @@ void drawLooseFill(const Pen& p, const std::string& theme, const LooseFill& f, u
         const bool snowClump = theme == "snow" && rnd(seed, 7000 + 2 * row + i) < 0.3;
         // (standing proud by up to 2 points, no more)
         const double y = std::max(y0 + r * (0.6 * rnd(seed, 7000 + 3 * row + i) - 0.3), y0 - 2 * u + 0.85 * r);
-        clod(x, y, r, 500 + i,
-             snowClump ? mix(f.fleck, f.body, 0.35) : shadeOf(7600 + 2 * i));
+        clod(x, y, r, 500 + i, snowClump ? mix(f.fleck, f.body, 0.35) : shadeOf(7600 + 2 * i));
     }
     // the snow's top: a little snow trodden flat into it here and there by
     // the dead climbing out, in dirty lumpy scraps a few points long

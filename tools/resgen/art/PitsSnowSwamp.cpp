@@ -50,13 +50,14 @@ void drawSwampMouth(const Pen& p, const PitGround& g, uint32_t seed, double gy, 
     auto lipAt = [&](double x) { return std::max(farAt(x) + 0.3 * u, nearAt(x)); };
     // The opening is filled with the wet mud and peat the dead dug up
     // through, churned and thrown back: its top lies on the walking line (the
-    // ground line) in loose clods, dipping at each end to meet the near lip,
+    // ground line, over the trodden mud laid round the pit, whose straight
+    // top would show under it) in loose clods, dipping at each end to meet the near lip,
     // and the near lip's turf and the bank's tall grass stand over its lower
     // part. (A dark opening under a lit band of the far wall read as a flat
     // dark decal on the grass, and as a hole the hunter stood on.)
     auto fillTop = [&](double x) {
         const double k = x / u;
-        return gy - 0.5 * u +
+        return gy - 1.5 * u +
                u * (0.6 * std::sin(2 * M_PI * (k / 13.7 + rnd(seed, 151))) +
                     0.35 * std::sin(2 * M_PI * (k / 5.3 + rnd(seed, 153)))) +
                4.5 * u * (1 - open(x));
