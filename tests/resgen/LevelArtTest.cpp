@@ -3017,7 +3017,7 @@ int directionTurns(const std::vector<int>& rows) {
 
 // The pits zombies climb out of are dug in the ground, not dishes on it:
 // the level lays the ground line about a quarter down the frame, so over
-// the pit's middle nothing stands more than 4.5 points above that line (only
+// the pit's middle nothing stands more than 5 points above that line (only
 // the clods of its loose top stand a little proud; the seabed lays its band
 // 4.5 points higher in its frame), the pit's ground goes on down under it
 // and is still there five eighths down the frame, no dark hole (in the
@@ -3039,7 +3039,7 @@ TEST_F(LevelArt, ASpawnPitIsDugInTheGroundWithItsEarthHeapedAtTheLips) {
         const SheetFrame f = sheetFrame(pit.group, pit.frame);
         ASSERT_TRUE(f.ok);
         const double u = f.h / pit.points;
-        const int ground = f.h / 4, highest = static_cast<int>((pit.line - 4.5) * u);
+        const int ground = f.h / 4, highest = static_cast<int>((pit.line - 5) * u);
         auto opaqueAbove = [&](int x0, int x1, int rows) {
             int n = 0;
             for (int x = x0; x < x1; ++x)

@@ -62,9 +62,9 @@ void drawFilledPit(const Pen& p, const std::string& theme, uint32_t seed, double
     // level's band that runs on behind it, so the hunter's feet sink into
     // it as they do into the band (the snow and the seabed walk a few
     // points under the line), wandering by a point or so under its row
-    // of clods (the seabed's band lies a few points higher in its frame)
-    const double rim = gy - (theme == "lagoon" ? 4.5 : 0.5) * u;
-    (void)walk;
+    // of clods (the seabed's band lies a few points higher in its frame, the
+    // beach walks on its frame's quarter, a point over the line)
+    const double rim = std::min(gy, walk) - (theme == "lagoon" ? 4.5 : 0.5) * u;
     auto topAt = [&](double x) {
         const double k = x / u;
         return rim + u * (0.6 * std::sin(2 * M_PI * (k / 13.7 + rnd(seed, 64))) +

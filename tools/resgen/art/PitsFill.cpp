@@ -19,7 +19,7 @@ LooseFill looseFillOf(const std::string& theme) {
         f.flecks = 9;
     } else if (theme == "swamp") {
         // wet mud and peat, shining where it is wettest
-        f.body = mix(dark(t.soil, 0.86), hex(0x3a3020), 0.25);
+        f.body = mix(t.soil, hex(0x4a3a28), 0.2);
         f.fleck = hex(0xc8d0c0);
         f.flecks = 12;
     } else if (theme == "lagoon") {
