@@ -47,7 +47,7 @@ void drawLooseFill(const Pen& p, const std::string& theme, const LooseFill& f, u
                    const std::function<double(double)>& topAt, const std::function<double(double)>& bottomAt,
                    double left, double right) {
     cairo_t* cr = p.cr;
-    const double u = p.u, W = p.w;
+    const double u = p.u;
     const int n = std::max(48, static_cast<int>((right - left) / (0.8 * u)));
     auto xAt = [&](int i) { return left + (right - left) * i / n; };
     // the patch's edge against the ground round it wanders by a point or so
@@ -209,7 +209,6 @@ void drawLooseFill(const Pen& p, const std::string& theme, const LooseFill& f, u
         clod(x + (rnd(seed, 8000 + 2 * n + i) - 0.5) * u, y1 + (rnd(seed, 8000 + 3 * n + i) - 0.6) * 1.6 * u, r,
              900 + i, shadeOf(8600 + 2 * i));
     }
-    (void)W;
 }
 
 } // namespace resgen::art::pits
