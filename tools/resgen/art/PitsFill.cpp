@@ -116,13 +116,13 @@ void drawLooseFill(const Pen& p, const std::string& theme, const LooseFill& f, u
         cairo_fill(cr);
     }
     // clods, crumbs and a few stones through the whole patch
-    const int clods = static_cast<int>(area / (22 * f.grain * f.grain));
+    const int clods = static_cast<int>(area / (34 * f.grain * f.grain));
     for (int i = 0; i < clods; ++i) {
         const double x = left + (right - left) * rnd(seed, 5200 + i);
         const double y0 = topAt(x), y1 = foot(x);
         if (y1 <= y0 + u) continue;
         const double y = y0 + (y1 - y0) * rnd(seed, 5200 + clods + i);
-        const double r = (1.3 + 1.9 * rnd(seed, 5200 + 2 * clods + i)) * u * f.grain;
+        const double r = (1.8 + 2.0 * rnd(seed, 5200 + 2 * clods + i)) * u * f.grain;
         const double pick = rnd(seed, 5200 + 3 * clods + i);
         if (pick < 0.03) {
             // a stone
