@@ -3092,40 +3092,47 @@ int directionTurns(const std::vector<int>& rows) {
     return turns;
 }
 
-// The pits zombies climb out of are holes dug in the ground, not dishes on
-// it: the level lays the ground line about a quarter down the frame, so over
-// the pit's middle nothing stands above that line, the pit is open under it
-// and dark inside five eighths down the frame (in the swamp, on the beach,
-// in the snow and on the sea floor), while the dug-out earth lies heaped
-// above the line at both lips.
-TEST_F(LevelArt, ASpawnPitIsAHoleDugInTheGroundWithItsEarthHeapedAtTheLips) {
+// The pits zombies climb out of are dug in the ground, not dishes on it:
+// the level lays the ground line about a quarter down the frame, so over
+// the pit's middle nothing stands more than 5 points above that line (only
+// the clods of its loose top stand a little proud; the seabed lays its band
+// 4.5 points higher in its frame), the pit's ground goes on down under it
+// and is still there five eighths down the frame, no dark hole (in the
+// swamp, on the beach, in the snow and on the sea floor), while the dug-out
+// earth lies heaped above the line at both lips.
+TEST_F(LevelArt, ASpawnPitIsDugInTheGroundWithItsEarthHeapedAtTheLips) {
     const struct {
         const char* group;
         const char* frame;
+        double points, line; // the frame's height, and the ground line in points down it
     } pits[] = {
-        {"level_assets_swamp", "swamp_game_swamp_1.png"},
-        {"level_assets_snow", "snow_game_swamp_2.png"},
-        {"level_assets_beach", "beach_game_swamp_3.png"},
-        {"level_assets_lagoon", "lagoon_game_swamp_4.png"},
+        {"level_assets_swamp", "swamp_game_swamp_1.png", 60, 20},
+        {"level_assets_snow", "snow_game_swamp_2.png", 60, 16.2},
+        {"level_assets_beach", "beach_game_swamp_3.png", 60, 16.2},
+        {"level_assets_lagoon", "lagoon_game_swamp_4.png", 40, 10.8 - 4.5},
     };
     for (const auto& pit : pits) {
         SCOPED_TRACE(pit.frame);
         const SheetFrame f = sheetFrame(pit.group, pit.frame);
         ASSERT_TRUE(f.ok);
-        const int ground = f.h / 4;
-        auto opaqueAbove = [&](int x0, int x1) {
+        const double u = f.h / pit.points;
+        const int ground = f.h / 4, highest = static_cast<int>((pit.line - 5) * u);
+        auto opaqueAbove = [&](int x0, int x1, int rows) {
             int n = 0;
             for (int x = x0; x < x1; ++x)
-                for (int y = 0; y < ground - 1; ++y) n += f.at(x, y)[3] > 128;
+                for (int y = 0; y < rows; ++y) n += f.at(x, y)[3] > 128;
             return n;
         };
-        EXPECT_EQ(opaqueAbove(f.w * 2 / 5, f.w * 3 / 5), 0) << "nothing over the open middle";
-        EXPECT_GT(opaqueAbove(0, f.w / 6), 0) << "earth heaped on the left lip";
-        EXPECT_GT(opaqueAbove(f.w - f.w / 6, f.w), 0) << "earth heaped on the right lip";
-        EXPECT_GT(f.at(f.w / 2, ground + f.h / 8)[3], 200) << "the pit is open right under the ground line";
-        const unsigned char* inside = f.at(f.w / 2, f.h * 5 / 8);
-        EXPECT_GT(inside[3], 200);
-        EXPECT_LT(inside[0] + inside[1] + inside[2], 150) << "and dark inside";
+        EXPECT_EQ(opaqueAbove(f.w * 2 / 5, f.w * 3 / 5, highest), 0) << "something stands over the middle";
+        EXPECT_GT(opaqueAbove(0, f.w / 6, ground - 1), 0) << "earth heaped on the left lip";
+        EXPECT_GT(opaqueAbove(f.w - f.w / 6, f.w, ground - 1), 0) << "earth heaped on the right lip";
+        EXPECT_GT(f.at(f.w / 2, ground + f.h / 8)[3], 200) << "the pit's ground ends right under the ground line";
+        int inside = 0;
+        for (int x = f.w / 2 - 2; x <= f.w / 2 + 2; ++x) {
+            const unsigned char* c = f.at(x, f.h * 5 / 8);
+            inside += c[3] > 200 && c[0] + c[1] + c[2] >= 150;
+        }
+        EXPECT_GE(inside, 3) << "a dark hole five eighths down the middle";
     }
     // The mouth a zombie comes up through: dark in its middle, ringed by
     // lumps of earth, so its top edge is lumpy and not one smooth rim.
@@ -3146,15 +3153,14 @@ TEST_F(LevelArt, ASpawnPitIsAHoleDugInTheGroundWithItsEarthHeapedAtTheLips) {
     }
 }
 
-// A pit's mouth, seen from the side, is an opening in its theme's ground and
-// not a ruled dark band pasted over it: just under the ground line the far
-// lip and the lit top of the far wall show across the mouth, the dark inside
-// begins under them along a wandering edge, and the heaps at the lips are
+// A pit's mouth, seen from the side, is its theme's ground dug and filled
+// again, not a ruled dark band pasted over it: the row just under the ground
+// line is no dark band across the mouth, and the heaps at the lips are
 // capped with the surface's own stuff (sand, snow, the seabed's weed) where
 // they join the band; the swamp's are loose earth thrown up on its grass,
 // bare on top (a dome of earth under a cap of grass read as a tuft lying on
 // the lawn).
-TEST_F(LevelArt, ASpawnPitsMouthShowsItsFarLipAndWallsAndItsHeapsJoinTheSurface) {
+TEST_F(LevelArt, ASpawnPitsHeapsJoinTheSurfaceAndNoDarkBandCrossesItsMouth) {
     const struct {
         const char* group;
         const char* frame;
@@ -3170,7 +3176,6 @@ TEST_F(LevelArt, ASpawnPitsMouthShowsItsFarLipAndWallsAndItsHeapsJoinTheSurface)
          [](const unsigned char* c) { return c[1] > c[0] + 25 && c[1] > c[2] + 25; }},
     };
     auto dark = [](const unsigned char* c) { return c[3] > 200 && c[0] + c[1] + c[2] < 150; };
-    const auto brightness = brightnessOf;
     for (const auto& pit : pits) {
         SCOPED_TRACE(pit.frame);
         const SheetFrame f = sheetFrame(pit.group, pit.frame);
@@ -3180,17 +3185,6 @@ TEST_F(LevelArt, ASpawnPitsMouthShowsItsFarLipAndWallsAndItsHeapsJoinTheSurface)
         int darkAtGround = 0;
         for (int x = x0; x < x1; ++x) darkAtGround += dark(f.at(x, ground));
         EXPECT_LT(darkAtGround * 4, x1 - x0) << "the row under the ground line is a dark band across the mouth";
-        // where the dark begins in each column of the mouth's middle
-        std::vector<int> tops;
-        for (int x = x0; x < x1; ++x) {
-            int y = ground;
-            while (y < f.h && !dark(f.at(x, y))) ++y;
-            ASSERT_LT(y, f.h) << "no dark inside at x " << x;
-            tops.push_back(y);
-        }
-        const auto [low, high] = std::minmax_element(tops.begin(), tops.end());
-        EXPECT_GE(*high - *low, std::max(3, f.h / 15)) << "the dark's top is a straight line";
-        EXPECT_GE(directionTurns(tops), 2) << "the dark's top is one smooth bow, not a wandering lip";
         // each heap's top: the first opaque pixels from above in its middle
         for (int side : {0, 1}) {
             SCOPED_TRACE(side ? "right heap" : "left heap");
@@ -3209,79 +3203,84 @@ TEST_F(LevelArt, ASpawnPitsMouthShowsItsFarLipAndWallsAndItsHeapsJoinTheSurface)
         }
     }
 }
-// A pit's mouth outside the swamp is an opening in the ground seen a little
-// from above, not a dark slab laid on it: a lit line along the mouth's top
-// over a dark body, and a lit rim along the body's lower edge, read as the
-// top and the thickness of a slab. In each pit's frame (the ground line 27
-// in a hundred down it), over the middle three fifths of its width:
-// - the far lip is the ground's own surface running on to the hole: 1 point
-//   over the ground line, the beach's sand (red over 200, green over 170,
-//   blue over 90 and 50 or more under red), the snow's white (all channels
-//   over 200) or the seabed's bare sand (red over 190, green over 160, red
-//   over blue by 60 or more) shows in nine columns of ten or more;
-// - under it the mouth only darkens: from the ground line to 6 points under
-//   it no pixel comes within 20 (of 255, in brightness) of the far lip over
-//   it, in nine columns of ten or more;
-// - the near lip, where the hole ends going up from the frame's foot (the
-//   first dark pixel: its channels adding up to under 150; in the snow, the
-//   first under 190 in brightness, its slush being pale), has no lit rim:
-//   its first point under that edge is brighter by 8 or more than the lip's
-//   body 1.5 to 3 points under the edge (the median of its opaque pixels)
-//   in fewer than one column in twenty.
-TEST_F(LevelArt, ASpawnPitsMouthIsAnOpeningInTheGroundNotASlabOnIt) {
-    const auto sand = [](const unsigned char* c) { return c[0] > 200 && c[1] > 170 && c[2] > 90 && c[2] + 50 <= c[0]; };
-    const auto white = [](const unsigned char* c) { return c[0] > 200 && c[1] > 200 && c[2] > 200; };
-    const auto seabed = [](const unsigned char* c) { return c[0] > 190 && c[1] > 160 && c[0] >= c[2] + 60; };
-    const auto dark = [](const unsigned char* c) { return c[3] > 200 && c[0] + c[1] + c[2] < 150; };
-    const auto paleDark = [](const unsigned char* c) { return c[3] > 200 && brightnessOf(c) < 190; };
+// A spawn pit is walkable ground: the bowl dug from lip to lip is filled
+// again to the walking line with the loose ground the dead dug up through,
+// neither left open (a dark hole under the hunter's feet read as a plate he
+// stood on) nor lidded (a flat band across its top read as a plank, a pale
+// fill as a grey lid of stone). In each pit's frame, over the middle three
+// fifths of its width:
+// - its top is a ragged row of clods and no straight edge: going across,
+//   the first opaque pixel from above in each column rises and falls 8
+//   times or more over 1.5 points or more, and no one row holds it in more
+//   than three columns of five;
+// - nothing dark and open lies at the top: from that top to 12 points under
+//   it, fewer than one pixel in twenty is as dark as the theme's den at its
+//   darkest (the median brightness of the hollow's picture, opaque pixels
+//   only, from 60 to 78 of its 92 points down, over its middle third);
+// - the fill is lighter than that den's dark all down its upper part: the
+//   median brightness of the pixels from 2 to 14 points under the top is
+//   over it by 8 or more.
+TEST_F(LevelArt, ASpawnPitIsFilledToItsWalkingLineWithLooseGround) {
     const struct {
         const char* group;
         const char* frame;
+        const char* hollow;
         double points; // the frame's height
-        bool (*surface)(const unsigned char*);
-        bool (*hole)(const unsigned char*);
     } pits[] = {
-        {"level_assets_beach", "beach_game_swamp_1.png", 60, sand, dark},
-        {"level_assets_beach", "beach_game_swamp_3.png", 60, sand, dark},
-        {"level_assets_beach", "beach_game_swamp_4.png", 60, sand, dark},
-        {"level_assets_lagoon", "lagoon_game_swamp_2.png", 40, seabed, dark},
-        {"level_assets_lagoon", "lagoon_game_swamp_4.png", 40, seabed, dark},
-        {"level_assets_snow", "snow_game_swamp_2.png", 60, white, paleDark},
-        {"level_assets_snow", "snow_game_swamp_4.png", 60, white, paleDark},
+        {"level_assets_snow", "snow_game_swamp_1.png", "snow_game_hiding_hollow.png", 60},
+        {"level_assets_snow", "snow_game_swamp_4.png", "snow_game_hiding_hollow.png", 60},
+        {"level_assets_beach", "beach_game_swamp_2.png", "beach_game_hiding_hollow.png", 60},
+        {"level_assets_beach", "beach_game_swamp_4.png", "beach_game_hiding_hollow.png", 60},
+        {"level_assets_lagoon", "lagoon_game_swamp_1.png", "lagoon_game_hiding_hollow.png", 40},
+        {"level_assets_lagoon", "lagoon_game_swamp_3.png", "lagoon_game_hiding_hollow.png", 40},
+        {"level_assets_swamp", "swamp_game_swamp_2.png", "swamp_game_hiding_hollow.png", 60},
+        {"level_assets_swamp", "swamp_game_swamp_4.png", "swamp_game_hiding_hollow.png", 60},
     };
     for (const auto& pit : pits) {
         SCOPED_TRACE(pit.frame);
         const SheetFrame f = sheetFrame(pit.group, pit.frame);
+        const SheetFrame den = sheetFrame(pit.group, pit.hollow);
         ASSERT_TRUE(f.ok);
-        const double u = f.h / pit.points, line = f.h * 0.27;
-        const int ground = static_cast<int>(std::ceil(line)), farLip = static_cast<int>(line - u);
+        ASSERT_TRUE(den.ok);
+        std::vector<double> chamber;
+        const double du = den.h / 92.0;
+        for (int y = static_cast<int>(60 * du); y < static_cast<int>(78 * du); ++y)
+            for (int x = den.w / 3; x < den.w * 2 / 3; ++x)
+                if (den.at(x, y)[3] > 200) chamber.push_back(brightnessOf(den.at(x, y)));
+        ASSERT_GT(chamber.size(), 20u) << "no chamber in the den";
+        std::nth_element(chamber.begin(), chamber.begin() + chamber.size() / 2, chamber.end());
+        const double denDark = chamber[chamber.size() / 2];
+        const double u = f.h / pit.points;
         const int x0 = f.w / 5, x1 = f.w - f.w / 5;
-        int surface = 0, darkening = 0, rims = 0, lips = 0;
+        std::vector<int> tops;
+        std::vector<double> fill;
+        int near = 0, darkNear = 0;
         for (int x = x0; x < x1; ++x) {
-            surface += pit.surface(f.at(x, farLip));
-            double brightest = 0;
-            for (int y = ground; y <= ground + static_cast<int>(6 * u); ++y)
-                brightest = std::max(brightest, brightnessOf(f.at(x, y)));
-            darkening += brightest < brightnessOf(f.at(x, farLip)) - 20;
-            int edge = f.h - 1;
-            while (edge > f.h * 5 / 8 && !pit.hole(f.at(x, edge))) --edge;
-            std::vector<double> top, body;
-            for (int y = edge + 1; y < std::min(f.h, edge + 1 + static_cast<int>(u)); ++y)
-                if (f.at(x, y)[3] > 200) top.push_back(brightnessOf(f.at(x, y)));
-            for (int y = edge + 1 + static_cast<int>(1.5 * u); y < std::min(f.h, edge + 1 + static_cast<int>(3 * u));
-                 ++y)
-                if (f.at(x, y)[3] > 200) body.push_back(brightnessOf(f.at(x, y)));
-            if (top.empty() || body.empty()) continue;
-            ++lips;
-            std::nth_element(body.begin(), body.begin() + body.size() / 2, body.end());
-            rims += *std::max_element(top.begin(), top.end()) >= body[body.size() / 2] + 8;
+            int top = 0;
+            while (top < f.h && f.at(x, top)[3] <= 128) ++top;
+            ASSERT_LT(top, f.h) << "nothing at all at x " << x;
+            tops.push_back(top);
+            for (int y = top; y < std::min(f.h, top + static_cast<int>(12 * u)); ++y) {
+                ++near;
+                darkNear += brightnessOf(f.at(x, y)) <= denDark;
+            }
+            for (int y = top + static_cast<int>(2 * u); y < std::min(f.h, top + static_cast<int>(14 * u)); ++y)
+                if (f.at(x, y)[3] > 200) fill.push_back(brightnessOf(f.at(x, y)));
         }
-        EXPECT_GE(surface * 10, (x1 - x0) * 9)
-            << "the far lip is the ground's surface in only " << surface << " columns";
-        EXPECT_GE(darkening * 10, (x1 - x0) * 9)
-            << "the mouth darkens under its far lip with no lit line in only " << darkening << " columns";
-        ASSERT_GE(lips * 2, x1 - x0) << "no near lip under the hole";
-        EXPECT_LT(rims * 20, lips) << "a lit rim runs along the near lip in " << rims << " of " << lips << " columns";
+        const auto [low, high] = std::minmax_element(tops.begin(), tops.end());
+        int most = 0;
+        for (int row = *low; row <= *high; ++row)
+            most = std::max(most, static_cast<int>(std::count(tops.begin(), tops.end(), row)));
+        EXPECT_GE(directionTurns(tops), 8) << "the top is a smooth edge";
+        EXPECT_GE(*high - *low, 1.5 * u) << "the top is a straight edge";
+        EXPECT_LE(most * 5, (x1 - x0) * 3)
+            << "the top runs along one row in " << most << " of " << x1 - x0 << " columns";
+        EXPECT_LT(darkNear * 20, near) << darkNear << " of " << near << " pixels at the top are as dark as the den's "
+                                       << denDark;
+        ASSERT_FALSE(fill.empty());
+        std::nth_element(fill.begin(), fill.begin() + fill.size() / 2, fill.end());
+        EXPECT_GE(fill[fill.size() / 2], denDark + 8)
+            << "the fill (" << fill[fill.size() / 2] << ") is no lighter than the den's dark (" << denDark << ")";
     }
 }
 
@@ -3366,23 +3365,19 @@ TEST_F(LevelArt, ASpawnPitIsCutIntoItsThemesGroundOutsideItsWalls) {
     }
 }
 
-// A hole in the snow seen from the side is a notch cut into the ground: its
-// far wall shows the frozen earth, not a black lid under a band of snow, and
-// the snow along the ground's top dips down its walls to a skin on its
-// floor, low in the middle and climbing to the lips. In each snow pit's
-// frame (60 points tall, the ground line 27 in a hundred down it), over the
-// middle three fifths of its width: right under the far lip's snow (the
-// rows at the ground line's and 1 point under it), the earth shows (brown:
-// red over blue by 6 or more, and not black: its channels add up to 105 or
-// more) in nine columns of ten or more; and the floor's snow lies 4 points
-// or more higher a fifth in from the frame's sides than at its middle. The
-// pit drew a black band right under a thin lip of snow, which read as a
-// dish on the ground.
-TEST_F(LevelArt, ASnowPitShowsItsCutEarthUnderTheLipsAndItsSnowDippingToTheFloor) {
+// A pit in the snow is cut into the frozen ground and filled with it: right
+// under the snow's line across the mouth the dug earth shows, not a black
+// lid under a band of snow. In each snow pit's frame (60 points tall, the
+// ground line 27 in a hundred down it), over the middle three fifths of its
+// width, in the rows at the ground line's and 1 point under it, the earth
+// shows (brown: red over blue by 6 or more, and not black: its channels add
+// up to 105 or more) in three columns of four or more (the rest the dirty
+// snow dug up with it). The pit drew a black band right under a thin lip of
+// snow, which read as a dish on the ground.
+TEST_F(LevelArt, ASnowPitShowsItsEarthUnderTheSnowsLine) {
     const auto earth = [](const unsigned char* c) {
         return c[3] > 200 && c[0] >= c[2] + 6 && c[0] + c[1] + c[2] >= 105;
     };
-    const auto snowWhite = [](const unsigned char* c) { return c[3] > 200 && c[0] > 200 && c[1] > 200 && c[2] > 200; };
     for (const char* frame :
          {"snow_game_swamp_1.png", "snow_game_swamp_2.png", "snow_game_swamp_3.png", "snow_game_swamp_4.png"}) {
         SCOPED_TRACE(frame);
@@ -3395,92 +3390,21 @@ TEST_F(LevelArt, ASnowPitShowsItsCutEarthUnderTheLipsAndItsSnowDippingToTheFloor
             const int y = ground + static_cast<int>(std::lround(depth * u));
             int earths = 0;
             for (int x = x0; x < x1; ++x) earths += earth(f.at(x, y));
-            EXPECT_GE(earths * 10, (x1 - x0) * 9) << "no cut earth " << depth << " points under the line";
+            EXPECT_GE(earths * 4, (x1 - x0) * 3) << "no earth " << depth << " points under the line";
         }
-        // the floor's snow in a column: the first white under the earth
-        const auto floorSnowAt = [&](int x) {
-            int y = ground + static_cast<int>(std::lround(9 * u));
-            while (y < f.h && !snowWhite(f.at(x, y))) ++y;
-            return y;
-        };
-        const int middle = floorSnowAt(f.w / 2);
-        ASSERT_LT(middle, f.h) << "no snow dipping down to the floor";
-        for (int x : {x0, x1 - 1})
-            EXPECT_LE(floorSnowAt(x), middle - 4 * u) << "the snow lies flat across the pit at x " << x;
     }
 }
 
-// The snow's pit is an opening going down into the frozen ground, as the
-// other themes' are: under the far lip's snow the far wall's earth catches
-// the light, and below it the hole darkens down to a little trodden snow on
-// its floor (a pale slush filling it to the walking line read as a grey lid
-// of stone laid over the hole). In each snow pit's frame (60 points tall,
-// the ground line 27 in a hundred down it), over the middle three fifths of
-// its width: in nine columns of ten or more, the pixel 12 points under the
-// ground line is at most half as bright as the brightest of those 0.5 to 4
-// points under it (the lit wall); and over the middle fifth the rows' median
-// brightness only darkens (by no more than 3 back up) from 4 to 24 points
-// under the line, and is under 40 from 16 points down.
-TEST_F(LevelArt, ASnowPitIsAnOpeningThatDarkensDownUnderItsLitFarWall) {
-    const auto brightness = brightnessOf;
-    for (const char* frame :
-         {"snow_game_swamp_1.png", "snow_game_swamp_2.png", "snow_game_swamp_3.png", "snow_game_swamp_4.png"}) {
-        SCOPED_TRACE(frame);
-        const SheetFrame f = sheetFrame("level_assets_snow", frame);
-        ASSERT_TRUE(f.ok);
-        const double u = f.h / 60.0;
-        const int ground = static_cast<int>(std::ceil(f.h * 0.27));
-        const auto rowAt = [&](double points) {
-            return std::min(f.h - 1, ground + static_cast<int>(std::lround(points * u)));
-        };
-        const int x0 = f.w / 5, x1 = f.w - f.w / 5;
-        int lit = 0;
-        for (int x = x0; x < x1; ++x) {
-            double wall = 0;
-            for (int y = rowAt(0.5); y <= rowAt(4); ++y) wall = std::max(wall, brightness(f.at(x, y)));
-            lit += brightness(f.at(x, rowAt(12))) <= wall / 2;
-        }
-        EXPECT_GE(lit * 10, (x1 - x0) * 9)
-            << "the far wall is lit no more under the lip than 12 points down in only " << lit << " columns";
-        std::string rows;
-        bool deepens = true;
-        double above = 255;
-        for (int points = 4; points <= 24; points += 2) {
-            const auto c = rowMedian(f, rowAt(points), f.w * 2 / 5, f.w * 3 / 5);
-            const double b = 0.299 * c[0] + 0.587 * c[1] + 0.114 * c[2];
-            deepens = deepens && b <= above + 3 && (points < 16 || b < 40);
-            above = b;
-            rows += " " + std::to_string(static_cast<int>(b));
-        }
-        EXPECT_TRUE(deepens) << "the hole does not darken down to its floor:" << rows;
-    }
-}
-
-// The swamp's pit is an opening dug down into its grass bank, seen a little
-// from above, and not a slab of earth lying on the grass (its wall lit from
-// its top over a third of its height, with a dark rounded underside and one
-// smooth curve along its foot, read as a log). In each pit's frame (60
-// points tall, the ground line a third down it), over the middle three
-// fifths of its width:
-// - under the far lip a narrow band of the far wall catches the light: in
-//   nine columns of ten or more some pixel 1 to 7 points under the line is
-//   earth in the light (opaque, brown: red over blue by 15 or more, and
-//   brightness 60 or more), and the dark (brightness under 50) begins within
-//   12 points under the line;
-// - from there down to the near lip's grass (green over red: the dark is
-//   brown)
-//   the dark runs 6 points or more and only deepens: in nine columns of ten
-//   or more no pixel of it from 4 points under its top (past the shadow
-//   under the turf and the lit band's foot) to a point over the grass is
-//   lighter by more than 12 than the darkest above it;
-// - the near lip is grass standing over the opening's foot in lumps of turf
-//   and blades, not one smooth curve: where its grass begins under the dark
-//   rises and falls across those columns by 6 points or more.
-TEST_F(LevelArt, TheSwampPitIsADarkOpeningUnderALitBandWithGrassOverItsFoot) {
-    const auto earthLit = [](const unsigned char* c) {
-        return c[3] > 200 && c[0] >= c[1] && c[0] >= c[2] + 15 && brightnessOf(c) >= 60;
-    };
-    const auto dark = [](const unsigned char* c) { return c[3] > 200 && brightnessOf(c) < 50; };
+// The swamp's pit is a patch of wet mud dug into its grass bank, and the
+// bank's grass stands over its foot in lumps of turf and blades, not one
+// smooth curve (a smooth lower edge read as the underside of a log lying on
+// the grass). In each pit's frame (60 points tall, the ground line a third
+// down it), over the middle three fifths of its width, the mud (opaque,
+// red at or over green) lies from the ground line down, and where the
+// grass (green over red) begins under it rises and falls across those
+// columns by 6 points or more.
+TEST_F(LevelArt, TheSwampPitIsAPatchOfMudWithGrassOverItsFoot) {
+    const auto mud = [](const unsigned char* c) { return c[3] > 200 && c[0] >= c[1]; };
     const auto grass = [](const unsigned char* c) { return c[3] > 200 && c[1] > c[0]; };
     for (const char* frame :
          {"swamp_game_swamp_1.png", "swamp_game_swamp_2.png", "swamp_game_swamp_3.png", "swamp_game_swamp_4.png"}) {
@@ -3489,40 +3413,19 @@ TEST_F(LevelArt, TheSwampPitIsADarkOpeningUnderALitBandWithGrassOverItsFoot) {
         ASSERT_TRUE(f.ok);
         const double u = f.h / 60.0;
         const int line = static_cast<int>(std::lround(f.h / 3.0));
-        const auto rowAt = [&](double points) {
-            return std::min(f.h - 1, line + static_cast<int>(std::lround(points * u)));
-        };
         const int x0 = f.w / 5, x1 = f.w - f.w / 5;
-        int lit = 0, early = 0, deepening = 0;
+        int muddy = 0;
         std::vector<int> lips;
         for (int x = x0; x < x1; ++x) {
-            bool band = false;
-            for (int y = rowAt(1); y <= rowAt(7) && !band; ++y) band = earthLit(f.at(x, y));
-            lit += band;
-            int top = line;
-            while (top < f.h && !dark(f.at(x, top))) ++top;
-            early += top <= rowAt(12);
-            int lip = top;
+            muddy += mud(f.at(x, line + 1));
+            int lip = line;
             while (lip < f.h && !grass(f.at(x, lip))) ++lip;
-            if (lip >= f.h) continue;
-            lips.push_back(lip);
-            double least = 255;
-            bool lighter = false;
-            for (int y = top + static_cast<int>(std::lround(4 * u)); y < lip - u; ++y) {
-                const double b = brightnessOf(f.at(x, y));
-                lighter = lighter || b > least + 12;
-                least = std::min(least, b);
-            }
-            deepening += lip - top >= 6 * u && !lighter;
+            if (lip < f.h) lips.push_back(lip);
         }
-        const int columns = x1 - x0;
-        EXPECT_GE(lit * 10, columns * 9) << "no lit earth under the far lip in " << columns - lit << " columns";
-        EXPECT_GE(early * 10, columns * 9) << "the far wall is lit deep down in " << columns - early << " columns";
-        EXPECT_GE(deepening * 10, columns * 9)
-            << "the dark does not run on down to the near lip, deepening, in " << columns - deepening << " columns";
-        ASSERT_FALSE(lips.empty()) << "no grass under the opening";
+        EXPECT_GE(muddy * 10, (x1 - x0) * 9) << "no mud under the ground line in " << x1 - x0 - muddy << " columns";
+        ASSERT_FALSE(lips.empty()) << "no grass under the mud";
         const auto [low, high] = std::minmax_element(lips.begin(), lips.end());
-        EXPECT_GE(*high - *low, 6 * u) << "the near lip is one smooth curve along the opening's foot";
+        EXPECT_GE(*high - *low, 6 * u) << "the near lip is one smooth curve along the patch's foot";
     }
 }
 

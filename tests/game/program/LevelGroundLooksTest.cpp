@@ -2941,16 +2941,18 @@ TEST_F(LevelGroundLooks, EachBurrowUnderAPitIsJoinedToItByDarkEarth) {
     EXPECT_GE(burrows, 4) << "too few burrows in sight";
 }
 
-// The swamp's pit is a hole cut into the grass bank, not a dark bar lying on
-// it. Over the middle half of each pit's picture in sight (the ground line
-// 20 points under its top): right under the far lip (4 to 7 points under the
-// ground line) the cut earth shows, brown (red over green) in 7 of 10
-// columns or more; deeper in (16 to 24 points under) it is dark, half as
-// bright as the grass band beside the pit at the same depth or less, and
-// darker than the lip by 25 or more of 255, so the hole shows its depth.
-// The pit laid the grass on across the top of its mouth, a band of green
-// over a slit of dark.
-TEST_F(LevelGroundLooks, TheSwampsPitIsAHoleCutIntoItsGrassBank) {
+// The swamp's pit is dug into the grass bank and filled again with its wet
+// mud, not a dark bar lying on it nor a hole. Over the middle half of each
+// pit's picture in sight (the ground line 20 points under its top): right
+// under the line (4 to 7 points under it) the dug mud shows, brown (red over
+// green) in 7 of 10 columns or more; deeper in (16 to 24 points under) it is
+// still that mud, no darker than 20 of 255 under it (it does not darken down
+// into a hole the hunter would stand over), and darker than the grass band
+// beside the pit at the same depth by a fifth or more, so the patch reads
+// as dug ground in the grass. The pit laid the grass on across the top of
+// its mouth, a band of green over a slit of dark, and later opened it as a
+// dark hole under a lit band.
+TEST_F(LevelGroundLooks, TheSwampsPitIsMudDugIntoItsGrassBank) {
     const int levels[] = {18, 24};
     int pits = 0;
     bool first = true;
@@ -3006,8 +3008,9 @@ TEST_F(LevelGroundLooks, TheSwampsPitIsAHoleCutIntoItsGrassBank) {
                 if (lip < 0 || inside < 0 || grass < 0) continue;
                 ++pits;
                 EXPECT_GE(lipBrown, 0.7) << "grass across the mouth of the pit at x " << box.getMinX();
-                EXPECT_LE(inside, 0.5 * grass) << "the pit at x " << box.getMinX() << " is no darker than the grass";
-                EXPECT_LE(inside, lip - 25) << "the pit at x " << box.getMinX() << " shows no depth";
+                EXPECT_LE(inside, 0.8 * grass) << "the pit at x " << box.getMinX() << " is no darker than the grass";
+                EXPECT_GE(inside, lip - 20) << "the pit at x " << box.getMinX()
+                                            << " darkens down into a hole: " << inside << " under its top's " << lip;
             }
         keepForALook("swamp_pit_" + std::to_string(number), rgba, width, height);
     }
@@ -4115,20 +4118,21 @@ TEST_F(LevelGroundLooks, TheLagoonsFloorRisesAndFallsAndItsBurrowsFitTheirHeads)
 namespace gx::test {
 namespace {
 
-// A pit in the snow or the sand is a notch cut down into the ground, seen
-// from the side, and not a dark dish lying on it. Over the middle half of
+// A pit in the snow or the sand is dug down into the ground and filled again
+// with it, seen from the side, and not a dark dish lying on it. Over the middle half of
 // each pit's picture in sight (the ground line 16 points under its top):
 // right under the line (1 to 8 points down) the ground's top colour (the
 // snow's white, the dry sand's tan) shows in at most one pixel of twenty, so no
 // surface line runs on across the opening; the rows 2 to 14 points down are
-// the ground's earth in shade (red over blue, and not black: 30 of 255 or
-// brighter), and the rows 28 to 35 points down over the middle fifth, by
-// the floor (leaving out the tunnels going down from it to the dens, 16
-// points round each den's middle, which are the ground's earth in shade),
-// are darker than them by a third or more. The pit laid a band of snow or sand across its
+// the ground's earth dug up (red over blue, and not black: 30 of 255 or
+// brighter), and the rows 28 to 35 points down over the middle fifth
+// (leaving out the tunnels going down to the dens, 16 points round each
+// den's middle, which are the ground's earth in shade) are that loose earth
+// still, at least three quarters as bright as them, with no dark pooled at
+// the bottom of a hole. The pit laid a band of snow or sand across its
 // mouth with the black under it, and in the snow a bank of white along its
-// foot.
-TEST_F(LevelGroundLooks, ASnowOrBeachPitIsANotchCutIntoTheGround) {
+// foot; later it was an open hole darkening to its floor.
+TEST_F(LevelGroundLooks, ASnowOrBeachPitIsDugIntoTheGroundAndFilledWithIt) {
     const struct {
         int level;
         const char* frames;
@@ -4197,8 +4201,9 @@ TEST_F(LevelGroundLooks, ASnowOrBeachPitIsANotchCutIntoTheGround) {
                 EXPECT_GE(mean(upper, 0), mean(upper, 2) + 4)
                     << "the upper part of the pit at x " << box.getMinX() << " is not the ground's earth";
                 EXPECT_GE(mean(upper, -1), 30) << "the pit at x " << box.getMinX() << " is black from its top";
-                EXPECT_LE(mean(floor, -1), mean(upper, -1) * 2.0 / 3)
-                    << "the pit at x " << box.getMinX() << " is not darker at its floor than under its lips";
+                EXPECT_GE(mean(floor, -1), mean(upper, -1) * 0.75)
+                    << "the pit at x " << box.getMinX() << " darkens down to a floor: " << mean(floor, -1)
+                    << " against " << mean(upper, -1) << " under its lips";
             }
         keepForALook("pit_notch_" + std::to_string(c.level), rgba, width, height);
     }
@@ -4638,15 +4643,15 @@ namespace {
 // swamp. The walking line over a pit is the line its holes open on (4 points
 // over the top of each den's frame):
 // - across the middle half of each pit in sight (leaving out 20 points
-//   round each hole, where zombies rise and the pit's glow lies) the mud's
-//   top shows on that line: the brightest row 0 to 3 points under it is
-//   brighter by 15 of 255 or more than the rows 3 to 6 points under it (a
-//   wet sheen over the mud, not the lit wall fading into the dark), and the
-//   rows 3 to 12 points under it are half as bright as the ground's earth
-//   beside the pit or more (the mud's body, not the dark of a hole; the
-//   snow's pit is open down to its floor, its far wall falling into the
-//   dark there, so it is left out of this). The hunter walked across on a
-//   line over the open dark;
+//   round each hole, where zombies rise and the pit's glow lies) the pit is
+//   filled to that line with loose ground the hunter stands on: no lit band
+//   runs along its top (the brightest row 0 to 3 points under the line is
+//   brighter by no more than 10 of 255 than the rows 3 to 6 points under
+//   it: a lit line there read as the edge of a plank); and the rows 3 to
+//   12 points under it are darker than the ground's earth beside the pit
+//   (0.95 of it or less) yet 0.55 as bright as it or more: dug-up earth,
+//   not the dark of a hole. The hunter walked across on a line over the
+//   open dark, or on a mud with a lit wet line along its top;
 // - each den's upper inside, beside the top of the head (19 to 23.5 points
 //   out from its middle, 42 to 50 points under the frame's top), is the
 //   ground's earth in the light: its mean brightness is 0.55 of the ground's
@@ -4670,11 +4675,10 @@ TEST_F(LevelGroundLooks, APitIsFilledWithMudAndItsDensAreDugInTheEarth) {
         const char* pits;
         const char* hollow;
         bool grassBesideShaft = false;
-        bool open = false;
-    } shots[] = {{118, 1136, 640, "snow_game_swamp_", "snow_game_hiding_hollow.png", false, true},
+    } shots[] = {{118, 1136, 640, "snow_game_swamp_", "snow_game_hiding_hollow.png"},
                  {45, 1136, 640, "beach_game_swamp_", "beach_game_hiding_hollow.png"},
                  {24, 1136, 640, "swamp_game_swamp_", "swamp_game_hiding_hollow.png", true},
-                 {105, 1024, 768, "snow_game_swamp_", "snow_game_hiding_hollow.png", false, true}};
+                 {105, 1024, 768, "snow_game_swamp_", "snow_game_hiding_hollow.png"}};
     int pits = 0, dens = 0, shaded = 0;
     bool first = true;
     for (const auto& c : shots) {
@@ -4717,6 +4721,26 @@ TEST_F(LevelGroundLooks, APitIsFilledWithMudAndItsDensAreDugInTheEarth) {
             }
             return m;
         };
+        // the brightness of the pixels of a den from x0 to x1 points out from
+        // its middle (both sides) and y0 to y1 points under its top, sorted
+        const auto denPixels = [&](const Sprite* hollow, float x0, float x1, float y0, float y1) {
+            const Node* space = hollow->getParent();
+            const Rect den = hollow->getBoundingBox();
+            const float mid = den.getMidX(), top = den.getMaxY();
+            std::vector<double> values;
+            for (const float side : {-1.0f, 1.0f}) {
+                const Vec2 a = pixelOf(space, Vec2(mid + side * x0, top - y0));
+                const Vec2 b = pixelOf(space, Vec2(mid + side * x1, top - y1));
+                for (int y = static_cast<int>(std::lround(std::min(a.y, b.y)));
+                     y <= static_cast<int>(std::lround(std::max(a.y, b.y))); ++y)
+                    for (int x = static_cast<int>(std::lround(std::min(a.x, b.x)));
+                         x <= static_cast<int>(std::lround(std::max(a.x, b.x))); ++x)
+                        if (x >= 0 && y >= 0 && x < width && y < height)
+                            values.push_back(brightnessOf(pixelIn(rgba, width, x, y)));
+            }
+            std::sort(values.begin(), values.end());
+            return values;
+        };
         for (int n = 1; n <= 4; ++n)
             for (const Sprite* pit : spritesShowing(level, c.pits + std::to_string(n) + ".png")) {
                 if (!pit->isVisible()) continue;
@@ -4748,13 +4772,12 @@ TEST_F(LevelGroundLooks, APitIsFilledWithMudAndItsDensAreDugInTheEarth) {
                 const Mean& earth = earthLeft.count >= earthRight.count ? earthLeft : earthRight;
                 if (under.count < 60 || earth.count < 100) continue;
                 ++pits;
-                EXPECT_GE(sheen, under.brightness + 15)
-                    << "no mud's top on the walking line of the pit at x " << box.getMinX() << ": " << sheen
-                    << " against " << under.brightness << " under it";
-                if (!c.open)
-                    EXPECT_GE(body.brightness, earth.brightness / 2)
-                        << "the pit at x " << box.getMinX() << " is dark under its walking line: " << body.brightness
-                        << " against the earth's " << earth.brightness;
+                SCOPED_TRACE("the pit at x " + std::to_string(box.getMinX()));
+                EXPECT_LE(sheen, under.brightness + 10)
+                    << "a lit band along the walking line: " << sheen << " against " << under.brightness << " under it";
+                EXPECT_TRUE(body.brightness <= earth.brightness * 0.95 && body.brightness >= earth.brightness * 0.55)
+                    << "under its walking line it is no dug earth: " << body.brightness << " against the earth's "
+                    << earth.brightness << " beside it";
             }
         for (const Sprite* hollow : hollows) {
             if (!hollow->isVisible()) continue;
@@ -4781,27 +4804,9 @@ TEST_F(LevelGroundLooks, APitIsFilledWithMudAndItsDensAreDugInTheEarth) {
         }
         for (const Sprite* hollow : hollows) {
             if (!hollow->isVisible()) continue;
-            const Node* space = hollow->getParent();
-            const Rect den = hollow->getBoundingBox();
-            const float mid = den.getMidX(), top = den.getMaxY();
-            // the pixels of the den from x0 to x1 points out from its middle
-            // (both sides) and y0 to y1 points under its top
-            const auto pixelsOf = [&](float x0, float x1, float y0, float y1) {
-                std::vector<double> values;
-                for (const float side : {-1.0f, 1.0f}) {
-                    const Vec2 a = pixelOf(space, Vec2(mid + side * x0, top - y0));
-                    const Vec2 b = pixelOf(space, Vec2(mid + side * x1, top - y1));
-                    for (int y = static_cast<int>(std::lround(std::min(a.y, b.y)));
-                         y <= static_cast<int>(std::lround(std::max(a.y, b.y))); ++y)
-                        for (int x = static_cast<int>(std::lround(std::min(a.x, b.x)));
-                             x <= static_cast<int>(std::lround(std::max(a.x, b.x))); ++x)
-                            if (x >= 0 && y >= 0 && x < width && y < height)
-                                values.push_back(brightnessOf(pixelIn(rgba, width, x, y)));
-                }
-                std::sort(values.begin(), values.end());
-                return values;
-            };
-            const std::vector<double> beside = pixelsOf(22.5f, 25.5f, 52, 60), shaft = pixelsOf(0, 8, 16, 26);
+            const float mid = hollow->getBoundingBox().getMidX();
+            const std::vector<double> beside = denPixels(hollow, 22.5f, 25.5f, 52, 60),
+                                      shaft = denPixels(hollow, 0, 8, 16, 26);
             const double besideFace = faceBesideDen(rgba, width, height, hollow, 52, 60);
             const double shaftFace =
                 c.grassBesideShaft ? besideFace : faceBesideDen(rgba, width, height, hollow, 16, 26);
@@ -4935,94 +4940,6 @@ TEST_F(LevelGroundLooks, TheLagoonsFarShoreIsNotCutIntoAStripAtTheTop) {
 
 namespace gx::test {
 namespace {
-
-// A snow pit and a swamp pit are both holes going down into their ground,
-// dark inside under the light on their far walls (a pale slush filling the
-// snow's to the walking line read as a grey lid of stone over the hole; peat
-// lit down to the grass in front of the swamp's read as a slab of earth
-// lying on the grass). Looked at over the middle half of each pit in sight,
-// between the dens (20 points either side of a hole's middle) and under the
-// walking line (a third down the pit's frame): in the snow the opening 4 to
-// 16 points under it has its median brightness at most 0.6 of the frozen
-// earth's (27 to 45 points under the line, under the ground's snow and
-// hoarfrost, 10 to 40 points out from the pit's sides); in the swamp the
-// opening 1 to 16 points under the line has a median brightness of 45 or
-// less, while its brightest tenth is 60 or more (the lit band under the far
-// lip, so it is no black slot).
-TEST_F(LevelGroundLooks, ASnowPitAndASwampPitAreDarkInsideUnderTheirLitFarWalls) {
-    const struct {
-        int level;
-        const char* pits;
-        const char* hollow;
-        bool snow;
-    } shots[] = {{118, "snow_game_swamp_", "snow_game_hiding_hollow.png", true},
-                 {18, "swamp_game_swamp_", "swamp_game_hiding_hollow.png", false}};
-    int looked = 0;
-    bool first = true;
-    for (const auto& c : shots) {
-        SCOPED_TRACE("level " + std::to_string(c.level));
-        CatchLevel* level = openLevel(c.level, 1136, 640, first, "7");
-        first = false;
-        ASSERT_NE(level, nullptr) << "the level did not open";
-        int width = 0, height = 0;
-        const std::vector<unsigned char> rgba = levelPicture(&width, &height);
-        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
-        const std::vector<const Sprite*> hollows = spritesShowing(level, c.hollow);
-        // the sorted brightnesses over the box from x0 to x1 and y0 down to
-        // y1 (level points in `space`), in the columns `keep` allows
-        const auto brightnesses = [&](const Node* space, float x0, float x1, float y0, float y1,
-                                      const std::function<bool(int)>& keep) {
-            std::vector<double> values;
-            const Vec2 a = pixelOf(space, Vec2(std::min(x0, x1), std::max(y0, y1)));
-            const Vec2 b = pixelOf(space, Vec2(std::max(x0, x1), std::min(y0, y1)));
-            for (int y = std::max(0, static_cast<int>(std::lround(a.y)));
-                 y <= std::min(height - 1, static_cast<int>(std::lround(b.y))); ++y)
-                for (int x = std::max(0, static_cast<int>(std::lround(a.x)));
-                     x <= std::min(width - 1, static_cast<int>(std::lround(b.x))); ++x)
-                    if (!keep || keep(x)) values.push_back(brightnessOf(pixelIn(rgba, width, x, y)));
-            std::sort(values.begin(), values.end());
-            return values;
-        };
-        for (int n = 1; n <= 4; ++n)
-            for (const Sprite* pit : spritesShowing(level, c.pits + std::to_string(n) + ".png")) {
-                if (!pit->isVisible()) continue;
-                const Node* space = pit->getParent();
-                const Rect box = pit->getBoundingBox();
-                const float line = box.getMaxY() - box.size.height / 3;
-                const auto betweenDens = [&](int x) {
-                    const float at = levelXOfColumn(space, x);
-                    return std::none_of(hollows.begin(), hollows.end(), [&](const Sprite* hollow) {
-                        return hollow->getParent() == space && std::fabs(at - hollow->getBoundingBox().getMidX()) < 20;
-                    });
-                };
-                const float x0 = box.getMidX() - box.size.width / 4, x1 = box.getMidX() + box.size.width / 4;
-                if (c.snow) {
-                    const std::vector<double> hole = brightnesses(space, x0, x1, line - 4, line - 16, betweenDens);
-                    std::vector<double> face =
-                        brightnesses(space, box.getMinX() - 40, box.getMinX() - 10, line - 27, line - 45, nullptr);
-                    if (face.size() < 200)
-                        face =
-                            brightnesses(space, box.getMaxX() + 10, box.getMaxX() + 40, line - 27, line - 45, nullptr);
-                    if (hole.size() < 300 || face.size() < 200) continue;
-                    ++looked;
-                    EXPECT_LE(hole[hole.size() / 2], face[face.size() / 2] * 0.6)
-                        << "the pit at x " << box.getMinX() << " is lit inside, no hole: " << hole[hole.size() / 2]
-                        << " against the face's " << face[face.size() / 2];
-                } else {
-                    const std::vector<double> hole = brightnesses(space, x0, x1, line - 1, line - 16, betweenDens);
-                    if (hole.size() < 300) continue;
-                    ++looked;
-                    EXPECT_LE(hole[hole.size() / 2], 45)
-                        << "the pit at x " << box.getMinX() << " is lit inside, no hole: " << hole[hole.size() / 2];
-                    EXPECT_GE(hole[hole.size() * 9 / 10], 60)
-                        << "the pit at x " << box.getMinX()
-                        << " is a black slot with no lit far wall: " << hole[hole.size() * 9 / 10];
-                }
-            }
-        keepForALook("pit_fill_" + std::to_string(c.level), rgba, width, height);
-    }
-    EXPECT_GE(looked, 2) << "too few pits in sight";
-}
 
 // The lagoon's sea floor seen from the side under the water reads as a real
 // sandy floor, not as half the screen of one texture under a ruled line.
@@ -5178,91 +5095,7 @@ TEST_F(LevelGroundLooks, TheLagoonsSeaFloorHasNoRuledLineDarkensDownAndDoesNotRe
 } // namespace gx::test
 
 namespace gx::test {
-namespace {
-
-// The snow's pit darkens going down, as a hole does, from the light on its
-// far wall under the lip to the dark by its floor, and no pale stuff lies
-// across it (a slush there with a lit crust over a shadowed lip and lumps
-// under it read as a grey lid of stone, the hunter on it standing on a slab).
-// In level 118, over each pit in sight but for its outer sixths (its lips and
-// walls), between the dens (20 points either side of a hole's middle) and
-// clear of the hunter's picture: the rows' median brightness from 2 points
-// over the walking line (a third down the pit's frame) to 16 points under
-// it, a point apart, is never brighter by more than 4 than the row over it,
-// and 14 points under the line it is at most half the brightest of them.
-TEST_F(LevelGroundLooks, ASnowPitDarkensDownFromTheLightOnItsFarWall) {
-    CatchLevel* level = openLevel(118, 1136, 640, true, "7");
-    ASSERT_NE(level, nullptr) << "the level did not open";
-    int width = 0, height = 0;
-    const std::vector<unsigned char> rgba = levelPicture(&width, &height);
-    ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
-    const auto brightness = [&](int x, int y) { return brightnessOf(pixelIn(rgba, width, x, y)); };
-    const std::vector<const Sprite*> hollows = spritesShowing(level, "snow_game_hiding_hollow.png");
-    // the columns the hunter's picture covers
-    int hunterLeft = width, hunterRight = -1;
-    const std::function<void(const Node*)> spanOf = [&](const Node* node) {
-        if (!node->isVisible()) return;
-        const Size size = node->getContentSize();
-        if (size.width > 0 && size.height > 0) {
-            const Vec2 a = pixelOf(node, Vec2(0, 0)), b = pixelOf(node, Vec2(size.width, size.height));
-            hunterLeft = std::min(hunterLeft, static_cast<int>(std::floor(std::min(a.x, b.x))));
-            hunterRight = std::max(hunterRight, static_cast<int>(std::ceil(std::max(a.x, b.x))));
-        }
-        for (const Node* child : node->getChildren()) spanOf(child);
-    };
-    if (scene()->getPlayer()) spanOf(scene()->getPlayer().get());
-    int pits = 0;
-    for (int n = 1; n <= 4; ++n)
-        for (const Sprite* pit : spritesShowing(level, "snow_game_swamp_" + std::to_string(n) + ".png")) {
-            if (!pit->isVisible()) continue;
-            const Node* space = pit->getParent();
-            const Rect box = pit->getBoundingBox();
-            const float line = box.getMaxY() - box.size.height / 3;
-            const int c0 = std::max(
-                0, static_cast<int>(std::lround(pixelOf(space, Vec2(box.getMinX() + box.size.width / 6, line)).x)));
-            const int c1 = std::min(width - 1, static_cast<int>(std::lround(
-                                                   pixelOf(space, Vec2(box.getMaxX() - box.size.width / 6, line)).x)));
-            const auto rowAt = [&](float points) {
-                return static_cast<int>(std::lround(pixelOf(space, Vec2(box.getMidX(), line - points)).y));
-            };
-            if (rowAt(-2) < 0 || rowAt(16) >= height) continue;
-            const auto looked = [&](int x) {
-                if (x >= hunterLeft && x <= hunterRight) return false;
-                const float at = levelXOfColumn(space, x);
-                return std::none_of(hollows.begin(), hollows.end(), [&](const Sprite* hollow) {
-                    return hollow->getParent() == space && std::fabs(at - hollow->getBoundingBox().getMidX()) < 20;
-                });
-            };
-            std::vector<int> columns;
-            for (int x = c0; x <= c1; ++x)
-                if (looked(x)) columns.push_back(x);
-            if (columns.size() < 40) continue;
-            ++pits;
-            // the median brightness of the row `points` under the line
-            const auto medianAt = [&](float points) {
-                std::vector<double> values;
-                for (const int x : columns) values.push_back(brightness(x, rowAt(points)));
-                std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-                return values[values.size() / 2];
-            };
-            double above = medianAt(-2), brightest = above;
-            std::string rows = std::to_string(static_cast<int>(above));
-            for (float points = -1; points <= 16; points += 1) {
-                const double here = medianAt(points);
-                EXPECT_LE(here, above + 4) << "the pit at x " << box.getMinX() << " turns lighter " << points
-                                           << " points under the walking line: " << here << " under " << above;
-                brightest = std::max(brightest, here);
-                above = here;
-                rows += " " + std::to_string(static_cast<int>(here));
-            }
-            EXPECT_LE(medianAt(14), brightest / 2)
-                << "the pit at x " << box.getMinX() << " keeps its light down to 14 points under the line: " << rows;
-        }
-    keepForALook("pit_depth_118", rgba, width, height);
-    EXPECT_GE(pits, 1) << "no snow pit in sight";
-}
-
-} // namespace
+namespace {} // namespace
 } // namespace gx::test
 
 namespace gx::test {
@@ -5348,18 +5181,16 @@ TEST_F(LevelGroundLooks, TheLagoonsNearFloorHasALitLipAlongTheWalkingLine) {
     EXPECT_GE(strips, 2) << "too few strips of floor with dunes in sight";
 }
 
-// The swamp's pit is a hole dug down into the grass, not a slab of earth
-// lying on it: in each column of each pit in sight from an eighth of its
-// width in from its ends (clear of 26 points round the middle of each den
-// under it, where its shaft opens; whole in level 5, cut by the screen's
-// right edge in 18), the darkest pixel from 4 to 38
-// points under the ground line (20 points under the picture's top) lies 12
-// points under the line or deeper, so the hole darkens going down, and it is
-// no brighter than a third of the grass beside the pit; and just under it
-// (2 to 8 points lower) the bank's grass stands over the hole's front edge:
-// green over red by 20 of 255 or more in three of four of those pixels. The
-// pit's lit peat ended along its front in a pale brown roll, the lit edge of
-// a raised slab. No dark line runs down the far wall: in no column are 4 or
+// The swamp's pit is dug into the grass, not a slab of earth lying on it: in
+// each column of each pit in sight from an eighth of its width in from its
+// ends (clear of 26 points round the middle of each den under it, where its
+// shaft opens; whole in level 5, cut by the screen's right edge in 18), the
+// bank's grass stands over the patch's front edge: from where the grass
+// (green over red by 20 of 255 or more) first shows under the mud, 4 to 38
+// points under the ground line (20 points under the picture's top), the
+// pixels 6 points on down are that grass in three of four. The pit's lit
+// peat ended along its front in a pale brown roll, the lit edge of a raised
+// slab. No dark line runs down the far wall: in no column are 4 or
 // more of the rows from 3 to 14 points under the line darker by 12 of 255
 // than both columns 2 points to either side (roots hanging down the wall
 // evenly read as the joints of boards or the cracks in a log's bark).
@@ -5407,7 +5238,7 @@ TEST_F(LevelGroundLooks, TheSwampsPitGoesDownIntoTheGroundUnderTheBanksGrass) {
                     if (count > 100) grass = std::max(grass, sum / count);
                 }
                 if (grass <= 0) continue;
-                int columns = 0, deep = 0, dark = 0, fronted = 0, under = 0, lined = 0;
+                int columns = 0, fronted = 0, under = 0, lined = 0;
                 const int apart = std::max(2, 2 * perPoint);
                 for (int x = c0; x <= c1; ++x) {
                     const float at = levelXOfColumn(space, x);
@@ -5416,10 +5247,11 @@ TEST_F(LevelGroundLooks, TheSwampsPitGoesDownIntoTheGroundUnderTheBanksGrass) {
                                    std::fabs(at - hollow->getBoundingBox().getMidX()) < 26;
                         }))
                         continue;
-                    int darkest = rowAt(4);
-                    for (int y = rowAt(4); y <= std::min(height - 1, rowAt(38)); ++y)
-                        if (brightnessOf(pixelIn(rgba, width, x, y)) < brightnessOf(pixelIn(rgba, width, x, darkest)))
-                            darkest = y;
+                    // (where the grass first stands under the mud)
+                    int front = rowAt(4);
+                    while (front < std::min(height - 1, rowAt(38)) &&
+                           pixelIn(rgba, width, x, front)[1] < pixelIn(rgba, width, x, front)[0] + 20)
+                        ++front;
                     ++columns;
                     if (x - apart >= 0 && x + apart < width) {
                         int rows = 0;
@@ -5430,9 +5262,7 @@ TEST_F(LevelGroundLooks, TheSwampsPitGoesDownIntoTheGroundUnderTheBanksGrass) {
                         }
                         lined += rows >= 4 * perPoint;
                     }
-                    deep += darkest >= rowAt(12);
-                    dark += brightnessOf(pixelIn(rgba, width, x, darkest)) <= grass / 3;
-                    for (int y = darkest + 2 * perPoint; y <= darkest + 8 * perPoint && y < height; ++y) {
+                    for (int y = front; y <= front + 6 * perPoint && y < height; ++y) {
                         const unsigned char* p = pixelIn(rgba, width, x, y);
                         ++under;
                         fronted += p[1] >= p[0] + 20;
@@ -5440,10 +5270,6 @@ TEST_F(LevelGroundLooks, TheSwampsPitGoesDownIntoTheGroundUnderTheBanksGrass) {
                 }
                 if (columns < 25) continue;
                 ++pits;
-                EXPECT_GE(deep * 10, columns * 9)
-                    << "the pit at x " << box.getMinX() << " is not darkest down in it: " << deep << " of " << columns;
-                EXPECT_GE(dark * 10, columns * 9) << "the pit at x " << box.getMinX() << " has no dark depth: " << dark
-                                                  << " of " << columns << " columns, grass " << grass;
                 EXPECT_GE(fronted * 4, under * 3) << "no grass over the front edge of the pit at x " << box.getMinX()
                                                   << ": " << fronted << " of " << under << " pixels";
                 EXPECT_EQ(lined, 0) << "dark lines run down the far wall of the pit at x " << box.getMinX() << " in "

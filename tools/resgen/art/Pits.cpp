@@ -13,15 +13,6 @@ PitGround pitGroundOf(const std::string& theme) {
     PitGround g;
     g.surface = t.surface;
     g.earth = theme == "snow" ? hex(0x6a5a52) : theme == "lagoon" ? mix(t.soil, hex(0x7a8a80), 0.45) : t.soil;
-    g.deep = mix(dark(g.earth, 0.25), hex(0x060404), 0.5);
-    // the stuff at the bottom the dead rise out of: snow trodden into the
-    // frozen soil in the snow (lying in the hole's dark, so only a little of
-    // it shows), wet sand by the sea (the sea floor's silt darker), brown
-    // peat in the swamp
-    g.mud = theme == "snow"     ? mix(t.soil, hex(0xb4c0cc), 0.75)
-            : theme == "swamp"  ? mix(t.soil, hex(0x8a6a40), 0.4)
-            : theme == "lagoon" ? dark(t.soil, 0.55)
-                                : dark(t.soil, 0.66);
     return g;
 }
 
@@ -46,308 +37,94 @@ using pits::ClodShape;
 using pits::PitGround;
 using pits::pitGroundOf;
 
-// Wavy seams of darker earth across a pit's cut wall, `count` of them from
-// `from` of the wall's `span` below `top`, `step` apart.
-struct Seams {
-    double top, span, from, step;
-    int count;
-    double width;
-    int key;
-};
-// Stones showing in the cut earth between `left` and `right`, sized by the
-// frame's height, from `from` of the wall's span and `spread` of it deep.
-struct Stones {
-    double left, right, size, from, spread;
-    int count, key;
-};
-void earthSeams(const Pen& p, const PitGround& g, uint32_t seed, const Seams& s, const Stones& st) {
-    cairo_t* cr = p.cr;
-    const double W = p.w, H = p.h, lw = p.line();
-    for (int i = 0; i < s.count; ++i) {
-        const double y0 = s.top + s.span * (s.from + s.step * i);
-        cairo_new_path(cr);
-        for (int k = 0; k <= 24; ++k) {
-            const double x = W * k / 24.0;
-            const double y = y0 + s.span * 0.04 * std::sin(2 * M_PI * (x / W * 3 + rnd(seed, s.key + i)));
-            k == 0 ? cairo_move_to(cr, x, y) : cairo_line_to(cr, x, y);
-        }
-        setCol(cr, alpha(dark(g.earth, 0.7), 0.5));
-        cairo_set_line_width(cr, std::max(1.0, lw * s.width));
-        cairo_stroke(cr);
-    }
-    for (int i = 0; i < st.count; ++i) {
-        const double r = std::max(1.0, H * (st.size + st.size * rnd(seed, st.key + i)));
-        oval(cr, st.left + (st.right - st.left) * rnd(seed, st.key + 10 + i),
-             s.top + s.span * (st.from + st.spread * rnd(seed, st.key + 20 + i)), r * 1.4, r);
-        setCol(cr, alpha(dark(g.earth, 0.65), 0.8));
-        cairo_fill(cr);
-    }
-}
-
-// The mud filling a pit from `top` (the line the hunter walks on) down, seen
-// cut open: its body darkening as it goes down to the floor (at `bottomAt` x)
-// (`mid` of its colour half way down), and along its top a wet sheen with a
-// shadow under it, gently wavy, and a few rings where it stirs, between
-// `left` and `right`. Drawn inside the pit's outline as clipped.
-void drawMud(const Pen& p, const PitGround& g, uint32_t seed, double top, const std::function<double(double)>& bottomAt,
-             double left, double right, double mid) {
-    cairo_t* cr = p.cr;
-    const double W = p.w, H = p.h, u = p.u;
-    const int n = 96;
-    // (its shade deepens column by column from a wandering line, as the
-    // light falls past the uneven lip)
-    const double step = std::max(1.0, u * 0.5), bottom = bottomAt(W / 2);
-    for (double x = 0; x < W; x += step) {
-        const double floor = std::max(top + 24 * u, bottomAt(x + step / 2)), span = floor - top;
-        const double s = (x - left) / (right - left);
-        const double dip =
-            3.5 * u *
-            (std::sin(2 * M_PI * (1.9 * s + rnd(seed, 62))) + 0.55 * std::sin(2 * M_PI * (4.3 * s + rnd(seed, 63))));
-        const double at = std::clamp(0.42 + dip / span, 0.3, 0.5);
-        cairo_new_path(cr);
-        cairo_rectangle(cr, x, top, step + 0.5, H - top);
-        vgradStops(cr, top, floor,
-                   {{0, light(g.mud, 0.12)},
-                    {0.12, g.mud},
-                    {at * 0.6, dark(g.mud, std::max(0.75, (1 + mid) / 2))},
-                    {at, dark(g.mud, mid)},
-                    {1, dark(g.mud, mid * 0.7)}});
-        cairo_fill(cr);
-    }
-    // stirred: streaks of darker mud and lumps of the lighter drawn down
-    // into it
-    for (int i = 0; i < 14; ++i) {
-        const double x = left + (right - left) * (0.08 + 0.84 * rnd(seed, 80 + i));
-        const double y = top + (bottom - top) * (0.15 + 0.55 * rnd(seed, 100 + i));
-        const double r = (1.2 + 1.6 * rnd(seed, 120 + i)) * u;
-        oval(cr, x, y, r * 2.2, r * 0.7);
-        setCol(cr, alpha(i % 2 ? dark(g.mud, 0.8) : light(g.mud, 0.1), 0.6));
-        cairo_fill(cr);
-    }
-    auto surfaceAt = [&](double x) { return top + 0.35 * u * std::sin(2 * M_PI * (x / W * 5 + rnd(seed, 64))); };
-    const auto along = [&](double lift) {
-        cairo_new_path(cr);
-        for (int i = 0; i <= n; ++i) {
-            const double x = left + (right - left) * i / n;
-            i == 0 ? cairo_move_to(cr, x, surfaceAt(x) + lift) : cairo_line_to(cr, x, surfaceAt(x) + lift);
-        }
-    };
-    const bool firm = g.wet < 0.7;
-    along((firm ? 1.8 : 1.2) * u);
-    setCol(cr, alpha(dark(g.mud, g.wet), firm ? 0.85 : 0.7));
-    cairo_set_line_width(cr, std::max(1.0, (firm ? 1.2 : 0.9) * u));
-    cairo_stroke(cr);
-    along(0);
-    setCol(cr, light(g.mud, g.sheen));
-    cairo_set_line_width(cr, std::max(1.0, (firm ? 2.4 : 1.3) * u));
-    cairo_stroke(cr);
-    for (int i = 0; i < 4; ++i) {
-        const double x = left + (right - left) * (0.15 + 0.7 * (i + rnd(seed, 66 + i)) / 4);
-        oval(cr, x, surfaceAt(x) + 0.3 * u, (2.2 + 1.5 * rnd(seed, 72 + i)) * u, 0.7 * u);
-        setCol(cr, alpha(light(g.mud, 0.25), 0.8));
-        cairo_set_line_width(cr, std::max(1.0, 0.5 * u));
-        cairo_stroke(cr);
-    }
-}
-
-// The pit in the snow, the sand and the seabed, seen from the side: a notch
-// cut down into the ground from lip to lip. Its outline is the near face's
-// top, so the ground's surface (snow, sand, weed) runs from each side over
-// the lip and down the walls, thinning to a skin along the floor, and no
-// surface line runs on across the opening. Inside the notch the far wall
-// shows the ground's own earth with its seams and stones, in the shade and
-// darker the deeper it lies (along a wandering edge, as light falls past an
-// uneven lip), so the dark of the hole lies at its bottom over a floor of
-// mud or trodden snow and never sits on top of it as a black dish.
-void drawNotch(const Pen& p, const std::string& theme, const PitGround& g, uint32_t seed, double gy, double walk,
-               double left, double right) {
+// The pit in the snow, the sand and the seabed, seen from the side: a bowl
+// dug into the ground from lip to lip and filled again to the walking line
+// with the loose ground the dead dug up through, so the hunter stands on
+// churned earth and the dens' burrows lead up into its bottom. (An open hole
+// under the hunter's feet read as a dark plate he stood on, a pale fill as a
+// grey lid of stone.) Over the patch's middle the ground's band (the snow,
+// the sand) is cleared down to the patch's top, so no band of the surface
+// runs across it as a lid; at each end the band runs on over the patch's
+// end and breaks off in a ragged edge.
+void drawFilledPit(const Pen& p, const std::string& theme, uint32_t seed, double gy, double walk, double left,
+                   double right) {
     cairo_t* cr = p.cr;
     const double W = p.w, H = p.h, u = p.u, lw = p.line();
-    const bool snow = theme == "snow";
-    const Theme& t = themeNamed(theme);
     const double bottom = H - lw, depth = (bottom - gy) * 0.93;
-    // the notch's outline at x: steep walls from the lips and a floor that
+    // the bowl's outline at x: steep walls from the lips and a floor that
     // wanders a little, the same every time for a frame's seed
     auto floorAt = [&](double x) {
         const double s = std::clamp((x - left) / (right - left), 0.0, 1.0), round = std::sin(M_PI * s);
         const double jag = depth * 0.035 * round * std::sin(2 * M_PI * (3.7 * s + rnd(seed, 61)));
         return std::min(bottom, gy + depth * std::pow(round, 0.5) + jag);
     };
-    // how far the light reaches down the far wall at x: the lip over it is
-    // uneven, so the shade's edge wanders
-    const double sway = snow ? 2.0 * u : 2.2 * u;
-    auto shadeAt = [&](double x) {
-        const double s = (x - left) / (right - left);
-        return sway *
-               (std::sin(2 * M_PI * (1.9 * s + rnd(seed, 62))) + 0.55 * std::sin(2 * M_PI * (4.3 * s + rnd(seed, 63))));
+    // the patch's top: the ground line beside it, over the top of the
+    // level's band that runs on behind it, so the hunter's feet sink into
+    // it as they do into the band (the snow and the seabed walk a few
+    // points under the line), wandering by a point or so under its row
+    // of clods (the seabed's band lies a few points higher in its frame, the
+    // beach walks on its frame's quarter, a point over the line)
+    const double rim = std::min(gy, walk) - (theme == "lagoon" ? 4.5 : 0.5) * u;
+    auto topAt = [&](double x) {
+        const double k = x / u;
+        return rim + u * (0.6 * std::sin(2 * M_PI * (k / 13.7 + rnd(seed, 64))) +
+                          0.35 * std::sin(2 * M_PI * (k / 5.3 + rnd(seed, 65))));
     };
-    const int n = 96;
-    auto notch = [&] {
-        cairo_new_path(cr);
-        // (over the level's band's first rows, lit a shade lighter)
-        cairo_move_to(cr, left, gy - 1.5 * u);
-        cairo_line_to(cr, right, gy - 1.5 * u);
-        for (int i = n; i >= 0; --i) {
-            const double x = left + (right - left) * i / n;
-            cairo_line_to(cr, x, floorAt(x));
-        }
-        cairo_close_path(cr);
-    };
-    // the far wall: the ground's earth (as the ground's front face shows it)
-    PitGround wall = g;
-    wall.earth = t.soil;
-    // The far lip is the ground's surface running on to the hole's far edge,
-    // in the band's own colour and no lighter: a lit line along it read as
-    // the top edge of a slab laid on the ground. (The seabed's is its bare
-    // sand, lighter than the sand under it, as its level lays it.)
-    const Col farTop = theme == "lagoon" ? light(t.soil, 0.25) : g.surface;
-    const double lipFoot = gy + 0.4 * u;
+    // the band cleared over the patch, its ends broken row by row
+    const double end = 5 * u;
     cairo_save(cr);
-    notch();
-    cairo_clip(cr);
-    cairo_rectangle(cr, 0, 0, W, H);
-    vgradStops(cr, gy - 1.5 * u, gy + depth,
-               {{0, farTop},
-                {(lipFoot - gy + 1.5 * u) / (depth + 1.5 * u), farTop},
-                // (the snow's white ends at the lip as it does along the
-                // band's edge; under it the frozen earth of the far wall
-                // catches the light that falls past the lip, paler than the
-                // ground's face, which the light only grazes)
-                {(lipFoot - gy + (snow ? 2.1 : 2.7) * u) / (depth + 1.5 * u),
-                 snow ? light(wall.earth, 0.24) : dark(wall.earth, 0.92)},
-                {1, snow ? light(wall.earth, 0.1) : dark(wall.earth, 0.8)}});
+    cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OUT);
+    cairo_new_path(cr);
+    const int rows = std::max(2, static_cast<int>((rim - gy + 3 * u) / (0.7 * u)));
+    for (int i = 0; i <= rows; ++i) {
+        const double y = gy - 3 * u + (rim - gy + 3 * u) * i / rows;
+        cairo_line_to(cr, left + end + (0.3 + 1.7 * rnd(seed, 5000 + i)) * u, y);
+    }
+    for (int i = 0; i <= 96; ++i) {
+        const double x = left + end + (right - left - 2 * end) * i / 96;
+        cairo_line_to(cr, x, topAt(x) + 0.8 * u);
+    }
+    for (int i = rows; i >= 0; --i) {
+        const double y = gy - 3 * u + (rim - gy + 3 * u) * i / rows;
+        cairo_line_to(cr, right - end - (0.3 + 1.7 * rnd(seed, 5050 + i)) * u, y);
+    }
+    cairo_close_path(cr);
+    cairo_set_source_rgba(cr, 0, 0, 0, 1);
     cairo_fill(cr);
-    earthSeams(p, wall, seed, {gy, depth, 0.14, 0.17, 4, 0.7, 60}, {left, right, 0.014, 0.1, 0.75, 12, 70});
-    if (snow) {
-        // lenses of ice in the frozen earth, as in the ground's face
-        for (int i = 0; i < 6; ++i) {
-            const double r = u * (1.2 + 1.2 * rnd(seed, 90 + i));
-            oval(cr, left + (right - left) * (0.1 + 0.8 * rnd(seed, 96 + i)),
-                 gy + depth * (0.15 + 0.6 * rnd(seed, 102 + i)), r * 2.2, r);
-            setCol(cr, alpha(hex(0xb8cade), 0.75));
+    cairo_restore(cr);
+    // (the patch's foot a broad bowl, its ends sloping up into the lips as
+    // dug ground does, under the walls the frame lays round it)
+    auto bowlAt = [&](double x) {
+        const double s = std::clamp((x - left) / (right - left), 0.0, 1.0);
+        return std::max(gy, std::min(floorAt(x), gy + depth * std::pow(std::sin(M_PI * s), 0.75)));
+    };
+    pits::drawLooseFill(p, theme, pits::looseFillOf(theme), seed, topAt, bowlAt, left, right);
+    // Where the patch's end cuts the band (the snow, the sand) beside it,
+    // the band breaks off in crumbs of itself lying over the dug earth,
+    // fewer the further in, so the two meet along a broken edge and not a
+    // cut one. (The seabed lays no band of its own round its pits.)
+    if (theme == "lagoon") return;
+    const Col band = themeNamed(theme).surface;
+    const double thick = std::min(7 * u, surfaceBandOf(p, theme));
+    const ClodShape crumb{6, 0.3, 0.5, 1.3, 5300};
+    for (int side : {-1, 1}) {
+        const double edge = side < 0 ? left : right;
+        for (int i = 0; i < 26; ++i) {
+            const int k = 5400 + 40 * (side + 1) + i;
+            // a row of the band, and where the patch's end cuts it
+            const double y = gy + 0.5 * u + thick * rnd(seed, k);
+            double cut = edge;
+            while (std::abs(cut - edge) < W / 3 && bowlAt(cut) < y) cut -= side * 0.5 * u;
+            // (lying over the patch from there, most of them close by)
+            const double x = cut - side * (4 * u * std::pow(rnd(seed, k + 100), 1.4) - 0.5 * u);
+            const double r = (0.6 + 1.0 * rnd(seed, k + 200)) * u;
+            clodPath(cr, seed, x, y + 0.25 * r, r, k, crumb);
+            setCol(cr, alpha(dark(band, 0.55), 0.7));
+            cairo_fill(cr);
+            clodPath(cr, seed, x, y, r, k, crumb);
+            setCol(cr, theme == "snow" ? mix(band, hex(0xc0ccda), 0.4 * rnd(seed, k + 300)) : dark(band, 0.9));
             cairo_fill(cr);
         }
-    }
-    // the shade, column by column from the wandering edge of the light down
-    // the far wall under its lip: the earth keeps some of its light just
-    // under the lip, the dark takes it over the middle, and at the floor it
-    // is all but gone (the snow's hole is open from lip to floor, its earth
-    // lit over the few points the light reaches past the snow of the lip
-    // and dark well before the middle, so it reads as a hole going down;
-    // the bright sand needs the deeper shade to read as a hole)
-    using Stops = std::vector<std::pair<double, double>>;
-    const Stops snowShade = {
-        {0.0, 0.0}, {4 * u / depth, 0.06}, {8 * u / depth, 0.38}, {13 * u / depth, 0.6}, {0.45, 0.76}, {0.7, 0.84},
-        {1.0, 0.9}};
-    const Stops sandShade = {{0.0, 0.12}, {6 * u / depth, 0.22}, {0.35, 0.4}, {0.45, 0.7},
-                             {0.55, 0.8}, {0.75, 0.9},           {1.0, 0.94}};
-    const double step = std::max(1.0, u * 0.5);
-    for (double x = left; x < right; x += step) {
-        const double top = std::max(lipFoot, gy + shadeAt(x + step / 2));
-        cairo_pattern_t* shade = cairo_pattern_create_linear(0, top, 0, top + depth);
-        for (const auto& [at, a] : snow ? snowShade : sandShade)
-            cairo_pattern_add_color_stop_rgba(shade, std::min(1.0, at), 0.02, 0.015, 0.01, a);
-        cairo_rectangle(cr, x, lipFoot, step + 0.5, H);
-        cairo_set_source(cr, shade);
-        cairo_fill(cr);
-        cairo_pattern_destroy(shade);
-    }
-    // The mud the dead rise out of fills the notch nearly to its brim: its
-    // top lies on the line the hunter walks across the pit on (so he wades on
-    // the mud and never stands over the dark), and only the wall's upper rim
-    // shows over it. Its wet top lies in the far lip's shade, only a dull
-    // sheen (duller under the sea's water): a bright line along the mouth's
-    // top read as the lit edge of a slab. The snow's hole stays open down to
-    // its floor, where a little trodden snow lies in the dark (a pale slush
-    // filling it to the brim read as a grey lid of stone over the hole).
-    PitGround mud = g;
-    mud.sheen = theme == "lagoon" ? 0.12 : 0.3;
-    if (snow)
-        pits::drawSnowFloor(p, g, seed, floorAt, left, right);
-    else
-        drawMud(p, mud, seed, std::max(walk, gy + 0.8 * u), floorAt, left, right, 0.4);
-    // The hole's ends are round: the far lip's surface bends down at each end
-    // into the side wall (square corners at the top of the opening read as
-    // the cut corners of a slab).
-    const double corner = 6 * u;
-    for (int side : {-1, 1}) {
-        const double end = side < 0 ? left : right;
-        cairo_new_path(cr);
-        cairo_move_to(cr, end, gy - 1.5 * u);
-        cairo_line_to(cr, end - side * corner, gy - 1.5 * u);
-        cairo_line_to(cr, end - side * corner, lipFoot);
-        if (side < 0)
-            cairo_arc_negative(cr, end + corner, lipFoot + corner, corner, -M_PI / 2, M_PI);
-        else
-            cairo_arc(cr, end - corner, lipFoot + corner, corner, -M_PI / 2, 0);
-        cairo_close_path(cr);
-        setCol(cr, farTop);
-        cairo_fill(cr);
-    }
-    cairo_restore(cr);
-    // The near lip: the ground's own surface in front of the hole, its edge
-    // ragged with grains and clumps (sand, snow, the seabed's grit) lying
-    // over the dark, and under it the surface fading into the ground round
-    // the pit with no line at all. A lit rim along it over a dark stroke
-    // read as the hard lower edge of a slab. It is as thick as the level's
-    // band at the lips, where it meets the band, thinning down the walls.
-    const double band = surfaceBandOf(p, theme) * (theme == "lagoon" ? 0.5 : 0.84), skin = (snow ? 2.6 : 2.2) * u;
-    auto thickAt = [&](double x) {
-        const double s = std::clamp((x - left) / (right - left), 0.0, 1.0);
-        const double fromLip = std::clamp(1 - std::min(s, 1 - s) / 0.14, 0.0, 1.0);
-        return skin + (band - skin) * fromLip * fromLip;
-    };
-    // the ragged edge: a few wavelengths of bumps, fixed for a frame's seed
-    auto edgeAt = [&](double x) {
-        const double s = (x - left) / (right - left);
-        const double rag = 0.5 * std::sin(2 * M_PI * (11.3 * s + rnd(seed, 64))) +
-                           0.35 * std::sin(2 * M_PI * (23.9 * s + rnd(seed, 65))) +
-                           0.25 * std::sin(2 * M_PI * (41.7 * s + rnd(seed, 66)));
-        return floorAt(x) + (0.3 + 0.7 * rag) * u;
-    };
-    // (the seabed's lip is its bare sand too, the weed growing only on the
-    // heaps)
-    const bool seabed = theme == "lagoon";
-    const Col near = seabed ? farTop : g.surface;
-    // (the snow's near lip is the ground's snow standing in front of the
-    // dark, a touch bluer where it dips down the hole)
-    auto nearAt = [&](double x) {
-        if (!snow) return near;
-        const double s = std::clamp((x - left) / (right - left), 0.0, 1.0);
-        const double down = std::clamp(std::min(s, 1 - s) / 0.2, 0.0, 1.0);
-        return mix(near, hex(0xd4e0ec), 0.6 * down);
-    };
-    // The seabed's lip is its bare sand, and the level's band beside the
-    // pit is grass on dry land or its own sand under the water: the lip
-    // fades in from each end under its heap, so the band beside it runs on
-    // into it. Starting whole at the heap's middle it stood as a pale slab
-    // cut square against the band.
-    const double fadeIn = left * 0.8;
-    auto showsAt = [&](double x) {
-        if (!seabed) return 1.0;
-        const double t = std::clamp(std::min(x - left, right - x) / fadeIn, 0.0, 1.0);
-        return t * t * (3 - 2 * t);
-    };
-    for (double x = left; x < right; x += step) {
-        const double mid = x + step / 2, y0 = edgeAt(mid), th = thickAt(mid), a = showsAt(mid);
-        const Col c = nearAt(mid);
-        cairo_pattern_t* lip = cairo_pattern_create_linear(0, y0, 0, y0 + th * 1.6);
-        cairo_pattern_add_color_stop_rgba(lip, 0, c.r, c.g, c.b, a);
-        cairo_pattern_add_color_stop_rgba(lip, 0.55, c.r, c.g, c.b, a);
-        cairo_pattern_add_color_stop_rgba(lip, 1, c.r, c.g, c.b, 0);
-        cairo_rectangle(cr, x, y0, step + 0.5, th * 1.6);
-        cairo_set_source(cr, lip);
-        cairo_fill(cr);
-        cairo_pattern_destroy(lip);
-    }
-    // clumps along the edge, bulging up over the dark
-    const int clumps = static_cast<int>((right - left) / (2.6 * u));
-    for (int i = 0; i < clumps; ++i) {
-        const double x = left + (right - left) * (i + rnd(seed, 4000 + i)) / clumps;
-        const double r = (0.7 + 0.7 * rnd(seed, 4000 + clumps + i)) * u;
-        oval(cr, x, edgeAt(x) + r * (0.1 + 0.4 * rnd(seed, 4000 + 2 * clumps + i)), r * 1.5, r);
-        setCol(cr, alpha(nearAt(x), showsAt(x)));
-        cairo_fill(cr);
     }
 }
 
@@ -355,15 +132,13 @@ void drawNotch(const Pen& p, const std::string& theme, const PitGround& g, uint3
 
 // A pit dug into the ground, seen from the side, that the dead climb out of.
 // The level lays the ground line about a quarter down the frame (a third in
-// the swamp). Across the
-// mouth the far lip shows: the surface band runs on at the back in a wandering
-// edge, and under it the far wall's earth is lit where the light reaches and
-// shades into the dark inside, so the opening's top is never a ruled line. The
-// side walls slope in to a floor of wet mud (a little trodden snow in the
-// snow, brackish water by the sea), deep enough in the middle for the burrows under the holes
-// to open into it. The dug-out earth lies heaped at both lips, capped with the
-// surface's own stuff where it joins the band (in the swamp loose earth
-// thrown up on the grass).
+// the swamp). The pit is a bowl dug from lip to lip and filled again to that
+// line with the loose ground the dead dug up through (clods, crumbs and
+// stones of the theme's earth, darker than the ground round it), which the
+// hunter walks across and the burrows under the holes lead up into. The
+// dug-out earth lies heaped at both lips, capped with the surface's own
+// stuff where it joins the band (in the swamp loose earth thrown up on the
+// grass).
 void drawPool(const Pen& p, const std::string& theme, uint32_t seed) {
     const PitGround g = pitGroundOf(theme);
     cairo_t* cr = p.cr;
@@ -509,11 +284,11 @@ void drawPool(const Pen& p, const std::string& theme, uint32_t seed) {
         }
     }
     if (swamp) {
-        pits::drawSwampMouth(p, g, round, seed, gy, left, right, shelf);
+        pits::drawSwampMouth(p, g, seed, gy, left, right, shelf);
         pits::drawSwampSpoil(p, g, seed, gy, left, right, heap);
         return;
     }
-    drawNotch(p, theme, g, seed, gy, walk, left, right);
+    drawFilledPit(p, theme, seed, gy, walk, left, right);
     // the dug-out earth heaped at both lips: round lumps piled on each other,
     // lit from above, the surface's stuff lying over their tops and along
     // their feet where they sink into the band, loose clods rolled off them

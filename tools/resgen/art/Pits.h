@@ -1,6 +1,6 @@
 // What the pit recipes share: Pits.cpp draws each theme's pit and the den
-// under it, PitsSnowSwamp.cpp the pieces only the snow's and the swamp's
-// pits have.
+// under it, PitsFill.cpp the loose ground every pit is filled with, and
+// PitsSnowSwamp.cpp the pieces only the swamp's pits have.
 
 #pragma once
 
@@ -12,13 +12,9 @@
 namespace resgen::art::pits {
 
 // What a theme's ground is made of where a pit is dug into it: the surface
-// band's stuff (grass, sand, snow, the seabed's weed), the earth under it that
-// the walls are cut in, and the wet skin at the pit's floor.
+// band's stuff (grass, sand, snow, the seabed's weed) and the earth under it.
 struct PitGround {
-    Col surface, earth, deep, mud;
-    // how far the mud's wet top is lit toward white, and how deep the shade
-    // under that sheen
-    double sheen = 0.5, wet = 0.7;
+    Col surface, earth;
 };
 
 PitGround pitGroundOf(const std::string& theme);
@@ -38,30 +34,41 @@ void clodPath(cairo_t* cr, uint32_t seed, double x, double y, double r, int k, c
 // from `bend` of its height under the tip (`back` on the way back).
 void bladePath(cairo_t* cr, double x, double foot, double tip, double lean, double half, double bend, double back);
 
-// The little snow trodden down into a snow pit's floor, lying in the dark
-// at its bottom: a thin lumpy layer over the floor (at `floorAt` x) from
-// `left` to `right`, thickest in the middle and dim, only its lumps' tops
-// catching a little of the light that reaches so far down (a pale slush
-// filling the pit to the hunter's feet read as a grey lid of stone laid over
-// the hole). Drawn inside the pit's outline as clipped.
-void drawSnowFloor(const Pen& p, const PitGround& g, uint32_t seed, const std::function<double(double)>& floorAt,
+// What a pit is filled with: the theme's ground dug up and thrown back,
+// loose and darker than the ground round it (`body`), with a theme's own
+// bits through it (`flecks` of `fleck` in each 100 points of its width:
+// dirty snow, a wet shine, bubbles, glints of sand) and stones (`stone`).
+// Its clods are `grain` times the earth's size (finer in sand and silt) and
+// `contrast` times as far off the body's shade.
+struct LooseFill {
+    Col body, fleck, stone;
+    int flecks = 0;
+    double grain = 1, contrast = 1;
+};
+
+LooseFill looseFillOf(const std::string& theme);
+
+// The pit filled with loose ground, seen cut open from the side: a patch
+// from `topAt` (the walking line, ragged) down to `bottomAt` (the bowl the
+// pit was dug as) between `left` and `right`, lumpy all through with clods,
+// crumbs and a few stones, its top a row of loose clods standing a point or
+// two proud, its edge against the ground round it broken by crumbs of each
+// lying over the other.
+void drawLooseFill(const Pen& p, const std::string& theme, const LooseFill& f, uint32_t seed,
+                   const std::function<double(double)>& topAt, const std::function<double(double)>& bottomAt,
                    double left, double right);
 
 // The swamp's pit seen from the side in its grass bank, a little from above:
-// an opening dug down into the band from end to end. The far lip is the
-// grass's edge hanging over the top in a ragged fringe; under it only a
-// narrow band of the far wall's earth catches the light, and the dark takes
-// the wall a few points down and deepens all the way to the near lip, so the
-// opening reads as going down and not as a lit face (a wall lit over its
-// upper third with a dark rounded underside read as a log lying on the
-// grass). The ends round off into the dark, the far lip dipping to meet the
-// near one, with trodden mud between them and the grass. The near lip is the
-// bank's own grass in lumps of turf over the opening's lower part, its edge
-// broken by blades reaching up over the dark, never one smooth curve lying
-// on the green, and in front of it the bank's tall grass runs on as it does
-// along the rest of the floor.
-void drawSwampMouth(const Pen& p, const PitGround& g, const Col& trodden, uint32_t seed, double gy, double left,
-                    double right, double shelf);
+// a patch dug into the band from end to end and filled again with the wet
+// mud and peat the dead dug up through, its top a row of loose clods on the
+// walking line, its ends dipping to meet the near lip. The near lip is the
+// bank's own grass in lumps of turf over the patch's lower part, its edge
+// broken by blades reaching up over the mud, never one smooth curve lying on
+// the green, and in front of it the bank's tall grass runs on as it does
+// along the rest of the floor. (An open hole under a lit band of the far
+// wall read as a flat dark decal on the grass.)
+void drawSwampMouth(const Pen& p, const PitGround& g, uint32_t seed, double gy, double left, double right,
+                    double shelf);
 
 // The earth dug out of the swamp's pit, thrown up beside each end of the
 // opening onto the grass: a low spread of loose clods and crumbs, lit on

@@ -1,49 +1,9 @@
-// The pieces only the snow's and the swamp's pits have: the trodden snow
-// on the snow pit's floor, and the swamp's mouth in its grass bank with the
-// earth dug out of it.
+// The pieces only the swamp's pits have: the mouth in its grass bank and
+// the earth dug out of it.
 
 #include "tools/resgen/art/Pits.h"
 
 namespace resgen::art::pits {
-
-void drawSnowFloor(const Pen& p, const PitGround& g, uint32_t seed, const std::function<double(double)>& floorAt,
-                   double left, double right) {
-    cairo_t* cr = p.cr;
-    const double u = p.u;
-    // (snow in the hole's shade: the ground's white dimmed to a cold grey,
-    // no brighter than the lit earth under the far lip)
-    const Col shaded = dark(g.mud, 0.45), lit = dark(g.mud, 0.68);
-    const auto thickAt = [&](double x) {
-        const double s = std::clamp((x - left) / (right - left), 0.0, 1.0);
-        return u * (1.2 + 1.8 * std::sin(M_PI * s) + 0.5 * std::sin(2 * M_PI * (6.3 * s + rnd(seed, 3100))));
-    };
-    const int n = 96;
-    cairo_new_path(cr);
-    for (int i = 0; i <= n; ++i) {
-        const double x = left + (right - left) * i / n;
-        cairo_line_to(cr, x, floorAt(x) - thickAt(x));
-    }
-    for (int i = n; i >= 0; --i) {
-        const double x = left + (right - left) * i / n;
-        cairo_line_to(cr, x, floorAt(x) + 4 * u);
-    }
-    cairo_close_path(cr);
-    setCol(cr, shaded);
-    cairo_fill(cr);
-    // lumps of it trodden in by the dead climbing out, their tops a shade
-    // lighter where the light falls past the lip
-    const int lumps = std::max(6, static_cast<int>((right - left) / (5 * u)));
-    for (int i = 0; i < lumps; ++i) {
-        const double x = left + (right - left) * (0.04 + 0.92 * (i + rnd(seed, 3120 + i)) / lumps);
-        const double r = (1.2 + 1.4 * rnd(seed, 3400 + i)) * u, y = floorAt(x) - thickAt(x) + 0.4 * r;
-        oval(cr, x, y, r * 1.6, r * 0.6);
-        setCol(cr, shaded);
-        cairo_fill(cr);
-        oval(cr, x - 0.2 * r, y - 0.25 * r, r * 1.1, r * 0.3);
-        setCol(cr, alpha(lit, 0.8));
-        cairo_fill(cr);
-    }
-}
 
 void bladePath(cairo_t* cr, double x, double foot, double tip, double lean, double half, double bend, double back) {
     cairo_new_path(cr);
@@ -53,8 +13,8 @@ void bladePath(cairo_t* cr, double x, double foot, double tip, double lean, doub
     cairo_close_path(cr);
 }
 
-void drawSwampMouth(const Pen& p, const PitGround& g, const Col& trodden, uint32_t seed, double gy, double left,
-                    double right, double shelf) {
+void drawSwampMouth(const Pen& p, const PitGround& g, uint32_t seed, double gy, double left, double right,
+                    double shelf) {
     cairo_t* cr = p.cr;
     const double W = p.w, H = p.h, u = p.u;
     // the near lip's depth under the ground line at the middle, over the
@@ -88,124 +48,24 @@ void drawSwampMouth(const Pen& p, const PitGround& g, const Col& trodden, uint32
         return gy + 4 * u + (mouth - 4 * u + lumps * u) * open(x);
     };
     auto lipAt = [&](double x) { return std::max(farAt(x) + 0.3 * u, nearAt(x)); };
+    // The opening is filled with the wet mud and peat the dead dug up
+    // through, churned and thrown back: its top lies on the walking line (the
+    // ground line, over the trodden mud laid round the pit, whose straight
+    // top would show under it) in loose clods, dipping at each end to meet the near lip,
+    // and the near lip's turf and the bank's tall grass stand over its lower
+    // part. (A dark opening under a lit band of the far wall read as a flat
+    // dark decal on the grass, and as a hole the hunter stood on.)
+    auto fillTop = [&](double x) {
+        const double k = x / u;
+        return gy - 1.5 * u +
+               u * (0.6 * std::sin(2 * M_PI * (k / 13.7 + rnd(seed, 151))) +
+                    0.35 * std::sin(2 * M_PI * (k / 5.3 + rnd(seed, 153)))) +
+               4.5 * u * (1 - open(x));
+    };
+    // (on under the turf, so no gap shows between the two)
+    auto footAt = [&](double x) { return lipAt(x) + 3 * u * open(x); };
+    drawLooseFill(p, "swamp", looseFillOf("swamp"), seed, fillTop, footAt, left, right);
     const int n = 96;
-    auto opening = [&] {
-        cairo_new_path(cr);
-        for (int i = 0; i <= n; ++i) {
-            const double x = left + (right - left) * i / n;
-            i == 0 ? cairo_move_to(cr, x, farAt(x)) : cairo_line_to(cr, x, farAt(x));
-        }
-        for (int i = n; i >= 0; --i) {
-            const double x = left + (right - left) * i / n;
-            cairo_line_to(cr, x, lipAt(x));
-        }
-        cairo_close_path(cr);
-    };
-    cairo_save(cr);
-    opening();
-    cairo_clip(cr);
-    // the far wall, column by column from the far lip down: a sliver of
-    // shadow under the turf, the lit band of earth (3 points or so, its foot
-    // wandering with the uneven lip over it, thinner where the ends close),
-    // then the shade taking it and the dark deepening to the near lip
-    const Col lit = light(g.earth, 0.2), shaded = dark(g.earth, 0.55), low = dark(g.earth, 0.35);
-    const Col deepest = dark(g.deep, 0.7);
-    const double step = std::max(1.0, u * 0.5);
-    for (double x = left; x < right; x += step) {
-        const double mid = x + step / 2, top = farAt(mid), foot = lipAt(mid), span = std::max(u, foot - top);
-        const double k = mid / u;
-        const double band = std::min(0.35 * span, u * (4.4 + 1.5 * std::sin(2 * M_PI * (k / 37 + rnd(seed, 155))) +
-                                                       0.8 * std::sin(2 * M_PI * (k / 13 + rnd(seed, 156)))));
-        cairo_pattern_t* wall = cairo_pattern_create_linear(0, top, 0, top + span);
-        // (each stop at or under the one before, where the ends close)
-        double last = 0;
-        const auto stop = [&](double at, const Col& c) {
-            last = std::clamp(at / span, last, 1.0);
-            cairo_pattern_add_color_stop_rgb(wall, last, c.r, c.g, c.b);
-        };
-        // (the turf's shadow under the lip, then the light)
-        stop(0, dark(g.earth, 0.35));
-        stop(1.6 * u, dark(g.earth, 0.5));
-        stop(2.4 * u, lit);
-        stop(band, mix(lit, shaded, 0.4));
-        stop(band + 2.5 * u, shaded);
-        stop(band + 8 * u, low);
-        stop(std::max(band + 12 * u, span * 0.8), g.deep);
-        stop(span, deepest);
-        cairo_rectangle(cr, x, gy - u, step + 0.5, H);
-        cairo_set_source(cr, wall);
-        cairo_fill(cr);
-        cairo_pattern_destroy(wall);
-    }
-    // crumbs and small stones in the lit band, lit on top
-    for (int i = 0; i < 18; ++i) {
-        const double x = left + (right - left) * (0.06 + 0.88 * (i + rnd(seed, 170 + i)) / 18);
-        const double y = farAt(x) + u * (1.2 + 1.6 * rnd(seed, 190 + i)), r = u * (0.5 + 0.6 * rnd(seed, 210 + i));
-        oval(cr, x, y, r * 1.4, r);
-        setCol(cr, alpha(dark(g.earth, 0.55), 0.9));
-        cairo_fill(cr);
-        oval(cr, x - r * 0.2, y - r * 0.4, r * 0.9, r * 0.4);
-        setCol(cr, alpha(light(g.earth, 0.3), 0.8));
-        cairo_fill(cr);
-    }
-    // the shadow the near lip's turf throws just over its edge
-    cairo_new_path(cr);
-    for (int i = 0; i <= n; ++i) {
-        const double x = left + (right - left) * i / n;
-        i == 0 ? cairo_move_to(cr, x, lipAt(x) - 0.8 * u) : cairo_line_to(cr, x, lipAt(x) - 0.8 * u);
-    }
-    setCol(cr, alpha(g.deep, 0.45));
-    cairo_set_line_width(cr, 1.6 * u);
-    cairo_stroke(cr);
-    cairo_restore(cr);
-    // the far lip's edge: the lawn's own green from over the ground line
-    // down over the opening's top in a ragged fringe of tufts, darker where
-    // it turns over the edge, with a few longer blades hanging over the
-    // dark (the ground's edge left bare there ran along the lip as the lit
-    // top of a log)
-    const int tufts = std::max(12, static_cast<int>((right - left) / (3.2 * u)));
-    cairo_new_path(cr);
-    cairo_move_to(cr, left - u, gy - 0.5 * u);
-    for (int i = 0; i <= 2 * tufts; ++i) {
-        const double x =
-            left + (right - left) * std::clamp((i + 0.6 * (rnd(seed, 3000 + i) - 0.5)) / (2 * tufts), 0.0, 1.0);
-        const double hang = i % 2 ? (0.9 + 1.3 * rnd(seed, 3300 + i)) * u : (0.2 + 0.4 * rnd(seed, 3300 + i)) * u;
-        cairo_line_to(cr, x, farAt(x) + hang * open(x));
-    }
-    cairo_line_to(cr, right + u, gy - 0.5 * u);
-    cairo_close_path(cr);
-    // (trodden to mud toward the ends, where the digging stood)
-    cairo_push_group(cr);
-    vgradStops(cr, gy, gy + 5 * u, {{0, g.surface}, {0.35, g.surface}, {1, dark(g.surface, 0.6)}});
-    cairo_fill_preserve(cr);
-    cairo_pop_group_to_source(cr);
-    // paints the group through a mask running across the opening: the grass
-    // in its middle, the trodden mud at its ends
-    const auto maskAcross = [&](bool middle) {
-        cairo_pattern_t* across = cairo_pattern_create_linear(left, 0, right, 0);
-        for (const auto& [at, a] : {std::pair{0.0, 0.0}, {0.12, 1.0}, {0.88, 1.0}, {1.0, 0.0}})
-            cairo_pattern_add_color_stop_rgba(across, at, 0, 0, 0, middle ? a : 1 - a);
-        cairo_mask(cr, across);
-        cairo_pattern_destroy(across);
-    };
-    maskAcross(true);
-    cairo_push_group(cr);
-    setCol(cr, trodden);
-    cairo_fill(cr);
-    cairo_pop_group_to_source(cr);
-    maskAcross(false);
-    for (int i = 0; i < 18; ++i) {
-        const double x = left + (right - left) * (0.05 + 0.9 * (i + rnd(seed, 460 + i)) / 18);
-        const double y = farAt(x) - 0.5 * u, len = u * (1.8 + 2.2 * rnd(seed, 480 + i)) * open(x);
-        const double lean = (rnd(seed, 500 + i) - 0.5) * 3 * u;
-        cairo_new_path(cr);
-        cairo_move_to(cr, x - 0.8 * u, y);
-        cairo_line_to(cr, x + lean, y + len);
-        cairo_line_to(cr, x + 0.8 * u, y);
-        cairo_close_path(cr);
-        setCol(cr, i % 2 ? dark(g.surface, 0.75) : dark(g.surface, 0.6));
-        cairo_fill(cr);
-    }
     // the near lip: the bank's grass in front of the opening, from its
     // front edge down, its top running on beyond the opening's ends under
     // the trodden mud there (as deep as the mud's shelf at the frame's

@@ -1,0 +1,214 @@
+// The loose ground a pit is filled with: the earth the dead dug up through,
+// churned and thrown back, which the hunter walks across.
+
+#include "tools/resgen/art/Pits.h"
+
+namespace resgen::art::pits {
+
+LooseFill looseFillOf(const std::string& theme) {
+    const Theme& t = themeNamed(theme);
+    LooseFill f;
+    // (each a shade or two under the ground's face beside the pit and well
+    // over the shade inside a den, so the dug patch reads as the same
+    // ground turned over and the burrows as hollows under it)
+    if (theme == "snow") {
+        // dark frozen earth, with clumps of dirty snow dug up in it and a
+        // little snow trodden into its top
+        f.body = dark(t.soil, 0.86);
+        f.fleck = hex(0xb4bcc6);
+        f.flecks = 9;
+    } else if (theme == "swamp") {
+        // wet mud and peat, shining where it is wettest
+        f.body = mix(t.soil, hex(0x4a3a28), 0.2);
+        f.fleck = hex(0xc8d0c0);
+        f.flecks = 12;
+    } else if (theme == "lagoon") {
+        // the sea floor's silt, dark and fine, with a bubble or two rising
+        // from it
+        f.body = mix(dark(t.soil, 0.72), hex(0x6a7a70), 0.35);
+        f.fleck = hex(0xe4f0f0);
+        f.flecks = 4;
+        f.grain = 0.75;
+        f.contrast = 0.6;
+    } else {
+        // dark wet sand, a grain here and there catching the light
+        f.body = dark(t.soil, 0.74);
+        f.fleck = light(t.soil, 0.3);
+        f.flecks = 20;
+        f.grain = 0.8;
+        f.contrast = 0.75;
+    }
+    f.stone =
+        theme == "beach" || theme == "lagoon" ? mix(f.body, hex(0xd8d0c0), 0.35) : mix(f.body, hex(0x8c8a86), 0.4);
+    return f;
+}
+
+void drawLooseFill(const Pen& p, const std::string& theme, const LooseFill& f, uint32_t seed,
+                   const std::function<double(double)>& topAt, const std::function<double(double)>& bottomAt,
+                   double left, double right) {
+    cairo_t* cr = p.cr;
+    const double u = p.u;
+    const int n = std::max(48, static_cast<int>((right - left) / (0.8 * u)));
+    auto xAt = [&](int i) { return left + (right - left) * i / n; };
+    // the patch's edge against the ground round it wanders by a point or so
+    // as the spade left it, so it is no cut line
+    auto foot = [&](double x) {
+        const double k = x / u;
+        return bottomAt(x) + u * (0.6 * std::sin(2 * M_PI * (k / 7.3 + rnd(seed, 5101))) +
+                                  0.4 * std::sin(2 * M_PI * (k / 3.1 + rnd(seed, 5102))));
+    };
+    auto patch = [&] {
+        cairo_new_path(cr);
+        bool started = false;
+        for (int i = 0; i <= n; ++i) {
+            const double x = xAt(i), y = std::min(topAt(x), foot(x));
+            started ? cairo_line_to(cr, x, y) : cairo_move_to(cr, x, y);
+            started = true;
+        }
+        for (int i = n; i >= 0; --i) cairo_line_to(cr, xAt(i), std::max(topAt(xAt(i)), foot(xAt(i))));
+        cairo_close_path(cr);
+    };
+    // the body: a touch lighter at the top, where the loosest crumbs lie
+    // dry, and a little darker and damper down toward the dens
+    double top = 1e9, bottom = 0;
+    for (int i = 0; i <= n; ++i) {
+        top = std::min(top, topAt(xAt(i)));
+        bottom = std::max(bottom, foot(xAt(i)));
+    }
+    patch();
+    vgradStops(cr, top, bottom, {{0, light(f.body, 0.06)}, {0.3, f.body}, {1, dark(f.body, 0.88)}});
+    cairo_fill(cr);
+    const ClodShape lumpy{7, 0.35, 0.45, 1.2, 5200};
+    // one clod: its body, the shade under it and the light on its top, each
+    // a little off the body's colour so the patch is lumpy all through
+    auto clod = [&](double x, double y, double r, int k, const Col& c) {
+        clodPath(cr, seed, x + 0.15 * r, y + 0.3 * r, r, k, lumpy);
+        setCol(cr, alpha(dark(c, 1 - 0.28 * f.contrast), 0.85));
+        cairo_fill(cr);
+        clodPath(cr, seed, x, y, r, k, lumpy);
+        setCol(cr, c);
+        cairo_fill(cr);
+        clodPath(cr, seed, x - 0.2 * r, y - 0.3 * r, r * 0.55, k + 1, lumpy);
+        setCol(cr, alpha(light(c, 0.08), 0.6));
+        cairo_fill(cr);
+    };
+    auto shadeOf = [&](int k) {
+        const double v = rnd(seed, k);
+        const double c = f.contrast;
+        return v < 0.45 ? dark(f.body, 1 - c * (0.14 - 0.1 * rnd(seed, k + 1)))
+                        : light(f.body, c * (0.02 + 0.07 * rnd(seed, k + 1)));
+    };
+    cairo_save(cr);
+    patch();
+    cairo_clip(cr);
+    // broad soft patches a shade lighter or darker, where the earth was
+    // turned over from different depths
+    const double area = (right - left) * (bottom - top) / (u * u);
+    const int blotches = static_cast<int>(area / 60);
+    for (int i = 0; i < blotches; ++i) {
+        const double x = left + (right - left) * rnd(seed, 5600 + i);
+        const double y0 = topAt(x), y1 = foot(x);
+        if (y1 <= y0 + u) continue;
+        const double y = y0 + (y1 - y0) * rnd(seed, 5600 + blotches + i);
+        const double r = (3 + 3 * rnd(seed, 5600 + 2 * blotches + i)) * u;
+        clodPath(cr, seed, x, y, r, 40 + i, lumpy);
+        setCol(cr, alpha(i % 2 ? dark(f.body, 0.86) : light(f.body, 0.06), 0.55));
+        cairo_fill(cr);
+    }
+    // clods, crumbs and a few stones through the whole patch
+    const int clods = static_cast<int>(area / (34 * f.grain * f.grain));
+    for (int i = 0; i < clods; ++i) {
+        const double x = left + (right - left) * rnd(seed, 5200 + i);
+        const double y0 = topAt(x), y1 = foot(x);
+        if (y1 <= y0 + u) continue;
+        const double y = y0 + (y1 - y0) * rnd(seed, 5200 + clods + i);
+        const double r = (1.8 + 2.0 * rnd(seed, 5200 + 2 * clods + i)) * u * f.grain;
+        const double pick = rnd(seed, 5200 + 3 * clods + i);
+        if (pick < 0.03) {
+            // a stone
+            oval(cr, x, y, r * 0.9, r * 0.65);
+            setCol(cr, dark(f.stone, 0.85));
+            cairo_fill(cr);
+            oval(cr, x - 0.2 * r, y - 0.25 * r, r * 0.45, r * 0.25);
+            setCol(cr, alpha(light(f.stone, 0.2), 0.7));
+            cairo_fill(cr);
+        } else if (pick < 0.2) {
+            // a crumb
+            oval(cr, x, y, r * 0.4, r * 0.3);
+            setCol(cr, dark(f.body, 0.78));
+            cairo_fill(cr);
+        } else {
+            clod(x, y, r, 20 + i, shadeOf(5900 + 2 * i));
+        }
+    }
+    // what only some grounds have mixed through: the snow's dirty clumps
+    // (on top and through), the swamp's wet shine on its mud, the silt's
+    // bubbles, the sand's glints
+    const int flecks = static_cast<int>(f.flecks * (right - left) / (100 * u));
+    for (int i = 0; i < flecks; ++i) {
+        const double x = left + (right - left) * (0.04 + 0.92 * (i + rnd(seed, 6300 + i)) / flecks);
+        const double y0 = topAt(x), y1 = foot(x);
+        if (y1 <= y0 + 2 * u) continue;
+        const double y = y0 + (y1 - y0) * std::pow(rnd(seed, 6400 + i), 1.6);
+        const double r = (0.8 + 1.2 * rnd(seed, 6500 + i)) * u;
+        if (theme == "snow") {
+            clod(x, y, r, 300 + i, mix(f.fleck, f.body, 0.25 + 0.35 * rnd(seed, 6600 + i)));
+        } else if (theme == "swamp") {
+            oval(cr, x, y, r * 1.6, r * 0.35);
+            setCol(cr, alpha(f.fleck, 0.45));
+            cairo_fill(cr);
+        } else if (theme == "lagoon") {
+            cairo_new_path(cr);
+            cairo_arc(cr, x, y, r * 0.6, 0, 2 * M_PI);
+            setCol(cr, alpha(f.fleck, 0.6));
+            cairo_set_line_width(cr, std::max(1.0, 0.35 * u));
+            cairo_stroke(cr);
+        } else {
+            oval(cr, x, y, r * 0.35, r * 0.3);
+            setCol(cr, alpha(f.fleck, 0.7));
+            cairo_fill(cr);
+        }
+    }
+    cairo_restore(cr);
+    // Along the top, at the walking line, the last of it lies in loose
+    // clods standing a point or two proud, side by side and each its own
+    // shade, so the top is a ragged row of lumps and no straight edge (a lit
+    // band along it read as the edge of a plank).
+    const double spacing = 2.6 * u;
+    const int row = static_cast<int>((right - left) / spacing);
+    for (int i = 0; i < row; ++i) {
+        const double x = left + (right - left) * (i + rnd(seed, 7000 + i)) / row;
+        const double r = (1.1 + 1.1 * rnd(seed, 7000 + row + i)) * u;
+        const double y0 = topAt(x), y1 = foot(x);
+        if (y1 <= y0 + 2 * r) continue;
+        const bool snowClump = theme == "snow" && rnd(seed, 7000 + 2 * row + i) < 0.3;
+        // (standing proud by up to 2 points, no more)
+        const double y = std::max(y0 + r * (0.6 * rnd(seed, 7000 + 3 * row + i) - 0.3), y0 - 2 * u + 0.85 * r);
+        clod(x, y, r, 500 + i, snowClump ? mix(f.fleck, f.body, 0.35) : shadeOf(7600 + 2 * i));
+    }
+    // the snow's top: a little snow trodden flat into it here and there by
+    // the dead climbing out, in dirty lumpy scraps a few points long
+    const int scraps = theme == "snow" ? static_cast<int>((right - left) / (30 * u)) : 0;
+    for (int i = 0; i < scraps; ++i) {
+        const double x = left + (right - left) * (0.08 + 0.84 * (i + rnd(seed, 7900 + i)) / scraps);
+        const double len = (2.5 + 3 * rnd(seed, 7950 + i)) * u;
+        for (int k = 0; k < 4; ++k) {
+            const double at = x + len * (k / 1.5 - 1), r = (0.7 + 0.5 * rnd(seed, 7960 + 4 * i + k)) * u;
+            oval(cr, at, topAt(at) + (0.3 + 0.8 * rnd(seed, 7990 + i)) * u, r * 1.8, r * 0.7);
+            setCol(cr, mix(f.fleck, f.body, 0.35 + 0.25 * rnd(seed, 7980 + 4 * i + k)));
+            cairo_fill(cr);
+        }
+    }
+    // and where the patch meets the ground round it, crumbs of each lie over
+    // the other, so the two run together along a broken edge
+    for (int i = 0; i < 2 * n / 3; ++i) {
+        const double x = left + (right - left) * rnd(seed, 8000 + i);
+        const double y0 = topAt(x), y1 = foot(x);
+        if (y1 <= y0) continue;
+        const double r = (0.5 + 0.9 * rnd(seed, 8000 + n + i)) * u;
+        clod(x + (rnd(seed, 8000 + 2 * n + i) - 0.5) * u, y1 + (rnd(seed, 8000 + 3 * n + i) - 0.6) * 1.6 * u, r,
+             900 + i, shadeOf(8600 + 2 * i));
+    }
+}
+
+} // namespace resgen::art::pits
