@@ -2,8 +2,10 @@
 # Renders the game's scenes headless into docs/screenshots/, the pictures the
 # README shows. Uses the test build (BUILD_DIR, default build/test): build
 # the `game` and `render_bench` targets first. The world map, the homeland and
-# the kiosk with every machine come from render_bench's scene modes. Each scene runs from a fresh data folder (a first
-# launch opens on the kiosk with its introduction). The menu, the shop, the
+# the kiosk with every machine come from render_bench's scene modes. Each
+# scene runs from a fresh data folder (a first launch opens on the kiosk with
+# its introduction), the levels with one seed, so that a retake changes only
+# what the code changed. The menu, the shop, the
 # zombie collection and a level's end screen are reached only by play: the
 # program-level tests that play there take those pictures (build the
 # `test_game_program` target too).
@@ -22,7 +24,7 @@ shot() { # shot NAME FRAMES [ARGS...]
   local name="$1" frames="$2"
   shift 2
   rm -rf "$DATA/$name"
-  "$GAME" --headless --size 1136x640 --data-dir "$DATA/$name" --frames "$frames" \
+  GX_SEED=7 "$GAME" --headless --size 1136x640 --data-dir "$DATA/$name" --frames "$frames" \
     --screenshot "$OUT/$name.png" "$@" > "$DATA/$name.log" 2>&1 ||
     { echo "gallery: $name failed:" >&2; tail -5 "$DATA/$name.log" >&2; return 1; }
   echo "gallery: $OUT/$name.png"
@@ -41,7 +43,7 @@ shot swamp_2 300 --level 2
 shot city_125 300 --level 125
 shot lagoon_66 300 --level 66
 shot beach_29 300 --level 29
-shot snow_93 300 --level 93
+shot snow_96 300 --level 96
 bench world_map --worldmap --resources "$BUILD/resources"
 bench homeland --homeland --resources "$BUILD/resources"
 bench kiosk --kiosk "$BUILD/resources"
