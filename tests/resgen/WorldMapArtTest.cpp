@@ -416,7 +416,7 @@ TEST_F(WorldMapArt, EachEndOfTheRouteStopsAtAFlag) {
 
 // A stream, as a newcomer follows it with the eye: it comes from somewhere
 // and goes somewhere, one unbroken band of water. The homeland's rises at a
-// spring at a hill's foot and runs down into the sea; the lagoon's leaves
+// spring among stones at a hill's foot and runs down into the sea; the lagoon's leaves
 // the lagoon at its east end and runs under the hill to the sea on the
 // east coast. Seen from a point on it, its water (blue joined to blue, side
 // by side) reaches the open sea out at the picture's edge, and the lagoon's
@@ -448,6 +448,20 @@ TEST_F(WorldMapArt, EachStreamRunsFromItsSourceIntoTheSea) {
                 for (int dx = -r; dx <= r && seed < 0; ++dx)
                     if (isSea(pic.at(sx + dx, sy + dy))) seed = (sy + dy) * w + sx + dx;
         ASSERT_GE(seed, 0) << "no water on the stream's course";
+        if (!stream.outOfTheLagoon) {
+            // the spring wells up among stones: grey-brown pixels (red over
+            // green over blue, the red over the blue by 15 to 80, neither
+            // sand's pale nor an outline's dark) round the pool
+            int stones = 0;
+            for (int dy = -24; dy <= 24; ++dy)
+                for (int dx = -24; dx <= 24; ++dx) {
+                    const unsigned char* q = pic.at(sx + dx, sy + dy);
+                    if (q[0] >= q[1] && q[1] >= q[2] && q[0] - q[2] >= 15 && q[0] - q[2] <= 80 && q[0] > 80 &&
+                        q[0] < 200)
+                        ++stones;
+                }
+            EXPECT_GE(stones, 40) << "the spring is a pool on the open grass, with no stones round it";
+        }
         // the water joined to it, each pixel's steps from there
         std::vector<int> steps(static_cast<size_t>(w) * h, -1);
         std::vector<int> queue{seed};

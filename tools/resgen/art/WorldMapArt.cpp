@@ -481,6 +481,37 @@ void drawMapTerrain(const Pen& p, const Theme& t, const std::string& theme, cons
         if (!stream.outOfTheLagoon) {
             blobPath(cr, x, y, 10 * p.u, 7.5 * p.u, 0.08, seed, 4900 + 20 * static_cast<int>(i));
             fillStroke(p, water, dark(bank, 0.8), 1.0 * p.u);
+            // Where the water wells up: rings on the pool, and stones
+            // round its far side, away from where the stream runs out, so
+            // that the pool reads as a spring among rocks rather than as a
+            // drop of blue at the stream's end.
+            for (int ring = 1; ring <= 2; ++ring) {
+                cairo_new_path(cr);
+                cairo_save(cr);
+                cairo_translate(cr, x, y);
+                cairo_scale(cr, 1, 0.72);
+                cairo_arc(cr, 0, 0, 2.6 * ring * p.u, 0, 2 * M_PI);
+                cairo_restore(cr);
+                setCol(cr, alpha(light(water, 0.6), 0.8 - 0.25 * ring));
+                cairo_set_line_width(cr, 0.9 * p.u);
+                cairo_stroke(cr);
+            }
+            const double out = std::atan2(c[1].second - y, c[1].first - x);
+            const Col stone = snow ? hex(0x8c9cb4) : mix(t.rock, hex(0x8a7050), 0.35);
+            for (int k = 0; k < 5; ++k) {
+                const int salt = 4950 + 20 * static_cast<int>(i) + 3 * k;
+                const double a = out + M_PI + (k - 2) * 0.62 + 0.2 * (rnd(seed, salt) - 0.5);
+                const double r = (3.2 + 2 * rnd(seed, salt + 1)) * p.u * (k == 2 ? 1.35 : 1);
+                const double sx = x + std::cos(a) * 12 * p.u, sy = y + std::sin(a) * 9.5 * p.u;
+                blobPath(cr, sx + r * 0.35, sy + r * 0.35, r, r * 0.75, 0.2, seed, salt + 2, 6);
+                setCol(cr, alpha(hex(0x000000), 0.2));
+                cairo_fill(cr);
+                blobPath(cr, sx, sy, r, r * 0.75, 0.25, seed, salt + 2, 6);
+                fillStroke(p, stone, dark(stone, 0.5), 1.0 * p.u);
+                blobPath(cr, sx - r * 0.25, sy - r * 0.25, r * 0.5, r * 0.35, 0.2, seed, salt + 12, 6);
+                setCol(cr, alpha(light(stone, 0.35), 0.9));
+                cairo_fill(cr);
+            }
         }
         strokeCourse(cr, c, left, 0, 1e9, widthsOf(p, stream, left, 0), water);
         // the light down its middle, from where it leaves the lagoon's rim
