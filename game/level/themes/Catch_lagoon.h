@@ -118,15 +118,20 @@ public:
     static constexpr float kWaterVeilFade = 160;
     static constexpr float kWaterVeilMargin = 2000;
     static constexpr int kWaterVeilZ = 5;
-    // The shade of the near water laid over the far water: its colour (the
-    // near water's), its opacity at the line, how high over the line it
-    // reaches (past the far beach's foot however the rows ride, the beach
-    // laid over it) and how far past the level's bounds. The waves' crests
+    // The shade laid over the far water: its colour at the line (the near
+    // water's) and over the rest (a deeper blue than the far water's, a
+    // little lighter than the near water), how high over the line the
+    // near water's colour gives way to the blue, its opacity at the line,
+    // how high over the line it reaches (past the far beach's foot however
+    // the rows ride, the beach laid over it) and how far past the level's
+    // bounds. The waves' crests
     // on the far water: their rows, how high over the line the farthest
     // row lies, and their colour and opacity in the nearest row.
     static const gx::Color3B kFarWaterFootColour;
+    static const gx::Color3B kFarWaterDeepColour;
+    static constexpr float kFarWaterTealHeight = 45;
     static constexpr float kFarWaterFootOpacity = 1.0f;
-    static constexpr float kFarWaterFootHeight = 260;
+    static constexpr float kFarWaterFootHeight = 220;
     static constexpr float kFarWaterFootMargin = 2000;
     static constexpr int kFarWaveRows = 14;
     static constexpr float kFarWaveReach = 170;

@@ -119,7 +119,6 @@ void Catch_lagoon::createLevelBackground() {
     theme::drawOpaque(_waterSurfaceGradient);
     theme::nameLayer(_waterSurfaceGradient, "water surface gradient");
     addTo(_backgroundNode, _waterSurfaceGradient);
-    addFarWaterFoot(left, width, water);
 
     _farHorizonRow = theme::holderSprite(kLagoonBackgroundEmpty);
     theme::nameLayer(_farHorizonRow, "far horizon");
@@ -146,6 +145,7 @@ void Catch_lagoon::createLevelBackground() {
         addTo(_mistRow, frameSprite("lagoon_mist.png", gx::Vec2(left + i * kMistTile, 0), gx::Vec2(0, 0), 2));
     });
     _mistScroll = 0;
+    addFarWaterFoot(left, width, water);
 
     _gameLayerFiller = theme::holderSprite("lagoon_game_empty.png");
     if (auto front = FrontGraphicsHolder::getInstance()) front->addLevelForegroundChild(_gameLayerFiller, 2);
@@ -199,23 +199,27 @@ float scattered(int i, float shift = 0) {
 
 void Catch_lagoon::addFarWaterFoot(float left, float width, float water) {
     // The far sea between the far beach and the line is one body of water
-    // seen from above its surface: light and flat far off, deepening
-    // smoothly into the near water's own colour at the line, where the
-    // water meets the view. A light far water that kept its colour down to
-    // a short dark fade over the line read as a second, higher sea with the
-    // near water standing in front of it. The shade reaches under the far
-    // beach (which is laid over it), thinning as the square root of a cube
-    // of the share left, so it is still a third of its strength half way up.
+    // seen from above its surface: light and flat far off, a deeper blue
+    // toward the line, and just over the line the near water's own teal,
+    // where the water meets the view. A light far water that kept its
+    // colour down to a short dark fade over the line read as a second,
+    // higher sea with the near water standing in front of it. The shade
+    // reaches under the far beach (which is laid over it), thinning as the
+    // power one and a half of the share left, so it is still a third of its
+    // strength half way up; it stays a blue, a little lighter than the near
+    // water, until the last stretch over the line, so the surface still
+    // reads apart from the water seen under it.
     auto* foot = gx::DrawNode::create();
     if (!foot) return;
-    const gx::Color4F near(kFarWaterFootColour);
+    const gx::Color4F near(kFarWaterFootColour), deep(kFarWaterDeepColour);
     const float from = left - kFarWaterFootMargin, to = left + width + kFarWaterFootMargin;
     constexpr int kStrips = 60;
     for (int i = 0; i < kStrips; ++i) {
         const float h0 = kFarWaterFootHeight * i / kStrips, h1 = kFarWaterFootHeight * (i + 1) / kStrips;
         const float k = 1 - (h0 + h1) / (2 * kFarWaterFootHeight);
-        gx::Color4F shade = near;
-        shade.a = kFarWaterFootOpacity * k * std::sqrt(k);
+        const float t = std::clamp((h0 + h1) / (2 * kFarWaterTealHeight), 0.0f, 1.0f), blue = t * t * (3 - 2 * t);
+        gx::Color4F shade(near.r + (deep.r - near.r) * blue, near.g + (deep.g - near.g) * blue,
+                          near.b + (deep.b - near.b) * blue, kFarWaterFootOpacity * k * std::sqrt(k));
         const gx::Vec2 strip[4] = {gx::Vec2(from, water + h0), gx::Vec2(to, water + h0), gx::Vec2(to, water + h1),
                                    gx::Vec2(from, water + h1)};
         foot->drawSolidPoly(strip, 4, shade);

@@ -37,6 +37,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -299,10 +300,11 @@ TEST_F(LagoonBeachSnowPixelsTest, TheWaterStartsWhereAShoresGrassMeetsTheWaterLi
 // the near water's top, seen from a little above it: lighter and flat far
 // off, deeper toward the line, with the crests of waves on it near. Lagoon
 // 66 framed on its open water, the water line across the picture at three
-// heights (the far beach rides with the camera): row by row, the mean
-// colour over 500 columns clear of the shore moves from the far water's
-// light azure (the row under the far beach's sand, its blue over its red by
-// 30 or more) toward the near water's teal under the line, and every
+// heights (the far beach rides with the camera): row by row, the water's
+// colour (each channel's median, so not the crests on it) over 580 columns
+// clear of the shore and the boat moves away from
+// the far water's light azure (the row under the far beach's sand, its blue
+// over its red by 30 or more), down to the row 6 over the line, and every
 // quarter of the way down takes at least a tenth of that move, with no row
 // stepping by more than a fifth of it: a far sea that kept its light colour
 // over most of its height and darkened only just over the line read as a
@@ -331,6 +333,18 @@ TEST_F(LagoonBeachSnowPixelsTest, TheSeaOffTheShoreIsOneWaterDeepeningTowardTheL
             for (double& v : m) v /= (x1 - x0);
             return m;
         };
+        // the water's own colour in a row, each channel's median (the
+        // crests on it left out)
+        const auto waterOf = [&](int y) {
+            std::array<double, 3> m{0, 0, 0};
+            for (int c = 0; c < 3; ++c) {
+                std::vector<int> values;
+                for (int x = x0; x < x1; ++x) values.push_back(picture.at(x, y)[c]);
+                std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+                m[c] = values[values.size() / 2];
+            }
+            return m;
+        };
         // the far beach's foot: going up from the line, the first row that
         // is not water
         int top = lineRow - 8;
@@ -342,18 +356,19 @@ TEST_F(LagoonBeachSnowPixelsTest, TheSeaOffTheShoreIsOneWaterDeepeningTowardTheL
         top += 3;
         const int bottom = lineRow - 6;
         ASSERT_GT(bottom - top, 80) << "the far sea shows only from row " << top;
-        const auto nearWater = meanOf(lineRow + 8);
+        // how far a row's colour has come from the far water's (the three
+        // channels' differences summed)
+        const auto farWater = waterOf(top);
         const auto away = [&](int y) {
-            const auto m = meanOf(y);
-            return std::fabs(m[0] - nearWater[0]) + std::fabs(m[1] - nearWater[1]) + std::fabs(m[2] - nearWater[2]);
+            const auto m = waterOf(y);
+            return std::fabs(m[0] - farWater[0]) + std::fabs(m[1] - farWater[1]) + std::fabs(m[2] - farWater[2]);
         };
-        const double whole = away(top) - away(bottom);
-        ASSERT_GT(whole, 40) << "the far water is the near water's colour already";
+        const double whole = away(bottom);
+        ASSERT_GT(whole, 40) << "the sea over the line is the far water's colour still";
         for (int q = 0; q < 4; ++q) {
             const int a = top + (bottom - top) * q / 4, b = top + (bottom - top) * (q + 1) / 4;
-            EXPECT_GE(away(a) - away(b), 0.1 * whole)
-                << "rows " << a << " to " << b << " hardly deepen: " << away(a) << " to " << away(b) << " of "
-                << away(top) << " at the far beach";
+            EXPECT_GE(away(b) - away(a), 0.1 * whole) << "rows " << a << " to " << b << " hardly deepen: " << away(a)
+                                                      << " to " << away(b) << " of " << whole << " over the line";
         }
         double step = 0;
         for (int y = top; y < bottom; ++y) step = std::max(step, std::fabs(away(y) - away(y + 1)));
