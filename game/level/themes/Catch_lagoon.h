@@ -122,16 +122,16 @@ public:
     // water's) and over the rest (a deeper blue than the far water's, a
     // little lighter than the near water), how high over the line the
     // near water's colour gives way to the blue, its opacity at the line,
-    // how high over the line it reaches (past the far beach's foot however
-    // the rows ride, the beach laid over it) and how far past the level's
-    // bounds. The waves' crests
+    // how high over the line it reaches (about as high as the far beach's
+    // foot rides, the beach laid over it, so it thins out to nothing by
+    // there) and how far past the level's bounds. The waves' crests
     // on the far water: their rows, how high over the line the farthest
     // row lies, and their colour and opacity in the nearest row.
     static const gx::Color3B kFarWaterFootColour;
     static const gx::Color3B kFarWaterDeepColour;
     static constexpr float kFarWaterTealHeight = 45;
     static constexpr float kFarWaterFootOpacity = 1.0f;
-    static constexpr float kFarWaterFootHeight = 220;
+    static constexpr float kFarWaterFootHeight = 200;
     static constexpr float kFarWaterFootMargin = 2000;
     static constexpr int kFarWaveRows = 14;
     static constexpr float kFarWaveReach = 170;

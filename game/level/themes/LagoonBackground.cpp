@@ -119,6 +119,7 @@ void Catch_lagoon::createLevelBackground() {
     theme::drawOpaque(_waterSurfaceGradient);
     theme::nameLayer(_waterSurfaceGradient, "water surface gradient");
     addTo(_backgroundNode, _waterSurfaceGradient);
+    addFarWaterFoot(left, width, water);
 
     _farHorizonRow = theme::holderSprite(kLagoonBackgroundEmpty);
     theme::nameLayer(_farHorizonRow, "far horizon");
@@ -145,7 +146,6 @@ void Catch_lagoon::createLevelBackground() {
         addTo(_mistRow, frameSprite("lagoon_mist.png", gx::Vec2(left + i * kMistTile, 0), gx::Vec2(0, 0), 2));
     });
     _mistScroll = 0;
-    addFarWaterFoot(left, width, water);
 
     _gameLayerFiller = theme::holderSprite("lagoon_game_empty.png");
     if (auto front = FrontGraphicsHolder::getInstance()) front->addLevelForegroundChild(_gameLayerFiller, 2);
