@@ -414,38 +414,55 @@ TEST_F(WorldMapArt, EachEndOfTheRouteStopsAtAFlag) {
     }
 }
 
-// A stream, as a newcomer follows it with the eye: it rises at a spring at
-// a hill's foot and runs, one unbroken band of water, down into the water
-// it joins. Seen from the spring, its water (blue joined to blue, side by
-// side) reaches the lagoon's far end, or the open sea out at the picture's
-// edge; a stream that stops short on the grass, or that a tree crown or a
-// stone lying across it cuts, reaches neither. On its way it stays a
-// brook's width: a crown lying half over it narrows the band.
-TEST_F(WorldMapArt, EachStreamRunsFromItsSpringIntoTheLagoonOrTheSea) {
+// A stream, as a newcomer follows it with the eye: it comes from somewhere
+// and goes somewhere, one unbroken band of water. The homeland's rises at a
+// spring among stones at a hill's foot and runs down into the sea; the lagoon's leaves
+// the lagoon at its east end and runs under the hill to the sea on the
+// east coast. Seen from a point on it, its water (blue joined to blue, side
+// by side) reaches the open sea out at the picture's edge, and the lagoon's
+// also reaches back into the lagoon's far end; a stream that stops short on
+// the grass (in a pool of its own in the middle of the meadow), or that a
+// tree crown or a stone lying across it cuts, reaches neither. On its way
+// it stays a brook's width: a crown lying half over it narrows the band.
+TEST_F(WorldMapArt, EachStreamRunsFromItsSourceIntoTheSea) {
     struct Stream {
         const char* background;
-        double springX, springY; // the spring at the hill's foot, fractions of the picture
-        bool intoTheSea;         // else into the lagoon in the island's top middle
+        double fromX, fromY; // a point on it (the spring, or its middle), fractions of the picture
+        bool outOfTheLagoon; // else from a spring
     };
     const Stream streams[] = {
-        {"lagoon", 0.765, 0.335, false},
-        {"lagoon_right", 0.765, 0.335, false},
-        {"home_left", 0.235, 0.338, true},
+        {"lagoon", 0.74, 0.343, true},
+        {"lagoon_right", 0.74, 0.343, true},
+        {"home_left", 0.235, 0.338, false},
     };
     for (const Stream& stream : streams) {
         SCOPED_TRACE(stream.background);
         const Picture pic = readBackground(stream.background);
         ASSERT_TRUE(pic.ok);
         const int w = pic.w, h = pic.h;
-        // the spring's water: the blue pixel nearest the spring's place
+        // the stream's water: the blue pixel nearest the point on it
         int seed = -1;
-        const int sx = static_cast<int>(stream.springX * w), sy = static_cast<int>(stream.springY * h);
+        const int sx = static_cast<int>(stream.fromX * w), sy = static_cast<int>(stream.fromY * h);
         for (int r = 0; r <= 12 && seed < 0; ++r)
             for (int dy = -r; dy <= r && seed < 0; ++dy)
                 for (int dx = -r; dx <= r && seed < 0; ++dx)
                     if (isSea(pic.at(sx + dx, sy + dy))) seed = (sy + dy) * w + sx + dx;
-        ASSERT_GE(seed, 0) << "no water at the spring";
-        // the water joined to it, each pixel's steps from the spring
+        ASSERT_GE(seed, 0) << "no water on the stream's course";
+        if (!stream.outOfTheLagoon) {
+            // the spring wells up among stones: grey-brown pixels (red over
+            // green over blue, the red over the blue by 15 to 80, neither
+            // sand's pale nor an outline's dark) round the pool
+            int stones = 0;
+            for (int dy = -24; dy <= 24; ++dy)
+                for (int dx = -24; dx <= 24; ++dx) {
+                    const unsigned char* q = pic.at(sx + dx, sy + dy);
+                    if (q[0] >= q[1] && q[1] >= q[2] && q[0] - q[2] >= 15 && q[0] - q[2] <= 80 && q[0] > 80 &&
+                        q[0] < 200)
+                        ++stones;
+                }
+            EXPECT_GE(stones, 40) << "the spring is a pool on the open grass, with no stones round it";
+        }
+        // the water joined to it, each pixel's steps from there
         std::vector<int> steps(static_cast<size_t>(w) * h, -1);
         std::vector<int> queue{seed};
         steps[seed] = 0;
@@ -460,21 +477,19 @@ TEST_F(WorldMapArt, EachStreamRunsFromItsSpringIntoTheLagoonOrTheSea) {
                 queue.push_back(m);
             }
         }
-        bool edge = false;
-        int west = w;
+        bool edge = false, lagoon = false;
         for (const int q : queue) {
-            edge = edge || q % w == 0 || q / w == 0 || q % w == w - 1 || q / w == h - 1;
-            west = std::min(west, q % w);
+            const int qx = q % w, qy = q / w;
+            edge = edge || qx == 0 || qy == 0 || qx == w - 1 || qy == h - 1;
+            // the lagoon's west half, well inside the island's land (the
+            // sea lies nowhere there)
+            lagoon = lagoon || (qx > w * 0.3 && qx < w * 0.4 && qy > h * 0.2 && qy < h * 0.3);
         }
-        if (stream.intoTheSea)
-            EXPECT_TRUE(edge) << "the stream does not reach the sea (its water joins " << queue.size() << " pixels)";
-        else {
-            EXPECT_FALSE(edge) << "the lagoon's stream runs into the sea";
-            EXPECT_LT(west, w * 0.4) << "the stream does not reach the lagoon: its water ends at x " << west;
-        }
+        EXPECT_TRUE(edge) << "the stream does not reach the sea (its water joins " << queue.size() << " pixels)";
+        if (stream.outOfTheLagoon) EXPECT_TRUE(lagoon) << "the stream does not come out of the lagoon";
         // its width down its course: the pixels four steps apart, band by
-        // band, from past the spring's pool until the band opens into the
-        // water it joins
+        // band, from past the spring's pool (or from the point on it, both
+        // ways at once) until the band opens into the water it joins
         std::vector<int> band;
         for (const int q : queue) {
             const size_t b = static_cast<size_t>(steps[q] / 4);
@@ -483,9 +498,9 @@ TEST_F(WorldMapArt, EachStreamRunsFromItsSpringIntoTheLagoonOrTheSea) {
         }
         size_t b = 4;
         for (; b < band.size() && band[b] <= 60; ++b)
-            EXPECT_GE(band[b], 10) << "the stream narrows to " << band[b] / 4.0 << " pixels " << b * 4
-                                   << " steps from its spring";
-        EXPECT_GT(b, 20u) << "the stream is hardly longer than its spring";
+            EXPECT_GE(band[b], 10) << "the stream narrows to " << band[b] / 4.0 << " pixels " << b * 4 << " steps from "
+                                   << (stream.outOfTheLagoon ? "its middle" : "its spring");
+        EXPECT_GT(b, 20u) << "the stream is hardly longer than its source";
     }
 }
 

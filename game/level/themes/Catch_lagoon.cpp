@@ -26,6 +26,8 @@
 const gx::Color3B Catch_lagoon::kUnderwaterTint(205, 220, 255);
 const gx::Color3B Catch_lagoon::kWaterVeilColour(18, 122, 178);
 const gx::Color3B Catch_lagoon::kFarWaterFootColour(72, 170, 186);
+const gx::Color3B Catch_lagoon::kFarWaterDeepColour(88, 160, 222);
+const gx::Color3B Catch_lagoon::kFarWaveCrestColour(222, 246, 250);
 const gx::Color3B Catch_lagoon::kDeepWaterGlowColour(150, 226, 232);
 const gx::Color3B Catch_lagoon::kDeepWaterShadeColour(10, 70, 120);
 const gx::Color4F Catch_lagoon::kWetBankShade(0.30f, 0.36f, 0.34f, 0.45f);

@@ -118,13 +118,25 @@ public:
     static constexpr float kWaterVeilFade = 160;
     static constexpr float kWaterVeilMargin = 2000;
     static constexpr int kWaterVeilZ = 5;
-    // The shade of the near water laid over the far water's foot: its
-    // colour (the near water's), its opacity at the line, how high over the
-    // line it reaches and how far past the level's bounds.
+    // The shade laid over the far water: its colour at the line (the near
+    // water's) and over the rest (a deeper blue than the far water's, a
+    // little lighter than the near water), how high over the line the
+    // near water's colour gives way to the blue, its opacity at the line,
+    // how high over the line it reaches (about as high as the far beach's
+    // foot rides, the beach laid over it, so it thins out to nothing by
+    // there) and how far past the level's bounds. The waves' crests
+    // on the far water: their rows, how high over the line the farthest
+    // row lies, and their colour and opacity in the nearest row.
     static const gx::Color3B kFarWaterFootColour;
+    static const gx::Color3B kFarWaterDeepColour;
+    static constexpr float kFarWaterTealHeight = 45;
     static constexpr float kFarWaterFootOpacity = 1.0f;
-    static constexpr float kFarWaterFootHeight = 80;
+    static constexpr float kFarWaterFootHeight = 200;
     static constexpr float kFarWaterFootMargin = 2000;
+    static constexpr int kFarWaveRows = 14;
+    static constexpr float kFarWaveReach = 170;
+    static const gx::Color3B kFarWaveCrestColour;
+    static constexpr float kFarWaveCrestOpacity = 0.55f;
     // The open water under the line: how far past the level's bounds it
     // reaches; its glow's colour, opacity at the line and the depth it
     // thins out over; the light shafts' spacing, their reach down from the

@@ -44,25 +44,31 @@ constexpr float kNearShoreAnchor = 0.3f;
 // The front ground strip's top in its layer (the strip is 40 points high).
 constexpr float kFloorStripTop = 40.0f;
 
-// Lays a shore's pieces from `from` to `to` on the layer (the last one
-// overlapping the one before it further, so that none reaches past the
-// end), each one of the four pictures (never the one before it again),
-// mirrored or not, by a fixed scramble of the piece's x (not drawn from the
-// level's generator, so its other random draws stay as they were).
+// Lays a shore's pieces from `from` to `to` on the layer, each one of the
+// four pictures (never the one before it again), mirrored or not, by a
+// fixed scramble of the piece's x (not drawn from the level's generator, so
+// its other random draws stay as they were). The pieces are squeezed a
+// little, all alike, so that a whole number of them fills the stretch and
+// every piece meets its neighbours at its own ends, where all of them share
+// one height: a last piece pushed back over the one before to end at `to`
+// would start in that piece's middle, where its edge wanders, and show a
+// step in the grass.
 void layShore(gx::Node* layer, const char* pattern, float from, float to, float y, float anchorY, uint32_t salt) {
-    std::vector<float> starts;
-    for (float x = from; x + kShorePiece < to; x += kShorePiece - kShoreOverlap) starts.push_back(x);
-    starts.push_back(std::max(from, to - kShorePiece));
+    const float length = std::max(to - from, kShorePiece);
+    const int count =
+        std::max(1, static_cast<int>(std::ceil((length - kShoreOverlap) / (kShorePiece - kShoreOverlap))));
+    const float piece = (length + (count - 1) * kShoreOverlap) / count;
     int previous = 0;
-    for (const float x : starts) {
+    for (int i = 0; i < count; ++i) {
+        const float x = from + i * (piece - kShoreOverlap);
         int k = 1 + std::min(kShoreKinds - 1, static_cast<int>(kShoreKinds * theme::scrambleAt(x, salt)));
         if (k == previous) k = k % kShoreKinds + 1;
         previous = k;
         const bool mirrored = theme::scrambleAt(x, salt + 1) < 0.5f;
-        auto piece = theme::frameSprite(theme::frameName(pattern, k), gx::Vec2(mirrored ? x + kShorePiece : x, y),
-                                        gx::Vec2(0, anchorY));
-        if (piece && mirrored) piece->setScaleX(-1);
-        theme::addTo(layer, piece);
+        auto sprite = theme::frameSprite(theme::frameName(pattern, k), gx::Vec2(mirrored ? x + piece : x, y),
+                                         gx::Vec2(0, anchorY));
+        if (sprite) sprite->setScaleX((mirrored ? -1 : 1) * piece / kShorePiece);
+        theme::addTo(layer, sprite);
     }
 }
 

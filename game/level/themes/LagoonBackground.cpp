@@ -119,6 +119,7 @@ void Catch_lagoon::createLevelBackground() {
     theme::drawOpaque(_waterSurfaceGradient);
     theme::nameLayer(_waterSurfaceGradient, "water surface gradient");
     addTo(_backgroundNode, _waterSurfaceGradient);
+    addFarWaterFoot(left, width, water);
 
     _farHorizonRow = theme::holderSprite(kLagoonBackgroundEmpty);
     theme::nameLayer(_farHorizonRow, "far horizon");
@@ -145,7 +146,6 @@ void Catch_lagoon::createLevelBackground() {
         addTo(_mistRow, frameSprite("lagoon_mist.png", gx::Vec2(left + i * kMistTile, 0), gx::Vec2(0, 0), 2));
     });
     _mistScroll = 0;
-    addFarWaterFoot(left, width, water);
 
     _gameLayerFiller = theme::holderSprite("lagoon_game_empty.png");
     if (auto front = FrontGraphicsHolder::getInstance()) front->addLevelForegroundChild(_gameLayerFiller, 2);
@@ -184,32 +184,6 @@ void Catch_lagoon::createLevelBackground() {
                                           2 * _ambienceHalfRange, _ambienceHalfRange);
 }
 
-void Catch_lagoon::addFarWaterFoot(float left, float width, float water) {
-    // The far water just over the line deepens into the near water's own
-    // colour, so that the two read as one sea with its lit surface line
-    // between them. Without it the light far water met the deeper near
-    // water in a hard row, which stood up like a wall in front of the sea.
-    // The shade thins with height (a square of the share left), so the far
-    // water is its own light azure again well under the houses: the line
-    // joins, and the far sea reads apart from the near water over it.
-    auto* foot = gx::DrawNode::create();
-    if (!foot) return;
-    const gx::Color4F near(kFarWaterFootColour);
-    const float from = left - kFarWaterFootMargin, to = left + width + kFarWaterFootMargin;
-    constexpr int kStrips = 30;
-    for (int i = 0; i < kStrips; ++i) {
-        const float h0 = kFarWaterFootHeight * i / kStrips, h1 = kFarWaterFootHeight * (i + 1) / kStrips;
-        const float k = 1 - (h0 + h1) / (2 * kFarWaterFootHeight);
-        gx::Color4F shade = near;
-        shade.a = kFarWaterFootOpacity * k * k;
-        const gx::Vec2 strip[4] = {gx::Vec2(from, water + h0), gx::Vec2(to, water + h0), gx::Vec2(to, water + h1),
-                                   gx::Vec2(from, water + h1)};
-        foot->drawSolidPoly(strip, 4, shade);
-    }
-    foot->setName("far water foot");
-    _backgroundNode->addChild(foot);
-}
-
 namespace {
 
 // A spread of n points over 0..1 that looks scattered but is the same at
@@ -222,6 +196,66 @@ float scattered(int i, float shift = 0) {
 }
 
 } // namespace
+
+void Catch_lagoon::addFarWaterFoot(float left, float width, float water) {
+    // The far sea between the far beach and the line is one body of water
+    // seen from above its surface: light and flat far off, a deeper blue
+    // toward the line, and just over the line the near water's own teal,
+    // where the water meets the view. A light far water that kept its
+    // colour down to a short dark fade over the line read as a second,
+    // higher sea with the near water standing in front of it. The shade
+    // reaches under the far beach (which is laid over it), thinning as the
+    // power one and a half of the share left, so it is still a third of its
+    // strength half way up; it stays a blue, a little lighter than the near
+    // water, until the last stretch over the line, so the surface still
+    // reads apart from the water seen under it.
+    auto* foot = gx::DrawNode::create();
+    if (!foot) return;
+    const gx::Color4F near(kFarWaterFootColour), deep(kFarWaterDeepColour);
+    const float from = left - kFarWaterFootMargin, to = left + width + kFarWaterFootMargin;
+    constexpr int kStrips = 60;
+    for (int i = 0; i < kStrips; ++i) {
+        const float h0 = kFarWaterFootHeight * i / kStrips, h1 = kFarWaterFootHeight * (i + 1) / kStrips;
+        const float k = 1 - (h0 + h1) / (2 * kFarWaterFootHeight);
+        const float t = std::clamp((h0 + h1) / (2 * kFarWaterTealHeight), 0.0f, 1.0f), blue = t * t * (3 - 2 * t);
+        gx::Color4F shade(near.r + (deep.r - near.r) * blue, near.g + (deep.g - near.g) * blue,
+                          near.b + (deep.b - near.b) * blue, kFarWaterFootOpacity * k * std::sqrt(k));
+        const gx::Vec2 strip[4] = {gx::Vec2(from, water + h0), gx::Vec2(to, water + h0), gx::Vec2(to, water + h1),
+                                   gx::Vec2(from, water + h1)};
+        foot->drawSolidPoly(strip, 4, shade);
+    }
+    // The waves' crests on it, row over row: seen from a little above the
+    // water, the near rows are far apart, their crests long, bright and
+    // wide apart, and toward the far beach the rows close up and the
+    // crests shrink and fade into the flat far water, so that the light
+    // line along the near water's top reads as the nearest row of them.
+    // Each crest is a thin lens, lit on its top. Their places are a fixed
+    // spread (no draw from the game's generator).
+    for (int row = 0; row < kFarWaveRows; ++row) {
+        const float share = (static_cast<float>(row) + 0.6f) / kFarWaveRows; // 0 at the line, 1 far off
+        const float nearness = 1 - share;
+        const float y = water + kFarWaveReach * (1 - nearness * nearness);
+        const float length = 8 + 40 * nearness, thick = 0.8f + 2.4f * nearness;
+        const float spacing = 28 + 90 * nearness;
+        gx::Color4F crest(kFarWaveCrestColour);
+        crest.a = kFarWaveCrestOpacity * nearness * std::sqrt(nearness);
+        const int count = static_cast<int>((to - from) / spacing) + 1;
+        for (int i = 0; i < count; ++i) {
+            const float x = from + (static_cast<float>(i) + 0.8f * scattered(i + 53 * row, 0.1f * row)) * spacing;
+            const float len = length * (0.6f + 0.8f * scattered(i + 31 * row, 0.45f));
+            const float cy = y + thick * 2 * (scattered(i + 17 * row, 0.8f) - 0.5f);
+            constexpr int kSides = 8;
+            gx::Vec2 lens[kSides + 1];
+            for (int k = 0; k <= kSides; ++k) {
+                const float u = 2.0f * k / kSides - 1;
+                lens[k] = gx::Vec2(x + u * len / 2, cy + thick * (1 - u * u));
+            }
+            foot->drawSolidPoly(lens, kSides + 1, crest);
+        }
+    }
+    foot->setName("far water foot");
+    _backgroundNode->addChild(foot);
+}
 
 void Catch_lagoon::addDeepWater(float left, float width, float water) {
     // Seen from the floor, the open water was one flat blue over the sand,

@@ -935,12 +935,12 @@ const HouseFront* houseFrontOf(const std::string& theme, const Words& w);
 // The lagoon's water under its line: the colour of the water band the level
 // lays along the line (72, 170, 186), so the band shows no edge of its own.
 const Col kLagoonWaterBody = hex(0x48aaba);
-// The lagoon's water over its line, toward the town's shore, and its sheen
-// at the line: the open sea's surface under the sky, an azure lighter and
+// The lagoon's water over its line, toward the town's shore, and a little
+// deeper near the line: the open sea's surface under the sky, an azure lighter and
 // bluer than the green-teal body under the line (a turquoise of the body's
 // own hue read as one water on both sides, the far sea as the near pool),
 // but never a whitish haze, which read as a pale strip of land.
-const Col kLagoonFarWater = hex(0x7cb6ee), kLagoonSurfaceSheen = hex(0x8ec8f4);
+const Col kLagoonFarWater = hex(0x7cb6ee), kLagoonSurfaceNear = hex(0x6eaae6);
 void drawTitleRibbon(const Pen& p);
 void drawStopwatch(const Pen& p);
 void drawShield(const Pen& p);

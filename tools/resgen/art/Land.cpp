@@ -1019,11 +1019,13 @@ void paintGradient(const Job& j) {
         vgrad(cr, 0, p.h, kWhiteC, hex(0x808080));
     else if (theme == "lagoon" && w.sub("water_surface"))
         // the lagoon's water seen from the side: its surface toward the
-        // horizon is a sky-lit azure with a sheen at its near edge, and under
-        // the water line the water's body is a clearly deeper teal, so the
-        // line between them reads as the water's surface (the water band
-        // the level lays along the line is that teal)
-        vgrad(cr, 0, p.h, kLagoonFarWater, kLagoonSurfaceSheen);
+        // horizon is a sky-lit azure turning a little deeper toward its near
+        // edge (the level deepens it on toward the line: a sheen there stood
+        // out as a lighter, second sea over the near water), and under the
+        // water line the water's body is a clearly deeper teal, so the line
+        // between them reads as the water's surface (the water band the
+        // level lays along the line is that teal)
+        vgrad(cr, 0, p.h, kLagoonFarWater, kLagoonSurfaceNear);
     else if (theme == "lagoon" && w.any({"water", "sea"})) {
         // down to the blue the seabed's backdrop starts with, which the
         // level lays over it a few hundred points under the line (how

@@ -97,12 +97,48 @@ double streamWidth(const Pen& p, double left) {
     return (5.5 + 12 * k * std::sqrt(k)) * p.u;
 }
 
+// A stream as the map lays it: its course (fractions of the picture), from
+// a spring at a hill's foot, or out of the lagoon where it overflows, to a
+// point inside the water it joins.
+struct Stream {
+    std::vector<std::pair<double, double>> course;
+    bool outOfTheLagoon = false;
+};
+
+// A stream's course in pixels, ending where it runs into the sea a little
+// past the beach, in the shallows: how far the coast reaches out varies
+// from picture to picture, and a mouth that ran on far out to sea would
+// leave the beach behind it bare (the mouth fades out over its reach).
+// `coast(grow)` makes the path of the coast scaled about the middle.
+Course courseOf(const Pen& p, const Stream& s, const std::function<void(double)>& coast) {
+    Course c = courseOf(p, s.course);
+    coast(1.06);
+    for (size_t i = 1; i < c.size(); ++i)
+        if (!cairo_in_fill(p.cr, c[i].first, c[i].second)) {
+            c.resize(i + 1);
+            break;
+        }
+    cairo_new_path(p.cr);
+    return c;
+}
+
+// The stream's width at its `i`th point: its own width down the course
+// (`left`: each point's distance to the end), and where it leaves the lagoon
+// a short funnel, a little wider where the lagoon's water pours into it.
+std::function<double(size_t)> widthsOf(const Pen& p, const Stream& s, const std::vector<double>& left, double more) {
+    const double whole = left.empty() ? 0 : left.front();
+    return [&p, &left, whole, more, out = s.outOfTheLagoon](size_t i) {
+        const double k = out ? std::clamp(1 - (whole - left[i]) / (mouthLength(p) * 0.5), 0.0, 1.0) : 0;
+        return streamWidth(p, left[i]) + 4 * k * k * p.u + more;
+    };
+}
+
 // Strokes the stretch of a course whose distance to the end lies within
-// [nearEnd, farEnd] as short round-capped pieces, each as wide as
-// `width(left)`, in one colour laid at once (so that where pieces overlap
-// the colour does not build up).
+// [nearEnd, farEnd] as short round-capped pieces, the `i`th as wide as
+// `width(i)`, in one colour laid at once (so that where pieces overlap the
+// colour does not build up).
 void strokeCourse(cairo_t* cr, const Course& c, const std::vector<double>& left, double nearEnd, double farEnd,
-                  const std::function<double(double)>& width, const Col& col) {
+                  const std::function<double(size_t)>& width, const Col& col) {
     cairo_push_group(cr);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     setCol(cr, Col{col.r, col.g, col.b, 1});
@@ -111,7 +147,7 @@ void strokeCourse(cairo_t* cr, const Course& c, const std::vector<double>& left,
         cairo_new_path(cr);
         cairo_move_to(cr, c[i].first, c[i].second);
         cairo_line_to(cr, c[i + 1].first, c[i + 1].second);
-        cairo_set_line_width(cr, width(left[i]));
+        cairo_set_line_width(cr, width(i));
         cairo_stroke(cr);
     }
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
@@ -130,9 +166,10 @@ struct Terrain {
     std::vector<Patch> woods; // clumps of tree crowns
     std::vector<Patch> rocks; // a few stones together
     std::vector<Patch> ponds; // still water (the swamp's marshes, the snow's ice)
-    // each stream from its spring at a hill's foot to a point inside the
-    // water it joins (the lagoon, or the sea beyond the beach)
-    std::vector<std::vector<std::pair<double, double>>> streams;
+    // each stream from its spring at a hill's foot, or out of the lagoon,
+    // to a point inside the water it joins (the lagoon, or the sea beyond
+    // the beach)
+    std::vector<Stream> streams;
     std::vector<Patch> clear; // where the places stand
 };
 
@@ -158,7 +195,16 @@ Terrain terrainOf(const std::string& area) {
             {0.16, 0.36, 0.035, 0.09}, {0.85, 0.5, 0.035, 0.08}, {0.27, 0.8, 0.08, 0.03}, {0.72, 0.79, 0.07, 0.03}};
         t.rocks = {{0.66, 0.2, 0.02, 0.015}, {0.17, 0.69, 0.02, 0.02}};
         t.ponds = {{0.82, 0.66, 0.028, 0.022}};
-        t.streams = {{{0.765, 0.335}, {0.71, 0.35}, {0.66, 0.31}, {0.615, 0.287}, {0.572, 0.272}}};
+        // the lagoon overflows at its east end into a river that runs
+        // under the hill to the sea at the island's east coast
+        t.streams = {{{{0.574, 0.263},
+                       {0.615, 0.29},
+                       {0.675, 0.322},
+                       {0.74, 0.343},
+                       {0.8, 0.372},
+                       {0.87, 0.364},
+                       {0.985, 0.356}},
+                      true}};
         t.clear = {{0.44, 0.25, 0.17, 0.1}, {0.25, 0.62, 0.1, 0.08}, {0.72, 0.6, 0.08, 0.08}};
     } else if (area == "snow") {
         t.hills = {{0.2, 0.3, 0.07, 0.055}, {0.8, 0.3, 0.07, 0.055}, {0.5, 0.79, 0.08, 0.035}};
@@ -179,7 +225,7 @@ Terrain terrainOf(const std::string& area) {
         t.woods = {{0.83, 0.36, 0.04, 0.09}, {0.22, 0.72, 0.07, 0.05}, {0.52, 0.8, 0.08, 0.03}};
         t.rocks = {{0.62, 0.2, 0.02, 0.015}, {0.14, 0.48, 0.02, 0.02}};
         t.ponds = {{0.56, 0.22, 0.04, 0.025}};
-        t.streams = {{{0.235, 0.338}, {0.19, 0.38}, {0.16, 0.46}, {0.15, 0.55}, {0.12, 0.615}, {0.085, 0.658}}};
+        t.streams = {{{{0.235, 0.338}, {0.19, 0.38}, {0.16, 0.46}, {0.15, 0.55}, {0.12, 0.615}, {0.085, 0.658}}}};
         t.clear = {{0.4, 0.3, 0.08, 0.06}, {0.65, 0.62, 0.08, 0.06}};
     }
     return t;
@@ -414,26 +460,65 @@ void drawMapTerrain(const Pen& p, const Theme& t, const std::string& theme, cons
     }
     // Water: ponds (the swamp's are marshes of pools among reeds, the snow's
     // frozen over) and the streams, each rising at a spring at a hill's foot
-    // and running down to the water it joins (its mouth, drawn over the
-    // coast and the places, is laid by drawStreamMouths).
+    // or flowing out of the lagoon, and running down to the water it joins
+    // (its ends, drawn over the coast and the places, are laid by
+    // drawStreamMouths).
     const Col water = swamp ? hex(0x2f4a3c) : snow ? hex(0xd4e8f4) : hex(0x4aa8d8);
     const Col bank = snow ? hex(0xa9bed8) : dark(land, 0.7);
     for (size_t i = 0; i < terrain.streams.size(); ++i) {
-        const Course c = courseOf(p, terrain.streams[i]);
+        const Stream& stream = terrain.streams[i];
+        const Course c = courseOf(p, stream, coast);
         const std::vector<double> left = distanceToEnd(c);
         const double x = c[0].first, y = c[0].second;
-        // the spring: a small pool the stream leaves from
-        blobPath(cr, x, y, 13 * p.u, 10 * p.u, 0.08, seed, 4900 + 20 * static_cast<int>(i));
-        setCol(cr, alpha(bank, 0.7));
-        cairo_fill(cr);
+        // the spring: a small pool the stream leaves from (a stream out of
+        // the lagoon starts in the lagoon's own water)
+        if (!stream.outOfTheLagoon) {
+            blobPath(cr, x, y, 13 * p.u, 10 * p.u, 0.08, seed, 4900 + 20 * static_cast<int>(i));
+            setCol(cr, alpha(bank, 0.7));
+            cairo_fill(cr);
+        }
+        strokeCourse(cr, c, left, 0, 1e9, widthsOf(p, stream, left, 4.5 * p.u), alpha(bank, 0.7));
+        if (!stream.outOfTheLagoon) {
+            blobPath(cr, x, y, 10 * p.u, 7.5 * p.u, 0.08, seed, 4900 + 20 * static_cast<int>(i));
+            fillStroke(p, water, dark(bank, 0.8), 1.0 * p.u);
+            // Where the water wells up: rings on the pool, and stones
+            // round its far side, away from where the stream runs out, so
+            // that the pool reads as a spring among rocks rather than as a
+            // drop of blue at the stream's end.
+            for (int ring = 1; ring <= 2; ++ring) {
+                cairo_new_path(cr);
+                cairo_save(cr);
+                cairo_translate(cr, x, y);
+                cairo_scale(cr, 1, 0.72);
+                cairo_arc(cr, 0, 0, 2.6 * ring * p.u, 0, 2 * M_PI);
+                cairo_restore(cr);
+                setCol(cr, alpha(light(water, 0.6), 0.8 - 0.25 * ring));
+                cairo_set_line_width(cr, 0.9 * p.u);
+                cairo_stroke(cr);
+            }
+            const double out = std::atan2(c[1].second - y, c[1].first - x);
+            const Col stone = snow ? hex(0x8c9cb4) : mix(t.rock, hex(0x8a7050), 0.35);
+            for (int k = 0; k < 5; ++k) {
+                const int salt = 4950 + 20 * static_cast<int>(i) + 3 * k;
+                const double a = out + M_PI + (k - 2) * 0.62 + 0.2 * (rnd(seed, salt) - 0.5);
+                const double r = (3.2 + 2 * rnd(seed, salt + 1)) * p.u * (k == 2 ? 1.35 : 1);
+                const double sx = x + std::cos(a) * 12 * p.u, sy = y + std::sin(a) * 9.5 * p.u;
+                blobPath(cr, sx + r * 0.35, sy + r * 0.35, r, r * 0.75, 0.2, seed, salt + 2, 6);
+                setCol(cr, alpha(hex(0x000000), 0.2));
+                cairo_fill(cr);
+                blobPath(cr, sx, sy, r, r * 0.75, 0.25, seed, salt + 2, 6);
+                fillStroke(p, stone, dark(stone, 0.5), 1.0 * p.u);
+                blobPath(cr, sx - r * 0.25, sy - r * 0.25, r * 0.5, r * 0.35, 0.2, seed, salt + 12, 6);
+                setCol(cr, alpha(light(stone, 0.35), 0.9));
+                cairo_fill(cr);
+            }
+        }
+        strokeCourse(cr, c, left, 0, 1e9, widthsOf(p, stream, left, 0), water);
+        // the light down its middle, from where it leaves the lagoon's rim
+        // (or its spring) to where its mouth opens
         strokeCourse(
-            cr, c, left, 0, 1e9, [&](double l) { return streamWidth(p, l) + 4.5 * p.u; }, alpha(bank, 0.7));
-        blobPath(cr, x, y, 10 * p.u, 7.5 * p.u, 0.08, seed, 4900 + 20 * static_cast<int>(i));
-        fillStroke(p, water, dark(bank, 0.8), 1.0 * p.u);
-        strokeCourse(
-            cr, c, left, 0, 1e9, [&](double l) { return streamWidth(p, l); }, water);
-        strokeCourse(
-            cr, c, left, mouthLength(p) * 0.6, 1e9, [&](double) { return 1.3 * p.u; }, alpha(light(water, 0.5), 0.7));
+            cr, c, left, mouthLength(p) * 0.6, stream.outOfTheLagoon ? left.front() - mouthLength(p) * 0.6 : 1e9,
+            [&](size_t) { return 1.3 * p.u; }, alpha(light(water, 0.5), 0.7));
     }
     for (size_t i = 0; i < terrain.ponds.size(); ++i) {
         const Patch& pond = terrain.ponds[i];
@@ -476,18 +561,45 @@ void drawMapTerrain(const Pen& p, const Theme& t, const std::string& theme, cons
         setCol(cr, alpha(hex(0xffffff), 0.7));
         cairo_set_line_width(cr, 1.4 * p.u);
         cairo_stroke(cr);
+        if (snow) continue;
+        // a pond, not a spill of blue paint: lily pads on it and reeds
+        // growing in clumps at its edge
+        for (int k = 0; k < 2; ++k) {
+            const double a = (0.1 + 0.28 * k + 0.1 * rnd(seed, salt + 110 + k)) * 2 * M_PI;
+            const double lx = x + std::cos(a) * rx * 0.5, ly = y + std::sin(a) * ry * 0.45, r = 2.6 * p.u;
+            cairo_new_path(cr);
+            cairo_move_to(cr, lx, ly);
+            cairo_arc(cr, lx, ly, r, a + 0.5, a + 2 * M_PI - 0.5);
+            cairo_close_path(cr);
+            fillStroke(p, mix(t.leaf, hex(0x6fb040), 0.5), dark(t.leaf, 0.6), 0.8 * p.u);
+        }
+        for (int k = 0; k < 3; ++k) {
+            // (round the far side and the ends, clear of the glint)
+            const double a = (0.5 + 0.2 * k + 0.08 * rnd(seed, salt + 120 + k)) * 2 * M_PI;
+            const double fx = x + std::cos(a) * rx * 0.97, fy = y + std::sin(a) * ry * 0.97;
+            cairo_new_path(cr);
+            for (int b = -2; b <= 2; ++b) {
+                cairo_move_to(cr, fx + b * 1.2 * p.u, fy + 1.5 * p.u);
+                cairo_line_to(cr, fx + b * 2.4 * p.u, fy - (7 + 3 * rnd(seed, salt + 130 + 5 * k + b)) * p.u);
+            }
+            setCol(cr, dark(t.leaf, 0.55));
+            cairo_set_line_width(cr, 1.2 * p.u);
+            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+            cairo_stroke(cr);
+            cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+        }
     }
     // Whether something `r` pixels round at (x, y) would lie on, or hard by,
     // a stream or a pond: crowns and stones keep a little clear of water.
     const auto byWater = [&](double x, double y, double r) {
         const double gap = r + 4 * p.u;
-        for (const auto& stream : terrain.streams) {
-            const Course c = courseOf(p, stream);
+        for (const Stream& stream : terrain.streams) {
+            const Course c = courseOf(p, stream, coast);
             const std::vector<double> left = distanceToEnd(c);
+            const auto width = widthsOf(p, stream, left, 0);
             if (std::hypot(x - c[0].first, y - c[0].second) < 13 * p.u + gap) return true;
             for (size_t i = 0; i < c.size(); ++i)
-                if (std::hypot(x - c[i].first, y - c[i].second) < streamWidth(p, left[i]) / 2 + 2.25 * p.u + gap)
-                    return true;
+                if (std::hypot(x - c[i].first, y - c[i].second) < width(i) / 2 + 2.25 * p.u + gap) return true;
         }
         return std::any_of(terrain.ponds.begin(), terrain.ponds.end(), [&](const Patch& pond) {
             const double dx = (x - pond.x * p.w) / (pond.rx * p.w * 1.2 + gap);
@@ -570,15 +682,20 @@ void drawMapTerrain(const Pen& p, const Theme& t, const std::string& theme, cons
 // of each course runs on over the grass's edge, the beach or a lagoon's sand
 // rim and widens into the water it joins, fading into it, so that the
 // stream is seen to flow into the sea or the lagoon rather than stop short.
+// A stream out of the lagoon is laid so at its start too: it leaves the
+// lagoon's water across the sand rim rather than starting under the rim.
 void drawStreamMouths(const Pen& p, const std::string& theme, const std::string& area, const Col& land,
                       const std::function<void(double)>& coast) {
     cairo_t* cr = p.cr;
     const Col water = area == "swamp" ? hex(0x2f4a3c) : theme == "snow" ? hex(0xd4e8f4) : hex(0x4aa8d8);
     const Col bank = theme == "snow" ? hex(0xa9bed8) : dark(land, 0.7);
     const double reach = mouthLength(p) * 1.6;
-    for (const auto& stream : terrainOf(area).streams) {
-        const Course c = courseOf(p, stream);
+    for (const Stream& stream : terrainOf(area).streams) {
+        const Course c = courseOf(p, stream, coast);
         const std::vector<double> left = distanceToEnd(c);
+        // the distance of each point from the start, for the start's end
+        std::vector<double> fromStart(left.size());
+        for (size_t i = 0; i < left.size(); ++i) fromStart[i] = left.front() - left[i];
         cairo_save(cr);
         coast(1.1);
         cairo_clip(cr);
@@ -588,10 +705,10 @@ void drawStreamMouths(const Pen& p, const std::string& theme, const std::string&
         // the water it joins, fading into it, the banks only from where
         // that water ends, so that the mouth opens into it rather than
         // ending in a rimmed bulb.
-        const double ex = c.back().first, ey = c.back().second;
-        const auto layer = [&](double from, const std::function<double(double)>& width, const Col& col) {
+        const auto layer = [&](bool start, double from, const std::function<double(size_t)>& width, const Col& col) {
+            const double ex = (start ? c.front() : c.back()).first, ey = (start ? c.front() : c.back()).second;
             cairo_push_group(cr);
-            strokeCourse(cr, c, left, 0, reach, width, col);
+            strokeCourse(cr, c, start ? fromStart : left, 0, reach, width, col);
             cairo_pop_group_to_source(cr);
             cairo_pattern_t* fade = cairo_pattern_create_radial(ex, ey, 0, ex, ey, reach);
             cairo_pattern_add_color_stop_rgba(fade, 0, 0, 0, 0, 0);
@@ -602,10 +719,11 @@ void drawStreamMouths(const Pen& p, const std::string& theme, const std::string&
             cairo_mask(cr, fade);
             cairo_pattern_destroy(fade);
         };
-        layer(
-            0.16, [&](double l) { return streamWidth(p, l) + 4.5 * p.u; }, alpha(bank, 0.6));
-        layer(
-            0.02, [&](double l) { return streamWidth(p, l); }, water);
+        for (const bool start : {false, true}) {
+            if (start && !stream.outOfTheLagoon) continue;
+            layer(start, 0.16, widthsOf(p, stream, left, 4.5 * p.u), alpha(bank, 0.6));
+            layer(start, 0.02, widthsOf(p, stream, left, 0), water);
+        }
         cairo_restore(cr);
     }
 }

@@ -30,11 +30,14 @@
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -291,6 +294,102 @@ TEST_F(LagoonBeachSnowPixelsTest, TheWaterStartsWhereAShoresGrassMeetsTheWaterLi
         camera.reset();
         dropLevel();
     }
+}
+
+// The sea off the lagoon's shore is one body of water from the far beach to
+// the near water's top, seen from a little above it: lighter and flat far
+// off, deeper toward the line, with the crests of waves on it near. Lagoon
+// 66 framed on its open water, the water line across the picture at three
+// heights (the far beach rides with the camera): row by row, the water's
+// colour (each channel's median, so not the crests on it) over 580 columns
+// clear of the shore and the boat moves away from
+// the far water's light azure (the row under the far beach's sand, its blue
+// over its red by 30 or more), down to the row 6 over the line, and every
+// quarter of the way down takes at least a tenth of that move, with no row
+// stepping by more than a fifth of it: a far sea that kept its light colour
+// over most of its height and darkened only just over the line read as a
+// second sea standing over the first. Over the half of the way nearest the
+// line there are crests: pixels lighter by 45 or more (the three channels
+// summed) than their row's mean, 150 of them at least, and more there than
+// in the farthest quarter.
+TEST_F(LagoonBeachSnowPixelsTest, TheSeaOffTheShoreIsOneWaterDeepeningTowardTheLine) {
+    const ScreenOfThePictures screen;
+    std::srand(66u);
+    *DebugVariables::getInstance() = DebugVariables();
+    auto level = buildCatalogueLevel(66);
+    auto* lagoon = dynamic_cast<Catch_lagoon*>(level.get());
+    ASSERT_NE(lagoon, nullptr);
+    giveCamera(*lagoon);
+    for (const int lineRow : {320, 250, 390}) {
+        SCOPED_TRACE(testing::Message() << "the line at row " << lineRow);
+        const RGBAImage picture = frameLevel(*level, Vec2(-2000, lagoon->_waterLevelY),
+                                             Vec2(kWidth / 2, static_cast<float>(kHeight - lineRow)));
+        ASSERT_FALSE(picture.empty());
+        constexpr int x0 = 480, x1 = 1060;
+        const auto meanOf = [&](int y) {
+            std::array<double, 3> m{0, 0, 0};
+            for (int x = x0; x < x1; ++x)
+                for (int c = 0; c < 3; ++c) m[c] += picture.at(x, y)[c];
+            for (double& v : m) v /= (x1 - x0);
+            return m;
+        };
+        // the water's own colour in a row, each channel's median (the
+        // crests on it left out)
+        const auto waterOf = [&](int y) {
+            std::array<double, 3> m{0, 0, 0};
+            for (int c = 0; c < 3; ++c) {
+                std::vector<int> values;
+                for (int x = x0; x < x1; ++x) values.push_back(picture.at(x, y)[c]);
+                std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+                m[c] = values[values.size() / 2];
+            }
+            return m;
+        };
+        // the far beach's foot: going up from the line, the first row that
+        // is not water
+        int top = lineRow - 8;
+        while (top > 0) {
+            const auto m = meanOf(top - 1);
+            if (m[2] - m[0] < 30) break;
+            --top;
+        }
+        top += 3;
+        const int bottom = lineRow - 6;
+        ASSERT_GT(bottom - top, 80) << "the far sea shows only from row " << top;
+        // how far a row's colour has come from the far water's (the three
+        // channels' differences summed)
+        const auto farWater = waterOf(top);
+        const auto away = [&](int y) {
+            const auto m = waterOf(y);
+            return std::fabs(m[0] - farWater[0]) + std::fabs(m[1] - farWater[1]) + std::fabs(m[2] - farWater[2]);
+        };
+        const double whole = away(bottom);
+        ASSERT_GT(whole, 40) << "the sea over the line is the far water's colour still";
+        for (int q = 0; q < 4; ++q) {
+            const int a = top + (bottom - top) * q / 4, b = top + (bottom - top) * (q + 1) / 4;
+            EXPECT_GE(away(b) - away(a), 0.1 * whole) << "rows " << a << " to " << b << " hardly deepen: " << away(a)
+                                                      << " to " << away(b) << " of " << whole << " over the line";
+        }
+        double step = 0;
+        for (int y = top; y < bottom; ++y) step = std::max(step, std::fabs(away(y) - away(y + 1)));
+        EXPECT_LE(step, 0.2 * whole) << "the far sea's colour steps";
+        const auto crests = [&](int a, int b) {
+            int count = 0;
+            for (int y = a; y < b; ++y) {
+                const auto m = meanOf(y);
+                for (int x = x0; x < x1; ++x) {
+                    const unsigned char* p = picture.at(x, y);
+                    if (p[0] + p[1] + p[2] - (m[0] + m[1] + m[2]) >= 45) ++count;
+                }
+            }
+            return count;
+        };
+        const int nearCrests = crests((top + bottom) / 2, bottom), farCrests = crests(top, top + (bottom - top) / 4);
+        EXPECT_GE(nearCrests, 150) << "no waves on the near half of the far sea";
+        EXPECT_GT(nearCrests, farCrests) << "the waves are no plainer near than far";
+    }
+    camera.reset();
+    dropLevel();
 }
 
 // Water lying in a dip of the beach between two shores reads as a pool in a

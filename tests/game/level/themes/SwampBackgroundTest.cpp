@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -208,6 +209,63 @@ TEST_F(SwampBackgroundTest, TheHillsAndTheMarshUnderThemReachPastBothSidesOfTheS
             catchLevel->removeFromParent();
             catchLevel.reset();
         }
+    }
+}
+
+// The water's two shores are laid in pieces that all end at one shared
+// height, so a piece has to meet its neighbour at its own end: one laid
+// back over the one before it (to end exactly at the stretch's end) starts
+// in that piece's middle, where the grass's edge has wandered off, and the
+// edge steps there. Every piece starts where the one before it ends (less
+// the point they overlap), the pieces are all as wide, and together they
+// run from the stretch's one end to its other.
+TEST_F(SwampBackgroundTest, EachShorePieceMeetsItsNeighbourAtItsOwnEnd) {
+    struct Span {
+        float left, right;
+    };
+    // a level that takes whole pieces and some that leave a part of one
+    const Span levels[] = {{0, 1200}, {-2240, 2500}, {-1600, 1730}, {-700, 700}, {0, 500}};
+    for (const Span& level : levels) {
+        std::srand(7);
+        auto swamp = buildSwamp(level.left, level.right);
+        ASSERT_NE(swamp, nullptr);
+        struct Shore {
+            const char* what;
+            Node* layer;
+            const char* pattern;
+        };
+        const Shore shores[] = {{"near bank", swamp->_groundLayer.get(), "swamp_near_shore_%d.png"},
+                                {"far bank", swamp->_hillsLayer.get(), "swamp_bg_far_shore_%d.png"}};
+        for (const Shore& shore : shores) {
+            SCOPED_TRACE(testing::Message() << "level " << level.left << ".." << level.right << ", " << shore.what);
+            std::vector<Span> pieces;
+            for (int k = 1; k <= 4; ++k) {
+                char name[64];
+                std::snprintf(name, sizeof(name), shore.pattern, k);
+                for (Sprite* piece : spritesOf(shore.layer, name)) {
+                    const Rect box = piece->getBoundingBox();
+                    pieces.push_back({box.getMinX(), box.getMaxX()});
+                }
+            }
+            ASSERT_GE(pieces.size(), 2u);
+            std::sort(pieces.begin(), pieces.end(), [](const Span& a, const Span& b) { return a.left < b.left; });
+            const float width = pieces.front().right - pieces.front().left;
+            EXPECT_LE(width, 256.01f) << "a piece is stretched past its picture";
+            EXPECT_GE(width, 230.0f) << "the pieces are squeezed far out of shape";
+            for (size_t i = 1; i < pieces.size(); ++i) {
+                EXPECT_NEAR(pieces[i].right - pieces[i].left, width, 0.01f) << "piece " << i;
+                EXPECT_NEAR(pieces[i].left, pieces[i - 1].right - 1, 0.05f)
+                    << "piece " << i << " starts at " << pieces[i].left << ", the one before ends at "
+                    << pieces[i - 1].right;
+            }
+            if (shore.layer == swamp->_groundLayer.get()) {
+                // the floor strip's whole length, 5 points past each end
+                EXPECT_NEAR(pieces.front().left, level.left - 5, 0.05f);
+                EXPECT_NEAR(pieces.back().right, level.right + 5, 0.05f);
+            }
+        }
+        catchLevel->removeFromParent();
+        catchLevel.reset();
     }
 }
 
