@@ -688,6 +688,15 @@ void Catch_lagoon::addSeabedDepth() {
     constexpr float kBand = 4;
     constexpr float kDeepest = 350;
     const auto smooth = [](float t) { return t * t * (3 - 2 * t); };
+    // The pieces' faces, for what lies in them and the water over it, laid
+    // once every piece's shade is: a patch reaching over into the next
+    // piece was cut upright at the join by that piece's shade.
+    struct Face {
+        std::vector<gx::Vec2> surface;
+        float bottom;
+        bool land;
+    };
+    std::vector<Face> faces;
     for (const GroundPiece& piece : _groundPieces) {
         const float width = piece.end.x - piece.start.x;
         if (!(width > 0)) continue;
@@ -724,8 +733,7 @@ void Catch_lagoon::addSeabedDepth() {
         if (piece.id >= 0) addSlopeLight(surface);
         // (a piece reaching up out of the water, a shore, is land)
         const bool land = std::max(piece.start.y, piece.end.y) + lift > _waterLevelY - 20;
-        if (!land) addSeabedFloorThings(surface, bottom);
-        addSeabedWater(surface, bottom);
+        faces.push_back({surface, bottom, land});
         if (land) continue;
         // weed and stones on the floor under the water, one for about every
         // 220 points, lying near the floor's top edge (a clump is a thing on
@@ -761,6 +769,9 @@ void Catch_lagoon::addSeabedDepth() {
             theme::addTo(_groundNode, item);
         }
     }
+    for (const Face& face : faces)
+        if (!face.land) addSeabedFloorThings(face.surface, face.bottom);
+    for (const Face& face : faces) addSeabedWater(face.surface, face.bottom);
     addPoolBanks();
     // the near floor's lip over the shade, whose light it runs down into
     for (const auto& [left, width, surface] : _duneStrips) addSeabedLip(left, width, surface);

@@ -189,24 +189,24 @@ void Catch_lagoon::addSeabedFloorThings(const std::vector<gx::Vec2>& surface, fl
     node->setName("seabed floor things");
     const float left = surface.front().x, right = surface.back().x;
     // Broad patches of darker silt and paler shell grit, soft at their
-    // edges, a few in a screen: the sand's one texture does not show as the
+    // edges, several in a screen: the sand's one texture does not show as the
     // same square again and again, and the floor reads as a floor with
     // places on it, not one plain of sand.
-    for (float x = left + 40 + 80 * floorNoise(left, 30); x < right - 40; x += 90 + 160 * floorNoise(x, 31)) {
+    for (float x = left + 40 + 80 * floorNoise(left, 30); x < right - 40; x += 28 + 60 * floorNoise(x, 31)) {
         const float top = heightAlong(surface, x);
         const float room = top - bottom - 30;
         if (room < 60) continue;
-        const float depth = 40 + (std::min(room, 420.0f) - 40) * floorNoise(x, 32);
+        const float depth = 40 + (std::min(room, 520.0f) - 40) * floorNoise(x, 32);
         const gx::Vec2 at(x, top - depth);
-        const float radius = 70 + 110 * floorNoise(x, 33);
+        const float radius = 60 + 120 * floorNoise(x, 33);
         const bool silt = floorNoise(x, 34) < 0.65f;
         const float flat = 0.22f + 0.12f * floorNoise(x, 35);
         // on a slope a wide patch would reach out of the sand into the water
         if (at.y + radius * flat > lowestAlong(surface, x - radius, x + radius) - 12) continue;
         for (int ring = 0; ring < 4; ++ring) {
             const float r = radius * (1 - 0.22f * static_cast<float>(ring));
-            const gx::Color4F c = silt ? underWater(0.3f, 0.33f, 0.3f, 0.08f, depth, false)
-                                       : underWater(1, 0.97f, 0.86f, 0.05f, depth, false);
+            const gx::Color4F c = silt ? underWater(0.3f, 0.33f, 0.3f, 0.12f, depth, false)
+                                       : underWater(1, 0.97f, 0.86f, 0.09f, depth, false);
             node->drawSolidCircle(at, r, 0, 32, 1, flat, c);
         }
     }
@@ -289,13 +289,13 @@ void Catch_lagoon::addSeabedFloorThings(const std::vector<gx::Vec2>& surface, fl
                                       underWater(0.96f, 0.9f, 0.8f, 0.8f, depth));
         }
     }
-    // The small things, one every 26 to 74 points along, each at its own
+    // The small things, one every 18 to 50 points along, each at its own
     // depth. The stones, shells and starfish lie on the sand, seen from the
     // side: most near the top edge, where the floor is seen at a slant, and
     // further down ever fewer and smaller, fading into the water; scattered
     // evenly down the face they stood on it like stickers, and laid as
     // thickly as they were they made the whole face one even speckle.
-    for (float x = left + 12; x < right - 12; x += 26 + 48 * floorNoise(x, 1)) {
+    for (float x = left + 12; x < right - 12; x += 18 + 32 * floorNoise(x, 1)) {
         const float top = heightAlong(surface, x);
         const float room = top - bottom - 14;
         if (room < 30) continue;
