@@ -16,8 +16,8 @@ namespace {
 using namespace resgen;
 
 // The head pieces are 100 points wide; the game shows the rows over the
-// hole's line, 48 points under their top.
-constexpr double kHeadWidth = 100, kHoleLine = 48;
+// hole's line, the floor's top, 52 points under their top.
+constexpr double kHeadWidth = 100, kHoleLine = 52;
 
 class BottomFishArt : public ::testing::Test {
 protected:
@@ -158,7 +158,7 @@ TEST_F(BottomFishArt, TheRestingFishShowsItsSideOneEyeAtTheHeadATailAtTheOtherEn
 // mouth's dark inside there, the shut one none. The body piece the resting
 // fish shows (frame 2; the others swell its throat mid-leap), stacked
 // between the fins and the fish, leaves the fish clear where it lies over
-// the hole's line (its top 27 points), so it cannot cover the fish.
+// the hole's line (its top 31 points), so it cannot cover the fish.
 TEST_F(BottomFishArt, TheJawsGapeAtTheHeadAndTheBodyPieceLeavesTheRestingFishClear) {
     const Picture shut = restingFish(5), gaping = restingFish(1);
     ASSERT_GT(shut.w, 0);
@@ -185,7 +185,7 @@ TEST_F(BottomFishArt, TheJawsGapeAtTheHeadAndTheBodyPieceLeavesTheRestingFishCle
     ASSERT_TRUE(body.ok);
     const double scale = body.w / 120.0;
     int covered = 0, all = 0;
-    for (int y = 0; y < int(27 * scale) && y < body.h; ++y)
+    for (int y = 0; y < int(31 * scale) && y < body.h; ++y)
         for (int x = 0; x < body.w; ++x, ++all) covered += body.at(x, y)[3] > 128;
     EXPECT_LT(double(covered) / all, 0.02) << "the body piece draws over the resting fish";
 }

@@ -2173,18 +2173,21 @@ TEST_F(LevelArt, AZombiesTunnelWandersAndOpensIntoItsDenAsOneShape) {
     }
 }
 
-// The monster in a hole of the lagoon's sea floor lies in its hollow with
-// its back over the hole's line and leaps straight up out of it; the game
-// stacks its pieces (the body held 47 points over its foot, the fins'
-// piece behind it and the fish's piece in front of it both centred 140
-// points over that, so the hole's line lies 48 points under their top; the
-// hole's back centred 10 points over the hole's line and its front lip 10
+// The monster in a hole of the lagoon's sea floor lies on the floor over
+// its hole and leaps straight up out of it; the game stacks its pieces (the
+// body held 47 points over its foot, the fins' piece behind it and the
+// fish's piece in front of it both centred 140 points over that, so the
+// hole's line, the floor's top, lies 52 points under their top; the hole's
+// back centred 10 points over the hole's line and the fish's shadow 10
 // points under it). The pieces keep their sizes; the fish is one solid
-// thing (down its middle, from its back's top to the hole's line, the two
-// head pieces cover every row: no gap in it), its mouth opens wider frame
-// by frame from 5 (shut, no open mouth) to 1 (gaping), and the hole is a
-// hole: dark in the back piece's middle on the hole's line, its sand fading
-// to clear at the sides of both rim pieces.
+// thing (down its middle, from its back's top to 48 points under the
+// frame's top, the two head pieces cover every row: no gap in it), its
+// mouth opens wider frame by frame from 5 (shut, no open mouth) to 1
+// (gaping), and the hole's mouth shows under the fish: in the back piece's
+// middle just under the hole's line a shade darker than the floor's sand,
+// and nothing of either piece over the line (the fish lies on the floor,
+// no rim or bank of sand in front of it or behind it); both fade to clear
+// at their sides.
 TEST_F(LevelArt, TheLagoonsBottomFishLiesInADarkHoleAndOpensItsMouth) {
     const SheetFrame body = sheetFrame("level_assets_lagoon", "bottom_fish_2.png");
     ASSERT_TRUE(body.ok);
@@ -2225,12 +2228,17 @@ TEST_F(LevelArt, TheLagoonsBottomFishLiesInADarkHoleAndOpensItsMouth) {
     const SheetFrame front = sheetFrame("level_assets_lagoon", "bottom_fish_front.png");
     ASSERT_TRUE(back.ok);
     ASSERT_TRUE(front.ok);
-    const unsigned char* hole = back.at(back.w / 2, static_cast<int>(40 * u));
-    EXPECT_GT(hole[3], 250);
-    EXPECT_LT((hole[0] * 3 + hole[1] * 6 + hole[2]) / 10, 60) << "a dark hole on the hole's line";
-    for (const SheetFrame* rim : {&back, &front})
+    const unsigned char* hole = back.at(back.w / 2, static_cast<int>(41 * u));
+    EXPECT_GT(hole[3], 128) << "the hole's mouth under the fish";
+    EXPECT_LT((hole[0] * 3 + hole[1] * 6 + hole[2]) / 10, 90) << "a dark hole's mouth under the hole's line";
+    for (const auto& [rim, line] : {std::pair<const SheetFrame*, double>{&back, 40}, {&front, 10}}) {
         for (int x : {0, rim->w - 1})
             for (int y = 0; y < rim->h; ++y) EXPECT_LT(rim->at(x, y)[3], 16) << "soft at its side " << x << ", " << y;
+        int over = 0;
+        for (int y = 0; y < static_cast<int>(line * u) - 1; ++y)
+            for (int x = 0; x < rim->w; ++x) over += rim->at(x, y)[3] > 16;
+        EXPECT_EQ(over, 0) << "sand heaped over the floor's line beside the fish";
+    }
 }
 
 // The lagoon's shark swims as a body picture (150 x 50 points) with a head

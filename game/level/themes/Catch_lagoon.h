@@ -278,6 +278,27 @@ public:
     gx::Node* plantedInGround(const std::shared_ptr<gx::Sprite>& picture, const GroundCut& cut, const char* name);
     void cutAtGroundTop();
     void addSeabedDunes(float left, float width, float surface);
+    // Whether a block's end lies at x on the walking line `line`.
+    bool meetsBlockAt(float x, float line) const;
+    // Over how many points a dune strip's lit top rises to a block's sand
+    // top where the two meet.
+    static constexpr float kLitRampToBlock = 24;
+    // The share of the water's look a floor takes whose top lies at `top`:
+    // none down to `from` points under the water line, all from `to` down.
+    float underWaterShare(float top, float from, float to) const;
+    // A block's slope under the water is lit along its top as the flat
+    // floor is; from this far under the line the light fades in (wholly
+    // lit from kDuneClearOfLine, where a flat strip's is).
+    static constexpr float kLitFadesFrom = 30;
+    void addSlopeLight(const std::vector<gx::Vec2>& surface);
+    // The sea's blue laid over a piece's face seen through the water, from
+    // kWaterVeilFrom points under its top (the surface line from left to
+    // right) down to `bottom`, at its thickest from kWaterVeilDeepest.
+    static constexpr float kWaterVeilFrom = 24;
+    static constexpr float kWaterVeilDeepest = 330;
+    // and it is laid whole from this far under the water line down
+    static constexpr float kWaterVeilUnderLine = 160;
+    void addSeabedWater(const std::vector<gx::Vec2>& surface, float bottom);
     // The flat strips under the water that carry dunes (left, width, top)
     // and the spans of the pits dug into the floor, with room on each side
     // where no dune rises.
@@ -369,6 +390,10 @@ public:
     // reaching a little out from it; NaN where no piece lies.
     float sandTopAt(float x) const;
     static constexpr float kSandRimOverLine = 4;
+    // How far over a flat strip's walking line its near floor's top is
+    // drawn (the strip's picture is lifted as the sprites are, and its lit
+    // lip starts a point over that): what lies on the floor rests there.
+    float floorTopOverLine() const { return _groundSpriteLift + 1; }
     static constexpr float kSandEdgeReach = 5;
     // How far a house's stilts reach into the ground under it.
     static constexpr float kStiltFooting = 16;

@@ -513,14 +513,19 @@ void Catch_lagoon::addBottomFishHoles() {
     auto holder = getMiddleGraphicsHolder();
     for (const auto& area : _bottomFishAreas) {
         if (!area) continue;
-        auto container = addMaskedActorContainer(area->_position.y);
+        // The fish lies on the floor as it is drawn, its near lip's top (the
+        // pictures are lifted over the walking line): held on the walking
+        // line, under that top, it lay half sunk in the sand. Its hole cuts
+        // it at that top too; where it takes a zombie stays on the line.
+        const float floor = floorTopOverLine();
+        auto container = addMaskedActorContainer(area->_position.y + floor);
         if (!container) continue;
         // The level made it; the fish's hole draws with the actors.
         container->removeFromParentAndCleanup(false);
         if (holder) holder->addGraphics(container.get(), 20);
         container->setPosition(gx::Vec2(area->_position.x, area->_position.y));
         const gx::Vec2 at(area->_position.x + randomUnit() * area->_width, area->_position.y);
-        auto fish = BottomFish::create(at, _levelObjectsNode.get(), container);
+        auto fish = BottomFish::create(at, _levelObjectsNode.get(), container, floor);
         if (!fish) {
             gx::logAt(gx::LogLevel::Warning, "lagoon: no bottom fish at x %g", double(at.x));
             continue;

@@ -168,7 +168,7 @@ void Catch_lagoon::addFlatGround(const gx::Vec2& position, float width) {
     theme::addTo(_groundNode, strip);
     // the strip's grass band: its top a point over the strip's middle, its
     // foot the strip's own
-    const float surface = position.y + _groundSpriteLift + 1;
+    const float surface = position.y + floorTopOverLine();
     coverGrassUnderWater({gx::Vec2(position.x, surface), gx::Vec2(position.x + width, surface)}, 21);
     // (the dunes are heaped once the pits are dug, last of the level's building)
     if (surface < _waterLevelY - kDuneClearOfLine) _duneStrips.emplace_back(position.x, width, surface);
@@ -259,22 +259,42 @@ void Catch_lagoon::addSeabedDunes(float left, float width, float surface) {
     // Under the walking line the near floor takes the sun, as the floor's
     // top under the shade does (its lightest), down to where that shade
     // begins: a row left between the two showed unlit as a dark line ruled
-    // across the screen.
+    // across the screen. Where the strip meets a block's slope, whose sand
+    // stands kSandRimOverLine over its line, the lit top rises to the
+    // slope's over the last points, so the two are one lit surface: cut
+    // square it stood a step lower than the slope's top beside it.
+    const float toBlock = kSandRimOverLine - (floorTopOverLine() - _groundSpriteLift);
+    const bool blockLeft = meetsBlockAt(left, surface - floorTopOverLine());
+    const bool blockRight = meetsBlockAt(left + width, surface - floorTopOverLine());
+    const auto litTopAt = [&](float x) {
+        float rise = 0;
+        for (const auto& [end, meets] : {std::pair<float, bool>{left, blockLeft}, {left + width, blockRight}}) {
+            if (!meets) continue;
+            const float t = std::clamp(1 - std::fabs(x - end) / kLitRampToBlock, 0.0f, 1.0f);
+            rise = std::max(rise, toBlock * t * t * (3 - 2 * t));
+        }
+        return surface + rise;
+    };
     if (auto* lit = gx::DrawNode::create()) {
         const gx::Color4F sun = seabedShadeAt(kBlockSandUnderSurface);
         const float foot = surface - 1 - kBlockSandUnderSurface;
-        const gx::Vec2 quad[] = {gx::Vec2(left, surface), gx::Vec2(left + width, surface), gx::Vec2(left + width, foot),
-                                 gx::Vec2(left, foot)};
-        lit->drawSolidPoly(quad, 4, sun);
+        for (size_t i = 0; i + 1 < top.size(); ++i) {
+            const float a = top[i].x, b = top[i + 1].x;
+            const gx::Vec2 quad[] = {gx::Vec2(a, litTopAt(a)), gx::Vec2(b, litTopAt(b)), gx::Vec2(b, foot),
+                                     gx::Vec2(a, foot)};
+            lit->drawSolidPoly(quad, 4, sun);
+        }
         lit->setName("seabed dunes lit");
         _groundNode->addChild(lit);
     }
     // the far crests catch a little of the light from the surface, dimmed
-    // by the water in front of them
+    // by the water in front of them (none along the lit top, where the
+    // dunes have sunk to the floor's line)
     if (auto* edge = gx::DrawNode::create()) {
         for (size_t i = 0; i + 1 < top.size(); ++i)
-            edge->drawSegment(top[i] + gx::Vec2(0, 1), top[i + 1] + gx::Vec2(0, 1), 1.2f,
-                              gx::Color4F(0.72f, 0.8f, 0.8f, 0.45f));
+            if (top[i].y > litTopAt(top[i].x) + 1 && top[i + 1].y > litTopAt(top[i + 1].x) + 1)
+                edge->drawSegment(top[i] + gx::Vec2(0, 1), top[i + 1] + gx::Vec2(0, 1), 1.2f,
+                                  gx::Color4F(0.72f, 0.8f, 0.8f, 0.45f));
         edge->setName("seabed dune crests");
         _groundNode->addChild(edge);
     }
@@ -668,6 +688,15 @@ void Catch_lagoon::addSeabedDepth() {
     constexpr float kBand = 4;
     constexpr float kDeepest = 350;
     const auto smooth = [](float t) { return t * t * (3 - 2 * t); };
+    // The pieces' faces, for what lies in them and the water over it, laid
+    // once every piece's shade is: a patch reaching over into the next
+    // piece was cut upright at the join by that piece's shade.
+    struct Face {
+        std::vector<gx::Vec2> surface;
+        float bottom;
+        bool land;
+    };
+    std::vector<Face> faces;
     for (const GroundPiece& piece : _groundPieces) {
         const float width = piece.end.x - piece.start.x;
         if (!(width > 0)) continue;
@@ -701,9 +730,11 @@ void Catch_lagoon::addSeabedDepth() {
             }
         }
         _groundNode->addChild(shade);
+        if (piece.id >= 0) addSlopeLight(surface);
         // (a piece reaching up out of the water, a shore, is land)
-        if (std::max(piece.start.y, piece.end.y) + lift > _waterLevelY - 20) continue;
-        addSeabedFloorThings(surface, bottom);
+        const bool land = std::max(piece.start.y, piece.end.y) + lift > _waterLevelY - 20;
+        faces.push_back({surface, bottom, land});
+        if (land) continue;
         // weed and stones on the floor under the water, one for about every
         // 220 points, lying near the floor's top edge (a clump is a thing on
         // the sand seen from the side), and the few lower down smaller,
@@ -738,9 +769,94 @@ void Catch_lagoon::addSeabedDepth() {
             theme::addTo(_groundNode, item);
         }
     }
+    for (const Face& face : faces)
+        if (!face.land) addSeabedFloorThings(face.surface, face.bottom);
+    for (const Face& face : faces) addSeabedWater(face.surface, face.bottom);
     addPoolBanks();
     // the near floor's lip over the shade, whose light it runs down into
     for (const auto& [left, width, surface] : _duneStrips) addSeabedLip(left, width, surface);
+}
+
+bool Catch_lagoon::meetsBlockAt(float x, float line) const {
+    return std::any_of(_groundPieces.begin(), _groundPieces.end(), [&](const GroundPiece& piece) {
+        if (piece.id < 0) return false;
+        return (std::fabs(piece.start.x - x) < 0.5f && std::fabs(piece.start.y - line) < 0.5f) ||
+               (std::fabs(piece.end.x - x) < 0.5f && std::fabs(piece.end.y - line) < 0.5f);
+    });
+}
+
+float Catch_lagoon::underWaterShare(float top, float from, float to) const {
+    const float t = std::clamp((_waterLevelY - top - from) / (to - from), 0.0f, 1.0f);
+    return t * t * (3 - 2 * t);
+}
+
+void Catch_lagoon::addSlopeLight(const std::vector<gx::Vec2>& surface) {
+    // A block's slope under the water takes the sun along its top as a flat
+    // strip's floor does, in the same light and down to the same depth, so
+    // that where the two meet they are one lit surface. Left to its own
+    // sand the slope's top band stood darker than the flat floor's beside
+    // it, the two meeting in an upright seam. From its sand's top (its rim,
+    // kSandRimOverLine over its line across the slope) down to where the
+    // floor's shade begins; it fades out where the slope comes up toward
+    // the water line, as the flat floor's light is laid only well under it.
+    auto* lit = gx::DrawNode::create();
+    if (!lit) return;
+    const gx::Color4F sun = seabedShadeAt(kBlockSandUnderSurface);
+    for (size_t i = 0; i + 1 < surface.size(); ++i) {
+        const gx::Vec2 a = surface[i], b = surface[i + 1];
+        const float slope = b.x > a.x ? (b.y - a.y) / (b.x - a.x) : 0.0f;
+        const float rim = kSandRimOverLine * std::sqrt(1 + slope * slope);
+        gx::Color4F c = sun;
+        c.a *= underWaterShare(0.5f * (a.y + b.y) + floorTopOverLine() - _groundSpriteLift, kLitFadesFrom,
+                               kDuneClearOfLine);
+        if (!(c.a > 0.002f)) continue;
+        const gx::Vec2 quad[] = {gx::Vec2(a.x, a.y + rim), gx::Vec2(b.x, b.y + rim),
+                                 gx::Vec2(b.x, b.y - kBlockSandUnderSurface),
+                                 gx::Vec2(a.x, a.y - kBlockSandUnderSurface)};
+        lit->drawSolidPoly(quad, 4, c);
+    }
+    lit->setName("seabed slope lit");
+    _groundNode->addChild(lit);
+}
+
+void Catch_lagoon::addSeabedWater(const std::vector<gx::Vec2>& surface, float bottom) {
+    // Seen through the water the floor's face goes on darkening and turning
+    // bluer with depth, well past where the sand's own shade stays: the
+    // sea's deep blue laid ever thicker from under the lit top down, over
+    // the things lying in the face too. How thick by the floor's depth
+    // under its top and by how deep the place lies under the water line
+    // (none over it, on dry land), both of the place alone, so that pieces
+    // side by side shade as one floor: weighed by how deep a piece's top
+    // lay, the face under a mound's top reaching up to the line stood pale
+    // between its flanks' dark columns.
+    auto* veil = gx::DrawNode::create();
+    if (!veil) return;
+    constexpr float kBand = 4;
+    constexpr float kThickest = 0.5f;
+    const auto thickness = [](float depth) {
+        const float t = std::clamp((depth - kWaterVeilFrom) / (kWaterVeilDeepest - kWaterVeilFrom), 0.0f, 1.0f);
+        return kThickest * t * t * (3 - 2 * t);
+    };
+    for (size_t i = 0; i + 1 < surface.size(); ++i) {
+        const gx::Vec2 a = surface[i], b = surface[i + 1];
+        for (float d0 = kWaterVeilFrom; d0 < kWaterVeilDeepest + kBand; d0 += kBand) {
+            const bool last = d0 >= kWaterVeilDeepest;
+            const float topA = std::max(bottom, a.y - d0), topB = std::max(bottom, b.y - d0);
+            const float lowA = last ? bottom : std::max(bottom, a.y - d0 - kBand);
+            const float lowB = last ? bottom : std::max(bottom, b.y - d0 - kBand);
+            if (topA <= lowA && topB <= lowB) continue;
+            // (the band's share of the water by how deep it lies under the
+            // line, its middle's)
+            const float share = underWaterShare(0.25f * (topA + topB + lowA + lowB), 0, kWaterVeilUnderLine);
+            gx::Color4F colour(0.02f, 0.2f, 0.38f, share * thickness(last ? kWaterVeilDeepest : d0 + kBand / 2));
+            if (!(colour.a > 0.002f)) continue;
+            const gx::Vec2 quad[] = {gx::Vec2(a.x, topA), gx::Vec2(b.x, topB), gx::Vec2(b.x, lowB),
+                                     gx::Vec2(a.x, lowA)};
+            veil->drawSolidPoly(quad, 4, colour);
+        }
+    }
+    veil->setName("seabed water");
+    _groundNode->addChild(veil);
 }
 
 void Catch_lagoon::addPoolBanks() {

@@ -1,4 +1,5 @@
-// The small things of the lagoon's sea floor seen from the side: ripples,
+// The things of the lagoon's sea floor seen from the side: broad patches of
+// silt and shell grit, fields of ripples, rocks half buried, drifts of shell,
 // stones, pebbles, shells and starfish lying in the sand's face, and the
 // near floor's lit lip along the walking line with stones and shells on it.
 // Without them the floor under the water was half the screen of one sand
@@ -122,6 +123,63 @@ float lowestAlong(const std::vector<gx::Vec2>& line, float x0, float x1) {
     return lowest;
 }
 
+// A crest of a ripple from a to b, drawn along the floor's surface: its lit
+// top over its shaded lee.
+// It bows up a little in its middle, as a ripple's crest does.
+void drawCrest(gx::DrawNode& node, const gx::Vec2& a, const gx::Vec2& b, float bow, float depth) {
+    constexpr int kSteps = 6;
+    for (int i = 0; i < kSteps; ++i) {
+        const float t0 = static_cast<float>(i) / kSteps, t1 = static_cast<float>(i + 1) / kSteps;
+        const gx::Vec2 p = a + (b - a) * t0 + gx::Vec2(0, bow * 4 * t0 * (1 - t0));
+        const gx::Vec2 q = a + (b - a) * t1 + gx::Vec2(0, bow * 4 * t1 * (1 - t1));
+        node.drawSegment(p + gx::Vec2(0, -2), q + gx::Vec2(0, -2), 1.1f,
+                         underWater(0.42f, 0.45f, 0.4f, 0.22f, depth, false));
+        node.drawSegment(p, q, 0.9f, underWater(0.98f, 0.95f, 0.82f, 0.36f, depth, false));
+    }
+}
+
+// A rock mostly buried in the floor: the dome of it that stands out of the
+// sand, lumpy along its top, lit from the surface above and shaded toward
+// its foot, with the sand's scour and its shadow along the foot. `at` is the
+// middle of its foot, `width` across it.
+void drawOutcrop(gx::DrawNode& node, const gx::Vec2& at, float width, float height, float x, float depth) {
+    constexpr int kSteps = 14;
+    std::vector<gx::Vec2> dome;
+    for (int i = 0; i <= kSteps; ++i) {
+        const float t = static_cast<float>(i) / kSteps;
+        const float lump = 0.82f + 0.18f * floorNoise(x + 7.3f * static_cast<float>(i), 61);
+        const float h = height * std::pow(std::sin(kSeabedPi * t), 0.7f) * lump;
+        dome.emplace_back(at.x + width * (t - 0.5f), at.y + h);
+    }
+    // the sand scoured round its foot and the shade it throws on the face
+    node.drawSolidCircle(at + gx::Vec2(width * 0.06f, -1.5f), width * 0.62f, 0, 24, 1, 0.12f,
+                         underWater(0.28f, 0.3f, 0.27f, 0.3f, depth));
+    const float warm = 0.05f * (floorNoise(x, 62) - 0.5f);
+    for (int band = 0; band < 5; ++band) {
+        // from the dark foot up to the lit top, each band the dome shrunk
+        // toward its top
+        const float keep = 1 - 0.16f * static_cast<float>(band);
+        const float lift = height * (1 - keep) * 0.9f;
+        std::vector<gx::Vec2> fan{gx::Vec2(at.x, at.y + lift)};
+        for (const gx::Vec2& p : dome)
+            fan.emplace_back(at.x + (p.x - at.x) * (0.7f + 0.3f * keep), at.y + lift + (p.y - at.y) * keep);
+        fan.back().y = fan.front().y;
+        fan[1].y = fan.front().y;
+        const float light = 0.4f + 0.07f * static_cast<float>(band);
+        node.drawSolidPoly(fan.data(), static_cast<int>(fan.size()),
+                           underWater(light + warm, light + warm * 0.5f, light - 0.03f, 1, depth));
+    }
+    // cracks down its face
+    for (int i = 0; i < 2; ++i) {
+        const float cx = at.x + width * (floorNoise(x, 63 + static_cast<uint32_t>(i)) - 0.5f) * 0.6f;
+        node.drawSegment(gx::Vec2(cx, at.y + height * 0.75f), gx::Vec2(cx + width * 0.05f, at.y + height * 0.25f), 0.7f,
+                         underWater(0.24f, 0.25f, 0.24f, 0.6f, depth));
+    }
+    // the sand drifted against its foot
+    node.drawSolidCircle(at + gx::Vec2(0, 0.5f), width * 0.55f, 0, 24, 1, 0.06f,
+                         underWater(0.9f, 0.88f, 0.76f, 0.5f, depth));
+}
+
 } // namespace
 
 void Catch_lagoon::addSeabedFloorThings(const std::vector<gx::Vec2>& surface, float bottom) {
@@ -130,39 +188,120 @@ void Catch_lagoon::addSeabedFloorThings(const std::vector<gx::Vec2>& surface, fl
     if (!node) return;
     node->setName("seabed floor things");
     const float left = surface.front().x, right = surface.back().x;
-    // patches of darker silt and paler shell grit, soft at their edges, so
-    // the sand's one texture does not show as the same square again and
-    // again
-    for (float x = left + 20; x < right - 20; x += 20 + 34 * floorNoise(x, 31)) {
+    // Broad patches of darker silt and paler shell grit, soft at their
+    // edges, several in a screen: the sand's one texture does not show as the
+    // same square again and again, and the floor reads as a floor with
+    // places on it, not one plain of sand.
+    for (float x = left + 40 + 80 * floorNoise(left, 30); x < right - 40; x += 28 + 60 * floorNoise(x, 31)) {
         const float top = heightAlong(surface, x);
         const float room = top - bottom - 30;
-        if (room < 40) continue;
-        const float depth = 30 + (std::min(room, 700.0f) - 30) * floorNoise(x, 32);
+        if (room < 60) continue;
+        const float depth = 40 + (std::min(room, 520.0f) - 40) * floorNoise(x, 32);
         const gx::Vec2 at(x, top - depth);
-        const float radius = 40 + 70 * floorNoise(x, 33);
-        const bool silt = floorNoise(x, 34) < 0.6f;
-        const float flat = 0.32f + 0.12f * floorNoise(x, 35);
+        const float radius = 60 + 120 * floorNoise(x, 33);
+        const bool silt = floorNoise(x, 34) < 0.65f;
+        const float flat = 0.22f + 0.12f * floorNoise(x, 35);
         // on a slope a wide patch would reach out of the sand into the water
         if (at.y + radius * flat > lowestAlong(surface, x - radius, x + radius) - 12) continue;
-        for (int ring = 0; ring < 3; ++ring) {
-            const float r = radius * (1 - 0.28f * static_cast<float>(ring));
-            const gx::Color4F c = silt ? underWater(0.3f, 0.34f, 0.3f, 0.1f, depth, false)
-                                       : underWater(1, 0.97f, 0.86f, 0.06f, depth, false);
-            node->drawSolidCircle(at, r, 0, 28, 1, flat, c);
+        for (int ring = 0; ring < 4; ++ring) {
+            const float r = radius * (1 - 0.22f * static_cast<float>(ring));
+            const gx::Color4F c = silt ? underWater(0.3f, 0.33f, 0.3f, 0.12f, depth, false)
+                                       : underWater(1, 0.97f, 0.86f, 0.09f, depth, false);
+            node->drawSolidCircle(at, r, 0, 32, 1, flat, c);
         }
     }
-    // one thing every 14 to 40 points along, each at its own depth. The
-    // stones, shells and starfish lie on the sand, seen from the side: most
-    // near the top edge, where the floor is seen at a slant, and further
-    // down ever fewer and smaller, fading into the water; scattered evenly
-    // down the face they stood on it like stickers.
-    for (float x = left + 12; x < right - 12; x += 14 + 26 * floorNoise(x, 1)) {
+    // Fields of ripples the current has combed into the sand: rows of short
+    // crests one under another, each row following the floor's top, a field
+    // every few hundred points.
+    for (float x = left + 60 + 120 * floorNoise(left, 50); x < right - 60; x += 170 + 260 * floorNoise(x, 51)) {
+        const float top = heightAlong(surface, x);
+        const float room = top - bottom - 40;
+        if (room < 60) continue;
+        const float depth = 30 + (std::min(room, 320.0f) - 30) * std::pow(floorNoise(x, 52), 1.3f);
+        const float near = std::max(0.6f, 1 - 0.001f * depth);
+        const float span = (90 + 110 * floorNoise(x, 53)) * near;
+        const int rows = 3 + static_cast<int>(floorNoise(x, 54) * 2.99f);
+        const float apart = (10 + 4 * floorNoise(x, 55)) * near;
+        const float from = x - span / 2, to = x + span / 2;
+        if (top - depth - apart * static_cast<float>(rows) < bottom + 20) continue;
+        // (only where the floor lies nearly level: combed along a steep
+        // slope the rows read as scratches across it)
+        if (std::fabs(heightAlong(surface, to) - heightAlong(surface, from)) > 0.2f * span) continue;
+        if (lowestAlong(surface, from, to) - depth < top - depth - 40) continue;
+        for (int row = 0; row < rows; ++row) {
+            const float d = depth + apart * static_cast<float>(row);
+            // the field is widest in its middle rows
+            const float edge = span * 0.5f * (0.55f + 0.45f * std::sin(kSeabedPi * (row + 0.5f) / rows));
+            float c = x - edge + 14 * floorNoise(x + static_cast<float>(row), 56);
+            while (c < x + edge - 16) {
+                const float length = (30 + 34 * floorNoise(c, 57)) * near;
+                const float end = std::min(c + length, x + edge);
+                drawCrest(*node, gx::Vec2(c, heightAlong(surface, c) - d), gx::Vec2(end, heightAlong(surface, end) - d),
+                          (1 + 2 * floorNoise(c, 59)) * near, d);
+                c = end + (8 + 14 * floorNoise(c, 58)) * near;
+            }
+        }
+    }
+    // A few rocks standing half out of the sand near the floor's top, one
+    // every several hundred points, the larger things a sea floor has.
+    for (float x = left + 90 + 200 * floorNoise(left, 60); x < right - 70; x += 380 + 420 * floorNoise(x, 64)) {
+        const float top = heightAlong(surface, x);
+        const float room = top - bottom - 40;
+        if (room < 120) continue;
+        const float depth = 22 + 90 * std::pow(floorNoise(x, 65), 1.5f);
+        const float near = std::max(0.6f, 1 - 0.0012f * depth);
+        const float width = (38 + 46 * floorNoise(x, 66)) * near;
+        const float height = width * (0.32f + 0.16f * floorNoise(x, 67));
+        const gx::Vec2 at(x, top - depth - height);
+        if (at.y + height > lowestAlong(surface, x - width, x + width) - 10) continue;
+        // (none by a pit, whose burrows go down beside it)
+        if (std::any_of(_pitSpans.begin(), _pitSpans.end(),
+                        [&](const auto& pit) { return x + width > pit.first - 60 && x - width < pit.second + 60; }))
+            continue;
+        drawOutcrop(*node, at, width, height, x, depth);
+        // and stones tumbled from it lying by its foot
+        for (int i = 0; i < 3; ++i) {
+            const float side = (i % 2 ? 1.0f : -1.0f) * (0.55f + 0.25f * floorNoise(x, 70 + static_cast<uint32_t>(i)));
+            drawStone(*node, at + gx::Vec2(side * width, -1.5f * static_cast<float>(i)),
+                      (2.5f + 3 * floorNoise(x, 73 + static_cast<uint32_t>(i))) * near, 0.6f, 0, depth);
+        }
+    }
+    // Drifts of broken shell the current has left in a streak along the
+    // floor, here and there.
+    for (float x = left + 150 + 150 * floorNoise(left, 80); x < right - 60; x += 300 + 320 * floorNoise(x, 81)) {
+        const float top = heightAlong(surface, x);
+        const float room = top - bottom - 30;
+        if (room < 60) continue;
+        const float depth = 28 + (std::min(room, 260.0f) - 28) * std::pow(floorNoise(x, 82), 1.4f);
+        const float near = std::max(0.6f, 1 - 0.0012f * depth);
+        const float span = (60 + 70 * floorNoise(x, 83)) * near;
+        if (lowestAlong(surface, x - span, x + span) - depth - 6 < bottom + 20) continue;
+        for (int i = 0; i < 16; ++i) {
+            const float u = floorNoise(x + static_cast<float>(i) * 3.1f, 84) - 0.5f;
+            // thickest in the streak's middle
+            const float along = x + span * u * (0.4f + 0.6f * std::fabs(u) * 2);
+            const float y = heightAlong(surface, along) - depth - 5 * (floorNoise(along, 85) - 0.5f) * near;
+            if (i % 3 == 0)
+                drawShell(*node, gx::Vec2(along, y), (2.5f + 2.5f * floorNoise(along, 86)) * near,
+                          (floorNoise(along, 87) - 0.5f) * 1.6f, depth);
+            else
+                node->drawSolidCircle(gx::Vec2(along, y), (0.8f + 0.9f * floorNoise(along, 88)) * near, 0, 8, 1, 0.7f,
+                                      underWater(0.96f, 0.9f, 0.8f, 0.8f, depth));
+        }
+    }
+    // The small things, one every 18 to 50 points along, each at its own
+    // depth. The stones, shells and starfish lie on the sand, seen from the
+    // side: most near the top edge, where the floor is seen at a slant, and
+    // further down ever fewer and smaller, fading into the water; scattered
+    // evenly down the face they stood on it like stickers, and laid as
+    // thickly as they were they made the whole face one even speckle.
+    for (float x = left + 12; x < right - 12; x += 18 + 32 * floorNoise(x, 1)) {
         const float top = heightAlong(surface, x);
         const float room = top - bottom - 14;
         if (room < 30) continue;
         const float kind = floorNoise(x, 4), size = floorNoise(x, 5);
-        const bool ripple = kind < 0.36f;
-        const float depth = 26 + (std::min(room, 700.0f) - 26) * std::pow(floorNoise(x, 2), ripple ? 1.25f : 1.4f);
+        const bool ripple = kind < 0.2f;
+        const float depth = 26 + (std::min(room, 700.0f) - 26) * std::pow(floorNoise(x, 2), ripple ? 1.25f : 1.6f);
         const gx::Vec2 at(x + 10 * floorNoise(x, 3), top - depth);
         // nearer the surface things are seen larger
         const float near = ripple ? 1.05f - 0.0008f * depth : std::max(0.55f, 1 - 0.0012f * depth);
@@ -170,11 +309,11 @@ void Catch_lagoon::addSeabedFloorThings(const std::vector<gx::Vec2>& surface, fl
         if (at.y + 20 > lowestAlong(surface, at.x - 55, at.x + 55) - 6) continue;
         if (ripple) {
             drawRipple(*node, at, (30 + 70 * size) * near, (2 + 4 * floorNoise(x, 6)) * near, depth);
-        } else if (kind < 0.66f) {
+        } else if (kind < 0.6f) {
             // stones from a pebble to a cobble, some rounder, some flatter
             drawStone(*node, at, (4 + 14 * size * size) * near, 0.5f + 0.3f * floorNoise(x, 6),
                       floorNoise(x, 7) * 2 - 1, depth);
-        } else if (kind < 0.82f) {
+        } else if (kind < 0.8f) {
             // a few pebbles lying together
             const int count = 3 + static_cast<int>(floorNoise(x, 6) * 3);
             for (int i = 0; i < count; ++i) {
@@ -183,7 +322,7 @@ void Catch_lagoon::addSeabedFloorThings(const std::vector<gx::Vec2>& surface, fl
                           at + gx::Vec2((floorNoise(x, s) - 0.5f) * 34, (floorNoise(x, s + 1) - 0.5f) * 8) * near,
                           (2.5f + 3.5f * floorNoise(x, s + 2)) * near, 0.65f, floorNoise(x, s + 2) * 2 - 1, depth);
             }
-        } else if (kind < 0.95f) {
+        } else if (kind < 0.94f) {
             drawShell(*node, at, (7 + 6 * size) * near, (floorNoise(x, 6) - 0.5f) * 0.9f, depth);
         } else {
             drawStarfish(*node, at, (12 + 8 * size) * near, floorNoise(x, 6) * kSeabedPi, depth);

@@ -55,25 +55,31 @@ std::string frameName(const char* pattern, int n) {
 } // namespace
 
 std::shared_ptr<BottomFish> BottomFish::create(const gx::Vec2& position, gx::Node* layer,
-                                               const std::shared_ptr<gx::Node>& container) {
+                                               const std::shared_ptr<gx::Node>& container, float floorOverPosition) {
     auto* object = new (std::nothrow) qm_node_allocator<BottomFish>();
     if (!object) return nullptr;
     std::shared_ptr<BottomFish> fish = qm_node_allocator<BottomFish>::wrap(object);
     object->retain();
     object->autorelease();
-    if (!fish->initWithSpriteFrameName("empty.png") || !fish->initWithPosition(position, layer, container)) {
+    if (!fish->initWithSpriteFrameName("empty.png") ||
+        !fish->initWithPosition(position, layer, container, floorOverPosition)) {
         gx::logAt(gx::LogLevel::Warning, "bottom fish not made at (%g, %g)", double(position.x), double(position.y));
         return nullptr;
     }
     return fish;
 }
 
-bool BottomFish::initWithPosition(const gx::Vec2& position, gx::Node* layer,
-                                  const std::shared_ptr<gx::Node>& container) {
-    if (!layer || !container || !std::isfinite(position.x) || !std::isfinite(position.y)) return false;
+bool BottomFish::initWithPosition(const gx::Vec2& position, gx::Node* layer, const std::shared_ptr<gx::Node>& container,
+                                  float floorOverPosition) {
+    if (!layer || !container || !std::isfinite(position.x) || !std::isfinite(position.y) ||
+        !std::isfinite(floorOverPosition))
+        return false;
     _container = container;
+    _restY = kRestY + floorOverPosition;
+    _hiddenY = kHiddenY + floorOverPosition;
     if (!init()) return false;
-    _backgroundSprite->setPosition(gx::Vec2(position.x, position.y + 10));
+    _backgroundSprite->setPosition(gx::Vec2(position.x, position.y + floorOverPosition + 10));
+    _frontSprite->setPositionY(_frontSprite->getPositionY() + floorOverPosition);
     layer->addChild(_backgroundSprite.get());
     setPosition(position);
     _swallowNode->setPosition(gx::Vec2(-position.x, -position.y));
@@ -213,8 +219,8 @@ void BottomFish::update(float) {
             const float d = getPosition().distance(_watchPoint);
             _mouthTargetFrame = 5;
             if (d < 300) {
-                // The fish ducks from the player.
-                wanted = _restY - 12;
+                // The fish presses itself to the sand from the player.
+                wanted = _restY - kDuck;
                 _leanTarget = 0;
             } else if (d > 350 && GameState::getInstance()->isFrameInterval(30)) {
                 _leanTarget = 1.4f * randomUnit() - 0.7f;

@@ -1,7 +1,8 @@
 #pragma once
 
-// The monster in a hole of the lagoon's sea floor. It peeks out, leans
-// lazily, ducks when the player comes near, opens its mouth toward an
+// The monster in a hole of the lagoon's sea floor. It lies on the floor over
+// its hole, leans lazily, presses itself to the sand when the player comes
+// near, opens its mouth toward an
 // approaching zombie and, when a zombie is right above its hole, snaps up,
 // swallows it into the hole, sinks, burps and comes out again. Its head and
 // body are drawn in a masked container so that the hole clips them; the
@@ -23,15 +24,26 @@ class FiniteTimeAction;
 
 class BottomFish : public QMBase<gx::Sprite> {
 public:
-    static constexpr float kRestY = -122;
+    // Where the head and body are held under the hole's line at rest: the
+    // head pieces' top 52 points over it, so the fish's belly (its lowest
+    // point 52 under that top) lies on the line. Held 4 points lower, the
+    // belly sank under the floor's top and the fish looked half buried.
+    static constexpr float kRestY = -118;
     static constexpr float kHiddenY = -250;
+    // How far it presses itself down to the sand while the player is near:
+    // a fish lying on the floor flattens to it, it does not sink into it.
+    static constexpr float kDuck = 2;
 
     // A fish in a hole at `position`; the hole's back goes to `layer`, the
     // head, body and swallowed zombies into `container`. Empty when a
-    // picture is missing or there is no layer or container.
+    // picture is missing or there is no layer or container. The floor the
+    // fish lies on may be drawn `floorOverPosition` points over the
+    // position (the hole's line, where zombies are taken): its pictures
+    // are held that much higher, its position stays.
     static std::shared_ptr<BottomFish> create(const gx::Vec2& position, gx::Node* layer,
-                                              const std::shared_ptr<gx::Node>& container);
-    bool initWithPosition(const gx::Vec2& position, gx::Node* layer, const std::shared_ptr<gx::Node>& container);
+                                              const std::shared_ptr<gx::Node>& container, float floorOverPosition = 0);
+    bool initWithPosition(const gx::Vec2& position, gx::Node* layer, const std::shared_ptr<gx::Node>& container,
+                          float floorOverPosition = 0);
     bool init() override;
     void update(float dt) override;
 

@@ -2683,6 +2683,82 @@ TEST_F(LevelGroundLooks, ABottomFishLiesInAHollowNotADarkSmear) {
     }
 }
 
+// A bottom fish rests on the sea floor with its whole body over the floor's
+// top and its belly on it, as the player sees it from the start of 70 and
+// 88 (the hunter standing by): the fish's own pixels (those that change when
+// its head and body are hidden), over its columns from 10 points behind its
+// middle to 30 ahead (its belly's deepest part), stand 46 points tall or
+// more from its back fin's tips to its belly (the fish is 52 tall, pressed
+// down 2 from the hunter), and the floor's top where it lies (in the picture
+// without it, the first of three rows of sand, red within 40 of blue, under
+// the fish's top; the median over the columns) lies 0 to 3 points under the
+// fish's lowest row. Held on the walking line, 6 points under the floor's
+// drawn top, with its belly drawn 4 under that line and ducked 12 from the
+// hunter, the fish showed some 32 points of itself, half sunk in the sand.
+TEST_F(LevelGroundLooks, ABottomFishRestsOnTheFloorsTopWithItsWholeBody) {
+    bool first = true;
+    int fishes = 0;
+    for (const int number : {70, 88}) {
+        SCOPED_TRACE("level " + std::to_string(number));
+        auto* lagoon = dynamic_cast<Catch_lagoon*>(openLevel(number, 1136, 640, first, "7"));
+        first = false;
+        ASSERT_NE(lagoon, nullptr) << "the level did not open as the lagoon";
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = levelPicture(&width, &height);
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+        for (const auto& fish : lagoon->_bottomFishes) {
+            ASSERT_NE(fish, nullptr);
+            const Vec2 a = pixelOf(fish.get(), Vec2(-10, 0)), b = pixelOf(fish.get(), Vec2(30, 0));
+            const float perPoint = std::fabs(pixelOf(fish.get(), Vec2(0, 1)).y - pixelOf(fish.get(), Vec2(0, 0)).y);
+            const int left = static_cast<int>(std::lround(std::min(a.x, b.x)));
+            const int right = static_cast<int>(std::lround(std::max(a.x, b.x)));
+            if (left < 0 || right >= width || a.y < 60 || a.y >= height) continue;
+            fish->getHeadNode()->setVisible(false);
+            fish->getBodyNode()->setVisible(false);
+            const std::vector<unsigned char> bare = levelPicture(&width, &height);
+            fish->getHeadNode()->setVisible(true);
+            fish->getBodyNode()->setVisible(true);
+            ASSERT_EQ(bare.size(), rgba.size());
+            ++fishes;
+            int crown = height, belly = -1;
+            std::vector<int> floors;
+            for (int x = left; x <= right; ++x) {
+                int top = -1, low = -1;
+                for (int y = 0; y < height; ++y) {
+                    const unsigned char *p = pixelIn(rgba, width, x, y), *q = pixelIn(bare, width, x, y);
+                    if (std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) < 30) continue;
+                    if (top < 0) top = y;
+                    low = y;
+                }
+                if (top < 0) continue;
+                crown = std::min(crown, top), belly = std::max(belly, low);
+                const auto sand = [&](int y) {
+                    const unsigned char* p = pixelIn(bare, width, x, y);
+                    return p[0] + 40 >= p[2] && p[0] > 60;
+                };
+                for (int y = top; y + 2 < height; ++y)
+                    if (sand(y) && sand(y + 1) && sand(y + 2)) {
+                        floors.push_back(y);
+                        break;
+                    }
+            }
+            SCOPED_TRACE("the fish at column " + std::to_string(left));
+            ASSERT_GE(belly, 0) << "the fish shows nothing";
+            ASSERT_FALSE(floors.empty()) << "no floor under the fish";
+            std::nth_element(floors.begin(), floors.begin() + floors.size() / 2, floors.end());
+            const int floor = floors[floors.size() / 2];
+            EXPECT_GE(belly - crown + 1, 46 * perPoint)
+                << "the fish shows " << (belly - crown + 1) / perPoint << " points of itself";
+            EXPECT_GE(floor - belly, 0) << "the fish's belly (row " << belly << ") lies under the floor's top ("
+                                        << floor << ")";
+            EXPECT_LE(floor - belly, 3 * perPoint)
+                << "the fish's belly (row " << belly << ") floats over the floor's top (" << floor << ")";
+        }
+        keepForALook("lagoon_fish_rests_" + std::to_string(number), rgba, width, height);
+    }
+    EXPECT_GE(fishes, 2) << "too few bottom fish in sight";
+}
+
 // A skeleton on the lagoon's far sea floor never shows standing over a
 // bottom fish's hole. The skeletons lie far behind the floor and drift
 // across the screen more slowly than it, so one comes to stand behind a

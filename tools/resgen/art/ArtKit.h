@@ -773,32 +773,33 @@ void drawCreature(const Pen& p, const Words& w, int phase);
 
 // The monster fish in a hole of the lagoon's sea floor, in the pieces the
 // game stacks: a spiny scorpion fish seen from the side, lying on the sand
-// with its head to the right and its belly sunk in its hollow, that leaps
+// with its head to the right over the mouth of its burrow, that leaps
 // straight up at a zombie and drops back in. The game holds the head and
-// the body pieces 122 points under the hole's line and shows only what is
-// over that line, so at rest the top 48 points of the head pieces show.
-// The fins ("bottom_fish_mouth_%d", 100 x 60 points, its middle 18 points
+// the body pieces 118 points under the hole's line (the floor's drawn top)
+// and shows only what is over that line, so at rest the top 52 points of the
+// head pieces show: the whole fish, its belly's lowest point on the line.
+// The fins ("bottom_fish_mouth_%d", 100 x 60 points, its middle 22 points
 // over the hole's line, behind the body) are the tail fin at the left end,
 // the spiny back fin and the far fins; the fish itself
 // ("bottom_fish_mouth_front_%d", the same box, in front of the body) is the
 // mottled body, the head with its one eye, the gill cover, the near breast
 // fin and the jaws at the right end, shut at 5 and gaping wider as the
 // frames count down to 1. The body piece ("bottom_fish_2" .. "_5",
-// 120 x 196 points, 47 over its foot where the game holds it, its top 27
+// 120 x 196 points, 47 over its foot where the game holds it, its top 31
 // over the hole's line) is clear where the fish lies and carries the sand
 // that trails under the leaping fish; 3 .. 5 swell the fish's throat under
 // its jaw as it swallows. The hole's back ("bottom_fish_bg", 150 x 60 points,
-// the hole's line 40 points under its top) is the dug hollow the fish lies
-// in, with the raised sand of its back rim, its front ("bottom_fish_front",
-// 150 x 40, the hole's line 10 points under its top) the front lip of sand
-// that hides the fish's belly; both fade into the sea floor.
+// the hole's line 40 points under its top) is the burrow's mouth under the
+// fish, its front ("bottom_fish_front", 150 x 40, the hole's line 10 points
+// under its top) the fish's soft shadow on the sand; both lie under the line.
 namespace bottomfish {
 const Col kSkin = hex(0xd4703e), kBack = hex(0x8c4028), kBelly = hex(0xf2d6a6), kFin = hex(0xf09250);
 const Col kMouth = hex(0x3a1218), kTooth = hex(0xe6dcc2);
 const Col kSand = hex(0xb89a68);
-// In the head pieces, in points from their top: the hole's line, and how far
-// the upper jaw lifts and the lower jaw drops at frame k (5 shut, 1 gaping).
-constexpr double kHoleLine = 48;
+// In the head pieces, in points from their top: the hole's line (the fish's
+// belly's lowest point), and how far the upper jaw lifts and the lower jaw
+// drops at frame k (5 shut, 1 gaping).
+constexpr double kHoleLine = 52;
 inline double lift(int k) {
     return (5 - std::clamp(k, 1, 5)) * 2.2;
 }

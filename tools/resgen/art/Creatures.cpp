@@ -370,123 +370,57 @@ void drawCreature(const Pen& p, const Words& w, int phase) {
     }
 }
 
-// The hollow in the sand a bottom fish lies in, as two pieces the fish
-// is drawn between: its back (the rim heaped behind it and the dish it lies
-// in) or, `front`, the low bank of sand over its near edge.
+// What lies under a bottom fish on the floor's top, as two pieces the fish
+// is drawn between: its back, the mouth of its burrow under its belly, or,
+// `front`, the soft shadow the fish casts where it lies. The fish lies on
+// the floor, its belly on the hole's line (the floor's top), and both pieces
+// lie under that line on the floor's lit top, so neither hides the fish: a
+// rim of sand heaped behind the fish and a bank over its belly read as the
+// fish half sunk in the sand.
 void drawFishHollow(const Pen& p, bool front) {
     using namespace bottomfish;
     cairo_t* cr = p.cr;
-    const double u = p.u, W = p.w, H = p.h, cx = W / 2;
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    const double u = p.u, W = p.w, cx = W / 2;
     const double line = (front ? 10 : 40) * u; // the hole's line
-    // the sea floor's own sand, so the rim heaped round the fish reads as
-    // the floor pushed up: a browner sand stood out round the fish as a
-    // blurred grey patch once the water lay over it
+    // the sea floor's own sand in its shade, so the shade reads as the floor
+    // darkened and not as a patch of another stuff on it
     const Col sand = themeNamed("lagoon").soil;
-    cairo_push_group(cr);
+    cairo_save(cr);
+    cairo_rectangle(cr, 0, line, W, p.h - line);
+    cairo_clip(cr);
     if (!front) {
-        // the back rim: sand heaped round the hollow, lit on its top, with
-        // a crisp edge and its ends clear of the piece's softened sides: a
-        // heap fading out at its ends over the water read as a grey smear
-        // beside the fish
-        oval(cr, cx, line, 56 * u, 17 * u);
-        vgrad(cr, line - 17 * u, line, light(sand, 0.5), light(sand, 0.4));
-        cairo_fill_preserve(cr);
-        setCol(cr, dark(sand, 0.8));
-        cairo_set_line_width(cr, 1.2 * u);
-        cairo_stroke(cr);
-        // the hollow: a dish scooped in the sand no wider than the fish
-        // lying in it, dark only in its deep middle, under the fish's
-        // body; toward its ends its far wall is sand in its own shade.
-        // A near-black pit wider than the fish, softened at its ends,
-        // read as a shadow smeared round it.
-        oval(cr, cx, line + 1 * u, 44 * u, 10 * u);
-        cairo_pattern_t* dish = cairo_pattern_create_linear(cx - 44 * u, 0, cx + 44 * u, 0);
-        const Col wall = dark(sand, 0.68), deep = hex(0x1c3038);
-        for (const auto& [at, c] : {std::pair<double, Col>{0, wall}, {0.36, deep}, {0.64, deep}, {1, wall}})
-            cairo_pattern_add_color_stop_rgb(dish, at, c.r, c.g, c.b);
-        cairo_set_source(cr, dish);
-        cairo_fill(cr);
-        cairo_pattern_destroy(dish);
-        // where the rim breaks over into the hollow: a crisp lip of
-        // shade along its far edge, and the lit crest of the rim over it
-        cairo_save(cr);
-        cairo_translate(cr, cx, line + 1 * u);
-        cairo_scale(cr, 44 * u, 10 * u);
-        cairo_arc(cr, 0, 0, 1, M_PI * 1.05, M_PI * 1.95);
-        cairo_restore(cr);
-        setCol(cr, dark(sand, 0.62));
-        cairo_set_line_width(cr, 1.4 * u);
-        cairo_stroke(cr);
-        cairo_save(cr);
-        cairo_translate(cr, cx, line - 1 * u);
-        cairo_scale(cr, 50 * u, 12 * u);
-        cairo_arc(cr, 0, 0, 1, M_PI * 1.1, M_PI * 1.9);
-        cairo_restore(cr);
-        setCol(cr, alpha(light(sand, 0.35), 0.8));
-        cairo_set_line_width(cr, 1.2 * u);
-        cairo_stroke(cr);
-        for (int i = 0; i < 7; ++i) {
-            const double x = cx + (rnd(0x5b01, i) - 0.5) * 96 * u, y = line - (6 + 7 * rnd(0x5b02, i)) * u;
-            oval(cr, x, y, (1.5 + rnd(0x5b03, i)) * u, 1.1 * u);
-            setCol(cr, alpha(dark(sand, 0.6), 0.7));
+        // the burrow's mouth, seen at a slant on the floor's top: a low dark
+        // slot no wider than the fish's belly, darkest where it opens under
+        // the belly's lowest point, softening into the sand round it (so
+        // with the fish gone down it the floor shows a hole in it)
+        const double mid = cx + 6 * u;
+        for (int ring = 0; ring < 6; ++ring) {
+            const double t = ring / 5.0;
+            oval(cr, mid, line + 1.2 * u, (40 - 22 * t) * u, (4.2 - 2.4 * t) * u);
+            setCol(cr, alpha(mix(dark(sand, 0.45), hex(0x1c3038), t), 0.16 + 0.12 * t));
             cairo_fill(cr);
         }
     } else {
-        // the front lip: a low bank of sand over the hole's near edge
-        cairo_move_to(cr, cx - 75 * u, 26 * u);
-        cairo_curve_to(cr, cx - 62 * u, 12 * u, cx - 40 * u, line, cx, line - 1 * u);
-        cairo_curve_to(cr, cx + 40 * u, line, cx + 62 * u, 12 * u, cx + 75 * u, 26 * u);
-        cairo_line_to(cr, cx + 75 * u, H);
-        cairo_line_to(cr, cx - 75 * u, H);
-        cairo_close_path(cr);
-        // lit as the floor's top is in the sun, and no darker at its foot
-        // than the floor it fades into: a lip shading down to a darker sand,
-        // softened into the floor, read as a grey smear under the fish
-        vgrad(cr, line - 1 * u, H, light(sand, 0.5), light(sand, 0.4));
-        cairo_fill(cr);
-        // its crest, lit from above
-        cairo_move_to(cr, cx - 60 * u, 15 * u);
-        cairo_curve_to(cr, cx - 40 * u, line + 1 * u, cx + 40 * u, line + 1 * u, cx + 60 * u, 15 * u);
-        setCol(cr, alpha(light(sand, 0.4), 0.8));
-        cairo_set_line_width(cr, 1.5 * u);
-        cairo_stroke(cr);
-        for (int i = 0; i < 9; ++i) {
-            const double x = cx + (rnd(0x5b04, i) - 0.5) * 110 * u, y = (16 + 18 * rnd(0x5b05, i)) * u;
-            oval(cr, x, y, (1.4 + 1.4 * rnd(0x5b06, i)) * u, (1 + rnd(0x5b07, i)) * u);
-            setCol(cr, i % 3 ? alpha(dark(sand, 0.65), 0.8) : alpha(hex(0xd8d0c0), 0.9));
+        // the fish's shadow on the sand, deepest right under its belly and
+        // soft all round, reaching no further than the fish does
+        const double mid = cx + 10 * u;
+        for (int ring = 0; ring < 5; ++ring) {
+            const double t = ring / 4.0;
+            oval(cr, mid, line, (34 - 16 * t) * u, (5 - 2.6 * t) * u);
+            setCol(cr, alpha(dark(sand, 0.35), 0.16 + 0.07 * t));
             cairo_fill(cr);
         }
-        // a tuft of weed at the lip's side, beyond the fish's tail so
-        // that it hides none of the fish's head
-        for (int i = 0; i < 3; ++i) {
-            const double x = cx - (58 - 4 * i) * u;
-            cairo_move_to(cr, x, 20 * u);
-            cairo_curve_to(cr, x - 3 * u, 14 * u, x + 3 * u, 8 * u, x + (i - 1) * 2 * u, 3 * u);
-            setCol(cr, hex(0x4f8a3a));
-            cairo_set_line_width(cr, 1.6 * u);
-            cairo_stroke(cr);
+        // a few grains the fish pushed aside where it settled, at its chin
+        // and under its tail
+        for (int i = 0; i < 6; ++i) {
+            const double side = i % 2 ? 1 : -1;
+            const double x = cx + side * (34 + 10 * rnd(0x5b04, i)) * u, y = line + (1.5 + 4 * rnd(0x5b05, i)) * u;
+            oval(cr, x, y, (0.9 + 0.9 * rnd(0x5b06, i)) * u, (0.7 + 0.5 * rnd(0x5b07, i)) * u);
+            setCol(cr, i % 3 ? alpha(dark(sand, 0.6), 0.7) : alpha(light(sand, 0.45), 0.8));
+            cairo_fill(cr);
         }
     }
-    cairo_pattern_t* piece = cairo_pop_group(cr);
-    // soft into the sea floor at the sides (and the front lip at its foot)
-    cairo_pattern_t* across = cairo_pattern_create_linear(0, 0, W, 0);
-    cairo_pattern_add_color_stop_rgba(across, 0, 0, 0, 0, 0);
-    cairo_pattern_add_color_stop_rgba(across, 0.12, 0, 0, 0, 1);
-    cairo_pattern_add_color_stop_rgba(across, 0.88, 0, 0, 0, 1);
-    cairo_pattern_add_color_stop_rgba(across, 1, 0, 0, 0, 0);
-    cairo_push_group(cr);
-    cairo_set_source(cr, piece);
-    cairo_mask(cr, across);
-    cairo_pattern_t* faded = cairo_pop_group(cr);
-    cairo_pattern_t* down = cairo_pattern_create_linear(0, 0, 0, H);
-    cairo_pattern_add_color_stop_rgba(down, 0, 0, 0, 0, 1);
-    cairo_pattern_add_color_stop_rgba(down, front ? 0.6 : 0.9, 0, 0, 0, 1);
-    cairo_pattern_add_color_stop_rgba(down, 1, 0, 0, 0, front ? 0 : 1);
-    cairo_set_source(cr, faded);
-    cairo_mask(cr, down);
-    for (cairo_pattern_t* pt : {piece, across, faded, down}) cairo_pattern_destroy(pt);
+    cairo_restore(cr);
 }
 
 void drawBottomFish(const Pen& p, const Words& w) {
@@ -498,10 +432,11 @@ void drawBottomFish(const Pen& p, const Words& w) {
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     // The fish lies along the frame, head to the right. Its outline is
     // sampled from the line of its back and of its belly, in points from the
-    // head pieces' top, and drawn 4 points higher so that its mouth and
-    // breast fin clear the hole's front lip; the body piece is 10 points
-    // wider on each side and its top lies 21 points lower, so it draws with
-    // the same lines shifted.
+    // head pieces' top, and drawn 4 points higher, so that its belly's
+    // lowest point lies on the hole's line (kHoleLine) with its back fin's
+    // tips inside the frame; the body piece is 10 points wider on each side
+    // and its top lies 21 points lower, so it draws with the same lines
+    // shifted.
     const bool headPiece = w.has("jaws");
     const double ox = headPiece ? 0 : 10, oy = (headPiece ? 0 : -21) - 4;
     const auto X = [&](double x) { return (x + ox) * u; };

@@ -1,6 +1,6 @@
 // The lagoon's bottom fish: its pictures in the hole, the attack window above
-// the hole, the attack cycle (rise, sink, burp, come out), its mouth and its
-// ducking from the player, run by real director frames.
+// the hole, the attack cycle (rise, sink, burp, come out), its mouth and how
+// it presses itself to the sand from the player, run by real director frames.
 
 #include "game/level/play/ZombieFixture.h"
 
@@ -59,7 +59,9 @@ TEST_F(BottomFishTest, ThePicturesSitInTheHoleItsBackAndTheContainer) {
     EXPECT_EQ(fish->getBodyNode()->getParent(), container.get());
     EXPECT_EQ(fish->getHeadNode()->getLocalZOrder(), -1);
     EXPECT_EQ(fish->getBodyNode()->getLocalZOrder(), 1);
-    EXPECT_EQ(fish->getBodyNode()->getPosition(), Vec2(0, -122));
+    // held so that the head pieces' top stands 52 points over the hole's
+    // line (140 + 30 - 118): the fish's belly, 52 under that top, on it
+    EXPECT_EQ(fish->getBodyNode()->getPosition(), Vec2(0, -118));
     EXPECT_EQ(fish->getSwallowNode()->getParent(), container.get());
     EXPECT_EQ(fish->getSwallowNode()->getPosition(), Vec2(-500, 0));
     EXPECT_EQ(fish->getBodySprite()->getParent(), fish->getBodyNode());
@@ -71,9 +73,49 @@ TEST_F(BottomFishTest, ThePicturesSitInTheHoleItsBackAndTheContainer) {
     EXPECT_TRUE(fish->getBodyNode()->isCascadeColorEnabled());
 
     LogCapture log;
+    EXPECT_EQ(BottomFish::create(kHole, nullptr, container, NAN), nullptr);
     EXPECT_EQ(BottomFish::create(kHole, nullptr, container), nullptr);
     EXPECT_EQ(BottomFish::create(kHole, layer.get(), nullptr), nullptr);
-    EXPECT_EQ(log.count("bottom fish not made"), 2u);
+    EXPECT_EQ(log.count("bottom fish not made"), 3u);
+}
+
+// Where the level draws its floor's top over the hole's line, the fish's
+// pictures (its head and body, the burrow behind it and its shadow) are held
+// that much higher and rest and duck from there; where it stands and takes a
+// zombie stays on the line.
+TEST_F(BottomFishTest, OnAFloorDrawnOverTheLineOnlyThePicturesAreRaised) {
+    auto raised = qm_node_allocator<Node>::create();
+    raised->setPosition(kHole);
+    level->addChild(raised.get());
+    auto high = BottomFish::create(kHole, layer.get(), raised, 6);
+    ASSERT_NE(high, nullptr);
+    level->addChild(high.get());
+    EXPECT_EQ(high->getPosition(), kHole);
+    EXPECT_EQ(high->getSwallowNode()->getPosition(), Vec2(-500, 0));
+    EXPECT_EQ(high->getBodyNode()->getPosition(), Vec2(0, -112));
+    EXPECT_EQ(high->getHeadNode()->getPosition(), Vec2(0, -112));
+    EXPECT_EQ(high->getBackgroundSprite()->getPosition(), Vec2(500, 16));
+    EXPECT_EQ(high->getFrontSprite()->getPosition(), Vec2(0, -4));
+    high->setWatchPoint(kHole + Vec2(250, 0));
+    high->checkTarget(nullptr);
+    frames(60);
+    EXPECT_NEAR(high->getBodyNode()->getPositionY(), -112 - 2, 0.01f) << "it presses itself to the sand from there";
+    // a zombie 149 over the line is still taken, and the fish rises from its
+    // own rest at most 120
+    auto z = makeZombie(1, 800);
+    ASSERT_NE(z, nullptr);
+    z->setPosition(kHole + Vec2(0, 149));
+    high->checkTarget(z);
+    EXPECT_TRUE(high->isAttacking());
+    float top = -1000;
+    for (int i = 0; i < 40; ++i) {
+        frames(1);
+        top = std::max(top, high->getBodyNode()->getPositionY());
+    }
+    EXPECT_NEAR(top, -112 + 120, 0.5f);
+    high->removeFromParent();
+    high->getBackgroundSprite()->removeFromParent();
+    raised->removeFromParent();
 }
 
 TEST_F(BottomFishTest, OnlyAZombieRightAboveTheHoleIsAttacked) {
@@ -120,7 +162,7 @@ TEST_F(BottomFishTest, TheAttackRisesAtMost120SinksBurpsAndComesOutAgain) {
         frames(1);
         top = std::max(top, fish->getBodyNode()->getPositionY());
     }
-    EXPECT_NEAR(top, -122 + 120, 0.5f) << "the rise is capped at 120";
+    EXPECT_NEAR(top, -118 + 120, 0.5f) << "the rise is capped at 120";
     EXPECT_EQ(fish->getHeadNode()->getPositionY(), fish->getBodyNode()->getPositionY());
     // Another zombie straight above while attacking: remembered, not taken.
     auto other = makeZombie(1, 900);
@@ -143,7 +185,7 @@ TEST_F(BottomFishTest, TheAttackRisesAtMost120SinksBurpsAndComesOutAgain) {
     EXPECT_TRUE(fish->isAttacking());
     frames(20);
     EXPECT_FALSE(fish->isAttacking());
-    EXPECT_NEAR(fish->getBodyNode()->getPositionY(), -122, 0.01f);
+    EXPECT_NEAR(fish->getBodyNode()->getPositionY(), -118, 0.01f);
     EXPECT_EQ(fish->getMouthFrame(), 5);
 }
 
@@ -188,7 +230,7 @@ TEST_F(BottomFishTest, TheMouthOpensTowardANearZombieOneFrameAtATime) {
     EXPECT_EQ(fish->getMouthFrame(), 3);
     ASSERT_EQ(changes.size(), 2u);
     EXPECT_GE(changes[1] - changes[0], 5);
-    EXPECT_NEAR(fish->getBodyNode()->getPositionY(), -122 + 34, 0.5f);
+    EXPECT_NEAR(fish->getBodyNode()->getPositionY(), -118 + 34, 0.5f);
     EXPECT_FALSE(fish->isAttacking());
     // Beyond 400 the mouth closes again.
     z->setPosition(kHole + Vec2(450, 0));
@@ -199,11 +241,13 @@ TEST_F(BottomFishTest, TheMouthOpensTowardANearZombieOneFrameAtATime) {
     EXPECT_EQ(fish->getMouthFrame(), 5);
 }
 
-TEST_F(BottomFishTest, WithThePlayerNearAndNoZombieTheFishDucks) {
+TEST_F(BottomFishTest, WithThePlayerNearAndNoZombieTheFishPressesItselfToTheSand) {
     fish->setWatchPoint(kHole + Vec2(250, 0));
     fish->checkTarget(nullptr);
     frames(120);
-    EXPECT_NEAR(fish->getBodyNode()->getPositionY(), -122 - 12, 0.01f);
+    // two points, no more: ducked 12 into its hole it lay half sunk in the
+    // floor whenever the hunter stood by
+    EXPECT_NEAR(fish->getBodyNode()->getPositionY(), -118 - 2, 0.01f);
     EXPECT_EQ(fish->getMouthFrame(), 5);
     EXPECT_EQ(fish->getLeanTarget(), 0);
     EXPECT_EQ(fish->getBodyNode()->getSkewX(), 0);
@@ -219,7 +263,7 @@ TEST_F(BottomFishTest, WithThePlayerNearAndNoZombieTheFishDucks) {
         ASSERT_LT(fish->getLeanTarget(), 0.7f);
     }
     EXPECT_TRUE(leaned);
-    EXPECT_NEAR(fish->getBodyNode()->getPositionY(), -122, 0.01f);
+    EXPECT_NEAR(fish->getBodyNode()->getPositionY(), -118, 0.01f);
     EXPECT_EQ(fish->getHeadNode()->getSkewX(), fish->getBodyNode()->getSkewX());
 }
 

@@ -23,6 +23,7 @@
 #include "game/core/shell/Device.h"
 #include "game/core/shell/SpritePlaceholder.h"
 #include "game/ui/widgets/DataNode.h"
+#include "game/world/objects/BottomFish.h"
 #include "support/ImageCompare.h"
 
 #include <gtest/gtest.h>
@@ -514,6 +515,182 @@ TEST_F(LagoonBeachSnowPixelsTest, APoolInADipLiesInAHollowOfTheBeach) {
     camera.reset();
     level.reset();
     dropLevel();
+}
+
+// Keeps a picture of a failed look in the folder GX_GALLERY_DIR names, if
+// it names one.
+void keepPicture(const std::string& name, const RGBAImage& picture) {
+    if (const char* dir = std::getenv("GX_GALLERY_DIR"))
+        writePng(std::string(dir) + "/sea_floor_" + name + ".png", picture);
+}
+
+// What the lagoon's sea floor shows under the water, framed with the point
+// looked at in the picture's middle (a point of the level a pixel). Sand
+// reads warm: red within 40 of blue; the water over it is bluer.
+bool isSeaSand(const unsigned char* p) {
+    return p[0] + 40 >= p[2] && p[0] > 60;
+}
+double lumaOf(const unsigned char* p) {
+    return 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
+}
+double medianOf(std::vector<double> v) {
+    if (v.empty()) return -1;
+    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+    return v[v.size() / 2];
+}
+
+// Seen through the water the sea floor's face darkens and turns blue with
+// depth as the water over it does: framed with a flat stretch's top 160
+// points from the picture's top (the level alone, without the water's veil
+// the scene lays over it), over its columns in the picture (clear of its
+// ends, a pit or a fish by 60 points), the face 200 to 240 points under the
+// top is no brighter than 0.52 of the lit top 3 to 10 points under it (the
+// medians over the columns) and its blue is over its red by 18 or more (the
+// mean). The sand's own shade took the face down to some 0.58 of its top's
+// brightness and no bluer than it: one pale plain.
+TEST_F(LagoonBeachSnowPixelsTest, TheSeaFloorsFaceDarkensAndTurnsBlueWithDepth) {
+    const ScreenOfThePictures screen;
+    int stretches = 0;
+    for (const int number : {70, 74, 88}) {
+        SCOPED_TRACE(number);
+        std::srand(static_cast<unsigned>(number));
+        *DebugVariables::getInstance() = DebugVariables();
+        auto level = buildCatalogueLevel(number);
+        auto* lagoon = dynamic_cast<Catch_lagoon*>(level.get());
+        ASSERT_NE(lagoon, nullptr);
+        giveCamera(*lagoon);
+        for (const auto& [left, width, surface] : lagoon->_duneStrips) {
+            if (width < 300) continue;
+            const float middle = left + width / 2;
+            const RGBAImage picture = frameLevel(*level, Vec2(middle, surface), Vec2(kWidth / 2, kHeight - 160));
+            ASSERT_FALSE(picture.empty());
+            const auto clear = [&](float x) {
+                if (x < left + 60 || x > left + width - 60) return false;
+                for (const auto& [from, to] : lagoon->_pitSpans)
+                    if (x > from - 60 && x < to + 60) return false;
+                for (const auto& fish : lagoon->_bottomFishes)
+                    if (fish && std::fabs(x - fish->getPositionX()) < 135) return false;
+                return true;
+            };
+            std::vector<double> tops, deeps;
+            double blueOverRed = 0, count = 0;
+            for (int x = 40; x < kWidth - 40; x += 2) {
+                if (!clear(middle + static_cast<float>(x - kWidth / 2))) continue;
+                std::vector<double> top;
+                for (int y = 163; y <= 170; ++y) top.push_back(lumaOf(picture.at(x, y)));
+                tops.push_back(medianOf(top));
+                for (int y = 360; y < 400; ++y) {
+                    const unsigned char* p = picture.at(x, y);
+                    deeps.push_back(lumaOf(p));
+                    blueOverRed += p[2] - p[0], count += 1;
+                }
+            }
+            if (tops.size() < 60) continue;
+            ++stretches;
+            const double top = medianOf(tops), deep = medianOf(deeps);
+            SCOPED_TRACE("the stretch from " + std::to_string(static_cast<int>(left)));
+            if (deep > 0.52 * top || blueOverRed / count < 18)
+                keepPicture("face_" + std::to_string(number) + "_" + std::to_string(static_cast<int>(left)), picture);
+            EXPECT_LE(deep, 0.52 * top) << "the face 200 points down is " << deep << " bright, its top " << top;
+            EXPECT_GE(blueOverRed / count, 18) << "the face 200 points down is no bluer than sand seen in the open";
+        }
+        camera.reset();
+        dropLevel();
+    }
+    EXPECT_GE(stretches, 3);
+}
+
+// Where a flat stretch of sea floor meets a block's slope, the two are one
+// lit surface: framed at each such join under the water (away from a pit;
+// the dunes heaped behind the flat floor hidden), over the 30 columns to
+// either side the lit top's first row (the first of the rows from 20 points
+// over the walking line down that is lit sand, luma 185 or more) runs on
+// without a step (on a block no steeper than one in two, its median over the
+// 8 columns from 3 points beside the join lies within 3 pixels of the flat's
+// over the 8 on the other side), and the sand 3 to 12 points
+// under it (the median) is within 10 as bright on the slope's side as on the
+// flat's. The flat's lit band ended upright against the slope's top band,
+// which stood 3 points higher and unlit.
+TEST_F(LagoonBeachSnowPixelsTest, AFlatFloorAndASlopeMeetInOneLitSurface) {
+    const ScreenOfThePictures screen;
+    int joins = 0;
+    for (const int number : {70, 74, 88}) {
+        SCOPED_TRACE(number);
+        std::srand(static_cast<unsigned>(number));
+        *DebugVariables::getInstance() = DebugVariables();
+        auto level = buildCatalogueLevel(number);
+        auto* lagoon = dynamic_cast<Catch_lagoon*>(level.get());
+        ASSERT_NE(lagoon, nullptr);
+        giveCamera(*lagoon);
+        for (const auto& [left, width, surface] : lagoon->_duneStrips)
+            for (const float end : {left, left + width}) {
+                // the strip's walking line: its flat piece's
+                float line = NAN;
+                for (const auto& piece : lagoon->_groundPieces)
+                    if (piece.id < 0 && std::fabs(piece.start.x - left) < 0.5f) line = piece.start.y;
+                // (a block no steeper than one in two: beside a steep one the
+                // top rises too fast to be read across the join)
+                const bool meets =
+                    std::any_of(lagoon->_groundPieces.begin(), lagoon->_groundPieces.end(), [&](const auto& piece) {
+                        const bool gentle =
+                            2 * std::fabs(piece.end.y - piece.start.y) <= std::fabs(piece.end.x - piece.start.x);
+                        return piece.id >= 0 && gentle &&
+                               ((std::fabs(piece.start.x - end) < 0.5f && std::fabs(piece.start.y - line) < 0.5f) ||
+                                (std::fabs(piece.end.x - end) < 0.5f && std::fabs(piece.end.y - line) < 0.5f));
+                    });
+                if (!meets) continue;
+                const bool nearPit =
+                    std::any_of(lagoon->_pitSpans.begin(), lagoon->_pitSpans.end(),
+                                [end](const auto& pit) { return end > pit.first - 60 && end < pit.second + 60; });
+                if (nearPit) continue;
+                SCOPED_TRACE("the join at " + std::to_string(static_cast<int>(end)));
+                // (the dunes heaped behind the flat floor hidden: its lit top
+                // then stands against the water)
+                std::vector<Node*> dunes;
+                for (Node* child : lagoon->_groundNode->getChildren())
+                    if (child->isVisible() && child->getName().rfind("seabed dune", 0) == 0 &&
+                        child->getName() != "seabed dunes lit")
+                        dunes.push_back(child);
+                for (Node* dune : dunes) dune->setVisible(false);
+                const RGBAImage picture = frameLevel(*level, Vec2(end, surface), Vec2(kWidth / 2, kHeight / 2));
+                for (Node* dune : dunes) dune->setVisible(true);
+                ASSERT_FALSE(picture.empty());
+                ++joins;
+                const bool flatOnLeft = end > left + 1;
+                std::vector<int> tops;
+                std::vector<double> flat, slope;
+                for (int x = kWidth / 2 - 30; x <= kWidth / 2 + 30; ++x) {
+                    int top = -1;
+                    for (int y = kHeight / 2 - 20; y < kHeight / 2 + 30 && top < 0; ++y)
+                        if (lumaOf(picture.at(x, y)) >= 185 && isSeaSand(picture.at(x, y))) top = y;
+                    tops.push_back(top);
+                    if (top < 0 || std::abs(x - kWidth / 2) < 3) continue;
+                    for (int y = top + 3; y <= top + 12; ++y)
+                        ((x < kWidth / 2) == flatOnLeft ? flat : slope).push_back(lumaOf(picture.at(x, y)));
+                }
+                // the lit top just beside the join on either side (the
+                // medians over 8 columns)
+                std::vector<double> flatTops, slopeTops;
+                for (int i = 0; i < static_cast<int>(tops.size()); ++i) {
+                    const int dx = i - 30;
+                    if (tops[static_cast<size_t>(i)] < 0 || std::abs(dx) < 3 || std::abs(dx) > 10) continue;
+                    ((dx < 0) == flatOnLeft ? flatTops : slopeTops).push_back(tops[static_cast<size_t>(i)]);
+                }
+                ASSERT_GE(flatTops.size(), 4u) << "no lit top on the flat's side";
+                ASSERT_GE(slopeTops.size(), 4u) << "no lit top on the slope's side";
+                const double step = medianOf(slopeTops) - medianOf(flatTops);
+                if (std::fabs(step) > 3)
+                    keepPicture("join_" + std::to_string(number) + "_" + std::to_string(static_cast<int>(end)),
+                                picture);
+                EXPECT_LE(std::fabs(step), 3) << "the slope's lit top stands " << -step << " pixels over the flat's";
+                ASSERT_FALSE(flat.empty());
+                ASSERT_FALSE(slope.empty());
+                EXPECT_NEAR(medianOf(flat), medianOf(slope), 10) << "the flat's and the slope's lit sand differ";
+            }
+        camera.reset();
+        dropLevel();
+    }
+    EXPECT_GE(joins, 2);
 }
 
 } // namespace
