@@ -175,6 +175,10 @@ protected:
 
     // A level started from the map, played (the hunter standing) for a few
     // seconds, and left for the map as the pause menu's map button leaves it.
+    // The map is read four seconds after it shows: a second after, the level
+    // just left is still being let go (the heap then varies by 25 MB from run
+    // to run of one build after the lagoon), and what is measured is what
+    // stays.
     bool playLevel(int level) {
         WorldMap* m = waitFor<WorldMap>();
         if (!m) return false;
@@ -185,7 +189,7 @@ protected:
         note("level " + std::to_string(level));
         QMUtils::dispatchCustomEvent("PLAYER_LEFT_TO_MAP");
         if (!waitFor<WorldMap>()) return false;
-        runSeconds(1);
+        runSeconds(4);
         note("map after level " + std::to_string(level));
         return true;
     }
