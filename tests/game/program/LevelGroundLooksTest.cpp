@@ -151,6 +151,42 @@ protected:
                     ui.y * glView->getScaleY() + glView->getViewPortRect().origin.y);
     }
 
+    // At a join between a city's flat roof ending at x (its line at `roof`)
+    // and the slope beside it (`out` +1 when the slope lies to the right):
+    // how many of the points 2 to 7 points out over the slope, from `from` to
+    // 20 points over the roof's line, are on screen and how many show a wall's
+    // face in `tint` a shade darker (five sixths as bright); and how many grey
+    // steel pixels lie on the slope's line 10 to 16 points out, a flashing.
+    struct RoofJoin {
+        int points = 0, face = 0, steel = 0;
+    };
+    RoofJoin roofJoin(Catch_city* city, const std::vector<unsigned char>& rgba, int width, int height, float x,
+                      float roof, float out, const Color3B& tint, float from) const {
+        RoofJoin j;
+        const float shade = 5.0f / 6.0f;
+        auto inPicture = [&](const Vec2& at) { return at.x >= 0 && at.x < width && at.y >= 0 && at.y < height; };
+        for (float along = 2; along <= 7; along += 0.5f)
+            for (float over = from; over <= 20; over += 1) {
+                const Vec2 at = pixelOf(city, Vec2(x + out * along, roof + over));
+                if (!inPicture(at)) continue;
+                ++j.points;
+                const unsigned char* p = pixelIn(rgba, width, static_cast<int>(at.x), static_cast<int>(at.y));
+                j.face += std::abs(p[0] - tint.r * shade) <= 6 && std::abs(p[1] - tint.g * shade) <= 6 &&
+                          std::abs(p[2] - tint.b * shade) <= 6;
+            }
+        for (float along = 10; along <= 16; along += 0.5f) {
+            const float across = x + out * along;
+            for (float over = -1; over <= 1; over += 0.5f) {
+                const Vec2 at = pixelOf(city, Vec2(across, city->groundPointAtX(Vec2(across, 0)).y + over));
+                if (!inPicture(at)) continue;
+                const unsigned char* p = pixelIn(rgba, width, static_cast<int>(at.x), static_cast<int>(at.y));
+                const int lo = std::min({p[0], p[1], p[2]}), hi = std::max({p[0], p[1], p[2]});
+                j.steel += hi - lo <= 30 && brightnessOf(p) >= 70 && brightnessOf(p) <= 190;
+            }
+        }
+        return j;
+    }
+
     // The brightness of the ground's face beside a den (the median of the
     // pixels 45 to 60 points out from its middle, over the rows `from` to `to`
     // points under its frame's top), on the side clear of a neighbouring den
@@ -1800,9 +1836,10 @@ TEST_F(LevelGroundLooks, TheBeachsSurfDoesNotRunAcrossAPitsMouth) {
             if (shows && start < 0) start = x;
             if (shows) last = x;
             if (start < 0 || (x < width && (shows || x - last <= 50 * perPoint))) continue;
-            if (start > 0 && last < width - 1)
+            if (start > 0 && last < width - 1) {
                 EXPECT_GE(static_cast<float>(last - start), 240 * perPoint)
                     << "a stretch of surf from column " << start << " to " << last << " closed in sight";
+            }
             start = -1;
         }
         ASSERT_TRUE(beach->_palmRoot);
@@ -4566,34 +4603,12 @@ TEST_F(LevelGroundLooks, ACitySlopeRunsUpAgainstTheTallerRoofsCorner) {
         const float out = join.slopeRight ? 1.0f : -1.0f;
         ASSERT_NEAR(city->groundPointAtX(Vec2(join.x - out * 5, 0)).y, join.roof, 0.5f) << "no flat roof there";
         ASSERT_LT(city->groundPointAtX(Vec2(join.x + out * 20, 0)).y, join.roof - 5) << "no slope falls from it";
-        const Color3B tint = city->getBuildingColorAtX(join.x - out * 20);
-        const float shade = 5.0f / 6.0f;
-        int points = 0, face = 0;
-        for (float along = 2; along <= 7; along += 0.5f)
-            for (float over = 4; over <= 20; over += 1) {
-                const Vec2 at = pixelOf(city, Vec2(join.x + out * along, join.roof + over));
-                const int col = static_cast<int>(at.x), row = static_cast<int>(at.y);
-                if (col < 0 || col >= width || row < 0 || row >= height) continue;
-                ++points;
-                const unsigned char* p = pixelIn(rgba, width, col, row);
-                face += std::abs(p[0] - tint.r * shade) <= 6 && std::abs(p[1] - tint.g * shade) <= 6 &&
-                        std::abs(p[2] - tint.b * shade) <= 6;
-            }
-        ASSERT_GE(points, 150) << "the join is not in view";
-        EXPECT_GE(face * 10, points * 9) << face << " of " << points << " points over the slope's top show a wall";
-        int steel = 0;
-        for (float along = 10; along <= 16; along += 0.5f) {
-            const float x = join.x + out * along;
-            for (float over = -1; over <= 1; over += 0.5f) {
-                const Vec2 at = pixelOf(city, Vec2(x, city->groundPointAtX(Vec2(x, 0)).y + over));
-                const int col = static_cast<int>(at.x), row = static_cast<int>(at.y);
-                if (col < 0 || col >= width || row < 0 || row >= height) continue;
-                const unsigned char* p = pixelIn(rgba, width, col, row);
-                const int lo = std::min({p[0], p[1], p[2]}), hi = std::max({p[0], p[1], p[2]});
-                steel += hi - lo <= 30 && brightnessOf(p) >= 70 && brightnessOf(p) <= 190;
-            }
-        }
-        EXPECT_GE(steel, 4) << "no flashing where the slope meets the wall";
+        const RoofJoin j = roofJoin(city, rgba, width, height, join.x, join.roof, out,
+                                    city->getBuildingColorAtX(join.x - out * 20), 4);
+        ASSERT_GE(j.points, 150) << "the join is not in view";
+        EXPECT_GE(j.face * 10, j.points * 9)
+            << j.face << " of " << j.points << " points over the slope's top show a wall";
+        EXPECT_GE(j.steel, 4) << "no flashing where the slope meets the wall";
         keepForALook("city_join_" + std::to_string(join.level), rgba, width, height);
     }
 }
@@ -4629,34 +4644,12 @@ TEST_F(LevelGroundLooks, ACityRoofEndsAgainstTheWallOfTheSlopeRisingFromIt) {
         const float out = join.slopeRight ? 1.0f : -1.0f;
         ASSERT_NEAR(city->groundPointAtX(Vec2(join.x - out * 5, 0)).y, join.roof, 0.5f) << "no flat roof there";
         ASSERT_GT(city->groundPointAtX(Vec2(join.x + out * 20, 0)).y, join.roof + 1) << "no slope rises from it";
-        const Color3B tint = city->getBuildingColorAtX(join.x + out * 20);
-        const float shade = 5.0f / 6.0f;
-        int points = 0, face = 0;
-        for (float along = 2; along <= 7; along += 0.5f)
-            for (float over = -120; over <= 20; over += 1) {
-                const Vec2 at = pixelOf(city, Vec2(join.x + out * along, join.roof + over));
-                const int col = static_cast<int>(at.x), row = static_cast<int>(at.y);
-                if (col < 0 || col >= width || row < 0 || row >= height) continue;
-                ++points;
-                const unsigned char* p = pixelIn(rgba, width, col, row);
-                face += std::abs(p[0] - tint.r * shade) <= 6 && std::abs(p[1] - tint.g * shade) <= 6 &&
-                        std::abs(p[2] - tint.b * shade) <= 6;
-            }
-        ASSERT_GE(points, 1000) << "the join is not in view";
-        EXPECT_GE(face * 10, points * 9) << face << " of " << points << " points at the slope's foot show a wall";
-        int steel = 0;
-        for (float along = 10; along <= 16; along += 0.5f) {
-            const float x = join.x + out * along;
-            for (float over = -1; over <= 1; over += 0.5f) {
-                const Vec2 at = pixelOf(city, Vec2(x, city->groundPointAtX(Vec2(x, 0)).y + over));
-                const int col = static_cast<int>(at.x), row = static_cast<int>(at.y);
-                if (col < 0 || col >= width || row < 0 || row >= height) continue;
-                const unsigned char* p = pixelIn(rgba, width, col, row);
-                const int lo = std::min({p[0], p[1], p[2]}), hi = std::max({p[0], p[1], p[2]});
-                steel += hi - lo <= 30 && brightnessOf(p) >= 70 && brightnessOf(p) <= 190;
-            }
-        }
-        EXPECT_GE(steel, 4) << "no flashing where the slope meets the wall";
+        const RoofJoin j = roofJoin(city, rgba, width, height, join.x, join.roof, out,
+                                    city->getBuildingColorAtX(join.x + out * 20), -120);
+        ASSERT_GE(j.points, 1000) << "the join is not in view";
+        EXPECT_GE(j.face * 10, j.points * 9)
+            << j.face << " of " << j.points << " points at the slope's foot show a wall";
+        EXPECT_GE(j.steel, 4) << "no flashing where the slope meets the wall";
         keepForALook("city_foot_" + std::to_string(join.level), rgba, width, height);
     }
 }
