@@ -73,8 +73,14 @@ double rollupMegabytes(const std::string& field) {
 
 // What the heap in use may gain over a session beyond the first visit to the
 // map: the caches that grow once (fonts' letters, the sounds played) but no
-// scene's leftovers.
-constexpr double kHeapGrowthAllowedMegabytes = 32;
+// scene's leftovers. Once the lagoon has been played the heap holds free room
+// of its own, and large buffers decoded later may be taken from it instead of
+// being mapped apart, counted in use while they live: how much varies with
+// the threads' timing, up to some 20 MB between runs of one build on a loaded
+// machine. A scene's leftovers grow with every level played (the driver's
+// queued frames once kept some 40 MB a level), far past this in the second
+// round.
+constexpr double kHeapGrowthAllowedMegabytes = 40;
 
 struct Step {
     std::string scene;
@@ -319,7 +325,12 @@ void* touchedBlock(size_t bytes) {
 // buffer is mapped apart, however large the one freed before it, so that
 // what a scene lets go goes back to the system instead of staying in a heap
 // that only grows.
-TEST_F(MemorySession, ASheetBufferFreedLeavesTheNextOneMappedApart) {
+// (in a process of its own: after a session the heap may hold free room as
+// large as the block, and malloc takes a block from free room before it maps
+// one apart)
+class FreshHeap : public MemorySession {};
+
+TEST_F(FreshHeap, ASheetBufferFreedLeavesTheNextOneMappedApart) {
     ASSERT_TRUE(launch());
     void* lagoonLevel = touchedBlock(kLargeBlockBytes * 24);
     ASSERT_NE(lagoonLevel, nullptr);
