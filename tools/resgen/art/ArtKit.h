@@ -24,6 +24,28 @@
 
 namespace resgen::art {
 
+// Lays a layer of straight (unpremultiplied) colour (cr, cg, cb) of cover
+// ca over the straight colour (r, g, b) of cover a built so far, front over
+// back.
+inline void layerOver(float& r, float& g, float& b, float& a, float cr, float cg, float cb, float ca) {
+    if (ca <= 0) return;
+    const float na = ca + a * (1 - ca);
+    r = (cr * ca + r * a * (1 - ca)) / na;
+    g = (cg * ca + g * a * (1 - ca)) / na;
+    b = (cb * ca + b * a * (1 - ca)) / na;
+    a = na;
+}
+
+// Stores a straight colour, each channel 0 to 1, into an RGBA pixel; a fully
+// clear pixel is stored black.
+inline void storeStraight(uint8_t* px, float r, float g, float b, float a) {
+    px[0] = static_cast<uint8_t>(std::lround(std::clamp(r, 0.f, 1.f) * 255));
+    px[1] = static_cast<uint8_t>(std::lround(std::clamp(g, 0.f, 1.f) * 255));
+    px[2] = static_cast<uint8_t>(std::lround(std::clamp(b, 0.f, 1.f) * 255));
+    px[3] = static_cast<uint8_t>(std::lround(std::clamp(a, 0.f, 1.f) * 255));
+    if (px[3] == 0) px[0] = px[1] = px[2] = 0;
+}
+
 inline std::string g_artFolder;
 
 // ---------------------------------------------------------------------------

@@ -707,14 +707,7 @@ void drawGameButtonPiece(Canvas& c, const ArtRecipe& s, int scale) {
             const float X = (idx % 3) * pw + x + 0.5f, Y = (idx / 3) * ph + y + 0.5f;
             const float d = sd(X, Y);
             float r = 0, g = 0, b = 0, a = 0; // straight colour, composited front over back
-            auto over = [&](float cr, float cg, float cb, float ca) {
-                if (ca <= 0) return;
-                const float na = ca + a * (1 - ca);
-                r = (cr * ca + r * a * (1 - ca)) / na;
-                g = (cg * ca + g * a * (1 - ca)) / na;
-                b = (cb * ca + b * a * (1 - ca)) / na;
-                a = na;
-            };
+            auto over = [&](float cr, float cg, float cb, float ca) { layerOver(r, g, b, a, cr, cg, cb, ca); };
             if (gloss) {
                 // inside the thin rim: bright along the top cells (the
                 // face's lit upper edge), fading down the stretched middle
@@ -760,12 +753,7 @@ void drawGameButtonPiece(Canvas& c, const ArtRecipe& s, int scale) {
                 over(1, 1, 1, 0.95f * std::max(0.f, -ny) * std::sqrt(bevel) * inner);
                 over(0, 0, 0, 0.6f * std::max(0.f, ny) * std::sqrt(shade) * inner);
             }
-            uint8_t* px = &out[(static_cast<size_t>(y) * pw + x) * 4];
-            px[0] = static_cast<uint8_t>(std::lround(std::clamp(r, 0.f, 1.f) * 255));
-            px[1] = static_cast<uint8_t>(std::lround(std::clamp(g, 0.f, 1.f) * 255));
-            px[2] = static_cast<uint8_t>(std::lround(std::clamp(b, 0.f, 1.f) * 255));
-            px[3] = static_cast<uint8_t>(std::lround(std::clamp(a, 0.f, 1.f) * 255));
-            if (px[3] == 0) px[0] = px[1] = px[2] = 0;
+            storeStraight(&out[(static_cast<size_t>(y) * pw + x) * 4], r, g, b, a);
         }
 }
 

@@ -25,14 +25,7 @@ void drawScrollRailPiece(Canvas& c, const ArtRecipe& s, int scale) {
             const float X = (idx % 3) * pw + x + 0.5f, Y = (idx / 3) * ph + y + 0.5f;
             const float d = roundBoxDistance(X, Y, 0, 0, W, H, radius);
             float r = 0, g = 0, b = 0, a = 0;
-            auto over = [&](float cr, float cg, float cb, float ca) {
-                if (ca <= 0) return;
-                const float na = ca + a * (1 - ca);
-                r = (cr * ca + r * a * (1 - ca)) / na;
-                g = (cg * ca + g * a * (1 - ca)) / na;
-                b = (cb * ca + b * a * (1 - ca)) / na;
-                a = na;
-            };
+            auto over = [&](float cr, float cg, float cb, float ca) { layerOver(r, g, b, a, cr, cg, cb, ca); };
             // the outline, then the steel frame: light on its outer half,
             // darker on its inner half, a bevel round the well
             over(12 / 255.f, 14 / 255.f, 20 / 255.f, coverage(d));
@@ -47,12 +40,7 @@ void drawScrollRailPiece(Canvas& c, const ArtRecipe& s, int scale) {
             const float depth = std::clamp(-(d + outline + rim + seam) / (6.f * k), 0.f, 1.f);
             const float glow = 0.8f + 0.2f * depth;
             over(30 / 255.f * glow, 34 / 255.f * glow, 44 / 255.f * glow, well);
-            uint8_t* px = &out[(static_cast<size_t>(y) * pw + x) * 4];
-            px[0] = static_cast<uint8_t>(std::lround(std::clamp(r, 0.f, 1.f) * 255));
-            px[1] = static_cast<uint8_t>(std::lround(std::clamp(g, 0.f, 1.f) * 255));
-            px[2] = static_cast<uint8_t>(std::lround(std::clamp(b, 0.f, 1.f) * 255));
-            px[3] = static_cast<uint8_t>(std::lround(std::clamp(a, 0.f, 1.f) * 255));
-            if (px[3] == 0) px[0] = px[1] = px[2] = 0;
+            storeStraight(&out[(static_cast<size_t>(y) * pw + x) * 4], r, g, b, a);
         }
 }
 

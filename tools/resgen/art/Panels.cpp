@@ -268,12 +268,7 @@ void drawMadePanelPiece(Canvas& c, const ArtRecipe& s, int scale) {
                 g = std::clamp(v * 0.97f, 0.f, 1.f);
                 b = std::clamp(v * 0.92f, 0.f, 1.f);
             }
-            uint8_t* px = &out[(static_cast<size_t>(y) * pw + x) * 4];
-            px[0] = static_cast<uint8_t>(std::lround(std::clamp(r, 0.f, 1.f) * 255));
-            px[1] = static_cast<uint8_t>(std::lround(std::clamp(g, 0.f, 1.f) * 255));
-            px[2] = static_cast<uint8_t>(std::lround(std::clamp(b, 0.f, 1.f) * 255));
-            px[3] = static_cast<uint8_t>(std::lround(std::clamp(a, 0.f, 1.f) * 255));
-            if (px[3] == 0) px[0] = px[1] = px[2] = 0;
+            storeStraight(&out[(static_cast<size_t>(y) * pw + x) * 4], r, g, b, a);
         }
 }
 
