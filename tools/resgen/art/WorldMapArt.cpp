@@ -52,6 +52,22 @@ void blobPath(cairo_t* cr, double x, double y, double rx, double ry, double wobb
     cairo_close_path(cr);
 }
 
+// A stone of the map seen from above, of radius r at (x, y): its shadow to
+// the lower right, its body outlined, a lit top to the upper left, their
+// shapes drawn with the salts `body` and `lit`.
+void mapStone(const Pen& p, double x, double y, double r, const Col& stone, double outline, uint32_t seed, int body,
+              int lit) {
+    cairo_t* cr = p.cr;
+    blobPath(cr, x + r * 0.35, y + r * 0.35, r, r * 0.75, 0.2, seed, body, 6);
+    setCol(cr, alpha(hex(0x000000), 0.2));
+    cairo_fill(cr);
+    blobPath(cr, x, y, r, r * 0.75, 0.25, seed, body, 6);
+    fillStroke(p, stone, dark(stone, 0.5), outline);
+    blobPath(cr, x - r * 0.25, y - r * 0.25, r * 0.5, r * 0.35, 0.2, seed, lit, 6);
+    setCol(cr, alpha(light(stone, 0.35), 0.9));
+    cairo_fill(cr);
+}
+
 // A stream's course in pixels: the smooth line (Catmull-Rom spans) through
 // its points, sampled closely enough to be drawn as short straight pieces.
 using Course = std::vector<std::pair<double, double>>;
@@ -354,6 +370,8 @@ void drawMapTerrain(const Pen& p, const Theme& t, const std::string& theme, cons
     cairo_t* cr = p.cr;
     const Terrain terrain = terrainOf(area);
     const bool snow = theme == "snow", beach = theme == "beach", swamp = area == "swamp";
+    // the stones the map's rocks and springs are made of
+    const Col stone = snow ? hex(0x8c9cb4) : mix(t.rock, hex(0x8a7050), 0.35);
     const auto onLand = [&](double fx, double fy, double grow) {
         coast(grow);
         const bool in = cairo_in_fill(cr, fx * p.w, fy * p.h) != 0;
@@ -497,20 +515,12 @@ void drawMapTerrain(const Pen& p, const Theme& t, const std::string& theme, cons
                 cairo_stroke(cr);
             }
             const double out = std::atan2(c[1].second - y, c[1].first - x);
-            const Col stone = snow ? hex(0x8c9cb4) : mix(t.rock, hex(0x8a7050), 0.35);
             for (int k = 0; k < 5; ++k) {
                 const int salt = 4950 + 20 * static_cast<int>(i) + 3 * k;
                 const double a = out + M_PI + (k - 2) * 0.62 + 0.2 * (rnd(seed, salt) - 0.5);
                 const double r = (3.2 + 2 * rnd(seed, salt + 1)) * p.u * (k == 2 ? 1.35 : 1);
                 const double sx = x + std::cos(a) * 12 * p.u, sy = y + std::sin(a) * 9.5 * p.u;
-                blobPath(cr, sx + r * 0.35, sy + r * 0.35, r, r * 0.75, 0.2, seed, salt + 2, 6);
-                setCol(cr, alpha(hex(0x000000), 0.2));
-                cairo_fill(cr);
-                blobPath(cr, sx, sy, r, r * 0.75, 0.25, seed, salt + 2, 6);
-                fillStroke(p, stone, dark(stone, 0.5), 1.0 * p.u);
-                blobPath(cr, sx - r * 0.25, sy - r * 0.25, r * 0.5, r * 0.35, 0.2, seed, salt + 12, 6);
-                setCol(cr, alpha(light(stone, 0.35), 0.9));
-                cairo_fill(cr);
+                mapStone(p, sx, sy, r, stone, 1.0 * p.u, seed, salt + 2, salt + 12);
             }
         }
         strokeCourse(cr, c, left, 0, 1e9, widthsOf(p, stream, left, 0), water);
@@ -608,7 +618,6 @@ void drawMapTerrain(const Pen& p, const Theme& t, const std::string& theme, cons
         });
     };
     // Rocks: a few stones lying together, each lit on top.
-    const Col stone = snow ? hex(0x8c9cb4) : mix(t.rock, hex(0x8a7050), 0.35);
     for (size_t i = 0; i < terrain.rocks.size(); ++i) {
         const Patch& rock = terrain.rocks[i];
         for (int k = 0; k < 3; ++k) {
@@ -617,14 +626,7 @@ void drawMapTerrain(const Pen& p, const Theme& t, const std::string& theme, cons
             const double y = (rock.y + rock.ry * (rnd(seed, salt + 1) - 0.5) * 1.4) * p.h;
             const double r = p.w * (0.006 + 0.006 * rnd(seed, salt + 2)) * (k == 0 ? 1.4 : 1);
             if (byWater(x, y, r)) continue;
-            blobPath(cr, x + r * 0.35, y + r * 0.35, r, r * 0.75, 0.2, seed, salt + 3, 6);
-            setCol(cr, alpha(hex(0x000000), 0.2));
-            cairo_fill(cr);
-            blobPath(cr, x, y, r, r * 0.75, 0.25, seed, salt + 3, 6);
-            fillStroke(p, stone, dark(stone, 0.5), 1.1 * p.u);
-            blobPath(cr, x - r * 0.25, y - r * 0.25, r * 0.5, r * 0.35, 0.2, seed, salt + 12, 6);
-            setCol(cr, alpha(light(stone, 0.35), 0.9));
-            cairo_fill(cr);
+            mapStone(p, x, y, r, stone, 1.1 * p.u, seed, salt + 3, salt + 12);
             if (snow) {
                 blobPath(cr, x - r * 0.1, y - r * 0.35, r * 0.6, r * 0.3, 0.2, seed, salt + 20, 6);
                 setCol(cr, hex(0xf6f9fc));
