@@ -275,16 +275,17 @@ void drawMadePanelPiece(Canvas& c, const ArtRecipe& s, int scale) {
 bool finishPanel(Canvas& c, const ArtRecipe& s, int scale) {
     const int pw = c.width(), ph = c.height();
     const float w = static_cast<float>(pw), h = static_cast<float>(ph);
-    if (s.kind == "piece" && Words(s.detail).starts("scroll_bar_rail")) {
+    // (the manifest's detail words say which piece a nine-part frame is)
+    const Words detail(s.detail);
+    if (s.kind == "piece" && detail.starts("scroll_bar_rail")) {
         drawScrollRailPiece(c, s, scale);
         return true;
     }
-    if (s.kind == "piece" && Words(s.detail).starts("generic_button")) {
+    if (s.kind == "piece" && detail.starts("generic_button")) {
         drawGameButtonPiece(c, s, scale);
         return true;
     }
-    if (s.kind == "piece" &&
-        (Words(s.detail).is("plate") || Words(s.detail).is("inset") || Words(s.detail).is("rim"))) {
+    if (s.kind == "piece" && (detail.is("plate") || detail.is("inset") || detail.is("rim"))) {
         drawMadePanelPiece(c, s, scale);
         return true;
     }
@@ -303,7 +304,7 @@ bool finishPanel(Canvas& c, const ArtRecipe& s, int scale) {
             auto& bp = box.pixels();
             const auto& ip = inner.pixels();
             for (size_t i = 3; i < bp.size(); i += 4) bp[i] = static_cast<uint8_t>(bp[i] * (255 - ip[i]) / 255);
-        } else if (Words(s.detail).sub("shine")) {
+        } else if (detail.sub("shine")) {
             // A shine is light over the top of a box: white, without an
             // outline, strongest at its top and clear at its bottom, so that
             // it melts into the box instead of drawing a line across it
@@ -328,15 +329,14 @@ bool finishPanel(Canvas& c, const ArtRecipe& s, int scale) {
     {
         // drawn with the Canvas too, so plain panels match the nine-part boxes;
         // speech bubbles are white
-        const bool bubble = Words(s.detail).sub("bubble");
+        const bool bubble = detail.sub("bubble");
         const Rgba base = s.tint || bubble ? rgb(255, 255, 255) : rgb(58, 90, 138);
         const Rgba edge = s.tint ? rgb(190, 190, 190) : bubble ? rgb(60, 60, 70) : darker(base, 0.5f);
         const float line = std::max(1.f, std::min(2.f * scale, std::min(w, h) / 8));
-        const Words n(s.detail);
-        if (bubble && (n.sub("edge") || n.sub("fill"))) {
+        if (bubble && (detail.sub("edge") || detail.sub("fill"))) {
             // pieces of one bubble: white, outlined only on their outer side
             const float t = std::max(1.f, 2.f * scale);
-            const bool left = n.sub("left"), right = n.sub("right");
+            const bool left = detail.sub("left"), right = detail.sub("right");
             if (left || right) {
                 // A side edge reaches past the body's top and bottom by its
                 // own width: its ends are the bubble's rounded corners, which
@@ -346,14 +346,14 @@ bool finishPanel(Canvas& c, const ArtRecipe& s, int scale) {
                 c.roundRect(x0 + t, t, 2 * w - 2 * t, h - 2 * t, w - t, base);
             } else {
                 c.fill(base);
-                if (n.sub("top")) c.roundRect(0, 0, w, t, 0, edge);
-                if (n.sub("bottom")) c.roundRect(0, h - t, w, t, 0, edge);
+                if (detail.sub("top")) c.roundRect(0, 0, w, t, 0, edge);
+                if (detail.sub("bottom")) c.roundRect(0, h - t, w, t, 0, edge);
             }
         } else {
             // A raised card leaves the frame's bottom 12 points clear: the
             // frame stays centred on its row while the card reaches higher,
             // over the title its row writes near the top.
-            const float card = n.is("raised") ? h - 12.f * scale : h;
+            const float card = detail.is("raised") ? h - 12.f * scale : h;
             c.roundRect(0, 0, w, card, std::min(w, card) * 0.12f, edge);
             if (!s.hollow) c.roundRect(line, line, w - 2 * line, card - 2 * line, std::min(w, card) * 0.12f, base);
         }
