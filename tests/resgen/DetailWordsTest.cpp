@@ -128,7 +128,7 @@ TEST_F(DetailWords, EachWordDrawsAPictureOfItsOwn) {
           "tall hut on plank skirting front skirting", "wide stilt hut front band"}},
         // the plants in the world map's lower corners: the left one and the
         // right one, its mirror
-        {"bush", "plain", 90, 120, {"snow map corner firs in a drift", "snow map corner firs in a drift right"}},
+        {"bush", "plain", 90, 120, {"snow map corner snowy firs", "snow map corner snowy firs right"}},
         // the bait: a brain, or the brain a hidden zombie thinks of
         {"bait", "icon", 40, 40, {"", "thought"}},
         // a person by the colour of his shirt and his hair, and the hunter

@@ -930,56 +930,16 @@ TEST_F(PropArt, TheBaitOverAHoleIsTheHiddenZombiesThought) {
     EXPECT_GE(runs.back().bottom, f.h - 3) << "the trail stops short of the hole";
 }
 
-// The world map's corner plants stand at the bottom edge of the screen,
-// over the map's sea. Reeds or blades growing out of the water read as
-// plants in the sea: each stands on a spit of the island's sand. In every
-// corner frame the sand runs out past the leaves on the side they lean
-// toward, the screen's middle (it shows in the frame's quarter on that
-// side: the right one's for the left plant, the left one's for its mirror),
-// and shows in a quarter of its columns or more, and under the sand's top in each such column the frame is covered
-// down to its bottom edge (the plant's foot on the sand, no sea under it).
-TEST_F(PropArt, TheMapsCornerPlantsStandOnASpitOfSand) {
-    auto sand = [](const unsigned char* c) {
-        return c[3] > 200 && c[0] > 200 && c[1] > 175 && c[2] > 110 && c[2] < 195 && c[0] > c[2] + 40;
-    };
-    for (const char* area : {"swamp", "beach", "snow", "lagoon"})
-        for (int side = 1; side <= 2; ++side) {
-            const std::string name = std::string("world_map_") + area + "_front_item_" + std::to_string(side) + ".png";
-            SCOPED_TRACE(name);
-            const SheetFrame f = sheetFrame("world_map_assets", name);
-            ASSERT_TRUE(f.ok);
-            int columns = 0, sandy = 0, left = f.w, right = -1;
-            for (int x = f.w / 20; x < f.w - f.w / 20; ++x) {
-                ++columns;
-                int top = -1;
-                for (int y = 0; y < f.h && top < 0; ++y)
-                    if (sand(f.at(x, y))) top = y;
-                if (top < 0) continue;
-                ++sandy;
-                left = std::min(left, x);
-                right = std::max(right, x);
-                for (int y = top; y < f.h; ++y)
-                    ASSERT_GT(f.at(x, y)[3], 200) << "sea under the sand at " << x << "," << y;
-            }
-            EXPECT_GE(sandy * 4, columns) << "sand in " << sandy << " of " << columns << " columns";
-            if (side == 1)
-                EXPECT_GE(right, f.w - f.w / 4) << "no sand out past the leaves on the right";
-            else
-                EXPECT_LT(left, f.w / 4) << "no sand out past the leaves on the left";
-        }
-}
-
-// The spit of sand a corner plant grows on is a dune, not a planter. Near
-// the screen's bottom edge (the frame's lowest tenth lies under it) the
-// picture's outline widens downward on both sides, as a mound's flanks
-// slope down to the sea: a twelfth of the frame's width or more on each
-// side between a row a quarter of the frame above its foot and the row
-// just over the edge (a bank with steep sides keeps its width). And the
-// sand's top seen in front of the plant's foot is broken by the tufts and
-// leaves standing on it at several heights: no stretch of a third of the
-// frame's width has the sand ending within a few rows of one line (a flat
-// rim, the leaves rising from behind it, read as the rim of a pot).
-TEST_F(PropArt, TheMapsCornerPlantsGrowOnADuneNotInAPlanter) {
+// The world map's corner plants stand at the bottom edge of the screen, in
+// front of the map's sea and nearer than the map: each is the top of a bush
+// whose body lies under the screen's edge (the frame's lowest tenth lies
+// under it). Nothing of a frame is ground: a mound of sand under the leaves
+// stood out at sea as a sandbank off the island's beach, so the frame holds
+// hardly a trace of sand. And over the edge the frame is covered by the
+// plant itself across its middle seven tenths, up the tenth of its height
+// just over the edge, so that the edge cuts through a bush's dense heart
+// and never through stems standing apart on the water.
+TEST_F(PropArt, TheMapsCornerPlantsRiseFromUnderTheEdgeOnNoGround) {
     auto sand = [](const unsigned char* c) {
         return c[3] > 200 && c[0] > 190 && c[1] > 160 && c[2] > 100 && c[0] > c[2] + 35;
     };
@@ -989,51 +949,25 @@ TEST_F(PropArt, TheMapsCornerPlantsGrowOnADuneNotInAPlanter) {
             SCOPED_TRACE(name);
             const SheetFrame f = sheetFrame("world_map_assets", name);
             ASSERT_TRUE(f.ok);
-            const int low = f.h * 88 / 100, high = low - f.h / 4;
-            // the first and last covered column of a row
-            const auto ends = [&](int y) {
-                int left = f.w, right = -1;
-                for (int x = 0; x < f.w; ++x)
-                    if (f.at(x, y)[3] > 200) {
-                        left = std::min(left, x);
-                        right = std::max(right, x);
-                    }
-                return std::pair{left, right};
-            };
-            const auto [lowLeft, lowRight] = ends(low);
-            const auto [highLeft, highRight] = ends(high);
-            ASSERT_LE(lowLeft, lowRight) << "nothing drawn just over the screen's edge";
-            EXPECT_GE(highLeft - lowLeft, f.w / 12) << "the left flank stands upright: from column " << lowLeft
-                                                    << " at row " << low << " to " << highLeft << " at row " << high;
-            EXPECT_GE(lowRight - highRight, f.w / 12) << "the right flank stands upright: from column " << lowRight
-                                                      << " at row " << low << " to " << highRight << " at row " << high;
-            // where the sand seen from the edge up ends in each column
-            std::vector<int> top;
-            for (int x = f.w * 15 / 100; x < f.w * 85 / 100; ++x) {
-                int y = low;
-                while (y > 0 && sand(f.at(x, y))) --y;
-                top.push_back(y);
-            }
-            size_t longest = 0;
-            for (size_t a = 0; a < top.size(); ++a) {
-                int lo = top[a], hi = top[a];
-                size_t b = a;
-                while (b < top.size() && std::max(hi, top[b]) - std::min(lo, top[b]) <= f.h / 30) {
-                    lo = std::min(lo, top[b]);
-                    hi = std::max(hi, top[b]);
-                    ++b;
+            int sandy = 0, covered = 0;
+            for (int y = 0; y < f.h; ++y)
+                for (int x = 0; x < f.w; ++x) sandy += sand(f.at(x, y));
+            EXPECT_LT(sandy * 200, f.w * f.h) << sandy << " pixels of sand: the plant stands on ground";
+            int looked = 0;
+            for (int y = f.h * 8 / 10; y < f.h * 9 / 10; ++y)
+                for (int x = f.w * 15 / 100; x < f.w * 85 / 100; ++x) {
+                    ++looked;
+                    covered += f.at(x, y)[3] > 200 && !sand(f.at(x, y));
                 }
-                longest = std::max(longest, b - a);
-            }
-            EXPECT_LT(longest * 3, static_cast<size_t>(f.w))
-                << "the sand's top runs level across " << longest << " of the frame's " << f.w << " columns";
+            EXPECT_EQ(covered, looked) << "just over the edge the plant covers " << covered << " of the " << looked
+                                       << " pixels across its middle: the edge cuts through stems apart";
         }
 }
 
 // The two corner plants of an area stand side by side at the screen's
 // bottom edge: were one the other's mirror image, they would read as one
-// picture stamped twice. What grows on each dune (its pixels that are
-// neither the dune's sand nor its snow) is another shape from the other's,
+// picture stamped twice. What grows in each frame (its pixels that are
+// neither sand nor snow) is another shape from the other's,
 // both as drawn and with one of them turned round: the two plants' shapes
 // share less than two thirds of what either covers.
 TEST_F(PropArt, TheMapsTwoCornerPlantsAreNotOnePictureMirrored) {

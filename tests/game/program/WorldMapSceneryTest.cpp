@@ -292,11 +292,12 @@ TEST_P(WorldMapScenery, NoPlantStandsBehindABottomButton) {
     });
 }
 
-// Grass stands on land: along the screen's bottom edge, across the whole
-// foot of every corner plant shown (from its first to its last pixel on the
-// bottom row), what the screen shows is the plant and the sand it grows
-// out of, never the sea showing between its blades, in each area.
-TEST_P(WorldMapScenery, TheCornerPlantsGrowOutOfSandNotOutOfTheSea) {
+// A corner plant is the top of a bush whose body lies under the screen's
+// edge: along the screen's bottom edge, across the whole foot of every
+// corner plant shown (from its first to its last pixel on the bottom row),
+// what the screen shows is the plant's own dense heart, never the sea
+// showing between its blades, in each area.
+TEST_P(WorldMapScenery, TheCornerPlantsShowNoSeaAlongTheirFoot) {
     WorldMap* map = openMapPastItsTalk();
     ASSERT_NE(map, nullptr);
     // the open sea's blue (not the pale shallows that ring a shore)

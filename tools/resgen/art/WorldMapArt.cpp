@@ -826,16 +826,15 @@ void drawWorldMap(const Pen& p, const std::string& theme, const Words& detail, u
 }
 
 // The plants the world map stands along its bottom edge, in front of the
-// sea: foliage nearer than the map, growing on a dune of the island's sand
-// that comes in from under the screen's bottom edge (the map sets each
-// one's foot below the screen), leaning in toward the middle. The dune is a
-// low, broad mound whose flanks slope down to the sea and whose crest rolls,
-// and the plant's foot stands on its face with tufts of grass in front, so
-// that the sand shows round and below the foot. A bank with a flat top and
-// steep sides, the leaves rising from behind its top edge, read as a potted
-// plant; a bush standing on the open sea, or blades whose foot the screen's
-// edge hid, read as grass growing out of the water. `right`: the plant of
-// the right, which leans left.
+// sea: foliage nearer than the map (it moves faster than the map as the
+// player scrolls), seen from the side as a bush by the viewer is, its body
+// below the screen's bottom edge (the map sinks each frame's lowest tenth
+// under it) and its leaves rising in front of the island's coast, leaning
+// in toward the middle. Across the edge the screen cuts through the bush's
+// dense, shaded heart, wide and unbroken, so that what shows is the top of
+// a bush and never stems standing apart on the water; nothing of it is
+// ground (a mound of sand under it read as a sandbank out at sea, off the
+// island's beach). `right`: the plant of the right, which leans left.
 void drawMapFrontFoliage(const Pen& p, const Theme& t, const std::string& theme, uint32_t seed, bool right) {
     cairo_t* cr = p.cr;
     cairo_save(cr);
@@ -845,94 +844,28 @@ void drawMapFrontFoliage(const Pen& p, const Theme& t, const std::string& theme,
         cairo_scale(cr, -1, 1);
     }
     const double m = 2 * p.line();
-    const bool snow = theme == "snow";
+    const bool snow = theme == "snow", swamp = theme == "swamp";
     // nearer than the map, so a shade darker than its land
-    const Col leaf = theme == "swamp" ? dark(t.leaf, 0.8) : theme == "lagoon" ? mix(t.leaf, t.water, 0.25) : t.leaf;
-    const Col sand = hex(0xf0dca0), shadedSand = hex(0xdcc088), wetSand = hex(0xc9ad78);
-    // The dune, its toes out wide at the frame's bottom a little inside both
-    // sides (the map overlaps a pair, so that their dunes make one shore)
-    // and its crest high behind the plant's foot: the flanks climb in two
-    // swells each, the crest rolls, and no stretch of its outline is level
-    // or upright. Its toes drop more steeply over the last stretch to the
-    // screen's edge, so that the edge cuts sand across the plant's foot.
-    const double j0 = 0.03 * (rnd(seed, 80) - 0.5), j1 = 0.03 * (rnd(seed, 81) - 0.5);
-    const auto dune = [&] {
+    const Col leaf = swamp ? dark(t.leaf, 0.8) : theme == "lagoon" ? mix(t.leaf, t.water, 0.25) : t.leaf;
+    // the row the screen's bottom edge runs along
+    const double edge = p.h * 0.9;
+    // The bush's heart: the shaded depths between its lower leaves, a broad
+    // mass through which the edge cuts from a tenth in from one side of the
+    // frame to a tenth in from the other. Its top, `rise` of the frame's
+    // height higher for boughs than for leaves, lies under them.
+    const auto heart = [&](const Col& c, double rise) {
+        const double r = p.h * rise;
         cairo_new_path(cr);
-        cairo_move_to(cr, p.w * 0.03, p.h + m);
-        cairo_curve_to(cr, p.w * 0.04, p.h * 0.95, p.w * 0.06, p.h * 0.88, p.w * 0.1, p.h * (0.81 + j0));
-        cairo_curve_to(cr, p.w * 0.15, p.h * 0.74, p.w * 0.2, p.h * 0.68, p.w * 0.28, p.h * (0.64 + j1));
-        cairo_curve_to(cr, p.w * 0.36, p.h * 0.58, p.w * 0.44, p.h * 0.53, p.w * 0.55, p.h * (0.53 + j0));
-        cairo_curve_to(cr, p.w * 0.65, p.h * 0.53, p.w * 0.7, p.h * 0.6, p.w * 0.77, p.h * (0.65 + j1));
-        cairo_curve_to(cr, p.w * 0.84, p.h * 0.7, p.w * 0.88, p.h * 0.76, p.w * 0.92, p.h * 0.83);
-        cairo_curve_to(cr, p.w * 0.95, p.h * 0.88, p.w * 0.97, p.h * 0.95, p.w * 0.97, p.h + m);
+        cairo_move_to(cr, p.w * 0.07, p.h + m);
+        cairo_curve_to(cr, p.w * 0.08, p.h * 0.86 - r, p.w * 0.2, p.h * 0.76 - r, p.w * 0.36, p.h * 0.74 - r);
+        cairo_curve_to(cr, p.w * 0.46, p.h * 0.7 - r, p.w * 0.56, p.h * 0.72 - r, p.w * 0.66, p.h * 0.75 - r);
+        cairo_curve_to(cr, p.w * 0.82, p.h * 0.78 - r, p.w * 0.92, p.h * 0.86 - r, p.w * 0.93, p.h + m);
         cairo_close_path(cr);
+        inked(p, c);
     };
-    // The shallows ring only the dune's far coast: at its toes they would
-    // run as a pale line over the neighbour's dune the map overlaps it with.
-    cairo_save(cr);
-    cairo_rectangle(cr, p.w * 0.14, 0, p.w * 0.72, p.h * 0.85);
-    cairo_clip(cr);
-    for (int i = 3; i >= 1; --i) {
-        dune();
-        setCol(cr, alpha(hex(0x7fd8e0), 0.2 + 0.1 * (3 - i)));
-        cairo_set_line_width(cr, p.u * 2.0 * i);
-        cairo_stroke(cr);
-    }
-    cairo_restore(cr);
-    // dry sand lit on the crest, shaded toward the viewer's feet, and a
-    // band of wet sand along its coast where the sea laps it
-    dune();
-    vgradStops(cr, p.h * 0.55, p.h, {{0, sand}, {0.4, sand}, {1, shadedSand}});
-    cairo_fill_preserve(cr);
-    setCol(cr, alpha(wetSand, 0.8));
-    cairo_set_line_width(cr, p.u * 2.2);
-    cairo_stroke(cr);
-    // ripples the wind left across the flanks
-    for (int i = 0; i < 3; ++i) {
-        const double y = p.h * (0.76 + 0.05 * i), x0 = p.w * (0.2 - 0.03 * i), x1 = p.w * (0.3 + 0.02 * i);
-        cairo_new_path(cr);
-        cairo_move_to(cr, x0, y);
-        cairo_curve_to(cr, x0 + (x1 - x0) * 0.3, y - p.h * 0.015, x1 - (x1 - x0) * 0.3, y - p.h * 0.015, x1, y);
-        cairo_move_to(cr, p.w - x1 + p.w * 0.02, y + p.h * 0.01);
-        cairo_curve_to(cr, p.w - x1 + (x1 - x0) * 0.3, y - p.h * 0.005, p.w - x0 - (x1 - x0) * 0.3, y - p.h * 0.005,
-                       p.w - x0, y + p.h * 0.01);
-        setCol(cr, alpha(wetSand, 0.5));
-        cairo_set_line_width(cr, std::max(1.0, p.u));
-        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-        cairo_stroke(cr);
-    }
-    // the plant's shadow on the sand round its foot
-    const double footY = p.h * 0.68;
-    for (int i = 0; i < 3; ++i) {
-        const double k = 1 - 0.25 * i;
-        oval(cr, p.w * 0.52, footY + p.h * 0.03, p.w * 0.3 * k, p.h * 0.05 * k);
-        setCol(cr, alpha(hex(0x6a5020), 0.12));
-        cairo_fill(cr);
-    }
-    // A short blade of grass from a foot on the sand.
-    const auto blade = [&](double fx, double fy, double lean, double reach, double half, const Col& c) {
-        const double tx = fx + std::sin(lean) * reach, ty = fy - std::cos(lean) * reach;
-        cairo_new_path(cr);
-        cairo_move_to(cr, fx - half, fy);
-        cairo_curve_to(cr, fx - half * 0.6, (fy + ty) / 2, (fx + tx) / 2, ty + (fy - ty) * 0.2, tx, ty);
-        cairo_curve_to(cr, (fx + tx) / 2 + half * 0.5, ty + (fy - ty) * 0.3, fx + half * 0.6, (fy + ty) / 2, fx + half,
-                       fy);
-        cairo_close_path(cr);
-        setCol(cr, c);
-        cairo_fill(cr);
-    };
-    // A tuft of grass standing on the sand: blades fanning from one foot.
-    const auto tuft = [&](double fx, double fy, double size, int salt, const Col& c) {
-        for (int i = 0; i < 5; ++i) {
-            const double lean = -0.7 + 0.35 * i + 0.15 * (rnd(seed, salt + i) - 0.5);
-            const double reach = p.h * size * (1 - 0.35 * std::abs(lean)) * (0.8 + 0.3 * rnd(seed, salt + 10 + i));
-            blade(fx + p.w * 0.012 * (i - 2), fy, lean, reach, p.w * 0.02, i % 2 ? c : dark(c, 0.82));
-        }
-    };
-    // a long pointed leaf from a foot on the sand, `lean` radians from
-    // upright toward the middle, with its midrib
-    const auto leafAt = [&](double fx, double lean, double reach, double half, const Col& c) {
-        const double fy = footY + p.h * 0.02;
+    // A long pointed leaf from a foot under the edge, `lean` radians from
+    // upright toward the middle, with its midrib.
+    const auto leafAt = [&](double fx, double fy, double lean, double reach, double half, const Col& c) {
         // the tip stays far enough in that the leaf's width stays inside
         const double tx = std::clamp(fx + std::sin(lean) * reach, p.w * 0.12, p.w * 0.85);
         const double ty = std::max(m, fy - std::cos(lean) * reach);
@@ -957,42 +890,34 @@ void drawMapFrontFoliage(const Pen& p, const Theme& t, const std::string& theme,
         cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
         cairo_stroke(cr);
     };
-    if (snow) {
-        // Young firs on a snow-capped dune: the drift lies on its crest and
-        // upper flanks in soft, uneven swells, the sand of its coast below.
-        const Col fir = dark(t.leaf, 0.9), white = hex(0xf6f9fc), shade = hex(0xb9cde0);
-        cairo_new_path(cr);
-        cairo_move_to(cr, p.w * 0.18, p.h * 0.8);
-        cairo_curve_to(cr, p.w * 0.22, p.h * 0.68, p.w * 0.34, p.h * 0.54, p.w * 0.54, p.h * 0.51);
-        cairo_curve_to(cr, p.w * 0.68, p.h * 0.51, p.w * 0.76, p.h * 0.62, p.w * 0.84, p.h * 0.76);
-        // its lower edge tongues down the flanks unevenly
-        const double edge[][2] = {{0.72, 0.86}, {0.62, 0.74}, {0.5, 0.88}, {0.38, 0.76}, {0.27, 0.86}, {0.18, 0.8}};
-        double x = 0.84, y = 0.76;
-        for (const auto& e : edge) {
-            const double mid = (x + e[0]) / 2;
-            cairo_curve_to(cr, p.w * mid, p.h * y, p.w * mid, p.h * e[1], p.w * e[0], p.h * e[1]);
-            x = e[0];
-            y = e[1];
+    // The heart's rim of short leaves, fanning out of the mass below the
+    // edge, so that its top is a fringe of leaf tips and not a smooth lump.
+    const auto rim = [&](int count, double half, const Col& c, int salt) {
+        for (int i = 0; i < count; ++i) {
+            const double k = static_cast<double>(i) / (count - 1);
+            const double fx = p.w * (0.16 + 0.68 * k), lean = -0.9 + 1.8 * k + 0.15 * (rnd(seed, salt + i) - 0.5);
+            leafAt(fx, p.h * 1.02, lean, p.h * (0.26 + 0.06 * rnd(seed, salt + 10 + i)), half,
+                   i % 2 ? c : dark(c, 0.88));
         }
-        cairo_close_path(cr);
-        fillStroke(p, white, shade, std::max(1.0, p.line() * 0.7));
-        // x, height, half width, foot: the left pair of young firs; the
-        // right one a single older fir with a boulder beside it
-        const double pair[][4] = {{0.44, 0.66, 0.23, 0.68}, {0.7, 0.51, 0.19, 0.64}};
-        const double single[][4] = {{0.42, 0.76, 0.27, 0.68}};
+    };
+    if (snow) {
+        // Firs whose lower boughs the edge cuts, their tiers heavy with
+        // snow: the left a pair of young firs, the right a single older one.
+        const Col fir = dark(t.leaf, 0.9), white = hex(0xf6f9fc), shade = hex(0xb9cde0);
+        heart(dark(fir, 0.7), 0.12);
+        // x, height above the edge, half width of the lowest tier
+        const double pair[][3] = {{0.36, 0.62, 0.3}, {0.68, 0.8, 0.3}};
+        const double single[][3] = {{0.5, 0.86, 0.42}};
         const auto& firs = right ? single : pair;
         const int count = right ? 1 : 2;
         for (int f = 0; f < count; ++f) {
-            const double cx = p.w * firs[f][0], foot = p.h * firs[f][3];
-            const double top = foot - p.h * firs[f][1] + m, half = p.w * firs[f][2];
-            // the trunk, standing in the drift
-            rrect(cr, cx - p.w * 0.025, foot - p.h * 0.08, p.w * 0.05, p.h * 0.08, p.w * 0.01);
-            inked(p, hex(0x6a4a30));
+            const double cx = p.w * firs[f][0], foot = p.h * 1.02;
+            const double top = std::max(m, edge - p.h * firs[f][1]), half = p.w * firs[f][2];
             const int tiers = 3;
             for (int i = 0; i < tiers; ++i) {
-                const double y0 = top + (foot - p.h * 0.05 - top) * 0.3 * i;
-                const double y1 = y0 + (foot - p.h * 0.05 - top) * 0.45;
-                const double hw = half * (0.55 + 0.45 * (i + 1) / tiers);
+                const double y0 = top + (foot - top) * 0.28 * i;
+                const double y1 = y0 + (foot - top) * 0.46;
+                const double hw = half * (0.5 + 0.5 * (i + 1) / tiers);
                 cairo_new_path(cr);
                 cairo_move_to(cr, cx, y0);
                 cairo_curve_to(cr, cx + hw * 0.3, y0 + (y1 - y0) * 0.5, cx + hw * 0.8, y1 - (y1 - y0) * 0.1, cx + hw,
@@ -1013,87 +938,35 @@ void drawMapFrontFoliage(const Pen& p, const Theme& t, const std::string& theme,
                 cairo_close_path(cr);
                 fillStroke(p, white, shade, std::max(1.0, p.line() * 0.6));
             }
-            // snow heaped round the trunk's foot in soft lumps, its outline
-            // drawn round the heap as a whole
-            const auto heap = [&] {
-                cairo_new_path(cr);
-                for (int i = 0; i < 3; ++i) {
-                    const double lx = cx + half * (0.3 * i - 0.35), ly = foot + p.h * 0.012 * (i % 2);
-                    oval(cr, lx, ly, p.w * (0.06 + 0.02 * rnd(seed, 300 + 4 * f + i)), p.h * 0.028);
-                }
-            };
-            heap();
-            setCol(cr, shade);
-            cairo_set_line_width(cr, 2 * std::max(1.0, p.line() * 0.6));
-            cairo_stroke(cr);
-            heap();
-            setCol(cr, white);
-            cairo_fill(cr);
         }
-        if (right) {
-            // the boulder, its snow cap lying over its top
-            const double bx = p.w * 0.72, by = p.h * 0.7, br = p.w * 0.17;
-            const auto boulder = [&] {
-                cairo_new_path(cr);
-                cairo_move_to(cr, bx - br, by + br * 0.25);
-                cairo_curve_to(cr, bx - br * 1.05, by - br * 0.5, bx - br * 0.4, by - br * 0.95, bx + br * 0.15,
-                               by - br * 0.85);
-                cairo_curve_to(cr, bx + br * 0.7, by - br * 0.8, bx + br * 1.05, by - br * 0.3, bx + br,
-                               by + br * 0.25);
-                cairo_close_path(cr);
-            };
-            boulder();
-            inked(p, hex(0x8c9cb4));
-            cairo_save(cr);
-            boulder();
-            cairo_clip(cr);
-            oval(cr, bx + br * 0.55, by + br * 0.1, br * 0.6, br * 0.7);
-            setCol(cr, alpha(hex(0x66768e), 0.7));
-            cairo_fill(cr);
-            cairo_new_path(cr);
-            cairo_move_to(cr, bx - br * 1.1, by - br * 0.35);
-            cairo_curve_to(cr, bx - br * 0.7, by - br * 0.15, bx - br * 0.5, by - br * 0.45, bx - br * 0.2,
-                           by - br * 0.3);
-            cairo_curve_to(cr, bx + br * 0.1, by - br * 0.15, bx + br * 0.4, by - br * 0.5, bx + br * 1.1,
-                           by - br * 0.3);
-            cairo_line_to(cr, bx + br * 1.1, by - br * 1.2);
-            cairo_line_to(cr, bx - br * 1.1, by - br * 1.2);
-            cairo_close_path(cr);
-            fillStroke(p, white, shade, std::max(1.0, p.line() * 0.7));
-            cairo_restore(cr);
-            boulder();
-            setCol(cr, hex(0x4a566a));
-            cairo_set_line_width(cr, std::max(1.0, p.line() * 0.8));
-            cairo_stroke(cr);
-            // the drift heaped against its foot
-            cairo_new_path(cr);
-            for (int i = 0; i < 3; ++i)
-                oval(cr, bx + br * (0.75 * i - 0.8), by + br * (0.25 + 0.06 * (i % 2)),
-                     br * (0.45 + 0.1 * rnd(seed, 460 + i)), br * 0.22);
+        // snow caught on the low boughs the edge cuts through
+        for (int i = 0; i < 4; ++i) {
+            const double x = p.w * (0.2 + 0.2 * i + 0.05 * (rnd(seed, 300 + i) - 0.5));
+            const double y = p.h * (0.83 + 0.03 * (i % 2));
+            oval(cr, x, y, p.w * (0.06 + 0.02 * rnd(seed, 310 + i)), p.h * 0.018);
             fillStroke(p, white, shade, std::max(1.0, p.line() * 0.6));
         }
-        // a dry tuft or two of grass poking through where the snow ends
-        tuft(p.w * 0.24, p.h * 0.84, 0.1, 100, dark(hex(0x9a9a5a), 0.9));
-        tuft(p.w * 0.58, p.h * 0.86, 0.08, 110, dark(hex(0x9a9a5a), 0.8));
-        tuft(p.w * 0.8, p.h * 0.82, 0.09, 120, dark(hex(0x9a9a5a), 0.9));
         cairo_restore(cr);
         return;
     }
+    // (higher in a reed bed, whose thin blades stand apart sooner)
+    heart(dark(leaf, 0.55), swamp ? 0.06 : 0);
     if (right) {
         // The right one of the pair is another plant: the swamp's a stand of
         // bulrushes, tall stalks each with its brown head among a few thin
         // blades; the beach's and the lagoon's a broad-leaved plant, a few
         // wide, round-tipped leaves on stalks with their veins.
-        if (theme == "swamp") {
+        if (swamp) {
+            rim(7, p.w * 0.045, dark(leaf, 0.75), 380);
             for (int i = 0; i < 4; ++i) {
                 const double k = i / 3.0;
-                leafAt(p.w * (0.36 + 0.28 * k), -0.5 + 1.2 * k + 0.1 * (rnd(seed, 400 + i) - 0.5),
-                       p.h * (0.5 - 0.12 * k), p.w * 0.03, i % 2 ? dark(leaf, 0.8) : dark(leaf, 0.7));
+                leafAt(p.w * (0.36 + 0.28 * k), p.h * 1.0, -0.5 + 1.2 * k + 0.1 * (rnd(seed, 400 + i) - 0.5),
+                       p.h * (0.58 - 0.12 * k), p.w * 0.03, i % 2 ? dark(leaf, 0.8) : dark(leaf, 0.7));
             }
             const double stalks[][3] = {
                 {0.4, 0.04, -0.12}, {0.5, 0.1, 0.02}, {0.6, 0.02, 0.1}, {0.7, 0.2, 0.22}, {0.46, 0.26, -0.28}};
             for (int i = 0; i < 5; ++i) {
-                const double fx = p.w * stalks[i][0], fy = footY + p.h * 0.02;
+                const double fx = p.w * stalks[i][0], fy = p.h * 0.98;
                 const double lean = stalks[i][2] + 0.08 * (rnd(seed, 420 + i) - 0.5);
                 const double top = std::max(m, p.h * stalks[i][1]);
                 const double len = fy - top;
@@ -1110,10 +983,11 @@ void drawMapFrontFoliage(const Pen& p, const Theme& t, const std::string& theme,
                 inked(p, i % 2 ? hex(0x6a4228) : hex(0x7a5030));
                 cairo_restore(cr);
             }
+            rim(5, p.w * 0.05, leaf, 390);
         } else {
             const auto broadLeaf = [&](double fx, double lean, double len, double half, const Col& c) {
                 cairo_save(cr);
-                cairo_translate(cr, fx, footY + p.h * 0.02);
+                cairo_translate(cr, fx, p.h * 1.0);
                 cairo_rotate(cr, lean);
                 cairo_new_path(cr);
                 cairo_move_to(cr, 0, 0);
@@ -1143,30 +1017,31 @@ void drawMapFrontFoliage(const Pen& p, const Theme& t, const std::string& theme,
                 cairo_stroke(cr);
                 cairo_restore(cr);
             };
-            broadLeaf(p.w * 0.44, -0.55 + 0.1 * rnd(seed, 440), p.h * 0.5, p.w * 0.13, dark(leaf, 0.78));
-            broadLeaf(p.w * 0.56, 0.5 + 0.1 * rnd(seed, 441), p.h * 0.46, p.w * 0.12, dark(leaf, 0.85));
-            broadLeaf(p.w * 0.5, -0.05 + 0.1 * rnd(seed, 442), p.h * 0.62, p.w * 0.15, leaf);
+            broadLeaf(p.w * 0.42, -0.4 + 0.06 * rnd(seed, 440), p.h * 0.7, p.w * 0.1, dark(leaf, 0.78));
+            broadLeaf(p.w * 0.58, 0.36 + 0.06 * rnd(seed, 441), p.h * 0.66, p.w * 0.095, dark(leaf, 0.85));
+            broadLeaf(p.w * 0.51, 0.01 + 0.06 * rnd(seed, 442), p.h * 0.88, p.w * 0.12, leaf);
+            // low broad leaves round the stalks' feet, the edge cutting them
+            broadLeaf(p.w * 0.3, -0.5, p.h * 0.3, p.w * 0.09, dark(leaf, 0.72));
+            broadLeaf(p.w * 0.7, 0.5, p.h * 0.28, p.w * 0.09, dark(leaf, 0.8));
         }
-        tuft(p.w * 0.44, footY + p.h * 0.02, 0.14, 140, dark(leaf, 0.7));
-        tuft(p.w * 0.6, footY + p.h * 0.015, 0.12, 160, dark(leaf, 0.75));
     } else {
-        // the leaves behind, then a mass of short blades at their feet, then the
-        // leaves in front, so that the foot is a clump standing on the sand
-        const double width = theme == "swamp" ? 0.04 : theme == "beach" ? 0.065 : 0.09;
-        const int back = theme == "swamp" ? 7 : 5;
+        // the leaves behind, then the heart's rim of short leaves, then the
+        // leaves in front
+        const double width = swamp ? 0.04 : theme == "beach" ? 0.065 : 0.09;
+        const int back = swamp ? 7 : 5;
         for (int i = 0; i < back; ++i) {
-            const double k = back == 1 ? 0.5 : static_cast<double>(i) / (back - 1);
+            const double k = static_cast<double>(i) / (back - 1);
             const double lean = -0.35 + 1.15 * k + 0.1 * (rnd(seed, i) - 0.5);
-            const double reach = p.h * (0.62 - 0.24 * k) * (0.9 + 0.1 * rnd(seed, i + 10));
-            leafAt(p.w * (0.34 + 0.3 * k), lean, reach, p.w * width * (0.9 + 0.2 * rnd(seed, i + 20)),
+            const double reach = p.h * (0.86 - 0.26 * k) * (0.9 + 0.1 * rnd(seed, i + 10));
+            leafAt(p.w * (0.34 + 0.3 * k), p.h * 1.0, lean, reach, p.w * width * (0.9 + 0.2 * rnd(seed, i + 20)),
                    i % 2 ? dark(leaf, 0.85) : dark(leaf, 0.72));
         }
-        if (theme == "swamp") {
+        if (swamp) {
             // bulrushes standing among the reeds: a brown head on a stalk
             for (int i = 0; i < 2; ++i) {
                 const double x = p.w * (0.42 + 0.24 * i), top = p.h * (0.06 + 0.14 * i);
                 cairo_new_path(cr);
-                cairo_move_to(cr, x - p.w * 0.04 * i, footY);
+                cairo_move_to(cr, x - p.w * 0.04 * i, p.h);
                 cairo_line_to(cr, x, top);
                 setCol(cr, dark(leaf, 0.6));
                 cairo_set_line_width(cr, std::max(1.0, p.line() * 0.8));
@@ -1175,23 +1050,15 @@ void drawMapFrontFoliage(const Pen& p, const Theme& t, const std::string& theme,
                 inked(p, hex(0x6a4228));
             }
         }
-        tuft(p.w * 0.44, footY + p.h * 0.02, 0.16, 140, dark(leaf, 0.7));
-        tuft(p.w * 0.6, footY + p.h * 0.015, 0.14, 160, dark(leaf, 0.75));
+        rim(7, p.w * (swamp ? 0.045 : width), dark(leaf, 0.8), 380);
         const int front = 4;
         for (int i = 0; i < front; ++i) {
             const double k = static_cast<double>(i) / (front - 1);
             const double lean = -0.15 + 1.0 * k + 0.1 * (rnd(seed, i + 30) - 0.5);
-            const double reach = p.h * (0.42 - 0.16 * k) * (0.9 + 0.1 * rnd(seed, i + 40));
-            leafAt(p.w * (0.38 + 0.26 * k), lean, reach, p.w * width * 1.1, i % 2 ? leaf : dark(leaf, 0.9));
+            const double reach = p.h * (0.6 - 0.18 * k) * (0.9 + 0.1 * rnd(seed, i + 40));
+            leafAt(p.w * (0.38 + 0.26 * k), p.h * 1.02, lean, reach, p.w * width * 1.1, i % 2 ? leaf : dark(leaf, 0.9));
         }
     }
-    // Tufts in front on the dune's face, lower than its crest behind and at
-    // several heights, so the grass visibly grows out of the sand.
-    tuft(p.w * 0.34, p.h * 0.77, 0.13, 180, leaf);
-    tuft(p.w * 0.56, p.h * 0.8, 0.11, 200, dark(leaf, 0.9));
-    tuft(p.w * 0.73, p.h * 0.74, 0.12, 220, leaf);
-    tuft(p.w * 0.19, p.h * 0.87, 0.08, 240, dark(leaf, 0.85));
-    tuft(p.w * 0.84, p.h * 0.86, 0.08, 260, dark(leaf, 0.85));
     cairo_restore(cr);
 }
 
