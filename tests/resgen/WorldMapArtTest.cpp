@@ -218,6 +218,79 @@ TEST_F(WorldMapArt, EachIslandsLandHoldsWoodsHillsAndWaterTowardItsCoast) {
     }
 }
 
+// The island's open middle, where the droids search (from a quarter in
+// from each side, and from a third down to under three quarters), reads as
+// the lie of a land and not one flat colour: cut into blocks of 32 pixels,
+// the blocks of plain ground (no crown, stone, hut or trail in any of their
+// cells, and no water) make up most of it, so it stays calm; and among them
+// a tenth or more stand lighter than the blocks round them, and a tenth or
+// more darker, by a quarter of a step of ten on the lightness scale or
+// more: meadows, glades, swells of the ground. A plate of one green, or one
+// shaded smoothly from its middle out, has neither.
+TEST_F(WorldMapArt, EachIslandsOpenMiddleVariesSoftlyInLightness) {
+    const int block = 32, cell = 16;
+    for (const char* area : {"swamp", "beach", "lagoon", "snow", "city", "home_left"}) {
+        SCOPED_TRACE(area);
+        const Picture pic = readBackground(area);
+        ASSERT_TRUE(pic.ok);
+        const int x0 = pic.w * 26 / 100, x1 = pic.w * 74 / 100, y0 = pic.h * 34 / 100, y1 = pic.h * 72 / 100;
+        const int across = (x1 - x0) / block, down = (y1 - y0) / block;
+        // each plain block's mean lightness (-1 where it is not plain)
+        std::vector<double> mean(static_cast<size_t>(across) * down, -1);
+        int plain = 0;
+        for (int by = 0; by < down; ++by)
+            for (int bx = 0; bx < across; ++bx) {
+                bool drawn = false;
+                long sum = 0;
+                for (int cy = 0; cy < block && !drawn; cy += cell)
+                    for (int cx = 0; cx < block && !drawn; cx += cell) {
+                        std::vector<int> light;
+                        for (int y = 0; y < cell; ++y)
+                            for (int x = 0; x < cell; ++x) {
+                                const unsigned char* p = pic.at(x0 + bx * block + cx + x, y0 + by * block + cy + y);
+                                drawn = drawn || isSea(p) || isTrail(p);
+                                light.push_back(p[0] * 3 + p[1] * 6 + p[2]);
+                                sum += light.back();
+                            }
+                        std::sort(light.begin(), light.end());
+                        drawn = drawn || light[light.size() * 9 / 10] - light[light.size() / 10] >= 28 * 10;
+                    }
+                if (drawn) continue;
+                ++plain;
+                mean[static_cast<size_t>(by) * across + bx] = static_cast<double>(sum) / (block * block);
+            }
+        EXPECT_GE(plain * 5, across * down * 3)
+            << "only " << plain << " of the middle's " << across * down << " blocks are plain ground";
+        int lighter = 0, darker = 0, judged = 0;
+        for (int by = 0; by < down; ++by)
+            for (int bx = 0; bx < across; ++bx) {
+                const double own = mean[static_cast<size_t>(by) * across + bx];
+                if (own < 0) continue;
+                double round = 0;
+                int n = 0;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int nx = bx + dx, ny = by + dy;
+                        if ((dx == 0 && dy == 0) || nx < 0 || ny < 0 || nx >= across || ny >= down) continue;
+                        const double m = mean[static_cast<size_t>(ny) * across + nx];
+                        if (m < 0) continue;
+                        round += m;
+                        ++n;
+                    }
+                if (n < 5) continue;
+                ++judged;
+                const double by10 = own - round / n;
+                lighter += by10 > 25;
+                darker += by10 < -25;
+            }
+        ASSERT_GT(judged, 30);
+        EXPECT_GE(lighter * 10, judged) << "only " << lighter << " of " << judged
+                                        << " plain blocks stand lighter than the ground round them";
+        EXPECT_GE(darker * 10, judged) << "only " << darker << " of " << judged
+                                       << " plain blocks stand darker than the ground round them";
+    }
+}
+
 // The route's trail on a background: its dots joined across their gaps
 // into trails (`label` numbers each trail pixel's trail), the pixels of the
 // route's trails, and how far across the picture they run.

@@ -20,6 +20,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace resgen::art {
@@ -438,8 +439,10 @@ void warmNearTitle(const Pen& p, double cx, double cy, double reach);
 void drawMenuTreeRow(const Pen& p, const Theme& t, const MenuLight& l, uint32_t seed, double base);
 void drawWorldMap(const Pen& p, const std::string& theme, const Words& detail, uint32_t seed);
 // The landmarks of the area the detail names on a world map's island, and
-// the dotted route between them.
-void drawMapPlaces(const Pen& p, const std::string& theme, const Words& detail, uint32_t seed);
+// the dotted route between them; the stops the route runs through, in
+// pixels (none where it lays no route).
+std::vector<std::pair<double, double>> drawMapPlaces(const Pen& p, const std::string& theme, const Words& detail,
+                                                     uint32_t seed);
 double surfaceBandOf(const Pen& p, const std::string& theme);
 void strokeSurfaceBand(const Pen& p, const std::string& theme, const std::function<void(double)>& path);
 

@@ -597,14 +597,15 @@ std::vector<Spot> cityPlaces(const Pen& p, const Theme& t, uint32_t seed) {
 
 } // namespace
 
-void drawMapPlaces(const Pen& p, const std::string& theme, const Words& detail, uint32_t seed) {
+std::vector<std::pair<double, double>> drawMapPlaces(const Pen& p, const std::string& theme, const Words& detail,
+                                                     uint32_t seed) {
     const Theme& t = themeNamed(theme);
     // A map whose detail names no area (the homeland's end of the sea) keeps
     // to a wood or two and has no route.
     if (!detail.any({"swamp", "beach", "lagoon", "snow", "city"})) {
         grove(p, t, theme, p.w * 0.4, p.h * 0.3, 5, p.h * 0.06, seed + 1);
         grove(p, t, theme, p.w * 0.65, p.h * 0.62, 4, p.h * 0.06, seed + 2);
-        return;
+        return {};
     }
     // Each area lays what lies flat on the land (water, streets, a lawn)
     // first, then the route, then what stands on it: each end of the trail
@@ -619,6 +620,9 @@ void drawMapPlaces(const Pen& p, const std::string& theme, const Words& detail, 
         trailFlag(p, stops.front());
         trailFlag(p, stops.back());
     }
+    std::vector<std::pair<double, double>> course;
+    for (const Spot& s : stops) course.push_back({s.x, s.y});
+    return course;
 }
 
 } // namespace resgen::art

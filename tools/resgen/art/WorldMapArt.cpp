@@ -359,6 +359,89 @@ void crownFromAbove(const Pen& p, double x, double y, double r, const Col& leaf,
     cairo_fill(cr);
 }
 
+// How far (x, y) lies from a course, in pixels (far off when it has none).
+double distanceTo(const Course& c, double x, double y) {
+    double best = 1e9;
+    for (size_t i = 0; i + 1 < c.size(); ++i) {
+        const double ax = c[i].first, ay = c[i].second, bx = c[i + 1].first, by = c[i + 1].second;
+        const double len2 = (bx - ax) * (bx - ax) + (by - ay) * (by - ay);
+        const double k = len2 > 0 ? std::clamp(((x - ax) * (bx - ax) + (y - ay) * (by - ay)) / len2, 0.0, 1.0) : 0;
+        best = std::min(best, std::hypot(x - (ax + k * (bx - ax)), y - (ay + k * (by - ay))));
+    }
+    return best;
+}
+
+// A soft-edged patch of colour: the same wavering outline laid four times,
+// each smaller, so that it deepens toward its middle and has no rim.
+void softPatch(cairo_t* cr, double x, double y, double rx, double ry, const Col& c, double a, uint32_t seed, int salt) {
+    for (int f = 0; f < 4; ++f) {
+        const double k = 1 - 0.2 * f;
+        blobPath(cr, x, y, rx * k, ry * k, 0.25, seed, salt);
+        setCol(cr, alpha(c, a));
+        cairo_fill(cr);
+    }
+}
+
+// The island's open middle, where the droids search, drawn as the lie of
+// a land rather than one plate of colour: broad, low swells of the ground
+// lit on their upper left and shaded on their lower right, meadows a shade
+// lighter or darker, a few glades, and the route's trail worn into the
+// ground under its dots. All of it is soft-edged and
+// low in contrast, so that the places, the route and the markers stay what
+// the eye meets first. `route`: the trail's course, in pixels.
+void drawOpenLand(const Pen& p, const Theme& t, const std::string& theme, const std::string& area, const Col& land,
+                  uint32_t seed, const Course& route, const std::function<bool(double, double, double)>& nearAPlace) {
+    cairo_t* cr = p.cr;
+    const bool snow = theme == "snow", beach = theme == "beach", swamp = area == "swamp";
+    const Col lit = snow ? hex(0xffffff) : beach ? light(land, 0.3) : light(land, 0.22);
+    const Col shaded = snow ? hex(0xb8cade) : beach ? dark(land, 0.86) : mix(dark(land, 0.8), t.leaf, 0.25);
+    // the swells, each a lit slope and a shaded one either side of its crest
+    for (int i = 0; i < 5; ++i) {
+        const int salt = 9000 + 40 * i;
+        const double x = p.w * (0.27 + 0.46 * rnd(seed, salt)), y = p.h * (0.34 + 0.36 * rnd(seed, salt + 1));
+        const double rx = p.w * (0.07 + 0.04 * rnd(seed, salt + 2)), ry = p.h * (0.06 + 0.04 * rnd(seed, salt + 3));
+        softPatch(cr, x - rx * 0.3, y - ry * 0.3, rx * 0.85, ry * 0.85, lit, 0.1, seed, salt + 10);
+        softPatch(cr, x + rx * 0.35, y + ry * 0.4, rx * 0.8, ry * 0.75, shaded, 0.1, seed, salt + 20);
+    }
+    // meadows, lighter and darker, and the swamp's wetter hollows
+    for (int i = 0; i < 16; ++i) {
+        const int salt = 9300 + 30 * i;
+        const double x = p.w * (0.24 + 0.52 * rnd(seed, salt)), y = p.h * (0.3 + 0.44 * rnd(seed, salt + 1));
+        const double rx = p.w * (0.03 + 0.035 * rnd(seed, salt + 2)), ry = p.h * (0.03 + 0.03 * rnd(seed, salt + 3));
+        const bool lighter = i % 2 == 0;
+        const Col c = lighter ? lit : swamp && i % 4 == 1 ? mix(land, t.soil, 0.35) : shaded;
+        softPatch(cr, x, y, rx, ry, c, 0.11, seed, salt + 10);
+    }
+    // Glades: a clearing of lighter, shorter grass (of paler sand, of
+    // smoother snow), away from the places and the trail.
+    int glades = 0;
+    for (int i = 0; i < 24 && glades < 3; ++i) {
+        const int salt = 9800 + 10 * i;
+        const double fx = 0.26 + 0.48 * rnd(seed, salt), fy = 0.33 + 0.38 * rnd(seed, salt + 1);
+        const double rx = p.w * 0.035, ry = p.h * 0.035;
+        if (nearAPlace(fx, fy, 1.3) || distanceTo(route, fx * p.w, fy * p.h) < rx * 1.1) continue;
+        ++glades;
+        softPatch(cr, fx * p.w, fy * p.h, rx, ry, snow ? hex(0xffffff) : light(land, 0.3), 0.1, seed, salt + 2);
+    }
+    // The trail worn into the ground: a band of trodden grass (of packed
+    // sand, of trodden snow) under the dots, its edges soft. The city's
+    // route keeps to its streets.
+    if (area == "city" || route.size() < 2) return;
+    const Col worn = snow ? hex(0xc4d2e4) : beach ? dark(land, 0.88) : mix(land, hex(0xc8b070), 0.5);
+    for (const auto& [width, a] : {std::pair{16.0, 0.25}, std::pair{9.0, 0.4}}) {
+        cairo_new_path(cr);
+        cairo_move_to(cr, route[0].first, route[0].second);
+        for (size_t i = 1; i < route.size(); ++i) cairo_line_to(cr, route[i].first, route[i].second);
+        setCol(cr, alpha(worn, a));
+        cairo_set_line_width(cr, width * p.u);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_stroke(cr);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
+    }
+}
+
 // What lies on an island's land besides its places: meadows of a lighter and
 // a darker green (or sand, or snow) all over it, faint in the middle where
 // the markers stand; toward the coast hills shaded on the side away from the
@@ -366,7 +449,7 @@ void crownFromAbove(const Pen& p, double x, double y, double r, const Col& leaf,
 // crowns with their shadows, rocks, and bushes and trees scattered between.
 // `coast(grow)` makes the path of the coast scaled about the middle.
 void drawMapTerrain(const Pen& p, const Theme& t, const std::string& theme, const std::string& area, const Col& land,
-                    uint32_t seed, const std::function<void(double)>& coast) {
+                    uint32_t seed, const std::function<void(double)>& coast, const Course& route) {
     cairo_t* cr = p.cr;
     const Terrain terrain = terrainOf(area);
     const bool snow = theme == "snow", beach = theme == "beach", swamp = area == "swamp";
@@ -396,6 +479,7 @@ void drawMapTerrain(const Pen& p, const Theme& t, const std::string& theme, cons
         setCol(cr, alpha(shadeOf, strength));
         cairo_fill(cr);
     }
+    drawOpenLand(p, t, theme, area, land, seed, route, nearAPlace);
     // Tufts of grass (of dune grass on the sand, of dry stalks through the
     // snow) dotted over the land, faint in the middle and stronger out
     // toward the coast.
@@ -675,6 +759,38 @@ void drawMapTerrain(const Pen& p, const Theme& t, const std::string& theme, cons
             continue;
         crowns.push_back({fx * p.w, fy * p.h, r, salt});
     }
+    // Over the open middle, a few small bushes, alone or two together, and
+    // a few lone stones clear of the places, the trail, the hills and the
+    // water: small enough that the markers over them stay the clearest.
+    const auto openSpot = [&](double fx, double fy, double r) {
+        const auto inOther = [&](const std::vector<Patch>& v, double grow) {
+            return std::any_of(v.begin(), v.end(), [&](const Patch& c) { return inside(c, fx, fy, grow); });
+        };
+        return onLand(fx, fy, 0.86) && !nearAPlace(fx, fy, 1.25) &&
+               distanceTo(route, fx * p.w, fy * p.h) > r + 12 * p.u && !inOther(terrain.hills, 1.2) &&
+               !inOther(terrain.ponds, 1.4) && !inOther(terrain.woods, 1.2) && !byWater(fx * p.w, fy * p.h, r);
+    };
+    // (the city's middle holds its streets and houses, and fewer of them)
+    const bool city = area == "city";
+    int bushes = 0;
+    for (int k = 0; k < 60 && bushes < (city ? 3 : 7); ++k) {
+        const int salt = 9900 + 7 * k;
+        const double fx = 0.26 + 0.48 * rnd(seed, salt), fy = 0.32 + 0.4 * rnd(seed, salt + 1);
+        const double r = p.w * (0.005 + 0.003 * rnd(seed, salt + 2));
+        if (!openSpot(fx, fy, r * 2.5)) continue;
+        ++bushes;
+        crowns.push_back({fx * p.w, fy * p.h, r, salt});
+        if (rnd(seed, salt + 4) < 0.5) crowns.push_back({fx * p.w + r * 1.6, fy * p.h + r * 0.5, r * 0.75, salt + 5});
+    }
+    int stones = 0;
+    for (int k = 0; k < 40 && stones < (city ? 1 : 4); ++k) {
+        const int salt = 10400 + 20 * k;
+        const double fx = 0.26 + 0.48 * rnd(seed, salt), fy = 0.32 + 0.4 * rnd(seed, salt + 1);
+        const double r = p.w * (0.004 + 0.002 * rnd(seed, salt + 2));
+        if (!openSpot(fx, fy, r * 2)) continue;
+        ++stones;
+        mapStone(p, fx * p.w, fy * p.h, r, stone, 0.9 * p.u, seed, salt + 3, salt + 12);
+    }
     std::sort(crowns.begin(), crowns.end(), [](const Crown& a, const Crown& b) { return a.y < b.y; });
     for (const Crown& c : crowns)
         crownFromAbove(p, c.x, c.y, c.r, leafOf[static_cast<int>(rnd(seed, c.salt + 3) * 3) % 3], kind, seed, c.salt);
@@ -813,12 +929,27 @@ void drawWorldMap(const Pen& p, const std::string& theme, const Words& detail, u
     cairo_set_source(cr, shade);
     cairo_fill(cr);
     cairo_pattern_destroy(shade);
+    // Where the route will run, so that the land is worn along it and its
+    // bushes keep off it: the places are laid once on a scratch surface of
+    // a pixel, which keeps nothing of them but their route's stops.
+    Course route;
+    {
+        cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+        cairo_t* scratchCr = cairo_create(scratch);
+        std::vector<std::pair<double, double>> stops;
+        for (const auto& [x, y] : drawMapPlaces(Pen{scratchCr, p.w, p.h, p.u}, theme, detail, seed))
+            stops.push_back({x / p.w, y / p.h});
+        cairo_destroy(scratchCr);
+        cairo_surface_destroy(scratch);
+        if (stops.size() >= 2) route = courseOf(p, stops);
+    }
     // the lie of the land: meadows, hills, water, woods, rocks and bushes,
     // inside the grass's edge
     cairo_save(cr);
     coast(0.93);
     cairo_clip(cr);
-    drawMapTerrain(p, t, theme, areaOf(detail), land, seed, [&](double grow) { coast(grow); });
+    drawMapTerrain(
+        p, t, theme, areaOf(detail), land, seed, [&](double grow) { coast(grow); }, route);
     cairo_restore(cr);
     // the area's places and the route between them
     drawMapPlaces(p, theme, detail, seed);
