@@ -400,8 +400,8 @@ void drawOpenLand(const Pen& p, const Theme& t, const std::string& theme, const 
         const int salt = 9000 + 40 * i;
         const double x = p.w * (0.27 + 0.46 * rnd(seed, salt)), y = p.h * (0.34 + 0.36 * rnd(seed, salt + 1));
         const double rx = p.w * (0.07 + 0.04 * rnd(seed, salt + 2)), ry = p.h * (0.06 + 0.04 * rnd(seed, salt + 3));
-        softPatch(cr, x - rx * 0.3, y - ry * 0.3, rx * 0.85, ry * 0.85, lit, 0.1, seed, salt + 10);
-        softPatch(cr, x + rx * 0.35, y + ry * 0.4, rx * 0.8, ry * 0.75, shaded, 0.1, seed, salt + 20);
+        softPatch(cr, x - rx * 0.3, y - ry * 0.3, rx * 0.85, ry * 0.85, lit, 0.13, seed, salt + 10);
+        softPatch(cr, x + rx * 0.35, y + ry * 0.4, rx * 0.8, ry * 0.75, shaded, 0.13, seed, salt + 20);
     }
     // meadows, lighter and darker, and the swamp's wetter hollows
     for (int i = 0; i < 16; ++i) {
@@ -410,7 +410,7 @@ void drawOpenLand(const Pen& p, const Theme& t, const std::string& theme, const 
         const double rx = p.w * (0.03 + 0.035 * rnd(seed, salt + 2)), ry = p.h * (0.03 + 0.03 * rnd(seed, salt + 3));
         const bool lighter = i % 2 == 0;
         const Col c = lighter ? lit : swamp && i % 4 == 1 ? mix(land, t.soil, 0.35) : shaded;
-        softPatch(cr, x, y, rx, ry, c, 0.11, seed, salt + 10);
+        softPatch(cr, x, y, rx, ry, c, 0.14, seed, salt + 10);
     }
     // Glades: a clearing of lighter, shorter grass (of paler sand, of
     // smoother snow), away from the places and the trail.
@@ -428,7 +428,7 @@ void drawOpenLand(const Pen& p, const Theme& t, const std::string& theme, const 
     // route keeps to its streets.
     if (area == "city" || route.size() < 2) return;
     const Col worn = snow ? hex(0xc4d2e4) : beach ? dark(land, 0.88) : mix(land, hex(0xc8b070), 0.5);
-    for (const auto& [width, a] : {std::pair{16.0, 0.25}, std::pair{9.0, 0.4}}) {
+    for (const auto& [width, a] : {std::pair{16.0, 0.35}, std::pair{9.0, 0.5}}) {
         cairo_new_path(cr);
         cairo_move_to(cr, route[0].first, route[0].second);
         for (size_t i = 1; i < route.size(); ++i) cairo_line_to(cr, route[i].first, route[i].second);
