@@ -263,7 +263,7 @@ bool inside(const Patch& a, double fx, double fy, double grow = 1) {
 // the lower right: a broadleaf's lumpy round crown, a fir's star of snowy
 // boughs, or a palm's fronds.
 void crownFromAbove(const Pen& p, double x, double y, double r, const Col& leaf, const std::string& kind, uint32_t seed,
-                    int salt) {
+                    int salt, bool trunk = false) {
     cairo_t* cr = p.cr;
     const Col ink = dark(leaf, 0.45);
     if (kind == "palm") {
@@ -325,6 +325,14 @@ void crownFromAbove(const Pen& p, double x, double y, double r, const Col& leaf,
         setCol(cr, hex(0xf6f9fc));
         cairo_fill(cr);
         return;
+    }
+    // A tree standing in the open, or at the front of its wood, shows its
+    // trunk under its crown, as the places' trees stand drawn from the
+    // side: the woods' edges and the places read as one map.
+    if (trunk) {
+        rrect(cr, x - r * 0.14, y - r * 0.2, r * 0.28, r * 1.1, r * 0.1);
+        fillStroke(p, hex(0x7a5232), hex(0x3e2a18), 1.1 * p.u);
+        y -= r * 0.6;
     }
     // a broadleaf crown: a ring of lumps round a middle one
     const auto crown = [&] {
@@ -732,6 +740,7 @@ void drawMapTerrain(const Pen& p, const Theme& t, const std::string& theme, cons
     struct Crown {
         double x, y, r;
         int salt;
+        bool trunk = false; // a tree at its wood's front edge, or one alone
     };
     std::vector<Crown> crowns;
     for (size_t w = 0; w < terrain.woods.size(); ++w) {
@@ -743,7 +752,7 @@ void drawMapTerrain(const Pen& p, const Theme& t, const std::string& theme, cons
             const double fx = wood.x + std::cos(a) * d * wood.rx, fy = wood.y + std::sin(a) * d * wood.ry;
             const double r = p.w * (0.012 + 0.008 * rnd(seed, salt + 2));
             if (!onLand(fx, fy, 0.86) || nearAPlace(fx, fy, 1.0) || byWater(fx * p.w, fy * p.h, r)) continue;
-            crowns.push_back({fx * p.w, fy * p.h, r, salt});
+            crowns.push_back({fx * p.w, fy * p.h, r, salt, std::sin(a) > 0.3 && d > 0.65});
         }
     }
     for (int k = 0; k < 120; ++k) {
@@ -757,7 +766,7 @@ void drawMapTerrain(const Pen& p, const Theme& t, const std::string& theme, cons
         if (inOther(terrain.hills, 1.1) || inOther(terrain.ponds, 1.3) || inOther(terrain.woods, 1.2) ||
             byWater(fx * p.w, fy * p.h, r))
             continue;
-        crowns.push_back({fx * p.w, fy * p.h, r, salt});
+        crowns.push_back({fx * p.w, fy * p.h, r, salt, r > p.w * 0.008});
     }
     // Over the open middle, a few small bushes, alone or two together, and
     // a few lone stones clear of the places, the trail, the hills and the
@@ -793,7 +802,8 @@ void drawMapTerrain(const Pen& p, const Theme& t, const std::string& theme, cons
     }
     std::sort(crowns.begin(), crowns.end(), [](const Crown& a, const Crown& b) { return a.y < b.y; });
     for (const Crown& c : crowns)
-        crownFromAbove(p, c.x, c.y, c.r, leafOf[static_cast<int>(rnd(seed, c.salt + 3) * 3) % 3], kind, seed, c.salt);
+        crownFromAbove(p, c.x, c.y, c.r, leafOf[static_cast<int>(rnd(seed, c.salt + 3) * 3) % 3], kind, seed, c.salt,
+                       c.trunk);
 }
 
 // The streams' mouths, laid over the coast and the places: the last stretch
