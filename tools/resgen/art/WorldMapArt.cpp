@@ -994,15 +994,29 @@ void drawMapFrontFoliage(const Pen& p, const Theme& t, const std::string& theme,
     // mass through which the edge cuts from a tenth in from one side of the
     // frame to a tenth in from the other. Its top, `rise` of the frame's
     // height higher for boughs than for leaves, lies under them.
-    const auto heart = [&](const Col& c, double rise) {
+    // Its top is a row of leafy lumps (`lumps`), so that where it shows
+    // between broad leaves it reads as foliage and not as a smooth mound.
+    const auto heart = [&](const Col& c, double rise, bool lumps) {
         const double r = p.h * rise;
-        cairo_new_path(cr);
-        cairo_move_to(cr, p.w * 0.07, p.h + m);
-        cairo_curve_to(cr, p.w * 0.08, p.h * 0.86 - r, p.w * 0.2, p.h * 0.76 - r, p.w * 0.36, p.h * 0.74 - r);
-        cairo_curve_to(cr, p.w * 0.46, p.h * 0.7 - r, p.w * 0.56, p.h * 0.72 - r, p.w * 0.66, p.h * 0.75 - r);
-        cairo_curve_to(cr, p.w * 0.82, p.h * 0.78 - r, p.w * 0.92, p.h * 0.86 - r, p.w * 0.93, p.h + m);
-        cairo_close_path(cr);
+        const auto body = [&] {
+            cairo_new_path(cr);
+            cairo_move_to(cr, p.w * 0.07, p.h + m);
+            cairo_curve_to(cr, p.w * 0.08, p.h * 0.86 - r, p.w * 0.2, p.h * 0.76 - r, p.w * 0.36, p.h * 0.74 - r);
+            cairo_curve_to(cr, p.w * 0.46, p.h * 0.7 - r, p.w * 0.56, p.h * 0.72 - r, p.w * 0.66, p.h * 0.75 - r);
+            cairo_curve_to(cr, p.w * 0.82, p.h * 0.78 - r, p.w * 0.92, p.h * 0.86 - r, p.w * 0.93, p.h + m);
+            cairo_close_path(cr);
+        };
+        body();
         inked(p, c);
+        for (int i = 0; i < (lumps ? 7 : 0); ++i) {
+            const double k = i / 6.0, across = (k - 0.5) / 0.5;
+            const double x = p.w * (0.17 + 0.66 * k), y = p.h * (0.75 + 0.1 * across * across) - r;
+            oval(cr, x, y, p.w * (0.08 + 0.015 * rnd(seed, 350 + i)), p.h * 0.055);
+            inked(p, light(c, 0.12));
+        }
+        body();
+        setCol(cr, c);
+        cairo_fill(cr);
     };
     // A long pointed leaf from a foot under the edge, `lean` radians from
     // upright toward the middle, with its midrib.
@@ -1045,7 +1059,7 @@ void drawMapFrontFoliage(const Pen& p, const Theme& t, const std::string& theme,
         // Firs whose lower boughs the edge cuts, their tiers heavy with
         // snow: the left a pair of young firs, the right a single older one.
         const Col fir = dark(t.leaf, 0.9), white = hex(0xf6f9fc), shade = hex(0xb9cde0);
-        heart(dark(fir, 0.7), 0.12);
+        heart(dark(fir, 0.7), 0.12, true);
         // x, height above the edge, half width of the lowest tier
         const double pair[][3] = {{0.36, 0.62, 0.3}, {0.68, 0.8, 0.3}};
         const double single[][3] = {{0.5, 0.86, 0.42}};
@@ -1091,7 +1105,7 @@ void drawMapFrontFoliage(const Pen& p, const Theme& t, const std::string& theme,
         return;
     }
     // (higher in a reed bed, whose thin blades stand apart sooner)
-    heart(dark(leaf, 0.55), swamp ? 0.06 : 0);
+    heart(dark(leaf, 0.55), swamp ? 0.06 : 0, !swamp);
     if (right) {
         // The right one of the pair is another plant: the swamp's a stand of
         // bulrushes, tall stalks each with its brown head among a few thin
@@ -1164,6 +1178,7 @@ void drawMapFrontFoliage(const Pen& p, const Theme& t, const std::string& theme,
             // low broad leaves round the stalks' feet, the edge cutting them
             broadLeaf(p.w * 0.3, -0.5, p.h * 0.3, p.w * 0.09, dark(leaf, 0.72));
             broadLeaf(p.w * 0.7, 0.5, p.h * 0.28, p.w * 0.09, dark(leaf, 0.8));
+            broadLeaf(p.w * 0.5, 0.15, p.h * 0.3, p.w * 0.09, dark(leaf, 0.9));
         }
     } else {
         // the leaves behind, then the heart's rim of short leaves, then the
