@@ -30,7 +30,7 @@ const gx::Color3B Catch_lagoon::kFarWaterDeepColour(88, 160, 222);
 const gx::Color3B Catch_lagoon::kFarWaveCrestColour(222, 246, 250);
 const gx::Color3B Catch_lagoon::kDeepWaterGlowColour(150, 226, 232);
 const gx::Color3B Catch_lagoon::kDeepWaterShadeColour(10, 70, 120);
-const gx::Color4F Catch_lagoon::kWetBankShade(0.30f, 0.36f, 0.34f, 0.45f);
+const gx::Color4F Catch_lagoon::kWetBankShade(0.46f, 0.37f, 0.25f, 0.42f);
 
 std::shared_ptr<DockInfo> DockInfo::create(const gx::Vec2& a, const gx::Vec2& b) {
     auto dock = qm_managed_allocator<DockInfo>::make();

@@ -220,14 +220,12 @@ public:
     static constexpr float kBlockSandUnderSurface = 16;
     // How far a block's grass band (its dark under-edge too) reaches under its top edge.
     static constexpr float kGrassBandDepth = 18;
-    // How deep under a shore's bank surface its sand shows wet under the
-    // water, and the shade laid over it where the bank goes under.
-    static constexpr float kWetBankDepth = 12;
+    // How deep under a bank's surface its sand shows wet where it goes down
+    // into the water, and the shade laid over it there.
+    static constexpr float kWetBankDepth = 10;
     // Over this depth under the line the wet sand's shade fades out.
     static constexpr float kWetBankFade = 40;
     static const gx::Color4F kWetBankShade;
-    // Darkens a shore block's bank under the water line into wet sand.
-    void addWetBank(const gx::Vec2& corner, const gx::Size& size, bool mirrored);
     void addBlockSand(const gx::Vec2& corner, const gx::Size& size, float below, bool mirrored);
     // Lays the sea floor's sand over the part of a piece's grass band that
     // lies under the water line; `surface` is the band's top edge from left
@@ -237,11 +235,16 @@ public:
     // points over the water line and thickens to the whole band over
     // kGrassTaperSpan points inland; the wet sand of the waterline fades in
     // from kWaterlineOver points over the line, under the grass's last
-    // blades, and out kWaterlineUnder points under it.
+    // blades, is whole from kWaterlineFull over it to kWaterlineUnder under
+    // it and fades out by kWetBankFade under it.
     static constexpr float kGrassClearOfWater = 6;
     static constexpr float kGrassTaperSpan = 30;
-    static constexpr float kWaterlineOver = 16;
-    static constexpr float kWaterlineUnder = 14;
+    static constexpr float kWaterlineOver = 12;
+    static constexpr float kWaterlineFull = 3;
+    static constexpr float kWaterlineUnder = 10;
+    // The wet sand and the foam along a piece's surface (left to right)
+    // where it crosses the water line.
+    void addWaterline(const std::vector<gx::Vec2>& surface);
     // The sea floor seen through the water, once every ground piece is laid:
     // over each piece's sand a shade that follows the piece's surface, light
     // just under its band and darker and bluer further down, and on the
@@ -287,9 +290,12 @@ public:
     // none down to `from` points under the water line, all from `to` down.
     float underWaterShare(float top, float from, float to) const;
     // A block's slope under the water is lit along its top as the flat
-    // floor is; from this far under the line the light fades in (wholly
-    // lit from kDuneClearOfLine, where a flat strip's is).
-    static constexpr float kLitFadesFrom = 30;
+    // floor is; from the line down the light fades in, wholly lit from
+    // kLitWholeFrom under it. (Faded in only from 30 to 60 points under the
+    // line, the slope's top band stood unlit and dark over the lit sand
+    // under it where a bank goes into the water.)
+    static constexpr float kLitFadesFrom = 0;
+    static constexpr float kLitWholeFrom = 24;
     void addSlopeLight(const std::vector<gx::Vec2>& surface);
     // The sea's blue laid over a piece's face seen through the water, from
     // kWaterVeilFrom points under its top (the surface line from left to
@@ -305,8 +311,34 @@ public:
     std::vector<std::tuple<float, float, float>> _duneStrips;
     std::vector<std::pair<float, float>> _pitSpans;
     static constexpr float kPitDuneRoom = 20;
-    // The shade's colour (premultiplied) `depth` points under a surface.
-    static gx::Color4F seabedShadeAt(float depth);
+    // The shade's colour (premultiplied) `depth` points under a surface,
+    // `water` the share of the water in front of the floor there (see
+    // waterOverFloorAt): seen through the water the deep sand turns a dark
+    // sea-blue, while the dry land's section only darkens a little, warm.
+    static gx::Color4F seabedShadeAt(float depth, float water = 1);
+    // How much of the water lies in front of the ground's face at x: none
+    // where the sand's top stands at or over the water line (dry land, its
+    // section seen in the open), all from kOpenWaterReach points out into
+    // the water from the nearest dry land, and rising smoothly between. A
+    // pool in a dip of the beach counts as the beach's dry land; a mound's
+    // top just out of the water narrower than kNarrowLand is an island in
+    // the sea and does not count (wholly only from twice that). The floor's
+    // depth shade, the sea's blue over its face and the veil of water in
+    // front of the level go by it: laid over the whole width under the line
+    // they turned the dry bank's section blue toward the screen's foot.
+    // Known once the ground is laid (findDryLand).
+    float waterOverFloorAt(float x) const;
+    static constexpr float kOpenWaterReach = 110;
+    static constexpr float kNarrowLand = 260;
+    void findDryLand();
+    // The spans of dry land from left to right.
+    std::vector<std::pair<float, float>> _dryLand;
+    // Points of a surface line (left to right) with more between them where
+    // the water's share in front of it changes, every kShareStep points, so
+    // that what is laid by that share fades across a shore and does not
+    // step.
+    std::vector<gx::Vec2> finerAcrossShores(const std::vector<gx::Vec2>& surface) const;
+    static constexpr float kShareStep = 6;
     // The small things lying in the sea floor seen from the side, on a
     // piece's face from its surface (left to right) down to `bottom`:
     // ripples, stones of several sizes, pebbles, shells and now and then a
@@ -335,10 +367,20 @@ public:
     // How far over the water's resting surface the wet rim reaches, where
     // the waves wash it.
     static constexpr float kPoolWetRim = 10;
+    // How far over the water's top the far bank's foot lies in the pool's
+    // middle (its surface seen a little from above).
+    static constexpr float kPoolFarRise = 8;
+    struct Pool {
+        // from lip to lip, the foot of the far bank's sand and where the
+        // near banks meet the water
+        float left, right, floor, shoreLeft, shoreRight;
+    };
+    std::vector<Pool> findPools() const;
     void addPoolBanks();
     // The far bank of one pool between the lips at `left` and `right`, its
-    // sand reaching down to `floor` (behind the pool's near floor).
-    void addPoolBank(float left, float right, float floor);
+    // sand reaching down to `floor` (behind the pool's near floor), the near
+    // banks meeting the water at `shoreLeft` and `shoreRight`.
+    void addPoolBank(float left, float right, float floor, float shoreLeft, float shoreRight);
     void placeObstacle(int sizeClass, gx::Vec2& position, float extraWidth);
     std::vector<std::shared_ptr<SpawnPoint>> placeZombieSpawnPit(gx::Vec2& position, int pitId, int flags);
     // A body crossed the water line (kind 0 an actor, 1 a bait, 2 another

@@ -149,7 +149,8 @@ void Catch_lagoon::createLevelBackground() {
 
     _gameLayerFiller = theme::holderSprite("lagoon_game_empty.png");
     if (auto front = FrontGraphicsHolder::getInstance()) front->addLevelForegroundChild(_gameLayerFiller, 2);
-    addWaterVeil(left, width, water);
+    // (the veil of water is laid once the ground is, which it leaves out
+    // over dry land)
 
     _underwaterRow = theme::holderSprite(kLagoonBackgroundEmpty);
     theme::nameLayer(_underwaterRow, "underwater");
@@ -384,27 +385,44 @@ void Catch_lagoon::addWaterVeil(float left, float width, float water) {
     // ground and the pieces standing on it): clear just under the moving
     // surface, bluer with depth and then even. Without it the sea floor's
     // pieces and whoever walks there stood bright and dry in front of the
-    // water's picture, a lawn before a painted sea.
+    // water's picture, a lawn before a painted sea. Over the dry land's
+    // section no water lies in front: there is none, and off a shore it
+    // thickens to its whole over kOpenWaterReach, in narrow slices.
     auto front = FrontGraphicsHolder::getInstance();
     if (!front) return;
-    const float span = width + 2 * kWaterVeilMargin;
     const float fadeTop = water - kWaterVeilClear;
     const float fadeBottom = fadeTop - kWaterVeilFade;
     const float deepest = _levelMin.y - kWaterVeilMargin;
-    const gx::Color4B clear(kWaterVeilColour.r, kWaterVeilColour.g, kWaterVeilColour.b, 0);
-    const gx::Color4B deep(kWaterVeilColour.r, kWaterVeilColour.g, kWaterVeilColour.b, kWaterVeilOpacity);
-    if (auto* fade = gx::LayerGradient::create(clear, deep, gx::Vec2(0, -1))) {
-        fade->setContentSize(gx::Size(span, kWaterVeilFade));
-        fade->setPosition(gx::Vec2(left - kWaterVeilMargin, fadeBottom));
-        fade->setName("water veil");
-        front->addLevelForegroundChild(fade, kWaterVeilZ);
-    }
-    if (fadeBottom > deepest)
-        if (auto* body = gx::LayerColor::create(deep, span, fadeBottom - deepest)) {
-            body->setPosition(gx::Vec2(left - kWaterVeilMargin, deepest));
-            body->setName("water veil");
-            front->addLevelForegroundChild(body, kWaterVeilZ);
+    const auto lay = [&](float from, float to, float share) {
+        const auto opacity = static_cast<uint8_t>(std::lround(kWaterVeilOpacity * share));
+        if (opacity == 0 || !(to > from)) return;
+        const gx::Color4B clear(kWaterVeilColour.r, kWaterVeilColour.g, kWaterVeilColour.b, 0);
+        const gx::Color4B deep(kWaterVeilColour.r, kWaterVeilColour.g, kWaterVeilColour.b, opacity);
+        if (auto* fade = gx::LayerGradient::create(clear, deep, gx::Vec2(0, -1))) {
+            fade->setContentSize(gx::Size(to - from, kWaterVeilFade));
+            fade->setPosition(gx::Vec2(from, fadeBottom));
+            fade->setName("water veil");
+            front->addLevelForegroundChild(fade, kWaterVeilZ);
         }
+        if (fadeBottom > deepest)
+            if (auto* body = gx::LayerColor::create(deep, to - from, fadeBottom - deepest)) {
+                body->setPosition(gx::Vec2(from, deepest));
+                body->setName("water veil");
+                front->addLevelForegroundChild(body, kWaterVeilZ);
+            }
+    };
+    // slices of one share run together into one piece
+    const float from = left - kWaterVeilMargin, to = left + width + kWaterVeilMargin;
+    float start = from, share = -1;
+    for (float x = from; x < to; x += kShareStep) {
+        const float next = std::min(to, x + kShareStep);
+        const float here = waterOverFloorAt(0.5f * (x + next));
+        if (std::fabs(here - share) > 0.004f) {
+            if (share >= 0) lay(start, x, share);
+            start = x, share = here;
+        }
+    }
+    if (share >= 0) lay(start, to, share);
 }
 
 void Catch_lagoon::movePalmsFromUnderTheShip() {

@@ -330,52 +330,6 @@ void Catch_lagoon::addBlockSand(const gx::Vec2& corner, const gx::Size& size, fl
     coverGrassUnderWater(body, kGrassBandDepth);
 }
 
-void Catch_lagoon::addWetBank(const gx::Vec2& corner, const gx::Size& size, bool mirrored) {
-    // A shore's bank goes on down under the water, and there its sand is
-    // wet and seen through the water: darker and cooler than the dry sand
-    // the bank's cut shows, along the bank's surface from the water line
-    // down. Left dry, the banks of a pool stood bright in front of the
-    // water, and the water read as a strip of sea seen through a hole.
-    const float line = _waterLevelY;
-    auto* wet = gx::DrawNode::create();
-    if (!wet) return;
-    constexpr int kSteps = 32;
-    const auto surfaceAt = [&](int i) {
-        const float t = static_cast<float>(i) / kSteps;
-        const float k = mirrored ? 1 - t : t;
-        return gx::Vec2(corner.x + size.width * t, corner.y + _groundSpriteLift + size.height * k * k * (3 - 2 * k));
-    };
-    // The wet sand lies only where the bank is under the water, along the
-    // sand's own top (4 points over its line, measured across the slope),
-    // and thins to nothing where the bank comes out of the water: no shade
-    // reaches up to the line over the dry bank, where it stood as a dark
-    // box with a straight side on the sand.
-    const auto topAt = [&](const gx::Vec2& a, const gx::Vec2& b, float u) {
-        const float slope = b.x > a.x ? (b.y - a.y) / (b.x - a.x) : 0.0f;
-        return gx::Vec2(a.x + (b.x - a.x) * u, a.y + (b.y - a.y) * u + 4 * std::sqrt(1 + slope * slope));
-    };
-    for (int i = 0; i < kSteps; ++i) {
-        const gx::Vec2 a = surfaceAt(i), b = surfaceAt(i + 1);
-        const gx::Vec2 from = topAt(a, b, 0), to = topAt(a, b, 1);
-        if (from.y >= line && to.y >= line) continue;
-        // a step crossing the line is cut where its top meets it
-        const float cut = from.y != to.y ? std::clamp((line - from.y) / (to.y - from.y), 0.0f, 1.0f) : 0.0f;
-        gx::Vec2 p = from.y > line ? topAt(a, b, cut) : from, q = to.y > line ? topAt(a, b, cut) : to;
-        p.y = std::min(p.y, line), q.y = std::min(q.y, line);
-        const float slope = b.x > a.x ? (b.y - a.y) / (b.x - a.x) : 0.0f;
-        const float deep = kWetBankDepth * std::sqrt(1 + slope * slope);
-        const float lowP = p.y - std::min(deep, line - p.y), lowQ = q.y - std::min(deep, line - q.y);
-        const gx::Vec2 band[4] = {gx::Vec2(p.x, lowP), gx::Vec2(q.x, lowQ), q, p};
-        // wettest where the bank goes under, and fading with depth, so
-        // that it has faded out where the bank meets the next piece
-        gx::Color4F shade = kWetBankShade;
-        shade.a *= std::clamp(1 - (line - 0.5f * (p.y + q.y)) / kWetBankFade, 0.0f, 1.0f);
-        if (shade.a > 0) wet->drawSolidPoly(band, 4, shade);
-    }
-    wet->setName("wet bank");
-    _groundNode->addChild(wet);
-}
-
 void Catch_lagoon::coverGrassUnderWater(const std::vector<gx::Vec2>& surface, float depth) {
     // The pieces' pictures carry a band of grass along their top, which is
     // right on dry land; under the water it read as a lawn on the sea floor.
@@ -444,7 +398,6 @@ void Catch_lagoon::coverGrassUnderWater(const std::vector<gx::Vec2>& surface, fl
         return std::min(band, band * reach / kGrassTaperSpan * ragged(x));
     };
     auto* rim = gx::DrawNode::create();
-    auto* waterline = gx::DrawNode::create();
     for (size_t run = 0; run + 1 < runStarts.size(); ++run) {
         const size_t from = runStarts[run], to = runStarts[run + 1];
         std::vector<gx::Vec2> cover;
@@ -467,42 +420,72 @@ void Catch_lagoon::coverGrassUnderWater(const std::vector<gx::Vec2>& surface, fl
             const gx::Vec2& b = top[i + 1];
             if (rim && a.y + 1 < line && b.y + 1 < line)
                 rim->drawSegment(a + gx::Vec2(0, 1), b + gx::Vec2(0, 1), 1.2f, gx::Color4F(0.93f, 0.87f, 0.7f, 0.9f));
-            if (!waterline) continue;
-            // The waterline: from the grass's thin end down into the water
-            // the bank's sand is wet, darkest where the water laps it, over
-            // the band's whole depth (the wet bank further down is shallow
-            // where it starts at the line), fading out up the bank under
-            // the grass's last blades (faded over the few steps from the
-            // grass's end to the line alone it stood as a dark box) and
-            // down into the water.
-            const float steep = steepOf(a, b);
-            const float topA = a.y + kSandRimOverLine * steep, topB = b.y + kSandRimOverLine * steep;
-            const float mid = 0.5f * (topA + topB);
-            if (mid > line + kWaterlineOver || mid < line - kWaterlineUnder) continue;
-            const float t = mid >= line ? 1 - (mid - line) / kWaterlineOver : 1 - (line - mid) / kWaterlineUnder;
-            const float wet = t * t * (3 - 2 * t);
-            gx::Color4F shade = kWetBankShade;
-            shade.a *= wet;
-            // (shallow where it fades, so that it has no square end)
-            const float deep = (depth + kSandRimOverLine) * steep * (0.3f + 0.7f * wet);
-            const gx::Vec2 band[4] = {gx::Vec2(a.x, topA - deep), gx::Vec2(b.x, topB - deep), gx::Vec2(b.x, topB),
-                                      gx::Vec2(a.x, topA)};
-            waterline->drawSolidPoly(band, 4, shade);
-            // where the water's surface meets the sand, a thin lit line of
-            // foam along the sand's top
-            if (std::min(topA, topB) <= line + 1.5f && std::max(topA, topB) >= line - 3)
-                waterline->drawSegment(gx::Vec2(a.x, topA - 0.8f), gx::Vec2(b.x, topB - 0.8f), 0.9f,
-                                       gx::Color4F(0.95f, 0.98f, 0.97f, 0.75f));
         }
     }
     if (rim) {
         rim->setName("sand rim under water");
         _groundNode->addChild(rim);
     }
-    if (waterline) {
-        waterline->setName("waterline");
-        _groundNode->addChild(waterline);
+    addWaterline(surface);
+}
+
+void Catch_lagoon::addWaterline(const std::vector<gx::Vec2>& surface) {
+    // Where a bank goes down into the water its sand is wet: one even band
+    // a little darker than the dry sand, along the sand's top from a few
+    // points over the line (where the waves wash it, under the grass's last
+    // blades) down into the water, where it fades as the water in front
+    // takes over, with a thin lit line of foam where the surface meets the
+    // sand. Laid in short steps with its shade changing smoothly: two
+    // bands laid over each other, each cut in the piece's own steps with a
+    // ragged foot, drew dark smears down the slope at the water's edge.
+    const float line = _waterLevelY;
+    auto* node = gx::DrawNode::create();
+    if (!node) return;
+    const auto wetAt = [&](float over) {
+        // full from kWaterlineFull over the line down to kWaterlineUnder
+        // under it, fading in over it from kWaterlineOver and out under it
+        // by kWetBankFade
+        float t = 1;
+        if (over > kWaterlineFull)
+            t = std::clamp((kWaterlineOver - over) / (kWaterlineOver - kWaterlineFull), 0.0f, 1.0f);
+        if (over < -kWaterlineUnder)
+            t = std::clamp((kWetBankFade + over) / (kWetBankFade - kWaterlineUnder), 0.0f, 1.0f);
+        return t * t * (3 - 2 * t);
+    };
+    constexpr float kStep = 2;
+    for (size_t i = 0; i + 1 < surface.size(); ++i) {
+        const gx::Vec2 a = surface[i], b = surface[i + 1];
+        if (!(b.x > a.x)) continue;
+        const float slope = (b.y - a.y) / (b.x - a.x);
+        const float steep = std::sqrt(1 + slope * slope);
+        const float rim = kSandRimOverLine * steep;
+        if (std::min(a.y, b.y) + rim > line + kWaterlineOver || std::max(a.y, b.y) + rim < line - kWetBankFade)
+            continue;
+        const int cuts = std::max(1, static_cast<int>(std::ceil((b.x - a.x) / kStep)));
+        const float deep = kWetBankDepth * steep, soft = 0.5f * kWetBankDepth * steep;
+        for (int k = 0; k < cuts; ++k) {
+            const gx::Vec2 p = a + (b - a) * (static_cast<float>(k) / cuts);
+            const gx::Vec2 q = a + (b - a) * (static_cast<float>(k + 1) / cuts);
+            const float topP = p.y + rim, topQ = q.y + rim;
+            gx::Color4F shade = kWetBankShade;
+            shade.a *= wetAt(0.5f * (topP + topQ) - line);
+            if (!(shade.a > 0.003f)) continue;
+            const gx::Vec2 band[4] = {gx::Vec2(p.x, topP - deep), gx::Vec2(q.x, topQ - deep), gx::Vec2(q.x, topQ),
+                                      gx::Vec2(p.x, topP)};
+            node->drawSolidPoly(band, 4, shade);
+            // its foot soft, not a ruled edge
+            shade.a *= 0.45f;
+            const gx::Vec2 foot[4] = {gx::Vec2(p.x, topP - deep - soft), gx::Vec2(q.x, topQ - deep - soft),
+                                      gx::Vec2(q.x, topQ - deep), gx::Vec2(p.x, topP - deep)};
+            node->drawSolidPoly(foot, 4, shade);
+            // the foam where the water's surface meets the sand
+            if (std::min(topP, topQ) <= line + 1.5f && std::max(topP, topQ) >= line - 4)
+                node->drawSegment(gx::Vec2(p.x, topP - 0.8f), gx::Vec2(q.x, topQ - 0.8f), 0.9f,
+                                  gx::Color4F(0.95f, 0.98f, 0.97f, 0.75f));
+        }
     }
+    node->setName("waterline");
+    _groundNode->addChild(node);
 }
 
 void Catch_lagoon::addGroundBlockWithId(int id, const gx::Vec2& position, bool mirrored) {
@@ -558,7 +541,6 @@ void Catch_lagoon::placeGroundBlock(int id, gx::Vec2& position, bool mirrored) {
         theme::frameSprite(form->image, gx::Vec2(position.x, y + _groundSpriteLift), gx::Vec2(0, form->anchorY));
     theme::addTo(_groundNode, image);
     if (image) addBlockSand(gx::Vec2(x, y), gx::Size(w, h), image->getContentSize().height * form->anchorY, mirrored);
-    if (id == kShoreBlock) addWetBank(gx::Vec2(x, y), gx::Size(w, h), mirrored);
     if (mirrored) {
         if (image) image->setScaleX(-1);
         if (fill) fill->setScaleX(-fill->getScaleX());
@@ -660,26 +642,103 @@ void Catch_lagoon::addRandomGameElements() {
     }
 }
 
-gx::Color4F Catch_lagoon::seabedShadeAt(float depth) {
+gx::Color4F Catch_lagoon::seabedShadeAt(float depth, float water) {
     // Sunlit sand just under the surface band, its lightest at the top and
     // fading out by 100 points, so the floor's edge stands bright against
     // the water over it; from 50 points down the sand darkens toward a deep
-    // sea-blue until 350 points, and stays so below.
+    // sea-blue until 350 points, and stays so below. Where no water lies in
+    // front the section darkens less, toward a warm brown.
     const float light = 0.6f * std::clamp(1 - (depth - kBlockSandUnderSurface) / 84, 0.0f, 1.0f);
     const float k = std::clamp((depth - 50) / 300, 0.0f, 1.0f);
+    const float w = std::clamp(water, 0.0f, 1.0f);
     // A dark blue laid thinly keeps more of the sand's grain than a pale
     // one laid thickly for the same darkening.
-    const float deep = 0.5f * k * (2 - k);
+    const float deep = 0.5f * k * (2 - k) * (0.36f + 0.64f * w);
     const float share = light + deep;
     if (!(share > 0)) return gx::Color4F(0, 0, 0, 0);
+    const float deepR = 0.36f + (0.05f - 0.36f) * w, deepG = 0.27f + (0.26f - 0.27f) * w,
+                deepB = 0.17f + (0.5f - 0.17f) * w;
     // The two laid as one: a draw node takes a plain colour and weighs it
     // by its opacity itself, so a colour already weighed (as the light
     // was) came out darker than the sand under it, not lighter.
-    return gx::Color4F((light * 1.0f + deep * 0.05f) / share, (light * 0.96f + deep * 0.26f) / share,
-                       (light * 0.82f + deep * 0.5f) / share, share);
+    return gx::Color4F((light * 1.0f + deep * deepR) / share, (light * 0.96f + deep * deepG) / share,
+                       (light * 0.82f + deep * deepB) / share, share);
+}
+
+void Catch_lagoon::findDryLand() {
+    // The ground's sand top sampled along the level, every 2 points; past
+    // the first and the last piece the land runs on at their ends' height
+    // (the level's borders stand there).
+    _dryLand.clear();
+    if (_groundPieces.empty()) return;
+    float first = std::numeric_limits<float>::max(), last = std::numeric_limits<float>::lowest();
+    float firstY = 0, lastY = 0;
+    for (const GroundPiece& piece : _groundPieces) {
+        if (piece.start.x < first) first = piece.start.x, firstY = piece.start.y;
+        if (piece.end.x > last) last = piece.end.x, lastY = piece.end.y;
+    }
+    const auto dryAt = [&](float x) {
+        float g = x < first ? firstY : x > last ? lastY : groundHeightUnder(x);
+        return !std::isnan(g) && g + _groundSpriteLift + kSandRimOverLine >= _waterLevelY;
+    };
+    constexpr float kStep = 2;
+    const float from = std::min(first, _levelMin.x) - kWaterVeilMargin;
+    const float to = std::max(last, _levelMax.x) + kWaterVeilMargin;
+    // (a pool in a dip of the beach is no sea: the section under it is the
+    // beach's, seen in the open as the dry land's beside it)
+    const std::vector<Pool> pools = findPools();
+    const auto inPool = [&](float x) {
+        return std::any_of(pools.begin(), pools.end(),
+                           [x](const Pool& pool) { return pool.left <= x && x <= pool.right; });
+    };
+    float start = NAN;
+    for (float x = from; x <= to + kStep; x += kStep) {
+        const bool dry = x <= to && (dryAt(x) || inPool(x));
+        if (dry && std::isnan(start)) start = x;
+        if (!dry && !std::isnan(start)) {
+            _dryLand.emplace_back(start, x - kStep);
+            start = NAN;
+        }
+    }
+}
+
+float Catch_lagoon::waterOverFloorAt(float x) const {
+    const auto smooth = [](float t) {
+        t = std::clamp(t, 0.0f, 1.0f);
+        return t * t * (3 - 2 * t);
+    };
+    float dry = 0;
+    for (const auto& [from, to] : _dryLand) {
+        // A mound's top just out of the water is an island in the sea, its
+        // face seen through the water all round it: as dry land a pale
+        // column stood down its face between its flanks' blue. Land counts
+        // as dry from kNarrowLand across, wholly from twice that.
+        const float land = smooth((to - from - kNarrowLand) / kNarrowLand);
+        const float reach = x < from ? from - x : x > to ? x - to : 0.0f;
+        dry = std::max(dry, land * (1 - smooth(reach / kOpenWaterReach)));
+    }
+    return 1 - dry;
+}
+
+std::vector<gx::Vec2> Catch_lagoon::finerAcrossShores(const std::vector<gx::Vec2>& surface) const {
+    std::vector<gx::Vec2> finer;
+    for (size_t i = 0; i + 1 < surface.size(); ++i) {
+        const gx::Vec2& a = surface[i];
+        const gx::Vec2& b = surface[i + 1];
+        finer.push_back(a);
+        const float wa = waterOverFloorAt(a.x), wb = waterOverFloorAt(b.x);
+        const bool changes = (wa > 0 && wa < 1) || (wb > 0 && wb < 1) || wa != wb;
+        if (!changes || !(b.x > a.x + kShareStep)) continue;
+        const int cuts = static_cast<int>(std::ceil((b.x - a.x) / kShareStep));
+        for (int k = 1; k < cuts; ++k) finer.push_back(a + (b - a) * (static_cast<float>(k) / cuts));
+    }
+    if (!surface.empty()) finer.push_back(surface.back());
+    return finer;
 }
 
 void Catch_lagoon::addSeabedDepth() {
+    findDryLand();
+    addWaterVeil(_levelMin.x, _levelMax.x - _levelMin.x, _waterLevelY);
     for (const auto& [left, width, surface] : _duneStrips) addSeabedDunes(left, width, surface);
     cutAtGroundTop();
     const float lift = _groundSpriteLift;
@@ -713,13 +772,18 @@ void Catch_lagoon::addSeabedDepth() {
         auto* shade = gx::DrawNode::create();
         if (!shade) continue;
         shade->setName("seabed depth");
+        // (the water's share in front, by the step's middle)
+        const std::vector<gx::Vec2> fine = finerAcrossShores(surface);
+        std::vector<float> water;
+        for (size_t i = 0; i + 1 < fine.size(); ++i)
+            water.push_back(waterOverFloorAt(0.5f * (fine[i].x + fine[i + 1].x)));
         for (float d0 = kBlockSandUnderSurface; d0 < kDeepest + kBand; d0 += kBand) {
             // the last band reaches down to the sand's foot
             const bool last = d0 >= kDeepest;
-            const gx::Color4F colour = seabedShadeAt(last ? kDeepest : d0 + kBand / 2);
-            if (!(colour.a > 0.002f)) continue;
-            for (int i = 0; i < steps; ++i) {
-                const gx::Vec2 a = surface[static_cast<size_t>(i)], b = surface[static_cast<size_t>(i + 1)];
+            for (size_t i = 0; i + 1 < fine.size(); ++i) {
+                const gx::Color4F colour = seabedShadeAt(last ? kDeepest : d0 + kBand / 2, water[i]);
+                if (!(colour.a > 0.002f)) continue;
+                const gx::Vec2 a = fine[i], b = fine[i + 1];
                 const float topA = std::max(bottom, a.y - d0), topB = std::max(bottom, b.y - d0);
                 const float lowA = last ? bottom : std::max(bottom, a.y - d0 - kBand);
                 const float lowB = last ? bottom : std::max(bottom, b.y - d0 - kBand);
@@ -802,18 +866,29 @@ void Catch_lagoon::addSlopeLight(const std::vector<gx::Vec2>& surface) {
     auto* lit = gx::DrawNode::create();
     if (!lit) return;
     const gx::Color4F sun = seabedShadeAt(kBlockSandUnderSurface);
+    // (in short steps where it fades in, so that it shows no stripes)
+    constexpr float kFadeStep = 2;
     for (size_t i = 0; i + 1 < surface.size(); ++i) {
-        const gx::Vec2 a = surface[i], b = surface[i + 1];
-        const float slope = b.x > a.x ? (b.y - a.y) / (b.x - a.x) : 0.0f;
+        const gx::Vec2 a0 = surface[i], b0 = surface[i + 1];
+        const float slope = b0.x > a0.x ? (b0.y - a0.y) / (b0.x - a0.x) : 0.0f;
         const float rim = kSandRimOverLine * std::sqrt(1 + slope * slope);
-        gx::Color4F c = sun;
-        c.a *= underWaterShare(0.5f * (a.y + b.y) + floorTopOverLine() - _groundSpriteLift, kLitFadesFrom,
-                               kDuneClearOfLine);
-        if (!(c.a > 0.002f)) continue;
-        const gx::Vec2 quad[] = {gx::Vec2(a.x, a.y + rim), gx::Vec2(b.x, b.y + rim),
-                                 gx::Vec2(b.x, b.y - kBlockSandUnderSurface),
-                                 gx::Vec2(a.x, a.y - kBlockSandUnderSurface)};
-        lit->drawSolidPoly(quad, 4, c);
+        const auto shareAt = [&](float y) {
+            return underWaterShare(y + floorTopOverLine() - _groundSpriteLift, kLitFadesFrom, kLitWholeFrom);
+        };
+        const float sa = shareAt(a0.y), sb = shareAt(b0.y);
+        const bool fades = std::fabs(sa - sb) > 0.01f || (sa > 0 && sa < 1);
+        const int cuts = fades ? std::max(1, static_cast<int>(std::ceil((b0.x - a0.x) / kFadeStep))) : 1;
+        for (int k = 0; k < cuts; ++k) {
+            const gx::Vec2 a = a0 + (b0 - a0) * (static_cast<float>(k) / cuts);
+            const gx::Vec2 b = a0 + (b0 - a0) * (static_cast<float>(k + 1) / cuts);
+            gx::Color4F c = sun;
+            c.a *= shareAt(0.5f * (a.y + b.y));
+            if (!(c.a > 0.002f)) continue;
+            const gx::Vec2 quad[] = {gx::Vec2(a.x, a.y + rim), gx::Vec2(b.x, b.y + rim),
+                                     gx::Vec2(b.x, b.y - kBlockSandUnderSurface),
+                                     gx::Vec2(a.x, a.y - kBlockSandUnderSurface)};
+            lit->drawSolidPoly(quad, 4, c);
+        }
     }
     lit->setName("seabed slope lit");
     _groundNode->addChild(lit);
@@ -837,8 +912,12 @@ void Catch_lagoon::addSeabedWater(const std::vector<gx::Vec2>& surface, float bo
         const float t = std::clamp((depth - kWaterVeilFrom) / (kWaterVeilDeepest - kWaterVeilFrom), 0.0f, 1.0f);
         return kThickest * t * t * (3 - 2 * t);
     };
-    for (size_t i = 0; i + 1 < surface.size(); ++i) {
-        const gx::Vec2 a = surface[i], b = surface[i + 1];
+    // (none over the dry land's section, where no water lies in front)
+    const std::vector<gx::Vec2> fine = finerAcrossShores(surface);
+    for (size_t i = 0; i + 1 < fine.size(); ++i) {
+        const gx::Vec2 a = fine[i], b = fine[i + 1];
+        const float water = waterOverFloorAt(0.5f * (a.x + b.x));
+        if (!(water > 0)) continue;
         for (float d0 = kWaterVeilFrom; d0 < kWaterVeilDeepest + kBand; d0 += kBand) {
             const bool last = d0 >= kWaterVeilDeepest;
             const float topA = std::max(bottom, a.y - d0), topB = std::max(bottom, b.y - d0);
@@ -848,7 +927,8 @@ void Catch_lagoon::addSeabedWater(const std::vector<gx::Vec2>& surface, float bo
             // (the band's share of the water by how deep it lies under the
             // line, its middle's)
             const float share = underWaterShare(0.25f * (topA + topB + lowA + lowB), 0, kWaterVeilUnderLine);
-            gx::Color4F colour(0.02f, 0.2f, 0.38f, share * thickness(last ? kWaterVeilDeepest : d0 + kBand / 2));
+            gx::Color4F colour(0.02f, 0.2f, 0.38f,
+                               water * share * thickness(last ? kWaterVeilDeepest : d0 + kBand / 2));
             if (!(colour.a > 0.002f)) continue;
             const gx::Vec2 quad[] = {gx::Vec2(a.x, topA), gx::Vec2(b.x, topB), gx::Vec2(b.x, lowB),
                                      gx::Vec2(a.x, lowA)};
@@ -859,9 +939,10 @@ void Catch_lagoon::addSeabedWater(const std::vector<gx::Vec2>& surface, float bo
     _groundNode->addChild(veil);
 }
 
-void Catch_lagoon::addPoolBanks() {
+std::vector<Catch_lagoon::Pool> Catch_lagoon::findPools() const {
+    std::vector<Pool> pools;
     const BlockForm* shore = blockSpec(kShoreBlock);
-    if (!shore) return;
+    if (!shore) return pools;
     // A water area ends at its shores' middles; their lips, where the dry
     // land begins, lie half a shore further out.
     const float toLip = shore->width / 2;
@@ -877,11 +958,18 @@ void Catch_lagoon::addPoolBanks() {
         }
         // a sea floor falling away between the shores is open sea
         if (!floored || lowest < _waterLevelY - kPoolDeepest) continue;
-        addPoolBank(left, right, lowest + _groundSpriteLift - 10);
+        const gx::Vec2 shores = i < _crestSpans.size() ? _crestSpans[i] : gx::Vec2(_waterSpans[i].x, right - toLip);
+        pools.push_back({left, right, lowest + _groundSpriteLift - 10, shores.x, shores.y});
     }
+    return pools;
 }
 
-void Catch_lagoon::addPoolBank(float left, float right, float floor) {
+void Catch_lagoon::addPoolBanks() {
+    for (const Pool& pool : findPools())
+        addPoolBank(pool.left, pool.right, pool.floor, pool.shoreLeft, pool.shoreRight);
+}
+
+void Catch_lagoon::addPoolBank(float left, float right, float floor, float shoreLeft, float shoreRight) {
     const float line = _waterLevelY;
     const float width = right - left;
     const float lipLeft = sandTopAt(left), lipRight = sandTopAt(right);
@@ -941,29 +1029,80 @@ void Catch_lagoon::addPoolBank(float left, float right, float floor) {
             }
         }
     };
-    // The hollow's inner side lies in its own shade, deepest at its foot.
-    const float face = std::max(1.0f, highest - line);
-    rows(line, highest, 3, gx::Color4F(0.38f, 0.3f, 0.22f, 1),
-         [&](float y) { return 0.34f - 0.2f * std::clamp((y - line) / face, 0.0f, 1.0f); });
-    // the sand the water laps is wet, and under the line wet all through
+    // The pool's surface is seen a little from above: its far edge, where
+    // the far bank goes into the water, lies a few points over the near
+    // water's top in the middle and comes down to it where the near banks
+    // meet the water, so the water's surface line meets both near banks
+    // and the far bank's foot curves round between them. (Drawn straight
+    // across over the water's top, with one shade over its whole face, the
+    // far bank stood as a flat band.)
     const float surface = line + WaterArea::kSurfaceRise;
-    rows(floor, surface + kPoolWetRim, 2, kWetBankShade,
-         [&](float y) { return std::clamp(1 - (y - surface) / kPoolWetRim, 0.0f, 1.0f); });
-    // the pool's shallow water over its sand, thicker toward the floor
+    const float across = std::max(1.0f, shoreRight - shoreLeft);
+    const auto footAt = [&](float x) {
+        const float u = std::clamp((x - shoreLeft) / across, 0.0f, 1.0f);
+        return surface + kPoolFarRise * std::pow(std::max(0.0f, std::sin(kLagoonGroundPi * u)), 0.8f);
+    };
+    const auto quad = [&](float x0, float x1, float a0, float a1, float b0, float b1, const gx::Color4F& c) {
+        if (!(c.a > 0.002f) || (a0 >= b0 && a1 >= b1)) return;
+        const gx::Vec2 q[] = {gx::Vec2(x0, a0), gx::Vec2(x1, a1), gx::Vec2(x1, std::max(a1, b1)),
+                              gx::Vec2(x0, std::max(a0, b0))};
+        shade->drawSolidPoly(q, 4, c);
+    };
+    // (under the line the bank's sand is wet all through and seen through
+    // the pool's shallow water, thicker toward the floor)
+    rows(floor, line, 2, gx::Color4F(0.30f, 0.36f, 0.34f, 0.45f), [](float) { return 1.0f; });
     rows(floor, line, 3, gx::Color4F(0.12f, 0.56f, 0.6f, 1),
          [&](float y) { return 0.42f + 0.26f * std::clamp((line - y) / 60, 0.0f, 1.0f); });
-    // the beach's grass along the far rim, in the hollow's shade, with its
-    // blades and its darker foot
+    for (size_t i = 0; i + 1 < top.size(); ++i) {
+        const float x0 = top[i].x, x1 = top[i + 1].x;
+        const float t0 = top[i].y - kPoolBankGrass, t1 = top[i + 1].y - kPoolBankGrass;
+        const float f0 = footAt(x0), f1 = footAt(x1);
+        // The bank's face slopes up from the water to the grass: in the
+        // hollow's shade at its foot, lighter up the slope as it turns to
+        // the sky, and lit along the crest under the grass; in rows, by the
+        // share of the way up.
+        constexpr int kRows = 16;
+        for (int r = 0; r < kRows; ++r) {
+            const float v0 = static_cast<float>(r) / kRows, v1 = static_cast<float>(r + 1) / kRows;
+            const float v = 0.5f * (v0 + v1);
+            const gx::Color4F dusk(0.36f, 0.27f, 0.18f, 0.42f * (1 - v) * (1 - v));
+            quad(x0, x1, f0 + (t0 - f0) * v0, f1 + (t1 - f1) * v0, f0 + (t0 - f0) * v1, f1 + (t1 - f1) * v1, dusk);
+            const gx::Color4F sun(1, 0.96f, 0.84f, 0.3f * std::max(0.0f, v - 0.55f) / 0.45f);
+            quad(x0, x1, f0 + (t0 - f0) * v0, f1 + (t1 - f1) * v0, f0 + (t0 - f0) * v1, f1 + (t1 - f1) * v1, sun);
+        }
+        // the wet sand the water laps, its lowest points
+        gx::Color4F wet = kWetBankShade;
+        wet.a = std::min(1.0f, wet.a * 1.6f);
+        quad(x0, x1, f0 - 2, f1 - 2, f0 + kPoolWetRim * 0.5f, f1 + kPoolWetRim * 0.5f, wet);
+        // Under the far edge the pool's surface, seen from a little above,
+        // mirrors the bank: the bank's colour darkened and turned to the
+        // water's, under a darker line where the bank meets the water.
+        const float water = std::min(f0, f1);
+        for (float y = line; y < water; y += 2) {
+            const float k = std::clamp((y - surface) / std::max(1.0f, kPoolFarRise), 0.0f, 1.0f);
+            quad(x0, x1, y, y, std::min(y + 2, f0), std::min(y + 2, f1),
+                 gx::Color4F(0.16f + 0.12f * k, 0.42f - 0.04f * k, 0.42f - 0.08f * k, 0.9f));
+        }
+        quad(x0, x1, f0 - 1.2f, f1 - 1.2f, f0, f1, gx::Color4F(0.13f, 0.22f, 0.2f, 0.55f));
+        // a glint on the far water now and then
+        const float n = std::fmod(std::fabs(x0) * 0.6180339887f, 1.0f);
+        if (n < 0.12f && f0 > surface + 3)
+            shade->drawSegment(gx::Vec2(x0, surface + 2 + 2 * n), gx::Vec2(x1 + 4, surface + 2 + 2 * n), 0.5f,
+                               gx::Color4F(0.85f, 0.97f, 0.96f, 0.5f));
+    }
+    // The beach's grass along the far rim, in the hollow's shade, its lit
+    // top edge and its blades hanging a little over the sand, so its foot
+    // is no ruled line.
     for (size_t i = 0; i + 1 < top.size(); ++i) {
         const gx::Vec2 a = top[i], b = top[i + 1];
         const gx::Vec2 band[] = {gx::Vec2(a.x, a.y - kPoolBankGrass), gx::Vec2(b.x, b.y - kPoolBankGrass), b, a};
         shade->drawSolidPoly(band, 4, gx::Color4F(0.23f, 0.52f, 0.24f, 1));
-        const gx::Vec2 foot[] = {gx::Vec2(a.x, a.y - kPoolBankGrass - 1.5f), gx::Vec2(b.x, b.y - kPoolBankGrass - 1.5f),
-                                 gx::Vec2(b.x, b.y - kPoolBankGrass), gx::Vec2(a.x, a.y - kPoolBankGrass)};
-        shade->drawSolidPoly(foot, 4, gx::Color4F(0.17f, 0.4f, 0.18f, 1));
-        if (i % 2 == 0)
-            shade->drawSegment(gx::Vec2(a.x, a.y - 1.5f), gx::Vec2(a.x + 2, a.y - kPoolBankGrass + 1.5f), 0.5f,
-                               gx::Color4F(0.17f, 0.42f, 0.18f, 1));
+        shade->drawSegment(gx::Vec2(a.x, a.y - 0.6f), gx::Vec2(b.x, b.y - 0.6f), 0.6f,
+                           gx::Color4F(0.42f, 0.72f, 0.36f, 1));
+        const float blade = 1 + 2.5f * std::fmod(std::fabs(a.x) * 0.3819660113f, 1.0f);
+        shade->drawTriangle(gx::Vec2(a.x, a.y - kPoolBankGrass + 0.5f), gx::Vec2(b.x, b.y - kPoolBankGrass + 0.5f),
+                            gx::Vec2(0.5f * (a.x + b.x), 0.5f * (a.y + b.y) - kPoolBankGrass - blade),
+                            gx::Color4F(0.17f, 0.4f, 0.18f, 1));
     }
     shade->setName("pool bank shade");
     bank->addChild(shade);

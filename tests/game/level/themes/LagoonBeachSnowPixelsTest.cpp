@@ -693,5 +693,246 @@ TEST_F(LagoonBeachSnowPixelsTest, AFlatFloorAndASlopeMeetInOneLitSurface) {
     EXPECT_GE(joins, 2);
 }
 
+// Where a shore's bank goes down into the water its sand reads as wet sand:
+// one even band a little darker than the sand, with no dark smear in it.
+// Each shore of lagoon 66, 69, 72, 80 and 85 framed with the water line
+// across the picture's middle: over the columns on the water's side whose
+// sand top (the first warm pixel, red over blue by 25 or more, going down
+// from 6 points over the line) lies 2 to 30 pixels under the line, the
+// median brightness of the sand 1 to 12 pixels under that top (the wet
+// band) is 0.68 or more of the median of the sand 24 to 34 pixels under it
+// in every column, and steps by no more than 17 from a column to the next.
+// Two wet shades laid over each other, each cut square in the block's steps
+// and one with a ragged foot, smeared the slope at the water's edge at 0.64
+// to 0.67 of the sand's brightness, in stripes stepping by 20 and more.
+TEST_F(LagoonBeachSnowPixelsTest, TheWetSandAtTheWaterlineIsOneEvenBandWithoutSmears) {
+    const ScreenOfThePictures screen;
+    const auto warm = [](const unsigned char* p) { return p[0] >= p[2] + 25; };
+    int looked = 0;
+    for (const int number : {66, 69, 72, 80, 85}) {
+        SCOPED_TRACE(number);
+        std::srand(static_cast<unsigned>(number));
+        *DebugVariables::getInstance() = DebugVariables();
+        auto level = buildCatalogueLevel(number);
+        auto* lagoon = dynamic_cast<Catch_lagoon*>(level.get());
+        ASSERT_NE(lagoon, nullptr);
+        giveCamera(*lagoon);
+        for (const auto& shore : lagoon->_landingBlocks) {
+            ASSERT_NE(shore, nullptr);
+            const float middle = shore->point.x;
+            const bool landOnLeft = shore->integer == 1;
+            SCOPED_TRACE("the shore at " + std::to_string(static_cast<int>(middle)));
+            const RGBAImage picture =
+                frameLevel(*level, Vec2(middle, lagoon->_waterLevelY), Vec2(kWidth / 2, kHeight / 2));
+            ASSERT_FALSE(picture.empty());
+            const int line = kHeight / 2;
+            const int step = landOnLeft ? 1 : -1;
+            // each column's wet band's brightness, of the sand's under it,
+            // and its steps between neighbouring columns
+            std::vector<double> bands, steps;
+            double previous = -1;
+            for (int i = -40; i <= 160; ++i) {
+                const int x = kWidth / 2 + step * i;
+                int top = -1;
+                for (int y = line - 6; y <= line + 30 && top < 0; ++y)
+                    if (warm(picture.at(x, y))) top = y;
+                if (top < line + 2 || top + 34 >= kHeight) {
+                    previous = -1;
+                    continue;
+                }
+                std::vector<double> band, sand;
+                for (int y = top + 1; y <= top + 12; ++y) band.push_back(lumaOf(picture.at(x, y)));
+                for (int y = top + 24; y <= top + 34; ++y) sand.push_back(lumaOf(picture.at(x, y)));
+                const double reference = medianOf(sand), here = medianOf(band);
+                if (reference <= 0) continue;
+                bands.push_back(here / reference);
+                if (previous >= 0) steps.push_back(std::fabs(here - previous));
+                previous = here;
+            }
+            if (bands.size() < 10) continue;
+            ++looked;
+            const double darkest = *std::min_element(bands.begin(), bands.end());
+            const double worstStep = steps.empty() ? 0 : *std::max_element(steps.begin(), steps.end());
+            if (darkest < 0.68 || worstStep > 17)
+                keepPicture("waterline_" + std::to_string(number) + "_" + std::to_string(static_cast<int>(middle)),
+                            picture);
+            EXPECT_GE(darkest, 0.68) << "a dark smear in the wet sand, at " << darkest
+                                     << " of the sand's brightness under it";
+            EXPECT_LE(worstStep, 17) << "the wet band's brightness steps by " << worstStep << " between columns";
+        }
+        camera.reset();
+        dropLevel();
+    }
+    EXPECT_GE(looked, 6) << "too few banks going into the water looked at";
+}
+
+// The dry land's section, where no water lies in front of it, stays sand
+// coloured down to the screen's foot: it may darken a little with depth but
+// stays warm, and only where the water lies over the floor does the floor
+// turn blue. Lagoon 66's hunter's bank and 80's beach framed with the water
+// line 90 pixels from the picture's top, over the columns whose ground
+// stands 10 points or more over the line for 300 points to either side:
+// the section 200 to 240 pixels under the line is warm (its mean red over
+// its blue by 25 or more) and no bluer than the section 20 to 40 under the
+// line by more than 12 (blue less red, the means). And where the water lies
+// over the floor it still turns blue: lagoon 88's sea floor under the same
+// framing has its blue over its red by 18 or more 200 pixels under its top.
+// The floor's depth shade, the sea's blue over its face and the veil of
+// water had all been laid over the whole width under the line, and the
+// dry bank's section turned blue toward the screen's foot.
+TEST_F(LagoonBeachSnowPixelsTest, TheDryBanksSectionStaysSandColouredUnderTheWaterLine) {
+    const ScreenOfThePictures screen;
+    const struct {
+        int level;
+        float x;
+    } cases[] = {{66, -2800}, {66, -2400}, {80, -2400}, {80, -600}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("level " + std::to_string(c.level) + " at x " + std::to_string(static_cast<int>(c.x)));
+        std::srand(static_cast<unsigned>(c.level));
+        *DebugVariables::getInstance() = DebugVariables();
+        auto level = buildCatalogueLevel(c.level);
+        auto* lagoon = dynamic_cast<Catch_lagoon*>(level.get());
+        ASSERT_NE(lagoon, nullptr);
+        giveCamera(*lagoon);
+        const float line = lagoon->_waterLevelY;
+        const RGBAImage picture = frameLevel(*level, Vec2(c.x, line), Vec2(kWidth / 2, kHeight - 90));
+        ASSERT_FALSE(picture.empty());
+        const auto dryAround = [&](float x) {
+            for (float at = x - 300; at <= x + 300; at += 10) {
+                const float g = lagoon->groundHeightUnder(at);
+                if (std::isnan(g) || g < line + 10) return false;
+            }
+            return true;
+        };
+        double upperBlue = 0, deepBlue = 0, deepWarm = 0, upperCount = 0, deepCount = 0;
+        for (int x = 0; x < kWidth; x += 2) {
+            if (!dryAround(c.x + static_cast<float>(x - kWidth / 2))) continue;
+            for (int y = 90 + 20; y <= 90 + 40; ++y) {
+                const unsigned char* p = picture.at(x, y);
+                upperBlue += p[2] - p[0], upperCount += 1;
+            }
+            for (int y = 90 + 200; y <= 90 + 240; ++y) {
+                const unsigned char* p = picture.at(x, y);
+                deepBlue += p[2] - p[0], deepWarm += p[0] - p[2], deepCount += 1;
+            }
+        }
+        ASSERT_GE(upperCount, 21 * 100) << "too little dry land in view";
+        upperBlue /= upperCount, deepBlue /= deepCount, deepWarm /= deepCount;
+        if (deepWarm < 25 || deepBlue - upperBlue > 12)
+            keepPicture("dry_" + std::to_string(c.level) + "_" + std::to_string(static_cast<int>(c.x)), picture);
+        EXPECT_GE(deepWarm, 25) << "the dry bank's section 200 points under the line is not warm";
+        EXPECT_LE(deepBlue - upperBlue, 12) << "the dry bank's section is bluer low down by " << deepBlue - upperBlue;
+        camera.reset();
+        dropLevel();
+    }
+    // the sea floor under the water still turns blue with depth
+    std::srand(88u);
+    *DebugVariables::getInstance() = DebugVariables();
+    auto level = buildCatalogueLevel(88);
+    auto* lagoon = dynamic_cast<Catch_lagoon*>(level.get());
+    ASSERT_NE(lagoon, nullptr);
+    giveCamera(*lagoon);
+    ASSERT_FALSE(lagoon->_duneStrips.empty());
+    const auto& [left, width, surface] = lagoon->_duneStrips.front();
+    const RGBAImage picture = frameLevel(*level, Vec2(left + width / 2, surface), Vec2(kWidth / 2, kHeight - 90));
+    ASSERT_FALSE(picture.empty());
+    double blue = 0, count = 0;
+    for (int x = 0; x < kWidth; x += 2)
+        for (int y = 90 + 200; y <= 90 + 240; ++y) {
+            const unsigned char* p = picture.at(x, y);
+            blue += p[2] - p[0], count += 1;
+        }
+    EXPECT_GE(blue / count, 18) << "the sea floor under the water is no bluer low down";
+    camera.reset();
+    dropLevel();
+}
+
+// A pool's far bank is the ground's surface going on behind the water, not
+// a flat band: the pool's surface is seen a little from above, so the far
+// bank's foot lies over the near water's top in the pool's middle and comes
+// down to it toward the near banks, and between the two the water shows
+// (blue over red), mirroring the bank darker. Each pool framed at its
+// middle, the water line across the picture's middle: going up each column
+// from 9 points over the line, the far bank begins at the first warm pixel
+// (red over blue by 30 or more). Over the 41 columns about the pool's
+// middle its median lies 13 or more points over the line, and 3 or more
+// higher than over the 11 columns a tenth of the way in from each near
+// bank's water line (their medians); in nine in ten middle columns the row
+// just under the bank's foot is the water's (blue over red) and darker
+// than the sand 4 to 8 points over the foot by 25 or more. The far bank's
+// sand had come straight down to the water's top across the pool, one
+// ruled edge.
+TEST_F(LagoonBeachSnowPixelsTest, APoolsFarBankMeetsTheWaterInACurveOverItsReflection) {
+    const ScreenOfThePictures screen;
+    const auto warm = [](const unsigned char* p) { return p[0] >= p[2] + 30; };
+    int pools = 0;
+    for (const int number : {69, 72, 80, 85}) {
+        SCOPED_TRACE(number);
+        std::srand(static_cast<unsigned>(number));
+        *DebugVariables::getInstance() = DebugVariables();
+        auto level = buildCatalogueLevel(number);
+        auto* lagoon = dynamic_cast<Catch_lagoon*>(level.get());
+        ASSERT_NE(lagoon, nullptr);
+        giveCamera(*lagoon);
+        const float line = lagoon->_waterLevelY;
+        for (size_t i = 0; i < lagoon->_crestSpans.size() && i < lagoon->_shoreSlopes.size(); ++i) {
+            // a pool: water between two shores over a floor no deeper than
+            // a pool's
+            if (!(lagoon->_shoreSlopes[i].x > 0 && lagoon->_shoreSlopes[i].y > 0)) continue;
+            const float from = lagoon->_crestSpans[i].x, to = lagoon->_crestSpans[i].y;
+            bool shallow = true;
+            for (float x = from; x <= to; x += 10) {
+                const float g = lagoon->groundHeightUnder(x);
+                shallow = shallow && !std::isnan(g) && g >= line - Catch_lagoon::kPoolDeepest;
+            }
+            if (!shallow || to - from < 120) continue;
+            const float middle = 0.5f * (from + to);
+            SCOPED_TRACE("the pool at " + std::to_string(static_cast<int>(middle)));
+            const RGBAImage picture = frameLevel(*level, Vec2(middle, line), Vec2(kWidth / 2, kHeight / 2));
+            ASSERT_FALSE(picture.empty());
+            const int lineRow = kHeight / 2;
+            const auto footAt = [&](int x) {
+                for (int over = 9; over <= 40; ++over)
+                    if (warm(picture.at(x, lineRow - over))) return over;
+                return -1;
+            };
+            std::vector<double> middles, ends;
+            int reflected = 0, columns = 0;
+            for (int dx = -20; dx <= 20; ++dx) {
+                const int x = kWidth / 2 + dx;
+                const int foot = footAt(x);
+                if (foot < 0) continue;
+                middles.push_back(foot);
+                ++columns;
+                const unsigned char* under = picture.at(x, lineRow - foot + 1);
+                double sand = 0;
+                for (int over = foot + 4; over <= foot + 8; ++over) sand += lumaOf(picture.at(x, lineRow - over));
+                reflected += under[2] > under[0] && lumaOf(under) + 25 <= sand / 5;
+            }
+            const int span = static_cast<int>(to - from);
+            for (const int end : {-span / 2 + span / 10, span / 2 - span / 10})
+                for (int dx = -5; dx <= 5; ++dx) {
+                    const int foot = footAt(kWidth / 2 + end + dx);
+                    if (foot >= 0) ends.push_back(foot);
+                }
+            ASSERT_GE(middles.size(), 30u) << "no far bank over the pool's middle";
+            ASSERT_GE(ends.size(), 10u) << "no far bank toward the near banks";
+            ++pools;
+            const double mid = medianOf(middles), end = medianOf(ends);
+            if (mid < 13 || mid - end < 3 || reflected * 10 < columns * 9)
+                keepPicture("far_bank_" + std::to_string(number) + "_" + std::to_string(static_cast<int>(middle)),
+                            picture);
+            EXPECT_GE(mid, 13) << "the far bank's foot lies " << mid << " points over the line in the middle";
+            EXPECT_GE(mid - end, 3) << "the far bank's foot is as high toward the near banks (" << end
+                                    << ") as in the middle (" << mid << ")";
+            EXPECT_GE(reflected * 10, columns * 9)
+                << "only " << reflected << " of " << columns << " columns show the water's darker edge under the bank";
+        }
+        camera.reset();
+        dropLevel();
+    }
+    EXPECT_GE(pools, 4);
+}
+
 } // namespace
 } // namespace gx::test
