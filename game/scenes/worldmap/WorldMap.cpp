@@ -358,8 +358,8 @@ void WorldMap::layoutFrontItems() {
     // plants stand instead in the open stretch of the bottom edge between
     // the middle's button and the kiosk button, as large as the stretch
     // holds; a stretch too narrow for the pair (a 4:3 screen) holds the
-    // first plant alone. A pair overlaps a little, so that their banks of
-    // sand make one shore and no strait of sea runs up between them.
+    // first plant alone. A pair overlaps a little, so that their bushes
+    // make one foreground and no strait of sea runs up between them.
     const gx::Size screen = getScreenSize();
     // The middle holds an area's find-instantly button, or its wider
     // more-droids button when no droid searches there.
@@ -388,9 +388,9 @@ void WorldMap::layoutFrontItems() {
     const float c = _columnWidth * _frontItemsParallax;
     const int columns[] = {0, 1, 2, 4};
     // How deep (at full size) the foot goes under the bottom edge: only the
-    // frame's straight bottom edge is hidden, so that the bank of sand the
-    // plant grows on shows above the screen's edge (sunk deeper, the leaves
-    // rose out of the sea).
+    // frame's straight bottom edge is hidden, so that the bush's dense heart,
+    // which the frame cuts across, fills the screen's edge (sunk deeper, the
+    // leaves rose out of the sea).
     constexpr float kSink = 24;
     for (size_t i = 0; i < _frontItems.size() && i < 8; ++i) {
         gx::Sprite* plant = _frontItems[i].get();
