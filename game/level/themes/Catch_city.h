@@ -117,6 +117,11 @@ public:
     void addEndWallOverLowerRoof(float x, float y, float foot, bool mirrored, const gx::Color3B& colour);
     // A building's side wall face, in its colour, from `top` down to `bottom`.
     void addWallFace(float x, float top, float bottom, bool mirrored, const gx::Color3B& colour, const char* name);
+    // A slope's ridge roll over its true top and its gutter under its true
+    // foot: not where the slope goes on past the piece's end, nor where a
+    // roof at its height meets it (once the layout is laid; draws no random
+    // numbers).
+    void addRidgesAndGutters();
     // A flat roof's end at (x, y) that a slope at `angle` (degrees) runs up
     // to: the corner's side face over the slope's top tiles, with the
     // flashing sealing them to it, beyond x on the roof's open side

@@ -479,3 +479,42 @@ void Catch_city::addWallOverSlope(float x, float y, bool mirrored, float angle, 
     if (coping && mirrored) coping->setScaleX(-1);
     theme::addTo(_groundNode, coping, 1);
 }
+
+void Catch_city::addRidgesAndGutters() {
+    // A roof this little over or under the one beside it meets it as one roof.
+    constexpr float kLeastDrop = 4;
+    auto groundAt = [this](float x) {
+        return std::any_of(_groundSegments.begin(), _groundSegments.end(),
+                           [x](const auto& s) { return s && s->start.x <= x && x < s->end.x; });
+    };
+    auto place = [this](const std::string& frame, const gx::Vec2& at, const gx::Vec2& anchor, bool mirrored) {
+        auto sprite = theme::frameSprite(frame, at, anchor);
+        if (sprite && mirrored) sprite->setScaleX(-1);
+        theme::addTo(_groundNode, sprite);
+    };
+    for (const auto& segment : _groundSegments) {
+        if (!segment || segment->start.y == segment->end.y) continue;
+        const bool rising = segment->end.y > segment->start.y;
+        const gx::Vec2 high = rising ? segment->end : segment->start, low = rising ? segment->start : segment->end;
+        const float up = rising ? 1.0f : -1.0f;
+        const float slope = std::fabs(segment->end.y - segment->start.y) / (segment->end.x - segment->start.x);
+        const bool metal = getSurfaceKindAtX(segment->start.x + 20) == kMetal;
+        // The ridge caps the slope's top (one on each side of a gable's
+        // peak), unless the slope goes on rising past it (the next piece of
+        // one slope) or a flat roof at its height goes on from it (which
+        // stands over it as a wall, or runs on level).
+        const float past = high.x + up;
+        const float pastY = groundPointAtX(gx::Vec2(past, high.y)).y;
+        const bool goesOn = groundAt(past) &&
+                            (groundKindAtX(gx::Vec2(past, high.y)) == 0 ? pastY > high.y - kLeastDrop : pastY > high.y);
+        if (!goesOn)
+            place(metal ? "city_ground_ridge_metal.png" : "city_ground_ridge_brick.png",
+                  gx::Vec2(high.x - up * 6, high.y - 6 * slope - 2), gx::Vec2(0.5f, 0.5f), !rising);
+        // The gutter hangs under the eaves at the slope's foot, unless the
+        // slope goes on falling past it or a roof at its height meets it
+        // there (against the wall rising from it, or running on).
+        const float under = low.x - up;
+        const bool meets = groundAt(under) && groundPointAtX(gx::Vec2(under, low.y)).y > low.y - kLeastDrop - slope;
+        if (!meets) place("city_ground_gutter.png", gx::Vec2(low.x, low.y - 17), gx::Vec2(0, 1), !rising);
+    }
+}

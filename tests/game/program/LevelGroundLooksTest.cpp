@@ -28,6 +28,7 @@
 #include "game/ui/widgets/DataNode.h"
 #include "game/world/actors/Player.h"
 #include "game/world/objects/BottomFish.h"
+#include "game/world/objects/Crosshair.h"
 #include "game/world/objects/SpawnPoint.h"
 #include "game/world/objects/WaterArea.h"
 #include "game/world/zombies/Zombie.h"
@@ -4652,6 +4653,102 @@ TEST_F(LevelGroundLooks, ACityRoofEndsAgainstTheWallOfTheSlopeRisingFromIt) {
         EXPECT_GE(j.steel, 4) << "no flashing where the slope meets the wall";
         keepForALook("city_foot_" + std::to_string(join.level), rgba, width, height);
     }
+}
+
+// A slope made of two pieces is one roof with one ridge: where one piece's
+// top meets the next piece of the same slope (level 167's two falls of two
+// pieces and its long rise of two; level 135's steep fall from its high
+// roof), nothing stands over the slope's line just below the joint (no clay
+// pixel of its tiles' clay or slate from 1.5 to 2.5 points over it, 4 to 8
+// points along the lower piece), and no gutter hangs under the upper piece's foot there (no light
+// steel 18 to 23 points under the joint, 2 to 10 points along the upper
+// piece). At a true top, the peak of a gable (level 135's two gables), the
+// ridge roll shows on both sides: half those points or more are its clay or
+// slate. Each
+// piece drew its own ridge and gutter, a roll and a gutter halfway down.
+TEST_F(LevelGroundLooks, ACitySlopesRidgeAndGutterLieOnlyAtItsTopAndFoot) {
+    // a ridge's clay on a brick building, its slate (blue-grey, lighter
+    // than the night and the far towers) on a metal one
+    const auto clay = [](const unsigned char* px) {
+        return px[0] >= 120 && px[0] >= px[1] + 50 && px[0] >= px[2] + 60;
+    };
+    const auto slate = [](const unsigned char* px) {
+        return brightnessOf(px) >= 80 && brightnessOf(px) <= 150 && px[2] >= px[0] + 15;
+    };
+    const auto steel = [](const unsigned char* px) {
+        const int lo = std::min({px[0], px[1], px[2]}), hi = std::max({px[0], px[1], px[2]});
+        return hi - lo <= 30 && brightnessOf(px) >= 110;
+    };
+    const struct {
+        int level, width, height;
+        float x, y;
+        // rising to the right at the joint; a peak has a slope falling away
+        // on each side
+        bool risesRight, peak;
+    } joints[] = {{167, 1136, 640, -2560, 160, false, false}, {167, 1136, 640, -1440, 80, false, false},
+                  {167, 1136, 640, -640, 80, true, false},    {135, 1024, 768, -400, 160, false, false},
+                  {135, 1024, 768, -2160, 240, false, true},  {135, 1024, 768, 2240, 160, false, true}};
+    int level = 0, inView = 0, peaks = 0;
+    std::vector<unsigned char> rgba;
+    int width = 0, height = 0;
+    Catch_city* city = nullptr;
+    for (const auto& joint : joints) {
+        SCOPED_TRACE("level " + std::to_string(joint.level) + ", the joint at " + std::to_string(joint.x));
+        if (joint.level != level) {
+            city = dynamic_cast<Catch_city*>(openLevel(joint.level, joint.width, joint.height, level == 0, "7"));
+            level = joint.level;
+            ASSERT_NE(city, nullptr) << "the level did not open as the city";
+            std::vector<Node*> hidden;
+            if (scene()->getControls()) hidden.push_back(scene()->getControls().get());
+            if (const auto player = city->getPlayer()) {
+                hidden.push_back(player.get());
+                if (player->_crosshair) hidden.push_back(player->_crosshair.get());
+            }
+            rgba = frameWithout(view(), hidden);
+            width = static_cast<int>(view()->getFrameSize().width);
+            height = static_cast<int>(view()->getFrameSize().height);
+            ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+            keepForALook("city_ridges_" + std::to_string(level), rgba, width, height);
+        }
+        ASSERT_NEAR(city->groundPointAtX(Vec2(joint.x, 0)).y, joint.y, 0.5f) << "no slope's joint there";
+        const float up = joint.risesRight ? 1.0f : -1.0f;
+        const auto count = [&](const auto& is, float side, float from, float to, float over0, float over1,
+                               bool fromJoint) {
+            int n = 0, points = 0;
+            for (float along = from; along <= to; along += 0.5f)
+                for (float over = over0; over <= over1; over += 0.5f) {
+                    const float x = joint.x + side * along;
+                    const float line = fromJoint ? joint.y : city->groundPointAtX(Vec2(x, 0)).y;
+                    const Vec2 at = pixelOf(city, Vec2(x, line + over));
+                    if (at.x < 0 || at.y < 0 || at.x >= width || at.y >= height) continue;
+                    ++points;
+                    n += is(pixelIn(rgba, width, static_cast<int>(at.x), static_cast<int>(at.y)));
+                }
+            return std::make_pair(n, points);
+        };
+        // the tiles of the building on that side of the joint
+        const auto tile = [&](float side) {
+            const bool metal = city->getSurfaceKindAtX(joint.x + side * 20) == Catch_city::kMetal;
+            return [metal, clay, slate](const unsigned char* px) { return metal ? slate(px) : clay(px); };
+        };
+        if (joint.peak) {
+            for (const float side : {-1.0f, 1.0f}) {
+                const auto [ridge, points] = count(tile(side), side, 4, 8, 1.5f, 2.5f, false);
+                if (points < 20) continue;
+                ++peaks;
+                EXPECT_GE(ridge * 2, points) << "no ridge roll on the peak's side " << side;
+            }
+            continue;
+        }
+        const auto [ridge, over] = count(tile(-up), -up, 4, 8, 1.5f, 2.5f, false);
+        const auto [gutter, under] = count(steel, up, 2, 10, -23, -18, true);
+        if (over < 20 || under < 20) continue;
+        ++inView;
+        EXPECT_EQ(ridge, 0) << "a ridge roll halfway down the slope";
+        EXPECT_EQ(gutter, 0) << "a gutter halfway down the slope";
+    }
+    EXPECT_GE(inView, 1) << "no joint of two slope pieces in view";
+    EXPECT_GE(peaks, 1) << "no gable's peak in view";
 }
 
 // A crane stands in the city behind a hanging container as a crane, not a

@@ -1,12 +1,14 @@
 // The city's sloped roofs: a ramp piece drawn as a pitched roof seen from
 // its gable end. The slope is covered in tiles (slates on a metal building),
-// two overlapping courses that step down the slope, with a ridge tile at
-// the high end and a gutter under the eaves at the low end; under the tiles
-// the gable wall shows a small round attic window. A straight band of
-// coping along a slope read as a ramp, not as a roof. Where a slope runs up
-// to a taller part of its building, that part's corner stands over the
-// slope's top: its side face, the coping on it and the flashing that seals
-// the tiles to it.
+// two overlapping courses that step down the slope; under the tiles the
+// gable wall shows a small round attic window. A straight band of coping
+// along a slope read as a ramp, not as a roof. The ridge roll over the
+// slope's top and the gutter under its eaves are pieces of their own, which
+// the level lays only at a slope's true top and foot: a slope made of two
+// pieces showed a ridge and a gutter halfway down. Where a slope runs up to
+// a taller part of its building, that part's corner stands over the slope's
+// top: its side face, the coping on it and the flashing that seals the
+// tiles to it.
 
 #include "tools/resgen/art/ArtKit.h"
 
@@ -104,17 +106,30 @@ void drawPitchedRoof(const Pen& p, const Words& w, Surface s, uint32_t seed) {
     setCol(cr, c.lit);
     cairo_fill(cr);
     cairo_restore(cr);
+}
 
-    // The ridge tile capping the high end, a half-round roll laid over the
-    // top course.
-    const double rx = p.w - 6 * u, ry = lineAt(rx) + 2 * u;
-    oval(cr, rx, ry, 6 * u, 5 * u);
+// The ridge roll the level lays over a slope's top: a half-round tile laid
+// over the top course, its middle the picture's middle, lit along its top
+// (slate on a metal building, clay on a brick one).
+void paintRidgeroll(const Job& j) {
+    const Pen& p = j.p;
+    cairo_t* cr = p.cr;
+    const double u = p.u, l = std::max(1.0, 1.2 * u);
+    const RoofColours c = roofColours(j.w.has("slate") ? Surface::Metal : Surface::Brick);
+    const double cx = p.w / 2, cy = p.h / 2;
+    oval(cr, cx, cy, 6 * u, 5 * u);
     fillStroke(p, light(c.face, 0.1), c.edge, l);
-    strokeLine(p, rx - 3 * u, ry - 2.5 * u, rx + 2 * u, ry - 3 * u, std::max(1.0, 0.9 * u), c.lit);
+    strokeLine(p, cx - 3 * u, cy - 2.5 * u, cx + 2 * u, cy - 3 * u, std::max(1.0, 0.9 * u), c.lit);
+}
 
-    // The gutter under the eaves at the low end: a half-round steel channel
-    // with its outlet.
-    const double gy = lineAt(0) + kTileBand * u;
+// The gutter the level hangs under a slope's eaves: a half-round steel
+// channel seen end on, its top a point under the picture's top, its
+// outlet hanging from it; the eaves' end lies at the picture's left.
+void paintEavesgutter(const Job& j) {
+    const Pen& p = j.p;
+    cairo_t* cr = p.cr;
+    const double u = p.u, l = std::max(1.0, 1.2 * u);
+    const double gy = 3 * u;
     rrect(cr, 0.5 * u, gy - 2 * u, 12 * u, 6 * u, 2.5 * u);
     fillStroke(p, kSteel, dark(kSteel, 0.45), l);
     strokeLine(p, 1.5 * u, gy - 1.2 * u, 11 * u, gy - 1.2 * u, std::max(1.0, 0.8 * u), light(kSteel, 0.5));
