@@ -4655,6 +4655,78 @@ TEST_F(LevelGroundLooks, ACityRoofEndsAgainstTheWallOfTheSlopeRisingFromIt) {
     }
 }
 
+// The rows of a city wall's face, seen in the picture: for the columns of
+// level x `x0` to `x1` (points) and the rows `top` down to `bottom` (level
+// y, points), the median brightness of each pixel row across the columns in
+// sight, top row first; empty when none is in sight.
+std::vector<double> rowMedians(const Node* space, const std::vector<unsigned char>& rgba, int width, int height,
+                               const std::function<Vec2(const Node*, const Vec2&)>& pixelOf, float x0, float x1,
+                               float top, float bottom) {
+    const Vec2 a = pixelOf(space, Vec2(std::min(x0, x1), top)), b = pixelOf(space, Vec2(std::max(x0, x1), bottom));
+    const int c0 = std::max(0, static_cast<int>(std::lround(a.x))), c1 = std::min(width - 1, static_cast<int>(b.x));
+    const int r0 = std::max(0, static_cast<int>(std::lround(a.y))), r1 = std::min(height - 1, static_cast<int>(b.y));
+    std::vector<double> rows;
+    for (int y = r0; y <= r1 && c0 <= c1; ++y) {
+        std::vector<double> row;
+        for (int x = c0; x <= c1; ++x) {
+            const unsigned char* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+            row.push_back(0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2]);
+        }
+        std::nth_element(row.begin(), row.begin() + static_cast<std::ptrdiff_t>(row.size() / 2), row.end());
+        rows.push_back(row[row.size() / 2]);
+    }
+    return rows;
+}
+
+// The joints between courses down a run of row medians: the rows darkest
+// within `reach` rows on either side and at least `depth` darker than the
+// brightest row within that reach.
+int courseJoints(const std::vector<double>& rows, int reach, double depth) {
+    int joints = 0;
+    for (int i = reach; i + reach < static_cast<int>(rows.size()); ++i) {
+        const auto from = rows.begin() + (i - reach), to = rows.begin() + (i + reach + 1);
+        if (rows[i] == *std::min_element(from, to) && *std::max_element(from, to) - rows[i] >= depth) {
+            ++joints;
+            i += reach;
+        }
+    }
+    return joints;
+}
+
+// A city house's wall under its pitched roof is brickwork a newcomer sees
+// at a glance: across the gable wall of level 135's big roof (from x -2400
+// to -1840, the rows 40 to 190 points under its eaves' line at 160, at the
+// launch seed that paints it dark brown), the median of each row shows the
+// joints between the courses, one every 9 points: as many as the band's
+// rows of courses, give or take two, each 9 of 255 or more darker than the
+// bricks within 4 points of it. Its joints were 6 or 7 darker, and the wall
+// read as half a screen of flat brown.
+TEST_F(LevelGroundLooks, ACityGableWallShowsItsBrickCourses) {
+    auto* city = dynamic_cast<Catch_city*>(openLevel(135, 1024, 768, true, "7"));
+    ASSERT_NE(city, nullptr) << "the level did not open as the city";
+    int width = 0, height = 0;
+    std::vector<Node*> hidden;
+    if (scene()->getControls()) hidden.push_back(scene()->getControls().get());
+    if (const auto player = city->getPlayer()) {
+        hidden.push_back(player.get());
+        if (player->_crosshair) hidden.push_back(player->_crosshair.get());
+    }
+    const std::vector<unsigned char> rgba = frameWithout(view(), hidden);
+    width = static_cast<int>(view()->getFrameSize().width);
+    height = static_cast<int>(view()->getFrameSize().height);
+    ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+    const float perPoint = std::fabs(pixelOf(city, Vec2(0, 0)).x - pixelOf(city, Vec2(1, 0)).x);
+    const auto toPixel = [this](const Node* node, const Vec2& point) { return pixelOf(node, point); };
+    const std::vector<double> rows = rowMedians(city, rgba, width, height, toPixel, -2400, -1840, 120, -30);
+    ASSERT_GE(rows.size() * 1.0, 100 * perPoint) << "the gable wall is not in view";
+    const int reach = std::max(1, static_cast<int>(std::lround(4 * perPoint)));
+    const double courses = rows.size() / (9 * perPoint);
+    const int joints = courseJoints(rows, reach, 9);
+    EXPECT_GE(joints, courses - 2) << "joints between the courses over " << rows.size() << " rows";
+    EXPECT_LE(joints, courses + 2) << "joints between the courses over " << rows.size() << " rows";
+    keepForALook("city_gable_wall", rgba, width, height);
+}
+
 // A slope made of two pieces is one roof with one ridge: where one piece's
 // top meets the next piece of the same slope (level 167's two falls of two
 // pieces and its long rise of two; level 135's steep fall from its high

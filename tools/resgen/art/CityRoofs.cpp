@@ -1,14 +1,14 @@
 // The city's sloped roofs: a ramp piece drawn as a pitched roof seen from
 // its gable end. The slope is covered in tiles (slates on a metal building),
 // two overlapping courses that step down the slope; under the tiles the
-// gable wall shows a small round attic window. A straight band of coping
-// along a slope read as a ramp, not as a roof. The ridge roll over the
-// slope's top and the gutter under its eaves are pieces of their own, which
-// the level lays only at a slope's true top and foot: a slope made of two
-// pieces showed a ridge and a gutter halfway down. Where a slope runs up to
-// a taller part of its building, that part's corner stands over the slope's
-// top: its side face, the coping on it and the flashing that seals the
-// tiles to it.
+// eaves cast a band of shade down the gable wall, which shows a small round
+// attic window. A straight band of coping along a slope read as a ramp, not
+// as a roof. The ridge roll over the slope's top and the gutter under its
+// eaves are pieces of their own, which the level lays only at a slope's true
+// top and foot: a slope made of two pieces showed a ridge and a gutter
+// halfway down. Where a slope runs up to a taller part of its building, that
+// part's corner stands over the slope's top: its side face, the coping on it
+// and the flashing that seals the tiles to it.
 
 #include "tools/resgen/art/ArtKit.h"
 
@@ -23,6 +23,9 @@ constexpr double kTileBand = 20;
 // One tile's run along the slope in points; a frame holds a whole number
 // of them, so a wide slope and a narrow one show tiles of one size.
 constexpr double kTileRun = 16;
+
+// How far down the gable wall the eaves' shade reaches under the tiles.
+constexpr double kEaveShade = 16;
 
 struct RoofColours {
     Col under, face, lit, edge;
@@ -44,16 +47,18 @@ void drawPitchedRoof(const Pen& p, const Words& w, Surface s, uint32_t seed) {
     auto lineAt = [&](double x) { return low + slope * x; };
     const RoofColours c = roofColours(s);
 
-    // The gable wall under the tiles: the shade the roof casts on it and a
-    // round attic window near the high end, where the gable is tallest.
+    // The gable wall under the tiles: the shade the eaves cast on it, dark
+    // right under the tiles and fading down the wall (drawn in the slope's
+    // frame, so it follows the eaves), and a round attic window near the
+    // high end, where the gable is tallest.
     cairo_save(cr);
-    cairo_move_to(cr, 0, lineAt(0) + kTileBand * u);
-    cairo_line_to(cr, p.w, lineAt(p.w) + kTileBand * u);
-    cairo_line_to(cr, p.w, lineAt(p.w) + (kTileBand + 12) * u);
-    cairo_line_to(cr, 0, lineAt(0) + (kTileBand + 12) * u);
-    cairo_close_path(cr);
-    cairo_clip(cr);
-    cairo_rectangle(cr, 0, 0, p.w, p.h);
+    cairo_matrix_t shadeFrame;
+    cairo_matrix_init(&shadeFrame, 1, slope, 0, 1, 0, low);
+    cairo_transform(cr, &shadeFrame);
+    cairo_rectangle(cr, 0, kTileBand * u, p.w, kEaveShade * u);
+    vgrad(cr, kTileBand * u, (kTileBand + kEaveShade) * u, alpha(kInk, 0.6), alpha(kInk, 0));
+    cairo_fill(cr);
+    cairo_rectangle(cr, 0, kTileBand * u, p.w, 3 * u);
     setCol(cr, alpha(kInk, 0.35));
     cairo_fill(cr);
     cairo_restore(cr);
