@@ -155,25 +155,28 @@ protected:
     // At a join between a city's flat roof ending at x (its line at `roof`)
     // and the slope beside it (`out` +1 when the slope lies to the right):
     // how many of the points 2 to 7 points out over the slope, from `from` to
-    // 20 points over the roof's line, are on screen and how many show a wall's
-    // face in `tint` a shade darker (five sixths as bright); and how many grey
-    // steel pixels lie on the slope's line 10 to 16 points out, a flashing.
+    // `to` points over the roof's line, are on screen and how many show a
+    // wall's face in `tint` a shade darker: its bricks five sixths as bright,
+    // the joints between its courses seven tenths; and how many grey steel
+    // pixels lie on the slope's line 10 to 16 points out, a flashing.
     struct RoofJoin {
         int points = 0, face = 0, steel = 0;
     };
     RoofJoin roofJoin(Catch_city* city, const std::vector<unsigned char>& rgba, int width, int height, float x,
-                      float roof, float out, const Color3B& tint, float from) const {
+                      float roof, float out, const Color3B& tint, float from, float to = 20) const {
         RoofJoin j;
-        const float shade = 5.0f / 6.0f;
         auto inPicture = [&](const Vec2& at) { return at.x >= 0 && at.x < width && at.y >= 0 && at.y < height; };
+        auto shaded = [&tint](const unsigned char* p, float shade) {
+            return std::abs(p[0] - tint.r * shade) <= 6 && std::abs(p[1] - tint.g * shade) <= 6 &&
+                   std::abs(p[2] - tint.b * shade) <= 6;
+        };
         for (float along = 2; along <= 7; along += 0.5f)
-            for (float over = from; over <= 20; over += 1) {
+            for (float over = from; over <= to; over += 1) {
                 const Vec2 at = pixelOf(city, Vec2(x + out * along, roof + over));
                 if (!inPicture(at)) continue;
                 ++j.points;
                 const unsigned char* p = pixelIn(rgba, width, static_cast<int>(at.x), static_cast<int>(at.y));
-                j.face += std::abs(p[0] - tint.r * shade) <= 6 && std::abs(p[1] - tint.g * shade) <= 6 &&
-                          std::abs(p[2] - tint.b * shade) <= 6;
+                j.face += shaded(p, 5.0f / 6.0f) || shaded(p, 0.7f);
             }
         for (float along = 10; along <= 16; along += 0.5f) {
             const float across = x + out * along;
@@ -4655,6 +4658,42 @@ TEST_F(LevelGroundLooks, ACityRoofEndsAgainstTheWallOfTheSlopeRisingFromIt) {
     }
 }
 
+// Under a slope that runs up to a taller roof's corner, that corner goes on
+// down the fronts: in the columns 2 to 7 points out from the flat roof's
+// end, from 40 points under the roof's line (under the slope's tiles and
+// their shade) down to 200 under it or the screen's bottom, the corner's
+// side face shows in the taller building's colour a shade darker (bricks
+// five sixths as bright, joints seven tenths), nine points in ten or more.
+// The slope's gable wall ran on from the taller building's front with
+// nothing between them, so the tiles hung off the parapet's edge (level 140
+// falling from its first roof, level 170 rising to its roof).
+TEST_F(LevelGroundLooks, ATallerRoofsCornerRunsDownTheFrontsUnderTheSlope) {
+    const struct {
+        int level;
+        float x, roof;
+        bool slopeRight;
+    } joins[] = {{170, -2080, 320, false}, {140, -2320, 320, true}};
+    bool first = true;
+    for (const auto& join : joins) {
+        SCOPED_TRACE("level " + std::to_string(join.level) + ", the roof's end at " + std::to_string(join.x));
+        auto* city = dynamic_cast<Catch_city*>(openLevel(join.level, 1136, 640, first));
+        first = false;
+        ASSERT_NE(city, nullptr) << "the level did not open as the city";
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = levelPicture(&width, &height);
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+        const float out = join.slopeRight ? 1.0f : -1.0f;
+        ASSERT_NEAR(city->groundPointAtX(Vec2(join.x - out * 5, 0)).y, join.roof, 0.5f) << "no flat roof there";
+        ASSERT_LT(city->groundPointAtX(Vec2(join.x + out * 20, 0)).y, join.roof - 5) << "no slope falls from it";
+        const RoofJoin j = roofJoin(city, rgba, width, height, join.x, join.roof, out,
+                                    city->getBuildingColorAtX(join.x - out * 20), -200, -40);
+        ASSERT_GE(j.points, 500) << "the fronts under the join are not in view";
+        EXPECT_GE(j.face * 10, j.points * 9)
+            << j.face << " of " << j.points << " points under the slope's top show the taller building's corner";
+        keepForALook("city_corner_" + std::to_string(join.level), rgba, width, height);
+    }
+}
+
 // The rows of a city wall's face, seen in the picture: for the columns of
 // level x `x0` to `x1` (points) and the rows `top` down to `bottom` (level
 // y, points), the median brightness of each pixel row across the columns in
@@ -4725,6 +4764,58 @@ TEST_F(LevelGroundLooks, ACityGableWallShowsItsBrickCourses) {
     EXPECT_GE(joints, courses - 2) << "joints between the courses over " << rows.size() << " rows";
     EXPECT_LE(joints, courses + 2) << "joints between the courses over " << rows.size() << " rows";
     keepForALook("city_gable_wall", rgba, width, height);
+}
+
+// The wall's face where a slope's foot meets a flat roof is brickwork too:
+// down the columns 2 to 7 points out from the roof's end, from 4 to 120
+// points under its line, the row medians show the face's courses, a joint
+// every 9 points or so (half the rows' count of courses or more, each 5 of
+// 255 or more darker than its bricks; the face is in shade, so its joints
+// show less); and no point of the eaves' gutter shows past the face: in
+// the columns 10 to 12 points out, 18 to 23 points under the roof's line,
+// no pixel is the gutter's light steel (grey, 110 or brighter). The face
+// was one flat shade, and the gutter's end stuck out past it (levels 130
+// and 135, a gable's foot on the left; level 170, a ramp climbing right).
+TEST_F(LevelGroundLooks, AWallAtASlopesFootShowsItsCoursesAndHidesTheGutter) {
+    const struct {
+        int level, width, height;
+        float x, roof;
+        bool slopeRight;
+    } joins[] = {
+        {130, 1136, 640, -2560, 0, false}, {135, 1024, 768, -1760, 160, false}, {170, 1136, 640, -2160, 240, true}};
+    bool first = true;
+    for (const auto& join : joins) {
+        SCOPED_TRACE("level " + std::to_string(join.level) + ", the slope's foot at " + std::to_string(join.x));
+        auto* city = dynamic_cast<Catch_city*>(openLevel(join.level, join.width, join.height, first));
+        first = false;
+        ASSERT_NE(city, nullptr) << "the level did not open as the city";
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = levelPicture(&width, &height);
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+        const float out = join.slopeRight ? 1.0f : -1.0f;
+        ASSERT_GT(city->groundPointAtX(Vec2(join.x + out * 20, 0)).y, join.roof + 1) << "no slope rises from it";
+        const float perPoint = std::fabs(pixelOf(city, Vec2(0, 0)).x - pixelOf(city, Vec2(1, 0)).x);
+        const auto toPixel = [this](const Node* node, const Vec2& point) { return pixelOf(node, point); };
+        const std::vector<double> rows = rowMedians(city, rgba, width, height, toPixel, join.x + out * 2,
+                                                    join.x + out * 7, join.roof - 4, join.roof - 120);
+        ASSERT_GE(rows.size() * 1.0, 60 * perPoint) << "the wall's face is not in view";
+        const int reach = std::max(1, static_cast<int>(std::lround(3 * perPoint)));
+        const double courses = rows.size() / (9 * perPoint);
+        EXPECT_GE(courseJoints(rows, reach, 5) * 2.0, courses) << "the face's courses over " << rows.size() << " rows";
+        int steel = 0, points = 0;
+        for (float along = 10; along <= 12; along += 0.5f)
+            for (float under = 18; under <= 23; under += 0.5f) {
+                const Vec2 at = pixelOf(city, Vec2(join.x + out * along, join.roof - under));
+                if (at.x < 0 || at.y < 0 || at.x >= width || at.y >= height) continue;
+                ++points;
+                const unsigned char* p = pixelIn(rgba, width, static_cast<int>(at.x), static_cast<int>(at.y));
+                const int lo = std::min({p[0], p[1], p[2]}), hi = std::max({p[0], p[1], p[2]});
+                steel += hi - lo <= 30 && brightnessOf(p) >= 110;
+            }
+        ASSERT_GE(points, 20) << "the eaves beside the face are not in view";
+        EXPECT_EQ(steel, 0) << "the gutter shows past the wall's face";
+        keepForALook("city_foot_courses_" + std::to_string(join.level), rgba, width, height);
+    }
 }
 
 // A slope made of two pieces is one roof with one ridge: where one piece's

@@ -146,16 +146,30 @@ void paintEavesgutter(const Job& j) {
 
 namespace resgen::art {
 
-// Where a slope runs up against the side of a taller part of its building:
-// the side wall's face in shade above the tiles (tinted with the building's
-// colour, the shade of the corner piers, with the corner's dark line on its
-// inner side).
+// A side wall's face in shade where it meets a slope (over a slope's top, or
+// rising from a lower roof at a slope's foot), tinted with the building's
+// colour: its courses of bricks seen end on, rows of 9 points as on the
+// fronts (four to a picture, the joints half at each end so stacked pictures
+// join), every other row's bricks halved, and the corner's dark line on its
+// inner side. A face of one flat shade read as a strip laid on the roof.
 void paintSlopewall(const Job& j) {
     const Pen& p = j.p;
     cairo_t* cr = p.cr;
     const double u = p.u;
-    const double face = 9.6 * u;
+    const double face = 9.6 * u, rowH = p.h / 4, joint = std::max(1.0, 1.8 * u);
     cairo_rectangle(cr, p.w - face, 0, face, p.h);
+    setCol(cr, hex(0x000000));
+    cairo_fill(cr);
+    for (int r = 0; r < 4; ++r) {
+        const double y0 = r * rowH + joint / 2, y1 = (r + 1) * rowH - joint / 2;
+        if (r & 1) {
+            const double mid = p.w - face / 2;
+            cairo_rectangle(cr, p.w - face, y0, mid - joint / 2 - (p.w - face), y1 - y0);
+            cairo_rectangle(cr, mid + joint / 2, y0, p.w - mid - joint / 2, y1 - y0);
+        } else {
+            cairo_rectangle(cr, p.w - face, y0, face, y1 - y0);
+        }
+    }
     setCol(cr, hex(0x8c8c8c));
     cairo_fill(cr);
     cairo_rectangle(cr, p.w - u, 0, u, p.h);
