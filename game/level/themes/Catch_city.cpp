@@ -73,6 +73,7 @@ void Catch_city::addLevelObjectsAndShipToLevel() {
     addRoofStepWalls();
     matchRoofEdgesToRamps();
     finishRoofEnds();
+    addRidgesAndGutters();
     decorateBuildings();
     hideLightsUnderSlopeFootWalls();
     addNeighbourBuildings();

@@ -117,6 +117,15 @@ public:
     void addEndWallOverLowerRoof(float x, float y, float foot, bool mirrored, const gx::Color3B& colour);
     // A building's side wall face, in its colour, from `top` down to `bottom`.
     void addWallFace(float x, float top, float bottom, bool mirrored, const gx::Color3B& colour, const char* name);
+    // That face from `top` down the fronts as deep as a building's end wall
+    // under the roof line `y`, broken round a pit's lit window; the facade's
+    // lights it crosses are hidden later.
+    void addFaceDownTheFronts(float x, float top, float y, bool mirrored, const gx::Color3B& colour, const char* name);
+    // A slope's ridge roll over its true top and its gutter under its true
+    // foot: not where the slope goes on past the piece's end, nor where a
+    // roof at its height meets it (once the layout is laid; draws no random
+    // numbers).
+    void addRidgesAndGutters();
     // A flat roof's end at (x, y) that a slope at `angle` (degrees) runs up
     // to: the corner's side face over the slope's top tiles, with the
     // flashing sealing them to it, beyond x on the roof's open side

@@ -413,16 +413,57 @@ void Catch_city::addEndWallOverLowerRoof(float x, float y, float foot, bool mirr
 
 void Catch_city::addWallFace(float x, float top, float bottom, bool mirrored, const gx::Color3B& colour,
                              const char* name) {
-    auto face = theme::frameSprite("city_building_wall_face.png", gx::Vec2(x, top), gx::Vec2(0.96f, 1));
-    if (face) {
-        const float height = face->getContentSize().height;
-        face->setScaleY(height > 0 ? (top - bottom) / height : 1);
+    // The face's picture holds four rows of its bricks: it is stacked in
+    // whole pictures from the top down, squeezed a little to fit, so its
+    // courses keep the fronts' size (one picture stretched down a front drew
+    // rows many times too tall, a short one rows a third as tall).
+    constexpr float kFaceRows = 36;
+    const float drop = top - bottom;
+    if (!(drop > 0.0f)) return;
+    const int pieces = std::max(1, static_cast<int>(std::lround(drop / kFaceRows)));
+    const float height = drop / static_cast<float>(pieces);
+    for (int i = 0; i < pieces; ++i) {
+        auto face = theme::frameSprite("city_building_wall_face.png", gx::Vec2(x, top - height * static_cast<float>(i)),
+                                       gx::Vec2(0.96f, 1));
+        if (!face) continue;
+        const float frameHeight = face->getContentSize().height;
+        face->setScaleY(frameHeight > 0 ? height / frameHeight : 1);
         if (mirrored) face->setScaleX(-1);
         face->setColor(colour);
         theme::drawOpaque(face);
         theme::nameLayer(face, name);
+        theme::addTo(_groundNode, face);
     }
-    theme::addTo(_groundNode, face);
+}
+
+void Catch_city::addFaceDownTheFronts(float x, float top, float y, bool mirrored, const gx::Color3B& colour,
+                                      const char* name) {
+    // A building's end wall reaches this far under its roof (ten tiles).
+    constexpr float kFrontDepth = 1080;
+    constexpr float kFace = 40 * 0.24f;
+    const float out = mirrored ? 1.0f : -1.0f;
+    // A pit's lit window, made with the pit, is the hiding zombie's room and
+    // stays in view: the wall stops over it and goes on under it.
+    const float from = std::min(x, x + out * kFace), to = std::max(x, x + out * kFace);
+    float runTop = top;
+    std::vector<std::pair<float, float>> skips;
+    for (const auto& window : _hidingWindows) {
+        if (!window.node) continue;
+        const gx::Rect box = window.node->getBoundingBox();
+        if (box.getMaxX() > from && box.getMinX() < to) skips.emplace_back(box.getMaxY() + 2, box.getMinY() - 2);
+    }
+    std::sort(skips.begin(), skips.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& [over, under] : skips) {
+        if (over < runTop && over > y - kFrontDepth) {
+            addWallFace(x, runTop, std::max(over, y - kFrontDepth), mirrored, colour, name);
+            _slopeFootWalls.push_back(gx::Rect(from, over, to - from, runTop - over));
+        }
+        runTop = std::min(runTop, under);
+    }
+    if (runTop > y - kFrontDepth) {
+        addWallFace(x, runTop, y - kFrontDepth, mirrored, colour, name);
+        _slopeFootWalls.push_back(gx::Rect(from, y - kFrontDepth, to - from, runTop - (y - kFrontDepth)));
+    }
 }
 
 void Catch_city::addWallOverSlope(float x, float y, bool mirrored, float angle, bool risesAway,
@@ -436,38 +477,23 @@ void Catch_city::addWallOverSlope(float x, float y, bool mirrored, float angle, 
     // wall: the rim and the eaves' first course end against brick and not
     // in a cut, and the sloped building's front (the wall under its slope)
     // is its own, not the lower building's front running on under tiles.
+    // Over a slope's top the taller part's corner shows over the tiles and
+    // again under them, down the fronts.
     constexpr float kFace = 40 * 0.24f;
-    constexpr float kFrontDepth = 1080;
+    // The slope's tiles hang this deep under its line.
+    constexpr float kTileBand = 20;
     const float out = mirrored ? 1.0f : -1.0f;
     const float rise = kFace * std::fabs(std::tan(angle / 57.29578f));
     const float foot = risesAway ? y + rise : y - rise;
     const float top = y + kWallOverRoof;
     if (risesAway) {
-        // A pit's lit window, made with the pit, is the hiding zombie's
-        // room and stays in view: the wall stops over it and goes on
-        // under it.
-        const float from = std::min(x, x + out * kFace), to = std::max(x, x + out * kFace);
-        float runTop = top;
-        std::vector<std::pair<float, float>> skips;
-        for (const auto& window : _hidingWindows) {
-            if (!window.node) continue;
-            const gx::Rect box = window.node->getBoundingBox();
-            if (box.getMaxX() > from && box.getMinX() < to) skips.emplace_back(box.getMaxY() + 2, box.getMinY() - 2);
-        }
-        std::sort(skips.begin(), skips.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-        for (const auto& [over, under] : skips) {
-            if (over < runTop && over > y - kFrontDepth) {
-                addWallFace(x, runTop, std::max(over, y - kFrontDepth), mirrored, colour, "wall at a slope's foot");
-                _slopeFootWalls.push_back(gx::Rect(from, over, to - from, runTop - over));
-            }
-            runTop = std::min(runTop, under);
-        }
-        if (runTop > y - kFrontDepth) {
-            addWallFace(x, runTop, y - kFrontDepth, mirrored, colour, "wall at a slope's foot");
-            _slopeFootWalls.push_back(gx::Rect(from, y - kFrontDepth, to - from, runTop - (y - kFrontDepth)));
-        }
+        addFaceDownTheFronts(x, top, y, mirrored, colour, "wall at a slope's foot");
     } else {
         addWallFace(x, top, foot - 2, mirrored, colour, "wall over a slope");
+        // Under the slope's tiles the taller part's corner goes on down the
+        // fronts, so the slope's gable wall stands against the end of the
+        // taller building and the roof does not hang off its parapet.
+        addFaceDownTheFronts(x, foot - kTileBand - 1, y, mirrored, colour, "corner under a slope's top");
     }
     auto flashing = theme::frameSprite("city_ground_flashing.png", gx::Vec2(x + out * kFace, foot), gx::Vec2(1, 0.5f));
     if (flashing) {
@@ -478,4 +504,43 @@ void Catch_city::addWallOverSlope(float x, float y, bool mirrored, float angle, 
     auto coping = theme::frameSprite("city_ground_wall_coping.png", gx::Vec2(x, top), gx::Vec2(1, 0.5f));
     if (coping && mirrored) coping->setScaleX(-1);
     theme::addTo(_groundNode, coping, 1);
+}
+
+void Catch_city::addRidgesAndGutters() {
+    // A roof this little over or under the one beside it meets it as one roof.
+    constexpr float kLeastDrop = 4;
+    auto groundAt = [this](float x) {
+        return std::any_of(_groundSegments.begin(), _groundSegments.end(),
+                           [x](const auto& s) { return s && s->start.x <= x && x < s->end.x; });
+    };
+    auto place = [this](const std::string& frame, const gx::Vec2& at, const gx::Vec2& anchor, bool mirrored) {
+        auto sprite = theme::frameSprite(frame, at, anchor);
+        if (sprite && mirrored) sprite->setScaleX(-1);
+        theme::addTo(_groundNode, sprite);
+    };
+    for (const auto& segment : _groundSegments) {
+        if (!segment || segment->start.y == segment->end.y) continue;
+        const bool rising = segment->end.y > segment->start.y;
+        const gx::Vec2 high = rising ? segment->end : segment->start, low = rising ? segment->start : segment->end;
+        const float up = rising ? 1.0f : -1.0f;
+        const float slope = std::fabs(segment->end.y - segment->start.y) / (segment->end.x - segment->start.x);
+        const bool metal = getSurfaceKindAtX(segment->start.x + 20) == kMetal;
+        // The ridge caps the slope's top (one on each side of a gable's
+        // peak), unless the slope goes on rising past it (the next piece of
+        // one slope) or a flat roof at its height goes on from it (which
+        // stands over it as a wall, or runs on level).
+        const float past = high.x + up;
+        const float pastY = groundPointAtX(gx::Vec2(past, high.y)).y;
+        const bool goesOn = groundAt(past) &&
+                            (groundKindAtX(gx::Vec2(past, high.y)) == 0 ? pastY > high.y - kLeastDrop : pastY > high.y);
+        if (!goesOn)
+            place(metal ? "city_ground_ridge_metal.png" : "city_ground_ridge_brick.png",
+                  gx::Vec2(high.x - up * 6, high.y - 6 * slope - 2), gx::Vec2(0.5f, 0.5f), !rising);
+        // The gutter hangs under the eaves at the slope's foot, unless the
+        // slope goes on falling past it or a roof at its height meets it
+        // there (against the wall rising from it, or running on).
+        const float under = low.x - up;
+        const bool meets = groundAt(under) && groundPointAtX(gx::Vec2(under, low.y)).y > low.y - kLeastDrop - slope;
+        if (!meets) place("city_ground_gutter.png", gx::Vec2(low.x, low.y - 17), gx::Vec2(0, 1), !rising);
+    }
 }

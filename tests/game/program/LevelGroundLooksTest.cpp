@@ -28,6 +28,7 @@
 #include "game/ui/widgets/DataNode.h"
 #include "game/world/actors/Player.h"
 #include "game/world/objects/BottomFish.h"
+#include "game/world/objects/Crosshair.h"
 #include "game/world/objects/SpawnPoint.h"
 #include "game/world/objects/WaterArea.h"
 #include "game/world/zombies/Zombie.h"
@@ -154,25 +155,28 @@ protected:
     // At a join between a city's flat roof ending at x (its line at `roof`)
     // and the slope beside it (`out` +1 when the slope lies to the right):
     // how many of the points 2 to 7 points out over the slope, from `from` to
-    // 20 points over the roof's line, are on screen and how many show a wall's
-    // face in `tint` a shade darker (five sixths as bright); and how many grey
-    // steel pixels lie on the slope's line 10 to 16 points out, a flashing.
+    // `to` points over the roof's line, are on screen and how many show a
+    // wall's face in `tint` a shade darker: its bricks five sixths as bright,
+    // the joints between its courses seven tenths; and how many grey steel
+    // pixels lie on the slope's line 10 to 16 points out, a flashing.
     struct RoofJoin {
         int points = 0, face = 0, steel = 0;
     };
     RoofJoin roofJoin(Catch_city* city, const std::vector<unsigned char>& rgba, int width, int height, float x,
-                      float roof, float out, const Color3B& tint, float from) const {
+                      float roof, float out, const Color3B& tint, float from, float to = 20) const {
         RoofJoin j;
-        const float shade = 5.0f / 6.0f;
         auto inPicture = [&](const Vec2& at) { return at.x >= 0 && at.x < width && at.y >= 0 && at.y < height; };
+        auto shaded = [&tint](const unsigned char* p, float shade) {
+            return std::abs(p[0] - tint.r * shade) <= 6 && std::abs(p[1] - tint.g * shade) <= 6 &&
+                   std::abs(p[2] - tint.b * shade) <= 6;
+        };
         for (float along = 2; along <= 7; along += 0.5f)
-            for (float over = from; over <= 20; over += 1) {
+            for (float over = from; over <= to; over += 1) {
                 const Vec2 at = pixelOf(city, Vec2(x + out * along, roof + over));
                 if (!inPicture(at)) continue;
                 ++j.points;
                 const unsigned char* p = pixelIn(rgba, width, static_cast<int>(at.x), static_cast<int>(at.y));
-                j.face += std::abs(p[0] - tint.r * shade) <= 6 && std::abs(p[1] - tint.g * shade) <= 6 &&
-                          std::abs(p[2] - tint.b * shade) <= 6;
+                j.face += shaded(p, 5.0f / 6.0f) || shaded(p, 0.7f);
             }
         for (float along = 10; along <= 16; along += 0.5f) {
             const float across = x + out * along;
@@ -4652,6 +4656,262 @@ TEST_F(LevelGroundLooks, ACityRoofEndsAgainstTheWallOfTheSlopeRisingFromIt) {
         EXPECT_GE(j.steel, 4) << "no flashing where the slope meets the wall";
         keepForALook("city_foot_" + std::to_string(join.level), rgba, width, height);
     }
+}
+
+// Under a slope that runs up to a taller roof's corner, that corner goes on
+// down the fronts: in the columns 2 to 7 points out from the flat roof's
+// end, from 40 points under the roof's line (under the slope's tiles and
+// their shade) down to 200 under it or the screen's bottom, the corner's
+// side face shows in the taller building's colour a shade darker (bricks
+// five sixths as bright, joints seven tenths), nine points in ten or more.
+// The slope's gable wall ran on from the taller building's front with
+// nothing between them, so the tiles hung off the parapet's edge (level 140
+// falling from its first roof, level 170 rising to its roof).
+TEST_F(LevelGroundLooks, ATallerRoofsCornerRunsDownTheFrontsUnderTheSlope) {
+    const struct {
+        int level;
+        float x, roof;
+        bool slopeRight;
+    } joins[] = {{170, -2080, 320, false}, {140, -2320, 320, true}};
+    bool first = true;
+    for (const auto& join : joins) {
+        SCOPED_TRACE("level " + std::to_string(join.level) + ", the roof's end at " + std::to_string(join.x));
+        auto* city = dynamic_cast<Catch_city*>(openLevel(join.level, 1136, 640, first));
+        first = false;
+        ASSERT_NE(city, nullptr) << "the level did not open as the city";
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = levelPicture(&width, &height);
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+        const float out = join.slopeRight ? 1.0f : -1.0f;
+        ASSERT_NEAR(city->groundPointAtX(Vec2(join.x - out * 5, 0)).y, join.roof, 0.5f) << "no flat roof there";
+        ASSERT_LT(city->groundPointAtX(Vec2(join.x + out * 20, 0)).y, join.roof - 5) << "no slope falls from it";
+        const RoofJoin j = roofJoin(city, rgba, width, height, join.x, join.roof, out,
+                                    city->getBuildingColorAtX(join.x - out * 20), -200, -40);
+        ASSERT_GE(j.points, 500) << "the fronts under the join are not in view";
+        EXPECT_GE(j.face * 10, j.points * 9)
+            << j.face << " of " << j.points << " points under the slope's top show the taller building's corner";
+        keepForALook("city_corner_" + std::to_string(join.level), rgba, width, height);
+    }
+}
+
+// The rows of a city wall's face, seen in the picture: for the columns of
+// level x `x0` to `x1` (points) and the rows `top` down to `bottom` (level
+// y, points), the median brightness of each pixel row across the columns in
+// sight, top row first; empty when none is in sight.
+std::vector<double> rowMedians(const Node* space, const std::vector<unsigned char>& rgba, int width, int height,
+                               const std::function<Vec2(const Node*, const Vec2&)>& pixelOf, float x0, float x1,
+                               float top, float bottom) {
+    const Vec2 a = pixelOf(space, Vec2(std::min(x0, x1), top)), b = pixelOf(space, Vec2(std::max(x0, x1), bottom));
+    const int c0 = std::max(0, static_cast<int>(std::lround(a.x))), c1 = std::min(width - 1, static_cast<int>(b.x));
+    const int r0 = std::max(0, static_cast<int>(std::lround(a.y))), r1 = std::min(height - 1, static_cast<int>(b.y));
+    std::vector<double> rows;
+    for (int y = r0; y <= r1 && c0 <= c1; ++y) {
+        std::vector<double> row;
+        for (int x = c0; x <= c1; ++x) {
+            const unsigned char* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+            row.push_back(0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2]);
+        }
+        std::nth_element(row.begin(), row.begin() + static_cast<std::ptrdiff_t>(row.size() / 2), row.end());
+        rows.push_back(row[row.size() / 2]);
+    }
+    return rows;
+}
+
+// The joints between courses down a run of row medians: the rows darkest
+// within `reach` rows on either side and at least `depth` darker than the
+// brightest row within that reach.
+int courseJoints(const std::vector<double>& rows, int reach, double depth) {
+    int joints = 0;
+    for (int i = reach; i + reach < static_cast<int>(rows.size()); ++i) {
+        const auto from = rows.begin() + (i - reach), to = rows.begin() + (i + reach + 1);
+        if (rows[i] == *std::min_element(from, to) && *std::max_element(from, to) - rows[i] >= depth) {
+            ++joints;
+            i += reach;
+        }
+    }
+    return joints;
+}
+
+// A city house's wall under its pitched roof is brickwork a newcomer sees
+// at a glance: across the gable wall of level 135's big roof (from x -2400
+// to -1840, the rows 40 to 190 points under its eaves' line at 160, at the
+// launch seed that paints it dark brown), the median of each row shows the
+// joints between the courses, one every 9 points: as many as the band's
+// rows of courses, give or take two, each 9 of 255 or more darker than the
+// bricks within 4 points of it. Its joints were 6 or 7 darker, and the wall
+// read as half a screen of flat brown.
+TEST_F(LevelGroundLooks, ACityGableWallShowsItsBrickCourses) {
+    auto* city = dynamic_cast<Catch_city*>(openLevel(135, 1024, 768, true, "7"));
+    ASSERT_NE(city, nullptr) << "the level did not open as the city";
+    int width = 0, height = 0;
+    std::vector<Node*> hidden;
+    if (scene()->getControls()) hidden.push_back(scene()->getControls().get());
+    if (const auto player = city->getPlayer()) {
+        hidden.push_back(player.get());
+        if (player->_crosshair) hidden.push_back(player->_crosshair.get());
+    }
+    const std::vector<unsigned char> rgba = frameWithout(view(), hidden);
+    width = static_cast<int>(view()->getFrameSize().width);
+    height = static_cast<int>(view()->getFrameSize().height);
+    ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+    const float perPoint = std::fabs(pixelOf(city, Vec2(0, 0)).x - pixelOf(city, Vec2(1, 0)).x);
+    const auto toPixel = [this](const Node* node, const Vec2& point) { return pixelOf(node, point); };
+    const std::vector<double> rows = rowMedians(city, rgba, width, height, toPixel, -2400, -1840, 120, -30);
+    ASSERT_GE(rows.size() * 1.0, 100 * perPoint) << "the gable wall is not in view";
+    const int reach = std::max(1, static_cast<int>(std::lround(4 * perPoint)));
+    const double courses = rows.size() / (9 * perPoint);
+    const int joints = courseJoints(rows, reach, 9);
+    EXPECT_GE(joints, courses - 2) << "joints between the courses over " << rows.size() << " rows";
+    EXPECT_LE(joints, courses + 2) << "joints between the courses over " << rows.size() << " rows";
+    keepForALook("city_gable_wall", rgba, width, height);
+}
+
+// The wall's face where a slope's foot meets a flat roof is brickwork too:
+// down the columns 2 to 7 points out from the roof's end, from 4 to 120
+// points under its line, the row medians show the face's courses, a joint
+// every 9 points or so (half the rows' count of courses or more, each 5 of
+// 255 or more darker than its bricks; the face is in shade, so its joints
+// show less); and no point of the eaves' gutter shows past the face: in
+// the columns 10 to 12 points out, 18 to 23 points under the roof's line,
+// no pixel is the gutter's light steel (grey, 110 or brighter). The face
+// was one flat shade, and the gutter's end stuck out past it (levels 130
+// and 135, a gable's foot on the left; level 170, a ramp climbing right).
+TEST_F(LevelGroundLooks, AWallAtASlopesFootShowsItsCoursesAndHidesTheGutter) {
+    const struct {
+        int level, width, height;
+        float x, roof;
+        bool slopeRight;
+    } joins[] = {
+        {130, 1136, 640, -2560, 0, false}, {135, 1024, 768, -1760, 160, false}, {170, 1136, 640, -2160, 240, true}};
+    bool first = true;
+    for (const auto& join : joins) {
+        SCOPED_TRACE("level " + std::to_string(join.level) + ", the slope's foot at " + std::to_string(join.x));
+        auto* city = dynamic_cast<Catch_city*>(openLevel(join.level, join.width, join.height, first));
+        first = false;
+        ASSERT_NE(city, nullptr) << "the level did not open as the city";
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = levelPicture(&width, &height);
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+        const float out = join.slopeRight ? 1.0f : -1.0f;
+        ASSERT_GT(city->groundPointAtX(Vec2(join.x + out * 20, 0)).y, join.roof + 1) << "no slope rises from it";
+        const float perPoint = std::fabs(pixelOf(city, Vec2(0, 0)).x - pixelOf(city, Vec2(1, 0)).x);
+        const auto toPixel = [this](const Node* node, const Vec2& point) { return pixelOf(node, point); };
+        const std::vector<double> rows = rowMedians(city, rgba, width, height, toPixel, join.x + out * 2,
+                                                    join.x + out * 7, join.roof - 4, join.roof - 120);
+        ASSERT_GE(rows.size() * 1.0, 60 * perPoint) << "the wall's face is not in view";
+        const int reach = std::max(1, static_cast<int>(std::lround(3 * perPoint)));
+        const double courses = rows.size() / (9 * perPoint);
+        EXPECT_GE(courseJoints(rows, reach, 5) * 2.0, courses) << "the face's courses over " << rows.size() << " rows";
+        int steel = 0, points = 0;
+        for (float along = 10; along <= 12; along += 0.5f)
+            for (float under = 18; under <= 23; under += 0.5f) {
+                const Vec2 at = pixelOf(city, Vec2(join.x + out * along, join.roof - under));
+                if (at.x < 0 || at.y < 0 || at.x >= width || at.y >= height) continue;
+                ++points;
+                const unsigned char* p = pixelIn(rgba, width, static_cast<int>(at.x), static_cast<int>(at.y));
+                const int lo = std::min({p[0], p[1], p[2]}), hi = std::max({p[0], p[1], p[2]});
+                steel += hi - lo <= 30 && brightnessOf(p) >= 110;
+            }
+        ASSERT_GE(points, 20) << "the eaves beside the face are not in view";
+        EXPECT_EQ(steel, 0) << "the gutter shows past the wall's face";
+        keepForALook("city_foot_courses_" + std::to_string(join.level), rgba, width, height);
+    }
+}
+
+// A slope made of two pieces is one roof with one ridge: where one piece's
+// top meets the next piece of the same slope (level 167's two falls of two
+// pieces and its long rise of two; level 135's steep fall from its high
+// roof), nothing stands over the slope's line just below the joint (no clay
+// pixel of its tiles' clay or slate from 1.5 to 2.5 points over it, 4 to 8
+// points along the lower piece), and no gutter hangs under the upper piece's foot there (no light
+// steel 18 to 23 points under the joint, 2 to 10 points along the upper
+// piece). At a true top, the peak of a gable (level 135's two gables), the
+// ridge roll shows on both sides: half those points or more are its clay or
+// slate. Each
+// piece drew its own ridge and gutter, a roll and a gutter halfway down.
+TEST_F(LevelGroundLooks, ACitySlopesRidgeAndGutterLieOnlyAtItsTopAndFoot) {
+    // a ridge's clay on a brick building, its slate (blue-grey, lighter
+    // than the night and the far towers) on a metal one
+    const auto clay = [](const unsigned char* px) {
+        return px[0] >= 120 && px[0] >= px[1] + 50 && px[0] >= px[2] + 60;
+    };
+    const auto slate = [](const unsigned char* px) {
+        return brightnessOf(px) >= 80 && brightnessOf(px) <= 150 && px[2] >= px[0] + 15;
+    };
+    const auto steel = [](const unsigned char* px) {
+        const int lo = std::min({px[0], px[1], px[2]}), hi = std::max({px[0], px[1], px[2]});
+        return hi - lo <= 30 && brightnessOf(px) >= 110;
+    };
+    const struct {
+        int level, width, height;
+        float x, y;
+        // rising to the right at the joint; a peak has a slope falling away
+        // on each side
+        bool risesRight, peak;
+    } joints[] = {{167, 1136, 640, -2560, 160, false, false}, {167, 1136, 640, -1440, 80, false, false},
+                  {167, 1136, 640, -640, 80, true, false},    {135, 1024, 768, -400, 160, false, false},
+                  {135, 1024, 768, -2160, 240, false, true},  {135, 1024, 768, 2240, 160, false, true}};
+    int level = 0, inView = 0, peaks = 0;
+    std::vector<unsigned char> rgba;
+    int width = 0, height = 0;
+    Catch_city* city = nullptr;
+    for (const auto& joint : joints) {
+        SCOPED_TRACE("level " + std::to_string(joint.level) + ", the joint at " + std::to_string(joint.x));
+        if (joint.level != level) {
+            city = dynamic_cast<Catch_city*>(openLevel(joint.level, joint.width, joint.height, level == 0, "7"));
+            level = joint.level;
+            ASSERT_NE(city, nullptr) << "the level did not open as the city";
+            std::vector<Node*> hidden;
+            if (scene()->getControls()) hidden.push_back(scene()->getControls().get());
+            if (const auto player = city->getPlayer()) {
+                hidden.push_back(player.get());
+                if (player->_crosshair) hidden.push_back(player->_crosshair.get());
+            }
+            rgba = frameWithout(view(), hidden);
+            width = static_cast<int>(view()->getFrameSize().width);
+            height = static_cast<int>(view()->getFrameSize().height);
+            ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+            keepForALook("city_ridges_" + std::to_string(level), rgba, width, height);
+        }
+        ASSERT_NEAR(city->groundPointAtX(Vec2(joint.x, 0)).y, joint.y, 0.5f) << "no slope's joint there";
+        const float up = joint.risesRight ? 1.0f : -1.0f;
+        const auto count = [&](const auto& is, float side, float from, float to, float over0, float over1,
+                               bool fromJoint) {
+            int n = 0, points = 0;
+            for (float along = from; along <= to; along += 0.5f)
+                for (float over = over0; over <= over1; over += 0.5f) {
+                    const float x = joint.x + side * along;
+                    const float line = fromJoint ? joint.y : city->groundPointAtX(Vec2(x, 0)).y;
+                    const Vec2 at = pixelOf(city, Vec2(x, line + over));
+                    if (at.x < 0 || at.y < 0 || at.x >= width || at.y >= height) continue;
+                    ++points;
+                    n += is(pixelIn(rgba, width, static_cast<int>(at.x), static_cast<int>(at.y)));
+                }
+            return std::make_pair(n, points);
+        };
+        // the tiles of the building on that side of the joint
+        const auto tile = [&](float side) {
+            const bool metal = city->getSurfaceKindAtX(joint.x + side * 20) == Catch_city::kMetal;
+            return [metal, clay, slate](const unsigned char* px) { return metal ? slate(px) : clay(px); };
+        };
+        if (joint.peak) {
+            for (const float side : {-1.0f, 1.0f}) {
+                const auto [ridge, points] = count(tile(side), side, 4, 8, 1.5f, 2.5f, false);
+                if (points < 20) continue;
+                ++peaks;
+                EXPECT_GE(ridge * 2, points) << "no ridge roll on the peak's side " << side;
+            }
+            continue;
+        }
+        const auto [ridge, over] = count(tile(-up), -up, 4, 8, 1.5f, 2.5f, false);
+        const auto [gutter, under] = count(steel, up, 2, 10, -23, -18, true);
+        if (over < 20 || under < 20) continue;
+        ++inView;
+        EXPECT_EQ(ridge, 0) << "a ridge roll halfway down the slope";
+        EXPECT_EQ(gutter, 0) << "a gutter halfway down the slope";
+    }
+    EXPECT_GE(inView, 1) << "no joint of two slope pieces in view";
+    EXPECT_GE(peaks, 1) << "no gable's peak in view";
 }
 
 // A crane stands in the city behind a hanging container as a crane, not a

@@ -1176,6 +1176,8 @@ void paintRoof(const Job& j);
 void paintSlopewall(const Job& j);
 void paintWallcoping(const Job& j);
 void paintFlashing(const Job& j);
+void paintRidgeroll(const Job& j);
+void paintEavesgutter(const Job& j);
 void paintStilthouse(const Job& j);
 void paintJetty(const Job& j);
 void paintRoofvent(const Job& j);

@@ -354,18 +354,19 @@ void drawCityRoof(const Pen& p, const std::string& recipe, Surface s, const Word
         cairo_fill(cr);
     } else if (recipe == "sidewall") {
         // a building's corner, tiled down the wall and tinted: light bricks in
-        // rows of 9 points (twelve to a tile, so tiles join), the side face
-        // left of the corner line in shade
-        const double corner = p.w * 0.24, rowH = p.h / 12;
+        // rows of 9 points (twelve to a tile, so tiles join) with joints as
+        // dark as the front's beside it, the side face left of the corner
+        // line in shade
+        const double corner = p.w * 0.24, rowH = p.h / 12, joint = 1.1 * u;
         cairo_rectangle(cr, 0, 0, p.w, p.h);
-        setCol(cr, hex(0xb8b8b8));
+        setCol(cr, hex(0x1e1e1e));
         cairo_fill(cr);
         for (int r = 0; r < 12; ++r) {
             const double off = (r & 1) ? 0 : 9 * u;
             for (double bx = corner - 18 * u + off; bx < p.w; bx += 18 * u) {
-                const double x0 = std::max(corner + u, bx + 0.5 * u), x1 = std::min(p.w, bx + 17.5 * u);
+                const double x0 = std::max(corner + u, bx + joint), x1 = std::min(p.w, bx + 18 * u - joint);
                 if (x1 <= x0) continue;
-                cairo_rectangle(cr, x0, r * rowH + 0.5 * u, x1 - x0, rowH - u);
+                cairo_rectangle(cr, x0, r * rowH + joint, x1 - x0, rowH - 2 * joint);
             }
         }
         setCol(cr, kWhiteC);
@@ -1182,7 +1183,10 @@ void paintJetty(const Job& j) {
 // Courses of bricks over the pen's picture (within the current clip): rows
 // of 9 points whose joints lie at `top` and every 9 points up and down from
 // it, bricks 18 long (as many as fit the picture's width, so that it
-// repeats), every other row shifted by half a brick. Joints dark, each brick
+// repeats), every other row shifted by half a brick. Joints dark (a tinted
+// picture keeps a third of its contrast: joints a little darker than the
+// bricks vanished on the darker buildings at the game's size, a flat wall
+// with a few bricks on it), each brick
 // its own shade of light grey with a lit top edge: tinted with a building's
 // colour they read as brickwork of that colour. A brick's shade is chosen by
 // its row among twelve and its place in the row, so a picture twelve rows
@@ -1191,24 +1195,31 @@ void brickCourses(const Pen& p, uint32_t seed, double top) {
     cairo_t* cr = p.cr;
     const double u = p.u, rowH = 9 * u, brickW = p.w / std::max(1.0, std::round(p.w / (18 * u)));
     const int perRow = static_cast<int>(std::lround(p.w / brickW));
+    // half a joint's width: joints of a point and a half blurred away where
+    // the sheet is drawn small
+    const double joint = 1.1 * u;
     cairo_rectangle(cr, 0, 0, p.w, p.h);
-    setCol(cr, hex(0x7a7a7a));
+    setCol(cr, hex(0x1e1e1e));
     cairo_fill(cr);
     const int first = static_cast<int>(std::floor(-top / rowH)), last = static_cast<int>(std::ceil((p.h - top) / rowH));
     for (int r = first; r < last; ++r) {
         const int row = ((r % 12) + 12) % 12;
         const double y = top + r * rowH, off = (row & 1) ? brickW / 2 : 0;
         for (int i = -1; i < perRow; ++i) {
-            const double x0 = std::max(0.0, off + i * brickW + 0.8 * u);
-            const double x1 = std::min(p.w, off + (i + 1) * brickW - 0.8 * u);
+            const double x0 = std::max(0.0, off + i * brickW + joint);
+            const double x1 = std::min(p.w, off + (i + 1) * brickW - joint);
             if (x1 <= x0) continue;
-            // the same shade for a brick's two halves across the sides
-            const double shade = rnd(seed, row * 64 + ((i % perRow) + perRow) % perRow);
-            const Col face = mix(hex(0xc4c4c4), hex(0xf8f8f8), shade);
-            cairo_rectangle(cr, x0, y + 0.8 * u, x1 - x0, rowH - 1.6 * u);
+            // the same shade for a brick's two halves across the sides; one
+            // brick in twelve or so fired darker or paler than the rest
+            const int k = row * 64 + ((i % perRow) + perRow) % perRow;
+            const double shade = rnd(seed, k), odd = rnd(seed, k + 4096);
+            const Col face = odd < 0.05   ? hex(0xa2a2a2)
+                             : odd > 0.96 ? hex(0xffffff)
+                                          : mix(hex(0xc0c0c0), hex(0xf0f0f0), shade);
+            cairo_rectangle(cr, x0, y + joint, x1 - x0, rowH - 2 * joint);
             setCol(cr, face);
             cairo_fill(cr);
-            cairo_rectangle(cr, x0, y + 0.8 * u, x1 - x0, std::max(1.0, 0.8 * u));
+            cairo_rectangle(cr, x0, y + joint, x1 - x0, std::max(1.0, 0.8 * u));
             setCol(cr, light(face, 0.35));
             cairo_fill(cr);
         }

@@ -1,12 +1,14 @@
 // The city's sloped roofs: a ramp piece drawn as a pitched roof seen from
 // its gable end. The slope is covered in tiles (slates on a metal building),
-// two overlapping courses that step down the slope, with a ridge tile at
-// the high end and a gutter under the eaves at the low end; under the tiles
-// the gable wall shows a small round attic window. A straight band of
-// coping along a slope read as a ramp, not as a roof. Where a slope runs up
-// to a taller part of its building, that part's corner stands over the
-// slope's top: its side face, the coping on it and the flashing that seals
-// the tiles to it.
+// two overlapping courses that step down the slope; under the tiles the
+// eaves cast a band of shade down the gable wall, which shows a small round
+// attic window. A straight band of coping along a slope read as a ramp, not
+// as a roof. The ridge roll over the slope's top and the gutter under its
+// eaves are pieces of their own, which the level lays only at a slope's true
+// top and foot: a slope made of two pieces showed a ridge and a gutter
+// halfway down. Where a slope runs up to a taller part of its building, that
+// part's corner stands over the slope's top: its side face, the coping on it
+// and the flashing that seals the tiles to it.
 
 #include "tools/resgen/art/ArtKit.h"
 
@@ -21,6 +23,9 @@ constexpr double kTileBand = 20;
 // One tile's run along the slope in points; a frame holds a whole number
 // of them, so a wide slope and a narrow one show tiles of one size.
 constexpr double kTileRun = 16;
+
+// How far down the gable wall the eaves' shade reaches under the tiles.
+constexpr double kEaveShade = 16;
 
 struct RoofColours {
     Col under, face, lit, edge;
@@ -42,16 +47,18 @@ void drawPitchedRoof(const Pen& p, const Words& w, Surface s, uint32_t seed) {
     auto lineAt = [&](double x) { return low + slope * x; };
     const RoofColours c = roofColours(s);
 
-    // The gable wall under the tiles: the shade the roof casts on it and a
-    // round attic window near the high end, where the gable is tallest.
+    // The gable wall under the tiles: the shade the eaves cast on it, dark
+    // right under the tiles and fading down the wall (drawn in the slope's
+    // frame, so it follows the eaves), and a round attic window near the
+    // high end, where the gable is tallest.
     cairo_save(cr);
-    cairo_move_to(cr, 0, lineAt(0) + kTileBand * u);
-    cairo_line_to(cr, p.w, lineAt(p.w) + kTileBand * u);
-    cairo_line_to(cr, p.w, lineAt(p.w) + (kTileBand + 12) * u);
-    cairo_line_to(cr, 0, lineAt(0) + (kTileBand + 12) * u);
-    cairo_close_path(cr);
-    cairo_clip(cr);
-    cairo_rectangle(cr, 0, 0, p.w, p.h);
+    cairo_matrix_t shadeFrame;
+    cairo_matrix_init(&shadeFrame, 1, slope, 0, 1, 0, low);
+    cairo_transform(cr, &shadeFrame);
+    cairo_rectangle(cr, 0, kTileBand * u, p.w, kEaveShade * u);
+    vgrad(cr, kTileBand * u, (kTileBand + kEaveShade) * u, alpha(kInk, 0.6), alpha(kInk, 0));
+    cairo_fill(cr);
+    cairo_rectangle(cr, 0, kTileBand * u, p.w, 3 * u);
     setCol(cr, alpha(kInk, 0.35));
     cairo_fill(cr);
     cairo_restore(cr);
@@ -104,17 +111,30 @@ void drawPitchedRoof(const Pen& p, const Words& w, Surface s, uint32_t seed) {
     setCol(cr, c.lit);
     cairo_fill(cr);
     cairo_restore(cr);
+}
 
-    // The ridge tile capping the high end, a half-round roll laid over the
-    // top course.
-    const double rx = p.w - 6 * u, ry = lineAt(rx) + 2 * u;
-    oval(cr, rx, ry, 6 * u, 5 * u);
+// The ridge roll the level lays over a slope's top: a half-round tile laid
+// over the top course, its middle the picture's middle, lit along its top
+// (slate on a metal building, clay on a brick one).
+void paintRidgeroll(const Job& j) {
+    const Pen& p = j.p;
+    cairo_t* cr = p.cr;
+    const double u = p.u, l = std::max(1.0, 1.2 * u);
+    const RoofColours c = roofColours(j.w.has("slate") ? Surface::Metal : Surface::Brick);
+    const double cx = p.w / 2, cy = p.h / 2;
+    oval(cr, cx, cy, 6 * u, 5 * u);
     fillStroke(p, light(c.face, 0.1), c.edge, l);
-    strokeLine(p, rx - 3 * u, ry - 2.5 * u, rx + 2 * u, ry - 3 * u, std::max(1.0, 0.9 * u), c.lit);
+    strokeLine(p, cx - 3 * u, cy - 2.5 * u, cx + 2 * u, cy - 3 * u, std::max(1.0, 0.9 * u), c.lit);
+}
 
-    // The gutter under the eaves at the low end: a half-round steel channel
-    // with its outlet.
-    const double gy = lineAt(0) + kTileBand * u;
+// The gutter the level hangs under a slope's eaves: a half-round steel
+// channel seen end on, its top a point under the picture's top, its
+// outlet hanging from it; the eaves' end lies at the picture's left.
+void paintEavesgutter(const Job& j) {
+    const Pen& p = j.p;
+    cairo_t* cr = p.cr;
+    const double u = p.u, l = std::max(1.0, 1.2 * u);
+    const double gy = 3 * u;
     rrect(cr, 0.5 * u, gy - 2 * u, 12 * u, 6 * u, 2.5 * u);
     fillStroke(p, kSteel, dark(kSteel, 0.45), l);
     strokeLine(p, 1.5 * u, gy - 1.2 * u, 11 * u, gy - 1.2 * u, std::max(1.0, 0.8 * u), light(kSteel, 0.5));
@@ -126,16 +146,30 @@ void drawPitchedRoof(const Pen& p, const Words& w, Surface s, uint32_t seed) {
 
 namespace resgen::art {
 
-// Where a slope runs up against the side of a taller part of its building:
-// the side wall's face in shade above the tiles (tinted with the building's
-// colour, the shade of the corner piers, with the corner's dark line on its
-// inner side).
+// A side wall's face in shade where it meets a slope (over a slope's top, or
+// rising from a lower roof at a slope's foot), tinted with the building's
+// colour: its courses of bricks seen end on, rows of 9 points as on the
+// fronts (four to a picture, the joints half at each end so stacked pictures
+// join), every other row's bricks halved, and the corner's dark line on its
+// inner side. A face of one flat shade read as a strip laid on the roof.
 void paintSlopewall(const Job& j) {
     const Pen& p = j.p;
     cairo_t* cr = p.cr;
     const double u = p.u;
-    const double face = 9.6 * u;
+    const double face = 9.6 * u, rowH = p.h / 4, joint = std::max(1.0, 1.8 * u);
     cairo_rectangle(cr, p.w - face, 0, face, p.h);
+    setCol(cr, hex(0x000000));
+    cairo_fill(cr);
+    for (int r = 0; r < 4; ++r) {
+        const double y0 = r * rowH + joint / 2, y1 = (r + 1) * rowH - joint / 2;
+        if (r & 1) {
+            const double mid = p.w - face / 2;
+            cairo_rectangle(cr, p.w - face, y0, mid - joint / 2 - (p.w - face), y1 - y0);
+            cairo_rectangle(cr, mid + joint / 2, y0, p.w - mid - joint / 2, y1 - y0);
+        } else {
+            cairo_rectangle(cr, p.w - face, y0, face, y1 - y0);
+        }
+    }
     setCol(cr, hex(0x8c8c8c));
     cairo_fill(cr);
     cairo_rectangle(cr, p.w - u, 0, u, p.h);

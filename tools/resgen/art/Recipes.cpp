@@ -165,6 +165,8 @@ const std::vector<RecipeEntry>& recipeTable() {
         {"slopewall", paintSlopewall},               // CityRoofs.cpp
         {"wallcoping", paintWallcoping},             // CityRoofs.cpp
         {"flashing", paintFlashing},                 // CityRoofs.cpp
+        {"ridgeroll", paintRidgeroll},               // CityRoofs.cpp
+        {"eavesgutter", paintEavesgutter},           // CityRoofs.cpp
         {"roofvent", paintRoofvent},                 // SnowAndCity.cpp
         {"room", paintRoom},                         // Homeland.cpp
         {"rope", paintRope},                         // Scenery.cpp

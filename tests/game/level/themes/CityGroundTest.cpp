@@ -531,7 +531,10 @@ TEST_F(CityGroundTest, ARoofEdgeShowsTheSurfaceOfTheRoofItCloses) {
 // Where a slope's top ends over a lower roof beside it, the taller
 // building's end wall stands there: its face, in front, in the building's
 // colour, from the slope's top down to the lower roof (which runs up against
-// it), on the lower roof's side. No cornice is laid on the slope's top: the
+// it), on the lower roof's side, stacked edge to edge in pieces of four
+// courses each 24 to 54 points tall (one piece stretched down the whole
+// drop drew its courses as tall as it, or a third of their height on a
+// short face). No cornice is laid on the slope's top: the
 // narrow parapet's coping stone sat there, over no deck and no wall top, as
 // a lone block beside the tiles' end (level 125's slope up to x -2800, 80
 // points over the lawn beside it, where the level lays a narrow edge). A
@@ -568,17 +571,22 @@ TEST_F(CityGroundTest, ASlopesTopOverALowerRoofEndsAtItsEndWallWithNoCapOnIt) {
                         EXPECT_FALSE(std::fabs(cap->getPositionX() - top.x) < 0.5f &&
                                      std::fabs(cap->getPositionY() - (top.y + 80)) < 0.5f)
                             << "a " << width << " " << surface << " cap on the slope's top";
-            int faces = 0;
+            std::vector<std::pair<float, float>> pieces;
             for (Sprite* face : spritesOf(city->_groundNode.get(), "city_building_wall_face.png")) {
                 if (std::fabs(face->getPositionX() - top.x) > 0.5f) continue;
-                ++faces;
                 EXPECT_EQ(face->getScaleX() < 0, topOnRight) << "the face on the lower roof's side";
-                EXPECT_NEAR(face->getPositionY(), top.y, 0.5f) << "the face starts at the slope's top";
                 const float bottom = face->getPositionY() - face->getContentSize().height * face->getScaleY();
-                EXPECT_NEAR(bottom, lower, 0.5f) << "the face reaches the lower roof and no further";
+                pieces.emplace_back(face->getPositionY(), bottom);
+                EXPECT_GE(face->getPositionY() - bottom, 24.0f) << "the face's courses squeezed";
+                EXPECT_LE(face->getPositionY() - bottom, 54.0f) << "the face's courses stretched";
                 EXPECT_EQ(face->getColor(), city->getBuildingColorAtX(top.x - out * 20));
             }
-            EXPECT_EQ(faces, 1) << "one end wall's face over the lower roof";
+            ASSERT_FALSE(pieces.empty()) << "no end wall's face over the lower roof";
+            std::sort(pieces.begin(), pieces.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+            EXPECT_NEAR(pieces.front().first, top.y, 0.5f) << "the face starts at the slope's top";
+            EXPECT_NEAR(pieces.back().second, lower, 0.5f) << "the face reaches the lower roof and no further";
+            for (size_t i = 0; i + 1 < pieces.size(); ++i)
+                EXPECT_NEAR(pieces[i].second, pieces[i + 1].first, 0.5f) << "the face's pieces stand edge to edge";
         }
     }
     EXPECT_GE(steps, 1) << "no slope's top over a lower roof in the city's levels";
@@ -647,9 +655,11 @@ TEST_F(CityGroundTest, AFlatRoofEndsAgainstTheWallOfTheSlopeRisingFromIt) {
                 EXPECT_NEAR(faces.front().getMaxY(), end.y + Catch_city::kWallOverRoof, 0.5f) << "over the deck";
                 EXPECT_NEAR(faces.back().getMinY(), end.y - 1080, 0.5f)
                     << "down the fronts as deep as a building's end";
-                // The face runs on unbroken but round a pit's lit window.
+                // The face runs on unbroken but round a pit's lit window (its
+                // pieces of four courses stand edge to edge).
                 for (size_t i = 0; i + 1 < faces.size(); ++i) {
                     const float over = faces[i].getMinY(), under = faces[i + 1].getMaxY();
+                    if (over - under < 0.5f) continue;
                     bool window = false;
                     for (const auto& hiding : city->_hidingWindows)
                         window |= hiding.node && hiding.node->getBoundingBox().getMaxY() < over &&
