@@ -198,13 +198,12 @@ void drawSwampMouth(const Pen& p, const PitGround& g, uint32_t seed, double gy, 
         }
     }
     // The fill lies in the bank's grass, not on it: tufts of the bank's
-    // grass stand over its top edge and over the trodden mud's beside it,
-    // their feet just under that edge and their tips a few points over it,
+    // grass stand over its top edge, their feet just under that edge and their tips a few points over it,
     // the mud showing between them, and at each end of the opening a thicker tuft
     // stands over the fill's end. (Its top ran on unbroken, a brown strip
     // laid over the green like a rug.)
-    // (in the bank's deeper greens: its light ones along the fill's top read
-    // as a lit band along the walking line)
+    // (in the bank's deeper greens at their feet: its light ones along the
+    // fill's top read as a lit band along the walking line)
     const Col tuft[] = {dark(g.surface, 0.85), dark(g.surface, 0.7), dark(g.surface, 0.92), dark(g.surface, 0.78)};
     const auto clump = [&](double cx, double top, int count, double spread, double rise, int k) {
         for (int b = 0; b < count; ++b) {
@@ -215,22 +214,26 @@ void drawSwampMouth(const Pen& p, const PitGround& g, uint32_t seed, double gy, 
             const double tip = top - (0.4 + rnd(seed, at + 2)) * rise;
             const double lean = (x - cx) * 0.4 + (rnd(seed, at + 3) - 0.5) * 1.6 * u;
             bladePath(cr, x, foot, tip, lean, (0.6 + 0.4 * rnd(seed, at + 4)) * u, 0.25, 0.3);
-            setCol(cr, tuft[(b + k) % 4]);
+            // (in shade at its foot, in the light at its tip)
+            const Col& c = tuft[(b + k) % 4];
+            cairo_pattern_t* lit = cairo_pattern_create_linear(0, foot, 0, tip);
+            cairo_pattern_add_color_stop_rgb(lit, 0, c.r, c.g, c.b);
+            const Col t = light(c, 0.12);
+            cairo_pattern_add_color_stop_rgb(lit, 1, t.r, t.g, t.b);
+            cairo_set_source(cr, lit);
             cairo_fill(cr);
+            cairo_pattern_destroy(lit);
         }
     };
-    // (the top edge the tufts stand on: the fill's over the opening, the
-    // trodden mud's, the ground line, beside it; none within 5 points of
-    // the frame's outer twentieth, where the trodden mud meets the level's
-    // own band)
+    // (over the opening only: beside it the spoil lies heaped bare on the
+    // trodden mud)
     const double gap = 5 * u;
     for (int c = 0;; ++c) {
         const double cx = W * 0.05 + 5 * u + (c + 0.3 + 0.4 * rnd(seed, 9000 + c)) * gap;
         if (cx > W * 0.95 - 5 * u) break;
         if (rnd(seed, 9100 + c) < 0.25) continue;
-        const bool over = cx > left + 4 * u && cx < right - 4 * u;
-        if (!over && cx > left - 4 * u && cx < right + 4 * u) continue;
-        clump(cx, over ? fillTop(cx) : gy, 3 + static_cast<int>(3 * rnd(seed, 9200 + c)), 3.5 * u, 5 * u, 9300 + c);
+        if (cx < left + 4 * u || cx > right - 4 * u) continue;
+        clump(cx, fillTop(cx), 4 + static_cast<int>(3 * rnd(seed, 9200 + c)), 3.5 * u, 5 * u, 9300 + c);
     }
     for (int side : {-1, 1}) {
         const double end = side < 0 ? left : right;
