@@ -655,11 +655,11 @@ void paintBurrow(const Pen& p, const std::string& theme, double cx, bool rim) {
 // side: a tunnel clawed down from the pit's floor, bending and pinching as
 // it goes, opening with no neck into a lumpy cavity wider than the head
 // waiting in it (40 points square, its middle 36 points over the frame's
-// foot). Its inside is the ground's own earth in shade, scraped where it was
-// clawed out, crumbs and small stones lying against its walls, a shadow band
-// inside its edge under the roof and down the walls, a lip of loose earth
-// along the floor and a soft shadow under the head's chin; its rim is the
-// earth packed smooth, one clean edge.
+// foot). It is drawn as the rest of the art is, under a firm dark outline:
+// its inside the ground's own earth in shade, deeper under the roof and the
+// chamber's shoulders, a lit lip along the floor where the cut soil catches
+// the light and a small shadow under the head's chin; round it a thin band
+// of the soil the digging disturbed.
 void paintHidinghollow(const Job& j) {
     paintBurrow(j.p, j.theme, j.p.w / 2, true);
 }
@@ -667,9 +667,9 @@ void paintHidinghollow(const Job& j) {
 // The tunnel a hiding zombie dug from the pit's floor down into its den,
 // laid over the pit's picture where the floor's skin would cover it: the
 // den's own top 40 points again (the frame's top and middle are the den's),
-// its inside only, melting at its top into the mud of the pit and at its
-// foot into the den, so the pit, the tunnel and the den read as one way
-// going down. It is as wide as the chamber's top, so where the tunnel opens
+// its inside and outline (not the soil round it), melting at its top into
+// the mud of the pit and at its foot into the den, so the pit, the tunnel
+// and the den read as one way going down. It is as wide as the chamber's top, so where the tunnel opens
 // into it the pit's picture shows no edge of this one across it.
 void paintHidingshaft(const Job& j) {
     const Pen& p = j.p;
