@@ -2003,8 +2003,9 @@ TEST_F(LevelArt, TheHidingWindowShowsAWholeHeadInItsLitOpening) {
 // over the head (the mean by a tenth or more), but no pixel there is darker
 // than a third of that burrow's brightness, except in the small shadow under
 // the chin (within 12 points across and 3 up of the floor's middle, 13 points
-// under the head's middle). At the chamber's sides a rim of the theme's own
-// unlike that inside; the burrow reaches the frame's top in its middle,
+// under the head's middle). At the chamber's sides, on the head's row, its
+// edge (the darkest pixel from 27 to 34 points out, where the outline runs)
+// is unlike that inside; the burrow reaches the frame's top in its middle,
 // under the pit's basin, and the frame is clear in its corners, so no box
 // shows in the earth.
 TEST_F(LevelArt, TheHidingHollowsHoldAWholeHeadInTheirShadedChamber) {
@@ -2044,7 +2045,11 @@ TEST_F(LevelArt, TheHidingHollowsHoldAWholeHeadInTheirShadedChamber) {
         EXPECT_EQ(black, 0) << "near black behind the head and under it";
         const unsigned char* inside = f.at(static_cast<int>(cx), static_cast<int>(cy));
         for (int side : {-1, 1}) {
-            const unsigned char* rim = f.at(static_cast<int>(cx + side * 31 * u), static_cast<int>(cy));
+            const unsigned char* rim = nullptr;
+            for (int out = static_cast<int>(27 * u); out <= static_cast<int>(34 * u); ++out) {
+                const unsigned char* c = f.at(static_cast<int>(cx + side * out), static_cast<int>(cy));
+                if (!rim || luma(c) < luma(rim)) rim = c;
+            }
             EXPECT_GT(rim[3], 250);
             EXPECT_GT(colourDistance(rim, inside), 30) << "a rim at the chamber's side " << side;
         }
@@ -3219,8 +3224,9 @@ TEST_F(LevelArt, ASpawnPitsHeapsJoinTheSurfaceAndNoDarkBandCrossesItsMouth) {
 // fifths of its width:
 // - its top is a ragged row of clods and no straight edge: going across,
 //   the first opaque pixel from above in each column rises and falls 8
-//   times or more over 1.5 points or more, and no one row holds it in more
-//   than three columns of five;
+//   times or more over a point or more, and no one row holds it in more
+//   than five columns of six (it keeps within a point of the ground's line,
+//   so at a pixel a point it runs along two or three rows);
 // - nothing dark and open lies at the top: from that top to 12 points under
 //   it, fewer than one pixel in twenty is as dark as the theme's den at its
 //   darkest (the median brightness of the hollow's picture, opaque pixels
@@ -3280,8 +3286,8 @@ TEST_F(LevelArt, ASpawnPitIsFilledToItsWalkingLineWithLooseGround) {
         for (int row = *low; row <= *high; ++row)
             most = std::max(most, static_cast<int>(std::count(tops.begin(), tops.end(), row)));
         EXPECT_GE(directionTurns(tops), 8) << "the top is a smooth edge";
-        EXPECT_GE(*high - *low, 1.5 * u) << "the top is a straight edge";
-        EXPECT_LE(most * 5, (x1 - x0) * 3)
+        EXPECT_GE(*high - *low, 1 * u) << "the top is a straight edge";
+        EXPECT_LE(most * 6, (x1 - x0) * 5)
             << "the top runs along one row in " << most << " of " << x1 - x0 << " columns";
         EXPECT_LT(darkNear * 20, near) << darkNear << " of " << near << " pixels at the top are as dark as the den's "
                                        << denDark;
@@ -3289,6 +3295,166 @@ TEST_F(LevelArt, ASpawnPitIsFilledToItsWalkingLineWithLooseGround) {
         std::nth_element(fill.begin(), fill.begin() + fill.size() / 2, fill.end());
         EXPECT_GE(fill[fill.size() / 2], denDark + 8)
             << "the fill (" << fill[fill.size() / 2] << ") is no lighter than the den's dark (" << denDark << ")";
+    }
+}
+
+// The dens are drawn as the rest of the art is, a clear shape under a firm
+// dark outline, not a soft dark pocket fading into the ground. Along rays
+// from the chamber's middle through its sides and floor, the darkest opaque
+// pixel from 16 to 40 points out is the outline: darker by three tenths or
+// more than the hollow 5 points inside it and than the disturbed soil 2.5
+// points outside it, and a line, not a dark zone: 3.5 points either side of
+// it along the ray the brightness is up by 15 of 255 or more.
+TEST_F(LevelArt, TheHidingHollowsAreOutlinedLikeTheRestOfTheArt) {
+    for (const char* theme : {"swamp", "beach", "lagoon", "snow"}) {
+        SCOPED_TRACE(theme);
+        const SheetFrame f =
+            sheetFrame(std::string("level_assets_") + theme, std::string(theme) + "_game_hiding_hollow.png");
+        ASSERT_TRUE(f.ok);
+        const double u = f.w / 72.0;
+        const double cx = f.w / 2.0, cy = f.h - 36 * u;
+        for (int deg = 200; deg <= 340; deg += 20) { // y up: the sides and the floor
+            SCOPED_TRACE(deg);
+            const double a = deg * M_PI / 180;
+            const auto at = [&](double r) -> const unsigned char* {
+                const int x = static_cast<int>(cx + std::cos(a) * r), y = static_cast<int>(cy - std::sin(a) * r);
+                if (x < 0 || y < 0 || x >= f.w || y >= f.h) return nullptr;
+                return f.at(x, y);
+            };
+            const auto brightness = [&](double r) {
+                const unsigned char* c = at(r);
+                return c ? brightnessOf(c) : -1.0;
+            };
+            double ring = -1, darkest = 1e9;
+            for (double r = 16 * u; r <= 40 * u; r += 0.25) {
+                const unsigned char* c = at(r);
+                if (!c || c[3] < 250) continue;
+                if (brightnessOf(c) < darkest) {
+                    darkest = brightnessOf(c);
+                    ring = r;
+                }
+            }
+            ASSERT_GT(ring, 0) << "no opaque den along the ray";
+            const double inside = brightness(ring - 5 * u), outside = brightness(ring + 2.5 * u);
+            ASSERT_GE(outside, 0) << "the den reaches the frame's edge";
+            EXPECT_LE(darkest, inside * 0.7)
+                << "no outline round the hollow: " << darkest << " against " << inside << " inside it";
+            EXPECT_LE(darkest, outside * 0.7)
+                << "no outline round the hollow: " << darkest << " against " << outside << " outside it";
+            EXPECT_GE(std::min(brightness(ring - 3.5 * u), brightness(ring + 3.5 * u)), darkest + 15)
+                << "a dark zone, not a line, at the hollow's edge";
+        }
+    }
+}
+
+// A pit's fill runs on level with the ground round it and is no bank laid
+// on it: over the middle three fifths of each pit's frame, in no more than
+// one column of twenty does its earth (opaque, and not the swamp's green
+// blades over it) begin more than a point and a half over the top of the
+// level's band beside it (the ground line a quarter down the frame, the
+// swamp's a third; the beach's sand on its frame's quarter; the seabed's
+// band 4.5 points over its walking line). Its row of loose clods stood up to
+// 2 points proud and read as a bulge over the snow's line.
+TEST_F(LevelArt, APitsFillStandsNoHigherThanTheGroundBesideIt) {
+    const struct {
+        const char* group;
+        const char* frame;
+        double points, line; // the frame's height, and the band's top in points down it
+    } pits[] = {
+        {"level_assets_snow", "snow_game_swamp_1.png", 60, 16.2},
+        {"level_assets_snow", "snow_game_swamp_4.png", 60, 16.2},
+        {"level_assets_beach", "beach_game_swamp_2.png", 60, 15},
+        {"level_assets_beach", "beach_game_swamp_4.png", 60, 15},
+        {"level_assets_swamp", "swamp_game_swamp_2.png", 60, 20},
+        {"level_assets_swamp", "swamp_game_swamp_4.png", 60, 20},
+        {"level_assets_lagoon", "lagoon_game_swamp_1.png", 40, 10.8 - 4.5},
+        {"level_assets_lagoon", "lagoon_game_swamp_3.png", 40, 10.8 - 4.5},
+    };
+    for (const auto& pit : pits) {
+        SCOPED_TRACE(pit.frame);
+        const SheetFrame f = sheetFrame(pit.group, pit.frame);
+        ASSERT_TRUE(f.ok);
+        const double u = f.h / pit.points;
+        const int x0 = f.w / 5, x1 = f.w - f.w / 5;
+        int proud = 0;
+        double highest = 0;
+        for (int x = x0; x < x1; ++x) {
+            int y = 0;
+            while (y < f.h && (f.at(x, y)[3] <= 128 || f.at(x, y)[1] > f.at(x, y)[0] + 10)) ++y;
+            ASSERT_LT(y, f.h) << "no fill at x " << x;
+            const double over = pit.line - (y + 0.5) / u;
+            highest = std::max(highest, over);
+            proud += over > 1.5;
+        }
+        EXPECT_LE(proud * 20, x1 - x0) << proud << " of " << x1 - x0
+                                       << " columns stand proud of the ground beside the pit, up to " << highest
+                                       << " points";
+    }
+}
+
+// The fill is calm ground drawn in a few larger outlined clods, not a
+// noisy strip of rubble: from 3 to 14 points under the ground line over the
+// middle three fifths of each pit's frame, fewer than 9 in 100 of the
+// pairs of neighbouring opaque pixels (the swamp's grass left out) differ in
+// brightness by more than 10 of 255. Many small clods each shaded three
+// ways, and crumbs between them, made one in seven or more such an edge.
+TEST_F(LevelArt, APitsFillIsCalmGroundNotNoise) {
+    const struct {
+        const char* group;
+        const char* frame;
+        double points, line;
+    } pits[] = {
+        {"level_assets_snow", "snow_game_swamp_1.png", 60, 16.2},
+        {"level_assets_snow", "snow_game_swamp_4.png", 60, 16.2},
+        {"level_assets_beach", "beach_game_swamp_2.png", 60, 16.2},
+        {"level_assets_beach", "beach_game_swamp_4.png", 60, 16.2},
+        {"level_assets_swamp", "swamp_game_swamp_2.png", 60, 20},
+        {"level_assets_swamp", "swamp_game_swamp_4.png", 60, 20},
+        {"level_assets_lagoon", "lagoon_game_swamp_3.png", 40, 10.8 - 4.5},
+    };
+    for (const auto& pit : pits) {
+        SCOPED_TRACE(pit.frame);
+        const SheetFrame f = sheetFrame(pit.group, pit.frame);
+        ASSERT_TRUE(f.ok);
+        const double u = f.h / pit.points;
+        const auto grass = [](const unsigned char* c) { return c[1] > c[0]; };
+        int pairs = 0, edges = 0;
+        for (int y = static_cast<int>((pit.line + 3) * u); y < static_cast<int>((pit.line + 14) * u); ++y)
+            for (int x = f.w / 5; x + 1 < f.w - f.w / 5; ++x) {
+                const unsigned char* a = f.at(x, y);
+                const unsigned char* b = f.at(x + 1, y);
+                if (a[3] < 250 || b[3] < 250 || grass(a) || grass(b)) continue;
+                ++pairs;
+                edges += std::fabs(brightnessOf(a) - brightnessOf(b)) > 10;
+            }
+        ASSERT_GT(pairs, 100) << "no fill under the line";
+        EXPECT_LT(edges * 100, pairs * 9) << edges << " of " << pairs << " neighbouring pixels differ";
+    }
+}
+
+// The swamp's fill lies in the bank's grass, not on it like a rug: over the
+// middle three fifths of each swamp pit's frame, blades of the bank's green
+// (opaque, green over red by 20 or more) stand over the fill's top edge,
+// from 1 to 3 points over the ground line, in one column of five or more.
+// The fill's top ran on unbroken over the grass, a brown strip laid on it.
+TEST_F(LevelArt, TheSwampPitsFillIsBrokenByTheBanksGrass) {
+    for (const char* frame :
+         {"swamp_game_swamp_1.png", "swamp_game_swamp_2.png", "swamp_game_swamp_3.png", "swamp_game_swamp_4.png"}) {
+        SCOPED_TRACE(frame);
+        const SheetFrame f = sheetFrame("level_assets_swamp", frame);
+        ASSERT_TRUE(f.ok);
+        const double u = f.h / 60.0;
+        const int x0 = f.w / 5, x1 = f.w - f.w / 5;
+        int bladed = 0;
+        for (int x = x0; x < x1; ++x) {
+            bool blade = false;
+            for (int y = static_cast<int>(17 * u); y <= static_cast<int>(19 * u) && !blade; ++y) {
+                const unsigned char* c = f.at(x, y);
+                blade = c[3] > 200 && c[1] > c[0] + 20;
+            }
+            bladed += blade;
+        }
+        EXPECT_GE(bladed * 5, x1 - x0) << "grass over the fill's top in " << bladed << " of " << x1 - x0 << " columns";
     }
 }
 

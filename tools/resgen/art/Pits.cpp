@@ -58,12 +58,13 @@ void drawFilledPit(const Pen& p, const std::string& theme, uint32_t seed, double
         const double jag = depth * 0.035 * round * std::sin(2 * M_PI * (3.7 * s + rnd(seed, 61)));
         return std::min(bottom, gy + depth * std::pow(round, 0.5) + jag);
     };
-    // the patch's top: the ground line beside it, over the top of the
-    // level's band that runs on behind it, so the hunter's feet sink into
-    // it as they do into the band (the snow and the seabed walk a few
-    // points under the line), wandering by a point or so under its row
-    // of clods (the seabed's band lies a few points higher in its frame, the
-    // beach walks on its frame's quarter, a point over the line)
+    // the patch's top: the top of the level's band beside it (the ground
+    // line; the beach's sand lies a point over it, on its frame's quarter,
+    // and the seabed's band 4.5 points over the walking line), so it runs on
+    // level with the surface round the pit and never stands proud of it as
+    // a bank (the hunter's feet sink into it as they do into the band: the
+    // snow and the seabed walk a few points under the line), wandering by
+    // a point or so either way under its row of clods
     const double rim = std::min(gy, walk) - (theme == "lagoon" ? 4.5 : 0.5) * u;
     auto topAt = [&](double x) {
         const double k = x / u;
@@ -284,8 +285,10 @@ void drawPool(const Pen& p, const std::string& theme, uint32_t seed) {
         }
     }
     if (swamp) {
-        pits::drawSwampMouth(p, g, seed, gy, left, right, shelf);
+        // (the spoil first, so the bank's grass the mouth lays stands over
+        // its foot)
         pits::drawSwampSpoil(p, g, seed, gy, left, right, heap);
+        pits::drawSwampMouth(p, g, seed, gy, left, right, shelf);
         return;
     }
     drawFilledPit(p, theme, seed, gy, walk, left, right);
@@ -388,11 +391,14 @@ void paintPool(const Job& j) {
 
 // The earth a zombie's burrow is dug in: the ground's own face colour (the
 // frozen soil under the snow, the sand by the sea and on the sea floor, the
-// swamp's mud), the shadow under a head's chin, and the roots cut through it.
+// swamp's mud), the shadow under a head's chin, the roots cut through it
+// and the face of the ground round the den.
 namespace {
 
 struct BurrowEarth {
     Col earth, deep, root;
+    // the ground's face round the den, as the level lays it
+    Col face;
 };
 
 BurrowEarth burrowEarthOf(const std::string& theme) {
@@ -401,11 +407,9 @@ BurrowEarth burrowEarthOf(const std::string& theme) {
     // swamp's a touch lighter than its mud)
     // (the snow's frozen soil a little lighter than its face, so its dens
     // read as shaded earth and not as holes of black)
-    const Col earth = theme == "beach"   ? hex(0xe8cd80)
-                      : theme == "swamp" ? light(t.soil, 0.06)
-                      : theme == "snow"  ? mix(t.soil, hex(0x9a8a80), 0.3)
-                                         : t.soil;
-    return {earth, dark(earth, 0.3), theme == "swamp" ? hex(0x6a5034) : dark(earth, 0.6)};
+    const Col face = theme == "beach" ? hex(0xe8cd80) : theme == "swamp" ? light(t.soil, 0.06) : t.soil;
+    const Col earth = theme == "snow" ? mix(t.soil, hex(0x9a8a80), 0.3) : face;
+    return {earth, dark(earth, 0.3), theme == "swamp" ? hex(0x6a5034) : dark(earth, 0.6), face};
 }
 
 // How the inside of a burrow dug in `e` is shaded at depth `y` (points from
@@ -416,7 +420,7 @@ BurrowEarth burrowEarthOf(const std::string& theme) {
 // the lip of the floor, never from black, which read as a blot on the
 // ground instead of a hollow in it.
 Col burrowInsideAt(const BurrowEarth& e, double y) {
-    const double top = 0.62, mid = 0.62, floor = 0.47;
+    const double top = 0.63, mid = 0.63, floor = 0.47;
     if (y <= 36) return dark(e.earth, top - (top - mid) * std::max(0.0, y) / 36);
     return dark(e.earth, mid - (mid - floor) * std::min(1.0, (y - 36) / 44));
 }
@@ -476,7 +480,7 @@ std::vector<Pt> burrowOutline(uint32_t seed) {
     // a point either way)
     // (never narrower than the head that rises up it, 37 points)
     const double tunnel[][3] = {{-12, 0.2, 19.6}, {-5, 0.6, 19.2},  {1, 0.9, 18.2},   {7, 0.6, 17.6},
-                                {13, -0.1, 18.0}, {19, -0.7, 19.2}, {24, -0.9, 20.2}, {28, -0.3, 20.8}};
+                                {13, -0.1, 18.0}, {19, -0.7, 19.2}, {24, -0.9, 20.4}, {28, -0.3, 21.3}};
     // the chamber from where the tunnel opens into it: x, depth and how far
     // each knot may wander
     const double chamber[][3] = {{-21.5, 33, 1.4}, {-25, 39.5, 1.6},  {-29, 47, 2.0}, {-29.8, 57, 0.5}, {-29, 66, 2.0},
@@ -525,143 +529,105 @@ void paintBurrow(const Pen& p, const std::string& theme, double cx, bool rim) {
     };
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    // the rim: the earth packed smooth by the digging, one band a shade
-    // darker than the ground round it (its inner half under the inside),
-    // fading out over its last points into the ground, so it is no hard ring
+    // The den is drawn as the rest of the art is: one clear shape under a
+    // firm dark outline of the same weight as the heads' (the den's own
+    // weight would be heavier than the head waiting in it), a plain inner
+    // shade and a thin band of the soil the digging disturbed round it.
+    // (A soft rim fading into the ground, a blurred shade behind the head
+    // and scrapes and crumbs over the walls read as a blurry blob beside
+    // outlined art.)
+    const double ink = std::max(1.0, 2.4 * u);
+    const Col inside = burrowInsideAt(e, 30);
+    const Col outline = dark(inside, 0.32);
+    // the disturbed soil: a band a shade darker than the ground, some 3
+    // points wide outside the outline, running out into the ground over
+    // the next two
     if (rim) {
-        const double fade[][2] = {{5.8, 0.12}, {5.0, 0.3}, {4.2, 0.6}, {3.2, 1.0}};
-        for (const auto& f : fade) {
+        const Col turned = dark(e.face, 0.86);
+        const double band[][2] = {{ink / 2 + 5.4 * u, 0.35}, {ink / 2 + 3.2 * u, 1.0}};
+        for (const auto& b : band) {
             cavity();
-            setCol(cr, alpha(dark(e.earth, 0.86), f[1]));
-            cairo_set_line_width(cr, 2 * f[0] * u);
+            setCol(cr, alpha(turned, b[1]));
+            cairo_set_line_width(cr, 2 * b[0]);
             cairo_stroke(cr);
+        }
+        // (a few clods of it in the band, so it reads as soil and not as a
+        // ruled line)
+        const ClodShape lump{6, 0.3, 0.5, 1.2, 4000};
+        for (int i = 0; i < 14; ++i) {
+            const size_t at = static_cast<size_t>((0.03 + 0.94 * (i + rnd(seed, 500 + i)) / 14) * edge.size());
+            if (at >= edge.size() || edge[at].y < 4 * u) continue;
+            const Pt n = normalAt(at);
+            const double r = (0.8 + 0.5 * rnd(seed, 520 + i)) * u, out = ink / 2 + 1.6 * u;
+            clodPath(cr, seed, edge[at].x + n.x * out, edge[at].y + n.y * out, r, 200 + i, lump);
+            setCol(cr, dark(turned, 0.94));
+            cairo_fill(cr);
         }
     }
     // the inside: the ground's earth in shade, deepening to the floor
     cavity();
     {
-        cairo_pattern_t* inside = cairo_pattern_create_linear(0, 0, 0, 92 * u);
+        cairo_pattern_t* fill = cairo_pattern_create_linear(0, 0, 0, 92 * u);
         for (double y = 0; y <= 92; y += 4) {
             const Col c = burrowInsideAt(e, y);
-            cairo_pattern_add_color_stop_rgb(inside, y / 92, c.r, c.g, c.b);
+            cairo_pattern_add_color_stop_rgb(fill, y / 92, c.r, c.g, c.b);
         }
-        cairo_set_source(cr, inside);
+        cairo_set_source(cr, fill);
         cairo_fill(cr);
-        cairo_pattern_destroy(inside);
+        cairo_pattern_destroy(fill);
     }
     cairo_save(cr);
     cavity();
     cairo_clip(cr);
-    // the back wall in a little more shade behind the head, where the den
-    // was dug deepest
-    {
-        const Col back = dark(e.earth, 0.4);
-        cairo_pattern_t* shade = cairo_pattern_create_radial(cx, 58 * u, 4 * u, cx, 58 * u, 20 * u);
-        cairo_pattern_add_color_stop_rgba(shade, 0, back.r, back.g, back.b, 0.7);
-        cairo_pattern_add_color_stop_rgba(shade, 1, back.r, back.g, back.b, 0);
-        cairo_rectangle(cr, 0, 0, p.w, p.h);
-        cairo_set_source(cr, shade);
-        cairo_fill(cr);
-        cairo_pattern_destroy(shade);
-    }
-    // the shadow band inside the edge under the roof and down the walls,
-    // 3 to 4 points wide, fading out by the floor: the hollow's depth
-    cairo_push_group(cr);
-    cavity();
-    setCol(cr, dark(e.earth, 0.45));
-    cairo_set_line_width(cr, 2 * 3.6 * u);
-    cairo_stroke(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_DEST_IN);
-    {
-        cairo_pattern_t* fadeDown = cairo_pattern_create_linear(0, 0, 0, 92 * u);
-        cairo_pattern_add_color_stop_rgba(fadeDown, 0, 0, 0, 0, 0.7);
-        cairo_pattern_add_color_stop_rgba(fadeDown, 44.0 / 92, 0, 0, 0, 0.22);
-        cairo_pattern_add_color_stop_rgba(fadeDown, 66.0 / 92, 0, 0, 0, 0);
-        cairo_set_source(cr, fadeDown);
-        cairo_paint(cr);
-        cairo_pattern_destroy(fadeDown);
-    }
-    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-    cairo_pop_group_to_source(cr);
-    cairo_paint(cr);
-    // scrapes down the walls where the earth was clawed out: short dark
-    // grooves with a lit edge beside each
-    const Col wall = burrowInsideAt(e, 30);
-    for (int i = 0; i < 9; ++i) {
-        const size_t at = static_cast<size_t>((0.04 + 0.92 * (i + rnd(seed, 500 + i)) / 9) * edge.size());
-        if (at + 4 >= edge.size() || edge[at].y > 44 * u || edge[at].y < 6 * u) continue;
-        const Pt n = normalAt(at);
-        const double in = (1.6 + 1.4 * rnd(seed, 520 + i)) * u;
-        const Pt a{edge[at].x - n.x * in, edge[at].y - n.y * in};
-        const Pt b{edge[at + 4].x - n.x * (in + 0.8 * u), edge[at + 4].y - n.y * (in + 0.8 * u)};
-        strokeLine(p, a.x, a.y, b.x, b.y, std::max(1.0, 0.8 * u), alpha(dark(wall, 0.7), 0.8));
-        strokeLine(p, a.x + n.x * 0.9 * u, a.y + n.y * 0.9 * u, b.x + n.x * 0.9 * u, b.y + n.y * 0.9 * u,
-                   std::max(1.0, 0.5 * u), alpha(light(wall, 0.12), 0.7));
-    }
-    // loose earth and small stones the digging left against the walls, in
-    // a few heaps at odd places, most of them low down where they fell:
-    // lumpy crumbs of the walls' earth, drier and a touch lighter than the
-    // shade they lie in or darker and damp (none as light as the ground
-    // outside, which would read as holes in the wall), and here and there a
-    // pebble (grey grit
-    // in the frozen soil and the swamp's mud, pale shell-sand by the sea)
-    const Col pebble =
-        theme == "beach" || theme == "lagoon" ? mix(e.earth, hex(0xd8d0c0), 0.3) : mix(e.earth, hex(0x8c8a86), 0.55);
-    const ClodShape lump{6, 0.3, 0.5, 1.2, 4000};
-    auto clod = [&](double x, double y, double r, int k, const Col& c) {
-        clodPath(cr, seed, x, y, r, k, lump);
-        setCol(cr, c);
-        cairo_fill(cr);
-    };
-    for (int h = 0; h < 9; ++h) {
-        // (weighted toward the chamber's lower walls and its floor)
-        const double along = 0.06 + 0.88 * std::pow(rnd(seed, 800 + h), 0.8);
-        const double t = h % 2 ? 1 - along * 0.5 : along * 0.5;
-        const size_t at0 = static_cast<size_t>(t * edge.size());
-        const int crumbs = 2 + static_cast<int>(3 * rnd(seed, 810 + h));
-        for (int i = 0; i < crumbs; ++i) {
-            const size_t at =
-                std::min(edge.size() - 1, at0 + static_cast<size_t>(i * (2 + 3 * rnd(seed, 820 + h * 8 + i))));
-            if (edge[at].y < 10 * u) continue;
-            const Pt n = normalAt(at);
-            const double r = (0.6 + 1.3 * rnd(seed, 900 + h * 8 + i)) * u;
-            const double in = (0.5 + 0.9 * rnd(seed, 980 + h * 8 + i)) * u + r * 0.6;
-            const double x = edge[at].x - n.x * in, y = edge[at].y - n.y * in;
-            const Col here = burrowInsideAt(e, y / u);
-            const double pick = rnd(seed, 1060 + h * 8 + i);
-            if (pick < 0.22) {
-                clod(x, y, r * 0.9, 200 + h * 8 + i, dark(pebble, 0.55));
-                clod(x - 0.2 * r, y - 0.25 * r, r * 0.4, 300 + h * 8 + i, alpha(dark(pebble, 0.75), 0.8));
-            } else {
-                clod(x, y, r, 200 + h * 8 + i, pick < 0.6 ? mix(here, e.earth, 0.1) : dark(here, 0.72));
-                // lit along its top, a sliver too thin to read as a hole
-                clod(x - 0.15 * r, y - 0.45 * r, r * 0.42, 300 + h * 8 + i, alpha(mix(here, e.earth, 0.32), 0.85));
-            }
-        }
-    }
-    // the floor it sits on: a lip of loose earth lying level, lighter than
-    // the floor behind it, lit along its top
-    oval(cr, cx, 81.5 * u, 24 * u, 3.2 * u);
-    setCol(cr, dark(e.earth, 0.66));
-    cairo_fill(cr);
-    oval(cr, cx, 79.6 * u, 20 * u, 1.0 * u);
-    setCol(cr, alpha(dark(e.earth, 0.78), 0.8));
-    cairo_fill(cr);
-    // and the small soft shadow the head casts on it under its chin
-    {
+    // The inner shade in two flat tones, as the heads are shaded: under the
+    // roof and the chamber's shoulders the hollow lies deeper in shade (the
+    // hollow's own outline shrunk toward the floor leaves that crescent),
+    // and along the floor and the lower walls the soil's cut catches the
+    // light (the outline lifted 2.6 points leaves that lip).
+    // (a closed copy of the outline drawn `sx` times as wide and `sy` times
+    // as tall round the floor's middle and lifted by `lift`, added to the
+    // path)
+    const auto movedEdge = [&](double sx, double sy, double lift) {
         cairo_save(cr);
-        cairo_translate(cr, cx, 78.5 * u);
-        cairo_scale(cr, 1, 0.28);
-        cairo_pattern_t* chin = cairo_pattern_create_radial(0, 0, 2 * u, 0, 0, 13 * u);
-        cairo_pattern_add_color_stop_rgba(chin, 0, e.deep.r, e.deep.g, e.deep.b, 0.7);
-        cairo_pattern_add_color_stop_rgba(chin, 1, e.deep.r, e.deep.g, e.deep.b, 0);
-        cairo_arc(cr, 0, 0, 13 * u, 0, 2 * M_PI);
-        cairo_set_source(cr, chin);
-        cairo_fill(cr);
-        cairo_pattern_destroy(chin);
+        cairo_translate(cr, cx, 78 * u - lift);
+        cairo_scale(cr, sx, sy);
+        cairo_translate(cr, -cx, -78 * u);
+        for (size_t i = 0; i < edge.size(); ++i)
+            i == 0 ? cairo_move_to(cr, edge[i].x, edge[i].y) : cairo_line_to(cr, edge[i].x, edge[i].y);
+        cairo_close_path(cr);
         cairo_restore(cr);
-    }
+    };
+    // (the crescent under the roof and the chamber's shoulders: everything
+    // outside the outline shrunk toward the floor, widest at the top and
+    // none down the upright walls, where the head's sides are lit)
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_new_path(cr);
+    cairo_rectangle(cr, -p.w, -p.h, 3 * p.w, 3 * p.h);
+    movedEdge(1, 0.9, 0);
+    setCol(cr, dark(inside, 0.68));
+    cairo_fill(cr);
+    // (the lit lip: the band outside the lifted outline, low in the chamber)
+    cairo_save(cr);
+    cairo_rectangle(cr, -p.w, 62 * u, 3 * p.w, 3 * p.h);
+    cairo_clip(cr);
+    cairo_rectangle(cr, -p.w, -p.h, 3 * p.w, 3 * p.h);
+    movedEdge(1, 1, 2.6 * u);
+    setCol(cr, mix(inside, e.earth, 0.45));
+    cairo_fill(cr);
     cairo_restore(cr);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    // and the small shadow the head casts on the floor under its chin
+    oval(cr, cx, 79.2 * u, 11 * u, 2.2 * u);
+    setCol(cr, alpha(e.deep, 0.55));
+    cairo_fill(cr);
+    cairo_restore(cr);
+    // the outline over the whole den, the tunnel's walls and the chamber's
+    cairo_new_path(cr);
+    for (size_t i = 0; i < edge.size(); ++i)
+        i == 0 ? cairo_move_to(cr, edge[i].x, edge[i].y) : cairo_line_to(cr, edge[i].x, edge[i].y);
+    setCol(cr, outline);
+    cairo_set_line_width(cr, ink);
+    cairo_stroke(cr);
     // roots cut through by the digging, hanging from the upper walls (in the
     // swamp's mud only)
     const int roots = theme == "swamp" ? 4 : 0;
@@ -689,11 +655,11 @@ void paintBurrow(const Pen& p, const std::string& theme, double cx, bool rim) {
 // side: a tunnel clawed down from the pit's floor, bending and pinching as
 // it goes, opening with no neck into a lumpy cavity wider than the head
 // waiting in it (40 points square, its middle 36 points over the frame's
-// foot). Its inside is the ground's own earth in shade, scraped where it was
-// clawed out, crumbs and small stones lying against its walls, a shadow band
-// inside its edge under the roof and down the walls, a lip of loose earth
-// along the floor and a soft shadow under the head's chin; its rim is the
-// earth packed smooth, one clean edge.
+// foot). It is drawn as the rest of the art is, under a firm dark outline:
+// its inside the ground's own earth in shade, deeper under the roof and the
+// chamber's shoulders, a lit lip along the floor where the cut soil catches
+// the light and a small shadow under the head's chin; round it a thin band
+// of the soil the digging disturbed.
 void paintHidinghollow(const Job& j) {
     paintBurrow(j.p, j.theme, j.p.w / 2, true);
 }
@@ -701,9 +667,9 @@ void paintHidinghollow(const Job& j) {
 // The tunnel a hiding zombie dug from the pit's floor down into its den,
 // laid over the pit's picture where the floor's skin would cover it: the
 // den's own top 40 points again (the frame's top and middle are the den's),
-// its inside only, melting at its top into the mud of the pit and at its
-// foot into the den, so the pit, the tunnel and the den read as one way
-// going down. It is as wide as the chamber's top, so where the tunnel opens
+// its inside and outline (not the soil round it), melting at its top into
+// the mud of the pit and at its foot into the den, so the pit, the tunnel
+// and the den read as one way going down. It is as wide as the chamber's top, so where the tunnel opens
 // into it the pit's picture shows no edge of this one across it.
 void paintHidingshaft(const Job& j) {
     const Pen& p = j.p;

@@ -35,11 +35,11 @@ void clodPath(cairo_t* cr, uint32_t seed, double x, double y, double r, int k, c
 void bladePath(cairo_t* cr, double x, double foot, double tip, double lean, double half, double bend, double back);
 
 // What a pit is filled with: the theme's ground dug up and thrown back,
-// loose and darker than the ground round it (`body`), with a theme's own
-// bits through it (`flecks` of `fleck` in each 100 points of its width:
-// dirty snow, a wet shine, bubbles, glints of sand) and stones (`stone`).
-// Its clods are `grain` times the earth's size (finer in sand and silt) and
-// `contrast` times as far off the body's shade.
+// loose, darker and a little warmer than the ground round it (`body`), with
+// a theme's own bits through it (`flecks` of `fleck` in each 100 points of
+// its width: dirty snow, a wet shine, bubbles, glints of sand) and stones
+// (`stone`). Its clods are `grain` times the earth's size (finer in sand and
+// silt) and `contrast` times as far off the body's shade.
 struct LooseFill {
     Col body, fleck, stone;
     int flecks = 0;
@@ -50,10 +50,11 @@ LooseFill looseFillOf(const std::string& theme);
 
 // The pit filled with loose ground, seen cut open from the side: a patch
 // from `topAt` (the walking line, ragged) down to `bottomAt` (the bowl the
-// pit was dug as) between `left` and `right`, lumpy all through with clods,
-// crumbs and a few stones, its top a row of loose clods standing a point or
-// two proud, its edge against the ground round it broken by crumbs of each
-// lying over the other.
+// pit was dug as) between `left` and `right`, drawn as the rest of the art
+// is: a few larger clods outlined under their lit tops with the body showing
+// between them, a crumb and a stone here and there, its top a row of loose
+// clods that wanders as `topAt` does and stands no higher, its edge against
+// the ground round it broken by crumbs lying over it.
 void drawLooseFill(const Pen& p, const std::string& theme, const LooseFill& f, uint32_t seed,
                    const std::function<double(double)>& topAt, const std::function<double(double)>& bottomAt,
                    double left, double right);
@@ -61,7 +62,8 @@ void drawLooseFill(const Pen& p, const std::string& theme, const LooseFill& f, u
 // The swamp's pit seen from the side in its grass bank, a little from above:
 // a patch dug into the band from end to end and filled again with the wet
 // mud and peat the dead dug up through, its top a row of loose clods on the
-// walking line, its ends dipping to meet the near lip. The near lip is the
+// walking line broken by tufts of the bank's grass standing over it, its
+// ends dipping to meet the near lip under a thicker tuft. The near lip is the
 // bank's own grass in lumps of turf over the patch's lower part, its edge
 // broken by blades reaching up over the mud, never one smooth curve lying on
 // the green, and in front of it the bank's tall grass runs on as it does

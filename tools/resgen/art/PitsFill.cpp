@@ -8,15 +8,16 @@ namespace resgen::art::pits {
 LooseFill looseFillOf(const std::string& theme) {
     const Theme& t = themeNamed(theme);
     LooseFill f;
-    // (each a shade or two under the ground's face beside the pit and well
-    // over the shade inside a den, so the dug patch reads as the same
-    // ground turned over and the burrows as hollows under it)
+    // (each a shade or two under the ground's face beside the pit, a little
+    // warmer as turned earth is, and well over the shade inside a den, so
+    // the dug patch reads as the same ground turned over and the burrows as
+    // hollows under it)
     if (theme == "snow") {
         // dark frozen earth, with clumps of dirty snow dug up in it and a
         // little snow trodden into its top
-        f.body = dark(t.soil, 0.86);
+        f.body = mix(dark(t.soil, 0.86), hex(0x6a4634), 0.2);
         f.fleck = hex(0xb4bcc6);
-        f.flecks = 9;
+        f.flecks = 5;
     } else if (theme == "swamp") {
         // wet mud and peat, shining where it is wettest
         f.body = mix(t.soil, hex(0x4a3a28), 0.2);
@@ -32,7 +33,7 @@ LooseFill looseFillOf(const std::string& theme) {
         f.contrast = 0.6;
     } else {
         // dark wet sand, a grain here and there catching the light
-        f.body = dark(t.soil, 0.74);
+        f.body = mix(dark(t.soil, 0.78), hex(0x9a6440), 0.25);
         f.fleck = light(t.soil, 0.3);
         f.flecks = 20;
         f.grain = 0.8;
@@ -68,74 +69,76 @@ void drawLooseFill(const Pen& p, const std::string& theme, const LooseFill& f, u
         for (int i = n; i >= 0; --i) cairo_line_to(cr, xAt(i), std::max(topAt(xAt(i)), foot(xAt(i))));
         cairo_close_path(cr);
     };
-    // the body: a touch lighter at the top, where the loosest crumbs lie
-    // dry, and a little darker and damper down toward the dens
+    // the body: a little darker and damper down toward the dens
     double top = 1e9, bottom = 0;
     for (int i = 0; i <= n; ++i) {
         top = std::min(top, topAt(xAt(i)));
         bottom = std::max(bottom, foot(xAt(i)));
     }
     patch();
-    vgradStops(cr, top, bottom, {{0, light(f.body, 0.06)}, {0.3, f.body}, {1, dark(f.body, 0.88)}});
+    vgradStops(cr, top, bottom, {{0, f.body}, {0.3, f.body}, {1, dark(f.body, 0.88)}});
     cairo_fill(cr);
     const ClodShape lumpy{7, 0.35, 0.45, 1.2, 5200};
-    // one clod: its body, the shade under it and the light on its top, each
-    // a little off the body's colour so the patch is lumpy all through
-    auto clod = [&](double x, double y, double r, int k, const Col& c) {
-        clodPath(cr, seed, x + 0.15 * r, y + 0.3 * r, r, k, lumpy);
-        setCol(cr, alpha(dark(c, 1 - 0.28 * f.contrast), 0.85));
-        cairo_fill(cr);
+    // One clod drawn as the rest of the art is: its body outlined round its
+    // sides and under it with a thin dark line, lit on its top. (Many small
+    // clods each shaded three ways read as noise at the game's size, a strip
+    // of rubble pasted on.)
+    const double ink = std::max(1.0, 0.9 * u);
+    auto clod = [&](double x, double y, double r, int k, const Col& c, double lit = 0.16) {
         clodPath(cr, seed, x, y, r, k, lumpy);
         setCol(cr, c);
+        cairo_fill_preserve(cr);
+        cairo_save(cr);
+        cairo_rectangle(cr, x - 3 * r, y - 0.25 * r, 6 * r, 3 * r);
+        cairo_clip(cr);
+        setCol(cr, alpha(dark(c, 1 - 0.45 * f.contrast), 0.9));
+        cairo_set_line_width(cr, ink);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_stroke(cr);
+        cairo_restore(cr);
+        cairo_save(cr);
+        clodPath(cr, seed, x, y, r, k, lumpy);
+        cairo_clip(cr);
+        clodPath(cr, seed, x - 0.15 * r, y - 0.55 * r, r * 0.7, k + 1, lumpy);
+        setCol(cr, alpha(light(c, lit), 0.8));
         cairo_fill(cr);
-        clodPath(cr, seed, x - 0.2 * r, y - 0.3 * r, r * 0.55, k + 1, lumpy);
-        setCol(cr, alpha(light(c, 0.08), 0.6));
-        cairo_fill(cr);
+        cairo_restore(cr);
     };
     auto shadeOf = [&](int k) {
         const double v = rnd(seed, k);
         const double c = f.contrast;
-        return v < 0.45 ? dark(f.body, 1 - c * (0.14 - 0.1 * rnd(seed, k + 1)))
-                        : light(f.body, c * (0.02 + 0.07 * rnd(seed, k + 1)));
+        return v < 0.45 ? dark(f.body, 1 - c * (0.1 - 0.06 * rnd(seed, k + 1)))
+                        : light(f.body, c * (0.02 + 0.05 * rnd(seed, k + 1)));
     };
     cairo_save(cr);
     patch();
     cairo_clip(cr);
-    // broad soft patches a shade lighter or darker, where the earth was
-    // turned over from different depths
     const double area = (right - left) * (bottom - top) / (u * u);
-    const int blotches = static_cast<int>(area / 60);
-    for (int i = 0; i < blotches; ++i) {
-        const double x = left + (right - left) * rnd(seed, 5600 + i);
-        const double y0 = topAt(x), y1 = foot(x);
-        if (y1 <= y0 + u) continue;
-        const double y = y0 + (y1 - y0) * rnd(seed, 5600 + blotches + i);
-        const double r = (3 + 3 * rnd(seed, 5600 + 2 * blotches + i)) * u;
-        clodPath(cr, seed, x, y, r, 40 + i, lumpy);
-        setCol(cr, alpha(i % 2 ? dark(f.body, 0.86) : light(f.body, 0.06), 0.55));
-        cairo_fill(cr);
-    }
-    // clods, crumbs and a few stones through the whole patch
-    const int clods = static_cast<int>(area / (34 * f.grain * f.grain));
+    // a few clods through the whole patch, with room between them where the
+    // body shows, and a stone or two
+    const int clods = static_cast<int>(area / (240 * f.grain * f.grain));
     for (int i = 0; i < clods; ++i) {
         const double x = left + (right - left) * rnd(seed, 5200 + i);
         const double y0 = topAt(x), y1 = foot(x);
         if (y1 <= y0 + u) continue;
         const double y = y0 + (y1 - y0) * rnd(seed, 5200 + clods + i);
-        const double r = (1.8 + 2.0 * rnd(seed, 5200 + 2 * clods + i)) * u * f.grain;
+        const double r = (3.6 + 2.6 * rnd(seed, 5200 + 2 * clods + i)) * u * f.grain;
         const double pick = rnd(seed, 5200 + 3 * clods + i);
-        if (pick < 0.03) {
+        if (pick < 0.05) {
             // a stone
-            oval(cr, x, y, r * 0.9, r * 0.65);
-            setCol(cr, dark(f.stone, 0.85));
+            oval(cr, x, y, r * 0.8, r * 0.6);
+            setCol(cr, dark(f.stone, 0.9));
+            cairo_fill_preserve(cr);
+            setCol(cr, alpha(dark(f.stone, 0.5), 0.9));
+            cairo_set_line_width(cr, ink);
+            cairo_stroke(cr);
+            oval(cr, x - 0.15 * r, y - 0.25 * r, r * 0.4, r * 0.22);
+            setCol(cr, alpha(light(f.stone, 0.25), 0.8));
             cairo_fill(cr);
-            oval(cr, x - 0.2 * r, y - 0.25 * r, r * 0.45, r * 0.25);
-            setCol(cr, alpha(light(f.stone, 0.2), 0.7));
-            cairo_fill(cr);
-        } else if (pick < 0.2) {
+        } else if (pick < 0.12) {
             // a crumb
-            oval(cr, x, y, r * 0.4, r * 0.3);
-            setCol(cr, dark(f.body, 0.78));
+            oval(cr, x, y, r * 0.3, r * 0.22);
+            setCol(cr, dark(f.body, 0.8));
             cairo_fill(cr);
         } else {
             clod(x, y, r, 20 + i, shadeOf(5900 + 2 * i));
@@ -171,24 +174,33 @@ void drawLooseFill(const Pen& p, const std::string& theme, const LooseFill& f, u
     }
     cairo_restore(cr);
     // Along the top, at the walking line, the last of it lies in loose
-    // clods standing a point or two proud, side by side and each its own
-    // shade, so the top is a ragged row of lumps and no straight edge (a lit
-    // band along it read as the edge of a plank).
-    const double spacing = 2.6 * u;
+    // clods side by side, each its own shade, so the top is a ragged row of
+    // lumps and no straight edge (a lit band along it read as the edge of a
+    // plank); they follow the ground's line, none standing more than a
+    // point proud of it (higher, the row read as a bank heaped over the
+    // ground beside it).
+    const double spacing = 4.5 * u;
     const int row = static_cast<int>((right - left) / spacing);
     for (int i = 0; i < row; ++i) {
         const double x = left + (right - left) * (i + rnd(seed, 7000 + i)) / row;
-        const double r = (1.1 + 1.1 * rnd(seed, 7000 + row + i)) * u;
+        const double r = (2.2 + 1.4 * rnd(seed, 7000 + row + i)) * u;
         const double y0 = topAt(x), y1 = foot(x);
         if (y1 <= y0 + 2 * r) continue;
-        const bool snowClump = theme == "snow" && rnd(seed, 7000 + 2 * row + i) < 0.3;
-        // (standing proud by up to 2 points, no more)
-        const double y = std::max(y0 + r * (0.6 * rnd(seed, 7000 + 3 * row + i) - 0.3), y0 - 2 * u + 0.85 * r);
-        clod(x, y, r, 500 + i, snowClump ? mix(f.fleck, f.body, 0.35) : shadeOf(7600 + 2 * i));
+        const bool snowClump = theme == "snow" && rnd(seed, 7000 + 2 * row + i) < 0.15;
+        // (its top anywhere between the patch's top there and the patch's
+        // highest point, so the row wanders as the patch's top does and
+        // stands no higher; a clod's outline reaches about its radius over
+        // its middle)
+        const double crown = top + (y0 - top) * rnd(seed, 7000 + 3 * row + i);
+        const double y = crown + 0.98 * r;
+        // (in the body's darker shades and lit only faintly: a row of lit
+        // tops read as a lit band along the walking line)
+        const Col shade = dark(f.body, 1 - f.contrast * (0.04 + 0.08 * rnd(seed, 7600 + 2 * i)));
+        clod(x, y, r, 500 + i, snowClump ? mix(f.fleck, f.body, 0.35) : shade, 0.04);
     }
     // the snow's top: a little snow trodden flat into it here and there by
     // the dead climbing out, in dirty lumpy scraps a few points long
-    const int scraps = theme == "snow" ? static_cast<int>((right - left) / (30 * u)) : 0;
+    const int scraps = theme == "snow" ? static_cast<int>((right - left) / (45 * u)) : 0;
     for (int i = 0; i < scraps; ++i) {
         const double x = left + (right - left) * (0.08 + 0.84 * (i + rnd(seed, 7900 + i)) / scraps);
         const double len = (2.5 + 3 * rnd(seed, 7950 + i)) * u;
@@ -201,13 +213,15 @@ void drawLooseFill(const Pen& p, const std::string& theme, const LooseFill& f, u
     }
     // and where the patch meets the ground round it, crumbs of each lie over
     // the other, so the two run together along a broken edge
-    for (int i = 0; i < 2 * n / 3; ++i) {
+    for (int i = 0; i < n / 4; ++i) {
         const double x = left + (right - left) * rnd(seed, 8000 + i);
         const double y0 = topAt(x), y1 = foot(x);
         if (y1 <= y0) continue;
-        const double r = (0.5 + 0.9 * rnd(seed, 8000 + n + i)) * u;
-        clod(x + (rnd(seed, 8000 + 2 * n + i) - 0.5) * u, y1 + (rnd(seed, 8000 + 3 * n + i) - 0.6) * 1.6 * u, r,
-             900 + i, shadeOf(8600 + 2 * i));
+        const double r = (0.8 + 0.8 * rnd(seed, 8000 + n + i)) * u;
+        clodPath(cr, seed, x + (rnd(seed, 8000 + 2 * n + i) - 0.5) * u,
+                 y1 + (rnd(seed, 8000 + 3 * n + i) - 0.6) * 1.6 * u, r, 900 + i, lumpy);
+        setCol(cr, shadeOf(8600 + 2 * i));
+        cairo_fill(cr);
     }
 }
 

@@ -57,13 +57,29 @@ void drawSwampMouth(const Pen& p, const PitGround& g, uint32_t seed, double gy, 
     // dark decal on the grass, and as a hole the hunter stood on.)
     auto fillTop = [&](double x) {
         const double k = x / u;
-        return gy - 1.5 * u +
-               u * (0.6 * std::sin(2 * M_PI * (k / 13.7 + rnd(seed, 151))) +
-                    0.35 * std::sin(2 * M_PI * (k / 5.3 + rnd(seed, 153)))) +
+        return gy - 0.5 * u +
+               u * (0.55 * std::sin(2 * M_PI * (k / 13.7 + rnd(seed, 151))) +
+                    0.3 * std::sin(2 * M_PI * (k / 5.3 + rnd(seed, 153)))) +
                4.5 * u * (1 - open(x));
     };
     // (on under the turf, so no gap shows between the two)
     auto footAt = [&](double x) { return lipAt(x) + 3 * u * open(x); };
+    // (the trodden mud laid round the pit is cleared over the opening down
+    // to the fill's top, so its straight top shows nowhere over the fill;
+    // where the fill dips at its ends the mud stays, the lip it dips under)
+    cairo_save(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OUT);
+    cairo_new_path(cr);
+    cairo_move_to(cr, left, gy - 0.2 * u);
+    cairo_line_to(cr, right, gy - 0.2 * u);
+    for (int i = 96; i >= 0; --i) {
+        const double x = left + (right - left) * i / 96;
+        cairo_line_to(cr, x, std::clamp(fillTop(x) + 0.8 * u, gy - 0.2 * u, gy + u));
+    }
+    cairo_close_path(cr);
+    cairo_set_source_rgba(cr, 0, 0, 0, 1);
+    cairo_fill(cr);
+    cairo_restore(cr);
     drawLooseFill(p, "swamp", looseFillOf("swamp"), seed, fillTop, footAt, left, right);
     const int n = 96;
     // the near lip: the bank's grass in front of the opening, from its
@@ -180,6 +196,48 @@ void drawSwampMouth(const Pen& p, const PitGround& g, uint32_t seed, double gy, 
             cairo_fill(cr);
             cairo_pattern_destroy(rise);
         }
+    }
+    // The fill lies in the bank's grass, not on it: tufts of the bank's
+    // grass stand over its top edge, their feet just under that edge and their tips a few points over it,
+    // the mud showing between them, and at each end of the opening a thicker tuft
+    // stands over the fill's end. (Its top ran on unbroken, a brown strip
+    // laid over the green like a rug.)
+    // (in the bank's deeper greens at their feet: its light ones along the
+    // fill's top read as a lit band along the walking line)
+    const Col tuft[] = {dark(g.surface, 0.85), dark(g.surface, 0.7), dark(g.surface, 0.92), dark(g.surface, 0.78)};
+    const auto clump = [&](double cx, double top, int count, double spread, double rise, int k) {
+        for (int b = 0; b < count; ++b) {
+            const int at = k + 16 * b;
+            const double x = cx + (rnd(seed, at) - 0.5) * spread;
+            if (x < W * 0.05 + 1.5 * u || x > W * 0.95 - 1.5 * u) continue;
+            const double foot = top + (0.3 + 0.4 * rnd(seed, at + 1)) * u;
+            const double tip = top - (0.4 + rnd(seed, at + 2)) * rise;
+            const double lean = (x - cx) * 0.4 + (rnd(seed, at + 3) - 0.5) * 1.6 * u;
+            bladePath(cr, x, foot, tip, lean, (0.6 + 0.4 * rnd(seed, at + 4)) * u, 0.25, 0.3);
+            // (in shade at its foot, in the light at its tip)
+            const Col& c = tuft[(b + k) % 4];
+            cairo_pattern_t* lit = cairo_pattern_create_linear(0, foot, 0, tip);
+            cairo_pattern_add_color_stop_rgb(lit, 0, c.r, c.g, c.b);
+            const Col t = light(c, 0.12);
+            cairo_pattern_add_color_stop_rgb(lit, 1, t.r, t.g, t.b);
+            cairo_set_source(cr, lit);
+            cairo_fill(cr);
+            cairo_pattern_destroy(lit);
+        }
+    };
+    // (over the opening only: beside it the spoil lies heaped bare on the
+    // trodden mud)
+    const double gap = 5 * u;
+    for (int c = 0;; ++c) {
+        const double cx = W * 0.05 + 5 * u + (c + 0.3 + 0.4 * rnd(seed, 9000 + c)) * gap;
+        if (cx > W * 0.95 - 5 * u) break;
+        if (rnd(seed, 9100 + c) < 0.25) continue;
+        if (cx < left + 4 * u || cx > right - 4 * u) continue;
+        clump(cx, fillTop(cx), 4 + static_cast<int>(3 * rnd(seed, 9200 + c)), 3.5 * u, 5 * u, 9300 + c);
+    }
+    for (int side : {-1, 1}) {
+        const double end = side < 0 ? left : right;
+        clump(end + side * u, gy + 3.5 * u, 12, 10 * u, 7 * u, 9700 + 200 * (side + 1));
     }
 }
 
