@@ -585,6 +585,7 @@ gx::Node* addShore(const SlopeGroundLook& look, const ShoreRun& run,
         }
     }
     if (!look.duneFrame.empty()) {
+        const std::string& bankFrame = look.bankFrame.empty() ? look.duneFrame : look.bankFrame;
         // overlapping banks laid as one, so that no run-out sinks inside one
         std::sort(banks.begin(), banks.end());
         std::vector<std::pair<float, float>> merged;
@@ -608,10 +609,10 @@ gx::Node* addShore(const SlopeGroundLook& look, const ShoreRun& run,
             });
             auto holder = overDropped ? holderSprite(look.emptyFrame) : nullptr;
             if (!holder) {
-                layShoreStretch(shore.get(), look, look.duneFrame, bank);
+                layShoreStretch(shore.get(), look, bankFrame, bank);
                 continue;
             }
-            layShoreStretch(holder.get(), look, look.duneFrame, bank);
+            layShoreStretch(holder.get(), look, bankFrame, bank);
             const float foot = run.line - look.shoreSunk;
             holder->setScaleY(kRaisedBank);
             holder->setPositionY(foot * (1 - kRaisedBank));

@@ -60,6 +60,11 @@ struct SlopeGroundLook {
     // deep: the back of a dune, so that their crest reads as a dune's with
     // the sea further out behind it (none when empty).
     std::string duneFrame;
+    // Laid the same way behind a break in the surf (a pit dug in the lowest
+    // sand), where the beach rises a little over the wash with the sea
+    // further out: the dune's back with no shore of its own behind it (the
+    // dune's when empty).
+    std::string bankFrame;
     // The top pictures (and the strips' fills, the cliffs' faces) stand this
     // many points above (below) the position.
     float lift = 0;

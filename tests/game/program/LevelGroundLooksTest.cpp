@@ -1268,6 +1268,78 @@ TEST_F(LevelGroundLooks, TheBeachsSeaMeetsItsLowestSandNotTheDune) {
     }
 }
 
+// Behind a dune's crest the beach's far edge meets the sea in a shore of
+// its own: wet sand and a line of foam lace along the sand's top, not the
+// sea's flat blue cut straight against the dry sand. Level 55 opens on a
+// dune over the lowest sand, and level 45 on two. Along each dune (48 points
+// in from its strip's ends, where it may run out), of the columns where the
+// sea shows 40 points over the sand's line, three in five or more show (the
+// dune's grass stands in front of the shore in about one in four),
+// walking down from 22 points over the line, a foam pixel (every channel 225
+// or more, within 30 of one another), wet sand (red over blue by 25 or
+// more, brightness 60 to 175) within 5 points under the lowest foam pixel,
+// and dry sand within 14 points under that. The dune's dry crest met the
+// open sea with nothing between.
+TEST_F(LevelGroundLooks, TheBeachsDunesMeetTheSeaInWetSandAndFoamLace) {
+    const Shot shots[] = {{55, 1136, 640}, {45, 1024, 768}};
+    bool first = true;
+    for (const Shot& c : shots) {
+        SCOPED_TRACE(std::to_string(c.level) + " at " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        auto* beach = dynamic_cast<Catch_beach*>(openLevel(c.level, c.width, c.height, first));
+        first = false;
+        ASSERT_NE(beach, nullptr) << "the level did not open as the beach";
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = levelPicture(&width, &height);
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+        const auto at = [&](int x, int y) { return pixelIn(rgba, width, x, y); };
+        const auto foam = [](const unsigned char* px) {
+            const int lo = std::min({px[0], px[1], px[2]}), hi = std::max({px[0], px[1], px[2]});
+            return lo >= 225 && hi - lo <= 30;
+        };
+        const auto wetSand = [](const unsigned char* px) {
+            const double b = brightnessOf(px);
+            return px[0] >= px[2] + 25 && b >= 60 && b <= 175;
+        };
+        int columns = 0, shore = 0;
+        for (const Sprite* strip : spritesShowing(beach->_groundLayer.get(), "beach_ground_1x0_1.png")) {
+            if (!strip->isVisible() || std::fabs(strip->getPositionY() - mainSandLine(c.level)) <= 1) continue;
+            const Size size = strip->getContentSize();
+            const float line = size.height / 2;
+            const Vec2 a = pixelOf(strip, Vec2(0, line)), b = pixelOf(strip, Vec2(size.width, line));
+            const float perPoint = std::fabs(pixelOf(strip, Vec2(0, 1)).y - pixelOf(strip, Vec2(0, 0)).y);
+            const auto rowOver = [&](float points) {
+                return static_cast<int>(std::lround(a.y)) - static_cast<int>(std::lround(points * perPoint));
+            };
+            const auto points = [&](float p) { return static_cast<int>(std::lround(p * perPoint)); };
+            const int runOut = points(48);
+            const int left = std::max(0, static_cast<int>(std::ceil(std::min(a.x, b.x))) + runOut);
+            const int right = std::min(width, static_cast<int>(std::floor(std::max(a.x, b.x))) - runOut);
+            if (rowOver(40) < 0 || rowOver(0) >= height) continue;
+            for (int x = left; x < right; x += 2) {
+                if (at(x, rowOver(40))[2] < at(x, rowOver(40))[0] + 40) continue;
+                ++columns;
+                int lowestFoam = -1;
+                for (int y = rowOver(22); y <= rowOver(0); ++y)
+                    if (foam(at(x, y))) lowestFoam = y;
+                if (lowestFoam < 0) continue;
+                int wet = -1;
+                for (int y = lowestFoam + 1; y <= lowestFoam + points(5) && y < height && wet < 0; ++y)
+                    if (wetSand(at(x, y))) wet = y;
+                if (wet < 0) continue;
+                bool dry = false;
+                for (int y = wet + 1; y <= wet + points(14) && y < height && !dry; ++y) dry = drySand(at(x, y));
+                shore += dry;
+            }
+        }
+        // (every second column is looked at: a tenth of the screen or more)
+        ASSERT_GE(columns * 20, width) << "too little of the dunes in sight";
+        EXPECT_GE(shore * 5, columns * 3)
+            << shore << " of " << columns << " columns over the dunes show foam over wet sand over dry sand";
+        keepForALook("beach_dune_shore_" + std::to_string(c.level) + "_" + std::to_string(c.width), rgba, width,
+                     height);
+    }
+}
+
 // A gap between two of the beach's cliffs is a cleft down to the sea: the
 // sea fills its bottom, and its far side stands up to its lips. Level 61
 // opens on its first gap (the cliffs 300 points apart, their lips 200
