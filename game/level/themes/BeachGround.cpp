@@ -120,12 +120,13 @@ float wetEdgeAlphaAt(float k) {
 // The cleft's far side: a wall of the same sand standing behind the gap,
 // its top the cleft's far lip, this far over the near lips (a little
 // further off, so a little higher as the beach is seen from over it),
-// rising and falling by up to this much along it, bites of up to a point
-// more than this broken out of it: never under the lips' line, so no sky
-// shows inside the gap.
+// rising and falling by up to this much along it in a crumbling edge:
+// uneven waves, and chunks broken out of it here and there of up to this
+// depth, one side of each steep and the other sloping, never under the
+// lips' line, so no sky shows inside the gap.
 constexpr float kFarWallOverLips = 5;
 constexpr float kFarWallSwell = 1.5f;
-constexpr float kFarWallRagged = 2.5f;
+constexpr float kFarWallChunk = 3;
 // Its top rises to that height from this far under the lips, hidden behind
 // the near faces, over this far out from their rims' edges.
 constexpr float kFarWallHidden = 10;
@@ -133,10 +134,12 @@ constexpr float kFarWallShoulder = 12;
 // It runs on behind the near faces from this far in from the cliffs'
 // positions, so they hide its sides.
 constexpr float kFarWallInset = 14;
-// The left face's shadow on it: how far out it reaches for each point it
-// falls under the lips, and how dark it lies.
-constexpr float kCastShadowReach = 0.45f;
-constexpr float kCastShadow = 0.5f;
+// The near faces turn away from the light into the cleft: a shade along
+// each face's edge this wide, as dark as this at the lips and this at the
+// water's line.
+constexpr float kFaceTurnWidth = 40;
+constexpr float kFaceTurnAtLips = 0.25f;
+constexpr float kFaceTurnAtWater = 0.5f;
 // A fixed scramble of a number into [0, 1): the far wall's ragged top, its
 // runnels and stones and the light in its water are drawn
 // from the gap's own x, so that the level's random draws stay as they were.
@@ -278,6 +281,7 @@ void Catch_beach::layChasmWater() {
             darker->setName("chasm water darkening");
             water->addChild(darker);
         }
+        addFaceShade(chasm, surface);
         addWetFaces(chasm, surface, floor);
         // the wash heaped white where the water meets each face (its foot
         // leans back under its edge at the line)
@@ -291,6 +295,44 @@ void Catch_beach::layChasmWater() {
             theme::addTo(_groundLayer, foam, 21);
         }
     }
+}
+
+void Catch_beach::addFaceShade(const Chasm& chasm, float surface) {
+    // The faces are the ground's own sand, its beds running on into the cut;
+    // at their edges they turn away from the light into the cleft, darker
+    // the nearer the edge and the deeper down, so the gap reads as cut into
+    // the sand and not as a hole laid over it. The shade fades in under the
+    // lips, where the rim is still in the sun.
+    auto* shade = gx::DrawNode::create();
+    if (!shade || !_groundLayer) return;
+    const float line = chasm.lips - surface;
+    constexpr float kStep = 4;
+    constexpr float kSunlitRim = 8;
+    constexpr int kColumns = 10;
+    for (float depth = 2; depth < line;) {
+        const float next = std::min(line, depth + kStep);
+        const float mid = (depth + next) / 2;
+        const float k = std::clamp(mid / line, 0.0f, 1.0f);
+        const float strength = (kFaceTurnAtLips + (kFaceTurnAtWater - kFaceTurnAtLips) * k) *
+                               std::clamp((mid - 2) / kSunlitRim, 0.0f, 1.0f);
+        for (int c = 0; c < kColumns; ++c) {
+            const float in0 = kFaceTurnWidth * c / kColumns, in1 = kFaceTurnWidth * (c + 1) / kColumns;
+            const float alpha = strength * std::pow(1 - (c + 0.5f) / kColumns, 1.25f);
+            for (const bool leftFace : {true, false}) {
+                const float side = leftFace ? 1.0f : -1.0f;
+                const float from = leftFace ? chasm.left : chasm.right;
+                const float a = from + side * faceInsetAt(depth), b = from + side * faceInsetAt(next);
+                const gx::Vec2 band[] = {
+                    gx::Vec2(a - side * in0, chasm.lips - depth), gx::Vec2(a - side * in1, chasm.lips - depth),
+                    gx::Vec2(b - side * in1, chasm.lips - next), gx::Vec2(b - side * in0, chasm.lips - next)};
+                // (the node blends premultiplied colours)
+                shade->drawSolidPoly(band, 4, gx::Color4F(0.2f * alpha, 0.11f * alpha, 0.04f * alpha, alpha));
+            }
+        }
+        depth = next;
+    }
+    shade->setName("chasm face shade");
+    _groundLayer->addChild(shade, 18);
 }
 
 void Catch_beach::addWetFaces(const Chasm& chasm, float surface, float floor) {
@@ -430,9 +472,8 @@ void Catch_beach::addFarWall(const Chasm& chasm, float surface) {
     // under the lips, with sky over it inside the gap, it read as a panel
     // set in the gap, and with grass tufts on it as a pillar standing
     // there. The face falls away under it in shadow, darker towards the
-    // water and into the corners beside the near faces, with the left
-    // face's shadow across it, runnels and crumbled streaks running down
-    // it and a few stones bedded in it. Nothing in it draws the eye along
+    // water and into the corners beside the near faces, with runnels and
+    // crumbled streaks running down it and a few stones bedded in it. Nothing in it draws the eye along
     // the gap (no layers shrinking into the distance, no sides converging
     // on it): it read as a road running away between the cliffs. Drawn
     // only: nothing stands on it.
@@ -440,32 +481,45 @@ void Catch_beach::addFarWall(const Chasm& chasm, float surface) {
     const float width = right - left;
     if (!(width > 0) || !_groundLayer) return;
     const float seed = scramble(chasm.left * 0.01f);
-    // bites broken out of the top, of scrambled lengths and depths
-    struct Bite {
+    // chunks broken out of the top, of scrambled lengths, depths and
+    // spacing, a long stretch of whole edge between some of them
+    struct Chunk {
         float from, length, depth;
+        bool steepLeft;
     };
-    std::vector<Bite> bites;
-    for (float x = left + 3 * seed; x < right;) {
-        const float h = scramble(x * 0.1f + seed);
-        const float length = 4 + 12 * h;
-        bites.push_back({x, length, 1 + kFarWallRagged * scramble(x * 0.07f + 3 * seed)});
-        x += length + 1 + 6 * scramble(x * 0.13f + 5 * seed);
+    std::vector<Chunk> chunks;
+    for (float x = left + 8 * seed; x < right;) {
+        const float length = 5 + 14 * scramble(x * 0.1f + seed);
+        chunks.push_back({x, length, 1 + (kFarWallChunk - 1) * scramble(x * 0.07f + 3 * seed),
+                          scramble(x * 0.19f + 7 * seed) < 0.5f});
+        x += length + 6 + 34 * scramble(x * 0.13f + 5 * seed);
     }
     // where the near faces' rims stand, the far lip showing between them
     const float open0 = chasm.left + faceInsetAt(0), open1 = chasm.right - faceInsetAt(0);
     std::vector<gx::Vec2> top;
-    constexpr float kStep = 2;
+    constexpr float kStep = 1.5f;
     const int steps = static_cast<int>(std::ceil(width / kStep));
     for (int i = 0; i <= steps; ++i) {
         const float x = left + width * static_cast<float>(i) / static_cast<float>(steps);
         const float t = (x - left) / width;
         // a long, low swell along it, not a dip towards the middle (that
-        // read as the ground falling away into the distance)
-        const float swell = kFarWallSwell * std::sin(6.2831853f * (0.8f * t + seed));
+        // read as the ground falling away into the distance), and the small
+        // uneven waves of crumbled sand on it: no two alike, so the edge
+        // reads as sand and not as the teeth of a saw
+        const float swell = kFarWallSwell * std::sin(6.2831853f * (0.8f * t + seed)) +
+                            0.6f * std::sin(x * 0.37f + 11 * seed) + 0.35f * std::sin(x * 0.91f + 5 * seed) +
+                            0.25f * std::sin(x * 2.3f + 3 * seed);
         float bite = 0;
-        for (const Bite& b : bites)
-            if (x > b.from && x < b.from + b.length)
-                bite = std::max(bite, b.depth * std::sin(3.14159265f * (x - b.from) / b.length));
+        for (const Chunk& c : chunks) {
+            if (!(x > c.from && x < c.from + c.length)) continue;
+            // the steep side a quarter of the chunk, the sloping side the
+            // rest, its floor rounded
+            const float k = (x - c.from) / c.length;
+            const float from = c.steepLeft ? k : 1 - k;
+            const float shape = from < 0.25f ? std::sin(1.5707963f * from / 0.25f)
+                                             : 0.5f + 0.5f * std::cos(3.14159265f * (from - 0.25f) / 0.75f);
+            bite = std::max(bite, c.depth * shape);
+        }
         // (from under the near rims, hidden, up to its height over the gap)
         const float out = std::min(x - open0, open1 - x) + kFarWallShoulder;
         const float rise = std::clamp(out / kFarWallShoulder, 0.0f, 1.0f);
@@ -481,36 +535,22 @@ void Catch_beach::addFarWall(const Chasm& chasm, float surface) {
     const float fall = highest - surface;
     auto* shade = gx::DrawNode::create();
     if (shade) {
-        // the cleft's shade, deepening towards the water, with only a
-        // little of the sea's haze high up
+        // the cleft's shade, deepening steadily towards the water, where
+        // little light reaches, with only a little of the sea's haze high
+        // up: the same across the wall at each height (a shadow cast across
+        // it on a slant read as a flat band of light laid over it)
         constexpr int kBands = 24;
         for (int i = 0; i < kBands; ++i) {
             const float y1 = highest - fall * i / kBands;
             const float y0 = i + 1 == kBands ? bottom : highest - fall * (i + 1) / kBands;
             const float k = (i + 0.5f) / kBands;
+            // (premultiplied, as the node blends: the shade darkens the
+            // sand under it all the way down, not towards one brown)
+            const float a = 0.3f + 0.5f * k;
             shade->drawSolidRect(gx::Vec2(left, y0), gx::Vec2(right, y1),
-                                 gx::Color4F(0.28f, 0.16f, 0.07f, 0.26f + 0.52f * k));
+                                 gx::Color4F(0.1f * a, 0.055f * a, 0.02f * a, a));
             shade->drawSolidRect(gx::Vec2(left, y0), gx::Vec2(right, y1),
-                                 gx::Color4F(0.6f, 0.76f, 0.9f, 0.08f * (1 - k)));
-        }
-        // the left face's shadow thrown across it by the sun from over the
-        // sea on the left, reaching further out the deeper it falls: the
-        // near face stands in front of it, and the far side lies back
-        // inside the cleft (without it the far side read as a pillar
-        // standing in the gap)
-        constexpr int kCastBands = 8;
-        for (int i = 0; i < kCastBands; ++i) {
-            const float y1 = highest - fall * i / kCastBands;
-            const float y0 = i + 1 == kCastBands ? bottom : highest - fall * (i + 1) / kCastBands;
-            // (its edge soft: layers each reaching a little further)
-            for (int layer = 0; layer < 3; ++layer) {
-                const float soft = 5.0f * layer;
-                const float reach0 = std::min(right, open0 + soft + kCastShadowReach * (chasm.lips - y1));
-                const float reach1 = std::min(right, open0 + soft + kCastShadowReach * (chasm.lips - y0));
-                const gx::Vec2 cast[] = {gx::Vec2(left, y1), gx::Vec2(std::max(left, reach0), y1),
-                                         gx::Vec2(std::max(left, reach1), y0), gx::Vec2(left, y0)};
-                shade->drawSolidPoly(cast, 4, gx::Color4F(0.1f, 0.05f, 0.02f, kCastShadow / 3));
-            }
+                                 gx::Color4F(0.6f, 0.76f, 0.9f, 0.06f * (1 - k)));
         }
         // deeper still in the corners beside the near faces, which keep the
         // light from them: upright bands out from where the faces' feet

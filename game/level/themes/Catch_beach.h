@@ -136,9 +136,13 @@ protected:
     // sand fallen from them heaped at their feet under the water ("chasm
     // fallen sand").
     void addWetFaces(const Chasm& chasm, float surface, float floor);
+    // The shade along each of the gap's two faces where they turn into the
+    // cleft, from under the lips down to the water (a draw node named "chasm
+    // face shade" in the ground layer).
+    void addFaceShade(const Chasm& chasm, float surface);
     // The cleft's far side behind the gap, from under the water's surface up
-    // to a little over the lips, its top ragged (a clipping node named
-    // "chasm far wall" in the ground layer, behind the water), the left
-    // face's shadow falling across it. Drawn only.
+    // to a little over the lips, its top a crumbling edge (a clipping node
+    // named "chasm far wall" in the ground layer, behind the water),
+    // darkening with depth. Drawn only.
     void addFarWall(const Chasm& chasm, float surface);
 };

@@ -1715,15 +1715,21 @@ TEST_F(LevelGroundLooks, TheBeachsGapFarWallStandsUprightWithRunnelsDownIt) {
 }
 
 // The far side of a gap between two of the beach's cliffs lies back inside
-// the cleft: the left face, with the sun over the sea beyond it, throws its
-// shadow across the far side, reaching further out the deeper it falls.
-// Level 61 opens on its first gap, and at 1024x768 too. 120 points under the
-// lips, the far side's median brightness over 46 to 54 points out from the
-// left rim (x 71 from the left cliff, past the corner's own shade) is at
-// least 15 under that over the same stretch in from the right rim. Without
-// the shadow the two stretches were alike, and the far side, lit all over,
-// read as a pillar standing in the gap.
-TEST_F(LevelGroundLooks, TheBeachsGapsLeftFaceThrowsItsShadowAcrossTheFarSide) {
+// the cleft, in its shade, deeper the further down: no band of light or
+// shadow lies across it on a slant, and the near faces turn dark towards
+// the gap where they go into it. Level 61 opens on its first gap, and at
+// 1024x768 too. On the rows 30, 70, 110 and 150 points under the lips, the
+// far side's median brightness over 110 to 140 points from the left cliff
+// and over 160 to 190 (the same stretch in from the right cliff, both clear
+// of the corners' shade) lie within 12 of one another, and over 110 to 190
+// it is 25 or more darker 150 points under the lips than 30 under them.
+// 100 points under the lips each near face, 8 to 16 points in from its
+// edge (the face's edge 70 points in from its cliff), is darker by 20 or
+// more than its sand 40 to 50 points in from the edge (medians). The left
+// face's shadow lay across the far side on a slant, a flat band of light
+// beside it; the near faces were the flat sand to their edges, the gap a
+// rectangle laid over the ground.
+TEST_F(LevelGroundLooks, TheBeachsGapsFarSideRecedesIntoShadowAndItsFacesTurnIntoIt) {
     const Shot shots[] = {{61, 1136, 640}, {61, 1024, 768}};
     bool first = true;
     int gaps = 0;
@@ -1745,19 +1751,40 @@ TEST_F(LevelGroundLooks, TheBeachsGapsLeftFaceThrowsItsShadowAcrossTheFarSide) {
             return values.empty() ? -1.0 : values[values.size() / 2];
         };
         for (const Catch_beach::Chasm& chasm : beach->_chasms) {
-            const Vec2 l = pixelOf(ground, Vec2(chasm.left, chasm.lips - 120));
+            const Vec2 l = pixelOf(ground, Vec2(chasm.left, chasm.lips - 150));
             const Vec2 r = pixelOf(ground, Vec2(chasm.right, chasm.lips));
             if (l.x < 0 || r.x >= width || l.y >= height || r.y < 0) continue;
             ++gaps;
             SCOPED_TRACE("the gap from x " + std::to_string(chasm.left));
-            const float y = chasm.lips - 120;
-            const double shaded = medianOver(chasm.left + 71 + 46, chasm.left + 71 + 54, y);
-            const double lit = medianOver(chasm.right - 71 - 54, chasm.right - 71 - 46, y);
-            ASSERT_GE(shaded, 0);
-            ASSERT_GE(lit, 0);
-            EXPECT_LE(shaded, lit - 15) << "the far side as bright by the left face as by the right one";
+            for (const float under : {30.0f, 70.0f, 110.0f, 150.0f}) {
+                SCOPED_TRACE(std::to_string(under) + " points under the lips");
+                const float y = chasm.lips - under;
+                const double byLeft = medianOver(chasm.left + 110, chasm.left + 140, y);
+                const double byRight = medianOver(chasm.right - 140, chasm.right - 110, y);
+                ASSERT_GE(byLeft, 0);
+                ASSERT_GE(byRight, 0);
+                EXPECT_LE(std::fabs(byLeft - byRight), 12)
+                    << "a band across the far side: " << byLeft << " by the left "
+                    << "face, " << byRight << " by the right one";
+            }
+            const double high = medianOver(chasm.left + 110, chasm.left + 190, chasm.lips - 30);
+            const double deep = medianOver(chasm.left + 110, chasm.left + 190, chasm.lips - 150);
+            EXPECT_LE(deep, high - 25) << "the far side as light deep down (" << deep << ") as high up (" << high
+                                       << ")";
+            for (const bool leftFace : {true, false}) {
+                SCOPED_TRACE(leftFace ? "the left face" : "the right face");
+                const float edge = leftFace ? chasm.left + 70 : chasm.right - 70, in = leftFace ? -1.0f : 1.0f;
+                const float y = chasm.lips - 100;
+                const auto over = [&](float from, float to) {
+                    return medianOver(std::min(edge + in * from, edge + in * to),
+                                      std::max(edge + in * from, edge + in * to), y);
+                };
+                const double turning = over(8, 16), flat = over(40, 50);
+                EXPECT_LE(turning, flat - 20)
+                    << "the face as light by the gap (" << turning << ") as in its sand (" << flat << ")";
+            }
         }
-        keepForALook("beach_gap_cast_shadow_" + std::to_string(c.width), rgba, width, height);
+        keepForALook("beach_gap_far_shade_" + std::to_string(c.width), rgba, width, height);
     }
     EXPECT_GE(gaps, 2) << "too few gaps between cliffs in sight";
 }
