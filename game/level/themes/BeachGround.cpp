@@ -3,6 +3,8 @@
 
 #include "game/level/themes/Catch_beach.h"
 
+#include "game/level/themes/PictureOutline.h"
+
 #include "engine/scene/ClippingNode.h"
 #include "engine/scene/DrawNode.h"
 #include "engine/scene/Sprite.h"
@@ -10,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <limits>
 
 const theme::SlopeGroundLook& Catch_beach::groundLook() const {
     static const theme::SlopeGroundLook kLook = [] {
@@ -210,6 +213,96 @@ void Catch_beach::addCliff(const gx::Vec2& position, bool facing) {
     chasm.right = position.x;
     chasm.lips = std::min(_openCliff.y, position.y);
     _chasms.push_back(chasm);
+}
+
+namespace {
+
+// The shore behind a slope's sand, in points over the sand's drawn top: the
+// wet sand up to this far, the thin sheet of the last wash at this height,
+// the foam lace from its foot to its top, the three waving by up to this
+// much over this length (as the dunes' shore does). The lace thins out
+// over this far at the block's ends, where the neighbouring strips' shores
+// run out too.
+constexpr float kSlopeWet = 4.6f;
+constexpr float kSlopeSheet = 4.2f;
+constexpr float kSlopeLaceFoot = 4.2f;
+constexpr float kSlopeLaceTop = 7.4f;
+constexpr float kSlopeWave = 0.6f;
+constexpr float kSlopeScallop = 16;
+constexpr float kSlopeRunOut = 20;
+// The drawn top is smoothed over this many columns either side.
+constexpr int kSlopeSmoothing = 2;
+
+} // namespace
+
+void Catch_beach::addGroundBlockWithId(int id, const gx::Vec2& position, bool mirrored) {
+    BeachSnowLevel::addGroundBlockWithId(id, position, mirrored);
+    // The sea meets the sand of a slope as it meets a dune's: the beach's
+    // far edge shows just behind its top, a band of wet sand and a line of
+    // foam lace along it, following the slope up (the sea cut straight
+    // against the dry sand read as sand laid over the water). Laid behind
+    // every piece, so the sand, its grass and what stands on it stay in
+    // front; the line follows the picture's drawn top, which the resource
+    // generator measures.
+    const auto found = groundLook().blocks.find(id);
+    if (found == groundLook().blocks.end() || !_groundLayer) return;
+    const theme::SlopeBlock& block = found->second;
+    const theme::PictureTops& tops = theme::pictureTops("level_assets_beach", block.frame);
+    if (tops.empty()) return;
+    auto* shore = gx::DrawNode::create();
+    if (!shore) return;
+    // the picture's top edge in the level, as the block's top sprite is laid
+    const float top = position.y + groundLook().lift + (1 - block.anchorY) * tops.height;
+    const auto columnX = [&](float c) { return mirrored ? position.x + tops.width - c : position.x + c; };
+    const float scale = tops.width / block.width;
+    const auto wave = [](float x, float phase) {
+        return std::sin(6.2831853f * x / kSlopeScallop + phase) +
+               0.45f * std::sin(12.566371f * x / kSlopeScallop + 1.3f);
+    };
+    const gx::Color4F wet(0.59f, 0.52f, 0.36f, 1), sheet(0.76f, 0.9f, 0.9f, 1), foam(0.965f, 0.984f, 0.984f, 1);
+    const int columns = static_cast<int>(tops.rows.size());
+    // the drawn top in whole points, smoothed over a few columns so that the
+    // lace follows the sand's line and not the steps of its rows
+    std::vector<float> line(static_cast<size_t>(columns), std::numeric_limits<float>::quiet_NaN());
+    for (int c = 0; c < columns; ++c) {
+        float sum = 0;
+        int count = 0;
+        for (int d = -kSlopeSmoothing; d <= kSlopeSmoothing; ++d) {
+            const int at = std::clamp(c + d, 0, columns - 1);
+            if (tops.rows[static_cast<size_t>(at)] < 0) continue;
+            sum += static_cast<float>(tops.rows[static_cast<size_t>(at)]);
+            ++count;
+        }
+        if (tops.rows[static_cast<size_t>(c)] >= 0 && count > 0)
+            line[static_cast<size_t>(c)] = top - sum / static_cast<float>(count);
+    }
+    for (int c = 0; c + 1 < columns; ++c) {
+        const float l0 = line[static_cast<size_t>(c)], l1 = line[static_cast<size_t>(c + 1)];
+        if (std::isnan(l0) || std::isnan(l1)) continue;
+        const float x0 = columnX(static_cast<float>(c) + 0.5f), x1 = columnX(static_cast<float>(c) + 1.5f);
+        // (the bands as thick across a slope as on the level: taller by the
+        // slope's steepness)
+        const float steep = std::sqrt(1 + (l1 - l0) * (l1 - l0));
+        const float y0 = l0, y1 = l1;
+        // thinning out towards the block's ends
+        const float fromEnd = std::min(static_cast<float>(c), static_cast<float>(columns - 1 - c)) / scale;
+        const float k0 = steep * std::clamp(fromEnd / kSlopeRunOut, 0.0f, 1.0f);
+        const float k1 = steep * std::clamp((fromEnd + 1) / kSlopeRunOut, 0.0f, 1.0f);
+        if (!(k0 > 0 || k1 > 0)) continue;
+        const auto band = [&](float lower, float upper, float lowerPhase, float upperPhase, const gx::Color4F& colour) {
+            const float a0 = y0 + k0 * (lower + kSlopeWave * wave(x0, lowerPhase));
+            const float a1 = y1 + k1 * (lower + kSlopeWave * wave(x1, lowerPhase));
+            const float b0 = y0 + k0 * (upper + kSlopeWave * wave(x0, upperPhase));
+            const float b1 = y1 + k1 * (upper + kSlopeWave * wave(x1, upperPhase));
+            const gx::Vec2 quad[] = {gx::Vec2(x0, a0), gx::Vec2(x1, a1), gx::Vec2(x1, b1), gx::Vec2(x0, b0)};
+            shore->drawSolidPoly(quad, 4, colour);
+        };
+        band(-3, kSlopeWet, 0, 0.7f, wet);
+        band(kSlopeSheet - 0.6f, kSlopeSheet + 0.4f, 2.1f, 2.1f, sheet);
+        band(kSlopeLaceFoot, kSlopeLaceTop, 0.2f, 1.9f, foam);
+    }
+    shore->setName("slope shore");
+    _groundLayer->addChild(shore, -3);
 }
 
 void Catch_beach::addLayoutForLevel(int levelNumber) {

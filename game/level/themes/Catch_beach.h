@@ -37,6 +37,10 @@ public:
     void addFaceTexture(const gx::Vec2& position, bool facing);
     // The layout, then the sea in its gaps.
     void addLayoutForLevel(int levelNumber) override;
+    // A block, then the beach's far edge behind the sand of its slope where
+    // it meets the sea (a draw node named "slope shore" in the ground layer,
+    // behind the pieces).
+    void addGroundBlockWithId(int id, const gx::Vec2& position, bool mirrored) override;
     // The beach's houses and boats stand at a level's ends, where its ship
     // comes in: it waits beside them.
     bool shipWaitsBesideTallPieces() const override { return true; }

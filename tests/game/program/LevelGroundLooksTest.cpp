@@ -124,6 +124,27 @@ protected:
         Vec2 left, right;
         int middle = 0, dryLeft = 0, dryRight = 0;
     };
+    // The beach's rising blocks (its slopes' pictures).
+    static constexpr const char* kBeachBlocks[] = {
+        "beach_ground_1x1_1.png", "beach_ground_2x1_1.png", "beach_ground_2x1_2.png", "beach_ground_2x2_1.png",
+        "beach_ground_3x1_4.png", "beach_ground_3x1_5.png", "beach_ground_3x2_1.png", "beach_ground_3x2_2.png",
+        "beach_ground_4x1_1.png", "beach_ground_4x1_2.png", "beach_ground_4x2_1.png", "beach_ground_4x2_2.png",
+        "beach_ground_4x2_3.png"};
+
+    // Whether column x of the screen lies over one of the beach's rising
+    // blocks in sight: a slope carries a shore of its own along its top,
+    // which is not the surf along the lowest sand.
+    bool overABlock(Node* ground, float x) const {
+        for (const char* frame : kBeachBlocks)
+            for (const Sprite* block : spritesShowing(ground, frame)) {
+                if (!block->isVisible()) continue;
+                const Size size = block->getContentSize();
+                const float a = pixelOf(block, Vec2(0, 0)).x, b = pixelOf(block, Vec2(size.width, 0)).x;
+                if (x >= std::min(a, b) && x <= std::max(a, b)) return true;
+            }
+        return false;
+    }
+
     GapColumns gapColumns(Node* ground, const Catch_beach::Chasm& chasm, float perPoint) const {
         GapColumns c;
         c.left = pixelOf(ground, Vec2(chasm.left, chasm.lips));
@@ -1002,7 +1023,8 @@ TEST_F(LevelGroundLooks, TheBeachsSandMeetsTheSeaInWetSandAndSurf) {
 // count the strip's surf shows 60 to 140 points in, and those 16 to 24 points
 // in show a fifth to nine tenths of it (the foam sinks over the run-out and
 // is not cut off a little further in). Only columns where the sea shows 40
-// points over the sand's top are counted. Two strips laid edge to edge at one
+// points over the sand's top are counted, and none over a rising block,
+// whose slope carries a shore of its own. Two strips laid edge to edge at one
 // height (here over the sea in sight of level 45) keep their surf across the
 // joint: the columns 1 to 5 points to either side show half the count or
 // more. The surf broken at a pit on the lowest sand runs out
@@ -1057,6 +1079,7 @@ TEST_F(LevelGroundLooks, TheBeachsSurfRunsOutWhereItsSandEnds) {
             for (float d = from; d <= to; d += 1 / perPoint) {
                 const int x = static_cast<int>(std::lround(end + static_cast<float>(step) * d * perPoint));
                 if (x < 0 || x >= width || at(x, seaRow)[2] < at(x, seaRow)[0] + 40) continue;
+                if (overABlock(ground, static_cast<float>(x))) continue;
                 ++columns;
                 for (int y = high; y <= top; ++y) pixels += foam(at(x, y));
             }
@@ -1338,6 +1361,89 @@ TEST_F(LevelGroundLooks, TheBeachsDunesMeetTheSeaInWetSandAndFoamLace) {
         keepForALook("beach_dune_shore_" + std::to_string(c.level) + "_" + std::to_string(c.width), rgba, width,
                      height);
     }
+}
+
+// The sea meets the sand of the beach's slopes as it meets the dunes': along
+// a rising block's top lie wet sand and a line of foam lace, following the
+// slope up. Level 45 opens on a slope down from its dune and one rising to
+// its right, at both sizes, and level 55 on a slope down at its right. Over
+// the middle half of each block in sight,
+// of the columns where the sea shows 30 points over the block's picture,
+// walking down from there to the first pixel that is not the sea's (blue
+// over red by 40 or more) and is light (brightness 150 or more: not the
+// hunter or a palm standing in front), three in four or more meet within 2
+// points a
+// foam pixel (every channel 225 or more, within 30 of one another), wet
+// sand (red over blue by 25 or more, brightness 60 to 175) within 5 points
+// under the lowest foam pixel of that run, and dry sand within 14 points
+// under that (40 columns or more counted over the three). The slopes' dry
+// sand met the open sea in a cut.
+TEST_F(LevelGroundLooks, TheBeachsSlopesMeetTheSeaInWetSandAndFoamLace) {
+    const Shot shots[] = {{45, 1024, 768}, {45, 1136, 640}, {55, 1136, 640}};
+    bool first = true;
+    int columns = 0, shore = 0;
+    for (const Shot& c : shots) {
+        SCOPED_TRACE(std::to_string(c.level) + " at " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        auto* beach = dynamic_cast<Catch_beach*>(openLevel(c.level, c.width, c.height, first));
+        first = false;
+        ASSERT_NE(beach, nullptr) << "the level did not open as the beach";
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = levelPicture(&width, &height);
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+        const auto at = [&](int x, int y) { return pixelIn(rgba, width, x, y); };
+        const auto sea = [](const unsigned char* px) { return px[2] >= px[0] + 40; };
+        const auto foam = [](const unsigned char* px) {
+            const int lo = std::min({px[0], px[1], px[2]}), hi = std::max({px[0], px[1], px[2]});
+            return lo >= 225 && hi - lo <= 30;
+        };
+        const auto wetSand = [](const unsigned char* px) {
+            const double b = brightnessOf(px);
+            return px[0] >= px[2] + 25 && b >= 60 && b <= 175;
+        };
+        for (const char* frame : kBeachBlocks)
+            for (const Sprite* block : spritesShowing(beach->_groundLayer.get(), frame)) {
+                if (!block->isVisible()) continue;
+                const Size size = block->getContentSize();
+                const Vec2 a = pixelOf(block, Vec2(0, size.height)), b = pixelOf(block, Vec2(size.width, size.height));
+                const float perPoint = std::fabs(pixelOf(block, Vec2(0, 1)).y - pixelOf(block, Vec2(0, 0)).y);
+                const auto points = [&](float p) { return static_cast<int>(std::lround(p * perPoint)); };
+                const int x0 =
+                    std::max(0, static_cast<int>(std::lround(std::min(a.x, b.x) + std::fabs(b.x - a.x) / 4)));
+                const int x1 =
+                    std::min(width, static_cast<int>(std::lround(std::max(a.x, b.x) - std::fabs(b.x - a.x) / 4)));
+                const int start = static_cast<int>(std::lround(std::min(a.y, b.y))) - points(30);
+                if (start < 0) continue;
+                for (int x = x0; x < x1; x += 2) {
+                    if (!sea(at(x, start))) continue;
+                    int y = start;
+                    while (y < height && sea(at(x, y))) ++y;
+                    // (something dark standing in front: the hunter, a palm)
+                    if (y >= height || brightnessOf(at(x, y)) < 150) continue;
+                    ++columns;
+                    int lowestFoam = -1;
+                    for (int k = y; k <= y + points(2) && k < height; ++k)
+                        if (foam(at(x, k))) {
+                            lowestFoam = k;
+                            while (lowestFoam + 1 < height && foam(at(x, lowestFoam + 1))) ++lowestFoam;
+                            break;
+                        }
+                    if (lowestFoam < 0) continue;
+                    int wet = -1;
+                    for (int k = lowestFoam + 1; k <= lowestFoam + points(5) && k < height && wet < 0; ++k)
+                        if (wetSand(at(x, k))) wet = k;
+                    if (wet < 0) continue;
+                    bool dry = false;
+                    for (int k = wet + 1; k <= wet + points(14) && k < height && !dry; ++k) dry = drySand(at(x, k));
+                    shore += dry;
+                }
+            }
+        keepForALook("beach_slope_shore_" + std::to_string(c.level) + "_" + std::to_string(c.width), rgba, width,
+                     height);
+    }
+    // (every second column is looked at)
+    ASSERT_GE(columns, 40) << "too little of the slopes in sight";
+    EXPECT_GE(shore * 4, columns * 3) << shore << " of " << columns
+                                      << " columns over the slopes show foam over wet sand over dry sand";
 }
 
 // A gap between two of the beach's cliffs is a cleft down to the sea: the
@@ -1921,11 +2027,13 @@ TEST_F(LevelGroundLooks, TheBeachsSurfDoesNotRunAcrossAPitsMouth) {
         keepForALook("beach_pit_surf_" + std::to_string(c.level) + "_" + std::to_string(c.width), rgba, width, height);
         if (!c.openShore) continue;
         // the columns showing the surf's foam in the band over the line
+        // (none over a rising block: its slope's own shore crosses the band)
         const float perPoint = std::fabs(pixelOf(level, Vec2(1, 0)).x - pixelOf(level, Vec2(0, 0)).x);
         const int high = std::max(0, static_cast<int>(std::lround(pixelOf(level, Vec2(0, line + 32)).y)));
         const int low = std::min(height - 1, static_cast<int>(std::lround(pixelOf(level, Vec2(0, line + 18)).y)));
         std::vector<bool> foamed(static_cast<size_t>(width), false);
         for (int x = 0; x < width; ++x) {
+            if (overABlock(beach->_groundLayer.get(), static_cast<float>(x))) continue;
             int pixels = 0;
             for (int y = high; y <= low; ++y) pixels += foam(pixelIn(rgba, width, x, y));
             foamed[static_cast<size_t>(x)] = pixels >= 2;
