@@ -198,23 +198,6 @@ void Catch_beach::addFaceTexture(const gx::Vec2& position, bool facing) {
     _groundLayer->addChild(clip);
 }
 
-void Catch_beach::addCliff(const gx::Vec2& position, bool facing) {
-    BeachSnowLevel::addCliff(position, facing);
-    addFaceTexture(position, facing);
-    if (facing) {
-        _cliffOpen = true;
-        _openCliff = position;
-        return;
-    }
-    if (!_cliffOpen || position.x <= _openCliff.x) return;
-    _cliffOpen = false;
-    Chasm chasm;
-    chasm.left = _openCliff.x;
-    chasm.right = position.x;
-    chasm.lips = std::min(_openCliff.y, position.y);
-    _chasms.push_back(chasm);
-}
-
 namespace {
 
 // The shore behind a slope's sand, in points over the sand's drawn top: the
@@ -232,35 +215,27 @@ constexpr float kSlopeScallop = 16;
 constexpr float kSlopeRunOut = 20;
 // The drawn top is smoothed over this many columns either side.
 constexpr int kSlopeSmoothing = 2;
+// A cliff's rim ends where its drawn top falls this far under the rim's.
+constexpr int kRimDrop = 4;
 
-} // namespace
-
-void Catch_beach::addGroundBlockWithId(int id, const gx::Vec2& position, bool mirrored) {
-    BeachSnowLevel::addGroundBlockWithId(id, position, mirrored);
-    // The sea meets the sand of a slope as it meets a dune's: the beach's
-    // far edge shows just behind its top, a band of wet sand and a line of
-    // foam lace along it, following the slope up (the sea cut straight
-    // against the dry sand read as sand laid over the water). Laid behind
-    // every piece, so the sand, its grass and what stands on it stay in
-    // front; the line follows the picture's drawn top, which the resource
-    // generator measures.
-    const auto found = groundLook().blocks.find(id);
-    if (found == groundLook().blocks.end() || !_groundLayer) return;
-    const theme::SlopeBlock& block = found->second;
-    const theme::PictureTops& tops = theme::pictureTops("level_assets_beach", block.frame);
-    if (tops.empty()) return;
+// The beach's far edge along the drawn top of one of its ground pictures,
+// over the columns up to `columns` (all when -1): its picture's top edge
+// stands at `top` in the level and its left side at `left` (its right one
+// when mirrored). A draw node named "slope shore", laid in `layer` behind
+// every piece.
+void layShoreAlongTop(gx::Node* layer, const theme::PictureTops& tops, float left, float top, bool mirrored,
+                      int columns) {
+    if (!layer || tops.empty()) return;
     auto* shore = gx::DrawNode::create();
     if (!shore) return;
-    // the picture's top edge in the level, as the block's top sprite is laid
-    const float top = position.y + groundLook().lift + (1 - block.anchorY) * tops.height;
-    const auto columnX = [&](float c) { return mirrored ? position.x + tops.width - c : position.x + c; };
-    const float scale = tops.width / block.width;
+    const auto columnX = [&](float c) { return mirrored ? left + tops.width - c : left + c; };
     const auto wave = [](float x, float phase) {
         return std::sin(6.2831853f * x / kSlopeScallop + phase) +
                0.45f * std::sin(12.566371f * x / kSlopeScallop + 1.3f);
     };
     const gx::Color4F wet(0.59f, 0.52f, 0.36f, 1), sheet(0.76f, 0.9f, 0.9f, 1), foam(0.965f, 0.984f, 0.984f, 1);
-    const int columns = static_cast<int>(tops.rows.size());
+    const int all = static_cast<int>(tops.rows.size());
+    if (columns < 0 || columns > all) columns = all;
     // the drawn top in whole points, smoothed over a few columns so that the
     // lace follows the sand's line and not the steps of its rows
     std::vector<float> line(static_cast<size_t>(columns), std::numeric_limits<float>::quiet_NaN());
@@ -283,17 +258,16 @@ void Catch_beach::addGroundBlockWithId(int id, const gx::Vec2& position, bool mi
         // (the bands as thick across a slope as on the level: taller by the
         // slope's steepness)
         const float steep = std::sqrt(1 + (l1 - l0) * (l1 - l0));
-        const float y0 = l0, y1 = l1;
-        // thinning out towards the block's ends
-        const float fromEnd = std::min(static_cast<float>(c), static_cast<float>(columns - 1 - c)) / scale;
+        // thinning out towards the ends
+        const float fromEnd = std::min(static_cast<float>(c), static_cast<float>(columns - 1 - c));
         const float k0 = steep * std::clamp(fromEnd / kSlopeRunOut, 0.0f, 1.0f);
         const float k1 = steep * std::clamp((fromEnd + 1) / kSlopeRunOut, 0.0f, 1.0f);
         if (!(k0 > 0 || k1 > 0)) continue;
         const auto band = [&](float lower, float upper, float lowerPhase, float upperPhase, const gx::Color4F& colour) {
-            const float a0 = y0 + k0 * (lower + kSlopeWave * wave(x0, lowerPhase));
-            const float a1 = y1 + k1 * (lower + kSlopeWave * wave(x1, lowerPhase));
-            const float b0 = y0 + k0 * (upper + kSlopeWave * wave(x0, upperPhase));
-            const float b1 = y1 + k1 * (upper + kSlopeWave * wave(x1, upperPhase));
+            const float a0 = l0 + k0 * (lower + kSlopeWave * wave(x0, lowerPhase));
+            const float a1 = l1 + k1 * (lower + kSlopeWave * wave(x1, lowerPhase));
+            const float b0 = l0 + k0 * (upper + kSlopeWave * wave(x0, upperPhase));
+            const float b1 = l1 + k1 * (upper + kSlopeWave * wave(x1, upperPhase));
             const gx::Vec2 quad[] = {gx::Vec2(x0, a0), gx::Vec2(x1, a1), gx::Vec2(x1, b1), gx::Vec2(x0, b0)};
             shore->drawSolidPoly(quad, 4, colour);
         };
@@ -302,7 +276,55 @@ void Catch_beach::addGroundBlockWithId(int id, const gx::Vec2& position, bool mi
         band(kSlopeLaceFoot, kSlopeLaceTop, 0.2f, 1.9f, foam);
     }
     shore->setName("slope shore");
-    _groundLayer->addChild(shore, -3);
+    layer->addChild(shore, -3);
+}
+
+} // namespace
+
+void Catch_beach::addCliff(const gx::Vec2& position, bool facing) {
+    BeachSnowLevel::addCliff(position, facing);
+    addFaceTexture(position, facing);
+    // the beach's far edge runs along the cliff's rim as along the sand
+    // beside it, up to where the rim breaks off into the gap
+    const theme::PictureTops& tops = theme::pictureTops("level_assets_beach", groundLook().cliffFrame);
+    if (!tops.empty() && tops.rows.front() >= 0) {
+        int rim = 0;
+        while (rim < static_cast<int>(tops.rows.size()) && tops.rows[static_cast<size_t>(rim)] >= 0 &&
+               tops.rows[static_cast<size_t>(rim)] <= tops.rows.front() + kRimDrop)
+            ++rim;
+        // (a cliff facing left is its picture mirrored about its position)
+        layShoreAlongTop(_groundLayer.get(), tops, facing ? position.x : position.x - tops.width,
+                         position.y - groundLook().lift + (1 - theme::kCliffAnchorY) * tops.height, !facing, rim);
+    }
+    if (facing) {
+        _cliffOpen = true;
+        _openCliff = position;
+        return;
+    }
+    if (!_cliffOpen || position.x <= _openCliff.x) return;
+    _cliffOpen = false;
+    Chasm chasm;
+    chasm.left = _openCliff.x;
+    chasm.right = position.x;
+    chasm.lips = std::min(_openCliff.y, position.y);
+    _chasms.push_back(chasm);
+}
+
+void Catch_beach::addGroundBlockWithId(int id, const gx::Vec2& position, bool mirrored) {
+    BeachSnowLevel::addGroundBlockWithId(id, position, mirrored);
+    // The sea meets the sand of a slope as it meets a dune's: the beach's
+    // far edge shows just behind its top, a band of wet sand and a line of
+    // foam lace along it, following the slope up (the sea cut straight
+    // against the dry sand read as sand laid over the water). Laid behind
+    // every piece, so the sand, its grass and what stands on it stay in
+    // front; the line follows the picture's drawn top, which the resource
+    // generator measures.
+    const auto found = groundLook().blocks.find(id);
+    if (found == groundLook().blocks.end()) return;
+    const theme::SlopeBlock& block = found->second;
+    const theme::PictureTops& tops = theme::pictureTops("level_assets_beach", block.frame);
+    layShoreAlongTop(_groundLayer.get(), tops, position.x,
+                     position.y + groundLook().lift + (1 - block.anchorY) * tops.height, mirrored, -1);
 }
 
 void Catch_beach::addLayoutForLevel(int levelNumber) {

@@ -23,8 +23,6 @@ namespace {
 constexpr float kBelow = 39.0f;
 // The strips' solid box reaches 800 points down.
 constexpr float kStripDepth = 800.0f;
-// The cliff face's picture hangs from this share of its height.
-constexpr float kCliffAnchorY = 0.8569364f;
 // A block's surface band (sand with its crest and under-edge) reaches this
 // far under its surface line; the texture laid over its body starts there.
 constexpr float kTextureUnderSurface = 16.0f;

@@ -26,6 +26,9 @@ class Sprite;
 
 namespace theme {
 
+// The cliff face's picture hangs from this share of its height.
+inline constexpr float kCliffAnchorY = 0.8569364f;
+
 // One ground block of an area: its top picture (anchored at (0, anchorY)),
 // width and height in points, and its polygons in points relative to the
 // block's centre, unmirrored.

@@ -1366,8 +1366,9 @@ TEST_F(LevelGroundLooks, TheBeachsDunesMeetTheSeaInWetSandAndFoamLace) {
 // The sea meets the sand of the beach's slopes as it meets the dunes': along
 // a rising block's top lie wet sand and a line of foam lace, following the
 // slope up. Level 45 opens on a slope down from its dune and one rising to
-// its right, at both sizes, and level 55 on a slope down at its right. Over
-// the middle half of each block in sight,
+// its right, at both sizes, and level 55 on a slope down at its right; the
+// shore runs on along the rims of level 61's cliffs. Over the middle half of
+// each block and cliff in sight,
 // of the columns where the sea shows 30 points over the block's picture,
 // walking down from there to the first pixel that is not the sea's (blue
 // over red by 40 or more) and is light (brightness 150 or more: not the
@@ -1376,10 +1377,14 @@ TEST_F(LevelGroundLooks, TheBeachsDunesMeetTheSeaInWetSandAndFoamLace) {
 // foam pixel (every channel 225 or more, within 30 of one another), wet
 // sand (red over blue by 25 or more, brightness 60 to 175) within 5 points
 // under the lowest foam pixel of that run, and dry sand within 14 points
-// under that (40 columns or more counted over the three). The slopes' dry
-// sand met the open sea in a cut.
+// under that (40 columns or more counted over the four). The slopes' and
+// the rims' dry sand met the open sea in a cut.
 TEST_F(LevelGroundLooks, TheBeachsSlopesMeetTheSeaInWetSandAndFoamLace) {
-    const Shot shots[] = {{45, 1024, 768}, {45, 1136, 640}, {55, 1136, 640}};
+    const Shot shots[] = {{45, 1024, 768}, {45, 1136, 640}, {55, 1136, 640}, {61, 1136, 640}};
+    // the slopes' pictures, and the cliffs' (the middle half of a cliff's
+    // picture is its rim)
+    std::vector<const char*> frames(std::begin(kBeachBlocks), std::end(kBeachBlocks));
+    frames.push_back("beach_ground_cliff_1.png");
     bool first = true;
     int columns = 0, shore = 0;
     for (const Shot& c : shots) {
@@ -1400,7 +1405,7 @@ TEST_F(LevelGroundLooks, TheBeachsSlopesMeetTheSeaInWetSandAndFoamLace) {
             const double b = brightnessOf(px);
             return px[0] >= px[2] + 25 && b >= 60 && b <= 175;
         };
-        for (const char* frame : kBeachBlocks)
+        for (const char* frame : frames)
             for (const Sprite* block : spritesShowing(beach->_groundLayer.get(), frame)) {
                 if (!block->isVisible()) continue;
                 const Size size = block->getContentSize();
