@@ -3,6 +3,8 @@
 
 #include "game/level/themes/Catch_beach.h"
 
+#include "game/level/themes/PictureOutline.h"
+
 #include "engine/scene/ClippingNode.h"
 #include "engine/scene/DrawNode.h"
 #include "engine/scene/Sprite.h"
@@ -10,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <limits>
 
 const theme::SlopeGroundLook& Catch_beach::groundLook() const {
     static const theme::SlopeGroundLook kLook = [] {
@@ -23,6 +26,8 @@ const theme::SlopeGroundLook& Catch_beach::groundLook() const {
         look.shoreSunk = 4;
         // sand raised over the beach is a dune, grass on its back
         look.duneFrame = "beach_shore_dune.png";
+        // behind a pit the beach rises dry over the wash, the sea further out
+        look.bankFrame = "beach_shore_bank.png";
         theme::addDrawnBlock(look, 1, "beach_ground_1x1_1.png", 100, 100, theme::smallBlockPolygons());
         theme::addDrawnBlock(look, 10, "beach_ground_4x1_1.png", 400, 100,
                              {metres({V(6.40625f, 1.5f), V(6.25f, 1.5625f), V(3.40625f, 1.25f), V(-4.75f, -1.65625f),
@@ -118,12 +123,13 @@ float wetEdgeAlphaAt(float k) {
 // The cleft's far side: a wall of the same sand standing behind the gap,
 // its top the cleft's far lip, this far over the near lips (a little
 // further off, so a little higher as the beach is seen from over it),
-// rising and falling by up to this much along it, bites of up to a point
-// more than this broken out of it: never under the lips' line, so no sky
-// shows inside the gap.
+// rising and falling by up to this much along it in a crumbling edge:
+// uneven waves, and chunks broken out of it here and there of up to this
+// depth, one side of each steep and the other sloping, never under the
+// lips' line, so no sky shows inside the gap.
 constexpr float kFarWallOverLips = 5;
 constexpr float kFarWallSwell = 1.5f;
-constexpr float kFarWallRagged = 2.5f;
+constexpr float kFarWallChunk = 3;
 // Its top rises to that height from this far under the lips, hidden behind
 // the near faces, over this far out from their rims' edges.
 constexpr float kFarWallHidden = 10;
@@ -131,10 +137,12 @@ constexpr float kFarWallShoulder = 12;
 // It runs on behind the near faces from this far in from the cliffs'
 // positions, so they hide its sides.
 constexpr float kFarWallInset = 14;
-// The left face's shadow on it: how far out it reaches for each point it
-// falls under the lips, and how dark it lies.
-constexpr float kCastShadowReach = 0.45f;
-constexpr float kCastShadow = 0.5f;
+// The near faces turn away from the light into the cleft: a shade along
+// each face's edge this wide, as dark as this at the lips and this at the
+// water's line.
+constexpr float kFaceTurnWidth = 40;
+constexpr float kFaceTurnAtLips = 0.25f;
+constexpr float kFaceTurnAtWater = 0.5f;
 // A fixed scramble of a number into [0, 1): the far wall's ragged top, its
 // runnels and stones and the light in its water are drawn
 // from the gap's own x, so that the level's random draws stay as they were.
@@ -190,9 +198,104 @@ void Catch_beach::addFaceTexture(const gx::Vec2& position, bool facing) {
     _groundLayer->addChild(clip);
 }
 
+namespace {
+
+// The shore behind a slope's sand, in points over the sand's drawn top: the
+// wet sand up to this far, the thin sheet of the last wash at this height,
+// the foam lace from its foot to its top, the three waving by up to this
+// much over this length (as the dunes' shore does). The lace thins out
+// over this far at the block's ends, where the neighbouring strips' shores
+// run out too.
+constexpr float kSlopeWet = 4.6f;
+constexpr float kSlopeSheet = 4.2f;
+constexpr float kSlopeLaceFoot = 4.2f;
+constexpr float kSlopeLaceTop = 7.4f;
+constexpr float kSlopeWave = 0.6f;
+constexpr float kSlopeScallop = 16;
+constexpr float kSlopeRunOut = 20;
+// The drawn top is smoothed over this many columns either side.
+constexpr int kSlopeSmoothing = 2;
+// A cliff's rim ends where its drawn top falls this far under the rim's.
+constexpr int kRimDrop = 4;
+
+// The beach's far edge along the drawn top of one of its ground pictures,
+// over the columns up to `columns` (all when -1): its picture's top edge
+// stands at `top` in the level and its left side at `left` (its right one
+// when mirrored). A draw node named "slope shore", laid in `layer` behind
+// every piece.
+void layShoreAlongTop(gx::Node* layer, const theme::PictureTops& tops, float left, float top, bool mirrored,
+                      int columns) {
+    if (!layer || tops.empty()) return;
+    auto* shore = gx::DrawNode::create();
+    if (!shore) return;
+    const auto columnX = [&](float c) { return mirrored ? left + tops.width - c : left + c; };
+    const auto wave = [](float x, float phase) {
+        return std::sin(6.2831853f * x / kSlopeScallop + phase) +
+               0.45f * std::sin(12.566371f * x / kSlopeScallop + 1.3f);
+    };
+    const gx::Color4F wet(0.59f, 0.52f, 0.36f, 1), sheet(0.76f, 0.9f, 0.9f, 1), foam(0.965f, 0.984f, 0.984f, 1);
+    const int all = static_cast<int>(tops.rows.size());
+    if (columns < 0 || columns > all) columns = all;
+    // the drawn top in whole points, smoothed over a few columns so that the
+    // lace follows the sand's line and not the steps of its rows
+    std::vector<float> line(static_cast<size_t>(columns), std::numeric_limits<float>::quiet_NaN());
+    for (int c = 0; c < columns; ++c) {
+        float sum = 0;
+        int count = 0;
+        for (int d = -kSlopeSmoothing; d <= kSlopeSmoothing; ++d) {
+            const int at = std::clamp(c + d, 0, columns - 1);
+            if (tops.rows[static_cast<size_t>(at)] < 0) continue;
+            sum += static_cast<float>(tops.rows[static_cast<size_t>(at)]);
+            ++count;
+        }
+        if (tops.rows[static_cast<size_t>(c)] >= 0 && count > 0)
+            line[static_cast<size_t>(c)] = top - sum / static_cast<float>(count);
+    }
+    for (int c = 0; c + 1 < columns; ++c) {
+        const float l0 = line[static_cast<size_t>(c)], l1 = line[static_cast<size_t>(c + 1)];
+        if (std::isnan(l0) || std::isnan(l1)) continue;
+        const float x0 = columnX(static_cast<float>(c) + 0.5f), x1 = columnX(static_cast<float>(c) + 1.5f);
+        // (the bands as thick across a slope as on the level: taller by the
+        // slope's steepness)
+        const float steep = std::sqrt(1 + (l1 - l0) * (l1 - l0));
+        // thinning out towards the ends
+        const float fromEnd = std::min(static_cast<float>(c), static_cast<float>(columns - 1 - c));
+        const float k0 = steep * std::clamp(fromEnd / kSlopeRunOut, 0.0f, 1.0f);
+        const float k1 = steep * std::clamp((fromEnd + 1) / kSlopeRunOut, 0.0f, 1.0f);
+        if (!(k0 > 0 || k1 > 0)) continue;
+        const auto band = [&](float lower, float upper, float lowerPhase, float upperPhase, const gx::Color4F& colour) {
+            const float a0 = l0 + k0 * (lower + kSlopeWave * wave(x0, lowerPhase));
+            const float a1 = l1 + k1 * (lower + kSlopeWave * wave(x1, lowerPhase));
+            const float b0 = l0 + k0 * (upper + kSlopeWave * wave(x0, upperPhase));
+            const float b1 = l1 + k1 * (upper + kSlopeWave * wave(x1, upperPhase));
+            const gx::Vec2 quad[] = {gx::Vec2(x0, a0), gx::Vec2(x1, a1), gx::Vec2(x1, b1), gx::Vec2(x0, b0)};
+            shore->drawSolidPoly(quad, 4, colour);
+        };
+        band(-3, kSlopeWet, 0, 0.7f, wet);
+        band(kSlopeSheet - 0.6f, kSlopeSheet + 0.4f, 2.1f, 2.1f, sheet);
+        band(kSlopeLaceFoot, kSlopeLaceTop, 0.2f, 1.9f, foam);
+    }
+    shore->setName("slope shore");
+    layer->addChild(shore, -3);
+}
+
+} // namespace
+
 void Catch_beach::addCliff(const gx::Vec2& position, bool facing) {
     BeachSnowLevel::addCliff(position, facing);
     addFaceTexture(position, facing);
+    // the beach's far edge runs along the cliff's rim as along the sand
+    // beside it, up to where the rim breaks off into the gap
+    const theme::PictureTops& tops = theme::pictureTops("level_assets_beach", groundLook().cliffFrame);
+    if (!tops.empty() && tops.rows.front() >= 0) {
+        int rim = 0;
+        while (rim < static_cast<int>(tops.rows.size()) && tops.rows[static_cast<size_t>(rim)] >= 0 &&
+               tops.rows[static_cast<size_t>(rim)] <= tops.rows.front() + kRimDrop)
+            ++rim;
+        // (a cliff facing left is its picture mirrored about its position)
+        layShoreAlongTop(_groundLayer.get(), tops, facing ? position.x : position.x - tops.width,
+                         position.y - groundLook().lift + (1 - theme::kCliffAnchorY) * tops.height, !facing, rim);
+    }
     if (facing) {
         _cliffOpen = true;
         _openCliff = position;
@@ -205,6 +308,23 @@ void Catch_beach::addCliff(const gx::Vec2& position, bool facing) {
     chasm.right = position.x;
     chasm.lips = std::min(_openCliff.y, position.y);
     _chasms.push_back(chasm);
+}
+
+void Catch_beach::addGroundBlockWithId(int id, const gx::Vec2& position, bool mirrored) {
+    BeachSnowLevel::addGroundBlockWithId(id, position, mirrored);
+    // The sea meets the sand of a slope as it meets a dune's: the beach's
+    // far edge shows just behind its top, a band of wet sand and a line of
+    // foam lace along it, following the slope up (the sea cut straight
+    // against the dry sand read as sand laid over the water). Laid behind
+    // every piece, so the sand, its grass and what stands on it stay in
+    // front; the line follows the picture's drawn top, which the resource
+    // generator measures.
+    const auto found = groundLook().blocks.find(id);
+    if (found == groundLook().blocks.end()) return;
+    const theme::SlopeBlock& block = found->second;
+    const theme::PictureTops& tops = theme::pictureTops("level_assets_beach", block.frame);
+    layShoreAlongTop(_groundLayer.get(), tops, position.x,
+                     position.y + groundLook().lift + (1 - block.anchorY) * tops.height, mirrored, -1);
 }
 
 void Catch_beach::addLayoutForLevel(int levelNumber) {
@@ -276,6 +396,7 @@ void Catch_beach::layChasmWater() {
             darker->setName("chasm water darkening");
             water->addChild(darker);
         }
+        addFaceShade(chasm, surface);
         addWetFaces(chasm, surface, floor);
         // the wash heaped white where the water meets each face (its foot
         // leans back under its edge at the line)
@@ -289,6 +410,44 @@ void Catch_beach::layChasmWater() {
             theme::addTo(_groundLayer, foam, 21);
         }
     }
+}
+
+void Catch_beach::addFaceShade(const Chasm& chasm, float surface) {
+    // The faces are the ground's own sand, its beds running on into the cut;
+    // at their edges they turn away from the light into the cleft, darker
+    // the nearer the edge and the deeper down, so the gap reads as cut into
+    // the sand and not as a hole laid over it. The shade fades in under the
+    // lips, where the rim is still in the sun.
+    auto* shade = gx::DrawNode::create();
+    if (!shade || !_groundLayer) return;
+    const float line = chasm.lips - surface;
+    constexpr float kStep = 4;
+    constexpr float kSunlitRim = 8;
+    constexpr int kColumns = 10;
+    for (float depth = 2; depth < line;) {
+        const float next = std::min(line, depth + kStep);
+        const float mid = (depth + next) / 2;
+        const float k = std::clamp(mid / line, 0.0f, 1.0f);
+        const float strength = (kFaceTurnAtLips + (kFaceTurnAtWater - kFaceTurnAtLips) * k) *
+                               std::clamp((mid - 2) / kSunlitRim, 0.0f, 1.0f);
+        for (int c = 0; c < kColumns; ++c) {
+            const float in0 = kFaceTurnWidth * c / kColumns, in1 = kFaceTurnWidth * (c + 1) / kColumns;
+            const float alpha = strength * std::pow(1 - (c + 0.5f) / kColumns, 1.25f);
+            for (const bool leftFace : {true, false}) {
+                const float side = leftFace ? 1.0f : -1.0f;
+                const float from = leftFace ? chasm.left : chasm.right;
+                const float a = from + side * faceInsetAt(depth), b = from + side * faceInsetAt(next);
+                const gx::Vec2 band[] = {
+                    gx::Vec2(a - side * in0, chasm.lips - depth), gx::Vec2(a - side * in1, chasm.lips - depth),
+                    gx::Vec2(b - side * in1, chasm.lips - next), gx::Vec2(b - side * in0, chasm.lips - next)};
+                // (the node blends premultiplied colours)
+                shade->drawSolidPoly(band, 4, gx::Color4F(0.2f * alpha, 0.11f * alpha, 0.04f * alpha, alpha));
+            }
+        }
+        depth = next;
+    }
+    shade->setName("chasm face shade");
+    _groundLayer->addChild(shade, 18);
 }
 
 void Catch_beach::addWetFaces(const Chasm& chasm, float surface, float floor) {
@@ -428,9 +587,8 @@ void Catch_beach::addFarWall(const Chasm& chasm, float surface) {
     // under the lips, with sky over it inside the gap, it read as a panel
     // set in the gap, and with grass tufts on it as a pillar standing
     // there. The face falls away under it in shadow, darker towards the
-    // water and into the corners beside the near faces, with the left
-    // face's shadow across it, runnels and crumbled streaks running down
-    // it and a few stones bedded in it. Nothing in it draws the eye along
+    // water and into the corners beside the near faces, with runnels and
+    // crumbled streaks running down it and a few stones bedded in it. Nothing in it draws the eye along
     // the gap (no layers shrinking into the distance, no sides converging
     // on it): it read as a road running away between the cliffs. Drawn
     // only: nothing stands on it.
@@ -438,32 +596,45 @@ void Catch_beach::addFarWall(const Chasm& chasm, float surface) {
     const float width = right - left;
     if (!(width > 0) || !_groundLayer) return;
     const float seed = scramble(chasm.left * 0.01f);
-    // bites broken out of the top, of scrambled lengths and depths
-    struct Bite {
+    // chunks broken out of the top, of scrambled lengths, depths and
+    // spacing, a long stretch of whole edge between some of them
+    struct Chunk {
         float from, length, depth;
+        bool steepLeft;
     };
-    std::vector<Bite> bites;
-    for (float x = left + 3 * seed; x < right;) {
-        const float h = scramble(x * 0.1f + seed);
-        const float length = 4 + 12 * h;
-        bites.push_back({x, length, 1 + kFarWallRagged * scramble(x * 0.07f + 3 * seed)});
-        x += length + 1 + 6 * scramble(x * 0.13f + 5 * seed);
+    std::vector<Chunk> chunks;
+    for (float x = left + 8 * seed; x < right;) {
+        const float length = 5 + 14 * scramble(x * 0.1f + seed);
+        chunks.push_back({x, length, 1 + (kFarWallChunk - 1) * scramble(x * 0.07f + 3 * seed),
+                          scramble(x * 0.19f + 7 * seed) < 0.5f});
+        x += length + 6 + 34 * scramble(x * 0.13f + 5 * seed);
     }
     // where the near faces' rims stand, the far lip showing between them
     const float open0 = chasm.left + faceInsetAt(0), open1 = chasm.right - faceInsetAt(0);
     std::vector<gx::Vec2> top;
-    constexpr float kStep = 2;
+    constexpr float kStep = 1.5f;
     const int steps = static_cast<int>(std::ceil(width / kStep));
     for (int i = 0; i <= steps; ++i) {
         const float x = left + width * static_cast<float>(i) / static_cast<float>(steps);
         const float t = (x - left) / width;
         // a long, low swell along it, not a dip towards the middle (that
-        // read as the ground falling away into the distance)
-        const float swell = kFarWallSwell * std::sin(6.2831853f * (0.8f * t + seed));
+        // read as the ground falling away into the distance), and the small
+        // uneven waves of crumbled sand on it: no two alike, so the edge
+        // reads as sand and not as the teeth of a saw
+        const float swell = kFarWallSwell * std::sin(6.2831853f * (0.8f * t + seed)) +
+                            0.6f * std::sin(x * 0.37f + 11 * seed) + 0.35f * std::sin(x * 0.91f + 5 * seed) +
+                            0.25f * std::sin(x * 2.3f + 3 * seed);
         float bite = 0;
-        for (const Bite& b : bites)
-            if (x > b.from && x < b.from + b.length)
-                bite = std::max(bite, b.depth * std::sin(3.14159265f * (x - b.from) / b.length));
+        for (const Chunk& c : chunks) {
+            if (!(x > c.from && x < c.from + c.length)) continue;
+            // the steep side a quarter of the chunk, the sloping side the
+            // rest, its floor rounded
+            const float k = (x - c.from) / c.length;
+            const float from = c.steepLeft ? k : 1 - k;
+            const float shape = from < 0.25f ? std::sin(1.5707963f * from / 0.25f)
+                                             : 0.5f + 0.5f * std::cos(3.14159265f * (from - 0.25f) / 0.75f);
+            bite = std::max(bite, c.depth * shape);
+        }
         // (from under the near rims, hidden, up to its height over the gap)
         const float out = std::min(x - open0, open1 - x) + kFarWallShoulder;
         const float rise = std::clamp(out / kFarWallShoulder, 0.0f, 1.0f);
@@ -479,36 +650,22 @@ void Catch_beach::addFarWall(const Chasm& chasm, float surface) {
     const float fall = highest - surface;
     auto* shade = gx::DrawNode::create();
     if (shade) {
-        // the cleft's shade, deepening towards the water, with only a
-        // little of the sea's haze high up
+        // the cleft's shade, deepening steadily towards the water, where
+        // little light reaches, with only a little of the sea's haze high
+        // up: the same across the wall at each height (a shadow cast across
+        // it on a slant read as a flat band of light laid over it)
         constexpr int kBands = 24;
         for (int i = 0; i < kBands; ++i) {
             const float y1 = highest - fall * i / kBands;
             const float y0 = i + 1 == kBands ? bottom : highest - fall * (i + 1) / kBands;
             const float k = (i + 0.5f) / kBands;
+            // (premultiplied, as the node blends: the shade darkens the
+            // sand under it all the way down, not towards one brown)
+            const float a = 0.3f + 0.5f * k;
             shade->drawSolidRect(gx::Vec2(left, y0), gx::Vec2(right, y1),
-                                 gx::Color4F(0.28f, 0.16f, 0.07f, 0.26f + 0.52f * k));
+                                 gx::Color4F(0.1f * a, 0.055f * a, 0.02f * a, a));
             shade->drawSolidRect(gx::Vec2(left, y0), gx::Vec2(right, y1),
-                                 gx::Color4F(0.6f, 0.76f, 0.9f, 0.08f * (1 - k)));
-        }
-        // the left face's shadow thrown across it by the sun from over the
-        // sea on the left, reaching further out the deeper it falls: the
-        // near face stands in front of it, and the far side lies back
-        // inside the cleft (without it the far side read as a pillar
-        // standing in the gap)
-        constexpr int kCastBands = 8;
-        for (int i = 0; i < kCastBands; ++i) {
-            const float y1 = highest - fall * i / kCastBands;
-            const float y0 = i + 1 == kCastBands ? bottom : highest - fall * (i + 1) / kCastBands;
-            // (its edge soft: layers each reaching a little further)
-            for (int layer = 0; layer < 3; ++layer) {
-                const float soft = 5.0f * layer;
-                const float reach0 = std::min(right, open0 + soft + kCastShadowReach * (chasm.lips - y1));
-                const float reach1 = std::min(right, open0 + soft + kCastShadowReach * (chasm.lips - y0));
-                const gx::Vec2 cast[] = {gx::Vec2(left, y1), gx::Vec2(std::max(left, reach0), y1),
-                                         gx::Vec2(std::max(left, reach1), y0), gx::Vec2(left, y0)};
-                shade->drawSolidPoly(cast, 4, gx::Color4F(0.1f, 0.05f, 0.02f, kCastShadow / 3));
-            }
+                                 gx::Color4F(0.6f, 0.76f, 0.9f, 0.06f * (1 - k)));
         }
         // deeper still in the corners beside the near faces, which keep the
         // light from them: upright bands out from where the faces' feet

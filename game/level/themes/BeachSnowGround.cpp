@@ -23,8 +23,6 @@ namespace {
 constexpr float kBelow = 39.0f;
 // The strips' solid box reaches 800 points down.
 constexpr float kStripDepth = 800.0f;
-// The cliff face's picture hangs from this share of its height.
-constexpr float kCliffAnchorY = 0.8569364f;
 // A block's surface band (sand with its crest and under-edge) reaches this
 // far under its surface line; the texture laid over its body starts there.
 constexpr float kTextureUnderSurface = 16.0f;
@@ -585,6 +583,7 @@ gx::Node* addShore(const SlopeGroundLook& look, const ShoreRun& run,
         }
     }
     if (!look.duneFrame.empty()) {
+        const std::string& bankFrame = look.bankFrame.empty() ? look.duneFrame : look.bankFrame;
         // overlapping banks laid as one, so that no run-out sinks inside one
         std::sort(banks.begin(), banks.end());
         std::vector<std::pair<float, float>> merged;
@@ -608,10 +607,10 @@ gx::Node* addShore(const SlopeGroundLook& look, const ShoreRun& run,
             });
             auto holder = overDropped ? holderSprite(look.emptyFrame) : nullptr;
             if (!holder) {
-                layShoreStretch(shore.get(), look, look.duneFrame, bank);
+                layShoreStretch(shore.get(), look, bankFrame, bank);
                 continue;
             }
-            layShoreStretch(holder.get(), look, look.duneFrame, bank);
+            layShoreStretch(holder.get(), look, bankFrame, bank);
             const float foot = run.line - look.shoreSunk;
             holder->setScaleY(kRaisedBank);
             holder->setPositionY(foot * (1 - kRaisedBank));

@@ -26,6 +26,9 @@ class Sprite;
 
 namespace theme {
 
+// The cliff face's picture hangs from this share of its height.
+inline constexpr float kCliffAnchorY = 0.8569364f;
+
 // One ground block of an area: its top picture (anchored at (0, anchorY)),
 // width and height in points, and its polygons in points relative to the
 // block's centre, unmirrored.
@@ -60,6 +63,11 @@ struct SlopeGroundLook {
     // deep: the back of a dune, so that their crest reads as a dune's with
     // the sea further out behind it (none when empty).
     std::string duneFrame;
+    // Laid the same way behind a break in the surf (a pit dug in the lowest
+    // sand), where the beach rises a little over the wash with the sea
+    // further out: the dune's back with no shore of its own behind it (the
+    // dune's when empty).
+    std::string bankFrame;
     // The top pictures (and the strips' fills, the cliffs' faces) stand this
     // many points above (below) the position.
     float lift = 0;

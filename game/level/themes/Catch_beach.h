@@ -37,6 +37,10 @@ public:
     void addFaceTexture(const gx::Vec2& position, bool facing);
     // The layout, then the sea in its gaps.
     void addLayoutForLevel(int levelNumber) override;
+    // A block, then the beach's far edge behind the sand of its slope where
+    // it meets the sea (a draw node named "slope shore" in the ground layer,
+    // behind the pieces).
+    void addGroundBlockWithId(int id, const gx::Vec2& position, bool mirrored) override;
     // The beach's houses and boats stand at a level's ends, where its ship
     // comes in: it waits beside them.
     bool shipWaitsBesideTallPieces() const override { return true; }
@@ -136,9 +140,13 @@ protected:
     // sand fallen from them heaped at their feet under the water ("chasm
     // fallen sand").
     void addWetFaces(const Chasm& chasm, float surface, float floor);
+    // The shade along each of the gap's two faces where they turn into the
+    // cleft, from under the lips down to the water (a draw node named "chasm
+    // face shade" in the ground layer).
+    void addFaceShade(const Chasm& chasm, float surface);
     // The cleft's far side behind the gap, from under the water's surface up
-    // to a little over the lips, its top ragged (a clipping node named
-    // "chasm far wall" in the ground layer, behind the water), the left
-    // face's shadow falling across it. Drawn only.
+    // to a little over the lips, its top a crumbling edge (a clipping node
+    // named "chasm far wall" in the ground layer, behind the water),
+    // darkening with depth. Drawn only.
     void addFarWall(const Chasm& chasm, float surface);
 };

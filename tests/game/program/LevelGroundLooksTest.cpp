@@ -125,6 +125,27 @@ protected:
         Vec2 left, right;
         int middle = 0, dryLeft = 0, dryRight = 0;
     };
+    // The beach's rising blocks (its slopes' pictures).
+    static constexpr const char* kBeachBlocks[] = {
+        "beach_ground_1x1_1.png", "beach_ground_2x1_1.png", "beach_ground_2x1_2.png", "beach_ground_2x2_1.png",
+        "beach_ground_3x1_4.png", "beach_ground_3x1_5.png", "beach_ground_3x2_1.png", "beach_ground_3x2_2.png",
+        "beach_ground_4x1_1.png", "beach_ground_4x1_2.png", "beach_ground_4x2_1.png", "beach_ground_4x2_2.png",
+        "beach_ground_4x2_3.png"};
+
+    // Whether column x of the screen lies over one of the beach's rising
+    // blocks in sight: a slope carries a shore of its own along its top,
+    // which is not the surf along the lowest sand.
+    bool overABlock(Node* ground, float x) const {
+        for (const char* frame : kBeachBlocks)
+            for (const Sprite* block : spritesShowing(ground, frame)) {
+                if (!block->isVisible()) continue;
+                const Size size = block->getContentSize();
+                const float a = pixelOf(block, Vec2(0, 0)).x, b = pixelOf(block, Vec2(size.width, 0)).x;
+                if (x >= std::min(a, b) && x <= std::max(a, b)) return true;
+            }
+        return false;
+    }
+
     GapColumns gapColumns(Node* ground, const Catch_beach::Chasm& chasm, float perPoint) const {
         GapColumns c;
         c.left = pixelOf(ground, Vec2(chasm.left, chasm.lips));
@@ -1006,7 +1027,8 @@ TEST_F(LevelGroundLooks, TheBeachsSandMeetsTheSeaInWetSandAndSurf) {
 // count the strip's surf shows 60 to 140 points in, and those 16 to 24 points
 // in show a fifth to nine tenths of it (the foam sinks over the run-out and
 // is not cut off a little further in). Only columns where the sea shows 40
-// points over the sand's top are counted. Two strips laid edge to edge at one
+// points over the sand's top are counted, and none over a rising block,
+// whose slope carries a shore of its own. Two strips laid edge to edge at one
 // height (here over the sea in sight of level 45) keep their surf across the
 // joint: the columns 1 to 5 points to either side show half the count or
 // more. The surf broken at a pit on the lowest sand runs out
@@ -1061,6 +1083,7 @@ TEST_F(LevelGroundLooks, TheBeachsSurfRunsOutWhereItsSandEnds) {
             for (float d = from; d <= to; d += 1 / perPoint) {
                 const int x = static_cast<int>(std::lround(end + static_cast<float>(step) * d * perPoint));
                 if (x < 0 || x >= width || at(x, seaRow)[2] < at(x, seaRow)[0] + 40) continue;
+                if (overABlock(ground, static_cast<float>(x))) continue;
                 ++columns;
                 for (int y = high; y <= top; ++y) pixels += foam(at(x, y));
             }
@@ -1270,6 +1293,166 @@ TEST_F(LevelGroundLooks, TheBeachsSeaMeetsItsLowestSandNotTheDune) {
             << duneBack << " of " << duneColumns << " columns over the dune show its sand rising behind its top";
         keepForALook("beach_lowest_shore_" + std::to_string(c.width), rgba, width, height);
     }
+}
+
+// Behind a dune's crest the beach's far edge meets the sea in a shore of
+// its own: wet sand and a line of foam lace along the sand's top, not the
+// sea's flat blue cut straight against the dry sand. Level 55 opens on a
+// dune over the lowest sand, and level 45 on two. Along each dune (48 points
+// in from its strip's ends, where it may run out), of the columns where the
+// sea shows 40 points over the sand's line, three in five or more show (the
+// dune's grass stands in front of the shore in about one in four),
+// walking down from 22 points over the line, a foam pixel (every channel 225
+// or more, within 30 of one another), wet sand (red over blue by 25 or
+// more, brightness 60 to 175) within 5 points under the lowest foam pixel,
+// and dry sand within 14 points under that. The dune's dry crest met the
+// open sea with nothing between.
+TEST_F(LevelGroundLooks, TheBeachsDunesMeetTheSeaInWetSandAndFoamLace) {
+    const Shot shots[] = {{55, 1136, 640}, {45, 1024, 768}};
+    bool first = true;
+    for (const Shot& c : shots) {
+        SCOPED_TRACE(std::to_string(c.level) + " at " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        auto* beach = dynamic_cast<Catch_beach*>(openLevel(c.level, c.width, c.height, first));
+        first = false;
+        ASSERT_NE(beach, nullptr) << "the level did not open as the beach";
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = levelPicture(&width, &height);
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+        const auto at = [&](int x, int y) { return pixelIn(rgba, width, x, y); };
+        const auto foam = [](const unsigned char* px) {
+            const int lo = std::min({px[0], px[1], px[2]}), hi = std::max({px[0], px[1], px[2]});
+            return lo >= 225 && hi - lo <= 30;
+        };
+        const auto wetSand = [](const unsigned char* px) {
+            const double b = brightnessOf(px);
+            return px[0] >= px[2] + 25 && b >= 60 && b <= 175;
+        };
+        int columns = 0, shore = 0;
+        for (const Sprite* strip : spritesShowing(beach->_groundLayer.get(), "beach_ground_1x0_1.png")) {
+            if (!strip->isVisible() || std::fabs(strip->getPositionY() - mainSandLine(c.level)) <= 1) continue;
+            const Size size = strip->getContentSize();
+            const float line = size.height / 2;
+            const Vec2 a = pixelOf(strip, Vec2(0, line)), b = pixelOf(strip, Vec2(size.width, line));
+            const float perPoint = std::fabs(pixelOf(strip, Vec2(0, 1)).y - pixelOf(strip, Vec2(0, 0)).y);
+            const auto rowOver = [&](float points) {
+                return static_cast<int>(std::lround(a.y)) - static_cast<int>(std::lround(points * perPoint));
+            };
+            const auto points = [&](float p) { return static_cast<int>(std::lround(p * perPoint)); };
+            const int runOut = points(48);
+            const int left = std::max(0, static_cast<int>(std::ceil(std::min(a.x, b.x))) + runOut);
+            const int right = std::min(width, static_cast<int>(std::floor(std::max(a.x, b.x))) - runOut);
+            if (rowOver(40) < 0 || rowOver(0) >= height) continue;
+            for (int x = left; x < right; x += 2) {
+                if (at(x, rowOver(40))[2] < at(x, rowOver(40))[0] + 40) continue;
+                ++columns;
+                int lowestFoam = -1;
+                for (int y = rowOver(22); y <= rowOver(0); ++y)
+                    if (foam(at(x, y))) lowestFoam = y;
+                if (lowestFoam < 0) continue;
+                int wet = -1;
+                for (int y = lowestFoam + 1; y <= lowestFoam + points(5) && y < height && wet < 0; ++y)
+                    if (wetSand(at(x, y))) wet = y;
+                if (wet < 0) continue;
+                bool dry = false;
+                for (int y = wet + 1; y <= wet + points(14) && y < height && !dry; ++y) dry = drySand(at(x, y));
+                shore += dry;
+            }
+        }
+        // (every second column is looked at: a tenth of the screen or more)
+        ASSERT_GE(columns * 20, width) << "too little of the dunes in sight";
+        EXPECT_GE(shore * 5, columns * 3)
+            << shore << " of " << columns << " columns over the dunes show foam over wet sand over dry sand";
+        keepForALook("beach_dune_shore_" + std::to_string(c.level) + "_" + std::to_string(c.width), rgba, width,
+                     height);
+    }
+}
+
+// The sea meets the sand of the beach's slopes as it meets the dunes': along
+// a rising block's top lie wet sand and a line of foam lace, following the
+// slope up. Level 45 opens on a slope down from its dune and one rising to
+// its right, at both sizes, and level 55 on a slope down at its right; the
+// shore runs on along the rims of level 61's cliffs. Over the middle half of
+// each block and cliff in sight,
+// of the columns where the sea shows 30 points over the block's picture,
+// walking down from there to the first pixel that is not the sea's (blue
+// over red by 40 or more) and is light (brightness 150 or more: not the
+// hunter or a palm standing in front), three in four or more meet within 2
+// points a
+// foam pixel (every channel 225 or more, within 30 of one another), wet
+// sand (red over blue by 25 or more, brightness 60 to 175) within 5 points
+// under the lowest foam pixel of that run, and dry sand within 14 points
+// under that (40 columns or more counted over the four). The slopes' and
+// the rims' dry sand met the open sea in a cut.
+TEST_F(LevelGroundLooks, TheBeachsSlopesMeetTheSeaInWetSandAndFoamLace) {
+    const Shot shots[] = {{45, 1024, 768}, {45, 1136, 640}, {55, 1136, 640}, {61, 1136, 640}};
+    // the slopes' pictures, and the cliffs' (the middle half of a cliff's
+    // picture is its rim)
+    std::vector<const char*> frames(std::begin(kBeachBlocks), std::end(kBeachBlocks));
+    frames.push_back("beach_ground_cliff_1.png");
+    bool first = true;
+    int columns = 0, shore = 0;
+    for (const Shot& c : shots) {
+        SCOPED_TRACE(std::to_string(c.level) + " at " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        auto* beach = dynamic_cast<Catch_beach*>(openLevel(c.level, c.width, c.height, first));
+        first = false;
+        ASSERT_NE(beach, nullptr) << "the level did not open as the beach";
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = levelPicture(&width, &height);
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+        const auto at = [&](int x, int y) { return pixelIn(rgba, width, x, y); };
+        const auto sea = [](const unsigned char* px) { return px[2] >= px[0] + 40; };
+        const auto foam = [](const unsigned char* px) {
+            const int lo = std::min({px[0], px[1], px[2]}), hi = std::max({px[0], px[1], px[2]});
+            return lo >= 225 && hi - lo <= 30;
+        };
+        const auto wetSand = [](const unsigned char* px) {
+            const double b = brightnessOf(px);
+            return px[0] >= px[2] + 25 && b >= 60 && b <= 175;
+        };
+        for (const char* frame : frames)
+            for (const Sprite* block : spritesShowing(beach->_groundLayer.get(), frame)) {
+                if (!block->isVisible()) continue;
+                const Size size = block->getContentSize();
+                const Vec2 a = pixelOf(block, Vec2(0, size.height)), b = pixelOf(block, Vec2(size.width, size.height));
+                const float perPoint = std::fabs(pixelOf(block, Vec2(0, 1)).y - pixelOf(block, Vec2(0, 0)).y);
+                const auto points = [&](float p) { return static_cast<int>(std::lround(p * perPoint)); };
+                const int x0 =
+                    std::max(0, static_cast<int>(std::lround(std::min(a.x, b.x) + std::fabs(b.x - a.x) / 4)));
+                const int x1 =
+                    std::min(width, static_cast<int>(std::lround(std::max(a.x, b.x) - std::fabs(b.x - a.x) / 4)));
+                const int start = static_cast<int>(std::lround(std::min(a.y, b.y))) - points(30);
+                if (start < 0) continue;
+                for (int x = x0; x < x1; x += 2) {
+                    if (!sea(at(x, start))) continue;
+                    int y = start;
+                    while (y < height && sea(at(x, y))) ++y;
+                    // (something dark standing in front: the hunter, a palm)
+                    if (y >= height || brightnessOf(at(x, y)) < 150) continue;
+                    ++columns;
+                    int lowestFoam = -1;
+                    for (int k = y; k <= y + points(2) && k < height; ++k)
+                        if (foam(at(x, k))) {
+                            lowestFoam = k;
+                            while (lowestFoam + 1 < height && foam(at(x, lowestFoam + 1))) ++lowestFoam;
+                            break;
+                        }
+                    if (lowestFoam < 0) continue;
+                    int wet = -1;
+                    for (int k = lowestFoam + 1; k <= lowestFoam + points(5) && k < height && wet < 0; ++k)
+                        if (wetSand(at(x, k))) wet = k;
+                    if (wet < 0) continue;
+                    bool dry = false;
+                    for (int k = wet + 1; k <= wet + points(14) && k < height && !dry; ++k) dry = drySand(at(x, k));
+                    shore += dry;
+                }
+            }
+        keepForALook("beach_slope_shore_" + std::to_string(c.level) + "_" + std::to_string(c.width), rgba, width,
+                     height);
+    }
+    // (every second column is looked at)
+    ASSERT_GE(columns, 40) << "too little of the slopes in sight";
+    EXPECT_GE(shore * 4, columns * 3) << shore << " of " << columns
+                                      << " columns over the slopes show foam over wet sand over dry sand";
 }
 
 // A gap between two of the beach's cliffs is a cleft down to the sea: the
@@ -1647,15 +1830,21 @@ TEST_F(LevelGroundLooks, TheBeachsGapFarWallStandsUprightWithRunnelsDownIt) {
 }
 
 // The far side of a gap between two of the beach's cliffs lies back inside
-// the cleft: the left face, with the sun over the sea beyond it, throws its
-// shadow across the far side, reaching further out the deeper it falls.
-// Level 61 opens on its first gap, and at 1024x768 too. 120 points under the
-// lips, the far side's median brightness over 46 to 54 points out from the
-// left rim (x 71 from the left cliff, past the corner's own shade) is at
-// least 15 under that over the same stretch in from the right rim. Without
-// the shadow the two stretches were alike, and the far side, lit all over,
-// read as a pillar standing in the gap.
-TEST_F(LevelGroundLooks, TheBeachsGapsLeftFaceThrowsItsShadowAcrossTheFarSide) {
+// the cleft, in its shade, deeper the further down: no band of light or
+// shadow lies across it on a slant, and the near faces turn dark towards
+// the gap where they go into it. Level 61 opens on its first gap, and at
+// 1024x768 too. On the rows 30, 70, 110 and 150 points under the lips, the
+// far side's median brightness over 110 to 140 points from the left cliff
+// and over 160 to 190 (the same stretch in from the right cliff, both clear
+// of the corners' shade) lie within 12 of one another, and over 110 to 190
+// it is 25 or more darker 150 points under the lips than 30 under them.
+// 100 points under the lips each near face, 8 to 16 points in from its
+// edge (the face's edge 70 points in from its cliff), is darker by 20 or
+// more than its sand 40 to 50 points in from the edge (medians). The left
+// face's shadow lay across the far side on a slant, a flat band of light
+// beside it; the near faces were the flat sand to their edges, the gap a
+// rectangle laid over the ground.
+TEST_F(LevelGroundLooks, TheBeachsGapsFarSideRecedesIntoShadowAndItsFacesTurnIntoIt) {
     const Shot shots[] = {{61, 1136, 640}, {61, 1024, 768}};
     bool first = true;
     int gaps = 0;
@@ -1677,19 +1866,40 @@ TEST_F(LevelGroundLooks, TheBeachsGapsLeftFaceThrowsItsShadowAcrossTheFarSide) {
             return values.empty() ? -1.0 : values[values.size() / 2];
         };
         for (const Catch_beach::Chasm& chasm : beach->_chasms) {
-            const Vec2 l = pixelOf(ground, Vec2(chasm.left, chasm.lips - 120));
+            const Vec2 l = pixelOf(ground, Vec2(chasm.left, chasm.lips - 150));
             const Vec2 r = pixelOf(ground, Vec2(chasm.right, chasm.lips));
             if (l.x < 0 || r.x >= width || l.y >= height || r.y < 0) continue;
             ++gaps;
             SCOPED_TRACE("the gap from x " + std::to_string(chasm.left));
-            const float y = chasm.lips - 120;
-            const double shaded = medianOver(chasm.left + 71 + 46, chasm.left + 71 + 54, y);
-            const double lit = medianOver(chasm.right - 71 - 54, chasm.right - 71 - 46, y);
-            ASSERT_GE(shaded, 0);
-            ASSERT_GE(lit, 0);
-            EXPECT_LE(shaded, lit - 15) << "the far side as bright by the left face as by the right one";
+            for (const float under : {30.0f, 70.0f, 110.0f, 150.0f}) {
+                SCOPED_TRACE(std::to_string(under) + " points under the lips");
+                const float y = chasm.lips - under;
+                const double byLeft = medianOver(chasm.left + 110, chasm.left + 140, y);
+                const double byRight = medianOver(chasm.right - 140, chasm.right - 110, y);
+                ASSERT_GE(byLeft, 0);
+                ASSERT_GE(byRight, 0);
+                EXPECT_LE(std::fabs(byLeft - byRight), 12)
+                    << "a band across the far side: " << byLeft << " by the left "
+                    << "face, " << byRight << " by the right one";
+            }
+            const double high = medianOver(chasm.left + 110, chasm.left + 190, chasm.lips - 30);
+            const double deep = medianOver(chasm.left + 110, chasm.left + 190, chasm.lips - 150);
+            EXPECT_LE(deep, high - 25) << "the far side as light deep down (" << deep << ") as high up (" << high
+                                       << ")";
+            for (const bool leftFace : {true, false}) {
+                SCOPED_TRACE(leftFace ? "the left face" : "the right face");
+                const float edge = leftFace ? chasm.left + 70 : chasm.right - 70, in = leftFace ? -1.0f : 1.0f;
+                const float y = chasm.lips - 100;
+                const auto over = [&](float from, float to) {
+                    return medianOver(std::min(edge + in * from, edge + in * to),
+                                      std::max(edge + in * from, edge + in * to), y);
+                };
+                const double turning = over(8, 16), flat = over(40, 50);
+                EXPECT_LE(turning, flat - 20)
+                    << "the face as light by the gap (" << turning << ") as in its sand (" << flat << ")";
+            }
         }
-        keepForALook("beach_gap_cast_shadow_" + std::to_string(c.width), rgba, width, height);
+        keepForALook("beach_gap_far_shade_" + std::to_string(c.width), rgba, width, height);
     }
     EXPECT_GE(gaps, 2) << "too few gaps between cliffs in sight";
 }
@@ -1826,11 +2036,13 @@ TEST_F(LevelGroundLooks, TheBeachsSurfDoesNotRunAcrossAPitsMouth) {
         keepForALook("beach_pit_surf_" + std::to_string(c.level) + "_" + std::to_string(c.width), rgba, width, height);
         if (!c.openShore) continue;
         // the columns showing the surf's foam in the band over the line
+        // (none over a rising block: its slope's own shore crosses the band)
         const float perPoint = std::fabs(pixelOf(level, Vec2(1, 0)).x - pixelOf(level, Vec2(0, 0)).x);
         const int high = std::max(0, static_cast<int>(std::lround(pixelOf(level, Vec2(0, line + 32)).y)));
         const int low = std::min(height - 1, static_cast<int>(std::lround(pixelOf(level, Vec2(0, line + 18)).y)));
         std::vector<bool> foamed(static_cast<size_t>(width), false);
         for (int x = 0; x < width; ++x) {
+            if (overABlock(beach->_groundLayer.get(), static_cast<float>(x))) continue;
             int pixels = 0;
             for (int y = high; y <= low; ++y) pixels += foam(pixelIn(rgba, width, x, y));
             foamed[static_cast<size_t>(x)] = pixels >= 2;

@@ -4,6 +4,8 @@
 
 #include "tools/resgen/art/ArtKit.h"
 
+#include <functional>
+
 namespace resgen::art {
 
 namespace {
@@ -626,15 +628,115 @@ void drawSandBeds(const Pen& p, uint32_t seed) {
     bed(0.89, 0.95, 1.5, 1, alpha(damp, 0.55), 3);
 }
 
+namespace {
+
+// The far edge of the beach behind a dune's crest (see drawDuneBack): from
+// the crest at `ridgeTop` up, wet sand, then foam lace, at `share` of their
+// height. The lace's scallops repeat every 16 points, which divides both the
+// tile's width and an end piece's, so a tile and its end pieces join; a
+// tile's bubbles and breaks wrap around its sides; an end piece's break
+// stands over its higher half.
+void drawDuneShore(const Pen& p, uint32_t seed, int ends, const std::function<double(double)>& share,
+                   const std::function<double(double)>& ridgeTop) {
+    const bool tile = ends == 0;
+    const Theme& t = themeNamed("beach");
+    cairo_t* cr = p.cr;
+    const double u = p.u, W = p.w;
+    constexpr double kWet = 4.6, kLaceFoot = 4.2, kLaceTop = 7.4, kScallop = 16;
+    const int steps = std::max(32, static_cast<int>(W / (1.5 * u)));
+    const auto scallop = [&](double x, double phase) {
+        return std::sin(kTwoPi * x / (kScallop * u) + phase) + 0.45 * std::sin(2 * kTwoPi * x / (kScallop * u) + 1.3);
+    };
+    // A band from `lower` to `upper` points over the crest (each a function
+    // of x), scaled by the share at x.
+    const auto band = [&](const std::function<double(double)>& lower, const std::function<double(double)>& upper,
+                          const Col& c) {
+        cairo_new_path(cr);
+        for (int i = 0; i <= steps; ++i) {
+            const double x = W * i / steps;
+            const double y = ridgeTop(x) - upper(x) * u * share(x);
+            if (i == 0)
+                cairo_move_to(cr, x, y);
+            else
+                cairo_line_to(cr, x, y);
+        }
+        for (int i = steps; i >= 0; --i) {
+            const double x = W * i / steps;
+            cairo_line_to(cr, x, ridgeTop(x) - lower(x) * u * share(x));
+        }
+        cairo_close_path(cr);
+        setCol(cr, c);
+        cairo_fill(cr);
+    };
+    // the wet sand the wash has just left, darker and a little cool
+    const Col wet = mix(dark(t.soil, 0.74), t.water, 0.1);
+    band([](double) { return -2.0; }, [&](double x) { return kWet + 0.5 * scallop(x, 0.7); }, wet);
+    // the thin sheet of the last wash over it, clear and pale
+    const Col shallow = mix(t.water, hex(0x7fe0d8), 0.55);
+    band([&](double x) { return kLaceFoot - 0.6 + 0.3 * scallop(x, 2.1); },
+         [&](double x) { return kLaceFoot + 0.4 + 0.3 * scallop(x, 2.1); }, alpha(light(shallow, 0.4), 0.8));
+    // the foam lace, its lower edge scalloped where it sinks into the sheet
+    const Col foam = hex(0xf6fbfb);
+    band([&](double x) { return kLaceFoot + 0.5 * scallop(x, 0.2); },
+         [&](double x) { return kLaceTop + 0.6 * scallop(x, 1.9); }, foam);
+    // bubbles of foam along its foot
+    const auto wrapped = [&](double x) { return tile ? std::vector<double>{x - W, x, x + W} : std::vector<double>{x}; };
+    const int bubbles = static_cast<int>(W / (8 * u));
+    for (int i = 0; i < bubbles; ++i) {
+        const double x = W * (i + rnd(seed, 200 + i)) / bubbles;
+        const double r = (0.5 + 0.6 * rnd(seed, 220 + i)) * u * share(x);
+        if (!(r > 0.2 * u)) continue;
+        for (const double at : wrapped(x)) {
+            oval(cr, at, ridgeTop(x) - (kLaceFoot - 0.2) * u * share(x), r * 1.4, r);
+            setCol(cr, alpha(kWhiteC, 0.9));
+            cairo_fill(cr);
+        }
+    }
+    // small breaks of foam in the water just behind the lace: low curls of
+    // white over a darker face, two to a tile, none on an end piece's low
+    // half
+    const int breaks = tile ? 2 : 1;
+    for (int i = 0; i < breaks; ++i) {
+        const double cx = tile ? W * (i + 0.25 + 0.5 * rnd(seed, 240 + i)) / breaks : (ends == 1 ? 0.75 : 0.25) * W;
+        const double wide = (9 + 5 * rnd(seed, 250 + i)) * u * share(cx);
+        if (!(wide > 4 * u)) continue;
+        const double foot = ridgeTop(cx) - (kLaceTop - 1) * u * share(cx);
+        const double crest = foot - (1.6 + 0.8 * rnd(seed, 260 + i)) * u * share(cx);
+        for (const double x : wrapped(cx)) {
+            cairo_new_path(cr);
+            cairo_move_to(cr, x - wide / 2, foot);
+            cairo_curve_to(cr, x - wide / 4, foot, x - wide / 8, crest, x + wide / 8, crest);
+            cairo_curve_to(cr, x + wide / 4, crest, x + wide / 3, crest + 1 * u, x + wide / 2, foot);
+            cairo_close_path(cr);
+            setCol(cr, mix(shallow, t.water, 0.5));
+            cairo_fill(cr);
+            cairo_new_path(cr);
+            cairo_move_to(cr, x - wide / 6, crest + 0.8 * u);
+            cairo_curve_to(cr, x, crest - 0.4 * u, x + wide / 4, crest - 0.1 * u, x + wide / 2.6, foot - 0.3 * u);
+            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+            setCol(cr, foam);
+            cairo_set_line_width(cr, 1.3 * u);
+            cairo_stroke(cr);
+        }
+    }
+}
+
+} // namespace
+
 // The back of a dune, laid edge to edge behind the crest of sand raised over
-// the beach, where the sea further out shows behind it and no surf runs: a
-// low ridge of dry, sun-lit sand rising behind the walking line (its foot
+// the beach, where the sea further out shows behind it and the surf of the
+// lowest sand does not run: a low ridge of dry, sun-lit sand rising behind the walking line (its foot
 // sunk under it like the surf's), tufts of marram grass on it, green and
 // straw-coloured. A tile (`ends` 0) waves a whole number of times over its
 // width and keeps its grass off its sides, so copies side by side join; an
 // end piece (1 the left, 2 the right) lowers the ridge into the sand from
-// the tile's height at its inner side, with one short tuft.
-void drawDuneBack(const Pen& p, uint32_t seed, int ends) {
+// the tile's height at its inner side, with one short tuft. With `shore`,
+// the beach's far edge shows just behind the crest, where the sea comes in:
+// a thin band of wet, darker sand over it and a line of white foam lace
+// along that, with a few small breaks of foam in the water behind, all
+// sinking with the ridge at an end piece; the sea does not meet the dry
+// crest in a cut.
+void drawDuneBack(const Pen& p, uint32_t seed, int ends, bool shore) {
     const Theme& t = themeNamed("beach");
     cairo_t* cr = p.cr;
     const double u = p.u, W = p.w, H = p.h;
@@ -651,6 +753,7 @@ void drawDuneBack(const Pen& p, uint32_t seed, int ends) {
         return ground - (kRidge + waves) * u * share(x);
     };
     const int steps = 64;
+    if (shore) drawDuneShore(p, seed, ends, share, ridgeTop);
     cairo_new_path(cr);
     cairo_move_to(cr, 0, H);
     for (int i = 0; i <= steps; ++i) {
@@ -709,11 +812,11 @@ void paintSurfend(const Job& j) {
 }
 
 void paintDune(const Job& j) {
-    drawDuneBack(j.p, j.seed, 0);
+    drawDuneBack(j.p, j.seed, 0, j.w.has("foam"));
 }
 
 void paintDuneend(const Job& j) {
-    drawDuneBack(j.p, j.seed, j.w.has("right") ? 2 : 1);
+    drawDuneBack(j.p, j.seed, j.w.has("right") ? 2 : 1, j.w.has("foam"));
 }
 
 // The sea in the bottom of a gap between two sandy cliffs, seen from the
