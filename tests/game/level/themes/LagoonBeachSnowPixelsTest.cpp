@@ -75,6 +75,17 @@ protected:
         return picture;
     }
 
+    // A catalogue level built as a test of these pictures needs it: its draws
+    // seeded by its number, the debug switches at rest, and a camera when it
+    // is a lagoon (its water and floor are laid by what the camera shows).
+    std::shared_ptr<CatchLevel> openCatalogueLevel(int number) {
+        std::srand(static_cast<unsigned>(number));
+        *DebugVariables::getInstance() = DebugVariables();
+        auto level = buildCatalogueLevel(number);
+        if (auto* lagoon = dynamic_cast<Catch_lagoon*>(level.get())) giveCamera(*lagoon);
+        return level;
+    }
+
     // The level with the camera showing `look` at the screen point `at`, as
     // the scene frames it: the level, the actors and the foreground move by
     // the camera, the backgrounds by the parallax factor.
@@ -197,11 +208,8 @@ TEST_F(LagoonBeachSnowPixelsTest, EachLevelMatchesItsApprovedPictureWithoutMagen
     const ScreenOfThePictures screen;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::srand(static_cast<unsigned>(c.level));
-        *DebugVariables::getInstance() = DebugVariables();
-        auto level = buildCatalogueLevel(c.level);
+        auto level = openCatalogueLevel(c.level);
         ASSERT_NE(level, nullptr);
-        if (auto* lagoon = dynamic_cast<Catch_lagoon*>(level.get())) giveCamera(*lagoon);
         const RGBAImage picture = frameLevel(*level, c.look, c.at);
         ASSERT_FALSE(picture.empty());
         EXPECT_EQ(magentaPixels(picture), 0) << "a missing picture shows";
@@ -246,12 +254,9 @@ TEST_F(LagoonBeachSnowPixelsTest, TheWaterStartsWhereAShoresGrassMeetsTheWaterLi
     };
     for (const int number : {66, 68, 69, 72, 75, 80, 85, 163}) {
         SCOPED_TRACE(number);
-        std::srand(static_cast<unsigned>(number));
-        *DebugVariables::getInstance() = DebugVariables();
-        auto level = buildCatalogueLevel(number);
+        auto level = openCatalogueLevel(number);
         auto* lagoon = dynamic_cast<Catch_lagoon*>(level.get());
         ASSERT_NE(lagoon, nullptr);
-        giveCamera(*lagoon);
         ASSERT_FALSE(lagoon->_landingBlocks.empty());
         for (const auto& shore : lagoon->_landingBlocks) {
             ASSERT_NE(shore, nullptr);
@@ -315,12 +320,9 @@ TEST_F(LagoonBeachSnowPixelsTest, TheWaterStartsWhereAShoresGrassMeetsTheWaterLi
 // in the farthest quarter.
 TEST_F(LagoonBeachSnowPixelsTest, TheSeaOffTheShoreIsOneWaterDeepeningTowardTheLine) {
     const ScreenOfThePictures screen;
-    std::srand(66u);
-    *DebugVariables::getInstance() = DebugVariables();
-    auto level = buildCatalogueLevel(66);
+    auto level = openCatalogueLevel(66);
     auto* lagoon = dynamic_cast<Catch_lagoon*>(level.get());
     ASSERT_NE(lagoon, nullptr);
-    giveCamera(*lagoon);
     for (const int lineRow : {320, 250, 390}) {
         SCOPED_TRACE(testing::Message() << "the line at row " << lineRow);
         const RGBAImage picture = frameLevel(*level, Vec2(-2000, lagoon->_waterLevelY),
@@ -442,14 +444,11 @@ TEST_F(LagoonBeachSnowPixelsTest, APoolInADipLiesInAHollowOfTheBeach) {
                 level.reset();
                 dropLevel();
             }
-            std::srand(static_cast<unsigned>(c.level));
-            *DebugVariables::getInstance() = DebugVariables();
-            level = buildCatalogueLevel(c.level);
+            level = openCatalogueLevel(c.level);
             lastLevel = c.level;
         }
         auto* lagoon = dynamic_cast<Catch_lagoon*>(level.get());
         ASSERT_NE(lagoon, nullptr);
-        if (!camera) giveCamera(*lagoon);
         const RGBAImage picture = frameLevel(*level, Vec2(c.x, lagoon->_waterLevelY), Vec2(kWidth / 2, kHeight / 2));
         ASSERT_FALSE(picture.empty());
         // the row `over` points over the line (under it when negative)
@@ -553,12 +552,9 @@ TEST_F(LagoonBeachSnowPixelsTest, TheSeaFloorsFaceDarkensAndTurnsBlueWithDepth) 
     int stretches = 0;
     for (const int number : {70, 74, 88}) {
         SCOPED_TRACE(number);
-        std::srand(static_cast<unsigned>(number));
-        *DebugVariables::getInstance() = DebugVariables();
-        auto level = buildCatalogueLevel(number);
+        auto level = openCatalogueLevel(number);
         auto* lagoon = dynamic_cast<Catch_lagoon*>(level.get());
         ASSERT_NE(lagoon, nullptr);
-        giveCamera(*lagoon);
         for (const auto& [left, width, surface] : lagoon->_duneStrips) {
             if (width < 300) continue;
             const float middle = left + width / 2;
@@ -616,12 +612,9 @@ TEST_F(LagoonBeachSnowPixelsTest, AFlatFloorAndASlopeMeetInOneLitSurface) {
     int joins = 0;
     for (const int number : {70, 74, 88}) {
         SCOPED_TRACE(number);
-        std::srand(static_cast<unsigned>(number));
-        *DebugVariables::getInstance() = DebugVariables();
-        auto level = buildCatalogueLevel(number);
+        auto level = openCatalogueLevel(number);
         auto* lagoon = dynamic_cast<Catch_lagoon*>(level.get());
         ASSERT_NE(lagoon, nullptr);
-        giveCamera(*lagoon);
         for (const auto& [left, width, surface] : lagoon->_duneStrips)
             for (const float end : {left, left + width}) {
                 // the strip's walking line: its flat piece's
@@ -711,12 +704,9 @@ TEST_F(LagoonBeachSnowPixelsTest, TheWetSandAtTheWaterlineIsOneEvenBandWithoutSm
     int looked = 0;
     for (const int number : {66, 69, 72, 80, 85}) {
         SCOPED_TRACE(number);
-        std::srand(static_cast<unsigned>(number));
-        *DebugVariables::getInstance() = DebugVariables();
-        auto level = buildCatalogueLevel(number);
+        auto level = openCatalogueLevel(number);
         auto* lagoon = dynamic_cast<Catch_lagoon*>(level.get());
         ASSERT_NE(lagoon, nullptr);
-        giveCamera(*lagoon);
         for (const auto& shore : lagoon->_landingBlocks) {
             ASSERT_NE(shore, nullptr);
             const float middle = shore->point.x;
@@ -788,12 +778,9 @@ TEST_F(LagoonBeachSnowPixelsTest, TheDryBanksSectionStaysSandColouredUnderTheWat
     } cases[] = {{66, -2800}, {66, -2400}, {80, -2400}, {80, -600}};
     for (const auto& c : cases) {
         SCOPED_TRACE("level " + std::to_string(c.level) + " at x " + std::to_string(static_cast<int>(c.x)));
-        std::srand(static_cast<unsigned>(c.level));
-        *DebugVariables::getInstance() = DebugVariables();
-        auto level = buildCatalogueLevel(c.level);
+        auto level = openCatalogueLevel(c.level);
         auto* lagoon = dynamic_cast<Catch_lagoon*>(level.get());
         ASSERT_NE(lagoon, nullptr);
-        giveCamera(*lagoon);
         const float line = lagoon->_waterLevelY;
         const RGBAImage picture = frameLevel(*level, Vec2(c.x, line), Vec2(kWidth / 2, kHeight - 90));
         ASSERT_FALSE(picture.empty());
@@ -826,12 +813,9 @@ TEST_F(LagoonBeachSnowPixelsTest, TheDryBanksSectionStaysSandColouredUnderTheWat
         dropLevel();
     }
     // the sea floor under the water still turns blue with depth
-    std::srand(88u);
-    *DebugVariables::getInstance() = DebugVariables();
-    auto level = buildCatalogueLevel(88);
+    auto level = openCatalogueLevel(88);
     auto* lagoon = dynamic_cast<Catch_lagoon*>(level.get());
     ASSERT_NE(lagoon, nullptr);
-    giveCamera(*lagoon);
     ASSERT_FALSE(lagoon->_duneStrips.empty());
     const auto& [left, width, surface] = lagoon->_duneStrips.front();
     const RGBAImage picture = frameLevel(*level, Vec2(left + width / 2, surface), Vec2(kWidth / 2, kHeight - 90));
@@ -868,12 +852,9 @@ TEST_F(LagoonBeachSnowPixelsTest, APoolsFarBankMeetsTheWaterInACurveOverItsRefle
     int pools = 0;
     for (const int number : {69, 72, 80, 85}) {
         SCOPED_TRACE(number);
-        std::srand(static_cast<unsigned>(number));
-        *DebugVariables::getInstance() = DebugVariables();
-        auto level = buildCatalogueLevel(number);
+        auto level = openCatalogueLevel(number);
         auto* lagoon = dynamic_cast<Catch_lagoon*>(level.get());
         ASSERT_NE(lagoon, nullptr);
-        giveCamera(*lagoon);
         const float line = lagoon->_waterLevelY;
         for (size_t i = 0; i < lagoon->_crestSpans.size() && i < lagoon->_shoreSlopes.size(); ++i) {
             // a pool: water between two shores over a floor no deeper than
