@@ -271,10 +271,12 @@ void drawSwampTrodden(const Pen& p, const PitGround& g, uint32_t seed, double gy
         auto near = [&](double x) { return std::clamp((side < 0 ? x : W - x) / reach, 0.0, 1.0); };
         // the turf's edge over the mud: the grass comes down over its top
         // from the frame's side and wears back toward the opening, its edge
-        // wandering a point or so either way
+        // wandering a point or so either way; at the frame's side it comes
+        // down near the mud's foot, so the strip tapers out into the grass
+        // (cut off there it ended in a straight side)
         auto edge = [&](double x) {
             const double k = x / u, far = 1 - near(x);
-            return gy + u * std::max(0.2, 0.6 + 3.2 * far * far +
+            return gy + u * std::max(0.2, 0.6 + 3 * far * far + 4 * std::pow(far, 6) +
                                               0.8 * std::sin(2 * M_PI * (k / 5.1 + rnd(seed, 10001 + side))) +
                                               0.4 * std::sin(2 * M_PI * (k / 2.3 + rnd(seed, 10003 + side))));
         };
