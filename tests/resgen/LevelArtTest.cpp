@@ -3496,11 +3496,17 @@ TEST_F(LevelArt, TheLagoonPitsNearLipTapersIntoTheBandBesideIt) {
 // the ground line down (a quarter down the frame, a third in the swamp,
 // which hangs its pits from 20 points over the line), outside each wall (the outer twentieth of the frame)
 // the theme's ground fills the frame, in the ground's own light colours and
-// not the hole's dark; in the swamp that ground is trodden earth, the tall
-// grass parted round the mouth, not more grass.
+// not the hole's dark; in the swamp that ground is the bank's top worn to
+// trodden mud (the mud, or the grass standing in it and over its edges),
+// the tall grass parted round the mouth.
 TEST_F(LevelArt, ASpawnPitIsCutIntoItsThemesGroundOutsideItsWalls) {
     const auto sandy = [](const unsigned char* c) { return c[0] > 150 && c[1] > 120 && c[0] > c[2] + 30; };
     const auto earthy = [](const unsigned char* c) { return c[0] >= c[1] && c[0] > c[2] && c[0] + c[1] + c[2] > 90; };
+    // the swamp's trodden mud worn into the bank's grass: the mud or the
+    // grass over it and standing in it, both of the light ground
+    const auto worn = [](const unsigned char* c) {
+        return (c[0] >= c[1] && c[0] > c[2] && c[0] + c[1] + c[2] > 90) || (c[1] > c[0] && c[0] + c[1] + c[2] > 90);
+    };
     // the snow's band over its frozen earth
     const auto snowy = [](const unsigned char* c) {
         return (c[0] > 200 && c[1] > 200 && c[2] > 200) || (c[0] >= c[1] && c[1] >= c[2] && c[0] + c[1] + c[2] > 150);
@@ -3514,8 +3520,8 @@ TEST_F(LevelArt, ASpawnPitIsCutIntoItsThemesGroundOutsideItsWalls) {
         {"level_assets_beach", "beach_game_swamp_1.png", sandy, 0.27f},
         {"level_assets_beach", "beach_game_swamp_4.png", sandy, 0.27f},
         {"level_assets_snow", "snow_game_swamp_3.png", snowy, 0.27f},
-        {"level_assets_swamp", "swamp_game_swamp_4.png", earthy, 1.0f / 3},
-        {"level_assets_swamp", "swamp_game_swamp_2.png", earthy, 1.0f / 3},
+        {"level_assets_swamp", "swamp_game_swamp_4.png", worn, 1.0f / 3},
+        {"level_assets_swamp", "swamp_game_swamp_2.png", worn, 1.0f / 3},
     };
     for (const auto& pit : pits) {
         SCOPED_TRACE(pit.frame);
@@ -3630,6 +3636,61 @@ TEST_F(LevelArt, TheSwampPitsSidesAreSolidNotASeeThroughPatch) {
             }
             ASSERT_GT(pixels, 0);
             EXPECT_LT(halfClear * 10, pixels) << halfClear << " of " << pixels << " pixels are half see-through";
+        }
+    }
+}
+
+// Beside the swamp pit's opening the trodden mud is worn into the bank's
+// grass, not laid on it like a rug. In each pit's frame (60 points tall,
+// the ground line a third down it), over the columns of the strip between
+// the frame's side, where the mud tapers out over its first fiftieth, and
+// the opening's end (a point in from each), at each side:
+// - the grass comes down over the mud's top: the bank's green (opaque,
+//   green over red by 20 or more) shows from a pixel to 2.5 points under
+//   the ground line in half the columns or more;
+// - the mud's foot is no straight hem: the lowest mud pixel (opaque, red at
+//   or over green) from the ground line to 12 points under it lies 2
+//   points higher in some columns than in others.
+// The strip had a flat top on the ground line and a foot a straight line
+// 7.5 points under it, a brown band laid over the green.
+TEST_F(LevelArt, TheSwampPitsTroddenMudIsWornIntoTheGrass) {
+    const auto mud = [](const unsigned char* c) { return c[3] > 200 && c[0] >= c[1]; };
+    const auto green = [](const unsigned char* c) { return c[3] > 200 && c[1] > c[0] + 20; };
+    const struct {
+        const char* frame;
+        double from, to; // the strip, in points in from the frame's side
+    } strips[] = {{"swamp_game_swamp_1.png", 7, 25.4},
+                  {"swamp_game_swamp_2.png", 9, 28.7},
+                  {"swamp_game_swamp_3.png", 5, 16.6},
+                  {"swamp_game_swamp_4.png", 3.4, 9.5}};
+    for (const auto& strip : strips) {
+        SCOPED_TRACE(strip.frame);
+        const SheetFrame f = sheetFrame("level_assets_swamp", strip.frame);
+        ASSERT_TRUE(f.ok);
+        const double u = f.h / 60.0;
+        const int line = static_cast<int>(std::lround(f.h / 3.0));
+        for (int side : {0, 1}) {
+            SCOPED_TRACE(side ? "right of the opening" : "left of the opening");
+            int columns = 0, covered = 0, lowest = f.h, highest = 0;
+            for (int dx = static_cast<int>(strip.from * u); dx < static_cast<int>(strip.to * u); ++dx) {
+                const int x = side ? f.w - 1 - dx : dx;
+                ++columns;
+                bool grass = false;
+                for (int y = line + 1; y <= line + static_cast<int>(2.5 * u) && !grass; ++y) grass = green(f.at(x, y));
+                covered += grass;
+                int foot = -1;
+                for (int y = line; y <= line + static_cast<int>(12 * u); ++y)
+                    if (mud(f.at(x, y))) foot = y;
+                if (foot < 0) continue;
+                lowest = std::min(lowest, foot);
+                highest = std::max(highest, foot);
+            }
+            ASSERT_GT(columns, 2);
+            EXPECT_GE(covered * 2, columns)
+                << "grass over the mud's top in " << covered << " of " << columns << " columns";
+            ASSERT_GE(highest, lowest) << "no mud beside the opening";
+            EXPECT_GE(highest - lowest, 2 * u)
+                << "the mud's foot is a straight line, rows " << lowest << " to " << highest;
         }
     }
 }

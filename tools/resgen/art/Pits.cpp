@@ -164,9 +164,17 @@ void drawPool(const Pen& p, const std::string& theme, uint32_t seed) {
     const Col top = swamp ? round : g.surface;
     const double topBand = std::min((H - gy) * 0.4, surfaceBandOf(p, theme));
     const double shelf = 7.5 * p.u;
+    // (the swamp's trodden mud's foot beside the mouth wanders a point and a
+    // half either way over a few points' run: a smooth one read as the hem
+    // of a rug laid on the grass)
+    auto hem = [&](double x) {
+        const double k = x / p.u;
+        return p.u * (1.3 * std::sin(2 * M_PI * (k / 6.1 + rnd(seed, 20801))) +
+                      0.8 * std::sin(2 * M_PI * (k / 2.7 + rnd(seed, 20802))));
+    };
     auto bowl = [&](double in) {
         cairo_new_path(cr);
-        const int n = 48;
+        const int n = swamp ? std::max(48, static_cast<int>(W / p.u)) : 48;
         const double x0 = in * W * 0.005, x1 = W - x0;
         for (int i = 0; i <= n; ++i) {
             const double u = static_cast<double>(i) / n;
@@ -179,7 +187,7 @@ void drawPool(const Pen& p, const std::string& theme, uint32_t seed) {
             // (and it thins to nothing at the frame's sides, so its end
             // there is no cut edge across the grass)
             const double thin = std::clamp(std::min(x, W - x) / (W * 0.02), 0.0, 1.0);
-            const double y = swamp ? gy + shelf * std::sqrt(thin) + (H - gy - shelf) * std::pow(bank, 2.5)
+            const double y = swamp ? gy + (shelf + hem(x)) * std::sqrt(thin) + (H - gy - shelf) * std::pow(bank, 2.5)
                                    : gy + (H - gy) * std::pow(std::sin(M_PI * u), 0.2);
             if (i == 0) cairo_move_to(cr, x, gy);
             cairo_line_to(cr, x, y);
@@ -259,7 +267,7 @@ void drawPool(const Pen& p, const std::string& theme, uint32_t seed) {
         auto mudEdge = [&](double x) {
             const double bank = std::clamp(std::min(x, W - x) / (left * 1.15), 0.0, 1.0);
             const double thin = std::clamp(std::min(x, W - x) / (W * 0.02), 0.0, 1.0);
-            return gy + shelf * std::sqrt(thin) + (H - gy - shelf) * std::pow(bank, 2.5);
+            return gy + (shelf + hem(x)) * std::sqrt(thin) + (H - gy - shelf) * std::pow(bank, 2.5);
         };
         const double step = 1.2 * p.u;
         cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
@@ -273,7 +281,13 @@ void drawPool(const Pen& p, const std::string& theme, uint32_t seed) {
             const bool beside = x < left * 0.9 || x > W - left * 0.9;
             const double base = beside ? std::min(H + p.u, mudEdge(x) + 3 * p.u) : H + p.u;
             const double nearSide = std::clamp(std::min(x, W - x) / (W * 0.06), 0.0, 1.0);
-            double tip = beside ? std::max(gy + shelf, base - (7 + 5 * rnd(seed, 500 + i)) * p.u)
+            // (their tips a third of a point to 1.5 over the mud's wandering lower
+            // edge, which they break: stopped on a straight line they drew
+            // it as one)
+            // (two in five left out there, so the mud shows between them)
+            if (beside && rnd(seed, 20400 + i) < 0.4) continue;
+            double tip = beside ? std::max(gy + shelf + hem(x) - (0.3 + 1.2 * rnd(seed, 20000 + i)) * p.u,
+                                           base - (7 + 5 * rnd(seed, 500 + i)) * p.u)
                                 : gy + (H - gy) * (0.1 + 0.38 * nearSide + 0.06 * rnd(seed, 500 + i));
             tip = std::max(tip, holeFoot(x) + 2 * lw);
             if (tip > H - 3 * p.u || tip > base - 2 * p.u) continue;
@@ -288,6 +302,9 @@ void drawPool(const Pen& p, const std::string& theme, uint32_t seed) {
         // (the spoil first, so the bank's grass the mouth lays stands over
         // its foot)
         pits::drawSwampSpoil(p, g, seed, gy, left, right, heap);
+        // (the trodden mud's worn grass after the spoil, so the heap's foot
+        // sits in it)
+        pits::drawSwampTrodden(p, g, seed, gy, left, right, shelf);
         pits::drawSwampMouth(p, g, seed, gy, left, right, shelf);
         return;
     }

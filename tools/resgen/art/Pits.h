@@ -72,6 +72,15 @@ void drawLooseFill(const Pen& p, const std::string& theme, const LooseFill& f, u
 void drawSwampMouth(const Pen& p, const PitGround& g, uint32_t seed, double gy, double left, double right,
                     double shelf);
 
+// The trodden mud beside each end of the swamp's pit's opening worn into the
+// bank's grass, not laid on it: the grass comes down over its top in a
+// ragged edge with tufts standing over it, and short blades stand in the
+// mud, many at the frame's sides and few toward the opening, where it lies
+// bare. (A strip with a flat top and a straight foot read as a rug laid on
+// the grass.)
+void drawSwampTrodden(const Pen& p, const PitGround& g, uint32_t seed, double gy, double left, double right,
+                      double shelf);
+
 // The earth dug out of the swamp's pit, thrown up beside each end of the
 // opening onto the grass: a low spread of loose clods and crumbs, lit on
 // their tops and shaded under, heaped highest just outside the end (some 9

@@ -99,10 +99,18 @@ void drawSwampMouth(const Pen& p, const PitGround& g, uint32_t seed, double gy, 
     // line down
     const double thinFrom = gy + 31 * u, solidTo = std::max(left + 8 * u, W / 8);
     auto footFade = [&](double x) { return 0.9 * std::clamp((std::min(x, W - x) - solidTo) / (8 * u), 0.0, 1.0); };
+    // (beside the opening the lip's top wanders in tufts and hollows some
+    // 1.5 points either way over a few points' run: a straight foot there
+    // read as the hem of a rug laid on the grass)
+    auto wander = [&](double x) {
+        const double k = x / u;
+        return u * (0.8 * std::sin(2 * M_PI * (k / 7.3 + rnd(seed, 161))) +
+                    1.0 * std::sin(2 * M_PI * (k / 3.1 + rnd(seed, 162))));
+    };
     auto topAt = [&](double x) {
-        if (x <= left || x >= right) return gy + trod * (1 + 0.06 * std::sin(2 * M_PI * (x / (11 * u))));
-        const double fromEnd = std::min(x - left, right - x) / (0.1 * (right - left));
-        return std::max(lipAt(x), gy + trod * std::clamp(1 - fromEnd, 0.0, 1.0));
+        if (x <= left || x >= right) return gy + trod + wander(x);
+        const double fromEnd = std::clamp(1 - std::min(x - left, right - x) / (0.1 * (right - left)), 0.0, 1.0);
+        return std::max(lipAt(x), gy + (trod + wander(x)) * fromEnd);
     };
     const int m = 2 * n;
     auto xAt = [&](int i) { return outer + (W - 2 * outer) * i / m; };
@@ -150,12 +158,13 @@ void drawSwampMouth(const Pen& p, const PitGround& g, uint32_t seed, double gy, 
     const int blades = std::max(24, static_cast<int>((W - 2 * outer) / (1.6 * u)));
     for (int i = 0; i < blades; ++i) {
         const double x = outer + (W - 2 * outer) * (i + rnd(seed, 520 + i)) / blades;
-        // (beside the ends only short ones, their tips under the trodden
-        // mud's shelf)
         const double inside = x > left && x < right ? open(x) : 0;
         const double foot = topAt(x) + (3 + 3 * rnd(seed, 560 + i)) * u;
-        const double tip =
-            topAt(x) + (inside > 0 ? -(1.5 + 5.5 * rnd(seed, 600 + i) * rnd(seed, 640 + i)) * u * inside : 0.5 * u);
+        // (beside the ends they reach 1 to 2.5 points up over the trodden
+        // mud, so its foot is a broken line of grass wandering as the lip's
+        // top does)
+        const double tip = topAt(x) + (inside > 0 ? -(1.5 + 5.5 * rnd(seed, 600 + i) * rnd(seed, 640 + i)) * u * inside
+                                                  : -(1 + 1.5 * rnd(seed, 600 + i)) * u);
         const double lean = (rnd(seed, 680 + i) - 0.5) * 3.5 * u, half = (0.6 + 0.4 * rnd(seed, 720 + i)) * u;
         cairo_new_path(cr);
         cairo_move_to(cr, x - half, foot);
@@ -238,6 +247,76 @@ void drawSwampMouth(const Pen& p, const PitGround& g, uint32_t seed, double gy, 
     for (int side : {-1, 1}) {
         const double end = side < 0 ? left : right;
         clump(end + side * u, gy + 3.5 * u, 12, 10 * u, 7 * u, 9700 + 200 * (side + 1));
+    }
+}
+
+void drawSwampTrodden(const Pen& p, const PitGround& g, uint32_t seed, double gy, double left, double right,
+                      double shelf) {
+    cairo_t* cr = p.cr;
+    const double W = p.w, u = p.u;
+    const Col greens[] = {g.surface, dark(g.surface, 0.84), light(g.surface, 0.1), dark(g.surface, 0.92)};
+    auto blade = [&](double x, double foot, double tip, double lean, double half, const Col& c) {
+        bladePath(cr, x, foot, tip, lean, half, 0.25, 0.3);
+        cairo_pattern_t* lit = cairo_pattern_create_linear(0, foot, 0, tip);
+        const Col shade = dark(c, 0.88), top = light(c, 0.1);
+        cairo_pattern_add_color_stop_rgb(lit, 0, shade.r, shade.g, shade.b);
+        cairo_pattern_add_color_stop_rgb(lit, 1, top.r, top.g, top.b);
+        cairo_set_source(cr, lit);
+        cairo_fill(cr);
+        cairo_pattern_destroy(lit);
+    };
+    for (int side : {-1, 1}) {
+        const double end = side < 0 ? left : right, reach = side < 0 ? left : W - right;
+        // how near the opening x lies, 0 at the frame's side and 1 at the end
+        auto near = [&](double x) { return std::clamp((side < 0 ? x : W - x) / reach, 0.0, 1.0); };
+        // the turf's edge over the mud: the grass comes down over its top
+        // from the frame's side and wears back toward the opening, its edge
+        // wandering a point or so either way; at the frame's side it comes
+        // down near the mud's foot, so the strip tapers out into the grass
+        // (cut off there it ended in a straight side)
+        auto edge = [&](double x) {
+            const double k = x / u, far = 1 - near(x);
+            return gy + u * std::max(0.2, 0.6 + 3 * far * far + 4 * std::pow(far, 6) +
+                                              0.8 * std::sin(2 * M_PI * (k / 5.1 + rnd(seed, 10001 + side))) +
+                                              0.4 * std::sin(2 * M_PI * (k / 2.3 + rnd(seed, 10003 + side))));
+        };
+        const double from = side < 0 ? 0 : end, to = side < 0 ? end : W;
+        const int n = 48;
+        cairo_new_path(cr);
+        cairo_move_to(cr, from, gy - 0.3 * u);
+        for (int i = 0; i <= n; ++i) {
+            const double x = from + (to - from) * i / n;
+            cairo_line_to(cr, x, edge(x));
+        }
+        cairo_line_to(cr, to, gy - 0.3 * u);
+        cairo_close_path(cr);
+        setCol(cr, g.surface);
+        cairo_fill(cr);
+        // tufts standing over that edge, their feet in the mud under it and
+        // their tips over the ground line, thicker toward the frame's side
+        const int tufts = static_cast<int>((to - from) / (2.2 * u));
+        for (int i = 0; i < tufts; ++i) {
+            const int k = 10100 + 300 * (side + 1) + 4 * i;
+            const double x = from + (to - from) * (i + rnd(seed, k)) / tufts;
+            if (x < 1.5 * u || x > W - 1.5 * u) continue;
+            const double foot = edge(x) + (0.4 + 0.6 * rnd(seed, k + 1)) * u;
+            const double tip = std::min(edge(x), gy) - (1.2 + 2.6 * rnd(seed, k + 2)) * u;
+            blade(x, foot, tip, (rnd(seed, k + 3) - 0.5) * 2.4 * u, (0.5 + 0.3 * rnd(seed, k + 3)) * u, greens[i % 4]);
+        }
+        // and the worn grass between the edges: short blades standing in
+        // the mud, many near the frame's side and few toward the opening,
+        // where the mud shows bare
+        const int sprigs = static_cast<int>((to - from) / (0.9 * u));
+        for (int i = 0; i < sprigs; ++i) {
+            const int k = 10800 + 400 * (side + 1) + 4 * i;
+            const double x = from + (to - from) * (i + rnd(seed, k)) / sprigs;
+            if (x < 2 * u || x > W - 2 * u) continue;
+            const double far = 1 - near(x);
+            if (rnd(seed, k + 1) > 0.1 + 0.8 * far) continue;
+            const double foot = edge(x) + u + (gy + shelf - edge(x)) * rnd(seed, k + 2);
+            const double tip = foot - (1 + 1.6 * rnd(seed, k + 3)) * u;
+            blade(x, foot, tip, (rnd(seed, k + 3) - 0.5) * 1.6 * u, 0.45 * u, greens[(i + 1) % 4]);
+        }
     }
 }
 
