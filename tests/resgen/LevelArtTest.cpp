@@ -3347,6 +3347,25 @@ TEST_F(LevelArt, TheHidingHollowsAreOutlinedLikeTheRestOfTheArt) {
     }
 }
 
+// Two pit frames of each theme, with the level's band beside them: the
+// ground line a quarter down the frame (the snow's a little lower), the
+// swamp's a third, the seabed's band 4.5 points over its walking line.
+struct PitFrame {
+    const char* group;
+    const char* frame;
+    double points, line; // the frame's height, and the band's top in points down it
+};
+const PitFrame kPitFrames[] = {
+    {"level_assets_snow", "snow_game_swamp_1.png", 60, 16.2},
+    {"level_assets_snow", "snow_game_swamp_4.png", 60, 16.2},
+    {"level_assets_beach", "beach_game_swamp_2.png", 60, 15},
+    {"level_assets_beach", "beach_game_swamp_4.png", 60, 15},
+    {"level_assets_swamp", "swamp_game_swamp_2.png", 60, 20},
+    {"level_assets_swamp", "swamp_game_swamp_4.png", 60, 20},
+    {"level_assets_lagoon", "lagoon_game_swamp_1.png", 40, 10.8 - 4.5},
+    {"level_assets_lagoon", "lagoon_game_swamp_3.png", 40, 10.8 - 4.5},
+};
+
 // A pit's fill runs on level with the ground round it and is no bank laid
 // on it: over the middle three fifths of each pit's frame, in no more than
 // one column of twenty does its earth (opaque, and not the swamp's green
@@ -3356,21 +3375,7 @@ TEST_F(LevelArt, TheHidingHollowsAreOutlinedLikeTheRestOfTheArt) {
 // band 4.5 points over its walking line). Its row of loose clods stood up to
 // 2 points proud and read as a bulge over the snow's line.
 TEST_F(LevelArt, APitsFillStandsNoHigherThanTheGroundBesideIt) {
-    const struct {
-        const char* group;
-        const char* frame;
-        double points, line; // the frame's height, and the band's top in points down it
-    } pits[] = {
-        {"level_assets_snow", "snow_game_swamp_1.png", 60, 16.2},
-        {"level_assets_snow", "snow_game_swamp_4.png", 60, 16.2},
-        {"level_assets_beach", "beach_game_swamp_2.png", 60, 15},
-        {"level_assets_beach", "beach_game_swamp_4.png", 60, 15},
-        {"level_assets_swamp", "swamp_game_swamp_2.png", 60, 20},
-        {"level_assets_swamp", "swamp_game_swamp_4.png", 60, 20},
-        {"level_assets_lagoon", "lagoon_game_swamp_1.png", 40, 10.8 - 4.5},
-        {"level_assets_lagoon", "lagoon_game_swamp_3.png", 40, 10.8 - 4.5},
-    };
-    for (const auto& pit : pits) {
+    for (const PitFrame& pit : kPitFrames) {
         SCOPED_TRACE(pit.frame);
         const SheetFrame f = sheetFrame(pit.group, pit.frame);
         ASSERT_TRUE(f.ok);
@@ -3399,20 +3404,7 @@ TEST_F(LevelArt, APitsFillStandsNoHigherThanTheGroundBesideIt) {
 // brightness by more than 10 of 255. Many small clods each shaded three
 // ways, and crumbs between them, made one in seven or more such an edge.
 TEST_F(LevelArt, APitsFillIsCalmGroundNotNoise) {
-    const struct {
-        const char* group;
-        const char* frame;
-        double points, line;
-    } pits[] = {
-        {"level_assets_snow", "snow_game_swamp_1.png", 60, 16.2},
-        {"level_assets_snow", "snow_game_swamp_4.png", 60, 16.2},
-        {"level_assets_beach", "beach_game_swamp_2.png", 60, 16.2},
-        {"level_assets_beach", "beach_game_swamp_4.png", 60, 16.2},
-        {"level_assets_swamp", "swamp_game_swamp_2.png", 60, 20},
-        {"level_assets_swamp", "swamp_game_swamp_4.png", 60, 20},
-        {"level_assets_lagoon", "lagoon_game_swamp_3.png", 40, 10.8 - 4.5},
-    };
-    for (const auto& pit : pits) {
+    for (const PitFrame& pit : kPitFrames) {
         SCOPED_TRACE(pit.frame);
         const SheetFrame f = sheetFrame(pit.group, pit.frame);
         ASSERT_TRUE(f.ok);
