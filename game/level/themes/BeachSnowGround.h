@@ -73,7 +73,8 @@ struct SlopeGroundLook {
     // crest, and these end pieces beside each break, the ridge level through
     // them and the shore running in (at a stretch's left) and out (at its
     // right) over them, so that the shore stops short of the break (the
-    // plain bank all along when the tile is empty).
+    // plain bank all along when the tile is empty). There is room for it
+    // only where the bank stands over sand that lost its surf, raised.
     std::string bankShoreFrame;
     std::string bankShoreInFrame;
     std::string bankShoreOutFrame;

@@ -738,8 +738,10 @@ void drawDuneShore(const Pen& p, uint32_t seed, int ends, const std::function<do
 // crest in a cut. With `levelRidge` an end piece keeps the ridge at the
 // tile's height at its sides (as a tile's is there) and only its shore
 // thins out into the crest, for a bank whose shore stops short of a pit dug
-// in front of it while the bank runs on.
-void drawDuneBack(const Pen& p, uint32_t seed, int ends, bool shore, bool levelRidge) {
+// in front of it while the bank runs on. The shore is drawn at `shoreHeight`
+// of its height: a bank stood at twice its height shows it near as thin as
+// a dune does.
+void drawDuneBack(const Pen& p, uint32_t seed, int ends, bool shore, bool levelRidge, double shoreHeight) {
     const Theme& t = themeNamed("beach");
     cairo_t* cr = p.cr;
     const double u = p.u, W = p.w, H = p.h;
@@ -756,7 +758,9 @@ void drawDuneBack(const Pen& p, uint32_t seed, int ends, bool shore, bool levelR
         return ground - (kRidge + waves) * u * (levelRidge ? 1.0 : share(x));
     };
     const int steps = 64;
-    if (shore) drawDuneShore(p, seed, ends, share, ridgeTop);
+    if (shore)
+        drawDuneShore(
+            p, seed, ends, [&](double x) { return shoreHeight * share(x); }, ridgeTop);
     cairo_new_path(cr);
     cairo_move_to(cr, 0, H);
     for (int i = 0; i <= steps; ++i) {
@@ -815,11 +819,12 @@ void paintSurfend(const Job& j) {
 }
 
 void paintDune(const Job& j) {
-    drawDuneBack(j.p, j.seed, 0, j.w.has("foam"), false);
+    drawDuneBack(j.p, j.seed, 0, j.w.has("foam"), false, j.w.has("thirds") ? 2.0 / 3 : 1.0);
 }
 
 void paintDuneend(const Job& j) {
-    drawDuneBack(j.p, j.seed, j.w.has("right") ? 2 : 1, j.w.has("foam"), j.w.has("level"));
+    drawDuneBack(j.p, j.seed, j.w.has("right") ? 2 : 1, j.w.has("foam"), j.w.has("level"),
+                 j.w.has("thirds") ? 2.0 / 3 : 1.0);
 }
 
 // The sea in the bottom of a gap between two sandy cliffs, seen from the
