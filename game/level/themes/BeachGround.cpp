@@ -28,6 +28,12 @@ const theme::SlopeGroundLook& Catch_beach::groundLook() const {
         look.duneFrame = "beach_shore_dune.png";
         // behind a pit the beach rises dry over the wash, the sea further out
         look.bankFrame = "beach_shore_bank.png";
+        // away from the pit the sea comes in behind the bank as behind a dune
+        // (its shore drawn at two thirds of its height: the bank stands twice
+        // its own, and the lace a little bolder reads through the stretch)
+        look.bankShoreFrame = "beach_shore_bank_foam.png";
+        look.bankShoreInFrame = "beach_shore_bank_foam_in.png";
+        look.bankShoreOutFrame = "beach_shore_bank_foam_out.png";
         theme::addDrawnBlock(look, 1, "beach_ground_1x1_1.png", 100, 100, theme::smallBlockPolygons());
         theme::addDrawnBlock(look, 10, "beach_ground_4x1_1.png", 400, 100,
                              {metres({V(6.40625f, 1.5f), V(6.25f, 1.5625f), V(3.40625f, 1.25f), V(-4.75f, -1.65625f),

@@ -432,6 +432,9 @@ constexpr float kRaisedBank = 2.0f;
 // The dune's back laid behind a break reaches this far over the surf's
 // run-out on either side.
 constexpr float kBankOverSurf = 24.0f;
+// The shore along a bank runs out over this far beside a break (its end
+// pieces' width).
+constexpr float kBankShoreRunOut = 48.0f;
 
 // The shore's frame with its run-outs: a tile laid edge to edge, and the end
 // pieces where its surf sinks into the sand (their width is the run-out's).
@@ -475,15 +478,19 @@ std::pair<float, float> middleInTilePoints(const ShoreRun& run, float from, floa
 // stretch, their foot under the line, put into the shore's holder. At an end
 // that no strip at the same line goes on from, one end piece runs the surf
 // out into the sand.
-void layShoreStretch(gx::Node* shore, const SlopeGroundLook& look, const std::string& frame, const ShoreRun& run) {
+// The end pieces may be given (none where a name is empty).
+void layShoreStretch(gx::Node* shore, const SlopeGroundLook& look, const std::string& frame, const ShoreRun& run,
+                     const ShoreFrames& frames) {
     const float width = run.right - run.left;
     if (width <= 0) return;
-    const ShoreFrames frames = shoreFrames(frame);
     if (!frames.tile) return;
     const float foot = run.line - look.shoreSunk;
     const gx::Size tileSize = frames.tile->getOriginalSize();
-    const auto* leftEnd = gx::SpriteFrameCache::getInstance()->getSpriteFrameByName(frames.leftEnd);
-    const auto* rightEnd = gx::SpriteFrameCache::getInstance()->getSpriteFrameByName(frames.rightEnd);
+    const auto endFrame = [](const std::string& name) -> const gx::SpriteFrame* {
+        return name.empty() ? nullptr : gx::SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
+    };
+    const auto* leftEnd = endFrame(frames.leftEnd);
+    const auto* rightEnd = endFrame(frames.rightEnd);
     // A short strip open at both ends runs out over half its width from each.
     const float leftRunOut = run.joinedLeft || !leftEnd ? 0 : std::min(leftEnd->getOriginalSize().width, width / 2);
     const float rightRunOut = run.joinedRight || !rightEnd ? 0 : std::min(rightEnd->getOriginalSize().width, width / 2);
@@ -510,6 +517,72 @@ void layShoreStretch(gx::Node* shore, const SlopeGroundLook& look, const std::st
     };
     addEnd(frames.leftEnd, run.left, leftRunOut);
     addEnd(frames.rightEnd, to, rightRunOut);
+}
+
+void layShoreStretch(gx::Node* shore, const SlopeGroundLook& look, const std::string& frame, const ShoreRun& run) {
+    layShoreStretch(shore, look, frame, run, shoreFrames(frame));
+}
+
+// A bank from `bank.left` to `bank.right` (open at both ends): plain over
+// each break in it, and where it runs on beside the breaks for at least two
+// run-outs, with the shore behind its crest, running out beside the breaks
+// (see SlopeGroundLook::bankShoreFrame; each such stretch in a holder named
+// "bank shore").
+void layBank(gx::Node* shore, const SlopeGroundLook& look, const std::string& bankFrame, const ShoreRun& bank,
+             const std::vector<std::pair<float, float>>* breaks) {
+    std::vector<std::pair<float, float>> plain;
+    if (!look.bankShoreFrame.empty() && breaks)
+        for (const auto& [from, to] : *breaks)
+            if (to > bank.left && from < bank.right)
+                plain.emplace_back(std::max(bank.left, from), std::min(bank.right, to));
+    if (plain.empty()) {
+        layShoreStretch(shore, look, bankFrame, bank);
+        return;
+    }
+    std::sort(plain.begin(), plain.end());
+    // the stretches in turn, the shore's between the plain ones where there
+    // is room for it: a stretch too short for its two run-outs stays plain
+    std::vector<std::pair<float, bool>> cuts; // where each stretch starts, and whether it has the shore
+    float at = bank.left;
+    const auto stretchTo = [&](float to, bool withShore) {
+        if (to <= at) return;
+        // (a stretch like the one before runs on from it)
+        if (cuts.empty() || cuts.back().second != withShore) cuts.emplace_back(at, withShore);
+        at = to;
+    };
+    const auto clearFor = [&](float to) { return to - at >= 2 * kBankShoreRunOut; };
+    for (const auto& [from, to] : plain) {
+        if (to <= at) continue;
+        stretchTo(from, clearFor(from));
+        stretchTo(to, false);
+    }
+    stretchTo(bank.right, clearFor(bank.right));
+    const ShoreFrames plainFrames = shoreFrames(bankFrame), shoreEnds = shoreFrames(look.bankShoreFrame);
+    for (size_t i = 0; i < cuts.size(); ++i) {
+        ShoreRun stretch = bank;
+        stretch.left = cuts[i].first;
+        stretch.right = i + 1 < cuts.size() ? cuts[i + 1].first : bank.right;
+        const bool first = i == 0, last = i + 1 == cuts.size();
+        // the bank's own ends sink into the sand; beside a break the shore
+        // runs out over the level ridge, and the plain bank goes on from it
+        ShoreFrames frames = cuts[i].second ? shoreEnds : plainFrames;
+        if (cuts[i].second) {
+            if (!first) frames.leftEnd = look.bankShoreInFrame;
+            if (!last) frames.rightEnd = look.bankShoreOutFrame;
+        } else {
+            if (!first) frames.leftEnd.clear();
+            if (!last) frames.rightEnd.clear();
+        }
+        if (!cuts[i].second) {
+            layShoreStretch(shore, look, bankFrame, stretch, frames);
+            continue;
+        }
+        auto withShore = holderSprite(look.emptyFrame);
+        if (!withShore) continue;
+        layShoreStretch(withShore.get(), look, look.bankShoreFrame, stretch, frames);
+        nameLayer(withShore, "bank shore");
+        addTo(shore, withShore);
+    }
 }
 
 // The stretches of a strip's surf left once the breaks are taken out of it:
@@ -607,10 +680,10 @@ gx::Node* addShore(const SlopeGroundLook& look, const ShoreRun& run,
             });
             auto holder = overDropped ? holderSprite(look.emptyFrame) : nullptr;
             if (!holder) {
-                layShoreStretch(shore.get(), look, bankFrame, bank);
+                layBank(shore.get(), look, bankFrame, bank, breaks);
                 continue;
             }
-            layShoreStretch(holder.get(), look, bankFrame, bank);
+            layBank(holder.get(), look, bankFrame, bank, breaks);
             const float foot = run.line - look.shoreSunk;
             holder->setScaleY(kRaisedBank);
             holder->setPositionY(foot * (1 - kRaisedBank));

@@ -68,6 +68,16 @@ struct SlopeGroundLook {
     // further out: the dune's back with no shore of its own behind it (the
     // dune's when empty).
     std::string bankFrame;
+    // Where the bank runs on a fair way beside a break, its far edge meets
+    // the sea as the dune's back does: this tile, with the shore behind its
+    // crest, and these end pieces beside each break, the ridge level through
+    // them and the shore running in (at a stretch's left) and out (at its
+    // right) over them, so that the shore stops short of the break (the
+    // plain bank all along when the tile is empty). There is room for it
+    // only where the bank stands over sand that lost its surf, raised.
+    std::string bankShoreFrame;
+    std::string bankShoreInFrame;
+    std::string bankShoreOutFrame;
     // The top pictures (and the strips' fills, the cliffs' faces) stand this
     // many points above (below) the position.
     float lift = 0;

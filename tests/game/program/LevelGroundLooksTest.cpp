@@ -43,6 +43,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <map>
 #include <string>
 #include <utility>
@@ -144,6 +145,36 @@ protected:
                 if (x >= std::min(a, b) && x <= std::max(a, b)) return true;
             }
         return false;
+    }
+
+    // The screen columns from the left to the right of each stretch of the
+    // beach's bank that carries a shore behind its crest (the nodes named
+    // "bank shore" under `root`, spanning their pieces): like a slope's, that
+    // shore is not the surf along the lowest sand.
+    std::vector<std::pair<float, float>> bankShoreColumns(const Node* root) const {
+        std::vector<std::pair<float, float>> found;
+        std::vector<const Node*> open{root};
+        while (!open.empty()) {
+            const Node* n = open.back();
+            open.pop_back();
+            for (const Node* child : n->getChildren()) open.push_back(child);
+            if (n->getName() != "bank shore" || !n->isVisible()) continue;
+            float lo = std::numeric_limits<float>::max(), hi = std::numeric_limits<float>::lowest();
+            std::vector<const Node*> pieces{n};
+            while (!pieces.empty()) {
+                const Node* piece = pieces.back();
+                pieces.pop_back();
+                for (const Node* child : piece->getChildren()) pieces.push_back(child);
+                const auto* sprite = dynamic_cast<const Sprite*>(piece);
+                if (!sprite || piece == n) continue;
+                const float a = pixelOf(sprite, Vec2(0, 0)).x;
+                const float b = pixelOf(sprite, Vec2(sprite->getContentSize().width, 0)).x;
+                lo = std::min({lo, a, b});
+                hi = std::max({hi, a, b});
+            }
+            if (lo < hi) found.emplace_back(lo, hi);
+        }
+        return found;
     }
 
     GapColumns gapColumns(Node* ground, const Catch_beach::Chasm& chasm, float perPoint) const {
@@ -2036,13 +2067,20 @@ TEST_F(LevelGroundLooks, TheBeachsSurfDoesNotRunAcrossAPitsMouth) {
         keepForALook("beach_pit_surf_" + std::to_string(c.level) + "_" + std::to_string(c.width), rgba, width, height);
         if (!c.openShore) continue;
         // the columns showing the surf's foam in the band over the line
-        // (none over a rising block: its slope's own shore crosses the band)
+        // (none over a rising block, or over the bank behind a pit where it
+        // carries a shore: a slope's and that bank's own shore cross the
+        // band behind their crests)
         const float perPoint = std::fabs(pixelOf(level, Vec2(1, 0)).x - pixelOf(level, Vec2(0, 0)).x);
+        const std::vector<std::pair<float, float>> banks = bankShoreColumns(beach);
         const int high = std::max(0, static_cast<int>(std::lround(pixelOf(level, Vec2(0, line + 32)).y)));
         const int low = std::min(height - 1, static_cast<int>(std::lround(pixelOf(level, Vec2(0, line + 18)).y)));
         std::vector<bool> foamed(static_cast<size_t>(width), false);
         for (int x = 0; x < width; ++x) {
             if (overABlock(beach->_groundLayer.get(), static_cast<float>(x))) continue;
+            if (std::any_of(banks.begin(), banks.end(), [x](const std::pair<float, float>& bank) {
+                    return bank.first <= static_cast<float>(x) && static_cast<float>(x) <= bank.second;
+                }))
+                continue;
             int pixels = 0;
             for (int y = high; y <= low; ++y) pixels += foam(pixelIn(rgba, width, x, y));
             foamed[static_cast<size_t>(x)] = pixels >= 2;
@@ -2083,6 +2121,118 @@ TEST_F(LevelGroundLooks, TheBeachsSurfDoesNotRunAcrossAPitsMouth) {
     }
     EXPECT_GE(pits, 3) << "too few pits on the lowest sand in sight";
     EXPECT_GE(palms, 2) << "too few palms in sight";
+}
+
+// Behind the pits dug in level 45's lowest sand the beach rises in a bank,
+// and where the bank runs on beside them the sea meets it as it meets a
+// dune: wet sand and a line of foam lace along its crest; over a pit's mouth
+// it stays plain. At both sizes (the zombies and the thoughts over their
+// heads left out of the picture), over the lowest sand's strips in sight
+// (48 points in from their ends, not over a rising block), of the columns
+// where the sea shows 60 points over the sand's line, walking down from
+// there to the line:
+// - beside the pits (80 points or more out from every pit's opening on that
+//   sand), three in five or more (the bank's grass and a palm's trunk stand
+//   in front of the rest) show the shore: a foam pixel (every channel 225
+//   or more, within 30 of one another), wet sand (red over blue by 25 or
+//   more, brightness 60 to 175) within 10 points under the lowest foam
+//   pixel, and dry sand within 14 points under that (20 columns or more
+//   looked at over the two sizes);
+// - over a pit's opening, none shows the shore, and no more than one in
+//   twenty shows two foam pixels or more (the small puffs of a zombie's
+//   thought over the pit).
+// The bank's plain dry crest met the flat sea all along the low beach.
+TEST_F(LevelGroundLooks, TheBeachsBankBesideItsPitsMeetsTheSeaInAShore) {
+    const Shot shots[] = {{45, 1024, 768}, {45, 1136, 640}};
+    bool first = true;
+    int beside = 0, besideShore = 0;
+    for (const Shot& c : shots) {
+        SCOPED_TRACE(std::to_string(c.level) + " at " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        auto* beach = dynamic_cast<Catch_beach*>(openLevel(c.level, c.width, c.height, first, "7"));
+        first = false;
+        ASSERT_NE(beach, nullptr) << "the level did not open as the beach";
+        std::vector<Node*> hidden;
+        if (scene()->getControls()) hidden.push_back(scene()->getControls().get());
+        for (const auto& zombie : beach->_zombies)
+            if (zombie) hidden.push_back(zombie.get());
+        const std::vector<unsigned char> rgba = frameWithout(view(), hidden);
+        const int width = static_cast<int>(view()->getFrameSize().width);
+        const int height = static_cast<int>(view()->getFrameSize().height);
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+        const auto at = [&](int x, int y) { return pixelIn(rgba, width, x, y); };
+        const auto foam = [](const unsigned char* px) {
+            const int lo = std::min({px[0], px[1], px[2]}), hi = std::max({px[0], px[1], px[2]});
+            return lo >= 225 && hi - lo <= 30;
+        };
+        const auto wetSand = [](const unsigned char* px) {
+            const double b = brightnessOf(px);
+            return px[0] >= px[2] + 25 && b >= 60 && b <= 175;
+        };
+        const float line = mainSandLine(c.level);
+        std::vector<std::pair<float, float>> mouths;
+        for (const auto& node : beach->_zombieSpawnPits) {
+            const auto* pit = dynamic_cast<const DataNode*>(node.get());
+            if (pit && pit->rect.size.width > 0 && std::fabs(pit->rect.getMaxY() - line) <= 40)
+                mouths.emplace_back(pit->rect.getMinX(), pit->rect.getMaxX());
+        }
+        ASSERT_FALSE(mouths.empty()) << "no pit on the lowest sand";
+        int mouthColumns = 0, mouthFoam = 0, besideHere = 0, shoreHere = 0;
+        for (const Sprite* strip : spritesShowing(beach->_groundLayer.get(), "beach_ground_1x0_1.png")) {
+            if (!strip->isVisible() || std::fabs(strip->getPositionY() - line) > 1) continue;
+            const Size size = strip->getContentSize();
+            const Vec2 a = pixelOf(strip, Vec2(0, size.height / 2)),
+                       b = pixelOf(strip, Vec2(size.width, size.height / 2));
+            const float perPoint = std::fabs(pixelOf(strip, Vec2(0, 1)).y - pixelOf(strip, Vec2(0, 0)).y);
+            const auto points = [&](float p) { return static_cast<int>(std::lround(p * perPoint)); };
+            const auto rowOver = [&](float p) { return static_cast<int>(std::lround(a.y)) - points(p); };
+            const int left = std::max(0, static_cast<int>(std::ceil(std::min(a.x, b.x))) + points(48));
+            const int right = std::min(width, static_cast<int>(std::floor(std::max(a.x, b.x))) - points(48));
+            if (rowOver(60) < 0 || rowOver(0) >= height) continue;
+            for (int x = left; x < right; ++x) {
+                if (overABlock(beach->_groundLayer.get(), static_cast<float>(x))) continue;
+                if (at(x, rowOver(60))[2] < at(x, rowOver(60))[0] + 40) continue;
+                const float lx = levelXOfColumn(beach, x);
+                const bool overMouth = std::any_of(mouths.begin(), mouths.end(),
+                                                   [lx](const auto& m) { return lx >= m.first && lx <= m.second; });
+                const bool clear = std::all_of(mouths.begin(), mouths.end(), [lx](const auto& m) {
+                    return lx <= m.first - 80 || lx >= m.second + 80;
+                });
+                if (!overMouth && !clear) continue;
+                int foamed = 0, lowestFoam = -1;
+                for (int y = rowOver(60); y <= rowOver(0); ++y)
+                    if (foam(at(x, y))) {
+                        ++foamed;
+                        lowestFoam = y;
+                    }
+                bool shore = false;
+                if (lowestFoam >= 0) {
+                    int wet = -1;
+                    for (int y = lowestFoam + 1; y <= lowestFoam + points(10) && y < height && wet < 0; ++y)
+                        if (wetSand(at(x, y))) wet = y;
+                    for (int y = wet + 1; wet >= 0 && y <= wet + points(14) && y < height && !shore; ++y)
+                        shore = drySand(at(x, y));
+                }
+                if (overMouth) {
+                    ++mouthColumns;
+                    mouthFoam += foamed >= 2;
+                    EXPECT_FALSE(shore) << "column " << x << " over a pit's mouth shows foam over wet sand";
+                    continue;
+                }
+                ++besideHere;
+                shoreHere += shore;
+            }
+        }
+        EXPECT_GE(mouthColumns, 40) << "too little of the pits' mouths in sight";
+        EXPECT_LE(mouthFoam * 20, mouthColumns)
+            << mouthFoam << " of " << mouthColumns << " columns over the pits' mouths show foam";
+        beside += besideHere;
+        besideShore += shoreHere;
+        keepForALook("beach_bank_shore_" + std::to_string(c.width), rgba, width, height);
+    }
+    ASSERT_GE(beside, 20) << "too little of the bank beside the pits in sight";
+    EXPECT_GE(besideShore * 5, beside * 3)
+        << besideShore << " of " << beside
+        << " columns of the bank beside the pits show foam over wet sand over dry sand";
 }
 
 // The beach's sand seen in its front, under the surface band, lies in beds

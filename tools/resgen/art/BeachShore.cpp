@@ -735,8 +735,13 @@ void drawDuneShore(const Pen& p, uint32_t seed, int ends, const std::function<do
 // a thin band of wet, darker sand over it and a line of white foam lace
 // along that, with a few small breaks of foam in the water behind, all
 // sinking with the ridge at an end piece; the sea does not meet the dry
-// crest in a cut.
-void drawDuneBack(const Pen& p, uint32_t seed, int ends, bool shore) {
+// crest in a cut. With `levelRidge` an end piece keeps the ridge at the
+// tile's height at its sides (as a tile's is there) and only its shore
+// thins out into the crest, for a bank whose shore stops short of a pit dug
+// in front of it while the bank runs on. The shore is drawn at `shoreHeight`
+// of its height: a bank stood at twice its height shows it near as thin as
+// a dune does.
+void drawDuneBack(const Pen& p, uint32_t seed, int ends, bool shore, bool levelRidge, double shoreHeight) {
     const Theme& t = themeNamed("beach");
     cairo_t* cr = p.cr;
     const double u = p.u, W = p.w, H = p.h;
@@ -750,10 +755,12 @@ void drawDuneBack(const Pen& p, uint32_t seed, int ends, bool shore) {
     };
     const auto ridgeTop = [&](double x) {
         const double waves = ends == 0 ? 2.5 * std::sin(kTwoPi * 2 * x / W) + 1.2 * std::sin(kTwoPi * 3 * x / W) : 0;
-        return ground - (kRidge + waves) * u * share(x);
+        return ground - (kRidge + waves) * u * (levelRidge ? 1.0 : share(x));
     };
     const int steps = 64;
-    if (shore) drawDuneShore(p, seed, ends, share, ridgeTop);
+    if (shore)
+        drawDuneShore(
+            p, seed, ends, [&](double x) { return shoreHeight * share(x); }, ridgeTop);
     cairo_new_path(cr);
     cairo_move_to(cr, 0, H);
     for (int i = 0; i <= steps; ++i) {
@@ -812,11 +819,12 @@ void paintSurfend(const Job& j) {
 }
 
 void paintDune(const Job& j) {
-    drawDuneBack(j.p, j.seed, 0, j.w.has("foam"));
+    drawDuneBack(j.p, j.seed, 0, j.w.has("foam"), false, j.w.has("thirds") ? 2.0 / 3 : 1.0);
 }
 
 void paintDuneend(const Job& j) {
-    drawDuneBack(j.p, j.seed, j.w.has("right") ? 2 : 1, j.w.has("foam"));
+    drawDuneBack(j.p, j.seed, j.w.has("right") ? 2 : 1, j.w.has("foam"), j.w.has("level"),
+                 j.w.has("thirds") ? 2.0 / 3 : 1.0);
 }
 
 // The sea in the bottom of a gap between two sandy cliffs, seen from the
