@@ -89,6 +89,20 @@ float faceInsetAt(float depth) {
     }
     return std::end(kFaceEdge)[-1].inset;
 }
+// Lays one band down both near faces of the gap from `left` to `right`:
+// from `depth` to `next` under its lips, and from `in0` to `in1` points in
+// from each face's edge, which follows the faces' lean.
+void drawFaceBands(gx::DrawNode& node, float left, float right, float lips, float depth, float next, float in0,
+                   float in1, const gx::Color4F& colour) {
+    for (const bool leftFace : {true, false}) {
+        const float side = leftFace ? 1.0f : -1.0f;
+        const float from = leftFace ? left : right;
+        const float a = from + side * faceInsetAt(depth), b = from + side * faceInsetAt(next);
+        const gx::Vec2 band[] = {gx::Vec2(a - side * in0, lips - depth), gx::Vec2(a - side * in1, lips - depth),
+                                 gx::Vec2(b - side * in1, lips - next), gx::Vec2(b - side * in0, lips - next)};
+        node.drawSolidPoly(band, 4, colour);
+    }
+}
 // The foam's heap reaches this far back over the rock at the face's edge.
 constexpr float kFoamOverRock = 6;
 // The foam's foot lies this share of its height up from its bottom.
@@ -439,16 +453,9 @@ void Catch_beach::addFaceShade(const Chasm& chasm, float surface) {
         for (int c = 0; c < kColumns; ++c) {
             const float in0 = kFaceTurnWidth * c / kColumns, in1 = kFaceTurnWidth * (c + 1) / kColumns;
             const float alpha = strength * std::pow(1 - (c + 0.5f) / kColumns, 1.25f);
-            for (const bool leftFace : {true, false}) {
-                const float side = leftFace ? 1.0f : -1.0f;
-                const float from = leftFace ? chasm.left : chasm.right;
-                const float a = from + side * faceInsetAt(depth), b = from + side * faceInsetAt(next);
-                const gx::Vec2 band[] = {
-                    gx::Vec2(a - side * in0, chasm.lips - depth), gx::Vec2(a - side * in1, chasm.lips - depth),
-                    gx::Vec2(b - side * in1, chasm.lips - next), gx::Vec2(b - side * in0, chasm.lips - next)};
-                // (the node blends premultiplied colours)
-                shade->drawSolidPoly(band, 4, gx::Color4F(0.2f * alpha, 0.11f * alpha, 0.04f * alpha, alpha));
-            }
+            // (the node blends premultiplied colours)
+            drawFaceBands(*shade, chasm.left, chasm.right, chasm.lips, depth, next, in0, in1,
+                          gx::Color4F(0.2f * alpha, 0.11f * alpha, 0.04f * alpha, alpha));
         }
         depth = next;
     }
@@ -488,15 +495,7 @@ void Catch_beach::addWetFaces(const Chasm& chasm, float surface, float floor) {
             shade.a *= (c == 0 ? 1.0f : std::pow(1 - in, 1.6f)) * over;
             if (!(shade.a > 0.005f)) continue;
             const float in0 = width * c / kColumns, in1 = width * (c + 1) / kColumns;
-            for (const bool leftFace : {true, false}) {
-                const float side = leftFace ? 1.0f : -1.0f;
-                const float from = leftFace ? chasm.left : chasm.right;
-                const float a = from + side * faceInsetAt(depth), b = from + side * faceInsetAt(next);
-                const gx::Vec2 band[] = {
-                    gx::Vec2(a - side * in0, chasm.lips - depth), gx::Vec2(a - side * in1, chasm.lips - depth),
-                    gx::Vec2(b - side * in1, chasm.lips - next), gx::Vec2(b - side * in0, chasm.lips - next)};
-                wet->drawSolidPoly(band, 4, shade);
-            }
+            drawFaceBands(*wet, chasm.left, chasm.right, chasm.lips, depth, next, in0, in1, shade);
         }
         depth = next;
     }
