@@ -243,6 +243,36 @@ protected:
         return j;
     }
 
+    // The joins where a slope runs up to a taller flat roof at the roof's end
+    // (170's rising to the left of it, 140's falling to its right), each
+    // opened at 1136x640 and handed to `look` with the picture drawn without
+    // the HUD and `out` (+1 when the slope lies to the right), once the flat
+    // roof and the slope falling from it are found there.
+    struct TallerRoofJoin {
+        int level;
+        float x, roof;
+        bool slopeRight;
+    };
+    using TallerRoofLook =
+        std::function<void(const TallerRoofJoin&, Catch_city*, const std::vector<unsigned char>&, int, int, float)>;
+    void lookAtTallerRoofJoins(const TallerRoofLook& look) {
+        const TallerRoofJoin joins[] = {{170, -2080, 320, false}, {140, -2320, 320, true}};
+        bool first = true;
+        for (const auto& join : joins) {
+            SCOPED_TRACE("level " + std::to_string(join.level) + ", the roof's end at " + std::to_string(join.x));
+            auto* city = dynamic_cast<Catch_city*>(openLevel(join.level, 1136, 640, first));
+            first = false;
+            ASSERT_NE(city, nullptr) << "the level did not open as the city";
+            int width = 0, height = 0;
+            const std::vector<unsigned char> rgba = levelPicture(&width, &height);
+            ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+            const float out = join.slopeRight ? 1.0f : -1.0f;
+            ASSERT_NEAR(city->groundPointAtX(Vec2(join.x - out * 5, 0)).y, join.roof, 0.5f) << "no flat roof there";
+            ASSERT_LT(city->groundPointAtX(Vec2(join.x + out * 20, 0)).y, join.roof - 5) << "no slope falls from it";
+            look(join, city, rgba, width, height, out);
+        }
+    }
+
     // The brightness of the ground's face beside a den (the median of the
     // pixels 45 to 60 points out from its middle, over the rows `from` to `to`
     // points under its frame's top), on the side clear of a neighbouring den
@@ -4952,23 +4982,8 @@ TEST_F(LevelGroundLooks, AZombiesDenIsDugInTheGroundNotARingRoundItsHead) {
 // sky over the slope's top, the slope wedged under them (level 170 rising
 // to the right, level 140 falling from its first roof).
 TEST_F(LevelGroundLooks, ACitySlopeRunsUpAgainstTheTallerRoofsCorner) {
-    const struct {
-        int level;
-        float x, roof;
-        bool slopeRight;
-    } joins[] = {{170, -2080, 320, false}, {140, -2320, 320, true}};
-    bool first = true;
-    for (const auto& join : joins) {
-        SCOPED_TRACE("level " + std::to_string(join.level) + ", the roof's end at " + std::to_string(join.x));
-        auto* city = dynamic_cast<Catch_city*>(openLevel(join.level, 1136, 640, first));
-        first = false;
-        ASSERT_NE(city, nullptr) << "the level did not open as the city";
-        int width = 0, height = 0;
-        const std::vector<unsigned char> rgba = levelPicture(&width, &height);
-        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
-        const float out = join.slopeRight ? 1.0f : -1.0f;
-        ASSERT_NEAR(city->groundPointAtX(Vec2(join.x - out * 5, 0)).y, join.roof, 0.5f) << "no flat roof there";
-        ASSERT_LT(city->groundPointAtX(Vec2(join.x + out * 20, 0)).y, join.roof - 5) << "no slope falls from it";
+    lookAtTallerRoofJoins([this](const TallerRoofJoin& join, Catch_city* city, const std::vector<unsigned char>& rgba,
+                                 int width, int height, float out) {
         const RoofJoin j = roofJoin(city, rgba, width, height, join.x, join.roof, out,
                                     city->getBuildingColorAtX(join.x - out * 20), 4);
         ASSERT_GE(j.points, 150) << "the join is not in view";
@@ -4976,7 +4991,7 @@ TEST_F(LevelGroundLooks, ACitySlopeRunsUpAgainstTheTallerRoofsCorner) {
             << j.face << " of " << j.points << " points over the slope's top show a wall";
         EXPECT_GE(j.steel, 4) << "no flashing where the slope meets the wall";
         keepForALook("city_join_" + std::to_string(join.level), rgba, width, height);
-    }
+    });
 }
 
 // Where a slope's foot meets a flat roof at the roof's own height, the
@@ -5030,30 +5045,15 @@ TEST_F(LevelGroundLooks, ACityRoofEndsAgainstTheWallOfTheSlopeRisingFromIt) {
 // nothing between them, so the tiles hung off the parapet's edge (level 140
 // falling from its first roof, level 170 rising to its roof).
 TEST_F(LevelGroundLooks, ATallerRoofsCornerRunsDownTheFrontsUnderTheSlope) {
-    const struct {
-        int level;
-        float x, roof;
-        bool slopeRight;
-    } joins[] = {{170, -2080, 320, false}, {140, -2320, 320, true}};
-    bool first = true;
-    for (const auto& join : joins) {
-        SCOPED_TRACE("level " + std::to_string(join.level) + ", the roof's end at " + std::to_string(join.x));
-        auto* city = dynamic_cast<Catch_city*>(openLevel(join.level, 1136, 640, first));
-        first = false;
-        ASSERT_NE(city, nullptr) << "the level did not open as the city";
-        int width = 0, height = 0;
-        const std::vector<unsigned char> rgba = levelPicture(&width, &height);
-        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
-        const float out = join.slopeRight ? 1.0f : -1.0f;
-        ASSERT_NEAR(city->groundPointAtX(Vec2(join.x - out * 5, 0)).y, join.roof, 0.5f) << "no flat roof there";
-        ASSERT_LT(city->groundPointAtX(Vec2(join.x + out * 20, 0)).y, join.roof - 5) << "no slope falls from it";
+    lookAtTallerRoofJoins([this](const TallerRoofJoin& join, Catch_city* city, const std::vector<unsigned char>& rgba,
+                                 int width, int height, float out) {
         const RoofJoin j = roofJoin(city, rgba, width, height, join.x, join.roof, out,
                                     city->getBuildingColorAtX(join.x - out * 20), -200, -40);
         ASSERT_GE(j.points, 500) << "the fronts under the join are not in view";
         EXPECT_GE(j.face * 10, j.points * 9)
             << j.face << " of " << j.points << " points under the slope's top show the taller building's corner";
         keepForALook("city_corner_" + std::to_string(join.level), rgba, width, height);
-    }
+    });
 }
 
 // The rows of a city wall's face, seen in the picture: for the columns of
