@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace gx::test {
 namespace {
@@ -22,6 +23,14 @@ class CityGroundTest : public ThemeLevelFixture {
 protected:
     std::shared_ptr<Catch_city> buildCity(int number) {
         return std::dynamic_pointer_cast<Catch_city>(buildCatalogueLevel(number));
+    }
+    // The catalogue's city levels the roof checks walk: the hunts 125 to 149
+    // and 164 to 176 (the lagoon's extras lie between them).
+    static std::vector<int> cityLevelNumbers() {
+        std::vector<int> numbers;
+        for (int number = 125; number <= 176; ++number)
+            if (number <= 149 || number >= 164) numbers.push_back(number);
+        return numbers;
     }
     std::shared_ptr<Catch_city> stagedCity(float left = -1000, float right = 1000) {
         stageWide(3, left, right);
@@ -541,8 +550,7 @@ TEST_F(CityGroundTest, ARoofEdgeShowsTheSurfaceOfTheRoofItCloses) {
 // wide edge's cornice keeps its place.
 TEST_F(CityGroundTest, ASlopesTopOverALowerRoofEndsAtItsEndWallWithNoCapOnIt) {
     int steps = 0;
-    for (int number = 125; number <= 176; ++number) {
-        if (number > 149 && number < 164) continue;
+    for (const int number : cityLevelNumbers()) {
         auto city = buildCity(number);
         if (!city) continue;
         SCOPED_TRACE("level " + std::to_string(number));
@@ -609,8 +617,7 @@ TEST_F(CityGroundTest, AFlatRoofEndsAgainstTheWallOfTheSlopeRisingFromIt) {
     const float face = 40 * 0.24f;
     int joins = 0;
     std::vector<int> levels;
-    for (int number = 125; number <= 176; ++number) {
-        if (number > 149 && number < 164) continue;
+    for (const int number : cityLevelNumbers()) {
         auto city = buildCity(number);
         if (!city) continue;
         SCOPED_TRACE("level " + std::to_string(number));
