@@ -993,8 +993,10 @@ bool mustBeOpaque(const ArtRecipe& s, const std::string& recipe);
 // ---------------------------------------------------------------------------
 // The recipe table
 
-// One frame being painted: its pen, its recipe and what its name and group
-// give every recipe (its words, theme, palette and seed).
+// One frame being painted: its pen, its recipe, the words of its manifest
+// detail (`w`, what a recipe reads for what to draw), its theme and palette
+// (the detail's theme word, else its group's) and the seed of its small
+// variations (from its name).
 struct Job {
     const Pen& p;
     const ArtRecipe& s;
