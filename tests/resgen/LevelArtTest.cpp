@@ -3567,6 +3567,82 @@ TEST_F(LevelArt, ASnowPitShowsItsEarthUnderTheSnowsLine) {
     }
 }
 
+// A pit in the snow is a trench dug in snowy ground, not a slab pasted on
+// it. In each snow pit's frame (60 points tall, the ground line 27 in a
+// hundred down it), with the earth its opaque pixels that are not snow
+// (snow: blue over red by 10 or more, or every channel over 200):
+// - at each end the snow rounds down into the hollow: walking out from a
+//   quarter of the way in toward the frame's side, down each column the
+//   earth's top (its first pixel from 2 points over the line) falls from a
+//   point or less under the line to 8.5 points or more under it before the
+//   earth ends, and gradually: over 5 points or more of the way, never by
+//   more than 3 points from one column to the next. (The snow's heap sat
+//   flat on the line and the band stopped at the earth's slanting end, so
+//   the earth's top dropped 4 points or more at one column, or not at all.)
+// - the earth's top is no ruled line: over the middle three fifths the
+//   first opaque pixel from above lies 2 points or more under its usual row
+//   (the median) in a run of 3 points or more, a hollow with snow in it
+//   (the top stayed within a point of its row all across).
+TEST_F(LevelArt, ASnowPitIsATrenchWhoseSnowRoundsDownIntoIt) {
+    const auto snow = [](const unsigned char* c) {
+        return c[2] >= c[0] + 10 || (c[0] > 200 && c[1] > 200 && c[2] > 200);
+    };
+    const auto earth = [&](const unsigned char* c) { return c[3] > 200 && !snow(c); };
+    for (const char* frame :
+         {"snow_game_swamp_1.png", "snow_game_swamp_2.png", "snow_game_swamp_3.png", "snow_game_swamp_4.png"}) {
+        SCOPED_TRACE(frame);
+        const SheetFrame f = sheetFrame("level_assets_snow", frame);
+        ASSERT_TRUE(f.ok);
+        const double u = f.h / 60.0;
+        const int line = static_cast<int>(std::lround(f.h * 0.27));
+        // the earth's top in a column, in points under the line (none: -99)
+        const double none = -99;
+        const auto earthTop = [&](int x) {
+            for (int y = line - static_cast<int>(2 * u); y < f.h; ++y)
+                if (earth(f.at(x, y))) return (y - line) / u;
+            return none;
+        };
+        for (int side : {0, 1}) {
+            SCOPED_TRACE(side ? "the right end" : "the left end");
+            double deepest = 0, biggestStep = 0;
+            int lastAtLine = -1, firstDeep = -1;
+            double previous = none;
+            for (int i = f.w / 4; i >= 0; --i) {
+                const double e = earthTop(side ? f.w - 1 - i : i);
+                if (e == none) break;
+                if (previous != none && firstDeep < 0) biggestStep = std::max(biggestStep, std::fabs(e - previous));
+                previous = e;
+                if (e <= 1 && firstDeep < 0) lastAtLine = i;
+                if (e >= 8.5 && firstDeep < 0) firstDeep = i;
+                deepest = std::max(deepest, e);
+            }
+            ASSERT_GE(lastAtLine, 0) << "the earth's top is nowhere at the line near the end";
+            EXPECT_GE(firstDeep, 0) << "the earth's top falls only " << deepest << " points under the line";
+            if (firstDeep < 0) continue;
+            EXPECT_GE((lastAtLine - firstDeep) / u, 5)
+                << "the earth's top falls from the line to 8.5 points under it over only " << lastAtLine - firstDeep
+                << " columns";
+            EXPECT_LE(biggestStep, 3) << "the earth's top drops " << biggestStep << " points at one column";
+        }
+        std::vector<int> tops;
+        for (int x = f.w / 5; x < f.w - f.w / 5; ++x) {
+            int y = 0;
+            while (y < f.h && f.at(x, y)[3] <= 128) ++y;
+            tops.push_back(y);
+        }
+        std::vector<int> sorted = tops;
+        std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
+        const int usual = sorted[sorted.size() / 2];
+        int run = 0, longest = 0;
+        for (int t : tops) {
+            run = t - usual >= 2 * u ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+        EXPECT_GE(longest, 3 * u) << "no hollow in the earth's top: its longest dip 2 points under row " << usual
+                                  << " is " << longest << " columns";
+    }
+}
+
 // The swamp's pit is a patch of wet mud dug into its grass bank, and the
 // bank's grass stands over its foot in lumps of turf and blades, not one
 // smooth curve (a smooth lower edge read as the underside of a log lying on

@@ -47,7 +47,7 @@ using pits::pitGroundOf;
 // runs across it as a lid; at each end the band runs on over the patch's
 // end and breaks off in a ragged edge.
 void drawFilledPit(const Pen& p, const std::string& theme, uint32_t seed, double gy, double walk, double left,
-                   double right) {
+                   double right, double heap) {
     cairo_t* cr = p.cr;
     const double W = p.w, H = p.h, u = p.u, lw = p.line();
     const double bottom = H - lw, depth = (bottom - gy) * 0.93;
@@ -66,10 +66,25 @@ void drawFilledPit(const Pen& p, const std::string& theme, uint32_t seed, double
     // snow and the seabed walk a few points under the line), wandering by
     // a point or so either way under its row of clods
     const double rim = std::min(gy, walk) - (theme == "lagoon" ? 4.5 : 0.5) * u;
+    const bool snow = theme == "snow";
+    // (in the snow the turned earth settles in hollows some 4 points deep
+    // between its lumps, snow lying in them, so its top is no ruled line
+    // at the game's size; none stands higher than the ground)
+    const int hollows = snow ? std::max(1, static_cast<int>((right - left) / (60 * u))) : 0;
+    auto sunk = [&](double x) {
+        double d = 0;
+        for (int i = 0; i < hollows; ++i) {
+            const double at = left + (right - left) * (0.12 + 0.76 * (i + 0.2 + 0.6 * rnd(seed, 6800 + i)) / hollows);
+            const double half = (5 + 3 * rnd(seed, 6820 + i)) * u, t = std::abs(x - at) / half;
+            if (t < 1) d += (3.4 + 1.4 * rnd(seed, 6840 + i)) * u * 0.5 * (1 + std::cos(M_PI * t));
+        }
+        return d;
+    };
     auto topAt = [&](double x) {
         const double k = x / u;
-        return rim + u * (0.6 * std::sin(2 * M_PI * (k / 13.7 + rnd(seed, 64))) +
-                          0.35 * std::sin(2 * M_PI * (k / 5.3 + rnd(seed, 65))));
+        return rim + sunk(x) +
+               u * (0.6 * std::sin(2 * M_PI * (k / 13.7 + rnd(seed, 64))) +
+                    0.35 * std::sin(2 * M_PI * (k / 5.3 + rnd(seed, 65))));
     };
     // the band cleared over the patch, its ends broken row by row
     const double end = 5 * u;
@@ -95,15 +110,27 @@ void drawFilledPit(const Pen& p, const std::string& theme, uint32_t seed, double
     cairo_restore(cr);
     // (the patch's foot a broad bowl, its ends sloping up into the lips as
     // dug ground does, under the walls the frame lays round it)
+    // (in the snow its sides were dug by spade, not ruled: they wander
+    // some 3 points in and out over some fifteen points' run, so they are no
+    // straight slanting lines)
     auto bowlAt = [&](double x) {
-        const double s = std::clamp((x - left) / (right - left), 0.0, 1.0);
-        return std::max(gy, std::min(floorAt(x), gy + depth * std::pow(std::sin(M_PI * s), 0.75)));
+        const double s = std::clamp((x - left) / (right - left), 0.0, 1.0), k = x / u;
+        const double dug = snow ? u * std::min(1.0, 6 * std::sin(M_PI * s)) *
+                                      (2.6 * std::sin(2 * M_PI * (k / 15.1 + rnd(seed, 66))) +
+                                       1.4 * std::sin(2 * M_PI * (k / 6.3 + rnd(seed, 67))))
+                                : 0;
+        return std::max(gy, std::min(floorAt(x), gy + depth * std::pow(std::sin(M_PI * s), 0.75) + dug));
     };
     pits::drawLooseFill(p, theme, pits::looseFillOf(theme), seed, topAt, bowlAt, left, right);
-    // Where the patch's end cuts the band (the snow, the sand) beside it,
-    // the band breaks off in crumbs of itself lying over the dug earth,
-    // fewer the further in, so the two meet along a broken edge and not a
-    // cut one. (The seabed lays no band of its own round its pits.)
+    if (snow) {
+        pits::drawSnowLips(p, gy, left, right, heap);
+        return;
+    }
+    // Where the patch's end cuts the sand beside it, the band breaks off in
+    // crumbs of itself lying over the dug earth, fewer the further in, so
+    // the two meet along a broken edge and not a cut one. (The seabed lays
+    // no band of its own round its pits; the snow curls down into the hollow
+    // over the patch's ends.)
     if (theme == "lagoon") return;
     const Col band = themeNamed(theme).surface;
     const double thick = std::min(7 * u, surfaceBandOf(p, theme));
@@ -123,7 +150,7 @@ void drawFilledPit(const Pen& p, const std::string& theme, uint32_t seed, double
             setCol(cr, alpha(dark(band, 0.55), 0.7));
             cairo_fill(cr);
             clodPath(cr, seed, x, y, r, k, crumb);
-            setCol(cr, theme == "snow" ? mix(band, hex(0xc0ccda), 0.4 * rnd(seed, k + 300)) : dark(band, 0.9));
+            setCol(cr, dark(band, 0.9));
             cairo_fill(cr);
         }
     }
@@ -308,7 +335,7 @@ void drawPool(const Pen& p, const std::string& theme, uint32_t seed) {
         pits::drawSwampMouth(p, g, seed, gy, left, right, shelf);
         return;
     }
-    drawFilledPit(p, theme, seed, gy, walk, left, right);
+    drawFilledPit(p, theme, seed, gy, walk, left, right, heap);
     // the dug-out earth heaped at both lips: round lumps piled on each other,
     // lit from above, the surface's stuff lying over their tops and along
     // their feet where they sink into the band, loose clods rolled off them

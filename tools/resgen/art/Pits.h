@@ -1,6 +1,6 @@
 // What the pit recipes share: Pits.cpp draws each theme's pit and the den
 // under it, PitsFill.cpp the loose ground every pit is filled with, and
-// PitsSnowSwamp.cpp the pieces only the swamp's pits have.
+// PitsSnowSwamp.cpp the pieces only the snow's and the swamp's pits have.
 
 #pragma once
 
@@ -44,6 +44,9 @@ struct LooseFill {
     Col body, fleck, stone;
     int flecks = 0;
     double grain = 1, contrast = 1;
+    // outlined along its foot against the ground round it, as the rest of
+    // the art is (the snow's: its dark earth against the pale frozen soil)
+    bool outlined = false;
 };
 
 LooseFill looseFillOf(const std::string& theme);
@@ -89,5 +92,15 @@ void drawSwampTrodden(const Pen& p, const PitGround& g, uint32_t seed, double gy
 // with a cap of grass and an outline read as a tuft of grass lying on the
 // lawn.)
 void drawSwampSpoil(const Pen& p, const PitGround& g, uint32_t seed, double gy, double left, double right, double heap);
+
+// The snow at the ends of a pit dug into it (the fill between `left` and
+// `right`, the snow's top at `gy`), drawn over the ends of its fill under
+// the heaps of snow shoved up there (`heap` wide): the inner flank of each
+// heap does not stop on the line but rounds on down into the hollow, a soft
+// lip of snow sunk some 10 points into the earth's end under a thin cold
+// outline as the heaps have, so the snow's top falls away into the pit.
+// (The band stopping at one column over a slab of earth with straight
+// slanting sides read as a flat patch pasted on the snow.)
+void drawSnowLips(const Pen& p, double gy, double left, double right, double heap);
 
 } // namespace resgen::art::pits

@@ -18,6 +18,7 @@ LooseFill looseFillOf(const std::string& theme) {
         f.body = mix(dark(t.soil, 0.86), hex(0x6a4634), 0.2);
         f.fleck = hex(0xb4bcc6);
         f.flecks = 5;
+        f.outlined = true;
     } else if (theme == "swamp") {
         // wet mud and peat, shining where it is wettest
         f.body = mix(t.soil, hex(0x4a3a28), 0.2);
@@ -191,25 +192,36 @@ void drawLooseFill(const Pen& p, const std::string& theme, const LooseFill& f, u
         // highest point, so the row wanders as the patch's top does and
         // stands no higher; a clod's outline reaches about its radius over
         // its middle)
-        const double crown = top + (y0 - top) * rnd(seed, 7000 + 3 * row + i);
+        // (the snow's hollows are left open, the snow lying in them)
+        const double from = theme == "snow" ? std::max(top, y0 - 1.2 * u) : top;
+        const double crown = from + (y0 - from) * rnd(seed, 7000 + 3 * row + i);
         const double y = crown + 0.98 * r;
         // (in the body's darker shades and lit only faintly: a row of lit
         // tops read as a lit band along the walking line)
         const Col shade = dark(f.body, 1 - f.contrast * (0.04 + 0.08 * rnd(seed, 7600 + 2 * i)));
         clod(x, y, r, 500 + i, snowClump ? mix(f.fleck, f.body, 0.35) : shade, 0.04);
     }
-    // the snow's top: a little snow trodden flat into it here and there by
-    // the dead climbing out, in dirty lumpy scraps a few points long
-    const int scraps = theme == "snow" ? static_cast<int>((right - left) / (45 * u)) : 0;
-    for (int i = 0; i < scraps; ++i) {
-        const double x = left + (right - left) * (0.08 + 0.84 * (i + rnd(seed, 7900 + i)) / scraps);
-        const double len = (2.5 + 3 * rnd(seed, 7950 + i)) * u;
-        for (int k = 0; k < 4; ++k) {
-            const double at = x + len * (k / 1.5 - 1), r = (0.7 + 0.5 * rnd(seed, 7960 + 4 * i + k)) * u;
-            oval(cr, at, topAt(at) + (0.3 + 0.8 * rnd(seed, 7990 + i)) * u, r * 1.8, r * 0.7);
-            setCol(cr, mix(f.fleck, f.body, 0.35 + 0.25 * rnd(seed, 7980 + 4 * i + k)));
-            cairo_fill(cr);
+    // (the snow lies in the hollows of its top, which the pit leaves open
+    // over the band behind: scraps of it trodden flat along the top read as
+    // a dashed white line)
+    // (its foot outlined where it lies in the ground under the band, a
+    // line thinning out toward the top)
+    if (f.outlined) {
+        cairo_save(cr);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        for (int i = 0; i < n; ++i) {
+            const double x0 = xAt(i), x1 = xAt(i + 1);
+            const double depth = std::min(foot(x0), foot(x1)) - std::max(topAt(x0), topAt(x1));
+            if (depth < 3 * u) continue;
+            cairo_new_path(cr);
+            cairo_move_to(cr, x0, foot(x0));
+            cairo_line_to(cr, x1, foot(x1));
+            setCol(cr, alpha(dark(f.body, 0.6), std::min(0.9, depth / (12 * u))));
+            cairo_set_line_width(cr, ink);
+            cairo_stroke(cr);
         }
+        cairo_restore(cr);
     }
     // and where the patch meets the ground round it, crumbs of each lie over
     // the other, so the two run together along a broken edge

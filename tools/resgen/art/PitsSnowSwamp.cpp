@@ -1,5 +1,6 @@
-// The pieces only the swamp's pits have: the mouth in its grass bank and
-// the earth dug out of it.
+// The pieces only some themes' pits have: the snow's lips curling down into
+// its pits, and the swamp's mouth in its grass bank and the earth dug out of
+// it.
 
 #include "tools/resgen/art/Pits.h"
 
@@ -11,6 +12,74 @@ void bladePath(cairo_t* cr, double x, double foot, double tip, double lean, doub
     cairo_curve_to(cr, x - half * 0.6, (foot + tip) / 2, x + lean * 0.6, tip + (foot - tip) * bend, x + lean, tip);
     cairo_curve_to(cr, x + lean * 0.5, tip + (foot - tip) * back, x + half * 0.7, (foot + tip) / 2, x + half, foot);
     cairo_close_path(cr);
+}
+
+void drawSnowLips(const Pen& p, double gy, double left, double right, double heap) {
+    cairo_t* cr = p.cr;
+    const double u = p.u, lw = p.line();
+    const Col snow = themeNamed("snow").surface, cold = hex(0x9fb4cc), line = hex(0x7f95b0);
+    const double band = std::min(7 * u, surfaceBandOf(p, "snow"));
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    for (int side : {-1, 1}) {
+        const double edge = side < 0 ? left : right;
+        // x at `d` points in from the fill's end
+        auto xAt = [&](double d) { return edge - side * d; };
+        // The heap of snow shoved up over the end is no dome set on the
+        // line: its inner flank rounds on down past the line into the
+        // hollow, a soft lip of snow sunk some 10 points into the earth's
+        // end, in shade where it turns under and outlined as the heap is, so
+        // the snow's top falls away into the pit and never stops at a cut.
+        const double centre = 0.32 * heap, wide = 0.3 * heap + 0.5 * u, deep = band + 3 * u;
+        // (outward of its deepest point the lip rounds back up under the
+        // heap; inward it tapers up to the earth's top over 1.3 times as
+        // far, meeting it at a slant, so its edge is no upright cut there)
+        const double inward = 1.3 * wide;
+        const int n = 48;
+        auto belly = [&](double a, double grow) {
+            // `a` from 0 (the outer end on the line) to 1 (the inner end)
+            if (a < 0.5) {
+                const double th = M_PI * a;
+                return std::pair<double, double>{centre - (wide + grow) * std::cos(th),
+                                                 gy + (deep + grow) * std::sin(th)};
+            }
+            const double s = 2 * a - 1;
+            return std::pair<double, double>{centre + (inward + grow) * s, gy + (deep + grow) * std::pow(1 - s, 1.6)};
+        };
+        auto trace = [&](double from, double to, double grow) {
+            for (int i = 0; i <= n; ++i) {
+                const auto [d, y] = belly(from + (to - from) * i / n, grow);
+                cairo_line_to(cr, xAt(d), y);
+            }
+        };
+        // (its top over the line covers the loose clods standing a point
+        // proud of the earth there: the heap's own top is drawn over it)
+        cairo_new_path(cr);
+        cairo_move_to(cr, xAt(centre - wide), gy - 2 * u);
+        trace(0, 1, 0);
+        cairo_line_to(cr, xAt(centre + inward), gy - 2 * u);
+        cairo_close_path(cr);
+        vgradStops(cr, gy, gy + deep, {{0, light(snow, 0.08)}, {0.5, snow}, {1, mix(snow, cold, 0.6)}});
+        cairo_fill(cr);
+        // (its turned face: a crescent of the cold shade along its inner
+        // underside)
+        cairo_new_path(cr);
+        trace(0.45, 1, 0);
+        for (int i = n; i >= 0; --i) {
+            const double a = 0.45 + 0.55 * i / n;
+            const auto [d, y] = belly(a, 0);
+            const double in = 2.2 * u * std::sin(M_PI * (a - 0.45) / 0.55 * 0.9 + 0.1);
+            cairo_line_to(cr, xAt(d - in * 0.8), y - in * 0.6);
+        }
+        cairo_close_path(cr);
+        setCol(cr, alpha(cold, 0.8));
+        cairo_fill(cr);
+        cairo_new_path(cr);
+        trace(0.3, 1, 0);
+        setCol(cr, line);
+        cairo_set_line_width(cr, std::max(1.0, lw * 0.6));
+        cairo_stroke(cr);
+    }
 }
 
 void drawSwampMouth(const Pen& p, const PitGround& g, uint32_t seed, double gy, double left, double right,
