@@ -3580,7 +3580,7 @@ TEST_F(LevelArt, ASnowPitShowsItsEarthUnderTheSnowsLine) {
 //   flat on the line and the band stopped at the earth's slanting end, so
 //   the earth's top dropped 4 points or more at one column, or not at all.)
 // - the earth's top is no ruled line: over the middle three fifths the
-//   first opaque pixel from above lies 2 points or more under its usual row
+//   first earth pixel from above lies 2 points or more under its usual row
 //   (the median) in a run of 3 points or more, a hollow with snow in it
 //   (the top stayed within a point of its row all across).
 TEST_F(LevelArt, ASnowPitIsATrenchWhoseSnowRoundsDownIntoIt) {
@@ -3627,7 +3627,7 @@ TEST_F(LevelArt, ASnowPitIsATrenchWhoseSnowRoundsDownIntoIt) {
         std::vector<int> tops;
         for (int x = f.w / 5; x < f.w - f.w / 5; ++x) {
             int y = 0;
-            while (y < f.h && f.at(x, y)[3] <= 128) ++y;
+            while (y < f.h && !earth(f.at(x, y))) ++y;
             tops.push_back(y);
         }
         std::vector<int> sorted = tops;

@@ -75,7 +75,7 @@ void drawFilledPit(const Pen& p, const std::string& theme, uint32_t seed, double
         double d = 0;
         for (int i = 0; i < hollows; ++i) {
             const double at = left + (right - left) * (0.12 + 0.76 * (i + 0.2 + 0.6 * rnd(seed, 6800 + i)) / hollows);
-            const double half = (5 + 3 * rnd(seed, 6820 + i)) * u, t = std::abs(x - at) / half;
+            const double half = (4.5 + 3 * rnd(seed, 6820 + i)) * u, t = std::abs(x - at) / half;
             if (t < 1) d += (3.4 + 1.4 * rnd(seed, 6840 + i)) * u * 0.5 * (1 + std::cos(M_PI * t));
         }
         return d;
@@ -115,7 +115,10 @@ void drawFilledPit(const Pen& p, const std::string& theme, uint32_t seed, double
     // straight slanting lines)
     auto bowlAt = [&](double x) {
         const double s = std::clamp((x - left) / (right - left), 0.0, 1.0), k = x / u;
-        const double dug = snow ? u * std::min(1.0, 6 * std::sin(M_PI * s)) *
+        // (along its sides only: the floor under the dens lies as it was)
+        const double side =
+            std::min(1.0, 6 * std::sin(M_PI * s)) * std::clamp((0.85 - std::sin(M_PI * s)) / 0.3, 0.0, 1.0);
+        const double dug = snow ? u * side *
                                       (2.6 * std::sin(2 * M_PI * (k / 15.1 + rnd(seed, 66))) +
                                        1.4 * std::sin(2 * M_PI * (k / 6.3 + rnd(seed, 67))))
                                 : 0;

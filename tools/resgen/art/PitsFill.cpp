@@ -174,6 +174,22 @@ void drawLooseFill(const Pen& p, const std::string& theme, const LooseFill& f, u
         }
     }
     cairo_restore(cr);
+    // (the snow's hollows in its top hold snow kicked in off the band,
+    // dirty and a shade under its white, up to the line; the clods along
+    // the top lie in it)
+    if (theme == "snow") {
+        cairo_new_path(cr);
+        for (int i = 0; i <= n; ++i) {
+            if (topAt(xAt(i)) < top + 2.2 * u || (i > 0 && topAt(xAt(i - 1)) >= top + 2.2 * u)) continue;
+            int end = i;
+            while (end < n && topAt(xAt(end + 1)) >= top + 2.2 * u) ++end;
+            for (int j = i; j <= end; ++j) cairo_line_to(cr, xAt(j), top + u);
+            for (int j = end; j >= i; --j) cairo_line_to(cr, xAt(j), topAt(xAt(j)) + 0.2 * u);
+            cairo_close_path(cr);
+        }
+        vgradStops(cr, top, top + 5 * u, {{0, light(f.fleck, 0.25)}, {1, f.fleck}});
+        cairo_fill(cr);
+    }
     // Along the top, at the walking line, the last of it lies in loose
     // clods side by side, each its own shade, so the top is a ragged row of
     // lumps and no straight edge (a lit band along it read as the edge of a
