@@ -3112,17 +3112,20 @@ int directionTurns(const std::vector<int>& rows) {
 // 4.5 points higher in its frame), the pit's ground goes on down under it
 // and is still there five eighths down the frame, no dark hole (in the
 // swamp, on the beach, in the snow and on the sea floor), while the dug-out
-// earth lies heaped above the line at both lips.
+// earth lies heaped above the line at both lips (but in the swamp, where it
+// is trodden into the mud round the mouth: a heap on the trodden mud read
+// as a second ragged edge over the patch).
 TEST_F(LevelArt, ASpawnPitIsDugInTheGroundWithItsEarthHeapedAtTheLips) {
     const struct {
         const char* group;
         const char* frame;
         double points, line; // the frame's height, and the ground line in points down it
+        bool heaped;
     } pits[] = {
-        {"level_assets_swamp", "swamp_game_swamp_1.png", 60, 20},
-        {"level_assets_snow", "snow_game_swamp_2.png", 60, 16.2},
-        {"level_assets_beach", "beach_game_swamp_3.png", 60, 16.2},
-        {"level_assets_lagoon", "lagoon_game_swamp_4.png", 40, 10.8 - 4.5},
+        {"level_assets_swamp", "swamp_game_swamp_1.png", 60, 20, false},
+        {"level_assets_snow", "snow_game_swamp_2.png", 60, 16.2, true},
+        {"level_assets_beach", "beach_game_swamp_3.png", 60, 16.2, true},
+        {"level_assets_lagoon", "lagoon_game_swamp_4.png", 40, 10.8 - 4.5, true},
     };
     for (const auto& pit : pits) {
         SCOPED_TRACE(pit.frame);
@@ -3137,8 +3140,10 @@ TEST_F(LevelArt, ASpawnPitIsDugInTheGroundWithItsEarthHeapedAtTheLips) {
             return n;
         };
         EXPECT_EQ(opaqueAbove(f.w * 2 / 5, f.w * 3 / 5, highest), 0) << "something stands over the middle";
-        EXPECT_GT(opaqueAbove(0, f.w / 6, ground - 1), 0) << "earth heaped on the left lip";
-        EXPECT_GT(opaqueAbove(f.w - f.w / 6, f.w, ground - 1), 0) << "earth heaped on the right lip";
+        if (pit.heaped) {
+            EXPECT_GT(opaqueAbove(0, f.w / 6, ground - 1), 0) << "earth heaped on the left lip";
+            EXPECT_GT(opaqueAbove(f.w - f.w / 6, f.w, ground - 1), 0) << "earth heaped on the right lip";
+        }
         EXPECT_GT(f.at(f.w / 2, ground + f.h / 8)[3], 200) << "the pit's ground ends right under the ground line";
         int inside = 0;
         for (int x = f.w / 2 - 2; x <= f.w / 2 + 2; ++x) {
@@ -3170,17 +3175,15 @@ TEST_F(LevelArt, ASpawnPitIsDugInTheGroundWithItsEarthHeapedAtTheLips) {
 // again, not a ruled dark band pasted over it: the row just under the ground
 // line is no dark band across the mouth, and the heaps at the lips are
 // capped with the surface's own stuff (sand, snow, the seabed's weed) where
-// they join the band; the swamp's are loose earth thrown up on its grass,
-// bare on top (a dome of earth under a cap of grass read as a tuft lying on
-// the lawn).
+// they join the band (the swamp heaps none: its dug earth is trodden into
+// the mud round the mouth).
 TEST_F(LevelArt, ASpawnPitsHeapsJoinTheSurfaceAndNoDarkBandCrossesItsMouth) {
     const struct {
         const char* group;
         const char* frame;
         bool (*heapTop)(const unsigned char*);
     } pits[] = {
-        {"level_assets_swamp", "swamp_game_swamp_2.png",
-         [](const unsigned char* c) { return c[0] > c[1] + 10 && c[0] > c[2] + 20; }},
+        {"level_assets_swamp", "swamp_game_swamp_2.png", nullptr},
         {"level_assets_beach", "beach_game_swamp_4.png",
          [](const unsigned char* c) { return c[0] > 200 && c[1] > 170 && c[2] > 90 && c[2] < c[0] - 50; }},
         {"level_assets_snow", "snow_game_swamp_1.png",
@@ -3200,6 +3203,7 @@ TEST_F(LevelArt, ASpawnPitsHeapsJoinTheSurfaceAndNoDarkBandCrossesItsMouth) {
         EXPECT_LT(darkAtGround * 4, x1 - x0) << "the row under the ground line is a dark band across the mouth";
         // each heap's top: the first opaque pixels from above in its middle
         for (int side : {0, 1}) {
+            if (!pit.heapTop) break;
             SCOPED_TRACE(side ? "right heap" : "left heap");
             const int hx0 = side ? f.w - f.w / 10 - f.w / 40 : f.w / 10 - f.w / 40;
             int capped = 0, columns = 0;
@@ -3759,6 +3763,53 @@ TEST_F(LevelArt, TheSwampPitsTroddenMudIsWornIntoTheGrass) {
             ASSERT_GE(highest, lowest) << "no mud beside the opening";
             EXPECT_GE(highest - lowest, 2 * u)
                 << "the mud's foot is a straight line, rows " << lowest << " to " << highest;
+        }
+    }
+}
+
+// The trodden mud beside the swamp pit's opening is one patch worn into the
+// grass with one clear top edge, not two ragged lines one over the other:
+// over the same strip of columns as above, going down each column from the
+// frame's top to 12 points under the ground line, the mud (opaque, red at
+// or over green) lies in one stretch 1.5 points tall or more, not two, in
+// three columns of four or more. (A heap of the dug earth stood on the mud,
+// its lumpy top over the turf's edge a second ragged edge over the patch.)
+TEST_F(LevelArt, TheSwampPitsTroddenMudHasOneTopEdge) {
+    const auto mud = [](const unsigned char* c) { return c[3] > 200 && c[0] >= c[1]; };
+    const struct {
+        const char* frame;
+        double from, to; // the strip, in points in from the frame's side
+    } strips[] = {{"swamp_game_swamp_1.png", 7, 25.4},
+                  {"swamp_game_swamp_2.png", 9, 28.7},
+                  {"swamp_game_swamp_3.png", 5, 16.6},
+                  {"swamp_game_swamp_4.png", 3.4, 9.5}};
+    for (const auto& strip : strips) {
+        SCOPED_TRACE(strip.frame);
+        const SheetFrame f = sheetFrame("level_assets_swamp", strip.frame);
+        ASSERT_TRUE(f.ok);
+        const double u = f.h / 60.0;
+        const int line = static_cast<int>(std::lround(f.h / 3.0));
+        for (int side : {0, 1}) {
+            SCOPED_TRACE(side ? "right of the opening" : "left of the opening");
+            int columns = 0, doubled = 0;
+            for (int dx = static_cast<int>(strip.from * u); dx < static_cast<int>(strip.to * u); ++dx) {
+                const int x = side ? f.w - 1 - dx : dx;
+                int stretches = 0, run = 0;
+                for (int y = 0; y <= line + static_cast<int>(12 * u); ++y) {
+                    if (mud(f.at(x, y))) {
+                        ++run;
+                        continue;
+                    }
+                    stretches += run >= 1.5 * u;
+                    run = 0;
+                }
+                stretches += run >= 1.5 * u;
+                ++columns;
+                doubled += stretches >= 2;
+            }
+            ASSERT_GT(columns, 2);
+            EXPECT_LE(doubled * 4, columns)
+                << "the mud lies in two stretches one over the other in " << doubled << " of " << columns << " columns";
         }
     }
 }

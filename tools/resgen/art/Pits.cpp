@@ -168,8 +168,8 @@ void drawFilledPit(const Pen& p, const std::string& theme, uint32_t seed, double
 // stones of the theme's earth, darker than the ground round it), which the
 // hunter walks across and the burrows under the holes lead up into. The
 // dug-out earth lies heaped at both lips, capped with the surface's own
-// stuff where it joins the band (in the swamp loose earth thrown up on the
-// grass).
+// stuff where it joins the band (in the swamp it is trodden into the mud
+// round the mouth, one patch worn into the grass).
 void drawPool(const Pen& p, const std::string& theme, uint32_t seed) {
     const PitGround g = pitGroundOf(theme);
     cairo_t* cr = p.cr;
@@ -329,11 +329,8 @@ void drawPool(const Pen& p, const std::string& theme, uint32_t seed) {
         }
     }
     if (swamp) {
-        // (the spoil first, so the bank's grass the mouth lays stands over
-        // its foot)
-        pits::drawSwampSpoil(p, g, seed, gy, left, right, heap);
-        // (the trodden mud's worn grass after the spoil, so the heap's foot
-        // sits in it)
+        // (no heap of the dug earth stands on the trodden mud: its lumpy top
+        // over the turf's edge read as a second ragged edge over the patch)
         pits::drawSwampTrodden(p, g, seed, gy, left, right, shelf);
         pits::drawSwampMouth(p, g, seed, gy, left, right, shelf);
         return;

@@ -84,15 +84,6 @@ void drawSwampMouth(const Pen& p, const PitGround& g, uint32_t seed, double gy, 
 void drawSwampTrodden(const Pen& p, const PitGround& g, uint32_t seed, double gy, double left, double right,
                       double shelf);
 
-// The earth dug out of the swamp's pit, thrown up beside each end of the
-// opening onto the grass: a low spread of loose clods and crumbs, lit on
-// their tops and shaded under, heaped highest just outside the end (some 9
-// points over the ground line) and thinning out over the lawn, with a torn
-// sod or two lying among them, grass up or turned over. (Domes of earth
-// with a cap of grass and an outline read as a tuft of grass lying on the
-// lawn.)
-void drawSwampSpoil(const Pen& p, const PitGround& g, uint32_t seed, double gy, double left, double right, double heap);
-
 // The snow at the ends of a pit dug into it (the fill between `left` and
 // `right`, the snow's top at `gy`), drawn over the ends of its fill under
 // the heaps of snow shoved up there (`heap` wide): the inner flank of each

@@ -1,6 +1,6 @@
 // The pieces only some themes' pits have: the snow's lips curling down into
-// its pits, and the swamp's mouth in its grass bank and the earth dug out of
-// it.
+// its pits, and the swamp's mouth in its grass bank and the trodden mud
+// round it.
 
 #include "tools/resgen/art/Pits.h"
 
@@ -303,8 +303,8 @@ void drawSwampMouth(const Pen& p, const PitGround& g, uint32_t seed, double gy, 
             cairo_pattern_destroy(lit);
         }
     };
-    // (over the opening only: beside it the spoil lies heaped bare on the
-    // trodden mud)
+    // (over the opening only: beside it the trodden mud has its own worn
+    // grass)
     const double gap = 5 * u;
     for (int c = 0;; ++c) {
         const double cx = W * 0.05 + 5 * u + (c + 0.3 + 0.4 * rnd(seed, 9000 + c)) * gap;
@@ -385,88 +385,6 @@ void drawSwampTrodden(const Pen& p, const PitGround& g, uint32_t seed, double gy
             const double foot = edge(x) + u + (gy + shelf - edge(x)) * rnd(seed, k + 2);
             const double tip = foot - (1 + 1.6 * rnd(seed, k + 3)) * u;
             blade(x, foot, tip, (rnd(seed, k + 3) - 0.5) * 1.6 * u, 0.45 * u, greens[(i + 1) % 4]);
-        }
-    }
-}
-
-void drawSwampSpoil(const Pen& p, const PitGround& g, uint32_t seed, double gy, double left, double right,
-                    double heap) {
-    cairo_t* cr = p.cr;
-    const double W = p.w, u = p.u;
-    const Col loose = mix(g.earth, hex(0x7a6048), 0.35);
-    const ClodShape loam{7, 0.35, 0.45, 1.25, 5000};
-    auto clod = [&](double x, double y, double r, int k) { clodPath(cr, seed, x, y, r, k, loam); };
-    for (int side : {-1, 1}) {
-        const double end = side < 0 ? left : right;
-        // the heap's middle lies just outside the opening's end, its spread
-        // reaching to the frame's side and a little over the end
-        const double mid = end - side * heap * 0.12, half = heap * 0.48, tall = std::min(9 * u, gy * 0.5);
-        auto heightAt = [&](double x) {
-            const double t = std::clamp(1 - std::pow((x - mid) / half, 2), 0.0, 1.0);
-            return tall * std::pow(t, 0.8);
-        };
-        // the body: one low mound of loose earth whose top is a row of lumps
-        cairo_new_path(cr);
-        cairo_move_to(cr, mid - half, gy + 0.5 * u);
-        const int lumps = 14;
-        for (int k = 0; k <= 4 * lumps; ++k) {
-            const double x = mid - half + 2 * half * k / (4 * lumps);
-            const double bump = 0.9 * u * std::abs(std::sin(M_PI * k / 4 + rnd(seed, 4100 + side)));
-            cairo_line_to(cr, x, gy - heightAt(x) + (heightAt(x) > u ? u - bump : 0));
-        }
-        cairo_line_to(cr, mid + half, gy + 0.5 * u);
-        cairo_close_path(cr);
-        vgradStops(cr, gy - tall, gy + 0.5 * u, {{0, loose}, {0.6, dark(loose, 0.8)}, {1, dark(loose, 0.6)}});
-        cairo_fill(cr);
-        // clods over it, the big ones low and the small ones on top, each
-        // lit on its upper side
-        for (int i = 0; i < 26; ++i) {
-            const int k = 4200 + 40 * (side + 1) + i;
-            const double x = mid + half * 0.9 * (2 * rnd(seed, k) - 1);
-            const double h = heightAt(x);
-            if (h < 0.8 * u) continue;
-            const double y = gy - h * (0.15 + 0.8 * rnd(seed, k + 100));
-            const double r = u * (0.7 + 1.5 * rnd(seed, k + 200)) * (0.6 + 0.4 * (y - (gy - tall)) / tall);
-            clod(x, y, r, k);
-            setCol(cr, dark(loose, 0.7 + 0.25 * rnd(seed, k + 300)));
-            cairo_fill(cr);
-            clod(x - 0.2 * r, y - 0.35 * r, r * 0.6, k + 1000);
-            setCol(cr, alpha(light(loose, 0.12 + 0.12 * rnd(seed, k + 400)), 0.9));
-            cairo_fill(cr);
-        }
-        // a torn sod lying on the heap's flank, its grass up or turned over
-        for (int i = 0; i < 2; ++i) {
-            const int k = 4400 + 10 * (side + 1) + i;
-            const double x = mid + side * half * (0.15 + 0.45 * rnd(seed, k)) * (i ? -1 : 1);
-            const double y = gy - heightAt(x) + 1.2 * u, w = u * (2.2 + 1.2 * rnd(seed, k + 1));
-            const double tilt = (rnd(seed, k + 2) - 0.5) * 0.9;
-            cairo_save(cr);
-            cairo_translate(cr, x, y);
-            cairo_rotate(cr, tilt);
-            cairo_rectangle(cr, -w, -0.2 * u, 2 * w, 1.6 * u);
-            setCol(cr, dark(loose, 0.72));
-            cairo_fill(cr);
-            const bool up = rnd(seed, k + 3) < 0.6;
-            cairo_new_path(cr);
-            cairo_move_to(cr, -w, up ? -0.2 * u : 1.4 * u);
-            for (int b = 0; b <= 6; ++b)
-                cairo_line_to(cr, -w + 2 * w * b / 6.0, (up ? -0.2 * u : 1.4 * u) - (b % 2 ? 1.1 : 0.3) * u);
-            cairo_line_to(cr, w, up ? 0.4 * u : 2.0 * u);
-            cairo_line_to(cr, -w, up ? 0.4 * u : 2.0 * u);
-            cairo_close_path(cr);
-            setCol(cr, up ? g.surface : dark(g.surface, 0.7));
-            cairo_fill(cr);
-            cairo_restore(cr);
-        }
-        // loose crumbs rolled off onto the grass beyond the heap's foot
-        for (int i = 0; i < 5; ++i) {
-            const int k = 4500 + 10 * (side + 1) + i;
-            const double x =
-                std::clamp(mid + side * (half + u * (1 + 5 * rnd(seed, k))) * (i % 2 ? 1 : -0.9), u, W - u);
-            const double r = u * (0.5 + 0.6 * rnd(seed, k + 1));
-            clod(x, gy - r * 0.5, r, k);
-            setCol(cr, dark(loose, 0.8));
-            cairo_fill(cr);
         }
     }
 }
