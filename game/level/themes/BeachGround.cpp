@@ -26,6 +26,10 @@ const theme::SlopeGroundLook& Catch_beach::groundLook() const {
         look.shoreSunk = 4;
         // sand raised over the beach is a dune, grass on its back
         look.duneFrame = "beach_shore_dune.png";
+        // raised well over the sea, its crest is a hill's, dry to the sea
+        // beyond it
+        look.highDuneFrame = "beach_shore_bank.png";
+        look.duneShoreReach = 12;
         // behind a pit the beach rises dry over the wash, the sea further out
         look.bankFrame = "beach_shore_bank.png";
         // away from the pit the sea comes in behind the bank as behind a dune
@@ -222,40 +226,46 @@ namespace {
 
 // The shore behind a slope's sand, in points over the sand's drawn top: the
 // wet sand up to this far, the thin sheet of the last wash at this height,
-// the foam lace from its foot to its top, the three waving by up to this
-// much over this length (as the dunes' shore does). The lace thins out
-// over this far at the block's ends, where the neighbouring strips' shores
-// run out too.
+// waving by up to this much over this length (as the dunes' shore does).
+// The lace is two narrow lines of foam, each from its foot this thick, the
+// lower broken where its gap wave falls under its keep and the upper, fainter
+// line more often, so the foam reads as lace the wash left and not as one
+// white edge. The shore thins out over this far at the block's ends, where
+// the neighbouring strips' shores run out too.
 constexpr float kSlopeWet = 4.6f;
 constexpr float kSlopeSheet = 4.2f;
-constexpr float kSlopeLaceFoot = 4.2f;
-constexpr float kSlopeLaceTop = 7.4f;
+struct LaceLine {
+    float foot, thick, period, phase, keep;
+};
+constexpr LaceLine kSlopeLace[] = {{4.4f, 1.1f, 23, 0.4f, -0.55f}, {6.3f, 0.7f, 31, 2.0f, 0.15f}};
 constexpr float kSlopeWave = 0.6f;
 constexpr float kSlopeScallop = 16;
 constexpr float kSlopeRunOut = 20;
+// The sea's edge shows behind a top only near the sea's line: in full up to
+// this far over it, thinning out to nothing this far over it (the wash
+// climbs a little way up a slope's foot, never up the slope).
+constexpr float kShoreFullOverSea = 3;
+constexpr float kShoreReachOverSea = 12;
 // The drawn top is smoothed over this many columns either side.
 constexpr int kSlopeSmoothing = 2;
 // A cliff's rim ends where its drawn top falls this far under the rim's.
 constexpr int kRimDrop = 4;
 
-// The beach's far edge along the drawn top of one of its ground pictures,
-// over the columns up to `columns` (all when -1): its picture's top edge
-// stands at `top` in the level and its left side at `left` (its right one
-// when mirrored). A draw node named "slope shore", laid in `layer` behind
-// every piece.
-void layShoreAlongTop(gx::Node* layer, const theme::PictureTops& tops, float left, float top, bool mirrored,
-                      int columns) {
-    if (!layer || tops.empty()) return;
-    auto* shore = gx::DrawNode::create();
-    if (!shore) return;
-    const auto columnX = [&](float c) { return mirrored ? left + tops.width - c : left + c; };
+// The beach's far edge along the drawn top of one of its ground pictures
+// (see Catch_beach::ShoreTop), where that top lies near the sea's line at
+// `sea`. A draw node named "slope shore", laid in `layer` behind every piece,
+// when any of it does.
+void layShoreAlongTop(gx::Node* layer, const Catch_beach::ShoreTop& at, float sea) {
+    if (!layer || !at.tops || at.tops->empty()) return;
+    const theme::PictureTops& tops = *at.tops;
+    const auto columnX = [&](float c) { return at.mirrored ? at.left + tops.width - c : at.left + c; };
     const auto wave = [](float x, float phase) {
         return std::sin(6.2831853f * x / kSlopeScallop + phase) +
                0.45f * std::sin(12.566371f * x / kSlopeScallop + 1.3f);
     };
     const gx::Color4F wet(0.59f, 0.52f, 0.36f, 1), sheet(0.76f, 0.9f, 0.9f, 1), foam(0.965f, 0.984f, 0.984f, 1);
     const int all = static_cast<int>(tops.rows.size());
-    if (columns < 0 || columns > all) columns = all;
+    const int columns = at.columns < 0 || at.columns > all ? all : at.columns;
     // the drawn top in whole points, smoothed over a few columns so that the
     // lace follows the sand's line and not the steps of its rows
     std::vector<float> line(static_cast<size_t>(columns), std::numeric_limits<float>::quiet_NaN());
@@ -263,14 +273,20 @@ void layShoreAlongTop(gx::Node* layer, const theme::PictureTops& tops, float lef
         float sum = 0;
         int count = 0;
         for (int d = -kSlopeSmoothing; d <= kSlopeSmoothing; ++d) {
-            const int at = std::clamp(c + d, 0, columns - 1);
-            if (tops.rows[static_cast<size_t>(at)] < 0) continue;
-            sum += static_cast<float>(tops.rows[static_cast<size_t>(at)]);
+            const int i = std::clamp(c + d, 0, columns - 1);
+            if (tops.rows[static_cast<size_t>(i)] < 0) continue;
+            sum += static_cast<float>(tops.rows[static_cast<size_t>(i)]);
             ++count;
         }
         if (tops.rows[static_cast<size_t>(c)] >= 0 && count > 0)
-            line[static_cast<size_t>(c)] = top - sum / static_cast<float>(count);
+            line[static_cast<size_t>(c)] = at.top - sum / static_cast<float>(count);
     }
+    const auto nearSea = [&](float y) {
+        return std::clamp((kShoreReachOverSea - (y - sea)) / (kShoreReachOverSea - kShoreFullOverSea), 0.0f, 1.0f);
+    };
+    auto* shore = gx::DrawNode::create();
+    if (!shore) return;
+    bool any = false;
     for (int c = 0; c + 1 < columns; ++c) {
         const float l0 = line[static_cast<size_t>(c)], l1 = line[static_cast<size_t>(c + 1)];
         if (std::isnan(l0) || std::isnan(l1)) continue;
@@ -278,11 +294,12 @@ void layShoreAlongTop(gx::Node* layer, const theme::PictureTops& tops, float lef
         // (the bands as thick across a slope as on the level: taller by the
         // slope's steepness)
         const float steep = std::sqrt(1 + (l1 - l0) * (l1 - l0));
-        // thinning out towards the ends
+        // thinning out towards the ends, and up the slope from the sea
         const float fromEnd = std::min(static_cast<float>(c), static_cast<float>(columns - 1 - c));
-        const float k0 = steep * std::clamp(fromEnd / kSlopeRunOut, 0.0f, 1.0f);
-        const float k1 = steep * std::clamp((fromEnd + 1) / kSlopeRunOut, 0.0f, 1.0f);
+        const float k0 = steep * std::clamp(fromEnd / kSlopeRunOut, 0.0f, 1.0f) * nearSea(l0);
+        const float k1 = steep * std::clamp((fromEnd + 1) / kSlopeRunOut, 0.0f, 1.0f) * nearSea(l1);
         if (!(k0 > 0 || k1 > 0)) continue;
+        any = true;
         const auto band = [&](float lower, float upper, float lowerPhase, float upperPhase, const gx::Color4F& colour) {
             const float a0 = l0 + k0 * (lower + kSlopeWave * wave(x0, lowerPhase));
             const float a1 = l1 + k1 * (lower + kSlopeWave * wave(x1, lowerPhase));
@@ -293,8 +310,14 @@ void layShoreAlongTop(gx::Node* layer, const theme::PictureTops& tops, float lef
         };
         band(-3, kSlopeWet, 0, 0.7f, wet);
         band(kSlopeSheet - 0.6f, kSlopeSheet + 0.4f, 2.1f, 2.1f, sheet);
-        band(kSlopeLaceFoot, kSlopeLaceTop, 0.2f, 1.9f, foam);
+        const float mid = (x0 + x1) / 2;
+        for (const LaceLine& lace : kSlopeLace) {
+            const float gap = std::sin(6.2831853f * mid / lace.period + lace.phase) +
+                              0.5f * std::sin(6.2831853f * mid / (0.41f * lace.period) + 1.7f * lace.phase);
+            if (gap > lace.keep) band(lace.foot, lace.foot + lace.thick, 2.1f, 2.1f, foam);
+        }
     }
+    if (!any) return;
     shore->setName("slope shore");
     layer->addChild(shore, -3);
 }
@@ -313,8 +336,8 @@ void Catch_beach::addCliff(const gx::Vec2& position, bool facing) {
                tops.rows[static_cast<size_t>(rim)] <= tops.rows.front() + kRimDrop)
             ++rim;
         // (a cliff facing left is its picture mirrored about its position)
-        layShoreAlongTop(_groundLayer.get(), tops, facing ? position.x : position.x - tops.width,
-                         position.y - groundLook().lift + (1 - theme::kCliffAnchorY) * tops.height, !facing, rim);
+        _shoreTops.push_back({&tops, facing ? position.x : position.x - tops.width,
+                              position.y - groundLook().lift + (1 - theme::kCliffAnchorY) * tops.height, !facing, rim});
     }
     if (facing) {
         _cliffOpen = true;
@@ -332,24 +355,28 @@ void Catch_beach::addCliff(const gx::Vec2& position, bool facing) {
 
 void Catch_beach::addGroundBlockWithId(int id, const gx::Vec2& position, bool mirrored) {
     BeachSnowLevel::addGroundBlockWithId(id, position, mirrored);
-    // The sea meets the sand of a slope as it meets a dune's: the beach's
-    // far edge shows just behind its top, a band of wet sand and a line of
-    // foam lace along it, following the slope up (the sea cut straight
-    // against the dry sand read as sand laid over the water). Laid behind
-    // every piece, so the sand, its grass and what stands on it stay in
-    // front; the line follows the picture's drawn top, which the resource
-    // generator measures.
+    // Where a slope comes down to the sea's line the sea meets its sand as
+    // it meets the beach's: the line follows the picture's drawn top, which
+    // the resource generator measures.
     const auto found = groundLook().blocks.find(id);
     if (found == groundLook().blocks.end()) return;
     const theme::SlopeBlock& block = found->second;
     const theme::PictureTops& tops = theme::pictureTops("level_assets_beach", block.frame);
-    layShoreAlongTop(_groundLayer.get(), tops, position.x,
-                     position.y + groundLook().lift + (1 - block.anchorY) * tops.height, mirrored, -1);
+    _shoreTops.push_back(
+        {&tops, position.x, position.y + groundLook().lift + (1 - block.anchorY) * tops.height, mirrored, -1});
 }
 
 void Catch_beach::addLayoutForLevel(int levelNumber) {
     BeachSnowLevel::addLayoutForLevel(levelNumber);
+    layShoresNearTheSea();
     layChasmWater();
+}
+
+void Catch_beach::layShoresNearTheSea() {
+    // (the sea's line is the lowest strip's, known once all are laid)
+    const float sea = seaLine();
+    for (const ShoreTop& top : _shoreTops) layShoreAlongTop(_groundLayer.get(), top, sea);
+    _shoreTops.clear();
 }
 
 void Catch_beach::layChasmWater() {

@@ -623,7 +623,9 @@ std::vector<ShoreRun> shoreStretches(const ShoreRun& run, const std::vector<std:
 gx::Node* addShore(const SlopeGroundLook& look, const ShoreRun& run,
                    const std::vector<std::pair<float, float>>* breaks) {
     gx::Sprite* fill = run.fill;
-    const std::string& frame = run.dune ? look.duneFrame : look.shoreFrame;
+    const std::string& frame = !run.dune                                 ? look.shoreFrame
+                               : run.high && !look.highDuneFrame.empty() ? look.highDuneFrame
+                                                                         : look.duneFrame;
     if (frame.empty() || !fill || run.right <= run.left) return nullptr;
     const float sx = fill->getScaleX(), sy = fill->getScaleY();
     if (sx == 0 || sy == 0) return nullptr;
@@ -737,10 +739,12 @@ void joinShores(const SlopeGroundLook& look, std::vector<ShoreRun>& runs,
     const float seaLine = seaLineOf(runs);
     for (ShoreRun& run : runs) {
         const bool dune = run.line > seaLine + kShoreJoint;
-        if (dune != run.dune) {
+        const bool high = dune && run.line > seaLine + look.duneShoreReach;
+        if (dune != run.dune || high != run.high) {
             if (run.shore) run.shore->removeFromParent();
             run.shore = nullptr;
             run.dune = dune;
+            run.high = high;
         }
         bool left = false, right = false;
         for (const ShoreRun& other : runs) {
@@ -759,7 +763,7 @@ void joinShores(const SlopeGroundLook& look, std::vector<ShoreRun>& runs,
 void addShoreAlong(const SlopeGroundTarget& target, const SlopeGroundLook& look, gx::Sprite* fill, float x, float width,
                    float line) {
     if (look.shoreFrame.empty() || !fill || width <= 0) return;
-    const ShoreRun run{x, x + width, line, fill, target.shoreLayer, nullptr, false, false, false};
+    const ShoreRun run{x, x + width, line, fill, target.shoreLayer, nullptr, false, false, false, false};
     if (!target.shoreRuns) {
         addShore(look, run, target.shoreBreaks);
         return;

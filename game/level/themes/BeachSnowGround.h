@@ -63,6 +63,12 @@ struct SlopeGroundLook {
     // deep: the back of a dune, so that their crest reads as a dune's with
     // the sea further out behind it (none when empty).
     std::string duneFrame;
+    // A strip raised more than `duneShoreReach` points over the lowest
+    // shows this dune's back instead (the dune's when empty): its crest
+    // stands so far over the sea that no wash reaches it, and the shore
+    // behind the dune's crest would set the sea's edge on a hilltop.
+    std::string highDuneFrame;
+    float duneShoreReach = 0;
     // Laid the same way behind a break in the surf (a pit dug in the lowest
     // sand), where the beach rises a little over the wash with the sea
     // further out: the dune's back with no shore of its own behind it (the
@@ -127,6 +133,8 @@ struct ShoreRun {
     gx::Node* layer = nullptr;
     gx::Node* shore = nullptr;
     bool dune = false;
+    // (a dune raised past the look's duneShoreReach)
+    bool high = false;
     bool joinedLeft = false;
     bool joinedRight = false;
 };

@@ -16,6 +16,9 @@
 namespace gx {
 class Sprite;
 }
+namespace theme {
+struct PictureTops;
+}
 
 class Catch_beach : public BeachSnowLevel {
 public:
@@ -35,12 +38,31 @@ public:
     // The sand's texture over a cliff face's body, cut to the face's edge
     // (a clipping node named "cliff face texture" in the ground layer).
     void addFaceTexture(const gx::Vec2& position, bool facing);
-    // The layout, then the sea in its gaps.
+    // The layout, then the shore along the slopes and rims that lie near
+    // the sea's line, and the sea in its gaps.
     void addLayoutForLevel(int levelNumber) override;
-    // A block, then the beach's far edge behind the sand of its slope where
-    // it meets the sea (a draw node named "slope shore" in the ground layer,
-    // behind the pieces).
+    // A block, its drawn top kept for the shore along it (see
+    // layShoresNearTheSea).
     void addGroundBlockWithId(int id, const gx::Vec2& position, bool mirrored) override;
+    // The beach's far edge behind the drawn tops of the slopes and the
+    // cliffs' rims, once the layout has settled the sea's line: wet sand and
+    // a thin, broken lace of foam only where a top lies near that line (a
+    // draw node named "slope shore" in the ground layer, behind the pieces,
+    // for each top that comes near it). The sea has one height: a slope's
+    // top high over it stands against the open sea further out, dry.
+    void layShoresNearTheSea();
+    // The drawn top of a block or a cliff's rim: its picture's tops, where
+    // its picture's top edge and left side (its right one when mirrored)
+    // stand in the level, and over how many of its columns the shore may
+    // run (all when -1).
+    struct ShoreTop {
+        const theme::PictureTops* tops = nullptr;
+        float left = 0;
+        float top = 0;
+        bool mirrored = false;
+        int columns = -1;
+    };
+    std::vector<ShoreTop> _shoreTops;
     // The beach's houses and boats stand at a level's ends, where its ship
     // comes in: it waits beside them.
     bool shipWaitsBesideTallPieces() const override { return true; }

@@ -59,6 +59,15 @@ bool drySand(const unsigned char* px) {
     return px[0] >= 200 && px[1] >= 170 && px[2] <= 190 && px[0] >= px[2] + 40;
 }
 
+// A pixel of the thin foam lace the wash leaves along the sand where the
+// sea meets it: pale (every channel 200 or more), white or a little blue
+// with the water under it (blue at least the red, by 40 at most), not the
+// dry sand's warm tan. Its lines are narrow, so few of their pixels are
+// the surf's pure white.
+bool laceFoam(const unsigned char* px) {
+    return std::min({px[0], px[1], px[2]}) >= 200 && px[2] >= px[0] && px[2] <= px[0] + 40;
+}
+
 // The line (in level points over the ground's line) of a beach level's
 // lowest sand: the sea meets the sand there, and strips raised over it are
 // dunes with no surf. Every beach level looked at here has sand at the
@@ -1020,7 +1029,9 @@ TEST_F(LevelGroundLooks, TheBeachsFlatSandRunsOnIntoItsSlopesInOneBand) {
 // expectPropsStandOnDrySand). Only the strips at the lowest sand's line meet
 // the sea (see mainSandLine); level 55 opens on a dune over it, so level 50
 // stands in for it here. The sand at a pit dug in the beach has no surf (see
-// atAPit): it counts as sand in sight, not among the columns looked at.
+// atAPit): it counts as sand in sight, not among the columns looked at; nor
+// are the columns over a rising block, whose sand stands in front of the
+// surf from its foot up.
 TEST_F(LevelGroundLooks, TheBeachsSandMeetsTheSeaInWetSandAndSurf) {
     const Shot shots[] = {{40, 1136, 640}, {29, 1136, 640}, {50, 1136, 640}, {29, 1024, 768}};
     bool first = true;
@@ -1065,6 +1076,7 @@ TEST_F(LevelGroundLooks, TheBeachsSandMeetsTheSeaInWetSandAndSurf) {
                     ++pitColumns;
                     continue;
                 }
+                if (overABlock(beach->_groundLayer.get(), static_cast<float>(x))) continue;
                 ++columns;
                 bool foamed = false;
                 for (int y = foamHigh; y <= foamLow && !foamed; ++y) foamed = foam(at(x, y));
@@ -1356,102 +1368,31 @@ TEST_F(LevelGroundLooks, TheBeachsSeaMeetsItsLowestSandNotTheDune) {
     }
 }
 
-// Behind a dune's crest the beach's far edge meets the sea in a shore of
-// its own: wet sand and a line of foam lace along the sand's top, not the
-// sea's flat blue cut straight against the dry sand. Level 55 opens on a
-// dune over the lowest sand, and level 45 on two. Along each dune (48 points
-// in from its strip's ends, where it may run out), of the columns where the
-// sea shows 40 points over the sand's line, three in five or more show (the
-// dune's grass stands in front of the shore in about one in four),
-// walking down from 22 points over the line, a foam pixel (every channel 225
-// or more, within 30 of one another), wet sand (red over blue by 25 or
-// more, brightness 60 to 175) within 5 points under the lowest foam pixel,
-// and dry sand within 14 points under that. The dune's dry crest met the
-// open sea with nothing between.
-TEST_F(LevelGroundLooks, TheBeachsDunesMeetTheSeaInWetSandAndFoamLace) {
-    const Shot shots[] = {{55, 1136, 640}, {45, 1024, 768}};
-    bool first = true;
-    for (const Shot& c : shots) {
-        SCOPED_TRACE(std::to_string(c.level) + " at " + std::to_string(c.width) + "x" + std::to_string(c.height));
-        auto* beach = dynamic_cast<Catch_beach*>(openLevel(c.level, c.width, c.height, first));
-        first = false;
-        ASSERT_NE(beach, nullptr) << "the level did not open as the beach";
-        int width = 0, height = 0;
-        const std::vector<unsigned char> rgba = levelPicture(&width, &height);
-        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
-        const auto at = [&](int x, int y) { return pixelIn(rgba, width, x, y); };
-        const auto foam = [](const unsigned char* px) {
-            const int lo = std::min({px[0], px[1], px[2]}), hi = std::max({px[0], px[1], px[2]});
-            return lo >= 225 && hi - lo <= 30;
-        };
-        const auto wetSand = [](const unsigned char* px) {
-            const double b = brightnessOf(px);
-            return px[0] >= px[2] + 25 && b >= 60 && b <= 175;
-        };
-        int columns = 0, shore = 0;
-        for (const Sprite* strip : spritesShowing(beach->_groundLayer.get(), "beach_ground_1x0_1.png")) {
-            if (!strip->isVisible() || std::fabs(strip->getPositionY() - mainSandLine(c.level)) <= 1) continue;
-            const Size size = strip->getContentSize();
-            const float line = size.height / 2;
-            const Vec2 a = pixelOf(strip, Vec2(0, line)), b = pixelOf(strip, Vec2(size.width, line));
-            const float perPoint = std::fabs(pixelOf(strip, Vec2(0, 1)).y - pixelOf(strip, Vec2(0, 0)).y);
-            const auto rowOver = [&](float points) {
-                return static_cast<int>(std::lround(a.y)) - static_cast<int>(std::lround(points * perPoint));
-            };
-            const auto points = [&](float p) { return static_cast<int>(std::lround(p * perPoint)); };
-            const int runOut = points(48);
-            const int left = std::max(0, static_cast<int>(std::ceil(std::min(a.x, b.x))) + runOut);
-            const int right = std::min(width, static_cast<int>(std::floor(std::max(a.x, b.x))) - runOut);
-            if (rowOver(40) < 0 || rowOver(0) >= height) continue;
-            for (int x = left; x < right; x += 2) {
-                if (at(x, rowOver(40))[2] < at(x, rowOver(40))[0] + 40) continue;
-                ++columns;
-                int lowestFoam = -1;
-                for (int y = rowOver(22); y <= rowOver(0); ++y)
-                    if (foam(at(x, y))) lowestFoam = y;
-                if (lowestFoam < 0) continue;
-                int wet = -1;
-                for (int y = lowestFoam + 1; y <= lowestFoam + points(5) && y < height && wet < 0; ++y)
-                    if (wetSand(at(x, y))) wet = y;
-                if (wet < 0) continue;
-                bool dry = false;
-                for (int y = wet + 1; y <= wet + points(14) && y < height && !dry; ++y) dry = drySand(at(x, y));
-                shore += dry;
-            }
-        }
-        // (every second column is looked at: a tenth of the screen or more)
-        ASSERT_GE(columns * 20, width) << "too little of the dunes in sight";
-        EXPECT_GE(shore * 5, columns * 3)
-            << shore << " of " << columns << " columns over the dunes show foam over wet sand over dry sand";
-        keepForALook("beach_dune_shore_" + std::to_string(c.level) + "_" + std::to_string(c.width), rgba, width,
-                     height);
-    }
-}
-
-// The sea meets the sand of the beach's slopes as it meets the dunes': along
-// a rising block's top lie wet sand and a line of foam lace, following the
-// slope up. Level 45 opens on a slope down from its dune and one rising to
-// its right, at both sizes, and level 55 on a slope down at its right; the
-// shore runs on along the rims of level 61's cliffs. Over the middle half of
-// each block and cliff in sight,
-// of the columns where the sea shows 30 points over the block's picture,
+// The sea has one height, so its edge shows only where the sand comes down
+// to it: along the beach's lowest sand (the lowest strip's line) and a
+// little way up a slope's foot. Sand whose top stands well over that line
+// (a dune's crest, a slope up to it, a raised block, a cliff's rim) stands
+// against the open sea further out, dry. Levels 45 (at both sizes), 55, 61
+// and 29: over the middle half of each rising block, cliff and strip in
+// sight, of the columns where the sea shows 30 points over the piece's top,
 // walking down from there to the first pixel that is not the sea's (blue
-// over red by 40 or more) and is light (brightness 150 or more: not the
-// hunter or a palm standing in front), three in four or more meet within 2
-// points a
-// foam pixel (every channel 225 or more, within 30 of one another), wet
-// sand (red over blue by 25 or more, brightness 60 to 175) within 5 points
-// under the lowest foam pixel of that run, and dry sand within 14 points
-// under that (40 columns or more counted over the four). The slopes' and
-// the rims' dry sand met the open sea in a cut.
-TEST_F(LevelGroundLooks, TheBeachsSlopesMeetTheSeaInWetSandAndFoamLace) {
-    const Shot shots[] = {{45, 1024, 768}, {45, 1136, 640}, {55, 1136, 640}, {61, 1136, 640}};
-    // the slopes' pictures, and the cliffs' (the middle half of a cliff's
-    // picture is its rim)
+// over red by 40 or more), those where that pixel is light (brightness 150
+// or more: not the hunter or a palm standing in front) and lies 40 points or
+// more over the lowest sand's line (over the surf along it, which reaches
+// some 34 points up) show no foam pixel (every channel 225 or more, within
+// 30 of one another) from 12 points over it to 2 points under it, nineteen
+// in twenty of them (60 columns or more looked at over the five pictures).
+// A white jagged lace ran along every slope, dune crest and rim high over
+// the sea, where it read as snow.
+TEST_F(LevelGroundLooks, TheBeachsRaisedSandStandsDryAgainstTheSea) {
+    const Shot shots[] = {{45, 1024, 768}, {45, 1136, 640}, {55, 1136, 640}, {61, 1136, 640}, {29, 1136, 640}};
+    // the slopes' pictures, the cliffs' (the middle half of a cliff's picture
+    // is its rim) and the strips'
     std::vector<const char*> frames(std::begin(kBeachBlocks), std::end(kBeachBlocks));
     frames.push_back("beach_ground_cliff_1.png");
+    frames.push_back("beach_ground_1x0_1.png");
     bool first = true;
-    int columns = 0, shore = 0;
+    int columns = 0, foamed = 0;
     for (const Shot& c : shots) {
         SCOPED_TRACE(std::to_string(c.level) + " at " + std::to_string(c.width) + "x" + std::to_string(c.height));
         auto* beach = dynamic_cast<Catch_beach*>(openLevel(c.level, c.width, c.height, first));
@@ -1466,17 +1407,20 @@ TEST_F(LevelGroundLooks, TheBeachsSlopesMeetTheSeaInWetSandAndFoamLace) {
             const int lo = std::min({px[0], px[1], px[2]}), hi = std::max({px[0], px[1], px[2]});
             return lo >= 225 && hi - lo <= 30;
         };
-        const auto wetSand = [](const unsigned char* px) {
-            const double b = brightnessOf(px);
-            return px[0] >= px[2] + 25 && b >= 60 && b <= 175;
-        };
+        // the lowest sand's line on the screen, and the points per pixel
+        const Sprite* lowest = nullptr;
+        for (const Sprite* strip : spritesShowing(beach->_groundLayer.get(), "beach_ground_1x0_1.png"))
+            if (!lowest || strip->getPositionY() < lowest->getPositionY()) lowest = strip;
+        ASSERT_NE(lowest, nullptr) << "no sand strip in the level";
+        const float seaRow = pixelOf(lowest, Vec2(0, lowest->getContentSize().height / 2)).y;
+        const float perPoint = std::fabs(pixelOf(lowest, Vec2(0, 1)).y - pixelOf(lowest, Vec2(0, 0)).y);
+        const auto points = [&](float p) { return static_cast<int>(std::lround(p * perPoint)); };
+        int here = 0;
         for (const char* frame : frames)
-            for (const Sprite* block : spritesShowing(beach->_groundLayer.get(), frame)) {
-                if (!block->isVisible()) continue;
-                const Size size = block->getContentSize();
-                const Vec2 a = pixelOf(block, Vec2(0, size.height)), b = pixelOf(block, Vec2(size.width, size.height));
-                const float perPoint = std::fabs(pixelOf(block, Vec2(0, 1)).y - pixelOf(block, Vec2(0, 0)).y);
-                const auto points = [&](float p) { return static_cast<int>(std::lround(p * perPoint)); };
+            for (const Sprite* piece : spritesShowing(beach->_groundLayer.get(), frame)) {
+                if (!piece->isVisible()) continue;
+                const Size size = piece->getContentSize();
+                const Vec2 a = pixelOf(piece, Vec2(0, size.height)), b = pixelOf(piece, Vec2(size.width, size.height));
                 const int x0 =
                     std::max(0, static_cast<int>(std::lround(std::min(a.x, b.x) + std::fabs(b.x - a.x) / 4)));
                 const int x1 =
@@ -1487,33 +1431,88 @@ TEST_F(LevelGroundLooks, TheBeachsSlopesMeetTheSeaInWetSandAndFoamLace) {
                     if (!sea(at(x, start))) continue;
                     int y = start;
                     while (y < height && sea(at(x, y))) ++y;
-                    // (something dark standing in front: the hunter, a palm)
-                    if (y >= height || brightnessOf(at(x, y)) < 150) continue;
-                    ++columns;
-                    int lowestFoam = -1;
-                    for (int k = y; k <= y + points(2) && k < height; ++k)
-                        if (foam(at(x, k))) {
-                            lowestFoam = k;
-                            while (lowestFoam + 1 < height && foam(at(x, lowestFoam + 1))) ++lowestFoam;
-                            break;
-                        }
-                    if (lowestFoam < 0) continue;
-                    int wet = -1;
-                    for (int k = lowestFoam + 1; k <= lowestFoam + points(5) && k < height && wet < 0; ++k)
-                        if (wetSand(at(x, k))) wet = k;
-                    if (wet < 0) continue;
-                    bool dry = false;
-                    for (int k = wet + 1; k <= wet + points(14) && k < height && !dry; ++k) dry = drySand(at(x, k));
-                    shore += dry;
+                    if (y >= height || brightnessOf(at(x, y)) < 150 || y > seaRow - points(40)) continue;
+                    ++here;
+                    bool white = false;
+                    for (int k = std::max(0, y - points(12)); k <= std::min(height - 1, y + points(2)) && !white; ++k)
+                        white = foam(at(x, k));
+                    foamed += white;
                 }
             }
-        keepForALook("beach_slope_shore_" + std::to_string(c.level) + "_" + std::to_string(c.width), rgba, width,
+        columns += here;
+        keepForALook("beach_raised_sand_" + std::to_string(c.level) + "_" + std::to_string(c.width), rgba, width,
                      height);
     }
     // (every second column is looked at)
-    ASSERT_GE(columns, 40) << "too little of the slopes in sight";
-    EXPECT_GE(shore * 4, columns * 3) << shore << " of " << columns
-                                      << " columns over the slopes show foam over wet sand over dry sand";
+    ASSERT_GE(columns, 60) << "too little raised sand in sight";
+    EXPECT_LE(foamed * 20, columns) << foamed << " of " << columns
+                                    << " columns of sand raised over the sea show foam along their top";
+}
+
+// Where the sea does meet the sand along the bank behind level 45's pits,
+// its foam lies on the wet sand as the lace the wash leaves: a few narrow
+// lines, broken, not one white band. At both sizes (the zombies and the
+// thoughts over their heads left out of the picture), over the stretches of
+// the bank that carry a shore (see bankShoreColumns) and not over a rising
+// block, of the columns where the sea shows 60 points over the lowest sand's
+// line, looking from there down to the line for foam pixels (see laceFoam):
+// a third or more show foam (the
+// lace is there), no more than nine in ten (it has gaps), and of those that
+// show it, nine in ten or more have no run of foam pixels taller than 3
+// points (its lines are narrow; 40 columns or more looked at over the two
+// sizes). The lace lay as a solid white band over 4 points tall along the
+// whole bank.
+TEST_F(LevelGroundLooks, TheBeachsLaceAtTheSeaIsNarrowAndBroken) {
+    const Shot shots[] = {{45, 1024, 768}, {45, 1136, 640}};
+    bool first = true;
+    int columns = 0, withFoam = 0, narrow = 0;
+    for (const Shot& c : shots) {
+        SCOPED_TRACE(std::to_string(c.level) + " at " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        auto* beach = dynamic_cast<Catch_beach*>(openLevel(c.level, c.width, c.height, first, "7"));
+        first = false;
+        ASSERT_NE(beach, nullptr) << "the level did not open as the beach";
+        std::vector<Node*> hidden;
+        if (scene()->getControls()) hidden.push_back(scene()->getControls().get());
+        for (const auto& zombie : beach->_zombies)
+            if (zombie) hidden.push_back(zombie.get());
+        const std::vector<unsigned char> rgba = frameWithout(view(), hidden);
+        const int width = static_cast<int>(view()->getFrameSize().width);
+        const int height = static_cast<int>(view()->getFrameSize().height);
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+        const auto at = [&](int x, int y) { return pixelIn(rgba, width, x, y); };
+        const auto foam = [](const unsigned char* px) { return laceFoam(px); };
+        const Sprite* lowest = nullptr;
+        for (const Sprite* strip : spritesShowing(beach->_groundLayer.get(), "beach_ground_1x0_1.png"))
+            if (!lowest || strip->getPositionY() < lowest->getPositionY()) lowest = strip;
+        ASSERT_NE(lowest, nullptr) << "no sand strip in the level";
+        const int line = static_cast<int>(std::lround(pixelOf(lowest, Vec2(0, lowest->getContentSize().height / 2)).y));
+        const float perPoint = std::fabs(pixelOf(lowest, Vec2(0, 1)).y - pixelOf(lowest, Vec2(0, 0)).y);
+        const int top = line - static_cast<int>(std::lround(60 * perPoint));
+        if (top < 0 || line >= height) continue;
+        for (const auto& [from, to] : bankShoreColumns(beach)) {
+            for (int x = std::max(0, static_cast<int>(std::ceil(from))); x < std::min(width, static_cast<int>(to));
+                 ++x) {
+                if (overABlock(beach->_groundLayer.get(), static_cast<float>(x))) continue;
+                if (at(x, top)[2] < at(x, top)[0] + 40) continue;
+                ++columns;
+                int run = 0, tallest = 0;
+                for (int y = top; y <= line; ++y) {
+                    run = foam(at(x, y)) ? run + 1 : 0;
+                    tallest = std::max(tallest, run);
+                }
+                if (tallest == 0) continue;
+                ++withFoam;
+                narrow += tallest <= 3 * perPoint;
+            }
+        }
+        keepForALook("beach_sea_lace_" + std::to_string(c.width), rgba, width, height);
+    }
+    ASSERT_GE(columns, 40) << "too little of the bank's shore in sight";
+    EXPECT_GE(withFoam * 3, columns) << withFoam << " of " << columns << " columns of the bank's shore show foam";
+    EXPECT_LE(withFoam * 10, columns * 9)
+        << withFoam << " of " << columns << " columns of the bank's shore show foam: the lace has no gaps";
+    EXPECT_GE(narrow * 10, withFoam * 9) << narrow << " of " << withFoam
+                                         << " columns with foam along the bank's shore show it narrow";
 }
 
 // A gap between two of the beach's cliffs is a cleft down to the sea: the
@@ -2162,9 +2161,10 @@ TEST_F(LevelGroundLooks, TheBeachsSurfDoesNotRunAcrossAPitsMouth) {
 // where the sea shows 60 points over the sand's line, walking down from
 // there to the line:
 // - beside the pits (80 points or more out from every pit's opening on that
-//   sand), three in five or more (the bank's grass and a palm's trunk stand
-//   in front of the rest) show the shore: a foam pixel (every channel 225
-//   or more, within 30 of one another), wet sand (red over blue by 25 or
+//   sand), one in two or more (the bank's grass and a palm's trunk stand
+//   in front of some of the rest, and the lace has its gaps) show the
+//   shore: a pixel of its foam lace (see
+//   laceFoam), wet sand (red over blue by 25 or
 //   more, brightness 60 to 175) within 10 points under the lowest foam
 //   pixel, and dry sand within 14 points under that (20 columns or more
 //   looked at over the two sizes);
@@ -2190,10 +2190,7 @@ TEST_F(LevelGroundLooks, TheBeachsBankBesideItsPitsMeetsTheSeaInAShore) {
         const int height = static_cast<int>(view()->getFrameSize().height);
         ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
         const auto at = [&](int x, int y) { return pixelIn(rgba, width, x, y); };
-        const auto foam = [](const unsigned char* px) {
-            const int lo = std::min({px[0], px[1], px[2]}), hi = std::max({px[0], px[1], px[2]});
-            return lo >= 225 && hi - lo <= 30;
-        };
+        const auto foam = [](const unsigned char* px) { return laceFoam(px); };
         const auto wetSand = [](const unsigned char* px) {
             const double b = brightnessOf(px);
             return px[0] >= px[2] + 25 && b >= 60 && b <= 175;
@@ -2260,9 +2257,8 @@ TEST_F(LevelGroundLooks, TheBeachsBankBesideItsPitsMeetsTheSeaInAShore) {
         keepForALook("beach_bank_shore_" + std::to_string(c.width), rgba, width, height);
     }
     ASSERT_GE(beside, 20) << "too little of the bank beside the pits in sight";
-    EXPECT_GE(besideShore * 5, beside * 3)
-        << besideShore << " of " << beside
-        << " columns of the bank beside the pits show foam over wet sand over dry sand";
+    EXPECT_GE(besideShore * 2, beside) << besideShore << " of " << beside
+                                       << " columns of the bank beside the pits show foam over wet sand over dry sand";
 }
 
 // The beach's sand seen in its front, under the surface band, lies in beds
