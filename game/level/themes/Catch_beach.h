@@ -86,13 +86,15 @@ public:
     // (the view turns toward the zombies first), given where the view is.
     void keepPalmsWholeInTheOpeningView(const gx::Vec2& viewPosition);
     // Raises each palm that, as the opening view shows it, rises little out
-    // of the ground raised in front of it (behind a slope or a raised strip
-    // over the beach's lowest sand, only its crown over the sand) until a
-    // good length of its trunk stands on that ground; a palm whose foot lies over a gap in the ground, that the
-    // ground hides to its crown, whose crown would rise into the
-    // screen's top row, or that would come to stand behind the waiting
-    // ship's hull, is not shown. Done with the pass above, given where the
-    // view is.
+    // of the ground in front of it (behind a slope or a raised strip over
+    // the beach's lowest sand, only its crown over the sand, or at the
+    // water's edge on a stub of trunk) until a good length of its trunk
+    // stands on that ground; a palm whose foot lies over a gap in the
+    // ground, that the raised ground hides to its crown, whose crown would
+    // rise into the screen's top row, or that would come to stand behind the
+    // waiting ship's hull, is not shown (at the water's edge it is raised
+    // only as far as there is room, or left where it stood). Done with the
+    // pass above, given where the view is.
     void standPalmsOnTheGroundInFront();
     // Cuts the surf at each spawn pit's mouth with its lips: the pit is dug
     // in the beach above the waterline, not in the wash. Done once, when the

@@ -375,16 +375,13 @@ protected:
     // further back behind it: beside the foot of each palm's trunk, house
     // and border forest that reaches down to a strip's top line, in the
     // columns 3 to 14 points to either side of it (over the strip, not over
-    // a pit or a raised block), the pixels 3 to 10 points over the line that show the ground or the sea
-    // (not a hunter, a zombie or a neighbour's leaves in front) are dry sand,
-    // nine in ten or more of them; not the surf: the dark wet sand the wash
-    // leaves (red 120 to 199, green at least four fifths of the red, blue at
-    // most three quarters of it), the white foam (every channel 225 or more,
-    // within 30 of the others) or the sea's blue (blue over red by 40 or
-    // more, green 130 or more). Gives back how many feet were looked at (one
-    // with 20 or more pixels of the ground beside it). The surf's wet sand lay
-    // right on the line and its foam 10 points over it, so every palm and
-    // house wall rose out of the wash (levels 29, 45, 55 and 61).
+    // a pit, a raised block or another palm's trunk), the pixels 3 to 10 points over the line that show the ground or
+    // the sea (not a hunter, a zombie or a neighbour's leaves in front) are dry sand, nine in ten or more of them; not
+    // the surf: the dark wet sand the wash leaves (red 120 to 199, green at least four fifths of the red, blue at most
+    // three quarters of it), the white foam (every channel 225 or more, within 30 of the others) or the sea's blue
+    // (blue over red by 40 or more, green 130 or more). Gives back how many feet were looked at (one with 20 or more
+    // pixels of the ground beside it). The surf's wet sand lay right on the line and its foam 10 points over it, so
+    // every palm and house wall rose out of the wash (levels 29, 45, 55 and 61).
     int expectPropsStandOnDrySand(Catch_beach* beach, const std::vector<unsigned char>& rgba, int width, int height,
                                   float seaLine) {
         const auto surf = [](const unsigned char* px) {
@@ -402,8 +399,9 @@ protected:
                 props.emplace_back(prop, frame);
         const std::vector<const Sprite*> strips = spritesShowing(beach->_groundLayer.get(), "beach_ground_1x0_1.png");
         // the columns of the pits, whose rims of sand heaped in front are
-        // shaded in the wet sand's tones, and of the raised blocks, whose
-        // sand rises over the strip's line
+        // shaded in the wet sand's tones, of the border forest, whose bank of
+        // sand is outlined in them, and of the raised blocks, whose sand
+        // rises over the strip's line
         std::vector<std::pair<float, float>> covered;
         const auto cover = [&](const Node* layer, const std::string& frame) {
             for (const Sprite* piece : spritesShowing(layer, frame)) {
@@ -412,7 +410,7 @@ protected:
             }
         };
         for (const char* frame : {"beach_game_swamp_1.png", "beach_game_swamp_2.png", "beach_game_swamp_3.png",
-                                  "beach_game_swamp_4.png", "beach_game_hiding_hollow.png"})
+                                  "beach_game_swamp_4.png", "beach_game_hiding_hollow.png", "beach_border_forest.png"})
             cover(beach->_levelObjectsNode.get(), frame);
         for (const char* size : {"1x1_1", "2x1_1", "2x1_2", "2x2_1", "3x1_4", "3x1_5", "3x2_1", "3x2_2", "4x1_1",
                                  "4x1_2", "4x2_1", "4x2_2", "4x2_3"})
@@ -420,6 +418,20 @@ protected:
         const auto isCovered = [&covered](int x) {
             return std::any_of(covered.begin(), covered.end(), [x](const std::pair<float, float>& piece) {
                 return piece.first <= static_cast<float>(x) && static_cast<float>(x) <= piece.second;
+            });
+        };
+        // the columns of the palms' trunks: a trunk beside another's foot
+        // stands in front of the sand there, its brown in the wet sand's tones
+        std::vector<std::pair<float, float>> trunks;
+        for (const auto& [prop, what] : props) {
+            if (!prop->isVisible() || what != "a palm") continue;
+            const Vec2 a = pixelOf(prop, Vec2(0, 0)), b = pixelOf(prop, Vec2(prop->getContentSize().width, 0));
+            trunks.emplace_back(std::min(a.x, b.x), std::max(a.x, b.x));
+        }
+        const auto besideATrunk = [&trunks](int x, float left, float right) {
+            return std::any_of(trunks.begin(), trunks.end(), [&](const std::pair<float, float>& t) {
+                return (t.first != left || t.second != right) && t.first <= static_cast<float>(x) &&
+                       static_cast<float>(x) <= t.second;
             });
         };
         int feet = 0;
@@ -447,7 +459,8 @@ protected:
                     const float edge = side < 0 ? left : right;
                     for (float d = 3; d <= 14; d += 1 / perPoint) {
                         const int x = static_cast<int>(std::lround(edge + side * d * perPoint));
-                        if (x < 0 || x >= width || x < from || x > to || isCovered(x)) continue;
+                        if (x < 0 || x >= width || x < from || x > to || isCovered(x) || besideATrunk(x, left, right))
+                            continue;
                         for (int y = high; y <= low; ++y) {
                             const unsigned char* px = pixelIn(rgba, width, x, y);
                             const bool dry = drySand(px);
