@@ -1686,6 +1686,91 @@ TEST_F(LevelGroundLooks, TheBeachsGapDoesNotWidenDownToItsWater) {
     EXPECT_GE(gaps, 2) << "too few gaps between cliffs in sight";
 }
 
+// A gap between two of the beach's cliffs is a chasm cut into the sand and
+// drawn as the rest of the art is: firm. Its walls meet the cleft in an edge
+// that steps out in ledges and back, not in a ruler's upright line smeared
+// into shade. Level 61 opens on its first gap, and at 1024x768 too (the
+// spear and jump buttons left out of the picture). On each row from 20
+// points under the lips to 60 points over the water's line where the dry
+// sand 30 points outside either cliff is brighter by 40 or more than the
+// gap's middle (the far wall), walking from 95 to 50 points in from the
+// cliff towards it (where the wall's edge and its ledges stand), the
+// steepest rise of brightness within 2 points is the wall's edge: on half
+// the rows of each face or more it rises by two thirds of that contrast or
+// more. And it moves with height: the median of its columns over each 24
+// points of rows differs by 10 points or more between the bands of a face.
+// The faces turned into the cleft in a soft ramp of shade 40 points wide
+// (the steepest rise near two fifths of the contrast) and fell in one
+// upright line (the bands' edges within some 6 points).
+TEST_F(LevelGroundLooks, TheBeachsGapWallsHaveFirmEdgesThatStepInLedges) {
+    const Shot shots[] = {{61, 1136, 640}, {61, 1024, 768}};
+    bool first = true;
+    int faces = 0;
+    for (const Shot& c : shots) {
+        SCOPED_TRACE(std::to_string(c.level) + " at " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        auto* beach = dynamic_cast<Catch_beach*>(openLevel(c.level, c.width, c.height, first, "7"));
+        first = false;
+        ASSERT_NE(beach, nullptr) << "the level did not open as the beach";
+        std::vector<Node*> hidden;
+        if (scene()->getControls()) hidden.push_back(scene()->getControls().get());
+        const std::vector<unsigned char> rgba = frameWithout(view(), hidden);
+        const int width = static_cast<int>(view()->getFrameSize().width);
+        const int height = static_cast<int>(view()->getFrameSize().height);
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+        const auto at = [&](int x, int y) { return pixelIn(rgba, width, x, y); };
+        Node* ground = beach->_groundLayer.get();
+        const float perPoint = std::fabs(pixelOf(ground, Vec2(0, 0)).x - pixelOf(ground, Vec2(1, 0)).x);
+        const auto points = [&](float n) { return std::max(1, static_cast<int>(std::lround(n * perPoint))); };
+        for (const Catch_beach::Chasm& chasm : beach->_chasms) {
+            const auto [left, right, middle, dryLeft, dryRight] = gapColumns(ground, chasm, perPoint);
+            if (dryLeft < 0 || dryRight >= width) continue;
+            const int lips = static_cast<int>(std::lround(left.y));
+            const int line = gapWaterLine(rgba, width, height, middle, lips, points(10));
+            if (lips < 0 || line < 0 || line - lips < points(120)) continue;
+            SCOPED_TRACE("the gap from x " + std::to_string(chasm.left));
+            for (const int step : {-1, 1}) {
+                SCOPED_TRACE(step < 0 ? "the left face" : "the right face");
+                ++faces;
+                const int dry = step < 0 ? dryLeft : dryRight;
+                int rows = 0, firm = 0;
+                const int cliff = static_cast<int>(std::lround(step < 0 ? left.x : right.x));
+                const int from = lips + points(20), to = line - points(60);
+                std::vector<std::vector<int>> bands(static_cast<size_t>((to - from) / points(24) + 1));
+                for (int y = from; y <= to; ++y) {
+                    const double far = brightnessOf(at(middle, y)), sand = brightnessOf(at(dry, y));
+                    if (sand - far < 40) continue;
+                    ++rows;
+                    double steepest = -1e9;
+                    int edge = cliff;
+                    for (int x = cliff - step * points(95); x != cliff - step * points(50); x += step) {
+                        const double rise = brightnessOf(at(x + step * points(2), y)) - brightnessOf(at(x, y));
+                        if (rise > steepest) {
+                            steepest = rise;
+                            edge = x;
+                        }
+                    }
+                    firm += steepest * 3 >= (sand - far) * 2;
+                    bands[static_cast<size_t>((y - from) / points(24))].push_back(edge);
+                }
+                ASSERT_GE(rows, points(60)) << "too little of the face in sight";
+                EXPECT_GE(firm * 2, rows) << firm << " of " << rows << " rows meet the wall in a firm edge";
+                std::vector<int> medians;
+                for (std::vector<int>& band : bands) {
+                    if (band.size() < static_cast<size_t>(points(12))) continue;
+                    std::nth_element(band.begin(), band.begin() + band.size() / 2, band.end());
+                    medians.push_back(band[band.size() / 2]);
+                }
+                ASSERT_GE(medians.size(), 3u) << "too few bands of the face in sight";
+                const auto [lo, hi] = std::minmax_element(medians.begin(), medians.end());
+                EXPECT_GE(*hi - *lo, points(10))
+                    << "the wall's edge stands from column " << *lo << " to " << *hi << " down the face";
+            }
+        }
+        keepForALook("beach_gap_walls_" + std::to_string(c.width), rgba, width, height);
+    }
+    EXPECT_GE(faces, 4) << "too few gaps between cliffs in sight";
+}
+
 // The sea in a gap between two of the beach's cliffs fills the cleft up to
 // its sand walls, and the walls go down into it wet. Level 61 opens on its
 // first gap (its cliffs 300 points apart). The water's line is found in the
