@@ -733,7 +733,7 @@ void drawCliff(const Pen& p, const std::string& theme, uint32_t seed, bool slice
         y = rim + (14 + 16 * rnd(seed, 400)) * u;
         for (int i = 0; y < p.h - 20 * u; ++i) {
             const double length = (14 + 16 * rnd(seed, 410 + i)) * u;
-            hollows.push_back({y, length, (3.4 + 1.4 * rnd(seed, 430 + i)) * u});
+            hollows.push_back({y, length, (3 + rnd(seed, 430 + i)) * u});
             y += length + (16 + 30 * rnd(seed, 450 + i)) * u;
         }
         for (auto& [x, py] : edge) {
