@@ -2936,9 +2936,10 @@ TEST_F(LevelArt, AHousesFrontIsTheBandOfTheSameHouseItCovers) {
 // about 58 pixels of the picture; a door he passes is a head's clearance
 // taller, at least 64 pixels of dark leaf from its lintel to its sill, over
 // the width of his body (at least 24 columns), and it stands on the ground:
-// its sill no higher than two steps (14 pixels) over the house's foot.
+// its sill on the plinth the walls stand on, no higher than three steps (24
+// pixels) over the house's foot.
 TEST_F(LevelArt, ASnowHousesDoorIsTallerThanTheHunterAndStandsOnTheGround) {
-    const int kLeastOpening = 64, kLeastWidth = 24, kMostOverFoot = 14;
+    const int kLeastOpening = 64, kLeastWidth = 24, kMostOverFoot = 24;
     for (const char* name :
          {"snow_game_house_1.png", "snow_game_house_2.png", "snow_game_house_3.png", "snow_game_house_4.png"}) {
         SCOPED_TRACE(name);

@@ -927,15 +927,25 @@ constexpr double kSnowHouseFoot = 0.05;
 // drawn 10/9 of its picture's size: in the picture he is this many points.
 constexpr double kHunterInSnowHouse = 64.0 * 9 / 10;
 
+// A snow house's plinth: the stone course its walls stand on, this many
+// points high over the ground. Its foot is banked with a drift lower than
+// it, so the stone shows over the snow all along the wall: with the walls
+// running straight down into a drift, the house read as sunk into the
+// ground up to its lowest windows.
+constexpr double kSnowHousePlinth = 20;
+// The drift against the plinth reaches at most this high.
+constexpr double kSnowHouseDrift = 10;
+
 // A snow house's way in, drawn over the grid of windows the shared building
 // shape lays (`buildingGrid` gives its cells): that grid's door
 // is one window cell, 0.85 of a storey, and on the tall houses it came to
 // half the hunter's height. The entrance stands where that door was: two
 // leaves a head taller than the hunter in a painted frame with a fanlight,
-// reaching up into the storey above, under a porch roof on two posts, over
-// two steps swept clear of the drift. The windows its frame and porch cover
+// reaching up into the storey above, under a porch roof on two posts. Its
+// sill lies on the plinth's top and steps swept clear of the drift lead up
+// to it from the ground at `ground`. The windows its frame and porch cover
 // are painted over with the wall, so no half window shows beside it.
-void drawSnowEntrance(const Pen& p, const Pen& walls, uint32_t seed) {
+void drawSnowEntrance(const Pen& p, const Pen& walls, double ground, uint32_t seed) {
     cairo_t* cr = p.cr;
     const Theme& t = themeNamed("snow");
     const double u = p.u, l = p.line();
@@ -948,7 +958,8 @@ void drawSnowEntrance(const Pen& p, const Pen& walls, uint32_t seed) {
     const Col wall = buildingWall(t, seed);
 
     const double cx = x + (cols / 2 + 0.5) * cw;
-    const double stepH = 5 * u, sill = base - 2 * stepH;
+    constexpr int kSteps = 3;
+    const double sill = base, stepH = (ground - sill) / kSteps;
     const double openH = kHunterInSnowHouse * 1.3 * u, openW = openH * 0.62;
     const double trim = 6 * u, fanH = std::max(14 * u, 2 * ch - 2 * stepH - openH - 2 * trim - 16 * u);
     const double frameW = openW + 2 * trim, frameTop = sill - openH - fanH - 2 * trim;
@@ -1016,9 +1027,10 @@ void drawSnowEntrance(const Pen& p, const Pen& walls, uint32_t seed) {
     cairo_close_path(cr);
     fillStroke(p, hex(0xf4f8fc), hex(0xa8b8cc), std::max(1.0, l * 0.5));
 
-    // the steps, over the drift: swept stone with snow left on their edges
-    for (int i = 0; i < 2; ++i) {
-        const double sw = porchW + (1 - i) * 10 * u, sy = base - (i + 1) * stepH;
+    // the steps from the ground up to the sill, over the drift: swept stone
+    // with snow left on their edges, each narrower than the one under it
+    for (int i = 0; i < kSteps; ++i) {
+        const double sw = porchW + (kSteps - 1 - i) * 8 * u, sy = ground - (i + 1) * stepH;
         cairo_rectangle(cr, cx - sw / 2, sy, sw, stepH + (i == 0 ? p.line() : 0));
         fillStroke(p, hex(0xa8aab0), hex(0x5a6068), std::max(1.0, u));
         for (double side : {-1.0, 1.0}) {
@@ -1029,9 +1041,37 @@ void drawSnowEntrance(const Pen& p, const Pen& walls, uint32_t seed) {
     }
 }
 
+// The plinth under a snow house's walls (from x0 to x1, between `top` and
+// the ground at `foot`): two courses of dressed stone, greyer and darker
+// than the walls, under a lighter chamfered cap that juts out a little and
+// casts a thin shade on the wall over it.
+void drawSnowPlinth(const Pen& p, double x0, double x1, double top, double foot, uint32_t seed) {
+    cairo_t* cr = p.cr;
+    const double u = p.u, l = p.line();
+    const Col stone = hex(0x8c8a88), ink = hex(0x45464c);
+    cairo_rectangle(cr, x0, top, x1 - x0, foot - top);
+    fillStroke(p, stone, ink, l * 0.8);
+    // the courses: a joint halfway down, the blocks' joints staggered
+    const double capH = 4 * u, mid = top + capH + (foot - top - capH) / 2;
+    strokeLine(p, x0, mid, x1, mid, std::max(1.0, u), dark(stone, 0.7));
+    const double block = 34 * u;
+    for (int row = 0; row < 2; ++row) {
+        const double y0 = row == 0 ? top + capH : mid, y1 = row == 0 ? mid : foot;
+        for (double x = x0 + (row ? block / 2 : block) + (rnd(seed, 700 + row) - 0.5) * 8 * u; x < x1 - 4 * u;
+             x += block)
+            strokeLine(p, x, y0, x, y1, std::max(1.0, u), dark(stone, 0.7));
+    }
+    // the cap and the shade it throws on the wall
+    cairo_rectangle(cr, x0 - 3 * u, top, x1 - x0 + 6 * u, capH);
+    fillStroke(p, light(stone, 0.3), ink, l * 0.8);
+    cairo_rectangle(cr, x0 + l, top - 3 * u, x1 - x0 - 2 * l, 3 * u);
+    setCol(cr, alpha(hex(0x2a2026), 0.22));
+    cairo_fill(cr);
+}
+
 // A house as its frame is drawn (a house names no detail). A snow house's
-// walls end over the picture's foot, on the ground, where a drift of snow
-// lies against them.
+// walls stand on a plinth of stone over the picture's foot, on the ground,
+// where a drift of snow lies against it.
 void drawHouse(const Pen& p, const std::string& theme, uint32_t seed) {
     if (theme != "snow") {
         drawBuilding(p, theme, Words(""), seed);
@@ -1040,9 +1080,13 @@ void drawHouse(const Pen& p, const std::string& theme, uint32_t seed) {
     cairo_t* cr = p.cr;
     // the outlines' ink stays over the ground too
     const double foot = p.h * (1 - kSnowHouseFoot) - p.line();
-    drawBuilding(Pen{cr, p.w, foot, p.u}, theme, Words(""), seed);
-    // the drift: a bank of snow along the wall's foot, its top in humps
-    const double x0 = p.w * 0.06, x1 = p.w * 0.94, tall = std::max(6.0 * p.u, p.h * 0.03);
+    const double plinthTop = foot - kSnowHousePlinth * p.u;
+    const Pen walls{cr, p.w, plinthTop + p.line(), p.u};
+    drawBuilding(walls, theme, Words(""), seed);
+    // (the plinth's ink and the bottom step's stay over the foot)
+    drawSnowPlinth(p, p.w * 0.1 - 2 * p.u, p.w * 0.9 + 2 * p.u, plinthTop, foot - 0.5 * p.line(), seed);
+    // the drift: a bank of snow along the plinth's foot, its top in humps
+    const double x0 = p.w * 0.06, x1 = p.w * 0.94, tall = kSnowHouseDrift * p.u;
     cairo_new_path(cr);
     cairo_move_to(cr, x0, foot);
     const int humps = std::max(3, static_cast<int>((x1 - x0) / (40 * p.u)));
@@ -1054,7 +1098,7 @@ void drawHouse(const Pen& p, const std::string& theme, uint32_t seed) {
     cairo_line_to(cr, x1, foot);
     cairo_close_path(cr);
     fillStroke(p, hex(0xf4f8fc), hex(0xa8b8cc), std::max(1.0, p.line() * 0.6));
-    drawSnowEntrance(p, Pen{cr, p.w, foot, p.u}, seed);
+    drawSnowEntrance(p, walls, foot - p.line(), seed);
 }
 
 // ---------------------------------------------------------------------------
