@@ -600,10 +600,14 @@ TEST_F(LevelArt, TheSnowsGroundPartsFromItsSky) {
 }
 
 // Under the snow the ground is frozen earth, not a bare dark plain (it
-// read as asphalt): a crust of hoarfrost lies on the soil right under the
-// snow, on strips and on blocks alike so that they join, and fades out again
-// deeper down. The row 22 points under the surface is rimed (far lighter and
-// bluer than the soil), the row 36 points under it is soil again.
+// read as asphalt) nor flat grey stripes: a rim of hoarfrost lies on the
+// soil right under the snow and a band of darker, wetter earth under it, on
+// strips and on blocks alike so that they join, and the soil is plain again
+// deeper down. The row 18 points under the surface is rimed (far lighter
+// and bluer than the soil), the row 25 under it darker than the soil (by 40
+// or more over the three channels), the row 36 points under it soil again.
+// (Two pale bands of hoarfrost lay under the snow, 22 points under it as
+// pale as here 18 under, and read as flat grey stripes.)
 TEST_F(LevelArt, TheSnowsSoilIsRimedWithFrostUnderItsSnow) {
     const SheetFrame soil = sheetFrame("bg_assets_snow", "snow_ground_color.png");
     ASSERT_TRUE(soil.ok);
@@ -627,14 +631,17 @@ TEST_F(LevelArt, TheSnowsSoilIsRimedWithFrostUnderItsSnow) {
                 surface = 0;
                 while (surface < f.h && f.at(x, surface)[3] < 128) ++surface;
             }
-            const int rimed = surface + static_cast<int>(22 * u), deeper = surface + static_cast<int>(36 * u);
-            if (rimed >= f.h) {
+            const int rimed = surface + static_cast<int>(18 * u), wet = surface + static_cast<int>(25 * u);
+            const int deeper = surface + static_cast<int>(36 * u);
+            if (wet >= f.h) {
                 ADD_FAILURE() << "no room for the frozen soil under the snow at " << x;
                 continue;
             }
             const unsigned char* c = f.at(x, rimed);
             EXPECT_GT(c[0] + c[1] + c[2], earth[0] + earth[1] + earth[2] + 150) << "frost at " << x;
             EXPECT_GT(c[2], earth[2] + 60) << "a cold rime at " << x;
+            const unsigned char* d = f.at(x, wet);
+            EXPECT_LT(d[0] + d[1] + d[2] + 40, earth[0] + earth[1] + earth[2]) << "darker earth at " << x;
             if (deeper < f.h) {
                 EXPECT_LE(colourDistance(f.at(x, deeper), earth), 30) << "soil again at " << x;
             }

@@ -301,11 +301,17 @@ void strokeSurfaceBand(const Pen& p, const std::string& theme, const std::functi
     // snow lies on rock with a blue shade under it; sand and grass on soil
     const Col under = theme == "snow" ? hex(0x8ea6c4) : dark(t.surface, 0.8);
     if (theme == "snow") {
-        // hoarfrost on the frozen soil under the snow, thinning with depth,
-        // and a pale rimed layer of the soil deeper down along the surface
+        // Under the snow a band of darker, wetter earth with a thin rim of
+        // hoarfrost at its top, and a pale rimed layer of the soil deeper
+        // down along the surface. (Two pale bands of hoarfrost under the snow
+        // read as flat grey stripes.)
+        cairo_new_path(cr);
+        path(band * 1.6);
+        setCol(cr, alpha(dark(t.soil, 0.74), 0.9));
+        cairo_set_line_width(cr, band * 0.9);
+        cairo_stroke(cr);
         for (const auto& [at, width, strength] :
-             {std::array<double, 3>{1.35, 0.55, 0.6}, std::array<double, 3>{1.8, 0.45, 0.35},
-              std::array<double, 3>{3.0, 0.3, 0.3}}) {
+             {std::array<double, 3>{1.2, 0.18, 0.65}, std::array<double, 3>{3.0, 0.3, 0.3}}) {
             cairo_new_path(cr);
             path(band * at);
             setCol(cr, alpha(hex(0xdcebf6), strength));
