@@ -98,8 +98,9 @@ struct SlopeGroundLook {
 SlopeGroundLook slopeGroundLook(const std::string& area, float ballSpacing, float deepBallSpacing);
 
 // The rock laid under one ground piece: its span, its tiles' top where no
-// higher neighbour lifts them, the tiles, the deep colour under them and
-// the deep colour laid under lifted tiles (all held by the back layer). A
+// lower neighbour sinks them, the tiles, the deep colour laid under tiles
+// standing over the run's lowest and the deep colour under them all (held
+// by the back layer). A
 // block's picture draws soil of its own down to its foot, in front of the
 // back layer, so its run also keeps a node over the picture, cut to the
 // block's body under its surface band, where the same rock is drawn again.
@@ -111,6 +112,9 @@ struct RockRun {
     std::vector<gx::Sprite*> lifts;
     std::vector<gx::Sprite*> deep;
     gx::Node* overBlock = nullptr;
+    // The piece's soil fill over the rock and the foot it was laid with.
+    gx::Sprite* soil = nullptr;
+    float soilFoot = 0;
 };
 
 // The shore laid along one strip: its span and line, the strip's fill it

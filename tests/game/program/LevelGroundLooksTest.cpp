@@ -4095,6 +4095,116 @@ TEST_F(LevelGroundLooks, TheSnowsSlopesRunIntoTheFlatAndItsBorderForestStandsOnT
     EXPECT_GE(forestColumns, 10) << "too little of the left border forest in sight";
 }
 
+// Through a snow slope the ground is cut as a hill is: its surface rises,
+// and the layers deep under it lie level; only the band under the snow
+// follows the slope. For each rising block in sight whose ramp climbs 50
+// points or more between a column 10 points in from its foot and one 10
+// points short of its level top or of the screen's side (the ground's
+// height there found by a ray),
+// the layers 72 to 132 points under the foot's line show in both columns:
+// the row-by-row brightness of the two (each row the mean of 15 columns)
+// matches best with the top column's moved by 6 points or less, and the
+// foot's has the contrast of layers (its rows differ by 15 or more). Every
+// layer was sheared up the slope, the top column's matching the foot's
+// moved by the whole climb, and the ground's side bent like a rug over it.
+TEST_F(LevelGroundLooks, TheSnowsDeepLayersLieLevelUnderASlope) {
+    // (seed 7 opens 110 with its hill at the screen's right)
+    const struct {
+        int level, width, height;
+        const char* seed;
+    } shots[] = {{110, 1136, 640, "7"}, {110, 1024, 768, "7"}, {93, 1024, 768, "7"}, {105, 1024, 768, "7"}};
+    const char* blockFrames[] = {"snow_ground_2x1_2.png", "snow_ground_2x2_1.png", "snow_ground_3x1_3.png",
+                                 "snow_ground_3x1_4.png", "snow_ground_3x1_5.png", "snow_ground_3x2_1.png",
+                                 "snow_ground_3x2_2.png", "snow_ground_4x1_1.png", "snow_ground_4x1_2.png",
+                                 "snow_ground_4x2_1.png", "snow_ground_4x2_2.png", "snow_ground_4x2_3.png",
+                                 "snow_ground_4x2_4.png"};
+    int slopes = 0;
+    bool first = true;
+    for (const auto& c : shots) {
+        SCOPED_TRACE(std::to_string(c.level) + " at " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        auto* snow = dynamic_cast<Catch_snow*>(openLevel(c.level, c.width, c.height, first, c.seed));
+        first = false;
+        ASSERT_NE(snow, nullptr) << "the level did not open as the snow";
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = levelPicture(&width, &height);
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+        const Node* layer = snow->_groundLayer.get();
+        const float perPoint = std::fabs(pixelOf(layer, Vec2(0, 1)).y - pixelOf(layer, Vec2(0, 0)).y);
+        const auto groundAt = [&](float x) {
+            RayCastCallbackForGroundOnly ray;
+            snow->getWorld()->RayCast(&ray, pixelsToMeters(Vec2(x, snow->getLevelMax().y + 400)),
+                                      pixelsToMeters(Vec2(x, snow->getLevelMin().y - 500)));
+            return ray.fixture ? metersToPixels(ray.point.x, ray.point.y).y : std::numeric_limits<float>::quiet_NaN();
+        };
+        const auto levelXOfColumn = [&](int column) {
+            const float x0 = pixelOf(layer, Vec2(0, 0)).x, x1 = pixelOf(layer, Vec2(100, 0)).x;
+            return (static_cast<float>(column) - x0) * 100 / (x1 - x0);
+        };
+        // the mean brightness of 15 columns round the level's x in each row
+        // from `from` to `to` points under `line`; empty when off the screen
+        const auto profile = [&](float x, float line, float from, float to) {
+            std::vector<double> rows;
+            const int column = static_cast<int>(std::lround(pixelOf(layer, Vec2(x, line)).x));
+            const int top = static_cast<int>(std::lround(pixelOf(layer, Vec2(x, line - from)).y));
+            const int bottom = static_cast<int>(std::lround(pixelOf(layer, Vec2(x, line - to)).y));
+            if (column < 7 || column + 7 >= width || top < 0 || bottom >= height) return rows;
+            for (int y = top; y <= bottom; ++y) {
+                double sum = 0;
+                for (int dx = -7; dx <= 7; ++dx) sum += brightnessOf(pixelIn(rgba, width, column + dx, y));
+                rows.push_back(sum / 15);
+            }
+            return rows;
+        };
+        for (const char* frame : blockFrames)
+            for (const Sprite* block : spritesShowing(layer, frame)) {
+                if (!block->isVisible()) continue;
+                const Rect box = block->getBoundingBox();
+                const float inward = block->getScaleX() < 0 ? -1.0f : 1.0f;
+                const float foot = inward > 0 ? box.getMinX() : box.getMaxX();
+                const float flat = std::min(50.0f, 0.2f * box.size.width);
+                // the top column as far up the ramp as the screen shows
+                const float screenEnd = inward > 0 ? levelXOfColumn(width - 12) : levelXOfColumn(12);
+                const float low = foot + inward * 10;
+                const float rampTop = foot + inward * (box.size.width - flat - 10);
+                const float high = inward > 0 ? std::min(rampTop, screenEnd) : std::max(rampTop, screenEnd);
+                const float lowLine = groundAt(low), highLine = groundAt(high);
+                if (std::isnan(lowLine) || std::isnan(highLine) || highLine - lowLine < 50) continue;
+                const std::vector<double> base = profile(low, lowLine, 72, 132);
+                // the top column over the same rows and as far again over them
+                const float climb = highLine - lowLine;
+                const std::vector<double> top = profile(high, lowLine, 72 - climb - 20, 132);
+                if (base.empty() || top.empty()) continue;
+                const auto [lightest, darkest] = std::minmax_element(base.begin(), base.end());
+                EXPECT_GE(*darkest - *lightest, 15) << frame << " at x " << foot << ": no layers under the foot";
+                // `top` begins (climb + 20) points over `base`: moved by `shift`
+                // rows, its row y + lead matches the foot's row y
+                const int lead = static_cast<int>(top.size() - base.size());
+                int bestShift = 0;
+                double best = std::numeric_limits<double>::max();
+                for (int shift = -lead; shift <= 0; ++shift) {
+                    double sum = 0;
+                    int n = 0;
+                    for (size_t y = 0; y < base.size(); ++y) {
+                        const int other = static_cast<int>(y) + lead + shift;
+                        if (other < 0 || other >= static_cast<int>(top.size())) continue;
+                        sum += std::fabs(base[y] - top[other]);
+                        ++n;
+                    }
+                    if (n * 2 < static_cast<int>(base.size())) continue;
+                    if (sum / n < best) best = sum / n, bestShift = shift;
+                }
+                // rows over the foot's are higher up: a negative shift
+                const float moved = -static_cast<float>(bestShift) / perPoint;
+                ++slopes;
+                EXPECT_LE(std::fabs(moved), 6) << frame << " at x " << foot << ": the layers climb " << moved
+                                               << " points while the surface climbs " << climb;
+            }
+        keepForALook("snow_slope_layers_" + std::to_string(c.level) + "_" + std::to_string(c.width), rgba, width,
+                     height);
+    }
+    EXPECT_GE(slopes, 2) << "too few slopes in sight";
+}
+
 } // namespace
 } // namespace gx::test
 
