@@ -131,10 +131,11 @@ constexpr float kSoilOverRock = 150;
 // The rock lies level under a slope, as the layers of a hill cut through
 // do: only the soil under the surface climbs with it. Where two pieces'
 // lines stand at different heights, the higher piece's rock sinks to the
-// lower one's and rises from it no more than this per point away from it,
-// so the two read as one rock mass under a thicker soil, neither cut
-// straight down nor sheared up the slope.
-constexpr float kRockRise = 0.25f;
+// lower one's and rises from it no more than this per point away from it
+// (under the higher piece, past the slope's top), so the two read as one
+// rock mass under a thicker soil, neither cut straight down nor sheared up
+// the slope.
+constexpr float kRockRise = 0.5f;
 // The soil fill over a sunk rock reaches this far under the rock's top, as
 // it does under rock at its own depth (150 under the line, the rock 70).
 constexpr float kSoilIntoRock = kSoilOverRock - kRockDepth;
