@@ -1236,6 +1236,87 @@ TEST_F(LevelArt, TheSwampsFarBankThingsRiseOutOfTheWaterInARippleRing) {
     }
 }
 
+// Each far-bank thing stands in the water as an island does, seen over the
+// marsh's open water it is laid on (its colour taken from the water's frame,
+// under its far shine): in the columns of the tussock's middle three fifths
+// the lightest pixel of the frame's lowest quarter is the waterline, lighter
+// than the water by 20 or more and under the tussock's lit brown mud with no
+// more than 3 rows between them (its dark wet foot), and under the waterline
+// hangs the tussock's reflection in
+// the water's own colours, blue at least as strong as red (not the mud's
+// brown-black), darker than the water by 20 or more at its top and paler
+// again toward the frame's foot. Each tussock sat on a flat brown-black lens
+// with a ripple ring round its far edge, 4 or 5 rows under the mud, and read
+// as an island pasted on a dark disc.
+TEST_F(LevelArt, TheSwampsFarBankThingsStandInTheWaterOverTheirReflection) {
+    const SheetFrame pool = sheetFrame("bg_assets_swamp", "swamp_bg_marsh_water.png");
+    ASSERT_TRUE(pool.ok);
+    double water[3] = {0, 0, 0};
+    int poolRows = 0;
+    for (int y = pool.h * 7 / 10; y < pool.h * 95 / 100; ++y, ++poolRows)
+        for (int c = 0; c < 3; ++c) water[c] += pool.at(pool.w / 2, y)[c];
+    for (double& c : water) c /= poolRows;
+    const double waterLight = 0.299 * water[0] + 0.587 * water[1] + 0.114 * water[2];
+    for (int k = 1; k <= 5; ++k) {
+        const std::string name = "swamp_bg_detail_object_" + std::to_string(k) + ".png";
+        SCOPED_TRACE(name);
+        const SheetFrame f = sheetFrame("bg_assets_swamp", name);
+        ASSERT_TRUE(f.ok);
+        // the frame's pixel laid over the water
+        const auto over = [&](int x, int y) {
+            const unsigned char* px = f.at(x, y);
+            const double a = px[3] / 255.0;
+            return std::array<double, 3>{px[0] * a + water[0] * (1 - a), px[1] * a + water[1] * (1 - a),
+                                         px[2] * a + water[2] * (1 - a)};
+        };
+        const auto lightOf = [](const std::array<double, 3>& c) { return 0.299 * c[0] + 0.587 * c[1] + 0.114 * c[2]; };
+        int columns = 0, hugging = 0, watery = 0, reflected = 0, paling = 0;
+        for (int x = f.w * 3 / 10; x < f.w * 7 / 10; ++x) {
+            ++columns;
+            int solid = -1, line = -1;
+            double lightest = -1;
+            for (int y = f.h * 3 / 4; y < f.h; ++y) {
+                if (f.at(x, y)[3] == 255) solid = y;
+                if (lightOf(over(x, y)) > lightest) {
+                    lightest = lightOf(over(x, y));
+                    line = y;
+                }
+            }
+            if (solid < 0) continue;
+            // the tussock's lit mud, solid and brown, lowest over the waterline
+            int mud = -1;
+            for (int y = f.h / 2; y < line; ++y) {
+                const unsigned char* px = f.at(x, y);
+                if (px[3] == 255 && brightnessOf(px) >= 60 && px[0] >= px[2] + 15) mud = y;
+            }
+            hugging += mud >= 0 && line - mud - 1 <= 3 && lightest >= waterLight + 20;
+            // the reflection, from just under the waterline to the foot
+            const int from = std::max(line, solid) + 2;
+            if (from + 4 > f.h) continue;
+            bool blue = true;
+            double upper = 0, lower = 0;
+            const int half = (f.h - from) / 2;
+            for (int y = from; y < f.h; ++y) {
+                const std::array<double, 3> c = over(x, y);
+                blue = blue && c[2] + 1 >= c[0];
+                (y < from + half ? upper : lower) += lightOf(c);
+            }
+            watery += blue;
+            reflected += lightOf(over(x, from)) <= waterLight - 20;
+            paling += lower / (f.h - from - half) >= upper / half + 5;
+        }
+        ASSERT_GT(columns, 0);
+        EXPECT_GE(hugging * 10, columns * 8) << "in only " << hugging << " of " << columns
+                                             << " columns does a waterline lighter than the water hug the foot";
+        EXPECT_GE(watery * 10, columns * 9) << "in only " << watery << " of " << columns
+                                            << " columns is the water under the foot blue-green, not brown-black";
+        EXPECT_GE(reflected * 10, columns * 8)
+            << "in only " << reflected << " of " << columns << " columns does a dark reflection hang from the foot";
+        EXPECT_GE(paling * 10, columns * 8)
+            << "in only " << paling << " of " << columns << " columns does the reflection pale into the water";
+    }
+}
+
 // The far marsh between the hills and the floor: the hills' frame stands on
 // the solid strip the level stretches under the whole level. The hills' last
 // row is one colour, the strip's first row the same, and the strip grows

@@ -3646,8 +3646,10 @@ TEST_F(LevelGroundLooks, ACityRoofsEndShowsItsSideWallsFaceDownToTheScreensBotto
 // the flat marsh behind them: in the rows 5 to 15 points over each picture's
 // bottom edge (its foot and what it stands on), across the middle three
 // fifths of its width, eight columns in ten or more are mostly dark earth or
-// water (brightness under 110 of 255, green at most 15 over red), where the
-// haze is a paler green (about 117, 158, 99) and a plant is green too. Each
+// water (brightness under 110 of 255, and green at most 15 over red as mud
+// is, or blue over red by 12 or more as the water and the things'
+// reflections in it are), where the haze is a paler green (about 117, 158,
+// 99) and a plant is green too. Each
 // thing faded out at its foot into the haze over a greenish smudge, so it hung
 // in the mist with nothing under it (levels 2, 18 and 24). Things behind the
 // level's border forest and bushes are left out: nearer scenery hides them.
@@ -3665,7 +3667,7 @@ TEST_F(LevelGroundLooks, TheSwampsFarThingsStandOnABankNotOnTheHaze) {
         ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
         const auto bank = [&](int x, int y) {
             const unsigned char* p = pixelIn(rgba, width, x, y);
-            return 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2] < 110 && p[1] <= p[0] + 15;
+            return 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2] < 110 && (p[1] <= p[0] + 15 || p[2] >= p[0] + 12);
         };
         // the columns of the level's border forest and bushes, nearer
         // scenery that hides whatever stands behind it
@@ -3723,10 +3725,13 @@ TEST_F(LevelGroundLooks, TheSwampsFarThingsStandOnABankNotOnTheHaze) {
 // forest and bushes; the hunter and the floor's bushes stand in front of the
 // rest) are water. And each bank's dark reflection lies in the water under
 // it: in two columns in three or more the rows 5 to 8 points over the
-// picture's foot are darker on average than the open water under it. The
-// band was one pale flat colour under the banks (levels 2, 18 and 24).
+// picture's foot are darker on average than the open water under it, and
+// in the water's own colours, blue on average at least as strong as red: a
+// reflection seen in the water, not a brown-black disc the bank sits on. The
+// band was one pale flat colour under the banks (levels 2, 18 and 24); then
+// each bank sat on a flat dark lens of mud colour (18 and 24).
 TEST_F(LevelGroundLooks, TheSwampsFarThingsStandInTheMarshsOpenWater) {
-    const Shot shots[] = {{2, 1136, 640}, {18, 1024, 768}};
+    const Shot shots[] = {{2, 1136, 640}, {18, 1024, 768}, {24, 1136, 640}};
     bool first = true;
     int things = 0;
     for (const Shot& c : shots) {
@@ -3767,23 +3772,32 @@ TEST_F(LevelGroundLooks, TheSwampsFarThingsStandInTheMarshsOpenWater) {
                 const int high = std::max(0, static_cast<int>(std::lround(pixelOf(thing, Vec2(w * 0.5f, 8)).y)));
                 const int low = static_cast<int>(std::lround(pixelOf(thing, Vec2(w * 0.5f, 5)).y));
                 ASSERT_LE(high, low);
-                int pixels = 0, wet = 0, columns = 0, reflected = 0;
+                int pixels = 0, wet = 0, columns = 0, reflected = 0, watery = 0;
                 for (int x = left; x <= right; ++x) {
-                    double under = 0, over = 0;
+                    double under = 0, over = 0, red = 0, blue = 0;
                     for (int y = top; y <= bottom; ++y) {
                         ++pixels;
                         wet += water(x, y);
                         under += brightnessOf(pixelIn(rgba, width, x, y));
                     }
-                    for (int y = high; y <= low; ++y) over += brightnessOf(pixelIn(rgba, width, x, y));
+                    for (int y = high; y <= low; ++y) {
+                        const unsigned char* p = pixelIn(rgba, width, x, y);
+                        over += brightnessOf(p);
+                        red += p[0];
+                        blue += p[2];
+                    }
                     ++columns;
                     reflected += over / (low - high + 1) < under / (bottom - top + 1);
+                    watery += blue >= red;
                 }
                 EXPECT_GE(wet * 10, pixels * 7) << frame << " at column " << left << " to " << right << ": only " << wet
                                                 << " of " << pixels << " pixels under its foot are water";
                 EXPECT_GE(reflected * 3, columns * 2)
                     << frame << " at column " << left << " to " << right << ": in only " << reflected << " of "
                     << columns << " columns is its bank's reflection darker than the water under it";
+                EXPECT_GE(watery * 3, columns * 2)
+                    << frame << " at column " << left << " to " << right << ": in only " << watery << " of " << columns
+                    << " columns is its bank's reflection in the water's colours";
                 const int row = static_cast<int>(std::lround(pixelOf(thing, Vec2(w * 0.5f, -5)).y));
                 int inSight = 0, across = 0;
                 for (int x = 0; x < width; ++x) {
