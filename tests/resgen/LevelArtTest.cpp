@@ -1369,6 +1369,63 @@ TEST_F(LevelArt, TheSwampsFarMarshRunsFromTheHillsToTheFloorWithoutALine) {
             << "two hills' frames side by side meet in a step at row " << y;
 }
 
+// The tussocks by the far marsh's pools stand in the water as humps: each
+// low dark blob in the marsh under the hills' forest (its lowest three
+// tenths: 8 pixels wide or more but short of an eighth of the frame, 3 to 8
+// rows tall, where a clump of reeds is taller and a reed thinner) is
+// widest in its lower third, broad at its foot on the waterline and rounded
+// over its top. Each was a flat dark oval, widest across its middle, and read
+// as a disc lying on the pool.
+TEST_F(LevelArt, TheSwampsFarMarshTussocksAreHumpsStandingInThePools) {
+    const SheetFrame hills = sheetFrame("bg_assets_swamp", "swamp_bg_hills.png");
+    ASSERT_TRUE(hills.ok);
+    const unsigned char* base = hills.at(hills.w / 2, hills.h - 1);
+    const double baseLight = brightnessOf(base);
+    const int top = hills.h * 7 / 10;
+    std::vector<char> dark(static_cast<size_t>(hills.w) * hills.h, 0), seen(dark.size(), 0);
+    for (int y = top; y < hills.h; ++y)
+        for (int x = 0; x < hills.w; ++x) dark[y * hills.w + x] = brightnessOf(hills.at(x, y)) < baseLight - 30;
+    int tussocks = 0;
+    for (int y0 = top; y0 < hills.h; ++y0)
+        for (int x0 = 0; x0 < hills.w; ++x0) {
+            if (!dark[y0 * hills.w + x0] || seen[y0 * hills.w + x0]) continue;
+            // the blob of dark pixels joined to this one, side by side or
+            // one over the other
+            std::vector<std::pair<int, int>> blob, todo = {{x0, y0}};
+            seen[y0 * hills.w + x0] = 1;
+            while (!todo.empty()) {
+                const auto [x, y] = todo.back();
+                todo.pop_back();
+                blob.emplace_back(x, y);
+                for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+                    const int nx = x + dx, ny = y + dy;
+                    if (nx < 0 || nx >= hills.w || ny < top || ny >= hills.h) continue;
+                    const size_t i = static_cast<size_t>(ny) * hills.w + nx;
+                    if (!dark[i] || seen[i]) continue;
+                    seen[i] = 1;
+                    todo.emplace_back(nx, ny);
+                }
+            }
+            int left = hills.w, right = -1, high = hills.h, low = -1;
+            for (const auto& [x, y] : blob) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                high = std::min(high, y);
+                low = std::max(low, y);
+            }
+            if (right - left + 1 < 8 || right - left + 1 >= hills.w / 8 || low - high + 1 > 8 || low - high + 1 < 3)
+                continue;
+            ++tussocks;
+            std::vector<int> widths(low - high + 1, 0);
+            for (const auto& [x, y] : blob) ++widths[y - high];
+            const int widest = static_cast<int>(std::max_element(widths.begin(), widths.end()) - widths.begin());
+            EXPECT_GE(widest * 3, (low - high) * 2)
+                << "the tussock at " << left << " to " << right << ", rows " << high << " to " << low
+                << ", is widest at row " << high + widest << ", over its foot like a disc lying on the pool";
+        }
+    EXPECT_GE(tussocks, 3) << "too few tussocks by the pools";
+}
+
 // The open water's shores are laid piece by piece along its edges, each
 // piece one of four pictures, mirrored or not. So every picture's first and
 // last columns are alike (colour and cover within 8 of 255; two clear pixels
