@@ -967,6 +967,53 @@ TEST_F(LevelArt, ARoofsEndIsACorniceCarriedByItsWall) {
         }
 }
 
+// A sloped roof's tiles are laid along its slope, one size at every pitch:
+// along a line 5 points under the slope's top edge (inside the upper
+// course), the dark joints between tiles come as often per point of the
+// slope's own length on the steep pieces (one storey over one or two
+// tiles' run, 45 degrees) as on the gentle one (a storey over five), within
+// a tenth, on clay and on slate alike. Drawn sheared with the band, a steep
+// slope's tiles ran as far across the picture as a gentle slope's, half as
+// long again along the slope, their joints upright: they read as a
+// staircase, not a roof (level 170's short ramp between two roofs).
+TEST_F(LevelArt, ACitySlopesTilesKeepTheirSizeAtEveryPitch) {
+    for (const char* surface : {"brick", "metal"}) {
+        const auto jointsPerPoint = [&](const std::string& name) {
+            SCOPED_TRACE(name);
+            const SheetFrame f = sheetFrame("level_assets_city", name);
+            EXPECT_TRUE(f.ok);
+            if (!f.ok) return 0.0;
+            const double u = f.h / (std::string(name).find("x2_") != std::string::npos ? 340.0 : 260.0);
+            // the slope's top edge: the first solid row from the top
+            const auto edgeAt = [&](int x) {
+                int y = 0;
+                while (y < f.h && f.at(x, y)[3] < 200) ++y;
+                return y;
+            };
+            const int from = static_cast<int>(4 * u), to = f.w - static_cast<int>(4 * u);
+            const double rise = edgeAt(from) - edgeAt(to);
+            const double length = std::hypot(to - from, rise) / u;
+            int joints = 0;
+            bool inJoint = true;
+            for (int x = from; x < to; ++x) {
+                const int y = std::min(f.h - 1, edgeAt(x) + static_cast<int>(std::lround(5 * u)));
+                const bool dark = f.at(x, y)[3] >= 200 && brightnessOf(f.at(x, y)) < 70;
+                joints += dark && !inJoint;
+                inJoint = dark;
+            }
+            return joints / length;
+        };
+        const double gentle = jointsPerPoint(std::string("city_ground_5x1_") + surface + ".png");
+        ASSERT_GT(gentle, 0) << "no tiles along the gentle slope";
+        for (const char* piece : {"1x1", "2x2"}) {
+            const std::string name = std::string("city_ground_") + piece + "_" + surface + ".png";
+            const double steep = jointsPerPoint(name);
+            EXPECT_NEAR(steep / gentle, 1.0, 0.1) << name << ": " << steep * 100 << " joints per 100 points of slope, "
+                                                  << gentle * 100 << " on the gentle slope";
+        }
+    }
+}
+
 // A roof's end is a finished corner, not the rim cut off: over the rim's
 // end lies the end stone of its coping (the metal's folded end), light and
 // whole, standing a little proud of the rim's top (which is 2 points over

@@ -4212,8 +4212,10 @@ TEST_F(LevelGroundLooks, ACityHatchLiesOnItsRoofWithItsWindowUnderIt) {
 // view (levels 125 and 170 open on one), the band 4 to 8 points under the
 // walking line is roof tiles, three pixels in four or more: clay (red well
 // over green and blue) on a brick building, dark blue-grey slates on a
-// metal one (not its pale steel plate), with the dark joints between tiles recurring along the
-// slope about every 16 points (one tile's run); and under the slope near
+// metal one (not its pale steel plate), with the dark joints between tiles
+// recurring along the slope about every 16 points of its own length (one
+// tile's run, at every pitch: tiles that ran 16 points across the picture
+// stretched along a steep slope, level 170's); and under the slope near
 // its high end the gable wall shows a small attic window: a ring of pale
 // stone round dark glass, 25 to 60 points under the slope within 50 points
 // of the high end. The slope drew the flat roofs' grey coping and a brick
@@ -4268,7 +4270,8 @@ TEST_F(LevelGroundLooks, ACitySlopeIsATiledRoofWithAGableWindowUnderIt) {
                 inJoint = dark;
             }
             EXPECT_GE(tiles * 4, pixels * 3) << tiles << " of " << pixels << " points under the slope are tiles";
-            const float run = segment->end.x - segment->start.x - 12;
+            const float pitch = (segment->end.y - segment->start.y) / (segment->end.x - segment->start.x);
+            const float run = (segment->end.x - segment->start.x - 12) * std::sqrt(1 + pitch * pitch);
             EXPECT_GE(joints, static_cast<int>(run / 16) - 2) << "joints between tiles along " << run << " points";
             EXPECT_LE(joints, static_cast<int>(run / 16) + 2) << "joints between tiles along " << run << " points";
             int pale = 0, dim = 0;
