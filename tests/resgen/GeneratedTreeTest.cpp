@@ -737,6 +737,60 @@ TEST_F(GeneratedTreeTest, HousesStandWholeAndStiltHousesEndAtTheirDeck) {
     }
 }
 
+// A snow house stands on the ground and is not sunk into it: the game
+// stands its picture's foot a twentieth of its height under the picture's
+// bottom over the ground line (see the house's drawing), and there
+// - in every row from 13 to 18 points over the ground (over the drift
+//   against the foot) four in five pixels across the walls (from 14 % to
+//   86 % of the picture's width, the middle fifth with the door's steps
+//   left out) are the plinth's stone: grey (no channel more than 14 from
+//   another), neither the snow's white (brightness under 200) nor dark
+//   (over 90);
+// - no window pane (a lit one's yellow, an unlit one's blue) lies within
+//   24 points over the ground, in any column.
+// The walls ran straight down into the drift, their lowest windows 13
+// points over the ground, and read as a house half sunk at the snow line.
+TEST_F(GeneratedTreeTest, SnowHousesStandOnAPlinthWithTheirLowestWindowsClearOfTheGround) {
+    const struct {
+        const char* frame;
+        double pointsWide;
+    } houses[] = {{"snow_game_house_1.png", 320},
+                  {"snow_game_house_2.png", 540},
+                  {"snow_game_house_3.png", 480},
+                  {"snow_game_house_4.png", 590}};
+    for (const auto& h : houses) {
+        SCOPED_TRACE(h.frame);
+        const SheetFrame house = sheetFrame("level_assets_snow", h.frame);
+        ASSERT_TRUE(house.ok);
+        const double scale = house.w / h.pointsWide;
+        const double ground = house.h * 0.95;
+        const auto row = [&](double points) { return static_cast<int>(std::lround(ground - points * scale)); };
+        for (double over = 13; over <= 18; over += 1) {
+            int pixels = 0, stone = 0;
+            for (int x = static_cast<int>(house.w * 0.14); x < static_cast<int>(house.w * 0.86); ++x) {
+                if (x > house.w * 0.4 && x < house.w * 0.6) continue;
+                const unsigned char* p = house.at(x, row(over));
+                const int hi = std::max({p[0], p[1], p[2]}), lo = std::min({p[0], p[1], p[2]});
+                const double bright = 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
+                ++pixels;
+                stone += p[3] == 255 && hi - lo <= 14 && bright < 200 && bright > 90;
+            }
+            EXPECT_GE(stone * 5, pixels * 4)
+                << "only " << stone << " of " << pixels << " pixels " << over << " points over the ground are stone";
+        }
+        int lowestPane = -1;
+        for (int y = row(24); y < house.h; ++y)
+            for (int x = 0; x < house.w; ++x) {
+                const unsigned char* p = house.at(x, y);
+                const bool lit = p[0] > 230 && p[1] > 200 && p[2] < 170;
+                const bool unlit = p[2] > p[0] + 50 && p[2] > 150;
+                if (p[3] == 255 && (lit || unlit)) lowestPane = std::max(lowestPane, y);
+            }
+        EXPECT_EQ(lowestPane, -1) << "a window pane reaches down to " << (ground - lowestPane) / scale
+                                  << " points over the ground";
+    }
+}
+
 // A sky is a gradient between two flat colours stretched above and below
 // it: the colour above is the gradient's top row, the one below its bottom
 // row, so no straight line crosses the sky where they meet.

@@ -600,10 +600,14 @@ TEST_F(LevelArt, TheSnowsGroundPartsFromItsSky) {
 }
 
 // Under the snow the ground is frozen earth, not a bare dark plain (it
-// read as asphalt): a crust of hoarfrost lies on the soil right under the
-// snow, on strips and on blocks alike so that they join, and fades out again
-// deeper down. The row 22 points under the surface is rimed (far lighter and
-// bluer than the soil), the row 36 points under it is soil again.
+// read as asphalt) nor flat grey stripes: a rim of hoarfrost lies on the
+// soil right under the snow and a band of darker, wetter earth under it, on
+// strips and on blocks alike so that they join, and the soil is plain again
+// deeper down. The row 18 points under the surface is rimed (far lighter
+// and bluer than the soil), the row 25 under it darker than the soil (by 40
+// or more over the three channels), the row 36 points under it soil again.
+// (Two pale bands of hoarfrost lay under the snow, 22 points under it as
+// pale as here 18 under, and read as flat grey stripes.)
 TEST_F(LevelArt, TheSnowsSoilIsRimedWithFrostUnderItsSnow) {
     const SheetFrame soil = sheetFrame("bg_assets_snow", "snow_ground_color.png");
     ASSERT_TRUE(soil.ok);
@@ -627,14 +631,17 @@ TEST_F(LevelArt, TheSnowsSoilIsRimedWithFrostUnderItsSnow) {
                 surface = 0;
                 while (surface < f.h && f.at(x, surface)[3] < 128) ++surface;
             }
-            const int rimed = surface + static_cast<int>(22 * u), deeper = surface + static_cast<int>(36 * u);
-            if (rimed >= f.h) {
+            const int rimed = surface + static_cast<int>(18 * u), wet = surface + static_cast<int>(25 * u);
+            const int deeper = surface + static_cast<int>(36 * u);
+            if (wet >= f.h) {
                 ADD_FAILURE() << "no room for the frozen soil under the snow at " << x;
                 continue;
             }
             const unsigned char* c = f.at(x, rimed);
             EXPECT_GT(c[0] + c[1] + c[2], earth[0] + earth[1] + earth[2] + 150) << "frost at " << x;
             EXPECT_GT(c[2], earth[2] + 60) << "a cold rime at " << x;
+            const unsigned char* d = f.at(x, wet);
+            EXPECT_LT(d[0] + d[1] + d[2] + 40, earth[0] + earth[1] + earth[2]) << "darker earth at " << x;
             if (deeper < f.h) {
                 EXPECT_LE(colourDistance(f.at(x, deeper), earth), 30) << "soil again at " << x;
             }
@@ -967,6 +974,53 @@ TEST_F(LevelArt, ARoofsEndIsACorniceCarriedByItsWall) {
         }
 }
 
+// A sloped roof's tiles are laid along its slope, one size at every pitch:
+// along a line 5 points under the slope's top edge (inside the upper
+// course), the dark joints between tiles come as often per point of the
+// slope's own length on the steep pieces (one storey over one or two
+// tiles' run, 45 degrees) as on the gentle one (a storey over five), within
+// a tenth, on clay and on slate alike. Drawn sheared with the band, a steep
+// slope's tiles ran as far across the picture as a gentle slope's, half as
+// long again along the slope, their joints upright: they read as a
+// staircase, not a roof (level 170's short ramp between two roofs).
+TEST_F(LevelArt, ACitySlopesTilesKeepTheirSizeAtEveryPitch) {
+    for (const char* surface : {"brick", "metal"}) {
+        const auto jointsPerPoint = [&](const std::string& name) {
+            SCOPED_TRACE(name);
+            const SheetFrame f = sheetFrame("level_assets_city", name);
+            EXPECT_TRUE(f.ok);
+            if (!f.ok) return 0.0;
+            const double u = f.h / (std::string(name).find("x2_") != std::string::npos ? 340.0 : 260.0);
+            // the slope's top edge: the first solid row from the top
+            const auto edgeAt = [&](int x) {
+                int y = 0;
+                while (y < f.h && f.at(x, y)[3] < 200) ++y;
+                return y;
+            };
+            const int from = static_cast<int>(4 * u), to = f.w - static_cast<int>(4 * u);
+            const double rise = edgeAt(from) - edgeAt(to);
+            const double length = std::hypot(to - from, rise) / u;
+            int joints = 0;
+            bool inJoint = true;
+            for (int x = from; x < to; ++x) {
+                const int y = std::min(f.h - 1, edgeAt(x) + static_cast<int>(std::lround(5 * u)));
+                const bool dark = f.at(x, y)[3] >= 200 && brightnessOf(f.at(x, y)) < 70;
+                joints += dark && !inJoint;
+                inJoint = dark;
+            }
+            return joints / length;
+        };
+        const double gentle = jointsPerPoint(std::string("city_ground_5x1_") + surface + ".png");
+        ASSERT_GT(gentle, 0) << "no tiles along the gentle slope";
+        for (const char* piece : {"1x1", "2x2"}) {
+            const std::string name = std::string("city_ground_") + piece + "_" + surface + ".png";
+            const double steep = jointsPerPoint(name);
+            EXPECT_NEAR(steep / gentle, 1.0, 0.1) << name << ": " << steep * 100 << " joints per 100 points of slope, "
+                                                  << gentle * 100 << " on the gentle slope";
+        }
+    }
+}
+
 // A roof's end is a finished corner, not the rim cut off: over the rim's
 // end lies the end stone of its coping (the metal's folded end), light and
 // whole, standing a little proud of the rim's top (which is 2 points over
@@ -1236,6 +1290,87 @@ TEST_F(LevelArt, TheSwampsFarBankThingsRiseOutOfTheWaterInARippleRing) {
     }
 }
 
+// Each far-bank thing stands in the water as an island does, seen over the
+// marsh's open water it is laid on (its colour taken from the water's frame,
+// under its far shine): in the columns of the tussock's middle three fifths
+// the lightest pixel of the frame's lowest quarter is the waterline, lighter
+// than the water by 20 or more and under the tussock's lit brown mud with no
+// more than 3 rows between them (its dark wet foot), and under the waterline
+// hangs the tussock's reflection in
+// the water's own colours, blue at least as strong as red (not the mud's
+// brown-black), darker than the water by 20 or more at its top and paler
+// again toward the frame's foot. Each tussock sat on a flat brown-black lens
+// with a ripple ring round its far edge, 4 or 5 rows under the mud, and read
+// as an island pasted on a dark disc.
+TEST_F(LevelArt, TheSwampsFarBankThingsStandInTheWaterOverTheirReflection) {
+    const SheetFrame pool = sheetFrame("bg_assets_swamp", "swamp_bg_marsh_water.png");
+    ASSERT_TRUE(pool.ok);
+    double water[3] = {0, 0, 0};
+    int poolRows = 0;
+    for (int y = pool.h * 7 / 10; y < pool.h * 95 / 100; ++y, ++poolRows)
+        for (int c = 0; c < 3; ++c) water[c] += pool.at(pool.w / 2, y)[c];
+    for (double& c : water) c /= poolRows;
+    const double waterLight = 0.299 * water[0] + 0.587 * water[1] + 0.114 * water[2];
+    for (int k = 1; k <= 5; ++k) {
+        const std::string name = "swamp_bg_detail_object_" + std::to_string(k) + ".png";
+        SCOPED_TRACE(name);
+        const SheetFrame f = sheetFrame("bg_assets_swamp", name);
+        ASSERT_TRUE(f.ok);
+        // the frame's pixel laid over the water
+        const auto over = [&](int x, int y) {
+            const unsigned char* px = f.at(x, y);
+            const double a = px[3] / 255.0;
+            return std::array<double, 3>{px[0] * a + water[0] * (1 - a), px[1] * a + water[1] * (1 - a),
+                                         px[2] * a + water[2] * (1 - a)};
+        };
+        const auto lightOf = [](const std::array<double, 3>& c) { return 0.299 * c[0] + 0.587 * c[1] + 0.114 * c[2]; };
+        int columns = 0, hugging = 0, watery = 0, reflected = 0, paling = 0;
+        for (int x = f.w * 3 / 10; x < f.w * 7 / 10; ++x) {
+            ++columns;
+            int solid = -1, line = -1;
+            double lightest = -1;
+            for (int y = f.h * 3 / 4; y < f.h; ++y) {
+                if (f.at(x, y)[3] == 255) solid = y;
+                if (lightOf(over(x, y)) > lightest) {
+                    lightest = lightOf(over(x, y));
+                    line = y;
+                }
+            }
+            if (solid < 0) continue;
+            // the tussock's lit mud, solid and brown, lowest over the waterline
+            int mud = -1;
+            for (int y = f.h / 2; y < line; ++y) {
+                const unsigned char* px = f.at(x, y);
+                if (px[3] == 255 && brightnessOf(px) >= 60 && px[0] >= px[2] + 15) mud = y;
+            }
+            hugging += mud >= 0 && line - mud - 1 <= 3 && lightest >= waterLight + 20;
+            // the reflection, from just under the waterline to the foot
+            const int from = std::max(line, solid) + 2;
+            if (from + 4 > f.h) continue;
+            bool blue = true;
+            double upper = 0, lower = 0;
+            const int half = (f.h - from) / 2;
+            for (int y = from; y < f.h; ++y) {
+                const std::array<double, 3> c = over(x, y);
+                blue = blue && c[2] + 1 >= c[0];
+                (y < from + half ? upper : lower) += lightOf(c);
+            }
+            watery += blue;
+            reflected += lightOf(over(x, from)) <= waterLight - 20;
+            paling += lower / (f.h - from - half) >= upper / half + 5;
+        }
+        ASSERT_GT(columns, 0);
+        EXPECT_GE(hugging * 10, columns * 8) << "in only " << hugging << " of " << columns
+                                             << " columns does a waterline lighter than the water hug the foot";
+        EXPECT_GE(watery * 10, columns * 9) << "in only " << watery << " of " << columns
+                                            << " columns is the water under the foot blue-green, not brown-black";
+        EXPECT_GE(reflected * 10, columns * 8)
+            << "in only " << reflected << " of " << columns << " columns does a dark reflection hang from the foot";
+        EXPECT_GE(paling * 10, columns * 8)
+            << "in only " << paling << " of " << columns << " columns does the reflection pale into the water";
+    }
+}
+
 // The far marsh between the hills and the floor: the hills' frame stands on
 // the solid strip the level stretches under the whole level. The hills' last
 // row is one colour, the strip's first row the same, and the strip grows
@@ -1286,6 +1421,63 @@ TEST_F(LevelArt, TheSwampsFarMarshRunsFromTheHillsToTheFloorWithoutALine) {
     for (int y = hills.h * 3 / 5; y < hills.h; ++y)
         EXPECT_LE(colourDistance(hills.at(0, y), hills.at(hills.w - 1, y)), 6)
             << "two hills' frames side by side meet in a step at row " << y;
+}
+
+// The tussocks by the far marsh's pools stand in the water as humps: each
+// low dark blob in the marsh under the hills' forest (its lowest three
+// tenths: 8 pixels wide or more but short of an eighth of the frame, 3 to 8
+// rows tall, where a clump of reeds is taller and a reed thinner) is
+// widest in its lower third, broad at its foot on the waterline and rounded
+// over its top. Each was a flat dark oval, widest across its middle, and read
+// as a disc lying on the pool.
+TEST_F(LevelArt, TheSwampsFarMarshTussocksAreHumpsStandingInThePools) {
+    const SheetFrame hills = sheetFrame("bg_assets_swamp", "swamp_bg_hills.png");
+    ASSERT_TRUE(hills.ok);
+    const unsigned char* base = hills.at(hills.w / 2, hills.h - 1);
+    const double baseLight = brightnessOf(base);
+    const int top = hills.h * 7 / 10;
+    std::vector<char> dark(static_cast<size_t>(hills.w) * hills.h, 0), seen(dark.size(), 0);
+    for (int y = top; y < hills.h; ++y)
+        for (int x = 0; x < hills.w; ++x) dark[y * hills.w + x] = brightnessOf(hills.at(x, y)) < baseLight - 30;
+    int tussocks = 0;
+    for (int y0 = top; y0 < hills.h; ++y0)
+        for (int x0 = 0; x0 < hills.w; ++x0) {
+            if (!dark[y0 * hills.w + x0] || seen[y0 * hills.w + x0]) continue;
+            // the blob of dark pixels joined to this one, side by side or
+            // one over the other
+            std::vector<std::pair<int, int>> blob, todo = {{x0, y0}};
+            seen[y0 * hills.w + x0] = 1;
+            while (!todo.empty()) {
+                const auto [x, y] = todo.back();
+                todo.pop_back();
+                blob.emplace_back(x, y);
+                for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+                    const int nx = x + dx, ny = y + dy;
+                    if (nx < 0 || nx >= hills.w || ny < top || ny >= hills.h) continue;
+                    const size_t i = static_cast<size_t>(ny) * hills.w + nx;
+                    if (!dark[i] || seen[i]) continue;
+                    seen[i] = 1;
+                    todo.emplace_back(nx, ny);
+                }
+            }
+            int left = hills.w, right = -1, high = hills.h, low = -1;
+            for (const auto& [x, y] : blob) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                high = std::min(high, y);
+                low = std::max(low, y);
+            }
+            if (right - left + 1 < 8 || right - left + 1 >= hills.w / 8 || low - high + 1 > 8 || low - high + 1 < 3)
+                continue;
+            ++tussocks;
+            std::vector<int> widths(low - high + 1, 0);
+            for (const auto& [x, y] : blob) ++widths[y - high];
+            const int widest = static_cast<int>(std::max_element(widths.begin(), widths.end()) - widths.begin());
+            EXPECT_GE(widest * 3, (low - high) * 2)
+                << "the tussock at " << left << " to " << right << ", rows " << high << " to " << low
+                << ", is widest at row " << high + widest << ", over its foot like a disc lying on the pool";
+        }
+    EXPECT_GE(tussocks, 3) << "too few tussocks by the pools";
 }
 
 // The open water's shores are laid piece by piece along its edges, each
@@ -2936,9 +3128,10 @@ TEST_F(LevelArt, AHousesFrontIsTheBandOfTheSameHouseItCovers) {
 // about 58 pixels of the picture; a door he passes is a head's clearance
 // taller, at least 64 pixels of dark leaf from its lintel to its sill, over
 // the width of his body (at least 24 columns), and it stands on the ground:
-// its sill no higher than two steps (14 pixels) over the house's foot.
+// its sill on the plinth the walls stand on, no higher than three steps (24
+// pixels) over the house's foot.
 TEST_F(LevelArt, ASnowHousesDoorIsTallerThanTheHunterAndStandsOnTheGround) {
-    const int kLeastOpening = 64, kLeastWidth = 24, kMostOverFoot = 14;
+    const int kLeastOpening = 64, kLeastWidth = 24, kMostOverFoot = 24;
     for (const char* name :
          {"snow_game_house_1.png", "snow_game_house_2.png", "snow_game_house_3.png", "snow_game_house_4.png"}) {
         SCOPED_TRACE(name);

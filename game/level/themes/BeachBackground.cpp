@@ -429,31 +429,41 @@ void Catch_beach::standPalmsOnTheGroundInFront() {
         const gx::Vec2 topWorld = trunk->convertToWorldSpace(
             gx::Vec2(trunk->getContentSize().width * trunk->getAnchorPoint().x, trunk->getContentSize().height));
         const float shown = convertToNodeSpace(topWorld).y - ground;
-        // on the beach at the water's edge a palm stands on the sand's far
-        // edge, its trunk rising from behind the sand's top however short
-        if (shown >= kPalmTrunkShown || ground <= seaLine() + 1) continue;
-        // a palm the ground in front hides to its crown (its whole trunk
+        if (shown >= kPalmTrunkShown) continue;
+        // On the beach at the water's edge a palm stands on the sand's far
+        // edge, its trunk rising from behind the sand's top: raised as far
+        // as there is room over it, and left as it is where there is none
+        // (a crown sat on a stub of trunk there read as a bush). Elsewhere a
+        // palm the ground in front hides to its crown (its whole trunk
         // behind the sand, the fronds peeping over it like a bush) is not
-        // shown: raised, it would rise out of the beach where nothing stood
-        if (shown < 0) {
+        // shown: raised, it would rise out of the beach where nothing stood.
+        const bool atTheWater = ground <= seaLine() + 1;
+        if (shown < 0 && !atTheWater) {
             palm->setVisible(false);
             continue;
         }
         // raised until that much of its trunk rises out of the sand (or its
         // foot stands in it); its crown must stay clear of the screen's top
         // row, where it would stand among the counters cut off by the edge
-        const float target = std::min(kPalmTrunkShown - shown, ground - kPalmFootInSand - foot.y);
+        float target = std::min(kPalmTrunkShown - shown, ground - kPalmFootInSand - foot.y);
         const float lifted = convertToWorldSpace(gx::Vec2(foot.x, foot.y + target)).y - footWorld.y;
-        if (crown.getMaxY() + lifted > screen.height - kPalmCrownUnderTop) {
-            palm->setVisible(false);
-            continue;
+        const float room = screen.height - kPalmCrownUnderTop - crown.getMaxY();
+        if (lifted > room) {
+            if (!atTheWater) {
+                palm->setVisible(false);
+                continue;
+            }
+            if (!(room > 0 && lifted > 0)) continue;
+            target *= room / lifted;
         }
+        if (!(target > 0)) continue;
         gx::Node* parent = palm->getParent();
         const float rise = parent->convertToNodeSpace(convertToWorldSpace(gx::Vec2(foot.x, foot.y + target))).y -
                            parent->convertToNodeSpace(footWorld).y;
         palm->setPositionY(palm->getPositionY() + rise);
         // a crown raised behind the waiting ship's hull would seem to hold
-        // it up: such a palm is not shown
+        // it up: such a palm is not shown (at the water's edge, it stays
+        // where it stood)
         if (hull.size.width > 0) {
             const float x = palm->getPositionX();
             float crownHeight = 0;
@@ -461,8 +471,12 @@ void Catch_beach::standPalmsOnTheGroundInFront() {
                 if (part->getAnchorPoint().y == 0)
                     crownHeight = std::max(crownHeight, part->getContentSize().height * std::fabs(part->getScaleY()));
             const float highestFoot = hull.getMinY() - crownHeight / 2 - theme::kCrownUnderHull;
-            if (x >= hull.getMinX() && x <= hull.getMaxX() && palm->getPositionY() + kPalmCrownFoot > highestFoot)
-                palm->setVisible(false);
+            if (x >= hull.getMinX() && x <= hull.getMaxX() && palm->getPositionY() + kPalmCrownFoot > highestFoot) {
+                if (atTheWater)
+                    palm->setPositionY(palm->getPositionY() - rise);
+                else
+                    palm->setVisible(false);
+            }
         }
     }
 }

@@ -26,6 +26,10 @@ const theme::SlopeGroundLook& Catch_beach::groundLook() const {
         look.shoreSunk = 4;
         // sand raised over the beach is a dune, grass on its back
         look.duneFrame = "beach_shore_dune.png";
+        // raised well over the sea, its crest is a hill's, dry to the sea
+        // beyond it
+        look.highDuneFrame = "beach_shore_bank.png";
+        look.duneShoreReach = 12;
         // behind a pit the beach rises dry over the wash, the sea further out
         look.bankFrame = "beach_shore_bank.png";
         // away from the pit the sea comes in behind the bank as behind a dune
@@ -160,15 +164,40 @@ constexpr float kFarWallInset = 14;
 // The near faces turn away from the light into the cleft: a shade along
 // each face's edge this wide, as dark as this at the lips and this at the
 // water's line.
-constexpr float kFaceTurnWidth = 40;
-constexpr float kFaceTurnAtLips = 0.25f;
-constexpr float kFaceTurnAtWater = 0.5f;
+constexpr float kFaceTurnAtLips = 0.32f;
+constexpr float kFaceTurnAtWater = 0.62f;
+// The shade's steps in from the edge (points), each at this share of its
+// bed's darkness: firm bands, not a ramp.
+struct ShadeStep {
+    float in0, in1, share;
+};
+constexpr ShadeStep kFaceTurnSteps[] = {{0, 6, 1.0f}, {6, 18, 0.4f}};
+// The rim is in the sun down to this far under the lips.
+constexpr float kSunlitRim = 8;
+// The sand's beds down the cut: each this tall, give or take this much,
+// a seam this tall at its foot reaching this far in from the edge.
+constexpr float kBed = 40;
+constexpr float kBedSpread = 14;
+constexpr float kSeam = 1.2f;
+constexpr float kSeamReach = 9;
+// A ledge stands out of a face by up to this much (points), and none lies
+// this close over the water.
+constexpr float kLedgeOut = 11;
+constexpr float kLedgeClearOfWater = 50;
 // A fixed scramble of a number into [0, 1): the far wall's ragged top, its
 // runnels and stones and the light in its water are drawn
 // from the gap's own x, so that the level's random draws stay as they were.
 float scramble(float v) {
     const float s = std::sin(v * 12.9898f + 78.233f) * 43758.5453f;
     return s - std::floor(s);
+}
+// The foot of the gap's bed number `bed` (from the top), in points under
+// its lips: the same on both faces and on the far wall, the beds running
+// across the cleft.
+float bedFoot(const Catch_beach::Chasm& chasm, int bed) {
+    float foot = kSunlitRim;
+    for (int i = 0; i <= bed; ++i) foot += kBed + kBedSpread * (2 * scramble(chasm.left * 0.07f + 1.3f * i) - 1);
+    return foot;
 }
 
 // The sand's texture laid over a face's body stops this far inside its
@@ -222,40 +251,46 @@ namespace {
 
 // The shore behind a slope's sand, in points over the sand's drawn top: the
 // wet sand up to this far, the thin sheet of the last wash at this height,
-// the foam lace from its foot to its top, the three waving by up to this
-// much over this length (as the dunes' shore does). The lace thins out
-// over this far at the block's ends, where the neighbouring strips' shores
-// run out too.
+// waving by up to this much over this length (as the dunes' shore does).
+// The lace is two narrow lines of foam, each from its foot this thick, the
+// lower broken where its gap wave falls under its keep and the upper, fainter
+// line more often, so the foam reads as lace the wash left and not as one
+// white edge. The shore thins out over this far at the block's ends, where
+// the neighbouring strips' shores run out too.
 constexpr float kSlopeWet = 4.6f;
 constexpr float kSlopeSheet = 4.2f;
-constexpr float kSlopeLaceFoot = 4.2f;
-constexpr float kSlopeLaceTop = 7.4f;
+struct LaceLine {
+    float foot, thick, period, phase, keep;
+};
+constexpr LaceLine kSlopeLace[] = {{4.4f, 1.1f, 23, 0.4f, -0.55f}, {6.3f, 0.7f, 31, 2.0f, 0.15f}};
 constexpr float kSlopeWave = 0.6f;
 constexpr float kSlopeScallop = 16;
 constexpr float kSlopeRunOut = 20;
+// The sea's edge shows behind a top only near the sea's line: in full up to
+// this far over it, thinning out to nothing this far over it (the wash
+// climbs a little way up a slope's foot, never up the slope).
+constexpr float kShoreFullOverSea = 3;
+constexpr float kShoreReachOverSea = 12;
 // The drawn top is smoothed over this many columns either side.
 constexpr int kSlopeSmoothing = 2;
 // A cliff's rim ends where its drawn top falls this far under the rim's.
 constexpr int kRimDrop = 4;
 
-// The beach's far edge along the drawn top of one of its ground pictures,
-// over the columns up to `columns` (all when -1): its picture's top edge
-// stands at `top` in the level and its left side at `left` (its right one
-// when mirrored). A draw node named "slope shore", laid in `layer` behind
-// every piece.
-void layShoreAlongTop(gx::Node* layer, const theme::PictureTops& tops, float left, float top, bool mirrored,
-                      int columns) {
-    if (!layer || tops.empty()) return;
-    auto* shore = gx::DrawNode::create();
-    if (!shore) return;
-    const auto columnX = [&](float c) { return mirrored ? left + tops.width - c : left + c; };
+// The beach's far edge along the drawn top of one of its ground pictures
+// (see Catch_beach::ShoreTop), where that top lies near the sea's line at
+// `sea`. A draw node named "slope shore", laid in `layer` behind every piece,
+// when any of it does.
+void layShoreAlongTop(gx::Node* layer, const Catch_beach::ShoreTop& at, float sea) {
+    if (!layer || !at.tops || at.tops->empty()) return;
+    const theme::PictureTops& tops = *at.tops;
+    const auto columnX = [&](float c) { return at.mirrored ? at.left + tops.width - c : at.left + c; };
     const auto wave = [](float x, float phase) {
         return std::sin(6.2831853f * x / kSlopeScallop + phase) +
                0.45f * std::sin(12.566371f * x / kSlopeScallop + 1.3f);
     };
     const gx::Color4F wet(0.59f, 0.52f, 0.36f, 1), sheet(0.76f, 0.9f, 0.9f, 1), foam(0.965f, 0.984f, 0.984f, 1);
     const int all = static_cast<int>(tops.rows.size());
-    if (columns < 0 || columns > all) columns = all;
+    const int columns = at.columns < 0 || at.columns > all ? all : at.columns;
     // the drawn top in whole points, smoothed over a few columns so that the
     // lace follows the sand's line and not the steps of its rows
     std::vector<float> line(static_cast<size_t>(columns), std::numeric_limits<float>::quiet_NaN());
@@ -263,14 +298,20 @@ void layShoreAlongTop(gx::Node* layer, const theme::PictureTops& tops, float lef
         float sum = 0;
         int count = 0;
         for (int d = -kSlopeSmoothing; d <= kSlopeSmoothing; ++d) {
-            const int at = std::clamp(c + d, 0, columns - 1);
-            if (tops.rows[static_cast<size_t>(at)] < 0) continue;
-            sum += static_cast<float>(tops.rows[static_cast<size_t>(at)]);
+            const int i = std::clamp(c + d, 0, columns - 1);
+            if (tops.rows[static_cast<size_t>(i)] < 0) continue;
+            sum += static_cast<float>(tops.rows[static_cast<size_t>(i)]);
             ++count;
         }
         if (tops.rows[static_cast<size_t>(c)] >= 0 && count > 0)
-            line[static_cast<size_t>(c)] = top - sum / static_cast<float>(count);
+            line[static_cast<size_t>(c)] = at.top - sum / static_cast<float>(count);
     }
+    const auto nearSea = [&](float y) {
+        return std::clamp((kShoreReachOverSea - (y - sea)) / (kShoreReachOverSea - kShoreFullOverSea), 0.0f, 1.0f);
+    };
+    auto* shore = gx::DrawNode::create();
+    if (!shore) return;
+    bool any = false;
     for (int c = 0; c + 1 < columns; ++c) {
         const float l0 = line[static_cast<size_t>(c)], l1 = line[static_cast<size_t>(c + 1)];
         if (std::isnan(l0) || std::isnan(l1)) continue;
@@ -278,11 +319,12 @@ void layShoreAlongTop(gx::Node* layer, const theme::PictureTops& tops, float lef
         // (the bands as thick across a slope as on the level: taller by the
         // slope's steepness)
         const float steep = std::sqrt(1 + (l1 - l0) * (l1 - l0));
-        // thinning out towards the ends
+        // thinning out towards the ends, and up the slope from the sea
         const float fromEnd = std::min(static_cast<float>(c), static_cast<float>(columns - 1 - c));
-        const float k0 = steep * std::clamp(fromEnd / kSlopeRunOut, 0.0f, 1.0f);
-        const float k1 = steep * std::clamp((fromEnd + 1) / kSlopeRunOut, 0.0f, 1.0f);
+        const float k0 = steep * std::clamp(fromEnd / kSlopeRunOut, 0.0f, 1.0f) * nearSea(l0);
+        const float k1 = steep * std::clamp((fromEnd + 1) / kSlopeRunOut, 0.0f, 1.0f) * nearSea(l1);
         if (!(k0 > 0 || k1 > 0)) continue;
+        any = true;
         const auto band = [&](float lower, float upper, float lowerPhase, float upperPhase, const gx::Color4F& colour) {
             const float a0 = l0 + k0 * (lower + kSlopeWave * wave(x0, lowerPhase));
             const float a1 = l1 + k1 * (lower + kSlopeWave * wave(x1, lowerPhase));
@@ -293,8 +335,14 @@ void layShoreAlongTop(gx::Node* layer, const theme::PictureTops& tops, float lef
         };
         band(-3, kSlopeWet, 0, 0.7f, wet);
         band(kSlopeSheet - 0.6f, kSlopeSheet + 0.4f, 2.1f, 2.1f, sheet);
-        band(kSlopeLaceFoot, kSlopeLaceTop, 0.2f, 1.9f, foam);
+        const float mid = (x0 + x1) / 2;
+        for (const LaceLine& lace : kSlopeLace) {
+            const float gap = std::sin(6.2831853f * mid / lace.period + lace.phase) +
+                              0.5f * std::sin(6.2831853f * mid / (0.41f * lace.period) + 1.7f * lace.phase);
+            if (gap > lace.keep) band(lace.foot, lace.foot + lace.thick, 2.1f, 2.1f, foam);
+        }
     }
+    if (!any) return;
     shore->setName("slope shore");
     layer->addChild(shore, -3);
 }
@@ -313,8 +361,8 @@ void Catch_beach::addCliff(const gx::Vec2& position, bool facing) {
                tops.rows[static_cast<size_t>(rim)] <= tops.rows.front() + kRimDrop)
             ++rim;
         // (a cliff facing left is its picture mirrored about its position)
-        layShoreAlongTop(_groundLayer.get(), tops, facing ? position.x : position.x - tops.width,
-                         position.y - groundLook().lift + (1 - theme::kCliffAnchorY) * tops.height, !facing, rim);
+        _shoreTops.push_back({&tops, facing ? position.x : position.x - tops.width,
+                              position.y - groundLook().lift + (1 - theme::kCliffAnchorY) * tops.height, !facing, rim});
     }
     if (facing) {
         _cliffOpen = true;
@@ -332,24 +380,28 @@ void Catch_beach::addCliff(const gx::Vec2& position, bool facing) {
 
 void Catch_beach::addGroundBlockWithId(int id, const gx::Vec2& position, bool mirrored) {
     BeachSnowLevel::addGroundBlockWithId(id, position, mirrored);
-    // The sea meets the sand of a slope as it meets a dune's: the beach's
-    // far edge shows just behind its top, a band of wet sand and a line of
-    // foam lace along it, following the slope up (the sea cut straight
-    // against the dry sand read as sand laid over the water). Laid behind
-    // every piece, so the sand, its grass and what stands on it stay in
-    // front; the line follows the picture's drawn top, which the resource
-    // generator measures.
+    // Where a slope comes down to the sea's line the sea meets its sand as
+    // it meets the beach's: the line follows the picture's drawn top, which
+    // the resource generator measures.
     const auto found = groundLook().blocks.find(id);
     if (found == groundLook().blocks.end()) return;
     const theme::SlopeBlock& block = found->second;
     const theme::PictureTops& tops = theme::pictureTops("level_assets_beach", block.frame);
-    layShoreAlongTop(_groundLayer.get(), tops, position.x,
-                     position.y + groundLook().lift + (1 - block.anchorY) * tops.height, mirrored, -1);
+    _shoreTops.push_back(
+        {&tops, position.x, position.y + groundLook().lift + (1 - block.anchorY) * tops.height, mirrored, -1});
 }
 
 void Catch_beach::addLayoutForLevel(int levelNumber) {
     BeachSnowLevel::addLayoutForLevel(levelNumber);
+    layShoresNearTheSea();
     layChasmWater();
+}
+
+void Catch_beach::layShoresNearTheSea() {
+    // (the sea's line is the lowest strip's, known once all are laid)
+    const float sea = seaLine();
+    for (const ShoreTop& top : _shoreTops) layShoreAlongTop(_groundLayer.get(), top, sea);
+    _shoreTops.clear();
 }
 
 void Catch_beach::layChasmWater() {
@@ -434,28 +486,67 @@ void Catch_beach::layChasmWater() {
 
 void Catch_beach::addFaceShade(const Chasm& chasm, float surface) {
     // The faces are the ground's own sand, its beds running on into the cut;
-    // at their edges they turn away from the light into the cleft, darker
-    // the nearer the edge and the deeper down, so the gap reads as cut into
-    // the sand and not as a hole laid over it. The shade fades in under the
-    // lips, where the rim is still in the sun.
+    // at their edges they turn away from the light into the cleft, so the
+    // gap reads as cut into the sand and not as a hole laid over it. The
+    // shade lies in firm steps, as the rest of the art is drawn: a darker
+    // band at the edge and a lighter one inside it, each bed of the sand
+    // down the cut a step darker than the one over it, with a dark seam
+    // where one bed meets the next (a smooth ramp of shade read as a smear).
+    // The rim stays in the sun.
     auto* shade = gx::DrawNode::create();
     if (!shade || !_groundLayer) return;
     const float line = chasm.lips - surface;
-    constexpr float kStep = 4;
-    constexpr float kSunlitRim = 8;
-    constexpr int kColumns = 10;
-    for (float depth = 2; depth < line;) {
-        const float next = std::min(line, depth + kStep);
-        const float mid = (depth + next) / 2;
-        const float k = std::clamp(mid / line, 0.0f, 1.0f);
-        const float strength = (kFaceTurnAtLips + (kFaceTurnAtWater - kFaceTurnAtLips) * k) *
-                               std::clamp((mid - 2) / kSunlitRim, 0.0f, 1.0f);
-        for (int c = 0; c < kColumns; ++c) {
-            const float in0 = kFaceTurnWidth * c / kColumns, in1 = kFaceTurnWidth * (c + 1) / kColumns;
-            const float alpha = strength * std::pow(1 - (c + 0.5f) / kColumns, 1.25f);
+    int bed = 0;
+    for (float depth = kSunlitRim; depth < line; ++bed) {
+        const float next = std::min(line, bedFoot(chasm, bed));
+        if (next <= depth) break;
+        const float k = std::clamp((depth + next) / 2 / line, 0.0f, 1.0f);
+        const float strength = kFaceTurnAtLips + (kFaceTurnAtWater - kFaceTurnAtLips) * k;
+        // (each bed's shade reaching in by its own amount, so the bands end
+        // in the beds' steps and not in one upright line)
+        const float reach = 0.8f + 0.4f * scramble(chasm.left * 0.05f + 2.3f * bed);
+        for (const auto& [in0, in1, share] : kFaceTurnSteps) {
+            const float alpha = strength * share;
             // (the node blends premultiplied colours)
-            drawFaceBands(*shade, chasm.left, chasm.right, chasm.lips, depth, next, in0, in1,
+            drawFaceBands(*shade, chasm.left, chasm.right, chasm.lips, depth, next, in0 * reach, in1 * reach,
                           gx::Color4F(0.2f * alpha, 0.11f * alpha, 0.04f * alpha, alpha));
+        }
+        // the seam at the bed's foot, over the lit top of the bed under it
+        if (next < line) {
+            drawFaceBands(*shade, chasm.left, chasm.right, chasm.lips, next - kSeam, next, 0, kSeamReach,
+                          gx::Color4F(0.16f * 0.5f, 0.09f * 0.5f, 0.04f * 0.5f, 0.5f));
+            drawFaceBands(*shade, chasm.left, chasm.right, chasm.lips, next, next + kSeam, 2, kSeamReach,
+                          gx::Color4F(0.95f * 0.3f, 0.85f * 0.3f, 0.6f * 0.3f, 0.3f));
+        }
+        // now and then a harder bed stands out of the face over the gap as
+        // a ledge: a slab of packed sand in the cleft's shade, its top lit,
+        // its foot undercut where the softer sand under it has fallen away,
+        // drawn firm (none near the water, where the wash breaks it, nor in
+        // the sunlit rim)
+        for (const bool leftFace : {true, false}) {
+            const float h = scramble(chasm.left * 0.013f + 1.7f * bed + (leftFace ? 0.0f : 0.61f));
+            const float top = depth + 2, foot = next - 1;
+            if (bed == 0 || h < 0.3f || foot > line - kLedgeClearOfWater || foot - top < 10) continue;
+            const float side = leftFace ? 1.0f : -1.0f;
+            const float from = leftFace ? chasm.left : chasm.right;
+            const auto edgeAt = [&](float d) { return from + side * faceInsetAt(d); };
+            const float out = kLedgeOut * (0.4f + h);
+            const float y0 = chasm.lips - top, y1 = chasm.lips - foot;
+            // (from a little inside the edge, so the face's own line is under
+            // it)
+            const gx::Vec2 slab[] = {
+                gx::Vec2(edgeAt(top) - side * 2, y0), gx::Vec2(edgeAt(top) + side * (out - 1.5f), y0 - 1.5f),
+                gx::Vec2(edgeAt(top) + side * out, y0 - 4), gx::Vec2(edgeAt(foot) + side * (out * 0.55f), y1 + 3),
+                gx::Vec2(edgeAt(foot) - side * 2, y1)};
+            shade->drawPolygon(slab, 5, gx::Color4F(0.6f, 0.47f, 0.3f, 1), 0.8f, gx::Color4F(0.26f, 0.17f, 0.09f, 1));
+            shade->drawSegment(gx::Vec2(edgeAt(top) - side * 1, y0 - 0.9f),
+                               gx::Vec2(edgeAt(top) + side * (out - 2), y0 - 2.2f), 0.6f,
+                               gx::Color4F(0.95f, 0.84f, 0.6f, 1));
+            // the shadow it casts on the face under it
+            const gx::Vec2 under[] = {gx::Vec2(edgeAt(foot) - side * 1.5f, y1 - 0.8f),
+                                      gx::Vec2(edgeAt(foot) + side * (out * 0.5f), y1 + 2.2f),
+                                      gx::Vec2(edgeAt(foot + 7) - side * 1.5f, y1 - 7)};
+            shade->drawSolidPoly(under, 3, gx::Color4F(0.1f * 0.55f, 0.06f * 0.55f, 0.02f * 0.55f, 0.55f));
         }
         depth = next;
     }
@@ -467,17 +558,20 @@ void Catch_beach::addWetFaces(const Chasm& chasm, float surface, float floor) {
     // Where a face goes down into the gap's water its sand is wet: a darker
     // band along the face's edge from where the wash reaches over the line,
     // darker and cooler under it the deeper it lies, soaking further into
-    // the wall the deeper it lies and fading out inwards, so that it has no
-    // straight inner side. The water itself lies behind the faces, so its
-    // edge is the faces' own.
+    // the wall the deeper it lies. It is laid in firm steps, as the shade
+    // over it is: three bands in from the edge, each less wet and reaching
+    // less high over the line, so the wet patch steps down over the line
+    // instead of ending square. The water itself lies behind the faces, so
+    // its edge is the faces' own.
     auto* wet = gx::DrawNode::create();
     if (!wet) return;
     const float line = chasm.lips - surface;
-    constexpr float kStep = 3;
-    constexpr int kColumns = 12;
+    constexpr float kStep = 6;
+    constexpr float kColumnShare[] = {1.0f, 0.62f, 0.32f};
+    constexpr int kColumns = static_cast<int>(std::size(kColumnShare));
     for (float depth = line - kWetOverLine; chasm.lips - depth > floor;) {
         // (under its deepest shade the band runs on in long steps)
-        const float next = depth + (depth - line > kWetDeepest ? 10 * kStep : kStep);
+        const float next = depth + (depth - line > kWetDeepest ? 5 * kStep : kStep);
         const float under = (depth + next) / 2 - line;
         // the wet sand turns toward the water's colour with depth
         const float k = std::clamp(under / kWetDeepest, 0.0f, 1.0f);
@@ -485,15 +579,10 @@ void Catch_beach::addWetFaces(const Chasm& chasm, float surface, float floor) {
         colour.a = wetEdgeAlphaAt(k);
         const float width = kWetWidth + kWetSoakDeeper * k;
         for (int c = 0; c < kColumns; ++c) {
-            // each column further in from the edge less wet, the wash
-            // reaching less high over the line there: the wet patch rounds
-            // off over the line instead of ending square
-            const float in = static_cast<float>(c) / kColumns;
-            const float reach = kWetOverLine * (1 - 0.6f * in);
-            const float over = std::clamp((under + reach) / (reach - 2), 0.0f, 1.0f);
+            const float reach = kWetOverLine * (1 - 0.3f * static_cast<float>(c));
+            if (under + reach < 0) continue;
             gx::Color4F shade = colour;
-            shade.a *= (c == 0 ? 1.0f : std::pow(1 - in, 1.6f)) * over;
-            if (!(shade.a > 0.005f)) continue;
+            shade.a *= kColumnShare[c] * (under < 0 ? 0.7f : 1.0f);
             const float in0 = width * c / kColumns, in1 = width * (c + 1) / kColumns;
             drawFaceBands(*wet, chasm.left, chasm.right, chasm.lips, depth, next, in0, in1, shade);
         }
@@ -655,39 +744,80 @@ void Catch_beach::addFarWall(const Chasm& chasm, float surface) {
     const float fall = highest - surface;
     auto* shade = gx::DrawNode::create();
     if (shade) {
-        // the cleft's shade, deepening steadily towards the water, where
-        // little light reaches, with only a little of the sea's haze high
-        // up: the same across the wall at each height (a shadow cast across
-        // it on a slant read as a flat band of light laid over it)
-        constexpr int kBands = 24;
-        for (int i = 0; i < kBands; ++i) {
-            const float y1 = highest - fall * i / kBands;
-            const float y0 = i + 1 == kBands ? bottom : highest - fall * (i + 1) / kBands;
-            const float k = (i + 0.5f) / kBands;
+        // the cleft's shade, deeper towards the water, where little light
+        // reaches, with only a little of the sea's haze high up: the same
+        // across the wall at each height (a shadow cast across it on a slant
+        // read as a flat band of light laid over it). It deepens bed by bed
+        // of the sand, each a firm step darker than the one over it, with a
+        // dark seam at its foot and the lit top of the bed under it, a few
+        // ledges of a harder bed standing out along the seams: the strata
+        // of a cut, not a smooth fill of one dark colour.
+        const auto shadeAt = [&](float k) { return 0.3f + 0.5f * k; };
+        // a bed's foot at x: waving a little along the wall
+        const auto seamAt = [&](int bed, float x) {
+            if (bed < 0) return highest + 1;
+            return chasm.lips - bedFoot(chasm, bed) + 1.6f * std::sin(x * 0.07f + 1.9f * bed) +
+                   0.8f * std::sin(x * 0.19f + 3.1f * bed);
+        };
+        constexpr float kSeamStep = 4;
+        for (int bed = 0; seamAt(bed - 1, left) > bottom; ++bed) {
+            const float k = std::clamp((highest - (chasm.lips - bedFoot(chasm, bed) + kBed / 2)) / fall, 0.0f, 1.0f);
             // (premultiplied, as the node blends: the shade darkens the
-            // sand under it all the way down, not towards one brown)
-            const float a = 0.3f + 0.5f * k;
-            shade->drawSolidRect(gx::Vec2(left, y0), gx::Vec2(right, y1),
-                                 gx::Color4F(0.1f * a, 0.055f * a, 0.02f * a, a));
-            shade->drawSolidRect(gx::Vec2(left, y0), gx::Vec2(right, y1),
-                                 gx::Color4F(0.6f, 0.76f, 0.9f, 0.06f * (1 - k)));
+            // sand under it all the way down, not towards one brown); every
+            // other bed a little warmer, as the sand's beds are
+            const float a = shadeAt(k), warm = bed % 2 == 0 ? 1.0f : 1.5f;
+            const bool last = seamAt(bed, left) <= bottom;
+            for (float x = left; x < right; x += kSeamStep) {
+                const float x1 = std::min(right, x + kSeamStep);
+                const float t0 = std::min(highest, seamAt(bed - 1, x)), t1 = std::min(highest, seamAt(bed - 1, x1));
+                const float f0 = std::max(bottom, seamAt(bed, x)), f1 = std::max(bottom, seamAt(bed, x1));
+                const auto quad = [&](float y00, float y01, float y10, float y11, const gx::Color4F& colour) {
+                    const gx::Vec2 q[] = {gx::Vec2(x, y00), gx::Vec2(x1, y01), gx::Vec2(x1, y11), gx::Vec2(x, y10)};
+                    shade->drawSolidPoly(q, 4, colour);
+                };
+                if (t0 > f0 || t1 > f1) {
+                    quad(f0, f1, std::max(t0, f0), std::max(t1, f1),
+                         gx::Color4F(0.1f * a * warm, 0.055f * a, 0.02f * a, a));
+                    quad(f0, f1, std::max(t0, f0), std::max(t1, f1), gx::Color4F(0.6f, 0.76f, 0.9f, 0.06f * (1 - k)));
+                }
+                if (last || f0 <= surface) continue;
+                // the dark seam at the bed's foot, over the lit top of the
+                // bed under it
+                quad(f0, f1, f0 + kSeam, f1 + kSeam, gx::Color4F(0.12f * 0.55f, 0.07f * 0.55f, 0.03f * 0.55f, 0.55f));
+                quad(f0 - kSeam, f1 - kSeam, f0, f1,
+                     gx::Color4F(0.9f * 0.22f, 0.78f * 0.22f, 0.55f * 0.22f, 0.22f * (1 - k)));
+            }
+            if (last) break;
+            // ledges of a harder bed along the seam: a lit lip with its
+            // shadow under it
+            for (int j = 0; j < 2; ++j) {
+                const float h = scramble(chasm.left * 0.021f + 3.1f * bed + 1.7f * j);
+                const float x0 = left + width * (0.08f + 0.7f * h), len = 10 + 16 * scramble(h * 7.3f + bed);
+                const float x1 = std::min(right - 4, x0 + len);
+                const float y0 = seamAt(bed, x0), y1 = seamAt(bed, x1);
+                if (x1 <= x0 || std::min(y0, y1) <= surface + 4) continue;
+                const gx::Vec2 lip[] = {gx::Vec2(x0, y0 - 1), gx::Vec2(x1, y1 - 1), gx::Vec2(x1, y1 + 0.6f),
+                                        gx::Vec2(x0, y0 + 0.6f)};
+                shade->drawSolidPoly(lip, 4,
+                                     gx::Color4F(0.85f * 0.5f, 0.72f * 0.5f, 0.5f * 0.5f, 0.5f * (1 - 0.6f * k)));
+                const gx::Vec2 under[] = {gx::Vec2(x0 + 1, y0 - 3.5f), gx::Vec2(x1 - 1, y1 - 3.5f),
+                                          gx::Vec2(x1 - 1, y1 - 1), gx::Vec2(x0 + 1, y0 - 1)};
+                shade->drawSolidPoly(under, 4, gx::Color4F(0.08f * 0.45f, 0.05f * 0.45f, 0.02f * 0.45f, 0.45f));
+            }
         }
         // deeper still in the corners beside the near faces, which keep the
-        // light from them: upright bands out from where the faces' feet
+        // light from them: two firm bands out from where the faces' feet
         // stand
         const float corner = faceInsetAt(chasm.lips - surface) - 4;
-        constexpr float kCornerShade = 46;
-        constexpr int kCornerColumns = 10;
-        for (int c = 0; c < kCornerColumns; ++c) {
-            const float o0 = kCornerShade * c / kCornerColumns, o1 = kCornerShade * (c + 1) / kCornerColumns;
-            const float alpha = 0.42f * std::pow(1 - static_cast<float>(c) / kCornerColumns, 1.4f);
+        constexpr ShadeStep kCornerSteps[] = {{0, 14, 0.4f}, {14, 30, 0.2f}};
+        for (const auto& [o0, o1, alpha] : kCornerSteps) {
             for (const bool leftFace : {true, false}) {
                 const float side = leftFace ? 1.0f : -1.0f;
-                const float from = (leftFace ? chasm.left : chasm.right) + side * corner;
-                const float x0 = std::min(from + side * o0, from + side * o1);
-                const float x1 = std::max(from + side * o0, from + side * o1);
+                const float at = (leftFace ? chasm.left : chasm.right) + side * corner;
+                const float x0 = std::min(at + side * o0, at + side * o1);
+                const float x1 = std::max(at + side * o0, at + side * o1);
                 shade->drawSolidRect(gx::Vec2(x0, bottom), gx::Vec2(x1, highest),
-                                     gx::Color4F(0.16f, 0.09f, 0.04f, alpha));
+                                     gx::Color4F(0.16f * alpha, 0.09f * alpha, 0.04f * alpha, alpha));
             }
         }
         // runnels washed down the face and streaks of sand crumbled off its
@@ -725,9 +855,11 @@ void Catch_beach::addFarWall(const Chasm& chasm, float surface) {
             const gx::Vec2 at(left + width * (0.06f + 0.88f * scramble(chasm.left * 0.017f + 1.9f * i)),
                               surface + 12 + (fall - 34) * h);
             const float r = 1.2f + 1.8f * scramble(chasm.left * 0.05f + 3.7f * i);
-            shade->drawSolidCircle(at, r, 0, 10, 1.3f, 1, gx::Color4F(0.3f, 0.22f, 0.14f, 0.75f));
+            // (outlined, as the art's stones are)
+            shade->drawSolidCircle(at, r + 0.9f, 0, 12, 1.3f, 1, gx::Color4F(0.1f, 0.07f, 0.05f, 0.9f));
+            shade->drawSolidCircle(at, r, 0, 12, 1.3f, 1, gx::Color4F(0.42f, 0.33f, 0.24f, 1));
             shade->drawSolidCircle(at + gx::Vec2(-0.2f * r, 0.4f * r), 0.55f * r, 0, 8, 1.3f, 1,
-                                   gx::Color4F(0.7f, 0.6f, 0.45f, 0.45f));
+                                   gx::Color4F(0.72f, 0.62f, 0.47f, 0.8f));
         }
         // the shadow of the top's overhanging edge on the face just under
         // it, and the sun on the rim of dry sand along the edge itself
@@ -738,22 +870,18 @@ void Catch_beach::addFarWall(const Chasm& chasm, float surface) {
                                      a - gx::Vec2(0, to)};
             shade->drawSolidPoly(quad, 4, colour);
         };
-        constexpr int kOverhangBands = 5;
         for (size_t i = 0; i + 1 < top.size(); ++i) {
             const gx::Vec2 a = top[i], b = top[i + 1];
-            for (int j = 0; j < kOverhangBands; ++j)
-                hang(a, b, 3.5f + 2.0f * j, 5.5f + 2.0f * j,
-                     gx::Color4F(0.18f, 0.1f, 0.04f, 0.5f * (1 - static_cast<float>(j) / kOverhangBands)));
+            hang(a, b, 3.5f, 6.5f, gx::Color4F(0.18f, 0.1f, 0.04f, 0.5f));
+            hang(a, b, 6.5f, 10.5f, gx::Color4F(0.18f, 0.1f, 0.04f, 0.22f));
             hang(a, b, 0, 2.5f, gx::Color4F(0.97f, 0.87f, 0.62f, 0.95f));
             hang(a, b, 2.5f, 3.5f, gx::Color4F(0.75f, 0.6f, 0.38f, 0.6f));
         }
         // wet and darker where the water washes against its foot
-        constexpr int kWetBands = 6;
-        for (int i = 0; i < kWetBands; ++i) {
-            const float y0 = surface - 2 + 2.0f * i, y1 = y0 + 2;
-            shade->drawSolidRect(gx::Vec2(left, y0), gx::Vec2(right, y1),
-                                 gx::Color4F(0.12f, 0.16f, 0.18f, 0.4f * (1 - static_cast<float>(i) / kWetBands)));
-        }
+        shade->drawSolidRect(gx::Vec2(left, surface - 2), gx::Vec2(right, surface + 4),
+                             gx::Color4F(0.12f, 0.16f, 0.18f, 0.36f));
+        shade->drawSolidRect(gx::Vec2(left, surface + 4), gx::Vec2(right, surface + 10),
+                             gx::Color4F(0.12f, 0.16f, 0.18f, 0.14f));
         shade->setName("chasm far wall shade");
         wall->addChild(shade);
     }

@@ -128,11 +128,17 @@ constexpr float kDeepRockFoot = -300;
 // The rock is opaque from 140 points under the line: a soil fill reaches 10
 // points lower and no further, so it is not drawn again under the rock.
 constexpr float kSoilOverRock = 150;
-// Where two pieces whose lines stand at different heights meet, the lower
-// piece's rock climbs to the higher one's, rising no more than this per
-// point, so the two read as one rock mass and not as a block cut straight
-// down.
-constexpr float kRockClimb = 0.5f;
+// The rock lies level under a slope, as the layers of a hill cut through
+// do: only the soil under the surface climbs with it. Where two pieces'
+// lines stand at different heights, the higher piece's rock sinks to the
+// lower one's and rises from it no more than this per point away from it
+// (under the higher piece, past the slope's top), so the two read as one
+// rock mass under a thicker soil, neither cut straight down nor sheared up
+// the slope.
+constexpr float kRockRise = 0.5f;
+// The soil fill over a sunk rock reaches this far under the rock's top, as
+// it does under rock at its own depth (150 under the line, the rock 70).
+constexpr float kSoilIntoRock = kSoilOverRock - kRockDepth;
 
 // The foot of a soil fill that would reach `foot`, under a piece whose line
 // stands at `line`.
@@ -143,12 +149,12 @@ float soilFoot(const SlopeGroundLook& look, float line, float foot) {
 constexpr float kDegreesPerRadian = 57.29578f;
 
 // The rock's top at x within a chain of touching runs: a run's own top over
-// its span, falling away from it by the climb on each side; the highest.
+// its span, rising away from it by kRockRise on each side; the lowest.
 float rockTopAt(const std::vector<const RockRun*>& chain, float x) {
-    float top = -1e9f;
+    float top = 1e9f;
     for (const RockRun* run : chain) {
         const float away = std::max({0.0f, run->left - x, x - run->right});
-        top = std::max(top, run->top - kRockClimb * away);
+        top = std::min(top, run->top + kRockRise * away);
     }
     return top;
 }
@@ -175,8 +181,10 @@ void redrawOverBlock(const SlopeGroundLook& look, const RockRun& run) {
 
 // Lays the runs' tiles along the rock's top: each tile leans from the top
 // at its left edge to the top at its right (sheared upright, its columns
-// kept whole, so its strata and stones bend with it), so touching tiles
-// meet; under a lifted tile the deep colour reaches up to its foot.
+// kept whole), so touching tiles meet; the deep colour under a run and the
+// soil fill over it follow its tiles down where the rock sinks, and under a
+// tile standing over the run's lowest the deep colour reaches up to its
+// foot.
 void joinRock(const SlopeGroundTarget& target, const SlopeGroundLook& look, std::vector<RockRun>& runs) {
     std::vector<RockRun*> order;
     for (RockRun& run : runs) order.push_back(&run);
@@ -195,6 +203,7 @@ void joinRock(const SlopeGroundTarget& target, const SlopeGroundLook& look, std:
             RockRun& run = *order[i];
             for (gx::Sprite* lift : run.lifts) lift->removeFromParent();
             run.lifts.clear();
+            float lowest = run.top;
             for (gx::Sprite* tile : run.tiles) {
                 const float width = tile->getContentSize().width;
                 const float left = tile->getPositionX();
@@ -203,7 +212,17 @@ void joinRock(const SlopeGroundTarget& target, const SlopeGroundLook& look, std:
                 const float topRight = rockTopAt(chain, right);
                 tile->setPositionY(topLeft);
                 tile->setSkewY(std::atan((topRight - topLeft) / width) * kDegreesPerRadian);
-                const float lifted = std::max(topLeft, topRight) - run.top;
+                lowest = std::min({lowest, topLeft, topRight});
+            }
+            // under a tile standing over the run's lowest the deep colour
+            // reaches up to its foot
+            for (gx::Sprite* tile : run.tiles) {
+                const float width = tile->getContentSize().width;
+                const float left = tile->getPositionX();
+                const float right = left + width * tile->getScaleX();
+                const float topLeft = tile->getPositionY();
+                const float topRight = rockTopAt(chain, right);
+                const float lifted = std::max(topLeft, topRight) - lowest;
                 if (lifted < 0.5f) continue;
                 auto deep = frameSprite(look.rockDeepFrame, gx::Vec2(left, topLeft - kRockTile), gx::Vec2(0, 1));
                 if (!deep) continue;
@@ -215,6 +234,19 @@ void joinRock(const SlopeGroundTarget& target, const SlopeGroundLook& look, std:
                 addTo(target.backLayer, deep, kRockDeepZ);
                 run.lifts.push_back(deep.get());
             }
+            // the deep colour from under the lowest tile down to its foot
+            for (gx::Sprite* deep : run.deep) {
+                const float foot = deep->getPositionY() - deep->getScaleY() * 100;
+                const float deepTop = lowest - kRockTile;
+                deep->setPositionY(deepTop);
+                deep->setScaleY(std::max(0.0f, deepTop - foot) / 100);
+            }
+            // the soil fill down into the sunk rock's top
+            if (run.soil) {
+                const float fillTop = run.soil->getPositionY();
+                const float foot = std::min(run.soilFoot, lowest - kSoilIntoRock);
+                run.soil->setScaleY((fillTop - foot) / 100);
+            }
             redrawOverBlock(look, run);
         }
         first = end;
@@ -223,14 +255,20 @@ void joinRock(const SlopeGroundTarget& target, const SlopeGroundLook& look, std:
 
 // `overBlock`: the node over a block's picture the rock is drawn again in
 // (null under a strip).
+// `soil`: the piece's soil fill over the rock, which reaches deeper where
+// the rock sinks.
 void addRockUnder(const SlopeGroundTarget& target, const SlopeGroundLook& look, float x, float width, float line,
-                  gx::Node* overBlock = nullptr) {
+                  gx::Sprite* soil, gx::Node* overBlock = nullptr) {
     if (look.rockFrame.empty() || width <= 0) return;
     const float foot = hasDeepFloor(*target.level) ? kDeepRockFoot : kRockFoot;
     const float top = line - kRockDepth;
     const int tiles = std::max(1, static_cast<int>(std::ceil(width / kRockTile - 0.01f)));
     const float scale = width / (kRockTile * static_cast<float>(tiles));
     RockRun run{x, x + width, top, {}, {}, {}, overBlock};
+    if (soil) {
+        run.soil = soil;
+        run.soilFoot = soil->getPositionY() - soil->getScaleY() * 100;
+    }
     for (int i = 0; i < tiles; ++i) {
         auto tile =
             frameSprite(look.rockFrame, gx::Vec2(x + kRockTile * scale * static_cast<float>(i), top), gx::Vec2(0, 1));
@@ -390,7 +428,7 @@ void addSlopeBlock(const SlopeGroundTarget& target, const SlopeGroundLook& look,
     nameLayer(fill, "ground fill");
     addTo(target.backLayer, fill);
     addFillTexture(fill.get(), look);
-    addRockUnder(target, look, x, w, y + look.lift, overBlock);
+    addRockUnder(target, look, x, w, y + look.lift, fill.get(), overBlock);
 
     if (mirrored)
         level.addAreaForShipToAvoid(gx::Vec2(x, y + h), gx::Vec2(x + w, y), false);
@@ -623,7 +661,9 @@ std::vector<ShoreRun> shoreStretches(const ShoreRun& run, const std::vector<std:
 gx::Node* addShore(const SlopeGroundLook& look, const ShoreRun& run,
                    const std::vector<std::pair<float, float>>* breaks) {
     gx::Sprite* fill = run.fill;
-    const std::string& frame = run.dune ? look.duneFrame : look.shoreFrame;
+    const std::string& frame = !run.dune                                 ? look.shoreFrame
+                               : run.high && !look.highDuneFrame.empty() ? look.highDuneFrame
+                                                                         : look.duneFrame;
     if (frame.empty() || !fill || run.right <= run.left) return nullptr;
     const float sx = fill->getScaleX(), sy = fill->getScaleY();
     if (sx == 0 || sy == 0) return nullptr;
@@ -737,10 +777,12 @@ void joinShores(const SlopeGroundLook& look, std::vector<ShoreRun>& runs,
     const float seaLine = seaLineOf(runs);
     for (ShoreRun& run : runs) {
         const bool dune = run.line > seaLine + kShoreJoint;
-        if (dune != run.dune) {
+        const bool high = dune && run.line > seaLine + look.duneShoreReach;
+        if (dune != run.dune || high != run.high) {
             if (run.shore) run.shore->removeFromParent();
             run.shore = nullptr;
             run.dune = dune;
+            run.high = high;
         }
         bool left = false, right = false;
         for (const ShoreRun& other : runs) {
@@ -759,7 +801,7 @@ void joinShores(const SlopeGroundLook& look, std::vector<ShoreRun>& runs,
 void addShoreAlong(const SlopeGroundTarget& target, const SlopeGroundLook& look, gx::Sprite* fill, float x, float width,
                    float line) {
     if (look.shoreFrame.empty() || !fill || width <= 0) return;
-    const ShoreRun run{x, x + width, line, fill, target.shoreLayer, nullptr, false, false, false};
+    const ShoreRun run{x, x + width, line, fill, target.shoreLayer, nullptr, false, false, false, false};
     if (!target.shoreRuns) {
         addShore(look, run, target.shoreBreaks);
         return;
@@ -806,7 +848,7 @@ void addSlopeFill(const SlopeGroundTarget& target, const SlopeGroundLook& look, 
     addTo(target.backLayer, fill);
     addFillTexture(fill.get(), look);
     addShoreAlong(target, look, fill.get(), x, width, y + look.lift);
-    addRockUnder(target, look, x, width, y + look.lift);
+    addRockUnder(target, look, x, width, y + look.lift, fill.get());
 
     if (y != 0) level.addAreaForShipToAvoid(position, gx::Vec2(x + width, y), false);
 

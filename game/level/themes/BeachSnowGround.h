@@ -63,6 +63,12 @@ struct SlopeGroundLook {
     // deep: the back of a dune, so that their crest reads as a dune's with
     // the sea further out behind it (none when empty).
     std::string duneFrame;
+    // A strip raised more than `duneShoreReach` points over the lowest
+    // shows this dune's back instead (the dune's when empty): its crest
+    // stands so far over the sea that no wash reaches it, and the shore
+    // behind the dune's crest would set the sea's edge on a hilltop.
+    std::string highDuneFrame;
+    float duneShoreReach = 0;
     // Laid the same way behind a break in the surf (a pit dug in the lowest
     // sand), where the beach rises a little over the wash with the sea
     // further out: the dune's back with no shore of its own behind it (the
@@ -98,8 +104,9 @@ struct SlopeGroundLook {
 SlopeGroundLook slopeGroundLook(const std::string& area, float ballSpacing, float deepBallSpacing);
 
 // The rock laid under one ground piece: its span, its tiles' top where no
-// higher neighbour lifts them, the tiles, the deep colour under them and
-// the deep colour laid under lifted tiles (all held by the back layer). A
+// lower neighbour sinks them, the tiles, the deep colour laid under tiles
+// standing over the run's lowest and the deep colour under them all (held
+// by the back layer). A
 // block's picture draws soil of its own down to its foot, in front of the
 // back layer, so its run also keeps a node over the picture, cut to the
 // block's body under its surface band, where the same rock is drawn again.
@@ -111,6 +118,9 @@ struct RockRun {
     std::vector<gx::Sprite*> lifts;
     std::vector<gx::Sprite*> deep;
     gx::Node* overBlock = nullptr;
+    // The piece's soil fill over the rock and the foot it was laid with.
+    gx::Sprite* soil = nullptr;
+    float soilFoot = 0;
 };
 
 // The shore laid along one strip: its span and line, the strip's fill it
@@ -127,6 +137,8 @@ struct ShoreRun {
     gx::Node* layer = nullptr;
     gx::Node* shore = nullptr;
     bool dune = false;
+    // (a dune raised past the look's duneShoreReach)
+    bool high = false;
     bool joinedLeft = false;
     bool joinedRight = false;
 };

@@ -16,6 +16,9 @@
 namespace gx {
 class Sprite;
 }
+namespace theme {
+struct PictureTops;
+}
 
 class Catch_beach : public BeachSnowLevel {
 public:
@@ -35,12 +38,31 @@ public:
     // The sand's texture over a cliff face's body, cut to the face's edge
     // (a clipping node named "cliff face texture" in the ground layer).
     void addFaceTexture(const gx::Vec2& position, bool facing);
-    // The layout, then the sea in its gaps.
+    // The layout, then the shore along the slopes and rims that lie near
+    // the sea's line, and the sea in its gaps.
     void addLayoutForLevel(int levelNumber) override;
-    // A block, then the beach's far edge behind the sand of its slope where
-    // it meets the sea (a draw node named "slope shore" in the ground layer,
-    // behind the pieces).
+    // A block, its drawn top kept for the shore along it (see
+    // layShoresNearTheSea).
     void addGroundBlockWithId(int id, const gx::Vec2& position, bool mirrored) override;
+    // The beach's far edge behind the drawn tops of the slopes and the
+    // cliffs' rims, once the layout has settled the sea's line: wet sand and
+    // a thin, broken lace of foam only where a top lies near that line (a
+    // draw node named "slope shore" in the ground layer, behind the pieces,
+    // for each top that comes near it). The sea has one height: a slope's
+    // top high over it stands against the open sea further out, dry.
+    void layShoresNearTheSea();
+    // The drawn top of a block or a cliff's rim: its picture's tops, where
+    // its picture's top edge and left side (its right one when mirrored)
+    // stand in the level, and over how many of its columns the shore may
+    // run (all when -1).
+    struct ShoreTop {
+        const theme::PictureTops* tops = nullptr;
+        float left = 0;
+        float top = 0;
+        bool mirrored = false;
+        int columns = -1;
+    };
+    std::vector<ShoreTop> _shoreTops;
     // The beach's houses and boats stand at a level's ends, where its ship
     // comes in: it waits beside them.
     bool shipWaitsBesideTallPieces() const override { return true; }
@@ -64,13 +86,15 @@ public:
     // (the view turns toward the zombies first), given where the view is.
     void keepPalmsWholeInTheOpeningView(const gx::Vec2& viewPosition);
     // Raises each palm that, as the opening view shows it, rises little out
-    // of the ground raised in front of it (behind a slope or a raised strip
-    // over the beach's lowest sand, only its crown over the sand) until a
-    // good length of its trunk stands on that ground; a palm whose foot lies over a gap in the ground, that the
-    // ground hides to its crown, whose crown would rise into the
-    // screen's top row, or that would come to stand behind the waiting
-    // ship's hull, is not shown. Done with the pass above, given where the
-    // view is.
+    // of the ground in front of it (behind a slope or a raised strip over
+    // the beach's lowest sand, only its crown over the sand, or at the
+    // water's edge on a stub of trunk) until a good length of its trunk
+    // stands on that ground; a palm whose foot lies over a gap in the
+    // ground, that the raised ground hides to its crown, whose crown would
+    // rise into the screen's top row, or that would come to stand behind the
+    // waiting ship's hull, is not shown (at the water's edge it is raised
+    // only as far as there is room, or left where it stood). Done with the
+    // pass above, given where the view is.
     void standPalmsOnTheGroundInFront();
     // Cuts the surf at each spawn pit's mouth with its lips: the pit is dug
     // in the beach above the waterline, not in the wash. Done once, when the

@@ -360,16 +360,17 @@ public:
     // water laps it, and under the line the pool's shallow water over its
     // sand, with a few ripples lit on its surface.
     static constexpr float kPoolDeepest = 80;
-    // How far the far bank's top sags under the lips in its middle, and
-    // its grass band's depth under that top.
-    static constexpr float kPoolBankSag = 10;
+    // How far the far bank's top rises over the lips in its middle (the
+    // back of the hollow seen a little from above), and its grass band's
+    // depth under that top.
+    static constexpr float kPoolBankRise = 3;
     static constexpr float kPoolBankGrass = 8;
     // How far over the water's resting surface the wet rim reaches, where
     // the waves wash it.
     static constexpr float kPoolWetRim = 10;
     // How far over the water's top the far bank's foot lies in the pool's
     // middle (its surface seen a little from above).
-    static constexpr float kPoolFarRise = 8;
+    static constexpr float kPoolFarRise = 9;
     struct Pool {
         // from lip to lip, the foot of the far bank's sand and where the
         // near banks meet the water

@@ -974,9 +974,10 @@ void Catch_lagoon::addPoolBank(float left, float right, float floor, float shore
     const float width = right - left;
     const float lipLeft = sandTopAt(left), lipRight = sandTopAt(right);
     if (!(width > 0) || std::isnan(lipLeft) || std::isnan(lipRight) || !_dockNode) return;
-    // The far rim runs on from just under the near lips' grass and sags a
-    // little toward the hollow's middle, wandering by the level's x alone
-    // (the level's random draws stay as they were).
+    // The far rim runs on from just under the near lips' grass and, as the
+    // back of a round hollow seen a little from above, rises a little toward
+    // its middle, wandering by the level's x alone (the level's random draws
+    // stay as they were).
     constexpr float kStep = 4;
     constexpr float kTwoPi = 2 * kLagoonGroundPi;
     const int steps = std::max(2, static_cast<int>(std::ceil(width / kStep)));
@@ -986,8 +987,8 @@ void Catch_lagoon::addPoolBank(float left, float right, float floor, float shore
         const float u = static_cast<float>(i) / static_cast<float>(steps);
         const float x = left + width * u;
         const float wander = 1.5f * std::sin(kTwoPi * x / 97 + 0.9f) + 0.6f * std::sin(kTwoPi * x / 41 + 2.1f);
-        const float y =
-            lipLeft + (lipRight - lipLeft) * u - 2 - (kPoolBankSag - wander) * std::sin(kLagoonGroundPi * u);
+        const float y = lipLeft + (lipRight - lipLeft) * u - 2 +
+                        (kPoolBankRise + wander) * std::pow(std::sin(kLagoonGroundPi * u), 0.8f);
         top.emplace_back(x, y);
         highest = std::max(highest, y);
         lowest = std::min(lowest, y);
@@ -1040,8 +1041,12 @@ void Catch_lagoon::addPoolBank(float left, float right, float floor, float shore
     const float across = std::max(1.0f, shoreRight - shoreLeft);
     const auto footAt = [&](float x) {
         const float u = std::clamp((x - shoreLeft) / across, 0.0f, 1.0f);
-        return surface + kPoolFarRise * std::pow(std::max(0.0f, std::sin(kLagoonGroundPi * u)), 0.8f);
+        return surface + kPoolFarRise * std::pow(std::max(0.0f, std::sin(kLagoonGroundPi * u)), 2.5f);
     };
+    // Which way the bank's face turns, from -0.5 at the left near bank to
+    // 0.5 at the right: curving round the pool, its left part faces away
+    // from the sun, standing to the left, and its right part toward it.
+    const auto sideAt = [&](float x) { return std::clamp((x - shoreLeft) / across, 0.0f, 1.0f) - 0.5f; };
     const auto quad = [&](float x0, float x1, float a0, float a1, float b0, float b1, const gx::Color4F& c) {
         if (!(c.a > 0.002f) || (a0 >= b0 && a1 >= b1)) return;
         const gx::Vec2 q[] = {gx::Vec2(x0, a0), gx::Vec2(x1, a1), gx::Vec2(x1, std::max(a1, b1)),
@@ -1061,15 +1066,30 @@ void Catch_lagoon::addPoolBank(float left, float right, float floor, float shore
         // hollow's shade at its foot, lighter up the slope as it turns to
         // the sky, and lit along the crest under the grass; in rows, by the
         // share of the way up.
+        // Across the pool the face turns from the shade into the sun.
+        const float side = sideAt(0.5f * (x0 + x1));
+        const float turnedAway = std::clamp(-side * 1.8f, 0.0f, 0.55f);
+        const float turnedToward = std::clamp(side * 1.4f, 0.0f, 0.4f);
         constexpr int kRows = 16;
         for (int r = 0; r < kRows; ++r) {
             const float v0 = static_cast<float>(r) / kRows, v1 = static_cast<float>(r + 1) / kRows;
             const float v = 0.5f * (v0 + v1);
-            const gx::Color4F dusk(0.36f, 0.27f, 0.18f, 0.42f * (1 - v) * (1 - v));
+            const gx::Color4F dusk(0.36f, 0.27f, 0.18f, std::min(0.8f, 0.42f * (1 - v) * (1 - v) + turnedAway));
             quad(x0, x1, f0 + (t0 - f0) * v0, f1 + (t1 - f1) * v0, f0 + (t0 - f0) * v1, f1 + (t1 - f1) * v1, dusk);
-            const gx::Color4F sun(1, 0.96f, 0.84f, 0.3f * std::max(0.0f, v - 0.55f) / 0.45f);
+            const gx::Color4F sun(1, 0.96f, 0.84f,
+                                  std::min(0.6f, 0.3f * std::max(0.0f, v - 0.55f) / 0.45f + turnedToward));
             quad(x0, x1, f0 + (t0 - f0) * v0, f1 + (t1 - f1) * v0, f0 + (t0 - f0) * v1, f1 + (t1 - f1) * v1, sun);
         }
+        // Two thin beds of darker sand run along the face, curving round the
+        // pool with it, broken here and there.
+        const auto scramble = [](float v) { return v - std::floor(v); };
+        if (scramble(x0 * 0.0618034f) > 0.22f)
+            for (const float v : {0.38f, 0.7f}) {
+                const float a = f0 + (t0 - f0) * v, b = f1 + (t1 - f1) * v;
+                quad(x0, x1, a - 0.7f, b - 0.7f, a + 0.5f, b + 0.5f, gx::Color4F(0.42f, 0.31f, 0.2f, 0.3f));
+            }
+        // the grass's shade on the face's top
+        quad(x0, x1, t0 - 3.5f, t1 - 3.5f, t0, t1, gx::Color4F(0.25f, 0.2f, 0.12f, 0.22f));
         // the wet sand the water laps, its lowest points
         gx::Color4F wet = kWetBankShade;
         wet.a = std::min(1.0f, wet.a * 1.6f);
@@ -1084,6 +1104,9 @@ void Catch_lagoon::addPoolBank(float left, float right, float floor, float shore
                  gx::Color4F(0.16f + 0.12f * k, 0.42f - 0.04f * k, 0.42f - 0.08f * k, 0.9f));
         }
         quad(x0, x1, f0 - 1.2f, f1 - 1.2f, f0, f1, gx::Color4F(0.13f, 0.22f, 0.2f, 0.55f));
+        // the waterline: a lit ripple along the bank's foot, a little off it
+        shade->drawSegment(gx::Vec2(x0, f0 - 2.8f), gx::Vec2(x1, f1 - 2.8f), 0.5f,
+                           gx::Color4F(0.82f, 0.95f, 0.94f, 0.55f));
         // a glint on the far water now and then
         const float n = std::fmod(std::fabs(x0) * 0.6180339887f, 1.0f);
         if (n < 0.12f && f0 > surface + 3)
@@ -1091,7 +1114,7 @@ void Catch_lagoon::addPoolBank(float left, float right, float floor, float shore
                                gx::Color4F(0.85f, 0.97f, 0.96f, 0.5f));
     }
     // The beach's grass along the far rim, in the hollow's shade, its lit
-    // top edge and its blades hanging a little over the sand, so its foot
+    // top edge and its blades hanging over the sand in tufts, so its foot
     // is no ruled line.
     for (size_t i = 0; i + 1 < top.size(); ++i) {
         const gx::Vec2 a = top[i], b = top[i + 1];
@@ -1099,7 +1122,8 @@ void Catch_lagoon::addPoolBank(float left, float right, float floor, float shore
         shade->drawSolidPoly(band, 4, gx::Color4F(0.23f, 0.52f, 0.24f, 1));
         shade->drawSegment(gx::Vec2(a.x, a.y - 0.6f), gx::Vec2(b.x, b.y - 0.6f), 0.6f,
                            gx::Color4F(0.42f, 0.72f, 0.36f, 1));
-        const float blade = 1 + 2.5f * std::fmod(std::fabs(a.x) * 0.3819660113f, 1.0f);
+        const float tuft = std::pow(std::max(0.0f, std::sin(kTwoPi * a.x / 23 + 0.4f)), 2.0f);
+        const float blade = 1 + 1.5f * std::fmod(std::fabs(a.x) * 0.3819660113f, 1.0f) + 8 * tuft;
         shade->drawTriangle(gx::Vec2(a.x, a.y - kPoolBankGrass + 0.5f), gx::Vec2(b.x, b.y - kPoolBankGrass + 0.5f),
                             gx::Vec2(0.5f * (a.x + b.x), 0.5f * (a.y + b.y) - kPoolBankGrass - blade),
                             gx::Color4F(0.17f, 0.4f, 0.18f, 1));

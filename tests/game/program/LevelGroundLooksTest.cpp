@@ -59,6 +59,15 @@ bool drySand(const unsigned char* px) {
     return px[0] >= 200 && px[1] >= 170 && px[2] <= 190 && px[0] >= px[2] + 40;
 }
 
+// A pixel of the thin foam lace the wash leaves along the sand where the
+// sea meets it: pale (every channel 200 or more), white or a little blue
+// with the water under it (blue at least the red, by 40 at most), not the
+// dry sand's warm tan. Its lines are narrow, so few of their pixels are
+// the surf's pure white.
+bool laceFoam(const unsigned char* px) {
+    return std::min({px[0], px[1], px[2]}) >= 200 && px[2] >= px[0] && px[2] <= px[0] + 40;
+}
+
 // The line (in level points over the ground's line) of a beach level's
 // lowest sand: the sea meets the sand there, and strips raised over it are
 // dunes with no surf. Every beach level looked at here has sand at the
@@ -366,16 +375,13 @@ protected:
     // further back behind it: beside the foot of each palm's trunk, house
     // and border forest that reaches down to a strip's top line, in the
     // columns 3 to 14 points to either side of it (over the strip, not over
-    // a pit or a raised block), the pixels 3 to 10 points over the line that show the ground or the sea
-    // (not a hunter, a zombie or a neighbour's leaves in front) are dry sand,
-    // nine in ten or more of them; not the surf: the dark wet sand the wash
-    // leaves (red 120 to 199, green at least four fifths of the red, blue at
-    // most three quarters of it), the white foam (every channel 225 or more,
-    // within 30 of the others) or the sea's blue (blue over red by 40 or
-    // more, green 130 or more). Gives back how many feet were looked at (one
-    // with 20 or more pixels of the ground beside it). The surf's wet sand lay
-    // right on the line and its foam 10 points over it, so every palm and
-    // house wall rose out of the wash (levels 29, 45, 55 and 61).
+    // a pit, a raised block or another palm's trunk), the pixels 3 to 10 points over the line that show the ground or
+    // the sea (not a hunter, a zombie or a neighbour's leaves in front) are dry sand, nine in ten or more of them; not
+    // the surf: the dark wet sand the wash leaves (red 120 to 199, green at least four fifths of the red, blue at most
+    // three quarters of it), the white foam (every channel 225 or more, within 30 of the others) or the sea's blue
+    // (blue over red by 40 or more, green 130 or more). Gives back how many feet were looked at (one with 20 or more
+    // pixels of the ground beside it). The surf's wet sand lay right on the line and its foam 10 points over it, so
+    // every palm and house wall rose out of the wash (levels 29, 45, 55 and 61).
     int expectPropsStandOnDrySand(Catch_beach* beach, const std::vector<unsigned char>& rgba, int width, int height,
                                   float seaLine) {
         const auto surf = [](const unsigned char* px) {
@@ -393,8 +399,9 @@ protected:
                 props.emplace_back(prop, frame);
         const std::vector<const Sprite*> strips = spritesShowing(beach->_groundLayer.get(), "beach_ground_1x0_1.png");
         // the columns of the pits, whose rims of sand heaped in front are
-        // shaded in the wet sand's tones, and of the raised blocks, whose
-        // sand rises over the strip's line
+        // shaded in the wet sand's tones, of the border forest, whose bank of
+        // sand is outlined in them, and of the raised blocks, whose sand
+        // rises over the strip's line
         std::vector<std::pair<float, float>> covered;
         const auto cover = [&](const Node* layer, const std::string& frame) {
             for (const Sprite* piece : spritesShowing(layer, frame)) {
@@ -403,7 +410,7 @@ protected:
             }
         };
         for (const char* frame : {"beach_game_swamp_1.png", "beach_game_swamp_2.png", "beach_game_swamp_3.png",
-                                  "beach_game_swamp_4.png", "beach_game_hiding_hollow.png"})
+                                  "beach_game_swamp_4.png", "beach_game_hiding_hollow.png", "beach_border_forest.png"})
             cover(beach->_levelObjectsNode.get(), frame);
         for (const char* size : {"1x1_1", "2x1_1", "2x1_2", "2x2_1", "3x1_4", "3x1_5", "3x2_1", "3x2_2", "4x1_1",
                                  "4x1_2", "4x2_1", "4x2_2", "4x2_3"})
@@ -411,6 +418,20 @@ protected:
         const auto isCovered = [&covered](int x) {
             return std::any_of(covered.begin(), covered.end(), [x](const std::pair<float, float>& piece) {
                 return piece.first <= static_cast<float>(x) && static_cast<float>(x) <= piece.second;
+            });
+        };
+        // the columns of the palms' trunks: a trunk beside another's foot
+        // stands in front of the sand there, its brown in the wet sand's tones
+        std::vector<std::pair<float, float>> trunks;
+        for (const auto& [prop, what] : props) {
+            if (!prop->isVisible() || what != "a palm") continue;
+            const Vec2 a = pixelOf(prop, Vec2(0, 0)), b = pixelOf(prop, Vec2(prop->getContentSize().width, 0));
+            trunks.emplace_back(std::min(a.x, b.x), std::max(a.x, b.x));
+        }
+        const auto besideATrunk = [&trunks](int x, float left, float right) {
+            return std::any_of(trunks.begin(), trunks.end(), [&](const std::pair<float, float>& t) {
+                return (t.first != left || t.second != right) && t.first <= static_cast<float>(x) &&
+                       static_cast<float>(x) <= t.second;
             });
         };
         int feet = 0;
@@ -438,7 +459,8 @@ protected:
                     const float edge = side < 0 ? left : right;
                     for (float d = 3; d <= 14; d += 1 / perPoint) {
                         const int x = static_cast<int>(std::lround(edge + side * d * perPoint));
-                        if (x < 0 || x >= width || x < from || x > to || isCovered(x)) continue;
+                        if (x < 0 || x >= width || x < from || x > to || isCovered(x) || besideATrunk(x, left, right))
+                            continue;
                         for (int y = high; y <= low; ++y) {
                             const unsigned char* px = pixelIn(rgba, width, x, y);
                             const bool dry = drySand(px);
@@ -1020,7 +1042,9 @@ TEST_F(LevelGroundLooks, TheBeachsFlatSandRunsOnIntoItsSlopesInOneBand) {
 // expectPropsStandOnDrySand). Only the strips at the lowest sand's line meet
 // the sea (see mainSandLine); level 55 opens on a dune over it, so level 50
 // stands in for it here. The sand at a pit dug in the beach has no surf (see
-// atAPit): it counts as sand in sight, not among the columns looked at.
+// atAPit): it counts as sand in sight, not among the columns looked at; nor
+// are the columns over a rising block, whose sand stands in front of the
+// surf from its foot up.
 TEST_F(LevelGroundLooks, TheBeachsSandMeetsTheSeaInWetSandAndSurf) {
     const Shot shots[] = {{40, 1136, 640}, {29, 1136, 640}, {50, 1136, 640}, {29, 1024, 768}};
     bool first = true;
@@ -1065,6 +1089,7 @@ TEST_F(LevelGroundLooks, TheBeachsSandMeetsTheSeaInWetSandAndSurf) {
                     ++pitColumns;
                     continue;
                 }
+                if (overABlock(beach->_groundLayer.get(), static_cast<float>(x))) continue;
                 ++columns;
                 bool foamed = false;
                 for (int y = foamHigh; y <= foamLow && !foamed; ++y) foamed = foam(at(x, y));
@@ -1356,102 +1381,31 @@ TEST_F(LevelGroundLooks, TheBeachsSeaMeetsItsLowestSandNotTheDune) {
     }
 }
 
-// Behind a dune's crest the beach's far edge meets the sea in a shore of
-// its own: wet sand and a line of foam lace along the sand's top, not the
-// sea's flat blue cut straight against the dry sand. Level 55 opens on a
-// dune over the lowest sand, and level 45 on two. Along each dune (48 points
-// in from its strip's ends, where it may run out), of the columns where the
-// sea shows 40 points over the sand's line, three in five or more show (the
-// dune's grass stands in front of the shore in about one in four),
-// walking down from 22 points over the line, a foam pixel (every channel 225
-// or more, within 30 of one another), wet sand (red over blue by 25 or
-// more, brightness 60 to 175) within 5 points under the lowest foam pixel,
-// and dry sand within 14 points under that. The dune's dry crest met the
-// open sea with nothing between.
-TEST_F(LevelGroundLooks, TheBeachsDunesMeetTheSeaInWetSandAndFoamLace) {
-    const Shot shots[] = {{55, 1136, 640}, {45, 1024, 768}};
-    bool first = true;
-    for (const Shot& c : shots) {
-        SCOPED_TRACE(std::to_string(c.level) + " at " + std::to_string(c.width) + "x" + std::to_string(c.height));
-        auto* beach = dynamic_cast<Catch_beach*>(openLevel(c.level, c.width, c.height, first));
-        first = false;
-        ASSERT_NE(beach, nullptr) << "the level did not open as the beach";
-        int width = 0, height = 0;
-        const std::vector<unsigned char> rgba = levelPicture(&width, &height);
-        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
-        const auto at = [&](int x, int y) { return pixelIn(rgba, width, x, y); };
-        const auto foam = [](const unsigned char* px) {
-            const int lo = std::min({px[0], px[1], px[2]}), hi = std::max({px[0], px[1], px[2]});
-            return lo >= 225 && hi - lo <= 30;
-        };
-        const auto wetSand = [](const unsigned char* px) {
-            const double b = brightnessOf(px);
-            return px[0] >= px[2] + 25 && b >= 60 && b <= 175;
-        };
-        int columns = 0, shore = 0;
-        for (const Sprite* strip : spritesShowing(beach->_groundLayer.get(), "beach_ground_1x0_1.png")) {
-            if (!strip->isVisible() || std::fabs(strip->getPositionY() - mainSandLine(c.level)) <= 1) continue;
-            const Size size = strip->getContentSize();
-            const float line = size.height / 2;
-            const Vec2 a = pixelOf(strip, Vec2(0, line)), b = pixelOf(strip, Vec2(size.width, line));
-            const float perPoint = std::fabs(pixelOf(strip, Vec2(0, 1)).y - pixelOf(strip, Vec2(0, 0)).y);
-            const auto rowOver = [&](float points) {
-                return static_cast<int>(std::lround(a.y)) - static_cast<int>(std::lround(points * perPoint));
-            };
-            const auto points = [&](float p) { return static_cast<int>(std::lround(p * perPoint)); };
-            const int runOut = points(48);
-            const int left = std::max(0, static_cast<int>(std::ceil(std::min(a.x, b.x))) + runOut);
-            const int right = std::min(width, static_cast<int>(std::floor(std::max(a.x, b.x))) - runOut);
-            if (rowOver(40) < 0 || rowOver(0) >= height) continue;
-            for (int x = left; x < right; x += 2) {
-                if (at(x, rowOver(40))[2] < at(x, rowOver(40))[0] + 40) continue;
-                ++columns;
-                int lowestFoam = -1;
-                for (int y = rowOver(22); y <= rowOver(0); ++y)
-                    if (foam(at(x, y))) lowestFoam = y;
-                if (lowestFoam < 0) continue;
-                int wet = -1;
-                for (int y = lowestFoam + 1; y <= lowestFoam + points(5) && y < height && wet < 0; ++y)
-                    if (wetSand(at(x, y))) wet = y;
-                if (wet < 0) continue;
-                bool dry = false;
-                for (int y = wet + 1; y <= wet + points(14) && y < height && !dry; ++y) dry = drySand(at(x, y));
-                shore += dry;
-            }
-        }
-        // (every second column is looked at: a tenth of the screen or more)
-        ASSERT_GE(columns * 20, width) << "too little of the dunes in sight";
-        EXPECT_GE(shore * 5, columns * 3)
-            << shore << " of " << columns << " columns over the dunes show foam over wet sand over dry sand";
-        keepForALook("beach_dune_shore_" + std::to_string(c.level) + "_" + std::to_string(c.width), rgba, width,
-                     height);
-    }
-}
-
-// The sea meets the sand of the beach's slopes as it meets the dunes': along
-// a rising block's top lie wet sand and a line of foam lace, following the
-// slope up. Level 45 opens on a slope down from its dune and one rising to
-// its right, at both sizes, and level 55 on a slope down at its right; the
-// shore runs on along the rims of level 61's cliffs. Over the middle half of
-// each block and cliff in sight,
-// of the columns where the sea shows 30 points over the block's picture,
+// The sea has one height, so its edge shows only where the sand comes down
+// to it: along the beach's lowest sand (the lowest strip's line) and a
+// little way up a slope's foot. Sand whose top stands well over that line
+// (a dune's crest, a slope up to it, a raised block, a cliff's rim) stands
+// against the open sea further out, dry. Levels 45 (at both sizes), 55, 61
+// and 29: over the middle half of each rising block, cliff and strip in
+// sight, of the columns where the sea shows 30 points over the piece's top,
 // walking down from there to the first pixel that is not the sea's (blue
-// over red by 40 or more) and is light (brightness 150 or more: not the
-// hunter or a palm standing in front), three in four or more meet within 2
-// points a
-// foam pixel (every channel 225 or more, within 30 of one another), wet
-// sand (red over blue by 25 or more, brightness 60 to 175) within 5 points
-// under the lowest foam pixel of that run, and dry sand within 14 points
-// under that (40 columns or more counted over the four). The slopes' and
-// the rims' dry sand met the open sea in a cut.
-TEST_F(LevelGroundLooks, TheBeachsSlopesMeetTheSeaInWetSandAndFoamLace) {
-    const Shot shots[] = {{45, 1024, 768}, {45, 1136, 640}, {55, 1136, 640}, {61, 1136, 640}};
-    // the slopes' pictures, and the cliffs' (the middle half of a cliff's
-    // picture is its rim)
+// over red by 40 or more), those where that pixel is light (brightness 150
+// or more: not the hunter or a palm standing in front) and lies 40 points or
+// more over the lowest sand's line (over the surf along it, which reaches
+// some 34 points up) show no foam pixel (every channel 225 or more, within
+// 30 of one another) from 12 points over it to 2 points under it, nineteen
+// in twenty of them (60 columns or more looked at over the five pictures).
+// A white jagged lace ran along every slope, dune crest and rim high over
+// the sea, where it read as snow.
+TEST_F(LevelGroundLooks, TheBeachsRaisedSandStandsDryAgainstTheSea) {
+    const Shot shots[] = {{45, 1024, 768}, {45, 1136, 640}, {55, 1136, 640}, {61, 1136, 640}, {29, 1136, 640}};
+    // the slopes' pictures, the cliffs' (the middle half of a cliff's picture
+    // is its rim) and the strips'
     std::vector<const char*> frames(std::begin(kBeachBlocks), std::end(kBeachBlocks));
     frames.push_back("beach_ground_cliff_1.png");
+    frames.push_back("beach_ground_1x0_1.png");
     bool first = true;
-    int columns = 0, shore = 0;
+    int columns = 0, foamed = 0;
     for (const Shot& c : shots) {
         SCOPED_TRACE(std::to_string(c.level) + " at " + std::to_string(c.width) + "x" + std::to_string(c.height));
         auto* beach = dynamic_cast<Catch_beach*>(openLevel(c.level, c.width, c.height, first));
@@ -1466,17 +1420,20 @@ TEST_F(LevelGroundLooks, TheBeachsSlopesMeetTheSeaInWetSandAndFoamLace) {
             const int lo = std::min({px[0], px[1], px[2]}), hi = std::max({px[0], px[1], px[2]});
             return lo >= 225 && hi - lo <= 30;
         };
-        const auto wetSand = [](const unsigned char* px) {
-            const double b = brightnessOf(px);
-            return px[0] >= px[2] + 25 && b >= 60 && b <= 175;
-        };
+        // the lowest sand's line on the screen, and the points per pixel
+        const Sprite* lowest = nullptr;
+        for (const Sprite* strip : spritesShowing(beach->_groundLayer.get(), "beach_ground_1x0_1.png"))
+            if (!lowest || strip->getPositionY() < lowest->getPositionY()) lowest = strip;
+        ASSERT_NE(lowest, nullptr) << "no sand strip in the level";
+        const float seaRow = pixelOf(lowest, Vec2(0, lowest->getContentSize().height / 2)).y;
+        const float perPoint = std::fabs(pixelOf(lowest, Vec2(0, 1)).y - pixelOf(lowest, Vec2(0, 0)).y);
+        const auto points = [&](float p) { return static_cast<int>(std::lround(p * perPoint)); };
+        int here = 0;
         for (const char* frame : frames)
-            for (const Sprite* block : spritesShowing(beach->_groundLayer.get(), frame)) {
-                if (!block->isVisible()) continue;
-                const Size size = block->getContentSize();
-                const Vec2 a = pixelOf(block, Vec2(0, size.height)), b = pixelOf(block, Vec2(size.width, size.height));
-                const float perPoint = std::fabs(pixelOf(block, Vec2(0, 1)).y - pixelOf(block, Vec2(0, 0)).y);
-                const auto points = [&](float p) { return static_cast<int>(std::lround(p * perPoint)); };
+            for (const Sprite* piece : spritesShowing(beach->_groundLayer.get(), frame)) {
+                if (!piece->isVisible()) continue;
+                const Size size = piece->getContentSize();
+                const Vec2 a = pixelOf(piece, Vec2(0, size.height)), b = pixelOf(piece, Vec2(size.width, size.height));
                 const int x0 =
                     std::max(0, static_cast<int>(std::lround(std::min(a.x, b.x) + std::fabs(b.x - a.x) / 4)));
                 const int x1 =
@@ -1487,33 +1444,88 @@ TEST_F(LevelGroundLooks, TheBeachsSlopesMeetTheSeaInWetSandAndFoamLace) {
                     if (!sea(at(x, start))) continue;
                     int y = start;
                     while (y < height && sea(at(x, y))) ++y;
-                    // (something dark standing in front: the hunter, a palm)
-                    if (y >= height || brightnessOf(at(x, y)) < 150) continue;
-                    ++columns;
-                    int lowestFoam = -1;
-                    for (int k = y; k <= y + points(2) && k < height; ++k)
-                        if (foam(at(x, k))) {
-                            lowestFoam = k;
-                            while (lowestFoam + 1 < height && foam(at(x, lowestFoam + 1))) ++lowestFoam;
-                            break;
-                        }
-                    if (lowestFoam < 0) continue;
-                    int wet = -1;
-                    for (int k = lowestFoam + 1; k <= lowestFoam + points(5) && k < height && wet < 0; ++k)
-                        if (wetSand(at(x, k))) wet = k;
-                    if (wet < 0) continue;
-                    bool dry = false;
-                    for (int k = wet + 1; k <= wet + points(14) && k < height && !dry; ++k) dry = drySand(at(x, k));
-                    shore += dry;
+                    if (y >= height || brightnessOf(at(x, y)) < 150 || y > seaRow - points(40)) continue;
+                    ++here;
+                    bool white = false;
+                    for (int k = std::max(0, y - points(12)); k <= std::min(height - 1, y + points(2)) && !white; ++k)
+                        white = foam(at(x, k));
+                    foamed += white;
                 }
             }
-        keepForALook("beach_slope_shore_" + std::to_string(c.level) + "_" + std::to_string(c.width), rgba, width,
+        columns += here;
+        keepForALook("beach_raised_sand_" + std::to_string(c.level) + "_" + std::to_string(c.width), rgba, width,
                      height);
     }
     // (every second column is looked at)
-    ASSERT_GE(columns, 40) << "too little of the slopes in sight";
-    EXPECT_GE(shore * 4, columns * 3) << shore << " of " << columns
-                                      << " columns over the slopes show foam over wet sand over dry sand";
+    ASSERT_GE(columns, 60) << "too little raised sand in sight";
+    EXPECT_LE(foamed * 20, columns) << foamed << " of " << columns
+                                    << " columns of sand raised over the sea show foam along their top";
+}
+
+// Where the sea does meet the sand along the bank behind level 45's pits,
+// its foam lies on the wet sand as the lace the wash leaves: a few narrow
+// lines, broken, not one white band. At both sizes (the zombies and the
+// thoughts over their heads left out of the picture), over the stretches of
+// the bank that carry a shore (see bankShoreColumns) and not over a rising
+// block, of the columns where the sea shows 60 points over the lowest sand's
+// line, looking from there down to the line for foam pixels (see laceFoam):
+// a third or more show foam (the
+// lace is there), no more than nine in ten (it has gaps), and of those that
+// show it, nine in ten or more have no run of foam pixels taller than 3
+// points (its lines are narrow; 40 columns or more looked at over the two
+// sizes). The lace lay as a solid white band over 4 points tall along the
+// whole bank.
+TEST_F(LevelGroundLooks, TheBeachsLaceAtTheSeaIsNarrowAndBroken) {
+    const Shot shots[] = {{45, 1024, 768}, {45, 1136, 640}};
+    bool first = true;
+    int columns = 0, withFoam = 0, narrow = 0;
+    for (const Shot& c : shots) {
+        SCOPED_TRACE(std::to_string(c.level) + " at " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        auto* beach = dynamic_cast<Catch_beach*>(openLevel(c.level, c.width, c.height, first, "7"));
+        first = false;
+        ASSERT_NE(beach, nullptr) << "the level did not open as the beach";
+        std::vector<Node*> hidden;
+        if (scene()->getControls()) hidden.push_back(scene()->getControls().get());
+        for (const auto& zombie : beach->_zombies)
+            if (zombie) hidden.push_back(zombie.get());
+        const std::vector<unsigned char> rgba = frameWithout(view(), hidden);
+        const int width = static_cast<int>(view()->getFrameSize().width);
+        const int height = static_cast<int>(view()->getFrameSize().height);
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+        const auto at = [&](int x, int y) { return pixelIn(rgba, width, x, y); };
+        const auto foam = [](const unsigned char* px) { return laceFoam(px); };
+        const Sprite* lowest = nullptr;
+        for (const Sprite* strip : spritesShowing(beach->_groundLayer.get(), "beach_ground_1x0_1.png"))
+            if (!lowest || strip->getPositionY() < lowest->getPositionY()) lowest = strip;
+        ASSERT_NE(lowest, nullptr) << "no sand strip in the level";
+        const int line = static_cast<int>(std::lround(pixelOf(lowest, Vec2(0, lowest->getContentSize().height / 2)).y));
+        const float perPoint = std::fabs(pixelOf(lowest, Vec2(0, 1)).y - pixelOf(lowest, Vec2(0, 0)).y);
+        const int top = line - static_cast<int>(std::lround(60 * perPoint));
+        if (top < 0 || line >= height) continue;
+        for (const auto& [from, to] : bankShoreColumns(beach)) {
+            for (int x = std::max(0, static_cast<int>(std::ceil(from))); x < std::min(width, static_cast<int>(to));
+                 ++x) {
+                if (overABlock(beach->_groundLayer.get(), static_cast<float>(x))) continue;
+                if (at(x, top)[2] < at(x, top)[0] + 40) continue;
+                ++columns;
+                int run = 0, tallest = 0;
+                for (int y = top; y <= line; ++y) {
+                    run = foam(at(x, y)) ? run + 1 : 0;
+                    tallest = std::max(tallest, run);
+                }
+                if (tallest == 0) continue;
+                ++withFoam;
+                narrow += tallest <= 3 * perPoint;
+            }
+        }
+        keepForALook("beach_sea_lace_" + std::to_string(c.width), rgba, width, height);
+    }
+    ASSERT_GE(columns, 40) << "too little of the bank's shore in sight";
+    EXPECT_GE(withFoam * 3, columns) << withFoam << " of " << columns << " columns of the bank's shore show foam";
+    EXPECT_LE(withFoam * 10, columns * 9)
+        << withFoam << " of " << columns << " columns of the bank's shore show foam: the lace has no gaps";
+    EXPECT_GE(narrow * 10, withFoam * 9) << narrow << " of " << withFoam
+                                         << " columns with foam along the bank's shore show it narrow";
 }
 
 // A gap between two of the beach's cliffs is a cleft down to the sea: the
@@ -1672,6 +1684,91 @@ TEST_F(LevelGroundLooks, TheBeachsGapDoesNotWidenDownToItsWater) {
         keepForALook("beach_gap_open_width_" + std::to_string(c.width), rgba, width, height);
     }
     EXPECT_GE(gaps, 2) << "too few gaps between cliffs in sight";
+}
+
+// A gap between two of the beach's cliffs is a chasm cut into the sand and
+// drawn as the rest of the art is: firm. Its walls meet the cleft in an edge
+// that steps out in ledges and back, not in a ruler's upright line smeared
+// into shade. Level 61 opens on its first gap, and at 1024x768 too (the
+// spear and jump buttons left out of the picture). On each row from 20
+// points under the lips to 60 points over the water's line where the dry
+// sand 30 points outside either cliff is brighter by 40 or more than the
+// gap's middle (the far wall), walking from 95 to 50 points in from the
+// cliff towards it (where the wall's edge and its ledges stand), the
+// steepest rise of brightness within 2 points is the wall's edge: on half
+// the rows of each face or more it rises by two thirds of that contrast or
+// more. And it moves with height: the median of its columns over each 24
+// points of rows differs by 10 points or more between the bands of a face.
+// The faces turned into the cleft in a soft ramp of shade 40 points wide
+// (the steepest rise near two fifths of the contrast) and fell in one
+// upright line (the bands' edges within some 6 points).
+TEST_F(LevelGroundLooks, TheBeachsGapWallsHaveFirmEdgesThatStepInLedges) {
+    const Shot shots[] = {{61, 1136, 640}, {61, 1024, 768}};
+    bool first = true;
+    int faces = 0;
+    for (const Shot& c : shots) {
+        SCOPED_TRACE(std::to_string(c.level) + " at " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        auto* beach = dynamic_cast<Catch_beach*>(openLevel(c.level, c.width, c.height, first, "7"));
+        first = false;
+        ASSERT_NE(beach, nullptr) << "the level did not open as the beach";
+        std::vector<Node*> hidden;
+        if (scene()->getControls()) hidden.push_back(scene()->getControls().get());
+        const std::vector<unsigned char> rgba = frameWithout(view(), hidden);
+        const int width = static_cast<int>(view()->getFrameSize().width);
+        const int height = static_cast<int>(view()->getFrameSize().height);
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+        const auto at = [&](int x, int y) { return pixelIn(rgba, width, x, y); };
+        Node* ground = beach->_groundLayer.get();
+        const float perPoint = std::fabs(pixelOf(ground, Vec2(0, 0)).x - pixelOf(ground, Vec2(1, 0)).x);
+        const auto points = [&](float n) { return std::max(1, static_cast<int>(std::lround(n * perPoint))); };
+        for (const Catch_beach::Chasm& chasm : beach->_chasms) {
+            const auto [left, right, middle, dryLeft, dryRight] = gapColumns(ground, chasm, perPoint);
+            if (dryLeft < 0 || dryRight >= width) continue;
+            const int lips = static_cast<int>(std::lround(left.y));
+            const int line = gapWaterLine(rgba, width, height, middle, lips, points(10));
+            if (lips < 0 || line < 0 || line - lips < points(120)) continue;
+            SCOPED_TRACE("the gap from x " + std::to_string(chasm.left));
+            for (const int step : {-1, 1}) {
+                SCOPED_TRACE(step < 0 ? "the left face" : "the right face");
+                ++faces;
+                const int dry = step < 0 ? dryLeft : dryRight;
+                int rows = 0, firm = 0;
+                const int cliff = static_cast<int>(std::lround(step < 0 ? left.x : right.x));
+                const int from = lips + points(20), to = line - points(60);
+                std::vector<std::vector<int>> bands(static_cast<size_t>((to - from) / points(24) + 1));
+                for (int y = from; y <= to; ++y) {
+                    const double far = brightnessOf(at(middle, y)), sand = brightnessOf(at(dry, y));
+                    if (sand - far < 40) continue;
+                    ++rows;
+                    double steepest = -1e9;
+                    int edge = cliff;
+                    for (int x = cliff - step * points(95); x != cliff - step * points(50); x += step) {
+                        const double rise = brightnessOf(at(x + step * points(2), y)) - brightnessOf(at(x, y));
+                        if (rise > steepest) {
+                            steepest = rise;
+                            edge = x;
+                        }
+                    }
+                    firm += steepest * 3 >= (sand - far) * 2;
+                    bands[static_cast<size_t>((y - from) / points(24))].push_back(edge);
+                }
+                ASSERT_GE(rows, points(60)) << "too little of the face in sight";
+                EXPECT_GE(firm * 2, rows) << firm << " of " << rows << " rows meet the wall in a firm edge";
+                std::vector<int> medians;
+                for (std::vector<int>& band : bands) {
+                    if (band.size() < static_cast<size_t>(points(12))) continue;
+                    std::nth_element(band.begin(), band.begin() + band.size() / 2, band.end());
+                    medians.push_back(band[band.size() / 2]);
+                }
+                ASSERT_GE(medians.size(), 3u) << "too few bands of the face in sight";
+                const auto [lo, hi] = std::minmax_element(medians.begin(), medians.end());
+                EXPECT_GE(*hi - *lo, points(10))
+                    << "the wall's edge stands from column " << *lo << " to " << *hi << " down the face";
+            }
+        }
+        keepForALook("beach_gap_walls_" + std::to_string(c.width), rgba, width, height);
+    }
+    EXPECT_GE(faces, 4) << "too few gaps between cliffs in sight";
 }
 
 // The sea in a gap between two of the beach's cliffs fills the cleft up to
@@ -2162,9 +2259,10 @@ TEST_F(LevelGroundLooks, TheBeachsSurfDoesNotRunAcrossAPitsMouth) {
 // where the sea shows 60 points over the sand's line, walking down from
 // there to the line:
 // - beside the pits (80 points or more out from every pit's opening on that
-//   sand), three in five or more (the bank's grass and a palm's trunk stand
-//   in front of the rest) show the shore: a foam pixel (every channel 225
-//   or more, within 30 of one another), wet sand (red over blue by 25 or
+//   sand), one in two or more (the bank's grass and a palm's trunk stand
+//   in front of some of the rest, and the lace has its gaps) show the
+//   shore: a pixel of its foam lace (see
+//   laceFoam), wet sand (red over blue by 25 or
 //   more, brightness 60 to 175) within 10 points under the lowest foam
 //   pixel, and dry sand within 14 points under that (20 columns or more
 //   looked at over the two sizes);
@@ -2190,10 +2288,7 @@ TEST_F(LevelGroundLooks, TheBeachsBankBesideItsPitsMeetsTheSeaInAShore) {
         const int height = static_cast<int>(view()->getFrameSize().height);
         ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
         const auto at = [&](int x, int y) { return pixelIn(rgba, width, x, y); };
-        const auto foam = [](const unsigned char* px) {
-            const int lo = std::min({px[0], px[1], px[2]}), hi = std::max({px[0], px[1], px[2]});
-            return lo >= 225 && hi - lo <= 30;
-        };
+        const auto foam = [](const unsigned char* px) { return laceFoam(px); };
         const auto wetSand = [](const unsigned char* px) {
             const double b = brightnessOf(px);
             return px[0] >= px[2] + 25 && b >= 60 && b <= 175;
@@ -2260,9 +2355,8 @@ TEST_F(LevelGroundLooks, TheBeachsBankBesideItsPitsMeetsTheSeaInAShore) {
         keepForALook("beach_bank_shore_" + std::to_string(c.width), rgba, width, height);
     }
     ASSERT_GE(beside, 20) << "too little of the bank beside the pits in sight";
-    EXPECT_GE(besideShore * 5, beside * 3)
-        << besideShore << " of " << beside
-        << " columns of the bank beside the pits show foam over wet sand over dry sand";
+    EXPECT_GE(besideShore * 2, beside) << besideShore << " of " << beside
+                                       << " columns of the bank beside the pits show foam over wet sand over dry sand";
 }
 
 // The beach's sand seen in its front, under the surface band, lies in beds
@@ -3646,8 +3740,10 @@ TEST_F(LevelGroundLooks, ACityRoofsEndShowsItsSideWallsFaceDownToTheScreensBotto
 // the flat marsh behind them: in the rows 5 to 15 points over each picture's
 // bottom edge (its foot and what it stands on), across the middle three
 // fifths of its width, eight columns in ten or more are mostly dark earth or
-// water (brightness under 110 of 255, green at most 15 over red), where the
-// haze is a paler green (about 117, 158, 99) and a plant is green too. Each
+// water (brightness under 110 of 255, and green at most 15 over red as mud
+// is, or blue over red by 12 or more as the water and the things'
+// reflections in it are), where the haze is a paler green (about 117, 158,
+// 99) and a plant is green too. Each
 // thing faded out at its foot into the haze over a greenish smudge, so it hung
 // in the mist with nothing under it (levels 2, 18 and 24). Things behind the
 // level's border forest and bushes are left out: nearer scenery hides them.
@@ -3665,7 +3761,7 @@ TEST_F(LevelGroundLooks, TheSwampsFarThingsStandOnABankNotOnTheHaze) {
         ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
         const auto bank = [&](int x, int y) {
             const unsigned char* p = pixelIn(rgba, width, x, y);
-            return 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2] < 110 && p[1] <= p[0] + 15;
+            return 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2] < 110 && (p[1] <= p[0] + 15 || p[2] >= p[0] + 12);
         };
         // the columns of the level's border forest and bushes, nearer
         // scenery that hides whatever stands behind it
@@ -3723,10 +3819,13 @@ TEST_F(LevelGroundLooks, TheSwampsFarThingsStandOnABankNotOnTheHaze) {
 // forest and bushes; the hunter and the floor's bushes stand in front of the
 // rest) are water. And each bank's dark reflection lies in the water under
 // it: in two columns in three or more the rows 5 to 8 points over the
-// picture's foot are darker on average than the open water under it. The
-// band was one pale flat colour under the banks (levels 2, 18 and 24).
+// picture's foot are darker on average than the open water under it, and
+// in the water's own colours, blue on average at least as strong as red: a
+// reflection seen in the water, not a brown-black disc the bank sits on. The
+// band was one pale flat colour under the banks (levels 2, 18 and 24); then
+// each bank sat on a flat dark lens of mud colour (18 and 24).
 TEST_F(LevelGroundLooks, TheSwampsFarThingsStandInTheMarshsOpenWater) {
-    const Shot shots[] = {{2, 1136, 640}, {18, 1024, 768}};
+    const Shot shots[] = {{2, 1136, 640}, {18, 1024, 768}, {24, 1136, 640}};
     bool first = true;
     int things = 0;
     for (const Shot& c : shots) {
@@ -3767,23 +3866,32 @@ TEST_F(LevelGroundLooks, TheSwampsFarThingsStandInTheMarshsOpenWater) {
                 const int high = std::max(0, static_cast<int>(std::lround(pixelOf(thing, Vec2(w * 0.5f, 8)).y)));
                 const int low = static_cast<int>(std::lround(pixelOf(thing, Vec2(w * 0.5f, 5)).y));
                 ASSERT_LE(high, low);
-                int pixels = 0, wet = 0, columns = 0, reflected = 0;
+                int pixels = 0, wet = 0, columns = 0, reflected = 0, watery = 0;
                 for (int x = left; x <= right; ++x) {
-                    double under = 0, over = 0;
+                    double under = 0, over = 0, red = 0, blue = 0;
                     for (int y = top; y <= bottom; ++y) {
                         ++pixels;
                         wet += water(x, y);
                         under += brightnessOf(pixelIn(rgba, width, x, y));
                     }
-                    for (int y = high; y <= low; ++y) over += brightnessOf(pixelIn(rgba, width, x, y));
+                    for (int y = high; y <= low; ++y) {
+                        const unsigned char* p = pixelIn(rgba, width, x, y);
+                        over += brightnessOf(p);
+                        red += p[0];
+                        blue += p[2];
+                    }
                     ++columns;
                     reflected += over / (low - high + 1) < under / (bottom - top + 1);
+                    watery += blue >= red;
                 }
                 EXPECT_GE(wet * 10, pixels * 7) << frame << " at column " << left << " to " << right << ": only " << wet
                                                 << " of " << pixels << " pixels under its foot are water";
                 EXPECT_GE(reflected * 3, columns * 2)
                     << frame << " at column " << left << " to " << right << ": in only " << reflected << " of "
                     << columns << " columns is its bank's reflection darker than the water under it";
+                EXPECT_GE(watery * 3, columns * 2)
+                    << frame << " at column " << left << " to " << right << ": in only " << watery << " of " << columns
+                    << " columns is its bank's reflection in the water's colours";
                 const int row = static_cast<int>(std::lround(pixelOf(thing, Vec2(w * 0.5f, -5)).y));
                 int inSight = 0, across = 0;
                 for (int x = 0; x < width; ++x) {
@@ -4095,6 +4203,116 @@ TEST_F(LevelGroundLooks, TheSnowsSlopesRunIntoTheFlatAndItsBorderForestStandsOnT
     EXPECT_GE(forestColumns, 10) << "too little of the left border forest in sight";
 }
 
+// Through a snow slope the ground is cut as a hill is: its surface rises,
+// and the layers deep under it lie level; only the band under the snow
+// follows the slope. For each rising block in sight whose ramp climbs 50
+// points or more between a column 10 points in from its foot and one 10
+// points short of its level top or of the screen's side (the ground's
+// height there found by a ray),
+// the layers 72 to 132 points under the foot's line show in both columns:
+// the row-by-row brightness of the two (each row the mean of 15 columns)
+// matches best with the top column's moved by 6 points or less, and the
+// foot's has the contrast of layers (its rows differ by 15 or more). Every
+// layer was sheared up the slope, the top column's matching the foot's
+// moved by the whole climb, and the ground's side bent like a rug over it.
+TEST_F(LevelGroundLooks, TheSnowsDeepLayersLieLevelUnderASlope) {
+    // (seed 7 opens 110 with its hill at the screen's right)
+    const struct {
+        int level, width, height;
+        const char* seed;
+    } shots[] = {{110, 1136, 640, "7"}, {110, 1024, 768, "7"}, {93, 1024, 768, "7"}, {105, 1024, 768, "7"}};
+    const char* blockFrames[] = {"snow_ground_2x1_2.png", "snow_ground_2x2_1.png", "snow_ground_3x1_3.png",
+                                 "snow_ground_3x1_4.png", "snow_ground_3x1_5.png", "snow_ground_3x2_1.png",
+                                 "snow_ground_3x2_2.png", "snow_ground_4x1_1.png", "snow_ground_4x1_2.png",
+                                 "snow_ground_4x2_1.png", "snow_ground_4x2_2.png", "snow_ground_4x2_3.png",
+                                 "snow_ground_4x2_4.png"};
+    int slopes = 0;
+    bool first = true;
+    for (const auto& c : shots) {
+        SCOPED_TRACE(std::to_string(c.level) + " at " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        auto* snow = dynamic_cast<Catch_snow*>(openLevel(c.level, c.width, c.height, first, c.seed));
+        first = false;
+        ASSERT_NE(snow, nullptr) << "the level did not open as the snow";
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = levelPicture(&width, &height);
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+        const Node* layer = snow->_groundLayer.get();
+        const float perPoint = std::fabs(pixelOf(layer, Vec2(0, 1)).y - pixelOf(layer, Vec2(0, 0)).y);
+        const auto groundAt = [&](float x) {
+            RayCastCallbackForGroundOnly ray;
+            snow->getWorld()->RayCast(&ray, pixelsToMeters(Vec2(x, snow->getLevelMax().y + 400)),
+                                      pixelsToMeters(Vec2(x, snow->getLevelMin().y - 500)));
+            return ray.fixture ? metersToPixels(ray.point.x, ray.point.y).y : std::numeric_limits<float>::quiet_NaN();
+        };
+        const auto levelXOfColumn = [&](int column) {
+            const float x0 = pixelOf(layer, Vec2(0, 0)).x, x1 = pixelOf(layer, Vec2(100, 0)).x;
+            return (static_cast<float>(column) - x0) * 100 / (x1 - x0);
+        };
+        // the mean brightness of 15 columns round the level's x in each row
+        // from `from` to `to` points under `line`; empty when off the screen
+        const auto profile = [&](float x, float line, float from, float to) {
+            std::vector<double> rows;
+            const int column = static_cast<int>(std::lround(pixelOf(layer, Vec2(x, line)).x));
+            const int top = static_cast<int>(std::lround(pixelOf(layer, Vec2(x, line - from)).y));
+            const int bottom = static_cast<int>(std::lround(pixelOf(layer, Vec2(x, line - to)).y));
+            if (column < 7 || column + 7 >= width || top < 0 || bottom >= height) return rows;
+            for (int y = top; y <= bottom; ++y) {
+                double sum = 0;
+                for (int dx = -7; dx <= 7; ++dx) sum += brightnessOf(pixelIn(rgba, width, column + dx, y));
+                rows.push_back(sum / 15);
+            }
+            return rows;
+        };
+        for (const char* frame : blockFrames)
+            for (const Sprite* block : spritesShowing(layer, frame)) {
+                if (!block->isVisible()) continue;
+                const Rect box = block->getBoundingBox();
+                const float inward = block->getScaleX() < 0 ? -1.0f : 1.0f;
+                const float foot = inward > 0 ? box.getMinX() : box.getMaxX();
+                const float flat = std::min(50.0f, 0.2f * box.size.width);
+                // the top column as far up the ramp as the screen shows
+                const float screenEnd = inward > 0 ? levelXOfColumn(width - 12) : levelXOfColumn(12);
+                const float low = foot + inward * 10;
+                const float rampTop = foot + inward * (box.size.width - flat - 10);
+                const float high = inward > 0 ? std::min(rampTop, screenEnd) : std::max(rampTop, screenEnd);
+                const float lowLine = groundAt(low), highLine = groundAt(high);
+                if (std::isnan(lowLine) || std::isnan(highLine) || highLine - lowLine < 50) continue;
+                const std::vector<double> base = profile(low, lowLine, 72, 132);
+                // the top column over the same rows and as far again over them
+                const float climb = highLine - lowLine;
+                const std::vector<double> top = profile(high, lowLine, 72 - climb - 20, 132);
+                if (base.empty() || top.empty()) continue;
+                const auto [lightest, darkest] = std::minmax_element(base.begin(), base.end());
+                EXPECT_GE(*darkest - *lightest, 15) << frame << " at x " << foot << ": no layers under the foot";
+                // `top` begins (climb + 20) points over `base`: moved by `shift`
+                // rows, its row y + lead matches the foot's row y
+                const int lead = static_cast<int>(top.size() - base.size());
+                int bestShift = 0;
+                double best = std::numeric_limits<double>::max();
+                for (int shift = -lead; shift <= 0; ++shift) {
+                    double sum = 0;
+                    int n = 0;
+                    for (size_t y = 0; y < base.size(); ++y) {
+                        const int other = static_cast<int>(y) + lead + shift;
+                        if (other < 0 || other >= static_cast<int>(top.size())) continue;
+                        sum += std::fabs(base[y] - top[other]);
+                        ++n;
+                    }
+                    if (n * 2 < static_cast<int>(base.size())) continue;
+                    if (sum / n < best) best = sum / n, bestShift = shift;
+                }
+                // rows over the foot's are higher up: a negative shift
+                const float moved = -static_cast<float>(bestShift) / perPoint;
+                ++slopes;
+                EXPECT_LE(std::fabs(moved), 6) << frame << " at x " << foot << ": the layers climb " << moved
+                                               << " points while the surface climbs " << climb;
+            }
+        keepForALook("snow_slope_layers_" + std::to_string(c.level) + "_" + std::to_string(c.width), rgba, width,
+                     height);
+    }
+    EXPECT_GE(slopes, 2) << "too few slopes in sight";
+}
+
 } // namespace
 } // namespace gx::test
 
@@ -4198,8 +4416,10 @@ TEST_F(LevelGroundLooks, ACityHatchLiesOnItsRoofWithItsWindowUnderIt) {
 // view (levels 125 and 170 open on one), the band 4 to 8 points under the
 // walking line is roof tiles, three pixels in four or more: clay (red well
 // over green and blue) on a brick building, dark blue-grey slates on a
-// metal one (not its pale steel plate), with the dark joints between tiles recurring along the
-// slope about every 16 points (one tile's run); and under the slope near
+// metal one (not its pale steel plate), with the dark joints between tiles
+// recurring along the slope about every 16 points of its own length (one
+// tile's run, at every pitch: tiles that ran 16 points across the picture
+// stretched along a steep slope, level 170's); and under the slope near
 // its high end the gable wall shows a small attic window: a ring of pale
 // stone round dark glass, 25 to 60 points under the slope within 50 points
 // of the high end. The slope drew the flat roofs' grey coping and a brick
@@ -4254,7 +4474,8 @@ TEST_F(LevelGroundLooks, ACitySlopeIsATiledRoofWithAGableWindowUnderIt) {
                 inJoint = dark;
             }
             EXPECT_GE(tiles * 4, pixels * 3) << tiles << " of " << pixels << " points under the slope are tiles";
-            const float run = segment->end.x - segment->start.x - 12;
+            const float pitch = (segment->end.y - segment->start.y) / (segment->end.x - segment->start.x);
+            const float run = (segment->end.x - segment->start.x - 12) * std::sqrt(1 + pitch * pitch);
             EXPECT_GE(joints, static_cast<int>(run / 16) - 2) << "joints between tiles along " << run << " points";
             EXPECT_LE(joints, static_cast<int>(run / 16) + 2) << "joints between tiles along " << run << " points";
             int pale = 0, dim = 0;

@@ -833,23 +833,26 @@ TEST_F(LevelPiecesFit, NoBeachPalmHangsInFromTheScreensSideWithoutItsTrunk) {
     }
 }
 
-// A palm on the beach stands on ground a player sees. For every palm whose
-// crown shows in the opening view (once the view has come to rest after the
-// ship let the hunter go) behind ground raised over the beach's lowest sand
-// (the ground's line; on that sand a palm's trunk rises from behind the
-// sand's far edge), its trunk rises 100 points or more over the lowest
-// ground in front across its foot (40 points wide; a ray down through
-// the level's ground body at the foot's place in the level), and where it
-// meets that ground (or its foot, standing higher) lies on the screen: the
-// palm stands on the sand with its trunk, its foot behind the sand's top at
-// most. In level 61 a palm behind the slope up to the first cliff showed
-// only its crown over the sand, its trunk's top some 20 points over the
-// slope; in level 55 crowns peeped over the dune with no trunk at all.
+// A palm on the beach stands on ground a player sees, as a tall tree. For
+// every palm whose crown shows in the opening view (once the view has come
+// to rest after the ship let the hunter go), its trunk rises 100 points or
+// more over the lowest ground in front across its foot (40 points wide; a
+// ray down through the level's ground body at the foot's place in the
+// level), and where it meets that ground (or its foot, standing higher)
+// lies on the screen: the palm stands on the sand with its trunk, its foot
+// behind the sand's top at most. On the beach's lowest sand (the ground's
+// line), where the trunk rises from behind the sand's far edge, a crown
+// whose top stands within 44 pixels of the screen's top has no room to rise
+// and is let be. In level 61 a palm behind the slope up to the first cliff
+// showed only its crown over the sand, its trunk's top some 20 points over
+// the slope; in level 55 crowns peeped over the dune with no trunk at all;
+// in level 29 a palm at the water's edge sat its crown on some 40 points of
+// trunk, a stubby bush of a tree.
 TEST_F(LevelPiecesFit, EveryBeachPalmInSightStandsWithItsFootOnTheSandInFront) {
     const ScopedLaunchSeed seed("7");
     const struct {
         int level, width, height;
-    } cases[] = {{61, 1136, 640}, {61, 1024, 768}, {45, 1024, 768}, {55, 1136, 640}};
+    } cases[] = {{61, 1136, 640}, {61, 1024, 768}, {45, 1024, 768}, {55, 1136, 640}, {29, 1136, 640}};
     bool first = true;
     int shown = 0;
     for (const auto& c : cases) {
@@ -892,7 +895,7 @@ TEST_F(LevelPiecesFit, EveryBeachPalmInSightStandsWithItsFootOnTheSandInFront) {
                 ADD_FAILURE() << "a palm's foot at x " << foot.x << " stands over no ground at all";
                 continue;
             }
-            if (ground < 1) continue;
+            if (ground < 1 && crown.getMaxY() > view.getMaxY() - 44) continue;
             EXPECT_GE(top - ground, 100) << "a palm at x " << foot.x << " rises " << top - ground
                                          << " points over the ground in front, its crown " << crown.getMinX() << " to "
                                          << crown.getMaxX() << " on the screen";

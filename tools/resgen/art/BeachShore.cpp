@@ -675,10 +675,43 @@ void drawDuneShore(const Pen& p, uint32_t seed, int ends, const std::function<do
     const Col shallow = mix(t.water, hex(0x7fe0d8), 0.55);
     band([&](double x) { return kLaceFoot - 0.6 + 0.3 * scallop(x, 2.1); },
          [&](double x) { return kLaceFoot + 0.4 + 0.3 * scallop(x, 2.1); }, alpha(light(shallow, 0.4), 0.8));
-    // the foam lace, its lower edge scalloped where it sinks into the sheet
+    // the foam lace: two narrow lines of foam the wash left along its edge,
+    // each broken where its foam has sunk (where a wave of the scallop's
+    // period falls under the line's keep), the upper line thinner and more
+    // broken: a solid white band read as a jagged fringe of snow
     const Col foam = hex(0xf6fbfb);
-    band([&](double x) { return kLaceFoot + 0.5 * scallop(x, 0.2); },
-         [&](double x) { return kLaceTop + 0.6 * scallop(x, 1.9); }, foam);
+    struct Line {
+        double foot, thick, phase, keep;
+    };
+    for (const Line& line : {Line{kLaceFoot - 0.2, 2.0, 0.4, -0.7}, Line{kLaceTop - 1.0, 1.2, 2.3, 0.0}}) {
+        const auto kept = [&](double x) {
+            return std::sin(kTwoPi * x / (kScallop * u) + line.phase) +
+                       0.5 * std::sin(3 * kTwoPi * x / (kScallop * u) + 1.7 * line.phase) >
+                   line.keep;
+        };
+        for (int i = 0; i < steps;) {
+            if (!kept(W * (i + 0.5) / steps)) {
+                ++i;
+                continue;
+            }
+            int j = i;
+            while (j < steps && kept(W * (j + 0.5) / steps)) ++j;
+            // one piece of the line from step i to step j
+            cairo_new_path(cr);
+            for (int k = i; k <= j; ++k) {
+                const double x = W * k / steps;
+                cairo_line_to(cr, x, ridgeTop(x) - (line.foot + line.thick + 0.3 * scallop(x, 1.9)) * u * share(x));
+            }
+            for (int k = j; k >= i; --k) {
+                const double x = W * k / steps;
+                cairo_line_to(cr, x, ridgeTop(x) - (line.foot + 0.3 * scallop(x, 1.9)) * u * share(x));
+            }
+            cairo_close_path(cr);
+            setCol(cr, foam);
+            cairo_fill(cr);
+            i = j;
+        }
+    }
     // bubbles of foam along its foot
     const auto wrapped = [&](double x) { return tile ? std::vector<double>{x - W, x, x + W} : std::vector<double>{x}; };
     const int bubbles = static_cast<int>(W / (8 * u));

@@ -528,51 +528,101 @@ void drawHidingWindow(const Pen& p) {
     fillStroke(p, hex(0xb0a898), dark(hex(0xb0a898), 0.5), std::max(1.0, u));
 }
 
-// The frozen soil between `top` and `bottom` of a rock tile: layers of
-// earth, a pale one rimed with frost and a dark gravelly one, and lenses
-// of ice lying flat in them, the way frozen ground looks where it is cut.
-// Each wave and lens wraps round the tile's sides.
+// An edge across a rock tile that wanders unevenly and wraps round the
+// tile's sides: a few waves, each a whole number of times across the tile,
+// of amplitudes and phases drawn from `seed` (in pixels, at x).
+double unevenEdge(const Pen& p, uint32_t seed, double amp, double x) {
+    double y = 0;
+    for (int k = 0; k < 3; ++k) {
+        const int waves = 1 + k * 2 + static_cast<int>(rnd(seed, 40 + k) * 2);
+        const double a = amp * (k == 0 ? 1.0 : 0.45 / k) * (0.6 + 0.4 * rnd(seed, 50 + k));
+        y += a * std::sin(2 * M_PI * (waves * x / p.w + rnd(seed, 60 + k)));
+    }
+    return y;
+}
+
+// A layer of a rock tile: from its top edge (at `y` and wandering by `amp`
+// points) down `thick` points, thinning and swelling along the tile and
+// pinching out where `pinch` of its thickness is taken away, filled with
+// `fill`, its foot inked as the outlined pieces round it are and its top
+// rimed with frost when `frost` is over 0.
+void rockLayer(const Pen& p, uint32_t seed, double y, double thick, double amp, double pinch, const Col& fill,
+               double frost) {
+    cairo_t* cr = p.cr;
+    const double u = p.u;
+    constexpr int kSteps = 60;
+    const auto topAt = [&](double x) { return y + unevenEdge(p, seed, amp * u, x); };
+    const auto footAt = [&](double x) {
+        const double swell = 1 - pinch * (0.5 + 0.5 * std::sin(2 * M_PI * (x / p.w + rnd(seed, 70))));
+        return topAt(x) + std::max(0.0, thick * u * swell + unevenEdge(p, seed + 17, amp * 0.5 * u, x));
+    };
+    cairo_new_path(cr);
+    for (int i = 0; i <= kSteps; ++i) cairo_line_to(cr, p.w * i / kSteps, topAt(p.w * i / kSteps));
+    for (int i = kSteps; i >= 0; --i) cairo_line_to(cr, p.w * i / kSteps, footAt(p.w * i / kSteps));
+    cairo_close_path(cr);
+    setCol(cr, fill);
+    cairo_fill(cr);
+    cairo_new_path(cr);
+    for (int i = 0; i <= kSteps; ++i) cairo_line_to(cr, p.w * i / kSteps, footAt(p.w * i / kSteps));
+    setCol(cr, alpha(dark(fill, 0.55), 0.75));
+    cairo_set_line_width(cr, std::max(1.0, 0.9 * u));
+    cairo_stroke(cr);
+    if (frost <= 0) return;
+    cairo_new_path(cr);
+    for (int i = 0; i <= kSteps; ++i) cairo_line_to(cr, p.w * i / kSteps, topAt(p.w * i / kSteps) + 0.6 * u);
+    setCol(cr, alpha(hex(0xdcebf6), frost));
+    cairo_set_line_width(cr, std::max(1.0, 1.1 * u));
+    cairo_stroke(cr);
+}
+
+// A stone in the frozen ground: an outlined pebble with a rim of frost on
+// its top, repeated over the tile's sides so that it wraps.
+void frozenStone(const Pen& p, double cx0, double cy, double r, const Col& fill) {
+    cairo_t* cr = p.cr;
+    const double u = p.u;
+    for (double cx : {cx0 - p.w, cx0, cx0 + p.w}) {
+        oval(cr, cx, cy, r * 1.4, r);
+        fillStroke(p, fill, hex(0x2e323c), std::max(1.0, 0.9 * u));
+        cairo_new_path(cr);
+        cairo_save(cr);
+        cairo_translate(cr, cx, cy);
+        cairo_scale(cr, r * 1.4, r);
+        cairo_arc(cr, 0, 0, 0.72, M_PI * 1.15, M_PI * 1.85);
+        cairo_restore(cr);
+        setCol(cr, alpha(hex(0xe4f0f8), 0.8));
+        cairo_set_line_width(cr, std::max(1.0, 1.2 * u));
+        cairo_stroke(cr);
+    }
+}
+
+// The frozen soil between `top` and `bottom` of a rock tile: a darker band
+// of earth under the soil, a pale layer rimed with frost, a dark gravelly
+// one and a few flat lenses of ice, their edges uneven, the way frozen
+// ground looks where it is cut. Each layer and lens wraps round the tile's
+// sides.
 void frozenSoilLayers(const Pen& p, double top, double bottom) {
     cairo_t* cr = p.cr;
     const double u = p.u;
     const Theme& t = themeNamed("snow");
     const Col frost = hex(0xdcebf6);
-    const struct {
-        double at, thick, amp;
-        int waves;
-        Col colour;
-    } layers[] = {{0.08, 7, 2, 2, mix(t.soil, frost, 0.42)},
-                  {0.34, 9, 3, 1, dark(t.soil, 0.72)},
-                  {0.6, 6, 2, 3, mix(t.soil, hex(0x9a8a76), 0.55)},
-                  {0.8, 5, 2, 2, mix(t.soil, frost, 0.3)}};
-    for (const auto& l : layers) {
-        const double y0 = top + (bottom - top) * l.at;
-        auto wave = [&](int i, double dy) { return y0 + dy + l.amp * u * std::sin(2 * M_PI * l.waves * i / 40.0); };
-        cairo_new_path(cr);
-        for (int i = 0; i <= 40; ++i) cairo_line_to(cr, p.w * i / 40, wave(i, 0));
-        for (int i = 40; i >= 0; --i) cairo_line_to(cr, p.w * i / 40, wave(i, l.thick * u));
-        cairo_close_path(cr);
-        setCol(cr, l.colour);
-        cairo_fill(cr);
-    }
-    // grains of gravel in the dark layer
+    const double h = bottom - top;
+    rockLayer(p, 0x51, top + h * 0.04, 10, 2.5, 0.3, dark(t.soil, 0.8), 0);
+    rockLayer(p, 0x52, top + h * 0.3, 6, 2, 0.7, mix(t.soil, frost, 0.36), 0.4);
+    rockLayer(p, 0x53, top + h * 0.52, 9, 3, 0.5, dark(t.soil, 0.68), 0);
+    rockLayer(p, 0x54, top + h * 0.8, 5, 2, 0.8, mix(t.soil, hex(0x9a8a76), 0.55), 0);
+    // a few grains of gravel in the dark layer
     const uint32_t seed = 0x1ce5;
-    for (int i = 0; i < 14; ++i) {
-        const double cx0 = p.w * rnd(seed, i);
-        const double cy = top + (bottom - top) * (0.36 + 0.06 * rnd(seed, i + 30));
-        const double r = (1.2 + 1.3 * rnd(seed, i + 60)) * u;
-        for (double cx : {cx0 - p.w, cx0, cx0 + p.w}) {
-            oval(cr, cx, cy, r * 1.3, r);
-            setCol(cr, hex(0x8a8680));
-            cairo_fill(cr);
-        }
+    for (int i = 0; i < 7; ++i) {
+        const double cx = p.w * (i + rnd(seed, i)) / 7;
+        const double cy = top + h * (0.56 + 0.04 * rnd(seed, i + 30));
+        frozenStone(p, cx, cy, (1.3 + 0.8 * rnd(seed, i + 60)) * u, hex(0x8a8680));
     }
-    // flat lenses of ice, white-blue with a light upper edge, one in each
-    // fifth of the width and clear of the sides
-    for (int i = 0; i < 5; ++i) {
-        const double rx = (9 + 8 * rnd(seed, i + 150)) * u, ry = (1.8 + 1.2 * rnd(seed, i + 180)) * u;
-        const double cx = p.w * (i + 0.5) / 5 + (rnd(seed, i + 90) - 0.5) * (p.w / 5 - 2 * rx - 2 * u);
-        const double cy = top + (bottom - top) * (0.18 + 0.6 * rnd(seed, i + 120));
+    // flat lenses of ice, white-blue with a light upper edge, clear of the
+    // tile's sides
+    for (int i = 0; i < 3; ++i) {
+        const double rx = (10 + 8 * rnd(seed, i + 150)) * u, ry = (1.8 + 1.2 * rnd(seed, i + 180)) * u;
+        const double cx = p.w * (i + 0.5) / 3 + (rnd(seed, i + 90) - 0.5) * (p.w / 3 - 2 * rx - 2 * u);
+        const double cy = top + h * (0.2 + 0.6 * rnd(seed, i + 120));
         oval(cr, cx, cy, rx, ry);
         fillStroke(p, hex(0xcfe6f4), hex(0x7f9fb8), std::max(1.0, 0.7 * u));
         strokeLine(p, cx - rx * 0.6, cy - ry * 0.35, cx + rx * 0.5, cy - ry * 0.35, std::max(1.0, 0.8 * u), kWhiteC);
@@ -613,60 +663,23 @@ void drawFrozenRock(const Pen& p, const Words& w) {
     cairo_fill(cr);
     cairo_pattern_destroy(d);
     frozenSoilLayers(p, fade, soilEnd);
-    // strata: wavy bands, each wave a whole number of times across the tile
+    // the rock's strata: beds of uneven thickness with inked feet, the
+    // lighter ones rimed along their tops
     const struct {
-        double y, thick, amp;
-        int waves;
+        double y, thick, amp, pinch;
         bool lighter;
-    } bands[] = {{0.48, 9, 3, 2, true}, {0.62, 6, 2, 3, false}, {0.74, 11, 4, 1, true}, {0.86, 5, 2, 2, false}};
-    for (const auto& b : bands) {
-        auto edge = [&](double dy) {
-            for (int i = 0; i <= 40; ++i) {
-                const double x = p.w * i / 40;
-                const double y = p.h * b.y + dy + b.amp * u * std::sin(2 * M_PI * b.waves * i / 40.0);
-                if (i == 0)
-                    cairo_move_to(cr, x, y);
-                else
-                    cairo_line_to(cr, x, y);
-            }
-        };
-        cairo_new_path(cr);
-        edge(0);
-        for (int i = 40; i >= 0; --i) {
-            const double x = p.w * i / 40;
-            cairo_line_to(cr, x, p.h * b.y + b.thick * u + b.amp * u * std::sin(2 * M_PI * b.waves * i / 40.0));
-        }
-        cairo_close_path(cr);
-        setCol(cr, b.lighter ? alpha(light(rock, 0.18), 0.55) : alpha(dark(rock, 0.7), 0.5));
-        cairo_fill(cr);
-        // frost along the band's top
-        cairo_new_path(cr);
-        edge(0);
-        setCol(cr, alpha(hex(0xc4dcec), b.lighter ? 0.55 : 0.3));
-        cairo_set_line_width(cr, std::max(1.0, 1.2 * u));
-        cairo_stroke(cr);
-    }
-    // stones, many near the soil and fewer deeper down, wrapped round the sides
+    } beds[] = {{0.5, 10, 3, 0.4, true}, {0.66, 7, 2.5, 0.8, false}, {0.8, 12, 3.5, 0.5, true}};
+    uint32_t bedSeed = 0x5b01;
+    for (const auto& b : beds)
+        rockLayer(p, bedSeed++, p.h * b.y, b.thick, b.amp, b.pinch,
+                  b.lighter ? mix(rock, hex(0x8a92a2), 0.45) : dark(rock, 0.78), b.lighter ? 0.45 : 0);
+    // a few outlined stones, more near the soil and fewer deeper down
     const uint32_t seed = 0x5a0c;
-    for (int i = 0; i < 8; ++i) {
-        const double depth = std::pow(rnd(seed, i), 1.6); // bunched toward the top
-        const double cy = fade * 1.2 + (foot - 12 * u - fade * 1.2) * depth;
-        const double r = (2.5 + 3 * rnd(seed, i + 40)) * u * (1 - 0.4 * depth);
-        const double cx0 = p.w * rnd(seed, i + 20);
-        for (double cx : {cx0 - p.w, cx0, cx0 + p.w}) {
-            oval(cr, cx, cy, r * 1.4, r);
-            fillStroke(p, mix(hex(0x7d8594), rock, 0.3 * depth), hex(0x2e323c), std::max(1.0, 0.8 * u));
-            // frost on its top
-            cairo_new_path(cr);
-            cairo_save(cr);
-            cairo_translate(cr, cx, cy);
-            cairo_scale(cr, r * 1.4, r);
-            cairo_arc(cr, 0, 0, 0.75, M_PI * 1.15, M_PI * 1.85);
-            cairo_restore(cr);
-            setCol(cr, alpha(hex(0xe4f0f8), 0.8));
-            cairo_set_line_width(cr, std::max(1.0, 1.2 * u));
-            cairo_stroke(cr);
-        }
+    for (int i = 0; i < 5; ++i) {
+        const double depth = std::pow(rnd(seed, i), 1.4);
+        const double cy = soilEnd + 6 * u + (foot - 14 * u - soilEnd - 6 * u) * depth;
+        const double r = (3 + 3.5 * rnd(seed, i + 40)) * u * (1 - 0.35 * depth);
+        frozenStone(p, p.w * (i + rnd(seed, i + 20)) / 5, cy, r, mix(hex(0x7d8594), rock, 0.3 * depth));
     }
     // the foot in the deep colour, so the plain deep fill below joins it
     cairo_rectangle(cr, 0, foot, p.w, p.h - foot);
@@ -927,15 +940,25 @@ constexpr double kSnowHouseFoot = 0.05;
 // drawn 10/9 of its picture's size: in the picture he is this many points.
 constexpr double kHunterInSnowHouse = 64.0 * 9 / 10;
 
+// A snow house's plinth: the stone course its walls stand on, this many
+// points high over the ground. Its foot is banked with a drift lower than
+// it, so the stone shows over the snow all along the wall: with the walls
+// running straight down into a drift, the house read as sunk into the
+// ground up to its lowest windows.
+constexpr double kSnowHousePlinth = 20;
+// The drift against the plinth reaches at most this high.
+constexpr double kSnowHouseDrift = 10;
+
 // A snow house's way in, drawn over the grid of windows the shared building
 // shape lays (`buildingGrid` gives its cells): that grid's door
 // is one window cell, 0.85 of a storey, and on the tall houses it came to
 // half the hunter's height. The entrance stands where that door was: two
 // leaves a head taller than the hunter in a painted frame with a fanlight,
-// reaching up into the storey above, under a porch roof on two posts, over
-// two steps swept clear of the drift. The windows its frame and porch cover
+// reaching up into the storey above, under a porch roof on two posts. Its
+// sill lies on the plinth's top and steps swept clear of the drift lead up
+// to it from the ground at `ground`. The windows its frame and porch cover
 // are painted over with the wall, so no half window shows beside it.
-void drawSnowEntrance(const Pen& p, const Pen& walls, uint32_t seed) {
+void drawSnowEntrance(const Pen& p, const Pen& walls, double ground, uint32_t seed) {
     cairo_t* cr = p.cr;
     const Theme& t = themeNamed("snow");
     const double u = p.u, l = p.line();
@@ -948,7 +971,8 @@ void drawSnowEntrance(const Pen& p, const Pen& walls, uint32_t seed) {
     const Col wall = buildingWall(t, seed);
 
     const double cx = x + (cols / 2 + 0.5) * cw;
-    const double stepH = 5 * u, sill = base - 2 * stepH;
+    constexpr int kSteps = 3;
+    const double sill = base, stepH = (ground - sill) / kSteps;
     const double openH = kHunterInSnowHouse * 1.3 * u, openW = openH * 0.62;
     const double trim = 6 * u, fanH = std::max(14 * u, 2 * ch - 2 * stepH - openH - 2 * trim - 16 * u);
     const double frameW = openW + 2 * trim, frameTop = sill - openH - fanH - 2 * trim;
@@ -1016,9 +1040,10 @@ void drawSnowEntrance(const Pen& p, const Pen& walls, uint32_t seed) {
     cairo_close_path(cr);
     fillStroke(p, hex(0xf4f8fc), hex(0xa8b8cc), std::max(1.0, l * 0.5));
 
-    // the steps, over the drift: swept stone with snow left on their edges
-    for (int i = 0; i < 2; ++i) {
-        const double sw = porchW + (1 - i) * 10 * u, sy = base - (i + 1) * stepH;
+    // the steps from the ground up to the sill, over the drift: swept stone
+    // with snow left on their edges, each narrower than the one under it
+    for (int i = 0; i < kSteps; ++i) {
+        const double sw = porchW + (kSteps - 1 - i) * 8 * u, sy = ground - (i + 1) * stepH;
         cairo_rectangle(cr, cx - sw / 2, sy, sw, stepH + (i == 0 ? p.line() : 0));
         fillStroke(p, hex(0xa8aab0), hex(0x5a6068), std::max(1.0, u));
         for (double side : {-1.0, 1.0}) {
@@ -1029,9 +1054,37 @@ void drawSnowEntrance(const Pen& p, const Pen& walls, uint32_t seed) {
     }
 }
 
+// The plinth under a snow house's walls (from x0 to x1, between `top` and
+// the ground at `foot`): two courses of dressed stone, greyer and darker
+// than the walls, under a lighter chamfered cap that juts out a little and
+// casts a thin shade on the wall over it.
+void drawSnowPlinth(const Pen& p, double x0, double x1, double top, double foot, uint32_t seed) {
+    cairo_t* cr = p.cr;
+    const double u = p.u, l = p.line();
+    const Col stone = hex(0x8c8a88), ink = hex(0x45464c);
+    cairo_rectangle(cr, x0, top, x1 - x0, foot - top);
+    fillStroke(p, stone, ink, l * 0.8);
+    // the courses: a joint halfway down, the blocks' joints staggered
+    const double capH = 4 * u, mid = top + capH + (foot - top - capH) / 2;
+    strokeLine(p, x0, mid, x1, mid, std::max(1.0, u), dark(stone, 0.7));
+    const double block = 34 * u;
+    for (int row = 0; row < 2; ++row) {
+        const double y0 = row == 0 ? top + capH : mid, y1 = row == 0 ? mid : foot;
+        for (double x = x0 + (row ? block / 2 : block) + (rnd(seed, 700 + row) - 0.5) * 8 * u; x < x1 - 4 * u;
+             x += block)
+            strokeLine(p, x, y0, x, y1, std::max(1.0, u), dark(stone, 0.7));
+    }
+    // the cap and the shade it throws on the wall
+    cairo_rectangle(cr, x0 - 3 * u, top, x1 - x0 + 6 * u, capH);
+    fillStroke(p, light(stone, 0.3), ink, l * 0.8);
+    cairo_rectangle(cr, x0 + l, top - 3 * u, x1 - x0 - 2 * l, 3 * u);
+    setCol(cr, alpha(hex(0x2a2026), 0.22));
+    cairo_fill(cr);
+}
+
 // A house as its frame is drawn (a house names no detail). A snow house's
-// walls end over the picture's foot, on the ground, where a drift of snow
-// lies against them.
+// walls stand on a plinth of stone over the picture's foot, on the ground,
+// where a drift of snow lies against it.
 void drawHouse(const Pen& p, const std::string& theme, uint32_t seed) {
     if (theme != "snow") {
         drawBuilding(p, theme, Words(""), seed);
@@ -1040,9 +1093,13 @@ void drawHouse(const Pen& p, const std::string& theme, uint32_t seed) {
     cairo_t* cr = p.cr;
     // the outlines' ink stays over the ground too
     const double foot = p.h * (1 - kSnowHouseFoot) - p.line();
-    drawBuilding(Pen{cr, p.w, foot, p.u}, theme, Words(""), seed);
-    // the drift: a bank of snow along the wall's foot, its top in humps
-    const double x0 = p.w * 0.06, x1 = p.w * 0.94, tall = std::max(6.0 * p.u, p.h * 0.03);
+    const double plinthTop = foot - kSnowHousePlinth * p.u;
+    const Pen walls{cr, p.w, plinthTop + p.line(), p.u};
+    drawBuilding(walls, theme, Words(""), seed);
+    // (the plinth's ink and the bottom step's stay over the foot)
+    drawSnowPlinth(p, p.w * 0.1 - 2 * p.u, p.w * 0.9 + 2 * p.u, plinthTop, foot - 0.5 * p.line(), seed);
+    // the drift: a bank of snow along the plinth's foot, its top in humps
+    const double x0 = p.w * 0.06, x1 = p.w * 0.94, tall = kSnowHouseDrift * p.u;
     cairo_new_path(cr);
     cairo_move_to(cr, x0, foot);
     const int humps = std::max(3, static_cast<int>((x1 - x0) / (40 * p.u)));
@@ -1054,7 +1111,7 @@ void drawHouse(const Pen& p, const std::string& theme, uint32_t seed) {
     cairo_line_to(cr, x1, foot);
     cairo_close_path(cr);
     fillStroke(p, hex(0xf4f8fc), hex(0xa8b8cc), std::max(1.0, p.line() * 0.6));
-    drawSnowEntrance(p, Pen{cr, p.w, foot, p.u}, seed);
+    drawSnowEntrance(p, walls, foot - p.line(), seed);
 }
 
 // ---------------------------------------------------------------------------

@@ -78,28 +78,43 @@ void drawPitchedRoof(const Pen& p, const Words& w, Surface s, uint32_t seed) {
     setCol(cr, hex(0x7c90b8));
     cairo_fill(cr);
 
-    // The tiles, drawn in the slope's own frame: x along the run, y down
-    // from the walking line.
+    // The tiles. The band they cover hangs the same depth under the walking
+    // line at every pitch (clipped in the slope's sheared frame, so its ends
+    // stand upright against the roofs and walls beside it), but the tiles
+    // themselves are laid along the slope, in its turned frame: x along the
+    // slope, y square to it, each tile the same run along the slope whatever
+    // the pitch and its joints square across the band. Sheared like the band,
+    // a steep slope's tiles stretched half as long again with their joints
+    // standing upright, and read as a staircase rather than a roof.
     cairo_save(cr);
     cairo_matrix_t m;
     cairo_matrix_init(&m, 1, slope, 0, 1, 0, low);
     cairo_transform(cr, &m);
-    cairo_rectangle(cr, 0, -2 * u, p.w, (kTileBand + 2) * u);
-    cairo_clip(cr);
     cairo_rectangle(cr, 0, 0, p.w, kTileBand * u);
     setCol(cr, c.under);
     cairo_fill(cr);
-    const int n = std::max(1, static_cast<int>(std::lround(p.w / (kTileRun * u))));
-    const double run = p.w / n;
+    cairo_rectangle(cr, 0, -2 * u, p.w, (kTileBand + 2) * u);
+    cairo_restore(cr);
+    cairo_save(cr);
+    cairo_clip(cr);
+    const double pitch = std::atan(slope), across = std::cos(pitch), length = p.w / across;
+    cairo_translate(cr, 0, low);
+    cairo_rotate(cr, pitch);
+    const double band = kTileBand * u * across;
+    const int n = std::max(1, static_cast<int>(std::lround(length / (kTileRun * u))));
+    const double run = length / n;
     // the lower course first, shifted by half a tile, then the upper one
-    // over it: each tile's rounded lower end laps the course below
+    // over it: each tile's rounded lower end laps the course below (the
+    // courses' depths are shares of the band's, which a steep pitch narrows;
+    // the lower course runs on past the band's foot, where the clip ends it)
     for (int course = 1; course >= 0; --course) {
-        const double top = course ? 9 * u : 0, depth = course ? 11 * u : 12 * u, off = course ? run / 2 : 0;
-        for (int i = -1; i <= n; ++i) {
-            const double x0 = off + i * run + 0.6 * u;
+        const double top = band * (course ? 0.45 : 0), depth = course ? band * 0.55 + 2 * u : band * 0.6;
+        const double off = course ? run / 2 : 0;
+        for (int i = -2; i <= n + 1; ++i) {
+            const double x0 = off + i * run + 0.45 * u;
             const double shade = rnd(seed, course * 64 + ((i % n) + n) % n);
             const Col face = mix(dark(c.face, 0.88), light(c.face, 0.12), shade);
-            rrect(cr, x0, top, run - 1.2 * u, depth, 3.5 * u);
+            rrect(cr, x0, top, run - 0.9 * u, depth, std::min(3.5 * u, depth * 0.3));
             fillStroke(p, face, c.edge, std::max(1.0, 0.9 * u));
             // the tile's lit upper edge
             strokeLine(p, x0 + 1.5 * u, top + 1.4 * u, x0 + run - 2.7 * u, top + 1.4 * u, std::max(1.0, 0.9 * u),
@@ -107,7 +122,7 @@ void drawPitchedRoof(const Pen& p, const Words& w, Surface s, uint32_t seed) {
         }
     }
     // the ridge line along the top, catching the light
-    cairo_rectangle(cr, 0, -0.5 * u, p.w, 1.6 * u);
+    cairo_rectangle(cr, -run, -0.5 * u, length + 2 * run, 1.6 * u);
     setCol(cr, c.lit);
     cairo_fill(cr);
     cairo_restore(cr);

@@ -53,10 +53,36 @@ void drawSwampHills(const Pen& p, uint32_t seed) {
             strokeLine(p, x, foot, x + p.w * 0.002 * (rnd(seed, 380 + 10 * i + k) - 0.5) * 4, foot - hgt,
                        std::max(1.0, p.h * 0.008), reed);
         }
-        const double tx = std::clamp(cx - (rxs - cx) * 1.1, side + p.w * 0.015, p.w - side - p.w * 0.015);
-        oval(cr, tx, foot, p.w * 0.015, p.h * 0.03);
+        // the reeds' feet in the water, a glint where it laps round them
+        strokeLine(p, std::max(side, rxs - p.w * 0.004 * (reeds / 2.0 + 1)), foot,
+                   std::min(p.w - side, rxs + p.w * 0.004 * (reeds / 2.0)), foot, std::max(1.0, p.h * 0.01),
+                   alpha(light(pool, 0.5), 0.7));
+        // the tussock: a low hump of turf standing in the water, rounded over
+        // its top and broad at its foot on the waterline, its dim reflection
+        // under it (a flat dark oval there read as a disc lying on the pool)
+        const double half = p.w * 0.017, tall = p.h * 0.055;
+        const double tx = std::clamp(cx - (rxs - cx) * 1.1, side + half * 1.2, p.w - side - half * 1.2);
+        cairo_new_path(cr);
+        cairo_move_to(cr, tx - half, foot);
+        cairo_curve_to(cr, tx - half * 0.2, foot + tall * 0.7, tx + half * 0.2, foot + tall * 0.7, tx + half, foot);
+        cairo_close_path(cr);
+        setCol(cr, alpha(mix(tuft, pool, 0.45), 0.7));
+        cairo_fill(cr);
+        cairo_new_path(cr);
+        cairo_move_to(cr, tx - half, foot);
+        cairo_curve_to(cr, tx - half * 0.8, foot - tall * 1.1, tx + half * 0.7, foot - tall * 1.2, tx + half, foot);
+        cairo_close_path(cr);
         setCol(cr, tuft);
         cairo_fill(cr);
+        cairo_new_path(cr);
+        cairo_move_to(cr, tx - half * 0.7, foot - tall * 0.45);
+        cairo_curve_to(cr, tx - half * 0.5, foot - tall * 0.8, tx - half * 0.1, foot - tall * 0.85, tx + half * 0.2,
+                       foot - tall * 0.82);
+        setCol(cr, alpha(light(tuft, 0.25), 0.8));
+        cairo_set_line_width(cr, std::max(1.0, p.h * 0.01));
+        cairo_stroke(cr);
+        strokeLine(p, tx - half * 1.15, foot, tx + half * 1.15, foot, std::max(1.0, p.h * 0.01),
+                   alpha(light(pool, 0.5), 0.85));
     }
 }
 

@@ -301,11 +301,17 @@ void strokeSurfaceBand(const Pen& p, const std::string& theme, const std::functi
     // snow lies on rock with a blue shade under it; sand and grass on soil
     const Col under = theme == "snow" ? hex(0x8ea6c4) : dark(t.surface, 0.8);
     if (theme == "snow") {
-        // hoarfrost on the frozen soil under the snow, thinning with depth,
-        // and a pale rimed layer of the soil deeper down along the surface
+        // Under the snow a band of darker, wetter earth with a thin rim of
+        // hoarfrost at its top, and a pale rimed layer of the soil deeper
+        // down along the surface. (Two pale bands of hoarfrost under the snow
+        // read as flat grey stripes.)
+        cairo_new_path(cr);
+        path(band * 1.6);
+        setCol(cr, alpha(dark(t.soil, 0.74), 0.9));
+        cairo_set_line_width(cr, band * 0.9);
+        cairo_stroke(cr);
         for (const auto& [at, width, strength] :
-             {std::array<double, 3>{1.35, 0.55, 0.6}, std::array<double, 3>{1.8, 0.45, 0.35},
-              std::array<double, 3>{3.0, 0.3, 0.3}}) {
+             {std::array<double, 3>{1.2, 0.18, 0.65}, std::array<double, 3>{3.0, 0.3, 0.3}}) {
             cairo_new_path(cr);
             path(band * at);
             setCol(cr, alpha(hex(0xdcebf6), strength));
@@ -700,6 +706,10 @@ void drawCliff(const Pen& p, const std::string& theme, uint32_t seed, bool slice
     // ends), so the face reads as a sand cliff and not as a cut made with
     // a knife.
     std::vector<std::pair<double, double>> edge;
+    struct Scallop {
+        double from, length, depth;
+    };
+    std::vector<Scallop> hollows;
     if (theme == "beach") {
         // (x in and y down from the frame's top, in points: a few slow
         // bends, not a ruler's line, under the crumbled bites)
@@ -714,9 +724,6 @@ void drawCliff(const Pen& p, const std::string& theme, uint32_t seed, bool slice
             const auto& [x1, y1] = kUpright[i];
             edge.emplace_back((x0 + (x1 - x0) * (py - y0) / (y1 - y0)) * u, py * u);
         }
-        struct Scallop {
-            double from, length, depth;
-        };
         std::vector<Scallop> scallops;
         double y = rim + 6 * u;
         for (int i = 0; y < p.h - 4 * u; ++i) {
@@ -725,21 +732,27 @@ void drawCliff(const Pen& p, const std::string& theme, uint32_t seed, bool slice
             y += length + (1 + 8 * rnd(seed, 180 + i)) * u;
         }
         // and here and there a longer hollow where a lump has fallen out
+        // under a harder bed, which stands over it as a ledge: the hollow
+        // cut in sharply under the ledge and sloping out again below it
         // (never deeper than the game's texture stands inside the edge:
         // each point of the edge takes its deepest bite, not their sum)
-        std::vector<Scallop> hollows;
-        y = rim + (20 + 30 * rnd(seed, 400)) * u;
+        y = rim + (14 + 16 * rnd(seed, 400)) * u;
         for (int i = 0; y < p.h - 20 * u; ++i) {
-            const double length = (16 + 20 * rnd(seed, 410 + i)) * u;
-            hollows.push_back({y, length, (2.5 + 1.5 * rnd(seed, 430 + i)) * u});
-            y += length + (40 + 50 * rnd(seed, 450 + i)) * u;
+            const double length = (14 + 16 * rnd(seed, 410 + i)) * u;
+            hollows.push_back({y, length, (3 + rnd(seed, 430 + i)) * u});
+            y += length + (16 + 30 * rnd(seed, 450 + i)) * u;
         }
         for (auto& [x, py] : edge) {
             double bite = 0;
-            for (const std::vector<Scallop>* set : {&scallops, &hollows})
-                for (const Scallop& s : *set)
-                    if (py > s.from && py < s.from + s.length)
-                        bite = std::max(bite, s.depth * std::sin(3.14159265358979 * (py - s.from) / s.length));
+            for (const Scallop& s : scallops)
+                if (py > s.from && py < s.from + s.length)
+                    bite = std::max(bite, s.depth * std::sin(3.14159265358979 * (py - s.from) / s.length));
+            for (const Scallop& s : hollows)
+                if (py > s.from && py < s.from + s.length) {
+                    const double k = (py - s.from) / s.length;
+                    bite = std::max(bite,
+                                    s.depth * (k < 0.12 ? k / 0.12 : 0.5 + 0.5 * std::cos(M_PI * (k - 0.12) / 0.88)));
+                }
             x -= bite;
         }
     }
@@ -776,6 +789,34 @@ void drawCliff(const Pen& p, const std::string& theme, uint32_t seed, bool slice
     setCol(cr, dark(t.soil, 0.8));
     cairo_set_line_width(cr, 8 * u);
     cairo_stroke(cr);
+    if (theme == "beach") {
+        // the ledge over each hollow: its lit top running in from the edge
+        // and its shadow on the hollow under it
+        const auto edgeAt = [&](double y) {
+            for (const auto& [x, py] : edge)
+                if (py >= y) return x;
+            return edge.back().first;
+        };
+        for (const Scallop& h : hollows) {
+            const double x = edgeAt(h.from), y = h.from;
+            strokeLine(p, x - 11 * u, y - 0.8 * u, x + 0.4 * u, y - 0.8 * u, 1.4 * u, light(t.soil, 0.32));
+            cairo_new_path(cr);
+            cairo_move_to(cr, x + u, y);
+            cairo_line_to(cr, x - 9 * u, y);
+            cairo_line_to(cr, x - 6 * u, y + 2.6 * u);
+            cairo_line_to(cr, edgeAt(y + 3 * u) + u, y + 3 * u);
+            cairo_close_path(cr);
+            setCol(cr, dark(t.soil, 0.58));
+            cairo_fill(cr);
+        }
+        // the face's edge drawn firm, as every edge of the art is
+        cairo_new_path(cr);
+        cairo_move_to(cr, 70 * u, rim);
+        traceEdge();
+        setCol(cr, dark(t.soil, 0.42));
+        cairo_set_line_width(cr, 2.6 * u);
+        cairo_stroke(cr);
+    }
     // crumbs of the broken edge: darker chips and pale grains just inside it
     for (int i = 0; theme == "beach" && i < 40; ++i) {
         const auto& [x, y] = edge[static_cast<size_t>(rnd(seed, 240 + i) * (edge.size() - 1))];
@@ -807,6 +848,13 @@ void drawCliff(const Pen& p, const std::string& theme, uint32_t seed, bool slice
         cairo_close_path(cr);
         setCol(cr, t.surface);
         cairo_fill(cr);
+        // its lip drawn firm where it turns down into the cleft
+        cairo_new_path(cr);
+        cairo_move_to(cr, 62 * u, top);
+        cairo_curve_to(cr, 70 * u, top, 71 * u, top + band * 0.6, 70 * u, top + band * 1.3);
+        setCol(cr, dark(t.soil, 0.42));
+        cairo_set_line_width(cr, 1.3 * u);
+        cairo_stroke(cr);
         return;
     }
     cairo_move_to(cr, 0, top);

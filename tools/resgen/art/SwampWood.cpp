@@ -711,77 +711,99 @@ static void drawSwampMarshWater(const Pen& p, const Theme& t) {
 // scenery, and dark enough to stay things in the fog that lies over them.
 // Each rises from a tussock of its own out of the water: a low hummock of
 // dark mud under a fringe of turf, rounded over its top and steep at its
-// sides, which go on down under the surface, seen dimly through the water
-// for a little way. Where it enters the water a ripple ring runs round its
-// foot, its near side bowing toward the viewer, and under that lies its dark
-// reflection. A thing that faded out at its foot read
-// as hung in the haze; one on a raised mound read as standing on a platform;
-// one on a tussock flat along its top over a straight ripple read as a slab
-// floating on the water.
+// sides. Its foot is the near half of the ring where it enters the water,
+// bowing toward the viewer, its mud dark and wet just over it; along it runs
+// the waterline, a pale ripple that carries on a little way over the water
+// at both sides. Under it hangs its reflection in the water's own colours,
+// darkest at the foot and paling into the water further down, broken across
+// by the ripples. A thing that faded out at its foot read as hung in the
+// haze; one on a raised mound as standing on a platform; one on a tussock
+// flat along its top over a straight ripple as a slab floating on the
+// water; and a tussock over a flat brown-black lens ringed by a ripple under
+// it, with no waterline at its foot, read as an island set on a dark disc.
 void drawSwampDetail(const Pen& p, const Theme& t, const Words& w) {
     if (swampFarThingOf(w) == kSwampMarshWater) {
         drawSwampMarshWater(p, t);
         return;
     }
     cairo_t* cr = p.cr;
-    const double foot = p.h * 0.8, water = p.h * 0.87, crest = p.h * 0.7;
+    // the water line at the tussock's sides, its foot's bow toward the
+    // viewer in its middle, its crest, and the thing standing on it
+    const double water = p.h * 0.8, bow = p.h * 0.045, crest = p.h * 0.63, foot = p.h * 0.73;
     const double cx = p.w / 2, rx = p.w * 0.4;
     const uint32_t seed = 104729u * static_cast<uint32_t>(std::max(1, swampFarThingOf(w)));
     const Col haze = t.skyBottom;
     const Col mud = mix(hex(0x463c2a), haze, 0.06), turf = mix(dark(t.leaf, 0.5), haze, 0.05);
-    const Col pool = mix(dark(t.water, 0.45), haze, 0.1);
+    const Col deep = mix(dark(t.water, 0.6), t.skyTop, 0.5);
     const Col shine = light(mix(t.water, t.skyTop, 0.5), 0.5);
     // the tussock's outline along its top: steep where it comes out of the
-    // water, then rounding over to its crest in the middle
+    // water, then rounding over to its crest in the middle; and its foot
     auto top = [&](int i, int n) {
         const double x = cx - rx + 2 * rx * i / n, s = (x - cx) / rx;
         const double rise = std::pow(std::max(0.0, 1 - s * s), 0.6);
         return std::pair<double, double>(x, water - (water - crest) * rise + p.h * 0.008 * (rnd(seed, i) - 0.5));
     };
-    // the reflection first: the tussock's dark mirror image in the water
-    // under it, drawn out deeper than the tussock stands, dark for its first
-    // stretch and fading out before the frame's foot
+    auto footAt = [&](double x) {
+        const double s = (x - cx) / rx;
+        return water + bow * std::sqrt(std::max(0.0, 1 - s * s));
+    };
     const int n = 28;
+    auto tussock = [&] {
+        cairo_new_path(cr);
+        cairo_move_to(cr, cx - rx, water);
+        for (int i = 1; i < n; ++i) cairo_line_to(cr, top(i, n).first, top(i, n).second);
+        for (int i = n; i >= 0; --i) {
+            const double x = cx - rx + 2 * rx * i / n;
+            cairo_line_to(cr, x, footAt(x));
+        }
+        cairo_close_path(cr);
+    };
+    // the reflection first: the tussock's mirror image hanging from its
+    // foot, the mud and turf seen dimly in the water's blue-green, its
+    // colour thinning out into the water with depth
+    const Col mirrored = mix(dark(deep, 0.55), dark(mix(mud, turf, 0.4), 0.6), 0.2);
+    const double reach = p.h * 0.985;
     cairo_push_group(cr);
     cairo_new_path(cr);
-    cairo_move_to(cr, cx - rx, water);
-    for (int i = 1; i < n; ++i) cairo_line_to(cr, top(i, n).first, water + 0.9 * (water - top(i, n).second));
-    cairo_line_to(cr, cx + rx, water);
+    for (int i = 0; i <= n; ++i) {
+        const double x = cx - rx + 2 * rx * i / n;
+        cairo_line_to(cr, x, footAt(x) - p.h * 0.004);
+    }
+    for (int i = n - 1; i > 0; --i) {
+        const auto [x, y] = top(i, n);
+        cairo_line_to(cr, x, std::min(reach, footAt(x) + 1.1 * (water - y)));
+    }
     cairo_close_path(cr);
-    setCol(cr, alpha(dark(mix(mud, pool, 0.5), 0.72), 0.95));
+    cairo_pattern_t* paling = cairo_pattern_create_linear(0, water + bow, 0, reach);
+    // (the turf's green further down, where its top is mirrored)
+    const Col mirroredTurf = mix(mirrored, dark(turf, 0.7), 0.15);
+    cairo_pattern_add_color_stop_rgba(paling, 0, mirrored.r, mirrored.g, mirrored.b, 0.92);
+    cairo_pattern_add_color_stop_rgba(paling, 0.6, mirroredTurf.r, mirroredTurf.g, mirroredTurf.b, 0.7);
+    cairo_pattern_add_color_stop_rgba(paling, 1, mirroredTurf.r, mirroredTurf.g, mirroredTurf.b, 0);
+    cairo_set_source(cr, paling);
     cairo_fill(cr);
-    // the tussock's sides going on down under the surface, narrowing, seen
-    // through the water's tint
-    cairo_new_path(cr);
-    cairo_move_to(cr, cx - rx, water);
-    cairo_curve_to(cr, cx - rx * 0.96, water + p.h * 0.03, cx - rx * 0.85, water + p.h * 0.05, cx - rx * 0.7,
-                   water + p.h * 0.06);
-    cairo_line_to(cr, cx + rx * 0.7, water + p.h * 0.06);
-    cairo_curve_to(cr, cx + rx * 0.85, water + p.h * 0.05, cx + rx * 0.96, water + p.h * 0.03, cx + rx, water);
-    cairo_close_path(cr);
-    setCol(cr, alpha(dark(mix(mud, pool, 0.4), 0.8), 0.95));
-    cairo_fill(cr);
+    cairo_pattern_destroy(paling);
+    // the ripples part its paler half into streaks, each gap a line of open
+    // water a little out of step with the next
+    cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OUT);
+    for (int r = 0; r < 2; ++r) {
+        const double y = water + bow + p.h * (0.055 + 0.04 * r), half = rx * (0.5 - 0.12 * r);
+        const double x = cx + rx * 0.3 * (rnd(seed, 90 + r) - 0.5);
+        strokeLine(p, x - half, y, x + half, y, std::max(1.0, p.h * 0.006), alpha(deep, 0.7));
+    }
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
     cairo_pop_group_to_source(cr);
-    cairo_pattern_t* fade = fadeMask(0, p.h * 0.95, 0, p.h * 0.98, 1, 0);
-    cairo_mask(cr, fade);
-    cairo_pattern_destroy(fade);
+    cairo_paint(cr);
     drawSwampDetailThing(Pen{cr, p.w, foot + p.h * 0.01, p.u}, t, w);
-    // the tussock, its foot on the water line
-    cairo_new_path(cr);
-    cairo_move_to(cr, cx - rx, water);
-    for (int i = 1; i < n; ++i) cairo_line_to(cr, top(i, n).first, top(i, n).second);
-    cairo_line_to(cr, cx + rx, water);
-    cairo_close_path(cr);
+    // the tussock, its foot on the water
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    tussock();
     inked(p, mud);
     // the turf capping it, down to about half its height, ragged along its
-    // lower edge over the wet mud of its sides
+    // lower edge over the wet mud of its sides, and the mud darker and wet
+    // along its foot
     cairo_save(cr);
-    cairo_new_path(cr);
-    cairo_move_to(cr, cx - rx, water);
-    for (int i = 1; i < n; ++i) cairo_line_to(cr, top(i, n).first, top(i, n).second);
-    cairo_line_to(cr, cx + rx, water);
-    cairo_close_path(cr);
+    tussock();
     cairo_clip(cr);
     cairo_new_path(cr);
     cairo_move_to(cr, 0, 0);
@@ -795,6 +817,14 @@ void drawSwampDetail(const Pen& p, const Theme& t, const Words& w) {
     cairo_close_path(cr);
     setCol(cr, turf);
     cairo_fill(cr);
+    cairo_new_path(cr);
+    for (int i = 0; i <= n; ++i) {
+        const double x = cx - rx + 2 * rx * i / n;
+        cairo_line_to(cr, x, footAt(x) - p.h * 0.008);
+    }
+    setCol(cr, alpha(dark(mud, 0.55), 0.9));
+    cairo_set_line_width(cr, p.h * 0.018);
+    cairo_stroke(cr);
     cairo_restore(cr);
     // the turf along its top, in short blades over the thing's foot
     for (int i = 1; i < n; ++i) {
@@ -808,26 +838,33 @@ void drawSwampDetail(const Pen& p, const Theme& t, const Words& w) {
         setCol(cr, i & 1 ? turf : dark(turf, 0.8));
         cairo_fill(cr);
     }
-    // the wet mud's sheen just over the water on its lit side
+    // the wet mud's sheen over the dark foot on its lit side
     cairo_new_path(cr);
-    cairo_move_to(cr, cx - rx * 0.85, water - p.h * 0.014);
-    cairo_curve_to(cr, cx - rx * 0.5, water - p.h * 0.022, cx, water - p.h * 0.022, cx + rx * 0.3, water - p.h * 0.016);
-    setCol(cr, alpha(light(mud, 0.3), 0.6));
+    for (int i = 3; i <= n * 2 / 3; ++i) {
+        const double x = cx - rx + 2 * rx * i / n;
+        cairo_line_to(cr, x, footAt(x) - p.h * 0.036);
+    }
+    setCol(cr, alpha(light(mud, 0.3), 0.55));
     cairo_set_line_width(cr, std::max(1.0, p.h * 0.008));
     cairo_stroke(cr);
-    // the ripple ring round its foot: the near half of an ellipse a little
-    // wider than the tussock, bowing toward the viewer over its reflection
-    // (kept close to the water line: the reflection under it stays dark)
+    // the waterline along the foot, where the water laps at the mud, and its
+    // ripple carrying on past the tussock's sides over the open water,
+    // fainter as it spreads
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_new_path(cr);
-    cairo_save(cr);
-    cairo_translate(cr, cx, water);
-    cairo_scale(cr, rx * 1.08, p.h * 0.048);
-    cairo_arc(cr, 0, 0, 1, 0, M_PI);
-    cairo_restore(cr);
-    setCol(cr, alpha(shine, 0.85));
+    for (int i = 0; i <= n; ++i) {
+        const double x = cx - rx + 2 * rx * i / n;
+        cairo_line_to(cr, x, footAt(x) + p.h * 0.004);
+    }
+    setCol(cr, alpha(shine, 0.9));
     cairo_set_line_width(cr, std::max(1.0, p.h * 0.011));
     cairo_stroke(cr);
+    for (const double side : {-1.0, 1.0}) {
+        const double from = cx + side * rx * 0.97, to = cx + side * rx * (1.1 + 0.04 * rnd(seed, side < 0 ? 95 : 96));
+        strokeLine(p, from, water + p.h * 0.004, to, water + p.h * 0.012, std::max(1.0, p.h * 0.01), alpha(shine, 0.8));
+        strokeLine(p, cx + side * rx * 0.9, water + p.h * 0.03, cx + side * rx * 1.12, water + p.h * 0.034,
+                   std::max(1.0, p.h * 0.008), alpha(shine, 0.45));
+    }
 }
 
 // The far things by the words of their detail, the marsh's open water

@@ -217,9 +217,10 @@ TEST_F(BeachGroundTest, FillsAreSolidAboveTheFloorAndDottedBelowTheirSurface) {
 // each, about a hundred sprites per strip.
 TEST_F(BeachGroundTest, AShoreRunsOutInOnePieceAtAnOpenEndAndRunsOnAcrossAJoint) {
     // (a dune's back along sand raised over the lowest runs out and joins
-    // as the surf does)
+    // as the surf does, the plain one along sand raised well over it too)
     const char* endFrames[] = {"beach_shore_surf_left_end.png", "beach_shore_surf_right_end.png",
-                               "beach_shore_dune_left_end.png", "beach_shore_dune_right_end.png"};
+                               "beach_shore_dune_left_end.png", "beach_shore_dune_right_end.png",
+                               "beach_shore_bank_left_end.png", "beach_shore_bank_right_end.png"};
     // The pictures of the shores laid so far: each one's span along the level
     // and whether it is a run-out piece.
     struct Piece {

@@ -915,5 +915,104 @@ TEST_F(LagoonBeachSnowPixelsTest, APoolsFarBankMeetsTheWaterInACurveOverItsRefle
     EXPECT_GE(pools, 4);
 }
 
+// A pool's far bank curves round the pool as the back of a round hollow
+// does: it is no straight strip behind the water. Framed and found as above
+// (its foot the first warm pixel going up each column from 9 points over the
+// line, its grass's lower edge the first green one, green over red and blue
+// by 25, going on up from the foot):
+// - the foot lies 7 or more points higher over the pool's middle (the median
+//   of its 41 columns) than toward the near banks (the 11 columns a tenth of
+//   the way in from each near bank);
+// - the bank's face turns from the sun's side to the shade's: 4 to 8 points
+//   over the foot it is brighter a sixth of the pool's span right of its
+//   middle than as far left by 12 or more (the medians of 15 columns each);
+// - its grass hangs over the face in tufts: the grass's lower edge wanders
+//   by 6 points or more (the spread of its lowest and highest tenth) over
+//   the middle half of the pool.
+// The bank's foot rose by 5 points over one even face under a grass band
+// of one depth (its edge wandering by 3 or 4), and the bank read as a flat
+// cut behind the water.
+TEST_F(LagoonBeachSnowPixelsTest, APoolsFarBankCurvesRoundThePoolInLightAndShadeUnderTuftsOfGrass) {
+    const auto warm = [](const unsigned char* p) { return p[0] >= p[2] + 30; };
+    const auto green = [](const unsigned char* p) { return p[1] >= p[0] + 25 && p[1] >= p[2] + 25; };
+    int pools = 0;
+    for (const int number : {69, 72, 80, 85}) {
+        SCOPED_TRACE(number);
+        auto level = openCatalogueLevel(number);
+        auto* lagoon = dynamic_cast<Catch_lagoon*>(level.get());
+        ASSERT_NE(lagoon, nullptr);
+        const float line = lagoon->_waterLevelY;
+        for (size_t i = 0; i < lagoon->_crestSpans.size() && i < lagoon->_shoreSlopes.size(); ++i) {
+            if (!(lagoon->_shoreSlopes[i].x > 0 && lagoon->_shoreSlopes[i].y > 0)) continue;
+            const float from = lagoon->_crestSpans[i].x, to = lagoon->_crestSpans[i].y;
+            bool shallow = true;
+            for (float x = from; x <= to; x += 10) {
+                const float g = lagoon->groundHeightUnder(x);
+                shallow = shallow && !std::isnan(g) && g >= line - Catch_lagoon::kPoolDeepest;
+            }
+            if (!shallow || to - from < 120) continue;
+            const float middle = 0.5f * (from + to);
+            SCOPED_TRACE("the pool at " + std::to_string(static_cast<int>(middle)));
+            const RGBAImage picture = frameLevel(*level, Vec2(middle, line), Vec2(kWidth / 2, kHeight / 2));
+            ASSERT_FALSE(picture.empty());
+            const int lineRow = kHeight / 2;
+            const auto footAt = [&](int x) {
+                for (int over = 9; over <= 40; ++over)
+                    if (warm(picture.at(x, lineRow - over))) return over;
+                return -1;
+            };
+            const auto grassAt = [&](int x, int foot) {
+                for (int over = foot; over <= 70; ++over)
+                    if (green(picture.at(x, lineRow - over))) return over;
+                return -1;
+            };
+            const int span = static_cast<int>(to - from);
+            std::vector<double> middles, ends, edges;
+            for (int dx = -20; dx <= 20; ++dx)
+                if (const int foot = footAt(kWidth / 2 + dx); foot >= 0) middles.push_back(foot);
+            for (const int end : {-span / 2 + span / 10, span / 2 - span / 10})
+                for (int dx = -5; dx <= 5; ++dx)
+                    if (const int foot = footAt(kWidth / 2 + end + dx); foot >= 0) ends.push_back(foot);
+            for (int dx = -span / 4; dx <= span / 4; ++dx) {
+                const int x = kWidth / 2 + dx, foot = footAt(x);
+                if (foot < 0) continue;
+                if (const int grass = grassAt(x, foot); grass >= 0) edges.push_back(grass);
+            }
+            // the face's brightness a sixth of the span off the middle
+            const auto faceAt = [&](int off) {
+                std::vector<double> values;
+                for (int dx = -7; dx <= 7; ++dx) {
+                    const int x = kWidth / 2 + off + dx, foot = footAt(x);
+                    if (foot < 0) continue;
+                    double sum = 0;
+                    for (int over = foot + 4; over <= foot + 8; ++over) sum += lumaOf(picture.at(x, lineRow - over));
+                    values.push_back(sum / 5);
+                }
+                return values.size() >= 8 ? medianOf(values) : -1.0;
+            };
+            ASSERT_GE(middles.size(), 30u) << "no far bank over the pool's middle";
+            ASSERT_GE(ends.size(), 10u) << "no far bank toward the near banks";
+            ASSERT_GE(edges.size(), static_cast<size_t>(span / 4)) << "no grass along the far bank's top";
+            const double lit = faceAt(span / 6), shaded = faceAt(-span / 6);
+            ASSERT_GE(lit, 0);
+            ASSERT_GE(shaded, 0);
+            ++pools;
+            std::sort(edges.begin(), edges.end());
+            const double spread = edges[edges.size() * 9 / 10] - edges[edges.size() / 10];
+            const double mid = medianOf(middles), end = medianOf(ends);
+            keepPicture("far_bank_curve_" + std::to_string(number) + "_" + std::to_string(static_cast<int>(middle)),
+                        picture);
+            EXPECT_GE(mid - end, 7) << "the far bank's foot lies " << mid << " points over the line in the middle, "
+                                    << end << " toward the near banks";
+            EXPECT_GE(lit - shaded, 12) << "the face is " << lit << " bright on the sun's side, " << shaded
+                                        << " on the shade's";
+            EXPECT_GE(spread, 6) << "the grass's lower edge runs straight along the bank";
+        }
+        camera.reset();
+        dropLevel();
+    }
+    EXPECT_GE(pools, 4);
+}
+
 } // namespace
 } // namespace gx::test

@@ -268,11 +268,12 @@ bool rockTopAt(const std::vector<RockPiece>& tiles, float x, float& top) {
 // Under the snow's soil lies frozen rock: under each strip's and block's
 // soil fill, rock tiles (200 points square, scaled to fit) over the fill's
 // whole width, their tops 70 points under the piece's line (the line stands
-// 5 points over a block's fill, level with a strip's) or higher where the
-// rock climbs to a higher neighbour's, but never over the soil: never less
-// than 65 under the highest soil line within 400 points. The rock's deep
-// colour under them. A level of raised strips, ramps and a cliff gap, and one
-// whose floor lies deep.
+// 5 points over a block's fill, level with a strip's) or lower where the
+// rock lies on at a lower neighbour's depth (under a slope the layers lie
+// level), but never deeper than 70 under the lowest fill's top within 1000
+// points, and never over the soil: never less than 65 under the highest
+// soil line within 400 points. The rock's deep colour under them. A level of
+// raised strips, ramps and a cliff gap, and one whose floor lies deep.
 TEST_F(SnowLevelTest, FrozenRockLiesUnderEveryGroundPiecesSoil) {
     for (int number : {93, 119}) {
         SCOPED_TRACE(number);
@@ -296,7 +297,11 @@ TEST_F(SnowLevelTest, FrozenRockLiesUnderEveryGroundPiecesSoil) {
             for (float x = f.getMinX(); x <= f.getMaxX(); x += 5) {
                 float top = 0;
                 ASSERT_TRUE(rockTopAt(tiles, x, top)) << "a gap in the rock at " << x;
-                EXPECT_GE(top, f.getMaxY() - 70.5f) << "the rock too deep at " << x;
+                float lowest = f.getMaxY();
+                for (const Rect& near : fills)
+                    if (near.getMaxX() > x - 1000 && near.getMinX() < x + 1000)
+                        lowest = std::min(lowest, near.getMaxY());
+                EXPECT_GE(top, lowest - 70.5f) << "the rock too deep at " << x;
                 EXPECT_LE(top, soil - 64.5f) << "the rock over the soil at " << x;
             }
         }
