@@ -128,14 +128,18 @@ constexpr float kDeepRockFoot = -300;
 // The rock is opaque from 140 points under the line: a soil fill reaches 10
 // points lower and no further, so it is not drawn again under the rock.
 constexpr float kSoilOverRock = 150;
-// The rock lies level under a slope, as the layers of a hill cut through
-// do: only the soil under the surface climbs with it. Where two pieces'
-// lines stand at different heights, the higher piece's rock sinks to the
-// lower one's and rises from it no more than this per point away from it
-// (under the higher piece, past the slope's top), so the two read as one
-// rock mass under a thicker soil, neither cut straight down nor sheared up
-// the slope.
-constexpr float kRockRise = 0.5f;
+// The rock lies level under ground that runs on without a break, as the
+// layers of a hill cut through do: its tiles lie at the rock's depth under
+// the lowest piece, and where a piece stands higher the frozen soil's
+// layers lie over them in rows this high, at most kRockLayerRows of them
+// (plain soil over those), so a slope's surface cuts through level layers
+// and only the band under it climbs with it. (Each tile leaning from one
+// piece's depth to the next bent every layer up the slope.)
+constexpr float kRockLayerRow = 100;
+constexpr int kRockLayerRows = 2;
+// A row of layers reaches no higher than this over a strip's rock depth,
+// under the strip's picture, which covers 20 points of it.
+constexpr float kRowOverStripRock = 20;
 // The soil fill over a sunk rock reaches this far under the rock's top, as
 // it does under rock at its own depth (150 under the line, the rock 70).
 constexpr float kSoilIntoRock = kSoilOverRock - kRockDepth;
@@ -146,21 +150,8 @@ float soilFoot(const SlopeGroundLook& look, float line, float foot) {
     return look.rockFrame.empty() ? foot : line - kSoilOverRock;
 }
 
-constexpr float kDegreesPerRadian = 57.29578f;
-
-// The rock's top at x within a chain of touching runs: a run's own top over
-// its span, rising away from it by kRockRise on each side; the lowest.
-float rockTopAt(const std::vector<const RockRun*>& chain, float x) {
-    float top = 1e9f;
-    for (const RockRun* run : chain) {
-        const float away = std::max({0.0f, run->left - x, x - run->right});
-        top = std::min(top, run->top + kRockRise * away);
-    }
-    return top;
-}
-
 // The run's rock drawn again over its block's picture: copies of its deep
-// colour, lifts and tiles as they lie now, in the same order.
+// colour and tiles as they lie now, in the same order.
 void redrawOverBlock(const SlopeGroundLook& look, const RockRun& run) {
     if (!run.overBlock) return;
     run.overBlock->removeAllChildren();
@@ -175,16 +166,43 @@ void redrawOverBlock(const SlopeGroundLook& look, const RockRun& run) {
         addTo(run.overBlock, sprite);
     };
     for (const gx::Sprite* deep : run.deep) copy(deep, look.rockDeepFrame, true);
-    for (const gx::Sprite* lift : run.lifts) copy(lift, look.rockDeepFrame, true);
     for (const gx::Sprite* tile : run.tiles) copy(tile, look.rockFrame, false);
 }
 
-// Lays the runs' tiles along the rock's top: each tile leans from the top
-// at its left edge to the top at its right (sheared upright, its columns
-// kept whole), so touching tiles meet; the deep colour under a run and the
-// soil fill over it follow its tiles down where the rock sinks, and under a
-// tile standing over the run's lowest the deep colour reaches up to its
-// foot.
+// The frozen soil's layers over a run's rock sunk to `base`: rows on one
+// grid from the tiles' top up toward the run's highest rock depth, behind
+// the tiles (whose top fades in over the rows' foot), in the back layer as
+// high as the piece's picture covers them (a strip's to 20 points over its
+// rock depth, a block's to its line) and, over a block, again over its
+// picture, cut to its body, up to its highest rock depth.
+void layFrozenLayers(const SlopeGroundTarget& target, const SlopeGroundLook& look, RockRun& run, float base) {
+    for (gx::Sprite* row : run.layers) row->removeFromParent();
+    run.layers.clear();
+    if (look.rockLayersFrame.empty()) return;
+    const auto lay = [&](gx::Node* into, float highest, int z, bool kept) {
+        for (int k = 0; k < kRockLayerRows; ++k) {
+            const float top = base + kRockLayerRow * static_cast<float>(k + 1);
+            if (top > highest + 0.5f || top - kRockLayerRow > run.crest - 0.5f) break;
+            for (const gx::Sprite* tile : run.tiles) {
+                auto layer = frameSprite(look.rockLayersFrame, gx::Vec2(tile->getPositionX(), top), gx::Vec2(0, 1));
+                if (!layer) continue;
+                layer->setScaleX(tile->getScaleX());
+                nameLayer(layer, "rock");
+                addTo(into, layer, z);
+                if (kept) run.layers.push_back(layer.get());
+            }
+        }
+    };
+    lay(target.backLayer, run.overBlock ? run.top + kRockDepth : run.crest + kRowOverStripRock, kRockDeepZ, true);
+    // (those over a block go with the rest of its picture's rock when it is
+    // drawn again)
+    if (run.overBlock) lay(run.overBlock, run.crest + kRockLayerRow, -1, false);
+}
+
+// Lays the runs' tiles level at the rock's depth under the lowest run of
+// their chain, the frozen soil's layers over them where a run stands
+// higher, the deep colour under them and each run's soil fill down into its
+// rock's top.
 void joinRock(const SlopeGroundTarget& target, const SlopeGroundLook& look, std::vector<RockRun>& runs) {
     std::vector<RockRun*> order;
     for (RockRun& run : runs) order.push_back(&run);
@@ -192,62 +210,30 @@ void joinRock(const SlopeGroundTarget& target, const SlopeGroundLook& look, std:
     for (size_t first = 0; first < order.size();) {
         // The runs that touch or overlap one another form a chain; a gap
         // (a cliff's drop) ends it.
-        std::vector<const RockRun*> chain = {order[first]};
-        float reach = order[first]->right;
+        float reach = order[first]->right, base = order[first]->top;
         size_t end = first + 1;
         for (; end < order.size() && order[end]->left <= reach + 0.5f; ++end) {
-            chain.push_back(order[end]);
             reach = std::max(reach, order[end]->right);
+            base = std::min(base, order[end]->top);
         }
         for (size_t i = first; i < end; ++i) {
             RockRun& run = *order[i];
-            for (gx::Sprite* lift : run.lifts) lift->removeFromParent();
-            run.lifts.clear();
-            float lowest = run.top;
-            for (gx::Sprite* tile : run.tiles) {
-                const float width = tile->getContentSize().width;
-                const float left = tile->getPositionX();
-                const float right = left + width * tile->getScaleX();
-                const float topLeft = rockTopAt(chain, left);
-                const float topRight = rockTopAt(chain, right);
-                tile->setPositionY(topLeft);
-                tile->setSkewY(std::atan((topRight - topLeft) / width) * kDegreesPerRadian);
-                lowest = std::min({lowest, topLeft, topRight});
-            }
-            // under a tile standing over the run's lowest the deep colour
-            // reaches up to its foot
-            for (gx::Sprite* tile : run.tiles) {
-                const float width = tile->getContentSize().width;
-                const float left = tile->getPositionX();
-                const float right = left + width * tile->getScaleX();
-                const float topLeft = tile->getPositionY();
-                const float topRight = rockTopAt(chain, right);
-                const float lifted = std::max(topLeft, topRight) - lowest;
-                if (lifted < 0.5f) continue;
-                auto deep = frameSprite(look.rockDeepFrame, gx::Vec2(left, topLeft - kRockTile), gx::Vec2(0, 1));
-                if (!deep) continue;
-                deep->setScaleX((right - left) / 100);
-                deep->setScaleY(lifted / 100);
-                deep->setSkewY(std::atan((topRight - topLeft) / lifted) * kDegreesPerRadian);
-                drawOpaque(deep);
-                nameLayer(deep, "rock");
-                addTo(target.backLayer, deep, kRockDeepZ);
-                run.lifts.push_back(deep.get());
-            }
-            // the deep colour from under the lowest tile down to its foot
+            for (gx::Sprite* tile : run.tiles) tile->setPositionY(base);
+            // the deep colour from under the tiles down to its foot
             for (gx::Sprite* deep : run.deep) {
                 const float foot = deep->getPositionY() - deep->getScaleY() * 100;
-                const float deepTop = lowest - kRockTile;
+                const float deepTop = base - kRockTile;
                 deep->setPositionY(deepTop);
                 deep->setScaleY(std::max(0.0f, deepTop - foot) / 100);
             }
-            // the soil fill down into the sunk rock's top
+            // the soil fill down into the rock's top
             if (run.soil) {
                 const float fillTop = run.soil->getPositionY();
-                const float foot = std::min(run.soilFoot, lowest - kSoilIntoRock);
+                const float foot = std::min(run.soilFoot, base - kSoilIntoRock);
                 run.soil->setScaleY((fillTop - foot) / 100);
             }
             redrawOverBlock(look, run);
+            layFrozenLayers(target, look, run, base);
         }
         first = end;
     }
@@ -256,15 +242,16 @@ void joinRock(const SlopeGroundTarget& target, const SlopeGroundLook& look, std:
 // `overBlock`: the node over a block's picture the rock is drawn again in
 // (null under a strip).
 // `soil`: the piece's soil fill over the rock, which reaches deeper where
-// the rock sinks.
+// the rock sinks. `rise`: how far the piece's surface climbs over its line
+// (a block's height).
 void addRockUnder(const SlopeGroundTarget& target, const SlopeGroundLook& look, float x, float width, float line,
-                  gx::Sprite* soil, gx::Node* overBlock = nullptr) {
+                  gx::Sprite* soil, gx::Node* overBlock = nullptr, float rise = 0) {
     if (look.rockFrame.empty() || width <= 0) return;
     const float foot = hasDeepFloor(*target.level) ? kDeepRockFoot : kRockFoot;
     const float top = line - kRockDepth;
     const int tiles = std::max(1, static_cast<int>(std::ceil(width / kRockTile - 0.01f)));
     const float scale = width / (kRockTile * static_cast<float>(tiles));
-    RockRun run{x, x + width, top, {}, {}, {}, overBlock};
+    RockRun run{x, x + width, top, top + rise, {}, {}, {}, overBlock};
     if (soil) {
         run.soil = soil;
         run.soilFoot = soil->getPositionY() - soil->getScaleY() * 100;
@@ -428,7 +415,7 @@ void addSlopeBlock(const SlopeGroundTarget& target, const SlopeGroundLook& look,
     nameLayer(fill, "ground fill");
     addTo(target.backLayer, fill);
     addFillTexture(fill.get(), look);
-    addRockUnder(target, look, x, w, y + look.lift, fill.get(), overBlock);
+    addRockUnder(target, look, x, w, y + look.lift, fill.get(), overBlock, h);
 
     if (mirrored)
         level.addAreaForShipToAvoid(gx::Vec2(x, y + h), gx::Vec2(x + w, y), false);

@@ -94,6 +94,10 @@ struct SlopeGroundLook {
     // block (none when empty): a tile side by side, its deep colour below.
     std::string rockFrame;
     std::string rockDeepFrame;
+    // The frozen soil's layers laid in rows over the rock where a piece
+    // stands higher than the rock under its lowest neighbour (none when
+    // empty).
+    std::string rockLayersFrame;
     std::map<int, SlopeBlock> blocks;
 };
 
@@ -104,18 +108,20 @@ struct SlopeGroundLook {
 SlopeGroundLook slopeGroundLook(const std::string& area, float ballSpacing, float deepBallSpacing);
 
 // The rock laid under one ground piece: its span, its tiles' top where no
-// lower neighbour sinks them, the tiles, the deep colour laid under tiles
-// standing over the run's lowest and the deep colour under them all (held
-// by the back layer). A
+// lower neighbour sinks them, the highest its rock would reach (over a
+// block's high side), the tiles, the rows of the frozen soil's layers over
+// sunk tiles and the deep colour under them (all held by the back layer). A
 // block's picture draws soil of its own down to its foot, in front of the
 // back layer, so its run also keeps a node over the picture, cut to the
-// block's body under its surface band, where the same rock is drawn again.
+// block's body under its surface band, where the same rock is drawn again
+// (and its rows of layers are laid).
 struct RockRun {
     float left = 0;
     float right = 0;
     float top = 0;
+    float crest = 0;
     std::vector<gx::Sprite*> tiles;
-    std::vector<gx::Sprite*> lifts;
+    std::vector<gx::Sprite*> layers;
     std::vector<gx::Sprite*> deep;
     gx::Node* overBlock = nullptr;
     // The piece's soil fill over the rock and the foot it was laid with.

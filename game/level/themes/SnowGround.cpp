@@ -13,6 +13,7 @@ const theme::SlopeGroundLook& Catch_snow::groundLook() const {
         // Under the soil, frozen rock.
         look.rockFrame = "snow_ground_deep_rock.png";
         look.rockDeepFrame = "snow_ground_deep_color.png";
+        look.rockLayersFrame = "snow_ground_deep_layers.png";
         theme::addDrawnBlock(look, 1, "snow_ground_1x1_1.png", 100, 100, theme::smallBlockPolygons());
         theme::addDrawnBlock(look, 3, "snow_ground_2x1_1.png", 200, 100,
                              {metres({V(3.125f, 1.5625f), V(1.8125f, 1.375f), V(-2.3125f, -1.6875f),

@@ -639,6 +639,17 @@ void drawFrozenRock(const Pen& p, const Words& w) {
         cairo_fill(cr);
         return;
     }
+    if (w.has("layers")) {
+        // Frozen soil laid in rows over the rock where the ground stands
+        // higher than the rock's top: the soil with its layers between plain
+        // rows at its top and foot, so that rows over one another, the soil
+        // over them and the rock's tile under them join.
+        cairo_rectangle(cr, 0, 0, p.w, p.h);
+        setCol(cr, t.soil);
+        cairo_fill(cr);
+        frozenSoilLayers(p, p.h * 0.06, p.h * 0.78);
+        return;
+    }
     const Col rock = hex(0x5a606e);
     // The tile's top fades in quickly, so the frozen soil's layers begin
     // close under the snow instead of a wide bare band of soil.

@@ -268,10 +268,10 @@ bool rockTopAt(const std::vector<RockPiece>& tiles, float x, float& top) {
 // Under the snow's soil lies frozen rock: under each strip's and block's
 // soil fill, rock tiles (200 points square, scaled to fit) over the fill's
 // whole width, their tops 70 points under the piece's line (the line stands
-// 5 points over a block's fill, level with a strip's) or lower where the
-// rock lies on at a lower neighbour's depth (under a slope the layers lie
-// level), but never deeper than 70 under the lowest fill's top within 1000
-// points, and never over the soil: never less than 65 under the highest
+// 5 points over a block's fill, level with a strip's) or lower, where the
+// ground the piece belongs to (fills touching one another) lies lower: the
+// rock lies level under it, from 65 to 70 points under the lowest fill's
+// top there, and never over the soil: never less than 65 under the highest
 // soil line within 400 points. The rock's deep colour under them. A level of
 // raised strips, ramps and a cliff gap, and one whose floor lies deep.
 TEST_F(SnowLevelTest, FrozenRockLiesUnderEveryGroundPiecesSoil) {
@@ -289,7 +289,21 @@ TEST_F(SnowLevelTest, FrozenRockLiesUnderEveryGroundPiecesSoil) {
             if (fill->getName() == "ground fill" && fill->getBoundingBox().size.width >= 1)
                 fills.push_back(fill->getBoundingBox());
         ASSERT_FALSE(fills.empty());
-        for (const Rect& f : fills) {
+        // the lowest fill's top of the touching fills each fill is one of
+        std::sort(fills.begin(), fills.end(), [](const Rect& a, const Rect& b) { return a.getMinX() < b.getMinX(); });
+        std::vector<float> groundLowest(fills.size());
+        for (size_t first = 0; first < fills.size();) {
+            size_t end = first + 1;
+            float reach = fills[first].getMaxX(), lowest = fills[first].getMaxY();
+            for (; end < fills.size() && fills[end].getMinX() <= reach + 0.5f; ++end) {
+                reach = std::max(reach, fills[end].getMaxX());
+                lowest = std::min(lowest, fills[end].getMaxY());
+            }
+            for (size_t i = first; i < end; ++i) groundLowest[i] = lowest;
+            first = end;
+        }
+        for (size_t i = 0; i < fills.size(); ++i) {
+            const Rect& f = fills[i];
             float soil = f.getMaxY();
             for (const Rect& near : fills)
                 if (near.getMaxX() > f.getMinX() - 400 && near.getMinX() < f.getMaxX() + 400)
@@ -297,11 +311,8 @@ TEST_F(SnowLevelTest, FrozenRockLiesUnderEveryGroundPiecesSoil) {
             for (float x = f.getMinX(); x <= f.getMaxX(); x += 5) {
                 float top = 0;
                 ASSERT_TRUE(rockTopAt(tiles, x, top)) << "a gap in the rock at " << x;
-                float lowest = f.getMaxY();
-                for (const Rect& near : fills)
-                    if (near.getMaxX() > x - 1000 && near.getMinX() < x + 1000)
-                        lowest = std::min(lowest, near.getMaxY());
-                EXPECT_GE(top, lowest - 70.5f) << "the rock too deep at " << x;
+                EXPECT_GE(top, groundLowest[i] - 70.5f) << "the rock too deep at " << x;
+                EXPECT_LE(top, groundLowest[i] - 64.5f) << "the rock not level under its ground at " << x;
                 EXPECT_LE(top, soil - 64.5f) << "the rock over the soil at " << x;
             }
         }
