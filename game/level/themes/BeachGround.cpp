@@ -379,7 +379,7 @@ constexpr float kFaceBand = 30;
 // cleft narrows downwards in stairs; never by more than this in all, nor
 // within this far over the water, where the wash keeps the foot plain.
 constexpr float kLedgeStep = 3.5f;
-constexpr float kStairsAtMost = 13;
+constexpr float kStairsAtMost = 10;
 constexpr float kStairsClearOfWater = 18;
 // The sea seen in the cleft at a depth under its line (points), as its
 // surface piece and the darkening under it show it: the pale rim, then
@@ -442,11 +442,11 @@ struct NearFace {
     // notches of crumbled sand
     float edgeAt(float depth) const {
         const float p = phase();
-        float out = 1.6f + 0.9f * std::sin(depth * 0.37f + p) + 0.6f * std::sin(depth * 0.93f + 3 * p);
-        for (int i = 0; i < 7; ++i) {
+        float out = 3.4f + 2.0f * std::sin(depth * 0.19f + p) + 1.0f * std::sin(depth * 0.53f + 3 * p);
+        for (int i = 0; i < 9; ++i) {
             const float at = 6 + (line - 6) * scramble(chasm.left * 0.041f + 2.9f * i + (left ? 0.0f : 0.3f));
             const float half = 3 + 5 * scramble(at * 0.7f + 1.1f * i);
-            const float size = i % 2 == 0 ? 3.2f : -2.2f;
+            const float size = i % 2 == 0 ? 2.6f : -2.0f;
             out += size * std::max(0.0f, 1 - std::fabs(depth - at) / half);
         }
         return faceInsetAt(depth) + std::max(0.6f, out) + stairsAt(depth);
