@@ -821,18 +821,22 @@ void Catch_beach::addFarWall(const Chasm& chasm, float surface) {
             }
         }
         // deeper still in the corners beside the near faces, which keep the
-        // light from them: two firm bands out from where the faces' feet
-        // stand
-        const float corner = faceInsetAt(chasm.lips - surface) - 4;
-        constexpr ShadeStep kCornerSteps[] = {{0, 14, 0.4f}, {14, 30, 0.2f}};
-        for (const auto& [o0, o1, alpha] : kCornerSteps) {
-            for (const bool leftFace : {true, false}) {
-                const float side = leftFace ? 1.0f : -1.0f;
-                const float at = (leftFace ? chasm.left : chasm.right) + side * corner;
-                const float x0 = std::min(at + side * o0, at + side * o1);
-                const float x1 = std::max(at + side * o0, at + side * o1);
-                shade->drawSolidRect(gx::Vec2(x0, bottom), gx::Vec2(x1, highest),
-                                     gx::Color4F(0.16f * alpha, 0.09f * alpha, 0.04f * alpha, alpha));
+        // light from them: two firm bands out from the faces' cut edges,
+        // following them as they wander and step (upright bands read as the
+        // straight sides of a box)
+        constexpr ShadeStep kCornerSteps[] = {{-2, 10, 0.4f}, {10, 22, 0.2f}};
+        constexpr float kCornerStep = 3;
+        for (const bool leftFace : {true, false}) {
+            const NearFace f{chasm, leftFace, chasm.lips - surface};
+            for (float y = highest; y > bottom; y -= kCornerStep) {
+                const float y1 = std::max(bottom, y - kCornerStep);
+                const float da = std::max(0.0f, chasm.lips - y), db = std::max(0.0f, chasm.lips - y1);
+                const float ea = f.edgeAt(std::min(da, f.line)), eb = f.edgeAt(std::min(db, f.line));
+                for (const auto& [o0, o1, alpha] : kCornerSteps) {
+                    const gx::Vec2 q[] = {gx::Vec2(f.at(ea + o0, da).x, y), gx::Vec2(f.at(ea + o1, da).x, y),
+                                          gx::Vec2(f.at(eb + o1, db).x, y1), gx::Vec2(f.at(eb + o0, db).x, y1)};
+                    shade->drawSolidPoly(q, 4, gx::Color4F(0.16f * alpha, 0.09f * alpha, 0.04f * alpha, alpha));
+                }
             }
         }
         // runnels washed down the face and streaks of sand crumbled off its
