@@ -381,6 +381,8 @@ constexpr float kFaceBand = 30;
 constexpr float kLedgeStep = 3.5f;
 constexpr float kStairsAtMost = 10;
 constexpr float kStairsClearOfWater = 18;
+// The rim rounds over into the face's band down to this far under the lips.
+constexpr float kRimRound = 14;
 // The sea seen in the cleft at a depth under its line (points), as its
 // surface piece and the darkening under it show it: the pale rim, then
 // blue going dark. Where a face turns under the water it is seen through
@@ -424,7 +426,11 @@ struct NearFace {
         const float waver = 0.8f * std::sin(depth * 0.13f + p) + 0.5f * std::sin(depth * 0.37f + 2 * p);
         const float eaten = std::clamp((depth - line + 6) / 20, 0.0f, 1.0f) *
                             (3.5f * std::sin(depth * 0.12f + 3 * p) + 2.2f * std::sin(depth * 0.33f + p));
-        return faceInsetAt(depth) - kFaceBand + waver + eaten;
+        // (the rim rounding over into the face: the band opens out from
+        // narrow at the lips, a quarter round)
+        const float t = std::clamp((depth - kRimRound) / kRimRound, -1.0f, 0.0f);
+        const float round = kRimRound * (1 - std::sqrt(std::max(0.0f, 1 - t * t)));
+        return faceInsetAt(depth) - kFaceBand + waver + eaten + round;
     }
     // the stairs stepped out over the gap down to `depth`
     float stairsAt(float depth) const {
