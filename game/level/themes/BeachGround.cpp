@@ -93,42 +93,16 @@ float faceInsetAt(float depth) {
     }
     return std::end(kFaceEdge)[-1].inset;
 }
-// Lays one band down both near faces of the gap from `left` to `right`:
-// from `depth` to `next` under its lips, and from `in0` to `in1` points in
-// from each face's edge, which follows the faces' lean.
-void drawFaceBands(gx::DrawNode& node, float left, float right, float lips, float depth, float next, float in0,
-                   float in1, const gx::Color4F& colour) {
-    for (const bool leftFace : {true, false}) {
-        const float side = leftFace ? 1.0f : -1.0f;
-        const float from = leftFace ? left : right;
-        const float a = from + side * faceInsetAt(depth), b = from + side * faceInsetAt(next);
-        const gx::Vec2 band[] = {gx::Vec2(a - side * in0, lips - depth), gx::Vec2(a - side * in1, lips - depth),
-                                 gx::Vec2(b - side * in1, lips - next), gx::Vec2(b - side * in0, lips - next)};
-        node.drawSolidPoly(band, 4, colour);
-    }
-}
-// The foam's heap reaches this far back over the rock at the face's edge.
+// The foam's heap reaches this far back over the sand at the face's front.
 constexpr float kFoamOverRock = 6;
 // The foam's foot lies this share of its height up from its bottom.
 constexpr float kChasmFoamFoot = 0.4f;
 // The sand of a face by the water is wet: darker from this far over the
 // water's line, where the wash reaches, ...
 constexpr float kWetOverLine = 14;
-// ... in a band this wide along the face's edge at the line, and this much
-// wider at its deepest shade, soaking less far in from it ...
-constexpr float kWetWidth = 18;
-constexpr float kWetSoakDeeper = 30;
 // ... and darker and bluer down to this far under the line, seen through
 // more water.
 constexpr float kWetDeepest = 140;
-// The sand fallen from the walls heaps at their feet from this far under
-// the water's line, leaning out this far for each point it falls at first,
-// flattening towards this far from the wall (the gap's middle third stays
-// open water: the faces' feet stand 76 points in from the cliffs, which
-// stand 300 apart).
-constexpr float kHeapUnderLine = 20;
-constexpr float kHeapLean = 0.8f;
-constexpr float kHeapSpread = 22;
 // The gap's water goes on darkening under its surface piece down to this
 // far under it.
 constexpr float kChasmDarkening = 220;
@@ -161,29 +135,17 @@ constexpr float kFarWallShoulder = 12;
 // It runs on behind the near faces from this far in from the cliffs'
 // positions, so they hide its sides.
 constexpr float kFarWallInset = 14;
-// The near faces turn away from the light into the cleft: a shade along
-// each face's edge this wide, as dark as this at the lips and this at the
-// water's line.
-constexpr float kFaceTurnAtLips = 0.32f;
-constexpr float kFaceTurnAtWater = 0.62f;
-// The shade's steps in from the edge (points), each at this share of its
-// bed's darkness: firm bands, not a ramp.
+// A firm band of shade from `in0` to `in1` points out, at this strength.
 struct ShadeStep {
     float in0, in1, share;
 };
-constexpr ShadeStep kFaceTurnSteps[] = {{0, 6, 1.0f}, {6, 18, 0.4f}};
 // The rim is in the sun down to this far under the lips.
 constexpr float kSunlitRim = 8;
 // The sand's beds down the cut: each this tall, give or take this much,
-// a seam this tall at its foot reaching this far in from the edge.
+// a seam this tall at its foot.
 constexpr float kBed = 40;
 constexpr float kBedSpread = 14;
 constexpr float kSeam = 1.2f;
-constexpr float kSeamReach = 9;
-// A ledge stands out of a face by up to this much (points), and none lies
-// this close over the water.
-constexpr float kLedgeOut = 11;
-constexpr float kLedgeClearOfWater = 50;
 // A fixed scramble of a number into [0, 1): the far wall's ragged top, its
 // runnels and stones and the light in its water are drawn
 // from the gap's own x, so that the level's random draws stay as they were.
@@ -404,6 +366,116 @@ void Catch_beach::layShoresNearTheSea() {
     _shoreTops.clear();
 }
 
+namespace {
+
+// The near faces as drawn: each turns into the cleft in a band of packed
+// sand about this wide (points) between its front, where the beach's flat
+// sand ends, and its cut edge over the gap, both wandering as crumbled sand
+// does and never in one upright line.
+constexpr float kFaceBand = 30;
+// The cut edge stands out past the face picture's own edge (which it
+// covers) by the wander of crumbled sand, in bulges and notches, and steps
+// out over the gap at a ledge by this much, give or take a share, so the
+// cleft narrows downwards in stairs; never by more than this in all, nor
+// within this far over the water, where the wash keeps the foot plain.
+constexpr float kLedgeStep = 3.5f;
+constexpr float kStairsAtMost = 10;
+constexpr float kStairsClearOfWater = 18;
+// The rim rounds over into the face's band down to this far under the lips.
+constexpr float kRimRound = 14;
+// The sea seen in the cleft at a depth under its line (points), as its
+// surface piece and the darkening under it show it: the pale rim, then
+// blue going dark. Where a face turns under the water it is seen through
+// this colour.
+struct WaterTone {
+    float under, r, g, b;
+};
+constexpr WaterTone kWaterTones[] = {
+    {0, 0.93f, 0.97f, 0.97f},    {9, 0.82f, 0.91f, 0.91f},  {12, 0.27f, 0.44f, 0.54f},  {16, 0.2f, 0.41f, 0.54f},
+    {24, 0.13f, 0.4f, 0.56f},    {32, 0.11f, 0.36f, 0.52f}, {40, 0.1f, 0.32f, 0.46f},   {48, 0.09f, 0.28f, 0.4f},
+    {56, 0.075f, 0.24f, 0.35f},  {64, 0.06f, 0.2f, 0.29f},  {72, 0.047f, 0.17f, 0.24f}, {84, 0.043f, 0.165f, 0.235f},
+    {150, 0.035f, 0.135f, 0.19f}};
+gx::Color4F waterAt(float under) {
+    if (under <= kWaterTones[0].under) return gx::Color4F(kWaterTones[0].r, kWaterTones[0].g, kWaterTones[0].b, 1);
+    for (size_t i = 1; i < std::size(kWaterTones); ++i) {
+        const WaterTone& a = kWaterTones[i - 1];
+        const WaterTone& b = kWaterTones[i];
+        if (under > b.under) continue;
+        const float t = (under - a.under) / (b.under - a.under);
+        return gx::Color4F(a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, 1);
+    }
+    const WaterTone& last = std::end(kWaterTones)[-1];
+    return gx::Color4F(last.r, last.g, last.b, 1);
+}
+gx::Color4F mixedColour(const gx::Color4F& x, const gx::Color4F& y, float t) {
+    return gx::Color4F(x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t, 1);
+}
+
+// One near face of a gap as drawn, its insets from its cliff's position at
+// a depth under the lips.
+struct NearFace {
+    const Catch_beach::Chasm& chasm;
+    bool left;
+    float line; // the water's line, under the lips
+    float phase() const { return scramble(chasm.left * 0.031f + (left ? 0.0f : 0.47f)) * 6.2831853f; }
+    // where the beach's flat sand ends and the face turns into the cleft:
+    // wavering a little down the dry face, and more under the water, where
+    // the wash has eaten into the sand unevenly
+    float frontAt(float depth) const {
+        const float p = phase();
+        const float waver = 0.8f * std::sin(depth * 0.13f + p) + 0.5f * std::sin(depth * 0.37f + 2 * p);
+        const float eaten = std::clamp((depth - line + 6) / 20, 0.0f, 1.0f) *
+                            (3.5f * std::sin(depth * 0.12f + 3 * p) + 2.2f * std::sin(depth * 0.33f + p));
+        // (the rim rounding over into the face: the band opens out from
+        // narrow at the lips, a quarter round)
+        const float t = std::clamp((depth - kRimRound) / kRimRound, -1.0f, 0.0f);
+        const float round = kRimRound * (1 - std::sqrt(std::max(0.0f, 1 - t * t)));
+        return faceInsetAt(depth) - kFaceBand + waver + eaten + round;
+    }
+    // the stairs stepped out over the gap down to `depth`
+    float stairsAt(float depth) const {
+        float out = 0;
+        for (int bed = 0; bed < 12; ++bed) {
+            const float foot = bedFoot(chasm, bed);
+            if (foot > line - kStairsClearOfWater || foot >= depth) break;
+            if (ledgeAt(bed) < 0.2f) continue;
+            out += kLedgeStep * (0.7f + 0.6f * ledgeAt(bed)) * std::clamp((depth - foot) / 2.5f, 0.0f, 1.0f);
+        }
+        return std::min(out, kStairsAtMost);
+    }
+    float ledgeAt(int bed) const { return scramble(chasm.left * 0.013f + 1.7f * bed + (left ? 0.0f : 0.61f)); }
+    // the cut edge: the picture's edge, the stairs and the bulges and
+    // notches of crumbled sand
+    float edgeAt(float depth) const {
+        const float p = phase();
+        float out = 3.4f + 2.0f * std::sin(depth * 0.19f + p) + 1.0f * std::sin(depth * 0.53f + 3 * p);
+        for (int i = 0; i < 9; ++i) {
+            const float at = 6 + (line - 6) * scramble(chasm.left * 0.041f + 2.9f * i + (left ? 0.0f : 0.3f));
+            const float half = 3 + 5 * scramble(at * 0.7f + 1.1f * i);
+            const float size = i % 2 == 0 ? 2.6f : -2.0f;
+            out += size * std::max(0.0f, 1 - std::fabs(depth - at) / half);
+        }
+        return faceInsetAt(depth) + std::max(0.6f, out) + stairsAt(depth);
+    }
+    // a point on the face `inset` in from its cliff's position
+    gx::Vec2 at(float inset, float depth) const {
+        return gx::Vec2(left ? chasm.left + inset : chasm.right - inset, chasm.lips - depth);
+    }
+};
+
+// The face's packed sand at `depth` under the lips, its bed `bed`: lit
+// where it faces out, a firm step darker where it turns into the cleft,
+// darker the deeper it lies and wet over the water's line.
+gx::Color4F faceSandAt(float depth, float line, int bed, bool turned) {
+    const float k = std::clamp(depth / line, 0.0f, 1.0f);
+    const float warm = bed % 2 == 0 ? 1.0f : 1.04f, light = turned ? 0.8f : 1.0f;
+    gx::Color4F c((0.64f - 0.1f * k) * warm * light, (0.5f - 0.1f * k) * light, (0.33f - 0.08f * k) / warm * light, 1);
+    if (depth > line - kWetOverLine) c = mixedColour(c, wetSandAt(0), 0.5f);
+    return c;
+}
+
+} // namespace
+
 void Catch_beach::layChasmWater() {
     if (!_groundLayer) return;
     const float sea = seaLine();
@@ -472,9 +544,9 @@ void Catch_beach::layChasmWater() {
         addWetFaces(chasm, surface, floor);
         // the wash heaped white where the water meets each face (its foot
         // leans back under its edge at the line)
-        const float inset = faceInsetAt(chasm.lips - surface);
         for (const bool leftFace : {true, false}) {
-            const float x = leftFace ? chasm.left + inset - kFoamOverRock : chasm.right - inset + kFoamOverRock;
+            const float front = NearFace{chasm, leftFace, chasm.lips - surface}.frontAt(chasm.lips - surface);
+            const float x = leftFace ? chasm.left + front - kFoamOverRock : chasm.right - front + kFoamOverRock;
             auto foam = theme::frameSprite(kChasmFoam, gx::Vec2(x, surface), gx::Vec2(0, kChasmFoamFoot));
             if (!foam) continue;
             if (!leftFace) foam->setScaleX(-1);
@@ -485,190 +557,139 @@ void Catch_beach::layChasmWater() {
 }
 
 void Catch_beach::addFaceShade(const Chasm& chasm, float surface) {
-    // The faces are the ground's own sand, its beds running on into the cut;
-    // at their edges they turn away from the light into the cleft, so the
-    // gap reads as cut into the sand and not as a hole laid over it. The
-    // shade lies in firm steps, as the rest of the art is drawn: a darker
-    // band at the edge and a lighter one inside it, each bed of the sand
-    // down the cut a step darker than the one over it, with a dark seam
-    // where one bed meets the next (a smooth ramp of shade read as a smear).
-    // The rim stays in the sun.
-    auto* shade = gx::DrawNode::create();
-    if (!shade || !_groundLayer) return;
+    // The faces are the cliffs' own cut ends turning into the cleft: a band
+    // of packed sand along each, opaque, drawn in its own material and not
+    // a shade laid over the beach's sand (whose stripes then ran on into it
+    // and read as a smear). Its beds run across it with a dark seam at each
+    // one's foot and the lit top of the bed under it, cracks run down it,
+    // and where a harder bed lies it steps out over the gap in a ledge lit
+    // only on its top, so the cleft narrows downwards in stairs. Its cut
+    // edge wanders in bulges and notches of crumbled sand and is drawn in a
+    // firm dark line, its corner catching the light inside it; its front,
+    // where the flat sand ends, in a fainter one. Under the water's line
+    // the face is seen through the water, which so fills the cleft's foot
+    // between the faces' fronts.
+    auto* face = gx::DrawNode::create();
+    if (!face || !_groundLayer) return;
     const float line = chasm.lips - surface;
-    int bed = 0;
-    for (float depth = kSunlitRim; depth < line; ++bed) {
-        const float next = std::min(line, bedFoot(chasm, bed));
-        if (next <= depth) break;
-        const float k = std::clamp((depth + next) / 2 / line, 0.0f, 1.0f);
-        const float strength = kFaceTurnAtLips + (kFaceTurnAtWater - kFaceTurnAtLips) * k;
-        // (each bed's shade reaching in by its own amount, so the bands end
-        // in the beds' steps and not in one upright line)
-        const float reach = 0.8f + 0.4f * scramble(chasm.left * 0.05f + 2.3f * bed);
-        for (const auto& [in0, in1, share] : kFaceTurnSteps) {
-            const float alpha = strength * share;
-            // (the node blends premultiplied colours)
-            drawFaceBands(*shade, chasm.left, chasm.right, chasm.lips, depth, next, in0 * reach, in1 * reach,
-                          gx::Color4F(0.2f * alpha, 0.11f * alpha, 0.04f * alpha, alpha));
+    const float floor = surface - 2 * kChasmSurfaceHeight - kChasmDarkening - 400;
+    constexpr float kFromRim = 3;
+    constexpr float kStep = 2;
+    for (const bool leftFace : {true, false}) {
+        const NearFace f{chasm, leftFace, line};
+        int bed = 0;
+        for (float depth = kFromRim; chasm.lips - depth > floor; depth += kStep) {
+            const float next = depth + kStep, mid = depth + kStep / 2;
+            while (bedFoot(chasm, bed) < mid) ++bed;
+            const float fa = f.frontAt(depth), fb = f.frontAt(next);
+            const float ea = f.edgeAt(depth), eb = f.edgeAt(next);
+            const auto quad = [&](float a0, float b0, float a1, float b1, const gx::Color4F& colour) {
+                const gx::Vec2 q[] = {f.at(a0, depth), f.at(a1, depth), f.at(b1, next), f.at(b0, next)};
+                face->drawSolidPoly(q, 4, colour);
+            };
+            if (mid > line) {
+                quad(fa, fb, ea + 1, eb + 1, waterAt(mid - line));
+                continue;
+            }
+            // (the turn into the cleft a little over half the band in,
+            // wandering of its own)
+            const float turnA = fa + (ea - fa) * (0.56f + 0.08f * std::sin(depth * 0.17f + f.phase()));
+            const float turnB = fb + (eb - fb) * (0.56f + 0.08f * std::sin(next * 0.17f + f.phase()));
+            quad(fa, fb, turnA, turnB, faceSandAt(mid, line, bed, false));
+            quad(turnA, turnB, ea, eb, faceSandAt(mid, line, bed, true));
+            // the corner catching the light inside the dark edge
+            if (mid > kSunlitRim) quad(ea - 2.6f, eb - 2.6f, ea - 1.2f, eb - 1.2f, gx::Color4F(0.84f, 0.7f, 0.48f, 1));
         }
-        // the seam at the bed's foot, over the lit top of the bed under it
-        if (next < line) {
-            drawFaceBands(*shade, chasm.left, chasm.right, chasm.lips, next - kSeam, next, 0, kSeamReach,
-                          gx::Color4F(0.16f * 0.5f, 0.09f * 0.5f, 0.04f * 0.5f, 0.5f));
-            drawFaceBands(*shade, chasm.left, chasm.right, chasm.lips, next, next + kSeam, 2, kSeamReach,
-                          gx::Color4F(0.95f * 0.3f, 0.85f * 0.3f, 0.6f * 0.3f, 0.3f));
+        // the beds' seams across the face, each over the lit top of the bed
+        // under it, wavering a little
+        for (int b = 0; bedFoot(chasm, b) < line - 4; ++b) {
+            const float foot = bedFoot(chasm, b);
+            constexpr int kPieces = 6;
+            for (int i = 0; i < kPieces; ++i) {
+                const float t0 = static_cast<float>(i) / kPieces, t1 = static_cast<float>(i + 1) / kPieces;
+                const float w0 = 0.9f * std::sin(7.1f * t0 + 1.9f * b + f.phase());
+                const float w1 = 0.9f * std::sin(7.1f * t1 + 1.9f * b + f.phase());
+                const float x0 = f.frontAt(foot) + (f.edgeAt(foot) - 1.5f - f.frontAt(foot)) * t0;
+                const float x1 = f.frontAt(foot) + (f.edgeAt(foot) - 1.5f - f.frontAt(foot)) * t1;
+                face->drawSegment(f.at(x0, foot + w0), f.at(x1, foot + w1), 0.55f, gx::Color4F(0.3f, 0.2f, 0.11f, 1));
+                face->drawSegment(f.at(x0, foot + w0 + 1.3f), f.at(x1, foot + w1 + 1.3f), 0.4f,
+                                  gx::Color4F(0.8f, 0.66f, 0.45f, 1));
+            }
+            // a ledge: the step out over the gap, lit only on its top
+            const float over = f.edgeAt(foot - 0.5f), under = f.edgeAt(foot + 3);
+            if (under > over + 1.5f)
+                face->drawSegment(f.at(over - 2, foot + 0.6f), f.at(under - 1, foot + 0.6f), 0.7f,
+                                  gx::Color4F(0.93f, 0.8f, 0.56f, 1));
+            // cracks running down from the seam
+            for (int j = 0; j < 2; ++j) {
+                const float h = scramble(chasm.left * 0.027f + 2.3f * b + 1.3f * j + (leftFace ? 0.0f : 0.5f));
+                const float top = foot + 3 + 6 * h, length = 7 + 9 * scramble(h * 5.1f + j);
+                if (top + length > line - kWetOverLine) continue;
+                const float x = f.frontAt(top) + (f.edgeAt(top) - f.frontAt(top)) * (0.2f + 0.55f * h);
+                const gx::Vec2 a = f.at(x, top), m = f.at(x + 1.6f * (h - 0.4f) * 3, top + length * 0.5f),
+                               e = f.at(x + 1.2f, top + length);
+                face->drawSegment(a, m, 0.45f, gx::Color4F(0.28f, 0.18f, 0.1f, 1));
+                face->drawSegment(m, e, 0.38f, gx::Color4F(0.28f, 0.18f, 0.1f, 1));
+            }
         }
-        // now and then a harder bed stands out of the face over the gap as
-        // a ledge: a slab of packed sand in the cleft's shade, its top lit,
-        // its foot undercut where the softer sand under it has fallen away,
-        // drawn firm (none near the water, where the wash breaks it, nor in
-        // the sunlit rim)
-        for (const bool leftFace : {true, false}) {
-            const float h = scramble(chasm.left * 0.013f + 1.7f * bed + (leftFace ? 0.0f : 0.61f));
-            const float top = depth + 2, foot = next - 1;
-            if (bed == 0 || h < 0.3f || foot > line - kLedgeClearOfWater || foot - top < 10) continue;
-            const float side = leftFace ? 1.0f : -1.0f;
-            const float from = leftFace ? chasm.left : chasm.right;
-            const auto edgeAt = [&](float d) { return from + side * faceInsetAt(d); };
-            const float out = kLedgeOut * (0.4f + h);
-            const float y0 = chasm.lips - top, y1 = chasm.lips - foot;
-            // (from a little inside the edge, so the face's own line is under
-            // it)
-            const gx::Vec2 slab[] = {
-                gx::Vec2(edgeAt(top) - side * 2, y0), gx::Vec2(edgeAt(top) + side * (out - 1.5f), y0 - 1.5f),
-                gx::Vec2(edgeAt(top) + side * out, y0 - 4), gx::Vec2(edgeAt(foot) + side * (out * 0.55f), y1 + 3),
-                gx::Vec2(edgeAt(foot) - side * 2, y1)};
-            shade->drawPolygon(slab, 5, gx::Color4F(0.6f, 0.47f, 0.3f, 1), 0.8f, gx::Color4F(0.26f, 0.17f, 0.09f, 1));
-            shade->drawSegment(gx::Vec2(edgeAt(top) - side * 1, y0 - 0.9f),
-                               gx::Vec2(edgeAt(top) + side * (out - 2), y0 - 2.2f), 0.6f,
-                               gx::Color4F(0.95f, 0.84f, 0.6f, 1));
-            // the shadow it casts on the face under it
-            const gx::Vec2 under[] = {gx::Vec2(edgeAt(foot) - side * 1.5f, y1 - 0.8f),
-                                      gx::Vec2(edgeAt(foot) + side * (out * 0.5f), y1 + 2.2f),
-                                      gx::Vec2(edgeAt(foot + 7) - side * 1.5f, y1 - 7)};
-            shade->drawSolidPoly(under, 3, gx::Color4F(0.1f * 0.55f, 0.06f * 0.55f, 0.02f * 0.55f, 0.55f));
+        // the outlines: firm and dark along the cut edge down to the water,
+        // faint along the front
+        for (float depth = kFromRim; depth < line; depth += kStep) {
+            const float next = std::min(line, depth + kStep);
+            face->drawSegment(f.at(f.edgeAt(depth), depth), f.at(f.edgeAt(next), next), 0.85f,
+                              gx::Color4F(0.2f, 0.12f, 0.06f, 1));
+            face->drawSegment(f.at(f.frontAt(depth), depth), f.at(f.frontAt(next), next), 0.4f,
+                              gx::Color4F(0.5f, 0.38f, 0.23f, 1));
         }
-        depth = next;
+        // lumps broken off the rim, fallen in at its corner against the far
+        // lip
+        for (int i = 0; i < 3; ++i) {
+            const float h = scramble(chasm.left * 0.019f + 3.7f * i + (leftFace ? 0.0f : 0.2f));
+            const float depth = 2 + 6 * h + 3 * i, r = 2.2f + 1.6f * scramble(h * 3.3f + i);
+            const gx::Vec2 c = f.at(f.edgeAt(depth) + r * 0.6f + 2.5f * i, depth);
+            face->drawSolidCircle(c, r + 0.8f, 0, 12, 1.35f, 1, gx::Color4F(0.2f, 0.12f, 0.06f, 1));
+            face->drawSolidCircle(c, r, 0, 12, 1.35f, 1, faceSandAt(12, line, 0, true));
+            face->drawSolidCircle(c + gx::Vec2(0, 0.45f * r), 0.5f * r, 0, 8, 1.35f, 1,
+                                  gx::Color4F(0.9f, 0.78f, 0.55f, 1));
+        }
     }
-    shade->setName("chasm face shade");
-    _groundLayer->addChild(shade, 18);
+    face->setName("chasm face shade");
+    _groundLayer->addChild(face, 18);
 }
 
 void Catch_beach::addWetFaces(const Chasm& chasm, float surface, float floor) {
-    // Where a face goes down into the gap's water its sand is wet: a darker
-    // band along the face's edge from where the wash reaches over the line,
-    // darker and cooler under it the deeper it lies, soaking further into
-    // the wall the deeper it lies. It is laid in firm steps, as the shade
-    // over it is: three bands in from the edge, each less wet and reaching
-    // less high over the line, so the wet patch steps down over the line
-    // instead of ending square. The water itself lies behind the faces, so
-    // its edge is the faces' own.
+    // Where the beach's sand stands in the gap's water, at the faces'
+    // fronts under its line, it is wet: in five bands in from the water,
+    // each drier, their inner sides wandering, so the wet foot meets the
+    // water as sand and not as a ruled column.
     auto* wet = gx::DrawNode::create();
     if (!wet) return;
     const float line = chasm.lips - surface;
-    constexpr float kStep = 6;
-    constexpr float kColumnShare[] = {1.0f, 0.62f, 0.32f};
-    constexpr int kColumns = static_cast<int>(std::size(kColumnShare));
-    for (float depth = line - kWetOverLine; chasm.lips - depth > floor;) {
-        // (under its deepest shade the band runs on in long steps)
-        const float next = depth + (depth - line > kWetDeepest ? 5 * kStep : kStep);
-        const float under = (depth + next) / 2 - line;
-        // the wet sand turns toward the water's colour with depth
-        const float k = std::clamp(under / kWetDeepest, 0.0f, 1.0f);
-        gx::Color4F colour = wetSandAt(k);
-        colour.a = wetEdgeAlphaAt(k);
-        const float width = kWetWidth + kWetSoakDeeper * k;
-        for (int c = 0; c < kColumns; ++c) {
-            const float reach = kWetOverLine * (1 - 0.3f * static_cast<float>(c));
-            if (under + reach < 0) continue;
-            gx::Color4F shade = colour;
-            shade.a *= kColumnShare[c] * (under < 0 ? 0.7f : 1.0f);
-            const float in0 = width * c / kColumns, in1 = width * (c + 1) / kColumns;
-            drawFaceBands(*wet, chasm.left, chasm.right, chasm.lips, depth, next, in0, in1, shade);
+    constexpr float kStep = 2;
+    // (the bands' sides from the water in, and how wet each band is)
+    constexpr float kSides[] = {-1, 7, 10, 13, 16, 19};
+    constexpr float kWetness[] = {1.0f, 0.78f, 0.56f, 0.34f, 0.14f};
+    const gx::Color4F sand(0.85f, 0.71f, 0.42f, 1);
+    for (const bool leftFace : {true, false}) {
+        const NearFace f{chasm, leftFace, line};
+        // each side but the water's wandering on its own
+        const auto side = [&](size_t j, float d) {
+            return f.frontAt(d) - kSides[j] -
+                   (j == 0 ? 0.0f : 2.4f * std::sin(d * (0.09f + 0.05f * j) + 1.9f * j + f.phase()));
+        };
+        for (float depth = line - 1; chasm.lips - depth > floor; depth += kStep) {
+            const float next = depth + kStep;
+            const float k = std::clamp((depth - line) / kWetDeepest, 0.0f, 1.0f);
+            const gx::Color4F wetSand = mixedColour(sand, wetSandAt(k), wetEdgeAlphaAt(k));
+            for (size_t i = 0; i < std::size(kWetness); ++i) {
+                const gx::Vec2 q[] = {f.at(side(i, depth), depth), f.at(side(i + 1, depth), depth),
+                                      f.at(side(i + 1, next), next), f.at(side(i, next), next)};
+                wet->drawSolidPoly(q, 4, mixedColour(sand, wetSand, kWetness[i]));
+            }
         }
-        depth = next;
     }
     wet->setName("chasm wet faces");
     _groundLayer->addChild(wet, 19);
-
-    // Sand crumbled off the walls lies heaped at their feet under the
-    // water, its slope leaning out into the gap from a little under the
-    // line and flattening as it goes down, wet and seen through the water:
-    // the walls did not go straight down out of sight as a tank's sides do.
-    // Where it leaves the wall it has the wet wall's own colour, so the wall
-    // and the heap are one mass of wet sand with no upright seam between
-    // them; out on its slope it sinks into the water's colour. The middle of
-    // the gap stays open water.
-    auto* heap = gx::DrawNode::create();
-    if (!heap) return;
-    const auto spreadAt = [](float under) {
-        const float t = under - kHeapUnderLine;
-        if (!(t > 0)) return 0.0f;
-        // rounded where it leaves the wall, then a slope that flattens out
-        // towards its widest
-        const float lean = t < 12 ? kHeapLean * t * t / 24 : kHeapLean * (t - 6);
-        return kHeapSpread * (1 - std::exp(-lean / kHeapSpread));
-    };
-    const gx::Color4F sand(0.85f, 0.71f, 0.42f, 1);
-    const gx::Color4F water(0.05f, 0.17f, 0.24f, 1);
-    const auto mixed = [](const gx::Color4F& x, const gx::Color4F& y, float t) {
-        return gx::Color4F(x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t, 1);
-    };
-    constexpr int kHeapColumns = 4;
-    for (float depth = line + kHeapUnderLine; chasm.lips - depth > floor;) {
-        const float next = depth + (depth - line > 2 * kWetDeepest ? 10 * kStep : kStep);
-        const float under = (depth + next) / 2 - line;
-        const float k = std::clamp(under / kWetDeepest, 0.0f, 1.0f);
-        const gx::Color4F atWall = mixed(sand, wetSandAt(k), wetEdgeAlphaAt(k));
-        const float spreadA = spreadAt(depth - line), spreadB = spreadAt(next - line);
-        for (const bool leftFace : {true, false}) {
-            const float side = leftFace ? 1.0f : -1.0f;
-            const float from = leftFace ? chasm.left : chasm.right;
-            // from a little inside the wall's edge, by an uneven amount,
-            // over its shaded rim and the wet band's first columns (laid
-            // under the heap): no line of water or shade shows between them
-            const float intoA = 6 + 2 * std::sin(depth * 0.21f + chasm.left);
-            const float intoB = 6 + 2 * std::sin(next * 0.21f + chasm.left);
-            const float a0 = from + side * (faceInsetAt(depth) - intoA);
-            const float b0 = from + side * (faceInsetAt(next) - intoB);
-            for (int c = 0; c < kHeapColumns; ++c) {
-                const float f0 = static_cast<float>(c) / kHeapColumns, f1 = static_cast<float>(c + 1) / kHeapColumns;
-                const float xa0 = a0 + side * (intoA + spreadA) * f0, xa1 = a0 + side * (intoA + spreadA) * f1;
-                const float xb0 = b0 + side * (intoB + spreadB) * f0, xb1 = b0 + side * (intoB + spreadB) * f1;
-                const gx::Vec2 band[] = {gx::Vec2(xa0, chasm.lips - depth), gx::Vec2(xa1, chasm.lips - depth),
-                                         gx::Vec2(xb1, chasm.lips - next), gx::Vec2(xb0, chasm.lips - next)};
-                heap->drawSolidPoly(band, 4, mixed(atWall, water, (0.1f + 0.5f * k) * (f0 + f1) / 2));
-            }
-            // the light from the surface on the heap's slope, fading with
-            // depth
-            if (spreadB > 0 && k < 1)
-                heap->drawSegment(gx::Vec2(a0 + side * (intoA + spreadA), chasm.lips - depth),
-                                  gx::Vec2(b0 + side * (intoB + spreadB), chasm.lips - next), 0.7f,
-                                  gx::Color4F(0.93f, 0.87f, 0.7f, 0.55f * (1 - k)));
-        }
-        depth = next;
-    }
-    // stones and lumps fallen with the sand, lying on its slope, placed by
-    // the gap's own x so that the level's random draws stay as they were:
-    // lit on their tops, a shade darker than the heap under them
-    for (int i = 0; i < 14; ++i) {
-        const float h = std::fabs(std::sin(chasm.left * 0.013f + 12.9898f * static_cast<float>(i)));
-        const float under = kHeapUnderLine + 14 + 9 * static_cast<float>(i) + 5 * h;
-        const float spread = spreadAt(under);
-        if (!(spread > 6) || chasm.lips - line - under < floor) continue;
-        const float k = std::clamp(under / kWetDeepest, 0.0f, 1.0f);
-        const bool leftFace = i % 2 == 0;
-        const float side = leftFace ? 1.0f : -1.0f;
-        const float edge = (leftFace ? chasm.left : chasm.right) + side * faceInsetAt(line + under);
-        const gx::Vec2 at(edge + side * spread * (0.35f + 0.55f * h), chasm.lips - line - under);
-        const float r = 1.2f + 1.6f * h;
-        const gx::Color4F base = mixed(mixed(sand, wetSandAt(k), wetEdgeAlphaAt(k)), water, 0.35f + 0.3f * k);
-        heap->drawSolidCircle(at, r, 0, 10, 1.4f, 1, gx::Color4F(base.r, base.g, base.b, 0.8f));
-        heap->drawSolidCircle(at + gx::Vec2(0, 0.5f * r), 0.55f * r, 0, 8, 1.4f, 1,
-                              gx::Color4F(0.9f, 0.84f, 0.68f, 0.35f * (1 - k)));
-    }
-    heap->setName("chasm fallen sand");
-    _groundLayer->addChild(heap, 20);
 }
 
 void Catch_beach::addFarWall(const Chasm& chasm, float surface) {
@@ -806,18 +827,22 @@ void Catch_beach::addFarWall(const Chasm& chasm, float surface) {
             }
         }
         // deeper still in the corners beside the near faces, which keep the
-        // light from them: two firm bands out from where the faces' feet
-        // stand
-        const float corner = faceInsetAt(chasm.lips - surface) - 4;
-        constexpr ShadeStep kCornerSteps[] = {{0, 14, 0.4f}, {14, 30, 0.2f}};
-        for (const auto& [o0, o1, alpha] : kCornerSteps) {
-            for (const bool leftFace : {true, false}) {
-                const float side = leftFace ? 1.0f : -1.0f;
-                const float at = (leftFace ? chasm.left : chasm.right) + side * corner;
-                const float x0 = std::min(at + side * o0, at + side * o1);
-                const float x1 = std::max(at + side * o0, at + side * o1);
-                shade->drawSolidRect(gx::Vec2(x0, bottom), gx::Vec2(x1, highest),
-                                     gx::Color4F(0.16f * alpha, 0.09f * alpha, 0.04f * alpha, alpha));
+        // light from them: two firm bands out from the faces' cut edges,
+        // following them as they wander and step (upright bands read as the
+        // straight sides of a box)
+        constexpr ShadeStep kCornerSteps[] = {{-2, 10, 0.4f}, {10, 22, 0.2f}};
+        constexpr float kCornerStep = 3;
+        for (const bool leftFace : {true, false}) {
+            const NearFace f{chasm, leftFace, chasm.lips - surface};
+            for (float y = highest; y > bottom; y -= kCornerStep) {
+                const float y1 = std::max(bottom, y - kCornerStep);
+                const float da = std::max(0.0f, chasm.lips - y), db = std::max(0.0f, chasm.lips - y1);
+                const float ea = f.edgeAt(std::min(da, f.line)), eb = f.edgeAt(std::min(db, f.line));
+                for (const auto& [o0, o1, alpha] : kCornerSteps) {
+                    const gx::Vec2 q[] = {gx::Vec2(f.at(ea + o0, da).x, y), gx::Vec2(f.at(ea + o1, da).x, y),
+                                          gx::Vec2(f.at(eb + o1, db).x, y1), gx::Vec2(f.at(eb + o0, db).x, y1)};
+                    shade->drawSolidPoly(q, 4, gx::Color4F(0.16f * alpha, 0.09f * alpha, 0.04f * alpha, alpha));
+                }
             }
         }
         // runnels washed down the face and streaks of sand crumbled off its

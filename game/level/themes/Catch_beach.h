@@ -159,14 +159,14 @@ protected:
     // The sea's water, its foam at each cliff's foot and the cleft's far
     // side behind it, in each gap the layout framed with a pair of cliffs.
     void layChasmWater();
-    // The wet sand of the gap's two faces along and under its water's line
-    // (a draw node named "chasm wet faces" in the ground layer), and the
-    // sand fallen from them heaped at their feet under the water ("chasm
-    // fallen sand").
+    // The wet sand of the beach where it stands in the gap's water, along
+    // the two faces' fronts under its line (a draw node named "chasm wet
+    // faces" in the ground layer).
     void addWetFaces(const Chasm& chasm, float surface, float floor);
-    // The shade along each of the gap's two faces where they turn into the
-    // cleft, from under the lips down to the water (a draw node named "chasm
-    // face shade" in the ground layer).
+    // The gap's two near faces where they turn into the cleft: a band of
+    // packed sand along each, opaque, with its beds, cracks, ledges and a
+    // firm cut edge down to the water, and the water in front of it under
+    // the line (a draw node named "chasm face shade" in the ground layer).
     void addFaceShade(const Chasm& chasm, float surface);
     // The cleft's far side behind the gap, from under the water's surface up
     // to a little over the lips, its top a crumbling edge (a clipping node

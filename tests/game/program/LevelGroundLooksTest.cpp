@@ -1771,6 +1771,217 @@ TEST_F(LevelGroundLooks, TheBeachsGapWallsHaveFirmEdgesThatStepInLedges) {
     EXPECT_GE(faces, 4) << "too few gaps between cliffs in sight";
 }
 
+// The near faces of a gap between two of the beach's cliffs are the cliffs'
+// own cut ends, drawn opaque in their own packed sand, with their own beds:
+// the beach's sand does not show through them. Level 61 opens on its first
+// gap, and at 1024x768 too (the controls left out of the picture). On the
+// rows from 20 points under the lips to 20 points over the water's line, a
+// row is an edge of one of the sand's stripes where, of the columns 20 to
+// 32 points in from the cliff (the beach's flat sand), four in five or more
+// change in brightness to the row under it by 6 or more, the same way; the
+// face's columns 52 to 62 points in (8 to 18 inside the face picture's
+// edge) carry it on where their median change goes the same way by 3 or
+// more. At least 5 such rows show on each face, and no more than one in
+// five of them runs on into the face. The faces were a shade laid over the
+// beach's sand, its stripes running on through them in some half of those
+// rows, and read as a smear.
+TEST_F(LevelGroundLooks, TheBeachsGapFacesAreOpaqueSandNotAShadeOverTheBeach) {
+    const Shot shots[] = {{61, 1136, 640}, {61, 1024, 768}};
+    bool first = true;
+    int faces = 0;
+    for (const Shot& c : shots) {
+        SCOPED_TRACE(std::to_string(c.level) + " at " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        auto* beach = dynamic_cast<Catch_beach*>(openLevel(c.level, c.width, c.height, first, "7"));
+        first = false;
+        ASSERT_NE(beach, nullptr) << "the level did not open as the beach";
+        std::vector<Node*> hidden;
+        if (scene()->getControls()) hidden.push_back(scene()->getControls().get());
+        const std::vector<unsigned char> rgba = frameWithout(view(), hidden);
+        const int width = static_cast<int>(view()->getFrameSize().width);
+        const int height = static_cast<int>(view()->getFrameSize().height);
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+        const auto bright = [&](int x, int y) { return brightnessOf(pixelIn(rgba, width, x, y)); };
+        Node* ground = beach->_groundLayer.get();
+        const float perPoint = std::fabs(pixelOf(ground, Vec2(0, 0)).x - pixelOf(ground, Vec2(1, 0)).x);
+        const auto points = [&](float n) { return static_cast<int>(std::lround(n * perPoint)); };
+        for (const Catch_beach::Chasm& chasm : beach->_chasms) {
+            const auto [left, right, middle, dryLeft, dryRight] = gapColumns(ground, chasm, perPoint);
+            if (dryLeft < 0 || dryRight >= width) continue;
+            const int lips = static_cast<int>(std::lround(left.y));
+            const int line = gapWaterLine(rgba, width, height, middle, lips, points(10));
+            if (lips < 0 || line < 0 || line - lips < points(120)) continue;
+            SCOPED_TRACE("the gap from x " + std::to_string(chasm.left));
+            for (const int in : {1, -1}) {
+                SCOPED_TRACE(in > 0 ? "the left face" : "the right face");
+                ++faces;
+                const int cliff = static_cast<int>(std::lround(in > 0 ? left.x : right.x));
+                const auto change = [&](int from, int to, int y) {
+                    std::vector<double> d;
+                    for (int n = points(from); n <= points(to); ++n)
+                        d.push_back(bright(cliff + in * n, y + 1) - bright(cliff + in * n, y));
+                    return d;
+                };
+                int stripes = 0, carried = 0;
+                std::string rows;
+                for (int y = lips + points(20); y < line - points(20); ++y) {
+                    const std::vector<double> sand = change(20, 32, y);
+                    const auto up = std::count_if(sand.begin(), sand.end(), [](double v) { return v >= 6; });
+                    const auto down = std::count_if(sand.begin(), sand.end(), [](double v) { return v <= -6; });
+                    if (std::max(up, down) * 5 < static_cast<long>(sand.size()) * 4) continue;
+                    ++stripes;
+                    std::vector<double> face = change(52, 62, y);
+                    std::nth_element(face.begin(), face.begin() + face.size() / 2, face.end());
+                    const double way = up > down ? 1 : -1;
+                    if (face[face.size() / 2] * way >= 3) {
+                        ++carried;
+                        rows += " " + std::to_string(y);
+                    }
+                }
+                ASSERT_GE(stripes, 5) << "too few of the sand's stripes beside the face to judge it by";
+                EXPECT_LE(carried * 5, stripes)
+                    << carried << " of " << stripes << " of the sand's stripes run on into the face, on rows" << rows;
+            }
+        }
+        keepForALook("beach_gap_opaque_faces_" + std::to_string(c.width), rgba, width, height);
+    }
+    EXPECT_GE(faces, 3) << "too few faces of gaps in sight";
+}
+
+// The cut edge of a gap's near face is crumbled sand, not a ruler's line:
+// it never runs straight down for long. Level 61 opens on its first gap,
+// and at 1024x768 too (the controls left out of the picture). On each row
+// from 10 points under the lips to 10 points over the water's line, the
+// face's edge is the steepest rise of brightness within 2 points walking
+// from 95 to 50 points in from the cliff (from the far wall onto the face);
+// over no 30 points of rows running does it keep within a point of one
+// column. The face picture's edge stood upright from under its rim over
+// some 41 points or more at a time, the far wall's sides straight beside
+// it: a dark rectangle set in the sand.
+TEST_F(LevelGroundLooks, TheBeachsGapFaceEdgesNeverRunStraightDownForLong) {
+    const Shot shots[] = {{61, 1136, 640}, {61, 1024, 768}};
+    bool first = true;
+    int faces = 0;
+    for (const Shot& c : shots) {
+        SCOPED_TRACE(std::to_string(c.level) + " at " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        auto* beach = dynamic_cast<Catch_beach*>(openLevel(c.level, c.width, c.height, first, "7"));
+        first = false;
+        ASSERT_NE(beach, nullptr) << "the level did not open as the beach";
+        std::vector<Node*> hidden;
+        if (scene()->getControls()) hidden.push_back(scene()->getControls().get());
+        const std::vector<unsigned char> rgba = frameWithout(view(), hidden);
+        const int width = static_cast<int>(view()->getFrameSize().width);
+        const int height = static_cast<int>(view()->getFrameSize().height);
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+        const auto bright = [&](int x, int y) { return brightnessOf(pixelIn(rgba, width, x, y)); };
+        Node* ground = beach->_groundLayer.get();
+        const float perPoint = std::fabs(pixelOf(ground, Vec2(0, 0)).x - pixelOf(ground, Vec2(1, 0)).x);
+        const auto points = [&](float n) { return std::max(1, static_cast<int>(std::lround(n * perPoint))); };
+        for (const Catch_beach::Chasm& chasm : beach->_chasms) {
+            const auto [left, right, middle, dryLeft, dryRight] = gapColumns(ground, chasm, perPoint);
+            if (dryLeft < 0 || dryRight >= width) continue;
+            const int lips = static_cast<int>(std::lround(left.y));
+            const int line = gapWaterLine(rgba, width, height, middle, lips, points(10));
+            if (lips < 0 || line < 0 || line - lips < points(120)) continue;
+            SCOPED_TRACE("the gap from x " + std::to_string(chasm.left));
+            for (const int step : {-1, 1}) {
+                SCOPED_TRACE(step < 0 ? "the left face" : "the right face");
+                ++faces;
+                const int cliff = static_cast<int>(std::lround(step < 0 ? left.x : right.x));
+                int longest = 0, run = 0, column = -1, at = -1, straight = -1;
+                for (int y = lips + points(10); y <= line - points(10); ++y) {
+                    double steepest = -1e9;
+                    int edge = cliff;
+                    for (int x = cliff - step * points(95); x != cliff - step * points(50); x += step) {
+                        const double rise = bright(x + step * points(2), y) - bright(x, y);
+                        if (rise > steepest) {
+                            steepest = rise;
+                            edge = x;
+                        }
+                    }
+                    if (column >= 0 && std::abs(edge - column) <= points(1)) {
+                        ++run;
+                    } else {
+                        column = edge;
+                        run = 1;
+                    }
+                    if (run > longest) {
+                        longest = run;
+                        at = y;
+                        straight = column;
+                    }
+                }
+                EXPECT_LT(longest, points(30)) << "the face's edge runs straight down column " << straight << " over "
+                                               << longest << " rows, to row " << at;
+            }
+        }
+        keepForALook("beach_gap_edges_" + std::to_string(c.width), rgba, width, height);
+    }
+    EXPECT_GE(faces, 3) << "too few faces of gaps in sight";
+}
+
+// Under the water's line the sea fills the foot of a gap between two of the
+// beach's cliffs from one face's front to the other's: the faces' sides
+// turned into the cleft are under it, seen through it. Level 61 opens on
+// its first gap, and at 1024x768 too (the controls left out of the
+// picture). On the rows from 16 points under the water's line (under its
+// rim and the foam heaped at the faces) to 100 points under it or the
+// screen's foot, the pixels from 54 points in from either cliff to the gap's
+// middle are water, blue over red by 40 or more: nineteen in twenty of them
+// or more on each side. The faces' shaded sides ran on down to the screen's
+// foot beside the water as dark columns of wet sand, with sand heaped out
+// from them into it.
+TEST_F(LevelGroundLooks, TheBeachsGapWaterFillsTheCleftBetweenTheFacesFronts) {
+    const Shot shots[] = {{61, 1136, 640}, {61, 1024, 768}};
+    bool first = true;
+    int faces = 0;
+    for (const Shot& c : shots) {
+        SCOPED_TRACE(std::to_string(c.level) + " at " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        auto* beach = dynamic_cast<Catch_beach*>(openLevel(c.level, c.width, c.height, first, "7"));
+        first = false;
+        ASSERT_NE(beach, nullptr) << "the level did not open as the beach";
+        std::vector<Node*> hidden;
+        if (scene()->getControls()) hidden.push_back(scene()->getControls().get());
+        const std::vector<unsigned char> rgba = frameWithout(view(), hidden);
+        const int width = static_cast<int>(view()->getFrameSize().width);
+        const int height = static_cast<int>(view()->getFrameSize().height);
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+        Node* ground = beach->_groundLayer.get();
+        const float perPoint = std::fabs(pixelOf(ground, Vec2(0, 0)).x - pixelOf(ground, Vec2(1, 0)).x);
+        const auto points = [&](float n) { return static_cast<int>(std::lround(n * perPoint)); };
+        for (const Catch_beach::Chasm& chasm : beach->_chasms) {
+            const auto [left, right, middle, dryLeft, dryRight] = gapColumns(ground, chasm, perPoint);
+            if (dryLeft < 0 || dryRight >= width) continue;
+            const int lips = static_cast<int>(std::lround(left.y));
+            const int line = gapWaterLine(rgba, width, height, middle, lips, points(10));
+            if (lips < 0 || line < 0 || line + points(40) >= height) continue;
+            SCOPED_TRACE("the gap from x " + std::to_string(chasm.left));
+            for (const int in : {1, -1}) {
+                SCOPED_TRACE(in > 0 ? "the left face" : "the right face");
+                ++faces;
+                const int cliff = static_cast<int>(std::lround(in > 0 ? left.x : right.x));
+                int all = 0, water = 0;
+                std::string firstDry;
+                for (int y = line + points(16); y <= std::min(height - 1, line + points(100)); ++y) {
+                    for (int x = cliff + in * points(54); x != middle; x += in) {
+                        const unsigned char* px = pixelIn(rgba, width, x, y);
+                        ++all;
+                        if (px[2] >= px[0] + 40)
+                            ++water;
+                        else if (firstDry.empty())
+                            firstDry = "x " + std::to_string(x) + ", row " + std::to_string(y);
+                    }
+                }
+                ASSERT_GT(all, 0);
+                EXPECT_GE(water * 20, all * 19)
+                    << water << " of " << all << " pixels between the faces under the water are water, the first "
+                    << "that is not at " << firstDry;
+            }
+        }
+        keepForALook("beach_gap_water_between_" + std::to_string(c.width), rgba, width, height);
+    }
+    EXPECT_GE(faces, 3) << "too few faces of gaps in sight";
+}
+
 // The sea in a gap between two of the beach's cliffs fills the cleft up to
 // its sand walls, and the walls go down into it wet. Level 61 opens on its
 // first gap (its cliffs 300 points apart). The water's line is found in the
