@@ -45,7 +45,8 @@ using pits::pitGroundOf;
 // grey lid of stone.) Over the patch's middle the ground's band (the snow,
 // the sand) is cleared down to the patch's top, so no band of the surface
 // runs across it as a lid; at each end the band runs on over the patch's
-// end and breaks off in a ragged edge.
+// end and breaks off in a ragged edge (in the snow the heaps shoved over
+// the ends round down into it instead).
 void drawFilledPit(const Pen& p, const std::string& theme, uint32_t seed, double gy, double walk, double left,
                    double right, double heap) {
     cairo_t* cr = p.cr;
