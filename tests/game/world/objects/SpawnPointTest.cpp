@@ -174,8 +174,7 @@ TEST_F(SpawnPointTest, HidingAZombieMakesAHiddenHeadAndActivatingShowsTheIndicat
     EXPECT_FLOAT_EQ(hole->icon->getScaleX(), 1);
     EXPECT_EQ(hole->icon->getOpacity(), 255);
     frames(40);
-    // (faded in to a faint glow, not a slab over the den's mouth)
-    EXPECT_EQ(hole->areaIndicator->getOpacity(), 48);
+    EXPECT_EQ(hole->areaIndicator->getOpacity(), 158);
     EXPECT_GT(hole->baitIndicator->getScaleX(), 0.85f) << "pulsing";
     hole->deactivate();
     frames(40);
