@@ -935,17 +935,19 @@ TEST_F(GeneratedTreeTest, ThePilotsPodHangsFromTheHull) {
 
 // A mud pool sunk into the ground and the foam where water meets a shore
 // are shapes, not boxes: their frames' corners stay clear, and a pool's
-// murky water is opaque below the ground's surface (a quarter down).
+// murky water is opaque below the ground's surface (a quarter down; in the
+// snow, which digs only round its dens, over its first den, a fifth in).
 TEST_F(GeneratedTreeTest, PoolsAndShoreFoamAreShapesNotBoxes) {
     const struct {
         const char* group;
         const char* frame;
         bool opaqueMiddle;
+        double across = 0.5;
     } shapes[] = {
         {"level_assets_swamp", "swamp_game_swamp_1.png", true},
         {"level_assets_beach", "beach_game_swamp_2.png", true},
         {"level_assets_lagoon", "lagoon_game_swamp_1.png", true},
-        {"level_assets_snow", "snow_game_swamp_4.png", true},
+        {"level_assets_snow", "snow_game_swamp_4.png", true, 0.2},
         {"level_assets_lagoon", "lagoon_water_border.png", false},
     };
     for (const auto& s : shapes) {
@@ -956,7 +958,7 @@ TEST_F(GeneratedTreeTest, PoolsAndShoreFoamAreShapesNotBoxes) {
             for (int x : {0, f.w - 1}) EXPECT_EQ(f.at(x, y)[3], 0) << "corner " << x << "," << y;
         EXPECT_EQ(f.at(f.w / 2, 1)[3], 0) << "clear above the ground's surface";
         if (s.opaqueMiddle) {
-            EXPECT_EQ(f.at(f.w / 2, f.h / 2)[3], 255) << "the water in the middle";
+            EXPECT_EQ(f.at(static_cast<int>(f.w * s.across), f.h / 2)[3], 255) << "the water in the middle";
         }
     }
 }

@@ -3304,7 +3304,9 @@ int directionTurns(const std::vector<int>& rows) {
 // the clods of its loose top stand a little proud; the seabed lays its band
 // 4.5 points higher in its frame), the pit's ground goes on down under it
 // and is still there five eighths down the frame, no dark hole (in the
-// swamp, on the beach, in the snow and on the sea floor), while the dug-out
+// swamp, on the beach, in the snow and on the sea floor; in the middle, but
+// in the snow over its first den, 60 points in, the earth dug only round
+// its dens), while the dug-out
 // earth lies heaped above the line at both lips (but in the swamp, where it
 // is trodden into the mud round the mouth: a heap on the trodden mud read
 // as a second ragged edge over the patch).
@@ -3314,9 +3316,12 @@ TEST_F(LevelArt, ASpawnPitIsDugInTheGroundWithItsEarthHeapedAtTheLips) {
         const char* frame;
         double points, line; // the frame's height, and the ground line in points down it
         bool heaped;
+        // where the ground goes on down, across the frame (the snow digs
+        // only round its dens, the first 60 points in)
+        double down = 0.5;
     } pits[] = {
         {"level_assets_swamp", "swamp_game_swamp_1.png", 60, 20, false},
-        {"level_assets_snow", "snow_game_swamp_2.png", 60, 16.2, true},
+        {"level_assets_snow", "snow_game_swamp_2.png", 60, 16.2, true, 0.3},
         {"level_assets_beach", "beach_game_swamp_3.png", 60, 16.2, true},
         {"level_assets_lagoon", "lagoon_game_swamp_4.png", 40, 10.8 - 4.5, true},
     };
@@ -3337,9 +3342,10 @@ TEST_F(LevelArt, ASpawnPitIsDugInTheGroundWithItsEarthHeapedAtTheLips) {
             EXPECT_GT(opaqueAbove(0, f.w / 6, ground - 1), 0) << "earth heaped on the left lip";
             EXPECT_GT(opaqueAbove(f.w - f.w / 6, f.w, ground - 1), 0) << "earth heaped on the right lip";
         }
-        EXPECT_GT(f.at(f.w / 2, ground + f.h / 8)[3], 200) << "the pit's ground ends right under the ground line";
+        const int down = static_cast<int>(f.w * pit.down);
+        EXPECT_GT(f.at(down, ground + f.h / 8)[3], 200) << "the pit's ground ends right under the ground line";
         int inside = 0;
-        for (int x = f.w / 2 - 2; x <= f.w / 2 + 2; ++x) {
+        for (int x = down - 2; x <= down + 2; ++x) {
             const unsigned char* c = f.at(x, f.h * 5 / 8);
             inside += c[3] > 200 && c[0] + c[1] + c[2] >= 150;
         }
@@ -3740,8 +3746,9 @@ TEST_F(LevelArt, ASpawnPitIsCutIntoItsThemesGroundOutsideItsWalls) {
 // ground line 27 in a hundred down it), over the middle three fifths of its
 // width, in the rows at the ground line's and 1 point under it, the earth
 // shows (brown: red over blue by 6 or more, and not black: its channels add
-// up to 105 or more) in three columns of four or more (the rest the dirty
-// snow dug up with it). The pit drew a black band right under a thin lip of
+// up to 105 or more) in one column of eight or more, and the earth or the
+// snow lying on it (every channel over 150, or blue over red by 10 or
+// more) in four of five. The pit drew a black band right under a thin lip of
 // snow, which read as a dish on the ground.
 TEST_F(LevelArt, ASnowPitShowsItsEarthUnderTheSnowsLine) {
     const auto earth = [](const unsigned char* c) {
@@ -3755,11 +3762,18 @@ TEST_F(LevelArt, ASnowPitShowsItsEarthUnderTheSnowsLine) {
         const double u = f.h / 60.0;
         const int ground = static_cast<int>(std::ceil(f.h * 0.27));
         const int x0 = f.w / 5, x1 = f.w - f.w / 5;
+        const auto snow = [](const unsigned char* c) {
+            return c[3] > 200 && ((c[0] > 150 && c[1] > 150 && c[2] > 150) || c[2] >= c[0] + 10);
+        };
         for (int depth = 0; depth <= 1; ++depth) {
             const int y = ground + static_cast<int>(std::lround(depth * u));
-            int earths = 0;
-            for (int x = x0; x < x1; ++x) earths += earth(f.at(x, y));
-            EXPECT_GE(earths * 4, (x1 - x0) * 3) << "no earth " << depth << " points under the line";
+            int earths = 0, ground = 0;
+            for (int x = x0; x < x1; ++x) {
+                earths += earth(f.at(x, y));
+                ground += earth(f.at(x, y)) || snow(f.at(x, y));
+            }
+            EXPECT_GE(earths * 8, x1 - x0) << "no earth " << depth << " points under the line";
+            EXPECT_GE(ground * 5, (x1 - x0) * 4) << "neither earth nor snow " << depth << " points under the line";
         }
     }
 }
@@ -3777,9 +3791,10 @@ TEST_F(LevelArt, ASnowPitShowsItsEarthUnderTheSnowsLine) {
 //   flat on the line and the band stopped at the earth's slanting end, so
 //   the earth's top dropped 4 points or more at one column, or not at all.)
 // - the earth's top is no ruled line: over the middle three fifths the
-//   first earth pixel from above lies 2 points or more under its usual row
-//   (the median) in a run of 3 points or more, a hollow with snow in it
-//   (the top stayed within a point of its row all across).
+//   first earth pixel from above lies 2 points or more off its usual row
+//   (the median) in a run of 3 points or more, under the snow lying on it
+//   or in a hollow with snow in it (the top stayed within a point of its
+//   row all across).
 TEST_F(LevelArt, ASnowPitIsATrenchWhoseSnowRoundsDownIntoIt) {
     const auto snow = [](const unsigned char* c) {
         return c[2] >= c[0] + 10 || (c[0] > 200 && c[1] > 200 && c[2] > 200);
@@ -3832,11 +3847,81 @@ TEST_F(LevelArt, ASnowPitIsATrenchWhoseSnowRoundsDownIntoIt) {
         const int usual = sorted[sorted.size() / 2];
         int run = 0, longest = 0;
         for (int t : tops) {
-            run = t - usual >= 2 * u ? run + 1 : 0;
+            run = std::abs(t - usual) >= 2 * u ? run + 1 : 0;
             longest = std::max(longest, run);
         }
-        EXPECT_GE(longest, 3 * u) << "no hollow in the earth's top: its longest dip 2 points under row " << usual
+        EXPECT_GE(longest, 3 * u) << "the earth's top is a ruled line: its longest stretch 2 points off row " << usual
                                   << " is " << longest << " columns";
+    }
+}
+
+// The snow's surface runs on across a pit dug into it, broken, and the dug
+// earth lies where the dead went down. In each snow pit's frame (60 points
+// tall, the ground line 27 in a hundred down it; its dens, as the level
+// digs them, at the points given in from its left side):
+// - along the pit's top (over the middle half, the first opaque
+//   pixels from above down to 3 points under them) the snow's white (every
+//   channel over 215) shows in a third of the columns or more, fallen and
+//   trampled snow lying on the earth, but not in all of them: a tenth or
+//   more show the earth between. (The white stopped at the pit and went on
+//   after it, a brown slab over the line.)
+// - the fill's lower edge (a column's last opaque pixel) lies no more than
+//   20 points under the line in four of five columns 30 points or more from
+//   every den and 1.2 heaps' width or more inside the fill's ends (a heap 0.16
+//   of the frame's width but at most 54 points, the fill's ends 0.55 of one
+//   in from its sides), and 21 points or more under it at every den's
+//   middle: the earth
+//   was dug round the dens' tops, not as one bowl from lip to lip whose long
+//   slanting sides ran from the heaps down to the dens.
+TEST_F(LevelArt, ASnowPitsSurfaceRunsOnAcrossItAndItsEarthWasDugRoundTheDens) {
+    const struct {
+        const char* frame;
+        std::vector<double> dens;
+    } pits[] = {{"snow_game_swamp_1.png", {50}},
+                {"snow_game_swamp_2.png", {60, 140}},
+                {"snow_game_swamp_3.png", {80, 150, 220}},
+                {"snow_game_swamp_4.png", {80, 150, 250, 320}}};
+    for (const auto& pit : pits) {
+        SCOPED_TRACE(pit.frame);
+        const SheetFrame f = sheetFrame("level_assets_snow", pit.frame);
+        ASSERT_TRUE(f.ok);
+        const double u = f.h / 60.0, line = f.h * 0.27;
+        int columns = 0, white = 0;
+        for (int x = f.w / 4; x < f.w - f.w / 4; ++x) {
+            int top = 0;
+            while (top < f.h && f.at(x, top)[3] <= 200) ++top;
+            bool snowy = false;
+            for (int y = top; y < std::min(f.h, top + static_cast<int>(3 * u)); ++y) {
+                const unsigned char* c = f.at(x, y);
+                snowy = snowy || (c[0] > 215 && c[1] > 215 && c[2] > 215);
+            }
+            ++columns;
+            white += snowy;
+        }
+        EXPECT_GE(white * 3, columns) << "the snow's white lies along the top in only " << white << " of " << columns
+                                      << " columns";
+        EXPECT_LE(white * 10, columns * 9)
+            << "the snow's white lies along the top in " << white << " of " << columns << " columns: no earth shows";
+        const double width = f.w / u, heap = std::min(width * 0.16, 54.0), end = heap * 0.55;
+        const auto lowerEdge = [&](double at) {
+            const int x = static_cast<int>(std::lround(at * u));
+            int y = f.h - 1;
+            while (y > 0 && f.at(x, y)[3] <= 200) --y;
+            return (y - line) / u;
+        };
+        int away = 0, shallow = 0;
+        for (double at = end + 1.2 * heap; at <= width - end - 1.2 * heap; at += 0.5) {
+            if (std::any_of(pit.dens.begin(), pit.dens.end(), [at](double d) { return std::fabs(at - d) < 30; }))
+                continue;
+            ++away;
+            shallow += lowerEdge(at) <= 20;
+        }
+        ASSERT_GT(away, 10);
+        EXPECT_GE(shallow * 5, away * 4) << "the fill reaches over 20 points under the line away from the dens in "
+                                         << away - shallow << " of " << away << " columns";
+        for (double d : pit.dens)
+            EXPECT_GE(lowerEdge(d), 21) << "the fill ends " << lowerEdge(d) << " points under the line over the den at "
+                                        << d;
     }
 }
 

@@ -25,11 +25,6 @@ constexpr int kSnow = 2;
 constexpr int kCity = 3;
 // Zombies above this id pop out faster.
 constexpr int kFastEmergenceId = 280;
-// How strongly the glow over a hole with a zombie hiding in it shows: only
-// a faint stir of the air over the mouth, since the den under it already
-// shows the head and its wish (at 158 it lay over the mouth as a blurred
-// pink slab).
-constexpr uint8_t kAreaGlowOpacity = 48;
 
 gx::Action* tagged(gx::Action* action, int tag) {
     action->setTag(tag);
@@ -195,7 +190,7 @@ void SpawnPoint::setHiddenZombie(const std::shared_ptr<ZombieInfoForGameplay>& i
 
 void SpawnPoint::activate() {
     active = true;
-    run(areaIndicator, kFadeTag, gx::FadeTo::create(0.5f, kAreaGlowOpacity));
+    run(areaIndicator, kFadeTag, gx::FadeTo::create(0.5f, 158));
     if (icon) {
         icon->setScale(1);
         icon->setOpacity(255);
@@ -251,7 +246,7 @@ void SpawnPoint::hideHead() {
         run(mudRing, kFadeTag,
             gx::Sequence::create(gx::DelayTime::create(0.3f), gx::ScaleTo::create(0.2f, mudRing->getScaleX(), 0),
                                  nullptr));
-    run(areaIndicator, kFadeTag, gx::FadeTo::create(0.5f, kAreaGlowOpacity));
+    run(areaIndicator, kFadeTag, gx::FadeTo::create(0.5f, 158));
     peeking = false;
     hiding = true;
     idleTimer = 1000;

@@ -45,9 +45,10 @@ using pits::pitGroundOf;
 // grey lid of stone.) Over the patch's middle the ground's band (the snow,
 // the sand) is cleared down to the patch's top, so no band of the surface
 // runs across it as a lid; at each end the band runs on over the patch's
-// end and breaks off in a ragged edge.
+// end and breaks off in a ragged edge (in the snow the heaps shoved over
+// the ends round down into it instead).
 void drawFilledPit(const Pen& p, const std::string& theme, uint32_t seed, double gy, double walk, double left,
-                   double right, double heap) {
+                   double right, double heap, const std::vector<double>& dens) {
     cairo_t* cr = p.cr;
     const double W = p.w, H = p.h, u = p.u, lw = p.line();
     const double bottom = H - lw, depth = (bottom - gy) * 0.93;
@@ -124,8 +125,47 @@ void drawFilledPit(const Pen& p, const std::string& theme, uint32_t seed, double
                                 : 0;
         return std::max(gy, std::min(floorAt(x), gy + depth * std::pow(std::sin(M_PI * s), 0.75) + dug));
     };
-    pits::drawLooseFill(p, theme, pits::looseFillOf(theme), seed, topAt, bowlAt, left, right);
+    // In the snow, where the frame knows its dens, the earth was dug only
+    // where the dead went down: a shallow layer under the snow's top,
+    // wandering some 15 points under the line, and round the top of each
+    // den a rounded lobe of it hanging some 25 points down, as wide as the
+    // den's shaft and the ground it disturbed, so the dug earth wraps round
+    // the den tops and their shafts lead down out of it. (One bowl from lip
+    // to lip laid long slanting sides from the heaps down to the dens, a
+    // trapezoid pasted on the ground's side; a lobe without its den, whose
+    // zombie has climbed out, is the earth thrown back into its hole.)
+    auto dugAt = [&](double x) {
+        const double k = x / u;
+        // (a little deeper under the heaps at the ends, where their snow
+        // sinks into it)
+        // (rising again at the very ends, under the heaps' middles, so no
+        // flap of it hangs past their feet)
+        const double fromEnd = std::min(x - left, right - x) / heap;
+        const double nearEnd = fromEnd < 0.4 ? fromEnd / 0.4 : std::clamp(1 - (fromEnd - 0.4) / 0.8, 0.0, 1.0);
+        double y = gy + u * (15.5 + 4 * nearEnd + 1.6 * std::sin(2 * M_PI * (k / 9.7 + rnd(seed, 6901))) +
+                             0.9 * std::sin(2 * M_PI * (k / 4.1 + rnd(seed, 6902))));
+        for (size_t i = 0; i < dens.size(); ++i) {
+            // (each lobe a little wider one side than the other)
+            const double d = x - dens[i];
+            const int side = 2 * static_cast<int>(i) + (d > 0);
+            const double half = u * (29 + 5 * rnd(seed, 6910 + side));
+            const double dip = u * (25 + 4 * rnd(seed, 6930 + static_cast<int>(i)));
+            const double t = std::abs(d) / half;
+            if (t < 1) y = std::max(y, gy + dip * std::pow(0.5 * (1 + std::cos(M_PI * t)), 0.4));
+        }
+        return std::min(bottom, y);
+    };
+    const bool lobed = snow && !dens.empty();
+    std::function<double(double)> fillFoot = bowlAt;
+    if (lobed) fillFoot = [&](double x) { return std::max(gy, std::min(floorAt(x), dugAt(x))); };
+    pits::drawLooseFill(p, theme, pits::looseFillOf(theme), seed, topAt, fillFoot, left, right);
     if (snow) {
+        // (over its middle half, past the lips of snow sinking into its
+        // ends, so toward the ends the earth shows at the line and the
+        // heaps' snow rounds down into it)
+        const double lip = 0.32 * heap + 1.3 * (0.3 * heap + 0.5 * u) + 2 * u;
+        pits::drawSnowOnFill(p, seed, gy, std::max(left + lip, W / 4 + u), std::min(right - lip, W * 3 / 4 - u),
+                             [&](double x) { return sunk(x) > 1.5 * u; });
         pits::drawSnowLips(p, gy, left, right, heap);
         return;
     }
@@ -170,7 +210,9 @@ void drawFilledPit(const Pen& p, const std::string& theme, uint32_t seed, double
 // dug-out earth lies heaped at both lips, capped with the surface's own
 // stuff where it joins the band (in the swamp it is trodden into the mud
 // round the mouth, one patch worn into the grass).
-void drawPool(const Pen& p, const std::string& theme, uint32_t seed) {
+namespace {
+
+void drawPoolOverDens(const Pen& p, const std::string& theme, uint32_t seed, const std::vector<double>& dens) {
     const PitGround g = pitGroundOf(theme);
     cairo_t* cr = p.cr;
     const double W = p.w, H = p.h, lw = p.line();
@@ -335,7 +377,7 @@ void drawPool(const Pen& p, const std::string& theme, uint32_t seed) {
         pits::drawSwampMouth(p, g, seed, gy, left, right, shelf);
         return;
     }
-    drawFilledPit(p, theme, seed, gy, walk, left, right, heap);
+    drawFilledPit(p, theme, seed, gy, walk, left, right, heap, dens);
     // the dug-out earth heaped at both lips: round lumps piled on each other,
     // lit from above, the surface's stuff lying over their tops and along
     // their feet where they sink into the band, loose clods rolled off them
@@ -429,8 +471,26 @@ void drawPool(const Pen& p, const std::string& theme, uint32_t seed) {
     }
 }
 
+} // namespace
+
+void drawPool(const Pen& p, const std::string& theme, uint32_t seed) {
+    drawPoolOverDens(p, theme, seed, {});
+}
+
+// The frame's detail names where the level digs its dens under the pit, in
+// points in from the frame's left side ("dens 60 140"), so the dug earth
+// can wrap round their tops.
 void paintPool(const Job& j) {
-    drawPool(j.p, j.theme, j.seed);
+    std::vector<double> dens;
+    for (size_t i = 0; i < j.w.tokens.size(); ++i) {
+        if (j.w.tokens[i] != "dens") continue;
+        for (size_t k = i + 1; k < j.w.tokens.size(); ++k) {
+            const std::string& n = j.w.tokens[k];
+            if (n.empty() || n.size() > 4 || n.find_first_not_of("0123456789") != std::string::npos) break;
+            dens.push_back(std::stoi(n) * j.p.u);
+        }
+    }
+    drawPoolOverDens(j.p, j.theme, j.seed, dens);
 }
 
 // The earth a zombie's burrow is dug in: the ground's own face colour (the

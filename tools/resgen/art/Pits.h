@@ -47,6 +47,9 @@ struct LooseFill {
     // outlined along its foot against the ground round it, as the rest of
     // the art is (the snow's: its dark earth against the pale frozen soil)
     bool outlined = false;
+    // (only where the fill is this many points deep or more, but for its
+    // outer quarters)
+    double outlinedFrom = 3;
 };
 
 LooseFill looseFillOf(const std::string& theme);
@@ -93,5 +96,15 @@ void drawSwampTrodden(const Pen& p, const PitGround& g, uint32_t seed, double gy
 // (The band stopping at one column over a slab of earth with straight
 // slanting sides read as a flat patch pasted on the snow.)
 void drawSnowLips(const Pen& p, double gy, double left, double right, double heap);
+
+// The snow's surface running on across a pit dug into it (its fill between
+// `left` and `right`, the snow's top at `gy`), broken: fallen and trampled
+// snow lying on the dug earth's top in lumps and patches a few points long,
+// white with the snow's cold shade along their undersides and outlined over
+// their tops as the band is, their tops on the line, the earth showing
+// between them. (The snow's white stopping at the pit and going on after it
+// read as a brown slab laid over the line.)
+void drawSnowOnFill(const Pen& p, uint32_t seed, double gy, double left, double right,
+                    const std::function<bool(double)>& hollow);
 
 } // namespace resgen::art::pits

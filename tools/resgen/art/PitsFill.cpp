@@ -13,12 +13,16 @@ LooseFill looseFillOf(const std::string& theme) {
     // the dug patch reads as the same ground turned over and the burrows as
     // hollows under it)
     if (theme == "snow") {
-        // dark frozen earth, with clumps of dirty snow dug up in it and a
-        // little snow trodden into its top
-        f.body = mix(dark(t.soil, 0.86), hex(0x6a4634), 0.2);
+        // the frozen earth from under the snow turned over, a little darker
+        // and warmer than the ground's side beside it, with clumps of dirty
+        // snow dug up in it
+        f.body = mix(dark(t.soil, 0.88), hex(0x6a4634), 0.18);
         f.fleck = hex(0xb4bcc6);
-        f.flecks = 5;
+        f.flecks = 3;
         f.outlined = true;
+        // (only where it goes down deep, round the dens and toward the
+        // ends: along its shallow layer a line read as a slab's edge)
+        f.outlinedFrom = 12;
     } else if (theme == "swamp") {
         // wet mud and peat, shining where it is wettest
         f.body = mix(t.soil, hex(0x4a3a28), 0.2);
@@ -229,7 +233,10 @@ void drawLooseFill(const Pen& p, const std::string& theme, const LooseFill& f, u
         for (int i = 0; i < n; ++i) {
             const double x0 = xAt(i), x1 = xAt(i + 1);
             const double depth = std::min(foot(x0), foot(x1)) - std::max(topAt(x0), topAt(x1));
-            if (depth < 3 * u) continue;
+            // (the ends outlined all along, where the heaps' snow sinks
+            // into them)
+            const bool nearEnd = std::min(x0 - left, right - x1) < (right - left) / 4;
+            if (depth < (nearEnd ? 3 : f.outlinedFrom) * u) continue;
             cairo_new_path(cr);
             cairo_move_to(cr, x0, foot(x0));
             cairo_line_to(cr, x1, foot(x1));

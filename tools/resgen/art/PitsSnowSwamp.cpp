@@ -82,6 +82,86 @@ void drawSnowLips(const Pen& p, double gy, double left, double right, double hea
     }
 }
 
+void drawSnowOnFill(const Pen& p, uint32_t seed, double gy, double left, double right,
+                    const std::function<bool(double)>& hollow) {
+    cairo_t* cr = p.cr;
+    const double u = p.u, lw = p.line();
+    const Col snow = themeNamed("snow").surface, cold = hex(0x9fb4cc), line = hex(0x7f95b0);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    // the patches one after another from end to end, with the earth
+    // between them; each is drawn by its top and its foot
+    // (the hollows in the earth's top, holding their own snow, are left
+    // open between them)
+    double x = left + (1.5 + 2 * rnd(seed, 9400)) * u;
+    for (int i = 0; x < right - 4 * u; ++i) {
+        while (x < right && hollow(x)) x += 0.5 * u;
+        double len = std::min((8 + 14 * rnd(seed, 9410 + i)) * u, right - 1.5 * u - x);
+        for (double at = x; at < x + len; at += 0.5 * u)
+            if (hollow(at)) len = at - x - u;
+        const double x0 = x, x1 = x + len;
+        x = x1 + (2 + 3 * rnd(seed, 9470 + i)) * u;
+        if (len < 2.5 * u) continue;
+        // (none deeper than 2.6 points under the line, where the hunter's
+        // feet stand on the earth; trampled ones thin and flat)
+        const bool trampled = rnd(seed, 9530 + i) < 0.3;
+        const double thick = (trampled ? 1.6 + 0.6 * rnd(seed, 9590 + i) : 2.8 + 0.6 * rnd(seed, 9590 + i)) * u;
+        const double lump = rnd(seed, 9650 + i);
+        auto topOf = [&](double s, double at) {
+            const double k = at / u;
+            // (its top on the line, rounding down at its ends, lumpy)
+            return std::min(gy + 0.3 * u + (1 - std::sin(M_PI * s)) * thick,
+                            gy - 0.35 * u + 1.3 * u * std::pow(1 - std::sin(M_PI * s), 2) +
+                                0.35 * u * std::sin(2 * M_PI * (k / 2.2 + lump)));
+        };
+        auto footOf = [&](double s, double at) {
+            const double k = at / u;
+            return std::max(topOf(s, at) + 0.3 * u,
+                            std::min(gy + 2.6 * u, gy + 0.3 * u + thick * std::pow(std::sin(M_PI * s), 0.6) +
+                                                       0.4 * u * std::sin(2 * M_PI * (k / 4.3 + lump))));
+        };
+        const int n = std::max(8, static_cast<int>(len / (0.5 * u)));
+        auto outline = [&] {
+            cairo_new_path(cr);
+            for (int k = 0; k <= n; ++k) {
+                const double s = static_cast<double>(k) / n, at = x0 + len * s;
+                cairo_line_to(cr, at, topOf(s, at));
+            }
+            for (int k = n; k >= 0; --k) {
+                const double s = static_cast<double>(k) / n, at = x0 + len * s;
+                cairo_line_to(cr, at, footOf(s, at));
+            }
+            cairo_close_path(cr);
+        };
+        outline();
+        vgradStops(cr, gy - u, gy + 2.6 * u, {{0, light(snow, 0.1)}, {0.8, snow}, {1, mix(snow, cold, 0.5)}});
+        cairo_fill(cr);
+        // the snow's cold shade along its underside, as the band has
+        cairo_save(cr);
+        outline();
+        cairo_clip(cr);
+        cairo_new_path(cr);
+        for (int k = 0; k <= n; ++k) {
+            const double s = static_cast<double>(k) / n, at = x0 + len * s;
+            cairo_line_to(cr, at, footOf(s, at));
+        }
+        setCol(cr, alpha(cold, 0.85));
+        cairo_set_line_width(cr, std::min(0.4 * thick, 0.8 * u));
+        cairo_stroke(cr);
+        cairo_restore(cr);
+        // outlined over its top and round its ends, as the band and the
+        // heaps are
+        cairo_new_path(cr);
+        for (int k = 0; k <= n; ++k) {
+            const double s = static_cast<double>(k) / n, at = x0 + len * s;
+            cairo_line_to(cr, at, topOf(s, at));
+        }
+        setCol(cr, line);
+        cairo_set_line_width(cr, std::max(1.0, lw * 0.6));
+        cairo_stroke(cr);
+    }
+}
+
 void drawSwampMouth(const Pen& p, const PitGround& g, uint32_t seed, double gy, double left, double right,
                     double shelf) {
     cairo_t* cr = p.cr;

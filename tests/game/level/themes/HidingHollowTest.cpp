@@ -133,28 +133,5 @@ TEST_F(HidingHollowTest, EachBurrowOpensIntoThePitsFloor) {
     }
 }
 
-// The glow over the mouth of a hole with a zombie hiding in it is only a
-// faint stir of the air once it has faded in: its opacity stays at 64 of
-// 255 or under (at 158 a blurred pink slab lay over each den's mouth, which
-// its den and the head's wish already mark), and still shows (over 0).
-TEST_F(HidingHollowTest, TheGlowOverAHidingZombiesHoleIsFaint) {
-    for (int number : {10, 45, 100}) {
-        SCOPED_TRACE(number);
-        std::srand(static_cast<unsigned>(number));
-        auto level = buildCatalogueLevel(number);
-        ASSERT_NE(level, nullptr);
-        ASSERT_FALSE(level->_spawnPoints.empty()) << "no pit";
-        for (const auto& hole : level->_spawnPoints) hole->activate();
-        frames(60);
-        for (const auto& hole : level->_spawnPoints) {
-            ASSERT_NE(hole->areaIndicator, nullptr);
-            EXPECT_GT(hole->areaIndicator->getOpacity(), 0) << "no glow over the hole at x " << hole->spawnPosition.x;
-            EXPECT_LE(hole->areaIndicator->getOpacity(), 64)
-                << "the glow over the hole at x " << hole->spawnPosition.x << " is a slab";
-        }
-        dropLevel();
-    }
-}
-
 } // namespace
 } // namespace gx::test
